@@ -1,0 +1,96 @@
+# Target helpers shared by every folder.
+#
+# vq_library(<name> SOURCES ... [PUBLIC_INCLUDE dirs] [PRIVATE_INCLUDE dirs]
+#            [LINK targets] [PRIVATE_LINK targets] [DEFINES defs] [PRIVATE_DEFINES defs])
+#   Compiles the sources once and makes two libraries of them:
+#     <name>          the shared library (the deliverable), hidden symbols but for marked exports;
+#     <name>_static   a static archive of the same objects, which that library's own tests link,
+#                     so they reach its private functions. It links the *shared* forms of the
+#                     other libraries, exactly as the deliverable does.
+#
+# vq_static_helpers(<name> SOURCES ... [...same keywords])
+#   A static PIC archive of sources compiled into more than one library; hidden everywhere.
+#
+# vq_test(<name> SOURCES ... [LINK targets])
+#   A GoogleTest program registered with CTest. Its main (tests/support/test_main.cpp) gives
+#   each test process a fresh, empty HOME.
+#
+# vq_tool(<name> SOURCES ... [LINK targets])
+#   A command-line program under tools/.
+
+function(vq_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+set(_VQ_KEYS PUBLIC_INCLUDE PRIVATE_INCLUDE LINK PRIVATE_LINK DEFINES PRIVATE_DEFINES)
+
+function(_vq_apply target scope)
+    cmake_parse_arguments(A "" "" "${_VQ_KEYS}" ${ARGN})
+    if(A_PUBLIC_INCLUDE)
+        target_include_directories(${target} ${scope} ${A_PUBLIC_INCLUDE})
+    endif()
+    if(A_PRIVATE_INCLUDE)
+        target_include_directories(${target} PRIVATE ${A_PRIVATE_INCLUDE})
+    endif()
+    if(A_LINK)
+        target_link_libraries(${target} ${scope} ${A_LINK})
+    endif()
+    if(A_PRIVATE_LINK)
+        target_link_libraries(${target} PRIVATE ${A_PRIVATE_LINK})
+    endif()
+    if(A_DEFINES)
+        target_compile_definitions(${target} ${scope} ${A_DEFINES})
+    endif()
+    if(A_PRIVATE_DEFINES)
+        target_compile_definitions(${target} PRIVATE ${A_PRIVATE_DEFINES})
+    endif()
+endfunction()
+
+# Splits ARGN into SOURCES (in A_SOURCES) and the keywords of _vq_apply (in A_REST).
+macro(_vq_split)
+    cmake_parse_arguments(A "" "" "SOURCES;${_VQ_KEYS}" ${ARGN})
+    set(A_REST)
+    foreach(key IN LISTS _VQ_KEYS)
+        if(A_${key})
+            list(APPEND A_REST ${key} ${A_${key}})
+        endif()
+    endforeach()
+endmacro()
+
+function(vq_library name)
+    _vq_split(${ARGN})
+    add_library(${name}_objects OBJECT ${A_SOURCES})
+    vq_warnings(${name}_objects)
+    _vq_apply(${name}_objects PUBLIC ${A_REST})
+
+    add_library(${name} SHARED $<TARGET_OBJECTS:${name}_objects>)
+    _vq_apply(${name} PUBLIC ${A_REST})
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+
+    add_library(${name}_static STATIC $<TARGET_OBJECTS:${name}_objects>)
+    _vq_apply(${name}_static PUBLIC ${A_REST})
+endfunction()
+
+function(vq_static_helpers name)
+    _vq_split(${ARGN})
+    add_library(${name} STATIC ${A_SOURCES})
+    vq_warnings(${name})
+    _vq_apply(${name} PUBLIC ${A_REST})
+endfunction()
+
+function(vq_test name)
+    cmake_parse_arguments(A "" "" "SOURCES;LINK" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    vq_warnings(${name})
+    target_link_libraries(${name} PRIVATE ${A_LINK} vq_test_main)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+function(vq_tool name)
+    cmake_parse_arguments(A "" "" "SOURCES;LINK" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    vq_warnings(${name})
+    target_link_libraries(${name} PRIVATE ${A_LINK})
+endfunction()

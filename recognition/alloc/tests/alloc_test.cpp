@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+
+#include "vktalloc9.h"
+#ifdef VQ_FAULT_INJECTION
+#include "vktalloc9_faults.h"
+#endif
+
+namespace {
+
+TEST(Alloc, ReleaseOfNullIsIgnored) {
+    FREE(nullptr, 0);
+    FREE(nullptr, 12345);
+    IFREE(nullptr, 0);
+    IFREE(nullptr, ULONG_MAX);
+}
+
+TEST(Alloc, ZeroFilledAndInterchangeableFamilies) {
+    struct Case {
+        void *(*alloc)(unsigned long, unsigned long);
+        void (*release)(void *, unsigned long);
+    } cases[] = {{CALLOC, IFREE}, {ICALLOC, FREE}, {CALLOC, FREE}, {ICALLOC, IFREE}};
+    for (const Case &c : cases) {
+        auto *p = static_cast<unsigned char *>(c.alloc(100, 7));
+        ASSERT_NE(p, nullptr);
+        for (int i = 0; i < 700; ++i) ASSERT_EQ(p[i], 0) << i;
+        c.release(p, 0);
+    }
+}
+
+TEST(Alloc, ReallocOfNullActsAsMallocAndKeepsContents) {
+    for (auto realloc_fn : {REALLOC, IREALLOC}) {
+        auto *p = static_cast<char *>(realloc_fn(nullptr, 8));
+        ASSERT_NE(p, nullptr);
+        std::memcpy(p, "abcdefg", 8);
+        p = static_cast<char *>(realloc_fn(p, 4096));
+        ASSERT_NE(p, nullptr);
+        EXPECT_STREQ(p, "abcdefg");
+        IFREE(p, 4096);
+    }
+}
+
+TEST(Alloc, OutOfMemoryGivesNull) {
+    const unsigned long huge = ULONG_MAX / 2;
+    EXPECT_EQ(MALLOC(huge), nullptr);
+    EXPECT_EQ(IMALLOC(huge), nullptr);
+    EXPECT_EQ(CALLOC(huge, 4), nullptr);  // the product overflows
+    EXPECT_EQ(ICALLOC(1, huge), nullptr);
+    void *p = MALLOC(16);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(REALLOC(p, huge), nullptr);  // the old block stays valid
+    std::memset(p, 1, 16);
+    EXPECT_EQ(IREALLOC(p, huge), nullptr);
+    FREE(p, 16);
+}
+
+#ifdef VQ_FAULT_INJECTION
+TEST(Alloc, InjectedFailureAfterN) {
+    vktalloc9FailAfter(2);
+    void *a = MALLOC(4);
+    void *b = ICALLOC(1, 4);
+    void *c = CALLOC(1, 4);
+    void *d = IMALLOC(4);
+    vktalloc9FailAfter(-1);
+    EXPECT_NE(a, nullptr);
+    EXPECT_NE(b, nullptr);
+    EXPECT_EQ(c, nullptr);
+    EXPECT_EQ(d, nullptr);
+    void *e = MALLOC(4);
+    EXPECT_NE(e, nullptr);
+    FREE(a, 0);
+    IFREE(b, 0);
+    FREE(e, 0);
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,107 @@
+/*
+ * vktalloc9.cpp: allocation wrappers.
+ *
+ *   General blocks:  MALLOC, CALLOC, REALLOC, FREE
+ *   Image buffers:   IMALLOC, ICALLOC, IREALLOC, IFREE
+ *   Test builds:     vktalloc9FailAfter, vktalloc9FailedCount
+ *
+ * Each wrapper forwards to the C allocator, so blocks of both families are interchangeable.
+ * Nothing is pooled or counted, except in fault-injection builds, where one counter lets tests
+ * make the n-th allocation fail.
+ */
+#include "vktalloc9.h"
+
+#include <cstdlib>
+
+#ifdef VQ_FAULT_INJECTION
+#include <atomic>
+
+#include "vktalloc9_faults.h"
+
+namespace {
+std::atomic<long> g_allowed{-1};
+std::atomic<long> g_failed{0};
+
+// True when the next allocation is to fail.
+bool injectFailure() {
+    long left = g_allowed.load(std::memory_order_relaxed);
+    while (left >= 0) {
+        if (left == 0) {
+            g_failed.fetch_add(1, std::memory_order_relaxed);
+            return true;
+        }
+        if (g_allowed.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
+            return false;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+extern "C" void vktalloc9FailAfter(long n) {
+    g_failed.store(0, std::memory_order_relaxed);
+    g_allowed.store(n < 0 ? -1 : n, std::memory_order_relaxed);
+}
+
+extern "C" long vktalloc9FailedCount(void) {
+    return g_failed.load(std::memory_order_relaxed);
+}
+#else
+namespace {
+constexpr bool injectFailure() {
+    return false;
+}
+}  // namespace
+#endif
+
+namespace {
+
+void *allocate(unsigned long size) {
+    if (injectFailure()) return nullptr;
+    return std::malloc(size);
+}
+
+void *allocateZeroed(unsigned long count, unsigned long size) {
+    if (injectFailure()) return nullptr;
+    return std::calloc(count, size);
+}
+
+void *reallocate(void *p, unsigned long size) {
+    if (injectFailure()) return nullptr;
+    return std::realloc(p, size);
+}
+
+void release(void *p) {
+    std::free(p);
+}
+
+}  // namespace
+
+extern "C" {
+
+void *MALLOC(unsigned long size) {
+    return allocate(size);
+}
+void *CALLOC(unsigned long count, unsigned long size) {
+    return allocateZeroed(count, size);
+}
+void *REALLOC(void *p, unsigned long size) {
+    return reallocate(p, size);
+}
+void FREE(void *p, unsigned long) {
+    release(p);
+}
+
+void *IMALLOC(unsigned long size) {
+    return allocate(size);
+}
+void *ICALLOC(unsigned long count, unsigned long size) {
+    return allocateZeroed(count, size);
+}
+void *IREALLOC(void *p, unsigned long size) {
+    return reallocate(p, size);
+}
+void IFREE(void *p, unsigned long) {
+    release(p);
+}
+}
