@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "platform/clock.h"
+#include "platform/guarded.h"
 #include "vq/zq_date.h"
 #include "vq/zq_file.h"
 #include "vq/zq_log.h"
@@ -26,13 +27,8 @@ namespace {
 
 constexpr std::string_view kTimeFormat = "yyyy-MM-dd HH:mm:ss.fff";
 
-std::mutex &pathLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-std::optional<std::string> &currentPath() {
-    static std::optional<std::string> path;
+platform::Guarded<std::optional<std::string>> &currentPath() {
+    static platform::Guarded<std::optional<std::string>> path;
     return path;
 }
 
@@ -77,13 +73,11 @@ void appendLine(const std::string &path, const std::string &line) {
 }  // namespace
 
 void ZQLog::setPath(std::optional<std::string> path) {
-    std::lock_guard<std::mutex> hold(pathLock());
-    currentPath() = std::move(path);
+    currentPath().set(std::move(path));
 }
 
 std::optional<std::string> ZQLog::path() {
-    std::lock_guard<std::mutex> hold(pathLock());
-    return currentPath();
+    return currentPath().get();
 }
 
 void ZQLog::debug(std::string_view) {}

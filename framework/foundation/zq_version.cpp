@@ -6,23 +6,18 @@
  *   Comparing         compareX, splitVersion, leadingNumber
  */
 #include <limits>
-#include <mutex>
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/guarded.h"
 #include "platform/plist.h"
 #include "vq/zq_version.h"
 
 namespace vq {
 namespace {
 
-std::mutex &fileLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-std::string &chosenFile() {
-    static std::string path;
+platform::Guarded<std::string> &chosenFile() {
+    static platform::Guarded<std::string> path;
     return path;
 }
 
@@ -85,13 +80,12 @@ int64_t ZQVersion::osxVersionNumber() {
 }
 
 std::string ZQVersion::systemVersionFile() {
-    std::lock_guard<std::mutex> hold(fileLock());
-    return chosenFile().empty() ? std::string(kDefaultSystemVersionFile) : chosenFile();
+    std::string chosen = chosenFile().get();
+    return chosen.empty() ? std::string(kDefaultSystemVersionFile) : chosen;
 }
 
 void ZQVersion::setSystemVersionFile(std::string path) {
-    std::lock_guard<std::mutex> hold(fileLock());
-    chosenFile() = std::move(path);
+    chosenFile().set(std::move(path));
 }
 
 }  // namespace vq

@@ -3,37 +3,27 @@
  *
  *   Terminating       setTerminateHandler, requestTerminate
  */
-#include <mutex>
 #include <utility>
 
 #include "platform/app.h"
+#include "platform/guarded.h"
 
 namespace platform::app {
 namespace {
 
-std::mutex &handlerLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-std::function<void()> &handler() {
-    static std::function<void()> registered;
+Guarded<std::function<void()>> &handler() {
+    static Guarded<std::function<void()>> registered;
     return registered;
 }
 
 }  // namespace
 
 void setTerminateHandler(std::function<void()> function) {
-    std::lock_guard<std::mutex> hold(handlerLock());
-    handler() = std::move(function);
+    handler().set(std::move(function));
 }
 
 void requestTerminate() {
-    std::function<void()> function;
-    {
-        std::lock_guard<std::mutex> hold(handlerLock());
-        function = handler();
-    }
+    std::function<void()> function = handler().get();
     if (function) function();
 }
 

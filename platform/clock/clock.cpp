@@ -6,36 +6,27 @@
  */
 #include "platform/clock.h"
 
-#include <mutex>
 #include <utility>
+
+#include "platform/guarded.h"
 
 namespace platform {
 namespace {
 
-std::mutex &sourceLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-std::function<TimePoint()> &replacement() {
-    static std::function<TimePoint()> source;
+Guarded<std::function<TimePoint()>> &replacement() {
+    static Guarded<std::function<TimePoint()>> source;
     return source;
 }
 
 }  // namespace
 
 TimePoint now() {
-    std::function<TimePoint()> source;
-    {
-        std::lock_guard<std::mutex> hold(sourceLock());
-        source = replacement();
-    }
+    std::function<TimePoint()> source = replacement().get();
     return source ? source() : std::chrono::system_clock::now();
 }
 
 void setNowSource(std::function<TimePoint()> source) {
-    std::lock_guard<std::mutex> hold(sourceLock());
-    replacement() = std::move(source);
+    replacement().set(std::move(source));
 }
 
 void resetNowSource() {

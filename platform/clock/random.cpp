@@ -9,20 +9,16 @@
 #include <openssl/rand.h>
 
 #include <climits>
-#include <mutex>
 #include <stdexcept>
 #include <utility>
+
+#include "platform/guarded.h"
 
 namespace platform {
 namespace {
 
-std::mutex &sourceLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-RandomSource &replacement() {
-    static RandomSource source;
+Guarded<RandomSource> &replacement() {
+    static Guarded<RandomSource> source;
     return source;
 }
 
@@ -42,11 +38,7 @@ void cryptographicBytes(uint8_t *buffer, size_t length) {
 
 void randomBytes(uint8_t *buffer, size_t length) {
     if (buffer == nullptr || length == 0) return;
-    RandomSource source;
-    {
-        std::lock_guard<std::mutex> hold(sourceLock());
-        source = replacement();
-    }
+    RandomSource source = replacement().get();
     if (source) {
         source(buffer, length);
     } else {
@@ -55,8 +47,7 @@ void randomBytes(uint8_t *buffer, size_t length) {
 }
 
 void setRandomSource(RandomSource source) {
-    std::lock_guard<std::mutex> hold(sourceLock());
-    replacement() = std::move(source);
+    replacement().set(std::move(source));
 }
 
 void resetRandomSource() {
