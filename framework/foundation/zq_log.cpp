@@ -27,14 +27,15 @@ namespace {
 
 constexpr std::string_view kTimeFormat = "yyyy-MM-dd HH:mm:ss.fff";
 
+// Never destroyed: a worker may still log while the process ends.
 platform::Guarded<std::optional<std::string>> &currentPath() {
-    static platform::Guarded<std::optional<std::string>> path;
-    return path;
+    static auto *path = new platform::Guarded<std::optional<std::string>>();
+    return *path;
 }
 
 std::recursive_mutex &writeLock() {
-    static std::recursive_mutex lock;
-    return lock;
+    static auto *lock = new std::recursive_mutex();
+    return *lock;
 }
 
 // Moves a file over the limit to "<path>.backup", replacing an older backup. The move's

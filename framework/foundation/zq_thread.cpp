@@ -60,7 +60,14 @@ void ZQThread::start() {
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
     running = true;
     setThreadTerminated(false);
-    thread_ = std::thread([this] { doMainLoop(); });
+    try {
+        thread_ = std::thread([this] { doMainLoop(); });
+    } catch (...) {
+        // No thread could be made: the worker stays stopped.
+        running = false;
+        setThreadTerminated(true);
+        throw;
+    }
 }
 
 void ZQThread::stop() {

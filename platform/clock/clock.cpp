@@ -13,9 +13,10 @@
 namespace platform {
 namespace {
 
+// Never destroyed: a worker may still ask the time while the process ends.
 Guarded<std::function<TimePoint()>> &replacement() {
-    static Guarded<std::function<TimePoint()>> source;
-    return source;
+    static auto *source = new Guarded<std::function<TimePoint()>>();
+    return *source;
 }
 
 }  // namespace

@@ -116,12 +116,17 @@ TEST_F(FileTest, EraseDirOfALinkKeepsTheFolderItNames) {
 }
 
 TEST_F(FileTest, EraseFailureRaisesCodeThree) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
-    ZQFile::createDir(at("locked"));
-    writeText(at("locked/f"), "x");
-    chmod(at("locked").c_str(), 0500);
-    EXPECT_EQ(raisedCode([&] { ZQFile::eraseFile(at("locked/f")); }), 3);
-    chmod(at("locked").c_str(), 0700);
+    // The kernel's process files cannot be deleted, not even by root.
+    try {
+        ZQFile::eraseFile("/proc/self/status");
+        FAIL() << "a process file was deleted";
+    } catch (const ZQException &e) {
+        EXPECT_EQ(e.errorCode(), 3);
+        EXPECT_EQ(e.localizedMessage(), "ファイル削除に失敗");
+        EXPECT_EQ(e.appendix(), "/proc/self/status");
+        EXPECT_FALSE(e.description().empty());
+    }
+    EXPECT_EQ(raisedCode([] { ZQFile::eraseDir("/proc/self/fdinfo"); }), 3);
 }
 
 TEST_F(FileTest, SizesAndTimes) {

@@ -37,7 +37,9 @@ public:
     /* isRunning: true from start until stop, or until the loop ends by an exception. */
     bool isRunning() const { return running; }
 
-    /* start: runs doMainLoop on a new background thread unless the worker runs. */
+    /* start: runs doMainLoop on a new background thread unless the worker runs; when the
+     * system cannot make a thread, std::system_error leaves the call and the worker stays
+     * stopped. */
     void start();
 
     /*
