@@ -9,7 +9,7 @@
  *   Files and folders           ZQFile, ZQVessaroFileConstants
  *   Threads and programs        ZQThread, ZQTask, ZQApp
  *
- * Every class is in namespace vq; Objective-C-style class operations are static members.
+ * Every class is in namespace vq; class operations are static members.
  */
 #ifndef VQ_FOUNDATION_H
 #define VQ_FOUNDATION_H
