@@ -103,9 +103,9 @@ std::optional<uint64_t> ZQBaseTarvikTelegram::telegramLength(std::span<const uin
     return kTelegramHeaderSize + body;
 }
 
-std::vector<uint8_t> ZQBaseTarvikTelegram::headerBuffer() const {
+std::vector<uint8_t> ZQBaseTarvikTelegram::headerBuffer(int64_t bodySize) const {
     std::vector<uint8_t> buf(kTelegramHeaderSize +
-                             static_cast<size_t>(std::max<int64_t>(dataSize(), 0)));
+                             static_cast<size_t>(std::max<int64_t>({dataSize(), bodySize, 0})));
     setHeader(buf);
     return buf;
 }

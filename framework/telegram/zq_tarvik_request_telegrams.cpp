@@ -50,7 +50,7 @@ ZQXR99SearchRequestTelegram::ZQXR99SearchRequestTelegram() : identify_("REQUEST"
 }
 
 std::vector<uint8_t> ZQXR99SearchRequestTelegram::toBinary() const {
-    std::vector<uint8_t> buf = headerBuffer();
+    std::vector<uint8_t> buf = headerBuffer(8);
     setString(identify_, buf, setHeader(buf), 8);
     return buf;
 }
@@ -91,7 +91,7 @@ ZQXR03AuthAccessPassRequestTelegram::ZQXR03AuthAccessPassRequestTelegram(std::st
 }
 
 std::vector<uint8_t> ZQXR03AuthAccessPassRequestTelegram::toBinary() const {
-    return accessPassBinary(headerBuffer(), accessPass_);
+    return accessPassBinary(headerBuffer(kAccessPassWidth), accessPass_);
 }
 
 bool ZQXR03AuthAccessPassRequestTelegram::initWithBytes(std::span<const uint8_t> bytes) {
@@ -104,7 +104,7 @@ ZQXR05ChangeAccessPassRequestTelegram::ZQXR05ChangeAccessPassRequestTelegram(std
 }
 
 std::vector<uint8_t> ZQXR05ChangeAccessPassRequestTelegram::toBinary() const {
-    return accessPassBinary(headerBuffer(), accessPass_);
+    return accessPassBinary(headerBuffer(kAccessPassWidth), accessPass_);
 }
 
 bool ZQXR05ChangeAccessPassRequestTelegram::initWithBytes(std::span<const uint8_t> bytes) {
@@ -120,7 +120,7 @@ ZQXR07ChangeSystemTimeRequestTelegram::ZQXR07ChangeSystemTimeRequestTelegram(
 }
 
 std::vector<uint8_t> ZQXR07ChangeSystemTimeRequestTelegram::toBinary() const {
-    std::vector<uint8_t> buf = headerBuffer();
+    std::vector<uint8_t> buf = headerBuffer(12);
     size_t at = setHeader(buf);
     const int64_t values[] = {year_, month_, day_, hour_, minute_, second_};
     for (int64_t value : values) {
@@ -149,7 +149,7 @@ ZQXR09ChangeDeviceSettingsRequestTelegram::ZQXR09ChangeDeviceSettingsRequestTele
 }
 
 std::vector<uint8_t> ZQXR09ChangeDeviceSettingsRequestTelegram::toBinary() const {
-    std::vector<uint8_t> buf = headerBuffer();
+    std::vector<uint8_t> buf = headerBuffer(56);
     size_t at = setHeader(buf);
     setInt32(item_, buf, at, 4);
     setString(deviceName_, buf, at + 4, kDeviceNameWidth);
@@ -182,7 +182,7 @@ ZQXR11ChangeNetworkSettingsRequestTelegram::ZQXR11ChangeNetworkSettingsRequestTe
 }
 
 std::vector<uint8_t> ZQXR11ChangeNetworkSettingsRequestTelegram::toBinary() const {
-    std::vector<uint8_t> buf = headerBuffer();
+    std::vector<uint8_t> buf = headerBuffer(20);
     size_t at = setHeader(buf);
     setInt32(item_, buf, at, 4);
     setInt32(networkEnabled_, buf, at + 4, 2);
@@ -211,7 +211,7 @@ ZQXR15GetErrorLogRequestTelegram::ZQXR15GetErrorLogRequestTelegram() : getMethod
 }
 
 std::vector<uint8_t> ZQXR15GetErrorLogRequestTelegram::toBinary() const {
-    std::vector<uint8_t> buf = headerBuffer();
+    std::vector<uint8_t> buf = headerBuffer(4);
     size_t at = setHeader(buf);
     setInt32(getMethod_, buf, at, 1);
     setInt32(0, buf, at + 1, 3);
@@ -233,7 +233,7 @@ ZQXR17GetNameCardImageRequestTelegram::ZQXR17GetNameCardImageRequestTelegram(int
 }
 
 std::vector<uint8_t> ZQXR17GetNameCardImageRequestTelegram::toBinary() const {
-    std::vector<uint8_t> buf = headerBuffer();
+    std::vector<uint8_t> buf = headerBuffer(4);
     size_t at = setHeader(buf);
     setInt32(getMethod_, buf, at, 2);
     setInt32(index_, buf, at + 2, 2);
@@ -260,7 +260,7 @@ std::vector<uint8_t> ZQXR28SendFirmwareFileRequestTelegram::toBinary() const {
         ZQException::raise(kErrorParameter, "パラメータ不正",
                            "fileSize=" + std::to_string(fileData_.size()), "");
     }
-    std::vector<uint8_t> buf = headerBuffer();
+    std::vector<uint8_t> buf = headerBuffer(fileSize() + 4);
     size_t at = setHeader(buf);
     setInt32(fileSize(), buf, at, 4);
     std::copy(fileData_.begin(), fileData_.end(), buf.begin() + static_cast<ptrdiff_t>(at + 4));

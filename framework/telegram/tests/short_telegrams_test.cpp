@@ -162,4 +162,21 @@ TEST(ShortTelegrams, RequestsReadBackCheckTheirFields) {
     EXPECT_EQ(ZQBaseTarvikTelegram::requestFromBinary(bytes), nullptr);
 }
 
+TEST(ShortTelegrams, RequestsAnnouncingLessThanTheirFieldsWriteTheirHeaderSize) {
+    // Read back from bytes whose header announces a smaller body than the fields received,
+    // a request writes as many bytes as its header says, never past its buffer.
+    std::vector<uint8_t> bytes =
+        ZQXR09ChangeDeviceSettingsRequestTelegram(1, "Desk", 2, 3).toData();
+    bytes[4] = 4;
+    auto settings = ZQBaseTarvikTelegram::requestFromBinary(bytes);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(vqtest::hexOf(settings->toData()), "58 52 30 39 04 00 00 00 01 00 00 00");
+
+    bytes = Telegram("28").i32(3).raw({1, 2, 3}).bytes();
+    bytes[4] = 4;
+    auto firmware = ZQBaseTarvikTelegram::requestFromBinary(bytes);
+    ASSERT_NE(firmware, nullptr);
+    EXPECT_EQ(vqtest::hexOf(firmware->toData()), "58 52 32 38 04 00 00 00 03 00 00 00");
+}
+
 }  // namespace

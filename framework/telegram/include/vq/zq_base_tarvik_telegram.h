@@ -169,8 +169,12 @@ protected:
     /* Sets identifier "XR", the number and the body size: the start of every request. */
     void setFrame(std::string_view commandNumber, int64_t dataSize);
 
-    /* A zeroed buffer of 8 + dataSize() bytes with the header written. */
-    std::vector<uint8_t> headerBuffer() const;
+    /*
+     * A zeroed buffer with the header written: 8 + dataSize() bytes, or 8 + bodySize when the
+     * class writes more body than the header announces (a request read back from bytes whose
+     * header gave a smaller size); toData() keeps 8 + dataSize() of them.
+     */
+    std::vector<uint8_t> headerBuffer(int64_t bodySize = 0) const;
 
     /* Reads the header and the 4-byte result at 8: the whole of a result-only reply. */
     bool initWithResult(std::span<const uint8_t> bytes, int64_t &result);
