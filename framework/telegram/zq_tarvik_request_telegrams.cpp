@@ -2,7 +2,7 @@
  * zq_tarvik_request_telegrams.cpp: the requests, their bytes and their reading back.
  *
  *   Search and session    ZQXR99Search, ZQXR01Connect, ZQXR30Disconnect
- *   Access pass           ZQXR03AuthAccessPass, ZQXR05ChangeAccessPass
+ *   Access pass           ZQTarvikAccessPassRequestTelegram (03, 05)
  *   Settings              ZQXR07ChangeSystemTime, ZQXR09ChangeDeviceSettings,
  *                         ZQXR11ChangeNetworkSettings
  *   Status and data       ZQXR13GetStatus, ZQXR15GetErrorLog, ZQXR17GetNameCardImage
@@ -15,6 +15,7 @@
  */
 #include <cstdint>
 
+#include "settings_fields.h"
 #include "vq/zq_exception.h"
 #include "vq/zq_tarvik_request_telegrams.h"
 
@@ -22,24 +23,9 @@ namespace vq {
 namespace {
 
 constexpr size_t kAccessPassWidth = 20;
-constexpr size_t kDeviceNameWidth = 48;
 
 // The largest firmware file whose body size (file + 4) fits the 32-bit size fields.
 constexpr uint64_t kMaxFirmwareSize = UINT32_MAX - 4;
-
-// Writes the access pass of requests 03 and 05.
-std::vector<uint8_t> accessPassBinary(std::vector<uint8_t> buf, const std::string &pass) {
-    ZQBaseTarvikTelegram::setString(pass, buf, kTelegramHeaderSize, kAccessPassWidth);
-    return buf;
-}
-
-// Reads the access pass of requests 03 and 05 (empty when it is not UTF-8).
-bool readAccessPass(std::span<const uint8_t> bytes, std::string &pass) {
-    if (bytes.size() < kTelegramHeaderSize + kAccessPassWidth) return false;
-    pass = ZQBaseTarvikTelegram::getString(bytes, kTelegramHeaderSize, kAccessPassWidth)
-               .value_or(std::string());
-    return true;
-}
 
 }  // namespace
 
@@ -85,30 +71,23 @@ ZQXR30DisconnectRequestTelegram::ZQXR30DisconnectRequestTelegram() {
 
 /* ---- 03 and 05 access pass ---- */
 
-ZQXR03AuthAccessPassRequestTelegram::ZQXR03AuthAccessPassRequestTelegram(std::string accessPass)
+ZQTarvikAccessPassRequestTelegram::ZQTarvikAccessPassRequestTelegram(std::string_view commandNumber,
+                                                                     std::string accessPass)
     : accessPass_(std::move(accessPass)) {
-    setFrame("03", kAccessPassWidth);
+    setFrame(commandNumber, kAccessPassWidth);
 }
 
-std::vector<uint8_t> ZQXR03AuthAccessPassRequestTelegram::toBinary() const {
-    return accessPassBinary(headerBuffer(kAccessPassWidth), accessPass_);
+std::vector<uint8_t> ZQTarvikAccessPassRequestTelegram::toBinary() const {
+    std::vector<uint8_t> buf = headerBuffer(kAccessPassWidth);
+    setString(accessPass_, buf, setHeader(buf), kAccessPassWidth);
+    return buf;
 }
 
-bool ZQXR03AuthAccessPassRequestTelegram::initWithBytes(std::span<const uint8_t> bytes) {
-    return ZQBaseTarvikTelegram::initWithBytes(bytes) && readAccessPass(bytes, accessPass_);
-}
-
-ZQXR05ChangeAccessPassRequestTelegram::ZQXR05ChangeAccessPassRequestTelegram(std::string accessPass)
-    : accessPass_(std::move(accessPass)) {
-    setFrame("05", kAccessPassWidth);
-}
-
-std::vector<uint8_t> ZQXR05ChangeAccessPassRequestTelegram::toBinary() const {
-    return accessPassBinary(headerBuffer(kAccessPassWidth), accessPass_);
-}
-
-bool ZQXR05ChangeAccessPassRequestTelegram::initWithBytes(std::span<const uint8_t> bytes) {
-    return ZQBaseTarvikTelegram::initWithBytes(bytes) && readAccessPass(bytes, accessPass_);
+bool ZQTarvikAccessPassRequestTelegram::initWithBytes(std::span<const uint8_t> bytes) {
+    if (!ZQBaseTarvikTelegram::initWithBytes(bytes)) return false;
+    if (!holds(bytes, kTelegramHeaderSize + kAccessPassWidth)) return false;
+    accessPass_ = getString(bytes, kTelegramHeaderSize, kAccessPassWidth).value_or(std::string());
+    return true;
 }
 
 /* ---- 07 clock ---- */
@@ -152,18 +131,20 @@ std::vector<uint8_t> ZQXR09ChangeDeviceSettingsRequestTelegram::toBinary() const
     std::vector<uint8_t> buf = headerBuffer(56);
     size_t at = setHeader(buf);
     setInt32(item_, buf, at, 4);
-    setString(deviceName_, buf, at + 4, kDeviceNameWidth);
+    setString(deviceName_, buf, at + 4, settingsfields::kDeviceNameWidth);
     setInt32(dataCount_, buf, at + 52, 2);
     setInt32(feedCounter_, buf, at + 54, 2);
     return buf;
 }
 
 bool ZQXR09ChangeDeviceSettingsRequestTelegram::initWithBytes(std::span<const uint8_t> bytes) {
-    if (!ZQBaseTarvikTelegram::initWithBytes(bytes) || !holds(bytes, 64)) return false;
+    if (!ZQBaseTarvikTelegram::initWithBytes(bytes)) return false;
+    if (!holds(bytes, settingsfields::kDeviceSettingsEnd)) return false;
     item_ = getInt32(bytes, 8, 4);
-    deviceName_ = getString(bytes, 12, kDeviceNameWidth).value_or(std::string());
-    dataCount_ = getInt32(bytes, 60, 2);
-    feedCounter_ = getInt32(bytes, 62, 2);
+    settingsfields::DeviceSettings fields = settingsfields::readDeviceSettings(bytes);
+    deviceName_ = std::move(fields.deviceName);
+    dataCount_ = fields.dataCount;
+    feedCounter_ = fields.feedCounter;
     return true;
 }
 
@@ -194,13 +175,15 @@ std::vector<uint8_t> ZQXR11ChangeNetworkSettingsRequestTelegram::toBinary() cons
 }
 
 bool ZQXR11ChangeNetworkSettingsRequestTelegram::initWithBytes(std::span<const uint8_t> bytes) {
-    if (!ZQBaseTarvikTelegram::initWithBytes(bytes) || !holds(bytes, 28)) return false;
+    if (!ZQBaseTarvikTelegram::initWithBytes(bytes)) return false;
+    if (!holds(bytes, settingsfields::kNetworkSettingsEnd)) return false;
     item_ = getInt32(bytes, 8, 4);
-    networkEnabled_ = getInt32(bytes, 12, 2);
-    tcpPortNumber_ = getInt32(bytes, 14, 2);
-    ipv4_ = getIpAddress(bytes, 16);
-    subnetMask_ = getIpAddress(bytes, 20);
-    defaultGateway_ = getIpAddress(bytes, 24);
+    settingsfields::NetworkSettings fields = settingsfields::readNetworkSettings(bytes);
+    networkEnabled_ = fields.networkEnabled;
+    tcpPortNumber_ = fields.tcpPortNumber;
+    ipv4_ = std::move(fields.ipv4);
+    subnetMask_ = std::move(fields.subnetMask);
+    defaultGateway_ = std::move(fields.defaultGateway);
     return true;
 }
 

@@ -2,8 +2,9 @@
  * zq_tarvik_response_telegrams.cpp: the replies read at fixed offsets.
  *
  *   Search and session    ZQXR00Search (serial cut), ZQXR02Connect (serial and image
- *                         positions), ZQXR31Disconnect
- *   Result only           ZQXR04, ZQXR06, ZQXR08, ZQXR25, ZQXR27, ZQXR29
+ *                         positions)
+ *   Result only           ZQXR04, ZQTarvikResultResponseTelegram (06, 08),
+ *                         ZQTarvikResponseCodeTelegram (25, 27, 29, 31)
  *   Settings              ZQXR10ChangeDeviceSettings, ZQXR12ChangeNetworkSettings,
  *                         formattedIpAddress
  *
@@ -11,6 +12,7 @@
  */
 #include <cstdio>
 
+#include "settings_fields.h"
 #include "telegram_text.h"
 #include "vq/zq_tarvik_response_telegrams.h"
 
@@ -21,7 +23,6 @@ namespace {
 // of image positions behind them.
 constexpr size_t kSerialLength = 11;
 constexpr size_t kSerialWidth = 20;
-constexpr size_t kDeviceNameWidth = 48;
 
 // An image position digit 1 to 9 as its value; 0 for any other character.
 int64_t positionDigit(char16_t c) {
@@ -59,7 +60,7 @@ bool ZQXR02ConnectResponseTelegram::initWithBytes(std::span<const uint8_t> bytes
         serial = telegramtext::firstCharacters(serial, kSerialLength);
     }
     serialNumber_ = std::move(serial);
-    deviceName_ = getString(bytes, 32, kDeviceNameWidth).value_or(std::string());
+    deviceName_ = getString(bytes, 32, settingsfields::kDeviceNameWidth).value_or(std::string());
     fwVersion_ = getIpAddress(bytes, 80);
     statusAccessPass_ = getInt32(bytes, 84, 4);
     if (frontImagePosition_ == 0) frontImagePosition_ = kDefaultImagePosition;
@@ -73,49 +74,37 @@ bool ZQXR04AuthAccessPassResponseTelegram::initWithBytes(std::span<const uint8_t
     return initWithResult(bytes, authResult_);
 }
 
-bool ZQXR06ChangeAccessPassResponseTelegram::initWithBytes(std::span<const uint8_t> bytes) {
+bool ZQTarvikResultResponseTelegram::initWithBytes(std::span<const uint8_t> bytes) {
     return initWithResult(bytes, result_);
 }
 
-bool ZQXR08ChangeSystemTimeResponseTelegram::initWithBytes(std::span<const uint8_t> bytes) {
-    return initWithResult(bytes, result_);
-}
-
-bool ZQXR25InitializeDeviceResponseTelegram::initWithBytes(std::span<const uint8_t> bytes) {
-    return initWithResult(bytes, responseCode_);
-}
-
-bool ZQXR27StartFirmwareUpdateResponseTelegram::initWithBytes(std::span<const uint8_t> bytes) {
-    return initWithResult(bytes, responseCode_);
-}
-
-bool ZQXR29SendFirmwareFileResponseTelegram::initWithBytes(std::span<const uint8_t> bytes) {
-    return initWithResult(bytes, responseCode_);
-}
-
-bool ZQXR31DisconnectResponseTelegram::initWithBytes(std::span<const uint8_t> bytes) {
+bool ZQTarvikResponseCodeTelegram::initWithBytes(std::span<const uint8_t> bytes) {
     return initWithResult(bytes, responseCode_);
 }
 
 /* ---- 10 device settings ---- */
 
 bool ZQXR10ChangeDeviceSettingsResponseTelegram::initWithBytes(std::span<const uint8_t> bytes) {
-    if (!initWithResult(bytes, result_) || !holds(bytes, 64)) return false;
-    deviceName_ = getString(bytes, 12, kDeviceNameWidth).value_or(std::string());
-    dataCount_ = getInt32(bytes, 60, 2);
-    feedCounter_ = getInt32(bytes, 62, 2);
+    if (!initWithResult(bytes, result_)) return false;
+    if (!holds(bytes, settingsfields::kDeviceSettingsEnd)) return false;
+    settingsfields::DeviceSettings fields = settingsfields::readDeviceSettings(bytes);
+    deviceName_ = std::move(fields.deviceName);
+    dataCount_ = fields.dataCount;
+    feedCounter_ = fields.feedCounter;
     return true;
 }
 
 /* ---- 12 network settings ---- */
 
 bool ZQXR12ChangeNetworkSettingsResponseTelegram::initWithBytes(std::span<const uint8_t> bytes) {
-    if (!initWithResult(bytes, result_) || !holds(bytes, 28)) return false;
-    networkEnabled_ = getInt32(bytes, 12, 2);
-    tcpPortNumber_ = getInt32(bytes, 14, 2);
-    ipv4_ = getIpAddress(bytes, 16);
-    subnetMask_ = getIpAddress(bytes, 20);
-    defaultGateway_ = getIpAddress(bytes, 24);
+    if (!initWithResult(bytes, result_)) return false;
+    if (!holds(bytes, settingsfields::kNetworkSettingsEnd)) return false;
+    settingsfields::NetworkSettings fields = settingsfields::readNetworkSettings(bytes);
+    networkEnabled_ = fields.networkEnabled;
+    tcpPortNumber_ = fields.tcpPortNumber;
+    ipv4_ = std::move(fields.ipv4);
+    subnetMask_ = std::move(fields.subnetMask);
+    defaultGateway_ = std::move(fields.defaultGateway);
     return true;
 }
 

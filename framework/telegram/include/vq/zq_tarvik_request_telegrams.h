@@ -9,7 +9,8 @@
  *   Device maintenance    ZQXR24InitializeDevice, ZQXR26StartFirmwareUpdate,
  *                         ZQXR28SendFirmwareFile
  *
- * Each class is named ZQXR<number><purpose>RequestTelegram. Its constructor sets the frame
+ * Each class is named ZQXR<number><purpose>RequestTelegram (03 and 05 share the access-pass
+ * body of ZQTarvikAccessPassRequestTelegram). Its constructor sets the frame
  * (identifier "XR", number, body size) and the body values; toData() gives the bytes to send,
  * every byte written. Values pass through unchanged (the daemon chooses item, getMethod and
  * index). The reply each request expects carries its number plus one; the search's carries 00.
@@ -35,6 +36,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vq/export.h"
@@ -63,34 +65,37 @@ public:
     ZQXR01ConnectRequestTelegram();
 };
 
-/* 03: authenticates with an access pass (the empty text when none is set). */
-class VQ_API ZQXR03AuthAccessPassRequestTelegram : public ZQBaseTarvikTelegram {
+/* The requests whose body is an access pass of 20 bytes (03, 05). */
+class VQ_API ZQTarvikAccessPassRequestTelegram : public ZQBaseTarvikTelegram {
 public:
-    /* initWithAccessPass: body 20; a pass over 20 UTF-8 bytes is cut when written. */
-    explicit ZQXR03AuthAccessPassRequestTelegram(std::string accessPass = {});
     std::vector<uint8_t> toBinary() const override;
     bool initWithBytes(std::span<const uint8_t> bytes) override;
 
     const std::string &accessPass() const { return accessPass_; }
     void setAccessPass(std::string accessPass) { accessPass_ = std::move(accessPass); }
+
+protected:
+    /* Body 20; a pass over 20 UTF-8 bytes is cut when written. */
+    ZQTarvikAccessPassRequestTelegram(std::string_view commandNumber, std::string accessPass);
 
 private:
     std::string accessPass_;
 };
 
-/* 05: sets a new access pass. */
-class VQ_API ZQXR05ChangeAccessPassRequestTelegram : public ZQBaseTarvikTelegram {
+/* 03: authenticates with an access pass (the empty text when none is set). */
+class VQ_API ZQXR03AuthAccessPassRequestTelegram : public ZQTarvikAccessPassRequestTelegram {
 public:
-    /* initWithAccessPass: body 20, the new pass. */
-    explicit ZQXR05ChangeAccessPassRequestTelegram(std::string accessPass = {});
-    std::vector<uint8_t> toBinary() const override;
-    bool initWithBytes(std::span<const uint8_t> bytes) override;
+    /* initWithAccessPass: the pass to authenticate with. */
+    explicit ZQXR03AuthAccessPassRequestTelegram(std::string accessPass = {})
+        : ZQTarvikAccessPassRequestTelegram("03", std::move(accessPass)) {}
+};
 
-    const std::string &accessPass() const { return accessPass_; }
-    void setAccessPass(std::string accessPass) { accessPass_ = std::move(accessPass); }
-
-private:
-    std::string accessPass_;
+/* 05: sets a new access pass. */
+class VQ_API ZQXR05ChangeAccessPassRequestTelegram : public ZQTarvikAccessPassRequestTelegram {
+public:
+    /* initWithAccessPass: the new pass. */
+    explicit ZQXR05ChangeAccessPassRequestTelegram(std::string accessPass = {})
+        : ZQTarvikAccessPassRequestTelegram("05", std::move(accessPass)) {}
 };
 
 /* 07: sets the scanner's clock. */

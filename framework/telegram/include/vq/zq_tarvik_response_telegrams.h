@@ -11,7 +11,9 @@
  *   Device maintenance    ZQXR25InitializeDevice, ZQXR27StartFirmwareUpdate,
  *                         ZQXR29SendFirmwareFile
  *
- * Each class is named ZQXR<number><purpose>ResponseTelegram. ZQBaseTarvikTelegram::fromBinary
+ * Each class is named ZQXR<number><purpose>ResponseTelegram; the replies that carry a result
+ * alone share ZQTarvikResultResponseTelegram (06, 08) or ZQTarvikResponseCodeTelegram (25, 27,
+ * 29, 31), which read it. ZQBaseTarvikTelegram::fromBinary
  * picks the class by number and reads it with initWithBytes; the USB transport makes the same
  * classes with their default constructor and fills the properties, so the properties are the
  * contract. Every body begins with a 4-byte result at 8 (0: success).
@@ -119,8 +121,8 @@ private:
     int64_t authResult_ = 0;
 };
 
-/* 06: the result of the access-pass change. Needs 12 bytes. */
-class VQ_API ZQXR06ChangeAccessPassResponseTelegram : public ZQBaseTarvikTelegram {
+/* The replies whose body is a result named result alone (06, 08). Needs 12 bytes. */
+class VQ_API ZQTarvikResultResponseTelegram : public ZQBaseTarvikTelegram {
 public:
     bool initWithBytes(std::span<const uint8_t> bytes) override;
     int64_t result() const { return result_; }
@@ -130,16 +132,11 @@ private:
     int64_t result_ = 0;
 };
 
-/* 08: the result of the clock change. Needs 12 bytes. */
-class VQ_API ZQXR08ChangeSystemTimeResponseTelegram : public ZQBaseTarvikTelegram {
-public:
-    bool initWithBytes(std::span<const uint8_t> bytes) override;
-    int64_t result() const { return result_; }
-    void setResult(int64_t value) { result_ = value; }
+/* 06: the result of the access-pass change. */
+class VQ_API ZQXR06ChangeAccessPassResponseTelegram : public ZQTarvikResultResponseTelegram {};
 
-private:
-    int64_t result_ = 0;
-};
+/* 08: the result of the clock change. */
+class VQ_API ZQXR08ChangeSystemTimeResponseTelegram : public ZQTarvikResultResponseTelegram {};
 
 /* 10: the device settings as the scanner holds them. Needs 64 bytes. */
 class VQ_API ZQXR10ChangeDeviceSettingsResponseTelegram : public ZQBaseTarvikTelegram {
@@ -334,8 +331,9 @@ private:
     std::vector<uint8_t> backImageData_;
 };
 
-/* 25: the result of the initialisation. Needs 12 bytes. */
-class VQ_API ZQXR25InitializeDeviceResponseTelegram : public ZQBaseTarvikTelegram {
+/* The replies whose body is a result named responseCode alone (25, 27, 29, 31). Needs 12
+ * bytes. */
+class VQ_API ZQTarvikResponseCodeTelegram : public ZQBaseTarvikTelegram {
 public:
     bool initWithBytes(std::span<const uint8_t> bytes) override;
     int64_t responseCode() const { return responseCode_; }
@@ -345,38 +343,17 @@ private:
     int64_t responseCode_ = 0;
 };
 
-/* 27: the scanner's readiness for a firmware update. Needs 12 bytes. */
-class VQ_API ZQXR27StartFirmwareUpdateResponseTelegram : public ZQBaseTarvikTelegram {
-public:
-    bool initWithBytes(std::span<const uint8_t> bytes) override;
-    int64_t responseCode() const { return responseCode_; }
-    void setResponseCode(int64_t value) { responseCode_ = value; }
+/* 25: the result of the initialisation. */
+class VQ_API ZQXR25InitializeDeviceResponseTelegram : public ZQTarvikResponseCodeTelegram {};
 
-private:
-    int64_t responseCode_ = 0;
-};
+/* 27: the scanner's readiness for a firmware update. */
+class VQ_API ZQXR27StartFirmwareUpdateResponseTelegram : public ZQTarvikResponseCodeTelegram {};
 
-/* 29: the result of the firmware transfer. Needs 12 bytes. */
-class VQ_API ZQXR29SendFirmwareFileResponseTelegram : public ZQBaseTarvikTelegram {
-public:
-    bool initWithBytes(std::span<const uint8_t> bytes) override;
-    int64_t responseCode() const { return responseCode_; }
-    void setResponseCode(int64_t value) { responseCode_ = value; }
+/* 29: the result of the firmware transfer. */
+class VQ_API ZQXR29SendFirmwareFileResponseTelegram : public ZQTarvikResponseCodeTelegram {};
 
-private:
-    int64_t responseCode_ = 0;
-};
-
-/* 31: the end of the session. Needs 12 bytes. */
-class VQ_API ZQXR31DisconnectResponseTelegram : public ZQBaseTarvikTelegram {
-public:
-    bool initWithBytes(std::span<const uint8_t> bytes) override;
-    int64_t responseCode() const { return responseCode_; }
-    void setResponseCode(int64_t value) { responseCode_ = value; }
-
-private:
-    int64_t responseCode_ = 0;
-};
+/* 31: the end of the session. */
+class VQ_API ZQXR31DisconnectResponseTelegram : public ZQTarvikResponseCodeTelegram {};
 
 }  // namespace vq
 
