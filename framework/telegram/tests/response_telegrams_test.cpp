@@ -357,6 +357,11 @@ TEST_F(ResponseTelegrams, ErrorLogEntriesFromTheDriver) {
     r.setLogCount(1);
     EXPECT_FALSE(r.setErrorLogList(entries, 1));
     EXPECT_FALSE(r.setErrorLogList(entries, 100));
+    // Counts whose entries would overflow 64 bits.
+    for (int64_t count : {INT64_MAX, static_cast<int64_t>(0x0CCCCCCCCCCCCCCDull)}) {
+        r.setLogCount(count);
+        EXPECT_FALSE(r.setErrorLogList(entries, 0)) << count;
+    }
 }
 
 // A card-image reply.
