@@ -6,6 +6,10 @@
 #include "engine_common.h"
 
 void binarizeByThreshold(const CPict *grey, CPict *bin, int16_t threshold) {
+    if (grey == nullptr || bin == nullptr || grey->data == nullptr || bin->data == nullptr ||
+        bin->width <= 0) {
+        return;
+    }
     // One lookup per grey level: bit set (black) at or below the threshold.
     unsigned char black[256];
     for (int v = 0; v < 256; ++v) black[v] = v <= threshold ? 1 : 0;
