@@ -48,6 +48,7 @@ struct Box {
 // strokes in cells of the given height, words of 2..8 glyphs, lines 1.7 cells apart.
 template <typename Paint>
 void layOutText(const Box &area, int32_t cell, Random &random, Paint paint) {
+    cell = std::max<int32_t>(cell, 4);
     const int32_t stroke = std::max<int32_t>(1, cell / 7);
     const int32_t advance = cell * 4 / 5;
     for (int32_t top = area.top; top + cell <= area.bottom; top += cell * 17 / 10) {
@@ -73,8 +74,9 @@ void layOutText(const Box &area, int32_t cell, Random &random, Paint paint) {
     }
 }
 
+// Pixels of a length at the resolution (300 dpi when the record has none).
 int32_t millimetres(int16_t dpi, double mm) {
-    return std::max<int32_t>(1, static_cast<int32_t>(dpi * mm / 25.4));
+    return std::max<int32_t>(1, static_cast<int32_t>((dpi > 0 ? dpi : 300) * mm / 25.4));
 }
 
 }  // namespace
