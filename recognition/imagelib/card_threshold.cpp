@@ -17,17 +17,15 @@ namespace {
 // distance of a dark mode from 13, then raised while less than 90% of the pixels lie at or
 // below it, once more than 85% do.
 int halfThreshold(const CPict *image, int32_t left, int32_t top, int32_t width, int32_t rows) {
-    size_t counts[256] = {};
-    const unsigned char *row = image->data + static_cast<size_t>(top) * image->cje + left;
-    for (int32_t y = 0; y < rows; ++y, row += image->cje) {
-        for (int32_t x = 0; x < width; ++x) ++counts[255 - row[x]];
-    }
+    uint64_t levels[256] = {};
+    engine_common::countLevels(image->data + static_cast<size_t>(top) * image->cje + left,
+                               image->cje, width, rows, levels);
     const double pixels = static_cast<double>(width) * static_cast<double>(rows);
     double shares[256];
     int mode = 0;
-    for (int i = 0; i < 256; ++i) {
-        shares[i] = static_cast<double>(counts[i]) / pixels;
-        if (counts[i] > counts[mode]) mode = i;
+    for (int i = 0; i < 256; ++i) {  // inverted level i counts the pixels of level 255 - i
+        shares[i] = static_cast<double>(levels[255 - i]) / pixels;
+        if (levels[255 - i] > levels[255 - mode]) mode = i;
     }
     double separability;
     int t = thds2(shares, 256, &separability);

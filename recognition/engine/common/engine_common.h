@@ -3,7 +3,8 @@
  *
  *   Thresholding     binarizeByThreshold
  *   Otsu level       calcOtsuThreshold, calcOtsuStatsOfGray
- *   Shared helpers   engine_common::otsuScan, engine_common::grayHistogram
+ *   Shared helpers   engine_common::otsuScan, engine_common::countLevels,
+ *                    engine_common::grayHistogram
  *
  * Compiled into the engine (ENGINE_COMMON_IN_ENGINE: exported) and into the image library
  * (ENGINE_COMMON_IN_IMAGELIB: hidden, the library's own copy).
@@ -80,6 +81,11 @@ struct OtsuScan {
     double levelSum = 0;  // sum of i x share over levels 0..level
 };
 OtsuScan otsuScan(const double *shares, int count);
+
+// Adds the pixels of a block of an 8-bit image to counts: rows of width bytes, the first at
+// first, each the next stride bytes on.
+void countLevels(const unsigned char *first, int32_t stride, int32_t width, int32_t rows,
+                 uint64_t counts[256]);
 
 // The 256 shares of the grey levels of the width x height pixels of an 8-bit image whose
 // width and height are positive.

@@ -2,8 +2,10 @@
  * otsu_threshold.cpp: discriminant-analysis (Otsu) levels.
  *
  *   Of a histogram     calcOtsuThreshold, engine_common::otsuScan
- *   Of a grey image    calcOtsuStatsOfGray, engine_common::grayHistogram
+ *   Of a grey image    calcOtsuStatsOfGray, engine_common::grayHistogram,
+ *                      engine_common::countLevels
  */
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -38,12 +40,34 @@ OtsuScan otsuScan(const double *shares, int count) {
     return scan;
 }
 
-void grayHistogram(const CPict *grey, double shares[256]) {
-    size_t counts[256] = {};
-    const unsigned char *row = grey->data;
-    for (int32_t y = 0; y < grey->height; ++y, row += grey->cje) {
-        for (int32_t x = 0; x < grey->width; ++x) ++counts[row[x]];
+void countLevels(const unsigned char *first, int32_t stride, int32_t width, int32_t rows,
+                 uint64_t counts[256]) {
+    // Four interleaved tables, so runs of one level do not wait on one counter; folded into
+    // counts before any of them can overflow.
+    uint32_t part[4][256] = {};
+    const int32_t rowsPerFold = width > 0 ? std::max<int32_t>(1, (1 << 30) / width) : 1;
+    const unsigned char *row = first;
+    for (int32_t y = 0; y < rows; ++y, row += stride) {
+        int32_t x = 0;
+        for (; x + 4 <= width; x += 4) {
+            ++part[0][row[x]];
+            ++part[1][row[x + 1]];
+            ++part[2][row[x + 2]];
+            ++part[3][row[x + 3]];
+        }
+        for (; x < width; ++x) ++part[0][row[x]];
+        if ((y + 1) % rowsPerFold == 0 || y + 1 == rows) {
+            for (int i = 0; i < 256; ++i) {
+                counts[i] += uint64_t{part[0][i]} + part[1][i] + part[2][i] + part[3][i];
+                part[0][i] = part[1][i] = part[2][i] = part[3][i] = 0;
+            }
+        }
     }
+}
+
+void grayHistogram(const CPict *grey, double shares[256]) {
+    uint64_t counts[256] = {};
+    countLevels(grey->data, grey->cje, grey->width, grey->height, counts);
     const double pixels = static_cast<double>(grey->width) * static_cast<double>(grey->height);
     for (int i = 0; i < 256; ++i) shares[i] = static_cast<double>(counts[i]) / pixels;
 }

@@ -21,23 +21,22 @@ bool bitAt(const Pict &bin, int32_t x, int32_t y) {
 }
 
 TEST(BinarizeByThreshold, BlackAtOrBelowTheThreshold) {
-    // Row y holds the levels 0..255 shifted by y, so every threshold meets every level.
-    Pict grey = vqtest::makeGray(256, 3, [](int32_t x, int32_t y) { return (x + y) & 0xff; });
-    struct Case {
-        int16_t threshold;
-        int blackPerRow;
-    } cases[] = {{-1, 0}, {0, 1}, {127, 128}, {254, 255}, {255, 256}, {256, 256}, {-300, 0}};
-    for (const Case &c : cases) {
+    // Rows of 261 pixels (sixteen groups of 16 and five more) holding the levels 0..255
+    // shifted by the row, so every threshold meets every level in every position.
+    Pict grey = vqtest::makeGray(261, 3, [](int32_t x, int32_t y) { return (x + 7 * y) & 0xff; });
+    for (int16_t threshold : {-300, -1, 0, 1, 127, 128, 254, 255, 256, 32767}) {
         Pict bin = binaryLike(*grey, 0x5a);
-        binarizeByThreshold(grey.get(), bin.get(), c.threshold);
+        binarizeByThreshold(grey.get(), bin.get(), threshold);
         for (int32_t y = 0; y < 3; ++y) {
             int black = 0;
-            for (int32_t x = 0; x < 256; ++x) {
-                bool expected = ((x + y) & 0xff) <= c.threshold;
-                ASSERT_EQ(bitAt(bin, x, y), expected) << c.threshold << " at " << x << "," << y;
+            for (int32_t x = 0; x < 261; ++x) {
+                bool expected = ((x + 7 * y) & 0xff) <= threshold;
+                ASSERT_EQ(bitAt(bin, x, y), expected) << threshold << " at " << x << "," << y;
                 black += expected;
             }
-            EXPECT_EQ(black, c.blackPerRow);
+            const int levels = threshold < 0 ? 0 : threshold > 255 ? 256 : threshold + 1;
+            EXPECT_GE(black, levels);             // each level at least once per row
+            EXPECT_EQ(bin.row(y)[32] & 0x07, 0);  // bits past the width
         }
     }
 }
