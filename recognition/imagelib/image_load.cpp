@@ -30,43 +30,20 @@ bool isBinarizingMode(int16_t mode) {
     return mode == 2 || mode == 4 || mode == 5 || mode == 6 || mode == 7;
 }
 
-// Replaces the 8-bit pixels of pict with a 1-bit image made by the load mode's binarisation
-// (parameter as threshold or offset, mode argument 0). On failure pict is cleared.
-int16_t binarizeLoaded(CPict *pict, int16_t mode, int16_t parameter) {
-    CPict bin;
-    InitCPictInfo(&bin);
-    int16_t status = vi::binarizeGrayByMethod(pict, &bin, mode, parameter, 0);
+// Gives pict the pixels made from its own (releasing those): made's pixels, cje and height,
+// with the depth. When the making failed (status other than 1) both records are cleared.
+int16_t adoptPixels(CPict *pict, CPict *made, int16_t status, int16_t depth) {
     vi::imageFree(pict->data);
     pict->data = nullptr;
     if (status != VI_OK) {
-        ClearCPictInfo(&bin);
+        ClearCPictInfo(made);
         ClearCPictInfo(pict);
         return status;
     }
-    pict->data = bin.data;
-    pict->cje = bin.cje;
-    pict->height = bin.height;
-    pict->depth = 1;
-    return VI_OK;
-}
-
-// Replaces the 1-bit pixels of pict with grey ones (black 0, white 255). On failure pict is
-// cleared.
-int16_t widenLoaded(CPict *pict) {
-    CPict grey;
-    InitCPictInfo(&grey);
-    int16_t status = MakeGrayScaleDataFromBinData(pict, &grey);
-    vi::imageFree(pict->data);
-    pict->data = nullptr;
-    if (status != VI_OK) {
-        ClearCPictInfo(&grey);
-        ClearCPictInfo(pict);
-        return status;
-    }
-    pict->data = grey.data;
-    pict->cje = grey.cje;
-    pict->height = grey.height;
-    pict->depth = 8;
+    pict->data = made->data;
+    pict->cje = made->cje;
+    pict->height = made->height;
+    pict->depth = depth;
     return VI_OK;
 }
 
@@ -125,10 +102,14 @@ int16_t LoadImageFileProc(CPict *pict, int16_t mode, int16_t parameter) {
         ClearCPictInfo(pict);
         return status;
     }
+    CPict made;
+    InitCPictInfo(&made);
     if (binarizing && pict->depth == 8) {
-        status = binarizeLoaded(pict, mode, parameter);
+        // The binarisation of the mode's method code, with the parameter as threshold or offset.
+        status = vi::binarizeGrayByMethod(pict, &made, mode, parameter, 0);
+        status = adoptPixels(pict, &made, status, 1);
     } else if (mode == 1 && pict->depth == 1) {
-        status = widenLoaded(pict);
+        status = adoptPixels(pict, &made, MakeGrayScaleDataFromBinData(pict, &made), 8);
     }
     if (status != VI_OK) return status;
     clearRowPadding(pict);
@@ -152,22 +133,12 @@ int16_t CLLoadImageFileProc(CPict *pict, int16_t mode, int16_t parameter) {
     if (status == VI_OK && pict->depth == 8) {
         CPict bin;
         InitCPictInfo(&bin);
-        status = CLMakeBinDataFromGrayscaleData2(pict, &bin, parameter);
-        vi::imageFree(pict->data);
-        pict->data = nullptr;
-        if (status != VI_OK) {
-            ClearCPictInfo(&bin);
-            ClearCPictInfo(pict);
-            return status;
-        }
-        pict->data = bin.data;
-        pict->cje = bin.cje;
+        status = adoptPixels(pict, &bin, CLMakeBinDataFromGrayscaleData2(pict, &bin, parameter), 1);
+        if (status != VI_OK) return status;
         pict->width = bin.width;
-        pict->height = bin.height;
         pict->xres = bin.xres;
         pict->yres = bin.yres;
         pict->res = bin.res;
-        pict->depth = 1;
     }
     clearRowPadding(pict);
     return status;

@@ -32,6 +32,16 @@ int recordingCallback(int32_t phase, int32_t current, int32_t total) {
     return seen == g_script.stopAtCall ? g_script.answer : 1;
 }
 
+// The callback answers `answer` at the atCall-th call of phase; the operation then gives status
+// after reporting `steps` steps.
+struct RuleCase {
+    const char *name;
+    int32_t phase, atCall;
+    int answer;
+    int16_t status;
+    int steps;
+};
+
 class Progress : public testing::Test {
 protected:
     void SetUp() override {
@@ -81,19 +91,13 @@ TEST_F(Progress, ReportersPassTheLow16BitsOfTheAnswer) {
 
 TEST_F(Progress, JpegReaderRules) {
     const std::string path = cardFile();
-    struct Case {
-        const char *name;
-        int32_t phase, atCall;
-        int answer;
-        int16_t status;
-        int steps;
-    } cases[] = {
+    const RuleCase cases[] = {
         {"no stop", -1, 0, 1, VI_OK, 40},
         {"start answer ignored", VI_PROGRESS_START, 1, 0, VI_OK, 40},
         {"stop at the tenth step", VI_PROGRESS_STEP, 10, 5, 5, 10},
         {"end answer ignored", VI_PROGRESS_END, 1, 9, VI_OK, 40},
     };
-    for (const Case &c : cases) {
+    for (const RuleCase &c : cases) {
         g_script = Script{{}, c.phase, c.atCall, c.answer};
         vqtest::Pict pict;
         std::string name = path;
@@ -117,18 +121,12 @@ TEST_F(Progress, JpegWriterRules) {
     card->format = VI_FORMAT_JPEG;
     ASSERT_EQ(SaveImageFileProc(card.get()), VI_OK);
     const auto whole = std::filesystem::file_size(path);
-    struct Case {
-        const char *name;
-        int32_t phase, atCall;
-        int answer;
-        int16_t status;
-        int steps;
-    } cases[] = {
+    const RuleCase cases[] = {
         {"stop at the start", VI_PROGRESS_START, 1, 3, 3, 0},
         {"stop at the tenth step", VI_PROGRESS_STEP, 10, 5, 5, 10},
         {"end answer ignored", VI_PROGRESS_END, 1, 0, VI_OK, 40},
     };
-    for (const Case &c : cases) {
+    for (const RuleCase &c : cases) {
         g_script = Script{{}, c.phase, c.atCall, c.answer};
         EXPECT_EQ(SaveImageFileProc(card.get()), c.status) << c.name;
         EXPECT_EQ(count(VI_PROGRESS_STEP), c.steps) << c.name;
