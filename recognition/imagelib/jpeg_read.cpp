@@ -48,8 +48,9 @@ void readDensity(const jpeg_decompress_struct &cinfo, CPict *pict) {
         pict->xres = static_cast<int16_t>(cinfo.X_density);
         pict->yres = static_cast<int16_t>(cinfo.Y_density);
     } else if (cinfo.density_unit == 2) {
-        pict->xres = static_cast<int16_t>(cinfo.X_density * 2.54 + 0.5);
-        pict->yres = static_cast<int16_t>(cinfo.Y_density * 2.54 + 0.5);
+        // Truncated to 32 bits first: every density fits there, not always in 16.
+        pict->xres = static_cast<int16_t>(static_cast<int32_t>(cinfo.X_density * 2.54 + 0.5));
+        pict->yres = static_cast<int16_t>(static_cast<int32_t>(cinfo.Y_density * 2.54 + 0.5));
     }
     pict->res = pict->xres;
 }
