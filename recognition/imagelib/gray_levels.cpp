@@ -24,6 +24,7 @@ unsigned char grayFromRgb(int32_t red, int32_t green, int32_t blue) {
  *   out: table, 256 levels: entry i the grey level of palette entry i, 0 past the palette
  */
 void makePaletteGrayTable(const CPict *pict, int16_t table[256]) {
+    if (table == nullptr) return;
     int count = 0;
     if (pict != nullptr && pict->palette != nullptr && pict->palnum > 0) {
         count = pict->palnum < 256 ? pict->palnum : 256;
@@ -58,6 +59,7 @@ int16_t isGrayPalette(const CPict *pict) {
  *   in:  histogram, 256 shares
  */
 void findOccupiedGrayRange(VIGrayRange *range, const double histogram[256]) {
+    if (range == nullptr || histogram == nullptr) return;
     int first = -1;
     int last = -1;
     for (int i = 0; i < 256; ++i) {
