@@ -58,15 +58,12 @@ void numberFldList(FLD *head) {
  *   Return: 1; -111 with the fields copied so far in *dst
  */
 int copyFldList(const FLD *src, FLD **dst) {
-    if (dst == nullptr) return ENG_ERR_PARAM;
-    *dst = nullptr;
-    if (src == nullptr) return ENG_OK;
-    for (const FLD *f = src->Np; f != src; f = f->Np) {
-        FLD *copy = appendFld(dst);
+    return eng::copyIntoNoList(src, dst, [](const FLD *f, FLD **list) {
+        FLD *copy = appendFld(list);
         if (copy == nullptr) return ENG_ERR_MEMORY;
         eng::copyFldBody(copy, f);
-    }
-    return ENG_OK;
+        return ENG_OK;
+    });
 }
 
 /*
@@ -99,15 +96,7 @@ int copyFld(const FLD *fld, FLD **dst) {
  *   1. Copying a list onto itself leaves it as it is.
  */
 int copyFldListDeep(const FLD *src, FLD **dst) {
-    if (dst == nullptr) return ENG_ERR_PARAM;
-    if (src != nullptr && src == *dst) return ENG_OK;
-    freeFldList(dst);
-    if (src == nullptr) return ENG_OK;
-    for (const FLD *f = src->Np; f != src; f = f->Np) {
-        int status = copyFld(f, dst);
-        if (status != ENG_OK) return status;
-    }
-    return ENG_OK;
+    return eng::copyReplacing(src, dst, freeFldList, copyFld);
 }
 
 /* freeFldList: every field with what it owns, then the head; *list becomes null. */

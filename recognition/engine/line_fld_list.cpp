@@ -27,15 +27,12 @@ LINE_FLD *appendLineFld(LINE_FLD **list) {
  *   Return: 1; -111 with the lines copied so far in *dst
  */
 int copyLineFldListFlat(const LINE_FLD *src, LINE_FLD **dst) {
-    if (dst == nullptr) return ENG_ERR_PARAM;
-    *dst = nullptr;
-    if (src == nullptr) return ENG_OK;
-    for (const LINE_FLD *l = src->Np; l != src; l = l->Np) {
-        LINE_FLD *copy = appendLineFld(dst);
+    return eng::copyIntoNoList(src, dst, [](const LINE_FLD *l, LINE_FLD **list) {
+        LINE_FLD *copy = appendLineFld(list);
         if (copy == nullptr) return ENG_ERR_MEMORY;
         eng::copyLineBody(copy, l);
-    }
-    return ENG_OK;
+        return ENG_OK;
+    });
 }
 
 /*
@@ -63,15 +60,7 @@ int copyLineFld(const LINE_FLD *line, LINE_FLD **dst) {
  *   1. Copying a list onto itself leaves it as it is.
  */
 int copyLineFldList(const LINE_FLD *src, LINE_FLD **dst) {
-    if (dst == nullptr) return ENG_ERR_PARAM;
-    if (src != nullptr && src == *dst) return ENG_OK;
-    freeLineFldList(dst);
-    if (src == nullptr) return ENG_OK;
-    for (const LINE_FLD *l = src->Np; l != src; l = l->Np) {
-        int status = copyLineFld(l, dst);
-        if (status != ENG_OK) return status;
-    }
-    return ENG_OK;
+    return eng::copyReplacing(src, dst, freeLineFldList, copyLineFld);
 }
 
 /* freeLineFldList: every line with its character lists, then the head; *list becomes null. */

@@ -108,14 +108,7 @@ int appendRecgCopy(const RECG *recg, RECG **list) {
  *   Return: 1; -111 with the nodes copied so far in *dst
  */
 int copyRecgList(const RECG *src, RECG **dst) {
-    if (dst == nullptr) return ENG_ERR_PARAM;
-    *dst = nullptr;
-    if (src == nullptr) return ENG_OK;
-    for (const RECG *r = src->Np; r != src; r = r->Np) {
-        int status = appendRecgCopy(r, dst);
-        if (status != ENG_OK) return status;
-    }
-    return ENG_OK;
+    return eng::copyIntoNoList(src, dst, appendRecgCopy);
 }
 
 /*
@@ -127,15 +120,7 @@ int copyRecgList(const RECG *src, RECG **dst) {
  *   1. Assigning a list to itself leaves it as it is.
  */
 int assignRecgList(const RECG *src, RECG **dst) {
-    if (dst == nullptr) return ENG_ERR_PARAM;
-    if (src != nullptr && src == *dst) return ENG_OK;
-    freeRecgList(dst);
-    if (src == nullptr) return ENG_OK;
-    for (const RECG *r = src->Np; r != src; r = r->Np) {
-        int status = appendRecgCopy(r, dst);
-        if (status != ENG_OK) return status;
-    }
-    return ENG_OK;
+    return eng::copyReplacing(src, dst, freeRecgList, appendRecgCopy);
 }
 
 /*

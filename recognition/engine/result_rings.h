@@ -40,6 +40,35 @@ inline void copyRecgBody(RECG *dst, const RECG *src) {
 /* A RECG list head: box (-1, -1, -1, -1), PASS -1, no alternatives; null when no node. */
 RECG *makeRecgHead();
 
+/* copyOne(node, dst) for every node of src in order; the first status other than 1 ends it. */
+template <class Node, class CopyOne>
+int copyEach(const Node *src, Node **dst, CopyOne copyOne) {
+    if (src == nullptr) return ENG_OK;
+    for (const Node *n = src->Np; n != src; n = n->Np) {
+        const int status = copyOne(n, dst);
+        if (status != ENG_OK) return status;
+    }
+    return ENG_OK;
+}
+
+/* The flat copies: *dst starts as no list (it is not freed), then receives copies of src. */
+template <class Node, class CopyOne>
+int copyIntoNoList(const Node *src, Node **dst, CopyOne copyOne) {
+    if (dst == nullptr) return ENG_ERR_PARAM;
+    *dst = nullptr;
+    return copyEach(src, dst, copyOne);
+}
+
+/* The replacing copies: *dst is freed, then receives copies of src; a list copied onto
+ * itself stays as it is. */
+template <class Node, class CopyOne>
+int copyReplacing(const Node *src, Node **dst, void (*freeList)(Node **), CopyOne copyOne) {
+    if (dst == nullptr) return ENG_ERR_PARAM;
+    if (src != nullptr && src == *dst) return ENG_OK;
+    freeList(dst);
+    return copyEach(src, dst, copyOne);
+}
+
 }  // namespace eng
 
 #endif
