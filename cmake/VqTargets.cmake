@@ -94,3 +94,16 @@ function(vq_tool name)
     vq_warnings(${name})
     target_link_libraries(${name} PRIVATE ${A_LINK})
 endfunction()
+
+# vq_add_subfolders()
+#   Adds every subfolder of the current folder that has a CMakeLists.txt, in name order.
+function(vq_add_subfolders)
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *)
+    list(SORT children)
+    foreach(child IN LISTS children)
+        if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+           AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+endfunction()

@@ -1,0 +1,33 @@
+/*
+ * vq/foundation.h: the chief header of the framework foundation.
+ *
+ *   Logging and exceptions      ZQLog, ZQException (vq/zq_log.h, vq/zq_exception.h)
+ *   Dates                       ZQDate (vq/zq_date.h)
+ *   Versions, ids, digests      ZQVersion, ZQGuid, ZQHash
+ *   Product constants           ZQDeviceIds, ZQConstants
+ *   Integer arrays and ranges   ZQIntArrayUtility, ZQValueRange
+ *   Files and folders           ZQFile, ZQVessaroFileConstants
+ *   Threads and programs        ZQThread, ZQTask, ZQApp
+ *
+ * Every class is in namespace vq; class operations are static members.
+ */
+#ifndef VQ_FOUNDATION_H
+#define VQ_FOUNDATION_H
+
+#include "vq/zq_app.h"
+#include "vq/zq_constants.h"
+#include "vq/zq_date.h"
+#include "vq/zq_device_ids.h"
+#include "vq/zq_exception.h"
+#include "vq/zq_file.h"
+#include "vq/zq_guid.h"
+#include "vq/zq_hash.h"
+#include "vq/zq_int_array_utility.h"
+#include "vq/zq_log.h"
+#include "vq/zq_task.h"
+#include "vq/zq_thread.h"
+#include "vq/zq_value_range.h"
+#include "vq/zq_version.h"
+#include "vq/zq_vessaro_file_constants.h"
+
+#endif

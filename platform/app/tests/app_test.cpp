@@ -1,0 +1,49 @@
+// The program's terminate request, path, version and images by name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/app.h"
+
+namespace {
+
+namespace app = platform::app;
+
+TEST(App, TerminateRunsTheRegisteredHandlerOnly) {
+    app::requestTerminate();  // no handler: nothing happens
+    int calls = 0;
+    app::setTerminateHandler([&calls] { ++calls; });
+    app::requestTerminate();
+    EXPECT_EQ(calls, 1);
+    app::setTerminateHandler({});
+    app::requestTerminate();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(App, ProgramPathIsTheExecutableUnlessSet) {
+    EXPECT_EQ(std::filesystem::path(app::programPath()).filename(), "vq_platform_app_test");
+    app::setProgramPath("/opt/vq-3/bin/vq-3");
+    EXPECT_EQ(app::programPath(), "/opt/vq-3/bin/vq-3");
+    app::setProgramPath("");
+    EXPECT_EQ(std::filesystem::path(app::programPath()).filename(), "vq_platform_app_test");
+}
+
+TEST(App, VersionIsTheProjectVersion) {
+    EXPECT_EQ(app::programVersion(), VQ_EXPECTED_VERSION);
+}
+
+TEST(App, ImagesAreFoundByTheirRegisteredName) {
+    EXPECT_EQ(app::imageNamed("error_1"), nullptr);
+    app::registerImage("error_1", {0x89, 'P', 'N', 'G'});
+    auto image = app::imageNamed("error_1");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->name, "error_1");
+    EXPECT_EQ(image->bytes.size(), 4u);
+    app::registerImage("error_1", {1});
+    EXPECT_EQ(app::imageNamed("error_1")->bytes.size(), 1u);
+    EXPECT_EQ(image->bytes.size(), 4u);  // a handed-out image stays as it was
+    app::clearImages();
+    EXPECT_EQ(app::imageNamed("error_1"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+/*
+ * platform/process.h: starting programs without a shell.
+ *
+ *   Starting          spawnDetached, spawnAfterDelay
+ *   Running           runAndCapture, CapturedRun
+ *
+ * A program is always started from its path and a list of arguments (posix_spawn, or exec
+ * after fork), never from a command text: no argument is ever read by a shell. The program's
+ * first argument (argv[0]) is its path; the arguments given follow it.
+ */
+#ifndef PLATFORM_PROCESS_H
+#define PLATFORM_PROCESS_H
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/export.h"
+
+namespace platform::process {
+
+/*
+ * spawnDetached: starts the program with the caller's environment, working folder and
+ * standard streams, and returns at once.
+ *   (1) Throws std::system_error when the program cannot be started (missing, not executable).
+ *   (2) The exit status is collected in the background and never read, so no finished child
+ *       lingers in the process table.
+ */
+VQ_PLATFORM_API void spawnDetached(const std::string &program,
+                                   const std::vector<std::string> &arguments);
+
+/* What a captured run gives back. */
+struct CapturedRun {
+    std::vector<uint8_t> output; /* every byte the program wrote to its standard output */
+    int status = 0;              /* its wait status, as waitpid reports it */
+};
+
+/*
+ * runAndCapture: runs the program to its end in the given working folder (the caller's when
+ * empty), with its standard output read through a pipe and its standard error inherited.
+ *   (1) Throws std::system_error when the program cannot be started (a missing working folder
+ *       included).
+ */
+VQ_PLATFORM_API CapturedRun runAndCapture(const std::string &program,
+                                          const std::vector<std::string> &arguments,
+                                          const std::string &workingFolder);
+
+/*
+ * spawnAfterDelay: starts the program after the delay, from a helper process that outlives the
+ * caller, so a program can stop and be started again.
+ *   (1) The helper is a fork of the caller that keeps only the standard streams open, leaves
+ *       the caller's session, waits and then replaces itself with the program.
+ *   (2) Throws std::system_error when the program is not an executable file or the helper
+ *       cannot be made; a failure of the later start is not reported.
+ */
+VQ_PLATFORM_API void spawnAfterDelay(const std::string &program,
+                                     const std::vector<std::string> &arguments,
+                                     std::chrono::milliseconds delay);
+
+}  // namespace platform::process
+
+#endif

@@ -1,0 +1,27 @@
+/*
+ * spawn_arguments.h: the argument vector of a started program (private to the process layer).
+ */
+#ifndef PLATFORM_SPAWN_ARGUMENTS_H
+#define PLATFORM_SPAWN_ARGUMENTS_H
+
+#include <string>
+#include <vector>
+
+namespace platform::process {
+
+// argv for exec: the program path, the arguments, a terminating null. The pointers refer to
+// the strings given, which must outlive the vector.
+inline std::vector<char *> argumentVector(const std::string &program,
+                                          const std::vector<std::string> &arguments) {
+    std::vector<char *> argv;
+    argv.reserve(arguments.size() + 2);
+    argv.push_back(const_cast<char *>(program.c_str()));
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+}  // namespace platform::process
+
+#endif

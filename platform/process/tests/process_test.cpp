@@ -1,0 +1,73 @@
+// Starting programs without a shell.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "platform/process.h"
+
+namespace {
+
+namespace process = platform::process;
+
+std::string home() {
+    return std::getenv("HOME");
+}
+
+// Waits (up to a generous bound, not a timing test) until the path exists.
+bool appears(const std::string &path) {
+    for (int i = 0; i < 1000; ++i) {
+        if (std::filesystem::exists(path)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST(Process, CapturesTheOutputBytesAndTheStatus) {
+    process::CapturedRun run = process::runAndCapture("/usr/bin/printf", {"a%sb\\x93", "-"}, "");
+    EXPECT_EQ(run.output, (std::vector<uint8_t>{'a', '-', 'b', 0x93}));
+    EXPECT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    EXPECT_EQ(WEXITSTATUS(process::runAndCapture("/bin/false", {}, "").status), 1);
+}
+
+TEST(Process, ArgumentsReachTheProgramUnread) {
+    // A shell would expand these; the program must see them as they are.
+    process::CapturedRun run =
+        process::runAndCapture("/usr/bin/printf", {"%s|", "$HOME", "a b", "`id`;", "*"}, "");
+    EXPECT_EQ(std::string(run.output.begin(), run.output.end()), "$HOME|a b|`id`;|*|");
+}
+
+TEST(Process, RunsInTheWorkingFolder) {
+    std::string folder = std::filesystem::canonical(home()).string();
+    process::CapturedRun run = process::runAndCapture("/bin/pwd", {}, folder);
+    EXPECT_EQ(std::string(run.output.begin(), run.output.end()), folder + "\n");
+    EXPECT_THROW(process::runAndCapture("/bin/pwd", {}, folder + "/missing"), std::system_error);
+}
+
+TEST(Process, AProgramThatCannotStartThrows) {
+    EXPECT_THROW(process::runAndCapture("/no/such/program", {}, ""), std::system_error);
+    EXPECT_THROW(process::spawnDetached("/no/such/program", {}), std::system_error);
+    EXPECT_THROW(process::spawnAfterDelay("/no/such/program", {}, std::chrono::milliseconds(0)),
+                 std::system_error);
+}
+
+TEST(Process, DetachedProgramsRun) {
+    std::string marker = home() + "/detached";
+    process::spawnDetached("/usr/bin/touch", {marker});
+    EXPECT_TRUE(appears(marker));
+}
+
+TEST(Process, DelayedStartRunsAfterTheCallReturns) {
+    std::string marker = home() + "/delayed";
+    process::spawnAfterDelay("/usr/bin/touch", {marker}, std::chrono::milliseconds(300));
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_TRUE(appears(marker));
+}
+
+}  // namespace

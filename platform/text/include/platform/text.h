@@ -1,0 +1,70 @@
+/*
+ * platform/text.h: text conversions on ICU.
+ *
+ *   Code pages        CodePage, encode, decode
+ *   Unicode forms     toUtf16, fromUtf16, toUpper
+ *
+ * Text is UTF-8 everywhere in the system; these functions move it to and from the Windows code
+ * pages that files and devices use (932 Shift_JIS, 936 GBK, 950 Big5) and to the UTF-16 code
+ * units that character-level text rules work on. Every conversion is strict: a character the
+ * target cannot hold, or bytes that are not valid in the source, make the whole conversion
+ * fail, never a silent substitute.
+ */
+#ifndef PLATFORM_TEXT_H
+#define PLATFORM_TEXT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/export.h"
+
+namespace platform::text {
+
+/* The Windows code pages the system reads and writes. */
+enum class CodePage {
+    ShiftJis, /* code page 932: Shift_JIS with the NEC and IBM extensions */
+    Gbk,      /* code page 936: simplified Chinese */
+    Big5,     /* code page 950: traditional Chinese */
+};
+
+/*
+ * encode: UTF-8 text in the code page.
+ *   (1) Returns nothing when the text is not valid UTF-8 or holds a character the code page
+ *       has no code for. The empty text gives no bytes.
+ */
+VQ_PLATFORM_API std::optional<std::vector<uint8_t>> encode(std::string_view utf8, CodePage page);
+
+/*
+ * decode: bytes of the code page as UTF-8 text.
+ *   (1) Returns nothing when a byte sequence is not valid in the code page (a lead byte
+ *       without its trail byte included). A NUL byte is decoded as U+0000; callers that stop
+ *       at the first NUL cut the bytes first.
+ */
+VQ_PLATFORM_API std::optional<std::string> decode(const uint8_t *bytes, size_t length,
+                                                  CodePage page);
+VQ_PLATFORM_API std::optional<std::string> decode(const std::vector<uint8_t> &bytes, CodePage page);
+
+/*
+ * toUtf16: UTF-8 text as UTF-16 code units; nothing when the text is not valid UTF-8.
+ */
+VQ_PLATFORM_API std::optional<std::u16string> toUtf16(std::string_view utf8);
+
+/*
+ * fromUtf16: UTF-16 code units as UTF-8 text; nothing when a surrogate is unpaired.
+ */
+VQ_PLATFORM_API std::optional<std::string> fromUtf16(std::u16string_view utf16);
+
+/*
+ * toUpper: the text in upper case by Unicode's full case mapping, without a locale's special
+ * rules ("straße" gives "STRASSE"). Text that is not valid UTF-8 has only its ASCII letters
+ * raised.
+ */
+VQ_PLATFORM_API std::string toUpper(std::string_view utf8);
+
+}  // namespace platform::text
+
+#endif

@@ -1,0 +1,35 @@
+// UTF-16 forms and upper case.
+#include <gtest/gtest.h>
+
+#include "platform/text.h"
+
+namespace {
+
+TEST(UnicodeForms, Utf16RoundTrip) {
+    const std::string texts[] = {"", "abc", "名刺", "ｱｲｳ", "😀a"};
+    for (const std::string &text : texts) {
+        std::optional<std::u16string> units = platform::text::toUtf16(text);
+        ASSERT_TRUE(units) << text;
+        EXPECT_EQ(platform::text::fromUtf16(*units), text);
+    }
+    EXPECT_EQ(platform::text::toUtf16("😀")->size(), 2u);
+    EXPECT_EQ(*platform::text::toUtf16("名"), u"名");
+}
+
+TEST(UnicodeForms, MalformedInputFails) {
+    EXPECT_EQ(platform::text::toUtf16("\xE5\x90"), std::nullopt);      // cut short
+    EXPECT_EQ(platform::text::toUtf16("\xED\xA0\x80"), std::nullopt);  // a surrogate
+    std::u16string lone(1, char16_t(0xD800));
+    EXPECT_EQ(platform::text::fromUtf16(lone), std::nullopt);
+}
+
+TEST(UnicodeForms, UpperCase) {
+    EXPECT_EQ(platform::text::toUpper("img_1.jpg"), "IMG_1.JPG");
+    EXPECT_EQ(platform::text::toUpper("straße"), "STRASSE");
+    EXPECT_EQ(platform::text::toUpper("ａｂｃ名刺"), "ＡＢＣ名刺");
+    EXPECT_EQ(platform::text::toUpper(""), "");
+    // Not UTF-8: ASCII letters raised, other bytes kept.
+    EXPECT_EQ(platform::text::toUpper("a\xFFz"), "A\xFFZ");
+}
+
+}  // namespace

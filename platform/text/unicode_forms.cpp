@@ -1,0 +1,68 @@
+/*
+ * unicode_forms.cpp: UTF-8, UTF-16 and case.
+ *
+ *   Unicode forms     toUtf16, fromUtf16, toUpper
+ */
+#include <unicode/ustring.h>
+
+#include <climits>
+
+#include "platform/text.h"
+
+namespace platform::text {
+
+std::optional<std::u16string> toUtf16(std::string_view utf8) {
+    if (utf8.empty()) return std::u16string();
+    if (utf8.size() > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+    // A UTF-8 text never needs more UTF-16 units than it has bytes.
+    std::u16string out(utf8.size(), u'\0');
+    int32_t written = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(out.data(), static_cast<int32_t>(out.size()), &written, utf8.data(),
+                  static_cast<int32_t>(utf8.size()), &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    out.resize(static_cast<size_t>(written));
+    return out;
+}
+
+std::optional<std::string> fromUtf16(std::u16string_view utf16) {
+    if (utf16.empty()) return std::string();
+    if (utf16.size() > static_cast<size_t>(INT32_MAX / 3)) return std::nullopt;
+    // Each UTF-16 unit gives at most 3 UTF-8 bytes (a pair gives 4 for 2 units).
+    std::string out(utf16.size() * 3, '\0');
+    int32_t written = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &written, utf16.data(),
+                static_cast<int32_t>(utf16.size()), &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    out.resize(static_cast<size_t>(written));
+    return out;
+}
+
+std::string toUpper(std::string_view utf8) {
+    std::optional<std::u16string> units = toUtf16(utf8);
+    if (!units) {
+        std::string raised(utf8);
+        for (char &c : raised) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
+        return raised;
+    }
+    if (units->empty()) return std::string();
+    // Full case mapping can lengthen a text (ß gives SS); ask for the length first when needed.
+    std::u16string upper(units->size() + 16, u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = u_strToUpper(upper.data(), static_cast<int32_t>(upper.size()), units->data(),
+                                  static_cast<int32_t>(units->size()), "", &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        upper.assign(static_cast<size_t>(length), u'\0');
+        status = U_ZERO_ERROR;
+        length = u_strToUpper(upper.data(), length, units->data(),
+                              static_cast<int32_t>(units->size()), "", &status);
+    }
+    if (U_FAILURE(status)) return std::string(utf8);
+    upper.resize(static_cast<size_t>(length));
+    return fromUtf16(upper).value_or(std::string(utf8));
+}
+
+}  // namespace platform::text
