@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +55,17 @@ TEST(Words, AMissingDictionaryGivesNothingAndItsReason) {
     std::optional<std::vector<Word>> words = platform::words::tokenize("山田");
     ASSERT_TRUE(words);
     EXPECT_EQ(readings(*words), "山田=ヤマダ ");
+}
+
+TEST(Words, ADictionaryNotInUtf8IsRefused) {
+    // Debian's EUC-JP build of the same dictionary, which the UTF-8 one depends on.
+    const std::string folder = "/var/lib/mecab/dic/ipadic";
+    if (!std::filesystem::exists(folder + "/sys.dic")) GTEST_SKIP() << folder << " is missing";
+    platform::words::setDictionaryFolder(folder);
+    EXPECT_EQ(platform::words::tokenize("山田"), std::nullopt);
+    EXPECT_NE(platform::words::lastError().find("not in UTF-8"), std::string::npos)
+        << platform::words::lastError();
+    platform::words::setDictionaryFolder(std::nullopt);
 }
 
 TEST(Words, ThreadsShareTheDictionary) {
