@@ -10,8 +10,8 @@
  */
 #include <algorithm>
 
-#include "provisional_hex_dump.h"
 #include "vq/zq_base_tarvik_telegram.h"
+#include "vq/zq_string.h"
 
 namespace vq {
 namespace {
@@ -43,7 +43,7 @@ std::string ZQBaseTarvikTelegram::logDump(std::span<const uint8_t> bytes) {
     // A card image runs to megabytes: mask only what the dump shows, plus one byte so that the
     // dump still marks the bytes it leaves out.
     size_t shown = std::min(bytes.size(), static_cast<size_t>(kLogDumpLimit) + 1);
-    return provisionalHexDump(maskedForLog(bytes.first(shown)), kLogDumpLimit);
+    return ZQString::dump(maskedForLog(bytes.first(shown)), kLogDumpLimit);
 }
 
 }  // namespace vq

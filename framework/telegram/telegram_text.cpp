@@ -3,7 +3,7 @@
  *
  *   Numbers in text    leadingInt32, isDecimalNumber
  *   Fields of a line   splitAt
- *   Characters         characterCount, characterAt, firstCharacters
+ *   Characters         characterCount, characterAt
  */
 #include "telegram_text.h"
 
@@ -62,15 +62,6 @@ char16_t characterAt(std::string_view text, size_t index) {
     std::optional<std::u16string> units = platform::text::toUtf16(text);
     if (!units || index >= units->size()) return 0;
     return (*units)[index];
-}
-
-std::string firstCharacters(std::string_view text, size_t count) {
-    std::optional<std::u16string> units = platform::text::toUtf16(text);
-    if (!units || units->size() <= count) return std::string(text);
-    size_t keep = count;
-    if (keep > 0 && (*units)[keep - 1] >= 0xD800 && (*units)[keep - 1] <= 0xDBFF) --keep;
-    return platform::text::fromUtf16(std::u16string_view(*units).substr(0, keep))
-        .value_or(std::string());
 }
 
 }  // namespace vq::telegramtext

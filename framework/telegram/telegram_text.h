@@ -3,10 +3,10 @@
  *
  *   Numbers in text    leadingInt32, isDecimalNumber
  *   Fields of a line   splitAt
- *   Characters         characterCount, characterAt, firstCharacters
+ *   Characters         characterCount, characterAt
  *
- * Characters are counted in UTF-16 code units, as the platform's character-level text rules
- * count them; the texts handled here (serial numbers) are ASCII in practice.
+ * Characters are counted in UTF-16 code units, as ZQString counts them; the texts handled here
+ * (serial numbers) are ASCII in practice.
  */
 #ifndef VQ_TELEGRAM_TEXT_H
 #define VQ_TELEGRAM_TEXT_H
@@ -36,10 +36,6 @@ size_t characterCount(std::string_view text);
 
 /* characterAt: the UTF-16 unit at index; 0 when there is none. */
 char16_t characterAt(std::string_view text, size_t index);
-
-/* firstCharacters: the first count UTF-16 units of the text (a cut inside a surrogate pair
- * drops the pair's first half), the whole text when it is not longer. */
-std::string firstCharacters(std::string_view text, size_t count);
 
 }  // namespace vq::telegramtext
 

@@ -14,6 +14,7 @@
 
 #include "settings_fields.h"
 #include "telegram_text.h"
+#include "vq/zq_string.h"
 #include "vq/zq_tarvik_response_telegrams.h"
 
 namespace vq {
@@ -37,7 +38,7 @@ bool ZQXR00SearchResponseTelegram::initWithBytes(std::span<const uint8_t> bytes)
     if (!initWithResult(bytes, responseCode_) || !holds(bytes, 38)) return false;
     std::string serial = getString(bytes, 12, kSerialWidth).value_or(std::string());
     if (telegramtext::characterCount(serial) >= kSerialLength + 1) {
-        serial = telegramtext::firstCharacters(serial, kSerialLength);
+        serial = ZQString::substring(serial, 0, kSerialLength);
     }
     serialNumber_ = std::move(serial);
     ipAddress_ = getIpAddress(bytes, 32);
@@ -57,7 +58,7 @@ bool ZQXR02ConnectResponseTelegram::initWithBytes(std::span<const uint8_t> bytes
             frontImagePosition_ = front;
             backImagePosition_ = back;
         }
-        serial = telegramtext::firstCharacters(serial, kSerialLength);
+        serial = ZQString::substring(serial, 0, kSerialLength);
     }
     serialNumber_ = std::move(serial);
     deviceName_ = getString(bytes, 32, settingsfields::kDeviceNameWidth).value_or(std::string());
