@@ -6,6 +6,7 @@
  *   Writing           insert, update, remove
  *   Reading           selectAll, selectOneBySerialNumber, selectOneByDeviceName, countByDeviceId
  */
+#include "dao_reads.h"
 #include "record_values.h"
 #include "vq/zq_device_management.h"
 
@@ -64,27 +65,21 @@ void ZQDeviceManagementDao::remove(const ZQDeviceManagementData &record) {
 }
 
 std::vector<ZQDeviceManagementData> ZQDeviceManagementDao::selectAll() {
-    std::vector<ZQDeviceManagementData> records;
-    for (const SQLiteRow &row : db_->executeReadAll("select * from device_management;")) {
-        records.push_back(mapping(row));
-    }
-    return records;
+    return records::allRecords(*db_, "select * from device_management;", {}, &mapping);
 }
 
 std::optional<ZQDeviceManagementData> ZQDeviceManagementDao::selectOneBySerialNumber(
     const std::string &serialNumber) {
-    std::optional<SQLiteRow> row = db_->executeReadOne(
-        "select * from device_management where serial_number = ? limit 1;", {serialNumber});
-    if (!row) return std::nullopt;
-    return mapping(*row);
+    return records::firstRecord(*db_,
+                                "select * from device_management where serial_number = ? limit 1;",
+                                {serialNumber}, &mapping);
 }
 
 std::optional<ZQDeviceManagementData> ZQDeviceManagementDao::selectOneByDeviceName(
     const std::string &deviceName) {
-    std::optional<SQLiteRow> row = db_->executeReadOne(
-        "select * from device_management where device_name = ? limit 1;", {deviceName});
-    if (!row) return std::nullopt;
-    return mapping(*row);
+    return records::firstRecord(*db_,
+                                "select * from device_management where device_name = ? limit 1;",
+                                {deviceName}, &mapping);
 }
 
 int64_t ZQDeviceManagementDao::countByDeviceId(int64_t deviceId) {

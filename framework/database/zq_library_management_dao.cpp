@@ -7,22 +7,14 @@
  *   Reading           selectAll, selectOneByLibraryId, selectOneByLibraryName, selectOneByPath,
  *                     maxDisplayNumber
  */
+#include "dao_reads.h"
 #include "record_values.h"
 #include "vq/zq_library_stock.h"
 
 namespace vq {
-namespace {
 
+using records::firstRecord;
 using records::orNull;
-
-std::optional<ZQLibraryManagementData> firstRecord(ZQSQLite &db, const char *sql,
-                                                   const OptionalText &key) {
-    std::optional<SQLiteRow> row = db.executeReadOne(sql, {orNull(key)});
-    if (!row) return std::nullopt;
-    return ZQLibraryManagementDao::mapping(*row);
-}
-
-}  // namespace
 
 ZQLibraryManagementDao::ZQLibraryManagementDao(std::shared_ptr<ZQSQLite> database)
     : db_(std::move(database)) {}
@@ -69,30 +61,27 @@ void ZQLibraryManagementDao::remove(const ZQLibraryManagementData &record) {
 }
 
 std::vector<ZQLibraryManagementData> ZQLibraryManagementDao::selectAll() {
-    std::vector<ZQLibraryManagementData> records;
-    for (const SQLiteRow &row :
-         db_->executeReadAll("select * from library_management order by display_order;")) {
-        records.push_back(mapping(row));
-    }
-    return records;
+    return records::allRecords(*db_, "select * from library_management order by display_order;", {},
+                               &mapping);
 }
 
 std::optional<ZQLibraryManagementData> ZQLibraryManagementDao::selectOneByLibraryId(
     const OptionalText &libraryId) {
     return firstRecord(*db_, "select * from library_management where library_id = ? limit 1;",
-                       libraryId);
+                       {orNull(libraryId)}, &mapping);
 }
 
 std::optional<ZQLibraryManagementData> ZQLibraryManagementDao::selectOneByLibraryName(
     const OptionalText &name) {
     return firstRecord(*db_, "select * from library_management where library_name = ? limit 1;",
-                       name);
+                       {orNull(name)}, &mapping);
 }
 
 std::optional<ZQLibraryManagementData> ZQLibraryManagementDao::selectOneByPath(
     const OptionalText &path) {
-    return firstRecord(
-        *db_, "select * from library_management where upper(path) = upper(?) limit 1;", path);
+    return firstRecord(*db_,
+                       "select * from library_management where upper(path) = upper(?) limit 1;",
+                       {orNull(path)}, &mapping);
 }
 
 int64_t ZQLibraryManagementDao::maxDisplayNumber() {

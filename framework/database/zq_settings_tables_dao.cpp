@@ -6,6 +6,7 @@
  *   Serial numbers    ZQSerialNumbersDao: createTable, mapping, selectAll, insert, remove
  *   Keyed settings    ZQCommonSettingsDao: createTable, select, insert, update, remove
  */
+#include "dao_reads.h"
 #include "record_values.h"
 #include "vq/zq_settings_tables.h"
 
@@ -44,9 +45,7 @@ void ZQSystemSettingsDao::update(const ZQSystemSettingsData &record) {
 }
 
 std::optional<ZQSystemSettingsData> ZQSystemSettingsDao::selectOne() {
-    std::optional<SQLiteRow> row = db_->executeReadOne("select * from system_settings;");
-    if (!row) return std::nullopt;
-    return mapping(*row);
+    return records::firstRecord(*db_, "select * from system_settings;", {}, &mapping);
 }
 
 ZQSerialNumbersDao::ZQSerialNumbersDao(std::shared_ptr<ZQSQLite> database)
@@ -65,13 +64,10 @@ ZQSerialNumberData ZQSerialNumbersDao::mapping(const SQLiteRow &row) {
 }
 
 std::vector<ZQSerialNumberData> ZQSerialNumbersDao::selectAll() {
-    std::vector<ZQSerialNumberData> records;
-    for (const SQLiteRow &row :
-         db_->executeReadAll("select         *       from         serial_numbers       order by    "
-                             "     serial_number;")) {
-        records.push_back(mapping(row));
-    }
-    return records;
+    return records::allRecords(
+        *db_,
+        "select         *       from         serial_numbers       order by         serial_number;",
+        {}, &mapping);
 }
 
 void ZQSerialNumbersDao::insert(const ZQSerialNumberData &record) {

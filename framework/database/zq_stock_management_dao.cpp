@@ -9,22 +9,14 @@
  * Every read joins the path of the stock's library as library_path; a stock whose library
  * has no row reads with a null libraryPath.
  */
+#include "dao_reads.h"
 #include "record_values.h"
 #include "vq/zq_library_stock.h"
 
 namespace vq {
-namespace {
 
+using records::firstRecord;
 using records::orNull;
-
-std::optional<ZQStockManagementData> firstRecord(ZQSQLite &db, const char *sql,
-                                                 const SQLiteParams &params) {
-    std::optional<SQLiteRow> row = db.executeReadOne(sql, params);
-    if (!row) return std::nullopt;
-    return ZQStockManagementDao::mapping(*row);
-}
-
-}  // namespace
 
 ZQStockManagementDao::ZQStockManagementDao(std::shared_ptr<ZQSQLite> database)
     : db_(std::move(database)) {}
@@ -81,17 +73,14 @@ void ZQStockManagementDao::removeByLibraryId(const OptionalText &libraryId) {
 
 std::vector<ZQStockManagementData> ZQStockManagementDao::selectByLibraryId(
     const OptionalText &libraryId) {
-    std::vector<ZQStockManagementData> records;
-    for (const SQLiteRow &row : db_->executeReadAll(
-             "select         stock_management.*,         library_management.path as library_path   "
-             "    from         stock_management           left outer join library_management on    "
-             "         library_management.library_id = stock_management.library_id       where     "
-             "    stock_management.library_id = ?       order by         "
-             "stock_management.display_order;",
-             {orNull(libraryId)})) {
-        records.push_back(mapping(row));
-    }
-    return records;
+    return records::allRecords(
+        *db_,
+        "select         stock_management.*,         library_management.path as library_path   "
+        "    from         stock_management           left outer join library_management on    "
+        "         library_management.library_id = stock_management.library_id       where     "
+        "    stock_management.library_id = ?       order by         "
+        "stock_management.display_order;",
+        {orNull(libraryId)}, &mapping);
 }
 
 std::optional<ZQStockManagementData> ZQStockManagementDao::selectOne(const OptionalText &stockId) {
@@ -101,7 +90,7 @@ std::optional<ZQStockManagementData> ZQStockManagementDao::selectOne(const Optio
         "from         stock_management           left outer join library_management on             "
         "library_management.library_id = stock_management.library_id       where         "
         "stock_management.stock_id = ?;",
-        {orNull(stockId)});
+        {orNull(stockId)}, &mapping);
 }
 
 std::optional<ZQStockManagementData> ZQStockManagementDao::selectOneByStockName(
@@ -113,7 +102,7 @@ std::optional<ZQStockManagementData> ZQStockManagementDao::selectOneByStockName(
         "library_management.library_id = stock_management.library_id       where         "
         "stock_management.library_id = ? and         stock_management.stock_name = ?       limit "
         "1;",
-        {orNull(libraryId), orNull(stockName)});
+        {orNull(libraryId), orNull(stockName)}, &mapping);
 }
 
 int64_t ZQStockManagementDao::maxDisplayNumber(const OptionalText &libraryId) {

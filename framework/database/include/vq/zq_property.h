@@ -7,7 +7,7 @@
  * Records of the framework (device, library, stock and settings records, the card record)
  * are shared between threads: the daemon's controller threads update a device record while
  * the inter-process server reads it. Each property is read and replaced atomically; a record
- * as a whole is not locked. Small plain values live in a std::atomic, the others behind a
+ * as a whole is not locked. Flags and integers live in a std::atomic, the others behind a
  * lock of their own.
  */
 #ifndef VQ_ZQ_PROPERTY_H
@@ -15,11 +15,12 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
+
+#include "platform/guarded.h"
 
 namespace vq {
 
@@ -27,32 +28,26 @@ namespace vq {
 using OptionalText = std::optional<std::string>;
 using OptionalInteger = std::optional<int64_t>;
 
+/* Texts, lists and other values: behind a lock of their own (platform::Guarded), copyable. */
 template <typename T>
 class Property {
 public:
     Property() = default;
-    Property(T value) : value_(std::move(value)) {}
-    Property(const Property &other) : value_(other.get()) {}
+    Property(T value) { value_.set(std::move(value)); }
+    Property(const Property &other) { value_.set(other.get()); }
     Property &operator=(const Property &other) {
-        if (this != &other) set(other.get());
+        if (this != &other) value_.set(other.get());
         return *this;
     }
 
     /* get: a copy of the value. */
-    T get() const {
-        std::lock_guard<std::mutex> hold(lock_);
-        return value_;
-    }
+    T get() const { return value_.get(); }
 
     /* set: replaces the value. */
-    void set(T value) {
-        std::lock_guard<std::mutex> hold(lock_);
-        value_ = std::move(value);
-    }
+    void set(T value) { value_.set(std::move(value)); }
 
 private:
-    mutable std::mutex lock_;
-    T value_{};
+    platform::Guarded<T> value_;
 };
 
 /* Flags and integers: one atomic word, no lock. */

@@ -121,8 +121,8 @@ public:
      * ("ATTACH DATABASE ? AS ?", both bound).
      *   (1) The name must match [A-Za-z_][A-Za-z0-9_]*; any other raises code 13
      *       "データベースの連結に失敗しました。" with the name as appendix.
-     *   (2) A failing attach (a schema name already in use, too many attached files) raises code 4
-     *       "データベースの連結に失敗しました。".
+     *   (2) A failing attach (a schema name already in use, too many attached files) raises
+     *       code 4 "データベースの連結に失敗しました。".
      */
     void attach(const std::string &path, const std::string &name);
 
