@@ -12,15 +12,12 @@
 #include <cstring>
 
 #include "image_alloc.h"
+#include "record_helpers.h"
 #include "vktimgio.h"
 
-namespace {
+using vi::pixelBytes;
 
-// Bytes of pixel data of a record, 0 when its geometry is not positive.
-size_t pixelBytes(const CPict *p) {
-    if (p->cje <= 0 || p->height <= 0) return 0;
-    return static_cast<size_t>(p->cje) * static_cast<size_t>(p->height);
-}
+namespace {
 
 // Palette index used for the row padding of an 8-bit palette image: the first entry with the
 // greatest red + green + blue, 255 when no entry has a sum above 0.
@@ -81,7 +78,7 @@ int16_t CreateNewImageToCPictInfo(CPict *pict) {
     int32_t cje = CalculateCje(pict->width, pict->depth);
     if (cje <= 0) return VI_ERR_PARAM;
     pict->cje = cje;
-    pict->data = static_cast<unsigned char *>(vi::imageCalloc(pixelBytes(pict), 1));
+    pict->data = vi::allocatePixels(cje, pict->height);
     return pict->data == nullptr ? VI_ERR_MEMORY : VI_OK;
 }
 
@@ -129,7 +126,7 @@ int16_t CheckCPictParameter(const CPict *pict) {
  * VICopyCPictToCPict
  *   in:  src
  *   out: dst, cleared first
- *   Return: 1, or -111 when memory runs out
+ *   Return: 1, or -111 when memory runs out; -132 for a null record
  * Notes:
  *   1. Every field is copied; dst's filename becomes null.
  *   2. The palette is copied for depths other than 1 and 24 when the source has at least one
@@ -138,6 +135,7 @@ int16_t CheckCPictParameter(const CPict *pict) {
  *   4. Copying a record onto itself changes nothing.
  */
 int16_t VICopyCPictToCPict(const CPict *src, CPict *dst) {
+    if (src == nullptr || dst == nullptr) return VI_ERR_PARAM;
     if (src == dst) return VI_OK;
     ClearCPictInfo(dst);
     *dst = *src;
@@ -151,16 +149,13 @@ int16_t VICopyCPictToCPict(const CPict *src, CPict *dst) {
         if (dst->data == nullptr) return VI_ERR_MEMORY;
         std::memcpy(dst->data, src->data, bytes);
     }
-    if (src->depth != 1 && src->depth != 24 && src->palette != nullptr && src->palnum >= 1) {
-        dst->palette = static_cast<PaletteEntry *>(
-            vi::imageCalloc(static_cast<size_t>(src->palnum), sizeof(PaletteEntry)));
+    if (src->depth != 1 && src->depth != 24 && vi::hasPalette(src)) {
+        dst->palette = vi::copyPalette(src->palette, src->palnum);
         if (dst->palette == nullptr) {
             vi::imageFree(dst->data);
             dst->data = nullptr;
             return VI_ERR_MEMORY;
         }
-        std::memcpy(dst->palette, src->palette,
-                    static_cast<size_t>(src->palnum) * sizeof(PaletteEntry));
     }
     return VI_OK;
 }

@@ -3,9 +3,16 @@
  *
  *   The image record            CPict, PaletteEntry, file format codes
  *   Status codes                VI_OK ... VI_ERR_SKEW_TOO_SMALL
+ *   Geometry records            VIRect, VIPoint
  *   Record operations           InitCPictInfo, ClearCPictInfo, CreateNewImageToCPictInfo,
  *                               CalculateCje, CheckCPictParameter, VICopyCPictToCPict,
  *                               VISearchColorFromPalette, VIFreeMemory, clearRowPadding
+ *
+ * The other exports, one header each by concern, are included at the end:
+ *   vktimgio_files.h     probing, loading and saving files; the progress callback
+ *   vktimgio_convert.h   depth and colour conversion, black-and-white inversion, grey levels
+ *   vktimgio_binarize.h  global, threshold and card binarisation; binarisation by method
+ *   vktimgio_geometry.h  cut-outs and pasting
  *
  * Every operation of the library works on CPict records; pixel buffers, palettes and file
  * names handed out come from the allocation wrappers (vktalloc9.h), so any library of the
@@ -61,6 +68,20 @@ typedef struct CPict {
     int16_t page;          /* page to load, 1-based */
 } CPict;
 
+/* A rectangle in pixels, all four sides inclusive. */
+typedef struct VIRect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+} VIRect;
+
+/* A pixel position. */
+typedef struct VIPoint {
+    int32_t x;
+    int32_t y;
+} VIPoint;
+
 /* File format codes. */
 enum {
     VI_FORMAT_NONE = 0,      /* built in memory */
@@ -108,5 +129,10 @@ VKTIMGIO_API void clearRowPadding(CPict *pict);
 #ifdef __cplusplus
 }
 #endif
+
+#include "vktimgio_binarize.h"
+#include "vktimgio_convert.h"
+#include "vktimgio_files.h"
+#include "vktimgio_geometry.h"
 
 #endif

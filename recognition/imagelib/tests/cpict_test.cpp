@@ -152,6 +152,8 @@ TEST(CPict, CopyIsDeepAndDropsFileName) {
     EXPECT_EQ(dst.palette[1].blue, 6);
     EXPECT_EQ(dst.palnum, 2);
     ASSERT_EQ(VICopyCPictToCPict(&dst, &dst), VI_OK);  // onto itself: unchanged
+    EXPECT_EQ(VICopyCPictToCPict(nullptr, &dst), VI_ERR_PARAM);
+    EXPECT_EQ(VICopyCPictToCPict(&src, nullptr), VI_ERR_PARAM);
     EXPECT_EQ(dst.data[3], 77);
 
     // A 24-bit source keeps palnum but never passes a palette on.

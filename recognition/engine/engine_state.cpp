@@ -1,0 +1,39 @@
+/*
+ * engine_state.cpp: the engine frame's process-wide state.
+ *
+ *   Kept lists      pageRuledLines, keptRuledLinesB, keptRuledLinesC, segKeptRecgList,
+ *                   eng::clearKeptLists
+ *   Line tangents   lineTanTable, initLineTanTable
+ */
+#include <cmath>
+#include <numbers>
+
+#include "engine_state.h"
+
+RuledLinePair pageRuledLines = {nullptr, nullptr};
+RuledLinePair keptRuledLinesB = {nullptr, nullptr};
+RuledLinePair keptRuledLinesC = {nullptr, nullptr};
+RECG *segKeptRecgList = nullptr;
+double lineTanTable[LINE_TAN_ENTRIES];
+
+namespace eng {
+
+FrameState frame;
+
+void clearKeptLists() {
+    pageRuledLines = {nullptr, nullptr};
+    keptRuledLinesB = {nullptr, nullptr};
+    keptRuledLinesC = {nullptr, nullptr};
+    segKeptRecgList = nullptr;
+}
+
+}  // namespace eng
+
+/*
+ * initLineTanTable: entry i = tan(i degrees) for i = 0 to 40; entry 0 is exactly 0.
+ */
+void initLineTanTable(void) {
+    for (int i = 0; i < LINE_TAN_ENTRIES; ++i) {
+        lineTanTable[i] = std::tan(i * std::numbers::pi / 180.0);
+    }
+}

@@ -1,0 +1,21 @@
+/*
+ * lifecycle.h: private helpers of the engine's start.
+ *
+ *   eng::dictionaryPaths
+ */
+#ifndef ENOMEN_LIFECYCLE_H
+#define ENOMEN_LIFECYCLE_H
+
+#include <array>
+#include <string>
+
+namespace eng {
+
+constexpr int kDictionaryPathCount = 14;
+
+/* The fourteen dictionary paths of a data folder ("./" for null), one "/" between. */
+std::array<std::string, kDictionaryPathCount> dictionaryPaths(const char *folder);
+
+}  // namespace eng
+
+#endif

@@ -1,0 +1,227 @@
+/*
+ * pools.cpp: the engine's eight node pools.
+ *
+ *   Set-up and release   initNodePools, freeAllNodePools, initRunNodePool,
+ *                        freeEngineRunNodePool, freeBoxNodePool, freeContourNodePool,
+ *                        freeContourPointPool, freeFldPool, freeLineFldPool, freeRecgPool,
+ *                        freeRuledLinePool
+ *   Taking a node        allocEngineRunNode, allocBoxNode, allocContourNode,
+ *                        allocContourPointNode, allocFld, allocLineFld, allocRecg,
+ *                        allocRuledLineNode
+ *   Returning a node     freeEngineRunNode, freeBoxNode, freeContourNode,
+ *                        freeContourPointNode, freeFld, freeLineFld, freeRecg,
+ *                        freeRuledLineNode
+ *   Owned lists          freeBoxList, freeContourPointList
+ *   Private              eng::enginePoolStats
+ */
+#include "enomen.h"
+#include "pool_stats.h"
+#include "ring_list.h"
+
+namespace {
+
+using RunSegPool = eng::NodePool<RUN_SEG, &RUN_SEG::next>;
+using BoxPool = eng::NodePool<COMP_BOX, &COMP_BOX::next>;
+using ContourPool = eng::NodePool<CONTOUR, &CONTOUR::next>;
+using ContourPointPool = eng::NodePool<CONTOUR_PT, &CONTOUR_PT::next>;
+using FldPool = eng::NodePool<FLD, &FLD::Np>;
+using LineFldPool = eng::NodePool<LINE_FLD, &LINE_FLD::Np>;
+using RecgPool = eng::NodePool<RECG, &RECG::Np>;
+using RuledLinePool = eng::NodePool<RULED_LINE, &RULED_LINE::next>;
+
+// Nodes per block, initial table entries, table growth.
+RunSegPool runSegPool({300, 10, 10});
+BoxPool boxPool({300, 10, 3});
+ContourPool contourPool({300, 10, 3});
+ContourPointPool contourPointPool({300, 10, 3});
+FldPool fldPool({30, 2, 3});
+LineFldPool lineFldPool({30, 2, 2});
+RecgPool recgPool({30, 2, 2});
+RuledLinePool ruledLinePool({30, 2, 2});
+
+using BoxRing = eng::Ring<COMP_BOX, &COMP_BOX::next, &COMP_BOX::prev>;
+using PointRing = eng::Ring<CONTOUR_PT, &CONTOUR_PT::next, &CONTOUR_PT::prev>;
+
+}  // namespace
+
+namespace eng {
+
+PoolStats enginePoolStats(EnginePool pool) {
+    switch (pool) {
+        case EnginePool::RunSeg:
+            return runSegPool.stats();
+        case EnginePool::Box:
+            return boxPool.stats();
+        case EnginePool::Contour:
+            return contourPool.stats();
+        case EnginePool::ContourPoint:
+            return contourPointPool.stats();
+        case EnginePool::Fld:
+            return fldPool.stats();
+        case EnginePool::LineFld:
+            return lineFldPool.stats();
+        case EnginePool::Recg:
+            return recgPool.stats();
+        case EnginePool::RuledLine:
+            return ruledLinePool.stats();
+    }
+    return {};
+}
+
+}  // namespace eng
+
+/*
+ * initNodePools: every pool's parameters to their defaults and its state to empty.
+ * Notes:
+ *   1. Blocks a pool still holds are not released: call freeAllNodePools first.
+ */
+void initNodePools(void) {
+    runSegPool.reset();
+    boxPool.reset();
+    contourPool.reset();
+    contourPointPool.reset();
+    fldPool.reset();
+    lineFldPool.reset();
+    recgPool.reset();
+    ruledLinePool.reset();
+}
+
+/* freeAllNodePools: releases the eight pools in the order of their kinds. */
+void freeAllNodePools(void) {
+    freeEngineRunNodePool();
+    freeBoxNodePool();
+    freeContourNodePool();
+    freeContourPointPool();
+    freeFldPool();
+    freeLineFldPool();
+    freeRecgPool();
+    freeRuledLinePool();
+}
+
+/*
+ * initRunNodePool: a fresh run-segment pool for one labelling run.
+ *   Return: 1; -111 no memory for the block table (the pool is then empty)
+ * Notes:
+ *   1. A pool holding a table is released first, so nodes of an earlier run are gone.
+ */
+int initRunNodePool(void) {
+    if (runSegPool.hasTable()) runSegPool.release();
+    return runSegPool.makeTable() ? ENG_OK : ENG_ERR_MEMORY;
+}
+
+void freeEngineRunNodePool(void) {
+    runSegPool.release();
+}
+void freeBoxNodePool(void) {
+    boxPool.release();
+}
+void freeContourNodePool(void) {
+    contourPool.release();
+}
+void freeContourPointPool(void) {
+    contourPointPool.release();
+}
+void freeFldPool(void) {
+    fldPool.release();
+}
+void freeLineFldPool(void) {
+    lineFldPool.release();
+}
+void freeRecgPool(void) {
+    recgPool.release();
+}
+void freeRuledLinePool(void) {
+    ruledLinePool.release();
+}
+
+RUN_SEG *allocEngineRunNode(void) {
+    return runSegPool.take();
+}
+COMP_BOX *allocBoxNode(void) {
+    return boxPool.take();
+}
+CONTOUR *allocContourNode(void) {
+    return contourPool.take();
+}
+CONTOUR_PT *allocContourPointNode(void) {
+    return contourPointPool.take();
+}
+FLD *allocFld(void) {
+    return fldPool.take();
+}
+LINE_FLD *allocLineFld(void) {
+    return lineFldPool.take();
+}
+RECG *allocRecg(void) {
+    return recgPool.take();
+}
+RULED_LINE *allocRuledLineNode(void) {
+    return ruledLinePool.take();
+}
+
+void freeEngineRunNode(RUN_SEG *node) {
+    if (node != nullptr) runSegPool.give(node);
+}
+
+/* freeBoxNode: releases the side block (FREE) and the member list, then the box. */
+void freeBoxNode(COMP_BOX *node) {
+    if (node == nullptr) return;
+    FREE(node->sideBlock, 8);
+    node->sideBlock = nullptr;
+    freeBoxList(&node->memberList);
+    boxPool.give(node);
+}
+
+/* freeContourNode: releases the point list, then the contour. */
+void freeContourNode(CONTOUR *node) {
+    if (node == nullptr) return;
+    freeContourPointList(&node->points);
+    contourPool.give(node);
+}
+
+void freeContourPointNode(CONTOUR_PT *node) {
+    if (node != nullptr) contourPointPool.give(node);
+}
+
+/* freeFld: releases the lines, deleted pieces, deleted fields and sub-fields, then the field. */
+void freeFld(FLD *node) {
+    if (node == nullptr) return;
+    freeLineFldList(&node->Lp);
+    freeRecgList(&node->delp);
+    freeFldList(&node->delfld);
+    freeFldList(&node->subfld);
+    fldPool.give(node);
+}
+
+/* freeLineFld: releases both character lists, then the line. */
+void freeLineFld(LINE_FLD *node) {
+    if (node == nullptr) return;
+    freeRecgList(&node->Rp);
+    freeRecgList(&node->Rrp);
+    lineFldPool.give(node);
+}
+
+/* freeRecg: returns the node alone; its alternatives are not followed. */
+void freeRecg(RECG *node) {
+    if (node != nullptr) recgPool.give(node);
+}
+
+void freeRuledLineNode(RULED_LINE *node) {
+    if (node != nullptr) ruledLinePool.give(node);
+}
+
+/*
+ * freeBoxList
+ *   in/out: list, a box list; null or a null head does nothing; set to null
+ */
+void freeBoxList(COMP_BOX **list) {
+    BoxRing::freeAll(list, freeBoxNode);
+}
+
+/*
+ * freeContourPointList
+ *   in/out: list, a point list; null or a null head does nothing; set to null
+ */
+void freeContourPointList(CONTOUR_PT **list) {
+    PointRing::freeAll(list, freeContourPointNode);
+}

@@ -1,0 +1,118 @@
+/*
+ * provisional.cpp: stand-ins for the later stages the engine frame calls.
+ *
+ *   Classifier dictionaries   loadTemplateDics, freeTemplateDics, loadCeClassifier,
+ *                             freeCeClassifier, initEngClassifier, freeEngClassifier,
+ *                             freeSpellDic
+ *   Postal dictionaries       openPostalDics, closePostalDics
+ *   Parameter defaults        initRuledLineParams, initFormTemplateOffsets,
+ *                             initFormTemplateParams, initTransformSearchParams,
+ *                             initLayoutParams, initVLayoutParams, initHCharSegParams,
+ *                             initVCharSegParams
+ *   Field layout              layoutOneField
+ *   Result history            keptResultCellStruct
+ *
+ * PROVISIONAL: the issues that build the classifiers, the post-correction, the image
+ * preparation, the ruled lines, the layout, the segmentation and the result history replace
+ * these bodies piece by piece. Until then each loader only checks that the files it will read
+ * can be opened (so a missing dictionary gives its status) and keeps nothing; the initialisers
+ * and the field layout do nothing, and there is no result history.
+ */
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "enomen.h"
+#include "stage_services.h"
+
+namespace {
+
+bool canOpen(const std::string &path) {
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
+
+// ENG_OK when every path can be opened, else -121.
+template <class... Paths>
+int openAll(const Paths &...paths) {
+    return (canOpen(paths) && ...) ? ENG_OK : ENG_ERR_OPEN;
+}
+
+}  // namespace
+
+int loadTemplateDics(const char *red, const char *yellow, const char *green, const char *blue,
+                     const char *purple, const char *deepblue, const char *redspl,
+                     const char *yellowspl, const char *greenspl, const char *const *,
+                     const char *const *, int, const char *, const char *, const char *,
+                     const char *, int) {
+    for (const char *p :
+         {red, yellow, green, blue, purple, deepblue, redspl, yellowspl, greenspl}) {
+        if (p == nullptr) return ENG_ERR_OPEN;
+    }
+    // The second-opinion table lies beside the red dictionary.
+    const std::string redPath = red;
+    const size_t nameLength = std::strlen("quorv10red.lin");
+    const std::string folder =
+        redPath.size() >= nameLength ? redPath.substr(0, redPath.size() - nameLength) : "";
+    return openAll(std::string(red), std::string(yellow), std::string(green), std::string(blue),
+                   std::string(purple), std::string(deepblue), std::string(redspl),
+                   std::string(yellowspl), std::string(greenspl), folder + "KwCharTbl.dat");
+}
+
+int freeTemplateDics(void) {
+    return ENG_OK;
+}
+
+int loadCeClassifier(const char *folder) {
+    if (folder == nullptr) return ENG_ERR_OPEN;
+    const std::string base = std::string(folder) + "/";
+    return openAll(base + "quorv10gold_ce.lin", base + "ceNSB.dic", base + "ceCharTbl.dat");
+}
+
+void freeCeClassifier(void) {}
+
+int initEngClassifier(const char *dictionary, const char *const *, int, const char *,
+                      const char *) {
+    if (dictionary == nullptr) return ENG_ERR_OPEN;
+    return openAll(std::string(dictionary));
+}
+
+void freeEngClassifier(void) {}
+
+int freeSpellDic(void) {
+    return ENG_OK;
+}
+
+int openPostalDics(const char *folder) {
+    if (folder == nullptr) return ENG_ERR_OPEN;
+    if (std::strlen(folder) > ENG_MAX_FOLDER_LENGTH) return ENG_NOTHING;
+    std::string base = folder;
+    if (base.empty() || base.back() != '/') base += '/';
+    for (const char *name :
+         {"tesq_zip_b.dic", "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic",
+          "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
+        if (!canOpen(base + name)) return ENG_ERR_OPEN;
+    }
+    return ENG_OK;
+}
+
+void closePostalDics(void) {}
+
+void initRuledLineParams(void) {}
+void initFormTemplateOffsets(void) {}
+void initFormTemplateParams(void) {}
+void initTransformSearchParams(void) {}
+void initLayoutParams(void) {}
+void initVLayoutParams(void) {}
+void initHCharSegParams(void) {}
+void initVCharSegParams(void) {}
+
+int layoutOneField(FLD *, CPict *, RuledLinePair *) {
+    return ENG_OK;
+}
+
+const CellStruct *keptResultCellStruct(void) {
+    return nullptr;
+}

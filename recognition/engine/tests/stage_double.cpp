@@ -1,0 +1,123 @@
+// A double of the later stages the engine frame calls (in place of provisional.cpp).
+#include "stage_double.h"
+
+#include "stage_services.h"
+
+namespace stagedouble {
+
+Double &state() {
+    static Double d;
+    return d;
+}
+
+void reset() {
+    state() = Double{};
+}
+
+}  // namespace stagedouble
+
+namespace {
+
+void log(const char *name) {
+    stagedouble::state().calls.emplace_back(name);
+}
+
+}  // namespace
+
+int loadTemplateDics(const char *red, const char *yellow, const char *green, const char *blue,
+                     const char *purple, const char *deepblue, const char *redspl,
+                     const char *yellowspl, const char *greenspl,
+                     const char *const *systemTemplates, const char *const *systemLeaves,
+                     int systemCount, const char *learned, const char *learnedLeaves,
+                     const char *sequence, const char *folder, int level) {
+    log("loadTemplateDics");
+    auto &d = stagedouble::state();
+    d.templatePaths = {red,    yellow,    green,    blue,    purple,        deepblue,
+                       redspl, yellowspl, greenspl, learned, learnedLeaves, sequence};
+    d.templateFolder = folder;
+    if (systemTemplates != nullptr || systemLeaves != nullptr || systemCount != 0 || level != 3) {
+        d.calls.emplace_back("unexpected loadTemplateDics arguments");
+    }
+    return d.templateResult;
+}
+
+int freeTemplateDics(void) {
+    log("freeTemplateDics");
+    return 1;
+}
+
+int loadCeClassifier(const char *folder) {
+    log("loadCeClassifier");
+    stagedouble::state().ceFolder = folder;
+    return stagedouble::state().ceResult;
+}
+
+void freeCeClassifier(void) {
+    log("freeCeClassifier");
+}
+
+int initEngClassifier(const char *dictionary, const char *const *systemLearned,
+                      int systemLearnedCount, const char *userLearned, const char *sequence) {
+    log("initEngClassifier");
+    auto &d = stagedouble::state();
+    d.engPaths = {dictionary, userLearned, sequence};
+    if (systemLearned != nullptr || systemLearnedCount != 0) {
+        d.calls.emplace_back("unexpected initEngClassifier arguments");
+    }
+    return d.engResult;
+}
+
+void freeEngClassifier(void) {
+    log("freeEngClassifier");
+}
+
+int freeSpellDic(void) {
+    log("freeSpellDic");
+    return 1;
+}
+
+int openPostalDics(const char *folder) {
+    log("openPostalDics");
+    stagedouble::state().postalFolder = folder;
+    return stagedouble::state().postalResult;
+}
+
+void closePostalDics(void) {
+    log("closePostalDics");
+}
+
+void initRuledLineParams(void) {
+    log("initRuledLineParams");
+}
+void initFormTemplateOffsets(void) {
+    log("initFormTemplateOffsets");
+}
+void initFormTemplateParams(void) {
+    log("initFormTemplateParams");
+}
+void initTransformSearchParams(void) {
+    log("initTransformSearchParams");
+}
+void initLayoutParams(void) {
+    log("initLayoutParams");
+}
+void initVLayoutParams(void) {
+    log("initVLayoutParams");
+}
+void initHCharSegParams(void) {
+    log("initHCharSegParams");
+}
+void initVCharSegParams(void) {
+    log("initVCharSegParams");
+}
+
+int layoutOneField(FLD *fld, CPict *, RuledLinePair *pageLines) {
+    log("layoutOneField");
+    stagedouble::state().layoutLines = pageLines;
+    fld->mode.letterDir = 77;  // a layout may change the mode; setOneField restores it
+    return stagedouble::state().layoutResult;
+}
+
+const CellStruct *keptResultCellStruct(void) {
+    return stagedouble::state().keptCells;
+}

@@ -1,0 +1,33 @@
+// A double of the later stages the engine frame calls, linked in place of provisional.cpp:
+// every call is logged, and each loader returns what the test sets.
+#ifndef ENOMEN_STAGE_DOUBLE_H
+#define ENOMEN_STAGE_DOUBLE_H
+
+#include <string>
+#include <vector>
+
+#include "enomen_records.h"
+
+namespace stagedouble {
+
+struct Double {
+    int templateResult = 1;
+    int ceResult = 1;
+    int engResult = 1;
+    int postalResult = 1;
+    int layoutResult = 1;
+    std::vector<std::string> calls;          // names of the functions called, in order
+    std::vector<std::string> templatePaths;  // the twelve paths given to loadTemplateDics
+    std::vector<std::string> engPaths;       // dictionary, user learned, sequence file
+    std::string ceFolder, postalFolder, templateFolder;
+    RuledLinePair *layoutLines = nullptr;  // what layoutOneField was handed
+    CellStruct *keptCells = nullptr;       // what keptResultCellStruct returns
+};
+
+// The double's state; reset() before each test.
+Double &state();
+void reset();
+
+}  // namespace stagedouble
+
+#endif

@@ -1,0 +1,44 @@
+/*
+ * format_codecs.h: the readers and writers of the file formats, and the table through which
+ * the probe, the loader and the saver reach them.
+ *
+ * Each format brings a probe (fills the header fields of the record named by its filename and
+ * sets format to its own code; 1 or a failure status), a reader (the whole image in a reader
+ * mode: 0 as stored, 1 grey; 1 or a failure status) and a writer (1 or a failure status). A
+ * format whose reader or writer is not built yet has null entries and is skipped.
+ */
+#ifndef VKTIMGIO_FORMAT_CODECS_H
+#define VKTIMGIO_FORMAT_CODECS_H
+
+#include <cstdint>
+
+#include "vktimgio.h"
+
+namespace vi {
+
+using ProbeFunc = int16_t (*)(CPict *pict);
+using ReadFunc = int16_t (*)(CPict *pict, int16_t mode);
+using WriteFunc = int16_t (*)(const CPict *pict);
+
+struct FormatCodec {
+    int16_t format;
+    ProbeFunc probe;
+    ReadFunc read;
+    WriteFunc write;
+};
+
+// The codec of a format code; null for a code without one.
+const FormatCodec *findFormatCodec(int16_t format);
+
+// The format codes in the order LookImageInfo tries their probes.
+inline constexpr int16_t kProbeOrder[] = {VI_FORMAT_BMP, VI_FORMAT_TIFF, VI_FORMAT_JPEG,
+                                          VI_FORMAT_PNG, VI_FORMAT_SUNRASTER};
+
+// JPEG (jpeg_read.cpp, jpeg_write.cpp).
+int16_t jpegProbe(CPict *pict);
+int16_t jpegRead(CPict *pict, int16_t mode);
+int16_t jpegWrite(const CPict *pict);
+
+}  // namespace vi
+
+#endif

@@ -1,0 +1,35 @@
+/*
+ * format_table.cpp: the table of file-format readers and writers.
+ *
+ *   vi::findFormatCodec
+ *
+ * One row per format code. Formats whose codecs are not built yet keep null entries: their
+ * probes are skipped and loading or saving them gives -131.
+ */
+#include "format_codecs.h"
+
+namespace vi {
+
+namespace {
+
+constexpr FormatCodec kCodecs[] = {
+    {VI_FORMAT_SUNRASTER, nullptr, nullptr, nullptr},
+    {VI_FORMAT_TIFF, nullptr, nullptr, nullptr},
+    {VI_FORMAT_BMP, nullptr, nullptr, nullptr},
+    {VI_FORMAT_JPEG, jpegProbe, jpegRead, jpegWrite},
+    {VI_FORMAT_DIB, nullptr, nullptr, nullptr},
+    {VI_FORMAT_PNG, nullptr, nullptr, nullptr},
+    {VI_FORMAT_BITDUMP, nullptr, nullptr, nullptr},
+    {VI_FORMAT_BYTEDUMP, nullptr, nullptr, nullptr},
+};
+
+}  // namespace
+
+const FormatCodec *findFormatCodec(int16_t format) {
+    for (const FormatCodec &codec : kCodecs) {
+        if (codec.format == format) return &codec;
+    }
+    return nullptr;
+}
+
+}  // namespace vi

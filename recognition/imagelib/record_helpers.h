@@ -1,0 +1,61 @@
+/*
+ * record_helpers.h: small record operations shared by the library's sources.
+ */
+#ifndef VKTIMGIO_RECORD_HELPERS_H
+#define VKTIMGIO_RECORD_HELPERS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "image_alloc.h"
+#include "vktimgio.h"
+
+namespace vi {
+
+// Bytes of a cje x height pixel buffer, 0 when either is not positive.
+inline size_t pixelBytes(int32_t cje, int32_t height) {
+    if (cje <= 0 || height <= 0) return 0;
+    return static_cast<size_t>(cje) * static_cast<size_t>(height);
+}
+
+inline size_t pixelBytes(const CPict *p) {
+    return pixelBytes(p->cje, p->height);
+}
+
+inline bool hasPalette(const CPict *p) {
+    return p->palette != nullptr && p->palnum > 0;
+}
+
+// A zero-filled pixel buffer of cje x height bytes from the image allocator; null when no memory.
+inline unsigned char *allocatePixels(int32_t cje, int32_t height) {
+    size_t bytes = pixelBytes(cje, height);
+    if (bytes == 0) return nullptr;
+    return static_cast<unsigned char *>(imageCalloc(bytes, 1));
+}
+
+// A copy of count palette entries from the image allocator; null when no memory.
+inline PaletteEntry *copyPalette(const PaletteEntry *palette, int16_t count) {
+    if (palette == nullptr || count <= 0) return nullptr;
+    auto *copy =
+        static_cast<PaletteEntry *>(imageCalloc(static_cast<size_t>(count), sizeof(PaletteEntry)));
+    if (copy != nullptr) {
+        std::memcpy(copy, palette, static_cast<size_t>(count) * sizeof(PaletteEntry));
+    }
+    return copy;
+}
+
+// Gives dst the size and resolutions of src at a depth and row length (pixels untouched).
+inline void copyGeometry(const CPict *src, CPict *dst, int16_t depth, int32_t cje) {
+    dst->width = src->width;
+    dst->cje = cje;
+    dst->height = src->height;
+    dst->depth = depth;
+    dst->xres = src->xres;
+    dst->yres = src->yres;
+    dst->res = src->res;
+}
+
+}  // namespace vi
+
+#endif

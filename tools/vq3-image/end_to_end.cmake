@@ -1,0 +1,34 @@
+# Runs vq3-makecard and vq3-image as a person would and checks what they print.
+# Variables: MAKECARD, IMAGE (the programs), WORK (a scratch folder).
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+function(expect_run expected_rc pattern)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL expected_rc)
+        message(FATAL_ERROR "${ARGN}: exit ${rc}, expected ${expected_rc}\n${out}${err}")
+    endif()
+    if(NOT "${out}${err}" MATCHES "${pattern}")
+        message(FATAL_ERROR "${ARGN}: output does not match '${pattern}':\n${out}${err}")
+    endif()
+endfunction()
+
+expect_run(0 "wrote .*card.jpg: 430 x 260"
+    ${MAKECARD} ${WORK}/card.jpg --width 430 --height 260 --dpi 120)
+expect_run(0 "format: +4 \\(JPEG\\).*width: +430.*height: +260.*depth: +24.*120 x 120 dpi"
+    ${IMAGE} probe ${WORK}/card.jpg)
+expect_run(0 "wrote .*grey.jpg: 430 x 260, depth 8, format 4"
+    ${IMAGE} convert ${WORK}/card.jpg ${WORK}/grey.jpg --depth 8)
+expect_run(0 "depth: +8"
+    ${IMAGE} probe ${WORK}/grey.jpg)
+expect_run(0 "wrote .*back.jpg: 430 x 260, depth 24"
+    ${IMAGE} convert ${WORK}/grey.jpg ${WORK}/back.jpg --depth 24)
+foreach(method 5 6 7)
+    expect_run(0 "method ${method}, parameter [0-9]+: [1-9][0-9]* black pixels.*depth 1, format 4"
+        ${IMAGE} binarise ${WORK}/card.jpg ${WORK}/bw${method}.jpg --method ${method})
+endforeach()
+expect_run(1 "cannot be opened \\(status -121\\)" ${IMAGE} probe ${WORK}/absent.jpg)
+expect_run(1 "unsupported .*\\(status -131\\)"
+    ${IMAGE} convert ${WORK}/card.jpg ${WORK}/x.out --depth 8 --format 42)
+expect_run(2 "usage:" ${IMAGE} binarise ${WORK}/card.jpg ${WORK}/x.jpg --method 3)
+expect_run(2 "usage:" ${IMAGE})

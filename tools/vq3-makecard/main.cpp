@@ -1,0 +1,63 @@
+/*
+ * vq3-makecard: writes a synthetic colour business card as a JPEG file, a sample input for
+ * vq3-image and the benchmarks.
+ *
+ *   vq3-makecard OUT [--width W] [--height H] [--dpi D] [--seed S] [--quality Q]
+ *
+ * Defaults: a 600-dpi card of 2150 x 1300 pixels, seed 1, quality 90.
+ */
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "synthetic_images.h"
+#include "vktimgio.h"
+
+namespace {
+
+int usage() {
+    std::fputs(
+        "usage: vq3-makecard OUT [--width W] [--height H] [--dpi D] [--seed S] "
+        "[--quality Q]\n",
+        stderr);
+    return 2;
+}
+
+bool parsePositive(std::string_view text, int &value) {
+    const char *end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && value > 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2 || argc % 2 != 0) return usage();
+    int width = 2150, height = 1300, dpi = 600, seed = 1, quality = 90;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string_view name = argv[i];
+        int *target = name == "--width"     ? &width
+                      : name == "--height"  ? &height
+                      : name == "--dpi"     ? &dpi
+                      : name == "--seed"    ? &seed
+                      : name == "--quality" ? &quality
+                                            : nullptr;
+        if (target == nullptr || !parsePositive(argv[i + 1], *target)) return usage();
+    }
+    if (width > 20000 || height > 20000 || dpi > 32767 || quality > 100) return usage();
+    vqtest::Pict card = vqtest::makeColorCard(width, height, static_cast<int16_t>(dpi),
+                                              static_cast<uint32_t>(seed));
+    std::string path = argv[1];
+    card->filename = path.data();
+    card->format = VI_FORMAT_JPEG;
+    card->quality = static_cast<int16_t>(quality);
+    const int status = SaveImageFileProc(card.get());
+    card->filename = nullptr;
+    if (status != VI_OK) {
+        std::fprintf(stderr, "vq3-makecard: %s: cannot write (status %d)\n", path.c_str(), status);
+        return 1;
+    }
+    std::printf("wrote %s: %d x %d colour card at %d dpi\n", path.c_str(), width, height, dpi);
+    return 0;
+}
