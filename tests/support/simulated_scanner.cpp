@@ -88,48 +88,31 @@ struct SimulatedScanner::Connection {
 /* ---- steps ---- */
 
 SimStep SimStep::pause(std::chrono::milliseconds duration) {
-    SimStep step;
-    step.kind = Kind::pause;
-    step.pauseFor = duration;
-    return step;
+    return {.kind = Kind::pause, .pauseFor = duration};
 }
 
 SimStep SimStep::wrongNumber(std::string number) {
-    SimStep step;
-    step.kind = Kind::wrongNumber;
-    step.number = std::move(number);
-    return step;
+    return {.kind = Kind::wrongNumber, .number = std::move(number)};
 }
 
 SimStep SimStep::wrongIdentifier() {
-    SimStep step;
-    step.kind = Kind::wrongIdentifier;
-    return step;
+    return {.kind = Kind::wrongIdentifier};
 }
 
 SimStep SimStep::closeMidBody() {
-    SimStep step;
-    step.kind = Kind::closeMidBody;
-    return step;
+    return {.kind = Kind::closeMidBody};
 }
 
 SimStep SimStep::hugeBody() {
-    SimStep step;
-    step.kind = Kind::hugeBody;
-    return step;
+    return {.kind = Kind::hugeBody};
 }
 
 SimStep SimStep::raw(std::vector<uint8_t> bytes) {
-    SimStep step;
-    step.kind = Kind::raw;
-    step.bytes = std::move(bytes);
-    return step;
+    return {.kind = Kind::raw, .bytes = std::move(bytes)};
 }
 
 SimStep SimStep::close() {
-    SimStep step;
-    step.kind = Kind::close;
-    return step;
+    return {.kind = Kind::close};
 }
 
 /* ---- life ---- */

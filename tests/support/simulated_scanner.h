@@ -112,8 +112,8 @@ struct SimStep {
     };
     Kind kind = Kind::answer;
     std::chrono::milliseconds pauseFor{0};
-    std::string number;          // wrongNumber: the number the reply carries
-    std::vector<uint8_t> bytes;  // raw: the bytes sent
+    std::string number{};          // wrongNumber: the number the reply carries
+    std::vector<uint8_t> bytes{};  // raw: the bytes sent
 
     /* The reply to the request. */
     static SimStep answer() { return {}; }
