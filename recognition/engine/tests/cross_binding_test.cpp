@@ -75,7 +75,9 @@ TEST(CrossBinding, TheEngineImportsNoneOfThem) {
     ASSERT_TRUE(eng.count("labelComponentBoxes") == 0 && eng.count("MRotation90") == 1);
     for (const char *name : kShared) {
         auto it = eng.find(name);
-        if (it != eng.end()) EXPECT_EQ(it->second, Binding::Defined) << name;
+        if (it != eng.end()) {
+            EXPECT_EQ(it->second, Binding::Defined) << name;
+        }
     }
     for (const char *name : kEngineExports) EXPECT_EQ(eng.count(name), 1u) << name;
 }
