@@ -150,7 +150,8 @@ void ImageLibLabelling(benchmark::State &state) {
         state.PauseTiming();
         std::memcpy(work->data, g_page->data, bytes);
         state.ResumeTiming();
-        if (VINoiseReduction(work.get(), nullptr, 0) != VI_OK) state.SkipWithError("labelling failed");
+        if (VINoiseReduction(work.get(), nullptr, 0) != VI_OK)
+            state.SkipWithError("labelling failed");
     }
 }
 

@@ -27,6 +27,8 @@ foreach(method 5 6 7)
     expect_run(0 "method ${method}, parameter [0-9]+: [1-9][0-9]* black pixels.*depth 1, format 4"
         ${IMAGE} binarise ${WORK}/card.jpg ${WORK}/bw${method}.jpg --method ${method})
 endforeach()
+expect_run(0 "size 32 at 120 dpi: [0-9]+ of [1-9][0-9]* black pixels erased.*depth 1, format 4"
+    ${IMAGE} despeckle ${WORK}/card.jpg ${WORK}/clean.jpg)
 expect_run(1 "cannot be opened \\(status -121\\)" ${IMAGE} probe ${WORK}/absent.jpg)
 expect_run(1 "unsupported .*\\(status -131\\)"
     ${IMAGE} convert ${WORK}/card.jpg ${WORK}/x.out --depth 8 --format 42)
