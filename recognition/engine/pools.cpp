@@ -159,9 +159,7 @@ void freeEngineRunNode(RUN_SEG *node) {
 /* freeBoxNode: releases the side block (FREE) and the member list, then the box. */
 void freeBoxNode(COMP_BOX *node) {
     if (node == nullptr) return;
-    FREE(node->sideBlock, 8);
-    node->sideBlock = nullptr;
-    freeBoxList(&node->memberList);
+    engine_common::releaseBoxContents(node);
     boxPool.give(node);
 }
 

@@ -39,6 +39,45 @@ int prepareTarget(const CPict *src, CPict *dst, int32_t width, int32_t height, i
     return dst->data != nullptr ? ENG_OK : ENG_ERR_MEMORY;
 }
 
+// A quarter turn, clockwise or not, into a prepared target. Group i of eight source rows fills
+// target byte column i: bit k of a target byte comes from the group's row at first + k x step
+// (step is a row down clockwise, a row up otherwise), and source column x lands on target row
+// x clockwise, W - 1 - x otherwise. Whole 8 x 8 blocks go through transposeBitBlock8x8; the
+// partial column and row edges are moved bit by bit.
+void quarterTurn(const CPict *src, CPict *dst, bool clockwise) {
+    const int32_t w = src->width;
+    const int32_t h = src->height;
+    const int32_t s = src->cje;
+    const int32_t c = dst->cje;
+    const int32_t wholeColumns = w / 8;
+    const int32_t groups = h / 8;
+    const int32_t step = clockwise ? s : -s;
+    auto targetRow = [&](int32_t x) { return eng::rowOf(dst, clockwise ? x : w - 1 - x); };
+    for (int32_t i = 0; i < groups; ++i) {
+        const unsigned char *first =
+            src->data + static_cast<size_t>(clockwise ? h - 8 - 8 * i : 8 * i + 7) * s;
+        for (int32_t j = 0; j < wholeColumns; ++j) {
+            transposeBitBlock8x8(first + j, step, targetRow(8 * j) + i, clockwise ? c : -c);
+        }
+        for (int32_t x = 8 * wholeColumns; x < w; ++x) {
+            unsigned char byte = 0;
+            for (int k = 0; k < 8; ++k) {
+                if (bitAt(first + static_cast<ptrdiff_t>(k) * step, x)) byte |= 1 << k;
+            }
+            targetRow(x)[i] = byte;
+        }
+    }
+    const int32_t rest = h % 8;
+    for (int32_t k = 0; k < rest; ++k) {
+        const int32_t row = clockwise ? k : 8 * groups + k;
+        const int32_t column = clockwise ? 8 * groups + rest - 1 - k : 8 * groups + k;
+        const unsigned char *from = src->data + static_cast<size_t>(row) * s;
+        for (int32_t x = 0; x < w; ++x) {
+            if (bitAt(from, x)) setBit(targetRow(x), column);
+        }
+    }
+}
+
 }  // namespace
 
 /*
@@ -49,33 +88,9 @@ int prepareTarget(const CPict *src, CPict *dst, int32_t width, int32_t height, i
  *      rows fill the last byte column from its high bit, its low bits stay 0.
  */
 int MRotation90(const CPict *src, CPict *dst) {
-    const int32_t w = src->width;
-    const int32_t h = src->height;
-    const int32_t s = src->cje;
-    if (prepareTarget(src, dst, h, w, roundUp4((h + 7) / 8)) != ENG_OK) return ENG_ERR_MEMORY;
-    const int32_t c = dst->cje;
-    const int32_t wholeColumns = w / 8;
-    const int32_t groups = h / 8;
-    for (int32_t i = 0; i < groups; ++i) {
-        const unsigned char *group = src->data + static_cast<size_t>(h - 8 - 8 * i) * s;
-        for (int32_t j = 0; j < wholeColumns; ++j) {
-            transposeBitBlock8x8(group + j, s, dst->data + static_cast<size_t>(8 * j) * c + i, c);
-        }
-        for (int32_t x = 8 * wholeColumns; x < w; ++x) {
-            unsigned char byte = 0;
-            for (int k = 0; k < 8; ++k) {
-                if (bitAt(group + static_cast<size_t>(k) * s, x)) byte |= 1 << k;
-            }
-            eng::rowOf(dst, x)[i] = byte;
-        }
-    }
-    for (int32_t k = 0; k < h % 8; ++k) {
-        const unsigned char *row = src->data + static_cast<size_t>(k) * s;
-        const int32_t tx = 8 * groups + (h % 8) - 1 - k;
-        for (int32_t x = 0; x < w; ++x) {
-            if (bitAt(row, x)) setBit(eng::rowOf(dst, x), tx);
-        }
-    }
+    const int32_t cje = roundUp4((src->height + 7) / 8);
+    if (prepareTarget(src, dst, src->height, src->width, cje) != ENG_OK) return ENG_ERR_MEMORY;
+    quarterTurn(src, dst, true);
     return ENG_OK;
 }
 
@@ -85,36 +100,12 @@ int MRotation90(const CPict *src, CPict *dst) {
  * Notes:
  *   1. Target byte column i takes source rows 8i .. 8i + 7; source byte column j fills target
  *      rows W - 1 - 8j down to W - 8 - 8j (the block walked from its bottom row, written
- *      upwards).
+ *      upwards); the last H mod 8 source rows fill the last byte column from its high bit.
  */
 int MRotation270(const CPict *src, CPict *dst) {
-    const int32_t w = src->width;
-    const int32_t h = src->height;
-    const int32_t s = src->cje;
-    if (prepareTarget(src, dst, h, w, roundUp4((h + 7) / 8)) != ENG_OK) return ENG_ERR_MEMORY;
-    const int32_t c = dst->cje;
-    const int32_t wholeColumns = w / 8;
-    const int32_t groups = h / 8;
-    for (int32_t i = 0; i < groups; ++i) {
-        const unsigned char *bottom = src->data + static_cast<size_t>(8 * i + 7) * s;
-        for (int32_t j = 0; j < wholeColumns; ++j) {
-            transposeBitBlock8x8(bottom + j, -s,
-                                 dst->data + static_cast<size_t>(w - 1 - 8 * j) * c + i, -c);
-        }
-        for (int32_t x = 8 * wholeColumns; x < w; ++x) {
-            unsigned char byte = 0;
-            for (int k = 0; k < 8; ++k) {
-                if (bitAt(src->data + static_cast<size_t>(8 * i + k) * s, x)) byte |= 0x80 >> k;
-            }
-            eng::rowOf(dst, w - 1 - x)[i] = byte;
-        }
-    }
-    for (int32_t k = 0; k < h % 8; ++k) {
-        const unsigned char *row = src->data + static_cast<size_t>(8 * groups + k) * s;
-        for (int32_t x = 0; x < w; ++x) {
-            if (bitAt(row, x)) setBit(eng::rowOf(dst, w - 1 - x), 8 * groups + k);
-        }
-    }
+    const int32_t cje = roundUp4((src->height + 7) / 8);
+    if (prepareTarget(src, dst, src->height, src->width, cje) != ENG_OK) return ENG_ERR_MEMORY;
+    quarterTurn(src, dst, false);
     return ENG_OK;
 }
 

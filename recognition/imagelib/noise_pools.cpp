@@ -53,9 +53,7 @@ COMP_BOX *allocImgBoxNode(void) {
 
 void releaseImgBoxNode(COMP_BOX *box) {
     if (box == nullptr) return;
-    FREE(box->sideBlock, 8);
-    box->sideBlock = nullptr;
-    freeBoxList(&box->memberList);
+    engine_common::releaseBoxContents(box);
     boxPool.give(box);
 }
 

@@ -3,13 +3,14 @@
  *
  *   Pixels       bitAt, setBitAt, fillBits, countBits, sameBits
  *   Makers       makeBits, makeNoise
- *   References   RefComponent, floodComponents
+ *   References   RefComponent, floodComponents, boxesOfList
  *
  * Columns run over the padded row (8 x cje), as the engine sees an image.
  */
 #ifndef VQTEST_BIT_IMAGES_H
 #define VQTEST_BIT_IMAGES_H
 
+#include <algorithm>
 #include <cstdint>
 #include <tuple>
 #include <vector>
@@ -48,6 +49,19 @@ struct RefComponent {
 // height), sorted.
 std::vector<RefComponent> floodComponents(const CPict &p, int32_t left, int32_t top, int32_t right,
                                           int32_t bottom);
+
+// The boxes of a component box list (a ring of nodes with box[4], pixelCount and next behind a
+// head; null for none), sorted like the reference.
+template <class Box>
+std::vector<RefComponent> boxesOfList(const Box *head) {
+    std::vector<RefComponent> out;
+    if (head == nullptr) return out;
+    for (const Box *b = head->next; b != head; b = b->next) {
+        out.push_back({b->box[0], b->box[1], b->box[2], b->box[3], b->pixelCount});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 }  // namespace vqtest
 

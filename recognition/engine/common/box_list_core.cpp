@@ -2,6 +2,7 @@
  * box_list_core.cpp: the COMP_BOX list operations both libraries carry.
  *
  *   countBoxList, sortBoxListByTop, deleteBoxNode, freeBoxList, moveBoxList
+ *   engine_common::releaseBoxContents
  *
  * Nodes come from and go back to the library's own box pool (box_source.h).
  */
@@ -21,6 +22,16 @@ COMP_BOX *takeHead() {
 }
 
 }  // namespace
+
+namespace engine_common {
+
+void releaseBoxContents(COMP_BOX *box) {
+    FREE(box->sideBlock, 8);
+    box->sideBlock = nullptr;
+    freeBoxList(&box->memberList);
+}
+
+}  // namespace engine_common
 
 /* countBoxList: boxes of the list, the head not counted; 0 for null. */
 int countBoxList(const COMP_BOX *head) {

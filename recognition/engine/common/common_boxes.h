@@ -97,6 +97,14 @@ int classifyRegionType(uint16_t *regionClass, const CPict *image, const int32_t 
 
 #ifdef __cplusplus
 }
+
+namespace engine_common {
+
+/* Releases what a box owns, its side block (FREE) and its member list, and clears both; the
+ * box itself is left for its pool. */
+void releaseBoxContents(COMP_BOX *box);
+
+}  // namespace engine_common
 #endif
 
 #endif

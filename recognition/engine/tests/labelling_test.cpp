@@ -15,17 +15,6 @@ using vqtest::RefComponent;
 
 namespace {
 
-// The boxes of a list with their pixel counts, sorted like the reference.
-std::vector<RefComponent> boxesOf(const COMP_BOX *head) {
-    std::vector<RefComponent> out;
-    if (head == nullptr) return out;
-    for (const COMP_BOX *b = head->next; b != head; b = b->next) {
-        out.push_back({b->box[0], b->box[1], b->box[2], b->box[3], b->pixelCount});
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 int sizeOf(const RefComponent &c) {
     return (c.right - c.left + 1) + (c.bottom - c.top + 1);
 }
@@ -40,7 +29,7 @@ Labelled label(CPict *image, std::vector<int32_t> rect, int16_t scale, int32_t m
     COMP_BOX *list = nullptr;
     Labelled l;
     l.status = labelComponentBoxes(&list, image, rect.data(), scale, minSize, maxCount, keep);
-    l.boxes = boxesOf(list);
+    l.boxes = vqtest::boxesOfList(list);
     freeBoxList(&list);
     return l;
 }

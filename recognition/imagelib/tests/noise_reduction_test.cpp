@@ -25,16 +25,6 @@ struct NoisePools {
     ~NoisePools() { freeNoisePools(); }
 };
 
-std::vector<RefComponent> boxesOf(const COMP_BOX *head) {
-    std::vector<RefComponent> out;
-    if (head == nullptr) return out;
-    for (const COMP_BOX *b = head->next; b != head; b = b->next) {
-        out.push_back({b->box[0], b->box[1], b->box[2], b->box[3], b->pixelCount});
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 // The reference's components with their pixel counts dropped (this labelling carries none).
 std::vector<RefComponent> withoutCounts(std::vector<RefComponent> components) {
     for (RefComponent &c : components) c.pixels = 0;
@@ -54,8 +44,9 @@ TEST(RunComponents, MatchesFloodFillWithoutPixelCounts) {
             COMP_BOX *list = nullptr;
             const VIRect whole = {0, 0, image->cje * 8 - 1, s.height - 1};
             ASSERT_EQ(labelRunComponents(&list, image.get(), &whole, 0, 1000000, 1), VI_OK);
-            EXPECT_EQ(boxesOf(list), withoutCounts(vqtest::floodComponents(
-                                         *image, 0, 0, image->cje * 8 - 1, s.height - 1)));
+            EXPECT_EQ(vqtest::boxesOfList(list),
+                      withoutCounts(
+                          vqtest::floodComponents(*image, 0, 0, image->cje * 8 - 1, s.height - 1)));
             for (const COMP_BOX *b = list->next; b != list; b = b->next) {
                 EXPECT_EQ(b->kind, -1);
                 EXPECT_EQ(b->group, 0);
@@ -77,7 +68,8 @@ TEST(RunComponents, RectanglesAndLimits) {
     ASSERT_EQ(labelRunComponents(&list, image.get(), &column, 0, 100, 1), VI_OK);
     EXPECT_EQ(list, nullptr);
     ASSERT_EQ(labelRunComponents(&list, image.get(), nullptr, 0, 100, 1), VI_OK);
-    EXPECT_EQ(boxesOf(list), (std::vector<RefComponent>{{10, 0, 10, 11, 0}, {4, 4, 5, 5, 0}}));
+    EXPECT_EQ(vqtest::boxesOfList(list),
+              (std::vector<RefComponent>{{10, 0, 10, 11, 0}, {4, 4, 5, 5, 0}}));
     // Keeping the maximum gives 0 and releases the list, earlier boxes included.
     EXPECT_EQ(labelRunComponents(&list, image.get(), nullptr, 0, 2, 1), VI_NOTHING);
     EXPECT_EQ(list, nullptr);
