@@ -1,7 +1,7 @@
 /*
  * file_paths.cpp: path texts.
  *
- *   Home              homeFolder, expandTilde
+ *   Home              homeFolder, loginName, expandTilde
  *   Components        appendComponent, lastComponent
  *   Errors            errorText
  */
@@ -16,18 +16,44 @@
 #include <vector>
 
 namespace vq::paths {
+namespace {
+
+// The password database's entry of the user the process runs as: its name and home folder.
+struct Account {
+    std::string name;
+    std::string home;
+};
+
+Account account() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd *found = nullptr;
+    Account result;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr) {
+        if (found->pw_name != nullptr) result.name = found->pw_name;
+        if (found->pw_dir != nullptr) result.home = found->pw_dir;
+    }
+    return result;
+}
+
+}  // namespace
 
 std::string homeFolder() {
     const char *home = std::getenv("HOME");
     if (home != nullptr && home[0] != '\0') return home;
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd *found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] != '\0') {
-        return found->pw_dir;
+    std::string entry = account().home;
+    return entry.empty() ? "/" : entry;
+}
+
+std::string loginName() {
+    std::string entry = account().name;
+    if (!entry.empty()) return entry;
+    for (const char *variable : {"LOGNAME", "USER"}) {
+        const char *name = std::getenv(variable);
+        if (name != nullptr && name[0] != '\0') return name;
     }
-    return "/";
+    return std::to_string(getuid());
 }
 
 std::string expandTilde(const std::string &path) {

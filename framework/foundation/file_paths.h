@@ -12,6 +12,10 @@ namespace vq::paths {
 // The user's home folder: $HOME, else the password database's entry; "/" when neither.
 std::string homeFolder();
 
+// The login name of the user the process runs as: the password database's entry, else
+// $LOGNAME or $USER, else the user id in decimal.
+std::string loginName();
+
 // The path with a leading "~" (alone or before "/") replaced by the home folder.
 std::string expandTilde(const std::string &path);
 

@@ -1,5 +1,5 @@
 /*
- * hex_text.h: bytes as lower-case hexadecimal text (private to the foundation).
+ * hex_text.h: bytes as hexadecimal text (private to the foundation).
  */
 #ifndef VQ_HEX_TEXT_H
 #define VQ_HEX_TEXT_H
@@ -9,9 +9,9 @@
 
 namespace vq {
 
-// Appends the byte as two lower-case hexadecimal digits.
-inline void appendHex(std::string &text, uint8_t byte) {
-    static const char digits[] = "0123456789abcdef";
+// Appends the byte as two hexadecimal digits, lower case unless asked for upper case.
+inline void appendHex(std::string &text, uint8_t byte, bool upper = false) {
+    const char *digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     text += digits[byte >> 4];
     text += digits[byte & 0x0F];
 }

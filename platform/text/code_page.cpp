@@ -59,16 +59,20 @@ UConverter *converterFor(CodePage page) {
 std::optional<std::vector<uint8_t>> encode(std::string_view utf8, CodePage page) {
     std::optional<std::u16string> units = toUtf16(utf8);
     if (!units) return std::nullopt;
-    if (units->empty()) return std::vector<uint8_t>();
+    return encode(std::u16string_view(*units), page);
+}
+
+std::optional<std::vector<uint8_t>> encode(std::u16string_view units, CodePage page) {
+    if (units.empty()) return std::vector<uint8_t>();
     UConverter *converter = converterFor(page);
     if (converter == nullptr) return std::nullopt;
     // At most 2 bytes per UTF-16 unit in these double-byte code pages.
-    if (units->size() > static_cast<size_t>(INT32_MAX / 2)) return std::nullopt;
-    std::vector<uint8_t> out(units->size() * 2);
+    if (units.size() > static_cast<size_t>(INT32_MAX / 2)) return std::nullopt;
+    std::vector<uint8_t> out(units.size() * 2);
     UErrorCode status = U_ZERO_ERROR;
     int32_t written = ucnv_fromUChars(converter, reinterpret_cast<char *>(out.data()),
-                                      static_cast<int32_t>(out.size()), units->data(),
-                                      static_cast<int32_t>(units->size()), &status);
+                                      static_cast<int32_t>(out.size()), units.data(),
+                                      static_cast<int32_t>(units.size()), &status);
     if (U_FAILURE(status)) return std::nullopt;
     out.resize(static_cast<size_t>(written));
     return out;

@@ -47,6 +47,14 @@ TEST(CodePage, CharactersWithoutACodeFailTheWholeText) {
     }
 }
 
+TEST(CodePage, EncodesUtf16Units) {
+    EXPECT_EQ(platform::text::encode(std::u16string_view(u"日ｱ"), CodePage::ShiftJis),
+              (Bytes{0x93, 0xFA, 0xB1}));
+    std::u16string lone(1, char16_t(0xD800));
+    EXPECT_EQ(platform::text::encode(std::u16string_view(lone), CodePage::ShiftJis), std::nullopt);
+    EXPECT_EQ(platform::text::encode(std::u16string_view(u"한"), CodePage::ShiftJis), std::nullopt);
+}
+
 TEST(CodePage, InvalidInputFails) {
     // Not UTF-8.
     EXPECT_EQ(platform::text::encode("\xFF\xFE", CodePage::ShiftJis), std::nullopt);

@@ -32,4 +32,19 @@ TEST(UnicodeForms, UpperCase) {
     EXPECT_EQ(platform::text::toUpper("a\xFFz"), "A\xFFZ");
 }
 
+TEST(UnicodeForms, ReplacingConversionsMarkWhatIsIllFormed) {
+    EXPECT_EQ(platform::text::toUtf16Replacing("a\xFF\xE5\x90z"), u"a\uFFFD\uFFFDz");
+    EXPECT_EQ(platform::text::toUtf16Replacing("名刺😀"), u"名刺😀");
+    EXPECT_EQ(platform::text::toUtf16Replacing(""), u"");
+    std::u16string lone = u"a";
+    lone += char16_t(0xDC00);
+    EXPECT_EQ(platform::text::fromUtf16Replacing(lone), "a\uFFFD");
+    EXPECT_EQ(platform::text::fromUtf16Replacing(u"名刺😀"), "名刺😀");
+}
+
+TEST(UnicodeForms, UpperCaseOfUtf16) {
+    EXPECT_EQ(platform::text::toUpper(std::u16string_view(u"straße ｙ")), u"STRASSE Ｙ");
+    EXPECT_EQ(platform::text::toUpper(std::u16string_view(u"")), u"");
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
  *   Integer arrays and ranges   ZQIntArrayUtility, ZQValueRange
  *   Files and folders           ZQFile, ZQVessaroFileConstants
  *   Threads and programs        ZQThread, ZQTask, ZQApp
+ *   Japanese text               ZQString (vq/zq_string.h)
  *
  * Every class is in namespace vq; class operations are static members.
  */
@@ -24,6 +25,7 @@
 #include "vq/zq_hash.h"
 #include "vq/zq_int_array_utility.h"
 #include "vq/zq_log.h"
+#include "vq/zq_string.h"
 #include "vq/zq_task.h"
 #include "vq/zq_thread.h"
 #include "vq/zq_value_range.h"

@@ -2,7 +2,8 @@
  * platform/text.h: text conversions on ICU.
  *
  *   Code pages        CodePage, encode, decode
- *   Unicode forms     toUtf16, fromUtf16, toUpper
+ *   Unicode forms     toUtf16, fromUtf16, toUtf16Replacing, fromUtf16Replacing, toUpper
+ *   Transforms        Transform, transform
  *
  * Text is UTF-8 everywhere in the system; these functions move it to and from the Windows code
  * pages that files and devices use (932 Shift_JIS, 936 GBK, 950 Big5) and to the UTF-16 code
@@ -32,11 +33,13 @@ enum class CodePage {
 };
 
 /*
- * encode: UTF-8 text in the code page.
- *   (1) Returns nothing when the text is not valid UTF-8 or holds a character the code page
- *       has no code for. The empty text gives no bytes.
+ * encode: UTF-8 text, or UTF-16 code units, in the code page.
+ *   (1) Returns nothing when the text is not valid UTF-8 (or holds an unpaired surrogate) or
+ *       holds a character the code page has no code for. The empty text gives no bytes.
  */
 VQ_PLATFORM_API std::optional<std::vector<uint8_t>> encode(std::string_view utf8, CodePage page);
+VQ_PLATFORM_API std::optional<std::vector<uint8_t>> encode(std::u16string_view utf16,
+                                                           CodePage page);
 
 /*
  * decode: bytes of the code page as UTF-8 text.
@@ -59,11 +62,35 @@ VQ_PLATFORM_API std::optional<std::u16string> toUtf16(std::string_view utf8);
 VQ_PLATFORM_API std::optional<std::string> fromUtf16(std::u16string_view utf16);
 
 /*
+ * toUtf16Replacing, fromUtf16Replacing: the same conversions for text from outside that must
+ * always give a result: each ill-formed UTF-8 sequence, or each unpaired surrogate, becomes the
+ * replacement character U+FFFD, so the damage stays visible instead of being dropped.
+ */
+VQ_PLATFORM_API std::u16string toUtf16Replacing(std::string_view utf8);
+VQ_PLATFORM_API std::string fromUtf16Replacing(std::u16string_view utf16);
+
+/*
  * toUpper: the text in upper case by Unicode's full case mapping, without a locale's special
  * rules ("straße" gives "STRASSE"). Text that is not valid UTF-8 has only its ASCII letters
  * raised.
  */
 VQ_PLATFORM_API std::string toUpper(std::string_view utf8);
+VQ_PLATFORM_API std::u16string toUpper(std::u16string_view utf16);
+
+/* The transliterations the readings of names use. */
+enum class Transform {
+    LatinKatakana,       /* Latin letters to katakana ("tanaka" gives タナカ) */
+    MandarinLatin,       /* Chinese characters to pinyin with tone marks, syllables spaced */
+    StripCombiningMarks, /* removes combining marks ("zhāng" gives "zhang") */
+};
+
+/*
+ * transform: the text transliterated forwards by ICU.
+ *   (1) Characters the transform does not cover pass unchanged. Returns nothing only when ICU
+ *       cannot build the transform (its data missing).
+ *   (2) Any thread may call it: each thread keeps its own transliterators.
+ */
+VQ_PLATFORM_API std::optional<std::u16string> transform(std::u16string_view text, Transform kind);
 
 }  // namespace platform::text
 

@@ -1,0 +1,31 @@
+/*
+ * vq/database.h: the chief header of the framework's database layer.
+ *
+ *   Connections        ZQSQLite (vq/zq_sqlite.h)
+ *   Record properties  Property, OptionalText, OptionalInteger (vq/zq_property.h)
+ *   System database    ZQSystemDatabaseModel (vq/zq_system_database_model.h)
+ *   Devices            ZQDeviceManagementData, ZQDeviceManagementDao (vq/zq_device_management.h)
+ *   Libraries, stocks  ZQLibraryManagementData, ZQStockManagementData, their Daos,
+ *                      ZQFemuroConstants (vq/zq_library_stock.h)
+ *   Settings tables    ZQSystemSettingsData, ZQSerialNumberData, ZQSystemSettingsDao,
+ *                      ZQSerialNumbersDao, ZQCommonSettingsDao (vq/zq_settings_tables.h)
+ *   Typed settings     ZQCommonSettings, ZQPadding (vq/zq_common_settings.h)
+ *   Other records      ZQScanImageData, ZQMorvBackupHeaderData, ZQMorvBackupEntryData
+ *                      (vq/zq_scan_backup_records.h)
+ *
+ * Every class is in namespace vq. Table access objects (suffix Dao) share one opened
+ * ZQSQLite; records (suffix Data) turn into and from dictionaries of plist::Value.
+ */
+#ifndef VQ_DATABASE_H
+#define VQ_DATABASE_H
+
+#include "vq/zq_common_settings.h"
+#include "vq/zq_device_management.h"
+#include "vq/zq_library_stock.h"
+#include "vq/zq_property.h"
+#include "vq/zq_scan_backup_records.h"
+#include "vq/zq_settings_tables.h"
+#include "vq/zq_sqlite.h"
+#include "vq/zq_system_database_model.h"
+
+#endif
