@@ -23,6 +23,11 @@ inline size_t pixelBytes(const CPict *p) {
     return pixelBytes(p->cje, p->height);
 }
 
+// The first byte of row y.
+inline unsigned char *rowAt(const CPict *p, int32_t y) {
+    return p->data + static_cast<size_t>(y) * static_cast<size_t>(p->cje);
+}
+
 inline bool hasPalette(const CPict *p) {
     return p->palette != nullptr && p->palnum > 0;
 }
@@ -43,6 +48,31 @@ inline PaletteEntry *copyPalette(const PaletteEntry *palette, int16_t count) {
         std::memcpy(copy, palette, static_cast<size_t>(count) * sizeof(PaletteEntry));
     }
     return copy;
+}
+
+// Releases the record's pixels and palette (pointers null, palnum 0); other fields stay.
+inline void releasePixels(CPict *p) {
+    imageFree(p->data);
+    p->data = nullptr;
+    imageFree(p->palette);
+    p->palette = nullptr;
+    p->palnum = 0;
+}
+
+// The first palette entry with the greatest red + green + blue; -1 without palette entries.
+inline int brightestEntry(const CPict *p) {
+    if (!hasPalette(p)) return -1;
+    int best = -1;
+    int index = -1;
+    for (int i = 0; i < p->palnum; ++i) {
+        const PaletteEntry &e = p->palette[i];
+        const int sum = e.red + e.green + e.blue;
+        if (sum > best) {
+            best = sum;
+            index = i;
+        }
+    }
+    return index;
 }
 
 // Gives dst the size and resolutions of src at a depth and row length (pixels untouched).
