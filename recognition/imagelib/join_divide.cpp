@@ -63,8 +63,8 @@ int16_t prepareJoin(const CPict *first, const CPict *second, CPict *result, int6
     result->yres = first->yres;
     result->res = first->res;
     result->data = vi::allocatePixels(cje, result->height);
-    if (result->data == nullptr) return VI_ERR_MEMORY;
-    int16_t status = a.prepare(first, depth);
+    int16_t status = VI_ERR_MEMORY;
+    if (result->data != nullptr) status = a.prepare(first, depth);
     if (status == VI_OK) status = b.prepare(second, depth);
     if (status != VI_OK) ClearCPictInfo(result);
     return status;
