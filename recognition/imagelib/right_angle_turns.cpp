@@ -5,10 +5,14 @@
  *   vi::turnPixels
  *
  * 1 bit: 8 x 8 blocks of bits through the shared transposition tables; 4 bits: pairs of rows,
- * one nibble of each to a target byte; 8 and 24 bits: bands of rows moved as tiles, so that
- * each target row receives a run of bytes at a time; half turns reverse each row.
+ * one nibble of each to a target byte; 8 bits: 8 x 8 blocks of bytes transposed in registers;
+ * 24 bits: bands of rows moved pixel by pixel, so that each target row receives a run of
+ * pixels at a time; half turns reverse each row.
  */
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 
 #include "bit_transpose.h"
 #include "geometry_internal.h"
@@ -19,7 +23,7 @@
 
 namespace {
 
-constexpr int32_t kBand = 32;  // source rows moved together by the byte turns
+constexpr int32_t kBand = 32;  // source rows moved together by the 24-bit turns
 
 int bandReport(int32_t rowsDone, int32_t height) {
     return vi::progressStep(rowsDone, height);
@@ -56,22 +60,88 @@ int16_t quarterTurnNibbles(const CPict *src, CPict *dst, bool clockwise) {
     return VI_OK;
 }
 
-// N bytes a pixel. Clockwise src (x, y) goes to dst (h - 1 - y, x), otherwise to
-// dst (y, w - 1 - x). After each band every row of it is reported, by its index.
+// Transposes an 8 x 8 block of bytes held as eight little-endian words (byte k of word r is
+// column k of row r): afterwards byte r of word k is that pixel. Three rounds exchange 1 x 1,
+// 2 x 2 and 4 x 4 sub-blocks.
+inline void transposeBytes8x8(uint64_t w[8]) {
+    constexpr uint64_t kMask1 = 0x00FF00FF00FF00FFull;
+    constexpr uint64_t kMask2 = 0x0000FFFF0000FFFFull;
+    constexpr uint64_t kMask4 = 0x00000000FFFFFFFFull;
+    for (int r = 0; r < 8; r += 2) {
+        const uint64_t t = ((w[r] >> 8) ^ w[r + 1]) & kMask1;
+        w[r + 1] ^= t;
+        w[r] ^= t << 8;
+    }
+    for (int r : {0, 1, 4, 5}) {
+        const uint64_t t = ((w[r] >> 16) ^ w[r + 2]) & kMask2;
+        w[r + 2] ^= t;
+        w[r] ^= t << 16;
+    }
+    for (int r = 0; r < 4; ++r) {
+        const uint64_t t = ((w[r] >> 32) ^ w[r + 4]) & kMask4;
+        w[r + 4] ^= t;
+        w[r] ^= t << 32;
+    }
+}
+
+// One source pixel of N bytes to its place in the turned target: clockwise src (x, y) goes to
+// dst (h - 1 - y, x), otherwise to dst (y, w - 1 - x).
 template <int N>
-int16_t quarterTurnBytes(const CPict *src, CPict *dst, bool clockwise) {
+inline void movePixel(const CPict *src, CPict *dst, int32_t x, int32_t y, bool clockwise) {
+    const int32_t tx = clockwise ? src->height - 1 - y : y;
+    const int32_t ty = clockwise ? x : src->width - 1 - x;
+    const unsigned char *from = vi::rowAt(src, y) + static_cast<size_t>(x) * N;
+    unsigned char *to = vi::rowAt(dst, ty) + static_cast<size_t>(tx) * N;
+    for (int k = 0; k < N; ++k) to[k] = from[k];
+}
+
+// 8 bits: bands of eight source rows, each 8 x 8 block transposed in registers and stored as
+// one word per target row (byte-reversed clockwise, where the rows run backwards); the last
+// w mod 8 columns and h mod 8 rows go pixel by pixel. Every row of a band is reported, by its
+// index, once the band is done.
+int16_t quarterTurnGray(const CPict *src, CPict *dst, bool clockwise) {
     const int32_t w = src->width;
+    const int32_t h = src->height;
+    const int32_t wholeColumns = w / 8 * 8;
+    for (int32_t y0 = 0; y0 < h; y0 += 8) {
+        if (y0 + 8 <= h) {
+            for (int32_t x0 = 0; x0 < wholeColumns; x0 += 8) {
+                uint64_t block[8];
+                for (int r = 0; r < 8; ++r) std::memcpy(&block[r], vi::rowAt(src, y0 + r) + x0, 8);
+                transposeBytes8x8(block);
+                for (int k = 0; k < 8; ++k) {
+                    const int32_t x = x0 + k;
+                    if (clockwise) {
+                        const uint64_t v = __builtin_bswap64(block[k]);
+                        std::memcpy(vi::rowAt(dst, x) + (h - 8 - y0), &v, 8);
+                    } else {
+                        std::memcpy(vi::rowAt(dst, w - 1 - x) + y0, &block[k], 8);
+                    }
+                }
+            }
+        }
+        const int32_t y1 = std::min(y0 + 8, h);
+        for (int32_t y = y0; y < y1; ++y) {
+            for (int32_t x = y1 - y0 == 8 ? wholeColumns : 0; x < w; ++x) {
+                movePixel<1>(src, dst, x, y, clockwise);
+            }
+        }
+        for (int32_t y = y0; y < y1; ++y) {
+            const int16_t status = vi::progressStep(y, h);
+            if (status != VI_OK) return status;
+        }
+    }
+    return VI_OK;
+}
+
+// 24 bits: bands of source rows moved pixel by pixel, so that each target row receives a run of
+// pixels at a time. Every row of a band is reported, by its index, once the band is done.
+int16_t quarterTurnColor(const CPict *src, CPict *dst, bool clockwise) {
     const int32_t h = src->height;
     for (int32_t y0 = 0; y0 < h; y0 += kBand) {
         const int32_t y1 = std::min(y0 + kBand, h);
-        for (int32_t x = 0; x < w; ++x) {
-            unsigned char *to = vi::rowAt(dst, clockwise ? x : w - 1 - x);
-            const unsigned char *from = src->data + static_cast<size_t>(x) * N;
-            for (int32_t y = y0; y < y1; ++y) {
-                unsigned char *px = to + static_cast<size_t>(clockwise ? h - 1 - y : y) * N;
-                const unsigned char *sp = from + static_cast<size_t>(y) * src->cje;
-                for (int k = 0; k < N; ++k) px[k] = sp[k];
-            }
+        for (int32_t x = 0; x < src->width; ++x) {
+            for (int32_t y = y0; y < y1; ++y) movePixel<3>(src, dst, x, y, clockwise);
         }
         for (int32_t y = y0; y < y1; ++y) {
             const int16_t status = vi::progressStep(y, h);
@@ -115,9 +185,9 @@ int16_t turnPixels(const CPict *src, CPict *dst, Turn turn) {
         case 4:
             return quarterTurnNibbles(src, dst, clockwise);
         case 8:
-            return quarterTurnBytes<1>(src, dst, clockwise);
+            return quarterTurnGray(src, dst, clockwise);
         default:
-            return quarterTurnBytes<3>(src, dst, clockwise);
+            return quarterTurnColor(src, dst, clockwise);
     }
 }
 

@@ -4,11 +4,11 @@
  *
  *   VIExtendRotation
  *
- * Each target row first computes the source positions of all its pixels in one loop of plain
- * arithmetic, then picks the pixels; the positions follow the rotation formula exactly.
+ * Each target row first computes where in the source buffer all its pixels lie, in one loop of
+ * plain arithmetic, then picks the pixels; the positions follow the rotation formula exactly.
  */
 #include <cmath>
-#include <memory>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -17,11 +17,20 @@
 #include "rotation_internal.h"
 #include "vktimgio.h"
 
+// The position loop is also compiled for AVX2 where the processor has it (chosen once at load
+// time), which runs four pixels at once; the arithmetic and its results are the same.
+#if defined(__x86_64__)
+#define VI_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VI_ROW_CLONES
+#endif
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// The rotation of target pixels back into the source.
+// The rotation of target pixels back into the source, whose pixel (xs, ys) is found at unit
+// ys x stride + xs x step of its buffer (units: bits at 1 bit, nibbles at 4, bytes otherwise).
 struct Frame {
     double c;
     double s;
@@ -29,12 +38,17 @@ struct Frame {
     int32_t sourceCenterY;
     int32_t targetCenterX;
     int32_t targetCenterY;
+    int32_t width;   // of the source
+    int32_t height;  // of the source
+    int32_t stride;
+    int32_t step;
 };
 
-// Source column and row of the first n target pixels of row y: xs = (int)(dx c - dy s + source
-// centre x + 0.5), ys = (int)(dx s + dy c + source centre y + 0.5), dx and dy taken from the
-// target centre.
-void sourcePositions(const Frame &f, int32_t y, int32_t n, int32_t *xs, int32_t *ys) {
+// The source unit of each of the first n target pixels of row y, -1 outside the source:
+// xs = (int)(dx c - dy s + source centre x + 0.5), ys = (int)(dx s + dy c + source centre y +
+// 0.5), dx and dy taken from the target centre. One loop of plain arithmetic the compiler can
+// run on several pixels at once.
+VI_ROW_CLONES void sourceUnits(const Frame &f, int32_t y, int32_t n, int32_t *units) {
     const double dy = y - f.targetCenterY;
     const double dys = dy * f.s;
     const double dyc = dy * f.c;
@@ -42,31 +56,30 @@ void sourcePositions(const Frame &f, int32_t y, int32_t n, int32_t *xs, int32_t 
     const double cy = f.sourceCenterY;
     for (int32_t x = 0; x < n; ++x) {
         const double dx = x - f.targetCenterX;
-        xs[x] = static_cast<int32_t>(dx * f.c - dys + cx + 0.5);
-        ys[x] = static_cast<int32_t>(dx * f.s + dyc + cy + 0.5);
+        const auto xs = static_cast<int32_t>(dx * f.c - dys + cx + 0.5);
+        const auto ys = static_cast<int32_t>(dx * f.s + dyc + cy + 0.5);
+        // Branch-free: all ones outside, the unit inside.
+        const int32_t inside = (static_cast<uint32_t>(xs) < static_cast<uint32_t>(f.width)) &
+                               (static_cast<uint32_t>(ys) < static_cast<uint32_t>(f.height));
+        const int32_t keep = -inside;
+        units[x] = ((ys * f.stride + xs * f.step) & keep) | ~keep;
     }
 }
 
-// Picks one target row from the source: rows[ys] is a source row, (xs, ys) inside w x h.
+// Fills one target row from the source units of its pixels.
 struct Picker {
-    const unsigned char *const *rows;
-    uint32_t w;
-    uint32_t h;
+    const unsigned char *source;
     unsigned background;
 
-    bool inside(int32_t x, int32_t y) const {
-        return static_cast<uint32_t>(x) < w && static_cast<uint32_t>(y) < h;
-    }
-
-    void bytes(unsigned char *out, int32_t n, const int32_t *xs, const int32_t *ys) const {
+    void bytes(unsigned char *out, int32_t n, const int32_t *units) const {
         const auto bg = static_cast<unsigned char>(background);
-        for (int32_t i = 0; i < n; ++i) out[i] = inside(xs[i], ys[i]) ? rows[ys[i]][xs[i]] : bg;
+        for (int32_t i = 0; i < n; ++i) out[i] = units[i] >= 0 ? source[units[i]] : bg;
     }
 
-    void colors(unsigned char *out, int32_t n, const int32_t *xs, const int32_t *ys) const {
+    void colors(unsigned char *out, int32_t n, const int32_t *units) const {
         for (int32_t i = 0; i < n; ++i, out += 3) {
-            if (inside(xs[i], ys[i])) {
-                const unsigned char *px = rows[ys[i]] + 3 * static_cast<size_t>(xs[i]);
+            if (units[i] >= 0) {
+                const unsigned char *px = source + units[i];
                 out[0] = px[0];
                 out[1] = px[1];
                 out[2] = px[2];
@@ -77,26 +90,24 @@ struct Picker {
     }
 
     // Every bit of the row's bytes: only black source pixels are set.
-    void bits(unsigned char *out, int32_t bytes, const int32_t *xs, const int32_t *ys) const {
-        for (int32_t k = 0; k < bytes; ++k) {
+    void bits(unsigned char *out, int32_t bytes, const int32_t *units) const {
+        for (int32_t k = 0; k < bytes; ++k, units += 8) {
             unsigned byte = 0;
             for (int j = 0; j < 8; ++j) {
-                const int32_t i = 8 * k + j;
-                if (inside(xs[i], ys[i]) && (rows[ys[i]][xs[i] >> 3] & (0x80 >> (xs[i] & 7)))) {
-                    byte |= 0x80u >> j;
-                }
+                const int32_t u = units[j];
+                if (u >= 0 && ((source[u >> 3] << (u & 7)) & 0x80) != 0) byte |= 0x80u >> j;
             }
             out[k] = static_cast<unsigned char>(byte);
         }
     }
 
     // n pixels; an even position fills the high nibble, an odd one the low nibble.
-    void nibbles(unsigned char *out, int32_t n, const int32_t *xs, const int32_t *ys) const {
+    void nibbles(unsigned char *out, int32_t n, const int32_t *units) const {
         for (int32_t i = 0; i < n; ++i) {
             unsigned v = background & 15;
-            if (inside(xs[i], ys[i])) {
-                const unsigned char b = rows[ys[i]][xs[i] >> 1];
-                v = (xs[i] & 1) != 0 ? b & 15 : b >> 4;
+            if (units[i] >= 0) {
+                const unsigned char b = source[units[i] >> 1];
+                v = (units[i] & 1) != 0 ? b & 15 : b >> 4;
             }
             if ((i & 1) == 0) {
                 out[i >> 1] = static_cast<unsigned char>(v << 4);
@@ -149,43 +160,43 @@ int16_t extendRotate(const CPict *src, CPict *dst, int16_t mode, double angle) {
     }
     int16_t status = prepareTarget(src, dst, width, height);
     if (status != VI_OK) return status;
-    std::unique_ptr<const unsigned char *[]> rows(new (std::nothrow) const unsigned char *[h]);
-    if (rows == nullptr) return VI_ERR_MEMORY;
-    for (int32_t y = 0; y < h; ++y) rows[y] = vi::rowAt(src, y);
 
     // Positions are computed over the whole row (every bit or byte of it at 1 and 8 bits,
     // padding included) about the centres w / 2 and h / 2 (source cje / 2 at 8 bits).
     const int32_t count = depth == 1 ? 8 * dst->cje : depth == 8 ? dst->cje : width;
+    const int32_t stride = depth == 1 ? 8 * src->cje : depth == 4 ? 2 * src->cje : src->cje;
     const Frame frame{c,
                       s,
                       depth == 8 ? src->cje / 2 : w / 2,
                       h / 2,
                       depth == 8 ? dst->cje / 2 : width / 2,
-                      height / 2};
-    const Picker picker{rows.get(), static_cast<uint32_t>(w), static_cast<uint32_t>(h),
-                        vi::rotationBackground(src)};
-    std::vector<int32_t> xs, ys;
+                      height / 2,
+                      w,
+                      h,
+                      stride,
+                      depth == 24 ? 3 : 1};
+    const Picker picker{src->data, vi::rotationBackground(src)};
+    std::vector<int32_t> units;
     try {
-        xs.resize(static_cast<size_t>(count));
-        ys.resize(static_cast<size_t>(count));
+        units.resize(static_cast<size_t>(count));
     } catch (const std::bad_alloc &) {
         return VI_ERR_MEMORY;
     }
     for (int32_t y = 0; y < height; ++y) {
-        sourcePositions(frame, y, count, xs.data(), ys.data());
+        sourceUnits(frame, y, count, units.data());
         unsigned char *out = vi::rowAt(dst, y);
         switch (depth) {
             case 1:
-                picker.bits(out, dst->cje, xs.data(), ys.data());
+                picker.bits(out, dst->cje, units.data());
                 break;
             case 4:
-                picker.nibbles(out, count, xs.data(), ys.data());
+                picker.nibbles(out, count, units.data());
                 break;
             case 8:
-                picker.bytes(out, count, xs.data(), ys.data());
+                picker.bytes(out, count, units.data());
                 break;
             default:
-                picker.colors(out, count, xs.data(), ys.data());
+                picker.colors(out, count, units.data());
                 break;
         }
         status = vi::progressStep(y, height);
@@ -205,8 +216,9 @@ int16_t extendRotate(const CPict *src, CPict *dst, int16_t mode, double angle) {
  *   in:  mode, 1 enlarges the canvas to (int)(h |sin| + w |cos| + 0.5) x (int)(w |sin| +
  *        h |cos| + 0.5); any other value keeps the source's size
  *   in:  angle, degrees, counter-clockwise on screen
- *   Return: 1; the status of CheckCPictParameter; -132 no dst, dst is src, another depth or an
- *           angle that is not a finite number (before the progress start); -111 no memory
+ *   Return: 1; the status of CheckCPictParameter; -132 no dst, dst is src, another depth, an
+ *           angle that is not a finite number (before the progress start) or a source of more
+ *           than 2^31 pixel units; -111 no memory
  *           (dst may hold what was allocated: clear it); a progress answer other than 1
  * Notes:
  *   1. Target pixel (x, y) takes source pixel xs = (int)(dx cos - dy sin + cx + 0.5), ys =
@@ -226,6 +238,8 @@ int16_t VIExtendRotation(const CPict *src, CPict *dst, int16_t mode, double angl
         !std::isfinite(angle)) {
         return VI_ERR_PARAM;
     }
+    const int64_t unitsPerByte = src->depth == 1 ? 8 : src->depth == 4 ? 2 : 1;
+    if (unitsPerByte * src->cje * src->height > INT32_MAX) return VI_ERR_PARAM;
     const int32_t total = src->height + src->width;
     status = vi::progressStart(total);
     if (status != VI_OK) return status;
