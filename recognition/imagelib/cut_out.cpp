@@ -52,10 +52,7 @@ int16_t MakeSubPictImageFromPict(const CPict *src, VIRect *rect, CPict *dst) {
     if (cje <= 0) return VI_ERR_PARAM;
 
     vi::releasePixels(dst);
-    dst->width = width;
-    dst->height = height;
-    dst->depth = src->depth;
-    dst->cje = cje;
+    vi::setFrame(dst, width, height, src->depth, cje, src);
     dst->data = vi::allocatePixels(cje, height);
     if (dst->data == nullptr) return VI_ERR_MEMORY;
 
@@ -74,9 +71,6 @@ int16_t MakeSubPictImageFromPict(const CPict *src, VIRect *rect, CPict *dst) {
         }
     }
 
-    dst->xres = src->xres;
-    dst->yres = src->yres;
-    dst->res = src->res;
     dst->pages = 1;
     dst->page = 1;
     if (vi::hasPalette(src)) {

@@ -55,13 +55,8 @@ int16_t prepareJoin(const CPict *first, const CPict *second, CPict *result, int6
     vi::releasePixels(result);
     const int32_t cje = width > INT32_MAX ? -1 : CalculateCje(static_cast<int32_t>(width), depth);
     if (cje <= 0 || height > INT32_MAX) return VI_ERR_PARAM;
-    result->width = static_cast<int32_t>(width);
-    result->height = static_cast<int32_t>(height);
-    result->depth = depth;
-    result->cje = cje;
-    result->xres = first->xres;
-    result->yres = first->yres;
-    result->res = first->res;
+    vi::setFrame(result, static_cast<int32_t>(width), static_cast<int32_t>(height), depth, cje,
+                 first);
     result->data = vi::allocatePixels(cje, result->height);
     int16_t status = VI_ERR_MEMORY;
     if (result->data != nullptr) status = a.prepare(first, depth);
@@ -86,13 +81,7 @@ int16_t prepareParts(const CPict *src, CPict *parts[2], const int32_t widths[2],
     for (int i = 0; i < 2; ++i) {
         CPict *p = parts[i];
         vi::releasePixels(p);
-        p->width = widths[i];
-        p->height = heights[i];
-        p->depth = src->depth;
-        p->cje = cjes[i];
-        p->xres = src->xres;
-        p->yres = src->yres;
-        p->res = src->res;
+        vi::setFrame(p, widths[i], heights[i], src->depth, cjes[i], src);
     }
     for (CPict *p : {parts[0], parts[1]}) {
         if (vi::hasPalette(src)) {

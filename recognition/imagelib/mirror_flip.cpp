@@ -35,13 +35,7 @@ constexpr ReverseTables kReverse;
 // failed buffer (dst cleared).
 int16_t prepareSameSize(const CPict *src, CPict *dst) {
     vi::releasePixels(dst);
-    dst->width = src->width;
-    dst->cje = src->cje;
-    dst->height = src->height;
-    dst->depth = src->depth;
-    dst->xres = src->xres;
-    dst->yres = src->yres;
-    dst->res = src->res;
+    vi::copyGeometry(src, dst, src->depth, src->cje);
     if (vi::hasPalette(src)) {
         dst->palnum = src->palnum;
         dst->palette = vi::copyPalette(src->palette, src->palnum);

@@ -154,10 +154,7 @@ int16_t walkRotatedRect(const BoxWindow &box, const PreRotatedCorners &corners, 
     const int16_t depth = cut->depth;
     const int32_t cje = CalculateCje(plan.width, depth);
     if (plan.width <= 0 || plan.height <= 0 || cje <= 0) return VI_ERR_PARAM;
-    result->width = plan.width;
-    result->height = plan.height;
-    result->depth = depth;
-    result->cje = cje;
+    setFrame(result, plan.width, plan.height, depth, cje, cut);
     result->data = allocatePixels(cje, plan.height);
     if (result->data == nullptr) return VI_ERR_MEMORY;
 
@@ -185,9 +182,6 @@ int16_t walkRotatedRect(const BoxWindow &box, const PreRotatedCorners &corners, 
         }
     }
 
-    result->xres = cut->xres;
-    result->yres = cut->yres;
-    result->res = cut->res;
     result->pages = 1;
     result->page = 1;
     result->palette = nullptr;

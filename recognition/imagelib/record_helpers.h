@@ -75,15 +75,22 @@ inline int brightestEntry(const CPict *p) {
     return index;
 }
 
+// Gives dst a size, depth and row length, and the three resolutions of `resolutions` (pixels
+// untouched).
+inline void setFrame(CPict *dst, int32_t width, int32_t height, int16_t depth, int32_t cje,
+                     const CPict *resolutions) {
+    dst->width = width;
+    dst->cje = cje;
+    dst->height = height;
+    dst->depth = depth;
+    dst->xres = resolutions->xres;
+    dst->yres = resolutions->yres;
+    dst->res = resolutions->res;
+}
+
 // Gives dst the size and resolutions of src at a depth and row length (pixels untouched).
 inline void copyGeometry(const CPict *src, CPict *dst, int16_t depth, int32_t cje) {
-    dst->width = src->width;
-    dst->cje = cje;
-    dst->height = src->height;
-    dst->depth = depth;
-    dst->xres = src->xres;
-    dst->yres = src->yres;
-    dst->res = src->res;
+    setFrame(dst, src->width, src->height, depth, cje, src);
 }
 
 }  // namespace vi

@@ -29,6 +29,15 @@ int bandReport(int32_t rowsDone, int32_t height) {
     return vi::progressStep(rowsDone, height);
 }
 
+// Reports rows y0 .. y1 - 1 of h, each by its index; the first answer other than 1 is returned.
+int16_t reportRows(int32_t y0, int32_t y1, int32_t h) {
+    for (int32_t y = y0; y < y1; ++y) {
+        const int16_t status = vi::progressStep(y, h);
+        if (status != VI_OK) return status;
+    }
+    return VI_OK;
+}
+
 inline unsigned nibbleAt(const unsigned char *row, int32_t x) {
     return (x & 1) != 0 ? row[x >> 1] & 15u : static_cast<unsigned>(row[x >> 1] >> 4);
 }
@@ -126,10 +135,8 @@ int16_t quarterTurnGray(const CPict *src, CPict *dst, bool clockwise) {
                 movePixel<1>(src, dst, x, y, clockwise);
             }
         }
-        for (int32_t y = y0; y < y1; ++y) {
-            const int16_t status = vi::progressStep(y, h);
-            if (status != VI_OK) return status;
-        }
+        const int16_t status = reportRows(y0, y1, h);
+        if (status != VI_OK) return status;
     }
     return VI_OK;
 }
@@ -143,10 +150,8 @@ int16_t quarterTurnColor(const CPict *src, CPict *dst, bool clockwise) {
         for (int32_t x = 0; x < src->width; ++x) {
             for (int32_t y = y0; y < y1; ++y) movePixel<3>(src, dst, x, y, clockwise);
         }
-        for (int32_t y = y0; y < y1; ++y) {
-            const int16_t status = vi::progressStep(y, h);
-            if (status != VI_OK) return status;
-        }
+        const int16_t status = reportRows(y0, y1, h);
+        if (status != VI_OK) return status;
     }
     return VI_OK;
 }
@@ -156,7 +161,7 @@ int16_t halfTurn(const CPict *src, CPict *dst) {
     const int32_t h = src->height;
     for (int32_t y = 0; y < h; ++y) {
         vi::mirrorRow(vi::rowAt(src, y), vi::rowAt(dst, h - 1 - y), src->width, src->depth);
-        const int16_t status = vi::progressStep(y, h);
+        const int16_t status = reportRows(y, y + 1, h);
         if (status != VI_OK) return status;
     }
     return VI_OK;

@@ -122,13 +122,7 @@ struct Picker {
 int16_t prepareTarget(const CPict *src, CPict *dst, int32_t width, int32_t height) {
     const int32_t cje = CalculateCje(width, src->depth);
     if (width <= 0 || height <= 0 || cje <= 0) return VI_ERR_PARAM;
-    dst->width = width;
-    dst->height = height;
-    dst->cje = cje;
-    dst->depth = src->depth;
-    dst->xres = src->xres;
-    dst->yres = src->yres;
-    dst->res = src->res;
+    vi::setFrame(dst, width, height, src->depth, cje, src);
     if (src->depth == 4 || src->depth == 8) {
         dst->palnum = src->palnum;
         dst->palette = nullptr;

@@ -14,14 +14,9 @@
 
 namespace {
 
+using vqtest::copyOf;
 using vqtest::Pict;
 using vqtest::pixelAt;
-
-Pict copyOf(const CPict &p) {
-    Pict c;
-    EXPECT_EQ(VICopyCPictToCPict(&p, c.get()), VI_OK);
-    return c;
-}
 
 // dst with src pasted at (left, top), clipped, by the plain rule.
 Pict expectedPaste(const CPict &dst, const CPict &src, int32_t left, int32_t top) {

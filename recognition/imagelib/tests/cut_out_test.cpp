@@ -20,8 +20,6 @@ namespace {
 using vqtest::Pict;
 using vqtest::pixelAt;
 
-constexpr int16_t kDepths[] = {1, 4, 8, 24};
-
 // What a cut-out of the rectangle must hold: the pixels, with the padding as clearRowPadding
 // leaves it.
 Pict expectedCut(const CPict &src, const VIRect &r) {
@@ -76,7 +74,7 @@ TEST(SubPict, ReversedRectangleIsOrderedAndWrittenBack) {
 }
 
 TEST(SubPict, EveryDepthAndOffsetCutsExactly) {
-    for (int16_t depth : kDepths) {
+    for (int16_t depth : vqtest::kPixelDepths) {
         Pict src = vqtest::makeRandomPixels(53, 9, depth, 7 + depth);
         clearRowPadding(src.get());
         for (int32_t left = 0; left < 12; ++left) {
@@ -165,7 +163,7 @@ TEST(SubPict, RefusalsLeaveEverythingAsItWas) {
 
 // The mirror of every depth and several widths, pixel by pixel, with clean padding.
 TEST(Mirror, EveryDepthReversesEachRow) {
-    for (int16_t depth : kDepths) {
+    for (int16_t depth : vqtest::kPixelDepths) {
         for (int32_t w : {1, 5, 8, 9, 10, 13, 16, 31}) {
             Pict src = vqtest::makeRandomPixels(w, 3, depth, 11 * w + depth);
             Pict out;

@@ -2,7 +2,8 @@
  * pixels.h: pixel access at every depth for the geometry tests, and images whose pixels say
  * where they came from.
  *
- *   pixelAt, setPixel, makePixels, makeRandomPixels, buffersEqual, paddingOf
+ *   kPixelDepths, pixelAt, setPixel, makePixels, makeRandomPixels, copyOf, buffersEqual,
+ *   paddingOf
  */
 #ifndef VKTIMGIO_TESTS_PIXELS_H
 #define VKTIMGIO_TESTS_PIXELS_H
@@ -16,6 +17,9 @@
 #include "vktimgio.h"
 
 namespace vqtest {
+
+// The depths every geometry operation takes.
+inline constexpr int16_t kPixelDepths[] = {1, 4, 8, 24};
 
 // The pixel value at any depth: a bit, a nibble, a byte, or red << 16 | green << 8 | blue.
 inline uint32_t pixelAt(const CPict &p, int32_t x, int32_t y) {
@@ -71,6 +75,13 @@ inline Pict makeRandomPixels(int32_t w, int32_t h, int16_t depth, uint32_t seed)
     std::mt19937 random(seed);
     return makePixels(w, h, depth,
                       [&](int32_t, int32_t) { return static_cast<uint32_t>(random()); });
+}
+
+// A deep copy (VICopyCPictToCPict): its own pixels and palette, no file name.
+inline Pict copyOf(const CPict &p) {
+    Pict c;
+    VICopyCPictToCPict(&p, c.get());
+    return c;
 }
 
 // True when both records have the same size, cje and every byte of their buffers.

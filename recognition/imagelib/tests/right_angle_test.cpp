@@ -16,8 +16,6 @@ namespace {
 using vqtest::Pict;
 using vqtest::pixelAt;
 
-constexpr int16_t kDepths[] = {1, 4, 8, 24};
-
 enum class Turn { Clockwise, Half, CounterClockwise };
 
 // The turn by the pixel mapping: zero padding, as the turns leave it.
@@ -51,7 +49,7 @@ TEST(RightAngle, EveryDepthAndSizeTurnsExactly) {
     const std::pair<int32_t, int32_t> sizes[] = {{13, 11}, {1, 1},   {8, 8},   {16, 9},
                                                  {9, 16},  {7, 3},   {40, 17}, {3, 1},
                                                  {1, 5},   {64, 33}, {33, 70}};
-    for (int16_t depth : kDepths) {
+    for (int16_t depth : vqtest::kPixelDepths) {
         for (auto [w, h] : sizes) {
             Pict src = vqtest::makeRandomPixels(w, h, depth, w * 100 + h + depth);
             src->xres = 300;
@@ -75,7 +73,7 @@ TEST(RightAngle, EveryDepthAndSizeTurnsExactly) {
 }
 
 TEST(RightAngle, QuarterTurnsBothWaysRestoreTheImage) {
-    for (int16_t depth : kDepths) {
+    for (int16_t depth : vqtest::kPixelDepths) {
         Pict img = vqtest::makeRandomPixels(13, 11, depth, 5);
         vqtest::setPalette(*img, {{1, 2, 3}});
         Pict original;
@@ -213,7 +211,7 @@ TEST_F(RightAngleProgress, StartStepsAndEndByTurnAndDepth) {
 }
 
 TEST_F(RightAngleProgress, CancelledTurnsLeaveTheImageOrClearTheCopy) {
-    for (int16_t depth : kDepths) {
+    for (int16_t depth : vqtest::kPixelDepths) {
         Pict img = vqtest::makeRandomPixels(13, 19, depth, 4);
         Pict original;
         ASSERT_EQ(VICopyCPictToCPict(img.get(), original.get()), VI_OK);
@@ -242,7 +240,7 @@ TEST_F(RightAngleProgress, CancelledTurnsLeaveTheImageOrClearTheCopy) {
 
 #ifdef VQ_FAULT_INJECTION
 TEST(GeometryFaults, TurnsWithoutMemory) {
-    for (int16_t depth : kDepths) {
+    for (int16_t depth : vqtest::kPixelDepths) {
         Pict img = vqtest::makeRandomPixels(9, 7, depth, 3);
         vqtest::setPalette(*img, {{1, 2, 3}});
         Pict original;

@@ -14,16 +14,9 @@
 
 namespace {
 
+using vqtest::copyOf;
 using vqtest::Pict;
 using vqtest::pixelAt;
-
-constexpr int16_t kDepths[] = {1, 4, 8, 24};
-
-Pict copyOf(const CPict &p) {
-    Pict c;
-    EXPECT_EQ(VICopyCPictToCPict(&p, c.get()), VI_OK);
-    return c;
-}
 
 // Writes pixel x of a row even past the width (the rotations fill 1-bit and 8-bit padding).
 void putRaw(CPict &p, int32_t x, int32_t y, uint32_t v) {
@@ -84,7 +77,7 @@ TEST(ExtendRotation, CanvasByMode) {
 }
 
 TEST(ExtendRotation, AngleZeroKeepsEveryPixel) {
-    for (int16_t depth : kDepths) {
+    for (int16_t depth : vqtest::kPixelDepths) {
         Pict src = vqtest::makeRandomPixels(10, 7, depth, depth);
         if (depth == 4 || depth == 8) vqtest::setPalette(*src, {{0, 0, 0}, {9, 9, 9}});
         for (int16_t mode : {0, 1}) {
@@ -106,7 +99,7 @@ TEST(ExtendRotation, AngleZeroKeepsEveryPixel) {
 }
 
 TEST(ExtendRotation, EveryDepthFollowsTheFormula) {
-    for (int16_t depth : kDepths) {
+    for (int16_t depth : vqtest::kPixelDepths) {
         Pict src = vqtest::makeRandomPixels(37, 23, depth, 40 + depth);
         const uint32_t bg = depth == 8 ? 255 : whiteOf(depth);
         for (double angle : {7.5, -12.0, 33.0, 90.0, 180.0, -135.0, 0.7}) {
@@ -232,7 +225,7 @@ TEST(SimpleRotation, AngleThresholds) {
 }
 
 TEST(SimpleRotation, EveryDepthShearsExactly) {
-    for (int16_t depth : kDepths) {
+    for (int16_t depth : vqtest::kPixelDepths) {
         for (double angle : {2.5, -2.5, 1.0, -0.5, 2.99}) {
             Pict src = vqtest::makeRandomPixels(121, 77, depth, 9 + depth);
             vqtest::setPalette(*src, {{0, 0, 0}, {250, 250, 250}, {9, 9, 9}});
