@@ -197,7 +197,9 @@ void ZQNameCardDao::updateAttribute(const OptionalText &rowId, int32_t kind, int
     db_->executeNonQuery(
         "update name_card_attribute       set         attribute_value = ?       where         "
         "name_card_id     = ? and         attribute_kind   = ? and         attribute_number = ?;",
-        {orNull(value), orNull(rowId), kind, number});
+        // A missing value or id leaves the parameters after it NULL: no row matches.
+        value && rowId ? SQLiteParams{*value, *rowId, kind, number}
+                       : SQLiteParams{orNull(value), plist::Null{}, plist::Null{}, plist::Null{}});
 }
 
 void ZQNameCardDao::removeNameCardSummary(const ZQNameCardData &card) {
