@@ -3,7 +3,8 @@
  *
  *   Making            ZQNameCardDao, createTable, truncate
  *   Scrambling        encryptNameCardData, decryptNameCardData
- *   Whole cards       insert, insertForFemuro, updateText, updateTextForFemuro, remove
+ *   Whole cards       insert, insertForFemuro, updateText, updateTextForFemuro, rewriteText,
+ *                     remove
  *   Summary rows      insertNameCardSummary, insertNameCardSummaryForFemuro,
  *                     updateNameCardSummary, removeNameCardSummary
  *   Attribute rows    insertNameCardAttribute, insertNameCardAttributeForFemuro,
@@ -127,22 +128,25 @@ void ZQNameCardDao::insertForFemuro(const ZQNameCardData &card, const OptionalBy
     });
 }
 
-void ZQNameCardDao::updateText(const ZQNameCardData &card) {
+void ZQNameCardDao::rewriteText(const ZQNameCardData &card, bool mobile) {
     const ZQNameCardData copy = encryptNameCardData(card);
     db_->inTransaction([&] {
         updateNameCardSummary(copy);
         removeNameCardAttribute(copy);
-        insertNameCardAttribute(copy);
+        if (mobile) {
+            insertNameCardAttributeForFemuro(copy);
+        } else {
+            insertNameCardAttribute(copy);
+        }
     });
 }
 
+void ZQNameCardDao::updateText(const ZQNameCardData &card) {
+    rewriteText(card, false);
+}
+
 void ZQNameCardDao::updateTextForFemuro(const ZQNameCardData &card) {
-    const ZQNameCardData copy = encryptNameCardData(card);
-    db_->inTransaction([&] {
-        updateNameCardSummary(copy);
-        removeNameCardAttribute(copy);
-        insertNameCardAttributeForFemuro(copy);
-    });
+    rewriteText(card, true);
 }
 
 void ZQNameCardDao::remove(const ZQNameCardData &card) {

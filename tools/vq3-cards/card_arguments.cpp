@@ -39,9 +39,27 @@ using TextSetter = void (ZQNameCardData::*)(vq::OptionalText);
 using FlagSetter = void (ZQNameCardData::*)(bool);
 using NumberSetter = void (ZQNameCardData::*)(int64_t);
 
-const std::map<std::string, Setter, std::less<>> &setters() {
-    static const std::map<std::string, Setter, std::less<>> table = [] {
-        std::map<std::string, Setter, std::less<>> map;
+using SetterMap = std::map<std::string, Setter, std::less<>>;
+
+// Adds a setter for each key of the table: the value read by read(key, value) goes to the
+// card's setter.
+template <typename Member, size_t N, typename Read>
+void addSetters(SetterMap &map, const std::pair<const char *, Member> (&table)[N], Read read) {
+    for (const auto &[key, set] : table) {
+        map.emplace(key,
+                    [set, read, name = std::string(key)](CardArguments &a, const std::string &v) {
+                        (a.card.*set)(read(name, v));
+                    });
+    }
+}
+
+vq::OptionalText text(const std::string &, const std::string &value) {
+    return value;
+}
+
+const SetterMap &setters() {
+    static const SetterMap table = [] {
+        SetterMap map;
         const std::pair<const char *, TextSetter> texts[] = {
             {"id", &ZQNameCardData::setNameCardId},
             {"createTime", &ZQNameCardData::setCreateTime},
@@ -69,21 +87,14 @@ const std::map<std::string, Setter, std::less<>> &setters() {
             {"mail2", &ZQNameCardData::setMail2},
             {"memo", &ZQNameCardData::setMemo},
         };
-        for (const auto &[key, set] : texts) {
-            map.emplace(key, [set](CardArguments &a, const std::string &v) { (a.card.*set)(v); });
-        }
+        addSetters(map, texts, text);
         const std::pair<const char *, FlagSetter> flags[] = {
             {"star", &ZQNameCardData::setStar},
             {"enabled", &ZQNameCardData::setEnabled},
             {"myCard", &ZQNameCardData::setMyCard},
             {"sendTarget", &ZQNameCardData::setSendTarget},
         };
-        for (const auto &[key, set] : flags) {
-            map.emplace(key,
-                        [set, name = std::string(key)](CardArguments &a, const std::string &v) {
-                            (a.card.*set)(flag(name, v));
-                        });
-        }
+        addSetters(map, flags, flag);
         const std::pair<const char *, NumberSetter> numbers[] = {
             {"displayOrder", &ZQNameCardData::setDisplayOrder},
             {"frontImageAngle", &ZQNameCardData::setFrontImageAngle},
@@ -95,12 +106,7 @@ const std::map<std::string, Setter, std::less<>> &setters() {
             {"briskoStarIndex", &ZQNameCardData::setBriskoStarIndex},
             {"briskoCreateDateIndex", &ZQNameCardData::setBriskoCreateDateIndex},
         };
-        for (const auto &[key, set] : numbers) {
-            map.emplace(key,
-                        [set, name = std::string(key)](CardArguments &a, const std::string &v) {
-                            (a.card.*set)(number(name, v));
-                        });
-        }
+        addSetters(map, numbers, number);
         map.emplace("deviceId", [](CardArguments &a, const std::string &v) {
             a.card.setDeviceId(number("deviceId", v));
         });

@@ -158,6 +158,8 @@ public:
 
 private:
     OptionalBytes image(const std::string &sql, const std::string &nameCardId);
+    /* The summary times and the attribute rows (those of a mobile stock) written anew. */
+    void rewriteText(const ZQNameCardData &card, bool mobile);
 
     std::shared_ptr<ZQSQLite> db_;
     ZQCipher cipher_;
