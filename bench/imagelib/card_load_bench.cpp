@@ -15,12 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
 
+#include "bench_ratio.h"
 #include "synthetic_images.h"
 #include "test_jpeg.h"
 #include "vktimgio.h"
@@ -114,29 +114,6 @@ void OpenCvOtsu(benchmark::State &state) {
 }
 #endif
 
-// Console output as usual, plus the mean time per iteration of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            seconds[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
-        }
-    }
-
-    void printRatio(const char *what, const char *numerator, const char *denominator,
-                    const char *goal) const {
-        auto n = seconds.find(numerator);
-        auto d = seconds.find(denominator);
-        if (n == seconds.end() || d == seconds.end() || d->second <= 0) return;
-        std::printf("%-44s %8.2f ms / %8.2f ms = %5.2f x   (%s)\n", what, n->second * 1e3,
-                    d->second * 1e3, n->second / d->second, goal);
-    }
-};
-
 }  // namespace
 
 BENCHMARK(LibjpegDecodeGray)->Unit(benchmark::kMillisecond);
@@ -162,7 +139,7 @@ int main(int argc, char **argv) {
     std::printf("card: %s, %ju bytes\n", g_cardPath.c_str(),
                 static_cast<uintmax_t>(std::filesystem::file_size(g_cardPath)));
 
-    RatioReporter reporter;
+    vqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     reporter.printRatio("load as grey / libjpeg decode", "LoadGray", "LibjpegDecodeGray",

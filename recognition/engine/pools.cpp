@@ -1,26 +1,28 @@
 /*
  * pools.cpp: the engine's eight node pools.
  *
- *   Set-up and release   initNodePools, freeAllNodePools, initRunNodePool,
- *                        freeEngineRunNodePool, freeBoxNodePool, freeContourNodePool,
- *                        freeContourPointPool, freeFldPool, freeLineFldPool, freeRecgPool,
- *                        freeRuledLinePool
+ *   Set-up and release   initNodePools, freeAllNodePools, freeEngineRunNodePool,
+ *                        freeBoxNodePool, freeContourNodePool, freeContourPointPool,
+ *                        freeFldPool, freeLineFldPool, freeRecgPool, freeRuledLinePool
  *   Taking a node        allocEngineRunNode, allocBoxNode, allocContourNode,
  *                        allocContourPointNode, allocFld, allocLineFld, allocRecg,
  *                        allocRuledLineNode
  *   Returning a node     freeEngineRunNode, freeBoxNode, freeContourNode,
  *                        freeContourPointNode, freeFld, freeLineFld, freeRecg,
  *                        freeRuledLineNode
- *   Owned lists          freeBoxList, freeContourPointList
+ *   Owned lists          freeContourPointList
  *   Private              eng::enginePoolStats
+ *
+ * The run-segment pool, with initRunNodePool, and freeBoxList are the shared sources' (the
+ * image library carries its own copies of both).
  */
 #include "enomen.h"
 #include "pool_stats.h"
 #include "ring_list.h"
+#include "run_labelling.h"
 
 namespace {
 
-using RunSegPool = eng::NodePool<RUN_SEG, &RUN_SEG::next>;
 using BoxPool = eng::NodePool<COMP_BOX, &COMP_BOX::next>;
 using ContourPool = eng::NodePool<CONTOUR, &CONTOUR::next>;
 using ContourPointPool = eng::NodePool<CONTOUR_PT, &CONTOUR_PT::next>;
@@ -30,7 +32,6 @@ using RecgPool = eng::NodePool<RECG, &RECG::Np>;
 using RuledLinePool = eng::NodePool<RULED_LINE, &RULED_LINE::next>;
 
 // Nodes per block, initial table entries, table growth.
-RunSegPool runSegPool({300, 10, 10});
 BoxPool boxPool({300, 10, 3});
 ContourPool contourPool({300, 10, 3});
 ContourPointPool contourPointPool({300, 10, 3});
@@ -39,8 +40,11 @@ LineFldPool lineFldPool({30, 2, 2});
 RecgPool recgPool({30, 2, 2});
 RuledLinePool ruledLinePool({30, 2, 2});
 
-using BoxRing = eng::Ring<COMP_BOX, &COMP_BOX::next, &COMP_BOX::prev>;
 using PointRing = eng::Ring<CONTOUR_PT, &CONTOUR_PT::next, &CONTOUR_PT::prev>;
+
+engine_common::RunNodePool &runSegPool() {
+    return engine_common::runNodePool();
+}
 
 }  // namespace
 
@@ -49,7 +53,7 @@ namespace eng {
 PoolStats enginePoolStats(EnginePool pool) {
     switch (pool) {
         case EnginePool::RunSeg:
-            return runSegPool.stats();
+            return runSegPool().stats();
         case EnginePool::Box:
             return boxPool.stats();
         case EnginePool::Contour:
@@ -76,7 +80,7 @@ PoolStats enginePoolStats(EnginePool pool) {
  *   1. Blocks a pool still holds are not released: call freeAllNodePools first.
  */
 void initNodePools(void) {
-    runSegPool.reset();
+    runSegPool().reset();
     boxPool.reset();
     contourPool.reset();
     contourPointPool.reset();
@@ -98,19 +102,8 @@ void freeAllNodePools(void) {
     freeRuledLinePool();
 }
 
-/*
- * initRunNodePool: a fresh run-segment pool for one labelling run.
- *   Return: 1; -111 no memory for the block table (the pool is then empty)
- * Notes:
- *   1. A pool holding a table is released first, so nodes of an earlier run are gone.
- */
-int initRunNodePool(void) {
-    if (runSegPool.hasTable()) runSegPool.release();
-    return runSegPool.makeTable() ? ENG_OK : ENG_ERR_MEMORY;
-}
-
 void freeEngineRunNodePool(void) {
-    runSegPool.release();
+    runSegPool().release();
 }
 void freeBoxNodePool(void) {
     boxPool.release();
@@ -135,7 +128,7 @@ void freeRuledLinePool(void) {
 }
 
 RUN_SEG *allocEngineRunNode(void) {
-    return runSegPool.take();
+    return runSegPool().take();
 }
 COMP_BOX *allocBoxNode(void) {
     return boxPool.take();
@@ -160,15 +153,13 @@ RULED_LINE *allocRuledLineNode(void) {
 }
 
 void freeEngineRunNode(RUN_SEG *node) {
-    if (node != nullptr) runSegPool.give(node);
+    if (node != nullptr) runSegPool().give(node);
 }
 
 /* freeBoxNode: releases the side block (FREE) and the member list, then the box. */
 void freeBoxNode(COMP_BOX *node) {
     if (node == nullptr) return;
-    FREE(node->sideBlock, 8);
-    node->sideBlock = nullptr;
-    freeBoxList(&node->memberList);
+    engine_common::releaseBoxContents(node);
     boxPool.give(node);
 }
 
@@ -208,14 +199,6 @@ void freeRecg(RECG *node) {
 
 void freeRuledLineNode(RULED_LINE *node) {
     if (node != nullptr) ruledLinePool.give(node);
-}
-
-/*
- * freeBoxList
- *   in/out: list, a box list; null or a null head does nothing; set to null
- */
-void freeBoxList(COMP_BOX **list) {
-    BoxRing::freeAll(list, freeBoxNode);
 }
 
 /*

@@ -9,6 +9,7 @@
  *                             initFormTemplateParams, initTransformSearchParams,
  *                             initLayoutParams, initVLayoutParams, initHCharSegParams,
  *                             initVCharSegParams
+ *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
  *   Result history            keptResultCellStruct
  *
@@ -108,6 +109,9 @@ void initLayoutParams(void) {}
 void initVLayoutParams(void) {}
 void initHCharSegParams(void) {}
 void initVCharSegParams(void) {}
+
+void resetHCharSegParams(int32_t, int16_t) {}
+void resetVCharSegParams(int32_t, int16_t) {}
 
 int layoutOneField(FLD *, CPict *, RuledLinePair *) {
     return ENG_OK;

@@ -9,6 +9,7 @@
  *                             initFormTemplateParams, initTransformSearchParams,
  *                             initLayoutParams, initVLayoutParams, initHCharSegParams,
  *                             initVCharSegParams
+ *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
  *   Result history            keptResultCellStruct
  *
@@ -57,6 +58,10 @@ void initLayoutParams(void);
 void initVLayoutParams(void);
 void initHCharSegParams(void);
 void initVCharSegParams(void);
+
+/* The working segmentation parameters back to their defaults; neither argument is read. */
+void resetHCharSegParams(int32_t scale, int16_t dpi);
+void resetVCharSegParams(int32_t scale, int16_t dpi);
 
 /* Lays out one field rectangle and fills its lines: 1, 0 no component, -111. */
 int layoutOneField(FLD *fld, CPict *page, RuledLinePair *pageLines);

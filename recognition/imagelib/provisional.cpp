@@ -9,7 +9,6 @@
  *   Block-adaptive binarisation vi::binarizeByBlocks
  *   Fixed-division binarisation VIDevideFixedGrayImage2
  *   Two-pass card binarisation  CLMakeBinDataFromGrayscaleData2
- *   Speck removal               VIAutoNoiseReduction
  *   Cut-out and paste           vi::orderAndClampRect, MakeSubPictImageFromPict, CreateBlendImage
  */
 #include "provisional.h"
@@ -27,10 +26,6 @@ int16_t VIDevideFixedGrayImage2(const CPict *, CPict *, int16_t) {
 }
 
 int16_t CLMakeBinDataFromGrayscaleData2(const CPict *, CPict *, int16_t) {
-    return VI_ERR_UNSUPPORTED;
-}
-
-int16_t VIAutoNoiseReduction(CPict *) {
     return VI_ERR_UNSUPPORTED;
 }
 

@@ -5,11 +5,17 @@
  *                             printing both statuses
  *   vq3-engine mode FILE      reads a mode file over the default mode record and prints the
  *                             record field by field
+ *   vq3-engine pyramid IMAGE  loads IMAGE as black and white (card threshold) and prints the
+ *                             size of the page and of its four halvings
+ *   vq3-engine rotate IN OUT 90|180|270
+ *                             turns the black-and-white IN clockwise and saves it as OUT
+ *   vq3-engine dots IN OUT    erases dot texture from the black-and-white IN, saves OUT
  *
  * Exit status: 0 when every status printed is success, 1 otherwise, 2 for a usage error.
  */
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "enomen.h"
 
@@ -18,7 +24,10 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: vq3-engine init DATADIR\n"
-                 "       vq3-engine mode FILE\n");
+                 "       vq3-engine mode FILE\n"
+                 "       vq3-engine pyramid IMAGE\n"
+                 "       vq3-engine rotate IN OUT 90|180|270\n"
+                 "       vq3-engine dots IN OUT\n");
     return 2;
 }
 
@@ -100,11 +109,96 @@ int runMode(const char *path) {
     return 0;
 }
 
+// A black-and-white page loaded from a file (card threshold), released at the end.
+class Page {
+public:
+    Page() { InitCPictInfo(&pict_); }
+    ~Page() {
+        pict_.filename = nullptr;
+        ClearCPictInfo(&pict_);
+    }
+    Page(const Page &) = delete;
+    Page &operator=(const Page &) = delete;
+    bool load(const char *path) {
+        path_ = path;
+        pict_.filename = path_.data();
+        const int status = LoadImageFileProc(&pict_, VI_LOAD_CARD, 0);
+        pict_.filename = nullptr;
+        if (status != VI_OK) std::fprintf(stderr, "vq3-engine: %s: load status %d\n", path, status);
+        return status == VI_OK;
+    }
+    CPict *get() { return &pict_; }
+
+private:
+    std::string path_;
+    CPict pict_;
+};
+
+// Saves a 1-bit record as path in format (a copy of the record header takes the name).
+int savePage(CPict *pict, const char *path, int16_t format) {
+    std::string name = path;
+    pict->filename = name.data();
+    pict->format = format;
+    const int status = SaveImageFileProc(pict);
+    pict->filename = nullptr;
+    if (status != VI_OK) {
+        std::fprintf(stderr, "vq3-engine: %s: save status %d\n", path, status);
+        return 1;
+    }
+    std::printf("wrote %s: %d x %d\n", path, pict->width, pict->height);
+    return 0;
+}
+
+int runPyramid(const char *path) {
+    Page page;
+    if (!page.load(path)) return 1;
+    ImageInfo info;
+    InitImageInfo(&info, page.get()->res);
+    if (VICopyCPictToCPict(page.get(), &info.pict[0]) != VI_OK) return 1;
+    const int status = make_shrink_image_all(&info);
+    std::printf("make_shrink_image_all: %d\n", status);
+    for (int i = 0; i < 5 && status == ENG_OK; ++i) {
+        std::printf("level %d: %d x %d, %d bytes a row\n", i, info.pict[i].width,
+                    info.pict[i].height, info.pict[i].cje);
+    }
+    ClearImageInfo(&info);
+    return status == ENG_OK ? 0 : 1;
+}
+
+int runRotate(const char *in, const char *out, const char *angle) {
+    using Turn = int (*)(const CPict *, CPict *);
+    const Turn turn = std::strcmp(angle, "90") == 0    ? MRotation90
+                      : std::strcmp(angle, "180") == 0 ? MRotation180
+                      : std::strcmp(angle, "270") == 0 ? MRotation270
+                                                       : nullptr;
+    if (turn == nullptr) return usage();
+    Page page;
+    if (!page.load(in)) return 1;
+    Page turned;
+    turned.get()->depth = 1;
+    const int status = turn(page.get(), turned.get());
+    std::printf("MRotation%s: %d\n", angle, status);
+    if (status != ENG_OK) return 1;
+    return savePage(turned.get(), out, page.get()->format);
+}
+
+int runDots(const char *in, const char *out) {
+    Page page;
+    if (!page.load(in)) return 1;
+    const int status = AutoNoiseReduction(page.get());
+    std::printf("AutoNoiseReduction: %d\n", status);
+    if (status != ENG_OK) return 1;
+    return savePage(page.get(), out, page.get()->format);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 3) return usage();
-    if (std::strcmp(argv[1], "init") == 0) return runInit(argv[2]);
-    if (std::strcmp(argv[1], "mode") == 0) return runMode(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "init") == 0) return runInit(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "mode") == 0) return runMode(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "pyramid") == 0) return runPyramid(argv[2]);
+    if (argc == 5 && std::strcmp(argv[1], "rotate") == 0)
+        return runRotate(argv[2], argv[3], argv[4]);
+    if (argc == 4 && std::strcmp(argv[1], "dots") == 0) return runDots(argv[2], argv[3]);
     return usage();
 }

@@ -3,15 +3,7 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
-function(expect_run expected_rc pattern)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT rc EQUAL expected_rc)
-        message(FATAL_ERROR "${ARGN}: exit ${rc}, expected ${expected_rc}\n${out}${err}")
-    endif()
-    if(NOT "${out}${err}" MATCHES "${pattern}")
-        message(FATAL_ERROR "${ARGN}: output does not match '${pattern}':\n${out}${err}")
-    endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../expect_run.cmake)
 
 expect_run(0 "wrote .*card.jpg: 430 x 260"
     ${MAKECARD} ${WORK}/card.jpg --width 430 --height 260 --dpi 120)
@@ -27,6 +19,8 @@ foreach(method 5 6 7)
     expect_run(0 "method ${method}, parameter [0-9]+: [1-9][0-9]* black pixels.*depth 1, format 4"
         ${IMAGE} binarise ${WORK}/card.jpg ${WORK}/bw${method}.jpg --method ${method})
 endforeach()
+expect_run(0 "size 32 at 120 dpi: [0-9]+ of [1-9][0-9]* black pixels erased.*depth 1, format 4"
+    ${IMAGE} despeckle ${WORK}/card.jpg ${WORK}/clean.jpg)
 expect_run(1 "cannot be opened \\(status -121\\)" ${IMAGE} probe ${WORK}/absent.jpg)
 expect_run(1 "unsupported .*\\(status -131\\)"
     ${IMAGE} convert ${WORK}/card.jpg ${WORK}/x.out --depth 8 --format 42)

@@ -4,8 +4,10 @@
  *   vq3-image probe FILE
  *   vq3-image convert IN OUT --depth 8|24 [--format N]
  *   vq3-image binarise IN OUT --method 5|6|7 [--param N]
+ *   vq3-image despeckle IN OUT [--param SIZE] [--format N]
  *
- * convert and binarise load IN as stored; the output takes the format code given, or IN's.
+ * convert and binarise load IN as stored, despeckle as black and white by the card threshold;
+ * the output takes the format code given, or IN's.
  */
 #include <charconv>
 #include <cstdio>
@@ -22,8 +24,11 @@ const char kUsage[] =
     "usage: vq3-image probe FILE\n"
     "       vq3-image convert IN OUT --depth 8|24 [--format N]\n"
     "       vq3-image binarise IN OUT --method 5|6|7 [--param N]\n"
+    "       vq3-image despeckle IN OUT [--param SIZE] [--format N]\n"
     "methods: 5 whole-image Otsu level + param, 6 fixed threshold param (default 128),\n"
-    "         7 card threshold + param\n";
+    "         7 card threshold + param\n"
+    "despeckle: erases black specks of width plus height up to SIZE x dpi x 4 / 10000\n"
+    "         pixels (SIZE 32 by default: 5 pixels at 400 dpi)\n";
 
 const char *statusText(int status) {
     switch (status) {
@@ -195,6 +200,20 @@ int binarise(const std::string &in, const std::string &out, const Options &o) {
     return save(result.get(), out, o.format, source->format);
 }
 
+int despeckle(const std::string &in, const std::string &out, const Options &o) {
+    const int size = o.param >= 0 ? o.param : 32;
+    Image source(in);
+    int status = LoadImageFileProc(source.get(), VI_LOAD_CARD, 0);
+    if (status != VI_OK) return fail(in, status);
+    const long before = blackPixels(*source.get());
+    status = VINoiseReduction(source.get(), nullptr, size);
+    if (status != VI_OK) return fail(in + ": speck removal", status);
+    const long after = blackPixels(*source.get());
+    std::printf("size %d at %d dpi: %ld of %ld black pixels erased\n", size, source->xres,
+                before - after, before);
+    return save(source.get(), out, o.format, source->format);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -204,11 +223,14 @@ int main(int argc, char **argv) {
         if (args.size() != 2) return usage("probe takes one file");
         return probe(std::string(args[1]));
     }
-    if (args[0] != "convert" && args[0] != "binarise") return usage("unknown command");
+    if (args[0] != "convert" && args[0] != "binarise" && args[0] != "despeckle") {
+        return usage("unknown command");
+    }
     Options options;
     if (args.size() < 3 || !parseOptions({args.begin() + 3, args.end()}, options)) {
         return usage("bad arguments");
     }
     const std::string in(args[1]), out(args[2]);
+    if (args[0] == "despeckle") return despeckle(in, out, options);
     return args[0] == "convert" ? convert(in, out, options) : binarise(in, out, options);
 }

@@ -9,8 +9,10 @@
  *   Allocation          engineCalloc, engineFree
  *   Mode record         fmodeInit, SetFModeFromFile
  *
- * The records are in enomen_records.h, the node pools in enomen_pools.h and the list library
- * in enomen_lists.h; this header includes all three. The engine runs one recognition at a time
+ * The records are in enomen_records.h, the node pools in enomen_pools.h, the result lists in
+ * enomen_lists.h, the component boxes (lists, labelling, box filters, layout context) in
+ * enomen_boxes.h and the 1-bit page images (pyramid, quarter turns, bit utilities) in
+ * enomen_bits.h; this header includes them all. The engine runs one recognition at a time
  * per process: every list, pool and stage needs a successful InitRecgLibrary first.
  */
 #ifndef ENOMEN_H
@@ -22,6 +24,8 @@
 #include "enomen_records.h"
 #include "enomen_pools.h"
 #include "enomen_lists.h"
+#include "enomen_boxes.h"
+#include "enomen_bits.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -6,6 +6,9 @@
  *   Ruled lines         RULED_LINE, RuledLinePair
  *   Form templates      TEMPLATE_FLD
  *   Pooled work nodes   COMP_BOX, RUN_SEG, CONTOUR, CONTOUR_PT
+ *   Page images         ImageInfo
+ *   Layout run          SEPARATOR_ITEM, LayoutContext
+ *   Local-mean test     LocalMeanWindow
  *
  * Every list of these nodes is a ring through a head node of the same kind; a null list
  * pointer means no list. The byte layouts are fixed (result files store fmode and FLD bytes,
@@ -17,6 +20,8 @@
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include "vktimgio.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -229,6 +234,79 @@ typedef struct CONTOUR_PT {
     struct CONTOUR_PT *next;
 } CONTOUR_PT;
 
+/* The page and its four successive 2 x 2 halvings (1/2, 1/4, 1/8, 1/16), all 1-bit. */
+typedef struct ImageInfo {
+    CPict pict[5];
+} ImageInfo;
+
+/* A separator segment of the layout: its ends and two values of the separator stages. */
+typedef struct SEPARATOR_ITEM {
+    int32_t x0, y0, x1, y1;
+    int16_t kind;
+    int16_t value;
+} SEPARATOR_ITEM;
+
+/* Number of entries of each separator array of a LayoutContext. */
+#define LAYOUT_SEPARATOR_CAPACITY 3000
+
+struct GRID_CELL;
+
+/*
+ * The working record of one layout run. The context owns its thirteen box lists, the grid,
+ * the two separator arrays and its delfld and delp lists; the images and the ruled lines are
+ * borrowed from the caller.
+ */
+typedef struct LayoutContext {
+    int32_t labelRect[4];  /* labelling window: left, top, right, bottom, inclusive */
+    int32_t regionRect[4]; /* the region proper */
+    COMP_BOX *compList;    /* connected components of the working page */
+    COMP_BOX *largeList;   /* large boxes: frames and pictures */
+    COMP_BOX *tableList;   /* table regions */
+    COMP_BOX *hRuleList;   /* horizontal ruled lines as boxes */
+    COMP_BOX *vRuleList;   /* vertical ruled lines as boxes */
+    COMP_BOX *hSepList;    /* thin horizontal separators from white gaps */
+    COMP_BOX *vSepList;    /* thin vertical separators from white gaps */
+    COMP_BOX *hFrameList;  /* horizontal edges of frame boxes */
+    COMP_BOX *vFrameList;  /* vertical edges of frame boxes */
+    COMP_BOX *smallList;   /* small boxes set aside from the components */
+    COMP_BOX *shrinkList;  /* components of the 1/8 page */
+    COMP_BOX *gapList;     /* white gaps between columns or rows */
+    COMP_BOX *spareList;   /* released with the others, never filled */
+    int32_t textArea[4];
+    int32_t charW, charH;
+    int32_t gapX, gapY;
+    int32_t lineH, lineSpace;
+    int32_t columnW, columnSpace;
+    struct fmode fmode;   /* working mode record; its letterDir is the writing direction */
+    struct fmode fmodeIn; /* the mode record as the caller gave it */
+    SEPARATOR_ITEM *rowSeps;
+    int32_t rowSepCount;
+    SEPARATOR_ITEM *colSeps;
+    int32_t colSepCount;
+    struct GRID_CELL *grid; /* (rowSepCount - 1) x (colSepCount - 1) cells, released with FREE */
+    CPict *pict;            /* working 1-bit page; its res is the dpi of every size */
+    CPict *altPict;         /* alternate page of the same geometry, or null */
+    CPict *orgPict;         /* page that receives restored characters */
+    RuledLinePair *ruledLines;
+    FLD *delfld; /* fields excluded from the layout */
+    RECG *delp;  /* registered rectangles */
+} LayoutContext;
+
+/*
+ * What the local-mean threshold test reads for one pixel: a table of window sums and the
+ * pixel's own terms, all scaled by the window's area.
+ */
+typedef struct LocalMeanWindow {
+    int32_t **sums;    /* row pointers; sums[row][column] is the grey sum of that window */
+    uint8_t pixel;     /* grey level of the pixel being decided */
+    int32_t width;     /* columns of the sum table */
+    int32_t height;    /* rows of the sum table */
+    int32_t area;      /* pixels of one window */
+    int32_t threshold; /* contrast threshold times the area */
+    int32_t pixelTerm; /* the pixel's grey level times the area */
+    int32_t border;    /* grey level assumed outside the image */
+} LocalMeanWindow;
+
 #ifdef __cplusplus
 }
 
@@ -272,6 +350,10 @@ static_assert(offsetof(COMP_BOX, pixelCount) == 28);
 static_assert(offsetof(COMP_BOX, sideBlock) == 32);
 static_assert(offsetof(COMP_BOX, memberList) == 48);
 static_assert(offsetof(COMP_BOX, next) == 56);
+static_assert(offsetof(COMP_BOX, mark) == 40);
+static_assert(offsetof(COMP_BOX, dir) == 41);
+
+static_assert(sizeof(SEPARATOR_ITEM) == 20);
 #endif
 
 #endif

@@ -110,6 +110,12 @@ void initHCharSegParams(void) {
 void initVCharSegParams(void) {
     log("initVCharSegParams");
 }
+void resetHCharSegParams(int32_t, int16_t) {
+    log("resetHCharSegParams");
+}
+void resetVCharSegParams(int32_t, int16_t) {
+    log("resetVCharSegParams");
+}
 
 int layoutOneField(FLD *fld, CPict *, RuledLinePair *pageLines) {
     log("layoutOneField");

@@ -6,7 +6,7 @@
  *                               CLMakeBinDataFromGrayscaleData
  *   Any depth, by method code   ConvertBinaryImageFromPict
  *   Other binarisations         VIDevideFixedGrayImage2, CLMakeBinDataFromGrayscaleData2
- *   Speck removal               VIAutoNoiseReduction
+ *   Speck removal               VINoiseReduction, VIAutoNoiseReduction
  *
  * A pixel becomes black (a set bit) when its grey value is at or below the threshold. Results
  * are 1-bit records whose rows are CalculateCje(width, 1) bytes.
@@ -48,6 +48,15 @@ VKTIMGIO_API int16_t ConvertBinaryImageFromPict(CPict *src, CPict *dst, int16_t 
 VKTIMGIO_API int16_t VIDevideFixedGrayImage2(const CPict *src, CPict *dst, int16_t offset);
 VKTIMGIO_API int16_t CLMakeBinDataFromGrayscaleData2(const CPict *src, CPict *dst,
                                                      int16_t threshold);
+/*
+ * VINoiseReduction: paints white every 8-connected black component of a 1-bit image whose width
+ * plus height is at most size x xres x 4 / 10000 pixels (its whole bounding box), inside rect
+ * (x from, y from, x to, y to; null: the whole image). More than 5000 components of one of the
+ * three smallest size classes (up to 4, 9, 14) take that whole class with them.
+ *   Return: 1; -132 not a 1-bit image; -111 out of memory
+ */
+VKTIMGIO_API int16_t VINoiseReduction(CPict *pict, const VIRect *rect, int32_t size);
+/* VINoiseReduction over the whole image with size 32 (5 pixels at 400 dpi). */
 VKTIMGIO_API int16_t VIAutoNoiseReduction(CPict *pict);
 
 #ifdef __cplusplus

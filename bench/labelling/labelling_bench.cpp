@@ -1,0 +1,213 @@
+/*
+ * labelling_bench.cpp: connected-component labelling of a black-and-white card page.
+ *
+ *   EngineLabelling       labelComponentBoxes (the engine's labeller), whole page, every
+ *                         component kept with its box and pixel count
+ *   ImageLibLabelling     VINoiseReduction with size 0 (the image library's labeller with its
+ *                         pool set-up and release; nothing is erased)
+ *   UnionFindTwoPass      a plain two-pass union-find labelling of the same page, written here:
+ *                         pixel by pixel, boxes and pixel counts in the second pass
+ *   OpenCvComponents      cv::connectedComponentsWithStats, 8-connected, one thread (when built
+ *                         with OpenCV; it reads one byte a pixel, unpacked beforehand)
+ *
+ * The page is a synthetic 600-dpi card of 2150 x 1300 pixels covered with text-like lines,
+ * binarised at a fixed threshold, with about 4000 scattered specks as a scan leaves them (fewer
+ * than the 5000 of one size class at which the labellers drop a flood of specks). After the
+ * runs the report prints each time per page and the ratios.
+ */
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+#include "bench_ratio.h"
+#include "enomen.h"
+#include "synthetic_images.h"
+#include "vktimgio.h"
+
+#ifdef VQ_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace {
+
+vqtest::Pict g_page;
+
+bool bitAt(const CPict &p, int32_t x, int32_t y) {
+    return (p.data[static_cast<size_t>(y) * p.cje + (x >> 3)] >> (7 - (x & 7))) & 1;
+}
+
+// A plain two-pass labelling: provisional labels from the four neighbours above and to the
+// left, joined with union-find; the second pass resolves them and collects the boxes.
+class UnionFind {
+public:
+    struct Box {
+        int32_t left, top, right, bottom, pixels;
+    };
+
+    size_t label(const CPict &p) {
+        const int32_t w = p.width, h = p.height;
+        labels_.assign(static_cast<size_t>(w) * h, 0);
+        parent_.assign(1, 0);
+        for (int32_t y = 0; y < h; ++y) {
+            uint32_t *row = &labels_[static_cast<size_t>(y) * w];
+            const uint32_t *up = y > 0 ? row - w : nullptr;
+            for (int32_t x = 0; x < w; ++x) {
+                if (!bitAt(p, x, y)) continue;
+                uint32_t l = 0;
+                auto join = [&](uint32_t n) {
+                    if (n == 0) return;
+                    l = l == 0 ? n : unite(l, n);
+                };
+                if (x > 0) join(row[x - 1]);
+                if (up != nullptr) {
+                    if (x > 0) join(up[x - 1]);
+                    join(up[x]);
+                    if (x + 1 < w) join(up[x + 1]);
+                }
+                if (l == 0) {
+                    l = static_cast<uint32_t>(parent_.size());
+                    parent_.push_back(l);
+                }
+                row[x] = l;
+            }
+        }
+        std::vector<int32_t> index(parent_.size(), -1);
+        boxes_.clear();
+        for (int32_t y = 0; y < h; ++y) {
+            const uint32_t *row = &labels_[static_cast<size_t>(y) * w];
+            for (int32_t x = 0; x < w; ++x) {
+                if (row[x] == 0) continue;
+                const uint32_t r = find(row[x]);
+                if (index[r] < 0) {
+                    index[r] = static_cast<int32_t>(boxes_.size());
+                    boxes_.push_back({x, y, x, y, 0});
+                }
+                Box &b = boxes_[index[r]];
+                b.left = std::min(b.left, x);
+                b.right = std::max(b.right, x);
+                b.bottom = y;
+                ++b.pixels;
+            }
+        }
+        return boxes_.size();
+    }
+
+private:
+    uint32_t find(uint32_t a) {
+        while (parent_[a] != a) {
+            parent_[a] = parent_[parent_[a]];
+            a = parent_[a];
+        }
+        return a;
+    }
+    uint32_t unite(uint32_t a, uint32_t b) {
+        a = find(a);
+        b = find(b);
+        if (a == b) return a;
+        if (a > b) std::swap(a, b);
+        parent_[b] = a;
+        return a;
+    }
+
+    std::vector<uint32_t> labels_;
+    std::vector<uint32_t> parent_;
+    std::vector<Box> boxes_;
+};
+
+const int32_t *wholePage() {
+    static int32_t rect[4];
+    rect[0] = 0;
+    rect[1] = 0;
+    rect[2] = g_page->cje * 8 - 1;
+    rect[3] = g_page->height - 1;
+    return rect;
+}
+
+void EngineLabelling(benchmark::State &state) {
+    initNodePools();
+    int count = 0;
+    for (auto _ : state) {
+        COMP_BOX *list = nullptr;
+        if (labelComponentBoxes(&list, g_page.get(), wholePage(), 1, 0, 1000000, 1) != ENG_OK) {
+            state.SkipWithError("labelling failed");
+        }
+        count = countBoxList(list);
+        freeBoxList(&list);
+    }
+    freeAllNodePools();
+    state.counters["components"] = count;
+}
+
+void ImageLibLabelling(benchmark::State &state) {
+    vqtest::Pict work;
+    if (VICopyCPictToCPict(g_page.get(), work.get()) != VI_OK) state.SkipWithError("copy failed");
+    const size_t bytes = static_cast<size_t>(g_page->cje) * g_page->height;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(work->data, g_page->data, bytes);
+        state.ResumeTiming();
+        if (VINoiseReduction(work.get(), nullptr, 0) != VI_OK)
+            state.SkipWithError("labelling failed");
+    }
+}
+
+void UnionFindTwoPass(benchmark::State &state) {
+    UnionFind uf;
+    size_t count = 0;
+    for (auto _ : state) count = uf.label(*g_page);
+    state.counters["components"] = static_cast<double>(count);
+}
+
+#ifdef VQ_BENCH_OPENCV
+void OpenCvComponents(benchmark::State &state) {
+    cv::setNumThreads(1);
+    cv::Mat bytes(g_page->height, g_page->width, CV_8UC1);
+    for (int32_t y = 0; y < g_page->height; ++y) {
+        for (int32_t x = 0; x < g_page->width; ++x) bytes.at<uint8_t>(y, x) = bitAt(*g_page, x, y);
+    }
+    cv::Mat labels, stats, centroids;
+    int count = 0;
+    for (auto _ : state) {
+        count = cv::connectedComponentsWithStats(bytes, labels, stats, centroids, 8, CV_32S);
+        benchmark::DoNotOptimize(stats.data);
+    }
+    state.counters["components"] = count - 1;
+}
+#endif
+
+}  // namespace
+
+BENCHMARK(EngineLabelling)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImageLibLabelling)->Unit(benchmark::kMillisecond);
+BENCHMARK(UnionFindTwoPass)->Unit(benchmark::kMillisecond);
+#ifdef VQ_BENCH_OPENCV
+BENCHMARK(OpenCvComponents)->Unit(benchmark::kMillisecond);
+#endif
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    {
+        vqtest::Pict grey = vqtest::makeTextBlobs(2150, 1300, 600, 235, 30, 1);
+        if (VIMakeBinDataByThreshold(grey.get(), g_page.get(), 128, 0) != VI_OK) return 1;
+        vqtest::Pict specks = vqtest::makeRandomBits(2150, 1300, 7, 0.0015);
+        for (size_t i = 0; i < static_cast<size_t>(g_page->cje) * g_page->height; ++i) {
+            g_page->data[i] |= specks->data[i];
+        }
+    }
+    std::printf("page: %d x %d at 600 dpi, 1 bit\n", g_page->width, g_page->height);
+    vqbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.printRatio("engine labeller / two-pass union-find", "EngineLabelling",
+                        "UnionFindTwoPass", "runs on packed bits; boxes and pixel counts");
+    reporter.printRatio("image library labeller / two-pass union-find", "ImageLibLabelling",
+                        "UnionFindTwoPass", "with its pools set up and freed; boxes only");
+    reporter.printRatio("engine labeller / OpenCV components", "EngineLabelling",
+                        "OpenCvComponents", "goal: at most 1.5; OpenCV reads unpacked bytes");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,103 @@
+// Telegram framing over TCP: headers and bodies of any size up to the cap, replies that come
+// slowly, cut off, too large, or with the wrong identifier or number.
+#include "transport_test_support.h"
+
+namespace vqtest {
+namespace {
+
+class TcpFramingTest : public TcpTransportTest {};
+
+// A header announcing no body is a whole telegram of 8 bytes.
+TEST_F(TcpFramingTest, AZeroSizeBodyReads) {
+    connectQuietly();
+    scanner->script("13", {SimStep::raw(bytesOf("58 52 39 39 00 00 00 00"))});
+    transport->send(Telegram("13").bytes());
+    EXPECT_EQ(transport->receive(), bytesOf("58 52 39 39 00 00 00 00"));
+    EXPECT_TRUE(transport->connected());
+}
+
+// A card image of megabytes arrives in many socket reads, whole.
+TEST_F(TcpFramingTest, ALargeReplyArrivesWhole) {
+    SimCard card;
+    card.front.resize(3000000);
+    for (size_t i = 0; i < card.front.size(); ++i) card.front[i] = static_cast<uint8_t>(i * 7);
+    card.back.assign(1000, 0xBB);
+    scanner->update([&](SimScannerState &s) { s.cards.push_back(card); });
+    connectQuietly();
+    auto reply = transport->getNameCardImage(0, 0);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->frontImageData(), card.front);
+    EXPECT_EQ(reply->backImageData(), card.back);
+}
+
+TEST_F(TcpFramingTest, ASlowReplyWithinTheWaitIsTaken) {
+    connectQuietly();
+    scanner->script("13", {SimStep::pause(milliseconds(100)), SimStep::answer()});
+    EXPECT_NE(transport->getStatus(), nullptr);
+    EXPECT_TRUE(transport->connected());
+}
+
+TEST_F(TcpFramingTest, AReplySlowerThanTheSocketWaitIsNone) {
+    vq::ZQDaemonTimings::set(silentTimings());
+    connectQuietly();
+    scanner->script("13", {SimStep::pause(milliseconds(1000)), SimStep::answer()});
+    EXPECT_EQ(transport->getStatus(), nullptr);
+    EXPECT_FALSE(transport->connected());
+    EXPECT_EQ(reports.count(), 1u);
+}
+
+// The wait goes on past a reply of another identifier or number (each logged).
+TEST_F(TcpFramingTest, WrongIdentifierAndNumberAreLoggedAndSkipped) {
+    connectQuietly();
+    scanner->script("13",
+                    {SimStep::wrongIdentifier(), SimStep::wrongNumber("16"), SimStep::answer()});
+    auto reply = transport->getStatus();
+    ASSERT_NE(reply, nullptr);
+    EXPECT_TRUE(transport->connected());
+    EXPECT_EQ(newRequests().size(), 1u);
+    std::string log = readText(daemonLogPath());
+    EXPECT_NE(log.find("コマンド識別子不正(YR)"), std::string::npos);
+    EXPECT_NE(log.find("コマンド番号不正(16)"), std::string::npos);
+}
+
+// A reply cut off in its body: the link is disconnected without a goodbye on the broken stream.
+TEST_F(TcpFramingTest, AReplyCutOffInItsBodyDisconnects) {
+    connectQuietly();
+    scanner->script("09", {SimStep::closeMidBody()});
+    EXPECT_EQ(transport->getDeviceSettings(), nullptr);
+    EXPECT_FALSE(transport->connected());
+    EXPECT_EQ(reports.count(), 1u);
+    EXPECT_EQ(newRequests().size(), 1u);
+}
+
+// A header announcing a body above the cap is refused without reading or allocating it.
+TEST_F(TcpFramingTest, ABodyOverTheCapDisconnects) {
+    connectQuietly();
+    scanner->script("13", {SimStep::hugeBody()});
+    EXPECT_EQ(transport->getStatus(), nullptr);
+    EXPECT_FALSE(transport->connected());
+    EXPECT_EQ(reports.count(), 1u);
+    EXPECT_EQ(newRequests().size(), 1u);  // no goodbye on a stream out of step
+    EXPECT_NE(readText(daemonLogPath()).find("受信電文サイズ不正(4294967280)"), std::string::npos);
+}
+
+TEST_F(TcpFramingTest, TheCapIsTheFirstSizeRefused) {
+    connectQuietly();
+    std::vector<uint8_t> header = Telegram("14").bytes();
+    uint32_t over = vq::kMaxTelegramBodySize + 1;
+    for (int i = 0; i < 4; ++i) header[4 + i] = static_cast<uint8_t>(over >> (8 * i));
+    scanner->script("13", {SimStep::raw(header)});
+    transport->send(Telegram("13").bytes());
+    EXPECT_TRUE(transport->receive().empty());
+    EXPECT_FALSE(transport->connected());
+    EXPECT_NE(readText(daemonLogPath()).find("受信電文サイズ不正(16777217)"), std::string::npos);
+}
+
+TEST_F(TcpFramingTest, NothingIsSentOrReceivedWhenNotConnected) {
+    transport->send(Telegram("13").bytes());
+    EXPECT_TRUE(transport->receive().empty());
+    EXPECT_EQ(scanner->acceptedCount(), 0u);
+}
+
+}  // namespace
+}  // namespace vqtest

@@ -1,0 +1,42 @@
+/*
+ * bit_rows.cpp: clearing a rectangle of a 1-bit image.
+ *
+ *   engine_common::clearBitRect
+ */
+#include "bit_rows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine_common {
+
+void clearBitRect(CPict *image, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (image == nullptr || image->data == nullptr || image->cje <= 0 || image->height <= 0) {
+        return;
+    }
+    const int32_t maxX = image->cje * 8 - 1;
+    const int32_t maxY = image->height - 1;
+    left = std::clamp(left, 0, maxX);
+    right = std::clamp(right, 0, maxX);
+    top = std::clamp(top, 0, maxY);
+    bottom = std::clamp(bottom, 0, maxY);
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    const int32_t firstByte = left >> 3;
+    const int32_t lastByte = right >> 3;
+    // Bits of the first and last byte that lie outside the rectangle, and are kept.
+    const unsigned char keepFirst = static_cast<unsigned char>(0xFF00u >> (left & 7));
+    const unsigned char keepLast = static_cast<unsigned char>(0xFFu >> ((right & 7) + 1));
+    for (int32_t y = top; y <= bottom; ++y) {
+        unsigned char *row = image->data + static_cast<size_t>(y) * image->cje;
+        if (firstByte == lastByte) {
+            row[firstByte] &= keepFirst | keepLast;
+            continue;
+        }
+        row[firstByte] &= keepFirst;
+        if (lastByte - firstByte > 1) std::memset(row + firstByte + 1, 0, lastByte - firstByte - 1);
+        row[lastByte] &= keepLast;
+    }
+}
+
+}  // namespace engine_common

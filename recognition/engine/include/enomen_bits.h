@@ -1,0 +1,155 @@
+/*
+ * enomen_bits.h: the engine's 1-bit page images.
+ *
+ *   Image pyramid       InitImageInfo, ClearImageInfo, make_shrink_image_all
+ *   Quarter turns       MRotation90, MRotation180, MRotation270, makeRotatedBinImageLeft90,
+ *                       makeRotatedBinImageRight90, makeRotatedBinImage180
+ *                       (transposeBitBlock8x8 is in common_boxes.h)
+ *   Rectangles, pixels  clearBinRect, clearBinRectBitwise, copyBinRect, clearBinBorder,
+ *                       getBinPixel, testBinPixel, setBinPixel, clearBinPixel, unpackBitRow
+ *   Records, buffers    allocImageBuffer, releaseCPict, clearImageInfoPicts, cloneCPict,
+ *                       duplicateCPict, cutBinRectBytes, pasteBinImage, unpackBinRectToBytes,
+ *                       packByteRectToBin, halveBinImage
+ *   Clean-up, tests     removeSmallComponents, removeDotClusters, fillByNeighbourMajority,
+ *                       stepChainCode (pixelExceedsThreshold is in common_boxes.h)
+ *
+ * Images are 1-bit CPict records: rows of cje bytes top-down, the leftmost pixel in the top bit,
+ * a set bit black. The engine treats 8 x cje as an image's usable width. Rectangles are four
+ * 32-bit values left, top, right, bottom, inclusive. Records these operations make carry no file
+ * name and their own copy of any palette, never the source's pointers. The pyramid and the
+ * three MRotation operations are exported.
+ */
+#ifndef ENOMEN_BITS_H
+#define ENOMEN_BITS_H
+
+#include <stdint.h>
+
+#include "common_boxes.h"
+#include "enomen_api.h"
+#include "enomen_records.h"
+#include "vktimgio.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Image pyramid ---- */
+
+/* Every record of info zeroed, then its three resolutions set to resolution. Null is ignored. */
+ENOMEN_API void InitImageInfo(ImageInfo *info, int16_t resolution);
+/* Releases the pixel buffers of the five records (engineFree); other fields stay. */
+ENOMEN_API void ClearImageInfo(ImageInfo *info);
+/*
+ * make_shrink_image_all: records 1 to 4 become successive halvings of record 0, each pixel the
+ * OR of a 2 x 2 block; rows are padded to 4 bytes and widths are 8 x cje.
+ *   Return: 1; 0 record 0 has no pixels (nothing changed); -111 a halving could not be
+ *           allocated (the records before it keep their new images, the rest none)
+ */
+ENOMEN_API int make_shrink_image_all(ImageInfo *info);
+
+/* ---- Quarter turns. Each: 1, or -111 when the pixel buffer could not be had. ---- */
+
+/*
+ * MRotation90 (clockwise), MRotation180, MRotation270 (counter-clockwise)
+ *   in:  src, 1-bit
+ *   out: dst: width, height, cje (rounded up to 4), data (CALLOC) and the three resolutions
+ *        (copied, not exchanged) are set; every other field stays as the caller left it, and a
+ *        buffer dst already had is not released
+ * Notes:
+ *   1. 90: dst (x, y) = src (y, H - 1 - x); 270: dst (x, y) = src (W - 1 - y, x).
+ *   2. 180 reverses whole used bytes: dst (x, y) = src (8n - 1 - x, H - 1 - y) with n the used
+ *      bytes of a row, so a width that is not a multiple of 8 moves the content right by the
+ *      padding bits.
+ */
+ENOMEN_API int MRotation90(const CPict *src, CPict *dst);
+ENOMEN_API int MRotation180(const CPict *src, CPict *dst);
+ENOMEN_API int MRotation270(const CPict *src, CPict *dst);
+
+/*
+ * makeRotatedBinImageLeft90, makeRotatedBinImageRight90, makeRotatedBinImage180
+ *   in:  src, 1-bit
+ *   out: dst, every field of src (no file name, its own palette copy), then a new buffer
+ *        (ICALLOC) and the turned size
+ * Notes:
+ *   1. The 90-degree turns move whole groups of 8 rows over the padded row of 8 x cje pixels:
+ *      width H, height 8 x cje, cje 4 x ceil(H / 32); the last H mod 8 rows are dropped.
+ *      Left90: dst (x, y) = src (8S - 1 - y, x); Right90: dst (x, y) = src (y, 8C - 1 - x).
+ *   2. 180 keeps the size and turns the first H & ~1 rows over all 8 x cje columns, so 2 x 2
+ *      blocks stay aligned; an odd last row is dropped (the last target row stays white).
+ */
+int makeRotatedBinImageLeft90(const CPict *src, CPict *dst);
+int makeRotatedBinImageRight90(const CPict *src, CPict *dst);
+int makeRotatedBinImage180(const CPict *src, CPict *dst);
+
+/* ---- Rectangles and pixels ---- */
+
+/* Clears the rectangle: sides clamped to 0 .. 8 x cje - 1 and 0 .. height - 1, then ordered. */
+void clearBinRect(CPict *image, const int32_t *rect);
+/* Clears bit by bit the rectangle with left and top raised to 0 and right and bottom lowered to
+ * the image; nothing unless left < right and top < bottom. Return: 1. */
+int clearBinRectBitwise(CPict *image, const int32_t *rect);
+/* Copies the rectangle (ordered, clamped to the source's width and height) into the same
+ * place of dst, which has the same cje. */
+void copyBinRect(const CPict *src, const int32_t *rect, CPict *dst);
+/* Clears rows 0..n and the last n rows, columns 0..n and the last n of 8 x cje. */
+void clearBinBorder(CPict *image, int32_t n);
+/* 1 when pixel (x, y) is black, else 0 (no bounds check). */
+int getBinPixel(const CPict *image, int32_t x, int32_t y);
+int testBinPixel(const CPict *image, int32_t x, int32_t y);
+/* Pixel (x, y) black or white (no bounds check). */
+void setBinPixel(CPict *image, int32_t x, int32_t y);
+void clearBinPixel(CPict *image, int32_t x, int32_t y);
+/* buffer[k] = 1 or 0 for pixel x0 + k of row y (x0 raised to 0, x1 lowered to 8 x cje - 1,
+ * y held inside the image); nothing when x0 >= x1. Return: 1. */
+int unpackBitRow(unsigned char *buffer, int32_t x0, int32_t x1, int32_t y, const CPict *image);
+
+/* ---- Records and buffers ---- */
+
+/* count zero bytes from ICALLOC, or null. */
+unsigned char *allocImageBuffer(uint32_t count);
+/* ClearCPictInfo of the record. */
+void releaseCPict(CPict *image);
+/* ClearCPictInfo of each of the five records. */
+void clearImageInfoPicts(ImageInfo *info);
+/* dst takes the header of src and a copy of its pixels (ICALLOC). 1 or -111. */
+int cloneCPict(const CPict *src, CPict *dst);
+int duplicateCPict(const CPict *src, CPict *dst);
+/* dst takes the whole bytes covering the rectangle (cje not padded, width stays src's).
+ * 1 or -111. */
+int cutBinRectBytes(const CPict *src, const int32_t *rect, CPict *dst);
+/* Pastes src into dst with its top-left at (x, y), byte-aligned (x rounded down to a multiple
+ * of 8); parts outside dst are clipped. Return: 1; 0 when either image has no pixels. */
+int pasteBinImage(const CPict *src, CPict *dst, int32_t x, int32_t y);
+/* One byte a pixel (0 white, the pixel's bit mask black) of the rectangle clamped to the image:
+ * cje n, width 8n, height r. 1 or -111. */
+int unpackBinRectToBytes(const CPict *src, const int32_t *rect, CPict *dst);
+/* Packs the rectangle (clamped to the map) of a byte map, nonzero black, into a 1-bit record
+ * with cje (n / 8 + 1) rounded up to 4 and width 8 x cje. 1 or -111. */
+int packByteRectToBin(const CPict *map, const int32_t *rect, CPict *dst);
+/* dst becomes src halved, each pixel the OR of a 2 x 2 block. 1 or -111. */
+int halveBinImage(const CPict *src, CPict *dst);
+
+/* ---- Clean-up and tests ---- */
+
+/*
+ * removeSmallComponents: erases every component whose width plus height is at most size x res
+ * x 4 / 10000 pixels (size in tenths of a pixel at 250 dpi), over its whole bounding box.
+ *   in: rect, or null for (1, 1, 8 x cje - 2, height - 2)
+ *   Return: 1; -111 out of memory
+ */
+int removeSmallComponents(CPict *image, const int32_t *rect, int32_t size);
+/* Erases dot-texture clusters inside rect (null: the whole padded image), with the layout
+ * parameters scaled to the image's res. Return: 1; -111 out of memory. */
+int removeDotClusters(CPict *image, const int32_t *rect);
+/* Every white pixel with more than 4 black among its 8 neighbours becomes black, left to right
+ * and top to bottom, each change counting for the pixels after it. Return: 1; -111. */
+int fillByNeighbourMajority(CPict *image, const int32_t *rect);
+/* One step in chain-code direction code (0 right, 2 up, 4 left, 6 down, odd the diagonals
+ * between); any other code leaves x and y. */
+void stepChainCode(int32_t *x, int32_t *y, int32_t code);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

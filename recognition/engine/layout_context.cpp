@@ -1,0 +1,89 @@
+/*
+ * layout_context.cpp: set-up and release of the working record of a layout run.
+ *
+ *   initLayoutContext, resetLayoutContext, freeLayoutContextLists, freeLayoutContext,
+ *   clipRectToImage
+ */
+#include <cstring>
+#include <initializer_list>
+
+#include "enomen.h"
+
+namespace {
+
+SEPARATOR_ITEM *allocSeparators() {
+    return static_cast<SEPARATOR_ITEM *>(CALLOC(LAYOUT_SEPARATOR_CAPACITY, sizeof(SEPARATOR_ITEM)));
+}
+
+}  // namespace
+
+/*
+ * initLayoutContext
+ *   out: ctx, every field zero and two separator arrays of 3000 zeroed entries
+ * Notes:
+ *   1. No failure is reported: when either array cannot be had, both are null.
+ */
+void initLayoutContext(LayoutContext *ctx) {
+    if (ctx == nullptr) return;
+    std::memset(static_cast<void *>(ctx), 0, sizeof *ctx);
+    ctx->rowSeps = allocSeparators();
+    if (ctx->rowSeps == nullptr) return;
+    ctx->colSeps = allocSeparators();
+    if (ctx->colSeps == nullptr) {
+        FREE(ctx->rowSeps, 0);
+        ctx->rowSeps = nullptr;
+    }
+}
+
+/* resetLayoutContext: the separator arrays zero-filled and kept, everything else cleared. */
+void resetLayoutContext(LayoutContext *ctx) {
+    if (ctx == nullptr) return;
+    SEPARATOR_ITEM *rows = ctx->rowSeps;
+    SEPARATOR_ITEM *cols = ctx->colSeps;
+    if (rows != nullptr) std::memset(rows, 0, LAYOUT_SEPARATOR_CAPACITY * sizeof *rows);
+    if (cols != nullptr) std::memset(cols, 0, LAYOUT_SEPARATOR_CAPACITY * sizeof *cols);
+    std::memset(static_cast<void *>(ctx), 0, sizeof *ctx);
+    ctx->rowSeps = rows;
+    ctx->colSeps = cols;
+}
+
+/* freeLayoutContextLists: the thirteen box lists, the grid, delfld and delp; all left null. */
+void freeLayoutContextLists(LayoutContext *ctx) {
+    if (ctx == nullptr) return;
+    for (COMP_BOX **list :
+         {&ctx->compList, &ctx->largeList, &ctx->tableList, &ctx->hRuleList, &ctx->vRuleList,
+          &ctx->hSepList, &ctx->vSepList, &ctx->hFrameList, &ctx->vFrameList, &ctx->smallList,
+          &ctx->shrinkList, &ctx->gapList, &ctx->spareList}) {
+        freeBoxList(list);
+    }
+    FREE(ctx->grid, 0);
+    ctx->grid = nullptr;
+    freeFldList(&ctx->delfld);
+    freeRecgList(&ctx->delp);
+}
+
+/* freeLayoutContext: freeLayoutContextLists, then the two separator arrays (left null). */
+void freeLayoutContext(LayoutContext *ctx) {
+    if (ctx == nullptr) return;
+    freeLayoutContextLists(ctx);
+    FREE(ctx->rowSeps, 0);
+    FREE(ctx->colSeps, 0);
+    ctx->rowSeps = nullptr;
+    ctx->colSeps = nullptr;
+}
+
+/*
+ * clipRectToImage
+ *   in/out: rect, left, top, right, bottom
+ *   in:     pict
+ * Notes:
+ *   1. The width bound is the padded row, 8 x cje. Left and top are not clipped against the
+ *      far edges, nor right and bottom against 0.
+ */
+void clipRectToImage(int32_t *rect, const CPict *pict) {
+    if (rect == nullptr || pict == nullptr) return;
+    if (rect[0] < 0) rect[0] = 0;
+    if (rect[1] < 0) rect[1] = 0;
+    if (rect[2] >= pict->cje * 8) rect[2] = pict->cje * 8 - 1;
+    if (rect[3] >= pict->height) rect[3] = pict->height - 1;
+}
