@@ -62,8 +62,10 @@ void ZQTarvikDeviceMonitor::terminate() {
 void ZQTarvikDeviceMonitor::onConnected(const std::shared_ptr<ZQBaseTarvikIF> &transport) {
     if (!transport) return;
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    // Bound first, so that a disconnection from now on comes back here.
+    // Bound first, so that a disconnection from now on comes back here. A link that went down
+    // before (its connect's own requests failed) could never report it: it is not registered.
     transport->setDisconnectListener([this](ZQBaseTarvikIF &gone) { onDisconnected(gone); });
+    if (!transport->connected()) return;
     std::shared_ptr<ZQDeviceManagementData> record = scannerRecord(*transport);
     const std::string serial = transport->serialNumber();
     if (!serial.empty()) registerInDatabase(*record);

@@ -218,9 +218,19 @@ TEST_F(TarvikDeviceMonitor, TerminateStopsEveryControllerAndItsScanner) {
     EXPECT_FALSE(monitor().isConnected("TA"));
 }
 
-TEST_F(TarvikDeviceMonitor, ANullLinkIsIgnored) {
+TEST_F(TarvikDeviceMonitor, ANullLinkOrOneAlreadyDownIsIgnored) {
     monitor().onConnected(nullptr);
+    // A link whose connect's own requests failed is down before it is handed over.
+    auto down = networkLink("DOWN");
+    down->disconnect();
+    monitor().onConnected(down);
     EXPECT_TRUE(manager().deviceList().empty());
+    EXPECT_FALSE(monitor().isConnected("DOWN"));
+    EXPECT_TRUE(controllers().empty());
+    // Handed over again once it is up, it is registered.
+    auto again = networkLink("DOWN");
+    monitor().onConnected(again);
+    EXPECT_TRUE(monitor().isConnected("DOWN"));
 }
 
 }  // namespace

@@ -73,7 +73,9 @@ public:
      *       that raises is logged ("切断処理に失敗" with its text); after it the registration
      *       goes on, unless it was the new link's.
      *   (5) The transport and the record are registered and the device manager told.
-     *   (6) A null transport is ignored; database failures pass to the caller.
+     *   (6) A null transport, or one no longer connected, is ignored (a link that went down
+     *       before it was bound to the monitor would never report its departure). Database
+     *       failures pass to the caller.
      */
     void onConnected(const std::shared_ptr<ZQBaseTarvikIF> &transport);
 
