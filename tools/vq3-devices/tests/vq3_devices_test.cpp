@@ -1,41 +1,24 @@
 // The vq3-devices tool, run as a program with HOME pointed at an empty folder.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
 #include "simulated_scanner.h"
+#include "tool_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vqtest::ToolRun;
 
-struct ToolRun {
-    std::string output;
-    int status;
-};
-
-ToolRun runTool(const std::vector<std::string> &arguments) {
-    platform::process::CapturedRun run =
-        platform::process::runAndCapture(VQ3_DEVICES_PROGRAM, arguments, "");
-    return {std::string(run.output.begin(), run.output.end()),
-            WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1};
+vqtest::ToolRun runTool(const std::vector<std::string> &arguments) {
+    return vqtest::runTool(VQ3_DEVICES_PROGRAM, arguments);
 }
 
-class Vq3DevicesTool : public testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(std::getenv("HOME")) / "home-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home = pattern;
-        setenv("HOME", home.c_str(), 1);
-    }
-    std::string home;
-};
+using Vq3DevicesTool = vqtest::FreshHomeTest;
 
 TEST_F(Vq3DevicesTool, SettingsAreStoredAndShownPerScanner) {
     ToolRun empty = runTool({"settings"});
