@@ -13,12 +13,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <exception>
 #include <thread>
 
+#include "transport/socket_timeout.h"
 #include "vq/zq_daemon_timings.h"
 #include "vq/zq_device_ids.h"
 #include "vq/zq_log.h"
@@ -33,13 +32,6 @@ constexpr const char *kBadTelegram = "受信電文不正";
 constexpr const char *kNoSerialNumber = "シリアル番号が取得できませんでした。";
 constexpr const char *kLookupFailure = "Tarvik接続処理に失敗";
 constexpr const char *kSearchAnswerNumber = "00";
-
-timeval socketTimeout(std::chrono::milliseconds timeout) {
-    const int64_t micros = std::max<int64_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(timeout).count(), 1000);
-    return timeval{static_cast<time_t>(micros / 1000000),
-                   static_cast<suseconds_t>(micros % 1000000)};
-}
 
 }  // namespace
 

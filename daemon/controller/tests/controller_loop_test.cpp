@@ -127,8 +127,11 @@ TEST_F(ControllerLoop, AFailedCycleResetsTheStatusAndTheNextOneAuthenticatesAgai
     // The record cannot be read while the database is closed.
     model().terminate();
     ASSERT_TRUE(eventually([&] { return worker->tarvikStatus() == vq::kTarvikStatusNotKnown; }));
-    EXPECT_NE(vqtest::readText(*link->logFilePath()).find("Tarvik制御クラスで例外発生"),
-              std::string::npos);
+    // The status is set first, then the failure is written to the scanner's log.
+    EXPECT_TRUE(eventually([&] {
+        return vqtest::readText(*link->logFilePath()).find("Tarvik制御クラスで例外発生") !=
+               std::string::npos;
+    }));
     EXPECT_TRUE(link->connected());
 
     const size_t offers = countOf("03");

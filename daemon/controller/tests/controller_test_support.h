@@ -18,9 +18,7 @@ using std::chrono::milliseconds;
 class ControllerTest : public DeviceRegistryTest {
 protected:
     void SetUp() override {
-        vq::ZQDaemonTimings timings;
-        timings.tarvik.replyTimeout = timings.tarvik.disconnectReplyTimeout = milliseconds(1000);
-        timings.tarvik.receivePause = milliseconds(1);
+        vq::ZQDaemonTimings timings = quickLinkTimings();
         timings.controller.sleepStep = milliseconds(1);
         timings.controller.networkSleepSteps = timings.controller.usbSleepSteps = 2;
         vq::ZQDaemonTimings::set(timings);

@@ -30,10 +30,8 @@ inline size_t logCount(const std::string &text) {
 class SearchTest : public DeviceRegistryTest {
 protected:
     void SetUp() override {
-        vq::ZQDaemonTimings timings;
-        timings.tarvik.replyTimeout = timings.tarvik.disconnectReplyTimeout = milliseconds(1000);
+        vq::ZQDaemonTimings timings = quickLinkTimings();
         timings.tarvik.connectWait = milliseconds(1000);
-        timings.tarvik.receivePause = milliseconds(1);
         // Probe passes only at the start and when asked for; answers waited for briefly.
         timings.networkSearch.probeWaitStep = milliseconds(2);
         timings.networkSearch.probeWaitSteps = 1000000000;
