@@ -115,6 +115,9 @@ bool Server::serveOne(std::chrono::milliseconds wait) {
     int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return false;
     serveConnection(fd);
+    // A request that stopped the server gives the name up before its caller sees the end of
+    // the connection, so a new server started by that caller finds the name free.
+    if (stopped_) close();
     ::close(fd);
     return true;
 }

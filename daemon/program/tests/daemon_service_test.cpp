@@ -87,7 +87,7 @@ TEST_F(DaemonService, EveryOperationAgainstTheSimulatedScanner) {
     EXPECT_EQ(status->result(), 0);
     // The clock the daemon set on connecting, as the scanner keeps it.
     const auto held = scanner.state().clock;
-    char clockText[32];
+    char clockText[64];
     std::snprintf(clockText, sizeof clockText, "%04d/%02d/%02d %02d:%02d:%02d", held[0], held[1],
                   held[2], held[3], held[4], held[5]);
     EXPECT_EQ(status->dateTime(), clockText);
@@ -255,6 +255,27 @@ TEST_F(DaemonService, TheStopDisconnectsTheScanners) {
     EXPECT_EQ(daemon->exitStatus(), 0);
     EXPECT_TRUE(scanner.waitForClosed(closed + 1));
     EXPECT_FALSE(std::filesystem::exists(socket));
+}
+
+// The name is free once the stop's call has ended: a daemon started at once (as the installer
+// does after an upgrade) takes it.
+TEST_F(DaemonService, ADaemonStartedRightAfterTheStopServes) {
+    auto first = startDaemon();
+    client.terminateDaemonProgram();
+    DaemonProcess second;
+    ASSERT_TRUE(second.started());
+    EXPECT_EQ(first->exitStatus(), 0);
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(socket); }));
+    EXPECT_FALSE(second.exitStatus(std::chrono::seconds(0)));  // still running
+    EXPECT_TRUE(eventually([&] {
+        try {
+            return client.listDevices().empty();
+        } catch (const ZQDaemonIpcError &) {
+            return false;
+        }
+    }));
+    client.terminateDaemonProgram();
+    EXPECT_EQ(second.exitStatus(), 0);
 }
 
 TEST_F(DaemonService, AnUnsafeRuntimeFolderStopsTheDaemon) {

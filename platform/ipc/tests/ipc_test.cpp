@@ -121,6 +121,19 @@ TEST_F(IpcTest, AHandlerWithoutReplyEndsTheConnection) {
     stopServing(server);
 }
 
+TEST_F(IpcTest, AServerStoppedByARequestHasGivenUpItsNameWhenTheCallEnds) {
+    ipc::Server first([&](const ipc::Request &) {
+        first.stop();
+        return std::optional<plist::Value>();
+    });
+    ASSERT_TRUE(first.registerName(kName));
+    serveInBackground(first);
+    EXPECT_FALSE(ipc::call(kName, {"terminateDaemonProgram", {}}, 5s));
+    auto second = echoServer();
+    EXPECT_TRUE(second->registerName(kName));
+    serving.join();
+}
+
 TEST_F(IpcTest, NoServerIsAnError) {
     EXPECT_THROW(ipc::call(kName, {"listDevices", {}}), ipc::Error);
 }

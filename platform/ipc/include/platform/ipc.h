@@ -119,7 +119,11 @@ public:
      */
     bool serveOne(std::chrono::milliseconds wait);
 
-    /* stop: makes run return after the connection it serves; from any thread or a handler. */
+    /*
+     * stop: makes run return after the connection it serves; from any thread or a handler.
+     *   (1) Stopped from a handler, the server gives up its name (socket and lock) before the
+     *       caller's connection is closed.
+     */
     void stop();
 
     /* setRequestTimeout: how long a client may take to send its request (2 s by default). */
