@@ -153,7 +153,12 @@ TEST_F(DaemonService, EveryOperationAgainstTheSimulatedScanner) {
     auto right = client.authAccessPass(kSerial, "s3cret");
     ASSERT_TRUE(right);
     EXPECT_EQ(right->authResult(), 0);
+    // No log shows the access pass.
     EXPECT_EQ(daemonLog().find("s3cret"), std::string::npos);
+    const std::string scannerLog = readText(vq::ZQVessaroFileConstants::systemDatabaseFolderPath() +
+                                            "/RVT820_" + kSerial + ".log");
+    EXPECT_NE(scannerLog.find("XR05"), std::string::npos);  // the change was dumped, masked
+    EXPECT_EQ(scannerLog.find("s3cret"), std::string::npos);
 
     // Troubles reported by the scanner reach the trouble list.
     scanner.update([](SimScannerState &s) { s.errorDetail = vq::kErrorDetailOpenedCover; });
