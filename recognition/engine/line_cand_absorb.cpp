@@ -98,7 +98,7 @@ bool narrowAtLineEnd(const RUN_COMP *c, const RunCompStruct *ctx, int32_t g) {
  *   1. C flat (y1 - y0 <= 1) and ctx has candidates: the first candidate meeting C (rows
  *      widened by one) with a run on C's rows starting at or right of C.x1 less than d after it,
  *      or ending at or left of C.x0 less than d before it, takes every run of C.
- *   2. Otherwise C narrow (x1 - x0 <= 1): the first twin candidate meeting C once turned back
+ *   2. Not taken so and narrow (x1 - x0 <= 1): the first twin candidate meeting C turned back
  *      (columns widened by one) with a run covering one of C's columns whose page top lies at or
  *      below C.y1 less than d below it, or whose page bottom at or above C.y0 less than d above
  *      it, takes turned copies of C's runs (addTurnedRunToLineCand).
@@ -114,9 +114,8 @@ int absorbThinCompsIntoLineCands(RunCompStruct *ctx, RunCompStruct *twin) {
         RUN_COMP *next = c->next;
         LINE_CAND *target = nullptr;
         bool turned = false;
-        if (c->y1 - c->y0 <= 1 && ctx->lineCands != nullptr) {
-            target = flatMatch(ctx, c, d);
-        } else if (c->x1 - c->x0 <= 1 && twin != nullptr) {
+        if (c->y1 - c->y0 <= 1 && ctx->lineCands != nullptr) target = flatMatch(ctx, c, d);
+        if (target == nullptr && c->x1 - c->x0 <= 1 && twin != nullptr) {
             target = narrowMatch(twin, c, d);
             turned = true;
         }

@@ -136,7 +136,7 @@ int32_t rowStep(int32_t rise, int32_t length) {
 int extendLeft(RunCompStruct *ctx, LINE_CAND *c, double e, std::vector<RUN_NODE *> &found,
                int32_t &r) {
     r = c->startY;
-    while (1 < r && r < ctx->imageHeight - 1) {
+    while (1 < r && r < ctx->imageHeight - 2) {
         collectAround(ctx, r, rowStep(r - c->endY, c->endX - c->startX + 1), found,
                       [c](const RUN_NODE *x) { return x->x1 < c->startX; });
         if (found.empty()) break;
@@ -157,7 +157,7 @@ int extendLeft(RunCompStruct *ctx, LINE_CAND *c, double e, std::vector<RUN_NODE 
 int extendRight(RunCompStruct *ctx, LINE_CAND *c, double e, int32_t leftRow,
                 std::vector<RUN_NODE *> &found) {
     int32_t r = c->endY;
-    while (1 < r && r < ctx->imageHeight - 1) {
+    while (1 < r && r < ctx->imageHeight - 2) {
         collectAround(ctx, r, rowStep(r - leftRow, c->endX - c->startX + 1), found,
                       [c](const RUN_NODE *x) { return x->x0 > c->endX; });
         if (found.empty()) break;
@@ -303,8 +303,9 @@ int addIsolatedRunsInLineSpan(RunCompStruct *ctx) {
 
 /*
  * extendLineCandsAcrossGaps (e = mm in pixels): for every candidate, leftwards from row startY
- * while 1 < row < imageHeight - 1: the free runs ending before startX in the three rows around
- * row + step (at most 10000), the one ending last first; it must end within e of startX, and
+ * while 1 < row < imageHeight - 2, so growth stops on the rows next to the top and the bottom:
+ * the free runs ending before startX in the three rows around row + step (at most 10000), the
+ * one ending last first; it must end within e of startX, and
  * each next one less than e before the one taken before it. All taken runs are added, startX
  * becomes their smallest x0 and the row that of the last one. Then rightwards from endY likewise
  * (endX grows). The fitted rows are not changed.

@@ -113,14 +113,16 @@ void deleteLineCandsIf(RunCompStruct *ctx, State state) {
 
 /*
  * How far, in cell pitches, a position lies from the nearest cell border: |t - trunc(t) - 0.5|
- * with t = offset / pitch + 0.5. For t at or above 0 this is the distance of offset / pitch from
- * the nearest whole number, computed without adding 0.5 first so that an offset of exactly
- * 0.145 pitches comes out as 0.145; below 0 the formula gives more than half a pitch.
+ * with t = offset / pitch + 0.5. For t at or above 0 this is the distance from the nearest
+ * border n x pitch, taken as |offset - n x pitch| / pitch so that an offset of exactly 0.145
+ * pitches from any border comes out as 0.145, not a rounding error above it; below 0 the formula
+ * gives more than half a pitch.
  */
 inline double cellDeviation(double offset, double pitch) {
-    const double q = offset / pitch;
-    if (q + 0.5 < 0) return std::fabs(q + 0.5 - std::trunc(q + 0.5) - 0.5);
-    return std::fabs(q - std::floor(q + 0.5));
+    const double t = offset / pitch + 0.5;
+    if (t < 0) return std::fabs(t - std::trunc(t) - 0.5);
+    const double n = std::floor(t);
+    return std::fabs(offset - n * pitch) / pitch;
 }
 
 /* A box of a turned context (x' across, y' along) in page coordinates, W being the turned
