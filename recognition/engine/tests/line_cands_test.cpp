@@ -47,7 +47,8 @@ LINE_CAND *candWhere(Context &ctx, Take take) {
     for (RUN_NODE *r = ctx->runs; r != nullptr; r = r->next) {
         if (!take(r)) continue;
         if (c == nullptr) {
-            if (newLineCandFromFit(r->x0, r->y0, r->x1, r->y0, &ctx->lineCands) != ENG_OK) return nullptr;
+            if (newLineCandFromFit(r->x0, r->y0, r->x1, r->y0, &ctx->lineCands) != ENG_OK)
+                return nullptr;
             c = ctx->lineCands;
             c->x0 = r->x0;
             c->x1 = r->x1;
@@ -130,7 +131,8 @@ TEST(LineCands, LongLoneRunsAndRowProfile) {
     // of runs in a line already, row 10 only 31.
     const LINE_CAND *band = ctx->lineCands;
     EXPECT_EQ(band->flag, 1);
-    EXPECT_EQ(std::make_tuple(band->x0, band->x1, band->y0, band->y1), std::make_tuple(0, 197, 20, 21));
+    EXPECT_EQ(std::make_tuple(band->x0, band->x1, band->y0, band->y1),
+              std::make_tuple(0, 197, 20, 21));
     EXPECT_EQ(countLinks(band), 40);
 }
 
@@ -298,7 +300,8 @@ TEST(LineCands, BrokenSteppedLineBecomesOneCandidate) {
                 if (lineRow) {
                     ASSERT_FALSE(vqtest::bitAt(*page, x, y)) << x << "," << y;
                 } else if (!nextToLine) {
-                    ASSERT_EQ(vqtest::bitAt(*page, x, y), vqtest::bitAt(*original, x, y)) << x << "," << y;
+                    ASSERT_EQ(vqtest::bitAt(*page, x, y), vqtest::bitAt(*original, x, y))
+                        << x << "," << y;
                 }
             }
         }
@@ -315,7 +318,8 @@ TEST(LineGrowth, AcrossGapsStopsOnTheRowsNextToTopAndBottom) {
         initRunCompStructClipped(page.get(), 0, 0, 0, 0, 300, ctx.get());
         EXPECT_EQ(extractBlackRuns(page.get(), ctx.get()), ENG_OK);
         EXPECT_EQ(indexRunsByRow(ctx.get()), ENG_OK);
-        LINE_CAND *c = left ? candOfRuns(ctx, 55, 199, top, top + 1) : candOfRuns(ctx, 0, 49, top, top + 1);
+        LINE_CAND *c =
+            left ? candOfRuns(ctx, 55, 199, top, top + 1) : candOfRuns(ctx, 0, 49, top, top + 1);
         EXPECT_EQ(extendLineCandsAcrossGaps(ctx.get(), 1), ENG_OK);
         return countLinks(c);
     };
@@ -394,7 +398,7 @@ TEST(LineGrowth, AlongRowsLongRunsAndIsolatedRuns) {
     vqtest::fillBits(*page, 105, 20, 150, 20);  // gap 6 < 1 mm (11.8)
     vqtest::fillBits(*page, 170, 20, 180, 20);  // gap 20
     vqtest::fillBits(*page, 10, 21, 99, 21);
-    vqtest::fillBits(*page, 5, 22, 40, 22);     // long, starting 5 left of the candidate
+    vqtest::fillBits(*page, 5, 22, 40, 22);  // long, starting 5 left of the candidate
     Context ctx;
     extract(page, ctx, 300, 30);
     ctx->longRunMm = 1;  // c = 1.05 mm = 12.4
@@ -416,12 +420,12 @@ TEST(LineGrowth, AlongRowsLongRunsAndIsolatedRuns) {
 // line, flat but beside no horizontal candidate, goes to the twin's line as turned runs.
 TEST(LineGrowth, ThinComponentsJoinNearbyLines) {
     Pict page = vqtest::makeBits(200, 100, 300);
-    vqtest::fillBits(*page, 50, 50, 100, 51);   // horizontal line, broken at 101..104
+    vqtest::fillBits(*page, 50, 50, 100, 51);  // horizontal line, broken at 101..104
     vqtest::fillBits(*page, 105, 50, 149, 51);
     vqtest::fillBits(*page, 102, 51, 103, 51);  // flat bit in the gap
     vqtest::fillBits(*page, 20, 10, 21, 49);    // vertical line, broken at rows 50..53
     vqtest::fillBits(*page, 20, 54, 21, 89);
-    vqtest::fillBits(*page, 20, 51, 21, 52);    // narrow bit in the gap
+    vqtest::fillBits(*page, 20, 51, 21, 52);  // narrow bit in the gap
     Context ctx, twin;
     extract(page, ctx, 300, 30);
     initRunCompStructClipped(page.get(), 0, 0, 0, 0, 300, twin.get());
@@ -430,9 +434,8 @@ TEST(LineGrowth, ThinComponentsJoinNearbyLines) {
         return (r->y0 == 50 || r->y0 == 51) && r->x0 >= 50 && r->x1 - r->x0 > 10;
     });
     // Twin rows 20 and 21 are the page columns; turned x = 99 - page row.
-    LINE_CAND *v = candWhere(twin, [](const RUN_NODE *r) {
-        return (r->y0 == 20 || r->y0 == 21) && r->x1 - r->x0 > 10;
-    });
+    LINE_CAND *v = candWhere(
+        twin, [](const RUN_NODE *r) { return (r->y0 == 20 || r->y0 == 21) && r->x1 - r->x0 > 10; });
     ASSERT_NE(h, nullptr);
     ASSERT_NE(v, nullptr);
     const int hBefore = countLinks(h), vBefore = countLinks(v);
@@ -473,7 +476,8 @@ TEST(LineCands, MemoryFailuresReleaseThePairCandidates) {
         }
         EXPECT_EQ(status, ENG_ERR_MEMORY);
         EXPECT_EQ(ctx->lineCands, nullptr);
-        for (const RUN_NODE *r = ctx->runs; r != nullptr; r = r->next) ASSERT_EQ(r->state, RUN_FREE);
+        for (const RUN_NODE *r = ctx->runs; r != nullptr; r = r->next)
+            ASSERT_EQ(r->state, RUN_FREE);
     }
 }
 #endif

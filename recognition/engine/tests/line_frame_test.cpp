@@ -55,13 +55,13 @@ std::vector<int32_t> startYs(const RunCompStruct &ctx) {
 TEST(LineShape, SingleContextShapeRules) {
     Context ctx;
     ctx->refLength2 = 40;
-    addCand(ctx.ctx, 0, 100, 0, 0, 10.0f);   // 10 x thickness = 100: kept
-    addCand(ctx.ctx, 0, 100, 5, 5, 10.1f);   // too thick
+    addCand(ctx.ctx, 0, 100, 0, 0, 10.0f);  // 10 x thickness = 100: kept
+    addCand(ctx.ctx, 0, 100, 5, 5, 10.1f);  // too thick
     LINE_CAND *slanted = addCand(ctx.ctx, 0, 150, 10, 10);
-    slanted->slope = 0.05f;                   // 4a = 160 > 150 and slanted
+    slanted->slope = 0.05f;  // 4a = 160 > 150 and slanted
     LINE_CAND *long_ = addCand(ctx.ctx, 0, 170, 15, 15);
-    long_->slope = 0.05f;                     // long enough to be slanted
-    addCand(ctx.ctx, 0, 59, 20, 20);          // 1.5a = 60 > 59
+    long_->slope = 0.05f;             // long enough to be slanted
+    addCand(ctx.ctx, 0, 59, 20, 20);  // 1.5a = 60 > 59
     checkLineCandShape(ctx.get());
     EXPECT_EQ(startYs(ctx.ctx), (std::vector<int32_t>{15, 0}));
     EXPECT_EQ(ctx->lineCandCount, 2);
@@ -148,8 +148,8 @@ TEST(LineShape, CrossingsKeepShortFrameLines) {
 
 TEST(LineShape, MeanComponentSize) {
     Context ctx;
-    ctx->resolution = kDpi;  // 3 mm = 30 pixels
-    ctx->refLength = 20;     // 3 x 20 = 60
+    ctx->resolution = kDpi;            // 3 mm = 30 pixels
+    ctx->refLength = 20;               // 3 x 20 = 60
     addComp(ctx.ctx, 0, 0, 14, 14);    // 15 + 15 = 30: too small, zeroed
     addComp(ctx.ctx, 0, 0, 61, 5);     // wider than 60: zeroed
     addComp(ctx.ctx, 10, 10, 29, 20);  // 20 x 11
@@ -245,13 +245,15 @@ TEST(LineFrame, CellGridToleranceIsInclusive) {
         const bool kept[] = {true, false, true, false, true, false, true};
         std::vector<LINE_CAND *> cands;
         for (int32_t o : offsets) {
-            cands.push_back(down ? addCand(p.ctx.ctx, 0, 100, o, o) : addVertical(p.twin, o, 0, 100));
+            cands.push_back(down ? addCand(p.ctx.ctx, 0, 100, o, o)
+                                 : addVertical(p.twin, o, 0, 100));
         }
         EXPECT_EQ(removeLineCandsOffCellGrid(p.ctx.get(), p.twin.get()), ENG_OK);
         const RunCompStruct &k = down ? p.ctx.ctx : p.twin.ctx;
         for (size_t i = 0; i < cands.size(); ++i) {
             bool found = false;
-            for (const LINE_CAND *c = k.lineCands; c != nullptr; c = c->next) found = found || c == cands[i];
+            for (const LINE_CAND *c = k.lineCands; c != nullptr; c = c->next)
+                found = found || c == cands[i];
             EXPECT_EQ(found, kept[i]) << offsets[i];
         }
     }
@@ -288,7 +290,7 @@ TEST(LineFrame, FrameSizeAndEdges) {
     addCand(p.ctx.ctx, 0, 380, 110, 110);  // 381
     addCand(p.ctx.ctx, 0, 459, 120, 120);  // 460
     addCand(p.ctx.ctx, 0, 461, 130, 130);  // 462
-    addVertical(p.twin, 50, 0, 319);  // 320 long: fits 300 + 20 within 40
+    addVertical(p.twin, 50, 0, 319);       // 320 long: fits 300 + 20 within 40
     addVertical(p.twin, 60, 0, 250);
     removeLineCandsOffFrameSize(p.ctx.get(), p.twin.get());
     EXPECT_EQ(startYs(p.ctx.ctx), (std::vector<int32_t>{120, 110}));
@@ -362,8 +364,9 @@ TEST(LineFrame, FitFramePrunes) {
         vertical = countCands(p.twin.ctx);
         outsideState = outside.state;
         if (flags == 0) {
-            EXPECT_EQ(std::make_tuple(p.ctx->frameX0, p.ctx->frameX1, p.ctx->frameY0, p.ctx->frameY1),
-                      std::make_tuple(100, 500, 80, 280));
+            EXPECT_EQ(
+                std::make_tuple(p.ctx->frameX0, p.ctx->frameX1, p.ctx->frameY0, p.ctx->frameY1),
+                std::make_tuple(100, 500, 80, 280));
         }
     };
     int h = 0, v = 0;
@@ -439,9 +442,9 @@ TEST(LineFrame, LinesAtTheFrameEdges) {
 // line are dropped.
 TEST(LineEnds, ComponentsAtLineEnds) {
     Pict page = vqtest::makeBits(200, 100, 300);  // g = 10
-    vqtest::fillBits(*page, 50, 40, 149, 41);      // horizontal line
-    vqtest::fillBits(*page, 50, 37, 51, 39);       // narrow stroke standing on its left end
-    vqtest::fillBits(*page, 100, 37, 101, 39);     // narrow stroke standing in its middle
+    vqtest::fillBits(*page, 50, 40, 149, 41);     // horizontal line
+    vqtest::fillBits(*page, 50, 37, 51, 39);      // narrow stroke standing on its left end
+    vqtest::fillBits(*page, 100, 37, 101, 39);    // narrow stroke standing in its middle
     Context ctx, twin;
     initRunCompStructClipped(page.get(), 0, 0, 0, 0, 300, ctx.get());
     ASSERT_EQ(extractBlackRuns(page.get(), ctx.get()), ENG_OK);

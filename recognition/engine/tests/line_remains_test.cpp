@@ -61,10 +61,10 @@ TEST(LineBins, ComponentsRegisterAboveTheirLine) {
     Context ctx;
     LINE_CAND *line = addFitCand(ctx.ctx, 0, 100, 200, 100);
     line->gapAbove = 30;
-    RUN_COMP *in = addComp(ctx.ctx, 50, 80, 60, 90);     // centre (55, 85): bin 5
-    RUN_COMP *low = addComp(ctx.ctx, 52, 95, 56, 100);   // centre (54, 97): bin 5
-    addComp(ctx.ctx, 50, 55, 60, 65);                    // centre row 60 < 70: not registered
-    addComp(ctx.ctx, 198, 80, 210, 90);                  // centre 204 beyond endX
+    RUN_COMP *in = addComp(ctx.ctx, 50, 80, 60, 90);    // centre (55, 85): bin 5
+    RUN_COMP *low = addComp(ctx.ctx, 52, 95, 56, 100);  // centre (54, 97): bin 5
+    addComp(ctx.ctx, 50, 55, 60, 65);                   // centre row 60 < 70: not registered
+    addComp(ctx.ctx, 198, 80, 210, 90);                 // centre 204 beyond endX
     ASSERT_EQ(binRunCompsAlongLineCands(ctx.get()), ENG_OK);
     ASSERT_NE(line->bins, nullptr);
     EXPECT_EQ(line->bins->count, 21);
@@ -84,10 +84,10 @@ TEST(LineBins, SimilarNeighboursMerge) {
     Context ctx;
     LINE_CAND *line = addFitCand(ctx.ctx, 0, 100, 200, 100);
     line->gapAbove = 50;
-    addComp(ctx.ctx, 36, 80, 42, 95);  // centre 39, bin 3
-    addComp(ctx.ctx, 38, 80, 44, 96);  // centre 41, bin 4
-    addComp(ctx.ctx, 86, 80, 92, 95);  // centre 89, bin 8
-    addComp(ctx.ctx, 90, 60, 91, 95);  // centre 90, bin 9: widths 7 and 2 alike, centres 1 apart
+    addComp(ctx.ctx, 36, 80, 42, 95);    // centre 39, bin 3
+    addComp(ctx.ctx, 38, 80, 44, 96);    // centre 41, bin 4
+    addComp(ctx.ctx, 86, 80, 92, 95);    // centre 89, bin 8
+    addComp(ctx.ctx, 90, 60, 91, 95);    // centre 90, bin 9: widths 7 and 2 alike, centres 1 apart
     addComp(ctx.ctx, 120, 80, 140, 95);  // centre 130, bin 13: 21 wide
     addComp(ctx.ctx, 141, 80, 142, 95);  // centre 141, bin 14: centres 11 apart
     ASSERT_EQ(binRunCompsAlongLineCands(ctx.get()), ENG_OK);
@@ -221,7 +221,7 @@ TEST(LineBins, DominantSizes) {
     LINE_CAND *line = addFitCand(ctx.ctx, 0, 100, 300, 100);
     line->gapAbove = 80;
     for (int32_t x : {15, 45, 75, 105, 135}) addComp(ctx.ctx, x, 60, x + 9, 79);  // 9 x 19
-    addComp(ctx.ctx, 165, 70, 168, 73);                                         // 3 x 3
+    addComp(ctx.ctx, 165, 70, 168, 73);                                           // 3 x 3
     addComp(ctx.ctx, 299, 60, 301, 99);  // centred on endX, in the last bin: not counted
     ASSERT_EQ(binRunCompsAlongLineCands(ctx.get()), ENG_OK);
     measureDominantCompSizes(ctx.get());

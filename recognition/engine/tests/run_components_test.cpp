@@ -160,8 +160,8 @@ TEST(RunComps, FrameFilters) {
     ctx->frameX1 = 200;
     ctx->frameY0 = 50;
     ctx->frameY1 = 150;
-    addComp(ctx.ctx, 80, 60, 95, 70);    // right edge 95 >= 100 - 5: kept
-    addComp(ctx.ctx, 80, 60, 94, 70);    // gone
+    addComp(ctx.ctx, 80, 60, 95, 70);      // right edge 95 >= 100 - 5: kept
+    addComp(ctx.ctx, 80, 60, 94, 70);      // gone
     addComp(ctx.ctx, 120, 156, 130, 160);  // top 156 > 155: gone
     removeRunCompsOutsideFrame(ctx.get());
     ASSERT_EQ(countComps(ctx.ctx), 1);
@@ -207,10 +207,10 @@ TEST(RunComps, FrameFilters) {
     loose->frameX1 = 200;
     loose->frameY0 = 50;
     loose->frameY1 = 150;
-    addComp(loose.ctx, 10, 10, 20, 20);               // loose: gone
-    addComp(loose.ctx, 0, 10, 20, 20);                // touches the left edge
-    addComp(loose.ctx, 10, 10, 20, 20, 1);            // touches a line
-    addComp(loose.ctx, 150, 100, 160, 110);           // inside
+    addComp(loose.ctx, 10, 10, 20, 20);      // loose: gone
+    addComp(loose.ctx, 0, 10, 20, 20);       // touches the left edge
+    addComp(loose.ctx, 10, 10, 20, 20, 1);   // touches a line
+    addComp(loose.ctx, 150, 100, 160, 110);  // inside
     removeLooseRunCompsOutsideFrame(loose.get());
     EXPECT_EQ(countComps(loose.ctx), 3);
     loose->frameKind = FRAME_NONE;
@@ -318,7 +318,8 @@ TEST(RunComps, OwnRunsJoinAndAreReleasedWithTheComponent) {
     EXPECT_EQ(c->ownRuns, nullptr);
     EXPECT_EQ(c->refsLeft, nullptr);
     int owned = 0;
-    for (const RUN_LINK *l = c->runs; l != nullptr; l = l->next) owned += l->run->state == RUN_OWNED;
+    for (const RUN_LINK *l = c->runs; l != nullptr; l = l->next)
+        owned += l->run->state == RUN_OWNED;
     EXPECT_EQ(owned, 3);
     EXPECT_EQ(std::make_tuple(c->x0, c->y1, c->x1), std::make_tuple(8, 13, 14));
 }
@@ -336,16 +337,19 @@ TEST(RunComps, ImagesAndMatrices) {
     EXPECT_EQ(img->width, 10);
     EXPECT_EQ(img->height, 5);
     for (int32_t y = 0; y < 5; ++y) {
-        for (int32_t x = 0; x < 10; ++x) EXPECT_EQ(vqtest::bitAt(*img, x, y), vqtest::bitAt(*page, x + 10, y + 5));
+        for (int32_t x = 0; x < 10; ++x)
+            EXPECT_EQ(vqtest::bitAt(*img, x, y), vqtest::bitAt(*page, x + 10, y + 5));
     }
     ASSERT_EQ(drawRunCompToImageWithMargin(c, img.get(), 2), ENG_OK);
-    EXPECT_TRUE(vqtest::bitAt(*img, 2, 1)) << "the stroke widened two columns to the left, one row up";
+    EXPECT_TRUE(vqtest::bitAt(*img, 2, 1))
+        << "the stroke widened two columns to the left, one row up";
     EXPECT_FALSE(vqtest::bitAt(*img, 1, 1));
     EXPECT_TRUE(vqtest::bitAt(*img, 0, 0)) << "the top run cannot rise above the box";
     ByteMatrix *m = runCompToByteMatrix(c);
     ASSERT_NE(m, nullptr);
     for (int32_t y = 0; y < 5; ++y) {
-        for (int32_t x = 0; x < 10; ++x) EXPECT_EQ(m->rowTable[y][x], vqtest::bitAt(*page, x + 10, y + 5) ? 1 : 0);
+        for (int32_t x = 0; x < 10; ++x)
+            EXPECT_EQ(m->rowTable[y][x], vqtest::bitAt(*page, x + 10, y + 5) ? 1 : 0);
     }
     freeByteMatrix(m);
     EXPECT_EQ(drawRunCompToImage(nullptr, img.get()), ENG_NOTHING);

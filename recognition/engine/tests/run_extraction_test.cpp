@@ -83,8 +83,8 @@ TEST(RunExtraction, MatchesThePixelReference) {
         int32_t x0, y0, x1, y1;
     };
     const Case cases[] = {
-        {53, 41, 0.5, 0, 0, 52, 40},   {53, 41, 0.5, 5, 3, 44, 37}, {131, 77, 0.2, 0, 0, 130, 76},
-        {131, 77, 0.85, 9, 1, 123, 70}, {8, 5, 0.6, 0, 0, 7, 4},    {64, 20, 0.97, 7, 2, 56, 17},
+        {53, 41, 0.5, 0, 0, 52, 40},    {53, 41, 0.5, 5, 3, 44, 37}, {131, 77, 0.2, 0, 0, 130, 76},
+        {131, 77, 0.85, 9, 1, 123, 70}, {8, 5, 0.6, 0, 0, 7, 4},     {64, 20, 0.97, 7, 2, 56, 17},
     };
     uint32_t seed = 1;
     for (const Case &k : cases) {
@@ -112,11 +112,9 @@ TEST(RunExtraction, EdgesOfTheRectangle) {
     initRunCompStruct(page.get(), 0, 0, 30, 3, wide.get());
     ASSERT_EQ(extractBlackRuns(page.get(), wide.get()), ENG_OK);
     const auto g = graphOf(wide.ctx);
-    ASSERT_EQ(g.runs, (std::vector<RunKey>{{12, 14, 3, 3},
-                                           {21, 25, 2, 2},
-                                           {28, 28, 2, 2},
-                                           {2, 20, 1, 1},
-                                           {30, 30, 1, 1}}));
+    ASSERT_EQ(g.runs,
+              (std::vector<RunKey>{
+                  {12, 14, 3, 3}, {21, 25, 2, 2}, {28, 28, 2, 2}, {2, 20, 1, 1}, {30, 30, 1, 1}}));
     EXPECT_EQ(g.below[3], std::vector<int>{1}) << "x1 + 1 = xa touches at a corner";
     EXPECT_TRUE(g.below[4].empty()) << "a gap of one pixel does not touch";
     EXPECT_TRUE(g.above[0].empty());
@@ -259,7 +257,8 @@ TEST(RunExtraction, MergedColumnRunsStretch) {
     ASSERT_EQ(eng::appendMergedColumnRun(b, 5, 2, 5), ENG_OK);
     b.close();
     std::vector<RunKey> runs;
-    for (const RUN_NODE *r = b.runHead->next; r != nullptr; r = r->next) runs.push_back(enginetest::keyOf(r));
+    for (const RUN_NODE *r = b.runHead->next; r != nullptr; r = r->next)
+        runs.push_back(enginetest::keyOf(r));
     EXPECT_EQ(runs, (std::vector<RunKey>{{2, 5, 7, 9}, {8, 8, 9, 9}, {7, 9, 8, 8}, {2, 5, 5, 5}}));
     const RUN_NODE *wide = b.runHead->next->next->next;
     ASSERT_NE(wide->below, nullptr);

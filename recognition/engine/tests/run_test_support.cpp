@@ -20,8 +20,10 @@ RunGraph graphOf(const RunCompStruct &ctx) {
     }
     for (const RUN_NODE *r = ctx.runs; r != nullptr; r = r->next) {
         std::vector<int> up, down;
-        for (const RUN_LINK *l = r->above; l != nullptr; l = l->next) up.push_back(index.at(l->run));
-        for (const RUN_LINK *l = r->below; l != nullptr; l = l->next) down.push_back(index.at(l->run));
+        for (const RUN_LINK *l = r->above; l != nullptr; l = l->next)
+            up.push_back(index.at(l->run));
+        for (const RUN_LINK *l = r->below; l != nullptr; l = l->next)
+            down.push_back(index.at(l->run));
         g.above.push_back(up);
         g.below.push_back(down);
     }
