@@ -21,18 +21,7 @@ namespace {
 
 // A new candidate holding the one run (box = the run's); null on memory failure (nothing kept).
 LINE_CAND *candOfRun(RUN_NODE *run) {
-    auto *c = static_cast<LINE_CAND *>(CALLOC(1, sizeof(LINE_CAND)));
-    if (c == nullptr) return nullptr;
-    if (!eng::pushRunLink(&c->runs, run)) {
-        FREE(c, 0);
-        return nullptr;
-    }
-    run->state = RUN_IN_LINE;
-    c->x0 = run->x0;
-    c->x1 = run->x1;
-    c->y0 = run->y0;
-    c->y1 = run->y1;
-    return c;
+    return eng::recordOfRun<LINE_CAND>(run, RUN_IN_LINE);
 }
 
 // Releases a list of candidates made by one call: their runs go back to state 0.

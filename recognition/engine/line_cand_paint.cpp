@@ -45,6 +45,17 @@ bool solidFrom(const CPict *image, int32_t row, int32_t x, double n) {
     return true;
 }
 
+// Paints (or erases) the runs of a turned context's candidates at their page places.
+void paintTurned(CPict *image, const RunCompStruct *twin,
+                 void (*span)(CPict *, int32_t, int32_t, int32_t, int32_t)) {
+    if (twin == nullptr) return;
+    const int32_t w = twin->imageWidth;
+    forCandRuns(twin, [&](const RUN_NODE *r) {
+        const eng::TurnedBox b(r, w);
+        span(image, b.x0, b.x1, b.y0, b.y1);
+    });
+}
+
 }  // namespace
 
 void drawLineCandRuns(CPict *image, const RunCompStruct *ctx) {
@@ -58,21 +69,11 @@ void eraseLineCandRuns(CPict *image, const RunCompStruct *ctx) {
 }
 
 void drawLineCandRunsRotated(CPict *image, const RunCompStruct *twin) {
-    if (twin == nullptr) return;
-    const int32_t w = twin->imageWidth;
-    forCandRuns(twin, [image, w](const RUN_NODE *r) {
-        const eng::TurnedBox b(r, w);
-        fillBinSpan(image, b.x0, b.x1, b.y0, b.y1);
-    });
+    paintTurned(image, twin, fillBinSpan);
 }
 
 void eraseLineCandRunsRotated(CPict *image, const RunCompStruct *twin) {
-    if (twin == nullptr) return;
-    const int32_t w = twin->imageWidth;
-    forCandRuns(twin, [image, w](const RUN_NODE *r) {
-        const eng::TurnedBox b(r, w);
-        eraseBinSpan(image, b.x0, b.x1, b.y0, b.y1);
-    });
+    paintTurned(image, twin, eraseBinSpan);
 }
 
 /*

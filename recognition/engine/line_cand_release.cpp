@@ -58,11 +58,7 @@ void freeLineCandList(RunCompStruct *ctx) {
         if (c->bins != nullptr) {
             for (int32_t i = 0; i < c->bins->count; ++i) {
                 for (RUN_CELL *m = c->bins->entry[i].members; m != nullptr; m = m->next) {
-                    auto *comp = static_cast<RUN_COMP *>(m->item);
-                    for (RUN_LINK *l = comp->runs; l != nullptr; l = l->next) {
-                        if (l->run->state == RUN_OWNED) FREE(l->run, 0);
-                    }
-                    eng::freeRunLinks(comp->runs);
+                    eng::releaseCompRuns(static_cast<RUN_COMP *>(m->item));
                 }
             }
         }

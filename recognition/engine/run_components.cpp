@@ -5,7 +5,7 @@
  *   Making      newRunCompFromRun, addRunToRunComp, growRunCompFromRun,
  *               growRunCompFromRunUnmarked, buildRunCompsFromPairs, buildRunCompsFromFreeRuns,
  *               buildRunCompsAroundLineCands
- *   Releasing   clearRunComp, freeRunCompList
+ *   Releasing   clearRunComp, freeRunCompList, eng::releaseCompRuns
  *   Refreshing  rebuildRunCompRuns, markRunCompsTouchingLines
  *
  * The flood fill goes breadth first by waves. The next wave grows as needed, so a component is
@@ -112,20 +112,22 @@ int compsOfList(const RUN_LINK *l, uint8_t kind, RUN_COMP **list) {
 
 }  // namespace
 
+namespace eng {
+
+void releaseCompRuns(RUN_COMP *comp) {
+    for (RUN_LINK *l = comp->runs; l != nullptr; l = l->next) {
+        if (l->run->state == RUN_OWNED) FREE(l->run, 0);
+    }
+    freeRunLinks(comp->runs);
+}
+
+}  // namespace eng
+
 /* newRunCompFromRun: -111 when the record or its link cannot be had (nothing stays). */
 int newRunCompFromRun(RUN_NODE *run, RUN_COMP **list) {
     if (run == nullptr || list == nullptr) return ENG_ERR_PARAM;
-    auto *comp = static_cast<RUN_COMP *>(CALLOC(1, sizeof(RUN_COMP)));
+    RUN_COMP *comp = eng::recordOfRun<RUN_COMP>(run, RUN_IN_COMP);
     if (comp == nullptr) return ENG_ERR_MEMORY;
-    if (!eng::pushRunLink(&comp->runs, run)) {
-        FREE(comp, 0);
-        return ENG_ERR_MEMORY;
-    }
-    run->state = RUN_IN_COMP;
-    comp->x0 = run->x0;
-    comp->x1 = run->x1;
-    comp->y0 = run->y0;
-    comp->y1 = run->y1;
     comp->next = *list;
     *list = comp;
     return ENG_OK;
@@ -198,19 +200,12 @@ int buildRunCompsAroundLineCands(RunCompStruct *ctx) {
 /* clearRunComp: the record itself stays; its callers release it next. */
 void clearRunComp(RUN_COMP *comp) {
     if (comp == nullptr) return;
-    for (RUN_LINK *l = comp->runs; l != nullptr; l = l->next) {
-        if (l->run->state == RUN_OWNED) FREE(l->run, 0);
-    }
-    eng::freeRunLinks(comp->runs);
+    eng::releaseCompRuns(comp);
     eng::freeCells(comp->refsTop);
     eng::freeCells(comp->refsBottom);
     eng::freeCells(comp->refsLeft);
     eng::freeCells(comp->refsRight);
-    while (comp->ownRuns != nullptr) {
-        RUN_NODE *next = comp->ownRuns->next;
-        FREE(comp->ownRuns, 0);
-        comp->ownRuns = next;
-    }
+    eng::freeChain(comp->ownRuns);
 }
 
 void freeRunCompList(RunCompStruct *ctx) {

@@ -49,22 +49,16 @@ int initRunCompStruct(const CPict *image, int32_t x0, int32_t y0, int32_t x1, in
  * initRunCompStructClipped
  *   in:  xa, xb and ya, yb: the x and y bounds in any order
  * Notes:
- *   1. The lower bounds are raised to 0 and the upper ones lowered to width - 1 and height - 1;
- *      nothing else is mended, so a rectangle wholly outside the image comes out empty.
+ *   1. The rectangle is clipped as normalizeRectToImage does: the lower bounds raised to 0, the
+ *      upper ones lowered to width - 1 and height - 1, the all-zero rectangle the whole image.
+ *      Nothing else is mended, so a rectangle wholly outside the image comes out empty.
  */
 int initRunCompStructClipped(const CPict *image, int32_t xa, int32_t xb, int32_t ya, int32_t yb,
                              int16_t resolution, RunCompStruct *ctx) {
     if (image == nullptr || ctx == nullptr) return ENG_ERR_PARAM;
-    if (xa > xb) std::swap(xa, xb);
-    if (ya > yb) std::swap(ya, yb);
-    const int32_t w = image->width, h = image->height;
-    xb = std::min(xb, w - 1);
-    yb = std::min(yb, h - 1);
-    if (xa <= 0 && ya <= 0 && xb == 0 && yb == 0) {
-        xb = w - 1;
-        yb = h - 1;
-    }
-    setUp(ctx, resolution, std::max(xa, 0), xb, std::max(ya, 0), yb, w, h);
+    int32_t rect[4] = {xa, ya, xb, yb};
+    normalizeRectToImage(image, rect);
+    setUp(ctx, resolution, rect[0], rect[2], rect[1], rect[3], image->width, image->height);
     return ENG_OK;
 }
 

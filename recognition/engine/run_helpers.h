@@ -10,6 +10,7 @@
  *   eng::cellDeviation                    distance of a position from the nearest cell border
  *   eng::TurnedBox                        a turned context's box in page coordinates
  *   eng::freeCandBins, eng::releaseCand   a candidate's bins; a candidate unlinked already
+ *   eng::releaseCompRuns                  a component's run links and the runs it owns
  */
 #ifndef ENOMEN_RUN_HELPERS_H
 #define ENOMEN_RUN_HELPERS_H
@@ -23,6 +24,8 @@
 
 namespace eng {
 
+/* Releases a component's run links and the runs of state 4 it owns (runs null). */
+void releaseCompRuns(RUN_COMP *comp);
 /* Releases the bin cells and the bin table of one candidate (bins null). */
 void freeCandBins(LINE_CAND *cand);
 /* Releases an unlinked candidate: its run links, its bins and the record. */

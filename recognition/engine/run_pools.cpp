@@ -3,8 +3,7 @@
  * context.
  *
  *   Builder       eng::RunListBuilder::open, close, release
- *   Plain lists   eng::freeBlocks, eng::pushRunLink, eng::freeRunLinks, eng::pushCell,
- *                 eng::freeCells
+ *   Plain lists   eng::freeBlocks, eng::pushRunLink, eng::pushCell
  *   Releases      freeRunPools, freeRunPairPool, freeRunExtraList, freeRunRowIndex,
  *                 freeRunCompStruct, freeRunBlockList
  */
@@ -59,14 +58,6 @@ bool pushRunLink(RUN_LINK **list, RUN_NODE *run) {
     return true;
 }
 
-void freeRunLinks(RUN_LINK *&list) {
-    while (list != nullptr) {
-        RUN_LINK *next = list->next;
-        FREE(list, 0);
-        list = next;
-    }
-}
-
 bool pushCell(RUN_CELL **list, void *item) {
     auto *cell = static_cast<RUN_CELL *>(CALLOC(1, sizeof(RUN_CELL)));
     if (cell == nullptr) return false;
@@ -74,14 +65,6 @@ bool pushCell(RUN_CELL **list, void *item) {
     cell->next = *list;
     *list = cell;
     return true;
-}
-
-void freeCells(RUN_CELL *&list) {
-    while (list != nullptr) {
-        RUN_CELL *next = list->next;
-        FREE(list, 0);
-        list = next;
-    }
 }
 
 }  // namespace eng
@@ -102,11 +85,7 @@ void freeRunPairPool(RunCompStruct *ctx) {
 
 void freeRunExtraList(RunCompStruct *ctx) {
     if (ctx == nullptr) return;
-    while (ctx->extraRuns != nullptr) {
-        RUN_NODE *next = ctx->extraRuns->next;
-        FREE(ctx->extraRuns, 0);
-        ctx->extraRuns = next;
-    }
+    eng::freeChain(ctx->extraRuns);
 }
 
 void freeRunRowIndex(RunCompStruct *ctx) {

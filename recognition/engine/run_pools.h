@@ -8,8 +8,9 @@
  *   eng::freeBlocks        a block list released
  *   eng::RunListBuilder    the pools and list tails of one extraction
  *   eng::appendLinkedRun, eng::appendMergedColumnRun
- *   eng::newRunLink, eng::freeRunLinks, eng::pushCell, eng::freeCells
+ *   eng::pushRunLink, eng::pushCell, eng::freeChain (freeRunLinks, freeCells)
  *                          single links and cells of components and candidates (CALLOC)
+ *   eng::recordOfRun       a new component or candidate of one run
  *
  * A pool hands out the nodes of its newest block in order and opens a new block when 3000 have
  * been handed out; nodes are never given back one by one. The first node of the first block is
@@ -102,12 +103,43 @@ int appendMergedColumnRun(RunListBuilder &b, int32_t y, int32_t xa, int32_t xb);
 
 /* A link to run pushed on *list (CALLOC); false on memory failure. */
 bool pushRunLink(RUN_LINK **list, RUN_NODE *run);
-/* Releases every link of the list; the list becomes null. */
-void freeRunLinks(RUN_LINK *&list);
 /* A cell for item pushed on *list; false on memory failure. */
 bool pushCell(RUN_CELL **list, void *item);
-/* Releases every cell of the list (not the items); the list becomes null. */
-void freeCells(RUN_CELL *&list);
+
+/* Releases every node of a list made of single nodes (links, cells, runs made outside the
+ * pools), not what they refer to; the list becomes null. */
+template <class Node>
+void freeChain(Node *&list) {
+    while (list != nullptr) {
+        Node *next = list->next;
+        FREE(list, 0);
+        list = next;
+    }
+}
+inline void freeRunLinks(RUN_LINK *&list) {
+    freeChain(list);
+}
+inline void freeCells(RUN_CELL *&list) {
+    freeChain(list);
+}
+
+/* A zeroed record (a component or a line candidate, CALLOC) holding the one run: a link to it,
+ * the run's state set, the record's box the run's; null on memory failure (nothing kept). */
+template <class Record>
+Record *recordOfRun(RUN_NODE *run, uint8_t state) {
+    auto *record = static_cast<Record *>(CALLOC(1, sizeof(Record)));
+    if (record == nullptr) return nullptr;
+    if (!pushRunLink(&record->runs, run)) {
+        FREE(record, 0);
+        return nullptr;
+    }
+    run->state = state;
+    record->x0 = run->x0;
+    record->x1 = run->x1;
+    record->y0 = run->y0;
+    record->y1 = run->y1;
+    return record;
+}
 
 }  // namespace eng
 

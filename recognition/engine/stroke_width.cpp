@@ -48,27 +48,8 @@ double trimmedMean(const int32_t histogram[256], int32_t n) {
  *           multiple of 4; 0 for any other depth
  */
 int32_t bytesPerLine(int32_t width, int16_t depth) {
-    int32_t bytes = 0;
-    switch (depth) {
-        case 1:
-            bytes = (width + 7) / 8;
-            break;
-        case 4:
-            bytes = (width + 1) / 2;
-            break;
-        case 8:
-            bytes = width;
-            break;
-        case 24:
-            bytes = 3 * width;
-            break;
-        case 32:
-            bytes = 4 * width;
-            break;
-        default:
-            return 0;
-    }
-    return (bytes + 3) / 4 * 4;
+    const int32_t bytes = CalculateCje(width, depth);
+    return bytes > 0 ? bytes : 0;
 }
 
 /*

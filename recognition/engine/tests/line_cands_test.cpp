@@ -466,11 +466,8 @@ TEST(LineCands, MemoryFailuresReleaseThePairCandidates) {
     for (long n = 0;; ++n) {
         Context ctx;
         extract(page, ctx, 300, 35);
-        vktalloc9FailAfter(n);
-        const int status = makeLineCandsFromRunPairs(ctx.get());
-        const long refused = vktalloc9FailedCount();
-        vktalloc9FailAfter(-1);
-        if (refused == 0) {
+        int status = 0;
+        if (!enginetest::failingAfter(n, [&] { status = makeLineCandsFromRunPairs(ctx.get()); })) {
             EXPECT_EQ(status, ENG_OK);
             break;
         }

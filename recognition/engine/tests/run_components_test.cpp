@@ -362,12 +362,12 @@ TEST(RunComps, MemoryFailuresReturn111AndKeepWhatWasBuilt) {
         Context ctx;
         initRunCompStructClipped(page.get(), 0, 0, 0, 0, 300, ctx.get());
         ASSERT_EQ(extractBlackRuns(page.get(), ctx.get()), ENG_OK);
-        vktalloc9FailAfter(n);
-        int status = buildRunCompsFromPairs(ctx.get());
-        if (status == ENG_OK) status = buildRunCompsFromFreeRuns(ctx.get());
-        const long refused = vktalloc9FailedCount();
-        vktalloc9FailAfter(-1);
-        if (refused == 0) {
+        int status = 0;
+        const bool refused = enginetest::failingAfter(n, [&] {
+            status = buildRunCompsFromPairs(ctx.get());
+            if (status == ENG_OK) status = buildRunCompsFromFreeRuns(ctx.get());
+        });
+        if (!refused) {
             EXPECT_EQ(status, ENG_OK);
             break;
         }

@@ -316,12 +316,12 @@ TEST(RunExtraction, MemoryFailuresKeepNothing) {
         for (long n = 0;; ++n) {
             Context ctx;
             initRunCompStructClipped(page.get(), 0, 0, 0, 0, 300, ctx.get());
-            vktalloc9FailAfter(n);
-            const int status = rotated ? extractBlackRunsRotated(page.get(), ctx.get())
-                                       : extractBlackRuns(page.get(), ctx.get());
-            const long refused = vktalloc9FailedCount();
-            vktalloc9FailAfter(-1);
-            if (refused == 0) {
+            int status = 0;
+            const bool refused = enginetest::failingAfter(n, [&] {
+                status = rotated ? extractBlackRunsRotated(page.get(), ctx.get())
+                                 : extractBlackRuns(page.get(), ctx.get());
+            });
+            if (!refused) {
                 EXPECT_EQ(status, ENG_OK);
                 break;
             }

@@ -4,6 +4,9 @@
 #include <map>
 
 #include "bit_images.h"
+#ifdef VQ_FAULT_INJECTION
+#include "vktalloc9_faults.h"
+#endif
 
 namespace enginetest {
 
@@ -112,5 +115,15 @@ std::vector<int> kindsOf(const RunCompStruct &ctx) {
     for (const RUN_COMP *c = ctx.comps; c != nullptr; c = c->next) kinds.push_back(c->kind);
     return kinds;
 }
+
+#ifdef VQ_FAULT_INJECTION
+bool failingAfter(long n, const std::function<void()> &action) {
+    vktalloc9FailAfter(n);
+    action();
+    const bool refused = vktalloc9FailedCount() != 0;
+    vktalloc9FailAfter(-1);
+    return refused;
+}
+#endif
 
 }  // namespace enginetest

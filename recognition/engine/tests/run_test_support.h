@@ -4,6 +4,7 @@
 #define ENOMEN_RUN_TEST_SUPPORT_H
 
 #include <cstdint>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -57,6 +58,11 @@ int countComps(const RunCompStruct &ctx);
 int countLinks(const LINE_CAND *c);
 // The kinds of the components in list order.
 std::vector<int> kindsOf(const RunCompStruct &ctx);
+
+#ifdef VQ_FAULT_INJECTION
+// Runs action with every allocation after the first n refused; true when one was refused.
+bool failingAfter(long n, const std::function<void()> &action);
+#endif
 
 }  // namespace enginetest
 

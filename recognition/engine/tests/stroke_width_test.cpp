@@ -139,11 +139,9 @@ TEST(StrokeWidth, OutOfMemoryLeavesWidthAlone) {
     for (long n = 0;; n += 1 + n / 4) {
         int32_t rect[4] = {0, 0, 0, 0};
         double width = -1;
-        vktalloc9FailAfter(n);
-        const int status = CalculateStrokeWidth(page.get(), rect, &width);
-        const long refused = vktalloc9FailedCount();
-        vktalloc9FailAfter(-1);
-        if (refused == 0) {
+        int status = 0;
+        if (!enginetest::failingAfter(
+                n, [&] { status = CalculateStrokeWidth(page.get(), rect, &width); })) {
             EXPECT_EQ(status, ENG_OK);
             EXPECT_DOUBLE_EQ(width, 2.0);
             break;
