@@ -125,11 +125,12 @@ void collectAround(const RunCompStruct *ctx, int32_t r, int32_t step, std::vecto
     }
 }
 
-// The row step of the gap search: trunc(rise / length x 50) held to -2..2.
+// The row step of the gap search: trunc(rise / length x 50) held to -2..2 (held before the
+// truncation, so a length of 0 cannot overflow it).
 int32_t rowStep(int32_t rise, int32_t length) {
     if (rise == 0) return 0;
-    const auto f = static_cast<int32_t>(std::trunc(static_cast<double>(rise) / length * 50));
-    return std::clamp(f, -2, 2);
+    const double f = static_cast<double>(rise) / length * 50;
+    return static_cast<int32_t>(std::trunc(std::clamp(f, -2.0, 2.0)));
 }
 
 // Leftwards (then rightwards) across gaps of at most e; r receives the row reached. 1, -111.
