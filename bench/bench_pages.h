@@ -3,6 +3,8 @@
  *
  *   vqbench::makeCardPage   a 600-dpi black-and-white card page of 2150 x 1300 pixels
  *   vqbench::unpackedBits   the page one byte a pixel (1 black, 0 white) for OpenCV
+ *   vqbench::openCvComponents
+ *                           cv::connectedComponentsWithStats on it, the peer of the labellers
  */
 #ifndef VQ_BENCH_PAGES_H
 #define VQ_BENCH_PAGES_H
@@ -13,7 +15,10 @@
 #include "vktimgio.h"
 
 #ifdef VQ_BENCH_OPENCV
+#include <benchmark/benchmark.h>
+
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 #endif
 
 namespace vqbench {
@@ -40,6 +45,20 @@ inline cv::Mat unpackedBits(const CPict &p) {
         }
     }
     return bytes;
+}
+
+// 8-connected components with their statistics, one thread, on the page unpacked beforehand;
+// the counter "components" leaves out the background.
+inline void openCvComponents(benchmark::State &state, const CPict &page) {
+    cv::setNumThreads(1);
+    const cv::Mat bytes = unpackedBits(page);
+    cv::Mat labels, stats, centroids;
+    int count = 0;
+    for (auto _ : state) {
+        count = cv::connectedComponentsWithStats(bytes, labels, stats, centroids, 8, CV_32S);
+        benchmark::DoNotOptimize(stats.data);
+    }
+    state.counters["components"] = count - 1;
 }
 #endif
 

@@ -28,11 +28,6 @@
 #include "synthetic_images.h"
 #include "vktimgio.h"
 
-#ifdef VQ_BENCH_OPENCV
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
-#endif
-
 namespace {
 
 vqtest::Pict g_page;
@@ -165,15 +160,7 @@ void UnionFindTwoPass(benchmark::State &state) {
 
 #ifdef VQ_BENCH_OPENCV
 void OpenCvComponents(benchmark::State &state) {
-    cv::setNumThreads(1);
-    const cv::Mat bytes = vqbench::unpackedBits(*g_page);
-    cv::Mat labels, stats, centroids;
-    int count = 0;
-    for (auto _ : state) {
-        count = cv::connectedComponentsWithStats(bytes, labels, stats, centroids, 8, CV_32S);
-        benchmark::DoNotOptimize(stats.data);
-    }
-    state.counters["components"] = count - 1;
+    vqbench::openCvComponents(state, *g_page);
 }
 #endif
 

@@ -21,10 +21,6 @@
 #include "bench_ratio.h"
 #include "enomen.h"
 
-#ifdef VQ_BENCH_OPENCV
-#include <opencv2/imgproc.hpp>
-#endif
-
 namespace {
 
 vqtest::Pict g_page;
@@ -66,15 +62,7 @@ void StrokeWidth(benchmark::State &state) {
 
 #ifdef VQ_BENCH_OPENCV
 void OpenCvComponents(benchmark::State &state) {
-    cv::setNumThreads(1);
-    const cv::Mat bytes = vqbench::unpackedBits(*g_page);
-    cv::Mat labels, stats, centroids;
-    int count = 0;
-    for (auto _ : state) {
-        count = cv::connectedComponentsWithStats(bytes, labels, stats, centroids, 8, CV_32S);
-        benchmark::DoNotOptimize(stats.data);
-    }
-    state.counters["components"] = count - 1;
+    vqbench::openCvComponents(state, *g_page);
 }
 #endif
 
