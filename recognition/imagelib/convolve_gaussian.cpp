@@ -1,0 +1,211 @@
+/*
+ * convolve_gaussian.cpp: sharpening and blurring with square Gaussian kernels.
+ *
+ *   VISharpenFilter, VIBlurFilter
+ *
+ * Every pixel whose n x n window lies inside the image gets v = the kernel's weighted sum of
+ * the window (per channel), summed row by row in doubles; the byte is 0 for v < 0, 255 for
+ * v > 255, else (int)(v + 0.5). Pixels nearer than n / 2 to a side keep the source value.
+ *
+ * How it is computed fast without changing a result: the normalised Gaussian kernel is the
+ * product a(j) a(k) of a one-dimensional kernel, and the sharpening kernel is a multiple of
+ * the pixel minus a multiple of that, so a vertical then a horizontal pass with the folded
+ * one-dimensional weights gives v within a known bound of the exact sum. The byte can differ
+ * only where v + 0.5 lies within that bound of an integer; those rare bytes (about one in a
+ * thousand) are taken from the exact window sum instead.
+ */
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "filter_frame.h"
+#include "filters_internal.h"
+#include "vktimgio.h"
+
+namespace {
+
+// The byte of an exact value.
+unsigned char levelOf(double v) {
+    if (!(v >= 0)) return 0;
+    if (v > 255) return 255;
+    return static_cast<unsigned char>(v + 0.5);
+}
+
+// The exact sum for byte i: rows[j][i + (k - h) x stride] x kernel(j, k), row by row.
+double windowSum(const unsigned char *const *rows, int32_t i, int32_t stride, const double *kernel,
+                 int32_t n) {
+    const int32_t h = n / 2;
+    double v = 0;
+    for (int32_t j = 0; j < n; ++j) {
+        const unsigned char *r = rows[j] + i - h * stride;
+        const double *k = kernel + static_cast<size_t>(j) * n;
+        for (int32_t c = 0; c < n; ++c) v += r[c * stride] * k[c];
+    }
+    return v;
+}
+
+void exactRow(const unsigned char *const *rows, unsigned char *out, int32_t from, int32_t to,
+              int32_t stride, const double *kernel, int32_t n) {
+    for (int32_t i = from; i < to; ++i) out[i] = levelOf(windowSum(rows, i, stride, kernel, n));
+}
+
+/*
+ * The separable form in T (float for kernels up to 31 x 31, double above): weights a(0..h),
+ * and v = centre x p - blurred x B with B the two-pass blur of the window (blur: 0 and -1).
+ * eps bounds |v - exact|: the rounding of the weights and of about 2h + 8 operations on values
+ * up to 510 in T, plus that of the n x n double products of the exact sum, with a factor of two
+ * to spare.
+ */
+template <class T>
+struct SeparableKernel {
+    T a[vi::kMaxKernelSize / 2 + 1];
+    int32_t h;
+    T centre, blurred, eps;
+};
+
+template <class T>
+SeparableKernel<T> separate(int32_t n, double sigma, bool sharpen) {
+    SeparableKernel<T> sk{};
+    sk.h = n / 2;
+    double e[vi::kMaxKernelSize / 2 + 1];
+    double sum = 0;
+    for (int32_t i = 0; i <= sk.h; ++i) {
+        e[i] = std::exp(-static_cast<double>(i) * i / (2 * sigma * sigma));
+        sum += i == 0 ? e[i] : 2 * e[i];
+    }
+    for (int32_t i = 0; i <= sk.h; ++i) sk.a[i] = static_cast<T>(e[i] / sum);
+    const double square = sum * sum;
+    sk.centre = static_cast<T>(sharpen ? (2 * square + 1) / (square + 1) : 0);
+    sk.blurred = static_cast<T>(sharpen ? square / (square + 1) : -1);
+    const double unit = sizeof(T) == sizeof(float) ? 0x1p-24 : 0x1p-53;
+    sk.eps = static_cast<T>((2 * sk.h + 16) * 512 * unit + static_cast<double>(n) * n * 0x1p-42);
+    return sk;
+}
+
+template <class T>
+void separableRow(const unsigned char *const *rows, unsigned char *out, int32_t from, int32_t to,
+                  int32_t stride, const SeparableKernel<T> &sk, T *vertical, T *blur,
+                  const double *kernel, int32_t n) {
+    const int32_t h = sk.h;
+    const int32_t bytes = to + h * stride;
+    const unsigned char *mid = rows[h];
+    for (int32_t i = 0; i < bytes; ++i) vertical[i] = sk.a[0] * static_cast<T>(mid[i]);
+    for (int32_t d = 1; d <= h; ++d) {
+        const unsigned char *up = rows[h - d], *down = rows[h + d];
+        const T w = sk.a[d];
+        for (int32_t i = 0; i < bytes; ++i) vertical[i] += w * static_cast<T>(up[i] + down[i]);
+    }
+    for (int32_t i = from; i < to; ++i) blur[i] = sk.a[0] * vertical[i];
+    for (int32_t d = 1; d <= h; ++d) {
+        const int32_t o = d * stride;
+        const T w = sk.a[d];
+        for (int32_t i = from; i < to; ++i) blur[i] += w * (vertical[i - o] + vertical[i + o]);
+    }
+    // Bytes in blocks; a block with a byte near a rounding edge is looked at byte by byte.
+    constexpr int32_t kBlock = 64;
+    const T half = static_cast<T>(0.5), top = static_cast<T>(255.5), one = 1;
+    auto rounded = [&](int32_t i, T &fraction) {
+        T t = sk.centre * static_cast<T>(mid[i]) - sk.blurred * blur[i] + half;
+        t = t < half ? half : t;
+        t = t > top ? top : t;
+        const int q = static_cast<int>(t);
+        fraction = t - static_cast<T>(q);
+        return q;
+    };
+    for (int32_t b = from; b < to; b += kBlock) {
+        const int32_t e = std::min(b + kBlock, to);
+        int near = 0;
+        for (int32_t i = b; i < e; ++i) {
+            T f;
+            out[i] = static_cast<unsigned char>(rounded(i, f));
+            near |= (f < sk.eps) | (f > one - sk.eps);
+        }
+        if (near == 0) continue;
+        for (int32_t i = b; i < e; ++i) {
+            T f;
+            rounded(i, f);
+            if (f < sk.eps || f > one - sk.eps) {
+                out[i] = levelOf(windowSum(rows, i, stride, kernel, n));
+            }
+        }
+    }
+}
+
+template <class T>
+int16_t separableFilter(const CPict *src, vi::FilterSource kind, CPict *dst, int32_t n,
+                        double sigma, bool sharpen, const double *kernel) {
+    const SeparableKernel<T> sk = separate<T>(n, sigma, sharpen);
+    const size_t bytes = static_cast<size_t>(src->width) * vi::channelStride(kind);
+    vi::Scratch<T> vertical(bytes), blur(bytes);
+    if (!vertical || !blur) return VI_ERR_MEMORY;
+    return vi::forEachInteriorRow(src, kind, dst, n / 2,
+                                  [&](const unsigned char *const *rows, unsigned char *out,
+                                      int32_t from, int32_t to, int32_t stride) {
+                                      separableRow(rows, out, from, to, stride, sk, vertical.get(),
+                                                   blur.get(), kernel, n);
+                                  });
+}
+
+/*
+ * The common body of the two filters.
+ *   1. The source must pass CheckCPictParameter; a sigma outside 1e-150 .. 1e150 (at or below
+ *      0 included) is -132, as is a kernel above 255 x 255 that would fit the image.
+ *   2. The common start (startFilter); depths other than 8 and 24 stay copied, and so do
+ *      images narrower or lower than the kernel.
+ *   3. The kernel (-111 when missing), then the convolution: separable with the exact check
+ *      when the kernel could be normalised, the plain window sum otherwise.
+ */
+int16_t gaussianFilter(const CPict *src, CPict *dst, double radius, double sigma, bool sharpen) {
+    int16_t status = CheckCPictParameter(src);
+    if (status != VI_OK) return status;
+    if (!vi::isUsableSigma(sigma)) return VI_ERR_PARAM;
+    const int32_t n =
+        sharpen ? vi::calcSharpenKernelSize(radius, sigma) : calcGaussianKernelSize(radius, sigma);
+    const bool fits = src->width >= n && src->height >= n;
+    if (fits && n > vi::kMaxKernelSize) return VI_ERR_PARAM;
+    vi::FilterSource kind;
+    status = vi::startFilter(src, dst, &kind);
+    if (status != VI_OK || kind == vi::FilterSource::Other || !fits) return status;
+
+    vi::Scratch<double> kernel(static_cast<size_t>(n) * static_cast<size_t>(n));
+    if (!kernel) return VI_ERR_MEMORY;
+    const bool normalised = sharpen ? vi::fillSharpenKernel(kernel.get(), n, sigma)
+                                    : vi::fillGaussianKernel(kernel.get(), n, sigma);
+    if (!normalised) {
+        return vi::forEachInteriorRow(
+            src, kind, dst, n / 2,
+            [&](const unsigned char *const *rows, unsigned char *out, int32_t from, int32_t to,
+                int32_t stride) { exactRow(rows, out, from, to, stride, kernel.get(), n); });
+    }
+    if (n <= 31) return separableFilter<float>(src, kind, dst, n, sigma, sharpen, kernel.get());
+    return separableFilter<double>(src, kind, dst, n, sigma, sharpen, kernel.get());
+}
+
+}  // namespace
+
+/*
+ * VISharpenFilter
+ *   in:  src, depth 8 or more
+ *   out: dst: 8-bit grey for a grey source, 24 bits for palette and 24-bit sources
+ *   in:  radius: a positive radius gives the kernel side 2 x ceil(radius) + 1; else the side
+ *        grows with the sigma (3 for 0.5, 7 for 1, 11 for 2, 15 for 3)
+ *   in:  sigma of the Gaussian
+ *   Return: 1; the status of CheckCPictParameter; -132 no target, a depth under 8, a sigma at
+ *           or below 0 (or beyond 1e150), or a kernel above 255 x 255; -111
+ * Notes:
+ *   1. The kernel is the Gaussian with its centre replaced by -2 x the sum of all its entries,
+ *      normalised to sum 1: a positive centre with negative weights around it.
+ *   2. Depths other than 8 and 24 are copied; so is an image narrower or lower than the kernel.
+ */
+int16_t VISharpenFilter(const CPict *src, CPict *dst, double radius, double sigma) {
+    return gaussianFilter(src, dst, radius, sigma, true);
+}
+
+/*
+ * VIBlurFilter
+ *   As VISharpenFilter with the normalised Gaussian kernel (its side from
+ *   calcGaussianKernelSize).
+ */
+int16_t VIBlurFilter(const CPict *src, CPict *dst, double radius, double sigma) {
+    return gaussianFilter(src, dst, radius, sigma, false);
+}

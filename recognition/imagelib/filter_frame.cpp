@@ -1,0 +1,44 @@
+/*
+ * filter_frame.cpp: the common start of the neighbourhood filters.
+ *
+ *   vi::startFilter
+ */
+#include "filter_frame.h"
+
+#include <cstring>
+
+namespace vi {
+
+int16_t startFilter(const CPict *src, CPict *dst, FilterSource *kind) {
+    int16_t status = CheckCPictParameter(src);
+    if (status != VI_OK) return status;
+    if (dst == nullptr || dst == src || src->depth < 8 || src->width < 0 || src->height < 0 ||
+        static_cast<int64_t>(src->cje) * 8 < static_cast<int64_t>(src->width) * src->depth) {
+        return VI_ERR_PARAM;
+    }
+    const bool palette = src->depth == 8 && hasPalette(src);
+    *kind = src->depth == 8    ? (palette ? FilterSource::Palette : FilterSource::Gray)
+            : src->depth == 24 ? FilterSource::Rgb
+                               : FilterSource::Other;
+    const int16_t depth = palette ? 24 : src->depth;
+    const int32_t cje = palette ? CalculateCje(src->width, 24) : src->cje;
+    if (cje <= 0) return VI_ERR_PARAM;
+    copyGeometry(src, dst, depth, cje);
+    dst->palnum = 0;
+    dst->palette = nullptr;
+    unsigned char *pixels = allocatePixels(cje, src->height);
+    if (pixels == nullptr) return VI_ERR_MEMORY;
+    dst->data = pixels;
+    if (!palette) {
+        std::memcpy(pixels, src->data, pixelBytes(src));
+        return VI_OK;
+    }
+    const PaletteColors colors = paletteColors(src);
+    for (int32_t y = 0; y < src->height; ++y) {
+        expandPaletteRow(src->data + static_cast<size_t>(y) * src->cje, src->width, colors,
+                         pixels + static_cast<size_t>(y) * cje);
+    }
+    return VI_OK;
+}
+
+}  // namespace vi
