@@ -5,9 +5,11 @@
  *   vq3-image convert IN OUT --depth 8|24 [--format N]
  *   vq3-image binarise IN OUT --method 5|6|7 [--param N]
  *   vq3-image despeckle IN OUT [--param SIZE] [--format N]
+ *   vq3-image filter IN OUT NAME [PARAM...]
  *
  * convert and binarise load IN as stored, despeckle as black and white by the card threshold;
- * the output takes the format code given, or IN's.
+ * the output takes the format code given, or IN's. filter loads IN as stored and runs one tone
+ * curve, colour adjustment or filter (filter_ops.cpp) on it.
  */
 #include <charconv>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filter_ops.h"
 #include "vktimgio.h"
 
 namespace {
@@ -25,6 +28,7 @@ const char kUsage[] =
     "       vq3-image convert IN OUT --depth 8|24 [--format N]\n"
     "       vq3-image binarise IN OUT --method 5|6|7 [--param N]\n"
     "       vq3-image despeckle IN OUT [--param SIZE] [--format N]\n"
+    "       vq3-image filter IN OUT NAME [PARAM...]\n"
     "methods: 5 whole-image Otsu level + param, 6 fixed threshold param (default 128),\n"
     "         7 card threshold + param\n"
     "despeckle: erases black specks of width plus height up to SIZE x dpi x 4 / 10000\n"
@@ -79,6 +83,8 @@ int fail(const std::string &what, int status) {
 int usage(const char *problem) {
     if (problem != nullptr) std::fprintf(stderr, "vq3-image: %s\n", problem);
     std::fputs(kUsage, stderr);
+    std::fputs("filters:\n", stderr);
+    vq3image::printFilterOps(stderr);
     return 2;
 }
 
@@ -214,6 +220,37 @@ int despeckle(const std::string &in, const std::string &out, const Options &o) {
     return save(source.get(), out, o.format, source->format);
 }
 
+int filter(const std::string &in, const std::string &out,
+           const std::vector<std::string_view> &args) {
+    const vq3image::FilterOp *op = args.empty() ? nullptr : vq3image::findFilterOp(args[0]);
+    if (op == nullptr) return usage("filter needs a known NAME");
+    const size_t given = args.size() - 1;
+    if (given < op->required || given > op->required + op->optional) {
+        return usage("wrong number of filter parameters");
+    }
+    std::vector<double> params(op->required + op->optional);
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (i >= given) {
+            params[i] = op->defaults[i - op->required];
+            continue;
+        }
+        const std::string_view text = args[i + 1];
+        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), params[i]);
+        if (ec != std::errc() || ptr != text.data() + text.size()) {
+            return usage("filter parameters are numbers");
+        }
+    }
+    Image source(in);
+    int status = LoadImageFileProc(source.get(), VI_LOAD_AS_STORED, 0);
+    if (status != VI_OK) return fail(in, status);
+    Image result("");
+    result->filename = nullptr;
+    status = op->run(source.get(), result.get(), params);
+    if (status != VI_OK) return fail(in + ": " + op->name, status);
+    CPict *done = result->data != nullptr ? result.get() : source.get();
+    return save(done, out, -1, source->format);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -222,6 +259,10 @@ int main(int argc, char **argv) {
     if (args[0] == "probe") {
         if (args.size() != 2) return usage("probe takes one file");
         return probe(std::string(args[1]));
+    }
+    if (args[0] == "filter") {
+        if (args.size() < 3) return usage("filter takes IN OUT NAME");
+        return filter(std::string(args[1]), std::string(args[2]), {args.begin() + 3, args.end()});
     }
     if (args[0] != "convert" && args[0] != "binarise" && args[0] != "despeckle") {
         return usage("unknown command");
