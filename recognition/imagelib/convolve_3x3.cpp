@@ -37,7 +37,7 @@ void convolveRow(const unsigned char *const *rows, unsigned char *out, int32_t f
 template <int Divisor>
 int16_t convolve3x3(const CPict *src, CPict *dst, const Kernel3x3 &kernel) {
     vi::FilterSource kind;
-    int16_t status = vi::startFilter(src, dst, &kind);
+    int16_t status = vi::startFilter(src, dst, &kind, 1);
     if (status != VI_OK || kind == vi::FilterSource::Other) return status;
     return vi::forEachInteriorRow(
         src, kind, dst, 1,

@@ -14,12 +14,14 @@
  * only where v + 0.5 lies within that bound of an integer; those rare bytes (about one in a
  * thousand) are taken from the exact window sum instead.
  */
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "filter_frame.h"
 #include "filters_internal.h"
+#include "vector_clones.h"
 #include "vktimgio.h"
 
 namespace {
@@ -82,52 +84,87 @@ SeparableKernel<T> separate(int32_t n, double sigma, bool sharpen) {
     return sk;
 }
 
+// vertical[i] = a0 x row h + the sum over d of a(d) x (row h - d + row h + d), for i < bytes.
+// The passes are split into functions with restricted pointers so that the compiler knows the
+// stores touch nothing it reads, and turns each loop into vector instructions.
+template <class T>
+VI_VECTOR_CLONES void verticalPass(const unsigned char *const *rows, const T *a, int32_t h,
+                                   T *__restrict vertical, int32_t bytes) {
+    const unsigned char *__restrict mid = rows[h];
+    const unsigned char *__restrict up1 = rows[h - 1];
+    const unsigned char *__restrict down1 = rows[h + 1];
+    const T a0 = a[0], a1 = a[1];
+    for (int32_t i = 0; i < bytes; ++i) {
+        vertical[i] = a0 * static_cast<T>(mid[i]) + a1 * static_cast<T>(up1[i] + down1[i]);
+    }
+    for (int32_t d = 2; d <= h; ++d) {
+        const unsigned char *__restrict up = rows[h - d];
+        const unsigned char *__restrict down = rows[h + d];
+        const T w = a[d];
+        for (int32_t i = 0; i < bytes; ++i) vertical[i] += w * static_cast<T>(up[i] + down[i]);
+    }
+}
+
+// The same along the row, neighbours d x stride bytes apart, for from <= i < to.
+template <class T>
+VI_VECTOR_CLONES void horizontalPass(const T *__restrict vertical, const T *a, int32_t h,
+                                     T *__restrict blur, int32_t from, int32_t to, int32_t stride) {
+    const T a0 = a[0], a1 = a[1];
+    for (int32_t i = from; i < to; ++i) {
+        blur[i] = a0 * vertical[i] + a1 * (vertical[i - stride] + vertical[i + stride]);
+    }
+    for (int32_t d = 2; d <= h; ++d) {
+        const int32_t o = d * stride;
+        const T w = a[d];
+        for (int32_t i = from; i < to; ++i) blur[i] += w * (vertical[i - o] + vertical[i + o]);
+    }
+}
+
+// The byte of the fast value v, with whether v lies within eps of a rounding edge: the byte
+// is (int)(v + 0.5) held to 0..255, so the edges are where v + 0.5 is an integer from 1 to 255.
+// Written without branches (integer clamps, comparisons combined with & and |) so that the
+// loop below becomes vector code.
+template <class T>
+inline int fastLevel(const SeparableKernel<T> &sk, unsigned char p, T blur, int &near) {
+    const T t = sk.centre * static_cast<T>(p) - sk.blurred * blur + static_cast<T>(0.5);
+    const int q = static_cast<int>(t);
+    const T f = t - static_cast<T>(q);
+    near = (t > 1 - sk.eps) & (t < 255 + sk.eps) & ((f < sk.eps) | (f > 1 - sk.eps));
+    const int low = q < 0 ? 0 : q;
+    return low > 255 ? 255 : low;
+}
+
+// Writes the bytes of from .. to - 1, and marks in near those within eps of a rounding edge.
+template <class T>
+VI_VECTOR_CLONES void roundRow(const SeparableKernel<T> &sk, const unsigned char *__restrict mid,
+                               const T *__restrict blur, unsigned char *__restrict out,
+                               unsigned char *__restrict near, int32_t from, int32_t to) {
+    for (int32_t i = from; i < to; ++i) {
+        int edge;
+        out[i] = static_cast<unsigned char>(fastLevel(sk, mid[i], blur[i], edge));
+        near[i] = static_cast<unsigned char>(edge);
+    }
+}
+
 template <class T>
 void separableRow(const unsigned char *const *rows, unsigned char *out, int32_t from, int32_t to,
                   int32_t stride, const SeparableKernel<T> &sk, T *vertical, T *blur,
-                  const double *kernel, int32_t n) {
-    const int32_t h = sk.h;
-    const int32_t bytes = to + h * stride;
-    const unsigned char *mid = rows[h];
-    for (int32_t i = 0; i < bytes; ++i) vertical[i] = sk.a[0] * static_cast<T>(mid[i]);
-    for (int32_t d = 1; d <= h; ++d) {
-        const unsigned char *up = rows[h - d], *down = rows[h + d];
-        const T w = sk.a[d];
-        for (int32_t i = 0; i < bytes; ++i) vertical[i] += w * static_cast<T>(up[i] + down[i]);
-    }
-    for (int32_t i = from; i < to; ++i) blur[i] = sk.a[0] * vertical[i];
-    for (int32_t d = 1; d <= h; ++d) {
-        const int32_t o = d * stride;
-        const T w = sk.a[d];
-        for (int32_t i = from; i < to; ++i) blur[i] += w * (vertical[i - o] + vertical[i + o]);
-    }
-    // Bytes in blocks; a block with a byte near a rounding edge is looked at byte by byte.
-    constexpr int32_t kBlock = 64;
-    const T half = static_cast<T>(0.5), top = static_cast<T>(255.5), one = 1;
-    auto rounded = [&](int32_t i, T &fraction) {
-        T t = sk.centre * static_cast<T>(mid[i]) - sk.blurred * blur[i] + half;
-        t = t < half ? half : t;
-        t = t > top ? top : t;
-        const int q = static_cast<int>(t);
-        fraction = t - static_cast<T>(q);
-        return q;
-    };
-    for (int32_t b = from; b < to; b += kBlock) {
-        const int32_t e = std::min(b + kBlock, to);
-        int near = 0;
-        for (int32_t i = b; i < e; ++i) {
-            T f;
-            out[i] = static_cast<unsigned char>(rounded(i, f));
-            near |= (f < sk.eps) | (f > one - sk.eps);
+                  unsigned char *near, const double *kernel, int32_t n) {
+    verticalPass(rows, sk.a, sk.h, vertical, to + sk.h * stride);
+    horizontalPass(vertical, sk.a, sk.h, blur, from, to, stride);
+    roundRow(sk, rows[sk.h], blur, out, near, from, to);
+    // The rare bytes near a rounding edge (found eight marks at a time) take the exact sum.
+    int32_t i = from;
+    for (; i + 8 <= to; i += 8) {
+        uint64_t marks;
+        std::memcpy(&marks, near + i, 8);
+        if (marks == 0) continue;
+        for (int32_t k = i; k < i + 8; ++k) {
+            if (near[k] != 0) out[k] = levelOf(windowSum(rows, k, stride, kernel, n));
         }
-        if (near == 0) continue;
-        for (int32_t i = b; i < e; ++i) {
-            T f;
-            rounded(i, f);
-            if (f < sk.eps || f > one - sk.eps) {
-                out[i] = levelOf(windowSum(rows, i, stride, kernel, n));
-            }
-        }
+    }
+    for (; i < to; ++i) {
+        if (near[i] != 0) out[i] = levelOf(windowSum(rows, i, stride, kernel, n));
     }
 }
 
@@ -137,12 +174,13 @@ int16_t separableFilter(const CPict *src, vi::FilterSource kind, CPict *dst, int
     const SeparableKernel<T> sk = separate<T>(n, sigma, sharpen);
     const size_t bytes = static_cast<size_t>(src->width) * vi::channelStride(kind);
     vi::Scratch<T> vertical(bytes), blur(bytes);
-    if (!vertical || !blur) return VI_ERR_MEMORY;
+    vi::Scratch<unsigned char> near(bytes);
+    if (!vertical || !blur || !near) return VI_ERR_MEMORY;
     return vi::forEachInteriorRow(src, kind, dst, n / 2,
                                   [&](const unsigned char *const *rows, unsigned char *out,
                                       int32_t from, int32_t to, int32_t stride) {
                                       separableRow(rows, out, from, to, stride, sk, vertical.get(),
-                                                   blur.get(), kernel, n);
+                                                   blur.get(), near.get(), kernel, n);
                                   });
 }
 
@@ -164,7 +202,7 @@ int16_t gaussianFilter(const CPict *src, CPict *dst, double radius, double sigma
     const bool fits = src->width >= n && src->height >= n;
     if (fits && n > vi::kMaxKernelSize) return VI_ERR_PARAM;
     vi::FilterSource kind;
-    status = vi::startFilter(src, dst, &kind);
+    status = vi::startFilter(src, dst, &kind, n / 2);
     if (status != VI_OK || kind == vi::FilterSource::Other || !fits) return status;
 
     vi::Scratch<double> kernel(static_cast<size_t>(n) * static_cast<size_t>(n));

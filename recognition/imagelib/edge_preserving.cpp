@@ -104,7 +104,7 @@ int16_t nagaoSmoothPixel(const int16_t window[25]) {
  */
 int16_t VIEdgePreservingSmoothingFilter(const CPict *src, CPict *dst) {
     vi::FilterSource kind;
-    int16_t status = vi::startFilter(src, dst, &kind);
+    int16_t status = vi::startFilter(src, dst, &kind, 2);
     if (status != VI_OK || kind == vi::FilterSource::Other) return status;
     return vi::forEachInteriorRow(src, kind, dst, 2, smoothRow);
 }

@@ -9,7 +9,7 @@
 
 namespace vi {
 
-int16_t startFilter(const CPict *src, CPict *dst, FilterSource *kind) {
+int16_t startFilter(const CPict *src, CPict *dst, FilterSource *kind, int32_t h) {
     int16_t status = CheckCPictParameter(src);
     if (status != VI_OK) return status;
     if (dst == nullptr || dst == src || src->depth < 8 || src->width < 0 || src->height < 0 ||
@@ -29,14 +29,30 @@ int16_t startFilter(const CPict *src, CPict *dst, FilterSource *kind) {
     unsigned char *pixels = allocatePixels(cje, src->height);
     if (pixels == nullptr) return VI_ERR_MEMORY;
     dst->data = pixels;
-    if (!palette) {
-        std::memcpy(pixels, src->data, pixelBytes(src));
-        return VI_OK;
-    }
-    const PaletteColors colors = paletteColors(src);
+
+    const int64_t side = 2 * static_cast<int64_t>(h) + 1;
+    const bool whole = *kind == FilterSource::Other || src->width < side || src->height < side;
+    const int32_t w = src->width;
+    const PaletteColors colors = palette ? paletteColors(src) : PaletteColors{};
     for (int32_t y = 0; y < src->height; ++y) {
-        expandPaletteRow(src->data + static_cast<size_t>(y) * src->cje, src->width, colors,
-                         pixels + static_cast<size_t>(y) * cje);
+        const unsigned char *s = src->data + static_cast<size_t>(y) * src->cje;
+        unsigned char *d = pixels + static_cast<size_t>(y) * cje;
+        const bool full = whole || y < h || y >= src->height - h;
+        if (palette) {
+            if (full) {
+                expandPaletteRow(s, w, colors, d);
+            } else {
+                expandPaletteRow(s, h, colors, d);
+                expandPaletteRow(s + (w - h), h, colors, d + 3 * (w - h));
+            }
+        } else if (full) {
+            std::memcpy(d, s, static_cast<size_t>(cje));
+        } else {
+            const int32_t stride = channelStride(*kind);
+            std::memcpy(d, s, static_cast<size_t>(h) * stride);
+            const int32_t right = (w - h) * stride;
+            std::memcpy(d + right, s + right, static_cast<size_t>(cje - right));
+        }
     }
     return VI_OK;
 }

@@ -37,16 +37,19 @@ inline int32_t channelStride(FilterSource kind) {
 /*
  * startFilter: the common start of the neighbourhood filters.
  *   in:  src; out: dst; out: kind
+ *   in:  h, half the side of the filter's window
  *   Return: 1; the status of CheckCPictParameter; -132 no target, the source as target, a
  *           depth under 8 or rows shorter than the width needs; -111 no memory for the pixels
  * Notes:
  *   1. dst gets src's width, height and resolutions, palnum 0 and no palette, its depth and
- *      cje (24 bits and CalculateCje(width, 24) for a palette source), then a new buffer: a
- *      copy of src's pixel bytes, or for a palette source the colours of its pixels. Every
- *      pixel a filter does not reach thus keeps the source value.
+ *      cje (24 bits and CalculateCje(width, 24) for a palette source), then a new zero-filled
+ *      buffer holding src's pixels (a palette source: their colours) wherever the filter does
+ *      not reach: within h of a side, in the row padding, and everywhere in an image narrower
+ *      or lower than 2h + 1 or of a depth the filters do not filter. The filter writes the
+ *      rest, so every pixel ends up as if the whole source had been copied first.
  *   2. On -111 dst keeps the fields set and the buffer it had.
  */
-int16_t startFilter(const CPict *src, CPict *dst, FilterSource *kind);
+int16_t startFilter(const CPict *src, CPict *dst, FilterSource *kind, int32_t h);
 
 /*
  * forEachInteriorRow: calls op(rows, out, from, to, stride) for every target row

@@ -10,15 +10,51 @@
  * sorting the nine, and every step is a minimum or maximum of bytes, which the compiler turns
  * into vector instructions.
  */
-#include <algorithm>
-
 #include "filter_frame.h"
+#include "vector_clones.h"
 #include "vktimgio.h"
 
 namespace {
 
+// Byte minimum and maximum written so that they become single vector instructions.
+inline unsigned char lower(unsigned char a, unsigned char b) {
+    return a < b ? a : b;
+}
+inline unsigned char upper(unsigned char a, unsigned char b) {
+    return a < b ? b : a;
+}
 inline unsigned char median3(unsigned char a, unsigned char b, unsigned char c) {
-    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+    return upper(lower(a, b), lower(upper(a, b), c));
+}
+
+// Sorts the three bytes of every column of rows a, b, d into low, middle and high. The
+// restricted pointers tell the compiler that the byte stores touch nothing else it reads.
+VI_VECTOR_CLONES void sortColumns(const unsigned char *__restrict a,
+                                  const unsigned char *__restrict b,
+                                  const unsigned char *__restrict d, unsigned char *__restrict low,
+                                  unsigned char *__restrict middle, unsigned char *__restrict high,
+                                  int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        const unsigned char lo = lower(a[i], b[i]), hi = upper(a[i], b[i]);
+        low[i] = lower(lo, d[i]);
+        const unsigned char rest = upper(lo, d[i]);
+        middle[i] = lower(hi, rest);
+        high[i] = upper(hi, rest);
+    }
+}
+
+// The median of the nine from the sorted columns at i - s, i and i + s.
+VI_VECTOR_CLONES void mediansOfColumns(const unsigned char *__restrict low,
+                                       const unsigned char *__restrict middle,
+                                       const unsigned char *__restrict high,
+                                       unsigned char *__restrict out, int32_t from, int32_t to,
+                                       int32_t s) {
+    for (int32_t i = from; i < to; ++i) {
+        const unsigned char lows = upper(upper(low[i - s], low[i]), low[i + s]);
+        const unsigned char middles = median3(middle[i - s], middle[i], middle[i + s]);
+        const unsigned char highs = lower(lower(high[i - s], high[i]), high[i + s]);
+        out[i] = median3(lows, middles, highs);
+    }
 }
 
 struct SortedColumns {
@@ -27,21 +63,8 @@ struct SortedColumns {
 
 void medianRow(const unsigned char *const *rows, unsigned char *out, int32_t from, int32_t to,
                int32_t s, const SortedColumns &c) {
-    const unsigned char *a = rows[0], *b = rows[1], *d = rows[2];
-    const int32_t bytes = to + s;
-    for (int32_t i = 0; i < bytes; ++i) {
-        const unsigned char lo = std::min(a[i], b[i]), hi = std::max(a[i], b[i]);
-        c.low[i] = std::min(lo, d[i]);
-        const unsigned char rest = std::max(lo, d[i]);
-        c.middle[i] = std::min(hi, rest);
-        c.high[i] = std::max(hi, rest);
-    }
-    for (int32_t i = from; i < to; ++i) {
-        const unsigned char lows = std::max(std::max(c.low[i - s], c.low[i]), c.low[i + s]);
-        const unsigned char middles = median3(c.middle[i - s], c.middle[i], c.middle[i + s]);
-        const unsigned char highs = std::min(std::min(c.high[i - s], c.high[i]), c.high[i + s]);
-        out[i] = median3(lows, middles, highs);
-    }
+    sortColumns(rows[0], rows[1], rows[2], c.low, c.middle, c.high, to + s);
+    mediansOfColumns(c.low, c.middle, c.high, out, from, to, s);
 }
 
 }  // namespace
@@ -57,7 +80,7 @@ void medianRow(const unsigned char *const *rows, unsigned char *out, int32_t fro
  */
 int16_t VIMedianFilter(const CPict *src, CPict *dst) {
     vi::FilterSource kind;
-    int16_t status = vi::startFilter(src, dst, &kind);
+    int16_t status = vi::startFilter(src, dst, &kind, 1);
     if (status != VI_OK || kind == vi::FilterSource::Other) return status;
     const size_t bytes = static_cast<size_t>(src->width) * vi::channelStride(kind);
     vi::Scratch<unsigned char> columns(3 * bytes);
