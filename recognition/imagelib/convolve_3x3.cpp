@@ -21,10 +21,12 @@ constexpr Kernel3x3 kUnsharpMask = {{1, -2, 1, -2, 5, -2, 1, -2, 1}};
 constexpr Kernel3x3 kEdgeEmphasis = {{0, -1, 0, -1, 5, -1, 0, -1, 0}};
 constexpr Kernel3x3 kAverage = {{1, 1, 1, 1, 1, 1, 1, 1, 1}};
 
+// One row from its three source rows; restricted pointers let the compiler vectorise it.
 template <int Divisor>
-void convolveRow(const unsigned char *const *rows, unsigned char *out, int32_t from, int32_t to,
-                 int32_t s, const Kernel3x3 &k) {
-    const unsigned char *a = rows[0], *b = rows[1], *c = rows[2];
+void convolveRow(const unsigned char *__restrict a, const unsigned char *__restrict b,
+                 const unsigned char *__restrict c, unsigned char *__restrict out, int32_t from,
+                 int32_t to, int32_t s, const Kernel3x3 &kernel) {
+    const Kernel3x3 k = kernel;
     for (int32_t i = from; i < to; ++i) {
         int sum = k.w[0] * a[i - s] + k.w[1] * a[i] + k.w[2] * a[i + s] + k.w[3] * b[i - s] +
                   k.w[4] * b[i] + k.w[5] * b[i + s] + k.w[6] * c[i - s] + k.w[7] * c[i] +
@@ -39,10 +41,12 @@ int16_t convolve3x3(const CPict *src, CPict *dst, const Kernel3x3 &kernel) {
     vi::FilterSource kind;
     int16_t status = vi::startFilter(src, dst, &kind, 1);
     if (status != VI_OK || kind == vi::FilterSource::Other) return status;
-    return vi::forEachInteriorRow(
-        src, kind, dst, 1,
-        [&](const unsigned char *const *rows, unsigned char *out, int32_t from, int32_t to,
-            int32_t stride) { convolveRow<Divisor>(rows, out, from, to, stride, kernel); });
+    return vi::forEachInteriorRow(src, kind, dst, 1,
+                                  [&](const unsigned char *const *rows, unsigned char *out,
+                                      int32_t from, int32_t to, int32_t stride) {
+                                      convolveRow<Divisor>(rows[0], rows[1], rows[2], out, from, to,
+                                                           stride, kernel);
+                                  });
 }
 
 }  // namespace
