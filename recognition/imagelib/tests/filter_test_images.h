@@ -12,21 +12,7 @@ namespace filtertest {
 
 using vqtest::Pict;
 
-// A deterministic generator (SplitMix64).
-class Random {
-public:
-    explicit Random(uint64_t seed) : state_(seed) {}
-    uint64_t next() {
-        uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
-    uint8_t byte() { return static_cast<uint8_t>(next() >> 56); }
-
-private:
-    uint64_t state_;
-};
+using vqtest::Random;
 
 // An 8-bit grey or 24-bit record of random pixels (padding left 0).
 inline Pict randomImage(int32_t width, int32_t height, int16_t depth, uint64_t seed) {
