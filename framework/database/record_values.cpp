@@ -5,8 +5,8 @@
  *   Dictionary values   textAt, numberAt, integerAt, truthAt
  *   Scalars             scalarInteger
  *   Parameters          orNull
- *   Numbers           cutReal
- *   Text forms          flagValue, integerValue, split
+ *   Numbers             cutReal
+ *   Text forms          flagValue, integerValue, split, characters
  */
 #include "record_values.h"
 
@@ -124,6 +124,26 @@ std::vector<std::string> split(std::string_view text, char separator) {
         parts.emplace_back(text.substr(start, end - start));
         start = end + 1;
     }
+}
+
+std::vector<std::string_view> characters(std::string_view text) {
+    std::vector<std::string_view> result;
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        size_t length = lead < 0x80    ? 1
+                        : lead >= 0xF0 ? 4
+                        : lead >= 0xE0 ? 3
+                        : lead >= 0xC0 ? 2
+                                       : 1;
+        if (i + length > text.size()) length = 1;
+        for (size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) length = 1;
+        }
+        result.push_back(text.substr(i, length));
+        i += length;
+    }
+    return result;
 }
 
 }  // namespace vq::records

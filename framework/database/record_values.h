@@ -6,7 +6,7 @@
  *   Scalars             scalarInteger
  *   Parameters          orNull
  *   Numbers             cutReal
- *   Text forms          flagValue, integerValue, split
+ *   Text forms          flagValue, integerValue, split, characters
  *
  * Rows of ZQSQLite are dictionaries too, so records read their columns with the same helpers
  * as their dictionary forms. A property is set only from a value that is present, not the
@@ -65,6 +65,10 @@ int64_t integerValue(std::string_view text);
 
 /* split: the parts of the text between the separators (one part for a text without one). */
 std::vector<std::string> split(std::string_view text, char separator);
+
+/* characters: the UTF-8 text cut into its characters; a byte that starts no complete
+ * sequence stands alone. */
+std::vector<std::string_view> characters(std::string_view text);
 
 }  // namespace vq::records
 

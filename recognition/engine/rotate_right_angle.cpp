@@ -3,26 +3,19 @@
  *
  *   MRotation90, MRotation180, MRotation270
  *
- * Whole 8 x 8 blocks go through transposeBitBlock8x8 (sixteen table look-ups, eight stores);
- * only the partial edges are moved bit by bit. Half turns reverse whole bytes.
+ * Quarter turns go through engine_common::quarterTurnBits (whole 8 x 8 blocks by
+ * transposeBitBlock8x8, only the partial edges bit by bit). Half turns reverse whole bytes.
  */
 #include <algorithm>
 
 #include "bin_image.h"
+#include "bit_transpose.h"
 #include "enomen.h"
 
 namespace {
 
 inline int32_t roundUp4(int32_t n) {
     return (n + 3) / 4 * 4;
-}
-
-inline bool bitAt(const unsigned char *row, int32_t x) {
-    return (row[x >> 3] & (0x80 >> (x & 7))) != 0;
-}
-
-inline void setBit(unsigned char *row, int32_t x) {
-    row[x >> 3] |= static_cast<unsigned char>(0x80 >> (x & 7));
 }
 
 // The target geometry of a turn; the three resolutions are copied unchanged. The buffer is
@@ -39,45 +32,6 @@ int prepareTarget(const CPict *src, CPict *dst, int32_t width, int32_t height, i
     return dst->data != nullptr ? ENG_OK : ENG_ERR_MEMORY;
 }
 
-// A quarter turn, clockwise or not, into a prepared target. Group i of eight source rows fills
-// target byte column i: bit k of a target byte comes from the group's row at first + k x step
-// (step is a row down clockwise, a row up otherwise), and source column x lands on target row
-// x clockwise, W - 1 - x otherwise. Whole 8 x 8 blocks go through transposeBitBlock8x8; the
-// partial column and row edges are moved bit by bit.
-void quarterTurn(const CPict *src, CPict *dst, bool clockwise) {
-    const int32_t w = src->width;
-    const int32_t h = src->height;
-    const int32_t s = src->cje;
-    const int32_t c = dst->cje;
-    const int32_t wholeColumns = w / 8;
-    const int32_t groups = h / 8;
-    const int32_t step = clockwise ? s : -s;
-    auto targetRow = [&](int32_t x) { return eng::rowOf(dst, clockwise ? x : w - 1 - x); };
-    for (int32_t i = 0; i < groups; ++i) {
-        const unsigned char *first =
-            src->data + static_cast<size_t>(clockwise ? h - 8 - 8 * i : 8 * i + 7) * s;
-        for (int32_t j = 0; j < wholeColumns; ++j) {
-            transposeBitBlock8x8(first + j, step, targetRow(8 * j) + i, clockwise ? c : -c);
-        }
-        for (int32_t x = 8 * wholeColumns; x < w; ++x) {
-            unsigned char byte = 0;
-            for (int k = 0; k < 8; ++k) {
-                if (bitAt(first + static_cast<ptrdiff_t>(k) * step, x)) byte |= 1 << k;
-            }
-            targetRow(x)[i] = byte;
-        }
-    }
-    const int32_t rest = h % 8;
-    for (int32_t k = 0; k < rest; ++k) {
-        const int32_t row = clockwise ? k : 8 * groups + k;
-        const int32_t column = clockwise ? 8 * groups + rest - 1 - k : 8 * groups + k;
-        const unsigned char *from = src->data + static_cast<size_t>(row) * s;
-        for (int32_t x = 0; x < w; ++x) {
-            if (bitAt(from, x)) setBit(targetRow(x), column);
-        }
-    }
-}
-
 }  // namespace
 
 /*
@@ -90,7 +44,7 @@ void quarterTurn(const CPict *src, CPict *dst, bool clockwise) {
 int MRotation90(const CPict *src, CPict *dst) {
     const int32_t cje = roundUp4((src->height + 7) / 8);
     if (prepareTarget(src, dst, src->height, src->width, cje) != ENG_OK) return ENG_ERR_MEMORY;
-    quarterTurn(src, dst, true);
+    engine_common::quarterTurnBits(src, dst, true, nullptr);
     return ENG_OK;
 }
 
@@ -105,7 +59,7 @@ int MRotation90(const CPict *src, CPict *dst) {
 int MRotation270(const CPict *src, CPict *dst) {
     const int32_t cje = roundUp4((src->height + 7) / 8);
     if (prepareTarget(src, dst, src->height, src->width, cje) != ENG_OK) return ENG_ERR_MEMORY;
-    quarterTurn(src, dst, false);
+    engine_common::quarterTurnBits(src, dst, false, nullptr);
     return ENG_OK;
 }
 

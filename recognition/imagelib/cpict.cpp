@@ -22,17 +22,10 @@ namespace {
 // Palette index used for the row padding of an 8-bit palette image: the first entry with the
 // greatest red + green + blue, 255 when no entry has a sum above 0.
 unsigned char brightestPaletteIndex(const CPict *p) {
-    int best = 0;
-    int index = 255;
-    for (int i = 0; i < p->palnum; ++i) {
-        const PaletteEntry &e = p->palette[i];
-        int sum = e.red + e.green + e.blue;
-        if (sum > best) {
-            best = sum;
-            index = i;
-        }
-    }
-    return static_cast<unsigned char>(index);
+    const int index = vi::brightestEntry(p);
+    if (index < 0) return 255;
+    const PaletteEntry &e = p->palette[index];
+    return e.red + e.green + e.blue > 0 ? static_cast<unsigned char>(index) : 255;
 }
 
 }  // namespace

@@ -18,13 +18,7 @@
 int16_t copyCPictAttributes(const CPict *src, CPict *dst) {
     if (src == nullptr || dst == nullptr) return VI_ERR_PARAM;
     InitCPictInfo(dst);
-    dst->width = src->width;
-    dst->cje = src->cje;
-    dst->height = src->height;
-    dst->depth = src->depth;
-    dst->xres = src->xres;
-    dst->yres = src->yres;
-    dst->res = src->res;
+    vi::copyGeometry(src, dst, src->depth, src->cje);
     dst->format = src->format;
     dst->compression = src->compression;
     dst->faxopts = src->faxopts;

@@ -24,6 +24,11 @@ inline size_t pixelBytes(const CPict *p) {
     return pixelBytes(p->cje, p->height);
 }
 
+// The first byte of row y.
+inline unsigned char *rowAt(const CPict *p, int32_t y) {
+    return p->data + static_cast<size_t>(y) * static_cast<size_t>(p->cje);
+}
+
 inline bool hasPalette(const CPict *p) {
     return p->palette != nullptr && p->palnum > 0;
 }
@@ -71,15 +76,47 @@ inline void expandPaletteRow(const unsigned char *row, int32_t width, const Pale
     }
 }
 
+// Releases the record's pixels and palette (pointers null, palnum 0); other fields stay.
+inline void releasePixels(CPict *p) {
+    imageFree(p->data);
+    p->data = nullptr;
+    imageFree(p->palette);
+    p->palette = nullptr;
+    p->palnum = 0;
+}
+
+// The first palette entry with the greatest red + green + blue; -1 without palette entries.
+inline int brightestEntry(const CPict *p) {
+    if (!hasPalette(p)) return -1;
+    int best = -1;
+    int index = -1;
+    for (int i = 0; i < p->palnum; ++i) {
+        const PaletteEntry &e = p->palette[i];
+        const int sum = e.red + e.green + e.blue;
+        if (sum > best) {
+            best = sum;
+            index = i;
+        }
+    }
+    return index;
+}
+
+// Gives dst a size, depth and row length, and the three resolutions of `resolutions` (pixels
+// untouched).
+inline void setFrame(CPict *dst, int32_t width, int32_t height, int16_t depth, int32_t cje,
+                     const CPict *resolutions) {
+    dst->width = width;
+    dst->cje = cje;
+    dst->height = height;
+    dst->depth = depth;
+    dst->xres = resolutions->xres;
+    dst->yres = resolutions->yres;
+    dst->res = resolutions->res;
+}
+
 // Gives dst the size and resolutions of src at a depth and row length (pixels untouched).
 inline void copyGeometry(const CPict *src, CPict *dst, int16_t depth, int32_t cje) {
-    dst->width = src->width;
-    dst->cje = cje;
-    dst->height = src->height;
-    dst->depth = depth;
-    dst->xres = src->xres;
-    dst->yres = src->yres;
-    dst->res = src->res;
+    setFrame(dst, src->width, src->height, depth, cje, src);
 }
 
 // Gives pict the pixels made from its own (releasing those): made's pixels, cje and height,

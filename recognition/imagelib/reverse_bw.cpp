@@ -5,7 +5,7 @@
  *   A rectangle     VIReversePartImageBW
  *   Raw bytes       invertRowBytes
  */
-#include "provisional.h"
+#include "geometry_internal.h"
 #include "record_helpers.h"
 #include "vktimgio.h"
 

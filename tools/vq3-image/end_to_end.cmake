@@ -21,12 +21,29 @@ foreach(method 5 6 7)
 endforeach()
 expect_run(0 "size 32 at 120 dpi: [0-9]+ of [1-9][0-9]* black pixels erased.*depth 1, format 4"
     ${IMAGE} despeckle ${WORK}/card.jpg ${WORK}/clean.jpg)
+expect_run(0 "turned 1.5 degrees on a 437 x 271 canvas.*wrote .*turned.jpg: 437 x 271, depth 24"
+    ${IMAGE} rotate ${WORK}/card.jpg ${WORK}/turned.jpg --angle 1.5)
+expect_run(0 "turned -90 degrees exactly.*wrote .*upright.jpg: 260 x 430"
+    ${IMAGE} rotate ${WORK}/card.jpg ${WORK}/upright.jpg --angle -90)
+expect_run(0 "turned 2.5 degrees in place.*wrote .*same.jpg: 430 x 260"
+    ${IMAGE} rotate ${WORK}/card.jpg ${WORK}/same.jpg --angle 2.5 --same-size)
+expect_run(0 "cut \\(10, 20, 109, 69\\).*wrote .*cut.jpg: 100 x 50, depth 24"
+    ${IMAGE} crop ${WORK}/card.jpg ${WORK}/cut.jpg 109 69 10 20)
+expect_run(0 "cut \\(400, 0, 429, 259\\).*wrote .*edge.jpg: 30 x 260"
+    ${IMAGE} crop ${WORK}/card.jpg ${WORK}/edge.jpg 400 -5 900 900)
+expect_run(1 "bad parameter \\(status -132\\)"
+    ${IMAGE} crop ${WORK}/card.jpg ${WORK}/none.jpg 500 0 600 10)
+expect_run(0 "[1-9][0-9]* colours.*wrote .*few.jpg: 430 x 260, depth 8"
+    ${IMAGE} quantise ${WORK}/card.jpg ${WORK}/few.jpg)
+expect_run(1 "quantise needs a 24-bit colour image" ${IMAGE} quantise ${WORK}/grey.jpg ${WORK}/x.jpg)
+expect_run(2 "usage:" ${IMAGE} rotate ${WORK}/card.jpg ${WORK}/x.jpg --angle nope)
+expect_run(2 "usage:" ${IMAGE} crop ${WORK}/card.jpg ${WORK}/x.jpg 1 2 3)
 foreach(op "blur 0 1" "sharpen 1 1" median smooth unsharp edge average "hsi 1.5 1 1" contrast
         stretch "gamma 2.2" autogamma linenoise)
     separate_arguments(words UNIX_COMMAND "${op}")
     list(GET words 0 name)
-    expect_run(0 "wrote .*${name}.jpg: 430 x 260, depth 24, format 4"
-        ${IMAGE} filter ${WORK}/card.jpg ${WORK}/${name}.jpg ${words})
+    expect_run(0 "wrote .*filtered-${name}.jpg: 430 x 260, depth 24, format 4"
+        ${IMAGE} filter ${WORK}/card.jpg ${WORK}/filtered-${name}.jpg ${words})
 endforeach()
 expect_run(0 "wrote .*sepia.jpg: 430 x 260, depth 8, format 4"
     ${IMAGE} filter ${WORK}/grey.jpg ${WORK}/sepia.jpg sepia)

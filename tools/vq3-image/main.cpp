@@ -1,10 +1,13 @@
 /*
- * vq3-image: probe, convert and binarise image files with the image library.
+ * vq3-image: probe, convert, binarise, turn, cut and filter image files with the image library.
  *
  *   vq3-image probe FILE
  *   vq3-image convert IN OUT --depth 8|24 [--format N]
  *   vq3-image binarise IN OUT --method 5|6|7 [--param N]
  *   vq3-image despeckle IN OUT [--param SIZE] [--format N]
+ *   vq3-image rotate IN OUT --angle A [--same-size]
+ *   vq3-image crop IN OUT LEFT TOP RIGHT BOTTOM
+ *   vq3-image quantise IN OUT
  *   vq3-image filter IN OUT NAME [PARAM...]
  *
  * convert and binarise load IN as stored, despeckle as black and white by the card threshold;
@@ -12,6 +15,7 @@
  * curve, colour adjustment or filter (filter_ops.cpp) on it.
  */
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -28,11 +32,19 @@ const char kUsage[] =
     "       vq3-image convert IN OUT --depth 8|24 [--format N]\n"
     "       vq3-image binarise IN OUT --method 5|6|7 [--param N]\n"
     "       vq3-image despeckle IN OUT [--param SIZE] [--format N]\n"
+    "       vq3-image rotate IN OUT --angle A [--same-size]\n"
+    "       vq3-image crop IN OUT LEFT TOP RIGHT BOTTOM\n"
+    "       vq3-image quantise IN OUT\n"
     "       vq3-image filter IN OUT NAME [PARAM...]\n"
     "methods: 5 whole-image Otsu level + param, 6 fixed threshold param (default 128),\n"
     "         7 card threshold + param\n"
     "despeckle: erases black specks of width plus height up to SIZE x dpi x 4 / 10000\n"
-    "         pixels (SIZE 32 by default: 5 pixels at 400 dpi)\n";
+    "         pixels (SIZE 32 by default: 5 pixels at 400 dpi)\n"
+    "rotate:  A degrees counter-clockwise; multiples of 90 turn exactly, other angles\n"
+    "         enlarge the canvas to hold the whole picture; --same-size turns in place\n"
+    "         (two shears below 3 degrees)\n"
+    "crop:    the inclusive rectangle, ordered and clamped to the image\n"
+    "quantise: a 24-bit colour image reduced to at most 256 colours (median cut)\n";
 
 const char *statusText(int status) {
     switch (status) {
@@ -220,6 +232,91 @@ int despeckle(const std::string &in, const std::string &out, const Options &o) {
     return save(source.get(), out, o.format, source->format);
 }
 
+// Loads IN as stored into image, reporting a failure.
+bool loadStored(Image &image, int &exitCode) {
+    const int status = LoadImageFileProc(image.get(), VI_LOAD_AS_STORED, 0);
+    if (status == VI_OK) return true;
+    exitCode = fail(image.path(), status);
+    return false;
+}
+
+int rotate(const std::vector<std::string_view> &args) {
+    double angle = 0;
+    bool haveAngle = false, sameSize = false;
+    for (size_t i = 3; i < args.size(); ++i) {
+        if (args[i] == "--same-size") {
+            sameSize = true;
+        } else if (args[i] == "--angle" && i + 1 < args.size()) {
+            const std::string_view text = args[++i];
+            auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), angle);
+            haveAngle =
+                ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(angle);
+        } else {
+            return usage("rotate takes --angle A and --same-size");
+        }
+    }
+    if (!haveAngle) return usage("rotate needs --angle A");
+    Image source{std::string(args[1])};
+    int code = 0;
+    if (!loadStored(source, code)) return code;
+    const double turns = angle / 90.0;
+    if (turns == std::floor(turns)) {
+        const auto quarter = static_cast<int16_t>((static_cast<long long>(turns) % 4 + 4) % 4);
+        const int status = VIMakeRotatedImage(source.get(), static_cast<int16_t>(quarter * 90));
+        if (status != VI_OK) return fail(source.path() + ": quarter turn", status);
+        std::printf("turned %g degrees exactly\n", angle);
+        return save(source.get(), std::string(args[2]), -1, source->format);
+    }
+    if (sameSize) {
+        const int status = VISimpleRotation(source.get(), angle);
+        if (status != VI_OK) return fail(source.path() + ": rotation", status);
+        std::printf("turned %g degrees in place\n", angle);
+        return save(source.get(), std::string(args[2]), -1, source->format);
+    }
+    Image result("");
+    result->filename = nullptr;
+    const int status = VIExtendRotation(source.get(), result.get(), VI_CANVAS_ENLARGE, angle);
+    if (status != VI_OK) return fail(source.path() + ": rotation", status);
+    std::printf("turned %g degrees on a %d x %d canvas\n", angle, result->width, result->height);
+    return save(result.get(), std::string(args[2]), -1, source->format);
+}
+
+int crop(const std::vector<std::string_view> &args) {
+    int side[4];
+    if (args.size() != 7) return usage("crop takes IN OUT LEFT TOP RIGHT BOTTOM");
+    for (int i = 0; i < 4; ++i) {
+        if (!parseNumber(args[3 + i], side[i])) return usage("crop takes whole numbers");
+    }
+    Image source{std::string(args[1])};
+    int code = 0;
+    if (!loadStored(source, code)) return code;
+    VIRect rect{side[0], side[1], side[2], side[3]};
+    Image result("");
+    result->filename = nullptr;
+    const int status = MakeSubPictImageFromPict(source.get(), &rect, result.get());
+    if (status != VI_OK) return fail(source.path() + ": rectangle", status);
+    std::printf("cut (%d, %d, %d, %d)\n", rect.left, rect.top, rect.right, rect.bottom);
+    return save(result.get(), std::string(args[2]), -1, source->format);
+}
+
+int quantise(const std::vector<std::string_view> &args) {
+    if (args.size() != 3) return usage("quantise takes IN OUT");
+    Image source{std::string(args[1])};
+    int code = 0;
+    if (!loadStored(source, code)) return code;
+    if (source->depth != 24) {
+        std::fprintf(stderr, "vq3-image: %s: depth %d; quantise needs a 24-bit colour image\n",
+                     source.path().c_str(), source->depth);
+        return 1;
+    }
+    Image result("");
+    result->filename = nullptr;
+    const int status = Convert24BitColorImageTo8BitColorImage(source.get(), result.get());
+    if (status != VI_OK) return fail(source.path() + ": quantisation", status);
+    std::printf("%d colours\n", result->palnum);
+    return save(result.get(), std::string(args[2]), -1, source->format);
+}
+
 int filter(const std::string &in, const std::string &out,
            const std::vector<std::string_view> &args) {
     const vq3image::FilterOp *op = args.empty() ? nullptr : vq3image::findFilterOp(args[0]);
@@ -241,11 +338,11 @@ int filter(const std::string &in, const std::string &out,
         }
     }
     Image source(in);
-    int status = LoadImageFileProc(source.get(), VI_LOAD_AS_STORED, 0);
-    if (status != VI_OK) return fail(in, status);
+    int code = 0;
+    if (!loadStored(source, code)) return code;
     Image result("");
     result->filename = nullptr;
-    status = op->run(source.get(), result.get(), params);
+    const int status = op->run(source.get(), result.get(), params);
     if (status != VI_OK) return fail(in + ": " + op->name, status);
     CPict *done = result->data != nullptr ? result.get() : source.get();
     return save(done, out, -1, source->format);
@@ -259,6 +356,11 @@ int main(int argc, char **argv) {
     if (args[0] == "probe") {
         if (args.size() != 2) return usage("probe takes one file");
         return probe(std::string(args[1]));
+    }
+    if (args[0] == "rotate" || args[0] == "crop" || args[0] == "quantise") {
+        if (args.size() < 3) return usage("bad arguments");
+        if (args[0] == "rotate") return rotate(args);
+        return args[0] == "crop" ? crop(args) : quantise(args);
     }
     if (args[0] == "filter") {
         if (args.size() < 3) return usage("filter takes IN OUT NAME");

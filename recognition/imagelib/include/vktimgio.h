@@ -12,7 +12,7 @@
  *   vktimgio_files.h     probing, loading and saving files; the progress callback
  *   vktimgio_convert.h   depth and colour conversion, black-and-white inversion, grey levels
  *   vktimgio_binarize.h  global, threshold and card binarisation; binarisation by method
- *   vktimgio_geometry.h  cut-outs and pasting
+ *   vktimgio_geometry.h  mirror, cut-outs, pasting, joining, dividing and rotations
  *   vktimgio_filters.h   tone curves, colour adjustments, filters, line-noise removal
  *
  * Every operation of the library works on CPict records; pixel buffers, palettes and file

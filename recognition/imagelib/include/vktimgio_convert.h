@@ -6,7 +6,8 @@
  *                         Convert4BitColorImageTo8BitGrayscaleImage, MakeGrayScaleDataFromBinData
  *   Other depths          Convert4BitColorImageTo8BitPaletteColorImage,
  *                         Convert8BitImageTo24BitImage, makeColorDataFromBinData,
- *                         Convert24BitColorImageTo8BitColorImage
+ *                         Convert24BitColorImageTo8BitColorImage,
+ *                         Create8BitColorPaletteFrom24BitColorImage
  *   By target depth       VIConvertImageDepth
  *   Inversion             ReverseImageBW, VIReversePartImageBW, invertRowBytes
  *   One pixel             VIGetColorInfo
@@ -42,6 +43,10 @@ VKTIMGIO_API int16_t MakeGrayScaleDataFromBinData(const CPict *src, CPict *dst);
 VKTIMGIO_API int16_t makeColorDataFromBinData(const CPict *src, CPict *dst);
 /* Median-cut reduction to at most 256 colours. */
 VKTIMGIO_API int16_t Convert24BitColorImageTo8BitColorImage(const CPict *src, CPict *dst);
+/* The median-cut palette only; release it with VIFreeMemory. */
+VKTIMGIO_API int16_t Create8BitColorPaletteFrom24BitColorImage(const CPict *src,
+                                                               PaletteEntry **palette,
+                                                               int16_t *count);
 VKTIMGIO_API int16_t VIConvertImageDepth(const CPict *src, CPict *dst, int16_t depth,
                                          int16_t method);
 

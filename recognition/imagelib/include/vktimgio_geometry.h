@@ -1,8 +1,23 @@
 /*
- * vktimgio_geometry.h: cut-outs and pasting (included from vktimgio.h).
+ * vktimgio_geometry.h: whole-image geometry (included from vktimgio.h).
  *
- *   Cut-out    MakeSubPictImageFromPict
- *   Paste      CreateBlendImage
+ *   Mirror and flip       MakeMirrorImageFromPict, MakeUpsideDownImageFromPict
+ *   Cut-outs              MakeSubPictImageFromPict, MakePreRotatedSubPictImageFromPict
+ *   Paste and blend       CreateBlendImage
+ *   Join and divide       MakeConnectPictFromLRImage, MakeConnectPictFromULImage,
+ *                         MakeDivideLRImageFromPict, MakeDivideULImageFromPict
+ *   Right angles          Make90DegreeRotatedImage, Make180DegreeRotatedImage,
+ *                         Make270DegreeRotatedImage, Copy90DegreeRotatedImage,
+ *                         Copy180DegreeRotatedImage, Copy270DegreeRotatedImage,
+ *                         VIMakeRotatedImage, VICopyRotatedImage
+ *   Any angle             VISimpleRotation, VIExtendRotation, VISimpleRotationByRegion,
+ *                         VIExtendRotationByRegion, VISimpleSkewHalf, VIExtendSkewHalf
+ *
+ * Angles are degrees; a positive angle turns the picture counter-clockwise on screen (x to the
+ * right, y downward). The operations named with 90 and 270 turn clockwise by that much.
+ * Rectangles are inclusive; the cut-outs order them and clamp them to the image in place.
+ * The mirror, flip, cut-out, join and divide operations release their result's old pixels and
+ * palette first.
  */
 #ifndef VKTIMGIO_GEOMETRY_H
 #define VKTIMGIO_GEOMETRY_H
@@ -14,13 +29,49 @@ extern "C" {
 #endif
 
 /* Blend modes of CreateBlendImage. */
-enum { VI_BLEND_PASTE = 0 };
+enum { VI_BLEND_PASTE = 0, VI_BLEND_ADD = 1, VI_BLEND_SUBTRACT = 2 };
 
+/* Canvas modes of VIExtendRotation: the source's size, or enlarged to hold the whole turn. */
+enum { VI_CANVAS_KEEP = 0, VI_CANVAS_ENLARGE = 1 };
+
+VKTIMGIO_API int16_t MakeMirrorImageFromPict(const CPict *src, CPict *dst);
+VKTIMGIO_API int16_t MakeUpsideDownImageFromPict(const CPict *src, CPict *dst);
 /* Copies the rectangle (ordered and clamped to the source, written back) into dst. */
 VKTIMGIO_API int16_t MakeSubPictImageFromPict(const CPict *src, VIRect *rect, CPict *dst);
+/* Cuts a rectangle given in the frame of src turned by angle straight out of src. */
+VKTIMGIO_API int16_t MakePreRotatedSubPictImageFromPict(const CPict *src, VIRect *rect,
+                                                        CPict *result, double angle);
+
 /* Pastes or blends src into dst with its top-left corner at (position->left, position->top). */
 VKTIMGIO_API int16_t CreateBlendImage(CPict *dst, const VIRect *position, const CPict *src,
                                       int32_t mode, int32_t weight);
+VKTIMGIO_API int16_t MakeConnectPictFromLRImage(const CPict *left, const CPict *right,
+                                                CPict *result);
+VKTIMGIO_API int16_t MakeConnectPictFromULImage(const CPict *upper, const CPict *lower,
+                                                CPict *result);
+VKTIMGIO_API int16_t MakeDivideLRImageFromPict(const CPict *src, int32_t column, CPict *left,
+                                               CPict *right);
+VKTIMGIO_API int16_t MakeDivideULImageFromPict(const CPict *src, int32_t row, CPict *upper,
+                                               CPict *lower);
+
+VKTIMGIO_API int16_t Make90DegreeRotatedImage(CPict *image);
+VKTIMGIO_API int16_t Make180DegreeRotatedImage(CPict *image);
+VKTIMGIO_API int16_t Make270DegreeRotatedImage(CPict *image);
+VKTIMGIO_API int16_t Copy90DegreeRotatedImage(const CPict *src, CPict *dst);
+VKTIMGIO_API int16_t Copy180DegreeRotatedImage(const CPict *src, CPict *dst);
+VKTIMGIO_API int16_t Copy270DegreeRotatedImage(const CPict *src, CPict *dst);
+/* angle 0, 90, 180 or 270, counted counter-clockwise. */
+VKTIMGIO_API int16_t VIMakeRotatedImage(CPict *image, int16_t angle);
+VKTIMGIO_API int16_t VICopyRotatedImage(const CPict *src, CPict *dst, int16_t angle);
+
+VKTIMGIO_API int16_t VISimpleRotation(CPict *image, double angle);
+VKTIMGIO_API int16_t VIExtendRotation(const CPict *src, CPict *dst, int16_t mode, double angle);
+VKTIMGIO_API int16_t VISimpleRotationByRegion(CPict *image, VIRect *rect, double angle);
+VKTIMGIO_API int16_t VIExtendRotationByRegion(CPict *image, VIRect *rect, double angle);
+VKTIMGIO_API int16_t VISimpleSkewHalf(CPict *image, VIRect *first, VIRect *second,
+                                      double firstAngle, double secondAngle);
+VKTIMGIO_API int16_t VIExtendSkewHalf(CPict *image, VIRect *first, VIRect *second,
+                                      double firstAngle, double secondAngle);
 
 #ifdef __cplusplus
 }

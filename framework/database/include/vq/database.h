@@ -12,6 +12,11 @@
  *   Typed settings     ZQCommonSettings, ZQPadding (vq/zq_common_settings.h)
  *   Other records      ZQScanImageData, ZQMorvBackupHeaderData, ZQMorvBackupEntryData
  *                      (vq/zq_scan_backup_records.h)
+ *   Card database      ZQNameCardData (vq/zq_name_card_data.h), ZQNameCardDao
+ *                      (vq/zq_name_card_dao.h), ZQGroupMasterData, ZQGroupRelationData and
+ *                      their Daos (vq/zq_groups.h), ZQFreeHandMemoData, ZQFreeHandMemoLineData,
+ *                      ZQFreeHandMemoConstants (vq/zq_free_hand_memo.h), ZQDatabaseSettingsDao
+ *                      (vq/zq_database_settings.h)
  *
  * Every class is in namespace vq. Table access objects (suffix Dao) share one opened
  * ZQSQLite; records (suffix Data) turn into and from dictionaries of plist::Value.
@@ -20,8 +25,13 @@
 #define VQ_DATABASE_H
 
 #include "vq/zq_common_settings.h"
+#include "vq/zq_database_settings.h"
 #include "vq/zq_device_management.h"
+#include "vq/zq_free_hand_memo.h"
+#include "vq/zq_groups.h"
 #include "vq/zq_library_stock.h"
+#include "vq/zq_name_card_dao.h"
+#include "vq/zq_name_card_data.h"
 #include "vq/zq_property.h"
 #include "vq/zq_scan_backup_records.h"
 #include "vq/zq_settings_tables.h"

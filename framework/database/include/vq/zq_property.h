@@ -3,6 +3,7 @@
  *
  *   Property          get, set
  *   Property types    OptionalText, OptionalInteger
+ *   Accessor pairs    VQ_PROPERTY
  *
  * Records of the framework (device, library, stock and settings records, the card record)
  * are shared between threads: the daemon's controller threads update a device record while
@@ -70,5 +71,23 @@ private:
 };
 
 }  // namespace vq
+
+/*
+ * VQ_PROPERTY(Type, getter, setter): declares, in a class's public part, the property member
+ * getter_ (a Property<Type>) with its getter and its setter (a plain store). Records with many
+ * plain properties use it; hand-written accessors are spelt out instead.
+ */
+#define VQ_PROPERTY(Type, getter, setter) \
+    Type getter() const {                 \
+        return getter##_.get();           \
+    }                                     \
+    void setter(Type value) {             \
+        getter##_.set(std::move(value));  \
+    }                                     \
+                                          \
+private:                                  \
+    ::vq::Property<Type> getter##_;       \
+                                          \
+public:
 
 #endif

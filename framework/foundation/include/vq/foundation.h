@@ -4,6 +4,7 @@
  *   Logging and exceptions      ZQLog, ZQException (vq/zq_log.h, vq/zq_exception.h)
  *   Dates                       ZQDate (vq/zq_date.h)
  *   Versions, ids, digests      ZQVersion, ZQGuid, ZQHash
+ *   Stored-data scrambler       ZQCipher (vq/zq_cipher.h)
  *   Product constants           ZQDeviceIds, ZQConstants
  *   Integer arrays and ranges   ZQIntArrayUtility, ZQValueRange
  *   Files and folders           ZQFile, ZQVessaroFileConstants
@@ -16,6 +17,7 @@
 #define VQ_FOUNDATION_H
 
 #include "vq/zq_app.h"
+#include "vq/zq_cipher.h"
 #include "vq/zq_constants.h"
 #include "vq/zq_date.h"
 #include "vq/zq_device_ids.h"

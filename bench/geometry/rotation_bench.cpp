@@ -1,0 +1,148 @@
+/*
+ * rotation_bench.cpp: rotations of a 600-dpi grey card against OpenCV on the same image.
+ *
+ *   ExtendRotation1_5      VIExtendRotation by 1.5 degrees, same canvas, into a second record
+ *   SimpleRotation1_5      VISimpleRotation by 1.5 degrees in place (two shears), on a copy
+ *   CopyForSimple          the copy the in-place rotation starts from each time, alone
+ *   Copy90                 Copy90DegreeRotatedImage
+ *   OpenCvWarpNearest      cv::warpAffine by 1.5 degrees, nearest neighbour, one thread
+ *   OpenCvRotate90         cv::rotate clockwise, one thread
+ *
+ * The card is a synthetic 600-dpi colour card of 2150 x 1300 pixels turned grey. After the runs
+ * the report prints each time and the ratios.
+ */
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "bench_ratio.h"
+#include "synthetic_images.h"
+#include "vktimgio.h"
+
+#ifdef VQ_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace {
+
+constexpr double kAngle = 1.5;
+
+const CPict &greyCard() {
+    static vqtest::Pict grey = [] {
+        vqtest::Pict card = vqtest::makeColorCard(2150, 1300, 600, 1);
+        vqtest::Pict g;
+        if (Convert24BitColorImageTo8BitGrayscaleImage(card.get(), g.get()) != VI_OK) std::abort();
+        return g;
+    }();
+    return *grey;
+}
+
+void ExtendRotation1_5(benchmark::State &state) {
+    for (auto _ : state) {
+        CPict out;
+        InitCPictInfo(&out);
+        if (VIExtendRotation(&greyCard(), &out, VI_CANVAS_KEEP, kAngle) != VI_OK) {
+            state.SkipWithError("rotation failed");
+        }
+        benchmark::DoNotOptimize(out.data);
+        ClearCPictInfo(&out);
+    }
+}
+
+// The in-place rotation needs a fresh image each time: the copy is timed with it, and
+// CopyForSimple times the copy alone so that the report can take it off.
+void copyCard(CPict &work) {
+    const CPict &g = greyCard();
+    std::memcpy(work.data, g.data, static_cast<size_t>(g.cje) * g.height);
+}
+
+void SimpleRotation1_5(benchmark::State &state) {
+    vqtest::Pict work;
+    VICopyCPictToCPict(&greyCard(), work.get());
+    for (auto _ : state) {
+        copyCard(*work);
+        if (VISimpleRotation(work.get(), kAngle) != VI_OK) state.SkipWithError("rotation failed");
+        benchmark::DoNotOptimize(work->data);
+    }
+}
+
+void CopyForSimple(benchmark::State &state) {
+    vqtest::Pict work;
+    VICopyCPictToCPict(&greyCard(), work.get());
+    for (auto _ : state) {
+        copyCard(*work);
+        benchmark::DoNotOptimize(work->data);
+    }
+}
+
+void Copy90(benchmark::State &state) {
+    for (auto _ : state) {
+        CPict out;
+        InitCPictInfo(&out);
+        if (Copy90DegreeRotatedImage(&greyCard(), &out) != VI_OK)
+            state.SkipWithError("turn failed");
+        benchmark::DoNotOptimize(out.data);
+        ClearCPictInfo(&out);
+    }
+}
+
+#ifdef VQ_BENCH_OPENCV
+cv::Mat cardMat() {
+    const CPict &g = greyCard();
+    return cv::Mat(g.height, g.width, CV_8UC1, g.data, static_cast<size_t>(g.cje));
+}
+
+void OpenCvWarpNearest(benchmark::State &state) {
+    cv::setNumThreads(1);
+    const cv::Mat source = cardMat();
+    const cv::Mat turn =
+        cv::getRotationMatrix2D(cv::Point2f(source.cols / 2.0f, source.rows / 2.0f), kAngle, 1.0);
+    cv::Mat result;
+    for (auto _ : state) {
+        cv::warpAffine(source, result, turn, source.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT,
+                       cv::Scalar(255));
+        benchmark::DoNotOptimize(result.data);
+    }
+}
+
+void OpenCvRotate90(benchmark::State &state) {
+    cv::setNumThreads(1);
+    const cv::Mat source = cardMat();
+    cv::Mat result;
+    for (auto _ : state) {
+        cv::rotate(source, result, cv::ROTATE_90_CLOCKWISE);
+        benchmark::DoNotOptimize(result.data);
+    }
+}
+#endif
+
+}  // namespace
+
+BENCHMARK(ExtendRotation1_5)->Unit(benchmark::kMillisecond);
+BENCHMARK(SimpleRotation1_5)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyForSimple)->Unit(benchmark::kMillisecond);
+BENCHMARK(Copy90)->Unit(benchmark::kMillisecond);
+#ifdef VQ_BENCH_OPENCV
+BENCHMARK(OpenCvWarpNearest)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenCvRotate90)->Unit(benchmark::kMillisecond);
+#endif
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    const CPict &g = greyCard();
+    std::printf("card: %d x %d grey, 600 dpi\n", g.width, g.height);
+    vqbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.printRatio("extending rotation 1.5 / OpenCV warpAffine", "ExtendRotation1_5",
+                        "OpenCvWarpNearest", "goal: at most 1.5; nearest neighbour both");
+    reporter.printRatio("in-place shears 1.5 (with copy) / warpAffine", "SimpleRotation1_5",
+                        "OpenCvWarpNearest", "in place, includes the copy of CopyForSimple");
+    reporter.printRatio("quarter turn / OpenCV rotate", "Copy90", "OpenCvRotate90",
+                        "goal: at most 1.5");
+    benchmark::Shutdown();
+    return 0;
+}
