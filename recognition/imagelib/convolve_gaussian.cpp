@@ -53,7 +53,7 @@ void exactRow(const unsigned char *const *rows, unsigned char *out, int32_t from
 
 /*
  * The separable form in T (float for kernels up to 31 x 31, double above): weights a(0..h),
- * and v = centre x p - blurred x B with B the two-pass blur of the window (blur: 0 and -1).
+ * and v = centre x p - blurred x B with B the two-pass blur of the window (sharpening), or B.
  * eps bounds |v - exact|: the rounding of the weights and of about 2h + 8 operations on values
  * up to 510 in T, plus that of the n x n double products of the exact sum, with a factor of two
  * to spare.
@@ -62,6 +62,7 @@ template <class T>
 struct SeparableKernel {
     T a[vi::kMaxKernelSize / 2 + 1];
     int32_t h;
+    bool sharpen;
     T centre, blurred, eps;
 };
 
@@ -77,8 +78,9 @@ SeparableKernel<T> separate(int32_t n, double sigma, bool sharpen) {
     }
     for (int32_t i = 0; i <= sk.h; ++i) sk.a[i] = static_cast<T>(e[i] / sum);
     const double square = sum * sum;
-    sk.centre = static_cast<T>(sharpen ? (2 * square + 1) / (square + 1) : 0);
-    sk.blurred = static_cast<T>(sharpen ? square / (square + 1) : -1);
+    sk.sharpen = sharpen;
+    sk.centre = static_cast<T>((2 * square + 1) / (square + 1));
+    sk.blurred = static_cast<T>(square / (square + 1));
     const double unit = sizeof(T) == sizeof(float) ? 0x1p-24 : 0x1p-53;
     sk.eps = static_cast<T>((2 * sk.h + 16) * 512 * unit + static_cast<double>(n) * n * 0x1p-42);
     return sk;
@@ -97,7 +99,19 @@ VI_VECTOR_CLONES void verticalPass(const unsigned char *const *rows, const T *a,
     for (int32_t i = 0; i < bytes; ++i) {
         vertical[i] = a0 * static_cast<T>(mid[i]) + a1 * static_cast<T>(up1[i] + down1[i]);
     }
-    for (int32_t d = 2; d <= h; ++d) {
+    int32_t d = 2;
+    for (; d + 1 <= h; d += 2) {  // two distances a pass
+        const unsigned char *__restrict up = rows[h - d];
+        const unsigned char *__restrict down = rows[h + d];
+        const unsigned char *__restrict up2 = rows[h - d - 1];
+        const unsigned char *__restrict down2 = rows[h + d + 1];
+        const T w = a[d], w2 = a[d + 1];
+        for (int32_t i = 0; i < bytes; ++i) {
+            vertical[i] +=
+                w * static_cast<T>(up[i] + down[i]) + w2 * static_cast<T>(up2[i] + down2[i]);
+        }
+    }
+    if (d == h) {
         const unsigned char *__restrict up = rows[h - d];
         const unsigned char *__restrict down = rows[h + d];
         const T w = a[d];
@@ -113,7 +127,16 @@ VI_VECTOR_CLONES void horizontalPass(const T *__restrict vertical, const T *a, i
     for (int32_t i = from; i < to; ++i) {
         blur[i] = a0 * vertical[i] + a1 * (vertical[i - stride] + vertical[i + stride]);
     }
-    for (int32_t d = 2; d <= h; ++d) {
+    int32_t d = 2;
+    for (; d + 1 <= h; d += 2) {  // two distances a pass
+        const int32_t o = d * stride, o2 = o + stride;
+        const T w = a[d], w2 = a[d + 1];
+        for (int32_t i = from; i < to; ++i) {
+            blur[i] += w * (vertical[i - o] + vertical[i + o]) +
+                       w2 * (vertical[i - o2] + vertical[i + o2]);
+        }
+    }
+    if (d == h) {
         const int32_t o = d * stride;
         const T w = a[d];
         for (int32_t i = from; i < to; ++i) blur[i] += w * (vertical[i - o] + vertical[i + o]);
@@ -124,9 +147,10 @@ VI_VECTOR_CLONES void horizontalPass(const T *__restrict vertical, const T *a, i
 // is (int)(v + 0.5) held to 0..255, so the edges are where v + 0.5 is an integer from 1 to 255.
 // Written without branches (integer clamps, comparisons combined with & and |) so that the
 // loop below becomes vector code.
-template <class T>
+template <bool Sharpen, class T>
 inline int fastLevel(const SeparableKernel<T> &sk, unsigned char p, T blur, int &near) {
-    const T t = sk.centre * static_cast<T>(p) - sk.blurred * blur + static_cast<T>(0.5);
+    const T v = Sharpen ? sk.centre * static_cast<T>(p) - sk.blurred * blur : blur;
+    const T t = v + static_cast<T>(0.5);
     const int q = static_cast<int>(t);
     const T f = t - static_cast<T>(q);
     near = (t > 1 - sk.eps) & (t < 255 + sk.eps) & ((f < sk.eps) | (f > 1 - sk.eps));
@@ -135,13 +159,13 @@ inline int fastLevel(const SeparableKernel<T> &sk, unsigned char p, T blur, int 
 }
 
 // Writes the bytes of from .. to - 1, and marks in near those within eps of a rounding edge.
-template <class T>
+template <bool Sharpen, class T>
 VI_VECTOR_CLONES void roundRow(const SeparableKernel<T> &sk, const unsigned char *__restrict mid,
                                const T *__restrict blur, unsigned char *__restrict out,
                                unsigned char *__restrict near, int32_t from, int32_t to) {
     for (int32_t i = from; i < to; ++i) {
         int edge;
-        out[i] = static_cast<unsigned char>(fastLevel(sk, mid[i], blur[i], edge));
+        out[i] = static_cast<unsigned char>(fastLevel<Sharpen>(sk, mid[i], blur[i], edge));
         near[i] = static_cast<unsigned char>(edge);
     }
 }
@@ -152,7 +176,11 @@ void separableRow(const unsigned char *const *rows, unsigned char *out, int32_t 
                   unsigned char *near, const double *kernel, int32_t n) {
     verticalPass(rows, sk.a, sk.h, vertical, to + sk.h * stride);
     horizontalPass(vertical, sk.a, sk.h, blur, from, to, stride);
-    roundRow(sk, rows[sk.h], blur, out, near, from, to);
+    if (sk.sharpen) {
+        roundRow<true>(sk, rows[sk.h], blur, out, near, from, to);
+    } else {
+        roundRow<false>(sk, rows[sk.h], blur, out, near, from, to);
+    }
     // The rare bytes near a rounding edge (found eight marks at a time) take the exact sum.
     int32_t i = from;
     for (; i + 8 <= to; i += 8) {
