@@ -4,6 +4,11 @@
  *   Timings           ZQDaemonTimings, ZQTarvikTimings (vq/zq_daemon_timings.h)
  *   Scanner link      ZQBaseTarvikIF (vq/zq_base_tarvik_if.h)
  *   TCP link          ZQTarvikTcpIF, kMaxTelegramBodySize (vq/zq_tarvik_tcp_if.h)
+ *   Device manager    ZQDeviceManager, ZQDeviceEntry (vq/zq_device_manager.h)
+ *   Scanner register  ZQTarvikDeviceMonitor (vq/zq_tarvik_device_monitor.h)
+ *   Scanner worker    ZQTarvikController (vq/zq_tarvik_controller.h)
+ *   Started parts     ZQDaemonFactories (vq/zq_daemon_factories.h)
+ *   Settings file     ZQDaemonSettings, kDefaultApplicationPath (vq/zq_daemon_settings.h)
  *
  * Every class is in namespace vq.
  */
@@ -11,7 +16,12 @@
 #define VQ_DAEMON_H
 
 #include "vq/zq_base_tarvik_if.h"
+#include "vq/zq_daemon_factories.h"
+#include "vq/zq_daemon_settings.h"
 #include "vq/zq_daemon_timings.h"
+#include "vq/zq_device_manager.h"
+#include "vq/zq_tarvik_controller.h"
+#include "vq/zq_tarvik_device_monitor.h"
 #include "vq/zq_tarvik_tcp_if.h"
 
 #endif

@@ -5,9 +5,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/process.h"
 
@@ -68,6 +71,40 @@ TEST(Process, DelayedStartRunsAfterTheCallReturns) {
     process::spawnAfterDelay("/usr/bin/touch", {marker}, std::chrono::milliseconds(300));
     EXPECT_FALSE(std::filesystem::exists(marker));
     EXPECT_TRUE(appears(marker));
+}
+
+// A launcher that records what it is asked to start and starts nothing.
+class RecordingLauncher : public process::ApplicationLauncher {
+public:
+    void launch(const std::string &application,
+                const std::vector<std::string> &arguments) override {
+        launches.push_back({application, arguments});
+    }
+    std::vector<std::pair<std::string, std::vector<std::string>>> launches;
+};
+
+TEST(ApplicationLauncher, AReplacementSeesEveryLaunchUntilTheDefaultIsBack) {
+    auto recorder = std::make_shared<RecordingLauncher>();
+    process::setApplicationLauncher(recorder);
+    std::string marker = home() + "/launched";
+    process::launchApplication("/usr/bin/touch", {marker});
+    process::launchApplication("/Applications/VQ-3.app", {"/serial:A B;`id`"});
+    ASSERT_EQ(recorder->launches.size(), 2u);
+    EXPECT_EQ(recorder->launches[1].first, "/Applications/VQ-3.app");
+    EXPECT_EQ(recorder->launches[1].second, std::vector<std::string>{"/serial:A B;`id`"});
+    EXPECT_FALSE(std::filesystem::exists(marker));
+
+    process::setApplicationLauncher(nullptr);
+    process::launchApplication("/usr/bin/touch", {marker});
+    EXPECT_TRUE(appears(marker));
+    EXPECT_EQ(recorder->launches.size(), 2u);
+}
+
+TEST(ApplicationLauncher, TheDefaultReportsAnApplicationThatCannotStart) {
+    process::setApplicationLauncher(nullptr);
+    EXPECT_THROW(process::launchApplication("/no/such/VQ-3.app", {"/serial:1"}), std::system_error);
+    // A folder is no program.
+    EXPECT_THROW(process::launchApplication(home(), {}), std::system_error);
 }
 
 }  // namespace

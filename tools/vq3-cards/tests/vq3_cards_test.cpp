@@ -1,6 +1,5 @@
 // The vq3-cards tool, run as a program on card database files in the test's home folder.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -8,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
 #include "platform/raster.h"
+#include "tool_runs.h"
 #include <algorithm>
 
 #include "vq/database.h"
@@ -17,16 +16,10 @@
 
 namespace {
 
-struct ToolRun {
-    std::string output;
-    int status;
-};
+using vqtest::ToolRun;
 
 ToolRun runTool(const std::vector<std::string> &arguments) {
-    platform::process::CapturedRun run =
-        platform::process::runAndCapture(VQ3_CARDS_PROGRAM, arguments, "");
-    return {std::string(run.output.begin(), run.output.end()),
-            WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1};
+    return vqtest::runTool(VQ3_CARDS_PROGRAM, arguments);
 }
 
 const std::string kStock = "3d5b1f4e-2c6a-4e8b-9d0f-1a2b3c4d5e6f";

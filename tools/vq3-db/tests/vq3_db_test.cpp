@@ -1,43 +1,25 @@
 // The vq3-db tool, run as a program with HOME pointed at an empty folder.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "platform/process.h"
+#include "tool_runs.h"
 #include "vq/database.h"
 #include "vq/zq_vessaro_file_constants.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vqtest::ToolRun;
 
-struct ToolRun {
-    std::string output;
-    int status;
-};
-
-ToolRun runTool(const std::vector<std::string> &arguments) {
-    platform::process::CapturedRun run =
-        platform::process::runAndCapture(VQ3_DB_PROGRAM, arguments, "");
-    return {std::string(run.output.begin(), run.output.end()),
-            WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1};
+vqtest::ToolRun runTool(const std::vector<std::string> &arguments) {
+    return vqtest::runTool(VQ3_DB_PROGRAM, arguments);
 }
 
-class Vq3DbTool : public testing::Test {
-protected:
-    void SetUp() override {
-        // An empty home of this test's own.
-        std::string pattern = (fs::path(std::getenv("HOME")) / "home-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home = pattern;
-        setenv("HOME", home.c_str(), 1);
-    }
-    std::string home;
-};
+using Vq3DbTool = vqtest::FreshHomeTest;
 
 TEST_F(Vq3DbTool, InitMakesTheSystemDatabaseWithOwnerOnlyModes) {
     ToolRun run = runTool({"init"});

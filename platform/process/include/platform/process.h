@@ -3,6 +3,7 @@
  *
  *   Starting          spawnDetached, spawnAfterDelay
  *   Running           runAndCapture, CapturedRun
+ *   Applications      ApplicationLauncher, launchApplication, setApplicationLauncher
  *
  * A program is always started from its path and a list of arguments (posix_spawn, or exec
  * after fork), never from a command text: no argument is ever read by a shell. The program's
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,38 @@ VQ_PLATFORM_API CapturedRun runAndCapture(const std::string &program,
 VQ_PLATFORM_API void spawnAfterDelay(const std::string &program,
                                      const std::vector<std::string> &arguments,
                                      std::chrono::milliseconds delay);
+
+/*
+ * ApplicationLauncher: what starts the desktop application for the daemon and the installer.
+ * The process has one; by default it starts the program with spawnDetached, and tests put a
+ * launcher of their own in place to record what would have been started.
+ */
+class VQ_PLATFORM_API ApplicationLauncher {
+public:
+    virtual ~ApplicationLauncher();
+
+    /*
+     * launch: starts the application with the arguments and returns at once.
+     *   application   the path of the program file
+     *   arguments     each one reaches the program as one argument, unread by any shell
+     *   Throws std::system_error when the application cannot be started.
+     */
+    virtual void launch(const std::string &application,
+                        const std::vector<std::string> &arguments) = 0;
+};
+
+/*
+ * launchApplication: starts the application through the process's launcher.
+ *   (1) Throws what the launcher throws: std::system_error from the default one.
+ */
+VQ_PLATFORM_API void launchApplication(const std::string &application,
+                                       const std::vector<std::string> &arguments);
+
+/*
+ * setApplicationLauncher: the launcher of every later launchApplication; null puts the default
+ * back.
+ */
+VQ_PLATFORM_API void setApplicationLauncher(std::shared_ptr<ApplicationLauncher> launcher);
 
 }  // namespace platform::process
 
