@@ -127,9 +127,28 @@ TEST(ColourAdjust, TwentyFourBitsPixelByPixel) {
     EXPECT_EQ(pixel(sepia, 0, 0), entry(table, 76));   // red has grey level 76
     EXPECT_EQ(pixel(sepia, 1, 0), entry(table, 127));  // grey 128 has level 127
     ASSERT_EQ(VIAutoCorrectContrastImage(src.get(), contrast.get()), VI_OK);
-    EXPECT_EQ(pixel(contrast, 0, 0), (Rgb{255, 0, 0}));  // L 0.5 stays
-    const Rgb dark = pixel(contrast, 2, 0);
-    EXPECT_LT(dark.b, 30);  // dark colours get darker
+    EXPECT_EQ(pixel(contrast, 0, 0), (Rgb{255, 0, 0}));      // L 0.5 stays
+    EXPECT_EQ(pixel(contrast, 1, 0), (Rgb{128, 128, 128}));  // so does grey 128
+    EXPECT_EQ(pixel(contrast, 2, 0), (Rgb{6, 12, 18}));      // darker, hue and saturation kept
+}
+
+TEST(ColourAdjust, SineContrastOfColours) {
+    // colour -> colour with its lightness L moved to L + k ((sin((L - k) pi) + 1) k - L).
+    const struct {
+        Rgb in, out;
+    } cases[] = {
+        {{10, 20, 30}, {6, 12, 18}},         // L 0.078 falls to 0.047
+        {{40, 90, 200}, {39, 88, 196}},      // L 0.471, just under the middle: a little darker
+        {{200, 220, 240}, {218, 232, 245}},  // L 0.863 rises
+        {{0, 0, 0}, {0, 0, 0}},
+        {{255, 255, 255}, {255, 255, 255}},
+        {{64, 64, 64}, {51, 51, 51}},
+    };
+    for (const auto &c : cases) {
+        unsigned char r = c.in.r, g = c.in.g, b = c.in.b;
+        vi::correctColorContrast(&r, &g, &b);
+        EXPECT_EQ((Rgb{r, g, b}), c.out) << c.in;
+    }
 }
 
 TEST(ColourAdjust, PaletteImagesKeepIndicesAndGetTwoHundredFiftySixEntries) {
