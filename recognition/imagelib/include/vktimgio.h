@@ -13,6 +13,7 @@
  *   vktimgio_convert.h   depth and colour conversion, black-and-white inversion, grey levels
  *   vktimgio_binarize.h  global, threshold and card binarisation; binarisation by method
  *   vktimgio_geometry.h  mirror, cut-outs, pasting, joining, dividing and rotations
+ *   vktimgio_scale.h     enlarging, shrinking and scaling
  *
  * Every operation of the library works on CPict records; pixel buffers, palettes and file
  * names handed out come from the allocation wrappers (vktalloc9.h), so any library of the
@@ -134,5 +135,6 @@ VKTIMGIO_API void clearRowPadding(CPict *pict);
 #include "vktimgio_convert.h"
 #include "vktimgio_files.h"
 #include "vktimgio_geometry.h"
+#include "vktimgio_scale.h"
 
 #endif
