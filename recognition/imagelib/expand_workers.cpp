@@ -12,16 +12,18 @@
  * colours, or bits as blackness 255 / 0 for 1-bit results and as grey 0 / 255 for grey results)
  * and runs one interpolation over them. A sample beyond the source's width or height is 0.
  *
- * The kernels are separable, so a worker computes each part once: mode 1 and mode 2 first
- * interpolate every source row it needs along the result columns (the cosine sums "top" and
- * "bottom", the Lagrange row values) and keep the last three such rows; mode 3, which works
- * down the columns first, computes one row of column values per result row. The values are
- * exactly those of cosineKernel, lagrangeKernel and lagrangeKernelFixed on each pixel's window.
- * Where both fractions are 0 a result pixel copies its source sample.
+ * The kernels are separable, so a worker computes each part once (expand_passes.h): mode 1
+ * and mode 2 first interpolate every source row they need along the result columns (the cosine
+ * sums "top" and "bottom", the Lagrange row values) and keep the last three such rows; mode 3,
+ * which works down the columns first, computes one row of column values per result row. The
+ * values are exactly those of cosineKernel, lagrangeKernel and lagrangeKernelFixed on each
+ * pixel's window. Where both fractions are 0 a result pixel copies its source sample; nearest
+ * rows taken from one source row are copied whole.
  */
 #include <algorithm>
 #include <cstring>
 
+#include "expand_passes.h"
 #include "record_helpers.h"
 #include "scale_internal.h"
 
@@ -94,160 +96,117 @@ struct Job {
 template <int C>
 class Interpolator {
 public:
-    explicit Interpolator(const Job &job) : job_(job), samples_(job.src) {}
+    explicit Interpolator(const Job &job)
+        : job_(job), samples_(job.src), outW_(job.result->width), srcH_(job.src.height) {}
 
     int16_t run() {
-        const int32_t outW = job_.result->width;
-        const size_t lineLength = static_cast<size_t>(outW) * C;
+        const size_t lineLength = static_cast<size_t>(outW_) * C;
         if (!samples_.init()) return VI_ERR_MEMORY;
+        if (plan_.build(job_.cols, outW_, C, job_.mode) != VI_OK) return VI_ERR_MEMORY;
         if (job_.blackAbove >= 0 && !packLine_.allocate(lineLength)) return VI_ERR_MEMORY;
         if ((job_.mode == 1 && !bytes_.init(lineLength)) ||
             (job_.mode == 2 && !doubles_.init(lineLength)) ||
             (job_.mode == 3 && !columns_.allocate(static_cast<size_t>(job_.src.width + 2) * C))) {
             return VI_ERR_MEMORY;
         }
-        for (int32_t i = 0; i < job_.result->height; ++i) {
-            uint8_t *out = job_.blackAbove >= 0 ? packLine_.get() : rowAt(job_.result, i);
-            const ScaleStep &step = job_.rows[i];
+        CPict *result = job_.result;
+        int32_t previous = -1;
+        for (int32_t i = 0; i < result->height; ++i) {
+            const ScaleStep step = job_.rows[i];
+            unsigned char *target = rowAt(result, i);
+            if (job_.mode == 0 && step.index == previous) {
+                // Nearest rows from one source row are equal.
+                std::memcpy(target, rowAt(result, i - 1), static_cast<size_t>(result->cje));
+                continue;
+            }
+            previous = step.index;
+            uint8_t *out = job_.blackAbove >= 0 ? packLine_.get() : target;
+            const int32_t r = step.index;
+            const auto n = static_cast<int32_t>(lineLength);
             switch (job_.mode) {
                 case 0:
-                    nearestRow(step.index, out);
+                    nearestRow(r, out);
                     break;
                 case 1:
-                    cosineRow(step.index, step.fraction, out);
+                    cosineDown(cosineSums(r), cosineSums(r + 1), n, step.fraction, out);
                     break;
                 case 2:
-                    lagrangeRow(step.index, step.fraction, out);
+                    lagrangeDown(rowValues(r), rowValues(r + 1), rowValues(r + 2), n, step.fraction,
+                                 out);
                     break;
                 default:
-                    fixedRow(step.index, step.fraction, out);
+                    fixedDown(samples_.row(r), samples_.row(r + 1), samples_.row(r + 2),
+                              (job_.src.width + 2) * C, step.fraction, columns_.get());
+                    fixedAcross(C, columns_.get(), plan_, out);
                     break;
             }
-            if (job_.mode != 0 && step.fraction == 0) copyIntegral(step.index, out);
-            if (job_.blackAbove >= 0) pack(out, rowAt(job_.result, i));
+            if (job_.mode != 0 && step.fraction == 0) copyIntegral(r, out);
+            if (job_.blackAbove >= 0) pack(out, target);
         }
         return VI_OK;
     }
 
 private:
-    size_t colOffset(int32_t j) const { return static_cast<size_t>(job_.cols[j].index) * C; }
+    // The samples of source row r: the record's own row where it holds them as they are.
+    const uint8_t *sourceRow(int32_t r) {
+        const bool direct = job_.src.kind == Samples::Gray || job_.src.kind == Samples::Color;
+        return direct ? job_.src.rows[r] : samples_.row(r);
+    }
 
     void nearestRow(int32_t r, uint8_t *out) {
-        const uint8_t *s = samples_.row(r);
-        for (int32_t j = 0; j < job_.result->width; ++j) {
-            const uint8_t *p = s + colOffset(j);
-            for (int ch = 0; ch < C; ++ch) out[j * C + ch] = p[ch];
+        const uint8_t *s = sourceRow(r);
+        const int32_t *offset = plan_.offset.get();
+        const int32_t n = outW_;
+        for (int32_t j = 0; j < n; ++j) {
+            for (int ch = 0; ch < C; ++ch) out[j * C + ch] = s[offset[j] + ch];
         }
     }
 
-    // Cosine sums of source row r along the result columns (0 for rows past the source).
+    // Mode 1 sums of source row r along the result columns (0 for rows past the source).
     const uint8_t *cosineSums(int32_t r) {
-        if (r >= job_.src.height) return bytes_.zeros();
+        if (r >= srcH_) return bytes_.zeros();
         bool fresh = false;
         uint8_t *h = bytes_.slot(r, fresh);
-        if (!fresh) return h;
-        const auto &u = kernelTables().cosineByFraction;
-        const uint8_t *s = samples_.row(r);
-        for (int32_t j = 0; j < job_.result->width; ++j) {
-            const int fx = job_.cols[j].fraction;
-            const uint8_t *near = u[255 - fx];
-            const uint8_t *far = u[fx];
-            const uint8_t *p = s + colOffset(j);
-            for (int ch = 0; ch < C; ++ch) {
-                h[j * C + ch] = static_cast<uint8_t>(far[p[C + ch]] + near[p[ch]]);
-            }
-        }
+        if (fresh) cosineAcross(C, samples_.row(r), plan_, h);
         return h;
     }
 
-    void cosineRow(int32_t r, int fy, uint8_t *out) {
-        const uint8_t *top = cosineSums(r);
-        const uint8_t *bottom = cosineSums(r + 1);
-        const auto &u = kernelTables().cosineByFraction;
-        const uint8_t *near = u[255 - fy];
-        const uint8_t *far = u[fy];
-        const size_t n = static_cast<size_t>(job_.result->width) * C;
-        for (size_t k = 0; k < n; ++k) {
-            out[k] = static_cast<uint8_t>(far[bottom[k]] + near[top[k]]);
-        }
-    }
-
-    // Lagrange row values of source row r along the result columns.
-    const double *lagrangeRowValues(int32_t r) {
-        if (r >= job_.src.height) return doubles_.zeros();
+    // Mode 2 row values of source row r along the result columns.
+    const double *rowValues(int32_t r) {
+        if (r >= srcH_) return doubles_.zeros();
         bool fresh = false;
         double *h = doubles_.slot(r, fresh);
-        if (!fresh) return h;
-        const auto &w = kernelTables().lagrange;
-        const uint8_t *s = samples_.row(r);
-        for (int32_t j = 0; j < job_.result->width; ++j) {
-            const double *wx = w[job_.cols[j].fraction];
-            const uint8_t *p = s + colOffset(j);
-            for (int ch = 0; ch < C; ++ch) {
-                const double a = p[ch], b = p[C + ch], c = p[2 * C + ch];
-                h[j * C + ch] = (a == b && b == c) ? a : a * wx[0] + b * wx[1] + c * wx[2];
-            }
-        }
+        if (fresh) lagrangeAcross(C, samples_.row(r), plan_, h);
         return h;
-    }
-
-    void lagrangeRow(int32_t r, int fy, uint8_t *out) {
-        const double *a = lagrangeRowValues(r);
-        const double *b = lagrangeRowValues(r + 1);
-        const double *c = lagrangeRowValues(r + 2);
-        const double *wy = kernelTables().lagrange[fy];
-        const size_t n = static_cast<size_t>(job_.result->width) * C;
-        for (size_t k = 0; k < n; ++k) {
-            const double v =
-                (a[k] == b[k] && b[k] == c[k]) ? a[k] : a[k] * wy[0] + b[k] * wy[1] + c[k] * wy[2];
-            out[k] = static_cast<uint8_t>(v > 255 ? 255 : (v < 0 ? 0 : static_cast<int>(v)));
-        }
-    }
-
-    void fixedRow(int32_t r, int fy, uint8_t *out) {
-        const uint8_t *s0 = samples_.row(r);
-        const uint8_t *s1 = samples_.row(r + 1);
-        const uint8_t *s2 = samples_.row(r + 2);
-        const int32_t *wy = kernelTables().lagrangeFixed[fy];
-        const size_t columns = static_cast<size_t>(job_.src.width + 2) * C;
-        int32_t *col = columns_.get();
-        for (size_t k = 0; k < columns; ++k) {
-            const int32_t a = s0[k], b = s1[k], c = s2[k];
-            col[k] = (a == b && b == c) ? a : (a * wy[0] + b * wy[1] + c * wy[2]) >> 16;
-        }
-        const auto &w = kernelTables().lagrangeFixed;
-        for (int32_t j = 0; j < job_.result->width; ++j) {
-            const int32_t *wx = w[job_.cols[j].fraction];
-            const int32_t *p = col + colOffset(j);
-            for (int ch = 0; ch < C; ++ch) {
-                const int32_t a = p[ch], b = p[C + ch], c = p[2 * C + ch];
-                const int32_t v =
-                    (a == b && b == c) ? a : (a * wx[0] + b * wx[1] + c * wx[2]) >> 16;
-                out[j * C + ch] = static_cast<uint8_t>(std::clamp(v, 0, 255));
-            }
-        }
     }
 
     // The copy rule on a row whose fraction is 0: pixels whose column fraction is 0 too take
     // their source sample.
     void copyIntegral(int32_t r, uint8_t *out) {
-        const uint8_t *s = samples_.row(r);
-        for (int32_t j = 0; j < job_.result->width; ++j) {
-            if (job_.cols[j].fraction != 0) continue;
-            const uint8_t *p = s + colOffset(j);
-            for (int ch = 0; ch < C; ++ch) out[j * C + ch] = p[ch];
+        const uint8_t *s = sourceRow(r);
+        const int32_t *offset = plan_.offset.get();
+        const int32_t *fraction = plan_.fraction.get();
+        const int32_t n = outW_;
+        for (int32_t j = 0; j < n; ++j) {
+            if (fraction[j] != 0) continue;
+            for (int ch = 0; ch < C; ++ch) out[j * C + ch] = s[offset[j] + ch];
         }
     }
 
     // Packs blackness values into bits: black where the value is above the threshold.
     void pack(const uint8_t *values, unsigned char *bits) const {
-        for (int32_t j = 0; j < job_.result->width; ++j) {
-            if (values[j] > job_.blackAbove) bits[j >> 3] |= static_cast<uint8_t>(0x80 >> (j & 7));
+        const int32_t n = outW_;
+        const int16_t threshold = job_.blackAbove;
+        for (int32_t j = 0; j < n; ++j) {
+            if (values[j] > threshold) bits[j >> 3] |= static_cast<uint8_t>(0x80 >> (j & 7));
         }
     }
 
     const Job &job_;
     SampleRows<C> samples_;
+    const int32_t outW_;
+    const int32_t srcH_;
+    ColumnPlan plan_;
     RowCache<uint8_t> bytes_;
     RowCache<double> doubles_;
     CBuffer<int32_t> columns_;
