@@ -9,6 +9,9 @@
 #include "pixels.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
+#ifdef VQ_FAULT_INJECTION
+#include "vktalloc9_faults.h"
+#endif
 
 namespace {
 
@@ -406,5 +409,28 @@ TEST(DibFile, FormatFiveWritesRowsInMemoryOrder) {
     ASSERT_EQ(LoadImageFileProc(back.get(), 0, 0), VI_OK);
     EXPECT_TRUE(vqtest::buffersEqual(*back, *original));
 }
+
+#ifdef VQ_FAULT_INJECTION
+TEST(BmpRead, NoMemoryGivesMinus111AndNoPixels) {
+    // A 4-bit file read as grey allocates a palette, the pixels and a working line.
+    Pict p = vqtest::makeRandomPixels(9, 5, 4, 8);
+    std::vector<PaletteEntry> entries;
+    for (int i = 0; i < 16; ++i) entries.push_back({int16_t(16 * i), 0, 0});
+    vqtest::setPalette(*p, entries);
+    saveBmp(*p, "mem.bmp");
+    std::string path = vqtest::scratchPath("mem.bmp");
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        Pict back;
+        back->filename = path.data();
+        vktalloc9FailAfter(n);
+        const int16_t status = LoadImageFileProc(back.get(), 1, 0);
+        vktalloc9FailAfter(-1);
+        EXPECT_EQ(status, VI_ERR_MEMORY);
+        EXPECT_EQ(back->data, nullptr);
+        EXPECT_EQ(back->palette, nullptr);
+    }
+}
+#endif
 
 }  // namespace

@@ -406,13 +406,18 @@ TEST(PngWrite, PaletteLevelAndProgress) {
     EXPECT_EQ(t.back->palnum, 2);
     EXPECT_EQ(t.back->palette[1].green, 255);
 
-    // Levels outside 0..9 are clamped: both files are valid and load.
-    for (int16_t level : {-3, 12}) {
-        p->level = level;
-        RoundTrip l(*p, "level.png");
+    // Levels outside 0..9 are clamped: -3 writes what 0 writes, 12 what 9 writes.
+    Pict text = vqtest::makeTextBlobs(120, 60, 300, 230, 20, 4);
+    auto sizeAt = [&](int16_t level) {
+        text->level = level;
+        RoundTrip l(*text, "level.png");
         EXPECT_EQ(l.saved, VI_OK);
         EXPECT_EQ(l.loaded, VI_OK);
-    }
+        return vqtest::readFileBytes(l.path).size();
+    };
+    EXPECT_EQ(sizeAt(-3), sizeAt(0));
+    EXPECT_EQ(sizeAt(12), sizeAt(9));
+    EXPECT_GT(sizeAt(0), sizeAt(9));
 
     // An interlaced file reports its rows seven times.
     static int steps;
