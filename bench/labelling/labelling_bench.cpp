@@ -22,15 +22,11 @@
 #include <numeric>
 #include <vector>
 
+#include "bench_pages.h"
 #include "bench_ratio.h"
 #include "enomen.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
-
-#ifdef VQ_BENCH_OPENCV
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
-#endif
 
 namespace {
 
@@ -164,18 +160,7 @@ void UnionFindTwoPass(benchmark::State &state) {
 
 #ifdef VQ_BENCH_OPENCV
 void OpenCvComponents(benchmark::State &state) {
-    cv::setNumThreads(1);
-    cv::Mat bytes(g_page->height, g_page->width, CV_8UC1);
-    for (int32_t y = 0; y < g_page->height; ++y) {
-        for (int32_t x = 0; x < g_page->width; ++x) bytes.at<uint8_t>(y, x) = bitAt(*g_page, x, y);
-    }
-    cv::Mat labels, stats, centroids;
-    int count = 0;
-    for (auto _ : state) {
-        count = cv::connectedComponentsWithStats(bytes, labels, stats, centroids, 8, CV_32S);
-        benchmark::DoNotOptimize(stats.data);
-    }
-    state.counters["components"] = count - 1;
+    vqbench::openCvComponents(state, *g_page);
 }
 #endif
 
@@ -190,14 +175,7 @@ BENCHMARK(OpenCvComponents)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
-    {
-        vqtest::Pict grey = vqtest::makeTextBlobs(2150, 1300, 600, 235, 30, 1);
-        if (VIMakeBinDataByThreshold(grey.get(), g_page.get(), 128, 0) != VI_OK) return 1;
-        vqtest::Pict specks = vqtest::makeRandomBits(2150, 1300, 7, 0.0015);
-        for (size_t i = 0; i < static_cast<size_t>(g_page->cje) * g_page->height; ++i) {
-            g_page->data[i] |= specks->data[i];
-        }
-    }
+    if (!vqbench::makeCardPage(g_page)) return 1;
     std::printf("page: %d x %d at 600 dpi, 1 bit\n", g_page->width, g_page->height);
     vqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -10,10 +10,14 @@
  *   vq3-engine rotate IN OUT 90|180|270
  *                             turns the black-and-white IN clockwise and saves it as OUT
  *   vq3-engine dots IN OUT    erases dot texture from the black-and-white IN, saves OUT
+ *   vq3-engine stroke IMAGE [LEFT TOP RIGHT BOTTOM]
+ *                             prints the stroke width of the characters of the black-and-white
+ *                             IMAGE (or of the rectangle)
  *
  * Exit status: 0 when every status printed is success, 1 otherwise, 2 for a usage error.
  */
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -27,7 +31,8 @@ int usage() {
                  "       vq3-engine mode FILE\n"
                  "       vq3-engine pyramid IMAGE\n"
                  "       vq3-engine rotate IN OUT 90|180|270\n"
-                 "       vq3-engine dots IN OUT\n");
+                 "       vq3-engine dots IN OUT\n"
+                 "       vq3-engine stroke IMAGE [LEFT TOP RIGHT BOTTOM]\n");
     return 2;
 }
 
@@ -191,6 +196,24 @@ int runDots(const char *in, const char *out) {
     return savePage(page.get(), out, page.get()->format);
 }
 
+int runStroke(const char *path, char **corners) {
+    int32_t rect[4] = {0, 0, 0, 0};
+    for (int i = 0; corners != nullptr && i < 4; ++i) {
+        char *end = nullptr;
+        rect[i] = static_cast<int32_t>(std::strtol(corners[i], &end, 10));
+        if (end == corners[i] || *end != '\0') return usage();
+    }
+    Page page;
+    if (!page.load(path)) return 1;
+    double width = 0;
+    const int status = CalculateStrokeWidth(page.get(), rect, &width);
+    std::printf("CalculateStrokeWidth: %d\n", status);
+    if (status != ENG_OK) return 1;
+    std::printf("rectangle %d %d %d %d: stroke width %.2f pixels\n", rect[0], rect[1], rect[2],
+                rect[3], width);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -200,5 +223,7 @@ int main(int argc, char **argv) {
     if (argc == 5 && std::strcmp(argv[1], "rotate") == 0)
         return runRotate(argv[2], argv[3], argv[4]);
     if (argc == 4 && std::strcmp(argv[1], "dots") == 0) return runDots(argv[2], argv[3]);
+    if ((argc == 3 || argc == 7) && std::strcmp(argv[1], "stroke") == 0)
+        return runStroke(argv[2], argc == 7 ? argv + 3 : nullptr);
     return usage();
 }

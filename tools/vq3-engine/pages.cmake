@@ -15,5 +15,10 @@ expect_run(0 "MRotation180: 1\nwrote .*upside.jpg: 430 x 260"
     ${ENGINE} rotate ${WORK}/card.jpg ${WORK}/upside.jpg 180)
 expect_run(0 "AutoNoiseReduction: 1\nwrote .*clean.jpg: 430 x 260"
     ${ENGINE} dots ${WORK}/card.jpg ${WORK}/clean.jpg)
+expect_run(0 "CalculateStrokeWidth: 1\nrectangle 0 0 429 259: stroke width [1-9][0-9.]* pixels"
+    ${ENGINE} stroke ${WORK}/card.jpg)
+expect_run(0 "CalculateStrokeWidth: 1\nrectangle 0 0 9 9: stroke width 0.00 pixels"
+    ${ENGINE} stroke ${WORK}/card.jpg 9 9 -3 -3)
+expect_run(2 "usage:" ${ENGINE} stroke ${WORK}/card.jpg 1 2 x 4)
 expect_run(2 "usage:" ${ENGINE} rotate ${WORK}/card.jpg ${WORK}/x.jpg 45)
 expect_run(1 "load status -121" ${ENGINE} pyramid ${WORK}/absent.jpg)

@@ -11,8 +11,9 @@
  *
  * The records are in enomen_records.h, the node pools in enomen_pools.h, the result lists in
  * enomen_lists.h, the component boxes (lists, labelling, box filters, layout context) in
- * enomen_boxes.h and the 1-bit page images (pyramid, quarter turns, bit utilities) in
- * enomen_bits.h; this header includes them all. The engine runs one recognition at a time
+ * enomen_boxes.h, the 1-bit page images (pyramid, quarter turns, bit utilities, spans) in
+ * enomen_bits.h and the run-length analysis (runs, components, line candidates, stroke width)
+ * in enomen_runs.h; this header includes them all. The engine runs one recognition at a time
  * per process: every list, pool and stage needs a successful InitRecgLibrary first.
  */
 #ifndef ENOMEN_H
@@ -26,6 +27,7 @@
 #include "enomen_lists.h"
 #include "enomen_boxes.h"
 #include "enomen_bits.h"
+#include "enomen_runs.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -36,6 +38,7 @@ enum {
     ENG_OK = 1,
     ENG_NOTHING = 0,             /* nothing done; data folder path too long */
     ENG_ERR_SWITCH = -1,         /* a switch value other than 0 or 1 */
+    ENG_ERR_FRAME_EDGE = -9,     /* no line candidate along a frame edge */
     ENG_ERR_DIC_MEMORY = -110,   /* out of memory in a dictionary loader */
     ENG_ERR_MEMORY = -111,       /* out of memory in the frame, lists, pools or a stage */
     ENG_ERR_OPEN = -121,         /* file not opened or examined, or no path given */

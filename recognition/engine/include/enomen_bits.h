@@ -12,6 +12,9 @@
  *                       packByteRectToBin, halveBinImage
  *   Clean-up, tests     removeSmallComponents, removeDotClusters, fillByNeighbourMajority,
  *                       stepChainCode (pixelExceedsThreshold is in common_boxes.h)
+ *   Spans and lines     fillBinSpan, eraseBinSpan, normalizeRectToImage, createBinImageLike,
+ *                       pasteBinRect, xorBinRect, drawBinLineByColumns, drawBinLineByRows,
+ *                       rotateBinImageByAngle
  *
  * Images are 1-bit CPict records: rows of cje bytes top-down, the leftmost pixel in the top bit,
  * a set bit black. The engine treats 8 x cje as an image's usable width. Rectangles are four
@@ -147,6 +150,43 @@ int fillByNeighbourMajority(CPict *image, const int32_t *rect);
 /* One step in chain-code direction code (0 right, 2 up, 4 left, 6 down, odd the diagonals
  * between); any other code leaves x and y. */
 void stepChainCode(int32_t *x, int32_t *y, int32_t code);
+
+/* ---- Spans, rectangles and lines ---- */
+
+/* Pixels x0..x1 of rows y0..y1 black; the whole call is ignored unless 0 <= x0 <= x1 < 8 x cje
+ * and 0 <= y0 <= y1 < height. */
+void fillBinSpan(CPict *image, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
+/* The same, white. */
+void eraseBinSpan(CPict *image, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
+/* In place: corners ordered, right and bottom lowered to width - 1 and height - 1; the all-zero
+ * rectangle becomes the whole image; left and top raised to 0. */
+void normalizeRectToImage(const CPict *image, int32_t *rect);
+/*
+ * createBinImageLike: target becomes a white 1-bit image of source's width, height and xres, no
+ * palette, rows padded to 4 bytes. A buffer or palette target held is dropped, not released.
+ *   Return: 1; -111 no pixel buffer; -132 null argument or an empty source
+ */
+int createBinImageLike(const CPict *source, CPict *target);
+/* Copies the rectangle (columns held to 0 .. 8 x cje - 1, rows to the height, ordered) from
+ * source into the same place of target; nothing unless both have the same cje and height. */
+void pasteBinRect(const CPict *source, const int32_t *rect, CPict *target);
+/* The same, combining by exclusive or. */
+void xorBinRect(const CPict *source, const int32_t *rect, CPict *target);
+/*
+ * drawBinLineByColumns: paints (paint not 0) or erases the line from (xa, ya) to (xb, yb) as
+ * horizontal spans, one per stretch of columns on one row, each reaching one column into the
+ * next. Nothing when xb < xa; equal ends give the one pixel (xa, ya). Coordinates are 16-bit.
+ */
+void drawBinLineByColumns(int paint, CPict *image, int32_t xa, int32_t ya, int32_t xb, int32_t yb);
+/* The same by rows for steep lines (vertical spans); nothing when yb < ya. */
+void drawBinLineByRows(int paint, CPict *image, int32_t xa, int32_t ya, int32_t xb, int32_t yb);
+/*
+ * rotateBinImageByAngle: target (its old buffer not released) gets source's cje, width and
+ * height and a new buffer (ICALLOC) holding source turned by angle degrees about
+ * ((cje / 2) x 8, height / 2); prints the geometry line on standard output.
+ *   Return: 1; -111; -132 not a 1-bit image with pixels
+ */
+int rotateBinImageByAngle(CPict *target, const CPict *source, double angle);
 
 #ifdef __cplusplus
 }
