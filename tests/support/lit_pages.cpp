@@ -69,3 +69,56 @@ LitPage makeLitPage(int32_t width, int32_t height, int16_t dpi, uint32_t seed) {
 }
 
 }  // namespace vqtest
+
+namespace vqtest {
+
+void drawGlyphs(CPict &bits, const PageBox &area, int32_t gw, int32_t gh, int32_t stroke,
+                bool black) {
+    auto put = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        for (int32_t y = std::max(y0, 0); y <= std::min(y1, bits.height - 1); ++y) {
+            unsigned char *row = bits.data + static_cast<size_t>(y) * bits.cje;
+            for (int32_t x = std::max(x0, 0); x <= std::min(x1, bits.width - 1); ++x) {
+                const auto bit = static_cast<unsigned char>(0x80 >> (x & 7));
+                row[x >> 3] =
+                    static_cast<unsigned char>(black ? row[x >> 3] | bit : row[x >> 3] & ~bit);
+            }
+        }
+    };
+    const int32_t stepX = gw + gw / 3;
+    const int32_t stepY = gh + gh / 2;
+    int k = 0;
+    for (int32_t y = area.top; y + gh - 1 <= area.bottom; y += stepY) {
+        for (int32_t x = area.left; x + gw - 1 <= area.right; x += stepX, ++k) {
+            const int32_t r = x + gw - 1, b = y + gh - 1;
+            switch (k % 3) {
+                case 0:  // a ring
+                    put(x, y, r, y + stroke - 1);
+                    put(x, b - stroke + 1, r, b);
+                    put(x, y, x + stroke - 1, b);
+                    put(r - stroke + 1, y, r, b);
+                    break;
+                case 1:  // a bar with a foot
+                    put(x + gw / 2 - stroke / 2, y, x + gw / 2 + stroke - 1 - stroke / 2, b);
+                    put(x, b - stroke + 1, r, b);
+                    break;
+                default:  // a hook
+                    put(x, y, x + stroke - 1, b);
+                    put(x, y + gh / 3, r, y + gh / 3 + stroke - 1);
+                    put(r - stroke + 1, y + gh / 3, r, b);
+                    break;
+            }
+        }
+    }
+}
+
+Pict greyFromBits(const CPict &bits, uint8_t ink, uint8_t paper) {
+    return makeGray(
+        bits.width, bits.height,
+        [&](int32_t x, int32_t y) {
+            const unsigned char *row = bits.data + static_cast<size_t>(y) * bits.cje;
+            return (row[x >> 3] & (0x80 >> (x & 7))) != 0 ? ink : paper;
+        },
+        bits.xres);
+}
+
+}  // namespace vqtest
