@@ -188,6 +188,10 @@ int16_t CLAutoReverseBW(const CPict *src, CPict *dst) {
         vi::freeRegionList(&regions);
         return VI_OK;
     }
+    if (vi::sortRegionsByTop(regions) == 0) {
+        vi::freeRegionList(&regions);
+        return VI_ERR_MEMORY;
+    }
     dropDenseBands(regions, cw, ch);
     mergeTouchingRegions(regions, width, height);
 

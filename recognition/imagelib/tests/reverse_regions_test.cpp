@@ -171,6 +171,17 @@ TEST(AutoReverse, WideBandComesOutBlackOnWhite) {
     EXPECT_TRUE(vqtest::sameBits(*page.expected, *dst));
 }
 
+TEST(AutoReverse, WideBandAboveALargeSolidBlock) {
+    // The block below the band comes first among the large regions; the band is still found
+    // to hold the letters.
+    BandPage page = makeBandPage({60, 300, 1140, 520}, true);
+    vqtest::fillBits(*page.src, 650, 560, 1140, 690);
+    vqtest::fillBits(*page.expected, 650, 560, 1140, 690);
+    Pict dst;
+    ASSERT_EQ(CLAutoReverseBW(page.src.get(), dst.get()), VI_OK);
+    EXPECT_TRUE(vqtest::sameBits(*page.expected, *dst));
+}
+
 TEST(AutoReverse, SmallBandStays) {
     // 200 x 100 pixels at 300 dpi: under 10 character sizes both ways.
     const BandPage page = makeBandPage({300, 300, 499, 399}, false);
