@@ -6,10 +6,13 @@
  * source when it is built.
  *
  *   Block-adaptive binarisation vi::binarizeByBlocks
+ *   Band-wise binarisation      vi::binarizeByBlocksBandwise
  *   Fixed-division binarisation VIDevideFixedGrayImage2
  *   Two-pass card binarisation  CLMakeBinDataFromGrayscaleData2
  */
 #include "provisional.h"
+
+#include "band_io.h"
 
 #include "vktimgio.h"
 
@@ -24,6 +27,11 @@ int16_t CLMakeBinDataFromGrayscaleData2(const CPict *, CPict *, int16_t) {
 namespace vi {
 
 int16_t binarizeByBlocks(const CPict *, CPict *, int16_t, int16_t) {
+    return VI_ERR_UNSUPPORTED;
+}
+
+int16_t binarizeByBlocksBandwise(BandFileContext *, CPict *, const ImageOperateSet *,
+                                 BandReader *) {
     return VI_ERR_UNSUPPORTED;
 }
 
