@@ -55,44 +55,65 @@ struct BandHandler {
 const BandHandler *findBandHandler(int16_t format);
 
 // Produces up to bandHeight lines into reader->produced: their number, 0 when the source is
-// exhausted, or a negative status.
+// exhausted, or a negative status (-123 for a source that ends early while scaling).
 using LineOperation = int32_t (*)(BandFileContext *ctx, BandReader *reader);
 
-// The state of one band-wise read; freeBandReader releases what it holds.
+// What the produced lines hold.
+enum class LineKind : int16_t {
+    Source,  // the source's own depth (cut, sampled, ORed or repeated)
+    Gray,    // one grey byte per pixel, 0 black (the 1-bit averages and 1-bit lines in mode 1)
+    Color    // three bytes per pixel in the format's 24-bit order (the palette average)
+};
+
+// How produced pixels are made from their windows of source pixels.
+enum class PixelOp : int16_t { Cut, Sample, Average, Or };
+
+// The state of one band-wise read; freeBandReader releases what it holds. Buffers come from
+// ICALLOC.
 struct BandReader {
-    int32_t remaining;  // source lines still to read
-    int32_t available;  // lines of the band not yet consumed
-    int32_t lastRead;   // lines the last read delivered
-    int32_t bandBytes;  // bytes of the band buffer
-    int32_t bandHeight; // lines per band
-    unsigned char **bandLines;
-    unsigned char *bandBuffer;  // null for format 0 (lines point into the image)
-    int32_t clipBytes;          // bytes of a clipped 1- or 4-bit line
-    int32_t kx, px, ky, py;     // horizontal and vertical steps and periods
-    int32_t outBytes;           // bytes per produced line when scaling
-    int32_t outWidth;           // produced width
-    unsigned char **outLines;
+    // Band of source lines, filled by the format's read operation.
+    int32_t remaining;           // source lines still to read (top lines included)
+    int32_t available;           // lines the band holds (the last read's count)
+    int32_t lastRead;            // lines delivered by the last read
+    int32_t bandPos;             // next band line not yet consumed
+    int32_t bandBytes;           // bytes of the band buffer
+    int32_t bandHeight;          // lines per band, and most lines produced per call
+    unsigned char **bandLines;   // pointers to the band's lines (into the image for format 0)
+    unsigned char *bandBuffer;   // bandHeight x srcCje bytes; null for format 0
+    int32_t srcCje;              // bytes of a source line
+    BandReadFunc read;           // the read operation of the format's row
+    const BandHandler *handler;  // the format's row
+    int16_t format;              // the source's format code
+    int16_t depth;               // the source's depth
+    // The cut: source pixels left .. left + clipWidth - 1 of lines top .. top + clipHeight - 1.
+    int32_t left, top, clipWidth, clipHeight;
+    int32_t clipBytes;           // bytes of a cut line
+    unsigned char *cutLine;      // the current source line after the cut (clipBytes + 4)
+    int16_t invertBits;          // 1-bit lines are inverted on the cut (the file's black is 0)
+    // Scaling: steps and periods of both axes (1 and 1 for an unscaled axis).
+    int32_t kx, px, ky, py;
+    int16_t hScaling, vScaling;  // -1 shrinking, 0 none, 1 enlarging
+    PixelOp pixelOp;
+    LineKind lineKind;
+    int32_t outWidth;            // produced width
+    int32_t outHeight;           // produced lines in all
+    int32_t outBytes;            // bytes per produced line
+    int32_t *xStart, *xEnd;      // the source window [xStart, xEnd) of each produced pixel
+    int32_t *sums;               // running sums of a window (outWidth x 3 + outWidth)
+    unsigned char *heldLine;     // the last produced line (repeated by the enlargement)
+    unsigned char **outLines;    // bandHeight produced lines
     unsigned char *outBuffer;
-    unsigned char **carryLines; // source lines kept across a band boundary when scaling
-    unsigned char *carryBuffer;
-    int32_t carryCount;
-    int32_t srcCje;             // bytes of a source line
-    BandReadFunc read;          // the read operation of the format's row
-    LineOperation operate;      // the chosen line operation
-    // Set up by the loader for the line operations.
-    const BandHandler *handler;
-    int16_t format;             // the source's format code
-    int16_t depth;              // the source's depth
-    int32_t left;               // clip left in source pixels
-    int32_t clipWidth;          // clipped source width
-    int32_t top;                // source lines skipped before the first read
-    int16_t binaryShrinkMode;   // 1-bit averaging: 1 grey bytes for mode 1, 0 for binarising
-    unsigned char **produced;   // the lines the last operation produced
-    unsigned char *cutBuffer;   // shifted copies of in-place lines (format 0 only)
-    const PaletteEntry *palette;
+    int32_t producedTotal;       // lines produced so far
+    int32_t rowsUsed;            // source lines after the top consumed so far
+    int32_t nextRow;             // first source line of the next window (shrinking)
+    int32_t rowCounter;          // vertical period counter
+    int32_t repeatLeft;          // repetitions of heldLine still owed (enlarging)
+    int16_t haveHeld;            // heldLine holds a produced line
+    int16_t order;               // the operation set's order
+    const PaletteEntry *palette; // the source palette (palette average)
     int16_t palnum;
-    int16_t order;
-    int32_t pendingSkip;        // source lines to pass over before the next read
+    LineOperation operate;       // the chosen line operation
+    unsigned char **produced;    // the lines the last operation produced
 };
 
 // Releases the reader's buffers (the reader itself is the caller's) and zeroes it.
@@ -105,12 +126,19 @@ int32_t nextBandLines(BandFileContext *ctx, BandReader *reader);
 // Passes over the operation set's top lines before the first read: 1, or -123.
 int16_t skipBandLines(BandFileContext *ctx, BandReader *reader);
 
-// For a second pass: closes the source, probes and opens it again with a fresh probe record
-// (pict keeps its pixels), restores the reader's counters and skips the top lines again.
-int16_t reopenBandSource(BandFileContext *ctx, BandReader *reader, CPict *pict, CPict *probe);
+// For a second pass: closes the source, opens it again with the probe record (pict keeps its
+// pixels and palette), restores the reader's counters and skips the top lines again: 1 or
+// the open's or skip's status (the source is then closed).
+int16_t reopenBandSource(BandFileContext *ctx, BandReader *reader, CPict *pict);
 
-// The band-wise block-adaptive binarisation: reads the open source twice and writes the 1-bit
-// result into pict (its buffer already allocated at the result size); closes the source.
+// Closes the source when it is open (ctx->state not null).
+void closeBandSource(BandFileContext *ctx, BandReader *reader);
+
+// The band-wise block-adaptive binarisation: reads the open source twice (nextBandLines,
+// then reopenBandSource and nextBandLines again) and writes the 1-bit result into pict,
+// whose width, height, cje (1 bit) and zero-filled buffer the loader has set; the top lines
+// are already skipped. Produced lines are the cut source lines (LineKind::Source) or, for the
+// averaging shrink of a 1-bit source, grey bytes with 0 black (LineKind::Gray).
 int16_t binarizeByBlocksBandwise(BandFileContext *ctx, CPict *pict, const ImageOperateSet *set,
                                  BandReader *reader);
 
