@@ -39,6 +39,20 @@ int16_t jpegProbe(CPict *pict);
 int16_t jpegRead(CPict *pict, int16_t mode);
 int16_t jpegWrite(const CPict *pict);
 
+// Sun raster (sun_raster.cpp).
+int16_t sunProbe(CPict *pict);
+int16_t sunRead(CPict *pict, int16_t mode);
+int16_t sunWrite(const CPict *pict);
+
+// TIFF (tiff_io.cpp).
+int16_t tiffProbe(CPict *pict);
+int16_t tiffRead(CPict *pict, int16_t mode);
+int16_t tiffWrite(const CPict *pict);
+
+// Source-text dumps (image_dumps.cpp).
+int16_t bitDumpWrite(const CPict *pict);
+int16_t byteDumpWrite(const CPict *pict);
+
 }  // namespace vi
 
 #endif

@@ -2,7 +2,8 @@
  * vktimgio_geometry.h: whole-image geometry (included from vktimgio.h).
  *
  *   Mirror and flip       MakeMirrorImageFromPict, MakeUpsideDownImageFromPict
- *   Cut-outs              MakeSubPictImageFromPict, MakePreRotatedSubPictImageFromPict
+ *   Cut-outs              MakeSubPictImageFromPict, MakePreRotatedSubPictImageFromPict,
+ *                         MakePreRotatedSubPictImageFromFile
  *   Paste and blend       CreateBlendImage
  *   Join and divide       MakeConnectPictFromLRImage, MakeConnectPictFromULImage,
  *                         MakeDivideLRImageFromPict, MakeDivideULImageFromPict
@@ -40,6 +41,10 @@ VKTIMGIO_API int16_t MakeUpsideDownImageFromPict(const CPict *src, CPict *dst);
 VKTIMGIO_API int16_t MakeSubPictImageFromPict(const CPict *src, VIRect *rect, CPict *dst);
 /* Cuts a rectangle given in the frame of src turned by angle straight out of src. */
 VKTIMGIO_API int16_t MakePreRotatedSubPictImageFromPict(const CPict *src, VIRect *rect,
+                                                        CPict *result, double angle);
+/* The same, loading from src->filename only the box around the turned rectangle; src gives
+ * the size of the turned frame. */
+VKTIMGIO_API int16_t MakePreRotatedSubPictImageFromFile(const CPict *src, VIRect *rect,
                                                         CPict *result, double angle);
 
 /* Pastes or blends src into dst with its top-left corner at (position->left, position->top). */
