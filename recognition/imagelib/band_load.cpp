@@ -199,10 +199,6 @@ int16_t allocateReader(BandReader *r, bool inMemory) {
     return VI_OK;
 }
 
-// Converts one produced line into one result row.
-using RowConvert = void (*)(const BandReader *r, const unsigned char *line, unsigned char *row,
-                            const unsigned char *table, const CPict *pict);
-
 void copyRow(const BandReader *r, const unsigned char *line, unsigned char *row,
              const unsigned char *, const CPict *pict) {
     const int32_t bytes = r->pixelOp == PixelOp::Cut ? r->clipBytes : r->outBytes;
@@ -337,6 +333,26 @@ void nibbleTable(const CPict *pict, int16_t zeroIsBlack, unsigned char table[256
     }
 }
 
+}  // namespace
+
+RowConvert grayRowConverter(const BandFileContext *ctx, const BandReader *r, const CPict *pict,
+                            unsigned char table[256]) {
+    if (r->lineKind == LineKind::Gray) return copyRow;
+    if (r->depth == 1) return bitsToGrayRow;
+    if (r->depth == 4) {
+        nibbleTable(pict, ctx->zeroIsBlack, table, false);
+        return nibbleRow;
+    }
+    if (r->depth == 24 || r->lineKind == LineKind::Color) return colorToGrayRow;
+    if (hasPalette(pict)) {
+        grayTable(pict, table);
+        return tableRow;
+    }
+    return copyRow;
+}
+
+namespace {
+
 // Exchanges the first and third byte of every pixel of a 24-bit result.
 void swapRedBlue(CPict *pict) {
     for (int32_t y = 0; y < pict->height; ++y) {
@@ -351,20 +367,7 @@ int16_t runMode(BandFileContext *ctx, BandReader *r, CPict *pict, const ImageOpe
     const int16_t depth = r->depth;
     switch (mode) {
         case 1:
-            if (r->lineKind == LineKind::Gray) return writeRows(ctx, r, pict, copyRow, nullptr);
-            if (depth == 1) return writeRows(ctx, r, pict, bitsToGrayRow, nullptr);
-            if (depth == 4) {
-                nibbleTable(pict, ctx->zeroIsBlack, table, false);
-                return writeRows(ctx, r, pict, nibbleRow, table);
-            }
-            if (depth == 24 || r->lineKind == LineKind::Color) {
-                return writeRows(ctx, r, pict, colorToGrayRow, nullptr);
-            }
-            if (hasPalette(pict)) {
-                grayTable(pict, table);
-                return writeRows(ctx, r, pict, tableRow, table);
-            }
-            return writeRows(ctx, r, pict, copyRow, nullptr);
+            return writeRows(ctx, r, pict, grayRowConverter(ctx, r, pict, table), table);
         case 2:
             return binarizeByBlocksBandwise(ctx, pict, set, r);
         case 3:
