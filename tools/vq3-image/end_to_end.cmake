@@ -15,10 +15,13 @@ expect_run(0 "depth: +8"
     ${IMAGE} probe ${WORK}/grey.jpg)
 expect_run(0 "wrote .*back.jpg: 430 x 260, depth 24"
     ${IMAGE} convert ${WORK}/grey.jpg ${WORK}/back.jpg --depth 24)
-foreach(method 5 6 7)
+foreach(method 2 4 5 6 7)
     expect_run(0 "method ${method}, parameter [0-9]+: [1-9][0-9]* black pixels.*depth 1, format 4"
         ${IMAGE} binarise ${WORK}/card.jpg ${WORK}/bw${method}.jpg --method ${method})
 endforeach()
+expect_run(0 "card 2, parameter 0: [1-9][0-9]* black pixels.*depth 1, format 4"
+    ${IMAGE} binarise ${WORK}/card.jpg ${WORK}/bwcard.jpg --card)
+expect_run(2 "usage:" ${IMAGE} binarise ${WORK}/card.jpg ${WORK}/x.jpg --method 4 --card)
 expect_run(0 "size 32 at 120 dpi: [0-9]+ of [1-9][0-9]* black pixels erased.*depth 1, format 4"
     ${IMAGE} despeckle ${WORK}/card.jpg ${WORK}/clean.jpg)
 expect_run(0 "turned 1.5 degrees on a 437 x 271 canvas.*wrote .*turned.jpg: 437 x 271, depth 24"
@@ -43,3 +46,10 @@ expect_run(1 "unsupported .*\\(status -131\\)"
     ${IMAGE} convert ${WORK}/card.jpg ${WORK}/x.out --depth 8 --format 42)
 expect_run(2 "usage:" ${IMAGE} binarise ${WORK}/card.jpg ${WORK}/x.jpg --method 3)
 expect_run(2 "usage:" ${IMAGE})
+# A card at 300 dpi turned by -2 degrees is measured and turned level.
+expect_run(0 "wrote .*big.jpg: 1050 x 640"
+    ${MAKECARD} ${WORK}/big.jpg --width 1050 --height 640 --dpi 300)
+expect_run(0 "wrote .*tilted.jpg"
+    ${IMAGE} rotate ${WORK}/big.jpg ${WORK}/tilted.jpg --angle -2)
+expect_run(0 "skew (1\\.9|2\\.0|2\\.1)[0-9] degrees: turned level.*wrote .*level.jpg"
+    ${IMAGE} deskew ${WORK}/tilted.jpg ${WORK}/level.jpg)

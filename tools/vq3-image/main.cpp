@@ -3,7 +3,8 @@
  *
  *   vq3-image probe FILE
  *   vq3-image convert IN OUT --depth 8|24 [--format N]
- *   vq3-image binarise IN OUT --method 5|6|7 [--param N]
+ *   vq3-image binarise IN OUT --method 2|4|5|6|7 [--param N] [--card]
+ *   vq3-image deskew IN OUT [--order -1] [--direction D]
  *   vq3-image despeckle IN OUT [--param SIZE] [--format N]
  *   vq3-image rotate IN OUT --angle A [--same-size]
  *   vq3-image crop IN OUT LEFT TOP RIGHT BOTTOM
@@ -27,13 +28,19 @@ namespace {
 const char kUsage[] =
     "usage: vq3-image probe FILE\n"
     "       vq3-image convert IN OUT --depth 8|24 [--format N]\n"
-    "       vq3-image binarise IN OUT --method 5|6|7 [--param N]\n"
+    "       vq3-image binarise IN OUT --method 2|4|5|6|7 [--param N] [--card]\n"
+    "       vq3-image deskew IN OUT [--order -1] [--direction 1|2|4]\n"
     "       vq3-image despeckle IN OUT [--param SIZE] [--format N]\n"
     "       vq3-image rotate IN OUT --angle A [--same-size]\n"
     "       vq3-image crop IN OUT LEFT TOP RIGHT BOTTOM\n"
     "       vq3-image quantise IN OUT\n"
-    "methods: 5 whole-image Otsu level + param, 6 fixed threshold param (default 128),\n"
-    "         7 card threshold + param\n"
+    "methods: 2 fixed division (param: offset), 4 block-adaptive (param: offset),\n"
+    "         5 whole-image Otsu level + param, 6 fixed threshold param (default 128),\n"
+    "         7 card threshold + param; --card: the two-pass card binarisation\n"
+    "         (param added to its threshold), no method\n"
+    "deskew:  measures the skew of the text and turns it level on an enlarged canvas;\n"
+    "         --order -1 tries the contour method first (corrects from 0.2 degree, else\n"
+    "         0.4); --direction 1 vertical, 2 horizontal (default), 4 detect\n"
     "despeckle: erases black specks of width plus height up to SIZE x dpi x 4 / 10000\n"
     "         pixels (SIZE 32 by default: 5 pixels at 400 dpi)\n"
     "rotate:  A degrees counter-clockwise; multiples of 90 turn exactly, other angles\n"
@@ -60,6 +67,10 @@ const char *statusText(int status) {
             return "unsupported format, depth or colour space";
         case VI_ERR_PARAM:
             return "bad parameter";
+        case VI_ERR_SKEW_NONE:
+            return "no skew angle found";
+        case VI_ERR_SKEW_TOO_LARGE:
+            return "skew beyond 20 degrees, not rotated";
         default:
             return status > 1 ? "stopped" : "failed";
     }
@@ -150,17 +161,25 @@ int probe(const std::string &path) {
 
 // Options after IN and OUT: --name N pairs.
 struct Options {
-    int depth = -1, format = -1, method = -1, param = -1;
+    int depth = -1, format = -1, method = -1, param = -1, order = 0, direction = 2;
+    bool card = false;
 };
 
 bool parseOptions(const std::vector<std::string_view> &args, Options &o) {
     for (size_t i = 0; i < args.size(); i += 2) {
+        if (args[i] == "--card") {
+            o.card = true;
+            --i;
+            continue;
+        }
         if (i + 1 >= args.size()) return false;
-        int *target = args[i] == "--depth"    ? &o.depth
-                      : args[i] == "--format" ? &o.format
-                      : args[i] == "--method" ? &o.method
-                      : args[i] == "--param"  ? &o.param
-                                              : nullptr;
+        int *target = args[i] == "--depth"       ? &o.depth
+                      : args[i] == "--format"    ? &o.format
+                      : args[i] == "--method"    ? &o.method
+                      : args[i] == "--param"     ? &o.param
+                      : args[i] == "--order"     ? &o.order
+                      : args[i] == "--direction" ? &o.direction
+                                                 : nullptr;
         if (target == nullptr || !parseNumber(args[i + 1], *target)) return false;
     }
     return true;
@@ -191,9 +210,14 @@ int convert(const std::string &in, const std::string &out, const Options &o) {
     return save(result.get(), out, o.format, source->format);
 }
 
+bool isToolMethod(int method) {
+    return method == VI_BIN_FIXED_DIVISION || method == VI_BIN_BLOCK_ADAPTIVE ||
+           method == VI_BIN_WHOLE || method == VI_BIN_THRESHOLD || method == VI_BIN_CARD;
+}
+
 int binarise(const std::string &in, const std::string &out, const Options &o) {
-    if (o.method != VI_BIN_WHOLE && o.method != VI_BIN_THRESHOLD && o.method != VI_BIN_CARD) {
-        return usage("binarise needs --method 5, 6 or 7");
+    if (o.card == (o.method >= 0) || (!o.card && !isToolMethod(o.method))) {
+        return usage("binarise needs --method 2, 4, 5, 6 or 7, or --card");
     }
     const int param = o.param >= 0 || o.method != VI_BIN_THRESHOLD ? o.param : 128;
     Image source(in);
@@ -201,14 +225,41 @@ int binarise(const std::string &in, const std::string &out, const Options &o) {
     if (status != VI_OK) return fail(in, status);
     Image result("");
     result->filename = nullptr;
-    status = ConvertBinaryImageFromPict(source.get(), result.get(),
-                                        static_cast<int16_t>(param < 0 ? 0 : param), 0, 1,
-                                        static_cast<int16_t>(o.method));
-    if (status != VI_OK) return fail(in + ": method " + std::to_string(o.method), status);
+    const auto p = static_cast<int16_t>(param < 0 ? 0 : param);
+    if (o.card) {
+        status = CLMakeBinDataFromGrayscaleData2(source.get(), result.get(), p);
+        if (status != VI_OK) return fail(in + ": card binarisation", status);
+    } else {
+        status = ConvertBinaryImageFromPict(source.get(), result.get(), p, 0, 1,
+                                            static_cast<int16_t>(o.method));
+        if (status != VI_OK) return fail(in + ": method " + std::to_string(o.method), status);
+    }
     const long black = blackPixels(*result.get());
     const double pixels = static_cast<double>(result->width) * result->height;
-    std::printf("method %d, parameter %d: %ld black pixels (%.2f%%)\n", o.method,
-                param < 0 ? 0 : param, black, 100.0 * black / pixels);
+    std::printf("%s %d, parameter %d: %ld black pixels (%.2f%%)\n", o.card ? "card" : "method",
+                o.card ? 2 : o.method, p, black, 100.0 * black / pixels);
+    return save(result.get(), out, o.format, source->format);
+}
+
+int deskew(const std::string &in, const std::string &out, const Options &o) {
+    Image source(in);
+    int status = LoadImageFileProc(source.get(), VI_LOAD_AS_STORED, 0);
+    if (status != VI_OK) return fail(in, status);
+    Image result("");
+    result->filename = nullptr;
+    double angle = 0;
+    status = VIAutoSkewWhole(source.get(), result.get(), static_cast<int16_t>(o.order),
+                             static_cast<int16_t>(o.direction), &angle, VI_CANVAS_ENLARGE);
+    if (status == VI_ERR_SKEW_TOO_SMALL) {
+        std::printf("skew %.2f degrees: too small to correct, written as it is\n", angle);
+        return save(source.get(), out, o.format, source->format);
+    }
+    if (status != VI_OK) {
+        std::printf("skew %.2f degrees\n", angle);
+        return fail(in + ": deskew", status);
+    }
+    std::printf("skew %.2f degrees: turned level on a %d x %d canvas\n", angle, result->width,
+                result->height);
     return save(result.get(), out, o.format, source->format);
 }
 
@@ -325,7 +376,8 @@ int main(int argc, char **argv) {
         if (args[0] == "rotate") return rotate(args);
         return args[0] == "crop" ? crop(args) : quantise(args);
     }
-    if (args[0] != "convert" && args[0] != "binarise" && args[0] != "despeckle") {
+    if (args[0] != "convert" && args[0] != "binarise" && args[0] != "despeckle" &&
+        args[0] != "deskew") {
         return usage("unknown command");
     }
     Options options;
@@ -334,5 +386,6 @@ int main(int argc, char **argv) {
     }
     const std::string in(args[1]), out(args[2]);
     if (args[0] == "despeckle") return despeckle(in, out, options);
+    if (args[0] == "deskew") return deskew(in, out, options);
     return args[0] == "convert" ? convert(in, out, options) : binarise(in, out, options);
 }
