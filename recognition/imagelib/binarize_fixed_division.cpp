@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "binarize_internal.h"
 #include "fixed_division.h"
@@ -74,6 +75,42 @@ void groupThresholds(FIXED_DIV_BLOCK *blocks, int32_t n) {
     }
 }
 
+// Writes w pixels of up to four rows of a patch: each row's value grows by its step before
+// every pixel and is rounded and clamped to 0..255. The four sums live in registers and do not
+// wait on each other.
+inline unsigned char patchLevel(double v) {
+    const int level = static_cast<int>(v + 0.5);
+    return static_cast<unsigned char>(level < 0 ? 0 : (level > 255 ? 255 : level));
+}
+
+VI_ROW_CLONES void fillPatchRows(unsigned char *const out[4], double v[4], const double step[4],
+                                 int32_t rows, int32_t w) {
+    double v0 = v[0], v1 = v[1], v2 = v[2], v3 = v[3];
+    const double s0 = step[0], s1 = step[1], s2 = step[2], s3 = step[3];
+    if (rows == 4) {
+        unsigned char *o0 = out[0], *o1 = out[1], *o2 = out[2], *o3 = out[3];
+        for (int32_t x = 0; x < w; ++x) {
+            v0 += s0;
+            v1 += s1;
+            v2 += s2;
+            v3 += s3;
+            o0[x] = patchLevel(v0);
+            o1[x] = patchLevel(v1);
+            o2[x] = patchLevel(v2);
+            o3[x] = patchLevel(v3);
+        }
+        return;
+    }
+    for (int32_t x = 0; x < w; ++x) {
+        v0 += s0;
+        v1 += s1;
+        v2 += s2;
+        out[0][x] = patchLevel(v0);
+        if (rows > 1) out[1][x] = patchLevel(v1);
+        if (rows > 2) out[2][x] = patchLevel(v2);
+    }
+}
+
 // Fills the threshold image between block centres: each block with a right and a lower
 // neighbour gets a patch from its centre to theirs, interpolated row by row from the four
 // corner thresholds; later patches overwrite the shared border row and column.
@@ -91,18 +128,28 @@ void buildThresholdSurface(const FIXED_DIV_BLOCK *blocks, int32_t columns, int32
             const double c = lower.threshold, d = corner.threshold;
             const double leftStep = (c - a) / h;
             const double rightStep = (d - b) / h;
-            double left = a;
-            double rightEnd = b;
-            for (int32_t r = 0; r < h; ++r) {
-                unsigned char *out = vi::rowAt(surface, k.centreY + r) + k.centreX;
-                const double step = (rightEnd - left) / w;
-                double v = left;
-                for (int32_t x = 0; x < w; ++x) {
-                    v += step;
-                    out[x] = static_cast<unsigned char>(clampLevel(static_cast<int>(v + 0.5)));
+            // Each row's values are sums built up pixel by pixel; four rows are worked on at
+            // once so that their additions do not wait on each other.
+            double left[4], rightEnd[4];
+            double l = a, re = b;
+            for (int32_t r0 = 0; r0 < h; r0 += 4) {
+                const int32_t rows = std::min<int32_t>(4, h - r0);
+                double v[4], step[4];
+                unsigned char *out[4];
+                for (int32_t i = 0; i < rows; ++i) {
+                    left[i] = l;
+                    rightEnd[i] = re;
+                    l += leftStep;
+                    re += rightStep;
+                    step[i] = (rightEnd[i] - left[i]) / w;
+                    v[i] = left[i];
+                    out[i] = vi::rowAt(surface, k.centreY + r0 + i) + k.centreX;
                 }
-                left += leftStep;
-                rightEnd += rightStep;
+                for (int32_t i = rows; i < 4; ++i) {
+                    v[i] = 0;
+                    step[i] = 0;
+                }
+                fillPatchRows(out, v, step, rows, w);
             }
         }
     }
@@ -129,13 +176,24 @@ void measureFixedDivisionBlocks(const CPict *src, int32_t b, int32_t columns, in
             k.yFrom = i * b;
             k.xTo = (j + 1) * b < w - 1 ? (j + 1) * b : w - 1;
             k.yTo = (i + 1) * b < h - 1 ? (i + 1) * b : h - 1;
-            uint64_t sum = 0;
+            // Four interleaved counts keep runs of one level from waiting on each other.
+            uint32_t part[4][256] = {};
+            const int32_t n = k.xTo - k.xFrom + 1;
             for (int32_t y = k.yFrom; y <= k.yTo; ++y) {
-                const unsigned char *p = rowAt(src, y);
-                for (int32_t x = k.xFrom; x <= k.xTo; ++x) {
-                    ++k.histogram[p[x]];
-                    sum += p[x];
+                const unsigned char *p = rowAt(src, y) + k.xFrom;
+                int32_t x = 0;
+                for (; x + 4 <= n; x += 4) {
+                    ++part[0][p[x]];
+                    ++part[1][p[x + 1]];
+                    ++part[2][p[x + 2]];
+                    ++part[3][p[x + 3]];
                 }
+                for (; x < n; ++x) ++part[0][p[x]];
+            }
+            uint64_t sum = 0;
+            for (int v = 0; v < 256; ++v) {
+                k.histogram[v] = part[0][v] + part[1][v] + part[2][v] + part[3][v];
+                sum += static_cast<uint64_t>(v) * k.histogram[v];
             }
             k.pixels = static_cast<uint32_t>(k.xTo - k.xFrom + 1) * (k.yTo - k.yFrom + 1);
             const double mu = static_cast<double>(sum) / k.pixels;
@@ -161,17 +219,18 @@ void measureFixedDivisionBlocks(const CPict *src, int32_t b, int32_t columns, in
 void applyFixedDivisionThresholds(CPict *dst, const CPict *src, const CPict *surface,
                                   int16_t offset) {
     const int32_t w = src->width;
+    std::vector<unsigned char> black(static_cast<size_t>(w + 8) & ~static_cast<size_t>(7), 0);
     for (int32_t y = 0; y < src->height; ++y) {
         const unsigned char *p = rowAt(src, y);
         const unsigned char *t = rowAt(surface, y);
         unsigned char *out = rowAt(dst, y);
+        for (int32_t x = 0; x < w; ++x) black[x] = p[x] + offset < t[x] ? 1 : 0;
+        // Eight 0/1 bytes to one bit byte, the first in the top bit: each byte's bit lands at
+        // its own place of the product's top byte.
         for (int32_t x = 0; x < w; x += 8) {
-            const int n = w - x < 8 ? w - x : 8;
-            unsigned byte = 0;
-            for (int i = 0; i < n; ++i) {
-                if (p[x + i] < t[x + i] - offset) byte |= 0x80u >> i;
-            }
-            out[x >> 3] = static_cast<unsigned char>(byte);
+            uint64_t eight;
+            std::memcpy(&eight, black.data() + x, 8);
+            out[x >> 3] = static_cast<unsigned char>((eight * 0x8040201008040201ull) >> 56);
         }
     }
 }

@@ -58,12 +58,26 @@ struct RowRun {
     RUN_CHAIN *chain;
 };
 
-// Gives the two touching chains one label (rings of one label spliced).
+// True when the label ring through a is no longer than the one through b (both walked
+// together, so the cost is that of the shorter).
+bool ringNoLonger(const RUN_CHAIN *a, const RUN_CHAIN *b) {
+    const RUN_CHAIN *p = a->labelNext;
+    const RUN_CHAIN *q = b->labelNext;
+    while (p != a && q != b) {
+        p = p->labelNext;
+        q = q->labelNext;
+    }
+    return p == a;
+}
+
+// Gives the two touching chains one label (rings of one label spliced). Joining two labels
+// relabels the shorter ring.
 void joinLabels(RUN_CHAIN *a, RUN_CHAIN *b, uint32_t &nextLabel) {
     if (a->label != 0 && a->label == b->label) return;
     if (a->label == 0 && b->label == 0) a->label = nextLabel++;
     if (a->label == 0) std::swap(a, b);  // a labelled from here on
     if (b->label != 0) {
+        if (!ringNoLonger(b, a)) std::swap(a, b);  // b's ring is the shorter
         for (RUN_CHAIN *p = b->labelNext;; p = p->labelNext) {
             p->label = a->label;
             if (p == b) break;

@@ -4,7 +4,7 @@
  *
  *   Pass            vi::binarizeLocalPass
  *   Preparation     stretchAndSmoothGray, smoothFlatPixel
- *   Binarisation    vi::binarizeByLocalContrast
+ *   Binarisation    vi::binarizeByLocalContrast, rowWindowSums, decideRow
  *   Density         vi::isDenseBinaryImage
  */
 #include <algorithm>
@@ -100,40 +100,41 @@ int16_t stretchAndSmoothGray(CPict *grey, CPict *out, int32_t limit) {
     return VI_OK;
 }
 
-// Sums of the (2r + 1)-wide windows of every row (positions outside count as border), then of
-// (2r + 1) such sums down every column (rows outside count as border x (2r + 1)), by sliding.
-void windowSums(const CPict *grey, int32_t r, int32_t border, int32_t *rowSums, int32_t *sums) {
-    const int32_t w = grey->cje;
-    const int32_t h = grey->height;
-    for (int32_t y = 0; y < h; ++y) {
-        const unsigned char *p = vi::rowAt(grey, y);
-        auto at = [&](int32_t x) { return x < 0 || x >= w ? border : static_cast<int32_t>(p[x]); };
-        int32_t s = 0;
-        for (int32_t x = -r; x <= r; ++x) s += at(x);
-        int32_t *out = rowSums + static_cast<size_t>(y) * w;
-        for (int32_t x = 0; x < w; ++x) {
-            out[x] = s;
-            s += at(x + r + 1) - at(x - r);
-        }
-    }
-    const int32_t outside = border * (2 * r + 1);
-    std::vector<int32_t> column(static_cast<size_t>(w));
+// The (2r + 1)-wide window sums of one row; positions outside the row count as border.
+void rowWindowSums(const unsigned char *p, int32_t w, int32_t r, int32_t border, int32_t *out) {
+    auto at = [&](int32_t x) { return x < 0 || x >= w ? border : static_cast<int32_t>(p[x]); };
+    int32_t s = 0;
+    for (int32_t x = -r; x <= r; ++x) s += at(x);
     for (int32_t x = 0; x < w; ++x) {
-        int32_t s = 0;
-        for (int32_t y = -r; y <= r; ++y) {
-            s += y < 0 || y >= h ? outside : rowSums[static_cast<size_t>(y) * w + x];
-        }
-        column[x] = s;
+        out[x] = s;
+        s += at(x + r + 1) - at(x - r);
     }
-    for (int32_t y = 0; y < h; ++y) {
-        int32_t *out = sums + static_cast<size_t>(y) * w;
-        const int32_t leave = y - r;
-        const int32_t enter = y + r + 1;
-        const int32_t *lr = leave >= 0 ? rowSums + static_cast<size_t>(leave) * w : nullptr;
-        const int32_t *er = enter < h ? rowSums + static_cast<size_t>(enter) * w : nullptr;
-        for (int32_t x = 0; x < w; ++x) {
-            out[x] = column[x];
-            column[x] += (er != nullptr ? er[x] : outside) - (lr != nullptr ? lr[x] : outside);
+}
+
+// Decides the pixels of row y from the window sums (window.sums[y - r .. y + r] in place).
+void decideRow(const CPict *grey, CPict *dst, LocalMeanWindow &window, int32_t y, int32_t radius,
+               const int32_t dx[8], const int32_t dy[8]) {
+    const int32_t w = window.width;
+    const int32_t h = window.height;
+    const unsigned char *p = vi::rowAt(grey, y);
+    unsigned char *out = vi::rowAt(dst, y);
+    int32_t *const *rows = window.sums;
+    const bool innerRow = y >= radius && y + radius < h;
+    for (int32_t x = 0; x < w; ++x) {
+        window.pixel = p[x];
+        window.pixelTerm = p[x] * window.area;
+        // Inside the table the test is sum > pixel term + threshold, taken straight from the
+        // sums; near the border through the window record.
+        const int64_t need = static_cast<int64_t>(window.pixelTerm) + window.threshold;
+        const bool inner = innerRow && x >= radius && x + radius < w;
+        auto t = [&](int i) {
+            if (inner) return rows[y + dy[i]][x + dx[i]] > need;
+            return pixelExceedsThreshold(&window, x + dx[i], y + dy[i]) != 0;
+        };
+        // Both neighbours along the horizontal or the vertical axis, and both along one of the
+        // diagonals, are brighter by more than the offset.
+        if (((t(0) && t(4)) || (t(2) && t(6))) && ((t(3) && t(7)) || (t(1) && t(5)))) {
+            out[x >> 3] = static_cast<unsigned char>(out[x >> 3] | (0x80 >> (x & 7)));
         }
     }
 }
@@ -166,12 +167,18 @@ int16_t binarizeByLocalContrast(const CPict *grey, CPict *dst, int32_t radius, i
     const int32_t w = grey->cje;
     const int32_t h = grey->height;
     const size_t n = pixelBytes(grey);
-    auto *rowSums = static_cast<int32_t *>(ICALLOC(n, sizeof(int32_t)));
-    auto *sums = static_cast<int32_t *>(ICALLOC(n, sizeof(int32_t)));
+    // Only the window sums of the rows within reach are held: row sums of 2r + 2 rows and
+    // column sums of 2r + 1 rows, in rings.
+    const int32_t span = 2 * radius + 1;
+    const auto ringOf = [w](int32_t count) { return static_cast<size_t>(count) * w; };
+    auto *rowRing = static_cast<int32_t *>(ICALLOC(ringOf(span + 1), sizeof(int32_t)));
+    auto *sumRing = static_cast<int32_t *>(ICALLOC(ringOf(span), sizeof(int32_t)));
+    auto *column = static_cast<int32_t *>(ICALLOC(static_cast<size_t>(w), sizeof(int32_t)));
     auto **rows = static_cast<int32_t **>(ICALLOC(static_cast<size_t>(h), sizeof(int32_t *)));
-    if (rowSums == nullptr || sums == nullptr || rows == nullptr) {
-        IFREE(rowSums, 0);
-        IFREE(sums, 0);
+    if (rowRing == nullptr || sumRing == nullptr || column == nullptr || rows == nullptr) {
+        IFREE(rowRing, 0);
+        IFREE(sumRing, 0);
+        IFREE(column, 0);
         IFREE(rows, 0);
         return VI_ERR_MEMORY;
     }
@@ -179,8 +186,6 @@ int16_t binarizeByLocalContrast(const CPict *grey, CPict *dst, int32_t radius, i
     for (size_t i = 0; i < n; ++i) total += grey->data[i];
     const int32_t border =
         std::clamp(static_cast<int32_t>(static_cast<double>(total) / n + 0.5), 0, 255);
-    windowSums(grey, radius, border, rowSums, sums);
-    for (int32_t y = 0; y < h; ++y) rows[y] = sums + static_cast<size_t>(y) * w;
 
     if (offset == 0) {
         int16_t level;
@@ -195,25 +200,50 @@ int16_t binarizeByLocalContrast(const CPict *grey, CPict *dst, int32_t radius, i
     window.sums = rows;
     window.width = w;
     window.height = h;
-    window.area = (2 * radius + 1) * (2 * radius + 1);
+    window.area = span * span;
     window.threshold = window.area * offset;
     window.border = border;
-    for (int32_t y = 0; y < h; ++y) {
-        const unsigned char *p = rowAt(grey, y);
-        unsigned char *out = rowAt(dst, y);
-        for (int32_t x = 0; x < w; ++x) {
-            window.pixel = p[x];
-            window.pixelTerm = p[x] * window.area;
-            bool t[8];
-            for (int i = 0; i < 8; ++i)
-                t[i] = pixelExceedsThreshold(&window, x + dx[i], y + dy[i]) != 0;
-            if (((t[0] && t[4]) || (t[2] && t[6])) && ((t[3] && t[7]) || (t[1] && t[5]))) {
-                out[x >> 3] = static_cast<unsigned char>(out[x >> 3] | (0x80 >> (x & 7)));
-            }
-        }
+
+    // Row sums of row j, in its slot of the ring; null for rows outside the image.
+    auto rowSum = [&](int32_t j) -> const int32_t * {
+        if (j < 0 || j >= h) return nullptr;
+        return rowRing + ringOf(j % (span + 1));
+    };
+    const int32_t outside = border * span;
+    for (int32_t j = 0; j <= radius && j < h; ++j) {
+        rowWindowSums(rowAt(grey, j), w, radius, border, rowRing + ringOf(j % (span + 1)));
     }
-    IFREE(rowSums, 0);
-    IFREE(sums, 0);
+    for (int32_t x = 0; x < w; ++x) {
+        int32_t c = 0;
+        for (int32_t j = -radius; j <= radius; ++j) {
+            const int32_t *r = rowSum(j);
+            c += r != nullptr ? r[x] : outside;
+        }
+        column[x] = c;
+    }
+    for (int32_t y = 0; y < h; ++y) {
+        int32_t *sums = sumRing + ringOf(y % span);
+        std::memcpy(sums, column, static_cast<size_t>(w) * sizeof(int32_t));
+        rows[y] = sums;
+        const int32_t enter = y + radius + 1;
+        if (enter < h) {
+            rowWindowSums(rowAt(grey, enter), w, radius, border,
+                          rowRing + ringOf(enter % (span + 1)));
+        }
+        const int32_t *in = rowSum(enter);
+        const int32_t *leave = rowSum(y - radius);
+        for (int32_t x = 0; x < w; ++x) {
+            column[x] +=
+                (in != nullptr ? in[x] : outside) - (leave != nullptr ? leave[x] : outside);
+        }
+        if (y >= radius) decideRow(grey, dst, window, y - radius, radius, dx, dy);
+    }
+    for (int32_t y = std::max(0, h - radius); y < h; ++y) {
+        decideRow(grey, dst, window, y, radius, dx, dy);
+    }
+    IFREE(rowRing, 0);
+    IFREE(sumRing, 0);
+    IFREE(column, 0);
     IFREE(rows, 0);
     return VI_OK;
 }
