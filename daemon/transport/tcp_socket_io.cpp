@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "transport/socket_timeout.h"
 #include "vq/zq_daemon_timings.h"
 #include "vq/zq_tarvik_tcp_if.h"
 
@@ -33,14 +34,6 @@ constexpr size_t kReadStep = 65536;
 constexpr int kReadPasses = 5000;
 // readData pauses after every this many socket calls, so nothing spins.
 constexpr int kReadPauseEvery = 100;
-
-// A socket time-out; at least 1 ms, since a zero time-out would mean no time-out at all.
-timeval socketTimeout(std::chrono::milliseconds timeout) {
-    auto micros = std::max<int64_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(timeout).count(), 1000);
-    return timeval{static_cast<time_t>(micros / 1000000),
-                   static_cast<suseconds_t>(micros % 1000000)};
-}
 
 // Waits until the connecting socket is writable; false on time-out or failure.
 bool waitWritable(int fd, std::chrono::milliseconds wait) {

@@ -72,18 +72,9 @@ int16_t Convert8BitImageTo24BitImage(const CPict *src, CPict *dst) {
     if (CheckCPictParameter(src) != VI_OK || src->depth != 8 || dst == nullptr) {
         return VI_ERR_PARAM;
     }
-    unsigned char colors[256][3] = {};
-    if (vi::hasPalette(src)) {
-        const int count = src->palnum < 256 ? src->palnum : 256;
-        for (int i = 0; i < count; ++i) {
-            colors[i][0] = static_cast<unsigned char>(src->palette[i].red);
-            colors[i][1] = static_cast<unsigned char>(src->palette[i].green);
-            colors[i][2] = static_cast<unsigned char>(src->palette[i].blue);
-        }
-    } else {
-        for (int i = 0; i < 256; ++i) {
-            colors[i][0] = colors[i][1] = colors[i][2] = static_cast<unsigned char>(i);
-        }
+    vi::PaletteColors colors = vi::paletteColors(src);
+    if (!vi::hasPalette(src)) {
+        for (int i = 0; i < 256; ++i) colors[i].fill(static_cast<unsigned char>(i));
     }
     const int32_t cje = CalculateCje(src->width, 24);
     dst->data = vi::allocatePixels(cje, src->height);
@@ -95,8 +86,7 @@ int16_t Convert8BitImageTo24BitImage(const CPict *src, CPict *dst) {
     const unsigned char *s = src->data;
     unsigned char *d = dst->data;
     for (int32_t y = 0; y < src->height; ++y, s += src->cje, d += dst->cje) {
-        unsigned char *out = d;
-        for (int32_t x = 0; x < src->width; ++x, out += 3) std::memcpy(out, colors[s[x]], 3);
+        vi::expandPaletteRow(s, src->width, colors, d);
     }
     clearRowPadding(dst);
     return VI_OK;

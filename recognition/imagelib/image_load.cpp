@@ -30,23 +30,6 @@ bool isBinarizingMode(int16_t mode) {
     return mode == 2 || mode == 4 || mode == 5 || mode == 6 || mode == 7;
 }
 
-// Gives pict the pixels made from its own (releasing those): made's pixels, cje and height,
-// with the depth. When the making failed (status other than 1) both records are cleared.
-int16_t adoptPixels(CPict *pict, CPict *made, int16_t status, int16_t depth) {
-    vi::imageFree(pict->data);
-    pict->data = nullptr;
-    if (status != VI_OK) {
-        ClearCPictInfo(made);
-        ClearCPictInfo(pict);
-        return status;
-    }
-    pict->data = made->data;
-    pict->cje = made->cje;
-    pict->height = made->height;
-    pict->depth = depth;
-    return VI_OK;
-}
-
 }  // namespace
 
 /*
@@ -107,9 +90,9 @@ int16_t LoadImageFileProc(CPict *pict, int16_t mode, int16_t parameter) {
     if (binarizing && pict->depth == 8) {
         // The binarisation of the mode's method code, with the parameter as threshold or offset.
         status = vi::binarizeGrayByMethod(pict, &made, mode, parameter, 0);
-        status = adoptPixels(pict, &made, status, 1);
+        status = vi::adoptPixels(pict, &made, status, 1);
     } else if (mode == 1 && pict->depth == 1) {
-        status = adoptPixels(pict, &made, MakeGrayScaleDataFromBinData(pict, &made), 8);
+        status = vi::adoptPixels(pict, &made, MakeGrayScaleDataFromBinData(pict, &made), 8);
     }
     if (status != VI_OK) return status;
     clearRowPadding(pict);
@@ -133,7 +116,8 @@ int16_t CLLoadImageFileProc(CPict *pict, int16_t mode, int16_t parameter) {
     if (status == VI_OK && pict->depth == 8) {
         CPict bin;
         InitCPictInfo(&bin);
-        status = adoptPixels(pict, &bin, CLMakeBinDataFromGrayscaleData2(pict, &bin, parameter), 1);
+        status =
+            vi::adoptPixels(pict, &bin, CLMakeBinDataFromGrayscaleData2(pict, &bin, parameter), 1);
         if (status != VI_OK) return status;
         pict->width = bin.width;
         pict->xres = bin.xres;

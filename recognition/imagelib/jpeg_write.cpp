@@ -66,18 +66,8 @@ struct JpegTarget {
     vi::JpegErrors errors{};
     RowPlan plan{};
     unsigned char *line = nullptr;
-    unsigned char colors[256][3] = {};  // palette colours, black past the palette's end
+    vi::PaletteColors colors{};  // palette colours, black past the palette's end
 };
-
-void loadPaletteColors(const CPict *pict, JpegTarget &target) {
-    if (!vi::hasPalette(pict)) return;
-    const int count = pict->palnum < 256 ? pict->palnum : 256;
-    for (int i = 0; i < count; ++i) {
-        target.colors[i][0] = static_cast<unsigned char>(pict->palette[i].red);
-        target.colors[i][1] = static_cast<unsigned char>(pict->palette[i].green);
-        target.colors[i][2] = static_cast<unsigned char>(pict->palette[i].blue);
-    }
-}
 
 // The samples of row y as libjpeg takes them.
 JSAMPROW rowSamples(const CPict *pict, JpegTarget &target, int32_t y) {
@@ -100,15 +90,15 @@ JSAMPROW rowSamples(const CPict *pict, JpegTarget &target, int32_t y) {
             break;
         case RowSource::PaletteNibbles:
             for (int32_t i = 0; i < cje; ++i, out += 6) {
-                std::memcpy(out, target.colors[row[i] >> 4], 3);
-                std::memcpy(out + 3, target.colors[row[i] & 0x0f], 3);
+                std::memcpy(out, target.colors[row[i] >> 4].data(), 3);
+                std::memcpy(out + 3, target.colors[row[i] & 0x0f].data(), 3);
             }
             break;
         case RowSource::PaletteGray:
             for (int32_t i = 0; i < cje; ++i) out[i] = target.colors[row[i]][0];
             break;
         case RowSource::PaletteColor:
-            for (int32_t i = 0; i < cje; ++i, out += 3) std::memcpy(out, target.colors[row[i]], 3);
+            vi::expandPaletteRow(row, cje, target.colors, out);
             break;
     }
     return target.line;
@@ -173,7 +163,7 @@ int16_t jpegWrite(const CPict *pict) {
         target.line = static_cast<unsigned char *>(std::calloc(target.plan.lineBytes, 1));
         if (target.line == nullptr) return VI_ERR_MEMORY;
     }
-    loadPaletteColors(pict, target);
+    target.colors = vi::paletteColors(pict);
     target.file = std::fopen(pict->filename, "wb");
     if (target.file == nullptr) {
         std::free(target.line);

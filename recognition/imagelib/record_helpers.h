@@ -4,6 +4,7 @@
 #ifndef VKTIMGIO_RECORD_HELPERS_H
 #define VKTIMGIO_RECORD_HELPERS_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -58,6 +59,31 @@ inline PaletteEntry *copyPalette(const PaletteEntry *palette, int16_t count) {
     return copy;
 }
 
+// Palette colours as bytes (the low byte of each component), black past the palette's end.
+using PaletteColors = std::array<std::array<unsigned char, 3>, 256>;
+
+inline PaletteColors paletteColors(const CPict *p) {
+    PaletteColors colors{};
+    const int count = hasPalette(p) ? (p->palnum < 256 ? p->palnum : 256) : 0;
+    for (int i = 0; i < count; ++i) {
+        colors[i] = {static_cast<unsigned char>(p->palette[i].red),
+                     static_cast<unsigned char>(p->palette[i].green),
+                     static_cast<unsigned char>(p->palette[i].blue)};
+    }
+    return colors;
+}
+
+// Writes the R, G, B bytes of the colours of width 8-bit indices.
+inline void expandPaletteRow(const unsigned char *row, int32_t width, const PaletteColors &colors,
+                             unsigned char *out) {
+    for (int32_t x = 0; x < width; ++x, out += 3) {
+        const auto &c = colors[row[x]];
+        out[0] = c[0];
+        out[1] = c[1];
+        out[2] = c[2];
+    }
+}
+
 // Releases the record's pixels and palette (pointers null, palnum 0); other fields stay.
 inline void releasePixels(CPict *p) {
     imageFree(p->data);
@@ -99,6 +125,23 @@ inline void setFrame(CPict *dst, int32_t width, int32_t height, int16_t depth, i
 // Gives dst the size and resolutions of src at a depth and row length (pixels untouched).
 inline void copyGeometry(const CPict *src, CPict *dst, int16_t depth, int32_t cje) {
     setFrame(dst, src->width, src->height, depth, cje, src);
+}
+
+// Gives pict the pixels made from its own (releasing those): made's pixels, cje and height,
+// with the depth. When the making failed (status other than 1) both records are cleared.
+inline int16_t adoptPixels(CPict *pict, CPict *made, int16_t status, int16_t depth) {
+    imageFree(pict->data);
+    pict->data = nullptr;
+    if (status != VI_OK) {
+        ClearCPictInfo(made);
+        ClearCPictInfo(pict);
+        return status;
+    }
+    pict->data = made->data;
+    pict->cje = made->cje;
+    pict->height = made->height;
+    pict->depth = depth;
+    return VI_OK;
 }
 
 }  // namespace vi

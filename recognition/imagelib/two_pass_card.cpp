@@ -9,7 +9,7 @@
  * dark on light, is binarised again by local contrast and those regions are reversed back, so
  * the result keeps the polarity of the input.
  */
-#include "local_contrast.h"
+#include "card_local_contrast.h"
 #include "record_helpers.h"
 #include "vktimgio.h"
 

@@ -21,25 +21,6 @@ namespace vqtest {
 
 namespace {
 
-// SplitMix64: a small deterministic generator, the same on every platform.
-class Random {
-public:
-    explicit Random(uint64_t seed) : state_(seed) {}
-    uint64_t next() {
-        uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
-    // Uniform in [0, n).
-    int32_t below(int32_t n) { return n <= 0 ? 0 : static_cast<int32_t>(next() % n); }
-    // Uniform in [0, 1).
-    double unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
-
-private:
-    uint64_t state_;
-};
-
 struct Box {
     int32_t left, top, right, bottom;  // right and bottom exclusive
 };

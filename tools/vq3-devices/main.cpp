@@ -11,14 +11,23 @@
  *                                             vq3-scanner-sim), registers it as the daemon
  *                                             would, prints the device list, keeps it SECONDS
  *                                             (0 by default), disconnects and prints the list
+ *   vq3-devices probe ADDRESS PORT             asks the scanner at the address who it is (the
+ *                                             daemon's manual probe, the connection not kept)
+ *   vq3-devices search [--port N] [--wait SECONDS] [ADDRESS]...
+ *                                             broadcasts the search telegram (to the addresses
+ *                                             given, else to every interface's broadcast
+ *                                             address) at UDP port N (8449 by default), waits
+ *                                             SECONDS (2 by default) and prints every scanner
+ *                                             that answered (registered or not)
  *
- * Both work below $HOME as the daemon does (the settings file, the system database, the logs).
+ * They work below $HOME as the daemon does (the settings file, the system database, the logs).
  * connect starts no search and no other part of the daemon; a scanner found over the network
  * starts no application. Exit status: 0 done, 1 failure, 2 bad usage.
  */
 #include <chrono>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -33,8 +42,12 @@ namespace {
 const char *kUsage =
     "usage: vq3-devices settings [SERIAL [LINE]]\n"
     "       vq3-devices connect ADDRESS PORT [SECONDS]\n"
+    "       vq3-devices probe ADDRESS PORT\n"
+    "       vq3-devices search [--port N] [--wait SECONDS] [ADDRESS]...\n"
     "  settings   show the daemon settings, show one scanner's auto-save line or store it\n"
-    "  connect    register a scanner reached over TCP, list the devices, disconnect it\n";
+    "  connect    register a scanner reached over TCP, list the devices, disconnect it\n"
+    "  probe      ask the scanner at an address who it is, without keeping the connection\n"
+    "  search     broadcast the search and list the scanners that answer\n";
 
 int usage() {
     std::cerr << kUsage;
@@ -123,6 +136,71 @@ int connect(const std::vector<std::string> &arguments) {
     return status;
 }
 
+int probe(const std::vector<std::string> &arguments) {
+    if (arguments.size() != 2) return usage();
+    std::optional<int64_t> port = wholeNumber(arguments[1]);
+    if (!port || *port > 65535) return usage();
+    vq::ZQLog::setPath(vq::ZQVessaroFileConstants::daemonLogFilePath());
+    vq::ZQTarvikUdpSearchThread search;
+    std::shared_ptr<vq::ZQXR02ConnectResponseTelegram> reply =
+        search.searchByTcpIFManually(arguments[0], *port, false);
+    if (!reply) {
+        std::cerr << "vq3-devices: no scanner answered at " << arguments[0] << ":" << *port << "\n";
+        return 1;
+    }
+    std::cout << "response code: " << reply->responseCode() << "\n"
+              << "serial number: " << reply->serialNumber() << "\n"
+              << "name: " << reply->deviceName() << "\n"
+              << "firmware: " << reply->fwVersion() << "\n"
+              << "access pass: " << (reply->statusAccessPass() == 0 ? "none" : "set") << "\n";
+    return 0;
+}
+
+int search(const std::vector<std::string> &arguments) {
+    int64_t port = vq::kTarvikSearchPort;
+    int64_t seconds = 2;
+    std::vector<std::string> addresses;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const bool option = arguments[i] == "--port" || arguments[i] == "--wait";
+        if (!option) {
+            addresses.push_back(arguments[i]);
+            continue;
+        }
+        std::optional<int64_t> value =
+            i + 1 < arguments.size() ? wholeNumber(arguments[i + 1]) : std::nullopt;
+        if (!value || (arguments[i] == "--port" && (*value == 0 || *value > 65535))) {
+            return usage();
+        }
+        (arguments[i] == "--port" ? port : seconds) = *value;
+        ++i;
+    }
+    // The system database stays closed: no registered scanner is probed, and every scanner that
+    // answers is listed (the daemon leaves out those it reaches otherwise).
+    vq::ZQLog::setPath(vq::ZQVessaroFileConstants::daemonLogFilePath());
+    vq::ZQTarvikUdpSearchThread search;
+    search.setSearchPort(static_cast<uint16_t>(port));
+    if (!addresses.empty()) search.setBroadcastList(addresses);
+    search.start();
+    while (!search.hasSocket() && !search.threadTerminated()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!search.hasSocket()) {
+        std::cerr << "vq3-devices: the search could not start (see the daemon log)\n";
+        return 1;
+    }
+    search.broadcastSearchRequest();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    search.stop();
+    std::vector<vq::ZQDeviceManagementData> found = search.getUdpBroadcastResult();
+    std::cout << found.size() << " scanner(s) answered\n";
+    for (const vq::ZQDeviceManagementData &scanner : found) {
+        std::cout << scanner.serialNumber().value_or("") << "\t"
+                  << scanner.deviceName().value_or("") << "\t" << scanner.staticIp().value_or("")
+                  << "\t" << scanner.staticPortNumber() << "\n";
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -133,6 +211,8 @@ int main(int argc, char **argv) {
     try {
         if (command == "settings") return settings(arguments);
         if (command == "connect") return connect(arguments);
+        if (command == "probe") return probe(arguments);
+        if (command == "search") return search(arguments);
     } catch (const std::exception &failure) {
         std::cerr << "vq3-devices: " << failure.what() << "\n";
         return 1;

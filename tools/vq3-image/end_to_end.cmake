@@ -41,6 +41,22 @@ expect_run(0 "[1-9][0-9]* colours.*wrote .*few.jpg: 430 x 260, depth 8"
 expect_run(1 "quantise needs a 24-bit colour image" ${IMAGE} quantise ${WORK}/grey.jpg ${WORK}/x.jpg)
 expect_run(2 "usage:" ${IMAGE} rotate ${WORK}/card.jpg ${WORK}/x.jpg --angle nope)
 expect_run(2 "usage:" ${IMAGE} crop ${WORK}/card.jpg ${WORK}/x.jpg 1 2 3)
+foreach(op "blur 0 1" "sharpen 1 1" median smooth unsharp edge average "hsi 1.5 1 1" contrast
+        stretch "gamma 2.2" autogamma linenoise)
+    separate_arguments(words UNIX_COMMAND "${op}")
+    list(GET words 0 name)
+    expect_run(0 "wrote .*filtered-${name}.jpg: 430 x 260, depth 24, format 4"
+        ${IMAGE} filter ${WORK}/card.jpg ${WORK}/filtered-${name}.jpg ${words})
+endforeach()
+expect_run(0 "wrote .*sepia.jpg: 430 x 260, depth 8, format 4"
+    ${IMAGE} filter ${WORK}/grey.jpg ${WORK}/sepia.jpg sepia)
+expect_run(0 "wrote .*stretched.jpg: 430 x 260, depth 8"
+    ${IMAGE} filter ${WORK}/grey.jpg ${WORK}/stretched.jpg stretch 0.5)
+expect_run(1 "bad parameter \\(status -132\\)"
+    ${IMAGE} filter ${WORK}/card.jpg ${WORK}/x.jpg blur 1 0)
+expect_run(2 "known NAME.*median" ${IMAGE} filter ${WORK}/card.jpg ${WORK}/x.jpg nosuch)
+expect_run(2 "number of filter parameters" ${IMAGE} filter ${WORK}/card.jpg ${WORK}/x.jpg blur 1)
+expect_run(2 "are numbers" ${IMAGE} filter ${WORK}/card.jpg ${WORK}/x.jpg gamma x)
 expect_run(1 "cannot be opened \\(status -121\\)" ${IMAGE} probe ${WORK}/absent.jpg)
 expect_run(1 "unsupported .*\\(status -131\\)"
     ${IMAGE} convert ${WORK}/card.jpg ${WORK}/x.out --depth 8 --format 42)

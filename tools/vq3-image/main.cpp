@@ -1,5 +1,5 @@
 /*
- * vq3-image: probe, convert, binarise, turn and cut image files with the image library.
+ * vq3-image: probe, convert, binarise, turn, cut and filter image files with the image library.
  *
  *   vq3-image probe FILE
  *   vq3-image convert IN OUT --depth 8|24 [--format N]
@@ -9,9 +9,11 @@
  *   vq3-image rotate IN OUT --angle A [--same-size]
  *   vq3-image crop IN OUT LEFT TOP RIGHT BOTTOM
  *   vq3-image quantise IN OUT
+ *   vq3-image filter IN OUT NAME [PARAM...]
  *
  * convert and binarise load IN as stored, despeckle as black and white by the card threshold;
- * the output takes the format code given, or IN's.
+ * the output takes the format code given, or IN's. filter loads IN as stored and runs one tone
+ * curve, colour adjustment or filter (filter_ops.cpp) on it.
  */
 #include <charconv>
 #include <cmath>
@@ -21,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filter_ops.h"
 #include "vktimgio.h"
 
 namespace {
@@ -34,6 +37,7 @@ const char kUsage[] =
     "       vq3-image rotate IN OUT --angle A [--same-size]\n"
     "       vq3-image crop IN OUT LEFT TOP RIGHT BOTTOM\n"
     "       vq3-image quantise IN OUT\n"
+    "       vq3-image filter IN OUT NAME [PARAM...]\n"
     "methods: 2 fixed division (param: offset), 4 block-adaptive (param: offset),\n"
     "         5 whole-image Otsu level + param, 6 fixed threshold param (default 128),\n"
     "         7 card threshold + param; --card: the two-pass card binarisation\n"
@@ -102,6 +106,8 @@ int fail(const std::string &what, int status) {
 int usage(const char *problem) {
     if (problem != nullptr) std::fprintf(stderr, "vq3-image: %s\n", problem);
     std::fputs(kUsage, stderr);
+    std::fputs("filters:\n", stderr);
+    vq3image::printFilterOps(stderr);
     return 2;
 }
 
@@ -362,6 +368,37 @@ int quantise(const std::vector<std::string_view> &args) {
     return save(result.get(), std::string(args[2]), -1, source->format);
 }
 
+int filter(const std::string &in, const std::string &out,
+           const std::vector<std::string_view> &args) {
+    const vq3image::FilterOp *op = args.empty() ? nullptr : vq3image::findFilterOp(args[0]);
+    if (op == nullptr) return usage("filter needs a known NAME");
+    const size_t given = args.size() - 1;
+    if (given < op->required || given > op->required + op->optional) {
+        return usage("wrong number of filter parameters");
+    }
+    std::vector<double> params(op->required + op->optional);
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (i >= given) {
+            params[i] = op->defaults[i - op->required];
+            continue;
+        }
+        const std::string_view text = args[i + 1];
+        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), params[i]);
+        if (ec != std::errc() || ptr != text.data() + text.size()) {
+            return usage("filter parameters are numbers");
+        }
+    }
+    Image source(in);
+    int code = 0;
+    if (!loadStored(source, code)) return code;
+    Image result("");
+    result->filename = nullptr;
+    const int status = op->run(source.get(), result.get(), params);
+    if (status != VI_OK) return fail(in + ": " + op->name, status);
+    CPict *done = result->data != nullptr ? result.get() : source.get();
+    return save(done, out, -1, source->format);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -375,6 +412,10 @@ int main(int argc, char **argv) {
         if (args.size() < 3) return usage("bad arguments");
         if (args[0] == "rotate") return rotate(args);
         return args[0] == "crop" ? crop(args) : quantise(args);
+    }
+    if (args[0] == "filter") {
+        if (args.size() < 3) return usage("filter takes IN OUT NAME");
+        return filter(std::string(args[1]), std::string(args[2]), {args.begin() + 3, args.end()});
     }
     if (args[0] != "convert" && args[0] != "binarise" && args[0] != "despeckle" &&
         args[0] != "deskew") {

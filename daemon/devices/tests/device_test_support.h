@@ -55,6 +55,16 @@ bool eventually(Condition condition) {
     return condition();
 }
 
+// Timings with which the simulated scanner's link answers within milliseconds, yet a scanner
+// that answers is never taken for a silent one.
+inline vq::ZQDaemonTimings quickLinkTimings() {
+    vq::ZQDaemonTimings timings;
+    timings.tarvik.replyTimeout = timings.tarvik.disconnectReplyTimeout =
+        std::chrono::milliseconds(1000);
+    timings.tarvik.receivePause = std::chrono::milliseconds(1);
+    return timings;
+}
+
 // A scanner link without a socket: connected until disconnected, which it reports.
 class FakeLink : public vq::ZQBaseTarvikIF {
 public:

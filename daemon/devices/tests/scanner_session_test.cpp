@@ -7,15 +7,10 @@
 
 namespace {
 
-using std::chrono::milliseconds;
-
 class ScannerSession : public vqtest::DeviceRegistryTest {
 protected:
     void SetUp() override {
-        vq::ZQDaemonTimings timings;
-        timings.tarvik.replyTimeout = timings.tarvik.disconnectReplyTimeout = milliseconds(1000);
-        timings.tarvik.receivePause = milliseconds(1);
-        vq::ZQDaemonTimings::set(timings);
+        vq::ZQDaemonTimings::set(vqtest::quickLinkTimings());
         vqtest::SimScannerState state;
         state.serialNumber = "RVT82000042";
         state.imagePositions = "28";

@@ -1,12 +1,16 @@
 /*
  * vq/daemon.h: the chief header of the device daemon's classes (library vq3_daemon_core).
  *
- *   Timings           ZQDaemonTimings, ZQTarvikTimings (vq/zq_daemon_timings.h)
+ *   Timings           ZQDaemonTimings, ZQTarvikTimings, ZQControllerTimings,
+ *                     ZQNetworkSearchTimings (vq/zq_daemon_timings.h)
  *   Scanner link      ZQBaseTarvikIF (vq/zq_base_tarvik_if.h)
  *   TCP link          ZQTarvikTcpIF, kMaxTelegramBodySize (vq/zq_tarvik_tcp_if.h)
  *   Device manager    ZQDeviceManager, ZQDeviceEntry (vq/zq_device_manager.h)
  *   Scanner register  ZQTarvikDeviceMonitor (vq/zq_tarvik_device_monitor.h)
- *   Scanner worker    ZQTarvikController (vq/zq_tarvik_controller.h)
+ *   Scanner worker    ZQTarvikController, ZQAuthAccessPassController, kTarvikStatus...
+ *                     (vq/zq_tarvik_controller.h)
+ *   Network search    ZQTarvikUdpSearchThread, ZQUdpReceiveThread, kTarvikSearchPort
+ *                     (vq/zq_tarvik_udp_search_thread.h)
  *   Started parts     ZQDaemonFactories (vq/zq_daemon_factories.h)
  *   Settings file     ZQDaemonSettings, kDefaultApplicationPath (vq/zq_daemon_settings.h)
  *
@@ -23,5 +27,6 @@
 #include "vq/zq_tarvik_controller.h"
 #include "vq/zq_tarvik_device_monitor.h"
 #include "vq/zq_tarvik_tcp_if.h"
+#include "vq/zq_tarvik_udp_search_thread.h"
 
 #endif

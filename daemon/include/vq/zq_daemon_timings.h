@@ -34,8 +34,28 @@ struct ZQTarvikTimings {
     milliseconds readPause{1};                 /* the pause after every 100 socket reads */
 };
 
+/* The scanner controller (ZQTarvikController): the wait between two polling cycles. */
+struct ZQControllerTimings {
+    milliseconds sleepStep{100};     /* one step of the wait; a stop is noticed after it */
+    int64_t usbSleepSteps = 30;      /* steps of the wait over USB (about 3 s) */
+    int64_t networkSleepSteps = 100; /* steps of the wait over the network (about 10 s) */
+};
+
+/* The network search (ZQTarvikUdpSearchThread). */
+struct ZQNetworkSearchTimings {
+    milliseconds probeWaitStep{100};    /* one step of the wait between two probe passes */
+    int64_t probeWaitSteps = 600;       /* steps of that wait (about a minute) */
+    milliseconds receiveTimeout{300};   /* one wait for a search reply; also the pause of the
+                                           receive loop while there is nowhere to search */
+    int64_t receivePasses = 200;        /* receives before the broadcast list is read again */
+    milliseconds resultLifetime{10000}; /* a broadcast later than this after the previous one
+                                           starts a new result list */
+};
+
 struct ZQDaemonTimings {
     ZQTarvikTimings tarvik;
+    ZQControllerTimings controller;
+    ZQNetworkSearchTimings networkSearch;
 
     /* current: a copy of the process's record (the defaults until set is called). */
     static ZQDaemonTimings current();

@@ -23,6 +23,18 @@ TEST(DaemonTimings, DefaultsAreTheDaemonsOwnWaits) {
     EXPECT_EQ(t.firmwareResendCount, 0);
     EXPECT_EQ(t.receivePause, milliseconds(10));
     EXPECT_EQ(t.readPause, milliseconds(1));
+
+    const vq::ZQControllerTimings c = ZQDaemonTimings::current().controller;
+    EXPECT_EQ(c.sleepStep, milliseconds(100));
+    EXPECT_EQ(c.usbSleepSteps, 30);
+    EXPECT_EQ(c.networkSleepSteps, 100);
+
+    const vq::ZQNetworkSearchTimings s = ZQDaemonTimings::current().networkSearch;
+    EXPECT_EQ(s.probeWaitStep, milliseconds(100));
+    EXPECT_EQ(s.probeWaitSteps, 600);
+    EXPECT_EQ(s.receiveTimeout, milliseconds(300));
+    EXPECT_EQ(s.receivePasses, 200);
+    EXPECT_EQ(s.resultLifetime, milliseconds(10000));
 }
 
 TEST(DaemonTimings, SetReplacesTheRecordUntilReset) {

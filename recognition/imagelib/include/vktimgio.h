@@ -13,6 +13,7 @@
  *   vktimgio_convert.h   depth and colour conversion, black-and-white inversion, grey levels
  *   vktimgio_binarize.h  global, threshold and card binarisation; binarisation by method
  *   vktimgio_geometry.h  mirror, cut-outs, pasting, joining, dividing and rotations
+ *   vktimgio_filters.h   tone curves, colour adjustments, filters, line-noise removal
  *
  * Every operation of the library works on CPict records; pixel buffers, palettes and file
  * names handed out come from the allocation wrappers (vktalloc9.h), so any library of the
@@ -133,6 +134,7 @@ VKTIMGIO_API void clearRowPadding(CPict *pict);
 #include "vktimgio_binarize.h"
 #include "vktimgio_convert.h"
 #include "vktimgio_files.h"
+#include "vktimgio_filters.h"
 #include "vktimgio_geometry.h"
 
 #endif

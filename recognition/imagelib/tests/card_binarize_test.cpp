@@ -2,7 +2,7 @@
 
 #include "bit_images.h"
 #include "lit_pages.h"
-#include "local_contrast.h"
+#include "card_local_contrast.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
 #ifdef VQ_FAULT_INJECTION

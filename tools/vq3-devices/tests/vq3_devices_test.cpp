@@ -57,17 +57,46 @@ TEST_F(Vq3DevicesTool, ConnectRegistersTheScannerUntilItIsDisconnected) {
     EXPECT_TRUE(fs::exists(home + "/Library/Application Support/TORVANE/VQ-3/system.db"));
 }
 
+TEST_F(Vq3DevicesTool, ProbeAsksTheScannerWhoItIs) {
+    vqtest::SimScannerState state;
+    state.serialNumber = "RVT82000078";
+    state.deviceName = "front desk";
+    state.accessPass = "secret";
+    vqtest::SimulatedScanner scanner(state);
+    ToolRun run = runTool({"probe", "127.0.0.1", std::to_string(scanner.tcpPort())});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output,
+              "response code: 0\nserial number: RVT82000078\nname: front desk\n"
+              "firmware: 1.2.0.15\naccess pass: set\n");
+    EXPECT_TRUE(scanner.waitForClosed(1));
+}
+
+TEST_F(Vq3DevicesTool, SearchListsTheScannersThatAnswer) {
+    vqtest::SimScannerState state;
+    state.serialNumber = "RVT82000079";
+    vqtest::SimulatedScanner scanner(state);
+    ToolRun run = runTool(
+        {"search", "--port", std::to_string(scanner.udpPort()), "--wait", "1", "127.0.0.1"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "1 scanner(s) answered\nRVT82000079\tRVT82000079\t127.0.0.1\t" +
+                              std::to_string(scanner.tcpPort()) + "\n");
+}
+
 TEST_F(Vq3DevicesTool, BadUsageAndAnAbsentScanner) {
     EXPECT_EQ(runTool({}).status, 2);
     EXPECT_EQ(runTool({"list"}).status, 2);
     EXPECT_EQ(runTool({"connect", "127.0.0.1"}).status, 2);
     EXPECT_EQ(runTool({"connect", "127.0.0.1", "port"}).status, 2);
     EXPECT_EQ(runTool({"settings", "S", "line", "more"}).status, 2);
+    EXPECT_EQ(runTool({"probe", "127.0.0.1"}).status, 2);
+    EXPECT_EQ(runTool({"search", "--port", "0"}).status, 2);
+    EXPECT_EQ(runTool({"search", "--wait"}).status, 2);
     // A port nobody listens on.
     vqtest::SimulatedScanner scanner;
     const std::string port = std::to_string(scanner.tcpPort());
     scanner.stop();
     EXPECT_EQ(runTool({"connect", "127.0.0.1", port}).status, 1);
+    EXPECT_EQ(runTool({"probe", "127.0.0.1", port}).status, 1);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+/*
+ * vector_clones.h: VI_VECTOR_CLONES, for the few loops of the library whose speed is measured
+ * against other libraries.
+ *
+ * On x86-64 with GCC such a function is compiled twice, for the base instruction set and for AVX2
+ * (32-byte vectors), and the loader picks the copy the processor can run. The two copies compute
+ * the same results; only the width of the vector instructions differs. Elsewhere (Clang, which
+ * does not clone function templates, or other processors) the macro is empty.
+ */
+#ifndef VKTIMGIO_VECTOR_CLONES_H
+#define VKTIMGIO_VECTOR_CLONES_H
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VI_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VI_VECTOR_CLONES
+#endif
+
+#endif
