@@ -265,7 +265,6 @@ int32_t readCode(Bits &bits, bool black) {
 // Decodes one modified Huffman row (starting on a byte boundary): 1 or -127.
 int16_t decodeMhRow(LightTiff &t, unsigned char *line) {
     Bits bits{t.stripData.data(), t.stripData.size(), t.stripPos * 8};
-    const bool setWhite = t.photometric == 1;
     int32_t x = 0;
     bool black = false;
     while (x < t.width) {
@@ -278,7 +277,9 @@ int16_t decodeMhRow(LightTiff &t, unsigned char *line) {
             if (code < 64) break;
         }
         if (run > t.width - x) return VI_ERR_LIGHTTIFF;
-        if (black != setWhite) setRun(line, x, x + run);
+        // Rows come out as sample values (black-coded runs are 1), as the uncompressed and
+        // PackBits rows do; the page's photometric is applied after, like theirs.
+        if (black) setRun(line, x, x + run);
         x += run;
         black = !black;
     }
