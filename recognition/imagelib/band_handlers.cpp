@@ -27,12 +27,18 @@ constexpr BandHandler kLightTiffRow{lightTiffBandOpen, lightTiffBandSkip, lightT
 
 const BandHandler *findBandHandler(int16_t format) {
     switch (format) {
-        case VI_FORMAT_NONE: return &kMemoryRow;
-        case VI_FORMAT_SUNRASTER: return &kSunRow;
-        case VI_FORMAT_TIFF: return &kTiffRow;
-        case VI_FORMAT_JPEG: return &kJpegRow;
-        case VI_FORMAT_LIGHTTIFF: return &kLightTiffRow;
-        default: return nullptr;
+        case VI_FORMAT_NONE:
+            return &kMemoryRow;
+        case VI_FORMAT_SUNRASTER:
+            return &kSunRow;
+        case VI_FORMAT_TIFF:
+            return &kTiffRow;
+        case VI_FORMAT_JPEG:
+            return &kJpegRow;
+        case VI_FORMAT_LIGHTTIFF:
+            return &kLightTiffRow;
+        default:
+            return nullptr;
     }
 }
 

@@ -87,33 +87,33 @@ struct BandReader {
     int16_t depth;               // the source's depth
     // The cut: source pixels left .. left + clipWidth - 1 of lines top .. top + clipHeight - 1.
     int32_t left, top, clipWidth, clipHeight;
-    int32_t clipBytes;           // bytes of a cut line
-    unsigned char *cutLine;      // the current source line after the cut (clipBytes + 4)
-    int16_t invertBits;          // 1-bit lines are inverted on the cut (the file's black is 0)
+    int32_t clipBytes;       // bytes of a cut line
+    unsigned char *cutLine;  // the current source line after the cut (clipBytes + 4)
+    int16_t invertBits;      // 1-bit lines are inverted on the cut (the file's black is 0)
     // Scaling: steps and periods of both axes (1 and 1 for an unscaled axis).
     int32_t kx, px, ky, py;
     int16_t hScaling, vScaling;  // -1 shrinking, 0 none, 1 enlarging
     PixelOp pixelOp;
     LineKind lineKind;
-    int32_t outWidth;            // produced width
-    int32_t outHeight;           // produced lines in all
-    int32_t outBytes;            // bytes per produced line
-    int32_t *xStart, *xEnd;      // the source window [xStart, xEnd) of each produced pixel
-    int32_t *sums;               // running sums of a window (outWidth x 3 + outWidth)
-    unsigned char *heldLine;     // the last produced line (repeated by the enlargement)
-    unsigned char **outLines;    // bandHeight produced lines
+    int32_t outWidth;          // produced width
+    int32_t outHeight;         // produced lines in all
+    int32_t outBytes;          // bytes per produced line
+    int32_t *xStart, *xEnd;    // the source window [xStart, xEnd) of each produced pixel
+    int32_t *sums;             // running sums of a window (outWidth x 3 + outWidth)
+    unsigned char *heldLine;   // the last produced line (repeated by the enlargement)
+    unsigned char **outLines;  // bandHeight produced lines
     unsigned char *outBuffer;
-    int32_t producedTotal;       // lines produced so far
-    int32_t rowsUsed;            // source lines after the top consumed so far
-    int32_t nextRow;             // first source line of the next window (shrinking)
-    int32_t rowCounter;          // vertical period counter
-    int32_t repeatLeft;          // repetitions of heldLine still owed (enlarging)
-    int16_t haveHeld;            // heldLine holds a produced line
-    int16_t order;               // the operation set's order
-    const PaletteEntry *palette; // the source palette (palette average)
+    int32_t producedTotal;        // lines produced so far
+    int32_t rowsUsed;             // source lines after the top consumed so far
+    int32_t nextRow;              // first source line of the next window (shrinking)
+    int32_t rowCounter;           // vertical period counter
+    int32_t repeatLeft;           // repetitions of heldLine still owed (enlarging)
+    int16_t haveHeld;             // heldLine holds a produced line
+    int16_t order;                // the operation set's order
+    const PaletteEntry *palette;  // the source palette (palette average)
     int16_t palnum;
-    LineOperation operate;       // the chosen line operation
-    unsigned char **produced;    // the lines the last operation produced
+    LineOperation operate;     // the chosen line operation
+    unsigned char **produced;  // the lines the last operation produced
 };
 
 // Releases the reader's buffers (the reader itself is the caller's) and zeroes it.

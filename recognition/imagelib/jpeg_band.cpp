@@ -102,7 +102,8 @@ int16_t jpegBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n) {
     if (reader->remaining < n) return VI_NOTHING;
     std::vector<unsigned char> line(static_cast<size_t>(reader->srcCje));
     for (int32_t i = 0; i < n; ++i) {
-        if (decodeLine(band, line.data(), static_cast<int32_t>(band->src.cinfo.output_width)) != VI_OK) {
+        if (decodeLine(band, line.data(), static_cast<int32_t>(band->src.cinfo.output_width)) !=
+            VI_OK) {
             return VI_NOTHING;
         }
     }

@@ -50,11 +50,19 @@ void writeLe32(unsigned char *p, uint32_t v) {
 int32_t fileRowBytes(int32_t width, int32_t depth) {
     int64_t bytes;
     switch (depth) {
-        case 1: bytes = (static_cast<int64_t>(width) + 7) / 8; break;
-        case 8: bytes = width; break;
-        case 24: bytes = 3 * static_cast<int64_t>(width); break;
-        case 32: return static_cast<int32_t>(4 * static_cast<int64_t>(width));
-        default: return 0;
+        case 1:
+            bytes = (static_cast<int64_t>(width) + 7) / 8;
+            break;
+        case 8:
+            bytes = width;
+            break;
+        case 24:
+            bytes = 3 * static_cast<int64_t>(width);
+            break;
+        case 32:
+            return static_cast<int32_t>(4 * static_cast<int64_t>(width));
+        default:
+            return 0;
     }
     return static_cast<int32_t>((bytes + 1) & ~int64_t{1});
 }
@@ -155,7 +163,8 @@ void applyPaletteGray(CPict *pict) {
     int16_t table[256];
     makePaletteGrayTable(pict, table);
     const size_t bytes = vi::pixelBytes(pict);
-    for (size_t i = 0; i < bytes; ++i) pict->data[i] = static_cast<unsigned char>(table[pict->data[i]]);
+    for (size_t i = 0; i < bytes; ++i)
+        pict->data[i] = static_cast<unsigned char>(table[pict->data[i]]);
     vi::imageFree(pict->palette);
     pict->palette = nullptr;
     pict->palnum = 0;
@@ -359,7 +368,8 @@ int16_t sunWrite(const CPict *pict) {
         std::vector<unsigned char> map(static_cast<size_t>(mapLength), 0);
         for (int32_t i = 0; i < entries && i < pict->palnum; ++i) {
             map[static_cast<size_t>(i)] = static_cast<unsigned char>(pict->palette[i].red);
-            map[static_cast<size_t>(entries + i)] = static_cast<unsigned char>(pict->palette[i].green);
+            map[static_cast<size_t>(entries + i)] =
+                static_cast<unsigned char>(pict->palette[i].green);
             map[static_cast<size_t>(2 * entries + i)] =
                 static_cast<unsigned char>(pict->palette[i].blue);
         }

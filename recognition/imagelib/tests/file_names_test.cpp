@@ -14,8 +14,9 @@ using vqtest::scratchPath;
 
 std::string made(const char *name, const char *folder, const char *extension) {
     char *result = nullptr;
-    const int16_t status = folder == nullptr ? MakeOutputFilename(name, &result, extension)
-                                             : MakeOutputFilenameWithPath(name, folder, &result, extension);
+    const int16_t status = folder == nullptr
+                               ? MakeOutputFilename(name, &result, extension)
+                               : MakeOutputFilenameWithPath(name, folder, &result, extension);
     EXPECT_EQ(status, VI_OK);
     std::string text = result != nullptr ? result : "";
     VIFreeMemory(result);
@@ -29,12 +30,9 @@ TEST(OutputNames, NewExtension) {
         const char *extension;
         const char *expected;
     } cases[] = {
-        {"scan.tif", nullptr, "png", "scan.png"},
-        {"scan", nullptr, "png", "scan.png"},
-        {".hidden", nullptr, "png", ".hidden.png"},
-        {"dir.old/scan", nullptr, "png", "dir.png"},
-        {"a.tif", "out", "jpg", "out/a.jpg"},
-        {"in/a.tif", "out", "jpg", "out//a.jpg"},
+        {"scan.tif", nullptr, "png", "scan.png"},   {"scan", nullptr, "png", "scan.png"},
+        {".hidden", nullptr, "png", ".hidden.png"}, {"dir.old/scan", nullptr, "png", "dir.png"},
+        {"a.tif", "out", "jpg", "out/a.jpg"},       {"in/a.tif", "out", "jpg", "out//a.jpg"},
         {"a.tif", "out/", "jpg", "out/a.jpg"},
     };
     for (const Case &c : cases) {
@@ -99,7 +97,8 @@ TEST(SourceDumps, BitGrid) {
     Pict p = vqtest::makeImage(3, 2, 1);
     p->data[0] = 0xA0;
     p->data[p->cje] = 0x40;
-    const std::string header = "int width  = 3;\nint cje    = 4;\nint height = 2;\nint depth  = 1;\n";
+    const std::string header =
+        "int width  = 3;\nint cje    = 4;\nint height = 2;\nint depth  = 1;\n";
     EXPECT_EQ(saved(*p, VI_FORMAT_BITDUMP, "bits.txt"),
               header + "\n   |123\n---+---\n001|101\n002|010\n");
 }

@@ -16,14 +16,16 @@ using vqtest::scratchPath;
 
 // Random 1-bit rows with long runs (to reach make-up codes) and short ones.
 std::vector<uint8_t> bitRows(uint32_t width, uint32_t height, uint32_t seed) {
-    Pict noise = vqtest::makeRandomBits(static_cast<int32_t>(width), static_cast<int32_t>(height), seed, 0.3);
+    Pict noise = vqtest::makeRandomBits(static_cast<int32_t>(width), static_cast<int32_t>(height),
+                                        seed, 0.3);
     const size_t line = (width + 7) / 8;
     std::vector<uint8_t> rows;
     for (uint32_t y = 0; y < height; ++y) {
         const unsigned char *row = noise.row(static_cast<int32_t>(y));
         std::vector<uint8_t> bytes(row, row + line);
-        if (y % 3 == 1) std::fill(bytes.begin(), bytes.end(), 0);               // one long white run
-        if (y % 5 == 2) std::fill(bytes.begin(), bytes.begin() + line / 2, 0xFF);  // a long black run
+        if (y % 3 == 1) std::fill(bytes.begin(), bytes.end(), 0);  // one long white run
+        if (y % 5 == 2)
+            std::fill(bytes.begin(), bytes.begin() + line / 2, 0xFF);  // a long black run
         if (width % 8 != 0) bytes.back() &= static_cast<uint8_t>(0xFF00 >> (width % 8));
         rows.insert(rows.end(), bytes.begin(), bytes.end());
     }
@@ -132,9 +134,12 @@ std::vector<uint8_t> handMade(uint16_t compression, uint32_t width, uint32_t hei
         uint32_t count, value;
     };
     const uint32_t dataOffset = 8 + 2 + 7 * 12 + 4;
-    const Entry entries[] = {{256, 4, 1, width},      {257, 4, 1, height},
-                             {258, 3, 1, 1},          {259, 3, 1, compression},
-                             {262, 3, 1, 0},          {273, 4, 1, dataOffset},
+    const Entry entries[] = {{256, 4, 1, width},
+                             {257, 4, 1, height},
+                             {258, 3, 1, 1},
+                             {259, 3, 1, compression},
+                             {262, 3, 1, 0},
+                             {273, 4, 1, dataOffset},
                              {279, 4, 1, static_cast<uint32_t>(strip.size())}};
     auto put = [&](uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) f.push_back(static_cast<uint8_t>(v >> (8 * i)));

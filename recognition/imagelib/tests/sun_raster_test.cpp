@@ -22,8 +22,8 @@ std::vector<uint8_t> sunFile(uint32_t width, uint32_t height, uint32_t depth, ui
                              uint32_t mapType, const std::vector<uint8_t> &map,
                              const std::vector<uint8_t> &rows, uint32_t magic = 0x59A66A95u) {
     std::vector<uint8_t> out;
-    for (uint32_t v : {magic, width, height, depth, static_cast<uint32_t>(rows.size()), type, mapType,
-                       static_cast<uint32_t>(map.size())}) {
+    for (uint32_t v : {magic, width, height, depth, static_cast<uint32_t>(rows.size()), type,
+                       mapType, static_cast<uint32_t>(map.size())}) {
         put32(out, v);
     }
     out.insert(out.end(), map.begin(), map.end());
@@ -91,7 +91,8 @@ TEST(SunRaster, ProbeRefusesWrongMagicAndTypes) {
 TEST(SunRaster, RoundTrips) {
     for (int16_t depth : {1, 24}) {
         for (int32_t width : {7, 8, 13}) {
-            Pict src = vqtest::makeRandomPixels(width, 5, depth, 11u + static_cast<uint32_t>(width));
+            Pict src =
+                vqtest::makeRandomPixels(width, 5, depth, 11u + static_cast<uint32_t>(width));
             src->xres = src->yres = src->res = 0;
             const std::string path = saveAs(*src, "round.ras");
             Pict back = loadBack(path);
@@ -116,14 +117,17 @@ TEST(SunRaster, GreyWithoutPaletteComesBackInverted) {
     ASSERT_EQ(back->depth, 8);
     EXPECT_EQ(back->palnum, 0);
     for (int32_t y = 0; y < 3; ++y) {
-        for (int32_t x = 0; x < 9; ++x) EXPECT_EQ(back->data[y * back->cje + x], 255 - src->data[y * src->cje + x]);
+        for (int32_t x = 0; x < 9; ++x)
+            EXPECT_EQ(back->data[y * back->cje + x], 255 - src->data[y * src->cje + x]);
     }
 }
 
 TEST(SunRaster, FourBitColourPaletteBecomesEightBitPaletteFile) {
-    Pict src = vqtest::makePixels(5, 2, 4, [](int32_t x, int32_t y) { return static_cast<uint32_t>(x + 5 * y); });
+    Pict src = vqtest::makePixels(
+        5, 2, 4, [](int32_t x, int32_t y) { return static_cast<uint32_t>(x + 5 * y); });
     std::vector<PaletteEntry> palette;
-    for (int i = 0; i < 16; ++i) palette.push_back({static_cast<int16_t>(16 * i), static_cast<int16_t>(255 - 16 * i), 7});
+    for (int i = 0; i < 16; ++i)
+        palette.push_back({static_cast<int16_t>(16 * i), static_cast<int16_t>(255 - 16 * i), 7});
     vqtest::setPalette(*src, palette);
     const std::string path = saveAs(*src, "four.ras");
     const std::vector<uint8_t> bytes = vqtest::readFileBytes(path);
@@ -185,10 +189,12 @@ int gTruncatedEnds = 0;
 
 TEST(SunRaster, TruncatedFileAndProgress) {
     gTruncatedEnds = 0;
-    VISetProgressCallback([](int32_t phase, int32_t, int32_t) {
-        if (phase == 2) ++gTruncatedEnds;
-        return 1;
-    }, nullptr);
+    VISetProgressCallback(
+        [](int32_t phase, int32_t, int32_t) {
+            if (phase == 2) ++gTruncatedEnds;
+            return 1;
+        },
+        nullptr);
     std::vector<uint8_t> bytes = sunFile(4, 3, 8, 1, 0, {}, std::vector<uint8_t>(12, 1));
     bytes.resize(bytes.size() - 5);
     std::string path = scratchPath("short.ras");
@@ -202,10 +208,12 @@ TEST(SunRaster, TruncatedFileAndProgress) {
 
     // Answering 5 at the tenth step of a write stops it with ten rows written.
     gSteps = 0;
-    VISetProgressCallback([](int32_t phase, int32_t, int32_t) {
-        if (phase == 1 && ++gSteps == 10) return 5;
-        return 1;
-    }, nullptr);
+    VISetProgressCallback(
+        [](int32_t phase, int32_t, int32_t) {
+            if (phase == 1 && ++gSteps == 10) return 5;
+            return 1;
+        },
+        nullptr);
     Pict tall = vqtest::makeImage(6, 30, 8);
     std::string out = scratchPath("ten.ras");
     tall->filename = out.data();

@@ -34,7 +34,8 @@ std::string saveTiff(CPict &p, uint16_t compression, const std::string &name, ui
     return path;
 }
 
-Pict loadFile(const std::string &path, int16_t mode = 0, int16_t page = 1, int16_t *status = nullptr) {
+Pict loadFile(const std::string &path, int16_t mode = 0, int16_t page = 1,
+              int16_t *status = nullptr) {
     Pict p;
     std::string name = path;
     p->filename = name.data();
@@ -54,7 +55,8 @@ Pict palettePixels(int32_t w, int32_t h, int16_t depth, uint32_t seed) {
     std::vector<PaletteEntry> palette;
     const int entries = depth == 4 ? 16 : 256;
     for (int i = 0; i < entries; ++i) {
-        palette.push_back({static_cast<int16_t>(i * 7 % 256), static_cast<int16_t>(255 - i), static_cast<int16_t>(i * 3 % 256)});
+        palette.push_back({static_cast<int16_t>(i * 7 % 256), static_cast<int16_t>(255 - i),
+                           static_cast<int16_t>(i * 3 % 256)});
     }
     vqtest::setPalette(*p, palette);
     return p;
@@ -67,10 +69,8 @@ TEST(TiffFile, LosslessCompressionsRoundTrip) {
         bool palette;
         std::vector<uint16_t> compressions;
     } cases[] = {
-        {1, false, {1, 2, 3, 4, 5, 32773, 32946}},
-        {8, false, {1, 5, 32773, 32946}},
-        {8, true, {1, 5, 32773, 32946}},
-        {4, true, {1, 5, 32773, 32946}},
+        {1, false, {1, 2, 3, 4, 5, 32773, 32946}}, {8, false, {1, 5, 32773, 32946}},
+        {8, true, {1, 5, 32773, 32946}},           {4, true, {1, 5, 32773, 32946}},
         {24, false, {1, 5, 32773, 32946}},
     };
     for (const Case &c : cases) {
@@ -108,7 +108,8 @@ int maxDifference(const CPict &a, const CPict &b) {
 
 TEST(TiffFile, JpegCompressionIsWrittenAndReadBack) {
     for (int16_t depth : {8, 24}) {
-        Pict src = depth == 8 ? vqtest::makeGrayRamp(64, 40) : vqtest::makeColorCard(64, 40, 300, 3);
+        Pict src =
+            depth == 8 ? vqtest::makeGrayRamp(64, 40) : vqtest::makeColorCard(64, 40, 300, 3);
         const std::string path = saveTiff(*src, COMPRESSION_JPEG, "jpeg.tif");
         Pict back = loadFile(path);
         ASSERT_EQ(back->depth, depth);
@@ -288,7 +289,8 @@ TEST(TiffMultiPage, InsertAndReplaceAPage) {
         ASSERT_EQ(vqtest::tiffPageCount(out), c.pages);
         for (size_t i = 0; i < c.order.size(); ++i) {
             Pict back = loadFile(out, 0, static_cast<int16_t>(i + 1));
-            const CPict &expected = c.order[i] < 0 ? *record : *pages[static_cast<size_t>(c.order[i])];
+            const CPict &expected =
+                c.order[i] < 0 ? *record : *pages[static_cast<size_t>(c.order[i])];
             EXPECT_TRUE(vqtest::samePixels(expected, *back)) << c.mode << " page " << i + 1;
         }
     }
@@ -338,10 +340,13 @@ TEST(TiffMultiPage, PagesFromAListOfFiles) {
     std::string bad = scratchPath("nothing.bin");
     ASSERT_TRUE(vqtest::writeFileBytes(bad, {1, 2, 3}));
     list[1] = bad.data();
-    EXPECT_EQ(SaveMultiPageTiffFileFromFilelist(settings.get(), list.data(), 3, work.get()), VI_ERR_UNSUPPORTED);
-    EXPECT_EQ(SaveMultiPageTiffFileFromFilelist(settings.get(), nullptr, 3, work.get()), VI_ERR_PARAM);
+    EXPECT_EQ(SaveMultiPageTiffFileFromFilelist(settings.get(), list.data(), 3, work.get()),
+              VI_ERR_UNSUPPORTED);
+    EXPECT_EQ(SaveMultiPageTiffFileFromFilelist(settings.get(), nullptr, 3, work.get()),
+              VI_ERR_PARAM);
     settings->filename = nullptr;
-    EXPECT_EQ(SaveMultiPageTiffFileFromFilelist(settings.get(), list.data(), 3, work.get()), VI_ERR_OPEN);
+    EXPECT_EQ(SaveMultiPageTiffFileFromFilelist(settings.get(), list.data(), 3, work.get()),
+              VI_ERR_OPEN);
 }
 
 TEST(TiffFile, JpegPageWithOrientationSixIsTurned) {

@@ -20,10 +20,10 @@ struct RawTiffPage {
     uint16_t samples = 1;
     uint16_t photometric = PHOTOMETRIC_MINISWHITE;
     uint16_t compression = COMPRESSION_NONE;
-    uint32_t rowsPerStrip = 0;   // 0: libtiff's default
-    uint16_t orientation = 0;    // 0: no tag
-    bool resolution = true;      // 300 x 200 dpi tags
-    std::vector<uint8_t> rows;   // height rows of the scanline size each
+    uint32_t rowsPerStrip = 0;  // 0: libtiff's default
+    uint16_t orientation = 0;   // 0: no tag
+    bool resolution = true;     // 300 x 200 dpi tags
+    std::vector<uint8_t> rows;  // height rows of the scanline size each
 };
 
 // Writes the pages with libtiff; mode "w", "wb" (big-endian) or "wl" (little-endian).
