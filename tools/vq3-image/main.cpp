@@ -8,9 +8,12 @@
  *   vq3-image rotate IN OUT --angle A [--same-size]
  *   vq3-image crop IN OUT LEFT TOP RIGHT BOTTOM
  *   vq3-image quantise IN OUT
+ *   vq3-image scale IN OUT --percent P [--mode M] [--format N]
  *
  * convert and binarise load IN as stored, despeckle as black and white by the card threshold;
- * the output takes the format code given, or IN's.
+ * scale enlarges with interpolation mode M (0 nearest, 1 cosine, 2 Lagrange, 3 fixed-point
+ * Lagrange; default 3) or shrinks with shrink mode M (0 sampling, 1 averaging; default 1). The
+ * output takes the format code given, or IN's (3 BMP, 4 JPEG, 7 PNG).
  */
 #include <charconv>
 #include <cmath>
@@ -32,6 +35,7 @@ const char kUsage[] =
     "       vq3-image rotate IN OUT --angle A [--same-size]\n"
     "       vq3-image crop IN OUT LEFT TOP RIGHT BOTTOM\n"
     "       vq3-image quantise IN OUT\n"
+    "       vq3-image scale IN OUT --percent P [--mode M] [--format N]\n"
     "methods: 5 whole-image Otsu level + param, 6 fixed threshold param (default 128),\n"
     "         7 card threshold + param\n"
     "despeckle: erases black specks of width plus height up to SIZE x dpi x 4 / 10000\n"
@@ -75,6 +79,8 @@ const char *formatName(int format) {
             return "BMP";
         case VI_FORMAT_JPEG:
             return "JPEG";
+        case VI_FORMAT_DIB:
+            return "BMP from DIB layout";
         case VI_FORMAT_PNG:
             return "PNG";
         default:
@@ -150,17 +156,19 @@ int probe(const std::string &path) {
 
 // Options after IN and OUT: --name N pairs.
 struct Options {
-    int depth = -1, format = -1, method = -1, param = -1;
+    int depth = -1, format = -1, method = -1, param = -1, percent = -1, mode = -1;
 };
 
 bool parseOptions(const std::vector<std::string_view> &args, Options &o) {
     for (size_t i = 0; i < args.size(); i += 2) {
         if (i + 1 >= args.size()) return false;
-        int *target = args[i] == "--depth"    ? &o.depth
-                      : args[i] == "--format" ? &o.format
-                      : args[i] == "--method" ? &o.method
-                      : args[i] == "--param"  ? &o.param
-                                              : nullptr;
+        int *target = args[i] == "--depth"     ? &o.depth
+                      : args[i] == "--format"  ? &o.format
+                      : args[i] == "--method"  ? &o.method
+                      : args[i] == "--param"   ? &o.param
+                      : args[i] == "--percent" ? &o.percent
+                      : args[i] == "--mode"    ? &o.mode
+                                               : nullptr;
         if (target == nullptr || !parseNumber(args[i + 1], *target)) return false;
     }
     return true;
@@ -209,6 +217,23 @@ int binarise(const std::string &in, const std::string &out, const Options &o) {
     const double pixels = static_cast<double>(result->width) * result->height;
     std::printf("method %d, parameter %d: %ld black pixels (%.2f%%)\n", o.method,
                 param < 0 ? 0 : param, black, 100.0 * black / pixels);
+    return save(result.get(), out, o.format, source->format);
+}
+
+int scale(const std::string &in, const std::string &out, const Options &o) {
+    if (o.percent <= 0 || o.percent == 100) return usage("scale needs --percent P, P > 0, not 100");
+    const int mode = o.mode >= 0 ? o.mode : (o.percent > 100 ? 3 : 1);
+    Image source(in);
+    int status = LoadImageFileProc(source.get(), VI_LOAD_AS_STORED, 0);
+    if (status != VI_OK) return fail(in, status);
+    Image result("");
+    result->filename = nullptr;
+    const double factor = o.percent / 100.0;
+    const auto m = static_cast<int16_t>(mode);
+    status = MakeXYScalingImageFromPict(source.get(), result.get(), m, m, 0, factor, factor);
+    if (status != VI_OK) return fail(in + ": scaling", status);
+    std::printf("scaled %d x %d by %g in mode %d: %d x %d at %d dpi\n", source->width,
+                source->height, factor, mode, result->width, result->height, result->xres);
     return save(result.get(), out, o.format, source->format);
 }
 
@@ -325,7 +350,8 @@ int main(int argc, char **argv) {
         if (args[0] == "rotate") return rotate(args);
         return args[0] == "crop" ? crop(args) : quantise(args);
     }
-    if (args[0] != "convert" && args[0] != "binarise" && args[0] != "despeckle") {
+    if (args[0] != "convert" && args[0] != "binarise" && args[0] != "despeckle" &&
+        args[0] != "scale") {
         return usage("unknown command");
     }
     Options options;
@@ -334,5 +360,6 @@ int main(int argc, char **argv) {
     }
     const std::string in(args[1]), out(args[2]);
     if (args[0] == "despeckle") return despeckle(in, out, options);
+    if (args[0] == "scale") return scale(in, out, options);
     return args[0] == "convert" ? convert(in, out, options) : binarise(in, out, options);
 }
