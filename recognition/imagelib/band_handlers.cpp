@@ -19,6 +19,8 @@ namespace {
 constexpr BandHandler kMemoryRow{memoryBandOpen, memoryBandSkip, memoryBandRead, memoryBandClose};
 constexpr BandHandler kSunRow{sunBandOpen, sunBandSkip, sunBandRead, sunBandClose};
 constexpr BandHandler kTiffRow{tiffBandOpen, tiffBandSkip, tiffBandRead, tiffBandClose};
+constexpr BandHandler kBmpRow{bmpBandOpen, bmpBandSkip, bmpBandRead, bmpBandClose};
+constexpr BandHandler kPngRow{pngBandOpen, pngBandSkip, pngBandRead, pngBandClose};
 constexpr BandHandler kJpegRow{jpegBandOpen, jpegBandSkip, jpegBandRead, jpegBandClose};
 constexpr BandHandler kLightTiffRow{lightTiffBandOpen, lightTiffBandSkip, lightTiffBandRead,
                                     lightTiffBandClose};

@@ -6,8 +6,9 @@
  *   Handler table    vi::findBandHandler (band_handlers.cpp)
  *   Line supply      vi::nextBandLines, vi::skipBandLines, vi::reopenBandSource,
  *                    vi::freeBandReader (band_load.cpp)
- *   Format rows      vi::memoryBand..., vi::sunBand..., vi::tiffBand..., vi::jpegBand...,
- *                    vi::lightTiffBand... (beside each format's reader)
+ *   Format rows      vi::memoryBand..., vi::sunBand..., vi::tiffBand..., vi::bmpBand...,
+ *                    vi::jpegBand..., vi::lightTiffBand..., vi::pngBand... (beside each
+ *                    format's reader)
  *   Binarisation     vi::binarizeByBlocksBandwise (mode 2 and the averaged 1-bit shrink)
  *
  * A format takes part through four operations called in the order open, skip (optional),
@@ -159,6 +160,14 @@ int16_t jpegBandOpen(CPict *pict, BandFileContext *ctx);
 int16_t jpegBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n);
 int16_t jpegBandRead(BandFileContext *ctx, BandReader *reader, int32_t most);
 void jpegBandClose(BandFileContext *ctx);
+int16_t bmpBandOpen(CPict *pict, BandFileContext *ctx);
+int16_t bmpBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n);
+int16_t bmpBandRead(BandFileContext *ctx, BandReader *reader, int32_t most);
+void bmpBandClose(BandFileContext *ctx);
+int16_t pngBandOpen(CPict *pict, BandFileContext *ctx);
+int16_t pngBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n);
+int16_t pngBandRead(BandFileContext *ctx, BandReader *reader, int32_t most);
+void pngBandClose(BandFileContext *ctx);
 int16_t lightTiffBandOpen(CPict *pict, BandFileContext *ctx);
 int16_t lightTiffBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n);
 int16_t lightTiffBandRead(BandFileContext *ctx, BandReader *reader, int32_t most);

@@ -5,7 +5,7 @@
  *
  * The decompressor stays open between calls; lines are decoded straight into the band lines.
  * In modes 1 and 2 colour files are decoded to grey; grey output sets the context's
- * zero-is-black flag (level 0 is black).
+ * zero-is-black and grey-palette flags (level 0 is black).
  */
 #include <algorithm>
 #include <csetjmp>
@@ -92,7 +92,10 @@ int16_t jpegBandOpen(CPict *pict, BandFileContext *ctx) {
         jpegBandClose(ctx);
         return status;
     }
-    if (band->gray) ctx->zeroIsBlack = 1;
+    if (band->gray) {
+        ctx->zeroIsBlack = 1;
+        ctx->grayPalette = 1;
+    }
     ctx->linesPassed = 0;
     return VI_OK;
 }
