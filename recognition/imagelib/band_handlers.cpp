@@ -35,8 +35,13 @@ const BandHandler *findBandHandler(int16_t format) {
             return &kSunRow;
         case VI_FORMAT_TIFF:
             return &kTiffRow;
+        case VI_FORMAT_BMP:
+        case VI_FORMAT_DIB:
+            return &kBmpRow;
         case VI_FORMAT_JPEG:
             return &kJpegRow;
+        case VI_FORMAT_PNG:
+            return &kPngRow;
         case VI_FORMAT_LIGHTTIFF:
             return &kLightTiffRow;
         default:

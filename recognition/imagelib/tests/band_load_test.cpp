@@ -81,6 +81,12 @@ std::vector<Source> sources() {
     all.push_back({"tiff 8-bit", saveAs(*grey, VI_FORMAT_TIFF, "b8.tif", 32946), 0});
     all.push_back({"tiff 24-bit", saveAs(*colour, VI_FORMAT_TIFF, "b24.tif", 5), 0});
     all.push_back({"jpeg grey", saveAs(*grey, VI_FORMAT_JPEG, "b8.jpg"), 0});
+    all.push_back({"bmp 1-bit", saveAs(*bits, VI_FORMAT_BMP, "b1.bmp"), 0});
+    all.push_back({"bmp 8-bit", saveAs(*grey, VI_FORMAT_BMP, "b8.bmp"), 0});
+    all.push_back({"bmp 24-bit", saveAs(*colour, VI_FORMAT_BMP, "b24.bmp"), 0});
+    all.push_back({"png 1-bit", saveAs(*bits, VI_FORMAT_PNG, "b1.png"), 0});
+    all.push_back({"png 8-bit", saveAs(*grey, VI_FORMAT_PNG, "b8.png"), 0});
+    all.push_back({"png 24-bit", saveAs(*colour, VI_FORMAT_PNG, "b24.png"), 0});
     all.push_back({"jpeg colour", saveAs(*colour, VI_FORMAT_JPEG, "b24.jpg"), 0});
     return all;
 }
@@ -352,10 +358,10 @@ TEST(BandLoad, FailuresAndArguments) {
     EXPECT_EQ(shortSource.status, VI_ERR_READ);
     EXPECT_EQ(shortSource.pict->data, nullptr);
 #ifdef VQ_FAULT_INJECTION
-    for (int n = 1; n <= 12; ++n) {
+    for (int n = 0; n <= 12; ++n) {
         vktalloc9FailAfter(n);
         BandLoad starved(path, set);
-        vktalloc9FailAfter(0);
+        vktalloc9FailAfter(-1);
         EXPECT_TRUE(starved.status == VI_OK || starved.status == VI_ERR_MEMORY) << n;
     }
 #endif
