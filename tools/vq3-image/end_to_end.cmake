@@ -66,3 +66,17 @@ expect_run(0 "scaled 430 x 260 by 0.5 in mode 1: 215 x 130 at 60 dpi.*wrote .*sm
 expect_run(0 "scaled 430 x 260 by 2 in mode 0: 860 x 520.*depth 1"
     ${IMAGE} scale ${WORK}/bw.png ${WORK}/bw2.png --percent 200 --mode 0)
 expect_run(2 "usage:" ${IMAGE} scale ${WORK}/card.bmp ${WORK}/x.bmp --percent 100)
+
+# Band-wise loads, TIFF and Sun raster files, a multipage TIFF file.
+expect_run(0 "wrote .*band.tif: 100 x 50, depth 8, format 2 \\(TIFF\\)"
+    ${IMAGE} bands ${WORK}/card.jpg ${WORK}/band.tif 10 20 109 69 --mode 1 --format 2)
+expect_run(0 "format: +2 \\(TIFF\\).*width: +100.*depth: +8"
+    ${IMAGE} probe ${WORK}/band.tif)
+expect_run(0 "wrote .*half.ras: 215 x 130, depth 24, format 1 \\(Sun raster\\)"
+    ${IMAGE} bands ${WORK}/card.bmp ${WORK}/half.ras 0 0 0 0 --percent 50 --format 1)
+expect_run(0 "format: +1 \\(Sun raster\\).*width: +215"
+    ${IMAGE} probe ${WORK}/half.ras)
+expect_run(0 "wrote .*pages.tif: 3 pages"
+    ${IMAGE} pages ${WORK}/pages.tif ${WORK}/card.jpg ${WORK}/half.ras ${WORK}/bw.png)
+expect_run(1 "file cannot be opened"
+    ${IMAGE} bands ${WORK}/absent.jpg ${WORK}/x.tif 0 0 0 0)

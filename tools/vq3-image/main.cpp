@@ -9,11 +9,16 @@
  *   vq3-image crop IN OUT LEFT TOP RIGHT BOTTOM
  *   vq3-image quantise IN OUT
  *   vq3-image scale IN OUT --percent P [--mode M] [--format N]
+ *   vq3-image bands IN OUT LEFT TOP RIGHT BOTTOM [--percent P] [--mode M] [--format N]
+ *   vq3-image pages OUT IN...
  *
  * convert and binarise load IN as stored, despeckle as black and white by the card threshold;
  * scale enlarges with interpolation mode M (0 nearest, 1 cosine, 2 Lagrange, 3 fixed-point
  * Lagrange; default 3) or shrinks with shrink mode M (0 sampling, 1 averaging; default 1). The
- * output takes the format code given, or IN's (3 BMP, 4 JPEG, 7 PNG).
+ * output takes the format code given, or IN's (1 Sun raster, 2 TIFF, 3 BMP, 4 JPEG, 7 PNG,
+ * 98 and 99 source-text dumps). bands loads IN band by band, cut to the rectangle and scaled,
+ * in band mode M (0 as stored, 1 grey, 3 palette colour); pages writes the files IN as the pages
+ * of a multipage TIFF file (Deflate).
  */
 #include <charconv>
 #include <cmath>
@@ -36,6 +41,8 @@ const char kUsage[] =
     "       vq3-image crop IN OUT LEFT TOP RIGHT BOTTOM\n"
     "       vq3-image quantise IN OUT\n"
     "       vq3-image scale IN OUT --percent P [--mode M] [--format N]\n"
+    "       vq3-image bands IN OUT LEFT TOP RIGHT BOTTOM [--percent P] [--mode M] [--format N]\n"
+    "       vq3-image pages OUT IN...\n"
     "methods: 5 whole-image Otsu level + param, 6 fixed threshold param (default 128),\n"
     "         7 card threshold + param\n"
     "despeckle: erases black specks of width plus height up to SIZE x dpi x 4 / 10000\n"
@@ -44,7 +51,10 @@ const char kUsage[] =
     "         enlarge the canvas to hold the whole picture; --same-size turns in place\n"
     "         (two shears below 3 degrees)\n"
     "crop:    the inclusive rectangle, ordered and clamped to the image\n"
-    "quantise: a 24-bit colour image reduced to at most 256 colours (median cut)\n";
+    "quantise: a 24-bit colour image reduced to at most 256 colours (median cut)\n"
+    "bands:   loaded band by band: the rectangle (right or bottom 0: to the edge), scaled\n"
+    "         by P percent, mode M 0 as stored, 1 grey, 3 palette colour\n"
+    "pages:   the files IN as the pages of the multipage TIFF file OUT\n";
 
 const char *statusText(int status) {
     switch (status) {
@@ -336,6 +346,48 @@ int quantise(const std::vector<std::string_view> &args) {
     return save(result.get(), std::string(args[2]), -1, source->format);
 }
 
+int bands(const std::vector<std::string_view> &args) {
+    int side[4];
+    Options o;
+    if (args.size() < 7 || !parseOptions({args.begin() + 7, args.end()}, o)) {
+        return usage("bands takes IN OUT LEFT TOP RIGHT BOTTOM and options");
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!parseNumber(args[3 + i], side[i])) return usage("bands takes whole numbers");
+    }
+    ImageOperateSet set;
+    InitImageOperateSet(&set);
+    set.left = side[0];
+    set.top = side[1];
+    set.right = side[2];
+    set.bottom = side[3];
+    if (o.percent > 0) set.hScale = set.vScale = o.percent / 100.0;
+    if (o.mode >= 0) set.mode = static_cast<int16_t>(o.mode);
+    Image result{std::string(args[1])};
+    const int status = LoadImageFileWithOperate(result.get(), &set);
+    if (status != VI_OK) return fail(result.path(), status);
+    const int sourceFormat = result->format;
+    return save(result.get(), std::string(args[2]), o.format, sourceFormat);
+}
+
+int pages(const std::vector<std::string_view> &args) {
+    if (args.size() < 3) return usage("pages takes OUT and at least one IN");
+    std::vector<std::string> names(args.begin() + 2, args.end());
+    std::vector<char *> list;
+    for (std::string &n : names) list.push_back(n.data());
+    Image settings{std::string(args[1])};
+    settings->compression = 32946;
+    Image work("");
+    work->filename = nullptr;
+    const int status = SaveMultiPageTiffFileFromFilelist(
+        settings.get(), list.data(), static_cast<int32_t>(list.size()), work.get());
+    if (status != VI_OK) return fail(settings.path(), status);
+    Image probe{settings.path()};
+    if (LookImageInfo(probe.get()) != VI_FORMAT_TIFF) return fail(settings.path(), VI_ERR_READ);
+    std::printf("wrote %s: %d pages\n", settings.path().c_str(), probe->pages);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -345,6 +397,8 @@ int main(int argc, char **argv) {
         if (args.size() != 2) return usage("probe takes one file");
         return probe(std::string(args[1]));
     }
+    if (args[0] == "bands") return bands(args);
+    if (args[0] == "pages") return pages(args);
     if (args[0] == "rotate" || args[0] == "crop" || args[0] == "quantise") {
         if (args.size() < 3) return usage("bad arguments");
         if (args[0] == "rotate") return rotate(args);
