@@ -6,7 +6,8 @@
  *   Handler table    vi::findBandHandler (band_handlers.cpp)
  *   Line supply      vi::nextBandLines, vi::skipBandLines, vi::reopenBandSource,
  *                    vi::freeBandReader (band_load.cpp)
- *   Format rows      vi::memoryBand..., vi::sunBand..., vi::tiffBand..., vi::bmpBand...,
+ *   Format rows      vi::countedBandSkip, vi::memoryBand..., vi::sunBand..., vi::tiffBand...,
+ *                    vi::bmpBand...,
  *                    vi::jpegBand..., vi::lightTiffBand..., vi::pngBand... (beside each
  *                    format's reader)
  *   Binarisation     vi::binarizeByBlocksBandwise (mode 2 and the averaged 1-bit shrink)
@@ -51,6 +52,14 @@ struct BandHandler {
     BandReadFunc read;
     BandCloseFunc close;
 };
+
+// The counters after n lines were passed over (skip) or delivered (read).
+inline void notePassedLines(BandFileContext *ctx, BandReader *reader, int32_t n);
+inline void noteReadLines(BandFileContext *ctx, BandReader *reader, int32_t n);
+
+// The skip of formats that read any line by its place: counts only. 1, or 0 when fewer than n
+// lines remain.
+int16_t countedBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n);
 
 // The row of the band-handler table for a format code (0 to 7); null for other codes.
 const BandHandler *findBandHandler(int16_t format);
@@ -117,6 +126,16 @@ struct BandReader {
     unsigned char **produced;  // the lines the last operation produced
 };
 
+inline void notePassedLines(BandFileContext *ctx, BandReader *reader, int32_t n) {
+    ctx->linesPassed += n;
+    reader->remaining -= n;
+}
+
+inline void noteReadLines(BandFileContext *ctx, BandReader *reader, int32_t n) {
+    reader->lastRead = n;
+    notePassedLines(ctx, reader, n);
+}
+
 // Releases the reader's buffers (the reader itself is the caller's) and zeroes it.
 void freeBandReader(BandReader *reader);
 
@@ -145,7 +164,6 @@ int16_t binarizeByBlocksBandwise(BandFileContext *ctx, CPict *pict, const ImageO
 
 // The format rows.
 int16_t memoryBandOpen(CPict *pict, BandFileContext *ctx);
-int16_t memoryBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n);
 int16_t memoryBandRead(BandFileContext *ctx, BandReader *reader, int32_t most);
 void memoryBandClose(BandFileContext *ctx);
 int16_t sunBandOpen(CPict *pict, BandFileContext *ctx);
@@ -161,7 +179,6 @@ int16_t jpegBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n);
 int16_t jpegBandRead(BandFileContext *ctx, BandReader *reader, int32_t most);
 void jpegBandClose(BandFileContext *ctx);
 int16_t bmpBandOpen(CPict *pict, BandFileContext *ctx);
-int16_t bmpBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n);
 int16_t bmpBandRead(BandFileContext *ctx, BandReader *reader, int32_t most);
 void bmpBandClose(BandFileContext *ctx);
 int16_t pngBandOpen(CPict *pict, BandFileContext *ctx);
@@ -169,7 +186,6 @@ int16_t pngBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n);
 int16_t pngBandRead(BandFileContext *ctx, BandReader *reader, int32_t most);
 void pngBandClose(BandFileContext *ctx);
 int16_t lightTiffBandOpen(CPict *pict, BandFileContext *ctx);
-int16_t lightTiffBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n);
 int16_t lightTiffBandRead(BandFileContext *ctx, BandReader *reader, int32_t most);
 void lightTiffBandClose(BandFileContext *ctx);
 

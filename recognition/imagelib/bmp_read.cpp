@@ -3,7 +3,7 @@
  *
  *   Header       vi::bmpProbe
  *   Whole image  vi::bmpRead
- *   Band rows    vi::bmpBandOpen, vi::bmpBandSkip, vi::bmpBandRead, vi::bmpBandClose
+ *   Band rows    vi::bmpBandOpen, vi::bmpBandRead, vi::bmpBandClose (skip: counted)
  *
  * Every header field is checked before anything is allocated: width and height above 0, at
  * most 2^bits colours for palette depths, a row length and image size that fit, and pixel data
@@ -376,13 +376,6 @@ int16_t bmpBandOpen(CPict *pict, BandFileContext *ctx) {
     return VI_OK;
 }
 
-int16_t bmpBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n) {
-    if (reader->remaining < n) return VI_NOTHING;
-    ctx->linesPassed += n;
-    reader->remaining -= n;
-    return VI_OK;
-}
-
 // The next n image rows lie together in the file, the lowest first: one read, handed out
 // top-down. Lines are as stored (24-bit lines blue, green, red).
 int16_t bmpBandRead(BandFileContext *ctx, BandReader *reader, int32_t most) {
@@ -405,9 +398,7 @@ int16_t bmpBandRead(BandFileContext *ctx, BandReader *reader, int32_t most) {
         if (!readBytes(band->file.get(), line, static_cast<size_t>(band->rowBytes)))
             return VI_ERR_READ;
     }
-    reader->lastRead = n;
-    reader->remaining -= n;
-    ctx->linesPassed += n;
+    noteReadLines(ctx, reader, n);
     return VI_OK;
 }
 

@@ -110,8 +110,7 @@ int16_t jpegBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n) {
             return VI_NOTHING;
         }
     }
-    ctx->linesPassed += n;
-    reader->remaining -= n;
+    notePassedLines(ctx, reader, n);
     return VI_OK;
 }
 
@@ -124,9 +123,7 @@ int16_t jpegBandRead(BandFileContext *ctx, BandReader *reader, int32_t most) {
         reader->bandLines[i] = line;
         if (decodeLine(band, line, width) != VI_OK) return VI_ERR_READ;
     }
-    reader->lastRead = n;
-    reader->remaining -= n;
-    ctx->linesPassed += n;
+    noteReadLines(ctx, reader, n);
     return VI_OK;
 }
 

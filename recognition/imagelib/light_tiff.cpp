@@ -5,8 +5,8 @@
  *   Directory     vi::lightTiffOpen, vi::lightTiffHeader, vi::lightTiffClose
  *   Rows          vi::lightTiffReadRows (uncompressed, modified Huffman, PackBits)
  *   Whole page    vi::lightTiffLoadPage
- *   Band row 6    vi::lightTiffBandOpen, vi::lightTiffBandSkip, vi::lightTiffBandRead,
- *                 vi::lightTiffBandClose
+ *   Band row 6    vi::lightTiffBandOpen, vi::lightTiffBandRead, vi::lightTiffBandClose (skip:
+ *                 counted; a read decodes from its strip's start)
  *
  * Pages of one 1-bit sample, white-is-zero or black-is-zero. Every strip offset and count is
  * checked against the file, and every run and copy is bounded by its row.
@@ -485,13 +485,6 @@ int16_t lightTiffBandOpen(CPict *pict, BandFileContext *ctx) {
     return VI_OK;
 }
 
-int16_t lightTiffBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n) {
-    if (reader->remaining < n) return VI_NOTHING;
-    ctx->linesPassed += n;
-    reader->remaining -= n;
-    return VI_OK;
-}
-
 int16_t lightTiffBandRead(BandFileContext *ctx, BandReader *reader, int32_t most) {
     auto *t = static_cast<LightTiff *>(ctx->state);
     const int32_t n = std::min(reader->remaining, most);
@@ -501,9 +494,7 @@ int16_t lightTiffBandRead(BandFileContext *ctx, BandReader *reader, int32_t most
     if (status != VI_OK) return VI_ERR_READ;
     for (int32_t i = 0; i < n; ++i)
         reader->bandLines[i] = reader->bandBuffer + static_cast<size_t>(i) * stride;
-    ctx->linesPassed += n;
-    reader->lastRead = n;
-    reader->remaining -= n;
+    noteReadLines(ctx, reader, n);
     return VI_OK;
 }
 

@@ -349,8 +349,7 @@ int16_t pngBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
         if (readPngRow(band, band->scratch.data()) != VI_OK) return VI_NOTHING;
     }
-    ctx->linesPassed += n;
-    reader->remaining -= n;
+    notePassedLines(ctx, reader, n);
     return VI_OK;
 }
 
@@ -362,9 +361,7 @@ int16_t pngBandRead(BandFileContext *ctx, BandReader *reader, int32_t most) {
         reader->bandLines[i] = line;
         if (readPngRow(band, line) != VI_OK) return VI_ERR_CODEC;
     }
-    reader->lastRead = std::max(n, 0);
-    reader->remaining -= reader->lastRead;
-    ctx->linesPassed += reader->lastRead;
+    noteReadLines(ctx, reader, std::max(n, 0));
     return VI_OK;
 }
 

@@ -424,8 +424,7 @@ int16_t sunBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n) {
     if (std::fseek(band->file, static_cast<long>(n) * band->rowBytes, SEEK_CUR) != 0) {
         return VI_NOTHING;
     }
-    ctx->linesPassed += n;
-    reader->remaining -= n;
+    notePassedLines(ctx, reader, n);
     return VI_OK;
 }
 
@@ -441,9 +440,7 @@ int16_t sunBandRead(BandFileContext *ctx, BandReader *reader, int32_t most) {
             std::fseek(band->file, band->rowBytes - static_cast<long>(bytes), SEEK_CUR);
         }
     }
-    reader->lastRead = n;
-    reader->remaining -= n;
-    ctx->linesPassed += n;
+    noteReadLines(ctx, reader, n);
     return VI_OK;
 }
 
