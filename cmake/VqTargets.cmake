@@ -65,7 +65,11 @@ function(vq_library name)
 
     add_library(${name} SHARED $<TARGET_OBJECTS:${name}_objects>)
     _vq_apply(${name} PUBLIC ${A_REST})
-    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    # clang links its sanitizer runtimes into programs only, so its sanitized shared libraries
+    # keep those symbols undefined.
+    if(NOT (VQ_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+        target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
 
     add_library(${name}_static STATIC $<TARGET_OBJECTS:${name}_objects>)
     _vq_apply(${name}_static PUBLIC ${A_REST})

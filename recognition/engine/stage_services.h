@@ -11,7 +11,8 @@
  *                             initVCharSegParams
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
- *   Result history            keptResultCellStruct
+ *   Character resolution      getVirtualDpi
+ *   Grey binarisation         binarizeGrayAuto
  *
  * Until the stages exist these live in provisional.cpp; tests link a double of their own in
  * its place to drive the frame's failure paths.
@@ -66,9 +67,13 @@ void resetVCharSegParams(int32_t scale, int16_t dpi);
 /* Lays out one field rectangle and fills its lines: 1, 0 no component, -111. */
 int layoutOneField(FLD *fld, CPict *page, RuledLinePair *pageLines);
 
-/* The CellStruct of the result history whose second list printResultFields prints; null when
- * there is none. */
-const CellStruct *keptResultCellStruct(void);
+/* The character resolution of a 1-bit card: 1 with *dpi set (at least 80), 0 when no
+ * character size can be measured (*dpi -1), -111 no memory. */
+int getVirtualDpi(int16_t *dpi, CPict *pict);
+
+/* Binarises an 8-bit grey image into a new 1-bit image of the same size in target; method 0,
+ * 1 or 2 (another value does nothing and gives 1). Result: the binarisation's status. */
+int binarizeGrayAuto(const CPict *grey, CPict *target, int16_t method);
 
 #ifdef __cplusplus
 }

@@ -2,7 +2,8 @@
  * band_handlers.cpp: the band-handler table, and the row of an image already in memory.
  *
  *   Table      vi::findBandHandler
- *   Row 0      vi::memoryBandOpen, vi::memoryBandSkip, vi::memoryBandRead, vi::memoryBandClose
+ *   Counted skip  vi::countedBandSkip
+ *   Row 0      vi::memoryBandOpen, vi::memoryBandRead, vi::memoryBandClose
  *
  * Row 0 hands out the lines of the image held by the context's probe record in place; rows 1
  * to 7 are the file formats (5, a BMP built from a DIB, shares the BMP row).
@@ -16,23 +17,36 @@ namespace vi {
 
 namespace {
 
-constexpr BandHandler kMemoryRow{memoryBandOpen, memoryBandSkip, memoryBandRead, memoryBandClose};
+constexpr BandHandler kMemoryRow{memoryBandOpen, countedBandSkip, memoryBandRead, memoryBandClose};
 constexpr BandHandler kSunRow{sunBandOpen, sunBandSkip, sunBandRead, sunBandClose};
 constexpr BandHandler kTiffRow{tiffBandOpen, tiffBandSkip, tiffBandRead, tiffBandClose};
+constexpr BandHandler kBmpRow{bmpBandOpen, countedBandSkip, bmpBandRead, bmpBandClose};
+constexpr BandHandler kPngRow{pngBandOpen, pngBandSkip, pngBandRead, pngBandClose};
 constexpr BandHandler kJpegRow{jpegBandOpen, jpegBandSkip, jpegBandRead, jpegBandClose};
-constexpr BandHandler kLightTiffRow{lightTiffBandOpen, lightTiffBandSkip, lightTiffBandRead,
+constexpr BandHandler kLightTiffRow{lightTiffBandOpen, countedBandSkip, lightTiffBandRead,
                                     lightTiffBandClose};
 
 }  // namespace
 
 const BandHandler *findBandHandler(int16_t format) {
     switch (format) {
-        case VI_FORMAT_NONE: return &kMemoryRow;
-        case VI_FORMAT_SUNRASTER: return &kSunRow;
-        case VI_FORMAT_TIFF: return &kTiffRow;
-        case VI_FORMAT_JPEG: return &kJpegRow;
-        case VI_FORMAT_LIGHTTIFF: return &kLightTiffRow;
-        default: return nullptr;
+        case VI_FORMAT_NONE:
+            return &kMemoryRow;
+        case VI_FORMAT_SUNRASTER:
+            return &kSunRow;
+        case VI_FORMAT_TIFF:
+            return &kTiffRow;
+        case VI_FORMAT_BMP:
+        case VI_FORMAT_DIB:
+            return &kBmpRow;
+        case VI_FORMAT_JPEG:
+            return &kJpegRow;
+        case VI_FORMAT_PNG:
+            return &kPngRow;
+        case VI_FORMAT_LIGHTTIFF:
+            return &kLightTiffRow;
+        default:
+            return nullptr;
     }
 }
 
@@ -67,10 +81,9 @@ int16_t memoryBandOpen(CPict *pict, BandFileContext *ctx) {
     return VI_OK;
 }
 
-int16_t memoryBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n) {
+int16_t countedBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n) {
     if (reader->remaining < n) return VI_NOTHING;
-    ctx->linesPassed += n;
-    reader->remaining -= n;
+    notePassedLines(ctx, reader, n);
     return VI_OK;
 }
 
@@ -78,9 +91,7 @@ int16_t memoryBandRead(BandFileContext *ctx, BandReader *reader, int32_t most) {
     if (ctx->probe == nullptr || ctx->probe->data == nullptr) return VI_ERR_READ;
     const int32_t n = std::min({reader->remaining, most, ctx->probe->height - ctx->linesPassed});
     for (int32_t i = 0; i < n; ++i) reader->bandLines[i] = rowAt(ctx->probe, ctx->linesPassed + i);
-    reader->lastRead = std::max(n, 0);
-    reader->remaining -= reader->lastRead;
-    ctx->linesPassed += reader->lastRead;
+    noteReadLines(ctx, reader, std::max(n, 0));
     return VI_OK;
 }
 

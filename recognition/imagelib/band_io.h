@@ -6,8 +6,10 @@
  *   Handler table    vi::findBandHandler (band_handlers.cpp)
  *   Line supply      vi::nextBandLines, vi::skipBandLines, vi::reopenBandSource,
  *                    vi::freeBandReader (band_load.cpp)
- *   Format rows      vi::memoryBand..., vi::sunBand..., vi::tiffBand..., vi::jpegBand...,
- *                    vi::lightTiffBand... (beside each format's reader)
+ *   Format rows      vi::countedBandSkip, vi::memoryBand..., vi::sunBand..., vi::tiffBand...,
+ *                    vi::bmpBand...,
+ *                    vi::jpegBand..., vi::lightTiffBand..., vi::pngBand... (beside each
+ *                    format's reader)
  *   Binarisation     vi::binarizeByBlocksBandwise (mode 2 and the averaged 1-bit shrink)
  *
  * A format takes part through four operations called in the order open, skip (optional),
@@ -51,6 +53,14 @@ struct BandHandler {
     BandCloseFunc close;
 };
 
+// The counters after n lines were passed over (skip) or delivered (read).
+inline void notePassedLines(BandFileContext *ctx, BandReader *reader, int32_t n);
+inline void noteReadLines(BandFileContext *ctx, BandReader *reader, int32_t n);
+
+// The skip of formats that read any line by its place: counts only. 1, or 0 when fewer than n
+// lines remain.
+int16_t countedBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n);
+
 // The row of the band-handler table for a format code (0 to 7); null for other codes.
 const BandHandler *findBandHandler(int16_t format);
 
@@ -87,34 +97,44 @@ struct BandReader {
     int16_t depth;               // the source's depth
     // The cut: source pixels left .. left + clipWidth - 1 of lines top .. top + clipHeight - 1.
     int32_t left, top, clipWidth, clipHeight;
-    int32_t clipBytes;           // bytes of a cut line
-    unsigned char *cutLine;      // the current source line after the cut (clipBytes + 4)
-    int16_t invertBits;          // 1-bit lines are inverted on the cut (the file's black is 0)
+    int32_t clipBytes;       // bytes of a cut line
+    unsigned char *cutLine;  // the current source line after the cut (clipBytes + 4)
+    int16_t invertBits;      // 1-bit lines are inverted on the cut (the file's black is 0)
     // Scaling: steps and periods of both axes (1 and 1 for an unscaled axis).
     int32_t kx, px, ky, py;
     int16_t hScaling, vScaling;  // -1 shrinking, 0 none, 1 enlarging
     PixelOp pixelOp;
     LineKind lineKind;
-    int32_t outWidth;            // produced width
-    int32_t outHeight;           // produced lines in all
-    int32_t outBytes;            // bytes per produced line
-    int32_t *xStart, *xEnd;      // the source window [xStart, xEnd) of each produced pixel
-    int32_t *sums;               // running sums of a window (outWidth x 3 + outWidth)
-    unsigned char *heldLine;     // the last produced line (repeated by the enlargement)
-    unsigned char **outLines;    // bandHeight produced lines
+    int32_t outWidth;          // produced width
+    int32_t outHeight;         // produced lines in all
+    int32_t outBytes;          // bytes per produced line
+    int32_t *xStart, *xEnd;    // the source window [xStart, xEnd) of each produced pixel
+    int32_t *sums;             // running sums of a window (outWidth x 3 + outWidth)
+    unsigned char *heldLine;   // the last produced line (repeated by the enlargement)
+    unsigned char **outLines;  // bandHeight produced lines
     unsigned char *outBuffer;
-    int32_t producedTotal;       // lines produced so far
-    int32_t rowsUsed;            // source lines after the top consumed so far
-    int32_t nextRow;             // first source line of the next window (shrinking)
-    int32_t rowCounter;          // vertical period counter
-    int32_t repeatLeft;          // repetitions of heldLine still owed (enlarging)
-    int16_t haveHeld;            // heldLine holds a produced line
-    int16_t order;               // the operation set's order
-    const PaletteEntry *palette; // the source palette (palette average)
+    int32_t producedTotal;        // lines produced so far
+    int32_t rowsUsed;             // source lines after the top consumed so far
+    int32_t nextRow;              // first source line of the next window (shrinking)
+    int32_t rowCounter;           // vertical period counter
+    int32_t repeatLeft;           // repetitions of heldLine still owed (enlarging)
+    int16_t haveHeld;             // heldLine holds a produced line
+    int16_t order;                // the operation set's order
+    const PaletteEntry *palette;  // the source palette (palette average)
     int16_t palnum;
-    LineOperation operate;       // the chosen line operation
-    unsigned char **produced;    // the lines the last operation produced
+    LineOperation operate;     // the chosen line operation
+    unsigned char **produced;  // the lines the last operation produced
 };
+
+inline void notePassedLines(BandFileContext *ctx, BandReader *reader, int32_t n) {
+    ctx->linesPassed += n;
+    reader->remaining -= n;
+}
+
+inline void noteReadLines(BandFileContext *ctx, BandReader *reader, int32_t n) {
+    reader->lastRead = n;
+    notePassedLines(ctx, reader, n);
+}
 
 // Converts one produced line into one result row.
 using RowConvert = void (*)(const BandReader *r, const unsigned char *line, unsigned char *row,
@@ -153,7 +173,6 @@ int16_t binarizeByBlocksBandwise(BandFileContext *ctx, CPict *pict, const ImageO
 
 // The format rows.
 int16_t memoryBandOpen(CPict *pict, BandFileContext *ctx);
-int16_t memoryBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n);
 int16_t memoryBandRead(BandFileContext *ctx, BandReader *reader, int32_t most);
 void memoryBandClose(BandFileContext *ctx);
 int16_t sunBandOpen(CPict *pict, BandFileContext *ctx);
@@ -168,8 +187,14 @@ int16_t jpegBandOpen(CPict *pict, BandFileContext *ctx);
 int16_t jpegBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n);
 int16_t jpegBandRead(BandFileContext *ctx, BandReader *reader, int32_t most);
 void jpegBandClose(BandFileContext *ctx);
+int16_t bmpBandOpen(CPict *pict, BandFileContext *ctx);
+int16_t bmpBandRead(BandFileContext *ctx, BandReader *reader, int32_t most);
+void bmpBandClose(BandFileContext *ctx);
+int16_t pngBandOpen(CPict *pict, BandFileContext *ctx);
+int16_t pngBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n);
+int16_t pngBandRead(BandFileContext *ctx, BandReader *reader, int32_t most);
+void pngBandClose(BandFileContext *ctx);
 int16_t lightTiffBandOpen(CPict *pict, BandFileContext *ctx);
-int16_t lightTiffBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n);
 int16_t lightTiffBandRead(BandFileContext *ctx, BandReader *reader, int32_t most);
 void lightTiffBandClose(BandFileContext *ctx);
 

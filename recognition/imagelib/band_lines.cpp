@@ -55,7 +55,8 @@ void cutLine(const BandReader *r, const unsigned char *src, unsigned char *out) 
             const int shift = r->left % 8;
             for (int32_t k = 0; k < n; ++k) {
                 unsigned v = static_cast<unsigned>(src[offset + k]) << shift;
-                if (shift != 0 && offset + k + 1 < r->srcCje) v |= src[offset + k + 1] >> (8 - shift);
+                if (shift != 0 && offset + k + 1 < r->srcCje)
+                    v |= src[offset + k + 1] >> (8 - shift);
                 out[k] = static_cast<unsigned char>(r->invertBits != 0 ? ~v : v);
             }
             const int tail = r->clipWidth % 8;
@@ -115,12 +116,17 @@ void accumulate(BandReader *r, const unsigned char *line) {
         int32_t a = 0, b = 0, c = 0;
         for (int32_t x = x0; x < x1; ++x) {
             switch (r->depth) {
-                case 1: a += bitAt(line, x); break;
-                case 4: a += nibbleAt(line, x); break;
+                case 1:
+                    a += bitAt(line, x);
+                    break;
+                case 4:
+                    a += nibbleAt(line, x);
+                    break;
                 case 8:
                     if (r->lineKind == LineKind::Color) {
                         const int idx = line[x];
-                        const PaletteEntry e = idx < r->palnum ? r->palette[idx] : PaletteEntry{0, 0, 0};
+                        const PaletteEntry e =
+                            idx < r->palnum ? r->palette[idx] : PaletteEntry{0, 0, 0};
                         a += e.red;
                         b += e.green;
                         c += e.blue;
@@ -169,9 +175,11 @@ void emitLine(const BandReader *r, const unsigned char *first, unsigned char *ou
             case 8:
                 if (r->lineKind == LineKind::Color) {
                     const bool bgr = isBmp(r->format);
-                    out[3 * j] = static_cast<unsigned char>((bgr ? sums[3 * j + 2] : sums[3 * j]) / n);
+                    out[3 * j] =
+                        static_cast<unsigned char>((bgr ? sums[3 * j + 2] : sums[3 * j]) / n);
                     out[3 * j + 1] = static_cast<unsigned char>(sums[3 * j + 1] / n);
-                    out[3 * j + 2] = static_cast<unsigned char>((bgr ? sums[3 * j] : sums[3 * j + 2]) / n);
+                    out[3 * j + 2] =
+                        static_cast<unsigned char>((bgr ? sums[3 * j] : sums[3 * j + 2]) / n);
                 } else {
                     out[j] = sample ? first[x] : static_cast<unsigned char>(sums[3 * j] / n);
                 }

@@ -44,8 +44,9 @@ void axisSteps(double scale, int32_t resultSize, int32_t &k, int32_t &p) {
     }
     const double r = scale < 1.0 ? 1.0 / scale : scale;
     k = static_cast<int32_t>(r);
-    p = r == static_cast<double>(k) ? 2 * resultSize
-                                    : static_cast<int32_t>(0.5 + 1.0 / (r - static_cast<double>(k)));
+    p = r == static_cast<double>(k)
+            ? 2 * resultSize
+            : static_cast<int32_t>(0.5 + 1.0 / (r - static_cast<double>(k)));
 }
 
 int32_t scaledSize(int32_t size, double scale) {
@@ -54,10 +55,14 @@ int32_t scaledSize(int32_t size, double scale) {
 
 int32_t cutBytes(int32_t width, int16_t depth) {
     switch (depth) {
-        case 1: return (width + 7) / 8;
-        case 4: return (width + 1) / 2;
-        case 24: return 3 * width;
-        default: return width;
+        case 1:
+            return (width + 7) / 8;
+        case 4:
+            return (width + 1) / 2;
+        case 24:
+            return 3 * width;
+        default:
+            return width;
     }
 }
 
@@ -143,8 +148,7 @@ int16_t setUpGeometry(const ImageOperateSet *set, const CPict *pict, BandReader 
 }
 
 // Chooses how produced pixels are made and what the produced lines hold.
-void chooseOperation(const ImageOperateSet *set, int16_t mode, int16_t grayPalette,
-                     BandReader *r) {
+void chooseOperation(const ImageOperateSet *set, int16_t mode, int16_t grayPalette, BandReader *r) {
     const bool scaled = r->hScaling != 0 || r->vScaling != 0;
     const bool shrinking = r->hScaling < 0 || r->vScaling < 0;
     if (!scaled) {
@@ -159,7 +163,8 @@ void chooseOperation(const ImageOperateSet *set, int16_t mode, int16_t grayPalet
     r->lineKind = LineKind::Source;
     if (r->depth == 1 && scaled && (mode == 1 || r->pixelOp == PixelOp::Average)) {
         r->lineKind = LineKind::Gray;
-    } else if (r->depth == 8 && r->pixelOp == PixelOp::Average && r->palnum > 0 && grayPalette == 0) {
+    } else if (r->depth == 8 && r->pixelOp == PixelOp::Average && r->palnum > 0 &&
+               grayPalette == 0) {
         r->lineKind = LineKind::Color;
     }
     if (!scaled) {
@@ -180,7 +185,8 @@ int16_t allocateReader(BandReader *r, bool inMemory) {
     r->cutLine = allocate<unsigned char>(static_cast<size_t>(r->clipBytes) + 4);
     r->heldLine = allocate<unsigned char>(static_cast<size_t>(r->outBytes));
     r->outBuffer = allocate<unsigned char>(band * static_cast<size_t>(r->outBytes));
-    bool ok = r->bandLines && r->produced && r->outLines && r->cutLine && r->heldLine && r->outBuffer;
+    bool ok =
+        r->bandLines && r->produced && r->outLines && r->cutLine && r->heldLine && r->outBuffer;
     if (!inMemory) {
         r->bandBytes = static_cast<int32_t>(band * static_cast<size_t>(r->srcCje));
         r->bandBuffer = allocate<unsigned char>(band * static_cast<size_t>(r->srcCje));
@@ -195,7 +201,8 @@ int16_t allocateReader(BandReader *r, bool inMemory) {
         if (ok) columnWindows(r);
     }
     if (!ok) return VI_ERR_MEMORY;
-    for (size_t i = 0; i < band; ++i) r->outLines[i] = r->outBuffer + i * static_cast<size_t>(r->outBytes);
+    for (size_t i = 0; i < band; ++i)
+        r->outLines[i] = r->outBuffer + i * static_cast<size_t>(r->outBytes);
     return VI_OK;
 }
 
@@ -273,7 +280,8 @@ int16_t countColors(BandFileContext *ctx, BandReader *r, std::vector<uint32_t> &
         for (int32_t i = 0; i < n; ++i, ++row) {
             const unsigned char *p = r->produced[i];
             for (int32_t x = 0; x < r->outWidth; ++x, p += 3) {
-                ++histogram[static_cast<size_t>(bgr ? colorCell(p[2], p[1], p[0]) : colorCell(p[0], p[1], p[2]))];
+                ++histogram[static_cast<size_t>(bgr ? colorCell(p[2], p[1], p[0])
+                                                    : colorCell(p[0], p[1], p[2]))];
             }
         }
         const int16_t answer = progressStep(row / 2, r->outHeight);
@@ -297,7 +305,8 @@ int16_t medianCutPasses(BandFileContext *ctx, BandReader *r, CPict *pict) {
     if (status != VI_OK) return status;
     PaletteEntry *palette = nullptr;
     int16_t count = 0;
-    status = medianCut(histogram.data(), r->outWidth * r->outHeight, &palette, &count, cellMap.data());
+    status =
+        medianCut(histogram.data(), r->outWidth * r->outHeight, &palette, &count, cellMap.data());
     if (status != VI_OK) return status;
     imageFree(pict->palette);
     pict->palette = palette;
@@ -329,7 +338,8 @@ void nibbleTable(const CPict *pict, int16_t zeroIsBlack, unsigned char table[256
     } else if (hasPalette(pict)) {
         grayTable(pict, table);
     } else {
-        for (int i = 0; i < 16; ++i) table[i] = static_cast<unsigned char>(zeroIsBlack != 0 ? 16 * i : 255 - 16 * i);
+        for (int i = 0; i < 16; ++i)
+            table[i] = static_cast<unsigned char>(zeroIsBlack != 0 ? 16 * i : 255 - 16 * i);
     }
 }
 
@@ -373,7 +383,8 @@ int16_t runMode(BandFileContext *ctx, BandReader *r, CPict *pict, const ImageOpe
         case 3:
             if (depth == 24 || r->lineKind == LineKind::Color) return medianCutPasses(ctx, r, pict);
             if (depth == 1) {
-                return writeRows(ctx, r, pict, r->lineKind == LineKind::Gray ? copyRow : bitsToGrayRow, nullptr);
+                return writeRows(ctx, r, pict,
+                                 r->lineKind == LineKind::Gray ? copyRow : bitsToGrayRow, nullptr);
             }
             if (depth == 4) {
                 nibbleTable(pict, ctx->zeroIsBlack, table, hasPalette(pict));
@@ -390,7 +401,8 @@ int16_t runMode(BandFileContext *ctx, BandReader *r, CPict *pict, const ImageOpe
         ctx->probe->palnum = 0;
         return writeRows(ctx, r, pict, tableRow, table);
     }
-    if (depth == 1 && r->pixelOp == PixelOp::Average) return binarizeByBlocksBandwise(ctx, pict, set, r);
+    if (depth == 1 && r->pixelOp == PixelOp::Average)
+        return binarizeByBlocksBandwise(ctx, pict, set, r);
     const int16_t status = writeRows(ctx, r, pict, copyRow, nullptr);
     if (status == VI_OK && pict->depth == 24 && !hasPalette(pict) &&
         (isBmp(r->format) ? r->order == 0 : r->order == 1)) {
@@ -415,8 +427,8 @@ void analysePalette(CPict *pict, BandFileContext *ctx, int16_t mode) {
 }
 
 // Everything after the open; the source is closed by the caller.
-int16_t loadOpened(CPict *pict, const ImageOperateSet *set, BandFileContext *ctx,
-                   BandReader *r, int16_t mode) {
+int16_t loadOpened(CPict *pict, const ImageOperateSet *set, BandFileContext *ctx, BandReader *r,
+                   int16_t mode) {
     if (pict->depth != 1 && pict->depth != 4 && pict->depth != 8 && pict->depth != 24) {
         return VI_ERR_UNSUPPORTED;
     }
@@ -494,7 +506,8 @@ void InitImageOperateSet(ImageOperateSet *set) {
  *   5. On failure after the file was opened the record is cleared (filename kept).
  */
 int16_t LoadImageFileWithOperate(CPict *pict, const ImageOperateSet *set) {
-    if (pict == nullptr || pict->filename == nullptr || pict->filename[0] == '\0' || set == nullptr) {
+    if (pict == nullptr || pict->filename == nullptr || pict->filename[0] == '\0' ||
+        set == nullptr) {
         return VI_ERR_PARAM;
     }
     if (!(set->hScale > 0.0) || !(set->vScale > 0.0) || !std::isfinite(set->hScale) ||
@@ -508,7 +521,8 @@ int16_t LoadImageFileWithOperate(CPict *pict, const ImageOperateSet *set) {
     int16_t format = LookImageInfo(&probe);
     if (format == 0) return VI_ERR_UNSUPPORTED;
     if (format < 0) return format;
-    if (format == VI_FORMAT_TIFF && pict->format == VI_FORMAT_LIGHTTIFF) format = VI_FORMAT_LIGHTTIFF;
+    if (format == VI_FORMAT_TIFF && pict->format == VI_FORMAT_LIGHTTIFF)
+        format = VI_FORMAT_LIGHTTIFF;
     int16_t mode = set->mode;
     if (format == VI_FORMAT_JPEG && (mode == 1 || mode == 2)) {
         probe.depth = 8;

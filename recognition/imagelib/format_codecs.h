@@ -39,6 +39,17 @@ int16_t jpegProbe(CPict *pict);
 int16_t jpegRead(CPict *pict, int16_t mode);
 int16_t jpegWrite(const CPict *pict);
 
+// BMP (bmp_read.cpp, bmp_write.cpp); format 5 writes records already in DIB layout.
+int16_t bmpProbe(CPict *pict);
+int16_t bmpRead(CPict *pict, int16_t mode);
+int16_t bmpWrite(const CPict *pict);
+int16_t dibWrite(const CPict *pict);
+
+// PNG (png_read.cpp, png_write.cpp).
+int16_t pngProbe(CPict *pict);
+int16_t pngRead(CPict *pict, int16_t mode);
+int16_t pngWrite(const CPict *pict);
+
 // Sun raster (sun_raster.cpp).
 int16_t sunProbe(CPict *pict);
 int16_t sunRead(CPict *pict, int16_t mode);

@@ -5,7 +5,7 @@
  *
  * The decompressor stays open between calls; lines are decoded straight into the band lines.
  * In modes 1 and 2 colour files are decoded to grey; grey output sets the context's
- * zero-is-black flag (level 0 is black).
+ * zero-is-black and grey-palette flags (level 0 is black).
  */
 #include <algorithm>
 #include <csetjmp>
@@ -92,7 +92,10 @@ int16_t jpegBandOpen(CPict *pict, BandFileContext *ctx) {
         jpegBandClose(ctx);
         return status;
     }
-    if (band->gray) ctx->zeroIsBlack = 1;
+    if (band->gray) {
+        ctx->zeroIsBlack = 1;
+        ctx->grayPalette = 1;
+    }
     ctx->linesPassed = 0;
     return VI_OK;
 }
@@ -102,12 +105,12 @@ int16_t jpegBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n) {
     if (reader->remaining < n) return VI_NOTHING;
     std::vector<unsigned char> line(static_cast<size_t>(reader->srcCje));
     for (int32_t i = 0; i < n; ++i) {
-        if (decodeLine(band, line.data(), static_cast<int32_t>(band->src.cinfo.output_width)) != VI_OK) {
+        if (decodeLine(band, line.data(), static_cast<int32_t>(band->src.cinfo.output_width)) !=
+            VI_OK) {
             return VI_NOTHING;
         }
     }
-    ctx->linesPassed += n;
-    reader->remaining -= n;
+    notePassedLines(ctx, reader, n);
     return VI_OK;
 }
 
@@ -120,9 +123,7 @@ int16_t jpegBandRead(BandFileContext *ctx, BandReader *reader, int32_t most) {
         reader->bandLines[i] = line;
         if (decodeLine(band, line, width) != VI_OK) return VI_ERR_READ;
     }
-    reader->lastRead = n;
-    reader->remaining -= n;
-    ctx->linesPassed += n;
+    noteReadLines(ctx, reader, n);
     return VI_OK;
 }
 

@@ -30,8 +30,7 @@ int16_t readJpegHeader(JpegSource &src, CPict *pict);
 // The decoded pixels a header claims are plausible for the file's size.
 bool jpegSizeFitsFile(FILE *file, const CPict *pict);
 // Turns a decoded CMYK line into R, G, B pixels, or into grey levels when gray is set.
-void convertCmykLine(const JSAMPLE *cmyk, unsigned char *row, int32_t width, bool adobe,
-                     bool gray);
+void convertCmykLine(const JSAMPLE *cmyk, unsigned char *row, int32_t width, bool adobe, bool gray);
 
 }  // namespace vi
 

@@ -5,8 +5,8 @@
  *   Directory     vi::lightTiffOpen, vi::lightTiffHeader, vi::lightTiffClose
  *   Rows          vi::lightTiffReadRows (uncompressed, modified Huffman, PackBits)
  *   Whole page    vi::lightTiffLoadPage
- *   Band row 6    vi::lightTiffBandOpen, vi::lightTiffBandSkip, vi::lightTiffBandRead,
- *                 vi::lightTiffBandClose
+ *   Band row 6    vi::lightTiffBandOpen, vi::lightTiffBandRead, vi::lightTiffBandClose (skip:
+ *                 counted; a read decodes from its strip's start)
  *
  * Pages of one 1-bit sample, white-is-zero or black-is-zero. Every strip offset and count is
  * checked against the file, and every run and copy is bounded by its row.
@@ -65,11 +65,16 @@ bool readAt(const LightTiff &t, off_t offset, void *buffer, size_t bytes) {
 size_t typeSize(uint32_t type) {
     switch (type) {
         case kTypeByte:
-        case kTypeAscii: return 1;
-        case kTypeShort: return 2;
-        case kTypeLong: return 4;
-        case kTypeRational: return 8;
-        default: return 0;
+        case kTypeAscii:
+            return 1;
+        case kTypeShort:
+            return 2;
+        case kTypeLong:
+            return 4;
+        case kTypeRational:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -136,7 +141,8 @@ int16_t readDirectory(LightTiff &t, int32_t page) {
     for (int32_t p = 1; p < page; ++p) {
         unsigned char count[2];
         if (offset == 0 || !readAt(t, offset, count, 2)) return VI_ERR_READ;
-        const off_t next = static_cast<off_t>(offset) + 2 + 12 * static_cast<off_t>(get16(t, count));
+        const off_t next =
+            static_cast<off_t>(offset) + 2 + 12 * static_cast<off_t>(get16(t, count));
         if (!readAt(t, next, raw, 4)) return VI_ERR_READ;
         offset = get32(t, raw);
     }
@@ -145,7 +151,8 @@ int16_t readDirectory(LightTiff &t, int32_t page) {
     t.entryCount = static_cast<int32_t>(get16(t, count));
     if (t.entryCount > kMaxEntries) return VI_ERR_READ;
     t.entries.assign(kLightEntryBytes, 0);
-    if (!readAt(t, static_cast<off_t>(offset) + 2, t.entries.data(), 12 * static_cast<size_t>(t.entryCount))) {
+    if (!readAt(t, static_cast<off_t>(offset) + 2, t.entries.data(),
+                12 * static_cast<size_t>(t.entryCount))) {
         return VI_ERR_READ;
     }
     if (findEntry(t, kTagWidth) == nullptr || findEntry(t, kTagLength) == nullptr ||
@@ -154,14 +161,12 @@ int16_t readDirectory(LightTiff &t, int32_t page) {
     }
     int32_t subfile = 0;
     int16_t status = VI_OK;
-    for (auto [tag, field] : {std::pair{kTagWidth, &t.width}, std::pair{kTagLength, &t.height},
-                              std::pair{kTagCompression, &t.compression},
-                              std::pair{kTagPhotometric, &t.photometric},
-                              std::pair{kTagSamplesPerPixel, &t.samplesPerPixel},
-                              std::pair{kTagRowsPerStrip, &t.rowsPerStrip},
-                              std::pair{kTagPlanar, &t.planar},
-                              std::pair{kTagResolutionUnit, &t.resolutionUnit},
-                              std::pair{kTagSubfileType, &subfile}}) {
+    for (auto [tag, field] :
+         {std::pair{kTagWidth, &t.width}, std::pair{kTagLength, &t.height},
+          std::pair{kTagCompression, &t.compression}, std::pair{kTagPhotometric, &t.photometric},
+          std::pair{kTagSamplesPerPixel, &t.samplesPerPixel},
+          std::pair{kTagRowsPerStrip, &t.rowsPerStrip}, std::pair{kTagPlanar, &t.planar},
+          std::pair{kTagResolutionUnit, &t.resolutionUnit}, std::pair{kTagSubfileType, &subfile}}) {
         if (status == VI_OK) status = oneValue(t, tag, *field);
     }
     t.subfileType = static_cast<uint32_t>(subfile);
@@ -184,7 +189,8 @@ int16_t readDirectory(LightTiff &t, int32_t page) {
 // The page must be one 1-bit sample, white- or black-is-zero, stored uncompressed, with
 // modified Huffman or with PackBits; its strips must lie in the file.
 int16_t checkPage(LightTiff &t) {
-    if (t.samplesPerPixel != 1 || t.bitsPerSample != 1 || (t.photometric != 0 && t.photometric != 1) ||
+    if (t.samplesPerPixel != 1 || t.bitsPerSample != 1 ||
+        (t.photometric != 0 && t.photometric != 1) ||
         (t.compression != 1 && t.compression != 2 && t.compression != 32773)) {
         return VI_ERR_LIGHTTIFF;
     }
@@ -198,14 +204,17 @@ int16_t checkPage(LightTiff &t) {
     }
     const unsigned char *counts = findEntry(t, kTagStripByteCounts);
     if (counts != nullptr) {
-        if (entryValues(t, counts, t.stripCounts, strips) != VI_OK || t.stripCounts.size() != strips) {
+        if (entryValues(t, counts, t.stripCounts, strips) != VI_OK ||
+            t.stripCounts.size() != strips) {
             return VI_ERR_READ;
         }
     } else {
         // Without counts a strip reaches the end of the file.
         t.stripCounts.resize(strips);
         for (uint32_t i = 0; i < strips; ++i) {
-            t.stripCounts[i] = t.stripOffsets[i] <= t.fileSize ? static_cast<uint32_t>(t.fileSize - t.stripOffsets[i]) : 0;
+            t.stripCounts[i] = t.stripOffsets[i] <= t.fileSize
+                                   ? static_cast<uint32_t>(t.fileSize - t.stripOffsets[i])
+                                   : 0;
         }
     }
     for (uint32_t i = 0; i < strips; ++i) {
@@ -218,7 +227,7 @@ int16_t checkPage(LightTiff &t) {
     uint64_t total = 0;
     for (uint32_t c : t.stripCounts) total += c;
     const uint64_t minimum = t.compression == 1 ? static_cast<uint64_t>(t.bytesPerRow) * t.height
-                                                 : static_cast<uint64_t>(t.height);
+                                                : static_cast<uint64_t>(t.height);
     if (total < minimum) return VI_ERR_READ;
     return VI_OK;
 }
@@ -265,7 +274,6 @@ int32_t readCode(Bits &bits, bool black) {
 // Decodes one modified Huffman row (starting on a byte boundary): 1 or -127.
 int16_t decodeMhRow(LightTiff &t, unsigned char *line) {
     Bits bits{t.stripData.data(), t.stripData.size(), t.stripPos * 8};
-    const bool setWhite = t.photometric == 1;
     int32_t x = 0;
     bool black = false;
     while (x < t.width) {
@@ -278,7 +286,9 @@ int16_t decodeMhRow(LightTiff &t, unsigned char *line) {
             if (code < 64) break;
         }
         if (run > t.width - x) return VI_ERR_LIGHTTIFF;
-        if (black != setWhite) setRun(line, x, x + run);
+        // Rows come out as sample values (black-coded runs are 1), as the uncompressed and
+        // PackBits rows do; the page's photometric is applied after, like theirs.
+        if (black) setRun(line, x, x + run);
         x += run;
         black = !black;
     }
@@ -318,7 +328,8 @@ int16_t loadStrip(LightTiff &t, int32_t s) {
     } catch (const std::bad_alloc &) {
         return VI_ERR_MEMORY;
     }
-    if (!readAt(t, static_cast<off_t>(t.stripOffsets[static_cast<size_t>(s)]), t.stripData.data(), bytes)) {
+    if (!readAt(t, static_cast<off_t>(t.stripOffsets[static_cast<size_t>(s)]), t.stripData.data(),
+                bytes)) {
         return VI_ERR_READ;
     }
     t.strip = s;
@@ -332,7 +343,8 @@ int16_t decodeRow(LightTiff &t, unsigned char *line) {
     std::memset(line, 0, static_cast<size_t>(t.bytesPerRow));
     int16_t status = VI_OK;
     if (t.compression == 1) {
-        const size_t from = static_cast<size_t>(t.nextRow - t.strip * t.rowsPerStrip) * t.bytesPerRow;
+        const size_t from =
+            static_cast<size_t>(t.nextRow - t.strip * t.rowsPerStrip) * t.bytesPerRow;
         if (from + static_cast<size_t>(t.bytesPerRow) > t.stripData.size()) return VI_ERR_READ;
         std::memcpy(line, t.stripData.data() + from, static_cast<size_t>(t.bytesPerRow));
     } else if (t.compression == 2) {
@@ -377,7 +389,8 @@ int16_t lightTiffOpen(LightTiff &t, const char *path, int32_t page) {
     return status;
 }
 
-int16_t lightTiffReadRows(LightTiff &t, int32_t first, int32_t n, unsigned char *lines, size_t stride) {
+int16_t lightTiffReadRows(LightTiff &t, int32_t first, int32_t n, unsigned char *lines,
+                          size_t stride) {
     if (first < 0 || n < 0 || first + n > t.height) return VI_ERR_READ;
     std::vector<unsigned char> scratch(static_cast<size_t>(t.bytesPerRow));
     const size_t copy = std::min(stride, static_cast<size_t>(t.bytesPerRow));
@@ -417,7 +430,7 @@ void lightTiffHeader(const LightTiff &t, CPict *pict) {
     auto resolution = [&](uint32_t num, uint32_t den, int16_t &out) {
         if (num == 0 || den == 0 || num > 0x7FFFFFFFu) return;
         out = static_cast<int16_t>(t.resolutionUnit == 3 ? static_cast<int32_t>(num * 2.54 / den)
-                                                          : static_cast<int32_t>(num / den));
+                                                         : static_cast<int32_t>(num / den));
     };
     resolution(t.xNum, t.xDen, pict->xres);
     resolution(t.yNum, t.yDen, pict->yres);
@@ -432,14 +445,16 @@ void lightTiffHeader(const LightTiff &t, CPict *pict) {
  *           -111
  */
 int16_t lightTiffLoadPage(CPict *pict) {
-    if (pict == nullptr || pict->filename == nullptr || pict->filename[0] == '\0') return VI_ERR_PARAM;
+    if (pict == nullptr || pict->filename == nullptr || pict->filename[0] == '\0')
+        return VI_ERR_PARAM;
     LightTiff t;
     int16_t status = lightTiffOpen(t, pict->filename, pict->page);
     if (status != VI_OK) return status;
     lightTiffHeader(t, pict);
     pict->data = allocatePixels(pict->cje, pict->height);
-    status = pict->data == nullptr ? static_cast<int16_t>(VI_ERR_MEMORY)
-                                   : lightTiffReadRows(t, 0, t.height, pict->data, static_cast<size_t>(pict->cje));
+    status = pict->data == nullptr
+                 ? static_cast<int16_t>(VI_ERR_MEMORY)
+                 : lightTiffReadRows(t, 0, t.height, pict->data, static_cast<size_t>(pict->cje));
     if (status == VI_OK && t.photometric == 1) invertRowBytes(pict->data, pict->cje, pict->height);
     if (status != VI_OK) releasePixels(pict);
     lightTiffClose(t);
@@ -452,7 +467,8 @@ int16_t lightTiffLoadPage(CPict *pict) {
  *   -111; the statuses of lightTiffOpen. A black-is-zero page sets the zero-is-black flag.
  */
 int16_t lightTiffBandOpen(CPict *pict, BandFileContext *ctx) {
-    if (pict == nullptr || pict->filename == nullptr || pict->filename[0] == '\0') return VI_ERR_PARAM;
+    if (pict == nullptr || pict->filename == nullptr || pict->filename[0] == '\0')
+        return VI_ERR_PARAM;
     auto *t = new (std::nothrow) LightTiff;
     if (t == nullptr) return VI_ERR_MEMORY;
     const int16_t status = lightTiffOpen(*t, pict->filename, pict->page);
@@ -469,13 +485,6 @@ int16_t lightTiffBandOpen(CPict *pict, BandFileContext *ctx) {
     return VI_OK;
 }
 
-int16_t lightTiffBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n) {
-    if (reader->remaining < n) return VI_NOTHING;
-    ctx->linesPassed += n;
-    reader->remaining -= n;
-    return VI_OK;
-}
-
 int16_t lightTiffBandRead(BandFileContext *ctx, BandReader *reader, int32_t most) {
     auto *t = static_cast<LightTiff *>(ctx->state);
     const int32_t n = std::min(reader->remaining, most);
@@ -483,10 +492,9 @@ int16_t lightTiffBandRead(BandFileContext *ctx, BandReader *reader, int32_t most
     std::memset(reader->bandBuffer, 0, stride * static_cast<size_t>(std::max(n, 0)));
     const int16_t status = lightTiffReadRows(*t, ctx->linesPassed, n, reader->bandBuffer, stride);
     if (status != VI_OK) return VI_ERR_READ;
-    for (int32_t i = 0; i < n; ++i) reader->bandLines[i] = reader->bandBuffer + static_cast<size_t>(i) * stride;
-    ctx->linesPassed += n;
-    reader->lastRead = n;
-    reader->remaining -= n;
+    for (int32_t i = 0; i < n; ++i)
+        reader->bandLines[i] = reader->bandBuffer + static_cast<size_t>(i) * stride;
+    noteReadLines(ctx, reader, n);
     return VI_OK;
 }
 

@@ -28,13 +28,8 @@
  */
 int16_t MakePreRotatedSubPictImageFromFile(const CPict *src, VIRect *rect, CPict *result,
                                            double angle) {
-    int16_t status = CheckCPictParameter(src);
+    int16_t status = vi::startPreRotatedCut(src, rect, result, angle);
     if (status != VI_OK) return status;
-    if (rect == nullptr || result == nullptr || result == src) return VI_ERR_PARAM;
-    if (!(angle > -90.0 && angle < 90.0)) return VI_ERR_PARAM;
-    vi::orderAndClampRect(rect, src->width, src->height);
-    if (vi::isEmptyRect(*rect)) return VI_ERR_PARAM;
-    vi::releasePixels(result);
     if (src->filename == nullptr) return VI_ERR_CODEC;
 
     CPict loaded;

@@ -50,11 +50,19 @@ void writeLe32(unsigned char *p, uint32_t v) {
 int32_t fileRowBytes(int32_t width, int32_t depth) {
     int64_t bytes;
     switch (depth) {
-        case 1: bytes = (static_cast<int64_t>(width) + 7) / 8; break;
-        case 8: bytes = width; break;
-        case 24: bytes = 3 * static_cast<int64_t>(width); break;
-        case 32: return static_cast<int32_t>(4 * static_cast<int64_t>(width));
-        default: return 0;
+        case 1:
+            bytes = (static_cast<int64_t>(width) + 7) / 8;
+            break;
+        case 8:
+            bytes = width;
+            break;
+        case 24:
+            bytes = 3 * static_cast<int64_t>(width);
+            break;
+        case 32:
+            return static_cast<int32_t>(4 * static_cast<int64_t>(width));
+        default:
+            return 0;
     }
     return static_cast<int32_t>((bytes + 1) & ~int64_t{1});
 }
@@ -155,7 +163,8 @@ void applyPaletteGray(CPict *pict) {
     int16_t table[256];
     makePaletteGrayTable(pict, table);
     const size_t bytes = vi::pixelBytes(pict);
-    for (size_t i = 0; i < bytes; ++i) pict->data[i] = static_cast<unsigned char>(table[pict->data[i]]);
+    for (size_t i = 0; i < bytes; ++i)
+        pict->data[i] = static_cast<unsigned char>(table[pict->data[i]]);
     vi::imageFree(pict->palette);
     pict->palette = nullptr;
     pict->palnum = 0;
@@ -359,7 +368,8 @@ int16_t sunWrite(const CPict *pict) {
         std::vector<unsigned char> map(static_cast<size_t>(mapLength), 0);
         for (int32_t i = 0; i < entries && i < pict->palnum; ++i) {
             map[static_cast<size_t>(i)] = static_cast<unsigned char>(pict->palette[i].red);
-            map[static_cast<size_t>(entries + i)] = static_cast<unsigned char>(pict->palette[i].green);
+            map[static_cast<size_t>(entries + i)] =
+                static_cast<unsigned char>(pict->palette[i].green);
             map[static_cast<size_t>(2 * entries + i)] =
                 static_cast<unsigned char>(pict->palette[i].blue);
         }
@@ -414,8 +424,7 @@ int16_t sunBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n) {
     if (std::fseek(band->file, static_cast<long>(n) * band->rowBytes, SEEK_CUR) != 0) {
         return VI_NOTHING;
     }
-    ctx->linesPassed += n;
-    reader->remaining -= n;
+    notePassedLines(ctx, reader, n);
     return VI_OK;
 }
 
@@ -431,9 +440,7 @@ int16_t sunBandRead(BandFileContext *ctx, BandReader *reader, int32_t most) {
             std::fseek(band->file, band->rowBytes - static_cast<long>(bytes), SEEK_CUR);
         }
     }
-    reader->lastRead = n;
-    reader->remaining -= n;
-    ctx->linesPassed += n;
+    noteReadLines(ctx, reader, n);
     return VI_OK;
 }
 

@@ -101,8 +101,7 @@ int16_t tiffBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n) {
     if (reader->bandBuffer != nullptr) {
         std::memset(reader->bandBuffer, 0, bytes * static_cast<size_t>(reader->bandHeight));
     }
-    ctx->linesPassed += n;
-    reader->remaining -= n;
+    notePassedLines(ctx, reader, n);
     return VI_OK;
 }
 
@@ -114,11 +113,9 @@ int16_t tiffBandRead(BandFileContext *ctx, BandReader *reader, int32_t most) {
     for (int32_t i = 0; i < n; ++i) {
         unsigned char *line = reader->bandBuffer + static_cast<size_t>(i) * bytes;
         reader->bandLines[i] = line;
-        if (readScanline(band, line, bytes, ctx->linesPassed) != VI_OK) return VI_ERR_READ;
-        ++ctx->linesPassed;
+        if (readScanline(band, line, bytes, ctx->linesPassed + i) != VI_OK) return VI_ERR_READ;
     }
-    reader->lastRead = n;
-    reader->remaining -= n;
+    noteReadLines(ctx, reader, n);
     return VI_OK;
 }
 

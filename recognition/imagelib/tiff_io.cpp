@@ -148,7 +148,8 @@ int16_t readRgbaPage(TIFF *tif, CPict *pict) {
     };
     if (!turned) {
         for (uint32_t y = 0; y < rasterHeight; ++y) {
-            for (uint32_t x = 0; x < rasterWidth; ++x) put(x, y, static_cast<int32_t>(y), static_cast<int32_t>(x));
+            for (uint32_t x = 0; x < rasterWidth; ++x)
+                put(x, y, static_cast<int32_t>(y), static_cast<int32_t>(x));
             const int16_t answer = vi::progressStep(static_cast<int32_t>(y), pict->height);
             if (answer != VI_OK) return answer;
         }
@@ -156,9 +157,11 @@ int16_t readRgbaPage(TIFF *tif, CPict *pict) {
     }
     const bool towardTop = orientation == 5 || orientation == 8;
     for (uint32_t y = 0; y < rasterHeight; ++y) {
-        const int32_t col = towardTop ? static_cast<int32_t>(y) : pict->width - 1 - static_cast<int32_t>(y);
+        const int32_t col =
+            towardTop ? static_cast<int32_t>(y) : pict->width - 1 - static_cast<int32_t>(y);
         for (uint32_t x = 0; x < rasterWidth; ++x) {
-            const int32_t row = towardTop ? pict->height - 1 - static_cast<int32_t>(x) : static_cast<int32_t>(x);
+            const int32_t row =
+                towardTop ? pict->height - 1 - static_cast<int32_t>(x) : static_cast<int32_t>(x);
             put(x, y, row, col);
         }
         const int16_t answer = vi::progressStep(col, pict->height);
@@ -200,7 +203,8 @@ int16_t readByDepth(TIFF *tif, CPict *pict, int16_t mode, uint16_t photometric) 
                     releasePalette(pict);
                 } else {
                     const bool invert = photometric == PHOTOMETRIC_MINISWHITE;
-                    for (int i = 0; i < 256; ++i) table[i] = static_cast<unsigned char>(invert ? 255 - i : i);
+                    for (int i = 0; i < 256; ++i)
+                        table[i] = static_cast<unsigned char>(invert ? 255 - i : i);
                 }
                 return mapRows(tif, pict, table);
             }
@@ -210,11 +214,13 @@ int16_t readByDepth(TIFF *tif, CPict *pict, int16_t mode, uint16_t photometric) 
             if (mode == 1) {
                 const int32_t width = pict->width;
                 pict->depth = 8;
-                return readRows(tif, pict, [width](const unsigned char *in, size_t size, unsigned char *out) {
-                    for (int32_t x = 0; x < width && static_cast<size_t>(3 * x + 2) < size; ++x) {
-                        out[x] = vi::grayOf(in[3 * x], in[3 * x + 1], in[3 * x + 2]);
-                    }
-                });
+                return readRows(
+                    tif, pict, [width](const unsigned char *in, size_t size, unsigned char *out) {
+                        for (int32_t x = 0; x < width && static_cast<size_t>(3 * x + 2) < size;
+                             ++x) {
+                            out[x] = vi::grayOf(in[3 * x], in[3 * x + 1], in[3 * x + 2]);
+                        }
+                    });
             }
             const bool rgba = compression == COMPRESSION_JPEG || photometric == PHOTOMETRIC_YCBCR;
             return rgba ? readRgbaPage(tif, pict) : copyRows(tif, pict);
@@ -241,7 +247,8 @@ int16_t setPageTags(TIFF *tif, const CPict *pict) {
         case 1:
             if (!isOneOf(c, {1, 2, 3, 4, 5, 32773, 32946})) return VI_ERR_UNSUPPORTED;
             TIFFSetField(tif, TIFFTAG_COMPRESSION, c);
-            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, c == COMPRESSION_LZW ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_MINISWHITE);
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+                         c == COMPRESSION_LZW ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_MINISWHITE);
             TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
             TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
             if (c == COMPRESSION_CCITTFAX3 && pict->faxopts != 0) {
@@ -259,7 +266,8 @@ int16_t setPageTags(TIFF *tif, const CPict *pict) {
             TIFFSetField(tif, TIFFTAG_COMPRESSION, c);
             TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(pict->depth));
             TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, palette ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+                         palette ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_MINISBLACK);
             break;
         }
         case 24:
@@ -278,7 +286,8 @@ int16_t setPageTags(TIFF *tif, const CPict *pict) {
     if (pict->xres > 0) {
         TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
         TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<double>(pict->xres));
-        TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<double>(pict->yres != 0 ? pict->yres : pict->xres));
+        TIFFSetField(tif, TIFFTAG_YRESOLUTION,
+                     static_cast<double>(pict->yres != 0 ? pict->yres : pict->xres));
     }
     return VI_OK;
 }
@@ -375,7 +384,8 @@ int16_t readTiffPage(TIFF *tif, CPict *pict, int16_t mode) {
     pict->palette = nullptr;
     const int16_t fileDepth = pict->depth;
     if (pict->width <= 0 || pict->height <= 0 || pict->cje <= 0) return VI_ERR_UNSUPPORTED;
-    if (fileDepth != 1 && fileDepth != 4 && fileDepth != 8 && fileDepth != 24) return VI_ERR_UNSUPPORTED;
+    if (fileDepth != 1 && fileDepth != 4 && fileDepth != 8 && fileDepth != 24)
+        return VI_ERR_UNSUPPORTED;
     const bool widen4 = fileDepth == 4 && (mode == 1 || photometric == PHOTOMETRIC_MINISWHITE ||
                                            photometric == PHOTOMETRIC_MINISBLACK);
     if (widen4 || (mode == 1 && fileDepth == 24)) pict->cje = CalculateCje(pict->width, 8);
@@ -426,7 +436,8 @@ int16_t writeTiffPage(TIFF *tif, const CPict *pict) {
     for (int32_t y = 0; y < pict->height; ++y) {
         std::memcpy(line.data(), rowAt(pict, y), static_cast<size_t>(pict->cje));
         if (invert) invertRowBytes(line.data(), pict->cje, 1);
-        if (TIFFWriteScanline(tif, line.data(), static_cast<uint32_t>(y), 0) < 0) return VI_ERR_WRITE;
+        if (TIFFWriteScanline(tif, line.data(), static_cast<uint32_t>(y), 0) < 0)
+            return VI_ERR_WRITE;
         status = progressStep(y, pict->height);
         if (status != VI_OK) return status;
     }

@@ -62,6 +62,44 @@ expect_run(1 "unsupported .*\\(status -131\\)"
     ${IMAGE} convert ${WORK}/card.jpg ${WORK}/x.out --depth 8 --format 42)
 expect_run(2 "usage:" ${IMAGE} binarise ${WORK}/card.jpg ${WORK}/x.jpg --method 3)
 expect_run(2 "usage:" ${IMAGE})
+
+# BMP and PNG: written, probed and read back.
+expect_run(0 "wrote .*card.bmp: 430 x 260, depth 24, format 3 \\(BMP\\)"
+    ${IMAGE} convert ${WORK}/card.jpg ${WORK}/card.bmp --depth 24 --format 3)
+expect_run(0 "format: +3 \\(BMP\\).*depth: +24.*120 x 120 dpi"
+    ${IMAGE} probe ${WORK}/card.bmp)
+expect_run(0 "wrote .*grey.png: 430 x 260, depth 8, format 7 \\(PNG\\)"
+    ${IMAGE} convert ${WORK}/card.bmp ${WORK}/grey.png --depth 8 --format 7)
+expect_run(0 "format: +7 \\(PNG\\).*depth: +8.*120 x 120 dpi.*palette: +0"
+    ${IMAGE} probe ${WORK}/grey.png)
+expect_run(0 "method 6, parameter 128: [1-9][0-9]* black pixels.*wrote .*bw.png: 430 x 260, depth 1, format 7"
+    ${IMAGE} binarise ${WORK}/card.bmp ${WORK}/bw.png --method 6 --format 7)
+expect_run(0 "format: +7 \\(PNG\\).*depth: +1"
+    ${IMAGE} probe ${WORK}/bw.png)
+
+# Scaling both ways, in the source's format.
+expect_run(0 "scaled 430 x 260 by 1.5 in mode 3: 645 x 390 at 180 dpi.*wrote .*big.png: 645 x 390"
+    ${IMAGE} scale ${WORK}/grey.png ${WORK}/big.png --percent 150)
+expect_run(0 "scaled 430 x 260 by 0.5 in mode 1: 215 x 130 at 60 dpi.*wrote .*small.bmp: 215 x 130, depth 24"
+    ${IMAGE} scale ${WORK}/card.bmp ${WORK}/small.bmp --percent 50)
+expect_run(0 "scaled 430 x 260 by 2 in mode 0: 860 x 520.*depth 1"
+    ${IMAGE} scale ${WORK}/bw.png ${WORK}/bw2.png --percent 200 --mode 0)
+expect_run(2 "usage:" ${IMAGE} scale ${WORK}/card.bmp ${WORK}/x.bmp --percent 100)
+
+# Band-wise loads, TIFF and Sun raster files, a multipage TIFF file.
+expect_run(0 "wrote .*band.tif: 100 x 50, depth 8, format 2 \\(TIFF\\)"
+    ${IMAGE} bands ${WORK}/card.jpg ${WORK}/band.tif 10 20 109 69 --mode 1 --format 2)
+expect_run(0 "format: +2 \\(TIFF\\).*width: +100.*depth: +8"
+    ${IMAGE} probe ${WORK}/band.tif)
+expect_run(0 "wrote .*half.ras: 215 x 130, depth 24, format 1 \\(Sun raster\\)"
+    ${IMAGE} bands ${WORK}/card.bmp ${WORK}/half.ras 0 0 0 0 --percent 50 --format 1)
+expect_run(0 "format: +1 \\(Sun raster\\).*width: +215"
+    ${IMAGE} probe ${WORK}/half.ras)
+expect_run(0 "wrote .*pages.tif: 3 pages"
+    ${IMAGE} pages ${WORK}/pages.tif ${WORK}/card.jpg ${WORK}/half.ras ${WORK}/bw.png)
+expect_run(1 "file cannot be opened"
+    ${IMAGE} bands ${WORK}/absent.jpg ${WORK}/x.tif 0 0 0 0)
+
 # A card at 300 dpi turned by -2 degrees is measured and turned level.
 expect_run(0 "wrote .*big.jpg: 1050 x 640"
     ${MAKECARD} ${WORK}/big.jpg --width 1050 --height 640 --dpi 300)

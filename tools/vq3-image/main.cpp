@@ -10,10 +10,18 @@
  *   vq3-image crop IN OUT LEFT TOP RIGHT BOTTOM
  *   vq3-image quantise IN OUT
  *   vq3-image filter IN OUT NAME [PARAM...]
+ *   vq3-image scale IN OUT --percent P [--mode M] [--format N]
+ *   vq3-image bands IN OUT LEFT TOP RIGHT BOTTOM [--percent P] [--mode M] [--format N]
+ *   vq3-image pages OUT IN...
  *
  * convert and binarise load IN as stored, despeckle as black and white by the card threshold;
- * the output takes the format code given, or IN's. filter loads IN as stored and runs one tone
- * curve, colour adjustment or filter (filter_ops.cpp) on it.
+ * scale enlarges with interpolation mode M (0 nearest, 1 cosine, 2 Lagrange, 3 fixed-point
+ * Lagrange; default 3) or shrinks with shrink mode M (0 sampling, 1 averaging; default 1). The
+ * output takes the format code given, or IN's (1 Sun raster, 2 TIFF, 3 BMP, 4 JPEG, 7 PNG,
+ * 98 and 99 source-text dumps). bands loads IN band by band, cut to the rectangle and scaled,
+ * in band mode M (0 as stored, 1 grey, 3 palette colour); pages writes the files IN as the pages
+ * of a multipage TIFF file (Deflate). filter loads IN as stored and runs one tone curve, colour
+ * adjustment or filter (filter_ops.cpp) on it.
  */
 #include <charconv>
 #include <cmath>
@@ -37,6 +45,9 @@ const char kUsage[] =
     "       vq3-image rotate IN OUT --angle A [--same-size]\n"
     "       vq3-image crop IN OUT LEFT TOP RIGHT BOTTOM\n"
     "       vq3-image quantise IN OUT\n"
+    "       vq3-image scale IN OUT --percent P [--mode M] [--format N]\n"
+    "       vq3-image bands IN OUT LEFT TOP RIGHT BOTTOM [--percent P] [--mode M] [--format N]\n"
+    "       vq3-image pages OUT IN...\n"
     "       vq3-image filter IN OUT NAME [PARAM...]\n"
     "methods: 2 fixed division (param: offset), 4 block-adaptive (param: offset),\n"
     "         5 whole-image Otsu level + param, 6 fixed threshold param (default 128),\n"
@@ -51,7 +62,10 @@ const char kUsage[] =
     "         enlarge the canvas to hold the whole picture; --same-size turns in place\n"
     "         (two shears below 3 degrees)\n"
     "crop:    the inclusive rectangle, ordered and clamped to the image\n"
-    "quantise: a 24-bit colour image reduced to at most 256 colours (median cut)\n";
+    "quantise: a 24-bit colour image reduced to at most 256 colours (median cut)\n"
+    "bands:   loaded band by band: the rectangle (right or bottom 0: to the edge), scaled\n"
+    "         by P percent, mode M 0 as stored, 1 grey, 3 palette colour\n"
+    "pages:   the files IN as the pages of the multipage TIFF file OUT\n";
 
 const char *statusText(int status) {
     switch (status) {
@@ -90,6 +104,8 @@ const char *formatName(int format) {
             return "BMP";
         case VI_FORMAT_JPEG:
             return "JPEG";
+        case VI_FORMAT_DIB:
+            return "BMP from DIB layout";
         case VI_FORMAT_PNG:
             return "PNG";
         default:
@@ -167,7 +183,8 @@ int probe(const std::string &path) {
 
 // Options after IN and OUT: --name N pairs.
 struct Options {
-    int depth = -1, format = -1, method = -1, param = -1, order = 0, direction = 2;
+    int depth = -1, format = -1, method = -1, param = -1, percent = -1, mode = -1, order = 0,
+        direction = 2;
     bool card = false;
 };
 
@@ -183,6 +200,8 @@ bool parseOptions(const std::vector<std::string_view> &args, Options &o) {
                       : args[i] == "--format"    ? &o.format
                       : args[i] == "--method"    ? &o.method
                       : args[i] == "--param"     ? &o.param
+                      : args[i] == "--percent"   ? &o.percent
+                      : args[i] == "--mode"      ? &o.mode
                       : args[i] == "--order"     ? &o.order
                       : args[i] == "--direction" ? &o.direction
                                                  : nullptr;
@@ -266,6 +285,23 @@ int deskew(const std::string &in, const std::string &out, const Options &o) {
     }
     std::printf("skew %.2f degrees: turned level on a %d x %d canvas\n", angle, result->width,
                 result->height);
+    return save(result.get(), out, o.format, source->format);
+}
+
+int scale(const std::string &in, const std::string &out, const Options &o) {
+    if (o.percent <= 0 || o.percent == 100) return usage("scale needs --percent P, P > 0, not 100");
+    const int mode = o.mode >= 0 ? o.mode : (o.percent > 100 ? 3 : 1);
+    Image source(in);
+    int status = LoadImageFileProc(source.get(), VI_LOAD_AS_STORED, 0);
+    if (status != VI_OK) return fail(in, status);
+    Image result("");
+    result->filename = nullptr;
+    const double factor = o.percent / 100.0;
+    const auto m = static_cast<int16_t>(mode);
+    status = MakeXYScalingImageFromPict(source.get(), result.get(), m, m, 0, factor, factor);
+    if (status != VI_OK) return fail(in + ": scaling", status);
+    std::printf("scaled %d x %d by %g in mode %d: %d x %d at %d dpi\n", source->width,
+                source->height, factor, mode, result->width, result->height, result->xres);
     return save(result.get(), out, o.format, source->format);
 }
 
@@ -399,6 +435,48 @@ int filter(const std::string &in, const std::string &out,
     return save(done, out, -1, source->format);
 }
 
+int bands(const std::vector<std::string_view> &args) {
+    int side[4];
+    Options o;
+    if (args.size() < 7 || !parseOptions({args.begin() + 7, args.end()}, o)) {
+        return usage("bands takes IN OUT LEFT TOP RIGHT BOTTOM and options");
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!parseNumber(args[3 + i], side[i])) return usage("bands takes whole numbers");
+    }
+    ImageOperateSet set;
+    InitImageOperateSet(&set);
+    set.left = side[0];
+    set.top = side[1];
+    set.right = side[2];
+    set.bottom = side[3];
+    if (o.percent > 0) set.hScale = set.vScale = o.percent / 100.0;
+    if (o.mode >= 0) set.mode = static_cast<int16_t>(o.mode);
+    Image result{std::string(args[1])};
+    const int status = LoadImageFileWithOperate(result.get(), &set);
+    if (status != VI_OK) return fail(result.path(), status);
+    const int sourceFormat = result->format;
+    return save(result.get(), std::string(args[2]), o.format, sourceFormat);
+}
+
+int pages(const std::vector<std::string_view> &args) {
+    if (args.size() < 3) return usage("pages takes OUT and at least one IN");
+    std::vector<std::string> names(args.begin() + 2, args.end());
+    std::vector<char *> list;
+    for (std::string &n : names) list.push_back(n.data());
+    Image settings{std::string(args[1])};
+    settings->compression = 32946;
+    Image work("");
+    work->filename = nullptr;
+    const int status = SaveMultiPageTiffFileFromFilelist(
+        settings.get(), list.data(), static_cast<int32_t>(list.size()), work.get());
+    if (status != VI_OK) return fail(settings.path(), status);
+    Image probe{settings.path()};
+    if (LookImageInfo(probe.get()) != VI_FORMAT_TIFF) return fail(settings.path(), VI_ERR_READ);
+    std::printf("wrote %s: %d pages\n", settings.path().c_str(), probe->pages);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -408,6 +486,8 @@ int main(int argc, char **argv) {
         if (args.size() != 2) return usage("probe takes one file");
         return probe(std::string(args[1]));
     }
+    if (args[0] == "bands") return bands(args);
+    if (args[0] == "pages") return pages(args);
     if (args[0] == "rotate" || args[0] == "crop" || args[0] == "quantise") {
         if (args.size() < 3) return usage("bad arguments");
         if (args[0] == "rotate") return rotate(args);
@@ -418,7 +498,7 @@ int main(int argc, char **argv) {
         return filter(std::string(args[1]), std::string(args[2]), {args.begin() + 3, args.end()});
     }
     if (args[0] != "convert" && args[0] != "binarise" && args[0] != "despeckle" &&
-        args[0] != "deskew") {
+        args[0] != "scale" && args[0] != "deskew") {
         return usage("unknown command");
     }
     Options options;
@@ -428,5 +508,6 @@ int main(int argc, char **argv) {
     const std::string in(args[1]), out(args[2]);
     if (args[0] == "despeckle") return despeckle(in, out, options);
     if (args[0] == "deskew") return deskew(in, out, options);
+    if (args[0] == "scale") return scale(in, out, options);
     return args[0] == "convert" ? convert(in, out, options) : binarise(in, out, options);
 }

@@ -124,6 +124,17 @@ int layoutOneField(FLD *fld, CPict *, RuledLinePair *pageLines) {
     return stagedouble::state().layoutResult;
 }
 
-const CellStruct *keptResultCellStruct(void) {
-    return stagedouble::state().keptCells;
+int getVirtualDpi(int16_t *dpi, CPict *) {
+    log("getVirtualDpi");
+    const auto &d = stagedouble::state();
+    *dpi = d.virtualDpi;
+    return d.virtualDpiResult;
+}
+
+int binarizeGrayAuto(const CPict *grey, CPict *target, int16_t method) {
+    log("binarizeGrayAuto");
+    auto &d = stagedouble::state();
+    d.binarizeMethod = method;
+    if (d.binarizeResult != 1) return d.binarizeResult;
+    return VIMakeBinDataByThreshold(grey, target, 128, 0);
 }

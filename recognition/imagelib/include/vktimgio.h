@@ -11,9 +11,11 @@
  * The other exports, one header each by concern, are included at the end:
  *   vktimgio_files.h     probing, loading and saving files; the progress callback
  *   vktimgio_convert.h   depth and colour conversion, black-and-white inversion, grey levels
+ *   vktimgio_dib.h       device-independent bitmaps in memory
  *   vktimgio_binarize.h  global, threshold and card binarisation; binarisation by method
  *   vktimgio_geometry.h  mirror, cut-outs, pasting, joining, dividing and rotations
  *   vktimgio_filters.h   tone curves, colour adjustments, filters, line-noise removal
+ *   vktimgio_scale.h     enlarging, shrinking and scaling
  *
  * Every operation of the library works on CPict records; pixel buffers, palettes and file
  * names handed out come from the allocation wrappers (vktalloc9.h), so any library of the
@@ -133,8 +135,10 @@ VKTIMGIO_API void clearRowPadding(CPict *pict);
 
 #include "vktimgio_binarize.h"
 #include "vktimgio_convert.h"
+#include "vktimgio_dib.h"
 #include "vktimgio_files.h"
 #include "vktimgio_filters.h"
 #include "vktimgio_geometry.h"
+#include "vktimgio_scale.h"
 
 #endif

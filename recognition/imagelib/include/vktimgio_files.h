@@ -57,10 +57,10 @@ enum {
  * pixels, inclusive; right or bottom at 0 or less reach the last column or line.
  */
 typedef struct ImageOperateSet {
-    int16_t mode;          /* VI_OPERATE_... */
-    int16_t order;         /* 1: rows bottom-up and 24-bit pixels blue, green, red */
-    int16_t bandHeight;    /* source lines per band; 0: a tenth of the clipped height */
-    int32_t left;          /* clip rectangle */
+    int16_t mode;       /* VI_OPERATE_... */
+    int16_t order;      /* 1: rows bottom-up and 24-bit pixels blue, green, red */
+    int16_t bandHeight; /* source lines per band; 0: a tenth of the clipped height */
+    int32_t left;       /* clip rectangle */
     int32_t top;
     int32_t right;
     int32_t bottom;
@@ -93,8 +93,8 @@ VKTIMGIO_API void MTIFFClose(void);
 
 /* Name builders: *result (released first when not null) receives a name from ICALLOC. */
 VKTIMGIO_API int16_t MakeOutputFilename(const char *name, char **result, const char *extension);
-VKTIMGIO_API int16_t MakeOutputFilenameWithPath(const char *name, const char *folder,
-                                                char **result, const char *extension);
+VKTIMGIO_API int16_t MakeOutputFilenameWithPath(const char *name, const char *folder, char **result,
+                                                const char *extension);
 /* Counts the name's last run of three or more digits by step; the name may grow by one. */
 VKTIMGIO_API int16_t IncreaseSaveNumber(char *name, int16_t step);
 VKTIMGIO_API int16_t CheckContinuousFilename(const char *name);
