@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench_pages.h"
 #include "bench_ratio.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
@@ -31,15 +32,7 @@
 
 namespace {
 
-const CPict &greyCard() {
-    static vqtest::Pict grey = [] {
-        vqtest::Pict card = vqtest::makeColorCard(2150, 1300, 600, 1);
-        vqtest::Pict g;
-        if (Convert24BitColorImageTo8BitGrayscaleImage(card.get(), g.get()) != VI_OK) std::abort();
-        return g;
-    }();
-    return *grey;
-}
+using vqbench::greyCard;
 
 template <class Binarize>
 void runBinarization(benchmark::State &state, Binarize binarize) {
@@ -86,8 +79,7 @@ void SkewEstimate(benchmark::State &state) {
 
 #ifdef VQ_BENCH_OPENCV
 cv::Mat cardMat() {
-    const CPict &g = greyCard();
-    return cv::Mat(g.height, g.width, CV_8UC1, g.data, static_cast<size_t>(g.cje));
+    return vqbench::greyMat(greyCard());
 }
 
 void OpenCvOtsu(benchmark::State &state) {

@@ -13,6 +13,7 @@
 
 #include "record_helpers.h"
 #include "reverse_regions.h"
+#include "ring_nodes.h"
 #include "vktimgio.h"
 
 namespace {
@@ -64,16 +65,7 @@ void appendComponents(INK_COMP **to, INK_COMP **from) {
         *from = nullptr;
         return;
     }
-    if (!isEmpty(*from)) {
-        INK_COMP *head = *to;
-        INK_COMP *first = (*from)->next;
-        INK_COMP *last = (*from)->prev;
-        first->prev = head->prev;
-        head->prev->next = first;
-        last->next = head;
-        head->prev = last;
-        (*from)->next = (*from)->prev = *from;
-    }
+    vi::spliceRingInto(*from, *to);
     vi::freeComponentList(from);
 }
 

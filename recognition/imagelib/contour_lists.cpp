@@ -4,39 +4,17 @@
  *
  *   vi::appendContour, vi::appendContourPoint, vi::freeContourList, vi::freeContourPointList
  */
+#include "ring_nodes.h"
 #include "skew_internal.h"
 
 namespace vi {
 
-namespace {
-
-template <class Node>
-Node *appendNode(Node **list) {
-    if (list == nullptr) return nullptr;
-    if (*list == nullptr) {
-        auto *head = static_cast<Node *>(ICALLOC(1, sizeof(Node)));
-        if (head == nullptr) return nullptr;
-        head->prev = head->next = head;
-        *list = head;
-    }
-    auto *node = static_cast<Node *>(ICALLOC(1, sizeof(Node)));
-    if (node == nullptr) return nullptr;
-    Node *head = *list;
-    node->prev = head->prev;
-    node->next = head;
-    head->prev->next = node;
-    head->prev = node;
-    return node;
-}
-
-}  // namespace
-
 CONTOUR *appendContour(CONTOUR **list) {
-    return appendNode(list);
+    return appendRingNode(list);
 }
 
 CONTOUR_PT *appendContourPoint(CONTOUR_PT **list) {
-    return appendNode(list);
+    return appendRingNode(list);
 }
 
 void freeContourPointList(CONTOUR_PT **list) {

@@ -19,32 +19,12 @@
 #include "bit_rows.h"
 #include "record_helpers.h"
 #include "reverse_regions.h"
+#include "ring_nodes.h"
 #include "vktimgio.h"
 
 namespace vi {
 
 namespace {
-
-template <class Node>
-Node *newSelfLinked() {
-    auto *node = static_cast<Node *>(ICALLOC(1, sizeof(Node)));
-    if (node != nullptr) node->prev = node->next = node;
-    return node;
-}
-
-template <class Node>
-void linkTail(Node *head, Node *node) {
-    node->prev = head->prev;
-    node->next = head;
-    head->prev->next = node;
-    head->prev = node;
-}
-
-template <class Node>
-void unlinkNode(Node *node) {
-    node->prev->next = node->next;
-    node->next->prev = node->prev;
-}
 
 void freeChain(RUN_CHAIN *chain) {
     freePointNodeList(chain->runs);
@@ -140,18 +120,13 @@ int chainRuns(const CPict *image, RUN_CHAIN **chains) {
  * memory.
  */
 RUN_CHAIN *appendRunChain(RUN_CHAIN **list) {
-    if (*list == nullptr) {
-        *list = newSelfLinked<RUN_CHAIN>();
-        if (*list == nullptr) return nullptr;
-    }
-    auto *chain = static_cast<RUN_CHAIN *>(ICALLOC(1, sizeof(RUN_CHAIN)));
+    RUN_CHAIN *chain = appendRingNode(list);
     if (chain == nullptr) return nullptr;
     chain->xMin = INT32_MAX;
     chain->firstRow = INT32_MAX;
     chain->xMax = -1;
     chain->lastRow = -1;
     chain->labelPrev = chain->labelNext = chain;
-    linkTail(*list, chain);
     return chain;
 }
 
@@ -190,31 +165,28 @@ void freeRunChainList(RUN_CHAIN **list) {
  * made first). Null when no memory.
  */
 INK_COMP *appendComponentNode(INK_COMP **list, uint8_t flag) {
-    if (*list == nullptr) {
-        *list = newSelfLinked<INK_COMP>();
-        if (*list == nullptr) return nullptr;
-        (*list)->flag = flag;
-    }
-    auto *comp = static_cast<INK_COMP *>(ICALLOC(1, sizeof(INK_COMP)));
+    const bool made = *list == nullptr;
+    INK_COMP *comp = appendRingNode(list);
+    if (made && *list != nullptr) (*list)->flag = flag;
     if (comp == nullptr) return nullptr;
-    comp->chains = newSelfLinked<RUN_CHAIN>();
+    comp->chains = newRingHead<RUN_CHAIN>();
     if (comp->chains == nullptr) {
+        unlinkRingNode(comp);
         IFREE(comp, 0);
         return nullptr;
     }
     comp->flag = flag;
     comp->x0 = comp->y0 = INT32_MAX;
     comp->x1 = comp->y1 = -1;
-    linkTail(*list, comp);
     return comp;
 }
 
 int addChainToComponent(INK_COMP *comp, RUN_CHAIN *chain) {
     if (comp->chains == nullptr) {
-        comp->chains = newSelfLinked<RUN_CHAIN>();
+        comp->chains = newRingHead<RUN_CHAIN>();
         if (comp->chains == nullptr) return 0;
     }
-    linkTail(comp->chains, chain);
+    linkRingTail(comp->chains, chain);
     if (chain->xMin < comp->x0) comp->x0 = chain->xMin;
     if (chain->firstRow < comp->y0) comp->y0 = chain->firstRow;
     if (chain->xMax > comp->x1) comp->x1 = chain->xMax;
@@ -227,7 +199,7 @@ int addChainToComponent(INK_COMP *comp, RUN_CHAIN *chain) {
 
 INK_COMP *removeComponent(INK_COMP *comp) {
     INK_COMP *before = comp->prev;
-    unlinkNode(comp);
+    unlinkRingNode(comp);
     freeRunChainList(&comp->chains);
     IFREE(comp, 0);
     return before;
@@ -278,7 +250,7 @@ int buildRunComponents(const CPict *image, INK_COMP **list, uint8_t flag) {
                 }
                 label = c->label;
             }
-            unlinkNode(c);
+            unlinkRingNode(c);
             addChainToComponent(comp, c);
         }
     }

@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "reverse_regions.h"
+#include "ring_nodes.h"
 #include "vktimgio.h"
 
 namespace vi {
@@ -28,17 +29,7 @@ INK_REGION *absorbRegion(INK_REGION *a, INK_REGION *b) {
     a->x1 = std::max(a->x1, b->x1);
     a->y1 = std::max(a->y1, b->y1);
     a->pixels += b->pixels;
-    INK_COMP *from = b->comps;
-    if (from != nullptr && from->next != from) {
-        INK_COMP *to = a->comps;
-        INK_COMP *first = from->next;
-        INK_COMP *last = from->prev;
-        first->prev = to->prev;
-        to->prev->next = first;
-        last->next = to;
-        to->prev = last;
-        from->next = from->prev = from;
-    }
+    spliceRingInto(b->comps, a->comps);
     mergeRegionProfiles(a);
     return removeRegion(b);
 }
@@ -64,31 +55,23 @@ bool isHalfSmall(const INK_REGION *r, int32_t width, int32_t height) {
 
 INK_REGION *appendRegionNode(INK_REGION **list) {
     if (*list == nullptr) {
-        auto *head = static_cast<INK_REGION *>(ICALLOC(1, sizeof(INK_REGION)));
-        if (head == nullptr) return nullptr;
-        head->prev = head->next = head;
-        *list = head;
+        *list = newRingHead<INK_REGION>();
+        if (*list == nullptr) return nullptr;
     }
     auto *region = static_cast<INK_REGION *>(ICALLOC(1, sizeof(INK_REGION)));
     if (region == nullptr) return nullptr;
-    region->comps = static_cast<INK_COMP *>(ICALLOC(1, sizeof(INK_COMP)));
+    region->comps = newRingHead<INK_COMP>();
     if (region->comps == nullptr) {
         IFREE(region, 0);
         return nullptr;
     }
-    region->comps->prev = region->comps->next = region->comps;
-    INK_REGION *head = *list;
-    region->prev = head->prev;
-    region->next = head;
-    head->prev->next = region;
-    head->prev = region;
+    linkRingTail(*list, region);
     return region;
 }
 
 INK_REGION *removeRegion(INK_REGION *region) {
     INK_REGION *before = region->prev;
-    region->prev->next = region->next;
-    region->next->prev = region->prev;
+    unlinkRingNode(region);
     freeComponentList(&region->comps);
     IFREE(region->profile, 0);
     IFREE(region, 0);
@@ -123,10 +106,8 @@ int makeRegionList(INK_COMP **components, INK_REGION **regions, int32_t limitW, 
             INK_COMP *comp = head->next;
             INK_REGION *region = appendRegionNode(regions);
             if (region == nullptr) return -1;
-            comp->prev->next = comp->next;
-            comp->next->prev = comp->prev;
-            comp->prev = comp->next = region->comps;
-            region->comps->next = region->comps->prev = comp;
+            unlinkRingNode(comp);
+            linkRingTail(region->comps, comp);
             region->comps->flag = comp->flag;
             region->x0 = comp->x0;
             region->y0 = comp->y0;

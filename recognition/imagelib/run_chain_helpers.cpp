@@ -8,6 +8,7 @@
  */
 #include "packed_rows.h"
 #include "record_helpers.h"
+#include "ring_nodes.h"
 #include "reverse_regions.h"
 #include "vktimgio.h"
 
@@ -33,21 +34,7 @@ int checkRunOverlap(const RUN_CHAIN *chain, int32_t xFrom, int32_t xTo) {
  *   Return: the new zeroed node at the end; null when an allocation fails
  */
 POINT_NODE *appendPointNode(POINT_NODE **ring) {
-    if (ring == nullptr) return nullptr;
-    if (*ring == nullptr) {
-        auto *head = static_cast<POINT_NODE *>(ICALLOC(1, sizeof(POINT_NODE)));
-        if (head == nullptr) return nullptr;
-        head->prev = head->next = head;
-        *ring = head;
-    }
-    auto *node = static_cast<POINT_NODE *>(ICALLOC(1, sizeof(POINT_NODE)));
-    if (node == nullptr) return nullptr;
-    POINT_NODE *head = *ring;
-    node->prev = head->prev;
-    node->next = head;
-    head->prev->next = node;
-    head->prev = node;
-    return node;
+    return appendRingNode(ring);
 }
 
 int addPointToBounds(RUN_CHAIN *chain, int32_t xFrom, int32_t xTo, int32_t row) {

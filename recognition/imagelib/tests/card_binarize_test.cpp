@@ -5,9 +5,7 @@
 #include "card_local_contrast.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
-#ifdef VQ_FAULT_INJECTION
-#include "vktalloc9_faults.h"
-#endif
+#include "fault_runs.h"
 
 namespace {
 
@@ -132,18 +130,14 @@ TEST(CardBinarization2, RefusesOtherDepths) {
 #ifdef VQ_FAULT_INJECTION
 TEST(CardBinarization2Faults, NoMemoryIsReported) {
     Pict grey = vqtest::greyFromBits(*cardBits(true), 40, 200);
-    for (long failAt = 0;; failAt += failAt < 40 ? 1 : 1999) {
-        Pict dst;
-        vktalloc9FailAfter(failAt);
-        const int16_t status = CLMakeBinDataFromGrayscaleData2(grey.get(), dst.get(), 0);
-        const long refused = vktalloc9FailedCount();
-        vktalloc9FailAfter(-1);
-        if (refused == 0) {
-            EXPECT_EQ(status, VI_OK);
-            break;
-        }
-        EXPECT_EQ(status, VI_ERR_MEMORY) << failAt;
-    }
+    const int16_t status = vqtest::runUntilNoRefusal(
+        40, 1999,
+        [&] {
+            Pict dst;
+            return CLMakeBinDataFromGrayscaleData2(grey.get(), dst.get(), 0);
+        },
+        [](int16_t refused, long failAt) { EXPECT_EQ(refused, VI_ERR_MEMORY) << failAt; });
+    EXPECT_EQ(status, VI_OK);
 }
 #endif
 

@@ -8,9 +8,7 @@
 #include "reverse_regions.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
-#ifdef VQ_FAULT_INJECTION
-#include "vktalloc9_faults.h"
-#endif
+#include "fault_runs.h"
 
 namespace {
 
@@ -208,20 +206,18 @@ TEST(AutoReverse, NothingToDo) {
 TEST(AutoReverseFaults, EveryAllocationFailureIsReported) {
     const BandPage page = makeBandPage({60, 300, 1140, 520}, true);
     bool sawNothing = false, sawMemory = false;
-    for (long failAt = 0;; failAt += failAt < 50 ? 1 : 997) {
-        Pict dst;
-        vktalloc9FailAfter(failAt);
-        const int16_t status = CLAutoReverseBW(page.src.get(), dst.get());
-        const long refused = vktalloc9FailedCount();
-        vktalloc9FailAfter(-1);
-        if (refused == 0) {
-            EXPECT_EQ(status, VI_OK);
-            break;
-        }
-        EXPECT_TRUE(status == VI_ERR_MEMORY || status == VI_NOTHING) << failAt << " " << status;
-        sawNothing |= status == VI_NOTHING;
-        sawMemory |= status == VI_ERR_MEMORY;
-    }
+    const int16_t status = vqtest::runUntilNoRefusal(
+        50, 997,
+        [&] {
+            Pict dst;
+            return CLAutoReverseBW(page.src.get(), dst.get());
+        },
+        [&](int16_t refused, long failAt) {
+            EXPECT_TRUE(refused == VI_ERR_MEMORY || refused == VI_NOTHING) << failAt;
+            sawNothing |= refused == VI_NOTHING;
+            sawMemory |= refused == VI_ERR_MEMORY;
+        });
+    EXPECT_EQ(status, VI_OK);
     EXPECT_TRUE(sawNothing);
     EXPECT_TRUE(sawMemory);
 }

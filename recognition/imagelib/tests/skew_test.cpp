@@ -9,9 +9,7 @@
 #include "skew_internal.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
-#ifdef VQ_FAULT_INJECTION
-#include "vktalloc9_faults.h"
-#endif
+#include "fault_runs.h"
 
 namespace {
 
@@ -175,20 +173,18 @@ TEST(MergeNeighbourBoxes, MergesWithinReachAndMargin) {
 TEST(SkewFaults, NoMemoryIsReported) {
     Pict page = turnedPage(-2.0);
     bool sawMemory = false;
-    for (long failAt = 0;; failAt += failAt < 30 ? 1 : 1499) {
-        Pict out;
-        double angle = 0;
-        vktalloc9FailAfter(failAt);
-        const int16_t status = VIAutoSkewWhole(page.get(), out.get(), 0, 2, &angle, 1);
-        const long refused = vktalloc9FailedCount();
-        vktalloc9FailAfter(-1);
-        if (refused == 0) {
-            EXPECT_EQ(status, VI_OK);
-            break;
-        }
-        EXPECT_EQ(status, VI_ERR_MEMORY) << failAt;
-        sawMemory = true;
-    }
+    const int16_t status = vqtest::runUntilNoRefusal(
+        30, 1499,
+        [&] {
+            Pict out;
+            double angle = 0;
+            return VIAutoSkewWhole(page.get(), out.get(), 0, 2, &angle, 1);
+        },
+        [&](int16_t refused, long failAt) {
+            EXPECT_EQ(refused, VI_ERR_MEMORY) << failAt;
+            sawMemory = true;
+        });
+    EXPECT_EQ(status, VI_OK);
     EXPECT_TRUE(sawMemory);
 }
 #endif
