@@ -176,9 +176,11 @@ int16_t readDirectory(LightTiff &t, int32_t page) {
         status = entryValues(t, e, bits, 10);
         if (status < 0) return status;
         if (status == VI_OK) {
-            int32_t sum = 0;
-            for (uint32_t b : bits) sum += static_cast<int32_t>(b);
-            t.bitsPerSample = t.planar == 1 ? sum : static_cast<int32_t>(bits[0]);
+            // Only a sum of 1 is taken; larger sums stay large without overflowing.
+            int64_t sum = 0;
+            for (uint32_t b : bits) sum += b;
+            const int64_t taken = t.planar == 1 ? sum : bits[0];
+            t.bitsPerSample = static_cast<int32_t>(std::min<int64_t>(taken, INT32_MAX));
         }
     }
     status = rational(t, kTagXResolution, t.xNum, t.xDen);
@@ -197,7 +199,8 @@ int16_t checkPage(LightTiff &t) {
     if (t.width <= 0 || t.height <= 0 || t.width > (1 << 24)) return VI_ERR_LIGHTTIFF;
     if (t.rowsPerStrip <= 0 || t.rowsPerStrip > t.height) t.rowsPerStrip = t.height;
     t.bytesPerRow = (t.width + 7) / 8;
-    const uint32_t strips = static_cast<uint32_t>((t.height + t.rowsPerStrip - 1) / t.rowsPerStrip);
+    const uint32_t strips = static_cast<uint32_t>(
+        (static_cast<int64_t>(t.height) + t.rowsPerStrip - 1) / t.rowsPerStrip);
     if (entryValues(t, findEntry(t, kTagStripOffsets), t.stripOffsets, strips) != VI_OK ||
         t.stripOffsets.size() != strips) {
         return VI_ERR_READ;
@@ -429,8 +432,10 @@ void lightTiffHeader(const LightTiff &t, CPict *pict) {
     pict->format = VI_FORMAT_TIFF;
     auto resolution = [&](uint32_t num, uint32_t den, int16_t &out) {
         if (num == 0 || den == 0 || num > 0x7FFFFFFFu) return;
-        out = static_cast<int16_t>(t.resolutionUnit == 3 ? static_cast<int32_t>(num * 2.54 / den)
-                                                         : static_cast<int32_t>(num / den));
+        // Resolutions above what the record holds are kept at its largest value.
+        const double dpi =
+            t.resolutionUnit == 3 ? num * 2.54 / den : static_cast<double>(num / den);
+        out = static_cast<int16_t>(std::min(dpi, static_cast<double>(INT16_MAX)));
     };
     resolution(t.xNum, t.xDen, pict->xres);
     resolution(t.yNum, t.yDen, pict->yres);

@@ -388,7 +388,8 @@ int16_t sunWrite(const CPict *pict) {
 /*
  * sunBandOpen (row 1 of the band-handler table)
  *   Opens the record's file, fills its header fields and reads an RGB colour map into its
- *   palette. 1; -132 no record or name; -121 not opened; the header's status; -111; -123.
+ *   palette. 1; -132 no record or name; -121 not opened; the header's status; -131 a depth
+ *   other than 1, 8, 24, 32; -111; -123 a map or rows beyond the end of the file.
  */
 int16_t sunBandOpen(CPict *pict, BandFileContext *ctx) {
     if (pict == nullptr || pict->filename == nullptr || pict->filename[0] == '\0') {
@@ -399,6 +400,8 @@ int16_t sunBandOpen(CPict *pict, BandFileContext *ctx) {
     SunHeader h{};
     int16_t status = readHeader(f.file, h);
     if (status != VI_OK) return status;
+    // Rows of other depths cannot be read (the whole-image reader refuses them too).
+    if (fileRowBytes(h.width, h.depth) == 0) return VI_ERR_UNSUPPORTED;
     headerToRecord(h, pict);
     pict->palnum = 0;
     pict->palette = nullptr;
@@ -409,7 +412,13 @@ int16_t sunBandOpen(CPict *pict, BandFileContext *ctx) {
             return status;
         }
     }
-    if (std::fseek(f.file, kHeaderBytes + h.mapLength, SEEK_SET) != 0) return VI_ERR_READ;
+    // A header that claims more rows than the file holds is damaged: refused before the
+    // loader allocates the result.
+    if (std::fseek(f.file, kHeaderBytes + h.mapLength, SEEK_SET) != 0 ||
+        !holdsRows(f.file, fileRowBytes(h.width, h.depth), h.height)) {
+        releasePixels(pict);
+        return VI_ERR_READ;
+    }
     auto *band = new (std::nothrow) SunBand{f.file, fileRowBytes(h.width, h.depth)};
     if (band == nullptr) return VI_ERR_MEMORY;
     f.file = nullptr;

@@ -337,8 +337,10 @@ uint16_t readTiffPageHeader(TIFF *tif, CPict *pict) {
     TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres);
     TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres);
     const double scale = unit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
-    if (xres * scale > 0) pict->xres = static_cast<int16_t>(static_cast<int32_t>(xres * scale));
-    if (yres * scale > 0) pict->yres = static_cast<int16_t>(static_cast<int32_t>(yres * scale));
+    // Resolutions above what the record holds are kept at its largest value.
+    const double x = xres * scale, y = yres * scale;
+    if (x > 0) pict->xres = static_cast<int16_t>(std::min(x, static_cast<double>(INT16_MAX)));
+    if (y > 0) pict->yres = static_cast<int16_t>(std::min(y, static_cast<double>(INT16_MAX)));
     pict->res = pict->xres;
     pict->format = VI_FORMAT_TIFF;
     pict->depth = static_cast<int16_t>(bits * samples == 2 ? 1 : bits * samples);

@@ -80,6 +80,14 @@ std::vector<Source> sources() {
     Pict grey = vqtest::makeTextBlobs(61, 47, 300, 220, 30, 3);
     all.push_back({"tiff 8-bit", saveAs(*grey, VI_FORMAT_TIFF, "b8.tif", 32946), 0});
     all.push_back({"tiff 24-bit", saveAs(*colour, VI_FORMAT_TIFF, "b24.tif", 5), 0});
+    Pict nibbles = vqtest::makeRandomPixels(61, 47, 4, 8);
+    std::vector<PaletteEntry> palette;
+    for (int i = 0; i < 16; ++i) {
+        palette.push_back({static_cast<int16_t>(i * 16), static_cast<int16_t>(200 - i * 9),
+                           static_cast<int16_t>(i * 5)});
+    }
+    vqtest::setPalette(*nibbles, palette);
+    all.push_back({"tiff 4-bit palette", saveAs(*nibbles, VI_FORMAT_TIFF, "b4.tif", 32773), 0});
     all.push_back({"jpeg grey", saveAs(*grey, VI_FORMAT_JPEG, "b8.jpg"), 0});
     all.push_back({"bmp 1-bit", saveAs(*bits, VI_FORMAT_BMP, "b1.bmp"), 0});
     all.push_back({"bmp 8-bit", saveAs(*grey, VI_FORMAT_BMP, "b8.bmp"), 0});
