@@ -2,6 +2,8 @@
  * bench_pages.h: the page the recognition benchmarks work on, and its unpacking for OpenCV.
  *
  *   vqbench::makeCardPage   a 600-dpi black-and-white card page of 2150 x 1300 pixels
+ *   vqbench::greyCard       a 600-dpi grey card of 2150 x 1300 pixels (made once)
+ *   vqbench::greyMat        a grey record as an OpenCV matrix over its own pixels
  *   vqbench::unpackedBits   the page one byte a pixel (1 black, 0 white) for OpenCV
  *   vqbench::openCvComponents
  *                           cv::connectedComponentsWithStats on it, the peer of the labellers
@@ -10,6 +12,7 @@
 #define VQ_BENCH_PAGES_H
 
 #include <cstddef>
+#include <cstdlib>
 
 #include "synthetic_images.h"
 #include "vktimgio.h"
@@ -35,7 +38,22 @@ inline bool makeCardPage(vqtest::Pict &page) {
     return true;
 }
 
+// The synthetic colour card (makeColorCard) turned grey, made on first use.
+inline const CPict &greyCard() {
+    static vqtest::Pict grey = [] {
+        vqtest::Pict card = vqtest::makeColorCard(2150, 1300, 600, 1);
+        vqtest::Pict g;
+        if (Convert24BitColorImageTo8BitGrayscaleImage(card.get(), g.get()) != VI_OK) std::abort();
+        return g;
+    }();
+    return *grey;
+}
+
 #ifdef VQ_BENCH_OPENCV
+inline cv::Mat greyMat(const CPict &g) {
+    return cv::Mat(g.height, g.width, CV_8UC1, g.data, static_cast<size_t>(g.cje));
+}
+
 inline cv::Mat unpackedBits(const CPict &p) {
     cv::Mat bytes(p.height, p.width, CV_8UC1);
     for (int32_t y = 0; y < p.height; ++y) {

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench_pages.h"
 #include "bench_ratio.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
@@ -30,15 +31,7 @@ namespace {
 
 constexpr double kAngle = 1.5;
 
-const CPict &greyCard() {
-    static vqtest::Pict grey = [] {
-        vqtest::Pict card = vqtest::makeColorCard(2150, 1300, 600, 1);
-        vqtest::Pict g;
-        if (Convert24BitColorImageTo8BitGrayscaleImage(card.get(), g.get()) != VI_OK) std::abort();
-        return g;
-    }();
-    return *grey;
-}
+using vqbench::greyCard;
 
 void ExtendRotation1_5(benchmark::State &state) {
     for (auto _ : state) {
@@ -91,8 +84,7 @@ void Copy90(benchmark::State &state) {
 
 #ifdef VQ_BENCH_OPENCV
 cv::Mat cardMat() {
-    const CPict &g = greyCard();
-    return cv::Mat(g.height, g.width, CV_8UC1, g.data, static_cast<size_t>(g.cje));
+    return vqbench::greyMat(greyCard());
 }
 
 void OpenCvWarpNearest(benchmark::State &state) {

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "engine_state.h"
+#include "result_file.h"
 
 RuledLinePair pageRuledLines = {nullptr, nullptr};
 RuledLinePair keptRuledLinesB = {nullptr, nullptr};
@@ -25,6 +26,7 @@ void clearKeptLists() {
     keptRuledLinesB = {nullptr, nullptr};
     keptRuledLinesC = {nullptr, nullptr};
     segKeptRecgList = nullptr;
+    forgetResultHistory();
 }
 
 }  // namespace eng

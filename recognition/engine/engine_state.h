@@ -47,7 +47,8 @@ struct FrameState {
 
 extern FrameState frame;
 
-/* Empties the six kept ruled-line heads and the segmentation's kept list. */
+/* Empties the six kept ruled-line heads, the segmentation's kept list and the result history
+ * (without freeing: their nodes go with the pools). */
 void clearKeptLists();
 
 }  // namespace eng

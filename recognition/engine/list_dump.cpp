@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "enomen.h"
+#include "result_file.h"
 #include "stage_services.h"
 
 namespace {

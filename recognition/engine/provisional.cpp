@@ -11,15 +11,14 @@
  *                             initVCharSegParams
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
- *   Result history            keptResultCellStruct
  *   Character resolution      getVirtualDpi
  *   Grey binarisation         binarizeGrayAuto
  *
  * PROVISIONAL: the issues that build the classifiers, the post-correction, the image
- * preparation, the ruled lines, the layout, the segmentation and the result history replace
+ * preparation, the ruled lines, the layout, and the segmentation replace
  * these bodies piece by piece. Until then each loader only checks that the files it will read
  * can be opened (so a missing dictionary gives its status) and keeps nothing; the initialisers
- * and the field layout do nothing, and there is no result history. No character resolution is
+ * and the field layout do nothing . No character resolution is
  * measured (so no card is enlarged for it), and grey images are binarised at the fixed level 128.
  */
 #include <cstdio>
@@ -118,10 +117,6 @@ void resetVCharSegParams(int32_t, int16_t) {}
 
 int layoutOneField(FLD *, CPict *, RuledLinePair *) {
     return ENG_OK;
-}
-
-const CellStruct *keptResultCellStruct(void) {
-    return nullptr;
 }
 
 int getVirtualDpi(int16_t *dpi, CPict *) {

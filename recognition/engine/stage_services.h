@@ -11,7 +11,6 @@
  *                             initVCharSegParams
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
- *   Result history            keptResultCellStruct
  *   Character resolution      getVirtualDpi
  *   Grey binarisation         binarizeGrayAuto
  *
@@ -67,10 +66,6 @@ void resetVCharSegParams(int32_t scale, int16_t dpi);
 
 /* Lays out one field rectangle and fills its lines: 1, 0 no component, -111. */
 int layoutOneField(FLD *fld, CPict *page, RuledLinePair *pageLines);
-
-/* The CellStruct of the result history whose second list printResultFields prints; null when
- * there is none. */
-const CellStruct *keptResultCellStruct(void);
 
 /* The character resolution of a 1-bit card: 1 with *dpi set (at least 80), 0 when no
  * character size can be measured (*dpi -1), -111 no memory. */

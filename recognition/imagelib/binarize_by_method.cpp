@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "binarize_internal.h"
-#include "provisional.h"
 #include "record_helpers.h"
 #include "vktimgio.h"
 
@@ -20,7 +19,7 @@ bool isBinarizeMethod(int16_t method) {
     return method >= VI_BIN_FIXED_DIVISION && method <= VI_BIN_CARD;
 }
 
-int16_t binarizeGrayByMethod(const CPict *grey, CPict *dst, int16_t method, int16_t threshold,
+int16_t binarizeGrayByMethod(CPict *grey, CPict *dst, int16_t method, int16_t threshold,
                              int16_t value) {
     switch (method) {
         case VI_BIN_FIXED_DIVISION:

@@ -23,9 +23,14 @@ int calcCardThreshold(const CPict *image);
 // too small (dst then unchanged).
 int16_t prepareBinaryDestination(const CPict *src, CPict *dst);
 
+// The block-adaptive binarisation of an 8-bit grey image, without the depth check and the
+// progress start and end of MakeBinDataFromGrayscaleData.
+int16_t binarizeByBlocks(const CPict *src, CPict *dst, int16_t offset, int16_t mode);
+
 // Runs binarisation method 2, 3 (nothing), 4, 5, 6 or 7 from an 8-bit grey record into dst
 // with the threshold (or offset) and value (mode) arguments of ConvertBinaryImageFromPict.
-int16_t binarizeGrayByMethod(const CPict *grey, CPict *dst, int16_t method, int16_t threshold,
+// Method 2 may set grey's nominal resolution (see VIDevideFixedGrayImage2).
+int16_t binarizeGrayByMethod(CPict *grey, CPict *dst, int16_t method, int16_t threshold,
                              int16_t value);
 
 // True for the method codes binarizeGrayByMethod knows.

@@ -3,6 +3,7 @@
  *
  *   Header       vi::bmpProbe
  *   Whole image  vi::bmpRead
+ *   Band rows    vi::bmpBandOpen, vi::bmpBandRead, vi::bmpBandClose (skip: counted)
  *
  * Every header field is checked before anything is allocated: width and height above 0, at
  * most 2^bits colours for palette depths, a row length and image size that fit, and pixel data
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "band_io.h"
 #include "bitmap_layout.h"
 #include "format_codecs.h"
 #include "progress.h"
@@ -326,6 +328,83 @@ int16_t bmpRead(CPict *pict, int16_t mode) {
     const int16_t status = openFile(pict, file);
     if (status != VI_OK) return status;
     return readOpened(file.get(), pict, mode);
+}
+
+}  // namespace vi
+
+namespace {
+
+// The band state of one open BMP file: rows are read by their place in the bottom-up file.
+struct BmpBand {
+    File file;
+    int64_t dataOffset = 0;
+    int32_t rowBytes = 0;
+    int32_t height = 0;
+};
+
+}  // namespace
+
+namespace vi {
+
+/*
+ * bmpBandOpen (rows 3 and 5 of the band-handler table)
+ *   Parses the headers into the record and reads its palette (two entries for 1-bit files,
+ *   which the loader looks at for the colour of 0). 1; -132 no record or name; -121 not
+ *   opened; the header's status; -123 pixel data beyond the file; -111.
+ */
+int16_t bmpBandOpen(CPict *pict, BandFileContext *ctx) {
+    if (pict == nullptr || pict->filename == nullptr || pict->filename[0] == '\0') {
+        return VI_ERR_PARAM;
+    }
+    auto band = std::make_unique<BmpBand>();
+    int16_t status = openFile(pict, band->file);
+    if (status != VI_OK) return status;
+    BmpLayout layout;
+    status = parseHeaders(band->file.get(), pict, layout);
+    if (status != VI_OK) return status;
+    if (!dataFitsFile(band->file.get(), pict, layout)) return VI_ERR_READ;
+    status = readPalette(band->file.get(), pict, layout);
+    if (status != VI_OK) {
+        freeCPictPalette(pict);
+        return status;
+    }
+    band->dataOffset = layout.dataOffset;
+    band->rowBytes = layout.fileRowBytes;
+    band->height = pict->height;
+    ctx->state = band.release();
+    ctx->linesPassed = 0;
+    return VI_OK;
+}
+
+// The next n image rows lie together in the file, the lowest first: one read, handed out
+// top-down. Lines are as stored (24-bit lines blue, green, red).
+int16_t bmpBandRead(BandFileContext *ctx, BandReader *reader, int32_t most) {
+    auto *band = static_cast<BmpBand *>(ctx->state);
+    const int32_t n = std::min(reader->remaining, most);
+    if (n <= 0) {
+        reader->lastRead = 0;
+        return VI_OK;
+    }
+    const int64_t first = band->height - ctx->linesPassed - n;
+    if (first < 0 ||
+        std::fseek(band->file.get(), static_cast<long>(band->dataOffset + first * band->rowBytes),
+                   SEEK_SET) != 0) {
+        return VI_NOTHING;
+    }
+    const size_t stride = static_cast<size_t>(reader->srcCje);
+    for (int32_t i = n - 1; i >= 0; --i) {
+        unsigned char *line = reader->bandBuffer + static_cast<size_t>(i) * stride;
+        reader->bandLines[i] = line;
+        if (!readBytes(band->file.get(), line, static_cast<size_t>(band->rowBytes)))
+            return VI_ERR_READ;
+    }
+    noteReadLines(ctx, reader, n);
+    return VI_OK;
+}
+
+void bmpBandClose(BandFileContext *ctx) {
+    delete static_cast<BmpBand *>(ctx->state);
+    ctx->state = nullptr;
 }
 
 }  // namespace vi

@@ -50,6 +50,20 @@ int16_t pngProbe(CPict *pict);
 int16_t pngRead(CPict *pict, int16_t mode);
 int16_t pngWrite(const CPict *pict);
 
+// Sun raster (sun_raster.cpp).
+int16_t sunProbe(CPict *pict);
+int16_t sunRead(CPict *pict, int16_t mode);
+int16_t sunWrite(const CPict *pict);
+
+// TIFF (tiff_io.cpp).
+int16_t tiffProbe(CPict *pict);
+int16_t tiffRead(CPict *pict, int16_t mode);
+int16_t tiffWrite(const CPict *pict);
+
+// Source-text dumps (image_dumps.cpp).
+int16_t bitDumpWrite(const CPict *pict);
+int16_t byteDumpWrite(const CPict *pict);
+
 }  // namespace vi
 
 #endif

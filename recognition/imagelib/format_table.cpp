@@ -13,14 +13,14 @@ namespace vi {
 namespace {
 
 constexpr FormatCodec kCodecs[] = {
-    {VI_FORMAT_SUNRASTER, nullptr, nullptr, nullptr},
-    {VI_FORMAT_TIFF, nullptr, nullptr, nullptr},
+    {VI_FORMAT_SUNRASTER, sunProbe, sunRead, sunWrite},
+    {VI_FORMAT_TIFF, tiffProbe, tiffRead, tiffWrite},
     {VI_FORMAT_BMP, bmpProbe, bmpRead, bmpWrite},
     {VI_FORMAT_JPEG, jpegProbe, jpegRead, jpegWrite},
     {VI_FORMAT_DIB, nullptr, nullptr, dibWrite},
     {VI_FORMAT_PNG, pngProbe, pngRead, pngWrite},
-    {VI_FORMAT_BITDUMP, nullptr, nullptr, nullptr},
-    {VI_FORMAT_BYTEDUMP, nullptr, nullptr, nullptr},
+    {VI_FORMAT_BITDUMP, nullptr, nullptr, bitDumpWrite},
+    {VI_FORMAT_BYTEDUMP, nullptr, nullptr, byteDumpWrite},
 };
 
 }  // namespace

@@ -5,7 +5,7 @@
  *   Rectangles          vi::orderAndClampRect, vi::isEmptyRect
  *   Row reversal        vi::mirrorRow (mirror_flip.cpp)
  *   Pre-rotated cuts    vi::PreRotatedCorners, vi::BoxWindow, vi::mapPreRotatedRect,
- *                       vi::walkRotatedRect (pre_rotated_cut.cpp)
+ *                       vi::walkRotatedRect, vi::startPreRotatedCut (pre_rotated_cut.cpp)
  */
 #ifndef VKTIMGIO_GEOMETRY_INTERNAL_H
 #define VKTIMGIO_GEOMETRY_INTERNAL_H
@@ -53,6 +53,11 @@ struct BoxWindow {
 // file image's pixels. Return: 1; 0 when the file cannot be probed (outputs untouched).
 int16_t mapPreRotatedRect(const CPict *src, int32_t width, int32_t height, const VIRect *rect,
                           double angle, PreRotatedCorners *corners, VIRect *box);
+
+// The argument checks of both pre-rotated cut-outs: src valid, rect and result given (result
+// not src), the angle strictly between -90 and 90, the rectangle ordered and clamped to src and
+// not empty; then result's pixels and palette are released. 1 or the failing check's status.
+int16_t startPreRotatedCut(const CPict *src, VIRect *rect, CPict *result, double angle);
 
 // Walks the rotated rectangle through the box into result (its old pixels are not released).
 // Return: 1; 0 for a depth other than 1, 8 and 24 (result zero-filled at the walk's size);

@@ -16,18 +16,11 @@
 #include "format_codecs.h"
 #include "gray_level.h"
 #include "jpeg_errors.h"
+#include "jpeg_source.h"
 #include "progress.h"
 #include "record_helpers.h"
 
 namespace {
-
-// One open file with its decompressor; lives in the frame of jpegProbe or jpegRead, outside
-// the functions that call setjmp.
-struct JpegSource {
-    FILE *file = nullptr;
-    jpeg_decompress_struct cinfo{};
-    vi::JpegErrors errors{};
-};
 
 // Decoded pixels a file may claim: a Huffman-coded JPEG spends at least one bit on every 8 x 8
 // block it stores, so a file cannot describe much more than 512 pixels per byte. Four times
@@ -55,8 +48,12 @@ void readDensity(const jpeg_decompress_struct &cinfo, CPict *pict) {
     pict->res = pict->xres;
 }
 
+}  // namespace
+
+namespace vi {
+
 // Reads the header (inside a setjmp scope) and fills the record's header fields.
-int16_t readHeader(JpegSource &src, CPict *pict) {
+int16_t readJpegHeader(JpegSource &src, CPict *pict) {
     src.cinfo.err = vi::initJpegErrors(src.errors);
     jpeg_create_decompress(&src.cinfo);
     jpeg_stdio_src(&src.cinfo, src.file);
@@ -91,13 +88,8 @@ int16_t readHeader(JpegSource &src, CPict *pict) {
     return VI_OK;
 }
 
-int16_t probeOpened(JpegSource &src, CPict *pict) {
-    if (setjmp(src.errors.jump) != 0) return VI_ERR_CODEC;
-    return readHeader(src, pict);
-}
-
 // One CMYK channel to its colour value: with an Adobe marker the file stores inverted ink.
-inline unsigned char fromInk(int x, int k, bool adobe) {
+static inline unsigned char fromInk(int x, int k, bool adobe) {
     return static_cast<unsigned char>(adobe ? x * k / 255 : (255 - x) * (255 - k) / 255);
 }
 
@@ -118,9 +110,37 @@ void convertCmykLine(const JSAMPLE *cmyk, unsigned char *row, int32_t width, boo
     }
 }
 
+// Opens the record's file into src: 1, or -121 for no name or a file that cannot be read.
+int16_t openJpegSource(const CPict *pict, JpegSource &src) {
+    if (pict == nullptr || pict->filename == nullptr || pict->filename[0] == '\0') {
+        return VI_ERR_OPEN;
+    }
+    src.file = std::fopen(pict->filename, "rb");
+    return src.file != nullptr ? VI_OK : VI_ERR_OPEN;
+}
+
+void closeJpegSource(JpegSource &src) {
+    jpeg_destroy_decompress(&src.cinfo);
+    std::fclose(src.file);
+}
+
+// The decoded pixels must be plausible for the file's size (see kPixelsPerFileByte).
+bool jpegSizeFitsFile(FILE *file, const CPict *pict) {
+    return sizeFitsFile(file, pict);
+}
+
+}  // namespace vi
+
+namespace {
+
+int16_t probeOpened(vi::JpegSource &src, CPict *pict) {
+    if (setjmp(src.errors.jump) != 0) return VI_ERR_CODEC;
+    return vi::readJpegHeader(src, pict);
+}
+
 // Decodes every line into the record, reporting progress after each. Returns 1, a progress
 // answer other than 1, or -123 when the data ended early.
-int16_t decodeLines(JpegSource &src, CPict *pict, JSAMPARRAY cmykLine, bool gray) {
+int16_t decodeLines(vi::JpegSource &src, CPict *pict, JSAMPARRAY cmykLine, bool gray) {
     jpeg_decompress_struct &cinfo = src.cinfo;
     const bool adobe = cinfo.saw_Adobe_marker != 0;
     int16_t answer = VI_OK;
@@ -131,7 +151,7 @@ int16_t decodeLines(JpegSource &src, CPict *pict, JSAMPARRAY cmykLine, bool gray
             answer = VI_ERR_READ;
             break;
         }
-        if (cmykLine != nullptr) convertCmykLine(cmykLine[0], row, pict->width, adobe, gray);
+        if (cmykLine != nullptr) vi::convertCmykLine(cmykLine[0], row, pict->width, adobe, gray);
         answer = vi::progressStep(static_cast<int32_t>(cinfo.output_scanline), pict->height);
         if (answer != VI_OK) break;
     }
@@ -140,9 +160,9 @@ int16_t decodeLines(JpegSource &src, CPict *pict, JSAMPARRAY cmykLine, bool gray
     return answer;
 }
 
-int16_t readOpened(JpegSource &src, CPict *pict, int16_t mode) {
+int16_t readOpened(vi::JpegSource &src, CPict *pict, int16_t mode) {
     if (setjmp(src.errors.jump) != 0) return VI_ERR_CODEC;
-    int16_t status = readHeader(src, pict);
+    int16_t status = vi::readJpegHeader(src, pict);
     if (status != VI_OK) return status;
     jpeg_decompress_struct &cinfo = src.cinfo;
     const bool cmyk = cinfo.out_color_space == JCS_CMYK;
@@ -152,7 +172,7 @@ int16_t readOpened(JpegSource &src, CPict *pict, int16_t mode) {
         pict->depth = 8;
         pict->cje = CalculateCje(pict->width, 8);
     }
-    if (!sizeFitsFile(src.file, pict)) return VI_ERR_READ;
+    if (!vi::jpegSizeFitsFile(src.file, pict)) return VI_ERR_READ;
     jpeg_start_decompress(&cinfo);
     if (src.errors.dataEnded) return VI_ERR_READ;
     pict->data = vi::allocatePixels(pict->cje, pict->height);
@@ -164,20 +184,6 @@ int16_t readOpened(JpegSource &src, CPict *pict, int16_t mode) {
     }
     vi::progressStart(pict->height);  // the reader goes on whatever the answer
     return decodeLines(src, pict, cmykLine, mode == 1);
-}
-
-// Opens the record's file into src: 1, or -121 for no name or a file that cannot be read.
-int16_t openSource(const CPict *pict, JpegSource &src) {
-    if (pict == nullptr || pict->filename == nullptr || pict->filename[0] == '\0') {
-        return VI_ERR_OPEN;
-    }
-    src.file = std::fopen(pict->filename, "rb");
-    return src.file != nullptr ? VI_OK : VI_ERR_OPEN;
-}
-
-void closeSource(JpegSource &src) {
-    jpeg_destroy_decompress(&src.cinfo);
-    std::fclose(src.file);
 }
 
 }  // namespace
@@ -193,10 +199,10 @@ namespace vi {
  */
 int16_t jpegProbe(CPict *pict) {
     JpegSource src;
-    int16_t status = openSource(pict, src);
+    int16_t status = openJpegSource(pict, src);
     if (status != VI_OK) return status;
     status = probeOpened(src, pict);
-    closeSource(src);
+    closeJpegSource(src);
     return status;
 }
 
@@ -213,10 +219,10 @@ int16_t jpegProbe(CPict *pict) {
  */
 int16_t jpegRead(CPict *pict, int16_t mode) {
     JpegSource src;
-    int16_t status = openSource(pict, src);
+    int16_t status = openJpegSource(pict, src);
     if (status != VI_OK) return status;
     status = readOpened(src, pict, mode);
-    closeSource(src);
+    closeJpegSource(src);
     return status;
 }
 

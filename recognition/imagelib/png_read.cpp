@@ -3,6 +3,7 @@
  *
  *   Header       vi::pngProbe
  *   Whole image  vi::pngRead
+ *   Band row 7   vi::pngBandOpen, vi::pngBandSkip, vi::pngBandRead, vi::pngBandClose
  *
  * Bit depth to record depth: 1 gives 1 bit, 2 gives 8 bits (grey widened, palette indices one
  * a byte), 4 gives 4 bits, 8 and 16 give 24 bits for colour with or without alpha and 8 bits
@@ -18,6 +19,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <new>
+#include <vector>
+
+#include "band_io.h"
 #include "bitmap_layout.h"
 #include "format_codecs.h"
 #include "png_errors.h"
@@ -264,6 +269,108 @@ int16_t pngRead(CPict *pict, int16_t mode) {
     closeSource(src);
     std::free(line);
     return status;
+}
+
+}  // namespace vi
+
+namespace {
+
+// The band state of one open PNG file; the read structures stay open between calls.
+struct PngBand {
+    PngSource src;
+    std::vector<unsigned char> scratch;  // a row to drop while skipping
+};
+
+// Inside a setjmp scope: header, palette and the checks of a band read.
+int16_t startPngBand(PngBand *band, CPict *pict) {
+    if (setjmp(png_jmpbuf(band->src.png)) != 0) return VI_ERR_CODEC;
+    int16_t status = readHeader(band->src, pict, false);
+    if (status != VI_OK) return status;
+    // Interlaced rows come pass by pass: a band could not hold whole rows.
+    if (png_get_interlace_type(band->src.png, band->src.info) != PNG_INTERLACE_NONE) {
+        return VI_ERR_UNSUPPORTED;
+    }
+    if (band->src.colorType == PNG_COLOR_TYPE_PALETTE) {
+        status = readPalette(band->src, pict);
+        if (status < 0) return status;
+    }
+    return sizeFitsFile(band->src.file, pict) ? VI_OK : VI_ERR_READ;
+}
+
+// Inside a setjmp scope: the next row into line.
+int16_t readPngRow(PngBand *band, unsigned char *line) {
+    if (setjmp(png_jmpbuf(band->src.png)) != 0) return VI_ERR_CODEC;
+    png_read_row(band->src.png, line, nullptr);
+    return VI_OK;
+}
+
+}  // namespace
+
+namespace vi {
+
+/*
+ * pngBandOpen (row 7 of the band-handler table)
+ *   Opens the record's file and reads its header and palette into the record. 1; -132 no
+ *   record or name; -121 not opened; -111; -120 a libpng error; -131 an unsupported bit depth
+ *   or an interlaced file. 8-bit grey files set the grey-palette flag, 1-bit grey files the
+ *   zero-is-black flag (their black is 0).
+ */
+int16_t pngBandOpen(CPict *pict, BandFileContext *ctx) {
+    if (pict == nullptr || pict->filename == nullptr || pict->filename[0] == '\0') {
+        return VI_ERR_PARAM;
+    }
+    auto *band = new (std::nothrow) PngBand;
+    if (band == nullptr) return VI_ERR_MEMORY;
+    int16_t status = openSource(pict, band->src);
+    if (status == VI_OK) status = startPngBand(band, pict);
+    if (status == VI_OK) {
+        try {
+            band->scratch.resize(static_cast<size_t>(pict->cje));
+        } catch (const std::bad_alloc &) {
+            status = VI_ERR_MEMORY;
+        }
+    }
+    if (status != VI_OK) {
+        freeCPictPalette(pict);
+        closeSource(band->src);
+        delete band;
+        return status;
+    }
+    if (band->src.colorType == PNG_COLOR_TYPE_GRAY && pict->depth == 8) ctx->grayPalette = 1;
+    if (band->src.colorType == PNG_COLOR_TYPE_GRAY && pict->depth == 1) ctx->zeroIsBlack = 1;
+    ctx->state = band;
+    ctx->linesPassed = 0;
+    return VI_OK;
+}
+
+int16_t pngBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n) {
+    auto *band = static_cast<PngBand *>(ctx->state);
+    if (reader->remaining < n) return VI_NOTHING;
+    for (int32_t i = 0; i < n; ++i) {
+        if (readPngRow(band, band->scratch.data()) != VI_OK) return VI_NOTHING;
+    }
+    notePassedLines(ctx, reader, n);
+    return VI_OK;
+}
+
+int16_t pngBandRead(BandFileContext *ctx, BandReader *reader, int32_t most) {
+    auto *band = static_cast<PngBand *>(ctx->state);
+    const int32_t n = std::min(reader->remaining, most);
+    for (int32_t i = 0; i < n; ++i) {
+        unsigned char *line = reader->bandBuffer + static_cast<size_t>(i) * reader->srcCje;
+        reader->bandLines[i] = line;
+        if (readPngRow(band, line) != VI_OK) return VI_ERR_CODEC;
+    }
+    noteReadLines(ctx, reader, std::max(n, 0));
+    return VI_OK;
+}
+
+void pngBandClose(BandFileContext *ctx) {
+    auto *band = static_cast<PngBand *>(ctx->state);
+    if (band == nullptr) return;
+    closeSource(band->src);
+    delete band;
+    ctx->state = nullptr;
 }
 
 }  // namespace vi

@@ -5,6 +5,7 @@
  *   Cut-out from a record    MakePreRotatedSubPictImageFromPict
  *   Corner mapping           vi::mapPreRotatedRect
  *   Rotated walk             vi::walkRotatedRect
+ *   Argument checks          vi::startPreRotatedCut
  *
  * The rectangle's corners are mapped into the unrotated image; the box around them is cut out,
  * and a walk that needs only additions per pixel follows the rotated rows through the box.
@@ -197,6 +198,17 @@ int16_t walkRotatedRect(const BoxWindow &box, const PreRotatedCorners &corners, 
     return walked ? VI_OK : VI_NOTHING;
 }
 
+int16_t startPreRotatedCut(const CPict *src, VIRect *rect, CPict *result, double angle) {
+    int16_t status = CheckCPictParameter(src);
+    if (status != VI_OK) return status;
+    if (rect == nullptr || result == nullptr || result == src) return VI_ERR_PARAM;
+    if (!(angle > -90.0 && angle < 90.0)) return VI_ERR_PARAM;
+    orderAndClampRect(rect, src->width, src->height);
+    if (isEmptyRect(*rect)) return VI_ERR_PARAM;
+    releasePixels(result);
+    return VI_OK;
+}
+
 }  // namespace vi
 
 /*
@@ -221,13 +233,8 @@ int16_t walkRotatedRect(const BoxWindow &box, const PreRotatedCorners &corners, 
  */
 int16_t MakePreRotatedSubPictImageFromPict(const CPict *src, VIRect *rect, CPict *result,
                                            double angle) {
-    int16_t status = CheckCPictParameter(src);
+    int16_t status = vi::startPreRotatedCut(src, rect, result, angle);
     if (status != VI_OK) return status;
-    if (rect == nullptr || result == nullptr || result == src) return VI_ERR_PARAM;
-    if (!(angle > -90.0 && angle < 90.0)) return VI_ERR_PARAM;
-    vi::orderAndClampRect(rect, src->width, src->height);
-    if (vi::isEmptyRect(*rect)) return VI_ERR_PARAM;
-    vi::releasePixels(result);
 
     vi::PreRotatedCorners corners{};
     VIRect box{};

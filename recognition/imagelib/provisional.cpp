@@ -2,29 +2,7 @@
  * provisional.cpp: operations of the library that are not built yet.
  *
  * Every function here has its final name and arguments, so its callers are final; the bodies
- * are placeholders that answer -131 (unsupported) and change nothing. Each moves to its own
- * source when it is built.
- *
- *   Block-adaptive binarisation vi::binarizeByBlocks
- *   Fixed-division binarisation VIDevideFixedGrayImage2
- *   Two-pass card binarisation  CLMakeBinDataFromGrayscaleData2
+ * are placeholders that change nothing. Each moves to its own source when it is built. None is
+ * left at present.
  */
 #include "provisional.h"
-
-#include "vktimgio.h"
-
-int16_t VIDevideFixedGrayImage2(const CPict *, CPict *, int16_t) {
-    return VI_ERR_UNSUPPORTED;
-}
-
-int16_t CLMakeBinDataFromGrayscaleData2(const CPict *, CPict *, int16_t) {
-    return VI_ERR_UNSUPPORTED;
-}
-
-namespace vi {
-
-int16_t binarizeByBlocks(const CPict *, CPict *, int16_t, int16_t) {
-    return VI_ERR_UNSUPPORTED;
-}
-
-}  // namespace vi

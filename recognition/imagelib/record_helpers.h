@@ -12,6 +12,14 @@
 #include "image_alloc.h"
 #include "vktimgio.h"
 
+// A row loop also compiled for AVX2 where the processor has it (chosen once at load time);
+// the arithmetic and its results are the same, only more values run at once.
+#if defined(__x86_64__)
+#define VI_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VI_ROW_CLONES
+#endif
+
 namespace vi {
 
 // Bytes of a cje x height pixel buffer, 0 when either is not positive.

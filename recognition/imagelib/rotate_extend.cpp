@@ -17,13 +17,8 @@
 #include "rotation_internal.h"
 #include "vktimgio.h"
 
-// The position loop is also compiled for AVX2 where the processor has it (chosen once at load
-// time), which runs four pixels at once; the arithmetic and its results are the same.
-#if defined(__x86_64__)
-#define VI_ROW_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define VI_ROW_CLONES
-#endif
+// The position loop is also compiled for AVX2 where the processor has it (VI_ROW_CLONES),
+// which runs four pixels at once; the arithmetic and its results are the same.
 
 namespace {
 

@@ -62,7 +62,7 @@ Pict makeNoise(int32_t width, int32_t height, uint32_t seed, double density, boo
 }
 
 std::vector<RefComponent> floodComponents(const CPict &p, int32_t left, int32_t top, int32_t right,
-                                          int32_t bottom) {
+                                          int32_t bottom, bool fourConnected) {
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, p.cje * 8 - 1);
@@ -89,6 +89,7 @@ std::vector<RefComponent> floodComponents(const CPict &p, int32_t left, int32_t 
                 c.bottom = std::max(c.bottom, cy);
                 for (int32_t dy = -1; dy <= 1; ++dy) {
                     for (int32_t dx = -1; dx <= 1; ++dx) {
+                        if (fourConnected && dx != 0 && dy != 0) continue;
                         const int32_t nx = cx + dx, ny = cy + dy;
                         if (nx < left || nx > right || ny < top || ny > bottom) continue;
                         uint8_t &s = seen[static_cast<size_t>(ny - top) * w + (nx - left)];

@@ -45,10 +45,10 @@ struct RefComponent {
     bool operator<(const RefComponent &o) const { return key() < o.key(); }
 };
 
-// The components of the pixels inside the rectangle (clipped to 8 x cje columns and the
-// height), sorted.
+// The 8-connected (or 4-connected) components of the pixels inside the rectangle (clipped to
+// 8 x cje columns and the height), sorted.
 std::vector<RefComponent> floodComponents(const CPict &p, int32_t left, int32_t top, int32_t right,
-                                          int32_t bottom);
+                                          int32_t bottom, bool fourConnected = false);
 
 // The boxes of a component box list (a ring of nodes with box[4], pixelCount and next behind a
 // head; null for none), sorted like the reference.

@@ -15,10 +15,13 @@ expect_run(0 "depth: +8"
     ${IMAGE} probe ${WORK}/grey.jpg)
 expect_run(0 "wrote .*back.jpg: 430 x 260, depth 24"
     ${IMAGE} convert ${WORK}/grey.jpg ${WORK}/back.jpg --depth 24)
-foreach(method 5 6 7)
+foreach(method 2 4 5 6 7)
     expect_run(0 "method ${method}, parameter [0-9]+: [1-9][0-9]* black pixels.*depth 1, format 4"
         ${IMAGE} binarise ${WORK}/card.jpg ${WORK}/bw${method}.jpg --method ${method})
 endforeach()
+expect_run(0 "card 2, parameter 0: [1-9][0-9]* black pixels.*depth 1, format 4"
+    ${IMAGE} binarise ${WORK}/card.jpg ${WORK}/bwcard.jpg --card)
+expect_run(2 "usage:" ${IMAGE} binarise ${WORK}/card.jpg ${WORK}/x.jpg --method 4 --card)
 expect_run(0 "size 32 at 120 dpi: [0-9]+ of [1-9][0-9]* black pixels erased.*depth 1, format 4"
     ${IMAGE} despeckle ${WORK}/card.jpg ${WORK}/clean.jpg)
 expect_run(0 "turned 1.5 degrees on a 437 x 271 canvas.*wrote .*turned.jpg: 437 x 271, depth 24"
@@ -82,3 +85,25 @@ expect_run(0 "scaled 430 x 260 by 0.5 in mode 1: 215 x 130 at 60 dpi.*wrote .*sm
 expect_run(0 "scaled 430 x 260 by 2 in mode 0: 860 x 520.*depth 1"
     ${IMAGE} scale ${WORK}/bw.png ${WORK}/bw2.png --percent 200 --mode 0)
 expect_run(2 "usage:" ${IMAGE} scale ${WORK}/card.bmp ${WORK}/x.bmp --percent 100)
+
+# Band-wise loads, TIFF and Sun raster files, a multipage TIFF file.
+expect_run(0 "wrote .*band.tif: 100 x 50, depth 8, format 2 \\(TIFF\\)"
+    ${IMAGE} bands ${WORK}/card.jpg ${WORK}/band.tif 10 20 109 69 --mode 1 --format 2)
+expect_run(0 "format: +2 \\(TIFF\\).*width: +100.*depth: +8"
+    ${IMAGE} probe ${WORK}/band.tif)
+expect_run(0 "wrote .*half.ras: 215 x 130, depth 24, format 1 \\(Sun raster\\)"
+    ${IMAGE} bands ${WORK}/card.bmp ${WORK}/half.ras 0 0 0 0 --percent 50 --format 1)
+expect_run(0 "format: +1 \\(Sun raster\\).*width: +215"
+    ${IMAGE} probe ${WORK}/half.ras)
+expect_run(0 "wrote .*pages.tif: 3 pages"
+    ${IMAGE} pages ${WORK}/pages.tif ${WORK}/card.jpg ${WORK}/half.ras ${WORK}/bw.png)
+expect_run(1 "file cannot be opened"
+    ${IMAGE} bands ${WORK}/absent.jpg ${WORK}/x.tif 0 0 0 0)
+
+# A card at 300 dpi turned by -2 degrees is measured and turned level.
+expect_run(0 "wrote .*big.jpg: 1050 x 640"
+    ${MAKECARD} ${WORK}/big.jpg --width 1050 --height 640 --dpi 300)
+expect_run(0 "wrote .*tilted.jpg"
+    ${IMAGE} rotate ${WORK}/big.jpg ${WORK}/tilted.jpg --angle -2)
+expect_run(0 "skew (1\\.9|2\\.0|2\\.1)[0-9] degrees: turned level.*wrote .*level.jpg"
+    ${IMAGE} deskew ${WORK}/tilted.jpg ${WORK}/level.jpg)

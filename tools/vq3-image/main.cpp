@@ -3,19 +3,25 @@
  *
  *   vq3-image probe FILE
  *   vq3-image convert IN OUT --depth 8|24 [--format N]
- *   vq3-image binarise IN OUT --method 5|6|7 [--param N]
+ *   vq3-image binarise IN OUT --method 2|4|5|6|7 [--param N] [--card]
+ *   vq3-image deskew IN OUT [--order -1] [--direction D]
  *   vq3-image despeckle IN OUT [--param SIZE] [--format N]
  *   vq3-image rotate IN OUT --angle A [--same-size]
  *   vq3-image crop IN OUT LEFT TOP RIGHT BOTTOM
  *   vq3-image quantise IN OUT
  *   vq3-image filter IN OUT NAME [PARAM...]
  *   vq3-image scale IN OUT --percent P [--mode M] [--format N]
+ *   vq3-image bands IN OUT LEFT TOP RIGHT BOTTOM [--percent P] [--mode M] [--format N]
+ *   vq3-image pages OUT IN...
  *
  * convert and binarise load IN as stored, despeckle as black and white by the card threshold;
  * scale enlarges with interpolation mode M (0 nearest, 1 cosine, 2 Lagrange, 3 fixed-point
  * Lagrange; default 3) or shrinks with shrink mode M (0 sampling, 1 averaging; default 1). The
- * output takes the format code given, or IN's (3 BMP, 4 JPEG, 7 PNG). filter loads IN as stored
- * and runs one tone curve, colour adjustment or filter (filter_ops.cpp) on it.
+ * output takes the format code given, or IN's (1 Sun raster, 2 TIFF, 3 BMP, 4 JPEG, 7 PNG,
+ * 98 and 99 source-text dumps). bands loads IN band by band, cut to the rectangle and scaled,
+ * in band mode M (0 as stored, 1 grey, 3 palette colour); pages writes the files IN as the pages
+ * of a multipage TIFF file (Deflate). filter loads IN as stored and runs one tone curve, colour
+ * adjustment or filter (filter_ops.cpp) on it.
  */
 #include <charconv>
 #include <cmath>
@@ -33,22 +39,33 @@ namespace {
 const char kUsage[] =
     "usage: vq3-image probe FILE\n"
     "       vq3-image convert IN OUT --depth 8|24 [--format N]\n"
-    "       vq3-image binarise IN OUT --method 5|6|7 [--param N]\n"
+    "       vq3-image binarise IN OUT --method 2|4|5|6|7 [--param N] [--card]\n"
+    "       vq3-image deskew IN OUT [--order -1] [--direction 1|2|4]\n"
     "       vq3-image despeckle IN OUT [--param SIZE] [--format N]\n"
     "       vq3-image rotate IN OUT --angle A [--same-size]\n"
     "       vq3-image crop IN OUT LEFT TOP RIGHT BOTTOM\n"
     "       vq3-image quantise IN OUT\n"
-    "       vq3-image filter IN OUT NAME [PARAM...]\n"
     "       vq3-image scale IN OUT --percent P [--mode M] [--format N]\n"
-    "methods: 5 whole-image Otsu level + param, 6 fixed threshold param (default 128),\n"
-    "         7 card threshold + param\n"
+    "       vq3-image bands IN OUT LEFT TOP RIGHT BOTTOM [--percent P] [--mode M] [--format N]\n"
+    "       vq3-image pages OUT IN...\n"
+    "       vq3-image filter IN OUT NAME [PARAM...]\n"
+    "methods: 2 fixed division (param: offset), 4 block-adaptive (param: offset),\n"
+    "         5 whole-image Otsu level + param, 6 fixed threshold param (default 128),\n"
+    "         7 card threshold + param; --card: the two-pass card binarisation\n"
+    "         (param added to its threshold), no method\n"
+    "deskew:  measures the skew of the text and turns it level on an enlarged canvas;\n"
+    "         --order -1 tries the contour method first (corrects from 0.2 degree, else\n"
+    "         0.4); --direction 1 vertical, 2 horizontal (default), 4 detect\n"
     "despeckle: erases black specks of width plus height up to SIZE x dpi x 4 / 10000\n"
     "         pixels (SIZE 32 by default: 5 pixels at 400 dpi)\n"
     "rotate:  A degrees counter-clockwise; multiples of 90 turn exactly, other angles\n"
     "         enlarge the canvas to hold the whole picture; --same-size turns in place\n"
     "         (two shears below 3 degrees)\n"
     "crop:    the inclusive rectangle, ordered and clamped to the image\n"
-    "quantise: a 24-bit colour image reduced to at most 256 colours (median cut)\n";
+    "quantise: a 24-bit colour image reduced to at most 256 colours (median cut)\n"
+    "bands:   loaded band by band: the rectangle (right or bottom 0: to the edge), scaled\n"
+    "         by P percent, mode M 0 as stored, 1 grey, 3 palette colour\n"
+    "pages:   the files IN as the pages of the multipage TIFF file OUT\n";
 
 const char *statusText(int status) {
     switch (status) {
@@ -68,6 +85,10 @@ const char *statusText(int status) {
             return "unsupported format, depth or colour space";
         case VI_ERR_PARAM:
             return "bad parameter";
+        case VI_ERR_SKEW_NONE:
+            return "no skew angle found";
+        case VI_ERR_SKEW_TOO_LARGE:
+            return "skew beyond 20 degrees, not rotated";
         default:
             return status > 1 ? "stopped" : "failed";
     }
@@ -162,19 +183,28 @@ int probe(const std::string &path) {
 
 // Options after IN and OUT: --name N pairs.
 struct Options {
-    int depth = -1, format = -1, method = -1, param = -1, percent = -1, mode = -1;
+    int depth = -1, format = -1, method = -1, param = -1, percent = -1, mode = -1, order = 0,
+        direction = 2;
+    bool card = false;
 };
 
 bool parseOptions(const std::vector<std::string_view> &args, Options &o) {
     for (size_t i = 0; i < args.size(); i += 2) {
+        if (args[i] == "--card") {
+            o.card = true;
+            --i;
+            continue;
+        }
         if (i + 1 >= args.size()) return false;
-        int *target = args[i] == "--depth"     ? &o.depth
-                      : args[i] == "--format"  ? &o.format
-                      : args[i] == "--method"  ? &o.method
-                      : args[i] == "--param"   ? &o.param
-                      : args[i] == "--percent" ? &o.percent
-                      : args[i] == "--mode"    ? &o.mode
-                                               : nullptr;
+        int *target = args[i] == "--depth"       ? &o.depth
+                      : args[i] == "--format"    ? &o.format
+                      : args[i] == "--method"    ? &o.method
+                      : args[i] == "--param"     ? &o.param
+                      : args[i] == "--percent"   ? &o.percent
+                      : args[i] == "--mode"      ? &o.mode
+                      : args[i] == "--order"     ? &o.order
+                      : args[i] == "--direction" ? &o.direction
+                                                 : nullptr;
         if (target == nullptr || !parseNumber(args[i + 1], *target)) return false;
     }
     return true;
@@ -205,9 +235,14 @@ int convert(const std::string &in, const std::string &out, const Options &o) {
     return save(result.get(), out, o.format, source->format);
 }
 
+bool isToolMethod(int method) {
+    return method == VI_BIN_FIXED_DIVISION || method == VI_BIN_BLOCK_ADAPTIVE ||
+           method == VI_BIN_WHOLE || method == VI_BIN_THRESHOLD || method == VI_BIN_CARD;
+}
+
 int binarise(const std::string &in, const std::string &out, const Options &o) {
-    if (o.method != VI_BIN_WHOLE && o.method != VI_BIN_THRESHOLD && o.method != VI_BIN_CARD) {
-        return usage("binarise needs --method 5, 6 or 7");
+    if (o.card == (o.method >= 0) || (!o.card && !isToolMethod(o.method))) {
+        return usage("binarise needs --method 2, 4, 5, 6 or 7, or --card");
     }
     const int param = o.param >= 0 || o.method != VI_BIN_THRESHOLD ? o.param : 128;
     Image source(in);
@@ -215,14 +250,41 @@ int binarise(const std::string &in, const std::string &out, const Options &o) {
     if (status != VI_OK) return fail(in, status);
     Image result("");
     result->filename = nullptr;
-    status = ConvertBinaryImageFromPict(source.get(), result.get(),
-                                        static_cast<int16_t>(param < 0 ? 0 : param), 0, 1,
-                                        static_cast<int16_t>(o.method));
-    if (status != VI_OK) return fail(in + ": method " + std::to_string(o.method), status);
+    const auto p = static_cast<int16_t>(param < 0 ? 0 : param);
+    if (o.card) {
+        status = CLMakeBinDataFromGrayscaleData2(source.get(), result.get(), p);
+        if (status != VI_OK) return fail(in + ": card binarisation", status);
+    } else {
+        status = ConvertBinaryImageFromPict(source.get(), result.get(), p, 0, 1,
+                                            static_cast<int16_t>(o.method));
+        if (status != VI_OK) return fail(in + ": method " + std::to_string(o.method), status);
+    }
     const long black = blackPixels(*result.get());
     const double pixels = static_cast<double>(result->width) * result->height;
-    std::printf("method %d, parameter %d: %ld black pixels (%.2f%%)\n", o.method,
-                param < 0 ? 0 : param, black, 100.0 * black / pixels);
+    std::printf("%s %d, parameter %d: %ld black pixels (%.2f%%)\n", o.card ? "card" : "method",
+                o.card ? 2 : o.method, p, black, 100.0 * black / pixels);
+    return save(result.get(), out, o.format, source->format);
+}
+
+int deskew(const std::string &in, const std::string &out, const Options &o) {
+    Image source(in);
+    int status = LoadImageFileProc(source.get(), VI_LOAD_AS_STORED, 0);
+    if (status != VI_OK) return fail(in, status);
+    Image result("");
+    result->filename = nullptr;
+    double angle = 0;
+    status = VIAutoSkewWhole(source.get(), result.get(), static_cast<int16_t>(o.order),
+                             static_cast<int16_t>(o.direction), &angle, VI_CANVAS_ENLARGE);
+    if (status == VI_ERR_SKEW_TOO_SMALL) {
+        std::printf("skew %.2f degrees: too small to correct, written as it is\n", angle);
+        return save(source.get(), out, o.format, source->format);
+    }
+    if (status != VI_OK) {
+        std::printf("skew %.2f degrees\n", angle);
+        return fail(in + ": deskew", status);
+    }
+    std::printf("skew %.2f degrees: turned level on a %d x %d canvas\n", angle, result->width,
+                result->height);
     return save(result.get(), out, o.format, source->format);
 }
 
@@ -373,6 +435,48 @@ int filter(const std::string &in, const std::string &out,
     return save(done, out, -1, source->format);
 }
 
+int bands(const std::vector<std::string_view> &args) {
+    int side[4];
+    Options o;
+    if (args.size() < 7 || !parseOptions({args.begin() + 7, args.end()}, o)) {
+        return usage("bands takes IN OUT LEFT TOP RIGHT BOTTOM and options");
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!parseNumber(args[3 + i], side[i])) return usage("bands takes whole numbers");
+    }
+    ImageOperateSet set;
+    InitImageOperateSet(&set);
+    set.left = side[0];
+    set.top = side[1];
+    set.right = side[2];
+    set.bottom = side[3];
+    if (o.percent > 0) set.hScale = set.vScale = o.percent / 100.0;
+    if (o.mode >= 0) set.mode = static_cast<int16_t>(o.mode);
+    Image result{std::string(args[1])};
+    const int status = LoadImageFileWithOperate(result.get(), &set);
+    if (status != VI_OK) return fail(result.path(), status);
+    const int sourceFormat = result->format;
+    return save(result.get(), std::string(args[2]), o.format, sourceFormat);
+}
+
+int pages(const std::vector<std::string_view> &args) {
+    if (args.size() < 3) return usage("pages takes OUT and at least one IN");
+    std::vector<std::string> names(args.begin() + 2, args.end());
+    std::vector<char *> list;
+    for (std::string &n : names) list.push_back(n.data());
+    Image settings{std::string(args[1])};
+    settings->compression = 32946;
+    Image work("");
+    work->filename = nullptr;
+    const int status = SaveMultiPageTiffFileFromFilelist(
+        settings.get(), list.data(), static_cast<int32_t>(list.size()), work.get());
+    if (status != VI_OK) return fail(settings.path(), status);
+    Image probe{settings.path()};
+    if (LookImageInfo(probe.get()) != VI_FORMAT_TIFF) return fail(settings.path(), VI_ERR_READ);
+    std::printf("wrote %s: %d pages\n", settings.path().c_str(), probe->pages);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -382,6 +486,8 @@ int main(int argc, char **argv) {
         if (args.size() != 2) return usage("probe takes one file");
         return probe(std::string(args[1]));
     }
+    if (args[0] == "bands") return bands(args);
+    if (args[0] == "pages") return pages(args);
     if (args[0] == "rotate" || args[0] == "crop" || args[0] == "quantise") {
         if (args.size() < 3) return usage("bad arguments");
         if (args[0] == "rotate") return rotate(args);
@@ -392,7 +498,7 @@ int main(int argc, char **argv) {
         return filter(std::string(args[1]), std::string(args[2]), {args.begin() + 3, args.end()});
     }
     if (args[0] != "convert" && args[0] != "binarise" && args[0] != "despeckle" &&
-        args[0] != "scale") {
+        args[0] != "scale" && args[0] != "deskew") {
         return usage("unknown command");
     }
     Options options;
@@ -401,6 +507,7 @@ int main(int argc, char **argv) {
     }
     const std::string in(args[1]), out(args[2]);
     if (args[0] == "despeckle") return despeckle(in, out, options);
+    if (args[0] == "deskew") return deskew(in, out, options);
     if (args[0] == "scale") return scale(in, out, options);
     return args[0] == "convert" ? convert(in, out, options) : binarise(in, out, options);
 }

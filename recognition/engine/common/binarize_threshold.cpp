@@ -1,7 +1,7 @@
 /*
  * binarize_threshold.cpp: grey to one bit by a fixed threshold.
  *
- *   binarizeByThreshold
+ *   binarizeByThreshold, engine_common::packThresholdBits
  */
 #include <array>
 
@@ -57,25 +57,34 @@ int32_t packRowWide(const unsigned char *src, unsigned char *dst, int32_t width,
 
 }  // namespace
 
+namespace engine_common {
+
+void packThresholdBits(const unsigned char *src, unsigned char *dst, int32_t width,
+                       int16_t threshold) {
+    if (width <= 0) return;
+    int32_t done = 0;
+#if defined(__SSE2__)
+    if (threshold >= 0 && threshold <= 255) {
+        done = packRowWide(src, dst, width, static_cast<unsigned char>(threshold));
+    }
+#endif
+    if (done == width) return;
+    // One lookup per grey level: bit set (black) at or below the threshold.
+    unsigned char black[256];
+    for (int v = 0; v < 256; ++v) black[v] = v <= threshold ? 1 : 0;
+    packRowTail(src, dst, done, width, black);
+}
+
+}  // namespace engine_common
+
 void binarizeByThreshold(const CPict *grey, CPict *bin, int16_t threshold) {
     if (grey == nullptr || bin == nullptr || grey->data == nullptr || bin->data == nullptr ||
         bin->width <= 0) {
         return;
     }
-    // One lookup per grey level: bit set (black) at or below the threshold.
-    unsigned char black[256];
-    for (int v = 0; v < 256; ++v) black[v] = v <= threshold ? 1 : 0;
-
-    const int32_t width = bin->width;
     const unsigned char *src = grey->data;
     unsigned char *dst = bin->data;
     for (int32_t y = 0; y < bin->height; ++y, src += grey->cje, dst += bin->cje) {
-        int32_t done = 0;
-#if defined(__SSE2__)
-        if (threshold >= 0 && threshold <= 255) {
-            done = packRowWide(src, dst, width, static_cast<unsigned char>(threshold));
-        }
-#endif
-        packRowTail(src, dst, done, width, black);
+        engine_common::packThresholdBits(src, dst, bin->width, threshold);
     }
 }

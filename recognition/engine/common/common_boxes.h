@@ -3,6 +3,8 @@
  * library both carry, compiled from one source into each.
  *
  *   Box lists           countBoxList, sortBoxListByTop, deleteBoxNode, freeBoxList, moveBoxList
+ *   Box merging         mergeNeighbourBoxes
+ *   Painting            fillBinRect
  *   Run-node pool       initRunNodePool
  *   Bit blocks          transposeBitBlock8x8
  *   Local-mean test     pixelExceedsThreshold
@@ -55,6 +57,20 @@ ENGINE_COMMON_API void freeBoxList(COMP_BOX **list);
  *           does nothing.
  */
 int moveBoxList(COMP_BOX **src, COMP_BOX **dst);
+
+/*
+ * mergeNeighbourBoxes: sorts the list by top, then merges into each box every box above or
+ * below it within reach that overlaps it widened by margin (negative: shrunk); the box takes
+ * the union, the other is released. A missing list or one of a single box is left alone.
+ *   Return: 1
+ */
+int mergeNeighbourBoxes(COMP_BOX *head, int32_t reach, int32_t margin);
+
+/*
+ * fillBinRect: sets every pixel of the rectangle (left, top, right, bottom; each pair in either
+ * order, clamped to 0 .. 8 x cje - 1 and 0 .. height - 1) of a 1-bit image to black.
+ */
+ENGINE_COMMON_API void fillBinRect(CPict *image, const int32_t *rect);
 
 /*
  * initRunNodePool: restarts the run-segment pool of the labelling (a pool holding a table is

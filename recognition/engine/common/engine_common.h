@@ -4,6 +4,7 @@
  *   Thresholding     binarizeByThreshold
  *   Otsu level       calcOtsuThreshold, calcOtsuStatsOfGray
  *   Shared helpers   engine_common::otsuScan, engine_common::countLevels,
+ *                    engine_common::packThresholdBits,
  *                    engine_common::grayHistogram
  *
  * Compiled into the engine (ENGINE_COMMON_IN_ENGINE: exported) and into the image library
@@ -86,6 +87,11 @@ OtsuScan otsuScan(const double *shares, int count);
 // first, each the next stride bytes on.
 void countLevels(const unsigned char *first, int32_t stride, int32_t width, int32_t rows,
                  uint64_t counts[256]);
+
+// Packs width grey pixels into bits, most significant first: a bit is set (black) when its
+// pixel is at or below the threshold; the unused low bits of the last byte are 0.
+void packThresholdBits(const unsigned char *src, unsigned char *dst, int32_t width,
+                       int16_t threshold);
 
 // The 256 shares of the grey levels of the width x height pixels of an 8-bit image whose
 // width and height are positive.

@@ -7,6 +7,7 @@
 #include "engine_state.h"
 #include "enomen.h"
 #include "lifecycle.h"
+#include "result_file.h"
 #include "stage_double.h"
 #include "test_lists.h"
 #ifdef VQ_FAULT_INJECTION
@@ -195,10 +196,9 @@ TEST_F(Lifecycle, SetOneFieldLaysOutRegisteredFields) {
 
 TEST_F(Lifecycle, PrintResultFieldsPrintsTheKeptSecondList) {
     ASSERT_EQ(InitRecgLibrary("dic"), ENG_OK);
-    CellStruct cells{};
+    CellStruct &cells = resultHistory()->kept;
     enginetest::addFld(&cells.userFld, 1, 1, 2, 2);
     enginetest::addFld(&cells.layoutFld, 3, 4, 5, 6);
-    stages().keptCells = &cells;
     const std::string text = enginetest::captureStdout([] { printResultFields(); });
     EXPECT_NE(text.find("Fbox(   3,   4)-(   5,   6)"), std::string::npos) << text;
     EXPECT_EQ(text.find("Fbox(   1,"), std::string::npos) << text;

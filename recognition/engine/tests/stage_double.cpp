@@ -124,10 +124,6 @@ int layoutOneField(FLD *fld, CPict *, RuledLinePair *pageLines) {
     return stagedouble::state().layoutResult;
 }
 
-const CellStruct *keptResultCellStruct(void) {
-    return stagedouble::state().keptCells;
-}
-
 int getVirtualDpi(int16_t *dpi, CPict *) {
     log("getVirtualDpi");
     const auto &d = stagedouble::state();

@@ -21,7 +21,6 @@ struct Double {
     std::vector<std::string> engPaths;       // dictionary, user learned, sequence file
     std::string ceFolder, postalFolder, templateFolder;
     RuledLinePair *layoutLines = nullptr;  // what layoutOneField was handed
-    CellStruct *keptCells = nullptr;       // what keptResultCellStruct returns
     int virtualDpiResult = 1;              // getVirtualDpi's result
     int16_t virtualDpi = 300;              // and the resolution it reports
     int binarizeResult = 1;                // binarizeGrayAuto's result (1: threshold 128)

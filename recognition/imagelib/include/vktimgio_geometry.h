@@ -2,7 +2,8 @@
  * vktimgio_geometry.h: whole-image geometry (included from vktimgio.h).
  *
  *   Mirror and flip       MakeMirrorImageFromPict, MakeUpsideDownImageFromPict
- *   Cut-outs              MakeSubPictImageFromPict, MakePreRotatedSubPictImageFromPict
+ *   Cut-outs              MakeSubPictImageFromPict, MakePreRotatedSubPictImageFromPict,
+ *                         MakePreRotatedSubPictImageFromFile
  *   Paste and blend       CreateBlendImage
  *   Join and divide       MakeConnectPictFromLRImage, MakeConnectPictFromULImage,
  *                         MakeDivideLRImageFromPict, MakeDivideULImageFromPict
@@ -12,6 +13,7 @@
  *                         VIMakeRotatedImage, VICopyRotatedImage
  *   Any angle             VISimpleRotation, VIExtendRotation, VISimpleRotationByRegion,
  *                         VIExtendRotationByRegion, VISimpleSkewHalf, VIExtendSkewHalf
+ *   Skew                  VIAutoSkewWhole, VIAutoSkewRegion
  *
  * Angles are degrees; a positive angle turns the picture counter-clockwise on screen (x to the
  * right, y downward). The operations named with 90 and 270 turn clockwise by that much.
@@ -40,6 +42,10 @@ VKTIMGIO_API int16_t MakeUpsideDownImageFromPict(const CPict *src, CPict *dst);
 VKTIMGIO_API int16_t MakeSubPictImageFromPict(const CPict *src, VIRect *rect, CPict *dst);
 /* Cuts a rectangle given in the frame of src turned by angle straight out of src. */
 VKTIMGIO_API int16_t MakePreRotatedSubPictImageFromPict(const CPict *src, VIRect *rect,
+                                                        CPict *result, double angle);
+/* The same, loading from src->filename only the box around the turned rectangle; src gives
+ * the size of the turned frame. */
+VKTIMGIO_API int16_t MakePreRotatedSubPictImageFromFile(const CPict *src, VIRect *rect,
                                                         CPict *result, double angle);
 
 /* Pastes or blends src into dst with its top-left corner at (position->left, position->top). */
@@ -72,6 +78,21 @@ VKTIMGIO_API int16_t VISimpleSkewHalf(CPict *image, VIRect *first, VIRect *secon
                                       double firstAngle, double secondAngle);
 VKTIMGIO_API int16_t VIExtendSkewHalf(CPict *image, VIRect *first, VIRect *second,
                                       double firstAngle, double secondAngle);
+
+/*
+ * VIAutoSkewWhole: measures the skew of the text of src and turns src by it into dst
+ * (VIExtendRotation with mode). order -1 tries the contour method first and corrects from 0.2
+ * degree, any other order the block method first and from 0.4; direction is the writing for
+ * the block method (1 or 3 vertical, 2 horizontal, 4 detect). *angle gets the estimate
+ * (positive for lines descending to the right), 0 when none.
+ *   Return: the rotation's status; -133 no estimate, -134 beyond 20 degrees, -135 too small to
+ *           correct (nothing rotated); -111; the status of the validation or binarisation
+ */
+VKTIMGIO_API int16_t VIAutoSkewWhole(const CPict *src, CPict *dst, int16_t order, int16_t direction,
+                                     double *angle, int16_t mode);
+/* The same for a rectangle of image, straightened in place; *angle kept when none is found. */
+VKTIMGIO_API int16_t VIAutoSkewRegion(CPict *image, VIRect *rect, int16_t order, int16_t direction,
+                                      double *angle);
 
 #ifdef __cplusplus
 }

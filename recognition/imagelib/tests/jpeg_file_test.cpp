@@ -134,6 +134,15 @@ TEST(JpegLoad, BinaryModesMatchTheirBinarisations) {
         int16_t mode, parameter;
         int16_t (*binarize)(const CPict *, CPict *, int16_t);
     } cases[] = {
+        {2, 6,
+         [](const CPict *s, CPict *d, int16_t p) {
+             CPict view = *s;  // shares the pixels; its nominal resolution may be set
+             return VIDevideFixedGrayImage2(&view, d, p);
+         }},
+        {4, 9,
+         [](const CPict *s, CPict *d, int16_t p) {
+             return MakeBinDataFromGrayscaleData(s, d, p, 0);
+         }},
         {5, 12,
          [](const CPict *s, CPict *d, int16_t p) { return VIMakeBinDataForWhole(s, d, p, 0); }},
         {6, 140,
@@ -152,6 +161,16 @@ TEST(JpegLoad, BinaryModesMatchTheirBinarisations) {
                   0)
             << c.mode;
     }
+    // The card load's mode 2: the two-pass card binarisation of the grey image.
+    Pict expected;
+    ASSERT_EQ(CLMakeBinDataFromGrayscaleData2(grey.pict.get(), expected.get(), 3), VI_OK);
+    FileRecord card(grey.path);
+    ASSERT_EQ(CLLoadImageFileProc(card.pict.get(), 2, 3), VI_OK);
+    EXPECT_EQ(card.pict->depth, 1);
+    ASSERT_EQ(card.pict->cje, expected->cje);
+    EXPECT_EQ(std::memcmp(card.pict->data, expected->data,
+                          static_cast<size_t>(expected->cje) * expected->height),
+              0);
 }
 
 TEST(JpegLoad, GreyFileIsTheSameInModes0And1) {

@@ -3,7 +3,7 @@
  * where they came from.
  *
  *   kPixelDepths, pixelAt, setPixel, makePixels, makeRandomPixels, copyOf, buffersEqual,
- *   paddingOf
+ *   samePixels, paddingOf
  */
 #ifndef VKTIMGIO_TESTS_PIXELS_H
 #define VKTIMGIO_TESTS_PIXELS_H
@@ -91,6 +91,18 @@ inline bool buffersEqual(const CPict &a, const CPict &b) {
     }
     const size_t n = static_cast<size_t>(a.cje) * a.height;
     return std::equal(a.data, a.data + n, b.data);
+}
+
+// True when both records have the same size and depth and the same pixels (row padding is
+// not compared).
+inline bool samePixels(const CPict &a, const CPict &b) {
+    if (a.width != b.width || a.height != b.height || a.depth != b.depth) return false;
+    for (int32_t y = 0; y < a.height; ++y) {
+        for (int32_t x = 0; x < a.width; ++x) {
+            if (pixelAt(a, x, y) != pixelAt(b, x, y)) return false;
+        }
+    }
+    return true;
 }
 
 // The bytes of row y after its used pixel bytes.
