@@ -1,14 +1,15 @@
 /*
  * provisional.cpp: stand-ins for the daemon's parts that are not built yet, and the default
  * factories that reach them and the parts that are built (the scanner controller and the
- * network search). Each later part replaces its stand-in here with its own files.
+ * network search, the inter-process server). Each later part replaces its stand-in here with its
+ * own files.
  *
  *   USB search            ZQTarvikUsbSearchThread: a worker that searches nothing
  *   Older-device watch    ZQUsbDeviceMonitor: watches nothing
- *   Inter-process server  ZQDaemonIpcServer: serves nothing; always starts
  *   Defaults              ZQDaemonFactories::defaults
  */
 #include "vq/zq_daemon_factories.h"
+#include "vq/zq_daemon_ipc_server.h"
 #include "vq/zq_tarvik_controller.h"
 #include "vq/zq_tarvik_udp_search_thread.h"
 
@@ -32,16 +33,6 @@ public:
     void initialize() {}
     void terminate() {}
     void ejectDevice(const std::string &) {}
-};
-
-class ZQDaemonIpcServer {
-public:
-    static ZQDaemonIpcServer &instance() {
-        static ZQDaemonIpcServer server;
-        return server;
-    }
-    bool initialize() { return true; }
-    void terminate() {}
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
  * Every operation holds the object's lock from the connection check to the reply, builds its
  * request, exchanges it and logs its own message when no reply came.
  */
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,10 +36,16 @@ constexpr int64_t kNetworkFromDhcp = 1;
 constexpr int64_t kNetworkFixedAddress = 3;
 constexpr std::string_view kAnyAddress = "0.0.0.0";
 
-// The whole file, or nothing when it is not a regular file that reads to its end.
+// The largest file the firmware request carries: its size field is 32 bits and counts itself.
+constexpr uintmax_t kMaxFirmwareFileSize = UINT32_MAX - 4;
+
+// The whole file, or nothing when it is not a regular file that reads to its end or is too
+// large for the firmware request (refused before any byte is read).
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string &path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxFirmwareFileSize) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -13,6 +13,9 @@
  *                     (vq/zq_tarvik_udp_search_thread.h)
  *   Started parts     ZQDaemonFactories (vq/zq_daemon_factories.h)
  *   Settings file     ZQDaemonSettings, kDefaultApplicationPath (vq/zq_daemon_settings.h)
+ *   Service           ZQDaemonIpcServer (vq/zq_daemon_ipc_server.h); its clients' side is
+ *                     ZQDaemonIpcClient (vq/zq_daemon_ipc_client.h, library vq3_daemon_client)
+ *   The program       runDaemonProgram, applyDaemonOverrides (vq/zq_daemon_program.h)
  *
  * Every class is in namespace vq.
  */
@@ -21,6 +24,8 @@
 
 #include "vq/zq_base_tarvik_if.h"
 #include "vq/zq_daemon_factories.h"
+#include "vq/zq_daemon_ipc_server.h"
+#include "vq/zq_daemon_program.h"
 #include "vq/zq_daemon_settings.h"
 #include "vq/zq_daemon_timings.h"
 #include "vq/zq_device_manager.h"

@@ -133,7 +133,8 @@ public:
     /*
      * sendFirmwareFile: request 28 carrying the whole file; reply 29, waited for with the
      * firmware time-out and re-send count (one attempt by default).
-     *   (1) A file that cannot be read is not sent: the failure is logged
+     *   (1) A file that cannot be read, is no regular file or is larger than the request's
+     *       32-bit size field holds is not sent: the failure is logged
      *       ("ファームウェアファイル読込失敗" with the path) and null returned; the link stays.
      */
     std::shared_ptr<ZQXR29SendFirmwareFileResponseTelegram> sendFirmwareFile(

@@ -10,8 +10,8 @@
  * and the inter-process server are made or reached through this record, so that tests put
  * their own parts in place. The defaults are the daemon's own classes (ZQTarvikController,
  * ZQTarvikUdpSearchThread, ZQTarvikUsbSearchThread, ZQUsbDeviceMonitor, ZQDaemonIpcServer);
- * those not built yet (the USB search, the older-device watch and the inter-process server)
- * are provisional (daemon/provisional).
+ * those not built yet (the USB search and the older-device watch) are provisional
+ * (daemon/provisional).
  */
 #ifndef VQ_ZQ_DAEMON_FACTORIES_H
 #define VQ_ZQ_DAEMON_FACTORIES_H

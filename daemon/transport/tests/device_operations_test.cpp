@@ -1,6 +1,8 @@
 // Every device operation against the simulated scanner: the bytes of the request it sends, the
 // values of the reply it returns, the message it logs when no reply comes, and its refusal on
 // a transport that is not connected.
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 
 #include "transport_test_support.h"
@@ -285,10 +287,15 @@ TEST_F(DeviceOperationsTest, ABadAddressRaisesAndDisconnects) {
     EXPECT_EQ(sent[0].number, "30");
 }
 
-// A firmware file that cannot be read is not sent (not even as an empty file); the link stays.
+// A firmware file that cannot be read is not sent (not even as an empty file), nor one larger
+// than the request's 32-bit size field holds (a sparse file: refused before it is read); the
+// link stays.
 TEST_F(DeviceOperationsTest, AnUnreadableFirmwareFileSendsNothing) {
     connectQuietly();
-    for (std::string path : {firmwarePath + ".missing", std::string(std::getenv("HOME"))}) {
+    const std::string huge = firmwarePath + ".huge";
+    { std::ofstream(huge, std::ios::binary); }
+    std::filesystem::resize_file(huge, uintmax_t{UINT32_MAX} - 3);
+    for (std::string path : {firmwarePath + ".missing", std::string(std::getenv("HOME")), huge}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(transport->sendFirmwareFile(path), nullptr);
         EXPECT_NE(readText(daemonLogPath()).find("ファームウェアファイル読込失敗。path=" + path),
@@ -297,6 +304,7 @@ TEST_F(DeviceOperationsTest, AnUnreadableFirmwareFileSendsNothing) {
     EXPECT_TRUE(newRequests().empty());
     EXPECT_TRUE(transport->connected());
     EXPECT_EQ(reports.count(), 0u);
+    std::filesystem::remove(huge);
 }
 
 TEST_F(DeviceOperationsTest, AnEmptyFirmwareFileIsSent) {

@@ -51,6 +51,8 @@ public:
     int32_t errorCode() const noexcept { return errorCode_; }
     const std::string &localizedMessage() const noexcept { return message_; }
     const std::string &appendix() const noexcept { return appendix_; }
+    /* detail: the description given when it was made (without code, message or call stack). */
+    const std::string &detail() const noexcept { return description_; }
 
     /* The call stack when the exception was made, one frame a line. */
     const std::string &callStack() const noexcept { return callStack_; }
