@@ -1,5 +1,6 @@
 /*
- * code_page.cpp: strict conversions between UTF-8 and the Windows code pages 932, 936, 950.
+ * code_page.cpp: strict conversions between UTF-8 and the code pages of CodePage (the Windows
+ * code pages 932, 936, 950 and 1250-1254, EUC-JP, Mac OS Roman and ISO-8859-1).
  *
  *   Code pages        encode, decode
  *
@@ -31,13 +32,30 @@ const char *icuName(CodePage page) {
             return "windows-936-2000";
         case CodePage::Big5:
             return "windows-950-2000";
+        case CodePage::EucJp:
+            return "EUC-JP";
+        case CodePage::MacRoman:
+            return "macintosh";
+        case CodePage::Windows1250:
+            return "windows-1250";
+        case CodePage::Windows1251:
+            return "windows-1251";
+        case CodePage::Windows1252:
+            return "windows-1252";
+        case CodePage::Windows1253:
+            return "windows-1253";
+        case CodePage::Windows1254:
+            return "windows-1254";
+        case CodePage::Latin1:
+            return "ISO-8859-1";
     }
     return nullptr;
 }
 
 // The calling thread's strict converter of the code page, reset; null when ICU cannot open it.
 UConverter *converterFor(CodePage page) {
-    thread_local Converter converters[3];
+    constexpr int kPages = static_cast<int>(CodePage::Latin1) + 1;
+    thread_local Converter converters[kPages];
     Converter &slot = converters[static_cast<int>(page)];
     if (!slot) {
         UErrorCode status = U_ZERO_ERROR;
@@ -66,9 +84,10 @@ std::optional<std::vector<uint8_t>> encode(std::u16string_view units, CodePage p
     if (units.empty()) return std::vector<uint8_t>();
     UConverter *converter = converterFor(page);
     if (converter == nullptr) return std::nullopt;
-    // At most 2 bytes per UTF-16 unit in these double-byte code pages.
-    if (units.size() > static_cast<size_t>(INT32_MAX / 2)) return std::nullopt;
-    std::vector<uint8_t> out(units.size() * 2);
+    // A UTF-16 unit gives at most the code page's longest character (3 bytes in EUC-JP).
+    const size_t perUnit = static_cast<size_t>(ucnv_getMaxCharSize(converter));
+    if (units.size() > static_cast<size_t>(INT32_MAX) / perUnit) return std::nullopt;
+    std::vector<uint8_t> out(units.size() * perUnit);
     UErrorCode status = U_ZERO_ERROR;
     int32_t written = ucnv_fromUChars(converter, reinterpret_cast<char *>(out.data()),
                                       static_cast<int32_t>(out.size()), units.data(),

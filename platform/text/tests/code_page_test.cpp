@@ -28,6 +28,15 @@ TEST(CodePage, EncodesAndDecodesTheCodePagesOwnCharacters) {
         {CodePage::Gbk, "中文€简", {0xD6, 0xD0, 0xCE, 0xC4, 0x80, 0xBC, 0xF2}},
         {CodePage::Big5, "中文", {0xA4, 0xA4, 0xA4, 0xE5}},
         {CodePage::ShiftJis, "", {}},
+        {CodePage::EucJp, "日本ｱ", {0xC6, 0xFC, 0xCB, 0xDC, 0x8E, 0xB1}},
+        {CodePage::EucJp, "丂", {0x8F, 0xB0, 0xA1}},  // JIS X 0212: three bytes
+        {CodePage::MacRoman, "é™", {0x8E, 0xAA}},
+        {CodePage::Windows1250, "ł", {0xB3}},
+        {CodePage::Windows1251, "Жя", {0xC6, 0xFF}},
+        {CodePage::Windows1252, "€é", {0x80, 0xE9}},
+        {CodePage::Windows1253, "Ω", {0xD9}},
+        {CodePage::Windows1254, "ş", {0xFE}},
+        {CodePage::Latin1, "ÿ", {0xFF}},
     };
     for (const RoundTrip &c : cases) {
         EXPECT_EQ(platform::text::encode(c.text, c.page), c.bytes) << c.text;
@@ -41,6 +50,9 @@ TEST(CodePage, CharactersWithoutACodeFailTheWholeText) {
         {CodePage::ShiftJis, "\xE2\x80\x94"},  // U+2014 em dash: not in 932
         {CodePage::Gbk, "😀"},
         {CodePage::Big5, "简体"},  // simplified forms
+        {CodePage::Windows1252, "ł"},
+        {CodePage::Latin1, "€"},
+        {CodePage::Windows1253, "Ж"},
     };
     for (const auto &[page, text] : cases) {
         EXPECT_EQ(platform::text::encode(text, page), std::nullopt) << text;
@@ -65,6 +77,10 @@ TEST(CodePage, InvalidInputFails) {
         EXPECT_EQ(platform::text::decode(bytes, CodePage::ShiftJis), std::nullopt);
     }
     EXPECT_EQ(platform::text::decode(nullptr, 3, CodePage::ShiftJis), std::nullopt);
+    // Byte sequences other code pages leave unassigned.
+    EXPECT_EQ(platform::text::decode(Bytes{0xA9, 0xA1}, CodePage::EucJp), std::nullopt);
+    EXPECT_EQ(platform::text::decode(Bytes{0xC6}, CodePage::EucJp), std::nullopt);
+    EXPECT_EQ(platform::text::decode(Bytes{0xD2}, CodePage::Windows1253), std::nullopt);
 }
 
 TEST(CodePage, NulBytesAreCharacters) {

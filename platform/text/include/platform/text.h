@@ -25,11 +25,19 @@
 
 namespace platform::text {
 
-/* The Windows code pages the system reads and writes. */
+/* The code pages the system reads and writes. */
 enum class CodePage {
-    ShiftJis, /* code page 932: Shift_JIS with the NEC and IBM extensions */
-    Gbk,      /* code page 936: simplified Chinese */
-    Big5,     /* code page 950: traditional Chinese */
+    ShiftJis,    /* code page 932: Shift_JIS with the NEC and IBM extensions */
+    Gbk,         /* code page 936: simplified Chinese */
+    Big5,        /* code page 950: traditional Chinese */
+    EucJp,       /* EUC-JP: JIS X 0208 and 0212 with half-width katakana */
+    MacRoman,    /* Mac OS Roman */
+    Windows1250, /* central European */
+    Windows1251, /* Cyrillic */
+    Windows1252, /* western European */
+    Windows1253, /* Greek */
+    Windows1254, /* Turkish */
+    Latin1,      /* ISO-8859-1 */
 };
 
 /*
