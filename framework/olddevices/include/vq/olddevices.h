@@ -1,0 +1,13 @@
+/*
+ * vq/olddevices.h: the chief header of the older card-device generations.
+ *
+ *   Records, marks, file names     vq/zq_olmera_records.h
+ *   Settings and box tables        vq/zq_olmera_settings_tables.h
+ */
+#ifndef VQ_OLDDEVICES_H
+#define VQ_OLDDEVICES_H
+
+#include "vq/zq_olmera_records.h"
+#include "vq/zq_olmera_settings_tables.h"
+
+#endif
