@@ -2,7 +2,8 @@
  * sysfs_usb_devices.cpp: USB devices of given ids and the disks below them, from sysfs.
  *
  *   Where it reads    sources, setSources, resetSources
- *   Attributes        readAttribute, hexValue
+ *   Attributes        readAttribute
+ *   USB ids           parseUsbId
  *   The disk          findBlockFolder, firstDiskBelow, firstPartition
  *   The listing       readDevice, listUsbDevices
  *
@@ -77,26 +78,6 @@ Attribute readAttribute(const std::string &path) {
     }
     attribute.text.assign(buffer, size);
     return attribute;
-}
-
-// The value of exactly four hexadecimal digits; nothing for any other text.
-std::optional<uint16_t> hexValue(const std::string &text) {
-    if (text.size() != 4) return std::nullopt;
-    uint16_t value = 0;
-    for (char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else if (c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        } else {
-            return std::nullopt;
-        }
-        value = static_cast<uint16_t>(value * 16 + digit);
-    }
-    return value;
 }
 
 // The names of the real folders in a folder (links and files left out), sorted; the error
@@ -183,7 +164,7 @@ void readDevice(const fs::path &folder, UsbDevice &device,
         return;
     }
     const Attribute release = readAttribute((folder / "bcdDevice").string());
-    const std::optional<uint16_t> releaseValue = hexValue(release.text);
+    const std::optional<uint16_t> releaseValue = parseUsbId(release.text);
     if (release.error != 0 || !releaseValue) {
         device.failure = UsbReadFailure::release;
         device.errorCode = release.error;
@@ -212,6 +193,26 @@ void readDevice(const fs::path &folder, UsbDevice &device,
 }
 
 }  // namespace
+
+std::optional<uint16_t> parseUsbId(std::string_view text) {
+    if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
+    if (text.empty() || text.size() > 4) return std::nullopt;
+    uint16_t value = 0;
+    for (char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else if (c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else {
+            return std::nullopt;
+        }
+        value = static_cast<uint16_t>(value * 16 + digit);
+    }
+    return value;
+}
 
 Sources sources() {
     return places().get();
@@ -249,9 +250,9 @@ std::vector<UsbDevice> listUsbDevices(uint16_t vendorId, uint16_t productId) {
         // The bus lists each device as a link to its folder: the folder is where it leads.
         const fs::path entry = bus / name;
         const std::optional<uint16_t> vendor =
-            hexValue(readAttribute((entry / "idVendor").string()).text);
+            parseUsbId(readAttribute((entry / "idVendor").string()).text);
         const std::optional<uint16_t> product =
-            hexValue(readAttribute((entry / "idProduct").string()).text);
+            parseUsbId(readAttribute((entry / "idProduct").string()).text);
         if (!vendor || !product || *vendor != vendorId || *product != productId) continue;
 
         UsbDevice device;

@@ -4,10 +4,12 @@
 #ifndef VQTEST_USB_VOLUME_FIXTURE_H
 #define VQTEST_USB_VOLUME_FIXTURE_H
 
+#include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -17,6 +19,17 @@
 #include <vector>
 
 namespace vqtest {
+
+// A new, empty folder of the running test's own below HOME (named after the test), also when
+// the tests of one program share a home.
+inline std::filesystem::path freshTestFolder() {
+    const std::filesystem::path folder =
+        std::filesystem::path(std::getenv("HOME")) /
+        testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
 
 // A disk below a USB device: its block name and device number, and its partitions (the first
 // listed is partition 1).

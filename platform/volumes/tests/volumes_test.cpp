@@ -22,11 +22,7 @@ using vqtest::FixtureUsbDevice;
 class UsbVolumes : public testing::Test {
 protected:
     void SetUp() override {
-        // A folder of this test's own, also when the tests of the program share one home.
-        folder = fs::path(std::getenv("HOME")) /
-                 testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = vqtest::freshTestFolder();
         tree.emplace(folder);
         platform::volumes::setSources({tree->root(), tree->mountInfoPath()});
     }
@@ -177,7 +173,7 @@ TEST_F(UsbVolumes, InterfacesAndUnreadableIdsAreNotMatched) {
     fs::create_directories(folder / "sys" / "bus" / "usb" / "devices" / "1-1:1.0");
     FixtureUsbDevice garbled;
     garbled.entry = "1-9";
-    garbled.idVendor = "a1b";
+    garbled.idVendor = "0a1g";
     tree->add(garbled);
     const std::vector<UsbDevice> found = listUsbDevices(0x0a1b, 0x1401);
     ASSERT_EQ(found.size(), 1u);
@@ -208,6 +204,18 @@ TEST_F(UsbVolumes, AnUnreadableMountTableMountsNothing) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].diskName, "sdb");
     EXPECT_EQ(found[0].volumePath, "");
+}
+
+TEST(UsbIds, AreOneToFourHexadecimalDigits) {
+    const struct {
+        const char *text;
+        std::optional<uint16_t> value;
+    } cases[] = {
+        {"0a1b", 0x0a1b}, {"0A1B", 0x0a1b}, {"0x0a1b", 0x0a1b}, {"0XFFFF", 0xffff}, {"1b", 0x1b},
+        {"0100", 0x100},  {"0", 0},         {"", {}},           {"0x", {}},         {"12345", {}},
+        {"0a1g", {}},     {" 0a1b", {}},    {"0a1b ", {}},      {"1.00", {}},       {"-1", {}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(platform::volumes::parseUsbId(c.text), c.value) << c.text;
 }
 
 TEST(MountTable, FieldsAreUnescapedAndTheFirstLineOfTheNumberWins) {

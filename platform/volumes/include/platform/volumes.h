@@ -4,6 +4,7 @@
  *   Where it reads    Sources, sources, setSources, resetSources
  *   USB devices       UsbDevice, UsbReadFailure, listUsbDevices
  *   Mount points      mountPointOf, unescapeMountField
+ *   USB ids           parseUsbId
  *
  * A USB mass-storage device shows up in sysfs as a USB device directory (bus/usb/devices/<name>,
  * with its ids in idVendor, idProduct and bcdDevice and its product string in product) with a
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/export.h"
@@ -63,8 +65,8 @@ struct UsbDevice {
  * order of their sysfs names.
  *   (1) The attributes are read in the order folder, release, name, disk: a device whose
  *       attribute cannot be read is listed with its failure and the fields read before it;
- *       the fields after it stay empty. Entries without a readable idVendor and idProduct of
- *       four hexadecimal digits (interfaces, devices that cannot be told) are not matched.
+ *       the fields after it stay empty. Entries without a readable idVendor and idProduct
+ *       (interfaces, devices that cannot be told) are not matched.
  *   (2) The disk is the first block device found below the device (symbolic links are not
  *       followed). Its first partition is the one whose partition attribute reads 1; when the
  *       disk has partitions but no first one, or the partition is not mounted, the volume is
@@ -87,6 +89,13 @@ VQ_PLATFORM_API std::optional<std::string> mountPointOf(const std::string &mount
 /* unescapeMountField: a mount-table field with its octal escapes ("\040" for a blank)
  * decoded; an escape that is not three octal digits stays as it is. */
 VQ_PLATFORM_API std::string unescapeMountField(const std::string &field);
+
+/*
+ * parseUsbId: the value of a USB id or release number written as one to four hexadecimal
+ * digits, either case, with or without "0x" ("0a1b", "0x0A1B", "1b"); nothing for any other
+ * text (blanks included).
+ */
+VQ_PLATFORM_API std::optional<uint16_t> parseUsbId(std::string_view text);
 
 }  // namespace platform::volumes
 
