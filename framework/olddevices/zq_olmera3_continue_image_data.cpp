@@ -7,17 +7,13 @@
  * Each value reads the file anew, up to the last field read here: a file shorter than a field
  * has fewer bytes than its end.
  */
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/text.h"
 #include "vq/zq_date.h"
+#include "vq/zq_older_device_files.h"
 #include "vq/zq_olmera_records.h"
 
 namespace vq {
@@ -35,28 +31,9 @@ constexpr std::string_view kUnreadableTime = "####/##/## ##:##:##";
 // The file's first bytes, up to kHeadLength (fewer for a shorter file); nothing when it
 // cannot be opened and read (a folder included).
 std::optional<std::vector<uint8_t>> readHead(const std::string &path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes(kHeadLength);
-    size_t got = 0;
-    while (got < kHeadLength) {
-        const ssize_t read = ::read(fd, bytes.data() + got, kHeadLength - got);
-        if (read < 0 && errno == EINTR) continue;
-        if (read < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (read == 0) break;
-        got += static_cast<size_t>(read);
-    }
-    ::close(fd);
-    bytes.resize(got);
-    return bytes;
+    std::optional<ZQDeviceFile> file = readDeviceFile(path, kHeadLength);
+    if (!file) return std::nullopt;
+    return std::move(file->bytes);
 }
 
 // The time text at the offset; nothing when it is not valid UTF-8.
