@@ -66,24 +66,33 @@ std::optional<std::string> readFirst(const std::string &path, const std::string 
 }
 
 TEST(AesEntry, ReadsEveryStrengthMethodAndVersion) {
-    const std::string big = randomBytes(50001, 7);  // several pieces, not whole blocks
+    // More than one piece of 16,384 bytes, and not whole AES blocks.
+    const std::string big = randomBytes(20001, 7);
     for (int strength : {1, 2, 3}) {
         for (bool deflate : {false, true}) {
             for (int version : {1, 2}) {
-                for (const std::string &content : {std::string(), std::string("x"), big}) {
-                    vqtest::AesZipEntry entry{"a.bin", content, "pässword"};
-                    entry.strength = strength;
-                    entry.deflate = deflate;
-                    entry.vendorVersion = version;
-                    const std::string path =
-                        writeArchive(vqtest::aesZipArchive({entry}), "aes.zip");
-                    const std::string what = "strength " + std::to_string(strength) +
-                                             (deflate ? " deflated" : " stored") + " AE-" +
-                                             std::to_string(version) + " size " +
-                                             std::to_string(content.size());
-                    EXPECT_EQ(readFirst(path, "pässword"), content) << what;
-                    EXPECT_EQ(readFirst(path, "pässword", 16), content) << what;
-                }
+                vqtest::AesZipEntry entry{"a.bin", big, "pässword"};
+                entry.strength = strength;
+                entry.deflate = deflate;
+                entry.vendorVersion = version;
+                const std::string path = writeArchive(vqtest::aesZipArchive({entry}), "aes.zip");
+                EXPECT_EQ(readFirst(path, "pässword", 1000), big)
+                    << "strength " << strength << (deflate ? " deflated" : " stored") << " AE-"
+                    << version;
+            }
+        }
+    }
+}
+
+TEST(AesEntry, ReadsEmptyAndShortContentInAnyPieces) {
+    for (const std::string &content : {std::string(), std::string("x"), randomBytes(100, 8)}) {
+        for (bool deflate : {false, true}) {
+            vqtest::AesZipEntry entry{"a.bin", content, "pw"};
+            entry.deflate = deflate;
+            const std::string path = writeArchive(vqtest::aesZipArchive({entry}), "aes.zip");
+            for (size_t piece : {size_t(1), size_t(15), size_t(16), size_t(17)}) {
+                EXPECT_EQ(readFirst(path, "pw", piece), content)
+                    << content.size() << (deflate ? " deflated" : " stored") << " piece " << piece;
             }
         }
     }
