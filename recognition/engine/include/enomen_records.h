@@ -138,9 +138,9 @@ typedef struct RECG {
     int16_t PASS;       /* -1 new; 60 alternatives in a ring; 150 or -1 in a chain */
     uint16_t recgWordA; /* boxGroup: group of the source component, or re-recognition mark */
     uint16_t recgWordB; /* topMark: bit 0 best candidate from a learned template */
-    int16_t attr;       /* kind letter (low byte) + 256/512/768 address block (enomen_kinds.h) */
-    int16_t score;      /* replDist */
-    uint16_t outCode;   /* replCode: the code the character finally stands for */
+    int16_t attr;     /* kind letter (low byte) + 256/512/768 address block (kindByte, stepByte) */
+    int16_t score;    /* replDist */
+    uint16_t outCode; /* replCode: the code the character finally stands for */
     int32_t recgValueA; /* shearAngle */
     int32_t recgValueB; /* shearBox left */
     int32_t recgValueC; /* shearBox top */
