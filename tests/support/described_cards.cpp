@@ -190,7 +190,7 @@ std::string codeWord(uint16_t c) {
                                     bytes[0] == '=' || bytes[0] == 0x7F));
     if (plain) {
         const auto text = platform::text::decode(bytes, n, CodePage::ShiftJis);
-        if (text && !text->empty()) {
+        if (text && !text->empty() && *text != "\u3000") {  // a full-width space reads badly
             // It must read back as the same code (one character, strict).
             try {
                 if (code(*text) == c) return *text;
