@@ -114,8 +114,9 @@ Bytes wordPayload(char category, int32_t parent, int32_t own) {
 }
 
 Bytes readingPayload(char category, const Bytes &packed) {
-    Bytes p{static_cast<uint8_t>(category)};
-    p.insert(p.end(), packed.begin(), packed.end());
+    Bytes p(1 + packed.size());
+    p[0] = static_cast<uint8_t>(category);
+    std::copy(packed.begin(), packed.end(), p.begin() + 1);
     return p;
 }
 

@@ -107,17 +107,20 @@ int readNameReading(Reader &reader, const DicFile &dic, int kind, const char *qu
     if (!oneChar && !twoByteSecond) return fallback(query, out);
     const uint8_t second[2] = {oneChar ? uint8_t{0} : q[2], oneChar ? uint8_t{0} : q[3]};
 
+    NodeWindow window;
     uint8_t type;
-    if ((status = readNodeType(dic, node, &type)) != DIC_DONE) return status;
+    if ((status = readNodeType(dic, node, &type, &window)) != DIC_DONE) return status;
     if (type == kSplitNodeType) {
         uint32_t next;
-        status = chooseSplitEntry(reader, dic, node, second[0], second[1], &next);
+        status = chooseSplitEntry(reader, dic, node, second[0], second[1], &next, &window);
         if (status == DIC_NO_SPLIT_ENTRY) return fallback(query, out);
         if (status != DIC_DONE) return status;
         node = next;
+        if (readNodeType(dic, node, &type, &window) != DIC_DONE) return DIC_LEAF_HEADER;
     }
     Leaf leaf;
-    if ((status = readLeaf(reader, dic, Layout::Short, node, &leaf)) != DIC_DONE) return status;
+    status = readLeaf(reader, dic, Layout::Short, node, &leaf, &window);
+    if (status != DIC_DONE) return status;
 
     uint8_t key[2];
     uint64_t offset;
@@ -136,27 +139,27 @@ int readNameReading(Reader &reader, const DicFile &dic, int kind, const char *qu
     const size_t suffix = oneChar ? 0 : length - 4;
     bool found = false;
     int failure = DIC_DONE;
-    status = readRecordList(dic, offset, oneChar ? DIC_LIST1_COUNT : DIC_LIST2_COUNT,
-                            oneChar ? DIC_LIST1_RECORD : DIC_LIST2_RECORD,
-                            [&](const uint8_t *rec, int n) {
-                                int at = 0;
-                                while (at < n && isLeadByte(rec[at])) at += 2;
-                                if (at >= n) {
-                                    failure = oneChar ? DIC_LIST1_SHORT : DIC_LIST2_SHORT;
-                                    return false;
-                                }
-                                if (categoryIndex(rec[at]) < 0) {
-                                    failure = oneChar ? DIC_LIST1_CATEGORY : DIC_LIST2_CATEGORY;
-                                    return false;
-                                }
-                                if (rec[at] != category || static_cast<size_t>(at) != suffix)
-                                    return true;
-                                if (suffix != 0 && std::memcmp(rec, q + 4, suffix) != 0)
-                                    return true;
-                                writeReading(rec + at + 1, n - at - 1, out);
-                                found = true;
-                                return false;
-                            });
+    status = readRecordList(
+        dic, offset, oneChar ? DIC_LIST1_COUNT : DIC_LIST2_COUNT,
+        oneChar ? DIC_LIST1_RECORD : DIC_LIST2_RECORD,
+        [&](const uint8_t *rec, int n) {
+            int at = 0;
+            while (at < n && isLeadByte(rec[at])) at += 2;
+            if (at >= n) {
+                failure = oneChar ? DIC_LIST1_SHORT : DIC_LIST2_SHORT;
+                return false;
+            }
+            if (categoryIndex(rec[at]) < 0) {
+                failure = oneChar ? DIC_LIST1_CATEGORY : DIC_LIST2_CATEGORY;
+                return false;
+            }
+            if (rec[at] != category || static_cast<size_t>(at) != suffix) return true;
+            if (suffix != 0 && std::memcmp(rec, q + 4, suffix) != 0) return true;
+            writeReading(rec + at + 1, n - at - 1, out);
+            found = true;
+            return false;
+        },
+        &window);
     if (status != DIC_DONE) return status;
     if (failure != DIC_DONE) return failure;
     return found ? DIC_DONE : fallback(query, out);

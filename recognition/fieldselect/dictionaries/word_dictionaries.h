@@ -46,7 +46,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 namespace wqdic {
 
@@ -173,7 +172,7 @@ enum {
 
 /* An open dictionary and its size, taken when it was opened (the files are never written). */
 struct DicFile {
-    FILE *file = nullptr;
+    int fd = -1;
     uint64_t size = 0;
 };
 
@@ -183,6 +182,9 @@ bool openDicFile(DicFile &dic, const char *path);
 void closeDicFile(DicFile &dic);
 /* Reads length bytes at offset; false when they do not lie wholly inside the file. */
 bool readAt(const DicFile &dic, uint64_t offset, void *out, size_t length);
+/* Reads up to length bytes at offset (as many as the file holds there): their number, 0 past
+ * the end or when the read fails. */
+size_t readUpTo(const DicFile &dic, uint64_t offset, void *out, size_t length);
 
 inline uint16_t u16le(const uint8_t *p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -239,18 +241,43 @@ inline bool categoryTaken(const Reader &reader, uint8_t c) {
 
 /* ---- Steps, for the lookups of the libraries that share the family ---- */
 
+/*
+ * NodeWindow: up to 4,096 bytes of a dictionary read at once from a node on. A lookup reads
+ * the node it visits this way; its entry table and its record lists, which usually follow it,
+ * then come from the same read. The steps below take one (or null) and read from the file
+ * whatever it does not hold.
+ */
+struct NodeWindow {
+    static constexpr size_t kBytes = 4096;
+    uint8_t bytes[kBytes];
+    uint64_t start = 0;
+    size_t size = 0; /* 0: nothing loaded */
+
+    bool holds(uint64_t offset, size_t length) const {
+        return size != 0 && offset >= start && offset - start <= size &&
+               length <= size - (offset - start);
+    }
+    const uint8_t *at(uint64_t offset) const { return bytes + (offset - start); }
+};
+/* Loads the window at offset (as much as the file holds there); false when nothing does. */
+bool loadWindow(const DicFile &dic, uint64_t offset, NodeWindow &window);
+/* length bytes at offset, from the window when it holds them, else from the file. */
+bool readVia(const DicFile &dic, const NodeWindow *window, uint64_t offset, void *out,
+             size_t length);
+
 /* The node offset of a first character's slot (0: empty). 1, DIC_NO_SLOT or DIC_SLOT_READ. */
 int readIndexSlot(const DicFile &dic, uint8_t lead, uint8_t trail, uint32_t *node);
-/* The type byte of a node. 1 or DIC_NODE_READ. */
-int readNodeType(const DicFile &dic, uint32_t node, uint8_t *type);
+/* The type byte of a node, the window (when given) loaded there. 1 or DIC_NODE_READ. */
+int readNodeType(const DicFile &dic, uint32_t node, uint8_t *type, NodeWindow *window = nullptr);
 /*
  * chooseSplitEntry: the node of the first entry of a split node not below the second
- * character (lead2, trail2); (0, 0) chooses entry 0. The entries are read into the buffer.
+ * character (lead2, trail2); (0, 0) chooses entry 0. Entries the window does not hold are read
+ * into the buffer.
  * Return: 1 with *next; DIC_SPLIT_HEADER, DIC_SPLIT_EMPTY, DIC_SPLIT_ENTRIES, DIC_SPLIT_BUFFER
  * or DIC_NO_SPLIT_ENTRY.
  */
 int chooseSplitEntry(Reader &reader, const DicFile &dic, uint32_t node, uint8_t lead2,
-                     uint8_t trail2, uint32_t *next);
+                     uint8_t trail2, uint32_t *next, const NodeWindow *window = nullptr);
 
 /* A leaf whose entry table is in the reader's buffer. */
 struct Leaf {
@@ -261,7 +288,8 @@ struct Leaf {
 };
 /* readLeaf: base, count and entries of a leaf. 1; DIC_LEAF_HEADER, DIC_EMPTY_TABLE,
  * DIC_TOO_MANY or DIC_LEAF_ENTRIES. */
-int readLeaf(Reader &reader, const DicFile &dic, Layout layout, uint32_t node, Leaf *leaf);
+int readLeaf(Reader &reader, const DicFile &dic, Layout layout, uint32_t node, Leaf *leaf,
+             const NodeWindow *window = nullptr);
 /* Binary search for a second character (two bytes, compared unsigned) among n entries of 4
  * (short) or 6 (long) bytes: the index, or -1. */
 int findShortEntry(const uint8_t *entries, int n, const uint8_t *key);
@@ -277,7 +305,8 @@ void leafEntry(const Leaf &leaf, int i, uint8_t key[2], uint64_t *listOffset);
  *   Return: 1; countCode when the count, recordCode when a record lies past the file.
  */
 template <class Visit>
-int readRecordList(const DicFile &dic, uint64_t offset, int countCode, int recordCode, Visit visit);
+int readRecordList(const DicFile &dic, uint64_t offset, int countCode, int recordCode, Visit visit,
+                   const NodeWindow *window = nullptr);
 
 /* ---- Word lookups ---- */
 
@@ -330,11 +359,12 @@ int lookupWords(Reader &reader, const WordDictionaries &dics, const char *query,
 /*
  * lookupPostcodes: the postcodes of a key, as full-width digit texts of kPostcodeText
  * zero-filled bytes each ("０" is 0x82 0x4F): the value found, then the values of the same key
- * before it (nearest first) and after it, at most limits.maxPostcodes.
+ * before it (nearest first) and after it, at most limits.maxPostcodes. The last steps of the
+ * search read their records through the reader's buffer.
  *   out: limits.maxPostcodes texts
  *   Return: the number written (0: key absent, or its first value is 0 or less); ZIP_...
  */
-int lookupPostcodes(const Reader &reader, const DicFile &dic, int32_t key, char *out);
+int lookupPostcodes(Reader &reader, const DicFile &dic, int32_t key, char *out);
 
 /* ---- Readings ---- */
 
@@ -380,22 +410,43 @@ inline void putReadingByte(uint8_t b, char *out) {
 
 /* ---- Template definition ---- */
 
+/*
+ * Notes:
+ *   1. The list is read from the node's window as far as it holds it, then through a window
+ *      of its own, moved on when a record does not lie wholly inside it: a list costs one read
+ *      per 4,096 bytes at most, not one per record.
+ */
 template <class Visit>
-int readRecordList(const DicFile &dic, uint64_t offset, int countCode, int recordCode,
-                   Visit visit) {
-    uint8_t head[2];
-    if (!readAt(dic, offset, head, 2)) return countCode;
-    const int count = u16le(head);
-    uint64_t at = offset + 2;
+int readRecordList(const DicFile &dic, uint64_t offset, int countCode, int recordCode, Visit visit,
+                   const NodeWindow *window) {
+    uint8_t own[NodeWindow::kBytes];
+    const uint8_t *bytes;
+    size_t have;
+    if (window != nullptr && window->holds(offset, 2)) {
+        bytes = window->at(offset);
+        have = window->size - (offset - window->start);
+    } else {
+        bytes = own;
+        have = readUpTo(dic, offset, own, sizeof own);
+    }
+    if (have < 2) return countCode;
+    const int count = u16le(bytes);
+    uint64_t start = offset;  // the file offset of bytes[0]
+    size_t at = 2;
     uint8_t record[256];
     for (int i = 0; i < count; ++i) {
-        uint8_t length;
-        if (!readAt(dic, at, &length, 1) || !readAt(dic, at + 1, record, length)) {
-            return recordCode;
+        // A record (length byte and bytes) is at most 256 bytes: one refill holds it.
+        if (at >= have || at + 1 + bytes[at] > have) {
+            start += at;
+            bytes = own;
+            have = readUpTo(dic, start, own, sizeof own);
+            at = 0;
+            if (have == 0 || 1 + size_t{own[0]} > have) return recordCode;
         }
-        at += 1 + length;
-        for (int k = 0; k < length; ++k) record[k] ^= kRecordMask;
-        if (!visit(record, static_cast<int>(length))) break;
+        const int length = bytes[at];
+        for (int k = 0; k < length; ++k) record[k] = bytes[at + 1 + k] ^ kRecordMask;
+        at += 1 + static_cast<size_t>(length);
+        if (!visit(record, length)) break;
     }
     return DIC_DONE;
 }

@@ -25,8 +25,13 @@ int readIndexSlot(const DicFile &dic, uint8_t lead, uint8_t trail, uint32_t *nod
     return DIC_DONE;
 }
 
-int readNodeType(const DicFile &dic, uint32_t node, uint8_t *type) {
-    return readAt(dic, node, type, 1) ? DIC_DONE : DIC_NODE_READ;
+int readNodeType(const DicFile &dic, uint32_t node, uint8_t *type, NodeWindow *window) {
+    if (window == nullptr) return readAt(dic, node, type, 1) ? DIC_DONE : DIC_NODE_READ;
+    if (!(window->size != 0 && window->start == node) && !loadWindow(dic, node, *window)) {
+        return DIC_NODE_READ;
+    }
+    *type = window->bytes[0];
+    return DIC_DONE;
 }
 
 /*
@@ -36,17 +41,22 @@ int readNodeType(const DicFile &dic, uint32_t node, uint8_t *type) {
  *      below (lead2, trail2); running past the last entry gives DIC_NO_SPLIT_ENTRY.
  */
 int chooseSplitEntry(Reader &reader, const DicFile &dic, uint32_t node, uint8_t lead2,
-                     uint8_t trail2, uint32_t *next) {
+                     uint8_t trail2, uint32_t *next, const NodeWindow *window) {
     uint8_t count[2];
-    if (!readAt(dic, uint64_t{node} + kSplitCountAt, count, 2)) return DIC_SPLIT_HEADER;
+    if (!readVia(dic, window, uint64_t{node} + kSplitCountAt, count, 2)) return DIC_SPLIT_HEADER;
     const int n = u16le(count);
     if (n == 0) return DIC_SPLIT_EMPTY;
     const size_t bytes = static_cast<size_t>(n) * kSplitEntrySize;
     if (bytes > reader.limits.bufferSize) return DIC_SPLIT_BUFFER;
-    if (!readAt(dic, uint64_t{node} + kSplitEntriesAt, reader.buffer, bytes)) {
+    const uint64_t entriesAt = uint64_t{node} + kSplitEntriesAt;
+    const uint8_t *e;
+    if (window != nullptr && window->holds(entriesAt, bytes)) {
+        e = window->at(entriesAt);
+    } else if (readAt(dic, entriesAt, reader.buffer, bytes)) {
+        e = reader.buffer;
+    } else {
         return DIC_SPLIT_ENTRIES;
     }
-    const uint8_t *e = reader.buffer;
     int i = 0;
     if (lead2 >= e[0]) {
         while (i < n) {
@@ -64,7 +74,8 @@ int chooseSplitEntry(Reader &reader, const DicFile &dic, uint32_t node, uint8_t 
     return DIC_DONE;
 }
 
-int readLeaf(Reader &reader, const DicFile &dic, Layout layout, uint32_t node, Leaf *leaf) {
+int readLeaf(Reader &reader, const DicFile &dic, Layout layout, uint32_t node, Leaf *leaf,
+             const NodeWindow *window) {
     const bool isShort = layout == Layout::Short;
     const uint32_t baseAt = isShort ? kShortBaseAt : kLongBaseAt;
     const uint32_t countAt = isShort ? kShortCountAt : kLongCountAt;
@@ -73,12 +84,14 @@ int readLeaf(Reader &reader, const DicFile &dic, Layout layout, uint32_t node, L
     const int maxEntries = isShort ? reader.limits.maxShortEntries : reader.limits.maxLongEntries;
 
     uint8_t header[kLongEntriesAt];
-    if (!readAt(dic, node, header, entriesAt)) return DIC_LEAF_HEADER;
+    if (!readVia(dic, window, node, header, entriesAt)) return DIC_LEAF_HEADER;
     const int n = u16le(header + countAt);
     if (n == 0) return DIC_EMPTY_TABLE;
     const size_t bytes = static_cast<size_t>(n) * entrySize;
     if (n > maxEntries || bytes > reader.limits.bufferSize) return DIC_TOO_MANY;
-    if (!readAt(dic, uint64_t{node} + entriesAt, reader.buffer, bytes)) return DIC_LEAF_ENTRIES;
+    if (!readVia(dic, window, uint64_t{node} + entriesAt, reader.buffer, bytes)) {
+        return DIC_LEAF_ENTRIES;
+    }
     leaf->base = u32le(header + baseAt);
     leaf->count = n;
     leaf->layout = layout;
@@ -187,7 +200,7 @@ public:
         int status = readIndexSlot(dic_, key_[0], key_[1], &node);
         if (status != DIC_DONE || node == 0) return status;
         uint8_t type;
-        if ((status = readNodeType(dic_, node, &type)) != DIC_DONE) return status;
+        if ((status = readNodeType(dic_, node, &type, &window_)) != DIC_DONE) return status;
         // The query's second character; (0, 0) when it has none.
         const uint8_t lead2 = key_[2] >= 0x80 ? key_[2] : 0;
         const uint8_t trail2 = key_[2] >= 0x80 ? key_[3] : 0;
@@ -195,8 +208,13 @@ public:
             // First pass: entry 0, the one-character words; second: the real second character.
             for (int pass = 0; pass < 2 && status == DIC_DONE; ++pass) {
                 uint32_t next = 0;
-                status = pass == 0 ? chooseSplitEntry(reader_, dic_, node, 0, 0, &next)
-                                   : chooseSplitEntry(reader_, dic_, node, lead2, trail2, &next);
+                if (pass == 1) status = readNodeType(dic_, node, &type, &window_);
+                if (status == DIC_DONE) {
+                    status =
+                        pass == 0
+                            ? chooseSplitEntry(reader_, dic_, node, 0, 0, &next, &window_)
+                            : chooseSplitEntry(reader_, dic_, node, lead2, trail2, &next, &window_);
+                }
                 if (status == DIC_DONE) {
                     status = searchLeaf(next, pass == 0 ? 0 : lead2, pass == 0 ? 0 : trail2);
                 }
@@ -244,7 +262,8 @@ private:
         const size_t keyLength = std::strlen(reinterpret_cast<const char *>(key_));
         int failure = DIC_DONE;
         const int status = readRecordList(
-            dic_, offset, countCode, recordCode, [&](const uint8_t *rec, int length) {
+            dic_, offset, countCode, recordCode,
+            [&](const uint8_t *rec, int length) {
                 if (full()) return false;
                 int at = 0;
                 while (at < length && isLeadByte(rec[at])) at += 2;
@@ -274,13 +293,17 @@ private:
                 }
                 append(len, category, rec + at + 1);
                 return true;
-            });
+            },
+            &window_);
         return status != DIC_DONE ? status : failure;
     }
 
     int searchLeaf(uint32_t node, uint8_t lead2, uint8_t trail2) {
         Leaf leaf;
-        int status = readLeaf(reader_, dic_, layout_, node, &leaf);
+        uint8_t type;
+        int status = readNodeType(dic_, node, &type, &window_);
+        if (status == DIC_DONE) status = readLeaf(reader_, dic_, layout_, node, &leaf, &window_);
+        if (status == DIC_NODE_READ) status = DIC_LEAF_HEADER;  // the leaf lies past the file
         if (status != DIC_DONE) return status;
         uint8_t key[2];
         uint64_t offset;
@@ -317,6 +340,7 @@ private:
     int first_ = 0;
     bool oneCharRead_ = false;
     uint8_t key_[kMaxWordQuery + 4];
+    NodeWindow window_;
 };
 
 }  // namespace

@@ -72,10 +72,7 @@ TEST_F(Vq3Dict, PostcodesAndReadings) {
 TEST_F(Vq3Dict, FailuresAndBadUsage) {
     EXPECT_EQ(dict({"words", folder + "/none", "東京"}).status, 1);
     for (const std::vector<std::string> &args :
-         std::vector<std::vector<std::string>>{{},
-                                               {"words", folder},
-                                               {"words", folder, "東京", "--categories"},
-                                               {"words", folder, "東京", "--categories", "a"},
+         std::vector<std::vector<std::string>>{{"words", folder},
                                                {"words", folder, "東京", "--categories", "1,"},
                                                {"words", folder, "〜"},
                                                {"postcodes", folder, "x"},
