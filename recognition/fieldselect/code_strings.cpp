@@ -147,11 +147,9 @@ void eucToSjisBytes(const char *src, char *dst, int length) {
 }
 
 int katakanaToHiragana(const char *in, char *out) {
-    const uint16_t c = codeAt(in);
-    if (c < 0x8340 || c > 0x8393 || c == 0x837F) return 0;
-    const int trail = c & 0xFF;
-    out[0] = static_cast<char>(0x82);
-    out[1] = static_cast<char>(trail < 0x7F ? trail + 95 : trail + 94);
+    const uint16_t hiragana = wqdic::hiraganaOfKatakana(codeAt(in));
+    if (hiragana == 0) return 0;
+    putCodeBytes(hiragana, out);
     return 1;
 }
 

@@ -10,6 +10,7 @@
  */
 #include <cstring>
 
+#include "jis_codes.h"
 #include "word_dictionaries.h"
 
 namespace wqdic {
@@ -66,10 +67,9 @@ int kanaNameReading(const char *query, char *out) {
             if (hit == nullptr) return reject();
             *o++ = static_cast<char>(hit->kana >> 8);
             *o++ = static_cast<char>(hit->kana & 0xFF);
-        } else if (l == 0x83 && t >= 0x40 && t <= 0x93 && t != 0x7F) {
-            // Katakana ァ to ン: the hiragana of the same sound (ヴ, ヵ, ヶ have none).
-            *o++ = static_cast<char>(0x82);
-            *o++ = static_cast<char>(t < 0x7F ? t + 95 : t + 94);
+        } else if (const uint16_t hiragana = hiraganaOfKatakana(code); hiragana != 0) {
+            *o++ = static_cast<char>(hiragana >> 8);
+            *o++ = static_cast<char>(hiragana & 0xFF);
             ++others;
         } else {
             *o++ = static_cast<char>(l);
