@@ -6,6 +6,7 @@
 #include "described_cards.h"
 
 #include <charconv>
+#include <initializer_list>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -204,8 +205,12 @@ std::string codeWord(uint16_t c) {
 }
 
 std::string boxWords(const int32_t b[4]) {
-    return std::to_string(b[0]) + " " + std::to_string(b[1]) + " " + std::to_string(b[2]) + " " +
-           std::to_string(b[3]);
+    std::string out;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) out += ' ';
+        out += std::to_string(b[i]);
+    }
+    return out;
 }
 
 }  // namespace
@@ -258,26 +263,41 @@ FLD *buildDescribedCard(std::string_view description, std::string *error) {
 std::string describeCard(const FLD *head) {
     std::string out;
     if (head == nullptr) return out;
-    out += "card " + std::to_string(head->Fbox[2] + 1) + " " + std::to_string(head->Fbox[3] + 1) +
-           "\n";
+    // Appends words separated by spaces, one record a line.
+    const auto record = [&out](std::initializer_list<std::string> words) {
+        for (const std::string &w : words) {
+            out += w;
+            out += ' ';
+        }
+        out.back() = '\n';
+    };
+    const auto n = [](long v) { return std::to_string(v); };
+    record({"card", n(head->Fbox[2] + 1L), n(head->Fbox[3] + 1L)});
     for (const FLD *f = head->Np; f != head; f = f->Np) {
-        out += "field " + boxWords(f->Fbox) + " dir=" + std::to_string(f->mode.letterDir) +
-               " area=" + std::to_string(f->mode.areaType) +
-               " class=" + std::to_string(f->mode.charKind) + "\n";
+        record({"field", boxWords(f->Fbox), "dir=" + n(f->mode.letterDir),
+                "area=" + n(f->mode.areaType), "class=" + n(f->mode.charKind)});
         if (f->Lp == nullptr) continue;
         for (const LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
-            out += "line " + boxWords(l->box) + (l->Rrp == nullptr ? " rrp=none" : "") + "\n";
-            if (l->Rrp == nullptr) continue;
+            if (l->Rrp == nullptr) {
+                record({"line", boxWords(l->box), "rrp=none"});
+                continue;
+            }
+            record({"line", boxWords(l->box)});
             for (const RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
-                out += "char " + boxWords(r->box);
+                std::string words = boxWords(r->box);
                 for (int k = 0; k < r->candCount && k < 10; ++k) {
-                    out += " " + codeWord(r->code[k]) + ":" + std::to_string(r->dist[k]);
+                    words += ' ';
+                    words += codeWord(r->code[k]);
+                    words += ':';
+                    words += n(r->dist[k]);
                 }
                 const uint8_t kind = kindByte(r);
-                if (kind > ' ' && kind < 0x7F) out += " kind=" + std::string(1, char(kind));
-                out += " step=" + std::to_string(stepByte(r));
-                out += " repl=" + codeWord(r->outCode) + " rdist=" + std::to_string(r->score) +
-                       " pass=" + std::to_string(r->PASS) + "\n";
+                if (kind > ' ' && kind < 0x7F) {
+                    words += " kind=";
+                    words += static_cast<char>(kind);
+                }
+                record({"char", words, "step=" + n(stepByte(r)), "repl=" + codeWord(r->outCode),
+                        "rdist=" + n(r->score), "pass=" + n(r->PASS)});
             }
         }
     }
