@@ -9,7 +9,8 @@
  *   Allocation          engineCalloc, engineFree
  *   Mode record         fmodeInit, SetFModeFromFile
  *
- * The records are in enomen_records.h, the node pools in enomen_pools.h, the result lists in
+ * The records are in enomen_records.h, the item kind codes of the characters and the accessors
+ * of their attr word in enomen_kinds.h, the node pools in enomen_pools.h, the result lists in
  * enomen_lists.h, the component boxes (lists, labelling, box filters, layout context) in
  * enomen_boxes.h, the 1-bit page images (pyramid, quarter turns, bit utilities, spans) in
  * enomen_bits.h and the run-length analysis (runs, components, line candidates, stroke width)
@@ -23,6 +24,7 @@
 
 #include "enomen_api.h"
 #include "enomen_records.h"
+#include "enomen_kinds.h"
 #include "enomen_pools.h"
 #include "enomen_lists.h"
 #include "enomen_boxes.h"
