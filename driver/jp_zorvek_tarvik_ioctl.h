@@ -24,6 +24,7 @@
 #ifndef RVT820_JP_ZORVEK_TARVIK_IOCTL_H
 #define RVT820_JP_ZORVEK_TARVIK_IOCTL_H
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -115,6 +116,9 @@ public:
 
     /* staleDataSeen: bytes came while in flush mode. */
     bool staleDataSeen() const;
+    /* waitUntilAwaitingReply: true once a request sleeps in waitForReadCompletion (tests use
+     * it to act while a request waits); false after limit. */
+    bool waitUntilAwaitingReply(std::chrono::milliseconds limit);
 
     /* One row of the request table (tarvik_ioctl_requests.cpp). */
     struct RequestKind;

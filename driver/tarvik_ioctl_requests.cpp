@@ -125,6 +125,8 @@ IOReturn jp_zorvek_Tarvik_Ioctl::request(const RequestKind &kind, const void *in
     {
         std::lock_guard<std::mutex> hold(readLock_);
         clearReceivedLocked();
+        // The read of the reply: normally the one left in flight by the request before.
+        submitBulkInLocked();
     }
     const auto *in = static_cast<const uint8_t *>(input);
     logCommandLine(kLogIn, in, inputSize);

@@ -6,7 +6,8 @@
  *   Writing           submitBulkOut
  *   Reading           submitBulkIn, setBulkIn, completeBulkIn,
  *                     completeBulkInForDeleteRemainData, the static trampolines
- *   Waiting           waitForReadCompletion, awakeFromWaitForReadComp, interruptWait
+ *   Waiting           waitForReadCompletion, awakeFromWaitForReadComp, interruptWait,
+ *                     waitUntilAwaitingReply
  *   Trouble           retErrValueManagement, callResetPipe, stopTransfer
  *
  * A reply is assembled from reads of at most 4096 bytes, each started again by the completion
@@ -135,7 +136,8 @@ IOReturn jp_zorvek_Tarvik_Ioctl::submitBulkIn() {
 }
 
 IOReturn jp_zorvek_Tarvik_Ioctl::submitBulkInLocked() {
-    if (!active_) return kIOReturnSuccess;
+    // A read in flight already serves (a request that ended before its wait leaves one).
+    if (!active_ || bulkInPending_) return kIOReturnSuccess;
     bulkInPending_ = true;
     std::unique_ptr<Buffer> buffer = Buffer::withCapacity(kReadSize);
     if (buffer == nullptr) {
@@ -250,10 +252,12 @@ IOReturn jp_zorvek_Tarvik_Ioctl::waitForReadCompletion(uint32_t milliseconds) {
     if (readDone_) return readStatus_;
     waiting_ = true;
     interrupted_ = false;
+    wakeEvent_.notify_all();
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     wakeEvent_.wait_until(hold, deadline, [&] { return !waiting_ || interrupted_; });
-    if (!waiting_) return readStatus_;
+    // A release wins over the wake of the abort that comes with it.
+    if (!interrupted_ && !waiting_) return readStatus_;
     waiting_ = false;
     if (interrupted_) {
         interrupted_ = false;
@@ -289,6 +293,11 @@ void jp_zorvek_Tarvik_Ioctl::awakeLocked() {
         waiting_ = false;
         wakeEvent_.notify_all();
     }
+}
+
+bool jp_zorvek_Tarvik_Ioctl::waitUntilAwaitingReply(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> hold(readLock_);
+    return wakeEvent_.wait_for(hold, limit, [&] { return waiting_; });
 }
 
 void jp_zorvek_Tarvik_Ioctl::interruptWait() {

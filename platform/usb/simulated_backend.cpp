@@ -49,9 +49,13 @@ SimulatedBackend::~SimulatedBackend() {
 }
 
 void SimulatedBackend::markGone() {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::unique_lock<std::mutex> hold(lock_);
     gone_ = true;
     changed_.notify_all();
+    // The read in flight fails before the departure is told, as on a real bus.
+    if (std::this_thread::get_id() == threadId_) return;
+    const uint64_t serial = lastSerial_;
+    changed_.wait(hold, [&] { return stopping_ || completedSerial_ >= serial; });
 }
 
 void SimulatedBackend::stop() {

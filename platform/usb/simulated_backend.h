@@ -48,7 +48,8 @@ public:
     void failReadsWhenEmpty(IOReturn status);
     /* deliver: bytes the scanner sent become readable. */
     void deliver(const uint8_t *bytes, size_t length);
-    /* markGone: the device is unplugged: the read in flight fails, new transfers fail. */
+    /* markGone: the device is unplugged: the read in flight fails (its completion has run
+     * when markGone returns), new transfers fail. */
     void markGone();
     /* stop: ends the completion thread and shuts the scanner connection down. */
     void stop();
