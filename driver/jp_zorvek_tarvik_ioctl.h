@@ -157,6 +157,7 @@ private:
     IOReturn readStatus_ = platform::usb::kIOReturnSuccess;
     uint64_t received_ = 0;
     bool staleDataSeen_ = false;
+    int completing_ = 0; /* completions reacting to an error outside the read lock */
 };
 
 #endif

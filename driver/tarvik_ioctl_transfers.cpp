@@ -56,6 +56,9 @@ jp_zorvek_Tarvik_Ioctl::jp_zorvek_Tarvik_Ioctl() = default;
 
 jp_zorvek_Tarvik_Ioctl::~jp_zorvek_Tarvik_Ioctl() {
     freeInfo();
+    // A completion that has taken its read may still be reacting to an error.
+    std::unique_lock<std::mutex> hold(readLock_);
+    wakeEvent_.wait(hold, [&] { return completing_ == 0; });
 }
 
 bool jp_zorvek_Tarvik_Ioctl::initResource() {
@@ -207,8 +210,11 @@ void jp_zorvek_Tarvik_Ioctl::completeBulkIn(Buffer *buffer, IOReturn status,
     if (status != kIOReturnSuccess) {
         held.reset();
         awakeLocked();
+        ++completing_;
         hold.unlock();
         retErrValueManagement(status);
+        hold.lock();
+        if (--completing_ == 0) wakeEvent_.notify_all();
         return;
     }
     if (bufferSizeRemaining >= kReadSize) {
@@ -374,11 +380,9 @@ IOReturn jp_zorvek_Tarvik_Ioctl::stopTransfer() {
     }
     IOLog("%sStop Transfer Enter.\n", kLogStepIn);
     if (reading && in != nullptr) {
+        // The aborted read's completion clears bulk-in pending: called on the completion
+        // thread, the abort returns before that completion has run.
         if (in->abort() == kIOReturnSuccess) {
-            {
-                std::lock_guard<std::mutex> hold(readLock_);
-                bulkInPending_ = false;
-            }
             IOLog("%sCancel BulkIn request succeeded.\n", kLogTransfer);
         } else {
             IOLog("%sCancel BulkIn request failed.\n", kLogTransfer);

@@ -1,7 +1,7 @@
 /*
  * driver_fixture.h: the driver on a simulated USB device, opened by the test (driver tests).
  *
- *   DriverTest: plug, open, call, driver, userClient, pointerText
+ *   DriverTest: plug, open, call, driver, userClient, mapped, bytesOf, pointerText
  *
  * The device has no scanner behind it: the tests give the bytes it sends (after each write,
  * or at once). Timings are short, so a flush at open takes milliseconds; a test that waits for
@@ -28,6 +28,27 @@ using namespace platform::usb;
 using Bytes = std::vector<uint8_t>;
 
 class DriverTest : public testing::Test {
+public:
+    /* mapped: the length bytes of a copy mapped into the program at address. */
+    static Bytes mapped(uint64_t address, size_t length) {
+        const auto *bytes = reinterpret_cast<const uint8_t *>(address);
+        return Bytes(bytes, bytes + length);
+    }
+
+    /* bytesOf: a structure's bytes. */
+    template <typename Struct>
+    static Bytes bytesOf(const Struct &structure) {
+        const auto *bytes = reinterpret_cast<const uint8_t *>(&structure);
+        return Bytes(bytes, bytes + sizeof structure);
+    }
+
+    /* pointerText: an address as the log writes it. */
+    static std::string pointerText(const void *pointer) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%p", pointer);
+        return text;
+    }
+
 protected:
     void SetUp() override {
         rvt820::RVT820DriverTimings timings;
@@ -89,13 +110,6 @@ protected:
         auto running = driver();
         if (running == nullptr || running->clients().empty()) return nullptr;
         return std::dynamic_pointer_cast<jp_torvane_RVT820UserClient>(running->clients().front());
-    }
-
-    /* pointerText: an address as the log writes it. */
-    static std::string pointerText(const void *pointer) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%p", pointer);
-        return text;
     }
 
     vqtest::UsbLogCapture log;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "driver_fixture.h"
+#include "memory_maps.h"
 #include "simulated_usb_scanner.h"
 #include "vq/telegram.h"
 
@@ -22,22 +23,6 @@ const Struct &as(const Bytes &bytes) {
 
 std::string text(const char *field, size_t width) {
     return std::string(field, strnlen(field, width));
-}
-
-Bytes mapped(uint64_t address, size_t length) {
-    const auto *bytes = reinterpret_cast<const uint8_t *>(address);
-    return Bytes(bytes, bytes + length);
-}
-
-std::string permissionsAt(uint64_t address) {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        uint64_t start = std::stoull(line.substr(0, line.find('-')), nullptr, 16);
-        uint64_t end = std::stoull(line.substr(line.find('-') + 1), nullptr, 16);
-        if (address >= start && address < end) return line.substr(line.find(' ') + 1, 4);
-    }
-    return "";
 }
 
 vqtest::SimScannerState scannerState() {
@@ -85,13 +70,8 @@ struct SelectorCase {
 const Bytes kFirmware(777, 0x5A);
 
 Bytes firmwareRequest() {
-    TarvikSendFirmwareFileRequestStruct request{};
-    std::memcpy(request.header.commandId, "XR28", 4);
-    request.header.dataSize = static_cast<uint32_t>(kFirmware.size() + 4);
-    request.fileSize = static_cast<uint32_t>(kFirmware.size());
-    request.fileAddress = reinterpret_cast<uintptr_t>(kFirmware.data());
-    const auto *bytes = reinterpret_cast<const uint8_t *>(&request);
-    return Bytes(bytes, bytes + sizeof request);
+    return DriverTest::bytesOf(
+        makeSendFirmwareFileRequest(kFirmware.data(), static_cast<uint32_t>(kFirmware.size())));
 }
 
 const SelectorCase kCases[] = {
@@ -150,7 +130,7 @@ const SelectorCase kCases[] = {
          const auto &reply = as<TarvikGetErrorLogResponseStruct>(out);
          EXPECT_EQ(reply.result, 0);
          ASSERT_EQ(reply.logCount, 2u);
-         Bytes entries = mapped(reply.logAddress, 40);
+         Bytes entries = DriverTest::mapped(reply.logAddress, 40);
          EXPECT_EQ(entries[0], 2013 & 0xFF);
          EXPECT_EQ(entries[12], 0x09);
          EXPECT_EQ(entries[20 + 16], 0x04);
@@ -162,8 +142,8 @@ const SelectorCase kCases[] = {
          EXPECT_EQ(reply.year, 2013);
          ASSERT_EQ(reply.frontImageSize, 3000u);
          ASSERT_EQ(reply.backImageSize, 2000u);
-         EXPECT_EQ(mapped(reply.frontImageAddress, 3000), Bytes(3000, 0x11));
-         EXPECT_EQ(mapped(reply.backImageAddress, 2000), Bytes(2000, 0x22));
+         EXPECT_EQ(DriverTest::mapped(reply.frontImageAddress, 3000), Bytes(3000, 0x11));
+         EXPECT_EQ(DriverTest::mapped(reply.backImageAddress, 2000), Bytes(2000, 0x22));
      }},
     {12, [] { return vq::ZQXR24InitializeDeviceRequestTelegram().toData(); }, 12,
      [](const Bytes &out, vqtest::SimulatedScanner &scanner) {
@@ -209,7 +189,8 @@ TEST_F(DriverWithScanner, MappedRegionsAreReadOnlyAndTheNextRequestReleasesThem)
     const uint64_t entries = as<TarvikGetErrorLogResponseStruct>(log).logAddress;
     const uint64_t front = as<TarvikGetScanImageResponseStruct>(card).frontImageAddress;
     const uint64_t back = as<TarvikGetScanImageResponseStruct>(card).backImageAddress;
-    for (uint64_t address : {entries, front, back}) EXPECT_EQ(permissionsAt(address), "r--p");
+    for (uint64_t address : {entries, front, back})
+        EXPECT_EQ(vqtest::mapPermissions(address), "r--p");
 
     // The scanner's log now empty: the next error-log request maps nothing and releases it.
     usb->scanner().update([](vqtest::SimScannerState &state) {
@@ -218,12 +199,12 @@ TEST_F(DriverWithScanner, MappedRegionsAreReadOnlyAndTheNextRequestReleasesThem)
     });
     ASSERT_EQ(call(9, logRequest, log), kIOReturnSuccess);
     EXPECT_EQ(as<TarvikGetErrorLogResponseStruct>(log).logCount, 0u);
-    EXPECT_EQ(permissionsAt(entries), "");
-    EXPECT_EQ(permissionsAt(front), "r--p");  // another kind's mappings stay
+    EXPECT_EQ(vqtest::mapPermissions(entries), "");
+    EXPECT_EQ(vqtest::mapPermissions(front), "r--p");  // another kind's mappings stay
     ASSERT_EQ(call(10, cardRequest, card), kIOReturnSuccess);
     EXPECT_EQ(as<TarvikGetScanImageResponseStruct>(card).result, 1);
-    EXPECT_EQ(permissionsAt(front), "");
-    EXPECT_EQ(permissionsAt(back), "");
+    EXPECT_EQ(vqtest::mapPermissions(front), "");
+    EXPECT_EQ(vqtest::mapPermissions(back), "");
 }
 
 TEST_F(DriverWithScanner, ScannerScriptsServeTheUsbLink) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "driver_fixture.h"
+#include "memory_maps.h"
 #include "platform/usb_faults.h"
 #include "telegram_bytes.h"
 #include "vq/telegram.h"
@@ -73,23 +74,6 @@ uint64_t at64(const Bytes &bytes, size_t offset) {
     uint64_t value = 0;
     for (int i = 7; i >= 0; --i) value = value << 8 | bytes[offset + i];
     return value;
-}
-
-Bytes mapped(uint64_t address, size_t length) {
-    const auto *bytes = reinterpret_cast<const uint8_t *>(address);
-    return Bytes(bytes, bytes + length);
-}
-
-// The permissions /proc/self/maps shows for the mapping holding address ("" if none).
-std::string permissionsAt(uint64_t address) {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        uint64_t start = std::stoull(line.substr(0, line.find('-')), nullptr, 16);
-        uint64_t end = std::stoull(line.substr(line.find('-') + 1), nullptr, 16);
-        if (address >= start && address < end) return line.substr(line.find(' ') + 1, 4);
-    }
-    return "";
 }
 
 using RequestEngine = DriverTest;
@@ -272,14 +256,14 @@ TEST_F(RequestEngine, ErrorLogEntriesComeAsAReadOnlyMapping) {
     const uint64_t address = at64(output, 16);
     ASSERT_NE(address, 0u);
     EXPECT_EQ(mapped(address, 60), three);
-    EXPECT_EQ(permissionsAt(address), "r--p");
+    EXPECT_EQ(vqtest::mapPermissions(address), "r--p");
 
     // No entries: 16 bytes, nothing mapped; the earlier mapping is released.
     device->afterWrite({SimulatedStep::bytes(errorLogReply(0, 0, {}))});
     Bytes empty(32, 0xAA);
     ASSERT_EQ(call(9, errorLogRequest(), empty), kIOReturnSuccess);
     EXPECT_EQ(Bytes(empty.begin() + 16, empty.end()), Bytes(16, 0xAA));
-    EXPECT_NE(permissionsAt(address), "r--p");
+    EXPECT_NE(vqtest::mapPermissions(address), "r--p");
 
     // A result other than 0 maps nothing either.
     device->afterWrite({SimulatedStep::bytes(errorLogReply(5, 3, three))});
@@ -310,8 +294,8 @@ TEST_F(RequestEngine, CardImagesMapEachSideThatHasBytes) {
     ASSERT_EQ(call(10, cardRequest(), output), kIOReturnSuccess);
     EXPECT_EQ(mapped(at64(output, 40), 1000), front);
     EXPECT_EQ(mapped(at64(output, 48), 700), back);
-    EXPECT_EQ(permissionsAt(at64(output, 40)), "r--p");
-    EXPECT_EQ(permissionsAt(at64(output, 48)), "r--p");
+    EXPECT_EQ(vqtest::mapPermissions(at64(output, 40)), "r--p");
+    EXPECT_EQ(vqtest::mapPermissions(at64(output, 48)), "r--p");
     const uint64_t firstFront = at64(output, 40);
 
     // The front alone: the back's address is 0; the earlier images are released.
@@ -320,7 +304,7 @@ TEST_F(RequestEngine, CardImagesMapEachSideThatHasBytes) {
     EXPECT_EQ(mapped(at64(output, 40), 1000), front);
     EXPECT_EQ(at64(output, 48), 0u);
     if (at64(output, 40) != firstFront) {
-        EXPECT_NE(permissionsAt(firstFront), "r--p");
+        EXPECT_NE(vqtest::mapPermissions(firstFront), "r--p");
     }
 
     // Images that reach past the reply: refused, nothing mapped, 36 bytes copied.
@@ -335,15 +319,8 @@ TEST_F(RequestEngine, CardImagesMapEachSideThatHasBytes) {
 TEST_F(RequestEngine, AFirmwareRequestSendsItsHeadAndTheFile) {
     open();
     const Bytes file = image(5000, 9);
-    TarvikSendFirmwareFileRequestStruct request{};
-    std::memcpy(request.header.commandId, "XR28", 4);
-    request.header.dataSize = 5004;
-    request.fileSize = 5000;
-    request.fileAddress = reinterpret_cast<uintptr_t>(file.data());
-    auto bytesOf = [](const TarvikSendFirmwareFileRequestStruct &r) {
-        const auto *p = reinterpret_cast<const uint8_t *>(&r);
-        return Bytes(p, p + sizeof r);
-    };
+    const TarvikSendFirmwareFileRequestStruct request =
+        makeSendFirmwareFileRequest(file.data(), 5000);
     device->afterWrite({SimulatedStep::bytes(Telegram("29").i32(0).bytes())});
     Bytes output(12, 0);
     ASSERT_EQ(call(14, bytesOf(request), output), kIOReturnSuccess);

@@ -221,15 +221,16 @@ public:
 
     IOReturn abort(uint8_t endpoint) override {
         std::unique_lock<std::mutex> hold(lock_);
-        std::set<libusb_transfer *> cancelled;
+        // Every transfer of the endpoint, also one whose completion is already under way.
+        std::set<libusb_transfer *> ending;
         for (libusb_transfer *transfer : inFlight_) {
-            if (transfer->endpoint == endpoint && libusb_cancel_transfer(transfer) == 0) {
-                cancelled.insert(transfer);
-            }
+            if (transfer->endpoint != endpoint) continue;
+            libusb_cancel_transfer(transfer);
+            ending.insert(transfer);
         }
         if (std::this_thread::get_id() == eventThread_) return kIOReturnSuccess;
         changed_.wait(hold, [&] {
-            for (libusb_transfer *transfer : cancelled) {
+            for (libusb_transfer *transfer : ending) {
                 if (inFlight_.count(transfer) != 0) return false;
             }
             return true;
@@ -336,6 +337,10 @@ public:
             for (ssize_t i = 0; i < count; ++i) queue(true, list[i]);
             if (list != nullptr) libusb_free_device_list(list, 1);
         }
+        // The devices present at the start have arrived when it returns.
+        std::unique_lock<std::mutex> hold(lock_);
+        const uint64_t present = queued_;
+        changed_.wait(hold, [&] { return handled_ >= present; });
         return true;
     }
 
@@ -382,6 +387,8 @@ private:
             }
             libusb_unref_device(device);
             hold.lock();
+            ++handled_;
+            changed_.notify_all();
         }
         hold.unlock();
         for (auto &[device, backend] : present) leave(backend);
@@ -395,6 +402,7 @@ private:
     void queue(bool arrived, libusb_device *device) {
         std::lock_guard<std::mutex> hold(lock_);
         pending_.emplace_back(arrived, libusb_ref_device(device));
+        ++queued_;
         changed_.notify_all();
     }
 
@@ -414,6 +422,8 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     std::deque<std::pair<bool, libusb_device *>> pending_;
+    uint64_t queued_ = 0;
+    uint64_t handled_ = 0;
 };
 
 std::mutex busLock;

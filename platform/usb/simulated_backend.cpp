@@ -6,7 +6,7 @@
  *                     releaseInterface
  *   Transfers         write, read, status, clearStall, abort, completionLoop,
  *                     answerableLocked
- *   Driving it        apply, applyLocked, afterWrite, failReadsWhenEmpty, deliver
+ *   Driving it        apply, applyLocked, afterWrite, deliver
  *   The scanner       connectScanner
  *   What it saw       writes, waitForWrites, waitForPendingRead, bulkInWaiting, clearedStalls,
  *                     stalled, isOpen, interfaceClaimed, lastWriteTimeout
@@ -36,6 +36,10 @@ SimulatedStep SimulatedStep::stall(uint8_t endpoint) {
     return {.kind = Kind::stall, .endpoint = endpoint};
 }
 
+SimulatedStep SimulatedStep::endOfData(IOReturn status) {
+    return {.kind = Kind::endOfData, .status = status};
+}
+
 /* ---- life ---- */
 
 SimulatedBackend::SimulatedBackend(const SimulatedDevice::Setup &setup) : setup_(setup) {
@@ -55,7 +59,7 @@ void SimulatedBackend::markGone() {
     // The read in flight fails before the departure is told, as on a real bus.
     if (std::this_thread::get_id() == threadId_) return;
     const uint64_t serial = lastSerial_;
-    changed_.wait(hold, [&] { return stopping_ || completedSerial_ >= serial; });
+    changed_.wait(hold, [&] { return completedSerial_ >= serial; });
 }
 
 void SimulatedBackend::stop() {
@@ -180,10 +184,11 @@ IOReturn SimulatedBackend::clearStall(uint8_t endpoint) {
 
 IOReturn SimulatedBackend::abort(uint8_t endpoint) {
     std::unique_lock<std::mutex> hold(lock_);
-    if (endpoint != setup_.bulkIn || !pending_) return kIOReturnSuccess;
-    pending_->aborted = true;
-    const uint64_t serial = pending_->serial;
+    if (endpoint != setup_.bulkIn) return kIOReturnSuccess;
+    if (pending_) pending_->aborted = true;
     changed_.notify_all();
+    // Also a completion already under way must have returned.
+    const uint64_t serial = lastSerial_;
     if (std::this_thread::get_id() == threadId_) return kIOReturnSuccess;
     changed_.wait(hold, [&] { return completedSerial_ >= serial; });
     return kIOReturnSuccess;
@@ -258,6 +263,9 @@ void SimulatedBackend::applyLocked(const std::vector<SimulatedStep> &steps) {
                 if (step.endpoint == setup_.bulkIn) inStalled_ = true;
                 if (step.endpoint == setup_.bulkOut) outStalled_ = true;
                 break;
+            case SimulatedStep::Kind::endOfData:
+                failWhenEmpty_ = step.status;
+                break;
         }
     }
     changed_.notify_all();
@@ -271,12 +279,6 @@ void SimulatedBackend::apply(const std::vector<SimulatedStep> &steps) {
 void SimulatedBackend::afterWrite(std::vector<SimulatedStep> steps) {
     std::lock_guard<std::mutex> hold(lock_);
     afterWrite_.push_back(std::move(steps));
-}
-
-void SimulatedBackend::failReadsWhenEmpty(IOReturn status) {
-    std::lock_guard<std::mutex> hold(lock_);
-    failWhenEmpty_ = status;
-    changed_.notify_all();
 }
 
 void SimulatedBackend::deliver(const uint8_t *bytes, size_t length) {

@@ -2,7 +2,7 @@
  * simulated_backend.h: the simulated device of one plug-in (private to the layer).
  *
  *   The device        SimulatedBackend: the DeviceBackend operations
- *   Driving it        apply, afterWrite, failReadsWhenEmpty, deliver, markGone, stop
+ *   Driving it        apply, afterWrite, deliver, markGone, stop
  *   The scanner       connectScanner, scannerSocket
  *   What it saw       writes, waitForWrites, waitForPendingRead, bulkInWaiting, clearedStalls,
  *                     stalled, isOpen, interfaceClaimed, lastWriteTimeout
@@ -45,7 +45,6 @@ public:
 
     void apply(const std::vector<SimulatedStep> &steps);
     void afterWrite(std::vector<SimulatedStep> steps);
-    void failReadsWhenEmpty(IOReturn status);
     /* deliver: bytes the scanner sent become readable. */
     void deliver(const uint8_t *bytes, size_t length);
     /* markGone: the device is unplugged: the read in flight fails (its completion has run

@@ -4,7 +4,7 @@
  *   Presence          SimulatedDevice, ~SimulatedDevice, plugIn, unplug, depart,
  *                     waitForUnplug, service
  *   The scanner       readScanner
- *   Driving it        apply, afterWrite, failReadsWhenEmpty
+ *   Driving it        apply, afterWrite
  *   What it saw       writes, waitForWrites, waitForPendingRead, bulkInWaiting, clearedStalls,
  *                     stalled, isOpen, interfaceClaimed, lastWriteTimeout
  *
@@ -54,7 +54,6 @@ bool SimulatedDevice::plugIn() {
         std::lock_guard<std::mutex> hold(lock_);
         made->apply(early_);
         for (auto &steps : earlyAfterWrite_) made->afterWrite(std::move(steps));
-        made->failReadsWhenEmpty(failWhenEmpty_);
         early_.clear();
         earlyAfterWrite_.clear();
         backend_ = made;
@@ -145,12 +144,6 @@ void SimulatedDevice::afterWrite(std::vector<SimulatedStep> steps) {
     } else {
         earlyAfterWrite_.push_back(std::move(steps));
     }
-}
-
-void SimulatedDevice::failReadsWhenEmpty(IOReturn status) {
-    std::lock_guard<std::mutex> hold(lock_);
-    failWhenEmpty_ = status;
-    if (plugged_) backend_->failReadsWhenEmpty(status);
 }
 
 /* ---- what it saw ---- */

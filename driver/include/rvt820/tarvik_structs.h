@@ -5,6 +5,7 @@
  *   Requests          Tarvik...RequestStruct (selectors 2 to 15)
  *   Replies           Tarvik...ResponseStruct (selectors 2 to 15)
  *   Per selector      TarvikSelector
+ *   Building          makeSendFirmwareFileRequest
  *
  * Each structure begins with the scanner telegram's header ("XR", two ASCII digits of the
  * command number, the body size) and carries the telegram's body fields at their offsets, so
@@ -23,6 +24,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 static_assert(std::endian::native == std::endian::little,
               "the structures are the telegram's little-endian bytes");
@@ -131,6 +133,19 @@ struct TarvikSendFirmwareFileRequestStruct { /* 28 */
 };
 static_assert(sizeof(TarvikSendFirmwareFileRequestStruct) == 24);
 static_assert(offsetof(TarvikSendFirmwareFileRequestStruct, fileAddress) == 16);
+
+/* makeSendFirmwareFileRequest: the firmware request for size bytes at file, which must stay
+ * where they are until the call has returned. */
+inline TarvikSendFirmwareFileRequestStruct makeSendFirmwareFileRequest(const uint8_t *file,
+                                                                       uint32_t size) {
+    TarvikSendFirmwareFileRequestStruct request{};
+    std::memcpy(request.header.commandId, "XR", 2);
+    std::memcpy(request.header.commandNumber, "28", 2);
+    request.header.dataSize = size + 4;
+    request.fileSize = size;
+    request.fileAddress = reinterpret_cast<uintptr_t>(file);
+    return request;
+}
 
 struct TarvikDisconnectRequestStruct { /* 30 */
     TarvikTelegramHeader header;

@@ -137,8 +137,7 @@ TEST_F(SimulatedPipes, StepsAfterAWriteAnswerIt) {
 
 TEST_F(SimulatedPipes, AReadFailsAtOnceWhenTheGivenBytesAreSpent) {
     open(device);
-    device.apply({SimulatedStep::bytes({1, 2})});
-    device.failReadsWhenEmpty(kIOReturnNotResponding);
+    device.apply({SimulatedStep::bytes({1, 2}), SimulatedStep::endOfData(kIOReturnNotResponding)});
     ReadResult first, second;
     ASSERT_EQ(read(first), kIOReturnSuccess);
     ASSERT_TRUE(first.wait());

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "memory_maps.h"
 #include "platform/usb.h"
 #include "platform/usb_faults.h"
 #include "usb_log_capture.h"
@@ -17,18 +18,6 @@
 namespace {
 
 using namespace platform::usb;
-
-// The permissions /proc/self/maps shows for the mapping that starts at address ("" if none).
-std::string permissionsAt(uint64_t address) {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        uint64_t start = std::stoull(line.substr(0, line.find('-')), nullptr, 16);
-        uint64_t end = std::stoull(line.substr(line.find('-') + 1), nullptr, 16);
-        if (address >= start && address < end) return line.substr(line.find(' ') + 1, 4);
-    }
-    return "";
-}
 
 TEST(UsbMemory, BuffersAreZeroedAndNeedACapacity) {
     auto buffer = Buffer::withCapacity(4096);
@@ -48,10 +37,10 @@ TEST(UsbMemory, MappedCopiesAreReadOnlyUntilReleased) {
     EXPECT_EQ(map->address() % static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)), 0u);
     const auto *mapped = reinterpret_cast<const uint8_t *>(map->address());
     EXPECT_EQ(std::vector<uint8_t>(mapped, mapped + 5000), bytes);
-    EXPECT_EQ(permissionsAt(map->address()), "r--p");
+    EXPECT_EQ(vqtest::mapPermissions(map->address()), "r--p");
     const uint64_t address = map->address();
     map.reset();
-    EXPECT_NE(permissionsAt(address), "r--p");
+    EXPECT_NE(vqtest::mapPermissions(address), "r--p");
 
     EXPECT_EQ(currentTask()->mapReadOnlyCopy(bytes.data(), 0), nullptr);
     EXPECT_EQ(currentTask()->mapReadOnlyCopy(nullptr, 10), nullptr);

@@ -1,10 +1,10 @@
 /*
  * platform/usb_simulated.h: a simulated USB scanner for tests and for running by hand.
  *
- *   Device steps      SimulatedStep (bytes, readSizes, stall)
+ *   Device steps      SimulatedStep (bytes, readSizes, stall, endOfData)
  *   The device        SimulatedDevice: Setup, plugIn, unplug, waitForUnplug, pluggedIn,
  *                     service
- *   Driving it        apply, afterWrite, failReadsWhenEmpty
+ *   Driving it        apply, afterWrite
  *   What it saw       writes, waitForWrites, waitForPendingRead, bulkInWaiting,
  *                     clearedStalls, stalled, isOpen, interfaceClaimed, lastWriteTimeout
  *
@@ -21,7 +21,8 @@
  *
  * Reads. A read completes as soon as bulk-in bytes are waiting, with as many as fit (at most
  * the size of the next readSizes entry, while there is one); an entry of 0 completes the next
- * read at once with no bytes. A halted bulk-in pipe fails the read in flight and every later
+ * read at once with no bytes; after an endOfData step a read that finds nothing waiting fails
+ * at once with its status. A halted bulk-in pipe fails the read in flight and every later
  * one with kIOUSBPipeStalled, a halted bulk-out pipe every write, until the stall is cleared.
  * Unplugged, reads in flight complete with kIOReturnNotResponding and new transfers fail with
  * kIOReturnNoDevice. Writes complete at once.
@@ -53,11 +54,12 @@ inline constexpr uint16_t kSimulatedProductId = 0x0001;
 
 /* One thing the device does. */
 struct SimulatedStep {
-    enum class Kind { bytes, readSizes, stall };
+    enum class Kind { bytes, readSizes, stall, endOfData };
     Kind kind = Kind::bytes;
-    std::vector<uint8_t> data{};   /* bytes: what becomes readable */
-    std::vector<uint32_t> sizes{}; /* readSizes: the most the next reads deliver */
-    uint8_t endpoint = 0;          /* stall: the endpoint that halts */
+    std::vector<uint8_t> data{};        /* bytes: what becomes readable */
+    std::vector<uint32_t> sizes{};      /* readSizes: the most the next reads deliver */
+    uint8_t endpoint = 0;               /* stall: the endpoint that halts */
+    IOReturn status = kIOReturnSuccess; /* endOfData: how reads fail */
 
     /* bytes: the bytes become readable on the bulk-in pipe, after those already waiting. */
     static SimulatedStep bytes(std::vector<uint8_t> data);
@@ -66,6 +68,9 @@ struct SimulatedStep {
     static SimulatedStep readSizes(std::vector<uint32_t> sizes);
     /* stall: the endpoint halts. */
     static SimulatedStep stall(uint8_t endpoint);
+    /* endOfData: once the bytes waiting are read, every read fails at once with status (the
+     * end of what a test gives); kIOReturnSuccess turns it off. */
+    static SimulatedStep endOfData(IOReturn status);
 };
 
 class SimulatedBackend;
@@ -110,9 +115,6 @@ public:
     /* afterWrite: the steps done right after the next bulk-out write that has none queued;
      * successive calls serve successive writes. */
     void afterWrite(std::vector<SimulatedStep> steps);
-    /* failReadsWhenEmpty: with a status other than kIOReturnSuccess, a read that finds no
-     * bytes waiting completes at once with it (the end of what a test gave). */
-    void failReadsWhenEmpty(IOReturn status);
 
     /* writes: every bulk-out write of the present plug-in, in order. */
     std::vector<std::vector<uint8_t>> writes() const;
@@ -143,7 +145,6 @@ private:
     std::weak_ptr<UsbDevice> service_;
     std::vector<SimulatedStep> early_;
     std::vector<std::vector<SimulatedStep>> earlyAfterWrite_;
-    IOReturn failWhenEmpty_ = kIOReturnSuccess;
     std::thread reader_;
     std::atomic<bool> plugged_{false};
     bool departing_ = false;
