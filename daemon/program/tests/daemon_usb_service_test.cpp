@@ -83,8 +83,9 @@ TEST_F(DaemonUsbService, TheScannerOnUsbIsListedAndServed) {
 
     client.terminateDaemonProgram();
     EXPECT_EQ(daemon->exitStatus(), 0);
-    // The daemon said goodbye to the scanner on its way out.
-    EXPECT_EQ(scanner.numbers().back(), "30");
+    // Both links have ended: the network link's connection and the USB device's.
+    EXPECT_EQ(scanner.acceptedCount(), 2u);
+    EXPECT_TRUE(scanner.waitForClosed(2));
 }
 
 TEST_F(DaemonUsbService, WithoutUsbIdsInTheSettingsNoScannerIsFoundOnUsb) {

@@ -122,7 +122,7 @@ TEST_F(UsbSearchTest, AnUnpluggedScannerLeavesAtItsNextFailedExchangeAndANewLink
 // stop while an attempt opens the driver (whose start waits for stale input): the attempt
 // connects and registers the scanner, then the loop's end releases it again.
 TEST_F(UsbSearchTest, AStopDuringAnAttemptReleasesTheScannerItConnected) {
-    setDriverFlushWait(milliseconds(1000));
+    setDriverFlushWait(milliseconds(1500));
     search.start();
     ASSERT_TRUE(
         driverLog.waitFor("[RVT820]:initWithTask(type 0) Enter.", std::chrono::seconds(20)));
