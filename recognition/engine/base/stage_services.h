@@ -5,10 +5,8 @@
  *                             freeCeClassifier, initEngClassifier, freeEngClassifier,
  *                             freeSpellDic
  *   Postal dictionaries       openPostalDics, closePostalDics
- *   Parameter defaults        initRuledLineParams, initFormTemplateOffsets,
- *                             initFormTemplateParams, initTransformSearchParams,
- *                             initLayoutParams, initVLayoutParams, initHCharSegParams,
- *                             initVCharSegParams
+ *   Parameter defaults        initFormTemplateOffsets, initFormTemplateParams,
+ *                             initTransformSearchParams, initHCharSegParams, initVCharSegParams
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
  *   Character resolution      getVirtualDpi
@@ -51,12 +49,9 @@ int freeSpellDic(void);
 int openPostalDics(const char *folder);
 void closePostalDics(void);
 
-void initRuledLineParams(void);
 void initFormTemplateOffsets(void);
 void initFormTemplateParams(void);
 void initTransformSearchParams(void);
-void initLayoutParams(void);
-void initVLayoutParams(void);
 void initHCharSegParams(void);
 void initVCharSegParams(void);
 
