@@ -144,6 +144,7 @@ int labelAndRemoveClusters(CPict *page, const int32_t *rect, bool keepSmall,
                            bool resetSegmentation) {
     LayoutContext ctx;
     initLayoutContext(&ctx);
+    if (!layoutContextReady(&ctx)) return ENG_ERR_MEMORY;
     ctx.pict = page;
     scaleLayoutParams(0, page->res);
     scaleVLayoutParams(0, page->res);
