@@ -3,6 +3,9 @@
  *
  *   Records             InitCellStruct, ClearCellStruct, CLInitFMode, initLayoutParams,
  *                       initVLayoutParams
+ *   Segment tests       testBoxAgainstHLine, testBoxAgainstVLine, boxListCrossesHLine,
+ *                       boxListCrossesVLine, anyOtherBoxOverlapsRect
+ *   Ruled lines         copyRuledLineLists, markAllRuledLines, resolveRuledLinesAndChars
  *
  * The layout context, the parameter array and its scaling are in enomen_boxes.h (the frame
  * builds them). Functions marked ENOMEN_API are exported; the others serve the engine's stages.
@@ -39,6 +42,39 @@ ENOMEN_API void CLInitFMode(fmode *mode);
 /* The working layout parameters (LayoutParams, VLayoutParams) become the 250-dpi defaults. */
 void initLayoutParams(void);
 void initVLayoutParams(void);
+
+/* ---- Segment tests (segment_tests.cpp). A segment is (x0, y0)-(x1, y1); a line box holds
+ * its ends as left, top, right, bottom. ---- */
+
+/* 102 the rectangle lies more than 9 pixels below the segment, 103 more than 9 above it, 1 the
+ * segment crosses it, else 0. The rectangle's sides may come in any order. */
+int testBoxAgainstHLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const int32_t *rect);
+/* 100 the rectangle lies more than 9 pixels right of the segment, 101 more than 9 left of it,
+ * 1 crossed, else 0. */
+int testBoxAgainstVLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const int32_t *rect);
+/* 1 when a line box of the list (sorted by top) crosses the rectangle; the walk stops at the
+ * first line more than 9 pixels below it. 0 for null. */
+int boxListCrossesHLine(const COMP_BOX *list, const int32_t *rect);
+/* The same for vertical line boxes sorted by left (stops more than 9 pixels right). */
+int boxListCrossesVLine(const COMP_BOX *list, const int32_t *rect);
+/* 1 when a box of the list other than a and b (either may be null) touches the rectangle. */
+int anyOtherBoxOverlapsRect(const COMP_BOX *list, const int32_t *rect, const COMP_BOX *a,
+                            const COMP_BOX *b);
+
+/* ---- Ruled lines against characters (ruled_line_settling.cpp) ---- */
+
+/* Both lists of src copied node by node into dst (made anew; null src: empty). 1; -111 (what
+ * was copied stays in dst for the caller to free); -132 no dst. */
+int copyRuledLineLists(const RuledLinePair *src, RuledLinePair *dst);
+/* Every line of both lists live (state 1). Return: 1. */
+int markAllRuledLines(RuledLinePair *pair);
+/*
+ * resolveRuledLinesAndChars: switches off (state 0) the lines of the pair that are strokes of
+ * characters, lie outside ctx's labelling window, are too short, lie along a dotted-line field
+ * of cells (may be null) or inside a picture region; deletes from ctx's compList the thin boxes
+ * that are pieces of the lines kept. 1; -111; -132 no context or page.
+ */
+int resolveRuledLinesAndChars(RuledLinePair *pair, LayoutContext *ctx, CellStruct *cells);
 
 #ifdef __cplusplus
 }
