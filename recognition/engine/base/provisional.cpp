@@ -9,7 +9,6 @@
  *                             initTransformSearchParams, initHCharSegParams, initVCharSegParams
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
- *   Character resolution      getVirtualDpi
  *   Grey binarisation         binarizeGrayAuto
  *   Region layout             runCardLayoutRegion
  *   Large boxes and lines     classifyLargeRegions, deleteCharBoxesInPictureRegions,
@@ -127,11 +126,6 @@ void resetVCharSegParams(int32_t, int16_t) {}
 
 int layoutOneField(FLD *, CPict *, RuledLinePair *) {
     return ENG_OK;
-}
-
-int getVirtualDpi(int16_t *dpi, CPict *) {
-    if (dpi != nullptr) *dpi = -1;
-    return ENG_NOTHING;
 }
 
 int binarizeGrayAuto(const CPict *grey, CPict *target, int16_t method) {

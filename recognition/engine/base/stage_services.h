@@ -10,7 +10,6 @@
  *                             initTransformSearchParams, initHCharSegParams, initVCharSegParams
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
- *   Character resolution      getVirtualDpi
  *   Grey binarisation         binarizeGrayAuto
  *   Region layout             runCardLayoutRegion
  *   Large boxes and lines     classifyLargeRegions, deleteCharBoxesInPictureRegions,
@@ -75,10 +74,6 @@ void resetVCharSegParams(int32_t scale, int16_t dpi);
 
 /* Lays out one field rectangle and fills its lines: 1, 0 no component, -111. */
 int layoutOneField(FLD *fld, CPict *page, RuledLinePair *pageLines);
-
-/* The character resolution of a 1-bit card: 1 with *dpi set (at least 80), 0 when no
- * character size can be measured (*dpi -1), -111 no memory. */
-int getVirtualDpi(int16_t *dpi, CPict *pict);
 
 /* Binarises an 8-bit grey image into a new 1-bit image of the same size in target; method 0,
  * 1 or 2 (another value does nothing and gives 1). Result: the binarisation's status. */

@@ -3,7 +3,6 @@
 // scripting them.
 #include "enomen.h"
 #include "stage_double.h"
-#include "stage_services.h"
 
 void initLayoutParams(void) {
     stagedouble::log("initLayoutParams");
