@@ -48,8 +48,9 @@ int runCardLayoutRegion(const int32_t *rects, CellStruct *outCells, CPict *pict,
     return d.regionRun ? d.regionRun(call) : 1;
 }
 
-int classifyLargeRegions(LayoutContext *) {
-    return log("classifyLargeRegions").largeRegionsResult;
+int classifyLargeRegions(LayoutContext *ctx) {
+    auto &d = log("classifyLargeRegions");
+    return d.largeRegions ? d.largeRegions(ctx) : 1;
 }
 int deleteCharBoxesInPictureRegions(LayoutContext *) {
     return log("deleteCharBoxesInPictureRegions").pictureRegionsResult;

@@ -49,10 +49,10 @@ struct Double {
 
     std::vector<GroupingCall> groupings;
     int groupingResult = 1;
-    int largeRegionsResult = 1;          // classifyLargeRegions
-    int pictureRegionsResult = 1;        // deleteCharBoxesInPictureRegions
-    int markPicturesResult = 1;          // mergeAndMarkPictureBoxes
-    int lineThicknessResult = 1;         // measureLineThicknessOfFlds
+    std::function<int(LayoutContext *)> largeRegions;  // classifyLargeRegions (default: 1)
+    int pictureRegionsResult = 1;                      // deleteCharBoxesInPictureRegions
+    int markPicturesResult = 1;                        // mergeAndMarkPictureBoxes
+    int lineThicknessResult = 1;                       // measureLineThicknessOfFlds
     std::vector<int16_t> numberedCodes;  // numberFldListByAreaType's area codes, in order
 
     // The classifiers: recogCharBox and recogCharBoxEng write the distance the script gives
