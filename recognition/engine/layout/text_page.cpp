@@ -92,8 +92,8 @@ int cleanComponents(LayoutContext &ctx) {
  *   1. The window leaves margins of 0.06 x dpi on the sides of a page at least 1.6 x dpi wide
  *      (8 x cje), above and below on a page at least 0.8 x dpi high.
  *   2. Components of width plus height 8 x minCompSpan and more are labelled; over 8,000,
- *      dot clusters are removed first (the page kept) and the page labelled again. None, or
- *      more than 1,000,000: 2.
+ *      the dot clusters leave the list first (the page kept). None, or more than 1,000,000:
+ *      2.
  *   3. The character size and direction, the box classification and clean-up, the picture
  *      regions, the line grouping and the large regions follow as in a region layout; the
  *      answer is 2 when the text lines cover more than (2 x dpi) squared or at least 0.6
@@ -126,8 +126,9 @@ int detectWritingDirection(int16_t *answer, const CPict *image) {
     const int32_t leastSpan = 8 * LayoutParams[LP_minCompSpan];
     int status = scratch.label(leastSpan, kMostComponents, true);
     if (status == ENG_OK && countBoxList(ctx.compList) > kDotTexture) {
+        // The page is kept, so the list cleaned of the clusters is the one laid out: labelled
+        // again, the page would give the clusters back.
         status = removeDotClusterBoxes(&ctx, &ctx, 1);
-        if (status == ENG_OK) status = scratch.label(leastSpan, kMostComponents, true);
     }
     if (status == ENG_ERR_MEMORY) return status;
     if (status != ENG_OK || countBoxList(ctx.compList) == 0) {
