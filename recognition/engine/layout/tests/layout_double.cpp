@@ -157,8 +157,17 @@ int computeCellAlignment(FLD *) {
     log("computeCellAlignment");
     return 1;
 }
-int removeDuplicateFlds(FLD **) {
+// Folds fields with one box into the first of them.
+int removeDuplicateFlds(FLD **list) {
     log("removeDuplicateFlds");
+    if (list == nullptr || *list == nullptr) return 1;
+    FLD *head = *list;
+    for (FLD *f = head->Np; f != head; f = f->Np) {
+        for (FLD *g = f->Np; g != head; g = g->Np) {
+            if (std::equal(f->Fbox, f->Fbox + 4, g->Fbox)) g = deleteFld(g);
+        }
+    }
+    if (countFld(head) == 0) freeFldList(list);
     return 1;
 }
 
