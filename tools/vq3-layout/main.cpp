@@ -11,8 +11,8 @@
  */
 #include <cstdio>
 #include <cstring>
-#include <string>
 
+#include "card_page.h"
 #include "enomen.h"
 
 namespace {
@@ -24,33 +24,8 @@ int usage() {
     return 2;
 }
 
-// A black-and-white page loaded from a file (card threshold), released at the end.
-class Page {
-public:
-    Page() { InitCPictInfo(&pict_); }
-    ~Page() {
-        pict_.filename = nullptr;
-        ClearCPictInfo(&pict_);
-    }
-    Page(const Page &) = delete;
-    Page &operator=(const Page &) = delete;
-    bool load(const char *path) {
-        path_ = path;
-        pict_.filename = path_.data();
-        const int status = LoadImageFileProc(&pict_, VI_LOAD_CARD, 0);
-        pict_.filename = nullptr;
-        if (status != VI_OK) std::fprintf(stderr, "vq3-layout: %s: load status %d\n", path, status);
-        return status == VI_OK;
-    }
-    CPict *get() { return &pict_; }
-
-private:
-    std::string path_;
-    CPict pict_;
-};
-
 int runVirtualDpi(const char *path) {
-    Page page;
+    CardPage page("vq3-layout");
     if (!page.load(path)) return 1;
     // The engine's pools back the box lists of the measure; they live for the run.
     initNodePools();

@@ -23,22 +23,12 @@ namespace {
 
 constexpr int kLeft = 0, kTop = 1, kRight = 2, kBottom = 3;
 
-// A sort key: the primary value, then the secondary (descending keys are negated).
-struct Key {
-    int64_t first;
-    int64_t second;
-    bool operator<(const Key &o) const {
-        return first != o.first ? first < o.first : second < o.second;
-    }
-    bool operator>(const Key &o) const { return o < *this; }
-};
-
 // The key of a box: side a (negated when descending), then side b (0 when none).
 struct KeyOf {
     int a;
     bool descending;
     int b;  // -1: single key
-    Key operator()(const COMP_BOX *box) const {
+    eng::SortKey operator()(const COMP_BOX *box) const {
         const int64_t first = descending ? -static_cast<int64_t>(box->box[a]) : box->box[a];
         return {first, b < 0 ? 0 : static_cast<int64_t>(box->box[b])};
     }

@@ -1,7 +1,7 @@
 /*
  * pointer_sort.h: the quicksort of the engine's node lists through a pointer array.
  *
- *   eng::quickSortPointers, eng::quickSortRing
+ *   eng::SortKey, eng::quickSortPointers, eng::quickSortRing
  *
  * The box lists and the ruled-line lists are sorted the same way: the nodes are put in an
  * array of pointers, the array is partitioned around its middle entry with an explicit stack
@@ -19,6 +19,16 @@
 #include "ring_list.h"
 
 namespace eng {
+
+/* A two-part sort key: the primary value, then the tie-breaker. */
+struct SortKey {
+    int64_t first;
+    int64_t second;
+    bool operator<(const SortKey &o) const {
+        return first != o.first ? first < o.first : second < o.second;
+    }
+    bool operator>(const SortKey &o) const { return o < *this; }
+};
 
 /*
  * Sorts a[0 .. n - 1] ascending. partKey(node) gives the key the partitioning compares,

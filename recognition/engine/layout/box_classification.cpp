@@ -13,7 +13,9 @@
  */
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
+#include "box_ring.h"
 #include "enomen.h"
 #include "layout_steps.h"
 
@@ -24,14 +26,10 @@ constexpr int16_t kPictureKind = 104;
 constexpr int16_t kPictureRegion = 552;
 constexpr int16_t kLargeBox = 553;
 
-int32_t widthOf(const COMP_BOX *b) {
-    return b->box[2] - b->box[0] + 1;
-}
-int32_t heightOf(const COMP_BOX *b) {
-    return b->box[3] - b->box[1] + 1;
-}
+using eng::boxHeight;
+using eng::boxWidth;
 double densityOf(const COMP_BOX *b) {
-    return static_cast<double>(b->pixelCount) / (static_cast<double>(widthOf(b)) * heightOf(b));
+    return static_cast<double>(b->pixelCount) / (static_cast<double>(boxWidth(b)) * boxHeight(b));
 }
 bool inside(const COMP_BOX *b, const COMP_BOX *r) {
     return b->box[0] >= r->box[0] && b->box[1] >= r->box[1] && b->box[2] <= r->box[2] &&
@@ -68,7 +66,7 @@ struct Rejection {
     int32_t pageW, pageH;
 
     bool operator()(const COMP_BOX *b) const {
-        const int32_t w = widthOf(b), h = heightOf(b);
+        const int32_t w = boxWidth(b), h = boxHeight(b);
         const int32_t cw = ctx->charW, ch = ctx->charH;
         if (w > pageW && h > pageH) return true;
         if (tooElongated(w, h, p)) return true;
@@ -119,7 +117,7 @@ int markPictureRegions(LayoutContext *ctx, const Params &p, const Rejection &rej
                        bool vertical) {
     COMP_BOX *head = ctx->compList;
     for (COMP_BOX *b = head->next; b != head; b = b->next) {
-        const int32_t w = widthOf(b), h = heightOf(b);
+        const int32_t w = boxWidth(b), h = boxHeight(b);
         const bool big =
             h > p.largeH || w > p.largeW || b->kind == kLargeKind || b->kind == kPictureKind;
         if (reject(b) || !big) continue;
@@ -168,7 +166,7 @@ int sortOut(LayoutContext *ctx, const Params &p, const Reject &reject, const IsL
             double blotArea) {
     COMP_BOX *head = ctx->compList;
     for (COMP_BOX *b = head->next; b != head; b = b->next) {
-        const int32_t w = widthOf(b), h = heightOf(b);
+        const int32_t w = boxWidth(b), h = boxHeight(b);
         if (reject(b)) {
             b = deleteBoxNode(b);
         } else if (isLarge(b, w, h)) {
@@ -185,6 +183,40 @@ int sortOut(LayoutContext *ctx, const Params &p, const Reject &reject, const IsL
 
 bool readyToClassify(const LayoutContext *ctx) {
     return ctx != nullptr && ctx->pict != nullptr;
+}
+
+// classifyBoxes (horizontal writing) and its vertical twin.
+int classifyOrdinary(LayoutContext *ctx, bool vertical) {
+    if (!readyToClassify(ctx)) return ENG_ERR_PARAM;
+    if (countBoxList(ctx->compList) == 0) return ENG_OK;
+    const Params p = vertical ? verticalParams() : horizontalParams();
+    const Rejection reject = rejectionOf(ctx, p, vertical);
+    const bool template2 = ctx->fmode.transaction == 2;
+    if (!template2) {
+        const int status = markPictureRegions(ctx, p, reject, vertical);
+        if (status != ENG_OK) return status;
+    }
+    const double u = ctx->pict->res * 4.0 / 100.0;
+    auto isLarge = [&](const COMP_BOX *b, int32_t w, int32_t h) {
+        if (b->kind == kLargeKind || b->kind == kPictureKind) return true;
+        if (vertical) {
+            if (w <= p.largeW) return h > p.largeH && w > p.largeW / 2 && !template2;
+            return !template2 || h > p.largeH / 2;
+        }
+        return (h > p.largeH && (!template2 || w > p.largeW / 2)) ||
+               (h <= p.largeH && w > p.largeW && h > p.largeH / 2 && !template2);
+    };
+    const double blot = vertical ? 6.5 * u : 10 * u;
+    int status = sortOut(ctx, p, reject, isLarge, blot * blot);
+    if (status != ENG_OK) return status;
+    for (COMP_BOX *list : {ctx->compList, ctx->largeList, ctx->smallList}) {
+        if (vertical) {
+            if (status == ENG_OK) status = quickSortBoxListByRightDesc(list);
+        } else {
+            sortBoxListByTop(list);
+        }
+    }
+    return status;
 }
 
 }  // namespace
@@ -210,27 +242,7 @@ bool readyToClassify(const LayoutContext *ctx) {
  *   4. The three lists end sorted by top.
  */
 int classifyBoxes(LayoutContext *ctx) {
-    if (!readyToClassify(ctx)) return ENG_ERR_PARAM;
-    if (countBoxList(ctx->compList) == 0) return ENG_OK;
-    const Params p = horizontalParams();
-    const Rejection reject = rejectionOf(ctx, p, false);
-    const bool template2 = ctx->fmode.transaction == 2;
-    if (!template2) {
-        const int status = markPictureRegions(ctx, p, reject, false);
-        if (status != ENG_OK) return status;
-    }
-    const double u = ctx->pict->res * 4.0 / 100.0;
-    auto isLarge = [&](const COMP_BOX *b, int32_t w, int32_t h) {
-        return b->kind == kLargeKind || b->kind == kPictureKind ||
-               (h > p.largeH && (!template2 || w > p.largeW / 2)) ||
-               (h <= p.largeH && w > p.largeW && h > p.largeH / 2 && !template2);
-    };
-    const int status = sortOut(ctx, p, reject, isLarge, (10 * u) * (10 * u));
-    if (status != ENG_OK) return status;
-    sortBoxListByTop(ctx->compList);
-    sortBoxListByTop(ctx->largeList);
-    sortBoxListByTop(ctx->smallList);
-    return ENG_OK;
+    return classifyOrdinary(ctx, false);
 }
 
 /*
@@ -242,27 +254,7 @@ int classifyBoxes(LayoutContext *ctx) {
  *   Return: 1; -111 (also a failed sort); -132
  */
 int classifyBoxesVertical(LayoutContext *ctx) {
-    if (!readyToClassify(ctx)) return ENG_ERR_PARAM;
-    if (countBoxList(ctx->compList) == 0) return ENG_OK;
-    const Params p = verticalParams();
-    const Rejection reject = rejectionOf(ctx, p, true);
-    const bool template2 = ctx->fmode.transaction == 2;
-    if (!template2) {
-        const int status = markPictureRegions(ctx, p, reject, true);
-        if (status != ENG_OK) return status;
-    }
-    const double u = ctx->pict->res * 4.0 / 100.0;
-    auto isLarge = [&](const COMP_BOX *b, int32_t w, int32_t h) {
-        if (b->kind == kLargeKind || b->kind == kPictureKind) return true;
-        if (w <= p.largeW) return h > p.largeH && w > p.largeW / 2 && !template2;
-        return !template2 || h > p.largeH / 2;
-    };
-    int status = sortOut(ctx, p, reject, isLarge, (6.5 * u) * (6.5 * u));
-    if (status != ENG_OK) return status;
-    status = quickSortBoxListByRightDesc(ctx->compList);
-    if (status == ENG_OK) status = quickSortBoxListByRightDesc(ctx->largeList);
-    if (status == ENG_OK) status = quickSortBoxListByRightDesc(ctx->smallList);
-    return status;
+    return classifyOrdinary(ctx, true);
 }
 
 /*
@@ -283,7 +275,7 @@ int classifyBoxesTableMode(LayoutContext *ctx) {
     const int32_t wc = std::min(ctx->regionRect[2] - ctx->regionRect[0] + 1, 2 * ten);
     const int32_t cw = ctx->charW, ch = ctx->charH;
     auto reject = [&](const COMP_BOX *b) {
-        const int32_t w = widthOf(b), h = heightOf(b);
+        const int32_t w = boxWidth(b), h = boxHeight(b);
         return tooElongated(w, h, p) || (w > cw * p.thinLong / 100 && h < ch * p.thinShort / 100) ||
                (h > ch * p.thinLong / 100 && w < cw * p.thinShort / 100);
     };

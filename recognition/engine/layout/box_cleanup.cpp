@@ -58,6 +58,47 @@ bool overlapAll(const COMP_BOX *a, const COMP_BOX *b) {
            b->box[3] >= a->box[1];
 }
 
+// The small-box search of deleteCoveredSmallBoxes and its vertical twin, over lists sorted by
+// top (vertical: by right descending). For each component Q: the first small box past Q's far
+// edge, back over the small boxes near Q, then forward while they reach Q, deleting those
+// inside it.
+int deleteCovered(LayoutContext *ctx, bool vertical) {
+    if (ctx == nullptr) return 0;
+    COMP_BOX *comps = ctx->compList;
+    COMP_BOX *small = ctx->smallList;
+    if (countBoxList(comps) == 0 || countBoxList(small) == 0) return countBoxList(comps);
+    // Small box s comes before Q's start in the sort order.
+    auto before = [vertical](const COMP_BOX *s, const COMP_BOX *q) {
+        return vertical ? s->box[2] >= q->box[2] : s->box[1] <= q->box[1];
+    };
+    // s still reaches Q along the sort order.
+    auto reaches = [vertical](const COMP_BOX *s, const COMP_BOX *q) {
+        return vertical ? s->box[2] >= q->box[0] : s->box[1] <= q->box[3];
+    };
+    // s lies near enough to Q to step back over.
+    auto near = [vertical](const COMP_BOX *s, const COMP_BOX *q) {
+        return vertical ? s->box[0] <= q->box[2] + (q->box[2] - q->box[0]) + 1
+                        : s->box[3] >= q->box[1] - (q->box[3] - q->box[1]) - 1;
+    };
+    // The first small box past Q's start only moves forward, as the components come in order.
+    COMP_BOX *cursor = small->next;
+    for (const COMP_BOX *q = comps->next; q != comps; q = q->next) {
+        while (cursor != small && before(cursor, q)) cursor = cursor->next;
+        COMP_BOX *s = cursor;
+        while (s != small && reaches(s, q)) s = s->next;
+        while (s->prev != small && near(s->prev, q)) s = s->prev;
+        while (s != small && reaches(s, q)) {
+            COMP_BOX *next = s->next;
+            if (inside(s, q)) {
+                if (s == cursor) cursor = next;
+                deleteBoxNode(s);
+            }
+            s = next;
+        }
+    }
+    return countBoxList(comps);
+}
+
 }  // namespace
 
 /* deleteBoxesOutsideRegion: the boxes of compList and smallList touching no pixel of
@@ -243,29 +284,7 @@ int mergeOverlappingComponents(COMP_BOX *head, int32_t lookBack, int32_t minSpan
  *      forward while their top is at most Q's bottom.
  */
 int deleteCoveredSmallBoxes(LayoutContext *ctx) {
-    if (ctx == nullptr) return 0;
-    COMP_BOX *comps = ctx->compList;
-    COMP_BOX *small = ctx->smallList;
-    if (countBoxList(comps) == 0 || countBoxList(small) == 0) return countBoxList(comps);
-    // The first small box whose top lies below the component's top: it only moves forward, as
-    // the components come by top.
-    COMP_BOX *cursor = small->next;
-    for (const COMP_BOX *q = comps->next; q != comps; q = q->next) {
-        while (cursor != small && cursor->box[1] <= q->box[1]) cursor = cursor->next;
-        COMP_BOX *s = cursor;
-        while (s != small && s->box[1] <= q->box[3]) s = s->next;
-        const int32_t reach = q->box[1] - (q->box[3] - q->box[1]) - 1;
-        while (s->prev != small && s->prev->box[3] >= reach) s = s->prev;
-        while (s != small && s->box[1] <= q->box[3]) {
-            COMP_BOX *next = s->next;
-            if (inside(s, q)) {
-                if (s == cursor) cursor = next;
-                deleteBoxNode(s);
-            }
-            s = next;
-        }
-    }
-    return countBoxList(comps);
+    return deleteCovered(ctx, false);
 }
 
 /*
@@ -275,25 +294,5 @@ int deleteCoveredSmallBoxes(LayoutContext *ctx) {
  *   Return: the number of components
  */
 int deleteCoveredSmallBoxesV(LayoutContext *ctx) {
-    if (ctx == nullptr) return 0;
-    COMP_BOX *comps = ctx->compList;
-    COMP_BOX *small = ctx->smallList;
-    if (countBoxList(comps) == 0 || countBoxList(small) == 0) return countBoxList(comps);
-    COMP_BOX *cursor = small->next;  // the first small box whose right lies left of Q's right
-    for (const COMP_BOX *q = comps->next; q != comps; q = q->next) {
-        while (cursor != small && cursor->box[2] >= q->box[2]) cursor = cursor->next;
-        COMP_BOX *s = cursor;
-        while (s != small && s->box[2] >= q->box[0]) s = s->next;
-        const int32_t reach = q->box[2] + (q->box[2] - q->box[0]) + 1;
-        while (s->prev != small && s->prev->box[0] <= reach) s = s->prev;
-        while (s != small && s->box[2] >= q->box[0]) {
-            COMP_BOX *next = s->next;
-            if (inside(s, q)) {
-                if (s == cursor) cursor = next;
-                deleteBoxNode(s);
-            }
-            s = next;
-        }
-    }
-    return countBoxList(comps);
+    return deleteCovered(ctx, true);
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "box_ring.h"
 #include "enomen.h"
 #include "layout_steps.h"
 
@@ -22,12 +23,8 @@ namespace {
 constexpr int32_t kBufferEntries = 10000;
 constexpr int32_t kMostGaps = 9996;
 
-int32_t widthOf(const COMP_BOX *b) {
-    return b->box[2] - b->box[0] + 1;
-}
-int32_t heightOf(const COMP_BOX *b) {
-    return b->box[3] - b->box[1] + 1;
-}
+using eng::boxHeight;
+using eng::boxWidth;
 int32_t lesser(int32_t a, int32_t b) {
     return a < b ? a : b;
 }
@@ -51,7 +48,7 @@ struct Rules {
         return along == Along::X ? n->box[1] >= s->box[1] - charH
                                  : n->box[3] >= s->box[1] - 6 * charH;
     }
-    bool tallEnough(const COMP_BOX *n) const { return heightOf(n) >= heightBound; }
+    bool tallEnough(const COMP_BOX *n) const { return boxHeight(n) >= heightBound; }
     // Across rows: the two overlap strictly along x.
     static bool overlapX(const COMP_BOX *s, const COMP_BOX *n) {
         return s->box[0] < n->box[2] && n->box[0] < s->box[2];
@@ -213,7 +210,7 @@ int estimateGap(LayoutContext *ctx, Along along, int32_t percent, double *share,
         const Rules second{along, ctx->charW, ctx->charH, bound};
         FitStats secondFit;
         for (const COMP_BOX *s = head->next; s != head && !gaps.full(); s = s->next) {
-            if (widthOf(s) < bound || heightOf(s) < bound) continue;
+            if (boxWidth(s) < bound || boxHeight(s) < bound) continue;
             searchNeighbours(second, head, s, wantGroup, found);
             if (found.gap < 0) continue;
             gaps.add(found.gap);

@@ -13,17 +13,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "box_ring.h"
 #include "enomen.h"
 #include "layout_steps.h"
 
 namespace {
 
-int32_t widthOf(const COMP_BOX *b) {
-    return b->box[2] - b->box[0] + 1;
-}
-int32_t heightOf(const COMP_BOX *b) {
-    return b->box[3] - b->box[1] + 1;
-}
+using eng::boxHeight;
+using eng::boxWidth;
 bool sameRect(const COMP_BOX *a, const COMP_BOX *b) {
     return a->box[0] == b->box[0] && a->box[1] == b->box[1] && a->box[2] == b->box[2] &&
            a->box[3] == b->box[3];
@@ -34,7 +31,7 @@ template <class Test>
 int32_t markSamples(COMP_BOX *head, const Test &test) {
     int32_t samples = 0;
     for (COMP_BOX *b = head->next; b != head; b = b->next) {
-        const bool sample = test(widthOf(b), heightOf(b));
+        const bool sample = test(boxWidth(b), boxHeight(b));
         b->kind = sample ? 1 : -1;
         if (sample) ++samples;
     }
@@ -98,8 +95,8 @@ int estimateCharSize(LayoutContext *ctx, int32_t aspect) {
     const int32_t n = countBoxList(head);
     if (n == 0) return 0;
     if (n == 1) {
-        ctx->charW = widthOf(head->next);
-        ctx->charH = heightOf(head->next);
+        ctx->charW = boxWidth(head->next);
+        ctx->charH = boxHeight(head->next);
         return 1;
     }
     const int32_t h8 = static_cast<int32_t>(ctx->pict->res * 4.0 / 100.0 * 8.0 / 10.0);
@@ -136,8 +133,8 @@ int estimateCharSize(LayoutContext *ctx, int32_t aspect) {
     int64_t sumW = 0, sumH = 0;
     for (const COMP_BOX *b = head->next; b != head; b = b->next) {
         if (b->kind != 1) continue;
-        sumW += widthOf(b);
-        sumH += heightOf(b);
+        sumW += boxWidth(b);
+        sumH += boxHeight(b);
     }
     const int32_t meanW = static_cast<int32_t>(sumW / samples);
     const int32_t meanH = static_cast<int32_t>(sumH / samples);
@@ -148,7 +145,7 @@ int estimateCharSize(LayoutContext *ctx, int32_t aspect) {
     int64_t squaresW = 0, squaresH = 0;
     for (const COMP_BOX *b = head->next; b != head; b = b->next) {
         if (b->kind != 1) continue;
-        const int64_t dw = meanW - widthOf(b), dh = meanH - heightOf(b);
+        const int64_t dw = meanW - boxWidth(b), dh = meanH - boxHeight(b);
         squaresW += dw * dw;
         squaresH += dh * dh;
     }
@@ -158,7 +155,7 @@ int estimateCharSize(LayoutContext *ctx, int32_t aspect) {
     int32_t countW = 0, countH = 0;
     for (COMP_BOX *b = head->next; b != head; b = b->next) {
         if (b->kind != 1) continue;
-        const int32_t w = widthOf(b), h = heightOf(b);
+        const int32_t w = boxWidth(b), h = boxHeight(b);
         // Both tests see the sample as it came: failing one does not drop it from the other.
         const bool wOut = w < meanW - devW || w > meanW + devW;
         const bool hOut = h < meanH - devH || h > meanH + devH;

@@ -58,12 +58,8 @@ int32_t pieceMargin(const CPict *page) {
     return static_cast<int32_t>(page->res * 4.0 / 100.0 * 3.0 / 10.0);
 }
 
-int32_t widthOf(const COMP_BOX *b) {
-    return b->box[2] - b->box[0] + 1;
-}
-int32_t heightOf(const COMP_BOX *b) {
-    return b->box[3] - b->box[1] + 1;
-}
+using eng::boxHeight;
+using eng::boxWidth;
 
 // Step 2: lines outside the labelling window, and short lines that are not fixed, go off.
 void filterByRegionAndLength(RULED_LINE *lines, const LayoutContext *ctx, const Limits &lim,
@@ -114,16 +110,6 @@ private:
     COMP_BOX **boxes_ = nullptr;
 };
 
-// Takes out of the working list the boxes whose extent across the line exceeds high (they
-// cross no line as characters). Boxes under the low extent stay: they may be line pieces.
-void unlinkTooLarge(COMP_BOX *head, int32_t high, bool horizontal) {
-    for (COMP_BOX *b = head->next; b != head;) {
-        COMP_BOX *next = b->next;
-        if ((horizontal ? heightOf(b) : widthOf(b)) > high) BoxRing::unlink(b);
-        b = next;
-    }
-}
-
 // What the crossing walk found for one line.
 struct Crossing {
     int32_t count = 0;
@@ -142,116 +128,104 @@ int judge(const Crossing &c, int32_t length, int32_t ownSize) {
     return length < std::max(static_cast<int32_t>(c.across), ownSize) ? 0 : 1;
 }
 
-int settleHorizontal(RULED_LINE *lines, LayoutContext *ctx, const Limits &lim) {
-    int status = quickSortHRuledLinesByLeft(lines);
-    if (status == ENG_OK) status = quickSortBoxListByLeftTop(ctx->compList);
-    if (status != ENG_OK) return status;
-    COMP_BOX *head = ctx->compList;
-    BoxArray array(head);
-    if (!array.ok()) return ENG_ERR_MEMORY;
-    unlinkTooLarge(head, lim.highH, true);
-    for (RULED_LINE *l = lines->next; l != lines; l = l->next) {
-        if (l->state == 0) continue;
-        if (l->fixed == 1) {
-            l->state = 1;
-            continue;
-        }
-        const int32_t length = l->x1 - l->x0 + 1;
-        if (length <= 0) {
-            l->state = 0;
-            continue;
-        }
-        if (length >= lim.longest) {
-            dropLinePiecesOnHLineH(l->x0, l->x1, l->y0, l->y1, head, ctx->pict, lim.thickness);
-            continue;
-        }
-        Crossing c;
-        for (COMP_BOX *b = head->next; b != head;) {
-            COMP_BOX *next = b->next;
-            if (b->box[2] < l->x0) {
-                BoxRing::unlink(b);  // left of every later line too
-            } else if (b->box[0] > l->x1) {
-                break;
-            } else if (heightOf(b) >= lim.lowExtent &&
-                       testBoxAgainstHLine(l->x0, l->y0, l->x1, l->y1, b->box) == 1) {
-                ++c.count;
-                c.along += widthOf(b);
-                c.across += heightOf(b);
-                c.last = b;
-            }
-            b = next;
-        }
-        if (judge(c, length, ctx->charW) == 0) {
-            l->state = 0;
-            continue;
-        }
-        if (c.count == 1) {
-            const int32_t *r = c.last->box;
-            if (r[0] <= l->x0 && l->x0 < r[2] && r[1] <= l->y0 && l->y0 <= r[3]) l->x0 = r[2];
-        }
-        if (c.count >= 1) {
-            dropLinePiecesOnHLineH(l->x0, l->x1, l->y0, l->y1, head, ctx->pict, lim.thickness);
-        }
-    }
-    array.restoreAndDropPieces();
-    status = quickSortHRuledLinesByCentreY(lines);
-    if (status == ENG_OK) status = quickSortBoxListByTopLeft(ctx->compList);
-    return status;
-}
+// One direction of the settling: the line's coordinates along it and across it, the box sides
+// facing them, and the sorts, tests and piece drops of that direction.
+struct Axis {
+    bool horizontal;
 
-int settleVertical(RULED_LINE *lines, LayoutContext *ctx, const Limits &lim) {
-    int status = quickSortVRuledLinesByTop(lines);
-    if (status == ENG_OK) status = quickSortBoxListByTopLeft(ctx->compList);
+    int32_t &start(RULED_LINE *l) const { return horizontal ? l->x0 : l->y0; }
+    int32_t end(const RULED_LINE *l) const { return horizontal ? l->x1 : l->y1; }
+    int32_t startAcross(const RULED_LINE *l) const { return horizontal ? l->y0 : l->x0; }
+    int lo() const { return horizontal ? 0 : 1; }  // the box side where the line enters
+    int hi() const { return horizontal ? 2 : 3; }
+    int32_t alongOf(const COMP_BOX *b) const { return horizontal ? boxWidth(b) : boxHeight(b); }
+    int32_t acrossOf(const COMP_BOX *b) const { return horizontal ? boxHeight(b) : boxWidth(b); }
+    bool startInside(const RULED_LINE *l, const COMP_BOX *b) const {
+        const int32_t s = horizontal ? l->x0 : l->y0, a = startAcross(l);
+        return b->box[lo()] <= s && s < b->box[hi()] && b->box[3 - hi()] <= a &&
+               a <= b->box[5 - hi()];
+    }
+    int crosses(const RULED_LINE *l, const COMP_BOX *b) const {
+        return horizontal ? testBoxAgainstHLine(l->x0, l->y0, l->x1, l->y1, b->box)
+                          : testBoxAgainstVLine(l->x0, l->y0, l->x1, l->y1, b->box);
+    }
+    void drop(const RULED_LINE *l, COMP_BOX *list, const CPict *page, int32_t t) const {
+        if (horizontal) {
+            dropLinePiecesOnHLineH(l->x0, l->x1, l->y0, l->y1, list, page, t);
+        } else {
+            dropLinePiecesOnVLineH(l->x0, l->x1, l->y0, l->y1, list, page, t);
+        }
+    }
+    int sortByStart(RULED_LINE *lines) const {
+        return horizontal ? quickSortHRuledLinesByLeft(lines) : quickSortVRuledLinesByTop(lines);
+    }
+    int sortByCentre(RULED_LINE *lines) const {
+        return horizontal ? quickSortHRuledLinesByCentreY(lines)
+                          : quickSortVRuledLinesByCentreY(lines);
+    }
+    int sortBoxes(COMP_BOX *list) const {
+        return horizontal ? quickSortBoxListByLeftTop(list) : quickSortBoxListByTopLeft(list);
+    }
+};
+
+// Steps 4 and 5: the live lines of one direction judged by the boxes they cross.
+int settle(RULED_LINE *lines, LayoutContext *ctx, const Limits &lim, const Axis &axis) {
+    int status = axis.sortByStart(lines);
+    if (status == ENG_OK) status = axis.sortBoxes(ctx->compList);
     if (status != ENG_OK) return status;
     COMP_BOX *head = ctx->compList;
     BoxArray array(head);
     if (!array.ok()) return ENG_ERR_MEMORY;
-    unlinkTooLarge(head, lim.highW, false);
+    const int32_t high = axis.horizontal ? lim.highH : lim.highW;
+    const int32_t ownSize = axis.horizontal ? ctx->charW : ctx->charH;
+    for (COMP_BOX *b = head->next; b != head;) {  // boxes too large to be characters out
+        COMP_BOX *next = b->next;
+        if (axis.acrossOf(b) > high) BoxRing::unlink(b);
+        b = next;
+    }
     for (RULED_LINE *l = lines->next; l != lines; l = l->next) {
         if (l->state == 0) continue;
         if (l->fixed == 1) {
             l->state = 1;
             continue;
         }
-        const int32_t length = l->y1 - l->y0 + 1;
+        const int32_t length = axis.end(l) - axis.start(l) + 1;
         if (length <= 0) {
             l->state = 0;
             continue;
         }
         if (length >= lim.longest) {
-            dropLinePiecesOnVLineH(l->x0, l->x1, l->y0, l->y1, head, ctx->pict, lim.thickness);
+            axis.drop(l, head, ctx->pict, lim.thickness);
             continue;
         }
         Crossing c;
         for (COMP_BOX *b = head->next; b != head;) {
             COMP_BOX *next = b->next;
-            if (b->box[3] < l->y0) {
-                BoxRing::unlink(b);  // above every later line too
-            } else if (b->box[1] > l->y1) {
+            if (b->box[axis.hi()] < axis.start(l)) {
+                BoxRing::unlink(b);  // before every later line too
+            } else if (b->box[axis.lo()] > axis.end(l)) {
                 break;
-            } else if (widthOf(b) >= lim.lowExtent &&
-                       testBoxAgainstVLine(l->x0, l->y0, l->x1, l->y1, b->box) == 1) {
+            } else if (axis.acrossOf(b) >= lim.lowExtent && axis.crosses(l, b) == 1) {
                 ++c.count;
-                c.along += heightOf(b);
-                c.across += widthOf(b);
+                c.along += axis.alongOf(b);
+                c.across += axis.acrossOf(b);
                 c.last = b;
             }
             b = next;
         }
-        if (judge(c, length, ctx->charH) == 0) {
+        if (judge(c, length, ownSize) == 0) {
             l->state = 0;
             continue;
         }
-        if (c.count == 1) {
-            const int32_t *r = c.last->box;
-            if (r[0] <= l->x0 && l->x0 <= r[2] && r[1] <= l->y0 && l->y0 < r[3]) l->y0 = r[3];
+        if (c.count == 1 && axis.startInside(l, c.last)) {
+            axis.start(l) = c.last->box[axis.hi()];  // the line starts behind the character
         }
-        if (c.count >= 1) {
-            dropLinePiecesOnVLineH(l->x0, l->x1, l->y0, l->y1, head, ctx->pict, lim.thickness);
-        }
+        if (c.count >= 1) axis.drop(l, head, ctx->pict, lim.thickness);
     }
     array.restoreAndDropPieces();
-    return quickSortVRuledLinesByCentreY(lines);
+    status = axis.sortByCentre(lines);
+    if (status == ENG_OK && axis.horizontal) status = quickSortBoxListByTopLeft(ctx->compList);
+    return status;
 }
 
 // Step 6: page lines lying along a dotted-line field are switched off.
@@ -374,11 +348,11 @@ int resolveRuledLinesAndChars(RuledLinePair *pair, LayoutContext *ctx, CellStruc
     filterByRegionAndLength(pair->vertical, ctx, lim, false);
     if (countBoxList(ctx->compList) == 0) return ENG_OK;
     if (pair->horizontal != nullptr) {
-        const int status = settleHorizontal(pair->horizontal, ctx, lim);
+        const int status = settle(pair->horizontal, ctx, lim, Axis{true});
         if (status != ENG_OK) return status;
     }
     if (pair->vertical != nullptr) {
-        const int status = settleVertical(pair->vertical, ctx, lim);
+        const int status = settle(pair->vertical, ctx, lim, Axis{false});
         if (status != ENG_OK) return status;
     }
     if (cells != nullptr) offAlongDottedFields(pair, cells);

@@ -70,28 +70,13 @@ int testBoxAgainstHLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const in
  *   Return: 100 the rectangle lies more than 9 pixels right of the segment; 101 more than 9
  *           left of it; 1 crossed; else 0
  * Notes:
- *   1. h(x, y) = (x0 - x)(y1 - y0) + (y0 - y)(x0 - x1).
+ *   1. It is the horizontal test of the segment and the rectangle mirrored in the diagonal:
+ *      h(x, y) = (x0 - x)(y1 - y0) + (y0 - y)(x0 - x1) is g of the mirrored points.
  */
 int testBoxAgainstVLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const int32_t *rect) {
-    const Box q = normalised(rect);
-    const int64_t X0 = x0, Y0 = y0, X1 = x1, Y1 = y1;
-    if (q.l > std::max(X0, X1) + kNear) return 100;
-    if (q.r < std::min(X0, X1) - kNear) return 101;
-    if (q.b <= std::min(Y0, Y1) || q.t >= std::max(Y0, Y1)) return 0;
-    auto h = [&](int64_t x, int64_t y) { return (X0 - x) * (Y1 - Y0) + (Y0 - y) * (X0 - X1); };
-    if (q.t <= Y0) {
-        if (q.l < X0 && X0 < q.r) return 1;
-        if (q.l < X0) {  // wholly left: R <= x0
-            if (Y0 == q.b) return 1;
-            return (X0 - q.r) * (Y1 - Y0) / (Y0 - q.b) + (X0 - X1) >= 0 ? 1 : 0;
-        }
-        if (Y0 == q.b) return 1;  // L >= x0: wholly right
-        return (X0 - q.l) * (Y1 - Y0) / (Y0 - q.b) + (X0 - X1) <= 0 ? 1 : 0;
-    }
-    if (q.l >= X0) return h(q.l, q.b) >= 0 && h(q.r, q.t) <= 0 ? 1 : 0;
-    if (q.r <= X0) return h(q.l, q.t) >= 0 && h(q.r, q.b) <= 0 ? 1 : 0;
-    if (q.t <= Y1 && q.l <= X1 && X1 <= q.r) return 1;
-    return h(q.l, q.t) >= 0 && h(q.r, q.t) <= 0 ? 1 : 0;
+    const int32_t mirrored[4] = {rect[1], rect[0], rect[3], rect[2]};
+    const int answer = testBoxAgainstHLine(y0, x0, y1, x1, mirrored);
+    return answer == 102 ? 100 : answer == 103 ? 101 : answer;
 }
 
 /*

@@ -41,15 +41,7 @@ void orientTopToBottom(RULED_LINE *head) {
     }
 }
 
-// A two-part key: the primary sum or end, then the tie-breaker.
-struct Key {
-    int64_t first;
-    int64_t second;
-    bool operator<(const Key &o) const {
-        return first != o.first ? first < o.first : second < o.second;
-    }
-    bool operator>(const Key &o) const { return o < *this; }
-};
+using Key = eng::SortKey;
 
 Key hCentreThenX(const RULED_LINE *l) {
     return {int64_t{l->y0} + l->y1, int64_t{l->x0} + l->x1};

@@ -41,6 +41,22 @@ uint8_t maskedByte(const uint8_t *row, int32_t i, int32_t left, int32_t right) {
     return b;
 }
 
+// Calls visit(clip, y, i, byte) for every byte i of every row y of the clipped rectangle, the
+// byte masked to the rectangle's columns. Return: 1; -132 a null argument or no pixels.
+template <class Visit>
+int scanBytes(const int32_t *counts, const CPict *page, const int32_t *rect, Visit visit) {
+    if (!validArguments(counts, page, rect)) return ENG_ERR_PARAM;
+    const Clip c = clipToPage(page, rect);
+    if (c.empty()) return ENG_OK;
+    for (int32_t y = c.top; y <= c.bottom; ++y) {
+        const uint8_t *row = page->data + static_cast<size_t>(y) * page->cje;
+        for (int32_t i = c.left / 8; i <= c.right / 8; ++i) {
+            visit(c, y, i, maskedByte(row, i, c.left, c.right));
+        }
+    }
+    return ENG_OK;
+}
+
 }  // namespace
 
 /*
@@ -50,25 +66,14 @@ uint8_t maskedByte(const uint8_t *row, int32_t i, int32_t left, int32_t right) {
  *   Return: 1; -132 a null argument or no pixels
  */
 int getColumnProjectionInRect(int32_t *counts, const CPict *page, const int32_t *rect) {
-    if (!validArguments(counts, page, rect)) return ENG_ERR_PARAM;
-    const Clip c = clipToPage(page, rect);
-    if (c.empty()) return ENG_OK;
-    const int32_t firstByte = c.left / 8;
-    const int32_t lastByte = c.right / 8;
-    for (int32_t y = c.top; y <= c.bottom; ++y) {
-        const uint8_t *row = page->data + static_cast<size_t>(y) * page->cje;
-        for (int32_t i = firstByte; i <= lastByte; ++i) {
-            uint8_t b = maskedByte(row, i, c.left, c.right);
-            // Column of the byte's leftmost bit, relative to the clipped left.
-            const int32_t base = i * 8 - c.left;
-            while (b != 0) {
-                const int bit = std::countl_zero(b);
-                ++counts[base + bit];
-                b = static_cast<uint8_t>(b & ~(0x80u >> bit));
-            }
+    return scanBytes(counts, page, rect, [counts](const Clip &c, int32_t, int32_t i, uint8_t b) {
+        const int32_t base = i * 8 - c.left;  // the byte's leftmost column, from the left
+        while (b != 0) {
+            const int bit = std::countl_zero(b);
+            ++counts[base + bit];
+            b = static_cast<uint8_t>(b & ~(0x80u >> bit));
         }
-    }
-    return ENG_OK;
+    });
 }
 
 /*
@@ -78,18 +83,7 @@ int getColumnProjectionInRect(int32_t *counts, const CPict *page, const int32_t 
  *   Return: 1; -132 a null argument or no pixels
  */
 int getRowProjectionInRect(int32_t *counts, const CPict *page, const int32_t *rect) {
-    if (!validArguments(counts, page, rect)) return ENG_ERR_PARAM;
-    const Clip c = clipToPage(page, rect);
-    if (c.empty()) return ENG_OK;
-    const int32_t firstByte = c.left / 8;
-    const int32_t lastByte = c.right / 8;
-    for (int32_t y = c.top; y <= c.bottom; ++y) {
-        const uint8_t *row = page->data + static_cast<size_t>(y) * page->cje;
-        int32_t ink = 0;
-        for (int32_t i = firstByte; i <= lastByte; ++i) {
-            ink += std::popcount(maskedByte(row, i, c.left, c.right));
-        }
-        counts[y - c.top] += ink;
-    }
-    return ENG_OK;
+    return scanBytes(counts, page, rect, [counts](const Clip &c, int32_t y, int32_t, uint8_t b) {
+        counts[y - c.top] += std::popcount(b);
+    });
 }
