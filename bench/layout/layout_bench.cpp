@@ -13,15 +13,20 @@
  * The page is the synthetic 600-dpi card of 2150 x 1300 pixels (text-like lines and about 4000
  * specks). Each run works on a fresh copy of the page, since the resolution measure may erase
  * dot clusters from it. Before timing, both services are checked once on the page: the
- * resolution is measured and the page is taken for text.
+ * measured character (a tenth of the virtual resolution) lies within 10 % of the median larger
+ * side of the page's components of width plus height 10 or more (a flood-fill count), and the
+ * page is taken for text.
  */
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "bench_pages.h"
 #include "bench_ratio.h"
+#include "bit_images.h"
 #include "enomen.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
@@ -73,7 +78,21 @@ void OpenCvComponents(benchmark::State &state) {
 }
 #endif
 
-// The services give the page's answers: a measured resolution, and text.
+// The median larger side of the page's components that the measure keeps (width plus height
+// 10 or more), from a plain flood fill.
+int32_t medianCharacter() {
+    std::vector<int32_t> sides;
+    for (const auto &c :
+         vqtest::floodComponents(*g_page, 0, 0, g_page->width - 1, g_page->height - 1)) {
+        const int32_t w = c.right - c.left + 1, h = c.bottom - c.top + 1;
+        if (w + h >= 10) sides.push_back(std::max(w, h));
+    }
+    if (sides.empty()) return 0;
+    std::nth_element(sides.begin(), sides.begin() + sides.size() / 2, sides.end());
+    return sides[sides.size() / 2];
+}
+
+// The services give the page's answers: its character size, and text.
 bool checkOnce() {
     initNodePools();
     vqtest::Pict copy = copyOfPage();
@@ -82,9 +101,14 @@ bool checkOnce() {
     refresh(copy);
     const int detected = detectWritingDirection(&answer, copy.get());
     freeAllNodePools();
-    std::printf("getVirtualDpi: %d, %d dpi; detectWritingDirection: %d, answer %d\n", measured,
-                dpi, detected, answer);
-    return measured == ENG_OK && dpi >= 80 && detected == ENG_OK && answer == 2;
+    const int32_t median = medianCharacter();
+    std::printf(
+        "getVirtualDpi: %d, %d dpi (median component %d); detectWritingDirection: %d, "
+        "answer %d\n",
+        measured, dpi, median, detected, answer);
+    const int32_t size = dpi / 10;
+    return measured == ENG_OK && size * 10 >= median * 9 && size * 10 <= median * 11 &&
+           detected == ENG_OK && answer == 2;
 }
 
 }  // namespace
