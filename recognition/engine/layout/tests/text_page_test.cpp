@@ -60,16 +60,28 @@ TEST(VirtualDpi, ACardOfSmallCharactersIsEnlarged) {
 #ifdef VQ_FAULT_INJECTION
 // Runs call with every allocation refused in turn: each refusal gives -111 and leaves the
 // engine's pools as they were.
+// The free nodes of the engine's pools (the run-segment pool is restarted by every labelling).
+std::vector<int> freeCounts() {
+    std::vector<int> counts;
+    for (const eng::EnginePool pool :
+         {eng::EnginePool::Box, eng::EnginePool::Contour, eng::EnginePool::ContourPoint,
+          eng::EnginePool::Fld, eng::EnginePool::LineFld, eng::EnginePool::Recg,
+          eng::EnginePool::RuledLine}) {
+        counts.push_back(eng::enginePoolStats(pool).freeNodes);
+    }
+    return counts;
+}
+
 template <class Call>
 void refuseInTurn(Call call) {
     PoolScope pools;
     ASSERT_EQ(call(), 1);  // warm the pools
-    const auto before = eng::enginePoolStats(eng::EnginePool::Box).freeNodes;
+    const std::vector<int> before = freeCounts();
     int refusals = 0;
     const int16_t status = vqtest::runUntilNoRefusal(400, 7, call, [&](int16_t s, long n) {
         ++refusals;
         EXPECT_EQ(s, -111) << n;
-        EXPECT_EQ(eng::enginePoolStats(eng::EnginePool::Box).freeNodes, before) << n;
+        EXPECT_EQ(freeCounts(), before) << n;
     });
     EXPECT_EQ(status, 1);
     EXPECT_GT(refusals, 2);
