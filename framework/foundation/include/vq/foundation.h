@@ -10,6 +10,7 @@
  *   Files and folders           ZQFile, ZQVessaroFileConstants
  *   Threads and programs        ZQThread, ZQTask, ZQApp
  *   Japanese text               ZQString (vq/zq_string.h)
+ *   Card images                 ZQImage (vq/zq_image.h)
  *
  * Every class is in namespace vq; class operations are static members.
  */
@@ -25,6 +26,7 @@
 #include "vq/zq_file.h"
 #include "vq/zq_guid.h"
 #include "vq/zq_hash.h"
+#include "vq/zq_image.h"
 #include "vq/zq_int_array_utility.h"
 #include "vq/zq_log.h"
 #include "vq/zq_string.h"
