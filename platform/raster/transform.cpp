@@ -3,18 +3,17 @@
  *
  *   Entry             transformImage
  *   Whole pixels      gridMove, moveWholePixels (quarter turns, mirrors, whole translations)
- *   Sampling          sampleNearest, sampleBilinear, bilinearPixel
+ *   Sampling          sampleNearest (bilinear sampling: bilinear_sampling.cpp)
  *
  * Each result pixel looks up the source at the inverse image of its centre. The whole-pixel
  * path copies pixels in tiles, so that a quarter turn reads the source in cache-sized blocks.
- * Bilinear sampling works on premultiplied pixels with 7-bit weights, four channels at a time in
- * the lanes of 64-bit words; pixels outside the source count as transparent.
  */
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "bilinear_sampling.h"
 #include "pixel_math.h"
 #include "platform/raster.h"
 
@@ -144,62 +143,6 @@ void sampleNearest(const Image &image, Image &result, const Affine &inverse) {
     }
 }
 
-// A pixel spread into four 16-bit lanes: red, green, blue, alpha from the low end.
-inline uint64_t spread(uint32_t pixel) {
-    uint64_t lanes = pixel;
-    lanes = (lanes | lanes << 16) & 0x0000FFFF0000FFFFull;
-    return (lanes | lanes << 8) & 0x00FF00FF00FF00FFull;
-}
-
-// The premultiplied pixel between four others, weights wx and wy of 0..128 towards the second
-// column and the second row. Each lane holds at most 255 * 128 after the horizontal step; the
-// vertical step widens red and blue, green and alpha to 32-bit lanes.
-inline uint32_t bilinearPixel(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t wx,
-                              uint32_t wy) {
-    const uint64_t top = spread(p00) * (128 - wx) + spread(p01) * wx;
-    const uint64_t bottom = spread(p10) * (128 - wx) + spread(p11) * wx;
-    constexpr uint64_t kLow = 0x0000FFFF0000FFFFull;
-    constexpr uint64_t kHalf = 8192ull | 8192ull << 32;
-    const uint64_t redBlue = (top & kLow) * (128 - wy) + (bottom & kLow) * wy + kHalf;
-    const uint64_t greenAlpha =
-        ((top >> 16) & kLow) * (128 - wy) + ((bottom >> 16) & kLow) * wy + kHalf;
-    // Each 32-bit lane holds its channel times 2^14.
-    return uint32_t(redBlue >> 14 & 0xFF) | uint32_t(greenAlpha >> 14 & 0xFF) << 8 |
-           uint32_t(redBlue >> 46 & 0xFF) << 16 | uint32_t(greenAlpha >> 46 & 0xFF) << 24;
-}
-
-void sampleBilinear(const Image &image, Image &result, const Affine &inverse) {
-    const SourceCoordinates at(inverse, result.width());
-    const int width = image.width(), height = image.height();
-    const size_t sourceRow = size_t(width) * 4;
-    const uint8_t *source = image.pixels().data();
-    uint8_t *target = result.pixels().data();
-    // The source pixel at (x, y), transparent outside.
-    auto fetch = [&](int x, int y) -> uint32_t {
-        if (x < 0 || y < 0 || x >= width || y >= height) return 0;
-        return load(source + size_t(y) * sourceRow + size_t(x) * 4);
-    };
-    for (int v = 0; v < result.height(); ++v) {
-        const double rowX = at.rowX(v), rowY = at.rowY(v);
-        for (int u = 0; u < result.width(); ++u, target += 4) {
-            const double x = at.columnX[size_t(u)] + rowX, y = at.columnY[size_t(u)] + rowY;
-            if (!(x > -1 && x < width && y > -1 && y < height)) continue;
-            // Positions in 1/128 pixel, floored (the coordinates are above -1).
-            const int qx = int((x + 1) * 128) - 128, qy = int((y + 1) * 128) - 128;
-            const int ix = qx >> 7, iy = qy >> 7;
-            const uint32_t wx = uint32_t(qx & 127), wy = uint32_t(qy & 127);
-            if (ix >= 0 && iy >= 0 && ix + 1 < width && iy + 1 < height) {
-                const uint8_t *p = source + size_t(iy) * sourceRow + size_t(ix) * 4;
-                store(target, bilinearPixel(load(p), load(p + 4), load(p + sourceRow),
-                                            load(p + sourceRow + 4), wx, wy));
-            } else {
-                store(target, bilinearPixel(fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1),
-                                            fetch(ix + 1, iy + 1), wx, wy));
-            }
-        }
-    }
-}
-
 }  // namespace
 
 Image transformImage(const Image &image, int width, int height, const Affine &transform,
@@ -223,7 +166,6 @@ Image transformImage(const Image &image, int width, int height, const Affine &tr
                           premultipliedImage.pixels().size() / 4);
         sampleBilinear(premultipliedImage, result, *inverse);
     }
-    unpremultiplyPixels(result.pixels().data(), result.pixels().size() / 4);
     return result;
 }
 

@@ -76,7 +76,7 @@ void writeFile(const std::string &path, const Bytes &bytes) {
 
 ZQImage::ImageHold readImage(const std::string &path) {
     ZQImage::ImageHold image = ZQImage::imageFromData(readFile(path));
-    if (!image) throw std::runtime_error(path + ": not a JPEG, PNG or TIFF image");
+    if (!image) throw std::runtime_error(path + ": not a whole JPEG, PNG or TIFF image");
     return image;
 }
 

@@ -113,6 +113,39 @@ TEST(RasterTransform, BilinearSamplingBlendsPremultipliedAndFadesAtTheEdges) {
     EXPECT_EQ(nearest.pixel(3, 0), (Pixel{0, 0, 0, 0}));
 }
 
+TEST(RasterTransform, BilinearWeightsAreExactInsideAndAtTheBorder) {
+    // Moved by (0.25, 0.5): every result pixel weighs its four neighbours 32:96 across and
+    // 64:64 down, in 1/128; neighbours outside are transparent. Inner pixels and border pixels
+    // are computed by separate paths, which must agree with the one sum.
+    const Image source = numbered(4, 4);
+    const Image moved = platform::raster::transformImage(
+        source, 5, 5, Affine::translation(0.25, 0.5), Sampling::Bilinear);
+    auto at = [&](int x, int y, int c) -> int {
+        return x < 0 || y < 0 || x > 3 || y > 3 ? 0 : source.pixel(x, y)[size_t(c)];
+    };
+    for (int v = 0; v < 5; ++v) {
+        for (int u = 0; u < 5; ++u) {
+            Pixel expected{};
+            int sums[4];
+            for (int c = 0; c < 4; ++c) {
+                sums[c] = (at(u - 1, v - 1, c) * 32 * 64 + at(u, v - 1, c) * 96 * 64 +
+                           at(u - 1, v, c) * 32 * 64 + at(u, v, c) * 96 * 64 + 8192) >>
+                          14;
+            }
+            const int alpha = sums[3];
+            for (int c = 0; c < 3; ++c) {
+                // Opaque source: premultiplied sums, made straight where alpha is partial.
+                expected[size_t(c)] =
+                    uint8_t(alpha == 0     ? 0
+                            : alpha == 255 ? sums[c]
+                                           : std::min(255, (sums[c] * 255 + alpha / 2) / alpha));
+            }
+            expected[3] = uint8_t(alpha);
+            ASSERT_EQ(moved.pixel(u, v), expected) << u << "," << v;
+        }
+    }
+}
+
 TEST(RasterTransform, TurnsByOtherAnglesKeepTheCentreAndCoverage) {
     // A uniform opaque square turned by 30 degrees about its centre: the centre stays opaque and
     // uncoloured by the edges, the corners of the canvas are transparent, and the covered area
