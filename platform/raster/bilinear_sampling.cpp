@@ -32,16 +32,6 @@ constexpr int64_t kOne = int64_t(1) << kFractionBits;
 // overflow).
 constexpr double kWalkLimit = double(1 << 30);
 
-uint32_t load(const uint8_t *at) {
-    uint32_t word;
-    std::memcpy(&word, at, 4);
-    return word;
-}
-
-void store(uint8_t *at, uint32_t word) {
-    std::memcpy(at, &word, 4);
-}
-
 // A pixel spread into four 16-bit lanes: red, green, blue, alpha from the low end.
 inline uint64_t spread(uint32_t pixel) {
     uint64_t lanes = pixel;
@@ -92,10 +82,9 @@ inline uint32_t straight(uint32_t pixel) {
     const uint8_t alpha = uint8_t(pixel >> 24);
     if (alpha == 255) return pixel;
     uint8_t bytes[4];
-    std::memcpy(bytes, &pixel, 4);
+    storePixel(bytes, pixel);
     unpremultiplyPixels(bytes, 1);
-    std::memcpy(&pixel, bytes, 4);
-    return pixel;
+    return loadPixel(bytes);
 }
 
 // The source positions of one result row: position of column 0 and the step per column, in
@@ -146,7 +135,7 @@ void sampleRow(const Image &image, const RowWalk &walk, int width, uint8_t *targ
     const uint8_t *source = image.pixels().data();
     auto fetch = [&](int64_t x, int64_t y) -> uint32_t {
         if (x < 0 || y < 0 || x >= sourceWidth || y >= sourceHeight) return 0;
-        return load(source + size_t(y) * sourceRow + size_t(x) * 4);
+        return loadPixel(source + size_t(y) * sourceRow + size_t(x) * 4);
     };
     // Near the source's border: neighbours outside are transparent; a point a pixel or more
     // outside leaves the pixel as it is.
@@ -159,9 +148,9 @@ void sampleRow(const Image &image, const RowWalk &walk, int width, uint8_t *targ
         const int64_t ix = x >> kFractionBits, iy = y >> kFractionBits;
         const uint32_t wx = uint32_t(x >> (kFractionBits - 7)) & 127;
         const uint32_t wy = uint32_t(y >> (kFractionBits - 7)) & 127;
-        store(target + size_t(u) * 4,
-              straight(bilinearPixel(fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1),
-                                     fetch(ix + 1, iy + 1), wx, wy)));
+        storePixel(target + size_t(u) * 4,
+                   straight(bilinearPixel(fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1),
+                                          fetch(ix + 1, iy + 1), wx, wy)));
     };
     int first = 0, last = 0;
     insideSpan(walk, width, sourceWidth, sourceHeight, first, last);
@@ -175,10 +164,11 @@ void sampleRow(const Image &image, const RowWalk &walk, int width, uint8_t *targ
 #if defined(__SSE2__)
         const uint32_t pixel = bilinearPixelSse2(p, p + sourceRow, wx, wy);
 #else
-        const uint32_t pixel = bilinearPixel(load(p), load(p + 4), load(p + sourceRow),
-                                             load(p + sourceRow + 4), wx, wy);
+        const uint32_t pixel =
+            bilinearPixel(loadPixel(p), loadPixel(p + 4), loadPixel(p + sourceRow),
+                          loadPixel(p + sourceRow + 4), wx, wy);
 #endif
-        store(target + size_t(u) * 4, straight(pixel));
+        storePixel(target + size_t(u) * 4, straight(pixel));
     }
     for (int u = last; u < width; ++u) edgePixel(u);
 }

@@ -1,6 +1,7 @@
 /*
  * pixel_math.h: alpha arithmetic of the raster layer (private).
  *
+ *   Whole pixels      loadPixel, storePixel
  *   Premultiplying    premultiplied, unpremultiplied, premultiplyPixels, unpremultiplyPixels
  *
  * Drawing and resampling work on premultiplied colours (a colour times its alpha), so that
@@ -11,8 +12,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace platform::raster {
+
+/* loadPixel, storePixel: an RGBA pixel as one 32-bit word (red in the low byte on a
+ * little-endian machine), at any alignment. */
+inline uint32_t loadPixel(const uint8_t *at) {
+    uint32_t word;
+    std::memcpy(&word, at, 4);
+    return word;
+}
+
+inline void storePixel(uint8_t *at, uint32_t word) {
+    std::memcpy(at, &word, 4);
+}
 
 /* premultiplied: component * alpha / 255, rounded. */
 inline uint8_t premultiplied(uint8_t component, uint8_t alpha) {

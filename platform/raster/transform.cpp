@@ -20,16 +20,6 @@
 namespace platform::raster {
 namespace {
 
-uint32_t load(const uint8_t *at) {
-    uint32_t word;
-    std::memcpy(&word, at, 4);
-    return word;
-}
-
-void store(uint8_t *at, uint32_t word) {
-    std::memcpy(at, &word, 4);
-}
-
 // An inverse that sends result pixel (u, v) to source pixel (x, y) = (xx u + xy v + x0,
 // yx u + yy v + y0) with whole coefficients.
 struct GridMove {
@@ -101,7 +91,7 @@ void moveWholePixels(const Image &image, Image &result, const GridMove &move) {
                     continue;
                 }
                 for (long long u = first; u < last; ++u, to += 4, from += step) {
-                    store(to, load(from));
+                    storePixel(to, loadPixel(from));
                 }
             }
         }
@@ -138,7 +128,7 @@ void sampleNearest(const Image &image, Image &result, const Affine &inverse) {
             const double x = at.columnX[size_t(u)] + rowX, y = at.columnY[size_t(u)] + rowY;
             if (!(x >= 0 && x < width && y >= 0 && y < height)) continue;
             const size_t index = size_t(y) * size_t(image.width()) + size_t(x);
-            store(target, load(source + index * 4));
+            storePixel(target, loadPixel(source + index * 4));
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/raster.h"
+#include "raster_test_support.h"
 
 namespace {
 
@@ -32,13 +33,7 @@ Image row(std::initializer_list<Pixel> pixels) {
     return image;
 }
 
-void expectNear(Pixel actual, Pixel expected, int tolerance = 1) {
-    for (size_t i = 0; i < 4; ++i) {
-        EXPECT_NEAR(actual[i], expected[i], tolerance)
-            << "component " << i << ": " << int(actual[0]) << "," << int(actual[1]) << ","
-            << int(actual[2]) << "," << int(actual[3]);
-    }
-}
+using rastertest::expectNear;
 
 TEST(RasterAffine, ComposesAppliesAndInverts) {
     const Affine move = Affine::translation(10, 20);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/raster.h"
+#include "raster_test_support.h"
 
 namespace {
 
@@ -23,14 +24,7 @@ std::string home() {
     return std::getenv("HOME");
 }
 
-// Components within one step of each other.
-void expectNear(Pixel actual, Pixel expected, int tolerance = 1) {
-    for (size_t i = 0; i < 4; ++i) {
-        EXPECT_NEAR(actual[i], expected[i], tolerance)
-            << "component " << i << ": " << int(actual[0]) << "," << int(actual[1]) << ","
-            << int(actual[2]) << "," << int(actual[3]);
-    }
-}
+using rastertest::expectNear;
 
 TEST(RasterImage, SizesAndPixels) {
     Image image(3, 2);
