@@ -13,8 +13,9 @@
  *   OpenCvWarp3          cv::warpAffine by 3 degrees, bilinear, transparent border
  *
  * The scan: a synthetic colour card of 2000 x 1180 turned by 1.5 degrees on a dark 2150 x 1300
- * background. OpenCV runs on one thread. Before timing, each operation is checked once against
- * its peer (see checkResults); after the runs the report prints the ratios.
+ * background. OpenCV runs on one thread and, like the toolbox, makes a new result each time.
+ * Before timing, each operation is checked once against its peer (see checkResults); after the
+ * runs the report prints the ratios.
  */
 #include <benchmark/benchmark.h>
 
@@ -128,8 +129,8 @@ cv::Mat warpTurn() {
 void resizeWith(benchmark::State &state, cv::Size size, int interpolation) {
     cv::setNumThreads(1);
     const cv::Mat source = scanMat();
-    cv::Mat result;
     for (auto _ : state) {
+        cv::Mat result;
         cv::resize(source, result, size, 0, 0, interpolation);
         benchmark::DoNotOptimize(result.data);
     }
@@ -150,8 +151,8 @@ void OpenCvResizeBlank(benchmark::State &state) {
 void OpenCvRotate90(benchmark::State &state) {
     cv::setNumThreads(1);
     const cv::Mat source = scanMat();
-    cv::Mat result;
     for (auto _ : state) {
+        cv::Mat result;
         cv::rotate(source, result, cv::ROTATE_90_CLOCKWISE);
         benchmark::DoNotOptimize(result.data);
     }
@@ -160,8 +161,8 @@ void OpenCvRotate90(benchmark::State &state) {
 void OpenCvWarp3(benchmark::State &state) {
     cv::setNumThreads(1);
     const cv::Mat source = scanMat(), turn = warpTurn();
-    cv::Mat result;
     for (auto _ : state) {
+        cv::Mat result;
         cv::warpAffine(source, result, turn, source.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
                        cv::Scalar(0, 0, 0, 0));
         benchmark::DoNotOptimize(result.data);
@@ -247,8 +248,7 @@ bool checkResults() {
     cv::warpAffine(source, warped, warpTurn(), source.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
                    cv::Scalar(0, 0, 0, 0));
     report("rotateImage 3 / warpAffine",
-           compare(turned->pixels().data(), warped.data, size_t(kScanWidth) * kScanHeight), 24,
-           0.5);
+           compare(turned->pixels().data(), warped.data, size_t(kScanWidth) * kScanHeight), 8, 0.1);
 
     // adjustSlope: the card found, straightened and cut out (about 2000 x 1180 less insets).
     const ZQImage::ImageHold card = ZQImage::adjustSlope(scan());

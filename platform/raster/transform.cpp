@@ -2,7 +2,8 @@
  * transform.cpp: an image drawn through an affine transform onto a new transparent image.
  *
  *   Entry             transformImage
- *   Whole pixels      gridMove, moveWholePixels (quarter turns, mirrors, whole translations)
+ *   Whole pixels      gridMove, moveWholePixels (quarter turns, mirrors, whole translations),
+ *                     quarterTurn (4 x 4 blocks with SSE2)
  *   Sampling          sampleNearest (bilinear sampling: bilinear_sampling.cpp)
  *
  * Each result pixel looks up the source at the inverse image of its centre. The whole-pixel
@@ -12,6 +13,10 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "bilinear_sampling.h"
 #include "pixel_math.h"
@@ -64,7 +69,72 @@ void clampRange(int coefficient, long long base, long long size, long long &firs
     }
 }
 
+#if defined(__SSE2__)
+// A quarter turn (source x from v, source y from u) in blocks of 4 x 4 pixels: four source rows
+// of four pixels read, turned in registers, and written as four result rows of four.
+void quarterTurn(const Image &image, Image &result, const GridMove &move) {
+    constexpr int kTile = 64;
+    const size_t sourceRow = size_t(image.width()) * 4, resultRow = size_t(result.width()) * 4;
+    const uint8_t *source = image.pixels().data();
+    uint8_t *target = result.pixels().data();
+    // The result rectangle whose source lies inside: u reaches the rows, v the columns.
+    long long uFirst = 0, uLast = result.width(), vFirst = 0, vLast = result.height();
+    clampRange(move.yx, move.y0, image.height(), uFirst, uLast);
+    clampRange(move.xy, move.x0, image.width(), vFirst, vLast);
+    auto sourceOf = [&](long long u, long long v) {
+        return source + size_t(move.yx * u + move.y0) * sourceRow +
+               size_t(move.xy * v + move.x0) * 4;
+    };
+    auto copyPixel = [&](long long u, long long v) {
+        storePixel(target + size_t(v) * resultRow + size_t(u) * 4, loadPixel(sourceOf(u, v)));
+    };
+    for (long long tileTop = vFirst; tileTop < vLast; tileTop += kTile) {
+        const long long tileBottom = std::min(vLast, tileTop + kTile);
+        for (long long tileLeft = uFirst; tileLeft < uLast; tileLeft += kTile) {
+            const long long tileRight = std::min(uLast, tileLeft + kTile);
+            long long v = tileTop;
+            for (; v + 4 <= tileBottom; v += 4) {
+                // The leftmost of the four source columns these rows take.
+                const long long firstColumn = move.xy > 0 ? v : v + 3;
+                long long u = tileLeft;
+                for (; u + 4 <= tileRight; u += 4) {
+                    __m128i r[4];
+                    for (int k = 0; k < 4; ++k) {
+                        r[k] = _mm_loadu_si128(
+                            reinterpret_cast<const __m128i *>(sourceOf(u + k, firstColumn)));
+                    }
+                    const __m128i t0 = _mm_unpacklo_epi32(r[0], r[1]);
+                    const __m128i t1 = _mm_unpacklo_epi32(r[2], r[3]);
+                    const __m128i t2 = _mm_unpackhi_epi32(r[0], r[1]);
+                    const __m128i t3 = _mm_unpackhi_epi32(r[2], r[3]);
+                    const __m128i columns[4] = {
+                        _mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
+                        _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
+                    for (int i = 0; i < 4; ++i) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i *>(
+                                             target + size_t(v + i) * resultRow + size_t(u) * 4),
+                                         columns[move.xy > 0 ? i : 3 - i]);
+                    }
+                }
+                for (; u < tileRight; ++u) {
+                    for (int i = 0; i < 4; ++i) copyPixel(u, v + i);
+                }
+            }
+            for (; v < tileBottom; ++v) {
+                for (long long u = tileLeft; u < tileRight; ++u) copyPixel(u, v);
+            }
+        }
+    }
+}
+#endif
+
 void moveWholePixels(const Image &image, Image &result, const GridMove &move) {
+#if defined(__SSE2__)
+    if (move.xx == 0) {
+        quarterTurn(image, result, move);
+        return;
+    }
+#endif
     constexpr int kTile = 64;
     const long long sourceWidth = image.width(), sourceHeight = image.height();
     const size_t sourceRow = size_t(image.width()) * 4;

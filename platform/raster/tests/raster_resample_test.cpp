@@ -82,6 +82,33 @@ TEST(RasterTransform, QuarterTurnsAndMirrorsMoveWholePixels) {
     EXPECT_EQ(gone, Image(4, 4));
 }
 
+TEST(RasterTransform, AxisSwapsMoveEveryPixelWhereTheTransformSendsIt) {
+    // 13 x 9: blocks of 4 x 4 and the rows and columns left over. Quarter turns both ways and
+    // the two diagonal mirrors, placed so that part of the picture leaves the canvas.
+    const Image source = numbered(13, 9);
+    const Affine swaps[] = {Affine::rotation(0, 1), Affine::rotation(0, -1), Affine{0, 1, 1, 0},
+                            Affine{0, -1, -1, 0}};
+    for (const Affine &swap : swaps) {
+        for (auto [dx, dy] : {std::pair{0.0, 0.0}, std::pair{5.0, -2.0}, std::pair{11.0, 13.0}}) {
+            const Affine transform = swap.then(Affine::translation(dx, dy));
+            const Image turned =
+                platform::raster::transformImage(source, 10, 12, transform, Sampling::Bilinear);
+            const Affine back = *transform.inverse();
+            for (int v = 0; v < 12; ++v) {
+                for (int u = 0; u < 10; ++u) {
+                    const Point from = back.apply({u + 0.5, v + 0.5});
+                    const int x = int(std::floor(from.x)), y = int(std::floor(from.y));
+                    const Pixel expected =
+                        x >= 0 && y >= 0 && x < 13 && y < 9 ? source.pixel(x, y) : Pixel{};
+                    ASSERT_EQ(turned.pixel(u, v), expected)
+                        << swap.yx << "," << swap.xy << " by " << dx << "," << dy << ": " << u
+                        << "," << v;
+                }
+            }
+        }
+    }
+}
+
 TEST(RasterTransform, BilinearSamplingBlendsPremultipliedAndFadesAtTheEdges) {
     // Half a pixel to the right: inner pixels are the mean of two neighbours, the first pixel
     // half covered (straight colour kept), the last one too.
