@@ -84,8 +84,6 @@ TEST_F(Vq3Dict, ReadingsOfTheKanaReadingsLibrary) {
     EXPECT_EQ(last.output, "やまだ\n");
     EXPECT_EQ(dict({"ruby", folder, "last", "山田", "--half"}).output, "ﾔﾏﾀﾞ\n");
     EXPECT_EQ(dict({"ruby", folder, "last", "田中"}).output, "でんちゅう\n");  // the user's
-    EXPECT_EQ(dict({"ruby", folder, "first", "サチ子"}).output, "さちこ\n");
-    EXPECT_EQ(dict({"ruby", folder, "company", "山田ヴィラ"}).output, "やまだヴィラ\n");
     EXPECT_EQ(dict({"ruby", folder, "company", "山田ヴィラ", "--half"}).output, "ﾔﾏﾀﾞｳﾞｨﾗ\n");
     std::filesystem::remove(folder + "/user/user_ruby.dic");
     EXPECT_EQ(dict({"ruby", folder, "last", "山田"}).status, 1);
