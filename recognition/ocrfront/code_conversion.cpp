@@ -77,6 +77,30 @@ struct Utf8Sink {
     }
 };
 
+// Converts a text code by code into the sink: a byte isLead accepts and the byte after it
+// form one code (a lead byte directly before the terminator is dropped), every other byte is a
+// code of its own. The bytes appended (or measured).
+template <class IsLead, class Convert>
+size_t convertText(const char *source, char *destination, size_t destinationSize, IsLead isLead,
+                   Convert convert) {
+    Utf8Sink sink(destination, destinationSize);
+    if (source == nullptr) return 0;
+    const auto *s = reinterpret_cast<const uint8_t *>(source);
+    for (size_t i = 0; s[i] != 0 && !sink.stopped;) {
+        uint16_t code = s[i];
+        if (isLead(s[i])) {
+            if (s[i + 1] == 0) break;
+            code = static_cast<uint16_t>((s[i] << 8) | s[i + 1]);
+            i += 2;
+        } else {
+            ++i;
+        }
+        char bytes[4] = {};
+        sink.append(bytes, convert(code, bytes));
+    }
+    return sink.total;
+}
+
 }  // namespace
 
 /*
@@ -153,49 +177,25 @@ int sjisCharToUtf8(uint16_t code, char *out) {
 }
 
 size_t sjisToUtf8(const char *source, char *destination, size_t destinationSize) {
-    Utf8Sink sink(destination, destinationSize);
-    if (source == nullptr) return 0;
-    const auto *s = reinterpret_cast<const uint8_t *>(source);
-    for (size_t i = 0; s[i] != 0 && !sink.stopped;) {
-        uint16_t code = s[i];
-        if (isLeadByte(s[i])) {
-            if (s[i + 1] == 0) break;  // a lead byte without its trail byte is dropped
-            code = static_cast<uint16_t>((s[i] << 8) | s[i + 1]);
-            i += 2;
-        } else {
-            ++i;
-        }
-        char bytes[4] = {};
-        sink.append(bytes, sjisCharToUtf8(code, bytes));
-    }
-    return sink.total;
+    return convertText(
+        source, destination, destinationSize, [](uint8_t b) { return isLeadByte(b); },
+        [](uint16_t code, char *out) { return sjisCharToUtf8(code, out); });
 }
 
 size_t gbksToUtf8(const char *source, char *destination, size_t destinationSize, int set,
                   int halfWidth) {
-    Utf8Sink sink(destination, destinationSize);
     if (source == nullptr || (set != kChineseSet && set != kKoreanSet)) return 0;
-    char ascii[1025];
+    char ascii[kTextBytes];
     if (halfWidth != 0) {
         gbksFullWidthToAscii(source, ascii, sizeof ascii);
         source = ascii;
     }
     const uint8_t lowestLead = set == kChineseSet ? 0x81 : 0xA0;
     const uint8_t highestLead = set == kChineseSet ? 0xFE : 0xFF;
-    const auto *s = reinterpret_cast<const uint8_t *>(source);
-    for (size_t i = 0; s[i] != 0 && !sink.stopped;) {
-        uint16_t code = s[i];
-        if (s[i] >= lowestLead && s[i] <= highestLead) {
-            if (s[i + 1] == 0) break;  // a lead byte without its trail byte is dropped
-            code = static_cast<uint16_t>((s[i] << 8) | s[i + 1]);
-            i += 2;
-        } else {
-            ++i;
-        }
-        char bytes[4] = {};
-        sink.append(bytes, planeCharToUtf8(set, code, bytes));
-    }
-    return sink.total;
+    return convertText(
+        source, destination, destinationSize,
+        [=](uint8_t b) { return b >= lowestLead && b <= highestLead; },
+        [set](uint16_t code, char *out) { return planeCharToUtf8(set, code, out); });
 }
 
 }  // namespace ocrfront

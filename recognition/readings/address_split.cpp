@@ -23,22 +23,11 @@ int VCgetAddress(const char *address, char *labels) {
     const size_t length = std::strlen(address);
     wqdic::WORD_MATCH matches[kMaxMatches];
 
-    bool prefectureFound = false;
-    int32_t prefecture = 0;
-    size_t p = 0;
-    int n = readWordMatchesZip(kPrefecture, address, matches);
-    for (int i = 0; i < n; ++i) {
-        const int len = matches[i].len;
-        if ((len == 6 || len == 8) && static_cast<size_t>(len) <= length) {
-            prefectureFound = true;
-            prefecture = matches[i].own;
-            p = static_cast<size_t>(len);
-            break;
-        }
-    }
+    const Prefecture prefecture = findPrefecture(address, matches);
+    const size_t p = prefecture.length;
 
     const auto *city = reinterpret_cast<const uint8_t *>(address + p);
-    n = readWordMatchesZip(kCity, address + p, matches);
+    const int n = readWordMatchesZip(kCity, address + p, matches);
     // A match counts only when it lies inside the address; a ward is one ending in 区.
     const auto inside = [&](const wqdic::WORD_MATCH &m) {
         return m.len >= 2 && static_cast<size_t>(m.len) <= length - p;
@@ -53,12 +42,13 @@ int VCgetAddress(const char *address, char *labels) {
     for (int i = 0; i < n; ++i) {
         const wqdic::WORD_MATCH &m = matches[i];
         if (!inside(m) || (wards && !ward(m))) continue;
-        if (prefectureFound && m.parent != prefecture) continue;
-        if (count == 0 || static_cast<size_t>(m.len) < shortest)
+        if (prefecture.found && m.parent != prefecture.number) continue;
+        if (count == 0 || static_cast<size_t>(m.len) < shortest) {
             shortest = static_cast<size_t>(m.len);
+        }
         ++count;
     }
-    if (!prefectureFound && count == 0) return 0;
+    if (!prefecture.found && count == 0) return 0;
     const size_t end = count != 0 ? p + shortest : p;
     std::memset(labels, 'Q', p);
     std::memset(labels + p, 'R', end - p);

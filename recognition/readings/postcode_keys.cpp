@@ -1,7 +1,7 @@
 /*
  * postcode_keys.cpp: the town codes of an address.
  *
- *   readWordMatchesZip, collectPostcodeKeys
+ *   readWordMatchesZip, findPrefecture, collectPostcodeKeys
  *
  * The address (up to a full-width "（", two-byte characters only) is read as prefecture, city
  * and town words of "words.dic": the prefecture gives its number, a city qualifies when its
@@ -76,12 +76,20 @@ int readWordMatchesZip(char category, const char *text, wqdic::WORD_MATCH *match
     return status < 0 ? 0 : c.reader.matchCount;
 }
 
+Prefecture findPrefecture(const char *text, wqdic::WORD_MATCH *matches) {
+    const size_t length = std::strlen(text);
+    const int n = readWordMatchesZip(kPrefecture, text, matches);
+    for (int i = 0; i < n; ++i) {
+        const int len = matchLength(matches[i], length);
+        if (len == 6 || len == 8) return {true, matches[i].own, static_cast<size_t>(len)};
+    }
+    return {false, 0, 0};
+}
+
 /*
  * collectPostcodeKeys
  * Notes:
- *   1. The prefecture is the first prefecture match of 6 or 8 bytes (three or four
- *      characters).
- *   2. Cities are taken from the longest match down, in match order at each length; the 128th
+ *   1. Cities are taken from the longest match down, in match order at each length; the 128th
  *      town code ends the collection.
  */
 int collectPostcodeKeys(const char *address) {
@@ -92,27 +100,15 @@ int collectPostcodeKeys(const char *address) {
     const size_t length = std::strlen(clean);
 
     wqdic::WORD_MATCH matches[kMaxMatches];
-    bool prefectureFound = false;
-    int32_t prefecture = 0;
-    size_t p = 0;
-    int n = readWordMatchesZip(kPrefecture, clean, matches);
-    for (int i = 0; i < n; ++i) {
-        const int len = matchLength(matches[i], length);
-        if (len == 6 || len == 8) {
-            prefectureFound = true;
-            prefecture = matches[i].own;
-            p = static_cast<size_t>(len);
-            break;
-        }
-    }
-
+    const Prefecture prefecture = findPrefecture(clean, matches);
+    const size_t p = prefecture.length;
     const char *afterPrefecture = clean + p;
-    n = readWordMatchesZip(kCity, afterPrefecture, matches);
+    const int n = readWordMatchesZip(kCity, afterPrefecture, matches);
     for (int len = 255; len >= 1; --len) {
         for (int i = 0; i < n; ++i) {
             const wqdic::WORD_MATCH &city = matches[i];
             if (matchLength(city, length - p) != len) continue;
-            if (prefectureFound && city.parent != prefecture) continue;
+            if (prefecture.found && city.parent != prefecture.number) continue;
             if (!appendTowns(afterPrefecture + len, city.own) ||
                 !appendTowns(kWholeArea, city.own)) {
                 return c.townCodeCount;

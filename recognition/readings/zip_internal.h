@@ -3,8 +3,8 @@
  *
  *   State          ZipContext, context, kTableBufferBytes, kMaxTownCodes
  *   Set-up         buildZipPaths
- *   Lookups        readWordMatchesZip, collectPostcodeKeys, buildPostcodeCandidates,
- *                  readZipCodes
+ *   Lookups        readWordMatchesZip, findPrefecture, collectPostcodeKeys,
+ *                  buildPostcodeCandidates, readZipCodes
  *
  * Namespace wqzip. Texts are zero-terminated Shift_JIS.
  */
@@ -63,6 +63,17 @@ int buildZipPaths(const char *folder);
  *   Return: the number of matches; 0 also when the lookup fails
  */
 int readWordMatchesZip(char category, const char *text, wqdic::WORD_MATCH *matches);
+
+/* The prefecture a text starts with: its number and length in bytes. */
+struct Prefecture {
+    bool found;
+    int32_t number;
+    size_t length; /* 0 when none */
+};
+
+/* findPrefecture: the first prefecture word of 6 or 8 bytes (three or four characters) at the
+ * start of the text; matches is scratch of kMaxMatches entries. */
+Prefecture findPrefecture(const char *text, wqdic::WORD_MATCH *matches);
 
 /*
  * collectPostcodeKeys: the town codes of an address into the town-code list.
