@@ -131,6 +131,9 @@ struct KernelTables {
     int32_t cosineProduct[256][256];
     // The same values by fraction first: cosineByFraction[f][v] = cosineProduct[v][f].
     uint8_t cosineByFraction[256][256];
+    // The smallest multiplier of each fraction that gives its products:
+    // cosineProduct[v][f] = (v x cosineWeight[f]) / 65536 truncated, for every v.
+    uint16_t cosineWeight[256];
     // Row i, s = i / 255: (s - 1)(s - 2) / 2, -s (s - 2), s (s - 1) / 2, rounded to 6 decimals.
     double lagrange[256][3];
     // trunc(lagrange x 65536).

@@ -5,13 +5,17 @@
  * On x86-64 with GCC such a function is compiled twice, for the base instruction set and for AVX2
  * (32-byte vectors), and the loader picks the copy the processor can run. The two copies compute
  * the same results; only the width of the vector instructions differs. Elsewhere (Clang, which
- * does not clone function templates, or other processors) the macro is empty.
+ * does not clone function templates, or other processors) the macro is empty, and
+ * VI_BYTE_SHUFFLE is not defined: the loops that shuffle bytes then take their plain form.
  */
 #ifndef VKTIMGIO_VECTOR_CLONES_H
 #define VKTIMGIO_VECTOR_CLONES_H
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define VI_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+// GCC's byte shuffle of vector values by a computed pattern (__builtin_shuffle): one
+// instruction in the AVX2 copy, element by element in the base copy.
+#define VI_BYTE_SHUFFLE 1
 #else
 #define VI_VECTOR_CLONES
 #endif

@@ -12,54 +12,13 @@
 #include <vector>
 
 #include "pixels.h"
+#include "result_hash.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
 
 namespace {
 
 using vqtest::Pict;
-
-// FNV-1a, 64 bits.
-class Hash {
-public:
-    void bytes(const void *p, size_t n) {
-        const auto *b = static_cast<const unsigned char *>(p);
-        for (size_t i = 0; i < n; ++i) {
-            h_ ^= b[i];
-            h_ *= 0x100000001b3ULL;
-        }
-    }
-    template <class T>
-    void value(T v) {
-        bytes(&v, sizeof v);
-    }
-    uint64_t get() const { return h_; }
-
-private:
-    uint64_t h_ = 0xcbf29ce484222325ULL;
-};
-
-// The hash of an operation's status and, on success, of the whole result record.
-uint64_t resultHash(int16_t status, const CPict &p) {
-    Hash h;
-    h.value(status);
-    if (status != VI_OK) return h.get();
-    h.value(p.depth);
-    h.value(p.width);
-    h.value(p.height);
-    h.value(p.cje);
-    h.value(p.xres);
-    h.value(p.yres);
-    h.value(p.res);
-    h.value(p.palnum);
-    for (int16_t i = 0; i < p.palnum && p.palette != nullptr; ++i) {
-        h.value(p.palette[i].red);
-        h.value(p.palette[i].green);
-        h.value(p.palette[i].blue);
-    }
-    if (p.data != nullptr) h.bytes(p.data, static_cast<size_t>(p.cje) * p.height);
-    return h.get();
-}
 
 // The synthetic sources: odd sizes, every depth.
 struct Source {
@@ -112,7 +71,7 @@ public:
     explicit Recorder(const std::map<std::string, uint64_t> &table) : table_(table) {}
 
     void check(const std::string &name, int16_t status, const CPict &result) {
-        const uint64_t got = resultHash(status, result);
+        const uint64_t got = vqtest::resultHash(status, result);
         auto it = table_.find(name);
         if (it == table_.end() || it->second != got) {
             ADD_FAILURE() << "changed or unrecorded result: {\"" << name << "\", 0x" << std::hex
