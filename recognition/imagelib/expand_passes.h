@@ -27,12 +27,12 @@ namespace vi::scale {
 // Per result element: where its taps lie in a row of samples and the weights of its column's
 // fraction, laid out for the passes; and the result columns whose fraction is 0.
 struct ColumnPlan {
-    int32_t count = 0;                // elements of a result row: width x channels
+    int32_t count = 0;  // elements of a result row: width x channels
     int channels = 1;
-    CBuffer<int32_t> offset;          // first tap of each element
-    CBuffer<int32_t> integral;        // result columns of fraction 0, ascending
+    CBuffer<int32_t> offset;    // first tap of each element
+    CBuffer<int32_t> integral;  // result columns of fraction 0, ascending
     int32_t integralCount = 0;
-    CBuffer<uint16_t> nearWeight;     // mode 1: multipliers of the near and far tap
+    CBuffer<uint16_t> nearWeight;  // mode 1: multipliers of the near and far tap
     CBuffer<uint16_t> farWeight;
     CBuffer<double> weight[3];        // mode 2: the Lagrange weights
     CBuffer<int32_t> fixedWeight[3];  // mode 3: the fixed-point weights
@@ -62,8 +62,8 @@ void cosineAcross(const uint8_t *nearTap, const uint8_t *farTap, const ColumnPla
 void cosineDown(const uint8_t *top, const uint8_t *bottom, int32_t count, int fy, uint8_t *out);
 
 // Mode 2 along a row: the row value of each element, in doubles.
-void lagrangeAcross(const uint8_t *t0, const uint8_t *t1, const uint8_t *t2,
-                    const ColumnPlan &plan, double *values);
+void lagrangeAcross(const uint8_t *t0, const uint8_t *t1, const uint8_t *t2, const ColumnPlan &plan,
+                    double *values);
 // Mode 2 down: the result bytes, clamped to 0..255 and truncated.
 void lagrangeDown(const double *a, const double *b, const double *c, int32_t count, int fy,
                   uint8_t *out);
