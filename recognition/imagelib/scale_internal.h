@@ -18,6 +18,7 @@
  *                       shrinkPaletteBySampling, shrinkGrayByAverage, shrinkGrayBySampling,
  *                       shrinkColorByAverage, shrinkColorBySampling (shrink_workers.cpp)
  *   Halving             halveBinaryByOr, bitPairOrTable (shrink_halving.cpp)
+ *   Averages            BlockDivider
  *   Sizes               scaledLength, scaledResolution
  *
  * Modes: 0 nearest neighbour, 1 cosine-weighted 2 x 2, 2 quadratic Lagrange 3 x 3 in doubles,
@@ -152,6 +153,29 @@ int lagrangeKernel(int fx, int fy, const int p[9]);
 int lagrangeKernelFixed(int fx, int fy, const int p[9]);
 // The one-dimensional mode 2: equal samples as they are, else the truncated weighted sum.
 int lagrangeValue3(int fraction, int a, int b, int c);
+
+// The truncated quotient s / n of a block sum of n samples (s at most 255 n) by a multiplication
+// and a shift where n is below 65536: with 2^k at least 255 n^2 and m = ceil(2^k / n), the
+// error s (m n - 2^k) / (n 2^k) of s m / 2^k stays below 1 / n, too small to pass the next
+// multiple of n. Larger n divide.
+class BlockDivider {
+public:
+    explicit BlockDivider(uint64_t n) : n_(n == 0 ? 1 : n) {
+        if (n_ >= 65536) return;
+        while ((uint64_t{1} << shift_) < 255 * n_ * n_) ++shift_;
+        multiplier_ = ((uint64_t{1} << shift_) + n_ - 1) / n_;
+    }
+    uint64_t operator()(uint64_t s) const {
+        return multiplier_ != 0 ? (s * multiplier_) >> shift_ : s / n_;
+    }
+    // True when the quotient is a multiplication and a shift.
+    bool multiplies() const { return multiplier_ != 0; }
+
+private:
+    uint64_t n_;
+    uint64_t multiplier_ = 0;
+    int shift_ = 0;
+};
 
 // Blackness threshold of the 1-bit results: 1..254 as given, anything else 144.
 inline int16_t blacknessThreshold(int16_t threshold) {

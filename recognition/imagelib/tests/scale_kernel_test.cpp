@@ -83,6 +83,26 @@ TEST(ScaleWeights, LagrangeMiddleWeightIsNeverNegative) {
     }
 }
 
+// The block averages divide a sum of n samples (at most 255 n) by n with a multiplication and a
+// shift. The quotient they give never decreases as the sum grows, so it is s / n for every sum
+// when it is right at both ends of every quotient's run of sums, q n and q n + n - 1: checked
+// here for every block size the multiplication serves.
+TEST(ScaleWeights, BlockDividerEqualsDivisionForEveryBlockSum) {
+    for (uint64_t n = 1; n < 65536; ++n) {
+        const vi::scale::BlockDivider divide(n);
+        ASSERT_TRUE(divide.multiplies()) << n;
+        for (uint64_t q = 0; q < 255; ++q) {
+            ASSERT_EQ(divide(q * n), q) << n;
+            ASSERT_EQ(divide(q * n + n - 1), q) << n;
+        }
+        ASSERT_EQ(divide(255 * n), 255u) << n;
+    }
+    // Larger blocks divide.
+    const vi::scale::BlockDivider large(1u << 20);
+    EXPECT_FALSE(large.multiplies());
+    EXPECT_EQ(large((1u << 20) * 200 + 5), 200u);
+}
+
 TEST(ScaleWeights, LagrangeRows) {
     const auto &w = kernelTables().lagrange;
     const double expected[][4] = {
