@@ -12,7 +12,7 @@
 #define VKTIMGIO_VECTOR_CLONES_H
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define VI_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define VI_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 // GCC's byte shuffle of vector values by a computed pattern (__builtin_shuffle): one
 // instruction in the AVX2 copy, element by element in the base copy.
 #define VI_BYTE_SHUFFLE 1
