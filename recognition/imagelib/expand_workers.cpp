@@ -318,7 +318,8 @@ int16_t runWorker(const CPict *src, CPict *result, int16_t mode, double fx, doub
 // Enlarges src into a new result of the depth: the common frame of the table-driven workers.
 int16_t expandInto(const CPict *src, CPict *result, int16_t depth, int16_t mode, double fx,
                    double fy, Samples kind, int16_t blackAbove, const uint8_t (*colors)[3]) {
-    int16_t status = beginResult(src, result, depth, fx, fy);
+    // Grey and colour results have every pixel byte written (1-bit ones are ORed in).
+    int16_t status = beginResult(src, result, depth, fx, fy, depth >= 8);
     if (status == VI_OK) {
         status = knownMode(mode) ? runWorker(src, result, mode, fx, fy, kind, blackAbove, colors)
                                  : static_cast<int16_t>(VI_ERR_PARAM);

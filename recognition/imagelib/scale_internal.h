@@ -197,9 +197,12 @@ inline int16_t scaledResolution(int16_t resolution, double factor) {
     return static_cast<int16_t>(static_cast<int32_t>(scaled));
 }
 
-// Gives result the depth, width trunc(src width x fx + 0.5), height likewise, cje and a zeroed
-// buffer from the image allocator: 1, -132 (a size that is below 1 or does not fit), -111.
-int16_t beginResult(const CPict *src, CPict *result, int16_t depth, double fx, double fy);
+// Gives result the depth, width trunc(src width x fx + 0.5), height likewise, cje and a buffer
+// from the image allocator: 1, -132 (a size that is below 1 or does not fit), -111. The buffer is
+// zero-filled, or, for a worker that writes every pixel byte (written), zero only in the row
+// padding, which spares clearing what the worker writes anyway.
+int16_t beginResult(const CPict *src, CPict *result, int16_t depth, double fx, double fy,
+                    bool written = false);
 // Ends a worker with its status: after a failure result->data is released and null.
 int16_t endResult(CPict *result, int16_t status);
 

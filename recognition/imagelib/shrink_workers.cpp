@@ -419,7 +419,8 @@ int16_t shrinkInto(const CPict *src, CPict *result, int16_t depth, double fx, do
                    Body body) {
     result->palette = nullptr;
     result->palnum = 0;
-    int16_t status = beginResult(src, result, depth, fx, fy);
+    // Grey and colour results have every pixel byte written.
+    int16_t status = beginResult(src, result, depth, fx, fy, depth >= 8);
     if (status == VI_OK) status = body();
     return endResult(result, status);
 }
