@@ -51,11 +51,7 @@ public:
     bool init() { return cache_.init(static_cast<size_t>(src_.width + 2) * C + kTapSlack); }
 
     const uint8_t *row(int32_t r) {
-        if (r >= src_.height) return cache_.zeros();
-        bool fresh = false;
-        uint8_t *out = cache_.slot(r, fresh);
-        if (fresh) fetch(src_.rows[r], out);
-        return out;
+        return cache_.row(r, src_.height, [&](uint8_t *out) { fetch(src_.rows[r], out); });
     }
 
 private:
@@ -179,38 +175,26 @@ private:
 
     // Mode 1 sums of source row r along the result columns (0 for rows past the source).
     const uint8_t *cosineSums(int32_t r) {
-        if (r >= srcH_) return bytes_.zeros();
-        bool fresh = false;
-        uint8_t *h = bytes_.slot(r, fresh);
-        if (fresh) {
+        return bytes_.row(r, srcH_, [&](uint8_t *h) {
             uint8_t *const *p = gather(r, 2, workPlanes());
             cosineAcross(p[0], p[1], plan_, h);
-        }
-        return h;
+        });
     }
 
     // Mode 2 row values of source row r along the result columns.
     const double *rowValues(int32_t r) {
-        if (r >= srcH_) return doubles_.zeros();
-        bool fresh = false;
-        double *h = doubles_.slot(r, fresh);
-        if (fresh) {
+        return doubles_.row(r, srcH_, [&](double *h) {
             uint8_t *const *p = gather(r, 3, workPlanes());
             lagrangeAcross(p[0], p[1], p[2], plan_, h);
-        }
-        return h;
+        });
     }
 
     // Mode 3 tap planes of source row r, kept: three planes of n_ bytes.
     const uint8_t *tapPlanes(int32_t r) {
-        if (r >= srcH_) return tapRows_.zeros();
-        bool fresh = false;
-        uint8_t *h = tapRows_.slot(r, fresh);
-        if (fresh) {
+        return tapRows_.row(r, srcH_, [&](uint8_t *h) {
             uint8_t *planes[3] = {h, h + n_, h + 2 * static_cast<size_t>(n_)};
             gather(r, 3, planes);
-        }
-        return h;
+        });
     }
 
     // Mode 3: each tap's column values down rows r .. r + 2, then the result along the row.

@@ -87,6 +87,16 @@ public:
         fresh = true;
         return block_.get() + victim * length_;
     }
+    // Row r: the row of zeros for r at or past limit, else its slot, filled by fill(slot) when
+    // fresh.
+    template <class Fill>
+    const T *row(int32_t r, int32_t limit, Fill fill) {
+        if (r >= limit) return zeros();
+        bool fresh = false;
+        T *h = slot(r, fresh);
+        if (fresh) fill(h);
+        return h;
+    }
 
 private:
     CBuffer<T> block_;
