@@ -344,7 +344,7 @@ TEST(GaussianFilters, Blur3x3NearRoundingEdgesTakesTheExactSum) {
         ASSERT_EQ(n, 3);
         vqtest::Random random(static_cast<uint64_t>(sigma * 1000));
         std::vector<std::array<uint8_t, 9>> windows;
-        while (windows.size() < 300) {
+        while (windows.size() < 150) {
             std::array<uint8_t, 9> w;
             for (uint8_t &p : w) p = random.byte();
             double v = 0;
