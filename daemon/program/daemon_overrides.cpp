@@ -47,12 +47,14 @@ const Field<milliseconds> kWaits[] = {
     VQ_FIELD(networkSearch, probeWaitStep),
     VQ_FIELD(networkSearch, receiveTimeout),
     VQ_FIELD(networkSearch, resultLifetime),
+    VQ_FIELD(olderDeviceWatch, sleepStep),
 };
 
 const Field<int64_t> kCounts[] = {
     VQ_FIELD(tarvik, resendCount),           VQ_FIELD(tarvik, firmwareResendCount),
     VQ_FIELD(controller, usbSleepSteps),     VQ_FIELD(controller, networkSleepSteps),
     VQ_FIELD(networkSearch, probeWaitSteps), VQ_FIELD(networkSearch, receivePasses),
+    VQ_FIELD(olderDeviceWatch, sleepSteps),
 };
 
 #undef VQ_FIELD
@@ -92,7 +94,8 @@ bool applyDaemonOverrides(const plist::Value &overrides) {
     std::optional<uint16_t> port;
 
     for (const auto &[key, value] : *overrides.dict()) {
-        if (key == "tarvik" || key == "controller" || key == "networkSearch") {
+        if (key == "tarvik" || key == "controller" || key == "networkSearch" ||
+            key == "olderDeviceWatch") {
             if (value.dict() == nullptr) return reject(key);
             for (const auto &[name, entry] : *value.dict()) {
                 if (!setField(timings, key, name, entry)) return reject(key + "." + name);

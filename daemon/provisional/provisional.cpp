@@ -1,17 +1,17 @@
 /*
  * provisional.cpp: stand-ins for the daemon's parts that are not built yet, and the default
  * factories that reach them and the parts that are built (the scanner controller and the
- * network search, the inter-process server). Each later part replaces its stand-in here with its
- * own files.
+ * network search, the older-device watch, the inter-process server). Each later part replaces its
+ * stand-in here with its own files.
  *
  *   USB search            ZQTarvikUsbSearchThread: a worker that searches nothing
- *   Older-device watch    ZQUsbDeviceMonitor: watches nothing
  *   Defaults              ZQDaemonFactories::defaults
  */
 #include "vq/zq_daemon_factories.h"
 #include "vq/zq_daemon_ipc_server.h"
 #include "vq/zq_tarvik_controller.h"
 #include "vq/zq_tarvik_udp_search_thread.h"
+#include "vq/zq_usb_device_monitor.h"
 
 namespace vq {
 namespace {
@@ -22,17 +22,6 @@ public:
         static ZQTarvikUsbSearchThread search;
         return search;
     }
-};
-
-class ZQUsbDeviceMonitor {
-public:
-    static ZQUsbDeviceMonitor &instance() {
-        static ZQUsbDeviceMonitor watch;
-        return watch;
-    }
-    void initialize() {}
-    void terminate() {}
-    void ejectDevice(const std::string &) {}
 };
 
 }  // namespace

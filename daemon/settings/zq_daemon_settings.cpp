@@ -5,11 +5,14 @@
  *   The file          load, save (and their locked steps)
  *   Auto-save texts   autoSaveSettings, setAutoSaveSettings
  *   The application   applicationPath
+ *   USB devices       usbVendorId
  *
  * The per-scanner operations are in tarvik_auto_save_settings.cpp.
  */
+#include <cstdint>
 #include <exception>
 
+#include "platform/volumes.h"
 #include "vq/zq_daemon_settings.h"
 #include "vq/zq_file.h"
 #include "vq/zq_log.h"
@@ -20,6 +23,7 @@ namespace {
 
 constexpr const char *kAutoSaveSettingsKey = "autoSaveSettings";
 constexpr const char *kApplicationPathKey = "applicationPath";
+constexpr const char *kUsbVendorIdKey = "usbVendorId";
 constexpr const char *kReadFailed = "設定ファイル読み込みに失敗";
 constexpr const char *kSaveFailed = "設定ファイル保存に失敗";
 
@@ -56,6 +60,19 @@ std::string ZQDaemonSettings::applicationPath() {
     const plist::Value *value = settings_->get(kApplicationPathKey);
     const std::string *path = value == nullptr ? nullptr : value->string();
     return path == nullptr || path->empty() ? kDefaultApplicationPath : *path;
+}
+
+std::optional<uint16_t> ZQDaemonSettings::usbVendorId() {
+    std::lock_guard<std::mutex> hold(lock_);
+    loadLocked();
+    const plist::Value *value = settings_->get(kUsbVendorIdKey);
+    if (value == nullptr) return std::nullopt;
+    if (const int64_t *number = value->integer()) {
+        if (*number < 0 || *number > UINT16_MAX) return std::nullopt;
+        return static_cast<uint16_t>(*number);
+    }
+    if (const std::string *text = value->string()) return platform::volumes::parseUsbId(*text);
+    return std::nullopt;
 }
 
 void ZQDaemonSettings::loadLocked() {

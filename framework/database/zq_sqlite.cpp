@@ -1,10 +1,11 @@
 /*
  * zq_sqlite.cpp: the connection, its transactions and maintenance.
  *
- *   The connection    ZQSQLite, ~ZQSQLite, isOpened, open, close, attach
+ *   The connection    ZQSQLite, ~ZQSQLite, isOpened, open, openReadOnly, openWith, close,
+ *                     attach, isSchemaName
  *   Transactions      begin, beginEx, commit, rollback, transaction, rollbackQuietly
  *   Maintenance       vacuum, reIndex
- *   Helpers           runLocked, beginWith, rollbackLocked, isSchemaName
+ *   Helpers           runLocked, beginWith, rollbackLocked
  *
  * Every operation on the handle runs under the connection's lock, so an error message is
  * always read by the thread whose call failed.
@@ -18,18 +19,6 @@
 
 namespace vq {
 namespace {
-
-// A schema name that may stand in SQL: [A-Za-z_][A-Za-z0-9_]*.
-bool isSchemaName(const std::string &name) {
-    if (name.empty()) return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-        char c = name[i];
-        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-        bool digit = c >= '0' && c <= '9';
-        if (!letter && !(digit && i > 0)) return false;
-    }
-    return true;
-}
 
 constexpr const char *kAttachFailed = "データベースの連結に失敗しました。";
 
@@ -54,11 +43,18 @@ bool ZQSQLite::isOpened() const {
 }
 
 void ZQSQLite::open() {
+    openWith(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+void ZQSQLite::openReadOnly() {
+    openWith(SQLITE_OPEN_READONLY);
+}
+
+void ZQSQLite::openWith(int flags) {
     std::lock_guard<std::mutex> hold(lock_);
     if (db_ != nullptr) return;
     sqlite3 *db = nullptr;
-    int result = sqlite3_open_v2(databasePath_.c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int result = sqlite3_open_v2(databasePath_.c_str(), &db, flags, nullptr);
     if (result != SQLITE_OK) {
         std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result);
         sqlite3_close_v2(db);
@@ -78,6 +74,17 @@ void ZQSQLite::close() {
     if (result != SQLITE_OK) ZQLog::error("データベースのクローズに失敗", sqlite3_errmsg(db_));
     db_ = nullptr;
     transaction_ = 0;
+}
+
+bool ZQSQLite::isSchemaName(const std::string &name) {
+    if (name.empty()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        bool digit = c >= '0' && c <= '9';
+        if (!letter && !(digit && i > 0)) return false;
+    }
+    return true;
 }
 
 void ZQSQLite::attach(const std::string &path, const std::string &name) {

@@ -12,7 +12,8 @@ namespace vq {
 
 ZQException::ZQException(int32_t errorCode, std::string message, std::string appendix,
                          std::string description)
-    : errorCode_(errorCode),
+    : platform::Exception("ZQException", "reason"),
+      errorCode_(errorCode),
       message_(std::move(message)),
       appendix_(std::move(appendix)),
       description_(std::move(description)),

@@ -2,7 +2,8 @@
  * vq/daemon.h: the chief header of the device daemon's classes (library vq3_daemon_core).
  *
  *   Timings           ZQDaemonTimings, ZQTarvikTimings, ZQControllerTimings,
- *                     ZQNetworkSearchTimings (vq/zq_daemon_timings.h)
+ *                     ZQNetworkSearchTimings, ZQOlderDeviceWatchTimings
+ *                     (vq/zq_daemon_timings.h)
  *   Scanner link      ZQBaseTarvikIF (vq/zq_base_tarvik_if.h)
  *   TCP link          ZQTarvikTcpIF, kMaxTelegramBodySize (vq/zq_tarvik_tcp_if.h)
  *   Device manager    ZQDeviceManager, ZQDeviceEntry (vq/zq_device_manager.h)
@@ -11,6 +12,9 @@
  *                     (vq/zq_tarvik_controller.h)
  *   Network search    ZQTarvikUdpSearchThread, ZQUdpReceiveThread, kTarvikSearchPort
  *                     (vq/zq_tarvik_udp_search_thread.h)
+ *   Older devices     ZQUsbDeviceMonitor, ZQUsbDeviceDescription (vq/zq_usb_device_monitor.h);
+ *                     identifyOlderDevice, ZQOlderDeviceIdentity
+ *                     (vq/zq_older_device_identification.h)
  *   Started parts     ZQDaemonFactories (vq/zq_daemon_factories.h)
  *   Settings file     ZQDaemonSettings, kDefaultApplicationPath (vq/zq_daemon_settings.h)
  *   Service           ZQDaemonIpcServer (vq/zq_daemon_ipc_server.h); its clients' side is
@@ -32,6 +36,8 @@
 #include "vq/zq_tarvik_controller.h"
 #include "vq/zq_tarvik_device_monitor.h"
 #include "vq/zq_tarvik_tcp_if.h"
+#include "vq/zq_older_device_identification.h"
 #include "vq/zq_tarvik_udp_search_thread.h"
+#include "vq/zq_usb_device_monitor.h"
 
 #endif

@@ -10,8 +10,7 @@
  * and the inter-process server are made or reached through this record, so that tests put
  * their own parts in place. The defaults are the daemon's own classes (ZQTarvikController,
  * ZQTarvikUdpSearchThread, ZQTarvikUsbSearchThread, ZQUsbDeviceMonitor, ZQDaemonIpcServer);
- * those not built yet (the USB search and the older-device watch) are provisional
- * (daemon/provisional).
+ * the one not built yet (the USB search) is provisional (daemon/provisional).
  */
 #ifndef VQ_ZQ_DAEMON_FACTORIES_H
 #define VQ_ZQ_DAEMON_FACTORIES_H
@@ -36,8 +35,9 @@ struct ZQDaemonFactories {
     std::function<ZQThread &()> networkSearch;
     std::function<ZQThread &()> usbSearch;
 
-    /* The older-device watch: started by the manager's initialize, asked to end by its
-     * terminate, and run once at once by its ejectDevice (with the serial number). */
+    /* The older-device watch: started by the manager's initialize, stopped by its terminate
+     * (which waits for the watch thread), and run once at once by its ejectDevice (with the
+     * serial number). */
     std::function<void()> startOlderDeviceWatch;
     std::function<void()> stopOlderDeviceWatch;
     std::function<void(const std::string &)> olderDeviceWatchPass;

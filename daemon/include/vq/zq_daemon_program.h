@@ -8,8 +8,8 @@
  * the environment variable VQ3_DAEMON_OVERRIDES may name a property-list file (XML or binary)
  * whose root dictionary changes the daemon's timings, broadcast targets and search port:
  *
- *   "tarvik", "controller", "networkSearch"   dictionaries of the ZQDaemonTimings fields of
- *                                             that group by name: waits in milliseconds,
+ *   "tarvik", "controller", "networkSearch",  dictionaries of the ZQDaemonTimings fields of
+ *   "olderDeviceWatch"                        that group by name: waits in milliseconds,
  *                                             counts as integers
  *   "broadcastAddresses"                      list of dotted addresses searched in place of
  *                                             the interfaces' broadcast addresses

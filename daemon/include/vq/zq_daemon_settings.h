@@ -6,12 +6,14 @@
  *   Auto-save texts   autoSaveSettings, setAutoSaveSettings
  *   One scanner       getTarvikAutoSaveSettings, setTarvikAutoSaveSettings
  *   The application   applicationPath, kDefaultApplicationPath
+ *   USB devices       usbVendorId
  *
  * An XML property list whose root is a dictionary, in the system folder
  * (ZQVessaroFileConstants::daemonSettingsFilePath). "autoSaveSettings" holds one text per
  * scanner: the line of its ZQTarvikAutoSaveSettingsData, beginning with its serial number.
- * "applicationPath" names the desktop application's program (read only). Keys the daemon does
- * not know are kept and written back unchanged.
+ * "applicationPath" names the desktop application's program and "usbVendorId" the maker's USB
+ * vendor id (both read only). Keys the daemon does not know are kept and written back
+ * unchanged.
  *
  * The file is read once, at the first use; from then on the dictionary in memory is what
  * counts, and each store rewrites the whole file atomically (a new file renamed over the old
@@ -22,6 +24,7 @@
 #ifndef VQ_ZQ_DAEMON_SETTINGS_H
 #define VQ_ZQ_DAEMON_SETTINGS_H
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -86,6 +89,14 @@ public:
     /* applicationPath: the text under "applicationPath" when it is a non-empty text, else
      * kDefaultApplicationPath. */
     std::string applicationPath();
+
+    /*
+     * usbVendorId: the maker's USB vendor id under "usbVendorId": an integer of 0 to 65535, or
+     * a text of one to four hexadecimal digits with or without "0x" ("0a1b", "0x0A1B").
+     *   (1) Nothing when the key is absent or holds anything else (it has no default): no USB
+     *       device matches then.
+     */
+    std::optional<uint16_t> usbVendorId();
 
 private:
     // The same steps with the lock held.

@@ -52,10 +52,17 @@ struct ZQNetworkSearchTimings {
                                            starts a new result list */
 };
 
+/* The older-device watch (ZQUsbDeviceMonitor): the wait between two passes. */
+struct ZQOlderDeviceWatchTimings {
+    milliseconds sleepStep{100}; /* one step of the wait; a stop is noticed after it */
+    int64_t sleepSteps = 30;     /* steps of the wait (about 3 s) */
+};
+
 struct ZQDaemonTimings {
     ZQTarvikTimings tarvik;
     ZQControllerTimings controller;
     ZQNetworkSearchTimings networkSearch;
+    ZQOlderDeviceWatchTimings olderDeviceWatch;
 
     /* current: a copy of the process's record (the defaults until set is called). */
     static ZQDaemonTimings current();

@@ -24,6 +24,7 @@ TEST_F(DaemonOverrides, EveryGroupAndTheSearchAreChanged) {
         {"tarvik", plist::Dict{{"replyTimeout", 250}, {"resendCount", 0}}},
         {"controller", plist::Dict{{"sleepStep", 5}, {"networkSleepSteps", 2}}},
         {"networkSearch", plist::Dict{{"probeWaitSteps", 3}, {"resultLifetime", 40}}},
+        {"olderDeviceWatch", plist::Dict{{"sleepStep", 7}, {"sleepSteps", 4}}},
         {"broadcastAddresses", plist::Array{"127.0.0.1", "127.255.255.255"}},
         {"searchPort", 18449}};
     ASSERT_TRUE(applyDaemonOverrides(plist::Value(overrides)));
@@ -35,6 +36,8 @@ TEST_F(DaemonOverrides, EveryGroupAndTheSearchAreChanged) {
     EXPECT_EQ(t.controller.networkSleepSteps, 2);
     EXPECT_EQ(t.networkSearch.probeWaitSteps, 3);
     EXPECT_EQ(t.networkSearch.resultLifetime, milliseconds(40));
+    EXPECT_EQ(t.olderDeviceWatch.sleepStep, milliseconds(7));
+    EXPECT_EQ(t.olderDeviceWatch.sleepSteps, 4);
     EXPECT_EQ(ZQTarvikUdpSearchThread::instance().collectBroadcastList(),
               (std::vector<std::string>{"127.0.0.1", "127.255.255.255"}));
 }
@@ -47,6 +50,8 @@ TEST_F(DaemonOverrides, BadFilesChangeNothing) {
         plist::Value(plist::Dict{{"tarvik", plist::Dict{{"replyTimeout", -1}}}}),
         plist::Value(plist::Dict{{"tarvik", plist::Dict{{"replyTimeout", "1"}}}}),
         plist::Value(plist::Dict{{"controller", plist::Dict{{"replyTimeout", 1}}}}),
+        plist::Value(plist::Dict{{"olderDeviceWatch", plist::Dict{{"usbSleepSteps", 1}}}}),
+        plist::Value(plist::Dict{{"olderDeviceWatch", plist::Dict{{"sleepSteps", "30"}}}}),
         plist::Value(plist::Dict{{"searchPort", 70000}}),
         plist::Value(plist::Dict{{"broadcastAddresses", plist::Array{1}}}),
         // A good entry before a bad one is not applied either.

@@ -167,6 +167,42 @@ TEST_F(DaemonSettings, ADamagedFileReadsAsEmptyAndStaysUntilASettingIsStored) {
     EXPECT_NE(readBytes(logPath()).find("設定ファイル読み込みに失敗"), std::string::npos);
 }
 
+TEST_F(DaemonSettings, TheUsbVendorIdIsANumberOrHexadecimalTextAndHasNoDefault) {
+    {
+        ZQDaemonSettings settings;
+        EXPECT_EQ(settings.usbVendorId(), std::nullopt);  // no file
+    }
+    const struct {
+        plist::Value stored;
+        std::optional<uint16_t> id;
+    } cases[] = {
+        {int64_t{0x0a1b}, 0x0a1b},
+        {int64_t{0}, 0},
+        {int64_t{65535}, 0xffff},
+        {int64_t{65536}, {}},
+        {int64_t{-1}, {}},
+        {"0a1b", 0x0a1b},
+        {"0x0A1B", 0x0a1b},
+        {"1b", 0x1b},
+        {"0X1", 1},
+        {"", {}},
+        {"0x", {}},
+        {"12345", {}},
+        {"0a1g", {}},
+        {" 0a1b", {}},
+        {true, {}},
+        {1.5, {}},
+        {plist::Array{}, {}},
+    };
+    std::filesystem::create_directories(vq::ZQVessaroFileConstants::daemonSettingsFolderPath());
+    for (const auto &c : cases) {
+        ASSERT_TRUE(
+            plist::writeFile(settingsPath(), plist::Value(plist::Dict{{"usbVendorId", c.stored}})));
+        ZQDaemonSettings settings;
+        EXPECT_EQ(settings.usbVendorId(), c.id) << "case " << (&c - cases);
+    }
+}
+
 TEST_F(DaemonSettings, AutoSaveSettingsOfAnotherTypeReadAsNone) {
     std::filesystem::create_directories(vq::ZQVessaroFileConstants::daemonSettingsFolderPath());
     ASSERT_TRUE(

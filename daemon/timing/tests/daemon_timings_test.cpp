@@ -35,6 +35,10 @@ TEST(DaemonTimings, DefaultsAreTheDaemonsOwnWaits) {
     EXPECT_EQ(s.receiveTimeout, milliseconds(300));
     EXPECT_EQ(s.receivePasses, 200);
     EXPECT_EQ(s.resultLifetime, milliseconds(10000));
+
+    const vq::ZQOlderDeviceWatchTimings w = ZQDaemonTimings::current().olderDeviceWatch;
+    EXPECT_EQ(w.sleepStep, milliseconds(100));
+    EXPECT_EQ(w.sleepSteps, 30);
 }
 
 TEST(DaemonTimings, SetReplacesTheRecordUntilReset) {

@@ -23,6 +23,11 @@ TEST_F(TcpFramingTest, ALargeReplyArrivesWhole) {
     for (size_t i = 0; i < card.front.size(); ++i) card.front[i] = static_cast<uint8_t>(i * 7);
     card.back.assign(1000, 0xBB);
     scanner->update([&](SimScannerState &s) { s.cards.push_back(card); });
+    // Megabytes under the sanitizers on a busy machine can take longer than the short waits.
+    vq::ZQDaemonTimings timings = shortTimings();
+    timings.tarvik.imageReplyTimeout = milliseconds(30000);
+    timings.tarvik.socketReceiveTimeout = milliseconds(10000);
+    vq::ZQDaemonTimings::set(timings);
     connectQuietly();
     auto reply = transport->getNameCardImage(0, 0);
     ASSERT_NE(reply, nullptr);

@@ -64,6 +64,39 @@ TEST(SQLiteOpen, AFailedOpenLeavesTheConnectionClosed) {
     EXPECT_EQ(raisedCode([&] { db.executeReadAll("select 1"); }), 5);
 }
 
+TEST(SQLiteOpen, AReadOnlyConnectionCreatesNothingAndWritesNothing) {
+    const std::string path = home() + "/read-only.db";
+    std::filesystem::remove(path);
+    ZQSQLite missing(path);
+    try {
+        missing.openReadOnly();
+        FAIL() << "a missing file was opened";
+    } catch (const ZQException &failure) {
+        EXPECT_EQ(failure.errorCode(), 4);
+        EXPECT_EQ(failure.localizedMessage(), "データベースが開けません。");
+    }
+    EXPECT_FALSE(missing.isOpened());
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    {
+        ZQSQLite writer(path);
+        writer.open();
+        writer.executeNonQuery("create table t (v TEXT)");
+        writer.executeNonQuery("insert into t values ('kept')");
+    }
+    const auto written = std::filesystem::last_write_time(path);
+    const auto size = std::filesystem::file_size(path);
+    ZQSQLite reader(path);
+    reader.openReadOnly();
+    EXPECT_TRUE(reader.isOpened());
+    EXPECT_EQ(*reader.executeScaler("select v from t")->string(), "kept");
+    EXPECT_EQ(raisedCode([&] { reader.executeNonQuery("insert into t values ('x')"); }), 4);
+    EXPECT_EQ(raisedCode([&] { reader.executeNonQuery("create table u (a)"); }), 4);
+    reader.close();
+    EXPECT_EQ(std::filesystem::last_write_time(path), written);
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+}
+
 TEST(SQLiteOpen, EveryOperationOnAConnectionNeverOpenedRaisesCode5) {
     ZQSQLite db(home() + "/never.db");
     const std::vector<std::function<void()>> operations = {

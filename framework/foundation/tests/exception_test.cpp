@@ -18,8 +18,8 @@ TEST(Exception, RaiseThrowsTheFourValues) {
         EXPECT_EQ(e.errorCode(), 4);
         EXPECT_EQ(e.localizedMessage(), "トランザクションの開始に失敗しました。");
         EXPECT_EQ(e.appendix(), "5");
-        EXPECT_STREQ(ZQException::name(), "ZQException");
-        EXPECT_STREQ(e.reason(), "reason");
+        EXPECT_EQ(e.name(), "ZQException");
+        EXPECT_EQ(e.reason(), "reason");
         return;
     }
     FAIL() << "nothing was raised";
@@ -46,6 +46,21 @@ TEST(Exception, ComposedTextIsCodeMessageValuesThenTheCallStack) {
 TEST(Exception, EmptyAppendixAndDescriptionLeaveCommaAndBlank) {
     ZQException e(13, "パラメータ不正", "", "");
     EXPECT_EQ(e.description().rfind("[13]パラメータ不正(, )\n", 0), 0u);
+}
+
+// Callers that catch the platform's exception (the older-device readers' callers) catch it too,
+// with its name and fixed reason and its own composed text.
+TEST(Exception, IsThePlatformsException) {
+    try {
+        ZQException::raise(4, "SQLの実行に失敗", "26", "file is not a database");
+    } catch (const platform::Exception &e) {
+        EXPECT_EQ(e.name(), "ZQException");
+        EXPECT_EQ(e.reason(), "reason");
+        EXPECT_EQ(
+            std::string(e.what()).rfind("[4]SQLの実行に失敗(26, file is not a database)\n", 0), 0u);
+        return;
+    }
+    FAIL() << "nothing was raised";
 }
 
 TEST(Exception, IsAStandardException) {

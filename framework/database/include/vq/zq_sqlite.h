@@ -1,7 +1,8 @@
 /*
  * vq/zq_sqlite.h: one connection to an SQLite database file.
  *
- *   The connection    ZQSQLite, databasePath, isOpened, open, close, attach
+ *   The connection    ZQSQLite, databasePath, isOpened, open, openReadOnly, close, attach,
+ *                     isSchemaName
  *   Transactions      begin, beginEx, commit, rollback, transaction, inTransaction
  *   Statements        executeNonQuery, executeReadAll, executeReadOne, executeScaler,
  *                     lastInsertRowId
@@ -109,6 +110,15 @@ public:
     void open();
 
     /*
+     * openReadOnly: opens an existing file for reading only, as open does otherwise: nothing is
+     * ever written to the file (no statement can change it) and a missing file is not created.
+     *   (1) Nothing when already open.
+     *   (2) A file that is missing or cannot be opened raises code 4 "データベースが開けません。"
+     *       and leaves the connection closed; a failed pragma raises as for open.
+     */
+    void openReadOnly();
+
+    /*
      * close: rolls back an open transaction, then closes the handle; nothing when not open.
      *   (1) A failing rollback raises and leaves the connection open.
      *   (2) A failing close is logged ("データベースのクローズに失敗"), not raised; the
@@ -125,6 +135,10 @@ public:
      *       code 4 "データベースの連結に失敗しました。".
      */
     void attach(const std::string &path, const std::string &name);
+
+    /* isSchemaName: the name is a plain identifier, [A-Za-z_][A-Za-z0-9_]*, which may stand in
+     * SQL text as a schema name. */
+    static bool isSchemaName(const std::string &name);
 
     /* lastInsertRowId: the row id of the last insert on this connection (full 64 bits). */
     int64_t lastInsertRowId();
@@ -235,6 +249,7 @@ public:
     static std::vector<SQLiteRow> readRows(Statement &statement, int64_t limit);
 
 private:
+    void openWith(int flags);
     void runLocked(const char *sql, const char *failureMessage);
     void beginWith(const char *sql);
     void rollbackLocked();

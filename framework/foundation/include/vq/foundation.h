@@ -10,6 +10,9 @@
  *   Files and folders           ZQFile, ZQVessaroFileConstants
  *   Threads and programs        ZQThread, ZQTask, ZQApp
  *   Japanese text               ZQString (vq/zq_string.h)
+ *   XML and CSV files           ZQXml, ZQCSV (vq/zq_xml.h, vq/zq_csv.h)
+ *   Zip archives                ZQZip (vq/zq_zip.h)
+ *   Card images                 ZQImage (vq/zq_image.h)
  *
  * Every class is in namespace vq; class operations are static members.
  */
@@ -19,12 +22,14 @@
 #include "vq/zq_app.h"
 #include "vq/zq_cipher.h"
 #include "vq/zq_constants.h"
+#include "vq/zq_csv.h"
 #include "vq/zq_date.h"
 #include "vq/zq_device_ids.h"
 #include "vq/zq_exception.h"
 #include "vq/zq_file.h"
 #include "vq/zq_guid.h"
 #include "vq/zq_hash.h"
+#include "vq/zq_image.h"
 #include "vq/zq_int_array_utility.h"
 #include "vq/zq_log.h"
 #include "vq/zq_string.h"
@@ -33,5 +38,7 @@
 #include "vq/zq_value_range.h"
 #include "vq/zq_version.h"
 #include "vq/zq_vessaro_file_constants.h"
+#include "vq/zq_xml.h"
+#include "vq/zq_zip.h"
 
 #endif

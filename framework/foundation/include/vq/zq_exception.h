@@ -9,15 +9,17 @@
  * Operations that meet a broken environment (a file that cannot be created, a database that
  * cannot be opened) raise ZQException; loops and request handlers catch it, log its text with
  * ZQLog::error and carry on. Its text is "[code]message(appendix, description)" and, on the
- * following lines, the call stack at the moment it was made.
+ * following lines, the call stack at the moment it was made. It is the platform's exception
+ * (platform::Exception) named "ZQException" with the reason "reason", so a caller that catches
+ * the platform's exception catches it too.
  */
 #ifndef VQ_ZQ_EXCEPTION_H
 #define VQ_ZQ_EXCEPTION_H
 
 #include <cstdint>
-#include <exception>
 #include <string>
 
+#include "platform/exception.h"
 #include "vq/export.h"
 
 namespace vq {
@@ -30,7 +32,7 @@ inline constexpr int32_t kErrorDatabase = 4;   /* a database statement failed */
 inline constexpr int32_t kErrorDatabaseNotOpen = 5; /* a statement on a connection not open */
 inline constexpr int32_t kErrorParameter = 13;      /* a bad parameter or bad device data */
 
-class VQ_API ZQException : public std::exception {
+class VQ_API ZQException : public platform::Exception {
 public:
     /*
      * ZQException: stores the four values and the call stack of the caller.
@@ -65,9 +67,7 @@ public:
     const std::string &description() const noexcept { return composed_; }
     const char *what() const noexcept override { return composed_.c_str(); }
 
-    /* The exception's name and its fixed reason. */
-    static const char *name() noexcept { return "ZQException"; }
-    const char *reason() const noexcept { return "reason"; }
+    /* name() and reason() (platform::Exception) are "ZQException" and "reason". */
 
 private:
     int32_t errorCode_;

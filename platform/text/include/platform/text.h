@@ -2,12 +2,14 @@
  * platform/text.h: text conversions on ICU.
  *
  *   Code pages        CodePage, encode, decode
+ *   Byte forms        Utf16Order, decodeUtf16, decodeNonLossyAscii
  *   Unicode forms     toUtf16, fromUtf16, toUtf16Replacing, fromUtf16Replacing, toUpper
  *   Transforms        Transform, transform
  *
- * Text is UTF-8 everywhere in the system; these functions move it to and from the Windows code
- * pages that files and devices use (932 Shift_JIS, 936 GBK, 950 Big5) and to the UTF-16 code
- * units that character-level text rules work on. Every conversion is strict: a character the
+ * Text is UTF-8 everywhere in the system; these functions move it to and from the code pages
+ * that files and devices use (932 Shift_JIS, 936 GBK, 950 Big5, EUC-JP and the European ones),
+ * read UTF-16 and escaped ASCII bytes of files, and give the UTF-16 code units that
+ * character-level text rules work on. Every conversion is strict: a character the
  * target cannot hold, or bytes that are not valid in the source, make the whole conversion
  * fail, never a silent substitute.
  */
@@ -58,6 +60,33 @@ VQ_PLATFORM_API std::optional<std::vector<uint8_t>> encode(std::u16string_view u
 VQ_PLATFORM_API std::optional<std::string> decode(const uint8_t *bytes, size_t length,
                                                   CodePage page);
 VQ_PLATFORM_API std::optional<std::string> decode(const std::vector<uint8_t> &bytes, CodePage page);
+
+/* The byte order of UTF-16 bytes. */
+enum class Utf16Order {
+    ByteOrderMark, /* taken from the mark FE FF or FF FE that must begin the bytes */
+    BigEndian,
+    LittleEndian,
+};
+
+/*
+ * decodeUtf16: UTF-16 bytes as UTF-8 text.
+ *   (1) With ByteOrderMark the bytes must begin with FE FF (big-endian) or FF FE
+ *       (little-endian); the mark is not part of the text. Without a mark nothing is returned.
+ *       With a fixed order every unit is text, a leading U+FEFF included.
+ *   (2) Returns nothing for an odd number of bytes or an unpaired surrogate.
+ */
+VQ_PLATFORM_API std::optional<std::string> decodeUtf16(const uint8_t *bytes, size_t length,
+                                                       Utf16Order order);
+
+/*
+ * decodeNonLossyAscii: 7-bit text in which other characters are escaped, as UTF-8 text.
+ *   (1) "\uXXXX" (four hexadecimal digits, either case) is that UTF-16 unit (a surrogate
+ *       pair as two escapes), "\ooo" (three octal digits up to 377) the character U+0000 to
+ *       U+00FF, and "\\" one backslash; every other byte below 0x80 is itself.
+ *   (2) Returns nothing for a byte of 0x80 or above, any other use of the backslash, or an
+ *       unpaired surrogate.
+ */
+VQ_PLATFORM_API std::optional<std::string> decodeNonLossyAscii(const uint8_t *bytes, size_t length);
 
 /*
  * toUtf16: UTF-8 text as UTF-16 code units; nothing when the text is not valid UTF-8.

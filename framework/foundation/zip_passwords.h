@@ -1,0 +1,28 @@
+/*
+ * zip_passwords.h: the passwords ZQZip hands to the archive layer (private to the foundation).
+ */
+#ifndef VQ_ZIP_PASSWORDS_H
+#define VQ_ZIP_PASSWORDS_H
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vq::zip {
+
+inline bool isAscii(const std::string &text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The password as the archive layer takes it: none for no password, an empty one, or one with
+// characters beyond 7-bit ASCII.
+inline std::optional<std::string_view> usablePassword(const std::optional<std::string> &password) {
+    if (!password || password->empty() || !isAscii(*password)) return std::nullopt;
+    return std::string_view(*password);
+}
+
+}  // namespace vq::zip
+
+#endif

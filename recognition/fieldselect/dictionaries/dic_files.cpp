@@ -1,0 +1,75 @@
+/*
+ * dic_files.cpp: the open dictionaries of the family and the bounded reads of their bytes.
+ *
+ *   openDicFile, closeDicFile, readAt, readUpTo, loadWindow, readVia
+ *
+ * A dictionary's size is taken once when it is opened; the files are never written, so every
+ * read is checked against it before the file is touched. Reads are positioned (pread): a
+ * lookup reads the few bytes it needs where they lie, without a seek of its own.
+ */
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "word_dictionaries.h"
+
+namespace wqdic {
+
+bool openDicFile(DicFile &dic, const char *path) {
+    dic = DicFile{};
+    if (path == nullptr) return false;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    dic.fd = fd;
+    dic.size = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+void closeDicFile(DicFile &dic) {
+    if (dic.fd >= 0) close(dic.fd);
+    dic = DicFile{};
+}
+
+size_t readUpTo(const DicFile &dic, uint64_t offset, void *out, size_t length) {
+    if (dic.fd < 0 || offset >= dic.size) return 0;
+    if (length > dic.size - offset) length = static_cast<size_t>(dic.size - offset);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = pread(dic.fd, static_cast<uint8_t *>(out) + done, length - done,
+                                static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return 0;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+bool readAt(const DicFile &dic, uint64_t offset, void *out, size_t length) {
+    if (dic.fd < 0 || offset > dic.size || length > dic.size - offset) return false;
+    return length == 0 || readUpTo(dic, offset, out, length) == length;
+}
+
+bool loadWindow(const DicFile &dic, uint64_t offset, NodeWindow &window) {
+    window.start = offset;
+    window.size = readUpTo(dic, offset, window.bytes, NodeWindow::kBytes);
+    return window.size != 0;
+}
+
+bool readVia(const DicFile &dic, const NodeWindow *window, uint64_t offset, void *out,
+             size_t length) {
+    if (window != nullptr && window->holds(offset, length)) {
+        std::memcpy(out, window->at(offset), length);
+        return true;
+    }
+    return readAt(dic, offset, out, length);
+}
+
+}  // namespace wqdic
