@@ -12,8 +12,10 @@
  *   OpenCvOtsu           cv::threshold with THRESH_OTSU, one thread
  *   OpenCvAdaptiveMean   cv::adaptiveThreshold, mean of 81 x 81 windows, one thread
  *
- * The card is a synthetic 600-dpi colour card of 2150 x 1300 pixels turned grey. After the runs
- * the report prints each time and the ratios.
+ * The card is a synthetic 600-dpi colour card of 2150 x 1300 pixels turned grey. Before it is
+ * timed each binarisation checks once that its result has the hash recorded from the plain loops
+ * and the skew estimate that it finds the recorded angle; OpenCV's results are checked for their
+ * size. After the runs the report prints the median times and their ratios.
  */
 #include <benchmark/benchmark.h>
 
@@ -35,7 +37,15 @@ namespace {
 using vqbench::greyCard;
 
 template <class Binarize>
-void runBinarization(benchmark::State &state, Binarize binarize) {
+void runBinarization(benchmark::State &state, const char *key, uint64_t recorded,
+                     Binarize binarize) {
+    if (!vqbench::checkOnce(state, key, [&] {
+            vqtest::Pict out;
+            const int16_t status = binarize(out.get());
+            return vqbench::hashCheck(status, *out, recorded);
+        })) {
+        return;
+    }
     for (auto _ : state) {
         CPict out;
         InitCPictInfo(&out);
@@ -46,26 +56,48 @@ void runBinarization(benchmark::State &state, Binarize binarize) {
 }
 
 void CardThreshold(benchmark::State &state) {
-    runBinarization(state,
+    runBinarization(state, "card", 0x21daabeb88d48f48ULL,
                     [](CPict *out) { return CLMakeBinDataFromGrayscaleData(&greyCard(), out, 0); });
 }
 
 void BlockAdaptive(benchmark::State &state) {
-    runBinarization(
-        state, [](CPict *out) { return MakeBinDataFromGrayscaleData(&greyCard(), out, 0, 0); });
+    runBinarization(state, "blocks", 0xbd1372ca5eaca7a4ULL, [](CPict *out) {
+        return MakeBinDataFromGrayscaleData(&greyCard(), out, 0, 0);
+    });
 }
 
 void FixedDivision(benchmark::State &state) {
     CPict view = greyCard();  // shares the pixels
-    runBinarization(state, [&view](CPict *out) { return VIDevideFixedGrayImage2(&view, out, 0); });
+    runBinarization(state, "division", 0xbd1372ca5eaca7a4ULL,
+                    [&view](CPict *out) { return VIDevideFixedGrayImage2(&view, out, 0); });
 }
 
 void TwoPassCard(benchmark::State &state) {
-    runBinarization(
-        state, [](CPict *out) { return CLMakeBinDataFromGrayscaleData2(&greyCard(), out, 0); });
+    runBinarization(state, "twoPass", 0x71def49571a8f1a6ULL, [](CPict *out) {
+        return CLMakeBinDataFromGrayscaleData2(&greyCard(), out, 0);
+    });
 }
 
+// The angle the skew estimate finds on the level card (within rounding of 0; it turns nothing
+// and answers -135), recorded from the plain loops.
+constexpr double kRecordedSkew = -1.4210854715202004e-12;
+
 void SkewEstimate(benchmark::State &state) {
+    if (!vqbench::checkOnce(state, "skew", []() -> std::string {
+            vqtest::Pict out;
+            double angle = -1000;
+            const int16_t status =
+                VIAutoSkewWhole(&greyCard(), out.get(), 0, 2, &angle, VI_CANVAS_ENLARGE);
+            if (status == VI_ERR_MEMORY || angle != kRecordedSkew) {
+                char text[96];
+                std::snprintf(text, sizeof text, "status %d, angle %.17g, recorded %.17g", status,
+                              angle, kRecordedSkew);
+                return text;
+            }
+            return "";
+        })) {
+        return;
+    }
     for (auto _ : state) {
         CPict out;
         InitCPictInfo(&out);
@@ -82,10 +114,20 @@ cv::Mat cardMat() {
     return vqbench::greyMat(greyCard());
 }
 
+// False (and the benchmark failed) when OpenCV's result is not a grey image of the card's size.
+bool peerGood(benchmark::State &state, const cv::Mat &result) {
+    const cv::Mat source = cardMat();
+    if (!result.empty() && result.size() == source.size() && result.type() == CV_8UC1) return true;
+    state.SkipWithError("OpenCV gave no result of the card's size");
+    return false;
+}
+
 void OpenCvOtsu(benchmark::State &state) {
     cv::setNumThreads(1);
     const cv::Mat source = cardMat();
     cv::Mat result;
+    cv::threshold(source, result, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    if (!peerGood(state, result)) return;
     for (auto _ : state) {
         cv::threshold(source, result, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
         benchmark::DoNotOptimize(result.data);
@@ -96,6 +138,9 @@ void OpenCvAdaptiveMean(benchmark::State &state) {
     cv::setNumThreads(1);
     const cv::Mat source = cardMat();
     cv::Mat result;
+    cv::adaptiveThreshold(source, result, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV,
+                          81, 10);
+    if (!peerGood(state, result)) return;
     for (auto _ : state) {
         cv::adaptiveThreshold(source, result, 255, cv::ADAPTIVE_THRESH_MEAN_C,
                               cv::THRESH_BINARY_INV, 81, 10);
@@ -117,7 +162,7 @@ BENCHMARK(OpenCvAdaptiveMean)->Unit(benchmark::kMillisecond);
 #endif
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
+    vqbench::initialize(&argc, argv);
     const CPict &g = greyCard();
     std::printf("card: %d x %d grey, 600 dpi\n", g.width, g.height);
     vqbench::RatioReporter reporter;
@@ -136,5 +181,5 @@ int main(int argc, char **argv) {
     reporter.printRatio("skew estimate / OpenCV adaptive", "SkewEstimate", "OpenCvAdaptiveMean",
                         "no OpenCV peer: fixed division, labelling, angle search");
     benchmark::Shutdown();
-    return 0;
+    return reporter.exitStatus();
 }

@@ -275,20 +275,6 @@ void IndexPostcodes(benchmark::State &state) {
     }
 }
 
-// Keeps the median of each benchmark's repetitions for the ratios.
-class MedianReporter : public vqbench::RatioReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        benchmark::ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-                run.iterations > 0) {
-                seconds[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
-            }
-        }
-    }
-};
-
 }  // namespace
 
 BENCHMARK(LookupWords)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -302,7 +288,7 @@ int main(int argc, char **argv) {
     const bool same = made && sameResults();
     int status = 1;
     if (same) {
-        MedianReporter reporter;
+        vqbench::RatioReporter reporter;  // the ratios take the median of the repetitions
         benchmark::RunSpecifiedBenchmarks(&reporter);
         std::printf("\n");
         reporter.printRatio("lookupWords / in-memory index", "LookupWords", "IndexWords",

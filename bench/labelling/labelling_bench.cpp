@@ -9,17 +9,21 @@
  *                         pixel by pixel, boxes and pixel counts in the second pass
  *   OpenCvComponents      cv::connectedComponentsWithStats, 8-connected, one thread (when built
  *                         with OpenCV; it reads one byte a pixel, unpacked beforehand)
+ *   OpenCvLabels          cv::connectedComponents, the labels alone, the same way
  *
  * The page is a synthetic 600-dpi card of 2150 x 1300 pixels covered with text-like lines,
  * binarised at a fixed threshold, with about 4000 scattered specks as a scan leaves them (fewer
- * than the 5000 of one size class at which the labellers drop a flood of specks). After the
- * runs the report prints each time per page and the ratios.
+ * than the 5000 of one size class at which the labellers drop a flood of specks). Before it is
+ * timed each labelling checks once that it finds as many components as the union-find
+ * labelling (and OpenCV's), and the image library's that it erases nothing. After the runs the
+ * report prints the median time per page and the ratios.
  */
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "bench_pages.h"
@@ -123,8 +127,45 @@ const int32_t *wholePage() {
     return rect;
 }
 
+// The components of the page by the union-find labelling, counted once.
+size_t unionFindCount() {
+    static const size_t count = [] {
+        UnionFind uf;
+        return uf.label(*g_page);
+    }();
+    return count;
+}
+
+// "" when count is the union-find labelling's count, else both.
+std::string sameCount(const char *who, size_t count) {
+    if (count == unionFindCount() && count > 0) return "";
+    char text[128];
+    std::snprintf(text, sizeof text, "%s found %zu components, the union-find labelling %zu", who,
+                  count, unionFindCount());
+    return text;
+}
+
+int engineCount() {
+    COMP_BOX *list = nullptr;
+    if (labelComponentBoxes(&list, g_page.get(), wholePage(), 1, 0, 1000000, 1) != ENG_OK) {
+        return -1;
+    }
+    const int count = countBoxList(list);
+    freeBoxList(&list);
+    return count;
+}
+
 void EngineLabelling(benchmark::State &state) {
     initNodePools();
+    const bool good = vqbench::checkOnce(state, "engine", [] {
+        const int count = engineCount();
+        return count < 0 ? std::string("labelling failed")
+                         : sameCount("the engine", static_cast<size_t>(count));
+    });
+    if (!good) {
+        freeAllNodePools();
+        return;
+    }
     int count = 0;
     for (auto _ : state) {
         COMP_BOX *list = nullptr;
@@ -142,6 +183,14 @@ void ImageLibLabelling(benchmark::State &state) {
     vqtest::Pict work;
     if (VICopyCPictToCPict(g_page.get(), work.get()) != VI_OK) state.SkipWithError("copy failed");
     const size_t bytes = static_cast<size_t>(g_page->cje) * g_page->height;
+    if (!vqbench::checkOnce(state, "imagelib", [&]() -> std::string {
+            if (VINoiseReduction(work.get(), nullptr, 0) != VI_OK) return "labelling failed";
+            return std::memcmp(work->data, g_page->data, bytes) == 0
+                       ? ""
+                       : "the labelling with size 0 changed the page";
+        })) {
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(work->data, g_page->data, bytes);
@@ -153,6 +202,10 @@ void ImageLibLabelling(benchmark::State &state) {
 
 void UnionFindTwoPass(benchmark::State &state) {
     UnionFind uf;
+    if (unionFindCount() == 0) {
+        state.SkipWithError("the union-find labelling found nothing");
+        return;
+    }
     size_t count = 0;
     for (auto _ : state) count = uf.label(*g_page);
     state.counters["components"] = static_cast<double>(count);
@@ -160,7 +213,34 @@ void UnionFindTwoPass(benchmark::State &state) {
 
 #ifdef VQ_BENCH_OPENCV
 void OpenCvComponents(benchmark::State &state) {
+    if (!vqbench::checkOnce(state, "opencv", [] {
+            cv::setNumThreads(1);
+            cv::Mat labels, stats, centroids;
+            const int n = cv::connectedComponentsWithStats(vqbench::unpackedBits(*g_page), labels,
+                                                           stats, centroids, 8, CV_32S);
+            return sameCount("OpenCV", static_cast<size_t>(n - 1));
+        })) {
+        return;
+    }
     vqbench::openCvComponents(state, *g_page);
+}
+
+void OpenCvLabels(benchmark::State &state) {
+    cv::setNumThreads(1);
+    const cv::Mat bytes = vqbench::unpackedBits(*g_page);
+    cv::Mat labels;
+    if (!vqbench::checkOnce(state, "opencvLabels", [&] {
+            return sameCount("OpenCV", static_cast<size_t>(
+                                           cv::connectedComponents(bytes, labels, 8, CV_32S) - 1));
+        })) {
+        return;
+    }
+    int count = 0;
+    for (auto _ : state) {
+        count = cv::connectedComponents(bytes, labels, 8, CV_32S);
+        benchmark::DoNotOptimize(labels.data);
+    }
+    state.counters["components"] = count - 1;
 }
 #endif
 
@@ -171,10 +251,11 @@ BENCHMARK(ImageLibLabelling)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnionFindTwoPass)->Unit(benchmark::kMillisecond);
 #ifdef VQ_BENCH_OPENCV
 BENCHMARK(OpenCvComponents)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenCvLabels)->Unit(benchmark::kMillisecond);
 #endif
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
+    vqbench::initialize(&argc, argv);
     if (!vqbench::makeCardPage(g_page)) return 1;
     std::printf("page: %d x %d at 600 dpi, 1 bit\n", g_page->width, g_page->height);
     vqbench::RatioReporter reporter;
@@ -186,6 +267,8 @@ int main(int argc, char **argv) {
                         "UnionFindTwoPass", "with its pools set up and freed; boxes only");
     reporter.printRatio("engine labeller / OpenCV components", "EngineLabelling",
                         "OpenCvComponents", "goal: at most 1.5; OpenCV reads unpacked bytes");
+    reporter.printRatio("engine labeller / OpenCV labels alone", "EngineLabelling", "OpenCvLabels",
+                        "OpenCV without statistics; ours keeps boxes and counts");
     benchmark::Shutdown();
-    return 0;
+    return reporter.exitStatus();
 }

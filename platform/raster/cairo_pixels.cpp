@@ -8,22 +8,9 @@
 #include <cstring>
 #include <new>
 
+#include "pixel_math.h"
+
 namespace platform::raster {
-namespace {
-
-// a * c / 255 rounded, for premultiplying.
-uint8_t scaled(uint8_t component, uint8_t alpha) {
-    unsigned product = unsigned(component) * alpha + 128;
-    return uint8_t((product + (product >> 8)) >> 8);
-}
-
-// c * 255 / a rounded, for taking the alpha back out.
-uint8_t unscaled(uint8_t component, uint8_t alpha) {
-    unsigned value = (unsigned(component) * 255 + alpha / 2) / alpha;
-    return uint8_t(value > 255 ? 255 : value);
-}
-
-}  // namespace
 
 SurfaceHold surfaceOf(const Image &image) {
     SurfaceHold surface(
@@ -37,8 +24,9 @@ SurfaceHold surfaceOf(const Image &image) {
         uint32_t *row = reinterpret_cast<uint32_t *>(rows + size_t(y) * stride);
         for (int x = 0; x < image.width(); ++x, source += 4) {
             const uint8_t alpha = source[3];
-            row[x] = uint32_t(alpha) << 24 | uint32_t(scaled(source[0], alpha)) << 16 |
-                     uint32_t(scaled(source[1], alpha)) << 8 | scaled(source[2], alpha);
+            row[x] = uint32_t(alpha) << 24 | uint32_t(premultiplied(source[0], alpha)) << 16 |
+                     uint32_t(premultiplied(source[1], alpha)) << 8 |
+                     premultiplied(source[2], alpha);
         }
     }
     cairo_surface_mark_dirty(surface.get());
@@ -64,8 +52,8 @@ Image imageOf(cairo_surface_t *surface) {
             } else if (alpha == 255) {
                 target[0] = red, target[1] = green, target[2] = blue, target[3] = 255;
             } else {
-                target[0] = unscaled(red, alpha), target[1] = unscaled(green, alpha),
-                target[2] = unscaled(blue, alpha), target[3] = alpha;
+                target[0] = unpremultiplied(red, alpha), target[1] = unpremultiplied(green, alpha),
+                target[2] = unpremultiplied(blue, alpha), target[3] = alpha;
             }
         }
     }

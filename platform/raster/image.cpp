@@ -1,7 +1,7 @@
 /*
  * image.cpp: the RGBA image.
  *
- *   The image         Image, pixel, setPixel
+ *   The image         Image, pixel, setPixel, isOpaque
  */
 #include <stdexcept>
 
@@ -10,7 +10,7 @@
 namespace platform::raster {
 
 Image::Image(int width, int height) {
-    if (width < 0 || height < 0 || width > 32767 || height > 32767) {
+    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) {
         throw std::invalid_argument("raster::Image: size out of range");
     }
     width_ = width;
@@ -32,6 +32,14 @@ void Image::setPixel(int x, int y, Pixel value) {
     }
     uint8_t *at = pixels_.data() + (size_t(y) * size_t(width_) + size_t(x)) * 4;
     for (int i = 0; i < 4; ++i) at[i] = value[size_t(i)];
+}
+
+bool Image::isOpaque() const {
+    const size_t count = pixels_.size();
+    for (size_t i = 3; i < count; i += 4) {
+        if (pixels_[i] != 255) return false;
+    }
+    return true;
 }
 
 }  // namespace platform::raster

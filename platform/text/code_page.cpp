@@ -1,6 +1,6 @@
 /*
  * code_page.cpp: strict conversions between UTF-8 and the code pages of CodePage (the Windows
- * code pages 932, 936, 950 and 1250-1254, EUC-JP, Mac OS Roman and ISO-8859-1).
+ * code pages 932, 936, 949, 950 and 1250-1254, EUC-JP, Mac OS Roman and ISO-8859-1).
  *
  *   Code pages        encode, decode
  *
@@ -32,6 +32,8 @@ const char *icuName(CodePage page) {
             return "windows-936-2000";
         case CodePage::Big5:
             return "windows-950-2000";
+        case CodePage::Uhc:
+            return "windows-949-2000";
         case CodePage::EucJp:
             return "EUC-JP";
         case CodePage::MacRoman:

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "band_io.h"
@@ -21,6 +22,7 @@
 #include "format_codecs.h"
 #include "progress.h"
 #include "record_helpers.h"
+#include "vector_clones.h"
 
 namespace {
 
@@ -159,10 +161,23 @@ enum class RowForm {
     BgrxToGray
 };
 
+// Copies count 3-byte pixels exchanging their first and third bytes: a plain loop over separate
+// rows, which the compiler turns into byte shuffles.
+VI_VECTOR_CLONES void copySwappingRedBlue(const unsigned char *__restrict in,
+                                          unsigned char *__restrict out, int32_t count) {
+    for (int32_t x = 0; x < count; ++x) {
+        out[3 * x] = in[3 * x + 2];
+        out[3 * x + 1] = in[3 * x + 1];
+        out[3 * x + 2] = in[3 * x];
+    }
+}
+
+// Turns one file row (rowBytes bytes) into one record row.
 void convertRow(RowForm form, const unsigned char *in, unsigned char *out, int32_t width,
-                const unsigned char *grays) {
+                size_t rowBytes, const unsigned char *grays) {
     switch (form) {
         case RowForm::AsStored:
+            std::memcpy(out, in, rowBytes);
             break;
         case RowForm::NibblesToGray:
             for (int32_t x = 0; x < width; ++x) {
@@ -173,9 +188,13 @@ void convertRow(RowForm form, const unsigned char *in, unsigned char *out, int32
         case RowForm::IndexToGray:
             for (int32_t x = 0; x < width; ++x) out[x] = grays[in[x]];
             break;
-        case RowForm::BgrToRgb:
-            vi::swapRedBlue(out, width);
+        case RowForm::BgrToRgb: {
+            // The row keeps the file's padding bytes.
+            const size_t pixels = 3 * static_cast<size_t>(width);
+            copySwappingRedBlue(in, out, width);
+            std::memcpy(out + pixels, in + pixels, rowBytes - pixels);
             break;
+        }
         case RowForm::BgrToGray:
         case RowForm::BgrxToGray: {
             const int step = form == RowForm::BgrToGray ? 3 : 4;
@@ -225,30 +244,36 @@ int16_t planRows(CPict *pict, int bits, int16_t mode, RowForm &form) {
     return VI_OK;
 }
 
-// Reads the rows bottom-up into the top-down record, with progress after each.
+// Rows are read from the file a chunk of about this many bytes at a time, so that a load takes
+// a few reads from the file rather than one or two per row.
+constexpr size_t kChunkBytes = 128 * 1024;
+
+// Reads the rows bottom-up into the top-down record, with progress after each: the file rows of
+// a chunk are read at once, then each is turned into its record row and reported. A short read
+// reports the whole rows it gave before it fails.
 int16_t readRows(FILE *f, CPict *pict, const BmpLayout &layout, RowForm form,
                  const unsigned char *grays) {
-    Line line;
-    const bool direct = form == RowForm::AsStored || form == RowForm::BgrToRgb;
-    if (!direct) {
-        line.reset(static_cast<unsigned char *>(
-            vi::imageCalloc(static_cast<size_t>(layout.fileRowBytes), 1)));
-        if (!line) return VI_ERR_MEMORY;
-    }
     const auto rowBytes = static_cast<size_t>(layout.fileRowBytes);
-    int16_t answer = VI_OK;
-    for (int32_t done = 1; done <= pict->height; ++done) {
-        unsigned char *row = vi::rowAt(pict, pict->height - done);
-        unsigned char *in = direct ? row : line.get();
-        if (!readBytes(f, in, rowBytes)) {
-            answer = VI_ERR_READ;
-            break;
+    const int32_t height = pict->height;
+    const auto chunkRows =
+        static_cast<int32_t>(std::clamp<size_t>(kChunkBytes / rowBytes, 1, height));
+    Line chunk(static_cast<unsigned char *>(
+        vi::imageCalloc(static_cast<size_t>(chunkRows) * rowBytes, 1)));
+    if (!chunk) return VI_ERR_MEMORY;
+    for (int32_t done = 0; done < height;) {
+        const int32_t want = std::min(chunkRows, height - done);
+        const size_t got = std::fread(chunk.get(), 1, static_cast<size_t>(want) * rowBytes, f);
+        const auto whole = static_cast<int32_t>(got / rowBytes);
+        for (int32_t i = 0; i < whole; ++i) {
+            convertRow(form, chunk.get() + static_cast<size_t>(i) * rowBytes,
+                       vi::rowAt(pict, height - 1 - (done + i)), pict->width, rowBytes, grays);
+            const int16_t answer = vi::progressStep(done + i, height);
+            if (answer != VI_OK) return answer;
         }
-        convertRow(form, in, row, pict->width, grays);
-        answer = vi::progressStep(done - 1, pict->height);
-        if (answer != VI_OK) break;
+        if (whole < want) return VI_ERR_READ;
+        done += want;
     }
-    return answer;
+    return VI_OK;
 }
 
 int16_t readOpened(FILE *f, CPict *pict, int16_t mode) {

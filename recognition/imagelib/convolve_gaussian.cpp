@@ -13,6 +13,14 @@
  * one-dimensional weights gives v within a known bound of the exact sum. The byte can differ
  * only where v + 0.5 lies within that bound of an integer; those rare bytes (about one in a
  * thousand) are taken from the exact window sum instead.
+ *
+ * The 3 x 3 blur, the common case, goes in one pass in integers instead: its kernel has one
+ * weight for the four corners, one for the four edges and one for the centre, so v is
+ * corner x (sum of the corners) + edge x (sum of the edges) + centre x (the centre pixel), taken
+ * in 23-bit fixed point. Each fixed-point weight is within half a unit of the exact one, so the
+ * fixed-point value lies within half a unit per summed level (at most 1148 units) of the exact
+ * value; bytes whose value lies that close to a rounding edge (a few in ten thousand) are again
+ * taken from the exact window sum.
  */
 #include <cmath>
 #include <cstddef>
@@ -49,6 +57,97 @@ double windowSum(const unsigned char *const *rows, int32_t i, int32_t stride, co
 void exactRow(const unsigned char *const *rows, unsigned char *out, int32_t from, int32_t to,
               int32_t stride, const double *kernel, int32_t n) {
     for (int32_t i = from; i < to; ++i) out[i] = levelOf(windowSum(rows, i, stride, kernel, n));
+}
+
+// The rare bytes near a rounding edge (found 32 marks at a time) take the exact sum.
+void exactWhereNear(const unsigned char *const *rows, unsigned char *out, const unsigned char *near,
+                    int32_t from, int32_t to, int32_t stride, const double *kernel, int32_t n) {
+    int32_t i = from;
+    for (; i + 32 <= to; i += 32) {
+        uint64_t marks[4];
+        std::memcpy(marks, near + i, 32);
+        if ((marks[0] | marks[1] | marks[2] | marks[3]) == 0) continue;
+        for (int32_t k = i; k < i + 32; ++k) {
+            if (near[k] != 0) out[k] = levelOf(windowSum(rows, k, stride, kernel, n));
+        }
+    }
+    for (; i < to; ++i) {
+        if (near[i] != 0) out[i] = levelOf(windowSum(rows, i, stride, kernel, n));
+    }
+}
+
+// The 3 x 3 blur in fixed point: the weights of the corners, edges and centre x 2^23, rounded.
+// The value, at most 255.5 x 2^23 and the margin, stays inside 32 bits.
+constexpr int kBlur3Shift = 23;
+constexpr uint32_t kBlur3Half = 1u << (kBlur3Shift - 1);
+constexpr uint32_t kBlur3Fraction = (1u << kBlur3Shift) - 1;
+
+// The fixed-point weights of a 3 x 3 kernel, and the margin: a bound in units of 2^-23 on the
+// distance between the fixed-point value and the window sum in doubles, for any pixels. The
+// fixed-point value is off the exact value by (weight - exact weight x 2^23) x level summed over
+// the window: at most the rounding error of each weight times the largest sum of its levels
+// (4 x 255 for the corners and the edges, 255 for the centre); the sum in doubles is off the
+// exact value by some 10^-6 units, covered by two units more.
+struct Blur3Weights {
+    uint32_t corner, edge, centre;
+    uint32_t margin;
+};
+
+// The weights of a 3 x 3 kernel (rows top-down); false when its corners or its edges are not
+// equal or a weight lies outside 0 .. 1.
+bool blur3Weights(const double *k, Blur3Weights &w) {
+    for (int i = 0; i < 9; ++i) {
+        if (!(k[i] >= 0 && k[i] <= 1)) return false;
+    }
+    const bool symmetric = k[0] == k[2] && k[0] == k[6] && k[0] == k[8] && k[1] == k[3] &&
+                           k[1] == k[5] && k[1] == k[7];
+    if (!symmetric) return false;
+    const double unit = 1 << kBlur3Shift;  // scaling by 2^23 is exact
+    w.corner = static_cast<uint32_t>(std::lround(k[0] * unit));
+    w.edge = static_cast<uint32_t>(std::lround(k[1] * unit));
+    w.centre = static_cast<uint32_t>(std::lround(k[4] * unit));
+    const double off = std::fabs(w.corner - k[0] * unit) * 1020 +
+                       std::fabs(w.edge - k[1] * unit) * 1020 +
+                       std::fabs(w.centre - k[4] * unit) * 255;
+    w.margin = static_cast<uint32_t>(std::ceil(off)) + 2;
+    return true;
+}
+
+// Writes the bytes of from .. to - 1 of a 3 x 3 blur row, and marks in near those whose value
+// lies within the margin of a rounding edge; true when any is marked.
+VI_VECTOR_CLONES bool blur3Row(const unsigned char *__restrict up,
+                               const unsigned char *__restrict mid,
+                               const unsigned char *__restrict down, Blur3Weights w,
+                               unsigned char *__restrict out, unsigned char *__restrict near,
+                               int32_t from, int32_t to, int32_t stride) {
+    unsigned char any = 0;
+    for (int32_t i = from; i < to; ++i) {
+        const uint32_t corners =
+            up[i - stride] + up[i + stride] + down[i - stride] + down[i + stride];
+        const uint32_t edges = up[i] + down[i] + mid[i - stride] + mid[i + stride];
+        const uint32_t v = w.corner * corners + w.edge * edges + w.centre * mid[i] + kBlur3Half;
+        const uint32_t level = v >> kBlur3Shift;
+        out[i] = static_cast<unsigned char>(level > 255 ? 255 : level);
+        const auto mark =
+            static_cast<unsigned char>(((v + w.margin) & kBlur3Fraction) < 2 * w.margin);
+        near[i] = mark;
+        any |= mark;
+    }
+    return any != 0;
+}
+
+int16_t blur3Filter(const CPict *src, vi::FilterSource kind, CPict *dst, const Blur3Weights &w,
+                    const double *kernel) {
+    vi::Scratch<unsigned char> near(static_cast<size_t>(src->width) * vi::channelStride(kind));
+    if (!near) return VI_ERR_MEMORY;
+    return vi::forEachInteriorRow(
+        src, kind, dst, 1,
+        [&](const unsigned char *const *rows, unsigned char *out, int32_t from, int32_t to,
+            int32_t stride) {
+            if (blur3Row(rows[0], rows[1], rows[2], w, out, near.get(), from, to, stride)) {
+                exactWhereNear(rows, out, near.get(), from, to, stride, kernel, 3);
+            }
+        });
 }
 
 /*
@@ -181,19 +280,7 @@ void separableRow(const unsigned char *const *rows, unsigned char *out, int32_t 
     } else {
         roundRow<false>(sk, rows[sk.h], blur, out, near, from, to);
     }
-    // The rare bytes near a rounding edge (found eight marks at a time) take the exact sum.
-    int32_t i = from;
-    for (; i + 8 <= to; i += 8) {
-        uint64_t marks;
-        std::memcpy(&marks, near + i, 8);
-        if (marks == 0) continue;
-        for (int32_t k = i; k < i + 8; ++k) {
-            if (near[k] != 0) out[k] = levelOf(windowSum(rows, k, stride, kernel, n));
-        }
-    }
-    for (; i < to; ++i) {
-        if (near[i] != 0) out[i] = levelOf(windowSum(rows, i, stride, kernel, n));
-    }
+    exactWhereNear(rows, out, near, from, to, stride, kernel, n);
 }
 
 template <class T>
@@ -242,6 +329,10 @@ int16_t gaussianFilter(const CPict *src, CPict *dst, double radius, double sigma
             src, kind, dst, n / 2,
             [&](const unsigned char *const *rows, unsigned char *out, int32_t from, int32_t to,
                 int32_t stride) { exactRow(rows, out, from, to, stride, kernel.get(), n); });
+    }
+    Blur3Weights blur3;
+    if (n == 3 && !sharpen && blur3Weights(kernel.get(), blur3)) {
+        return blur3Filter(src, kind, dst, blur3, kernel.get());
     }
     if (n <= 31) return separableFilter<float>(src, kind, dst, n, sigma, sharpen, kernel.get());
     return separableFilter<double>(src, kind, dst, n, sigma, sharpen, kernel.get());

@@ -15,10 +15,11 @@
  * The kernels are separable, so a worker computes each part once (expand_passes.h): mode 1
  * and mode 2 first interpolate every source row they need along the result columns (the cosine
  * sums "top" and "bottom", the Lagrange row values) and keep the last three such rows; mode 3,
- * which works down the columns first, computes one row of column values per result row. The
- * values are exactly those of cosineKernel, lagrangeKernel and lagrangeKernelFixed on each
- * pixel's window. Where both fractions are 0 a result pixel copies its source sample; nearest
- * rows taken from one source row are copied whole.
+ * which works down the columns first, keeps the taps of the last three source rows and computes
+ * the column values of each result row from them. The values are exactly those of
+ * cosineKernel, lagrangeKernel and lagrangeKernelFixed on each pixel's window. Where both
+ * fractions are 0 a result pixel copies its source sample; nearest rows taken from one source
+ * row are copied whole.
  */
 #include <algorithm>
 #include <cstring>
@@ -41,19 +42,16 @@ struct Source {
     const uint8_t (*colors)[3];  // 256 palette colours (Palette)
 };
 
-// Source rows as samples: width + 2 groups of C samples, the last two groups 0.
+// Source rows as samples: width + 2 groups of C samples, the last two groups 0, and room for
+// the eight-byte loads of gatherTaps behind them.
 template <int C>
 class SampleRows {
 public:
     explicit SampleRows(const Source &src) : src_(src) {}
-    bool init() { return cache_.init(static_cast<size_t>(src_.width + 2) * C); }
+    bool init() { return cache_.init(static_cast<size_t>(src_.width + 2) * C + kTapSlack); }
 
     const uint8_t *row(int32_t r) {
-        if (r >= src_.height) return cache_.zeros();
-        bool fresh = false;
-        uint8_t *out = cache_.slot(r, fresh);
-        if (fresh) fetch(src_.rows[r], out);
-        return out;
+        return cache_.row(r, src_.height, [&](uint8_t *out) { fetch(src_.rows[r], out); });
     }
 
 private:
@@ -93,6 +91,9 @@ struct Job {
     int16_t blackAbove;  // 1-bit result: a value above it is black; -1 for byte results
 };
 
+// The rows of an enlargement. Modes 1 and 2 interpolate each source row they need once along
+// the result columns and keep the last three such rows; mode 3, which works down the columns
+// first, keeps the taps of the last three source rows and combines them for each result row.
 template <int C>
 class Interpolator {
 public:
@@ -100,13 +101,16 @@ public:
         : job_(job), samples_(job.src), outW_(job.result->width), srcH_(job.src.height) {}
 
     int16_t run() {
-        const size_t lineLength = static_cast<size_t>(outW_) * C;
         if (!samples_.init()) return VI_ERR_MEMORY;
         if (plan_.build(job_.cols, outW_, C, job_.mode) != VI_OK) return VI_ERR_MEMORY;
-        if (job_.blackAbove >= 0 && !packLine_.allocate(lineLength)) return VI_ERR_MEMORY;
-        if ((job_.mode == 1 && !bytes_.init(lineLength)) ||
-            (job_.mode == 2 && !doubles_.init(lineLength)) ||
-            (job_.mode == 3 && !columns_.allocate(static_cast<size_t>(job_.src.width + 2) * C))) {
+        n_ = plan_.count;
+        const auto n = static_cast<size_t>(n_);
+        if (job_.blackAbove >= 0 && !packLine_.allocate(n)) return VI_ERR_MEMORY;
+        if (job_.mode != 0 && (!words_.allocate(n) || !planes_.allocate(3 * n))) {
+            return VI_ERR_MEMORY;
+        }
+        if ((job_.mode == 1 && !bytes_.init(n)) || (job_.mode == 2 && !doubles_.init(n)) ||
+            (job_.mode == 3 && (!tapRows_.init(3 * n) || !columns_.allocate(3 * n)))) {
             return VI_ERR_MEMORY;
         }
         CPict *result = job_.result;
@@ -122,22 +126,19 @@ public:
             previous = step.index;
             uint8_t *out = job_.blackAbove >= 0 ? packLine_.get() : target;
             const int32_t r = step.index;
-            const auto n = static_cast<int32_t>(lineLength);
             switch (job_.mode) {
                 case 0:
                     nearestRow(r, out);
                     break;
                 case 1:
-                    cosineDown(cosineSums(r), cosineSums(r + 1), n, step.fraction, out);
+                    cosineDown(cosineSums(r), cosineSums(r + 1), n_, step.fraction, out);
                     break;
                 case 2:
-                    lagrangeDown(rowValues(r), rowValues(r + 1), rowValues(r + 2), n, step.fraction,
-                                 out);
+                    lagrangeDown(rowValues(r), rowValues(r + 1), rowValues(r + 2), n_,
+                                 step.fraction, out);
                     break;
                 default:
-                    fixedDown(samples_.row(r), samples_.row(r + 1), samples_.row(r + 2),
-                              (job_.src.width + 2) * C, step.fraction, columns_.get());
-                    fixedAcross(C, columns_.get(), plan_, out);
+                    fixedRow(r, step.fraction, out);
                     break;
             }
             if (job_.mode != 0 && step.fraction == 0) copyIntegral(r, out);
@@ -153,31 +154,58 @@ private:
         return direct ? job_.src.rows[r] : samples_.row(r);
     }
 
-    void nearestRow(int32_t r, uint8_t *out) {
-        const uint8_t *s = sourceRow(r);
-        const int32_t *offset = plan_.offset.get();
-        const int32_t n = outW_;
-        for (int32_t j = 0; j < n; ++j) {
-            for (int ch = 0; ch < C; ++ch) out[j * C + ch] = s[offset[j] + ch];
-        }
+    void nearestRow(int32_t r, uint8_t *__restrict out) {
+        const uint8_t *__restrict s = sourceRow(r);
+        const int32_t *__restrict offset = plan_.offset.get();
+        for (int32_t e = 0; e < n_; ++e) out[e] = s[offset[e]];
+    }
+
+    // The tap planes of source row r, gathered into the working planes.
+    uint8_t *const *gather(int32_t r, int taps, uint8_t *const *planes) {
+        gatherTaps(samples_.row(r), plan_, taps, planes, words_.get());
+        return planes;
+    }
+
+    uint8_t *const *workPlanes() {
+        planeSet_[0] = planes_.get();
+        planeSet_[1] = planes_.get() + n_;
+        planeSet_[2] = planes_.get() + 2 * static_cast<size_t>(n_);
+        return planeSet_;
     }
 
     // Mode 1 sums of source row r along the result columns (0 for rows past the source).
     const uint8_t *cosineSums(int32_t r) {
-        if (r >= srcH_) return bytes_.zeros();
-        bool fresh = false;
-        uint8_t *h = bytes_.slot(r, fresh);
-        if (fresh) cosineAcross(C, samples_.row(r), plan_, h);
-        return h;
+        return bytes_.row(r, srcH_, [&](uint8_t *h) {
+            uint8_t *const *p = gather(r, 2, workPlanes());
+            cosineAcross(p[0], p[1], plan_, h);
+        });
     }
 
     // Mode 2 row values of source row r along the result columns.
     const double *rowValues(int32_t r) {
-        if (r >= srcH_) return doubles_.zeros();
-        bool fresh = false;
-        double *h = doubles_.slot(r, fresh);
-        if (fresh) lagrangeAcross(C, samples_.row(r), plan_, h);
-        return h;
+        return doubles_.row(r, srcH_, [&](double *h) {
+            uint8_t *const *p = gather(r, 3, workPlanes());
+            lagrangeAcross(p[0], p[1], p[2], plan_, h);
+        });
+    }
+
+    // Mode 3 tap planes of source row r, kept: three planes of n_ bytes.
+    const uint8_t *tapPlanes(int32_t r) {
+        return tapRows_.row(r, srcH_, [&](uint8_t *h) {
+            uint8_t *planes[3] = {h, h + n_, h + 2 * static_cast<size_t>(n_)};
+            gather(r, 3, planes);
+        });
+    }
+
+    // Mode 3: each tap's column values down rows r .. r + 2, then the result along the row.
+    void fixedRow(int32_t r, int fy, uint8_t *out) {
+        const uint8_t *rows[3] = {tapPlanes(r), tapPlanes(r + 1), tapPlanes(r + 2)};
+        int16_t *columns = columns_.get();
+        for (int t = 0; t < 3; ++t) {
+            const size_t at = static_cast<size_t>(t) * n_;
+            fixedDown(rows[0] + at, rows[1] + at, rows[2] + at, n_, fy, columns + at);
+        }
+        fixedAcross(columns, columns + n_, columns + 2 * static_cast<size_t>(n_), plan_, out);
     }
 
     // The copy rule on a row whose fraction is 0: pixels whose column fraction is 0 too take
@@ -185,20 +213,22 @@ private:
     void copyIntegral(int32_t r, uint8_t *out) {
         const uint8_t *s = sourceRow(r);
         const int32_t *offset = plan_.offset.get();
-        const int32_t *fraction = plan_.fraction.get();
-        const int32_t n = outW_;
-        for (int32_t j = 0; j < n; ++j) {
-            if (fraction[j] != 0) continue;
-            for (int ch = 0; ch < C; ++ch) out[j * C + ch] = s[offset[j] + ch];
+        for (int32_t k = 0; k < plan_.integralCount; ++k) {
+            const int32_t e = plan_.integral[k] * C;
+            for (int ch = 0; ch < C; ++ch) out[e + ch] = s[offset[e + ch]];
         }
     }
 
     // Packs blackness values into bits: black where the value is above the threshold.
     void pack(const uint8_t *values, unsigned char *bits) const {
         const int32_t n = outW_;
-        const int16_t threshold = job_.blackAbove;
-        for (int32_t j = 0; j < n; ++j) {
-            if (values[j] > threshold) bits[j >> 3] |= static_cast<uint8_t>(0x80 >> (j & 7));
+        const int threshold = job_.blackAbove;
+        for (int32_t j0 = 0; j0 < n; j0 += 8) {
+            unsigned byte = 0;
+            for (int32_t j = j0; j < std::min(j0 + 8, n); ++j) {
+                byte |= static_cast<unsigned>(values[j] > threshold) << (7 - (j - j0));
+            }
+            bits[j0 >> 3] = static_cast<unsigned char>(byte);
         }
     }
 
@@ -206,10 +236,15 @@ private:
     SampleRows<C> samples_;
     const int32_t outW_;
     const int32_t srcH_;
+    int32_t n_ = 0;
     ColumnPlan plan_;
+    CBuffer<uint64_t> words_;
+    CBuffer<uint8_t> planes_;
+    uint8_t *planeSet_[3] = {};
     RowCache<uint8_t> bytes_;
     RowCache<double> doubles_;
-    CBuffer<int32_t> columns_;
+    RowCache<uint8_t> tapRows_;
+    CBuffer<int16_t> columns_;
     CBuffer<uint8_t> packLine_;
 };
 
@@ -267,7 +302,8 @@ int16_t runWorker(const CPict *src, CPict *result, int16_t mode, double fx, doub
 // Enlarges src into a new result of the depth: the common frame of the table-driven workers.
 int16_t expandInto(const CPict *src, CPict *result, int16_t depth, int16_t mode, double fx,
                    double fy, Samples kind, int16_t blackAbove, const uint8_t (*colors)[3]) {
-    int16_t status = beginResult(src, result, depth, fx, fy);
+    // Grey and colour results have every pixel byte written (1-bit ones are ORed in).
+    int16_t status = beginResult(src, result, depth, fx, fy, depth >= 8);
     if (status == VI_OK) {
         status = knownMode(mode) ? runWorker(src, result, mode, fx, fy, kind, blackAbove, colors)
                                  : static_cast<int16_t>(VI_ERR_PARAM);

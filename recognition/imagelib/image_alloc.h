@@ -14,6 +14,10 @@ namespace vi {
 inline void *imageCalloc(size_t count, size_t size) {
     return ICALLOC(count, size);
 }
+// Not zero-filled: for buffers whose every byte is written.
+inline void *imageMalloc(size_t size) {
+    return IMALLOC(size);
+}
 inline void imageFree(void *p) {
     IFREE(p, 0);
 }

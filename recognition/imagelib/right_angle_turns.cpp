@@ -6,8 +6,8 @@
  *
  * 1 bit: 8 x 8 blocks of bits through the shared transposition tables; 4 bits: pairs of rows,
  * one nibble of each to a target byte; 8 bits: 8 x 8 blocks of bytes transposed in registers;
- * 24 bits: bands of rows moved pixel by pixel, so that each target row receives a run of
- * pixels at a time; half turns reverse each row.
+ * 24 bits: bands of rows whose columns become runs of target pixels, moved a 4-byte word a
+ * pixel; half turns reverse each row.
  */
 #include <algorithm>
 #include <cstdint>
@@ -23,7 +23,9 @@
 
 namespace {
 
-constexpr int32_t kBand = 32;  // source rows moved together by the 24-bit turns
+// Source rows moved together by the 24-bit turns: a run of 16 pixels (48 bytes) into each target
+// row; longer runs measured markedly slower.
+constexpr int32_t kBand = 16;
 
 int bandReport(int32_t rowsDone, int32_t height) {
     return vi::progressStep(rowsDone, height);
@@ -141,14 +143,46 @@ int16_t quarterTurnGray(const CPict *src, CPict *dst, bool clockwise) {
     return VI_OK;
 }
 
-// 24 bits: bands of source rows moved pixel by pixel, so that each target row receives a run of
-// pixels at a time. Every row of a band is reported, by its index, once the band is done.
+// Moves n 3-byte pixels: pixel k of out from pixel k of in[k] at byte offset at (reversed: from
+// in[n - 1 - k]). Every pixel but the last goes as a 4-byte word, whose fourth byte the next
+// pixel overwrites; wordsSafe says that a word may be read at each source pixel (it is not the
+// last pixel of its row).
+template <bool Reversed>
+inline void movePixelRun(const unsigned char *const *in, size_t at, int32_t n, unsigned char *out,
+                         bool wordsSafe) {
+    int32_t k = 0;
+    if (wordsSafe) {
+        for (; k + 1 < n; ++k) {
+            uint32_t word;
+            std::memcpy(&word, in[Reversed ? n - 1 - k : k] + at, 4);
+            std::memcpy(out + 3 * k, &word, 4);
+        }
+    }
+    for (; k < n; ++k) std::memcpy(out + 3 * k, in[Reversed ? n - 1 - k : k] + at, 3);
+}
+
+// 24 bits: bands of kBand source rows; each source column of a band becomes a run of pixels of
+// one target row, written in one go. Every row of a band is reported, by its index, once the
+// band is done.
 int16_t quarterTurnColor(const CPict *src, CPict *dst, bool clockwise) {
+    const int32_t w = src->width;
     const int32_t h = src->height;
+    const unsigned char *rows[kBand];
     for (int32_t y0 = 0; y0 < h; y0 += kBand) {
         const int32_t y1 = std::min(y0 + kBand, h);
-        for (int32_t x = 0; x < src->width; ++x) {
-            for (int32_t y = y0; y < y1; ++y) movePixel<3>(src, dst, x, y, clockwise);
+        const int32_t n = y1 - y0;
+        for (int32_t k = 0; k < n; ++k) rows[k] = vi::rowAt(src, y0 + k);
+        for (int32_t x = 0; x < w; ++x) {
+            const size_t at = 3 * static_cast<size_t>(x);
+            const bool wordsSafe = x + 1 < w;
+            if (clockwise) {
+                movePixelRun<true>(rows, at, n, vi::rowAt(dst, x) + 3 * static_cast<size_t>(h - y1),
+                                   wordsSafe);
+            } else {
+                movePixelRun<false>(rows, at, n,
+                                    vi::rowAt(dst, w - 1 - x) + 3 * static_cast<size_t>(y0),
+                                    wordsSafe);
+            }
         }
         const int16_t status = reportRows(y0, y1, h);
         if (status != VI_OK) return status;

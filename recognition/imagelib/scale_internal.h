@@ -18,6 +18,7 @@
  *                       shrinkPaletteBySampling, shrinkGrayByAverage, shrinkGrayBySampling,
  *                       shrinkColorByAverage, shrinkColorBySampling (shrink_workers.cpp)
  *   Halving             halveBinaryByOr, bitPairOrTable (shrink_halving.cpp)
+ *   Averages            BlockDivider
  *   Sizes               scaledLength, scaledResolution
  *
  * Modes: 0 nearest neighbour, 1 cosine-weighted 2 x 2, 2 quadratic Lagrange 3 x 3 in doubles,
@@ -86,6 +87,16 @@ public:
         fresh = true;
         return block_.get() + victim * length_;
     }
+    // Row r: the row of zeros for r at or past limit, else its slot, filled by fill(slot) when
+    // fresh.
+    template <class Fill>
+    const T *row(int32_t r, int32_t limit, Fill fill) {
+        if (r >= limit) return zeros();
+        bool fresh = false;
+        T *h = slot(r, fresh);
+        if (fresh) fill(h);
+        return h;
+    }
 
 private:
     CBuffer<T> block_;
@@ -131,6 +142,9 @@ struct KernelTables {
     int32_t cosineProduct[256][256];
     // The same values by fraction first: cosineByFraction[f][v] = cosineProduct[v][f].
     uint8_t cosineByFraction[256][256];
+    // The smallest multiplier of each fraction that gives its products:
+    // cosineProduct[v][f] = (v x cosineWeight[f]) / 65536 truncated, for every v.
+    uint16_t cosineWeight[256];
     // Row i, s = i / 255: (s - 1)(s - 2) / 2, -s (s - 2), s (s - 1) / 2, rounded to 6 decimals.
     double lagrange[256][3];
     // trunc(lagrange x 65536).
@@ -149,6 +163,29 @@ int lagrangeKernel(int fx, int fy, const int p[9]);
 int lagrangeKernelFixed(int fx, int fy, const int p[9]);
 // The one-dimensional mode 2: equal samples as they are, else the truncated weighted sum.
 int lagrangeValue3(int fraction, int a, int b, int c);
+
+// The truncated quotient s / n of a block sum of n samples (s at most 255 n) by a multiplication
+// and a shift where n is below 65536: with 2^k at least 255 n^2 and m = ceil(2^k / n), the
+// error s (m n - 2^k) / (n 2^k) of s m / 2^k stays below 1 / n, too small to pass the next
+// multiple of n. Larger n divide.
+class BlockDivider {
+public:
+    explicit BlockDivider(uint64_t n) : n_(n == 0 ? 1 : n) {
+        if (n_ >= 65536) return;
+        while ((uint64_t{1} << shift_) < 255 * n_ * n_) ++shift_;
+        multiplier_ = ((uint64_t{1} << shift_) + n_ - 1) / n_;
+    }
+    uint64_t operator()(uint64_t s) const {
+        return multiplier_ != 0 ? (s * multiplier_) >> shift_ : s / n_;
+    }
+    // True when the quotient is a multiplication and a shift.
+    bool multiplies() const { return multiplier_ != 0; }
+
+private:
+    uint64_t n_;
+    uint64_t multiplier_ = 0;
+    int shift_ = 0;
+};
 
 // Blackness threshold of the 1-bit results: 1..254 as given, anything else 144.
 inline int16_t blacknessThreshold(int16_t threshold) {
@@ -170,9 +207,12 @@ inline int16_t scaledResolution(int16_t resolution, double factor) {
     return static_cast<int16_t>(static_cast<int32_t>(scaled));
 }
 
-// Gives result the depth, width trunc(src width x fx + 0.5), height likewise, cje and a zeroed
-// buffer from the image allocator: 1, -132 (a size that is below 1 or does not fit), -111.
-int16_t beginResult(const CPict *src, CPict *result, int16_t depth, double fx, double fy);
+// Gives result the depth, width trunc(src width x fx + 0.5), height likewise, cje and a buffer
+// from the image allocator: 1, -132 (a size that is below 1 or does not fit), -111. The buffer is
+// zero-filled, or, for a worker that writes every pixel byte (written), zero only in the row
+// padding, which spares clearing what the worker writes anyway.
+int16_t beginResult(const CPict *src, CPict *result, int16_t depth, double fx, double fy,
+                    bool written = false);
 // Ends a worker with its status: after a failure result->data is released and null.
 int16_t endResult(CPict *result, int16_t status);
 

@@ -7,8 +7,10 @@
  *
  * The tables are exact constants: cos() of double precision for the raised-cosine products,
  * the quadratic Lagrange weights rounded to six decimals, and the fixed-point and 3-pixel
- * pattern forms derived from those decimals.
+ * pattern forms derived from those decimals. The products of each raised-cosine weight are
+ * also held as one 16-bit multiplier, so that the row passes multiply instead of looking up.
  */
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -17,6 +19,19 @@
 namespace vi::scale {
 
 namespace {
+
+// The smallest m below 65536 with (v x m) >> 16 = products[v][f] for every v: the
+// intersection of the ranges [t x 65536 / v, (t + 1) x 65536 / v) of m that each v allows.
+uint16_t productMultiplier(const int32_t (*products)[256], int f) {
+    int64_t low = 0;
+    int64_t high = 65535;
+    for (int64_t v = 1; v < 256; ++v) {
+        const int64_t t = products[v][f];
+        low = std::max(low, (t * 65536 + v - 1) / v);
+        high = std::min(high, ((t + 1) * 65536 + v - 1) / v - 1);
+    }
+    return static_cast<uint16_t>(std::min(low, high));
+}
 
 std::unique_ptr<KernelTables> buildTables() {
     auto t = std::make_unique<KernelTables>();
@@ -28,6 +43,7 @@ std::unique_ptr<KernelTables> buildTables() {
             t->cosineByFraction[f][v] = static_cast<uint8_t>(product);
         }
     }
+    for (int f = 0; f < 256; ++f) t->cosineWeight[f] = productMultiplier(t->cosineProduct, f);
     for (int i = 0; i < 256; ++i) {
         const double s = i / 255.0;
         const double exact[3] = {(s - 1) * (s - 2) / 2, -s * (s - 2), s * (s - 1) / 2};

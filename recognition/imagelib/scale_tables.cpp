@@ -12,6 +12,7 @@
  */
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "record_helpers.h"
 #include "scale_internal.h"
@@ -115,7 +116,8 @@ int16_t makeRowPointers(const CPict *pict, CBuffer<unsigned char *> &rows) {
     return VI_OK;
 }
 
-int16_t beginResult(const CPict *src, CPict *result, int16_t depth, double fx, double fy) {
+int16_t beginResult(const CPict *src, CPict *result, int16_t depth, double fx, double fy,
+                    bool written) {
     result->depth = depth;
     result->data = nullptr;
     if (!scaledLength(src->width, fx, result->width) ||
@@ -124,8 +126,17 @@ int16_t beginResult(const CPict *src, CPict *result, int16_t depth, double fx, d
     }
     result->cje = CalculateCje(result->width, depth);
     if (result->cje <= 0) return VI_ERR_PARAM;
-    result->data = allocatePixels(result->cje, result->height);
+    if (!written) {
+        result->data = allocatePixels(result->cje, result->height);
+        return result->data != nullptr ? VI_OK : VI_ERR_MEMORY;
+    }
+    result->data = static_cast<unsigned char *>(imageMalloc(pixelBytes(result)));
     if (result->data == nullptr) return VI_ERR_MEMORY;
+    const auto used = static_cast<size_t>((static_cast<int64_t>(result->width) * depth + 7) / 8);
+    const size_t padding = static_cast<size_t>(result->cje) - used;
+    for (int32_t y = 0; y < result->height && padding > 0; ++y) {
+        std::memset(rowAt(result, y) + used, 0, padding);
+    }
     return VI_OK;
 }
 

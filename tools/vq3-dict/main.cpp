@@ -9,11 +9,23 @@
  *                              the postcodes of a town code in "zip.dic", one a line
  *   vq3-dict reading DATADIR last|first TEXT
  *                              the reading of a whole last or first name from "ruby.dic"
+ *   vq3-dict ruby DATADIR last|first|company TEXT [--half]
+ *                              the kana reading the kana readings library gives (full-width
+ *                              hiragana, or half-width katakana with --half)
+ *   vq3-dict zip DATADIR ADDRESS
+ *                              the postcode candidates of an address, one a line
+ *   vq3-dict split DATADIR ADDRESS
+ *                              an address split into prefecture, city and the rest, and the
+ *                              number of city matches that qualified
+ *   vq3-dict codeconv OUT      writes the front end's code-conversion table "codeconv"
  *
- * DATADIR is started on as field selection starts (it must hold "words.dic", "ruby.dic" and
- * "zip.dic") and serves as the user folder too. These lookups are not exported by the library:
- * the tool links its static build. Texts are UTF-8 in and out. Exit status 0 done, 1 a failure
- * (start-up or a damaged dictionary), 2 bad usage.
+ * For words, postcodes and reading DATADIR is started on as field selection starts (it must
+ * hold "words.dic", "ruby.dic" and "zip.dic") and serves as the user folder too; these lookups
+ * are not exported by the library: the tool links its static build. ruby starts the kana
+ * readings library as the front end does, on DATADIR and its user folder DATADIR/user
+ * ("user_ruby.dic"); zip and split start the postcode library on DATADIR ("words.dic",
+ * "zip.dic"); both call the libraries' exported functions. Texts are UTF-8 in and out. Exit
+ * status 0 done, 1 a failure (start-up, a damaged dictionary, a file not written), 2 bad usage.
  */
 #include <charconv>
 #include <cstdio>
@@ -22,9 +34,13 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/codeconv_writer.h"
+#include "datafiles/dictionary_writers.h"
 #include "platform/text.h"
 #include "select_context.h"
 #include "select_lookups.h"
+#include "wq_ruby.h"
+#include "wq_zip.h"
 #include "wqselect9.h"
 
 namespace {
@@ -36,7 +52,12 @@ int usage() {
         "usage: vq3-dict words DATADIR TEXT [--categories 0,1,A]\n"
         "       vq3-dict postcodes DATADIR KEY\n"
         "       vq3-dict reading DATADIR last|first TEXT\n"
-        "(a diagnostic tool: it links the field-selection library's static build)\n",
+        "       vq3-dict ruby DATADIR last|first|company TEXT [--half]\n"
+        "       vq3-dict zip DATADIR ADDRESS\n"
+        "       vq3-dict split DATADIR ADDRESS\n"
+        "       vq3-dict codeconv OUT\n"
+        "(a diagnostic tool: words, postcodes and reading link the field-selection library's\n"
+        "static build)\n",
         stderr);
     return 2;
 }
@@ -134,9 +155,87 @@ int reading(const char *folder, int kind, const std::string &name) {
     return 0;
 }
 
+// The kana reading of a name or a company through the kana readings library's exports.
+int ruby(const char *folder, int kind, const std::string &text, bool half) {
+    const std::string user = std::string(folder) + "/user";
+    const int status = InitRuby(folder, user.c_str());
+    if (status != WQRUBY_OK) {
+        std::fprintf(stderr, "vq3-dict: InitRuby(\"%s\", \"%s\"): %d\n", folder, user.c_str(),
+                     status);
+        TerminateRuby();
+        return 1;
+    }
+    char out[WQRUBY_OUT_BYTES] = {};
+    int result = WQRUBY_OK;
+    if (half) {
+        get_ruby(static_cast<short>(kind), 0, text.c_str(), out);
+    } else if (kind == WQRUBY_LAST_NAME) {
+        result = VKT_GetLastNameRubyZENKAKU(text.c_str(), out);
+    } else if (kind == WQRUBY_FIRST_NAME) {
+        result = VKT_GetFirstNameRubyZENKAKU(text.c_str(), out);
+    } else {
+        result = VKT_GetCompanyRubyZENKAKU(text.c_str(), out);
+    }
+    TerminateRuby();
+    if (result != WQRUBY_OK) {
+        std::fprintf(stderr, "vq3-dict: reading: %d\n", result);
+        return 1;
+    }
+    std::printf("%s\n", toUtf8(out, std::strlen(out)).c_str());
+    return 0;
+}
+
+int startZip(const char *folder) {
+    const int status = InitZipdll(folder);
+    if (status != WQZIP_OK) {
+        std::fprintf(stderr, "vq3-dict: InitZipdll(\"%s\"): %d\n", folder, status);
+        TerminateZipdll();
+        return 1;
+    }
+    return 0;
+}
+
+int zip(const char *folder, const std::string &address) {
+    if (startZip(folder) != 0) return 1;
+    std::vector<ZIP_CAND> out(WQZIP_MAX_CANDS);
+    const int n = VKT_GetZip(address.c_str(), out.data());
+    TerminateZipdll();
+    for (int i = 0; i < n; ++i) {
+        std::printf("%s\n", toUtf8(out[i].code, strnlen(out[i].code, sizeof out[i].code)).c_str());
+    }
+    return 0;
+}
+
+int split(const char *folder, const std::string &address) {
+    if (startZip(folder) != 0) return 1;
+    std::string labels(address.size(), '-');
+    const int count = VCgetAddress(address.c_str(), labels.data());
+    TerminateZipdll();
+    const char letters[] = {'Q', 'R', 'S'};
+    const char *names[] = {"prefecture", "city", "rest"};
+    for (int part = 0; part < 3; ++part) {
+        std::string bytes;
+        for (size_t i = 0; i < address.size(); ++i) {
+            if (labels[i] == letters[part]) bytes += address[i];
+        }
+        std::printf("%s\t%s\n", names[part], toUtf8(bytes.data(), bytes.size()).c_str());
+    }
+    std::printf("cities\t%d\n", count);
+    return 0;
+}
+
+int codeconv(const char *path) {
+    if (!datafiles::writeDataFile(path, datafiles::writeCodeConv())) {
+        std::fprintf(stderr, "vq3-dict: cannot write %s\n", path);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 3 && std::strcmp(argv[1], "codeconv") == 0) return codeconv(argv[2]);
     if (argc < 4) return usage();
     const std::string command = argv[1];
     const char *folder = argv[2];
@@ -158,6 +257,26 @@ int main(int argc, char **argv) {
         if (which != "last" && which != "first") return usage();
         const auto name = toSjis(argv[4]);
         return name ? reading(folder, which == "last" ? 0 : 1, *name) : 2;
+    }
+    if (command == "ruby" && (argc == 5 || (argc == 6 && std::strcmp(argv[5], "--half") == 0))) {
+        const std::string which = argv[3];
+        int kind;
+        if (which == "last") {
+            kind = WQRUBY_LAST_NAME;
+        } else if (which == "first") {
+            kind = WQRUBY_FIRST_NAME;
+        } else if (which == "company") {
+            kind = WQRUBY_COMPANY;
+        } else {
+            return usage();
+        }
+        const auto text = toSjis(argv[4]);
+        return text ? ruby(folder, kind, *text, argc == 6) : 2;
+    }
+    if ((command == "zip" || command == "split") && argc == 4) {
+        const auto address = toSjis(argv[3]);
+        if (!address) return 2;
+        return command == "zip" ? zip(folder, *address) : split(folder, *address);
     }
     return usage();
 }

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <string>
 
+#include "card_page.h"
 #include "enomen.h"
 
 namespace {
@@ -115,28 +116,9 @@ int runMode(const char *path) {
 }
 
 // A black-and-white page loaded from a file (card threshold), released at the end.
-class Page {
+class Page : public CardPage {
 public:
-    Page() { InitCPictInfo(&pict_); }
-    ~Page() {
-        pict_.filename = nullptr;
-        ClearCPictInfo(&pict_);
-    }
-    Page(const Page &) = delete;
-    Page &operator=(const Page &) = delete;
-    bool load(const char *path) {
-        path_ = path;
-        pict_.filename = path_.data();
-        const int status = LoadImageFileProc(&pict_, VI_LOAD_CARD, 0);
-        pict_.filename = nullptr;
-        if (status != VI_OK) std::fprintf(stderr, "vq3-engine: %s: load status %d\n", path, status);
-        return status == VI_OK;
-    }
-    CPict *get() { return &pict_; }
-
-private:
-    std::string path_;
-    CPict pict_;
+    Page() : CardPage("vq3-engine") {}
 };
 
 // Saves a 1-bit record as path in format (a copy of the record header takes the name).

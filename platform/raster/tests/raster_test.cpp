@@ -1,4 +1,5 @@
 // RGBA images, drawing on the canvas and PNG files.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "platform/raster.h"
+#include "raster_test_support.h"
 
 namespace {
 
@@ -22,14 +24,7 @@ std::string home() {
     return std::getenv("HOME");
 }
 
-// Components within one step of each other.
-void expectNear(Pixel actual, Pixel expected, int tolerance = 1) {
-    for (size_t i = 0; i < 4; ++i) {
-        EXPECT_NEAR(actual[i], expected[i], tolerance)
-            << "component " << i << ": " << int(actual[0]) << "," << int(actual[1]) << ","
-            << int(actual[2]) << "," << int(actual[3]);
-    }
-}
+using rastertest::expectNear;
 
 TEST(RasterImage, SizesAndPixels) {
     Image image(3, 2);
@@ -116,6 +111,126 @@ TEST(RasterCanvas, ImagesAreDrawnScaled) {
     expectNear(drawn.pixel(21, 5), {255, 128, 128, 255});
     part.drawImage(Image(), {0, 0, 40, 20});  // nothing
     EXPECT_EQ(part.image(), drawn);
+}
+
+TEST(RasterCanvas, ImagesAreDrawnThroughTransforms) {
+    Image source(3, 2);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x)
+            source.setPixel(x, y, {uint8_t(80 * x), uint8_t(100 * y), 7, 255});
+    }
+    // A quarter turn clockwise placed at (5, 1), nearest: (x, y) lands on (6 - y, 1 + x), as
+    // transformImage puts it; copy keeps the white around the picture.
+    const platform::raster::Affine quarter =
+        platform::raster::Affine::rotation(0, 1).then(platform::raster::Affine::translation(7, 1));
+    Canvas canvas(10, 6);
+    canvas.fill(platform::raster::kWhite);
+    canvas.drawImage(source, quarter, platform::raster::Compositing::Copy,
+                     platform::raster::Sampling::Nearest);
+    const Image drawn = canvas.image();
+    const Image moved = platform::raster::transformImage(source, 10, 6, quarter,
+                                                         platform::raster::Sampling::Nearest);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(drawn.pixel(6 - y, 1 + x), source.pixel(x, y));
+            EXPECT_EQ(moved.pixel(6 - y, 1 + x), source.pixel(x, y));
+        }
+    }
+    EXPECT_EQ(drawn.pixel(4, 2), (Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(drawn.pixel(7, 2), (Pixel{255, 255, 255, 255}));
+
+    // Copy replaces, source-over blends: a half-transparent image over red.
+    Image glass(2, 2);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) glass.setPixel(x, y, {0, 0, 255, 128});
+    }
+    for (auto [compositing, expected] :
+         {std::pair{platform::raster::Compositing::Copy, Pixel{0, 0, 255, 128}},
+          std::pair{platform::raster::Compositing::SourceOver, Pixel{127, 0, 128, 255}}}) {
+        Canvas red(4, 4);
+        red.fill(kRed);
+        red.drawImage(glass, platform::raster::Affine::translation(1, 1), compositing,
+                      platform::raster::Sampling::Bilinear);
+        expectNear(red.image().pixel(2, 2), expected);
+        EXPECT_EQ(red.image().pixel(0, 0), (Pixel{255, 0, 0, 255}));
+    }
+    // Nothing for a transform that flattens the image.
+    canvas.drawImage(source, platform::raster::Affine::scaling(0, 2),
+                     platform::raster::Compositing::Copy, platform::raster::Sampling::Nearest);
+    EXPECT_EQ(canvas.image(), drawn);
+}
+
+TEST(RasterCanvas, PartsOfImagesStretchWithTheirEdgeColours) {
+    // A 4 x 1 source; its middle two pixels stretched over 8 x 3 keep their colours to the
+    // rectangle's border (the pixels beside the part never bleed in).
+    const Image source = [] {
+        Image image(4, 1);
+        image.setPixel(0, 0, {255, 0, 0, 255});
+        image.setPixel(1, 0, {0, 200, 0, 255});
+        image.setPixel(2, 0, {0, 0, 200, 255});
+        image.setPixel(3, 0, {255, 0, 0, 255});
+        return image;
+    }();
+    Canvas canvas(12, 5);
+    canvas.fill(platform::raster::kWhite);
+    canvas.drawImage(source, {1, 0, 2, 1}, {2, 1, 8, 3}, platform::raster::Compositing::SourceOver,
+                     platform::raster::Sampling::Bilinear);
+    const Image drawn = canvas.image();
+    for (int y = 1; y < 4; ++y) {
+        EXPECT_EQ(drawn.pixel(2, y), (Pixel{0, 200, 0, 255}));
+        EXPECT_EQ(drawn.pixel(9, y), (Pixel{0, 0, 200, 255}));
+    }
+    EXPECT_EQ(drawn.pixel(1, 2), (Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(drawn.pixel(10, 2), (Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(drawn.pixel(5, 0), (Pixel{255, 255, 255, 255}));
+    // Parts that are empty or leave the image draw nothing.
+    for (platform::raster::Rect from :
+         {platform::raster::Rect{1, 0, 0, 1}, platform::raster::Rect{3, 0, 2, 1},
+          platform::raster::Rect{-1, 0, 2, 1}}) {
+        canvas.drawImage(source, from, {0, 0, 12, 5}, platform::raster::Compositing::Copy,
+                         platform::raster::Sampling::Nearest);
+        EXPECT_EQ(canvas.image(), drawn);
+    }
+}
+
+TEST(RasterCanvas, DrawsIntoACallersContext) {
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 6, 4);
+    cairo_t *context = cairo_create(surface);
+    cairo_translate(context, 2, 1);  // the caller's own user space is honoured
+    {
+        Canvas canvas(context);
+        EXPECT_EQ(canvas.width(), 6);
+        EXPECT_EQ(canvas.height(), 4);
+        Image dot(1, 1);
+        dot.setPixel(0, 0, {10, 20, 30, 255});
+        canvas.drawImage(dot, {0, 0, 1, 1}, platform::raster::Rect{0, 0, 2, 2},
+                         platform::raster::Compositing::SourceOver,
+                         platform::raster::Sampling::Nearest);
+        const Image drawn = canvas.image();
+        EXPECT_EQ(drawn.pixel(2, 1), (Pixel{10, 20, 30, 255}));
+        EXPECT_EQ(drawn.pixel(3, 2), (Pixel{10, 20, 30, 255}));
+        EXPECT_EQ(drawn.pixel(1, 1), (Pixel{0, 0, 0, 0}));
+    }
+    // The caller still owns a working context, in the state it left it.
+    double x = 0, y = 0;
+    cairo_user_to_device(context, &x, &y);
+    EXPECT_EQ(x, 2);
+    EXPECT_EQ(cairo_status(context), CAIRO_STATUS_SUCCESS);
+    cairo_destroy(context);
+    cairo_surface_destroy(surface);
+
+    // A target that is no image surface draws, but has no size or pixels of its own.
+    cairo_surface_t *recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t *recorder = cairo_create(recording);
+    {
+        Canvas canvas(recorder);
+        EXPECT_EQ(canvas.width(), 0);
+        canvas.fill(kRed);
+        EXPECT_EQ(canvas.image(), Image());
+    }
+    cairo_destroy(recorder);
+    cairo_surface_destroy(recording);
+    EXPECT_THROW(Canvas(static_cast<cairo_t *>(nullptr)), std::invalid_argument);
 }
 
 TEST(RasterPng, ImagesRoundTripThroughFiles) {

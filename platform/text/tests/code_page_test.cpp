@@ -1,4 +1,4 @@
-// Strict conversions between UTF-8 and the code pages 932, 936 and 950.
+// Strict conversions between UTF-8 and the code pages 932, 936, 949 and 950.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +27,7 @@ TEST(CodePage, EncodesAndDecodesTheCodePagesOwnCharacters) {
         {CodePage::ShiftJis, "a\\~", {0x61, 0x5C, 0x7E}},
         {CodePage::Gbk, "中文€简", {0xD6, 0xD0, 0xCE, 0xC4, 0x80, 0xBC, 0xF2}},
         {CodePage::Big5, "中文", {0xA4, 0xA4, 0xA4, 0xE5}},
+        {CodePage::Uhc, "한국똠", {0xC7, 0xD1, 0xB1, 0xB9, 0x8C, 0x63}},  // 똠: the extension
         {CodePage::ShiftJis, "", {}},
         {CodePage::EucJp, "日本ｱ", {0xC6, 0xFC, 0xCB, 0xDC, 0x8E, 0xB1}},
         {CodePage::EucJp, "丂", {0x8F, 0xB0, 0xA1}},  // JIS X 0212: three bytes
@@ -50,6 +51,7 @@ TEST(CodePage, CharactersWithoutACodeFailTheWholeText) {
         {CodePage::ShiftJis, "\xE2\x80\x94"},  // U+2014 em dash: not in 932
         {CodePage::Gbk, "😀"},
         {CodePage::Big5, "简体"},  // simplified forms
+        {CodePage::Uhc, "ｱ"},
         {CodePage::Windows1252, "ł"},
         {CodePage::Latin1, "€"},
         {CodePage::Windows1253, "Ж"},

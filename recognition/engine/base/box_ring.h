@@ -1,7 +1,7 @@
 /*
  * box_ring.h: the ring operations on COMP_BOX lists and their heads.
  *
- *   eng::BoxRing, eng::takeBoxHead
+ *   eng::BoxRing, eng::takeBoxHead, eng::boxWidth, eng::boxHeight
  */
 #ifndef ENOMEN_BOX_RING_H
 #define ENOMEN_BOX_RING_H
@@ -18,6 +18,14 @@ inline COMP_BOX *takeBoxHead() {
     COMP_BOX *head = BoxRing::makeHead(allocBoxNode);
     if (head != nullptr) head->kind = -1;
     return head;
+}
+
+/* The width (right - left + 1) and height (bottom - top + 1) of a box. */
+inline int32_t boxWidth(const COMP_BOX *b) {
+    return b->box[2] - b->box[0] + 1;
+}
+inline int32_t boxHeight(const COMP_BOX *b) {
+    return b->box[3] - b->box[1] + 1;
 }
 
 }  // namespace eng

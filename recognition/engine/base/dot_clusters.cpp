@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "box_ring.h"
 #include "enomen.h"
 #include "page_sizes.h"
 #include "stage_services.h"
@@ -23,12 +24,8 @@ constexpr int32_t kFloodSize = 50;      // width plus height of a speck in a flo
 constexpr double kClusterDensity = 25;
 constexpr double kSpeckDensity = 4.5;
 
-int32_t widthOf(const COMP_BOX *b) {
-    return b->box[2] - b->box[0] + 1;
-}
-int32_t heightOf(const COMP_BOX *b) {
-    return b->box[3] - b->box[1] + 1;
-}
+using eng::boxHeight;
+using eng::boxWidth;
 
 bool insideRect(const COMP_BOX *b, const int32_t *r) {
     return b->box[0] >= r[0] && b->box[1] >= r[1] && b->box[2] <= r[2] && b->box[3] <= r[3];
@@ -79,7 +76,7 @@ int recordClusters(COMP_BOX *head, int32_t reach, int32_t extent, COMP_BOX **clu
             b->group = 0;
             std::copy(u, u + 4, cl);
             ++members;
-            const double area = static_cast<double>(widthOf(b)) * heightOf(b);
+            const double area = static_cast<double>(boxWidth(b)) * boxHeight(b);
             sum += 1.0 / (area * area);
         }
         const double density =
@@ -121,7 +118,7 @@ int removeClusterBoxes(LayoutContext *ctx, const int32_t *rect, bool flood, bool
     setBoxListGroup(head, 1);
     if (flood && tinyCount > kFloodCount) {
         for (COMP_BOX *b = head->next; b != head; b = b->next) {
-            if (widthOf(b) + heightOf(b) <= kFloodSize) b = eraseBox(b, page, keep);
+            if (boxWidth(b) + boxHeight(b) <= kFloodSize) b = eraseBox(b, page, keep);
         }
         return ENG_OK;
     }
@@ -144,6 +141,7 @@ int labelAndRemoveClusters(CPict *page, const int32_t *rect, bool keepSmall,
                            bool resetSegmentation) {
     LayoutContext ctx;
     initLayoutContext(&ctx);
+    if (!layoutContextReady(&ctx)) return ENG_ERR_MEMORY;
     ctx.pict = page;
     scaleLayoutParams(0, page->res);
     scaleVLayoutParams(0, page->res);
@@ -225,7 +223,7 @@ int removeDenseSpeckBoxes(LayoutContext *ctx, const int32_t *rect) {
             for (const COMP_BOX *b = head->next; b != head; b = b->next) {
                 if (b->kind == 1 && b->box[3] >= top && b->box[1] <= bottom && b->box[2] > left &&
                     b->box[0] < right) {
-                    sum += 1.0 / (static_cast<double>(widthOf(b)) * heightOf(b));
+                    sum += 1.0 / (static_cast<double>(boxWidth(b)) * boxHeight(b));
                 }
             }
             const double density =

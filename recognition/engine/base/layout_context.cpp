@@ -1,8 +1,8 @@
 /*
  * layout_context.cpp: set-up and release of the working record of a layout run.
  *
- *   initLayoutContext, resetLayoutContext, freeLayoutContextLists, freeLayoutContext,
- *   clipRectToImage
+ *   initLayoutContext, layoutContextReady, resetLayoutContext, freeLayoutContextLists,
+ *   freeLayoutContext, clipRectToImage
  */
 #include <cstring>
 #include <initializer_list>
@@ -33,6 +33,11 @@ void initLayoutContext(LayoutContext *ctx) {
         FREE(ctx->rowSeps, 0);
         ctx->rowSeps = nullptr;
     }
+}
+
+/* layoutContextReady: 1 when both separator arrays are there (a run may start), else 0. */
+int layoutContextReady(const LayoutContext *ctx) {
+    return ctx != nullptr && ctx->rowSeps != nullptr && ctx->colSeps != nullptr ? 1 : 0;
 }
 
 /* resetLayoutContext: the separator arrays zero-filled and kept, everything else cleared. */

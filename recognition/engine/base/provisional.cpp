@@ -5,21 +5,33 @@
  *                             freeCeClassifier, initEngClassifier, freeEngClassifier,
  *                             freeSpellDic
  *   Postal dictionaries       openPostalDics, closePostalDics
- *   Parameter defaults        initRuledLineParams, initFormTemplateOffsets,
- *                             initFormTemplateParams, initTransformSearchParams,
- *                             initLayoutParams, initVLayoutParams, initHCharSegParams,
- *                             initVCharSegParams
+ *   Parameter defaults        initFormTemplateOffsets, initFormTemplateParams,
+ *                             initTransformSearchParams, initHCharSegParams, initVCharSegParams
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
- *   Character resolution      getVirtualDpi
  *   Grey binarisation         binarizeGrayAuto
+ *   Region layout             runCardLayoutRegion
+ *   Large boxes and lines     classifyLargeRegions, deleteCharBoxesInPictureRegions,
+ *                             mergeAndMarkPictureBoxes, deleteTextCoveredLargeBoxes,
+ *                             groupCharsIntoLinesH
+ *   Separators and blocks     intersectSegments, decideDirectionByTrialSpread,
+ *                             deleteNestedCharBoxesH
+ *   Fields                    makeFldsFromBlocksH, numberFldListByAreaType, growTablesToCells,
+ *                             markFldsNearTables, promoteRuledLineFlags,
+ *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
+ *                             computeCellAlignment, removeDuplicateFlds
+ *   Classifiers               recogCharBox, recogCharBoxEng, setCharZoomMode, setLineRecgMode,
+ *                             copyFMode, selectCharKindSet
+ *   Segmentation              clearRecgResult
  *
  * PROVISIONAL: the issues that build the classifiers, the post-correction, the image
- * preparation, the ruled lines, the layout, and the segmentation replace
+ * preparation, the ruled-line extraction, the rest of the layout and the segmentation replace
  * these bodies piece by piece. Until then each loader only checks that the files it will read
  * can be opened (so a missing dictionary gives its status) and keeps nothing; the initialisers
- * and the field layout do nothing . No character resolution is
- * measured (so no card is enlarged for it), and grey images are binarised at the fixed level 128.
+ * and the field layout do nothing, and grey images are binarised at the fixed level 128. The
+ * layout stages not built yet lay out nothing and change nothing (the region layout makes no
+ * field, the direction trial answers horizontal), the classifiers read no character (every
+ * candidate blank) and the mode copy copies.
  */
 #include <cstdio>
 #include <cstring>
@@ -103,12 +115,9 @@ int openPostalDics(const char *folder) {
 
 void closePostalDics(void) {}
 
-void initRuledLineParams(void) {}
 void initFormTemplateOffsets(void) {}
 void initFormTemplateParams(void) {}
 void initTransformSearchParams(void) {}
-void initLayoutParams(void) {}
-void initVLayoutParams(void) {}
 void initHCharSegParams(void) {}
 void initVCharSegParams(void) {}
 
@@ -119,12 +128,104 @@ int layoutOneField(FLD *, CPict *, RuledLinePair *) {
     return ENG_OK;
 }
 
-int getVirtualDpi(int16_t *dpi, CPict *) {
-    if (dpi != nullptr) *dpi = -1;
-    return ENG_NOTHING;
-}
-
 int binarizeGrayAuto(const CPict *grey, CPict *target, int16_t method) {
     if (method < 0 || method > 2) return ENG_OK;
     return VIMakeBinDataByThreshold(grey, target, 128, 0);
+}
+
+int runCardLayoutRegion(const int32_t *, CellStruct *, CPict *, CPict *, RuledLinePair *,
+                        const fmode *, FLD *, RECG *, int16_t, LayoutContext *, CPict *) {
+    return ENG_OK;
+}
+
+int classifyLargeRegions(LayoutContext *) {
+    return ENG_OK;
+}
+int deleteCharBoxesInPictureRegions(LayoutContext *) {
+    return ENG_OK;
+}
+int mergeAndMarkPictureBoxes(COMP_BOX *, LayoutContext *) {
+    return ENG_OK;
+}
+int deleteTextCoveredLargeBoxes(LayoutContext *) {
+    return ENG_OK;
+}
+int groupCharsIntoLinesH(LayoutContext *, int32_t) {
+    return ENG_OK;
+}
+
+void intersectSegments(int32_t *point, const int32_t *, const int32_t *) {
+    if (point == nullptr) return;
+    point[0] = 0;
+    point[1] = 0;
+}
+
+int decideDirectionByTrialSpread(int16_t *code, const int32_t *, int16_t, LayoutContext *) {
+    if (code != nullptr) *code = 2;
+    return ENG_OK;
+}
+
+int deleteNestedCharBoxesH(LayoutContext *) {
+    return ENG_OK;
+}
+
+int makeFldsFromBlocksH(LayoutContext *, FLD **) {
+    return ENG_OK;
+}
+void numberFldListByAreaType(FLD *, int16_t) {}
+int growTablesToCells(FLD *) {
+    return ENG_OK;
+}
+int markFldsNearTables(FLD *, FLD *) {
+    return ENG_OK;
+}
+int promoteRuledLineFlags(FLD *, FLD *) {
+    return ENG_OK;
+}
+int measureLineThicknessOfFlds(CellStruct *, CPict *) {
+    return ENG_OK;
+}
+int findCellEnclosures(FLD *, FLD *, FLD *, CPict *) {
+    return ENG_OK;
+}
+int connectTableCells(FLD *) {
+    return ENG_OK;
+}
+int computeCellAlignment(FLD *) {
+    return ENG_OK;
+}
+int removeDuplicateFlds(FLD **) {
+    return ENG_OK;
+}
+
+int recogCharBox(CPict *, RECG *, LINE_FLD *, int16_t) {
+    return ENG_OK;
+}
+int recogCharBoxEng(CPict *, RECG *, LINE_FLD *) {
+    return ENG_OK;
+}
+int setCharZoomMode(int16_t) {
+    return ENG_OK;
+}
+void setLineRecgMode(int16_t) {}
+void copyFMode(const fmode *source, fmode *target) {
+    if (source != nullptr && target != nullptr) *target = *source;
+}
+int selectCharKindSet(int32_t) {
+    return ENG_OK;
+}
+
+int clearRecgResult(RECG *recg) {
+    if (recg == nullptr) return ENG_OK;
+    std::memset(recg->box, 0, sizeof recg->box);
+    std::memset(recg->code, 0, sizeof recg->code);
+    std::memset(recg->dist, 0, sizeof recg->dist);
+    std::memset(recg->candFlag, 0, sizeof recg->candFlag);
+    recg->candCount = 0;
+    recg->PASS = 0;
+    recg->recgWordA = 0;
+    recg->recgWordB = 0;
+    recg->attr = static_cast<int16_t>(recg->attr & ~0xFF); /* the kind letter */
+    recg->outCode = 0;
+    return ENG_OK;
 }

@@ -11,6 +11,7 @@
 #include "enomen.h"
 #include "engine_state.h"
 #include "result_file.h"
+#include "ruled_line_ring.h"
 #include "stage_services.h"
 
 namespace {
@@ -34,18 +35,8 @@ void shiftUp(ResultHistory *h) {
 }
 
 void freeRuledLines(RuledLinePair &pair) {
-    // Each list is a ring through its head.
-    for (RULED_LINE **list : {&pair.horizontal, &pair.vertical}) {
-        RULED_LINE *head = *list;
-        if (head == nullptr) continue;
-        for (RULED_LINE *node = head->next; node != nullptr && node != head;) {
-            RULED_LINE *next = node->next;
-            freeRuledLineNode(node);
-            node = next;
-        }
-        freeRuledLineNode(head);
-        *list = nullptr;
-    }
+    eng::RuledLineRing::freeAll(&pair.horizontal, freeRuledLineNode);
+    eng::RuledLineRing::freeAll(&pair.vertical, freeRuledLineNode);
 }
 
 }  // namespace

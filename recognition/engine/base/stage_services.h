@@ -1,18 +1,29 @@
 /*
- * stage_services.h: what the engine frame calls of the later stages (subsystems 4 to 9).
+ * stage_services.h: what the engine frame and the built stages call of the stages not built
+ * yet (subsystems 4 to 9).
  *
  *   Classifier dictionaries   loadTemplateDics, freeTemplateDics, loadCeClassifier,
  *                             freeCeClassifier, initEngClassifier, freeEngClassifier,
  *                             freeSpellDic
  *   Postal dictionaries       openPostalDics, closePostalDics
- *   Parameter defaults        initRuledLineParams, initFormTemplateOffsets,
- *                             initFormTemplateParams, initTransformSearchParams,
- *                             initLayoutParams, initVLayoutParams, initHCharSegParams,
- *                             initVCharSegParams
+ *   Parameter defaults        initFormTemplateOffsets, initFormTemplateParams,
+ *                             initTransformSearchParams, initHCharSegParams, initVCharSegParams
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
- *   Character resolution      getVirtualDpi
  *   Grey binarisation         binarizeGrayAuto
+ *   Region layout             runCardLayoutRegion
+ *   Large boxes and lines     classifyLargeRegions, deleteCharBoxesInPictureRegions,
+ *                             mergeAndMarkPictureBoxes, deleteTextCoveredLargeBoxes,
+ *                             groupCharsIntoLinesH
+ *   Separators and blocks     intersectSegments, decideDirectionByTrialSpread,
+ *                             deleteNestedCharBoxesH
+ *   Fields                    makeFldsFromBlocksH, numberFldListByAreaType, growTablesToCells,
+ *                             markFldsNearTables, promoteRuledLineFlags,
+ *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
+ *                             computeCellAlignment, removeDuplicateFlds
+ *   Classifiers               recogCharBox, recogCharBoxEng, setCharZoomMode, setLineRecgMode,
+ *                             copyFMode, selectCharKindSet
+ *   Segmentation              clearRecgResult
  *
  * Until the stages exist these live in provisional.cpp; tests link a double of their own in
  * its place to drive the frame's failure paths.
@@ -51,12 +62,9 @@ int freeSpellDic(void);
 int openPostalDics(const char *folder);
 void closePostalDics(void);
 
-void initRuledLineParams(void);
 void initFormTemplateOffsets(void);
 void initFormTemplateParams(void);
 void initTransformSearchParams(void);
-void initLayoutParams(void);
-void initVLayoutParams(void);
 void initHCharSegParams(void);
 void initVCharSegParams(void);
 
@@ -67,13 +75,77 @@ void resetVCharSegParams(int32_t scale, int16_t dpi);
 /* Lays out one field rectangle and fills its lines: 1, 0 no component, -111. */
 int layoutOneField(FLD *fld, CPict *page, RuledLinePair *pageLines);
 
-/* The character resolution of a 1-bit card: 1 with *dpi set (at least 80), 0 when no
- * character size can be measured (*dpi -1), -111 no memory. */
-int getVirtualDpi(int16_t *dpi, CPict *pict);
-
 /* Binarises an 8-bit grey image into a new 1-bit image of the same size in target; method 0,
  * 1 or 2 (another value does nothing and gives 1). Result: the binarisation's status. */
 int binarizeGrayAuto(const CPict *grey, CPict *target, int16_t method);
+
+/* ---- Card layout (subsystem 6) ---- */
+
+/*
+ * The layout of one region into outCells: rects holds the labelling window, then the region
+ * (8 values); runMode 0 full, 1 nested, 100 analysis (the context's lists kept for the caller).
+ * Return: 1; -111; the image library's status of a failed shrink.
+ */
+int runCardLayoutRegion(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
+                        RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
+                        int16_t runMode, LayoutContext *ctx, CPict *altPict);
+/* Pictures, tables and frames among the large boxes once lines are grouped: 1 or -111. */
+int classifyLargeRegions(LayoutContext *ctx);
+/* Large boxes holding almost no character-sized box become picture regions: 1 or -111. */
+int deleteCharBoxesInPictureRegions(LayoutContext *ctx);
+/* Merges near-duplicate and neighbouring large boxes of list, marks pictures: 1 or -111. */
+int mergeAndMarkPictureBoxes(COMP_BOX *list, LayoutContext *ctx);
+/* Deletes large boxes mostly covered by components: 1. */
+int deleteTextCoveredLargeBoxes(LayoutContext *ctx);
+/* Groups the character boxes of compList into horizontal lines with the gap base: 1 or -111. */
+int groupCharsIntoLinesH(LayoutContext *ctx, int32_t gapBase);
+/* The crossing point of the lines through segments a and b (x0, y0, x1, y1 each). */
+void intersectSegments(int32_t *point, const int32_t *a, const int32_t *b);
+/* Lays the rectangle out in both directions and answers 2 (horizontal main) or 3: 1 or -111. */
+int decideDirectionByTrialSpread(int16_t *code, const int32_t *rect, int16_t modeArgument,
+                                 LayoutContext *ctx);
+/* Deletes character boxes nested in other characters of the blocks: 1. */
+int deleteNestedCharBoxesH(LayoutContext *ctx);
+/* Fields, lines and characters from the blocks of compList appended to *list: 1 or -111. */
+int makeFldsFromBlocksH(LayoutContext *ctx, FLD **list);
+/* The fields of the area code get row 1, 2, ... in list order and col -1. */
+void numberFldListByAreaType(FLD *list, int16_t areaCode);
+/* Every table field grows to the union with its cells holding lines: 1. */
+int growTablesToCells(FLD *list);
+/* Sets bit 1 on the ruled-line fields near a table of fields: 1. */
+int markFldsNearTables(FLD *ruleList, FLD *fields);
+/* Ruled-line fields with kind bit 8 get bit 4 instead: 1. */
+int promoteRuledLineFlags(FLD *hRuleList, FLD *vRuleList);
+/* The ruled-line thickness around the fields of cells: 1 or -111. */
+int measureLineThicknessOfFlds(CellStruct *cells, CPict *page);
+/* The enclosure of every table cell by ruled lines: 1. */
+int findCellEnclosures(FLD *fields, FLD *hRuleList, FLD *vRuleList, CPict *page);
+/* Joins table cells that one text runs through: 1 or -111. */
+int connectTableCells(FLD *fields);
+/* The alignment of the text in every table cell: 1. */
+int computeCellAlignment(FLD *fields);
+/* Folds fields with identical boxes into one; frees a list left empty: 1. */
+int removeDuplicateFlds(FLD **list);
+
+/* ---- Character classifiers (subsystem 7) ---- */
+
+/* Classifies recg's box of the page as one character (direction 1, 2 or 3): 1 or -110. */
+int recogCharBox(CPict *page, RECG *recg, LINE_FLD *line, int16_t direction);
+/* The same with the alphanumeric classifier: 1 or -110. */
+int recogCharBoxEng(CPict *page, RECG *recg, LINE_FLD *line);
+/* The interpolation of character images (0, 1, 2; above 2 stored as 2): 1. */
+int setCharZoomMode(int16_t mode);
+/* The process-wide line-recognition mode word. */
+void setLineRecgMode(int16_t mode);
+/* Copies the 72-byte record when both are given. */
+void copyFMode(const fmode *source, fmode *target);
+/* Makes a character-kind set the active code filter (0 all codes): above 0, or a failure. */
+int selectCharKindSet(int32_t set);
+
+/* ---- Segmentation (subsystem 8) ---- */
+
+/* Clears recg's box, candidates, count and marks (links and scores stay): 1. */
+int clearRecgResult(RECG *recg);
 
 #ifdef __cplusplus
 }

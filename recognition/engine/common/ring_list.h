@@ -1,7 +1,8 @@
 /*
  * ring_list.h: the ring operations every engine list shares.
  *
- *   eng::Ring<Node, Next, Prev>: makeHead, append, unlink, count, freeAll, splice, sort
+ *   eng::Ring<Node, Next, Prev>: makeHead, next, clear, linkTail, linkAfter, append, unlink,
+ *                                count, freeAll, splice, sort
  *
  * A list is a pointer to a head node; the nodes form a ring through the head by the Next and
  * Prev links; an empty list is a head linked to itself. Nodes come from a pool through the
@@ -24,6 +25,15 @@ struct Ring {
         head->*Next = head;
         head->*Prev = head;
         return head;
+    }
+
+    /* The node after node. */
+    static Node *next(const Node *node) { return node->*Next; }
+
+    /* Makes head an empty ring again (its former nodes are not touched). */
+    static void clear(Node *head) {
+        head->*Next = head;
+        head->*Prev = head;
     }
 
     /* Links node in before head, at the tail. */

@@ -13,8 +13,10 @@
  * of their attr word in enomen_kinds.h, the node pools in enomen_pools.h, the result lists in
  * enomen_lists.h, the component boxes (lists, labelling, box filters, layout context) in
  * enomen_boxes.h, the 1-bit page images (pyramid, quarter turns, bit utilities, spans) in
- * enomen_bits.h and the run-length analysis (runs, components, line candidates, stroke width)
- * in enomen_runs.h; this header includes them all. The engine runs one recognition at a time
+ * enomen_bits.h, the run-length analysis (runs, components, line candidates, stroke width)
+ * in enomen_runs.h; the stages have one header per folder: the ruled lines enomen_lines.h,
+ * the card layout enomen_layout.h, the segmentation enomen_segmentation.h. This header
+ * includes them all. The engine runs one recognition at a time
  * per process: every list, pool and stage needs a successful InitRecgLibrary first.
  */
 #ifndef ENOMEN_H
@@ -30,6 +32,9 @@
 #include "enomen_boxes.h"
 #include "enomen_bits.h"
 #include "enomen_runs.h"
+#include "enomen_lines.h"
+#include "enomen_layout.h"
+#include "enomen_segmentation.h"
 
 #ifdef __cplusplus
 extern "C" {

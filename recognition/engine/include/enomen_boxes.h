@@ -14,8 +14,8 @@
  *   Ink counts          countBlackPixelsInRect, blackRatioInRect, countRunsInRect
  *   Box filters         classifyBoxRegions, collectLargeBoxes, removeDotClusterBoxes,
  *                       removeDotClusterBoxesInRect, removeDenseSpeckBoxes, AutoNoiseReduction
- *   Layout context      initLayoutContext, resetLayoutContext, freeLayoutContextLists,
- *                       freeLayoutContext, clipRectToImage
+ *   Layout context      initLayoutContext, layoutContextReady, resetLayoutContext,
+ *                       freeLayoutContextLists, freeLayoutContext, clipRectToImage
  *   Layout parameters   layoutParamDefaults, LayoutParams, VLayoutParams, scaleLayoutParams,
  *                       scaleVLayoutParams
  *
@@ -159,6 +159,9 @@ ENOMEN_API int AutoNoiseReduction(CPict *page);
 /* Clears the context and allocates its two separator arrays (3000 zeroed entries each); when
  * either cannot be had both are null. */
 void initLayoutContext(LayoutContext *ctx);
+/* 1 when the context has both separator arrays, else 0 (null ctx: 0). Every layout run checks
+ * it after initLayoutContext and stops with -111 without them. */
+int layoutContextReady(const LayoutContext *ctx);
 /* Zero-fills the separator arrays, clears the rest of the context and keeps the arrays. */
 void resetLayoutContext(LayoutContext *ctx);
 /* Frees the thirteen box lists, the grid, delfld and delp (all left null); safe twice. */
@@ -216,7 +219,7 @@ enum {
     LP_rubyMaxHeightPercent,
     LP_textLineMaxHeightPercent,
     LP_virtualSepLineGapPercent,
-    LP_spare3
+    LP_virtualSepCharGapPercent /* spare3 before its reader was known */
 };
 
 /* Indexes of VLayoutParams. */
@@ -242,7 +245,7 @@ enum {
     VLP_vSepMergePercent,
     VLP_vRubyMaxWidthPercent,
     VLP_vTextLineMaxWidthPercent,
-    VLP_vSpare1,
+    VLP_vVirtualSepCharGapPercent, /* vSpare1 before its reader was known */
     VLP_vVirtualSepLineGapPercent
 };
 

@@ -2,6 +2,7 @@
 // every neighbourhood filter shares.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -327,6 +328,54 @@ TEST(GaussianFilters, EqualTheExactWindowSums) {
                 samePixels(*blurred, *referenceKernel(images[i], false, c.radius, c.sigma)));
             EXPECT_TRUE(
                 samePixels(*sharpened, *referenceKernel(images[i], true, c.radius, c.sigma)));
+        }
+    }
+}
+
+// The 3 x 3 blur decides most bytes in fixed point and takes the exact window sum where the
+// value lies near a rounding edge. Windows whose exact sum lies within 10^-4 of a half level
+// (inside that margin), laid side by side, must all come out as the exact sums give them.
+TEST(GaussianFilters, Blur3x3NearRoundingEdgesTakesTheExactSum) {
+    for (double sigma : {1.0, 0.5, 2.7}) {
+        SCOPED_TRACE(sigma);
+        int32_t n;
+        double *k;
+        ASSERT_EQ(makeGaussianKernel(&n, &k, 1, sigma), VI_OK);
+        ASSERT_EQ(n, 3);
+        vqtest::Random random(static_cast<uint64_t>(sigma * 1000));
+        std::vector<std::array<uint8_t, 9>> windows;
+        while (windows.size() < 150) {
+            std::array<uint8_t, 9> w;
+            for (uint8_t &p : w) p = random.byte();
+            double v = 0;
+            for (int i = 0; i < 9; ++i) v += w[i] * k[i];
+            const double edge = std::floor(v) + 0.5;
+            if (std::fabs(v - edge) < 1e-4) windows.push_back(w);
+        }
+        VIFreeMemory(k);
+        const auto count = static_cast<int32_t>(windows.size());
+        Pict grey = makeImage(3 * count, 3, 8);
+        for (int32_t t = 0; t < count; ++t) {
+            for (int i = 0; i < 9; ++i) grey.row(i / 3)[3 * t + i % 3] = windows[t][i];
+        }
+        Pict blurred;
+        ASSERT_EQ(VIBlurFilter(grey.get(), blurred.get(), 1, sigma), VI_OK);
+        EXPECT_TRUE(samePixels(*blurred, *referenceKernel(grey, false, 1, sigma)));
+        // The same windows in each channel of a colour image.
+        Pict colour = makeImage(3 * count, 3, 24);
+        for (int32_t y = 0; y < 3; ++y) {
+            for (int32_t x = 0; x < 3 * count; ++x) {
+                for (int ch = 0; ch < 3; ++ch) {
+                    colour.row(y)[3 * x + ch] = grey.row(y)[(x + ch * 3) % (3 * count)];
+                }
+            }
+        }
+        Pict colourBlurred;
+        ASSERT_EQ(VIBlurFilter(colour.get(), colourBlurred.get(), 1, sigma), VI_OK);
+        for (int ch = 0; ch < 3; ++ch) {
+            EXPECT_TRUE(samePixels(*channelOf(*colourBlurred, ch),
+                                   *referenceKernel(channelOf(*colour, ch), false, 1, sigma)))
+                << "channel " << ch;
         }
     }
 }

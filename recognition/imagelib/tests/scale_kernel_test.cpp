@@ -33,6 +33,76 @@ TEST(ScaleWeights, CosineProductSpotValues) {
     }
 }
 
+// The enlargement passes multiply by cosineWeight where the kernel looks up its product table:
+// every entry of the table must come out of the multiplier.
+TEST(ScaleWeights, CosineMultipliersGiveEveryProduct) {
+    const auto &t = kernelTables();
+    for (int f = 0; f < 256; ++f) {
+        for (int v = 0; v < 256; ++v) {
+            ASSERT_EQ((v * t.cosineWeight[f]) >> 16, t.cosineProduct[v][f]) << v << "," << f;
+        }
+    }
+}
+
+// Mode 3 keeps its column values in 16 bits. A value is a sample (all three equal) or
+// (a w0 + b w1 + c w2) >> 16, linear in the samples, so its extremes lie at the corners of the
+// sample cube: checking the eight corners of every fraction covers the whole domain. The sums
+// along the row, over column values in that range, stay inside 32 bits the same way.
+TEST(ScaleWeights, FixedPointColumnValuesFitSixteenBits) {
+    const auto &w = kernelTables().lagrangeFixed;
+    int64_t low = 0, high = 255;
+    for (int f = 0; f < 256; ++f) {
+        for (int corner = 0; corner < 8; ++corner) {
+            const int64_t a = (corner & 4) ? 255 : 0, b = (corner & 2) ? 255 : 0,
+                          c = (corner & 1) ? 255 : 0;
+            const int64_t v = (a * w[f][0] + b * w[f][1] + c * w[f][2]) >> 16;
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    }
+    EXPECT_EQ(low, -32);
+    EXPECT_EQ(high, 286);
+    for (int f = 0; f < 256; ++f) {
+        for (int corner = 0; corner < 8; ++corner) {
+            const int64_t a = (corner & 4) ? high : low, b = (corner & 2) ? high : low,
+                          c = (corner & 1) ? high : low;
+            const int64_t sum = a * w[f][0] + b * w[f][1] + c * w[f][2];
+            ASSERT_LT(std::abs(sum), int64_t{1} << 31) << f;
+        }
+    }
+}
+
+// The mode 2 passes compare row values by their bits, which differs from comparing doubles
+// only for negative zero. A row value is a sample or a0 w0 + a1 w1 + a2 w2 over samples of
+// +0 or more: with the middle weight +0 or positive, that sum is never negative zero.
+TEST(ScaleWeights, LagrangeMiddleWeightIsNeverNegative) {
+    const auto &w = kernelTables().lagrange;
+    for (int f = 0; f < 256; ++f) {
+        EXPECT_FALSE(std::signbit(w[f][1])) << f;
+        EXPECT_TRUE(std::isfinite(w[f][0]) && std::isfinite(w[f][1]) && std::isfinite(w[f][2]));
+    }
+}
+
+// The block averages divide a sum of n samples (at most 255 n) by n with a multiplication and a
+// shift. The quotient they give never decreases as the sum grows, so it is s / n for every sum
+// when it is right at both ends of every quotient's run of sums, q n and q n + n - 1: checked
+// here for every block size the multiplication serves.
+TEST(ScaleWeights, BlockDividerEqualsDivisionForEveryBlockSum) {
+    for (uint64_t n = 1; n < 65536; ++n) {
+        const vi::scale::BlockDivider divide(n);
+        ASSERT_TRUE(divide.multiplies()) << n;
+        for (uint64_t q = 0; q < 255; ++q) {
+            ASSERT_EQ(divide(q * n), q) << n;
+            ASSERT_EQ(divide(q * n + n - 1), q) << n;
+        }
+        ASSERT_EQ(divide(255 * n), 255u) << n;
+    }
+    // Larger blocks divide.
+    const vi::scale::BlockDivider large(1u << 20);
+    EXPECT_FALSE(large.multiplies());
+    EXPECT_EQ(large((1u << 20) * 200 + 5), 200u);
+}
+
 TEST(ScaleWeights, LagrangeRows) {
     const auto &w = kernelTables().lagrange;
     const double expected[][4] = {

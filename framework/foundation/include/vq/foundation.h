@@ -12,6 +12,7 @@
  *   Japanese text               ZQString (vq/zq_string.h)
  *   XML and CSV files           ZQXml, ZQCSV (vq/zq_xml.h, vq/zq_csv.h)
  *   Zip archives                ZQZip (vq/zq_zip.h)
+ *   Card images                 ZQImage (vq/zq_image.h)
  *
  * Every class is in namespace vq; class operations are static members.
  */
@@ -28,6 +29,7 @@
 #include "vq/zq_file.h"
 #include "vq/zq_guid.h"
 #include "vq/zq_hash.h"
+#include "vq/zq_image.h"
 #include "vq/zq_int_array_utility.h"
 #include "vq/zq_log.h"
 #include "vq/zq_string.h"

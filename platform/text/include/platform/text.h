@@ -7,7 +7,8 @@
  *   Transforms        Transform, transform
  *
  * Text is UTF-8 everywhere in the system; these functions move it to and from the code pages
- * that files and devices use (932 Shift_JIS, 936 GBK, 950 Big5, EUC-JP and the European ones),
+ * that files and devices use (932 Shift_JIS, 936 GBK, 950 Big5, 949 Korean, EUC-JP and the
+ * European ones),
  * read UTF-16 and escaped ASCII bytes of files, and give the UTF-16 code units that
  * character-level text rules work on. Every conversion is strict: a character the
  * target cannot hold, or bytes that are not valid in the source, make the whole conversion
@@ -32,6 +33,7 @@ enum class CodePage {
     ShiftJis,    /* code page 932: Shift_JIS with the NEC and IBM extensions */
     Gbk,         /* code page 936: simplified Chinese */
     Big5,        /* code page 950: traditional Chinese */
+    Uhc,         /* code page 949: Korean (KS X 1001 and the Unified Hangul Code extension) */
     EucJp,       /* EUC-JP: JIS X 0208 and 0212 with half-width katakana */
     MacRoman,    /* Mac OS Roman */
     Windows1250, /* central European */

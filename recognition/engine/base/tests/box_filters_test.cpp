@@ -321,6 +321,21 @@ TEST(AutoNoise, OutOfMemoryIsReported) {
     }
     EXPECT_GT(failures, 3);
 }
+
+// Either separator array of the labelling's context refused: nothing runs, the page stays.
+TEST(AutoNoise, ARefusedSeparatorArrayStopsBeforeLabelling) {
+    PoolScope pools;
+    Pict page = vqtest::makeNoise(120, 90, 5, 0.1, false, 400);
+    Pict before;
+    ASSERT_EQ(VICopyCPictToCPict(page.get(), before.get()), VI_OK);
+    for (long n : {0L, 1L}) {
+        vktalloc9FailAfter(n);
+        const int status = removeDotClusters(page.get(), nullptr);
+        vktalloc9FailAfter(-1);
+        EXPECT_EQ(status, ENG_ERR_MEMORY) << n;
+        EXPECT_TRUE(vqtest::sameBits(*page, *before)) << n;
+    }
+}
 #endif
 
 }  // namespace

@@ -419,11 +419,12 @@ TEST(LayoutParams, ScaledByResolution) {
         EXPECT_EQ(LayoutParams[LP_minAttachSpan], c.minAttachSpan);
         EXPECT_EQ(LayoutParams[LP_vLineFragmentMaxWidth], c.vLineFragmentMaxWidth);
         EXPECT_EQ(LayoutParams[LP_thinLongPct], 500) << "percentages are copied";
-        EXPECT_EQ(LayoutParams[LP_spare3], 130);
+        EXPECT_EQ(LayoutParams[LP_virtualSepCharGapPercent], 130);
         EXPECT_EQ(VLayoutParams[VLP_vSmallBoxSize], c.smallBoxSize);
         EXPECT_EQ(VLayoutParams[VLP_vMergeMaxSize], c.mergeMaxSize);
         EXPECT_EQ(VLayoutParams[VLP_vThinLongPct], 300);
         EXPECT_EQ(VLayoutParams[VLP_vVirtualSepLineGapPercent], 200);
+        EXPECT_EQ(VLayoutParams[VLP_vVirtualSepCharGapPercent], 125);
     }
     EXPECT_EQ(VLayoutParams, LayoutParams + LAYOUT_PARAM_COUNT);
     EXPECT_EQ(layoutParamDefaults[LP_largeBoxWidth], 200);

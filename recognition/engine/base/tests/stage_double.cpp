@@ -1,4 +1,6 @@
-// A double of the later stages the engine frame calls (in place of provisional.cpp).
+// A double of the later stages the engine frame calls (in place of provisional.cpp). The
+// frame's calls into the built stage folders have their doubles beside it, one per folder
+// (stage_double_lines.cpp, stage_double_layout.cpp), for tests that link the frame without it.
 #include "stage_double.h"
 
 #include "stage_services.h"
@@ -16,13 +18,15 @@ void reset() {
 
 }  // namespace stagedouble
 
-namespace {
+namespace stagedouble {
 
 void log(const char *name) {
-    stagedouble::state().calls.emplace_back(name);
+    state().calls.emplace_back(name);
 }
 
-}  // namespace
+}  // namespace stagedouble
+
+using stagedouble::log;
 
 int loadTemplateDics(const char *red, const char *yellow, const char *green, const char *blue,
                      const char *purple, const char *deepblue, const char *redspl,
@@ -86,9 +90,6 @@ void closePostalDics(void) {
     log("closePostalDics");
 }
 
-void initRuledLineParams(void) {
-    log("initRuledLineParams");
-}
 void initFormTemplateOffsets(void) {
     log("initFormTemplateOffsets");
 }
@@ -97,12 +98,6 @@ void initFormTemplateParams(void) {
 }
 void initTransformSearchParams(void) {
     log("initTransformSearchParams");
-}
-void initLayoutParams(void) {
-    log("initLayoutParams");
-}
-void initVLayoutParams(void) {
-    log("initVLayoutParams");
 }
 void initHCharSegParams(void) {
     log("initHCharSegParams");
@@ -122,13 +117,6 @@ int layoutOneField(FLD *fld, CPict *, RuledLinePair *pageLines) {
     stagedouble::state().layoutLines = pageLines;
     fld->mode.letterDir = 77;  // a layout may change the mode; setOneField restores it
     return stagedouble::state().layoutResult;
-}
-
-int getVirtualDpi(int16_t *dpi, CPict *) {
-    log("getVirtualDpi");
-    const auto &d = stagedouble::state();
-    *dpi = d.virtualDpi;
-    return d.virtualDpiResult;
 }
 
 int binarizeGrayAuto(const CPict *grey, CPict *target, int16_t method) {

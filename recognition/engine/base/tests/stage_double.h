@@ -30,6 +30,8 @@ struct Double {
 // The double's state; reset() before each test.
 Double &state();
 void reset();
+// Records a call by name.
+void log(const char *name);
 
 }  // namespace stagedouble
 

@@ -60,6 +60,92 @@ std::vector<int> lefts(const RECG *head) {
     return out;
 }
 
+std::ostream &operator<<(std::ostream &out, const BoxRow &row) {
+    return out << "{" << row.left << ", " << row.top << ", " << row.right << ", " << row.bottom
+               << ", kind " << row.kind << ", group " << row.group << ", pixels " << row.pixels
+               << "}";
+}
+
+COMP_BOX *addBox(COMP_BOX **list, const BoxRow &row) {
+    COMP_BOX *b = appendBoxNode(list);
+    if (b == nullptr) return nullptr;
+    b->box[0] = row.left;
+    b->box[1] = row.top;
+    b->box[2] = row.right;
+    b->box[3] = row.bottom;
+    b->kind = row.kind;
+    b->group = row.group;
+    b->pixelCount = row.pixels;
+    return b;
+}
+
+bool addBoxes(COMP_BOX **list, std::initializer_list<BoxRow> rows) {
+    for (const BoxRow &row : rows) {
+        if (addBox(list, row) == nullptr) return false;
+    }
+    return true;
+}
+
+COMP_BOX *makeBoxList(std::initializer_list<BoxRow> rows) {
+    COMP_BOX *list = nullptr;
+    addBoxes(&list, rows);
+    return list;
+}
+
+std::vector<BoxRow> boxesOf(const COMP_BOX *head) {
+    std::vector<BoxRow> out;
+    if (head == nullptr) return out;
+    for (const COMP_BOX *b = head->next; b != head; b = b->next) {
+        out.push_back(
+            {b->box[0], b->box[1], b->box[2], b->box[3], b->kind, b->group, b->pixelCount});
+    }
+    return out;
+}
+
+std::ostream &operator<<(std::ostream &out, const FldRow &row) {
+    return out << "{" << row.left << ", " << row.top << ", " << row.right << ", " << row.bottom
+               << ", formStyle " << int{row.formStyle} << ", areaType " << int{row.areaType} << "}";
+}
+
+namespace {
+
+template <class Rows>
+bool addFldRows(FLD **list, const Rows &rows) {
+    for (const FldRow &row : rows) {
+        if (addFld(list, row.left, row.top, row.right, row.bottom, row.formStyle, row.areaType) ==
+            nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool addFlds(FLD **list, std::initializer_list<FldRow> rows) {
+    return addFldRows(list, rows);
+}
+
+CellStruct makeCells(const CellTables &tables) {
+    CellStruct cells{nullptr, nullptr, nullptr, nullptr, nullptr};
+    addFldRows(&cells.userFld, tables.user);
+    addFldRows(&cells.layoutFld, tables.layout);
+    addFldRows(&cells.hRuleFld, tables.hRule);
+    addFldRows(&cells.vRuleFld, tables.vRule);
+    addFldRows(&cells.restoreFld, tables.restore);
+    return cells;
+}
+
+std::vector<FldRow> fldsOf(const FLD *head) {
+    std::vector<FldRow> out;
+    if (head == nullptr) return out;
+    for (const FLD *f = head->Np; f != head; f = f->Np) {
+        out.push_back(
+            {f->Fbox[0], f->Fbox[1], f->Fbox[2], f->Fbox[3], f->mode.formStyle, f->mode.areaType});
+    }
+    return out;
+}
+
 namespace {
 
 std::string readAll(FILE *file) {

@@ -4,8 +4,8 @@
  *
  *   vqtest::runUntilNoRefusal
  */
-#ifndef VKTIMGIO_TESTS_FAULT_RUNS_H
-#define VKTIMGIO_TESTS_FAULT_RUNS_H
+#ifndef VQTEST_FAULT_RUNS_H
+#define VQTEST_FAULT_RUNS_H
 
 #ifdef VQ_FAULT_INJECTION
 #include <cstdint>

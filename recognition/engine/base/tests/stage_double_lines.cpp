@@ -1,0 +1,8 @@
+// The double's body of what the frame calls in the ruled-line folder, for the tests that link
+// the frame without it: the engine's start goes on scripting it.
+#include "enomen.h"
+#include "stage_double.h"
+
+void initRuledLineParams(void) {
+    stagedouble::log("initRuledLineParams");
+}

@@ -1,0 +1,205 @@
+// Stand-ins of the stages the layout calls before they are built (layout_double.h).
+#include "layout_double.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "stage_services.h"
+
+namespace layoutdouble {
+
+Double &state() {
+    static Double d;
+    return d;
+}
+
+void reset() {
+    state() = Double{};
+}
+
+}  // namespace layoutdouble
+
+namespace {
+
+layoutdouble::Double &log(const char *name) {
+    layoutdouble::state().calls.emplace_back(name);
+    return layoutdouble::state();
+}
+
+}  // namespace
+
+int runCardLayoutRegion(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
+                        RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
+                        int16_t runMode, LayoutContext *ctx, CPict *altPict) {
+    auto &d = log("runCardLayoutRegion");
+    layoutdouble::RegionCall call{};
+    std::copy(rects, rects + 8, call.rects.begin());
+    call.mode = *mode;
+    call.runMode = runMode;
+    call.out = outCells;
+    call.ctx = ctx;
+    call.pict = pict;
+    call.orgPict = orgPict;
+    call.altPict = altPict;
+    call.ruledLines = ruledLines;
+    call.delfld = delfld;
+    call.delp = delp;
+    d.regions.push_back(call);
+    return d.regionRun ? d.regionRun(call) : 1;
+}
+
+int classifyLargeRegions(LayoutContext *ctx) {
+    auto &d = log("classifyLargeRegions");
+    return d.largeRegions ? d.largeRegions(ctx) : 1;
+}
+int deleteCharBoxesInPictureRegions(LayoutContext *) {
+    return log("deleteCharBoxesInPictureRegions").pictureRegionsResult;
+}
+int mergeAndMarkPictureBoxes(COMP_BOX *, LayoutContext *) {
+    return log("mergeAndMarkPictureBoxes").markPicturesResult;
+}
+int deleteTextCoveredLargeBoxes(LayoutContext *) {
+    log("deleteTextCoveredLargeBoxes");
+    return 1;
+}
+int groupCharsIntoLinesH(LayoutContext *ctx, int32_t gapBase) {
+    auto &d = log("groupCharsIntoLinesH");
+    layoutdouble::GroupingCall call{};
+    std::copy(ctx->labelRect, ctx->labelRect + 4, call.labelRect.begin());
+    call.components = countBoxList(ctx->compList);
+    call.gapBase = gapBase;
+    d.groupings.push_back(call);
+    return d.groupingResult;
+}
+
+// The crossing of the lines through a and b, as the separator grid computes it.
+void intersectSegments(int32_t *point, const int32_t *a, const int32_t *b) {
+    const int32_t num = (a[1] - b[3]) * (b[2] - b[0]) + (b[3] - b[1]) * (b[2] - a[0]);
+    int32_t den = (b[3] - b[1]) * (a[2] - a[0]) + (b[0] - b[2]) * (a[3] - a[1]);
+    const double t = den == 0 ? num / 1e-7 : static_cast<double>(num) / den;
+    point[0] = static_cast<int32_t>(a[0] + (a[2] - a[0]) * t + 0.5);
+    point[1] = static_cast<int32_t>(a[1] + (a[3] - a[1]) * t + 0.5);
+}
+
+int decideDirectionByTrialSpread(int16_t *code, const int32_t *, int16_t, LayoutContext *) {
+    auto &d = log("decideDirectionByTrialSpread");
+    *code = d.spreadAnswer;
+    return d.spreadResult;
+}
+
+int deleteNestedCharBoxesH(LayoutContext *) {
+    log("deleteNestedCharBoxesH");
+    return 1;
+}
+
+// One field per block, one line per member of a block, one character per member of a line.
+int makeFldsFromBlocksH(LayoutContext *ctx, FLD **list) {
+    log("makeFldsFromBlocksH");
+    COMP_BOX *blocks = ctx->compList;
+    if (blocks == nullptr) return 1;
+    for (COMP_BOX *b = blocks->next; b != blocks; b = b->next) {
+        FLD *f = appendFld(list);
+        if (f == nullptr) return -111;
+        std::copy(b->box, b->box + 4, f->Fbox);
+        f->mode = ctx->fmodeIn;
+        f->mode.areaType = 100;
+        if (b->memberList == nullptr) continue;
+        for (COMP_BOX *l = b->memberList->next; l != b->memberList; l = l->next) {
+            LINE_FLD *line = appendLineFld(&f->Lp);
+            if (line == nullptr) return -111;
+            std::copy(l->box, l->box + 4, line->box);
+            if (l->memberList == nullptr) continue;
+            for (COMP_BOX *c = l->memberList->next; c != l->memberList; c = c->next) {
+                RECG *r = appendRecg(&line->Rp);
+                if (r == nullptr) return -111;
+                std::copy(c->box, c->box + 4, r->box);
+            }
+        }
+    }
+    return 1;
+}
+
+void numberFldListByAreaType(FLD *list, int16_t areaCode) {
+    log("numberFldListByAreaType").numberedCodes.push_back(areaCode);
+    if (list == nullptr) return;
+    int32_t row = 1;
+    for (FLD *f = list->Np; f != list; f = f->Np) {
+        if (static_cast<int16_t>(static_cast<int8_t>(f->mode.areaType)) != areaCode) continue;
+        f->row = row++;
+        f->col = -1;
+    }
+}
+
+int growTablesToCells(FLD *) {
+    log("growTablesToCells");
+    return 1;
+}
+int markFldsNearTables(FLD *, FLD *) {
+    log("markFldsNearTables");
+    return 1;
+}
+int promoteRuledLineFlags(FLD *, FLD *) {
+    log("promoteRuledLineFlags");
+    return 1;
+}
+int measureLineThicknessOfFlds(CellStruct *, CPict *) {
+    return log("measureLineThicknessOfFlds").lineThicknessResult;
+}
+int findCellEnclosures(FLD *, FLD *, FLD *, CPict *) {
+    log("findCellEnclosures");
+    return 1;
+}
+int connectTableCells(FLD *) {
+    log("connectTableCells");
+    return 1;
+}
+int computeCellAlignment(FLD *) {
+    log("computeCellAlignment");
+    return 1;
+}
+// Folds fields with one box into the first of them.
+int removeDuplicateFlds(FLD **list) {
+    log("removeDuplicateFlds");
+    if (list == nullptr || *list == nullptr) return 1;
+    FLD *head = *list;
+    for (FLD *f = head->Np; f != head; f = f->Np) {
+        for (FLD *g = f->Np; g != head; g = g->Np) {
+            if (std::equal(f->Fbox, f->Fbox + 4, g->Fbox)) g = deleteFld(g);
+        }
+    }
+    if (countFld(head) == 0) freeFldList(list);
+    return 1;
+}
+
+int recogCharBox(CPict *, RECG *recg, LINE_FLD *, int16_t) {
+    auto &d = log("recogCharBox");
+    recg->dist[0] = d.distance ? d.distance(*recg) : 0;
+    return d.recogResult;
+}
+int recogCharBoxEng(CPict *, RECG *recg, LINE_FLD *) {
+    auto &d = log("recogCharBoxEng");
+    recg->dist[0] = d.latinDistance ? d.latinDistance(*recg) : 0;
+    return d.recogEngResult;
+}
+int setCharZoomMode(int16_t) {
+    return log("setCharZoomMode").zoomResult;
+}
+void setLineRecgMode(int16_t mode) {
+    log("setLineRecgMode").lineModes.push_back(mode);
+}
+void copyFMode(const fmode *source, fmode *target) {
+    if (source != nullptr && target != nullptr) *target = *source;
+}
+int selectCharKindSet(int32_t set) {
+    auto &d = log("selectCharKindSet");
+    d.selectedSets.push_back(set);
+    return d.selectResult;
+}
+int clearRecgResult(RECG *recg) {
+    const RECG *links[3] = {recg->Bp, recg->Dp, recg->Np};
+    *recg = RECG{};
+    recg->Bp = const_cast<RECG *>(links[0]);
+    recg->Dp = const_cast<RECG *>(links[1]);
+    recg->Np = const_cast<RECG *>(links[2]);
+    return 1;
+}

@@ -1,0 +1,75 @@
+/*
+ * layout_double.h: stand-ins of the stages the layout calls before they are built, linked into
+ * the layout's tests in place of provisional.cpp (beside the frame's own double,
+ * stage_double.cpp). Each records what it was handed and answers what the test scripts.
+ *
+ *   layoutdouble::state, layoutdouble::reset
+ */
+#ifndef ENOMEN_LAYOUT_DOUBLE_H
+#define ENOMEN_LAYOUT_DOUBLE_H
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "enomen.h"
+
+namespace layoutdouble {
+
+// What one region layout was handed.
+struct RegionCall {
+    std::array<int32_t, 8> rects;  // labelling window, region
+    fmode mode;
+    int16_t runMode;
+    CellStruct *out;
+    LayoutContext *ctx;
+    CPict *pict, *orgPict, *altPict;
+    RuledLinePair *ruledLines;
+    FLD *delfld;
+    RECG *delp;
+};
+
+// What groupCharsIntoLinesH saw.
+struct GroupingCall {
+    std::array<int32_t, 4> labelRect;
+    int32_t components;
+    int32_t gapBase;
+};
+
+struct Double {
+    std::vector<std::string> calls;  // names of the stand-ins called, in order
+
+    // The region layout: recorded, then the script runs (default: 1, nothing made).
+    std::vector<RegionCall> regions;
+    std::function<int(const RegionCall &)> regionRun;
+
+    int16_t spreadAnswer = 2;  // decideDirectionByTrialSpread's code and result
+    int spreadResult = 1;
+
+    std::vector<GroupingCall> groupings;
+    int groupingResult = 1;
+    std::function<int(LayoutContext *)> largeRegions;  // classifyLargeRegions (default: 1)
+    int pictureRegionsResult = 1;                      // deleteCharBoxesInPictureRegions
+    int markPicturesResult = 1;                        // mergeAndMarkPictureBoxes
+    int lineThicknessResult = 1;                       // measureLineThicknessOfFlds
+    std::vector<int16_t> numberedCodes;  // numberFldListByAreaType's area codes, in order
+
+    // The classifiers: recogCharBox and recogCharBoxEng write the distance the script gives
+    // for a box (default 0) and answer their results.
+    std::function<int16_t(const RECG &)> distance;
+    std::function<int16_t(const RECG &)> latinDistance;
+    int recogResult = 1;
+    int recogEngResult = 1;
+    int selectResult = 1;
+    int zoomResult = 1;
+    std::vector<int32_t> selectedSets;
+    std::vector<int16_t> lineModes;
+};
+
+Double &state();
+void reset();
+
+}  // namespace layoutdouble
+
+#endif
