@@ -2,11 +2,15 @@
  * daemon_program.cpp: the daemon's start, its run loop and its end.
  *
  *   The program       runDaemonProgram, loadOverrides
+ *
+ * The USB driver is started before the device manager and stopped after it
+ * (daemon_usb_link.cpp).
  */
 #include <csignal>
 #include <cstdlib>
 #include <exception>
 
+#include "daemon_usb_link.h"
 #include "vq/database.h"
 #include "vq/foundation.h"
 #include "vq/zq_daemon_ipc_server.h"
@@ -43,9 +47,13 @@ int runDaemonProgram() {
         ZQLog::error(kDatabaseFailed, failure.what());
         return 1;
     }
+    DaemonUsbLink usb;
+    usb.start();
     if (ZQDeviceManager::instance().initialize()) {
         ZQDaemonIpcServer::instance().run();
     }
+    // terminateDaemonProgram has stopped the device manager and with it the USB search.
+    usb.stop();
     ZQSystemDatabaseModel::instance().terminate();
     return 0;
 }

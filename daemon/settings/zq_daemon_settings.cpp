@@ -5,7 +5,7 @@
  *   The file          load, save (and their locked steps)
  *   Auto-save texts   autoSaveSettings, setAutoSaveSettings
  *   The application   applicationPath
- *   USB devices       usbVendorId
+ *   USB devices       usbVendorId, usbProductId, usbId
  *
  * The per-scanner operations are in tarvik_auto_save_settings.cpp.
  */
@@ -24,6 +24,7 @@ namespace {
 constexpr const char *kAutoSaveSettingsKey = "autoSaveSettings";
 constexpr const char *kApplicationPathKey = "applicationPath";
 constexpr const char *kUsbVendorIdKey = "usbVendorId";
+constexpr const char *kUsbProductIdKey = "usbProductId";
 constexpr const char *kReadFailed = "設定ファイル読み込みに失敗";
 constexpr const char *kSaveFailed = "設定ファイル保存に失敗";
 
@@ -63,9 +64,17 @@ std::string ZQDaemonSettings::applicationPath() {
 }
 
 std::optional<uint16_t> ZQDaemonSettings::usbVendorId() {
+    return usbId(kUsbVendorIdKey);
+}
+
+std::optional<uint16_t> ZQDaemonSettings::usbProductId() {
+    return usbId(kUsbProductIdKey);
+}
+
+std::optional<uint16_t> ZQDaemonSettings::usbId(std::string_view key) {
     std::lock_guard<std::mutex> hold(lock_);
     loadLocked();
-    const plist::Value *value = settings_->get(kUsbVendorIdKey);
+    const plist::Value *value = settings_->get(key);
     if (value == nullptr) return std::nullopt;
     if (const int64_t *number = value->integer()) {
         if (*number < 0 || *number > UINT16_MAX) return std::nullopt;

@@ -50,7 +50,14 @@ bool ZQXR00SearchResponseTelegram::initWithBytes(std::span<const uint8_t> bytes)
 
 bool ZQXR02ConnectResponseTelegram::initWithBytes(std::span<const uint8_t> bytes) {
     if (!initWithResult(bytes, responseCode_) || !holds(bytes, 88)) return false;
-    std::string serial = getString(bytes, 12, kSerialWidth).value_or(std::string());
+    setSerialNumberField(getString(bytes, 12, kSerialWidth).value_or(std::string()));
+    deviceName_ = getString(bytes, 32, settingsfields::kDeviceNameWidth).value_or(std::string());
+    fwVersion_ = getIpAddress(bytes, 80);
+    statusAccessPass_ = getInt32(bytes, 84, 4);
+    return true;
+}
+
+void ZQXR02ConnectResponseTelegram::setSerialNumberField(std::string serial) {
     if (telegramtext::characterCount(serial) >= kSerialLength + 2) {
         int64_t front = positionDigit(telegramtext::characterAt(serial, kSerialLength));
         int64_t back = positionDigit(telegramtext::characterAt(serial, kSerialLength + 1));
@@ -61,12 +68,8 @@ bool ZQXR02ConnectResponseTelegram::initWithBytes(std::span<const uint8_t> bytes
         serial = ZQString::substring(serial, 0, kSerialLength);
     }
     serialNumber_ = std::move(serial);
-    deviceName_ = getString(bytes, 32, settingsfields::kDeviceNameWidth).value_or(std::string());
-    fwVersion_ = getIpAddress(bytes, 80);
-    statusAccessPass_ = getInt32(bytes, 84, 4);
     if (frontImagePosition_ == 0) frontImagePosition_ = kDefaultImagePosition;
     if (backImagePosition_ == 0) backImagePosition_ = kDefaultImagePosition;
-    return true;
 }
 
 /* ---- result-only replies ---- */

@@ -1,6 +1,7 @@
 // Helpers of the tests that run the daemon program (the daemon's and vq3-ctl's): a runtime
 // folder and an overrides file of the test's own, the daemon started as a program and waited
-// for, and a simulated scanner it can reach.
+// for, and a simulated scanner it can reach over the network and, when asked, over a simulated
+// USB device.
 #ifndef VQTEST_DAEMON_PROCESS_H
 #define VQTEST_DAEMON_PROCESS_H
 
@@ -20,6 +21,7 @@
 #include <thread>
 
 #include "platform/plist.h"
+#include "platform/usb_simulated.h"
 #include "simulated_scanner.h"
 #include "vq/zq_daemon_ipc_client.h"
 #include "vq/zq_vessaro_file_constants.h"
@@ -113,14 +115,38 @@ protected:
                            {"disconnectReplyTimeout", 200}};
         plist::Dict controller{{"sleepStep", 10}, {"networkSleepSteps", 5}};
         plist::Dict search{{"probeWaitStep", 10}, {"probeWaitSteps", 20}, {"receiveTimeout", 20}};
-        plist::Dict overrides{{"tarvik", tarvik},
-                              {"controller", controller},
-                              {"networkSearch", search},
-                              {"broadcastAddresses", plist::Array{"127.0.0.1"}},
-                              {"searchPort", int64_t{scanner.udpPort()}}};
+        overrides = plist::Dict{{"tarvik", tarvik},
+                                {"controller", controller},
+                                {"networkSearch", search},
+                                {"broadcastAddresses", plist::Array{"127.0.0.1"}},
+                                {"searchPort", int64_t{scanner.udpPort()}}};
+        writeOverrides();
+    }
+
+    // The overrides file from overrides, named by the environment.
+    void writeOverrides() {
         const std::string path = home + "/overrides.plist";
         ASSERT_TRUE(plist::writeFile(path, plist::Value(overrides)));
         setenv("VQ3_DAEMON_OVERRIDES", path.c_str(), 1);
+    }
+
+    // Before startDaemon: the daemon also reaches the scanner through a simulated USB device
+    // (its ids the simulated device's), with short USB waits; the home's "daemon.settings"
+    // holds those ids as the daemon's USB ids (so the driver serves it) with idsInSettings, and
+    // is removed without.
+    void useUsbScanner(bool idsInSettings = true) {
+        overrides["usbSimulator"] = plist::Dict{{"port", int64_t{scanner.tcpPort()}}};
+        overrides["usbDriver"] = plist::Dict{{"flushWait", 20}, {"staleFlushWait", 20}};
+        overrides["usb"] =
+            plist::Dict{{"resendPauseStep", 10}, {"searchWaitStep", 10}, {"searchWaitSteps", 5}};
+        writeOverrides();
+        std::filesystem::remove(vq::ZQVessaroFileConstants::daemonSettingsFilePath());
+        if (!idsInSettings) return;
+        std::filesystem::create_directories(vq::ZQVessaroFileConstants::daemonSettingsFolderPath());
+        plist::Dict ids{{"usbVendorId", int64_t{platform::usb::kSimulatedVendorId}},
+                        {"usbProductId", int64_t{platform::usb::kSimulatedProductId}}};
+        ASSERT_TRUE(plist::writeFile(vq::ZQVessaroFileConstants::daemonSettingsFilePath(),
+                                     plist::Value(ids), plist::Format::Xml));
     }
 
     void TearDown() override {
@@ -151,6 +177,7 @@ protected:
     std::string home;
     std::string runtime;
     std::string socket;
+    plist::Dict overrides;
     SimulatedScanner scanner;
     vq::ZQDaemonIpcClient client;
 };

@@ -9,8 +9,7 @@
  * The controller of each arriving scanner, the network and USB searches, the older-device watch
  * and the inter-process server are made or reached through this record, so that tests put
  * their own parts in place. The defaults are the daemon's own classes (ZQTarvikController,
- * ZQTarvikUdpSearchThread, ZQTarvikUsbSearchThread, ZQUsbDeviceMonitor, ZQDaemonIpcServer);
- * the one not built yet (the USB search) is provisional (daemon/provisional).
+ * ZQTarvikUdpSearchThread, ZQTarvikUsbSearchThread, ZQUsbDeviceMonitor, ZQDaemonIpcServer).
  */
 #ifndef VQ_ZQ_DAEMON_FACTORIES_H
 #define VQ_ZQ_DAEMON_FACTORIES_H

@@ -6,14 +6,14 @@
  *   Auto-save texts   autoSaveSettings, setAutoSaveSettings
  *   One scanner       getTarvikAutoSaveSettings, setTarvikAutoSaveSettings
  *   The application   applicationPath, kDefaultApplicationPath
- *   USB devices       usbVendorId
+ *   USB devices       usbVendorId, usbProductId
  *
  * An XML property list whose root is a dictionary, in the system folder
  * (ZQVessaroFileConstants::daemonSettingsFilePath). "autoSaveSettings" holds one text per
  * scanner: the line of its ZQTarvikAutoSaveSettingsData, beginning with its serial number.
- * "applicationPath" names the desktop application's program and "usbVendorId" the maker's USB
- * vendor id (both read only). Keys the daemon does not know are kept and written back
- * unchanged.
+ * "applicationPath" names the desktop application's program, "usbVendorId" the maker's USB
+ * vendor id and "usbProductId" the scanner's USB product id (all read only). Keys the daemon does
+ * not know are kept and written back unchanged.
  *
  * The file is read once, at the first use; from then on the dictionary in memory is what
  * counts, and each store rewrites the whole file atomically (a new file renamed over the old
@@ -98,7 +98,17 @@ public:
      */
     std::optional<uint16_t> usbVendorId();
 
+    /*
+     * usbProductId: the scanner's USB product id under "usbProductId", read as usbVendorId
+     * reads its key, without a default. With usbVendorId it is the scanner's USB driver's match;
+     * while either is unset no scanner is found on USB.
+     */
+    std::optional<uint16_t> usbProductId();
+
 private:
+    // An id of 0 to 65535 under the key, as usbVendorId describes.
+    std::optional<uint16_t> usbId(std::string_view key);
+
     // The same steps with the lock held.
     void loadLocked();
     void saveLocked();

@@ -1,7 +1,8 @@
 /*
  * vq/zq_daemon_timings.h: the daemon's waits, time-outs and re-send counts.
  *
- *   The record        ZQDaemonTimings, ZQTarvikTimings
+ *   The record        ZQDaemonTimings, ZQTarvikTimings, ZQControllerTimings,
+ *                     ZQNetworkSearchTimings, ZQOlderDeviceWatchTimings, ZQUsbTimings
  *   Reading it        ZQDaemonTimings::current
  *   Replacing it      ZQDaemonTimings::set, ZQDaemonTimings::reset
  *
@@ -58,11 +59,21 @@ struct ZQOlderDeviceWatchTimings {
     int64_t sleepSteps = 30;     /* steps of the wait (about 3 s) */
 };
 
+/* The USB link and its search (ZQTarvikUsbIF, ZQTarvikUsbSearchThread). Over USB the driver
+ * bounds each request's wait itself; the connect's re-sends are tarvik.resendCount. */
+struct ZQUsbTimings {
+    milliseconds resendPauseStep{100}; /* one step of the pause before a re-send */
+    int64_t resendPauseSteps = 10;     /* steps of that pause (about 1 s) */
+    milliseconds searchWaitStep{100};  /* one step of the wait between two connect attempts */
+    int64_t searchWaitSteps = 50;      /* steps of that wait (5 x 10, about 5 s) */
+};
+
 struct ZQDaemonTimings {
     ZQTarvikTimings tarvik;
     ZQControllerTimings controller;
     ZQNetworkSearchTimings networkSearch;
     ZQOlderDeviceWatchTimings olderDeviceWatch;
+    ZQUsbTimings usb;
 
     /* current: a copy of the process's record (the defaults until set is called). */
     static ZQDaemonTimings current();

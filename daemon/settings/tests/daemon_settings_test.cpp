@@ -167,10 +167,11 @@ TEST_F(DaemonSettings, ADamagedFileReadsAsEmptyAndStaysUntilASettingIsStored) {
     EXPECT_NE(readBytes(logPath()).find("設定ファイル読み込みに失敗"), std::string::npos);
 }
 
-TEST_F(DaemonSettings, TheUsbVendorIdIsANumberOrHexadecimalTextAndHasNoDefault) {
+TEST_F(DaemonSettings, TheUsbIdsAreNumbersOrHexadecimalTextAndHaveNoDefault) {
     {
         ZQDaemonSettings settings;
         EXPECT_EQ(settings.usbVendorId(), std::nullopt);  // no file
+        EXPECT_EQ(settings.usbProductId(), std::nullopt);
     }
     const struct {
         plist::Value stored;
@@ -198,8 +199,14 @@ TEST_F(DaemonSettings, TheUsbVendorIdIsANumberOrHexadecimalTextAndHasNoDefault) 
     for (const auto &c : cases) {
         ASSERT_TRUE(
             plist::writeFile(settingsPath(), plist::Value(plist::Dict{{"usbVendorId", c.stored}})));
-        ZQDaemonSettings settings;
-        EXPECT_EQ(settings.usbVendorId(), c.id) << "case " << (&c - cases);
+        ZQDaemonSettings vendor;
+        EXPECT_EQ(vendor.usbVendorId(), c.id) << "case " << (&c - cases);
+        EXPECT_EQ(vendor.usbProductId(), std::nullopt);
+        ASSERT_TRUE(plist::writeFile(settingsPath(),
+                                     plist::Value(plist::Dict{{"usbProductId", c.stored}})));
+        ZQDaemonSettings product;
+        EXPECT_EQ(product.usbProductId(), c.id) << "case " << (&c - cases);
+        EXPECT_EQ(product.usbVendorId(), std::nullopt);
     }
 }
 

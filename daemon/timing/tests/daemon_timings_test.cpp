@@ -39,6 +39,12 @@ TEST(DaemonTimings, DefaultsAreTheDaemonsOwnWaits) {
     const vq::ZQOlderDeviceWatchTimings w = ZQDaemonTimings::current().olderDeviceWatch;
     EXPECT_EQ(w.sleepStep, milliseconds(100));
     EXPECT_EQ(w.sleepSteps, 30);
+
+    const vq::ZQUsbTimings u = ZQDaemonTimings::current().usb;
+    EXPECT_EQ(u.resendPauseStep, milliseconds(100));
+    EXPECT_EQ(u.resendPauseSteps, 10);
+    EXPECT_EQ(u.searchWaitStep, milliseconds(100));
+    EXPECT_EQ(u.searchWaitSteps, 50);
 }
 
 TEST(DaemonTimings, SetReplacesTheRecordUntilReset) {

@@ -69,5 +69,19 @@ TEST_F(Vq3CtlTool, DrivesTheDaemonFromTheCommandLine) {
     EXPECT_EQ(ctl({"listDevices"}).status, 1);
 }
 
+// The scanner on the simulated USB device: listed without an address.
+TEST_F(Vq3CtlTool, ListsAScannerOnUsbWithAnEmptyAddress) {
+    useUsbScanner();
+    auto daemon = startDaemon();
+    ASSERT_TRUE(eventually([&] { return client.listDevices().size() == 1; }));
+    ToolRun listed = ctl({"listDevices"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_NE(listed.output.find("  serialNumber: RVT82000001\n"), std::string::npos);
+    EXPECT_NE(listed.output.find("  ipAddress: \n"), std::string::npos);
+    EXPECT_NE(listed.output.find("  isConnected: true\n"), std::string::npos);
+    client.terminateDaemonProgram();
+    EXPECT_EQ(daemon->exitStatus(), 0);
+}
+
 }  // namespace
 }  // namespace vqtest

@@ -85,6 +85,13 @@ public:
      */
     bool initWithBytes(std::span<const uint8_t> bytes) override;
 
+    /*
+     * setSerialNumberField: the serial-number field as the scanner sent it (its text before
+     * the first zero byte): serialNumber and both image positions as (1) and (2) of
+     * initWithBytes say. The USB link reads its reply structure with it.
+     */
+    void setSerialNumberField(std::string serial);
+
     int64_t responseCode() const { return responseCode_; }
     void setResponseCode(int64_t value) { responseCode_ = value; }
     const std::string &serialNumber() const { return serialNumber_; }
