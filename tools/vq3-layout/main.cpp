@@ -4,6 +4,12 @@
  *   vq3-layout vdpi IMAGE   loads IMAGE as black and white (card threshold; a 1-bit file as it
  *                           is) and prints the status and the virtual resolution measured by
  *                           getVirtualDpi
+ *   vq3-layout lines IMAGE [--vertical] [--overlay OUT.png]
+ *                           loads IMAGE the same way, labels it, measures the character size,
+ *                           groups the characters into lines (columns with --vertical) and
+ *                           prints the measures and every line with its class (2 ruby, 1 text
+ *                           size, 0 taller) and its number of components; --overlay writes the
+ *                           page with a frame around every line as a PNG file
  *
  * The tool links the engine's static build, so later subcommands can run stages the library
  * does not export. Exit status: 0 when every status printed is success, 1 otherwise, 2 for a
@@ -11,15 +17,18 @@
  */
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "card_page.h"
 #include "enomen.h"
+#include "line_run.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr,
                  "usage: vq3-layout vdpi IMAGE\n"
+                 "       vq3-layout lines IMAGE [--vertical] [--overlay OUT.png]\n"
                  "(runs stages of the card layout from the engine's static build)\n");
     return 2;
 }
@@ -37,9 +46,62 @@ int runVirtualDpi(const char *path) {
     return status == ENG_OK ? 0 : 1;
 }
 
+// Frames every line, one pixel outside it, on the page and writes it as PNG.
+bool writeOverlay(CPict *page, const LineRun &run, const char *path) {
+    for (const LineRun::Line &l : run.lines) {
+        const int32_t x0 = l.box[0] - 1, y0 = l.box[1] - 1, x1 = l.box[2] + 1, y1 = l.box[3] + 1;
+        const int32_t edges[4][4] = {
+            {x0, y0, x1, y0}, {x0, y1, x1, y1}, {x0, y0, x0, y1}, {x1, y0, x1, y1}};
+        for (const auto &edge : edges) fillBinRect(page, edge);
+    }
+    std::string name = path;
+    page->filename = name.data();
+    page->format = VI_FORMAT_PNG;
+    const int status = SaveImageFileProc(page);
+    page->filename = nullptr;
+    if (status != VI_OK) std::fprintf(stderr, "vq3-layout: %s: save status %d\n", path, status);
+    return status == VI_OK;
+}
+
+int runLinesCommand(const char *path, bool vertical, const char *overlay) {
+    CardPage page("vq3-layout");
+    if (!page.load(path)) return 1;
+    initNodePools();
+    const LineRun run = runLines(page.get(), vertical);
+    freeAllNodePools();
+    if (run.status != ENG_OK) {
+        std::printf("%s: %d\n", run.step.c_str(), run.status);
+        return 1;
+    }
+    std::printf("character: %d x %d, gaps %d, %d\n", run.charW, run.charH, run.gapX, run.gapY);
+    std::printf("%s: %d, spacing %d\n", vertical ? "column width" : "line height", run.lineSize,
+                run.lineSpace);
+    std::printf("lines: %zu\n", run.lines.size());
+    for (const LineRun::Line &l : run.lines) {
+        std::printf("%d %d %d %d class %d components %d\n", l.box[0], l.box[1], l.box[2], l.box[3],
+                    l.lineClass, l.members);
+    }
+    if (overlay != nullptr && !writeOverlay(page.get(), run, overlay)) return 1;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc == 3 && std::strcmp(argv[1], "vdpi") == 0) return runVirtualDpi(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "lines") == 0) {
+        bool vertical = false;
+        const char *overlay = nullptr;
+        for (int i = 3; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--vertical") == 0) {
+                vertical = true;
+            } else if (std::strcmp(argv[i], "--overlay") == 0 && i + 1 < argc) {
+                overlay = argv[++i];
+            } else {
+                return usage();
+            }
+        }
+        return runLinesCommand(argv[2], vertical, overlay);
+    }
     return usage();
 }

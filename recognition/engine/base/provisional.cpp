@@ -11,9 +11,8 @@
  *   Field layout              layoutOneField
  *   Grey binarisation         binarizeGrayAuto
  *   Region layout             runCardLayoutRegion
- *   Large boxes and lines     classifyLargeRegions, deleteCharBoxesInPictureRegions,
- *                             mergeAndMarkPictureBoxes, deleteTextCoveredLargeBoxes,
- *                             groupCharsIntoLinesH
+ *   Large boxes               classifyLargeRegions, deleteCharBoxesInPictureRegions,
+ *                             mergeAndMarkPictureBoxes, deleteTextCoveredLargeBoxes
  *   Separators and blocks     intersectSegments, decideDirectionByTrialSpread,
  *                             deleteNestedCharBoxesH
  *   Fields                    makeFldsFromBlocksH, numberFldListByAreaType, growTablesToCells,
@@ -148,9 +147,6 @@ int mergeAndMarkPictureBoxes(COMP_BOX *, LayoutContext *) {
     return ENG_OK;
 }
 int deleteTextCoveredLargeBoxes(LayoutContext *) {
-    return ENG_OK;
-}
-int groupCharsIntoLinesH(LayoutContext *, int32_t) {
     return ENG_OK;
 }
 

@@ -12,9 +12,8 @@
  *   Field layout              layoutOneField
  *   Grey binarisation         binarizeGrayAuto
  *   Region layout             runCardLayoutRegion
- *   Large boxes and lines     classifyLargeRegions, deleteCharBoxesInPictureRegions,
- *                             mergeAndMarkPictureBoxes, deleteTextCoveredLargeBoxes,
- *                             groupCharsIntoLinesH
+ *   Large boxes               classifyLargeRegions, deleteCharBoxesInPictureRegions,
+ *                             mergeAndMarkPictureBoxes, deleteTextCoveredLargeBoxes
  *   Separators and blocks     intersectSegments, decideDirectionByTrialSpread,
  *                             deleteNestedCharBoxesH
  *   Fields                    makeFldsFromBlocksH, numberFldListByAreaType, growTablesToCells,
@@ -97,8 +96,6 @@ int deleteCharBoxesInPictureRegions(LayoutContext *ctx);
 int mergeAndMarkPictureBoxes(COMP_BOX *list, LayoutContext *ctx);
 /* Deletes large boxes mostly covered by components: 1. */
 int deleteTextCoveredLargeBoxes(LayoutContext *ctx);
-/* Groups the character boxes of compList into horizontal lines with the gap base: 1 or -111. */
-int groupCharsIntoLinesH(LayoutContext *ctx, int32_t gapBase);
 /* The crossing point of the lines through segments a and b (x0, y0, x1, y1 each). */
 void intersectSegments(int32_t *point, const int32_t *a, const int32_t *b);
 /* Lays the rectangle out in both directions and answers 2 (horizontal main) or 3: 1 or -111. */

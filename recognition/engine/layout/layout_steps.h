@@ -11,6 +11,24 @@
  *                       countFilledRowBands, countFilledColumnBands
  *   Whole pages         estimateVirtualCharSize
  *   Field drivers       layoutFieldAsOneLine, buildTextOnlyImage, mergeRuledLineFlds
+ *   Mode                isLatinLayout
+ *   Group boxes         linkBoxToList, listBoundingBox, mergeGroupInto, updateGroupBoxExtent,
+ *                       refreshGroupBoxes, absorbContainedLinesH, absorbContainedLinesV,
+ *                       absorbContainedBlocksH, absorbContainedBlocksV,
+ *                       deleteNestedLineMembersH, deleteNestedLineMembersV
+ *   Text lines          groupCharsIntoLinesH, groupCharsIntoLinesV, groupCharsIntoLinesSplitH,
+ *                       groupCharsIntoLinesSplitV, groupCharsPassH, groupCharsPassV,
+ *                       groupCharsPassSplitH, groupCharsPassSplitV, joinLinesClosingPassH,
+ *                       joinLinesClosingPassV, joinOverlappingLinesTableH,
+ *                       joinOverlappingLinesTableV, attachLineSizeLargeBoxesH,
+ *                       attachLineSizeLargeBoxesV
+ *   Small boxes         chooseLineForBox
+ *   Line measures       estimateHLineHeight, estimateVLineWidth, estimateHLineSpacing,
+ *                       estimateVLineSpacing
+ *   Line classes        markRubyBoxesH, markRubyBoxesV, deleteDenseNoiseBoxesH,
+ *                       deleteDenseNoiseBoxesV, deleteCharsInDenseLargeBoxesH,
+ *                       deleteCharsInDenseLargeBoxesV, deleteNonTextLines,
+ *                       deleteThinBoxesWithCovered
  */
 #ifndef ENOMEN_LAYOUT_STEPS_H
 #define ENOMEN_LAYOUT_STEPS_H
@@ -90,7 +108,92 @@ int buildTextOnlyImage(CellStruct *cells, const CPict *page, CPict *textPict);
 /* Copies of from's ruled-line fields without line bit 2 appended to to's. 1; -111. */
 int mergeRuledLineFlds(const CellStruct *from, CellStruct *to);
 
+/* ---- Group boxes (group_boxes.cpp): a group's members are the boxes below it ---- */
+
+/* Links an unlinked node at the end of *list, the head made first when null. 1; -111. */
+int linkBoxToList(COMP_BOX *node, COMP_BOX **list);
+/* The least rectangle of the list's boxes (empty: 2147483647, 2147483647, -1, -1); a null
+ * list leaves rect untouched. */
+void listBoundingBox(const COMP_BOX *list, int32_t *rect);
+/* b's members moved to the end of a's, b deleted (a's rectangle kept). 1; -111. */
+int mergeGroupInto(COMP_BOX *b, COMP_BOX *a);
+/* A block's lines become the unions of their characters (lines without any deleted), the
+ * block the union of its lines (none: 2147483647, 2147483647, 0, 0). Return: 1. */
+int updateGroupBoxExtent(COMP_BOX *block);
+/* Groups without members deleted, the others' extents updated. Return: 1. */
+int refreshGroupBoxes(COMP_BOX *list);
+/* Lines inside other lines merged into them (list by top; V by descending right, groups
+ * kept). 1; -111. */
+int absorbContainedLinesH(COMP_BOX *list);
+int absorbContainedLinesV(COMP_BOX *list);
+/* Blocks of compList inside other blocks merged into them (sorted here). 1; -111. */
+int absorbContainedBlocksH(LayoutContext *ctx);
+int absorbContainedBlocksV(LayoutContext *ctx);
+/* Characters inside another character of their line deleted (characters sorted by left; V by
+ * top). Return: 1. */
+int deleteNestedLineMembersH(LayoutContext *ctx);
+int deleteNestedLineMembersV(LayoutContext *ctx);
+
+/* ---- Text lines (line_grouping.cpp, line_joins.cpp). 1; -111. ---- */
+
+/* compList's characters into line groups, with the gap base along a line. */
+int groupCharsIntoLinesH(LayoutContext *ctx, int32_t gapBase);
+int groupCharsIntoLinesV(LayoutContext *ctx, int32_t gapBase);
+/* The same, cutting lines at boxes taller than a pass's band (user fields). */
+int groupCharsIntoLinesSplitH(LayoutContext *ctx, int32_t gapBase);
+int groupCharsIntoLinesSplitV(LayoutContext *ctx, int32_t gapBase);
+/* One banded pass over the boxes of size strictly between lo and hi. */
+int groupCharsPassH(LayoutContext *ctx, int32_t gapBase, int32_t lo, int32_t hi);
+int groupCharsPassV(LayoutContext *ctx, int32_t gapBase, int32_t lo, int32_t hi);
+int groupCharsPassSplitH(LayoutContext *ctx, int32_t gapBase, int32_t lo, int32_t hi);
+int groupCharsPassSplitV(LayoutContext *ctx, int32_t gapBase, int32_t lo, int32_t hi);
+/* Every line joins its neighbours where no third box stands between. */
+int joinLinesClosingPassH(LayoutContext *ctx, int32_t gapBase);
+int joinLinesClosingPassV(LayoutContext *ctx, int32_t gapBase);
+/* TABLE_MODE: stacked fragments under one character size merged. */
+int joinOverlappingLinesTableH(COMP_BOX **list, int32_t size);
+int joinOverlappingLinesTableV(COMP_BOX **list, int32_t size);
+/* Large boxes of a line's size beside it given to the line. */
+int attachLineSizeLargeBoxesH(LayoutContext *ctx);
+int attachLineSizeLargeBoxesV(LayoutContext *ctx);
+
+/* ---- Small boxes (small_box_line.cpp) ---- */
+
+/* The candidate line (of n) that takes the small box. */
+COMP_BOX *chooseLineForBox(const LayoutContext *ctx, const COMP_BOX *box,
+                           COMP_BOX *const *candidates, int32_t n);
+
+/* ---- Line measures (line_measures.cpp) ---- */
+
+/* lineH (columnW): 1 set; 0 no line measured; V -111 when its sort fails. */
+int estimateHLineHeight(LayoutContext *ctx);
+int estimateVLineWidth(LayoutContext *ctx);
+/* lineSpace (columnSpace): 1 set; 0 nothing measured; -111 no work buffer. */
+int estimateHLineSpacing(LayoutContext *ctx);
+int estimateVLineSpacing(LayoutContext *ctx);
+
+/* ---- Line classes and noise (line_classes.cpp). 1; -111 only from a pixel count. ---- */
+
+/* Every line's kind: 2 ruby, 1 text size, 0 taller. */
+int markRubyBoxesH(LayoutContext *ctx);
+int markRubyBoxesV(LayoutContext *ctx);
+/* Lines covered by dense small boxes deleted with them. */
+int deleteDenseNoiseBoxesH(LayoutContext *ctx);
+int deleteDenseNoiseBoxesV(LayoutContext *ctx);
+/* Lines in large boxes deleted when tiny or in dense ink. */
+int deleteCharsInDenseLargeBoxesH(LayoutContext *ctx);
+int deleteCharsInDenseLargeBoxesV(LayoutContext *ctx);
+/* After block building: blocks that cannot be text deleted with the small boxes they cover
+ * (horizontal writing), blocks thinner than 0.016 x dpi (vertical writing). */
+int deleteNonTextLines(LayoutContext *ctx);
+int deleteThinBoxesWithCovered(LayoutContext *ctx);
+
 #ifdef __cplusplus
+}
+
+/* Latin mode: latinLayout (modeSpareA) 1, or 0 with charKind 1 (ENG_KIND). */
+inline bool isLatinLayout(const fmode &mode) {
+    return mode.modeSpareA == 1 || (mode.modeSpareA == 0 && mode.charKind == 1);
 }
 #endif
 

@@ -87,10 +87,6 @@ private:
     int32_t *rowCover_ = nullptr;
 };
 
-bool latinMode(const fmode &mode) {
-    return mode.modeSpareA == 1 || (mode.modeSpareA == 0 && mode.charKind == 1);
-}
-
 }  // namespace
 
 /*
@@ -179,7 +175,7 @@ int classifyRegionBySampleRecognition(int16_t *regionClass, const LayoutContext 
         return ENG_OK;
     }
     const fmode &mode = ctx->fmode;
-    const bool latin = latinMode(mode);
+    const bool latin = isLatinLayout(mode);
     int status = ENG_OK;
     int64_t sum = 0;
     int32_t counted = 0;

@@ -1,9 +1,13 @@
 // The vq3-layout tool, run as a program on pages written to files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bit_images.h"
+#include "line_run.h"
 #include "page_composer.h"
 #include "tool_runs.h"
 
@@ -49,6 +53,85 @@ TEST_F(Vq3LayoutTool, UsageAndMissingFiles) {
     EXPECT_EQ(runLayout({}).status, 2);
     EXPECT_EQ(runLayout({"vdpi"}).status, 2);
     EXPECT_EQ(runLayout({"vdpi", home + "/absent.bmp"}).status, 1);
+    EXPECT_EQ(runLayout({"lines"}).status, 2);
+    EXPECT_EQ(runLayout({"lines", home + "/absent.bmp", "--sideways"}).status, 2);
+    EXPECT_EQ(runLayout({"lines", home + "/absent.bmp"}).status, 1);
+}
+
+// A card of a heading twice the body size over four body lines (the last with a small, ruby-like
+// line above its start), at 300 dpi; the lines' ink rectangles.
+std::vector<vqtest::PageBox> composeLines(vqtest::PageComposer &c, bool vertical) {
+    std::vector<vqtest::PageBox> truth;
+    auto put = [&](int32_t along, int32_t across, int32_t size, int count) {
+        std::vector<vqtest::PageBox> boxes;
+        const int32_t pitch = size * 115 / 100;
+        for (int i = 0; i < count; ++i) {
+            const int32_t a = along + i * pitch;
+            boxes.push_back(vertical ? c.block(c.width() - across - size, a, size, size * 9 / 10,
+                                               vqtest::kTextLayer)
+                                     : c.block(a, across, size * 9 / 10, size, vqtest::kTextLayer));
+        }
+        vqtest::PageBox u = boxes.front();
+        for (const auto &b : boxes) {
+            u = {std::min(u.left, b.left), std::min(u.top, b.top), std::max(u.right, b.right),
+                 std::max(u.bottom, b.bottom)};
+        }
+        truth.push_back(u);
+    };
+    const int32_t s = c.mm(3);
+    put(c.mm(6), c.mm(4), 2 * s, 5);
+    for (int i = 0; i < 4; ++i) put(c.mm(6), c.mm(14 + 7 * i), s, 14);
+    put(c.mm(8), c.mm(14 + 7 * 3) - s / 2 - 2, s / 3, 6);
+    return truth;
+}
+
+TEST_F(Vq3LayoutTool, LinesPrintsEveryLineWithItsClass) {
+    for (const bool vertical : {false, true}) {
+        const int32_t w = 1075, h = 650;  // 91 x 55 mm at 300 dpi
+        vqtest::PageComposer c(vertical ? h : w, vertical ? w : h, 300);
+        const std::vector<vqtest::PageBox> truth = composeLines(c, vertical);
+        vqtest::Pict page = c.render();
+        const std::string path = write(page, vertical ? "columns.bmp" : "lines.bmp");
+        std::vector<std::string> args = {"lines", path, "--overlay", home + "/overlay.png"};
+        if (vertical) args.push_back("--vertical");
+        ToolRun run = runLayout(args);
+        ASSERT_EQ(run.status, 0) << run.output;
+
+        // The same steps in this process give the lines and classes the tool printed.
+        initNodePools();
+        const LineRun inProcess = runLines(page.get(), vertical);
+        freeAllNodePools();
+        ASSERT_EQ(inProcess.status, 1);
+        ASSERT_EQ(inProcess.lines.size(), truth.size()) << run.output;
+        std::string want = "lines: " + std::to_string(truth.size()) + "\n";
+        int ruby = 0, taller = 0;
+        for (const LineRun::Line &l : inProcess.lines) {
+            char text[128];
+            std::snprintf(text, sizeof text, "%d %d %d %d class %d components %d\n", l.box[0],
+                          l.box[1], l.box[2], l.box[3], l.lineClass, l.members);
+            want += text;
+            ruby += l.lineClass == 2;
+            taller += l.lineClass == 0;
+        }
+        EXPECT_NE(run.output.find(want), std::string::npos) << run.output << "\n" << want;
+        for (const vqtest::PageBox &t : truth) {
+            char text[64];
+            std::snprintf(text, sizeof text, "\n%d %d %d %d class", t.left, t.top, t.right,
+                          t.bottom);
+            EXPECT_NE(run.output.find(text), std::string::npos) << text << run.output;
+        }
+        EXPECT_EQ(ruby, 1) << run.output;
+        EXPECT_EQ(taller, 1) << run.output;
+
+        // The overlay is the page with the lines framed.
+        vqtest::Pict overlay;
+        std::string overlayPath = home + "/overlay.png";
+        overlay->filename = overlayPath.data();
+        ASSERT_EQ(LoadImageFileProc(overlay.get(), VI_LOAD_AS_STORED, 0), VI_OK);
+        overlay->filename = nullptr;
+        EXPECT_EQ(overlay->width, page->width);
+        EXPECT_EQ(overlay->height, page->height);
+    }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <regex>
+#include <sstream>
+#include <utility>
 
 namespace enginetest {
 
@@ -100,6 +103,47 @@ std::vector<BoxRow> boxesOf(const COMP_BOX *head) {
             {b->box[0], b->box[1], b->box[2], b->box[3], b->kind, b->group, b->pixelCount});
     }
     return out;
+}
+
+TreeRow groupOf(std::vector<TreeRow> members) {
+    TreeRow group{{2147483647, 2147483647, -1, -1}, std::move(members)};
+    for (const TreeRow &m : group.members) {
+        group.box.left = std::min(group.box.left, m.box.left);
+        group.box.top = std::min(group.box.top, m.box.top);
+        group.box.right = std::max(group.box.right, m.box.right);
+        group.box.bottom = std::max(group.box.bottom, m.box.bottom);
+    }
+    return group;
+}
+
+bool addTrees(COMP_BOX **list, const std::vector<TreeRow> &rows) {
+    for (const TreeRow &row : rows) {
+        COMP_BOX *b = addBox(list, row.box);
+        if (b == nullptr) return false;
+        if (!row.members.empty() && !addTrees(&b->memberList, row.members)) return false;
+    }
+    return true;
+}
+
+namespace {
+
+void dumpLevel(std::ostringstream &out, const COMP_BOX *head, int depth) {
+    if (head == nullptr) return;
+    for (const COMP_BOX *b = head->next; b != head; b = b->next) {
+        out << std::string(2 * depth, ' ') << b->box[0] << ' ' << b->box[1] << ' ' << b->box[2]
+            << ' ' << b->box[3] << " kind " << b->kind << " group " << b->group << " dir "
+            << int{b->dir} << " mark " << int{b->mark} << " members " << countBoxList(b->memberList)
+            << '\n';
+        dumpLevel(out, b->memberList, depth + 1);
+    }
+}
+
+}  // namespace
+
+std::string dumpBoxTree(const COMP_BOX *head) {
+    std::ostringstream out;
+    dumpLevel(out, head, 0);
+    return out.str();
 }
 
 std::ostream &operator<<(std::ostream &out, const FldRow &row) {

@@ -85,6 +85,22 @@ COMP_BOX *makeBoxList(std::initializer_list<BoxRow> rows);
 // The boxes of a list, in order (none for null).
 std::vector<BoxRow> boxesOf(const COMP_BOX *head);
 
+// ---- Group trees: blocks of lines of characters ----
+
+// A box with the boxes below it (a block's lines, a line's characters).
+struct TreeRow {
+    BoxRow box;
+    std::vector<TreeRow> members;
+};
+// A group of the members whose rectangle is their union (kind -1, group 0).
+TreeRow groupOf(std::vector<TreeRow> members);
+// Appends the trees to *list, members as member lists (none: no member list); false when a
+// node could not be had.
+bool addTrees(COMP_BOX **list, const std::vector<TreeRow> &rows);
+// A stable text of a list and everything below it, one box a line indented two spaces a
+// level: "left top right bottom kind K group G dir D mark M members N" (no pointer values).
+std::string dumpBoxTree(const COMP_BOX *head);
+
 // ---- Fields ----
 
 // A field's box and the two mode bytes the stages mostly read (the rest fmodeInit's).

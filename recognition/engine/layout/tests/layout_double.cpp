@@ -50,6 +50,15 @@ int runCardLayoutRegion(const int32_t *rects, CellStruct *outCells, CPict *pict,
 
 int classifyLargeRegions(LayoutContext *ctx) {
     auto &d = log("classifyLargeRegions");
+    layoutdouble::GroupingCall call{};
+    std::copy(ctx->labelRect, ctx->labelRect + 4, call.labelRect.begin());
+    call.lines = countBoxList(ctx->compList);
+    if (ctx->compList != nullptr) {
+        for (COMP_BOX *l = ctx->compList->next; l != ctx->compList; l = l->next) {
+            call.characters += countBoxList(l->memberList);
+        }
+    }
+    d.groupings.push_back(call);
     return d.largeRegions ? d.largeRegions(ctx) : 1;
 }
 int deleteCharBoxesInPictureRegions(LayoutContext *) {
@@ -62,16 +71,6 @@ int deleteTextCoveredLargeBoxes(LayoutContext *) {
     log("deleteTextCoveredLargeBoxes");
     return 1;
 }
-int groupCharsIntoLinesH(LayoutContext *ctx, int32_t gapBase) {
-    auto &d = log("groupCharsIntoLinesH");
-    layoutdouble::GroupingCall call{};
-    std::copy(ctx->labelRect, ctx->labelRect + 4, call.labelRect.begin());
-    call.components = countBoxList(ctx->compList);
-    call.gapBase = gapBase;
-    d.groupings.push_back(call);
-    return d.groupingResult;
-}
-
 // The crossing of the lines through a and b, as the separator grid computes it.
 void intersectSegments(int32_t *point, const int32_t *a, const int32_t *b) {
     const int32_t num = (a[1] - b[3]) * (b[2] - b[0]) + (b[3] - b[1]) * (b[2] - a[0]);

@@ -30,11 +30,11 @@ struct RegionCall {
     RECG *delp;
 };
 
-// What groupCharsIntoLinesH saw.
+// What classifyLargeRegions saw of the lines grouped before it.
 struct GroupingCall {
     std::array<int32_t, 4> labelRect;
-    int32_t components;
-    int32_t gapBase;
+    int32_t lines;       // groups of compList
+    int32_t characters;  // their members
 };
 
 struct Double {
@@ -48,7 +48,6 @@ struct Double {
     int spreadResult = 1;
 
     std::vector<GroupingCall> groupings;
-    int groupingResult = 1;
     std::function<int(LayoutContext *)> largeRegions;  // classifyLargeRegions (default: 1)
     int pictureRegionsResult = 1;                      // deleteCharBoxesInPictureRegions
     int markPicturesResult = 1;                        // mergeAndMarkPictureBoxes

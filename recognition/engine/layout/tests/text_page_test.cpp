@@ -1,5 +1,5 @@
-// The character resolution of a page and the text-page test of the skew estimate (the line
-// grouping and the large regions are the double's).
+// The character resolution of a page and the text-page test of the skew estimate (the large
+// regions are the double's, which records the lines grouped before them).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -124,7 +124,7 @@ TEST(TextPage, NarrowPagesKeepTheirSides) {
                                                 ? std::array<int32_t, 4>{0, 15, padded - 1, 385}
                                                 : std::array<int32_t, 4>{15, 15, padded - 15, 385};
         EXPECT_EQ(groupings[0].labelRect, want) << width;
-        EXPECT_GT(groupings[0].components, 0);
+        EXPECT_GT(groupings[0].lines, 0);
     }
 }
 
@@ -142,11 +142,11 @@ TEST(TextPage, LittleTextBesideLargeTablesIsNoTextPage) {
         EXPECT_EQ(answer, tables ? -1 : 2);
     }
     const std::vector<std::string> &calls = layoutdouble::state().calls;
-    ASSERT_GE(calls.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(calls.end() - 5, calls.end()),
-              (std::vector<std::string>{"deleteCharBoxesInPictureRegions",
-                                        "mergeAndMarkPictureBoxes", "groupCharsIntoLinesH",
-                                        "classifyLargeRegions", "deleteTextCoveredLargeBoxes"}));
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(
+        std::vector<std::string>(calls.end() - 4, calls.end()),
+        (std::vector<std::string>{"deleteCharBoxesInPictureRegions", "mergeAndMarkPictureBoxes",
+                                  "classifyLargeRegions", "deleteTextCoveredLargeBoxes"}));
 }
 
 TEST(TextPage, ABlankPageIsATextPage) {
@@ -181,7 +181,7 @@ TEST(TextPage, OverEightThousandComponentsTheDotClustersGoFirst) {
     int16_t answer = 0;
     ASSERT_EQ(detectWritingDirection(&answer, page.get()), 1);
     ASSERT_EQ(layoutdouble::state().groupings.size(), 1u);
-    EXPECT_EQ(layoutdouble::state().groupings[0].components, 2700);
+    EXPECT_EQ(layoutdouble::state().groupings[0].characters, 2700);
     EXPECT_TRUE(vqtest::sameBits(*page, *before)) << "the page is kept";
 }
 
