@@ -23,7 +23,9 @@
  *                             computeCellAlignment, removeDuplicateFlds
  *   Classifiers               recogCharBox, recogCharBoxEng, setCharZoomMode, setLineRecgMode,
  *                             copyFMode, selectCharKindSet
- *   Segmentation              clearRecgResult
+ *   Segmentation              clearRecgResult, copyRecgCand
+ *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
+ *                             rerecognizeLineAddCands, rerecognizeFieldLines
  *
  * Until the stages exist these live in provisional.cpp; tests link a double of their own in
  * its place to drive the frame's failure paths.
@@ -146,6 +148,21 @@ int selectCharKindSet(int32_t set);
 
 /* Clears recg's box, candidates, count and marks (links and scores stay): 1. */
 int clearRecgResult(RECG *recg);
+/* Copies the count, the counted codes, distances and flags, PASS and the two words behind it;
+ * the box and links stay. */
+void copyRecgCand(const RECG *source, RECG *target);
+
+/* ---- Re-recognition of the layout (subsystem 6) ---- */
+
+/* Reads the RECG's area again with a character-kind set and a distance limit; 1 when the new
+ * characters were inserted after the RECG, else 0. */
+int rerecognizeAroundRecg(FLD *list, RECG *recg, CPict *page, int32_t kindSet, int32_t limit);
+/* Reads a line again; 1 when a new line was inserted after it, else 0. */
+int rerecognizeLineRegion(FLD *list, LINE_FLD *line, CPict *page);
+/* Reads a line again and merges the new candidates into its RECGs: 1 when merged, else 0. */
+int rerecognizeLineAddCands(FLD *list, LINE_FLD *line, CPict *page);
+/* Reads every text line of the list's fields again: 1 when a line changed. */
+int rerecognizeFieldLines(FLD *list, ImageInfo *image);
 
 #ifdef __cplusplus
 }
