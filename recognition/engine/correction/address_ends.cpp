@@ -259,7 +259,7 @@ bool Ends::jpEnding(RECG *e, int *status) {
             SetCand(o, sj::kPeriod);
         }
     }
-    if (real(m) && !secondLevelDomain(m, status)) return true;
+    if (real(m)) secondLevelDomain(m, status);
     return true;
 }
 
@@ -366,15 +366,19 @@ int Ends::webStart() {
     RECG *t = h->Np;
     if (!real(t)) return ENG_OK;
     if (f(t) != sj::small('t')) {
+        // t stays the first of the characters its box is cut into.
         const uint16_t after = f(t->Np);
+        RECG *last = t;
         if (after == sj::kColon) {
             const uint16_t codes[3] = {sj::small('t'), sj::small('t'), sj::small('p')};
-            if (insertCodesAfter(&t, codes, 3, vertical_ ? 1 : 0) != ENG_OK) return ENG_ERR_MEMORY;
-            t = t->Bp;
+            if (insertCodesAfter(&last, codes, 3, vertical_ ? 1 : 0) != ENG_OK) {
+                return ENG_ERR_MEMORY;
+            }
         } else if (oneOf(after, {sj::cap('P'), sj::small('g'), sj::small('p')})) {
             const uint16_t codes[2] = {sj::small('t'), sj::small('t')};
-            if (insertCodesAfter(&t, codes, 2, vertical_ ? 1 : 0) != ENG_OK) return ENG_ERR_MEMORY;
-            t = t->Bp;
+            if (insertCodesAfter(&last, codes, 2, vertical_ ? 1 : 0) != ENG_OK) {
+                return ENG_ERR_MEMORY;
+            }
         } else {
             SetCand(t, sj::small('t'));
         }
