@@ -80,6 +80,9 @@ TEST_F(PostCorrection, RewritesByKind) {
         {"web path passed over", field(line("ｗｗｗ．ｘ．ｃｏ．ｊｐ／ａ", "kind=Z")),
          "ｗｗｗ．ｘ．ｃｏ．ｊｐ／ａ"},
         {"mail ｒ） end", field(line("ａ＠ｂ．ｊｒ）", "kind=X")), "ａ＠ｂ．ｊｐ"},
+        {"mail Ｉ after ＠", field(line("ａ＠ｂＩ．ｃｏｍ", "kind=X")), "ａ＠ｂｌ．ｃｏｍ"},
+        {"mail Ｉ before ＠", field(line("Ｉａ＠ｂ．ｃｏｍ", "kind=X")), "Ｉａ＠ｂ．ｃｏｍ"},
+        {"mail ！ and 口", field(line("ａ！口＠ｂ．ｃｏｍ", "kind=X")), "ａ／ｔｔ＠ｂ．ｃｏｍ"},
         {"code rules", field(line("山ロ田〔干代", "kind=7")), "山口田（千代"},
         {"日 between katakana", field(line("カ日ラ", "kind=7")), "カロラ"},
         {"picture fields are left", field(line("１．２", "kind=S"), "dir=h area=101"), "１．２"},
@@ -178,6 +181,33 @@ TEST_F(PostCorrection, ResearchUnitBecomesADepartment) {
     EXPECT_EQ(chars(alone->fields())[0].kind, 'C');
     EXPECT_EQ(chars(alone->fields())[0].step, 5);
 }
+
+TEST_F(PostCorrection, DotCutOffALetter) {
+    // ｌ starts lower than the tall letters, as low as the small ones: its dot was cut off.
+    auto built =
+        card(field("line 0 10 399 40\n"
+                   "char 0 10 19 39 ｂ:300 kind=X\n"
+                   "char 20 20 39 39 ａ:300 kind=X\n"
+                   "char 40 20 49 39 ｌ:300 kind=X\n"
+                   "char 50 10 59 39 ｌ:300 kind=X\n"
+                   "char 60 10 79 39 ｘ:300 kind=X\n"));
+    ASSERT_EQ(PostCorrect(built->fields(), 1), ENG_OK);
+    EXPECT_EQ(text(built->fields()), "ｂａｉｌｘ");
+}
+
+#ifdef VQ_FAULT_INJECTION
+TEST_F(PostCorrection, CompanyUnitsUnchangedWithoutMemoryForTheRuns) {
+    auto built =
+        card(field(line("株式会社", "kind=C step=1") + line("研究所", "kind=C step=2", 40)));
+    {
+        correctiontest::PoolExhaustion exhausted;
+        EXPECT_EQ(demoteCompanyUnitRuns(built->fields()), 0);
+    }
+    for (const CharRow &row : chars(built->fields())) EXPECT_EQ(row.kind, 'C');
+    EXPECT_EQ(demoteCompanyUnitRuns(built->fields()), 1);
+    EXPECT_EQ(chars(built->fields()).back().kind, 'E');
+}
+#endif
 
 TEST_F(PostCorrection, NameRuns) {
     // One run is kept whatever it holds.
