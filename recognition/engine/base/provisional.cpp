@@ -21,10 +21,13 @@
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment, removeDuplicateFlds
  *   Classifiers               recogCharBox, recogCharBoxEng, setCharZoomMode, setLineRecgMode,
- *                             copyFMode, selectCharKindSet
- *   Segmentation              clearRecgResult, copyRecgCand
+ *                             copyFMode, selectCharKindSet, getCharKindTable,
+ *                             splitRecgBySequence, rerecogFieldsWithCe
+ *   Segmentation              clearRecgResult, copyRecgCand, shrinkRectTopBottomToInk,
+ *                             shrinkRectLeftRightToInk
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
- *                             rerecognizeLineAddCands, rerecognizeFieldLines
+ *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
+ *                             rerecognizeFieldLines, recogFldListDefault
  *
  * PROVISIONAL: the issues that build the classifiers, the post-correction, the image
  * preparation, the ruled-line extraction, the rest of the layout and the segmentation replace
@@ -217,6 +220,15 @@ void copyFMode(const fmode *source, fmode *target) {
 int selectCharKindSet(int32_t) {
     return ENG_OK;
 }
+uint8_t *getCharKindTable(void) {
+    return nullptr;
+}
+int splitRecgBySequence(RECG *, uint8_t) {
+    return ENG_OK;
+}
+int rerecogFieldsWithCe(FLD *, CPict *) {
+    return ENG_OK;
+}
 
 int clearRecgResult(RECG *recg) {
     if (recg == nullptr) return ENG_OK;
@@ -256,6 +268,19 @@ int rerecognizeLineRegion(FLD *, LINE_FLD *, CPict *) {
 int rerecognizeLineAddCands(FLD *, LINE_FLD *, CPict *) {
     return 0;
 }
+int rerecognizeLineWithCodes(FLD *, LINE_FLD *, CPict *, const uint16_t *, int32_t,
+                             const uint16_t *, int32_t, uint8_t) {
+    return 0;
+}
 int rerecognizeFieldLines(FLD *, ImageInfo *) {
     return 0;
+}
+int recogFldListDefault(FLD *, ImageInfo *, CellStruct *) {
+    return 0;
+}
+int shrinkRectTopBottomToInk(int32_t *, CPict *) {
+    return ENG_OK;
+}
+int shrinkRectLeftRightToInk(int32_t *, CPict *) {
+    return ENG_OK;
 }

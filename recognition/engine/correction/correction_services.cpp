@@ -12,11 +12,23 @@ namespace eng {
 namespace {
 
 constexpr CorrectionServices kEngineServices = {
-    ::copyRecgCand,          ::clearRecgResult,         ::recogCharBox,
-    ::recogCharBoxEng,       ::selectCharKindSet,       ::rerecognizeAroundRecg,
-    ::rerecognizeLineRegion, ::rerecognizeLineAddCands, ::rerecognizeFieldLines,
+    .copyRecgCand = ::copyRecgCand,
+    .clearRecgResult = ::clearRecgResult,
+    .recogCharBox = ::recogCharBox,
+    .recogCharBoxEng = ::recogCharBoxEng,
+    .selectCharKindSet = ::selectCharKindSet,
+    .getCharKindTable = ::getCharKindTable,
+    .splitRecgBySequence = ::splitRecgBySequence,
+    .rerecogFieldsWithCe = ::rerecogFieldsWithCe,
+    .shrinkRectTopBottomToInk = ::shrinkRectTopBottomToInk,
+    .shrinkRectLeftRightToInk = ::shrinkRectLeftRightToInk,
+    .rerecognizeAroundRecg = ::rerecognizeAroundRecg,
+    .rerecognizeLineRegion = ::rerecognizeLineRegion,
+    .rerecognizeLineAddCands = ::rerecognizeLineAddCands,
+    .rerecognizeLineWithCodes = ::rerecognizeLineWithCodes,
+    .rerecognizeFieldLines = ::rerecognizeFieldLines,
+    .recogFldListDefault = ::recogFldListDefault,
 };
-
 CorrectionServices services = kEngineServices;
 
 }  // namespace

@@ -30,6 +30,15 @@ struct CorrectionServices {
     int (*recogCharBoxEng)(CPict *page, RECG *recg, LINE_FLD *line);
     /* Makes a character-kind set the classifiers' active filter (0 all codes). */
     int (*selectCharKindSet)(int32_t set);
+    /* The active character-kind table, one byte per two-byte code. */
+    uint8_t *(*getCharKindTable)();
+    /* Splits a sequence-code RECG into one RECG per code: 1 or -111. */
+    int (*splitRecgBySequence)(RECG *recg, uint8_t direction);
+    /* Reads the list's characters again with the third classifier: 1 or a failing status. */
+    int (*rerecogFieldsWithCe)(FLD *list, CPict *page);
+    /* Moves a rectangle's top and bottom (left and right) to the ink: 1, -150 no ink, -111. */
+    int (*shrinkRectTopBottomToInk)(int32_t *rect, CPict *page);
+    int (*shrinkRectLeftRightToInk)(int32_t *rect, CPict *page);
     /* Reads the RECG's area again with a character-kind set; 1 when the new characters were
      * inserted after the RECG (the caller then removes it), else 0. */
     int (*rerecognizeAroundRecg)(FLD *list, RECG *recg, CPict *page, int32_t kindSet,
@@ -39,8 +48,14 @@ struct CorrectionServices {
     int (*rerecognizeLineRegion)(FLD *list, LINE_FLD *line, CPict *page);
     /* Reads a line again and merges the new candidates into its RECGs: 1 when merged. */
     int (*rerecognizeLineAddCands)(FLD *list, LINE_FLD *line, CPict *page);
+    /* Reads a line again expecting the code words; 1 when a new line replaced it. */
+    int (*rerecognizeLineWithCodes)(FLD *list, LINE_FLD *line, CPict *page, const uint16_t *codes,
+                                    int32_t count, const uint16_t *codes2, int32_t count2,
+                                    uint8_t kind);
     /* Reads every text line of the list again: 1 when a line changed. */
     int (*rerecognizeFieldLines)(FLD *list, ImageInfo *image);
+    /* Recognises every field of a list with the default options. */
+    int (*recogFldListDefault)(FLD *list, ImageInfo *image, CellStruct *cells);
 };
 
 /* The record in use. */

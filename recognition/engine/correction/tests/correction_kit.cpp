@@ -108,10 +108,60 @@ struct Services {
         return ScriptedRecogniser::current().rerecognitionStatus_;
     }
 
+    static uint8_t *charKindTable() {
+        static std::vector<uint8_t> table(65536, 0);
+        return table.data();
+    }
+    static int splitRecgBySequence(RECG *recg, uint8_t direction) {
+        ScriptedRecogniser::current().calls_.push_back(
+            {"splitRecgBySequence", boxOf(recg), {direction}});
+        return 1;
+    }
+    static int rerecogFieldsWithCe(FLD *, CPict *) {
+        ScriptedRecogniser::current().calls_.push_back({"rerecogFieldsWithCe", {}, {}});
+        return 1;
+    }
+    static int shrinkTopBottom(int32_t *rect, CPict *) {
+        ScriptedRecogniser::current().calls_.push_back(
+            {"shrinkRectTopBottomToInk", {rect[0], rect[1], rect[2], rect[3]}, {}});
+        return 1;
+    }
+    static int shrinkLeftRight(int32_t *rect, CPict *) {
+        ScriptedRecogniser::current().calls_.push_back(
+            {"shrinkRectLeftRightToInk", {rect[0], rect[1], rect[2], rect[3]}, {}});
+        return 1;
+    }
+    static int rerecognizeLineWithCodes(FLD *, LINE_FLD *line, CPict *, const uint16_t *,
+                                        int32_t count, const uint16_t *, int32_t count2,
+                                        uint8_t kind) {
+        ScriptedRecogniser &r = ScriptedRecogniser::current();
+        r.calls_.push_back({"rerecognizeLineWithCodes",
+                            {line->box[0], line->box[1], line->box[2], line->box[3]},
+                            {count, count2, kind}});
+        return r.rerecognitionStatus_;
+    }
+    static int recogFldListDefault(FLD *, ImageInfo *, CellStruct *) {
+        ScriptedRecogniser::current().calls_.push_back({"recogFldListDefault", {}, {}});
+        return 1;
+    }
+
     static constexpr eng::CorrectionServices kScripted = {
-        copyRecgCand,          clearRecgResult,         recogCharBox,
-        recogCharBoxEng,       selectCharKindSet,       rerecognizeAroundRecg,
-        rerecognizeLineRegion, rerecognizeLineAddCands, rerecognizeFieldLines,
+        .copyRecgCand = copyRecgCand,
+        .clearRecgResult = clearRecgResult,
+        .recogCharBox = recogCharBox,
+        .recogCharBoxEng = recogCharBoxEng,
+        .selectCharKindSet = selectCharKindSet,
+        .getCharKindTable = charKindTable,
+        .splitRecgBySequence = splitRecgBySequence,
+        .rerecogFieldsWithCe = rerecogFieldsWithCe,
+        .shrinkRectTopBottomToInk = shrinkTopBottom,
+        .shrinkRectLeftRightToInk = shrinkLeftRight,
+        .rerecognizeAroundRecg = rerecognizeAroundRecg,
+        .rerecognizeLineRegion = rerecognizeLineRegion,
+        .rerecognizeLineAddCands = rerecognizeLineAddCands,
+        .rerecognizeLineWithCodes = rerecognizeLineWithCodes,
+        .rerecognizeFieldLines = rerecognizeFieldLines,
+        .recogFldListDefault = recogFldListDefault,
     };
 };
 
