@@ -4,6 +4,7 @@
  *   Kept lists      pageRuledLines, keptRuledLinesB, keptRuledLinesC, segKeptRecgList,
  *                   eng::clearKeptLists
  *   Line tangents   lineTanTable, initLineTanTable
+ *   Recognition     currentLanguage, japaneseAddressFlag
  */
 #include <cmath>
 #include <numbers>
@@ -16,6 +17,8 @@ RuledLinePair keptRuledLinesB = {nullptr, nullptr};
 RuledLinePair keptRuledLinesC = {nullptr, nullptr};
 RECG *segKeptRecgList = nullptr;
 double lineTanTable[LINE_TAN_ENTRIES];
+int32_t currentLanguage = 0;
+int32_t japaneseAddressFlag = 0;
 
 namespace eng {
 
@@ -26,6 +29,8 @@ void clearKeptLists() {
     keptRuledLinesB = {nullptr, nullptr};
     keptRuledLinesC = {nullptr, nullptr};
     segKeptRecgList = nullptr;
+    currentLanguage = 0;
+    japaneseAddressFlag = 0;
     forgetResultHistory();
 }
 

@@ -4,6 +4,7 @@
  *   Frame state          eng::frame (data folder, switches)
  *   Kept lists           pageRuledLines, keptRuledLinesB, keptRuledLinesC, segKeptRecgList
  *   Line tangents        lineTanTable, initLineTanTable
+ *   Recognition context  currentLanguage, japaneseAddressFlag
  *
  * The state is unguarded: one recognition runs at a time per process. InitRecgLibrary and
  * TerminateRecgLibrary set and reset all of it.
@@ -29,6 +30,14 @@ extern RuledLinePair keptRuledLinesC;
 /* The RECG list the character segmentation keeps between calls (nodes in the RECG pool). */
 extern RECG *segKeptRecgList;
 
+/* The recognition language of the card being read: 1 Japanese, 2 Latin, 0 both, -1 none. The
+ * recognition stage sets it from its language argument; some post-correction steps set it to 1
+ * while they run. */
+extern int32_t currentLanguage;
+/* Nonzero when the card's address was corrected with the romanised Japanese city and town
+ * dictionaries; cleared at the start of each recognition. */
+extern int32_t japaneseAddressFlag;
+
 /* tan(i degrees), read by the line-cut and character-image builders. */
 extern double lineTanTable[LINE_TAN_ENTRIES];
 /* Fills lineTanTable. */
@@ -48,7 +57,8 @@ struct FrameState {
 extern FrameState frame;
 
 /* Empties the six kept ruled-line heads, the segmentation's kept list and the result history
- * (without freeing: their nodes go with the pools). */
+ * (without freeing: their nodes go with the pools), and resets the recognition context
+ * (currentLanguage, japaneseAddressFlag) to 0. */
 void clearKeptLists();
 
 }  // namespace eng

@@ -20,8 +20,13 @@
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment, removeDuplicateFlds
  *   Classifiers               recogCharBox, recogCharBoxEng, setCharZoomMode, setLineRecgMode,
- *                             copyFMode, selectCharKindSet
- *   Segmentation              clearRecgResult
+ *                             copyFMode, selectCharKindSet, getCharKindTable,
+ *                             splitRecgBySequence, rerecogFieldsWithCe
+ *   Segmentation              clearRecgResult, copyRecgCand, shrinkRectTopBottomToInk,
+ *                             shrinkRectLeftRightToInk
+ *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
+ *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
+ *                             rerecognizeFieldLines, recogFldListDefault
  *
  * PROVISIONAL: the issues that build the classifiers, the post-correction, the image
  * preparation, the ruled-line extraction, the rest of the layout and the segmentation replace
@@ -30,7 +35,8 @@
  * and the field layout do nothing, and grey images are binarised at the fixed level 128. The
  * layout stages not built yet lay out nothing and change nothing (the region layout makes no
  * field, the direction trial answers horizontal), the classifiers read no character (every
- * candidate blank) and the mode copy copies.
+ * candidate blank) and the mode copy copies. The candidate copy copies what it is to copy; the
+ * re-recognitions read nothing again (0, nothing changed).
  */
 #include <cstdio>
 #include <cstring>
@@ -210,6 +216,15 @@ void copyFMode(const fmode *source, fmode *target) {
 int selectCharKindSet(int32_t) {
     return ENG_OK;
 }
+uint8_t *getCharKindTable(void) {
+    return nullptr;
+}
+int splitRecgBySequence(RECG *, uint8_t) {
+    return ENG_OK;
+}
+int rerecogFieldsWithCe(FLD *, CPict *) {
+    return ENG_OK;
+}
 
 int clearRecgResult(RECG *recg) {
     if (recg == nullptr) return ENG_OK;
@@ -223,5 +238,45 @@ int clearRecgResult(RECG *recg) {
     recg->recgWordB = 0;
     recg->attr = static_cast<int16_t>(recg->attr & ~0xFF); /* the kind letter */
     recg->outCode = 0;
+    return ENG_OK;
+}
+
+void copyRecgCand(const RECG *source, RECG *target) {
+    if (source == nullptr || target == nullptr) return;
+    const int count = source->candCount < 0 ? 0 : (source->candCount > 10 ? 10 : source->candCount);
+    for (int i = 0; i < count; ++i) {
+        target->code[i] = source->code[i];
+        target->dist[i] = source->dist[i];
+        target->candFlag[i] = source->candFlag[i];
+    }
+    target->candCount = source->candCount;
+    target->PASS = source->PASS;
+    target->recgWordA = source->recgWordA;
+    target->recgWordB = source->recgWordB;
+}
+
+int rerecognizeAroundRecg(FLD *, RECG *, CPict *, int32_t, int32_t) {
+    return 0;
+}
+int rerecognizeLineRegion(FLD *, LINE_FLD *, CPict *) {
+    return 0;
+}
+int rerecognizeLineAddCands(FLD *, LINE_FLD *, CPict *) {
+    return 0;
+}
+int rerecognizeLineWithCodes(FLD *, LINE_FLD *, CPict *, const uint16_t *, int32_t,
+                             const uint16_t *, int32_t, uint8_t) {
+    return 0;
+}
+int rerecognizeFieldLines(FLD *, ImageInfo *) {
+    return 0;
+}
+int recogFldListDefault(FLD *, ImageInfo *, CellStruct *) {
+    return 0;
+}
+int shrinkRectTopBottomToInk(int32_t *, CPict *) {
+    return ENG_OK;
+}
+int shrinkRectLeftRightToInk(int32_t *, CPict *) {
     return ENG_OK;
 }

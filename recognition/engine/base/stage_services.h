@@ -21,8 +21,13 @@
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment, removeDuplicateFlds
  *   Classifiers               recogCharBox, recogCharBoxEng, setCharZoomMode, setLineRecgMode,
- *                             copyFMode, selectCharKindSet
- *   Segmentation              clearRecgResult
+ *                             copyFMode, selectCharKindSet, getCharKindTable,
+ *                             splitRecgBySequence, rerecogFieldsWithCe
+ *   Segmentation              clearRecgResult, copyRecgCand, shrinkRectTopBottomToInk,
+ *                             shrinkRectLeftRightToInk
+ *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
+ *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
+ *                             rerecognizeFieldLines, recogFldListDefault
  *
  * Until the stages exist these live in provisional.cpp; tests link a double of their own in
  * its place to drive the frame's failure paths.
@@ -138,11 +143,42 @@ void setLineRecgMode(int16_t mode);
 void copyFMode(const fmode *source, fmode *target);
 /* Makes a character-kind set the active code filter (0 all codes): above 0, or a failure. */
 int selectCharKindSet(int32_t set);
+/* The active character-kind table, one byte per two-byte code (null before one is built). */
+uint8_t *getCharKindTable(void);
+/* Splits a RECG whose first code is a sequence code into one RECG per code: 1 or -111. */
+int splitRecgBySequence(RECG *recg, uint8_t direction);
+/* Reads the characters of the list again with the third classifier: 1 or a failing status. */
+int rerecogFieldsWithCe(FLD *list, CPict *page);
 
 /* ---- Segmentation (subsystem 8) ---- */
 
 /* Clears recg's box, candidates, count and marks (links and scores stay): 1. */
 int clearRecgResult(RECG *recg);
+/* Copies the count, the counted codes, distances and flags, PASS and the two words behind it;
+ * the box and links stay. */
+void copyRecgCand(const RECG *source, RECG *target);
+/* Moves the rectangle's top and bottom to the first and last rows with ink: 1, -150 no ink,
+ * -111. */
+int shrinkRectTopBottomToInk(int32_t *rect, CPict *page);
+/* The same for left and right: 1 or -111. */
+int shrinkRectLeftRightToInk(int32_t *rect, CPict *page);
+
+/* ---- Re-recognition of the layout (subsystem 6) ---- */
+
+/* Reads the RECG's area again with a character-kind set and a distance limit; 1 when the new
+ * characters were inserted after the RECG, else 0. */
+int rerecognizeAroundRecg(FLD *list, RECG *recg, CPict *page, int32_t kindSet, int32_t limit);
+/* Reads a line again; 1 when a new line was inserted after it, else 0. */
+int rerecognizeLineRegion(FLD *list, LINE_FLD *line, CPict *page);
+/* Reads a line again and merges the new candidates into its RECGs: 1 when merged, else 0. */
+int rerecognizeLineAddCands(FLD *list, LINE_FLD *line, CPict *page);
+/* Reads a line again expecting the code words; 1 when a new line was inserted after it. */
+int rerecognizeLineWithCodes(FLD *list, LINE_FLD *line, CPict *page, const uint16_t *codes,
+                             int32_t count, const uint16_t *codes2, int32_t count2, uint8_t kind);
+/* Reads every text line of the list's fields again: 1 when a line changed. */
+int rerecognizeFieldLines(FLD *list, ImageInfo *image);
+/* Recognises every field of a list with the default options. */
+int recogFldListDefault(FLD *list, ImageInfo *image, CellStruct *cells);
 
 #ifdef __cplusplus
 }

@@ -18,6 +18,7 @@
  *                       deleteCoveredSmallBoxes, deleteCoveredSmallBoxesV
  *   Whole pages         detectWritingDirection, getVirtualDpi
  *   Field drivers       layoutEachUserField, layoutFieldsForRecognition
+ *   Code conversion     zenkakuToHankakuCode
  *
  * The layout context, the parameter array and its scaling are in enomen_boxes.h (the frame
  * builds them). Functions marked ENOMEN_API are exported; the others serve the engine's stages.
@@ -172,6 +173,18 @@ int layoutEachUserField(CellStruct *cells, ImageInfo *info, CPict *textPict,
                         RuledLinePair *ruledLines, int16_t runMode, CPict *altPict);
 /* Lays out every user field as one text line into layoutFld (userFld consumed). 1; -111. */
 int layoutFieldsForRecognition(CellStruct *cells, CPict *pict, CPict *orgPict, int16_t runMode);
+
+/*
+ * zenkakuToHankakuCode
+ *   in:     code, a two-byte Shift_JIS code
+ *   Return: the ASCII equivalent in the low byte (callers read only the low byte); 0 when the
+ *           code has none
+ * Notes:
+ *   1. Full-width digits 0x824F..0x8258 and capitals 0x8260..0x8279 give code - 31, small
+ *      letters 0x8281..0x829A code - 32; the symbols 0x8140..0x8197 go through a table.
+ *   2. Pure: no engine state, no pool (the field-selection library compiles it too).
+ */
+uint16_t zenkakuToHankakuCode(uint16_t code);
 
 #ifdef __cplusplus
 }

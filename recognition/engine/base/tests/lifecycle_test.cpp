@@ -148,6 +148,19 @@ TEST_F(Lifecycle, TerminateEmptiesEveryKeptHead) {
     EXPECT_FALSE(eng::enginePoolStats(eng::EnginePool::Recg).hasTable);
 }
 
+TEST_F(Lifecycle, StartAndEndResetTheRecognitionContext) {
+    currentLanguage = 2;
+    japaneseAddressFlag = 1;
+    ASSERT_EQ(InitRecgLibrary("dic"), ENG_OK);
+    EXPECT_EQ(currentLanguage, 0);
+    EXPECT_EQ(japaneseAddressFlag, 0);
+    currentLanguage = 1;
+    japaneseAddressFlag = 1;
+    EXPECT_EQ(TerminateRecgLibrary(), ENG_OK);
+    EXPECT_EQ(currentLanguage, 0);
+    EXPECT_EQ(japaneseAddressFlag, 0);
+}
+
 TEST_F(Lifecycle, InitTwiceTerminatesTheRunningEngineFirst) {
     ASSERT_EQ(InitRecgLibrary("one"), ENG_OK);
     for (int i = 0; i < 40; ++i) ASSERT_NE(allocFld(), nullptr);

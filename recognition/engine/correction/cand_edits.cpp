@@ -1,0 +1,138 @@
+/*
+ * cand_edits.cpp: edits of one RECG's candidate list.
+ *
+ *   SetCand, removeCandCode, setCandInPlace, insertRecgCopyWithCode
+ *   Private:  eng::unlinkAndFreeRecg
+ *
+ * The candidate count stays between 0 and 10; the slots at and behind the count are not read.
+ * Codes and distances move together; the candidate flags stay where they are.
+ */
+#include "correction.h"
+#include "correction_services.h"
+
+namespace {
+
+int clampedCount(const RECG *recg) {
+    if (recg->candCount < 0) return 0;
+    return recg->candCount > 10 ? 10 : recg->candCount;
+}
+
+// The place of the last occurrence of code among the candidates, -1 when absent.
+int lastIndexOf(const RECG *recg, uint16_t code) {
+    for (int i = clampedCount(recg) - 1; i >= 0; --i) {
+        if (recg->code[i] == code) return i;
+    }
+    return -1;
+}
+
+// Moves the codes and distances of places 0 .. last - 1 one place back.
+void shiftBack(RECG *recg, int last) {
+    for (int i = last; i > 0; --i) {
+        recg->code[i] = recg->code[i - 1];
+        recg->dist[i] = recg->dist[i - 1];
+    }
+}
+
+}  // namespace
+
+void SetCand(RECG *recg, uint16_t code) {
+    if (recg == nullptr) return;
+    const int count = clampedCount(recg);
+    if (count == 0 || recg->code[0] == code) return;
+    const int at = lastIndexOf(recg, code);
+    const int16_t dist = at >= 0 ? recg->dist[at] : recg->dist[0];
+    int last = at;
+    if (at < 0) {
+        // The tenth of a full list drops out; a shorter list grows by one.
+        if (count < 10) recg->candCount = static_cast<int16_t>(count + 1);
+        last = count < 10 ? count : 9;
+    }
+    shiftBack(recg, last);
+    recg->code[0] = code;
+    recg->dist[0] = dist;
+    recg->outCode = code;
+}
+
+void removeCandCode(RECG *recg, uint16_t code) {
+    if (recg == nullptr) return;
+    const int at = lastIndexOf(recg, code);
+    if (at < 0) return;
+    const int count = clampedCount(recg);
+    for (int i = at; i < count - 1; ++i) {
+        recg->code[i] = recg->code[i + 1];
+        recg->dist[i] = recg->dist[i + 1];
+    }
+    recg->candCount = static_cast<int16_t>(count - 1);
+    recg->code[count - 1] = 0;
+    recg->dist[count - 1] = 0;
+    if (recg->outCode == code) recg->outCode = recg->code[0];
+}
+
+void setCandInPlace(RECG *recg, uint16_t code) {
+    if (recg == nullptr) return;
+    const int count = clampedCount(recg);
+    if (count == 0 || recg->code[0] == code) return;
+    if (lastIndexOf(recg, code) < 0) {
+        const int place = count < 10 ? count : 9;
+        recg->code[place] = code;
+        recg->dist[place] = recg->dist[0];
+        if (count < 10) recg->candCount = static_cast<int16_t>(count + 1);
+    }
+    recg->outCode = code;
+}
+
+/*
+ * insertRecgCopyWithCode
+ *   in/out: pos, the RECG to copy; on success the copy, linked behind it
+ *   in:     code, the copy's replacement code and first candidate
+ *   Return: 1; -111 when the RECG pool gives no node (nothing changed)
+ * Notes:
+ *   1. The copy takes the candidates (codes, distances, flags, count, PASS and the two words
+ *      behind it), the box, the kind code, the step byte and the replacement distance. A code
+ *      later in its list moves to the front with its distance; an absent code overwrites the
+ *      first candidate, whose distance stays.
+ *   2. The caller divides the two boxes afterwards.
+ */
+int insertRecgCopyWithCode(RECG **pos, uint16_t code) {
+    RECG *source = *pos;
+    RECG *copy = allocRecg();
+    if (copy == nullptr) return ENG_ERR_MEMORY;
+    eng::correctionServices().copyRecgCand(source, copy);
+    for (int i = 0; i < 4; ++i) copy->box[i] = source->box[i];
+    copy->attr = source->attr;
+    copy->score = source->score;
+    copy->outCode = code;
+    int at = -1;
+    for (int i = 0; i < clampedCount(copy); ++i) {
+        if (copy->code[i] == code) {
+            at = i;
+            break;
+        }
+    }
+    if (at > 0) {
+        const int16_t dist = copy->dist[at];
+        shiftBack(copy, at);
+        copy->code[0] = code;
+        copy->dist[0] = dist;
+    } else if (at < 0) {
+        copy->code[0] = code;
+    }
+    copy->Bp = source;
+    copy->Np = source->Np;
+    if (source->Np != nullptr) source->Np->Bp = copy;
+    source->Np = copy;
+    *pos = copy;
+    return ENG_OK;
+}
+
+namespace eng {
+
+void unlinkAndFreeRecg(RECG *recg) {
+    if (recg->Bp != nullptr) recg->Bp->Np = recg->Np;
+    if (recg->Np != nullptr) recg->Np->Bp = recg->Bp;
+    recg->Bp = nullptr;
+    recg->Np = nullptr;
+    freeRecg(recg);
+}
+
+}  // namespace eng

@@ -1,0 +1,145 @@
+/*
+ * correction.h: what the post-correction sources share.
+ *
+ *   Character codes    sj:: constants (Shift_JIS, the character in a comment)
+ *   Code classes       isFullDigit, isFullCapital, isFullLatin, isHiragana, isKatakana,
+ *                      isKanji, isKanjiNumeral
+ *   RECG reading       firstCode, recgWidth, recgHeight
+ *   Edits              unlinkAndFreeRecg, setRecgBox, setFirstCode, insertCodesAfter,
+ *                      absorbRecg
+ *   Line-end rules     correctAddressEnds, correctBulletinBoardId
+ */
+#ifndef ENOMEN_CORRECTION_H
+#define ENOMEN_CORRECTION_H
+
+#include <stdint.h>
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "enomen.h"
+
+namespace eng {
+
+namespace sj {
+constexpr uint16_t kSpace = 0x8140;      /* 　 */
+constexpr uint16_t kComma = 0x8141;      /* 、 */
+constexpr uint16_t kFullStop = 0x8142;   /* 。 */
+constexpr uint16_t kFwComma = 0x8143;    /* ， */
+constexpr uint16_t kPeriod = 0x8144;     /* ． */
+constexpr uint16_t kMiddleDot = 0x8145;  /* ・ */
+constexpr uint16_t kColon = 0x8146;      /* ： */
+constexpr uint16_t kSemicolon = 0x8147;  /* ； */
+constexpr uint16_t kQuestion = 0x8148;   /* ？ */
+constexpr uint16_t kExclaim = 0x8149;    /* ！ */
+constexpr uint16_t kUnderscore = 0x8151; /* ＿ */
+constexpr uint16_t kRepeat = 0x8158;     /* 々 */
+constexpr uint16_t kShime = 0x8159;      /* 〆 */
+constexpr uint16_t kMaru = 0x815A;       /* 〇 */
+constexpr uint16_t kLongVowel = 0x815B;  /* ー */
+constexpr uint16_t kHBar = 0x815C;       /* ― */
+constexpr uint16_t kHyphen = 0x815D;     /* ‐ */
+constexpr uint16_t kSlash = 0x815E;      /* ／ */
+constexpr uint16_t kTilde = 0x8160;      /* ～ */
+constexpr uint16_t kVBar = 0x8162;       /* ｜ */
+constexpr uint16_t kLQuote = 0x8165;     /* ‘ */
+constexpr uint16_t kRQuote = 0x8166;     /* ’ */
+constexpr uint16_t kRDQuote = 0x8168;    /* ” */
+constexpr uint16_t kLParen = 0x8169;     /* （ */
+constexpr uint16_t kRParen = 0x816A;     /* ） */
+constexpr uint16_t kLShell = 0x816B;     /* 〔 */
+constexpr uint16_t kRShell = 0x816C;     /* 〕 */
+constexpr uint16_t kLBrace = 0x816F;     /* ｛ */
+constexpr uint16_t kLAngle = 0x8171;     /* 〈 */
+constexpr uint16_t kRAngle = 0x8172;     /* 〉 */
+constexpr uint16_t kLCorner = 0x8175;    /* 「 */
+constexpr uint16_t kMinus = 0x817C;      /* － */
+constexpr uint16_t kLess = 0x8183;       /* ＜ */
+constexpr uint16_t kGreater = 0x8184;    /* ＞ */
+constexpr uint16_t kAt = 0x8197;         /* ＠ */
+constexpr uint16_t kTriangle = 0x81A5;   /* ▼ */
+constexpr uint16_t kDigit0 = 0x824F;     /* ０ */
+constexpr uint16_t kDigit1 = 0x8250;     /* １ */
+constexpr uint16_t kDigit2 = 0x8251;     /* ２ */
+constexpr uint16_t kDigit3 = 0x8252;     /* ３ */
+constexpr uint16_t kDigit4 = 0x8253;     /* ４ */
+constexpr uint16_t kDigit5 = 0x8254;     /* ５ */
+constexpr uint16_t kDigit6 = 0x8255;     /* ６ */
+constexpr uint16_t kDigit7 = 0x8256;     /* ７ */
+constexpr uint16_t kDigit8 = 0x8257;     /* ８ */
+constexpr uint16_t kDigit9 = 0x8258;     /* ９ */
+constexpr uint16_t kCapA = 0x8260;       /* Ａ */
+constexpr uint16_t kCapZ = 0x8279;       /* Ｚ */
+constexpr uint16_t kSmallA = 0x8281;     /* ａ */
+constexpr uint16_t kSmallZ = 0x829A;     /* ｚ */
+/* A full-width Latin letter: the capital's code plus (letter - 'A'). */
+constexpr uint16_t cap(char letter) {
+    return static_cast<uint16_t>(kCapA + (letter - 'A'));
+}
+/* A full-width small letter: the small letter's code plus (letter - 'a'). */
+constexpr uint16_t small(char letter) {
+    return static_cast<uint16_t>(kSmallA + (letter - 'a'));
+}
+constexpr uint16_t kNiKanji = 0x93F1;     /* 二 */
+constexpr uint16_t kCompanyMark = 0x878A; /* ㈱ */
+constexpr uint16_t kLimitedMark = 0x878B; /* ㈲ */
+constexpr uint16_t kDaihyoMark = 0x878C;  /* ㈹ */
+constexpr uint16_t kTelMark = 0x8784;     /* ℡ */
+constexpr uint16_t kTelMarkB = 0x869D;    /* the telephone-label mark of the extended row */
+}  // namespace sj
+
+inline bool isFullDigit(uint16_t c) {
+    return c >= sj::kDigit0 && c <= sj::kDigit9;
+}
+inline bool isFullCapital(uint16_t c) {
+    return c >= sj::kCapA && c <= sj::kCapZ;
+}
+/* Full-width capitals and small letters, 0x8260..0x829A. */
+inline bool isFullLatin(uint16_t c) {
+    return c >= sj::kCapA && c <= sj::kSmallZ;
+}
+inline bool isHiragana(uint16_t c) {
+    return c >= 0x829F && c <= 0x82F1;
+}
+/* Katakana as the context rules read it, 0x8340..0x839D. */
+inline bool isKatakanaRow(uint16_t c) {
+    return c >= 0x8340 && c <= 0x839D;
+}
+/* First- and second-level kanji: above 0x889E. */
+inline bool isKanji(uint16_t c) {
+    return c > 0x889E;
+}
+/* 一 二 三 四 五 六 七 八 九 十. */
+bool isKanjiNumeral(uint16_t c);
+
+/* The first candidate, 0 for a RECG without candidates (a list head among them). */
+inline uint16_t firstCode(const RECG *recg) {
+    return recg != nullptr && recg->candCount > 0 ? recg->code[0] : 0;
+}
+inline int32_t recgWidth(const RECG *recg) {
+    return recg->box[2] - recg->box[0] + 1;
+}
+inline int32_t recgHeight(const RECG *recg) {
+    return recg->box[3] - recg->box[1] + 1;
+}
+
+/* Unlinks a RECG from its list and returns it to the pool. */
+void unlinkAndFreeRecg(RECG *recg);
+void setRecgBox(RECG *recg, int32_t left, int32_t top, int32_t right, int32_t bottom);
+/* SetCand; a RECG without candidates gets code as its one candidate at dist. */
+void setFirstCode(RECG *recg, uint16_t code, int16_t dist);
+/* *pos becomes codes[0], copies with the further codes follow it, the box divided along x
+ * (axis 0) or y (axis 1) in equal parts; *pos ends on the last one. 1 or -111. */
+int insertCodesAfter(RECG **pos, const uint16_t *codes, int count, int axis);
+/* recg takes its neighbour's outer edge along the writing direction (direction 1 vertical)
+ * and covers it across the line; the neighbour is unlinked and freed. */
+void absorbRecg(RECG *recg, RECG *other, int direction);
+
+/* The mail and web address ends and the web address start of one line: 1 or -111. */
+int correctAddressEnds(LINE_FLD *line, int direction);
+/* The bulletin-board identifier at the end of a line whose last character has kind 'Y'. */
+void correctBulletinBoardId(LINE_FLD *line);
+
+}  // namespace eng
+
+#endif

@@ -1,0 +1,44 @@
+/*
+ * correction_services.cpp: the record through which post-correction calls the other stages.
+ *
+ *   eng::correctionServices, eng::resetCorrectionServices
+ */
+#include "correction_services.h"
+
+#include "stage_services.h"
+
+namespace eng {
+
+namespace {
+
+constexpr CorrectionServices kEngineServices = {
+    .copyRecgCand = ::copyRecgCand,
+    .clearRecgResult = ::clearRecgResult,
+    .recogCharBox = ::recogCharBox,
+    .recogCharBoxEng = ::recogCharBoxEng,
+    .selectCharKindSet = ::selectCharKindSet,
+    .getCharKindTable = ::getCharKindTable,
+    .splitRecgBySequence = ::splitRecgBySequence,
+    .rerecogFieldsWithCe = ::rerecogFieldsWithCe,
+    .shrinkRectTopBottomToInk = ::shrinkRectTopBottomToInk,
+    .shrinkRectLeftRightToInk = ::shrinkRectLeftRightToInk,
+    .rerecognizeAroundRecg = ::rerecognizeAroundRecg,
+    .rerecognizeLineRegion = ::rerecognizeLineRegion,
+    .rerecognizeLineAddCands = ::rerecognizeLineAddCands,
+    .rerecognizeLineWithCodes = ::rerecognizeLineWithCodes,
+    .rerecognizeFieldLines = ::rerecognizeFieldLines,
+    .recogFldListDefault = ::recogFldListDefault,
+};
+CorrectionServices services = kEngineServices;
+
+}  // namespace
+
+CorrectionServices &correctionServices() {
+    return services;
+}
+
+void resetCorrectionServices() {
+    services = kEngineServices;
+}
+
+}  // namespace eng

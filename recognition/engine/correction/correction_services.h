@@ -1,0 +1,69 @@
+/*
+ * correction_services.h: what post-correction calls of the other stages, through one record.
+ *
+ *   eng::CorrectionServices, eng::correctionServices, eng::resetCorrectionServices
+ *
+ * Post-correction reaches the segmentation's result copies, the classifiers and the
+ * re-recognitions of the layout only through this record. It starts with the engine's own
+ * functions; a test installs a scripted recogniser in their place and puts the engine's back
+ * with resetCorrectionServices.
+ */
+#ifndef ENOMEN_CORRECTION_SERVICES_H
+#define ENOMEN_CORRECTION_SERVICES_H
+
+#include <stdint.h>
+
+#include "enomen_records.h"
+#include "vktimgio.h"
+
+namespace eng {
+
+struct CorrectionServices {
+    /* Copies the count, the counted codes, distances and flags, PASS and the two words behind
+     * it; the box and links stay. */
+    void (*copyRecgCand)(const RECG *source, RECG *target);
+    /* Clears the box and the candidate list (with kind code and replacement code): 1. */
+    int (*clearRecgResult)(RECG *recg);
+    /* Classifies the RECG's rectangle into up to 10 candidates: positive on success. */
+    int (*recogCharBox)(CPict *page, RECG *recg, LINE_FLD *line, int16_t level);
+    /* The alphanumeric classifier, up to 5 candidates: 1, or -110. */
+    int (*recogCharBoxEng)(CPict *page, RECG *recg, LINE_FLD *line);
+    /* Makes a character-kind set the classifiers' active filter (0 all codes). */
+    int (*selectCharKindSet)(int32_t set);
+    /* The active character-kind table, one byte per two-byte code. */
+    uint8_t *(*getCharKindTable)();
+    /* Splits a sequence-code RECG into one RECG per code: 1 or -111. */
+    int (*splitRecgBySequence)(RECG *recg, uint8_t direction);
+    /* Reads the list's characters again with the third classifier: 1 or a failing status. */
+    int (*rerecogFieldsWithCe)(FLD *list, CPict *page);
+    /* Moves a rectangle's top and bottom (left and right) to the ink: 1, -150 no ink, -111. */
+    int (*shrinkRectTopBottomToInk)(int32_t *rect, CPict *page);
+    int (*shrinkRectLeftRightToInk)(int32_t *rect, CPict *page);
+    /* Reads the RECG's area again with a character-kind set; 1 when the new characters were
+     * inserted after the RECG (the caller then removes it), else 0. */
+    int (*rerecognizeAroundRecg)(FLD *list, RECG *recg, CPict *page, int32_t kindSet,
+                                 int32_t limit);
+    /* Reads a line again; 1 when a new line was inserted after it (the caller removes the old
+     * one), else 0. */
+    int (*rerecognizeLineRegion)(FLD *list, LINE_FLD *line, CPict *page);
+    /* Reads a line again and merges the new candidates into its RECGs: 1 when merged. */
+    int (*rerecognizeLineAddCands)(FLD *list, LINE_FLD *line, CPict *page);
+    /* Reads a line again expecting the code words; 1 when a new line replaced it. */
+    int (*rerecognizeLineWithCodes)(FLD *list, LINE_FLD *line, CPict *page, const uint16_t *codes,
+                                    int32_t count, const uint16_t *codes2, int32_t count2,
+                                    uint8_t kind);
+    /* Reads every text line of the list again: 1 when a line changed. */
+    int (*rerecognizeFieldLines)(FLD *list, ImageInfo *image);
+    /* Recognises every field of a list with the default options. */
+    int (*recogFldListDefault)(FLD *list, ImageInfo *image, CellStruct *cells);
+};
+
+/* The record in use. */
+CorrectionServices &correctionServices();
+
+/* Puts the engine's functions back into the record. */
+void resetCorrectionServices();
+
+}  // namespace eng
+
+#endif

@@ -1,0 +1,293 @@
+/*
+ * correction_kit.cpp: the post-correction test kit.
+ *
+ *   Doubles      copyRecgCand and clearRecgResult as the segmentation defines them
+ *   Recogniser   ScriptedRecogniser and the services that talk to it
+ *   Fixture      CorrectionTest
+ *   Rows         card, chars, text, utf8, codesOf
+ *   Memory       PoolExhaustion
+ */
+#include "correction_kit.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine_state.h"
+#include "platform/text.h"
+#ifdef VQ_FAULT_INJECTION
+#include "vktalloc9_faults.h"
+#endif
+
+namespace correctiontest {
+
+namespace {
+
+std::array<int32_t, 4> boxOf(const RECG *recg) {
+    return {recg->box[0], recg->box[1], recg->box[2], recg->box[3]};
+}
+
+}  // namespace
+
+// The installed services: doubles of the segmentation's copy and clear, and the calls that go
+// to the scripted recogniser.
+struct Services {
+    // The count, the counted codes, distances and flags, PASS and the two words behind it.
+    static void copyRecgCand(const RECG *source, RECG *target) {
+        const int count = source->candCount;
+        for (int i = 0; i < count && i < 10; ++i) {
+            target->code[i] = source->code[i];
+            target->dist[i] = source->dist[i];
+            target->candFlag[i] = source->candFlag[i];
+        }
+        target->candCount = source->candCount;
+        target->PASS = source->PASS;
+        target->recgWordA = source->recgWordA;
+        target->recgWordB = source->recgWordB;
+    }
+
+    // The box, all ten codes, distances and flags, the kind code, count, PASS, the two words
+    // and the replacement code to 0; links and scores stay.
+    static int clearRecgResult(RECG *recg) {
+        std::memset(recg->box, 0, sizeof recg->box);
+        std::memset(recg->code, 0, sizeof recg->code);
+        std::memset(recg->dist, 0, sizeof recg->dist);
+        std::memset(recg->candFlag, 0, sizeof recg->candFlag);
+        setKindByte(recg, 0);
+        recg->candCount = 0;
+        recg->PASS = 0;
+        recg->recgWordA = 0;
+        recg->recgWordB = 0;
+        recg->outCode = 0;
+        return 1;
+    }
+
+    static int answer(const char *service, RECG *recg, std::vector<int32_t> args) {
+        ScriptedRecogniser &r = ScriptedRecogniser::current();
+        r.calls_.push_back({service, boxOf(recg), std::move(args)});
+        const auto found = r.script_.find(boxOf(recg));
+        recg->candCount = 0;
+        if (found == r.script_.end()) return 0;
+        for (const auto &[code, dist] : found->second.cands) {
+            if (recg->candCount == 10) break;
+            recg->code[recg->candCount] = code;
+            recg->dist[recg->candCount] = dist;
+            ++recg->candCount;
+        }
+        return found->second.status;
+    }
+
+    static int recogCharBox(CPict *, RECG *recg, LINE_FLD *, int16_t level) {
+        return answer("recogCharBox", recg, {level});
+    }
+    static int recogCharBoxEng(CPict *, RECG *recg, LINE_FLD *) {
+        return answer("recogCharBoxEng", recg, {});
+    }
+    static int selectCharKindSet(int32_t set) {
+        ScriptedRecogniser::current().calls_.push_back({"selectCharKindSet", {}, {set}});
+        return 1;
+    }
+    static int rerecognizeAroundRecg(FLD *, RECG *recg, CPict *, int32_t kindSet, int32_t limit) {
+        ScriptedRecogniser &r = ScriptedRecogniser::current();
+        r.calls_.push_back({"rerecognizeAroundRecg", boxOf(recg), {kindSet, limit}});
+        return r.rerecognitionStatus_;
+    }
+    static void logLine(const char *service, const LINE_FLD *line) {
+        ScriptedRecogniser::current().calls_.push_back(
+            {service, {line->box[0], line->box[1], line->box[2], line->box[3]}, {}});
+    }
+    static int rerecognizeLineRegion(FLD *, LINE_FLD *line, CPict *) {
+        logLine("rerecognizeLineRegion", line);
+        return ScriptedRecogniser::current().rerecognitionStatus_;
+    }
+    static int rerecognizeLineAddCands(FLD *, LINE_FLD *line, CPict *) {
+        logLine("rerecognizeLineAddCands", line);
+        return ScriptedRecogniser::current().rerecognitionStatus_;
+    }
+    static int rerecognizeFieldLines(FLD *, ImageInfo *) {
+        ScriptedRecogniser::current().calls_.push_back({"rerecognizeFieldLines", {}, {}});
+        return ScriptedRecogniser::current().rerecognitionStatus_;
+    }
+
+    static uint8_t *charKindTable() {
+        static std::vector<uint8_t> table(65536, 0);
+        return table.data();
+    }
+    static int splitRecgBySequence(RECG *recg, uint8_t direction) {
+        ScriptedRecogniser::current().calls_.push_back(
+            {"splitRecgBySequence", boxOf(recg), {direction}});
+        return 1;
+    }
+    static int rerecogFieldsWithCe(FLD *, CPict *) {
+        ScriptedRecogniser::current().calls_.push_back({"rerecogFieldsWithCe", {}, {}});
+        return 1;
+    }
+    static int shrinkTopBottom(int32_t *rect, CPict *) {
+        ScriptedRecogniser::current().calls_.push_back(
+            {"shrinkRectTopBottomToInk", {rect[0], rect[1], rect[2], rect[3]}, {}});
+        return 1;
+    }
+    static int shrinkLeftRight(int32_t *rect, CPict *) {
+        ScriptedRecogniser::current().calls_.push_back(
+            {"shrinkRectLeftRightToInk", {rect[0], rect[1], rect[2], rect[3]}, {}});
+        return 1;
+    }
+    static int rerecognizeLineWithCodes(FLD *, LINE_FLD *line, CPict *, const uint16_t *,
+                                        int32_t count, const uint16_t *, int32_t count2,
+                                        uint8_t kind) {
+        ScriptedRecogniser &r = ScriptedRecogniser::current();
+        r.calls_.push_back({"rerecognizeLineWithCodes",
+                            {line->box[0], line->box[1], line->box[2], line->box[3]},
+                            {count, count2, kind}});
+        return r.rerecognitionStatus_;
+    }
+    static int recogFldListDefault(FLD *, ImageInfo *, CellStruct *) {
+        ScriptedRecogniser::current().calls_.push_back({"recogFldListDefault", {}, {}});
+        return 1;
+    }
+
+    static constexpr eng::CorrectionServices kScripted = {
+        .copyRecgCand = copyRecgCand,
+        .clearRecgResult = clearRecgResult,
+        .recogCharBox = recogCharBox,
+        .recogCharBoxEng = recogCharBoxEng,
+        .selectCharKindSet = selectCharKindSet,
+        .getCharKindTable = charKindTable,
+        .splitRecgBySequence = splitRecgBySequence,
+        .rerecogFieldsWithCe = rerecogFieldsWithCe,
+        .shrinkRectTopBottomToInk = shrinkTopBottom,
+        .shrinkRectLeftRightToInk = shrinkLeftRight,
+        .rerecognizeAroundRecg = rerecognizeAroundRecg,
+        .rerecognizeLineRegion = rerecognizeLineRegion,
+        .rerecognizeLineAddCands = rerecognizeLineAddCands,
+        .rerecognizeLineWithCodes = rerecognizeLineWithCodes,
+        .rerecognizeFieldLines = rerecognizeFieldLines,
+        .recogFldListDefault = recogFldListDefault,
+    };
+};
+
+std::ostream &operator<<(std::ostream &out, const RecogCall &call) {
+    out << call.service << " {" << call.box[0] << ", " << call.box[1] << ", " << call.box[2] << ", "
+        << call.box[3] << "}";
+    for (int32_t a : call.args) out << " " << a;
+    return out;
+}
+
+void ScriptedRecogniser::answer(const std::array<int32_t, 4> &box, RecogAnswer answer) {
+    script_[box] = std::move(answer);
+}
+
+ScriptedRecogniser &ScriptedRecogniser::current() {
+    static ScriptedRecogniser recogniser;
+    return recogniser;
+}
+
+CorrectionTest::CorrectionTest() {
+    currentLanguage = 0;
+    japaneseAddressFlag = 0;
+    ScriptedRecogniser::current() = ScriptedRecogniser();
+    eng::correctionServices() = Services::kScripted;
+}
+
+CorrectionTest::~CorrectionTest() {
+    eng::resetCorrectionServices();
+    currentLanguage = 0;
+    japaneseAddressFlag = 0;
+}
+
+std::unique_ptr<vqtest::DescribedCard> card(const std::string &description) {
+    auto built = std::make_unique<vqtest::DescribedCard>(description);
+    EXPECT_TRUE(built->ok()) << built->error();
+    return built;
+}
+
+std::string utf8(uint16_t code) {
+    uint8_t bytes[2] = {static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code & 0xFF)};
+    const size_t n = (code & 0xFF) == 0 ? 1 : 2;
+    if (code != 0) {
+        if (auto text = platform::text::decode(bytes, n, platform::text::CodePage::ShiftJis)) {
+            return *text;
+        }
+    }
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%04X", code);
+    return hex;
+}
+
+std::ostream &operator<<(std::ostream &out, const CharRow &row) {
+    out << "{\"" << row.text << "\", {" << row.box[0] << ", " << row.box[1] << ", " << row.box[2]
+        << ", " << row.box[3] << "}, '" << (row.kind != 0 ? row.kind : '0') << "', " << row.step
+        << "}";
+    return out;
+}
+
+std::vector<CharRow> chars(const FLD *list) {
+    std::vector<CharRow> rows;
+    if (list == nullptr) return rows;
+    for (const FLD *f = list->Np; f != list; f = f->Np) {
+        if (f->Lp == nullptr) continue;
+        for (const LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
+            if (l->Rrp == nullptr) continue;
+            for (const RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
+                rows.push_back({utf8(r->candCount > 0 ? r->code[0] : 0), boxOf(r),
+                                static_cast<char>(kindByte(r)), stepByte(r)});
+            }
+        }
+    }
+    return rows;
+}
+
+std::string text(const FLD *list) {
+    std::string out;
+    if (list == nullptr) return out;
+    bool firstLine = true;
+    for (const FLD *f = list->Np; f != list; f = f->Np) {
+        if (f->Lp == nullptr) continue;
+        for (const LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
+            if (!firstLine) out += "|";
+            firstLine = false;
+            if (l->Rrp == nullptr) continue;
+            for (const RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
+                out += utf8(r->candCount > 0 ? r->code[0] : 0);
+            }
+        }
+    }
+    return out;
+}
+
+RECG *recgAt(const FLD *list, int index) {
+    if (list == nullptr) return nullptr;
+    for (const FLD *f = list->Np; f != list; f = f->Np) {
+        if (f->Lp == nullptr) continue;
+        for (const LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
+            if (l->Rrp == nullptr) continue;
+            for (RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
+                if (index-- == 0) return r;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::vector<uint16_t> codesOf(const RECG *recg) {
+    return std::vector<uint16_t>(recg->code, recg->code + std::max<int>(0, recg->candCount));
+}
+
+PoolExhaustion::PoolExhaustion() {
+    while (enginetest::freeNodes(eng::EnginePool::Recg) > 0) {
+        RECG *node = allocRecg();
+        if (node == nullptr) break;
+        taken_.push_back(node);
+    }
+#ifdef VQ_FAULT_INJECTION
+    vktalloc9FailAfter(0);
+#endif
+}
+
+PoolExhaustion::~PoolExhaustion() {
+#ifdef VQ_FAULT_INJECTION
+    vktalloc9FailAfter(-1);
+#endif
+    for (RECG *node : taken_) freeRecg(node);
+}
+
+}  // namespace correctiontest

@@ -1,0 +1,127 @@
+/*
+ * correction_kit.h: the post-correction test kit (library eNomenLib12_correction_kit), for the
+ * tests of every post-correction source.
+ *
+ *   Fixture       CorrectionTest
+ *   Recogniser    ScriptedRecogniser, RecogAnswer, RecogCall
+ *   Cards         card, recgAt, chars, CharRow, text, utf8, codesOf
+ *   Memory        PoolExhaustion
+ *
+ * A test describes a recognised card as text (described_cards.h), runs a post-correction step
+ * on it and compares what the characters became as rows. Post-correction reaches the other
+ * stages only through eng::correctionServices(): the fixture installs doubles of the candidate
+ * copy and clear (as the segmentation defines them) and a scripted recogniser that answers by
+ * rectangle and logs every call, so no test relies on a provisional body.
+ */
+#ifndef ENOMEN_CORRECTION_KIT_H
+#define ENOMEN_CORRECTION_KIT_H
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "correction_services.h"
+#include "described_cards.h"
+#include "enomen.h"
+#include "test_lists.h"
+
+namespace correctiontest {
+
+// What the scripted recogniser answers for one rectangle: candidates with their distances and
+// the status to return.
+struct RecogAnswer {
+    std::vector<std::pair<uint16_t, int16_t>> cands;
+    int status = 1;
+};
+
+// One logged call: the service's name, the rectangle it was given and its further numbers
+// (level, kind set, limit, ...).
+struct RecogCall {
+    std::string service;
+    std::array<int32_t, 4> box{};
+    std::vector<int32_t> args;
+    bool operator==(const RecogCall &) const = default;
+};
+std::ostream &operator<<(std::ostream &out, const RecogCall &call);
+
+// The recogniser the fixture installs: recogCharBox and recogCharBoxEng write the scripted
+// candidates of the RECG's rectangle (none and status 0 for an unscripted one); the
+// re-recognitions of a RECG or a line only log and answer rerecognitionStatus (0 unless set);
+// the kind-set switch, the sequence split, the third classifier, the ink shrinks (rectangle
+// unchanged) and the field recognition log and answer 1; the kind table is a zero table of
+// the kit's own.
+class ScriptedRecogniser {
+public:
+    void answer(const std::array<int32_t, 4> &box, RecogAnswer answer);
+    void rerecognitionStatus(int status) { rerecognitionStatus_ = status; }
+    const std::vector<RecogCall> &calls() const { return calls_; }
+
+    // The one recogniser the installed services talk to.
+    static ScriptedRecogniser &current();
+
+private:
+    friend struct Services;
+    std::map<std::array<int32_t, 4>, RecogAnswer> script_;
+    std::vector<RecogCall> calls_;
+    int rerecognitionStatus_ = 0;
+};
+
+// Fresh pools, the recognition context at 0 and the scripted services for one test; all put
+// back at its end.
+class CorrectionTest : public testing::Test {
+protected:
+    CorrectionTest();
+    ~CorrectionTest() override;
+
+    ScriptedRecogniser &recogniser() { return ScriptedRecogniser::current(); }
+
+private:
+    enginetest::PoolScope pools_;
+};
+
+// A described card; fails the test when the description does not parse.
+std::unique_ptr<vqtest::DescribedCard> card(const std::string &description);
+
+// One character as the tests compare it.
+struct CharRow {
+    std::string text;  // first candidate as UTF-8
+    std::array<int32_t, 4> box{};
+    char kind = 0;
+    int step = 0;
+    bool operator==(const CharRow &) const = default;
+};
+std::ostream &operator<<(std::ostream &out, const CharRow &row);
+
+// The characters of every line, in text order.
+std::vector<CharRow> chars(const FLD *list);
+// The first candidates of every character as one UTF-8 text, lines separated by "|".
+std::string text(const FLD *list);
+// The index-th character of the card in text order (0 first), null past the end.
+RECG *recgAt(const FLD *list, int index);
+// A code as UTF-8 (0xHHHH for one code page 932 cannot show).
+std::string utf8(uint16_t code);
+// The candidate codes of a RECG, in order.
+std::vector<uint16_t> codesOf(const RECG *recg);
+
+// Leaves the RECG pool without free nodes and makes the next allocation fail, until the end
+// of its scope (fault-injection builds only).
+class PoolExhaustion {
+public:
+    PoolExhaustion();
+    ~PoolExhaustion();
+    PoolExhaustion(const PoolExhaustion &) = delete;
+    PoolExhaustion &operator=(const PoolExhaustion &) = delete;
+
+private:
+    std::vector<RECG *> taken_;
+};
+
+}  // namespace correctiontest
+
+#endif

@@ -1,0 +1,158 @@
+/*
+ * enomen_correct.h: post-correction of the recognised characters (recognition/engine/correction).
+ *
+ *   Candidate edits     SetCand, removeCandCode, setCandInPlace, insertRecgCopyWithCode
+ *   Searches            getCandCodeDistance, isCodeOrLookAlike, isCodeOrLookAlikeChecked,
+ *                       findCandCode, matchRecgToCodeTable, indexOfSeparatorCode
+ *   Walkers             findRecgOwner, stepToNextTextLine, stepToPrevTextLine, stepToNextChar,
+ *                       stepToPrevChar, stepToNextFldWithLines, stepToPrevFldWithLines
+ *   Whole-list passes   fillRecgKindCodes, resetRecgKindCodes, applyRecgReplacementCodes,
+ *                       convertRecgsToSingleByte, keepAsciiMappableCands
+ *   Context correction  PostCorrect, demoteCompanyUnitRuns, findTableWordInRun,
+ *                       lowercaseKindsByStep, upcaseRecgKindCodes, keepLargestNameRun,
+ *                       expandCompanyMarkChar, correctDigitLookAlikes, mergeAdjacentDashes,
+ *                       lowercaseLatinCand, promoteFirstNonKanaCand
+ *
+ * A character code is 16 bits: a two-byte character is its Shift_JIS code read high byte
+ * first (０ is 0x824F), a single-byte character its byte in the high half (A is 0x4100), 0 no
+ * code. The post-correction fields of a RECG: the kind code and the signed step byte are the
+ * low and high byte of attr (enomen_kinds.h), the replacement code is outCode, its distance
+ * score. Functions marked ENOMEN_API are exported; the others serve the engine's stages.
+ * Statuses: 1 success, 0 nothing found or done, -111 out of memory.
+ */
+#ifndef ENOMEN_CORRECT_H
+#define ENOMEN_CORRECT_H
+
+#include <stdint.h>
+
+#include "enomen_api.h"
+#include "enomen_records.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Candidate edits on one RECG ---- */
+
+/*
+ * SetCand
+ *   in/out: recg, its candidates and replacement code
+ *   in:     code
+ * Notes:
+ *   1. Makes code the first candidate and the replacement code. Nothing happens for a RECG
+ *      without candidates or when code is already first (a stale replacement code stays).
+ *   2. A code already in the list moves to the front with its distance (its last occurrence
+ *      counts); an absent code enters with the old first distance, the tenth candidate of a
+ *      full list dropping out. The flags never move; the replacement distance is not touched.
+ */
+ENOMEN_API void SetCand(RECG *recg, uint16_t code);
+
+/* Drops the last occurrence of code; the vacated last slot becomes 0. When code was the
+ * replacement code, the new first candidate (0 for an emptied list) takes its place. */
+void removeCandCode(RECG *recg, uint16_t code);
+
+/* Makes code the replacement code without reordering; an absent code is appended (or written
+ * into the tenth place) with the first distance. Nothing for an empty list or a first code. */
+void setCandInPlace(RECG *recg, uint16_t code);
+
+/* Links a copy of *pos behind it, whose replacement code and first candidate are code, and
+ * advances *pos to the copy: 1, or -111 (nothing changed) when no RECG could be had. */
+int insertRecgCopyWithCode(RECG **pos, uint16_t code);
+
+/* ---- Searches ---- */
+
+/* The distance of code among the plausible candidates (100 for a distance of 0), or 0. */
+int16_t getCandCodeDistance(const RECG *recg, uint16_t code);
+/* 1 when the first candidate is code or one of its look-alikes (with the ：/ニ width rules). */
+int isCodeOrLookAlike(const RECG *recg, uint16_t code);
+/* isCodeOrLookAlike, 0 for a RECG without candidates. */
+int isCodeOrLookAlikeChecked(const RECG *recg, uint16_t code);
+/* 0 not found, 1 found on recg, 2 found as a two-part split starting at recg, 3 as a
+ * three-part split; *dist the distance (0 when not found; untouched for a punctuation code
+ * refused at once). The candidate count is the same on return as on entry. */
+int findCandCode(RECG *recg, uint16_t code, int16_t *dist);
+/* 1 when a table code was found on recg: *index its position, *dist its distance; otherwise
+ * *index -1 and *dist 0x7FFF. */
+int matchRecgToCodeTable(RECG *recg, const uint16_t *table, int count, int *index, int16_t *dist);
+/* The 1-based place of code among the twelve separators (、 。 ， ． ・ ： ； ／ ー － 一 and
+ * the full-width space), 0 for any other code. */
+int indexOfSeparatorCode(uint16_t code);
+
+/* ---- Walkers over an FLD list (the position by reference) ---- */
+
+/* The field and line of recg (the first line with characters for null): 1, or 0. */
+int findRecgOwner(FLD *list, const RECG *recg, FLD **fld, LINE_FLD **line);
+/* 2 the next (previous) line of the same field, whatever it holds; 3 the first (last) line with
+ * characters of a later (earlier) field; 0 at the end, on the list heads. */
+int stepToNextTextLine(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **line);
+int stepToPrevTextLine(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **line);
+/* 1 the next (previous) character of the line; else the line step's 2 or 3, standing on the
+ * first (last) character of the new line; 0 at the end. A RECG without candidates ends its
+ * line for the walk. */
+int stepToNextChar(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **line, RECG **recgHead,
+                   RECG **recg);
+int stepToPrevChar(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **line, RECG **recgHead,
+                   RECG **recg);
+/* 3 the next (previous) field with lines, 0 at the list head. */
+int stepToNextFldWithLines(FLD *list, FLD **fld);
+int stepToPrevFldWithLines(FLD *list, FLD **fld);
+
+/* ---- Whole-list passes (1, or 0 for a null or empty list) ---- */
+
+/* A kind code of 0 becomes '7'. */
+int fillRecgKindCodes(FLD *list);
+/* Kind '7', replacement code, its distance and the step byte 0. */
+int resetRecgKindCodes(FLD *list);
+/* A replacement code is set first (SetCand); without one the first candidate is recorded. */
+int applyRecgReplacementCodes(FLD *list);
+/* Latin output: single-byte codes only (0x2000 at 1500 for an emptied list). */
+int convertRecgsToSingleByte(FLD *list);
+/* Full-width Latin output: only codes with a single-byte equivalent stay (0x8140 at 1500 for an
+ * emptied list). */
+int keepAsciiMappableCands(FLD *list);
+
+/* ---- Context post-correction ---- */
+
+/*
+ * PostCorrect
+ *   in/out: list, an FLD list head (null does nothing)
+ *   in:     language, not used
+ *   Return: 1; -111 when a RECG could not be allocated (processing stops there, the changes
+ *           made so far stay)
+ * Notes:
+ *   1. Kind runs first (company units, second address block, the name run kept), then every
+ *      character of every non-picture field: code rules, kind rules; at each line end the mail
+ *      and web address ends and the bulletin-board rule.
+ */
+ENOMEN_API int PostCorrect(FLD *list, int32_t language);
+
+/* Company runs holding 研究所 or カンパニー become department runs when a run holds 株式会社:
+ * 1; 0 for an empty list or when its run lists cannot be had (nothing changed). */
+int demoteCompanyUnitRuns(FLD *list);
+/* The index of the first table word (rows of wordLength codes, zero-padded, an empty row ends
+ * the table) that occurs in the first candidates from first to last; -1 when none. */
+int findTableWordInRun(const RECG *first, const RECG *last, const uint16_t *table, int wordLength);
+/* Address and telephone kinds of a step byte above 1 become lower case: 1. */
+int lowercaseKindsByStep(FLD *list);
+/* Lower-case address and telephone kinds become upper case: 1. */
+int upcaseRecgKindCodes(FLD *list);
+/* Keeps the one name run that fits; 1, or 0 when there is no character. */
+int keepLargestNameRun(FLD *list);
+/* ㈱ becomes 株式会社 and ㈲ 有限会社 in four boxes: 1 or -111. direction is letterDir. */
+int expandCompanyMarkChar(RECG **pos, int direction);
+/* Look-alikes of digits, parentheses and dashes in postcodes and telephone numbers: 1 or
+ * -111. */
+int correctDigitLookAlikes(RECG **pos, int direction);
+/* Merges a dash with a following dash or dot into one: 1 when merged, else 0. lineBox is the
+ * line's rectangle. */
+int mergeAdjacentDashes(RECG **pos, int direction, const int32_t *lineBox);
+/* A full-width capital (or ０) first candidate gives way to its small letter (or ｏ). */
+void lowercaseLatinCand(RECG *recg);
+/* The first candidate from the second on with a code at most 0x829D is set first. */
+void promoteFirstNonKanaCand(RECG *recg);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
