@@ -47,7 +47,8 @@ void ExtractLinesBench(benchmark::State &state) {
     CardInfo card;
     RuledLinePair *lines = nullptr;
     for (auto _ : state) {
-        if (make_shrink_image_all(&card.info) != ENG_OK || ExtractLines(&card.info, &lines) != ENG_OK) {
+        if (make_shrink_image_all(&card.info) != ENG_OK ||
+            ExtractLines(&card.info, &lines) != ENG_OK) {
             state.SkipWithError("extraction failed");
         }
     }
@@ -67,10 +68,10 @@ std::string checkExtraction() {
     std::vector<bool> found(g_card->rules.size(), false);
     int count = 0;
     for (const bool horizontal : {true, false}) {
-        const RULED_LINE *head = problem.empty() ? (horizontal ? lines->horizontal : lines->vertical)
-                                                 : nullptr;
-        for (const RULED_LINE *l = head != nullptr ? head->next : nullptr; l != nullptr && l != head;
-             l = l->next) {
+        const RULED_LINE *head =
+            problem.empty() ? (horizontal ? lines->horizontal : lines->vertical) : nullptr;
+        for (const RULED_LINE *l = head != nullptr ? head->next : nullptr;
+             l != nullptr && l != head; l = l->next) {
             ++count;
             bool on = false;
             for (size_t i = 0; i < g_card->rules.size(); ++i) {
@@ -106,8 +107,10 @@ MorphologyResult morphologyLines(const cv::Mat &bytes) {
     cv::Mat h, v, labels, centroids;
     cv::morphologyEx(bytes, h, cv::MORPH_OPEN, hKernel);
     cv::morphologyEx(bytes, v, cv::MORPH_OPEN, vKernel);
-    out.horizontal = cv::connectedComponentsWithStats(h, labels, out.hStats, centroids, 8, CV_32S) - 1;
-    out.vertical = cv::connectedComponentsWithStats(v, labels, out.vStats, centroids, 8, CV_32S) - 1;
+    out.horizontal =
+        cv::connectedComponentsWithStats(h, labels, out.hStats, centroids, 8, CV_32S) - 1;
+    out.vertical =
+        cv::connectedComponentsWithStats(v, labels, out.vStats, centroids, 8, CV_32S) - 1;
     return out;
 }
 
@@ -133,7 +136,8 @@ std::string checkPeer() {
         const int x = rule.horizontal ? mid : rule.at, y = rule.horizontal ? rule.at : mid;
         bool covered = false;
         for (int k = 1; k < stats.rows && !covered; ++k) {
-            const int left = stats.at<int>(k, cv::CC_STAT_LEFT), top = stats.at<int>(k, cv::CC_STAT_TOP);
+            const int left = stats.at<int>(k, cv::CC_STAT_LEFT),
+                      top = stats.at<int>(k, cv::CC_STAT_TOP);
             covered = x >= left && x < left + stats.at<int>(k, cv::CC_STAT_WIDTH) && y >= top &&
                       y < top + stats.at<int>(k, cv::CC_STAT_HEIGHT);
         }
@@ -167,8 +171,7 @@ int main(int argc, char **argv) {
     vqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.printRatio("ExtractLines / OpenCV morphology", "ExtractLines",
-                        "OpenCvMorphologyLines",
+    reporter.printRatio("ExtractLines / OpenCV morphology", "ExtractLines", "OpenCvMorphologyLines",
                         "runs, settlement by a reduced layout, band tests; the peer opens only");
     benchmark::Shutdown();
     return reporter.exitStatus();

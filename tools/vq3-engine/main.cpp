@@ -199,7 +199,8 @@ void paintLine(CPict *rgb, const RULED_LINE *l, uint8_t r, uint8_t g, uint8_t b)
             for (int32_t dx = -1; dx <= 1; ++dx) {
                 const int32_t x = cx + dx, y = cy + dy;
                 if (x < 0 || y < 0 || x >= rgb->width || y >= rgb->height) continue;
-                uint8_t *p = rgb->data + static_cast<size_t>(y) * rgb->cje + 3 * static_cast<size_t>(x);
+                uint8_t *p =
+                    rgb->data + static_cast<size_t>(y) * rgb->cje + 3 * static_cast<size_t>(x);
                 p[0] = r;
                 p[1] = g;
                 p[2] = b;

@@ -55,7 +55,8 @@ int judgeBand(int *isLine, const int32_t *rect, const RULED_LINE *crossing, cons
             if (b->box[3] < top) continue;
             if (b->box[1] > bottom) break;
             if (b->box[0] > right || b->box[2] < left) continue;
-            const int32_t across = horizontal ? b->box[3] - b->box[1] + 1 : b->box[2] - b->box[0] + 1;
+            const int32_t across =
+                horizontal ? b->box[3] - b->box[1] + 1 : b->box[2] - b->box[0] + 1;
             const int32_t along = horizontal ? b->box[2] - b->box[0] : b->box[3] - b->box[1];
             if (across >= least && along < most) return ENG_OK;
         }

@@ -111,8 +111,7 @@ struct Cut {
 
 // Cuts the lines at box (L, R along the line, T, B across), margin a. Returns false when a
 // node could not be had.
-bool cutAtBox(RULED_LINE *head, RULED_LINE **start, const int32_t *box, int32_t a,
-              const Cut &cut) {
+bool cutAtBox(RULED_LINE *head, RULED_LINE **start, const int32_t *box, int32_t a, const Cut &cut) {
     const int32_t L = cut.horizontal ? box[0] : box[1], R = cut.horizontal ? box[2] : box[3];
     const int32_t T = cut.horizontal ? box[1] : box[0], B = cut.horizontal ? box[3] : box[2];
     while (*start != head && cut.across(*start) < T - a) *start = (*start)->next;
@@ -229,8 +228,9 @@ int collectRuledLineCrossings(COMP_BOX **crossings, RuledLinePair *pair) {
                 b->kind = 0;
             }
         }
-        if (status == ENG_OK) sweep.erase(sweep.begin() + static_cast<long>(kept),
-                                          sweep.begin() + static_cast<long>(k));
+        if (status == ENG_OK)
+            sweep.erase(sweep.begin() + static_cast<long>(kept),
+                        sweep.begin() + static_cast<long>(k));
     }
     // Back to the former order.
     RULED_LINE *before = vHead;
@@ -269,8 +269,7 @@ int groupRuledLineCrossings(CrossingRecord *record, const ImageInfo *info) {
     for (COMP_BOX *b = head->next; b != head; b = b->next) b->mark = 0;
     growClusters(head, c, d);
     for (COMP_BOX *b = head->next; b != head; b = b->next) {
-        if (b->mark != 0 ||
-            (b->box[2] - b->box[0] + 1 < e && b->box[3] - b->box[1] + 1 < e)) {
+        if (b->mark != 0 || (b->box[2] - b->box[0] + 1 < e && b->box[3] - b->box[1] + 1 < e)) {
             b = deleteBoxNode(b);
         }
     }

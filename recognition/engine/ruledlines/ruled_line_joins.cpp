@@ -173,8 +173,8 @@ double slopeOf(const RULED_LINE *l, const Axis &axis) {
     return da == 0 ? 0.0 : static_cast<double>(axis.c1(l) - axis.c0(l)) / da;
 }
 
-int bridgeGaps(RULED_LINE *head, const RULED_LINE *others, const COMP_BOX *boxes,
-               const CPict *page, const Axis &axis) {
+int bridgeGaps(RULED_LINE *head, const RULED_LINE *others, const COMP_BOX *boxes, const CPict *page,
+               const Axis &axis) {
     if (head == nullptr || page == nullptr) return ENG_OK;
     const int32_t G = static_cast<int32_t>(page->res * 0.24);
     const double c = page->res * 0.02;

@@ -196,8 +196,8 @@ int buildVRuledLineRuns(RULED_LINE **vList, const ImageInfo *info) {
     const int32_t V = RuledLineParams[RLP_vRunMinLength];
     const int32_t g = static_cast<int32_t>(page->res * 20 * 4 / 100.0 / 10.0);
     const int32_t cje = page->cje, h = page->height;
-    auto *start = static_cast<int32_t *>(engineCalloc(static_cast<unsigned long>(cje),
-                                                      sizeof(int32_t)));
+    auto *start =
+        static_cast<int32_t *>(engineCalloc(static_cast<unsigned long>(cje), sizeof(int32_t)));
     if (start == nullptr) return ENG_ERR_MEMORY;
     std::fill(start, start + cje, -1);
     int status = ENG_OK;

@@ -58,8 +58,10 @@ struct ComponentTests {
         const CPict *page = ctx->pict;
         dpi = page->res;
         const int32_t p24 = LayoutParams[LP_pageBoxPct];
-        pageW = std::max(static_cast<int32_t>(1.6 * dpi), static_cast<int32_t>(int64_t{page->width} * p24 / 100));
-        pageH = std::max(static_cast<int32_t>(0.8 * dpi), static_cast<int32_t>(int64_t{page->height} * p24 / 100));
+        pageW = std::max(static_cast<int32_t>(1.6 * dpi),
+                         static_cast<int32_t>(int64_t{page->width} * p24 / 100));
+        pageH = std::max(static_cast<int32_t>(0.8 * dpi),
+                         static_cast<int32_t>(int64_t{page->height} * p24 / 100));
         cw = ctx->charW;
         ch = ctx->charH;
     }
@@ -74,7 +76,8 @@ struct ComponentTests {
                (h <= ch * p19 / 100 || w >= cw * p20 / 100);
     }
     static bool large(const COMP_BOX *b) {
-        return boxH(b) > LayoutParams[LP_largeBoxHeight] || boxW(b) > LayoutParams[LP_largeBoxWidth];
+        return boxH(b) > LayoutParams[LP_largeBoxHeight] ||
+               boxW(b) > LayoutParams[LP_largeBoxWidth];
     }
 };
 
@@ -241,7 +244,8 @@ void mergeNearLargeBoxes(LayoutContext *ctx) {
                 continue;
             }
             std::copy(u, u + 4, I->box);
-            if (!(I->group == kTextBlockGroup && M->group == kTextBlockGroup)) I->group = kLargeGroup;
+            if (!(I->group == kTextBlockGroup && M->group == kTextBlockGroup))
+                I->group = kLargeGroup;
             I->pixelCount += M->pixelCount;
             deleteBoxNode(M);
             M = head->next;
@@ -257,8 +261,8 @@ int pictureRegionPass(LayoutContext *ctx, ImageInfo *info, RuledLinePair *pair) 
         const int status = VIMakeAliasingShrink1BitPict(page, eighth, 0.125, 0.125, 0.01);
         if (status != ENG_OK) return status;
     }
-    int status = labelComponentBoxes(&ctx->shrinkList, eighth, ctx->labelRect, 8, 160,
-                                     kMostComponents, 1);
+    int status =
+        labelComponentBoxes(&ctx->shrinkList, eighth, ctx->labelRect, 8, 160, kMostComponents, 1);
     if (status != ENG_OK) return status;
     if (classifyBoxRegions(ctx->shrinkList, page) == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
     setBoxListKind(ctx->shrinkList, kLargeKind);
@@ -369,7 +373,7 @@ int settleRuledLinesByLayout(RuledLinePair *pair, ImageInfo *info, COMP_BOX **bo
     int status = labelComponentBoxes(&ctx.compList, page, rect, 1, n, kMostComponents, 1);
     if (status != ENG_OK || countBoxList(ctx.compList) == 0) {
         freeLayoutContext(&ctx);
-        return status == ENG_OK ? ENG_OK : status == ENG_NOTHING ? ENG_NOTHING : ENG_ERR_MEMORY;
+        return status;
     }
     status = estimateCharSizeAndDirection(&ctx, rect);
     if (status != ENG_ERR_MEMORY) {

@@ -22,7 +22,7 @@ std::string listed(const char *name, const RULED_LINE *head) {
          l = l->next) {
         ++count;
         rows += "  " + std::to_string(l->x0) + " " + std::to_string(l->y0) + " " +
-               std::to_string(l->x1) + " " + std::to_string(l->y1) + "\n";
+                std::to_string(l->x1) + " " + std::to_string(l->y1) + "\n";
     }
     return std::string(name) + " " + std::to_string(count) + "\n" + rows;
 }

@@ -24,7 +24,8 @@ struct BoxScope {
 int judgeH(const int32_t (&rect)[4], const RULED_LINE *crossing, const COMP_BOX *boxes,
            const CPict *page, double limit) {
     int isLine = -1;
-    EXPECT_NE(judgeHRuledLineRect(&isLine, rect, crossing, boxes, page, 0.0, limit), ENG_ERR_MEMORY);
+    EXPECT_NE(judgeHRuledLineRect(&isLine, rect, crossing, boxes, page, 0.0, limit),
+              ENG_ERR_MEMORY);
     return isLine;
 }
 
@@ -53,7 +54,7 @@ TEST(RuledLineBands, TheBlackRatioLimitsTheBand) {
     const int32_t band[4] = {50, 20, 149, 24};
     EXPECT_EQ(judgeH(band, nullptr, nullptr, page.page(), 80), 1);  // the short-line check
     EXPECT_EQ(judgeH(band, nullptr, nullptr, page.page(), 50), 0);  // the bridging
-    fillBits(*page.page(), 0, 20, 199, 24);  // all black
+    fillBits(*page.page(), 0, 20, 199, 24);                         // all black
     EXPECT_EQ(judgeH(band, nullptr, nullptr, page.page(), 80), 0);
 }
 
@@ -68,8 +69,8 @@ TEST(RuledLineBands, CrossingRulesAreAllowedForByTheirCount) {
         fillBits(*page.page(), 70, 0, 69 + thickness, 79);
         fillBits(*page.page(), 100, 0, 99 + thickness, 79);
         PairScope crossing;
-        ASSERT_TRUE(enginetest::addLines(&crossing.pair.vertical,
-                                         {{70, 0, 70, 79}, {100, 0, 100, 79}}));
+        ASSERT_TRUE(
+            enginetest::addLines(&crossing.pair.vertical, {{70, 0, 70, 79}, {100, 0, 100, 79}}));
         const int32_t band[4] = {60, 34, 119, 47};
         EXPECT_EQ(judgeH(band, crossing.pair.vertical, nullptr, page.page(), 80),
                   thickness == 8 ? 1 : 0);
@@ -94,8 +95,8 @@ TEST(RuledLineBands, VerticalBandsSwapTheAxes) {
 TEST(RuledLineBands, WeakShortLinesGoAndLongOnesAreNotJudged) {
     LineScope scope(250);  // short: under 40 pixels
     PageInfo page(vqtest::makeBits(300, 100, 250));
-    fillBits(*page.page(), 10, 20, 39, 21);   // drawn short line
-    fillBits(*page.page(), 10, 60, 14, 60);   // a speck under a candidate
+    fillBits(*page.page(), 10, 20, 39, 21);  // drawn short line
+    fillBits(*page.page(), 10, 60, 14, 60);  // a speck under a candidate
     PairScope lines;
     ASSERT_TRUE(enginetest::addLines(&lines.pair.horizontal,
                                      {{10, 20, 39, 20}, {10, 60, 39, 60}, {100, 80, 200, 80}}));
@@ -109,14 +110,16 @@ TEST(RuledLineBands, WeakShortLinesGoAndLongOnesAreNotJudged) {
               ENG_OK);
     EXPECT_EQ(rows(lines.pair.horizontal),
               (std::vector<LineRow>{{10, 20, 39, 20}, {100, 80, 200, 80}}));
-    EXPECT_EQ(rows(lines.pair.vertical), (std::vector<LineRow>{{250, 2, 250, 30}, {270, 5, 270, 95}}));
+    EXPECT_EQ(rows(lines.pair.vertical),
+              (std::vector<LineRow>{{250, 2, 250, 30}, {270, 5, 270, 95}}));
 }
 
 TEST(RuledLineBands, CrossedBoxesGoAndTheRestKeepTheirOrder) {
     enginetest::PoolScope pools;
     PairScope lines;
     ASSERT_TRUE(enginetest::addLines(&lines.pair.horizontal, {{0, 200, 400, 200}}));
-    ASSERT_TRUE(enginetest::addLines(&lines.pair.vertical, {{300, 0, 300, 150}, {100, 0, 100, 150}}));
+    ASSERT_TRUE(
+        enginetest::addLines(&lines.pair.vertical, {{300, 0, 300, 150}, {100, 0, 100, 150}}));
     BoxScope boxes;
     boxes.list = enginetest::makeBoxList({
         {350, 20, 380, 50},    // beside every line
@@ -140,14 +143,21 @@ struct JoinCase {
 TEST(RuledLineJoins, CollinearPiecesJoinUnlessDifferentRulesMeetTheirEnds) {
     const std::vector<JoinCase> cases = {
         {"10 apart", {{0, 50, 99, 50}, {110, 50, 199, 50}}, {}, {{0, 50, 199, 50}}},
-        {"crossed between", {{0, 50, 99, 50}, {110, 50, 199, 50}}, {{104, 0, 104, 100}},
+        {"crossed between",
+         {{0, 50, 99, 50}, {110, 50, 199, 50}},
+         {{104, 0, 104, 100}},
          {{0, 50, 199, 50}}},
         {"two rules at the ends",
          {{0, 50, 99, 50}, {110, 50, 199, 50}},
          {{101, 0, 101, 50}, {108, 50, 108, 100}},
          {{0, 50, 99, 50}, {110, 50, 199, 50}}},
-        {"too far", {{0, 50, 99, 50}, {121, 50, 199, 50}}, {}, {{0, 50, 99, 50}, {121, 50, 199, 50}}},
-        {"too far across", {{0, 50, 99, 50}, {110, 63, 199, 63}}, {},
+        {"too far",
+         {{0, 50, 99, 50}, {121, 50, 199, 50}},
+         {},
+         {{0, 50, 99, 50}, {121, 50, 199, 50}}},
+        {"too far across",
+         {{0, 50, 99, 50}, {110, 63, 199, 63}},
+         {},
          {{0, 50, 99, 50}, {110, 63, 199, 63}}},
         // A piece takes the longer line's end with its y; a line 20 times as long as the piece
         // only grows along x.
@@ -158,8 +168,10 @@ TEST(RuledLineJoins, CollinearPiecesJoinUnlessDifferentRulesMeetTheirEnds) {
         SCOPED_TRACE(c.name);
         LineScope scope(250);  // hJoinGap 20, hJoinOffset 12
         PairScope lines;
-        for (const LineRow &r : c.horizontal) ASSERT_TRUE(enginetest::addLines(&lines.pair.horizontal, {r}));
-        for (const LineRow &r : c.vertical) ASSERT_TRUE(enginetest::addLines(&lines.pair.vertical, {r}));
+        for (const LineRow &r : c.horizontal)
+            ASSERT_TRUE(enginetest::addLines(&lines.pair.horizontal, {r}));
+        for (const LineRow &r : c.vertical)
+            ASSERT_TRUE(enginetest::addLines(&lines.pair.vertical, {r}));
         sortHRuledLines(lines.pair.horizontal);
         sortVRuledLines(lines.pair.vertical);
         EXPECT_EQ(joinCollinearHRuledLines(lines.pair.horizontal, lines.pair.vertical), ENG_OK);
@@ -197,7 +209,8 @@ TEST(RuledLineBridges, AGapIsBridgedOnlyOverALineAndNeverBeyond024Inch) {
         PairScope lines;
         ASSERT_TRUE(enginetest::addLines(&lines.pair.horizontal,
                                          {{0, 50, 199, 50}, {c.secondStart, 50, 449, 50}}));
-        EXPECT_EQ(bridgeHRuledLineGaps(lines.pair.horizontal, nullptr, nullptr, page.page()), ENG_OK);
+        EXPECT_EQ(bridgeHRuledLineGaps(lines.pair.horizontal, nullptr, nullptr, page.page()),
+                  ENG_OK);
         EXPECT_EQ(rows(lines.pair.horizontal), c.expected);
     }
 }

@@ -32,8 +32,9 @@ struct RuledCard {
                    dpi) {
         vqtest::PageComposer &c = composer;
         const int32_t t = std::max(2, c.mm(0.3));
-        const vqtest::DrawnTable table = c.table(c.mm(5), c.mm(5), {c.mm(12), c.mm(12), c.mm(12), c.mm(12)},
-                                                 {c.mm(5), c.mm(5), c.mm(5)}, t);
+        const vqtest::DrawnTable table =
+            c.table(c.mm(5), c.mm(5), {c.mm(12), c.mm(12), c.mm(12), c.mm(12)},
+                    {c.mm(5), c.mm(5), c.mm(5)}, t);
         for (size_t r = 0; r <= table.cells.size(); ++r) {
             const int32_t y = r == 0 ? table.box.top : table.cells[r - 1][0].bottom + 1;
             rules.push_back({true, table.box.left, table.box.right, y, t});
@@ -58,9 +59,9 @@ struct RuledCard {
         c.row("TEL", fl + c.mm(3), ft + c.mm(5), c.mm(2.5), c.mm(3.5), c.mm(3.2),
               std::max(2, c.mm(0.35)));
 
-        const std::vector<vqtest::PageBox> text = c.row("HELLO 1234", c.mm(5), c.mm(30), c.mm(2.5),
-                                                        c.mm(3.5), c.mm(3.2),
-                                                        std::max(2, c.mm(0.35)));
+        const std::vector<vqtest::PageBox> text =
+            c.row("HELLO 1234", c.mm(5), c.mm(30), c.mm(2.5), c.mm(3.5), c.mm(3.2),
+                  std::max(2, c.mm(0.35)));
         vqtest::PageBox span = text.front();
         for (const vqtest::PageBox &b : text) {
             if (b.left > b.right) continue;  // the space

@@ -23,10 +23,12 @@ struct RecordScope {
 TEST(RuledLineCrossings, EveryCrossingBecomesATwoByTwoBox) {
     LineScope scope(250);
     PairScope lines;
-    ASSERT_TRUE(enginetest::addLines(&lines.pair.horizontal, {{0, 100, 300, 100}, {0, 250, 300, 250}}));
-    ASSERT_TRUE(enginetest::addLines(&lines.pair.vertical, {{250, 150, 250, 300},   // below the first
-                                                            {50, 0, 50, 200},       // ends above the second
-                                                            {400, 0, 400, 300}}));  // beside both
+    ASSERT_TRUE(
+        enginetest::addLines(&lines.pair.horizontal, {{0, 100, 300, 100}, {0, 250, 300, 250}}));
+    ASSERT_TRUE(
+        enginetest::addLines(&lines.pair.vertical, {{250, 150, 250, 300},   // below the first
+                                                    {50, 0, 50, 200},       // ends above the second
+                                                    {400, 0, 400, 300}}));  // beside both
     RecordScope r;
     EXPECT_EQ(collectRuledLineCrossings(&r.record.crossings, &lines.pair), ENG_OK);
     EXPECT_EQ(enginetest::boxesOf(r.record.crossings),
@@ -79,22 +81,23 @@ TEST(RuledLineCrossings, LinesAreCutAtTheEdgesOfARegion) {
     LineScope scope(250);  // margin 10
     PageInfo page(vqtest::makeBits(500, 500, 250));
     PairScope lines;
-    ASSERT_TRUE(enginetest::addLines(&lines.pair.horizontal, {
-                                                                 {0, 150, 400, 150},    // through
-                                                                 {120, 160, 180, 160},  // inside
-                                                                 {0, 170, 150, 170},    // in from the left
-                                                                 {150, 180, 400, 180},  // out to the right
-                                                                 {0, 300, 400, 300},    // below
-                                                             }));
+    ASSERT_TRUE(
+        enginetest::addLines(&lines.pair.horizontal, {
+                                                         {0, 150, 400, 150},    // through
+                                                         {120, 160, 180, 160},  // inside
+                                                         {0, 170, 150, 170},    // in from the left
+                                                         {150, 180, 400, 180},  // out to the right
+                                                         {0, 300, 400, 300},    // below
+                                                     }));
     ASSERT_TRUE(enginetest::addLines(&lines.pair.vertical, {{150, 0, 150, 400}}));
     RecordScope r;
     r.record.regions = enginetest::makeBoxList({{100, 100, 200, 200}});
     EXPECT_EQ(cutRuledLinesAtCrossingClusters(&lines.pair, &r.record, &page.info), ENG_OK);
     EXPECT_EQ(rows(lines.pair.horizontal), (std::vector<LineRow>{{0, 150, 100, 150},
-                                                                  {200, 150, 400, 150},
-                                                                  {0, 170, 100, 170},
-                                                                  {200, 180, 400, 180},
-                                                                  {0, 300, 400, 300}}));
+                                                                 {200, 150, 400, 150},
+                                                                 {0, 170, 100, 170},
+                                                                 {200, 180, 400, 180},
+                                                                 {0, 300, 400, 300}}));
     EXPECT_EQ(rows(lines.pair.vertical),
               (std::vector<LineRow>{{150, 0, 150, 100}, {150, 200, 150, 400}}));
 }

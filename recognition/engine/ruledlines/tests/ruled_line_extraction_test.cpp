@@ -164,7 +164,8 @@ TEST(ExtractLines, ModesZeroAndTwoRunOnTheSamePage) {
         for (const bool horizontal : {true, false}) {
             const DrawnRule &outer = card.rules[horizontal ? 0 : 4];
             bool seen = false;
-            for (const LineRow &l : rows(horizontal ? lines.pair.horizontal : lines.pair.vertical)) {
+            for (const LineRow &l :
+                 rows(horizontal ? lines.pair.horizontal : lines.pair.vertical)) {
                 seen = seen || onRule(outer, l.x0, l.y0, l.x1, l.y1);
             }
             EXPECT_TRUE(seen) << describe(lines.pair);

@@ -33,30 +33,70 @@ TEST(RuledLineRuns, HorizontalRunsFollowTheByteRules) {
     const std::vector<RunCase> cases = {
         // The whole row: from 0 to one past the last black pixel (8 x cje less the last
         // byte's trailing white).
-        {"full row 250", 250, 128, [](CPict &p) { blackRow(p, 5, {{0, 123}}); }, {{0, 5, 124, 5}}},
-        {"full row 400", 400, 256, [](CPict &p) { blackRow(p, 5, {{0, 252}}); }, {{0, 5, 253, 5}}},
+        {"full row 250",
+         250,
+         128,
+         [](CPict &p) {
+             blackRow(p, 5, {{0, 123}});
+         },
+         {{0, 5, 124, 5}}},
+        {"full row 400",
+         400,
+         256,
+         [](CPict &p) {
+             blackRow(p, 5, {{0, 252}});
+         },
+         {{0, 5, 253, 5}}},
         // A run ending in a weak byte reaches as far as that byte's leading black pixels.
-        {"short last byte", 250, 100, [](CPict &p) { blackRow(p, 5, {{0, 98}}); },
+        {"short last byte",
+         250,
+         100,
+         [](CPict &p) {
+             blackRow(p, 5, {{0, 98}});
+         },
          {{0, 5, 99, 5}}},
         // A gap of exactly 8 - m = 4 white pixels ends the run on its last black pixel.
-        {"gap of 4", 250, 160, [](CPict &p) { blackRow(p, 7, {{0, 63}, {68, 131}}); },
+        {"gap of 4",
+         250,
+         160,
+         [](CPict &p) {
+             blackRow(p, 7, {{0, 63}, {68, 131}});
+         },
          {{0, 7, 63, 7}, {68, 7, 132, 7}}},
-        {"gap of 3", 250, 160, [](CPict &p) { blackRow(p, 7, {{0, 63}, {67, 131}}); },
+        {"gap of 3",
+         250,
+         160,
+         [](CPict &p) {
+             blackRow(p, 7, {{0, 63}, {67, 131}});
+         },
          {{0, 7, 132, 7}}},
         // A byte of 3 black pixels is weak: the run reaches into it and ends there.
-        {"weak byte", 250, 160, [](CPict &p) { blackRow(p, 3, {{0, 66}, {72, 135}}); },
+        {"weak byte",
+         250,
+         160,
+         [](CPict &p) {
+             blackRow(p, 3, {{0, 66}, {72, 135}});
+         },
          {{0, 3, 67, 3}, {72, 3, 136, 3}}},
         // Dashes of 30 pixels 10 apart are each shorter than hRunMinLength (40 at 250 dpi).
-        {"dashes", 250, 400,
+        {"dashes",
+         250,
+         400,
          [](CPict &p) {
              for (int32_t x = 0; x + 30 <= 400; x += 40) fillBits(p, x, 9, x + 29, 9);
          },
          {}},
         // At 400 dpi (d = 3) a stroke 3 rows thick merges onto its top row, one 5 rows thick
         // gives two stacked candidates.
-        {"3 rows at 400", 400, 240, [](CPict &p) { fillBits(p, 0, 10, 199, 12); },
+        {"3 rows at 400",
+         400,
+         240,
+         [](CPict &p) { fillBits(p, 0, 10, 199, 12); },
          {{0, 10, 200, 10}}},
-        {"5 rows at 400", 400, 240, [](CPict &p) { fillBits(p, 0, 10, 199, 14); },
+        {"5 rows at 400",
+         400,
+         240,
+         [](CPict &p) { fillBits(p, 0, 10, 199, 14); },
          {{0, 10, 200, 10}, {0, 14, 200, 14}}},
     };
     for (const RunCase &c : cases) {
@@ -100,8 +140,7 @@ TEST(RuledLineRuns, AVerticalStrokeAcrossTwoByteColumnsGivesTwoCandidates) {
     fillBits(*page.page(), 6, 0, 9, 59);
     PairScope lines;
     ASSERT_EQ(buildVRuledLineRuns(&lines.pair.vertical, &page.info), ENG_OK);
-    EXPECT_EQ(rows(lines.pair.vertical),
-              (std::vector<LineRow>{{6, 0, 6, 60}, {8, 0, 8, 60}}));
+    EXPECT_EQ(rows(lines.pair.vertical), (std::vector<LineRow>{{6, 0, 6, 60}, {8, 0, 8, 60}}));
 }
 
 TEST(RuledLineRuns, ShortLinesGoAndTheRestAreSorted) {

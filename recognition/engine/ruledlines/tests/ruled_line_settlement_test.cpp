@@ -46,8 +46,8 @@ TEST(RuledLineSettlement, AStrokeOfAGlyphGoesAndARuleBesideItStays) {
     ASSERT_EQ(make_shrink_image_all(&page.info), ENG_OK);
     ASSERT_NE(page.info.pict[3].data, nullptr);
     PairScope lines;
-    ASSERT_TRUE(enginetest::addLines(&lines.pair.horizontal,
-                                     {{60, 120, 120, 120}, {300, 150, 500, 150}}));
+    ASSERT_TRUE(
+        enginetest::addLines(&lines.pair.horizontal, {{60, 120, 120, 120}, {300, 150, 500, 150}}));
     BoxScope boxes;
     EXPECT_EQ(settleRuledLinesByLayout(&lines.pair, &page.info, &boxes.list, 1), ENG_OK);
     EXPECT_EQ(rows(lines.pair.horizontal), (std::vector<LineRow>{{300, 150, 500, 150}}));
@@ -116,7 +116,8 @@ TEST(RuledLineSettlement, ComponentsAreSortedIntoLargeKeptAndSmallBoxes) {
                                                     }));
     EXPECT_EQ(classifyComponentsForLines(&ctx), ENG_OK);
     using enginetest::BoxRow;
-    EXPECT_EQ(enginetest::boxesOf(ctx.compList), (std::vector<BoxRow>{{300, 100, 329, 129, -1, 0, 300}}));
+    EXPECT_EQ(enginetest::boxesOf(ctx.compList),
+              (std::vector<BoxRow>{{300, 100, 329, 129, -1, 0, 300}}));
     EXPECT_EQ(enginetest::boxesOf(ctx.largeList),
               (std::vector<BoxRow>{{100, 100, 199, 320, 101, 552, 5000},
                                    {700, 100, 729, 129, 101, 553, 800}}));
