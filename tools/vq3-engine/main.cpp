@@ -7,6 +7,11 @@
  *                             record field by field
  *   vq3-engine pyramid IMAGE  loads IMAGE as black and white (card threshold) and prints the
  *                             size of the page and of its four halvings
+ *   vq3-engine rules PAGE [--overlay OUT]
+ *                             loads PAGE as black and white, extracts its ruled lines
+ *                             (ExtractLines) and prints both lists; OUT receives a 24-bit copy of
+ *                             the page with the horizontal lines drawn in red and the vertical
+ *                             ones in blue (format by the extension: .png .bmp .jpg .tif .ras)
  *   vq3-engine rotate IN OUT 90|180|270
  *                             turns the black-and-white IN clockwise and saves it as OUT
  *   vq3-engine dots IN OUT    erases dot texture from the black-and-white IN, saves OUT
@@ -16,6 +21,9 @@
  *
  * Exit status: 0 when every status printed is success, 1 otherwise, 2 for a usage error.
  */
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +39,7 @@ int usage() {
                  "usage: vq3-engine init DATADIR\n"
                  "       vq3-engine mode FILE\n"
                  "       vq3-engine pyramid IMAGE\n"
+                 "       vq3-engine rules PAGE [--overlay OUT]\n"
                  "       vq3-engine rotate IN OUT 90|180|270\n"
                  "       vq3-engine dots IN OUT\n"
                  "       vq3-engine stroke IMAGE [LEFT TOP RIGHT BOTTOM]\n");
@@ -152,6 +161,121 @@ int runPyramid(const char *path) {
     return status == ENG_OK ? 0 : 1;
 }
 
+// The image format of an output file by its extension, or -1.
+int16_t formatOfPath(const std::string &path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return -1;
+    std::string ext = path.substr(dot + 1);
+    for (char &ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (ext == "png") return VI_FORMAT_PNG;
+    if (ext == "bmp") return VI_FORMAT_BMP;
+    if (ext == "jpg" || ext == "jpeg") return VI_FORMAT_JPEG;
+    if (ext == "tif" || ext == "tiff") return VI_FORMAT_TIFF;
+    if (ext == "ras") return VI_FORMAT_SUNRASTER;
+    return -1;
+}
+
+void printLines(const char *name, const RULED_LINE *head) {
+    int count = 0;
+    for (const RULED_LINE *l = head != nullptr ? head->next : nullptr; l != nullptr && l != head;
+         l = l->next) {
+        ++count;
+    }
+    std::printf("%s %d\n", name, count);
+    if (head == nullptr) return;
+    for (const RULED_LINE *l = head->next; l != head; l = l->next) {
+        std::printf("  %d %d %d %d\n", l->x0, l->y0, l->x1, l->y1);
+    }
+}
+
+// Paints a line 3 pixels wide into a 24-bit image in one colour.
+void paintLine(CPict *rgb, const RULED_LINE *l, uint8_t r, uint8_t g, uint8_t b) {
+    const int32_t steps = std::max(std::abs(l->x1 - l->x0), std::abs(l->y1 - l->y0));
+    for (int32_t k = 0; k <= steps; ++k) {
+        const double t = steps == 0 ? 0.0 : static_cast<double>(k) / steps;
+        const auto cx = static_cast<int32_t>(std::lround(l->x0 + t * (l->x1 - l->x0)));
+        const auto cy = static_cast<int32_t>(std::lround(l->y0 + t * (l->y1 - l->y0)));
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                const int32_t x = cx + dx, y = cy + dy;
+                if (x < 0 || y < 0 || x >= rgb->width || y >= rgb->height) continue;
+                uint8_t *p =
+                    rgb->data + static_cast<size_t>(y) * rgb->cje + 3 * static_cast<size_t>(x);
+                p[0] = r;
+                p[1] = g;
+                p[2] = b;
+            }
+        }
+    }
+}
+
+// A 24-bit copy of the 1-bit page with the lines drawn over it, saved as path.
+int writeOverlay(const CPict *page, const RuledLinePair *lines, const char *path, int16_t format) {
+    CPict rgb;
+    InitCPictInfo(&rgb);
+    rgb.width = page->width;
+    rgb.height = page->height;
+    rgb.depth = 24;
+    rgb.xres = page->xres;
+    rgb.yres = page->yres;
+    rgb.res = page->res;
+    if (CreateNewImageToCPictInfo(&rgb) != VI_OK) {
+        std::fprintf(stderr, "vq3-engine: %s: no memory for the overlay\n", path);
+        return 1;
+    }
+    for (int32_t y = 0; y < rgb.height; ++y) {
+        const uint8_t *from = page->data + static_cast<size_t>(y) * page->cje;
+        uint8_t *to = rgb.data + static_cast<size_t>(y) * rgb.cje;
+        for (int32_t x = 0; x < rgb.width; ++x) {
+            const uint8_t v = (from[x >> 3] & (0x80 >> (x & 7))) != 0 ? 0 : 255;
+            to[3 * x] = to[3 * x + 1] = to[3 * x + 2] = v;
+        }
+    }
+    for (const RULED_LINE *head : {lines->horizontal, lines->vertical}) {
+        if (head == nullptr) continue;
+        const bool horizontal = head == lines->horizontal;
+        for (const RULED_LINE *l = head->next; l != head; l = l->next) {
+            paintLine(&rgb, l, horizontal ? 230 : 0, 0, horizontal ? 0 : 230);
+        }
+    }
+    const int status = savePage(&rgb, path, format);
+    ClearCPictInfo(&rgb);
+    return status;
+}
+
+int runRules(const char *path, const char *overlay) {
+    int16_t format = -1;
+    if (overlay != nullptr && (format = formatOfPath(overlay)) < 0) {
+        std::fprintf(stderr, "vq3-engine: %s: no image format for this extension\n", overlay);
+        return usage();
+    }
+    Page page;
+    if (!page.load(path)) return 1;
+    initNodePools();
+    ImageInfo info;
+    InitImageInfo(&info, page.get()->res);
+    int status = VICopyCPictToCPict(page.get(), &info.pict[0]) == VI_OK ? ENG_OK : ENG_ERR_MEMORY;
+    if (status == ENG_OK) status = make_shrink_image_all(&info);
+    RuledLinePair *lines = nullptr;
+    if (status == ENG_OK) {
+        status = ExtractLines(&info, &lines);
+        std::printf("ExtractLines: %d\n", status);
+    } else {
+        std::fprintf(stderr, "vq3-engine: %s: the page's halvings could not be made (%d)\n", path,
+                     status);
+    }
+    int result = status == ENG_OK ? 0 : 1;
+    if (status == ENG_OK) {
+        printLines("horizontal", lines->horizontal);
+        printLines("vertical", lines->vertical);
+        if (overlay != nullptr) result = writeOverlay(&info.pict[0], lines, overlay, format);
+    }
+    ClearImageInfo(&info);
+    freeAllNodePools();  // every line with it
+    if (lines != nullptr) *lines = RuledLinePair{nullptr, nullptr};
+    return result;
+}
+
 int runRotate(const char *in, const char *out, const char *angle) {
     using Turn = int (*)(const CPict *, CPict *);
     const Turn turn = std::strcmp(angle, "90") == 0    ? MRotation90
@@ -202,6 +326,9 @@ int main(int argc, char **argv) {
     if (argc == 3 && std::strcmp(argv[1], "init") == 0) return runInit(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "mode") == 0) return runMode(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "pyramid") == 0) return runPyramid(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "rules") == 0) return runRules(argv[2], nullptr);
+    if (argc == 5 && std::strcmp(argv[1], "rules") == 0 && std::strcmp(argv[3], "--overlay") == 0)
+        return runRules(argv[2], argv[4]);
     if (argc == 5 && std::strcmp(argv[1], "rotate") == 0)
         return runRotate(argv[2], argv[3], argv[4]);
     if (argc == 4 && std::strcmp(argv[1], "dots") == 0) return runDots(argv[2], argv[3]);

@@ -7,18 +7,30 @@
  *   Insertion sorts     sortHRuledLines, sortVRuledLines
  *   Quicksorts          quickSortHRuledLinesByCentreY, quickSortHRuledLinesByLeft,
  *                       quickSortVRuledLinesByCentreY, quickSortVRuledLinesByTop
+ *   Candidates          buildHRuledLineRuns, buildVRuledLineRuns, removeShortHRuledLines,
+ *                       removeShortVRuledLines, removeSlantedRuledLines
+ *   Verification        judgeHRuledLineRect, judgeVRuledLineRect, removeWeakShortHRuledLines,
+ *                       removeWeakShortVRuledLines, removeBoxesCrossedByRuledLines
+ *   Joining, bridging   joinCollinearHRuledLines, joinCollinearVRuledLines,
+ *                       bridgeHRuledLineGaps, bridgeVRuledLineGaps
+ *   Settlement          settleRuledLinesByLayout, classifyComponentsForLines
+ *   Crossing clusters   CrossingRecord, initCrossingRecord, freeCrossingRecord,
+ *                       collectRuledLineCrossings, groupRuledLineCrossings,
+ *                       cutRuledLinesAtCrossingClusters
+ *   Extraction          ExtractLines, extractRuledLines, runRuledLinePipeline
  *
  * A line list is a ring of RULED_LINE nodes (enomen_records.h) through a zeroed head that
  * carries no line; null is no list. Nodes, heads too, come from the RULED_LINE pool. A
  * horizontal line runs from (x0, y0) to (x1, y1) with x0 <= x1 once sorted, a vertical one with
  * y0 <= y1; neither needs to be exactly axis-parallel. None of these is exported: they serve
- * the engine's stages.
+ * the engine's stages, except ExtractLines.
  */
 #ifndef ENOMEN_LINES_H
 #define ENOMEN_LINES_H
 
 #include <stdint.h>
 
+#include "enomen_api.h"
 #include "enomen_records.h"
 
 #ifdef __cplusplus
@@ -92,6 +104,116 @@ int quickSortHRuledLinesByCentreY(RULED_LINE *head);
 int quickSortHRuledLinesByLeft(RULED_LINE *head);
 int quickSortVRuledLinesByCentreY(RULED_LINE *head);
 int quickSortVRuledLinesByTop(RULED_LINE *head);
+
+/* ---- Candidates from runs (ruled_line_runs.cpp). Statuses: 1, or -111 when a node or the
+ * column array could not be had (the candidates made so far stay). ---- */
+
+/* Horizontal candidates from the dense black runs of every row of the page (info's first
+ * record), merged across neighbouring rows, sorted. */
+int buildHRuledLineRuns(RULED_LINE **hList, const ImageInfo *info);
+/* Vertical candidates from the stretches of non-white bytes of every byte column, unsorted. */
+int buildVRuledLineRuns(RULED_LINE **vList, const ImageInfo *info);
+/* Lines shorter than minLength (x1 - x0 + 1, or y1 - y0 + 1) deleted, then the list sorted.
+ * Return: 1, also for null. */
+int removeShortHRuledLines(RULED_LINE *hList, int32_t minLength);
+int removeShortVRuledLines(RULED_LINE *vList, int32_t minLength);
+/* Lines of both lists inclined by more than limit degrees deleted. Return: 1. */
+int removeSlantedRuledLines(RuledLinePair *pair, double limit);
+
+/* ---- Verification in bands (ruled_line_bands.cpp) ---- */
+
+/*
+ * judgeHRuledLineRect, judgeVRuledLineRect
+ *   out: isLine, 1 when the rectangle holds one thin line along the slope, else 0
+ *   in:  rect, left, top, right, bottom; crossing, the lines of the other direction (or null)
+ *        whose crossings are allowed for; boxes, the page's components sorted by top (or null),
+ *        any character-sized one in the band vetoes; page; slope, dy/dx (dx/dy); limit, the
+ *        highest black percentage of the band
+ *   Return: 1 or 0 (no verdict); -111 the band could not be unpacked
+ */
+int judgeHRuledLineRect(int *isLine, const int32_t *rect, const RULED_LINE *crossing,
+                        const COMP_BOX *boxes, const CPict *page, double slope, double limit);
+int judgeVRuledLineRect(int *isLine, const int32_t *rect, const RULED_LINE *crossing,
+                        const COMP_BOX *boxes, const CPict *page, double slope, double limit);
+/* Lines shorter than 0.16 inch that their band does not show as lines deleted; sorted.
+ * boxes is not read. Return: 1; -111. */
+int removeWeakShortHRuledLines(RULED_LINE *hList, const RULED_LINE *vList, const COMP_BOX *boxes,
+                               const CPict *page);
+int removeWeakShortVRuledLines(RULED_LINE *vList, const RULED_LINE *hList, const COMP_BOX *boxes,
+                               const CPict *page);
+/* The boxes a line of the pair crosses deleted; the others keep their order. The line lists
+ * end sorted. Return: 1; -111 no pointer array or a box sort failed. */
+int removeBoxesCrossedByRuledLines(COMP_BOX *boxes, RuledLinePair *pair);
+
+/* ---- Joining and bridging (ruled_line_joins.cpp) ---- */
+
+/* Collinear pieces within hJoinGap along and hJoinOffset across (v: vJoinGap, vJoinOffset)
+ * joined, unless different lines of the other list meet their facing ends; sorted. Return: 1. */
+int joinCollinearHRuledLines(RULED_LINE *hList, const RULED_LINE *vList);
+int joinCollinearVRuledLines(RULED_LINE *vList, const RULED_LINE *hList);
+/* Gaps of at most 0.24 inch between collinear lines bridged where the gap's band shows a line
+ * (black at most 50 %, no character in it); sorted. Return: 1; -111. */
+int bridgeHRuledLineGaps(RULED_LINE *hList, const RULED_LINE *vList, const COMP_BOX *boxes,
+                         const CPict *page);
+int bridgeVRuledLineGaps(RULED_LINE *vList, const RULED_LINE *hList, const COMP_BOX *boxes,
+                         const CPict *page);
+
+/* ---- Settlement by a reduced card layout (ruled_line_settlement.cpp) ---- */
+
+/*
+ * settleRuledLinesByLayout
+ *   in/out: pair, its lines settled against the page's characters (dead lines deleted)
+ *   in/out: info, the page; its 1/8 image (record 3) is released
+ *   out:    boxes, the page's component boxes sorted by top (null on entry; the caller frees)
+ *   in:     mode, 1 table layout (and any other value but 0 and 2), 2 text and pictures,
+ *           0 with the picture regions of the 1/8 page
+ *   Return: 1 settled, or the page has no component (lines untouched, no boxes); 0 the
+ *           labelling gave up at 1,000,000 components; -111 (boxes may be handed out); the
+ *           image library's status when the 1/8 image could not be made (mode 0)
+ */
+int settleRuledLinesByLayout(RuledLinePair *pair, ImageInfo *info, COMP_BOX **boxes, int16_t mode);
+/* The components of ctx sorted into large boxes (largeList), components kept and small boxes
+ * (smallList); solid areas and text blocks lose the components inside them. 1; -111. */
+int classifyComponentsForLines(LayoutContext *ctx);
+
+/* ---- Cuts at crossing clusters (ruled_line_crossings.cpp) ---- */
+
+/* The crossings of the candidates, their clusters and the regions of clusters; each list
+ * null when empty. */
+typedef struct CrossingRecord {
+    COMP_BOX *crossings;
+    COMP_BOX *clusters;
+    COMP_BOX *regions;
+} CrossingRecord;
+
+void initCrossingRecord(CrossingRecord *record);
+/* Frees the three lists (null afterwards). */
+void freeCrossingRecord(CrossingRecord *record);
+/* A 2 x 2 box per crossing of a horizontal with a vertical line. 1; -111. */
+int collectRuledLineCrossings(COMP_BOX **crossings, RuledLinePair *pair);
+/* Crossings grouped into clusters, clusters merged into regions. 1; 0 for null; -111. */
+int groupRuledLineCrossings(CrossingRecord *record, const ImageInfo *info);
+/* The line parts inside the regions, then inside the clusters, cut away. 1; 0 null; -111. */
+int cutRuledLinesAtCrossingClusters(RuledLinePair *pair, CrossingRecord *record,
+                                    const ImageInfo *info);
+
+/* ---- Extraction (ruled_line_extraction.cpp) ---- */
+
+/*
+ * ExtractLines
+ *   in:  info, the page (record 0) and its halvings
+ *   out: lines, the address of the engine's pageRuledLines (also on failure)
+ *   Return: extractRuledLines's status in mode 1
+ */
+ENOMEN_API int ExtractLines(ImageInfo *info, RuledLinePair **lines);
+/*
+ * extractRuledLines
+ *   Return: 1 (both heads null when no line was found); 0 the page has no pixels (pair
+ *           untouched); -111 (both lists freed)
+ */
+int extractRuledLines(RuledLinePair *pair, ImageInfo *info, int16_t mode);
+/* The stages in their order on a pair with null lists. 1; 0 too many components; -111. */
+int runRuledLinePipeline(RuledLinePair *pair, ImageInfo *info, int16_t mode);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,101 @@
+// Composed cards with ruled lines for the extraction's tests, tool test and benchmark: the
+// rules drawn and where they lie.
+#ifndef ENOMEN_RULED_LINE_CARDS_H
+#define ENOMEN_RULED_LINE_CARDS_H
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "page_composer.h"
+
+namespace linetest {
+
+// A rule as drawn: horizontal from (from, at) to (to, at), or vertical from (at, from) to
+// (at, to); at is its first row (column), thickness its rows (columns).
+struct DrawnRule {
+    bool horizontal;
+    int32_t from, to, at, thickness;
+};
+
+// A card-sized page (91 x 55 mm) holding a 3 x 4 ruled table, a frame, underlined text, a
+// rule dashed in pieces shorter than hRunMinLength and two large glyphs whose long strokes
+// belong to them (E, and a three-stroke glyph like the character for "work").
+struct RuledCard {
+    vqtest::PageComposer composer;
+    std::vector<DrawnRule> rules;
+
+    explicit RuledCard(int16_t dpi)
+        : composer(static_cast<int32_t>(91 * dpi / 25.4), static_cast<int32_t>(55 * dpi / 25.4),
+                   dpi) {
+        vqtest::PageComposer &c = composer;
+        const int32_t t = std::max(2, c.mm(0.3));
+        const vqtest::DrawnTable table =
+            c.table(c.mm(5), c.mm(5), {c.mm(12), c.mm(12), c.mm(12), c.mm(12)},
+                    {c.mm(5), c.mm(5), c.mm(5)}, t);
+        for (size_t r = 0; r <= table.cells.size(); ++r) {
+            const int32_t y = r == 0 ? table.box.top : table.cells[r - 1][0].bottom + 1;
+            rules.push_back({true, table.box.left, table.box.right, y, t});
+        }
+        for (size_t k = 0; k <= table.cells[0].size(); ++k) {
+            const int32_t x = k == 0 ? table.box.left : table.cells[0][k - 1].right + 1;
+            rules.push_back({false, table.box.top, table.box.bottom, x, t});
+        }
+        // Text in the table's cells, as a card's table holds it.
+        for (size_t r = 0; r < table.cells.size(); ++r) {
+            const vqtest::PageBox &cell = table.cells[r][1];
+            c.row("123", cell.left + c.mm(1), cell.top + c.mm(1), c.mm(2), c.mm(3), c.mm(2.6),
+                  std::max(2, c.mm(0.3)));
+        }
+
+        const int32_t fl = c.mm(64), ft = c.mm(5), fw = c.mm(22), fh = c.mm(16);
+        c.outline(fl, ft, fw, fh, t);
+        rules.push_back({true, fl, fl + fw - 1, ft, t});
+        rules.push_back({true, fl, fl + fw - 1, ft + fh - t, t});
+        rules.push_back({false, ft, ft + fh - 1, fl, t});
+        rules.push_back({false, ft, ft + fh - 1, fl + fw - t, t});
+        c.row("TEL", fl + c.mm(3), ft + c.mm(5), c.mm(2.5), c.mm(3.5), c.mm(3.2),
+              std::max(2, c.mm(0.35)));
+
+        const std::vector<vqtest::PageBox> text =
+            c.row("HELLO 1234", c.mm(5), c.mm(30), c.mm(2.5), c.mm(3.5), c.mm(3.2),
+                  std::max(2, c.mm(0.35)));
+        vqtest::PageBox span = text.front();
+        for (const vqtest::PageBox &b : text) {
+            if (b.left > b.right) continue;  // the space
+            span.left = std::min(span.left, b.left);
+            span.right = std::max(span.right, b.right);
+            span.top = std::min(span.top, b.top);
+            span.bottom = std::max(span.bottom, b.bottom);
+        }
+        const vqtest::PageBox under = c.underline(span, c.mm(0.8), t);
+        rules.push_back({true, under.left, under.right, under.top, t});
+
+        // Dashes of 2.5 mm, 1.5 mm apart: each shorter than hRunMinLength (4 mm).
+        c.dashed(c.mm(5), c.mm(42), c.mm(50), c.mm(42), t, c.mm(2.5), c.mm(1.5));
+
+        // Under 0.4 inch high, so the layout takes them for characters.
+        const int32_t big = std::max(3, c.mm(0.9));
+        c.glyph('E', c.mm(58), c.mm(28), c.mm(8), c.mm(9), big);
+        const int32_t gl = c.mm(72), gt = c.mm(28), gw = c.mm(9), gh = c.mm(9);
+        c.line(gl + c.mm(1), gt, gl + gw - c.mm(1), gt, big, vqtest::kTextLayer);
+        c.line(gl + gw / 2.0, gt, gl + gw / 2.0, gt + gh - big, big, vqtest::kTextLayer);
+        c.line(gl, gt + gh - big, gl + gw, gt + gh - big, big, vqtest::kTextLayer);
+    }
+};
+
+// Whether a found line lies on the drawn rule: both ends within the thickness plus 2 pixels.
+inline bool onRule(const DrawnRule &r, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const int32_t slack = r.thickness + 2;
+    auto near = [slack](int32_t a, int32_t b) { return std::abs(a - b) <= slack; };
+    if (r.horizontal) {
+        return near(x0, r.from) && near(x1, r.to) && near(y0, r.at) && near(y1, r.at);
+    }
+    return near(y0, r.from) && near(y1, r.to) && near(x0, r.at) && near(x1, r.at);
+}
+
+}  // namespace linetest
+
+#endif
