@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "group_slots.h"
 #include "platform/exception.h"
 #include "vq/zq_exception.h"
 #include "vq/zq_file.h"
@@ -25,21 +26,6 @@ namespace vq {
 namespace {
 
 constexpr int64_t kAreaLength = kGroupSlotCount * kGroupSlotLength;
-
-// The names of one group area up to its first empty slot (or one without a text), in slot
-// order, as groups with only their names.
-ZQOlmeraBackupData::GroupList areaNames(std::span<const uint8_t> bytes, int64_t offset) {
-    ZQOlmeraBackupData::GroupList groups;
-    for (int64_t slot = 0; slot < kGroupSlotCount; ++slot) {
-        std::optional<std::string> name = ZQOlmeraBaseDao::stringFromBytes(
-            bytes, offset + slot * kGroupSlotLength, kGroupNameLength);
-        if (!name || name->empty()) break;
-        ZQGroupMasterData group;
-        group.setGroupName(std::move(name));
-        groups.push_back(std::move(group));
-    }
-    return groups;
-}
 
 [[noreturn]] void missing(const std::string &path) {
     throw platform::Exception(kOlmeraFileMissing, "filePath=" + path);
@@ -75,8 +61,8 @@ ZQOlmeraBackupData ZQOlmeraBackupDao::read() {
         sizes[size_t(i)] = integerFromBytes(bytes, kSizeListOffset + 4 * i, 4);
     }
     data.setSizeList(std::move(sizes));
-    data.setMyList(arrayReverse(areaNames(bytes, myListAt)));
-    data.setBookmark(arrayReverse(areaNames(bytes, myListAt + kAreaLength)));
+    data.setMyList(arrayReverse(readGroupSlots(bytes, myListAt, std::nullopt)));
+    data.setBookmark(arrayReverse(readGroupSlots(bytes, myListAt + kAreaLength, std::nullopt)));
     offset_ = cardsAt;
     return data;
 }

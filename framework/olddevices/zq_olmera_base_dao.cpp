@@ -4,11 +4,13 @@
  *   Device text       ZQOlmeraBaseDao::stringFromBytes, dataFromString
  *   Symbol swap       ZQOlmeraBaseDao::fromShiftJIS, toShiftJIS
  *   Numbers, dates    ZQOlmeraBaseDao::integerFromBytes, stringByYear
+ *   Group slots       readGroupSlots
  */
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
+#include "group_slots.h"
 #include "platform/text.h"
 #include "vq/zq_date.h"
 #include "vq/zq_olmera_card_files.h"
@@ -99,6 +101,21 @@ std::optional<std::string> ZQOlmeraBaseDao::stringByYear(int64_t year, int64_t m
                   ":%02" PRId64,
                   year + 1900, month, day, hour, minute, second);
     return ZQDate::changeFormat(text, "yyyy/MM/dd HH:mm:ss");
+}
+
+std::vector<ZQGroupMasterData> readGroupSlots(std::span<const uint8_t> bytes, int64_t offset,
+                                              std::optional<int64_t> kind) {
+    std::vector<ZQGroupMasterData> groups;
+    for (int64_t slot = 0; slot < kGroupSlotCount; ++slot) {
+        std::optional<std::string> name = ZQOlmeraBaseDao::stringFromBytes(
+            bytes, offset + slot * kGroupSlotLength, kGroupNameLength);
+        if (!name || name->empty()) break;
+        ZQGroupMasterData group;
+        if (kind) group.setGroupKind(*kind);
+        group.setGroupName(std::move(name));
+        groups.push_back(std::move(group));
+    }
+    return groups;
 }
 
 }  // namespace vq

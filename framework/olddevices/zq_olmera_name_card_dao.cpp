@@ -5,6 +5,7 @@
  *   One card          ZQOlmeraNameCardDao::read
  *   Images            ZQOlmeraNameCardDao::readFrontImage, readBackImage, imageFromBytes
  */
+#include "group_slots.h"
 #include "platform/exception.h"
 #include "vq/zq_file.h"
 #include "vq/zq_image.h"
@@ -26,21 +27,6 @@ ZQDeviceFile readCardFile(const std::string &path, int64_t minimum, int64_t limi
         throw platform::Exception(kOlmeraCardFileLength, "fileSize=" + std::to_string(size));
     }
     return std::move(*file);
-}
-
-// The names of the slots from the offset, up to the first empty slot or one without a text.
-ZQNameCardData::GroupList groupSlots(std::span<const uint8_t> bytes, int64_t offset, int64_t kind) {
-    ZQNameCardData::GroupList groups;
-    for (int64_t slot = 0; slot < kGroupSlotCount; ++slot) {
-        std::optional<std::string> name = ZQOlmeraBaseDao::stringFromBytes(
-            bytes, offset + slot * kGroupSlotLength, kGroupNameLength);
-        if (!name || name->empty()) break;
-        ZQGroupMasterData group;
-        group.setGroupKind(kind);
-        group.setGroupName(std::move(name));
-        groups.push_back(std::move(group));
-    }
-    return groups;
 }
 
 std::optional<std::string> timeAt(std::span<const uint8_t> bytes, int64_t offset) {
@@ -85,8 +71,8 @@ ZQNameCardData ZQOlmeraNameCardDao::read(const std::string &path) const {
     card.setName(stringFromBytes(bytes, kCardNameOffset, kCardNameFieldLength));
     card.setNameKana(stringFromBytes(bytes, kCardNameKanaOffset, kCardNameFieldLength));
     card.setHasBackImage(integerFromBytes(bytes, kCardBackImageMarkOffset, 1) == 1);
-    card.setMyListList(groupSlots(bytes, kCardMyListOffset, 3));
-    card.setBookmarkList(groupSlots(bytes, kCardBookmarkOffset, 2));
+    card.setMyListList(readGroupSlots(bytes, kCardMyListOffset, 3));
+    card.setBookmarkList(readGroupSlots(bytes, kCardBookmarkOffset, 2));
     card.setMemo(stringFromBytes(bytes, kCardMemoOffset, kCardMemoLength));
     return card;
 }

@@ -51,6 +51,17 @@ std::string codeOf(const ZQHuffmanUtility::CodeList &list, int32_t symbol) {
     return "?";
 }
 
+// The block's entries sorted by length and symbol, with their codes.
+ZQHuffmanUtility::CodeList codes(const Bytes &block) {
+    ZQHuffmanUtility::CodeList list = ZQHuffmanUtility::readHeader(block);
+    std::sort(list.begin(), list.end(), [](const auto &x, const auto &y) {
+        return std::make_pair(x.codeLength(), x.value()) <
+               std::make_pair(y.codeLength(), y.value());
+    });
+    ZQHuffmanUtility::assignCanonicalCodes(list);
+    return list;
+}
+
 TEST(HuffmanDecoder, SampleBlockStopsAtTheEndSymbolOrTheEndOfTheBits) {
     EXPECT_EQ(decode(sampleBlock({0xA0})), (Bytes{65, 66}));
     EXPECT_EQ(decode(sampleBlock({0xA0, 0xFF, 0x12, 0x00})), (Bytes{65, 66}));
@@ -75,15 +86,11 @@ TEST(HuffmanDecoder, CodesFollowTheMirroredCanonicalRule) {
     Bytes block = sampleBlock({0});
     block[65] = 2;
     block[70] = 2;
-    ZQHuffmanUtility::CodeList list = ZQHuffmanUtility::readHeader(block);
-    EXPECT_EQ(list.size(), 257u);
-    EXPECT_EQ(list[65].value(), 65);
-    EXPECT_EQ(list[65].codeLength(), 2);
-    std::sort(list.begin(), list.end(), [](const auto &x, const auto &y) {
-        return std::make_pair(x.codeLength(), x.value()) <
-               std::make_pair(y.codeLength(), y.value());
-    });
-    ZQHuffmanUtility::assignCanonicalCodes(list);
+    const ZQHuffmanUtility::CodeList header = ZQHuffmanUtility::readHeader(block);
+    EXPECT_EQ(header.size(), 257u);
+    EXPECT_EQ(header[65].value(), 65);
+    EXPECT_EQ(header[65].codeLength(), 2);
+    ZQHuffmanUtility::CodeList list = codes(block);
     // Within one length the higher symbol gets the smaller code.
     EXPECT_EQ(codeOf(list, 256), "00");
     EXPECT_EQ(codeOf(list, 70), "01");
@@ -96,12 +103,7 @@ TEST(HuffmanDecoder, CodesFollowTheMirroredCanonicalRule) {
     lengths[20] = 2;
     lengths[30] = 3;
     lengths[256] = 3;
-    list = ZQHuffmanUtility::readHeader(lengths);
-    std::sort(list.begin(), list.end(), [](const auto &x, const auto &y) {
-        return std::make_pair(x.codeLength(), x.value()) <
-               std::make_pair(y.codeLength(), y.value());
-    });
-    ZQHuffmanUtility::assignCanonicalCodes(list);
+    list = codes(lengths);
     EXPECT_EQ(codeOf(list, 10), "1");
     EXPECT_EQ(codeOf(list, 20), "01");
     EXPECT_EQ(codeOf(list, 30), "001");

@@ -9,6 +9,7 @@
 #include "first_generation_files.h"
 #include "huffman_blocks.h"
 #include "platform/exception.h"
+#include "raised_failures.h"
 #include "platform/random.h"
 #include "vq/zq_exception.h"
 #include "vq/zq_huffman.h"
@@ -32,18 +33,6 @@ protected:
     std::string path(const std::string &name) const { return (folder / name).string(); }
     fs::path folder;
 };
-
-template <typename Operation>
-std::string raised(Operation operation) {
-    try {
-        operation();
-    } catch (const vq::ZQException &e) {
-        return std::to_string(e.errorCode()) + "|" + e.localizedMessage() + "|" + e.appendix();
-    } catch (const platform::Exception &e) {
-        return e.name() + "|" + e.reason();
-    }
-    return "nothing raised";
-}
 
 ZQGroupMasterData named(const std::string &name) {
     ZQGroupMasterData group;
