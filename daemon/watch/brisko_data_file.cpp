@@ -64,7 +64,7 @@ std::optional<std::string> assignIdentifier(const std::string &path) {
     const std::string identifier = ZQGuid::createNewId();
     const std::optional<std::vector<uint8_t>> bytes = ZQGuid::dataFromGuid(identifier);
     std::copy(bytes->begin(), bytes->end(), file->bytes.begin() + kBriskoIdentifierOffset);
-    if (std::optional<std::string> failure = replaceVolumeFile(path, file->bytes)) {
+    if (std::optional<std::string> failure = vq::replaceDeviceFile(path, file->bytes)) {
         ZQLog::error(kWriteFailed, path + " (" + *failure + ")");
         return std::nullopt;
     }

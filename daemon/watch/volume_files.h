@@ -1,12 +1,12 @@
 /*
  * volume_files.h: reading and writing the files of a device's volume (private to the watch).
  *
- *   Writing           replaceVolumeFile
  *   Paths             isPlainFile, isFolder, staysInside
  *   Logging           printable
  *
  * A volume is outside input; its files are read with readDeviceFile (vq/zq_older_device_files.h),
- * only when they are plain files and never past a bound.
+ * only when they are plain files and never past a bound, and
+ * replaced whole with replaceDeviceFile.
  */
 #ifndef VQ_WATCH_VOLUME_FILES_H
 #define VQ_WATCH_VOLUME_FILES_H
@@ -18,16 +18,6 @@
 #include <vector>
 
 namespace vq::watch {
-
-/*
- * replaceVolumeFile: writes the bytes to a new file beside the path, then renames it over the
- * path, so the old content stays whole until the new one is complete; the new file takes the
- * old one's permission bits.
- *   (1) Returns the reason on failure (a folder that refuses the new file, a full volume);
- *       nothing is left behind then.
- */
-std::optional<std::string> replaceVolumeFile(const std::string &path,
-                                             const std::vector<uint8_t> &bytes);
 
 /* isPlainFile, isFolder: what is at the path (links followed). */
 bool isPlainFile(const std::string &path);

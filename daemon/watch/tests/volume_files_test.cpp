@@ -1,4 +1,4 @@
-// The watch's atomic replacement of a volume's files, its path check and its log texts.
+// The atomic replacement of a volume's files, its path check and its log texts.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "usb_volume_fixture.h"
+#include "vq/zq_older_device_files.h"
 #include "watch/volume_files.h"
 
 namespace {
@@ -24,7 +25,7 @@ TEST_F(VolumeFiles, AReplacementKeepsThePermissionsAndLeavesNoTemporaryFile) {
     const fs::path path = folder / "DRAVL2.DAT";
     vqtest::SysfsTree::write(path, "old");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    EXPECT_EQ(replaceVolumeFile(path.string(), {'n', 'e', 'w'}), std::nullopt);
+    EXPECT_EQ(vq::replaceDeviceFile(path.string(), {'n', 'e', 'w'}), std::nullopt);
     std::ifstream in(path);
     std::string text;
     in >> text;
@@ -36,7 +37,7 @@ TEST_F(VolumeFiles, AReplacementKeepsThePermissionsAndLeavesNoTemporaryFile) {
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
     {
         vqtest::PlainFileAccess plain;
-        const std::optional<std::string> failure = replaceVolumeFile(path.string(), {'x'});
+        const std::optional<std::string> failure = vq::replaceDeviceFile(path.string(), {'x'});
         ASSERT_TRUE(failure);
         EXPECT_EQ(*failure, "Permission denied");
     }

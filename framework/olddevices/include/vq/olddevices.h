@@ -4,6 +4,9 @@
  *   Reading a device's files       vq/zq_older_device_files.h
  *   Records, marks, file names     vq/zq_olmera_records.h
  *   Settings and box tables        vq/zq_olmera_settings_tables.h
+ *   First generation: card files   vq/zq_olmera_card_files.h
+ *   Group, serial, backup files    vq/zq_olmera_files.h
+ *   Backup blocks decoder          vq/zq_huffman.h
  */
 #ifndef VQ_OLDDEVICES_H
 #define VQ_OLDDEVICES_H
@@ -11,5 +14,8 @@
 #include "vq/zq_older_device_files.h"
 #include "vq/zq_olmera_records.h"
 #include "vq/zq_olmera_settings_tables.h"
+#include "vq/zq_huffman.h"
+#include "vq/zq_olmera_card_files.h"
+#include "vq/zq_olmera_files.h"
 
 #endif
