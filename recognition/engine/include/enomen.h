@@ -35,6 +35,7 @@
 #include "enomen_lines.h"
 #include "enomen_layout.h"
 #include "enomen_segmentation.h"
+#include "enomen_imageprep.h"
 
 #ifdef __cplusplus
 extern "C" {
