@@ -87,7 +87,8 @@ int collectTileCharBoxes(COMP_BOX **list, CPict *image, const int32_t *tile, int
  *   1. Components of width plus height at least 4 minCompSpan (scaled to the image's
  *      resolution) are labelled, at most 1,000,000; the dot clusters of a rectangle with over
  *      8000 go first, erased from the image, and the rectangle is labelled again.
- *   2. The direction is 1 when the layout's letterDir comes out 1, 3 or 4 (undecided).
+ *   2. The direction is 1 when the layout's letterDir comes out 1, 3 or 4 (undecided, as for a
+ *      rectangle without components, where no character size can be measured).
  *   3. A context without its separator arrays gives -111, as every layout run does.
  */
 int detectTileWritingDirection(CPict *image, const int32_t *rect, int16_t *direction) {
@@ -117,7 +118,8 @@ int detectTileWritingDirection(CPict *image, const int32_t *rect, int16_t *direc
             status = labelComponentBoxes(&ctx.compList, image, rect, 1, least, kMostComponents, 1);
         }
     }
-    if (status == ENG_OK && countBoxList(ctx.compList) > 0) {
+    if (status == ENG_OK) {
+        // A rectangle without components leaves the direction undecided.
         status = estimateCharSizeAndDirection(&ctx, rect);
         if (status != ENG_ERR_MEMORY) {
             const uint8_t d = ctx.fmode.letterDir;
@@ -125,7 +127,7 @@ int detectTileWritingDirection(CPict *image, const int32_t *rect, int16_t *direc
             status = ENG_OK;
         }
     } else if (status != ENG_ERR_MEMORY) {
-        status = ENG_OK;
+        status = ENG_OK;  // the labelling stopped: horizontal
     }
     freeLayoutContext(&ctx);
     return status;

@@ -149,7 +149,8 @@ int collectTileCharBoxes(COMP_BOX **list, CPict *image, const int32_t *tile, int
 /*
  * detectTileWritingDirection: the card layout's direction estimate over a rectangle.
  *   out: direction, 0 horizontal, 1 vertical (an undecided direction counts as vertical)
- *   Return: 1 (direction 0 when the rectangle has no components or too many); -111
+ *   Return: 1 (direction 0 when the labelling stopped at 1,000,000 components; 1 for a
+ *           rectangle without components, whose direction stays undecided); -111
  * Notes:
  *   1. With more than 8000 components the dot clusters found are erased from the image itself.
  *   2. Resets the layout and segmentation parameters for the image's resolution.
