@@ -42,7 +42,7 @@ void LocalMeanDiffer(benchmark::State &state) {
         vqtest::Pict source, out;
         VICopyCPictToCPict(&colourCard(), source.get());
         const auto status = static_cast<int16_t>(LocalMeanDifferBinarize(source.get(), out.get()));
-        return vqbench::hashCheck(status, *out, 0x0ULL);
+        return vqbench::hashCheck(status, *out, 0x40a63a8ca766c9bcULL);
     });
     if (good) {
         vqtest::Pict source;
@@ -66,7 +66,7 @@ void BlockOtsu(benchmark::State &state) {
     if (!vqbench::checkOnce(state, "block", [&] {
             vqtest::Pict out;
             const auto status = static_cast<int16_t>(binarizeGrayBlockOtsu(grey.get(), out.get()));
-            return vqbench::hashCheck(status, *out, 0x0ULL);
+            return vqbench::hashCheck(status, *out, 0xbd1372ca5eaca7a4ULL);
         })) {
         return;
     }
@@ -126,8 +126,8 @@ void printAgreement() {
     cv::adaptiveThreshold(vqbench::greyMat(greyCard()), adaptive, 1, cv::ADAPTIVE_THRESH_MEAN_C,
                           cv::THRESH_BINARY_INV, 57, 10);
     const cv::Mat ours = vqbench::unpackedBits(*page);
-    const double same = 1.0 - cv::countNonZero(ours != adaptive) /
-                                  static_cast<double>(ours.rows) / ours.cols;
+    const double same =
+        1.0 - cv::countNonZero(ours != adaptive) / static_cast<double>(ours.rows) / ours.cols;
     std::printf("camera page and OpenCV's adaptive page agree on %.2f %% of the pixels\n",
                 100 * same);
 }

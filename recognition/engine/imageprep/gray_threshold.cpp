@@ -15,6 +15,7 @@
 #include "enomen.h"
 #include "engine_common.h"
 #include "gray_blocks.h"
+#include "local_mean_grid.h"
 
 namespace {
 
@@ -132,21 +133,8 @@ void binarizeByThresholdReversed(const CPict *grey, CPict *bin, int16_t threshol
 int makeBinImageByThreshold(const CPict *grey, CPict *bin, uint8_t threshold) {
     if (grey == nullptr || bin == nullptr) return ENG_ERR_PARAM;
     if (grey->height <= 0 || grey->data == nullptr || hasPalette(grey)) return ENG_OK;
-    const int32_t cje = CalculateCje(grey->width, 1);
-    if (cje <= 0) return ENG_ERR_PARAM;
-    auto *pixels = static_cast<unsigned char *>(
-        ICALLOC(static_cast<size_t>(cje) * static_cast<size_t>(grey->height), 1));
-    if (pixels == nullptr) return ENG_ERR_MEMORY;
-    bin->data = pixels;
-    bin->width = grey->width;
-    bin->cje = cje;
-    bin->height = grey->height;
-    bin->depth = 1;
-    bin->xres = grey->xres;
-    bin->yres = grey->yres;
-    bin->res = grey->res;
-    bin->palette = nullptr;
-    bin->palnum = 0;
+    const int status = prep::makeEmptyBinLike(grey, bin);
+    if (status != ENG_OK) return status;
     binarizeByThreshold(grey, bin, threshold);
     return ENG_OK;
 }

@@ -1,5 +1,6 @@
 /*
- * local_mean_grid.h: the steps the local mean-difference binarisations share (private).
+ * local_mean_grid.h: the steps the local mean-difference binarisations share, and the new 1-bit
+ * image every binarisation of this folder that makes one starts from (private).
  *
  *   prep::MeanDiffGrid, prep::meanDiffGrid, prep::makeEmptyBinLike
  */
