@@ -78,9 +78,10 @@ void TwoPassCard(benchmark::State &state) {
     });
 }
 
-// The angle the skew estimate finds on the level card (within rounding of 0; it turns nothing
-// and answers -135), recorded from the plain loops.
-constexpr double kRecordedSkew = -1.4210854715202004e-12;
+// The angle the skew estimate finds on the level card (it turns nothing and answers -135): the
+// angle search takes the directions of its best band as first + i x step, so a level card's
+// band centred on 90 degrees gives exactly 0.
+constexpr double kRecordedSkew = 0;
 
 void SkewEstimate(benchmark::State &state) {
     if (!vqbench::checkOnce(state, "skew", []() -> std::string {

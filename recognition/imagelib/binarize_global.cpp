@@ -2,7 +2,6 @@
  * binarize_global.cpp: one threshold for the whole image.
  *
  *   Otsu level           thds2, vi::calcWholeImageThreshold
- *   Destination          vi::prepareBinaryDestination
  *   Fixed threshold      VIMakeBinDataByThreshold
  *   Otsu plus offset     VIMakeBinDataForWhole
  */
@@ -36,12 +35,8 @@ int16_t binarizeAtLevel(const CPict *src, CPict *dst, int threshold, int16_t mod
  */
 int thds2(const double *histogram, int count, double *separability) {
     double ignored;
-    if (separability == nullptr) separability = &ignored;
-    *separability = 0;
-    if (histogram == nullptr || count <= 0) return 0;
-    const engine_common::OtsuScan scan = engine_common::otsuScan(histogram, count);
-    if (scan.variance != 0) *separability = scan.best / scan.variance;
-    return scan.level;
+    return otsuThresholdOfHistogram(histogram, count,
+                                    separability != nullptr ? separability : &ignored);
 }
 
 namespace vi {
@@ -51,24 +46,6 @@ int calcWholeImageThreshold(const CPict *image) {
     engine_common::grayHistogram(image, shares);
     double separability;
     return thds2(shares, 256, &separability);
-}
-
-int16_t prepareBinaryDestination(const CPict *src, CPict *dst) {
-    int16_t status = CheckCPictParameter(src);
-    if (status != VI_OK) return status;
-    if (src->depth != 8 || hasPalette(src) || dst == nullptr || dst == src || src->width < 0 ||
-        src->height < 0) {
-        return VI_ERR_PARAM;
-    }
-    const int32_t cje = CalculateCje(src->width, 1);
-    if (dst->data == nullptr) {
-        dst->data = allocatePixels(cje, src->height);
-        if (dst->data == nullptr) return VI_ERR_MEMORY;
-    } else if (pixelBytes(dst) < pixelBytes(cje, src->height)) {
-        return VI_ERR_MEMORY;
-    }
-    copyGeometry(src, dst, 1, cje);
-    return VI_OK;
 }
 
 }  // namespace vi

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "gray_blocks.h"
 #include "vktimgio.h"
 
 namespace vi {
@@ -20,8 +21,8 @@ int calcCardThreshold(const CPict *image);
 // Checks an 8-bit grey source without palette and gives dst the 1-bit geometry of it, with a
 // new zeroed buffer or its own when that is large enough. Status: 1; the status of
 // CheckCPictParameter; -132 wrong depth, a palette or no dst; -111 no memory or dst's buffer
-// too small (dst then unchanged).
-int16_t prepareBinaryDestination(const CPict *src, CPict *dst);
+// too small (dst then unchanged). Shared with the engine (gray_blocks.h).
+using engine_common::prepareBinaryDestination;
 
 // The block-adaptive binarisation of an 8-bit grey image, without the depth check and the
 // progress start and end of MakeBinDataFromGrayscaleData.

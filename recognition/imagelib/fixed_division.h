@@ -1,5 +1,6 @@
 /*
- * fixed_division.h: the blocks of the fixed-division binarisation (private).
+ * fixed_division.h: the blocks of the fixed-division binarisation (private). The block method
+ * is the engine's shared one (gray_blocks.h); these are its names in the image library.
  *
  *   vi::FIXED_DIV_BLOCK, vi::fixedDivisionBlockSize, vi::measureFixedDivisionBlocks,
  *   vi::applyFixedDivisionThresholds
@@ -9,35 +10,32 @@
 
 #include <cstdint>
 
+#include "gray_blocks.h"
 #include "vktimgio.h"
 
 namespace vi {
 
 // One block of the division; neighbouring blocks share their border row and column.
-struct FIXED_DIV_BLOCK {
-    int32_t xFrom, yFrom, xTo, yTo;  // inclusive
-    uint8_t threshold;
-    int16_t mean;
-    double deviation;
-    int16_t groupValue;
-    int32_t group;
-    int32_t centreX, centreY;
-    uint32_t histogram[256];
-    uint32_t pixels;
-};
+using FIXED_DIV_BLOCK = engine_common::GrayBlock;
 
 // The block side for an image: res x 40 / 300, or the smaller side of a smaller image (at
 // least 1).
-int32_t fixedDivisionBlockSize(int32_t res, int32_t width, int32_t height);
+inline int32_t fixedDivisionBlockSize(int32_t res, int32_t width, int32_t height) {
+    return engine_common::grayBlockSize(res, width, height);
+}
 
 // Box, histogram, mean, deviation, grouping value and centre of each of the columns x rows
 // blocks of side b (blocks zero-filled before).
-void measureFixedDivisionBlocks(const CPict *src, int32_t b, int32_t columns, int32_t rows,
-                                FIXED_DIV_BLOCK *blocks);
+inline void measureFixedDivisionBlocks(const CPict *src, int32_t b, int32_t columns, int32_t rows,
+                                       FIXED_DIV_BLOCK *blocks) {
+    engine_common::measureGrayBlocks(src, b, columns, rows, blocks);
+}
 
 // Packs dst (src's size): a pixel is black when it is below the surface minus offset.
-void applyFixedDivisionThresholds(CPict *dst, const CPict *src, const CPict *surface,
-                                  int16_t offset);
+inline void applyFixedDivisionThresholds(CPict *dst, const CPict *src, const CPict *surface,
+                                         int16_t offset) {
+    engine_common::binarizeBelowThresholdImage(dst, src, surface, offset);
+}
 
 }  // namespace vi
 

@@ -4,6 +4,7 @@
  *   Unevenly lit page     LitPage, makeLitPage
  *   Pixel kinds           kPaper, kInk, kEdge
  *   Glyph pages           PageBox, drawGlyphs, greyFromBits
+ *   Camera photos         CameraPhoto, makeCameraPhoto
  *
  * The ink of a page is known pixel by pixel, so a binarisation is scored by the black pixels it
  * leaves in the paper and by the ink it finds.
@@ -49,6 +50,29 @@ void drawGlyphs(CPict &bits, const PageBox &area, int32_t gw, int32_t gh, int32_
 
 // An 8-bit grey page from a 1-bit one: black pixels ink, white pixels paper.
 Pict greyFromBits(const CPict &bits, uint8_t ink, uint8_t paper);
+
+}  // namespace vqtest
+
+namespace vqtest {
+
+// A card as a camera sees it: composed glyph lines under a strong light gradient, with a broad
+// shadow band (the middle three fifths of the height, a fifth of the width) graded over about
+// 1 cm at each side, and noise of at most 3 grey levels.
+// The same photo in 8-bit grey, 8-bit palette (a grey ramp) and 24-bit colour (grey pixels).
+struct CameraPhoto {
+    Pict grey, palette, color;
+    std::vector<uint8_t> kind;  // width x height pixel kinds, row by row
+    PageBox shadow;             // the shadow band, its graded sides included
+    int32_t width = 0, height = 0;
+    // Pixels of a kind; with within, only those inside it.
+    int64_t count(uint8_t k, const PageBox *within = nullptr) const;
+    // Pixels of a kind that a 1-bit page has black.
+    int64_t black(const CPict &bits, uint8_t k, const PageBox *within = nullptr) const;
+};
+
+// The shadow is deep enough (its paper at 45 % of the lit paper) that one global threshold
+// turns its paper black.
+CameraPhoto makeCameraPhoto(int32_t width, int32_t height, int16_t dpi, uint32_t seed);
 
 }  // namespace vqtest
 

@@ -18,6 +18,10 @@
  *   vq3-engine stroke IMAGE [LEFT TOP RIGHT BOTTOM]
  *                             prints the stroke width of the characters of the black-and-white
  *                             IMAGE (or of the rectangle)
+ *   vq3-engine camera IN OUT  loads IN as stored (a grey, palette or colour photo), binarises
+ *                             it as the camera mode does (LocalMeanDifferBinarize), prints the
+ *                             status and saves the 1-bit page as OUT (format by OUT's
+ *                             extension .png, .bmp, .tif, .ras, else IN's)
  *
  * Exit status: 0 when every status printed is success, 1 otherwise, 2 for a usage error.
  */
@@ -42,7 +46,8 @@ int usage() {
                  "       vq3-engine rules PAGE [--overlay OUT]\n"
                  "       vq3-engine rotate IN OUT 90|180|270\n"
                  "       vq3-engine dots IN OUT\n"
-                 "       vq3-engine stroke IMAGE [LEFT TOP RIGHT BOTTOM]\n");
+                 "       vq3-engine stroke IMAGE [LEFT TOP RIGHT BOTTOM]\n"
+                 "       vq3-engine camera IN OUT\n");
     return 2;
 }
 
@@ -143,6 +148,38 @@ int savePage(CPict *pict, const char *path, int16_t format) {
     }
     std::printf("wrote %s: %d x %d\n", path, pict->width, pict->height);
     return 0;
+}
+
+// The format code of an output name's extension; fallback for another.
+int16_t formatOfName(const std::string &path, int16_t fallback) {
+    const size_t dot = path.rfind('.');
+    const std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
+    if (ext == "png") return VI_FORMAT_PNG;
+    if (ext == "bmp") return VI_FORMAT_BMP;
+    if (ext == "tif" || ext == "tiff") return VI_FORMAT_TIFF;
+    if (ext == "ras") return VI_FORMAT_SUNRASTER;
+    return fallback;
+}
+
+int runCamera(const char *in, const char *out) {
+    std::string name = in;
+    CPict photo, page;
+    InitCPictInfo(&photo);
+    InitCPictInfo(&page);
+    photo.filename = name.data();
+    const int16_t loaded = LoadImageFileProc(&photo, VI_LOAD_AS_STORED, 0);
+    photo.filename = nullptr;
+    int result = 1;
+    if (loaded != VI_OK) {
+        std::fprintf(stderr, "vq3-engine: %s: load status %d\n", in, loaded);
+    } else {
+        const int status = LocalMeanDifferBinarize(&photo, &page);
+        std::printf("LocalMeanDifferBinarize: %d\n", status);
+        if (status == ENG_OK) result = savePage(&page, out, formatOfName(out, photo.format));
+    }
+    ClearCPictInfo(&photo);
+    ClearCPictInfo(&page);
+    return result;
 }
 
 int runPyramid(const char *path) {
@@ -332,6 +369,7 @@ int main(int argc, char **argv) {
     if (argc == 5 && std::strcmp(argv[1], "rotate") == 0)
         return runRotate(argv[2], argv[3], argv[4]);
     if (argc == 4 && std::strcmp(argv[1], "dots") == 0) return runDots(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "camera") == 0) return runCamera(argv[2], argv[3]);
     if ((argc == 3 || argc == 7) && std::strcmp(argv[1], "stroke") == 0)
         return runStroke(argv[2], argc == 7 ? argv + 3 : nullptr);
     return usage();

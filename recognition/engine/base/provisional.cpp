@@ -6,10 +6,9 @@
  *                             freeSpellDic
  *   Postal dictionaries       openPostalDics, closePostalDics
  *   Parameter defaults        initFormTemplateOffsets, initFormTemplateParams,
- *                             initTransformSearchParams, initHCharSegParams, initVCharSegParams
+ *                             initHCharSegParams, initVCharSegParams
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
- *   Grey binarisation         binarizeGrayAuto
  *   Region layout             runCardLayoutRegion
  *   Large boxes               classifyLargeRegions, deleteCharBoxesInPictureRegions,
  *                             mergeAndMarkPictureBoxes, deleteTextCoveredLargeBoxes
@@ -28,11 +27,11 @@
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
  *
- * PROVISIONAL: the issues that build the classifiers, the post-correction, the image
- * preparation, the ruled-line extraction, the rest of the layout and the segmentation replace
+ * PROVISIONAL: the issues that build the classifiers, the post-correction, the ruled-line
+ * extraction, the rest of the layout and the segmentation replace
  * these bodies piece by piece. Until then each loader only checks that the files it will read
  * can be opened (so a missing dictionary gives its status) and keeps nothing; the initialisers
- * and the field layout do nothing, and grey images are binarised at the fixed level 128. The
+ * and the field layout do nothing. The
  * layout stages not built yet lay out nothing and change nothing (the region layout makes no
  * field, the direction trial answers horizontal), the classifiers read no character (every
  * candidate blank) and the mode copy copies. The candidate copy copies what it is to copy; the
@@ -122,7 +121,6 @@ void closePostalDics(void) {}
 
 void initFormTemplateOffsets(void) {}
 void initFormTemplateParams(void) {}
-void initTransformSearchParams(void) {}
 void initHCharSegParams(void) {}
 void initVCharSegParams(void) {}
 
@@ -131,11 +129,6 @@ void resetVCharSegParams(int32_t, int16_t) {}
 
 int layoutOneField(FLD *, CPict *, RuledLinePair *) {
     return ENG_OK;
-}
-
-int binarizeGrayAuto(const CPict *grey, CPict *target, int16_t method) {
-    if (method < 0 || method > 2) return ENG_OK;
-    return VIMakeBinDataByThreshold(grey, target, 128, 0);
 }
 
 int runCardLayoutRegion(const int32_t *, CellStruct *, CPict *, CPict *, RuledLinePair *,

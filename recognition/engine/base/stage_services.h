@@ -7,10 +7,9 @@
  *                             freeSpellDic
  *   Postal dictionaries       openPostalDics, closePostalDics
  *   Parameter defaults        initFormTemplateOffsets, initFormTemplateParams,
- *                             initTransformSearchParams, initHCharSegParams, initVCharSegParams
+ *                             initHCharSegParams, initVCharSegParams
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
- *   Grey binarisation         binarizeGrayAuto
  *   Region layout             runCardLayoutRegion
  *   Large boxes               classifyLargeRegions, deleteCharBoxesInPictureRegions,
  *                             mergeAndMarkPictureBoxes, deleteTextCoveredLargeBoxes
@@ -68,7 +67,6 @@ void closePostalDics(void);
 
 void initFormTemplateOffsets(void);
 void initFormTemplateParams(void);
-void initTransformSearchParams(void);
 void initHCharSegParams(void);
 void initVCharSegParams(void);
 
@@ -78,10 +76,6 @@ void resetVCharSegParams(int32_t scale, int16_t dpi);
 
 /* Lays out one field rectangle and fills its lines: 1, 0 no component, -111. */
 int layoutOneField(FLD *fld, CPict *page, RuledLinePair *pageLines);
-
-/* Binarises an 8-bit grey image into a new 1-bit image of the same size in target; method 0,
- * 1 or 2 (another value does nothing and gives 1). Result: the binarisation's status. */
-int binarizeGrayAuto(const CPict *grey, CPict *target, int16_t method);
 
 /* ---- Card layout (subsystem 6) ---- */
 

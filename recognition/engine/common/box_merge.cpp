@@ -22,26 +22,34 @@ void takeUnion(COMP_BOX *box, const COMP_BOX *other) {
     box->box[3] = std::max(box->box[3], other->box[3]);
 }
 
-// Merges one neighbour of box into it: an earlier box whose bottom lies at most reach above
-// box's top, or a later box whose top lies at most reach below its bottom, that overlaps box
-// widened by margin. True when one was merged.
-bool mergeOne(COMP_BOX *head, COMP_BOX *box, int32_t reach, int32_t margin) {
-    for (COMP_BOX *other = head->next; other != box; other = other->next) {
-        if (box->box[1] - other->box[3] <= reach && overlapsWidened(box, other, margin)) {
-            takeUnion(box, other);
-            deleteBoxNode(other);
-            return true;
-        }
-    }
-    for (COMP_BOX *other = box->next; other != head; other = other->next) {
-        if (other->box[1] - box->box[3] > reach) break;  // sorted by top: none further
+// Merges into box every later box that overlaps it widened by margin, walking forward until a
+// box starts more than reach below box's bottom; after a merge the walk starts again right
+// after box, whose rectangle has grown.
+void mergeForward(COMP_BOX *head, COMP_BOX *box, int32_t reach, int32_t margin) {
+    COMP_BOX *other = box->next;
+    while (other != head && other->box[1] - box->box[3] <= reach) {
         if (overlapsWidened(box, other, margin)) {
             takeUnion(box, other);
             deleteBoxNode(other);
-            return true;
+            other = box->next;
+        } else {
+            other = other->next;
         }
     }
-    return false;
+}
+
+// The same backwards, towards the head, until a box ends more than reach above box's top.
+void mergeBackward(COMP_BOX *head, COMP_BOX *box, int32_t reach, int32_t margin) {
+    COMP_BOX *other = box->prev;
+    while (other != head && box->box[1] - other->box[3] <= reach) {
+        if (overlapsWidened(box, other, margin)) {
+            takeUnion(box, other);
+            deleteBoxNode(other);
+            other = box->prev;
+        } else {
+            other = other->prev;
+        }
+    }
 }
 
 }  // namespace
@@ -53,15 +61,17 @@ bool mergeOne(COMP_BOX *head, COMP_BOX *box, int32_t reach, int32_t margin) {
  *           the box for the overlap test (negative: shrinking)
  *   Return: 1
  * Notes:
- *   1. After each merge the box has the union rectangle and the scan starts again from the
- *      grown box; the merged box is released.
+ *   1. Each box in list order first takes in the boxes after it (the walk stops at the first
+ *      that starts more than reach below its bottom), then the boxes before it (the walk stops
+ *      at the first that ends more than reach above its top). After each merge the box has
+ *      the union rectangle and its walk starts again next to it; the merged box is released.
  */
 int mergeNeighbourBoxes(COMP_BOX *head, int32_t reach, int32_t margin) {
     if (head == nullptr || head->next == head || head->next->next == head) return 1;
     sortBoxListByTop(head);
     for (COMP_BOX *box = head->next; box != head; box = box->next) {
-        while (mergeOne(head, box, reach, margin)) {
-        }
+        mergeForward(head, box, reach, margin);
+        mergeBackward(head, box, reach, margin);
     }
     return 1;
 }

@@ -2,7 +2,9 @@
  * engine_common.h: engine routines that the image library carries too.
  *
  *   Thresholding     binarizeByThreshold
- *   Otsu level       calcOtsuThreshold, calcOtsuStatsOfGray
+ *   Otsu level       calcOtsuThreshold, otsuThresholdOfHistogram, calcOtsuThresholdOfGray,
+ *                    calcOtsuStatsOfGray
+ *   Angle search     searchPointsAngle
  *   Shared helpers   engine_common::otsuScan, engine_common::countLevels,
  *                    engine_common::packThresholdBits,
  *                    engine_common::grayHistogram
@@ -54,6 +56,30 @@ ENGINE_COMMON_API int16_t calcOtsuThreshold(const double *shares, int count, dou
                                             double *darkWeight, double *brightWeight);
 
 /*
+ * otsuThresholdOfHistogram
+ *   in:  shares, a normalised histogram of count levels
+ *   out: separability, best between-class over total variance (0 when no level splits the
+ *        histogram or the variance is 0); may be null
+ *   Return: the best split level as calcOtsuThreshold finds it; 0 when no level splits the
+ *           histogram (no fallback)
+ */
+ENGINE_COMMON_API int otsuThresholdOfHistogram(const double *shares, int count,
+                                               double *separability);
+
+/*
+ * calcOtsuThresholdOfGray
+ *   out: threshold, 128 first, then otsuThresholdOfHistogram of the image's grey shares (0 for
+ *        a uniform image)
+ *   in:  grey, an 8-bit record
+ *   out: separability; darkShare, the share of pixels at or below the threshold (each may be
+ *        null)
+ *   Return: 1; -132 when the image is missing, has no pixels, is not 8-bit or has a width or
+ *           height of 0 (threshold then 128)
+ */
+ENGINE_COMMON_API int calcOtsuThresholdOfGray(int16_t *threshold, const CPict *grey,
+                                              double *separability, double *darkShare);
+
+/*
  * calcOtsuStatsOfGray
  *   out: threshold, 128 first, then the Otsu level of the image's grey histogram
  *   in:  grey, an 8-bit record
@@ -65,6 +91,15 @@ ENGINE_COMMON_API int calcOtsuStatsOfGray(int16_t *threshold, const CPict *grey,
                                           double *separability, double *darkMean,
                                           double *brightMean, double *darkWeight,
                                           double *brightWeight);
+
+/*
+ * searchPointsAngle
+ *   out: angle, degrees (positive for lines descending to the right); 0 when none is clear
+ *   in:  points, count; first, last, step: the projection directions tried, in degrees
+ *   Return: 1 found; 0 none; -111 out of memory
+ */
+ENGINE_COMMON_API int searchPointsAngle(double *angle, const VIPoint *points, int32_t count,
+                                        double first, double last, double step);
 
 #ifdef __cplusplus
 }

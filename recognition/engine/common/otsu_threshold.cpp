@@ -1,9 +1,9 @@
 /*
  * otsu_threshold.cpp: discriminant-analysis (Otsu) levels.
  *
- *   Of a histogram     calcOtsuThreshold, engine_common::otsuScan
- *   Of a grey image    calcOtsuStatsOfGray, engine_common::grayHistogram,
- *                      engine_common::countLevels
+ *   Of a histogram     calcOtsuThreshold, otsuThresholdOfHistogram, engine_common::otsuScan
+ *   Of a grey image    calcOtsuThresholdOfGray, calcOtsuStatsOfGray,
+ *                      engine_common::grayHistogram, engine_common::countLevels
  */
 #include <algorithm>
 #include <cstddef>
@@ -111,14 +111,47 @@ int16_t calcOtsuThreshold(const double *shares, int count, double *separability,
     return static_cast<int16_t>(scan.level);
 }
 
+int otsuThresholdOfHistogram(const double *shares, int count, double *separability) {
+    store(separability, 0);
+    if (shares == nullptr || count <= 0) return 0;
+    const engine_common::OtsuScan scan = engine_common::otsuScan(shares, count);
+    // A chosen level never holds all the share, so only the total variance can be 0.
+    if (scan.found && scan.variance != 0) store(separability, scan.best / scan.variance);
+    return scan.level;
+}
+
+namespace {
+
+// The images the grey-level statistics accept: 8 bits with pixels and a positive size.
+bool statsImageUsable(const CPict *grey) {
+    return grey != nullptr && grey->data != nullptr && grey->depth == 8 && grey->width > 0 &&
+           grey->height > 0 && grey->cje >= grey->width;
+}
+
+}  // namespace
+
+int calcOtsuThresholdOfGray(int16_t *threshold, const CPict *grey, double *separability,
+                            double *darkShare) {
+    if (threshold != nullptr) *threshold = 128;
+    if (threshold == nullptr || !statsImageUsable(grey)) return VI_ERR_PARAM;
+    uint64_t counts[256] = {};
+    engine_common::countLevels(grey->data, grey->cje, grey->width, grey->height, counts);
+    const double pixels = static_cast<double>(grey->width) * static_cast<double>(grey->height);
+    double shares[256];
+    for (int i = 0; i < 256; ++i) shares[i] = static_cast<double>(counts[i]) / pixels;
+    const int t = otsuThresholdOfHistogram(shares, 256, separability);
+    *threshold = static_cast<int16_t>(t);
+    uint64_t dark = 0;
+    for (int i = 0; i <= t; ++i) dark += counts[i];
+    store(darkShare, static_cast<double>(dark) / pixels);
+    return VI_OK;
+}
+
 int calcOtsuStatsOfGray(int16_t *threshold, const CPict *grey, double *separability,
                         double *darkMean, double *brightMean, double *darkWeight,
                         double *brightWeight) {
     if (threshold != nullptr) *threshold = 128;
-    if (threshold == nullptr || grey == nullptr || grey->data == nullptr || grey->depth != 8 ||
-        grey->width <= 0 || grey->height <= 0 || grey->cje < grey->width) {
-        return VI_ERR_PARAM;
-    }
+    if (threshold == nullptr || !statsImageUsable(grey)) return VI_ERR_PARAM;
     double shares[256];
     engine_common::grayHistogram(grey, shares);
     *threshold = calcOtsuThreshold(shares, 256, separability, darkMean, brightMean, darkWeight,

@@ -16,7 +16,7 @@
  * enomen_bits.h, the run-length analysis (runs, components, line candidates, stroke width)
  * in enomen_runs.h; the stages have one header per folder: the ruled lines enomen_lines.h,
  * the card layout enomen_layout.h, the segmentation enomen_segmentation.h, the
- * post-correction enomen_correct.h. This header
+ * post-correction enomen_correct.h, the image preparation enomen_imageprep.h. This header
  * includes them all. The engine runs one recognition at a time
  * per process: every list, pool and stage needs a successful InitRecgLibrary first.
  */
@@ -37,6 +37,7 @@
 #include "enomen_layout.h"
 #include "enomen_segmentation.h"
 #include "enomen_correct.h"
+#include "enomen_imageprep.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -1,6 +1,7 @@
 // A double of the later stages the engine frame calls (in place of provisional.cpp). The
 // frame's calls into the built stage folders have their doubles beside it, one per folder
-// (stage_double_lines.cpp, stage_double_layout.cpp), for tests that link the frame without it.
+// (stage_double_lines.cpp, stage_double_layout.cpp, stage_double_prep.cpp), for tests that link
+// the frame without it.
 #include "stage_double.h"
 
 #include "stage_services.h"
@@ -96,9 +97,6 @@ void initFormTemplateOffsets(void) {
 void initFormTemplateParams(void) {
     log("initFormTemplateParams");
 }
-void initTransformSearchParams(void) {
-    log("initTransformSearchParams");
-}
 void initHCharSegParams(void) {
     log("initHCharSegParams");
 }
@@ -117,12 +115,4 @@ int layoutOneField(FLD *fld, CPict *, RuledLinePair *pageLines) {
     stagedouble::state().layoutLines = pageLines;
     fld->mode.letterDir = 77;  // a layout may change the mode; setOneField restores it
     return stagedouble::state().layoutResult;
-}
-
-int binarizeGrayAuto(const CPict *grey, CPict *target, int16_t method) {
-    log("binarizeGrayAuto");
-    auto &d = stagedouble::state();
-    d.binarizeMethod = method;
-    if (d.binarizeResult != 1) return d.binarizeResult;
-    return VIMakeBinDataByThreshold(grey, target, 128, 0);
 }

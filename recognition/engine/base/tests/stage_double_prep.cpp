@@ -1,0 +1,17 @@
+// The double's bodies of what the frame calls in the image preparation folder, for the tests
+// that link the frame without it: the engine's start and the enlargement to the character
+// resolution go on scripting them.
+#include "enomen.h"
+#include "stage_double.h"
+
+void initTransformSearchParams(void) {
+    stagedouble::log("initTransformSearchParams");
+}
+
+int binarizeGrayAuto(CPict *grey, CPict *target, int16_t method) {
+    stagedouble::log("binarizeGrayAuto");
+    auto &d = stagedouble::state();
+    d.binarizeMethod = method;
+    if (d.binarizeResult != 1) return d.binarizeResult;
+    return VIMakeBinDataByThreshold(grey, target, 128, 0);
+}
