@@ -4,6 +4,7 @@
  *   Kept lists      pageRuledLines, keptRuledLinesB, keptRuledLinesC, segKeptRecgList,
  *                   eng::clearKeptLists
  *   Line tangents   lineTanTable, initLineTanTable
+ *   Classifier      currentLanguage, eng::classifier, eng::clearClassifierState
  */
 #include <cmath>
 #include <numbers>
@@ -16,10 +17,17 @@ RuledLinePair keptRuledLinesB = {nullptr, nullptr};
 RuledLinePair keptRuledLinesC = {nullptr, nullptr};
 RECG *segKeptRecgList = nullptr;
 double lineTanTable[LINE_TAN_ENTRIES];
+int32_t currentLanguage = 0;
 
 namespace eng {
 
 FrameState frame;
+ClassifierState classifier;
+
+void clearClassifierState() {
+    classifier = ClassifierState{};
+    currentLanguage = 0;
+}
 
 void clearKeptLists() {
     pageRuledLines = {nullptr, nullptr};
