@@ -9,6 +9,7 @@
  * two rows: its punctuation look-alikes are found, its round look-alikes never).
  */
 #include <cstring>
+#include <vector>
 
 #include "engine_state.h"
 #include "stage_services.h"
@@ -274,6 +275,17 @@ void putCode(uint8_t *b, uint16_t code) {
 }
 
 }  // namespace
+
+std::vector<uint16_t> similarCharCodes() {
+    std::vector<uint16_t> codes;
+    for (const SimilarRow &r : kSimilarRows) {
+        codes.push_back(r.key);
+        for (uint16_t c : r.alike) {
+            if (c != 0) codes.push_back(c);
+        }
+    }
+    return codes;
+}
 
 /* Fills and sorts the table (once): 1. */
 int sortSimilarCharTable() {

@@ -11,6 +11,7 @@
  *                       computeDirectionalFeature, projectDirectionalFeature
  *   Matching            classifyBoxSizeForMatch, matchCoarse, matchFine, mergeSecondOpinion,
  *                       secondOpinionWanted, addSimilarCandidates, sortSimilarCharTable,
+ *                       similarCharCodes,
  *                       insertBestTemplate, resetCandidateList
  *
  * The records of the dictionary files keep their byte layout (little-endian, checked sizes).
@@ -21,6 +22,7 @@
 #define ENOMEN_TEMPLATE_DICS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "char_features.h"
 #include "enomen.h"
@@ -182,6 +184,8 @@ void mergeSecondOpinion(int32_t savedCount, const uint16_t *saved, int32_t goldC
                         CandEntry *list);
 int addSimilarCandidates(RECG *recg);
 int sortSimilarCharTable();
+/* The similar-character table's codes in row order: each key, then its look-alikes. */
+std::vector<uint16_t> similarCharCodes();
 
 }  // namespace eng
 
