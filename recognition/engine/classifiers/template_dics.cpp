@@ -70,32 +70,37 @@ void releaseTemplateDics() {
     std::memset(static_cast<void *>(&dics), 0, sizeof dics);
 }
 
-int buildLinkIndex(LinkRecord *links, int32_t count, int32_t parentCount, LinkRecord ***first) {
-    sortRecords(links, count, sizeof(LinkRecord), compareLinkParent);
-    auto **index = static_cast<LinkRecord **>(CALLOC(parentCount + 1, sizeof(LinkRecord *)));
+namespace {
+
+/* Sorts records by key and indexes the first record of each key 0 .. keys (keys + 1 slots). */
+template <class Record, class Key>
+int buildFirstIndex(Record *records, int32_t count, int32_t keys, RecordCompare compare, Key key,
+                    Record ***first) {
+    sortRecords(records, count, sizeof(Record), compare);
+    auto **index = static_cast<Record **>(CALLOC(keys + 1, sizeof(Record *)));
     if (index == nullptr) return ENG_ERR_DIC_MEMORY;
     for (int32_t i = 0; i < count; ++i) {
-        const uint32_t p = links[i].parent;
-        if ((i == 0 || p != links[i - 1].parent) && p <= static_cast<uint32_t>(parentCount)) {
-            index[p] = &links[i];
+        const uint32_t k = key(records[i]);
+        if ((i == 0 || k != key(records[i - 1])) && k <= static_cast<uint32_t>(keys)) {
+            index[k] = &records[i];
         }
     }
     *first = index;
     return ENG_OK;
 }
 
+}  // namespace
+
+int buildLinkIndex(LinkRecord *links, int32_t count, int32_t parentCount, LinkRecord ***first) {
+    return buildFirstIndex(
+        links, count, parentCount, compareLinkParent, [](const LinkRecord &r) { return r.parent; },
+        first);
+}
+
 int buildLeafIndex(LeafRecord *leaves, int32_t count, int32_t groupCount, LeafRecord ***first) {
-    sortRecords(leaves, count, sizeof(LeafRecord), compareLeafGroup);
-    auto **index = static_cast<LeafRecord **>(CALLOC(groupCount + 1, sizeof(LeafRecord *)));
-    if (index == nullptr) return ENG_ERR_DIC_MEMORY;
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t g = leaves[i].group;
-        if ((i == 0 || g != leaves[i - 1].group) && g <= static_cast<uint32_t>(groupCount)) {
-            index[g] = &leaves[i];
-        }
-    }
-    *first = index;
-    return ENG_OK;
+    return buildFirstIndex(
+        leaves, count, groupCount, compareLeafGroup, [](const LeafRecord &r) { return r.group; },
+        first);
 }
 
 /*

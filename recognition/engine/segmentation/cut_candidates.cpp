@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "enomen.h"
+#include "page_clip.h"
 
 namespace {
 
@@ -21,18 +22,10 @@ constexpr int32_t kNearWeight = 87;
 constexpr int32_t kFarWeight = 12;
 constexpr int32_t kValleySpacing = 4;
 
-struct Clip {
-    int32_t left, top, right, bottom;
-    bool empty() const { return left > right || top > bottom; }
-};
+using Clip = eng::PageClip;
 
 Clip clipRect(const int32_t *rect, const CPict *page) {
-    Clip c{rect[0], rect[1], rect[2], rect[3]};
-    if (c.left < 0) c.left = 0;
-    if (c.top < 0) c.top = 0;
-    if (c.right > page->cje * 8 - 1) c.right = page->cje * 8 - 1;
-    if (c.bottom > page->height - 1) c.bottom = page->height - 1;
-    return c;
+    return eng::clipToPage(page, rect);
 }
 
 /* A zeroed int32 profile of n entries from CALLOC, released on scope exit. */
@@ -97,22 +90,37 @@ void thinCloseValleys(int32_t *V, int32_t *P, int32_t n) {
 
 }  // namespace
 
+namespace {
+
+/* Moves the two sides of one axis (first, last: indexes into rect) to the first and last
+ * profile entries holding ink. Return: 1; noInk when there is none (rect unchanged); -111. */
+int shrinkAxisToInk(int32_t *rect, const CPict *page, bool rows, int noInk) {
+    const Clip c = clipRect(rect, page);
+    if (c.empty()) return noInk;
+    const int32_t start = rows ? c.top : c.left;
+    const int32_t n = (rows ? c.bottom : c.right) - start + 1;
+    Profile profile(n);
+    if (profile.p == nullptr) return ENG_ERR_MEMORY;
+    if (rows) {
+        getRowProjectionInRect(profile.p, page, rect);
+    } else {
+        getColumnProjectionInRect(profile.p, page, rect);
+    }
+    int32_t first = 0, last = 0;
+    if (!inkSpan(profile.p, n, &first, &last)) return noInk;
+    rect[rows ? 1 : 0] = start + first;
+    rect[rows ? 3 : 2] = start + last;
+    return ENG_OK;
+}
+
+}  // namespace
+
 /*
  * shrinkRectTopBottomToInk: top and bottom move to the first and last rows with ink.
  */
 int shrinkRectTopBottomToInk(int32_t *rect, const CPict *page) {
     if (rect == nullptr || page == nullptr || page->data == nullptr) return ENG_ERR_NOTHING_TO_DO;
-    const Clip c = clipRect(rect, page);
-    if (c.empty()) return ENG_ERR_NOTHING_TO_DO;
-    const int32_t n = c.bottom - c.top + 1;
-    Profile rows(n);
-    if (rows.p == nullptr) return ENG_ERR_MEMORY;
-    getRowProjectionInRect(rows.p, page, rect);
-    int32_t first = 0, last = 0;
-    if (!inkSpan(rows.p, n, &first, &last)) return ENG_ERR_NOTHING_TO_DO;
-    rect[1] = c.top + first;
-    rect[3] = c.top + last;
-    return ENG_OK;
+    return shrinkAxisToInk(rect, page, true, ENG_ERR_NOTHING_TO_DO);
 }
 
 /*
@@ -121,17 +129,7 @@ int shrinkRectTopBottomToInk(int32_t *rect, const CPict *page) {
  */
 int shrinkRectLeftRightToInk(int32_t *rect, const CPict *page) {
     if (rect == nullptr || page == nullptr || page->data == nullptr) return ENG_OK;
-    const Clip c = clipRect(rect, page);
-    if (c.empty()) return ENG_OK;
-    const int32_t n = c.right - c.left + 1;
-    Profile cols(n);
-    if (cols.p == nullptr) return ENG_ERR_MEMORY;
-    getColumnProjectionInRect(cols.p, page, rect);
-    int32_t first = 0, last = 0;
-    if (!inkSpan(cols.p, n, &first, &last)) return ENG_OK;
-    rect[0] = c.left + first;
-    rect[2] = c.left + last;
-    return ENG_OK;
+    return shrinkAxisToInk(rect, page, false, ENG_OK);
 }
 
 /*
