@@ -59,7 +59,10 @@ void writeCodes(CandEntry *list, CharWork *work, int32_t goldCount, int32_t avai
  */
 bool secondOpinionWanted(const CandEntry *list) {
     if (dics.secondOpinion == nullptr || dics.secondOpinion[list[0].code] == 0) return false;
-    const int32_t g = static_cast<int32_t>(list[1].calDist - list[0].calDist);
+    /* The gap of an unused second entry is far above 549: refused before it is truncated. */
+    const double gap = static_cast<double>(list[1].calDist) - list[0].calDist;
+    if (!(gap < 550.0) || gap <= -1e9) return false;
+    const int32_t g = static_cast<int32_t>(gap);
     const int32_t eighth = static_cast<int32_t>(std::floor(0.125 * list[0].calDist));
     return g / 2 - eighth <= 79 && g <= 549;
 }

@@ -128,7 +128,8 @@ TEST(DirectionalFeature, BarAtTheLeftLeavesTheOtherSidesEmpty) {
         down += f[294 + b];
     }
     EXPECT_EQ(up, down);
-    EXPECT_GT(left + right, 0);
+    /* The outline normal of the bar's long sides points left and right (planes 4 and 0). */
+    EXPECT_GT(left + right, up + down);
 }
 
 TEST(DirectionalFeature, WideBoxesAreSampledTo320Columns) {

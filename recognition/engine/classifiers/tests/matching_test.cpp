@@ -212,3 +212,43 @@ TEST_F(MatchTest, GoldAnswersReplaceOrVote) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MatchTest, LearnedTemplatesOfTheLeavesAreScored) {
+    auto samples = artSamples({{0x889F, kBar}, {0x88A0, kBox}, {0x88A1, kDash}});
+    ASSERT_TRUE(dicbuild::build(samples, {.level = 1, .onePathTree = true}));
+    using eng::dics;
+    /* A learned bar of the user's, and a deleted one; the dictionary's bar is spoilt a little. */
+    dics.learned = static_cast<eng::TemplateRecord *>(CALLOC(2, sizeof(eng::TemplateRecord)));
+    dics.learnedCount = 2;
+    dics.learnedHit = static_cast<uint8_t *>(CALLOC(2, 1));
+    dics.learnedPresent = true;
+    for (int i = 0; i < 2; ++i) {
+        dics.learned[i] = dics.blue[0];
+        dics.learned[i].code = static_cast<uint16_t>(0x9999 - i);
+        dics.learned[i].flags = i == 0 ? 0x8000 : 0x8000 | eng::kLearnedDeleted;
+    }
+    dics.blue[0].vec[0] ^= 0x10;
+    const int32_t n = dics.leafCount;
+    auto *leaves = static_cast<eng::LeafRecord *>(CALLOC(n + 2, sizeof(eng::LeafRecord)));
+    std::copy(dics.leaves, dics.leaves + n, leaves);
+    leaves[n] = {static_cast<int16_t>(0x8000), 0, 0, 0};
+    leaves[n + 1] = {static_cast<int16_t>(0x8000), 0, 0, 1};
+    FREE(dics.leaves, 0);
+    FREE(dics.firstLeaf, 0);
+    dics.leaves = leaves;
+    dics.leafCount = n + 2;
+    ASSERT_EQ(eng::buildLeafIndex(dics.leaves, dics.leafCount, dics.greenCount, &dics.firstLeaf),
+              1);
+    auto page = vqtest::pageFromArt(kBar);
+    RECG r = boxRecg(6, 6);
+    ASSERT_EQ(recogCharBox(page.get(), &r, nullptr, 3), 1);
+    EXPECT_EQ(r.code[0], 0x9999);
+    EXPECT_EQ(r.dist[0], 0);
+    EXPECT_EQ(r.recgWordB & 1, 1); /* topMark: a learned template of the user */
+    EXPECT_EQ(r.code[1], 0x889F);
+    for (int i = 0; i < r.candCount; ++i) EXPECT_NE(r.code[i], 0x9998);
+}
+
+}  // namespace
