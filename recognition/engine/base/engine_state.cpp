@@ -5,6 +5,7 @@
  *                   eng::clearKeptLists
  *   Line tangents   lineTanTable, initLineTanTable
  *   Recognition     currentLanguage, japaneseAddressFlag
+ *   Classifier      eng::classifier, eng::clearClassifierState
  */
 #include <cmath>
 #include <numbers>
@@ -23,6 +24,12 @@ int32_t japaneseAddressFlag = 0;
 namespace eng {
 
 FrameState frame;
+ClassifierState classifier;
+
+void clearClassifierState() {
+    classifier = ClassifierState{};
+    currentLanguage = 0;
+}
 
 void clearKeptLists() {
     pageRuledLines = {nullptr, nullptr};

@@ -5,6 +5,9 @@
  *   Kept lists           pageRuledLines, keptRuledLinesB, keptRuledLinesC, segKeptRecgList
  *   Line tangents        lineTanTable, initLineTanTable
  *   Recognition context  currentLanguage, japaneseAddressFlag
+ *   Classifier           eng::classifier (page record, working records,
+ *                        rescaled character image, candidate list, mode words),
+ *                        eng::clearClassifierState
  *
  * The state is unguarded: one recognition runs at a time per process. InitRecgLibrary and
  * TerminateRecgLibrary set and reset all of it.
@@ -12,6 +15,7 @@
 #ifndef ENOMEN_ENGINE_STATE_H
 #define ENOMEN_ENGINE_STATE_H
 
+#include "enomen_classify.h"
 #include "enomen_records.h"
 
 /* Entries of the line tangent table: tan(i degrees) for i = 0 to 40. */
@@ -43,6 +47,9 @@ extern double lineTanTable[LINE_TAN_ENTRIES];
 /* Fills lineTanTable. */
 void initLineTanTable(void);
 
+/* The language word of the field recognition; recogCharBox reads 2 as "both directions". */
+extern int32_t currentLanguage;
+
 #ifdef __cplusplus
 }
 
@@ -55,6 +62,30 @@ struct FrameState {
 };
 
 extern FrameState frame;
+
+/* The main classifier's per-recognition state and mode words. */
+struct ClassifierState {
+    CharPage page{};         /* the page of the last recognition */
+    CharWork work{};         /* the box in recognition */
+    CharWork rescaledWork{}; /* the ink box on the rescaled image */
+    CPict rescaled{};        /* the enlarged character image (data null when none) */
+    /* The candidate list: a guard entry, CAND_LIST_SIZE entries and a spare. */
+    CandEntry candStore[CAND_LIST_SIZE + 2]{};
+    int16_t recgLevel = 0;    /* 0 until the dictionaries load; 1, 2 or 3 */
+    int16_t charZoom = 0;     /* 0 normal, 1 linear, 2 Lagrange */
+    int16_t lineRecgMode = 2; /* 1, 2 or 3 */
+};
+
+extern ClassifierState classifier;
+
+/* The entries of the candidate list (candStore + 1). */
+inline CandEntry *candidateList() {
+    return classifier.candStore + 1;
+}
+
+/* Sets the classifier's state and currentLanguage to their start values (the rescaled image
+ * must have been released by the dictionaries' release). */
+void clearClassifierState();
 
 /* Empties the six kept ruled-line heads, the segmentation's kept list and the result history
  * (without freeing: their nodes go with the pools), and resets the recognition context

@@ -65,6 +65,7 @@ int InitRecgLibrary(const char *folder) {
     // The loaders that take the folder itself get it as given (the current folder for none).
     const char *given = folder != nullptr && folder[0] != '\0' ? folder : copy;
 
+    eng::clearClassifierState();
     const auto paths = eng::dictionaryPaths(folder);
     int status = loadTemplateDics(
         paths[0].c_str(), paths[1].c_str(), paths[2].c_str(), paths[3].c_str(), paths[4].c_str(),
@@ -107,8 +108,8 @@ int InitRecgLibrary(const char *folder) {
  *   Return: 1
  * Notes:
  *   1. Order: node pools, the kept list heads (their nodes went with the pools), postal
- *      dictionaries, the kept folder, template dictionaries, alphanumeric and second
- *      classifiers, spelling dictionary.
+ *      dictionaries, the kept folder, template dictionaries (then the classifier's state and
+ *      mode words), alphanumeric and second classifiers, spelling dictionary.
  *   2. Safe when the engine is not started, and when called twice.
  */
 int TerminateRecgLibrary(void) {
@@ -118,6 +119,7 @@ int TerminateRecgLibrary(void) {
     engineFree(eng::frame.folder);
     eng::frame.folder = nullptr;
     freeTemplateDics();
+    eng::clearClassifierState();
     freeEngClassifier();
     freeCeClassifier();
     freeSpellDic();

@@ -18,11 +18,11 @@
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment, removeDuplicateFlds
- *   Classifiers               recogCharBox, recogCharBoxEng, setCharZoomMode, setLineRecgMode,
- *                             copyFMode, selectCharKindSet, getCharKindTable,
- *                             splitRecgBySequence, rerecogFieldsWithCe
- *   Segmentation              clearRecgResult, copyRecgCand, shrinkRectTopBottomToInk,
- *                             shrinkRectLeftRightToInk
+ *   Classifiers               recogCharBoxEng, selectCharKindSet, getCharKindTable,
+ *                             getActiveCharKindSet, getCodePropertyTable, findCodeInList,
+ *                             recogGoldCandidates, splitRecgBySequence, rerecogFieldsWithCe
+ *   Character images          scaleBinImageXY, scaleBinImageByContours
+ *   Segmentation              clearRecgResult, copyRecgCand
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
@@ -30,12 +30,15 @@
  * PROVISIONAL: the issues that build the classifiers, the post-correction, the ruled-line
  * extraction, the rest of the layout and the segmentation replace
  * these bodies piece by piece. Until then each loader only checks that the files it will read
- * can be opened (so a missing dictionary gives its status) and keeps nothing; the initialisers
- * and the field layout do nothing. The
+ * can be opened (so a missing dictionary gives its status) and keeps nothing but, for the
+ * template dictionaries, the classifier's empty work area (so recogCharBox reads every box as
+ * matching no template) and the level word 3; the initialisers
+ * and the field layout do nothing, and grey images are binarised at the fixed level 128. The
  * layout stages not built yet lay out nothing and change nothing (the region layout makes no
- * field, the direction trial answers horizontal), the classifiers read no character (every
- * candidate blank) and the mode copy copies. The candidate copy copies what it is to copy; the
- * re-recognitions read nothing again (0, nothing changed).
+ * field, the direction trial answers horizontal), the alphanumeric classifier reads no
+ * character, every code is allowed and has no property, the second-opinion classifier gives
+ * no candidate, the character-image scalers are missing (-131), and the mode copy copies. The candidate copy
+ * copies what it is to copy; the re-recognitions read nothing again (0, nothing changed).
  */
 #include <cstdio>
 #include <cstring>
@@ -75,12 +78,19 @@ int loadTemplateDics(const char *red, const char *yellow, const char *green, con
     const size_t nameLength = std::strlen("quorv10red.lin");
     const std::string folder =
         redPath.size() >= nameLength ? redPath.substr(0, redPath.size() - nameLength) : "";
-    return openAll(std::string(red), std::string(yellow), std::string(green), std::string(blue),
-                   std::string(purple), std::string(deepblue), std::string(redspl),
-                   std::string(yellowspl), std::string(greenspl), folder + "KwCharTbl.dat");
+    const int status =
+        openAll(std::string(red), std::string(yellow), std::string(green), std::string(blue),
+                std::string(purple), std::string(deepblue), std::string(redspl),
+                std::string(yellowspl), std::string(greenspl), folder + "KwCharTbl.dat");
+    if (status != ENG_OK) return status;
+    const int work = prepareClassifierWork(0);
+    if (work != ENG_OK) return work;
+    setRecgLevel(3);
+    return ENG_OK;
 }
 
 int freeTemplateDics(void) {
+    releaseClassifierDics();
     return ENG_OK;
 }
 
@@ -193,24 +203,55 @@ int removeDuplicateFlds(FLD **) {
     return ENG_OK;
 }
 
-int recogCharBox(CPict *, RECG *, LINE_FLD *, int16_t) {
-    return ENG_OK;
-}
 int recogCharBoxEng(CPict *, RECG *, LINE_FLD *) {
     return ENG_OK;
 }
-int setCharZoomMode(int16_t) {
+
+namespace {
+int32_t activeKindSet = 0;
+}
+
+int selectCharKindSet(int32_t set) {
+    activeKindSet = set;
     return ENG_OK;
 }
-void setLineRecgMode(int16_t) {}
-void copyFMode(const fmode *source, fmode *target) {
-    if (source != nullptr && target != nullptr) *target = *source;
+
+const uint8_t *getCharKindTable(void) {
+    static const auto *table = [] {
+        static uint8_t all[65536];
+        std::memset(all, 1, sizeof all);
+        return all;
+    }();
+    return table;
 }
-int selectCharKindSet(int32_t) {
-    return ENG_OK;
+
+int32_t getActiveCharKindSet(void) {
+    return activeKindSet;
 }
-uint8_t *getCharKindTable(void) {
+
+const uint32_t *getCodePropertyTable(void) {
+    static const uint32_t none[65536] = {};
+    return none;
+}
+
+const uint16_t *findCodeInList(const uint16_t *codes, int32_t count, uint16_t code) {
+    for (int32_t i = 0; codes != nullptr && i < count; ++i) {
+        if (codes[i] == code) return codes + i;
+    }
     return nullptr;
+}
+
+int recogGoldCandidates(const uint8_t *, int32_t, int32_t, int32_t, int32_t, int32_t, uint16_t *,
+                        int32_t *, const uint8_t *, int16_t) {
+    return 0;
+}
+
+/* Not built yet: the image preparation's character scalers. */
+int scaleBinImageXY(CPict *, const CPict *, double, double) {
+    return -131;
+}
+int scaleBinImageByContours(CPict *, const CPict *, int32_t, double, double) {
+    return -131;
 }
 int splitRecgBySequence(RECG *, uint8_t) {
     return ENG_OK;
@@ -266,10 +307,4 @@ int rerecognizeFieldLines(FLD *, ImageInfo *) {
 }
 int recogFldListDefault(FLD *, ImageInfo *, CellStruct *) {
     return 0;
-}
-int shrinkRectTopBottomToInk(int32_t *, CPict *) {
-    return ENG_OK;
-}
-int shrinkRectLeftRightToInk(int32_t *, CPict *) {
-    return ENG_OK;
 }

@@ -19,11 +19,11 @@
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment, removeDuplicateFlds
- *   Classifiers               recogCharBox, recogCharBoxEng, setCharZoomMode, setLineRecgMode,
- *                             copyFMode, selectCharKindSet, getCharKindTable,
- *                             splitRecgBySequence, rerecogFieldsWithCe
- *   Segmentation              clearRecgResult, copyRecgCand, shrinkRectTopBottomToInk,
- *                             shrinkRectLeftRightToInk
+ *   Classifiers               recogCharBoxEng, selectCharKindSet, getCharKindTable,
+ *                             getActiveCharKindSet, getCodePropertyTable, findCodeInList,
+ *                             recogGoldCandidates, splitRecgBySequence, rerecogFieldsWithCe
+ *   Character images          scaleBinImageXY, scaleBinImageByContours
+ *   Segmentation              clearRecgResult, copyRecgCand
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
@@ -125,24 +125,40 @@ int removeDuplicateFlds(FLD **list);
 
 /* ---- Character classifiers (subsystem 7) ---- */
 
-/* Classifies recg's box of the page as one character (direction 1, 2 or 3): 1 or -110. */
-int recogCharBox(CPict *page, RECG *recg, LINE_FLD *line, int16_t direction);
-/* The same with the alphanumeric classifier: 1 or -110. */
+/* recogCharBox with the alphanumeric classifier: 1 or -110. */
 int recogCharBoxEng(CPict *page, RECG *recg, LINE_FLD *line);
-/* The interpolation of character images (0, 1, 2; above 2 stored as 2): 1. */
-int setCharZoomMode(int16_t mode);
-/* The process-wide line-recognition mode word. */
-void setLineRecgMode(int16_t mode);
-/* Copies the 72-byte record when both are given. */
-void copyFMode(const fmode *source, fmode *target);
 /* Makes a character-kind set the active code filter (0 all codes): above 0, or a failure. */
 int selectCharKindSet(int32_t set);
-/* The active character-kind table, one byte per two-byte code (null before one is built). */
-uint8_t *getCharKindTable(void);
+/* The active set's 65536 flags (1 = code allowed); null before the code tables exist. */
+const uint8_t *getCharKindTable(void);
+/* The number of the active character-kind set (0 the default set). */
+int32_t getActiveCharKindSet(void);
 /* Splits a RECG whose first code is a sequence code into one RECG per code: 1 or -111. */
 int splitRecgBySequence(RECG *recg, uint8_t direction);
 /* Reads the characters of the list again with the third classifier: 1 or a failing status. */
 int rerecogFieldsWithCe(FLD *list, CPict *page);
+/* The 65536 code property words; null before the code tables exist. */
+const uint32_t *getCodePropertyTable(void);
+/* The first of count codes equal to code, or null (also for count <= 0). */
+const uint16_t *findCodeInList(const uint16_t *codes, int32_t count, uint16_t code);
+/* The second-opinion classifier on the rectangle of the page whose first row is given: the
+ * number of candidates (codes and dists hold 50), or a negative status. */
+int recogGoldCandidates(const uint8_t *firstRow, int32_t left, int32_t top, int32_t right,
+                        int32_t bottom, int32_t bytesPerRow, uint16_t *codes, int32_t *dists,
+                        const uint8_t *filter, int16_t direction);
+
+/* The template dictionaries' work area for a dictionary space of dims floats: 1 or -110; and
+ * the release of every dictionary structure (the classifier's own, used by the loaders). */
+int prepareClassifierWork(int32_t dims);
+void releaseClassifierDics(void);
+
+/* ---- Character images (subsystem 4) ---- */
+
+/* A 1-bit source scaled by the two factors by nearest neighbour into a new target: 1 or -111. */
+int scaleBinImageXY(CPict *target, const CPict *source, double fx, double fy);
+/* A 1-bit source scaled by its outlines (region right edge given): 1 or -111. */
+int scaleBinImageByContours(CPict *target, const CPict *source, int32_t right, double fx,
+                            double fy);
 
 /* ---- Segmentation (subsystem 8) ---- */
 
@@ -151,11 +167,6 @@ int clearRecgResult(RECG *recg);
 /* Copies the count, the counted codes, distances and flags, PASS and the two words behind it;
  * the box and links stay. */
 void copyRecgCand(const RECG *source, RECG *target);
-/* Moves the rectangle's top and bottom to the first and last rows with ink: 1, -150 no ink,
- * -111. */
-int shrinkRectTopBottomToInk(int32_t *rect, CPict *page);
-/* The same for left and right: 1 or -111. */
-int shrinkRectLeftRightToInk(int32_t *rect, CPict *page);
 
 /* ---- Re-recognition of the layout (subsystem 6) ---- */
 

@@ -5,6 +5,7 @@
  */
 #include "correction_services.h"
 
+#include "enomen_segmentation.h"
 #include "stage_services.h"
 
 namespace eng {

@@ -31,14 +31,14 @@ struct CorrectionServices {
     /* Makes a character-kind set the classifiers' active filter (0 all codes). */
     int (*selectCharKindSet)(int32_t set);
     /* The active character-kind table, one byte per two-byte code. */
-    uint8_t *(*getCharKindTable)();
+    const uint8_t *(*getCharKindTable)();
     /* Splits a sequence-code RECG into one RECG per code: 1 or -111. */
     int (*splitRecgBySequence)(RECG *recg, uint8_t direction);
     /* Reads the list's characters again with the third classifier: 1 or a failing status. */
     int (*rerecogFieldsWithCe)(FLD *list, CPict *page);
     /* Moves a rectangle's top and bottom (left and right) to the ink: 1, -150 no ink, -111. */
-    int (*shrinkRectTopBottomToInk)(int32_t *rect, CPict *page);
-    int (*shrinkRectLeftRightToInk)(int32_t *rect, CPict *page);
+    int (*shrinkRectTopBottomToInk)(int32_t *rect, const CPict *page);
+    int (*shrinkRectLeftRightToInk)(int32_t *rect, const CPict *page);
     /* Reads the RECG's area again with a character-kind set; 1 when the new characters were
      * inserted after the RECG (the caller then removes it), else 0. */
     int (*rerecognizeAroundRecg)(FLD *list, RECG *recg, CPict *page, int32_t kindSet,

@@ -15,8 +15,9 @@
  * enomen_boxes.h, the 1-bit page images (pyramid, quarter turns, bit utilities, spans) in
  * enomen_bits.h, the run-length analysis (runs, components, line candidates, stroke width)
  * in enomen_runs.h; the stages have one header per folder: the ruled lines enomen_lines.h,
- * the card layout enomen_layout.h, the segmentation enomen_segmentation.h, the
- * post-correction enomen_correct.h, the image preparation enomen_imageprep.h. This header
+ * the card layout enomen_layout.h, the segmentation enomen_segmentation.h, the classifier
+ * enomen_classify.h, the post-correction enomen_correct.h, the image preparation
+ * enomen_imageprep.h. This header
  * includes them all. The engine runs one recognition at a time
  * per process: every list, pool and stage needs a successful InitRecgLibrary first.
  */
@@ -38,6 +39,7 @@
 #include "enomen_segmentation.h"
 #include "enomen_correct.h"
 #include "enomen_imageprep.h"
+#include "enomen_classify.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -12,25 +12,15 @@
 #include <cstdint>
 
 #include "enomen.h"
+#include "page_clip.h"
 
 namespace {
 
-struct Clip {
-    int32_t left, top, right, bottom;
-    bool empty() const { return left > right || top > bottom; }
-};
+using Clip = eng::PageClip;
+using eng::clipToPage;
 
 bool validArguments(const int32_t *counts, const CPict *page, const int32_t *rect) {
     return counts != nullptr && page != nullptr && page->data != nullptr && rect != nullptr;
-}
-
-Clip clipToPage(const CPict *page, const int32_t *rect) {
-    Clip c{rect[0], rect[1], rect[2], rect[3]};
-    if (c.left < 0) c.left = 0;
-    if (c.top < 0) c.top = 0;
-    if (c.right > page->cje * 8 - 1) c.right = page->cje * 8 - 1;
-    if (c.bottom > page->height - 1) c.bottom = page->height - 1;
-    return c;
 }
 
 // The byte of row at index i with the bits outside the columns left .. right cleared.

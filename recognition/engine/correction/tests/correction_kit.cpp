@@ -108,7 +108,7 @@ struct Services {
         return ScriptedRecogniser::current().rerecognitionStatus_;
     }
 
-    static uint8_t *charKindTable() {
+    static const uint8_t *charKindTable() {
         static std::vector<uint8_t> table(65536, 0);
         return table.data();
     }
@@ -121,12 +121,12 @@ struct Services {
         ScriptedRecogniser::current().calls_.push_back({"rerecogFieldsWithCe", {}, {}});
         return 1;
     }
-    static int shrinkTopBottom(int32_t *rect, CPict *) {
+    static int shrinkTopBottom(int32_t *rect, const CPict *) {
         ScriptedRecogniser::current().calls_.push_back(
             {"shrinkRectTopBottomToInk", {rect[0], rect[1], rect[2], rect[3]}, {}});
         return 1;
     }
-    static int shrinkLeftRight(int32_t *rect, CPict *) {
+    static int shrinkLeftRight(int32_t *rect, const CPict *) {
         ScriptedRecogniser::current().calls_.push_back(
             {"shrinkRectLeftRightToInk", {rect[0], rect[1], rect[2], rect[3]}, {}});
         return 1;

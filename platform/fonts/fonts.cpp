@@ -1,0 +1,180 @@
+/*
+ * fonts.cpp: faces through fontconfig, glyphs through FreeType's monochrome rasteriser.
+ *
+ *   findFontFile, Face::fromFile, Face::fromFamily, Face::render
+ */
+#include "platform/fonts.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+namespace platform::fonts {
+
+namespace {
+
+/* The code points of UTF-8 text; nothing when it is not valid UTF-8. */
+std::optional<std::u32string> codePoints(const std::string &s) {
+    std::u32string out;
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return std::nullopt;
+        char32_t c = n == 1 ? b : (b & (0x7F >> n));
+        for (size_t k = 1; k < n; ++k) {
+            const auto t = static_cast<unsigned char>(s[i + k]);
+            if ((t & 0xC0) != 0x80) return std::nullopt;
+            c = (c << 6) | (t & 0x3F);
+        }
+        out.push_back(c);
+        i += n;
+    }
+    return out;
+}
+
+/* One rendered glyph: its monochrome bitmap (one byte a pixel) and where it goes. */
+struct Placed {
+    char32_t character;
+    int32_t x, y, w, h;
+    std::vector<uint8_t> px;
+};
+
+}  // namespace
+
+struct Face::Impl {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~Impl() {
+        if (face != nullptr) FT_Done_Face(face);
+        if (library != nullptr) FT_Done_FreeType(library);
+    }
+};
+
+std::optional<std::string> findFontFile(const std::string &family) {
+    FcConfig *config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) return std::nullopt;
+    std::optional<std::string> found;
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.c_str()));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern *match = FcFontMatch(config, pattern, &result);
+    if (match != nullptr) {
+        FcChar8 *name = nullptr;
+        bool sameFamily = false;
+        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+            if (strcasecmp(reinterpret_cast<const char *>(name), family.c_str()) == 0) {
+                sameFamily = true;
+            }
+        }
+        FcChar8 *file = nullptr;
+        if (sameFamily && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            found = reinterpret_cast<const char *>(file);
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return found;
+}
+
+std::optional<Face> Face::fromFile(const std::string &path) {
+    auto impl = std::make_shared<Impl>();
+    if (FT_Init_FreeType(&impl->library) != 0) return std::nullopt;
+    if (FT_New_Face(impl->library, path.c_str(), 0, &impl->face) != 0) return std::nullopt;
+    return Face(std::move(impl));
+}
+
+std::optional<Face> Face::fromFamily(const std::string &family) {
+    const auto file = findFontFile(family);
+    if (!file) return std::nullopt;
+    return fromFile(*file);
+}
+
+std::optional<TextBitmap> Face::render(const std::string &utf8, int32_t pixelSize,
+                                       Direction direction, int32_t margin) const {
+    const auto text = codePoints(utf8);
+    if (!text || pixelSize < 1 || pixelSize > 1000 || margin < 0) return std::nullopt;
+    FT_Face face = impl_->face;
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return std::nullopt;
+    const int32_t ascender = static_cast<int32_t>(face->size->metrics.ascender >> 6);
+    const int32_t descender = static_cast<int32_t>(-(face->size->metrics.descender >> 6));
+    const int32_t lineHeight = std::max(pixelSize, ascender + descender);
+
+    std::vector<Placed> placed;
+    int32_t pen = 0;
+    for (char32_t c : *text) {
+        Placed p{c, 0, 0, 0, 0, {}};
+        if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
+            const FT_Bitmap &bm = face->glyph->bitmap;
+            p.w = static_cast<int32_t>(bm.width);
+            p.h = static_cast<int32_t>(bm.rows);
+            p.px.resize(static_cast<size_t>(p.w) * p.h);
+            for (int32_t y = 0; y < p.h; ++y) {
+                const unsigned char *row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+                for (int32_t x = 0; x < p.w; ++x) {
+                    p.px[static_cast<size_t>(y) * p.w + x] = (row[x / 8] >> (7 - x % 8)) & 1;
+                }
+            }
+            const int32_t advance = static_cast<int32_t>(face->glyph->advance.x >> 6);
+            if (direction == Direction::Horizontal) {
+                p.x = pen + face->glyph->bitmap_left;
+                p.y = ascender - face->glyph->bitmap_top;
+                pen += advance;
+            } else {
+                p.x = (pixelSize - p.w) / 2;
+                p.y = pen + ascender - face->glyph->bitmap_top + (pixelSize - lineHeight) / 2;
+                pen += pixelSize;
+            }
+        } else {
+            pen += direction == Direction::Horizontal ? pixelSize / 2 : pixelSize;
+        }
+        placed.push_back(std::move(p));
+    }
+
+    /* The extent of everything drawn, then the bitmap with the margin around it. */
+    int32_t minX = 0, minY = 0;
+    int32_t maxX = direction == Direction::Horizontal ? pen : pixelSize;
+    int32_t maxY = direction == Direction::Horizontal ? lineHeight : pen;
+    for (const Placed &p : placed) {
+        if (p.w == 0 || p.h == 0) continue;
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x + p.w);
+        maxY = std::max(maxY, p.y + p.h);
+    }
+    TextBitmap out;
+    out.width = std::max(1, maxX - minX + 2 * margin);
+    out.height = std::max(1, maxY - minY + 2 * margin);
+    out.bytesPerRow = (out.width + 7) / 8;
+    out.rows.assign(static_cast<size_t>(out.bytesPerRow) * out.height, 0);
+    for (const Placed &p : placed) {
+        GlyphInk ink{p.character, 1, 0, 0, 0};
+        const int32_t ox = p.x - minX + margin, oy = p.y - minY + margin;
+        for (int32_t y = 0; y < p.h; ++y) {
+            for (int32_t x = 0; x < p.w; ++x) {
+                if (!p.px[static_cast<size_t>(y) * p.w + x]) continue;
+                const int32_t X = ox + x, Y = oy + y;
+                out.rows[static_cast<size_t>(Y) * out.bytesPerRow + X / 8] |=
+                    static_cast<uint8_t>(0x80 >> (X % 8));
+                if (ink.empty()) {
+                    ink = {p.character, X, Y, X, Y};
+                } else {
+                    ink.left = std::min(ink.left, X);
+                    ink.right = std::max(ink.right, X);
+                    ink.top = std::min(ink.top, Y);
+                    ink.bottom = std::max(ink.bottom, Y);
+                }
+            }
+        }
+        out.glyphs.push_back(ink);
+    }
+    return out;
+}
+
+}  // namespace platform::fonts

@@ -1,0 +1,72 @@
+/*
+ * fonts.h: text rendered from font files to 1-bit bitmaps, for the programs that make data and
+ * for the tests (FreeType, faces found through fontconfig).
+ *
+ *   Faces      findFontFile, Face
+ *   Rendering  TextBitmap, GlyphInk, Face::render
+ *
+ * A bitmap is rows of bytes, top row first, the leftmost pixel in a byte's most significant
+ * bit, a set bit ink: the layout of a 1-bit image of the image library, which this layer does
+ * not know.
+ */
+#ifndef VQ_PLATFORM_FONTS_H
+#define VQ_PLATFORM_FONTS_H
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::fonts {
+
+/* The file of the installed face whose family is family (fontconfig; compared without regard
+ * to case); nothing when no installed face has that family. */
+std::optional<std::string> findFontFile(const std::string &family);
+
+/* The ink box of one rendered character, in bitmap pixels, inclusive (left > right for a
+ * character without ink). */
+struct GlyphInk {
+    char32_t character;
+    int32_t left, top, right, bottom;
+    bool empty() const { return left > right; }
+};
+
+struct TextBitmap {
+    int32_t width = 0, height = 0;
+    int32_t bytesPerRow = 0;      /* (width + 7) / 8 */
+    std::vector<uint8_t> rows;    /* bytesPerRow x height */
+    std::vector<GlyphInk> glyphs; /* one per character of the text, in text order */
+    bool at(int32_t x, int32_t y) const {
+        return (rows[static_cast<size_t>(y) * bytesPerRow + x / 8] >> (7 - x % 8)) & 1;
+    }
+};
+
+enum class Direction { Horizontal, Vertical };
+
+class Face {
+public:
+    /* The face of a font file (its first face); nothing when FreeType cannot open it. */
+    static std::optional<Face> fromFile(const std::string &path);
+    /* The installed face of the family; nothing when it is not installed. */
+    static std::optional<Face> fromFamily(const std::string &family);
+
+    /*
+     * render: the UTF-8 text at pixelSize pixels per em, set on one line (Horizontal: glyphs
+     * side by side on a common baseline; Vertical: one em-square cell a character, top to
+     * bottom, glyphs centred in the cell), with margin white pixels around it. Nothing for
+     * text that is not valid UTF-8 or a pixel size outside 1 .. 1000.
+     */
+    std::optional<TextBitmap> render(const std::string &utf8, int32_t pixelSize,
+                                     Direction direction = Direction::Horizontal,
+                                     int32_t margin = 4) const;
+
+private:
+    struct Impl;
+    explicit Face(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace platform::fonts
+
+#endif

@@ -1,0 +1,44 @@
+// Faces by family and file, and text rendered to 1-bit bitmaps with each glyph's ink box.
+#include <gtest/gtest.h>
+
+#include "platform/fonts.h"
+
+namespace {
+
+using platform::fonts::Direction;
+using platform::fonts::Face;
+
+TEST(Fonts, UnknownFamilyAndFile) {
+    EXPECT_FALSE(platform::fonts::findFontFile("No Such Family 12345"));
+    EXPECT_FALSE(Face::fromFile("/nonexistent/font.ttf"));
+}
+
+TEST(Fonts, HorizontalAndVerticalText) {
+    const auto face = Face::fromFamily("IPAGothic");
+    if (!face) GTEST_SKIP() << "IPAGothic is not installed";
+    const auto h = face->render("一口 ", 40, Direction::Horizontal, 4);
+    ASSERT_TRUE(h);
+    ASSERT_EQ(h->glyphs.size(), 3u);
+    const auto &one = h->glyphs[0], &mouth = h->glyphs[1];
+    EXPECT_TRUE(h->glyphs[2].empty()); /* the space has no ink */
+    EXPECT_LT(one.right, mouth.left);  /* side by side */
+    EXPECT_GT(one.right - one.left, 4 * (one.bottom - one.top)); /* a flat stroke */
+    EXPECT_GE(one.left, 4);
+    EXPECT_EQ(h->bytesPerRow, (h->width + 7) / 8);
+    EXPECT_TRUE(h->at(one.left, one.top));
+    EXPECT_TRUE(h->at(mouth.left, (mouth.top + mouth.bottom) / 2));
+    int32_t ink = 0;
+    for (int32_t y = 0; y < h->height; ++y) {
+        for (int32_t x = 0; x < h->width; ++x) ink += h->at(x, y);
+    }
+    EXPECT_GT(ink, 100);
+
+    const auto v = face->render("一口", 40, Direction::Vertical, 4);
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->glyphs.size(), 2u);
+    EXPECT_LT(v->glyphs[0].bottom, v->glyphs[1].top); /* one above the other */
+    EXPECT_FALSE(face->render("\xff", 40));
+    EXPECT_FALSE(face->render("a", 0));
+}
+
+}  // namespace

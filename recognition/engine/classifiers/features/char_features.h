@@ -1,0 +1,121 @@
+/*
+ * char_features.h: the feature code of the main classifier, a hidden static library compiled
+ * into the engine and into the programs that make dictionaries (no dictionary needed).
+ *
+ *   Work area           FeatureWork, allocFeatureWork, freeFeatureWork
+ *   Block layout        kBlockSide, blocksOfPosition
+ *   Mesh feature        meshPatternTables, sampleMeshFeature
+ *   Directional feature normaliseCharNonlinear, computeContourHistogram,
+ *                       computeOutlineProfiles, computeOutlineProfilesEx,
+ *                       computeDirectionalFeatureOfBox
+ *   Distances           coarseDistance, fineDistance, dotBytes
+ *   Projection          makePowerTables, projectFeature
+ *
+ * Images are 1-bit rows (cje bytes each, the leftmost pixel in the high bit, 1 ink). A side
+ * of 50 grid positions is covered by 7 overlapping blocks, block k covering positions
+ * 8k - 5 .. 8k + 6 (clipped to 0 .. 49); a feature value's index is 49 x plane + 7 x (block
+ * column) + block row.
+ */
+#ifndef ENOMEN_CHAR_FEATURES_H
+#define ENOMEN_CHAR_FEATURES_H
+
+#include <cstdint>
+
+#include "enomen_classify.h"
+
+namespace eng {
+
+/* Sides of the pattern grid and the normalised area, blocks per side, the normalisation grid. */
+constexpr int32_t kPatternSide = 50;
+constexpr int32_t kSampleSide = 48;
+constexpr int32_t kBlockSide = 7;
+constexpr int32_t kGridSide = 60;
+constexpr int32_t kGridRoom = 4096;
+/* The success status of the feature steps (the engine's 1). */
+constexpr int kFeatureOk = 1;
+/* Floats of each power-transform buffer. */
+constexpr int32_t kPowerBufferSize = 904;
+
+/* One cell of the mesh table: how many blocks the cell lies in, and their numbers. */
+struct MeshCell {
+    int32_t blockCount;
+    int32_t blocks[4];
+};
+
+/* The feature work area: the mesh table, the normalisation grid, the feature buffers. */
+struct FeatureWork {
+    MeshCell *meshCells;    /* kPatternSide x kPatternSide, row-major (row x 50 + column) */
+    int32_t *grid;          /* kGridRoom int32: the 60 x 60 normalisation grid */
+    int32_t *accumulator;   /* COARSE_FEATURE_SIZE int32 */
+    uint8_t *dirFeature;    /* DIR_FEATURE_SIZE */
+    uint8_t *coarseFeature; /* COARSE_FEATURE_SIZE */
+    float *dictVector;      /* dims floats */
+    float *powerInput;      /* kPowerBufferSize: the power-transformed directional values */
+    float *powerSpare;      /* kPowerBufferSize: allocated with the first, not otherwise used */
+    int32_t dims;
+};
+
+/* Allocates the work area (mesh table first) for a dictionary space of dims (0 .. 456) floats:
+ * true, or false with nothing left allocated. */
+bool allocFeatureWork(FeatureWork *work, int32_t dims);
+/* Releases it (null members are skipped) and zeroes the record. */
+void freeFeatureWork(FeatureWork *work);
+
+/* The blocks (1 or 2) a position 0 .. 49 lies in; returns their count. */
+int32_t blocksOfPosition(int32_t position, int32_t *blocks);
+
+/* The two 256-entry tables of the mesh feature indexed by a cell's 8-bit pattern: the plane's
+ * offset (0, 49, 98, 147) and the weight (0 for no direction). */
+struct MeshPatternTables {
+    int16_t offset[256];
+    int16_t weight[256];
+};
+const MeshPatternTables &meshPatternTables();
+
+/*
+ * sampleMeshFeature: the 196-byte coarse feature of the box (left, top, w, h) of a 1-bit image,
+ * sampled at 48 x 48 positions. Return 1, or -10 when no pixel of the box is black.
+ * The box must lie inside the image.
+ */
+int sampleMeshFeature(const uint8_t *data, int32_t cje, int32_t left, int32_t top, int32_t w,
+                      int32_t h, FeatureWork *work, uint8_t *feature);
+
+/*
+ * normaliseCharNonlinear: the box (W x H pixels from bit offset bitOffset of the byte at
+ * boxByte, rows cje bytes apart) spread by line density into the gridW x gridH grid's
+ * sampleW x sampleH area at (marginX, marginY). 0, or -1 when fewer than 10 pixels are black
+ * (grid all 0). reserved is not read.
+ */
+int normaliseCharNonlinear(const uint8_t *boxByte, int32_t cje, int32_t bitOffset, int32_t reserved,
+                           int32_t W, int32_t H, int32_t *grid, int32_t gridW, int32_t gridH,
+                           int32_t marginX, int32_t marginY, int32_t sampleW, int32_t sampleH,
+                           int32_t density);
+/* The 392-byte contour histogram of the 48 x 48 area of the grid (values min(count, limit)). */
+void computeContourHistogram(const int32_t *grid, int32_t size, uint8_t *out, int32_t limit);
+/* The 64 outline-profile bytes (left, right, top, bottom). */
+void computeOutlineProfiles(const int32_t *grid, int32_t size, uint8_t *out);
+/* The same and a 65th byte min(value, 255). */
+void computeOutlineProfilesEx(const int32_t *grid, int32_t size, uint8_t *out, int32_t value);
+/* The 456-byte directional feature of the box (left, top, w, h) of a 1-bit image: 1, or -10
+ * when w or h is not positive. */
+int computeDirectionalFeatureOfBox(const uint8_t *data, int32_t cje, int32_t left, int32_t top,
+                                   int32_t w, int32_t h, int32_t *grid, uint8_t *feature);
+
+/* Sum of squared differences of count bytes, in groups of 8, returned as soon as it exceeds
+ * bound after a group. */
+int32_t coarseDistance(const uint8_t *a, const uint8_t *b, int32_t count, int32_t bound);
+/* The same on floats (stops when strictly greater than bound). */
+float fineDistance(const float *a, const float *b, int32_t count, float bound);
+/* Sum of the products of count unsigned bytes. */
+int32_t dotBytes(int32_t count, const uint8_t *a, const uint8_t *b);
+
+/* t0[b] = b^0.9 / h0, t1[b] = b^0.7 / h1 (exponents as single-precision values). */
+void makePowerTables(float h0, float h1, float *t0, float *t1);
+/* The dictionary-space vector: power-transform the feature (t0 for the 392 histogram values,
+ * t1 for the 64 profiles) into input, then out[k] = sum over j < F of rows[k][j] x input[S + j]. */
+void projectFeature(const uint8_t *dirFeature, const float *t0, const float *t1, float *const *rows,
+                    int32_t dims, int32_t start, int32_t perRow, float *input, float *out);
+
+}  // namespace eng
+
+#endif

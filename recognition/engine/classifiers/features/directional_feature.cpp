@@ -1,0 +1,309 @@
+/*
+ * directional_feature.cpp: the directional feature of a character box.
+ *
+ *   Normalisation   normaliseCharNonlinear
+ *   Features        computeContourHistogram, computeOutlineProfiles, computeOutlineProfilesEx,
+ *                   computeDirectionalFeatureOfBox
+ *
+ * The box is spread by line density (each pixel weighted by the runs it lies in, so that
+ * dense strokes get room) onto a 48 x 48 area of a 60 x 60 grid; the grid's outline is then
+ * counted in 8 directions over 7 x 7 blocks (392 values) and measured from the four sides (64
+ * values).
+ */
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "char_features.h"
+#include "feature_tables.h"
+
+namespace eng {
+
+namespace {
+
+/* Boxes are bounded to this many pixels a side before the density computation. */
+constexpr int32_t kWorkSide = 320;
+
+inline bool bitAt(const uint8_t *row, int32_t bit) {
+    return (row[bit / 8] >> (7 - bit % 8)) & 1;
+}
+
+inline uint32_t isqrt(uint32_t v) {
+    return static_cast<uint32_t>(std::sqrt(static_cast<double>(v)));
+}
+
+/* The work bitmap: one byte per pixel, W x H. */
+struct WorkBitmap {
+    std::vector<uint8_t> px;
+    int32_t W = 0, H = 0;
+    bool at(int32_t x, int32_t y) const { return px[static_cast<size_t>(y) * W + x] != 0; }
+};
+
+/* Positions of an axis of n pixels: 320 spread ones when n is longer, else every one. */
+std::vector<int32_t> axisPositions(int32_t n) {
+    std::vector<int32_t> pos;
+    if (n > kWorkSide) {
+        for (int32_t i = 0; i < kWorkSide; ++i) pos.push_back(i * (n - 1) / (kWorkSide - 1));
+    } else {
+        for (int32_t i = 0; i < n; ++i) pos.push_back(i);
+    }
+    return pos;
+}
+
+/* Builds the work bitmap of the box; sampled and cropped to its ink when it exceeds 320. */
+void makeWorkBitmap(const uint8_t *boxByte, int32_t cje, int32_t bitOffset, int32_t W, int32_t H,
+                    WorkBitmap *wb) {
+    auto row = [&](int32_t y) { return boxByte + static_cast<size_t>(y) * cje; };
+    if (W + bitOffset <= kWorkSide && H <= kWorkSide) {
+        wb->W = W;
+        wb->H = H;
+        wb->px.assign(static_cast<size_t>(W) * H, 0);
+        for (int32_t y = 0; y < H; ++y) {
+            for (int32_t x = 0; x < W; ++x)
+                wb->px[static_cast<size_t>(y) * W + x] = bitAt(row(y), bitOffset + x);
+        }
+        return;
+    }
+    const std::vector<int32_t> xs = axisPositions(W), ys = axisPositions(H);
+    const int32_t sw = static_cast<int32_t>(xs.size()), sh = static_cast<int32_t>(ys.size());
+    std::vector<uint8_t> s(static_cast<size_t>(sw) * sh);
+    int32_t x0 = sw, x1 = -1, y0 = sh, y1 = -1;
+    for (int32_t j = 0; j < sh; ++j) {
+        for (int32_t i = 0; i < sw; ++i) {
+            const bool b = bitAt(row(ys[j]), bitOffset + xs[i]);
+            s[static_cast<size_t>(j) * sw + i] = b;
+            if (b) {
+                x0 = std::min(x0, i);
+                x1 = std::max(x1, i);
+                y0 = std::min(y0, j);
+                y1 = std::max(y1, j);
+            }
+        }
+    }
+    if (x1 < 0) { /* no ink: keep the sampled size (the black count refuses it) */
+        x0 = 0, x1 = sw - 1, y0 = 0, y1 = sh - 1;
+    }
+    wb->W = x1 - x0 + 1;
+    wb->H = y1 - y0 + 1;
+    wb->px.assign(static_cast<size_t>(wb->W) * wb->H, 0);
+    for (int32_t y = 0; y < wb->H; ++y) {
+        for (int32_t x = 0; x < wb->W; ++x) {
+            wb->px[static_cast<size_t>(y) * wb->W + x] =
+                s[static_cast<size_t>(y + y0) * sw + x + x0];
+        }
+    }
+}
+
+/* The 48 source positions of one axis from its density projection. */
+void densityTable(const std::vector<uint64_t> &proj, int32_t n, uint64_t total, int32_t samples,
+                  int32_t *table) {
+    const uint64_t step = (15 * static_cast<uint64_t>(n) + total) / samples;
+    uint64_t target = step / 2;
+    int32_t x = 0;
+    uint64_t c = proj[0] + 15;
+    for (int32_t k = 0; k < samples; ++k) {
+        while (c < target && x < n - 1) {
+            ++x;
+            c += proj[x] + 15;
+        }
+        table[k] = x;
+        target += step;
+    }
+}
+
+}  // namespace
+
+int normaliseCharNonlinear(const uint8_t *boxByte, int32_t cje, int32_t bitOffset, int32_t,
+                           int32_t W, int32_t H, int32_t *grid, int32_t gridW, int32_t gridH,
+                           int32_t marginX, int32_t marginY, int32_t sampleW, int32_t sampleH,
+                           int32_t density) {
+    std::memset(grid, 0, sizeof(int32_t) * gridW * gridH);
+    if (W <= 0 || H <= 0) return -1;
+    WorkBitmap wb;
+    makeWorkBitmap(boxByte, cje, bitOffset, W, H, &wb);
+    W = wb.W;
+    H = wb.H;
+
+    const uint32_t K = 900u * static_cast<uint32_t>(W) * static_cast<uint32_t>(H);
+    const uint32_t rhoBlack = isqrt(K / static_cast<uint32_t>(density * density));
+    const size_t n = static_cast<size_t>(W) * H;
+    std::vector<uint32_t> r(n), d(n);
+
+    /* Row pass. */
+    int32_t blacks = 0;
+    for (int32_t y = 0; y < H; ++y) {
+        uint32_t *rv = &r[static_cast<size_t>(y) * W];
+        int32_t first = -1, last = -1;
+        for (int32_t x = 0; x < W; ++x) {
+            if (wb.at(x, y)) {
+                if (first < 0) first = x;
+                last = x;
+                ++blacks;
+            }
+        }
+        if (first < 0) {
+            for (int32_t x = 0; x < W; ++x) rv[x] = 4u * W;
+            continue;
+        }
+        for (int32_t x = 0; x < first; ++x) rv[x] = 2u * W;
+        for (int32_t x = last + 1; x < W; ++x) rv[x] = 2u * W;
+        int32_t x = first;
+        while (x <= last) {
+            if (wb.at(x, y)) {
+                rv[x] = rhoBlack;
+                ++x;
+                continue;
+            }
+            int32_t e = x;
+            while (!wb.at(e, y)) ++e;
+            for (int32_t k = x; k < e; ++k) rv[k] = static_cast<uint32_t>(e - x + 2);
+            x = e;
+        }
+    }
+    if (blacks < 10) return -1;
+
+    /* Column pass. */
+    const uint32_t twoH = 2u * H, fourH = 4u * H;
+    for (int32_t x = 0; x < W; ++x) {
+        auto at = [&](int32_t y) -> size_t { return static_cast<size_t>(y) * W + x; };
+        bool seen = false;
+        int32_t runStart = 0;
+        for (int32_t y = 0; y < H; ++y) {
+            if (!wb.at(x, y)) continue;
+            if (!seen) {
+                for (int32_t k = 0; k < y; ++k) d[at(k)] = isqrt(K / (twoH * r[at(k)]));
+            } else {
+                const uint32_t len = static_cast<uint32_t>(y - runStart);
+                for (int32_t k = runStart; k < y; ++k) d[at(k)] = isqrt(K / ((len + 2) * r[at(k)]));
+            }
+            d[at(y)] = rhoBlack;
+            seen = true;
+            runStart = y + 1;
+        }
+        if (seen) {
+            for (int32_t k = runStart; k < H; ++k) d[at(k)] = isqrt(K / (twoH * r[at(k)]));
+        } else {
+            for (int32_t k = 0; k < H; ++k) {
+                d[at(k)] = r[at(k)] == 4u * W ? 0 : isqrt(K / (fourH * r[at(k)]));
+            }
+        }
+    }
+
+    /* Projections and the two position tables. */
+    std::vector<uint64_t> hx(W, 0), hy(H, 0);
+    uint64_t T = 0;
+    for (int32_t y = 0; y < H; ++y) {
+        for (int32_t x = 0; x < W; ++x) {
+            const uint32_t v = d[static_cast<size_t>(y) * W + x];
+            hx[x] += v;
+            hy[y] += v;
+            T += v;
+        }
+    }
+    std::vector<int32_t> cols(sampleW), rows(sampleH);
+    densityTable(hx, W, T, sampleW, cols.data());
+    densityTable(hy, H, T, sampleH, rows.data());
+
+    for (int32_t k = 0; k < sampleH; ++k) {
+        const int32_t rk = rows[k];
+        for (int32_t m = 0; m < sampleW; ++m) {
+            const int32_t cm = cols[m];
+            bool ink = wb.at(cm, rk);
+            if (!ink && m > 0 && cm - 1 > cols[m - 1]) ink = wb.at(cm - 1, rk);
+            if (!ink && k > 0 && rk - 1 > rows[k - 1]) ink = wb.at(cm, rk - 1);
+            grid[(marginY + k) * gridW + marginX + m] = ink ? 1 : 0;
+        }
+    }
+    return 0;
+}
+
+void computeContourHistogram(const int32_t *grid, int32_t size, uint8_t *out, int32_t limit) {
+    if (size != kSampleSide) return; /* the 5 x 5 block variant has no caller */
+    const ContourWindowTables &t = contourWindowTables();
+    int32_t counts[392] = {};
+    const int32_t margin = (kGridSide - kSampleSide) / 2; /* 6 */
+    for (int32_t cy = margin - 1; cy <= margin + kSampleSide; ++cy) {
+        int32_t rowBlocks[2];
+        const int32_t nr = blocksOfPosition(cy - (margin - 1), rowBlocks);
+        for (int32_t cx = margin - 1; cx <= margin + kSampleSide; ++cx) {
+            int32_t w = 0;
+            for (int32_t dy = 0; dy < 3; ++dy) {
+                for (int32_t dx = 0; dx < 3; ++dx) {
+                    if (grid[(cy + dy - 1) * kGridSide + cx + dx - 1] != 0) w |= 1 << (3 * dy + dx);
+                }
+            }
+            const int32_t weight = t.weight[w];
+            if (weight == 0) continue;
+            int32_t colBlocks[2];
+            const int32_t nc = blocksOfPosition(cx - (margin - 1), colBlocks);
+            for (int32_t i = 0; i < nc; ++i) {
+                for (int32_t j = 0; j < nr; ++j) {
+                    counts[t.offset[w] + kBlockSide * colBlocks[i] + rowBlocks[j]] += weight;
+                }
+            }
+        }
+    }
+    for (int32_t i = 0; i < 392; ++i) out[i] = static_cast<uint8_t>(std::min(counts[i], limit));
+}
+
+void computeOutlineProfiles(const int32_t *grid, int32_t size, uint8_t *out) {
+    const int32_t margin = (kGridSide - kSampleSide) / 2;
+    auto cell = [&](int32_t row, int32_t col) {
+        return grid[(margin + row) * kGridSide + margin + col] != 0;
+    };
+    int32_t left[kSampleSide], right[kSampleSide], top[kSampleSide], bottom[kSampleSide];
+    const int32_t last = size - 1;
+    for (int32_t i = 0; i < size; ++i) {
+        left[i] = right[i] = top[i] = bottom[i] = last;
+        for (int32_t c = 0; c < size; ++c) {
+            if (cell(i, c)) {
+                left[i] = c;
+                break;
+            }
+        }
+        for (int32_t c = last; c >= 0; --c) {
+            if (cell(i, c)) {
+                right[i] = last - c;
+                break;
+            }
+        }
+        for (int32_t r = 0; r < size; ++r) {
+            if (cell(r, i)) {
+                top[i] = r;
+                break;
+            }
+        }
+        for (int32_t r = last; r >= 0; --r) {
+            if (cell(r, i)) {
+                bottom[i] = last - r;
+                break;
+            }
+        }
+    }
+    const int32_t *profiles[4] = {left, right, top, bottom};
+    for (int32_t p = 0; p < 4; ++p) {
+        for (int32_t q = 0; q < size / 3; ++q) {
+            const int32_t *v = profiles[p] + 3 * q;
+            out[16 * p + q] = static_cast<uint8_t>(std::min(12 * (v[0] + v[1] + v[2]), 255));
+        }
+    }
+}
+
+void computeOutlineProfilesEx(const int32_t *grid, int32_t size, uint8_t *out, int32_t value) {
+    computeOutlineProfiles(grid, size, out);
+    out[64] = static_cast<uint8_t>(std::clamp(value, 0, 255));
+}
+
+int computeDirectionalFeatureOfBox(const uint8_t *data, int32_t cje, int32_t left, int32_t top,
+                                   int32_t w, int32_t h, int32_t *grid, uint8_t *feature) {
+    if (w <= 0 || h <= 0) return ENG_NO_CHARACTER;
+    const uint8_t *boxByte = data + static_cast<size_t>(top) * cje + left / 8;
+    normaliseCharNonlinear(boxByte, cje, left % 8, 0, w, h, grid, kGridSide, kGridSide, 6, 6,
+                           kSampleSide, kSampleSide, 21);
+    computeContourHistogram(grid, kSampleSide, feature, 127);
+    computeOutlineProfiles(grid, kSampleSide, feature + 392);
+    return kFeatureOk;
+}
+
+}  // namespace eng

@@ -1,0 +1,96 @@
+/*
+ * feature_distances.cpp: the distances of the matching and the projection into the dictionary
+ * space.
+ *
+ *   Distances    coarseDistance, fineDistance, dotBytes
+ *   Projection   makePowerTables, projectFeature
+ *
+ * Both distances add squared differences in groups of 8 and stop after a group once the sum
+ * exceeds the bound (the worst distance still kept), so a result above the bound is only
+ * known to be above it; the last count mod 8 terms are added unchecked.
+ */
+#include <cmath>
+
+#include "char_features.h"
+
+namespace eng {
+
+namespace {
+
+struct SquareTable {
+    int32_t v[511];
+    SquareTable() {
+        for (int32_t d = -255; d <= 255; ++d) v[d + 255] = d * d;
+    }
+};
+
+const int32_t *squares() {
+    static const SquareTable table;
+    return table.v + 255;
+}
+
+}  // namespace
+
+int32_t coarseDistance(const uint8_t *a, const uint8_t *b, int32_t count, int32_t bound) {
+    const int32_t *sq = squares();
+    int32_t sum = 0;
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        for (int32_t k = 0; k < 8; ++k) sum += sq[a[i + k] - b[i + k]];
+        if (sum > bound) return sum;
+    }
+    for (; i < count; ++i) sum += sq[a[i] - b[i]];
+    return sum;
+}
+
+float fineDistance(const float *a, const float *b, int32_t count, float bound) {
+    float sum = 0;
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        for (int32_t k = 0; k < 8; ++k) {
+            const float d = a[i + k] - b[i + k];
+            sum += d * d;
+        }
+        if (sum > bound) return sum;
+    }
+    for (; i < count; ++i) {
+        const float d = a[i] - b[i];
+        sum += d * d;
+    }
+    return sum;
+}
+
+int32_t dotBytes(int32_t count, const uint8_t *a, const uint8_t *b) {
+    int32_t sum = 0;
+    int32_t i = 0;
+    for (; i < count % 5; ++i) sum += a[i] * b[i];
+    for (; i + 5 <= count; i += 5) {
+        sum += a[i] * b[i] + a[i + 1] * b[i + 1] + a[i + 2] * b[i + 2] + a[i + 3] * b[i + 3] +
+               a[i + 4] * b[i + 4];
+    }
+    return sum;
+}
+
+void makePowerTables(float h0, float h1, float *t0, float *t1) {
+    const double e0 = static_cast<double>(0.9f);
+    const double e1 = static_cast<double>(0.7f);
+    for (int32_t b = 0; b < 256; ++b) {
+        t0[b] = static_cast<float>(std::pow(static_cast<double>(b), e0)) / h0;
+        t1[b] = static_cast<float>(std::pow(static_cast<double>(b), e1)) / h1;
+    }
+}
+
+void projectFeature(const uint8_t *dirFeature, const float *t0, const float *t1, float *const *rows,
+                    int32_t dims, int32_t start, int32_t perRow, float *input, float *out) {
+    for (int32_t i = 0; i < 392; ++i) input[i] = t0[dirFeature[i]];
+    for (int32_t i = 0; i < 64; ++i) input[392 + i] = t1[dirFeature[392 + i]];
+    for (int32_t k = 0; k < dims; ++k) {
+        float sum = 0;
+        for (int32_t j = 0; j < perRow && start + j < kPowerBufferSize; ++j) {
+            sum += rows[k][j] * input[start + j];
+        }
+        out[k] = sum;
+    }
+}
+
+}  // namespace eng

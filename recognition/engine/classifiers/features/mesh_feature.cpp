@@ -1,0 +1,85 @@
+/*
+ * mesh_feature.cpp: the coarse feature of a character box.
+ *
+ *   sampleMeshFeature
+ *
+ * The box is sampled at 48 x 48 positions; each black sample marks, in each of its eight
+ * neighbour cells of a 50 x 50 pattern grid, the side it lies on as seen from that cell. A
+ * cell's pattern gives a plane and a weight (meshPatternTables), added to every block the
+ * cell lies in; the 196 sums, capped at 255, are the feature.
+ */
+#include <algorithm>
+#include <cstring>
+
+#include "char_features.h"
+
+namespace eng {
+
+namespace {
+
+inline bool pixelAt(const uint8_t *data, int32_t cje, int32_t x, int32_t y) {
+    return (data[static_cast<size_t>(y) * cje + x / 8] >> (7 - x % 8)) & 1;
+}
+
+/* True when some pixel of the box is black (the row bytes masked at both ends). */
+bool boxHasInk(const uint8_t *data, int32_t cje, int32_t left, int32_t top, int32_t w, int32_t h) {
+    const int32_t right = left + w - 1;
+    for (int32_t y = top; y < top + h; ++y) {
+        const uint8_t *row = data + static_cast<size_t>(y) * cje;
+        for (int32_t i = left / 8; i <= right / 8; ++i) {
+            uint8_t b = row[i];
+            if (i == left / 8) b &= static_cast<uint8_t>(0xFFu >> (left % 8));
+            if (i == right / 8) b &= static_cast<uint8_t>(0xFFu << (7 - right % 8));
+            if (b != 0) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int sampleMeshFeature(const uint8_t *data, int32_t cje, int32_t left, int32_t top, int32_t w,
+                      int32_t h, FeatureWork *work, uint8_t *feature) {
+    if (w <= 0 || h <= 0 || !boxHasInk(data, cje, left, top, w, h)) return ENG_NO_CHARACTER;
+
+    uint8_t pattern[kPatternSide][kPatternSide];
+    std::memset(pattern, 0, sizeof pattern);
+    int32_t xs[kSampleSide];
+    for (int32_t i = 0; i < kSampleSide; ++i) xs[i] = left + i * (w - 1) / 47;
+    for (int32_t j = 0; j < kSampleSide; ++j) {
+        const int32_t y = top + j * (h - 1) / 47;
+        const int32_t cy = j + 1;
+        for (int32_t i = 0; i < kSampleSide; ++i) {
+            if (!pixelAt(data, cje, xs[i], y)) continue;
+            const int32_t cx = i + 1;
+            pattern[cy - 1][cx - 1] |= 0x08;
+            pattern[cy - 1][cx] |= 0x04;
+            pattern[cy - 1][cx + 1] |= 0x02;
+            pattern[cy][cx - 1] |= 0x10;
+            pattern[cy][cx + 1] |= 0x01;
+            pattern[cy + 1][cx - 1] |= 0x20;
+            pattern[cy + 1][cx] |= 0x40;
+            pattern[cy + 1][cx + 1] |= 0x80;
+        }
+    }
+
+    const MeshPatternTables &t = meshPatternTables();
+    int32_t *acc = work->accumulator;
+    std::memset(acc, 0, COARSE_FEATURE_SIZE * sizeof(int32_t));
+    for (int32_t r = 0; r < kPatternSide; ++r) {
+        for (int32_t c = 0; c < kPatternSide; ++c) {
+            const uint8_t p = pattern[r][c];
+            const int32_t weight = t.weight[p];
+            if (weight == 0) continue;
+            const MeshCell &cell = work->meshCells[r * kPatternSide + c];
+            for (int32_t b = 0; b < cell.blockCount; ++b)
+                acc[t.offset[p] + cell.blocks[b]] += weight;
+        }
+    }
+    for (int32_t i = 0; i < COARSE_FEATURE_SIZE; ++i) {
+        feature[i] = static_cast<uint8_t>(std::min(acc[i], 255));
+    }
+    return kFeatureOk;
+}
+
+}  // namespace eng

@@ -1,0 +1,196 @@
+/*
+ * recog_entry.cpp: the one-character recognition entries of the main classifier and its mode
+ * words.
+ *
+ *   Entries      recogCharBox, recogRecgAlternatives, RecognizeOneChar
+ *   Mode words   setRecgLevel, getRecgLevel, setCharZoomMode, getCharZoomMode,
+ *                setLineRecgMode, getLineRecgMode, copyFMode
+ *
+ * A recognition: the box (clipped to the page) gets its coarse feature and the coarse match;
+ * an ambiguous result at level 2 or 3 goes on to the directional feature and the fine match,
+ * at level 3 also to the second opinion; the result is written into the RECG and look-alike
+ * codes are appended.
+ */
+#include <algorithm>
+#include <cstring>
+
+#include "engine_state.h"
+#include "stage_services.h"
+#include "template_dics.h"
+
+namespace eng {
+
+namespace {
+
+/* Room of the second-opinion classifier's answer. */
+constexpr int32_t kGoldRoom = 50;
+
+int16_t effectiveDirection(int16_t direction) {
+    return currentLanguage == 2 ? 3 : direction;
+}
+
+/* Writes the candidate list into the RECG: count candidates, then blanks up to entry 6. */
+void writeResult(RECG *recg, const CandEntry *list, int16_t count) {
+    recg->candCount = count;
+    for (int32_t i = 0; i < count && i < CAND_LIST_SIZE; ++i) {
+        recg->code[i] = list[i].code;
+        recg->dist[i] = list[i].calDist < 32767 ? static_cast<int16_t>(list[i].calDist)
+                                                : static_cast<int16_t>(CAND_UNUSED_DIST);
+        recg->candFlag[i] = (list[i].mark & 0x20) ? 1 : 0;
+    }
+    for (int32_t i = std::max<int32_t>(count, 0); i < CAND_LIST_SIZE; ++i) {
+        recg->code[i] = CAND_BLANK_CODE;
+        recg->dist[i] = CAND_UNUSED_DIST;
+        recg->candFlag[i] = 0;
+    }
+    recg->recgWordB = static_cast<uint16_t>((recg->recgWordB & ~1u) | ((list[0].flags >> 15) & 1));
+}
+
+/*
+ * The steps after the page record is set: the box of recg (clipped to the page), features,
+ * matching, result. 1 or -110.
+ */
+int recogBox(RECG *recg, const LINE_FLD *line, int16_t direction) {
+    const CharPage &page = classifier.page;
+    if (!dics.workReady || page.data == nullptr) return ENG_ERR_DIC_MEMORY;
+    const int32_t pageRight = page.cje * 8 - 1, pageBottom = page.height - 1;
+    int32_t left = recg->box[0], top = recg->box[1], right = recg->box[2], bottom = recg->box[3];
+    if (right < left || bottom < top || left > pageRight || right < 0 || top > pageBottom ||
+        bottom < 0) {
+        setRecgBlankCand(recg);
+        return ENG_OK;
+    }
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, pageRight);
+    bottom = std::min(bottom, pageBottom);
+
+    CharWork &work = classifier.work;
+    work.left = left;
+    work.top = top;
+    work.width = right - left + 1;
+    work.height = bottom - top + 1;
+    work.candCount = 0;
+    work.dirFeature = dics.work.dirFeature;
+    work.coarseFeature = dics.work.coarseFeature;
+    work.dictVector = dics.work.dictVector;
+    CandEntry *list = candidateList();
+    resetCandidateList(list);
+    std::memset(work.dirFeature, 0, DIR_FEATURE_SIZE);
+    std::memset(work.coarseFeature, 0, COARSE_FEATURE_SIZE);
+    std::memset(work.dictVector, 0, sizeof(float) * dics.work.dims);
+
+    int status = computeCoarseFeature(&page, &work);
+    if (status == ENG_NO_CHARACTER) {
+        setRecgBlankCand(recg);
+        return ENG_OK;
+    }
+    if (status != ENG_OK) return ENG_ERR_DIC_MEMORY;
+
+    const int coarse = matchCoarse(&work, list, line, direction);
+    if (coarse == 100 && classifier.recgLevel > 1) {
+        uint16_t saved[4] = {};
+        const int32_t savedCount = std::min<int32_t>(work.candCount, 4);
+        for (int32_t i = 0; i < savedCount; ++i) saved[i] = list[i].code;
+        status = computeDirectionalFeature(&page, &work);
+        if (status == ENG_NO_CHARACTER) {
+            setRecgBlankCand(recg);
+            return ENG_OK;
+        }
+        if (status != ENG_OK || projectDirectionalFeature(&work) != ENG_OK) {
+            return ENG_ERR_DIC_MEMORY;
+        }
+        matchFine(&work, list, line, direction);
+        if (classifier.recgLevel == 3 && secondOpinionWanted(list)) {
+            uint16_t codes[kGoldRoom] = {};
+            int32_t dists[kGoldRoom] = {};
+            const int gold = recogGoldCandidates(
+                page.data, work.left, work.top, work.left + work.width - 1,
+                work.top + work.height - 1, page.cje, codes, dists, getCharKindTable(), direction);
+            mergeSecondOpinion(savedCount, saved, gold, codes, dists, &work, list);
+        }
+    }
+    writeResult(recg, list, work.candCount);
+    addSimilarCandidates(recg);
+    return ENG_OK;
+}
+
+}  // namespace
+
+}  // namespace eng
+
+using eng::classifier;
+
+int recogCharBox(CPict *page, RECG *recg, LINE_FLD *line, int16_t direction) {
+    if (page == nullptr || page->data == nullptr || recg == nullptr) return ENG_ERR_DIC_MEMORY;
+    classifier.page = {page->data, page->cje, page->height};
+    return eng::recogBox(recg, line, eng::effectiveDirection(direction));
+}
+
+int recogRecgAlternatives(RECG *head, RECG *recg, LINE_FLD *line, int16_t direction) {
+    if (recg == nullptr) return ENG_ERR_DIC_MEMORY;
+    if (recg->Dp != nullptr && recg->Dp != head) {
+        const int status = recogRecgAlternatives(head, recg->Dp, line, direction);
+        if (status != ENG_OK) return status;
+    }
+    if (recg->code[0] != 0) return ENG_OK;
+    return eng::recogBox(recg, line, eng::effectiveDirection(direction));
+}
+
+int RecognizeOneChar(CPict *pict, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                     int16_t *count, int16_t *codes, int16_t *dists) {
+    if (pict == nullptr || count == nullptr || codes == nullptr || dists == nullptr) return 0;
+    auto *recg = static_cast<RECG *>(CALLOC(1, sizeof(RECG)));
+    if (recg == nullptr) return ENG_ERR_MEMORY;
+    recg->box[0] = std::min(left, right);
+    recg->box[1] = std::min(top, bottom);
+    recg->box[2] = std::max(left, right);
+    recg->box[3] = std::max(top, bottom);
+    int status = selectCharKindSet(20);
+    if (status > 0) status = setCharZoomMode(2);
+    if (status <= 0) {
+        FREE(recg, sizeof(RECG));
+        return status;
+    }
+    if (recogCharBox(pict, recg, nullptr, 3) != ENG_OK) {
+        FREE(recg, sizeof(RECG));
+        return 0;
+    }
+    *count = recg->candCount;
+    for (int32_t i = 0; i < recg->candCount && i < CAND_MAX; ++i) {
+        codes[i] = static_cast<int16_t>(recg->code[i]);
+        dists[i] = recg->dist[i];
+    }
+    FREE(recg, sizeof(RECG));
+    return ENG_OK;
+}
+
+int setRecgLevel(int16_t level) {
+    classifier.recgLevel = level;
+    return 0;
+}
+
+int16_t getRecgLevel(void) {
+    return classifier.recgLevel;
+}
+
+int setCharZoomMode(int16_t mode) {
+    classifier.charZoom = static_cast<uint16_t>(mode) > 2 ? 2 : mode;
+    return ENG_OK;
+}
+
+int16_t getCharZoomMode(void) {
+    return classifier.charZoom;
+}
+
+void setLineRecgMode(int16_t mode) {
+    classifier.lineRecgMode = mode;
+}
+
+int16_t getLineRecgMode(void) {
+    return classifier.lineRecgMode;
+}
+
+void copyFMode(const fmode *source, fmode *target) {
+    if (source != nullptr && target != nullptr) *target = *source;
+}

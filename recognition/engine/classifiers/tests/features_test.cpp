@@ -1,0 +1,191 @@
+// The coarse (mesh) feature with its normalisation, the directional feature and the
+// distances.
+#include <numeric>
+
+#include "classifier_fixture.h"
+
+namespace {
+
+class FeatureTest : public ClassifierTest {
+protected:
+    void SetUp() override {
+        ClassifierTest::SetUp();
+        ASSERT_EQ(eng::prepareTemplateDics(0), 1);
+        setCharZoomMode(2);
+    }
+    // The coarse feature of the box (left, top, w, h) of the page, as a recognition makes it.
+    int coarse(const vqtest::Pict &page, int32_t l, int32_t t, int32_t w, int32_t h,
+               std::vector<uint8_t> *out) {
+        out->assign(COARSE_FEATURE_SIZE, 0);
+        dir_.assign(DIR_FEATURE_SIZE, 0);
+        CharPage p{page->data, page->cje, page->height};
+        CharWork work{l, t, w, h, 0, dir_.data(), out->data(), nullptr};
+        return eng::computeCoarseFeature(&p, &work);
+    }
+    std::vector<uint8_t> dir_;
+};
+
+TEST_F(FeatureTest, LonePixelMarksItsEightNeighbours) {
+    auto page = vqtest::makeBits(64, 64);
+    vqtest::setBitAt(*page, 10 + 7, 10 + 7);
+    std::vector<uint8_t> f;
+    ASSERT_EQ(coarse(page, 10, 10, 48, 48, &f), 1);
+    EXPECT_EQ(eng::classifier.rescaled.data, nullptr); /* sampled directly */
+    std::vector<uint8_t> expected(COARSE_FEATURE_SIZE, 0);
+    expected[8] = 10;       /* horizontal: left and right cells, 5 each */
+    expected[49 + 8] = 12;  /* rising diagonal: 6 each */
+    expected[98 + 8] = 10;  /* vertical */
+    expected[147 + 8] = 12; /* falling diagonal */
+    EXPECT_EQ(f, expected);
+}
+
+TEST_F(FeatureTest, SmallBoxesAreEnlargedLargeOnesSampled) {
+    auto page = vqtest::makeBits(80, 240);
+    vqtest::fillBits(*page, 0, 0, 39, 239);
+    std::vector<uint8_t> f;
+    ASSERT_EQ(coarse(page, 0, 0, 29, 200, &f), 1);
+    ASSERT_NE(eng::classifier.rescaled.data, nullptr);
+    EXPECT_EQ(eng::classifier.rescaled.width, 48);
+    EXPECT_EQ(eng::classifier.rescaled.height, 48);
+    ASSERT_EQ(coarse(page, 0, 0, 30, 30, &f), 1);
+    EXPECT_EQ(eng::classifier.rescaled.data, nullptr);
+}
+
+TEST_F(FeatureTest, TinyBoxIsEnlargedByWholeFactorsFirst) {
+    auto page = vqtest::makeBits(32, 32);
+    vqtest::fillBits(*page, 3, 3, 5, 7); /* ink in a 5 x 5 box at (3, 3): columns 3 .. 5 */
+    std::vector<uint8_t> f;
+    ASSERT_EQ(coarse(page, 3, 3, 5, 5, &f), 1);
+    EXPECT_EQ(clsdouble::state().scaleCalls, 1); /* by 1 and 1, then Lagrange from 3 x 5 */
+    ASSERT_NE(eng::classifier.rescaled.data, nullptr);
+    EXPECT_EQ(eng::classifier.rescaled.width, 48);
+    EXPECT_EQ(eng::classifier.rescaled.height, 48);
+}
+
+TEST_F(FeatureTest, WhiteBoxHasNoCharacter) {
+    auto page = vqtest::makeBits(64, 64);
+    std::vector<uint8_t> f;
+    EXPECT_EQ(coarse(page, 0, 0, 40, 40, &f), -10);
+    EXPECT_EQ(coarse(page, 0, 0, 10, 10, &f), -10);
+    EXPECT_EQ(coarse(page, 0, 0, 0, 10, &f), -10);
+}
+
+TEST_F(FeatureTest, WidthOneSamplesOneColumn) {
+    auto page = vqtest::makeBits(64, 64);
+    vqtest::fillBits(*page, 5, 0, 5, 47);
+    vqtest::fillBits(*page, 10, 0, 57, 47);
+    std::vector<uint8_t> one(COARSE_FEATURE_SIZE), block(COARSE_FEATURE_SIZE);
+    ASSERT_EQ(
+        eng::sampleMeshFeature(page->data, page->cje, 5, 0, 1, 48, &eng::dics.work, one.data()), 1);
+    ASSERT_EQ(
+        eng::sampleMeshFeature(page->data, page->cje, 10, 0, 48, 48, &eng::dics.work, block.data()),
+        1);
+    EXPECT_EQ(one, block);
+}
+
+// The 60 x 60 grid of a box (byte-aligned 1-bit rows of an art page).
+std::vector<int32_t> gridOf(const vqtest::Pict &page, int32_t left, int32_t w, int32_t h) {
+    std::vector<int32_t> grid(eng::kGridRoom, 7);
+    eng::normaliseCharNonlinear(page->data + left / 8, page->cje, left % 8, 0, w, h, grid.data(),
+                                60, 60, 6, 6, 48, 48, 21);
+    grid.resize(3600);
+    return grid;
+}
+
+TEST(DirectionalFeature, NinePixelsGiveNoOutline) {
+    auto page = vqtest::makeBits(32, 32);
+    for (int i = 0; i < 9; ++i) vqtest::setBitAt(*page, 2 * i, 3);
+    std::vector<int32_t> grid(eng::kGridRoom);
+    std::vector<uint8_t> f(DIR_FEATURE_SIZE, 9);
+    ASSERT_EQ(eng::computeDirectionalFeatureOfBox(page->data, page->cje, 0, 0, 20, 8, grid.data(),
+                                                  f.data()),
+              1);
+    for (int i = 0; i < 392; ++i) ASSERT_EQ(f[i], 0) << i;
+    for (int i = 392; i < 456; ++i) ASSERT_EQ(f[i], 255) << i;
+    EXPECT_EQ(eng::computeDirectionalFeatureOfBox(page->data, page->cje, 0, 0, 0, 8, grid.data(),
+                                                  f.data()),
+              -10);
+}
+
+TEST(DirectionalFeature, BarAtTheLeftLeavesTheOtherSidesEmpty) {
+    auto page = vqtest::makeBits(32, 48);
+    vqtest::fillBits(*page, 0, 0, 1, 39);
+    std::vector<int32_t> grid(eng::kGridRoom);
+    std::vector<uint8_t> f(DIR_FEATURE_SIZE);
+    ASSERT_EQ(eng::computeDirectionalFeatureOfBox(page->data, page->cje, 0, 0, 20, 40, grid.data(),
+                                                  f.data()),
+              1);
+    for (int q = 0; q < 16; ++q) {
+        EXPECT_LT(f[392 + q], 255);           /* left profile: ink at the edge */
+        EXPECT_EQ(f[392 + 16 + q], 255) << q; /* right profile: empty */
+    }
+    /* The bar is the same seen from above and below: the up and down planes match. */
+    int32_t up = 0, down = 0, left = 0, right = 0;
+    for (int b = 0; b < 49; ++b) {
+        right += f[b];
+        up += f[98 + b];
+        left += f[196 + b];
+        down += f[294 + b];
+    }
+    EXPECT_EQ(up, down);
+    /* The outline normal of the bar's long sides points left and right (planes 4 and 0). */
+    EXPECT_GT(left + right, up + down);
+}
+
+TEST(DirectionalFeature, WideBoxesAreSampledTo320Columns) {
+    /* 321 x 10 with ink at its four edges: sampled at i x 320 / 319. */
+    auto wide = vqtest::makeBits(336, 10);
+    auto sampled = vqtest::makeBits(320, 10);
+    for (int32_t x : {0, 100, 250, 320}) vqtest::fillBits(*wide, x, 0, x, 9);
+    for (int32_t i = 0; i < 320; ++i) {
+        const int32_t x = i * 320 / 319;
+        if (vqtest::bitAt(*wide, x, 0)) vqtest::fillBits(*sampled, i, 0, i, 9);
+    }
+    vqtest::fillBits(*wide, 0, 0, 320, 0);
+    vqtest::fillBits(*sampled, 0, 0, 319, 0);
+    EXPECT_EQ(gridOf(wide, 0, 321, 10), gridOf(sampled, 0, 320, 10));
+
+    /* 320 x 10 from bit offset 1 takes the sampled path too, with the same pixels. */
+    auto shifted = vqtest::makeBits(336, 10);
+    for (int32_t y = 0; y < 10; ++y) {
+        for (int32_t x = 0; x < 320; ++x) {
+            if (vqtest::bitAt(*sampled, x, y)) vqtest::setBitAt(*shifted, x + 1, y);
+        }
+    }
+    EXPECT_EQ(gridOf(shifted, 1, 320, 10), gridOf(sampled, 0, 320, 10));
+}
+
+// The density rule scales the weight of ink with the box but not that of the white around
+// strokes, so one shape at two sizes gives nearly, not exactly, the same grid; a solid block
+// gives exactly the same.
+TEST(DirectionalFeature, OneShapeAtTwoSizesGivesNearlyOneGrid) {
+    auto small = vqtest::makeBits(16, 16);
+    auto large = vqtest::makeBits(32, 32);
+    /* An L: a bar down the left and one along the bottom. */
+    vqtest::fillBits(*small, 0, 0, 2, 11);
+    vqtest::fillBits(*small, 0, 9, 11, 11);
+    vqtest::fillBits(*large, 0, 0, 5, 23);
+    vqtest::fillBits(*large, 0, 18, 23, 23);
+    const auto a = gridOf(small, 0, 12, 12), b = gridOf(large, 0, 24, 24);
+    int diff = 0;
+    for (size_t i = 0; i < a.size(); ++i) diff += a[i] != b[i];
+    EXPECT_LT(diff, 48 * 48 * 15 / 100);
+    auto solidSmall = vqtest::makeBits(16, 16), solidLarge = vqtest::makeBits(40, 40);
+    vqtest::fillBits(*solidSmall, 0, 0, 9, 5);
+    vqtest::fillBits(*solidLarge, 0, 0, 29, 15);
+    EXPECT_EQ(gridOf(solidSmall, 0, 10, 6), gridOf(solidLarge, 0, 30, 16));
+}
+
+TEST(Distances, BoundStopsAfterAGroup) {
+    std::vector<uint8_t> a(196, 10), b(196, 0);
+    EXPECT_EQ(eng::coarseDistance(a.data(), b.data(), 196, INT32_MAX), 196 * 100);
+    EXPECT_EQ(eng::coarseDistance(a.data(), b.data(), 196, 100), 800); /* first group */
+    EXPECT_EQ(eng::coarseDistance(a.data(), b.data(), 5, 0), 500);     /* remainder unchecked */
+    std::vector<float> fa(20, 1.0f), fb(20, 0.0f);
+    EXPECT_FLOAT_EQ(eng::fineDistance(fa.data(), fb.data(), 20, 100), 20);
+    EXPECT_FLOAT_EQ(eng::fineDistance(fa.data(), fb.data(), 20, 7), 8);
+    std::vector<uint8_t> c(7, 255);
+    EXPECT_EQ(eng::dotBytes(7, c.data(), c.data()), 7 * 255 * 255);
+}
+
+}  // namespace
