@@ -82,28 +82,131 @@ std::vector<int> codesOf(const std::vector<std::string> &rows, float *width = nu
 
 }  // namespace
 
-TEST(StrokeMatrix, Explore) {
-    const std::vector<std::vector<std::string>> shapes = {
-        {"", "", "", "", "", "", "", "", "", "", "", "0000220", "0000220"},
-        {"", "", "0000220", "0000220", "0000220", "0000220", "0000220", "0000220", "0000220", "0000220", "0000220", "0000220", "0000220"},
-        {"", "", "0022222", "0022222", "0022222", "0022222", "0022222", "0022222", "0022222", "0022222", "0022222", "0022222", "0022222"},
-        {"", "", "0222222222", "0222222222", "0222222222", "0222222222", "0222222222", "0222222222", "0222222222", "0222222222", "0222222222", "0222222222", "0222222222"},
-        {"", "", "22000000", "022000000", "0022000000", "00022000000", "000022000000", "0000022000000", "00000022000000", "000000022", "0000000022", "00000000022", "000000000220"},
-        {"", "", "22222", "022222", "0022222", "00022222", "000022222", "0000022222", "00000022222", "000000022222", "0000000022222", "00000000022222", "000000000022222"},
-        {"", "", "22000000022", "022000002200", "0022000220", "000220220", "0000222", "0000222", "0000222", "0000222", "0000222", "0000222", "0000222"},
-        {"", "", "2200000000022", "0220000000220", "0022000002200", "0002200022000", "0000220220000", "0000022200000", "0000022200000", "0000022200000", "0000022200000", "0000022200000", "0000022200000"},
-        {"", "", "2200000000022", "0220000000220", "0022000002200", "0002200022000", "0000220220000", "0000222220000", "0000222220000", "0000222220000"},
-        {"", "", "2200000000022", "0220000000220", "0022000002200", "0002200022000", "0000220220000", "0000022200000", "0000022200000", "0000022200000"},
-        {"", "", "", "", "", "", "", "2200000000022", "0220000000220", "0022000002200", "0002200022000", "0000220220000", "0000022200000"},
+// Every code of the end classification reached by a matrix of stroke width 2.
+TEST(StrokeMatrix, ClassifiesStrokeEnds) {
+    const std::vector<std::string> V = {"", "", "2200000000022", "0220000000220", "0022000002200",
+                                        "0002200022000", "0000220220000", "0000022200000",
+                                        "0000022200000", "0000022200000", "0000022200000",
+                                        "0000022200000", "0000022200000"};
+    const struct {
+        const char *what;
+        std::vector<std::string> left;
+        int code;
+    } cases[] = {
+        {"a stub shorter than 2w", {"", "", "", "", "", "", "", "", "", "", "", "0000220", "0000220"}, 0},
+        {"a narrow upright stroke", {"", "", "0000220", "0000220", "0000220", "0000220", "0000220",
+                                     "0000220", "0000220", "0000220", "0000220", "0000220", "0000220"}, 1},
+        {"a wide end of one slanting stroke",
+         {"", "", "0220000000000", "0022000000000", "0002200000000", "0000220000000", "0000022000000",
+          "0000002200000", "0000000220000", "0000000022000", "0000000002200", "0000000022220",
+          "0000000222220"}, 2},
+        {"two strokes parting above a narrow end", V, 3},
+        {"a wide end of an upright stroke and a flat one",
+         {"", "", "02200000000", "02200000000", "02200000000", "02200000000", "02200000000",
+          "02200000000", "02200000000", "02200000000", "02200000000", "02222222000", "02222222000"}, 4},
+        {"a very wide end", {"", "", "0222222222", "0222222222", "0222222222", "0222222222", "0222222222",
+                             "0222222222", "0222222222", "0222222222", "0222222222", "0222222222", "0222222222"}, 5},
+        {"a wide upright stroke", {"", "", "0022222", "0022222", "0022222", "0022222", "0022222", "0022222",
+                                   "0022222", "0022222", "0022222", "0022222", "0022222"}, 9},
     };
-    for (const auto &s : shapes) {
+    for (const auto &c : cases) {
         float w = 0;
-        const auto codes = codesOf(withCalibration(s), &w);
-        std::string text;
-        for (int c : codes) text += std::to_string(c) + " ";
-        std::printf("w %.0f codes %s\n", w, text.c_str());
+        EXPECT_EQ(codesOf(withCalibration(c.left), &w), std::vector<int>{c.code}) << c.what;
+        EXPECT_EQ(w, 2) << c.what;
     }
 }
+
+namespace {
+
+// Two arms of a V whose point the line hides: ends at columns 5-6 and 9-10 of row 12.
+const std::vector<std::string> kHiddenPoint = {
+    "", "", "", "", "", "", "", "", "022000000000022", "002200000002200", "000220000022000",
+    "000022000220000", "000002200220000"};
+
+// An upright stroke cut by the line: the character above, its piece below.
+std::vector<std::string> cutStroke() {
+    std::vector<std::string> left(13, "0000220");
+    left[0] = left[1] = "";
+    auto rows = withCalibration(left);
+    const std::string piece = "0000220" + std::string(33, '0');
+    rows.insert(rows.end() - 1, {piece, piece, piece});
+    return rows;
+}
+
+struct MatrixRun {
+    Component k;
+    LINE_CAND line{};
+    RunCompStruct ctx{};
+    explicit MatrixRun(int16_t mode) {
+        line.x0 = -100;  // far past both ends: the line cells are taken as they are
+        line.x1 = 1000;
+        k.comp.lineBelow = &line;
+        k.comp.x1 = 40;
+        ctx.pipelineSwitch = mode;
+        ctx.resolution = 300;
+        ctx.imageHeight = 1000;
+    }
+};
+
+}  // namespace
+
+// Restore mode 1 carries two strokes ending on a thick line down to where they meet; a thin
+// line (thickness x 2.5 at most the stroke width) gets no meeting end, nor does restore mode 0.
+TEST(StrokeMatrix, MeetingEndsOnlyUnderThickLines) {
+    const struct {
+        int16_t mode;
+        float thickness;
+        bool rebuilt;
+    } cases[] = {{1, 2, true}, {1, 0.8f, false}, {0, 2, false}};
+    for (const auto &c : cases) {
+        Matrix m(withCalibration(kHiddenPoint));
+        MatrixRun run(c.mode);
+        run.k.comp.matrixRows = m.get()->rows;
+        ASSERT_EQ(rebuildStrokesInMatrix(100, 200, m.get(), &run.k.comp, 'B', &run.ctx, c.thickness),
+                  ENG_OK);
+        const auto runs = extraRuns(run.k.comp);
+        EXPECT_EQ(!runs.empty(), c.rebuilt) << c.mode << " " << c.thickness;
+        for (const auto &[x0, x1, y0, y1] : runs) {
+            EXPECT_EQ(y0, 213) << "the row between the ends and the meeting point";
+            EXPECT_GE(x0, 105);
+            EXPECT_LE(x1, 110);
+        }
+    }
+}
+
+// A stroke cut by the line is carried through it: one run per line row, in page rows.
+TEST(StrokeMatrix, RebuildsACutStroke) {
+    for (const int side : {'A', 'B'}) {
+        Matrix m(cutStroke());
+        MatrixRun run(0);
+        if (side == 'A') std::swap(run.k.comp.lineAbove, run.k.comp.lineBelow);
+        run.k.comp.matrixRows = m.get()->rows;  // 19
+        ASSERT_EQ(rebuildStrokesInMatrix(100, 200, m.get(), &run.k.comp, side, &run.ctx, 2), ENG_OK);
+        EXPECT_EQ(run.k.comp.strokeValue, 2);
+        const std::vector<enginetest::RunKey> expected =
+            side == 'B' ? std::vector<enginetest::RunKey>{{104, 105, 214, 214}, {104, 105, 213, 213}}
+                        : std::vector<enginetest::RunKey>{{104, 105, 204, 204}, {104, 105, 205, 205}};
+        EXPECT_EQ(extraRuns(run.k.comp), expected) << static_cast<char>(side);
+    }
+}
+
+#ifdef VQ_FAULT_INJECTION
+// Every allocation refused in turn: -111, nothing kept but what was attached.
+TEST(StrokeMatrix, RefusedAllocations) {
+    const int16_t status = vqtest::runUntilNoRefusal(
+        100, 1,
+        [] {
+            Matrix m(cutStroke());
+            MatrixRun run(0);
+            run.k.comp.matrixRows = m.get() != nullptr ? m.get()->rows : 0;
+            if (m.get() == nullptr) return static_cast<int16_t>(ENG_ERR_MEMORY);
+            return static_cast<int16_t>(
+                rebuildStrokesInMatrix(100, 200, m.get(), &run.k.comp, 'B', &run.ctx, 2));
+        },
+        [](int16_t st, long n) { EXPECT_EQ(st, ENG_ERR_MEMORY) << n; });
+    EXPECT_EQ(status, ENG_OK);
+}
+#endif
 
 // Runs resting on line cells are character-side ends, runs hanging under them far-side ends;
 // runs starting in column 0 or still open at the last column are no ends.
