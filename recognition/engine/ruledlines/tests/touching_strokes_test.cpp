@@ -21,28 +21,28 @@ using vqtest::Pict;
 namespace {
 
 constexpr int32_t kSize = 400;
-constexpr int32_t kLineTop = 300;  // the horizontal line: rows 300..302
-constexpr int32_t kLeftLine = 100; // the vertical line the E touches: columns 100..102
-constexpr int32_t kBarLine = 300;  // the vertical line through the bar of a T: columns 300..302
+constexpr int32_t kLineTop = 300;  // the horizontal line: rows 300 .. 300 + thickness - 1
+constexpr int32_t kLeftLine = 100; // the vertical line the E touches: from column 100
+constexpr int32_t kBarLine = 300;  // the vertical line through the bar of a T: from column 300
 
 struct Glyphs {
     PageBox t, plus, seven, e, tBar;
 };
 
-// A T, a + and a 7 cut by a 3-pixel horizontal line, an E touching a vertical line from its
-// left and a T whose bar a vertical line cuts.
-Pict composedPage(Glyphs &g) {
+// A T, a + and a 7 cut by a horizontal line, an E touching a vertical line from its left and a
+// T whose bar a vertical line cuts; lines of the thickness given.
+Pict composedPage(Glyphs &g, int32_t thickness) {
     vqtest::PageComposer pc(kSize, kSize, 300);
     g.t = pc.glyph('T', 40, 270, 40, 60, 4);
     pc.line(140, 250, 140, 320, 4, vqtest::kTextLayer);
     pc.line(120, 270, 160, 270, 4, vqtest::kTextLayer);
     g.plus = {118, 248, 162, 322};
     g.seven = pc.glyph('7', 200, 270, 40, 60, 4);
-    pc.hline(20, kLineTop, 360, 3);
+    pc.hline(20, kLineTop, 360, thickness);
     g.e = pc.glyph('E', 60, 50, 40, 60, 4);
-    pc.vline(kLeftLine, 20, 180, 3);
+    pc.vline(kLeftLine, 20, 180, thickness);
     g.tBar = pc.glyph('T', 280, 80, 60, 60, 4);
-    pc.vline(kBarLine, 20, 180, 3);
+    pc.vline(kBarLine, 20, 180, thickness);
     return pc.render();
 }
 
@@ -53,16 +53,19 @@ struct Scene {
     Pict page;
     Context h, v;
     LINE_CAND *hLine = nullptr, *leftLine = nullptr, *barLine = nullptr;
+    int32_t t;
 
-    explicit Scene(int16_t restoreMode = 0) : page(composedPage(g)) {
+    explicit Scene(int16_t restoreMode = 0, int32_t thickness = 3)
+        : page(composedPage(g, thickness)), t(thickness) {
+        const auto f = static_cast<float>(t);
         EXPECT_EQ(enginetest::turnedContext(*page, v.ctx), ENG_OK);
-        leftLine = enginetest::lineOfRuns(v.ctx, kLeftLine, kLeftLine + 2, 100, 3);
-        barLine = enginetest::lineOfRuns(v.ctx, kBarLine, kBarLine + 2, 100, 3);
+        leftLine = enginetest::lineOfRuns(v.ctx, kLeftLine, kLeftLine + t - 1, 100, f);
+        barLine = enginetest::lineOfRuns(v.ctx, kBarLine, kBarLine + t - 1, 100, f);
         eraseLineCandRunsRotated(page.get(), v.get());
         EXPECT_EQ(enginetest::straightContext(*page, h.ctx), ENG_OK);
         h->frameKind = FRAME_NONE;
         h->pipelineSwitch = restoreMode;
-        hLine = enginetest::lineOfRuns(h.ctx, kLineTop, kLineTop + 2, 200, 3);
+        hLine = enginetest::lineOfRuns(h.ctx, kLineTop, kLineTop + t - 1, 200, f);
         EXPECT_EQ(buildRunCompsFromPairs(h.get()), ENG_OK);
         EXPECT_EQ(buildRunCompsFromFreeRuns(h.get()), ENG_OK);
         markRunCompsTouchingLines(h.get());
@@ -137,8 +140,11 @@ TEST(TouchingLines, LinksKindsAndSides) {
 
 // The larger part takes the piece across the line; after the rebuilding every rebuilt run
 // lies inside the line and the glyph is whole again; the merge leaves one component a glyph.
-TEST(TouchingLines, PiecesJoinAcrossTheLine) {
-    Scene s;
+// Lines 2, 3 and 5 pixels thick.
+class PiecesJoin : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(PiecesJoin, AcrossTheLine) {
+    Scene s(0, GetParam());
     linkRunCompsToLines(s.h.get(), s.v.get());
     ASSERT_EQ(pairSplitRunComps(s.h.get(), s.v.get()), ENG_OK);
     for (const PageBox &b : {s.g.t, s.g.plus, s.g.seven}) {
@@ -163,7 +169,7 @@ TEST(TouchingLines, PiecesJoinAcrossTheLine) {
         for (const RUN_COMP *k : compsIn(s.h.ctx, b)) {
             for (const RUN_NODE *r = k->ownRuns; r != nullptr; r = r->next, ++rebuilt) {
                 EXPECT_GE(r->y0, kLineTop) << b.left;
-                EXPECT_LE(r->y1, kLineTop + 2) << b.left;
+                EXPECT_LE(r->y1, kLineTop + s.t - 1) << b.left;
             }
         }
         EXPECT_GT(rebuilt, 0) << b.left;
@@ -172,7 +178,7 @@ TEST(TouchingLines, PiecesJoinAcrossTheLine) {
     int32_t rebuilt = 0;
     for (const RUN_NODE *r = right->ownRuns; r != nullptr; r = r->next, ++rebuilt) {
         EXPECT_GE(r->x0, kBarLine);
-        EXPECT_LE(r->x1, kBarLine + 2);
+        EXPECT_LE(r->x1, kBarLine + s.t - 1);
     }
     EXPECT_GT(rebuilt, 0);
     EXPECT_EQ(paintedParts(s.h.ctx, s.g.tBar).size(), 1U);
@@ -182,6 +188,8 @@ TEST(TouchingLines, PiecesJoinAcrossTheLine) {
         EXPECT_EQ(compsIn(s.h.ctx, b).size(), 1U) << b.left;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Thickness, PiecesJoin, ::testing::Values(2, 3, 5));
 
 // A stem crossing two lines: its middle touches both, is handled once per side, and a piece
 // gets no matrix of its own. In restore mode 0 a middle without a piece above is left alone
