@@ -14,6 +14,53 @@ RunKey keyOf(const RUN_NODE *r) {
     return {r->x0, r->x1, r->y0, r->y1};
 }
 
+Matrix::Matrix(const std::vector<std::string> &rows) {
+    const auto cols = static_cast<int32_t>(rows.empty() ? 0 : rows.front().size());
+    m = allocByteMatrix(static_cast<int32_t>(rows.size()), cols);
+    if (m == nullptr) return;
+    for (int32_t r = 0; r < m->rows; ++r) {
+        for (int32_t c = 0; c < cols && c < static_cast<int32_t>(rows[r].size()); ++c) {
+            m->rowTable[r][c] = static_cast<uint8_t>(rows[r][c] - '0');
+        }
+    }
+}
+
+std::vector<std::string> Matrix::rows() const {
+    std::vector<std::string> out;
+    for (int32_t r = 0; r < m->rows; ++r) {
+        std::string row;
+        for (int32_t c = 0; c < m->cols; ++c) row += static_cast<char>('0' + m->rowTable[r][c]);
+        out.push_back(row);
+    }
+    return out;
+}
+
+int straightContext(const CPict &page, RunCompStruct &ctx) {
+    const int s = initRunCompStruct(&page, 0, 0, page.width - 1, page.height - 1, &ctx);
+    return s != ENG_OK ? s : extractBlackRuns(&page, &ctx);
+}
+
+int turnedContext(const CPict &page, RunCompStruct &ctx) {
+    const int s = initRunCompStructRotated(&page, page.height - 1, page.height - 1, 0, 0,
+                                           page.xres, &ctx);
+    return s != ENG_OK ? s : extractBlackRunsRotated(&page, &ctx);
+}
+
+LINE_CAND *lineOfRuns(RunCompStruct &ctx, int32_t y0, int32_t y1, int32_t minLength,
+                      float thickness) {
+    LINE_CAND *cand = nullptr;
+    for (RUN_NODE *r = ctx.runs; r != nullptr; r = r->next) {
+        if (r->y0 < y0 || r->y1 > y1 || r->x1 - r->x0 + 1 < minLength) continue;
+        if (cand == nullptr) {
+            cand = addCand(ctx, r->x0, r->x1, r->y0, r->y1, thickness);
+            if (cand == nullptr) return nullptr;
+        }
+        if (addRunToLineCand(r, cand) != ENG_OK) return nullptr;
+    }
+    if (cand != nullptr) cand->thickness = thickness;
+    return cand;
+}
+
 RunGraph graphOf(const RunCompStruct &ctx) {
     RunGraph g;
     std::map<const RUN_NODE *, int> index;

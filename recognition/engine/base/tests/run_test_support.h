@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -58,6 +59,29 @@ int countComps(const RunCompStruct &ctx);
 int countLinks(const LINE_CAND *c);
 // The kinds of the components in list order.
 std::vector<int> kindsOf(const RunCompStruct &ctx);
+
+// A byte matrix read from text rows of '0', '1' and '2' (as long as the first row), released
+// at the end of its scope.
+struct Matrix {
+    ByteMatrix *m = nullptr;
+    explicit Matrix(const std::vector<std::string> &rows);
+    Matrix(const Matrix &) = delete;
+    Matrix &operator=(const Matrix &) = delete;
+    ~Matrix() { freeByteMatrix(m); }
+    ByteMatrix *get() { return m; }
+    // The rows as text again.
+    std::vector<std::string> rows() const;
+};
+
+// A context over the whole 1-bit page with its runs (initRunCompStruct, extractBlackRuns).
+int straightContext(const CPict &page, RunCompStruct &ctx);
+// The page turned clockwise with its runs (initRunCompStructRotated, extractBlackRunsRotated);
+// the page must be square.
+int turnedContext(const CPict &page, RunCompStruct &ctx);
+// A line candidate of the context's runs on rows y0..y1 at least minLength long (thickness
+// given), pushed at the head of lineCands; null on memory failure.
+LINE_CAND *lineOfRuns(RunCompStruct &ctx, int32_t y0, int32_t y1, int32_t minLength,
+                      float thickness);
 
 #ifdef VQ_FAULT_INJECTION
 // Runs action with every allocation after the first n refused; true when one was refused.
