@@ -5,6 +5,7 @@
  */
 #include "correction_services.h"
 
+#include "enomen_classify.h"
 #include "enomen_segmentation.h"
 #include "stage_services.h"
 

@@ -25,7 +25,7 @@ struct CorrectionServices {
     /* Clears the box and the candidate list (with kind code and replacement code): 1. */
     int (*clearRecgResult)(RECG *recg);
     /* Classifies the RECG's rectangle into up to 10 candidates: positive on success. */
-    int (*recogCharBox)(CPict *page, RECG *recg, LINE_FLD *line, int16_t level);
+    int (*recogCharBox)(CPict *page, RECG *recg, LINE_FLD *line, int16_t direction);
     /* The alphanumeric classifier, up to 5 candidates: 1, or -110. */
     int (*recogCharBoxEng)(CPict *page, RECG *recg, LINE_FLD *line);
     /* Makes a character-kind set the classifiers' active filter (0 all codes). */
