@@ -87,8 +87,10 @@ function(vq_test name)
     add_executable(${name} ${A_SOURCES})
     vq_warnings(${name})
     target_link_libraries(${name} PRIVATE ${A_LINK} vq_test_main)
+    # Listing a sanitizer build's tests can take seconds on a loaded machine: allow a minute.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
