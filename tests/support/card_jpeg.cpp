@@ -28,9 +28,9 @@ std::vector<uint8_t> cardJpeg(int width, int height, int seed) {
         const int y = static_cast<int>(cinfo.next_scanline);
         for (int x = 0; x < width; ++x) {
             // A gradient with noise, so a large image makes a large file.
-            const uint32_t noise = (static_cast<uint32_t>(x * 73856093) ^
-                                    static_cast<uint32_t>(y * 19349663) ^
-                                    static_cast<uint32_t>(seed * 83492791)) >> 26;
+            const uint32_t noise = (static_cast<uint32_t>(x) * 73856093u ^
+                                    static_cast<uint32_t>(y) * 19349663u ^
+                                    static_cast<uint32_t>(seed) * 83492791u) >> 26;
             row[static_cast<size_t>(x)] =
                 static_cast<JSAMPLE>((x * 7 + y * 13 + seed * 31 + static_cast<int>(noise)) & 0xFF);
         }

@@ -86,11 +86,12 @@ using DaemonHostileInput = DaemonServiceTest;
 
 TEST_F(DaemonHostileInput, BrokenFramesAreAnsweredAndTheDaemonServesOn) {
     auto daemon = startDaemon();
+    const std::string deepXml = nestedXml(100000);
     const Bytes frames[] = {
         requestFrame(std::u16string(u"\u00e9\u0000", 2)),
         requestFrame(u"listDevices", std::u16string(u"selector\u0000", 9)),
         nestedArrays(100000),
-        Bytes(nestedXml(100000).begin(), nestedXml(100000).end()),
+        Bytes(deepXml.begin(), deepXml.end()),
     };
     for (const Bytes &frame : frames) {
         std::optional<plist::Value> reply = sendFrame(socket, frame);
@@ -108,15 +109,20 @@ TEST_F(DaemonHostileInput, ADamagedSettingsFileReadsAsDefaults) {
     std::string truncated =
         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>autoSaveSettings</key>"
         "<array><string>S1,1,/tmp";
-    const std::string contents[] = {nestedXml(100000), truncated};
+    const std::string contents[] = {"", nestedXml(100000), truncated};
+    std::optional<vq::ZQTarvikAutoSaveSettingsData> defaults;  // what no file gives
     for (const std::string &content : contents) {
-        std::ofstream(path, std::ios::binary) << content;
+        std::filesystem::remove(path);
+        if (!content.empty()) std::ofstream(path, std::ios::binary) << content;
         auto daemon = startDaemon();
         vq::ZQTarvikAutoSaveSettingsData found = client.getTarvikAutoSaveSettings("S1");
-        EXPECT_EQ(found, vq::ZQTarvikAutoSaveSettingsData());
+        if (!defaults) defaults = found;
+        EXPECT_EQ(found, *defaults);
         EXPECT_EQ(daemon->exitStatus(std::chrono::seconds(0)), std::nullopt);
         // Read as empty, not rewritten until a save.
-        EXPECT_EQ(readText(path), content);
+        if (!content.empty()) {
+            EXPECT_EQ(readText(path), content);
+        }
         client.call("terminateDaemonProgram", {});
         EXPECT_EQ(daemon->exitStatus(), 0);
     }

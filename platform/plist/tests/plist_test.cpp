@@ -224,8 +224,8 @@ TEST(Plist, TextsAndKeysHoldingUPlus0000AreRefusedWithoutAborting) {
 TEST(Plist, NestingBeyondTheLimitIsRefusedBeforeParsing) {
     // 100,000 levels in both forms: refused at once, nothing parsed or freed recursively.
     EXPECT_EQ(plist::parse(nestedArrays(100000)), std::nullopt);
-    EXPECT_EQ(plist::checkBytes(nestedArrays(100000).data(), nestedArrays(100000).size()),
-              "nesting too deep");
+    const Bytes deep = nestedArrays(100000);
+    EXPECT_EQ(plist::checkBytes(deep.data(), deep.size()), "nesting too deep");
     EXPECT_EQ(plist::parse(bytesOf(nestedXml(100000))), std::nullopt);
 
     // The limit itself: kMaxDepth + 1 containers put the innermost at depth kMaxDepth.
