@@ -12,11 +12,11 @@ namespace vq {
 namespace {
 
 constexpr std::array<ZQDaemonOperation, 28> kOperations{{
-    {"ejectDevice:", "s"},
+    {"ejectDevice:", "s", false},
     {"getTarvikAutoSaveSettings:", "s"},
-    {"setTarvikAutoSaveSettings:settingsData:", "sa"},
+    {"setTarvikAutoSaveSettings:settingsData:", "sa", false},
     {"listDevices", ""},
-    {"reloadDeviceList", ""},
+    {"reloadDeviceList", "", false},
     {"deviceListChanged", ""},
     {"authAccessPass:accessPass:", "ss"},
     {"changeAccessPass:accessPass:", "ss"},
@@ -34,12 +34,12 @@ constexpr std::array<ZQDaemonOperation, 28> kOperations{{
     {"forceInitialize:", "s"},
     {"startFirmwareUpdate:", "s"},
     {"sendFirmwareFile:filePath:", "ss"},
-    {"terminateDaemonProgram", ""},
+    {"terminateDaemonProgram", "", false},
     {"tarvikErrorList", ""},
-    {"broadcastRequest", ""},
+    {"broadcastRequest", "", false},
     {"getUdpBroadcastResult", ""},
     {"connectDeviceManually:portNumber:keepConnection:", "sib"},
-    {"deviceDisconnectRequest:", "s"},
+    {"deviceDisconnectRequest:", "s", false},
 }};
 
 bool isOfKind(const plist::Value &value, char kind) {

@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char *kStartFailed = "プロセス間通信の開始に失敗";
 constexpr const char *kRequestException = "プロセス間通信処理で例外発生";
+constexpr const char *kRequestRefused = "プロセス間通信の要求が不正";
 
 using Args = plist::Array;
 using Result = std::optional<plist::Value>;
@@ -30,6 +31,18 @@ const std::string &text(const Args &a, size_t i) {
 int64_t integer(const Args &a, size_t i) {
     return *a[i].integer();
 }
+// An integer the telegram carries in 16 bits (or a port), checked against its range rather
+// than cut: code 13 naming the argument when it lies outside min..max.
+int64_t ranged(const Args &a, size_t i, const char *name, int64_t min, int64_t max) {
+    const int64_t value = integer(a, i);
+    if (value < min || value > max) {
+        ZQException::raise(kErrorParameter, "パラメータ不正", name,
+                           std::to_string(value) + " is outside " + std::to_string(min) + ".." +
+                               std::to_string(max));
+    }
+    return value;
+}
+constexpr int64_t kMost16 = 65535;
 bool flag(const Args &a, size_t i) {
     return *a[i].boolean();
 }
@@ -102,22 +115,23 @@ const std::map<std::string, Operation, std::less<>> &operations() {
          [](S &s, const Args &a) { return reply(s.changeDeviceName(text(a, 0), text(a, 1))); }},
         {"changeDataSaveCount:dataSaveCount:",
          [](S &s, const Args &a) {
-             return reply(s.changeDataSaveCount(text(a, 0), integer(a, 1)));
+             return reply(s.changeDataSaveCount(text(a, 0), ranged(a, 1, "dataSaveCount", 0, kMost16)));
          }},
         {"changeFeedCounter:feedCounter:",
-         [](S &s, const Args &a) { return reply(s.changeFeedCounter(text(a, 0), integer(a, 1))); }},
+         [](S &s, const Args &a) { return reply(s.changeFeedCounter(text(a, 0), ranged(a, 1, "feedCounter", 0, kMost16))); }},
         {"getNetworkSettings:",
          [](S &s, const Args &a) { return reply(s.getNetworkSettings(text(a, 0))); }},
         {"enableNetworkSettings:tcpPortNumber:ipAddress:subnetMask:defaultGateway:",
          [](S &s, const Args &a) {
-             return reply(s.enableNetworkSettings(text(a, 0), integer(a, 1), text(a, 2), text(a, 3),
+             return reply(s.enableNetworkSettings(text(a, 0), ranged(a, 1, "tcpPortNumber", 0, kMost16), text(a, 2), text(a, 3),
                                                   text(a, 4)));
          }},
         {"getStatus:", [](S &s, const Args &a) { return reply(s.getStatus(text(a, 0))); }},
         {"getErrorLog:", [](S &s, const Args &a) { return reply(s.getErrorLog(text(a, 0))); }},
         {"getNameCardImage:getMethod:index:",
          [](S &s, const Args &a) {
-             return reply(s.getNameCardImage(text(a, 0), integer(a, 1), integer(a, 2)));
+             return reply(s.getNameCardImage(text(a, 0), ranged(a, 1, "getMethod", 0, kMost16),
+                                              ranged(a, 2, "index", 0, kMost16)));
          }},
         {"initializeDevice:",
          [](S &s, const Args &a) { return reply(s.initializeDevice(text(a, 0))); }},
@@ -143,7 +157,8 @@ const std::map<std::string, Operation, std::less<>> &operations() {
          [](S &s, const Args &) -> Result { return records(s.getUdpBroadcastResult()); }},
         {"connectDeviceManually:portNumber:keepConnection:",
          [](S &s, const Args &a) {
-             return reply(s.connectDeviceManually(text(a, 0), integer(a, 1), flag(a, 2)));
+             return reply(s.connectDeviceManually(text(a, 0), ranged(a, 1, "portNumber", 1, kMost16),
+                                                  flag(a, 2)));
          }},
         {"deviceDisconnectRequest:",
          [](S &s, const Args &a) -> Result {
@@ -171,6 +186,11 @@ bool ZQDaemonIpcServer::initialize() {
     auto server = std::make_unique<platform::ipc::Server>(
         [this](const platform::ipc::Request &request) { return handle(request); });
     server->setCredentialSource(credentials_);
+    // A frame that is no request (broken, too deep, a NUL in a text) is answered, not dropped.
+    server->setRefusalHandler([](const std::string &why) -> std::optional<plist::Value> {
+        ZQLog::error(kRequestRefused, why);
+        return failure("malformed request: " + why);
+    });
     try {
         if (!server->registerName(kDaemonServiceName)) return false;
     } catch (const platform::ipc::Error &error) {

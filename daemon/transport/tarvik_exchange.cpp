@@ -5,12 +5,14 @@
  *   Initialisation    ZQBaseTarvikIF::forceInitialize
  *
  * A request goes out at most re-send count + 1 times, each time with the whole time-out; a
- * reply of another identifier or number does not end an attempt. A link without a matching
+ * reply of another identifier or number does not end an attempt, a card-image reply whose
+ * image is no whole JPEG ends it as failed. A link without a matching
  * reply is disconnected, except while the disconnect request itself waits for "31", so that
  * the disconnection never starts another one.
  */
 #include <thread>
 
+#include "jpeg_check.h"
 #include "vq/zq_base_tarvik_if.h"
 #include "vq/zq_daemon_timings.h"
 
@@ -19,6 +21,17 @@ namespace {
 
 // The reply number of the disconnect request: waiting for it never disconnects.
 constexpr std::string_view kDisconnectReply = "31";
+
+// A card-image reply holds whole JPEG files only: the protocol carries no checksum, so an image
+// damaged on the way is known by a decode that does not reach its end cleanly.
+bool imagesAreWhole(const ZQBaseTarvikTelegram &reply) {
+    const auto *image = dynamic_cast<const ZQXR18GetNameCardImageResponseTelegram *>(&reply);
+    if (image == nullptr || image->responseCode() != 0) return true;
+    for (const std::vector<uint8_t> *data : {&image->frontImageData(), &image->backImageData()}) {
+        if (!data->empty() && !vi::jpegBytesAreWhole(data->data(), data->size())) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -54,7 +67,12 @@ std::shared_ptr<ZQBaseTarvikTelegram> ZQBaseTarvikIF::sendRequest(
                 if (!bytes.empty()) {
                     std::shared_ptr<ZQBaseTarvikTelegram> reply =
                         ZQBaseTarvikTelegram::fromBinary(bytes);
-                    if (acceptReply(reply, expected)) return reply;
+                    if (acceptReply(reply, expected)) {
+                        if (imagesAreWhole(*reply)) return reply;
+                        // A damaged image: this attempt failed, the request goes again.
+                        errorLog("受信画像不正", nullptr);
+                        break;
+                    }
                 }
                 std::this_thread::sleep_for(pause);
                 if (!connected()) return nullptr;

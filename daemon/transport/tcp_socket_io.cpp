@@ -57,6 +57,8 @@ uint32_t bodySizeOf(const std::vector<uint8_t> &header) {
 
 bool ZQTarvikTcpIF::openSocket() {
     const ZQTarvikTimings timings = ZQDaemonTimings::current().tarvik;
+    // A port outside 1..65535 is refused, never cut to 16 bits.
+    if (portNumber_ < 1 || portNumber_ > 65535) return false;
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(static_cast<uint16_t>(portNumber_));

@@ -35,7 +35,10 @@ std::shared_ptr<ZQXR02ConnectResponseTelegram> ZQTarvikTcpIF::connect() {
         std::dynamic_pointer_cast<ZQXR02ConnectResponseTelegram>(sendRequest(
             ZQXR01ConnectRequestTelegram(), "02", timings.replyTimeout, timings.resendCount));
     if (!reply) {
-        errorLog("接続要求タイムアウト。IP=" + ipAddress_ + ", port=" + std::to_string(portNumber_),
+        // A link that went down (a closed connection, a reply of a size no telegram has, whose
+        // reason receive logged) is no time-out.
+        const std::string where = "IP=" + ipAddress_ + ", port=" + std::to_string(portNumber_);
+        errorLog(linkBroken_ ? "接続要求失敗(回線切断)。" + where : "接続要求タイムアウト。" + where,
                  nullptr);
         return nullptr;
     }

@@ -3,6 +3,9 @@
  *
  *   Bytes             serialize, parse
  *   Conversions       toNode, fromNode, validUtf8
+ *
+ * Bytes pass checkBytes (plist_check.cpp) before libplist parses them, so what libplist builds
+ * and frees is never deeper than the codec's limit.
  */
 #include <plist/plist.h>
 
@@ -18,7 +21,6 @@ namespace {
 
 // libplist counts dates in seconds from 2001-01-01 00:00:00 UTC.
 constexpr int64_t kUnixSecondsAt2001 = 978307200;
-constexpr int kMaxDepth = 512;
 
 struct NodeFree {
     void operator()(void *node) const { plist_free(static_cast<plist_t>(node)); }
@@ -189,12 +191,10 @@ std::optional<Value> fromNode(plist_t node, int depth) {
             return Value(d);
         }
         case PLIST_STRING: {
-            char *text = nullptr;
-            plist_get_string_val(node, &text);
+            uint64_t length = 0;
+            const char *text = plist_get_string_ptr(node, &length);
             if (text == nullptr) return std::nullopt;
-            std::string copy(text);
-            free(text);
-            return Value(std::move(copy));
+            return Value(std::string(text, length));
         }
         case PLIST_DATA: {
             uint64_t length = 0;
@@ -242,7 +242,7 @@ std::optional<std::vector<uint8_t>> serialize(const Value &value, Format format)
 }
 
 std::optional<Value> parse(const uint8_t *bytes, size_t length) {
-    if (bytes == nullptr || length == 0 || length > UINT32_MAX) return std::nullopt;
+    if (!checkBytes(bytes, length).empty()) return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char *>(bytes), static_cast<uint32_t>(length), &root);
     if (root == nullptr) return std::nullopt;

@@ -27,6 +27,10 @@
 
 namespace vi {
 
+// The most bytes one band buffer (source or produced lines) may take; a larger band is
+// refused as a memory failure rather than allocated.
+inline constexpr int64_t kMaxBandBufferBytes = 256 * 1024 * 1024;
+
 struct BandReader;
 
 // The per-file state of one open source, beginning with the fields the loader uses.

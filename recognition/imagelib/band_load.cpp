@@ -49,11 +49,15 @@ void axisSteps(double scale, int32_t resultSize, int32_t &k, int32_t &p) {
             : static_cast<int32_t>(0.5 + 1.0 / (r - static_cast<double>(k)));
 }
 
+// The scaled size; -1 when it does not fit 32 bits.
 int32_t scaledSize(int32_t size, double scale) {
-    return scale == 1.0 ? size : static_cast<int32_t>(size * scale + 0.5);
+    if (scale == 1.0) return size;
+    const double scaled = size * scale + 0.5;
+    return scaled < static_cast<double>(INT32_MAX) ? static_cast<int32_t>(scaled) : -1;
 }
 
-int32_t cutBytes(int32_t width, int16_t depth) {
+// Bytes of a cut line (in 64 bits: 24-bit lines of a wide clip pass 2^31).
+int64_t cutBytes(int64_t width, int16_t depth) {
     switch (depth) {
         case 1:
             return (width + 7) / 8;
@@ -64,6 +68,12 @@ int32_t cutBytes(int32_t width, int16_t depth) {
         default:
             return width;
     }
+}
+
+// Bytes of count lines of size bytes each, when they stay within one band buffer; -1 when not.
+int64_t bandBytes(int64_t count, int64_t size) {
+    if (count <= 0 || size <= 0 || size > kMaxBandBufferBytes / count) return -1;
+    return count * size;
 }
 
 // The source window of every produced pixel. Shrinking: windows follow each other kx pixels
@@ -124,7 +134,9 @@ int16_t setUpGeometry(const ImageOperateSet *set, const CPict *pict, BandReader 
     r->top = rect.top;
     r->clipWidth = rect.right - rect.left + 1;
     r->clipHeight = rect.bottom - rect.top + 1;
-    r->clipBytes = cutBytes(r->clipWidth, r->depth);
+    const int64_t clipBytes = cutBytes(r->clipWidth, r->depth);
+    if (clipBytes > kMaxBandBufferBytes) return VI_ERR_MEMORY;
+    r->clipBytes = static_cast<int32_t>(clipBytes);
     r->remaining = r->top + r->clipHeight;
     r->outWidth = scaledSize(r->clipWidth, set->hScale);
     r->outHeight = scaledSize(r->clipHeight, set->vScale);
@@ -167,29 +179,36 @@ void chooseOperation(const ImageOperateSet *set, int16_t mode, int16_t grayPalet
                grayPalette == 0) {
         r->lineKind = LineKind::Color;
     }
+    // Line sizes in 64 bits; one that passes the band cap is -1 (refused by allocateReader).
+    int64_t bytes;
     if (!scaled) {
-        r->outBytes = (r->clipBytes + 3) & ~3;
+        bytes = (int64_t{r->clipBytes} + 3) & ~int64_t{3};
     } else if (r->lineKind == LineKind::Gray) {
-        r->outBytes = (r->outWidth + 3) & ~3;
+        bytes = (int64_t{r->outWidth} + 3) & ~int64_t{3};
     } else {
-        r->outBytes = CalculateCje(r->outWidth, r->lineKind == LineKind::Color ? 24 : r->depth);
+        bytes = CalculateCje(r->outWidth, r->lineKind == LineKind::Color ? 24 : r->depth);
     }
+    r->outBytes = bytes > 0 && bytes <= kMaxBandBufferBytes ? static_cast<int32_t>(bytes) : -1;
     r->operate = nextBandLines;
 }
 
 int16_t allocateReader(BandReader *r, bool inMemory) {
+    // Every buffer is sized in 64 bits and held to the band cap before anything is allocated.
+    const int64_t outBand = bandBytes(r->bandHeight, r->outBytes);
+    const int64_t sourceBand = inMemory ? 0 : bandBytes(r->bandHeight, r->srcCje);
+    if (outBand < 0 || sourceBand < 0 || bandBytes(4, r->outWidth) < 0) return VI_ERR_MEMORY;
     const size_t band = static_cast<size_t>(r->bandHeight);
     r->bandLines = allocate<unsigned char *>(band);
     r->produced = allocate<unsigned char *>(band);
     r->outLines = allocate<unsigned char *>(band);
     r->cutLine = allocate<unsigned char>(static_cast<size_t>(r->clipBytes) + 4);
     r->heldLine = allocate<unsigned char>(static_cast<size_t>(r->outBytes));
-    r->outBuffer = allocate<unsigned char>(band * static_cast<size_t>(r->outBytes));
+    r->outBuffer = allocate<unsigned char>(static_cast<size_t>(outBand));
     bool ok =
         r->bandLines && r->produced && r->outLines && r->cutLine && r->heldLine && r->outBuffer;
     if (!inMemory) {
-        r->bandBytes = static_cast<int32_t>(band * static_cast<size_t>(r->srcCje));
-        r->bandBuffer = allocate<unsigned char>(band * static_cast<size_t>(r->srcCje));
+        r->bandBytes = static_cast<int32_t>(sourceBand);
+        r->bandBuffer = allocate<unsigned char>(static_cast<size_t>(sourceBand));
         ok = ok && r->bandBuffer != nullptr;
     }
     if (r->hScaling != 0 || r->vScaling != 0) {

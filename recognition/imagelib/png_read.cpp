@@ -31,11 +31,6 @@
 
 namespace {
 
-// Pixel bytes a file may claim per file byte before its header is taken for damaged: deflate
-// cannot pack more than about 1032 bytes into one. Small images always pass.
-constexpr int64_t kBytesPerFileByte = 1100;
-constexpr int64_t kBytesAlwaysAllowed = 64 * 1024 * 1024;
-
 // One open file with libpng's read structures; lives in the frame of the caller of setjmp.
 struct PngSource {
     FILE *file = nullptr;
@@ -156,10 +151,7 @@ int16_t probeOpened(PngSource &src, CPict *pict) {
 }
 
 bool sizeFitsFile(FILE *file, const CPict *pict) {
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0) return false;
-    const int64_t bytes = static_cast<int64_t>(vi::pixelBytes(pict));
-    return bytes <= kBytesAlwaysAllowed || bytes / kBytesPerFileByte <= info.st_size;
+    return vi::declaredBytesFitFile(fileno(file), pict->cje, pict->height);
 }
 
 // Reads every pass into the record (inside a setjmp scope). grays maps 8-bit palette indices

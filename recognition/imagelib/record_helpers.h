@@ -4,6 +4,8 @@
 #ifndef VKTIMGIO_RECORD_HELPERS_H
 #define VKTIMGIO_RECORD_HELPERS_H
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +23,23 @@
 #endif
 
 namespace vi {
+
+// Pixel bytes a file may declare per byte it holds before its header is taken for damaged:
+// deflate cannot pack more than about 1032 bytes into one, and the other codecs of these
+// formats pack less. Images of up to 64 MiB always pass.
+inline constexpr int64_t kBytesPerFileByte = 1100;
+inline constexpr int64_t kBytesAlwaysAllowed = 64 * 1024 * 1024;
+
+// True when an image of cje x height bytes is plausible for the open file fd (a cje or height
+// that is not positive declares nothing); false when the file size cannot be read.
+inline bool declaredBytesFitFile(int fd, int64_t cje, int64_t height) {
+    struct stat info;
+    if (fstat(fd, &info) != 0) return false;
+    if (cje <= 0 || height <= 0) return true;
+    if (cje > INT64_MAX / height) return false;
+    const int64_t bytes = cje * height;
+    return bytes <= kBytesAlwaysAllowed || bytes / kBytesPerFileByte <= info.st_size;
+}
 
 // Bytes of a cje x height pixel buffer, 0 when either is not positive.
 inline size_t pixelBytes(int32_t cje, int32_t height) {

@@ -44,7 +44,8 @@ namespace vi {
 /*
  * tiffBandOpen
  *   Opens the record's file at its page and fills its header fields (pages counted). 1; -132
- *   no record or name; -111; -121 not opened; -123 no such page.
+ *   no record or name; -111; -121 not opened; -123 no such page, or a size that is not
+ *   positive or far more than the file can hold.
  */
 int16_t tiffBandOpen(CPict *pict, BandFileContext *ctx) {
     if (pict == nullptr || pict->filename == nullptr || pict->filename[0] == '\0') {
@@ -78,8 +79,18 @@ int16_t tiffBandOpen(CPict *pict, BandFileContext *ctx) {
             pict->palnum = 0;
         }
     }
+    // A header that declares more than the file can hold is refused before anything of its
+    // size is allocated, as the whole-page reader refuses it.
+    const int64_t scanline = static_cast<int64_t>(TIFFScanlineSize64(band->tif));
+    if (pict->width <= 0 || pict->height <= 0 || pict->cje <= 0 || scanline <= 0 ||
+        scanline > kMaxBandBufferBytes ||
+        !declaredBytesFitFile(TIFFFileno(band->tif), std::max<int64_t>(pict->cje, scanline),
+                              pict->height)) {
+        releasePixels(pict);
+        return closeWith(ctx, VI_ERR_READ);
+    }
     try {
-        band->line.resize(static_cast<size_t>(TIFFScanlineSize(band->tif)) + 1);
+        band->line.resize(static_cast<size_t>(scanline) + 1);
     } catch (const std::bad_alloc &) {
         releasePixels(pict);
         return closeWith(ctx, VI_ERR_MEMORY);

@@ -118,6 +118,10 @@ int main(int argc, char **argv) {
     try {
         std::optional<plist::Value> result =
             vq::ZQDaemonIpcClient().call(std::string(operation->selector), arguments);
+        if (!result && operation->answers) {
+            std::cerr << "vq3-ctl: " << args[0] << " failed: the daemon returned nothing\n";
+            return 1;
+        }
         if (!printResult(std::cout, result, saveFolder)) {
             std::cerr << "vq3-ctl: could not write to " << saveFolder->string() << "\n";
             return 1;

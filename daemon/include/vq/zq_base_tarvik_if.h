@@ -160,7 +160,9 @@ public:
      *       ("コマンド識別子不正(..)") and dropped, one of another number likewise
      *       ("コマンド番号不正(..)"), one too short for its class as "受信電文不正"; the wait
      *       goes on.
-     *   (2) When the link goes down during the wait, null at once.
+     *   (2) When the link goes down during the wait, null at once. A card-image reply ("18",
+     *       result 0) whose front or back image is not a whole JPEG that decodes to its end
+     *       without a warning is logged ("受信画像不正") and ends the attempt as failed.
      *   (3) After the last attempt without the reply, and when an exception leaves the
      *       exchange (it passes on), the link is disconnected, except while waiting for "31"
      *       (the disconnect request itself).

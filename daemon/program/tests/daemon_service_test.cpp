@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "card_jpeg.h"
 #include "daemon_process.h"
 
 namespace vqtest {
@@ -16,12 +17,6 @@ using vq::ZQDaemonIpcError;
 using vq::ZQException;
 
 const std::string kSerial = "RVT82000001";
-
-std::vector<uint8_t> bytesOf(std::initializer_list<int> values) {
-    std::vector<uint8_t> bytes;
-    for (int v : values) bytes.push_back(static_cast<uint8_t>(v));
-    return bytes;
-}
 
 bool listed(const std::vector<vq::ZQDeviceManagementData> &devices, const std::string &serial) {
     for (const auto &device : devices) {
@@ -35,8 +30,8 @@ protected:
     void SetUp() override {
         DaemonServiceTest::SetUp();
         scanner.update([](SimScannerState &s) {
-            s.cards = {SimCard{bytesOf({0xFF, 0xD8, 1, 2, 3}), bytesOf({0xFF, 0xD8, 9}), {}, false},
-                       SimCard{bytesOf({0xFF, 0xD8, 4, 5, 6, 7}), {}, {}, false}};
+            s.cards = {SimCard{cardJpeg(24, 16, 1), cardJpeg(16, 8, 2), {}, false},
+                       SimCard{cardJpeg(24, 16, 3), {}, {}, false}};
             s.errorLog = {SimErrorLogEntry{{2013, 4, 5, 6, 7, 8}, vq::kErrorDetailOpenedCover, 0}};
         });
     }

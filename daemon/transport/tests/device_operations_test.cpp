@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "card_jpeg.h"
 #include "transport_test_support.h"
 
 namespace vqtest {
@@ -37,8 +38,8 @@ protected:
         firmwarePath = std::string(std::getenv("HOME")) + "/firmware.bin";
         std::ofstream(firmwarePath, std::ios::binary) << "FW\x01\x02";
         SimCard card;
-        card.front = {1, 2, 3};
-        card.back = {4, 5};
+        card.front = vqtest::cardJpeg(24, 16, 1);
+        card.back = vqtest::cardJpeg(16, 8, 2);
         card.scanTime = {2013, 4, 5, 6, 7, 8, 500};
         SimErrorLogEntry entry;
         entry.errorDetail = 0x09;
@@ -185,8 +186,8 @@ protected:
              [](auto &r, auto &s) {
                  auto &reply = as<ZQXR18GetNameCardImageResponseTelegram>(r);
                  EXPECT_EQ(reply.responseCode(), 0);
-                 EXPECT_EQ(reply.frontImageData(), (std::vector<uint8_t>{1, 2, 3}));
-                 EXPECT_EQ(reply.backImageData(), (std::vector<uint8_t>{4, 5}));
+                 EXPECT_EQ(reply.frontImageData(), s.cards[0].front);
+                 EXPECT_EQ(reply.backImageData(), s.cards[0].back);
                  EXPECT_TRUE(s.cards[0].transferred);
              },
              "名刺画像取得要求タイムアウト。"},

@@ -104,11 +104,28 @@ TEST_F(TcpConnectionTest, AnAddressThatIsNoAddressFailsQuietly) {
     EXPECT_EQ(scanner->acceptedCount(), 0u);
 }
 
-// Only the low 16 bits of the port are used.
-TEST_F(TcpConnectionTest, ThePortIsTakenModulo65536) {
-    vq::ZQTarvikTcpIF wide("", "127.0.0.1", scanner->tcpPort() + 65536);
-    EXPECT_NE(wide.connect(), nullptr);
-    EXPECT_EQ(wide.tcpPort(), scanner->tcpPort() + 65536);
+// A port outside 1..65535 is refused, never cut to its low 16 bits.
+TEST_F(TcpConnectionTest, APortOutsideItsRangeIsRefused) {
+    for (int64_t port : {int64_t{scanner->tcpPort()} + 65536, int64_t{0}, int64_t{-1}}) {
+        vq::ZQTarvikTcpIF wide("", "127.0.0.1", port);
+        EXPECT_EQ(wide.connect(), nullptr) << port;
+        EXPECT_FALSE(wide.connected());
+    }
+    EXPECT_EQ(scanner->acceptedCount(), 0u);
+}
+
+// A link that goes down before the connect reply is a failed connect, logged for what it was.
+TEST_F(TcpConnectionTest, ALinkLostBeforeTheConnectReplyIsNoTimeOut) {
+    scanner->script("01", {SimStep::hugeBody()});
+    EXPECT_EQ(transport->connect(), nullptr);
+    EXPECT_FALSE(transport->connected());
+    scanner->script("01", {SimStep::close()});
+    EXPECT_EQ(transport->connect(), nullptr);
+    EXPECT_FALSE(transport->connected());
+    const std::string log = readText(daemonLogPath());
+    EXPECT_NE(log.find("受信電文サイズ不正(4294967280)"), std::string::npos);
+    EXPECT_NE(log.find("接続要求失敗(回線切断)。IP=127.0.0.1"), std::string::npos);
+    EXPECT_EQ(log.find("接続要求タイムアウト"), std::string::npos);
 }
 
 TEST_F(TcpConnectionTest, ASilentScannerIsNotConnected) {

@@ -1,5 +1,6 @@
 // Telegram framing over TCP: headers and bodies of any size up to the cap, replies that come
 // slowly, cut off, too large, or with the wrong identifier or number.
+#include "card_jpeg.h"
 #include "transport_test_support.h"
 
 namespace vqtest {
@@ -19,9 +20,9 @@ TEST_F(TcpFramingTest, AZeroSizeBodyReads) {
 // A card image of megabytes arrives in many socket reads, whole.
 TEST_F(TcpFramingTest, ALargeReplyArrivesWhole) {
     SimCard card;
-    card.front.resize(3000000);
-    for (size_t i = 0; i < card.front.size(); ++i) card.front[i] = static_cast<uint8_t>(i * 7);
-    card.back.assign(1000, 0xBB);
+    card.front = vqtest::cardJpeg(2400, 1600, 1);
+    card.back = vqtest::cardJpeg(40, 30, 2);
+    ASSERT_GT(card.front.size(), 1000000u);
     scanner->update([&](SimScannerState &s) { s.cards.push_back(card); });
     // Megabytes under the sanitizers on a busy machine can take longer than the short waits.
     vq::ZQDaemonTimings timings = shortTimings();
@@ -33,6 +34,33 @@ TEST_F(TcpFramingTest, ALargeReplyArrivesWhole) {
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(reply->frontImageData(), card.front);
     EXPECT_EQ(reply->backImageData(), card.back);
+}
+
+// A card image damaged on the way (one byte in 20 flipped) is no reply: the request goes
+// again, after the last attempt the fetch fails with the reason logged, and the intact image
+// asked for afterwards arrives byte for byte.
+TEST_F(TcpFramingTest, ADamagedCardImageIsAFailedExchange) {
+    const std::vector<uint8_t> clean = vqtest::cardJpeg(64, 48, 4);
+    const std::vector<uint8_t> damaged = vqtest::flippedJpeg(clean);
+    ASSERT_NE(damaged, clean);
+    SimCard card;
+    card.front = damaged;
+    scanner->update([&](SimScannerState &s) { s.cards = {card}; });
+    vq::ZQDaemonTimings timings = shortTimings();
+    timings.tarvik.resendCount = 2;
+    vq::ZQDaemonTimings::set(timings);
+    connectQuietly();
+    EXPECT_EQ(transport->getNameCardImage(1, 0), nullptr);
+    size_t sent = 0;
+    for (const SimRequest &request : newRequests()) sent += request.number == "17" ? 1 : 0;
+    EXPECT_EQ(sent, 3u);
+    EXPECT_NE(readText(daemonLogPath()).find("受信画像不正"), std::string::npos);
+
+    scanner->update([&](SimScannerState &s) { s.cards[0].front = clean; });
+    if (!transport->connected()) connectQuietly();
+    auto reply = transport->getNameCardImage(1, 0);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->frontImageData(), clean);
 }
 
 TEST_F(TcpFramingTest, ASlowReplyWithinTheWaitIsTaken) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "card_jpeg.h"
 #include "platform/clock.h"
 #include "usb_transport_test_support.h"
 #include "vq/zq_daemon_ipc_codec.h"
@@ -72,11 +73,11 @@ protected:
         firmwarePath = std::string(std::getenv("HOME")) + "/firmware.bin";
         std::ofstream(firmwarePath, std::ios::binary) << "FW\x01\x02\x03";
         SimCard first;
-        first.front = {1, 2, 3};
-        first.back = {4, 5};
+        first.front = vqtest::cardJpeg(24, 16, 1);
+        first.back = vqtest::cardJpeg(16, 8, 2);
         first.scanTime = {2013, 4, 5, 6, 7, 8, 500};
         SimCard second;
-        second.front = std::vector<uint8_t>(70000, 0x42);
+        second.front = vqtest::cardJpeg(400, 300, 3);
         second.scanTime = {2013, 4, 5, 6, 7, 9, 123};
         SimErrorLogEntry cover;
         cover.errorDetail = vq::kErrorDetailOpenedCover;

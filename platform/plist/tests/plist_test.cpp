@@ -31,6 +31,97 @@ Value sample() {
     return Value(std::move(root));
 }
 
+// Binary property lists written by hand, for frames our own writer never makes: objects with
+// 4-byte references and offsets.
+using Bytes = std::vector<uint8_t>;
+
+void put32(Bytes &out, uint64_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+Bytes marker(uint8_t type, uint64_t count) {
+    Bytes out;
+    if (count < 15) {
+        out.push_back(static_cast<uint8_t>(type << 4 | count));
+    } else {
+        out.push_back(static_cast<uint8_t>(type << 4 | 0x0F));
+        out.push_back(0x12);
+        put32(out, count);
+    }
+    return out;
+}
+
+Bytes arrayObject(const std::vector<uint64_t> &refs) {
+    Bytes out = marker(0xA, refs.size());
+    for (uint64_t ref : refs) put32(out, ref);
+    return out;
+}
+
+Bytes dictObject(const std::vector<uint64_t> &keys, const std::vector<uint64_t> &values) {
+    Bytes out = marker(0xD, keys.size());
+    for (uint64_t ref : keys) put32(out, ref);
+    for (uint64_t ref : values) put32(out, ref);
+    return out;
+}
+
+Bytes asciiObject(const std::string &text) {
+    Bytes out = marker(0x5, text.size());
+    out.insert(out.end(), text.begin(), text.end());
+    return out;
+}
+
+Bytes utf16Object(const std::u16string &text) {
+    Bytes out = marker(0x6, text.size());
+    for (char16_t unit : text) {
+        out.push_back(static_cast<uint8_t>(unit >> 8));
+        out.push_back(static_cast<uint8_t>(unit));
+    }
+    return out;
+}
+
+Bytes binaryList(const std::vector<Bytes> &objects, uint64_t root = 0) {
+    Bytes out{'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<uint64_t> offsets;
+    for (const Bytes &object : objects) {
+        offsets.push_back(out.size());
+        out.insert(out.end(), object.begin(), object.end());
+    }
+    const uint64_t table = out.size();
+    for (uint64_t offset : offsets) put32(out, offset);
+    out.insert(out.end(), {0, 0, 0, 0, 0, 0, 4, 4, 0, 0, 0, 0});
+    put32(out, objects.size());
+    out.insert(out.end(), {0, 0, 0, 0});
+    put32(out, root);
+    out.insert(out.end(), {0, 0, 0, 0});
+    put32(out, table);
+    return out;
+}
+
+// A request frame: {"selector": selector, "arguments": []}.
+Bytes requestFrame(const Bytes &selector, const Bytes &key = asciiObject("selector")) {
+    return binaryList({dictObject({1, 2}, {3, 4}), key, asciiObject("arguments"), selector,
+                       arrayObject({})});
+}
+
+// count arrays, each holding the next; the last is empty.
+Bytes nestedArrays(uint64_t count) {
+    std::vector<Bytes> objects;
+    for (uint64_t i = 0; i + 1 < count; ++i) objects.push_back(arrayObject({i + 1}));
+    objects.push_back(arrayObject({}));
+    return binaryList(objects);
+}
+
+std::string nestedXml(size_t count) {
+    std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    for (size_t i = 0; i < count; ++i) xml += "<array>";
+    for (size_t i = 0; i < count; ++i) xml += "</array>";
+    return xml + "</plist>";
+}
+
+Bytes bytesOf(const std::string &text) {
+    return Bytes(text.begin(), text.end());
+}
+
 TEST(Plist, RoundTripsInBothForms) {
     for (plist::Format format : {plist::Format::Xml, plist::Format::Binary}) {
         std::optional<std::vector<uint8_t>> bytes = plist::serialize(sample(), format);
@@ -101,6 +192,85 @@ TEST(Plist, DeepNestingIsRefused) {
     Value deep(1);
     for (int i = 0; i < 600; ++i) deep = Value(plist::Array{deep});
     EXPECT_EQ(plist::serialize(deep, plist::Format::Xml), std::nullopt);
+}
+
+TEST(Plist, HandWrittenFramesAreReadLikeOurOwn) {
+    std::optional<Value> request = plist::parse(requestFrame(utf16Object(u"getStatus:")));
+    ASSERT_TRUE(request);
+    EXPECT_EQ(*request, Value(plist::Dict{{"selector", Value("getStatus:")},
+                                          {"arguments", Value(plist::Array{})}}));
+    // One text shared by several references is fine.
+    std::optional<Value> shared =
+        plist::parse(binaryList({arrayObject({1, 1, 1}), asciiObject("same")}));
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->array()->size(), 3u);
+}
+
+TEST(Plist, TextsAndKeysHoldingUPlus0000AreRefusedWithoutAborting) {
+    const Bytes frames[] = {
+        requestFrame(utf16Object(std::u16string(u"\u00e9\u0000", 2))),
+        requestFrame(asciiObject(std::string("a\0b", 3))),
+        requestFrame(utf16Object(u"getStatus:"), utf16Object(std::u16string(u"selector\u0000", 9))),
+        requestFrame(utf16Object(u"getStatus:"), asciiObject(std::string("sel\0", 4))),
+        bytesOf(std::string("<plist><array><string>a\0b</string></array></plist>", 51)),
+        bytesOf(std::string("<plist><dict><key>a\0</key><string>x</string></dict></plist>", 60)),
+    };
+    for (const Bytes &frame : frames) {
+        EXPECT_NE(plist::checkBytes(frame.data(), frame.size()), "");
+        EXPECT_EQ(plist::parse(frame), std::nullopt);
+    }
+}
+
+TEST(Plist, NestingBeyondTheLimitIsRefusedBeforeParsing) {
+    // 100,000 levels in both forms: refused at once, nothing parsed or freed recursively.
+    EXPECT_EQ(plist::parse(nestedArrays(100000)), std::nullopt);
+    const Bytes deep = nestedArrays(100000);
+    EXPECT_EQ(plist::checkBytes(deep.data(), deep.size()), "nesting too deep");
+    EXPECT_EQ(plist::parse(bytesOf(nestedXml(100000))), std::nullopt);
+
+    // The limit itself: kMaxDepth + 1 containers put the innermost at depth kMaxDepth.
+    EXPECT_TRUE(plist::parse(nestedArrays(plist::kMaxDepth + 1)));
+    EXPECT_EQ(plist::parse(nestedArrays(plist::kMaxDepth + 2)), std::nullopt);
+    EXPECT_TRUE(plist::parse(bytesOf(nestedXml(plist::kMaxDepth + 1))));
+    EXPECT_EQ(plist::parse(bytesOf(nestedXml(plist::kMaxDepth + 2))), std::nullopt);
+
+    // Depth reached through an object met before on a shallower path still counts.
+    std::vector<Bytes> objects{arrayObject({1, 2})};
+    objects.push_back(arrayObject({}));  // 1: met first, shallow
+    for (uint64_t i = 2; i < plist::kMaxDepth + 2; ++i) objects.push_back(arrayObject({i + 1}));
+    objects.push_back(arrayObject({1}));
+    EXPECT_EQ(plist::parse(binaryList(objects)), std::nullopt);
+}
+
+TEST(Plist, BrokenBinaryFramesAreRefused) {
+    Bytes cut = requestFrame(asciiObject("getStatus:"));
+    cut.erase(cut.begin() + 20, cut.begin() + 24);
+    Bytes badOffset = requestFrame(asciiObject("getStatus:"));
+    badOffset[badOffset.size() - 32 - 1] = 0xF0;  // the last object's offset past the table
+    Bytes longText = binaryList({marker(0x5, 1000)});
+    const Bytes frames[] = {
+        binaryList({arrayObject({0})}),                           // an array holding itself
+        binaryList({arrayObject({1}), arrayObject({0})}),         // a cycle of two
+        binaryList({arrayObject({5})}),                           // a reference to no object
+        binaryList({dictObject({1}, {1}), arrayObject({})}),      // a key that is no text
+        binaryList({Bytes{0x70}}),                                // an unknown object type
+        binaryList({arrayObject({})}, 1),                         // a root past the objects
+        cut, badOffset, longText,
+    };
+    for (const Bytes &frame : frames) {
+        EXPECT_NE(plist::checkBytes(frame.data(), frame.size()), "");
+        EXPECT_EQ(plist::parse(frame), std::nullopt);
+    }
+}
+
+TEST(Plist, SharedObjectsThatExpandWithoutBoundAreRefused) {
+    // 64 arrays, each holding the next twice: 2^64 nodes once expanded.
+    std::vector<Bytes> objects;
+    for (uint64_t i = 0; i < 63; ++i) objects.push_back(arrayObject({i + 1, i + 1}));
+    objects.push_back(arrayObject({}));
+    Bytes frame = binaryList(objects);
+    EXPECT_EQ(plist::checkBytes(frame.data(), frame.size()),
+              "shared objects expand beyond the frame");
 }
 
 TEST(Plist, FilesAreWrittenWholeAndReadBack) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -373,6 +374,76 @@ TEST(BandLoad, FailuresAndArguments) {
         EXPECT_TRUE(starved.status == VI_OK || starved.status == VI_ERR_MEMORY) << n;
     }
 #endif
+}
+
+// A 4.5 KB TIFF whose one strip declares width columns of samples x bits and 100 rows.
+std::string lyingTiff(const std::string &name, uint32_t width, uint16_t samples,
+                      uint16_t bits = 8) {
+    std::vector<uint8_t> b{'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto put16 = [&](uint32_t v) {
+        b.push_back(static_cast<uint8_t>(v));
+        b.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    auto put32 = [&](uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    const uint32_t bitsAt = 8 + 2 + 9 * 12 + 4;
+    const uint32_t dataAt = bitsAt + 8;
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        put16(tag);
+        put16(type);
+        put32(count);
+        put32(value);
+    };
+    put16(9);
+    entry(256, 4, 1, width);                                   // columns
+    entry(257, 4, 1, 100);                                     // rows
+    entry(258, 3, samples, samples == 1 ? bits : bitsAt);      // bits per sample
+    entry(259, 3, 1, 1);                                       // no compression
+    entry(262, 3, 1, samples == 1 ? 1 : 2);                    // grey or RGB
+    entry(273, 4, 1, dataAt);                                  // the strip
+    entry(277, 3, 1, samples);                                 // samples per pixel
+    entry(278, 4, 1, 100);                                     // rows per strip
+    entry(279, 4, 1, 4096);                                    // strip bytes
+    put32(0);
+    for (int i = 0; i < 4; ++i) put16(8);
+    b.resize(4608, 0x55);
+    const std::string path = scratchPath(name);
+    EXPECT_TRUE(vqtest::writeFileBytes(path, b));
+    return path;
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A TIFF that declares 2^31 - 1 columns (or a 24-bit row past 2^31 bytes) in a 4.5 KB file is
+// refused as damaged (-123), as the whole loader refuses it, before anything of its declared
+// size is allocated.
+TEST(BandLoad, ALyingTiffIsRefusedWithoutAllocatingItsSize) {
+    const std::string files[] = {lyingTiff("lying-bits.tif", 0x7FFFFFFF, 1, 1),
+                                 lyingTiff("lying-grey.tif", 0x7FFFFFFF, 1),
+                                 lyingTiff("lying-colour.tif", 0x2AAAAAAB, 3)};
+    const long before = peakKilobytes();
+    for (const std::string &file : files) {
+        Pict whole;
+        std::string name = file;
+        whole->filename = name.data();
+        const int16_t wholeStatus = LoadImageFileProc(whole.get(), 0, 0);
+        whole->filename = nullptr;
+        EXPECT_LT(wholeStatus, 0) << file;
+        for (double scale : {1.0, 0.5, 2.0}) {
+            ImageOperateSet set = defaults();
+            set.hScale = set.vScale = scale;
+            BandLoad lying(file, set);
+            EXPECT_EQ(lying.status, VI_ERR_READ) << file << " x" << scale;
+            EXPECT_EQ(lying.pict->data, nullptr);
+        }
+    }
+    EXPECT_LT(peakKilobytes() - before, 64 * 1024);
 }
 
 // The band reader over an image already in memory (row 0) hands out the image's own lines.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "jpeg_check.h"
 #include "synthetic_images.h"
 #include "test_jpeg.h"
 #include "vktimgio.h"
@@ -445,5 +446,39 @@ TEST(JpegLoad, OutOfMemoryClearsTheRecord) {
     expectCleared(*file.pict);
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// The check of received card images: only bytes that decode to their end without a warning
+// are a whole JPEG.
+TEST(JpegCheck, OnlyAWholeUndamagedFileIsWhole) {
+    for (const std::string &path : {grayJpeg(), colourJpeg()}) {
+        const std::vector<uint8_t> whole = vqtest::readFileBytes(path);
+        ASSERT_GT(whole.size(), 300u);
+        EXPECT_TRUE(vi::jpegBytesAreWhole(whole.data(), whole.size())) << path;
+
+        std::vector<uint8_t> flipped = whole;
+        for (size_t i = flipped.size() / 2; i + 2 < flipped.size(); i += 20) {
+            flipped[i] = static_cast<uint8_t>(~flipped[i]);
+        }
+        const std::vector<uint8_t> cut(whole.begin(), whole.end() - 200);
+        std::vector<uint8_t> noEnd(whole.begin(), whole.end() - 2);
+        std::vector<uint8_t> tooTall = whole;  // a header announcing rows the scan lacks
+        for (size_t i = 0; i + 8 < tooTall.size(); ++i) {
+            if (tooTall[i] == 0xFF && tooTall[i + 1] == 0xC0) {
+                tooTall[i + 5] = static_cast<uint8_t>(tooTall[i + 5] + 1);
+                break;
+            }
+        }
+        for (const auto &bad : {flipped, cut, noEnd, tooTall}) {
+            EXPECT_FALSE(vi::jpegBytesAreWhole(bad.data(), bad.size())) << path;
+        }
+    }
+    const uint8_t garbage[] = {0xFF, 0xD8, 1, 2, 3, 4, 5};
+    EXPECT_FALSE(vi::jpegBytesAreWhole(garbage, sizeof garbage));
+    EXPECT_FALSE(vi::jpegBytesAreWhole(nullptr, 0));
+}
 
 }  // namespace

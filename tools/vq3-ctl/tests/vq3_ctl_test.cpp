@@ -1,6 +1,7 @@
 // vq3-ctl run as a program against the daemon and the simulated scanner.
 #include <gtest/gtest.h>
 
+#include "card_jpeg.h"
 #include "daemon_process.h"
 #include "tool_runs.h"
 
@@ -15,9 +16,8 @@ using Vq3CtlTool = DaemonServiceTest;
 
 TEST_F(Vq3CtlTool, DrivesTheDaemonFromTheCommandLine) {
     auto daemon = startDaemon();
-    scanner.update([](SimScannerState &s) {
-        s.cards = {SimCard{{0xFF, 0xD8, 1, 2, 3}, {}, {}, false}};
-    });
+    const std::vector<uint8_t> front = cardJpeg(24, 16, 1);
+    scanner.update([&](SimScannerState &s) { s.cards = {SimCard{front, {}, {}, false}}; });
     const std::string port = std::to_string(scanner.tcpPort());
 
     ToolRun connected =
@@ -39,11 +39,22 @@ TEST_F(Vq3CtlTool, DrivesTheDaemonFromTheCommandLine) {
     ToolRun image =
         ctl({"--save", folder, "getNameCardImage:getMethod:index:", "RVT82000001", "1", "0"});
     ASSERT_EQ(image.status, 0);
-    EXPECT_NE(image.output.find("frontImageData: <5 bytes> -> "), std::string::npos);
-    EXPECT_EQ(readText(folder + "/frontImageData"), std::string("\xFF\xD8\x01\x02\x03", 5));
+    EXPECT_NE(image.output.find("frontImageData: <" + std::to_string(front.size()) + " bytes> -> "),
+              std::string::npos);
+    EXPECT_EQ(readText(folder + "/frontImageData"), std::string(front.begin(), front.end()));
 
-    EXPECT_EQ(ctl({"getStatus:", "NOSUCH"}).output, "(nothing)\n");
+    // Nothing where a result was expected (no such scanner) is a failure, reported on the
+    // standard error.
+    ToolRun nothing = ctl({"getStatus:", "NOSUCH"});
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_EQ(nothing.output, "");
     EXPECT_EQ(ctl({"deviceListChanged"}).status, 0);
+
+    // A port beyond 16 bits is refused (code 13), not cut: exit status 1.
+    EXPECT_EQ(ctl({"connectDeviceManually:portNumber:keepConnection:", "127.0.0.1",
+                   std::to_string(scanner.tcpPort() + 65536), "true"})
+                  .status,
+              1);
 
     // A ZQException of the daemon: exit status 1.
     EXPECT_EQ(ctl({"enableNetworkSettings:tcpPortNumber:ipAddress:subnetMask:defaultGateway:",

@@ -23,6 +23,7 @@ namespace vq {
 struct ZQDaemonOperation {
     std::string_view selector;      /* "getNameCardImage:getMethod:index:" */
     std::string_view argumentKinds; /* "sii" */
+    bool answers = true;            /* a result is expected (nothing then means it failed) */
 };
 
 /* daemonOperations: the 28 operations in the order of the server's class. */

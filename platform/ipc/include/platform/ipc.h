@@ -6,7 +6,7 @@
  *   Peers             PeerCredential, peerCredential, CredentialSource
  *   One call          Request
  *   The server        Server: registerName, run, serveOne, stop, setRequestTimeout,
- *                     setCredentialSource
+ *                     setRefusalHandler, setCredentialSource
  *   The client        call
  *
  * A service is a Unix-domain socket named after it in the user's runtime folder. One call is
@@ -14,8 +14,11 @@
  * a binary property list), the server sends one reply (a property list) or closes the
  * connection without one. Every message is a 4-byte big-endian length and that many bytes.
  *
- * The server serves on the thread that runs it, one connection at a time in the order they
- * came; a client that does not send its whole request within the request time-out is dropped.
+ * The server serves on the thread that runs it, one call at a time. It reads every waiting
+ * connection at once, so an idle or slow client holds no one up: a connection that has not
+ * sent its whole request within 200 ms of its first byte (longer for a large request), or
+ * within the request time-out in all, is closed, and whole requests are served in the order
+ * they arrived.
  * Both ends accept only a peer of their own user (SO_PEERCRED): the folder is 0700 and the
  * socket 0600 as well.
  */
@@ -28,6 +31,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -89,6 +93,13 @@ struct Request {
  */
 using Handler = std::function<std::optional<plist::Value>(const Request &)>;
 
+/*
+ * The server's answer to a message that is no request (refused by plist::checkBytes, or not a
+ * dictionary with "selector" and "arguments"): the reply, or nothing to close the connection.
+ * The reason says what was wrong.
+ */
+using RefusalHandler = std::function<std::optional<plist::Value>(const std::string &reason)>;
+
 class VQ_PLATFORM_API Server {
 public:
     /* Server: a server of the handler, not registered yet. */
@@ -111,11 +122,13 @@ public:
     void run();
 
     /*
-     * serveOne: serves at most one connection, waiting for it up to wait.
-     *   Returns false when none came (or the server was stopped).
+     * serveOne: serves at most one request, waiting for it up to wait (-1: as long as it
+     * takes), while reading every other connection that has come.
+     *   Returns false when none was served (or the server was stopped).
      *   (1) A peer of another user is refused: the connection is closed unread.
-     *   (2) A request not whole within the request time-out, too long or not a request property
-     *       list (a dictionary with the text "selector" and the list "arguments") is dropped.
+     *   (2) A request not whole in time or too long is dropped; one that is not a request
+     *       property list (a dictionary with the text "selector" and the list "arguments") gets
+     *       the refusal handler's reply, or is dropped when there is none.
      */
     bool serveOne(std::chrono::milliseconds wait);
 
@@ -129,6 +142,9 @@ public:
     /* setRequestTimeout: how long a client may take to send its request (2 s by default). */
     void setRequestTimeout(std::chrono::milliseconds timeout) { requestTimeout_ = timeout; }
 
+    /* setRefusalHandler: what a message that is no request is answered (nothing by default). */
+    void setRefusalHandler(RefusalHandler refusal) { refusal_ = std::move(refusal); }
+
     /* setCredentialSource: who tells the peer of a connection (peerCredential by default). */
     void setCredentialSource(CredentialSource source) { credentials_ = std::move(source); }
 
@@ -136,11 +152,16 @@ public:
     const std::string &path() const { return path_; }
 
 private:
-    void serveConnection(int fd);
+    struct Connections;
+
+    void acceptWaiting();
+    void serveRequest(int fd, const std::vector<uint8_t> &message);
     void close();
 
     Handler handler_;
+    RefusalHandler refusal_;
     CredentialSource credentials_;
+    std::unique_ptr<Connections> connections_;
     std::chrono::milliseconds requestTimeout_{2000};
     std::string path_;
     int listenFd_ = -1;

@@ -4,7 +4,7 @@
  *   The value         Value, Null, Array, Dict, Data, Date
  *   Reading it        Value::type, the typed accessors, Value::get
  *   Changing it       Value::set, the typed accessors
- *   Bytes and files   Format, serialize, parse, readFile, writeFile
+ *   Bytes and files   Format, serialize, kMaxDepth, checkBytes, parse, readFile, writeFile
  *
  * Records of the framework turn into dictionaries of these values and back
  * (initWithDictionary:, toDictionary), the daemon keeps its settings file in them and the
@@ -108,10 +108,24 @@ enum class Format { Xml, Binary };
  */
 VQ_PLATFORM_API std::optional<std::vector<uint8_t>> serialize(const Value &value, Format format);
 
+/* The deepest nesting a property list may have: a value inside this many containers. */
+inline constexpr int kMaxDepth = 512;
+
+/*
+ * checkBytes: why the bytes cannot be parsed safely; empty when they can be given to parse.
+ *   (1) Binary lists are walked without recursion, every offset and count checked against the
+ *       bytes: refused are nesting deeper than kMaxDepth, a reference cycle, U+0000 in a text
+ *       or key, a key that is no text, and shared objects that expand into a tree far larger
+ *       than the bytes.
+ *   (2) XML lists are refused for a NUL byte or elements nested deeper than kMaxDepth levels
+ *       of containers need; libplist judges the rest.
+ */
+VQ_PLATFORM_API std::string checkBytes(const uint8_t *bytes, size_t length);
+
 /*
  * parse: a value from XML or binary property-list bytes (the form is recognised).
- *   (1) Returns nothing for bytes that are no property list, for nesting deeper than 512
- *       levels and for more than 4 GiB of input.
+ *   (1) Returns nothing for bytes that are no property list, for bytes checkBytes refuses
+ *       (nesting deeper than kMaxDepth levels among them) and for more than 4 GiB of input.
  *   (2) Integers are signed 64-bit (an unsigned integer above the signed range keeps its bits).
  */
 VQ_PLATFORM_API std::optional<Value> parse(const uint8_t *bytes, size_t length);
