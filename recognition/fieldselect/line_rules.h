@@ -6,6 +6,7 @@
  *   Numbers     classifyPhoneNumbers, matchPhoneLabel, findBestKeywordMatch,
  *               findFirstFullKeyword, hasManyDigits, classifyFaxByLetters,
  *               classifyUnlabelledPhone, normaliseDigitRange, setDigitEntry, clearPhoneKinds
+ *   Postcodes   findPostalCode, isPostalCodeEnd, markPostalCode, storeLinePostcodes
  *
  * The line-state byte handed between lines is the card's companyState byte: 'U', 'V', 'W' or
  * '3' after a line made only of a telephone, fax, mobile or telex label, '7' otherwise.
@@ -87,6 +88,26 @@ int normaliseDigitRange(SEL_LINE *line, int first, int last);
 void setDigitEntry(const SEL_LINE *line, int index, SEL_ENTRY *entries);
 /* Entries of kinds '1'-'4' and 'U'-'W' back to undecided. */
 void clearPhoneKinds(int n, SEL_ENTRY *entries);
+
+/* ---- Postal codes ---- */
+
+/*
+ * findPostalCode: a postal label (郵便番号, 郵便, 〒; not looked for with labelFlag set) and a
+ * code ddd, ddd-dd, ddd-dddd or ddddddd at pos.
+ *   Return: 1 with the line positions postalLabelStart, postalStart and postalEnd set; else 0
+ *           with them -1. A label alone on the line sets *state to 'O' for the next line; a
+ *           label ending the line sets the card's postalPending.
+ */
+int findPostalCode(SEL_LINE *line, int labelFlag, int n, int pos, SEL_ENTRY *entries,
+                   char *state);
+/* 1 when the character at i does not continue the number (i >= n included). */
+int isPostalCodeEnd(const SEL_LINE *line, int labelFlag, int i, int n);
+/* Marks the recorded code 'O' (positions counted from start), its digits taken from the
+ * line's stored postcode that agrees best. Always 1. */
+int markPostalCode(const SEL_LINE *line, int start, SEL_ENTRY *entries);
+/* The postcodes of a town key in "zip.dic" become the line's postcode candidates: their
+ * number, or a negative code of the lookup (no candidates then). */
+int storeLinePostcodes(int32_t key);
 
 }  // namespace wqs
 

@@ -32,6 +32,7 @@ void resetLineState() {
     l.streetStart = l.streetEnd = -1;
     l.postalLabelStart = l.postalStart = l.postalEnd = -1;
     l.postcodeCount = 0;
+    std::memset(l.postcodes, 0, sizeof l.postcodes);
     l.titleSuffixLength = 0;
 }
 

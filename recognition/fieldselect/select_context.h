@@ -53,6 +53,10 @@ struct CardState {
     uint8_t departmentSeen;   /* a department range was confirmed */
 };
 
+/* Postcode candidates of a line and the bytes of each. */
+constexpr int kLinePostcodes = 10;
+constexpr int kPostcodeBytes = 40;
+
 /* Positions found on the current line (character indexes, -1 when not found). */
 struct LineState {
     int prefectureEnd;
@@ -64,6 +68,8 @@ struct LineState {
     int postalStart;
     int postalEnd;
     int postcodeCount;     /* postcode candidates stored for the line */
+    /* The postcodes of the line's town, full-width digits without hyphen, NUL-padded. */
+    char postcodes[kLinePostcodes][kPostcodeBytes];
     int titleSuffixLength; /* length of the last title suffix graded */
 };
 
