@@ -7,6 +7,8 @@
  *               findFirstFullKeyword, hasManyDigits, classifyFaxByLetters,
  *               classifyUnlabelledPhone, normaliseDigitRange, setDigitEntry, clearPhoneKinds
  *   Postcodes   findPostalCode, isPostalCodeEnd, markPostalCode, storeLinePostcodes
+ *   Mail, URL   classifyMailUrl, scanMailUrlKeywords, matchMailUrlWord, scanMailUrlLine
+ *   Records     collectKindRecgs, fixUrlRecgGroups, fixUrlRecgs, balanceBracketRecgs
  *
  * The line-state byte handed between lines is the card's companyState byte: 'U', 'V', 'W' or
  * '3' after a line made only of a telephone, fax, mobile or telex label, '7' otherwise.
@@ -16,6 +18,7 @@
 
 #include <cstdint>
 
+#include "enomen.h"
 #include "sel_records.h"
 
 namespace wqs {
@@ -108,6 +111,38 @@ int markPostalCode(const SEL_LINE *line, int start, SEL_ENTRY *entries);
 /* The postcodes of a town key in "zip.dic" become the line's postcode candidates: their
  * number, or a negative code of the lookup (no candidates then). */
 int storeLinePostcodes(int32_t key);
+
+/* ---- Mail addresses, URLs and BBS identifiers ---- */
+
+/* Mail 'X', URL 'Z' and BBS identifier 'Y' characters after their keywords ('5'), or by their
+ * shape, with their codes normalised. 1 when it classified; lines of 4 characters or fewer
+ * are not examined. */
+int classifyMailUrl(const SEL_LINE *line, int start, int n, SEL_ENTRY *entries);
+/* Fills the line's keyword records; 1 when there is one. *mailEnd: where a mail address found
+ * by its shape ends (0: none). */
+int scanMailUrlKeywords(const SEL_LINE *line, int start, int n, SEL_ENTRY *entries,
+                        int *mailEnd);
+/* The characters the keyword at pos takes (attachments included); 0 none, -1 at a "：" or
+ * "．" (*index -1 then). */
+int matchMailUrlWord(const SEL_LINE *line, int pos, int avail, int *index);
+/* scanMailUrlKeywords after clearing the records, for lines of at least 5 characters. */
+int scanMailUrlLine(const SEL_LINE *line, int start, int n, SEL_ENTRY *entries, int *mailEnd);
+
+/* ---- Mail and URL operations on the engine's records (no caller in the pipeline) ---- */
+
+constexpr int kMaxKindRecgs = 256;
+
+/* The RECGs of a kind byte from every field, at most 256, in list order and then sorted by
+ * their group (the step byte, a stable sort). Return: the number of groups. *count: RECGs. */
+int collectKindRecgs(FLD *head, RECG **recgs, int kind, int *count);
+/* Per group of URL RECGs: ｗｗｗ read with Ｗ becomes ｗｗｗ, ｈｔｔｐ just before it gets its
+ * "：／／", text before a ｗｗｗ without ｈｔｔｐ and long groups with neither become '7'. */
+void fixUrlRecgGroups(RECG **recgs, int count);
+/* fixUrlRecgGroups on the card's URL RECGs: 1, or -110 when the array cannot be allocated. */
+int fixUrlRecgs(FLD *head);
+/* Per group: unbalanced brackets, brackets around fewer than 2 characters and a "－" at
+ * either end of the group become '7'. */
+void balanceBracketRecgs(RECG **recgs, int count);
 
 }  // namespace wqs
 

@@ -33,6 +33,7 @@ void resetLineState() {
     l.postalLabelStart = l.postalStart = l.postalEnd = -1;
     l.postcodeCount = 0;
     std::memset(l.postcodes, 0, sizeof l.postcodes);
+    l.mailRecordCount = 0;
     l.titleSuffixLength = 0;
 }
 
