@@ -141,6 +141,18 @@ TEST(PhoneNumbers, LabelMatching) {
     }
 }
 
+TEST(PhoneNumbers, RifaxStartingOnADigitIsNoFaxLabel) {
+    // ＲＩＦＡＸ matched from a digit (four of five characters) is the digit and ＩＦＡＸ.
+    RuleLines lines({plain("０ＩＦＡＸ１２"), plain("ＲＩＦＡＸ１２")});
+    ASSERT_TRUE(lines.ok());
+    int length = 0, index = 0;
+    EXPECT_NE(wqs::matchPhoneLabel(lines.line(0), 0, lines.size(0), &length, &index),
+              wqs::kFaxLabel);
+    EXPECT_EQ(wqs::matchPhoneLabel(lines.line(1), 0, lines.size(1), &length, &index),
+              wqs::kFaxLabel);
+    EXPECT_EQ(length, 5);
+}
+
 TEST(PhoneNumbers, KeywordScoring) {
     static const uint16_t kWords[][10] = {
         {0x8273, 0x8264, 0x826B, 0x8264, 0x8265, 0x8260, 0x8277},  // ＴＥＬＥＦＡＸ
