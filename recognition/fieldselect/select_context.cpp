@@ -32,6 +32,8 @@ void resetLineState() {
     l.streetStart = l.streetEnd = -1;
     l.postalLabelStart = l.postalStart = l.postalEnd = -1;
     l.postcodeCount = 0;
+    std::memset(l.postcodes, 0, sizeof l.postcodes);
+    l.mailRecordCount = 0;
     l.titleSuffixLength = 0;
 }
 

@@ -53,6 +53,12 @@ struct CardState {
     uint8_t departmentSeen;   /* a department range was confirmed */
 };
 
+/* Postcode candidates of a line and the bytes of each. */
+constexpr int kLinePostcodes = 10;
+constexpr int kPostcodeBytes = 40;
+/* Mail, URL and BBS keywords kept for a line. */
+constexpr int kMailRecords = 9;
+
 /* Positions found on the current line (character indexes, -1 when not found). */
 struct LineState {
     int prefectureEnd;
@@ -64,6 +70,12 @@ struct LineState {
     int postalStart;
     int postalEnd;
     int postcodeCount;     /* postcode candidates stored for the line */
+    /* The postcodes of the line's town, full-width digits without hyphen, NUL-padded. */
+    char postcodes[kLinePostcodes][kPostcodeBytes];
+    /* The mail, URL and BBS keywords of the line: class letter and the position after it. */
+    int mailRecordCount;
+    char mailClass[kMailRecords];
+    int mailPosition[kMailRecords];
     int titleSuffixLength; /* length of the last title suffix graded */
 };
 
