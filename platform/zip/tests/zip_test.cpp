@@ -113,7 +113,12 @@ TEST(Zip, WrongOrMissingTraditionalPasswordNeverPasses) {
     std::unique_ptr<zip::Reader> reader = zip::Reader::open(path);
     ASSERT_TRUE(reader && reader->first());
     EXPECT_FALSE(reader->openEntry(std::nullopt));
-    EXPECT_FALSE(reader->openEntry("wrong"));
+    // The archive's header is random, so "wrong" itself may pass the check byte; its content
+    // must never come out.
+    if (reader->openEntry("wrong")) {
+        std::optional<std::string> got = readEntry(*reader);
+        EXPECT_FALSE(got && reader->closeEntry());
+    }
     // About one wrong password in 256 passes the header's check byte; the CRC catches it.
     int passed = 0;
     for (int i = 0; i < 5000 && passed < 3; ++i) {
