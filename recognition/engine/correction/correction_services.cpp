@@ -28,6 +28,8 @@ constexpr CorrectionServices kEngineServices = {
     .rerecognizeLineWithCodes = ::rerecognizeLineWithCodes,
     .rerecognizeFieldLines = ::rerecognizeFieldLines,
     .recogFldListDefault = ::recogFldListDefault,
+    .classifyLinePitch = ::classifyLinePitch,
+    .sjisToEucChar = ::sjisToEucChar,
 };
 CorrectionServices services = kEngineServices;
 

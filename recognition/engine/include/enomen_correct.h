@@ -151,6 +151,76 @@ void lowercaseLatinCand(RECG *recg);
 /* The first candidate from the second on with a code at most 0x829D is set first. */
 void promoteFirstNonKanaCand(RECG *recg);
 
+/* ---- Word matching and writing ---- */
+
+/*
+ * matchWordAtPosition
+ *   in:     list; word, its codes up to the first 0 and at most maxLength
+ *   in/out: fld, line, the position of recg; moved along with the walk
+ *   in:     recg, where the word should start
+ *   out:    covered (text characters), score (matched codes over the word length), meanDist
+ *   Return: the largest walker step met (1 same line, 2 next line, 3 another field), 0 when
+ *           the word is rejected (outputs 0)
+ * Notes:
+ *   1. Look-alikes, characters split over two boxes, one wrong or missing character per
+ *      code, stray separators (half a point once, for words of four codes and more) and up to
+ *      three characters before the first match are allowed; at most two codes may be missing.
+ */
+int matchWordAtPosition(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const uint16_t *word,
+                        int maxLength, int *covered, double *score, int *meanDist);
+/*
+ * findBestTableWord
+ *   in:  table, count words of wordLength codes; latinMode 1 rejects a Latin word standing
+ *        inside a longer Latin word (neighbour closer than the line's word gap)
+ *   out: index, dist (0x7FFF when none), covered
+ *   Return: the walker result of the chosen word (at least 1), 0 when none
+ */
+int findBestTableWord(FLD *list, RECG *recg, const uint16_t *table, int count, int wordLength,
+                      int *index, int16_t *dist, int *covered, int latinMode);
+/* findBestTableWord without thresholds, line-end and Latin tests; also gives the score. */
+int findBestTableWordPlain(FLD *list, RECG *recg, const uint16_t *table, int count,
+                           int wordLength, int *index, int16_t *dist, int *covered,
+                           double *score);
+/* The first table word matched in full (score 1): its walker result, else 0. */
+int findFirstPerfectTableWord(FLD *list, RECG *recg, const uint16_t *table, int count,
+                              int wordLength, int *index, int16_t *dist, int *covered);
+/*
+ * applyWordAtPosition
+ *   in/out: fld, lineHead, line, recg: the position, moved past the word (lineHead only on
+ *           success)
+ *   in:     word, maxLength; kind, dist, step: what the covered characters are given;
+ *           writeMode 1 writes the word's codes as replacement codes (inserting, merging and
+ *           splitting RECGs where the text needs it), 0 only marks
+ *   Return: 1; 0 for an empty list or word, or when the walk ran past the last character
+ * Notes:
+ *   1. A digit or a letter in the other case keeps the recognised code. An insertion that
+ *      finds no free RECG is left out; the neighbours keep their rectangles and candidates.
+ */
+int applyWordAtPosition(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **line, RECG **recg,
+                        const uint16_t *word, int maxLength, uint8_t kind, int16_t dist,
+                        int8_t step, int writeMode);
+/* Marks every table word found in the text with kind (step 1, codes written): 1, or 0 when
+ * there is no text. */
+int markWordTableMatches(FLD *list, const uint16_t *table, int count, int wordLength,
+                         uint8_t kind);
+/*
+ * overwriteRunWithCodes
+ *   Writes the table words found among characters of kind '7' or kind with kind and step;
+ *   of a chain of words the last is written. frontMode 1 also gives the unassigned characters
+ *   before a word on its line the word's kind (after a company mark, or more than two from
+ *   the line start) or '8' with step 1.
+ *   Return: 1 when a word was written, else 0
+ */
+int overwriteRunWithCodes(FLD *list, const uint16_t *table, int wordLength, int count,
+                          uint8_t kind, int8_t step, int frontMode, int writeMode);
+/* Writes the table words found among unassigned characters (kind '7', step 0): 1 when one
+ * was written. */
+int writeTableWordsUnassigned(FLD *list, const uint16_t *table, int wordLength, int count,
+                              int writeMode);
+/* The word gap of a run of characters (a list head) of character size size: 1; *threshold
+ * 100 for a run of at most one character. */
+int estimateRunWordGap(RECG *run, int *threshold, int size);
+
 #ifdef __cplusplus
 }
 #endif
