@@ -10,6 +10,7 @@
  *   Line-end rules     correctAddressEnds, correctBulletinBoardId
  *   Positions          Cursor, cursorAt, charAfter, charBefore
  *   Word tables        japaneseBuildingWordTable
+ *   Numerals           kNumeralTable, kPunctuationTable, numeralValue
  */
 #ifndef ENOMEN_CORRECTION_H
 #define ENOMEN_CORRECTION_H
@@ -165,6 +166,13 @@ RECG *charBefore(const RECG *recg, const RECG *lineHead);
 /* Building words of Japanese addresses, 10 words of 5 codes: Ｂｌｄｇ． センター タワー ビル
  * 号館 号室 階 号 内 Ｆ. */
 extern const uint16_t japaneseBuildingWordTable[10][5];
+
+/* ０..９ [0..9], 一..十 [10..19], 〇 [20]. */
+extern const uint16_t kNumeralTable[21];
+/* － ， ． ・ ： ； （ ） ＋. */
+extern const uint16_t kPunctuationTable[9];
+/* The value of a numeral-table index: 0..9, 1..10 for 一..十, 0 for 〇. */
+int numeralValue(int index);
 
 }  // namespace eng
 

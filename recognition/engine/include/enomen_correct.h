@@ -221,6 +221,58 @@ int writeTableWordsUnassigned(FLD *list, const uint16_t *table, int wordLength, 
  * 100 for a run of at most one character. */
 int estimateRunWordGap(RECG *run, int *threshold, int size);
 
+/* ---- Numerals, hyphens and punctuation ---- */
+
+/* 1 for a full-width digit ０..９, else 0. */
+int isFullWidthDigit(uint16_t code);
+/*
+ * CheckNumericCodeAndConcertToNumericChar
+ *   in:     recg
+ *   Return: the numeral value the character stands for (０..９ and 〇 0..9, 一..十 1..10), -1
+ *           when it is no numeral
+ * Notes:
+ *   1. A numeral first candidate decides; otherwise the closest numeral among the candidates
+ *      or their look-alikes (ｌ and Ｉ read as １).
+ */
+ENOMEN_API int CheckNumericCodeAndConcertToNumericChar(RECG *recg);
+/* '0' plus the value of a digit or kanji numeral (十 the character after '9'), else ' '. */
+char numeralCodeToDigitChar(uint16_t code);
+/* For '0'..'9': the full-width digit and the kanji numeral (０ for '0'): 1, else 0. */
+int digitToNumeralCodes(char c, uint16_t *fullWidth, uint16_t *kanji);
+/* Gives the numerals from start up to (not including) end their numeral codes as replacement
+ * codes, stopping at the first that is none or that changes between digits and kanji
+ * numerals: the count; *kanjiFlag 1 when the run was read in kanji numerals. */
+int convertRecgRunToDigits(FLD *list, RECG *end, RECG *start, int *kanjiFlag);
+/* 1 when recg stands for one of － ， ． ・ ： ； （ ） ＋ (its replacement code and distance
+ * set), else 0. */
+int matchPunctuationTable(FLD *list, RECG *recg);
+/*
+ * CheckMiddleCode
+ *   in:     list, the FLD list recg belongs to
+ *   in/out: recg
+ *   Return: 1 when the character is a hyphen (replacement code － 0x817C, its distance the
+ *           match distance), else 0
+ * Notes:
+ *   1. A hyphen is at most about 0.6 of its line thick and not much shorter than that across
+ *      the line; it reads as － ． ・ ｒ or ト.
+ */
+ENOMEN_API int CheckMiddleCode(FLD *list, RECG *recg);
+/* Writes a postcode of 3 to 7 digits ("1234567") into the text as １２３－４５６７, else as
+ * 一二三－四五六七 (kind 'O', the step byte given): 1 when written, else 0. */
+int writePostalCodeDigits(FLD *list, const char *text, int8_t step);
+/* Every candidate code of one field's characters: to EUC-JP; ０..９ to 〇一..九 and back;
+ * the punctuation exchange of the field's mode (bit 1 ，to 、, 2 、to ，, 4 ．to 。, 8 。to
+ * ．); full-width symbols, digits and letters to ASCII (the byte in the low half). */
+void convertFldCandsToEuc(FLD *fld);
+void digitsToKanjiNumerals(FLD *fld);
+void kanjiNumeralsToDigits(FLD *fld);
+void applyPunctuationExchange(FLD *fld);
+void fullWidthCandsToAscii(FLD *fld);
+/* Splits n codes at the full-width spaces: *rows (spaces + 1 rows of n codes, zero-filled,
+ * free() them) holds the codes before the first space, then for each space the non-space
+ * codes up to it: 1; 0 with *rows null when there is no space or no memory. */
+int splitCodeStringAtSpaces(const uint16_t *codes, int n, uint16_t **rows);
+
 #ifdef __cplusplus
 }
 #endif
