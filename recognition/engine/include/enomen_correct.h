@@ -273,6 +273,39 @@ void fullWidthCandsToAscii(FLD *fld);
  * codes up to it: 1; 0 with *rows null when there is no space or no memory. */
 int splitCodeStringAtSpaces(const uint16_t *codes, int n, uint16_t **rows);
 
+/* ---- Digit runs and telephone numbers ---- */
+
+/*
+ * countDigitRun
+ *   in:     list; stop, the character the run never reaches; start, its first character
+ *   Return: the number of characters of the run: unassigned numerals (digits or kanji
+ *           numerals, not mixed), hyphens, brackets and punctuation, with single uncertain
+ *           characters between them
+ * Notes:
+ *   1. mode 0 gives the characters numeral and punctuation replacement codes and distances;
+ *      mode 1 only measures (and clears the replacement codes of the hyphens it passes).
+ */
+int countDigitRun(FLD *list, RECG *stop, RECG *start, int mode);
+/*
+ * readAreaCodeDigits
+ *   in:     head, the line's character-list head; direction, letterDir; bracket, 1 when a
+ *           bracket is open before the area code
+ *   in/out: position, the first character, moved to the one after the area code
+ *   out:    buffer, at least 7 bytes: the digits read, '0'..'9' ('9' + 1 for 十)
+ *   Return: the area-code digits (0, 2, 3 or 4; 2 to 5 when a １ is taken for ）)
+ */
+int readAreaCodeDigits(RECG *head, RECG **position, int direction, char *buffer, int bracket);
+/*
+ * classifyPhoneNumberRun
+ *   in:     start, length: a run measured by countDigitRun
+ *   in/out: skip, counts the noise characters passed over before the number
+ *   out:    type: 0 ordinary, 1 050, 2 toll-free (0120, 0800), 3 mobile (070, 080, 090)
+ *   Return: the characters the number covers; 0 when the run holds too few numerals
+ * Notes:
+ *   1. Separators and brackets are repaired on the way (replacement codes).
+ */
+int classifyPhoneNumberRun(FLD *list, RECG *start, int length, int *skip, int *type);
+
 #ifdef __cplusplus
 }
 #endif
