@@ -308,3 +308,14 @@ int rerecognizeFieldLines(FLD *, ImageInfo *) {
 int recogFldListDefault(FLD *, ImageInfo *, CellStruct *) {
     return 0;
 }
+/* Until the segmentation's pitch classes exist: no spacing class, widest 0. */
+int classifyLinePitch(RECG *, int32_t *widest, double *deviation) {
+    *widest = 0;
+    *deviation = 0.0;
+    return 0;
+}
+/* Until the learning dictionary's converter exists: the bytes are copied. */
+void sjisToEucChar(uint8_t *out, const uint8_t *in, int32_t) {
+    out[0] = in[0];
+    out[1] = in[1];
+}

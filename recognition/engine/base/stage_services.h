@@ -185,6 +185,14 @@ int rerecognizeFieldLines(FLD *list, ImageInfo *image);
 /* Recognises every field of a list with the default options. */
 int recogFldListDefault(FLD *list, ImageInfo *image, CellStruct *cells);
 
+/* Spacing of a run of characters (a list head): bit 1 when the gap deviation is at most 1.2
+ * times the pitch deviation, bit 0 when above 0.9 times; *widest the widest width
+ * (right - left), *deviation 0.9 times the pitch deviation. */
+int classifyLinePitch(RECG *list, int32_t *widest, double *deviation);
+/* One Shift_JIS character in to EUC-JP out (two bytes each); single-byte and half-width
+ * characters are copied. state is accepted and not used. */
+void sjisToEucChar(uint8_t *out, const uint8_t *in, int32_t state);
+
 #ifdef __cplusplus
 }
 #endif

@@ -8,6 +8,9 @@
  *   Edits              unlinkAndFreeRecg, setRecgBox, setFirstCode, insertCodesAfter,
  *                      absorbRecg
  *   Line-end rules     correctAddressEnds, correctBulletinBoardId
+ *   Positions          Cursor, cursorAt, charAfter, charBefore
+ *   Word tables        japaneseBuildingWordTable
+ *   Numerals           kNumeralTable, kPunctuationTable, numeralValue
  */
 #ifndef ENOMEN_CORRECTION_H
 #define ENOMEN_CORRECTION_H
@@ -18,6 +21,7 @@
 #include <initializer_list>
 
 #include "enomen.h"
+#include "enomen_correct.h"
 
 namespace eng {
 
@@ -139,6 +143,36 @@ void absorbRecg(RECG *recg, RECG *other, int direction);
 int correctAddressEnds(LINE_FLD *line, int direction);
 /* The bulletin-board identifier at the end of a line whose last character has kind 'Y'. */
 void correctBulletinBoardId(LINE_FLD *line);
+
+/* A walker position over an FLD list, its six values moved together. */
+struct Cursor {
+    FLD *list = nullptr;
+    FLD *fld = nullptr;
+    LINE_FLD *lineHead = nullptr;
+    LINE_FLD *line = nullptr;
+    RECG *recgHead = nullptr;
+    RECG *recg = nullptr;
+
+    int next() { return stepToNextChar(list, &fld, &lineHead, &line, &recgHead, &recg); }
+    int prev() { return stepToPrevChar(list, &fld, &lineHead, &line, &recgHead, &recg); }
+    bool vertical() const { return fld->mode.letterDir == 1; }
+};
+/* The position of recg (findRecgOwner): true, or false when it is not in the list. */
+bool cursorAt(FLD *list, RECG *recg, Cursor *cursor);
+/* The character after (before) recg on its line, null at the line's end (start). */
+RECG *charAfter(const RECG *recg, const RECG *lineHead);
+RECG *charBefore(const RECG *recg, const RECG *lineHead);
+
+/* Building words of Japanese addresses, 10 words of 5 codes: Ｂｌｄｇ． センター タワー ビル
+ * 号館 号室 階 号 内 Ｆ. */
+extern const uint16_t japaneseBuildingWordTable[10][5];
+
+/* ０..９ [0..9], 一..十 [10..19], 〇 [20]. */
+extern const uint16_t kNumeralTable[21];
+/* － ， ． ・ ： ； （ ） ＋. */
+extern const uint16_t kPunctuationTable[9];
+/* The value of a numeral-table index: 0..9, 1..10 for 一..十, 0 for 〇. */
+int numeralValue(int index);
 
 }  // namespace eng
 

@@ -30,6 +30,8 @@ constexpr CorrectionServices kEngineServices = {
     .rerecognizeLineWithCodes = ::rerecognizeLineWithCodes,
     .rerecognizeFieldLines = ::rerecognizeFieldLines,
     .recogFldListDefault = ::recogFldListDefault,
+    .classifyLinePitch = ::classifyLinePitch,
+    .sjisToEucChar = ::sjisToEucChar,
 };
 CorrectionServices services = kEngineServices;
 

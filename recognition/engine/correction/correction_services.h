@@ -56,6 +56,11 @@ struct CorrectionServices {
     int (*rerecognizeFieldLines)(FLD *list, ImageInfo *image);
     /* Recognises every field of a list with the default options. */
     int (*recogFldListDefault)(FLD *list, ImageInfo *image, CellStruct *cells);
+    /* Spacing classes of a run of characters (a list head): bit 1 even gaps, bit 0 even
+     * pitch; *widest the widest width, *deviation 0.9 times the pitch deviation. */
+    int (*classifyLinePitch)(RECG *list, int32_t *widest, double *deviation);
+    /* One Shift_JIS character to EUC-JP (two bytes each); state is not used. */
+    void (*sjisToEucChar)(uint8_t *out, const uint8_t *in, int32_t state);
 };
 
 /* The record in use. */

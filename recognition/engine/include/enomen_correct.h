@@ -151,6 +151,161 @@ void lowercaseLatinCand(RECG *recg);
 /* The first candidate from the second on with a code at most 0x829D is set first. */
 void promoteFirstNonKanaCand(RECG *recg);
 
+/* ---- Word matching and writing ---- */
+
+/*
+ * matchWordAtPosition
+ *   in:     list; word, its codes up to the first 0 and at most maxLength
+ *   in/out: fld, line, the position of recg; moved along with the walk
+ *   in:     recg, where the word should start
+ *   out:    covered (text characters), score (matched codes over the word length), meanDist
+ *   Return: the largest walker step met (1 same line, 2 next line, 3 another field), 0 when
+ *           the word is rejected (outputs 0)
+ * Notes:
+ *   1. Look-alikes, characters split over two boxes, one wrong or missing character per
+ *      code, stray separators (half a point once, for words of four codes and more) and up to
+ *      three characters before the first match are allowed; at most two codes may be missing.
+ */
+int matchWordAtPosition(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const uint16_t *word,
+                        int maxLength, int *covered, double *score, int *meanDist);
+/*
+ * findBestTableWord
+ *   in:  table, count words of wordLength codes; latinMode 1 rejects a Latin word standing
+ *        inside a longer Latin word (neighbour closer than the line's word gap)
+ *   out: index, dist (0x7FFF when none), covered
+ *   Return: the walker result of the chosen word (at least 1), 0 when none
+ */
+int findBestTableWord(FLD *list, RECG *recg, const uint16_t *table, int count, int wordLength,
+                      int *index, int16_t *dist, int *covered, int latinMode);
+/* findBestTableWord without thresholds, line-end and Latin tests; also gives the score. */
+int findBestTableWordPlain(FLD *list, RECG *recg, const uint16_t *table, int count,
+                           int wordLength, int *index, int16_t *dist, int *covered,
+                           double *score);
+/* The first table word matched in full (score 1): its walker result, else 0. */
+int findFirstPerfectTableWord(FLD *list, RECG *recg, const uint16_t *table, int count,
+                              int wordLength, int *index, int16_t *dist, int *covered);
+/*
+ * applyWordAtPosition
+ *   in/out: fld, lineHead, line, recg: the position, moved past the word (lineHead only on
+ *           success)
+ *   in:     word, maxLength; kind, dist, step: what the covered characters are given;
+ *           writeMode 1 writes the word's codes as replacement codes (inserting, merging and
+ *           splitting RECGs where the text needs it), 0 only marks
+ *   Return: 1; 0 for an empty list or word, or when the walk ran past the last character
+ * Notes:
+ *   1. A digit or a letter in the other case keeps the recognised code. An insertion that
+ *      finds no free RECG is left out; the neighbours keep their rectangles and candidates.
+ */
+int applyWordAtPosition(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **line, RECG **recg,
+                        const uint16_t *word, int maxLength, uint8_t kind, int16_t dist,
+                        int8_t step, int writeMode);
+/* Marks every table word found in the text with kind (step 1, codes written): 1, or 0 when
+ * there is no text. */
+int markWordTableMatches(FLD *list, const uint16_t *table, int count, int wordLength,
+                         uint8_t kind);
+/*
+ * overwriteRunWithCodes
+ *   Writes the table words found among characters of kind '7' or kind with kind and step;
+ *   of a chain of words the last is written. frontMode 1 also gives the unassigned characters
+ *   before a word on its line the word's kind (after a company mark, or more than two from
+ *   the line start) or '8' with step 1.
+ *   Return: 1 when a word was written, else 0
+ */
+int overwriteRunWithCodes(FLD *list, const uint16_t *table, int wordLength, int count,
+                          uint8_t kind, int8_t step, int frontMode, int writeMode);
+/* Writes the table words found among unassigned characters (kind '7', step 0): 1 when one
+ * was written. */
+int writeTableWordsUnassigned(FLD *list, const uint16_t *table, int wordLength, int count,
+                              int writeMode);
+/* The word gap of a run of characters (a list head) of character size size: 1; *threshold
+ * 100 for a run of at most one character. */
+int estimateRunWordGap(RECG *run, int *threshold, int size);
+
+/* ---- Numerals, hyphens and punctuation ---- */
+
+/* 1 for a full-width digit ０..９, else 0. */
+int isFullWidthDigit(uint16_t code);
+/*
+ * CheckNumericCodeAndConcertToNumericChar
+ *   in:     recg
+ *   Return: the numeral value the character stands for (０..９ and 〇 0..9, 一..十 1..10), -1
+ *           when it is no numeral
+ * Notes:
+ *   1. A numeral first candidate decides; otherwise the closest numeral among the candidates
+ *      or their look-alikes (ｌ and Ｉ read as １).
+ */
+ENOMEN_API int CheckNumericCodeAndConcertToNumericChar(RECG *recg);
+/* '0' plus the value of a digit or kanji numeral (十 the character after '9'), else ' '. */
+char numeralCodeToDigitChar(uint16_t code);
+/* For '0'..'9': the full-width digit and the kanji numeral (０ for '0'): 1, else 0. */
+int digitToNumeralCodes(char c, uint16_t *fullWidth, uint16_t *kanji);
+/* Gives the numerals from start up to (not including) end their numeral codes as replacement
+ * codes, stopping at the first that is none or that changes between digits and kanji
+ * numerals: the count; *kanjiFlag 1 when the run was read in kanji numerals. */
+int convertRecgRunToDigits(FLD *list, RECG *end, RECG *start, int *kanjiFlag);
+/* 1 when recg stands for one of － ， ． ・ ： ； （ ） ＋ (its replacement code and distance
+ * set), else 0. */
+int matchPunctuationTable(FLD *list, RECG *recg);
+/*
+ * CheckMiddleCode
+ *   in:     list, the FLD list recg belongs to
+ *   in/out: recg
+ *   Return: 1 when the character is a hyphen (replacement code － 0x817C, its distance the
+ *           match distance), else 0
+ * Notes:
+ *   1. A hyphen is at most about 0.6 of its line thick and not much shorter than that across
+ *      the line; it reads as － ． ・ ｒ or ト.
+ */
+ENOMEN_API int CheckMiddleCode(FLD *list, RECG *recg);
+/* Writes a postcode of 3 to 7 digits ("1234567") into the text as １２３－４５６７, else as
+ * 一二三－四五六七 (kind 'O', the step byte given): 1 when written, else 0. */
+int writePostalCodeDigits(FLD *list, const char *text, int8_t step);
+/* Every candidate code of one field's characters: to EUC-JP; ０..９ to 〇一..九 and back;
+ * the punctuation exchange of the field's mode (bit 1 ，to 、, 2 、to ，, 4 ．to 。, 8 。to
+ * ．); full-width symbols, digits and letters to ASCII (the byte in the low half). */
+void convertFldCandsToEuc(FLD *fld);
+void digitsToKanjiNumerals(FLD *fld);
+void kanjiNumeralsToDigits(FLD *fld);
+void applyPunctuationExchange(FLD *fld);
+void fullWidthCandsToAscii(FLD *fld);
+/* Splits n codes at the full-width spaces: *rows (spaces + 1 rows of n codes, zero-filled,
+ * free() them) holds the codes before the first space, then for each space the non-space
+ * codes up to it: 1; 0 with *rows null when there is no space or no memory. */
+int splitCodeStringAtSpaces(const uint16_t *codes, int n, uint16_t **rows);
+
+/* ---- Digit runs and telephone numbers ---- */
+
+/*
+ * countDigitRun
+ *   in:     list; stop, the character the run never reaches; start, its first character
+ *   Return: the number of characters of the run: unassigned numerals (digits or kanji
+ *           numerals, not mixed), hyphens, brackets and punctuation, with single uncertain
+ *           characters between them
+ * Notes:
+ *   1. mode 0 gives the characters numeral and punctuation replacement codes and distances;
+ *      mode 1 only measures (and clears the replacement codes of the hyphens it passes).
+ */
+int countDigitRun(FLD *list, RECG *stop, RECG *start, int mode);
+/*
+ * readAreaCodeDigits
+ *   in:     head, the line's character-list head; direction, letterDir; bracket, 1 when a
+ *           bracket is open before the area code
+ *   in/out: position, the first character, moved to the one after the area code
+ *   out:    buffer, at least 7 bytes: the digits read, '0'..'9' ('9' + 1 for 十)
+ *   Return: the area-code digits (0, 2, 3 or 4; 2 to 5 when a １ is taken for ）)
+ */
+int readAreaCodeDigits(RECG *head, RECG **position, int direction, char *buffer, int bracket);
+/*
+ * classifyPhoneNumberRun
+ *   in:     start, length: a run measured by countDigitRun
+ *   in/out: skip, counts the noise characters passed over before the number
+ *   out:    type: 0 ordinary, 1 050, 2 toll-free (0120, 0800), 3 mobile (070, 080, 090)
+ *   Return: the characters the number covers; 0 when the run holds too few numerals
+ * Notes:
+ *   1. Separators and brackets are repaired on the way (replacement codes).
+ */
+int classifyPhoneNumberRun(FLD *list, RECG *start, int length, int *skip, int *type);
+
 #ifdef __cplusplus
 }
 #endif

@@ -145,6 +145,35 @@ struct Services {
         return 1;
     }
 
+    static int classifyLinePitch(RECG *list, int32_t *widest, double *deviation) {
+        ScriptedRecogniser &r = ScriptedRecogniser::current();
+        r.calls_.push_back({"classifyLinePitch", {}, {r.pitchBits_, r.pitchWidest_}});
+        (void)list;
+        *widest = r.pitchWidest_;
+        *deviation = 0.0;
+        return r.pitchBits_;
+    }
+    // The Shift_JIS to EUC-JP arithmetic of a two-byte character; other bytes are copied.
+    static void sjisToEucChar(uint8_t *out, const uint8_t *in, int32_t) {
+        const int hi = in[0], lo = in[1];
+        if (!((hi >= 0x81 && hi <= 0x9F) || (hi >= 0xE0 && hi <= 0xFC))) {
+            out[0] = in[0];
+            out[1] = in[1];
+            return;
+        }
+        int row = (hi <= 0x9F ? hi - 0x71 : hi - 0xB1) * 2 + 1;
+        int cell = lo;
+        if (cell > 0x7F) --cell;
+        if (cell >= 0x9E) {
+            cell -= 0x7D;
+            ++row;
+        } else {
+            cell -= 0x1F;
+        }
+        out[0] = static_cast<uint8_t>(row + 0x80);
+        out[1] = static_cast<uint8_t>(cell + 0x80);
+    }
+
     static constexpr eng::CorrectionServices kScripted = {
         .copyRecgCand = copyRecgCand,
         .clearRecgResult = clearRecgResult,
@@ -162,6 +191,8 @@ struct Services {
         .rerecognizeLineWithCodes = rerecognizeLineWithCodes,
         .rerecognizeFieldLines = rerecognizeFieldLines,
         .recogFldListDefault = recogFldListDefault,
+        .classifyLinePitch = classifyLinePitch,
+        .sjisToEucChar = sjisToEucChar,
     };
 };
 

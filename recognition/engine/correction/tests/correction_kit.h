@@ -55,11 +55,17 @@ std::ostream &operator<<(std::ostream &out, const RecogCall &call);
 // re-recognitions of a RECG or a line only log and answer rerecognitionStatus (0 unless set);
 // the kind-set switch, the sequence split, the third classifier, the ink shrinks (rectangle
 // unchanged) and the field recognition log and answer 1; the kind table is a zero table of
-// the kit's own.
+// the kit's own; the line pitch answers the scripted bits and the EUC conversion converts.
 class ScriptedRecogniser {
 public:
     void answer(const std::array<int32_t, 4> &box, RecogAnswer answer);
     void rerecognitionStatus(int status) { rerecognitionStatus_ = status; }
+    // What classifyLinePitch answers: the spacing bits and the widest width (0 and 0 unless
+    // set).
+    void linePitch(int bits, int widest) {
+        pitchBits_ = bits;
+        pitchWidest_ = widest;
+    }
     const std::vector<RecogCall> &calls() const { return calls_; }
 
     // The one recogniser the installed services talk to.
@@ -70,6 +76,8 @@ private:
     std::map<std::array<int32_t, 4>, RecogAnswer> script_;
     std::vector<RecogCall> calls_;
     int rerecognitionStatus_ = 0;
+    int pitchBits_ = 0;
+    int pitchWidest_ = 0;
 };
 
 // Fresh pools, the recognition context at 0 and the scripted services for one test; all put
