@@ -29,6 +29,7 @@
 #include "bench_pages.h"
 #include "bench_ratio.h"
 #include "enomen.h"
+#include "common_boxes.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "datafiles/dictionary_writers.h"
+#include "word_dictionaries.h"
 
 namespace datafiles {
 

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "datafiles/dictionary_writers.h"
+#include "word_dictionaries.h"
 
 namespace datafiles {
 

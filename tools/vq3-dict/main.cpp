@@ -36,6 +36,7 @@
 
 #include "datafiles/codeconv_writer.h"
 #include "datafiles/dictionary_writers.h"
+#include "word_dictionaries.h"
 #include "platform/text.h"
 #include "select_context.h"
 #include "select_lookups.h"

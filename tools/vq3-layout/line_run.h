@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
 

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "card_page.h"
+#include "common_boxes.h"
 #include "enomen.h"
 #include "line_run.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "datafiles/dictionary_writers.h"
+#include "word_dictionaries.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "enomen.h"
+#include "common_boxes.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "enomen.h"
+#include "common_boxes.h"
 #include "page_sizes.h"
 
 namespace {

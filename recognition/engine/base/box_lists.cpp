@@ -12,6 +12,7 @@
  */
 #include "box_ring.h"
 #include "enomen.h"
+#include "common_boxes.h"
 
 using eng::BoxRing;
 

@@ -14,6 +14,7 @@
 
 #include "box_ring.h"
 #include "enomen.h"
+#include "common_boxes.h"
 #include "page_sizes.h"
 #include "stage_services.h"
 

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "enomen.h"
+#include "common_boxes.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
  */
 #include "bin_image.h"
 #include "enomen.h"
+#include "common_boxes.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "bin_image.h"
 #include "bit_transpose.h"
 #include "enomen.h"
+#include "common_boxes.h"
 
 namespace {
 

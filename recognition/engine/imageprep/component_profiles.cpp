@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "common_boxes.h"
 #include "enomen.h"
 
 namespace {

@@ -12,6 +12,7 @@
  * swallow the text; the inside of a large dark area is as dark as its surroundings and stays
  * white beyond a band along its edges.
  */
+#include "common_boxes.h"
 #include "local_mean_grid.h"
 
 #include <new>

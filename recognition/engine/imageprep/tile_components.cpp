@@ -6,6 +6,7 @@
  */
 #include <algorithm>
 
+#include "common_boxes.h"
 #include "enomen.h"
 #include "stage_services.h"
 

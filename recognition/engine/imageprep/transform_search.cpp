@@ -9,6 +9,7 @@
  */
 #include <algorithm>
 
+#include "engine_common.h"
 #include "enomen.h"
 
 TransformSearchParams transformSearchParams = {{90, 14, 100, 200}, {0, 0, 0, 0}};

@@ -4,14 +4,15 @@
  *   Image pyramid       InitImageInfo, ClearImageInfo, make_shrink_image_all
  *   Quarter turns       MRotation90, MRotation180, MRotation270, makeRotatedBinImageLeft90,
  *                       makeRotatedBinImageRight90, makeRotatedBinImage180
- *                       (transposeBitBlock8x8 is in common_boxes.h)
+ *                       (transposeBitBlock8x8, shared with the image library, is declared
+ *                       inside the engine)
  *   Rectangles, pixels  clearBinRect, clearBinRectBitwise, copyBinRect, clearBinBorder,
  *                       getBinPixel, testBinPixel, setBinPixel, clearBinPixel, unpackBitRow
  *   Records, buffers    allocImageBuffer, releaseCPict, clearImageInfoPicts, cloneCPict,
  *                       duplicateCPict, cutBinRectBytes, pasteBinImage, unpackBinRectToBytes,
  *                       packByteRectToBin, halveBinImage
  *   Clean-up, tests     removeSmallComponents, removeDotClusters, fillByNeighbourMajority,
- *                       stepChainCode (pixelExceedsThreshold is in common_boxes.h)
+ *                       stepChainCode (pixelExceedsThreshold is declared inside the engine)
  *   Spans and lines     fillBinSpan, eraseBinSpan, normalizeRectToImage, createBinImageLike,
  *                       pasteBinRect, xorBinRect, drawBinLineByColumns, drawBinLineByRows,
  *                       rotateBinImageByAngle
@@ -27,7 +28,6 @@
 
 #include <stdint.h>
 
-#include "common_boxes.h"
 #include "enomen_api.h"
 #include "enomen_records.h"
 #include "vktimgio.h"

@@ -5,7 +5,8 @@
  *                       setBoxListKind, setBoxListGroup, keepBoxesOfGroup,
  *                       removeBoxesCentredInRect, removeBoxesCentredInFlds, removeBoxesInRect
  *                       (countBoxList, sortBoxListByTop, deleteBoxNode, freeBoxList and
- *                       moveBoxList are in common_boxes.h)
+ *                       moveBoxList, shared with the image library, are declared inside the
+ *                       engine)
  *   Box sorts           sortBoxListByLeft, sortBoxListByCentreX, sortBoxListByCentreY,
  *                       quickSortBoxListByLeft, quickSortBoxListByLeftTop,
  *                       quickSortBoxListByTop, quickSortBoxListByTopLeft,
@@ -28,7 +29,6 @@
 
 #include <stdint.h>
 
-#include "common_boxes.h"
 #include "enomen_api.h"
 #include "enomen_records.h"
 #include "vktimgio.h"

@@ -33,7 +33,6 @@
 
 #include "enomen_api.h"
 #include "enomen_records.h"
-#include "engine_common.h"
 #include "vktimgio.h"
 
 #ifdef __cplusplus

@@ -17,6 +17,7 @@
 
 #include "box_ring.h"
 #include "enomen.h"
+#include "common_boxes.h"
 #include "layout_steps.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "enomen.h"
+#include "common_boxes.h"
 #include "layout_steps.h"
 
 namespace {

@@ -12,6 +12,7 @@
  * members to the end of A's and deletes B; A's rectangle already holds B and is not changed.
  */
 #include "box_ring.h"
+#include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
 #include "line_axis.h"

@@ -18,6 +18,7 @@
 
 #include "box_ring.h"
 #include "enomen.h"
+#include "common_boxes.h"
 #include "layout_steps.h"
 
 using eng::BoxRing;

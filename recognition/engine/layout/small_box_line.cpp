@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
 

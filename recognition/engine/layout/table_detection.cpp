@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "enomen.h"
+#include "common_boxes.h"
 #include "layout_steps.h"
 #include "stage_services.h"
 

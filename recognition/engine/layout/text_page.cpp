@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "enomen.h"
+#include "common_boxes.h"
 #include "layout_steps.h"
 #include "stage_services.h"
 

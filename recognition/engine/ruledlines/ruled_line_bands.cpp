@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common_boxes.h"
 #include "enomen.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common_boxes.h"
 #include "enomen.h"
 #include "ruled_line_ring.h"
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common_boxes.h"
 #include "enomen.h"
 #include "stage_services.h"
 

@@ -47,6 +47,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "wq_dictionary_layout.h"
+
 namespace wqdic {
 
 /* ---- Layout ---- */
@@ -81,8 +83,6 @@ constexpr int kMaxRecordQuery = 99;
 constexpr int kMaxWordQuery = 100;
 /* Categories: '0'-'9' and 'A'-'Z'. */
 constexpr int kCategoryCount = 36;
-
-enum class Layout { Short, Long };
 
 /* A lead byte of a two-byte Shift_JIS character: 0x81-0x9F or 0xE0-0xFC. */
 constexpr bool isLeadByte(uint8_t b) {

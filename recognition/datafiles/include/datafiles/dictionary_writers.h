@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "word_dictionaries.h"
+#include "wq_dictionary_layout.h"
 
 namespace datafiles {
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common_boxes.h"
 #include "bit_images.h"
 #include "test_lists.h"
 #ifdef VQ_FAULT_INJECTION

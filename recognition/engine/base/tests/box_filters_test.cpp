@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "common_boxes.h"
 #include "bit_images.h"
 #include "test_lists.h"
 #ifdef VQ_FAULT_INJECTION

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common_boxes.h"
 #include "bit_images.h"
 #include "test_lists.h"
 #ifdef VQ_FAULT_INJECTION

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common_boxes.h"
 #include "test_lists.h"
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"

@@ -1,4 +1,5 @@
 // Helpers of the engine tests.
+#include "common_boxes.h"
 #include "test_lists.h"
 
 #include <unistd.h>

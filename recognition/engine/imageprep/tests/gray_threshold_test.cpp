@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bit_images.h"
+#include "engine_common.h"
 #include "enomen.h"
 #include "gray_blocks.h"
 #include "synthetic_images.h"

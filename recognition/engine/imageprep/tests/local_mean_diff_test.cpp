@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bit_images.h"
+#include "common_boxes.h"
 #include "enomen.h"
 #include "lit_pages.h"
 #include "synthetic_images.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bit_images.h"
+#include "common_boxes.h"
 #include "enomen.h"
 #include "page_composer.h"
 #include "test_lists.h"

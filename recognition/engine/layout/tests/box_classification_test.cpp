@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common_boxes.h"
 #include "fault_runs.h"
 #include "layout_fixture.h"
 #include "page_composer.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common_boxes.h"
 #include "layout_fixture.h"
 #include "layout_steps.h"
 #include "page_composer.h"

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common_boxes.h"
 #include "layout_fixture.h"
 #include "layout_steps.h"
 #include "test_lists.h"

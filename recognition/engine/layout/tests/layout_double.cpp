@@ -1,6 +1,8 @@
 // Stand-ins of the stages the layout calls before they are built (layout_double.h).
 #include "layout_double.h"
 
+#include "common_boxes.h"
+
 #include <algorithm>
 #include <cmath>
 

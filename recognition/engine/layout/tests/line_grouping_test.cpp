@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common_boxes.h"
 #include "fault_runs.h"
 #include "layout_fixture.h"
 #include "layout_steps.h"

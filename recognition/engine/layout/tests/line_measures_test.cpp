@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "common_boxes.h"
 #include "layout_fixture.h"
 #include "layout_steps.h"
 #include "page_composer.h"

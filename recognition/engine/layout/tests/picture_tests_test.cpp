@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common_boxes.h"
 #include "layout_fixture.h"
 #include "layout_steps.h"
 #include "page_composer.h"

@@ -8,6 +8,7 @@
 
 #include "bit_images.h"
 #include "enomen.h"
+#include "common_boxes.h"
 #include "test_lists.h"
 
 #ifdef VQ_FAULT_INJECTION

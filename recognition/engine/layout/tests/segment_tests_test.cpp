@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "enomen.h"
+#include "common_boxes.h"
 #include "test_lists.h"
 
 namespace {
