@@ -282,15 +282,6 @@ uint16_t readingCode(const char *reading, int i) {
                                  static_cast<uint8_t>(reading[2 * i + 1]));
 }
 
-// Where the last rangeReading left the readings, so the next reading of the same range is one
-// step on instead of a walk from reading 0.
-struct ReadingCursor {
-    const SEL_LINE *line = nullptr;
-    int start = -1, c = 0, r = -1, calls = -1;
-    std::vector<char> out;
-};
-ReadingCursor cursor;
-
 bool allKind(const SEL_ENTRY *entries, int start, int length, char kind) {
     for (int i = start; i < start + length; ++i) {
         if (entries[i].kind != kind) return false;
@@ -339,29 +330,37 @@ int lookupQueryWords(const char *query, WORD_MATCH *matches) {
     return k < 0 ? 0 : k;
 }
 
+/*
+ * rangeReading
+ * Notes:
+ *   1. The readings of a range come one after another from reading 0; the reading state
+ *      remembers the range and number last given, so the next number is one step on and any
+ *      other is walked to from reading 0.
+ */
 int rangeReading(const SEL_LINE *line, int start, int r, int c, char *out, bool *single) {
     if (line == nullptr || c <= 0 || r < 0 || start < 0 || start + c > line->count) return 0;
     const int width = 2 * c + 1;
     std::vector<uint8_t> marks(static_cast<size_t>(c));
-    const bool onward = cursor.line == line && cursor.start == start && cursor.c == c &&
-                        cursor.r >= 0 && cursor.r < r && cursor.calls == context().reading.calls;
-    int from = onward ? cursor.r + 1 : 0;
-    if (!onward) {
-        cursor = ReadingCursor{};
-        if (nextCandidateReading(line, start, 0, c, width, out, marks.data()) == 0) return 0;
+    ReadingState &s = context().reading;
+    const bool onward =
+        s.range == line && s.rangeStart == start && s.rangeLength == c && s.number < r;
+    int from = 1;
+    if (onward) {
+        from = s.number + 1;
+    } else if (nextCandidateReading(line, start, 0, c, width, out, marks.data()) == 0) {
+        return 0;
     }
-    for (int k = from == 0 ? 1 : from; k <= r; ++k) {
+    for (int k = from; k <= r; ++k) {
         if (nextCandidateReading(line, start, k, c, width, out, marks.data()) == 0) {
-            cursor = ReadingCursor{};
+            s.range = nullptr;
             return 0;
         }
     }
-    cursor.line = line;
-    cursor.start = start;
-    cursor.c = c;
-    cursor.r = r;
-    cursor.calls = context().reading.calls;
-    if (single != nullptr) *single = r == 0 || context().reading.phase == 1;
+    s.range = line;
+    s.rangeStart = start;
+    s.rangeLength = c;
+    s.number = r;
+    if (single != nullptr) *single = r == 0 || s.phase == 1;
     return 1;
 }
 

@@ -146,7 +146,6 @@ int splitKanjiName(const SEL_LINE *line, int start, int kanjiOnly, int n, SEL_EN
         }
         return 0;
     }
-    bool shape = true;
     if (kanjiOnly != 0 && (n == 4 || n == 5)) {
         for (int l = 2; l <= (n == 5 ? 3 : 2); ++l) {
             const int rest = n - l;
@@ -161,10 +160,7 @@ int splitKanjiName(const SEL_LINE *line, int start, int kanjiOnly, int n, SEL_EN
             if (!hit) continue;
             int kanji = 0;
             for (int i = 0; i < l; ++i) kanji += line->chars[start + i].cand[0].code > 0x87FF;
-            if (kanji < 2) {
-                shape = true;
-                break;
-            }
+            if (kanji < 2) break;  // a kana last name: the shape decides
             for (int i = 0; i < n; ++i) {
                 const uint16_t code = i < l ? line->chars[start + i].cand[0].code
                                             : codeAt(restReading.data() + 2 * (i - l));
@@ -174,7 +170,7 @@ int splitKanjiName(const SEL_LINE *line, int start, int kanjiOnly, int n, SEL_EN
         }
     }
     const int d = lastTried > 0 ? lastTried : firstTried;
-    if (shape && firstTried >= 2 && firstTried < n && n > 2 && d > 0 && n - d <= 2) {
+    if (firstTried >= 2 && firstTried < n && n > 2 && d > 0 && n - d <= 2) {
         const bool katakana = (d < n && isKatakanaCode(line->chars[start + d].cand[0].code)) ||
                               isKatakanaCode(line->chars[start + d - 1].cand[0].code);
         if (!katakana) {

@@ -107,6 +107,12 @@ struct ReadingState {
     int total;  /* near candidates of the range */
     int phase;  /* 1 single substitutions, 2 katakana pairs, 3 done */
     int step;   /* the next reading of phase 2 */
+    /* The range and reading number rangeReading last gave (range null: none; reading 0 of any
+     * range clears it), so its next reading is one step on. */
+    const void *range;
+    int rangeStart;
+    int rangeLength;
+    int number;
 };
 
 struct SelectContext {

@@ -49,6 +49,9 @@ TEST_F(PersonNames, KanjiNames) {
         {plain("山田花子"), 0, 1, "AABB", "山田花子"},
         // With only kanji wanted, the last name is taken as it is.
         {plain("佐藤花子"), 1, 0, "AABB", "佐藤花子"},
+        // Only kanji wanted: a first name after two kanji.
+        {plain("東西太郎"), 1, 0, "AABB", "東西太郎"},
+        {plain("ヤマ太郎"), 1, 0, "    ", "　　　　"},
         // No last name.
         {plain("東西太郎"), 0, 0, "    ", "　　　　"},
         // Katakana after the last name: no shape split.
