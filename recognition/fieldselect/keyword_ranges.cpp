@@ -262,7 +262,7 @@ constexpr uint16_t kChou = 0x92B7;        // 長
 constexpr uint16_t kBi = 0x8372;          // ビ
 constexpr uint16_t kRu = 0x838B;          // ル
 constexpr uint16_t kDo = 0x8368;          // ド
-// ㈱ ㈲ and the two further codes the recogniser gives them
+// ㈱ ㈲, and the codes 0x874D and 0x8750 taken for them
 constexpr uint16_t kCompanyMarks[] = {0x878A, 0x878B, 0x874D, 0x8750};
 // 大代表, a telephone label that reads like a building word
 constexpr uint16_t kMainNumber[] = {0x91E5, 0x91E3, 0x955C};
@@ -294,7 +294,7 @@ void setFirstCodes(SEL_LINE *line, int start, int c, const char *reading) {
     for (int i = 0; i < c; ++i) setFirstCode(0, line, start + i, reading + 2 * i);
 }
 
-// The first match of exactly length characters whose category is in the list, or 0.
+// The category of the first match of exactly length characters, or 0.
 char exactCategory(const WORD_MATCH *m, int k, int length) {
     for (int i = 0; i < k; ++i) {
         if (m[i].len == 2 * length) return m[i].category;

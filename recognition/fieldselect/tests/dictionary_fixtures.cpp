@@ -8,8 +8,6 @@
 #include <filesystem>
 
 #include "platform/text.h"
-#include "select_context.h"
-#include "wqselect9.h"
 
 namespace wqtest {
 
@@ -101,18 +99,6 @@ TestReader::TestReader(const wqdic::Limits &limits) : buffer(limits.bufferSize) 
 void TestReader::only(std::string_view categoryList) {
     std::memset(categories, 0, sizeof categories);
     for (char c : categoryList) categories[wqdic::categoryIndex(static_cast<uint8_t>(c))] = 1;
-}
-
-bool startWithWords(const std::string &folderName, const std::vector<Word> &words) {
-    const std::string folder = newFolder(folderName);
-    writeFile(folder + "/words.dic", wordDictionary(words, {wqdic::Layout::Long}));
-    writeFile(folder + "/ruby.dic", readingDictionary({{"山", '0', "やま"}}));
-    writeFile(folder + "/zip.dic", postcodeDictionary({{1, 100000012}}));
-    const bool started =
-        InitWQselectLibrary(folder.c_str(), newFolder(folderName + "-user").c_str()) == 1;
-    wqs::resetCardState();
-    wqs::resetLineState();
-    return started;
 }
 
 int openFileCount() {

@@ -65,11 +65,6 @@ struct TestReader {
     void only(std::string_view categoryList);  // just these categories on
 };
 
-// Starts field selection on a data folder of its own whose "words.dic" holds the words (with
-// a "ruby.dic" and a "zip.dic" of one record each); the card and line state start afresh.
-// Pair with TerminateWQselectLibrary.
-bool startWithWords(const std::string &folderName, const std::vector<Word> &words);
-
 // The number of open file descriptors of the process.
 int openFileCount();
 
