@@ -100,7 +100,7 @@ int nextCandidateReading(const SEL_LINE *line, int start, int r, int c, int widt
 
     ReadingState &s = context().reading;
     if (r == 0) {
-        s = ReadingState{0, 0, 0, kSingles, 0};
+        s = ReadingState{0, 0, 0, kSingles, 0, nullptr, 0, 0, 0};
         for (int i = 0; i < c; ++i) s.total += nearCandidates(&chars[i]);
         return 1;
     }

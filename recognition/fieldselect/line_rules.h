@@ -9,6 +9,16 @@
  *   Postcodes   findPostalCode, isPostalCodeEnd, markPostalCode, storeLinePostcodes
  *   Mail, URL   classifyMailUrl, scanMailUrlKeywords, matchMailUrlWord, scanMailUrlLine
  *   Records     collectKindRecgs, fixUrlRecgGroups, fixUrlRecgs, balanceBracketRecgs
+ *   Keywords    rangeReading, classifyKeywordRange, matchKeywordList, matchKeywordTable,
+ *               matchBestTableWord, lookupRangeWord, searchCodeTable, clearWordLattice,
+ *               classifyByWordLattice, findLatticePath, canFollowWord, nextLatticeEnd,
+ *               sortLatticeRange, testCompanyRange, testDepartmentRange, testTitleRange,
+ *               testAgencyRange, splitTitleRange
+ *   Companies   continueCompanyForm, matchCompanyFormHalves, matchLongCompanyForm,
+ *               matchCompanyFormByLength, matchLongCompanyFormByLength
+ *   Buildings   classifyBuildingRange, coverRangeWithWords, countCoveredChars, matchNumberWord
+ *   Names       classifyNameOrTitle, splitKanjiName, splitLatinName, splitLatinNameOrder,
+ *               makeLatinKey
  *
  * The line-state byte handed between lines is the card's companyState byte: 'U', 'V', 'W' or
  * '3' after a line made only of a telephone, fax, mobile or telex label, '7' otherwise.
@@ -20,11 +30,15 @@
 
 #include "enomen.h"
 #include "sel_records.h"
+#include "select_context.h"
+#include "select_lookups.h"
 
 namespace wqs {
 
 /* ---- Entries ---- */
-inline bool isUndecided(const SEL_ENTRY &e) { return e.kind == ' '; }
+inline bool isUndecided(const SEL_ENTRY &e) {
+    return e.kind == ' ';
+}
 /* The entry takes the kind and the code, with the fixed flag. */
 void setEntryCode(SEL_ENTRY &e, char kind, uint16_t code, int fixed);
 /* The entry takes the kind and its character's first code, fixed. */
@@ -33,8 +47,15 @@ void setEntryFirstCode(const SEL_LINE *line, int index, SEL_ENTRY *entries, char
 void clearEntry(SEL_ENTRY &e);
 /* The entry's code as a 16-bit value. */
 uint16_t entryCode(const SEL_ENTRY &e);
+/* Whether the code is among the near candidates of character i. */
+bool lineHasCode(const SEL_LINE *line, int i, uint16_t code);
+/* The words that begin the query in the categories set (lookupWords); a dictionary's
+ * failure counts as no word. */
+int lookupQueryWords(const char *query, WORD_MATCH *matches);
 /* True for a vertical line. */
-inline bool isVerticalLine(const SEL_LINE *line) { return line->dir == 1; }
+inline bool isVerticalLine(const SEL_LINE *line) {
+    return line->dir == 1;
+}
 
 /* ---- Telephone, fax, telex and mobile numbers ---- */
 
@@ -78,8 +99,7 @@ int hasManyDigits(const SEL_LINE *line, int pos, int length);
  * classifyPhoneNumbers: labels and the number runs they name.
  *   Return: 1 when number kinds were set, else 0; *state updated (see the file comment)
  */
-int classifyPhoneNumbers(SEL_LINE *line, int start, int n, SEL_ENTRY *entries,
-                         char *state);
+int classifyPhoneNumbers(SEL_LINE *line, int start, int n, SEL_ENTRY *entries, char *state);
 /* A fax number written without a label but with the letters of ファックス. 1 when classified. */
 int classifyFaxByLetters(SEL_LINE *line, int start, int n, SEL_ENTRY *entries);
 /* A line of more than 7 digits without a label is a telephone number. 1 when classified. */
@@ -101,8 +121,7 @@ void clearPhoneKinds(int n, SEL_ENTRY *entries);
  *           with them -1. A label alone on the line sets *state to 'O' for the next line; a
  *           label ending the line sets the card's postalPending.
  */
-int findPostalCode(SEL_LINE *line, int labelFlag, int n, int pos, SEL_ENTRY *entries,
-                   char *state);
+int findPostalCode(SEL_LINE *line, int labelFlag, int n, int pos, SEL_ENTRY *entries, char *state);
 /* 1 when the character at i does not continue the number (i >= n included). */
 int isPostalCodeEnd(const SEL_LINE *line, int labelFlag, int i, int n);
 /* Marks the recorded code 'O' (positions counted from start), its digits taken from the
@@ -120,8 +139,7 @@ int storeLinePostcodes(int32_t key);
 int classifyMailUrl(const SEL_LINE *line, int start, int n, SEL_ENTRY *entries);
 /* Fills the line's keyword records; 1 when there is one. *mailEnd: where a mail address found
  * by its shape ends (0: none). */
-int scanMailUrlKeywords(const SEL_LINE *line, int start, int n, SEL_ENTRY *entries,
-                        int *mailEnd);
+int scanMailUrlKeywords(const SEL_LINE *line, int start, int n, SEL_ENTRY *entries, int *mailEnd);
 /* The characters the keyword at pos takes (attachments included); 0 none, -1 at a "：" or
  * "．" (*index -1 then). */
 int matchMailUrlWord(const SEL_LINE *line, int pos, int avail, int *index);
@@ -143,6 +161,125 @@ int fixUrlRecgs(FLD *head);
 /* Per group: unbalanced brackets, brackets around fewer than 2 characters and a "－" at
  * either end of the group become '7'. */
 void balanceBracketRecgs(RECG **recgs, int count);
+
+/* ---- Keyword classes, the word lattice and the range tests ---- */
+
+/* Keyword lists of classifyKeywordRange: 1 company legal forms, 3 titles, 7 common words;
+ * lists 2, 4, 5 and 6 hold one empty word and never match. */
+enum KeywordList { kCompanyFormList = 1, kTitleList = 3, kCommonWordList = 7 };
+
+/* Range classes of classifyKeywordRange. */
+enum RangeClass {
+    kNoClass = 0,
+    kCompanyClass = 1,
+    kDepartmentClass = 2,
+    kTitleClass = 3,
+    kNumberClass = 4,
+    kCompanyOrDepartmentClass = 5,
+    kBuildingClass = 6,
+    kAgencyClass = 7,
+};
+
+/*
+ * rangeReading: reading r of the c characters from start (nextCandidateReading), written to out
+ * (2c + 1 bytes).
+ *   Return: 1, or 0 when there is no such reading; *single (may be null) tells whether it is
+ *           reading 0 or a single substitution (the readings the rules go on with)
+ */
+int rangeReading(const SEL_LINE *line, int start, int r, int c, char *out, bool *single);
+
+/* Classes 0 to 7 of the c characters from start (see RangeClass). Sets the line's
+ * companyForm flag when a legal form decided it, and titleSuffixLength when a dictionary
+ * sub-range at its end did. */
+int classifyKeywordRange(SEL_LINE *line, int start, int length);
+/* 1 when a word of keyword list 1-7 is found in the range; its codes move to the front of the
+ * characters' candidates. */
+int matchKeywordList(SEL_LINE *line, int start, int list, int length);
+/* The same for one table of count words of width codes; atEndOnly: only where a word ends the
+ * range (the titles). */
+int matchKeywordTable(SEL_LINE *line, int start, int length, int count, int width,
+                      const uint16_t *words, bool atEndOnly);
+/*
+ * matchBestTableWord: the table word that best reads at pos over its near candidates.
+ *   Return: the word's length less its brackets, 0 when none; *index the word
+ */
+int matchBestTableWord(const SEL_LINE *line, int euc, int pos, int acceptPartial, int avail,
+                       int count, int width, const uint16_t *words, int *index);
+/* Grade 1, 2, 3, 5 or 7 of the dictionary words of exactly the range's length in reading r
+ * (categories as the caller set them); 0 none graded, -1 no word at all, -2 no reading r. */
+int lookupRangeWord(SEL_LINE *line, int start, int r, int length);
+/* Binary search of a code among count ascending codes: its index, or -1. */
+int searchCodeTable(int count, uint16_t code, const uint16_t *table);
+
+/* Empties the word lattice. */
+void clearWordLattice();
+/* Covers the range's reading 0 with dictionary words (the caller's categories) and writes it
+ * with kind on a path: 1, or -1 when there is none. */
+int classifyByWordLattice(const SEL_LINE *line, int start, char kind, int length,
+                          SEL_ENTRY *entries);
+/* A path of lattice words from 0 to target that follow each other: 1, else -1. */
+int findLatticePath(int target);
+/* Whether next may follow previous on a path (previous null: next starts the path). */
+bool canFollowWord(const LatticeWord *previous, const LatticeWord &next);
+/* The smallest end of a lattice word beyond pos: -1 when none, the word count when empty. */
+int nextLatticeEnd(int pos);
+/* The lattice words from..to-1, shortest first. */
+void sortLatticeRange(int from, int to);
+
+/* The range tests: they cover the range with words of their categories and mark it 'C',
+ * 'E', 'D' or '6'. 1 on success, else -1. flag 1: the narrower department and title
+ * categories. */
+int testCompanyRange(const SEL_LINE *line, int start, int length, SEL_ENTRY *entries);
+int testDepartmentRange(const SEL_LINE *line, int start, int flag, int length, SEL_ENTRY *entries);
+int testTitleRange(const SEL_LINE *line, int start, int flag, int length, SEL_ENTRY *entries);
+int testAgencyRange(const SEL_LINE *line, int start, int length, SEL_ENTRY *entries);
+/* A title range, split into a department and its title when both are covered. */
+int splitTitleRange(const SEL_LINE *line, int start, int flag, int length, SEL_ENTRY *entries);
+
+/* ---- Company legal forms ---- */
+
+/* A legal form alone on a short line, or split over two lines, carried to the next line
+ * through *state ('C'). 1 when the line was classified. */
+int continueCompanyForm(const SEL_LINE *line, int n, SEL_ENTRY *entries, char *state);
+/* A legal form on a line of 4 or 5 characters, and of 6: 1 when entries were marked. */
+int matchCompanyFormHalves(const SEL_LINE *line, int n, SEL_ENTRY *entries, char *state);
+int matchLongCompanyForm(const SEL_LINE *line, SEL_ENTRY *entries, char *state);
+/* The two matchers for lines of their lengths; other lengths set *state to '7'. */
+int matchCompanyFormByLength(const SEL_LINE *line, int n, SEL_ENTRY *entries, char *state);
+int matchLongCompanyFormByLength(const SEL_LINE *line, int n, SEL_ENTRY *entries, char *state);
+
+/* ---- Buildings ---- */
+
+/* A building name 'T' with its outer brackets and marks '9': 1 covered by words, -1 only
+ * marked, 0 for a range shorter than 2 or longer than 200. */
+int classifyBuildingRange(SEL_LINE *line, int start, int length, SEL_ENTRY *entries);
+/* The range covered with number and dictionary words over its readings and marked kind:
+ * 1 covered (codes of the covering reading), -1 not (first codes), 0 over 200 characters. */
+int coverRangeWithWords(SEL_LINE *line, int start, char kind, int length, SEL_ENTRY *entries);
+/* The characters of a range of length the lattice covers. */
+int countCoveredChars(int length);
+/* A number word (numerals or digits with multipliers and units) starting the reading: 1 with
+ * its length in bytes and category 'F' in *word, else 0. */
+int matchNumberWord(const char *reading, WORD_MATCH *word);
+
+/* ---- Personal names ---- */
+
+/* A name (or a title and a name) in the range: 2 decided, else splitKanjiName's result. */
+int classifyNameOrTitle(SEL_LINE *line, int start, int kanjiOnly, int length, SEL_ENTRY *entries);
+/* Last name 'A' and first name 'B': 2 split by the dictionary, 1 by shape, 0 none. */
+int splitKanjiName(const SEL_LINE *line, int start, int kanjiOnly, int length, SEL_ENTRY *entries);
+/* A name in Latin letters, first name first and then last name first. */
+int splitLatinName(const SEL_LINE *line, int start, int length, SEL_ENTRY *entries, int mode);
+/* order 0 first name first, 1 last name first: 2 dictionary split, 1 by shape, 0 none, -1
+ * not a Latin line. Mode 1 writes 'd' and 'e' for 'A' and 'B'. */
+int splitLatinNameOrder(const SEL_LINE *line, int start, int kanjiOnly, int length,
+                        SEL_ENTRY *entries, int mode, int order);
+/*
+ * makeLatinKey: the upper-case key of a reading of the c characters from start, in place.
+ *   out: kept[i] 1 when character i is in the key (null: not wanted)
+ *   Return: the key's length in characters
+ */
+int makeLatinKey(const SEL_LINE *line, int start, char *buffer, uint8_t *kept);
 
 }  // namespace wqs
 

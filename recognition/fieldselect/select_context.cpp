@@ -1,7 +1,7 @@
 /*
  * select_context.cpp: field selection's process-wide state.
  *
- *   context, resetCardState, resetLineState, clearCategories, setCategory
+ *   context, resetCardState, resetLineState, clearCategories, setCategory, setCategoryList
  */
 #include "select_context.h"
 
@@ -35,6 +35,7 @@ void resetLineState() {
     std::memset(l.postcodes, 0, sizeof l.postcodes);
     l.mailRecordCount = 0;
     l.titleSuffixLength = 0;
+    l.companyForm = 0;
 }
 
 void clearCategories() {
@@ -44,6 +45,11 @@ void clearCategories() {
 void setCategory(char category) {
     const int i = wqdic::categoryIndex(static_cast<uint8_t>(category));
     if (i >= 0) context().categories[i] = 1;
+}
+
+void setCategoryList(const char *categories) {
+    clearCategories();
+    for (const char *c = categories; *c != '\0'; ++c) setCategory(*c);
 }
 
 }  // namespace wqs

@@ -1,9 +1,10 @@
 /*
  * select_context.h: the one record that holds field selection's process-wide state.
  *
- *   Records    DataPaths, CardState, LineState, ReadingState, SelectContext
+ *   Records    DataPaths, CardState, LineState, LatticeWord, WordLattice, ReadingState,
+ *              SelectContext
  *   Access     context, resetCardState, resetLineState
- *   Filter     clearCategories, setCategory
+ *   Filter     clearCategories, setCategory, setCategoryList
  *
  * Field selection runs one card at a time on the caller's thread; its state lives here so the
  * library's start and end, and a test fixture, can reset it in one place.
@@ -69,7 +70,7 @@ struct LineState {
     int postalLabelStart;
     int postalStart;
     int postalEnd;
-    int postcodeCount;     /* postcode candidates stored for the line */
+    int postcodeCount; /* postcode candidates stored for the line */
     /* The postcodes of the line's town, full-width digits without hyphen, NUL-padded. */
     char postcodes[kLinePostcodes][kPostcodeBytes];
     /* The mail, URL and BBS keywords of the line: class letter and the position after it. */
@@ -77,6 +78,26 @@ struct LineState {
     char mailClass[kMailRecords];
     int mailPosition[kMailRecords];
     int titleSuffixLength; /* length of the last title suffix graded */
+    uint8_t companyForm;   /* a company legal form of the keyword list decided the range */
+};
+
+/* Words of a lattice over a range of a line. */
+constexpr int kMaxLatticeWords = 1000;
+
+/* One dictionary or number word of the lattice, in characters from the range's start. */
+struct LatticeWord {
+    int16_t start;
+    int16_t length;
+    char category;
+    uint8_t script;
+};
+
+/* The word lattice of the range the keyword and building rules last covered. */
+struct WordLattice {
+    int count;
+    LatticeWord words[kMaxLatticeWords];
+    int length;                /* characters of the range */
+    char reading[2 * 500 + 1]; /* the reading it was built from */
 };
 
 /* Where nextCandidateReading stands in the readings of a range. */
@@ -86,6 +107,12 @@ struct ReadingState {
     int total;  /* near candidates of the range */
     int phase;  /* 1 single substitutions, 2 katakana pairs, 3 done */
     int step;   /* the next reading of phase 2 */
+    /* The range and reading number rangeReading last gave (range null: none; reading 0 of any
+     * range clears it), so its next reading is one step on. */
+    const void *range;
+    int rangeStart;
+    int rangeLength;
+    int number;
 };
 
 struct SelectContext {
@@ -106,6 +133,7 @@ struct SelectContext {
     CardState card;
     LineState line;
     ReadingState reading;
+    WordLattice lattice;
 };
 
 /* The library's state. */
@@ -119,6 +147,8 @@ void resetLineState();
 /* The category filter of lookupWords: all off, or one category ('0'-'9', 'A'-'Z') on. */
 void clearCategories();
 void setCategory(char category);
+/* Only the categories of the list on. */
+void setCategoryList(const char *categories);
 
 }  // namespace wqs
 

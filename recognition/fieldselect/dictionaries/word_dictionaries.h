@@ -339,6 +339,9 @@ int matchUserWords(Reader &reader, const DicFile &dic, const char *query, WORD_M
 int matchMainWords(Reader &reader, const DicFile &dic, const char *query, WORD_MATCH *matches,
                    int already);
 
+/* The script of a match of len bytes whose query starts with the character (l, t). */
+uint8_t scriptOf(uint8_t l, uint8_t t, int len);
+
 /* The word dictionaries of one lookup; a null member is a dictionary that is not open. */
 struct WordDictionaries {
     const DicFile *user;  /* "user.dic", short layout */

@@ -149,9 +149,6 @@ void leafEntry(const Leaf &leaf, int i, uint8_t key[2], uint64_t *listOffset) {
     }
 }
 
-namespace {
-
-// The script of a match from the query's first character (l, t) and the match's length.
 uint8_t scriptOf(uint8_t l, uint8_t t, int len) {
     const bool katakana = l == 0x83 && t >= 0x40 && t <= 0x9D;
     if (len > 2) {
@@ -170,6 +167,8 @@ uint8_t scriptOf(uint8_t l, uint8_t t, int len) {
     if (l > 0x87) return 6;
     return 3;
 }
+
+namespace {
 
 // Bytes of data each category of a word dictionary carries.
 int dataBytes(uint8_t category) {

@@ -4,6 +4,8 @@
 
 #include "char_tests.h"
 #include "dictionary_fixtures.h"
+#include "select_context.h"
+#include "wqselect9.h"
 
 namespace wqtest {
 
@@ -96,6 +98,18 @@ std::string RuleLines::codes(int i, int from, int to) const {
     std::string s;
     for (int c = from; c < to; ++c) s.append(e[static_cast<size_t>(c)].code, 2);
     return utf8(s.c_str());
+}
+
+bool startWithWords(const std::string &folderName, const std::vector<Word> &words) {
+    const std::string folder = newFolder(folderName);
+    writeFile(folder + "/words.dic", wordDictionary(words, {wqdic::Layout::Long}));
+    writeFile(folder + "/ruby.dic", readingDictionary({{"山", '0', "やま"}}));
+    writeFile(folder + "/zip.dic", postcodeDictionary({{1, 100000012}}));
+    const bool started =
+        InitWQselectLibrary(folder.c_str(), newFolder(folderName + "-user").c_str()) == 1;
+    wqs::resetCardState();
+    wqs::resetLineState();
+    return started;
 }
 
 }  // namespace wqtest

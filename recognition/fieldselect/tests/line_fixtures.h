@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "described_cards.h"
+#include "dictionary_fixtures.h"
 #include "sel_records.h"
 
 namespace wqtest {
@@ -47,6 +48,11 @@ private:
     bool ok_ = false;
     std::vector<std::vector<wqs::SEL_ENTRY>> entries_;
 };
+
+// Starts field selection on a data folder of its own whose "words.dic" holds the words (with
+// a "ruby.dic" and a "zip.dic" of one record each); the card and line state start afresh.
+// Pair with TerminateWQselectLibrary.
+bool startWithWords(const std::string &folderName, const std::vector<Word> &words);
 
 }  // namespace wqtest
 
