@@ -2,6 +2,7 @@
 // the same codes at 28 and 64 pixels; on a one-path tree the coarse search equals a
 // brute-force scan of every template.
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "classifier_fixture.h"
@@ -76,8 +77,15 @@ TEST_F(GlyphTest, OnePathTreeEqualsABruteForceScan) {
         if (i % 7 == 3) eng::dics.blue[i].sizeClass |= 0x40;
         if (i % 11 == 5) eng::dics.blue[i].sizeClass = 0x04;
     }
-    clsdouble::state().kinds[dict_[9].code] = 0;
-    clsdouble::state().properties[dict_[12].code] = 0x4;
+    VocabularyFolder folder;
+    ASSERT_EQ(folder.build(), 1);
+    char set[64];
+    std::snprintf(set, sizeof set, "(0x8140-0xFCFC)(!0x%04X)", dict_[9].code);
+    folder.write("charkind.7", set);
+    ASSERT_EQ(selectCharKindSet(7), 1);
+    const_cast<uint32_t *>(getCodePropertyTable())[dict_[12].code] |= CODE_PROP_SMALL_MARK;
+    const uint8_t *kinds = getCharKindTable();
+    const uint32_t *properties = getCodePropertyTable();
     LINE_FLD line{};
     line.lineWord[0] = 40;
     line.lineWord[1] = 40;
@@ -101,8 +109,8 @@ TEST_F(GlyphTest, OnePathTreeEqualsABruteForceScan) {
                 for (int32_t i = 0; i < eng::dics.blueCount; ++i) {
                     const eng::TemplateRecord &b = eng::dics.blue[i];
                     if ((b.sizeClass & boxClass) == 0 || (b.sizeClass & mask) == mask) continue;
-                    if (!clsdouble::state().kinds[b.code]) continue;
-                    if (large && (clsdouble::state().properties[b.code] & 4)) continue;
+                    if (!kinds[b.code]) continue;
+                    if (large && (properties[b.code] & CODE_PROP_SMALL_MARK)) continue;
                     const int32_t d = eng::coarseDistance(work.coarseFeature, b.vec,
                                                           COARSE_FEATURE_SIZE, INT32_MAX);
                     auto it = best.find(b.code);
