@@ -22,6 +22,13 @@
  *                             it as the camera mode does (LocalMeanDifferBinarize), prints the
  *                             status and saves the 1-bit page as OUT (format by OUT's
  *                             extension .png, .bmp, .tif, .ras, else IN's)
+ *   vq3-engine charkind FILE  parses a character-kind set text ("charkind.N") and prints the
+ *                             codes it allows, as ranges "0xFIRST-0xLAST" or single codes
+ *   vq3-engine transtbl FILE  reads a sequence file ("transTbl.lin") and prints each sequence
+ *                             as "0xCODE: 0xC1 0xC2 ...", in code order
+ *
+ * charkind and transtbl run the engine's internal readers, so the tool links the engine's
+ * static build.
  *
  * Exit status: 0 when every status printed is success, 1 otherwise, 2 for a usage error.
  */
@@ -32,8 +39,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "card_page.h"
+#include "code_vocabulary.h"
 #include "enomen.h"
 
 namespace {
@@ -47,8 +56,69 @@ int usage() {
                  "       vq3-engine rotate IN OUT 90|180|270\n"
                  "       vq3-engine dots IN OUT\n"
                  "       vq3-engine stroke IMAGE [LEFT TOP RIGHT BOTTOM]\n"
-                 "       vq3-engine camera IN OUT\n");
+                 "       vq3-engine camera IN OUT\n"
+                 "       vq3-engine charkind FILE\n"
+                 "       vq3-engine transtbl FILE\n"
+                 "(charkind and transtbl run internal readers of the engine's static build)\n");
     return 2;
+}
+
+/* The whole file, or false when it cannot be read. */
+bool readWhole(const char *path, std::string &text) {
+    FILE *file = std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
+int runCharKind(const char *path) {
+    std::string text;
+    if (!readWhole(path, text)) {
+        std::fprintf(stderr, "vq3-engine: cannot read %s\n", path);
+        return 1;
+    }
+    std::vector<uint8_t> table(eng::kCodeCount, 0);
+    const int status = eng::parseCharKindText(text.data(), text.size(), table.data());
+    if (status != ENG_OK) {
+        std::printf("parseCharKindText(\"%s\"): %d\n", path, status);
+        return 1;
+    }
+    int32_t allowed = 0;
+    for (int32_t c = 0; c < eng::kCodeCount; ++c) {
+        if (table[c] == 0) continue;
+        int32_t last = c;
+        while (last + 1 < eng::kCodeCount && table[last + 1] != 0) ++last;
+        if (last == c) {
+            std::printf("0x%04X\n", c);
+        } else {
+            std::printf("0x%04X-0x%04X\n", c, last);
+        }
+        allowed += last - c + 1;
+        c = last;
+    }
+    std::printf("%d codes\n", allowed);
+    return 0;
+}
+
+int runTransTable(const char *path) {
+    const int status = eng::readTransTable(path);
+    if (status != ENG_OK) {
+        std::printf("readTransTable(\"%s\"): %d\n", path, status);
+        eng::freeSequenceTable();
+        return 1;
+    }
+    for (int32_t i = 0; i < eng::sequences.count; ++i) {
+        const eng::SeqRecord &r = eng::sequences.records[i];
+        std::printf("0x%04X:", r.code);
+        for (int32_t k = 0; k < r.length; ++k) std::printf(" 0x%04X", r.codes[k]);
+        std::printf("\n");
+    }
+    std::printf("%d sequences\n", eng::sequences.count);
+    eng::freeSequenceTable();
+    return 0;
 }
 
 int runInit(const char *folder) {
@@ -362,6 +432,8 @@ int runStroke(const char *path, char **corners) {
 int main(int argc, char **argv) {
     if (argc == 3 && std::strcmp(argv[1], "init") == 0) return runInit(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "mode") == 0) return runMode(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "charkind") == 0) return runCharKind(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "transtbl") == 0) return runTransTable(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "pyramid") == 0) return runPyramid(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "rules") == 0) return runRules(argv[2], nullptr);
     if (argc == 5 && std::strcmp(argv[1], "rules") == 0 && std::strcmp(argv[3], "--overlay") == 0)

@@ -18,9 +18,7 @@
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment, removeDuplicateFlds
- *   Classifiers               recogCharBoxEng, selectCharKindSet, getCharKindTable,
- *                             getActiveCharKindSet, getCodePropertyTable, findCodeInList,
- *                             recogGoldCandidates, splitRecgBySequence, rerecogFieldsWithCe
+ *   Classifiers               recogCharBoxEng, recogGoldCandidates, rerecogFieldsWithCe
  *   Character images          scaleBinImageXY, scaleBinImageByContours
  *   Segmentation              clearRecgResult, copyRecgCand
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
@@ -36,9 +34,9 @@
  * and the field layout do nothing, and grey images are binarised at the fixed level 128. The
  * layout stages not built yet lay out nothing and change nothing (the region layout makes no
  * field, the direction trial answers horizontal), the alphanumeric classifier reads no
- * character, every code is allowed and has no property, the second-opinion classifier gives
- * no candidate, the character-image scalers are missing (-131), and the mode copy copies. The candidate copy
- * copies what it is to copy; the re-recognitions read nothing again (0, nothing changed).
+ * character, the second-opinion classifier gives no candidate, the character-image scalers
+ * are missing (-131), and the mode copy copies. The candidate copy copies what it is to copy;
+ * the re-recognitions read nothing again (0, nothing changed).
  */
 #include <cstdio>
 #include <cstring>
@@ -207,40 +205,6 @@ int recogCharBoxEng(CPict *, RECG *, LINE_FLD *) {
     return ENG_OK;
 }
 
-namespace {
-int32_t activeKindSet = 0;
-}
-
-int selectCharKindSet(int32_t set) {
-    activeKindSet = set;
-    return ENG_OK;
-}
-
-const uint8_t *getCharKindTable(void) {
-    static const auto *table = [] {
-        static uint8_t all[65536];
-        std::memset(all, 1, sizeof all);
-        return all;
-    }();
-    return table;
-}
-
-int32_t getActiveCharKindSet(void) {
-    return activeKindSet;
-}
-
-const uint32_t *getCodePropertyTable(void) {
-    static const uint32_t none[65536] = {};
-    return none;
-}
-
-const uint16_t *findCodeInList(const uint16_t *codes, int32_t count, uint16_t code) {
-    for (int32_t i = 0; codes != nullptr && i < count; ++i) {
-        if (codes[i] == code) return codes + i;
-    }
-    return nullptr;
-}
-
 int recogGoldCandidates(const uint8_t *, int32_t, int32_t, int32_t, int32_t, int32_t, uint16_t *,
                         int32_t *, const uint8_t *, int16_t) {
     return 0;
@@ -252,9 +216,6 @@ int scaleBinImageXY(CPict *, const CPict *, double, double) {
 }
 int scaleBinImageByContours(CPict *, const CPict *, int32_t, double, double) {
     return -131;
-}
-int splitRecgBySequence(RECG *, uint8_t) {
-    return ENG_OK;
 }
 int rerecogFieldsWithCe(FLD *, CPict *) {
     return ENG_OK;

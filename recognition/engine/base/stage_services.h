@@ -19,9 +19,7 @@
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment, removeDuplicateFlds
- *   Classifiers               recogCharBoxEng, selectCharKindSet, getCharKindTable,
- *                             getActiveCharKindSet, getCodePropertyTable, findCodeInList,
- *                             recogGoldCandidates, splitRecgBySequence, rerecogFieldsWithCe
+ *   Classifiers               recogCharBoxEng, recogGoldCandidates, rerecogFieldsWithCe
  *   Character images          scaleBinImageXY, scaleBinImageByContours
  *   Segmentation              clearRecgResult, copyRecgCand
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
@@ -34,6 +32,7 @@
 #ifndef ENOMEN_STAGE_SERVICES_H
 #define ENOMEN_STAGE_SERVICES_H
 
+#include "enomen_classify.h"
 #include "enomen_records.h"
 #include "vktimgio.h"
 
@@ -127,20 +126,8 @@ int removeDuplicateFlds(FLD **list);
 
 /* recogCharBox with the alphanumeric classifier: 1 or -110. */
 int recogCharBoxEng(CPict *page, RECG *recg, LINE_FLD *line);
-/* Makes a character-kind set the active code filter (0 all codes): above 0, or a failure. */
-int selectCharKindSet(int32_t set);
-/* The active set's 65536 flags (1 = code allowed); null before the code tables exist. */
-const uint8_t *getCharKindTable(void);
-/* The number of the active character-kind set (0 the default set). */
-int32_t getActiveCharKindSet(void);
-/* Splits a RECG whose first code is a sequence code into one RECG per code: 1 or -111. */
-int splitRecgBySequence(RECG *recg, uint8_t direction);
 /* Reads the characters of the list again with the third classifier: 1 or a failing status. */
 int rerecogFieldsWithCe(FLD *list, CPict *page);
-/* The 65536 code property words; null before the code tables exist. */
-const uint32_t *getCodePropertyTable(void);
-/* The first of count codes equal to code, or null (also for count <= 0). */
-const uint16_t *findCodeInList(const uint16_t *codes, int32_t count, uint16_t code);
 /* The second-opinion classifier on the rectangle of the page whose first row is given: the
  * number of candidates (codes and dists hold 50), or a negative status. */
 int recogGoldCandidates(const uint8_t *firstRow, int32_t left, int32_t top, int32_t right,

@@ -12,11 +12,26 @@
  *   Record utilities    sortRecords, bsearchRecordTable, the comparison functions,
  *                       setRecgBlankCand, clearLineAltLinks, getPrevCharCode,
  *                       getNextCharCode, getFileRecordCount
+ *   Code properties     CODE_PROP_..., getCodeProperty, getCodePropertyTable,
+ *                       isCodeUnflaggedForCut, isCodeFragmentShape, isCodeTableLoaded,
+ *                       getCodeWidthRatio, getCodeHeightRatio, scaleByCodeWidth,
+ *                       scaleByCodeHeight, isRecgSizeFitForCode, isRecgWidthFitForCode,
+ *                       isRecgHeightFitForCode, findCodeInList
+ *   Code sequences      appendTransCode, lookupTransCode, sizeSequenceCode,
+ *                       splitRecgBySequence, expandSequenceRecgs
+ *   Character kinds     ENG_ERR_KIND_TEXT, ENG_ERR_KIND_NUMBER, selectCharKindSet,
+ *                       getCharKindTable, getActiveCharKindSet, promoteCandCode
  *
  * A RECG's candidates are up to 10 codes, best first, with distances 0 .. 0x7FFF (smaller is
  * better); unused places hold the full-width space 0x8140 with distance 0x7FFF. A box without a
  * character gets one candidate and ten 0x8140 codes with distances 1800, 1900, ..., 2700.
  * Writing direction of a recognition: 1 horizontal text, 2 vertical text, 3 both.
+ *
+ * A code is a two-byte Shift_JIS code (lead byte high) or a sequence code below 0x8000 that
+ * stands for a run of up to 10 Shift_JIS codes ("transTbl.lin" of the data folder). Every code
+ * has a property word and a typical width and height; a character-kind set (set 0 the default
+ * codes, sets 1 to 999 the files "charkind.N" of the data folder) restricts the codes a
+ * recognition may return.
  */
 #ifndef ENOMEN_CLASSIFY_H
 #define ENOMEN_CLASSIFY_H
@@ -165,6 +180,115 @@ uint16_t getPrevCharCode(LINE_FLD *line, RECG *recg);
 uint16_t getNextCharCode(LINE_FLD *line, RECG *recg);
 /* 1 with the file's size and records of size bytes; -121 not examined; -128 not a multiple. */
 int getFileRecordCount(const char *path, int32_t size, int32_t *fileSize, int32_t *count);
+
+/* ---- Code properties ---- */
+
+#define CODE_PROP_SMALL_KANA 0x1      /* punctuation, quotes, voiced and small kana */
+#define CODE_PROP_SIZE_EXEMPT 0x2     /* exempt from the size tests */
+#define CODE_PROP_SMALL_MARK 0x4      /* a small mark sitting low or high in the line */
+#define CODE_PROP_NO_SIZE_MEASURE 0x8 /* its box says nothing of the line's character size */
+#define CODE_PROP_NARROW 0x10         /* narrow characters and brackets */
+#define CODE_PROP_LEFT_HALF 0x20      /* may be the left part of a wrongly cut character */
+#define CODE_PROP_RIGHT_HALF 0x40     /* may be the right part of a wrongly cut character */
+#define CODE_PROP_LOOK_ALIKE 0x200    /* has a look-alike the character-pair context decides */
+#define CODE_PROP_HORIZONTAL 0x400    /* horizontal strokes */
+#define CODE_PROP_THIN 0x800          /* thin strokes and marks */
+#define CODE_PROP_BRACKET 0x1000      /* brackets and the kanji one */
+
+/* The property word of a code (0 before the tables are built). */
+uint32_t getCodeProperty(uint16_t code);
+/* The 65536 property words; null before the tables are built. */
+const uint32_t *getCodePropertyTable(void);
+/* 1 when the code lacks CODE_PROP_NO_SIZE_MEASURE, else 0. */
+int isCodeUnflaggedForCut(uint16_t code);
+/* kind 'L': CODE_PROP_LEFT_HALF; 'R': CODE_PROP_RIGHT_HALF; 'A': either; other kinds 0. */
+int isCodeFragmentShape(uint16_t code, int kind);
+/* 0 before the tables are built, else the load state of their build (1 or 2). */
+int16_t isCodeTableLoaded(void);
+/* The typical width (height) of a code in per cent of the line's character size; 0 none. */
+uint8_t getCodeWidthRatio(uint16_t code);
+uint8_t getCodeHeightRatio(uint16_t code);
+/* value x 100 / typical width (height), or value when the code has none. */
+int32_t scaleByCodeWidth(uint16_t code, int32_t value);
+int32_t scaleByCodeHeight(uint16_t code, int32_t value);
+/*
+ * isRecgSizeFitForCode
+ *   in:  recg, its box and first code; line, its standard character width and height
+ *        (lineWord[0], lineWord[1]); percent, the largest deviation allowed
+ *   Return: 1 when the box, scaled by the code's typical size, deviates from the line's
+ *           standard size by at most percent in width and in height; else 0
+ * Notes:
+ *   1. 1 for a null recg or line and for a code exempt from size tests.
+ *   2. A standard size of 0 makes the deviation 10000.
+ * isRecgWidthFitForCode and isRecgHeightFitForCode test one direction only.
+ */
+int isRecgSizeFitForCode(const RECG *recg, const LINE_FLD *line, int16_t percent);
+int isRecgWidthFitForCode(const RECG *recg, const LINE_FLD *line, int16_t percent);
+int isRecgHeightFitForCode(const RECG *recg, const LINE_FLD *line, int16_t percent);
+/* The first of count codes equal to code, or null (also for count <= 0). */
+const uint16_t *findCodeInList(const uint16_t *codes, int32_t count, uint16_t code);
+
+/* ---- Code sequences ---- */
+
+/* Sequence types of appendTransCode and their internal code ranges. */
+#define SEQ_TYPE_GENERAL 0 /* 0x0001 - 0x3FFF */
+#define SEQ_TYPE_4 4       /* 0x4000 - 0x4FFF */
+#define SEQ_TYPE_5 5       /* 0x5000 - 0x5FFF */
+#define SEQ_TYPE_6 6       /* 0x6000 - 0x7FFF */
+
+/*
+ * appendTransCode
+ *   in:  codes, up to 10 codes ended by 0 (later ones are not read); type, a sequence type
+ *   Return: the internal code of the sequence (the one it has, or a new one written to the
+ *           sequence file); -1 unknown type or no code left in its range; -111 no memory;
+ *           -121 the sequence file cannot be appended to (the new code is then withdrawn)
+ */
+int32_t appendTransCode(const uint16_t *codes, int16_t type);
+/* Writes the codes of a sequence code and a 0 into out (room for 11): 1; 0 no such code.
+ * table and count are the sequence table (null: the engine's own). */
+int lookupTransCode(uint16_t code, uint16_t *out, const void *table, int32_t count);
+/* 1 with a 0 byte written at 2 x length of buffer, when the code is a sequence; else 0. */
+int sizeSequenceCode(uint16_t code, uint8_t *buffer);
+/*
+ * splitRecgBySequence
+ *   in/out: recg, whose first code is a sequence code
+ *   in:     direction, 0 divides the width, any other value the height
+ *   Return: 1 (also when the code is no sequence: nothing changes); -111 no memory
+ * Notes:
+ *   1. recg becomes the first piece; the others follow it in the chain, each with one code
+ *      of the sequence and candidate flag 2.
+ *   2. While japaneseAddressFlag is 1, the codes of other candidates that are sequences of the
+ *      same length are added to the pieces.
+ */
+int splitRecgBySequence(RECG *recg, uint8_t direction);
+/* Splits every RECG from first up to end (not included) whose candidate flag 0 has bit 0,
+ * along the field's writing direction: 1, or the first split's failure. */
+int expandSequenceRecgs(const FLD *fld, const RECG *end, RECG *first);
+
+/* ---- Character-kind sets ---- */
+
+/* Status of a malformed set file, and of a set number outside 0 .. 999. */
+#define ENG_ERR_KIND_TEXT (-5)
+#define ENG_ERR_KIND_NUMBER (-300)
+
+/*
+ * selectCharKindSet
+ *   in:  set, 0 the default codes, 1 .. 999 the file "charkind.N" of the data folder
+ *   Return: 1; -300 set outside 0 .. 999; -110 no memory; -121 the file cannot be read; -5
+ *           malformed text
+ * Notes:
+ *   1. A set file is read once and kept; sequence codes are allowed by their codes anew on
+ *      every selection.
+ *   2. On failure the set active before stays active, and the failed set is not kept.
+ */
+int selectCharKindSet(int32_t set);
+/* The active set's 65536 flags (1 = code allowed); null before the tables are built. */
+const uint8_t *getCharKindTable(void);
+/* The number of the active set. */
+int32_t getActiveCharKindSet(void);
+/* Puts code first among recg's candidates: 0; 1 (nothing changed) when the active set, other
+ * than set 0, does not allow it. */
+int promoteCandCode(RECG *recg, uint16_t code);
 
 #ifdef __cplusplus
 }

@@ -22,30 +22,6 @@ void reset() {
 
 using clsdouble::state;
 
-int selectCharKindSet(int32_t set) {
-    state().activeSet = set;
-    return state().selectResult;
-}
-
-const uint8_t *getCharKindTable(void) {
-    return state().kinds.data();
-}
-
-int32_t getActiveCharKindSet(void) {
-    return state().activeSet;
-}
-
-const uint32_t *getCodePropertyTable(void) {
-    return state().properties.data();
-}
-
-const uint16_t *findCodeInList(const uint16_t *codes, int32_t count, uint16_t code) {
-    for (int32_t i = 0; codes != nullptr && i < count; ++i) {
-        if (codes[i] == code) return codes + i;
-    }
-    return nullptr;
-}
-
 int recogGoldCandidates(const uint8_t *, int32_t, int32_t, int32_t, int32_t, int32_t,
                         uint16_t *codes, int32_t *dists, const uint8_t *, int16_t) {
     auto &d = state();

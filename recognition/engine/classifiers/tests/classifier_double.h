@@ -1,6 +1,6 @@
-// A double of the stages the main classifier calls that are not built yet (character-kind
-// sets, code properties, the second-opinion classifier, the character-image scalers), in
-// place of provisional.cpp, so that tests can script them.
+// A double of the stages the main classifier calls that are not built yet (the second-opinion
+// classifier, the character-image scalers), in place of provisional.cpp, so that tests can
+// script them.
 #ifndef ENOMEN_CLASSIFIER_DOUBLE_H
 #define ENOMEN_CLASSIFIER_DOUBLE_H
 
@@ -10,10 +10,6 @@
 namespace clsdouble {
 
 struct Double {
-    std::vector<uint8_t> kinds = std::vector<uint8_t>(65536, 1); /* allowed codes */
-    int32_t activeSet = 0;
-    int selectResult = 1;
-    std::vector<uint32_t> properties = std::vector<uint32_t>(65536, 0);
     /* The second-opinion answer: codes and distances, or a status when negative. */
     std::vector<uint16_t> goldCodes;
     std::vector<int32_t> goldDists;

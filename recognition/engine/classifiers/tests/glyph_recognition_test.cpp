@@ -2,6 +2,7 @@
 // the same codes at 28 and 64 pixels; on a one-path tree the coarse search equals a
 // brute-force scan of every template.
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "classifier_fixture.h"
@@ -76,8 +77,15 @@ TEST_F(GlyphTest, OnePathTreeEqualsABruteForceScan) {
         if (i % 7 == 3) eng::dics.blue[i].sizeClass |= 0x40;
         if (i % 11 == 5) eng::dics.blue[i].sizeClass = 0x04;
     }
-    clsdouble::state().kinds[dict_[9].code] = 0;
-    clsdouble::state().properties[dict_[12].code] = 0x4;
+    VocabularyFolder folder;
+    ASSERT_EQ(folder.build(), 1);
+    char set[64];
+    std::snprintf(set, sizeof set, "(0x8140-0xFCFC)(!0x%04X)", dict_[9].code);
+    folder.write("charkind.7", set);
+    ASSERT_EQ(selectCharKindSet(7), 1);
+    const_cast<uint32_t *>(getCodePropertyTable())[dict_[12].code] |= CODE_PROP_SMALL_MARK;
+    const uint8_t *kinds = getCharKindTable();
+    const uint32_t *properties = getCodePropertyTable();
     LINE_FLD line{};
     line.lineWord[0] = 40;
     line.lineWord[1] = 40;
@@ -101,8 +109,8 @@ TEST_F(GlyphTest, OnePathTreeEqualsABruteForceScan) {
                 for (int32_t i = 0; i < eng::dics.blueCount; ++i) {
                     const eng::TemplateRecord &b = eng::dics.blue[i];
                     if ((b.sizeClass & boxClass) == 0 || (b.sizeClass & mask) == mask) continue;
-                    if (!clsdouble::state().kinds[b.code]) continue;
-                    if (large && (clsdouble::state().properties[b.code] & 4)) continue;
+                    if (!kinds[b.code]) continue;
+                    if (large && (properties[b.code] & CODE_PROP_SMALL_MARK)) continue;
                     const int32_t d = eng::coarseDistance(work.coarseFeature, b.vec,
                                                           COARSE_FEATURE_SIZE, INT32_MAX);
                     auto it = best.find(b.code);
@@ -122,6 +130,53 @@ TEST_F(GlyphTest, OnePathTreeEqualsABruteForceScan) {
                 }
             }
         }
+    }
+}
+
+/* The code vocabulary filters the candidates: a code the active set excludes never comes out,
+ * and a small mark is not offered for a box larger than half the line's standard size. */
+TEST_F(ClassifierTest, KindSetsAndSmallMarksFilterTheCandidates) {
+    const auto glyphs = dicbuild::splitGlyphs("。、・あいう山田中本");
+    const auto dict = dicbuild::renderGlyphs(glyphs, 40);
+    if (dict.empty()) GTEST_SKIP() << "IPAGothic is not installed";
+    ASSERT_TRUE(dicbuild::build(dict));
+    VocabularyFolder folder;
+    ASSERT_EQ(folder.build(), 1);
+    auto read = [](const dicbuild::Sample &s, LINE_FLD *line) {
+        RECG r{};
+        std::copy(s.box, s.box + 4, r.box);
+        CPict page = *s.page;
+        EXPECT_EQ(recogCharBox(&page, &r, line, 1), 1);
+        return r;
+    };
+    auto has = [](const RECG &r, uint16_t code) {
+        return findCodeInList(r.code, r.candCount, code) != nullptr;
+    };
+    const dicbuild::Sample &maru = dict[0], &a = dict[3];
+    ASSERT_EQ(getCodeProperty(maru.code) & CODE_PROP_SMALL_MARK, CODE_PROP_SMALL_MARK);
+    const int32_t w = maru.box[2] - maru.box[0] + 1, h = maru.box[3] - maru.box[1] + 1;
+    LINE_FLD wide{}, narrow{};
+    wide.lineWord[0] = wide.lineWord[1] = 200;
+    narrow.lineWord[0] = static_cast<int16_t>(2 * w - 1);
+    narrow.lineWord[1] = static_cast<int16_t>(2 * h - 1);
+    EXPECT_EQ(read(maru, &wide).code[0], maru.code);
+    const RECG large = read(maru, &narrow);
+    EXPECT_GT(large.candCount, 0);
+    for (const auto &s : dict) {
+        if ((getCodeProperty(s.code) & CODE_PROP_SMALL_MARK) != 0) {
+            EXPECT_FALSE(has(large, s.code));
+        }
+    }
+
+    EXPECT_EQ(read(a, nullptr).code[0], a.code);
+    char set[64];
+    std::snprintf(set, sizeof set, "(0x8140-0xFCFC)(!0x%04X)", a.code);
+    folder.write("charkind.9", set);
+    ASSERT_EQ(selectCharKindSet(9), 1);
+    for (const auto &s : dict) {
+        const RECG r = read(s, nullptr);
+        EXPECT_FALSE(has(r, a.code)) << "read " << std::hex << s.code;
+        EXPECT_EQ(r.code[0] == s.code, s.code != a.code);
     }
 }
 

@@ -149,6 +149,9 @@ TEST_F(EntryTest, ModeWords) {
 }
 
 TEST_F(EntryTest, RecognizeOneCharInEitherOrder) {
+    VocabularyFolder folder;
+    ASSERT_EQ(folder.build(), 1);
+    folder.write("charkind.20", "(0x8140-0xFCFC)");
     buildThree(2);
     auto page = shape(2);
     int16_t count1 = 0, codes1[10] = {}, dists1[10] = {};
@@ -161,13 +164,17 @@ TEST_F(EntryTest, RecognizeOneCharInEitherOrder) {
         EXPECT_EQ(codes1[i], codes2[i]);
         EXPECT_EQ(dists1[i], dists2[i]);
     }
-    EXPECT_EQ(clsdouble::state().activeSet, 20);
+    EXPECT_EQ(getActiveCharKindSet(), 20);
     EXPECT_EQ(getCharZoomMode(), 2);
     ASSERT_EQ(RecognizeOneChar(page.get(), 500, 500, 900, 900, &count1, codes1, dists1), 1);
     EXPECT_EQ(count1, 1);
     EXPECT_EQ(static_cast<uint16_t>(codes1[0]), 0x8140);
-    clsdouble::state().selectResult = -300;
-    EXPECT_EQ(RecognizeOneChar(page.get(), 0, 0, 35, 35, &count1, codes1, dists1), -300);
+    /* A set that cannot be selected ends the call with its status. */
+    eng::freeCodeTables();
+    ASSERT_EQ(folder.build(), 1);
+    folder.write("charkind.20", "(0x8140");
+    EXPECT_EQ(RecognizeOneChar(page.get(), 0, 0, 35, 35, &count1, codes1, dists1), -5);
+    EXPECT_EQ(getActiveCharKindSet(), 0);
 }
 
 TEST_F(EntryTest, WithoutDictionariesTheEntryFails) {

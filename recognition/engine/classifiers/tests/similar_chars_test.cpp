@@ -86,8 +86,10 @@ TEST_F(LookAlikeTest, FullListsUnknownKeysAndTheRepeatedKey) {
     EXPECT_EQ(maru.code[2], 0x8143);
     EXPECT_EQ(maru.code[3], 0x8141);
     /* A set other than 0 filters the look-alikes. */
-    clsdouble::state().activeSet = 20;
-    clsdouble::state().kinds[0x82AA] = 0;
+    VocabularyFolder folder;
+    ASSERT_EQ(folder.build(), 1);
+    folder.write("charkind.20", "(0x8140-0xFCFC)(!0x82AA)");
+    ASSERT_EQ(selectCharKindSet(20), 1);
     RECG ka = recgWith({{0x82A9, 100}});
     EXPECT_EQ(eng::addSimilarCandidates(&ka), 0);
 }
