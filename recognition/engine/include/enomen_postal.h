@@ -9,6 +9,10 @@
  *   City tree      matchCityWordInDic
  *   Town trees     matchTownInZipDic
  *   Word lists     DicWordMatch, collectDicWordMatches, freeDicMatchList
+ *   In memory      WordTrieNode, WordArray, loadWordTrieFromText, freeWordTreeDic,
+ *                  freeWordTreeNodes, findBestTrieChild, matchRecgRunInWordTrie,
+ *                  loadWordArrayFromText, freeWordArray, markTrieWords,
+ *                  markNamePairsFromTries, markNamePairsFromDic
  *
  * None of these is exported. The matchers start at a RECG and walk the recognised characters
  * (their candidate lists, with look-alikes and split characters) and a dictionary tree
@@ -122,6 +126,51 @@ typedef struct DicWordMatch {
 int collectDicWordMatches(FLD *list, RECG *recg, FILE *file, DicWordMatch **matches);
 /* Frees the list and its words; *matches becomes null. */
 void freeDicMatchList(DicWordMatch **matches);
+
+/* ---- Word lists in memory (no step of the correction pipeline uses these) ---- */
+
+/* A trie node: a code, its first child and next sibling. A holder is a node whose child is the
+ * trie's first level. */
+typedef struct WordTrieNode {
+    uint16_t code;
+    struct WordTrieNode *child;
+    struct WordTrieNode *next;
+} WordTrieNode;
+
+/* Words as rows of width codes, zero-padded. */
+typedef struct WordArray {
+    uint16_t *codes;
+    int count;
+    int width;
+} WordArray;
+
+/* Every line of a text file (lines starting below 0x80 passed over) as a word of the trie:
+ * its leading two-byte codes. Prints the words and nodes read. 1; -121; -111. */
+int loadWordTrieFromText(const char *path, WordTrieNode *holder);
+/* Frees the trie under a holder (the holder stays). */
+void freeWordTreeDic(WordTrieNode *holder);
+/* Frees a node, its siblings and all below them. */
+void freeWordTreeNodes(WordTrieNode *node);
+/* Of a sibling list, the node whose code is among the RECG's candidates at the least distance
+ * (the first of equals): the node with *dist and *covered (characters), or null. */
+const WordTrieNode *findBestTrieChild(const WordTrieNode *first, RECG *recg, int16_t *dist,
+                                      int *covered);
+/* The trie walked along the unassigned characters from recg (one unreadable character let
+ * through after two codes when the next one goes on): the path's codes (a new array), their
+ * count and mean distance. 1; 0 when nothing matched; -111. */
+int matchRecgRunInWordTrie(FLD *list, RECG *recg, const WordTrieNode *holder, uint16_t **codes,
+                           int *count, int16_t *avgDist);
+/* The words of a text file as rows of the longest one's width. Prints the count. 1; -121;
+ * -111. */
+int loadWordArrayFromText(const char *path, WordArray *array);
+void freeWordArray(WordArray *array);
+/* Trie words (two codes at least) among the unassigned characters written as kind 'B'. */
+int markTrieWords(FLD *list, const WordTrieNode *holder);
+/* A word of the first trie followed by one of the second: kinds 'A' and 'B', pair-numbered. */
+int markNamePairsFromTries(FLD *list, const WordTrieNode *lastNames,
+                           const WordTrieNode *firstNames);
+/* Two words of a word-list tree one after the other: kinds 'A' and 'B', pair-numbered. */
+int markNamePairsFromDic(FLD *list, FILE *file);
 
 #ifdef __cplusplus
 }
