@@ -5,6 +5,7 @@
  *                   eng::clearKeptLists
  *   Line tangents   lineTanTable, initLineTanTable
  *   Recognition     currentLanguage, japaneseAddressFlag
+ *   Postal          eng::postalDics
  *   Classifier      eng::classifier, eng::clearClassifierState
  */
 #include <cmath>
@@ -24,6 +25,7 @@ int32_t japaneseAddressFlag = 0;
 namespace eng {
 
 FrameState frame;
+PostalDicFiles postalDics;
 ClassifierState classifier;
 
 void clearClassifierState() {

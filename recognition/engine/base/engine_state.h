@@ -5,6 +5,7 @@
  *   Kept lists           pageRuledLines, keptRuledLinesB, keptRuledLinesC, segKeptRecgList
  *   Line tangents        lineTanTable, initLineTanTable
  *   Recognition context  currentLanguage, japaneseAddressFlag
+ *   Postal dictionaries  eng::postalDics (the seven open dictionary files)
  *   Classifier           eng::classifier (page record, working records,
  *                        rescaled character image, candidate list, mode words),
  *                        eng::clearClassifierState
@@ -53,7 +54,23 @@ extern int32_t currentLanguage;
 #ifdef __cplusplus
 }
 
+#include <cstdio>
+
 namespace eng {
+
+/* The postal and address dictionaries, open from openPostalDics to closePostalDics (null when
+ * not open). */
+struct PostalDicFiles {
+    FILE *zip = nullptr;         /* "tesq_zip_b.dic": towns by prefecture and city */
+    FILE *cityTree = nullptr;    /* "tesq_toshi_b.dic": municipality names */
+    FILE *postal = nullptr;      /* "tesq_addr_b.dic": 7-digit postal codes */
+    FILE *cityName = nullptr;    /* "tesq_toshi_gb.dic": municipality names by city code */
+    FILE *latinCities = nullptr; /* "tesq_cities.dic": Western city names */
+    FILE *jpCities = nullptr;    /* "tesq_cities_jp.dic": romanised municipality names */
+    FILE *jpTowns = nullptr;     /* "tesq_towns_jp.dic": romanised town names */
+};
+
+extern PostalDicFiles postalDics;
 
 struct FrameState {
     char *folder = nullptr; /* kept data folder, ending in "/"; null when not started */

@@ -4,7 +4,6 @@
  *   Classifier dictionaries   loadTemplateDics, freeTemplateDics, loadCeClassifier,
  *                             freeCeClassifier, initEngClassifier, freeEngClassifier,
  *                             freeSpellDic
- *   Postal dictionaries       openPostalDics, closePostalDics
  *   Parameter defaults        initFormTemplateOffsets, initFormTemplateParams,
  *                             initHCharSegParams, initVCharSegParams
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
@@ -111,21 +110,6 @@ void freeEngClassifier(void) {}
 int freeSpellDic(void) {
     return ENG_OK;
 }
-
-int openPostalDics(const char *folder) {
-    if (folder == nullptr) return ENG_ERR_OPEN;
-    if (std::strlen(folder) > ENG_MAX_FOLDER_LENGTH) return ENG_NOTHING;
-    std::string base = folder;
-    if (base.empty() || base.back() != '/') base += '/';
-    for (const char *name :
-         {"tesq_zip_b.dic", "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic",
-          "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
-        if (!canOpen(base + name)) return ENG_ERR_OPEN;
-    }
-    return ENG_OK;
-}
-
-void closePostalDics(void) {}
 
 void initFormTemplateOffsets(void) {}
 void initFormTemplateParams(void) {}

@@ -5,7 +5,7 @@
  *   Classifier dictionaries   loadTemplateDics, freeTemplateDics, loadCeClassifier,
  *                             freeCeClassifier, initEngClassifier, freeEngClassifier,
  *                             freeSpellDic
- *   Postal dictionaries       openPostalDics, closePostalDics
+ *   Postal dictionaries       openPostalDics, closePostalDics (built: correction/postal_dics.cpp)
  *   Parameter defaults        initFormTemplateOffsets, initFormTemplateParams,
  *                             initHCharSegParams, initVCharSegParams
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
@@ -27,7 +27,8 @@
  *                             rerecognizeFieldLines, recogFldListDefault
  *
  * Until the stages exist these live in provisional.cpp; tests link a double of their own in
- * its place to drive the frame's failure paths.
+ * its place to drive the frame's failure paths. The postal pair is built; it stays declared
+ * here for the frame's start and stop and their double.
  */
 #ifndef ENOMEN_STAGE_SERVICES_H
 #define ENOMEN_STAGE_SERVICES_H

@@ -1,0 +1,173 @@
+// The seven postal and address dictionaries: opening and closing them with the engine, and
+// the node and group readers every lookup goes through.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "dic_reader.h"
+#include "engine_state.h"
+#include "enomen.h"
+#include "postal_fixture.h"
+#include "stage_services.h"
+
+namespace {
+
+using postaltest::DicFolder;
+using postaltest::sj;
+
+const char *const kPostalNames[] = {"tesq_zip_b.dic",    "tesq_toshi_b.dic", "tesq_addr_b.dic",
+                                    "tesq_toshi_gb.dic", "tesq_cities.dic",  "tesq_cities_jp.dic",
+                                    "tesq_towns_jp.dic"};
+
+FILE *handles(int i) {
+    FILE *const all[] = {eng::postalDics.zip,         eng::postalDics.cityTree,
+                         eng::postalDics.postal,      eng::postalDics.cityName,
+                         eng::postalDics.latinCities, eng::postalDics.jpCities,
+                         eng::postalDics.jpTowns};
+    return all[i];
+}
+
+int openCount() {
+    int n = 0;
+    for (int i = 0; i < 7; ++i) n += handles(i) != nullptr;
+    return n;
+}
+
+// The process's open descriptors.
+int descriptors() {
+    int n = 0;
+    DIR *dir = opendir("/proc/self/fd");
+    while (dirent *e = readdir(dir)) n += e->d_name[0] != '.';
+    closedir(dir);
+    return n;
+}
+
+// A folder holding writer-made versions of all seven dictionaries.
+void writeAll(const DicFolder &folder) {
+    datafiles::CityNames names;
+    names.cities[16] = {{0, sj("千代田区")}};
+    folder.write("tesq_toshi_gb.dic", datafiles::writeCityNameFile(names, nullptr));
+    folder.write("tesq_addr_b.dic",
+                 datafiles::writePostalFile({{"1000001", 16001, sj("千代田"), {}, {}}}, nullptr));
+    folder.write("tesq_toshi_b.dic",
+                 datafiles::writeCityTree({{sj("千代田区"), 16001}}, 47, nullptr));
+    folder.write("tesq_zip_b.dic", datafiles::writeZipFile(
+                                       {{16001, "1000000", {{sj("千代田"), "1000001"}}}}, nullptr));
+    for (const char *name : {"tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
+        folder.write(name, datafiles::writeWordTree({{sj("ＴＯＫＹＯ"), {1}}}, nullptr));
+    }
+}
+
+class PostalDics : public testing::Test {
+protected:
+    ~PostalDics() override { closePostalDics(); }
+    DicFolder folder_;
+};
+
+TEST_F(PostalDics, TrailingSlashOrNotOpensTheSameFiles) {
+    writeAll(folder_);
+    ino_t first[7];
+    ASSERT_EQ(openPostalDics(folder_.path().c_str()), ENG_OK);
+    for (int i = 0; i < 7; ++i) {
+        struct stat st {};
+        ASSERT_EQ(fstat(fileno(handles(i)), &st), 0);
+        first[i] = st.st_ino;
+    }
+    closePostalDics();
+    ASSERT_EQ(openPostalDics((folder_.path().string() + "/").c_str()), ENG_OK);
+    for (int i = 0; i < 7; ++i) {
+        struct stat st {};
+        ASSERT_EQ(fstat(fileno(handles(i)), &st), 0);
+        EXPECT_EQ(st.st_ino, first[i]) << kPostalNames[i];
+    }
+}
+
+TEST_F(PostalDics, OverlongFolderOpensNothing) {
+    writeAll(folder_);
+    const std::string longest(1000, 'a');
+    EXPECT_EQ(openPostalDics((longest + "b").c_str()), ENG_NOTHING);
+    EXPECT_EQ(openCount(), 0);
+    EXPECT_EQ(openPostalDics(longest.c_str()), ENG_ERR_OPEN);
+    EXPECT_EQ(openPostalDics(nullptr), ENG_ERR_OPEN);
+}
+
+TEST_F(PostalDics, MissingLatinCitiesLeavesTheFourBeforeOpen) {
+    writeAll(folder_);
+    postaltest::fs::remove(folder_.path() / "tesq_cities.dic");
+    const int before = descriptors();
+    EXPECT_EQ(openPostalDics(folder_.path().c_str()), ENG_ERR_OPEN);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(handles(i) != nullptr, i < 4) << kPostalNames[i];
+    EXPECT_EQ(descriptors(), before + 4);
+    closePostalDics();
+    EXPECT_EQ(openCount(), 0);
+    EXPECT_EQ(descriptors(), before);
+    closePostalDics();  // nothing open: nothing happens
+    EXPECT_EQ(descriptors(), before);
+}
+
+TEST_F(PostalDics, NodeLongerThanTheFileIsAReadError) {
+    folder_.write("short.dic", std::vector<uint8_t>{0x00, 0x20, 1, 2, 3, 0x00, 0x02, 7, 8});
+    auto file = folder_.open("short.dic");
+    uint8_t *block = nullptr;
+    uint16_t length = 0;
+    EXPECT_EQ(readDicNode(file.file, 0, &block, &length), PDIC_ERR_READ);
+    EXPECT_EQ(block, nullptr);
+    ASSERT_EQ(readDicNode(file.file, 5, &block, &length), PDIC_OK);
+    EXPECT_EQ(length, 2);
+    EXPECT_EQ(block[1], 8);
+    std::free(block);
+    EXPECT_EQ(readDicNode(file.file, 100, &block, &length), PDIC_ERR_READ);
+}
+
+TEST_F(PostalDics, GroupOffsetsOfTheCityTree) {
+    std::vector<datafiles::CityTreeName> names = {{sj("札幌市"), 1001}, {sj("千代田区"), 16001}};
+    folder_.write("tesq_toshi_b.dic", datafiles::writeCityTree(names, 47, nullptr));
+    auto file = folder_.open("tesq_toshi_b.dic");
+    uint32_t offset = 0;
+    EXPECT_EQ(readDicGroupOffset(file.file, 48, &offset), PDIC_NONE);
+    EXPECT_EQ(readDicGroupOffset(file.file, 0, &offset), PDIC_NONE);
+    ASSERT_EQ(readDicGroupOffset(file.file, 16, &offset), PDIC_OK);
+    // The group's root holds the one name of prefecture 16.
+    uint8_t *block = nullptr;
+    uint16_t length = 0;
+    ASSERT_EQ(readDicNode(file.file, offset, &block, &length), PDIC_OK);
+    ASSERT_EQ(length, 2 + 7);
+    EXPECT_EQ(pdic::be16(block), 1u);
+    EXPECT_EQ(pdic::be16(block + 2), sj("千")[0]);
+    std::free(block);
+    EXPECT_EQ(seekDicGroup(file.file, 16), PDIC_OK);
+    EXPECT_EQ(std::ftell(file.file), static_cast<long>(offset));
+    EXPECT_EQ(seekDicGroup(file.file, 48), PDIC_NONE);
+}
+
+TEST_F(PostalDics, GroupIndexShorterThanItsCountIsRefused) {
+    // Offset 3 points to an index that claims 47 groups and holds one.
+    folder_.write("index.dic", std::vector<uint8_t>{0, 0, 3, 0x00, 0x04, 47, 0, 0, 9});
+    auto file = folder_.open("index.dic");
+    uint32_t offset = 0;
+    EXPECT_EQ(readDicGroupOffset(file.file, 1, &offset), PDIC_OK);
+    EXPECT_EQ(offset, 9u);
+    EXPECT_EQ(readDicGroupOffset(file.file, 2, &offset), PDIC_NONE);
+}
+
+// The engine's start opens the seven last and its end closes them: no descriptor is left.
+TEST_F(PostalDics, EngineStartAndEnd) {
+    writeAll(folder_);
+    // The classifier files: empty files while their loaders only check that they open.
+    for (const char *name :
+         {"quorv10red.lin", "quorv10yellow.lin", "quorv10green.lin", "quorv10blue.lin",
+          "quorv10purple.lin", "quorv10deepblue.lin", "quorv10redspl.lin", "quorv10yellowspl.lin",
+          "quorv10greenspl.lin", "KwCharTbl.dat", "quorv10gold_ce.lin", "ceNSB.dic",
+          "ceCharTbl.dat", "quorv10english.lin"}) {
+        folder_.write(name, std::vector<uint8_t>{});
+    }
+    const int before = descriptors();
+    ASSERT_EQ(InitRecgLibrary(folder_.path().c_str()), ENG_OK);
+    EXPECT_EQ(openCount(), 7);
+    EXPECT_EQ(TerminateRecgLibrary(), ENG_OK);
+    EXPECT_EQ(openCount(), 0);
+    EXPECT_EQ(descriptors(), before);
+}
+
+}  // namespace

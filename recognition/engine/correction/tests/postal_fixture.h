@@ -1,0 +1,107 @@
+// What the tests of the postal dictionaries share: a data folder of the test's own with
+// writer-made dictionaries, recognised lines written as text, and code words.
+#ifndef ENOMEN_POSTAL_FIXTURE_H
+#define ENOMEN_POSTAL_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "correction_kit.h"
+#include "datafiles/dictionary_writers.h"
+#include "datafiles/postal_writers.h"
+
+namespace postaltest {
+
+namespace fs = std::filesystem;
+
+// The Shift_JIS codes of a UTF-8 text; fails the test when it has none.
+inline datafiles::Codes sj(const std::string &utf8) {
+    const auto codes = datafiles::sjisCodes(utf8);
+    EXPECT_TRUE(codes.has_value()) << utf8;
+    return codes.value_or(datafiles::Codes{});
+}
+
+// The UTF-8 text of a zero-terminated code array (null gives "(null)").
+inline std::string textOf(const uint16_t *codes) {
+    if (codes == nullptr) return "(null)";
+    std::string out;
+    for (int i = 0; codes[i] != 0; ++i) out += correctiontest::utf8(codes[i]);
+    return out;
+}
+
+// The characters of a UTF-8 text, each with one candidate at distance 100.
+inline std::vector<std::string> plain(const std::string &utf8Text) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < utf8Text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8Text[i]);
+        const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        out.push_back(utf8Text.substr(i, len) + ":100");
+        i += len;
+    }
+    return out;
+}
+
+// A card of one field whose lines hold the given characters (candidate lists as in a
+// description, "Ａ:100 Ｂ:300"), boxes 20 x 30 (a dash first: 20 x 4) with gaps of 4, all of
+// kind '7' unless a character names its own kind.
+inline std::string linesCard(const std::vector<std::vector<std::string>> &lines) {
+    std::string out = "card 4000 2000\nfield 0 0 3999 1999\n";
+    int y = 0;
+    for (const auto &chars : lines) {
+        out += "line 0 " + std::to_string(y) + " 3999 " + std::to_string(y + 29) + "\n";
+        int x = 0;
+        for (const std::string &c : chars) {
+            // Dashes are flat, as printed.
+            const bool flat = c.rfind("－", 0) == 0 || c.rfind("ー", 0) == 0;
+            const int top = flat ? y + 13 : y;
+            const int bottom = flat ? y + 16 : y + 29;
+            out += "char " + std::to_string(x) + " " + std::to_string(top) + " " +
+                   std::to_string(x + 19) + " " + std::to_string(bottom) + " " + c;
+            if (c.find("kind=") == std::string::npos) out += " kind=7";
+            out += "\n";
+            x += 24;
+        }
+        y += 40;
+    }
+    return out;
+}
+
+// A folder under the test's HOME that the dictionaries are written to.
+class DicFolder {
+public:
+    DicFolder() : path_(fs::path(std::getenv("HOME")) / "dic") { fs::create_directories(path_); }
+    ~DicFolder() { fs::remove_all(path_); }
+    const fs::path &path() const { return path_; }
+
+    void write(const std::string &name, const std::vector<uint8_t> &bytes) const {
+        ASSERT_TRUE(datafiles::writeDataFile((path_ / name).string(), bytes)) << name;
+    }
+    template <class Made>
+    void write(const std::string &name, const Made &made) const {
+        ASSERT_TRUE(made.has_value()) << name;
+        write(name, *made);
+    }
+    // The file opened for reading, closed with the holder.
+    struct Open {
+        FILE *file;
+        explicit Open(const fs::path &p) : file(std::fopen(p.c_str(), "rb")) {}
+        Open(const Open &) = delete;
+        Open &operator=(const Open &) = delete;
+        ~Open() {
+            if (file != nullptr) std::fclose(file);
+        }
+    };
+    Open open(const std::string &name) const { return Open(path_ / name); }
+
+private:
+    fs::path path_;
+};
+
+}  // namespace postaltest
+
+#endif
