@@ -21,7 +21,6 @@
  *   Classifiers               recogCharBoxEng, selectCharKindSet, getCharKindTable,
  *                             getActiveCharKindSet, getCodePropertyTable, findCodeInList,
  *                             recogGoldCandidates, splitRecgBySequence, rerecogFieldsWithCe
- *   Character images          scaleBinImageXY, scaleBinImageByContours
  *   Segmentation              clearRecgResult, copyRecgCand
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
@@ -37,7 +36,7 @@
  * layout stages not built yet lay out nothing and change nothing (the region layout makes no
  * field, the direction trial answers horizontal), the alphanumeric classifier reads no
  * character, every code is allowed and has no property, the second-opinion classifier gives
- * no candidate, the character-image scalers are missing (-131), and the mode copy copies. The candidate copy
+ * no candidate, and the mode copy copies. The candidate copy
  * copies what it is to copy; the re-recognitions read nothing again (0, nothing changed).
  */
 #include <cstdio>
@@ -246,13 +245,6 @@ int recogGoldCandidates(const uint8_t *, int32_t, int32_t, int32_t, int32_t, int
     return 0;
 }
 
-/* Not built yet: the image preparation's character scalers. */
-int scaleBinImageXY(CPict *, const CPict *, double, double) {
-    return -131;
-}
-int scaleBinImageByContours(CPict *, const CPict *, int32_t, double, double) {
-    return -131;
-}
 int splitRecgBySequence(RECG *, uint8_t) {
     return ENG_OK;
 }

@@ -22,7 +22,6 @@
  *   Classifiers               recogCharBoxEng, selectCharKindSet, getCharKindTable,
  *                             getActiveCharKindSet, getCodePropertyTable, findCodeInList,
  *                             recogGoldCandidates, splitRecgBySequence, rerecogFieldsWithCe
- *   Character images          scaleBinImageXY, scaleBinImageByContours
  *   Segmentation              clearRecgResult, copyRecgCand
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
@@ -153,12 +152,6 @@ int prepareClassifierWork(int32_t dims);
 void releaseClassifierDics(void);
 
 /* ---- Character images (subsystem 4) ---- */
-
-/* A 1-bit source scaled by the two factors by nearest neighbour into a new target: 1 or -111. */
-int scaleBinImageXY(CPict *target, const CPict *source, double fx, double fy);
-/* A 1-bit source scaled by its outlines (region right edge given): 1 or -111. */
-int scaleBinImageByContours(CPict *target, const CPict *source, int32_t right, double fx,
-                            double fy);
 
 /* ---- Segmentation (subsystem 8) ---- */
 
