@@ -101,16 +101,13 @@ void shearInPlace(CPict *image, int32_t c) {
     }
 }
 
-// Whether mode 1 leaves the destination byte starting at x0 of row y white: it lies more than
-// 16 pixels outside the turned source rectangle (F x G).
-bool outsideTurnedSource(double x0, double y, double C, double S, double F, double G,
-                         bool positive) {
-    if (positive) {
-        return y < (x0 + 16 - C * F) * (-S / C) || y > (x0 - 16 - S * G) * (-S / C) + S * F + C * G ||
-               y > (x0 + 16) * (C / S) + S * F || y < (x0 - 16 - C * F) * (C / S);
-    }
-    return y < (G * S + x0 + 16) * (-S / C) || y > (x0 - 16) * (-S / C) + C * G ||
-           y > (x0 + 16 - C * F + G * S) * (C / S) - F * S || y < (x0 - 16) * (C / S) + C * G;
+// Whether mode 1 leaves a destination byte white unread: its first and last pixels read
+// source positions (ax, ay) and (bx, by) that lie more than 16 pixels beyond the same edge of
+// the source (F x G). The map is affine, so every pixel between lies beyond that edge too.
+bool outsideTurnedSource(double ax, double ay, double bx, double by, double F, double G) {
+    constexpr double kReach = 16;
+    return (ax < -kReach && bx < -kReach) || (ax > F + kReach && bx > F + kReach) ||
+           (ay < -kReach && by < -kReach) || (ay > G + kReach && by > G + kReach);
 }
 
 }  // namespace
@@ -156,8 +153,9 @@ int rotateBinImage(CPict *image, int16_t mode, double angle) {
  *      trunc(8 cje |S| + h |C| + 0.5); other modes keep the size. Width bytes per row x 8.
  *   2. Destination pixel (x, y) reads source (scx + uC - vS, scy + uS + vC) rounded, with
  *      u = x + 1 - dcx, v = y + 1 - dcy about the centres (8 (cje / 2), h / 2).
- *   3. Mode 1 skips destination bytes well outside the turned source; the test needs a sine
- *      and a cosine that are not 0, so at a multiple of 90 degrees no byte is skipped.
+ *   3. Mode 1 skips destination bytes lying more than 16 pixels outside the turned source,
+ *      judged in source coordinates, so the test holds at every angle (straight edge lines
+ *      through the destination would divide by the sine or the cosine).
  */
 int rotateBinImageFull(CPict *dst, const CPict *src, int16_t mode, double angle) {
     if (dst == nullptr || src == nullptr) return ENG_OK;
@@ -195,7 +193,7 @@ int rotateBinImageFull(CPict *dst, const CPict *src, int16_t mode, double angle)
     const int32_t dcx = 8 * (outCje / 2), dcy = outH / 2;
     const int32_t scx = 8 * (cje / 2), scy = h / 2;
     const int32_t srcWidth = 8 * cje;
-    const bool skipping = mode == 1 && S != 0 && C != 0;
+    const bool skipping = mode == 1;
     const double F = 8.0 * cje, G = h;
     // Source position of destination (-1, -1) relative to the centres; C and S are then added
     // once per row and once per pixel.
@@ -207,7 +205,7 @@ int rotateBinImageFull(CPict *dst, const CPict *src, int16_t mode, double angle)
         double px = rowX, py = rowY;
         unsigned char *line = out + static_cast<size_t>(y) * outCje;
         for (int32_t bx = 0; bx < outCje; ++bx) {
-            if (skipping && outsideTurnedSource(8.0 * bx, y, C, S, F, G, angle >= 0)) {
+            if (skipping && outsideTurnedSource(px + C, py + S, px + 8 * C, py + 8 * S, F, G)) {
                 px += 8 * C;
                 py += 8 * S;
                 continue;
