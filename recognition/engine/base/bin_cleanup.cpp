@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "contour_corners.h"
 #include "enomen.h"
 
 namespace {
@@ -128,36 +129,20 @@ int smoothContourCorners(CPict *image, const int32_t *rect) {
     const auto inside = [&](int32_t x, int32_t y) {
         return x >= 0 && y >= 0 && x < width && y < image->height;
     };
-    for (CONTOUR *c = list->next; c != list; c = c->next) {
-        CONTOUR_PT *head = c->points;
-        if (head == nullptr || head->next == head) continue;
-        const auto after = [head](CONTOUR_PT *p) { return p->next == head ? head->next : p->next; };
-        CONTOUR_PT *p = head->next;
-        for (int32_t steps = 0; steps < c->count - 1;) {
-            CONTOUR_PT *q = after(p);
-            const int b = p->code, cq = q->code;
-            const int diff = b > cq ? b - cq : cq - b;
-            if (diff % 4 != 2) {
-                p = q;
-                ++steps;
-                continue;
-            }
-            if (b % 2 == 0) {
+    eng::walkSquareTurns(list, [&](CONTOUR *c, CONTOUR_PT *p, CONTOUR_PT *q, int axis) {
+        if (axis < 0) {
+            if (inside(q->x, q->y)) clearBinPixel(image, q->x, q->y);
+        } else {
+            int32_t sx = p->x, sy = p->y;
+            stepChainCode(&sx, &sy, axis);
+            if (inside(sx, sy) && testBinPixel(image, sx, sy)) {
                 if (inside(q->x, q->y)) clearBinPixel(image, q->x, q->y);
-            } else {
-                const int d = b == (cq + 2) % 8 ? (cq + 1) % 8 : (cq + 7) % 8;
-                int32_t sx = p->x, sy = p->y;
-                stepChainCode(&sx, &sy, d);
-                if (inside(sx, sy) && testBinPixel(image, sx, sy)) {
-                    if (inside(q->x, q->y)) clearBinPixel(image, q->x, q->y);
-                } else if (inside(sx, sy)) {
-                    setBinPixel(image, sx, sy);
-                }
+            } else if (inside(sx, sy)) {
+                setBinPixel(image, sx, sy);
             }
-            p = after(q);
-            steps += 2;
         }
-    }
+        return q->next == c->points ? c->points->next : q->next;
+    });
     freeContourList(&list);
     return ENG_OK;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "bin_image.h"
+#include "contour_corners.h"
 #include "contour_trace.h"
 #include "enomen.h"
 
@@ -257,39 +258,21 @@ int insertContourPoint(CONTOUR_PT *at, int32_t x, int32_t y) {
  *      one q is deleted and p's code recomputed towards the point after q.
  */
 int smoothContourChainCorners(CONTOUR *list) {
-    if (list == nullptr) return ENG_OK;
-    for (CONTOUR *c = list->next; c != list; c = c->next) {
+    eng::walkSquareTurns(list, [](CONTOUR *c, CONTOUR_PT *p, CONTOUR_PT *q, int axis) {
         CONTOUR_PT *head = c->points;
-        if (head == nullptr) continue;
-        const auto after = [head](CONTOUR_PT *p) { return p->next == head ? head->next : p->next; };
-        CONTOUR_PT *p = head->next;
-        for (int32_t steps = 0; c->count > 2 && steps < c->count - 1;) {
-            CONTOUR_PT *q = after(p);
-            const int b = p->code, cq = q->code;
-            const int diff = b > cq ? b - cq : cq - b;
-            if (diff % 4 != 2) {
-                p = q;
-                ++steps;
-                continue;
-            }
-            if (b % 2 != 0) {
-                const int d = b == (cq + 2) % 8 ? (cq + 1) % 8 : (cq + 7) % 8;
-                q->x += prep::kStepX[d];
-                q->y += prep::kStepY[d];
-                p->code = static_cast<uint8_t>(chainCodeBetween(p->x, p->y, q->x, q->y));
-                CONTOUR_PT *r = after(q);
-                q->code = static_cast<uint8_t>(chainCodeBetween(q->x, q->y, r->x, r->y));
-                p = r;
-            } else {
-                CONTOUR_PT *r = after(q);
-                deleteContourPoint(q);
-                --c->count;
-                p->code = static_cast<uint8_t>(chainCodeBetween(p->x, p->y, r->x, r->y));
-                p = r;
-            }
-            steps += 2;
+        CONTOUR_PT *r = q->next == head ? head->next : q->next;
+        if (axis >= 0) {
+            q->x += prep::kStepX[axis];
+            q->y += prep::kStepY[axis];
+            q->code = static_cast<uint8_t>(chainCodeBetween(q->x, q->y, r->x, r->y));
+        } else {
+            deleteContourPoint(q);
+            --c->count;
         }
-    }
+        const CONTOUR_PT *towards = axis >= 0 ? q : r;
+        p->code = static_cast<uint8_t>(chainCodeBetween(p->x, p->y, towards->x, towards->y));
+        return r;
+    });
     return ENG_OK;
 }
 

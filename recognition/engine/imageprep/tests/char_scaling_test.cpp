@@ -183,7 +183,9 @@ TEST_F(ScalingTest, RefusedMemoryLeavesNoPixels) {
         [&] {
             Owned out;
             const int s = scaleBinImageByContours(&out.p, src.get(), 24, 2, 1.5);
-            if (s != 1) EXPECT_EQ(out.p.data, nullptr);
+            if (s != 1) {
+                EXPECT_EQ(out.p.data, nullptr);
+            }
             freeAllNodePools();
             initNodePools();
             return static_cast<int16_t>(s);
@@ -197,6 +199,38 @@ TEST_F(ScalingTest, RefusedMemoryLeavesNoPixels) {
     vktalloc9FailAfter(-1);
 }
 #endif
+
+// The byte-image tracer records each contour's box and flags it; the chain smoothing cuts the
+// square corners of a traced square and keeps the chain closed.
+TEST_F(ScalingTest, ByteTracerAndChainSmoothing) {
+    Pict src = vqtest::makeBits(16, 8);
+    vqtest::fillBits(*src, 1, 1, 4, 4);
+    Owned bytes;
+    const int32_t region[4] = {0, 0, 15, 7};
+    ASSERT_EQ(unpackBinRectToBytes(src.get(), region, &bytes.p), 1);
+    CONTOUR *list = nullptr;
+    ASSERT_EQ(traceByteImageContours(&list, &bytes.p, region), 1);
+    ASSERT_NE(list, nullptr);
+    CONTOUR *c = list->next;
+    ASSERT_EQ(c->next, list);
+    EXPECT_EQ(c->flag, -1);
+    EXPECT_EQ(std::vector<int32_t>(c->box, c->box + 4), (std::vector<int32_t>{1, 1, 4, 4}));
+    EXPECT_EQ(c->count, 12);
+    ASSERT_EQ(smoothContourChainCorners(list), 1);
+    // The walk meets three of the four corners (the one back into the start is not walked),
+    // each after an even code: three points fewer.
+    const auto pts = pointsOf(c);
+    EXPECT_EQ(c->count, 9);
+    ASSERT_EQ(pts.size(), 9u);
+    int32_t i = 0;
+    for (const CONTOUR_PT *p = c->points->next; p != c->points; p = p->next, ++i) {
+        const auto &next = pts[(i + 1) % pts.size()];
+        int32_t x = p->x, y = p->y;
+        stepChainCode(&x, &y, p->code);
+        EXPECT_EQ(std::make_pair(x, y), next) << i;
+    }
+    freeContourList(&list);
+}
 
 TEST_F(ScalingTest, FastPathIsNeverTaken) {
     EXPECT_EQ(getFastPathLevel(), 0);
