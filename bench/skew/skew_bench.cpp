@@ -11,7 +11,7 @@
  *   OpenCvResizeGlyphs   cv::resize, nearest, of the same glyphs unpacked to bytes
  *
  * The page is vqbench::makeCardPage (2150 x 1300, level text lines and specks). Before it is
- * timed each operation checks once that its result is right: the measured angle is within
+ * timed each operation checks once that its result is right: an angle is measured within
  * 0.2 degrees of level, the turned page keeps its ink within 3 % (the shear its size, the full
  * rotation the enlarged size), the scaled glyphs are 48 rows high and agree with OpenCV's
  * nearest-neighbour glyphs on at least 95 % of their pixels. OpenCV works on bytes, a pixel a
@@ -80,7 +80,7 @@ void EstimateSkew(benchmark::State &state) {
     const bool good = vqbench::checkOnce(state, "skew", [&] {
         double angle = 99;
         const int status = estimateSkewAngle(page.get(), 1, &angle, 2, 0);
-        if (status < 0) return std::string("the measurement failed");
+        if (status != 1) return "status " + std::to_string(status) + ", no angle measured";
         if (std::fabs(angle) > 0.2) return "angle " + std::to_string(angle) + " on a level page";
         return std::string();
     });

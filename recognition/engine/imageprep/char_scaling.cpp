@@ -160,7 +160,7 @@ int scaleBinImageByContours(CPict *dst, const CPict *src, int32_t right, double 
     const auto finish = [&](int result) {
         freeContourList(&traced);
         freeContourList(&scaled);
-        dropPixels(&bytes);
+        ClearCPictInfo(&bytes);
         dropPixels(&drawn);
         if (result != ENG_OK) dropPixels(dst);
         return result;
@@ -177,6 +177,8 @@ int scaleBinImageByContours(CPict *dst, const CPict *src, int32_t right, double 
     normaliseContourOrigin(scaled, &W, &H);
 
     drawn = bytes;
+    drawn.palette = nullptr;
+    drawn.palnum = 0;
     drawn.data = allocImageBuffer(static_cast<uint32_t>(W) * static_cast<uint32_t>(H));
     if (drawn.data == nullptr) return finish(ENG_ERR_MEMORY);
     drawn.width = W;
