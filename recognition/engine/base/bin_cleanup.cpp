@@ -1,12 +1,14 @@
 /*
  * bin_cleanup.cpp: cleaning 1-bit images and stepping along contours.
  *
- *   removeSmallComponents, fillByNeighbourMajority, stepChainCode
+ *   removeSmallComponents, fillByNeighbourMajority, smoothContourCorners,
+ *   smoothAllContourCorners, stepChainCode
  *   (removeDotClusters is with the dot-texture removal in dot_clusters.cpp)
  */
 #include <algorithm>
 #include <cstring>
 
+#include "contour_corners.h"
 #include "enomen.h"
 #include "common_boxes.h"
 
@@ -105,6 +107,50 @@ int fillByNeighbourMajority(CPict *image, const int32_t *rect) {
     FREE(cur, 0);
     FREE(below, 0);
     return ENG_OK;
+}
+
+/*
+ * smoothContourCorners
+ * Notes:
+ *   1. A square corner is two consecutive chain codes p, q whose difference is 2 modulo 4.
+ *      An even code clears q's pixel. An odd code steps p once towards the axis between the
+ *      two diagonals (code c + 1 when b = c + 2 modulo 8, else c - 1); a black pixel there
+ *      clears q's pixel, a white one is set.
+ *   2. After a corner the walk goes on past q; each contour takes at most count - 1 steps.
+ *      The pixels are changed after the whole image is traced, contour by contour.
+ */
+int smoothContourCorners(CPict *image, const int32_t *rect) {
+    CONTOUR *list = nullptr;
+    if (traceOuterContours(&list, image, rect, 1, 1) != ENG_OK) {
+        freeContourList(&list);
+        return ENG_ERR_MEMORY;
+    }
+    if (list == nullptr) return ENG_OK;
+    const int32_t width = image->cje * 8;
+    const auto inside = [&](int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < width && y < image->height;
+    };
+    eng::walkSquareTurns(list, [&](CONTOUR *c, CONTOUR_PT *p, CONTOUR_PT *q, int axis) {
+        if (axis < 0) {
+            if (inside(q->x, q->y)) clearBinPixel(image, q->x, q->y);
+        } else {
+            int32_t sx = p->x, sy = p->y;
+            stepChainCode(&sx, &sy, axis);
+            if (inside(sx, sy) && testBinPixel(image, sx, sy)) {
+                if (inside(q->x, q->y)) clearBinPixel(image, q->x, q->y);
+            } else if (inside(sx, sy)) {
+                setBinPixel(image, sx, sy);
+            }
+        }
+        return q->next == c->points ? c->points->next : q->next;
+    });
+    freeContourList(&list);
+    return ENG_OK;
+}
+
+int smoothAllContourCorners(CPict *image) {
+    const int32_t rect[4] = {0, 0, image->cje * 8 - 1, image->height - 1};
+    return smoothContourCorners(image, rect);
 }
 
 /*

@@ -18,7 +18,6 @@
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment, removeDuplicateFlds
  *   Classifiers               recogCharBoxEng, recogGoldCandidates, rerecogFieldsWithCe
- *   Character images          scaleBinImageXY, scaleBinImageByContours
  *   Segmentation              clearRecgResult, copyRecgCand
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
@@ -33,9 +32,9 @@
  * and the field layout do nothing, and grey images are binarised at the fixed level 128. The
  * layout stages not built yet lay out nothing and change nothing (the region layout makes no
  * field, the direction trial answers horizontal), the alphanumeric classifier reads no
- * character, the second-opinion classifier gives no candidate, the character-image scalers
- * are missing (-131), and the mode copy copies. The candidate copy copies what it is to copy;
- * the re-recognitions read nothing again (0, nothing changed).
+ * character, the second-opinion classifier gives no candidate, and the mode copy copies. The
+ * candidate copy copies what it is to copy; the re-recognitions read nothing again (0, nothing
+ * changed).
  */
 #include <cstdio>
 #include <cstring>
@@ -194,13 +193,6 @@ int recogGoldCandidates(const uint8_t *, int32_t, int32_t, int32_t, int32_t, int
     return 0;
 }
 
-/* Not built yet: the image preparation's character scalers. */
-int scaleBinImageXY(CPict *, const CPict *, double, double) {
-    return -131;
-}
-int scaleBinImageByContours(CPict *, const CPict *, int32_t, double, double) {
-    return -131;
-}
 int rerecogFieldsWithCe(FLD *, CPict *) {
     return ENG_OK;
 }

@@ -20,7 +20,6 @@
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment, removeDuplicateFlds
  *   Classifiers               recogCharBoxEng, recogGoldCandidates, rerecogFieldsWithCe
- *   Character images          scaleBinImageXY, scaleBinImageByContours
  *   Segmentation              clearRecgResult, copyRecgCand
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
@@ -141,12 +140,6 @@ int prepareClassifierWork(int32_t dims);
 void releaseClassifierDics(void);
 
 /* ---- Character images (subsystem 4) ---- */
-
-/* A 1-bit source scaled by the two factors by nearest neighbour into a new target: 1 or -111. */
-int scaleBinImageXY(CPict *target, const CPict *source, double fx, double fy);
-/* A 1-bit source scaled by its outlines (region right edge given): 1 or -111. */
-int scaleBinImageByContours(CPict *target, const CPict *source, int32_t right, double fx,
-                            double fy);
 
 /* ---- Segmentation (subsystem 8) ---- */
 

@@ -10,6 +10,7 @@
  */
 #include <algorithm>
 
+#include "enomen_imageprep.h"
 #include "engine_state.h"
 #include "stage_services.h"
 #include "template_dics.h"

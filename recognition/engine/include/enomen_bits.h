@@ -12,7 +12,8 @@
  *                       duplicateCPict, cutBinRectBytes, pasteBinImage, unpackBinRectToBytes,
  *                       packByteRectToBin, halveBinImage
  *   Clean-up, tests     removeSmallComponents, removeDotClusters, fillByNeighbourMajority,
- *                       stepChainCode (pixelExceedsThreshold is declared inside the engine)
+ *                       smoothContourCorners, smoothAllContourCorners, stepChainCode
+ *                       (pixelExceedsThreshold is declared inside the engine)
  *   Spans and lines     fillBinSpan, eraseBinSpan, normalizeRectToImage, createBinImageLike,
  *                       pasteBinRect, xorBinRect, drawBinLineByColumns, drawBinLineByRows,
  *                       rotateBinImageByAngle
@@ -147,6 +148,16 @@ int removeDotClusters(CPict *image, const int32_t *rect);
 /* Every white pixel with more than 4 black among its 8 neighbours becomes black, left to right
  * and top to bottom, each change counting for the pixels after it. Return: 1; -111. */
 int fillByNeighbourMajority(CPict *image, const int32_t *rect);
+/*
+ * smoothContourCorners: traces every border in the rectangle (traceOuterContours, scale 1,
+ * keep all) and softens its square corners: after an even step the corner pixel is cleared;
+ * after a diagonal one the pixel between the two diagonals is set, or the corner cleared when
+ * that pixel is black already.
+ *   Return: 1; -111 out of memory
+ */
+int smoothContourCorners(CPict *image, const int32_t *rect);
+/* smoothContourCorners over (0, 0, 8 x cje - 1, height - 1). 1 or -111. */
+int smoothAllContourCorners(CPict *image);
 /* One step in chain-code direction code (0 right, 2 up, 4 left, 6 down, odd the diagonals
  * between); any other code leaves x and y. */
 void stepChainCode(int32_t *x, int32_t *y, int32_t code);

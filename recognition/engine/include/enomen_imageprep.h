@@ -19,6 +19,19 @@
  *   Local-mean variants  localMeanDiffThresholdFloat, binarizeStretchedByLocalMeanDiff,
  *                        binarizeAveragedByLocalMeanDiff, binarizeByLocalMeanDiffDespeckled,
  *                        horizontalDifferenceEnergy, setRowBit, clearRowBit
+ *   Contours             appendContour, deleteContour, freeContourList, appendContourPoint,
+ *                        deleteContourPoint, traceOuterContours
+ *   Skew                 estimateSkewAngle, estimateSkewByComponentCentres,
+ *                        estimateSkewByContours, rotateBinImage, rotateBinImageFull
+ *   Character scaling    scaleBinImageXY, scaleBinImageByContours, traceByteImageContours,
+ *                        scaleContoursBySpline, connectContourPoints, normaliseContourOrigin,
+ *                        drawContourPoints, fillContours, chainCodeBetween, insertContourPoint,
+ *                        smoothContourChainCorners, getFastPathLevel, runFastFeaturePath
+ *   1-bit utilities      intersectBinRect, getHProjection, getVProjection, isUniformBandH,
+ *                        isUniformBandV, sumChainDisplacement, meanWithinOneDeviation,
+ *                        countWithinOneDeviation, closeBinRect, dilateBinRect, erodeBinRect,
+ *                        rotateBinImageByRuns, rotateBinImageByRunsMerged,
+ *                        shrinkBinImageByDensity
  *
  * Grey images are 8-bit records without palette (0 black, 255 white); 1-bit results have rows
  * of CalculateCje(width, 1) bytes, a set bit black, the leftmost pixel in the top bit.
@@ -229,6 +242,158 @@ int horizontalDifferenceEnergy(const CPict *grey, CPict *out, int32_t a, int32_t
 /* Sets or clears bit 0x80 >> (x mod 8) of byte x / 8 of row y. */
 void setRowBit(unsigned char **rows, int32_t x, int32_t y);
 void clearRowBit(unsigned char **rows, int32_t x, int32_t y);
+
+/* ---- Contour lists and border tracing (contour_lists.cpp) ---- */
+
+/* A new zeroed contour (point) at the end of *list, the head made first when *list is null;
+ * null when the pool is empty. */
+CONTOUR *appendContour(CONTOUR **list);
+CONTOUR_PT *appendContourPoint(CONTOUR_PT **list);
+/* Unlinks and frees the node (a contour with its points); gives the node before it, null for
+ * null. */
+CONTOUR *deleteContour(CONTOUR *node);
+CONTOUR_PT *deleteContourPoint(CONTOUR_PT *node);
+/* Every contour with its points, then the head; *list becomes null. Null is ignored. */
+void freeContourList(CONTOUR **list);
+
+/*
+ * traceOuterContours: the outer borders of the black components in a rectangle, appended to
+ * *list as chain-coded point rings (each point: the code of the step leaving it, page x, y).
+ *   in: rect, clipped to 0 .. 8 x cje - 1 and 0 .. height - 1 (nothing traced when left >=
+ *       right or top >= bottom); scale, 1 for every caller; keepAll, 0 to drop contours of at
+ *       most minContourLength points and those under minContourExtent both ways (the search
+ *       sizes as last scaled)
+ *   Return: 1; -111 out of memory (contours already appended stay in the list)
+ * Notes:
+ *   1. A lone pixel is never traced. A contour's first point is its start pixel and its last
+ *      the pixel before the walk returns to it; box stays zero.
+ */
+int traceOuterContours(CONTOUR **list, const CPict *image, const int32_t *rect, int16_t scale,
+                       int16_t keepAll);
+
+/* ---- Skew estimation and rotation (skew_estimate.cpp, bin_rotate.cpp) ---- */
+
+/*
+ * estimateSkewAngle: the skew of a 1-bit page, positive when a line level on paper runs down
+ * to the right.
+ *   in:  image (dot clusters may be erased when letterDir is 4); scale, 1 for every caller
+ *   out: angle, 0 before the measurement
+ *   in:  method, 0 to ask detectWritingDirection, -1 contours first, else component centres
+ *        first; letterDir, 0 horizontal, 1 vertical, 2 as 0, 3 as 1, 4 decided per image,
+ *        others as 0
+ *   Return: 1 angle found; 0 none; -1 out of memory
+ */
+int estimateSkewAngle(CPict *image, int16_t scale, double *angle, int16_t method,
+                      int16_t letterDir);
+/* The angle from the centres of character-sized components, tile by tile. 1, 0 or -1. */
+int estimateSkewByComponentCentres(CPict *image, int16_t scale, double *angle,
+                                   int16_t letterDir);
+/* The angle from points sampled along long contours, strip by strip. 1, 0 or -1. */
+int estimateSkewByContours(CPict *image, int16_t scale, double *angle);
+
+/*
+ * rotateBinImage: turns a 1-bit image in place so that a measured angle is straightened;
+ * under 2 degrees by shear (size kept), from 2 degrees by rotateBinImageFull with the mode (1
+ * enlarges the canvas; the old buffer is released).
+ *   Return: 1; -111 out of memory (image unchanged)
+ */
+int rotateBinImage(CPict *image, int16_t mode, double angle);
+/*
+ * rotateBinImageFull: dst (without pixels) takes src's header and src turned by angle about
+ * the centres; mode 1 enlarges the canvas to hold the whole turned page (width bytes per row
+ * x 8), other modes keep the size.
+ *   Return: 1; -111 out of memory (dst without pixels)
+ */
+int rotateBinImageFull(CPict *dst, const CPict *src, int16_t mode, double angle);
+
+/* ---- Character image scaling (char_scaling.cpp, contour_spline.cpp) ---- */
+
+/*
+ * scaleBinImageXY: nearest-neighbour scaling by separate factors into dst (without pixels):
+ * rows of trunc(W) / 8 + 1 bytes rounded up to 4 (W = width x fx + 0.5), width bytes x 8,
+ * height trunc(height x fy + 0.5). A height of 0 gives a record without pixel rows.
+ *   Return: 1; -111 out of memory
+ */
+int scaleBinImageXY(CPict *dst, const CPict *src, double fx, double fy);
+/*
+ * scaleBinImageByContours: the outlines of src (columns 0 .. right) scaled and smoothed by
+ * closed cubic splines, redrawn and filled into dst (without pixels); the result is the
+ * bounding box of the scaled outlines, 3 x 3 white when there is none.
+ *   Return: 1; -111 out of memory (dst without pixels)
+ */
+int scaleBinImageByContours(CPict *dst, const CPict *src, int32_t right, double fx, double fy);
+/* The outer borders of a byte image's rectangle (nonzero black), each contour with its box and
+ * flag -1, no size filter. 1; -111 (with a message on the standard error stream). */
+int traceByteImageContours(CONTOUR **list, const CPict *bytes, const int32_t *rect);
+/* Each contour of list resampled along closed cubic splines through its points scaled by fx,
+ * fy, appended to *out. 1; -111. */
+int scaleContoursBySpline(CONTOUR *list, CONTOUR **out, double fx, double fy);
+/* Points inserted so that consecutive points are neighbours; counts and codes recomputed.
+ * 1; -111. */
+int connectContourPoints(CONTOUR *list);
+/* Every contour moved so that the union of their boxes starts at (0, 0); its size (3 x 3 when
+ * no contour has points). 1. */
+int normaliseContourOrigin(CONTOUR *list, int32_t *width, int32_t *height);
+/* The byte image cleared, then 1 at every contour point inside it. */
+void drawContourPoints(CONTOUR *list, CPict *bytes);
+/* Bytes inside an odd number of the closed outlines become 1 as well, the rest 0. 1. */
+int fillContours(CONTOUR *list, CPict *bytes);
+/* The chain code of the step from (x1, y1) to (x2, y2), 8 when they are not neighbours. */
+int chainCodeBetween(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+/* A new point (x, y, code 0) linked after at; the contour's count is not changed. 1; -111. */
+int insertContourPoint(CONTOUR_PT *at, int32_t x, int32_t y);
+/* Square corners of each contour's chain softened: after a diagonal the corner point steps
+ * towards the axis between the diagonals, after an even code it is deleted. 1. */
+int smoothContourChainCorners(CONTOUR *list);
+/* The classifier's fast feature path: level 0, never taken. */
+int getFastPathLevel(void);
+int runFastFeaturePath(void);
+
+/* ---- 1-bit utilities (bin_utilities.cpp, run_rotation.cpp) ---- */
+
+/*
+ * intersectBinRect: inside the rectangle (rows top .. bottom, columns strictly between left
+ * and right) a target pixel stays black only where the mask is black; both addressed with the
+ * mask's bytes per row.
+ *   Return: 0; -1 when the images differ in width or height
+ */
+int intersectBinRect(const CPict *mask, CPict *target, const int32_t *rect);
+/* One (length, gap) pair a ruled line: length (x1 - x0) >> 3, gap to the next line's y0 (0 for
+ * the last). From MALLOC (count x 8 + 1 bytes), the caller frees; null when memory is short. */
+int32_t *getHProjection(const RuledLinePair *pair);
+/* The same over the vertical lines: (y1 - y0) >> 3 and the x0 distance. */
+int32_t *getVProjection(const RuledLinePair *pair);
+/*
+ * isUniformBandH: *flag 1 when the rectangle is over 80 % black or its column profile deviates
+ * by less than a quarter of its mean.
+ *   Return: 1 tested; 0 rectangle outside the image; -111
+ */
+int isUniformBandH(int32_t *flag, const int32_t *rect, const CPict *image);
+/* The same over the row profile. */
+int isUniformBandV(int32_t *flag, const int32_t *rect, const CPict *image);
+/* The steps of codes[first .. end - 1] (codes above 7 skipped) summed into *dx, *dy. */
+void sumChainDisplacement(const uint8_t *codes, int32_t first, int32_t end, int32_t *dx,
+                          int32_t *dy);
+/* The mean of the values within one sample standard deviation of their mean. */
+double meanWithinOneDeviation(const double *values, int32_t count);
+/* The number of those values; *variance the sample variance. */
+int32_t countWithinOneDeviation(const double *values, int32_t count, double *variance);
+/* The rectangle dilated then eroded into dst (made of src's size when without pixels).
+ * 0; -1 src not 1-bit or no work image. */
+int closeBinRect(const CPict *src, CPict *dst, const int32_t *rect);
+/* Each pixel of the rectangle (clipped) the OR (AND) of its 3 x 3 neighbourhood in src, the
+ * pixels outside the image white. dst has src's size. */
+void dilateBinRect(const CPict *src, CPict *dst, const int32_t *rect);
+void erodeBinRect(const CPict *src, CPict *dst, const int32_t *rect);
+/* src turned by angle into dst (without pixels) on the enlarged canvas of rotateBinImageFull,
+ * every black run mapped whole, so turned strokes have no holes. Merged: rows of over 300 runs
+ * first join runs 3 pixels apart or less. 1; -111. */
+int rotateBinImageByRuns(CPict *dst, const CPict *src, double angle);
+int rotateBinImageByRunsMerged(CPict *dst, const CPict *src, double angle);
+/* dst (without pixels) of width / fx by height / fy, black where the black share of the
+ * fx x fy block exceeds threshold. 1; -111; -132 a factor below 1. */
+int shrinkBinImageByDensity(CPict *dst, const CPict *src, int32_t fx, int32_t fy,
+                            double threshold);
 
 #ifdef __cplusplus
 }

@@ -15,3 +15,13 @@ int binarizeGrayAuto(CPict *grey, CPict *target, int16_t method) {
     if (d.binarizeResult != 1) return d.binarizeResult;
     return VIMakeBinDataByThreshold(grey, target, 128, 0);
 }
+
+// The frame's corner smoothing traces its borders here: the double finds none.
+int traceOuterContours(CONTOUR **, const CPict *, const int32_t *, int16_t, int16_t) {
+    stagedouble::log("traceOuterContours");
+    return 1;
+}
+
+void freeContourList(CONTOUR **list) {
+    if (list != nullptr) *list = nullptr;
+}

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "enomen_imageprep.h"
 #include "stage_services.h"
 
 namespace clsdouble {
