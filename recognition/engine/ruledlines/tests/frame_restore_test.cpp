@@ -82,13 +82,17 @@ struct Form {
         rules.push_back(pc.hline(left, top + h - t, w, t));
         rules.push_back(pc.vline(left, top, h, t));
         if (rightSide) rules.push_back(pc.vline(left + w - t, top, h, t));
-        for (int32_t k = 1; k < cells; ++k) rules.push_back(pc.vline(left + k * cw, top, h, t));
+        // A free frame is one box; the others are divided into their cells.
+        const bool free = (code & 0x4000) != 0;
+        for (int32_t k = 1; k < cells && !free; ++k)
+            rules.push_back(pc.vline(left + k * cw, top, h, t));
         const std::string text = "3141592653";
         for (int32_t k = 0; k < cells; ++k) {
             const int32_t gw = cw / 2, gh = ch * 2 / 3;
             // Each digit's foot rests on the bottom border (one row into it).
             digits.push_back(pc.glyph(text[k], left + k * cw + cw / 4, top + h - t - gh + 1, gw,
                                       gh, 3));
+            digits.back().bottom = std::min(digits.back().bottom, top + h - t - 1);  // off the line
         }
         const double tenths = 10 / (0.0393701 * 300);  // pixels to 0.1 mm
         const int32_t margin = pc.mm(1);
@@ -119,6 +123,7 @@ struct Restored {
 
 void expectFound(Form &f, Restored &r) {
     const Boxes b = boxesOf(r.chars);
+
     for (const PageBox &d : f.digits) {
         EXPECT_TRUE(std::any_of(b.chars.begin(), b.chars.end(),
                                 [&](const PageBox &c) { return near(c, d, 2); }))

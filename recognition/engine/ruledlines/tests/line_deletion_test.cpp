@@ -353,13 +353,13 @@ TEST_F(LineRestoreTest, ModesOnComposedPages) {
 }
 
 TEST_F(LineRestoreTest, ModeOneLetsStrokesEndingOnAThickLineMeet) {
-    // A V with a bar across its top, its tip hidden in a 7-pixel line with nothing below it:
-    // the two strokes end on the line 20 pixels apart, converging.
+    // A V with a bar across its top, inside the band, its tip hidden in a 7-pixel line with
+    // nothing below it: the two strokes end on the line apart, converging.
     vqtest::PageComposer pc(600, 300, 300);
     const int32_t y = 150, t = 7;
-    pc.line(100, y - 60, 170, y - 60, 5, vqtest::kTextLayer);
-    pc.line(100, y - 60, 125, y, 5, vqtest::kTextLayer);
-    pc.line(170, y - 60, 145, y, 5, vqtest::kTextLayer);
+    pc.line(100, y - 22, 150, y - 22, 5, vqtest::kTextLayer);
+    pc.line(100, y - 22, 117, y, 5, vqtest::kTextLayer);
+    pc.line(150, y - 22, 133, y, 5, vqtest::kTextLayer);
     pc.hline(40, y, 500, t);
     RuledLinePair pair = enginetest::makeLinePair({{40, y, 539, y}});
     Pict page = pc.render();
