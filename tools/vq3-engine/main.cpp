@@ -21,8 +21,9 @@
  *                             the characters written in the frame of the rectangle
  *                             (RestoreTouchedCharacter): prints the status, every character box
  *                             with its run count and every frame line; CODE is a frame code
- *                             such as 0x0004, W and H the frame's size in tenths of a
- *                             millimetre; OUT receives the clean image of the rectangle
+ *                             in hexadecimal such as 0x0004, W and H the frame's size in
+ *                             tenths of a millimetre; OUT receives the clean image of the
+ *                             rectangle
  *   vq3-engine rotate IN OUT 90|180|270
  *                             turns the black-and-white IN clockwise and saves it as OUT
  *   vq3-engine dots IN OUT    erases dot texture from the black-and-white IN, saves OUT
@@ -397,8 +398,11 @@ int runRestore(int argc, char **argv) {
     for (int i = 7; i < argc; ++i) {
         long a = 0, b = 0;
         if (std::strcmp(argv[i], "--frame") == 0 && i + 1 < argc) {
-            params.frameCode = parseFrameCode(argv[i + 1]);
-            if (params.frameCode == 0) {
+            char *end = nullptr;
+            const long code = std::strtol(argv[i + 1], &end, 16);
+            params.frameCode = static_cast<int16_t>(code);
+            if (std::strncmp(argv[i + 1], "0x", 2) != 0 || *end != '\0' || code <= 0 ||
+                code > 0xFFFF) {
                 std::fprintf(stderr, "vq3-engine: %s: not a frame code\n", argv[i + 1]);
                 return usage();
             }

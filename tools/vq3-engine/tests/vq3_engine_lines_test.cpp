@@ -139,7 +139,7 @@ TEST_F(Vq3EngineLines, UsageErrors) {
     EXPECT_EQ(runEngine({"unline", home + "/absent.bmp", home + "/b.bmp"}).status, 1);
     EXPECT_EQ(runEngine({"restore", home + "/a.bmp", "0", "0", "9", "x"}).status, 2);
     EXPECT_EQ(
-        runEngine({"restore", home + "/a.bmp", "0", "0", "9", "9", "--frame", "0x0002"}).status,
+        runEngine({"restore", home + "/a.bmp", "0", "0", "9", "9", "--frame", "4"}).status,
         2);
 }
 
