@@ -244,6 +244,30 @@ TEST_F(LineRestoreTest, AnEmptyPageAndAWholePageOutput) {
     EXPECT_EQ(vqtest::countBits(*r.out), 0);
 }
 
+TEST_F(LineRestoreTest, ALargeRectangleIsTurnedAsACopy) {
+    // Over 2,400,000 pixels: the vertical lines come from a turned copy of the page, and must
+    // come out where the direct reading puts them.
+    vqtest::PageComposer pc(1800, 1500, 300);
+    std::vector<PageBox> rules = {pc.hline(100, 100, 1600, 4), pc.hline(100, 1396, 1600, 4),
+                                  pc.vline(100, 100, 1300, 4), pc.vline(1696, 100, 1300, 4)};
+    const PageBox digit = pc.glyph('7', 300, 1300, 60, 96, 4);
+    Pict page = pc.render();
+    Restored r;
+    const int32_t rect[4] = {0, 0, 1799, 1499};
+    ASSERT_EQ(RestoreTouchedCharacter(page.get(), rect, &r.chars, &r.lines, nullptr, nullptr),
+              ENG_OK);
+    const auto v = linesOf(r.lines.vLines);
+    ASSERT_EQ(v.size(), 2u);
+    for (const Segment &s : v) {
+        EXPECT_TRUE(onSome(s.xA, s.yA, rules, 2)) << s.xA << "," << s.yA;
+        EXPECT_TRUE(onSome(s.xB, s.yB, rules, 2)) << s.xB << "," << s.yB;
+    }
+    const Boxes b = boxesOf(r.chars);
+    EXPECT_TRUE(std::any_of(b.chars.begin(), b.chars.end(), [&](const PageBox &c) {
+        return near(c, {digit.left, digit.top, digit.right, 1395}, 2);
+    }));
+}
+
 TEST_F(LineRestoreTest, FrameCodes) {
     EXPECT_EQ(parseFrameCode("0x4004"), 0x4004);
     EXPECT_EQ(parseFrameCode("0x40C0"), 0x40C0);
