@@ -12,6 +12,18 @@
  *                             (ExtractLines) and prints both lists; OUT receives a 24-bit copy of
  *                             the page with the horizontal lines drawn in red and the vertical
  *                             ones in blue (format by the extension: .png .bmp .jpg .tif .ras)
+ *   vq3-engine unline PAGE OUT [--mode 0|1|2] [--band H V]
+ *                             loads PAGE as black and white, extracts its ruled lines as rules
+ *                             does and saves the page with every line erased
+ *                             (DeleteLineRestoreTouchedCharacter; restore mode 2 and bands of
+ *                             40 tenths of a millimetre unless given) as OUT
+ *   vq3-engine restore PAGE L T R B [--frame CODE --cells N --size W H] [--out OUT]
+ *                             the characters written in the frame of the rectangle
+ *                             (RestoreTouchedCharacter): prints the status, every character box
+ *                             with its run count and every frame line; CODE is a frame code
+ *                             in hexadecimal such as 0x0004, W and H the frame's size in
+ *                             tenths of a millimetre; OUT receives the clean image of the
+ *                             rectangle
  *   vq3-engine rotate IN OUT 90|180|270
  *                             turns the black-and-white IN clockwise and saves it as OUT
  *   vq3-engine dots IN OUT    erases dot texture from the black-and-white IN, saves OUT
@@ -35,10 +47,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "card_page.h"
@@ -53,6 +67,9 @@ int usage() {
                  "       vq3-engine mode FILE\n"
                  "       vq3-engine pyramid IMAGE\n"
                  "       vq3-engine rules PAGE [--overlay OUT]\n"
+                 "       vq3-engine unline PAGE OUT [--mode 0|1|2] [--band H V]\n"
+                 "       vq3-engine restore PAGE L T R B [--frame CODE --cells N --size W H]"
+                 " [--out OUT]\n"
                  "       vq3-engine rotate IN OUT 90|180|270\n"
                  "       vq3-engine dots IN OUT\n"
                  "       vq3-engine stroke IMAGE [LEFT TOP RIGHT BOTTOM]\n"
@@ -383,6 +400,145 @@ int runRules(const char *path, const char *overlay) {
     return result;
 }
 
+// A whole number argument in [low, high].
+bool numberArg(const char *text, long low, long high, long &value) {
+    char *end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value >= low && value <= high;
+}
+
+int runUnline(int argc, char **argv) {
+    LineDeleteParams params{40, 40, 2};
+    for (int i = 4; i < argc; ++i) {
+        long a = 0, b = 0;
+        if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc && numberArg(argv[i + 1], 0, 2, a)) {
+            params.restoreMode = static_cast<int16_t>(a);
+            i += 1;
+        } else if (std::strcmp(argv[i], "--band") == 0 && i + 2 < argc &&
+                   numberArg(argv[i + 1], 1, INT16_MAX, a) &&
+                   numberArg(argv[i + 2], 1, INT16_MAX, b)) {
+            params.hBand = static_cast<int16_t>(a);
+            params.vBand = static_cast<int16_t>(b);
+            i += 2;
+        } else {
+            return usage();
+        }
+    }
+    const int16_t format = formatOfPath(argv[3]);
+    if (format < 0) {
+        std::fprintf(stderr, "vq3-engine: %s: no image format for this extension\n", argv[3]);
+        return usage();
+    }
+    Page page;
+    if (!page.load(argv[2])) return 1;
+    initNodePools();
+    ImageInfo info;
+    InitImageInfo(&info, page.get()->res);
+    int status = VICopyCPictToCPict(page.get(), &info.pict[0]) == VI_OK ? ENG_OK : ENG_ERR_MEMORY;
+    if (status == ENG_OK) status = make_shrink_image_all(&info);
+    RuledLinePair *lines = nullptr;
+    if (status == ENG_OK) status = ExtractLines(&info, &lines);
+    std::printf("ExtractLines: %d\n", status);
+    CPict out;
+    InitCPictInfo(&out);
+    int result = 1;
+    if (status == ENG_OK) {
+        int32_t rect[4] = {0, 0, 0, 0};
+        status = DeleteLineRestoreTouchedCharacter(page.get(), lines, rect, &out, &params);
+        std::printf("DeleteLineRestoreTouchedCharacter: %d\n", status);
+        if (status == ENG_OK) result = savePage(&out, argv[3], format);
+    }
+    ClearCPictInfo(&out);
+    ClearImageInfo(&info);
+    freeAllNodePools();
+    if (lines != nullptr) *lines = RuledLinePair{nullptr, nullptr};
+    return result;
+}
+
+int runRestore(int argc, char **argv) {
+    int32_t rect[4];
+    for (int i = 0; i < 4; ++i) {
+        long v = 0;
+        if (!numberArg(argv[3 + i], INT32_MIN, INT32_MAX, v)) return usage();
+        rect[i] = static_cast<int32_t>(v);
+    }
+    TouchRestoreParams params{};
+    bool framed = false;
+    const char *outPath = nullptr;
+    for (int i = 7; i < argc; ++i) {
+        long a = 0, b = 0;
+        if (std::strcmp(argv[i], "--frame") == 0 && i + 1 < argc) {
+            char *end = nullptr;
+            const long code = std::strtol(argv[i + 1], &end, 16);
+            params.frameCode = static_cast<int16_t>(code);
+            if (std::strncmp(argv[i + 1], "0x", 2) != 0 || *end != '\0' || code <= 0 ||
+                code > 0xFFFF) {
+                std::fprintf(stderr, "vq3-engine: %s: not a frame code\n", argv[i + 1]);
+                return usage();
+            }
+            framed = true;
+            i += 1;
+        } else if (std::strcmp(argv[i], "--cells") == 0 && i + 1 < argc &&
+                   numberArg(argv[i + 1], 1, INT16_MAX, a)) {
+            params.cellCount = static_cast<int16_t>(a);
+            i += 1;
+        } else if (std::strcmp(argv[i], "--size") == 0 && i + 2 < argc &&
+                   numberArg(argv[i + 1], 1, INT16_MAX, a) &&
+                   numberArg(argv[i + 2], 1, INT16_MAX, b)) {
+            params.frameWidth = static_cast<int16_t>(a);
+            params.frameHeight = static_cast<int16_t>(b);
+            i += 2;
+        } else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
+            outPath = argv[i + 1];
+            i += 1;
+        } else {
+            return usage();
+        }
+    }
+    int16_t format = -1;
+    if (outPath != nullptr && (format = formatOfPath(outPath)) < 0) {
+        std::fprintf(stderr, "vq3-engine: %s: no image format for this extension\n", outPath);
+        return usage();
+    }
+    Page page;
+    if (!page.load(argv[2])) return 1;
+    chr_info chars{};
+    line_info lines{};
+    CPict out;
+    InitCPictInfo(&out);
+    out.depth = 1;
+    const int16_t status = RestoreTouchedCharacter(page.get(), rect, &chars, &lines, &out,
+                                                   framed ? &params : nullptr);
+    std::printf("RestoreTouchedCharacter: %d\n", status);
+    int result = status == ENG_OK ? 0 : 1;
+    if (status == ENG_OK || status == ENG_ERR_FRAME_EDGE) {
+        std::printf("characters %u %u %u %u\n", chars.left, chars.top, chars.right, chars.bottom);
+        for (const chr_entry *e = chars.chars != nullptr ? chars.chars->next : nullptr;
+             e != nullptr && e != chars.chars; e = e->next) {
+            int runs = 0;
+            for (const chr_run *r = e->runs->next; r != e->runs; r = r->next) ++runs;
+            std::printf("  %d %d %d %d runs %d\n", e->left, e->top, e->right, e->bottom, runs);
+        }
+        for (const auto &[name, ring] : {std::pair{"horizontal", lines.hLines},
+                                         std::pair{"vertical", lines.vLines}}) {
+            std::printf("%s lines\n", name);
+            for (const line_entry *e = ring != nullptr ? ring->next : nullptr;
+                 e != nullptr && e != ring; e = e->next) {
+                std::printf("  %u %d %u %d\n", e->xA, e->yA, e->xB, e->yB);
+            }
+        }
+        if (outPath != nullptr && result == 0) {
+            out.width = 8 * out.cje;
+            result = savePage(&out, outPath, format);
+        }
+    }
+    free_chr_info(&chars);
+    free_line_info(&lines);
+    free_restore(&out);
+    ClearCPictInfo(&out);
+    return result;
+}
+
 int runRotate(const char *in, const char *out, const char *angle) {
     using Turn = int (*)(const CPict *, CPict *);
     const Turn turn = std::strcmp(angle, "90") == 0    ? MRotation90
@@ -438,6 +594,8 @@ int main(int argc, char **argv) {
     if (argc == 3 && std::strcmp(argv[1], "rules") == 0) return runRules(argv[2], nullptr);
     if (argc == 5 && std::strcmp(argv[1], "rules") == 0 && std::strcmp(argv[3], "--overlay") == 0)
         return runRules(argv[2], argv[4]);
+    if (argc >= 4 && std::strcmp(argv[1], "unline") == 0) return runUnline(argc, argv);
+    if (argc >= 7 && std::strcmp(argv[1], "restore") == 0) return runRestore(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "rotate") == 0)
         return runRotate(argv[2], argv[3], argv[4]);
     if (argc == 4 && std::strcmp(argv[1], "dots") == 0) return runDots(argv[2], argv[3]);

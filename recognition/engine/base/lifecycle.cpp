@@ -89,6 +89,7 @@ int InitRecgLibrary(const char *folder) {
     }
 
     initRuledLineParams();
+    resetLineRestoreState();
     initFormTemplateOffsets();
     initFormTemplateParams();
     initTransformSearchParams();
@@ -115,6 +116,7 @@ int InitRecgLibrary(const char *folder) {
 int TerminateRecgLibrary(void) {
     freeAllNodePools();
     eng::clearKeptLists();
+    resetLineRestoreState();
     closePostalDics();
     engineFree(eng::frame.folder);
     eng::frame.folder = nullptr;

@@ -154,6 +154,11 @@ RUN_NODE *growRunCompFromRun(RUN_NODE *run, RUN_COMP *comp) {
     return nullptr;
 }
 
+int growRunCompFromRunChecked(RUN_NODE *run, RUN_COMP *comp) {
+    if (run == nullptr || comp == nullptr) return ENG_ERR_PARAM;
+    return fill(run, comp, true);
+}
+
 RUN_NODE *growRunCompFromRunUnmarked(RUN_NODE *run, RUN_COMP *comp) {
     if (run != nullptr && comp != nullptr) fill(run, comp, false);
     return nullptr;

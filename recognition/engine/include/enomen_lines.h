@@ -18,6 +18,12 @@
  *                       collectRuledLineCrossings, groupRuledLineCrossings,
  *                       cutRuledLinesAtCrossingClusters
  *   Extraction          ExtractLines, extractRuledLines, runRuledLinePipeline
+ *   Line deletion       LineDeleteParams, DeleteLineRestoreTouchedCharacter (exported)
+ *   Frame restoration   TouchRestoreParams, chr_info, chr_entry, chr_run, line_info,
+ *                       line_entry, RestoreTouchedCharacter, free_chr_info, free_line_info,
+ *                       free_restore (exported); makeChrInfoFromRunComps, makeLineInfo,
+ *                       drawRunCompRuns, parseFrameCode, checkFrameCode,
+ *                       resetLineRestoreState
  *
  * A line list is a ring of RULED_LINE nodes (enomen_records.h) through a zeroed head that
  * carries no line; null is no list. Nodes, heads too, come from the RULED_LINE pool. A
@@ -32,6 +38,8 @@
 
 #include "enomen_api.h"
 #include "enomen_records.h"
+#include "enomen_runs.h"
+#include "vktimgio.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -215,8 +223,131 @@ int extractRuledLines(RuledLinePair *pair, ImageInfo *info, int16_t mode);
 /* The stages in their order on a pair with null lists. 1; 0 too many components; -111. */
 int runRuledLinePipeline(RuledLinePair *pair, ImageInfo *info, int16_t mode);
 
+/* ---- Line deletion (line_deletion.cpp) ---- */
+
+/* Band sizes in tenths of a millimetre and the restore mode: 0 rebuild the strokes of the
+ * characters a line split, 1 also let strokes ending on a thick line meet inside it, 2 erase
+ * only. A null record means (40, 40, 2). */
+typedef struct LineDeleteParams {
+    int16_t hBand; /* horizontal lines: band 0.6 x hBand each side, reference length hBand */
+    int16_t vBand; /* the same for vertical lines */
+    int16_t restoreMode;
+} LineDeleteParams;
+
+/*
+ * DeleteLineRestoreTouchedCharacter
+ *   in:     page, 1-bit, read only; lines, the page's ruled lines; params, or null
+ *   in/out: rect, left, top, right, bottom: ordered and clipped to the page (all zero: the
+ *           whole page), the caller sees the normalised rectangle
+ *   out:    out, the page with every line meeting rect erased (and strokes rebuilt): with a
+ *           pixel buffer, the rectangle is pasted into it; without one, it takes the page's
+ *           size, depth and resolutions and the cleaned copy's buffer (IMALLOC, its own)
+ *   Return: 1 (also when no line meets rect: out receives the page unchanged); -132 page
+ *           without pixels, not 1-bit, out null, or out's buffer of another height or bytes per
+ *           line; -111 out of memory (out unchanged)
+ */
+ENOMEN_API int16_t DeleteLineRestoreTouchedCharacter(const CPict *page, const RuledLinePair *lines,
+                                                     int32_t *rect, CPict *out,
+                                                     const LineDeleteParams *params);
+
+/* ---- Characters inside a frame (frame_restore.cpp, restore_records.cpp) ---- */
+
+/* A form field's frame; lengths in tenths of a millimetre. Normalised in place: frameKind,
+ * fixedFrame and restoreMode become 0 or 1. */
+typedef struct TouchRestoreParams {
+    int16_t frameKind;   /* 1: horizontal lines found first and drawn back after the vertical
+                          * lines are erased; 0: vertical lines erased keeping solid rows */
+    int16_t fixedFrame;  /* lines taken as found (no frame tests) */
+    int16_t frameWidth;  /* outer size of the frame */
+    int16_t frameHeight; /* */
+    int16_t cellBorder;  /* width of the borders between cells */
+    int16_t cellCount;   /* equal cells of a cell frame, at least 1 */
+    int16_t frameCode;   /* 0x4000 free frame, 0x0008 cells stacked downwards, 1 and 9 special
+                          * borders, 0x20 0x40 0x80 line-remain steps, 0x100 full-size lengths */
+    int16_t hLineMin;    /* fixed frame: shortest horizontal line */
+    int16_t vLineMin;    /* fixed frame: shortest vertical line */
+    int16_t restoreMode; /* 1: strokes ending on a line may meet inside it */
+    int16_t minCompSize; /* components of width + height under it are dropped */
+} TouchRestoreParams;
+
+/* A run of a character as a rectangle (inclusive); a ring with a sentinel. */
+typedef struct chr_run {
+    struct chr_run *next;
+    uint32_t left, top, right, bottom;
+    struct chr_run *prev;
+} chr_run;
+
+/* One character: its box (grown by its rebuilt runs) and its runs, then its rebuilt runs. */
+typedef struct chr_entry {
+    struct chr_entry *next;
+    int32_t left, top, right, bottom;
+    chr_run *runs;
+    struct chr_entry *prev;
+} chr_entry;
+
+/* The characters: the union of their boxes ((width - 1, height - 1, 0, 0) of the page for
+ * none) and a ring of entries with a sentinel (null for none). */
+typedef struct chr_info {
+    uint32_t left, top, right, bottom;
+    chr_entry *chars;
+} chr_info;
+
+/* A frame line as the two ends of its fitted centre line: left end A of a horizontal line,
+ * top end A of a vertical one. */
+typedef struct line_entry {
+    struct line_entry *next;
+    uint32_t xA, xB;
+    int32_t yA, yB;
+    struct line_entry *prev;
+} line_entry;
+
+/* Rings with sentinels, null when empty. */
+typedef struct line_info {
+    line_entry *hLines;
+    line_entry *vLines;
+} line_info;
+
+/*
+ * RestoreTouchedCharacter
+ *   in:     page, 1-bit, at least 100 dpi; rect, left, top, right, bottom (clipped to the page)
+ *   in/out: params, or null (no frame); normalised in place
+ *   out:    chrInfo, lineInfo, out: each optional (null when not wanted); out gets the
+ *           rectangle's characters only, its resolutions, bytes per line and height set and a
+ *           new buffer (free_restore); its other fields untouched
+ *   Return: 1; -9 a side of the frame had no line (the characters are then the page's plain
+ *           components); -111 out of memory (nothing handed out); -132 bad argument
+ */
+ENOMEN_API int16_t RestoreTouchedCharacter(const CPict *page, const int32_t *rect,
+                                           chr_info *chrInfo, line_info *lineInfo, CPict *out,
+                                           TouchRestoreParams *params);
+/* The releases accept null and leave the lists (the buffer) null. */
+ENOMEN_API void free_chr_info(chr_info *info);
+ENOMEN_API void free_line_info(line_info *info);
+ENOMEN_API void free_restore(CPict *out);
+
+/* Every run and rebuilt run of every component of ctx painted into image, moved by (-dx, -dy).
+ * Return: 1. */
+int drawRunCompRuns(const RunCompStruct *ctx, int32_t dx, int32_t dy, CPict *image);
+/* info filled from ctx's components (the lists are appended to). 1; 0 info null; -111 (info's
+ * list freed). */
+int makeChrInfoFromRunComps(const RunCompStruct *ctx, chr_info *info);
+/* One entry per candidate of page (hLines) and of turned (vLines). 1; -111 (both freed). */
+int makeLineInfo(const RunCompStruct *page, const RunCompStruct *turned, line_info *info);
+/* The number of a frame code written "0x...." when it is one the system knows, else 0. */
+int16_t parseFrameCode(const char *text);
+/* code when it is a known frame code, else 0. */
+int16_t checkFrameCode(int16_t code);
+/* Empties the shared contexts of the line deletion and the frame restoration and clears the
+ * outputs flag (the engine's start and stop). */
+void resetLineRestoreState(void);
+
 #ifdef __cplusplus
 }
+#endif
+
+#ifdef __cplusplus
+static_assert(sizeof(LineDeleteParams) == 6);
+static_assert(sizeof(TouchRestoreParams) == 22);
 #endif
 
 #endif

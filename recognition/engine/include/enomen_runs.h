@@ -10,7 +10,8 @@
  *                       freeRunRowIndex, freeRunCompStruct, freeRunBlockList
  *   Byte matrices       allocByteMatrix, freeByteMatrix, unpackBitRect, unpackBitStrip
  *   Run components      newRunCompFromRun, addRunToRunComp, growRunCompFromRun,
- *                       growRunCompFromRunUnmarked, buildRunCompsFromPairs,
+ *                       growRunCompFromRunChecked, growRunCompFromRunUnmarked,
+ *                       buildRunCompsFromPairs,
  *                       buildRunCompsFromFreeRuns, buildRunCompsAroundLineCands, clearRunComp,
  *                       freeRunCompList, rebuildRunCompRuns, markRunCompsTouchingLines,
  *                       sortRunCompsByCentre, sortCompRefList, removeSmallRunComps,
@@ -305,6 +306,8 @@ int addRunToRunComp(RUN_NODE *run, RUN_COMP *comp);
  * memory ran out). The wave list grows as needed, so no run is ever handed back to continue from.
  */
 RUN_NODE *growRunCompFromRun(RUN_NODE *run, RUN_COMP *comp);
+/* The same fill telling how it ended: 1, or -111 when memory ran out part way. */
+int growRunCompFromRunChecked(RUN_NODE *run, RUN_COMP *comp);
 /* The same without the state 9 marking: only runs of state 0 are added. */
 RUN_NODE *growRunCompFromRunUnmarked(RUN_NODE *run, RUN_COMP *comp);
 /* A component flood-filled from the upper run of every pair whose two runs are free. */

@@ -6,3 +6,7 @@
 void initRuledLineParams(void) {
     stagedouble::log("initRuledLineParams");
 }
+
+void resetLineRestoreState(void) {
+    stagedouble::log("resetLineRestoreState");
+}
