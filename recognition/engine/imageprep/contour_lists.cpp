@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common_boxes.h"
 #include "contour_trace.h"
 #include "enomen.h"
 #include "ring_list.h"
