@@ -22,8 +22,8 @@ const Calls kLoadOrder = {
     "loadTemplateDics",          "loadCeClassifier",        "initEngClassifier",
     "initRuledLineParams",       "initFormTemplateOffsets", "initFormTemplateParams",
     "initTransformSearchParams", "initLayoutParams",        "initVLayoutParams",
-    "initHCharSegParams",        "initVCharSegParams",      "openPostalDics"};
-const Calls kTerminateOrder = {"closePostalDics", "freeTemplateDics", "freeEngClassifier",
+    "resetCardLayoutState",      "initHCharSegParams",        "initVCharSegParams",      "openPostalDics"};
+const Calls kTerminateOrder = {"resetCardLayoutState", "closePostalDics", "freeTemplateDics", "freeEngClassifier",
                                "freeCeClassifier", "freeSpellDic"};
 
 const char *const kNames[14] = {"quorv10red.lin",     "quorv10yellow.lin",    "quorv10green.lin",
