@@ -36,7 +36,7 @@ int32_t gapFloor(const LayoutRegion *r) {
 // null when none. *src's head is freed.
 LayoutRegion *moveRegionsBefore(LayoutRegion **src, LayoutRegion *at, int16_t role) {
     LayoutRegion *last = nullptr;
-    if (*src == nullptr) return nullptr;
+    if (src == nullptr || *src == nullptr) return nullptr;
     LayoutRegion *head = *src;
     while (head->next != head) {
         LayoutRegion *r = head->next;
