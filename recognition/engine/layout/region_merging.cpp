@@ -169,8 +169,9 @@ LayoutRegion *continueAlongLine(LayoutRegion *head, LayoutRegion *p, const CPict
                                                         : e->rect[0] - p->rect[2] + 1;
             int32_t k;
             if (p->boxes.count < e->boxes.count) {
+                // A fragment of two or three boxes divides by the candidate's size instead.
                 k = p->boxes.count / 2;
-                if (k == 0) {
+                if (k < 2) {
                     k = e->boxes.count / 4;
                     if (k > 6) k = e->boxes.count / 8;
                 }
