@@ -109,8 +109,9 @@ int InitRecgLibrary(const char *folder) {
  *   Return: 1
  * Notes:
  *   1. Order: the whole-card layout's state, node pools, the kept list heads (their nodes
- *      went with the pools), postal dictionaries, the kept folder, template dictionaries (then the classifier's state and
- *      mode words), alphanumeric and second classifiers, spelling dictionary.
+ *      went with the pools), postal dictionaries, the kept folder, template dictionaries
+ *      (then the classifier's state and mode words), alphanumeric and second classifiers,
+ *      spelling dictionary.
  *   2. Safe when the engine is not started, and when called twice.
  */
 int TerminateRecgLibrary(void) {

@@ -20,9 +20,15 @@
 
 namespace {
 
-int32_t cxOf(const LayoutRegion *r) { return (r->rect[0] + r->rect[2]) / 2; }
-int32_t cyOf(const LayoutRegion *r) { return (r->rect[1] + r->rect[3]) / 2; }
-int64_t sq(int64_t v) { return v * v; }
+int32_t cxOf(const LayoutRegion *r) {
+    return (r->rect[0] + r->rect[2]) / 2;
+}
+int32_t cyOf(const LayoutRegion *r) {
+    return (r->rect[1] + r->rect[3]) / 2;
+}
+int64_t sq(int64_t v) {
+    return v * v;
+}
 
 void releaseCard() {
     freeBoxSet(&cardLayout.pageSet);
@@ -210,7 +216,8 @@ void markPictureRegions(LayoutRegion *head, const CPict *page) {
         const COMP_BOX *list = s->boxes.boxes;
         if (list == nullptr) continue;
         for (const COMP_BOX *x = list->next; x != list; x = x->next) {
-            if (x->box[2] - x->box[0] >= (160 * b) / 100 || x->box[3] - x->box[1] >= (160 * b) / 100) {
+            if (x->box[2] - x->box[0] >= (160 * b) / 100 ||
+                x->box[3] - x->box[1] >= (160 * b) / 100) {
                 s->role = ROLE_PICTURE;
                 break;
             }
@@ -228,7 +235,8 @@ void markPictureRegions(LayoutRegion *head, const CPict *page) {
 void markElongatedRegions(LayoutRegion *head) {
     if (countRegions(head) < 2) return;
     for (LayoutRegion *r = head->next; r != head; r = r->next)
-        if (r->boxes.typWidth < r->boxes.typHeight / 5 || r->boxes.typHeight < r->boxes.typWidth / 5)
+        if (r->boxes.typWidth < r->boxes.typHeight / 5 ||
+            r->boxes.typHeight < r->boxes.typWidth / 5)
             r->role = ROLE_PICTURE;
 }
 
@@ -270,33 +278,33 @@ int writeRegionFields(FLD **list, const LayoutRegion *head, CPict *page) {
     for (const LayoutRegion *r = head->next; r != head; r = r->next) {
         if (r->boxes.count == 0) continue;
         switch (r->role) {
-        case ROLE_PICTURE:
-            mode.formStyle = 254;
-            mode.charKind = 20;
-            mode.letterDir = static_cast<uint8_t>(r->direction);
-            break;
-        case ROLE_LARGEST_CHARS:
-            mode.formStyle = 2;
-            mode.charKind = 21;
-            mode.letterDir = static_cast<uint8_t>(r->direction);
-            break;
-        case ROLE_MOST_BOXES:
-            mode.formStyle = 2;
-            if (r->direction == REGION_HORIZONTAL) {
-                mode.charKind = 31;
-                mode.letterDir = 0;
-            } else if (r->direction == REGION_VERTICAL) {
-                mode.charKind = 32;
-                mode.letterDir = 1;
-            } else {
+            case ROLE_PICTURE:
+                mode.formStyle = 254;
+                mode.charKind = 20;
                 mode.letterDir = static_cast<uint8_t>(r->direction);
-            }
-            break;
-        default:
-            mode.formStyle = 2;
-            mode.charKind = 20;
-            mode.letterDir = static_cast<uint8_t>(r->direction);
-            break;
+                break;
+            case ROLE_LARGEST_CHARS:
+                mode.formStyle = 2;
+                mode.charKind = 21;
+                mode.letterDir = static_cast<uint8_t>(r->direction);
+                break;
+            case ROLE_MOST_BOXES:
+                mode.formStyle = 2;
+                if (r->direction == REGION_HORIZONTAL) {
+                    mode.charKind = 31;
+                    mode.letterDir = 0;
+                } else if (r->direction == REGION_VERTICAL) {
+                    mode.charKind = 32;
+                    mode.letterDir = 1;
+                } else {
+                    mode.letterDir = static_cast<uint8_t>(r->direction);
+                }
+                break;
+            default:
+                mode.formStyle = 2;
+                mode.charKind = 20;
+                mode.letterDir = static_cast<uint8_t>(r->direction);
+                break;
         }
         int32_t right = r->rect[2], bottom = r->rect[3];
         if (mode.letterDir == 0)

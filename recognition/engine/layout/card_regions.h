@@ -77,8 +77,8 @@ extern CardLayoutState cardLayout;
 
 /* The region classifier the box-set clean-up asks about huge boxes (classifyRegionType unless
  * a test scripts another; null restores it). */
-typedef int (*PageRegionClassifier)(uint16_t *regionClass, const CPict *image,
-                                    const int32_t *rect, double *score1, double *score2);
+typedef int (*PageRegionClassifier)(uint16_t *regionClass, const CPict *image, const int32_t *rect,
+                                    double *score1, double *score2);
 void setPageRegionClassifier(PageRegionClassifier classifier);
 
 /* ---- Box sets (page_box_set.cpp) ---- */
@@ -126,8 +126,8 @@ void deleteRegion(LayoutRegion *region);
 /* Bounds of the list's boxes into rect. 1; 0 no box (rect untouched). */
 int getBoxListBounds(const COMP_BOX *list, int32_t *rect);
 /* A region of the set's boxes lying inside (x0, y0, x1, y1), id *count. 1 made; 0 not. */
-int makeRegionFromRect(const BoxSet *set, LayoutRegion **list, int32_t x0, int32_t y0,
-                       int32_t x1, int32_t y1, int16_t direction, int32_t *count);
+int makeRegionFromRect(const BoxSet *set, LayoutRegion **list, int32_t x0, int32_t y0, int32_t x1,
+                       int32_t y1, int16_t direction, int32_t *count);
 /* The page's first regions, between its page-wide bands. The number made. */
 int32_t buildLayoutRegions(BoxSet *pageSet, LayoutRegion **list, const CPict *page);
 int16_t decideRegionDirection(LayoutRegion *region);
@@ -146,8 +146,7 @@ int16_t meanRegionBoxArea16(const LayoutRegion *head);
 
 int32_t mergeRegionsPass(LayoutRegion *head, const CPict *page);
 int rectsOverlap(const int32_t *a, const int32_t *b);
-int unionOverlapsNoRegion(const LayoutRegion *head, const LayoutRegion *a,
-                          const LayoutRegion *b);
+int unionOverlapsNoRegion(const LayoutRegion *head, const LayoutRegion *a, const LayoutRegion *b);
 void getMergedRegionRect(const LayoutRegion *head, const LayoutRegion *a, const LayoutRegion *b,
                          int32_t *rect);
 int canMergeRegionPair(const LayoutRegion *head, const LayoutRegion *a, const LayoutRegion *b);
@@ -194,8 +193,12 @@ inline void renumberRegions(LayoutRegion *head) {
     if (head != nullptr)
         for (LayoutRegion *r = head->next; r != head; r = r->next) r->id = id++;
 }
-inline int32_t rectWidth(const int32_t *r) { return r[2] - r[0] + 1; }
-inline int32_t rectHeight(const int32_t *r) { return r[3] - r[1] + 1; }
+inline int32_t rectWidth(const int32_t *r) {
+    return r[2] - r[0] + 1;
+}
+inline int32_t rectHeight(const int32_t *r) {
+    return r[3] - r[1] + 1;
+}
 #endif
 
 #endif

@@ -21,8 +21,12 @@
 
 namespace {
 
-int32_t widthOf(const COMP_BOX *b) { return b->box[2] - b->box[0] + 1; }
-int32_t heightOf(const COMP_BOX *b) { return b->box[3] - b->box[1] + 1; }
+int32_t widthOf(const COMP_BOX *b) {
+    return b->box[2] - b->box[0] + 1;
+}
+int32_t heightOf(const COMP_BOX *b) {
+    return b->box[3] - b->box[1] + 1;
+}
 
 // Sum of the widths (heights) of every band but the first and the last.
 int32_t innerBandSpan(const COMP_BOX *bands, bool widths) {
@@ -87,8 +91,8 @@ int getBoxListBounds(const COMP_BOX *list, int32_t *rect) {
     return 1;
 }
 
-int makeRegionFromRect(const BoxSet *set, LayoutRegion **list, int32_t x0, int32_t y0,
-                       int32_t x1, int32_t y1, int16_t direction, int32_t *count) {
+int makeRegionFromRect(const BoxSet *set, LayoutRegion **list, int32_t x0, int32_t y0, int32_t x1,
+                       int32_t y1, int16_t direction, int32_t *count) {
     if (set == nullptr || set->boxes == nullptr) return 0;
     COMP_BOX *copies = nullptr;
     for (const COMP_BOX *b = set->boxes->next; b != set->boxes; b = b->next) {
@@ -170,7 +174,8 @@ int16_t decideRegionDirection(LayoutRegion *region) {
     const int32_t larger = std::max(inkW, inkH), smaller = std::max(std::min(inkW, inkH), 1);
     const float ratio = static_cast<float>(larger) / static_cast<float>(smaller);
     if ((inkW < 2 * tw || inkH < 2 * th) && ratio < 1.5f) return REGION_UNDECIDED;
-    if (static_cast<double>(ratio) >= 1.4) return inkW <= inkH ? REGION_VERTICAL : REGION_HORIZONTAL;
+    if (static_cast<double>(ratio) >= 1.4)
+        return inkW <= inkH ? REGION_VERTICAL : REGION_HORIZONTAL;
     if (h > 4 * v) return REGION_HORIZONTAL;
     if (v > 4 * h) return REGION_VERTICAL;
     if (!(v == 2 && h == 2)) return REGION_UNDECIDED;

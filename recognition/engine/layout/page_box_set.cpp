@@ -30,8 +30,12 @@ namespace {
 
 PageRegionClassifier regionClassifier = classifyRegionType;
 
-int32_t widthOf(const COMP_BOX *b) { return b->box[2] - b->box[0] + 1; }
-int32_t heightOf(const COMP_BOX *b) { return b->box[3] - b->box[1] + 1; }
+int32_t widthOf(const COMP_BOX *b) {
+    return b->box[2] - b->box[0] + 1;
+}
+int32_t heightOf(const COMP_BOX *b) {
+    return b->box[3] - b->box[1] + 1;
+}
 
 // The longer side's integer multiple of the shorter, sides below 1 taken as 1.
 int32_t aspectOf(int32_t w, int32_t h) {
@@ -40,7 +44,9 @@ int32_t aspectOf(int32_t w, int32_t h) {
     return w > h ? w / h : h / w;
 }
 
-bool isEmpty(const COMP_BOX *list) { return list == nullptr || list->next == list; }
+bool isEmpty(const COMP_BOX *list) {
+    return list == nullptr || list->next == list;
+}
 
 // The union of two boxes' rectangles.
 void unionOf(const COMP_BOX *a, const COMP_BOX *b, int32_t *u) {
@@ -306,7 +312,8 @@ int buildPageBoxSet(CPict *page, const int32_t *rect, const FLD *userFlds) {
     if (isEmpty(set->boxes)) return 1;
 
     if (userFlds != nullptr)
-        for (const FLD *f = userFlds->Np; f != userFlds; f = f->Np) deleteBoxesInsideRect(set, f->Fbox);
+        for (const FLD *f = userFlds->Np; f != userFlds; f = f->Np)
+            deleteBoxesInsideRect(set, f->Fbox);
 
     deleteLongLineBoxesOfSet(set);
     if (deleteEdgeAndLargeBoxesOfSet(set, r, page) == -111) return -111;
@@ -435,5 +442,9 @@ int groupPage(const CPict *page, bool rows) {
 }
 }  // namespace
 
-int groupPageBoxesIntoHRuns(const CPict *page) { return groupPage(page, true); }
-int groupPageBoxesIntoVRuns(const CPict *page) { return groupPage(page, false); }
+int groupPageBoxesIntoHRuns(const CPict *page) {
+    return groupPage(page, true);
+}
+int groupPageBoxesIntoVRuns(const CPict *page) {
+    return groupPage(page, false);
+}

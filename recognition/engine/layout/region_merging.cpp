@@ -21,11 +21,21 @@
 
 namespace {
 
-int32_t w(const LayoutRegion *r) { return rectWidth(r->rect); }
-int32_t h(const LayoutRegion *r) { return rectHeight(r->rect); }
-int32_t cx(const LayoutRegion *r) { return (r->rect[0] + r->rect[2]) / 2; }
-int32_t cy(const LayoutRegion *r) { return (r->rect[1] + r->rect[3]) / 2; }
-bool picture(const LayoutRegion *r) { return r->role == ROLE_PICTURE; }
+int32_t w(const LayoutRegion *r) {
+    return rectWidth(r->rect);
+}
+int32_t h(const LayoutRegion *r) {
+    return rectHeight(r->rect);
+}
+int32_t cx(const LayoutRegion *r) {
+    return (r->rect[0] + r->rect[2]) / 2;
+}
+int32_t cy(const LayoutRegion *r) {
+    return (r->rect[1] + r->rect[3]) / 2;
+}
+bool picture(const LayoutRegion *r) {
+    return r->role == ROLE_PICTURE;
+}
 
 void unionRect(const int32_t *a, const int32_t *b, int32_t *u) {
     u[0] = std::min(a[0], b[0]);
@@ -165,8 +175,8 @@ LayoutRegion *continueAlongLine(LayoutRegion *head, LayoutRegion *p, const CPict
                 break;
             }
             if (!canMergeRegionPair(head, p, e)) break;
-            const int32_t gap = p->rect[0] > e->rect[2] ? p->rect[0] - e->rect[2] + 1
-                                                        : e->rect[0] - p->rect[2] + 1;
+            const int32_t gap =
+                p->rect[0] > e->rect[2] ? p->rect[0] - e->rect[2] + 1 : e->rect[0] - p->rect[2] + 1;
             int32_t k;
             if (p->boxes.count < e->boxes.count) {
                 // A fragment of two or three boxes divides by the candidate's size instead.

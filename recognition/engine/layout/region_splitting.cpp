@@ -22,12 +22,14 @@
 
 namespace {
 
-int32_t span(const int32_t *r, bool across) { return across ? r[2] - r[0] : r[3] - r[1]; }
+int32_t span(const int32_t *r, bool across) {
+    return across ? r[2] - r[0] : r[3] - r[1];
+}
 
 // The smallest gap limit the adaptive counts go down to.
 int32_t gapFloor(const LayoutRegion *r) {
-    int32_t g = std::max<int32_t>(cardLayout.dpiHundreds,
-                                  (r->boxes.typHeight + r->boxes.typWidth) / 10);
+    int32_t g =
+        std::max<int32_t>(cardLayout.dpiHundreds, (r->boxes.typHeight + r->boxes.typWidth) / 10);
     if (g >= 8) g /= 2;
     return g;
 }
@@ -188,8 +190,8 @@ int32_t splitPass(LayoutRegion **list, int16_t dpi, int32_t level) {
             continue;
         int32_t hCount = 0, vCount = 0;
         const bool vertical = s->direction == REGION_VERTICAL;
-        const int32_t n = vertical ? countBandsVertical(s, level, &hCount, &vCount)
-                                   : countBandsHorizontal(s);
+        const int32_t n =
+            vertical ? countBandsVertical(s, level, &hCount, &vCount) : countBandsHorizontal(s);
         if (n <= 4) {
             if (vertical)
                 splitVerticalRegion(&s, dpi);
@@ -289,10 +291,10 @@ int splitVerticalRegion(LayoutRegion **region, int16_t dpi) {
         const auto &p = bands[i];
         if (!(p[1] - r->rect[1] < 3 * th || r->rect[3] - p[3] < 3 * th)) continue;
         LayoutRegion *la = nullptr, *lb = nullptr;
-        LayoutRegion *a = makePart(&r->boxes, &la, r->rect[0], r->rect[1], r->rect[2], p[1],
-                                   r->direction);
-        LayoutRegion *b = makePart(&r->boxes, &lb, r->rect[0], p[3], r->rect[2], r->rect[3],
-                                   r->direction);
+        LayoutRegion *a =
+            makePart(&r->boxes, &la, r->rect[0], r->rect[1], r->rect[2], p[1], r->direction);
+        LayoutRegion *b =
+            makePart(&r->boxes, &lb, r->rect[0], p[3], r->rect[2], r->rect[3], r->direction);
         if (a != nullptr && b != nullptr && a->boxes.count > 4 && b->boxes.count > 4) {
             const int32_t m = groupBoxesIntoVRuns(&a->boxes, a->rect, dh);
             const int32_t t = groupBoxesIntoVRuns(&b->boxes, b->rect, dh);
@@ -338,8 +340,8 @@ int splitVerticalRegion(LayoutRegion **region, int16_t dpi) {
     LayoutRegion *b =
         makePart(&r->boxes, &lb, r->rect[0], c[3], r->rect[2], r->rect[3], r->direction);
     if (b == nullptr) return fail();
-    b->direction = span(b->rect, true) >= 3 * span(b->rect, false) + 3 ? REGION_HORIZONTAL
-                                                                        : REGION_VERTICAL;
+    b->direction =
+        span(b->rect, true) >= 3 * span(b->rect, false) + 3 ? REGION_HORIZONTAL : REGION_VERTICAL;
     groupBoxesIntoVRuns(&b->boxes, b->rect, 1);
     if (groupBoxesIntoHRuns(&b->boxes, b->rect, span(b->rect, true) + 1) <= 1) return fail();
 
@@ -387,26 +389,25 @@ int splitHorizontalRegion(LayoutRegion **region, int16_t dpi) {
 
     const int32_t rtw = r->boxes.typWidth, rth = r->boxes.typHeight;
     auto sizeable = [&](const LayoutRegion *p) {
-        return p->boxes.count > 2 || (p->boxes.typWidth >= 3 * rtw && p->boxes.typHeight >= 3 * rth);
+        return p->boxes.count > 2 ||
+               (p->boxes.typWidth >= 3 * rtw && p->boxes.typHeight >= 3 * rth);
     };
     int x = 0, y = 0, chosen = -1, remembered = -1;
     bool stop = false;
     for (int32_t i = 1; i < count - 1 && !stop; ++i) {
         const auto &p = bands[i];
         LayoutRegion *la = nullptr, *lb = nullptr;
-        LayoutRegion *a = makePart(&r->boxes, &la, r->rect[0], r->rect[1], p[0], r->rect[3],
-                                   r->direction);
-        LayoutRegion *b = makePart(&r->boxes, &lb, p[2], r->rect[1], r->rect[2], r->rect[3],
-                                   r->direction);
+        LayoutRegion *a =
+            makePart(&r->boxes, &la, r->rect[0], r->rect[1], p[0], r->rect[3], r->direction);
+        LayoutRegion *b =
+            makePart(&r->boxes, &lb, p[2], r->rect[1], r->rect[2], r->rect[3], r->direction);
         const bool tried = a != nullptr && b != nullptr &&
                            span(b->rect, true) >= span(r->rect, false) && sizeable(a) &&
                            sizeable(b);
-        const bool differ =
-            tried &&
-            (std::abs(a->boxes.typWidth - b->boxes.typWidth) >=
-                 7 * (a->boxes.typWidth + b->boxes.typWidth) / 20 ||
-             std::abs(a->boxes.typHeight - b->boxes.typHeight) >=
-                 7 * (a->boxes.typHeight + b->boxes.typHeight) / 20);
+        const bool differ = tried && (std::abs(a->boxes.typWidth - b->boxes.typWidth) >=
+                                          7 * (a->boxes.typWidth + b->boxes.typWidth) / 20 ||
+                                      std::abs(a->boxes.typHeight - b->boxes.typHeight) >=
+                                          7 * (a->boxes.typHeight + b->boxes.typHeight) / 20);
         if (differ) {
             const int32_t nA = groupBoxesIntoHRuns(&a->boxes, a->rect, dh / 2);
             const int32_t nB = groupBoxesIntoHRuns(&b->boxes, b->rect, dh / 2);
@@ -437,8 +438,8 @@ int splitHorizontalRegion(LayoutRegion **region, int16_t dpi) {
             } else {
                 const int32_t hA = rectHeight(a->rect), hB = rectHeight(b->rect);
                 const int32_t wA = rectWidth(a->rect), wB = rectWidth(b->rect);
-                const bool alike = (hA <= 2 * hB || wB <= 2 * wA) && (hB <= 2 * hA || wA <= 2 * wB) &&
-                                   hB >= hA / 4 && hA >= hB / 4;
+                const bool alike = (hA <= 2 * hB || wB <= 2 * wA) &&
+                                   (hB <= 2 * hA || wA <= 2 * wB) && hB >= hA / 4 && hA >= hB / 4;
                 if (!alike) {
                     chosen = i;
                     stop = true;
@@ -463,13 +464,15 @@ int splitHorizontalRegion(LayoutRegion **region, int16_t dpi) {
         makePart(&r->boxes, &la, r->rect[0], r->rect[1], c[0], r->rect[3], REGION_HORIZONTAL);
     if (a == nullptr) return fail();
     groupBoxesIntoHRuns(&a->boxes, a->rect, 1);
-    if (groupBoxesIntoVRuns(&a->boxes, a->rect, static_cast<int16_t>(span(a->rect, false) + 1)) <= 1)
+    if (groupBoxesIntoVRuns(&a->boxes, a->rect, static_cast<int16_t>(span(a->rect, false) + 1)) <=
+        1)
         return fail();
     LayoutRegion *b =
         makePart(&r->boxes, &lb, c[2], r->rect[1], r->rect[2], r->rect[3], r->direction);
     if (b == nullptr) return fail();
     groupBoxesIntoHRuns(&b->boxes, b->rect, 1);
-    if (groupBoxesIntoVRuns(&b->boxes, b->rect, static_cast<int16_t>(span(b->rect, false) + 1)) <= 1)
+    if (groupBoxesIntoVRuns(&b->boxes, b->rect, static_cast<int16_t>(span(b->rect, false) + 1)) <=
+        1)
         return fail();
 
     if (x == 0 && y == 0) {

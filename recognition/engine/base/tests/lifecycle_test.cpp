@@ -22,9 +22,10 @@ const Calls kLoadOrder = {
     "loadTemplateDics",          "loadCeClassifier",        "initEngClassifier",
     "initRuledLineParams",       "initFormTemplateOffsets", "initFormTemplateParams",
     "initTransformSearchParams", "initLayoutParams",        "initVLayoutParams",
-    "resetCardLayoutState",      "initHCharSegParams",        "initVCharSegParams",      "openPostalDics"};
-const Calls kTerminateOrder = {"resetCardLayoutState", "closePostalDics", "freeTemplateDics", "freeEngClassifier",
-                               "freeCeClassifier", "freeSpellDic"};
+    "resetCardLayoutState",      "initHCharSegParams",      "initVCharSegParams",
+    "openPostalDics"};
+const Calls kTerminateOrder = {"resetCardLayoutState", "closePostalDics", "freeTemplateDics",
+                               "freeEngClassifier",    "freeCeClassifier", "freeSpellDic"};
 
 const char *const kNames[14] = {"quorv10red.lin",     "quorv10yellow.lin",    "quorv10green.lin",
                                 "quorv10blue.lin",    "quorv10purple.lin",    "quorv10deepblue.lin",

@@ -77,8 +77,8 @@ struct HorizontalCard {
         name = c.blockRow(6, mm(30), mm(10), mm(5), mm(5), mm(6), vqtest::kTextLayer);
         title = c.blockRow(10, mm(30), mm(20), mm(2.5), mm(2.5), mm(3), vqtest::kTextLayer);
         for (int i = 0; i < 3; ++i)
-            address.push_back(
-                c.blockRow(20, mm(10), mm(38 + 4 * i), mm(2.5), mm(2.5), mm(3), vqtest::kTextLayer));
+            address.push_back(c.blockRow(20, mm(10), mm(38 + 4 * i), mm(2.5), mm(2.5), mm(3),
+                                         vqtest::kTextLayer));
         page = c.render();
     }
     vqtest::PageComposer c;
@@ -124,12 +124,14 @@ TEST(CardLayout, AVerticalCard) {
     const auto mm = [&](double v) { return c.mm(v); };
     // A name in large type down the right, three columns of address at the left.
     std::vector<vqtest::PageBox> name;
-    for (int i = 0; i < 5; ++i) name.push_back(c.block(mm(40), mm(15 + 7 * i), mm(6), mm(6), vqtest::kTextLayer));
+    for (int i = 0; i < 5; ++i)
+        name.push_back(c.block(mm(40), mm(15 + 7 * i), mm(6), mm(6), vqtest::kTextLayer));
     std::vector<std::vector<vqtest::PageBox>> columns;
     for (int k = 0; k < 3; ++k) {
         std::vector<vqtest::PageBox> column;
         for (int i = 0; i < 20; ++i)
-            column.push_back(c.block(mm(4 + 4 * k), mm(10 + 3.5 * i), mm(2.5), mm(2.5), vqtest::kTextLayer));
+            column.push_back(
+                c.block(mm(4 + 4 * k), mm(10 + 3.5 * i), mm(2.5), mm(2.5), vqtest::kTextLayer));
         columns.push_back(column);
     }
     vqtest::Pict page = c.render();
@@ -195,10 +197,12 @@ TEST(CardLayout, NothingToLayOut) {
     struct {
         const char *what;
         vqtest::Pict page;
-    } cases[] = {{"blank", vqtest::makeBits(600, 400, 300)}, {"no pixels", vqtest::Pict()},
+    } cases[] = {{"blank", vqtest::makeBits(600, 400, 300)},
+                 {"no pixels", vqtest::Pict()},
                  {"no resolution", vqtest::makeBits(600, 400, 0)}};
     for (auto &c : cases) {
-        if (std::string(c.what) == "no resolution") vqtest::fillBits(*c.page.get(), 100, 100, 150, 150);
+        if (std::string(c.what) == "no resolution")
+            vqtest::fillBits(*c.page.get(), 100, 100, 150, 150);
         ImageInfo info{};
         info.pict[0] = *c.page.get();
         EXPECT_EQ(CardLayoutAll(&user, &info, nullptr, nullptr), 0) << c.what;
@@ -214,7 +218,9 @@ TEST(CardLayout, ExcludedFieldsAndTheProcessingRectangle) {
     info.pict[0] = *card.page.get();
     FLD *user = nullptr, *excluded = nullptr;
     const vqtest::PageBox name = boundsOf(card.name);
-    ASSERT_EQ(SetUnRecogField(&excluded, name.right + 2, name.bottom + 2, name.left - 2, name.top - 2), 1);
+    ASSERT_EQ(
+        SetUnRecogField(&excluded, name.right + 2, name.bottom + 2, name.left - 2, name.top - 2),
+        1);
     ASSERT_EQ(CardLayoutAll(&user, &info, nullptr, excluded), 1);
     for (const Field &f : fieldsOf(user)) EXPECT_FALSE(within(f, name));
     // Only the lower part of the card.
@@ -231,29 +237,38 @@ TEST(CardLayout, RoleMarksOnRegionTables) {
     vqtest::Pict page = vqtest::makeBits(900, 600, 300);
     // The busiest horizontal region centred exactly at two thirds of the height is not marked.
     for (const int centre : {400, 401}) {
-        layouttest::Regions regions({{{0, 0, 0, 0}, REGION_HORIZONTAL, layouttest::boxRow(10, 100, centre - 10, 20, 21, 25)},
-                                     {{0, 0, 0, 0}, REGION_HORIZONTAL, layouttest::boxRow(3, 100, 100, 20, 20, 25)}});
+        layouttest::Regions regions(
+            {{{0, 0, 0, 0},
+              REGION_HORIZONTAL,
+              layouttest::boxRow(10, 100, centre - 10, 20, 21, 25)},
+             {{0, 0, 0, 0}, REGION_HORIZONTAL, layouttest::boxRow(3, 100, 100, 20, 20, 25)}});
         markMostBoxesRegion(regions.head, page.get());
         EXPECT_EQ(regions.nodes()[0]->role, centre == 400 ? ROLE_TEXT : ROLE_MOST_BOXES) << centre;
     }
     // The largest characters: the second call takes a region of more than half the area.
     for (const int side : {29, 28}) {
-        layouttest::Regions regions({{{0, 0, 0, 0}, REGION_HORIZONTAL, layouttest::boxRow(3, 100, 100, 40, 40, 45)},
-                                     {{0, 0, 0, 0}, REGION_HORIZONTAL, layouttest::boxRow(3, 100, 200, side, side, 45)},
-                                     {{0, 0, 0, 0}, REGION_HORIZONTAL, layouttest::boxRow(3, 100, 300, 10, 10, 45)}});
+        layouttest::Regions regions(
+            {{{0, 0, 0, 0}, REGION_HORIZONTAL, layouttest::boxRow(3, 100, 100, 40, 40, 45)},
+             {{0, 0, 0, 0}, REGION_HORIZONTAL, layouttest::boxRow(3, 100, 200, side, side, 45)},
+             {{0, 0, 0, 0}, REGION_HORIZONTAL, layouttest::boxRow(3, 100, 300, 10, 10, 45)}});
         for (int k = 1; k < 4; ++k)  // small type keeps the mean area low
-            regions.add({{0, 0, 0, 0}, REGION_HORIZONTAL, layouttest::boxRow(3, 100 + 200 * k, 300, 10, 10, 15)});
+            regions.add({{0, 0, 0, 0},
+                         REGION_HORIZONTAL,
+                         layouttest::boxRow(3, 100 + 200 * k, 300, 10, 10, 15)});
         int32_t v = 0;
         markLargestCharRegion(regions.head, page.get(), &v);
         EXPECT_EQ(v, 1600);
         v /= 2;
         markLargestCharRegion(regions.head, page.get(), &v);
         EXPECT_EQ(regions.nodes()[0]->role, ROLE_LARGEST_CHARS);
-        EXPECT_EQ(regions.nodes()[1]->role, side * side > 800 ? ROLE_LARGEST_CHARS : ROLE_TEXT) << side;
-        for (size_t k = 2; k < regions.nodes().size(); ++k) EXPECT_EQ(regions.nodes()[k]->role, ROLE_TEXT);
+        EXPECT_EQ(regions.nodes()[1]->role, side * side > 800 ? ROLE_LARGEST_CHARS : ROLE_TEXT)
+            << side;
+        for (size_t k = 2; k < regions.nodes().size(); ++k)
+            EXPECT_EQ(regions.nodes()[k]->role, ROLE_TEXT);
     }
     // Lone regions get no marks.
-    layouttest::Regions lone({{{0, 0, 0, 0}, REGION_HORIZONTAL, layouttest::boxRow(3, 100, 500, 40, 40, 45)}});
+    layouttest::Regions lone(
+        {{{0, 0, 0, 0}, REGION_HORIZONTAL, layouttest::boxRow(3, 100, 500, 40, 40, 45)}});
     int32_t v = 0;
     markLargestCharRegion(lone.head, page.get(), &v);
     markElongatedRegions(lone.head);
@@ -313,8 +328,7 @@ TEST(CardLayout, RefusedMemory) {
     ASSERT_EQ(whole.status, 1);
     int refusals = 0;
     const int16_t status = vqtest::runUntilNoRefusal(
-        1500, 13,
-        [&] { return static_cast<int16_t>(layOut(card.page).status); },
+        1500, 13, [&] { return static_cast<int16_t>(layOut(card.page).status); },
         [&](int16_t s, long n) {
             ++refusals;
             // A refusal gives -111, or a card with a region left out.

@@ -28,7 +28,8 @@ struct SetOf {
 // The rectangles of a band list.
 inline std::vector<Rect> bandsOf(const COMP_BOX *head) {
     std::vector<Rect> out;
-    for (const auto &b : enginetest::boxesOf(head)) out.push_back({b.left, b.top, b.right, b.bottom});
+    for (const auto &b : enginetest::boxesOf(head))
+        out.push_back({b.left, b.top, b.right, b.bottom});
     return out;
 }
 
@@ -71,7 +72,8 @@ struct Regions {
     }
     std::vector<Rect> rects() const {
         std::vector<Rect> out;
-        for (const LayoutRegion *r : nodes()) out.push_back({r->rect[0], r->rect[1], r->rect[2], r->rect[3]});
+        for (const LayoutRegion *r : nodes())
+            out.push_back({r->rect[0], r->rect[1], r->rect[2], r->rect[3]});
         return out;
     }
 
@@ -94,7 +96,8 @@ inline std::vector<enginetest::BoxRow> boxColumn(int count, int left, int top, i
         out.push_back({left, top + i * pitch, left + w - 1, top + i * pitch + h - 1});
     return out;
 }
-inline std::vector<enginetest::BoxRow> joined(std::initializer_list<std::vector<enginetest::BoxRow>> parts) {
+inline std::vector<enginetest::BoxRow> joined(
+    std::initializer_list<std::vector<enginetest::BoxRow>> parts) {
     std::vector<enginetest::BoxRow> out;
     for (const auto &p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;

@@ -82,20 +82,19 @@ TEST(LayoutRegions, DirectionFromTheInkAndTheBands) {
         int w, h;
         int16_t want;
     } cases[] = {
-        {70, 50, REGION_UNDECIDED},    // 1.4 in single precision lies below 1.4: band counts
-        {71, 50, REGION_HORIZONTAL},   // 1.42
-        {50, 70, REGION_UNDECIDED},
-        {50, 80, REGION_VERTICAL},
-        {200, 60, REGION_HORIZONTAL},
-        {10, 10, REGION_UNDECIDED},    // under two characters across and a low ratio
-        {30, 20, REGION_HORIZONTAL},   // 1.5
+        {70, 50, REGION_UNDECIDED},   // 1.4 in single precision lies below 1.4: band counts
+        {71, 50, REGION_HORIZONTAL},  // 1.42
+        {50, 70, REGION_UNDECIDED},  {50, 80, REGION_VERTICAL}, {200, 60, REGION_HORIZONTAL},
+        {10, 10, REGION_UNDECIDED},   // under two characters across and a low ratio
+        {30, 20, REGION_HORIZONTAL},  // 1.5
     };
     for (const auto &c : cases) {
         Regions regions({{{0, 0, 0, 0}, REGION_UNDECIDED, packed(c.w, c.h)}});
         EXPECT_EQ(decideRegionDirection(regions.head->next), c.want) << c.w << " x " << c.h;
     }
     // Rows of characters far apart: more rows than columns.
-    Regions rows({{{0, 0, 0, 0}, REGION_UNDECIDED,
+    Regions rows({{{0, 0, 0, 0},
+                   REGION_UNDECIDED,
                    joined({boxRow(3, 0, 0, 10, 10, 12), boxRow(3, 0, 30, 10, 10, 12),
                            boxRow(3, 0, 60, 10, 10, 12)})}});
     EXPECT_EQ(decideRegionDirection(rows.head->next), REGION_UNDECIDED);

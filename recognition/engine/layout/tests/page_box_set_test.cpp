@@ -32,22 +32,28 @@ TEST(PageBoxSet, CardMarginIsHalfAMillimetre) {
     PoolScope pools;
     // 600 dpi, 90 x 54 mm: 12 pixels on every side; a box on the margin's line is out.
     EXPECT_EQ(pageSetLefts(2126, 1276, 600,
-                           {{12, 100, 31, 119}, {13, 200, 32, 219}, {500, 12, 519, 31},
-                            {600, 13, 619, 32}, {2095, 300, 2114, 319}, {2094, 400, 2113, 419},
-                            {900, 1245, 919, 1264}, {1000, 1244, 1019, 1263}}),
+                           {{12, 100, 31, 119},
+                            {13, 200, 32, 219},
+                            {500, 12, 519, 31},
+                            {600, 13, 619, 32},
+                            {2095, 300, 2114, 319},
+                            {2094, 400, 2113, 419},
+                            {900, 1245, 919, 1264},
+                            {1000, 1244, 1019, 1263}}),
               (std::vector<int>{600, 13, 2094, 1000}));
     // 1.5 x dpi wide: no side margin (the box touching x = 0 still lies on the rectangle's edge).
-    EXPECT_EQ(pageSetLefts(900, 1276, 600, {{0, 100, 19, 119}, {1, 200, 20, 219}, {300, 12, 319, 31}}),
-              (std::vector<int>{1}));
+    EXPECT_EQ(
+        pageSetLefts(900, 1276, 600, {{0, 100, 19, 119}, {1, 200, 20, 219}, {300, 12, 319, 31}}),
+        (std::vector<int>{1}));
 }
 
 TEST(PageBoxSet, ComponentsTouchingTheRectangleLeave) {
     PoolScope pools;
     const int32_t rect[4] = {100, 100, 500, 400};
-    EXPECT_EQ(pageSetLefts(600, 500, 300,
-                           {{100, 200, 104, 204}, {200, 200, 204, 204}, {300, 396, 304, 400}},
-                           rect),
-              (std::vector<int>{200}));
+    EXPECT_EQ(
+        pageSetLefts(600, 500, 300,
+                     {{100, 200, 104, 204}, {200, 200, 204, 204}, {300, 396, 304, 400}}, rect),
+        (std::vector<int>{200}));
 }
 
 TEST(PageBoxSet, EmptyOrUnusablePages) {
@@ -75,8 +81,10 @@ TEST(PageBoxSet, HalfTheRectangleStaysOnlyAsAPicture) {
         uint16_t regionClass;
         BoxRow box;
         int kept;
-    } cases[] = {{101, {10, 10, 210, 50}, 2}, {100, {10, 10, 210, 50}, 1},
-                 {100, {10, 10, 209, 50}, 2}, {100, {10, 10, 50, 110}, 1},
+    } cases[] = {{101, {10, 10, 210, 50}, 2},
+                 {100, {10, 10, 210, 50}, 1},
+                 {100, {10, 10, 209, 50}, 2},
+                 {100, {10, 10, 50, 110}, 1},
                  {104, {10, 10, 50, 110}, 1}};
     for (const auto &c : cases) {
         scriptedClass = c.regionClass;
@@ -123,7 +131,8 @@ TEST(PageBoxSet, TypicalSize) {
         {{{0, 0, 29, 9}}, 30, 10},
         // An outlier outside one deviation is left out.
         {{{0, 0, 19, 19}, {30, 0, 49, 19}, {60, 0, 79, 19}, {90, 0, 109, 19}, {0, 40, 119, 159}},
-         20, 20},
+         20,
+         20},
     };
     for (const auto &c : cases) {
         BoxSet set{};

@@ -31,10 +31,13 @@ TEST(RegionMerging, AFragmentMergesOnlyWithRegionsInItsSpan) {
         // the height the two must stay under; with none it is 0 and nothing merges. (The
         // region beside is a picture, which no later phase joins.)
         if (beside)
-            regions.add({{400, 90, 600, 150}, REGION_HORIZONTAL, boxRow(5, 400, 105, 30, 30, 40),
+            regions.add({{400, 90, 600, 150},
+                         REGION_HORIZONTAL,
+                         boxRow(5, 400, 105, 30, 30, 40),
                          ROLE_PICTURE});
         EXPECT_EQ(mergeRegionsPass(regions.head, page.get()), 2);
-        EXPECT_EQ(regions.rects()[0], beside ? (Rect{100, 100, 139, 135}) : (Rect{100, 100, 139, 119}));
+        EXPECT_EQ(regions.rects()[0],
+                  beside ? (Rect{100, 100, 139, 135}) : (Rect{100, 100, 139, 119}));
     }
 }
 
@@ -69,8 +72,9 @@ TEST(RegionMerging, TheSpacingLimitStaysDivided) {
         int32_t regions;  // after the pass
     } cases[] = {{40, false, 1}, {41, false, 2}, {41, true, 3}};
     for (const auto &c : cases) {
-        Regions regions({{{0, 0, 0, 0}, REGION_HORIZONTAL, p},
-                         {{0, 0, 0, 0}, REGION_HORIZONTAL, boxRow(40, 341 + c.gap - 1, 81, 5, 58, 6)}});
+        Regions regions(
+            {{{0, 0, 0, 0}, REGION_HORIZONTAL, p},
+             {{0, 0, 0, 0}, REGION_HORIZONTAL, boxRow(40, 341 + c.gap - 1, 81, 5, 58, 6)}});
         if (c.withE2) regions.add({{0, 0, 0, 0}, REGION_HORIZONTAL, {{200, 100, 209, 118}}});
         EXPECT_EQ(mergeRegionsPass(regions.head, page.get()), c.regions) << c.gap << c.withE2;
     }
@@ -115,7 +119,8 @@ TEST(RegionMerging, GeometricTests) {
     getMergedRegionRect(regions.head, n[0], n[1], grown);
     EXPECT_EQ((Rect{grown[0], grown[1], grown[2], grown[3]}), (Rect{0, 0, 300, 200}));
     EXPECT_EQ(meanWidthOfRegionsInColumn(regions.head, n[3]), 11);  // the third alone (its width)
-    Regions two({{{0, 0, 10, 10}, REGION_HORIZONTAL, {}}, {{100, 0, 110, 10}, REGION_HORIZONTAL, {}}});
+    Regions two(
+        {{{0, 0, 10, 10}, REGION_HORIZONTAL, {}}, {{100, 0, 110, 10}, REGION_HORIZONTAL, {}}});
     EXPECT_EQ(unionOverlapsNoRegion(two.head, two.nodes()[0], two.nodes()[1]), 1);
 }
 

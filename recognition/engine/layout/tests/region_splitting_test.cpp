@@ -40,7 +40,8 @@ std::vector<BoxRow> block(int rows, int cols, int left, int top, int size, int p
 
 TEST(RegionSplitting, RegridCutsAlongTheRegionsOwnBands) {
     SplitScope scope;
-    Regions regions({{{0, 0, 0, 0}, REGION_HORIZONTAL,
+    Regions regions({{{0, 0, 0, 0},
+                      REGION_HORIZONTAL,
                       joined({block(3, 3, 0, 0, 10, 12), block(3, 3, 100, 0, 10, 12),
                               block(3, 3, 0, 100, 10, 12), block(3, 3, 100, 100, 10, 12)})}});
     LayoutRegion *r = regions.head->next;
@@ -54,8 +55,9 @@ TEST(RegionSplitting, RegridCutsAlongTheRegionsOwnBands) {
         EXPECT_EQ(s->boxes.count, 9);
         EXPECT_EQ(s->direction, REGION_HORIZONTAL);
     }
-    EXPECT_EQ(rects, (std::vector<Rect>{{0, 0, 33, 33}, {100, 0, 133, 33}, {0, 100, 33, 133},
-                                        {100, 100, 133, 133}}));
+    EXPECT_EQ(rects,
+              (std::vector<Rect>{
+                  {0, 0, 33, 33}, {100, 0, 133, 33}, {0, 100, 33, 133}, {100, 100, 133, 133}}));
     freeRegionList(&subs);
     BoxSet bare{};
     EXPECT_EQ(regridRegion(&bare, &subs, REGION_HORIZONTAL, 300), 0);
@@ -84,7 +86,8 @@ TEST(RegionSplitting, BlocksOfDifferentSizesSideBySide) {
     EXPECT_EQ(largeBounds, (Rect{166, 100, 291, 161}));
     EXPECT_GE(regions.nodes().size(), 2u);
     // One size alone is not split.
-    Regions same({{{0, 0, 0, 0}, REGION_HORIZONTAL,
+    Regions same({{{0, 0, 0, 0},
+                   REGION_HORIZONTAL,
                    joined({block(4, 5, 100, 100, 10, 12), block(4, 5, 166, 100, 10, 12)})}});
     r = same.head->next;
     EXPECT_EQ(splitHorizontalRegion(&r, 300), 0);
@@ -94,19 +97,24 @@ TEST(RegionSplitting, BlocksOfDifferentSizesSideBySide) {
 TEST(RegionSplitting, AHorizontalTitleOverAVerticalBody) {
     SplitScope scope;
     // A body of two columns: the title leaves, the columns become regions of their own.
-    std::vector<BoxRow> body = joined({boxColumn(5, 150, 130, 20, 20, 30),
-                                       boxColumn(5, 200, 130, 20, 20, 30)});
-    Regions regions({{{0, 0, 0, 0}, REGION_VERTICAL, joined({boxRow(8, 100, 100, 20, 20, 22), body}),
+    std::vector<BoxRow> body =
+        joined({boxColumn(5, 150, 130, 20, 20, 30), boxColumn(5, 200, 130, 20, 20, 30)});
+    Regions regions({{{0, 0, 0, 0},
+                      REGION_VERTICAL,
+                      joined({boxRow(8, 100, 100, 20, 20, 22), body}),
                       ROLE_MOST_BOXES}});
     LayoutRegion *r = regions.head->next;
     ASSERT_EQ(splitVerticalRegion(&r, 300), 1);
-    EXPECT_EQ(regions.rects(),
-              (std::vector<Rect>{{100, 100, 273, 119}, {150, 130, 169, 269}, {200, 130, 219, 269}}));
+    EXPECT_EQ(
+        regions.rects(),
+        (std::vector<Rect>{{100, 100, 273, 119}, {150, 130, 169, 269}, {200, 130, 219, 269}}));
     for (const LayoutRegion *s : regions.nodes()) EXPECT_EQ(s->role, ROLE_MOST_BOXES);
     EXPECT_EQ(r, regions.nodes().back()) << "the walk goes on after the parts";
     // Without a column structure below, nothing is cut.
-    Regions plain({{{0, 0, 0, 0}, REGION_VERTICAL,
-                    joined({boxRow(8, 100, 100, 20, 20, 22), boxColumn(5, 150, 130, 20, 20, 30)})}});
+    Regions plain(
+        {{{0, 0, 0, 0},
+          REGION_VERTICAL,
+          joined({boxRow(8, 100, 100, 20, 20, 22), boxColumn(5, 150, 130, 20, 20, 30)})}});
     r = plain.head->next;
     EXPECT_EQ(splitVerticalRegion(&r, 300), 0);
 }
@@ -120,7 +128,8 @@ TEST(RegionSplitting, ATinySubRegionRefusesTheSplitFromLevelThree) {
     } cases[] = {{2, 10, 4}, {3, 10, 1}, {3, 40, 3}};  // 40: one cell over two lines
     for (const auto &c : cases) {
         // Three lines of characters and, right of the first, one box of its own.
-        Regions regions({{{0, 0, 0, 0}, REGION_HORIZONTAL,
+        Regions regions({{{0, 0, 0, 0},
+                          REGION_HORIZONTAL,
                           joined({block(3, 5, 100, 100, 10, 30),
                                   {{400, 100, 400 + c.lone - 1, 100 + c.lone - 1}}})}});
         regions.head->next->boxes.boxes->next->box[0] = 100;
