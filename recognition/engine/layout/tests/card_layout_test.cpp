@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,68 @@ TEST(CardLayout, AVerticalCard) {
         marked |= run.fields[f].charKind == 32;
     }
     EXPECT_TRUE(marked) << "the busiest region, in the left third";
+}
+
+// Cards set from fonts: a logo, a name, a title and a block of address lines, horizontal
+// (Japanese or Latin) or vertical (Japanese), the blocks two line heights apart.
+TEST(CardLayout, CardsSetFromFonts) {
+    PoolScope pools;
+    using vqtest::TextFont;
+    struct {
+        const char *what;
+        TextFont font;
+        bool vertical;
+    } kinds[] = {{"japanese", TextFont::Japanese, false},
+                 {"latin", TextFont::Latin, false},
+                 {"vertical", TextFont::Japanese, true}};
+    for (const auto &kind : kinds) {
+        for (const int16_t dpi : {300, 600}) {
+            vqtest::PageComposer sizes(1, 1, dpi);
+            const int32_t w = sizes.mm(kind.vertical ? 55 : 91),
+                          h = sizes.mm(kind.vertical ? 91 : 55);
+            vqtest::PageComposer c(w, h, dpi);
+            const auto mm = [&](double v) { return c.mm(v); };
+            const bool latin = kind.font == TextFont::Latin;
+            std::vector<vqtest::DrawnText> lines;
+            auto keep = [&](const std::optional<vqtest::DrawnText> &t) {
+                ASSERT_TRUE(t.has_value()) << kind.what;
+                lines.push_back(*t);
+            };
+            const vqtest::PageBox logo = c.logo(mm(4), mm(4), mm(12), mm(10));
+            if (!kind.vertical) {
+                keep(c.text(kind.font, latin ? "John Smith" : "山田太郎", mm(25), mm(8), mm(7)));
+                keep(
+                    c.text(kind.font, latin ? "Sales Manager" : "営業部長", mm(25), mm(22), mm(3)));
+                const auto address = c.textBlock(
+                    kind.font,
+                    latin ? std::vector<std::string>{"1-2-3 Chiyoda, Tokyo", "Phone 03-1234-5678"}
+                          : std::vector<std::string>{"東京都千代田区一丁目", "電話〇三一二三四"},
+                    mm(10), mm(38), mm(3), mm(1.2));
+                ASSERT_TRUE(address.has_value());
+                for (const auto &l : address->lines) lines.push_back({l, {}, {}});
+            } else {
+                keep(c.text(kind.font, "山田太郎", mm(42), mm(20), mm(7), true));
+                keep(c.text(kind.font, "営業部長", mm(32), mm(25), mm(3), true));
+                const auto address =
+                    c.textBlock(kind.font, {"東京都千代田区一丁目", "電話〇三一二三四"}, mm(10),
+                                mm(25), mm(3), mm(1.2), true);
+                ASSERT_TRUE(address.has_value());
+                for (const auto &l : address->lines) lines.push_back({l, {}, {}});
+            }
+            vqtest::Pict page = c.render();
+            Layout run = layOut(page);
+            ASSERT_EQ(run.status, 1) << kind.what << dpi;
+            for (const auto &line : lines)
+                EXPECT_GE(fieldHolding(run, line.box), 0) << kind.what << " " << dpi << " line at "
+                                                          << line.box.left << ", " << line.box.top;
+            const int l = fieldHolding(run, logo);
+            ASSERT_GE(l, 0) << kind.what << dpi;
+            EXPECT_EQ(run.fields[l].formStyle, 254) << kind.what << dpi;
+            const int name = fieldHolding(run, lines[0].box);
+            ASSERT_GE(name, 0);
+            EXPECT_EQ(run.fields[name].letterDir, kind.vertical ? 1 : 0) << kind.what << dpi;
+        }
+    }
 }
 
 TEST(CardLayout, BlocksSideBySideStayApart) {
