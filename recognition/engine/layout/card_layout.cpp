@@ -101,6 +101,7 @@ void resetCardLayoutState(void) {
     releaseCard();
     cardLayout.pageSet = BoxSet{};
     cardLayout.dpiHundreds = 4;
+    cardLayout.refused = 0;
     setPageRegionClassifier(nullptr);
 }
 
@@ -155,13 +156,17 @@ void splitLargeCornerBox(LayoutRegion *head, LayoutRegion *s, int16_t dpi) {
     }
     const int32_t rect[4] = {big->box[0], big->box[1], big->box[2], big->box[3]};
     const bool made = cornerBoxRegion(head, s, big);
+    if (!made) cardLayout.refused = 1;
     big->prev = big->next = big;
     freeBoxList(&big);
     if (!made) return;
     deleteBoxesInsideRect(&s->boxes, rect);
     for (COMP_BOX *b = list->next; b != list; b = b->next) {
         if (!large(b)) continue;
-        if (!cornerBoxRegion(head, s, b)) break;
+        if (!cornerBoxRegion(head, s, b)) {
+            cardLayout.refused = 1;
+            break;
+        }
         b = deleteBoxNode(b);
     }
     s->boxes.count = countBoxList(list);
@@ -321,6 +326,7 @@ int writeRegionFields(FLD **list, const LayoutRegion *head, CPict *page) {
 int CardLayoutAll(FLD **userFld, ImageInfo *info, const int32_t *rect, FLD *excluded) {
     releaseCard();
     cardLayout.pageSet = BoxSet{};
+    cardLayout.refused = 0;
     if (userFld == nullptr || info == nullptr) return 0;
     CPict *page = &info->pict[0];
     const int16_t dpi = page->res;
@@ -339,7 +345,7 @@ int CardLayoutAll(FLD **userFld, ImageInfo *info, const int32_t *rect, FLD *excl
     buildLayoutRegions(&cardLayout.pageSet, regions, page);
     if (*regions == nullptr || (*regions)->next == *regions) {
         releaseCard();
-        return 0;
+        return cardLayout.refused ? -111 : 0;
     }
 
     markCornerRegions(*regions, page);
@@ -356,14 +362,14 @@ int CardLayoutAll(FLD **userFld, ImageInfo *info, const int32_t *rect, FLD *excl
         const int32_t again = mergeRegionsPass(*regions, page);
         if (again <= 0) {
             releaseCard();
-            return again;
+            return cardLayout.refused ? -111 : again;
         }
         if (again >= n) break;
         n = again;
     }
     if (n <= 0) {
         releaseCard();
-        return n;
+        return cardLayout.refused ? -111 : n;
     }
 
     markElongatedRegions(*regions);
@@ -372,6 +378,10 @@ int CardLayoutAll(FLD **userFld, ImageInfo *info, const int32_t *rect, FLD *excl
     largest /= 2;
     markLargestCharRegion(*regions, page, &largest);
 
+    if (cardLayout.refused) {
+        releaseCard();
+        return -111;
+    }
     status = writeRegionFields(userFld, *regions, page);
     releaseCard();
     return status;

@@ -66,11 +66,14 @@ typedef struct LayoutRegion {
 } LayoutRegion;
 
 /* The whole-card layout's process-wide state: the page box set, the region list (null when
- * none) and the page resolution in hundreds of dpi (4 before the first card). */
+ * none), the page resolution in hundreds of dpi (4 before the first card) and whether a
+ * memory request of the card's region steps was refused (those steps go on with what they
+ * have, a region left out; the card then ends with -111). */
 typedef struct CardLayoutState {
     BoxSet pageSet;
     LayoutRegion *regions;
     int16_t dpiHundreds;
+    int16_t refused;
 } CardLayoutState;
 
 extern CardLayoutState cardLayout;

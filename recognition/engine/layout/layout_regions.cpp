@@ -99,6 +99,7 @@ int makeRegionFromRect(const BoxSet *set, LayoutRegion **list, int32_t x0, int32
         if (b->box[0] < x0 || b->box[2] > x1 || b->box[1] < y0 || b->box[3] > y1) continue;
         COMP_BOX *c = appendBoxNode(&copies);
         if (c == nullptr) {
+            cardLayout.refused = 1;
             freeBoxList(&copies);
             return 0;
         }
@@ -111,6 +112,7 @@ int makeRegionFromRect(const BoxSet *set, LayoutRegion **list, int32_t x0, int32
     }
     LayoutRegion *r = appendRegion(list);
     if (r == nullptr) {
+        cardLayout.refused = 1;
         freeBoxList(&copies);
         return 0;
     }
@@ -311,7 +313,10 @@ int mergeRegions(LayoutRegion *a, LayoutRegion *b) {
     a->rect[1] = std::min(a->rect[1], b->rect[1]);
     a->rect[2] = std::max(a->rect[2], b->rect[2]);
     a->rect[3] = std::max(a->rect[3], b->rect[3]);
-    if (moveBoxList(&b->boxes.boxes, &a->boxes.boxes) != 1) return -111;
+    if (moveBoxList(&b->boxes.boxes, &a->boxes.boxes) != 1) {
+        cardLayout.refused = 1;
+        return -111;
+    }
     freeBoxList(&a->boxes.hGaps);
     freeBoxList(&a->boxes.vGaps);
     return updateBoxSetStats(&a->boxes);

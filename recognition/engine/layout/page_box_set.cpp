@@ -24,7 +24,7 @@
 #include "common_boxes.h"
 #include "enomen.h"
 
-CardLayoutState cardLayout = {{nullptr, nullptr, nullptr, 0, 0, 0}, nullptr, 4};
+CardLayoutState cardLayout = {{nullptr, nullptr, nullptr, 0, 0, 0}, nullptr, 4, 0};
 
 namespace {
 
@@ -349,7 +349,10 @@ int32_t groupBoxesIntoHRuns(BoxSet *set, const int32_t *rect, int32_t gap) {
     int32_t bands = 0;
     auto band = [&](int32_t top, int32_t bottom) {
         COMP_BOX *node = appendBoxNode(&set->hGaps);
-        if (node == nullptr) return false;
+        if (node == nullptr) {
+            cardLayout.refused = 1;
+            return false;
+        }
         node->box[0] = rect[0];
         node->box[1] = top;
         node->box[2] = rect[2];
@@ -396,7 +399,10 @@ int32_t groupBoxesIntoVRuns(BoxSet *set, const int32_t *rect, int32_t gap) {
     int32_t bands = 0;
     auto band = [&](int32_t left, int32_t right) {
         COMP_BOX *node = appendBoxNode(&set->vGaps);
-        if (node == nullptr) return false;
+        if (node == nullptr) {
+            cardLayout.refused = 1;
+            return false;
+        }
         node->box[0] = left;
         node->box[1] = rect[1];
         node->box[2] = std::max(right, rect[0]);

@@ -394,8 +394,7 @@ TEST(CardLayout, RefusedMemory) {
         1500, 13, [&] { return static_cast<int16_t>(layOut(card.page).status); },
         [&](int16_t s, long n) {
             ++refusals;
-            // A refusal gives -111, or a card with a region left out.
-            EXPECT_TRUE(s == -111 || s == 1 || s == 0) << n << ": " << s;
+            EXPECT_EQ(s, -111) << n;
             EXPECT_EQ(cardLayout.regions, nullptr);
             EXPECT_EQ(cardLayout.pageSet.boxes, nullptr);
         });
