@@ -1,6 +1,7 @@
 // The page box set: card margins, clean-ups, typical sizes and white bands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "card_regions_support.h"
@@ -207,6 +208,67 @@ TEST(PageBoxSet, BoxesInsideUserFieldsLeave) {
     const int32_t field[4] = {-5, -5, 40, 19};
     EXPECT_EQ(deleteBoxesInsideRect(&s.set, field), 1);
     EXPECT_EQ(s.set.count, 1);
+}
+
+// The row scan as first written: every row walks the whole list. The scan under test stops
+// each walk at the first box starting below the row; both must give the same bands.
+std::vector<Rect> literalRowScan(const BoxSet &set, const int32_t *r, int32_t gap) {
+    std::vector<Rect> bands;
+    auto aspect = [](const COMP_BOX *b) {
+        const int32_t w = std::max(b->box[2] - b->box[0] + 1, 1);
+        const int32_t h = std::max(b->box[3] - b->box[1] + 1, 1);
+        return w > h ? w / h : h / w;
+    };
+    int32_t s = r[1], y = r[1];
+    while (y <= r[3]) {
+        bool covered = false;
+        for (const COMP_BOX *b = set.boxes->next; b != set.boxes; b = b->next) {
+            if (b->box[1] > y || b->box[3] < y || b->box[0] < r[0] || b->box[2] > r[2]) continue;
+            if (aspect(b) > 100) continue;
+            covered = true;
+            if (b->box[1] < s) {
+                s = y = b->box[3] + 1;
+                continue;
+            }
+            if (y - 1 - s < gap && s != r[1]) {
+                s = b->box[3] + 1;
+                y = b->box[3] + 2;
+            } else {
+                bands.push_back({r[0], s, r[2], y - 1});
+                s = y = b->box[3] + 1;
+            }
+            break;
+        }
+        if (!covered) ++y;
+    }
+    bands.push_back({r[0], s, r[2], r[3]});
+    return bands;
+}
+
+TEST(PageBoxSet, TheRowScanGivesTheLiteralScansBands) {
+    PoolScope pools;
+    uint32_t seed = 12345;
+    auto next = [&](int32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int round = 0; round < 200; ++round) {
+        BoxSet set{};
+        const int count = 1 + next(40);
+        for (int i = 0; i < count; ++i) {
+            const int32_t x = next(380), y = next(280);
+            const int32_t w = next(5) == 0 ? 1 : 1 + next(60),
+                          h = next(7) == 0 ? 150 : 1 + next(40);
+            enginetest::addBox(&set.boxes, {x, y, x + w - 1, y + h - 1});
+        }
+        const int32_t r[4] = {next(20), next(20), 380 + next(40), 280 + next(40)};
+        const int32_t gap = next(4) == 0 ? 0 : 1 + next(12);
+        const int32_t n = groupBoxesIntoHRuns(&set, r, gap);
+        const std::vector<Rect> want = literalRowScan(set, r, gap == 0 ? 32 : gap);
+        EXPECT_EQ(bandsOf(set.hGaps), want) << round;
+        EXPECT_EQ(n, static_cast<int32_t>(want.size())) << round;
+        freeBoxSet(&set);
+    }
 }
 
 }  // namespace
