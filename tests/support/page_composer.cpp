@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "bit_images.h"
+#include "platform/fonts.h"
 
 namespace vqtest {
 
@@ -138,6 +139,57 @@ void PageComposer::stroke(double x0, double y0, double x1, double y1, double thi
             if (ex * ex + ey * ey <= r * r + kEpsilon && plot(x, y, layer)) grow(ink, x, y);
         }
     }
+}
+
+std::optional<DrawnText> PageComposer::text(TextFont font, const std::string &utf8, int32_t left,
+                                            int32_t top, int32_t size, bool vertical,
+                                            uint8_t layer) {
+    namespace pf = platform::fonts;
+    static std::map<TextFont, std::optional<pf::Face>> faces;
+    auto found = faces.find(font);
+    if (found == faces.end()) {
+        found = faces
+                    .emplace(font, pf::Face::fromFamily(font == TextFont::Japanese ? "IPAGothic"
+                                                                                   : "DejaVu Sans"))
+                    .first;
+    }
+    if (!found->second) return std::nullopt;
+    const auto bitmap = found->second->render(
+        utf8, size, vertical ? pf::Direction::Vertical : pf::Direction::Horizontal, 0);
+    if (!bitmap) return std::nullopt;
+    DrawnText drawn{emptyBox(), {}, {}};
+    for (int32_t y = 0; y < bitmap->height; ++y) {
+        for (int32_t x = 0; x < bitmap->width; ++x) {
+            if (bitmap->at(x, y) && plot(left + x, top + y, layer))
+                grow(drawn.box, left + x, top + y);
+        }
+    }
+    for (const pf::GlyphInk &g : bitmap->glyphs) {
+        if (g.empty()) continue;
+        drawn.characters.push_back({left + g.left, top + g.top, left + g.right, top + g.bottom});
+    }
+    drawn_.push_back({"text line", layer, drawn.box, drawn.characters});
+    return drawn;
+}
+
+std::optional<DrawnText> PageComposer::textBlock(TextFont font,
+                                                 const std::vector<std::string> &lines,
+                                                 int32_t left, int32_t top, int32_t size,
+                                                 int32_t gap, bool vertical, uint8_t layer) {
+    DrawnText block{emptyBox(), {}, {}};
+    int32_t at = vertical ? left : top;
+    for (const std::string &line : lines) {
+        const auto set = vertical ? text(font, line, at, top, size, true, layer)
+                                  : text(font, line, left, at, size, false, layer);
+        if (!set) return std::nullopt;
+        block.lines.push_back(set->box);
+        block.characters.insert(block.characters.end(), set->characters.begin(),
+                                set->characters.end());
+        unite(block.box, set->box);
+        at = vertical ? at - size - gap : set->box.bottom + 1 + gap;
+    }
+    drawn_.push_back({"text block", layer, block.box, block.lines});
+    return block;
 }
 
 PageBox PageComposer::record(const std::string &what, uint8_t layer, const PageBox &ink) {

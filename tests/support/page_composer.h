@@ -5,7 +5,8 @@
  *   Small cases         pageFromArt
  *   Composed pages      PageComposer: blocks, outlines, stroke glyphs, rows and columns of
  *                       glyphs or blocks, lines at any angle, dashed and dotted lines,
- *                       underlines, ruled tables, logos, dot textures; Drawn, the record of
+ *                       underlines, ruled tables, logos, dot textures; text lines and
+ *                       blocks set from installed fonts (DrawnText); Drawn, the record of
  *                       each drawing; render
  *
  * Everything is drawn in pixels of the composer's resolution (mm() converts), onto one of
@@ -18,6 +19,7 @@
 #define VQTEST_PAGE_COMPOSER_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,19 @@ struct Drawn {
     std::string what;
     uint8_t layer;
     PageBox box;
+    std::vector<PageBox> parts;  // text: a line's characters, a block's lines
 };
+
+// Set text: the ink rectangle of a line (or a block), the ink rectangle of each of its
+// characters in text order (those without ink left out) and, for a block, of each line.
+struct DrawnText {
+    PageBox box;
+    std::vector<PageBox> characters;
+    std::vector<PageBox> lines;
+};
+
+// The fonts text is set from: Japanese (IPA Gothic) and Latin (DejaVu Sans).
+enum class TextFont { Japanese, Latin };
 
 // A ruled table as drawn: its outer box and the inner rectangle of every cell, row by row.
 struct DrawnTable {
@@ -115,6 +129,19 @@ public:
     // background): one component per dot.
     PageBox texture(int32_t left, int32_t top, int32_t w, int32_t h, int32_t dot, int32_t pitch,
                     uint8_t layer = kTextureLayer);
+
+    // A line of UTF-8 text set from the font at size pixels to the em, its top-left corner at
+    // (left, top): side by side on one baseline, or down the page one em cell a character.
+    // Recorded as "text line" with its characters. Nothing when the font is not installed or
+    // the text cannot be set.
+    std::optional<DrawnText> text(TextFont font, const std::string &utf8, int32_t left, int32_t top,
+                                  int32_t size, bool vertical = false, uint8_t layer = kTextLayer);
+    // Lines of text one under the other, each set gap pixels below the ink of the one before
+    // (vertical: columns from right to left, the first at left, each next one size + gap
+    // further left); recorded as "text block" with its lines (and each line as above).
+    std::optional<DrawnText> textBlock(TextFont font, const std::vector<std::string> &lines,
+                                       int32_t left, int32_t top, int32_t size, int32_t gap,
+                                       bool vertical = false, uint8_t layer = kTextLayer);
 
     // Every drawing so far, in order.
     const std::vector<Drawn> &drawn() const { return drawn_; }

@@ -10,6 +10,11 @@
  *                           prints the measures and every line with its class (2 ruby, 1 text
  *                           size, 0 taller) and its number of components; --overlay writes the
  *                           page with a frame around every line as a PNG file
+ *   vq3-layout regions IMAGE [--overlay OUT.png]
+ *                           loads IMAGE the same way, runs the whole-card layout (CardLayoutAll)
+ *                           and prints every user field: its rectangle, formStyle (254 a
+ *                           picture, 2 text), charKind and letterDir; --overlay writes the page
+ *                           with a frame around every field as a PNG file
  *
  * The tool links the engine's static build, so later subcommands can run stages the library
  * does not export. Exit status: 0 when every status printed is success, 1 otherwise, 2 for a
@@ -23,6 +28,7 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "line_run.h"
+#include "region_run.h"
 
 namespace {
 
@@ -30,6 +36,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: vq3-layout vdpi IMAGE\n"
                  "       vq3-layout lines IMAGE [--vertical] [--overlay OUT.png]\n"
+                 "       vq3-layout regions IMAGE [--overlay OUT.png]\n"
                  "(runs stages of the card layout from the engine's static build)\n");
     return 2;
 }
@@ -47,14 +54,16 @@ int runVirtualDpi(const char *path) {
     return status == ENG_OK ? 0 : 1;
 }
 
-// Frames every line, one pixel outside it, on the page and writes it as PNG.
-bool writeOverlay(CPict *page, const LineRun &run, const char *path) {
-    for (const LineRun::Line &l : run.lines) {
-        const int32_t x0 = l.box[0] - 1, y0 = l.box[1] - 1, x1 = l.box[2] + 1, y1 = l.box[3] + 1;
-        const int32_t edges[4][4] = {
-            {x0, y0, x1, y0}, {x0, y1, x1, y1}, {x0, y0, x0, y1}, {x1, y0, x1, y1}};
-        for (const auto &edge : edges) fillBinRect(page, edge);
-    }
+// Frames the rectangle, one pixel outside it, on the page.
+void frame(CPict *page, const int32_t *box) {
+    const int32_t x0 = box[0] - 1, y0 = box[1] - 1, x1 = box[2] + 1, y1 = box[3] + 1;
+    const int32_t edges[4][4] = {
+        {x0, y0, x1, y0}, {x0, y1, x1, y1}, {x0, y0, x0, y1}, {x1, y0, x1, y1}};
+    for (const auto &edge : edges) fillBinRect(page, edge);
+}
+
+// Writes the page as PNG.
+bool savePng(CPict *page, const char *path) {
     std::string name = path;
     page->filename = name.data();
     page->format = VI_FORMAT_PNG;
@@ -62,6 +71,26 @@ bool writeOverlay(CPict *page, const LineRun &run, const char *path) {
     page->filename = nullptr;
     if (status != VI_OK) std::fprintf(stderr, "vq3-layout: %s: save status %d\n", path, status);
     return status == VI_OK;
+}
+
+// Frames every line on the page and writes it.
+bool writeOverlay(CPict *page, const LineRun &run, const char *path) {
+    for (const LineRun::Line &l : run.lines) frame(page, l.box);
+    return savePng(page, path);
+}
+
+int runRegionsCommand(const char *path, const char *overlay) {
+    CardPage page("vq3-layout");
+    if (!page.load(path)) return 1;
+    initNodePools();
+    const RegionRun run = runRegions(page.get());
+    freeAllNodePools();
+    std::fputs(printedFields(run).c_str(), stdout);
+    if (overlay != nullptr) {
+        for (const RegionRun::Field &f : run.fields) frame(page.get(), f.box);
+        if (!savePng(page.get(), overlay)) return 1;
+    }
+    return run.status == ENG_OK ? 0 : 1;
 }
 
 int runLinesCommand(const char *path, bool vertical, const char *overlay) {
@@ -103,6 +132,16 @@ int main(int argc, char **argv) {
             }
         }
         return runLinesCommand(argv[2], vertical, overlay);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "regions") == 0) {
+        const char *overlay = nullptr;
+        for (int i = 3; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--overlay") == 0 && i + 1 < argc)
+                overlay = argv[++i];
+            else
+                return usage();
+        }
+        return runRegionsCommand(argv[2], overlay);
     }
     return usage();
 }

@@ -95,6 +95,7 @@ int InitRecgLibrary(const char *folder) {
     initTransformSearchParams();
     initLayoutParams();
     initVLayoutParams();
+    resetCardLayoutState();
     initHCharSegParams();
     initVCharSegParams();
 
@@ -108,12 +109,14 @@ int InitRecgLibrary(const char *folder) {
  * TerminateRecgLibrary
  *   Return: 1
  * Notes:
- *   1. Order: node pools, the kept list heads (their nodes went with the pools), postal
- *      dictionaries, the kept folder, template dictionaries (then the classifier's state and
- *      mode words), alphanumeric and second classifiers, spelling dictionary.
+ *   1. Order: the whole-card layout's state, node pools, the kept list heads (their nodes
+ *      went with the pools), postal dictionaries, the kept folder, template dictionaries
+ *      (then the classifier's state and mode words), alphanumeric and second classifiers,
+ *      spelling dictionary.
  *   2. Safe when the engine is not started, and when called twice.
  */
 int TerminateRecgLibrary(void) {
+    resetCardLayoutState();
     freeAllNodePools();
     eng::clearKeptLists();
     resetLineRestoreState();

@@ -18,6 +18,8 @@
  *                       deleteCoveredSmallBoxes, deleteCoveredSmallBoxesV
  *   Whole pages         detectWritingDirection, getVirtualDpi
  *   Field drivers       layoutEachUserField, layoutFieldsForRecognition
+ *   Whole card          CardLayoutAll, SetUnRecogField, ClearUnRecogField,
+ *                       resetCardLayoutState
  *   Code conversion     zenkakuToHankakuCode
  *
  * The layout context, the parameter array and its scaling are in enomen_boxes.h (the frame
@@ -173,6 +175,31 @@ int layoutEachUserField(CellStruct *cells, ImageInfo *info, CPict *textPict,
                         RuledLinePair *ruledLines, int16_t runMode, CPict *altPict);
 /* Lays out every user field as one text line into layoutFld (userFld consumed). 1; -111. */
 int layoutFieldsForRecognition(CellStruct *cells, CPict *pict, CPict *orgPict, int16_t runMode);
+
+/* ---- Whole-card layout (card_layout.cpp) ---- */
+
+/*
+ * CardLayoutAll
+ *   in/out: userFld, the CellStruct's first list; emptied, then one user field per region of
+ *           the card (numbered): pictures in PICT_MODE, text in TEXT_MODE with its writing
+ *           direction and a charKind hint (21 largest characters, 31 and 32 the busiest
+ *           horizontal and vertical region, 20 otherwise)
+ *   in:     info, whose first image is the black-and-white page; rect, the processing
+ *           rectangle (null: the card less half a millimetre); excluded, fields whose boxes
+ *           are left out (null: none)
+ *   Return: 1 written; 0 no pixels, no resolution or no region (nothing written); -111 out of
+ *           memory
+ */
+ENOMEN_API int CardLayoutAll(FLD **userFld, ImageInfo *info, const int32_t *rect, FLD *excluded);
+/* Appends a field of the rectangle (each value held to 16 bits, corners put in order) with
+ * flag -1. 1; -111. */
+ENOMEN_API int SetUnRecogField(FLD **list, int32_t left, int32_t top, int32_t right,
+                               int32_t bottom);
+/* Frees the list; *list becomes null. */
+ENOMEN_API void ClearUnRecogField(FLD **list);
+/* Frees what the whole-card layout holds and restores its starting state (engine start and
+ * end). */
+void resetCardLayoutState(void);
 
 /*
  * zenkakuToHankakuCode

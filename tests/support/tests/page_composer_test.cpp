@@ -96,4 +96,55 @@ TEST(PageComposer, LogosAreSolidAndMillimetresScale) {
     EXPECT_EQ(c.mm(25.4), 600);
 }
 
+bool inside(const PageBox &in, const PageBox &out) {
+    return out.left <= in.left && out.top <= in.top && in.right <= out.right &&
+           in.bottom <= out.bottom;
+}
+
+TEST(PageComposer, TextFromFonts) {
+    for (const int16_t dpi : {200, 600}) {
+        PageComposer c(2000, 1200, dpi);
+        const int32_t size = c.mm(4);
+        const auto latin = c.text(vqtest::TextFont::Latin, "Sales Manager", 50, 50, size);
+        const auto japanese = c.text(vqtest::TextFont::Japanese, "営業部長", 50, 300, size);
+        const auto column = c.text(vqtest::TextFont::Japanese, "東京都", 1800, 50, size, true);
+        ASSERT_TRUE(latin && japanese && column) << dpi;
+        EXPECT_EQ(latin->characters.size(), 12u) << "the space has no ink";
+        EXPECT_EQ(japanese->characters.size(), 4u);
+        for (const auto *line : {&*latin, &*japanese, &*column}) {
+            for (const PageBox &ch : line->characters) EXPECT_TRUE(inside(ch, line->box));
+        }
+        // Horizontal lines run across, columns down.
+        EXPECT_GT(latin->box.right - latin->box.left, 4 * (latin->box.bottom - latin->box.top));
+        EXPECT_GT(column->box.bottom - column->box.top, 2 * (column->box.right - column->box.left));
+        EXPECT_LE(japanese->box.bottom - japanese->box.top, size);
+        const auto &drawn = c.drawn();
+        ASSERT_EQ(drawn.size(), 3u);
+        EXPECT_EQ(drawn[0].what, "text line");
+        EXPECT_EQ(drawn[1].parts.size(), 4u);
+        // The ink lies where the record says.
+        const auto pieces = floodComponents(*c.render(), japanese->box.left, japanese->box.top,
+                                            japanese->box.right, japanese->box.bottom);
+        EXPECT_GE(pieces.size(), 4u);
+    }
+}
+
+TEST(PageComposer, TextBlocks) {
+    PageComposer c(1200, 800, 300);
+    const auto block =
+        c.textBlock(vqtest::TextFont::Latin, {"1-2-3 Chiyoda", "Tokyo 100-0001"}, 100, 100, 40, 12);
+    ASSERT_TRUE(block);
+    ASSERT_EQ(block->lines.size(), 2u);
+    EXPECT_GE(block->lines[1].top - block->lines[0].bottom - 1, 12);
+    EXPECT_LE(block->lines[1].top - block->lines[0].bottom - 1, 12 + 40 / 2);
+    for (const PageBox &l : block->lines) EXPECT_TRUE(inside(l, block->box));
+    const auto columns =
+        c.textBlock(vqtest::TextFont::Japanese, {"株式会社", "山田太郎"}, 900, 100, 40, 20, true);
+    ASSERT_TRUE(columns);
+    ASSERT_EQ(columns->lines.size(), 2u);
+    EXPECT_LT(columns->lines[1].right, columns->lines[0].left) << "right to left";
+    EXPECT_EQ(c.drawn().back().what, "text block");
+    EXPECT_EQ(c.drawn().back().parts.size(), 2u);
+}
+
 }  // namespace

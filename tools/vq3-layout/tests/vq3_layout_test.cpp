@@ -8,6 +8,7 @@
 
 #include "bit_images.h"
 #include "line_run.h"
+#include "region_run.h"
 #include "page_composer.h"
 #include "tool_runs.h"
 
@@ -56,6 +57,9 @@ TEST_F(Vq3LayoutTool, UsageAndMissingFiles) {
     EXPECT_EQ(runLayout({"lines"}).status, 2);
     EXPECT_EQ(runLayout({"lines", home + "/absent.bmp", "--sideways"}).status, 2);
     EXPECT_EQ(runLayout({"lines", home + "/absent.bmp"}).status, 1);
+    EXPECT_EQ(runLayout({"regions"}).status, 2);
+    EXPECT_EQ(runLayout({"regions", home + "/absent.bmp", "--overlay"}).status, 2);
+    EXPECT_EQ(runLayout({"regions", home + "/absent.bmp"}).status, 1);
 }
 
 // A card of a heading twice the body size over four body lines (the last with a small, ruby-like
@@ -132,6 +136,38 @@ TEST_F(Vq3LayoutTool, LinesPrintsEveryLineWithItsClass) {
         EXPECT_EQ(overlay->width, page->width);
         EXPECT_EQ(overlay->height, page->height);
     }
+}
+
+TEST_F(Vq3LayoutTool, RegionsPrintsTheUserFields) {
+    // A logo, a name in large type and three lines of address.
+    vqtest::PageComposer c(1063, 638, 300);
+    c.logo(40, 30, 160, 140);
+    c.blockRow(6, 350, 110, 60, 60, 70, vqtest::kTextLayer);
+    for (int i = 0; i < 3; ++i) c.blockRow(20, 110, 450 + 45 * i, 28, 28, 34, vqtest::kTextLayer);
+    vqtest::Pict page = c.render();
+    const std::string path = write(page, "card.bmp");
+    const std::string overlayPath = home + "/regions.png";
+    ToolRun run = runLayout({"regions", path, "--overlay", overlayPath});
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    initNodePools();
+    const RegionRun inProcess = runRegions(page.get());
+    freeAllNodePools();
+    ASSERT_EQ(inProcess.status, 1);
+    EXPECT_EQ(run.output, printedFields(inProcess));
+    EXPECT_NE(run.output.find("formStyle 254"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("charKind 21"), std::string::npos) << run.output;
+
+    vqtest::Pict overlay;
+    overlay->filename = const_cast<char *>(overlayPath.c_str());
+    ASSERT_EQ(LoadImageFileProc(overlay.get(), VI_LOAD_AS_STORED, 0), VI_OK);
+    overlay->filename = nullptr;
+    EXPECT_EQ(overlay->width, page->width);
+    EXPECT_EQ(overlay->height, page->height);
+    // The frame of the first field lies one pixel outside it.
+    const RegionRun::Field &f = inProcess.fields.front();
+    EXPECT_TRUE(vqtest::bitAt(*overlay.get(), f.box[0] - 1, f.box[1] - 1));
+    EXPECT_FALSE(vqtest::bitAt(*page.get(), f.box[0] - 1, f.box[1] - 1));
 }
 
 }  // namespace

@@ -22,10 +22,11 @@ const Calls kLoadOrder = {
     "loadTemplateDics",          "loadCeClassifier",        "initEngClassifier",
     "initRuledLineParams",       "resetLineRestoreState",   "initFormTemplateOffsets",
     "initFormTemplateParams",    "initTransformSearchParams", "initLayoutParams",
-    "initVLayoutParams",         "initHCharSegParams",      "initVCharSegParams",
-    "openPostalDics"};
-const Calls kTerminateOrder = {"resetLineRestoreState", "closePostalDics", "freeTemplateDics",
-                               "freeEngClassifier", "freeCeClassifier", "freeSpellDic"};
+    "initVLayoutParams",         "resetCardLayoutState",    "initHCharSegParams",
+    "initVCharSegParams",        "openPostalDics"};
+const Calls kTerminateOrder = {"resetCardLayoutState", "resetLineRestoreState", "closePostalDics",
+                               "freeTemplateDics",     "freeEngClassifier",     "freeCeClassifier",
+                               "freeSpellDic"};
 
 const char *const kNames[14] = {"quorv10red.lin",     "quorv10yellow.lin",    "quorv10green.lin",
                                 "quorv10blue.lin",    "quorv10purple.lin",    "quorv10deepblue.lin",

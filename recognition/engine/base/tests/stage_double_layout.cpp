@@ -10,6 +10,9 @@ void initLayoutParams(void) {
 void initVLayoutParams(void) {
     stagedouble::log("initVLayoutParams");
 }
+void resetCardLayoutState(void) {
+    stagedouble::log("resetCardLayoutState");
+}
 
 int getVirtualDpi(int16_t *dpi, CPict *) {
     stagedouble::log("getVirtualDpi");
