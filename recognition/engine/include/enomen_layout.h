@@ -18,6 +18,7 @@
  *                       deleteCoveredSmallBoxes, deleteCoveredSmallBoxesV
  *   Whole pages         detectWritingDirection, getVirtualDpi
  *   Field drivers       layoutEachUserField, layoutFieldsForRecognition
+ *   Fields              makeFldsFromBlocksH, makeFldsFromBlocksV, numberFldListByAreaType
  *   Code conversion     zenkakuToHankakuCode
  *
  * The layout context, the parameter array and its scaling are in enomen_boxes.h (the frame
@@ -173,6 +174,17 @@ int layoutEachUserField(CellStruct *cells, ImageInfo *info, CPict *textPict,
                         RuledLinePair *ruledLines, int16_t runMode, CPict *altPict);
 /* Lays out every user field as one text line into layoutFld (userFld consumed). 1; -111. */
 int layoutFieldsForRecognition(CellStruct *cells, CPict *pict, CPict *orgPict, int16_t runMode);
+
+/* ---- Fields from blocks (fields_from_blocks.cpp) ---- */
+
+/* The blocks, pictures and tables of the context appended to *list as text, picture and
+ * table fields (with lines and characters), then the list sorted by top (V: by descending
+ * right). 1; -111 (what was appended stays). */
+int makeFldsFromBlocksH(LayoutContext *ctx, FLD **list);
+int makeFldsFromBlocksV(LayoutContext *ctx, FLD **list);
+/* The fields whose sign-extended areaType equals areaCode get row 1, 2, ... in list order and
+ * col -1; the others are left. Null is ignored. */
+void numberFldListByAreaType(FLD *list, int16_t areaCode);
 
 /*
  * zenkakuToHankakuCode
