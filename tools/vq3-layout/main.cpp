@@ -10,6 +10,12 @@
  *                           prints the measures and every line with its class (2 ruby, 1 text
  *                           size, 0 taller) and its number of components; --overlay writes the
  *                           page with a frame around every line as a PNG file
+ *   vq3-layout blocks IMAGE [--vertical] [--table] [--overlay OUT.png]
+ *                           loads IMAGE the same way, lays it out as one region up to its
+ *                           fields (components, lines, blocks, attached small boxes, joined
+ *                           lines, fields; table mode with --table) and prints the fields as
+ *                           the layout's CellStruct dump with node addresses written "P";
+ *                           --overlay frames every field and every line of a field
  *
  * The tool links the engine's static build, so later subcommands can run stages the library
  * does not export. Exit status: 0 when every status printed is success, 1 otherwise, 2 for a
@@ -19,6 +25,7 @@
 #include <cstring>
 #include <string>
 
+#include "block_run.h"
 #include "card_page.h"
 #include "enomen.h"
 #include "line_run.h"
@@ -29,6 +36,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: vq3-layout vdpi IMAGE\n"
                  "       vq3-layout lines IMAGE [--vertical] [--overlay OUT.png]\n"
+                 "       vq3-layout blocks IMAGE [--vertical] [--table] [--overlay OUT.png]\n"
                  "(runs stages of the card layout from the engine's static build)\n");
     return 2;
 }
@@ -46,14 +54,14 @@ int runVirtualDpi(const char *path) {
     return status == ENG_OK ? 0 : 1;
 }
 
-// Frames every line, one pixel outside it, on the page and writes it as PNG.
-bool writeOverlay(CPict *page, const LineRun &run, const char *path) {
-    for (const LineRun::Line &l : run.lines) {
-        const int32_t x0 = l.box[0] - 1, y0 = l.box[1] - 1, x1 = l.box[2] + 1, y1 = l.box[3] + 1;
-        const int32_t edges[4][4] = {
-            {x0, y0, x1, y0}, {x0, y1, x1, y1}, {x0, y0, x0, y1}, {x1, y0, x1, y1}};
-        for (const auto &edge : edges) fillBinRect(page, edge);
-    }
+// A frame one pixel outside the rectangle.
+void frameRect(CPict *page, const int32_t *box) {
+    const int32_t x0 = box[0] - 1, y0 = box[1] - 1, x1 = box[2] + 1, y1 = box[3] + 1;
+    const int32_t edges[4][4] = {{x0, y0, x1, y0}, {x0, y1, x1, y1}, {x0, y0, x0, y1}, {x1, y0, x1, y1}};
+    for (const auto &edge : edges) fillBinRect(page, edge);
+}
+
+bool savePng(CPict *page, const char *path) {
     std::string name = path;
     page->filename = name.data();
     page->format = VI_FORMAT_PNG;
@@ -61,6 +69,44 @@ bool writeOverlay(CPict *page, const LineRun &run, const char *path) {
     page->filename = nullptr;
     if (status != VI_OK) std::fprintf(stderr, "vq3-layout: %s: save status %d\n", path, status);
     return status == VI_OK;
+}
+
+// Frames every line, one pixel outside it, on the page and writes it as PNG.
+bool writeOverlay(CPict *page, const LineRun &run, const char *path) {
+    for (const LineRun::Line &l : run.lines) frameRect(page, l.box);
+    return savePng(page, path);
+}
+
+// Frames every field and every line of the fields (cells included).
+void frameFields(CPict *page, const FLD *head) {
+    if (head == nullptr) return;
+    for (const FLD *f = head->Np; f != head; f = f->Np) {
+        frameRect(page, f->Fbox);
+        if (const LINE_FLD *lh = f->Lp) {
+            for (const LINE_FLD *l = lh->Np; l != lh; l = l->Np) frameRect(page, l->box);
+        }
+        frameFields(page, f->subfld);
+    }
+}
+
+int runBlocksCommand(const char *path, BlockRunMode mode, const char *overlay) {
+    CardPage page("vq3-layout");
+    if (!page.load(path)) return 1;
+    initNodePools();
+    CellStruct cells;
+    InitCellStruct(&cells);
+    const BlockRun run = runBlocks(page.get(), mode, &cells);
+    const std::string text = cellStructText(cells);
+    if (run.status == ENG_OK && overlay != nullptr) frameFields(page.get(), cells.layoutFld);
+    ClearCellStruct(&cells);
+    freeAllNodePools();
+    if (run.status != ENG_OK) {
+        std::printf("%s: %d\n", run.step.c_str(), run.status);
+        return 1;
+    }
+    std::fputs(text.c_str(), stdout);
+    if (overlay != nullptr && !savePng(page.get(), overlay)) return 1;
+    return 0;
 }
 
 int runLinesCommand(const char *path, bool vertical, const char *overlay) {
@@ -102,6 +148,22 @@ int main(int argc, char **argv) {
             }
         }
         return runLinesCommand(argv[2], vertical, overlay);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "blocks") == 0) {
+        BlockRunMode mode;
+        const char *overlay = nullptr;
+        for (int i = 3; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--vertical") == 0) {
+                mode.vertical = true;
+            } else if (std::strcmp(argv[i], "--table") == 0) {
+                mode.table = true;
+            } else if (std::strcmp(argv[i], "--overlay") == 0 && i + 1 < argc) {
+                overlay = argv[++i];
+            } else {
+                return usage();
+            }
+        }
+        return runBlocksCommand(argv[2], mode, overlay);
     }
     return usage();
 }

@@ -19,6 +19,7 @@
  *                       deleteSmallBoxesInLargeBoxesV
  *   Consolidation       consolidateBlocksH, consolidateBlocksV, absorbLargeBoxesIntoLinesH,
  *                       absorbLargeBoxesIntoLinesV
+ *   Dump                printCellStruct
  *
  * At this stage compList holds blocks whose members are lines whose members are characters.
  * Statuses: 1 success, -111 out of memory (returned at once; what was changed before stays).
@@ -27,6 +28,7 @@
 #define ENOMEN_BLOCK_STEPS_H
 
 #include <stdint.h>
+#include <stdio.h>
 
 #include "enomen.h"
 
@@ -115,6 +117,13 @@ int absorbLargeBoxesIntoLinesH(COMP_BOX *block, COMP_BOX *largeList, LayoutConte
                                COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3);
 int absorbLargeBoxesIntoLinesV(COMP_BOX *block, COMP_BOX *largeList, LayoutContext *ctx,
                                COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3);
+
+/* ---- Dump (cell_dump.cpp) ---- */
+
+/* The five lists of cells, each under its name, as printFldList writes them, each followed by
+ * the mode bytes of its fields, the character-kind word and the component groups of their
+ * lines, and their sub-fields in the same form. A null stream writes to standard output. */
+void printCellStruct(FILE *out, const CellStruct *cells);
 
 #ifdef __cplusplus
 }
