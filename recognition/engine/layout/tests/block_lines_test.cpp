@@ -93,11 +93,13 @@ struct Absorption {
 
 TEST(Consolidation, ALargeBoxOneAndAHalfHeightsAwayIsAbsorbed) {
     // The box is 20 high: 1.5 heights are 30, so its left may be 30 past the line's right.
-    Absorption near({{129, 50, 180, 69}});
-    ASSERT_EQ(near.run(), 1);
-    EXPECT_EQ(countBoxList(near.region.ctx.largeList), 0);
-    EXPECT_EQ(near.firstLine()->box[2], 180);
-    EXPECT_EQ(enginetest::boxesOf(near.firstLine()->memberList).back(), (BoxRow{129, 50, 180, 69}));
+    {
+        Absorption near({{129, 50, 180, 69}});  // one region (and its pools) at a time
+        ASSERT_EQ(near.run(), 1);
+        EXPECT_EQ(countBoxList(near.region.ctx.largeList), 0);
+        EXPECT_EQ(near.firstLine()->box[2], 180);
+        EXPECT_EQ(enginetest::boxesOf(near.firstLine()->memberList).back(), (BoxRow{129, 50, 180, 69}));
+    }
 
     Absorption far({{130, 50, 180, 69}});
     ASSERT_EQ(far.run(), 1);
@@ -106,11 +108,12 @@ TEST(Consolidation, ALargeBoxOneAndAHalfHeightsAwayIsAbsorbed) {
 }
 
 TEST(Consolidation, AVerticalRuleBetweenKeepsTheBox) {
-    Absorption a({{120, 50, 180, 69}});
-    enginetest::addBox(&a.region.ctx.vRuleList, {115, 40, 115, 80});
-    ASSERT_EQ(a.run(), 1);
-    EXPECT_EQ(countBoxList(a.region.ctx.largeList), 1);
-    freeBoxList(&a.region.ctx.vRuleList);
+    {
+        Absorption a({{120, 50, 180, 69}});
+        enginetest::addBox(&a.region.ctx.vRuleList, {115, 40, 115, 80});
+        ASSERT_EQ(a.run(), 1);
+        EXPECT_EQ(countBoxList(a.region.ctx.largeList), 1);
+    }
     Absorption b({{120, 50, 180, 69}});
     ASSERT_EQ(b.run(), 1);
     EXPECT_EQ(countBoxList(b.region.ctx.largeList), 0);
@@ -136,15 +139,17 @@ TEST(Consolidation, ABoxTallerThanSixTenthsOfAnInchStays) {
 // k is half the lines' mean height (here 9): the box must lie k below the block's top, but
 // may touch (or pass by k) its left edge.
 TEST(Consolidation, TheTopEdgeRefusesTheLeftEdgeTakes) {
-    BlockRegion region;
-    ASSERT_TRUE(region.trees({block({line(30, 0, 99, 19), line(30, 150, 400, 169)})}));
-    COMP_BOX *b = region.ctx.compList->next;
-    b->box[0] = 0;
-    enginetest::addBox(&region.ctx.largeList, {0, 0, 20, 19});
-    ASSERT_EQ(absorbLargeBoxesIntoLinesH(b, region.ctx.largeList, &region.ctx, nullptr, nullptr,
-                                         nullptr),
-              1);
-    EXPECT_EQ(countBoxList(region.ctx.largeList), 1) << "touching the top";
+    {
+        BlockRegion region;
+        ASSERT_TRUE(region.trees({block({line(30, 0, 99, 19), line(30, 150, 400, 169)})}));
+        COMP_BOX *b = region.ctx.compList->next;
+        b->box[0] = 0;
+        enginetest::addBox(&region.ctx.largeList, {0, 0, 20, 19});
+        ASSERT_EQ(absorbLargeBoxesIntoLinesH(b, region.ctx.largeList, &region.ctx, nullptr,
+                                             nullptr, nullptr),
+                  1);
+        EXPECT_EQ(countBoxList(region.ctx.largeList), 1) << "touching the top";
+    }
 
     BlockRegion left;
     ASSERT_TRUE(left.trees({block({line(30, 50, 99, 69), line(0, 150, 400, 169)})}));

@@ -145,24 +145,29 @@ TEST(FieldsFromBlocks, TableModeWithHandRulesMakesCellsFromTwo) {
 }
 
 TEST(FieldsFromBlocks, TableModeWithAutomaticRules) {
-    // An existing but empty table list: no field at all.
-    Fields empty;
-    empty.ctx.fmode.formStyle = 255;
-    empty.ctx.fmode.judgeKeisen = 0;
-    ASSERT_TRUE(empty.trees({block({line(100, 300, 199, 319)})}));
-    ASSERT_EQ(initBoxList(&empty.ctx.tableList), 1);
-    ASSERT_EQ(empty.makeH(), 1);
-    EXPECT_EQ(empty.cells.layoutFld, nullptr);
-
-    // Table regions numbered from 1.
-    Fields regions;
-    regions.ctx.fmode.formStyle = 255;
-    regions.ctx.fmode.judgeKeisen = 0;
-    enginetest::addBoxes(&regions.ctx.tableList, {{10, 300, 90, 400, -1, 3}, {10, 10, 90, 90, -1, 1}});
-    ASSERT_EQ(regions.makeH(), 1);
-    ASSERT_EQ(regions.flds(), (std::vector<FldRow>{{10, 10, 90, 90, 255, 102}, {10, 300, 90, 400, 255, 102}}));
-    EXPECT_EQ(regions.first()->row, 2);
-    EXPECT_EQ(regions.first()->mode.hline, 0);
+    {
+        // An existing but empty table list: no field at all. (One region, and its pools, at a
+        // time.)
+        Fields empty;
+        empty.ctx.fmode.formStyle = 255;
+        empty.ctx.fmode.judgeKeisen = 0;
+        ASSERT_TRUE(empty.trees({block({line(100, 300, 199, 319)})}));
+        ASSERT_EQ(initBoxList(&empty.ctx.tableList), 1);
+        ASSERT_EQ(empty.makeH(), 1);
+        EXPECT_EQ(empty.cells.layoutFld, nullptr);
+    }
+    {
+        // Table regions numbered from 1.
+        Fields regions;
+        regions.ctx.fmode.formStyle = 255;
+        regions.ctx.fmode.judgeKeisen = 0;
+        enginetest::addBoxes(&regions.ctx.tableList, {{10, 300, 90, 400, -1, 3}, {10, 10, 90, 90, -1, 1}});
+        ASSERT_EQ(regions.makeH(), 1);
+        ASSERT_EQ(regions.flds(),
+                  (std::vector<FldRow>{{10, 10, 90, 90, 255, 102}, {10, 300, 90, 400, 255, 102}}));
+        EXPECT_EQ(regions.first()->row, 2);
+        EXPECT_EQ(regions.first()->mode.hline, 0);
+    }
 
     // No table list: one table field over the region, judgeKeisen as it was.
     Fields none;
@@ -217,11 +222,13 @@ TEST(FieldsFromBlocks, TheFiveThousandCaps) {
 }
 
 TEST(FieldsFromBlocks, DeletedFieldsAreRemovedAndEmptyBlocksRefreshedAway) {
-    Fields f;
-    f.ctx.fmode.formStyle = 253;
-    ASSERT_TRUE(f.trees({block({line(100, 300, 199, 319)})}));
-    ASSERT_EQ(f.makeH(), 1);
-    EXPECT_EQ(countFld(f.cells.layoutFld), 0);
+    {
+        Fields f;  // one region (and its pools) at a time
+        f.ctx.fmode.formStyle = 253;
+        ASSERT_TRUE(f.trees({block({line(100, 300, 199, 319)})}));
+        ASSERT_EQ(f.makeH(), 1);
+        EXPECT_EQ(countFld(f.cells.layoutFld), 0);
+    }
 
     Fields g;
     ASSERT_TRUE(g.trees({block({}), block({line(10, 10, 50, 30)})}));

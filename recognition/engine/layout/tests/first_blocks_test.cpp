@@ -88,12 +88,13 @@ TEST(FirstBlocks, AFrameLineOrALongSeparatorKeepsLinesApart) {
 // A vertical block list may keep a block inside another (no absorption); a horizontal one
 // never does.
 TEST(FirstBlocks, OnlyTheHorizontalListAbsorbsBlocksInsideBlocks) {
-    BlockRegion h;
-    ASSERT_TRUE(h.trees({line(0, 0, 199, 59, 0), line(50, 10, 150, 49, 1)}));
-    ASSERT_EQ(groupLinesIntoBlocksH(&h.ctx), 1);
-    EXPECT_EQ(h.blocks(), 1);
-    EXPECT_EQ(h.lines().size(), 2u);
-
+    {
+        BlockRegion h;  // one region (and its pools) at a time
+        ASSERT_TRUE(h.trees({line(0, 0, 199, 59, 0), line(50, 10, 150, 49, 1)}));
+        ASSERT_EQ(groupLinesIntoBlocksH(&h.ctx), 1);
+        EXPECT_EQ(h.blocks(), 1);
+        EXPECT_EQ(h.lines().size(), 2u);
+    }
     BlockRegion v;
     ASSERT_TRUE(v.trees({blocktest::column(0, 0, 59, 199, 0), blocktest::column(10, 50, 49, 150, 1)}));
     ASSERT_EQ(groupLinesIntoBlocksV(&v.ctx), 1);

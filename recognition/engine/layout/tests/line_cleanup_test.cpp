@@ -97,15 +97,17 @@ TEST(TextArea, TheBoundOfTheTextLikeBlocks) {
 }
 
 TEST(TextArea, TableModeTakesEveryBlockAndRuledLine) {
-    BlockRegion region;
-    region.ctx.fmode.formStyle = 255;
-    ASSERT_TRUE(region.trees({block({line(100, 100, 104, 140)})}));
-    enginetest::addBox(&region.ctx.hRuleList, {50, 300, 400, 300});
-    enginetest::addBox(&region.ctx.vRuleList, {420, 200, 420, 90});
-    ASSERT_EQ(computeTextAreaH(&region.ctx), 1);
-    EXPECT_EQ(std::vector<int>(region.ctx.textArea, region.ctx.textArea + 4),
-              (std::vector<int>{50, 90, 420, 300}));
-    EXPECT_TRUE(regiondouble::script().asked.empty());
+    {
+        BlockRegion region;  // one region (and its pools) at a time
+        region.ctx.fmode.formStyle = 255;
+        ASSERT_TRUE(region.trees({block({line(100, 100, 104, 140)})}));
+        enginetest::addBox(&region.ctx.hRuleList, {50, 300, 400, 300});
+        enginetest::addBox(&region.ctx.vRuleList, {420, 200, 420, 90});
+        ASSERT_EQ(computeTextAreaH(&region.ctx), 1);
+        EXPECT_EQ(std::vector<int>(region.ctx.textArea, region.ctx.textArea + 4),
+                  (std::vector<int>{50, 90, 420, 300}));
+        EXPECT_TRUE(regiondouble::script().asked.empty());
+    }
 
     BlockRegion empty;
     empty.ctx.fmode.formStyle = 255;

@@ -181,10 +181,12 @@ TEST(MergeAlignedLines, AFourCharacterWideBlockNeverTakesPart) {
 }
 
 TEST(MergeAlignedLines, InVerticalWritingAnyWidthUnderTheHeightLimitTakesPart) {
-    BlockRegion region;
-    ASSERT_TRUE(region.trees({block({blocktest::column(0, 0, 19, 199)}), block({line(0, 210, 99, 229)})}));
-    ASSERT_EQ(mergeAlignedLinesV(&region.ctx), 1);
-    EXPECT_EQ(region.blocks(), 1);
+    {
+        BlockRegion region;  // one region (and its pools) at a time
+        ASSERT_TRUE(region.trees({block({blocktest::column(0, 0, 19, 199)}), block({line(0, 210, 99, 229)})}));
+        ASSERT_EQ(mergeAlignedLinesV(&region.ctx), 1);
+        EXPECT_EQ(region.blocks(), 1);
+    }
     BlockRegion tall;
     ASSERT_TRUE(tall.trees({block({blocktest::column(0, 0, 19, 199)}), block({line(0, 210, 99, 236)})}));
     ASSERT_EQ(mergeAlignedLinesV(&tall.ctx), 1);
