@@ -15,6 +15,12 @@
  *                           and prints every user field: its rectangle, formStyle (254 a
  *                           picture, 2 text), charKind and letterDir; --overlay writes the page
  *                           with a frame around every field as a PNG file
+ *   vq3-layout blocks IMAGE [--vertical] [--table] [--overlay OUT.png]
+ *                           loads IMAGE the same way, lays it out as one region up to its
+ *                           fields (components, lines, blocks, attached small boxes, joined
+ *                           lines, fields; table mode with --table) and prints the fields as
+ *                           the layout's CellStruct dump with node addresses written "P";
+ *                           --overlay frames every field and every line of a field
  *
  * The tool links the engine's static build, so later subcommands can run stages the library
  * does not export. Exit status: 0 when every status printed is success, 1 otherwise, 2 for a
@@ -24,6 +30,7 @@
 #include <cstring>
 #include <string>
 
+#include "block_run.h"
 #include "card_page.h"
 #include "common_boxes.h"
 #include "enomen.h"
@@ -37,6 +44,7 @@ int usage() {
                  "usage: vq3-layout vdpi IMAGE\n"
                  "       vq3-layout lines IMAGE [--vertical] [--overlay OUT.png]\n"
                  "       vq3-layout regions IMAGE [--overlay OUT.png]\n"
+                 "       vq3-layout blocks IMAGE [--vertical] [--table] [--overlay OUT.png]\n"
                  "(runs stages of the card layout from the engine's static build)\n");
     return 2;
 }
@@ -93,6 +101,38 @@ int runRegionsCommand(const char *path, const char *overlay) {
     return run.status == ENG_OK ? 0 : 1;
 }
 
+// Frames every field and every line of the fields (cells included).
+void frameFields(CPict *page, const FLD *head) {
+    if (head == nullptr) return;
+    for (const FLD *f = head->Np; f != head; f = f->Np) {
+        frame(page, f->Fbox);
+        if (const LINE_FLD *lh = f->Lp) {
+            for (const LINE_FLD *l = lh->Np; l != lh; l = l->Np) frame(page, l->box);
+        }
+        frameFields(page, f->subfld);
+    }
+}
+
+int runBlocksCommand(const char *path, BlockRunMode mode, const char *overlay) {
+    CardPage page("vq3-layout");
+    if (!page.load(path)) return 1;
+    initNodePools();
+    CellStruct cells;
+    InitCellStruct(&cells);
+    const BlockRun run = runBlocks(page.get(), mode, &cells);
+    const std::string text = cellStructText(cells);
+    if (run.status == ENG_OK && overlay != nullptr) frameFields(page.get(), cells.layoutFld);
+    ClearCellStruct(&cells);
+    freeAllNodePools();
+    if (run.status != ENG_OK) {
+        std::printf("%s: %d\n", run.step.c_str(), run.status);
+        return 1;
+    }
+    std::fputs(text.c_str(), stdout);
+    if (overlay != nullptr && !savePng(page.get(), overlay)) return 1;
+    return 0;
+}
+
 int runLinesCommand(const char *path, bool vertical, const char *overlay) {
     CardPage page("vq3-layout");
     if (!page.load(path)) return 1;
@@ -142,6 +182,22 @@ int main(int argc, char **argv) {
                 return usage();
         }
         return runRegionsCommand(argv[2], overlay);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "blocks") == 0) {
+        BlockRunMode mode;
+        const char *overlay = nullptr;
+        for (int i = 3; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--vertical") == 0) {
+                mode.vertical = true;
+            } else if (std::strcmp(argv[i], "--table") == 0) {
+                mode.table = true;
+            } else if (std::strcmp(argv[i], "--overlay") == 0 && i + 1 < argc) {
+                overlay = argv[++i];
+            } else {
+                return usage();
+            }
+        }
+        return runBlocksCommand(argv[2], mode, overlay);
     }
     return usage();
 }

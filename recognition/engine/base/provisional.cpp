@@ -13,7 +13,7 @@
  *                             mergeAndMarkPictureBoxes, deleteTextCoveredLargeBoxes
  *   Separators and blocks     intersectSegments, decideDirectionByTrialSpread,
  *                             deleteNestedCharBoxesH
- *   Fields                    makeFldsFromBlocksH, numberFldListByAreaType, growTablesToCells,
+ *   Fields                    growTablesToCells,
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment, removeDuplicateFlds
@@ -155,10 +155,6 @@ int deleteNestedCharBoxesH(LayoutContext *) {
     return ENG_OK;
 }
 
-int makeFldsFromBlocksH(LayoutContext *, FLD **) {
-    return ENG_OK;
-}
-void numberFldListByAreaType(FLD *, int16_t) {}
 int growTablesToCells(FLD *) {
     return ENG_OK;
 }

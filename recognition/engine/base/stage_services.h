@@ -15,7 +15,7 @@
  *                             mergeAndMarkPictureBoxes, deleteTextCoveredLargeBoxes
  *   Separators and blocks     intersectSegments, decideDirectionByTrialSpread,
  *                             deleteNestedCharBoxesH
- *   Fields                    makeFldsFromBlocksH, numberFldListByAreaType, growTablesToCells,
+ *   Fields                    growTablesToCells,
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment, removeDuplicateFlds
@@ -101,10 +101,6 @@ int decideDirectionByTrialSpread(int16_t *code, const int32_t *rect, int16_t mod
                                  LayoutContext *ctx);
 /* Deletes character boxes nested in other characters of the blocks: 1. */
 int deleteNestedCharBoxesH(LayoutContext *ctx);
-/* Fields, lines and characters from the blocks of compList appended to *list: 1 or -111. */
-int makeFldsFromBlocksH(LayoutContext *ctx, FLD **list);
-/* The fields of the area code get row 1, 2, ... in list order and col -1. */
-void numberFldListByAreaType(FLD *list, int16_t areaCode);
 /* Every table field grows to the union with its cells holding lines: 1. */
 int growTablesToCells(FLD *list);
 /* Sets bit 1 on the ruled-line fields near a table of fields: 1. */

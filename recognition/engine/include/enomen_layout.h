@@ -20,6 +20,7 @@
  *   Field drivers       layoutEachUserField, layoutFieldsForRecognition
  *   Whole card          CardLayoutAll, SetUnRecogField, ClearUnRecogField,
  *                       resetCardLayoutState
+ *   Fields              makeFldsFromBlocksH, makeFldsFromBlocksV, numberFldListByAreaType
  *   Code conversion     zenkakuToHankakuCode
  *
  * The layout context, the parameter array and its scaling are in enomen_boxes.h (the frame
@@ -200,6 +201,17 @@ ENOMEN_API void ClearUnRecogField(FLD **list);
 /* Frees what the whole-card layout holds and restores its starting state (engine start and
  * end). */
 void resetCardLayoutState(void);
+
+/* ---- Fields from blocks (fields_from_blocks.cpp) ---- */
+
+/* The blocks, pictures and tables of the context appended to *list as text, picture and
+ * table fields (with lines and characters), then the list sorted by top (V: by descending
+ * right). 1; -111 (what was appended stays). */
+int makeFldsFromBlocksH(LayoutContext *ctx, FLD **list);
+int makeFldsFromBlocksV(LayoutContext *ctx, FLD **list);
+/* The fields whose sign-extended areaType equals areaCode get row 1, 2, ... in list order and
+ * col -1; the others are left. Null is ignored. */
+void numberFldListByAreaType(FLD *list, int16_t areaCode);
 
 /*
  * zenkakuToHankakuCode

@@ -181,6 +181,69 @@ CellStruct makeCells(const CellTables &tables) {
     return cells;
 }
 
+std::ostream &operator<<(std::ostream &out, const CharsLine &line) {
+    out << "{" << line.left << ", " << line.top << ", " << line.right << ", " << line.bottom
+        << ", {";
+    for (const auto &c : line.chars) {
+        out << "{";
+        for (size_t i = 0; i < c.size(); ++i) out << (i ? ", " : "") << c[i];
+        out << "}";
+    }
+    return out << "}}";
+}
+
+std::ostream &operator<<(std::ostream &out, const FldTree &tree) {
+    out << "{" << tree.fld << ", lines {";
+    for (const auto &l : tree.lines) out << l;
+    out << "}, cells {";
+    for (const auto &c : tree.cells) out << c;
+    return out << "}}";
+}
+
+bool addFldTrees(FLD **list, const std::vector<FldTree> &trees) {
+    for (const FldTree &t : trees) {
+        FLD *f = addFld(list, t.fld.left, t.fld.top, t.fld.right, t.fld.bottom, t.fld.formStyle,
+                        t.fld.areaType);
+        if (f == nullptr) return false;
+        for (const CharsLine &l : t.lines) {
+            LINE_FLD *line = addLine(&f->Lp, l.left, l.top, l.right, l.bottom);
+            if (line == nullptr) return false;
+            for (const auto &c : l.chars) {
+                RECG *r = addRecg(&line->Rp, c.at(0), c.at(1), c.at(2), c.at(3));
+                if (r == nullptr) return false;
+                if (c.size() > 4) r->recgWordA = static_cast<uint16_t>(c[4]);
+            }
+        }
+        if (!addFldTrees(&f->subfld, t.cells)) return false;
+    }
+    return true;
+}
+
+std::vector<FldTree> fldTreesOf(const FLD *head) {
+    std::vector<FldTree> out;
+    if (head == nullptr) return out;
+    for (const FLD *f = head->Np; f != head; f = f->Np) {
+        FldTree t{{f->Fbox[0], f->Fbox[1], f->Fbox[2], f->Fbox[3], f->mode.formStyle,
+                   f->mode.areaType},
+                  {},
+                  fldTreesOf(f->subfld)};
+        if (const LINE_FLD *lh = f->Lp) {
+            for (const LINE_FLD *l = lh->Np; l != lh; l = l->Np) {
+                CharsLine line{l->box[0], l->box[1], l->box[2], l->box[3], {}};
+                if (const RECG *rh = l->Rp) {
+                    for (const RECG *r = rh->Np; r != rh; r = r->Np) {
+                        line.chars.push_back(
+                            {r->box[0], r->box[1], r->box[2], r->box[3], r->recgWordA});
+                    }
+                }
+                t.lines.push_back(line);
+            }
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
 std::vector<FldRow> fldsOf(const FLD *head) {
     std::vector<FldRow> out;
     if (head == nullptr) return out;

@@ -6,8 +6,10 @@
  *   Single nodes     addRecg, addLine, addFld, lefts
  *   Literal tables   LineRow, addLines, makeLinePair, freeLinePair, linesOf;
  *                    BoxRow, addBox, addBoxes, makeBoxList, boxesOf;
- *                    FldRow, addFlds, CellTables, makeCells, fldsOf
- *   Dumps            capture, captureStdout
+ *                    FldRow, addFlds, CellTables, makeCells, fldsOf;
+ *                    CharsLine, FldTree, addFldTrees, fldTreesOf
+ *   Dumps            capture, captureStdout, dumpCells (test_cell_dump.cpp: it needs the
+ *                    layout's printCellStruct, so only the layout's tests call it)
  *
  * A test writes the lists it needs as tables of rows ({x0, y0, x1, y1} for a line, {left, top,
  * right, bottom} for a box or a field, further columns optional) and reads results back as rows
@@ -123,10 +125,31 @@ CellStruct makeCells(const CellTables &tables);
 // The fields of a list, in order (none for null).
 std::vector<FldRow> fldsOf(const FLD *head);
 
+// A field with its lines and their characters, and its sub-fields (a table's cells).
+struct CharsLine {
+    int left, top, right, bottom;
+    std::vector<std::vector<int>> chars;  // {left, top, right, bottom[, group]} each
+    bool operator==(const CharsLine &) const = default;
+};
+std::ostream &operator<<(std::ostream &out, const CharsLine &line);
+struct FldTree {
+    FldRow fld;
+    std::vector<CharsLine> lines;
+    std::vector<FldTree> cells;
+    bool operator==(const FldTree &) const = default;
+};
+std::ostream &operator<<(std::ostream &out, const FldTree &tree);
+// Appends the fields with their lines, characters and cells; false when a node was refused.
+bool addFldTrees(FLD **list, const std::vector<FldTree> &trees);
+// The fields of a list with their lines, characters (with group) and cells (none for null).
+std::vector<FldTree> fldTreesOf(const FLD *head);
+
 // What a dump writes into a stream, with every pointer value replaced by "P".
 std::string capture(const std::function<void(FILE *)> &dump);
 // The same for a dump that writes to standard output.
 std::string captureStdout(const std::function<void()> &dump);
+// printCellStruct of the cells, captured (test_cell_dump.cpp).
+std::string dumpCells(const CellStruct &cells);
 
 }  // namespace enginetest
 

@@ -74,7 +74,10 @@ TEST_F(Drivers, EachFieldByItsStyle) {
     EXPECT_EQ(fldsOf(cells.hRuleFld),
               (std::vector<FldRow>{{10, 100, 300, 104, 252, 0x24}, {0, 300, 599, 302, 252, 4}}));
     EXPECT_EQ(fldsOf(cells.vRuleFld), (std::vector<FldRow>{{400, 10, 404, 300, 252, 0x04}}));
-    EXPECT_EQ(layoutdouble::state().numberedCodes, (std::vector<int16_t>{100, 101, 102}));
+    for (const FLD *f = cells.layoutFld->Np; f != cells.layoutFld; f = f->Np) {
+        EXPECT_EQ(f->row, 1) << "each field is the first of its area code";
+        EXPECT_EQ(f->col, -1);
+    }
     EXPECT_EQ(cells.layoutFld->Np->row, 1) << "the picture is the first of its code";
     EXPECT_EQ(cells.hRuleFld->Np->Np->row, 2);
     EXPECT_EQ(cells.hRuleFld->Np->Np->col, -1);
@@ -149,9 +152,9 @@ TEST_F(Drivers, OneLineAFieldForRecognition) {
     EXPECT_EQ(countRecg(f->Lp->Np->Rp), 8);
     EXPECT_EQ(f->Lp->Np->box[0], 20);
     EXPECT_EQ(f->Lp->Np->Rp->Np->box[0], 20) << "the characters by left";
-    EXPECT_EQ(f->mode.letterDir, 4) << "the field keeps its own mode record";
+    EXPECT_EQ(f->mode.letterDir, 0) << "the direction of the one horizontal block";
+    EXPECT_EQ(f->row, 1);
     EXPECT_EQ(cells.userFld, nullptr);
-    EXPECT_EQ(layoutdouble::state().numberedCodes, (std::vector<int16_t>{100}));
 }
 
 TEST_F(Drivers, AnAnalysisRunKeepsTheContextsLists) {

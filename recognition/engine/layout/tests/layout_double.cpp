@@ -93,44 +93,6 @@ int deleteNestedCharBoxesH(LayoutContext *) {
     return 1;
 }
 
-// One field per block, one line per member of a block, one character per member of a line.
-int makeFldsFromBlocksH(LayoutContext *ctx, FLD **list) {
-    log("makeFldsFromBlocksH");
-    COMP_BOX *blocks = ctx->compList;
-    if (blocks == nullptr) return 1;
-    for (COMP_BOX *b = blocks->next; b != blocks; b = b->next) {
-        FLD *f = appendFld(list);
-        if (f == nullptr) return -111;
-        std::copy(b->box, b->box + 4, f->Fbox);
-        f->mode = ctx->fmodeIn;
-        f->mode.areaType = 100;
-        if (b->memberList == nullptr) continue;
-        for (COMP_BOX *l = b->memberList->next; l != b->memberList; l = l->next) {
-            LINE_FLD *line = appendLineFld(&f->Lp);
-            if (line == nullptr) return -111;
-            std::copy(l->box, l->box + 4, line->box);
-            if (l->memberList == nullptr) continue;
-            for (COMP_BOX *c = l->memberList->next; c != l->memberList; c = c->next) {
-                RECG *r = appendRecg(&line->Rp);
-                if (r == nullptr) return -111;
-                std::copy(c->box, c->box + 4, r->box);
-            }
-        }
-    }
-    return 1;
-}
-
-void numberFldListByAreaType(FLD *list, int16_t areaCode) {
-    log("numberFldListByAreaType").numberedCodes.push_back(areaCode);
-    if (list == nullptr) return;
-    int32_t row = 1;
-    for (FLD *f = list->Np; f != list; f = f->Np) {
-        if (static_cast<int16_t>(static_cast<int8_t>(f->mode.areaType)) != areaCode) continue;
-        f->row = row++;
-        f->col = -1;
-    }
-}
-
 int growTablesToCells(FLD *) {
     log("growTablesToCells");
     return 1;

@@ -52,7 +52,6 @@ struct Double {
     int pictureRegionsResult = 1;                      // deleteCharBoxesInPictureRegions
     int markPicturesResult = 1;                        // mergeAndMarkPictureBoxes
     int lineThicknessResult = 1;                       // measureLineThicknessOfFlds
-    std::vector<int16_t> numberedCodes;  // numberFldListByAreaType's area codes, in order
 
     // The classifiers: recogCharBox and recogCharBoxEng write the distance the script gives
     // for a box (default 0) and answer their results.

@@ -1,0 +1,132 @@
+/*
+ * block_steps.h: the block steps of the layout, from lines to blocks to fields, called only
+ * inside the layout folder and by its tests.
+ *
+ *   Block trees         sortGroupTreeH, sortGroupTreeV, fldCharsToBoxes
+ *   First blocks        groupLinesIntoBlocksH, groupLinesIntoBlocksTableH,
+ *                       groupLinesIntoBlocksV, groupLinesIntoBlocksTableV
+ *   Lines of a block    joinLinesInBlockH, joinLinesInBlockV
+ *   Line passes         attachSmallBoxesToLinesH, attachSmallBoxesToLinesV,
+ *                       mergeRowNeighboursH, mergeRowNeighboursV, joinLineFragmentsH,
+ *                       joinLineFragmentsV, joinLinesAcrossGapsH, joinLinesAcrossGapsV,
+ *                       mergeAlignedLinesH, mergeAlignedLinesV, joinSameRowLinesH,
+ *                       joinSameRowLinesV
+ *   Line clean-up       deleteNoisyLinesH, deleteNoisyLinesV, deleteThinPictureLinesH,
+ *                       deleteThinPictureLinesV, deleteSpeckLinesH, deleteSpeckLinesV,
+ *                       computeTextAreaH, computeTextAreaV
+ *   Large boxes         deletePictureBoxesInLargeBoxesH, deletePictureBoxesInLargeBoxesV,
+ *                       clearPictureRegions, deleteSmallBoxesInLargeBoxesH,
+ *                       deleteSmallBoxesInLargeBoxesV
+ *   Consolidation       consolidateBlocksH, consolidateBlocksV, absorbLargeBoxesIntoLinesH,
+ *                       absorbLargeBoxesIntoLinesV
+ *   Dump                printCellStruct
+ *
+ * At this stage compList holds blocks whose members are lines whose members are characters.
+ * Statuses: 1 success, -111 out of memory (returned at once; what was changed before stays).
+ */
+#ifndef ENOMEN_BLOCK_STEPS_H
+#define ENOMEN_BLOCK_STEPS_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include "enomen.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Block trees (fields_from_blocks.cpp) ---- */
+
+/* The list by top; depth 1 or 2 also each member list by top; depth 2 also the members'
+ * members by left. A depth outside 0 .. 2 or a null list does nothing. */
+void sortGroupTreeH(COMP_BOX *list, int32_t depth);
+/* The list and (depth 1, 2) the member lists by descending right, (depth 2) the members'
+ * members by top. 1; -111 when a sort has no work array. */
+int sortGroupTreeV(COMP_BOX *list, int32_t depth);
+/* One box per character of every line of the field appended to *list. 1; -111. */
+int fldCharsToBoxes(const FLD *fld, COMP_BOX **list);
+
+/* ---- First blocks (first_blocks.cpp): every line of compList wrapped into a block, lines
+ * on one row within a block's extent joined. 1; -111. ---- */
+
+int groupLinesIntoBlocksH(LayoutContext *ctx);
+int groupLinesIntoBlocksTableH(LayoutContext *ctx);
+int groupLinesIntoBlocksV(LayoutContext *ctx);
+int groupLinesIntoBlocksTableV(LayoutContext *ctx);
+
+/* ---- Lines of one block (block_line_joins.cpp) ---- */
+
+/* The lines of the block that belong to one text line joined; l1 .. l3 separating line boxes
+ * across the writing (each may be null); size, the caller's character size (0 when merging
+ * within columns). 1; -111. */
+int joinLinesInBlockH(COMP_BOX *block, LayoutContext *ctx, COMP_BOX *l1, COMP_BOX *l2,
+                      COMP_BOX *l3, int32_t size);
+int joinLinesInBlockV(COMP_BOX *block, LayoutContext *ctx, COMP_BOX *l1, COMP_BOX *l2,
+                      COMP_BOX *l3, int32_t size);
+
+/* ---- Line passes (small_box_attach.cpp, line_passes.cpp). 1; -111. ---- */
+
+/* smallList's boxes attached to their lines, those near no block deleted; the two ints of the
+ * horizontal form are not read, the vertical form's are the least overlap and the greatest
+ * size of its closing member merge. */
+int attachSmallBoxesToLinesH(LayoutContext *ctx, int32_t unusedA, int32_t unusedB);
+int attachSmallBoxesToLinesV(LayoutContext *ctx, int32_t minOverlap, int32_t maxSize);
+/* Blocks side by side on one row with a narrow gap merged. */
+int mergeRowNeighboursH(LayoutContext *ctx);
+int mergeRowNeighboursV(LayoutContext *ctx);
+/* Pieces of one line stacked across the writing joined; rules, ruled lines across the gap
+ * (H: vertical lines, V: horizontal ones). */
+int joinLineFragmentsH(LayoutContext *ctx, COMP_BOX *rules);
+int joinLineFragmentsV(LayoutContext *ctx, COMP_BOX *rules);
+/* Lines end to end with a gap of at most one character joined. */
+int joinLinesAcrossGapsH(LayoutContext *ctx, COMP_BOX *rules);
+int joinLinesAcrossGapsV(LayoutContext *ctx, COMP_BOX *rules);
+/* Small blocks beside a block on its rows merged into it. */
+int mergeAlignedLinesH(LayoutContext *ctx);
+int mergeAlignedLinesV(LayoutContext *ctx);
+/* Lines of about one height on one row of the block joined, however far apart. */
+int joinSameRowLinesH(COMP_BOX *block);
+int joinSameRowLinesV(COMP_BOX *block);
+
+/* ---- Line clean-up, text area, large boxes (line_cleanup.cpp). 1; -111 from the region
+ * classifier. ---- */
+
+int deleteNoisyLinesH(LayoutContext *ctx);
+int deleteNoisyLinesV(LayoutContext *ctx);
+int deleteThinPictureLinesH(LayoutContext *ctx);
+int deleteThinPictureLinesV(LayoutContext *ctx);
+int deleteSpeckLinesH(LayoutContext *ctx);
+int deleteSpeckLinesV(LayoutContext *ctx);
+/* textArea set; outlying or thin picture blocks deleted. */
+int computeTextAreaH(LayoutContext *ctx);
+int computeTextAreaV(LayoutContext *ctx);
+int deletePictureBoxesInLargeBoxesH(LayoutContext *ctx);
+int deletePictureBoxesInLargeBoxesV(LayoutContext *ctx);
+int clearPictureRegions(LayoutContext *ctx);
+int deleteSmallBoxesInLargeBoxesH(LayoutContext *ctx);
+int deleteSmallBoxesInLargeBoxesV(LayoutContext *ctx);
+
+/* ---- Consolidation (block_consolidation.cpp). l1 .. l3, the ruled lines, frame lines and
+ * white-gap separators across the writing (each may be null). 1; -111. ---- */
+
+int consolidateBlocksH(LayoutContext *ctx, COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3);
+int consolidateBlocksV(LayoutContext *ctx, COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3);
+/* Large boxes of a line's size inside the block beside a line become members of it. */
+int absorbLargeBoxesIntoLinesH(COMP_BOX *block, COMP_BOX *largeList, LayoutContext *ctx,
+                               COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3);
+int absorbLargeBoxesIntoLinesV(COMP_BOX *block, COMP_BOX *largeList, LayoutContext *ctx,
+                               COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3);
+
+/* ---- Dump (cell_dump.cpp) ---- */
+
+/* The five lists of cells, each under its name, as printFldList writes them, each followed by
+ * the mode bytes of its fields, the character-kind word and the component groups of their
+ * lines, and their sub-fields in the same form. A null stream writes to standard output. */
+void printCellStruct(FILE *out, const CellStruct *cells);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
