@@ -104,14 +104,15 @@ function(vq_display_test name)
     add_executable(${name} ${A_SOURCES})
     vq_warnings(${name})
     target_link_libraries(${name} PRIVATE ${A_LINK} vq_test_main)
+    # The environment comes through env as the tests' launcher: a list-valued ENVIRONMENT does
+    # not survive test discovery.
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+                 env NO_AT_BRIDGE=1 G_SLICE=always-malloc GDK_BACKEND=x11)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES
-            LABELS display
-            RESOURCE_LOCK display
-            ENVIRONMENT "NO_AT_BRIDGE=1;G_SLICE=always-malloc;GDK_BACKEND=x11")
+        PROPERTIES LABELS display RESOURCE_LOCK display)
 endfunction()
 
 function(vq_tool name)
