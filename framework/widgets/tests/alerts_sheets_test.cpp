@@ -239,4 +239,14 @@ TEST_F(AlertsTest, AfterTheLoopHasEndedNoBoxIsShown) {
     EXPECT_TRUE(backend->alerts().empty());
 }
 
+TEST_F(AlertsTest, ZQAppTerminateEndsARunningLoop) {
+    std::thread stopper([] {
+        std::this_thread::sleep_for(20ms);
+        vq::ZQApp::terminate();
+    });
+    app().run();  // returns only when the loop has ended
+    stopper.join();
+    EXPECT_TRUE(app().hasEnded());
+}
+
 }  // namespace

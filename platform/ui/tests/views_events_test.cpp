@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ui_fixture.h"
@@ -273,5 +274,17 @@ TEST_F(ViewsTest, AModalLoopKeepsUserEventsFromOtherWindows) {
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(modal->isVisible());
 }
+
+#ifdef VQ_UI_CHECK_THREADS
+TEST_F(ViewsTest, AWindowUsedOffTheMainThreadAbortsLoudly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::thread worker([] { ui::Window window(Rect{0, 0, 10, 10}, ui::Window::kTitled); });
+            worker.join();
+        },
+        "Window::Window used on a thread other than the main thread");
+}
+#endif
 
 }  // namespace
