@@ -15,6 +15,11 @@
 #   A GoogleTest program registered with CTest. Its main (tests/support/test_main.cpp) gives
 #   each test process a fresh, empty HOME.
 #
+# vq_display_test(<name> SOURCES ... [LINK targets])
+#   A vq_test whose tests open real windows: labelled "display", run one at a time (resource
+#   lock "display") on the X server scripts/test starts, with the toolkit's accessibility bridge
+#   off, GLib's slice allocator off (so the sanitizers see its memory) and GDK on X11.
+#
 # vq_tool(<name> SOURCES ... [LINK targets])
 #   A command-line program under tools/.
 
@@ -92,6 +97,22 @@ function(vq_test name)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+function(vq_display_test name)
+    cmake_parse_arguments(A "" "" "SOURCES;LINK" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    vq_warnings(${name})
+    target_link_libraries(${name} PRIVATE ${A_LINK} vq_test_main)
+    # The environment comes through env as the tests' launcher: a list-valued ENVIRONMENT does
+    # not survive test discovery.
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+                 env NO_AT_BRIDGE=1 G_SLICE=always-malloc GDK_BACKEND=x11)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES LABELS display RESOURCE_LOCK display)
 endfunction()
 
 function(vq_tool name)

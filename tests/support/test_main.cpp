@@ -2,7 +2,8 @@
 //
 // Each test process gets a fresh, empty HOME below the system's temporary folder, removed again
 // at exit, so no test reads or writes the real home folder and parallel test processes never
-// share one. Sanitizer defaults let tests provoke allocation failures on purpose.
+// share one. Sanitizer defaults let tests provoke allocation failures on purpose, and leave
+// the toolkit's own leaks to the toolkit.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +16,19 @@ VQ_SANITIZER_HOOK __asan_default_options() {
 }
 VQ_SANITIZER_HOOK __ubsan_default_options() {
     return "print_stacktrace=1";
+}
+// The toolkit keeps caches, type tables and fonts for the whole process; leaks found inside its
+// libraries are its own. No library of ours is named here.
+VQ_SANITIZER_HOOK __lsan_default_suppressions() {
+    return "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n"
+           "leak:libgio-2.0.so\n"
+           "leak:libgtk-3.so\n"
+           "leak:libgdk-3.so\n"
+           "leak:libpango-1.0.so\n"
+           "leak:libpangocairo-1.0.so\n"
+           "leak:libpangoft2-1.0.so\n"
+           "leak:libfontconfig.so\n";
 }
 
 int main(int argc, char **argv) {

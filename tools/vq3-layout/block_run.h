@@ -20,6 +20,7 @@
 #include <string>
 
 #include "block_steps.h"
+#include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
 

@@ -1,7 +1,9 @@
 // The program's terminate request, path, version and images by name.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/app.h"
 
@@ -44,6 +46,33 @@ TEST(App, ImagesAreFoundByTheirRegisteredName) {
     EXPECT_EQ(image->bytes.size(), 4u);  // a handed-out image stays as it was
     app::clearImages();
     EXPECT_EQ(app::imageNamed("error_1"), nullptr);
+}
+
+TEST(App, ResourcesFolderIsTheEnvironmentsElseShareBesideTheProgram) {
+    unsetenv("VQ3_RESOURCES");
+    app::setProgramPath("/opt/vq/build/bin/VQ-3Setup");
+    EXPECT_EQ(app::resourcesFolder(), "/opt/vq/build/share/VQ-3Setup");
+    setenv("VQ3_RESOURCES", "/tmp/resources", 1);
+    EXPECT_EQ(app::resourcesFolder(), "/tmp/resources");
+    setenv("VQ3_RESOURCES", "", 1);
+    EXPECT_EQ(app::resourcesFolder(), "/opt/vq/build/share/VQ-3Setup");
+    unsetenv("VQ3_RESOURCES");
+    app::setProgramPath("");
+}
+
+TEST(App, RegisterImagesInTakesThePngFilesOfTheImagesFolder) {
+    std::filesystem::path folder = std::filesystem::path(std::getenv("HOME")) / "resources";
+    EXPECT_EQ(app::registerImagesIn(folder.string()), 0);  // no images folder yet
+    std::filesystem::create_directories(folder / "images" / "nested.png");
+    std::ofstream(folder / "images" / "sw_general_normal.png", std::ios::binary) << "PNGBYTES";
+    std::ofstream(folder / "images" / "notes.txt") << "not an image";
+    EXPECT_EQ(app::registerImagesIn(folder.string()), 1);
+    auto image = app::imageNamed("sw_general_normal");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(std::string(image->bytes.begin(), image->bytes.end()), "PNGBYTES");
+    EXPECT_EQ(app::imageNamed("notes"), nullptr);
+    EXPECT_EQ(app::imageNamed("nested"), nullptr);
+    app::clearImages();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "block_steps.h"
+#include "common_boxes.h"
 #include "enomen.h"
 #include "line_axis.h"
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "block_steps.h"
+#include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
 

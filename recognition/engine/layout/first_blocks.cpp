@@ -17,6 +17,7 @@
 
 #include "block_steps.h"
 #include "box_ring.h"
+#include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
 

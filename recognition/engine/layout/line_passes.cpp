@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "block_steps.h"
+#include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
 #include "line_axis.h"

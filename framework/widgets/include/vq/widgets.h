@@ -4,12 +4,20 @@
  *   Input formatters            FieldFormatter, the ZQ...Formatter classes, makeFormatter
  *                               (vq/zq_formatters.h); the formatter a text field drives is
  *                               platform::TextFormatter (platform/text_formatter.h)
+ *   Colour palette              ZQColor (vq/zq_color.h)
+ *   Windows and panels          ZQWindow, ZQWindowFrameView, ZQPanel (vq/zq_window.h), with
+ *                               the callback ZQCallback (vq/zq_callback.h)
+ *   Alerts and sheets           ZQAlert, ZQSheet, formatInformativeText (vq/zq_alert.h)
  *
  * Every class is in namespace vq.
  */
 #ifndef VQ_WIDGETS_H
 #define VQ_WIDGETS_H
 
+#include "vq/zq_alert.h"
+#include "vq/zq_callback.h"
+#include "vq/zq_color.h"
 #include "vq/zq_formatters.h"
+#include "vq/zq_window.h"
 
 #endif

@@ -5,6 +5,7 @@
  *   Terminating       setTerminateHandler, requestTerminate
  *   The program       programPath, setProgramPath, programVersion
  *   Images by name    NamedImage, registerImage, imageNamed, clearImages
+ *   Resources         resourcesFolder, registerImagesIn
  */
 #ifndef PLATFORM_APP_H
 #define PLATFORM_APP_H
@@ -70,6 +71,19 @@ VQ_PLATFORM_API std::shared_ptr<const NamedImage> imageNamed(std::string_view na
  * clearImages: empties the registry.
  */
 VQ_PLATFORM_API void clearImages();
+
+/*
+ * resourcesFolder: the folder of the program's resources: the one named by the environment
+ * variable VQ3_RESOURCES when it is set and not empty, else share/<program file name> in the
+ * parent of the executable's folder; empty when the program's path is unknown.
+ */
+VQ_PLATFORM_API std::string resourcesFolder();
+
+/*
+ * registerImagesIn: registers every "*.png" file of the folder's "images" subfolder under its
+ * file name less ".png"; answers how many were registered (0 without such a subfolder).
+ */
+VQ_PLATFORM_API int registerImagesIn(const std::string &folder);
 
 }  // namespace platform::app
 

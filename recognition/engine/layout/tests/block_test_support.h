@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "block_steps.h"
+#include "common_boxes.h"
 #include "layout_fixture.h"
 #include "test_lists.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "card_regions_support.h"
+#include "common_boxes.h"
 #include "layout_fixture.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "block_test_support.h"
+#include "common_boxes.h"
 
 namespace {
 

@@ -1,0 +1,50 @@
+/*
+ * platform/ui_gtk.h: the GTK 3 backend of the ui layer (library vq_platform_ui_gtk).
+ *
+ *   The backend       createBackend
+ *   Keys              keyCodeForKeyval
+ *   For tests         nativeWindow, nativeAlertDialog, windowPixels
+ *
+ * One GTK window per window, with a drawing area that hosts the view tree; borderless windows
+ * are undecorated. GDK events become the layer's events; alerts are GTK message dialogs, a
+ * sheet a dialog transient for its parent and modal to it. The run loop is GLib's main loop.
+ * This header includes no GTK header: toolkit objects are handed out as void pointers.
+ */
+#ifndef PLATFORM_UI_GTK_H
+#define PLATFORM_UI_GTK_H
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/export.h"
+#include "platform/raster.h"
+#include "platform/ui_alert.h"
+#include "platform/ui_application.h"
+
+namespace platform::ui::gtk {
+
+/*
+ * createBackend: starts GTK (once) and gives the backend; null when GTK cannot start (no
+ * display). Call it on the thread that becomes the application's main thread.
+ */
+VQ_PLATFORM_API std::shared_ptr<Backend> createBackend();
+
+/*
+ * keyCodeForKeyval: the platform's virtual key code of a GDK key value (its key symbol, never
+ * an X11 hardware key code, which differs between keyboards); KeyCode::kUnknown for a key
+ * that has none. Letters and digits give the codes of their keys whatever their case.
+ */
+VQ_PLATFORM_API uint16_t keyCodeForKeyval(unsigned keyval);
+
+/* nativeWindow: the GtkWindow of a shown window (null before it is first shown). */
+VQ_PLATFORM_API void *nativeWindow(Window &window);
+/* nativeAlertDialog: the GtkMessageDialog of an alert while it is shown, else null. */
+VQ_PLATFORM_API void *nativeAlertDialog(Alert &alert);
+/* windowPixels: the pixels of the window's content as the X server shows them (read back
+ * through GDK); nothing when the window is not on the screen. */
+VQ_PLATFORM_API std::optional<raster::Image> windowPixels(Window &window);
+
+}  // namespace platform::ui::gtk
+
+#endif

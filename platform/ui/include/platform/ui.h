@@ -1,0 +1,27 @@
+/*
+ * platform/ui.h: the ui layer, a small toolkit of views, windows and alerts on cairo.
+ *
+ *   Values            Point, Size, Rect, Color, Event, KeyCode (platform/ui_types.h)
+ *   Drawing           GraphicsContext, DrawRecording, imageNamed (platform/ui_drawing.h)
+ *   Views             Responder, View (platform/ui_view.h)
+ *   Windows           Window, Panel, WindowDelegate, WindowBackend (platform/ui_window.h)
+ *   The application   Application, Backend: main thread, run loop, modal loops
+ *                     (platform/ui_application.h)
+ *   Alerts            Alert, AlertStyle (platform/ui_alert.h)
+ *   Offscreen         OffscreenBackend (platform/ui_offscreen.h)
+ *
+ * The GTK backend is in platform/ui_gtk.h (library vq_platform_ui_gtk); nothing here includes
+ * a toolkit header.
+ */
+#ifndef PLATFORM_UI_H
+#define PLATFORM_UI_H
+
+#include "platform/ui_alert.h"
+#include "platform/ui_application.h"
+#include "platform/ui_drawing.h"
+#include "platform/ui_offscreen.h"
+#include "platform/ui_types.h"
+#include "platform/ui_view.h"
+#include "platform/ui_window.h"
+
+#endif

@@ -1,0 +1,141 @@
+/*
+ * vq3-ui-demo: the skinned window and the message boxes by hand.
+ *
+ *   alerts          opens a skinned window (GTK) and asks each kind of alert and sheet in
+ *                   turn, first from the main thread, then from a worker thread, printing each
+ *                   answer; ends after the last one
+ *   render OUT.png  draws the same window offscreen into a PNG file
+ */
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ui.h"
+#include "platform/ui_gtk.h"
+#include "vq/widgets.h"
+#include "vq/zq_app.h"
+
+namespace {
+
+namespace ui = platform::ui;
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: vq3-ui-demo alerts          ask every alert and sheet on a skinned window\n"
+                 "       vq3-ui-demo render OUT.png  draw the skinned window offscreen\n");
+    return 2;
+}
+
+// The skinned window: the two-line frame over the skin's background.
+std::shared_ptr<vq::ZQWindow> skinnedWindow() {
+    auto window = std::make_shared<vq::ZQWindow>(ui::Rect{100, 100, 360, 240}, ui::Window::kTitled);
+    window->setTitle("VQ-3");
+    window->setBackgroundColor(vq::ZQColor::backgroundColor());
+    window->setContentView(std::make_shared<vq::ZQWindowFrameView>());
+    return window;
+}
+
+struct Question {
+    const char *name;
+    std::function<int32_t(ui::Window *)> ask;
+};
+
+std::vector<Question> questions() {
+    const std::string text = "Asked %@ (%@).";
+    return {
+        {"ZQAlert information",
+         [=](ui::Window *) {
+             return vq::ZQAlert::information("VQ-3", "Information", "OK", "Cancel", "Other", text,
+                                             {"as information", "style 1"});
+         }},
+        {"ZQAlert question",
+         [=](ui::Window *) {
+             return vq::ZQAlert::question("VQ-3", "Question", "Yes", "No", std::nullopt, text,
+                                          {"as a question", "style 0"});
+         }},
+        {"ZQAlert warn",
+         [=](ui::Window *) {
+             return vq::ZQAlert::warn("VQ-3", "Warning", std::nullopt, std::nullopt, std::nullopt,
+                                      text, {"as a warning", "style 0"});
+         }},
+        {"ZQAlert error",
+         [=](ui::Window *) {
+             return vq::ZQAlert::error("VQ-3", "Error", "OK", "Retry", "Other", text,
+                                       {"as an error", "style 2"});
+         }},
+        {"ZQSheet information",
+         [=](ui::Window *window) {
+             return vq::ZQSheet::information("VQ-3", "Information", window, "OK", "Cancel",
+                                             std::nullopt, text, {"as a sheet", "style 1"});
+         }},
+        {"ZQSheet question",
+         [=](ui::Window *window) {
+             return vq::ZQSheet::question("VQ-3", "Question", window, "No", "Yes", std::nullopt,
+                                          text, {"as a sheet", "style 0"});
+         }},
+        {"ZQSheet error",
+         [=](ui::Window *window) {
+             return vq::ZQSheet::error("VQ-3", "Error", window, "OK", std::nullopt, "Other", text,
+                                       {"as a sheet", "style 2"});
+         }},
+    };
+}
+
+void askAll(const char *thread, ui::Window *window) {
+    for (const Question &question : questions()) {
+        int32_t answer = question.ask(window);
+        std::printf("%s: %s -> %d\n", thread, question.name, int(answer));
+        std::fflush(stdout);
+    }
+}
+
+int runAlerts() {
+    std::shared_ptr<ui::Backend> backend = ui::gtk::createBackend();
+    if (!backend) {
+        std::fprintf(stderr, "vq3-ui-demo: cannot open the display\n");
+        return 1;
+    }
+    ui::Application &application = ui::Application::shared();
+    application.start(backend);
+    auto window = skinnedWindow();
+    window->makeKeyAndOrderFront();
+    std::thread worker;
+    application.post([&] {
+        askAll("main", window.get());
+        worker = std::thread([&] {
+            askAll("worker", window.get());
+            vq::ZQApp::terminate();
+        });
+    });
+    application.run();
+    if (worker.joinable()) worker.join();
+    application.reset();
+    return 0;
+}
+
+int runRender(const char *path) {
+    auto backend = ui::OffscreenBackend::create();
+    ui::Application &application = ui::Application::shared();
+    application.start(backend);
+    auto window = skinnedWindow();
+    window->orderFront();
+    bool written = backend->writePng(*window, path);
+    application.reset();
+    if (!written) {
+        std::fprintf(stderr, "vq3-ui-demo: cannot write %s\n", path);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 2 && std::strcmp(argv[1], "alerts") == 0) return runAlerts();
+    if (argc == 3 && std::strcmp(argv[1], "render") == 0) return runRender(argv[2]);
+    return usage();
+}
