@@ -223,9 +223,13 @@ int attachLeaves(const std::vector<int32_t> &greens, int32_t id, bool reuseDelet
         status = indexLeafList();
     }
     if (status != ENG_OK) {
+        /* The snapshot is in sorted order already; sorting it again could move equal groups. */
         snapshot.restore();
-        sortLeafList(dics.leaves, dics.leafOffsets, dics.leafCount);
-        indexLeafList();
+        if (indexLeafList() != ENG_OK) {
+            /* The old index may point into a moved list: no index reads as no leaves. */
+            FREE(dics.firstLeaf, 0);
+            dics.firstLeaf = nullptr;
+        }
     }
     return status;
 }
