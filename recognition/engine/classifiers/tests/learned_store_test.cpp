@@ -210,8 +210,19 @@ TEST_F(LearnTest, ALeafFileThatCannotBeWrittenLeavesTheStoreAsItWas) {
     ASSERT_EQ(folder_.load(), 1);
     const std::vector<eng::LeafRecord> before(eng::dics.leaves,
                                               eng::dics.leaves + eng::dics.leafCount);
+    auto page = crossPage();
+    auto read = [&]() {
+        RECG r{};
+        std::copy(kRect, kRect + 4, r.box);
+        CPict p = *page;
+        EXPECT_EQ(recogCharBox(&p, &r, nullptr, 3), 1);
+        return std::vector<int32_t>{r.candCount, r.code[0], r.dist[0], r.code[1], r.dist[1],
+                                    r.recgWordB};
+    };
+    const auto reading = read();
     int32_t id = -1;
     EXPECT_EQ(learn(kCode, &id), -121);
+    EXPECT_EQ(read(), reading);
     ASSERT_EQ(eng::dics.leafCount, static_cast<int32_t>(before.size()));
     EXPECT_EQ(std::memcmp(eng::dics.leaves, before.data(), before.size() * 12), 0);
     // The template record written is marked deleted, in memory and in its file.
