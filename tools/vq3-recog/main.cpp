@@ -22,8 +22,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: vq3-recog char DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--level N]\n");
+    std::fprintf(stderr, "usage: vq3-recog char DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--level N]\n");
     return 2;
 }
 
@@ -57,10 +56,9 @@ int recogChar(int argc, char **argv) {
     }
     if (level > 0) setRecgLevel(static_cast<int16_t>(level));
     int16_t count = 0, codes[CAND_MAX], dists[CAND_MAX];
-    const int status =
-        RecognizeOneChar(page.get(), static_cast<int32_t>(rect[0]), static_cast<int32_t>(rect[1]),
-                         static_cast<int32_t>(rect[2]), static_cast<int32_t>(rect[3]), &count,
-                         codes, dists);
+    const int status = RecognizeOneChar(
+        page.get(), static_cast<int32_t>(rect[0]), static_cast<int32_t>(rect[1]),
+        static_cast<int32_t>(rect[2]), static_cast<int32_t>(rect[3]), &count, codes, dists);
     if (status != 1) {
         std::fprintf(stderr, "vq3-recog: RecognizeOneChar status %d\n", status);
         TerminateRecgLibrary();

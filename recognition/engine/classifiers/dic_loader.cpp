@@ -39,8 +39,8 @@ constexpr uint16_t kSmallTsu = 0x82C1;
 
 template <class T>
 T *allocRecords(int64_t count) {
-    return static_cast<T *>(CALLOC(static_cast<unsigned long>(std::max<int64_t>(count, 1)),
-                                   sizeof(T)));
+    return static_cast<T *>(
+        CALLOC(static_cast<unsigned long>(std::max<int64_t>(count, 1)), sizeof(T)));
 }
 
 /* A dictionary file read field by field; every read checked, the bytes left known. */
@@ -331,9 +331,8 @@ std::string folderOfRedPath(const char *red) {
 
 int loadAll(const char *red, const char *yellow, const char *green, const char *blue,
             const char *purple, const char *deepblue, const char *redspl, const char *yellowspl,
-            const char *const *systemTemplates, const char *const *systemLeaves,
-            int systemCount, const char *learned, const char *learnedLeaves,
-            const char *sequenceFile, int level) {
+            const char *const *systemTemplates, const char *const *systemLeaves, int systemCount,
+            const char *learned, const char *learnedLeaves, const char *sequenceFile, int level) {
     int status = loadTreeLevel(red, redspl, &dics.red, &dics.redCount, &dics.redLinks,
                                &dics.redLinkCount, &dics.redFirst);
     if (status != ENG_OK) return status;
@@ -346,8 +345,8 @@ int loadAll(const char *red, const char *yellow, const char *green, const char *
     if (status != ENG_OK) return status;
     status = loadBlueAndPurpleDics(blue, purple);
     if (status != ENG_OK) return status;
-    status = loadLearnedTemplates(systemTemplates, systemLeaves, systemCount, learned,
-                                  learnedLeaves);
+    status =
+        loadLearnedTemplates(systemTemplates, systemLeaves, systemCount, learned, learnedLeaves);
     if (status != ENG_OK) return status;
 
     dics.visited = allocRecords<uint8_t>(dics.blueCount);
@@ -405,9 +404,8 @@ int loadTemplateDics(const char *red, const char *yellow, const char *green, con
     eng::releaseTemplateDics();
     eng::setLearnedStorePaths(greenspl, learnedTemplates, learnedLeaves);
     const int status = eng::loadAll(red, yellow, green, blue, purple, deepblue, redspl, yellowspl,
-                                    systemLearnedTemplates, systemLearnedLeaves,
-                                    systemLearnedCount, learnedTemplates, learnedLeaves,
-                                    sequenceFile, level);
+                                    systemLearnedTemplates, systemLearnedLeaves, systemLearnedCount,
+                                    learnedTemplates, learnedLeaves, sequenceFile, level);
     if (status != ENG_OK) freeTemplateDics();
     return status;
 }

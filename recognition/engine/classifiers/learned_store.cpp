@@ -127,10 +127,11 @@ std::vector<Near> descend(const uint8_t *feature, const std::vector<Near> &paren
     if (links == nullptr || first == nullptr || children == nullptr) return out;
     for (const Near &parent : parents) {
         const uint32_t p = static_cast<uint32_t>(parent.index);
-        for (const LinkRecord *l = first[p]; l != nullptr && l < links + linkCount && l->parent == p;
-             ++l) {
+        for (const LinkRecord *l = first[p];
+             l != nullptr && l < links + linkCount && l->parent == p; ++l) {
             if (l->child < static_cast<uint32_t>(childCount)) {
-                keepNearest(out, n, static_cast<int32_t>(l->child), feature, children[l->child].vec);
+                keepNearest(out, n, static_cast<int32_t>(l->child), feature,
+                            children[l->child].vec);
             }
         }
     }
@@ -145,9 +146,8 @@ std::vector<int32_t> chooseGreens(const uint8_t *feature) {
     std::vector<Near> yellow = descend(feature, red, dics.redLinks, dics.redLinkCount,
                                        dics.redFirst, dics.yellow, dics.yellowCount, 5);
     cutAtOneAndHalf(yellow);
-    const std::vector<Near> green = descend(feature, yellow, dics.yellowLinks,
-                                            dics.yellowLinkCount, dics.yellowFirst, dics.green,
-                                            dics.greenCount, 6);
+    const std::vector<Near> green = descend(feature, yellow, dics.yellowLinks, dics.yellowLinkCount,
+                                            dics.yellowFirst, dics.green, dics.greenCount, 6);
     std::vector<int32_t> chosen;
     if (green.empty()) return chosen;
     const int64_t d0 = green[0].dist;
@@ -198,8 +198,8 @@ int attachLeaves(const std::vector<int32_t> &greens, int32_t id, bool reuseDelet
             reused.kind = leaf.kind;
             reused.group = leaf.group;
             reused.templ = leaf.templ;
-            status = writeAt(path, &reused, kLeafSize, static_cast<long>(dics.leafOffsets[k]),
-                             false);
+            status =
+                writeAt(path, &reused, kLeafSize, static_cast<long>(dics.leafOffsets[k]), false);
             if (status != ENG_OK) break;
             dics.leaves[k] = reused;
             searchFrom = k + 1;
@@ -568,8 +568,8 @@ int changeLearnedTemplate(uint16_t value, int32_t id, int32_t operation) {
                     if (w == k) break;
                     LeafRecord old = dics.leaves[w];
                     old.templ = fileTemplateNumber(old);
-                    writeAt(paths().leaves, &old, kLeafSize,
-                            static_cast<long>(dics.leafOffsets[w]), false);
+                    writeAt(paths().leaves, &old, kLeafSize, static_cast<long>(dics.leafOffsets[w]),
+                            false);
                 }
                 return status;
             }

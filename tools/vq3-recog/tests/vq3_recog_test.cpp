@@ -36,10 +36,10 @@ protected:
                   "");
         std::ofstream(folder_ / "transTbl.lin").flush();
         std::ofstream(folder_ / "charkind.20") << "(0x8140-0xFCFC)";
-        for (const char *name : {"quorv10gold.lin", "quorv10gold_ce.lin", "ceNSB.dic",
-                                 "ceCharTbl.dat", "quorv10english.lin", "tesq_zip_b.dic",
-                                 "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic",
-                                 "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
+        for (const char *name :
+             {"quorv10gold.lin", "quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat",
+              "quorv10english.lin", "tesq_zip_b.dic", "tesq_toshi_b.dic", "tesq_addr_b.dic",
+              "tesq_toshi_gb.dic", "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
             std::ofstream(folder_ / name) << "x";
         }
     }
@@ -72,9 +72,9 @@ TEST_F(RecogTool, PrintsTheEngineCandidates) {
                       dists[i]);
         expected += line;
     }
-    EXPECT_EQ(run(std::string(VQ3_RECOG) + " char " + folder_.string() + " " + image +
-                  " 16 16 47 47"),
-              expected + "exit 0\n");
+    EXPECT_EQ(
+        run(std::string(VQ3_RECOG) + " char " + folder_.string() + " " + image + " 16 16 47 47"),
+        expected + "exit 0\n");
     EXPECT_EQ(run(std::string(VQ3_RECOG) + " char " + folder_.string() + " " + image +
                   " 16 16 47 47 --level 3"),
               expected + "exit 0\n");

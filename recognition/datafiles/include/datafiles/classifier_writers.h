@@ -64,7 +64,7 @@ struct FineTemplate {
     uint8_t sizeClass = 15;
     float keptA = 0;
     float keptB = 0;
-    float norm = 0; /* 0: computed when loaded */
+    float norm = 0;         /* 0: computed when loaded */
     std::vector<float> vec; /* D values */
 };
 

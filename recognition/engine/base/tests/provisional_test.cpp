@@ -17,13 +17,13 @@ namespace fs = std::filesystem;
 
 // The files the writers make (an empty tree and dictionaries), then the stand-ins.
 const char *const kClassifierFiles[] = {
-    "quorv10red.lin",    "quorv10yellow.lin",    "quorv10green.lin",    "quorv10blue.lin",
-    "quorv10purple.lin", "quorv10deepblue.lin",  "quorv10redspl.lin",   "quorv10yellowspl.lin",
+    "quorv10red.lin",      "quorv10yellow.lin",   "quorv10green.lin",  "quorv10blue.lin",
+    "quorv10purple.lin",   "quorv10deepblue.lin", "quorv10redspl.lin", "quorv10yellowspl.lin",
     "quorv10greenspl.lin", "KwCharTbl.dat"};
-const char *const kStandIns[] = {"quorv10gold.lin",   "quorv10gold_ce.lin", "ceNSB.dic",
-                                 "ceCharTbl.dat",     "quorv10english.lin", "tesq_zip_b.dic",
-                                 "tesq_toshi_b.dic",  "tesq_addr_b.dic",    "tesq_toshi_gb.dic",
-                                 "tesq_cities.dic",   "tesq_cities_jp.dic", "tesq_towns_jp.dic"};
+const char *const kStandIns[] = {"quorv10gold.lin",  "quorv10gold_ce.lin", "ceNSB.dic",
+                                 "ceCharTbl.dat",    "quorv10english.lin", "tesq_zip_b.dic",
+                                 "tesq_toshi_b.dic", "tesq_addr_b.dic",    "tesq_toshi_gb.dic",
+                                 "tesq_cities.dic",  "tesq_cities_jp.dic", "tesq_towns_jp.dic"};
 
 // The status a start gives without the file: the gold classifier's model -101, else -121.
 int missingStatus(const std::string &name) {

@@ -83,7 +83,8 @@ datafiles::ClassifierFolder fromDics() {
     fine.G2 = storedBeforeScaling(dics.G2);
     const eng::AmbiguityValues &a = dics.amb;
     fine.ambiguity = {a.k1, a.c1, a.T1, a.k2, a.c2, a.T2, a.k3, a.c3};
-    if (dics.secondOpinion != nullptr) f.secondOpinion.assign(dics.secondOpinion, dics.secondOpinion + 65535);
+    if (dics.secondOpinion != nullptr)
+        f.secondOpinion.assign(dics.secondOpinion, dics.secondOpinion + 65535);
     return f;
 }
 
@@ -127,23 +128,23 @@ void DataFolder::fill(const datafiles::ClassifierFolder &files) const {
     datafiles::writeClassifierFolder(path_, files);
     write("transTbl.lin", std::string());
     write("charkind.20", std::string("(0x8140-0xFCFC)"));
-    for (const char *name : {"quorv10gold.lin", "quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat",
-                             "quorv10english.lin", "tesq_zip_b.dic", "tesq_toshi_b.dic",
-                             "tesq_addr_b.dic", "tesq_toshi_gb.dic", "tesq_cities.dic",
-                             "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
+    for (const char *name :
+         {"quorv10gold.lin", "quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat",
+          "quorv10english.lin", "tesq_zip_b.dic", "tesq_toshi_b.dic", "tesq_addr_b.dic",
+          "tesq_toshi_gb.dic", "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
         write(name, std::string("x"));
     }
 }
 
 int DataFolder::load() const {
     auto f = [&](const char *name) { return file(name); };
-    return loadTemplateDics(
-        f("quorv10red.lin").c_str(), f("quorv10yellow.lin").c_str(), f("quorv10green.lin").c_str(),
-        f("quorv10blue.lin").c_str(), f("quorv10purple.lin").c_str(),
-        f("quorv10deepblue.lin").c_str(), f("quorv10redspl.lin").c_str(),
-        f("quorv10yellowspl.lin").c_str(), f("quorv10greenspl.lin").c_str(), nullptr, nullptr, 0,
-        f("quorv10lrn.lin").c_str(), f("quorv10lrnspl.lin").c_str(), f("transTbl.lin").c_str(),
-        path_.c_str(), 3);
+    return loadTemplateDics(f("quorv10red.lin").c_str(), f("quorv10yellow.lin").c_str(),
+                            f("quorv10green.lin").c_str(), f("quorv10blue.lin").c_str(),
+                            f("quorv10purple.lin").c_str(), f("quorv10deepblue.lin").c_str(),
+                            f("quorv10redspl.lin").c_str(), f("quorv10yellowspl.lin").c_str(),
+                            f("quorv10greenspl.lin").c_str(), nullptr, nullptr, 0,
+                            f("quorv10lrn.lin").c_str(), f("quorv10lrnspl.lin").c_str(),
+                            f("transTbl.lin").c_str(), path_.c_str(), 3);
 }
 
 }  // namespace dicfiles

@@ -56,9 +56,9 @@ Reading readOneChar(const dicbuild::Sample &s) {
     Reading out{};
     int16_t codes[CAND_MAX], dists[CAND_MAX];
     CPict page = *s.page;
-    EXPECT_EQ(RecognizeOneChar(&page, s.box[0], s.box[1], s.box[2], s.box[3], &out.count, codes,
-                               dists),
-              1);
+    EXPECT_EQ(
+        RecognizeOneChar(&page, s.box[0], s.box[1], s.box[2], s.box[3], &out.count, codes, dists),
+        1);
     for (int16_t i = 0; i < out.count; ++i) {
         out.codes.push_back(static_cast<uint16_t>(codes[i]));
         out.dists.push_back(dists[i]);
@@ -78,10 +78,10 @@ TEST_F(LoaderTest, WrittenDictionariesReadAsTheInMemoryOnes) {
     ASSERT_TRUE(dicbuild::build(dict, o));
     const ClassifierFolder files = dicfiles::fromDics();
     folder_.fill(files);
-    ASSERT_EQ(eng::buildCodePropertyTable(folder_.file("transTbl.lin").c_str(), eng::dics.blue,
-                                          eng::dics.blueCount, eng::dics.fine,
-                                          eng::dics.fineCount, 1),
-              1);
+    ASSERT_EQ(
+        eng::buildCodePropertyTable(folder_.file("transTbl.lin").c_str(), eng::dics.blue,
+                                    eng::dics.blueCount, eng::dics.fine, eng::dics.fineCount, 1),
+        1);
     std::vector<Reading> expected;
     for (const auto &s : tests) expected.push_back(readBox(s));
     eng::releaseTemplateDics();
@@ -125,9 +125,8 @@ TEST_F(LoaderTest, SmallDictionaryInMemory) {
     EXPECT_EQ(dics.blueCount, 12);
     EXPECT_EQ(dics.blue[3].sizeClass, 15);
     EXPECT_EQ(dics.blue[4].norm, 7.5f);
-    const float computed =
-        std::sqrt(static_cast<float>(eng::dotBytes(COARSE_FEATURE_SIZE, dics.blue[5].vec,
-                                                   dics.blue[5].vec)));
+    const float computed = std::sqrt(
+        static_cast<float>(eng::dotBytes(COARSE_FEATURE_SIZE, dics.blue[5].vec, dics.blue[5].vec)));
     EXPECT_EQ(dics.blue[5].norm, computed);
     EXPECT_EQ(dics.G1, static_cast<float>(10.0f * 0.9));
     EXPECT_EQ(dics.G2, static_cast<float>(20.0f * 0.9));
@@ -162,7 +161,8 @@ TEST_F(LoaderTest, FineTemplatesOfOneCodeInTwoRunsIndexTheFirstRun) {
     ASSERT_EQ(loadEdited([](ClassifierFolder &f) {
                   const uint16_t codes[] = {0x82A0, 0x82A2, 0x82A2, 0x82A4, 0x82A2, 0x82A0};
                   f.fine.templates.clear();
-                  for (uint16_t c : codes) f.fine.templates.push_back({c, 15, 0, 0, 1, {1, 0, 0, 0}});
+                  for (uint16_t c : codes)
+                      f.fine.templates.push_back({c, 15, 0, 0, 1, {1, 0, 0, 0}});
               }),
               1);
     const eng::CodeIndexEntry *index = eng::dics.codeIndex;
@@ -217,16 +217,21 @@ const BadFile kBadFiles[] = {
          d.write("quorv10purple.lin", bytes);
      }},
     {"a typical size of code 0x813F", -123,
-     [](ClassifierFolder &f, DataFolder &) { f.fine.sizes.push_back({0x813F, 50, 50}); }},
+     [](ClassifierFolder &f, DataFolder &) {
+         f.fine.sizes.push_back({0x813F, 50, 50});
+     }},
     {"a link file of 10 bytes", -128,
-     [](ClassifierFolder &, DataFolder &d) { d.write("quorv10redspl.lin", std::string(10, '\0')); }},
+     [](ClassifierFolder &, DataFolder &d) {
+         d.write("quorv10redspl.lin", std::string(10, '\0'));
+     }},
     {"a blue file of 219 bytes", -128,
      [](ClassifierFolder &, DataFolder &d) { d.write("quorv10blue.lin", std::string(219, '\0')); }},
     {"a green leaf file of 13 bytes", -128,
      [](ClassifierFolder &, DataFolder &d) {
          d.write("quorv10greenspl.lin", std::string(13, '\0'));
      }},
-    {"no yellow file", -121, [](ClassifierFolder &, DataFolder &d) { d.remove("quorv10yellow.lin"); }},
+    {"no yellow file", -121,
+     [](ClassifierFolder &, DataFolder &d) { d.remove("quorv10yellow.lin"); }},
     {"no sequence file", -121, [](ClassifierFolder &, DataFolder &d) { d.remove("transTbl.lin"); }},
     {"a pair table of 21 levels", -128,
      [](ClassifierFolder &f, DataFolder &) { f.pairs.forward.resize(21); }},
@@ -252,7 +257,9 @@ const BadFile kBadFiles[] = {
          d.write("quorv10deepblue.lin", bytes);
      }},
     {"learned templates without their leaf file", -121,
-     [](ClassifierFolder &f, DataFolder &) { f.learned = std::vector<datafiles::CoarseTemplate>{}; }},
+     [](ClassifierFolder &f, DataFolder &) {
+         f.learned = std::vector<datafiles::CoarseTemplate>{};
+     }},
     {"no gold model", -101, [](ClassifierFolder &, DataFolder &d) { d.remove("quorv10gold.lin"); }},
 };
 

@@ -216,8 +216,8 @@ TEST_F(LearnTest, ALeafFileThatCannotBeWrittenLeavesTheStoreAsItWas) {
         std::copy(kRect, kRect + 4, r.box);
         CPict p = *page;
         EXPECT_EQ(recogCharBox(&p, &r, nullptr, 3), 1);
-        return std::vector<int32_t>{r.candCount, r.code[0], r.dist[0], r.code[1], r.dist[1],
-                                    r.recgWordB};
+        return std::vector<int32_t>{r.candCount, r.code[0], r.dist[0],
+                                    r.code[1],   r.dist[1], r.recgWordB};
     };
     const auto reading = read();
     int32_t id = -1;
