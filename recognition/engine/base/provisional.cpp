@@ -1,9 +1,9 @@
 /*
  * provisional.cpp: stand-ins for the later stages the engine frame calls.
  *
- *   Classifier dictionaries   loadTemplateDics, freeTemplateDics, loadCeClassifier,
- *                             freeCeClassifier, initEngClassifier, freeEngClassifier,
- *                             freeSpellDic
+ *   Classifier dictionaries   loadCeClassifier, freeCeClassifier, initEngClassifier,
+ *                             freeEngClassifier, freeSpellDic, setGoldDicFolder,
+ *                             initGoldClassifier
  *   Parameter defaults        initFormTemplateOffsets, initFormTemplateParams,
  *                             initHCharSegParams, initVCharSegParams
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
@@ -26,9 +26,7 @@
  * PROVISIONAL: the issues that build the classifiers, the post-correction, the ruled-line
  * extraction, the rest of the layout and the segmentation replace
  * these bodies piece by piece. Until then each loader only checks that the files it will read
- * can be opened (so a missing dictionary gives its status) and keeps nothing but, for the
- * template dictionaries, the classifier's empty work area (so recogCharBox reads every box as
- * matching no template) and the level word 3; the initialisers
+ * can be opened (so a missing dictionary gives its status) and keeps nothing; the initialisers
  * and the field layout do nothing, and grey images are binarised at the fixed level 128. The
  * layout stages not built yet lay out nothing and change nothing (the region layout makes no
  * field, the direction trial answers horizontal), the alphanumeric classifier reads no
@@ -60,36 +58,6 @@ int openAll(const Paths &...paths) {
 
 }  // namespace
 
-int loadTemplateDics(const char *red, const char *yellow, const char *green, const char *blue,
-                     const char *purple, const char *deepblue, const char *redspl,
-                     const char *yellowspl, const char *greenspl, const char *const *,
-                     const char *const *, int, const char *, const char *, const char *,
-                     const char *, int) {
-    for (const char *p :
-         {red, yellow, green, blue, purple, deepblue, redspl, yellowspl, greenspl}) {
-        if (p == nullptr) return ENG_ERR_OPEN;
-    }
-    // The second-opinion table lies beside the red dictionary.
-    const std::string redPath = red;
-    const size_t nameLength = std::strlen("quorv10red.lin");
-    const std::string folder =
-        redPath.size() >= nameLength ? redPath.substr(0, redPath.size() - nameLength) : "";
-    const int status =
-        openAll(std::string(red), std::string(yellow), std::string(green), std::string(blue),
-                std::string(purple), std::string(deepblue), std::string(redspl),
-                std::string(yellowspl), std::string(greenspl), folder + "KwCharTbl.dat");
-    if (status != ENG_OK) return status;
-    const int work = prepareClassifierWork(0);
-    if (work != ENG_OK) return work;
-    setRecgLevel(3);
-    return ENG_OK;
-}
-
-int freeTemplateDics(void) {
-    releaseClassifierDics();
-    return ENG_OK;
-}
-
 int loadCeClassifier(const char *folder) {
     if (folder == nullptr) return ENG_ERR_OPEN;
     const std::string base = std::string(folder) + "/";
@@ -97,6 +65,23 @@ int loadCeClassifier(const char *folder) {
 }
 
 void freeCeClassifier(void) {}
+
+namespace {
+
+std::string &goldFolder() {
+    static std::string folder;
+    return folder;
+}
+
+}  // namespace
+
+void setGoldDicFolder(const char *folder) {
+    goldFolder() = folder != nullptr ? folder : "";
+}
+
+int initGoldClassifier(void) {
+    return canOpen(goldFolder() + "quorv10gold.lin") ? 0 : -101;
+}
 
 int initEngClassifier(const char *dictionary, const char *const *, int, const char *,
                       const char *) {

@@ -19,7 +19,8 @@
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment, removeDuplicateFlds
- *   Classifiers               recogCharBoxEng, recogGoldCandidates, rerecogFieldsWithCe
+ *   Classifiers               recogCharBoxEng, recogGoldCandidates, rerecogFieldsWithCe,
+ *                             setGoldDicFolder, initGoldClassifier
  *   Segmentation              clearRecgResult, copyRecgCand
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
@@ -40,8 +41,8 @@
 extern "C" {
 #endif
 
-/* Main classifier: 1, -110, -121, -123, -128 or a sub-loader's code; releases itself on
- * failure. The folder argument is not used. */
+/* Main classifier (classifiers/dic_loader.cpp): 1, -110, -111, -121, -123, -128 or a
+ * sub-loader's code; releases itself on failure. The folder argument is not used. */
 int loadTemplateDics(const char *red, const char *yellow, const char *green, const char *blue,
                      const char *purple, const char *deepblue, const char *redspl,
                      const char *yellowspl, const char *greenspl,
@@ -130,10 +131,10 @@ int recogGoldCandidates(const uint8_t *firstRow, int32_t left, int32_t top, int3
                         int32_t bottom, int32_t bytesPerRow, uint16_t *codes, int32_t *dists,
                         const uint8_t *filter, int16_t direction);
 
-/* The template dictionaries' work area for a dictionary space of dims floats: 1 or -110; and
- * the release of every dictionary structure (the classifier's own, used by the loaders). */
-int prepareClassifierWork(int32_t dims);
-void releaseClassifierDics(void);
+/* The gold classifier's data folder (its model "quorv10gold.lin" lies there) and its start:
+ * 0 or above, or a negative status (-101 the model not opened). */
+void setGoldDicFolder(const char *folder);
+int initGoldClassifier(void);
 
 /* ---- Character images (subsystem 4) ---- */
 

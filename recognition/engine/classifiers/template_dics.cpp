@@ -4,7 +4,6 @@
  *   State       dics
  *   Lifecycle   prepareTemplateDics, releaseTemplateDics
  *   Indexes     buildLinkIndex, buildLeafIndex, buildCodeIndex
- *   Loader hooks prepareClassifierWork, releaseClassifierDics
  *
  * Every block comes from MALLOC or CALLOC and goes back through FREE, so that a loader or a
  * builder can fill any part and one release frees whatever is there.
@@ -49,6 +48,7 @@ void releaseTemplateDics() {
     FREE(dics.visited, 0);
     FREE(dics.candidates, 0);
     FREE(dics.leaves, 0);
+    FREE(dics.leafOffsets, 0);
     FREE(dics.firstLeaf, 0);
     FREE(dics.learned, 0);
     FREE(dics.learnedHit, 0);
@@ -65,6 +65,12 @@ void releaseTemplateDics() {
     FREE(dics.typWidth, 0);
     FREE(dics.typHeight, 0);
     FREE(dics.secondOpinion, 0);
+    FREE(dics.pairs.index, 0);
+    for (auto &direction : dics.pairs.levels) {
+        for (PairTrieEntry *&level : direction) FREE(level, 0);
+    }
+    FREE(dics.pairs.results, 0);
+    FREE(dics.pairs.sequences, 0);
     if (dics.workReady) freeFeatureWork(&dics.work);
     ClearCPictInfo(&classifier.rescaled);
     std::memset(static_cast<void *>(&dics), 0, sizeof dics);
@@ -136,11 +142,3 @@ int buildCodeIndex() {
 }
 
 }  // namespace eng
-
-int prepareClassifierWork(int32_t dims) {
-    return eng::prepareTemplateDics(dims);
-}
-
-void releaseClassifierDics(void) {
-    eng::releaseTemplateDics();
-}

@@ -5,6 +5,7 @@
  *   File records        ProtoRecord, LinkRecord, LeafRecord, TemplateRecord
  *   Fine dictionary     FineTemplate, CodeIndexEntry
  *   Tree lists          TreeEntry
+ *   Pair table          PairIndexRecord, PairTrieEntry, PairSequenceRecord, PairTable
  *   Dictionaries        TemplateDics, dics, prepareTemplateDics, releaseTemplateDics,
  *                       buildLinkIndex, buildLeafIndex, buildCodeIndex
  *   Normalisation       computeCoarseFeature, makeNormCharImage, getInkBox,
@@ -96,6 +97,51 @@ struct TreeEntry {
     int32_t dist;
 };
 
+/* The character-pair table ("quorv10deepblue.lin"): one index record per centre code. */
+struct PairIndexRecord {
+    uint16_t code;
+    int16_t forwardCount;
+    int32_t forwardStart;
+    int16_t backwardCount;
+    uint8_t unused[2];
+    int32_t backwardStart;
+};
+static_assert(sizeof(PairIndexRecord) == 16);
+
+/* A trie entry: the next code (0 a terminal entry, 0xFFFF the end of the text) and its child
+ * range in the next level; a terminal entry holds minus its sequence count and the first of
+ * them in the result indices. */
+struct PairTrieEntry {
+    uint16_t code;
+    int16_t count;
+    int32_t start;
+};
+static_assert(sizeof(PairTrieEntry) == 8);
+
+/* A sequence: its length in characters and its flags (2: the katakana-run check). */
+struct PairSequenceRecord {
+    uint16_t length;
+    uint8_t unused[2];
+    uint8_t flags;
+    uint8_t unused2[3];
+};
+static_assert(sizeof(PairSequenceRecord) == 8);
+
+/* Levels of each trie at most. */
+constexpr int32_t kPairMaxLevels = 20;
+
+struct PairTable {
+    PairIndexRecord *index;
+    int32_t indexCount;
+    int16_t levelCount[2]; /* forward, backward */
+    PairTrieEntry *levels[2][kPairMaxLevels];
+    int32_t entryCount[2][kPairMaxLevels];
+    int32_t *results;
+    int32_t resultCount;
+    PairSequenceRecord *sequences;
+    int32_t sequenceCount;
+};
+
 /* The eight values of the coarse ambiguity test. */
 struct AmbiguityValues {
     float k1, c1, T1, k2, c2, T2, k3, c3;
@@ -108,7 +154,9 @@ struct TemplateDics {
     LinkRecord *redLinks, *yellowLinks; /* sorted by parent, one spare record at the end */
     int32_t redLinkCount, yellowLinkCount;
     LinkRecord **redFirst, **yellowFirst; /* per parent (count + 1): its first link or null */
-    LeafRecord *leaves;                   /* sorted by group */
+    LeafRecord *leaves;                   /* sorted by group, one spare record at the end */
+    uint32_t *leafOffsets;                /* per leaf: its byte offset in its leaf file, or
+                                             all ones for a leaf that is never written */
     int32_t leafCount;
     LeafRecord **firstLeaf; /* per group (green count + 1): its first leaf or null */
 
@@ -118,11 +166,13 @@ struct TemplateDics {
     uint8_t *visited;            /* one per blue template */
     TemplateRecord **candidates; /* blue count + 1 slots */
 
-    /* Learned templates of the user. */
+    /* Learned templates: the system sets', then the user set's from userFirst on. */
     TemplateRecord *learned;
     int32_t learnedCount;
+    int32_t userFirst;
     uint8_t *learnedHit;
     bool learnedPresent;
+    bool userLoaded;
 
     /* Fine dictionary. */
     int16_t D, S, F;
@@ -135,6 +185,9 @@ struct TemplateDics {
     CodeIndexEntry *codeIndex; /* 65536 entries */
     float h0, h1;
     float t0[256], t1[256];
+
+    /* The character-pair table of the line context. */
+    PairTable pairs;
 
     /* Typical sizes and the second-opinion table, 65536 bytes each. */
     uint8_t *typWidth, *typHeight;

@@ -1,36 +1,43 @@
-// The engine's start on a real data folder, through the provisional loaders: every file they
-// need must open, and a missing one gives its status. (The files are empty stand-ins: the
-// loaders that read their contents come with the classifier stages.)
+// The engine's start on a real data folder: the main classifier's files are valid ones made
+// with the writers, and every other file is a one-byte stand-in that the provisional loaders
+// only open. A missing file gives its loader's status.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "datafiles/classifier_writers.h"
 #include "enomen.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The files the provisional loaders check.
-const char *const kFiles[] = {"quorv10red.lin",    "quorv10yellow.lin",    "quorv10green.lin",
-                              "quorv10blue.lin",   "quorv10purple.lin",    "quorv10deepblue.lin",
-                              "quorv10redspl.lin", "quorv10yellowspl.lin", "quorv10greenspl.lin",
-                              "KwCharTbl.dat",     "quorv10gold_ce.lin",   "ceNSB.dic",
-                              "ceCharTbl.dat",     "quorv10english.lin"};
-// The postal dictionaries, opened by the start's last step (tested with it).
-const char *const kPostalFiles[] = {"tesq_zip_b.dic",    "tesq_toshi_b.dic", "tesq_addr_b.dic",
-                                    "tesq_toshi_gb.dic", "tesq_cities.dic",  "tesq_cities_jp.dic",
-                                    "tesq_towns_jp.dic"};
+// The files the writers make (an empty tree and dictionaries), then the stand-ins.
+const char *const kClassifierFiles[] = {
+    "quorv10red.lin",      "quorv10yellow.lin",   "quorv10green.lin",  "quorv10blue.lin",
+    "quorv10purple.lin",   "quorv10deepblue.lin", "quorv10redspl.lin", "quorv10yellowspl.lin",
+    "quorv10greenspl.lin", "KwCharTbl.dat"};
+const char *const kStandIns[] = {"quorv10gold.lin",  "quorv10gold_ce.lin", "ceNSB.dic",
+                                 "ceCharTbl.dat",    "quorv10english.lin", "tesq_zip_b.dic",
+                                 "tesq_toshi_b.dic", "tesq_addr_b.dic",    "tesq_toshi_gb.dic",
+                                 "tesq_cities.dic",  "tesq_cities_jp.dic", "tesq_towns_jp.dic"};
+
+// The status a start gives without the file: the gold classifier's model -101, else -121.
+int missingStatus(const std::string &name) {
+    return name == "quorv10gold.lin" ? -101 : ENG_ERR_OPEN;
+}
 
 class DataFolder : public testing::Test {
 protected:
     void SetUp() override {
         folder_ = fs::path(getenv("HOME")) / "dic";
         fs::create_directories(folder_);
-        for (const char *name : kFiles) std::ofstream(folder_ / name) << "x";
-        for (const char *name : kPostalFiles) std::ofstream(folder_ / name) << "x";
+        ASSERT_EQ(datafiles::writeClassifierFolder(folder_.string(), {}), "");
+        std::ofstream(folder_ / "transTbl.lin").flush();
+        for (const char *name : kStandIns) std::ofstream(folder_ / name) << "x";
     }
     void TearDown() override {
         TerminateRecgLibrary();
@@ -46,10 +53,13 @@ TEST_F(DataFolder, StartsWhenEveryFileOpens) {
 }
 
 TEST_F(DataFolder, EachMissingFileGivesItsStatus) {
-    for (const char *name : kFiles) {
+    std::vector<std::string> names(std::begin(kClassifierFiles), std::end(kClassifierFiles));
+    names.insert(names.end(), std::begin(kStandIns), std::end(kStandIns));
+    names.push_back("transTbl.lin");
+    for (const std::string &name : names) {
         SCOPED_TRACE(name);
         fs::rename(folder_ / name, folder_ / "aside");
-        EXPECT_EQ(InitRecgLibrary(folder_.c_str()), ENG_ERR_OPEN);
+        EXPECT_EQ(InitRecgLibrary(folder_.c_str()), missingStatus(name));
         EXPECT_EQ(TerminateRecgLibrary(), ENG_OK);
         fs::rename(folder_ / "aside", folder_ / name);
     }

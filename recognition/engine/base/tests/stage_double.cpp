@@ -29,28 +29,6 @@ void log(const char *name) {
 
 using stagedouble::log;
 
-int loadTemplateDics(const char *red, const char *yellow, const char *green, const char *blue,
-                     const char *purple, const char *deepblue, const char *redspl,
-                     const char *yellowspl, const char *greenspl,
-                     const char *const *systemTemplates, const char *const *systemLeaves,
-                     int systemCount, const char *learned, const char *learnedLeaves,
-                     const char *sequence, const char *folder, int level) {
-    log("loadTemplateDics");
-    auto &d = stagedouble::state();
-    d.templatePaths = {red,    yellow,    green,    blue,    purple,        deepblue,
-                       redspl, yellowspl, greenspl, learned, learnedLeaves, sequence};
-    d.templateFolder = folder;
-    if (systemTemplates != nullptr || systemLeaves != nullptr || systemCount != 0 || level != 3) {
-        d.calls.emplace_back("unexpected loadTemplateDics arguments");
-    }
-    return d.templateResult;
-}
-
-int freeTemplateDics(void) {
-    log("freeTemplateDics");
-    return 1;
-}
-
 int loadCeClassifier(const char *folder) {
     log("loadCeClassifier");
     stagedouble::state().ceFolder = folder;

@@ -35,6 +35,14 @@ int recogGoldCandidates(const uint8_t *, int32_t, int32_t, int32_t, int32_t, int
     return static_cast<int>(d.goldCodes.size());
 }
 
+void setGoldDicFolder(const char *folder) {
+    state().goldFolder = folder;
+}
+
+int initGoldClassifier(void) {
+    return state().goldInit;
+}
+
 int scaleBinImageXY(CPict *target, const CPict *source, double fx, double fy) {
     ++state().scaleCalls;
     InitCPictInfo(target);

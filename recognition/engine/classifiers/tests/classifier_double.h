@@ -1,10 +1,11 @@
 // A double of the stages the main classifier calls that are not built yet (the second-opinion
-// classifier, the character-image scalers), in place of provisional.cpp, so that tests can
+// classifier and its start, the character-image scalers), in place of provisional.cpp, so that tests can
 // script them.
 #ifndef ENOMEN_CLASSIFIER_DOUBLE_H
 #define ENOMEN_CLASSIFIER_DOUBLE_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace clsdouble {
@@ -16,6 +17,9 @@ struct Double {
     int goldStatus = 0;
     int goldCalls = 0;
     int scaleCalls = 0;
+    /* The gold classifier's start: the folder given and the status it answers. */
+    std::string goldFolder;
+    int goldInit = 0;
 };
 
 Double &state();

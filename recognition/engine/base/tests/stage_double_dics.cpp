@@ -1,0 +1,28 @@
+// The stage double's main-classifier loader, apart from stage_double.cpp so that the tests
+// linking the real classifier folder (which holds the loader) can use the rest of the double.
+#include "stage_double.h"
+#include "stage_services.h"
+
+using stagedouble::log;
+
+int loadTemplateDics(const char *red, const char *yellow, const char *green, const char *blue,
+                     const char *purple, const char *deepblue, const char *redspl,
+                     const char *yellowspl, const char *greenspl,
+                     const char *const *systemTemplates, const char *const *systemLeaves,
+                     int systemCount, const char *learned, const char *learnedLeaves,
+                     const char *sequence, const char *folder, int level) {
+    log("loadTemplateDics");
+    auto &d = stagedouble::state();
+    d.templatePaths = {red,    yellow,    green,    blue,    purple,        deepblue,
+                       redspl, yellowspl, greenspl, learned, learnedLeaves, sequence};
+    d.templateFolder = folder;
+    if (systemTemplates != nullptr || systemLeaves != nullptr || systemCount != 0 || level != 3) {
+        d.calls.emplace_back("unexpected loadTemplateDics arguments");
+    }
+    return d.templateResult;
+}
+
+int freeTemplateDics(void) {
+    log("freeTemplateDics");
+    return 1;
+}

@@ -1,0 +1,423 @@
+/*
+ * dic_loader.cpp: loading and releasing the main classifier's dictionaries.
+ *
+ *   Entries     loadTemplateDics, freeTemplateDics
+ *   Steps       the prototype tree, the pair table, the coarse and fine dictionaries, the
+ *               learned templates, the code tables, the gold classifier, the second-opinion
+ *               table
+ *
+ * Files are little-endian records without header (the fine dictionary and the pair table have
+ * the field order below). Every read is checked, every count is checked against what the file
+ * can still hold before anything is allocated for it, and every failure releases what was
+ * loaded, so that a failed start leaves nothing behind and a later start begins clean.
+ */
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "code_vocabulary.h"
+#include "engine_state.h"
+#include "learned_store.h"
+#include "stage_services.h"
+#include "template_dics.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int32_t kMaxFineDimension = 456;
+/* Bytes "KwCharTbl.dat" supplies: every code but 0xFFFF. */
+constexpr int32_t kSecondOpinionBytes = 65535;
+
+/* The small kana measured at half the character size (っ is lower still). */
+constexpr uint16_t kSmallKana[] = {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82E1, 0x82E3,
+                                   0x82E5, 0x82EC, 0x8340, 0x8342, 0x8344, 0x8346, 0x8348,
+                                   0x8362, 0x8383, 0x8385, 0x8387, 0x838E, 0x8395, 0x8396};
+constexpr uint16_t kSmallTsu = 0x82C1;
+
+template <class T>
+T *allocRecords(int64_t count) {
+    return static_cast<T *>(
+        CALLOC(static_cast<unsigned long>(std::max<int64_t>(count, 1)), sizeof(T)));
+}
+
+/* A dictionary file read field by field; every read checked, the bytes left known. */
+class Reader {
+public:
+    explicit Reader(const std::string &path) : file_(std::fopen(path.c_str(), "rb")) {
+        if (file_ == nullptr) return;
+        if (std::fseek(file_, 0, SEEK_END) == 0) left_ = std::ftell(file_);
+        std::fseek(file_, 0, SEEK_SET);
+        if (left_ < 0) left_ = 0;
+    }
+    ~Reader() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+
+    bool opened() const { return file_ != nullptr; }
+    /* Whether count records of size bytes can still follow. */
+    bool holds(int64_t count, int64_t size) const { return count >= 0 && count * size <= left_; }
+    bool read(void *out, size_t bytes) {
+        if (bytes == 0) return true;
+        if (std::fread(out, 1, bytes, file_) != bytes) return false;
+        left_ -= static_cast<long>(bytes);
+        return true;
+    }
+    template <class T>
+    bool get(T &value) {
+        return read(&value, sizeof value);
+    }
+
+private:
+    FILE *file_;
+    long left_ = 0;
+};
+
+/* A file of fixed records read whole into a new block with extra spare records. */
+template <class T>
+int loadRecordFile(const char *path, T **out, int32_t *count, int32_t extra) {
+    int32_t fileSize = 0, n = 0;
+    const int status = getFileRecordCount(path, sizeof(T), &fileSize, &n);
+    if (status != ENG_OK) return status;
+    T *block = allocRecords<T>(static_cast<int64_t>(n) + extra);
+    if (block == nullptr) return ENG_ERR_DIC_MEMORY;
+    *out = block;
+    Reader file(path);
+    if (!file.opened()) return ENG_ERR_OPEN;
+    if (!file.read(block, static_cast<size_t>(n) * sizeof(T))) return ENG_ERR_READ;
+    *count = n;
+    return ENG_OK;
+}
+
+/* A level of prototypes and its links to the next level, sorted, with their first index. */
+int loadTreeLevel(const char *protoPath, const char *linkPath, ProtoRecord **protos,
+                  int32_t *protoCount, LinkRecord **links, int32_t *linkCount,
+                  LinkRecord ***first) {
+    int status = loadRecordFile(protoPath, protos, protoCount, 0);
+    if (status != ENG_OK) return status;
+    status = loadRecordFile(linkPath, links, linkCount, 1);
+    if (status != ENG_OK) return status;
+    return buildLinkIndex(*links, *linkCount, *protoCount, first);
+}
+
+/* ---- The pair table ---- */
+
+bool rangeInside(int64_t start, int64_t count, int64_t size) {
+    return start >= 0 && count >= 0 && start + count <= size;
+}
+
+/* Every range of the table inside what it names: 1 or -128. */
+int checkPairTable(const PairTable &p) {
+    for (int32_t i = 0; i < p.indexCount; ++i) {
+        const PairIndexRecord &r = p.index[i];
+        const int32_t counts[2] = {r.forwardCount, r.backwardCount};
+        const int32_t starts[2] = {r.forwardStart, r.backwardStart};
+        for (int d = 0; d < 2; ++d) {
+            if (counts[d] <= 0) continue;
+            if (p.levelCount[d] < 1 || !rangeInside(starts[d], counts[d], p.entryCount[d][0])) {
+                return ENG_ERR_DIC_CONTENT;
+            }
+        }
+    }
+    for (int d = 0; d < 2; ++d) {
+        for (int32_t level = 0; level < p.levelCount[d]; ++level) {
+            for (int32_t k = 0; k < p.entryCount[d][level]; ++k) {
+                const PairTrieEntry &e = p.levels[d][level][k];
+                if (e.code == 0) {
+                    if (!rangeInside(e.start, -static_cast<int64_t>(e.count), p.resultCount)) {
+                        return ENG_ERR_DIC_CONTENT;
+                    }
+                    continue;
+                }
+                if (e.count <= 0) continue;
+                if (level + 1 >= p.levelCount[d] ||
+                    !rangeInside(e.start, e.count, p.entryCount[d][level + 1])) {
+                    return ENG_ERR_DIC_CONTENT;
+                }
+            }
+        }
+    }
+    for (int32_t k = 0; k < p.resultCount; ++k) {
+        if (p.results[k] < 0 || p.results[k] >= p.sequenceCount) return ENG_ERR_DIC_CONTENT;
+    }
+    return ENG_OK;
+}
+
+/* Reads an int32 count and that many records of T: 1, -111, -123 or -128. */
+template <class T>
+int readCountedBlock(Reader &file, T **out, int32_t *count) {
+    int32_t n = 0;
+    if (!file.get(n)) return ENG_ERR_READ;
+    if (n < 0) return ENG_ERR_DIC_CONTENT;
+    if (!file.holds(n, sizeof(T))) return ENG_ERR_READ;
+    *out = allocRecords<T>(n);
+    if (*out == nullptr) return ENG_ERR_MEMORY;
+    if (!file.read(*out, static_cast<size_t>(n) * sizeof(T))) return ENG_ERR_READ;
+    *count = n;
+    return ENG_OK;
+}
+
+int loadPairTable(const char *path) {
+    PairTable &p = dics.pairs;
+    Reader file(path);
+    if (!file.opened()) return ENG_ERR_OPEN;
+    int status = readCountedBlock(file, &p.index, &p.indexCount);
+    if (status != ENG_OK) return status;
+    int16_t levels[2];
+    if (!file.get(levels[0]) || !file.get(levels[1])) return ENG_ERR_READ;
+    for (int d = 0; d < 2; ++d) {
+        if (levels[d] < 0 || levels[d] > kPairMaxLevels) return ENG_ERR_DIC_CONTENT;
+    }
+    for (int d = 0; d < 2; ++d) {
+        for (int32_t level = 0; level < levels[d]; ++level) {
+            status = readCountedBlock(file, &p.levels[d][level], &p.entryCount[d][level]);
+            if (status != ENG_OK) return status;
+            p.levelCount[d] = static_cast<int16_t>(level + 1);
+        }
+    }
+    status = readCountedBlock(file, &p.results, &p.resultCount);
+    if (status != ENG_OK) return status;
+    status = readCountedBlock(file, &p.sequences, &p.sequenceCount);
+    if (status != ENG_OK) return status;
+    return checkPairTable(p);
+}
+
+/* ---- The coarse and fine dictionaries ---- */
+
+int loadBlueDic(const char *path) {
+    const int status = loadRecordFile(path, &dics.blue, &dics.blueCount, 0);
+    if (status != ENG_OK) return status;
+    for (int32_t i = 0; i < dics.blueCount; ++i) {
+        TemplateRecord &t = dics.blue[i];
+        if (t.sizeClass == 0) t.sizeClass = 15;
+        if (t.norm == 0) {
+            t.norm = std::sqrt(static_cast<float>(dotBytes(COARSE_FEATURE_SIZE, t.vec, t.vec)));
+        }
+    }
+    return ENG_OK;
+}
+
+int readFineTemplates(Reader &file) {
+    int32_t n = 0;
+    if (!file.get(n)) return ENG_ERR_READ;
+    if (n < 0) return ENG_ERR_DIC_CONTENT;
+    float a = 0, b = 0;
+    if (!file.get(a) || !file.get(b)) return ENG_ERR_READ;
+    dics.A = a;
+    dics.B = b;
+    const int64_t D = dics.D;
+    if (!file.holds(n, 15 + 4 * D)) return ENG_ERR_READ;
+    dics.fine = allocRecords<FineTemplate>(n);
+    if (dics.fine == nullptr) return ENG_ERR_MEMORY;
+    dics.fineCount = n;
+    for (int32_t j = 0; j < n; ++j) {
+        dics.fine[j].vec = allocRecords<float>(D);
+        if (dics.fine[j].vec == nullptr) return ENG_ERR_MEMORY;
+    }
+    for (int32_t j = 0; j < n; ++j) {
+        FineTemplate &f = dics.fine[j];
+        if (!file.get(f.code) || !file.get(f.sizeClass) || !file.get(f.keptA) ||
+            !file.get(f.keptB) || !file.get(f.norm) ||
+            !file.read(f.vec, static_cast<size_t>(D) * sizeof(float))) {
+            return ENG_ERR_READ;
+        }
+        if (f.norm == 0) {
+            float sq = 0;
+            for (int64_t k = 0; k < D; ++k) sq += f.vec[k] * f.vec[k];
+            f.norm = std::sqrt(sq);
+        }
+    }
+    return ENG_OK;
+}
+
+/* The calibration, the ambiguity values and the typical sizes that follow the templates. */
+int readFineTail(Reader &file) {
+    float g1 = 0, g2 = 0;
+    if (!file.get(g1) || !file.get(g2)) return ENG_ERR_READ;
+    dics.G1 = static_cast<float>(g1 * 0.9);
+    dics.G2 = static_cast<float>(g2 * 0.9);
+    float amb[8];
+    if (!file.read(amb, sizeof amb)) return ENG_ERR_READ;
+    dics.amb = {amb[0], amb[1], amb[2], amb[3], amb[4], amb[5], amb[6], amb[7]};
+    uint8_t *widths = codeWidthTable();
+    uint8_t *heights = codeHeightTable();
+    std::memset(widths, 100, kCodeCount);
+    std::memset(heights, 100, kCodeCount);
+    int32_t c = 0;
+    if (!file.get(c)) return ENG_ERR_READ;
+    if (c < 0) return ENG_ERR_DIC_CONTENT;
+    if (!file.holds(c, 6)) return ENG_ERR_READ;
+    for (int32_t i = 0; i < c; ++i) {
+        uint16_t entry[3];
+        if (!file.read(entry, sizeof entry)) return ENG_ERR_READ;
+        if (entry[0] <= 0x813F) return ENG_ERR_READ;
+        widths[entry[0]] = static_cast<uint8_t>(entry[1]);
+        heights[entry[0]] = static_cast<uint8_t>(entry[2]);
+    }
+    return ENG_OK;
+}
+
+/* The fine dictionary: 1, -111, -121, -123 or -128. */
+int loadFineDic(const char *path) {
+    Reader file(path);
+    if (!file.opened()) return ENG_ERR_OPEN;
+    float h0 = 0, h1 = 0;
+    uint16_t dims[3];
+    if (!file.get(h0) || !file.get(h1) || !file.read(dims, sizeof dims)) return ENG_ERR_READ;
+    const int32_t D = dims[0], S = dims[1], F = dims[2];
+    /* The projection reads directional values S .. S + F - 1. */
+    if (D > kMaxFineDimension || S > kMaxFineDimension || F > kMaxFineDimension ||
+        S + F > kMaxFineDimension) {
+        return ENG_ERR_DIC_CONTENT;
+    }
+    dics.h0 = h0;
+    dics.h1 = h1;
+    if (!file.holds(D, 4 * static_cast<int64_t>(F))) return ENG_ERR_READ;
+    dics.projection = allocRecords<float *>(D);
+    if (dics.projection == nullptr) return ENG_ERR_MEMORY;
+    dics.D = static_cast<int16_t>(D);
+    dics.S = static_cast<int16_t>(S);
+    dics.F = static_cast<int16_t>(F);
+    for (int32_t k = 0; k < D; ++k) {
+        dics.projection[k] = allocRecords<float>(F);
+        if (dics.projection[k] == nullptr) return ENG_ERR_MEMORY;
+        if (!file.read(dics.projection[k], static_cast<size_t>(F) * sizeof(float))) {
+            return ENG_ERR_READ;
+        }
+    }
+    int status = readFineTemplates(file);
+    if (status != ENG_OK) return status;
+    status = readFineTail(file);
+    if (status != ENG_OK) return status;
+    for (uint16_t code : kSmallKana) {
+        codeWidthTable()[code] = 50;
+        codeHeightTable()[code] = 50;
+    }
+    codeWidthTable()[kSmallTsu] = 50;
+    codeHeightTable()[kSmallTsu] = 40;
+    makePowerTables(dics.h0, dics.h1, dics.t0, dics.t1);
+    status = buildCodeIndex();
+    if (status != ENG_OK) return status;
+    dics.fineFlags = allocRecords<uint8_t>(dics.fineCount);
+    return dics.fineFlags != nullptr ? ENG_OK : ENG_ERR_MEMORY;
+}
+
+int loadBlueAndPurpleDics(const char *blue, const char *purple) {
+    int status = prepareTemplateDics(DICT_SPACE_MAX);
+    if (status != ENG_OK) return status;
+    status = loadBlueDic(blue);
+    if (status != ENG_OK) return status;
+    return loadFineDic(purple);
+}
+
+int loadSecondOpinionTable(const std::string &path) {
+    dics.secondOpinion = allocRecords<uint8_t>(kCodeCount);
+    if (dics.secondOpinion == nullptr) return ENG_ERR_DIC_MEMORY;
+    Reader file(path);
+    if (!file.opened()) return ENG_ERR_OPEN;
+    return file.read(dics.secondOpinion, kSecondOpinionBytes) ? ENG_OK : ENG_ERR_READ;
+}
+
+/* The folder of the dictionaries: the red path less its file name. */
+std::string folderOfRedPath(const char *red) {
+    const std::string path = red;
+    const size_t name = std::strlen("quorv10red.lin");
+    return path.size() >= name ? path.substr(0, path.size() - name) : std::string();
+}
+
+int loadAll(const char *red, const char *yellow, const char *green, const char *blue,
+            const char *purple, const char *deepblue, const char *redspl, const char *yellowspl,
+            const char *const *systemTemplates, const char *const *systemLeaves, int systemCount,
+            const char *learned, const char *learnedLeaves, const char *sequenceFile, int level) {
+    int status = loadTreeLevel(red, redspl, &dics.red, &dics.redCount, &dics.redLinks,
+                               &dics.redLinkCount, &dics.redFirst);
+    if (status != ENG_OK) return status;
+    status = loadTreeLevel(yellow, yellowspl, &dics.yellow, &dics.yellowCount, &dics.yellowLinks,
+                           &dics.yellowLinkCount, &dics.yellowFirst);
+    if (status != ENG_OK) return status;
+    status = loadRecordFile(green, &dics.green, &dics.greenCount, 0);
+    if (status != ENG_OK) return status;
+    status = loadPairTable(deepblue);
+    if (status != ENG_OK) return status;
+    status = loadBlueAndPurpleDics(blue, purple);
+    if (status != ENG_OK) return status;
+    status =
+        loadLearnedTemplates(systemTemplates, systemLeaves, systemCount, learned, learnedLeaves);
+    if (status != ENG_OK) return status;
+
+    dics.visited = allocRecords<uint8_t>(dics.blueCount);
+    dics.candidates = allocRecords<TemplateRecord *>(static_cast<int64_t>(dics.blueCount) + 1);
+    if (dics.visited == nullptr || dics.candidates == nullptr) return ENG_ERR_DIC_MEMORY;
+
+    const int16_t tableState = isCodeTableLoaded();
+    if (tableState != 1) {
+        if (tableState == 2) freeCodeTables();
+        status = buildCodePropertyTable(sequenceFile, dics.blue, dics.blueCount, dics.fine,
+                                        dics.fineCount, 1);
+        if (status != ENG_OK) return status;
+    }
+    status = sortSimilarCharTable();
+    if (status != ENG_OK) return status;
+
+    const std::string folder = folderOfRedPath(red);
+    setGoldDicFolder(folder.c_str());
+    status = initGoldClassifier();
+    if (status < 0) return status;
+
+    status = loadSecondOpinionTable(folder + "KwCharTbl.dat");
+    if (status != ENG_OK) return status;
+    setRecgLevel(static_cast<int16_t>(level));
+    return ENG_OK;
+}
+
+}  // namespace
+
+}  // namespace eng
+
+/*
+ * loadTemplateDics
+ *   in:     the nine dictionary paths, the system learned sets (none from the engine's
+ *           start), the user's learned template and leaf paths, the sequence file, the folder
+ *           (not read: files beside the red dictionary are found from its path), the level
+ *   Return: 1; -110 no memory (-111 inside the fine dictionary or the pair table); -121 a file
+ *           not opened or examined; -123 a short read; -128 a size or range out of bounds; a
+ *           sub-loader's status
+ * Notes:
+ *   1. Anything loaded before is released first; every failure releases what was loaded.
+ */
+int loadTemplateDics(const char *red, const char *yellow, const char *green, const char *blue,
+                     const char *purple, const char *deepblue, const char *redspl,
+                     const char *yellowspl, const char *greenspl,
+                     const char *const *systemLearnedTemplates,
+                     const char *const *systemLearnedLeaves, int systemLearnedCount,
+                     const char *learnedTemplates, const char *learnedLeaves,
+                     const char *sequenceFile, const char *, int level) {
+    for (const char *p :
+         {red, yellow, green, blue, purple, deepblue, redspl, yellowspl, greenspl, sequenceFile}) {
+        if (p == nullptr) return ENG_ERR_OPEN;
+    }
+    eng::releaseLearnedTemplates();
+    eng::releaseTemplateDics();
+    eng::setLearnedStorePaths(greenspl, learnedTemplates, learnedLeaves);
+    const int status = eng::loadAll(red, yellow, green, blue, purple, deepblue, redspl, yellowspl,
+                                    systemLearnedTemplates, systemLearnedLeaves, systemLearnedCount,
+                                    learnedTemplates, learnedLeaves, sequenceFile, level);
+    if (status != ENG_OK) freeTemplateDics();
+    return status;
+}
+
+/*
+ * freeTemplateDics: releases the learned-template store, every dictionary structure, the
+ * work area and, when built, the code tables. Safe when nothing or part is loaded.
+ *   Return: 1
+ */
+int freeTemplateDics(void) {
+    eng::releaseLearnedTemplates();
+    eng::releaseTemplateDics();
+    if (isCodeTableLoaded() != 0) eng::freeCodeTables();
+    return ENG_OK;
+}

@@ -1,0 +1,80 @@
+/*
+ * vq3-recog: recognises characters with the engine's main classifier.
+ *
+ *   vq3-recog char DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--level N]
+ *       starts the engine on DATADIR, loads IMAGE as black and white (card threshold; a 1-bit
+ *       file as it is), recognises the rectangle (inclusive) with RecognizeOneChar at
+ *       recognition level N (default: the level the start sets, 3) and prints
+ *       "count N" and one line "RANK 0xCODE DISTANCE" per candidate.
+ *
+ * The level word is not exported, so the tool links the engine's static build.
+ *
+ * Exit status: 0 recognised, 1 the engine did not start or the recognition failed, 2 usage.
+ */
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "card_page.h"
+#include "enomen.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: vq3-recog char DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--level N]\n");
+    return 2;
+}
+
+bool parseInt(const char *text, long low, long high, long *out) {
+    char *end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < low || v > high) return false;
+    *out = v;
+    return true;
+}
+
+int recogChar(int argc, char **argv) {
+    if (argc != 8 && argc != 10) return usage();
+    long rect[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!parseInt(argv[4 + i], 0, 1000000, &rect[i])) return usage();
+    }
+    long level = -1;
+    if (argc == 10) {
+        if (std::strcmp(argv[8], "--level") != 0 || !parseInt(argv[9], 1, 3, &level)) {
+            return usage();
+        }
+    }
+    CardPage page("vq3-recog");
+    if (!page.load(argv[3])) return 1;
+    const int started = InitRecgLibrary(argv[2]);
+    if (started != 1) {
+        std::fprintf(stderr, "vq3-recog: %s: InitRecgLibrary status %d\n", argv[2], started);
+        TerminateRecgLibrary();
+        return 1;
+    }
+    if (level > 0) setRecgLevel(static_cast<int16_t>(level));
+    int16_t count = 0, codes[CAND_MAX], dists[CAND_MAX];
+    const int status = RecognizeOneChar(
+        page.get(), static_cast<int32_t>(rect[0]), static_cast<int32_t>(rect[1]),
+        static_cast<int32_t>(rect[2]), static_cast<int32_t>(rect[3]), &count, codes, dists);
+    if (status != 1) {
+        std::fprintf(stderr, "vq3-recog: RecognizeOneChar status %d\n", status);
+        TerminateRecgLibrary();
+        return 1;
+    }
+    std::printf("count %d\n", count);
+    for (int i = 0; i < count && i < CAND_MAX; ++i) {
+        std::printf("%d 0x%04X %d\n", i + 1, static_cast<uint16_t>(codes[i]), dists[i]);
+    }
+    TerminateRecgLibrary();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "char") == 0) return recogChar(argc, argv);
+    return usage();
+}
