@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "datafiles/classifier_writers.h"
 #include "dic_reader.h"
 #include "engine_state.h"
 #include "enomen.h"
@@ -154,13 +155,13 @@ TEST_F(PostalDics, GroupIndexShorterThanItsCountIsRefused) {
 // The engine's start opens the seven last and its end closes them: no descriptor is left.
 TEST_F(PostalDics, EngineStartAndEnd) {
     writeAll(folder_);
-    // The classifier files: empty files while their loaders only check that they open.
-    for (const char *name :
-         {"quorv10red.lin", "quorv10yellow.lin", "quorv10green.lin", "quorv10blue.lin",
-          "quorv10purple.lin", "quorv10deepblue.lin", "quorv10redspl.lin", "quorv10yellowspl.lin",
-          "quorv10greenspl.lin", "KwCharTbl.dat", "quorv10gold_ce.lin", "ceNSB.dic",
-          "ceCharTbl.dat", "quorv10english.lin"}) {
-        folder_.write(name, std::vector<uint8_t>{});
+    // The main classifier's files as the writers make them (an empty tree), and one-byte
+    // stand-ins for the files whose loaders only check that they open.
+    ASSERT_EQ(datafiles::writeClassifierFolder(folder_.path(), {}), "");
+    folder_.write("transTbl.lin", std::vector<uint8_t>{});
+    for (const char *name : {"quorv10gold.lin", "quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat",
+                             "quorv10english.lin"}) {
+        folder_.write(name, std::vector<uint8_t>{'x'});
     }
     const int before = descriptors();
     ASSERT_EQ(InitRecgLibrary(folder_.path().c_str()), ENG_OK);
