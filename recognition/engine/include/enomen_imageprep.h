@@ -32,6 +32,8 @@
  *                        countWithinOneDeviation, closeBinRect, dilateBinRect, erodeBinRect,
  *                        rotateBinImageByRuns, rotateBinImageByRunsMerged,
  *                        shrinkBinImageByDensity
+ *   Interpolated turns   AntiAliasRotation, AntiAliasRotationOptimized, AntiAliasRotationExtend,
+ *                        AntiAliasRotationOptimizedExtend
  *
  * Grey images are 8-bit records without palette (0 black, 255 white); 1-bit results have rows
  * of CalculateCje(width, 1) bytes, a set bit black, the leftmost pixel in the top bit.
@@ -394,6 +396,36 @@ int rotateBinImageByRunsMerged(CPict *dst, const CPict *src, double angle);
  * fx x fy block exceeds threshold. 1; -111; -132 a factor below 1. */
 int shrinkBinImageByDensity(CPict *dst, const CPict *src, int32_t fx, int32_t fy,
                             double threshold);
+
+/* ---- Interpolated rotation (antialias_rotation.cpp) ---- */
+
+/*
+ * AntiAliasRotation
+ *   in/out: image of 1, 8 (without palette) or 24 bits, turned in place on its own canvas
+ *   in:     mode, 2 bicubic, any other value bilinear; angle in degrees
+ *   Return: 1; -1 another depth or a palette (image unchanged); -111 no memory (image
+ *           unchanged); -132 no image
+ * Notes:
+ *   1. Pixels whose source lies outside the readable range become white. Even a turn by 0
+ *      moves the picture one pixel up and to the left.
+ *   2. The image keeps its header, without file name or palette.
+ */
+ENOMEN_API int32_t AntiAliasRotation(CPict *image, int16_t mode, double angle);
+/* Bilinear, except within 1 to 6 degrees of a right angle (by the horizontal resolution: 1 up
+ * to 249 dpi, 2 up to 349, 4 up to 449, else 6), where VISimpleRotation turns the image and its
+ * result is returned. */
+ENOMEN_API int32_t AntiAliasRotationOptimized(CPict *image, double angle);
+/*
+ * AntiAliasRotationExtend
+ *   in:  src, unchanged; mode and angle as AntiAliasRotation
+ *   out: dst, src's header on the canvas that holds the whole turn; a buffer it held is
+ *        released first
+ *   Return: 1; -1 depth or palette; -111 no memory (dst without pixels); -132 dst is src
+ */
+ENOMEN_API int32_t AntiAliasRotationExtend(const CPict *src, CPict *dst, int16_t mode,
+                                           double angle);
+/* Bilinear into dst, or near a right angle VIExtendRotation with the enlarged canvas. */
+ENOMEN_API int32_t AntiAliasRotationOptimizedExtend(const CPict *src, CPict *dst, double angle);
 
 #ifdef __cplusplus
 }
