@@ -26,14 +26,6 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kBlackThreshold = 0.5;  // the exported operations' 1-bit threshold
 
-// Cubic convolution kernel with parameter -1.
-inline double cubic(double t) {
-    t = std::fabs(t);
-    if (t < 1) return t * t * t - 2 * t * t + 1;
-    if (t < 2) return -t * t * t + 5 * t * t - 8 * t + 4;
-    return 0;
-}
-
 // Pixel access by depth. Channels: the bytes interpolated independently per pixel.
 struct Bits1 {
     static constexpr int kChannels = 1;
@@ -50,33 +42,26 @@ struct Rgb24 {
     static double at(const unsigned char *row, int32_t x, int ch) { return row[3 * x + ch]; }
 };
 
+// The interpolations as separable weights over kTaps columns and rows starting kBefore before
+// the truncated position; the accepted source range is [kLow, size - kHigh].
 struct Bilinear {
-    static constexpr int kLow = 0, kHigh = 2;  // accepted sx: [kLow, width - kHigh]
-    template <class Px>
-    static double value(const unsigned char *data, int32_t cje, int32_t ix, int32_t iy, double fx,
-                        double fy, int ch) {
-        const unsigned char *r0 = data + static_cast<size_t>(iy) * cje;
-        const unsigned char *r1 = r0 + cje;
-        return (1 - fx) * (1 - fy) * Px::at(r0, ix, ch) + fx * (1 - fy) * Px::at(r0, ix + 1, ch) +
-               (1 - fx) * fy * Px::at(r1, ix, ch) + fx * fy * Px::at(r1, ix + 1, ch);
+    static constexpr int kTaps = 2, kBefore = 0, kLow = 0, kHigh = 2;
+    static void weights(double f, double w[2]) {
+        w[0] = 1 - f;
+        w[1] = f;
     }
 };
 
+// Cubic convolution with parameter -1: k(t) = |t|^3 - 2|t|^2 + 1 below 1, -|t|^3 + 5|t|^2 -
+// 8|t| + 4 from 1 to 2, taken at 1 + f, f, 1 - f and 2 - f for f in [0, 1).
 struct Bicubic {
-    static constexpr int kLow = 2, kHigh = 3;
-    template <class Px>
-    static double value(const unsigned char *data, int32_t cje, int32_t ix, int32_t iy, double fx,
-                        double fy, int ch) {
-        const double wx[4] = {cubic(1 + fx), cubic(fx), cubic(1 - fx), cubic(2 - fx)};
-        const double wy[4] = {cubic(1 + fy), cubic(fy), cubic(1 - fy), cubic(2 - fy)};
-        double sum = 0;
-        for (int j = 0; j < 4; ++j) {
-            const unsigned char *row = data + static_cast<size_t>(iy - 1 + j) * cje;
-            double across = 0;
-            for (int i = 0; i < 4; ++i) across += wx[i] * Px::at(row, ix - 1 + i, ch);
-            sum += wy[j] * across;
-        }
-        return sum;
+    static constexpr int kTaps = 4, kBefore = 1, kLow = 2, kHigh = 3;
+    static void weights(double f, double w[4]) {
+        const double a = 1 + f, b = 1 - f, c = 2 - f;
+        w[0] = ((-a + 5) * a - 8) * a + 4;
+        w[1] = (f - 2) * f * f + 1;
+        w[2] = (b - 2) * b * b + 1;
+        w[3] = ((-c + 5) * c - 8) * c + 4;
     }
 };
 
@@ -141,16 +126,26 @@ int32_t rotateWorker(CPict *dst, const CPict *src, int16_t enlarge, double angle
             const double sy = baseY + colS + rowC;
             if (!(sx >= loX && sx <= hiX && sy >= loY && sy <= hiY)) continue;
             const int32_t ix = static_cast<int32_t>(sx), iy = static_cast<int32_t>(sy);
-            const double fx = sx - ix, fy = sy - iy;
-            if (oneBit) {
-                const double v =
-                    Interp::template value<Px>(src->data, src->cje, ix, iy, fx, fy, 0);
-                if (v >= threshold) out[x >> 3] |= static_cast<unsigned char>(0x80 >> (x & 7));
-            } else {
-                for (int ch = 0; ch < Px::kChannels; ++ch) {
-                    out[Px::kChannels * x + ch] = storeByte(
-                        Interp::template value<Px>(src->data, src->cje, ix, iy, fx, fy, ch));
+            double wx[Interp::kTaps], wy[Interp::kTaps];
+            Interp::weights(sx - ix, wx);
+            Interp::weights(sy - iy, wy);
+            const int32_t x0 = ix - Interp::kBefore;
+            const unsigned char *r0 =
+                src->data + static_cast<size_t>(iy - Interp::kBefore) * src->cje;
+            double sum[Px::kChannels] = {};
+            const unsigned char *row = r0;
+            for (int j = 0; j < Interp::kTaps; ++j, row += src->cje) {
+                for (int i = 0; i < Interp::kTaps; ++i) {
+                    const double weight = wx[i] * wy[j];
+                    for (int ch = 0; ch < Px::kChannels; ++ch)
+                        sum[ch] += weight * Px::at(row, x0 + i, ch);
                 }
+            }
+            if (oneBit) {
+                if (sum[0] >= threshold) out[x >> 3] |= static_cast<unsigned char>(0x80 >> (x & 7));
+            } else {
+                for (int ch = 0; ch < Px::kChannels; ++ch)
+                    out[Px::kChannels * x + ch] = storeByte(sum[ch]);
             }
         }
     }
