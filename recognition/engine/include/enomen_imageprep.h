@@ -32,6 +32,9 @@
  *                        countWithinOneDeviation, closeBinRect, dilateBinRect, erodeBinRect,
  *                        rotateBinImageByRuns, rotateBinImageByRunsMerged,
  *                        shrinkBinImageByDensity
+ *   Colour lists         repre_color, repre_info, create_repre_list, free_repre_list,
+ *                        free_repre_info, resetColorClusterContext (the working context and
+ *                        its helpers are in the imageprep folder's color_cluster.h)
  *
  * Grey images are 8-bit records without palette (0 black, 255 white); 1-bit results have rows
  * of CalculateCje(width, 1) bytes, a set bit black, the leftmost pixel in the top bit.
@@ -394,6 +397,41 @@ int rotateBinImageByRunsMerged(CPict *dst, const CPict *src, double angle);
  * fx x fy block exceeds threshold. 1; -111; -132 a factor below 1. */
 int shrinkBinImageByDensity(CPict *dst, const CPict *src, int32_t fx, int32_t fy,
                             double threshold);
+
+/* ---- Representative-colour lists (color_cluster.cpp) ---- */
+
+/* One representative colour of an image rectangle. */
+typedef struct repre_color {
+    int16_t kind;    /* 0 the first (most populous) colour, 1 the others; callers mark their
+                        own roles over it */
+    int16_t r, g, b; /* the colour standing for the cluster: the nearest palette entry, or the
+                        cluster colour itself for a 24-bit image */
+    int16_t y, i, q; /* the cluster colour in YIQ units (histogram bin indices while peaks are
+                        being collected) */
+    double weight;   /* pixels of the cluster, or the histogram count of a peak */
+    double radius;   /* squared YIQ distance within which a pixel belongs to the first colour
+                        without a search; only the first node's counts, 0 not set */
+    struct repre_color *next;
+    struct repre_color *prev;
+    uint8_t paletteIndex; /* the palette entry in r, g, b (palette images only) */
+} repre_color;
+
+/* A list of representative colours: circular, doubly linked, held as a pointer to its
+ * sentinel node (which carries no colour); null is no list. The first colour is the node
+ * after the sentinel. Colour nodes come from MALLOC, the sentinel from the C heap. */
+typedef repre_color repre_info;
+
+/* A new node appended at the tail of *list (its fields zero), the sentinel made when *list is
+ * null. Null when memory is short: the list is then as it was. */
+ENOMEN_API repre_color *create_repre_list(repre_info **list);
+/* Frees every node and the sentinel and sets *list to null; a null *list is ignored. */
+ENOMEN_API void free_repre_list(repre_info **list);
+/* free_repre_list when list is not null. */
+ENOMEN_API void free_repre_info(repre_info **list);
+
+/* Empties the process-wide colour context and its distinct-colour list (the engine's start and
+ * end do this). */
+void resetColorClusterContext(void);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,100 @@
+/*
+ * color_cluster.h: the colour analysis's working context and its helpers.
+ *
+ *   Context            ColorClusterContext, colorContext, distinctColors
+ *   Histogram planes   BinMatrix, allocBinMatrix, freeBinMatrix
+ *   YIQ                YiqTriple, rgbToYiq, yiqToRgb
+ *   Set-up             setupColorClusterContext, computePaletteYiqBins, nearestPaletteIndexYiq
+ *   Histogram          buildColorCubeHistogram
+ *
+ * Every extraction fills the context anew: its rectangle, palette tables and histogram belong
+ * to the last image analysed, and the colour binarisation reads them afterwards. The state is
+ * unguarded, like the rest of the engine's.
+ */
+#ifndef ENOMEN_COLOR_CLUSTER_H
+#define ENOMEN_COLOR_CLUSTER_H
+
+#include <cstdint>
+
+#include "enomen.h"
+
+namespace eng {
+
+/* Bins per axis of the YIQ histogram. */
+constexpr int16_t kColorCubeAxis = 16;
+
+/* An int32 matrix with a one-cell border that stays 0, so that a neighbour search may read one
+ * cell beyond each edge: valid rows -1..rows, columns -1..columns. */
+struct BinMatrix {
+    int16_t columns;
+    int16_t rows;
+    int32_t *cells;        /* (rows + 2) x (columns + 2), zero-filled */
+    int32_t **rowPointers; /* rowPointers[r] is column 0 of row r, r from -1 to rows */
+};
+
+/* A zero-filled matrix; null when memory is short. */
+BinMatrix *allocBinMatrix(int16_t rows, int16_t columns);
+/* Null is ignored. */
+void freeBinMatrix(BinMatrix *matrix, int16_t rows, int16_t columns);
+
+struct YiqTriple {
+    int16_t y, i, q;
+};
+
+struct ColorClusterContext {
+    int16_t xmin, xmax, ymin, ymax;    /* the rectangle analysed, inclusive */
+    int16_t axis;                      /* 16 once a histogram was built */
+    BinMatrix **cube;                  /* the 16 planes: plane Y bin, row I bin, column Q bin */
+    int32_t channelHistograms[3][256]; /* counts of the R, G and B levels */
+    PaletteEntry palette[256];
+    YiqTriple paletteYiq[256];
+    YiqTriple paletteBins[256];
+    YiqTriple yiqMin, yiqMax, binWidth;
+    /* The value-run blobs' row table, run-length histogram and label counter. */
+    void *blobRows;
+    int32_t *blobRunHistogram;
+    int32_t blobLabelCounter;
+    int16_t paletteCount;  /* of the last image set up */
+    int16_t distinctCount; /* entries of distinctColors */
+};
+
+extern ColorClusterContext colorContext;
+/* The palette indices the last histogram of a palette image met, in index order. */
+extern int16_t distinctColors[256];
+
+/* Each component r * coefficients, plus 0.5, truncated toward zero. */
+YiqTriple rgbToYiq(int16_t r, int16_t g, int16_t b);
+void yiqToRgb(int16_t y, int16_t i, int16_t q, int16_t *r, int16_t *g, int16_t *b);
+
+/*
+ * setupColorClusterContext: the rectangle (left, top, right, bottom, in either order) ordered
+ * and clipped into the context (all four 0 after clipping: the whole image); the palette
+ * count taken and, for 4 and 8 bits, the palette copied.
+ *   Return: 1; -132 no image, no pixels, no rectangle, or both x (or both y) values left of
+ *           (above) the image or beyond its width (height)
+ */
+int setupColorClusterContext(const CPict *image, const int32_t rect[4],
+                             ColorClusterContext &context);
+
+/* For 4- and 8-bit images: the palette's YIQ table, its range and bin widths, and each entry's
+ * bins. Entries with a component outside 0..255 leave the range alone; their YIQ is that of the
+ * entry clamped, their bins are kept within 0..15. */
+void computePaletteYiqBins(const CPict *image, ColorClusterContext &context);
+
+/* The palette entry of least L1 YIQ distance (the first of equals); 0 for fewer than 2. */
+uint8_t nearestPaletteIndexYiq(int16_t y, int16_t i, int16_t q, const ColorClusterContext &context);
+
+/*
+ * buildColorCubeHistogram: the 16 planes and the channel histograms filled from the ordered
+ * rectangle (left, top, right, bottom) of an 8-bit (palette or grey), 4-bit or 24-bit image;
+ * other depths are only cleared. A 24-bit image sets the context's YIQ range and widths from
+ * its 32 x 32 x 32 colour cells of more than 5 pixels (flag 0). Palette images use the bins
+ * of computePaletteYiqBins; pixels whose index is not below the palette count are not counted.
+ *   Return: 1
+ */
+int buildColorCubeHistogram(const CPict *image, const int32_t rect[4], BinMatrix **planes,
+                            int32_t histograms[3][256], int flag, ColorClusterContext &context);
+
+}  // namespace eng
+
+#endif
