@@ -95,6 +95,39 @@ uint8_t nearestPaletteIndexYiq(int16_t y, int16_t i, int16_t q, const ColorClust
 int buildColorCubeHistogram(const CPict *image, const int32_t rect[4], BinMatrix **planes,
                             int32_t histograms[3][256], int flag, ColorClusterContext &context);
 
+/* One cluster while clustering: its population (while drawing starts, the palette index it
+ * came from) and its centre in histogram bin units. */
+struct ColorCenter {
+    int32_t population;
+    double y, i, q;
+    int32_t spare;
+};
+
+/* Pulls beyond this many start draws that complete no trial end the random starts. */
+constexpr int32_t kMaxFruitlessDraws = 1000;
+
+/*
+ * kmeansColorCube: k-means over the occupied cells of the 16 planes from the given centres.
+ *   Return: 1 converged; -901 a cluster lost all its cells; -301 the centres kept
+ *           oscillating between two states; -201 no convergence in 4097 passes
+ *   out: cost, the summed distances of every occupied cell to its centre over all passes
+ */
+int kmeansColorCube(int16_t k, BinMatrix *const *planes, ColorCenter *centres, int32_t *cost);
+
+/*
+ * clusterColorCubeRandomStarts: 10 k-means trials from random distinct colours (50 when the
+ * first 10 are not compact and well separated), the cheapest kept; the generator is the
+ * engine's own, seeded alike on every call, so equal input gives equal colours.
+ *   Return: 1; -901 no run succeeded (also once kMaxFruitlessDraws draws completed none)
+ */
+int clusterColorCubeRandomStarts(int16_t k, int16_t n, ColorCenter *centres, int32_t *cost,
+                                 const ColorClusterContext &context);
+
+/* The centres sorted by population (stable, largest first) into a new list: kind 0 then 1,
+ * YIQ from the bins, the nearest palette entry's colour. 1; -132 no list pointer; -111. */
+int makeRepreListFromCenters(int16_t k, const ColorClusterContext &context, ColorCenter *centres,
+                             repre_info **list);
+
 }  // namespace eng
 
 #endif

@@ -33,7 +33,8 @@
  *                        rotateBinImageByRuns, rotateBinImageByRunsMerged,
  *                        shrinkBinImageByDensity
  *   Colour lists         repre_color, repre_info, create_repre_list, free_repre_list,
- *                        free_repre_info, resetColorClusterContext (the working context and
+ *                        free_repre_info, RepresentativeColorExtranction,
+ *                        resetColorClusterContext (the working context and
  *                        its helpers are in the imageprep folder's color_cluster.h)
  *
  * Grey images are 8-bit records without palette (0 black, 255 white); 1-bit results have rows
@@ -428,6 +429,18 @@ ENOMEN_API repre_color *create_repre_list(repre_info **list);
 ENOMEN_API void free_repre_list(repre_info **list);
 /* free_repre_list when list is not null. */
 ENOMEN_API void free_repre_info(repre_info **list);
+
+/*
+ * RepresentativeColorExtranction: the k colours that best stand for a rectangle of a palette
+ * image, most populous first (kind 0, the others 1), by k-means over its YIQ histogram.
+ *   in:     image, 4- or 8-bit with palette; k, 2 up to the palette count
+ *   in/out: rect, left, top, right, bottom, ordered and clipped to the image
+ *   out:    list, a new list (a list it held is not freed)
+ *   Return: 1; 0 fewer than k colours in the rectangle (no list); -132 bad k, rectangle or
+ *           list pointer; -111; -901 no clustering run succeeded
+ */
+ENOMEN_API int RepresentativeColorExtranction(CPict *image, int32_t *rect, int16_t k,
+                                              repre_info **list);
 
 /* Empties the process-wide colour context and its distinct-colour list (the engine's start and
  * end do this). */

@@ -2,6 +2,7 @@
 // the conversions and the representative-colour lists.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -302,5 +303,83 @@ TEST(RepreList, RefusedNodeLeavesTheListAsItWas) {
     EXPECT_EQ(list, nullptr);
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+std::vector<PaletteEntry> fourColours() {
+    return {{250, 250, 250}, {20, 20, 120}, {230, 220, 120}, {200, 30, 30}};
+}
+
+struct ListScope {
+    repre_info *list = nullptr;
+    ~ListScope() { free_repre_info(&list); }
+    std::vector<repre_color> nodes() const {
+        std::vector<repre_color> out;
+        if (list == nullptr) return out;
+        for (repre_color *n = list->next; n != list; n = n->next) out.push_back(*n);
+        return out;
+    }
+};
+
+TEST(ColorClustering, RefusesBadKAndFewColours) {
+    Pict image = vqtest::makePaletteImage(20, 20, fourColours(), 0, {});
+    int32_t rect[4] = {0, 0, 19, 19};
+    ListScope out;
+    EXPECT_EQ(RepresentativeColorExtranction(image.get(), rect, 1, &out.list), -132);
+    EXPECT_EQ(RepresentativeColorExtranction(image.get(), rect, 5, &out.list), -132);
+    EXPECT_EQ(RepresentativeColorExtranction(image.get(), rect, 2, nullptr), -132);
+    EXPECT_EQ(RepresentativeColorExtranction(image.get(), rect, 2, &out.list), 0);
+    EXPECT_EQ(out.list, nullptr);
+}
+
+TEST(ColorClustering, MostPopulousColourFirstAndRepeatable) {
+    // 900 pixels of paper, 100 of blue ink.
+    Pict image = vqtest::makePaletteImage(40, 25, fourColours(), 0, {{0, 0, 9, 9, 1}});
+    const int callerDraw = [] {
+        std::srand(7);
+        return std::rand();
+    }();
+    std::srand(7);
+    int32_t rect[4] = {39, 24, 0, 0};  // corners swapped: ordered in place
+    ListScope first;
+    ASSERT_EQ(RepresentativeColorExtranction(image.get(), rect, 2, &first.list), 1);
+    EXPECT_EQ(std::rand(), callerDraw);  // the caller's sequence is untouched
+    EXPECT_EQ(rect[0], 0);
+    EXPECT_EQ(rect[2], 39);
+    const auto nodes = first.nodes();
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0].kind, 0);
+    EXPECT_EQ(nodes[0].weight, 900);
+    EXPECT_EQ(nodes[0].paletteIndex, 0);
+    EXPECT_EQ(nodes[0].r, 250);
+    EXPECT_EQ(nodes[1].kind, 1);
+    EXPECT_EQ(nodes[1].weight, 100);
+    EXPECT_EQ(nodes[1].paletteIndex, 1);
+    EXPECT_EQ(nodes[1].b, 120);
+
+    ListScope again;
+    ASSERT_EQ(RepresentativeColorExtranction(image.get(), rect, 2, &again.list), 1);
+    const auto repeated = again.nodes();
+    ASSERT_EQ(repeated.size(), 2u);
+    for (size_t n = 0; n < 2; ++n) {
+        EXPECT_EQ(repeated[n].paletteIndex, nodes[n].paletteIndex);
+        EXPECT_EQ(repeated[n].weight, nodes[n].weight);
+        EXPECT_EQ(repeated[n].y, nodes[n].y);
+    }
+}
+
+TEST(ColorClustering, ColoursSharingOneCellEndWithoutResult) {
+    // Two used entries a shade apart fall into one histogram cell: every start repeats a
+    // centre, and the draws stop at their bound.
+    Pict image = vqtest::makePaletteImage(
+        10, 10, {{0, 0, 0}, {255, 255, 255}, {100, 100, 100}, {100, 100, 101}}, 2,
+        {{0, 0, 4, 9, 3}});
+    int32_t rect[4] = {0, 0, 9, 9};
+    ListScope out;
+    EXPECT_EQ(RepresentativeColorExtranction(image.get(), rect, 2, &out.list), -901);
+    EXPECT_EQ(out.list, nullptr);
+}
 
 }  // namespace
