@@ -89,6 +89,12 @@ void freeBinMatrix(BinMatrix *matrix, int16_t /*rows*/, int16_t /*columns*/) {
     FREE(matrix, 0);
 }
 
+bool rectMissesImage(const CPict *image, const int32_t rect[4]) {
+    return (rect[0] < 0 && rect[2] < 0) || (rect[1] < 0 && rect[3] < 0) ||
+           (rect[0] >= image->width && rect[2] >= image->width) ||
+           (rect[1] >= image->height && rect[3] >= image->height);
+}
+
 int setupColorClusterContext(const CPict *image, const int32_t rect[4],
                              ColorClusterContext &context) {
     if (image == nullptr || image->data == nullptr || image->width <= 0 || image->height <= 0 ||

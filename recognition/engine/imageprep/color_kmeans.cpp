@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <random>
-#include <vector>
 
 #include "color_cluster.h"
 
@@ -18,69 +17,114 @@ constexpr int kOscillationsAllowed = 4;
 constexpr double kSettled = 0.001;
 constexpr int32_t kNoCost = 2147483647;
 
-bool sameCentres(const std::vector<ColorCenter> &a, const ColorCenter *b, int k) {
+// Centre coordinates kept between passes.
+struct Position {
+    double y, i, q;
+};
+
+// Whether every coordinate of every centre lies within kSettled of the kept positions.
+bool sameCentres(const Position *kept, const ColorCenter *centres, int k) {
     for (int c = 0; c < k; ++c) {
-        if (std::fabs(a[c].y - b[c].y) >= kSettled || std::fabs(a[c].i - b[c].i) >= kSettled ||
-            std::fabs(a[c].q - b[c].q) >= kSettled)
+        if (std::fabs(kept[c].y - centres[c].y) >= kSettled ||
+            std::fabs(kept[c].i - centres[c].i) >= kSettled ||
+            std::fabs(kept[c].q - centres[c].q) >= kSettled)
             return false;
     }
     return true;
+}
+
+void keep(Position *kept, const ColorCenter *centres, int k) {
+    for (int c = 0; c < k; ++c) kept[c] = {centres[c].y, centres[c].i, centres[c].q};
+}
+
+// One centre's accumulators during a pass.
+struct Sum {
+    int64_t population;
+    double y, i, q;
+};
+
+// One pass's assignment: each occupied cell to the first centre of the least truncated
+// distance; returns the summed distances.
+int32_t assignCells(int16_t k, BinMatrix *const *planes, const ColorCenter *centres, Sum *sums) {
+    int32_t cost = 0;
+    for (int c = 0; c < k; ++c) sums[c] = Sum{0, 0, 0, 0};
+    for (int y = 0; y < kColorCubeAxis; ++y) {
+        for (int i = 0; i < kColorCubeAxis; ++i) {
+            const int32_t *row = planes[y]->rowPointers[i];
+            for (int q = 0; q < kColorCubeAxis; ++q) {
+                const int32_t count = row[q];
+                if (count == 0) continue;
+                int best = 0;
+                int bestDistance = 0;
+                for (int c = 0; c < k; ++c) {
+                    const double dy = y - centres[c].y, di = i - centres[c].i,
+                                 dq = q - centres[c].q;
+                    const int d = static_cast<int>(std::sqrt(dy * dy + di * di + dq * dq));
+                    if (c == 0 || d < bestDistance) {
+                        best = c;
+                        bestDistance = d;
+                    }
+                }
+                cost += bestDistance;
+                sums[best].population += count;
+                sums[best].y += static_cast<double>(y) * count;
+                sums[best].i += static_cast<double>(i) * count;
+                sums[best].q += static_cast<double>(q) * count;
+            }
+        }
+    }
+    return cost;
 }
 
 }  // namespace
 
 int kmeansColorCube(int16_t k, BinMatrix *const *planes, ColorCenter *centres, int32_t *cost) {
     *cost = 0;
-    std::vector<ColorCenter> previous(centres, centres + k);
-    std::vector<ColorCenter> earlier(centres, centres + k);
-    struct Sum {
-        int64_t population;
-        double y, i, q;
-    };
-    std::vector<Sum> sums(k);
+    // The positions at the start of this pass and of the pass before, and the accumulators.
+    auto *previous = static_cast<Position *>(MALLOC(2 * k * sizeof(Position)));
+    auto *sums = static_cast<Sum *>(MALLOC(k * sizeof(Sum)));
+    if (previous == nullptr || sums == nullptr) {
+        FREE(previous, 0);
+        FREE(sums, 0);
+        return ENG_ERR_MEMORY;
+    }
+    Position *earlier = previous + k;
+    keep(earlier, centres, k);
     int oscillations = 0;
+    int status = -201;
     for (int pass = 1; pass <= kMaxPasses; ++pass) {
-        previous.assign(centres, centres + k);
-        std::fill(sums.begin(), sums.end(), Sum{0, 0, 0, 0});
-        for (int y = 0; y < kColorCubeAxis; ++y) {
-            for (int i = 0; i < kColorCubeAxis; ++i) {
-                const int32_t *row = planes[y]->rowPointers[i];
-                for (int q = 0; q < kColorCubeAxis; ++q) {
-                    const int32_t count = row[q];
-                    if (count == 0) continue;
-                    int best = 0;
-                    int bestDistance = 0;
-                    for (int c = 0; c < k; ++c) {
-                        const double dy = y - centres[c].y, di = i - centres[c].i,
-                                     dq = q - centres[c].q;
-                        const int d = static_cast<int>(std::sqrt(dy * dy + di * di + dq * dq));
-                        if (c == 0 || d < bestDistance) {
-                            best = c;
-                            bestDistance = d;
-                        }
-                    }
-                    *cost += bestDistance;
-                    sums[best].population += count;
-                    sums[best].y += static_cast<double>(y) * count;
-                    sums[best].i += static_cast<double>(i) * count;
-                    sums[best].q += static_cast<double>(q) * count;
-                }
+        keep(previous, centres, k);
+        *cost += assignCells(k, planes, centres, sums);
+        bool lost = false;
+        for (int c = 0; c < k && !lost; ++c) {
+            if (sums[c].population == 0) {
+                lost = true;
+                break;
             }
-        }
-        for (int c = 0; c < k; ++c) {
-            if (sums[c].population == 0) return -901;
             const auto p = static_cast<double>(sums[c].population);
             centres[c].population = static_cast<int32_t>(sums[c].population);
             centres[c].y = sums[c].y / p;
             centres[c].i = sums[c].i / p;
             centres[c].q = sums[c].q / p;
         }
-        if (sameCentres(previous, centres, k)) return ENG_OK;
-        if (pass >= 3 && sameCentres(earlier, centres, k) && ++oscillations > kOscillationsAllowed)
-            return -301;
-        earlier = previous;
+        if (lost) {
+            status = -901;
+            break;
+        }
+        if (sameCentres(previous, centres, k)) {
+            status = ENG_OK;
+            break;
+        }
+        // Back where they were two passes ago: the centres swing between two states.
+        if (pass >= 3 && sameCentres(earlier, centres, k) && ++oscillations > kOscillationsAllowed) {
+            status = -301;
+            break;
+        }
+        std::memcpy(earlier, previous, k * sizeof(Position));
     }
-    return -201;
+    FREE(previous, 0);
+    FREE(sums, 0);
+    return status;
 }
 
 int clusterColorCubeRandomStarts(int16_t k, int16_t n, ColorCenter *centres, int32_t *cost,
@@ -88,14 +132,16 @@ int clusterColorCubeRandomStarts(int16_t k, int16_t n, ColorCenter *centres, int
     // The engine's own generator, reseeded on every call: the same input gives the same colours
     // and the caller's rand() sequence is left alone.
     std::minstd_rand random(1);
-    std::vector<ColorCenter> trial(k);
-    std::vector<ColorCenter> best(k);
+    if (k < 2 || n < 1) return -901;  // no colours to draw starts from
+    auto *trial = static_cast<ColorCenter *>(CALLOC(2 * k, sizeof(ColorCenter)));
+    if (trial == nullptr) return ENG_ERR_MEMORY;
+    ColorCenter *best = trial + k;
     int32_t bestCost = kNoCost;
     int trials = 0;
     int limit = 10;
     int32_t fruitless = 0;
-    while (trials < limit) {
-        if (fruitless >= kMaxFruitlessDraws) break;
+    int status = ENG_OK;
+    while (trials < limit && fruitless < kMaxFruitlessDraws) {
         for (int c = 0; c < k; ++c) {
             const auto r = static_cast<double>(random());  // 1 .. 2147483646
             int index = static_cast<int>(n * (r / 2147483647.0));
@@ -115,14 +161,14 @@ int clusterColorCubeRandomStarts(int16_t k, int16_t n, ColorCenter *centres, int
             continue;
         }
         int32_t runCost = 0;
-        const int status = kmeansColorCube(k, context.cube, trial.data(), &runCost);
-        if (status == ENG_ERR_MEMORY) return status;
+        status = kmeansColorCube(k, context.cube, trial, &runCost);
+        if (status == ENG_ERR_MEMORY) break;
         if (status != ENG_OK) {
             ++fruitless;
             continue;
         }
         if (runCost < bestCost) {
-            best = trial;
+            std::memcpy(best, trial, k * sizeof(ColorCenter));
             bestCost = runCost;
         }
         if (++trials == limit) {
@@ -134,9 +180,12 @@ int clusterColorCubeRandomStarts(int16_t k, int16_t n, ColorCenter *centres, int
             if (limit == 10 && !(average <= 5 && spread > 8)) limit = 50;
         }
     }
-    if (bestCost == kNoCost) return -901;
-    std::copy(best.begin(), best.end(), centres);
-    return ENG_OK;
+    if (status != ENG_ERR_MEMORY) {
+        status = bestCost == kNoCost ? -901 : ENG_OK;
+        if (status == ENG_OK) std::memcpy(centres, best, k * sizeof(ColorCenter));
+    }
+    FREE(trial, 0);
+    return status;
 }
 
 int makeRepreListFromCenters(int16_t k, const ColorClusterContext &context, ColorCenter *centres,
@@ -178,6 +227,7 @@ int makeRepreListFromCenters(int16_t k, const ColorClusterContext &context, Colo
 int RepresentativeColorExtranction(CPict *image, int32_t *rect, int16_t k, repre_info **list) {
     if (image == nullptr || rect == nullptr || list == nullptr || k < 2 || k > image->palnum)
         return ENG_ERR_PARAM;
+    if (eng::rectMissesImage(image, rect)) return ENG_ERR_PARAM;
     normalizeRectToImage(image, rect);
     eng::ColorClusterContext &context = eng::colorContext;
     if (eng::setupColorClusterContext(image, rect, context) != ENG_OK) return ENG_ERR_PARAM;

@@ -34,7 +34,8 @@
  *                        shrinkBinImageByDensity
  *   Colour lists         repre_color, repre_info, create_repre_list, free_repre_list,
  *                        free_repre_info, RepresentativeColorExtranction,
- *                        resetColorClusterContext (the working context and
+ *                        RepreAutoParams, RepresentativeColorExtranctionAuto,
+ *                        ColorImageLocalBinarization, resetColorClusterContext (the working context and
  *                        its helpers are in the imageprep folder's color_cluster.h)
  *
  * Grey images are 8-bit records without palette (0 black, 255 white); 1-bit results have rows
@@ -441,6 +442,41 @@ ENOMEN_API void free_repre_info(repre_info **list);
  */
 ENOMEN_API int RepresentativeColorExtranction(CPict *image, int32_t *rect, int16_t k,
                                               repre_info **list);
+
+/* The optional parameters of RepresentativeColorExtranctionAuto. */
+typedef struct RepreAutoParams {
+    double mergeFactor;  /* peaks within 16 x this many bins of a heavier one merge (0.66) */
+    double peakFraction; /* a peak needs sqrt(area) x fraction x scale pixels (0.1) */
+    int16_t peakScale;   /* (5) */
+} RepreAutoParams;
+
+/*
+ * RepresentativeColorExtranctionAuto: the representative colours of a rectangle of a palette
+ * or 24-bit image, as many as its YIQ histogram has peaks that stand out, heaviest first (the
+ * first, kind 0, is the dominant colour; its radius is half the squared YIQ distance to the
+ * nearest other colour).
+ *   in/out: rect, left, top, right, bottom, ordered and clipped to the image
+ *   out:    count, the colours found
+ *   in:     params, or null for the defaults
+ *   out:    list, a new list (a list it held is not freed)
+ *   Return: 1; -132 bad image, rectangle or pointer; -111
+ */
+ENOMEN_API int RepresentativeColorExtranctionAuto(CPict *image, int32_t *rect, int16_t *count,
+                                                  const RepreAutoParams *params,
+                                                  repre_info **list);
+
+/*
+ * ColorImageLocalBinarization: a rectangle of a palette image in black and white by its two
+ * representative colours: background is the one nearest to the mean colour of the pixels just
+ * outside the rectangle (the more populous one when the rectangle is the whole image), every
+ * pixel nearer the other is black. Pixels of bin outside the rectangle keep their values.
+ *   in:     image, 8-bit with palette
+ *   in/out: rect, left, top, right, bottom, ordered and clipped to the image
+ *   in/out: bin, a 1-bit image at least the image's size, or an empty record (made white)
+ *   Return: 1; 0 fewer than two colours in the rectangle (bin untouched); -132 not a palette
+ *           image, a bad rectangle or bin; -111; -901 the clustering gave no result
+ */
+ENOMEN_API int ColorImageLocalBinarization(CPict *image, int32_t *rect, CPict *bin);
 
 /* Empties the process-wide colour context and its distinct-colour list (the engine's start and
  * end do this). */
