@@ -34,6 +34,13 @@
  *                             it as the camera mode does (LocalMeanDifferBinarize), prints the
  *                             status and saves the 1-bit page as OUT (format by OUT's
  *                             extension .png, .bmp, .tif, .ras, else IN's)
+ *   vq3-engine colours IMAGE [--rect L T R B] [--k N]
+ *                             prints the representative colours of the rectangle of IMAGE:
+ *                             N colours by k-means, else from the colour histogram's peaks
+ *                             (colour_commands.cpp)
+ *   vq3-engine colourbin IMAGE OUT [--rect L T R B]
+ *                             binarises the rectangle of the colour IMAGE by its two
+ *                             representative colours and saves the page as OUT
  *   vq3-engine charkind FILE  parses a character-kind set text ("charkind.N") and prints the
  *                             codes it allows, as ranges "0xFIRST-0xLAST" or single codes
  *   vq3-engine transtbl FILE  reads a sequence file ("transTbl.lin") and prints each sequence
@@ -57,6 +64,7 @@
 
 #include "card_page.h"
 #include "code_vocabulary.h"
+#include "colour_commands.h"
 #include "enomen.h"
 
 namespace {
@@ -74,6 +82,8 @@ int usage() {
                  "       vq3-engine dots IN OUT\n"
                  "       vq3-engine stroke IMAGE [LEFT TOP RIGHT BOTTOM]\n"
                  "       vq3-engine camera IN OUT\n"
+                 "       vq3-engine colours IMAGE [--rect L T R B] [--k N]\n"
+                 "       vq3-engine colourbin IMAGE OUT [--rect L T R B]\n"
                  "       vq3-engine charkind FILE\n"
                  "       vq3-engine transtbl FILE\n"
                  "(charkind and transtbl run internal readers of the engine's static build)\n");
@@ -602,5 +612,7 @@ int main(int argc, char **argv) {
     if (argc == 4 && std::strcmp(argv[1], "camera") == 0) return runCamera(argv[2], argv[3]);
     if ((argc == 3 || argc == 7) && std::strcmp(argv[1], "stroke") == 0)
         return runStroke(argv[2], argc == 7 ? argv + 3 : nullptr);
+    if (argc >= 3 && std::strcmp(argv[1], "colours") == 0) return runColours(argc, argv);
+    if (argc >= 4 && std::strcmp(argv[1], "colourbin") == 0) return runColourBin(argc, argv);
     return usage();
 }
