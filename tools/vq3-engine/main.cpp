@@ -36,11 +36,18 @@
  *                             extension .png, .bmp, .tif, .ras, else IN's)
  *   vq3-engine aarotate IN OUT ANGLE [--bicubic | --optimized] [--extend]
  *                             loads IN as stored (1, 8 or 24 bits; a grey palette as grey
- *                             levels), turns it by ANGLE degrees
- *                             with interpolated pixels (AntiAliasRotation, bilinear unless
- *                             --bicubic; --optimized: AntiAliasRotationOptimized; --extend: the
- *                             Extend form, on the canvas that holds the whole turn), prints the
- *                             status and saves the image as OUT
+ *                             levels), turns it by ANGLE degrees with interpolated pixels
+ *                             (AntiAliasRotation, bilinear unless --bicubic; --optimized:
+ *                             AntiAliasRotationOptimized; --extend: the Extend form, on the
+ *                             canvas that holds the whole turn), prints the status and saves
+ *                             the image as OUT
+ *   vq3-engine colours IMAGE [--rect L T R B] [--k N]
+ *                             prints the representative colours of the rectangle of IMAGE:
+ *                             N colours by k-means, else from the colour histogram's peaks
+ *                             (colour_commands.cpp)
+ *   vq3-engine colourbin IMAGE OUT [--rect L T R B]
+ *                             binarises the rectangle of the colour IMAGE by its two
+ *                             representative colours and saves the page as OUT
  *   vq3-engine charkind FILE  parses a character-kind set text ("charkind.N") and prints the
  *                             codes it allows, as ranges "0xFIRST-0xLAST" or single codes
  *   vq3-engine transtbl FILE  reads a sequence file ("transTbl.lin") and prints each sequence
@@ -64,6 +71,7 @@
 
 #include "card_page.h"
 #include "code_vocabulary.h"
+#include "colour_commands.h"
 #include "enomen.h"
 #include "vktimgio_convert.h"
 
@@ -83,6 +91,8 @@ int usage() {
                  "       vq3-engine stroke IMAGE [LEFT TOP RIGHT BOTTOM]\n"
                  "       vq3-engine camera IN OUT\n"
                  "       vq3-engine aarotate IN OUT ANGLE [--bicubic | --optimized] [--extend]\n"
+                 "       vq3-engine colours IMAGE [--rect L T R B] [--k N]\n"
+                 "       vq3-engine colourbin IMAGE OUT [--rect L T R B]\n"
                  "       vq3-engine charkind FILE\n"
                  "       vq3-engine transtbl FILE\n"
                  "(charkind and transtbl run internal readers of the engine's static build)\n");
@@ -672,5 +682,7 @@ int main(int argc, char **argv) {
         return runAntiAliasRotate(argc, argv);
     if ((argc == 3 || argc == 7) && std::strcmp(argv[1], "stroke") == 0)
         return runStroke(argv[2], argc == 7 ? argv + 3 : nullptr);
+    if (argc >= 3 && std::strcmp(argv[1], "colours") == 0) return runColours(argc, argv);
+    if (argc >= 4 && std::strcmp(argv[1], "colourbin") == 0) return runColourBin(argc, argv);
     return usage();
 }
