@@ -2,6 +2,8 @@
  * capture_helpers.h: engine routines that the capture libraries compile too.
  *
  *   Edge images   engine_common::makeEdgeImageLike, engine_common::makeSobelEdgeImage
+ *   Seed fill     engine_common::floodFillImage, floodFillIntoImage, seedFillSpans,
+ *                 seedFillSpansInto, fillSpanScan, SpanQueue, fillNeighbourOffsets
  *
  * These sources use no engine state and no engine allocator (images come from the image
  * library), so a capture library can carry its own hidden copy of them.
@@ -36,6 +38,58 @@ int makeEdgeImageLike(const CPict *image, CPict *edge);
  *   1. A palette index not below the palette count reads as black.
  */
 int makeSobelEdgeImage(const CPict *image, CPict *edge, int *level);
+
+/* ---- Seed fill (seed_fill.cpp) ---- */
+
+/* A pending span: columns left .. right of row, pushed while filling row parent. */
+struct FillSpan {
+    int32_t left;
+    int32_t right;
+    int32_t row;
+    int32_t parent;
+};
+
+/* The pending spans of one fill, first in first out; grows as needed. */
+class SpanQueue {
+public:
+    SpanQueue() = default;
+    SpanQueue(const SpanQueue &) = delete;
+    SpanQueue &operator=(const SpanQueue &) = delete;
+    ~SpanQueue();
+    /* false when the queue could not grow (failed() then stays true) */
+    bool push(const FillSpan &span);
+    FillSpan pop();
+    bool empty() const { return count_ == 0; }
+    bool failed() const { return failed_; }
+
+private:
+    FillSpan *items_ = nullptr;
+    int32_t capacity_ = 0, head_ = 0, count_ = 0;
+    bool failed_ = false;
+};
+
+/*
+ * floodFillImage: the region of the seed pixel's value (row neighbours, and spans overlapping
+ * on adjacent rows) takes value. 8-bit images only; a seed outside the image, a seed already
+ * holding value or another depth changes nothing.
+ *   Return: 1; -111 no memory for the pending spans (the region then partly filled)
+ */
+int floodFillImage(CPict *image, int x, int y, short value);
+/* The same region told in source, filled in target (same size and row length), where a pixel
+ * already holding value ends a span. */
+int floodFillIntoImage(const CPict *source, CPict *target, int x, int y, short value);
+/* The fills on bare rows: xLast = width - 1, yLast = height - 1. */
+int seedFillSpans(unsigned char *pixels, int x, int y, short value, int xLast, int yLast,
+                  int bytesPerRow);
+int seedFillSpansInto(const unsigned char *source, unsigned char *target, int x, int y,
+                      short value, int xLast, int yLast, int bytesPerRow);
+/* Pushes a span (parent parentRow) for every run of match within from .. to on row; a run
+ * reaching past to ends at to. */
+void fillSpanScan(SpanQueue &queue, const unsigned char *pixels, int from, int to, int row,
+                  int parentRow, int match, int bytesPerRow);
+/* The pixel offsets dy x bytesPerRow + dx of the eight neighbour directions, clockwise from
+ * up-right: (1, -1), (1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1), (0, -1). */
+void fillNeighbourOffsets(int offsets[8], int bytesPerRow);
 
 }  // namespace engine_common
 #endif
