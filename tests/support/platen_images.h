@@ -1,10 +1,11 @@
 /*
  * platen_images.h: binarised flat-bed scans of business cards for the card search's tests.
  *
- *   vqtest::PlatenCard, vqtest::makePlatenScan
+ *   vqtest::PlatenCard, vqtest::makePlatenScan, vqtest::CardCorners, vqtest::drawCardOutline
  *
  * A scan is an 8-bit grey record without palette: the lid background white (255) or dark (0),
  * each card a white area bounded by a dark border, as a binarised scan shows a card's edge.
+ * An outline image is what the card search traces: the edge of a card region drawn 255 on 0.
  */
 #ifndef VQTEST_PLATEN_IMAGES_H
 #define VQTEST_PLATEN_IMAGES_H
@@ -26,6 +27,16 @@ struct PlatenCard {
 // background; a pixel belongs to the first card that covers it.
 Pict makePlatenScan(int32_t width, int32_t height, int16_t dpi, bool whiteBackground,
                     const std::vector<PlatenCard> &cards);
+
+// A card's true corners: 0 top left, 1 top right, 2 bottom right, 3 bottom left (before the
+// turn), rounded to pixels.
+struct CardCorners {
+    int X[4], Y[4];
+};
+
+// Draws the card's outline, card.border pixels wide inside its edge, as 255 on the 8-bit image
+// (pixels outside the image are dropped) and gives its true corners.
+CardCorners drawCardOutline(CPict &image, int16_t dpi, const PlatenCard &card);
 
 // Millimetres as pixels at dpi.
 inline double mmToPixels(double mm, int16_t dpi) {

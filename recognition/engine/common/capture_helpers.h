@@ -4,6 +4,7 @@
  *   Edge images   engine_common::makeEdgeImageLike, engine_common::makeSobelEdgeImage
  *   Seed fill     engine_common::floodFillImage, floodFillIntoImage, seedFillSpans,
  *                 seedFillSpansInto, fillSpanScan, SpanQueue, fillNeighbourOffsets
+ *   Card corners  engine_common::calcCornersFromEdgeAngles
  *
  * These sources use no engine state and no engine allocator (images come from the image
  * library), so a capture library can carry its own hidden copy of them.
@@ -90,6 +91,23 @@ void fillSpanScan(SpanQueue &queue, const unsigned char *pixels, int from, int t
 /* The pixel offsets dy x bytesPerRow + dx of the eight neighbour directions, clockwise from
  * up-right: (1, -1), (1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1), (0, -1). */
 void fillNeighbourOffsets(int offsets[8], int bytesPerRow);
+
+/* ---- Card corners (card_corners.cpp) ---- */
+
+/*
+ * calcCornersFromEdgeAngles: the corners of a card from its four edge lines, each given by a
+ * point on it and a slope angle D in degrees: the top and bottom lines have slope tan D, the
+ * left and right ones tan(90 - D) (y grows downward).
+ *   out: X, Y, corners 0 top left (top and left lines), 1 top right, 2 bottom right, 3 bottom
+ *        left, rounded (+ 0.5, truncated)
+ *   Return: 1
+ * Notes:
+ *   1. Two lines of equal slope do not meet: corners 0 and 1 then take the top point, corner 2
+ *      the right point and corner 3 the left point.
+ */
+int calcCornersFromEdgeAngles(int X[4], int Y[4], const int topPoint[2], const int bottomPoint[2],
+                              const int leftPoint[2], const int rightPoint[2], double topSlope,
+                              double bottomSlope, double leftSlope, double rightSlope);
 
 }  // namespace engine_common
 #endif

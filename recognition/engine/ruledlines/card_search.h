@@ -1,6 +1,9 @@
 /*
  * card_search.h: the building blocks of the platen-scan card search (private to the engine).
  *
+ *   Edge lines            CardPoint, eng::CardEdgeState, eng::cardEdges, eng::findCardEdges,
+ *                         eng::searchEdgeLineAngle, eng::pickPointOnLine,
+ *                         eng::completeMissingEdges
  *   Background clearing   eng::clearBorderAndFill, eng::cornerIsBackground
  *
  * The seed fill they use is engine_common::floodFillImage (common/capture_helpers.h).
@@ -12,7 +15,70 @@
 
 #include "vktimgio.h"
 
+/* A point of a card outline. */
+struct CardPoint {
+    int32_t x;
+    int32_t y;
+};
+
 namespace eng {
+
+/* Edges k: 0 top, 1 bottom, 2 left, 3 right. Fit flags: the sum of these for the sides not
+ * fitted (0 when all four were). */
+enum { CARD_TOP_MISSING = -1, CARD_BOTTOM_MISSING = -10, CARD_LEFT_MISSING = -100,
+       CARD_RIGHT_MISSING = -1000 };
+
+/* The edge search's state, process-wide: the edge being fitted and, per edge, the offset rho
+ * and normal angle A (degrees) of its line x cos A + y sin A = rho. findCardEdges resets rho
+ * and A to -1 and the index to 0 at its start. */
+struct CardEdgeState {
+    int edgeIndex = 0;
+    double rho[4] = {-1, -1, -1, -1};
+    double angle[4] = {-1, -1, -1, -1};
+};
+extern CardEdgeState cardEdges;
+
+/*
+ * findCardEdges: the four edge lines and corners of one card outline drawn on an 8-bit image
+ * (pixels above threshold) within box (left, top, right, bottom).
+ *   in:  extraHits (0 .. 10): further hits taken per scan line after the first;
+ *        startFraction, endFraction: the part of the box each scan line covers; confirmPixels:
+ *        hits in a row along the scan line that make a point
+ *   out: X, Y the corners (0 top left, 1 top right, 2 bottom right, 3 bottom left), within the
+ *        image; lineOffsets and edgeAngles the edges' rho and A (-1 for a side not fitted)
+ *   Return: 1 corners in order; 0 found out of order; -7 extraHits above 10; -1 the start
+ *           offsets leave no width; -99 too few edges for a card; -111 no memory
+ */
+int findCardEdges(const CPict *image, int X[4], int Y[4], short extraHits, const int32_t box[4],
+                  double startFraction, double endFraction, double lineOffsets[4],
+                  double edgeAngles[4], short confirmPixels, int threshold);
+
+/*
+ * searchEdgeLineAngle: the angle from low to high (by step) at which most points project to one
+ * offset; stores rho and A of the current edge and picks the edge point on that line.
+ *   out: slopeAngle, the line's slope angle (winning A - 90, or the middle of a narrow spread of
+ *        near-winning angles - 90; 0 when no clear line)
+ *   Return: 1; 0 fewer than 2 points (nothing written) or no clear line; -111 no memory
+ */
+int searchEdgeLineAngle(double *slopeAngle, const CardPoint *points, int count, int edgePoint[2],
+                        double low, double high, double step);
+
+/* The point nearest the line of most points at the angles angle .. angleAgain (one angle when
+ * equal), in the points' order, the first within 4 ending the walk. 1; -111 no memory. */
+int pickPointOnLine(int point[2], const CardPoint *points, int count, double angle,
+                    double angleAgain, double step);
+
+/*
+ * completeMissingEdges: a point and a slope angle for each of the four lines from the fitted
+ * edges (flags as above): the feet of the four fitted lines; a missing edge completed from the
+ * other three; two missing edges rebuilt from the remaining two and a card of 92 x 56 mm at
+ * resolution. Rebuilt sides get their normal angle in angle[].
+ *   out: linePoints[k] the point of line k; slope[k] updated for rebuilt sides
+ *   Return: 1; 0 no edge fitted; -1 three edges missing
+ */
+int completeMissingEdges(int flags, int resolution, const int edgePoints[4][2], double slope[4],
+                         const double rho[4], double angle[4], int linePoints[4][2]);
+
 
 /*
  * clearBorderAndFill: on the binarised platen scan (8 bits, white 255, black 0), blackens a
