@@ -4,6 +4,8 @@
  *   Edge lines            CardPoint, eng::CardEdgeState, eng::cardEdges, eng::findCardEdges,
  *                         eng::searchEdgeLineAngle, eng::pickPointOnLine,
  *                         eng::completeMissingEdges
+ *   Card check            CardRegionTable, eng::checkCardRegion, eng::completeCornersByAngles,
+ *                         eng::fitCardSizeToCorners
  *   Background clearing   eng::clearBorderAndFill, eng::cornerIsBackground
  *
  * The seed fill they use is engine_common::floodFillImage (common/capture_helpers.h).
@@ -20,6 +22,16 @@ struct CardPoint {
     int32_t x;
     int32_t y;
 };
+
+/* The cards the platen search has found: corners 0 top left, 1 top right, 2 bottom right,
+ * 3 bottom left at the work resolution, and the edge angles (top, bottom, left, right). */
+#define CARD_REGION_ENTRIES 50
+typedef struct CardRegionTable {
+    int32_t count;
+    int32_t cornerX[CARD_REGION_ENTRIES][4];
+    int32_t cornerY[CARD_REGION_ENTRIES][4];
+    double edgeAngles[CARD_REGION_ENTRIES][4];
+} CardRegionTable;
 
 namespace eng {
 
@@ -79,6 +91,34 @@ int pickPointOnLine(int point[2], const CardPoint *points, int count, double ang
 int completeMissingEdges(int flags, int resolution, const int edgePoints[4][2], double slope[4],
                          const double rho[4], double angle[4], int linePoints[4][2]);
 
+
+/*
+ * checkCardRegion: whether one traced region is a card, and with division on, the card of the
+ * nominal 92 x 56 mm laid out in a region of touching cards.
+ *   in:  grey, the work image (only its size and horizontal resolution are read); points,
+ *        count: the region's contour; tableCount, the table's count
+ *   Return: 1 card; 3 card, the fitted card within S of the found corners; 2 card, fitted
+ *           further off (the region held more); -1 division on and no side plausible (found
+ *           corners kept); all four recorded at tableCount. Not recorded: -2 the corners of an
+ *           earlier entry; 4, 5, 6, 7 sides not at right angles (top-left, top-right,
+ *           bottom-left, bottom-right pair first); findCardEdges' result when not 1 (-111 no
+ *           memory); -132 no image, table or points, or a full table.
+ */
+int checkCardRegion(const CPict *grey, const CardPoint *points, int count, int tableCount,
+                    CardRegionTable *table, short division);
+
+/* Replaces at most one corner by the fourth corner of the parallelogram of the other three,
+ * by which pairs of edges meet at right angles (89 < difference < 91). 1. */
+int completeCornersByAngles(int X[4], int Y[4], const double A[4]);
+
+/*
+ * fitCardSizeToCorners: a card of longSide x shortSide laid out from the corner whose sides
+ * look most like a card's, for a region of touching cards.
+ *   Return: 1 laid out, or left as they were when top and left already look right; -1 no side
+ *           plausible
+ */
+int fitCardSizeToCorners(int X[4], int Y[4], const double A[4], int longSide, int shortSide,
+                         int xLast, int yLast);
 
 /*
  * clearBorderAndFill: on the binarised platen scan (8 bits, white 255, black 0), blackens a
