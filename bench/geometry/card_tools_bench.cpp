@@ -1,6 +1,7 @@
 /*
- * antialias_bench.cpp: the engine's interpolated rotation of a 600-dpi card against OpenCV's
- * warpAffine on the same image.
+ * card_tools_bench.cpp: the card search's image tools against OpenCV on the same images: the
+ * interpolated rotation of a 600-dpi card (warpAffine) and the seed fill of a platen scan's
+ * background (floodFill).
  *
  *   AntiAliasBilinearGrey, AntiAliasBicubicGrey     AntiAliasRotation by 7.3 degrees, in place
  *                                                   on a fresh copy of the grey card
@@ -8,12 +9,17 @@
  *   CopyGrey, CopyColour                            the copy each in-place turn starts from
  *   OpenCvLinearGrey ... OpenCvCubicColour          cv::warpAffine with INTER_LINEAR and
  *                                                   INTER_CUBIC, one thread, into a new image
+ *   FloodFillPlaten, CopyPlaten, OpenCvFloodFill    the white background of a 300-dpi platen
+ *                                                   scan (2550 x 3510, three cards) filled black
+ *                                                   from a corner on a fresh copy, and the copy
+ *                                                   alone; cv::floodFill, 4-connected
  *
  * Before it is timed each turn is checked once against warpAffine with the same mapping (the
  * engine reads the source at (x + 1, y + 1) about the centres): inside the card, away from its
  * turned edges, bilinear samples differ by at most 8 levels and 1 on average (OpenCV
  * interpolates in 1/32 pixel steps, which moves a sample on a sharp edge by up to 255 / 32) and
  * bicubic ones by at most 2 on average (OpenCV's kernel is a = -0.75, the engine's a = -1).
+ * The fill is checked to equal OpenCV's.
  */
 #include <benchmark/benchmark.h>
 
@@ -24,7 +30,9 @@
 
 #include "bench_pages.h"
 #include "bench_ratio.h"
+#include "capture_helpers.h"
 #include "enomen.h"
+#include "platen_images.h"
 #include "synthetic_images.h"
 
 #ifdef VQ_BENCH_OPENCV
@@ -140,7 +148,52 @@ void AntiAliasBicubicColour(benchmark::State &state) { runTurn(state, colourCard
 void CopyGrey(benchmark::State &state) { runCopy(state, greyCard()); }
 void CopyColour(benchmark::State &state) { runCopy(state, colourCard()); }
 
+// The platen scan: three cards, one turned, on the white lid.
+const CPict &platen() {
+    static vqtest::Pict scan = vqtest::makePlatenScan(
+        2550, 3510, 300, true,
+        {{91, 55, 700, 600, 0, 6}, {91, 55, 1800, 1500, 8, 6}, {55, 91, 900, 2700, -3, 6}});
+    return *scan;
+}
+
+void FloodFillPlaten(benchmark::State &state) {
+    vqtest::Pict work;
+    VICopyCPictToCPict(&platen(), work.get());
+    if (!vqbench::checkOnce(state, "fill", [&] {
+            if (engine_common::floodFillImage(work.get(), 0, 0, 0) != 1)
+                return std::string("the fill failed");
 #ifdef VQ_BENCH_OPENCV
+            cv::Mat peer = vqbench::greyMat(platen()).clone();
+            cv::floodFill(peer, cv::Point(0, 0), cv::Scalar(0), nullptr, cv::Scalar(), cv::Scalar(),
+                          4);
+            return vqbench::peerCheck(*work, peer, 0);
+#else
+            return std::string();
+#endif
+        })) {
+        return;
+    }
+    for (auto _ : state) {
+        copyInto(*work, platen());
+        engine_common::floodFillImage(work.get(), 0, 0, 0);
+        benchmark::DoNotOptimize(work->data);
+    }
+}
+
+void CopyPlaten(benchmark::State &state) { runCopy(state, platen()); }
+
+#ifdef VQ_BENCH_OPENCV
+void OpenCvFloodFill(benchmark::State &state) {
+    cv::setNumThreads(1);
+    const cv::Mat source = vqbench::greyMat(platen());
+    cv::Mat work = source.clone();
+    for (auto _ : state) {
+        source.copyTo(work);
+        cv::floodFill(work, cv::Point(0, 0), cv::Scalar(0), nullptr, cv::Scalar(), cv::Scalar(), 4);
+        benchmark::DoNotOptimize(work.data);
+    }
+}
+
 void runOpenCv(benchmark::State &state, const CPict &card, int interpolation) {
     cv::setNumThreads(1);
     const cv::Mat source = matOf(card), map = engineMap(card);
@@ -168,7 +221,10 @@ BENCHMARK(AntiAliasBilinearColour)->Unit(benchmark::kMillisecond);
 BENCHMARK(AntiAliasBicubicColour)->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyGrey)->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyColour)->Unit(benchmark::kMillisecond);
+BENCHMARK(FloodFillPlaten)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyPlaten)->Unit(benchmark::kMillisecond);
 #ifdef VQ_BENCH_OPENCV
+BENCHMARK(OpenCvFloodFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvLinearGrey)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvCubicGrey)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvLinearColour)->Unit(benchmark::kMillisecond);
@@ -191,6 +247,8 @@ int main(int argc, char **argv) {
                         "OpenCvLinearColour", note);
     reporter.printRatio("bicubic colour / warpAffine cubic", "AntiAliasBicubicColour",
                         "OpenCvCubicColour", note);
+    reporter.printRatio("seed fill / floodFill", "FloodFillPlaten", "OpenCvFloodFill",
+                        "goal: at most 1.5; both include the copy of CopyPlaten");
     benchmark::Shutdown();
     return reporter.exitStatus();
 }
