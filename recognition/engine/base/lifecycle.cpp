@@ -93,6 +93,7 @@ int InitRecgLibrary(const char *folder) {
     initFormTemplateOffsets();
     initFormTemplateParams();
     initTransformSearchParams();
+    resetColorClusterContext();
     initLayoutParams();
     initVLayoutParams();
     resetCardLayoutState();
@@ -110,7 +111,8 @@ int InitRecgLibrary(const char *folder) {
  *   Return: 1
  * Notes:
  *   1. Order: the whole-card layout's state, node pools, the kept list heads (their nodes
- *      went with the pools), postal dictionaries, the kept folder, template dictionaries
+ *      went with the pools), the line restoration's and colour analysis's state, postal
+ *      dictionaries, the kept folder, template dictionaries
  *      (then the classifier's state and mode words), alphanumeric and second classifiers,
  *      spelling dictionary.
  *   2. Safe when the engine is not started, and when called twice.
@@ -120,6 +122,7 @@ int TerminateRecgLibrary(void) {
     freeAllNodePools();
     eng::clearKeptLists();
     resetLineRestoreState();
+    resetColorClusterContext();
     closePostalDics();
     engineFree(eng::frame.folder);
     eng::frame.folder = nullptr;
