@@ -1,0 +1,40 @@
+/*
+ * photofix_stages.h: the enhancement stages of libPhotofix.
+ *
+ * Each stage reads src and fills dst, an empty record, with a new image; dst never shares src's
+ * pixel buffer or palette. Stages report progress through progressCancels (photofix_state.h)
+ * and return 1, -132 (bad image or argument), -111 (no memory) or -141 (cancelled). A cancelled
+ * stage frees its work buffers; dst keeps what was allocated for it, for its caller to release.
+ *
+ *   Tone        makeClippedStretchTable, stretchContrast, applyLevelStage
+ */
+#ifndef PHOTOFIX_STAGES_H
+#define PHOTOFIX_STAGES_H
+
+#include <cstdint>
+
+#include "vktimgio.h"
+
+namespace cap {
+
+// Luminance of a colour, 0..255.
+inline int luminance(int r, int g, int b) {
+    return (77 * r + 150 * g + 29 * b) >> 8;
+}
+
+// Stretch table from a normalised 256-level histogram: half a percent of the pixels clipped at
+// each end, the rest spread over a band of width strength x 256 around 128 (0..255 for 1.0);
+// levels outside the band keep their value. A histogram whose clipped range is a single level
+// gives the identity. Return: 1, -132 for a null pointer.
+int16_t makeClippedStretchTable(const double *histogram, int16_t *table, double strength);
+
+// Contrast stretch of an 8-bit grey, 8-bit palette or 24-bit image through the luminance; colours
+// keep their colour differences. A palette image keeps its indices and gets a new palette.
+int16_t stretchContrast(const CPict *src, CPict *dst, double strength);
+
+// The level stage: a copy of src, reported row by row.
+int16_t applyLevelStage(const CPict *src, CPict *dst);
+
+}  // namespace cap
+
+#endif
