@@ -5,6 +5,7 @@
 #include "photofix.h"
 #include "photofix_stages.h"
 #include "photofix_state.h"
+#include "stage_images.h"
 #include "vktalloc9.h"
 #include "vktimgio_filters.h"
 
@@ -16,30 +17,6 @@ constexpr double kClipShare = 0.005;
 
 uint8_t clampByte(int v) {
     return static_cast<uint8_t>(std::clamp(v, 0, 255));
-}
-
-// Gives dst a new zero-filled image with src's size, depth and resolutions and no palette.
-int16_t allocateLike(const CPict *src, CPict *dst) {
-    dst->data = nullptr;
-    dst->palette = nullptr;
-    dst->palnum = 0;
-    dst->width = src->width;
-    dst->cje = src->cje;
-    dst->height = src->height;
-    dst->depth = src->depth;
-    dst->xres = src->xres;
-    dst->yres = src->yres;
-    dst->res = src->res;
-    dst->data = static_cast<unsigned char *>(
-        CALLOC(static_cast<unsigned long>(src->cje), static_cast<unsigned long>(src->height)));
-    return dst->data ? PF_OK : PF_NO_MEMORY;
-}
-
-int16_t checkStageArguments(const CPict *src, const CPict *dst) {
-    const int16_t status = CheckCPictParameter(src);
-    if (status != PF_OK) return status;
-    if (!dst || (src->depth != 8 && src->depth != 24)) return PF_BAD_PARAMETER;
-    return PF_OK;
 }
 
 // Counts of luminance levels turned into shares of the pixel count.
@@ -199,9 +176,9 @@ int16_t makeClippedStretchTable(const double *histogram, int16_t *table, double 
 }
 
 int16_t stretchContrast(const CPict *src, CPict *dst, double strength) {
-    int16_t status = checkStageArguments(src, dst);
+    int16_t status = checkStageSource(src, dst);
     if (status != PF_OK) return status;
-    status = allocateLike(src, dst);
+    status = allocateStageImage(src, dst);
     if (status != PF_OK) return status;
     if (src->depth == 24) return stretchColour(src, dst, strength);
     if (src->palette) return stretchPalette(src, dst, strength);
@@ -209,7 +186,7 @@ int16_t stretchContrast(const CPict *src, CPict *dst, double strength) {
 }
 
 int16_t applyLevelStage(const CPict *src, CPict *dst) {
-    int16_t status = checkStageArguments(src, dst);
+    int16_t status = checkStageSource(src, dst);
     if (status != PF_OK) return status;
     status = VICopyCPictToCPict(src, dst);
     if (status != PF_OK) return status;

@@ -7,6 +7,7 @@
  * stage frees its work buffers; dst keeps what was allocated for it, for its caller to release.
  *
  *   Tone        makeClippedStretchTable, stretchContrast, applyLevelStage
+ *   Filters     sharpenWeights, sharpenThresholded, smoothGaussian
  */
 #ifndef PHOTOFIX_STAGES_H
 #define PHOTOFIX_STAGES_H
@@ -34,6 +35,20 @@ int16_t stretchContrast(const CPict *src, CPict *dst, double strength);
 
 // The level stage: a copy of src, reported row by row.
 int16_t applyLevelStage(const CPict *src, CPict *dst);
+
+// Integer weights (scaled by 1024) of the 3-tap Gaussian of the unsharp mask: the outer and the
+// centre weight. Return: 1; -132 when sigma is not positive or the radius asks for more taps.
+int16_t sharpenWeights(double radius, double sigma, int *outer, int *centre);
+
+// Unsharp mask of a 24-bit image that moves a byte away from its blurred value only where the
+// two differ by at least |threshold| + 1 (truncated). Rows 0 and height - 1 and the first and
+// last pixel of each row keep their values; images under 3 x 3 come back unchanged.
+int16_t sharpenThresholded(const CPict *src, CPict *dst, double radius, double sigma,
+                           double threshold);
+
+// Gaussian smoothing of an 8-bit or 24-bit image (palette images become 24-bit); pixels nearer
+// than half the kernel to a side keep their values. Reports no progress.
+int16_t smoothGaussian(const CPict *src, CPict *dst, double radius, double sigma);
 
 }  // namespace cap
 
