@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "photofix.h"
+#include "photofix_state.h"
+#include "stage_images.h"
 
 namespace cap {
 
@@ -105,6 +111,65 @@ void fillBilinearTile(CPict *tile, const uint8_t *topLeft, const uint8_t *topRig
             }
         }
     }
+}
+
+namespace {
+
+// A new zero-filled 8-bit image of src's size (CALLOC), no palette.
+int16_t allocateGrey(const CPict *src, CPict *dst) {
+    CPict shape = *src;
+    shape.depth = 8;
+    shape.cje = CalculateCje(src->width, 8);
+    return allocateStageImage(&shape, dst);
+}
+
+}  // namespace
+
+int16_t makeEdgeStrengthImage(const CPict *src, CPict *edges) {
+    const int16_t status = allocateGrey(src, edges);
+    if (status != PF_OK) return status;
+    const int32_t h = src->height;
+    for (int32_t y = 1; y < h - 1; ++y) {
+        const unsigned char *up = src->data + static_cast<long>(y - 1) * src->cje;
+        const unsigned char *mid = up + src->cje;
+        const unsigned char *down = mid + src->cje;
+        unsigned char *out = edges->data + static_cast<long>(y) * edges->cje;
+        for (int32_t x = 1; x < src->width - 1; ++x) {
+            int strongest = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int l = 3 * (x - 1) + c;
+                const int m = 3 * x + c;
+                const int r = 3 * (x + 1) + c;
+                const int gx = (up[r] + 2 * mid[r] + down[r]) - (up[l] + 2 * mid[l] + down[l]);
+                const int gy = (down[l] + 2 * down[m] + down[r]) - (up[l] + 2 * up[m] + up[r]);
+                strongest = std::max(strongest, std::abs(gx) + std::abs(gy));
+            }
+            out[x] = static_cast<uint8_t>(std::min(strongest / 6, 255));
+        }
+        if (progressCancels(kPhaseShading, 7 * h / 15 + y / 15, h, src->width, out))
+            return PF_CANCELLED;
+    }
+    return PF_OK;
+}
+
+int16_t meanFilter3x3(const CPict *src, CPict *dst) {
+    const int16_t status = copyStageImage(src, dst);
+    if (status != PF_OK) return status;
+    const int32_t h = src->height;
+    const int32_t w = src->width;
+    for (int32_t y = 1; y < h - 1; ++y) {
+        const unsigned char *up = src->data + static_cast<long>(y - 1) * src->cje;
+        const unsigned char *mid = up + src->cje;
+        const unsigned char *down = mid + src->cje;
+        unsigned char *out = dst->data + static_cast<long>(y) * dst->cje;
+        for (int32_t x = 1; x < w - 1; ++x) {
+            const int sum = up[x - 1] + up[x] + up[x + 1] + mid[x - 1] + mid[x] + mid[x + 1] +
+                            down[x - 1] + down[x] + down[x + 1];
+            out[x] = static_cast<uint8_t>(sum / 9);
+        }
+        if (progressCancels(kPhaseShading, 8 * h / 15 + y / 15, h, w, out)) return PF_CANCELLED;
+    }
+    return PF_OK;
 }
 
 }  // namespace cap

@@ -6,6 +6,7 @@
  *   Tone curve   makeShadingToneTable
  *   Blocks       ShadingBlock, estimateBlockBackground, fillEmptyBlocks
  *   Tiles        fillBilinearTile
+ *   Edges        makeEdgeStrengthImage, meanFilter3x3
  */
 #ifndef PHOTOFIX_SHADING_BLOCKS_H
 #define PHOTOFIX_SHADING_BLOCKS_H
@@ -58,6 +59,15 @@ void fillEmptyBlocks(ShadingBlock **grid, int32_t rows, int32_t columns);
 // row stops one step short of the bottom corners.
 void fillBilinearTile(CPict *tile, const uint8_t *topLeft, const uint8_t *topRight,
                       const uint8_t *bottomLeft, const uint8_t *bottomRight);
+
+// 8-bit edge strength of a 24-bit image: per pixel the largest over the channels of
+// |Sobel x| + |Sobel y|, divided by 6; border pixels 0. Reports phase 4 at 7h/15 + y/15 after
+// each inner row y. Return: 1, -111 (edges then holds nothing), -141.
+int16_t makeEdgeStrengthImage(const CPict *src, CPict *edges);
+
+// 3 x 3 mean of an 8-bit image (sum / 9, truncated) with the outer rows and columns copied.
+// Reports phase 4 at 8h/15 + y/15 after each inner row y. Return: 1, -111, -141.
+int16_t meanFilter3x3(const CPict *src, CPict *dst);
 
 }  // namespace cap
 

@@ -4,6 +4,9 @@
 #include <array>
 #include <vector>
 
+#include "fault_runs.h"
+#include "photofix_state.h"
+#include "progress_recorder.h"
 #include "shading_blocks.h"
 #include "synthetic_images.h"
 
@@ -130,5 +133,92 @@ TEST(ShadingBlocks, BilinearTileFollowsItsFormula) {
     EXPECT_EQ(tile.row(0)[3 * 6], 100);
     EXPECT_EQ(tile.row(4)[3 * 6], int(100 + (40 - 100) * 0.8 + 0.5));
 }
+
+}  // namespace
+
+namespace {
+
+class EdgeImageTest : public ::testing::Test {
+protected:
+    void SetUp() override { cap::resetPhotofixState(); }
+    void TearDown() override { cap::resetPhotofixState(); }
+};
+
+TEST_F(EdgeImageTest, SobelStrengthOfAStepTakesTheStrongestChannel) {
+    // Only the blue channel steps from 0 to 255 between columns 3 and 4.
+    Pict src = vqtest::makeImage(8, 31, 24);
+    for (int32_t y = 0; y < 31; ++y)
+        for (int32_t x = 4; x < 8; ++x) src.row(y)[3 * x + 2] = 255;
+    Pict edges;
+    vqtest::ProgressRecorder recorder;
+    cap::photofixState().callback = vqtest::ProgressRecorder::callback();
+    ASSERT_EQ(cap::makeEdgeStrengthImage(src.get(), edges.get()), 1);
+    EXPECT_EQ(edges->depth, 8);
+    for (int32_t y = 0; y < 31; ++y)
+        for (int32_t x = 0; x < 8; ++x) {
+            const bool inner = y > 0 && y < 30 && x > 0 && x < 7;
+            // |Sobel x| = 4 x 255 beside the step, divided by 6.
+            const int expected = inner && (x == 3 || x == 4) ? 170 : 0;
+            EXPECT_EQ(edges.row(y)[x], expected) << x << "," << y;
+        }
+    std::vector<int> positions;
+    for (int y = 1; y < 30; ++y) positions.push_back(7 * 31 / 15 + y / 15);
+    EXPECT_EQ(recorder.positions(), positions);
+    EXPECT_EQ(recorder.calls()[0].phase, 4);
+}
+
+TEST_F(EdgeImageTest, MeanFilterKeepsTheBorder) {
+    vqtest::Random random(5);
+    Pict src = vqtest::makeGray(9, 16, [&](int32_t, int32_t) { return random.byte(); });
+    Pict dst;
+    vqtest::ProgressRecorder recorder;
+    cap::photofixState().callback = vqtest::ProgressRecorder::callback();
+    ASSERT_EQ(cap::meanFilter3x3(src.get(), dst.get()), 1);
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 9; ++x) {
+            int expected = src.row(y)[x];
+            if (y > 0 && y < 15 && x > 0 && x < 8) {
+                int sum = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) sum += src.row(y + dy)[x + dx];
+                expected = sum / 9;
+            }
+            EXPECT_EQ(dst.row(y)[x], expected) << x << "," << y;
+        }
+    std::vector<int> positions;
+    for (int y = 1; y < 15; ++y) positions.push_back(8 * 16 / 15 + y / 15);
+    EXPECT_EQ(recorder.positions(), positions);
+
+    Pict again;
+    vqtest::ProgressRecorder cancelling;
+    cancelling.answerAt(3, 1);
+    cap::photofixState().callback = vqtest::ProgressRecorder::callback();
+    EXPECT_EQ(cap::meanFilter3x3(src.get(), again.get()), -141);
+    EXPECT_EQ(cancelling.calls().size(), 3u);
+}
+
+#ifdef VQ_FAULT_INJECTION
+TEST_F(EdgeImageTest, RefusedAllocationsGiveNoMemory) {
+    Pict colour = vqtest::makeImage(6, 6, 24);
+    Pict grey = vqtest::makeGrayRamp(6, 6);
+    auto check = [](int16_t status, long n) { EXPECT_EQ(status, -111) << n; };
+    EXPECT_EQ(vqtest::runUntilNoRefusal(
+                  4, 1,
+                  [&] {
+                      Pict dst;
+                      return cap::makeEdgeStrengthImage(colour.get(), dst.get());
+                  },
+                  check),
+              1);
+    EXPECT_EQ(vqtest::runUntilNoRefusal(
+                  4, 1,
+                  [&] {
+                      Pict dst;
+                      return cap::meanFilter3x3(grey.get(), dst.get());
+                  },
+                  check),
+              1);
+}
+#endif
 
 }  // namespace
