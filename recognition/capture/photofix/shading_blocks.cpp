@@ -8,6 +8,8 @@
 #include "photofix.h"
 #include "photofix_state.h"
 #include "stage_images.h"
+#include "vktalloc9.h"
+#include "vktimgio_geometry.h"
 
 namespace cap {
 
@@ -123,7 +125,97 @@ int16_t allocateGrey(const CPict *src, CPict *dst) {
     return allocateStageImage(&shape, dst);
 }
 
+// A tile image that releases its pixels when the scope ends.
+struct Tile {
+    Tile() { InitCPictInfo(&pict); }
+    ~Tile() { ClearCPictInfo(&pict); }
+    Tile(const Tile &) = delete;
+    Tile &operator=(const Tile &) = delete;
+    int16_t allocate(int32_t width, int32_t height) {
+        pict.width = width;
+        pict.height = height;
+        pict.depth = 24;
+        pict.cje = CalculateCje(width, 24);
+        pict.data = static_cast<unsigned char *>(
+            CALLOC(static_cast<unsigned long>(pict.cje), static_cast<unsigned long>(height)));
+        return pict.data ? PF_OK : PF_NO_MEMORY;
+    }
+    CPict pict;
+};
+
+const uint8_t *cellColour(const CPict *blocks, int32_t r, int32_t c) {
+    return blocks->data + static_cast<long>(r) * blocks->cje + 3 * c;
+}
+
+int16_t pasteTile(CPict *background, CPict *tile, int32_t x, int32_t y, const uint8_t *tl,
+                  const uint8_t *tr, const uint8_t *bl, const uint8_t *br) {
+    fillBilinearTile(tile, tl, tr, bl, br);
+    const VIRect at = {x, y, x + tile->width - 1, y + tile->height - 1};
+    return CreateBlendImage(background, &at, tile, VI_BLEND_PASTE, 0);
+}
+
 }  // namespace
+
+int16_t interpolateBackground(CPict *background, const CPict *blockImage, int32_t blockWidth,
+                              int32_t blockHeight, int variant) {
+    const int32_t rows = blockImage->height;
+    const int32_t columns = blockImage->width;
+    const int32_t h = background->height;
+    const int32_t lastX = (columns - 1) * blockWidth;
+    const int32_t lastY = (rows - 1) * blockHeight;
+    int16_t status = PF_OK;
+    if (rows > 1 && columns > 1) {
+        Tile tile;
+        if ((status = tile.allocate(blockWidth, blockHeight)) != PF_OK) return status;
+        for (int32_t r = 0; r + 1 < rows; ++r) {
+            for (int32_t c = 0; c + 1 < columns; ++c) {
+                status = pasteTile(background, &tile.pict, c * blockWidth, r * blockHeight,
+                                   cellColour(blockImage, r, c), cellColour(blockImage, r, c + 1),
+                                   cellColour(blockImage, r + 1, c),
+                                   cellColour(blockImage, r + 1, c + 1));
+                if (status != PF_OK) return status;
+            }
+            const int32_t y = r * blockHeight;
+            const int position =
+                variant == 2 || variant == 5 ? 6 * h / 15 + y / 15 : 4 * h / 9 + y / 9;
+            if (progressCancels(kPhaseShading, position, h, background->width,
+                                background->data + static_cast<long>(y) * background->cje))
+                return PF_CANCELLED;
+        }
+    }
+    // The margins: the extra column or row of their tiles is clipped by the paste.
+    const int32_t marginWidth = background->width - lastX + 1;
+    const int32_t marginHeight = h - lastY + 1;
+    if (marginWidth > 0 && rows > 1) {
+        Tile tile;
+        if ((status = tile.allocate(marginWidth, blockHeight)) != PF_OK) return status;
+        for (int32_t r = 0; r + 1 < rows; ++r) {
+            const uint8_t *top = cellColour(blockImage, r, columns - 1);
+            const uint8_t *bottom = cellColour(blockImage, r + 1, columns - 1);
+            status =
+                pasteTile(background, &tile.pict, lastX, r * blockHeight, top, top, bottom, bottom);
+            if (status != PF_OK) return status;
+        }
+    }
+    if (marginHeight > 0 && columns > 1) {
+        Tile tile;
+        if ((status = tile.allocate(blockWidth, marginHeight)) != PF_OK) return status;
+        for (int32_t c = 0; c + 1 < columns; ++c) {
+            const uint8_t *left = cellColour(blockImage, rows - 1, c);
+            const uint8_t *right = cellColour(blockImage, rows - 1, c + 1);
+            status =
+                pasteTile(background, &tile.pict, c * blockWidth, lastY, left, right, left, right);
+            if (status != PF_OK) return status;
+        }
+    }
+    if (marginWidth > 0 && marginHeight > 0) {
+        Tile tile;
+        if ((status = tile.allocate(marginWidth, marginHeight)) != PF_OK) return status;
+        const uint8_t *corner = cellColour(blockImage, rows - 1, columns - 1);
+        status = pasteTile(background, &tile.pict, lastX, lastY, corner, corner, corner, corner);
+    }
+    return status;
+}
 
 int16_t makeEdgeStrengthImage(const CPict *src, CPict *edges) {
     const int16_t status = allocateGrey(src, edges);

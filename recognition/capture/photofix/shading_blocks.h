@@ -5,7 +5,7 @@
  *
  *   Tone curve   makeShadingToneTable
  *   Blocks       ShadingBlock, estimateBlockBackground, fillEmptyBlocks
- *   Tiles        fillBilinearTile
+ *   Tiles        fillBilinearTile, interpolateBackground
  *   Edges        makeEdgeStrengthImage, meanFilter3x3
  */
 #ifndef PHOTOFIX_SHADING_BLOCKS_H
@@ -59,6 +59,14 @@ void fillEmptyBlocks(ShadingBlock **grid, int32_t rows, int32_t columns);
 // row stops one step short of the bottom corners.
 void fillBilinearTile(CPict *tile, const uint8_t *topLeft, const uint8_t *topRight,
                       const uint8_t *bottomLeft, const uint8_t *bottomRight);
+
+// Spreads the block colour image (one pixel per grid cell, standing for the cell's top-left
+// corner) over background, an allocated 24-bit image of the photo's size: bilinear tiles
+// between the corners of neighbouring cells, then the right and bottom margins and the
+// bottom-right corner, which repeat the last column's and row's colours. Reports phase 4 after
+// each row of inner tiles. Return: 1, -111, -141, or the paste's status.
+int16_t interpolateBackground(CPict *background, const CPict *blockImage, int32_t blockWidth,
+                              int32_t blockHeight, int variant);
 
 // 8-bit edge strength of a 24-bit image: per pixel the largest over the channels of
 // |Sobel x| + |Sobel y|, divided by 6; border pixels 0. Reports phase 4 at 7h/15 + y/15 after

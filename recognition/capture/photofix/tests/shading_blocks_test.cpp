@@ -222,3 +222,67 @@ TEST_F(EdgeImageTest, RefusedAllocationsGiveNoMemory) {
 #endif
 
 }  // namespace
+
+namespace {
+
+TEST_F(EdgeImageTest, BackgroundTilesAndMargins) {
+    // Two grid rows of three cells, blocks 4 x 3, photo 11 x 5.
+    const uint8_t cells[2][3][3] = {{{10, 20, 30}, {50, 60, 70}, {90, 100, 110}},
+                                    {{130, 140, 150}, {170, 180, 190}, {210, 220, 230}}};
+    Pict blocks = vqtest::makeImage(3, 2, 24);
+    for (int32_t r = 0; r < 2; ++r)
+        for (int32_t c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k) blocks.row(r)[3 * c + k] = cells[r][c][k];
+    Pict background = vqtest::makeImage(11, 5, 24);
+    vqtest::ProgressRecorder recorder;
+    cap::photofixState().callback = vqtest::ProgressRecorder::callback();
+    ASSERT_EQ(cap::interpolateBackground(background.get(), blocks.get(), 4, 3, 1), 1);
+    EXPECT_EQ(recorder.positions(), (std::vector<int>{4 * 5 / 9}));
+
+    auto expectTile = [&](int32_t x0, int32_t y0, int32_t w, int32_t h, const uint8_t *tl,
+                          const uint8_t *tr, const uint8_t *bl, const uint8_t *br) {
+        Pict tile = vqtest::makeImage(w, h, 24);
+        cap::fillBilinearTile(tile.get(), tl, tr, bl, br);
+        for (int32_t y = 0; y < h && y0 + y < 5; ++y)
+            for (int32_t x = 0; x < w && x0 + x < 11; ++x)
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_EQ(background.row(y0 + y)[3 * (x0 + x) + k], tile.row(y)[3 * x + k])
+                        << x0 + x << "," << y0 + y;
+    };
+    for (int32_t c = 0; c < 2; ++c)
+        expectTile(4 * c, 0, 4, 3, cells[0][c], cells[0][c + 1], cells[1][c], cells[1][c + 1]);
+    // The right margin repeats the last column; the bottom margin the last row.
+    expectTile(8, 0, 4, 3, cells[0][2], cells[0][2], cells[1][2], cells[1][2]);
+    for (int32_t c = 0; c < 2; ++c)
+        expectTile(4 * c, 3, 4, 3, cells[1][c], cells[1][c + 1], cells[1][c], cells[1][c + 1]);
+    for (int32_t y = 3; y < 5; ++y)
+        for (int32_t x = 8; x < 11; ++x)
+            EXPECT_EQ(background.row(y)[3 * x + 1], 220) << x << "," << y;
+
+    // Variant 5 reports at 6h/15 + y/15; a cancel there returns -141.
+    Pict again = vqtest::makeImage(11, 5, 24);
+    vqtest::ProgressRecorder cancelling;
+    cancelling.answerAt(1, 1);
+    cap::photofixState().callback = vqtest::ProgressRecorder::callback();
+    EXPECT_EQ(cap::interpolateBackground(again.get(), blocks.get(), 4, 3, 5), -141);
+    EXPECT_EQ(cancelling.positions(), (std::vector<int>{6 * 5 / 15}));
+}
+
+}  // namespace
+
+#ifdef VQ_FAULT_INJECTION
+namespace {
+
+TEST_F(EdgeImageTest, RefusedTilesGiveNoMemory) {
+    Pict blocks = vqtest::makeImage(3, 3, 24);
+    Pict background = vqtest::makeImage(10, 9, 24);
+    EXPECT_EQ(
+        vqtest::runUntilNoRefusal(
+            10, 1,
+            [&] { return cap::interpolateBackground(background.get(), blocks.get(), 4, 4, 1); },
+            [](int16_t status, long n) { EXPECT_EQ(status, -111) << n; }),
+        1);
+}
+
+}  // namespace
+#endif
