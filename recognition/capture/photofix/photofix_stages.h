@@ -8,6 +8,7 @@
  *
  *   Tone        makeClippedStretchTable, stretchContrast, applyLevelStage
  *   Filters     sharpenWeights, sharpenThresholded, smoothGaussian
+ *   Shading     correctShading (its pieces: shading_blocks.h)
  */
 #ifndef PHOTOFIX_STAGES_H
 #define PHOTOFIX_STAGES_H
@@ -49,6 +50,15 @@ int16_t sharpenThresholded(const CPict *src, CPict *dst, double radius, double s
 // Gaussian smoothing of an 8-bit or 24-bit image (palette images become 24-bit); pixels nearer
 // than half the kernel to a side keep their values. Reports no progress.
 int16_t smoothGaussian(const CPict *src, CPict *dst, double radius, double sigma);
+
+// Shading correction of a 24-bit photo: the paper colour is measured in a grid of blocks
+// (about 40 across), interpolated into a background image and divided out, and an S-shaped
+// tone curve deepens the print. Variant 1 (and any unknown value) plain with tone exponent 1,
+// 5 plain with exponent 0.75, 2 with edge darkening and exponent 0.75, 4 the tone curve with
+// exponent 1.25 alone. A photo in which under a tenth of the blocks can be measured (always so
+// under 120 pixels wide) passes unchanged. Return: 1, -132 (also for a source that is not
+// 24-bit), -111, -141.
+int16_t correctShading(const CPict *src, CPict *dst, int variant);
 
 }  // namespace cap
 

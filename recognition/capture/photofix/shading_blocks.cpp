@@ -125,24 +125,6 @@ int16_t allocateGrey(const CPict *src, CPict *dst) {
     return allocateStageImage(&shape, dst);
 }
 
-// A tile image that releases its pixels when the scope ends.
-struct Tile {
-    Tile() { InitCPictInfo(&pict); }
-    ~Tile() { ClearCPictInfo(&pict); }
-    Tile(const Tile &) = delete;
-    Tile &operator=(const Tile &) = delete;
-    int16_t allocate(int32_t width, int32_t height) {
-        pict.width = width;
-        pict.height = height;
-        pict.depth = 24;
-        pict.cje = CalculateCje(width, 24);
-        pict.data = static_cast<unsigned char *>(
-            CALLOC(static_cast<unsigned long>(pict.cje), static_cast<unsigned long>(height)));
-        return pict.data ? PF_OK : PF_NO_MEMORY;
-    }
-    CPict pict;
-};
-
 const uint8_t *cellColour(const CPict *blocks, int32_t r, int32_t c) {
     return blocks->data + static_cast<long>(r) * blocks->cje + 3 * c;
 }
@@ -165,8 +147,8 @@ int16_t interpolateBackground(CPict *background, const CPict *blockImage, int32_
     const int32_t lastY = (rows - 1) * blockHeight;
     int16_t status = PF_OK;
     if (rows > 1 && columns > 1) {
-        Tile tile;
-        if ((status = tile.allocate(blockWidth, blockHeight)) != PF_OK) return status;
+        WorkImage tile;
+        if ((status = tile.allocate(blockWidth, blockHeight, 24)) != PF_OK) return status;
         for (int32_t r = 0; r + 1 < rows; ++r) {
             for (int32_t c = 0; c + 1 < columns; ++c) {
                 status = pasteTile(background, &tile.pict, c * blockWidth, r * blockHeight,
@@ -187,8 +169,8 @@ int16_t interpolateBackground(CPict *background, const CPict *blockImage, int32_
     const int32_t marginWidth = background->width - lastX + 1;
     const int32_t marginHeight = h - lastY + 1;
     if (marginWidth > 0 && rows > 1) {
-        Tile tile;
-        if ((status = tile.allocate(marginWidth, blockHeight)) != PF_OK) return status;
+        WorkImage tile;
+        if ((status = tile.allocate(marginWidth, blockHeight, 24)) != PF_OK) return status;
         for (int32_t r = 0; r + 1 < rows; ++r) {
             const uint8_t *top = cellColour(blockImage, r, columns - 1);
             const uint8_t *bottom = cellColour(blockImage, r + 1, columns - 1);
@@ -198,8 +180,8 @@ int16_t interpolateBackground(CPict *background, const CPict *blockImage, int32_
         }
     }
     if (marginHeight > 0 && columns > 1) {
-        Tile tile;
-        if ((status = tile.allocate(blockWidth, marginHeight)) != PF_OK) return status;
+        WorkImage tile;
+        if ((status = tile.allocate(blockWidth, marginHeight, 24)) != PF_OK) return status;
         for (int32_t c = 0; c + 1 < columns; ++c) {
             const uint8_t *left = cellColour(blockImage, rows - 1, c);
             const uint8_t *right = cellColour(blockImage, rows - 1, c + 1);
@@ -209,8 +191,8 @@ int16_t interpolateBackground(CPict *background, const CPict *blockImage, int32_
         }
     }
     if (marginWidth > 0 && marginHeight > 0) {
-        Tile tile;
-        if ((status = tile.allocate(marginWidth, marginHeight)) != PF_OK) return status;
+        WorkImage tile;
+        if ((status = tile.allocate(marginWidth, marginHeight, 24)) != PF_OK) return status;
         const uint8_t *corner = cellColour(blockImage, rows - 1, columns - 1);
         status = pasteTile(background, &tile.pict, lastX, lastY, corner, corner, corner, corner);
     }

@@ -4,7 +4,8 @@
  * the interpolated background and the S-shaped tone curve.
  *
  *   Tone curve   makeShadingToneTable
- *   Blocks       ShadingBlock, estimateBlockBackground, fillEmptyBlocks
+ *   Blocks       ShadingBlock, ShadingGrid, planShadingGrid, estimateBlockBackground,
+ *                fillEmptyBlocks
  *   Tiles        fillBilinearTile, interpolateBackground
  *   Edges        makeEdgeStrengthImage, meanFilter3x3
  */
@@ -37,6 +38,17 @@ struct ShadingBlock {
     uint8_t blue = 255;
     int8_t state = kBlockUnusable;
 };
+
+// The block size and grid of a photo: blocks width / 40 square (at least 1); a side that would
+// need 200 or more blocks gets blocks of length / 199 on it; at most 200 rows and columns, the
+// last of which may be partial.
+struct ShadingGrid {
+    int32_t blockWidth;
+    int32_t blockHeight;
+    int32_t rows;
+    int32_t columns;
+};
+ShadingGrid planShadingGrid(int32_t width, int32_t height);
 
 // Tone exponent of a variant: 0.75 for 2 and 5, 1.25 for 4, 1 for every other.
 double shadingToneExponent(int variant);

@@ -37,4 +37,13 @@ int16_t copyStageImage(const CPict *src, CPict *dst) {
     return PF_OK;
 }
 
+int16_t WorkImage::allocate(int32_t width, int32_t height, int16_t depth) {
+    CPict shape = pict;
+    shape.width = width;
+    shape.height = height;
+    shape.depth = depth;
+    shape.cje = CalculateCje(width, depth);
+    return allocateStageImage(&shape, &pict);
+}
+
 }  // namespace cap

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "vktalloc9.h"
 #include "vktimgio.h"
 
 namespace cap {
@@ -19,6 +20,30 @@ int16_t allocateStageImage(const CPict *src, CPict *dst);
 
 // allocateStageImage with src's pixels copied in. Return: 1, -111.
 int16_t copyStageImage(const CPict *src, CPict *dst);
+
+// A work image that releases its pixels when the scope ends.
+struct WorkImage {
+    WorkImage() { InitCPictInfo(&pict); }
+    ~WorkImage() { ClearCPictInfo(&pict); }
+    WorkImage(const WorkImage &) = delete;
+    WorkImage &operator=(const WorkImage &) = delete;
+    // A new zero-filled image (CALLOC) of the size and depth, no palette. Return: 1, -111.
+    int16_t allocate(int32_t width, int32_t height, int16_t depth);
+    CPict pict;
+};
+
+// A CALLOC block of count elements that is released when the scope ends; data is null when
+// the allocation was refused.
+template <class T>
+struct WorkBuffer {
+    explicit WorkBuffer(unsigned long count)
+        : count(count), data(static_cast<T *>(CALLOC(count, sizeof(T)))) {}
+    ~WorkBuffer() { FREE(data, count * sizeof(T)); }
+    WorkBuffer(const WorkBuffer &) = delete;
+    WorkBuffer &operator=(const WorkBuffer &) = delete;
+    unsigned long count;
+    T *data;
+};
 
 }  // namespace cap
 

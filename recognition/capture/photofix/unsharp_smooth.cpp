@@ -18,18 +18,6 @@ uint8_t clampByte(int v) {
     return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
 
-// Frees a CALLOC block when the scope ends.
-template <class T>
-struct WorkBuffer {
-    WorkBuffer(unsigned long count)
-        : count(count), data(static_cast<T *>(CALLOC(count, sizeof(T)))) {}
-    ~WorkBuffer() { FREE(data, count * sizeof(T)); }
-    WorkBuffer(const WorkBuffer &) = delete;
-    WorkBuffer &operator=(const WorkBuffer &) = delete;
-    unsigned long count;
-    T *data;
-};
-
 }  // namespace
 
 int16_t sharpenWeights(double radius, double sigma, int *outer, int *centre) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "camera_photos.h"
 #include "fault_runs.h"
 #include "photofix_stages.h"
 #include "photofix_state.h"
@@ -25,49 +26,13 @@ protected:
     void TearDown() override { cap::resetPhotofixState(); }
 };
 
-// A 24-bit image whose byte c of pixel (x, y) is value(x, y, c).
-Pict colourImage(int32_t width, int32_t height,
-                 const std::function<uint8_t(int32_t, int32_t, int)> &value) {
-    Pict p = vqtest::makeImage(width, height, 24);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c) p.row(y)[3 * x + c] = value(x, y, c);
-    return p;
-}
+using vqtest::colourImage;
+using vqtest::directSharpen;
+using vqtest::directSmooth;
+using vqtest::samePixels;
 
 Pict grain(int32_t width, int32_t height, int level, int spread, uint64_t seed) {
-    vqtest::Random random(seed);
-    return colourImage(width, height, [&](int32_t, int32_t, int) {
-        return uint8_t(level + random.below(spread + 1));
-    });
-}
-
-bool samePixels(const Pict &a, const Pict &b) {
-    if (a->width != b->width || a->height != b->height || a->depth != b->depth) return false;
-    const int32_t bytes = a->width * a->depth / 8;
-    for (int32_t y = 0; y < a->height; ++y)
-        if (!std::equal(a.row(y), a.row(y) + bytes, b.row(y))) return false;
-    return true;
-}
-
-// The unsharp mask's integer formulas, pixel by pixel (sigma 2.0: weights 326 and 370,
-// threshold 2.0: differences of 3 or more count).
-Pict directSharpen(const Pict &s) {
-    Pict out = colourImage(s->width, s->height,
-                           [&](int32_t x, int32_t y, int c) { return s.row(y)[3 * x + c]; });
-    auto at = [&](int32_t x, int32_t y, int c) { return int(s.row(y)[3 * x + c]); };
-    for (int32_t y = 1; y + 1 < s->height; ++y)
-        for (int32_t x = 1; x + 1 < s->width; ++x)
-            for (int c = 0; c < 3; ++c) {
-                auto v = [&](int32_t xx) {
-                    return (326 * (at(xx, y - 1, c) + at(xx, y + 1, c)) + 370 * at(xx, y, c)) >> 2;
-                };
-                const int blurred = (326 * (v(x - 1) + v(x + 1)) + 370 * v(x)) >> 18;
-                const int p = at(x, y, c);
-                const int d = std::abs(p - blurred) >= 3 ? p - blurred : 0;
-                out.row(y)[3 * x + c] = uint8_t(std::clamp(p + d, 0, 255));
-            }
-    return out;
+    return vqtest::filmGrain(width, height, level, spread, seed);
 }
 
 int16_t sharpen(const Pict &src, Pict &dst) {
@@ -162,31 +127,6 @@ TEST_F(FilterTest, SharpenReportsItsRowsAndCancels) {
         EXPECT_EQ(sharpen(src, dst), -141);
         EXPECT_EQ(recorder.calls().size(), n);
     }
-}
-
-// The smoothing by a direct double evaluation of the normalised 3 x 3 kernel.
-Pict directSmooth(const Pict &s, double sigma) {
-    double k[3][3];
-    double sum = 0.0;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            k[dy + 1][dx + 1] =
-                std::exp(-(dx * dx + dy * dy) / (2 * sigma * sigma)) / (2 * M_PI * sigma * sigma);
-            sum += k[dy + 1][dx + 1];
-        }
-    const int channels = s->depth / 8;
-    Pict out = vqtest::makeImage(s->width, s->height, s->depth);
-    for (int32_t y = 0; y < s->height; ++y) std::copy(s.row(y), s.row(y) + s->cje, out.row(y));
-    for (int32_t y = 1; y + 1 < s->height; ++y)
-        for (int32_t x = 1; x + 1 < s->width; ++x)
-            for (int c = 0; c < channels; ++c) {
-                double v = 0.0;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        v += k[dy + 1][dx + 1] / sum * s.row(y + dy)[(x + dx) * channels + c];
-                out.row(y)[x * channels + c] = uint8_t(std::clamp(int(v + 0.5), 0, 255));
-            }
-    return out;
 }
 
 TEST_F(FilterTest, SmoothingMatchesTheKernelAndKeepsTheBorder) {
