@@ -80,8 +80,7 @@ TEST_F(FilterTest, GrainOfThreeLevels) {
 }
 
 TEST_F(FilterTest, StepEdgeGainsOvershootOnBothSides) {
-    Pict step =
-        colourImage(10, 5, [](int32_t x, int32_t, int) { return uint8_t(x < 5 ? 80 : 180); });
+    Pict step = vqtest::stepEdge(10, 5, 5, 80, 180);
     Pict dst;
     ASSERT_EQ(sharpen(step, dst), 1);
     EXPECT_TRUE(samePixels(directSharpen(step), dst));
