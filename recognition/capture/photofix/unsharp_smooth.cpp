@@ -18,6 +18,63 @@ uint8_t clampByte(int v) {
     return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
 
+// One byte of the smoothing as the double-precision window sum, +0.5 and truncated.
+uint8_t windowSum(const CPict *in, const double *kernel, int32_t n, int32_t y, int32_t k) {
+    const int channels = in->depth / 8;
+    const int32_t half = n / 2;
+    double sum = 0.0;
+    const double *w = kernel;
+    for (int32_t dy = -half; dy <= half; ++dy) {
+        const unsigned char *row = in->data + static_cast<long>(y + dy) * in->cje + k;
+        for (int32_t dx = -half; dx <= half; ++dx) sum += *w++ * row[dx * channels];
+    }
+    return clampByte(static_cast<int>(sum + 0.5));
+}
+
+// Convolves the pixels at least n / 2 from every side with the n x n kernel (weights summing
+// to 1), each byte the double window sum +0.5, truncated. The sums run in fixed point (weights
+// scaled by 2^22, whole rows at a time); the fixed-point sum is off from the double one by less
+// than 255 x n x n / 2 units, so only a byte whose fixed-point fraction lies that close to a
+// whole level is summed again in doubles. Return: 1, -111.
+int16_t convolveExactly(const CPict *in, CPict *dst, const double *kernel, int32_t n) {
+    constexpr int kShift = 22;
+    constexpr int32_t kOne = 1 << kShift;
+    const int channels = in->depth / 8;
+    const int32_t half = n / 2;
+    const int32_t taps = n * n;
+    WorkBuffer<int32_t> weights(static_cast<unsigned long>(taps));
+    const int32_t first = half * channels;
+    const int32_t last = (in->width - half) * channels;  // one past the last byte
+    WorkBuffer<int32_t> sums(static_cast<unsigned long>(std::max(last - first, 1)));
+    if (!weights.data || !sums.data) return PF_NO_MEMORY;
+    for (int32_t i = 0; i < taps; ++i)
+        weights.data[i] = static_cast<int32_t>(std::lround(kernel[i] * kOne));
+    const int32_t margin = 255 * taps / 2 + 2;
+    int32_t *acc = sums.data;
+    const int32_t count = last - first;
+    for (int32_t y = half; y < in->height - half; ++y) {
+        std::fill(acc, acc + count, kOne / 2);
+        int32_t tap = 0;
+        for (int32_t dy = -half; dy <= half; ++dy) {
+            const unsigned char *row = in->data + static_cast<long>(y + dy) * in->cje + first;
+            for (int32_t dx = -half; dx <= half; ++dx, ++tap) {
+                const int32_t w = weights.data[tap];
+                const unsigned char *p = row + dx * channels;
+                for (int32_t k = 0; k < count; ++k) acc[k] += w * p[k];
+            }
+        }
+        unsigned char *out = dst->data + static_cast<long>(y) * dst->cje + first;
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t fraction = acc[k] & (kOne - 1);
+            if (fraction < margin || fraction >= kOne - margin)
+                out[k] = windowSum(in, kernel, n, y, first + k);
+            else
+                out[k] = clampByte(acc[k] >> kShift);
+        }
+    }
+    return PF_OK;
+}
+
 }  // namespace
 
 int16_t sharpenWeights(double radius, double sigma, int *outer, int *centre) {
@@ -97,26 +154,8 @@ int16_t smoothGaussian(const CPict *src, CPict *dst, double radius, double sigma
     int32_t n = 0;
     double *kernel = nullptr;
     if (status == PF_OK) status = makeGaussianKernel(&n, &kernel, radius, sigma);
-    if (status == PF_OK && in->width >= n && in->height >= n) {
-        const int channels = in->depth / 8;
-        const int32_t half = n / 2;
-        for (int32_t y = half; y < in->height - half; ++y) {
-            unsigned char *out = dst->data + static_cast<long>(y) * dst->cje;
-            for (int32_t x = half; x < in->width - half; ++x) {
-                for (int c = 0; c < channels; ++c) {
-                    double sum = 0.0;
-                    const double *w = kernel;
-                    for (int32_t dy = -half; dy <= half; ++dy) {
-                        const unsigned char *row =
-                            in->data + static_cast<long>(y + dy) * in->cje + c;
-                        for (int32_t dx = -half; dx <= half; ++dx)
-                            sum += *w++ * row[(x + dx) * channels];
-                    }
-                    out[x * channels + c] = clampByte(static_cast<int>(sum + 0.5));
-                }
-            }
-        }
-    }
+    if (status == PF_OK && in->width >= n && in->height >= n)
+        status = convolveExactly(in, dst, kernel, n);
     VIFreeMemory(kernel);
     ClearCPictInfo(&expanded);
     return status;

@@ -145,6 +145,25 @@ TEST_F(FilterTest, SmoothingMatchesTheKernelAndKeepsTheBorder) {
     }
 }
 
+TEST_F(FilterTest, SmoothingIsExactOnLargerImages) {
+    // Enough bytes that some window sums lie within a hair of a half level, where the fixed-point
+    // sums are checked again in doubles; film grain and a camera photo besides noise.
+    vqtest::Random random(11);
+    const Pict noise = colourImage(301, 203, [&](int32_t, int32_t, int) { return random.byte(); });
+    const Pict paper = vqtest::makePaperPhoto(240, 180, {228, 218, 200}, vqtest::Lighting{}, true,
+                                              0.4, 4)
+                           .image;
+    const Pict greyGrain = vqtest::filmGrain(257, 131, 120, 9, 5, vqtest::PhotoForm::Grey);
+    for (const Pict *src : {&noise, &paper, &greyGrain}) {
+        for (double sigma : {1.0, 0.7, 1.6}) {
+            SCOPED_TRACE(sigma);
+            Pict dst;
+            ASSERT_EQ(cap::smoothGaussian(src->get(), dst.get(), 1.0, sigma), 1);
+            EXPECT_TRUE(samePixels(directSmooth(*src, sigma), dst));
+        }
+    }
+}
+
 TEST_F(FilterTest, SmoothingExpandsAPaletteSource) {
     Pict src = vqtest::makeGray(6, 5, [](int32_t x, int32_t y) { return uint8_t((x + y) % 3); });
     vqtest::setPalette(*src, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}});
