@@ -246,8 +246,7 @@ BENCHMARK(OpenCvUnsharp)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     vqbench::initialize(&argc, argv);
-    std::printf("photo: %d x %d colour, paper under falling light with strokes\n", kWidth,
-                kHeight);
+    std::printf("photo: %d x %d colour, paper under falling light with strokes\n", kWidth, kHeight);
     vqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");

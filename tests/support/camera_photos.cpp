@@ -49,21 +49,24 @@ Pict inForm(const Pict &colour, PhotoForm form) {
 }
 
 Pict uniformPaper(int32_t width, int32_t height, Rgb paper, PhotoForm form) {
-    const Pict colour = colourImage(width, height, [&](int32_t, int32_t, int c) { return paper[c]; });
+    const Pict colour =
+        colourImage(width, height, [&](int32_t, int32_t, int c) { return paper[c]; });
     return inForm(colour, form);
 }
 
 Pict stepEdge(int32_t width, int32_t height, int32_t x, uint8_t left, uint8_t right,
               PhotoForm form) {
-    const Pict colour = colourImage(
-        width, height, [&](int32_t px, int32_t, int) { return px < x ? left : right; });
+    const Pict colour =
+        colourImage(width, height, [&](int32_t px, int32_t, int) { return px < x ? left : right; });
     return inForm(colour, form);
 }
 
 Pict filmGrain(int32_t width, int32_t height, int level, int spread, uint64_t seed,
                PhotoForm form) {
     Random random(seed);
-    auto draw = [&] { return static_cast<uint8_t>(std::clamp(level + random.below(spread + 1), 0, 255)); };
+    auto draw = [&] {
+        return static_cast<uint8_t>(std::clamp(level + random.below(spread + 1), 0, 255));
+    };
     if (form == PhotoForm::Colour)
         return colourImage(width, height, [&](int32_t, int32_t, int) { return draw(); });
     Pict grey = makeGray(width, height, [&](int32_t, int32_t) { return draw(); });
@@ -159,7 +162,8 @@ Pict directSmooth(const Pict &s, double sigma) {
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx)
                         v += k[dy + 1][dx + 1] / sum * s.row(y + dy)[(x + dx) * channels + c];
-                out.row(y)[x * channels + c] = static_cast<uint8_t>(std::clamp(int(v + 0.5), 0, 255));
+                out.row(y)[x * channels + c] =
+                    static_cast<uint8_t>(std::clamp(int(v + 0.5), 0, 255));
             }
     return out;
 }

@@ -38,7 +38,8 @@ TEST(CameraPhotos, FormsCarryTheSameLevels) {
         }
     EXPECT_EQ(lowest, 100);
     EXPECT_EQ(highest, 102);
-    EXPECT_TRUE(vqtest::samePixels(grain, vqtest::filmGrain(50, 40, 100, 2, 7, PhotoForm::Palette)));
+    EXPECT_TRUE(
+        vqtest::samePixels(grain, vqtest::filmGrain(50, 40, 100, 2, 7, PhotoForm::Palette)));
 }
 
 TEST(CameraPhotos, LightFallsOffAndShadowsAreGraded) {
@@ -73,17 +74,17 @@ TEST(CameraPhotos, StrokesAreInkAtTheirShareOfThePaper) {
         for (int32_t x = 0; x < 300; ++x) {
             const unsigned char *p = photo.image.row(y) + 3 * x;
             switch (photo.kind[static_cast<size_t>(y) * 300 + x]) {
-            case vqtest::kInk:
-                ++ink;
-                ASSERT_EQ(p[0], 88);
-                ASSERT_EQ(p[2], 72);
-                break;
-            case vqtest::kPaper:
-                ++paper;
-                ASSERT_EQ(p[1], 200);
-                break;
-            default:
-                break;
+                case vqtest::kInk:
+                    ++ink;
+                    ASSERT_EQ(p[0], 88);
+                    ASSERT_EQ(p[2], 72);
+                    break;
+                case vqtest::kPaper:
+                    ++paper;
+                    ASSERT_EQ(p[1], 200);
+                    break;
+                default:
+                    break;
             }
         }
     EXPECT_GT(ink, 1000);

@@ -52,8 +52,8 @@ TEST_F(ShadingTest, UniformPaperBecomesNearWhite) {
         int variant;
         std::array<int, 3> out;
     };
-    for (const Case &c : {Case{1, {252, 249, 244}}, Case{5, {253, 251, 248}},
-                          Case{0, {252, 249, 244}}}) {
+    for (const Case &c :
+         {Case{1, {252, 249, 244}}, Case{5, {253, 251, 248}}, Case{0, {252, 249, 244}}}) {
         SCOPED_TRACE(c.variant);
         Pict dst;
         ASSERT_EQ(cap::correctShading(paper.get(), dst.get(), c.variant), 1);
@@ -63,6 +63,14 @@ TEST_F(ShadingTest, UniformPaperBecomesNearWhite) {
         EXPECT_NE(dst->data, paper->data);
         expectColour(dst, {0, 0, 399, 299}, c.out);
     }
+}
+
+TEST_F(ShadingTest, StripOfOneBlockRow) {
+    // 400 x 6: one grid row of blocks 10 x 6, covered by the bottom margin and the corner.
+    const Pict strip = vqtest::uniformPaper(400, 6, {200, 180, 160});
+    Pict dst;
+    ASSERT_EQ(cap::correctShading(strip.get(), dst.get(), 1), 1);
+    expectColour(dst, {0, 0, 399, 5}, {252, 249, 244});
 }
 
 TEST_F(ShadingTest, FallingLightIsEvenedOut) {
@@ -93,8 +101,7 @@ TEST_F(ShadingTest, RadialFallOffAndShadowBand) {
     light.shadowRight = 450;
     light.shadowSoft = 60;
     light.shadowDepth = 0.6;
-    const PaperPhoto photo =
-        vqtest::makePaperPhoto(800, 500, {235, 225, 205}, light, true, 0.4, 9);
+    const PaperPhoto photo = vqtest::makePaperPhoto(800, 500, {235, 225, 205}, light, true, 0.4, 9);
     // The shadowed paper lies about half way down to black.
     EXPECT_LT(photo.meanOf(photo.image, vqtest::kPaper, {320, 0, 380, 499}), 140.0);
     for (int variant : {1, 5}) {

@@ -150,9 +150,8 @@ TEST_F(FilterTest, SmoothingIsExactOnLargerImages) {
     // sums are checked again in doubles; film grain and a camera photo besides noise.
     vqtest::Random random(11);
     const Pict noise = colourImage(301, 203, [&](int32_t, int32_t, int) { return random.byte(); });
-    const Pict paper = vqtest::makePaperPhoto(240, 180, {228, 218, 200}, vqtest::Lighting{}, true,
-                                              0.4, 4)
-                           .image;
+    const Pict paper =
+        vqtest::makePaperPhoto(240, 180, {228, 218, 200}, vqtest::Lighting{}, true, 0.4, 4).image;
     const Pict greyGrain = vqtest::filmGrain(257, 131, 120, 9, 5, vqtest::PhotoForm::Grey);
     for (const Pict *src : {&noise, &paper, &greyGrain}) {
         for (double sigma : {1.0, 0.7, 1.6}) {
