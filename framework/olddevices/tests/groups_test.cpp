@@ -25,29 +25,12 @@ ZQGroupMasterData group(const std::string &name, OptionalInteger order,
 
 template <typename Master>
 struct MasterTraits;
-template <>
-struct MasterTraits<ZQOlmera2BookmarkMasterDao> {
-    static constexpr const char *table = "BookmarkMaster";
-    static constexpr int64_t kind = kGroupKindBookmark;
-    static constexpr int generation = 2;
-};
-template <>
-struct MasterTraits<ZQOlmera3BookmarkMasterDao> {
-    static constexpr const char *table = "BookmarkMaster";
-    static constexpr int64_t kind = kGroupKindBookmark;
-    static constexpr int generation = 3;
-};
-template <>
-struct MasterTraits<ZQOlmera2MyListMasterDao> {
-    static constexpr const char *table = "MyListMaster";
-    static constexpr int64_t kind = kGroupKindMyList;
-    static constexpr int generation = 2;
-};
-template <>
-struct MasterTraits<ZQOlmera3MyListMasterDao> {
-    static constexpr const char *table = "MyListMaster";
-    static constexpr int64_t kind = kGroupKindMyList;
-    static constexpr int generation = 3;
+template <int Generation, olmera23::GroupTable Table>
+struct MasterTraits<olmera23::GroupMasterDao<Generation, Table>> {
+    static constexpr bool bookmark = Table == olmera23::GroupTable::Bookmark;
+    static constexpr const char *table = bookmark ? "BookmarkMaster" : "MyListMaster";
+    static constexpr int64_t kind = bookmark ? kGroupKindBookmark : kGroupKindMyList;
+    static constexpr int generation = Generation;
 };
 
 template <typename Master>
