@@ -92,6 +92,7 @@ int InitRecgLibrary(const char *folder) {
     resetLineRestoreState();
     initFormTemplateOffsets();
     initFormTemplateParams();
+    resetFormTemplateState();
     initTransformSearchParams();
     initLayoutParams();
     initVLayoutParams();
@@ -109,7 +110,7 @@ int InitRecgLibrary(const char *folder) {
  * TerminateRecgLibrary
  *   Return: 1
  * Notes:
- *   1. Order: the whole-card layout's state, node pools, the kept list heads (their nodes
+ *   1. Order: the whole-card layout's state, the form-template state, node pools, the kept list heads (their nodes
  *      went with the pools), postal dictionaries, the kept folder, template dictionaries
  *      (then the classifier's state and mode words), alphanumeric and second classifiers,
  *      spelling dictionary.
@@ -117,6 +118,7 @@ int InitRecgLibrary(const char *folder) {
  */
 int TerminateRecgLibrary(void) {
     resetCardLayoutState();
+    releaseFormTemplateState();
     freeAllNodePools();
     eng::clearKeptLists();
     resetLineRestoreState();

@@ -21,10 +21,12 @@ using Calls = std::vector<std::string>;
 const Calls kLoadOrder = {
     "loadTemplateDics",          "loadCeClassifier",        "initEngClassifier",
     "initRuledLineParams",       "resetLineRestoreState",   "initFormTemplateOffsets",
-    "initFormTemplateParams",    "initTransformSearchParams", "initLayoutParams",
+    "initFormTemplateParams",    "resetFormTemplateState",  "initTransformSearchParams",
+    "initLayoutParams",
     "initVLayoutParams",         "resetCardLayoutState",    "initHCharSegParams",
     "initVCharSegParams",        "openPostalDics"};
-const Calls kTerminateOrder = {"resetCardLayoutState", "resetLineRestoreState", "closePostalDics",
+const Calls kTerminateOrder = {"resetCardLayoutState", "releaseFormTemplateState",
+                               "resetLineRestoreState", "closePostalDics",
                                "freeTemplateDics",     "freeEngClassifier",     "freeCeClassifier",
                                "freeSpellDic"};
 
