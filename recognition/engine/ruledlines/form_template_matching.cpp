@@ -132,18 +132,7 @@ int scoreCoarsely(MatchWork &w, const RuledLinePair *pageLines, const CPict *pag
         const int64_t largest = *hi, smallest = *lo, e = page10[j];
         for (int32_t t = 0; t < n; ++t) {
             const int64_t v = w.values[t];
-            int64_t o = 0;
-            if (largest == smallest) {
-                if (v == 0)
-                    o = 0;
-                else if (v == e)
-                    o = 100;
-                else
-                    o = 100 - std::llabs(v - e) * 100 / v;
-            } else {
-                o = 100 - std::llabs(v - e) * 100 / (largest - smallest);
-            }
-            if (o > 0) sums[static_cast<size_t>(t)] += w_j * o;
+            sums[static_cast<size_t>(t)] += w_j * eng::templateFeatureAgreement(v, e, largest, smallest);
         }
     }
     for (int32_t t = 0; t < n; ++t) {
@@ -175,6 +164,17 @@ int loadChosenTemplate(MatchWork &w, FLD **fields, RuledLinePair *lines, eng::Fo
 }  // namespace
 
 namespace eng {
+
+int64_t templateFeatureAgreement(int64_t stored, int64_t page, int64_t largest, int64_t smallest) {
+    int64_t o = 0;
+    if (largest == smallest) {
+        if (stored == 0) return 0;
+        o = stored == page ? 100 : 100 - std::llabs(stored - page) * 100 / stored;
+    } else {
+        o = 100 - std::llabs(stored - page) * 100 / (largest - smallest);
+    }
+    return std::max<int64_t>(o, 0);
+}
 
 double scoreLineOverlapAtOffset(const RuledLinePair *pageLines, const RuledLinePair *templateLines,
                                 int32_t dx, int32_t dy) {

@@ -13,8 +13,9 @@
  *   Database             FormTemplateDb, registerFormTemplate, writeTemplateFeature,
  *                        buildTemplateFilePath, readTemplateCount, loadTemplateIndexFlags,
  *                        buildTemplatePathFromIndex, loadFormTemplate, setFormTemplateFlag
- *   Matching             matchFormTemplate, selectNextFormTemplate, matchTemplateRuledLines,
- *                        findBestTemplateOffset, scoreLineOverlapAtOffset
+ *   Matching             matchFormTemplate, selectNextFormTemplate, templateFeatureAgreement,
+ *                        matchTemplateRuledLines, findBestTemplateOffset,
+ *                        scoreLineOverlapAtOffset
  *   Engine state         FormTemplateState, formTemplateState
  *
  * A database is a folder with an index file (features, flags and file names of up to 300
@@ -167,6 +168,9 @@ int matchTemplateRuledLines(double *score, FLD *fields, const RuledLinePair *pag
 int findBestTemplateOffset(double *score, FLD *fields, const RuledLinePair *pageLines,
                            RuledLinePair *templateLines, int32_t *dx, int32_t *dy,
                            int32_t threshold);
+/* How well a template's stored feature value agrees with the page's, 0 to 100, given the
+ * largest and smallest stored value of that feature over the index. */
+int64_t templateFeatureAgreement(int64_t stored, int64_t page, int64_t largest, int64_t smallest);
 /* Percent of the template's long lines, moved by (dx, dy), that the page's lines cover. */
 double scoreLineOverlapAtOffset(const RuledLinePair *pageLines,
                                 const RuledLinePair *templateLines, int32_t dx, int32_t dy);
