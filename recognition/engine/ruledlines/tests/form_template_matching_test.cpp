@@ -387,6 +387,7 @@ TEST(FormTemplateMatching, RefusedMemoryGivesOutOfMemoryAndLeavesNothing) {
     registerTable(folder, table.pair);
     const CPict pict = pageOfSize(150, 800, 300);
     const int files = formtest::openFiles();
+    int refusals = 0;
     const int16_t status = vqtest::runUntilNoRefusal(
         400, 1,
         [&] {
@@ -396,10 +397,12 @@ TEST(FormTemplateMatching, RefusedMemoryGivesOutOfMemoryAndLeavesNothing) {
                                                                nullptr, 80, &out.score));
         },
         [&](int16_t s, long failAt) {
+            ++refusals;
             EXPECT_EQ(s, ENG_ERR_MEMORY) << failAt;
             EXPECT_EQ(formtest::openFiles(), files) << failAt;
         });
     EXPECT_EQ(status, ENG_OK);
+    EXPECT_GT(refusals, 2);
 }
 #endif
 

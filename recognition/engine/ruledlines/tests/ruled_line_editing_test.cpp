@@ -2,15 +2,20 @@
 // the small list operations, snapping, border removal, extension by judging and the sorts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
 #include "ruled_line_editing.h"
+#include "ruled_line_cards.h"
 #include "ruled_line_fixture.h"
 
 namespace {
 
 using enginetest::LineRow;
+using linetest::DrawnRule;
+using linetest::onRule;
 using linetest::LineScope;
 using linetest::PageInfo;
 using linetest::PairScope;
@@ -144,6 +149,49 @@ TEST(RuledLineEditing, ReextractErasesThenFindsTheRectanglesLinesInPageCoordinat
     EXPECT_LE(std::abs(h[1].x0 - 100), 1);
     EXPECT_LE(std::abs(h[1].x1 - 499), 1);
     EXPECT_EQ(countRuledLines(found.pair.vertical), 0);
+}
+
+TEST(RuledLineEditing, ReextractOnAComposedCardFindsItsTableAgain) {
+    LineScope scope(300);
+    linetest::RuledCard card(300);
+    PageInfo page(card.composer.render());
+    // The table's rules come first: four across, five down.
+    const std::vector<DrawnRule> table(card.rules.begin(), card.rules.begin() + 9);
+    int32_t rect[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const DrawnRule &r : table) {
+        const int32_t x0 = r.horizontal ? r.from : r.at, x1 = r.horizontal ? r.to : r.at + r.thickness;
+        const int32_t y0 = r.horizontal ? r.at : r.from, y1 = r.horizontal ? r.at + r.thickness : r.to;
+        rect[0] = std::min(rect[0], x0 - 10);
+        rect[1] = std::min(rect[1], y0 - 10);
+        rect[2] = std::max(rect[2], x1 + 10);
+        rect[3] = std::max(rect[3], y1 + 10);
+    }
+    const DrawnRule &frameTop = card.rules[9];
+    ASSERT_GT(frameTop.from, rect[2]);
+    const LineRow outside{frameTop.from, frameTop.at, frameTop.to, frameTop.at};
+    PairScope p;
+    p.pair = enginetest::makeLinePair({outside, {rect[0] + 5, rect[1] + 20, rect[2] - 5,
+                                                 rect[1] + 20}});  // inside: erased
+
+    ASSERT_EQ(eng::reextractRuledLinesInRect(&p.pair, page.page(), rect, 1, 0), ENG_OK);
+    std::vector<bool> found(table.size(), false);
+    int kept = 0;
+    for (const bool horizontal : {true, false}) {
+        for (const LineRow &l : rows(horizontal ? p.pair.horizontal : p.pair.vertical)) {
+            if (horizontal && l == outside) {
+                ++kept;
+                continue;
+            }
+            bool matched = false;
+            for (size_t i = 0; i < table.size(); ++i) {
+                if (table[i].horizontal == horizontal && onRule(table[i], l.x0, l.y0, l.x1, l.y1))
+                    found[i] = matched = true;
+            }
+            EXPECT_TRUE(matched) << (horizontal ? "h " : "v ") << l;
+        }
+    }
+    EXPECT_EQ(kept, 1);
+    for (size_t i = 0; i < table.size(); ++i) EXPECT_TRUE(found[i]) << "rule " << i;
 }
 
 TEST(RuledLineEditing, ShiftMoveScaleAndStraightenedCopies) {
