@@ -28,11 +28,11 @@ constexpr int32_t kWeightDefaults[eng::kFormTemplateParamCount] = {5, 5, 5, 5, 5
                                                                    6, 6, 7, 7, 8, 8};
 constexpr int32_t kBand = 50;
 
-int32_t hLength(const RULED_LINE *l) {
-    return l->x1 - l->x0 + 1;
+int64_t hLength(const RULED_LINE *l) {
+    return int64_t{l->x1} - l->x0 + 1;
 }
-int32_t vLength(const RULED_LINE *l) {
-    return l->y1 - l->y0 + 1;
+int64_t vLength(const RULED_LINE *l) {
+    return int64_t{l->y1} - l->y0 + 1;
 }
 
 // Calls visit(line) for every line of the list at least minLength long.

@@ -98,7 +98,8 @@ void appendLineRecords(std::string &out, const RULED_LINE *head, bool horizontal
     if (head == nullptr) return;
     const int32_t minLength = eng::formTemplateParams[horizontal ? 0 : 1];
     for (const RULED_LINE *l = head->next; l != head; l = l->next) {
-        const int32_t length = horizontal ? l->x1 - l->x0 + 1 : l->y1 - l->y0 + 1;
+        const int64_t length =
+            horizontal ? int64_t{l->x1} - l->x0 + 1 : int64_t{l->y1} - l->y0 + 1;
         if (length < minLength) continue;
         uint8_t r[kLineRecord] = {};
         putLe32(r, l->x0);

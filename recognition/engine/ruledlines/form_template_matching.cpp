@@ -32,8 +32,9 @@ struct OffsetRecord {
 // A horizontal or a vertical view of the line records, with its parameters.
 struct Direction {
     bool vertical;
-    int32_t length(const RULED_LINE *l) const {
-        return vertical ? l->y1 - l->y0 + 1 : l->x1 - l->x0 + 1;
+    // In 64 bits: the lines of a template file may hold any values.
+    int64_t length(const RULED_LINE *l) const {
+        return vertical ? int64_t{l->y1} - l->y0 + 1 : int64_t{l->x1} - l->x0 + 1;
     }
     int32_t minLength() const { return eng::formTemplateParams[vertical ? 1 : 0]; }
     int32_t lengthTolerance() const { return eng::formTemplateParams[vertical ? 3 : 2]; }
@@ -59,13 +60,18 @@ void forLong(const Direction &d, const RULED_LINE *head, Visit visit) {
     }
 }
 
+// value + delta, wrapping instead of overflowing (a template file may hold any values).
+void shift(int32_t &value, int32_t delta) {
+    value = static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(delta));
+}
+
 void moveLines(RULED_LINE *head, int32_t dx, int32_t dy) {
     if (head == nullptr) return;
     for (RULED_LINE *l = head->next; l != head; l = l->next) {
-        l->x0 += dx;
-        l->x1 += dx;
-        l->y0 += dy;
-        l->y1 += dy;
+        shift(l->x0, dx);
+        shift(l->x1, dx);
+        shift(l->y0, dy);
+        shift(l->y1, dy);
     }
 }
 
@@ -213,13 +219,15 @@ int findBestTemplateOffset(double *score, FLD *fields, const RuledLinePair *page
     for (const Direction &d : kDirections) {
         const int limit = d.vertical ? kOffsetRecords : kHorizontalRecords;
         forLong(d, d.list(templateLines), [&](const RULED_LINE *t) {
-            const int64_t tol = int64_t{d.length(t)} * d.lengthTolerance() / 100;
+            const int64_t tol = d.length(t) * d.lengthTolerance() / 100;
             forLong(d, d.list(pageLines), [&](const RULED_LINE *p) {
                 if (held >= limit) return false;
-                if (std::llabs(int64_t{d.length(p)} - d.length(t)) >= tol) return true;
-                const int32_t ox = p->x0 - t->x0, oy = p->y0 - t->y0;
-                const double s = scoreLineOverlapAtOffset(pageLines, templateLines, ox, oy);
-                if (s >= least) records[held++] = {s, ox, oy};
+                if (std::llabs(d.length(p) - d.length(t)) >= tol) return true;
+                const int64_t ox = int64_t{p->x0} - t->x0, oy = int64_t{p->y0} - t->y0;
+                if (ox != static_cast<int32_t>(ox) || oy != static_cast<int32_t>(oy)) return true;
+                const auto dx32 = static_cast<int32_t>(ox), dy32 = static_cast<int32_t>(oy);
+                const double s = scoreLineOverlapAtOffset(pageLines, templateLines, dx32, dy32);
+                if (s >= least) records[held++] = {s, dx32, dy32};
                 return true;
             });
             return held < limit;
@@ -242,10 +250,10 @@ int findBestTemplateOffset(double *score, FLD *fields, const RuledLinePair *page
     moveLines(templateLines->vertical, best.dx, best.dy);
     if (fields != nullptr) {
         for (FLD *f = fields->Np; f != fields; f = f->Np) {
-            f->Fbox[0] += best.dx;
-            f->Fbox[2] += best.dx;
-            f->Fbox[1] += best.dy;
-            f->Fbox[3] += best.dy;
+            shift(f->Fbox[0], best.dx);
+            shift(f->Fbox[2], best.dx);
+            shift(f->Fbox[1], best.dy);
+            shift(f->Fbox[3], best.dy);
         }
     }
     *score = scoreLineOverlapAtOffset(pageLines, templateLines, 0, 0);
