@@ -26,10 +26,10 @@ const std::string &folder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 4) return 0;
     const std::string &base = folder();
-    const size_t indexLength = std::min<size_t>(
-        static_cast<size_t>(data[0]) | data[1] << 8 | data[2] << 16 |
-            static_cast<size_t>(data[3]) << 24,
-        size - 4);
+    const size_t indexLength =
+        std::min<size_t>(static_cast<size_t>(data[0]) | data[1] << 8 | data[2] << 16 |
+                             static_cast<size_t>(data[3]) << 24,
+                         size - 4);
     if (!vqfuzz::writeScratch(base + "/index.dat", data + 4, indexLength)) return 0;
     if (!vqfuzz::writeScratch(base + "/@X000000", data + 4 + indexLength, size - 4 - indexLength))
         return 0;

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int32_t kParamDefaults[eng::kFormTemplateParamCount] = {100, 100, 2,  2,  40, 30,
-                                                                  2,   40,  30, 2,  70, 70};
+constexpr int32_t kParamDefaults[eng::kFormTemplateParamCount] = {100, 100, 2,  2, 40, 30,
+                                                                  2,   40,  30, 2, 70, 70};
 // Whether the parameter is a size in pixels at 250 dpi (scaled) or a plain number (copied).
 constexpr bool kScaled[eng::kFormTemplateParamCount] = {true,  true, false, false, true,  true,
                                                         false, true, true,  false, false, false};
@@ -72,7 +72,7 @@ int32_t countBands(const std::vector<int32_t> &positions, int32_t extent) {
 
 namespace eng {
 
-int32_t formTemplateParams[kFormTemplateParamCount] = {100, 100, 2, 2, 40, 30,
+int32_t formTemplateParams[kFormTemplateParamCount] = {100, 100, 2,  2, 40, 30,
                                                        2,   40,  30, 2, 70, 70};
 int32_t formTemplateWeights[kFormTemplateParamCount] = {5, 5, 5, 5, 5, 5, 6, 6, 7, 7, 8, 8};
 
@@ -181,7 +181,8 @@ FormTemplateState formTemplateState{};
 void printTemplateFeatures() {
     const FormTemplateState &s = formTemplateState;
     std::printf("register number: %d\n", s.db.count);
-    for (int i = 0; i <= kTemplateFeatureCount; ++i) std::printf("Para%2d:%05d\n", i, 576 + 1200 * i);
+    for (int i = 0; i <= kTemplateFeatureCount; ++i)
+        std::printf("Para%2d:%05d\n", i, 576 + 1200 * i);
     std::printf("TEMPLATE  UNFIX_FILE_NAME:%05d\n", 13776);
     std::printf("TEMPLATE  UNFIX_PARA_OFFSET:%05d\n", 64);
     int32_t f[kTemplateFeatureCount];

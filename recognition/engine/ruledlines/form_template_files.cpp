@@ -98,8 +98,7 @@ void appendLineRecords(std::string &out, const RULED_LINE *head, bool horizontal
     if (head == nullptr) return;
     const int32_t minLength = eng::formTemplateParams[horizontal ? 0 : 1];
     for (const RULED_LINE *l = head->next; l != head; l = l->next) {
-        const int64_t length =
-            horizontal ? int64_t{l->x1} - l->x0 + 1 : int64_t{l->y1} - l->y0 + 1;
+        const int64_t length = horizontal ? int64_t{l->x1} - l->x0 + 1 : int64_t{l->y1} - l->y0 + 1;
         if (length < minLength) continue;
         uint8_t r[kLineRecord] = {};
         putLe32(r, l->x0);
@@ -237,8 +236,7 @@ int readTemplateFile(FILE *file, FLD **fields, RuledLinePair *lines, char *name,
                            kLineRecord * (int64_t{nH} + nV) + kFieldRecord * int64_t{nF};
     if (needed > size) return ENG_ERR_READ;
 
-    if (!readAt(file, kTemplateHeader, name, static_cast<size_t>(nameLength)))
-        return ENG_ERR_READ;
+    if (!readAt(file, kTemplateHeader, name, static_cast<size_t>(nameLength))) return ENG_ERR_READ;
     name[nameLength] = '\0';
 
     freeRuledLineList(&lines->horizontal);
@@ -325,8 +323,8 @@ int buildTemplatePathFromIndex(std::string *path, const FormTemplateDb *db, int3
     return ENG_OK;
 }
 
-int loadFormTemplate(FLD **fields, RuledLinePair *lines, int32_t t, FormTemplateDb *db,
-                     char *name, RubyInfo *modePointer, FILE *index) {
+int loadFormTemplate(FLD **fields, RuledLinePair *lines, int32_t t, FormTemplateDb *db, char *name,
+                     RubyInfo *modePointer, FILE *index) {
     std::string path;
     if (buildTemplatePathFromIndex(&path, db, t, index) != ENG_OK) return ENG_ERR_READ;
     FILE *file = std::fopen(path.c_str(), "rb");
@@ -350,7 +348,8 @@ int registerFormTemplate(FormTemplateDb *db, const FLD *fields, const RuledLineP
     if (fieldCount == 0) return ENG_ERR_NOTHING_TO_DO;
 
     std::error_code ec;
-    const std::filesystem::path folder(std::string(db->folder, strnlen(db->folder, kFormTemplateTextSize)));
+    const std::filesystem::path folder(
+        std::string(db->folder, strnlen(db->folder, kFormTemplateTextSize)));
     if (!std::filesystem::is_directory(folder, ec)) {
         if (!std::filesystem::create_directory(folder, ec) || ec) return ENG_ERR_OPEN;
     }
@@ -383,8 +382,8 @@ int registerFormTemplate(FormTemplateDb *db, const FLD *fields, const RuledLineP
         return ENG_ERR_NO_TEMPLATE_PATH;
     }
     std::string bytes;
-    int status = composeTemplateFile(bytes, db->name, fields, lines, features[0], features[1],
-                                     fieldCount);
+    int status =
+        composeTemplateFile(bytes, db->name, fields, lines, features[0], features[1], fieldCount);
     if (status == ENG_OK) status = writeTemplateFile(path, bytes);
     if (status != ENG_OK) {
         std::fclose(index);

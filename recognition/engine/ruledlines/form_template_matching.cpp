@@ -138,7 +138,8 @@ int scoreCoarsely(MatchWork &w, const RuledLinePair *pageLines, const CPict *pag
         const int64_t largest = *hi, smallest = *lo, e = page10[j];
         for (int32_t t = 0; t < n; ++t) {
             const int64_t v = w.values[t];
-            sums[static_cast<size_t>(t)] += w_j * eng::templateFeatureAgreement(v, e, largest, smallest);
+            sums[static_cast<size_t>(t)] +=
+                w_j * eng::templateFeatureAgreement(v, e, largest, smallest);
         }
     }
     for (int32_t t = 0; t < n; ++t) {
@@ -199,8 +200,8 @@ double scoreLineOverlapAtOffset(const RuledLinePair *pageLines, const RuledLineP
             for (const RULED_LINE *l = head != nullptr ? head->next : head; l != head;
                  l = l->next) {
                 if (d.pos(l) > at + p) break;  // the page's lines run in ascending position
-                if (d.length(l) >= d.minLength() && at - p < d.pos(l) &&
-                    d.from(l) > from - tol && d.to(l) < to + tol)
+                if (d.length(l) >= d.minLength() && at - p < d.pos(l) && d.from(l) > from - tol &&
+                    d.to(l) < to + tol)
                     covered += d.length(l);
             }
             matched += std::min(covered, length);

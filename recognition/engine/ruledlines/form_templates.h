@@ -128,8 +128,7 @@ int readTemplateCount(int32_t *count, FILE *index);
  * (engineCalloc, null for none). 1 with the index open; -121; -123, -111 with it closed. */
 int loadTemplateIndexFlags(FILE **index, FormTemplateDb *db, uint8_t **flags, int32_t *count);
 /* folder, separator and name entry t, which must read "@X" and six digits. 1; -123. */
-int buildTemplatePathFromIndex(std::string *path, const FormTemplateDb *db, int32_t t,
-                               FILE *index);
+int buildTemplatePathFromIndex(std::string *path, const FormTemplateDb *db, int32_t t, FILE *index);
 /*
  * loadFormTemplate
  *   out: fields (appended to), lines (both lists freed first, then filled, fixed 1)
@@ -138,8 +137,8 @@ int buildTemplatePathFromIndex(std::string *path, const FormTemplateDb *db, int3
  *   Return: 1; -121 template file not opened; -123 name entry or template file unreadable or
  *           inconsistent with its size; -111 (fields read so far stay)
  */
-int loadFormTemplate(FLD **fields, RuledLinePair *lines, int32_t t, FormTemplateDb *db,
-                     char *name, RubyInfo *modePointer, FILE *index);
+int loadFormTemplate(FLD **fields, RuledLinePair *lines, int32_t t, FormTemplateDb *db, char *name,
+                     RubyInfo *modePointer, FILE *index);
 /* Writes flag 0, 1 (takes part in matching) or 254 for template t. 1; -132 bad flag or t;
  * -121; -123; -122. */
 int setFormTemplateFlag(FormTemplateDb *db, int32_t t, int32_t flag);
@@ -172,8 +171,8 @@ int findBestTemplateOffset(double *score, FLD *fields, const RuledLinePair *page
  * largest and smallest stored value of that feature over the index. */
 int64_t templateFeatureAgreement(int64_t stored, int64_t page, int64_t largest, int64_t smallest);
 /* Percent of the template's long lines, moved by (dx, dy), that the page's lines cover. */
-double scoreLineOverlapAtOffset(const RuledLinePair *pageLines,
-                                const RuledLinePair *templateLines, int32_t dx, int32_t dy);
+double scoreLineOverlapAtOffset(const RuledLinePair *pageLines, const RuledLinePair *templateLines,
+                                int32_t dx, int32_t dy);
 
 /* ---- The engine's own form-template state (printTemplateFeatures reads it) ---- */
 

@@ -37,9 +37,7 @@ struct ParamScope {
 TEST(FormTemplateParams, ScaleWithTheResolutionAndInitialiseToTheDefaults) {
     ParamScope params;
     using Table = std::vector<int32_t>;
-    auto current = [] {
-        return Table(eng::formTemplateParams, eng::formTemplateParams + 12);
-    };
+    auto current = [] { return Table(eng::formTemplateParams, eng::formTemplateParams + 12); };
     eng::scaleFormTemplateParams(300);
     EXPECT_EQ(current(), (Table{120, 120, 2, 2, 48, 36, 2, 48, 36, 2, 70, 70}));
     eng::scaleFormTemplateParams(0);
@@ -85,18 +83,18 @@ TEST(FormTemplateFeatures, MiddleCrossingsBandsAndLineCrossings) {
     linetest::LineScope scope(250);  // snap distances 10
     PairScope p;
     // cje 50: the middle is x = 200.
-    p.pair = enginetest::makeLinePair({{200, 10, 400, 10},   // starts on the middle
-                                       {0, 49, 200, 49},     // ends on it
-                                       {199, 120, 320, 120}, // crosses it
+    p.pair = enginetest::makeLinePair({{200, 10, 400, 10},    // starts on the middle
+                                       {0, 49, 200, 49},      // ends on it
+                                       {199, 120, 320, 120},  // crosses it
                                        {100, 300, 300, 300}},
-                                      {{305, 110, 305, 290},   // meets 3 and 4 within 10
-                                       {331, 110, 331, 290},   // 11 beyond line 3's end
-                                       {150, 0, 150, 400}});   // meets 2 and 4
+                                      {{305, 110, 305, 290},  // meets 3 and 4 within 10
+                                       {331, 110, 331, 290},  // 11 beyond line 3's end
+                                       {150, 0, 150, 400}});  // meets 2 and 4
     EXPECT_EQ(eng::countLongHLinesCrossingX(&p.pair, 50), 2);
     EXPECT_EQ(eng::countLongLineCrossings(&p.pair), 4);
     EXPECT_EQ(eng::countHLineBands(&p.pair, 400), 3);  // y0 10 and 49 share [0, 50)
     EXPECT_EQ(eng::countHLineBands(&p.pair, 300), 2);  // 300 is past the last band
-    EXPECT_EQ(eng::countVLineBands(&p.pair, 50), 2);  // x0 305 and 331 share [300, 350)
+    EXPECT_EQ(eng::countVLineBands(&p.pair, 50), 2);   // x0 305 and 331 share [300, 350)
     EXPECT_EQ(eng::countVLineBands(&p.pair, 0), 0);
 
     PairScope q;
@@ -139,7 +137,10 @@ TEST(FormTemplateScores, PrintShowsTheOffsetsAndTheEngineStatesFeatures) {
 // Three long horizontal lines, a short one, two long vertical lines and a short one.
 RuledLinePair pageLines() {
     return enginetest::makeLinePair(
-        {{100, 100, 700, 100, 0, 3}, {100, 300, 700, 300}, {100, 500, 700, 500}, {10, 600, 60, 600}},
+        {{100, 100, 700, 100, 0, 3},
+         {100, 300, 700, 300},
+         {100, 500, 700, 500},
+         {10, 600, 60, 600}},
         {{100, 100, 100, 500}, {700, 100, 700, 500, 0, 7}, {400, 20, 400, 40}});
 }
 
@@ -181,8 +182,8 @@ TEST(FormTemplateFiles, RegisteringIntoANewFolderMakesTheFolderIndexAndTemplateF
     EXPECT_EQ(le32(file, 74 + 16), 3);  // the first line's state
     const size_t firstField = 64 + 10 + 100;
     EXPECT_EQ(le32(file, firstField), 110);
-    EXPECT_EQ(file[firstField + 1632], 1);       // region: sub-region
-    EXPECT_EQ(file[firstField + 1632 + 1], 1);   // transaction: template mode
+    EXPECT_EQ(file[firstField + 1632], 1);      // region: sub-region
+    EXPECT_EQ(file[firstField + 1632 + 1], 1);  // transaction: template mode
     for (int i = 48; i < 56; ++i) EXPECT_EQ(file[firstField + 1632 + i], 0);  // no pointer
 
     // A second registration takes number 1.
@@ -271,14 +272,15 @@ TEST(FormTemplateFiles, RegisterThenLoadGivesTheLinesAndFieldsBack) {
     engineFree(flags);
 
     EXPECT_STREQ(name, "");
-    EXPECT_EQ(rows(back.pair.horizontal), (Rows{{100, 100, 700, 100, 1, 3},
-                                                {100, 300, 700, 300, 1, 1},
-                                                {100, 500, 700, 500, 1, 1}}));
+    EXPECT_EQ(
+        rows(back.pair.horizontal),
+        (Rows{{100, 100, 700, 100, 1, 3}, {100, 300, 700, 300, 1, 1}, {100, 500, 700, 500, 1, 1}}));
     EXPECT_EQ(rows(back.pair.vertical),
               (Rows{{100, 100, 100, 500, 1, 1}, {700, 100, 700, 500, 1, 7}}));
     ASSERT_EQ(countFld(loaded), 2);
     const FLD *la = loaded->Np, *lb = la->Np;
-    EXPECT_EQ(std::vector<int32_t>(la->Fbox, la->Fbox + 4), (std::vector<int32_t>{110, 110, 390, 290}));
+    EXPECT_EQ(std::vector<int32_t>(la->Fbox, la->Fbox + 4),
+              (std::vector<int32_t>{110, 110, 390, 290}));
     EXPECT_EQ(la->row, 1);
     EXPECT_EQ(la->col, 2);
     EXPECT_EQ(lb->row, 3);
@@ -442,8 +444,8 @@ TEST(FormTemplateFiles, DamagedIndexesAndTemplateFilesAreRefused) {
     EXPECT_EQ(withIndex([&](auto &b) { putEntry(b, "@X000001"); }), ENG_ERR_OPEN);  // no file
     EXPECT_EQ(withIndex([](auto &b) { b[0] = 'L'; }), ENG_ERR_READ);
     EXPECT_EQ(withIndex([](auto &b) { b[24] = 45, b[25] = 1; }), ENG_ERR_READ);  // 301
-    EXPECT_EQ(withIndex([](auto &b) { b[27] = 0x80; }), ENG_ERR_READ);     // negative count
-    EXPECT_EQ(withIndex([](auto &b) { b.resize(90575); }), ENG_ERR_READ);  // short
+    EXPECT_EQ(withIndex([](auto &b) { b[27] = 0x80; }), ENG_ERR_READ);           // negative count
+    EXPECT_EQ(withIndex([](auto &b) { b.resize(90575); }), ENG_ERR_READ);        // short
     EXPECT_EQ(formtest::openFiles(), files);
 
     auto withFile = [&](std::vector<uint8_t> bytes) {

@@ -75,13 +75,12 @@ TEST(FormTemplateMatching, FeatureAgreementTable) {
     const struct {
         int64_t stored, page, largest, smallest, expected;
     } cases[] = {
-        {5, 5, 5, 5, 100},   // all stored values equal, the page's too
-        {0, 0, 0, 0, 0},     // a stored 0 agrees with nothing
-        {5, 4, 5, 5, 80},    // 100 - 1 x 100 / 5
-        {5, 20, 5, 5, 0},    // below 0
-        {10, 5, 10, 0, 50},  // over the spread of the stored values
-        {3, 3, 10, 0, 100},
-        {7, 2, 10, 4, 17},   // 100 - 500 / 6, truncated
+        {5, 5, 5, 5, 100},                      // all stored values equal, the page's too
+        {0, 0, 0, 0, 0},                        // a stored 0 agrees with nothing
+        {5, 4, 5, 5, 80},                       // 100 - 1 x 100 / 5
+        {5, 20, 5, 5, 0},                       // below 0
+        {10, 5, 10, 0, 50},                     // over the spread of the stored values
+        {3, 3, 10, 0, 100}, {7, 2, 10, 4, 17},  // 100 - 500 / 6, truncated
     };
     for (const auto &c : cases) {
         EXPECT_EQ(eng::templateFeatureAgreement(c.stored, c.page, c.largest, c.smallest),
@@ -224,8 +223,8 @@ TEST(FormTemplateMatching, NoEnabledTemplateNoTemplateOrNoLinesGiveNoMatch) {
 
     ASSERT_EQ(eng::setFormTemplateFlag(&folder.db, 1, 1), ENG_OK);
     RuledLinePair empty{nullptr, nullptr};
-    EXPECT_EQ(eng::matchFormTemplate(&out.fields, &out.lines, &folder.db, &empty, &pict, nullptr,
-                                     1, &out.score),
+    EXPECT_EQ(eng::matchFormTemplate(&out.fields, &out.lines, &folder.db, &empty, &pict, nullptr, 1,
+                                     &out.score),
               eng::ENG_ERR_NO_FORM_TEMPLATE);
     EXPECT_EQ(out.score, 0.0);
 
@@ -282,8 +281,8 @@ TEST(FormTemplateMatching, SelectNextStepsToTheNextAcceptableCandidateOnceRound)
     ASSERT_EQ(folder.db.currentTemplate, 0);
 
     auto next = [&](int threshold) {
-        return eng::selectNextFormTemplate(&out.fields, &out.lines, &folder.db, &page.pair,
-                                           nullptr, nullptr, threshold, &out.score);
+        return eng::selectNextFormTemplate(&out.fields, &out.lines, &folder.db, &page.pair, nullptr,
+                                           nullptr, threshold, &out.score);
     };
     ASSERT_EQ(next(50), ENG_OK);
     EXPECT_EQ(folder.db.currentTemplate, 1);
@@ -320,7 +319,8 @@ DrawnForm drawForm(const Form &form, int32_t dx, int32_t dy) {
     vqtest::PageComposer c(1200, 800, 300);
     const vqtest::DrawnTable table = c.table(60 + dx, 60 + dy, form.columns, form.rows, 4);
     DrawnForm drawn{c.render(), {}};
-    for (const auto &row : table.cells) drawn.cells.insert(drawn.cells.end(), row.begin(), row.end());
+    for (const auto &row : table.cells)
+        drawn.cells.insert(drawn.cells.end(), row.begin(), row.end());
     return drawn;
 }
 
@@ -392,9 +392,8 @@ TEST(FormTemplateMatching, RefusedMemoryGivesOutOfMemoryAndLeavesNothing) {
         400, 1,
         [&] {
             Outputs out;
-            return static_cast<int16_t>(eng::matchFormTemplate(&out.fields, &out.lines,
-                                                               &folder.db, &page.pair, &pict,
-                                                               nullptr, 80, &out.score));
+            return static_cast<int16_t>(eng::matchFormTemplate(
+                &out.fields, &out.lines, &folder.db, &page.pair, &pict, nullptr, 80, &out.score));
         },
         [&](int16_t s, long failAt) {
             ++refusals;

@@ -15,8 +15,8 @@ namespace {
 
 using enginetest::LineRow;
 using linetest::DrawnRule;
-using linetest::onRule;
 using linetest::LineScope;
+using linetest::onRule;
 using linetest::PageInfo;
 using linetest::PairScope;
 using linetest::rows;
@@ -159,8 +159,10 @@ TEST(RuledLineEditing, ReextractOnAComposedCardFindsItsTableAgain) {
     const std::vector<DrawnRule> table(card.rules.begin(), card.rules.begin() + 9);
     int32_t rect[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (const DrawnRule &r : table) {
-        const int32_t x0 = r.horizontal ? r.from : r.at, x1 = r.horizontal ? r.to : r.at + r.thickness;
-        const int32_t y0 = r.horizontal ? r.at : r.from, y1 = r.horizontal ? r.at + r.thickness : r.to;
+        const int32_t x0 = r.horizontal ? r.from : r.at,
+                      x1 = r.horizontal ? r.to : r.at + r.thickness;
+        const int32_t y0 = r.horizontal ? r.at : r.from,
+                      y1 = r.horizontal ? r.at + r.thickness : r.to;
         rect[0] = std::min(rect[0], x0 - 10);
         rect[1] = std::min(rect[1], y0 - 10);
         rect[2] = std::max(rect[2], x1 + 10);
@@ -170,8 +172,8 @@ TEST(RuledLineEditing, ReextractOnAComposedCardFindsItsTableAgain) {
     ASSERT_GT(frameTop.from, rect[2]);
     const LineRow outside{frameTop.from, frameTop.at, frameTop.to, frameTop.at};
     PairScope p;
-    p.pair = enginetest::makeLinePair({outside, {rect[0] + 5, rect[1] + 20, rect[2] - 5,
-                                                 rect[1] + 20}});  // inside: erased
+    p.pair = enginetest::makeLinePair(
+        {outside, {rect[0] + 5, rect[1] + 20, rect[2] - 5, rect[1] + 20}});  // inside: erased
 
     ASSERT_EQ(eng::reextractRuledLinesInRect(&p.pair, page.page(), rect, 1, 0), ENG_OK);
     std::vector<bool> found(table.size(), false);
