@@ -29,6 +29,7 @@
  *                       deleteDenseNoiseBoxesV, deleteCharsInDenseLargeBoxesH,
  *                       deleteCharsInDenseLargeBoxesV, deleteNonTextLines,
  *                       deleteThinBoxesWithCovered
+ *   Frame lines         convertFramesToLineBoxesH, convertFramesToLineBoxesV
  */
 #ifndef ENOMEN_LAYOUT_STEPS_H
 #define ENOMEN_LAYOUT_STEPS_H
@@ -187,6 +188,14 @@ int deleteCharsInDenseLargeBoxesV(LayoutContext *ctx);
  * (horizontal writing), blocks thinner than 0.016 x dpi (vertical writing). */
 int deleteNonTextLines(LayoutContext *ctx);
 int deleteThinBoxesWithCovered(LayoutContext *ctx);
+
+/* ---- Frame lines (frame_lines.cpp) ---- */
+
+/* Every dense large box across which no text line runs gives its four edges: top and bottom
+ * to hFrameList (kind 1), left and right to vFrameList (kind 2); both lists are then sorted
+ * by centre. 1; -111 when an edge cannot be appended (those appended so far stay). */
+int convertFramesToLineBoxesH(LayoutContext *ctx);
+int convertFramesToLineBoxesV(LayoutContext *ctx);
 
 #ifdef __cplusplus
 }
