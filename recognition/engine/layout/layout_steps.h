@@ -30,6 +30,7 @@
  *                       deleteCharsInDenseLargeBoxesV, deleteNonTextLines,
  *                       deleteThinBoxesWithCovered
  *   Frame lines         convertFramesToLineBoxesH, convertFramesToLineBoxesV
+ *   White gaps          addWhiteGapSeparatorsH, addWhiteGapSeparatorsV
  */
 #ifndef ENOMEN_LAYOUT_STEPS_H
 #define ENOMEN_LAYOUT_STEPS_H
@@ -196,6 +197,15 @@ int deleteThinBoxesWithCovered(LayoutContext *ctx);
  * by centre. 1; -111 when an edge cannot be appended (those appended so far stay). */
 int convertFramesToLineBoxesH(LayoutContext *ctx);
 int convertFramesToLineBoxesV(LayoutContext *ctx);
+
+/* ---- White gaps (white_gaps.cpp) ---- */
+
+/* Two thin separators per gap of the list, standing 20 to 40 % of its width in from each side
+ * by its width in character sizes: H 2-pixel-wide boxes of kind 2 appended to vSepList, then
+ * sorted by left + right; V 2-pixel-high boxes of kind 1 to hSepList, sorted by top + bottom.
+ * 1; -111 when a separator cannot be appended (those appended so far stay). */
+int addWhiteGapSeparatorsH(COMP_BOX *gaps, LayoutContext *ctx);
+int addWhiteGapSeparatorsV(COMP_BOX *gaps, LayoutContext *ctx);
 
 #ifdef __cplusplus
 }
