@@ -30,7 +30,8 @@
  *                       deleteCharsInDenseLargeBoxesV, deleteNonTextLines,
  *                       deleteThinBoxesWithCovered
  *   Frame lines         convertFramesToLineBoxesH, convertFramesToLineBoxesV
- *   White gaps          addWhiteGapSeparatorsH, addWhiteGapSeparatorsV
+ *   White gaps          findWhiteColumnGapsH, addWhiteGapSeparatorsH,
+ *                       addWhiteGapSeparatorsV
  */
 #ifndef ENOMEN_LAYOUT_STEPS_H
 #define ENOMEN_LAYOUT_STEPS_H
@@ -199,6 +200,11 @@ int convertFramesToLineBoxesH(LayoutContext *ctx);
 int convertFramesToLineBoxesV(LayoutContext *ctx);
 
 /* ---- White gaps (white_gaps.cpp) ---- */
+
+/* The white gaps beside the lines of compList (sorted by top) appended to gapList, merged where
+ * they overlap and trimmed by the lines standing in them; an empty gapList is freed. 1;
+ * -111 when a gap cannot be appended. */
+int findWhiteColumnGapsH(LayoutContext *ctx);
 
 /* Two thin separators per gap of the list, standing 20 to 40 % of its width in from each side
  * by its width in character sizes: H 2-pixel-wide boxes of kind 2 appended to vSepList, then

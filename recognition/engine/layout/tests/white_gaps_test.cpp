@@ -1,6 +1,7 @@
 // White gaps between text columns and the separators they give.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "layout_fixture.h"
@@ -16,6 +17,66 @@ namespace {
 
 using enginetest::BoxRow;
 using layouttest::Region;
+
+// Lines of one character each for the finder (it reads only their rectangles).
+void lines(Region &r, std::initializer_list<BoxRow> rows) {
+    ASSERT_TRUE(enginetest::addBoxes(&r.ctx.compList, rows));
+}
+
+TEST(WhiteGapFinding, OneColumnKeepsMarginsStrictlyBetweenBAndThirtyB) {
+    // Pitch 25: b = 30, 30 b = 900; Latin mode b = 60. Page 1200 wide: a right margin of w
+    // pixels ends the line at 1199 - w.
+    struct Case {
+        const char *what;
+        int left, right;
+        bool latin;
+        std::vector<BoxRow> gaps;
+    };
+    const std::vector<Case> cases = {
+        {"both margins", 100, 599, false, {{600, 100, 1197, 119}, {3, 100, 99, 119}}},
+        {"left margin b", 31, 599, false, {{600, 100, 1197, 119}}},
+        {"left margin b + 1", 32, 599, false, {{600, 100, 1197, 119}, {3, 100, 31, 119}}},
+        {"right margin 30 b", 100, 299, false, {{3, 100, 99, 119}}},
+        {"right margin 30 b - 1", 100, 300, false, {{301, 100, 1197, 119}, {3, 100, 99, 119}}},
+        {"Latin: left margin 2 b", 61, 599, true, {{600, 100, 1197, 119}}},
+        {"Latin: left margin 2 b + 1", 62, 599, true, {{600, 100, 1197, 119}, {3, 100, 61, 119}}},
+    };
+    for (const Case &c : cases) {
+        Region r(1200, 400, 250);
+        r.ctx.charW = r.ctx.charH = 20;
+        r.ctx.gapX = r.ctx.gapY = 5;
+        r.ctx.fmode.modeSpareA = c.latin ? 1 : 2;
+        lines(r, {{c.left, 100, c.right, 119}});
+        ASSERT_EQ(findWhiteColumnGapsH(&r.ctx), 1) << c.what;
+        EXPECT_EQ(enginetest::boxesOf(r.ctx.gapList), c.gaps) << c.what;
+    }
+}
+
+TEST(WhiteGapFinding, ALineStandingInTheGapClosesItUnlessNarrow) {
+    // charW 40 (70 %: 28), pitch 50: b = 60. A narrow page leaves no margin gap. Line A and the
+    // taller line B make the gap (200 .. 279, 100 .. 159); C stands in it on B's rows only, D
+    // beside C keeps C's own left gap too narrow.
+    struct Case {
+        const char *what;
+        BoxRow c;
+        std::vector<BoxRow> gaps;
+    };
+    const std::vector<Case> cases = {
+        {"a line 28 + 1 wide closes the gap", {225, 140, 253, 150}, {}},
+        {"a hyphen does not", {230, 140, 240, 150}, {{200, 100, 279, 159}}},
+    };
+    for (const Case &c : cases) {
+        Region r(420, 300, 250);
+        r.ctx.charW = 40;
+        r.ctx.charH = 20;
+        r.ctx.gapX = 10;
+        r.ctx.gapY = 5;
+        lines(r, {{20, 100, 199, 119}, {280, 100, 399, 159}, c.c, {20, 140, 180, 159}});
+        ASSERT_EQ(findWhiteColumnGapsH(&r.ctx), 1) << c.what;
+        EXPECT_EQ(enginetest::boxesOf(r.ctx.gapList), c.gaps) << c.what;
+        if (c.gaps.empty()) EXPECT_EQ(r.ctx.gapList, nullptr) << c.what;
+    }
+}
 
 TEST(WhiteGapSeparators, StandInFromEachSideByTheGapsWidthInCharacters) {
     // charW 20 (horizontal writing), charH 30 (vertical writing); each gap starts at 100.
