@@ -30,8 +30,8 @@
  *                       deleteCharsInDenseLargeBoxesV, deleteNonTextLines,
  *                       deleteThinBoxesWithCovered
  *   Frame lines         convertFramesToLineBoxesH, convertFramesToLineBoxesV
- *   White gaps          findWhiteColumnGapsH, addWhiteGapSeparatorsH,
- *                       addWhiteGapSeparatorsV
+ *   White gaps          findWhiteColumnGapsH, findWhiteColumnGapsV, filterWhiteColumnGapsH,
+ *                       filterWhiteColumnGapsV, addWhiteGapSeparatorsH, addWhiteGapSeparatorsV
  */
 #ifndef ENOMEN_LAYOUT_STEPS_H
 #define ENOMEN_LAYOUT_STEPS_H
@@ -205,6 +205,15 @@ int convertFramesToLineBoxesV(LayoutContext *ctx);
  * they overlap and trimmed by the lines standing in them; an empty gapList is freed. 1;
  * -111 when a gap cannot be appended. */
 int findWhiteColumnGapsH(LayoutContext *ctx);
+/* The same between the rows of columns of vertical writing: compList is first sorted by
+ * descending right, the gaps come in that order. 1; -111 also when the sort fails. */
+int findWhiteColumnGapsV(LayoutContext *ctx);
+/* gapList's pieces chained along the lines into column gaps (V: row gaps), kept when long
+ * enough, crossed by few lines, not too wide and not crowded by small boxes; an empty gapList
+ * is freed. With no row pitch (V: no column pitch) and small boxes, charH and gapY (V: charW
+ * and gapX) become 48 and 36. 1; -111 when a gap cannot be appended. */
+int filterWhiteColumnGapsH(LayoutContext *ctx);
+int filterWhiteColumnGapsV(LayoutContext *ctx);
 
 /* Two thin separators per gap of the list, standing 20 to 40 % of its width in from each side
  * by its width in character sizes: H 2-pixel-wide boxes of kind 2 appended to vSepList, then
