@@ -105,10 +105,13 @@ int32_t heightOf(const int32_t *r) {
     return r[3] - r[1] + 1;
 }
 
+// The narrowest gap offered on one side so far; width starts at the run's "no gap yet" value.
 struct Offer {
     int32_t width = 0;
     int32_t rect[4] = {0, 0, 0, 0};
+    bool taken = false;
     void take(int32_t w, int32_t l, int32_t t, int32_t r, int32_t b) {
+        taken = true;
         width = w;
         rect[0] = l;
         rect[1] = t;
@@ -223,7 +226,9 @@ int findGaps(LayoutContext *ctx, const GapSizes &z) {
         }
         if (s[0] - 1 < left.width) left.take(s[0] - 1, 3, s[1], s[0] - 1, edgeBottom);
         for (const Offer *o : {&right, &left}) {
-            if (o->width > z.b && int64_t{o->width} < int64_t{30} * z.b) {
+            // A side where neither a neighbour nor the page edge offered a gap (vertical
+            // writing's 20000 caps the page edge) has no rectangle to append.
+            if (o->taken && o->width > z.b && int64_t{o->width} < int64_t{30} * z.b) {
                 if (!appendGap(&ctx->gapList, o->rect)) return ENG_ERR_MEMORY;
             }
         }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "common_boxes.h"
 #include "layout_fixture.h"
 #include "layout_steps.h"
 #include "pool_stats.h"
@@ -75,6 +76,143 @@ TEST(WhiteGapFinding, ALineStandingInTheGapClosesItUnlessNarrow) {
         ASSERT_EQ(findWhiteColumnGapsH(&r.ctx), 1) << c.what;
         EXPECT_EQ(enginetest::boxesOf(r.ctx.gapList), c.gaps) << c.what;
         if (c.gaps.empty()) EXPECT_EQ(r.ctx.gapList, nullptr) << c.what;
+    }
+}
+
+TEST(WhiteGapFinding, VerticalWritingMeasuresAlongYFromTheRightmostColumn) {
+    // charW = charH = 20, gaps 5: q = 25, b = 20. A page 1200 high: the column's top margin
+    // (3 .. 99) and bottom margin (601 .. 1197) are gaps; a column narrower than charW reaches
+    // from its right - charW. The gap below comes first, as in horizontal writing the right.
+    struct Case {
+        const char *what;
+        BoxRow column;
+        std::vector<BoxRow> gaps;
+    };
+    const std::vector<Case> cases = {
+        {"a column 20 wide", {100, 100, 119, 600}, {{100, 601, 119, 1197}, {100, 3, 119, 99}}},
+        {"a column 10 wide", {105, 100, 114, 600}, {{94, 601, 114, 1197}, {94, 3, 114, 99}}},
+    };
+    for (const Case &c : cases) {
+        Region r(400, 1200, 250);
+        r.ctx.charW = r.ctx.charH = 20;
+        r.ctx.gapX = r.ctx.gapY = 5;
+        lines(r, {c.column});
+        ASSERT_EQ(findWhiteColumnGapsV(&r.ctx), 1) << c.what;
+        EXPECT_EQ(enginetest::boxesOf(r.ctx.gapList), c.gaps) << c.what;
+    }
+}
+
+TEST(WhiteGapFinding, VerticalWritingTakesNoPageEdgeTwentyThousandPixelsAway) {
+    // charH 1000: b = 800, 30 b = 24000. Below the column the page edge lies 19999 pixels
+    // away on a page 22000 high and is the gap; 20099 on one 22100 high: no gap at all.
+    for (const int height : {22000, 22100}) {
+        Region r(64, height, 250);
+        r.ctx.charW = 20;
+        r.ctx.charH = 1000;
+        lines(r, {{10, 100, 40, 2000}});
+        ASSERT_EQ(findWhiteColumnGapsV(&r.ctx), 1);
+        const std::vector<BoxRow> want =
+            height == 22000 ? std::vector<BoxRow>{{10, 2001, 40, height - 3}} : std::vector<BoxRow>{};
+        EXPECT_EQ(enginetest::boxesOf(r.ctx.gapList), want) << height;
+    }
+}
+
+// A context with pitch 25 both ways (charW = charH = 20) and the gap pieces given.
+void gapContext(Region &r, std::initializer_list<BoxRow> pieces) {
+    r.ctx.charW = r.ctx.charH = 20;
+    r.ctx.gapX = r.ctx.gapY = 5;
+    ASSERT_TRUE(enginetest::addBoxes(&r.ctx.gapList, pieces));
+}
+
+TEST(WhiteGapFiltering, PiecesOfSuccessiveLinesChainWithinTheJoinDistance) {
+    // q = 25: pieces chain when the next starts at most 1.2 q = 30 below the chain; a chain
+    // must reach 3.3 q = 82 high.
+    {
+        Region near(800, 600, 250);
+        gapContext(near, {{100, 100, 150, 119}, {100, 149, 150, 168}, {100, 198, 150, 217}});
+        ASSERT_EQ(filterWhiteColumnGapsH(&near.ctx), 1);
+        EXPECT_EQ(enginetest::boxesOf(near.ctx.gapList),
+                  (std::vector<BoxRow>{{100, 100, 150, 217, 0}}));
+    }
+    // 1.3 q apart: three pieces 20 high each, none long enough alone.
+    Region far(800, 600, 250);
+    gapContext(far, {{100, 100, 150, 119}, {100, 152, 150, 171}, {100, 204, 150, 223}});
+    ASSERT_EQ(filterWhiteColumnGapsH(&far.ctx), 1);
+    EXPECT_EQ(far.ctx.gapList, nullptr);
+}
+
+TEST(WhiteGapFiltering, AGapSevenPitchesWideGoesOutsideTableModeOnly) {
+    // p = 25: 7 p = 175.
+    for (const bool table : {false, true}) {
+        for (const int right : {274, 275}) {
+            Region r(800, 600, 250);
+            gapContext(r, {{100, 100, right, 200}});
+            r.ctx.fmode.formStyle = table ? 255 : 2;
+            ASSERT_EQ(filterWhiteColumnGapsH(&r.ctx), 1);
+            const bool kept = table || right == 274;
+            EXPECT_EQ(countBoxList(r.ctx.gapList), kept ? 1 : 0) << table << " " << right;
+        }
+    }
+}
+
+TEST(WhiteGapFiltering, NoRowPitchDropsEveryGapAndSetsTheFallbackSizes) {
+    for (const bool v : {false, true}) {
+        Region r(800, 600, 250);
+        gapContext(r, {{100, 100, 150, 200}});
+        (v ? r.ctx.charW : r.ctx.charH) = 0;
+        (v ? r.ctx.gapX : r.ctx.gapY) = 0;
+        ASSERT_EQ(initBoxList(&r.ctx.smallList), 1);
+        ASSERT_EQ(v ? filterWhiteColumnGapsV(&r.ctx) : filterWhiteColumnGapsH(&r.ctx), 1);
+        EXPECT_EQ(v ? r.ctx.charW : r.ctx.charH, 48) << v;
+        EXPECT_EQ(v ? r.ctx.gapX : r.ctx.gapY, 36) << v;
+        if (!v) EXPECT_EQ(r.ctx.gapList, nullptr);
+    }
+}
+
+TEST(WhiteGapFiltering, VerticalWritingDiffersFromTheHorizontalRules) {
+    // A row gap between columns, 200 long along x and 40 high: p = q = 25, least length
+    // 3.7 p = 92.
+    struct Case {
+        const char *what;
+        BoxRow gap;
+        std::vector<BoxRow> lines;  // by descending right
+        int smalls;                 // small boxes standing in the gap
+        bool table;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"alone", {100, 200, 300, 239}, {}, 0, false, true},
+        // The crossing test leaves out charW / 4 = 5 rows at each end of the gap's height.
+        {"a column reaching 3 rows in", {100, 200, 300, 239}, {{150, 180, 170, 203}}, 0, false,
+         true},
+        {"a column reaching 6 rows in", {100, 200, 300, 239}, {{150, 180, 170, 206}}, 0, false,
+         false},
+        {"a column narrower than charW / 2", {100, 200, 300, 239}, {{150, 180, 158, 230}}, 0,
+         false, true},
+        // Small boxes: at most 100 x 250 / p / 100 + 1 = 11 in a gap 100 long.
+        {"11 small boxes", {100, 200, 199, 239}, {}, 11, false, true},
+        {"12 small boxes", {100, 200, 199, 239}, {}, 12, false, false},
+        // Too long: bottom - top >= 7 q = 175, in every mode.
+        {"174 high", {100, 200, 300, 374}, {}, 0, false, true},
+        {"175 high", {100, 200, 300, 375}, {}, 0, false, false},
+        {"175 high, table mode", {100, 200, 300, 375}, {}, 0, true, false},
+    };
+    for (const Case &c : cases) {
+        Region r(800, 600, 250);
+        gapContext(r, {c.gap});
+        r.ctx.fmode.formStyle = c.table ? 255 : 2;
+        for (const BoxRow &l : c.lines) ASSERT_NE(enginetest::addBox(&r.ctx.compList, l), nullptr);
+        if (c.smalls > 0) {
+            for (int k = c.smalls - 1; k >= 0; --k) {
+                ASSERT_NE(enginetest::addBox(&r.ctx.smallList, {105 + 8 * k, 210, 107 + 8 * k, 212}),
+                          nullptr);
+            }
+        }
+        ASSERT_EQ(filterWhiteColumnGapsV(&r.ctx), 1) << c.what;
+        const std::vector<BoxRow> want =
+            c.kept ? std::vector<BoxRow>{{c.gap.left, c.gap.top, c.gap.right, c.gap.bottom, 0}}
+                   : std::vector<BoxRow>{};
+        EXPECT_EQ(enginetest::boxesOf(r.ctx.gapList), want) << c.what;
     }
 }
 
