@@ -294,6 +294,8 @@ bool chainTakes(const LayoutContext *ctx, const int32_t *c, const int32_t *x, in
 // (over the gap's width shortened by charW / 4 at each end when it is at least charW).
 template <bool V>
 bool crossedByLines(const LayoutContext *ctx, const int32_t *w, int32_t q) {
+    // A row pitch of 0 measures no row band: every gap goes.
+    if (!V && q <= 0) return true;
     if (ctx->compList == nullptr) return false;
     int32_t x0 = w[0], x1 = w[2];
     int32_t rows = 0;
@@ -303,8 +305,6 @@ bool crossedByLines(const LayoutContext *ctx, const int32_t *w, int32_t q) {
             x1 -= ctx->charW / 4;
         }
     } else {
-        // A row pitch of 0 measures no row band: every gap goes.
-        if (q <= 0) return true;
         rows = static_cast<int32_t>(static_cast<double>(heightOf(w)) / q * 0.5);
     }
     int32_t count = 0;

@@ -132,7 +132,7 @@ TEST(WhiteGapFiltering, PiecesOfSuccessiveLinesChainWithinTheJoinDistance) {
         gapContext(near, {{100, 100, 150, 119}, {100, 149, 150, 168}, {100, 198, 150, 217}});
         ASSERT_EQ(filterWhiteColumnGapsH(&near.ctx), 1);
         EXPECT_EQ(enginetest::boxesOf(near.ctx.gapList),
-                  (std::vector<BoxRow>{{100, 100, 150, 217, 0}}));
+                  (std::vector<BoxRow>{{100, 100, 150, 217}}));
     }
     // 1.3 q apart: three pieces 20 high each, none long enough alone.
     Region far(800, 600, 250);
@@ -210,7 +210,7 @@ TEST(WhiteGapFiltering, VerticalWritingDiffersFromTheHorizontalRules) {
         }
         ASSERT_EQ(filterWhiteColumnGapsV(&r.ctx), 1) << c.what;
         const std::vector<BoxRow> want =
-            c.kept ? std::vector<BoxRow>{{c.gap.left, c.gap.top, c.gap.right, c.gap.bottom, 0}}
+            c.kept ? std::vector<BoxRow>{{c.gap.left, c.gap.top, c.gap.right, c.gap.bottom}}
                    : std::vector<BoxRow>{};
         EXPECT_EQ(enginetest::boxesOf(r.ctx.gapList), want) << c.what;
     }
