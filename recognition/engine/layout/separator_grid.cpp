@@ -76,8 +76,7 @@ int buildGrid(LayoutContext *ctx) {
     auto at = [&](int32_t i, int32_t j) { return p + 2 * (static_cast<long>(i) * nV + j); };
     for (int32_t i = 0; i < nH; ++i) {
         for (int32_t j = 0; j < nV; ++j) {
-            intersectSegments(at(i, j), segmentOf(ctx->rowSeps[i]).v,
-                              segmentOf(ctx->colSeps[j]).v);
+            intersectSegments(at(i, j), segmentOf(ctx->rowSeps[i]).v, segmentOf(ctx->colSeps[j]).v);
         }
     }
     for (int32_t i = 0; i + 1 < nH; ++i) {
@@ -110,8 +109,7 @@ int buildGrid(LayoutContext *ctx) {
 
 bool gridReady(const LayoutContext *ctx) {
     return ctx != nullptr && ctx->grid != nullptr && ctx->compList != nullptr &&
-           ctx->compList->next != ctx->compList && ctx->rowSepCount >= 2 &&
-           ctx->colSepCount >= 2;
+           ctx->compList->next != ctx->compList && ctx->rowSepCount >= 2 && ctx->colSepCount >= 2;
 }
 
 long cellCount(const LayoutContext *ctx) {
@@ -230,8 +228,8 @@ int splitAtGaps(LayoutContext *ctx) {
     if (!gridReady(ctx)) return ENG_OK;
     const int32_t charSize = V ? ctx->charH : ctx->charW;
     const auto reach = static_cast<int32_t>(charSize * 150.0 / 100);
-    const auto leastGap =
-        V ? static_cast<int32_t>(50.0 * ctx->gapY / 100) : static_cast<int32_t>(ctx->gapX * 50.0 / 100);
+    const auto leastGap = V ? static_cast<int32_t>(50.0 * ctx->gapY / 100)
+                            : static_cast<int32_t>(ctx->gapX * 50.0 / 100);
     COMP_BOX *head = ctx->compList;
     const CPict *page = ctx->pict;
     for (COMP_BOX *s = head->next; s != head; s = s->next) {

@@ -109,7 +109,8 @@ int findSeparators(LayoutContext *ctx, int32_t columns) {
     if (blocks == nullptr || blocks->next == blocks) return ENG_OK;
     const bool table = ctx->fmode.formStyle == kTableMode;
     const int32_t charSize = V ? ctx->charH : ctx->charW;
-    const int32_t binPercent = V ? VLayoutParams[VLP_vSepBinPercent] : LayoutParams[LP_sepBinPercent];
+    const int32_t binPercent =
+        V ? VLayoutParams[VLP_vSepBinPercent] : LayoutParams[LP_sepBinPercent];
     const int32_t mergePercent =
         V ? VLayoutParams[VLP_vSepMergePercent] : LayoutParams[LP_sepMergePercent];
     int32_t m = charSize * binPercent / 100;

@@ -273,8 +273,7 @@ int findGapBoxesInRect(COMP_BOX **gaps, const LayoutContext *ctx, const int32_t 
     for (int32_t i = 0; i < n; ++i) {
         profile.v[i] = profile.v[i] > top / 50 ? profile.v[i] - top / 50 : 0;
     }
-    return appendEmptyRuns<V>(gaps, profile.v, n, t[lo], t[alo], t[ahi]) ? ENG_OK
-                                                                          : ENG_ERR_MEMORY;
+    return appendEmptyRuns<V>(gaps, profile.v, n, t[lo], t[alo], t[ahi]) ? ENG_OK : ENG_ERR_MEMORY;
 }
 
 template <bool V>

@@ -252,8 +252,8 @@ constexpr uint8_t kTableMode = 255;
 // a too different width, not crossed by a ruled line across the gaps and no large box ending in
 // the union. The union is left in u.
 template <bool V>
-bool chainTakes(const LayoutContext *ctx, const int32_t *c, const int32_t *x, int32_t l,
-                int32_t g, int32_t pitch, int32_t *u) {
+bool chainTakes(const LayoutContext *ctx, const int32_t *c, const int32_t *x, int32_t l, int32_t g,
+                int32_t pitch, int32_t *u) {
     const int32_t charH = V ? ctx->charW : ctx->charH;
     if (x[2] < c[0] || x[0] > c[2] || x[3] < c[1] - l || x[1] > c[3] + l) return false;
     const int64_t cw = widthOf(c), xw = widthOf(x);
@@ -331,11 +331,12 @@ int filterGaps(LayoutContext *ctx) {
     View<V>::toView(ctx->gapList);
     const int32_t along = V ? ctx->gapY + ctx->charH : ctx->gapX + ctx->charW;  // H: p
     int32_t across = V ? ctx->gapX + ctx->charW : ctx->gapY + ctx->charH;       // H: q
-    const int32_t join = V ? VLayoutParams[VLP_vWhiteGapJoinPercent]
-                           : LayoutParams[LP_whiteGapJoinPercent];
+    const int32_t join =
+        V ? VLayoutParams[VLP_vWhiteGapJoinPercent] : LayoutParams[LP_whiteGapJoinPercent];
     const int32_t least = V ? VLayoutParams[VLP_vWhiteGapMinHeightPercent]
                             : LayoutParams[LP_whiteGapMinHeightPercent];
-    const int32_t joinGap = V ? VLayoutParams[VLP_vJoinGapPercent] : LayoutParams[LP_joinGapPercent];
+    const int32_t joinGap =
+        V ? VLayoutParams[VLP_vJoinGapPercent] : LayoutParams[LP_joinGapPercent];
     const int32_t l = across * join / 100;
     const int32_t h0 = across * least / 100;
     const int32_t g = along * joinGap / 100;

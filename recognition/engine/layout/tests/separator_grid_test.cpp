@@ -84,12 +84,12 @@ TEST(SeparatorGrid, CellsOfThreeRowsAndFourColumnsInBothStorageOrders) {
     // Columns at 5, a slanted one from (40, 0) to (44, 200) (crossing the rows at 40, 41 and
     // 42), 90 and 200; rows at 10, 50 and 120.
     const std::vector<SEPARATOR_ITEM> rows = {row(10), row(50), row(120)};
-    const std::vector<SEPARATOR_ITEM> cols = {column(5), {40, 0, 44, 200, 20, 2}, column(90),
-                                              column(200)};
+    const std::vector<SEPARATOR_ITEM> cols = {
+        column(5), {40, 0, 44, 200, 20, 2}, column(90), column(200)};
     const std::vector<Cell> byRows = {{5, 10, 40, 50},  {40, 10, 90, 50},  {90, 10, 200, 50},
                                       {5, 50, 41, 120}, {41, 50, 90, 120}, {90, 50, 200, 120}};
     const std::vector<Cell> byBands = {{90, 10, 200, 50}, {90, 50, 200, 120}, {40, 10, 90, 50},
-                                       {41, 50, 90, 120}, {5, 10, 40, 50},   {5, 50, 41, 120}};
+                                       {41, 50, 90, 120}, {5, 10, 40, 50},    {5, 50, 41, 120}};
     for (const bool v : {false, true}) {
         Region r(1000, 600, 250);
         setItems(r.ctx.rowSeps, &r.ctx.rowSepCount, rows);
@@ -118,12 +118,14 @@ TEST(SeparatorGrid, OneRowOrOneColumnGivesNoGridAndTheRepairsDoNothing) {
         r.ctx.charW = r.ctx.charH = 20;
         r.ctx.gapX = r.ctx.gapY = 10;
         setItems(r.ctx.rowSeps, &r.ctx.rowSepCount,
-                 oneRow ? std::vector<SEPARATOR_ITEM>{row(0)} : std::vector<SEPARATOR_ITEM>{row(0), row(500)});
+                 oneRow ? std::vector<SEPARATOR_ITEM>{row(0)}
+                        : std::vector<SEPARATOR_ITEM>{row(0), row(500)});
         setItems(r.ctx.colSeps, &r.ctx.colSepCount,
-                 oneRow ? std::vector<SEPARATOR_ITEM>{column(50), column(280)} : std::vector<SEPARATOR_ITEM>{column(280)});
-        ASSERT_TRUE(enginetest::addTrees(
-            &r.ctx.compList, {blockOf({{100, 100, 119, 119}, {258, 100, 277, 119}}),
-                              blockOf({{150, 110, 169, 129}})}));
+                 oneRow ? std::vector<SEPARATOR_ITEM>{column(50), column(280)}
+                        : std::vector<SEPARATOR_ITEM>{column(280)});
+        ASSERT_TRUE(enginetest::addTrees(&r.ctx.compList,
+                                         {blockOf({{100, 100, 119, 119}, {258, 100, 277, 119}}),
+                                          blockOf({{150, 110, 169, 129}})}));
         const std::string before = enginetest::dumpBoxTree(r.ctx.compList);
         for (const bool v : {false, true}) {
             ASSERT_EQ(v ? buildSeparatorGridV(&r.ctx) : buildSeparatorGridH(&r.ctx), 1);
@@ -142,9 +144,9 @@ TEST(GridMerging, BlocksCentredInOneCellBecomeOne) {
         Region r(1000, 600, 250);
         setItems(r.ctx.rowSeps, &r.ctx.rowSepCount, {row(0), row(200), row(400)});
         setItems(r.ctx.colSeps, &r.ctx.colSepCount, {column(0), column(300), column(600)});
-        ASSERT_TRUE(enginetest::addTrees(&r.ctx.compList,
-                                         {blockOf({{10, 10, 100, 50}}), blockOf({{350, 10, 500, 50}}),
-                                          blockOf({{150, 100, 250, 150}})}));
+        ASSERT_TRUE(enginetest::addTrees(
+            &r.ctx.compList, {blockOf({{10, 10, 100, 50}}), blockOf({{350, 10, 500, 50}}),
+                              blockOf({{150, 100, 250, 150}})}));
         ASSERT_EQ(v ? buildSeparatorGridV(&r.ctx) : buildSeparatorGridH(&r.ctx), 1);
         ASSERT_EQ(v ? mergeBlocksInGridCellsV(&r.ctx) : mergeBlocksInGridCellsH(&r.ctx), 1);
         // Vertical writing leaves the blocks by descending right.
@@ -179,10 +181,14 @@ TEST(GapSplitting, ABlockIsCutAtTheFirstWideGapOnAGridColumn) {
     };
     const std::vector<Case> cases = {
         {"no column near either gap", {50, 600}, 100, {{100, 100, 317, 119, 5, 7}}},
-        {"a column near the second gap", {50, 280, 600}, 100,
+        {"a column near the second gap",
+         {50, 280, 600},
+         100,
          {{100, 100, 257, 119, 5, 7}, {298, 100, 317, 119, 5, 7}}},
         // The first gap cuts; the new block is cut again when the walk reaches it.
-        {"columns near both gaps", {50, 190, 280, 600}, 100,
+        {"columns near both gaps",
+         {50, 190, 280, 600},
+         100,
          {{100, 100, 171, 119, 5, 7}, {212, 100, 257, 119, 5, 7}, {298, 100, 317, 119, 5, 7}}},
         {"a block partly above the page", {50, 280, 600}, -3, {{100, -3, 317, 16, 5, 7}}},
     };
@@ -224,7 +230,9 @@ TEST(SeparatorFields, EveryItemButRuledLinesAndBordersBecomesAVirtualRule) {
     Region r(1000, 600, 250);
     r.ctx.fmodeIn.formStyle = 255;
     setItems(r.ctx.rowSeps, &r.ctx.rowSepCount,
-             {{0, 100, 999, 100, 10, 0}, {0, 200, 999, 200, 30, 1}, {0, 300, 999, 300, 20, 1},
+             {{0, 100, 999, 100, 10, 0},
+              {0, 200, 999, 200, 30, 1},
+              {0, 300, 999, 300, 20, 1},
               {0, 400, 999, 400, 40, 2}});
     setItems(r.ctx.colSeps, &r.ctx.colSepCount,
              {{50, 0, 50, 499, 40, 2}, {400, 0, 401, 499, 20, 2}});
@@ -232,8 +240,9 @@ TEST(SeparatorFields, EveryItemButRuledLinesAndBordersBecomesAVirtualRule) {
     InitCellStruct(&cells);
     ASSERT_EQ(addSeparatorFlds(&r.ctx, &cells), 1);
     using enginetest::FldRow;
-    EXPECT_EQ(enginetest::fldsOf(cells.hRuleFld),
-              (std::vector<FldRow>{{0, 100, 999, 100, 255, 1 | 2}, {0, 300, 999, 300, 255, 1 | 4}}));
+    EXPECT_EQ(
+        enginetest::fldsOf(cells.hRuleFld),
+        (std::vector<FldRow>{{0, 100, 999, 100, 255, 1 | 2}, {0, 300, 999, 300, 255, 1 | 4}}));
     EXPECT_EQ(enginetest::fldsOf(cells.vRuleFld),
               (std::vector<FldRow>{{400, 0, 401, 499, 255, 1 | 8}}));
     for (const FLD *list : {cells.hRuleFld, cells.vRuleFld}) {
@@ -265,8 +274,9 @@ TEST(SeparatorStages, TwoTextColumnsOfAComposedCardGiveTheirSeparators) {
     ASSERT_EQ(r.label(), 1);
     sortBoxListByTop(ctx.compList);
     ASSERT_EQ(estimateCharSizeAndDirection(&ctx, ctx.regionRect), 1);
-    ASSERT_EQ(groupCharsIntoLinesH(&ctx, (ctx.charW + ctx.gapX) * LayoutParams[LP_joinGapPercent] / 100),
-              1);
+    ASSERT_EQ(
+        groupCharsIntoLinesH(&ctx, (ctx.charW + ctx.gapX) * LayoutParams[LP_joinGapPercent] / 100),
+        1);
     sortBoxListByTop(ctx.compList);
     ASSERT_EQ(countBoxList(ctx.compList), 12);
 
@@ -288,7 +298,8 @@ TEST(SeparatorStages, TwoTextColumnsOfAComposedCardGiveTheirSeparators) {
     std::vector<TreeRow> left, right;
     int32_t area[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (const COMP_BOX *l = ctx.compList->next; l != ctx.compList; l = l->next) {
-        (l->box[0] < 300 ? left : right).push_back(TreeRow{{l->box[0], l->box[1], l->box[2], l->box[3]}, {}});
+        (l->box[0] < 300 ? left : right)
+            .push_back(TreeRow{{l->box[0], l->box[1], l->box[2], l->box[3]}, {}});
         area[0] = std::min(area[0], l->box[0]);
         area[1] = std::min(area[1], l->box[1]);
         area[2] = std::max(area[2], l->box[2]);
@@ -310,7 +321,9 @@ TEST(SeparatorStages, TwoTextColumnsOfAComposedCardGiveTheirSeparators) {
 int tableSeparatorStageH(LayoutContext *ctx) {
     ctx->rowSepCount = ctx->colSepCount = 0;
     const std::vector<std::function<int()>> steps = {
-        [&] { return ctx->fmode.vline == 1 ? findColumnSeparatorsH(ctx, ctx->fmode.modeValueB) : 1; },
+        [&] {
+            return ctx->fmode.vline == 1 ? findColumnSeparatorsH(ctx, ctx->fmode.modeValueB) : 1;
+        },
         [&] { return ctx->fmode.vline == 1 ? addLineGapSeparatorsH(ctx) : 1; },
         [&] { return addRuleSeparatorsH(ctx); },
         [&] { return addRuleSeparatorsV(ctx); },
@@ -397,8 +410,8 @@ int withGrid(LayoutContext *c, bool v, const std::function<int()> &step) {
 
 int withGaps(LayoutContext *c, bool v) {
     COMP_BOX *gaps = nullptr;
-    const int status =
-        v ? findGapBoxesInGroupV(&gaps, c->compList->next, 1) : findGapBoxesInGroupH(&gaps, c->compList->next, 1);
+    const int status = v ? findGapBoxesInGroupV(&gaps, c->compList->next, 1)
+                         : findGapBoxesInGroupH(&gaps, c->compList->next, 1);
     freeBoxList(&gaps);
     return status;
 }
@@ -406,36 +419,55 @@ int withGaps(LayoutContext *c, bool v) {
 int whiteGaps(LayoutContext *c, bool v) {
     int status = v ? findWhiteColumnGapsV(c) : findWhiteColumnGapsH(c);
     if (status == 1) status = v ? filterWhiteColumnGapsV(c) : filterWhiteColumnGapsH(c);
-    if (status == 1) status = v ? addWhiteGapSeparatorsV(c->gapList, c) : addWhiteGapSeparatorsH(c->gapList, c);
+    if (status == 1)
+        status = v ? addWhiteGapSeparatorsV(c->gapList, c) : addWhiteGapSeparatorsH(c->gapList, c);
     return status;
 }
 
 TEST(SeparatorFaults, EveryStepReturnsMemoryFailuresAndGivesEveryNodeBack) {
     const std::vector<FaultStep> steps = {
-        {"findColumnSeparatorsH", [](LayoutContext *c, CellStruct *) { return findColumnSeparatorsH(c, 0); },
+        {"findColumnSeparatorsH",
+         [](LayoutContext *c, CellStruct *) { return findColumnSeparatorsH(c, 0); },
          [](const LayoutContext &c) { EXPECT_EQ(c.colSepCount, 0); }},
-        {"findColumnSeparatorsV", [](LayoutContext *c, CellStruct *) { return findColumnSeparatorsV(c, 0); },
+        {"findColumnSeparatorsV",
+         [](LayoutContext *c, CellStruct *) { return findColumnSeparatorsV(c, 0); },
          [](const LayoutContext &c) { EXPECT_EQ(c.rowSepCount, 0); }},
-        {"addLineGapSeparatorsH", [](LayoutContext *c, CellStruct *) { return addLineGapSeparatorsH(c); }, nullptr},
-        {"addLineGapSeparatorsV", [](LayoutContext *c, CellStruct *) { return addLineGapSeparatorsV(c); }, nullptr},
-        {"findGapBoxesInGroupH", [](LayoutContext *c, CellStruct *) { return withGaps(c, false); }, nullptr},
-        {"findGapBoxesInGroupV", [](LayoutContext *c, CellStruct *) { return withGaps(c, true); }, nullptr},
-        {"buildSeparatorGridH", [](LayoutContext *c, CellStruct *) { return buildSeparatorGridH(c); }, nullptr},
+        {"addLineGapSeparatorsH",
+         [](LayoutContext *c, CellStruct *) { return addLineGapSeparatorsH(c); }, nullptr},
+        {"addLineGapSeparatorsV",
+         [](LayoutContext *c, CellStruct *) { return addLineGapSeparatorsV(c); }, nullptr},
+        {"findGapBoxesInGroupH", [](LayoutContext *c, CellStruct *) { return withGaps(c, false); },
+         nullptr},
+        {"findGapBoxesInGroupV", [](LayoutContext *c, CellStruct *) { return withGaps(c, true); },
+         nullptr},
+        {"buildSeparatorGridH",
+         [](LayoutContext *c, CellStruct *) { return buildSeparatorGridH(c); }, nullptr},
         {"mergeBlocksInGridCellsH",
-         [](LayoutContext *c, CellStruct *) { return withGrid(c, false, [c] { return mergeBlocksInGridCellsH(c); }); },
+         [](LayoutContext *c, CellStruct *) {
+             return withGrid(c, false, [c] { return mergeBlocksInGridCellsH(c); });
+         },
          nullptr},
         {"mergeBlocksInGridCellsV",
-         [](LayoutContext *c, CellStruct *) { return withGrid(c, true, [c] { return mergeBlocksInGridCellsV(c); }); },
+         [](LayoutContext *c, CellStruct *) {
+             return withGrid(c, true, [c] { return mergeBlocksInGridCellsV(c); });
+         },
          nullptr},
         {"splitBlocksAtWideGapsH",
-         [](LayoutContext *c, CellStruct *) { return withGrid(c, false, [c] { return splitBlocksAtWideGapsH(c); }); },
+         [](LayoutContext *c, CellStruct *) {
+             return withGrid(c, false, [c] { return splitBlocksAtWideGapsH(c); });
+         },
          nullptr},
         {"splitBlocksAtWideGapsV",
-         [](LayoutContext *c, CellStruct *) { return withGrid(c, true, [c] { return splitBlocksAtWideGapsV(c); }); },
+         [](LayoutContext *c, CellStruct *) {
+             return withGrid(c, true, [c] { return splitBlocksAtWideGapsV(c); });
+         },
          nullptr},
-        {"addSeparatorFlds", [](LayoutContext *c, CellStruct *cells) { return addSeparatorFlds(c, cells); }, nullptr},
-        {"white gaps H", [](LayoutContext *c, CellStruct *) { return whiteGaps(c, false); }, nullptr},
-        {"white gaps V", [](LayoutContext *c, CellStruct *) { return whiteGaps(c, true); }, nullptr},
+        {"addSeparatorFlds",
+         [](LayoutContext *c, CellStruct *cells) { return addSeparatorFlds(c, cells); }, nullptr},
+        {"white gaps H", [](LayoutContext *c, CellStruct *) { return whiteGaps(c, false); },
+         nullptr},
+        {"white gaps V", [](LayoutContext *c, CellStruct *) { return whiteGaps(c, true); },
+         nullptr},
     };
     Region page(1000, 600, 250);
     const eng::EnginePool kPools[] = {eng::EnginePool::Box, eng::EnginePool::Fld};
@@ -453,9 +485,10 @@ TEST(SeparatorFaults, EveryStepReturnsMemoryFailuresAndGivesEveryNodeBack) {
                 prepare(&ctx);
                 scaleLayoutParams(0, 250);
                 scaleVLayoutParams(0, 250);
-                std::vector<TreeRow> blocks = {blockOf(gappedLine(100)), blockOf(gappedLine(300)),
-                                               blockOf({{700, 100, 719, 119}, {700, 130, 719, 149}}),
-                                               blockOf({{720, 300, 900, 319}})};
+                std::vector<TreeRow> blocks = {
+                    blockOf(gappedLine(100)), blockOf(gappedLine(300)),
+                    blockOf({{700, 100, 719, 119}, {700, 130, 719, 149}}),
+                    blockOf({{720, 300, 900, 319}})};
                 if (enginetest::addTrees(&ctx.compList, blocks)) status = step.run(&ctx, &cells);
                 if (status == -111 && refusedRun && step.after) step.after(ctx);
             }

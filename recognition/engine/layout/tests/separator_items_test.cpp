@@ -151,7 +151,7 @@ TEST(ColumnSeparators, TheRightBorderThresholdFallsWithTheItemCount) {
         int peaks;
         bool border;  // the border at the text area's right rather than the first peak
     };
-    const std::vector<Case> cases = {{1, 2, false}, {1, 3, true}, {2, 4, false},
+    const std::vector<Case> cases = {{1, 2, false}, {1, 3, true},  {2, 4, false},
                                      {2, 5, true},  {3, 6, false}, {3, 7, true}};
     for (const Case &k : cases) {
         Card c;
@@ -173,7 +173,8 @@ TEST(ColumnSeparators, VerticalWritingFindsRowsFromTheColumnsTops) {
     Card c;
     std::vector<TreeRow> rows;
     for (int i = 0; i < 3; ++i) {
-        rows.push_back(enginetest::groupOf({TreeRow{{1000 + 25 * i, 100, 1019 + 25 * i, 310}, {}}}));
+        rows.push_back(
+            enginetest::groupOf({TreeRow{{1000 + 25 * i, 100, 1019 + 25 * i, 310}, {}}}));
     }
     ASSERT_TRUE(enginetest::addTrees(&c.ctx.compList, rows));
     ASSERT_EQ(findColumnSeparatorsV(&c.ctx, 0), 1);
@@ -201,9 +202,8 @@ TEST(RuleSeparators, ASingleRuledLineGetsABorderPartnerOnTheFarSide) {
         c.ctx.fmode.hline = 1;
         ASSERT_NE(enginetest::addBox(&c.ctx.vRuleList, {x, 20, x + 2, 480, -1, 1}), nullptr);
         ASSERT_EQ(addRuleSeparatorsH(&c.ctx), 1);
-        const std::vector<Item> want = x > 999
-                                           ? std::vector<Item>{{50, 40, 2}, {x, 30, 1}}
-                                           : std::vector<Item>{{x, 30, 1}, {1949, 40, 2}};
+        const std::vector<Item> want = x > 999 ? std::vector<Item>{{50, 40, 2}, {x, 30, 1}}
+                                               : std::vector<Item>{{x, 30, 1}, {1949, 40, 2}};
         EXPECT_EQ(itemsOf(c.ctx, false), want) << x;
         EXPECT_EQ(c.ctx.colSeps[want.size() == 2 && x > 999 ? 1 : 0].x1, x + 2);
     }
@@ -291,12 +291,15 @@ TEST(RuleSeparators, ABlockBetweenKeepsClosePairs) {
         Card c;
         c.ctx.fmode.vline = 0;
         c.items(false, {at(300, 20), at(315, 20), at(900, 20)});
-        c.blocks({{305, 100, 305 + blockWidth - 1, 119}, {100, 100, 200, 119},
-                  {1000, 100, 1100, 119}});
+        c.blocks(
+            {{305, 100, 305 + blockWidth - 1, 119}, {100, 100, 200, 119}, {1000, 100, 1100, 119}});
         ASSERT_EQ(addRuleSeparatorsH(&c.ctx), 1);
         const std::vector<Item> want =
             blockWidth == 6
-                ? std::vector<Item>{{50, 40, 2}, {300, 20, 2}, {315, 20, 2}, {900, 20, 2},
+                ? std::vector<Item>{{50, 40, 2},
+                                    {300, 20, 2},
+                                    {315, 20, 2},
+                                    {900, 20, 2},
                                     {1949, 40, 2}}
                 : std::vector<Item>{{50, 40, 2}, {300, 20, 2}, {900, 20, 2}, {1949, 40, 2}};
         EXPECT_EQ(itemsOf(c.ctx, false), want) << blockWidth;
@@ -354,7 +357,8 @@ TEST(GapBoxes, EmptyStretchesOfTheBlockProfile) {
     freeBoxList(&gaps);
     // Vertical: blocks narrowed by charH / 5 = 4 along y.
     ASSERT_EQ(findGapBoxesInRectV(&gaps, &c.ctx, rect), 1);
-    EXPECT_EQ(enginetest::boxesOf(gaps), (std::vector<BoxRow>{{50, 50, 949, 103}, {50, 116, 949, 449}}));
+    EXPECT_EQ(enginetest::boxesOf(gaps),
+              (std::vector<BoxRow>{{50, 50, 949, 103}, {50, 116, 949, 449}}));
     freeBoxList(&gaps);
 }
 
@@ -394,13 +398,14 @@ TEST(CrossingSeparators, AnItemCuttingTheMiddleOfManyBlocksGoes) {
         bool dropped;
     };
     const std::vector<Case> cases = {
-        {"two blocks cut", 2, 20, 2, true},       {"one block cut", 1, 20, 2, false},
-        {"fixed", 2, 20, 1, false},               {"a ruled line", 2, 30, 0, false},
-        {"a border item", 2, 40, 2, false},       {"a white-gap item", 2, 10, 2, true},
+        {"two blocks cut", 2, 20, 2, true}, {"one block cut", 1, 20, 2, false},
+        {"fixed", 2, 20, 1, false},         {"a ruled line", 2, 30, 0, false},
+        {"a border item", 2, 40, 2, false}, {"a white-gap item", 2, 10, 2, true},
     };
     for (const Case &k : cases) {
         Card c;
-        c.items(false, {{50, 50, 50, 449, 40, 2}, {250, 50, 250, 449, k.kind, k.fixed},
+        c.items(false, {{50, 50, 50, 449, 40, 2},
+                        {250, 50, 250, 449, k.kind, k.fixed},
                         {1949, 50, 1949, 449, 40, 2}});
         c.ctx.rowSepCount = 6;
         std::vector<BoxRow> blocks;
@@ -418,11 +423,14 @@ TEST(EmptySeparators, ThinningSkipsTheFirstPairInHorizontalWritingOnly) {
     for (const bool v : {false, true}) {
         Card c;
         const auto at = [v](int p, int16_t kind) {
-            return v ? SEPARATOR_ITEM{50, p, 1949, p, kind, 2} : SEPARATOR_ITEM{p, 50, p, 449, kind, 2};
+            return v ? SEPARATOR_ITEM{50, p, 1949, p, kind, 2}
+                     : SEPARATOR_ITEM{p, 50, p, 449, kind, 2};
         };
         c.items(v, {at(100, 30), at(200, 20), at(400, 40)});
-        ASSERT_EQ(v ? removeEmptyColumnSeparatorsV(&c.ctx) : removeEmptyColumnSeparatorsH(&c.ctx), 1);
-        EXPECT_EQ(positionsOf(c.ctx, v), v ? (std::vector<int>{100}) : (std::vector<int>{100, 200, 400}));
+        ASSERT_EQ(v ? removeEmptyColumnSeparatorsV(&c.ctx) : removeEmptyColumnSeparatorsH(&c.ctx),
+                  1);
+        EXPECT_EQ(positionsOf(c.ctx, v),
+                  v ? (std::vector<int>{100}) : (std::vector<int>{100, 200, 400}));
     }
 }
 

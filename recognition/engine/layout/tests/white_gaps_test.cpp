@@ -111,8 +111,9 @@ TEST(WhiteGapFinding, VerticalWritingTakesNoPageEdgeTwentyThousandPixelsAway) {
         r.ctx.charH = 1000;
         lines(r, {{10, 100, 40, 2000}});
         ASSERT_EQ(findWhiteColumnGapsV(&r.ctx), 1);
-        const std::vector<BoxRow> want =
-            height == 22000 ? std::vector<BoxRow>{{10, 2001, 40, height - 3}} : std::vector<BoxRow>{};
+        const std::vector<BoxRow> want = height == 22000
+                                             ? std::vector<BoxRow>{{10, 2001, 40, height - 3}}
+                                             : std::vector<BoxRow>{};
         EXPECT_EQ(enginetest::boxesOf(r.ctx.gapList), want) << height;
     }
 }
@@ -183,12 +184,24 @@ TEST(WhiteGapFiltering, VerticalWritingDiffersFromTheHorizontalRules) {
     const std::vector<Case> cases = {
         {"alone", {100, 200, 300, 239}, {}, 0, false, true},
         // The crossing test leaves out charW / 4 = 5 rows at each end of the gap's height.
-        {"a column reaching 3 rows in", {100, 200, 300, 239}, {{150, 180, 170, 203}}, 0, false,
+        {"a column reaching 3 rows in",
+         {100, 200, 300, 239},
+         {{150, 180, 170, 203}},
+         0,
+         false,
          true},
-        {"a column reaching 6 rows in", {100, 200, 300, 239}, {{150, 180, 170, 206}}, 0, false,
+        {"a column reaching 6 rows in",
+         {100, 200, 300, 239},
+         {{150, 180, 170, 206}},
+         0,
+         false,
          false},
-        {"a column narrower than charW / 2", {100, 200, 300, 239}, {{150, 180, 158, 230}}, 0,
-         false, true},
+        {"a column narrower than charW / 2",
+         {100, 200, 300, 239},
+         {{150, 180, 158, 230}},
+         0,
+         false,
+         true},
         // Small boxes: at most 100 x 250 / p / 100 + 1 = 11 in a gap 100 long.
         {"11 small boxes", {100, 200, 199, 239}, {}, 11, false, true},
         {"12 small boxes", {100, 200, 199, 239}, {}, 12, false, false},
@@ -204,8 +217,9 @@ TEST(WhiteGapFiltering, VerticalWritingDiffersFromTheHorizontalRules) {
         for (const BoxRow &l : c.lines) ASSERT_NE(enginetest::addBox(&r.ctx.compList, l), nullptr);
         if (c.smalls > 0) {
             for (int k = c.smalls - 1; k >= 0; --k) {
-                ASSERT_NE(enginetest::addBox(&r.ctx.smallList, {105 + 8 * k, 210, 107 + 8 * k, 212}),
-                          nullptr);
+                ASSERT_NE(
+                    enginetest::addBox(&r.ctx.smallList, {105 + 8 * k, 210, 107 + 8 * k, 212}),
+                    nullptr);
             }
         }
         ASSERT_EQ(filterWhiteColumnGapsV(&r.ctx), 1) << c.what;
