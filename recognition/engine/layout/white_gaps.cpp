@@ -166,6 +166,19 @@ void mergeOverlappingGaps(COMP_BOX *head) {
     }
 }
 
+// An empty gap list is freed (false: no gaps); otherwise it is sorted by top and its
+// overlapping gaps merged.
+bool sortAndMergeGaps(COMP_BOX **gaps) {
+    if (*gaps == nullptr) return false;
+    if ((*gaps)->next == *gaps) {
+        freeBoxList(gaps);
+        return false;
+    }
+    sortBoxListByTop(*gaps);
+    mergeOverlappingGaps(*gaps);
+    return true;
+}
+
 // Each gap narrowed by the lines at least minLength wide standing in it; a gap left narrower
 // than b goes.
 template <bool V>
@@ -233,13 +246,7 @@ int findGaps(LayoutContext *ctx, const GapSizes &z) {
             }
         }
     }
-    if (ctx->gapList == nullptr) return ENG_OK;
-    if (ctx->gapList->next == ctx->gapList) {
-        freeBoxList(&ctx->gapList);
-        return ENG_OK;
-    }
-    sortBoxListByTop(ctx->gapList);
-    mergeOverlappingGaps(ctx->gapList);
+    if (!sortAndMergeGaps(&ctx->gapList)) return ENG_OK;
     trimGapsByLines<V>(ctx->gapList, ctx->compList, z);
     // Later steps take a list without gaps for no list.
     if (ctx->gapList->next == ctx->gapList) freeBoxList(&ctx->gapList);
@@ -369,13 +376,7 @@ int filterGaps(LayoutContext *ctx) {
         freeBoxList(&pieces);
     }
     // 4. Sorted and merged.
-    if (ctx->gapList == nullptr) return ENG_OK;
-    if (ctx->gapList->next == ctx->gapList) {
-        freeBoxList(&ctx->gapList);
-        return ENG_OK;
-    }
-    sortBoxListByTop(ctx->gapList);
-    mergeOverlappingGaps(ctx->gapList);
+    if (!sortAndMergeGaps(&ctx->gapList)) return ENG_OK;
     // 5-7. Crossed by lines, too short, too wide.
     const bool table = ctx->fmode.formStyle == kTableMode;
     for (COMP_BOX *w = ctx->gapList->next; w != ctx->gapList; w = w->next) {

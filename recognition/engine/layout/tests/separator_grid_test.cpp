@@ -470,9 +470,8 @@ TEST(SeparatorFaults, EveryStepReturnsMemoryFailuresAndGivesEveryNodeBack) {
          nullptr},
     };
     Region page(1000, 600, 250);
-    const eng::EnginePool kPools[] = {eng::EnginePool::Box, eng::EnginePool::Fld};
     for (const FaultStep &step : steps) {
-        bool refusedRun = false;
+        bool refusedRun = false;  // the after-check holds only for refused runs
         auto call = [&]() -> int16_t {
             LayoutContext ctx;
             initLayoutContext(&ctx);
@@ -496,20 +495,9 @@ TEST(SeparatorFaults, EveryStepReturnsMemoryFailuresAndGivesEveryNodeBack) {
             ClearCellStruct(&cells);
             return static_cast<int16_t>(status);
         };
-        ASSERT_EQ(call(), 1) << step.name;
-        std::vector<int> before;
-        for (eng::EnginePool p : kPools) before.push_back(enginetest::freeNodes(p));
-        int refusals = 0;
         refusedRun = true;
-        const int16_t status = vqtest::runUntilNoRefusal(400, 1, call, [&](int16_t s, long n) {
-            ++refusals;
-            EXPECT_EQ(s, -111) << step.name << " refusal " << n;
-        });
-        EXPECT_EQ(status, 1) << step.name;
-        EXPECT_GT(refusals, 0) << step.name;
-        std::vector<int> after;
-        for (eng::EnginePool p : kPools) after.push_back(enginetest::freeNodes(p));
-        EXPECT_EQ(after, before) << step.name;
+        layouttest::expectRefusalsGiveNodesBack(step.name, call,
+                                                {eng::EnginePool::Box, eng::EnginePool::Fld});
     }
 }
 #endif
