@@ -10,8 +10,7 @@
  *   Region layout             runCardLayoutRegion
  *   Large boxes               classifyLargeRegions, deleteCharBoxesInPictureRegions,
  *                             mergeAndMarkPictureBoxes, deleteTextCoveredLargeBoxes
- *   Separators and blocks     intersectSegments, decideDirectionByTrialSpread,
- *                             deleteNestedCharBoxesH
+ *   Separators and blocks     decideDirectionByTrialSpread, deleteNestedCharBoxesH
  *   Fields                    growTablesToCells,
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
@@ -120,12 +119,6 @@ int mergeAndMarkPictureBoxes(COMP_BOX *, LayoutContext *) {
 }
 int deleteTextCoveredLargeBoxes(LayoutContext *) {
     return ENG_OK;
-}
-
-void intersectSegments(int32_t *point, const int32_t *, const int32_t *) {
-    if (point == nullptr) return;
-    point[0] = 0;
-    point[1] = 0;
 }
 
 int decideDirectionByTrialSpread(int16_t *code, const int32_t *, int16_t, LayoutContext *) {

@@ -16,8 +16,7 @@
  *   Region layout             runCardLayoutRegion
  *   Large boxes               classifyLargeRegions, deleteCharBoxesInPictureRegions,
  *                             mergeAndMarkPictureBoxes, deleteTextCoveredLargeBoxes
- *   Separators and blocks     intersectSegments, decideDirectionByTrialSpread,
- *                             deleteNestedCharBoxesH
+ *   Separators and blocks     decideDirectionByTrialSpread, deleteNestedCharBoxesH
  *   Fields                    growTablesToCells,
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
@@ -103,8 +102,6 @@ int deleteCharBoxesInPictureRegions(LayoutContext *ctx);
 int mergeAndMarkPictureBoxes(COMP_BOX *list, LayoutContext *ctx);
 /* Deletes large boxes mostly covered by components: 1. */
 int deleteTextCoveredLargeBoxes(LayoutContext *ctx);
-/* The crossing point of the lines through segments a and b (x0, y0, x1, y1 each). */
-void intersectSegments(int32_t *point, const int32_t *a, const int32_t *b);
 /* Lays the rectangle out in both directions and answers 2 (horizontal main) or 3: 1 or -111. */
 int decideDirectionByTrialSpread(int16_t *code, const int32_t *rect, int16_t modeArgument,
                                  LayoutContext *ctx);
