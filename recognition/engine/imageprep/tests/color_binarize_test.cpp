@@ -393,6 +393,42 @@ TEST_F(ColorBinarizeTest, BackgroundAndTwoInks) {
     EXPECT_EQ(nodes[2].weight, 100);
 }
 
+TEST_F(ColorBinarizeTest, TwoInksOfAnRgbImageHaveNoColoursToDrawFrom) {
+    // A 24-bit histogram lists no distinct palette colours: no starts, no inks.
+    Pict image = vqtest::makeRgbImage(30, 30, {0, 0, 0, 0, 255, 255, 255},
+                                      {{0, 0, 9, 29, 20, 30, 110}, {10, 0, 14, 29, 120, 10, 10}});
+    ListScope out;
+    int16_t count = 0;
+    int32_t rect[4] = {0, 0, 29, 29};
+    EXPECT_EQ(eng::extractBackgroundAndTwoInks(image.get(), rect, &count, nullptr, &out.list),
+              -901);
+    EXPECT_EQ(out.list, nullptr);
+}
+
+TEST(KMeansColorCube, SettlesOrLosesACluster) {
+    eng::BinMatrix *planes[16] = {};
+    for (auto &p : planes) ASSERT_NE(p = eng::allocBinMatrix(16, 16), nullptr);
+    planes[2]->rowPointers[3][4] = 50;
+    planes[2]->rowPointers[3][5] = 30;
+    planes[12]->rowPointers[1][1] = 20;
+    // Two centres: the near pair and the far cell; weighted means, then one more pass to see
+    // them settle.
+    eng::ColorCenter two[2] = {{0, 2, 3, 4, 0}, {0, 12, 1, 1, 0}};
+    int32_t cost = -1;
+    EXPECT_EQ(eng::kmeansColorCube(2, planes, two, &cost), 1);
+    EXPECT_EQ(two[0].population, 80);
+    EXPECT_DOUBLE_EQ(two[0].q, (4 * 50 + 5 * 30) / 80.0);
+    EXPECT_EQ(two[1].population, 20);
+    EXPECT_EQ(two[1].y, 12);
+    // Summed over the passes: 1 for the cell beside the first start, then every cell lies
+    // within distance 1 of its centre (0 truncated).
+    EXPECT_EQ(cost, 1);
+    // A third centre far from every cell gets none.
+    eng::ColorCenter three[3] = {{0, 2, 3, 4, 0}, {0, 12, 1, 1, 0}, {0, 15, 15, 15, 0}};
+    EXPECT_EQ(eng::kmeansColorCube(3, planes, three, &cost), -901);
+    for (auto *p : planes) eng::freeBinMatrix(p, 16, 16);
+}
+
 // ---- A colour card ----
 
 TEST_F(ColorBinarizeTest, InkOnTheBandOfACard) {
