@@ -97,9 +97,11 @@ std::optional<Face> Face::fromFamily(const std::string &family) {
 }
 
 std::optional<TextBitmap> Face::render(const std::string &utf8, int32_t pixelSize,
-                                       Direction direction, int32_t margin) const {
+                                       Direction direction, int32_t margin, int32_t spacing) const {
     const auto text = codePoints(utf8);
-    if (!text || pixelSize < 1 || pixelSize > 1000 || margin < 0) return std::nullopt;
+    if (!text || pixelSize < 1 || pixelSize > 1000 || margin < 0 || spacing < 0 || spacing > 1000) {
+        return std::nullopt;
+    }
     FT_Face face = impl_->face;
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return std::nullopt;
     const int32_t ascender = static_cast<int32_t>(face->size->metrics.ascender >> 6);
@@ -109,6 +111,7 @@ std::optional<TextBitmap> Face::render(const std::string &utf8, int32_t pixelSiz
     std::vector<Placed> placed;
     int32_t pen = 0;
     for (char32_t c : *text) {
+        if (!placed.empty()) pen += spacing;
         Placed p{c, 0, 0, 0, 0, {}};
         if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
             const FT_Bitmap &bm = face->glyph->bitmap;

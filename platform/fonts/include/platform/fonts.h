@@ -54,12 +54,13 @@ public:
     /*
      * render: the UTF-8 text at pixelSize pixels per em, set on one line (Horizontal: glyphs
      * side by side on a common baseline; Vertical: one em-square cell a character, top to
-     * bottom, glyphs centred in the cell), with margin white pixels around it. Nothing for
-     * text that is not valid UTF-8 or a pixel size outside 1 .. 1000.
+     * bottom, glyphs centred in the cell), with margin white pixels around it and spacing
+     * extra white pixels between one character and the next. Nothing for text that is not
+     * valid UTF-8, a pixel size outside 1 .. 1000 or a spacing outside 0 .. 1000.
      */
     std::optional<TextBitmap> render(const std::string &utf8, int32_t pixelSize,
                                      Direction direction = Direction::Horizontal,
-                                     int32_t margin = 4) const;
+                                     int32_t margin = 4, int32_t spacing = 0) const;
 
 private:
     struct Impl;
