@@ -12,7 +12,9 @@ TEST(DicgenCodeSet, JisX0208AndNecRow13) {
     ASSERT_EQ(codes.size(), 6962u);
     std::map<uint16_t, char32_t> byCode;
     for (size_t i = 0; i < codes.size(); ++i) {
-        if (i > 0) EXPECT_LT(codes[i - 1].sjis, codes[i].sjis);
+        if (i > 0) {
+            EXPECT_LT(codes[i - 1].sjis, codes[i].sjis);
+        }
         byCode[codes[i].sjis] = codes[i].character;
     }
     const std::pair<uint16_t, char32_t> known[] = {
