@@ -9,12 +9,16 @@
  * share the features; the folder does not depend on N.
  *
  *   vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT
+ *   vq3-dicgen readings KANJIDIC OUT.cpp
  *
  * render-line sets the UTF-8 TEXT on one line in the font NAME (a family found through
  * fontconfig, or the path of a font file when NAME holds a '/') at N pixels per em, black on
  * white, and writes it as a 1-bit image in the format of OUT's extension (.png, .bmp, .tif).
  * It prints the image size and each character's ink box (left, top, right, bottom, inclusive;
  * "-" for a character without ink), the boxes a test hands to the recogniser one by one.
+ *
+ * readings writes the kana readings library's per-kanji reading table as C++ source, made from
+ * kanjidic (Debian's /usr/share/edict/kanjidic).
  */
 #include <charconv>
 #include <cstdio>
@@ -26,13 +30,15 @@
 
 #include "build.h"
 #include "platform/fonts.h"
+#include "readings_command.h"
 #include "vktimgio.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--force] [--jobs N]\n"
-    "       vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT\n";
+    "       vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT\n"
+    "       vq3-dicgen readings KANJIDIC OUT.cpp\n";
 
 int usage(const char *why) {
     std::fprintf(stderr, "vq3-dicgen: %s\n%s", why, kUsage);
@@ -190,5 +196,6 @@ int main(int argc, char **argv) {
     const std::vector<std::string_view> args(argv + 2, argv + argc);
     if (command == "render-line") return renderLine(args);
     if (command == "build") return build(args);
+    if (command == "readings") return dicgen::runReadings(args);
     return usage("unknown command");
 }
