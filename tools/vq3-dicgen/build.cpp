@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <thread>
 #include <tuple>
 
 #include "template_dics.h"
@@ -28,8 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/* Squared distance of two byte vectors, given up (returning a value above bound) once a
- * block of 28 values takes it past bound. */
+}  // namespace
+
 int32_t distanceWithin(const uint8_t *a, const uint8_t *b, int32_t dims, int32_t bound) {
     int32_t sum = 0;
     for (int32_t start = 0; start < dims; start += 28) {
@@ -42,6 +43,8 @@ int32_t distanceWithin(const uint8_t *a, const uint8_t *b, int32_t dims, int32_t
     }
     return sum;
 }
+
+namespace {
 
 /* The n nearest of the centres to v, nearest first (ties to the lower index). */
 std::vector<int32_t> nearest(const uint8_t *v, const std::vector<std::vector<uint8_t>> &centres,
@@ -59,6 +62,23 @@ std::vector<int32_t> nearest(const uint8_t *v, const std::vector<std::vector<uin
     std::vector<int32_t> out;
     for (const auto &b : best) out.push_back(b.second);
     return out;
+}
+
+/* Runs fn(i) for i in 0 .. n - 1 on threads threads, each a contiguous share. */
+template <class Fn>
+void parallelFor(int32_t n, int32_t threads, Fn fn) {
+    threads = std::max(1, std::min(threads, n));
+    std::vector<std::thread> running;
+    for (int32_t t = 1; t < threads; ++t) {
+        running.emplace_back([=, &fn] {
+            for (int32_t i = static_cast<int32_t>(int64_t{n} * t / threads);
+                 i < static_cast<int32_t>(int64_t{n} * (t + 1) / threads); ++i) {
+                fn(i);
+            }
+        });
+    }
+    for (int32_t i = 0; i < static_cast<int32_t>(int64_t{n} / threads); ++i) fn(i);
+    for (auto &th : running) th.join();
 }
 
 struct TemplateKey {
@@ -116,7 +136,7 @@ std::vector<datafiles::TypicalSize> typicalSizes(const std::vector<SampleFeature
 
 std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vectors,
                                          int32_t dims, int32_t k, uint32_t seed,
-                                         int32_t iterations) {
+                                         int32_t iterations, int32_t threads) {
     const int32_t n = static_cast<int32_t>(vectors.size());
     k = std::min(k, n);
     std::vector<std::vector<uint8_t>> centres;
@@ -132,15 +152,11 @@ std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vec
     }
     std::vector<int32_t> member(static_cast<size_t>(n), -1);
     for (int32_t round = 0; round < iterations; ++round) {
-        bool moved = false;
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t c = nearest(vectors[i], centres, dims, 1)[0];
-            if (c != member[i]) {
-                member[i] = c;
-                moved = true;
-            }
-        }
-        if (!moved) break;
+        std::vector<int32_t> next(static_cast<size_t>(n));
+        parallelFor(n, threads,
+                    [&](int32_t i) { next[i] = nearest(vectors[i], centres, dims, 1)[0]; });
+        if (next == member) break;
+        member = std::move(next);
         std::vector<std::vector<int64_t>> sums(static_cast<size_t>(k),
                                                std::vector<int64_t>(dims, 0));
         std::vector<int64_t> counts(static_cast<size_t>(k), 0);
@@ -158,7 +174,8 @@ std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vec
     return centres;
 }
 
-datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &samples) {
+datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &samples,
+                                           int32_t threads) {
     datafiles::ClassifierFolder folder;
     std::map<TemplateKey, std::vector<size_t>> groups;
     std::map<uint16_t, bool> hasTurned;
@@ -212,7 +229,8 @@ datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &sam
     for (const auto &t : folder.blue) vectors.push_back(t.vec.data());
     std::vector<std::vector<uint8_t>> levels[3];
     for (int32_t l = 0; l < 3; ++l) {
-        levels[l] = kMeans(vectors, kCoarseBytes, kTreeSizes[l], 1000u + l, l == 2 ? 8 : 16);
+        levels[l] =
+            kMeans(vectors, kCoarseBytes, kTreeSizes[l], 1000u + l, l == 2 ? 8 : 16, threads);
     }
     auto prototypes = [](const std::vector<std::vector<uint8_t>> &centres, bool groups) {
         std::vector<datafiles::Prototype> out;
@@ -227,11 +245,15 @@ datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &sam
     folder.red = prototypes(levels[0], false);
     folder.yellow = prototypes(levels[1], false);
     folder.green = prototypes(levels[2], true);
-    auto link = [](const std::vector<std::vector<uint8_t>> &children,
-                   const std::vector<std::vector<uint8_t>> &parents) {
+    auto link = [threads](const std::vector<std::vector<uint8_t>> &children,
+                          const std::vector<std::vector<uint8_t>> &parents) {
+        std::vector<std::vector<int32_t>> near(children.size());
+        parallelFor(static_cast<int32_t>(children.size()), threads, [&](int32_t c) {
+            near[c] = nearest(children[c].data(), parents, kCoarseBytes, kParentLinks);
+        });
         std::vector<datafiles::Link> out;
         for (size_t c = 0; c < children.size(); ++c) {
-            for (int32_t p : nearest(children[c].data(), parents, kCoarseBytes, kParentLinks)) {
+            for (int32_t p : near[c]) {
                 out.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(c)});
             }
         }
@@ -241,8 +263,12 @@ datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &sam
     };
     folder.redLinks = link(levels[1], levels[0]);
     folder.yellowLinks = link(levels[2], levels[1]);
+    std::vector<std::vector<int32_t>> leafGroups(vectors.size());
+    parallelFor(static_cast<int32_t>(vectors.size()), threads, [&](int32_t t) {
+        leafGroups[t] = nearest(vectors[t], levels[2], kCoarseBytes, kLeafGreens);
+    });
     for (size_t t = 0; t < vectors.size(); ++t) {
-        for (int32_t g : nearest(vectors[t], levels[2], kCoarseBytes, kLeafGreens)) {
+        for (int32_t g : leafGroups[t]) {
             folder.greenLeaves.push_back(
                 {0, 0, static_cast<uint32_t>(g), static_cast<uint32_t>(t)});
         }
@@ -361,7 +387,7 @@ int buildDataFolder(const BuildOptions &options) {
     std::printf("samples: %zu (%zu characters x %zu specs) in %.1f s\n", samples.size(),
                 jobs.size(), specs.size(), seconds());
 
-    const auto folder = makeClassifier(samples);
+    const auto folder = makeClassifier(samples, options.workers);
     const auto covered = templateCodes(folder);
     std::printf("templates: %zu blue over %zu codes; tree %zu red, %zu yellow, %zu green, "
                 "%zu leaves; fine G1 %.4f G2 %.6f, in %.1f s\n",

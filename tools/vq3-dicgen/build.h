@@ -2,7 +2,8 @@
  * build.h: the data folder made from fonts: the main classifier's templates and tree, and the
  * folder written beside its final place and renamed when complete.
  *
- *   Classifier  kTreeSizes, kParentLinks, kLeafGreens, makeClassifier, kMeans, templateCodes
+ *   Classifier  kTreeSizes, kParentLinks, kLeafGreens, distanceWithin, kMeans, makeClassifier,
+ *               templateCodes
  *   Folder      BuildOptions, buildDataFolder
  */
 #ifndef VQ3_DICGEN_BUILD_H
@@ -19,15 +20,22 @@ namespace dicgen {
 
 /* Prototypes of the red, yellow and green levels (fewer when there are fewer templates). */
 constexpr int32_t kTreeSizes[3] = {32, 256, 2048};
-/* Parents a yellow or green prototype is linked to, green prototypes a template is leafed under. */
-constexpr int32_t kParentLinks = 2;
+/* Parents a yellow or green prototype is linked to (three: with two, the coarse search misses
+ * the nearest template of about 0.6 % of held-out renders), green prototypes a template is
+ * leafed under. */
+constexpr int32_t kParentLinks = 3;
 constexpr int32_t kLeafGreens = 3;
 
+/* The squared distance of two byte vectors of dims values, given up (returning a value above
+ * bound) once a block of 28 values takes it past bound. */
+int32_t distanceWithin(const uint8_t *a, const uint8_t *b, int32_t dims, int32_t bound);
+
 /* Seeded k-means of byte vectors of dims values (count vectors): k centres (fewer when there
- * are fewer vectors), each the rounded mean of its members. */
+ * are fewer vectors), each the rounded mean of its members. threads share the assignments; the
+ * result does not depend on their number. */
 std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vectors,
                                          int32_t dims, int32_t k, uint32_t seed,
-                                         int32_t iterations);
+                                         int32_t iterations, int32_t threads = 1);
 
 /*
  * makeClassifier: the main classifier's files from the training samples: a blue template per
@@ -35,7 +43,8 @@ std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vec
  * on its upright twin), the k-means tree, and the fine dictionary (identity projection, mean
  * power-transformed directional features, calibration fitted to the coarse one, typical sizes).
  */
-datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &samples);
+datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &samples,
+                                           int32_t threads = 1);
 
 /* The codes that have templates, ascending, once each. */
 std::vector<uint16_t> templateCodes(const datafiles::ClassifierFolder &folder);

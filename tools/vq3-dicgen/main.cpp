@@ -8,6 +8,12 @@
  * OUTDIR when complete. A non-empty OUTDIR is refused unless --force. N worker processes (2)
  * share the features; the folder does not depend on N.
  *
+ *   vq3-dicgen check DATADIR [--fonts DIR]
+ *
+ * check starts the engine on the folder and prints each file's size, the held-out renders'
+ * top-1 and top-5 per script, the calibrated distance histograms and the coarse tree's recall
+ * against a scan of every template; it exits 1 when the engine does not start.
+ *
  *   vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT
  *   vq3-dicgen readings KANJIDIC OUT.cpp
  *
@@ -29,6 +35,7 @@
 #include <vector>
 
 #include "build.h"
+#include "check.h"
 #include "platform/fonts.h"
 #include "readings_command.h"
 #include "vktimgio.h"
@@ -37,6 +44,7 @@ namespace {
 
 const char kUsage[] =
     "usage: vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--force] [--jobs N]\n"
+    "       vq3-dicgen check DATADIR [--fonts DIR]\n"
     "       vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT\n"
     "       vq3-dicgen readings KANJIDIC OUT.cpp\n";
 
@@ -188,6 +196,24 @@ int build(const std::vector<std::string_view> &args) {
     return dicgen::buildDataFolder(options);
 }
 
+int check(const std::vector<std::string_view> &args) {
+    std::string fonts;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--fonts" && i + 1 < args.size()) {
+            fonts = args[++i];
+        } else if (args[i].size() > 1 && args[i].substr(0, 2) == "--") {
+            return usage("unknown or incomplete option");
+        } else {
+            positional.emplace_back(args[i]);
+        }
+    }
+    if (positional.size() != 1) return usage("check takes DATADIR");
+    const auto report = dicgen::checkDataFolder(positional[0], fonts);
+    dicgen::printCheckReport(report);
+    return report.initStatus == 1 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -196,6 +222,7 @@ int main(int argc, char **argv) {
     const std::vector<std::string_view> args(argv + 2, argv + argc);
     if (command == "render-line") return renderLine(args);
     if (command == "build") return build(args);
+    if (command == "check") return check(args);
     if (command == "readings") return dicgen::runReadings(args);
     return usage("unknown command");
 }

@@ -232,7 +232,7 @@ std::vector<RenderSpec> trainingSpecs(Profile profile) {
         return &out.back();
     };
     if (profile == Profile::Ci) {
-        for (int32_t size : {24, 40, 64}) {
+        for (int32_t size : {24, 34, 48}) {
             for (uint8_t threshold : {96, 160}) add(size, threshold);
         }
         return out;
