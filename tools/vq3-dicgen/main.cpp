@@ -1,6 +1,13 @@
 /*
  * vq3-dicgen: makes the engine's data files from installed fonts, and renders test lines.
  *
+ *   vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--force] [--jobs N]
+ *
+ * build renders every covered code in every font found (at their Debian paths, or below DIR),
+ * computes the engine's features and writes the data folder: OUTDIR.tmp first, renamed to
+ * OUTDIR when complete. A non-empty OUTDIR is refused unless --force. N worker processes (2)
+ * share the features; the folder does not depend on N.
+ *
  *   vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT
  *   vq3-dicgen readings KANJIDIC OUT.cpp
  *
@@ -21,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "build.h"
 #include "platform/fonts.h"
 #include "readings_command.h"
 #include "vktimgio.h"
@@ -28,7 +36,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT\n"
+    "usage: vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--force] [--jobs N]\n"
+    "       vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT\n"
     "       vq3-dicgen readings KANJIDIC OUT.cpp\n";
 
 int usage(const char *why) {
@@ -145,6 +154,40 @@ int renderLine(const std::vector<std::string_view> &args) {
     return 0;
 }
 
+int build(const std::vector<std::string_view> &args) {
+    dicgen::BuildOptions options;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--profile" && hasValue) {
+            const std::string_view p = args[++i];
+            if (p == "ci") {
+                options.profile = dicgen::Profile::Ci;
+            } else if (p == "full") {
+                options.profile = dicgen::Profile::Full;
+            } else {
+                return usage("--profile takes ci or full");
+            }
+        } else if (a == "--fonts" && hasValue) {
+            options.fontsDir = args[++i];
+        } else if (a == "--jobs" && hasValue) {
+            const auto n = parseNumber(args[++i], 1, 64);
+            if (!n) return usage("--jobs takes 1 to 64");
+            options.workers = *n;
+        } else if (a == "--force") {
+            options.force = true;
+        } else if (a.size() > 1 && a.substr(0, 2) == "--") {
+            return usage("unknown or incomplete option");
+        } else {
+            positional.emplace_back(a);
+        }
+    }
+    if (positional.size() != 1) return usage("build takes OUTDIR");
+    options.outDir = positional[0];
+    return dicgen::buildDataFolder(options);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -152,6 +195,7 @@ int main(int argc, char **argv) {
     const std::string_view command = argv[1];
     const std::vector<std::string_view> args(argv + 2, argv + argc);
     if (command == "render-line") return renderLine(args);
+    if (command == "build") return build(args);
     if (command == "readings") return dicgen::runReadings(args);
     return usage("unknown command");
 }
