@@ -137,6 +137,12 @@ TEST_F(DicgenOtherFiles, SequenceTableAndKindSetsReadByTheEngine) {
         {35, 14, codes("０９－ー（）"), codes("Ａ．")},
         {36, 10 + 52 + 34, codes("Ａ！"), codes("あ")},
     };
+    // Every set parses.
+    for (int number : dicgen::kKindSetNumbers) {
+        const std::string text = readFile(folder_ / ("charkind." + std::to_string(number)));
+        std::vector<uint8_t> table(eng::kCodeCount, 0);
+        EXPECT_EQ(eng::parseCharKindText(text.data(), text.size(), table.data()), 1) << number;
+    }
     for (const Expect &c : cases) {
         const std::string text = readFile(folder_ / ("charkind." + std::to_string(c.set)));
         std::vector<uint8_t> table(eng::kCodeCount, 0);
