@@ -3,6 +3,7 @@
  *
  *   Kind sets        codesOf, kindSetCodes, writeKindSets
  *   Smallest files   madeFiles, writeSmallestFiles
+ *   The build's part writeOtherFiles
  *
  * Every file is made by the writer of its layout (recognition/datafiles); the smallest forms are
  * those writers given an empty model: zero sections of the exact size, trees without a word,
@@ -11,6 +12,7 @@
 #include "other_files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -19,7 +21,10 @@
 #include "datafiles/codeconv_writer.h"
 #include "datafiles/dictionary_writers.h"
 #include "datafiles/gold_ce_writers.h"
+#include "datafiles/latin_writer.h"
 #include "datafiles/postal_writers.h"
+#include "latin_classifier.h"
+#include "samples.h"
 
 namespace dicgen {
 
@@ -162,6 +167,46 @@ std::string writeSmallestFiles(const std::string &folder) {
         if (!bytes || !datafiles::writeDataFile(path, *bytes)) return m.name;
     }
     return "";
+}
+
+int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &templateCodes,
+                    const std::vector<FontSource> &fonts, Profile profile) {
+    std::string failed = writeSmallestFiles(outDir);
+    if (failed.empty()) failed = writeKindSets(outDir, templateCodes);
+    if (!failed.empty()) {
+        std::fprintf(stderr, "vq3-dicgen: %s/%s cannot be written\n", outDir.c_str(),
+                     failed.c_str());
+        return 1;
+    }
+    std::string error;
+    const auto latin = fitLatinClassifier(fonts, profile, kindSetCodes(1, {}), &error);
+    if (!latin) {
+        std::fprintf(stderr, "vq3-dicgen: the Latin classifier: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string name = "quorv10english.lin";
+    if (!datafiles::writeDataFile(outDir + "/" + name,
+                                  datafiles::latinDictionaryBytes(latin->dic))) {
+        std::fprintf(stderr, "vq3-dicgen: %s/%s cannot be written\n", outDir.c_str(), name.c_str());
+        return 1;
+    }
+    std::printf(
+        "%s: %zu classes (a full-width digit, letter or Latin mark per font family), "
+        "identity projection D = L = 457, S = 0, kind 1\n",
+        name.c_str(), latin->dic.classes.size());
+    std::printf(
+        "%s: scale A = 0, B = 1, C = %.6g, E = 0: squared distance %.4g scales to %.0f; "
+        "held-out top-1 %zu of %zu, correct reads within it %zu, best wrong reads "
+        "within it %zu\n",
+        name.c_str(), static_cast<double>(latin->dic.C), static_cast<double>(latin->limit),
+        static_cast<double>(kLatinSureLimit), latin->top1, latin->heldOut, latin->correctSure,
+        latin->wrongSure);
+    std::printf(
+        "gold and company-name classifiers inert (zero models of their exact sizes), "
+        "KwCharTbl.dat all zero; kind sets");
+    for (int number : kKindSetNumbers) std::printf(" %d", number);
+    std::printf("\n");
+    return 0;
 }
 
 }  // namespace dicgen

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "datafiles/charkind_writer.h"
 #include "other_files.h"
 #include "platform/text.h"
+#include "samples.h"
 #include "wq_ruby.h"
 #include "wq_zip.h"
 #include "wqselect9.h"
@@ -27,6 +29,27 @@ std::string readFile(const fs::path &path) {
     text << file.rdbuf();
     return text.str();
 }
+
+/* The smallest valid files, each with its exact size. */
+const std::pair<const char *, uintmax_t> kExpected[] = {
+    {"transTbl.lin", 0},
+    {"quorv10gold.lin", 3357748},
+    {"quorv10gold_ce.lin", 5204698},
+    {"ceNSB.dic", 120739032},
+    {"ceCharTbl.dat", 4 + 6777 * 5},
+    {"tesq_zip_b.dic", 285},
+    {"tesq_toshi_b.dic", 10},
+    {"tesq_addr_b.dic", 43},
+    {"tesq_toshi_gb.dic", 481},
+    {"tesq_cities.dic", 4},
+    {"tesq_cities_jp.dic", 4},
+    {"tesq_towns_jp.dic", 4},
+    {"words.dic", 49156},
+    {"ruby.dic", 49156},
+    {"user/user_ruby.dic", 49156},
+    {"zip.dic", 4},
+    {"codeconv", 393216},
+};
 
 class DicgenOtherFiles : public ::testing::Test {
 protected:
@@ -46,30 +69,11 @@ protected:
 
 TEST_F(DicgenOtherFiles, EveryFileWithItsExactSize) {
     ASSERT_EQ(writeError_, "");
-    const std::pair<const char *, uintmax_t> expected[] = {
-        {"transTbl.lin", 0},
-        {"quorv10gold.lin", 3357748},
-        {"quorv10gold_ce.lin", 5204698},
-        {"ceNSB.dic", 120739032},
-        {"ceCharTbl.dat", 4 + 6777 * 5},
-        {"tesq_zip_b.dic", 285},
-        {"tesq_toshi_b.dic", 10},
-        {"tesq_addr_b.dic", 43},
-        {"tesq_toshi_gb.dic", 481},
-        {"tesq_cities.dic", 4},
-        {"tesq_cities_jp.dic", 4},
-        {"tesq_towns_jp.dic", 4},
-        {"words.dic", 49156},
-        {"ruby.dic", 49156},
-        {"user/user_ruby.dic", 49156},
-        {"zip.dic", 4},
-        {"codeconv", 393216},
-    };
     size_t files = 0;
     for (const auto &entry : fs::recursive_directory_iterator(folder_))
         files += entry.is_regular_file();
-    EXPECT_EQ(files, std::size(expected) + std::size(dicgen::kKindSetNumbers));
-    for (const auto &[name, size] : expected) {
+    EXPECT_EQ(files, std::size(kExpected) + std::size(dicgen::kKindSetNumbers));
+    for (const auto &[name, size] : kExpected) {
         std::error_code error;
         EXPECT_EQ(fs::file_size(folder_ / name, error), size) << name;
         EXPECT_FALSE(error) << name;
@@ -133,6 +137,12 @@ TEST_F(DicgenOtherFiles, SequenceTableAndKindSetsReadByTheEngine) {
         {35, 14, codes("０９－ー（）"), codes("Ａ．")},
         {36, 10 + 52 + 34, codes("Ａ！"), codes("あ")},
     };
+    // Every set parses.
+    for (int number : dicgen::kKindSetNumbers) {
+        const std::string text = readFile(folder_ / ("charkind." + std::to_string(number)));
+        std::vector<uint8_t> table(eng::kCodeCount, 0);
+        EXPECT_EQ(eng::parseCharKindText(text.data(), text.size(), table.data()), 1) << number;
+    }
     for (const Expect &c : cases) {
         const std::string text = readFile(folder_ / ("charkind." + std::to_string(c.set)));
         std::vector<uint8_t> table(eng::kCodeCount, 0);
@@ -164,6 +174,46 @@ TEST_F(DicgenOtherFiles, DictionariesOpenInTheLibraries) {
     TerminateWQselectLibrary();
     EXPECT_EQ(InitZipdll(dir.c_str()), 1);
     TerminateZipdll();
+}
+
+// The build's part: the files above, the kind sets and the Latin classifier.
+TEST(DicgenWriteOtherFiles, LatinClassifierBesideTheOthers) {
+    const auto folder = fs::path(::testing::TempDir()) / "dicgen_write_other_files";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ASSERT_EQ(dicgen::writeOtherFiles(folder.string(), {0x889F}, dicgen::findFonts(),
+                                      dicgen::Profile::Ci),
+              0);
+    for (const auto &[name, size] : kExpected) EXPECT_TRUE(fs::exists(folder / name)) << name;
+    for (int number : dicgen::kKindSetNumbers) {
+        EXPECT_TRUE(fs::exists(folder / ("charkind." + std::to_string(number)))) << number;
+    }
+    // Its header and identity projection, then 288 classes: the 96 codes of set 1 in the
+    // three families, each of kind 1; the scale E and C last.
+    const std::string latin = readFile(folder / "quorv10english.lin");
+    ASSERT_EQ(latin.size(), 14u + 4 * 457 * 457 + 12 + 288 * (20 + 4 * 457) + 8);
+    int16_t dsl[3];
+    std::memcpy(dsl, latin.data() + 8, sizeof dsl);
+    EXPECT_EQ(dsl[0], 457);
+    EXPECT_EQ(dsl[1], 0);
+    EXPECT_EQ(dsl[2], 457);
+    const size_t classes = 14 + 4 * 457 * 457 + 12;
+    for (size_t i = 0; i < 288; ++i) {
+        uint16_t code = 0;
+        std::memcpy(&code, latin.data() + classes + i * (20 + 4 * 457), 2);
+        EXPECT_EQ(latin[classes + i * (20 + 4 * 457) + 2], 1) << i;
+        const auto set1 = dicgen::kindSetCodes(1, {});
+        EXPECT_TRUE(std::binary_search(set1.begin(), set1.end(), code)) << std::hex << code;
+    }
+    float c = 0;
+    std::memcpy(&c, latin.data() + latin.size() - 4, 4);
+    EXPECT_GT(c, 0.0f);
+    // A folder that cannot be made (below a file) and a fit without fonts: failures.
+    EXPECT_NE(dicgen::writeOtherFiles((folder / "codeconv" / "x").string(), {0x889F},
+                                      dicgen::findFonts(), dicgen::Profile::Ci),
+              0);
+    EXPECT_NE(dicgen::writeOtherFiles(folder.string(), {0x889F}, {}, dicgen::Profile::Ci), 0);
+    fs::remove_all(folder);
 }
 
 TEST(DicgenKindSetText, RangesAndSingleCodes) {
