@@ -105,7 +105,8 @@ uint16_t bruteForceBest(const HeldOutSample &sample) {
     return code;
 }
 
-CheckReport checkDataFolder(const std::string &folder, const std::string &fontsDir) {
+CheckReport checkDataFolder(const std::string &folder, const std::string &fontsDir,
+                            bool kanjiAndKanaOnly) {
     CheckReport report;
     std::error_code ec;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
@@ -126,7 +127,14 @@ CheckReport checkDataFolder(const std::string &folder, const std::string &fontsD
         return report;
     }
     report.font = font->font().name;
-    const auto samples = heldOutSamples(*font, codeSet());
+    std::vector<CodeEntry> codes;
+    for (const CodeEntry &c : codeSet()) {
+        const Script script = scriptOf(c.sjis);
+        if (!kanjiAndKanaOnly || script == Script::Kanji1 || script == Script::Kana) {
+            codes.push_back(c);
+        }
+    }
+    const auto samples = heldOutSamples(*font, codes);
     for (const HeldOutSample &s : samples) {
         const Script script = scriptOf(s.code);
         for (int16_t level = 1; level <= 2; ++level) {

@@ -84,12 +84,14 @@ struct CheckReport {
 };
 
 /*
- * checkDataFolder: starts the engine on the folder, reads back the held-out renders of the
- * font (IPAGothic when fonts is empty) and terminates the engine.
+ * checkDataFolder: starts the engine on the folder, reads back the held-out renders of
+ * IPAGothic (found at its Debian path or below fontsDir) and terminates the engine. With
+ * kanjiAndKanaOnly only level-1 kanji and kana are read back.
  *   Return: the report; initStatus is InitRecgLibrary's status (only the files are listed
  *           when it is not 1)
  */
-CheckReport checkDataFolder(const std::string &folder, const std::string &fontsDir = {});
+CheckReport checkDataFolder(const std::string &folder, const std::string &fontsDir = {},
+                            bool kanjiAndKanaOnly = false);
 
 void printCheckReport(const CheckReport &report);
 

@@ -3,6 +3,8 @@
 // read one character at a time, and a second build byte for byte the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,7 +48,7 @@ uint16_t sjis(char32_t c) {
     return static_cast<uint16_t>((*bytes)[0] << 8 | (*bytes)[1]);
 }
 
-class DataFolder : public ::testing::Test {
+class DicgenDataFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(kFolder / "quorv10blue.lin")) {
@@ -55,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(DataFolder, EveryFileWithItsExactSize) {
+TEST_F(DicgenDataFolder, EveryFileWithItsExactSize) {
     const uintmax_t blue = sizeOf("quorv10blue.lin");
     ASSERT_EQ(blue % 220, 0u);
     const uintmax_t templates = blue / 220;
@@ -117,8 +119,8 @@ TEST_F(DataFolder, EveryFileWithItsExactSize) {
     for (const auto &[name, size] : found) ADD_FAILURE() << "unexpected file " << name;
 }
 
-TEST_F(DataFolder, TheEngineStartsOnItAndReadsHeldOutRendersBack) {
-    const auto report = dicgen::checkDataFolder(kFolder.string());
+TEST_F(DicgenDataFolder, TheEngineStartsOnItAndReadsHeldOutRendersBack) {
+    const auto report = dicgen::checkDataFolder(kFolder.string(), {}, true);
     ASSERT_EQ(report.initStatus, 1);
     ASSERT_EQ(report.font, "IPAGothic");
     dicgen::printCheckReport(report);
@@ -164,7 +166,7 @@ std::vector<std::pair<char32_t, std::vector<uint16_t>>> readLine(const std::stri
     return out;
 }
 
-TEST_F(DataFolder, ACardLineReadOneCharacterAtATime) {
+TEST_F(DicgenDataFolder, ACardLineReadOneCharacterAtATime) {
     ASSERT_EQ(InitRecgLibrary((kFolder.string() + "/").c_str()), 1);
     const auto japanese = readLine("山田太郎　株式会社みらい技研　東京都港区芝公園");
     EXPECT_EQ(japanese.size(), 21u);
@@ -186,7 +188,7 @@ TEST_F(DataFolder, ACardLineReadOneCharacterAtATime) {
     EXPECT_EQ(TerminateRecgLibrary(), 1);
 }
 
-TEST_F(DataFolder, ASecondBuildIsTheSameByteForByte) {
+TEST_F(DicgenDataFolder, ASecondBuildIsTheSameByteForByte) {
     const fs::path again = fs::path(::testing::TempDir()) / "dicgen_again";
     fs::remove_all(again);
     dicgen::BuildOptions options;
@@ -209,7 +211,7 @@ TEST_F(DataFolder, ASecondBuildIsTheSameByteForByte) {
     fs::remove_all(again);
 }
 
-TEST(DataFolderBuild, ANonEmptyFolderIsRefusedWithoutForce) {
+TEST(DicgenFolderBuild, ANonEmptyFolderIsRefusedWithoutForce) {
     const fs::path out = fs::path(::testing::TempDir()) / "dicgen_refused";
     fs::remove_all(out);
     fs::create_directories(out);

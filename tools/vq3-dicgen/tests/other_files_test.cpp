@@ -3,6 +3,7 @@
 // field-selection and postcode libraries).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -54,7 +55,8 @@ const std::pair<const char *, uintmax_t> kExpected[] = {
 class DicgenOtherFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = fs::path(::testing::TempDir()) / "dicgen_other_files";
+        folder_ = fs::path(::testing::TempDir()) /
+                  ("dicgen_other_files_" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         writeError_ = dicgen::writeSmallestFiles(folder_.string());

@@ -25,9 +25,15 @@ TEST(Samples, FontsAreFoundInTheirFixedOrderWithTheirStyles) {
     const auto fonts = dicgen::findFonts();
     for (size_t i = 1; i < fonts.size(); ++i) EXPECT_NE(fonts[i].name, fonts[i - 1].name);
     for (const auto &f : fonts) {
-        if (f.name == "IPAGothic") EXPECT_FALSE(f.proportional);
-        if (f.name.rfind("DejaVu", 0) == 0) EXPECT_EQ(f.style, dicgen::Style::Ascii);
-        if (f.name == "IPAMincho") EXPECT_EQ(f.style, dicgen::Style::Mincho);
+        if (f.name == "IPAGothic") {
+            EXPECT_FALSE(f.proportional);
+        }
+        if (f.name.rfind("DejaVu", 0) == 0) {
+            EXPECT_EQ(f.style, dicgen::Style::Ascii);
+        }
+        if (f.name == "IPAMincho") {
+            EXPECT_EQ(f.style, dicgen::Style::Mincho);
+        }
     }
     EXPECT_TRUE(dicgen::findFonts("/nonexistent-folder").empty());
 }
