@@ -51,8 +51,7 @@ std::vector<int32_t> nearest(const uint8_t *v, const std::vector<std::vector<uin
                              int32_t dims, int32_t n) {
     std::vector<std::pair<int32_t, int32_t>> best; /* distance, index; sorted */
     for (int32_t c = 0; c < static_cast<int32_t>(centres.size()); ++c) {
-        const int32_t bound =
-            static_cast<int32_t>(best.size()) < n ? INT32_MAX : best.back().first;
+        const int32_t bound = static_cast<int32_t>(best.size()) < n ? INT32_MAX : best.back().first;
         const int32_t d = distanceWithin(v, centres[c].data(), dims, bound);
         if (static_cast<int32_t>(best.size()) == n && d >= bound) continue;
         const auto entry = std::make_pair(d, c);
@@ -126,17 +125,17 @@ std::vector<datafiles::TypicalSize> typicalSizes(const std::vector<SampleFeature
         auto percent = [](double v, double m) {
             return static_cast<uint16_t>(std::clamp(std::lround(100.0 * v / m), 1L, 255L));
         };
-        out.push_back({code, percent(median(it->second.first), mw),
-                       percent(median(it->second.second), mh)});
+        out.push_back(
+            {code, percent(median(it->second.first), mw), percent(median(it->second.second), mh)});
     }
     return out;
 }
 
 }  // namespace
 
-std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vectors,
-                                         int32_t dims, int32_t k, uint32_t seed,
-                                         int32_t iterations, int32_t threads) {
+std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vectors, int32_t dims,
+                                         int32_t k, uint32_t seed, int32_t iterations,
+                                         int32_t threads) {
     const int32_t n = static_cast<int32_t>(vectors.size());
     k = std::min(k, n);
     std::vector<std::vector<uint8_t>> centres;
@@ -300,15 +299,14 @@ datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &sam
         const SampleFeature &s = samples[i];
         const size_t t = indexOf[{s.code, s.style, s.turned}];
         const auto &blue = folder.blue[t];
-        const int32_t dc = eng::coarseDistance(s.coarse.data(), blue.vec.data(), kCoarseBytes,
-                                               INT32_MAX);
-        const double norm =
-            std::sqrt(static_cast<double>(eng::dotBytes(kCoarseBytes, blue.vec.data(),
-                                                        blue.vec.data())));
+        const int32_t dc =
+            eng::coarseDistance(s.coarse.data(), blue.vec.data(), kCoarseBytes, INT32_MAX);
+        const double norm = std::sqrt(
+            static_cast<double>(eng::dotBytes(kCoarseBytes, blue.vec.data(), blue.vec.data())));
         const double y = dc / 1000.0 + (norm > 0 ? dc / norm : 0);
         powerFeature(s.directional.data(), power);
-        const double x = eng::fineDistance(power, fine.templates[t].vec.data(), kDirectionalBytes,
-                                           3.0e38f);
+        const double x =
+            eng::fineDistance(power, fine.templates[t].vec.data(), kDirectionalBytes, 3.0e38f);
         sx += x;
         sy += y;
         sxx += x * x;
@@ -346,9 +344,7 @@ std::vector<uint16_t> templateCodes(const datafiles::ClassifierFolder &folder) {
 int buildDataFolder(const BuildOptions &options) {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
-    auto seconds = [&] {
-        return std::chrono::duration<double>(Clock::now() - started).count();
-    };
+    auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
     auto fail = [](const std::string &why) {
         std::fprintf(stderr, "vq3-dicgen: %s\n", why.c_str());
         return 1;
@@ -375,7 +371,8 @@ int buildDataFolder(const BuildOptions &options) {
         japanese |= f.style != Style::Ascii;
     }
     if (!japanese) return fail("no Japanese font found (IPAGothic, IPAMincho and their kin)");
-    for (const FontSource &f : fonts) std::printf("font %-18s %s\n", f.name.c_str(), f.path.c_str());
+    for (const FontSource &f : fonts)
+        std::printf("font %-18s %s\n", f.name.c_str(), f.path.c_str());
 
     const auto codes = codeSet();
     const auto jobs = sampleJobs(fonts, renderers, codes);
@@ -389,14 +386,15 @@ int buildDataFolder(const BuildOptions &options) {
 
     const auto folder = makeClassifier(samples, options.workers);
     const auto covered = templateCodes(folder);
-    std::printf("templates: %zu blue over %zu codes; tree %zu red, %zu yellow, %zu green, "
-                "%zu leaves; fine G1 %.4f G2 %.6f, in %.1f s\n",
-                folder.blue.size(), covered.size(), folder.red.size(), folder.yellow.size(),
-                folder.green.size(), folder.greenLeaves.size(), folder.fine.G1, folder.fine.G2,
-                seconds());
-    std::printf("choices: identity projection (D = F = 456, S = 0), h0 = 127^0.9, "
-                "h1 = 255^0.7, A = 0, B = 1, ambiguity values 0 (the fine stage always runs at "
-                "level 2 and above), second-opinion and pair tables empty\n");
+    std::printf(
+        "templates: %zu blue over %zu codes; tree %zu red, %zu yellow, %zu green, "
+        "%zu leaves; fine G1 %.4f G2 %.6f, in %.1f s\n",
+        folder.blue.size(), covered.size(), folder.red.size(), folder.yellow.size(),
+        folder.green.size(), folder.greenLeaves.size(), folder.fine.G1, folder.fine.G2, seconds());
+    std::printf(
+        "choices: identity projection (D = F = 456, S = 0), h0 = 127^0.9, "
+        "h1 = 255^0.7, A = 0, B = 1, ambiguity values 0 (the fine stage always runs at "
+        "level 2 and above), second-opinion and pair tables empty\n");
 
     fs::remove_all(tmp, ec);
     if (!fs::create_directories(tmp, ec)) return fail("cannot create " + tmp.string());

@@ -33,9 +33,9 @@ int32_t distanceWithin(const uint8_t *a, const uint8_t *b, int32_t dims, int32_t
 /* Seeded k-means of byte vectors of dims values (count vectors): k centres (fewer when there
  * are fewer vectors), each the rounded mean of its members. threads share the assignments; the
  * result does not depend on their number. */
-std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vectors,
-                                         int32_t dims, int32_t k, uint32_t seed,
-                                         int32_t iterations, int32_t threads = 1);
+std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vectors, int32_t dims,
+                                         int32_t k, uint32_t seed, int32_t iterations,
+                                         int32_t threads = 1);
 
 /*
  * makeClassifier: the main classifier's files from the training samples: a blue template per

@@ -39,8 +39,8 @@ int32_t bin(int16_t dist) {
 }  // namespace
 
 const char *scriptName(Script script) {
-    static const char *const names[] = {"level-1 kanji", "level-2 kanji", "kana", "digits",
-                                        "letters", "other"};
+    static const char *const names[] = {"level-1 kanji", "level-2 kanji", "kana",
+                                        "digits",        "letters",       "other"};
     return names[static_cast<int>(script)];
 }
 
@@ -88,9 +88,9 @@ int recognise(const HeldOutSample &sample, int16_t level, RECG *out) {
 uint16_t bruteForceBest(const HeldOutSample &sample) {
     SampleFeature f;
     if (!computeSampleFeature(sample.image, &f)) return 0;
-    const int32_t boxClass = eng::classifyBoxSizeForMatch(
-        nullptr, sample.image.right - sample.image.left + 1,
-        sample.image.bottom - sample.image.top + 1);
+    const int32_t boxClass =
+        eng::classifyBoxSizeForMatch(nullptr, sample.image.right - sample.image.left + 1,
+                                     sample.image.bottom - sample.image.top + 1);
     int32_t best = INT32_MAX;
     uint16_t code = 0;
     for (int32_t i = 0; i < eng::dics.blueCount; ++i) {
@@ -111,8 +111,8 @@ CheckReport checkDataFolder(const std::string &folder, const std::string &fontsD
     std::error_code ec;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
         if (!entry.is_regular_file(ec)) continue;
-        report.files.emplace_back(
-            std::filesystem::relative(entry.path(), folder, ec).string(), entry.file_size(ec));
+        report.files.emplace_back(std::filesystem::relative(entry.path(), folder, ec).string(),
+                                  entry.file_size(ec));
     }
     std::sort(report.files.begin(), report.files.end());
 
@@ -207,8 +207,8 @@ void printCheckReport(const CheckReport &report) {
     }
     std::printf("tree recall against a scan of every blue template: %.2f %% of %d\n",
                 report.treeRecallPercent(), report.treeSamples);
-    std::printf("  level-1 kanji and kana: %.2f %% of %d\n",
-                report.kanjiAndKanaTreeRecallPercent(), report.kanjiAndKanaTreeSamples);
+    std::printf("  level-1 kanji and kana: %.2f %% of %d\n", report.kanjiAndKanaTreeRecallPercent(),
+                report.kanjiAndKanaTreeSamples);
     std::printf("first level-2 reads without the code in the first five (code px read):");
     for (const auto &m : report.readMisses) std::printf(" %04X/%d/%04X", m.code, m.size, m.read);
     std::printf("\nfirst tree misses (code px tree scan):");

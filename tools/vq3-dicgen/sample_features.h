@@ -1,6 +1,6 @@
 /*
- * sample_features.h: the main classifier's features of a sample, computed by the engine's own feature
- * code in the order a recognition runs it.
+ * sample_features.h: the main classifier's features of a sample, computed by the engine's own
+ * feature code in the order a recognition runs it.
  *
  *   Engine      startFeatureEngine, stopFeatureEngine
  *   Features    SampleFeature, computeSampleFeature, boxSizeClass, powerFeature

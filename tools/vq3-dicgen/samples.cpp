@@ -37,8 +37,8 @@ const KnownFont kKnownFonts[] = {
      Style::Ascii, true},
     {"Nimbus Sans", "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", Style::Ascii,
      true},
-    {"Nimbus Roman", "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf",
-     Style::Ascii, true},
+    {"Nimbus Roman", "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf", Style::Ascii,
+     true},
 };
 
 /* The first file named name below dir, in name order (so the choice does not depend on the

@@ -55,8 +55,8 @@ struct RenderSpec {
 
 struct GlyphImage {
     int32_t width = 0, height = 0;
-    int32_t bytesPerRow = 0;   /* (width + 7) / 8 */
-    std::vector<uint8_t> rows; /* bytesPerRow x height */
+    int32_t bytesPerRow = 0;                          /* (width + 7) / 8 */
+    std::vector<uint8_t> rows;                        /* bytesPerRow x height */
     int32_t left = 1, top = 0, right = 0, bottom = 0; /* the ink box, inclusive */
     int32_t emSize = 0; /* the line's character size (the pixel size) */
     bool empty() const { return left > right; }

@@ -154,8 +154,7 @@ std::vector<std::pair<char32_t, std::vector<uint16_t>>> readLine(const std::stri
         if (g.empty()) continue;
         int16_t count = 0, codes[CAND_MAX] = {}, dists[CAND_MAX] = {};
         std::vector<uint16_t> candidates;
-        if (RecognizeOneChar(&pict, g.left, g.top, g.right, g.bottom, &count, codes, dists) ==
-            1) {
+        if (RecognizeOneChar(&pict, g.left, g.top, g.right, g.bottom, &count, codes, dists) == 1) {
             for (int16_t k = 0; k < count && k < CAND_MAX; ++k) {
                 candidates.push_back(static_cast<uint16_t>(codes[k]));
             }

@@ -74,9 +74,9 @@ TEST(Samples, ThresholdBlurNoiseAndTurnsChangeTheInk) {
 
     dicgen::RenderSpec plain;
     plain.pixelSize = 30;
-    for (auto change : {+[](dicgen::RenderSpec &s) { s.blur = 1; },
-                        +[](dicgen::RenderSpec &s) { s.noise = 50; },
-                        +[](dicgen::RenderSpec &s) { s.turnTenths = 10; }}) {
+    for (auto change :
+         {+[](dicgen::RenderSpec &s) { s.blur = 1; }, +[](dicgen::RenderSpec &s) { s.noise = 50; },
+          +[](dicgen::RenderSpec &s) { s.turnTenths = 10; }}) {
         dicgen::RenderSpec s = plain;
         change(s);
         const auto changed = r->render(U'東', s);
