@@ -374,7 +374,11 @@ int buildDataFolder(const BuildOptions &options) {
     for (const FontSource &f : fonts)
         std::printf("font %-18s %s\n", f.name.c_str(), f.path.c_str());
 
-    const auto codes = codeSet();
+    std::vector<CodeEntry> codes;
+    const auto all = codeSet();
+    for (size_t i = 0; i < all.size(); i += static_cast<size_t>(std::max(1, options.codeStride))) {
+        codes.push_back(all[i]);
+    }
     const auto jobs = sampleJobs(fonts, renderers, codes);
     const auto specs = trainingSpecs(options.profile);
     std::vector<SampleFeature> samples;

@@ -55,6 +55,7 @@ struct BuildOptions {
     std::string fontsDir; /* empty: the Debian paths */
     bool force = false;   /* replace a non-empty outDir */
     int32_t workers = 2;
+    int32_t codeStride = 1; /* N > 1: every Nth code only, a quick build for the tests */
 };
 
 /* Makes the folder (written as outDir.tmp, renamed when complete): 0, or 1 after printing why. */

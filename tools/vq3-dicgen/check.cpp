@@ -106,7 +106,7 @@ uint16_t bruteForceBest(const HeldOutSample &sample) {
 }
 
 CheckReport checkDataFolder(const std::string &folder, const std::string &fontsDir,
-                            bool kanjiAndKanaOnly) {
+                            bool kanjiAndKanaOnly, int32_t codeStride) {
     CheckReport report;
     std::error_code ec;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
@@ -133,6 +133,13 @@ CheckReport checkDataFolder(const std::string &folder, const std::string &fontsD
         if (!kanjiAndKanaOnly || script == Script::Kanji1 || script == Script::Kana) {
             codes.push_back(c);
         }
+    }
+    if (codeStride > 1) {
+        std::vector<CodeEntry> thinned;
+        for (size_t i = 0; i < codes.size(); i += static_cast<size_t>(codeStride)) {
+            thinned.push_back(codes[i]);
+        }
+        codes.swap(thinned);
     }
     const auto samples = heldOutSamples(*font, codes);
     for (const HeldOutSample &s : samples) {

@@ -8,11 +8,12 @@
  * OUTDIR when complete. A non-empty OUTDIR is refused unless --force. N worker processes (2)
  * share the features; the folder does not depend on N.
  *
- *   vq3-dicgen check DATADIR [--fonts DIR]
+ *   vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N]
  *
  * check starts the engine on the folder and prints each file's size, the held-out renders'
  * top-1 and top-5 per script, the calibrated distance histograms and the coarse tree's recall
- * against a scan of every template; it exits 1 when the engine does not start.
+ * against a scan of every template; it exits 1 when the engine does not start. --kanji-kana
+ * reads back only level-1 kanji and kana, --every N only every Nth code.
  *
  *   vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT
  *   vq3-dicgen readings KANJIDIC OUT.cpp
@@ -44,7 +45,7 @@ namespace {
 
 const char kUsage[] =
     "usage: vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--force] [--jobs N]\n"
-    "       vq3-dicgen check DATADIR [--fonts DIR]\n"
+    "       vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N]\n"
     "       vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT\n"
     "       vq3-dicgen readings KANJIDIC OUT.cpp\n";
 
@@ -198,10 +199,18 @@ int build(const std::vector<std::string_view> &args) {
 
 int check(const std::vector<std::string_view> &args) {
     std::string fonts;
+    bool kanjiAndKana = false;
+    int32_t every = 1;
     std::vector<std::string> positional;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--fonts" && i + 1 < args.size()) {
             fonts = args[++i];
+        } else if (args[i] == "--kanji-kana") {
+            kanjiAndKana = true;
+        } else if (args[i] == "--every" && i + 1 < args.size()) {
+            const auto n = parseNumber(args[++i], 1, 1000);
+            if (!n) return usage("--every takes 1 to 1000");
+            every = *n;
         } else if (args[i].size() > 1 && args[i].substr(0, 2) == "--") {
             return usage("unknown or incomplete option");
         } else {
@@ -209,7 +218,7 @@ int check(const std::vector<std::string_view> &args) {
         }
     }
     if (positional.size() != 1) return usage("check takes DATADIR");
-    const auto report = dicgen::checkDataFolder(positional[0], fonts);
+    const auto report = dicgen::checkDataFolder(positional[0], fonts, kanjiAndKana, every);
     dicgen::printCheckReport(report);
     return report.initStatus == 1 ? 0 : 1;
 }

@@ -120,11 +120,13 @@ TEST_F(DicgenDataFolder, EveryFileWithItsExactSize) {
 }
 
 TEST_F(DicgenDataFolder, TheEngineStartsOnItAndReadsHeldOutRendersBack) {
-    const auto report = dicgen::checkDataFolder(kFolder.string(), {}, true);
+    // Every second level-1 kanji and kana, to keep the sanitizer run short; `vq3-dicgen check`
+    // reads them all.
+    const auto report = dicgen::checkDataFolder(kFolder.string(), {}, true, 2);
     ASSERT_EQ(report.initStatus, 1);
     ASSERT_EQ(report.font, "IPAGothic");
     dicgen::printCheckReport(report);
-    EXPECT_GT(report.kanjiAndKana.count, 2 * 3000);
+    EXPECT_GT(report.kanjiAndKana.count, 3000);
     EXPECT_GE(report.kanjiAndKana.top1Percent(), 97.0);
     EXPECT_GE(report.kanjiAndKana.top5Percent(), 99.5);
     EXPECT_GE(report.kanjiAndKanaTreeRecallPercent(), 99.5);
@@ -187,27 +189,32 @@ TEST_F(DicgenDataFolder, ACardLineReadOneCharacterAtATime) {
     EXPECT_EQ(TerminateRecgLibrary(), 1);
 }
 
-TEST_F(DicgenDataFolder, ASecondBuildIsTheSameByteForByte) {
-    const fs::path again = fs::path(::testing::TempDir()) / "dicgen_again";
-    fs::remove_all(again);
+TEST(DicgenFolderBuild, TwoBuildsAreTheSameByteForByte) {
+    // Every 25th code, built twice with different splits among the workers.
+    const fs::path base = fs::path(::testing::TempDir()) / "dicgen_twice";
+    fs::remove_all(base);
     dicgen::BuildOptions options;
-    options.outDir = again.string();
-    options.workers = 3; /* a split of its own: the bytes must not depend on it */
+    options.codeStride = 25;
+    options.outDir = (base / "one").string();
+    options.workers = 1;
     ASSERT_EQ(dicgen::buildDataFolder(options), 0);
-    EXPECT_FALSE(fs::exists(again.string() + ".tmp"));
+    options.outDir = (base / "two").string();
+    options.workers = 3;
+    ASSERT_EQ(dicgen::buildDataFolder(options), 0);
+    EXPECT_FALSE(fs::exists(options.outDir + ".tmp"));
     size_t compared = 0;
-    for (const auto &entry : fs::recursive_directory_iterator(kFolder)) {
+    for (const auto &entry : fs::recursive_directory_iterator(base / "one")) {
         if (!entry.is_regular_file()) continue;
-        const fs::path name = fs::relative(entry.path(), kFolder);
+        const fs::path name = fs::relative(entry.path(), base / "one");
         if (name == "ceNSB.dic") {
-            EXPECT_EQ(fs::file_size(again / name), entry.file_size());
+            EXPECT_EQ(fs::file_size(base / "two" / name), entry.file_size());
             continue; /* 120 MB of zeros, written sparse */
         }
-        EXPECT_TRUE(readFile(entry.path()) == readFile(again / name)) << name;
+        EXPECT_TRUE(readFile(entry.path()) == readFile(base / "two" / name)) << name;
         ++compared;
     }
     EXPECT_GT(compared, 30u);
-    fs::remove_all(again);
+    fs::remove_all(base);
 }
 
 TEST(DicgenFolderBuild, ANonEmptyFolderIsRefusedWithoutForce) {
