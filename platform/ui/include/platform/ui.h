@@ -3,6 +3,7 @@
  *
  *   Values            Point, Size, Rect, Color, Event, KeyCode (platform/ui_types.h)
  *   Drawing           GraphicsContext, DrawRecording, imageNamed (platform/ui_drawing.h)
+ *   Text              Font, TextAttributes, sizeWithAttributes (platform/ui_text.h)
  *   Views             Responder, View (platform/ui_view.h)
  *   Windows           Window, Panel, WindowDelegate, WindowBackend (platform/ui_window.h)
  *   The application   Application, Backend: main thread, run loop, modal loops
@@ -20,6 +21,7 @@
 #include "platform/ui_application.h"
 #include "platform/ui_drawing.h"
 #include "platform/ui_offscreen.h"
+#include "platform/ui_text.h"
 #include "platform/ui_types.h"
 #include "platform/ui_view.h"
 #include "platform/ui_window.h"
