@@ -23,6 +23,11 @@ void setColor(cairo_t *context, const Color &color) {
     cairo_set_source_rgba(context, color.red, color.green, color.blue, color.alpha);
 }
 
+void rectPath(cairo_t *context, const Rect &rect) {
+    cairo_new_path(context);
+    cairo_rectangle(context, rect.x, rect.y, rect.width, rect.height);
+}
+
 void roundedPath(cairo_t *context, const Rect &rect, double rx, double ry) {
     rx = std::clamp(rx, 0.0, rect.width / 2.0);
     ry = std::clamp(ry, 0.0, rect.height / 2.0);
@@ -58,6 +63,30 @@ void polygonPath(cairo_t *context, const std::vector<Point> &points) {
         cairo_line_to(context, points[index].x, points[index].y);
     }
     cairo_close_path(context);
+}
+
+// Builds a path with buildPath, fills it (lineWidth 0) or strokes it inside a save and restore,
+// and returns the operation that describes it for the recording.
+template <typename BuildPath>
+DrawOperation paintShape(cairo_t *context, BuildPath buildPath, bool stroke,
+                         DrawOperation::Kind kind, const Rect &bounds, const Color &color,
+                         double lineWidth = 0.0) {
+    cairo_save(context);
+    buildPath();
+    setColor(context, color);
+    if (stroke) {
+        cairo_set_line_width(context, lineWidth);
+        cairo_stroke(context);
+    } else {
+        cairo_fill(context);
+    }
+    cairo_restore(context);
+    DrawOperation operation;
+    operation.kind = kind;
+    operation.rect = bounds;
+    operation.color = color;
+    operation.lineWidth = lineWidth;
+    return operation;
 }
 
 Rect boundsOf(const std::vector<Point> &points) {
@@ -98,93 +127,37 @@ void GraphicsContext::record(DrawOperation operation) {
 }
 
 void GraphicsContext::fillRect(const Rect &rect, const Color &color) {
-    cairo_save(context_);
-    cairo_new_path(context_);
-    cairo_rectangle(context_, rect.x, rect.y, rect.width, rect.height);
-    setColor(context_, color);
-    cairo_fill(context_);
-    cairo_restore(context_);
-    DrawOperation operation;
-    operation.kind = DrawOperation::Kind::FillRect;
-    operation.rect = rect;
-    operation.color = color;
-    record(std::move(operation));
+    record(paintShape(context_, [&] { rectPath(context_, rect); }, false,
+                      DrawOperation::Kind::FillRect, rect, color));
 }
 
 void GraphicsContext::strokeRect(const Rect &rect, const Color &color, double lineWidth) {
-    cairo_save(context_);
-    cairo_new_path(context_);
-    cairo_rectangle(context_, rect.x, rect.y, rect.width, rect.height);
-    setColor(context_, color);
-    cairo_set_line_width(context_, lineWidth);
-    cairo_stroke(context_);
-    cairo_restore(context_);
-    DrawOperation operation;
-    operation.kind = DrawOperation::Kind::StrokeRect;
-    operation.rect = rect;
-    operation.color = color;
-    operation.lineWidth = lineWidth;
-    record(std::move(operation));
+    record(paintShape(context_, [&] { rectPath(context_, rect); }, true,
+                      DrawOperation::Kind::StrokeRect, rect, color, lineWidth));
 }
 
 void GraphicsContext::fillRoundedRect(const Rect &rect, double rx, double ry, const Color &color) {
-    cairo_save(context_);
-    roundedPath(context_, rect, rx, ry);
-    setColor(context_, color);
-    cairo_fill(context_);
-    cairo_restore(context_);
-    DrawOperation operation;
-    operation.kind = DrawOperation::Kind::FillRoundedRect;
-    operation.rect = rect;
-    operation.color = color;
-    record(std::move(operation));
+    record(paintShape(context_, [&] { roundedPath(context_, rect, rx, ry); }, false,
+                      DrawOperation::Kind::FillRoundedRect, rect, color));
 }
 
 void GraphicsContext::strokeRoundedRect(const Rect &rect, double rx, double ry, const Color &color,
                                         double lineWidth) {
-    cairo_save(context_);
-    roundedPath(context_, rect, rx, ry);
-    setColor(context_, color);
-    cairo_set_line_width(context_, lineWidth);
-    cairo_stroke(context_);
-    cairo_restore(context_);
-    DrawOperation operation;
-    operation.kind = DrawOperation::Kind::StrokeRoundedRect;
-    operation.rect = rect;
-    operation.color = color;
-    operation.lineWidth = lineWidth;
-    record(std::move(operation));
+    record(paintShape(context_, [&] { roundedPath(context_, rect, rx, ry); }, true,
+                      DrawOperation::Kind::StrokeRoundedRect, rect, color, lineWidth));
 }
 
 void GraphicsContext::fillPolygon(const std::vector<Point> &points, const Color &color) {
     if (points.size() < 3) return;
-    cairo_save(context_);
-    polygonPath(context_, points);
-    setColor(context_, color);
-    cairo_fill(context_);
-    cairo_restore(context_);
-    DrawOperation operation;
-    operation.kind = DrawOperation::Kind::FillPolygon;
-    operation.rect = boundsOf(points);
-    operation.color = color;
-    record(std::move(operation));
+    record(paintShape(context_, [&] { polygonPath(context_, points); }, false,
+                      DrawOperation::Kind::FillPolygon, boundsOf(points), color));
 }
 
 void GraphicsContext::strokePolygon(const std::vector<Point> &points, const Color &color,
                                     double lineWidth) {
     if (points.size() < 3) return;
-    cairo_save(context_);
-    polygonPath(context_, points);
-    setColor(context_, color);
-    cairo_set_line_width(context_, lineWidth);
-    cairo_stroke(context_);
-    cairo_restore(context_);
-    DrawOperation operation;
-    operation.kind = DrawOperation::Kind::StrokePolygon;
-    operation.rect = boundsOf(points);
-    operation.color = color;
-    operation.lineWidth = lineWidth;
-    record(std::move(operation));
+    record(paintShape(context_, [&] { polygonPath(context_, points); }, true,
+                      DrawOperation::Kind::StrokePolygon, boundsOf(points), color, lineWidth));
 }
 
 void GraphicsContext::fillGradient(const Rect &rect, const Color &from, const Color &to,
@@ -200,8 +173,7 @@ void GraphicsContext::fillGradient(const Rect &rect, const Color &from, const Co
     cairo_pattern_add_color_stop_rgba(pattern, 0.0, from.red, from.green, from.blue, from.alpha);
     cairo_pattern_add_color_stop_rgba(pattern, 1.0, to.red, to.green, to.blue, to.alpha);
     cairo_save(context_);
-    cairo_new_path(context_);
-    cairo_rectangle(context_, rect.x, rect.y, rect.width, rect.height);
+    rectPath(context_, rect);
     cairo_set_source(context_, pattern);
     cairo_fill(context_);
     cairo_restore(context_);
@@ -222,8 +194,7 @@ void GraphicsContext::drawImage(const raster::Image &image, const Rect &from, co
     cairo_save(context_);
     // Paint with the opacity through a group, so Copy replaces the destination within the
     // rectangle only and the fraction applies to both operations alike.
-    cairo_new_path(context_);
-    cairo_rectangle(context_, into.x, into.y, into.width, into.height);
+    rectPath(context_, into);
     cairo_clip(context_);
     cairo_push_group(context_);
     canvas().drawImage(image, part, into,
@@ -245,8 +216,7 @@ void GraphicsContext::drawImage(const raster::Image &image, const Rect &from, co
 }
 
 void GraphicsContext::clip(const Rect &rect) {
-    cairo_new_path(context_);
-    cairo_rectangle(context_, rect.x, rect.y, rect.width, rect.height);
+    rectPath(context_, rect);
     cairo_clip(context_);
     DrawOperation operation;
     operation.kind = DrawOperation::Kind::Clip;
