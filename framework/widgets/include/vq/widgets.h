@@ -3,7 +3,7 @@
  *
  *   Input formatters            FieldFormatter, the ZQ...Formatter classes, makeFormatter
  *                               (vq/zq_formatters.h); the formatter a text field drives is
- *                               platform::TextFormatter (platform/text_formatter.h)
+ *                               platform::ui::Formatter (platform/ui/formatter.h)
  *   Colour palette              ZQColor (vq/zq_color.h)
  *   Windows and panels          ZQWindow, ZQWindowFrameView, ZQPanel (vq/zq_window.h), with
  *                               the callback ZQCallback (vq/zq_callback.h)
