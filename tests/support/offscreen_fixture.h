@@ -26,9 +26,13 @@ protected:
         backend = ui::OffscreenBackend::create();
         app().start(backend);
     }
-    void TearDown() override { app().reset(); }
+    void TearDown() override {
+        app().reset();
+    }
 
-    static ui::Application &app() { return ui::Application::shared(); }
+    static ui::Application &app() {
+        return ui::Application::shared();
+    }
 
     // Passes of the run loop until the condition holds, at most ten seconds.
     static bool pumpUntil(const std::function<bool()> &condition) {
