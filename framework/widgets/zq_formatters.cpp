@@ -27,8 +27,10 @@ bool FieldFormatter::getObjectValue(ObjectValue &value, std::string_view text,
     return true;
 }
 
-std::shared_ptr<const platform::ui::AttributedString> FieldFormatter::attributedStringForObjectValue(
-    const ObjectValue & /*value*/, const platform::ui::TextAttributes * /*defaultAttributes*/) const {
+std::shared_ptr<const platform::ui::AttributedString>
+FieldFormatter::attributedStringForObjectValue(
+    const ObjectValue & /*value*/,
+    const platform::ui::TextAttributes * /*defaultAttributes*/) const {
     return nullptr;
 }
 

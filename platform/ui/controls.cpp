@@ -138,7 +138,7 @@ void ButtonCell::drawBezelWithFrame(GraphicsContext &context, const Rect &frame,
         }
         return;
     }
-    if (image() && imagePosition() == ImagePosition::ImageOnly) return;
+    if (!bordered_ || (image() && imagePosition() == ImagePosition::ImageOnly)) return;
     Color fill =
         isHighlighted() ? Color::calibratedWhite(0.75, 1.0) : Color::calibratedWhite(0.97, 1.0);
     Rect bezel{frame.x + 0.5, frame.y + 0.5, frame.width - 1, frame.height - 1};

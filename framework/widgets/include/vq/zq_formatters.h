@@ -67,7 +67,8 @@ public:
 
     /* attributedStringForObjectValue: nothing (plain text display). */
     std::shared_ptr<const platform::ui::AttributedString> attributedStringForObjectValue(
-        const ObjectValue &value, const platform::ui::TextAttributes *defaultAttributes) const override;
+        const ObjectValue &value,
+        const platform::ui::TextAttributes *defaultAttributes) const override;
 
     /* className: the formatter's class name ("ZQNameFormatter"). */
     std::string_view className() const;
@@ -117,7 +118,7 @@ public:
     ZQHalfWidthFormatter(); /* deviceId nothing */
 
     platform::ui::EditAnswer isPartialStringValid(std::string_view proposed,
-                                              std::string_view original) const override;
+                                                  std::string_view original) const override;
 
 protected:
     explicit ZQHalfWidthFormatter(const FormatterMember &member)
@@ -148,7 +149,7 @@ public:
     ZQZipCodeFormatter(); /* deviceId unknown */
 
     platform::ui::EditAnswer isPartialStringValid(std::string_view proposed,
-                                              std::string_view original) const override;
+                                                  std::string_view original) const override;
 };
 
 /*
@@ -160,7 +161,7 @@ public:
     ZQPasswordFormatter(); /* deviceId unknown */
 
     platform::ui::EditAnswer isPartialStringValid(std::string_view proposed,
-                                              std::string_view original) const override;
+                                                  std::string_view original) const override;
 };
 
 /*
@@ -178,7 +179,7 @@ public:
     ZQJpnTextFormatter(); /* deviceId unknown */
 
     platform::ui::EditAnswer isPartialStringValid(std::string_view proposed,
-                                              std::string_view original) const override;
+                                                  std::string_view original) const override;
 
 protected:
     explicit ZQJpnTextFormatter(const FormatterMember &member)
@@ -242,7 +243,7 @@ public:
     ZQJpnKanaTextFormatter(); /* deviceId nothing */
 
     platform::ui::EditAnswer isPartialStringValid(std::string_view proposed,
-                                              std::string_view original) const override;
+                                                  std::string_view original) const override;
 
 protected:
     explicit ZQJpnKanaTextFormatter(const FormatterMember &member)
@@ -270,7 +271,7 @@ public:
     int32_t maxLength() const { return maxLengthFor(std::nullopt); }
 
     platform::ui::EditAnswer isPartialStringValid(std::string_view proposed,
-                                              std::string_view original) const override;
+                                                  std::string_view original) const override;
 };
 
 /*
@@ -290,7 +291,7 @@ public:
     using FieldFormatter::invalidChars;
 
     platform::ui::EditAnswer isPartialStringValid(std::string_view proposed,
-                                              std::string_view original) const override;
+                                                  std::string_view original) const override;
 
 protected:
     using FieldFormatter::FieldFormatter;
@@ -327,7 +328,7 @@ public:
     ZQStockNameFormatter();
 
     platform::ui::EditAnswer isPartialStringValid(std::string_view proposed,
-                                              std::string_view original) const override;
+                                                  std::string_view original) const override;
 };
 
 /*
@@ -345,7 +346,7 @@ public:
     void setMaxValue(int64_t value) { maxValue_ = value; }
 
     platform::ui::EditAnswer isPartialStringValid(std::string_view proposed,
-                                              std::string_view original) const override;
+                                                  std::string_view original) const override;
 
 protected:
     explicit ZQNumberFormatter(const FormatterMember &member) : FieldFormatter(member) {}

@@ -170,6 +170,9 @@ public:
     void setAlternateImage(ImageHold image) { alternateImage_ = std::move(image); }
     ImagePosition imagePosition() const { return imagePosition_; }
     void setImagePosition(ImagePosition position) { imagePosition_ = position; }
+    /* isBordered: whether the bezel is drawn (true unless set). */
+    bool isBordered() const { return bordered_; }
+    void setBordered(bool bordered) { bordered_ = bordered; }
 
     void drawWithFrame(GraphicsContext &context, const Rect &frame, View &view) override;
     /* drawBezelWithFrame: the push button's bezel (or the check box's box). */
@@ -181,6 +184,7 @@ private:
     ButtonType buttonType_ = ButtonType::MomentaryPush;
     ImageHold alternateImage_;
     ImagePosition imagePosition_ = ImagePosition::NoImage;
+    bool bordered_ = true;
 };
 
 /*
