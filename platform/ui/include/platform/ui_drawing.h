@@ -6,7 +6,7 @@
  *                     rectangle into a destination; clipping; canvas()
  *   Recording         DrawOperation, DrawRecording
  *   Text              drawText, drawAttributedString (fonts and attributes: platform/ui_text.h)
- *   Images by name    imageNamed, nameOfImage, clearImageCache
+ *   Images by name    imageNamed, nameOfImage, clearImageCache, missingImageNames
  *
  * A context draws in the user space its cairo context has (a view's flipped coordinates while
  * the view draws). With a recording attached it also notes each operation, with the rectangle
@@ -142,8 +142,11 @@ VQ_PLATFORM_API std::shared_ptr<const raster::Image> imageNamed(std::string_view
 /* nameOfImage: the name an image given by imageNamed was found under; empty for others. */
 VQ_PLATFORM_API std::string nameOfImage(const raster::Image *image);
 
-/* clearImageCache: forgets the decoded images. */
+/* clearImageCache: forgets the decoded images (and the names found missing). */
 VQ_PLATFORM_API void clearImageCache();
+
+/* missingImageNames: the names imageNamed was asked for and found no image under, sorted. */
+VQ_PLATFORM_API std::vector<std::string> missingImageNames();
 
 }  // namespace platform::ui
 
