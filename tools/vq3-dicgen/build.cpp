@@ -380,13 +380,13 @@ int buildDataFolder(const BuildOptions &options) {
         codes.push_back(all[i]);
     }
     const auto jobs = sampleJobs(fonts, renderers, codes);
-    const auto specs = trainingSpecs(options.profile);
+    const auto settings = trainingSettings(options.profile);
     std::vector<SampleFeature> samples;
-    if (!computeFeatures(fonts, jobs, specs, options.workers, &samples)) {
+    if (!computeFeatures(fonts, jobs, settings, options.workers, &samples)) {
         return fail("the features could not be computed");
     }
-    std::printf("samples: %zu (%zu characters x %zu specs) in %.1f s\n", samples.size(),
-                jobs.size(), specs.size(), seconds());
+    std::printf("samples: %zu (%zu characters x %zu settings) in %.1f s\n", samples.size(),
+                jobs.size(), settings.size(), seconds());
 
     const auto folder = makeClassifier(samples, options.workers);
     const auto covered = templateCodes(folder);

@@ -61,10 +61,10 @@ Script scriptOf(uint16_t code) {
 std::vector<HeldOutSample> heldOutSamples(const GlyphRenderer &font,
                                           const std::vector<CodeEntry> &codes) {
     std::vector<HeldOutSample> out;
-    for (const RenderSpec &spec : heldOutSpecs()) {
+    for (const RenderSetting &setting : heldOutSettings()) {
         for (const CodeEntry &c : codes) {
             if (scriptOf(c.sjis) == Script::Other) continue;
-            auto image = font.render(c.character, spec);
+            auto image = font.render(c.character, setting);
             if (image) out.push_back({c.sjis, std::move(*image)});
         }
     }

@@ -30,7 +30,7 @@ const char *scriptName(Script script);
  * hiragana, katakana and the long vowel mark, full-width digits, full-width letters. */
 Script scriptOf(uint16_t code);
 
-/* A held-out render: the code, its image and the spec it was drawn with. */
+/* A held-out render: the code, its image and the setting it was drawn with. */
 struct HeldOutSample {
     uint16_t code;
     GlyphImage image;

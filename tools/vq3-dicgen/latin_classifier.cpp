@@ -5,7 +5,7 @@
  *   Classes    meanClasses
  *   Scale      squaredDistance, fitLimit, fitLatinClassifier
  *
- * Everything runs in a fixed order (fonts, codes, specs as given), so two runs over the same
+ * Everything runs in a fixed order (fonts, codes, settings as given), so two runs over the same
  * fonts give the same bytes.
  */
 #include "latin_classifier.h"
@@ -55,10 +55,10 @@ std::optional<std::vector<float>> latinVector(const GlyphImage &g, const PowerTa
     return v;
 }
 
-/* The samples of every code in every font, for the specs. */
+/* The samples of every code in every font, for the settings. */
 std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
                                         const std::vector<std::pair<uint16_t, char32_t>> &codes,
-                                        const std::vector<RenderSpec> &specs,
+                                        const std::vector<RenderSetting> &settings,
                                         const PowerTables &power) {
     std::vector<LatinSample> samples;
     for (const FontSource &font : fonts) {
@@ -72,8 +72,8 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
                 forms.emplace_back(twin, Style::Ascii);
             }
             for (const auto &[drawn, style] : forms) {
-                for (const RenderSpec &spec : specs) {
-                    const auto image = renderer->render(drawn, spec);
+                for (const RenderSetting &setting : settings) {
+                    const auto image = renderer->render(drawn, setting);
                     if (!image) continue;
                     if (auto v = latinVector(*image, power)) {
                         samples.push_back({code, style, std::move(*v)});
@@ -156,7 +156,7 @@ std::optional<LatinFit> fitLatinClassifier(const std::vector<FontSource> &fonts,
         }
     }
     const PowerTables power;
-    const auto training = collectSamples(fonts, wanted, trainingSpecs(profile), power);
+    const auto training = collectSamples(fonts, wanted, trainingSettings(profile), power);
     if (training.empty()) {
         if (error != nullptr) *error = "no Latin sample could be rendered from the fonts";
         return std::nullopt;
@@ -171,7 +171,7 @@ std::optional<LatinFit> fitLatinClassifier(const std::vector<FontSource> &fonts,
     dic.classes = meanClasses(training);
 
     /* Each held-out sample's nearest class of its own code and nearest class of another. */
-    const auto heldOut = collectSamples(fonts, wanted, heldOutSpecs(), power);
+    const auto heldOut = collectSamples(fonts, wanted, heldOutSettings(), power);
     std::vector<float> correct, wrong;
     for (const LatinSample &s : heldOut) {
         float own = INFINITY, other = INFINITY;

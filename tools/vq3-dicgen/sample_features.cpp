@@ -49,7 +49,7 @@ bool writeAll(int fd, const void *data, size_t size) {
 
 /* A worker: renders and computes its share of the samples and writes the records. */
 int runWorker(int fd, const std::vector<FontSource> &fonts, const std::vector<SampleJob> &jobs,
-              size_t first, size_t last, const std::vector<RenderSpec> &specs) {
+              size_t first, size_t last, const std::vector<RenderSetting> &settings) {
     if (!startFeatureEngine()) return 3;
     std::vector<GlyphRenderer> renderers;
     for (const FontSource &f : fonts) {
@@ -60,17 +60,17 @@ int runWorker(int fd, const std::vector<FontSource> &fonts, const std::vector<Sa
     std::vector<SampleFeature> batch;
     for (size_t j = first; j < last; ++j) {
         const SampleJob &job = jobs[j];
-        for (size_t s = 0; s < specs.size(); ++s) {
-            RenderSpec spec = specs[s];
-            spec.quarterTurn = job.turned != 0;
-            const auto image = renderers[job.font].render(job.character, spec);
+        for (size_t s = 0; s < settings.size(); ++s) {
+            RenderSetting setting = settings[s];
+            setting.quarterTurn = job.turned != 0;
+            const auto image = renderers[job.font].render(job.character, setting);
             if (!image) continue;
             SampleFeature f;
             if (!computeSampleFeature(*image, &f)) continue;
             f.code = job.code;
             f.style = job.style;
             f.turned = job.turned;
-            f.spec = static_cast<uint8_t>(s);
+            f.setting = static_cast<uint8_t>(s);
             batch.push_back(f);
         }
         if (batch.size() >= 256 || j + 1 == last) {
@@ -169,7 +169,7 @@ std::vector<SampleJob> sampleJobs(const std::vector<FontSource> &fonts,
 }
 
 bool computeFeatures(const std::vector<FontSource> &fonts, const std::vector<SampleJob> &jobs,
-                     const std::vector<RenderSpec> &specs, int32_t workers,
+                     const std::vector<RenderSetting> &settings, int32_t workers,
                      std::vector<SampleFeature> *out) {
     workers = std::max(1, std::min<int32_t>(workers, 64));
     struct Worker {
@@ -190,7 +190,7 @@ bool computeFeatures(const std::vector<FontSource> &fonts, const std::vector<Sam
         const pid_t pid = fork();
         if (pid == 0) {
             close(fds[0]);
-            const int status = runWorker(fds[1], fonts, jobs, first, last, specs);
+            const int status = runWorker(fds[1], fonts, jobs, first, last, settings);
             close(fds[1]);
             _exit(status);
         }

@@ -35,7 +35,7 @@ struct SampleFeature {
     uint8_t style = 0;     /* Style */
     uint8_t turned = 0;    /* 1: the quarter-turned vertical form */
     uint8_t sizeClass = 0; /* the box's classes without a line and on a line of its em size */
-    uint8_t spec = 0;      /* the number of its RenderSpec in the plan */
+    uint8_t setting = 0;      /* the number of its RenderSetting in the plan */
     uint16_t inkWidth = 0, inkHeight = 0, emSize = 0;
     std::array<uint8_t, kCoarseBytes> coarse{};
     std::array<uint8_t, kDirectionalBytes> directional{};
@@ -75,13 +75,13 @@ std::vector<SampleJob> sampleJobs(const std::vector<FontSource> &fonts,
                                   const std::vector<CodeEntry> &codes);
 
 /*
- * computeFeatures: the features of every job under every spec, in job then spec order,
+ * computeFeatures: the features of every job under every setting, in job then setting order,
  * computed by jobs worker processes (each a fixed share of the jobs, so the result does not
  * depend on the count). Samples without ink are left out.
  *   Return: true, or false (after printing why) when a worker failed
  */
 bool computeFeatures(const std::vector<FontSource> &fonts, const std::vector<SampleJob> &jobs,
-                     const std::vector<RenderSpec> &specs, int32_t workers,
+                     const std::vector<RenderSetting> &settings, int32_t workers,
                      std::vector<SampleFeature> *out);
 
 }  // namespace dicgen

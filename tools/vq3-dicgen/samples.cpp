@@ -2,7 +2,7 @@
  * samples.cpp: fonts at their Debian paths, characters rendered alone into 1-bit samples, and
  * the sample plans of the profiles.
  *
- *   findFonts, GlyphRenderer, trainingSpecs, heldOutSpecs, asciiTwin, turnsInVerticalText
+ *   findFonts, GlyphRenderer, trainingSettings, heldOutSettings, asciiTwin, turnsInVerticalText
  */
 #include "samples.h"
 
@@ -146,16 +146,16 @@ bool GlyphRenderer::has(char32_t character) const {
     return impl_->face.hasGlyph(character);
 }
 
-std::optional<GlyphImage> GlyphRenderer::render(char32_t character, const RenderSpec &spec) const {
-    if (spec.pixelSize < 4 || spec.pixelSize > 400) return std::nullopt;
-    const auto g = impl_->face.renderCoverage(character, spec.pixelSize);
+std::optional<GlyphImage> GlyphRenderer::render(char32_t character, const RenderSetting &setting) const {
+    if (setting.pixelSize < 4 || setting.pixelSize > 400) return std::nullopt;
+    const auto g = impl_->face.renderCoverage(character, setting.pixelSize);
     if (!g) return std::nullopt;
 
     /* The glyph on its line: a cell of the em size (or the advance, when wider), a margin
      * around it that leaves room for the turns and the blur. */
-    const int32_t margin = 4 + spec.pixelSize / 8 + spec.blur;
-    const int32_t cellW = std::max(g->advance, spec.pixelSize);
-    const int32_t cellH = std::max(spec.pixelSize, g->ascender + g->descender);
+    const int32_t margin = 4 + setting.pixelSize / 8 + setting.blur;
+    const int32_t cellW = std::max(g->advance, setting.pixelSize);
+    const int32_t cellH = std::max(setting.pixelSize, g->ascender + g->descender);
     Canvas c;
     c.width = cellW + 2 * margin;
     c.height = cellH + 2 * margin;
@@ -169,15 +169,15 @@ std::optional<GlyphImage> GlyphRenderer::render(char32_t character, const Render
                 g->coverage[static_cast<size_t>(y) * g->width + x];
         }
     }
-    if (spec.quarterTurn) c = quarterTurn(c);
-    if (spec.turnTenths != 0) c = slant(c, spec.turnTenths);
-    if (spec.blur > 0) c = boxBlur(c, spec.blur);
+    if (setting.quarterTurn) c = quarterTurn(c);
+    if (setting.turnTenths != 0) c = slant(c, setting.turnTenths);
+    if (setting.blur > 0) c = boxBlur(c, setting.blur);
 
-    const uint8_t threshold = std::max<uint8_t>(spec.threshold, 1);
+    const uint8_t threshold = std::max<uint8_t>(setting.threshold, 1);
     std::vector<uint8_t> ink(c.px.size());
     for (size_t i = 0; i < ink.size(); ++i) ink[i] = c.px[i] >= threshold ? 1 : 0;
-    if (spec.noise > 0) {
-        std::mt19937 random(spec.seed ^ (static_cast<uint32_t>(character) * 2654435761u));
+    if (setting.noise > 0) {
+        std::mt19937 random(setting.seed ^ (static_cast<uint32_t>(character) * 2654435761u));
         std::uniform_int_distribution<int32_t> perMille(0, 999);
         const std::vector<uint8_t> before = ink;
         auto inkAt = [&](int32_t x, int32_t y) {
@@ -189,7 +189,7 @@ std::optional<GlyphImage> GlyphRenderer::render(char32_t character, const Render
                 const bool v = inkAt(x, y);
                 const bool edge = inkAt(x - 1, y) != v || inkAt(x + 1, y) != v ||
                                   inkAt(x, y - 1) != v || inkAt(x, y + 1) != v;
-                if (edge && perMille(random) < spec.noise) {
+                if (edge && perMille(random) < setting.noise) {
                     ink[static_cast<size_t>(y) * c.width + x] = v ? 0 : 1;
                 }
             }
@@ -201,7 +201,7 @@ std::optional<GlyphImage> GlyphRenderer::render(char32_t character, const Render
     out.height = c.height;
     out.bytesPerRow = (c.width + 7) / 8;
     out.rows.assign(static_cast<size_t>(out.bytesPerRow) * out.height, 0);
-    out.emSize = spec.pixelSize;
+    out.emSize = setting.pixelSize;
     for (int32_t y = 0; y < c.height; ++y) {
         for (int32_t x = 0; x < c.width; ++x) {
             if (!ink[static_cast<size_t>(y) * c.width + x]) continue;
@@ -222,10 +222,10 @@ std::optional<GlyphImage> GlyphRenderer::render(char32_t character, const Render
     return out;
 }
 
-std::vector<RenderSpec> trainingSpecs(Profile profile) {
-    std::vector<RenderSpec> out;
+std::vector<RenderSetting> trainingSettings(Profile profile) {
+    std::vector<RenderSetting> out;
     auto add = [&](int32_t size, uint8_t threshold) {
-        RenderSpec s;
+        RenderSetting s;
         s.pixelSize = size;
         s.threshold = threshold;
         out.push_back(s);
@@ -243,7 +243,7 @@ std::vector<RenderSpec> trainingSpecs(Profile profile) {
     uint32_t seed = 1;
     for (int32_t size : {24, 40, 64}) {
         add(size, 128)->blur = 1;
-        RenderSpec *s = add(size, 128);
+        RenderSetting *s = add(size, 128);
         s->noise = 30;
         s->seed = seed++;
         add(size, 128)->turnTenths = 10;
@@ -252,10 +252,10 @@ std::vector<RenderSpec> trainingSpecs(Profile profile) {
     return out;
 }
 
-std::vector<RenderSpec> heldOutSpecs() {
-    std::vector<RenderSpec> out;
+std::vector<RenderSetting> heldOutSettings() {
+    std::vector<RenderSetting> out;
     for (int32_t size : kHeldOutSizes) {
-        RenderSpec s;
+        RenderSetting s;
         s.pixelSize = size;
         s.threshold = 128;
         out.push_back(s);

@@ -3,15 +3,15 @@
  * writers of the files that are not the main classifier's.
  *
  *   Fonts      Style, FontSource, findFonts
- *   Rendering  RenderSpec, GlyphImage, GlyphRenderer
- *   Plans      Profile, trainingSpecs, heldOutSpecs, kHeldOutSizes
+ *   Rendering  RenderSetting, GlyphImage, GlyphRenderer
+ *   Plans      Profile, trainingSettings, heldOutSettings, kHeldOutSizes
  *   Codes      asciiTwin, turnsInVerticalText
  *   Other files writeOtherFiles
  *
  * A sample is one character rendered alone on a line of its em size: FreeType's anti-aliased
  * coverage, optionally blurred, turned or speckled, cut at a threshold into a 1-bit image (rows
  * of bytes, the leftmost pixel in the high bit, a set bit ink) with its ink box. Everything is
- * seeded: the same font, character and spec give the same image.
+ * seeded: the same font, character and setting give the same image.
  */
 #ifndef VQ3_DICGEN_SAMPLES_H
 #define VQ3_DICGEN_SAMPLES_H
@@ -43,7 +43,7 @@ struct FontSource {
 std::vector<FontSource> findFonts(const std::string &dir = {});
 
 /* How one sample is drawn. */
-struct RenderSpec {
+struct RenderSetting {
     int32_t pixelSize = 48;
     uint8_t threshold = 128;  /* coverage from which a pixel is ink */
     bool quarterTurn = false; /* turned a quarter turn clockwise: the vertical form */
@@ -73,9 +73,9 @@ public:
     const FontSource &font() const { return font_; }
     /* Whether the font draws the character itself (not as its missing-glyph box). */
     bool has(char32_t character) const;
-    /* The character's sample; nothing when the font lacks it, the spec's size is outside
+    /* The character's sample; nothing when the font lacks it, the setting's size is outside
      * 4 .. 400, or nothing is left as ink. */
-    std::optional<GlyphImage> render(char32_t character, const RenderSpec &spec) const;
+    std::optional<GlyphImage> render(char32_t character, const RenderSetting &setting) const;
 
 private:
     struct Impl;
@@ -90,11 +90,11 @@ enum class Profile { Ci, Full };
 /* The pixel sizes the report reads back and no profile trains on. */
 constexpr int32_t kHeldOutSizes[2] = {30, 56};
 
-/* The specs each code is trained on: ci 3 sizes x 2 thresholds; full 6 sizes x 3 thresholds
+/* The settings each code is trained on: ci 3 sizes x 2 thresholds; full 6 sizes x 3 thresholds
  * and blurred, speckled and ±1 degree turned variants. */
-std::vector<RenderSpec> trainingSpecs(Profile profile);
-/* The held-out specs: each of kHeldOutSizes at the middle threshold. */
-std::vector<RenderSpec> heldOutSpecs();
+std::vector<RenderSetting> trainingSettings(Profile profile);
+/* The held-out settings: each of kHeldOutSizes at the middle threshold. */
+std::vector<RenderSetting> heldOutSettings();
 
 /* The ASCII character a full-width letter, digit or Latin mark (U+FF01 .. U+FF5E) is printed
  * as on cards; 0 for any other character. */

@@ -44,7 +44,9 @@ TEST(DicgenClassifier, TemplatesPerCodeFamilyAndForm) {
         EXPECT_EQ(folder.fine.templates[i].code, folder.blue[i].code);
         EXPECT_EQ(folder.fine.templates[i].sizeClass, folder.blue[i].sizeClass);
         EXPECT_EQ(folder.blue[i].norm, 0.0f);
-        if (i > 0) EXPECT_LE(folder.blue[i - 1].code, folder.blue[i].code);
+        if (i > 0) {
+            EXPECT_LE(folder.blue[i - 1].code, folder.blue[i].code);
+        }
     }
     EXPECT_EQ(classes[0x889F], (std::vector<uint8_t>{0x09, 0x09}));
     EXPECT_EQ(classes[0x815B], (std::vector<uint8_t>{0x09 | 0x80, 0x05 | 0x40}));

@@ -38,12 +38,12 @@ TEST(Samples, FontsAreFoundInTheirFixedOrderWithTheirStyles) {
     EXPECT_TRUE(dicgen::findFonts("/nonexistent-folder").empty());
 }
 
-TEST(Samples, AGlyphHasItsInkBoxAndTheSameSpecGivesTheSameImage) {
+TEST(Samples, AGlyphHasItsInkBoxAndTheSameSettingGivesTheSameImage) {
     const auto r = ipaGothic();
     if (!r) GTEST_SKIP() << "IPAGothic is not installed";
-    dicgen::RenderSpec spec;
-    spec.pixelSize = 40;
-    const auto a = r->render(U'山', spec), b = r->render(U'山', spec);
+    dicgen::RenderSetting setting;
+    setting.pixelSize = 40;
+    const auto a = r->render(U'山', setting), b = r->render(U'山', setting);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->rows, b->rows);
     EXPECT_EQ(a->emSize, 40);
@@ -66,18 +66,18 @@ TEST(Samples, AGlyphHasItsInkBoxAndTheSameSpecGivesTheSameImage) {
 TEST(Samples, ThresholdBlurNoiseAndTurnsChangeTheInk) {
     const auto r = ipaGothic();
     if (!r) GTEST_SKIP() << "IPAGothic is not installed";
-    dicgen::RenderSpec thin, bold;
+    dicgen::RenderSetting thin, bold;
     thin.pixelSize = bold.pixelSize = 30;
     thin.threshold = 200;
     bold.threshold = 40;
     EXPECT_LT(inkCount(*r->render(U'東', thin)), inkCount(*r->render(U'東', bold)));
 
-    dicgen::RenderSpec plain;
+    dicgen::RenderSetting plain;
     plain.pixelSize = 30;
     for (auto change :
-         {+[](dicgen::RenderSpec &s) { s.blur = 1; }, +[](dicgen::RenderSpec &s) { s.noise = 50; },
-          +[](dicgen::RenderSpec &s) { s.turnTenths = 10; }}) {
-        dicgen::RenderSpec s = plain;
+         {+[](dicgen::RenderSetting &s) { s.blur = 1; }, +[](dicgen::RenderSetting &s) { s.noise = 50; },
+          +[](dicgen::RenderSetting &s) { s.turnTenths = 10; }}) {
+        dicgen::RenderSetting s = plain;
         change(s);
         const auto changed = r->render(U'東', s);
         ASSERT_TRUE(changed);
@@ -91,11 +91,11 @@ TEST(Samples, TheLongVowelMarkTurnsUprightForVerticalText) {
     EXPECT_TRUE(dicgen::turnsInVerticalText(U'ー'));
     EXPECT_TRUE(dicgen::turnsInVerticalText(U'「'));
     EXPECT_FALSE(dicgen::turnsInVerticalText(U'山'));
-    dicgen::RenderSpec spec;
-    spec.pixelSize = 40;
-    const auto flat = r->render(U'ー', spec);
-    spec.quarterTurn = true;
-    const auto upright = r->render(U'ー', spec);
+    dicgen::RenderSetting setting;
+    setting.pixelSize = 40;
+    const auto flat = r->render(U'ー', setting);
+    setting.quarterTurn = true;
+    const auto upright = r->render(U'ー', setting);
     ASSERT_TRUE(flat && upright);
     EXPECT_GT(flat->right - flat->left, 3 * (flat->bottom - flat->top));
     EXPECT_GT(upright->bottom - upright->top, 3 * (upright->right - upright->left));
@@ -107,19 +107,19 @@ TEST(Samples, AFontWithoutTheGlyphGivesNothing) {
         const auto r = dicgen::GlyphRenderer::open(f);
         ASSERT_TRUE(r);
         EXPECT_FALSE(r->has(U'山'));
-        EXPECT_FALSE(r->render(U'山', dicgen::RenderSpec{}));
-        EXPECT_TRUE(r->render(U'A', dicgen::RenderSpec{}));
+        EXPECT_FALSE(r->render(U'山', dicgen::RenderSetting{}));
+        EXPECT_TRUE(r->render(U'A', dicgen::RenderSetting{}));
     }
 }
 
 TEST(Samples, PlansKeepTheHeldOutSizesApart) {
     for (auto profile : {dicgen::Profile::Ci, dicgen::Profile::Full}) {
-        for (const auto &s : dicgen::trainingSpecs(profile)) {
+        for (const auto &s : dicgen::trainingSettings(profile)) {
             for (int32_t held : dicgen::kHeldOutSizes) EXPECT_NE(s.pixelSize, held);
         }
     }
-    EXPECT_EQ(dicgen::trainingSpecs(dicgen::Profile::Ci).size(), 6u);
-    EXPECT_EQ(dicgen::heldOutSpecs().size(), 2u);
+    EXPECT_EQ(dicgen::trainingSettings(dicgen::Profile::Ci).size(), 6u);
+    EXPECT_EQ(dicgen::heldOutSettings().size(), 2u);
     EXPECT_EQ(dicgen::asciiTwin(U'Ａ'), U'A');
     EXPECT_EQ(dicgen::asciiTwin(U'０'), U'0');
     EXPECT_EQ(dicgen::asciiTwin(U'山'), 0u);
