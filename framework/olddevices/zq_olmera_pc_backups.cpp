@@ -189,12 +189,16 @@ int64_t BackupMainDao<Generation>::insert(const BackupMainData<Generation> &back
 template <int Generation>
 void BackupMainDao<Generation>::update(const BackupMainData<Generation> &backup) requires(
     Generation == 2) {
-    SQLiteParams values = mainValues(backup);
-    values.push_back(records::orNull(backup.backupId()));
-    db_->executeNonQuery(
-        "UPDATE Backup_main SET PWON = ?, Password = ?, BackupType = ?, BackupName = ?, "
-        "BackupDate = ?, ByteSize = ?, CardNum = ? WHERE ROWID = ?;",
-        values);
+    // Guarded again for compilers that instantiate the member with the class though its
+    // constraint fails.
+    if constexpr (Generation == 2) {
+        SQLiteParams values = mainValues(backup);
+        values.push_back(records::orNull(backup.backupId()));
+        db_->executeNonQuery(
+            "UPDATE Backup_main SET PWON = ?, Password = ?, BackupType = ?, BackupName = ?, "
+            "BackupDate = ?, ByteSize = ?, CardNum = ? WHERE ROWID = ?;",
+            values);
+    }
 }
 
 template <int Generation>
