@@ -17,10 +17,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <thread>
 #include <tuple>
 
+#include "feature_cache.h"
 #include "template_dics.h"
 
 namespace dicgen {
@@ -382,11 +384,24 @@ int buildDataFolder(const BuildOptions &options) {
     const auto jobs = sampleJobs(fonts, renderers, codes);
     const auto settings = trainingSettings(options.profile);
     std::vector<SampleFeature> samples;
-    if (!computeFeatures(fonts, jobs, settings, options.workers, &samples)) {
-        return fail("the features could not be computed");
+    std::optional<std::string> cacheKey;
+    if (!options.cacheDir.empty()) {
+        std::string why;
+        cacheKey = featureCacheKey(options.cacheKeyFiles, fonts, jobs, settings, &why);
+        if (!cacheKey) std::fprintf(stderr, "vq3-dicgen: no feature cache: %s\n", why.c_str());
     }
-    std::printf("samples: %zu (%zu characters x %zu settings) in %.1f s\n", samples.size(),
-                jobs.size(), settings.size(), seconds());
+    const bool cached = cacheKey && loadCachedFeatures(options.cacheDir, *cacheKey, &samples);
+    if (!cached) {
+        if (!computeFeatures(fonts, jobs, settings, options.workers, &samples)) {
+            return fail("the features could not be computed");
+        }
+        if (cacheKey && !storeCachedFeatures(options.cacheDir, *cacheKey, samples)) {
+            std::fprintf(stderr, "vq3-dicgen: cannot keep the features in %s\n",
+                         options.cacheDir.c_str());
+        }
+    }
+    std::printf("samples: %zu (%zu characters x %zu settings)%s in %.1f s\n", samples.size(),
+                jobs.size(), settings.size(), cached ? " from the cache" : "", seconds());
 
     const auto folder = makeClassifier(samples, options.workers);
     const auto covered = templateCodes(folder);

@@ -56,6 +56,11 @@ struct BuildOptions {
     bool force = false;   /* replace a non-empty outDir */
     int32_t workers = 2;
     int32_t codeStride = 1; /* N > 1: every Nth code only, a quick build for the tests */
+    /* Where the main classifier's sample features are kept between builds (empty: nowhere),
+     * and the files whose bytes join their key: the builds of the code the features run
+     * through (the feature and classifier libraries, the renderer). */
+    std::string cacheDir;
+    std::vector<std::string> cacheKeyFiles;
 };
 
 /* Makes the folder (written as outDir.tmp, renamed when complete): 0, or 1 after printing why. */

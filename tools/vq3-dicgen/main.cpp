@@ -2,11 +2,14 @@
  * vq3-dicgen: makes the engine's data files from installed fonts, and renders test lines.
  *
  *   vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--force] [--jobs N]
+ *                    [--cache DIR [--cache-key FILE]...]
  *
  * build renders every covered code in every font found (at their Debian paths, or below DIR),
  * computes the engine's features and writes the data folder: OUTDIR.tmp first, renamed to
  * OUTDIR when complete. A non-empty OUTDIR is refused unless --force. N worker processes (2)
- * share the features; the folder does not depend on N.
+ * share the features; the folder does not depend on N. With --cache the main classifier's
+ * features are kept in DIR and used again by a later build of the same plan whose key files
+ * (the builds of the code the features run through, named by the caller) have the same bytes.
  *
  *   vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N]
  *
@@ -45,6 +48,7 @@ namespace {
 
 const char kUsage[] =
     "usage: vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--force] [--jobs N]\n"
+    "                        [--cache DIR [--cache-key FILE]...]\n"
     "       vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N]\n"
     "       vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT\n"
     "       vq3-dicgen readings KANJIDIC OUT.cpp\n";
@@ -186,6 +190,10 @@ int build(const std::vector<std::string_view> &args) {
             options.workers = *n;
         } else if (a == "--force") {
             options.force = true;
+        } else if (a == "--cache" && hasValue) {
+            options.cacheDir = args[++i];
+        } else if (a == "--cache-key" && hasValue) {
+            options.cacheKeyFiles.emplace_back(args[++i]);
         } else if (a.size() > 1 && a.substr(0, 2) == "--") {
             return usage("unknown or incomplete option");
         } else {
@@ -193,6 +201,9 @@ int build(const std::vector<std::string_view> &args) {
         }
     }
     if (positional.size() != 1) return usage("build takes OUTDIR");
+    if (options.cacheDir.empty() && !options.cacheKeyFiles.empty()) {
+        return usage("--cache-key needs --cache");
+    }
     options.outDir = positional[0];
     return dicgen::buildDataFolder(options);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -189,8 +190,24 @@ TEST_F(DicgenDataFolder, ACardLineReadOneCharacterAtATime) {
     EXPECT_EQ(TerminateRecgLibrary(), 1);
 }
 
+void expectSameFolders(const fs::path &one, const fs::path &two) {
+    size_t compared = 0;
+    for (const auto &entry : fs::recursive_directory_iterator(one)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path name = fs::relative(entry.path(), one);
+        if (name == "ceNSB.dic") {
+            EXPECT_EQ(fs::file_size(two / name), entry.file_size());
+            continue; /* 120 MB of zeros, written sparse */
+        }
+        EXPECT_TRUE(readFile(entry.path()) == readFile(two / name)) << name;
+        ++compared;
+    }
+    EXPECT_GT(compared, 30u);
+}
+
 TEST(DicgenFolderBuild, TwoBuildsAreTheSameByteForByte) {
-    // Every 25th code, built twice with different splits among the workers.
+    // Every 25th code, built with different splits among the workers, and a third time from
+    // the features the second build kept.
     const fs::path base = fs::path(::testing::TempDir()) / "dicgen_twice";
     fs::remove_all(base);
     dicgen::BuildOptions options;
@@ -200,20 +217,20 @@ TEST(DicgenFolderBuild, TwoBuildsAreTheSameByteForByte) {
     ASSERT_EQ(dicgen::buildDataFolder(options), 0);
     options.outDir = (base / "two").string();
     options.workers = 3;
+    options.cacheDir = (base / "cache").string();
     ASSERT_EQ(dicgen::buildDataFolder(options), 0);
     EXPECT_FALSE(fs::exists(options.outDir + ".tmp"));
-    size_t compared = 0;
-    for (const auto &entry : fs::recursive_directory_iterator(base / "one")) {
-        if (!entry.is_regular_file()) continue;
-        const fs::path name = fs::relative(entry.path(), base / "one");
-        if (name == "ceNSB.dic") {
-            EXPECT_EQ(fs::file_size(base / "two" / name), entry.file_size());
-            continue; /* 120 MB of zeros, written sparse */
-        }
-        EXPECT_TRUE(readFile(entry.path()) == readFile(base / "two" / name)) << name;
-        ++compared;
-    }
-    EXPECT_GT(compared, 30u);
+    expectSameFolders(base / "one", base / "two");
+
+    options.outDir = (base / "three").string();
+    std::fflush(stdout);
+    ::testing::internal::CaptureStdout();
+    const int status = dicgen::buildDataFolder(options);
+    std::fflush(stdout);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(printed.find("from the cache"), std::string::npos) << printed;
+    expectSameFolders(base / "one", base / "three");
     fs::remove_all(base);
 }
 
