@@ -78,17 +78,12 @@ PoolStats enginePoolStats(EnginePool pool) {
 /*
  * initNodePools: every pool's parameters to their defaults and its state to empty.
  * Notes:
- *   1. Blocks a pool still holds are not released: call freeAllNodePools first.
+ *   1. Blocks a pool still holds are released first: nodes taken before a start (image
+ *      operations that label boxes while the engine is stopped, an earlier tool command) would
+ *      otherwise be lost with the table. No node taken before the call stays valid.
  */
 void initNodePools(void) {
-    runSegPool().reset();
-    boxPool.reset();
-    contourPool.reset();
-    contourPointPool.reset();
-    fldPool.reset();
-    lineFldPool.reset();
-    recgPool.reset();
-    ruledLinePool.reset();
+    freeAllNodePools();
 }
 
 /* freeAllNodePools: releases the eight pools in the order of their kinds. */

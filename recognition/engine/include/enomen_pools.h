@@ -27,7 +27,8 @@
 extern "C" {
 #endif
 
-/* Sets the parameters of all eight pools and their state to empty; blocks are not released. */
+/* Releases every block the eight pools hold and sets their parameters and state to empty (a
+ * node taken before the call is gone). */
 ENOMEN_API void initNodePools(void);
 /* Frees every pool: run segments, boxes, contours, contour points, fields, lines, characters,
  * ruled lines. Every node of every list is gone afterwards. */

@@ -183,6 +183,18 @@ TEST_F(Lifecycle, InitTwiceTerminatesTheRunningEngineFirst) {
     EXPECT_NE(allocRecg(), nullptr);
 }
 
+TEST_F(Lifecycle, NodesTakenBeforeTheStartAreReleasedByIt) {
+    // Image operations run before the engine starts (a camera binarisation measuring the
+    // page's character size) take box nodes. The start releases those blocks instead of
+    // forgetting them: the sanitizer build's leak check fails this test otherwise.
+    COMP_BOX *early = allocBoxNode();
+    ASSERT_NE(early, nullptr);
+    ASSERT_TRUE(eng::enginePoolStats(eng::EnginePool::Box).hasTable);
+    ASSERT_EQ(InitRecgLibrary("dic"), ENG_OK);
+    EXPECT_FALSE(eng::enginePoolStats(eng::EnginePool::Box).hasTable);
+    EXPECT_NE(allocBoxNode(), nullptr);
+}
+
 TEST_F(Lifecycle, StartFillsTheTangentTable) {
     lineTanTable[40] = 0;
     ASSERT_EQ(InitRecgLibrary("dic"), ENG_OK);
