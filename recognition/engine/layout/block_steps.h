@@ -17,6 +17,9 @@
  *   Large boxes         deletePictureBoxesInLargeBoxesH, deletePictureBoxesInLargeBoxesV,
  *                       clearPictureRegions, deleteSmallBoxesInLargeBoxesH,
  *                       deleteSmallBoxesInLargeBoxesV
+ *   Row merges          mergeShortLinesH, mergeShortLinesV, mergeLinesWithinColumnsH,
+ *                       mergeLinesWithinColumnsV, joinLinesAcrossSmallGapsH,
+ *                       joinLinesAcrossSmallGapsV, mergeSplitLinesH, mergeSplitLinesV
  *   Consolidation       consolidateBlocksH, consolidateBlocksV, absorbLargeBoxesIntoLinesH,
  *                       absorbLargeBoxesIntoLinesV
  *   Dump                printCellStruct
@@ -117,6 +120,23 @@ int absorbLargeBoxesIntoLinesH(COMP_BOX *block, COMP_BOX *largeList, LayoutConte
                                COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3);
 int absorbLargeBoxesIntoLinesV(COMP_BOX *block, COMP_BOX *largeList, LayoutContext *ctx,
                                COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3);
+
+/* ---- Row merges (block_row_merges.cpp): blocks cut too finely along a row (V: a column)
+ * merged, lines of a block split by marks joined. 1; -111. ---- */
+
+/* Blocks of one or two lines side by side on a row. */
+int mergeShortLinesH(LayoutContext *ctx);
+int mergeShortLinesV(LayoutContext *ctx);
+/* Neighbouring blocks of one row inside one text column. */
+int mergeLinesWithinColumnsH(LayoutContext *ctx);
+int mergeLinesWithinColumnsV(LayoutContext *ctx);
+/* Blocks across a small gap between two column separators (V: within row bands; factor, the
+ * reach across in character widths). */
+int joinLinesAcrossSmallGapsH(LayoutContext *ctx);
+int joinLinesAcrossSmallGapsV(LayoutContext *ctx, int32_t factor);
+/* Neighbouring lines of one block split by marks or accents. */
+int mergeSplitLinesH(LayoutContext *ctx);
+int mergeSplitLinesV(LayoutContext *ctx);
 
 /* ---- Dump (cell_dump.cpp) ---- */
 

@@ -61,6 +61,17 @@ const std::vector<Step> kSteps = {
     {"joinLineFragmentsV", kBlocksV, [](LayoutContext *c, CellStruct *) { return joinLineFragmentsV(c, nullptr); }},
     {"joinLinesAcrossGapsV", kBlocksV, [](LayoutContext *c, CellStruct *) { return joinLinesAcrossGapsV(c, nullptr); }},
     {"mergeAlignedLinesV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeAlignedLinesV(c); }},
+    {"mergeShortLinesH", kBlocksH, [](LayoutContext *c, CellStruct *) { return mergeShortLinesH(c); }},
+    {"mergeShortLinesV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeShortLinesV(c); }},
+    {"mergeLinesWithinColumnsH", kBlocksH, [](LayoutContext *c, CellStruct *) { return mergeLinesWithinColumnsH(c); }},
+    {"mergeLinesWithinColumnsV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeLinesWithinColumnsV(c); }},
+    {"joinLinesAcrossSmallGapsV", kBlocksV,
+     [](LayoutContext *c, CellStruct *) {
+         c->rowSeps[0] = SEPARATOR_ITEM{0, 300, 799, 300, 10, 2};
+         c->rowSepCount = 1;
+         return joinLinesAcrossSmallGapsV(c, 1);
+     }},
+    {"mergeSplitLinesV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeSplitLinesV(c); }},
     {"consolidateBlocksH", kBlocksH, [](LayoutContext *c, CellStruct *) { return withLarge(c, false); }},
     {"consolidateBlocksV", kBlocksV, [](LayoutContext *c, CellStruct *) { return withLarge(c, true); }},
     {"makeFldsFromBlocksH", kBlocksH,
