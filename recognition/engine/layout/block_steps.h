@@ -20,6 +20,11 @@
  *   Row merges          mergeShortLinesH, mergeShortLinesV, mergeLinesWithinColumnsH,
  *                       mergeLinesWithinColumnsV, joinLinesAcrossSmallGapsH,
  *                       joinLinesAcrossSmallGapsV, mergeSplitLinesH, mergeSplitLinesV
+ *   Block merges        mergeBlocksWithinRuledCellsH, mergeBlocksWithinRuledCellsV,
+ *                       mergeAdjacentBlocksH, mergeAdjacentBlocksV, mergeMinorBlocksH,
+ *                       mergeMinorBlocksV, mergeNestedBlocksH, mergeNestedBlocksV,
+ *                       forceConnectBlocksH, forceConnectBlocksV, deleteLinesInsideBoxesH,
+ *                       deleteLinesInsideBoxesV
  *   Consolidation       consolidateBlocksH, consolidateBlocksV, absorbLargeBoxesIntoLinesH,
  *                       absorbLargeBoxesIntoLinesV
  *   Dump                printCellStruct
@@ -137,6 +142,27 @@ int joinLinesAcrossSmallGapsV(LayoutContext *ctx, int32_t factor);
 /* Neighbouring lines of one block split by marks or accents. */
 int mergeSplitLinesH(LayoutContext *ctx);
 int mergeSplitLinesV(LayoutContext *ctx);
+
+/* ---- Block merges (block_merges.cpp): whole blocks merged. 1; -111. ---- */
+
+/* Table mode: blocks within 1000 pixels whose union no ruled line crosses. */
+int mergeBlocksWithinRuledCellsH(LayoutContext *ctx);
+int mergeBlocksWithinRuledCellsV(LayoutContext *ctx);
+/* Blocks overlapping along the writing within one character across; then the nested ones. */
+int mergeAdjacentBlocksH(LayoutContext *ctx);
+int mergeAdjacentBlocksV(LayoutContext *ctx);
+/* A block of fewer lines in the band of a bigger one; then the nested ones. */
+int mergeMinorBlocksH(LayoutContext *ctx);
+int mergeMinorBlocksV(LayoutContext *ctx);
+/* Overlapping blocks whose union is at most 110 % of the larger. */
+int mergeNestedBlocksH(LayoutContext *ctx);
+int mergeNestedBlocksV(LayoutContext *ctx);
+/* Every pair of blocks whose union no ruled line crosses. */
+int forceConnectBlocksH(LayoutContext *ctx);
+int forceConnectBlocksV(LayoutContext *ctx);
+/* Ruled-line boxes lying strictly inside a block deleted. Return: 1. */
+int deleteLinesInsideBoxesH(LayoutContext *ctx);
+int deleteLinesInsideBoxesV(LayoutContext *ctx);
 
 /* ---- Dump (cell_dump.cpp) ---- */
 

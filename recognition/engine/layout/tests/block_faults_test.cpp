@@ -72,6 +72,11 @@ const std::vector<Step> kSteps = {
          return joinLinesAcrossSmallGapsV(c, 1);
      }},
     {"mergeSplitLinesV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeSplitLinesV(c); }},
+    {"mergeBlocksWithinRuledCellsV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeBlocksWithinRuledCellsV(c); }},
+    {"mergeAdjacentBlocksV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeAdjacentBlocksV(c); }},
+    {"mergeMinorBlocksV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeMinorBlocksV(c); }},
+    {"forceConnectBlocksH", kBlocksH, [](LayoutContext *c, CellStruct *) { return forceConnectBlocksH(c); }},
+    {"forceConnectBlocksV", kBlocksV, [](LayoutContext *c, CellStruct *) { return forceConnectBlocksV(c); }},
     {"consolidateBlocksH", kBlocksH, [](LayoutContext *c, CellStruct *) { return withLarge(c, false); }},
     {"consolidateBlocksV", kBlocksV, [](LayoutContext *c, CellStruct *) { return withLarge(c, true); }},
     {"makeFldsFromBlocksH", kBlocksH,

@@ -38,20 +38,7 @@ TEST(RowMerges, ALoneBlockIsSortedAndRefreshed) {
         {"mergeLinesWithinColumnsH", mergeLinesWithinColumnsH},
         {"joinLinesAcrossSmallGapsH", joinLinesAcrossSmallGapsH},
     };
-    std::string want;
-    {
-        BlockRegion sorted;
-        ASSERT_TRUE(sorted.trees({block({line(10, 0, 99, 19), line(10, 40, 99, 59)})}));
-        want = sorted.tree();
-    }
-    for (const auto &[name, run] : steps) {
-        BlockRegion region;
-        ASSERT_TRUE(region.trees({block({line(10, 40, 99, 59), line(10, 0, 99, 19)})}));
-        setSeps(region.ctx.colSeps, &region.ctx.colSepCount, {5, 300}, false);
-        region.ctx.compList->next->box[2] = 400;  // stale
-        EXPECT_EQ(run(&region.ctx), 1) << name;
-        EXPECT_EQ(region.tree(), want) << name;
-    }
+    for (const auto &[name, run] : steps) blocktest::expectLoneBlockSortedAndRefreshed(name, run);
 }
 
 // ---- Short blocks on a row ----
