@@ -25,6 +25,8 @@
  *                       mergeMinorBlocksV, mergeNestedBlocksH, mergeNestedBlocksV,
  *                       forceConnectBlocksH, forceConnectBlocksV, deleteLinesInsideBoxesH,
  *                       deleteLinesInsideBoxesV
+ *   Gap cuts            findSplitGapsAlongX, findSplitGapsAlongY, splitLongLinesAtGapsH,
+ *                       splitLongLinesAtGapsV, splitTallGroupsAtGapsH, splitTallGroupsAtGapsV
  *   Consolidation       consolidateBlocksH, consolidateBlocksV, absorbLargeBoxesIntoLinesH,
  *                       absorbLargeBoxesIntoLinesV
  *   Dump                printCellStruct
@@ -163,6 +165,18 @@ int forceConnectBlocksV(LayoutContext *ctx);
 /* Ruled-line boxes lying strictly inside a block deleted. Return: 1. */
 int deleteLinesInsideBoxesH(LayoutContext *ctx);
 int deleteLinesInsideBoxesV(LayoutContext *ctx);
+
+/* ---- Gap cuts (block_gap_cuts.cpp): blocks cut at white gaps. 1; -111. ---- */
+
+/* The usable white gaps of the block, counting its lines from index k on, appended to *gaps. */
+int findSplitGapsAlongX(COMP_BOX **gaps, COMP_BOX *block, LayoutContext *ctx, int32_t k);
+int findSplitGapsAlongY(COMP_BOX **gaps, COMP_BOX *block, LayoutContext *ctx, int32_t k);
+/* Long blocks cut across their lines (two columns side by side). */
+int splitLongLinesAtGapsH(LayoutContext *ctx);
+int splitLongLinesAtGapsV(LayoutContext *ctx);
+/* Tall blocks cut between their lines (two groups of lines far apart). */
+int splitTallGroupsAtGapsH(LayoutContext *ctx);
+int splitTallGroupsAtGapsV(LayoutContext *ctx);
 
 /* ---- Dump (cell_dump.cpp) ---- */
 

@@ -8,6 +8,7 @@
 
 #include "block_test_support.h"
 #include "fault_runs.h"
+#include "layout_steps.h"
 #include "page_composer.h"
 
 namespace {
@@ -77,6 +78,31 @@ const std::vector<Step> kSteps = {
     {"mergeMinorBlocksV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeMinorBlocksV(c); }},
     {"forceConnectBlocksH", kBlocksH, [](LayoutContext *c, CellStruct *) { return forceConnectBlocksH(c); }},
     {"forceConnectBlocksV", kBlocksV, [](LayoutContext *c, CellStruct *) { return forceConnectBlocksV(c); }},
+    {"splitTallGroupsAtGapsH",
+     {block({line(0, 0, 299, 19, 1, 4), line(0, 30, 299, 49, 1, 4), line(0, 450, 299, 469, 1, 4),
+             line(0, 480, 299, 499, 1, 4)})},
+     [](LayoutContext *c, CellStruct *) { return splitTallGroupsAtGapsH(c); }},
+    {"splitTallGroupsAtGapsV (a cut)",
+     {block({column(480, 0, 499, 399, 1, 4), column(450, 0, 469, 399, 1, 4), column(30, 0, 49, 399, 1, 4),
+             column(0, 0, 19, 399, 1, 4)})},
+     [](LayoutContext *c, CellStruct *) {
+         c->compList->next->dir = 1;
+         return splitTallGroupsAtGapsV(c);
+     }},
+    {"splitLongLinesAtGapsV (a cut)",
+     {block({column(480, 0, 499, 239, 1, 4), column(450, 0, 469, 239, 1, 4), column(420, 0, 439, 239, 1, 4),
+             column(390, 0, 409, 239, 1, 4)})},
+     [](LayoutContext *c, CellStruct *) {
+         c->compList->next->dir = 1;
+         // Each column's characters in two groups, 0 .. 239 and 300 .. 539.
+         for (COMP_BOX *l = c->compList->next->memberList->next; l != c->compList->next->memberList; l = l->next) {
+             if (enginetest::addBox(&l->memberList, {l->box[0], 300, l->box[2], 539}) == nullptr) return -111;
+         }
+         refreshGroupBoxes(c->compList);
+         return splitLongLinesAtGapsV(c);
+     }},
+    {"splitLongLinesAtGapsV", kBlocksV, [](LayoutContext *c, CellStruct *) { return splitLongLinesAtGapsV(c); }},
+    {"splitTallGroupsAtGapsV", kBlocksV, [](LayoutContext *c, CellStruct *) { return splitTallGroupsAtGapsV(c); }},
     {"consolidateBlocksH", kBlocksH, [](LayoutContext *c, CellStruct *) { return withLarge(c, false); }},
     {"consolidateBlocksV", kBlocksV, [](LayoutContext *c, CellStruct *) { return withLarge(c, true); }},
     {"makeFldsFromBlocksH", kBlocksH,
