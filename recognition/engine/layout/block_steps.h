@@ -27,6 +27,7 @@
  *                       deleteLinesInsideBoxesV
  *   Gap cuts            findSplitGapsAlongX, findSplitGapsAlongY, splitLongLinesAtGapsH,
  *                       splitLongLinesAtGapsV, splitTallGroupsAtGapsH, splitTallGroupsAtGapsV
+ *   Text checks         deleteHalftoneCharBoxes, verifyIsolatedCharsByRecognition
  *   Consolidation       consolidateBlocksH, consolidateBlocksV, absorbLargeBoxesIntoLinesH,
  *                       absorbLargeBoxesIntoLinesV
  *   Dump                printCellStruct
@@ -177,6 +178,14 @@ int splitLongLinesAtGapsV(LayoutContext *ctx);
 /* Tall blocks cut between their lines (two groups of lines far apart). */
 int splitTallGroupsAtGapsH(LayoutContext *ctx);
 int splitTallGroupsAtGapsV(LayoutContext *ctx);
+
+/* ---- Text checks (block_text_checks.cpp) ---- */
+
+/* Blocks in halftone areas or classified as pictures deleted. 1; -111. */
+int deleteHalftoneCharBoxes(LayoutContext *ctx);
+/* Lone square boxes the classifier does not read, and sparse lines over large boxes that are
+ * pictures, deleted. 1; -111. */
+int verifyIsolatedCharsByRecognition(LayoutContext *ctx);
 
 /* ---- Dump (cell_dump.cpp) ---- */
 
