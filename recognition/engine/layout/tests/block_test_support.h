@@ -89,7 +89,8 @@ public:
 
 // Runs the step on one block whose lines are out of order and whose rectangle is stale; the
 // block must come back with its lines sorted by top and its rectangle their union.
-inline void expectLoneBlockSortedAndRefreshed(const char *name, const std::function<int(LayoutContext *)> &run) {
+inline void expectLoneBlockSortedAndRefreshed(const char *name,
+                                              const std::function<int(LayoutContext *)> &run) {
     std::string want;
     {
         BlockRegion sorted;
