@@ -4,8 +4,7 @@
  *   Classifier dictionaries   loadCeClassifier, freeCeClassifier, initEngClassifier,
  *                             freeEngClassifier, freeSpellDic, setGoldDicFolder,
  *                             initGoldClassifier
- *   Parameter defaults        initFormTemplateOffsets, initFormTemplateParams,
- *                             initHCharSegParams, initVCharSegParams
+ *   Parameter defaults        initHCharSegParams, initVCharSegParams
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
  *   Region layout             runCardLayoutRegion
@@ -94,8 +93,6 @@ int freeSpellDic(void) {
     return ENG_OK;
 }
 
-void initFormTemplateOffsets(void) {}
-void initFormTemplateParams(void) {}
 void initHCharSegParams(void) {}
 void initVCharSegParams(void) {}
 

@@ -6,8 +6,11 @@
  *                             freeCeClassifier, initEngClassifier, freeEngClassifier,
  *                             freeSpellDic
  *   Postal dictionaries       openPostalDics, closePostalDics (built: correction/postal_dics.cpp)
- *   Parameter defaults        initFormTemplateOffsets, initFormTemplateParams,
- *                             initHCharSegParams, initVCharSegParams
+ *   Parameter defaults        initFormTemplateOffsets, initFormTemplateParams (built:
+ *                             ruledlines/form_template_features.cpp), initHCharSegParams,
+ *                             initVCharSegParams
+ *   Form-template state       resetFormTemplateState, releaseFormTemplateState (built: the
+ *                             same file)
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
  *   Region layout             runCardLayoutRegion
@@ -64,8 +67,13 @@ int freeSpellDic(void);
 int openPostalDics(const char *folder);
 void closePostalDics(void);
 
+/* Form-template weights and parameters to their defaults (ruledlines/). */
 void initFormTemplateOffsets(void);
 void initFormTemplateParams(void);
+/* The engine's own form-template database, lines and page: cleared at the start (nothing
+ * freed), released at termination (candidates, both lists, pixels) (ruledlines/). */
+void resetFormTemplateState(void);
+void releaseFormTemplateState(void);
 void initHCharSegParams(void);
 void initVCharSegParams(void);
 
