@@ -28,6 +28,10 @@
  *   Gap cuts            findSplitGapsAlongX, findSplitGapsAlongY, splitLongLinesAtGapsH,
  *                       splitLongLinesAtGapsV, splitTallGroupsAtGapsH, splitTallGroupsAtGapsV
  *   Text checks         deleteHalftoneCharBoxes, verifyIsolatedCharsByRecognition
+ *   Directions          decideBlockDirectionsH, decideBlockDirectionsV, relayoutBlockMixed
+ *   Finishing           deleteNestedCharBoxesH, deleteNestedCharBoxesV, relayoutBlocksH,
+ *                       relayoutBlocksV, markRubyLinesH, markRubyLinesV,
+ *                       wrapLargeBoxesAsBlocks
  *   Consolidation       consolidateBlocksH, consolidateBlocksV, absorbLargeBoxesIntoLinesH,
  *                       absorbLargeBoxesIntoLinesV
  *   Dump                printCellStruct
@@ -186,6 +190,30 @@ int deleteHalftoneCharBoxes(LayoutContext *ctx);
 /* Lone square boxes the classifier does not read, and sparse lines over large boxes that are
  * pictures, deleted. 1; -111. */
 int verifyIsolatedCharsByRecognition(LayoutContext *ctx);
+
+/* ---- Directions (block_directions.cpp) ---- */
+
+/* Every block's dir; in mixed writing (H letterDir 2, V 3) each block laid out again, close
+ * blocks of the other direction merged and fragments inside them deleted. 1; -111. */
+int decideBlockDirectionsH(LayoutContext *ctx);
+int decideBlockDirectionsV(LayoutContext *ctx);
+/* The block's dir from its characters laid out again in a private context. 1; -111. */
+int relayoutBlockMixed(COMP_BOX *block, LayoutContext *ctx);
+
+/* ---- Finishing (block_finishing.cpp); H the blocks of dir 0, V those of dir 1 ---- */
+
+/* Characters inside another character of their line deleted. Return: 1. */
+int deleteNestedCharBoxesH(LayoutContext *ctx);
+int deleteNestedCharBoxesV(LayoutContext *ctx);
+/* Lines that start with a tall initial beside rows of small text split, with a separator
+ * between. 1; -111. */
+int relayoutBlocksH(LayoutContext *ctx);
+int relayoutBlocksV(LayoutContext *ctx);
+/* Low lines marked stray (1) or reading marks (2), or deleted. Return: 1. */
+int markRubyLinesH(LayoutContext *ctx);
+int markRubyLinesV(LayoutContext *ctx);
+/* Large boxes clear of every block become blocks; largeList emptied. 1; -111. */
+int wrapLargeBoxesAsBlocks(LayoutContext *ctx);
 
 /* ---- Dump (cell_dump.cpp) ---- */
 

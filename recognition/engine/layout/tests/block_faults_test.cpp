@@ -48,6 +48,30 @@ const std::vector<TreeRow> kBlocksH = {block({line(0, 0, 99, 19), line(105, 0, 1
 const std::vector<TreeRow> kBlocksV = {block({column(100, 0, 119, 99), column(100, 105, 119, 160)}),
                                        block({column(100, 170, 119, 199)}), block({column(0, 0, 19, 99)})};
 
+// A block of one line: a tall initial and three rows of eight characters beside it (V: above
+// three columns).
+TreeRow initialBlock(bool vertical) {
+    std::vector<TreeRow> chars = {{{0, 0, vertical ? 89 : 59, vertical ? 59 : 89}, {}}};
+    for (int row = 0; row < 3; ++row) {
+        for (int i = 0; i < 8; ++i) {
+            const int along = 70 + 25 * i, across = 35 * row;
+            chars.push_back(vertical ? TreeRow{{across, along, across + 19, along + 19}, {}}
+                                     : TreeRow{{along, across, along + 19, across + 19}, {}});
+        }
+    }
+    return block({enginetest::groupOf(chars)});
+}
+
+// The finishing step with excluded lists to copy, on blocks of the direction.
+int finishing(LayoutContext *ctx, bool vertical, int (*step)(LayoutContext *)) {
+    if (enginetest::addFld(&ctx->delfld, 1, 2, 3, 4) == nullptr ||
+        enginetest::addRecg(&ctx->delp, 1, 2, 3, 4) == nullptr) {
+        return -111;
+    }
+    ctx->compList->next->dir = vertical ? 1 : 0;
+    return step(ctx);
+}
+
 const std::vector<Step> kSteps = {
     {"groupLinesIntoBlocksH", kLinesH, [](LayoutContext *c, CellStruct *) { return groupLinesIntoBlocksH(c); }},
     {"groupLinesIntoBlocksTableH", kLinesH, [](LayoutContext *c, CellStruct *) { return groupLinesIntoBlocksTableH(c); }},
@@ -106,6 +130,17 @@ const std::vector<Step> kSteps = {
     {"deleteHalftoneCharBoxes", kBlocksH, [](LayoutContext *c, CellStruct *) { return deleteHalftoneCharBoxes(c); }},
     {"verifyIsolatedCharsByRecognition", kBlocksH,
      [](LayoutContext *c, CellStruct *) { return verifyIsolatedCharsByRecognition(c); }},
+    {"relayoutBlocksH", {initialBlock(false)},
+     [](LayoutContext *c, CellStruct *) { return finishing(c, false, relayoutBlocksH); }},
+    {"relayoutBlocksV", {initialBlock(true)},
+     [](LayoutContext *c, CellStruct *) { return finishing(c, true, relayoutBlocksV); }},
+    {"wrapLargeBoxesAsBlocks", kBlocksH,
+     [](LayoutContext *c, CellStruct *) {
+         if (!enginetest::addBoxes(&c->largeList, {{300, 200, 350, 250}, {0, 0, 10, 10}, {360, 200, 399, 250}})) {
+             return -111;
+         }
+         return wrapLargeBoxesAsBlocks(c);
+     }},
     {"consolidateBlocksH", kBlocksH, [](LayoutContext *c, CellStruct *) { return withLarge(c, false); }},
     {"consolidateBlocksV", kBlocksV, [](LayoutContext *c, CellStruct *) { return withLarge(c, true); }},
     {"makeFldsFromBlocksH", kBlocksH,
