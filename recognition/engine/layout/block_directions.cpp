@@ -94,8 +94,8 @@ int mergeCloseMinorityBlocks(LayoutContext *ctx) {
                 }
                 int32_t u[4];
                 eng::unionOfRects(P, Q, u);
-                const bool crossed = Vertical ? eng::crossesV(ctx->vRuleList, u)
-                                              : eng::crossesH(ctx->hRuleList, u);
+                const bool crossed =
+                    Vertical ? eng::crossesV(ctx->vRuleList, u) : eng::crossesH(ctx->hRuleList, u);
                 if (crossed || anyOtherBoxOverlapsRect(ctx->tableList, u, p, q) == 1) continue;
                 std::copy(u, u + 4, p->box);
                 if (mergeGroupInto(q, p) != ENG_OK) return ENG_ERR_MEMORY;
@@ -127,8 +127,8 @@ void dropNestedFragments(LayoutContext *ctx) {
             for (COMP_BOX *q = blocks->next; q != blocks; q = q->next) {
                 const int32_t *Q = q->box;
                 if (q == p || Q[1] < P[1] || Q[3] > P[3] || Q[0] < P[0] || Q[2] > P[2]) continue;
-                const bool crossed = Vertical ? eng::crossesV(ctx->vRuleList, P)
-                                              : eng::crossesH(ctx->hRuleList, P);
+                const bool crossed =
+                    Vertical ? eng::crossesV(ctx->vRuleList, P) : eng::crossesH(ctx->hRuleList, P);
                 if (crossed || anyOtherBoxOverlapsRect(ctx->largeList, P, p, q) == 1 ||
                     anyOtherBoxOverlapsRect(ctx->tableList, P, p, q) == 1) {
                     continue;
@@ -246,7 +246,8 @@ int relayoutBlockMixed(COMP_BOX *block, LayoutContext *ctx) {
 
     for (const COMP_BOX *l = block->memberList->next; l != block->memberList; l = l->next) {
         COMP_BOX *copy = nullptr;
-        if (copyBoxList(l->memberList, &copy) != ENG_OK || moveBoxList(&copy, &p.compList) != ENG_OK) {
+        if (copyBoxList(l->memberList, &copy) != ENG_OK ||
+            moveBoxList(&copy, &p.compList) != ENG_OK) {
             freeBoxList(&copy);
             return ENG_ERR_MEMORY;
         }

@@ -218,14 +218,16 @@ int relayoutBlocks(LayoutContext *ctx) {
     if (ctx == nullptr || countBoxList(ctx->compList) == 0) return ENG_OK;
     InitialContext initial(ctx);
     if (!initial.ready()) return ENG_ERR_MEMORY;
-    const int32_t gap = Vertical ? VLayoutParams[VLP_vJoinGapPercent] * (ctx->charH + ctx->gapY) / 100 * 2
-                                 : LayoutParams[LP_joinGapPercent] * (ctx->charW + ctx->gapX) / 100 * 2;
+    const int32_t gap =
+        Vertical ? VLayoutParams[VLP_vJoinGapPercent] * (ctx->charH + ctx->gapY) / 100 * 2
+                 : LayoutParams[LP_joinGapPercent] * (ctx->charW + ctx->gapX) / 100 * 2;
     const uint8_t dir = Vertical ? 1 : 0;
     for (COMP_BOX *b = ctx->compList->next; b != ctx->compList; b = b->next) {
         if (b->dir != dir || b->memberList == nullptr) continue;
         // The lines inserted after f are walked next.
         for (COMP_BOX *f = b->memberList->next; f != b->memberList; f = f->next) {
-            if (relayoutTallInitial<Vertical>(f, ctx, initial, gap) != ENG_OK) return ENG_ERR_MEMORY;
+            if (relayoutTallInitial<Vertical>(f, ctx, initial, gap) != ENG_OK)
+                return ENG_ERR_MEMORY;
         }
     }
     if (Vertical) {

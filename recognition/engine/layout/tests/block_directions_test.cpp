@@ -70,13 +70,15 @@ struct DirRegion : layouttest::Region {
     }
     std::vector<int> dirs() const {
         std::vector<int> out;
-        for (const COMP_BOX *b = ctx.compList->next; b != ctx.compList; b = b->next) out.push_back(b->dir);
+        for (const COMP_BOX *b = ctx.compList->next; b != ctx.compList; b = b->next)
+            out.push_back(b->dir);
         return out;
     }
     // The blocks' rectangles.
     std::vector<std::array<int, 4>> blocks() const {
         std::vector<std::array<int, 4>> out;
-        for (const BoxRow &b : enginetest::boxesOf(ctx.compList)) out.push_back({b.left, b.top, b.right, b.bottom});
+        for (const BoxRow &b : enginetest::boxesOf(ctx.compList))
+            out.push_back({b.left, b.top, b.right, b.bottom});
         return out;
     }
 };
@@ -89,11 +91,15 @@ TEST(BlockDirections, PlainAndTableWritingSetEveryBlock) {
         int want;
     };
     const Case cases[] = {
-        {"horizontal", false, 0, 2, 0},      {"unknown, H pipeline", false, 4, 2, 0},
+        {"horizontal", false, 0, 2, 0},
+        {"unknown, H pipeline", false, 4, 2, 0},
         {"mixed V in the H pipeline", false, 3, 2, 0},
-        {"vertical, V pipeline", true, 1, 2, 1}, {"mixed H in the V pipeline", true, 2, 2, 1},
-        {"table, horizontal", true, 0, 255, 0},  {"table, vertical", false, 1, 255, 1},
-        {"table, mixed V", false, 3, 255, 1},    {"table, mixed H", true, 2, 255, 0},
+        {"vertical, V pipeline", true, 1, 2, 1},
+        {"mixed H in the V pipeline", true, 2, 2, 1},
+        {"table, horizontal", true, 0, 255, 0},
+        {"table, vertical", false, 1, 255, 1},
+        {"table, mixed V", false, 3, 255, 1},
+        {"table, mixed H", true, 2, 255, 0},
     };
     for (const Case &c : cases) {
         vqtest::PageComposer page(400, 300, 250);
@@ -205,12 +211,14 @@ TEST(BlockDirections, CloseBlocksOfTheOtherDirectionMerge) {
                       squares(page, 160, 100, 5, 1, 30, 40, 40, true),
                       squares(page, 400, 100, 5, 1, 30, 40, 40, true)};
         } else {
-            blocks = {squares(page, 100, 100, 1, 5, 30, 40, 40), squares(page, 100, 160, 1, 5, 30, 40, 40),
+            blocks = {squares(page, 100, 100, 1, 5, 30, 40, 40),
+                      squares(page, 100, 160, 1, 5, 30, 40, 40),
                       squares(page, 100, 400, 1, 5, 30, 40, 40)};
         }
         DirRegion r(page, c.vertical ? 3 : 2);
         ASSERT_TRUE(r.add(blocks));
-        if (c.rule.right > 0) enginetest::addBox(c.vertical ? &r.ctx.vRuleList : &r.ctx.hRuleList, c.rule);
+        if (c.rule.right > 0)
+            enginetest::addBox(c.vertical ? &r.ctx.vRuleList : &r.ctx.hRuleList, c.rule);
         if (c.table.right > 0) enginetest::addBox(&r.ctx.tableList, c.table);
         ASSERT_EQ(c.vertical ? decideBlockDirectionsV(&r.ctx) : decideBlockDirectionsH(&r.ctx), 1);
         EXPECT_EQ(r.blocks().size(), static_cast<size_t>(c.blocks)) << c.what;
@@ -235,13 +243,16 @@ TEST(BlockDirections, SmallFragmentsInsideAVerticalBlockAreDropped) {
         const TreeRow a = squares(page, 100, 100, 8, 1, 30, 40, 40, true);
         const TreeRow b = squares(page, 160, 100, 8, 1, 30, 40, 40, true);
         DirRegion r(page, 2);
-        ASSERT_TRUE(r.add({a, lone(140, 150, 150, 160), b, lone(110, 150, 178, 218),
-                           lone(110, 230, 178, 289)}));
+        ASSERT_TRUE(r.add(
+            {a, lone(140, 150, 150, 160), b, lone(110, 150, 178, 218), lone(110, 230, 178, 289)}));
         if (large) enginetest::addBox(&r.ctx.largeList, {50, 50, 120, 120});
         ASSERT_EQ(decideBlockDirectionsH(&r.ctx), 1);
         std::vector<std::array<int, 4>> want = {{100, 100, 189, 409}, {110, 150, 178, 218}};
         if (large) {
-            want = {{100, 100, 189, 409}, {140, 150, 150, 160}, {110, 150, 178, 218}, {110, 230, 178, 289}};
+            want = {{100, 100, 189, 409},
+                    {140, 150, 150, 160},
+                    {110, 150, 178, 218},
+                    {110, 230, 178, 289}};
         }
         EXPECT_EQ(r.blocks(), want) << (large ? "a large box" : "no large box");
         EXPECT_EQ(r.dirs().front(), 1);
@@ -261,7 +272,8 @@ TEST(BlockDirections, RefusedAllocationsGiveMemoryFailuresAndFreeEverything) {
             layoutdouble::reset();
             layoutdouble::state().regionRun = [](const RegionCall &c) {
                 FLD *text = enginetest::addFld(&c.out->layoutFld, 0, 0, 500, 500, 2, 100);
-                if (text == nullptr || enginetest::addLine(&text->Lp, 0, 0, 99, 19) == nullptr) return -111;
+                if (text == nullptr || enginetest::addLine(&text->Lp, 0, 0, 99, 19) == nullptr)
+                    return -111;
                 return 1;
             };
             LayoutContext ctx;

@@ -46,11 +46,12 @@ TEST(NestedCharacters, InsideAnotherCharacterOfTheLineIsDeleted) {
                                    {0, 10, 30, 40},         {5, 15, 10, 20, -1, 1},
                                    {40, 10, 60, 40, -1, 0}, {45, 12, 50, 20}};
     // By descending right, the same shapes turned.
-    const std::vector<BoxRow> v = {{30, 5, 40, 10}, {10, 0, 40, 30}, {10, 0, 40, 30},
+    const std::vector<BoxRow> v = {{30, 5, 40, 10},        {10, 0, 40, 30}, {10, 0, 40, 30},
                                    {15, 5, 20, 10, -1, 1}, {-30, 0, 0, 20}, {-25, 5, -20, 10}};
     for (bool vertical : {false, true}) {
         BlockRegion r;
-        ASSERT_TRUE(r.trees({block({lineOf(vertical ? v : h)}), block({lineOf(vertical ? v : h)})}));
+        ASSERT_TRUE(
+            r.trees({block({lineOf(vertical ? v : h)}), block({lineOf(vertical ? v : h)})}));
         r.ctx.compList->next->dir = vertical ? 1 : 0;
         r.ctx.compList->next->next->dir = vertical ? 0 : 1;  // the other pipeline's: untouched
         EXPECT_EQ(vertical ? deleteNestedCharBoxesV(&r.ctx) : deleteNestedCharBoxesH(&r.ctx), 1);
@@ -75,7 +76,8 @@ struct InitialCard {
     }
     // count squares per row from x, the rows' tops given; (V: columns, their lefts given, from
     // y down).
-    void rows(int x, const std::vector<int> &tops, int count, int size = 20, bool vertical = false) {
+    void rows(int x, const std::vector<int> &tops, int count, int size = 20,
+              bool vertical = false) {
         for (int t : tops) {
             for (int i = 0; i < count; ++i) {
                 vertical ? add(t, x + 25 * i, size, size) : add(x + 25 * i, t, size, size);
@@ -108,10 +110,13 @@ TEST(TallInitials, ALargeInitialBesideThreeRowsIsSplit) {
     ASSERT_TRUE(r.ok);
     ASSERT_TRUE(enginetest::addBox(&r.ctx.vSepList, {400, 0, 401, 300, 2}));
     ASSERT_EQ(relayoutBlocksH(&r.ctx), 1);
-    EXPECT_EQ(r.lines(), (std::vector<Rect>{{0, 0, 59, 89}, {70, 0, 264, 19}, {70, 35, 264, 54}, {70, 70, 264, 89}}));
+    EXPECT_EQ(r.lines(),
+              (std::vector<Rect>{
+                  {0, 0, 59, 89}, {70, 0, 264, 19}, {70, 35, 264, 54}, {70, 70, 264, 89}}));
     EXPECT_EQ(firstLine(r.ctx), (std::vector<BoxRow>{{0, 0, 59, 89}}));
     // The separator beside the initial, the list sorted by centre.
-    EXPECT_EQ(enginetest::boxesOf(r.ctx.vSepList), (std::vector<BoxRow>{{60, 0, 61, 89, 2}, {400, 0, 401, 300, 2}}));
+    EXPECT_EQ(enginetest::boxesOf(r.ctx.vSepList),
+              (std::vector<BoxRow>{{60, 0, 61, 89, 2}, {400, 0, 401, 300, 2}}));
 }
 
 TEST(TallInitials, TwoTallCharactersStayTogether) {
@@ -171,7 +176,9 @@ TEST(TallInitials, VerticalInitialAboveThreeColumns) {
     CardRegion r(card, true);
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(relayoutBlocksV(&r.ctx), 1);
-    EXPECT_EQ(r.lines(), (std::vector<Rect>{{0, 0, 89, 59}, {70, 70, 89, 264}, {35, 70, 54, 264}, {0, 70, 19, 264}}));
+    EXPECT_EQ(r.lines(),
+              (std::vector<Rect>{
+                  {0, 0, 89, 59}, {70, 70, 89, 264}, {35, 70, 54, 264}, {0, 70, 19, 264}}));
     EXPECT_EQ(enginetest::boxesOf(r.ctx.hSepList), (std::vector<BoxRow>{{0, 60, 89, 61, 1}}));
 }
 
@@ -189,7 +196,8 @@ TEST(TallInitials, TheHorizontalPassLeavesAVerticalBlockAlone) {
 std::vector<int> marks(const LayoutContext &ctx) {
     std::vector<int> out;
     for (const COMP_BOX *b = ctx.compList->next; b != ctx.compList; b = b->next) {
-        for (const COMP_BOX *l = b->memberList->next; l != b->memberList; l = l->next) out.push_back(l->mark);
+        for (const COMP_BOX *l = b->memberList->next; l != b->memberList; l = l->next)
+            out.push_back(l->mark);
     }
     return out;
 }
@@ -204,13 +212,13 @@ TreeRow texture(int x, int y, int n) {
 TEST(ReadingMarks, LowLinesAreMarkedOrDeleted) {
     // lineH 20: low under 12; lineSpace 30.
     const std::vector<TreeRow> lines = {
-        blocktest::line(10, 0, 100, 7),     // a reading mark over the next text line
-        blocktest::line(200, 0, 260, 7),    // low, no text line under it
-        blocktest::line(10, 10, 100, 29),   // text
-        blocktest::line(10, 100, 100, 107), // low, the next line too far below
-        texture(300, 130, 41),              // dense texture
-        blocktest::line(10, 150, 100, 169), // text
-        blocktest::line(10, 200, 100, 205), // low, the last line
+        blocktest::line(10, 0, 100, 7),      // a reading mark over the next text line
+        blocktest::line(200, 0, 260, 7),     // low, no text line under it
+        blocktest::line(10, 10, 100, 29),    // text
+        blocktest::line(10, 100, 100, 107),  // low, the next line too far below
+        texture(300, 130, 41),               // dense texture
+        blocktest::line(10, 150, 100, 169),  // text
+        blocktest::line(10, 200, 100, 205),  // low, the last line
     };
     struct Case {
         const char *what;
@@ -230,7 +238,8 @@ TEST(ReadingMarks, LowLinesAreMarkedOrDeleted) {
         ASSERT_EQ(markRubyLinesH(&r.ctx), 1);
         EXPECT_EQ(marks(r.ctx), c.want) << c.what;
         // The block refreshed: the union of the lines left.
-        EXPECT_EQ(rectOf(enginetest::boxesOf(r.ctx.compList).front()), (Rect{10, 0, 421, 205})) << c.what;
+        EXPECT_EQ(rectOf(enginetest::boxesOf(r.ctx.compList).front()), (Rect{10, 0, 421, 205}))
+            << c.what;
         EXPECT_EQ(markRubyLinesV(&r.ctx), 1);  // a horizontal block: nothing more
         EXPECT_EQ(marks(r.ctx), c.want) << c.what;
     }
@@ -241,11 +250,11 @@ TEST(ReadingMarks, VerticalColumnsToTheRight) {
     std::vector<BoxRow> dense;
     for (int i = 0; i < 41; ++i) dense.push_back({150, 3 * i, 155, 3 * i + 1});
     const std::vector<TreeRow> columns = {
-        blocktest::column(292, 10, 299, 100), // a reading mark right of the next column
-        blocktest::column(270, 10, 289, 100), // text
-        blocktest::column(200, 10, 207, 100), // narrow, the next column too far left
-        lineOf(dense),                        // over 40 boxes
-        blocktest::column(100, 10, 119, 100), // text
+        blocktest::column(292, 10, 299, 100),  // a reading mark right of the next column
+        blocktest::column(270, 10, 289, 100),  // text
+        blocktest::column(200, 10, 207, 100),  // narrow, the next column too far left
+        lineOf(dense),                         // over 40 boxes
+        blocktest::column(100, 10, 119, 100),  // text
     };
     for (uint8_t rubyDelete : {0, 1}) {
         BlockRegion r;
@@ -253,31 +262,34 @@ TEST(ReadingMarks, VerticalColumnsToTheRight) {
         ASSERT_TRUE(r.trees({block(columns)}));
         r.ctx.compList->next->dir = 1;
         ASSERT_EQ(markRubyLinesV(&r.ctx), 1);
-        EXPECT_EQ(marks(r.ctx), rubyDelete ? (std::vector<int>{0, 1, 0, 0}) : (std::vector<int>{2, 0, 1, 0, 0}));
+        EXPECT_EQ(marks(r.ctx),
+                  rubyDelete ? (std::vector<int>{0, 1, 0, 0}) : (std::vector<int>{2, 0, 1, 0, 0}));
     }
 }
 
 TEST(WrappedLargeBoxes, FreeLargeBoxesBecomeBlocks) {
     {
-    BlockRegion r;
-    r.ctx.fmode.letterDir = 3;
-    ASSERT_TRUE(r.trees({block({blocktest::line(0, 0, 99, 19)})}));
-    ASSERT_TRUE(enginetest::addBoxes(&r.ctx.largeList, {{50, 10, 150, 60},      // over the block
-                                                        {200, 200, 300, 300},   // free
-                                                        {250, 250, 350, 350},   // over the new one
-                                                        {400, 0, 450, 50, 101, 552}}));
-    ASSERT_EQ(wrapLargeBoxesAsBlocks(&r.ctx), 1);
-    EXPECT_EQ(countBoxList(r.ctx.largeList), 0);
-    EXPECT_EQ(r.tree(), "0 0 99 19 kind 1 group 0 dir 0 mark 0 members 1\n"
-                        "  0 0 99 19 kind 1 group 0 dir 0 mark 0 members 2\n"
-                        "    0 0 48 19 kind -1 group 0 dir 0 mark 0 members 0\n"
-                        "    50 0 99 19 kind -1 group 0 dir 0 mark 0 members 0\n"
-                        "200 200 300 300 kind -1 group 0 dir 3 mark 0 members 1\n"
-                        "  200 200 300 300 kind -1 group 0 dir 3 mark 0 members 1\n"
-                        "    200 200 300 300 kind -1 group 0 dir 3 mark 0 members 0\n"
-                        "400 0 450 50 kind -1 group 0 dir 3 mark 0 members 1\n"
-                        "  400 0 450 50 kind -1 group 0 dir 3 mark 0 members 1\n"
-                        "    400 0 450 50 kind -1 group 0 dir 3 mark 0 members 0\n");
+        BlockRegion r;
+        r.ctx.fmode.letterDir = 3;
+        ASSERT_TRUE(r.trees({block({blocktest::line(0, 0, 99, 19)})}));
+        ASSERT_TRUE(
+            enginetest::addBoxes(&r.ctx.largeList, {{50, 10, 150, 60},     // over the block
+                                                    {200, 200, 300, 300},  // free
+                                                    {250, 250, 350, 350},  // over the new one
+                                                    {400, 0, 450, 50, 101, 552}}));
+        ASSERT_EQ(wrapLargeBoxesAsBlocks(&r.ctx), 1);
+        EXPECT_EQ(countBoxList(r.ctx.largeList), 0);
+        EXPECT_EQ(r.tree(),
+                  "0 0 99 19 kind 1 group 0 dir 0 mark 0 members 1\n"
+                  "  0 0 99 19 kind 1 group 0 dir 0 mark 0 members 2\n"
+                  "    0 0 48 19 kind -1 group 0 dir 0 mark 0 members 0\n"
+                  "    50 0 99 19 kind -1 group 0 dir 0 mark 0 members 0\n"
+                  "200 200 300 300 kind -1 group 0 dir 3 mark 0 members 1\n"
+                  "  200 200 300 300 kind -1 group 0 dir 3 mark 0 members 1\n"
+                  "    200 200 300 300 kind -1 group 0 dir 3 mark 0 members 0\n"
+                  "400 0 450 50 kind -1 group 0 dir 3 mark 0 members 1\n"
+                  "  400 0 450 50 kind -1 group 0 dir 3 mark 0 members 1\n"
+                  "    400 0 450 50 kind -1 group 0 dir 3 mark 0 members 0\n");
     }
     // Without blocks the large boxes stay.
     BlockRegion none;

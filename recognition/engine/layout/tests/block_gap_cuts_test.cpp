@@ -97,6 +97,26 @@ TEST(GapCuts, ATitleOverBothColumnsBecomesItsOwnBlock) {
         (std::vector<BoxRow>{{0, 0, 539, 19, 0}, {300, 30, 539, 139, 0}, {0, 30, 239, 139, 0}}));
 }
 
+// Overlapping gaps of all lines and of the lines from the second on: the wider survives. A
+// first line reaching 20 further into the gap narrows the gap of all lines (272 .. 287 against
+// 258 .. 281 narrowed), so the gap from the second line on cuts and the first line stands
+// alone; with equal gaps the gap of all lines cuts every line.
+TEST(GapCuts, OfOverlappingGapsTheWiderSurvives) {
+    for (const int split : {240, 260}) {
+        BlockRegion region;
+        std::vector<TreeRow> rows = {twoColumnLine(0, split)};
+        for (int i = 1; i <= 3; ++i) rows.push_back(twoColumnLine(i * 30));
+        ASSERT_TRUE(region.trees({block(rows)}));
+        EXPECT_EQ(splitLongLinesAtGapsH(&region.ctx), 1);
+        const std::vector<BoxRow> want =
+            split == 240 ? std::vector<BoxRow>{{300, 0, 539, 109, 0}, {0, 0, 239, 109, 0}}
+                         : std::vector<BoxRow>{
+                               {0, 0, 539, 19, 0}, {300, 30, 539, 109, 0}, {0, 30, 239, 109, 0}};
+        EXPECT_EQ(blockRects(region), want) << split;
+        EXPECT_EQ(characters(region), 32) << split;
+    }
+}
+
 // Two groups of lines 400 apart: narrowed by 30 % a side the gap is 160, at least three lines
 // and three spacings (150); a block of three lines stays whole.
 TEST(GapCuts, TallBlocksOfMoreThanThreeLinesAreCutBetweenThem) {
