@@ -10,7 +10,6 @@
  *   Region layout             runCardLayoutRegion
  *   Large boxes               classifyLargeRegions, deleteCharBoxesInPictureRegions,
  *                             mergeAndMarkPictureBoxes, deleteTextCoveredLargeBoxes
- *   Separators and blocks     decideDirectionByTrialSpread, deleteNestedCharBoxesH
  *   Fields                    growTablesToCells,
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
@@ -27,7 +26,7 @@
  * can be opened (so a missing dictionary gives its status) and keeps nothing; the initialisers
  * and the field layout do nothing, and grey images are binarised at the fixed level 128. The
  * layout stages not built yet lay out nothing and change nothing (the region layout makes no
- * field, the direction trial answers horizontal), the alphanumeric classifier reads no
+ * field), the alphanumeric classifier reads no
  * character, the second-opinion classifier gives no candidate, and the mode copy copies. The
  * candidate copy copies what it is to copy; the re-recognitions read nothing again (0, nothing
  * changed).
@@ -118,15 +117,6 @@ int mergeAndMarkPictureBoxes(COMP_BOX *, LayoutContext *) {
     return ENG_OK;
 }
 int deleteTextCoveredLargeBoxes(LayoutContext *) {
-    return ENG_OK;
-}
-
-int decideDirectionByTrialSpread(int16_t *code, const int32_t *, int16_t, LayoutContext *) {
-    if (code != nullptr) *code = 2;
-    return ENG_OK;
-}
-
-int deleteNestedCharBoxesH(LayoutContext *) {
     return ENG_OK;
 }
 

@@ -16,7 +16,6 @@
  *   Region layout             runCardLayoutRegion
  *   Large boxes               classifyLargeRegions, deleteCharBoxesInPictureRegions,
  *                             mergeAndMarkPictureBoxes, deleteTextCoveredLargeBoxes
- *   Separators and blocks     decideDirectionByTrialSpread, deleteNestedCharBoxesH
  *   Fields                    growTablesToCells,
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
@@ -102,11 +101,6 @@ int deleteCharBoxesInPictureRegions(LayoutContext *ctx);
 int mergeAndMarkPictureBoxes(COMP_BOX *list, LayoutContext *ctx);
 /* Deletes large boxes mostly covered by components: 1. */
 int deleteTextCoveredLargeBoxes(LayoutContext *ctx);
-/* Lays the rectangle out in both directions and answers 2 (horizontal main) or 3: 1 or -111. */
-int decideDirectionByTrialSpread(int16_t *code, const int32_t *rect, int16_t modeArgument,
-                                 LayoutContext *ctx);
-/* Deletes character boxes nested in other characters of the blocks: 1. */
-int deleteNestedCharBoxesH(LayoutContext *ctx);
 /* Every table field grows to the union with its cells holding lines: 1. */
 int growTablesToCells(FLD *list);
 /* Sets bit 1 on the ruled-line fields near a table of fields: 1. */

@@ -17,6 +17,21 @@
  *   Large boxes         deletePictureBoxesInLargeBoxesH, deletePictureBoxesInLargeBoxesV,
  *                       clearPictureRegions, deleteSmallBoxesInLargeBoxesH,
  *                       deleteSmallBoxesInLargeBoxesV
+ *   Row merges          mergeShortLinesH, mergeShortLinesV, mergeLinesWithinColumnsH,
+ *                       mergeLinesWithinColumnsV, joinLinesAcrossSmallGapsH,
+ *                       joinLinesAcrossSmallGapsV, mergeSplitLinesH, mergeSplitLinesV
+ *   Block merges        mergeBlocksWithinRuledCellsH, mergeBlocksWithinRuledCellsV,
+ *                       mergeAdjacentBlocksH, mergeAdjacentBlocksV, mergeMinorBlocksH,
+ *                       mergeMinorBlocksV, mergeNestedBlocksH, mergeNestedBlocksV,
+ *                       forceConnectBlocksH, forceConnectBlocksV, deleteLinesInsideBoxesH,
+ *                       deleteLinesInsideBoxesV
+ *   Gap cuts            findSplitGapsAlongX, findSplitGapsAlongY, splitLongLinesAtGapsH,
+ *                       splitLongLinesAtGapsV, splitTallGroupsAtGapsH, splitTallGroupsAtGapsV
+ *   Text checks         deleteHalftoneCharBoxes, verifyIsolatedCharsByRecognition
+ *   Directions          decideBlockDirectionsH, decideBlockDirectionsV, relayoutBlockMixed
+ *   Finishing           deleteNestedCharBoxesH, deleteNestedCharBoxesV, relayoutBlocksH,
+ *                       relayoutBlocksV, markRubyLinesH, markRubyLinesV,
+ *                       wrapLargeBoxesAsBlocks
  *   Consolidation       consolidateBlocksH, consolidateBlocksV, absorbLargeBoxesIntoLinesH,
  *                       absorbLargeBoxesIntoLinesV
  *   Dump                printCellStruct
@@ -117,6 +132,88 @@ int absorbLargeBoxesIntoLinesH(COMP_BOX *block, COMP_BOX *largeList, LayoutConte
                                COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3);
 int absorbLargeBoxesIntoLinesV(COMP_BOX *block, COMP_BOX *largeList, LayoutContext *ctx,
                                COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3);
+
+/* ---- Row merges (block_row_merges.cpp): blocks cut too finely along a row (V: a column)
+ * merged, lines of a block split by marks joined. 1; -111. ---- */
+
+/* Blocks of one or two lines side by side on a row. */
+int mergeShortLinesH(LayoutContext *ctx);
+int mergeShortLinesV(LayoutContext *ctx);
+/* Neighbouring blocks of one row inside one text column. */
+int mergeLinesWithinColumnsH(LayoutContext *ctx);
+int mergeLinesWithinColumnsV(LayoutContext *ctx);
+/* Blocks across a small gap between two column separators (V: within row bands; factor, the
+ * reach across in character widths). */
+int joinLinesAcrossSmallGapsH(LayoutContext *ctx);
+int joinLinesAcrossSmallGapsV(LayoutContext *ctx, int32_t factor);
+/* Neighbouring lines of one block split by marks or accents. */
+int mergeSplitLinesH(LayoutContext *ctx);
+int mergeSplitLinesV(LayoutContext *ctx);
+
+/* ---- Block merges (block_merges.cpp): whole blocks merged. 1; -111. ---- */
+
+/* Table mode: blocks within 1000 pixels whose union no ruled line crosses. */
+int mergeBlocksWithinRuledCellsH(LayoutContext *ctx);
+int mergeBlocksWithinRuledCellsV(LayoutContext *ctx);
+/* Blocks overlapping along the writing within one character across; then the nested ones. */
+int mergeAdjacentBlocksH(LayoutContext *ctx);
+int mergeAdjacentBlocksV(LayoutContext *ctx);
+/* A block of fewer lines in the band of a bigger one; then the nested ones. */
+int mergeMinorBlocksH(LayoutContext *ctx);
+int mergeMinorBlocksV(LayoutContext *ctx);
+/* Overlapping blocks whose union is at most 110 % of the larger. */
+int mergeNestedBlocksH(LayoutContext *ctx);
+int mergeNestedBlocksV(LayoutContext *ctx);
+/* Every pair of blocks whose union no ruled line crosses. */
+int forceConnectBlocksH(LayoutContext *ctx);
+int forceConnectBlocksV(LayoutContext *ctx);
+/* Ruled-line boxes lying strictly inside a block deleted. Return: 1. */
+int deleteLinesInsideBoxesH(LayoutContext *ctx);
+int deleteLinesInsideBoxesV(LayoutContext *ctx);
+
+/* ---- Gap cuts (block_gap_cuts.cpp): blocks cut at white gaps. 1; -111. ---- */
+
+/* The usable white gaps of the block, counting its lines from index k on, appended to *gaps. */
+int findSplitGapsAlongX(COMP_BOX **gaps, COMP_BOX *block, LayoutContext *ctx, int32_t k);
+int findSplitGapsAlongY(COMP_BOX **gaps, COMP_BOX *block, LayoutContext *ctx, int32_t k);
+/* Long blocks cut across their lines (two columns side by side). */
+int splitLongLinesAtGapsH(LayoutContext *ctx);
+int splitLongLinesAtGapsV(LayoutContext *ctx);
+/* Tall blocks cut between their lines (two groups of lines far apart). */
+int splitTallGroupsAtGapsH(LayoutContext *ctx);
+int splitTallGroupsAtGapsV(LayoutContext *ctx);
+
+/* ---- Text checks (block_text_checks.cpp) ---- */
+
+/* Blocks in halftone areas or classified as pictures deleted. 1; -111. */
+int deleteHalftoneCharBoxes(LayoutContext *ctx);
+/* Lone square boxes the classifier does not read, and sparse lines over large boxes that are
+ * pictures, deleted. 1; -111. */
+int verifyIsolatedCharsByRecognition(LayoutContext *ctx);
+
+/* ---- Directions (block_directions.cpp) ---- */
+
+/* Every block's dir; in mixed writing (H letterDir 2, V 3) each block laid out again, close
+ * blocks of the other direction merged and fragments inside them deleted. 1; -111. */
+int decideBlockDirectionsH(LayoutContext *ctx);
+int decideBlockDirectionsV(LayoutContext *ctx);
+/* The block's dir from its characters laid out again in a private context. 1; -111. */
+int relayoutBlockMixed(COMP_BOX *block, LayoutContext *ctx);
+
+/* ---- Finishing (block_finishing.cpp); H the blocks of dir 0, V those of dir 1 ---- */
+
+/* Characters inside another character of their line deleted. Return: 1. */
+int deleteNestedCharBoxesH(LayoutContext *ctx);
+int deleteNestedCharBoxesV(LayoutContext *ctx);
+/* Lines that start with a tall initial beside rows of small text split, with a separator
+ * between. 1; -111. */
+int relayoutBlocksH(LayoutContext *ctx);
+int relayoutBlocksV(LayoutContext *ctx);
+/* Low lines marked stray (1) or reading marks (2), or deleted. Return: 1. */
+int markRubyLinesH(LayoutContext *ctx);
+int markRubyLinesV(LayoutContext *ctx);
+/* Large boxes clear of every block become blocks; largeList emptied. 1; -111. */
+int wrapLargeBoxesAsBlocks(LayoutContext *ctx);
 
 /* ---- Dump (cell_dump.cpp) ---- */
 

@@ -12,8 +12,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "enomen.h"
+#include "block_steps.h"
 #include "common_boxes.h"
+#include "enomen.h"
 #include "layout_steps.h"
 #include "stage_services.h"
 

@@ -7,7 +7,8 @@
  *                       typicalValueByDeviation, typicalValueByHistogram
  *   Character gaps      estimateCharGapX, estimateCharGapY, estimateCharGapXAndRowFit,
  *                       estimateCharGapYAndColumnFit
- *   Trials              decideDirectionByTrialLayouts, detectMissingTableRules,
+ *   Trials              decideDirectionByTrialLayouts, decideDirectionByTrialSpread,
+ *                       detectMissingTableRules,
  *                       countFilledRowBands, countFilledColumnBands
  *   Whole pages         estimateVirtualCharSize
  *   Field drivers       layoutFieldAsOneLine, buildTextOnlyImage, mergeRuledLineFlds
@@ -81,6 +82,11 @@ int estimateCharGapYAndColumnFit(LayoutContext *ctx, int32_t percent, double *sh
 /* letterDir 2 or 3 of ctx by laying rect out as a table in both directions
  * (writing_direction.cpp). 1 (letterDir kept when a trial makes no field); -111. */
 int decideDirectionByTrialLayouts(const int32_t *rect, LayoutContext *ctx);
+/* Lays rect out as text in both directions and answers in code 2 (horizontal main) or 3 by
+ * the spread of the line sizes; modeArgument, the trials' forceConnect (writing_direction.cpp).
+ * 1 (code 2 when a trial makes no field); -111. */
+int decideDirectionByTrialSpread(int16_t *code, const int32_t *rect, int16_t modeArgument,
+                                 LayoutContext *ctx);
 /* Whether the table in rect lacks horizontal (vertical) rules, by a trial layout whose
  * separators are compared with the filled bands; direction, the trial's letterDir
  * (table_detection.cpp). 1; -111. */

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "block_pair_scan.h"
 #include "block_steps.h"
 #include "common_boxes.h"
 #include "enomen.h"
@@ -31,20 +32,9 @@ void widenTo(int32_t *r, const int32_t *by) {
     r[3] = std::max(r[3], by[3]);
 }
 
-bool crossesH(const COMP_BOX *list, const int32_t *r) {
-    return boxListCrossesHLine(list, r) == 1;
-}
-bool crossesV(const COMP_BOX *list, const int32_t *r) {
-    return boxListCrossesVLine(list, r) == 1;
-}
-
-// Sorts a list of groups in the order of the writing: by top (stable), V by descending right.
-template <bool Vertical>
-int sortInOrder(COMP_BOX *list) {
-    if (Vertical) return quickSortBoxListByRightDesc(list);
-    sortBoxListByTop(list);
-    return ENG_OK;
-}
+using eng::crossesH;
+using eng::crossesV;
+using eng::sortInOrder;
 
 // Whether a third line of the block reaches into the union more than a tenth of its size.
 template <bool Vertical>
@@ -284,7 +274,8 @@ int mergeAlignedLines(LayoutContext *ctx) {
                 anyOtherBoxOverlapsRect(ctx->largeList, u, nullptr, nullptr) == 1) {
                 continue;
             }
-            const bool outside = Vertical ? (S[0] < A[0] || S[2] > A[2]) : (S[1] < A[1] || S[3] > A[3]);
+            const bool outside =
+                Vertical ? (S[0] < A[0] || S[2] > A[2]) : (S[1] < A[1] || S[3] > A[3]);
             if (outside && reachesInto(blocks, a, s, u, E)) continue;
             std::copy(u, u + 4, A);
             if (mergeGroupInto(s, a) != ENG_OK) return ENG_ERR_MEMORY;
@@ -324,7 +315,8 @@ int joinSameRowLines(COMP_BOX *block) {
                 if (C[1] < A[1] - hA / 5 || C[3] > A[3] + hA / 5) continue;
             }
             const double hc = static_cast<double>(sizeOf(C));
-            if (!(0.8 * static_cast<double>(hA) < hc && hc < 1.2 * static_cast<double>(hA))) continue;
+            if (!(0.8 * static_cast<double>(hA) < hc && hc < 1.2 * static_cast<double>(hA)))
+                continue;
             widenTo(A, C);
             if (mergeGroupInto(c, a) != ENG_OK) return ENG_ERR_MEMORY;
             hA = sizeOf(A);

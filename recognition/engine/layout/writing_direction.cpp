@@ -1,7 +1,7 @@
 /*
  * writing_direction.cpp: the character size of a region and its writing direction.
  *
- *   estimateCharSizeAndDirection, decideDirectionByTrialLayouts
+ *   estimateCharSizeAndDirection, decideDirectionByTrialLayouts, decideDirectionByTrialSpread
  *
  * The sizes and gaps come from the estimators of char_size.cpp and char_gaps.cpp. The
  * direction (letterDir of the working mode record) is decided, where the mode leaves it open,
@@ -40,6 +40,8 @@ struct TrialStats {
         area += lineArea;
     }
     double score() const { return count * area / 1000000.0; }
+    // k x the standard deviation of the k sizes (0 under two).
+    double spread() const { return count >= 2 ? count * std::sqrt(squares / (count - 1)) : 0; }
     double ratio(int32_t charSize) const {
         if (charSize <= 0) return 1;
         const double dev = count >= 2 ? std::sqrt(squares / (count - 1)) : 0;
@@ -60,6 +62,21 @@ TrialStats statsOf(const FLD *fields, bool horizontal) {
                 const int32_t h = l->box[3] - l->box[1] + 1;
                 stats.add(horizontal ? h : w, static_cast<double>(w) * h);
             }
+        }
+    }
+    return stats;
+}
+
+// The lines of the text and cell fields of a trial's result (top-level fields only).
+TrialStats spreadOf(const FLD *fields, bool horizontal) {
+    TrialStats stats;
+    if (fields == nullptr) return stats;
+    for (const FLD *f = fields->Np; f != fields; f = f->Np) {
+        if ((f->mode.areaType != 100 && f->mode.areaType != 103) || f->Lp == nullptr) continue;
+        for (const LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
+            const int32_t w = l->box[2] - l->box[0] + 1;
+            const int32_t h = l->box[3] - l->box[1] + 1;
+            stats.add(horizontal ? h : w, 0);
         }
     }
     return stats;
@@ -240,5 +257,71 @@ int decideDirectionByTrialLayouts(const int32_t *rect, LayoutContext *ctx) {
     const double h = stats[0].ratio(ctx->charH) * stats[0].score();
     const double v = stats[1].score() * stats[1].ratio(ctx->charW);
     ctx->fmode.letterDir = v - h >= -6 ? 2 : 3;
+    return ENG_OK;
+}
+
+/*
+ * decideDirectionByTrialSpread
+ *   out:    code, 2 (horizontal main) or 3 (vertical main); 2 when a trial makes no field
+ *   in:     rect, the region (clipped to the page for the trials)
+ *   in:     modeArgument, the trials' forceConnect
+ *   in:     ctx, whose pages, ruled lines and mode record the trials use (not changed)
+ *   Return: 1; -111 a trial ran out of memory
+ * Notes:
+ *   1. Each trial lays the region out in text mode with dotted-line separation, reading-mark
+ *      deletion and underline separation on, indent and title splits, ruled-line deletion,
+ *      noise-field dropping and the flag after lineRecgMode off; the first trial
+ *      horizontally (letterDir 0), the second vertically (1).
+ *   2. A trial's spread is k x the standard deviation of its k line sizes (heights in the
+ *      horizontal trial, widths in the vertical) over the text and cell fields of its result.
+ *      The code is 3 when the horizontal spread is at least the vertical one, else 2.
+ */
+int decideDirectionByTrialSpread(int16_t *code, const int32_t *rect, int16_t modeArgument,
+                                 LayoutContext *ctx) {
+    if (code == nullptr || rect == nullptr || ctx == nullptr || ctx->pict == nullptr) {
+        return ENG_ERR_PARAM;
+    }
+    *code = 2;
+    int32_t rects[8];
+    for (int i = 0; i < 2; ++i) {
+        std::copy(rect, rect + 4, rects + 4 * i);
+        clipRectToImage(rects + 4 * i, ctx->pict);
+    }
+    fmode trial = ctx->fmode;
+    trial.formStyle = 2;     /* TEXT_MODE */
+    trial.modeSpareB[0] = 0; /* the flag after lineRecgMode */
+    trial.modeSpareB[1] = 0; /* noiseFldDrop */
+    trial.forceConnect = static_cast<uint8_t>(modeArgument);
+    trial.hdottedSeparate = trial.vdottedSeparate = 1;
+    trial.hdottedLine = trial.vdottedLine = 1;
+    trial.indentSplit = trial.titleSplit = 0;
+    trial.rubyDelete = 1;
+    trial.keisenDelete = 0;
+    trial.modeSpareF = 1; /* underlineSeparate */
+
+    LayoutContext scratch;
+    initLayoutContext(&scratch);
+    if (!layoutContextReady(&scratch)) return ENG_ERR_MEMORY;
+    double spread[2] = {0, 0};
+    for (int t = 0; t < 2; ++t) {
+        const bool horizontal = t == 0;
+        trial.letterDir = horizontal ? 0 : 1;
+        CellStruct result;
+        InitCellStruct(&result);
+        resetLayoutContext(&scratch);
+        const int status =
+            runCardLayoutRegion(rects, &result, ctx->pict, ctx->orgPict, ctx->ruledLines, &trial,
+                                nullptr, nullptr, 1, &scratch, ctx->altPict);
+        freeLayoutContextLists(&scratch);
+        if (status == ENG_ERR_MEMORY || countFld(result.layoutFld) == 0) {
+            ClearCellStruct(&result);
+            freeLayoutContext(&scratch);
+            return status == ENG_ERR_MEMORY ? ENG_ERR_MEMORY : ENG_OK;
+        }
+        spread[t] = spreadOf(result.layoutFld, horizontal).spread();
+        ClearCellStruct(&result);
+    }
+    freeLayoutContext(&scratch);
+    *code = spread[0] >= spread[1] ? 3 : 2;
     return ENG_OK;
 }

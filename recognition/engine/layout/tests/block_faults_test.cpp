@@ -8,6 +8,7 @@
 
 #include "block_test_support.h"
 #include "fault_runs.h"
+#include "layout_steps.h"
 #include "page_composer.h"
 
 namespace {
@@ -47,6 +48,30 @@ const std::vector<TreeRow> kBlocksH = {block({line(0, 0, 99, 19), line(105, 0, 1
 const std::vector<TreeRow> kBlocksV = {block({column(100, 0, 119, 99), column(100, 105, 119, 160)}),
                                        block({column(100, 170, 119, 199)}), block({column(0, 0, 19, 99)})};
 
+// A block of one line: a tall initial and three rows of eight characters beside it (V: above
+// three columns).
+TreeRow initialBlock(bool vertical) {
+    std::vector<TreeRow> chars = {{{0, 0, vertical ? 89 : 59, vertical ? 59 : 89}, {}}};
+    for (int row = 0; row < 3; ++row) {
+        for (int i = 0; i < 8; ++i) {
+            const int along = 70 + 25 * i, across = 35 * row;
+            chars.push_back(vertical ? TreeRow{{across, along, across + 19, along + 19}, {}}
+                                     : TreeRow{{along, across, along + 19, across + 19}, {}});
+        }
+    }
+    return block({enginetest::groupOf(chars)});
+}
+
+// The finishing step with excluded lists to copy, on blocks of the direction.
+int finishing(LayoutContext *ctx, bool vertical, int (*step)(LayoutContext *)) {
+    if (enginetest::addFld(&ctx->delfld, 1, 2, 3, 4) == nullptr ||
+        enginetest::addRecg(&ctx->delp, 1, 2, 3, 4) == nullptr) {
+        return -111;
+    }
+    ctx->compList->next->dir = vertical ? 1 : 0;
+    return step(ctx);
+}
+
 const std::vector<Step> kSteps = {
     {"groupLinesIntoBlocksH", kLinesH, [](LayoutContext *c, CellStruct *) { return groupLinesIntoBlocksH(c); }},
     {"groupLinesIntoBlocksTableH", kLinesH, [](LayoutContext *c, CellStruct *) { return groupLinesIntoBlocksTableH(c); }},
@@ -61,6 +86,61 @@ const std::vector<Step> kSteps = {
     {"joinLineFragmentsV", kBlocksV, [](LayoutContext *c, CellStruct *) { return joinLineFragmentsV(c, nullptr); }},
     {"joinLinesAcrossGapsV", kBlocksV, [](LayoutContext *c, CellStruct *) { return joinLinesAcrossGapsV(c, nullptr); }},
     {"mergeAlignedLinesV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeAlignedLinesV(c); }},
+    {"mergeShortLinesH", kBlocksH, [](LayoutContext *c, CellStruct *) { return mergeShortLinesH(c); }},
+    {"mergeShortLinesV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeShortLinesV(c); }},
+    {"mergeLinesWithinColumnsH", kBlocksH, [](LayoutContext *c, CellStruct *) { return mergeLinesWithinColumnsH(c); }},
+    {"mergeLinesWithinColumnsV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeLinesWithinColumnsV(c); }},
+    {"joinLinesAcrossSmallGapsV", kBlocksV,
+     [](LayoutContext *c, CellStruct *) {
+         c->rowSeps[0] = SEPARATOR_ITEM{0, 300, 799, 300, 10, 2};
+         c->rowSepCount = 1;
+         return joinLinesAcrossSmallGapsV(c, 1);
+     }},
+    {"mergeSplitLinesV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeSplitLinesV(c); }},
+    {"mergeBlocksWithinRuledCellsV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeBlocksWithinRuledCellsV(c); }},
+    {"mergeAdjacentBlocksV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeAdjacentBlocksV(c); }},
+    {"mergeMinorBlocksV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeMinorBlocksV(c); }},
+    {"forceConnectBlocksH", kBlocksH, [](LayoutContext *c, CellStruct *) { return forceConnectBlocksH(c); }},
+    {"forceConnectBlocksV", kBlocksV, [](LayoutContext *c, CellStruct *) { return forceConnectBlocksV(c); }},
+    {"splitTallGroupsAtGapsH",
+     {block({line(0, 0, 299, 19, 1, 4), line(0, 30, 299, 49, 1, 4), line(0, 450, 299, 469, 1, 4),
+             line(0, 480, 299, 499, 1, 4)})},
+     [](LayoutContext *c, CellStruct *) { return splitTallGroupsAtGapsH(c); }},
+    {"splitTallGroupsAtGapsV (a cut)",
+     {block({column(480, 0, 499, 399, 1, 4), column(450, 0, 469, 399, 1, 4), column(30, 0, 49, 399, 1, 4),
+             column(0, 0, 19, 399, 1, 4)})},
+     [](LayoutContext *c, CellStruct *) {
+         c->compList->next->dir = 1;
+         return splitTallGroupsAtGapsV(c);
+     }},
+    {"splitLongLinesAtGapsV (a cut)",
+     {block({column(480, 0, 499, 239, 1, 4), column(450, 0, 469, 239, 1, 4), column(420, 0, 439, 239, 1, 4),
+             column(390, 0, 409, 239, 1, 4)})},
+     [](LayoutContext *c, CellStruct *) {
+         c->compList->next->dir = 1;
+         // Each column's characters in two groups, 0 .. 239 and 300 .. 539.
+         for (COMP_BOX *l = c->compList->next->memberList->next; l != c->compList->next->memberList; l = l->next) {
+             if (enginetest::addBox(&l->memberList, {l->box[0], 300, l->box[2], 539}) == nullptr) return -111;
+         }
+         refreshGroupBoxes(c->compList);
+         return splitLongLinesAtGapsV(c);
+     }},
+    {"splitLongLinesAtGapsV", kBlocksV, [](LayoutContext *c, CellStruct *) { return splitLongLinesAtGapsV(c); }},
+    {"splitTallGroupsAtGapsV", kBlocksV, [](LayoutContext *c, CellStruct *) { return splitTallGroupsAtGapsV(c); }},
+    {"deleteHalftoneCharBoxes", kBlocksH, [](LayoutContext *c, CellStruct *) { return deleteHalftoneCharBoxes(c); }},
+    {"verifyIsolatedCharsByRecognition", kBlocksH,
+     [](LayoutContext *c, CellStruct *) { return verifyIsolatedCharsByRecognition(c); }},
+    {"relayoutBlocksH", {initialBlock(false)},
+     [](LayoutContext *c, CellStruct *) { return finishing(c, false, relayoutBlocksH); }},
+    {"relayoutBlocksV", {initialBlock(true)},
+     [](LayoutContext *c, CellStruct *) { return finishing(c, true, relayoutBlocksV); }},
+    {"wrapLargeBoxesAsBlocks", kBlocksH,
+     [](LayoutContext *c, CellStruct *) {
+         if (!enginetest::addBoxes(&c->largeList, {{300, 200, 350, 250}, {0, 0, 10, 10}, {360, 200, 399, 250}})) {
+             return -111;
+         }
+         return wrapLargeBoxesAsBlocks(c);
+     }},
     {"consolidateBlocksH", kBlocksH, [](LayoutContext *c, CellStruct *) { return withLarge(c, false); }},
     {"consolidateBlocksV", kBlocksV, [](LayoutContext *c, CellStruct *) { return withLarge(c, true); }},
     {"makeFldsFromBlocksH", kBlocksH,

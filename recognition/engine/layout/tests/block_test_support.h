@@ -4,6 +4,8 @@
 #ifndef ENOMEN_BLOCK_TEST_SUPPORT_H
 #define ENOMEN_BLOCK_TEST_SUPPORT_H
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <functional>
 #include <string>
@@ -84,6 +86,27 @@ public:
         return out;
     }
 };
+
+// Runs the step on one block whose lines are out of order and whose rectangle is stale; the
+// block must come back with its lines sorted by top and its rectangle their union.
+inline void expectLoneBlockSortedAndRefreshed(const char *name,
+                                              const std::function<int(LayoutContext *)> &run) {
+    std::string want;
+    {
+        BlockRegion sorted;
+        ASSERT_TRUE(sorted.trees({block({line(10, 0, 99, 19), line(10, 40, 99, 59)})}));
+        want = sorted.tree();
+    }
+    BlockRegion region;
+    ASSERT_TRUE(region.trees({block({line(10, 40, 99, 59), line(10, 0, 99, 19)})}));
+    // Two column separators around the block, for the steps that need them.
+    region.ctx.colSeps[0] = SEPARATOR_ITEM{5, 0, 5, 599, 10, 2};
+    region.ctx.colSeps[1] = SEPARATOR_ITEM{300, 0, 300, 599, 10, 2};
+    region.ctx.colSepCount = 2;
+    region.ctx.compList->next->box[2] = 400;
+    EXPECT_EQ(run(&region.ctx), 1) << name;
+    EXPECT_EQ(region.tree(), want) << name;
+}
 
 }  // namespace blocktest
 

@@ -73,17 +73,6 @@ int deleteTextCoveredLargeBoxes(LayoutContext *) {
     log("deleteTextCoveredLargeBoxes");
     return 1;
 }
-int decideDirectionByTrialSpread(int16_t *code, const int32_t *, int16_t, LayoutContext *) {
-    auto &d = log("decideDirectionByTrialSpread");
-    *code = d.spreadAnswer;
-    return d.spreadResult;
-}
-
-int deleteNestedCharBoxesH(LayoutContext *) {
-    log("deleteNestedCharBoxesH");
-    return 1;
-}
-
 int growTablesToCells(FLD *) {
     log("growTablesToCells");
     return 1;

@@ -44,9 +44,6 @@ struct Double {
     std::vector<RegionCall> regions;
     std::function<int(const RegionCall &)> regionRun;
 
-    int16_t spreadAnswer = 2;  // decideDirectionByTrialSpread's code and result
-    int spreadResult = 1;
-
     std::vector<GroupingCall> groupings;
     std::function<int(LayoutContext *)> largeRegions;  // classifyLargeRegions (default: 1)
     int pictureRegionsResult = 1;                      // deleteCharBoxesInPictureRegions

@@ -2,7 +2,9 @@
 // layouts are the double's).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "layout_fixture.h"
@@ -90,18 +92,101 @@ std::function<int(const RegionCall &)> trials(int32_t horizontalWidth) {
     };
 }
 
+// A text field holding lines of the given sizes across the writing (heights for the
+// horizontal trial, widths for the vertical one), a picture field whose line is not counted.
+void addTextLines(CellStruct *out, bool horizontal, const std::vector<int32_t> &sizes) {
+    FLD *text = enginetest::addFld(&out->layoutFld, 0, 0, 500, 500, 2, 100);
+    int32_t at = 0;
+    for (int32_t s : sizes) {
+        if (horizontal) {
+            enginetest::addLine(&text->Lp, 0, at, 99, at + s - 1);
+        } else {
+            enginetest::addLine(&text->Lp, at, 0, at + s - 1, 99);
+        }
+        at += s + 10;
+    }
+    FLD *picture = enginetest::addFld(&out->layoutFld, 0, 0, 500, 500, 2, 101);
+    enginetest::addLine(&picture->Lp, 0, 0, 499, 499);
+}
+
+// The trials: the horizontal one's line heights and the vertical one's line widths.
+std::function<int(const RegionCall &)> spreadTrials(std::vector<int32_t> heights,
+                                                    std::vector<int32_t> widths) {
+    return [heights, widths](const RegionCall &call) {
+        const bool horizontal = call.mode.letterDir == 0;
+        addTextLines(call.out, horizontal, horizontal ? heights : widths);
+        return 1;
+    };
+}
+
 TEST(DirectionTrials, CloseGapsAskTheTrialSpread) {
     Region r(gridPage(260, 260, 6, 6, 36, 36));  // gaps of 7 both ways: m = 1, not wide
     ASSERT_EQ(r.label(), 1);
-    layoutdouble::state().spreadAnswer = 3;
+    // Heights 20, 40 spread 2 x 14.1; widths 20, 20, 20 spread 0: vertical main.
+    layoutdouble::state().regionRun = spreadTrials({20, 40}, {20, 20, 20});
     ASSERT_EQ(estimateCharSizeAndDirection(&r.ctx, r.ctx.regionRect), 1);
     EXPECT_EQ(r.ctx.fmode.letterDir, 3);
-    EXPECT_EQ(layoutdouble::state().calls,
-              (std::vector<std::string>{"decideDirectionByTrialSpread"}));
+    ASSERT_EQ(layoutdouble::state().regions.size(), 2u);
+    const fmode &first = layoutdouble::state().regions[0].mode;
+    EXPECT_EQ(first.formStyle, 2);
+    EXPECT_EQ(first.letterDir, 0);
+    EXPECT_EQ(first.forceConnect, 0);
+    EXPECT_EQ(first.rubyDelete, 1);
+    EXPECT_EQ(first.indentSplit + first.titleSplit + first.keisenDelete, 0);
+    EXPECT_EQ(layoutdouble::state().regions[1].mode.letterDir, 1);
 
     r.ctx.fmode.letterDir = 4;
-    layoutdouble::state().spreadResult = -111;
+    layoutdouble::state().regionRun = [](const RegionCall &) { return -111; };
     EXPECT_EQ(estimateCharSizeAndDirection(&r.ctx, r.ctx.regionRect), -111);
+}
+
+TEST(DirectionTrials, TrialSpreadCases) {
+    struct Case {
+        const char *what;
+        std::vector<int32_t> heights, widths;
+        int16_t want;
+    };
+    const Case cases[] = {
+        {"heights spread more", {20, 40}, {20, 21}, 3},
+        {"equal spreads: vertical main", {20, 30}, {30, 20}, 3},
+        {"widths spread more", {20, 20, 20}, {10, 30}, 2},
+        {"one line each: both 0", {20}, {50}, 3},
+        {"no line in the vertical trial", {20, 40}, {}, 3},
+    };
+    for (const Case &c : cases) {
+        Region r(300, 200, 250);
+        layoutdouble::state().regionRun = spreadTrials(c.heights, c.widths);
+        int16_t code = 0;
+        const int32_t rect[4] = {-5, 10, 400, 150};
+        ASSERT_EQ(decideDirectionByTrialSpread(&code, rect, 1, &r.ctx), 1) << c.what;
+        EXPECT_EQ(code, c.want) << c.what;
+        const auto &calls = layoutdouble::state().regions;
+        ASSERT_EQ(calls.size(), 2u) << c.what;
+        // Both windows clipped to the page (right to the padded row).
+        const std::array<int32_t, 8> clipped = {0, 10, r.ctx.pict->cje * 8 - 1, 150,
+                                                0, 10, r.ctx.pict->cje * 8 - 1, 150};
+        EXPECT_EQ(calls[0].rects, clipped) << c.what;
+        EXPECT_EQ(calls[0].mode.forceConnect, 1) << c.what;
+        EXPECT_EQ(calls[0].ctx, calls[1].ctx) << c.what;
+        EXPECT_NE(calls[0].ctx, &r.ctx) << c.what;
+    }
+}
+
+TEST(DirectionTrials, TrialSpreadWithoutAFieldAnswersHorizontal) {
+    Region r(300, 200, 250);
+    int16_t code = 0;
+    // The first trial makes nothing: one trial only.
+    ASSERT_EQ(decideDirectionByTrialSpread(&code, r.ctx.regionRect, 0, &r.ctx), 1);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(layoutdouble::state().regions.size(), 1u);
+    // The second makes nothing.
+    layoutdouble::reset();
+    layoutdouble::state().regionRun = [](const RegionCall &call) {
+        if (call.mode.letterDir == 0) addTextLines(call.out, true, {20, 80});
+        return 1;
+    };
+    ASSERT_EQ(decideDirectionByTrialSpread(&code, r.ctx.regionRect, 0, &r.ctx), 1);
+    EXPECT_EQ(code, 2);
 }
 
 TEST(DirectionTrials, TemplateTransactionDecidesByTheRatio) {
