@@ -7,7 +7,15 @@
  *       recognition level N (default: the level the start sets, 3) and prints
  *       "count N" and one line "RANK 0xCODE DISTANCE" per candidate.
  *
- * The level word is not exported, so the tool links the engine's static build.
+ *   vq3-recog cut DATADIR IMAGE
+ *       starts the engine on DATADIR, takes IMAGE (1-bit, or black and white by the card
+ *       threshold) as one horizontal text line whose components are its boxes, cuts it into
+ *       characters and prints one line per character, "LEFT TOP RIGHT BOTTOM PASS P" with its
+ *       first three candidates as "0xCODE DISTANCE", each followed by its merge alternatives
+ *       indented two spaces.
+ *
+ * The level word and the cutting are not exported, so the tool links the engine's static
+ * build.
  *
  * Exit status: 0 recognised, 1 the engine did not start or the recognition failed, 2 usage.
  */
@@ -18,11 +26,16 @@
 
 #include "card_page.h"
 #include "enomen.h"
+#include "line_cut_run.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: vq3-recog char DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--level N]\n");
+    std::fprintf(stderr,
+                 "usage: vq3-recog char DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--level N]\n"
+                 "       vq3-recog cut DATADIR IMAGE\n"
+                 "(the cutting is an engine stage run by hand: the tool links the engine's "
+                 "static build)\n");
     return 2;
 }
 
@@ -32,6 +45,15 @@ bool parseInt(const char *text, long low, long high, long *out) {
     if (end == text || *end != '\0' || v < low || v > high) return false;
     *out = v;
     return true;
+}
+
+/* Starts the engine on folder: true, or false with the status printed (engine stopped). */
+bool startEngine(const char *folder) {
+    const int started = InitRecgLibrary(folder);
+    if (started == 1) return true;
+    std::fprintf(stderr, "vq3-recog: %s: InitRecgLibrary status %d\n", folder, started);
+    TerminateRecgLibrary();
+    return false;
 }
 
 int recogChar(int argc, char **argv) {
@@ -48,12 +70,7 @@ int recogChar(int argc, char **argv) {
     }
     CardPage page("vq3-recog");
     if (!page.load(argv[3])) return 1;
-    const int started = InitRecgLibrary(argv[2]);
-    if (started != 1) {
-        std::fprintf(stderr, "vq3-recog: %s: InitRecgLibrary status %d\n", argv[2], started);
-        TerminateRecgLibrary();
-        return 1;
-    }
+    if (!startEngine(argv[2])) return 1;
     if (level > 0) setRecgLevel(static_cast<int16_t>(level));
     int16_t count = 0, codes[CAND_MAX], dists[CAND_MAX];
     const int status = RecognizeOneChar(
@@ -72,9 +89,26 @@ int recogChar(int argc, char **argv) {
     return 0;
 }
 
+int cutLine(int argc, char **argv) {
+    if (argc != 4) return usage();
+    CardPage page("vq3-recog");
+    if (!page.load(argv[3])) return 1;
+    if (!startEngine(argv[2])) return 1;
+    FLD *fld = nullptr;
+    const int status = vq3recog::cutImageAsLine(page.get(), &fld);
+    if (status == 1)
+        std::fputs(vq3recog::formatCut(fld->Np->Lp->Np).c_str(), stdout);
+    else
+        std::fprintf(stderr, "vq3-recog: %s: cut status %d\n", argv[3], status);
+    freeFldList(&fld);
+    TerminateRecgLibrary();
+    return status == 1 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "char") == 0) return recogChar(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "cut") == 0) return cutLine(argc, argv);
     return usage();
 }

@@ -5,6 +5,7 @@
  *                   eng::clearKeptLists
  *   Line tangents   lineTanTable, initLineTanTable
  *   Recognition     currentLanguage, japaneseAddressFlag
+ *   Segmentation    segParamDefaults, segParams, acceptDistanceLimit
  *   Postal          eng::postalDics
  *   Classifier      eng::classifier, eng::clearClassifierState
  */
@@ -21,6 +22,9 @@ RECG *segKeptRecgList = nullptr;
 double lineTanTable[LINE_TAN_ENTRIES];
 int32_t currentLanguage = 0;
 int32_t japaneseAddressFlag = 0;
+int32_t segParamDefaults[SEG_PARAM_SLOTS] = {};
+int32_t segParams[SEG_PARAM_SLOTS] = {};
+int16_t acceptDistanceLimit = 1100;
 
 namespace eng {
 

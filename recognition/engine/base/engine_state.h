@@ -5,6 +5,7 @@
  *   Kept lists           pageRuledLines, keptRuledLinesB, keptRuledLinesC, segKeptRecgList
  *   Line tangents        lineTanTable, initLineTanTable
  *   Recognition context  currentLanguage, japaneseAddressFlag
+ *   Segmentation         segParamDefaults, segParams, acceptDistanceLimit
  *   Postal dictionaries  eng::postalDics (the seven open dictionary files)
  *   Classifier           eng::classifier (page record, working records,
  *                        rescaled character image, candidate list, mode words),
@@ -34,6 +35,16 @@ extern RuledLinePair keptRuledLinesC;
 
 /* The RECG list the character segmentation keeps between calls (nodes in the RECG pool). */
 extern RECG *segKeptRecgList;
+
+/* The segmentation parameters, per cent: slots 0 to 19 of the horizontal segmentation, 20 to
+ * 36 of the vertical. The defaults are written once at the start; the working set, which every
+ * rule reads, is copied from them before each layout or recognition run. */
+#define SEG_PARAM_SLOTS 37
+extern int32_t segParamDefaults[SEG_PARAM_SLOTS];
+extern int32_t segParams[SEG_PARAM_SLOTS];
+/* A first distance below this reads reliably while lines are cut (1100; 800 in the Chinese
+ * build); every line's reliable distance starts from it. */
+extern int16_t acceptDistanceLimit;
 
 /* The recognition language of the card being read: 1 Japanese, 2 Latin, 0 both, -1 none. The
  * recognition stage sets it from its language argument; some post-correction steps set it to 1

@@ -4,8 +4,8 @@
  *   Classifier dictionaries   loadCeClassifier, freeCeClassifier, initEngClassifier,
  *                             freeEngClassifier, freeSpellDic, setGoldDicFolder,
  *                             initGoldClassifier
- *   Parameter defaults        initHCharSegParams, initVCharSegParams
- *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
+ *   Parameter defaults        initVCharSegParams
+ *   Segmentation parameters   resetVCharSegParams
  *   Field layout              layoutOneField
  *   Region layout             runCardLayoutRegion
  *   Large boxes               classifyLargeRegions, deleteCharBoxesInPictureRegions,
@@ -15,7 +15,11 @@
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment, removeDuplicateFlds
  *   Classifiers               recogCharBoxEng, recogGoldCandidates, rerecogFieldsWithCe
- *   Segmentation              clearRecgResult, copyRecgCand
+ *   Horizontal cut rules      joinUpperMarksH, joinOverlappingBitsH, recutParenXAsZerosH,
+ *                             keepPunctuationCandsH, splitLatinBoxes, splitWideBoxes,
+ *                             refineLineCutsByPitch, mergeSmallKana, mergePiecePairs,
+ *                             resplitWideSymbolsInFour, resplitWideSymbolsInThree,
+ *                             resplitWideSymbolsInHalves
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
@@ -28,11 +32,10 @@
  * layout stages not built yet lay out nothing and change nothing (the region layout makes no
  * field), the alphanumeric classifier reads no
  * character, the second-opinion classifier gives no candidate, and the mode copy copies. The
- * candidate copy copies what it is to copy; the re-recognitions read nothing again (0, nothing
- * changed).
+ * re-recognitions read nothing again (0, nothing changed); the horizontal cut rules leave the
+ * line as it is and answer 1.
  */
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "enomen.h"
@@ -92,10 +95,8 @@ int freeSpellDic(void) {
     return ENG_OK;
 }
 
-void initHCharSegParams(void) {}
 void initVCharSegParams(void) {}
 
-void resetHCharSegParams(int32_t, int16_t) {}
 void resetVCharSegParams(int32_t, int16_t) {}
 
 int layoutOneField(FLD *, CPict *, RuledLinePair *) {
@@ -158,33 +159,39 @@ int rerecogFieldsWithCe(FLD *, CPict *) {
     return ENG_OK;
 }
 
-int clearRecgResult(RECG *recg) {
-    if (recg == nullptr) return ENG_OK;
-    std::memset(recg->box, 0, sizeof recg->box);
-    std::memset(recg->code, 0, sizeof recg->code);
-    std::memset(recg->dist, 0, sizeof recg->dist);
-    std::memset(recg->candFlag, 0, sizeof recg->candFlag);
-    recg->candCount = 0;
-    recg->PASS = 0;
-    recg->recgWordA = 0;
-    recg->recgWordB = 0;
-    recg->attr = static_cast<int16_t>(recg->attr & ~0xFF); /* the kind letter */
-    recg->outCode = 0;
+int joinUpperMarksH(LINE_FLD *, CPict *) {
     return ENG_OK;
 }
-
-void copyRecgCand(const RECG *source, RECG *target) {
-    if (source == nullptr || target == nullptr) return;
-    const int count = source->candCount < 0 ? 0 : (source->candCount > 10 ? 10 : source->candCount);
-    for (int i = 0; i < count; ++i) {
-        target->code[i] = source->code[i];
-        target->dist[i] = source->dist[i];
-        target->candFlag[i] = source->candFlag[i];
-    }
-    target->candCount = source->candCount;
-    target->PASS = source->PASS;
-    target->recgWordA = source->recgWordA;
-    target->recgWordB = source->recgWordB;
+int joinOverlappingBitsH(LINE_FLD *, CPict *) {
+    return ENG_OK;
+}
+int recutParenXAsZerosH(LINE_FLD *, CPict *) {
+    return ENG_OK;
+}
+void keepPunctuationCandsH(LINE_FLD *) {}
+int splitLatinBoxes(LINE_FLD *, CPict *) {
+    return ENG_OK;
+}
+int splitWideBoxes(LINE_FLD *, int16_t, int16_t, CPict *) {
+    return ENG_OK;
+}
+int refineLineCutsByPitch(LINE_FLD *, int16_t, int16_t, CPict *) {
+    return ENG_OK;
+}
+int mergeSmallKana(LINE_FLD *, CPict *) {
+    return ENG_OK;
+}
+int mergePiecePairs(LINE_FLD *, CPict *) {
+    return ENG_OK;
+}
+int resplitWideSymbolsInFour(LINE_FLD *, CPict *) {
+    return ENG_OK;
+}
+int resplitWideSymbolsInThree(LINE_FLD *, CPict *) {
+    return ENG_OK;
+}
+int resplitWideSymbolsInHalves(LINE_FLD *, CPict *) {
+    return ENG_OK;
 }
 
 int rerecognizeAroundRecg(FLD *, RECG *, CPict *, int32_t, int32_t) {
@@ -204,12 +211,6 @@ int rerecognizeFieldLines(FLD *, ImageInfo *) {
     return 0;
 }
 int recogFldListDefault(FLD *, ImageInfo *, CellStruct *) {
-    return 0;
-}
-/* Until the segmentation's pitch classes exist: no spacing class, widest 0. */
-int classifyLinePitch(RECG *, int32_t *widest, double *deviation) {
-    *widest = 0;
-    *deviation = 0.0;
     return 0;
 }
 /* Until the learning dictionary's converter exists: the bytes are copied. */

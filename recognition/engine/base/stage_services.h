@@ -22,7 +22,11 @@
  *                             computeCellAlignment, removeDuplicateFlds
  *   Classifiers               recogCharBoxEng, recogGoldCandidates, rerecogFieldsWithCe,
  *                             setGoldDicFolder, initGoldClassifier
- *   Segmentation              clearRecgResult, copyRecgCand
+ *   Horizontal cut rules      joinUpperMarksH, joinOverlappingBitsH, recutParenXAsZerosH,
+ *                             keepPunctuationCandsH, splitLatinBoxes, splitWideBoxes,
+ *                             refineLineCutsByPitch, mergeSmallKana, mergePiecePairs,
+ *                             resplitWideSymbolsInFour, resplitWideSymbolsInThree,
+ *                             resplitWideSymbolsInHalves
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
@@ -36,6 +40,7 @@
 
 #include "enomen_classify.h"
 #include "enomen_records.h"
+#include "enomen_segmentation.h"
 #include "vktimgio.h"
 
 #ifdef __cplusplus
@@ -139,11 +144,20 @@ int initGoldClassifier(void);
 
 /* ---- Segmentation (subsystem 8) ---- */
 
-/* Clears recg's box, candidates, count and marks (links and scores stay): 1. */
-int clearRecgResult(RECG *recg);
-/* Copies the count, the counted codes, distances and flags, PASS and the two words behind it;
- * the box and links stay. */
-void copyRecgCand(const RECG *source, RECG *target);
+/* The rules cutLineIntoChars runs between its own steps (built: the cutting, the chain
+ * editing and the parameters, segmentation/). Each: 1, -111 or a recognition's status. */
+int joinUpperMarksH(LINE_FLD *line, CPict *page);
+int joinOverlappingBitsH(LINE_FLD *line, CPict *page);
+int recutParenXAsZerosH(LINE_FLD *line, CPict *page);
+void keepPunctuationCandsH(LINE_FLD *line);
+int splitLatinBoxes(LINE_FLD *line, CPict *page);
+int splitWideBoxes(LINE_FLD *line, int16_t mode, int16_t limit, CPict *page);
+int refineLineCutsByPitch(LINE_FLD *line, int16_t side, int16_t limit, CPict *page);
+int mergeSmallKana(LINE_FLD *line, CPict *page);
+int mergePiecePairs(LINE_FLD *line, CPict *page);
+int resplitWideSymbolsInFour(LINE_FLD *line, CPict *page);
+int resplitWideSymbolsInThree(LINE_FLD *line, CPict *page);
+int resplitWideSymbolsInHalves(LINE_FLD *line, CPict *page);
 
 /* ---- Re-recognition of the layout (subsystem 6) ---- */
 
@@ -162,10 +176,6 @@ int rerecognizeFieldLines(FLD *list, ImageInfo *image);
 /* Recognises every field of a list with the default options. */
 int recogFldListDefault(FLD *list, ImageInfo *image, CellStruct *cells);
 
-/* Spacing of a run of characters (a list head): bit 1 when the gap deviation is at most 1.2
- * times the pitch deviation, bit 0 when above 0.9 times; *widest the widest width
- * (right - left), *deviation 0.9 times the pitch deviation. */
-int classifyLinePitch(RECG *list, int32_t *widest, double *deviation);
 /* One Shift_JIS character in to EUC-JP out (two bytes each); single-byte and half-width
  * characters are copied. state is accepted and not used. */
 void sjisToEucChar(uint8_t *out, const uint8_t *in, int32_t state);

@@ -1,0 +1,123 @@
+/*
+ * box_marks.cpp: the two marking rules that run between the merges and the cuts of a
+ * horizontal line.
+ *
+ *   markIsolatedBoxes   small boxes that read reliably and stand apart: PASS 30
+ *   markNarrowBoxes     narrow boxes that read reliably and cannot join a neighbour: PASS 70
+ *
+ * Both walk the line once from its first record; a record marked in the walk counts as decided
+ * for the records after it. Widths are normalised by the first code's typical width.
+ */
+#include "enomen.h"
+#include "seg_internal.h"
+
+namespace {
+
+int32_t normalisedWidth(const RECG *r) {
+    return scaleByCodeWidth(r->code[0], eng::recgWidth(r));
+}
+
+/* The neighbours of q in its line: null for the head side. */
+struct Place {
+    RECG *prev, *next;
+};
+
+Place placeOf(RECG *q, RECG *head) {
+    return {q->Bp != head ? q->Bp : nullptr, q->Np != head ? q->Np : nullptr};
+}
+
+bool decided(const RECG *r) {
+    return !eng::isUndecided(r);
+}
+
+/*
+ * The table both rules share, by q's place: free(left, right) is the test against an
+ * undecided neighbour (apart, or cannot join), small(n) the neighbour's size test, extra(q)
+ * the test of a record with two neighbours (the size fit of the isolated rule), firstOk(q)
+ * the code test of a first or only record and laterOk(q) that of a later one, which a middle
+ * record with a decided left neighbour skips when noCodeTestAfterDecided is set.
+ */
+template <class Free, class Small, class Extra, class FirstCode, class LastCode>
+bool placeHolds(RECG *q, const Place &at, Free free, Small small, Extra extra, FirstCode firstOk,
+                LastCode laterOk, bool noCodeTestAfterDecided) {
+    RECG *p = at.prev, *n = at.next;
+    if (p == nullptr && n == nullptr) return firstOk(q);
+    if (p == nullptr) return firstOk(q) && (decided(n) || (free(q, n) && small(n)));
+    if (n == nullptr) return laterOk(q) && (decided(p) || (free(p, q) && small(p)));
+    const bool pd = decided(p), nd = decided(n);
+    if (!pd && !nd)
+        return free(p, q) && free(q, n) && small(p) && small(n) && extra(q) && laterOk(q);
+    if (!pd) return free(p, q) && small(p) && small(n) && extra(q) && laterOk(q);
+    if (!nd) {
+        return free(q, n) && small(p) && small(n) && extra(q) &&
+               (noCodeTestAfterDecided || laterOk(q));
+    }
+    return small(p) && small(n) && extra(q) && (noCodeTestAfterDecided || laterOk(q));
+}
+
+}  // namespace
+
+/*
+ * markIsolatedBoxes
+ *   S = W x smallPiecePct / 100, Og = G x isolatedGapPct / 100, Op = P x isolatedPitchPct /
+ *   100. An undecided record narrower than S that reads below the reliable distance gets
+ *   PASS 30 when its place allows: apart from each undecided neighbour (gap at least Og and
+ *   centres more than Op apart), the neighbours small, its size fit for its code in the middle
+ *   of the line; a first record never reads 0x834A, a later one never 0x838C or 0x838D (except
+ *   a middle record whose right neighbour is undecided or both are decided).
+ */
+int markIsolatedBoxes(LINE_FLD *line) {
+    if (line == nullptr || line->Rp == nullptr) return ENG_OK;
+    RECG *head = line->Rp;
+    eng::resetTransientPass(head);
+    const int32_t s = line->lineWord[LINE_CHAR_W] * eng::segParam(SEG_SMALL_PIECE_PCT) / 100;
+    const int32_t og = line->lineWord[LINE_GAP_W] * eng::segParam(SEG_ISOLATED_GAP_PCT) / 100;
+    const int32_t op = line->lineWord[LINE_PITCH] * eng::segParam(SEG_ISOLATED_PITCH_PCT) / 100;
+    const int16_t reliable = line->lineWord[LINE_RELIABLE_DIST];
+    auto apart = [og, op](const RECG *left, const RECG *right) {
+        const int32_t gap = right->box[0] - left->box[2];
+        const int32_t centres =
+            ((right->box[0] + right->box[2]) - (left->box[0] + left->box[2])) / 2;
+        return gap >= og && centres > op;
+    };
+    auto small = [s](const RECG *n) { return normalisedWidth(n) < s; };
+    auto fits = [line](const RECG *q) { return isRecgSizeFitForCode(q, line, 30) != 0; };
+    auto firstOk = [](const RECG *q) { return q->code[0] != 0x834A; };
+    auto laterOk = [](const RECG *q) { return q->code[0] != 0x838C && q->code[0] != 0x838D; };
+    for (RECG *q = head->Np; q != head; q = q->Np) {
+        if (q->PASS != SEG_PASS_UNDECIDED || normalisedWidth(q) >= s) continue;
+        if (eng::firstDist(q) >= reliable) continue;
+        if (placeHolds(q, placeOf(q, head), apart, small, fits, firstOk, laterOk, true)) {
+            q->PASS = SEG_PASS_ISOLATED;
+        }
+    }
+    return ENG_OK;
+}
+
+/*
+ * markNarrowBoxes
+ *   C = b x narrowPiecePct / 100 with b the line's size base. An undecided record narrower
+ *   than C that reads below the reliable distance gets PASS 70 when it cannot join an
+ *   undecided neighbour (their span at least C) and the neighbours are small (right - left at
+ *   most C), as its place asks.
+ */
+int markNarrowBoxes(LINE_FLD *line) {
+    if (line == nullptr || line->Rp == nullptr) return ENG_OK;
+    RECG *head = line->Rp;
+    eng::resetTransientPass(head);
+    const int32_t c = getLineSizeBase(line) * eng::segParam(SEG_NARROW_PIECE_PCT) / 100;
+    const int16_t reliable = line->lineWord[LINE_RELIABLE_DIST];
+    auto cannotJoin = [c](const RECG *left, const RECG *right) {
+        return right->box[2] - left->box[0] >= c;
+    };
+    auto small = [c](const RECG *n) { return n->box[2] - n->box[0] <= c; };
+    auto any = [](const RECG *) { return true; };
+    for (RECG *q = head->Np; q != head; q = q->Np) {
+        if (q->PASS != SEG_PASS_UNDECIDED || normalisedWidth(q) >= c) continue;
+        if (eng::firstDist(q) >= reliable) continue;
+        if (placeHolds(q, placeOf(q, head), cannotJoin, small, any, any, any, false)) {
+            q->PASS = SEG_PASS_NARROW;
+        }
+    }
+    return ENG_OK;
+}

@@ -1,0 +1,116 @@
+/*
+ * line_cut.cpp: cutting a horizontal line into characters, and the recognition cache every
+ * step reads through.
+ *
+ *   Cutting       cutLineIntoChars
+ *   Cache         recogniseRecgCached, recogniseLineBoxes, recogniseUnionBox
+ *
+ * The cache is the kept list segKeptRecgList: one record per rectangle recognised, keyed by
+ * its four edges alone (not by line or direction), holding the count, candidates, PASS,
+ * boxGroup and topMark the recognition gave. The cutting empties it at its start and after a
+ * successful end; a failed run leaves it to the next start.
+ */
+#include <algorithm>
+#include <cstring>
+
+#include "enomen.h"
+#include "seg_internal.h"
+#include "stage_services.h"
+
+namespace {
+
+void copyResult(const RECG *from, RECG *to) {
+    copyRecgCand(from, to);
+}
+
+void emptyCache() {
+    freeRecgList(&segKeptRecgList);
+}
+
+}  // namespace
+
+/*
+ * recogniseRecgCached
+ *   Return: 1; recogCharBox's non-positive status; -111 the cache could not grow (freed)
+ */
+int recogniseRecgCached(CPict *page, RECG *recg, RECG **cache, LINE_FLD *line, int16_t direction) {
+    if (recg == nullptr || cache == nullptr) return ENG_ERR_MEMORY;
+    if (const RECG *kept = findRecgByBoxInList(recg, *cache); kept != nullptr) {
+        copyResult(kept, recg);
+        return ENG_OK;
+    }
+    const int status = recogCharBox(page, recg, line, direction);
+    if (status <= 0) return status;
+    RECG *kept = appendRecg(cache);
+    if (kept == nullptr) {
+        freeRecgList(cache);
+        return ENG_ERR_MEMORY;
+    }
+    std::memcpy(kept->box, recg->box, sizeof kept->box);
+    copyResult(recg, kept);
+    return ENG_OK;
+}
+
+/* recogniseLineBoxes: every character in order, no line, direction 1; then PASS -1. */
+int recogniseLineBoxes(LINE_FLD *line, CPict *page) {
+    if (line == nullptr || line->Rp == nullptr) return ENG_OK;
+    for (RECG *r = line->Rp->Np; r != line->Rp; r = r->Np) {
+        const int status = recogniseRecgCached(page, r, &segKeptRecgList, nullptr, 1);
+        if (status <= 0) return status;
+        r->PASS = SEG_PASS_UNDECIDED;
+    }
+    return ENG_OK;
+}
+
+int recogniseUnionBox(const RECG *a, const RECG *b, RECG *out, CPict *page, LINE_FLD *line,
+                      int16_t direction) {
+    out->box[0] = std::min(a->box[0], b->box[0]);
+    out->box[1] = std::min(a->box[1], b->box[1]);
+    out->box[2] = std::max(a->box[2], b->box[2]);
+    out->box[3] = std::max(a->box[3], b->box[3]);
+    return recogniseRecgCached(page, out, &segKeptRecgList, line, direction);
+}
+
+/*
+ * cutLineIntoChars
+ *   The sixteen steps: the cache emptied; every box recognised; upper marks and overlapping
+ *   bits joined; the line's character size estimated (the reliable distance then 1100); Latin
+ *   boxes split (Latin fields); small kana merged; wide symbols re-split in four, three and
+ *   halves; isolated boxes marked; piece pairs merged (other fields); narrow boxes marked; wide
+ *   boxes split at the reliable distance and at 1.5 times it; cuts refined by the pitch from
+ *   both sides; "(x)" re-cut as zeros; punctuation candidates kept; merge alternatives built;
+ *   the cache emptied.
+ */
+int cutLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page) {
+    if (line == nullptr || mode == nullptr) return ENG_ERR_MEMORY;
+    const bool latin = eng::isLatinField(mode);
+    emptyCache();
+    int status = recogniseLineBoxes(line, page);
+    if (status <= 0) return status;
+    if ((status = joinUpperMarksH(line, page)) <= 0) return status;
+    if ((status = joinOverlappingBitsH(line, page)) <= 0) return status;
+    if ((status = estimateLineCharSize(line, mode, page)) <= 0) return status;
+    const int16_t reliable = acceptDistanceLimit;
+    line->lineWord[LINE_RELIABLE_DIST] = reliable;
+    if (latin && (status = splitLatinBoxes(line, page)) <= 0) return status;
+    if ((status = mergeSmallKana(line, page)) <= 0) return status;
+    if ((status = resplitWideSymbolsInFour(line, page)) <= 0) return status;
+    if ((status = resplitWideSymbolsInThree(line, page)) <= 0) return status;
+    if ((status = resplitWideSymbolsInHalves(line, page)) <= 0) return status;
+    if ((status = markIsolatedBoxes(line)) <= 0) return status;
+    if (!latin && (status = mergePiecePairs(line, page)) <= 0) return status;
+    if ((status = markNarrowBoxes(line)) <= 0) return status;
+    const int16_t wider = static_cast<int16_t>(reliable * 1.5);
+    for (const int16_t limit : {reliable, wider}) {
+        for (const int16_t splitMode : {int16_t{0}, int16_t{1}}) {
+            if ((status = splitWideBoxes(line, splitMode, limit, page)) <= 0) return status;
+        }
+    }
+    if ((status = refineLineCutsByPitch(line, 0, reliable, page)) <= 0) return status;
+    if ((status = refineLineCutsByPitch(line, 1, reliable, page)) <= 0) return status;
+    if ((status = recutParenXAsZerosH(line, page)) != ENG_OK) return status;
+    keepPunctuationCandsH(line);
+    if ((status = buildMergeAlternatives(line, page)) <= 0) return status;
+    emptyCache();
+    return status;
+}

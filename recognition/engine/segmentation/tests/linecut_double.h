@@ -1,0 +1,58 @@
+// A double of what the horizontal cutting calls outside its folder: the classifier (scripted
+// readings by box, calls counted), the code properties (no code table: widths as they are, a
+// set of simple shapes), and the cut rules built later (calls counted, statuses scripted).
+#ifndef ENOMEN_LINECUT_DOUBLE_H
+#define ENOMEN_LINECUT_DOUBLE_H
+
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "enomen.h"
+#include "test_lists.h"
+
+namespace linecut {
+
+// One reading: candidates best first.
+struct Reading {
+    std::vector<uint16_t> codes;
+    std::vector<int16_t> dists;
+};
+
+using Box = std::array<int32_t, 4>;
+
+struct Double {
+    std::map<Box, Reading> readings;        // by box; others read as fallback
+    Reading fallback{{0x889F}, {500}};      // a kanji read reliably
+    int recogStatus = 1;                    // what recogCharBox answers
+    std::vector<Box> recognised;            // the boxes recogCharBox read, in order
+    std::vector<int16_t> directions;        // and the directions it was given
+    std::set<uint16_t> simpleShapes;        // codes isCodeUnflaggedForCut answers 0 for
+    int sizeFit = 1;                        // what isRecgSizeFitForCode answers
+    std::vector<std::string> steps;         // the later cut rules called, in order
+    std::map<std::string, int> stepStatus;  // a rule's scripted status (default 1)
+};
+
+Double &state();
+// A fresh double, fresh pools, the parameters started and reset, an empty cache.
+struct Scope {
+    Scope();
+    ~Scope();
+    enginetest::PoolScope pools;
+};
+
+// Appends a record with the box and the reading (also scripted for its box).
+RECG *addRead(RECG **list, Box box, Reading reading);
+// A line over its records' union, with the given size words (width, height, flag, gap, pitch,
+// reliable distance).
+LINE_FLD *makeLine(LINE_FLD **lines, RECG *records, std::array<int16_t, 6> words);
+// The PASS values of a list, in order.
+std::vector<int> passes(const RECG *head);
+// The boxes of a record's Dp chain as {left, right}.
+std::vector<std::pair<int, int>> chainOf(const RECG *r);
+
+}  // namespace linecut
+
+#endif
