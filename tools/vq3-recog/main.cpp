@@ -1,13 +1,16 @@
 /*
- * vq3-recog: recognises characters with the engine's main classifier.
+ * vq3-recog: recognises characters with the engine's classifiers.
  *
  *   vq3-recog char DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--level N]
  *       starts the engine on DATADIR, loads IMAGE as black and white (card threshold; a 1-bit
  *       file as it is), recognises the rectangle (inclusive) with RecognizeOneChar at
  *       recognition level N (default: the level the start sets, 3) and prints
  *       "count N" and one line "RANK 0xCODE DISTANCE" per candidate.
+ *   vq3-recog latin DATADIR IMAGE LEFT TOP RIGHT BOTTOM
+ *       the same with the Latin classifier (recogCharBoxEng): up to five candidates.
  *
- * The level word is not exported, so the tool links the engine's static build.
+ * The level word and the Latin classifier are not exported, so the tool links the engine's
+ * static build.
  *
  * Exit status: 0 recognised, 1 the engine did not start or the recognition failed, 2 usage.
  */
@@ -22,7 +25,9 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: vq3-recog char DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--level N]\n");
+    std::fprintf(stderr,
+                 "usage: vq3-recog char DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--level N]\n"
+                 "       vq3-recog latin DATADIR IMAGE LEFT TOP RIGHT BOTTOM\n");
     return 2;
 }
 
@@ -34,12 +39,27 @@ bool parseInt(const char *text, long low, long high, long *out) {
     return true;
 }
 
-int recogChar(int argc, char **argv) {
-    if (argc != 8 && argc != 10) return usage();
-    long rect[4];
+// The rectangle of argv[4 .. 7]: false when a value is not a number in range.
+bool parseRect(char **argv, long rect[4]) {
     for (int i = 0; i < 4; ++i) {
-        if (!parseInt(argv[4 + i], 0, 1000000, &rect[i])) return usage();
+        if (!parseInt(argv[4 + i], 0, 1000000, &rect[i])) return false;
     }
+    return true;
+}
+
+// Loads the image and starts the engine on the folder: false (reported) when either fails.
+bool loadAndStart(CardPage &page, const char *image, const char *folder) {
+    if (!page.load(image)) return false;
+    const int started = InitRecgLibrary(folder);
+    if (started == 1) return true;
+    std::fprintf(stderr, "vq3-recog: %s: InitRecgLibrary status %d\n", folder, started);
+    TerminateRecgLibrary();
+    return false;
+}
+
+int recogChar(int argc, char **argv) {
+    long rect[4];
+    if ((argc != 8 && argc != 10) || !parseRect(argv, rect)) return usage();
     long level = -1;
     if (argc == 10) {
         if (std::strcmp(argv[8], "--level") != 0 || !parseInt(argv[9], 1, 3, &level)) {
@@ -47,13 +67,7 @@ int recogChar(int argc, char **argv) {
         }
     }
     CardPage page("vq3-recog");
-    if (!page.load(argv[3])) return 1;
-    const int started = InitRecgLibrary(argv[2]);
-    if (started != 1) {
-        std::fprintf(stderr, "vq3-recog: %s: InitRecgLibrary status %d\n", argv[2], started);
-        TerminateRecgLibrary();
-        return 1;
-    }
+    if (!loadAndStart(page, argv[3], argv[2])) return 1;
     if (level > 0) setRecgLevel(static_cast<int16_t>(level));
     int16_t count = 0, codes[CAND_MAX], dists[CAND_MAX];
     const int status = RecognizeOneChar(
@@ -72,9 +86,30 @@ int recogChar(int argc, char **argv) {
     return 0;
 }
 
+int recogLatin(int argc, char **argv) {
+    long rect[4];
+    if (argc != 8 || !parseRect(argv, rect)) return usage();
+    CardPage page("vq3-recog");
+    if (!loadAndStart(page, argv[3], argv[2])) return 1;
+    RECG recg{};
+    for (int i = 0; i < 4; ++i) recg.box[i] = static_cast<int32_t>(rect[i]);
+    const int status = recogCharBoxEng(page.get(), &recg, nullptr);
+    TerminateRecgLibrary();
+    if (status != 1) {
+        std::fprintf(stderr, "vq3-recog: recogCharBoxEng status %d\n", status);
+        return 1;
+    }
+    std::printf("count %d\n", recg.candCount);
+    for (int i = 0; i < recg.candCount && i < CAND_MAX; ++i) {
+        std::printf("%d 0x%04X %d\n", i + 1, recg.code[i], recg.dist[i]);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "char") == 0) return recogChar(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "latin") == 0) return recogLatin(argc, argv);
     return usage();
 }

@@ -5,6 +5,7 @@
  *                   eng::clearKeptLists
  *   Line tangents   lineTanTable, initLineTanTable
  *   Recognition     currentLanguage, japaneseAddressFlag
+ *   Run components  runComponentList (owned by whoever labels)
  *   Postal          eng::postalDics
  *   Classifier      eng::classifier, eng::clearClassifierState
  */
@@ -12,6 +13,7 @@
 #include <numbers>
 
 #include "engine_state.h"
+#include "enomen_segmentation.h"
 #include "result_file.h"
 
 RuledLinePair pageRuledLines = {nullptr, nullptr};
@@ -21,6 +23,7 @@ RECG *segKeptRecgList = nullptr;
 double lineTanTable[LINE_TAN_ENTRIES];
 int32_t currentLanguage = 0;
 int32_t japaneseAddressFlag = 0;
+RL_COMP *runComponentList = nullptr;
 
 namespace eng {
 

@@ -5,6 +5,7 @@
  *   Kept lists           pageRuledLines, keptRuledLinesB, keptRuledLinesC, segKeptRecgList
  *   Line tangents        lineTanTable, initLineTanTable
  *   Recognition context  currentLanguage, japaneseAddressFlag
+ *   Run components       runComponentList (declared in enomen_segmentation.h)
  *   Postal dictionaries  eng::postalDics (the seven open dictionary files)
  *   Classifier           eng::classifier (page record, working records,
  *                        rescaled character image, candidate list, mode words),

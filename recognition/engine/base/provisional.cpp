@@ -1,9 +1,8 @@
 /*
  * provisional.cpp: stand-ins for the later stages the engine frame calls.
  *
- *   Classifier dictionaries   loadCeClassifier, freeCeClassifier, initEngClassifier,
- *                             freeEngClassifier, freeSpellDic, setGoldDicFolder,
- *                             initGoldClassifier
+ *   Classifier dictionaries   loadCeClassifier, freeCeClassifier, freeSpellDic,
+ *                             setGoldDicFolder, initGoldClassifier
  *   Parameter defaults        initHCharSegParams, initVCharSegParams
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
@@ -15,7 +14,7 @@
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment, removeDuplicateFlds
- *   Classifiers               recogCharBoxEng, recogGoldCandidates, rerecogFieldsWithCe
+ *   Classifiers               recogGoldCandidates, rerecogFieldsWithCe
  *   Segmentation              clearRecgResult, copyRecgCand
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
@@ -27,10 +26,9 @@
  * can be opened (so a missing dictionary gives its status) and keeps nothing; the initialisers
  * and the field layout do nothing, and grey images are binarised at the fixed level 128. The
  * layout stages not built yet lay out nothing and change nothing (the region layout makes no
- * field, the direction trial answers horizontal), the alphanumeric classifier reads no
- * character, the second-opinion classifier gives no candidate, and the mode copy copies. The
- * candidate copy copies what it is to copy; the re-recognitions read nothing again (0, nothing
- * changed).
+ * field, the direction trial answers horizontal), the second-opinion classifier gives no candidate,
+ * and the mode copy copies. The candidate copy copies what it is to copy; the re-recognitions read
+ * nothing again (0, nothing changed).
  */
 #include <cstdio>
 #include <cstring>
@@ -80,14 +78,6 @@ void setGoldDicFolder(const char *folder) {
 int initGoldClassifier(void) {
     return canOpen(goldFolder() + "quorv10gold.lin") ? 0 : -101;
 }
-
-int initEngClassifier(const char *dictionary, const char *const *, int, const char *,
-                      const char *) {
-    if (dictionary == nullptr) return ENG_ERR_OPEN;
-    return openAll(std::string(dictionary));
-}
-
-void freeEngClassifier(void) {}
 
 int freeSpellDic(void) {
     return ENG_OK;
@@ -152,10 +142,6 @@ int computeCellAlignment(FLD *) {
     return ENG_OK;
 }
 int removeDuplicateFlds(FLD **) {
-    return ENG_OK;
-}
-
-int recogCharBoxEng(CPict *, RECG *, LINE_FLD *) {
     return ENG_OK;
 }
 
