@@ -356,7 +356,7 @@ void freeEngClassifier(void) {
     eng::releaseLearned();
     eng::releaseWork();
     latin.userPath.clear();
-    if (latin.ownsCodeTables && isCodeTableLoaded() != 0) eng::freeCodeTables();
+    if (latin.ownsCodeTables) eng::freeCodeTables(); /* also what a failed build left */
     latin.ownsCodeTables = false;
     latin.h0 = latin.h1 = 0;
     latin.A = latin.B = latin.C = latin.E = 0;
