@@ -136,15 +136,16 @@ inline std::string peerCheck(const CPict &ours, const cv::Mat &peer, int toleran
     return text;
 }
 
-// 8-connected components with their statistics, one thread, on the page unpacked beforehand;
-// the counter "components" leaves out the background.
-inline void openCvComponents(benchmark::State &state, const CPict &page) {
+// Components with their statistics (8-connected, or 4-connected when asked), one thread, on the
+// page unpacked beforehand; the counter "components" leaves out the background.
+inline void openCvComponents(benchmark::State &state, const CPict &page, int connectivity = 8) {
     cv::setNumThreads(1);
     const cv::Mat bytes = unpackedBits(page);
     cv::Mat labels, stats, centroids;
     int count = 0;
     for (auto _ : state) {
-        count = cv::connectedComponentsWithStats(bytes, labels, stats, centroids, 8, CV_32S);
+        count =
+            cv::connectedComponentsWithStats(bytes, labels, stats, centroids, connectivity, CV_32S);
         benchmark::DoNotOptimize(stats.data);
     }
     state.counters["components"] = count - 1;

@@ -7,16 +7,21 @@
  *                         pool set-up and release; nothing is erased)
  *   UnionFindTwoPass      a plain two-pass union-find labelling of the same page, written here:
  *                         pixel by pixel, boxes and pixel counts in the second pass
+ *   RunLabelling          labelRunComponentsInRect (the segmentation's run-length labelling,
+ *                         4-connected), whole page, components kept as strips of runs, released
+ *                         after each run
  *   OpenCvComponents      cv::connectedComponentsWithStats, 8-connected, one thread (when built
  *                         with OpenCV; it reads one byte a pixel, unpacked beforehand)
+ *   OpenCvComponents4     the same 4-connected, the peer of RunLabelling
  *   OpenCvLabels          cv::connectedComponents, the labels alone, the same way
  *
  * The page is a synthetic 600-dpi card of 2150 x 1300 pixels covered with text-like lines,
  * binarised at a fixed threshold, with about 4000 scattered specks as a scan leaves them (fewer
  * than the 5000 of one size class at which the labellers drop a flood of specks). Before it is
  * timed each labelling checks once that it finds as many components as the union-find
- * labelling (and OpenCV's), and the image library's that it erases nothing. After the runs the
- * report prints the median time per page and the ratios.
+ * labelling (and OpenCV's), the run-length labelling as many as a 4-connected flood fill (and
+ * OpenCV's 4-connected labelling), and the image library's that it erases nothing. After the runs
+ * the report prints the median time per page and the ratios.
  */
 #include <benchmark/benchmark.h>
 
@@ -28,6 +33,7 @@
 
 #include "bench_pages.h"
 #include "bench_ratio.h"
+#include "bit_images.h"
 #include "enomen.h"
 #include "common_boxes.h"
 #include "synthetic_images.h"
@@ -201,6 +207,55 @@ void ImageLibLabelling(benchmark::State &state) {
     }
 }
 
+// The components of the page by a 4-connected flood fill, counted once.
+size_t fourConnectedCount() {
+    static const size_t count =
+        vqtest::floodComponents(*g_page, 0, 0, g_page->cje * 8 - 1, g_page->height - 1, true)
+            .size();
+    return count;
+}
+
+int runLabellingCount() {
+    const int32_t *rect = wholePage();
+    if (labelRunComponentsInRect(g_page->data, g_page->cje, g_page->height, rect) != ENG_OK) {
+        freeRunComponentList(runComponentList);
+        runComponentList = nullptr;
+        return -1;
+    }
+    int count = 0;
+    if (runComponentList != nullptr) {
+        for (RL_COMP *c = runComponentList->next; c != runComponentList; c = c->next) ++count;
+    }
+    freeRunComponentList(runComponentList);
+    runComponentList = nullptr;
+    return count;
+}
+
+void RunLabelling(benchmark::State &state) {
+    if (!vqbench::checkOnce(state, "runs", []() -> std::string {
+            const int count = runLabellingCount();
+            if (count < 0) return "labelling failed";
+            if (static_cast<size_t>(count) == fourConnectedCount() && count > 0) return "";
+            char text[128];
+            std::snprintf(text, sizeof text,
+                          "the run labelling found %d components, the 4-connected fill %zu", count,
+                          fourConnectedCount());
+            return text;
+        })) {
+        return;
+    }
+    const int32_t *rect = wholePage();
+    for (auto _ : state) {
+        if (labelRunComponentsInRect(g_page->data, g_page->cje, g_page->height, rect) != ENG_OK) {
+            state.SkipWithError("labelling failed");
+        }
+        benchmark::DoNotOptimize(runComponentList);
+        freeRunComponentList(runComponentList);
+        runComponentList = nullptr;
+    }
+    state.counters["components"] = static_cast<double>(fourConnectedCount());
+}
+
 void UnionFindTwoPass(benchmark::State &state) {
     UnionFind uf;
     if (unionFindCount() == 0) {
@@ -224,6 +279,20 @@ void OpenCvComponents(benchmark::State &state) {
         return;
     }
     vqbench::openCvComponents(state, *g_page);
+}
+
+void OpenCvComponents4(benchmark::State &state) {
+    if (!vqbench::checkOnce(state, "opencv4", [] {
+            cv::setNumThreads(1);
+            cv::Mat labels, stats, centroids;
+            const int n = cv::connectedComponentsWithStats(vqbench::unpackedBits(*g_page), labels,
+                                                           stats, centroids, 4, CV_32S);
+            if (static_cast<size_t>(n - 1) == fourConnectedCount()) return std::string();
+            return std::string("OpenCV's 4-connected count differs from the flood fill's");
+        })) {
+        return;
+    }
+    vqbench::openCvComponents(state, *g_page, 4);
 }
 
 void OpenCvLabels(benchmark::State &state) {
@@ -250,8 +319,10 @@ void OpenCvLabels(benchmark::State &state) {
 BENCHMARK(EngineLabelling)->Unit(benchmark::kMillisecond);
 BENCHMARK(ImageLibLabelling)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnionFindTwoPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(RunLabelling)->Unit(benchmark::kMillisecond);
 #ifdef VQ_BENCH_OPENCV
 BENCHMARK(OpenCvComponents)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenCvComponents4)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvLabels)->Unit(benchmark::kMillisecond);
 #endif
 
@@ -270,6 +341,9 @@ int main(int argc, char **argv) {
                         "OpenCvComponents", "goal: at most 1.5; OpenCV reads unpacked bytes");
     reporter.printRatio("engine labeller / OpenCV labels alone", "EngineLabelling", "OpenCvLabels",
                         "OpenCV without statistics; ours keeps boxes and counts");
+    reporter.printRatio("run-length labelling / OpenCV components, 4-connected", "RunLabelling",
+                        "OpenCvComponents4",
+                        "goal: at most 1.5; ours keeps every run in its strip and component");
     benchmark::Shutdown();
     return reporter.exitStatus();
 }

@@ -6,7 +6,7 @@
  *   Chains          checkRunOverlap, addPointToBounds, checkComponentsTouch
  *   Painting        fillBitRun
  */
-#include "packed_rows.h"
+#include "bit_rows.h"
 #include "record_helpers.h"
 #include "ring_nodes.h"
 #include "reverse_regions.h"
@@ -91,14 +91,7 @@ int checkComponentsTouch(const RUN_CHAIN *a, const RUN_CHAIN *b) {
  *      on a row outside the image.
  */
 void fillBitRun(CPict *image, int32_t originX, int32_t row, int32_t xFrom, int32_t xTo) {
-    if (image == nullptr || image->data == nullptr || row < 0 || row >= image->height) return;
-    int64_t first = static_cast<int64_t>(xFrom) - originX;
-    int64_t last = static_cast<int64_t>(xTo) - originX;
-    const int64_t columns = static_cast<int64_t>(image->cje) * 8;
-    if (first < 0) first = 0;
-    if (last >= columns) last = columns - 1;
-    if (last < first) return;
-    fillBits(rowAt(image, row), first, last - first + 1, 0xFF);
+    engine_common::setRunBits(image, originX, row, xFrom, xTo);
 }
 
 }  // namespace vi

@@ -1,11 +1,13 @@
 /*
- * vq3-recog: recognises characters with the engine's main classifier.
+ * vq3-recog: recognises characters with the engine's classifiers.
  *
  *   vq3-recog char DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--level N]
  *       starts the engine on DATADIR, loads IMAGE as black and white (card threshold; a 1-bit
  *       file as it is), recognises the rectangle (inclusive) with RecognizeOneChar at
  *       recognition level N (default: the level the start sets, 3) and prints
  *       "count N" and one line "RANK 0xCODE DISTANCE" per candidate.
+ *   vq3-recog latin DATADIR IMAGE LEFT TOP RIGHT BOTTOM
+ *       the same with the Latin classifier (recogCharBoxEng): up to five candidates.
  *
  *   vq3-recog cut DATADIR IMAGE
  *       starts the engine on DATADIR, takes IMAGE (1-bit, or black and white by the card
@@ -14,8 +16,8 @@
  *       first three candidates as "0xCODE DISTANCE", each followed by its merge alternatives
  *       indented two spaces.
  *
- * The level word and the cutting are not exported, so the tool links the engine's static
- * build.
+ * The level word, the Latin classifier and the cutting are not exported, so the tool links the
+ * engine's static build.
  *
  * Exit status: 0 recognised, 1 the engine did not start or the recognition failed, 2 usage.
  */
@@ -33,6 +35,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: vq3-recog char DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--level N]\n"
+                 "       vq3-recog latin DATADIR IMAGE LEFT TOP RIGHT BOTTOM\n"
                  "       vq3-recog cut DATADIR IMAGE\n"
                  "(the cutting is an engine stage run by hand: the tool links the engine's "
                  "static build)\n");
@@ -47,8 +50,17 @@ bool parseInt(const char *text, long low, long high, long *out) {
     return true;
 }
 
-/* Starts the engine on folder: true, or false with the status printed (engine stopped). */
-bool startEngine(const char *folder) {
+// The rectangle of argv[4 .. 7]: false when a value is not a number in range.
+bool parseRect(char **argv, long rect[4]) {
+    for (int i = 0; i < 4; ++i) {
+        if (!parseInt(argv[4 + i], 0, 1000000, &rect[i])) return false;
+    }
+    return true;
+}
+
+// Loads the image and starts the engine on the folder: false (reported) when either fails.
+bool loadAndStart(CardPage &page, const char *image, const char *folder) {
+    if (!page.load(image)) return false;
     const int started = InitRecgLibrary(folder);
     if (started == 1) return true;
     std::fprintf(stderr, "vq3-recog: %s: InitRecgLibrary status %d\n", folder, started);
@@ -57,11 +69,8 @@ bool startEngine(const char *folder) {
 }
 
 int recogChar(int argc, char **argv) {
-    if (argc != 8 && argc != 10) return usage();
     long rect[4];
-    for (int i = 0; i < 4; ++i) {
-        if (!parseInt(argv[4 + i], 0, 1000000, &rect[i])) return usage();
-    }
+    if ((argc != 8 && argc != 10) || !parseRect(argv, rect)) return usage();
     long level = -1;
     if (argc == 10) {
         if (std::strcmp(argv[8], "--level") != 0 || !parseInt(argv[9], 1, 3, &level)) {
@@ -69,8 +78,7 @@ int recogChar(int argc, char **argv) {
         }
     }
     CardPage page("vq3-recog");
-    if (!page.load(argv[3])) return 1;
-    if (!startEngine(argv[2])) return 1;
+    if (!loadAndStart(page, argv[3], argv[2])) return 1;
     if (level > 0) setRecgLevel(static_cast<int16_t>(level));
     int16_t count = 0, codes[CAND_MAX], dists[CAND_MAX];
     const int status = RecognizeOneChar(
@@ -89,11 +97,30 @@ int recogChar(int argc, char **argv) {
     return 0;
 }
 
+int recogLatin(int argc, char **argv) {
+    long rect[4];
+    if (argc != 8 || !parseRect(argv, rect)) return usage();
+    CardPage page("vq3-recog");
+    if (!loadAndStart(page, argv[3], argv[2])) return 1;
+    RECG recg{};
+    for (int i = 0; i < 4; ++i) recg.box[i] = static_cast<int32_t>(rect[i]);
+    const int status = recogCharBoxEng(page.get(), &recg, nullptr);
+    TerminateRecgLibrary();
+    if (status != 1) {
+        std::fprintf(stderr, "vq3-recog: recogCharBoxEng status %d\n", status);
+        return 1;
+    }
+    std::printf("count %d\n", recg.candCount);
+    for (int i = 0; i < recg.candCount && i < CAND_MAX; ++i) {
+        std::printf("%d 0x%04X %d\n", i + 1, recg.code[i], recg.dist[i]);
+    }
+    return 0;
+}
+
 int cutLine(int argc, char **argv) {
     if (argc != 4) return usage();
     CardPage page("vq3-recog");
-    if (!page.load(argv[3])) return 1;
-    if (!startEngine(argv[2])) return 1;
+    if (!loadAndStart(page, argv[3], argv[2])) return 1;
     FLD *fld = nullptr;
     const int status = vq3recog::cutImageAsLine(page.get(), &fld);
     if (status == 1)
@@ -109,6 +136,7 @@ int cutLine(int argc, char **argv) {
 
 int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "char") == 0) return recogChar(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "latin") == 0) return recogLatin(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "cut") == 0) return cutLine(argc, argv);
     return usage();
 }

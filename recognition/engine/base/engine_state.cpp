@@ -6,6 +6,7 @@
  *   Line tangents   lineTanTable, initLineTanTable
  *   Recognition     currentLanguage, japaneseAddressFlag
  *   Segmentation    segParamDefaults, segParams, acceptDistanceLimit
+ *   Run components  runComponentList (owned by whoever labels)
  *   Postal          eng::postalDics
  *   Classifier      eng::classifier, eng::clearClassifierState
  */
@@ -13,6 +14,7 @@
 #include <numbers>
 
 #include "engine_state.h"
+#include "enomen_segmentation.h"
 #include "result_file.h"
 
 RuledLinePair pageRuledLines = {nullptr, nullptr};
@@ -25,6 +27,7 @@ int32_t japaneseAddressFlag = 0;
 int32_t segParamDefaults[SEG_PARAM_SLOTS] = {};
 int32_t segParams[SEG_PARAM_SLOTS] = {};
 int16_t acceptDistanceLimit = 1100;
+RL_COMP *runComponentList = nullptr;
 
 namespace eng {
 

@@ -6,6 +6,7 @@
  *   Line tangents        lineTanTable, initLineTanTable
  *   Recognition context  currentLanguage, japaneseAddressFlag
  *   Segmentation         segParamDefaults, segParams, acceptDistanceLimit
+ *   Run components       runComponentList (declared in enomen_segmentation.h)
  *   Postal dictionaries  eng::postalDics (the seven open dictionary files)
  *   Classifier           eng::classifier (page record, working records,
  *                        rescaled character image, candidate list, mode words),

@@ -1,9 +1,8 @@
 /*
  * provisional.cpp: stand-ins for the later stages the engine frame calls.
  *
- *   Classifier dictionaries   loadCeClassifier, freeCeClassifier, initEngClassifier,
- *                             freeEngClassifier, freeSpellDic, setGoldDicFolder,
- *                             initGoldClassifier
+ *   Classifier dictionaries   loadCeClassifier, freeCeClassifier, freeSpellDic,
+ *                             setGoldDicFolder, initGoldClassifier
  *   Parameter defaults        initVCharSegParams
  *   Segmentation parameters   resetVCharSegParams
  *   Field layout              layoutOneField
@@ -14,7 +13,7 @@
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment, removeDuplicateFlds
- *   Classifiers               recogCharBoxEng, recogGoldCandidates, rerecogFieldsWithCe
+ *   Classifiers               recogGoldCandidates, rerecogFieldsWithCe
  *   Horizontal cut rules      joinUpperMarksH, joinOverlappingBitsH, recutParenXAsZerosH,
  *                             keepPunctuationCandsH, splitLatinBoxes, splitWideBoxes,
  *                             refineLineCutsByPitch, mergeSmallKana, mergePiecePairs,
@@ -30,8 +29,7 @@
  * can be opened (so a missing dictionary gives its status) and keeps nothing; the initialisers
  * and the field layout do nothing, and grey images are binarised at the fixed level 128. The
  * layout stages not built yet lay out nothing and change nothing (the region layout makes no
- * field), the alphanumeric classifier reads no
- * character, the second-opinion classifier gives no candidate, and the mode copy copies. The
+ * field), the second-opinion classifier gives no candidate, and the mode copy copies. The
  * re-recognitions read nothing again (0, nothing changed); the horizontal cut rules leave the
  * line as it is and answer 1.
  */
@@ -82,14 +80,6 @@ void setGoldDicFolder(const char *folder) {
 int initGoldClassifier(void) {
     return canOpen(goldFolder() + "quorv10gold.lin") ? 0 : -101;
 }
-
-int initEngClassifier(const char *dictionary, const char *const *, int, const char *,
-                      const char *) {
-    if (dictionary == nullptr) return ENG_ERR_OPEN;
-    return openAll(std::string(dictionary));
-}
-
-void freeEngClassifier(void) {}
 
 int freeSpellDic(void) {
     return ENG_OK;
@@ -143,10 +133,6 @@ int computeCellAlignment(FLD *) {
     return ENG_OK;
 }
 int removeDuplicateFlds(FLD **) {
-    return ENG_OK;
-}
-
-int recogCharBoxEng(CPict *, RECG *, LINE_FLD *) {
     return ENG_OK;
 }
 

@@ -20,7 +20,7 @@
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment, removeDuplicateFlds
- *   Classifiers               recogCharBoxEng, recogGoldCandidates, rerecogFieldsWithCe,
+ *   Classifiers               recogGoldCandidates, rerecogFieldsWithCe,
  *                             setGoldDicFolder, initGoldClassifier
  *   Horizontal cut rules      joinUpperMarksH, joinOverlappingBitsH, recutParenXAsZerosH,
  *                             keepPunctuationCandsH, splitLatinBoxes, splitWideBoxes,
@@ -60,7 +60,8 @@ int freeTemplateDics(void);
 /* Second classifier from the data folder: 1, -111, -121, -123; releases itself on failure. */
 int loadCeClassifier(const char *folder);
 void freeCeClassifier(void);
-/* Alphanumeric classifier: 1 or the failing step's code; releases itself on failure. */
+/* Latin classifier (classifiers/latin_dics.cpp): 1 or the failing step's code; releases
+ * itself on failure. */
 int initEngClassifier(const char *dictionary, const char *const *systemLearned,
                       int systemLearnedCount, const char *userLearned, const char *sequenceFile);
 void freeEngClassifier(void);
@@ -125,8 +126,6 @@ int removeDuplicateFlds(FLD **list);
 
 /* ---- Character classifiers (subsystem 7) ---- */
 
-/* recogCharBox with the alphanumeric classifier: 1 or -110. */
-int recogCharBoxEng(CPict *page, RECG *recg, LINE_FLD *line);
 /* Reads the characters of the list again with the third classifier: 1 or a failing status. */
 int rerecogFieldsWithCe(FLD *list, CPict *page);
 /* The second-opinion classifier on the rectangle of the page whose first row is given: the

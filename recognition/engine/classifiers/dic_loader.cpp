@@ -18,6 +18,7 @@
 #include <string>
 
 #include "code_vocabulary.h"
+#include "dic_reader.h"
 #include "engine_state.h"
 #include "learned_store.h"
 #include "stage_services.h"
@@ -43,39 +44,7 @@ T *allocRecords(int64_t count) {
         CALLOC(static_cast<unsigned long>(std::max<int64_t>(count, 1)), sizeof(T)));
 }
 
-/* A dictionary file read field by field; every read checked, the bytes left known. */
-class Reader {
-public:
-    explicit Reader(const std::string &path) : file_(std::fopen(path.c_str(), "rb")) {
-        if (file_ == nullptr) return;
-        if (std::fseek(file_, 0, SEEK_END) == 0) left_ = std::ftell(file_);
-        std::fseek(file_, 0, SEEK_SET);
-        if (left_ < 0) left_ = 0;
-    }
-    ~Reader() {
-        if (file_ != nullptr) std::fclose(file_);
-    }
-    Reader(const Reader &) = delete;
-    Reader &operator=(const Reader &) = delete;
-
-    bool opened() const { return file_ != nullptr; }
-    /* Whether count records of size bytes can still follow. */
-    bool holds(int64_t count, int64_t size) const { return count >= 0 && count * size <= left_; }
-    bool read(void *out, size_t bytes) {
-        if (bytes == 0) return true;
-        if (std::fread(out, 1, bytes, file_) != bytes) return false;
-        left_ -= static_cast<long>(bytes);
-        return true;
-    }
-    template <class T>
-    bool get(T &value) {
-        return read(&value, sizeof value);
-    }
-
-private:
-    FILE *file_;
-    long left_ = 0;
-};
+using Reader = DicReader;
 
 /* A file of fixed records read whole into a new block with extra spare records. */
 template <class T>

@@ -1,7 +1,8 @@
 /*
- * bit_rows.cpp: clearing a rectangle of a 1-bit image.
+ * bit_rows.cpp: clearing a rectangle of a 1-bit image, and setting one run of a row.
  *
  *   engine_common::clearBitRect
+ *   engine_common::setRunBits
  */
 #include "bit_rows.h"
 
@@ -37,6 +38,31 @@ void clearBitRect(CPict *image, int32_t left, int32_t top, int32_t right, int32_
         if (lastByte - firstByte > 1) std::memset(row + firstByte + 1, 0, lastByte - firstByte - 1);
         row[lastByte] &= keepLast;
     }
+}
+
+void setRunBits(CPict *image, int32_t originX, int32_t row, int32_t xFrom, int32_t xTo) {
+    if (image == nullptr || image->data == nullptr || image->cje <= 0 || row < 0 ||
+        row >= image->height) {
+        return;
+    }
+    int64_t a = static_cast<int64_t>(xFrom) - originX;
+    int64_t b = static_cast<int64_t>(xTo) - originX;
+    const int64_t columns = static_cast<int64_t>(image->cje) * 8;
+    if (a < 0) a = 0;
+    if (b >= columns) b = columns - 1;
+    if (b < a) return;
+    unsigned char *bytes = image->data + static_cast<size_t>(row) * image->cje;
+    const int64_t first = a >> 3, last = b >> 3;
+    const auto firstMask = static_cast<unsigned char>(0xFFu >> (a & 7));
+    const auto lastMask = static_cast<unsigned char>(0xFF00u >> ((b & 7) + 1));
+    if (first == last) {
+        bytes[first] |= firstMask & lastMask;
+        return;
+    }
+    bytes[first] |= firstMask;
+    if (last - first > 1)
+        std::memset(bytes + first + 1, 0xFF, static_cast<size_t>(last - first - 1));
+    bytes[last] |= lastMask;
 }
 
 }  // namespace engine_common

@@ -4,6 +4,7 @@
  *
  *   engine_common::forEachBlackRun   the maximal black runs of a row between two columns
  *   engine_common::clearBitRect      a rectangle cleared to white
+ *   engine_common::setRunBits        one run of a row set to black
  */
 #ifndef ENGINE_COMMON_BIT_ROWS_H
 #define ENGINE_COMMON_BIT_ROWS_H
@@ -82,6 +83,11 @@ inline void forEachBlackRun(const unsigned char *row, int32_t x0, int32_t x1, Em
 /* Clears the rectangle left..right, top..bottom: each side held to 0 .. 8 x cje - 1 and
  * 0 .. height - 1, swapped when reversed. An image without pixels is left alone. */
 void clearBitRect(CPict *image, int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+/* Sets the bits of columns xFrom - originX .. xTo - originX of the row (the most significant
+ * bit leftmost). Nothing is written on a row outside the image, left of column 0 or right of
+ * the row's bytes, nor for a run that ends before it starts. */
+void setRunBits(CPict *image, int32_t originX, int32_t row, int32_t xFrom, int32_t xTo);
 
 }  // namespace engine_common
 

@@ -21,6 +21,8 @@
  *                       splitRecgBySequence, expandSequenceRecgs
  *   Character kinds     ENG_ERR_KIND_TEXT, ENG_ERR_KIND_NUMBER, selectCharKindSet,
  *                       getCharKindTable, getActiveCharKindSet, promoteCandCode
+ *   Latin classifier    recogCharBoxEng, dropFlaggedCands, LATIN_SHAPE_..., latinShapeFlags,
+ *                       getLatinShapeFlags
  *
  * A RECG's candidates are up to 10 codes, best first, with distances 0 .. 0x7FFF (smaller is
  * better); unused places hold the full-width space 0x8140 with distance 0x7FFF. A box without a
@@ -289,6 +291,50 @@ int32_t getActiveCharKindSet(void);
 /* Puts code first among recg's candidates: 0; 1 (nothing changed) when the active set, other
  * than set 0, does not allow it. */
 int promoteCandCode(RECG *recg, uint16_t code);
+
+/* ---- Latin classifier (loaded by initEngClassifier at the engine's start) ---- */
+
+/*
+ * recogCharBoxEng
+ *   in:     page, the 1-bit page; line, not read (may be null)
+ *   in/out: recg, whose box (clipped to the page) is read and whose candidates 0 to 6, count
+ *           and recgWordB (1 when the best candidate is a learned template) are written
+ *   Return: 1 (also for a box without a character, given the blank candidates); -110 the
+ *           feature could not be computed, or the classifier is not loaded
+ * Notes:
+ *   1. Up to five candidates, one a code, each the distance of its nearest template scaled into
+ *      1 .. 0x7FFF; classes are restricted to the active character-kind set, learned templates
+ *      are not. Sequence-code candidates after the first are dropped (dropFlaggedCands).
+ */
+int recogCharBoxEng(CPict *page, RECG *recg, LINE_FLD *line);
+
+/* Drops the candidates after the first whose candFlag is set and clears every flag; a list
+ * whose first flag is 1 stays as it is; positions up to 6 after the kept ones become 0x8140 /
+ * 0x7FFF. Return 0. */
+int dropFlaggedCands(RECG *recg);
+
+/* Shape bits of the Latin codes. */
+#define LATIN_SHAPE_TALL 0x0001        /* ascender letters, digits 1-9, capitals */
+#define LATIN_SHAPE_XHEIGHT 0x0002     /* small letters reaching the x-height line */
+#define LATIN_SHAPE_BASE 0x0004        /* standing on the base line */
+#define LATIN_SHAPE_DESCENDER 0x0008   /* g j p q y */
+#define LATIN_SHAPE_ROUND_SMALL 0x0010 /* round small letters */
+#define LATIN_SHAPE_ROUND_CAP 0x0020   /* round capitals */
+#define LATIN_SHAPE_LOW_MARK 0x0040    /* , . and the marks sitting like them */
+#define LATIN_SHAPE_NARROW 0x0080      /* narrow marks and letters */
+#define LATIN_SHAPE_WIDE 0x0200        /* wide letters */
+#define LATIN_SHAPE_SMALL_BODY 0x0400  /* small letters without ascender or descender */
+#define LATIN_SHAPE_STROKE 0x0800      /* vertical strokes: 1 l I i j ! and brackets */
+#define LATIN_SHAPE_SYMBOL 0x1000      /* marks, brackets and symbols */
+/* The codes the shape table covers: LATIN_SHAPE_COUNT words from LATIN_SHAPE_FIRST. */
+#define LATIN_SHAPE_FIRST 0x8140
+#define LATIN_SHAPE_COUNT 1887
+
+/* The shape words of the codes 0x8140 .. 0x889E; null while the Latin classifier is not
+ * loaded. */
+extern uint16_t *latinShapeFlags;
+/* The shape word of a code: 0 outside the table or while it is not loaded. */
+uint16_t getLatinShapeFlags(uint16_t code);
 
 #ifdef __cplusplus
 }

@@ -17,6 +17,12 @@
  *   Cutting a line      cutLineIntoChars, recogniseRecgCached, recogniseLineBoxes,
  *                       recogniseUnionBox, markIsolatedBoxes, markNarrowBoxes
  *   Merge alternatives  buildMergeAlternatives
+ *   Run components      RL_RUN, RL_STRIP, RL_COMP, runComponentList,
+ *                       labelRunComponentsInRect, copyComponentsOutside, fillBitRun,
+ *                       freeRunComponentList, freeRunComponent
+ *   Latin line geometry LatinLineGeometry, latinLineGeometry, LATIN_LINE_UNKNOWN,
+ *                       LatinLinePoint, measureLatinLine, fitWeightedLine, fitLineOffset,
+ *                       scaleRecgWidthByCode, boxVerticalZone, isRecgTopInUpperHalf
  *
  * The page is a 1-bit CPict: rows of cje bytes, top row first, the most significant bit of a
  * byte its leftmost pixel, a set bit ink; its usable width is 8 x cje columns. A rectangle is
@@ -251,6 +257,144 @@ int markNarrowBoxes(LINE_FLD *line);
  *   Return: 1; -111 no record; a recognition's failure status
  */
 int buildMergeAlternatives(LINE_FLD *line, CPict *page);
+/* ---- Run components of a rectangle (4-connected) ---- */
+
+/* One horizontal black run, x0 .. x1 inclusive, in a strip's circular run list. */
+typedef struct RL_RUN {
+    int32_t x0;
+    int32_t x1;
+    struct RL_RUN *prev;
+    struct RL_RUN *next;
+} RL_RUN;
+
+/* A chain of runs on consecutive rows, one a row: the i-th run after the head lies on row
+ * top + i. label is the component label while labelling, 0 once in its component. */
+typedef struct RL_STRIP {
+    uint32_t label;
+    int32_t left, top, right, bottom;
+    RL_RUN *runs; /* head node of the circular run list */
+    struct RL_STRIP *prev;
+    struct RL_STRIP *next;
+} RL_STRIP;
+
+/* A connected component: its bounding box and its strips. excluded is set by
+ * copyComponentsOutside for a component inside an exclusion rectangle. */
+typedef struct RL_COMP {
+    uint32_t excluded;
+    int32_t left, top, right, bottom;
+    RL_STRIP *strips; /* head node of the circular strip list */
+    struct RL_COMP *prev;
+    struct RL_COMP *next;
+} RL_COMP;
+
+/* The head node of the circular component list of the last labelling; null before the first
+ * and after one that found no black pixel. Each labelling sets it anew without releasing what
+ * it held: its caller owns the list (freeRunComponentList). Kept with the engine's
+ * process-wide state. */
+extern RL_COMP *runComponentList;
+
+/*
+ * labelRunComponentsInRect
+ *   in:  bits, a 1-bit page of cje bytes a row and height rows; rect, left, top, right,
+ *        bottom inclusive, clipped to columns 0 .. 8 x cje - 1 and rows 0 .. height - 1
+ *   Return: 1 with runComponentList set (null when the rectangle holds no black pixel); 0 no
+ *           memory (the components built so far stay in the list)
+ * Notes:
+ *   1. Pixels touch when horizontally adjacent in a row or vertically adjacent in a column;
+ *      pixels meeting only at a corner belong to different components.
+ *   2. Nodes come zeroed from CALLOC and go back with FREE.
+ */
+int labelRunComponentsInRect(const uint8_t *bits, int32_t cje, int32_t height, const int32_t *rect);
+
+/*
+ * copyComponentsOutside
+ *   in:     bits, cje, height, rect as labelRunComponentsInRect; excludeA, excludeB, rectangles
+ *           (left, top, right, bottom) or null
+ *   in/out: out, a 1-bit image into which every component not lying wholly inside excludeA or
+ *           excludeB is ORed, column x at x minus the clipped left edge rounded down to a
+ *           multiple of 8, row y at y minus the clipped top; it is not cleared
+ *   Return: 1; 0 the labelling ran out of memory; -10 no black pixel in the rectangle
+ * Notes:
+ *   1. runComponentList is released and null on return.
+ */
+int copyComponentsOutside(const uint8_t *bits, int32_t cje, int32_t height, const int32_t *rect,
+                          CPict *out, const int32_t *excludeA, const int32_t *excludeB);
+
+/* Sets in row `row` of the 1-bit image the bits of columns run->x0 - originX .. run->x1 -
+ * originX; nothing outside the image's rows and bytes is written. */
+void fillBitRun(CPict *image, int32_t originX, int32_t row, const RL_RUN *run);
+
+/* Releases every component of the list with its strips and runs, and the head (null: none). */
+void freeRunComponentList(RL_COMP *head);
+/* Releases every strip of a component's strip list with its runs, and the head. */
+void freeRunComponent(RL_STRIP *head);
+
+/* ---- Latin line geometry ---- */
+
+/* The offset of a line that is not known. A line's y at column x is offset + slope x x. */
+#define LATIN_LINE_UNKNOWN 2147483648.0f
+
+/* The typography of the Latin line last measured: widths, gap classes and four lines with one
+ * common slope. */
+typedef struct LatinLineGeometry {
+    int32_t typicalWidth;   /* mean character width normalised to a full-size character */
+    int32_t lowercaseWidth; /* mean width of non-round small letters */
+    int32_t wideWidth;      /* mean width of wide letters */
+    int32_t smallGap;       /* centre of the gaps between letters */
+    int32_t largeGap;       /* centre of the gaps between words */
+    float slope;            /* y per x */
+    float capLine;
+    float xHeightLine;
+    float baseLine;
+    float descenderLine;
+} LatinLineGeometry;
+
+extern LatinLineGeometry latinLineGeometry;
+
+/* A point of a line fit, from the box it was taken from. */
+typedef struct LatinLinePoint {
+    int32_t x, y;
+    float weight;
+    RECG *recg;
+} LatinLinePoint;
+
+/*
+ * measureLatinLine
+ *   in:  line, its box and expected character width and height (lineWord[0], lineWord[1]);
+ *        head, the head of its circular RECG list; first, the first RECG measured
+ *   Return: 1 with latinLineGeometry written; -111 no memory for the point arrays (the widths
+ *           and the lines' starting offsets are written)
+ * Notes:
+ *   1. Box widths and heights are right - left and bottom - top; the boxes' first codes give
+ *      their shapes (getLatinShapeFlags).
+ *   2. A single box at least twice as wide as high sets the three widths only.
+ */
+int measureLatinLine(LINE_FLD *line, RECG *head, RECG *first);
+/* Weighted least squares y = slope x + offset over n points: 1 when both were computed, else 0
+ * (slope 0 for points that do not spread in x; offset 0 for weights summing to 0). */
+int fitWeightedLine(const LatinLinePoint *points, int32_t n, float *slope, float *offset);
+/* The weighted offset of the points under the slope (over the points of weight exactly 1 when
+ * unitOnly is 1): 1, or 0 with offset 0 when the weights sum to 0. */
+int fitLineOffset(const LatinLinePoint *points, int32_t n, float *offset, int16_t unitOnly,
+                  float slope);
+/* width x 100 / the first code's typical width (0 when it has none); a box marked as two
+ * characters (candFlag[0] bit 0) keeps its width. */
+int32_t scaleRecgWidthByCode(const RECG *recg, int32_t width);
+/*
+ * boxVerticalZone
+ *   in:  recg, a box; line, its expected character height (lineWord[1])
+ *   out: small, 1 for a box small against the lines; upperY, lowerY, the upper (x-height,
+ *        else cap) and lower (base, else descender) lines at the box's centre column
+ *   Return: 0 upper, 2 lower, 1 small in the middle, 3 a box of the body
+ * Notes:
+ *   1. Without an upper or a lower line at all, the lines are the box's own top and bottom and
+ *      the zone is 1 or 3 by the box's height.
+ */
+int boxVerticalZone(const RECG *recg, const LINE_FLD *line, int16_t *small, int32_t *upperY,
+                    int32_t *lowerY);
+/* 1 when the box's top lies above the middle between the cap and x-height lines at its centre
+ * column (a line not known counts as expected height / 6 away), else 0. */
+int isRecgTopInUpperHalf(const LINE_FLD *line, const RECG *recg);
 
 #ifdef __cplusplus
 }

@@ -1,21 +1,44 @@
-// vq3-recog char on a data folder the writers make prints the candidates and distances that
-// the engine gives in this process for the same rectangle of the same page.
+// vq3-recog char and latin on a data folder the writers make print the candidates and distances
+// that the engine gives in this process for the same rectangle of the same page; latin on the
+// build's ci data folder reads a rendered Y as Ｙ.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "datafiles/latin_writer.h"
 #include "dic_files.h"
 #include "enomen.h"
+#include "platform/fonts.h"
 #include "synthetic_images.h"
 #include "vktimgio_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// A Latin dictionary of one projection row picking the feature's aspect value: the square box
+// of the tests (aspect 50) lies at squared distance 0 from Ｙ and 9 from Ａ.
+datafiles::LatinDictionary latinDictionary() {
+    datafiles::LatinDictionary dic;
+    dic.D = 1;
+    dic.S = 456;
+    dic.L = 1;
+    dic.projection = {{1.0f}};
+    const float aspect = static_cast<float>(std::pow(50.0, static_cast<double>(0.7f)));
+    datafiles::LatinClass y, a;
+    y.code = 0x8278;
+    y.vec = {aspect};
+    a.code = 0x8260;
+    a.vec = {aspect + 3};
+    dic.classes = {a, y};
+    return dic;
+}
 
 std::string run(const std::string &command) {
     std::string out;
@@ -38,12 +61,35 @@ protected:
         std::ofstream(folder_ / "charkind.20") << "(0x8140-0xFCFC)";
         for (const char *name :
              {"quorv10gold.lin", "quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat",
-              "quorv10english.lin", "tesq_zip_b.dic", "tesq_toshi_b.dic", "tesq_addr_b.dic",
-              "tesq_toshi_gb.dic", "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
+              "tesq_zip_b.dic", "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic",
+              "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
             std::ofstream(folder_ / name) << "x";
         }
+        writeBytes("quorv10english.lin", datafiles::latinDictionaryBytes(latinDictionary()));
     }
     void TearDown() override { fs::remove_all(folder_); }
+    void writeBytes(const std::string &name, const std::vector<uint8_t> &bytes) const {
+        std::ofstream(folder_ / name, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    // The cross page of the tests, saved as cross.bmp in the folder.
+    vqtest::Pict crossPage(std::string *path) const {
+        auto page = vqtest::makeImage(64, 64, 1);
+        for (int y = 16; y < 48; ++y) {
+            for (int x = 16; x < 48; ++x) {
+                if ((x >= 28 && x < 36) || (y >= 28 && y < 36)) {
+                    page.row(y)[x / 8] |= 0x80 >> (x % 8);
+                }
+            }
+        }
+        *path = (folder_ / "cross.bmp").string();
+        CPict saved = *page.get();
+        saved.filename = const_cast<char *>(path->c_str());
+        saved.format = VI_FORMAT_BMP;
+        EXPECT_EQ(SaveImageFileProc(&saved), 1);
+        return page;
+    }
     fs::path folder_;
 };
 
@@ -78,6 +124,56 @@ TEST_F(RecogTool, PrintsTheEngineCandidates) {
     EXPECT_EQ(run(std::string(VQ3_RECOG) + " char " + folder_.string() + " " + image +
                   " 16 16 47 47 --level 3"),
               expected + "exit 0\n");
+}
+
+TEST_F(RecogTool, PrintsTheLatinCandidates) {
+    std::string image;
+    auto page = crossPage(&image);
+    ASSERT_EQ(InitRecgLibrary(folder_.c_str()), 1);
+    RECG recg{};
+    recg.box[0] = recg.box[1] = 16;
+    recg.box[2] = recg.box[3] = 47;
+    ASSERT_EQ(recogCharBoxEng(page.get(), &recg, nullptr), 1);
+    TerminateRecgLibrary();
+    ASSERT_EQ(recg.candCount, 2);
+    ASSERT_EQ(recg.code[0], 0x8278);
+    std::string expected = "count 2\n";
+    for (int i = 0; i < 2; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%d 0x%04X %d\n", i + 1, recg.code[i], recg.dist[i]);
+        expected += line;
+    }
+    EXPECT_EQ(
+        run(std::string(VQ3_RECOG) + " latin " + folder_.string() + " " + image + " 16 16 47 47"),
+        expected + "exit 0\n");
+    EXPECT_EQ(run(std::string(VQ3_RECOG) + " latin " + folder_.string() + " " + image +
+                  " 16 16 47 2>/dev/null"),
+              "exit 2\n");
+}
+
+TEST_F(RecogTool, LatinOnTheCiFolderReadsY) {
+    const fs::path ci = DICGEN_CI_FOLDER;
+    if (!fs::exists(ci / "quorv10english.lin")) GTEST_SKIP() << "the build made no data folder";
+    const auto face = platform::fonts::Face::fromFamily("DejaVu Sans");
+    if (!face) GTEST_SKIP() << "DejaVu Sans is not installed";
+    const auto bitmap = face->render("Yamada Taro", 36);
+    ASSERT_TRUE(bitmap);
+    auto page = vqtest::makeImage(bitmap->width, bitmap->height, 1);
+    for (int32_t y = 0; y < bitmap->height; ++y) {
+        std::memcpy(page.row(y), bitmap->rows.data() + static_cast<size_t>(y) * bitmap->bytesPerRow,
+                    static_cast<size_t>(bitmap->bytesPerRow));
+    }
+    const std::string image = (folder_ / "yamada.bmp").string();
+    CPict saved = *page.get();
+    saved.filename = const_cast<char *>(image.c_str());
+    saved.format = VI_FORMAT_BMP;
+    ASSERT_EQ(SaveImageFileProc(&saved), 1);
+    const auto &g = bitmap->glyphs[0];
+    const std::string out = run(std::string(VQ3_RECOG) + " latin " + ci.string() + " " + image +
+                                " " + std::to_string(g.left) + " " + std::to_string(g.top) + " " +
+                                std::to_string(g.right) + " " + std::to_string(g.bottom));
+    EXPECT_NE(out.find("\n1 0x8278 "), std::string::npos) << out;
+    EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
 }
 
 TEST_F(RecogTool, ReportsAFolderThatDoesNotStart) {

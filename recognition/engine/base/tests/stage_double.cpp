@@ -39,21 +39,6 @@ void freeCeClassifier(void) {
     log("freeCeClassifier");
 }
 
-int initEngClassifier(const char *dictionary, const char *const *systemLearned,
-                      int systemLearnedCount, const char *userLearned, const char *sequence) {
-    log("initEngClassifier");
-    auto &d = stagedouble::state();
-    d.engPaths = {dictionary, userLearned, sequence};
-    if (systemLearned != nullptr || systemLearnedCount != 0) {
-        d.calls.emplace_back("unexpected initEngClassifier arguments");
-    }
-    return d.engResult;
-}
-
-void freeEngClassifier(void) {
-    log("freeEngClassifier");
-}
-
 int freeSpellDic(void) {
     log("freeSpellDic");
     return 1;

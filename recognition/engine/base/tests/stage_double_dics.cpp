@@ -1,5 +1,6 @@
-// The stage double's main-classifier loader, apart from stage_double.cpp so that the tests
-// linking the real classifier folder (which holds the loader) can use the rest of the double.
+// The stage double's classifier loaders (the main and the Latin classifier's), apart from
+// stage_double.cpp so that the tests linking the real classifier folder (which holds the
+// loaders) can use the rest of the double.
 #include "stage_double.h"
 #include "stage_services.h"
 
@@ -25,4 +26,19 @@ int loadTemplateDics(const char *red, const char *yellow, const char *green, con
 int freeTemplateDics(void) {
     log("freeTemplateDics");
     return 1;
+}
+
+int initEngClassifier(const char *dictionary, const char *const *systemLearned,
+                      int systemLearnedCount, const char *userLearned, const char *sequence) {
+    log("initEngClassifier");
+    auto &d = stagedouble::state();
+    d.engPaths = {dictionary, userLearned, sequence};
+    if (systemLearned != nullptr || systemLearnedCount != 0) {
+        d.calls.emplace_back("unexpected initEngClassifier arguments");
+    }
+    return d.engResult;
+}
+
+void freeEngClassifier(void) {
+    log("freeEngClassifier");
 }

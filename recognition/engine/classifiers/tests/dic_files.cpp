@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "datafiles/latin_writer.h"
 #include "stage_services.h"
 #include "template_dics.h"
 
@@ -128,10 +129,11 @@ void DataFolder::fill(const datafiles::ClassifierFolder &files) const {
     datafiles::writeClassifierFolder(path_, files);
     write("transTbl.lin", std::string());
     write("charkind.20", std::string("(0x8140-0xFCFC)"));
+    write("quorv10english.lin", datafiles::latinDictionaryBytes({}));
     for (const char *name :
-         {"quorv10gold.lin", "quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat",
-          "quorv10english.lin", "tesq_zip_b.dic", "tesq_toshi_b.dic", "tesq_addr_b.dic",
-          "tesq_toshi_gb.dic", "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
+         {"quorv10gold.lin", "quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat", "tesq_zip_b.dic",
+          "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic", "tesq_cities.dic",
+          "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
         write(name, std::string("x"));
     }
 }

@@ -37,7 +37,8 @@ public:
     void remove(const std::string &name) const;
 
     // Writes the classifier's files, an empty "transTbl.lin", a "charkind.20" of every code,
-    // "quorv10gold.lin" and the one-byte stand-ins of the provisional loaders.
+    // "quorv10gold.lin", an empty Latin dictionary and the one-byte stand-ins of the
+    // provisional loaders.
     void fill(const datafiles::ClassifierFolder &files) const;
     // loadTemplateDics on the folder's files, as the engine's start passes them.
     int load() const;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "datafiles/classifier_writers.h"
+#include "datafiles/latin_writer.h"
 #include "dic_reader.h"
 #include "engine_state.h"
 #include "enomen.h"
@@ -159,10 +160,11 @@ TEST_F(PostalDics, EngineStartAndEnd) {
     // stand-ins for the files whose loaders only check that they open.
     ASSERT_EQ(datafiles::writeClassifierFolder(folder_.path(), {}), "");
     folder_.write("transTbl.lin", std::vector<uint8_t>{});
-    for (const char *name : {"quorv10gold.lin", "quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat",
-                             "quorv10english.lin"}) {
+    for (const char *name :
+         {"quorv10gold.lin", "quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat"}) {
         folder_.write(name, std::vector<uint8_t>{'x'});
     }
+    folder_.write("quorv10english.lin", datafiles::latinDictionaryBytes({}));
     const int before = descriptors();
     ASSERT_EQ(InitRecgLibrary(folder_.path().c_str()), ENG_OK);
     EXPECT_EQ(openCount(), 7);
