@@ -7,6 +7,10 @@
  *   Card check            CardRegionTable, eng::checkCardRegion, eng::completeCornersByAngles,
  *                         eng::fitCardSizeToCorners
  *   Background clearing   eng::clearBorderAndFill, eng::cornerIsBackground
+ *   Region tracking       eng::trackCardRegions, eng::traceRegionContour,
+ *                         eng::eraseInsideContour, eng::dropRepeatedValues,
+ *                         eng::compareIntsAscending, eng::makeCardOutline,
+ *                         eng::clearCardRegionTable
  *
  * The seed fill they use is engine_common::floodFillImage (common/capture_helpers.h).
  */
@@ -138,6 +142,52 @@ int clearBorderAndFill(CPict *grey);
  *   Return: 1 fill; 0 leave; -1 a corner code outside 0 .. 3
  */
 int cornerIsBackground(const CPict *grey, int x, int y, short corner);
+
+/* ---- Region tracking (card_tracking.cpp) ---- */
+
+/*
+ * trackCardRegions: the cards of the prepared 1-bit work image (card areas black), found
+ * region by region: at most 50 traces from a scan that steps a millimetre (the horizontal
+ * resolution's) at a time, each region checked by checkCardRegion and then erased from a grey
+ * copy; tracking stops once 21 cards are recorded. With division on, a region larger than
+ * the recorded card loses only that card's outline area and is found again.
+ *   out: table, cleared first, then the cards recorded
+ *   Return: 1; 0 no memory for the point buffer or the grey copy (the table then cleared)
+ */
+int trackCardRegions(CPict *image, CardRegionTable *table, short division);
+
+/*
+ * traceRegionContour: the outer 8-connected contour of the first pixel above threshold at or
+ * after start (the rest of its row, then the following rows), traced clockwise from the
+ * search direction right; a neighbour off the image is replaced by one along the border.
+ *   in:  offsets, the eight direction offsets (engine_common::fillNeighbourOffsets)
+ *   out: points (room for capacity + 1), count; box left, top, right, bottom of the points
+ *   Return: 1 traced (ends back at the first point, which is then stored twice, at
+ *           capacity + 1 points, or when no neighbour is set: a single pixel gives 1 point);
+ *           0 no pixel above threshold
+ */
+int traceRegionContour(const unsigned char *pixels, int bytesPerRow, int width, int height,
+                       int threshold, CardPoint start, CardPoint *points, int *count,
+                       int capacity, int box[4], const int offsets[8]);
+
+/* Clears (0) the grey image between the contour's points row by row, each span widened by a
+ * millimetre every way. 1 (also when its row buffer cannot be had: nothing is then erased). */
+int eraseInsideContour(CPict *grey, const CardPoint *points, int count);
+
+/* Drops repeated values of a sorted list in place. 1. */
+int dropRepeatedValues(int *values, int *count);
+/* qsort order of two ints, ascending. */
+int compareIntsAscending(const void *a, const void *b);
+
+/* An outline about 8 pixels outside the last recorded card of table, its runs cut 17 pixels
+ * before the right and bottom border, held within 0 .. width and 0 .. height and closed back
+ * to its first point. points needs room for the outline (at most about 2 x (width + height)
+ * + 64 points). 1. */
+int makeCardOutline(const CardRegionTable *table, CardPoint *points, int *count, int width,
+                    int height);
+
+/* Count 0, every corner coordinate 1, every angle 0. */
+void clearCardRegionTable(CardRegionTable *table);
 
 }  // namespace eng
 
