@@ -54,8 +54,8 @@ InkCard makeInkCard(int32_t width, int32_t height, int16_t dpi, const CardColour
     for (int32_t y = 0; y < height; ++y) {
         unsigned char *row = card.image.row(y);
         for (int32_t x = 0; x < width; ++x) {
-            const bool onBand = x >= band.left && x <= band.right && y >= band.top &&
-                                y <= band.bottom;
+            const bool onBand =
+                x >= band.left && x <= band.right && y >= band.top && y <= band.bottom;
             if (onBand) setBit(*card.band, x, y);
             const Rgb &c = bitAt(*card.ink, x, y) ? colours.ink
                            : onBand               ? colours.band

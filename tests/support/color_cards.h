@@ -29,9 +29,9 @@ struct CardColours {
 };
 
 struct InkCard {
-    Pict image;    // 24-bit
-    Pict ink;      // 1-bit, a set bit where the ink is
-    Pict band;     // 1-bit, a set bit on the band (ink included)
+    Pict image;  // 24-bit
+    Pict ink;    // 1-bit, a set bit where the ink is
+    Pict band;   // 1-bit, a set bit on the band (ink included)
     PageBox bandBox;
 };
 

@@ -14,10 +14,7 @@
 
 namespace vqtest {
 
-namespace {
-
-// Marks as edge every non-ink pixel within reach (Chebyshev distance) of ink: a separable
-// running maximum over rows, then over columns.
+// A separable running maximum over rows, then over columns.
 void markEdges(std::vector<uint8_t> &kind, int32_t w, int32_t h, int32_t reach) {
     std::vector<uint8_t> near(kind.size(), 0);
     for (int32_t y = 0; y < h; ++y) {
@@ -47,8 +44,6 @@ void markEdges(std::vector<uint8_t> &kind, int32_t w, int32_t h, int32_t reach) 
         }
     }
 }
-
-}  // namespace
 
 int64_t LitPage::paperPixels() const {
     return std::count(kind.begin(), kind.end(), kPaper);

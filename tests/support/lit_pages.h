@@ -2,7 +2,7 @@
  * lit_pages.h: grey card pages with known ink, for the binarisation tests and benchmarks.
  *
  *   Unevenly lit page     LitPage, makeLitPage
- *   Pixel kinds           kPaper, kInk, kEdge
+ *   Pixel kinds           kPaper, kInk, kEdge, markEdges
  *   Glyph pages           PageBox, drawGlyphs, greyFromBits
  *   Camera photos         CameraPhoto, makeCameraPhoto
  *
@@ -33,6 +33,10 @@ struct LitPage {
 // middle fifth; ink is 40 % of the paper's level. One threshold for the whole page splits the
 // two papers rather than paper from ink.
 LitPage makeLitPage(int32_t width, int32_t height, int16_t dpi, uint32_t seed);
+
+// Marks as kEdge every kPaper pixel within reach (Chebyshev distance) of a kInk pixel of a
+// width x height kind map.
+void markEdges(std::vector<uint8_t> &kind, int32_t w, int32_t h, int32_t reach);
 
 }  // namespace vqtest
 

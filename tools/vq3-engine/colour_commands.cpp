@@ -126,8 +126,8 @@ int runColours(int argc, char **argv) {
     if (list != nullptr) {
         std::printf("colour kind R G B Y I Q weight\n");
         for (const repre_color *c = list->next; c != list; c = c->next, ++n) {
-            std::printf("%d %d %d %d %d %d %d %d %.0f\n", n, c->kind, c->r, c->g, c->b, c->y,
-                        c->i, c->q, c->weight);
+            std::printf("%d %d %d %d %d %d %d %d %.0f\n", n, c->kind, c->r, c->g, c->b, c->y, c->i,
+                        c->q, c->weight);
         }
         if (n > 0) std::printf("radius %.1f\n", list->next->radius);
     }

@@ -92,6 +92,7 @@ int InitRecgLibrary(const char *folder) {
     resetLineRestoreState();
     initFormTemplateOffsets();
     initFormTemplateParams();
+    resetFormTemplateState();
     initTransformSearchParams();
     resetColorClusterContext();
     initLayoutParams();
@@ -110,15 +111,16 @@ int InitRecgLibrary(const char *folder) {
  * TerminateRecgLibrary
  *   Return: 1
  * Notes:
- *   1. Order: the whole-card layout's state, node pools, the kept list heads (their nodes
- *      went with the pools), the line restoration's and colour analysis's state, postal
- *      dictionaries, the kept folder, template dictionaries
+ *   1. Order: the whole-card layout's state, the form-template state, node pools, the kept list
+ *      heads (their nodes went with the pools), the line restoration's and colour analysis's
+ *      state, postal dictionaries, the kept folder, template dictionaries
  *      (then the classifier's state and mode words), alphanumeric and second classifiers,
  *      spelling dictionary.
  *   2. Safe when the engine is not started, and when called twice.
  */
 int TerminateRecgLibrary(void) {
     resetCardLayoutState();
+    releaseFormTemplateState();
     freeAllNodePools();
     eng::clearKeptLists();
     resetLineRestoreState();

@@ -36,8 +36,7 @@ int greyEdges(const CPict *image, CPict *edge) {
         unsigned char *out = edge->data + static_cast<size_t>(y) * edge->cje;
         for (int32_t x = 1; x <= last; ++x) {
             const int v = clampByte(
-                sobel(a[x - 1], a[x], a[x + 1], b[x - 1], b[x + 1], c[x - 1], c[x], c[x + 1]) >>
-                2);
+                sobel(a[x - 1], a[x], a[x + 1], b[x - 1], b[x + 1], c[x - 1], c[x], c[x + 1]) >> 2);
             out[x] = static_cast<unsigned char>(v);
             largest = std::max(largest, v);
         }
@@ -58,8 +57,8 @@ int colourEdges(const CPict *image, CPict *edge, Fetch fetch) {
             int strongest = 0;
             for (int ch = 0; ch < 3; ++ch) {
                 const int s = sobel(fetch(a, x - 1, ch), fetch(a, x, ch), fetch(a, x + 1, ch),
-                                    fetch(b, x - 1, ch), fetch(b, x + 1, ch),
-                                    fetch(c, x - 1, ch), fetch(c, x, ch), fetch(c, x + 1, ch));
+                                    fetch(b, x - 1, ch), fetch(b, x + 1, ch), fetch(c, x - 1, ch),
+                                    fetch(c, x, ch), fetch(c, x + 1, ch));
                 strongest = std::max(strongest, s);
             }
             const int v = clampByte(strongest / 6);

@@ -90,9 +90,9 @@ int peaksOfRectangle(CPict *image, int32_t *rect, const RepreAutoParams *params,
     // The area as the rectangle's sides, without adding 1: one row or column gives threshold 0.
     const int32_t area = (ordered[2] - ordered[0]) * (ordered[3] - ordered[1]);
     const double factor = params != nullptr ? params->mergeFactor : kDefaultMergeFactor;
-    const double threshold =
-        params != nullptr ? std::sqrt(area) * params->peakFraction * params->peakScale
-                          : std::sqrt(area) * kDefaultPeakFraction * kDefaultPeakScale;
+    const double threshold = params != nullptr
+                                 ? std::sqrt(area) * params->peakFraction * params->peakScale
+                                 : std::sqrt(area) * kDefaultPeakFraction * kDefaultPeakScale;
     buildColorCubeHistogram(image, ordered, planes.planes, context.channelHistograms, 0, context);
     if (findColorCubePeaks(planes.planes, list, threshold) != ENG_OK) return ENG_ERR_MEMORY;
     return mergeRepreColors(list, image->depth, factor);
@@ -161,7 +161,8 @@ int mergeRepreColors(repre_info **list, int16_t depth, double factor) {
         if (a->kind == -1) continue;
         for (repre_color *b = sentinel->next; b != sentinel; b = b->next) {
             if (b == a || b->kind == -1) continue;
-            const int distance = std::abs(a->y - b->y) + std::abs(a->i - b->i) + std::abs(a->q - b->q);
+            const int distance =
+                std::abs(a->y - b->y) + std::abs(a->i - b->i) + std::abs(a->q - b->q);
             if (distance <= radius) b->kind = -1;
         }
     }

@@ -88,8 +88,9 @@ int binarizeByRepreColors(const CPict *image, int32_t rect[4], CPict *bin, Repre
 
     // The class depends only on the palette index: decide each index's bit once.
     const ColorClusterContext &context = colorContext;
-    const int entries = context.paletteCount < 0 ? 0 : context.paletteCount > 256 ? 256
-                                                                                : context.paletteCount;
+    const int entries = context.paletteCount < 0     ? 0
+                        : context.paletteCount > 256 ? 256
+                                                     : context.paletteCount;
     bool black[256] = {};
     for (int k = 0; k < entries; ++k) {
         const bool isTarget = classOf(context.paletteYiq[k], *list) == target;

@@ -116,7 +116,8 @@ int kmeansColorCube(int16_t k, BinMatrix *const *planes, ColorCenter *centres, i
             break;
         }
         // Back where they were two passes ago: the centres swing between two states.
-        if (pass >= 3 && sameCentres(earlier, centres, k) && ++oscillations > kOscillationsAllowed) {
+        if (pass >= 3 && sameCentres(earlier, centres, k) &&
+            ++oscillations > kOscillationsAllowed) {
             status = -301;
             break;
         }

@@ -37,8 +37,9 @@
  *   Colour lists         repre_color, repre_info, create_repre_list, free_repre_list,
  *                        free_repre_info, RepresentativeColorExtranction,
  *                        RepreAutoParams, RepresentativeColorExtranctionAuto,
- *                        ColorImageLocalBinarization, resetColorClusterContext (the working context and
- *                        its helpers are in the imageprep folder's color_cluster.h)
+ *                        ColorImageLocalBinarization, resetColorClusterContext (the
+ *                        working context and its helpers are in the imageprep folder's
+ *                        color_cluster.h)
  *
  * Grey images are 8-bit records without palette (0 black, 255 white); 1-bit results have rows
  * of CalculateCje(width, 1) bytes, a set bit black, the leftmost pixel in the top bit.

@@ -47,8 +47,8 @@ TEST_F(Vq3EngineColourTool, ColourbinWritesThePageTheEngineMakes) {
         {"colourbin", in, out, "--rect", corners[2], corners[3], corners[0], corners[1]});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "ColorImageLocalBinarization: 1\nrectangle " + corners[0] + " " +
-                              corners[1] + " " + corners[2] + " " + corners[3] + "\nwrote " +
-                              out + ": 1075 x 650\n");
+                              corners[1] + " " + corners[2] + " " + corners[3] + "\nwrote " + out +
+                              ": 1075 x 650\n");
 
     Pict source, expected, written;
     ASSERT_EQ(load(in, source), VI_OK);

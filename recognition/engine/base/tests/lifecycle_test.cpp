@@ -21,12 +21,15 @@ using Calls = std::vector<std::string>;
 const Calls kLoadOrder = {
     "loadTemplateDics",       "loadCeClassifier",          "initEngClassifier",
     "initRuledLineParams",    "resetLineRestoreState",     "initFormTemplateOffsets",
-    "initFormTemplateParams", "initTransformSearchParams", "resetColorClusterContext",
-    "initLayoutParams",       "initVLayoutParams",         "resetCardLayoutState",
-    "initHCharSegParams",     "initVCharSegParams",        "openPostalDics"};
-const Calls kTerminateOrder = {
-    "resetCardLayoutState", "resetLineRestoreState", "resetColorClusterContext", "closePostalDics",
-    "freeTemplateDics",     "freeEngClassifier",     "freeCeClassifier",         "freeSpellDic"};
+    "initFormTemplateParams", "resetFormTemplateState",    "initTransformSearchParams",
+    "resetColorClusterContext", "initLayoutParams",        "initVLayoutParams",
+    "resetCardLayoutState",   "initHCharSegParams",        "initVCharSegParams",
+    "openPostalDics"};
+const Calls kTerminateOrder = {"resetCardLayoutState",     "releaseFormTemplateState",
+                               "resetLineRestoreState",    "resetColorClusterContext",
+                               "closePostalDics",          "freeTemplateDics",
+                               "freeEngClassifier",        "freeCeClassifier",
+                               "freeSpellDic"};
 
 const char *const kNames[14] = {"quorv10red.lin",     "quorv10yellow.lin",    "quorv10green.lin",
                                 "quorv10blue.lin",    "quorv10purple.lin",    "quorv10deepblue.lin",

@@ -89,8 +89,7 @@ TEST(SobelEdge, UniformImagesGiveNoEdges) {
 TEST(SobelEdge, RedToBlackStepInColourAndPalette) {
     // Columns 0..4 pure red, 5..9 black: (4 x 255) / 6 on both sides of the step.
     Pict rgb = vqtest::makeRgbImage(10, 6, {0, 0, 0, 0, 255, 0, 0}, {{5, 0, 9, 5, 0, 0, 0}});
-    Pict palette =
-        vqtest::makePaletteImage(10, 6, {{255, 0, 0}, {0, 0, 0}}, 0, {{5, 0, 9, 5, 1}});
+    Pict palette = vqtest::makePaletteImage(10, 6, {{255, 0, 0}, {0, 0, 0}}, 0, {{5, 0, 9, 5, 1}});
     for (CPict *image : {rgb.get(), palette.get()}) {
         Pict edge;
         int level = -1;

@@ -12,6 +12,7 @@
 #include "color_cards.h"
 #include "color_cluster.h"
 #include "enomen.h"
+#include "repre_list_scope.h"
 #include "fault_runs.h"
 #include "synthetic_images.h"
 
@@ -19,16 +20,7 @@ namespace {
 
 using vqtest::Pict;
 
-struct ListScope {
-    repre_info *list = nullptr;
-    ~ListScope() { free_repre_info(&list); }
-    std::vector<repre_color> nodes() const {
-        std::vector<repre_color> out;
-        if (list == nullptr) return out;
-        for (repre_color *n = list->next; n != list; n = n->next) out.push_back(*n);
-        return out;
-    }
-};
+using vqtest::ListScope;
 
 bool bit(const CPict &bin, int32_t x, int32_t y) {
     return (bin.data[static_cast<size_t>(y) * bin.cje + (x >> 3)] & (0x80u >> (x & 7))) != 0;
@@ -123,9 +115,9 @@ TEST_F(ColorBinarizeTest, TextOnATintedBandIsBlackWhateverItsShare) {
     // is the band colour, and the text covers 30 % or 70 % of it.
     for (const int32_t textRows : {3, 7}) {
         SCOPED_TRACE(textRows);
-        Pict image = vqtest::makePaletteImage(
-            40, 30, {kPaper, kBand, kInk}, 0,
-            {{5, 5, 34, 24, 1}, {10, 10, 29, 10 + textRows - 1, 2}});
+        Pict image =
+            vqtest::makePaletteImage(40, 30, {kPaper, kBand, kInk}, 0,
+                                     {{5, 5, 34, 24, 1}, {10, 10, 29, 10 + textRows - 1, 2}});
         Pict bin = vqtest::makeImage(40, 30, 1);
         std::memset(bin->data, 0xFF, static_cast<size_t>(bin->cje) * bin->height);
         int32_t rect[4] = {10, 10, 29, 19};
@@ -172,8 +164,8 @@ TEST_F(ColorBinarizeTest, SelectorCodesPickTheTargetOrEveryOtherColour) {
         for (int32_t y = 0; y < 25; ++y) {
             for (int32_t x = 0; x < 40; ++x) {
                 const uint8_t index = image->data[y * image->cje + x];
-                const bool want = std::find(c.blackIndices.begin(), c.blackIndices.end(),
-                                            index) != c.blackIndices.end();
+                const bool want = std::find(c.blackIndices.begin(), c.blackIndices.end(), index) !=
+                                  c.blackIndices.end();
                 if (bit(*bin, x, y) != want) ++wrong;
             }
         }
@@ -245,7 +237,8 @@ TEST(EdgeDirection, StrongestMagnitudeIsHeldAt255) {
     ASSERT_EQ(eng::estimateEdgeDirection(corner.get(), edge.get(), &angle), 1);
     int largest = 0;
     for (int32_t y = 0; y < 12; ++y)
-        for (int32_t x = 0; x < 12; ++x) largest = std::max<int>(largest, edge->data[y * edge->cje + x]);
+        for (int32_t x = 0; x < 12; ++x)
+            largest = std::max<int>(largest, edge->data[y * edge->cje + x]);
     EXPECT_EQ(largest, 255);
     EXPECT_NEAR(angle, 45.0, 1.0);
 }
@@ -315,8 +308,7 @@ TEST_F(ColorBinarizeTest, AutoMergesPeaksWithinTheRadius) {
     Pict close = vqtest::makePaletteImage(30, 30, greys({40, 136}), 2, {{0, 0, 29, 9, 3}});
     ListScope merged, kept;
     int32_t whole[4] = {0, 0, 29, 29};
-    ASSERT_EQ(RepresentativeColorExtranctionAuto(close.get(), whole, &count, nullptr,
-                                                 &merged.list),
+    ASSERT_EQ(RepresentativeColorExtranctionAuto(close.get(), whole, &count, nullptr, &merged.list),
               1);
     EXPECT_EQ(count, 1);
     const RepreAutoParams tight{0.33, 0.1, 5};
@@ -401,6 +393,42 @@ TEST_F(ColorBinarizeTest, BackgroundAndTwoInks) {
     EXPECT_EQ(nodes[2].weight, 100);
 }
 
+TEST_F(ColorBinarizeTest, TwoInksOfAnRgbImageHaveNoColoursToDrawFrom) {
+    // A 24-bit histogram lists no distinct palette colours: no starts, no inks.
+    Pict image = vqtest::makeRgbImage(30, 30, {0, 0, 0, 0, 255, 255, 255},
+                                      {{0, 0, 9, 29, 20, 30, 110}, {10, 0, 14, 29, 120, 10, 10}});
+    ListScope out;
+    int16_t count = 0;
+    int32_t rect[4] = {0, 0, 29, 29};
+    EXPECT_EQ(eng::extractBackgroundAndTwoInks(image.get(), rect, &count, nullptr, &out.list),
+              -901);
+    EXPECT_EQ(out.list, nullptr);
+}
+
+TEST(KMeansColorCube, SettlesOrLosesACluster) {
+    eng::BinMatrix *planes[16] = {};
+    for (auto &p : planes) ASSERT_NE(p = eng::allocBinMatrix(16, 16), nullptr);
+    planes[2]->rowPointers[3][4] = 50;
+    planes[2]->rowPointers[3][5] = 30;
+    planes[12]->rowPointers[1][1] = 20;
+    // Two centres: the near pair and the far cell; weighted means, then one more pass to see
+    // them settle.
+    eng::ColorCenter two[2] = {{0, 2, 3, 4, 0}, {0, 12, 1, 1, 0}};
+    int32_t cost = -1;
+    EXPECT_EQ(eng::kmeansColorCube(2, planes, two, &cost), 1);
+    EXPECT_EQ(two[0].population, 80);
+    EXPECT_DOUBLE_EQ(two[0].q, (4 * 50 + 5 * 30) / 80.0);
+    EXPECT_EQ(two[1].population, 20);
+    EXPECT_EQ(two[1].y, 12);
+    // Summed over the passes: 1 for the cell beside the first start, then every cell lies
+    // within distance 1 of its centre (0 truncated).
+    EXPECT_EQ(cost, 1);
+    // A third centre far from every cell gets none.
+    eng::ColorCenter three[3] = {{0, 2, 3, 4, 0}, {0, 12, 1, 1, 0}, {0, 15, 15, 15, 0}};
+    EXPECT_EQ(eng::kmeansColorCube(3, planes, three, &cost), -901);
+    for (auto *p : planes) eng::freeBinMatrix(p, 16, 16);
+}
+
 // ---- A colour card ----
 
 TEST_F(ColorBinarizeTest, InkOnTheBandOfACard) {
@@ -432,9 +460,9 @@ TEST_F(ColorBinarizeTest, InkOnTheBandOfACard) {
 
 #ifdef VQ_FAULT_INJECTION
 TEST_F(ColorBinarizeTest, EveryRefusedAllocationGivesOutOfMemory) {
-    Pict image = vqtest::makePaletteImage(40, 30, {kPaper, kBand, kInk, {120, 10, 10}}, 0,
-                                          {{5, 5, 34, 24, 1}, {10, 10, 29, 12, 2},
-                                           {10, 15, 20, 17, 3}});
+    Pict image =
+        vqtest::makePaletteImage(40, 30, {kPaper, kBand, kInk, {120, 10, 10}}, 0,
+                                 {{5, 5, 34, 24, 1}, {10, 10, 29, 12, 2}, {10, 15, 20, 17, 3}});
     auto refusedGiveMemoryError = [](int16_t s, long n) { EXPECT_EQ(s, -111) << n; };
     struct Run {
         const char *name;
@@ -452,8 +480,8 @@ TEST_F(ColorBinarizeTest, EveryRefusedAllocationGivesOutOfMemory) {
              ListScope out;
              int16_t count = 0;
              int32_t rect[4] = {0, 0, 39, 29};
-             return static_cast<int16_t>(RepresentativeColorExtranctionAuto(
-                 image.get(), rect, &count, nullptr, &out.list));
+             return static_cast<int16_t>(
+                 RepresentativeColorExtranctionAuto(image.get(), rect, &count, nullptr, &out.list));
          }},
         {"two inks",
          [&] {

@@ -8,6 +8,7 @@
 
 #include "color_cluster.h"
 #include "enomen.h"
+#include "repre_list_scope.h"
 #include "synthetic_images.h"
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"
@@ -312,16 +313,7 @@ std::vector<PaletteEntry> fourColours() {
     return {{250, 250, 250}, {20, 20, 120}, {230, 220, 120}, {200, 30, 30}};
 }
 
-struct ListScope {
-    repre_info *list = nullptr;
-    ~ListScope() { free_repre_info(&list); }
-    std::vector<repre_color> nodes() const {
-        std::vector<repre_color> out;
-        if (list == nullptr) return out;
-        for (repre_color *n = list->next; n != list; n = n->next) out.push_back(*n);
-        return out;
-    }
-};
+using vqtest::ListScope;
 
 TEST(ColorClustering, RefusesBadKAndFewColours) {
     Pict image = vqtest::makePaletteImage(20, 20, fourColours(), 0, {});

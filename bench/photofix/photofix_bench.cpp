@@ -1,0 +1,270 @@
+/*
+ * photofix_bench.cpp: libPhotofix's stages on a 4000 x 3000 camera photo, against OpenCV.
+ *
+ *   Smooth / OpenCvGaussianBlur           smoothGaussian radius 1 sigma 1, cv::GaussianBlur 3 x 3
+ *                                         sigma 1
+ *   Sharpen / OpenCvUnsharp               sharpenThresholded radius 1 sigma 2 threshold 2,
+ *                                         cv::GaussianBlur 3 x 3 sigma 2 and cv::addWeighted
+ *                                         (2 x source - blurred)
+ *   ShadingPlain / ShadingEdges           correctShading variants 1 and 2 (no peer)
+ *   TargetCopy                            the new target with its copy of the photo, which
+ *                                         every stage makes first
+ *
+ * The photo is card paper under light falling off to the right and toward the corners, with
+ * lines of dark strokes (vqtest::makePaperPhoto). OpenCV runs with one thread. Each of our stages
+ * gives its target a new zero-filled buffer holding a copy of the source (the stages' contract)
+ * and releases it after the run; OpenCV writes into the same matrices every time. Before it is
+ * timed each case checks its result once: ours equal the tests' direct evaluations of the
+ * filters' formulas (vqtest::directSmooth, vqtest::directSharpen); the peers lie within a level
+ * of a direct evaluation of what they compute, inside the 1-pixel border that ours keeps; the
+ * shading correction leaves the paper of every region white and the strokes dark. The unsharp
+ * mask of the peer has no threshold: ours also looks up every difference in its table.
+ */
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "bench_pages.h"
+#include "bench_ratio.h"
+#include "camera_photos.h"
+#include "photofix_stages.h"
+#include "stage_images.h"
+
+#ifdef VQ_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace {
+
+constexpr int32_t kWidth = 4000;
+constexpr int32_t kHeight = 3000;
+
+// The camera photo, made on first use.
+const vqtest::PaperPhoto &photo() {
+    static const vqtest::PaperPhoto made = [] {
+        vqtest::Lighting light;
+        light.right = 0.7;
+        light.radial = 0.25;
+        return vqtest::makePaperPhoto(kWidth, kHeight, {228, 218, 200}, light, true, 0.4, 1);
+    }();
+    return made;
+}
+
+std::string sameAs(int16_t status, const vqtest::Pict &ours, const vqtest::Pict &direct) {
+    if (status != 1) return "the stage failed with status " + std::to_string(status);
+    return vqtest::samePixels(ours, direct) ? "" : "the result differs from the direct evaluation";
+}
+
+// Times a stage after checking once what it gives (check(status, result): "" when right).
+template <class Stage, class Check>
+void runStage(benchmark::State &state, const char *key, Stage stage, Check check) {
+    const vqtest::Pict &src = photo().image;
+    const bool good = vqbench::checkOnce(state, key, [&] {
+        vqtest::Pict out;
+        const int16_t status = stage(src.get(), out.get());
+        return check(status, out);
+    });
+    if (!good) return;
+    for (auto _ : state) {
+        CPict out;
+        InitCPictInfo(&out);
+        if (stage(src.get(), &out) != 1) state.SkipWithError("the stage failed");
+        benchmark::DoNotOptimize(out.data);
+        ClearCPictInfo(&out);
+    }
+}
+
+int16_t smooth(const CPict *src, CPict *dst) {
+    return cap::smoothGaussian(src, dst, 1.0, 1.0);
+}
+
+int16_t sharpen(const CPict *src, CPict *dst) {
+    return cap::sharpenThresholded(src, dst, 1.0, 2.0, 2.0);
+}
+
+void Smooth(benchmark::State &state) {
+    runStage(state, "smooth", smooth, [](int16_t status, const vqtest::Pict &out) {
+        return sameAs(status, out, vqtest::directSmooth(photo().image, 1.0));
+    });
+}
+
+void Sharpen(benchmark::State &state) {
+    runStage(state, "sharpen", sharpen, [](int16_t status, const vqtest::Pict &out) {
+        return sameAs(status, out, vqtest::directSharpen(photo().image));
+    });
+}
+
+// "" when every region of an 8 x 8 grid has its paper at 230 or above (the dim corners are
+// lifted a little less than the lit middle) and its strokes at least 100 below it.
+std::string evenPaper(int16_t status, const vqtest::Pict &out) {
+    if (status != 1) return "the stage failed with status " + std::to_string(status);
+    const vqtest::PaperPhoto &p = photo();
+    for (int32_t ry = 0; ry < 8; ++ry)
+        for (int32_t rx = 0; rx < 8; ++rx) {
+            const int32_t w = kWidth / 8;
+            const int32_t h = kHeight / 8;
+            const vqtest::PageBox box = {rx * w, ry * h, rx * w + w - 1, ry * h + h - 1};
+            const double paper = p.meanOf(out, vqtest::kPaper, box);
+            const double ink = p.meanOf(out, vqtest::kInk, box);
+            if (paper < 230.0 || (ink >= 0.0 && paper - ink < 100.0)) {
+                char text[120];
+                std::snprintf(text, sizeof text, "region %d,%d: paper %.1f, strokes %.1f", rx, ry,
+                              paper, ink);
+                return text;
+            }
+        }
+    return "";
+}
+
+// The floor the stages' contract sets: a new zero-filled target holding a copy of the photo.
+void TargetCopy(benchmark::State &state) {
+    const vqtest::Pict &src = photo().image;
+    for (auto _ : state) {
+        CPict out;
+        InitCPictInfo(&out);
+        if (cap::copyStageImage(src.get(), &out) != 1) state.SkipWithError("no memory");
+        benchmark::DoNotOptimize(out.data);
+        ClearCPictInfo(&out);
+    }
+}
+
+void ShadingPlain(benchmark::State &state) {
+    runStage(
+        state, "shading1", [](const CPict *s, CPict *d) { return cap::correctShading(s, d, 1); },
+        evenPaper);
+}
+
+void ShadingEdges(benchmark::State &state) {
+    runStage(
+        state, "shading2", [](const CPict *s, CPict *d) { return cap::correctShading(s, d, 2); },
+        evenPaper);
+}
+
+#ifdef VQ_BENCH_OPENCV
+// The normalised 3 x 3 Gaussian of sigma, in doubles.
+void kernel3(double sigma, double k[3][3]) {
+    double sum = 0.0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            sum += k[dy + 1][dx + 1] = std::exp(-(dx * dx + dy * dy) / (2 * sigma * sigma));
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) k[i][j] /= sum;
+}
+
+// "" when the peer's result lies within a level of value(x, y, c) inside the border.
+template <class Value>
+std::string nearDirect(const cv::Mat &peer, Value value) {
+    if (peer.rows != kHeight || peer.cols != kWidth || peer.type() != CV_8UC3)
+        return "OpenCV gave no result of the photo's size";
+    int worst = 0;
+    for (int32_t y = 1; y + 1 < kHeight; ++y) {
+        const unsigned char *row = peer.ptr<unsigned char>(y);
+        for (int32_t x = 1; x + 1 < kWidth; ++x)
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(row[3 * x + c] - value(x, y, c)));
+    }
+    if (worst <= 1) return "";
+    return "a sample differs from the direct evaluation by " + std::to_string(worst);
+}
+
+// The photo blurred by the 3 x 3 kernel at (x, y), channel c.
+double blurAt(const double k[3][3], int32_t x, int32_t y, int c) {
+    const vqtest::Pict &s = photo().image;
+    double v = 0.0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) v += k[dy + 1][dx + 1] * s.row(y + dy)[3 * (x + dx) + c];
+    return v;
+}
+
+void blurPeer(const cv::Mat &s, cv::Mat &d) {
+    cv::GaussianBlur(s, d, {3, 3}, 1.0);
+}
+
+// A plain unsharp mask: twice the source less its blur (sigma 2), saturated.
+struct UnsharpPeer {
+    cv::Mat blurred;
+    void operator()(const cv::Mat &s, cv::Mat &d) {
+        cv::GaussianBlur(s, blurred, {3, 3}, 2.0);
+        cv::addWeighted(s, 2.0, blurred, -1.0, 0.0, d);
+    }
+};
+
+template <class Op, class Check>
+void runOpenCv(benchmark::State &state, const char *key, Op op, Check check) {
+    cv::setNumThreads(1);
+    const cv::Mat source = vqbench::colourMat(*photo().image);
+    cv::Mat result;
+    if (!vqbench::checkOnce(state, key, [&] {
+            op(source, result);
+            return check(result);
+        }))
+        return;
+    for (auto _ : state) {
+        op(source, result);
+        benchmark::DoNotOptimize(result.data);
+    }
+}
+
+void OpenCvGaussianBlur(benchmark::State &state) {
+    runOpenCv(state, "peer/smooth", blurPeer, [](const cv::Mat &r) {
+        double k[3][3];
+        kernel3(1.0, k);
+        return nearDirect(r, [&](int32_t x, int32_t y, int c) {
+            return std::clamp(static_cast<int>(std::lround(blurAt(k, x, y, c))), 0, 255);
+        });
+    });
+}
+
+void OpenCvUnsharp(benchmark::State &state) {
+    runOpenCv(state, "peer/sharpen", UnsharpPeer{}, [](const cv::Mat &r) {
+        double k[3][3];
+        kernel3(2.0, k);
+        const vqtest::Pict &s = photo().image;
+        return nearDirect(r, [&](int32_t x, int32_t y, int c) {
+            const double v = 2.0 * s.row(y)[3 * x + c] - blurAt(k, x, y, c);
+            return std::clamp(static_cast<int>(std::lround(v)), 0, 255);
+        });
+    });
+}
+#endif
+
+}  // namespace
+
+BENCHMARK(Smooth)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sharpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(TargetCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShadingPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShadingEdges)->Unit(benchmark::kMillisecond);
+#ifdef VQ_BENCH_OPENCV
+BENCHMARK(OpenCvGaussianBlur)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenCvUnsharp)->Unit(benchmark::kMillisecond);
+#endif
+
+int main(int argc, char **argv) {
+    vqbench::initialize(&argc, argv);
+    std::printf("photo: %d x %d colour, paper under falling light with strokes\n", kWidth, kHeight);
+    vqbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.printRatio("smoothGaussian / OpenCV GaussianBlur", "Smooth", "OpenCvGaussianBlur",
+                        "goal: at most 1.5; ours is exact to the double-precision window sum");
+    reporter.printRatio("sharpenThresholded / OpenCV unsharp", "Sharpen", "OpenCvUnsharp",
+                        "goal: at most 1.5; ours also thresholds every difference");
+    const double copy = reporter.median("TargetCopy");
+    if (copy > 0)
+        std::printf("of each of our times, the new target and its copy of the photo: %.2f ms\n",
+                    copy * 1e3);
+    for (const char *name : {"ShadingPlain", "ShadingEdges"}) {
+        const double seconds = reporter.median(name);
+        if (seconds > 0)
+            std::printf("correctShading variant %s: %8.2f ms per photo\n",
+                        name == std::string("ShadingPlain") ? "1 (plain)" : "2 (edge darkening)",
+                        seconds * 1e3);
+    }
+    benchmark::Shutdown();
+    return reporter.exitStatus();
+}

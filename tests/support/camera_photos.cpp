@@ -1,0 +1,179 @@
+/*
+ * camera_photos.cpp: camera photos of card paper and direct evaluations of the enhancement
+ * filters.
+ */
+#include "camera_photos.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vqtest {
+
+namespace {
+
+int luminanceOf(const unsigned char *p) {
+    return (77 * p[0] + 150 * p[1] + 29 * p[2]) >> 8;
+}
+
+// Gives an 8-bit grey record a grey-ramp palette, so its levels become indices.
+void giveGreyRamp(Pict &grey) {
+    std::vector<PaletteEntry> ramp(256);
+    for (int i = 0; i < 256; ++i) {
+        const auto level = static_cast<int16_t>(i);
+        ramp[i] = {level, level, level};
+    }
+    setPalette(*grey, ramp);
+}
+
+}  // namespace
+
+Pict colourImage(int32_t width, int32_t height,
+                 const std::function<uint8_t(int32_t, int32_t, int)> &value) {
+    Pict p = makeImage(width, height, 24);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) p.row(y)[3 * x + c] = value(x, y, c);
+    return p;
+}
+
+Pict inForm(const Pict &colour, PhotoForm form) {
+    if (form == PhotoForm::Colour) {
+        return colourImage(colour->width, colour->height,
+                           [&](int32_t x, int32_t y, int c) { return colour.row(y)[3 * x + c]; });
+    }
+    Pict grey = makeGray(colour->width, colour->height, [&](int32_t x, int32_t y) {
+        return static_cast<uint8_t>(luminanceOf(colour.row(y) + 3 * x));
+    });
+    if (form == PhotoForm::Palette) giveGreyRamp(grey);
+    return grey;
+}
+
+Pict uniformPaper(int32_t width, int32_t height, Rgb paper, PhotoForm form) {
+    const Pict colour =
+        colourImage(width, height, [&](int32_t, int32_t, int c) { return paper[c]; });
+    return inForm(colour, form);
+}
+
+Pict stepEdge(int32_t width, int32_t height, int32_t x, uint8_t left, uint8_t right,
+              PhotoForm form) {
+    const Pict colour =
+        colourImage(width, height, [&](int32_t px, int32_t, int) { return px < x ? left : right; });
+    return inForm(colour, form);
+}
+
+Pict filmGrain(int32_t width, int32_t height, int level, int spread, uint64_t seed,
+               PhotoForm form) {
+    Random random(seed);
+    auto draw = [&] {
+        return static_cast<uint8_t>(std::clamp(level + random.below(spread + 1), 0, 255));
+    };
+    if (form == PhotoForm::Colour)
+        return colourImage(width, height, [&](int32_t, int32_t, int) { return draw(); });
+    Pict grey = makeGray(width, height, [&](int32_t, int32_t) { return draw(); });
+    if (form == PhotoForm::Palette) giveGreyRamp(grey);
+    return grey;
+}
+
+double Lighting::at(int32_t x, int32_t y, int32_t width, int32_t height) const {
+    const double u = width > 1 ? static_cast<double>(x) / (width - 1) : 0.0;
+    double f = left + (right - left) * u;
+    if (radial != 0.0) {
+        const double dx = x - (width - 1) / 2.0;
+        const double dy = y - (height - 1) / 2.0;
+        const double corner = ((width - 1) * (width - 1) + (height - 1) * (height - 1)) / 4.0;
+        f *= 1.0 - radial * (dx * dx + dy * dy) / std::max(corner, 1.0);
+    }
+    if (shadowRight >= shadowLeft) {
+        // Distance into the band, graded over shadowSoft pixels at each side.
+        const double inside = std::min(x - shadowLeft, shadowRight - x) + 1.0;
+        if (inside > 0) {
+            const double share = shadowSoft > 0 ? std::min(inside / shadowSoft, 1.0) : 1.0;
+            f *= 1.0 - (1.0 - shadowDepth) * share;
+        }
+    }
+    return f;
+}
+
+double PaperPhoto::meanOf(const Pict &result, uint8_t k, const PageBox &box) const {
+    double sum = 0.0;
+    long n = 0;
+    const int32_t step = result->depth / 8;
+    for (int32_t y = box.top; y <= box.bottom; ++y)
+        for (int32_t x = box.left; x <= box.right; ++x) {
+            if (kind[static_cast<size_t>(y) * width + x] != k) continue;
+            sum += result.row(y)[step * x];
+            ++n;
+        }
+    return n == 0 ? -1.0 : sum / n;
+}
+
+PaperPhoto makePaperPhoto(int32_t width, int32_t height, Rgb paper, const Lighting &light,
+                          bool strokes, double inkShare, uint32_t seed, PhotoForm form) {
+    PaperPhoto photo;
+    photo.width = width;
+    photo.height = height;
+    photo.kind.assign(static_cast<size_t>(width) * height, kPaper);
+    Pict mask;
+    if (strokes) mask = makeTextBlobs(width, height, 300, 255, 0, seed);
+    const Pict colour = colourImage(width, height, [&](int32_t x, int32_t y, int c) {
+        const bool ink = strokes && mask.row(y)[x] < 128;
+        if (ink) photo.kind[static_cast<size_t>(y) * width + x] = kInk;
+        const double lit = paper[c] * light.at(x, y, width, height);
+        return static_cast<uint8_t>(std::clamp(ink ? lit * inkShare : lit, 0.0, 255.0));
+    });
+    markEdges(photo.kind, width, height, 2);
+    photo.image = inForm(colour, form);
+    return photo;
+}
+
+Pict directSharpen(const Pict &s) {
+    Pict out = inForm(s, PhotoForm::Colour);
+    auto at = [&](int32_t x, int32_t y, int c) { return int(s.row(y)[3 * x + c]); };
+    for (int32_t y = 1; y + 1 < s->height; ++y)
+        for (int32_t x = 1; x + 1 < s->width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                auto v = [&](int32_t xx) {
+                    return (326 * (at(xx, y - 1, c) + at(xx, y + 1, c)) + 370 * at(xx, y, c)) >> 2;
+                };
+                const int blurred = (326 * (v(x - 1) + v(x + 1)) + 370 * v(x)) >> 18;
+                const int p = at(x, y, c);
+                const int d = std::abs(p - blurred) >= 3 ? p - blurred : 0;
+                out.row(y)[3 * x + c] = static_cast<uint8_t>(std::clamp(p + d, 0, 255));
+            }
+    return out;
+}
+
+Pict directSmooth(const Pict &s, double sigma) {
+    double k[3][3];
+    double sum = 0.0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            k[dy + 1][dx + 1] =
+                std::exp(-(dx * dx + dy * dy) / (2 * sigma * sigma)) / (2 * M_PI * sigma * sigma);
+            sum += k[dy + 1][dx + 1];
+        }
+    const int channels = s->depth / 8;
+    Pict out = makeImage(s->width, s->height, s->depth);
+    for (int32_t y = 0; y < s->height; ++y) std::copy(s.row(y), s.row(y) + s->cje, out.row(y));
+    for (int32_t y = 1; y + 1 < s->height; ++y)
+        for (int32_t x = 1; x + 1 < s->width; ++x)
+            for (int c = 0; c < channels; ++c) {
+                double v = 0.0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        v += k[dy + 1][dx + 1] / sum * s.row(y + dy)[(x + dx) * channels + c];
+                out.row(y)[x * channels + c] =
+                    static_cast<uint8_t>(std::clamp(int(v + 0.5), 0, 255));
+            }
+    return out;
+}
+
+bool samePixels(const Pict &a, const Pict &b) {
+    if (a->width != b->width || a->height != b->height || a->depth != b->depth) return false;
+    const int32_t bytes = a->width * a->depth / 8;
+    for (int32_t y = 0; y < a->height; ++y)
+        if (!std::equal(a.row(y), a.row(y) + bytes, b.row(y))) return false;
+    return true;
+}
+
+}  // namespace vqtest

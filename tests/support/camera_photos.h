@@ -1,0 +1,93 @@
+/*
+ * camera_photos.h: camera photos of card paper for the capture tests and benchmarks, and direct
+ * evaluations of the enhancement filters to check results against.
+ *
+ *   Forms                  PhotoForm, inForm
+ *   Plain photos           colourImage, uniformPaper, stepEdge, filmGrain
+ *   Lit paper              Lighting, PaperPhoto, makePaperPhoto
+ *   Direct evaluations     directSharpen, directSmooth
+ *   Comparison             samePixels
+ *
+ * Every maker is deterministic: the same arguments (and seed) give the same pixels. A photo is
+ * made in colour and then put in the asked form: 8-bit grey (the luminance), 8-bit palette (the
+ * luminance as index into a grey ramp) or 24-bit colour.
+ */
+#ifndef VQTEST_CAMERA_PHOTOS_H
+#define VQTEST_CAMERA_PHOTOS_H
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "lit_pages.h"
+#include "synthetic_images.h"
+
+namespace vqtest {
+
+enum class PhotoForm { Grey, Palette, Colour };
+
+using Rgb = std::array<uint8_t, 3>;
+
+// A 24-bit image whose byte c (0 red, 1 green, 2 blue) of pixel (x, y) is value(x, y, c).
+Pict colourImage(int32_t width, int32_t height,
+                 const std::function<uint8_t(int32_t, int32_t, int)> &value);
+
+// A 24-bit photo in the asked form (itself for Colour).
+Pict inForm(const Pict &colour, PhotoForm form);
+
+// Paper of one colour in every pixel.
+Pict uniformPaper(int32_t width, int32_t height, Rgb paper, PhotoForm form = PhotoForm::Colour);
+
+// A vertical step edge: columns left of x at level left, the others at level right.
+Pict stepEdge(int32_t width, int32_t height, int32_t x, uint8_t left, uint8_t right,
+              PhotoForm form = PhotoForm::Colour);
+
+// Film grain: every byte level + a uniform draw from 0..spread (seeded vqtest::Random), channels
+// drawn apart in colour.
+Pict filmGrain(int32_t width, int32_t height, int level, int spread, uint64_t seed,
+               PhotoForm form = PhotoForm::Colour);
+
+// The light falling on the paper, as a factor on its colour at each pixel: a linear fall-off
+// from left to right, a radial fall-off from the centre (factor 1 - radial at the corners,
+// quadratic in the distance) and a vertical shadow band between shadowLeft and shadowRight
+// (factor shadowDepth inside, graded over shadowSoft pixels on each side). The defaults give
+// even light.
+struct Lighting {
+    double left = 1.0, right = 1.0;
+    double radial = 0.0;
+    int32_t shadowLeft = 0, shadowRight = -1, shadowSoft = 0;
+    double shadowDepth = 1.0;
+    double at(int32_t x, int32_t y, int32_t width, int32_t height) const;
+};
+
+struct PaperPhoto {
+    Pict image;
+    std::vector<uint8_t> kind;  // width x height kinds (kPaper, kInk, kEdge), row by row
+    int32_t width = 0, height = 0;
+    // The mean of the photo's first channel over the pixels of a kind inside a box; -1 when the
+    // box holds none.
+    double meanOf(const Pict &result, uint8_t k, const PageBox &box) const;
+};
+
+// Paper of colour paper under the light; with strokes, lines of dark strokes (bars and rings of
+// text size, at inkShare of the lit paper's level). Pixels within 2 of ink are kEdge, the rest
+// of the paper kPaper.
+PaperPhoto makePaperPhoto(int32_t width, int32_t height, Rgb paper, const Lighting &light,
+                          bool strokes, double inkShare, uint32_t seed,
+                          PhotoForm form = PhotoForm::Colour);
+
+// The thresholded unsharp mask pixel by pixel with its integer formulas for radius 1, sigma 2
+// and threshold 2 (weights 326 and 370; differences of 3 or more count), on a 24-bit image.
+Pict directSharpen(const Pict &src);
+
+// The Gaussian smoothing pixel by pixel: the normalised 3 x 3 kernel of sigma in doubles,
+// +0.5 and truncated, the border kept; 8-bit or 24-bit.
+Pict directSmooth(const Pict &src, double sigma);
+
+// Same size, depth and pixels (the row padding aside).
+bool samePixels(const Pict &a, const Pict &b);
+
+}  // namespace vqtest
+
+#endif
