@@ -11,6 +11,8 @@
  *                         eng::eraseInsideContour, eng::dropRepeatedValues,
  *                         eng::compareIntsAscending, eng::makeCardOutline,
  *                         eng::clearCardRegionTable
+ *   Card boxes            eng::dilateBinRowsInto (the exports are in enomen_lines.h)
+ *   Work images           eng::WorkPict
  *
  * The seed fill they use is engine_common::floodFillImage (common/capture_helpers.h).
  */
@@ -38,6 +40,17 @@ typedef struct CardRegionTable {
 } CardRegionTable;
 
 namespace eng {
+
+/* A work image initialised empty and released at the end of its scope. */
+struct WorkPict {
+    CPict pict;
+    WorkPict() { InitCPictInfo(&pict); }
+    ~WorkPict() { ClearCPictInfo(&pict); }
+    WorkPict(const WorkPict &) = delete;
+    WorkPict &operator=(const WorkPict &) = delete;
+    CPict *operator->() { return &pict; }
+    CPict *get() { return &pict; }
+};
 
 /* Edges k: 0 top, 1 bottom, 2 left, 3 right. Fit flags: the sum of these for the sides not
  * fitted (0 when all four were). */
@@ -188,6 +201,19 @@ int makeCardOutline(const CardRegionTable *table, CardPoint *points, int *count,
 
 /* Count 0, every corner coordinate 1, every angle 0. */
 void clearCardRegionTable(CardRegionTable *table);
+
+/* ---- Card boxes (card_boxes.cpp) ---- */
+
+/*
+ * dilateBinRowsInto: 1-bit rows (bytesPerRow x 8 pixels wide) thickened by the kernel: a white
+ * pixel of source with a black neighbour of non-zero kernel weight (kernel read row by row,
+ * kernelWidth bytes a row, centred on the pixel) is set in target; nothing in target is
+ * cleared, so target holds a copy of source on entry. Pixels off the rows count as white.
+ *   Return: 1; -1 no work buffer (target unchanged)
+ */
+int dilateBinRowsInto(const unsigned char *sourceRows, unsigned char *targetRows, int bytesPerRow,
+                      int rows, const unsigned char *kernel, short kernelWidth,
+                      short kernelHeight);
 
 }  // namespace eng
 

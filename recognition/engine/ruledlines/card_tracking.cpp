@@ -32,15 +32,6 @@ int roundHalfUp(double v) {
     return static_cast<int>(v + 0.5);
 }
 
-// A grey image released at the end of the scope.
-struct GreyCopy {
-    CPict pict;
-    GreyCopy() { InitCPictInfo(&pict); }
-    ~GreyCopy() { ClearCPictInfo(&pict); }
-    GreyCopy(const GreyCopy &) = delete;
-    GreyCopy &operator=(const GreyCopy &) = delete;
-};
-
 // The run of an outline: count points from (x, y), i = 0 .. count - 1.
 template <class F>
 void appendRun(CardPoint *points, int &n, int length, F pointAt) {
@@ -264,7 +255,7 @@ int trackCardRegions(CPict *image, CardRegionTable *table, short division) {
     CardPoint *points =
         static_cast<CardPoint *>(CALLOC(static_cast<size_t>(capacity) + 1, sizeof(CardPoint)));
     if (points == nullptr) return 0;
-    GreyCopy grey;
+    WorkPict grey;
     if (MakeGrayScaleDataFromBinData(image, &grey.pict) != VI_OK ||
         ReverseImageBW(&grey.pict) != VI_OK) {
         FREE(points, 0);
