@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "card_platen_checks.h"
+#include "fault_runs.h"
 
 namespace {
 
@@ -260,5 +261,55 @@ TEST(CardMarking, CardsInTurnOfSixColoursOnColourImagesOnly) {
     CARD_POSITION none{};
     EXPECT_EQ(drawNameCardRectangle(grey.get(), &none, 1), 1);
 }
+
+#ifdef VQ_FAULT_INJECTION
+TEST(CardCutout, EveryRefusedAllocationGivesACodeAndLeaksNothing) {
+    PlatenLayout layout;
+    layout.width = 500;
+    layout.height = 400;
+    layout.dpi = 100;
+    layout.whiteBackground = false;
+    layout.cards = {{91, 55, 200, 150, 3}, {55, 91, 400, 250, 0}};
+    vqtest::PlatenScan scan = vqtest::composePlatenScan(layout);
+    CARD_POSITION p = positionsOfTrueCorners(scan, layout.cards);
+    for (short mode : {0, 1, 2, 3}) {
+        CARD_PICTS pictures{};
+        const int16_t status = vqtest::runUntilNoRefusal(
+            200, 5,
+            [&] {
+                const int r =
+                    mode == 3
+                        ? rotateOptimizedAndSegmentByCARD_POSITION(&p, scan.image.get(), &pictures)
+                        : rotateAndSegmentByCARD_POSITION(&p, scan.image.get(), &pictures, mode);
+                ClearCardPicts(&pictures);
+                return static_cast<int16_t>(r);
+            },
+            [&](int16_t s, long n) {
+                EXPECT_TRUE(s == 1 || s == VI_ERR_MEMORY) << s << " at " << n << " mode " << mode;
+            });
+        EXPECT_EQ(status, 1) << mode;
+    }
+    std::string name = vqtest::scratchPath("refused_cards.bmp");
+    scan.image->filename = name.data();
+    scan.image->format = VI_FORMAT_BMP;
+    for (short mode : {1, 3}) {
+        const int16_t status = vqtest::runUntilNoRefusal(
+            200, 5,
+            [&] {
+                return static_cast<int16_t>(
+                    mode == 3
+                        ? rotateOptimizedAndSegmentAndSaveByCARD_POSITION(&p, scan.image.get())
+                        : rotateAndSegmentAndSaveByCARD_POSITION(&p, scan.image.get(), mode));
+            },
+            [&](int16_t s, long n) {
+                EXPECT_TRUE(s == 1 || s == VI_ERR_MEMORY || s == -6) << s << " at " << n;
+            });
+        EXPECT_EQ(status, 1) << mode;
+    }
+    scan.image->filename = nullptr;
+    for (const char *n : {"refused_cards_01.bmp", "refused_cards_02.bmp"})
+        std::remove(vqtest::scratchPath(n).c_str());
+}
+#endif
 
 }  // namespace
