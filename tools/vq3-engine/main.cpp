@@ -48,6 +48,11 @@
  *   vq3-engine colourbin IMAGE OUT [--rect L T R B]
  *                             binarises the rectangle of the colour IMAGE by its two
  *                             representative colours and saves the page as OUT
+ *   vq3-engine cards SCAN [--division] [--save BASE.EXT] [--optimized | --mode N] [--mark OUT]
+ *                             the cards on the platen scan SCAN (loaded as stored): prints
+ *                             their corners and edge angles, saves them cut out upright as
+ *                             BASE_01.EXT ... or writes the scan with their outlines as OUT
+ *                             (card_commands.cpp)
  *   vq3-engine charkind FILE  parses a character-kind set text ("charkind.N") and prints the
  *                             codes it allows, as ranges "0xFIRST-0xLAST" or single codes
  *   vq3-engine transtbl FILE  reads a sequence file ("transTbl.lin") and prints each sequence
@@ -69,6 +74,7 @@
 #include <utility>
 #include <vector>
 
+#include "card_commands.h"
 #include "card_page.h"
 #include "code_vocabulary.h"
 #include "colour_commands.h"
@@ -93,6 +99,8 @@ int usage() {
                  "       vq3-engine aarotate IN OUT ANGLE [--bicubic | --optimized] [--extend]\n"
                  "       vq3-engine colours IMAGE [--rect L T R B] [--k N]\n"
                  "       vq3-engine colourbin IMAGE OUT [--rect L T R B]\n"
+                 "       vq3-engine cards SCAN [--division] [--save BASE.EXT]"
+                 " [--optimized | --mode N] [--mark OUT]\n"
                  "       vq3-engine charkind FILE\n"
                  "       vq3-engine transtbl FILE\n"
                  "(charkind and transtbl run internal readers of the engine's static build)\n");
@@ -684,5 +692,6 @@ int main(int argc, char **argv) {
         return runStroke(argv[2], argc == 7 ? argv + 3 : nullptr);
     if (argc >= 3 && std::strcmp(argv[1], "colours") == 0) return runColours(argc, argv);
     if (argc >= 4 && std::strcmp(argv[1], "colourbin") == 0) return runColourBin(argc, argv);
+    if (argc >= 3 && std::strcmp(argv[1], "cards") == 0) return runCards(argc, argv);
     return usage();
 }

@@ -5,6 +5,7 @@
  *   Seed fill     engine_common::floodFillImage, floodFillIntoImage, seedFillSpans,
  *                 seedFillSpansInto, fillSpanScan, SpanQueue, fillNeighbourOffsets
  *   Card corners  engine_common::calcCornersFromEdgeAngles
+ *   Black share   engine_common::blackRatioOfBinImage
  *
  * These sources use no engine state and no engine allocator (images come from the image
  * library), so a capture library can carry its own hidden copy of them.
@@ -108,6 +109,17 @@ void fillNeighbourOffsets(int offsets[8], int bytesPerRow);
 int calcCornersFromEdgeAngles(int X[4], int Y[4], const int topPoint[2], const int bottomPoint[2],
                               const int leftPoint[2], const int rightPoint[2], double topSlope,
                               double bottomSlope, double leftSlope, double rightSlope);
+
+/* ---- Black share (black_ratio.cpp) ---- */
+
+/*
+ * blackRatioOfBinImage: the share of set (black) bits of a 1-bit image, counted over the whole
+ * bytes of each row (width / 8 bytes; a trailing part byte is not counted).
+ *   out: ratio, black bits / (rows x (width / 8) x 8); 0 with no rows, no pixels or a width
+ *        under 8
+ *   Return: 1
+ */
+int blackRatioOfBinImage(const CPict *image, double *ratio);
 
 }  // namespace engine_common
 #endif

@@ -24,16 +24,23 @@
  *                       free_restore (exported); makeChrInfoFromRunComps, makeLineInfo,
  *                       drawRunCompRuns, parseFrameCode, checkFrameCode,
  *                       resetLineRestoreState
+ *   Card boxes          CARD_POSITION, CARD_PICTS, extractNameCardBoxesByTrackingAndDivision,
+ *                       extractNameCardBoxesByTracking, rotateAndSegmentByCARD_POSITION,
+ *                       rotateOptimizedAndSegmentByCARD_POSITION,
+ *                       rotateAndSegmentAndSaveByCARD_POSITION,
+ *                       rotateOptimizedAndSegmentAndSaveByCARD_POSITION, saveCardPicts,
+ *                       ClearCardPicts, drawNameCardRectangle, drawQuadOutline (exported)
  *
  * A line list is a ring of RULED_LINE nodes (enomen_records.h) through a zeroed head that
  * carries no line; null is no list. Nodes, heads too, come from the RULED_LINE pool. A
  * horizontal line runs from (x0, y0) to (x1, y1) with x0 <= x1 once sorted, a vertical one with
  * y0 <= y1; neither needs to be exactly axis-parallel. None of these is exported: they serve
- * the engine's stages, except ExtractLines.
+ * the engine's stages, except ExtractLines and those marked exported.
  */
 #ifndef ENOMEN_LINES_H
 #define ENOMEN_LINES_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "enomen_api.h"
@@ -341,6 +348,86 @@ int16_t checkFrameCode(int16_t code);
  * outputs flag (the engine's start and stop). */
 void resetLineRestoreState(void);
 
+/* ---- Card boxes on a platen scan (card_boxes.cpp, card_cutout.cpp; exported) ---- */
+
+#define CARD_POSITION_MAX 21
+
+/* The cards found on a platen scan, in the scan's pixels. Arrays are indexed by corner (or
+ * edge) first and card second. Corners clockwise from the top left: 0 top left, 1 top right,
+ * 2 bottom right, 3 bottom left. Edge angles in degrees, the normal angle A of the edge line
+ * x cos A + y sin A = rho: 0 top edge (90 when level), 1 bottom, 2 left, 3 right. */
+typedef struct CARD_POSITION {
+    int16_t count; /* 0 .. 21 */
+    int32_t x[4][CARD_POSITION_MAX];
+    int32_t y[4][CARD_POSITION_MAX];
+    double angle[4][CARD_POSITION_MAX];
+} CARD_POSITION;
+
+/* Card pictures cut out of a scan, in card order; the list owns their pixel buffers. */
+typedef struct CARD_PICTS {
+    int32_t count;
+    CPict picts[CARD_POSITION_MAX];
+} CARD_PICTS;
+
+/*
+ * extractNameCardBoxesByTrackingAndDivision: every card on a platen scan. The scan is worked
+ * on at 100 dpi (a horizontal resolution of 4 or less counts as 300 dpi and is written into
+ * source); the cards are found region by region and, with division non-zero, a region of
+ * touching cards is divided into cards of the nominal size. Each corner is reported 3 work
+ * pixels inside the card.
+ *   in:  source, 1, 8 or 24 bits deep
+ *   out: positions, written only when the result is 1
+ *   Return: 1 cards found; 0 none; -501 no work copy; -502 another depth; -503 no grey image;
+ *           -504, -508 a binarisation failed; -505 no grey copy of it; -509 the inversion
+ *           failed; -510 the speck removal failed; -111 no memory for the region tracking
+ */
+ENOMEN_API int extractNameCardBoxesByTrackingAndDivision(CPict *source, CARD_POSITION *positions,
+                                                         short division);
+/* The same without division. */
+ENOMEN_API int extractNameCardBoxesByTracking(CPict *source, CARD_POSITION *positions);
+
+/*
+ * The cards of positions cut out of source, each turned upright by its top edge's angle (a
+ * turn under 0.2 degree is not made), into pictures (count set to the pictures completed).
+ * mode: 1 bilinear, 2 bicubic interpolated rotation, any other value the plain rotation; the
+ * Optimized forms use AntiAliasRotationOptimized.
+ *   Return: 1; otherwise the failing cut-out's or rotation's code
+ */
+ENOMEN_API int rotateAndSegmentByCARD_POSITION(const CARD_POSITION *positions,
+                                               const CPict *source, CARD_PICTS *pictures,
+                                               short mode);
+ENOMEN_API int rotateOptimizedAndSegmentByCARD_POSITION(const CARD_POSITION *positions,
+                                                        const CPict *source,
+                                                        CARD_PICTS *pictures);
+/*
+ * The same, each card saved under "BASE_NN.EXT" from source's file name, in source's file
+ * format and format options. Files written before a failure stay.
+ *   Return: 1; -3 file name empty or longer than 500 characters; -4 no "." among its last five
+ *           characters; -6 no memory for the names; else the failing call's code
+ */
+ENOMEN_API int rotateAndSegmentAndSaveByCARD_POSITION(const CARD_POSITION *positions,
+                                                      const CPict *source, short mode);
+ENOMEN_API int rotateOptimizedAndSegmentAndSaveByCARD_POSITION(const CARD_POSITION *positions,
+                                                               const CPict *source);
+/*
+ * saveCardPicts: each picture saved as "BASE_NN.EXT" from fileName; the format by the
+ * extension (exactly "jpg", "JPG", "jpeg", "JPEG": JPEG; "tif", "TIF": TIFF; "png", "PNG":
+ * PNG; anything else BMP). The pictures keep no file name afterwards.
+ *   Return: 1; -3, -4 as above; -6 no memory for a name; else the first failing save's code
+ */
+ENOMEN_API int saveCardPicts(CARD_PICTS *pictures, const char *fileName);
+/* Releases the first count pictures' buffers; the count stays. */
+ENOMEN_API void ClearCardPicts(CARD_PICTS *pictures);
+/* The card outlines drawn into a 24-bit image, card i in colour i modulo 6 (bytes in memory
+ * order: ff0000, 00ff00, 0000ff, 00ffff, ff00ff, ffff00). 1; 0 another depth (with cards). */
+ENOMEN_API int drawNameCardRectangle(CPict *image, const CARD_POSITION *positions,
+                                     short thickness);
+/* The four edges of the quadrilateral X, Y (corners as CARD_POSITION) in the pixel bytes
+ * byte0, byte1, byte2, thickness + 1 pixels wide: the top and left lines grow inward, the
+ * bottom and right ones outward; a negative thickness draws nothing. 1. */
+ENOMEN_API int drawQuadOutline(CPict *image, const int X[4], const int Y[4], unsigned char byte0,
+                               unsigned char byte1, unsigned char byte2, short thickness);
+
 #ifdef __cplusplus
 }
 #endif
@@ -348,6 +435,10 @@ void resetLineRestoreState(void);
 #ifdef __cplusplus
 static_assert(sizeof(LineDeleteParams) == 6);
 static_assert(sizeof(TouchRestoreParams) == 22);
+/* The count, then the corner arrays; the angles start on the next 8-byte boundary (680). */
+static_assert(offsetof(CARD_POSITION, x) == 4 && offsetof(CARD_POSITION, y) == 340 &&
+              offsetof(CARD_POSITION, angle) == 680 && sizeof(CARD_POSITION) == 1352);
+static_assert(offsetof(CARD_PICTS, picts) == 8);
 #endif
 
 #endif

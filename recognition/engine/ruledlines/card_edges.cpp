@@ -1,8 +1,9 @@
 /*
  * card_edges.cpp: the four edge lines and corners of one card outline on a platen scan.
  *
- *   eng::findCardEdges, eng::searchEdgeLineAngle, eng::pickPointOnLine,
- *   eng::completeMissingEdges, eng::cardEdges
+ *   eng::findCardEdges, eng::voteCardEdges, eng::searchEdgeLineAngle, eng::pickPointOnLine,
+ *   eng::completeMissingEdges, eng::cardEdges; the earlier forms with a least vote,
+ *   eng::pickPointOnLineMinVotes and eng::searchEdgeLineAngleMinVotes
  *
  * Each side of the outline's box is scanned inward line by line; the first hits seen from that
  * side lie on that edge. The edge line is the angle (0.1 degree steps over 90 degrees) at which
@@ -142,6 +143,32 @@ int pickPointOnLine(int point[2], const CardPoint *points, int count, double ang
         if (d <= 4) break;
     }
     return 1;
+}
+
+int pickPointOnLineMinVotes(int point[2], const CardPoint *points, int count, double angle,
+                            double angleAgain, double step, int minVotes) {
+    if (count <= 0) return 0;
+    const int span = projectionSpan(points, count);
+    Buffer<int32_t> counts(static_cast<size_t>(span) + 1);
+    if (counts.p == nullptr) return -111;
+    const int n = angleCount(angle, angleAgain, step);
+    int best = -1;
+    for (int i = 0; i < n; ++i) {
+        int r = 0;
+        best = std::max(best, vote(points, count, angle + i * step, counts.p, span, r));
+    }
+    if (best < 10 * minVotes) return 0;
+    return pickPointOnLine(point, points, count, angle, angleAgain, step);
+}
+
+int searchEdgeLineAngleMinVotes(double *slopeAngle, const CardPoint *points, int count,
+                                int edgePoint[2], double low, double high, double step,
+                                int minVotes) {
+    const int found = searchEdgeLineAngle(slopeAngle, points, count, edgePoint, low, high, step);
+    if (found != 1) return found;
+    const int k = cardEdges.edgeIndex;
+    const double winning = k >= 0 && k < 4 ? cardEdges.angle[k] : *slopeAngle + 90;
+    return pickPointOnLineMinVotes(edgePoint, points, count, winning, winning, step, minVotes);
 }
 
 int searchEdgeLineAngle(double *slopeAngle, const CardPoint *points, int count, int edgePoint[2],
@@ -288,9 +315,9 @@ int completeMissingEdges(int flags, int resolution, const int edgePoints[4][2], 
     return 1;
 }
 
-int findCardEdges(const CPict *image, int X[4], int Y[4], short extraHits, const int32_t box[4],
-                  double startFraction, double endFraction, double lineOffsets[4],
-                  double edgeAngles[4], short confirmPixels, int threshold) {
+int voteCardEdges(const CPict *image, short extraHits, const int32_t box[4], double startFraction,
+                  double endFraction, short confirmPixels, int threshold,
+                  const CardEdgeRanges &ranges, CardEdgeVotes &votes) {
     cardEdges = CardEdgeState{};
     if (extraHits > 10) return -7;
     if (image == nullptr || image->data == nullptr || image->depth != 8) return -1;
@@ -333,9 +360,14 @@ int findCardEdges(const CPict *image, int X[4], int Y[4], short extraHits, const
         }
     };
 
-    int edgePoints[4][2] = {};
-    double slope[4] = {0, 0, 0, 0};
-    int flags = 0;
+    int(&edgePoints)[4][2] = votes.edgePoints;
+    double(&slope)[4] = votes.slope;
+    int &flags = votes.flags;
+    flags = 0;
+    for (int k = 0; k < 4; ++k) {
+        edgePoints[k][0] = edgePoints[k][1] = 0;
+        slope[k] = 0;
+    }
     const int flagOf[4] = {CARD_TOP_MISSING, CARD_BOTTOM_MISSING, CARD_LEFT_MISSING,
                            CARD_RIGHT_MISSING};
     for (int k = 0; k < 4; ++k) {
@@ -343,41 +375,60 @@ int findCardEdges(const CPict *image, int X[4], int Y[4], short extraHits, const
         borderHits = 0;
         if (k == 0) {
             for (int32_t x = left; x < right; x += sx)
-                scanLine(x, top + oy, 0, 1, [&](int32_t, int32_t y) { return y < bottom - ey; },
-                         [&](int32_t, int32_t y) { return y == oy; });
+                scanLine(
+                    x, top + oy, 0, 1, [&](int32_t, int32_t y) { return y < bottom - ey; },
+                    [&](int32_t, int32_t y) { return y == oy; });
         } else if (k == 1) {
             for (int32_t x = right; x > left; x -= sx)
-                scanLine(x, bottom - oy, 0, -1, [&](int32_t, int32_t y) { return y > top + ey; },
-                         [&](int32_t, int32_t y) { return y == height - 1 - oy; });
+                scanLine(
+                    x, bottom - oy, 0, -1, [&](int32_t, int32_t y) { return y > top + ey; },
+                    [&](int32_t, int32_t y) { return y == height - 1 - oy; });
         } else if (k == 2) {
             for (int32_t y = bottom; y > top; y -= sy)
-                scanLine(left + ox, y, 1, 0, [&](int32_t x, int32_t) { return x < right - ex; },
-                         [&](int32_t x, int32_t) { return x == ox; });
+                scanLine(
+                    left + ox, y, 1, 0, [&](int32_t x, int32_t) { return x < right - ex; },
+                    [&](int32_t x, int32_t) { return x == ox; });
         } else {
             for (int32_t y = top; y < bottom; y += sy)
-                scanLine(right - ox, y, -1, 0, [&](int32_t x, int32_t) { return x > left + ex; },
-                         [&](int32_t x, int32_t) { return x == width - 1 - ox; });
+                scanLine(
+                    right - ox, y, -1, 0, [&](int32_t x, int32_t) { return x > left + ex; },
+                    [&](int32_t x, int32_t) { return x == width - 1 - ox; });
         }
         cardEdges.edgeIndex = k;
         if (borderHits > 0.75 * (count / perLine)) {
             flags += flagOf[k];
             continue;
         }
-        const double low = k < 2 ? 45 : -45;
+        const double low = k < 2 ? ranges.rowLow : ranges.columnLow;
+        const double high = k < 2 ? ranges.rowHigh : ranges.columnHigh;
         const int found =
-            searchEdgeLineAngle(&slope[k], points.p, count, edgePoints[k], low, low + 90, 0.1);
+            searchEdgeLineAngle(&slope[k], points.p, count, edgePoints[k], low, high, 0.1);
         if (found == -111) return -111;
         if (found != 1) flags += flagOf[k];
     }
     for (int k = 2; k < 4; ++k) {
         if (slope[k] != 0) slope[k] = 90 - slope[k];
     }
+    return 1;
+}
+
+int findCardEdges(const CPict *image, int X[4], int Y[4], short extraHits, const int32_t box[4],
+                  double startFraction, double endFraction, double lineOffsets[4],
+                  double edgeAngles[4], short confirmPixels, int threshold) {
+    CardEdgeVotes votes;
+    const int voted = voteCardEdges(image, extraHits, box, startFraction, endFraction,
+                                    confirmPixels, threshold, CardEdgeRanges{}, votes);
+    if (voted != 1) return voted;
+    const int32_t width = image->width, height = image->height;
+    int(&edgePoints)[4][2] = votes.edgePoints;
+    double(&slope)[4] = votes.slope;
+    const int flags = votes.flags;
 
     // Cards turned near 45 degrees: bring the edges into one frame turned by 45.
     const double r = image->xres;
     const auto near45 = [](double v) { return std::fabs(std::fabs(v) - 45) < 1; };
-    if (near45(slope[0]) || near45(slope[1]) || near45(slope[2] - 90) ||
-        near45(slope[2] - 180) || near45(slope[3] - 90) || near45(slope[3] - 180)) {
+    if (near45(slope[0]) || near45(slope[1]) || near45(slope[2] - 90) || near45(slope[2] - 180) ||
+        near45(slope[3] - 90) || near45(slope[3] - 180)) {
         for (int k = 0; k < 4; ++k) {
             double &a = cardEdges.angle[k];
             double &d = slope[k];
@@ -409,8 +460,8 @@ int findCardEdges(const CPict *image, int X[4], int Y[4], short extraHits, const
         // Edge points of two sides lying together (an outline cut short by the image border)
         // tell nothing about the second side: lay it off 56 mm from the first.
         const double away = static_cast<int>(kCardShortMm * r / 25.4);
-        const double along = nearDiagonal(cardEdges.angle[0]) ? cardEdges.angle[0]
-                                                              : cardEdges.angle[3];
+        const double along =
+            nearDiagonal(cardEdges.angle[0]) ? cardEdges.angle[0] : cardEdges.angle[3];
         const int pairs[4][2] = {{2, 1}, {1, 3}, {0, 2}, {0, 1}};
         for (const auto &pair : pairs) {
             int *first = edgePoints[pair[0]], *second = edgePoints[pair[1]];
@@ -427,8 +478,7 @@ int findCardEdges(const CPict *image, int X[4], int Y[4], short extraHits, const
         return -99;
     }
     engine_common::calcCornersFromEdgeAngles(X, Y, linePoints[0], linePoints[1], linePoints[2],
-                                             linePoints[3], slope[0], slope[1], slope[2],
-                                             slope[3]);
+                                             linePoints[3], slope[0], slope[1], slope[2], slope[3]);
     for (int i = 0; i < 4; ++i) {
         X[i] = std::clamp(X[i], 0, width - 1);
         Y[i] = std::clamp(Y[i], 0, height - 1);

@@ -29,3 +29,15 @@ int traceOuterContours(CONTOUR **, const CPict *, const int32_t *, int16_t, int1
 void freeContourList(CONTOUR **list) {
     if (list != nullptr) *list = nullptr;
 }
+
+// The card cut-out in the ruled-line folder turns cards by the interpolated rotations: the
+// double leaves the image as it is and refuses (-1, as for a depth it does not take).
+int32_t AntiAliasRotation(CPict *, int16_t, double) {
+    stagedouble::log("AntiAliasRotation");
+    return -1;
+}
+
+int32_t AntiAliasRotationOptimized(CPict *, double) {
+    stagedouble::log("AntiAliasRotationOptimized");
+    return -1;
+}
