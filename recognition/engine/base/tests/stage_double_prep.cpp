@@ -12,6 +12,10 @@ void resetColorClusterContext(void) {
     stagedouble::log("resetColorClusterContext");
 }
 
+void releaseCorrectionWorkImage(void) {
+    stagedouble::log("releaseCorrectionWorkImage");
+}
+
 int binarizeGrayAuto(CPict *grey, CPict *target, int16_t method) {
     stagedouble::log("binarizeGrayAuto");
     auto &d = stagedouble::state();
