@@ -145,7 +145,6 @@ int perspectiveDistortionCorrectionEX(CPict *source, CPict *output, int x[4], in
         return 0;
     }
     ClearCPictInfo(output);
-    InitCPictInfo(output);
     int bounds[4];
     eng::calcCorrectedRect(x, y, bounds, 1);
     VIRect cut = {bounds[0], bounds[1], bounds[2], bounds[3]};

@@ -138,6 +138,14 @@ TEST_F(StripEdgeAngles, TheSeventeenthStripEndsTheSideAndTheFifthMovesTheAnchor)
     int32_t more[4] = {0, 7, 800, 1849};
     const Angles b = search(page, more, {0, 0, kUnset, 0});
     EXPECT_EQ(b.bottom, 5);
+
+    // The right side's one column of strips starts with a strip cut at the page's bottom; its
+    // fifth voting strip moves the right anchor to the strips' right edge.
+    int32_t right[4] = {0, 7, 700, 1849};
+    const Angles r = search(page, right, {0, 0, 0, kUnset});
+    EXPECT_NE(r.right, -50);
+    EXPECT_EQ(right[2], 800);
+    EXPECT_EQ(right[3], 1849);
 }
 
 TEST_F(StripEdgeAngles, EqualSmoothedPeaksGiveTheSmallerAngle) {
