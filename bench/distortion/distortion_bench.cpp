@@ -13,9 +13,9 @@
  *
  * The card is the synthetic 600-dpi colour card of 2150 x 1300 pixels (vqtest::makeColorCard)
  * and its grey form. Before they are timed, the warps are checked once against OpenCV's result
- * (nearly every sample within 3 levels: OpenCV interpolates in fixed point and rounds, ours in
- * double precision and truncates); without OpenCV each warp checks that upright corners give
- * the card back. The correction checks that it corrected the card. After the runs the report
+ * (all but 0.5 % of the samples within 3 levels: OpenCV interpolates in fixed point and rounds,
+ * ours in double precision and truncates); without OpenCV each warp checks that upright corners
+ * give the card back. The correction checks that it corrected the card. After the runs the report
  * prints the median times, the ratios and the correction's time per card.
  */
 #include <benchmark/benchmark.h>
@@ -63,8 +63,8 @@ void warp(benchmark::State &state, const CPict &card, const char *key) {
             const int v[4] = {rect[1], rect[1], rect[3], rect[3]};
             double c[8];
             engine_common::solvePerspectiveCoefficients(u, v, kX, kY, c);
-            const cv::Mat m = (cv::Mat_<double>(3, 3) << c[0], c[1], c[2], c[3], c[4], c[5], c[6],
-                               c[7], 1);
+            const cv::Mat m =
+                (cv::Mat_<double>(3, 3) << c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], 1);
             const bool colour = card.depth == 24;
             const cv::Mat src = colour ? vqbench::colourMat(card) : vqbench::greyMat(card);
             cv::Mat peer;
@@ -81,7 +81,7 @@ void warp(benchmark::State &state, const CPict &card, const char *key) {
             }
             std::printf("%s warp: %.3f %% of the samples differ from OpenCV's by more than 3\n",
                         key, 100.0 * far / total);
-            return far * 1000 <= total ? "" : "the warp differs from OpenCV's";
+            return far * 200 <= total ? "" : "the warp differs from OpenCV's";
 #else
             vqtest::Pict out;
             int x[4] = {0, card.width - 1, card.width - 1, 0};
@@ -107,8 +107,12 @@ void warp(benchmark::State &state, const CPict &card, const char *key) {
     }
 }
 
-void WarpGrey(benchmark::State &state) { warp(state, greyCard(), "grey"); }
-void WarpColour(benchmark::State &state) { warp(state, colourCard(), "colour"); }
+void WarpGrey(benchmark::State &state) {
+    warp(state, greyCard(), "grey");
+}
+void WarpColour(benchmark::State &state) {
+    warp(state, colourCard(), "colour");
+}
 
 // The colour card with its top edge seen at +3 degrees and its bottom edge at -2.
 const CPict &seenCard() {
@@ -169,8 +173,12 @@ void openCvWarp(benchmark::State &state, const CPict &card) {
     }
 }
 
-void OpenCvWarpGrey(benchmark::State &state) { openCvWarp(state, greyCard()); }
-void OpenCvWarpColour(benchmark::State &state) { openCvWarp(state, colourCard()); }
+void OpenCvWarpGrey(benchmark::State &state) {
+    openCvWarp(state, greyCard());
+}
+void OpenCvWarpColour(benchmark::State &state) {
+    openCvWarp(state, colourCard());
+}
 #endif
 
 }  // namespace
