@@ -53,6 +53,15 @@
  *                             their corners and edge angles, saves them cut out upright as
  *                             BASE_01.EXT ... or writes the scan with their outlines as OUT
  *                             (card_commands.cpp)
+ *   vq3-engine straighten IN OUT
+ *                             straightens a page photographed at an angle
+ *                             (AutoDistortionCorrection), prints its status and saves it
+ *   vq3-engine corners IN     prints the corners of the text area (searchTransformCoordinates)
+ *   vq3-engine warp IN OUT X0 Y0 X1 Y1 X2 Y2 X3 Y3
+ *                             maps the quadrilateral onto an upright rectangle
+ *                             (perspectiveDistortionCorrection)
+ *   vq3-engine expand IN OUT  enlarges an image of small characters (AutoExpand) and prints
+ *                             the factor (distortion_commands.cpp; IN loaded as stored)
  *   vq3-engine charkind FILE  parses a character-kind set text ("charkind.N") and prints the
  *                             codes it allows, as ranges "0xFIRST-0xLAST" or single codes
  *   vq3-engine transtbl FILE  reads a sequence file ("transTbl.lin") and prints each sequence
@@ -78,6 +87,7 @@
 #include "card_page.h"
 #include "code_vocabulary.h"
 #include "colour_commands.h"
+#include "distortion_commands.h"
 #include "enomen.h"
 #include "vktimgio_convert.h"
 
@@ -101,6 +111,10 @@ int usage() {
                  "       vq3-engine colourbin IMAGE OUT [--rect L T R B]\n"
                  "       vq3-engine cards SCAN [--division] [--save BASE.EXT]"
                  " [--optimized | --mode N] [--mark OUT]\n"
+                 "       vq3-engine straighten IN OUT\n"
+                 "       vq3-engine corners IN\n"
+                 "       vq3-engine warp IN OUT X0 Y0 X1 Y1 X2 Y2 X3 Y3\n"
+                 "       vq3-engine expand IN OUT\n"
                  "       vq3-engine charkind FILE\n"
                  "       vq3-engine transtbl FILE\n"
                  "(charkind and transtbl run internal readers of the engine's static build)\n");
@@ -438,7 +452,8 @@ int runUnline(int argc, char **argv) {
     LineDeleteParams params{40, 40, 2};
     for (int i = 4; i < argc; ++i) {
         long a = 0, b = 0;
-        if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc && numberArg(argv[i + 1], 0, 2, a)) {
+        if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc &&
+            numberArg(argv[i + 1], 0, 2, a)) {
             params.restoreMode = static_cast<int16_t>(a);
             i += 1;
         } else if (std::strcmp(argv[i], "--band") == 0 && i + 2 < argc &&
@@ -534,8 +549,8 @@ int runRestore(int argc, char **argv) {
     CPict out;
     InitCPictInfo(&out);
     out.depth = 1;
-    const int16_t status = RestoreTouchedCharacter(page.get(), rect, &chars, &lines, &out,
-                                                   framed ? &params : nullptr);
+    const int16_t status =
+        RestoreTouchedCharacter(page.get(), rect, &chars, &lines, &out, framed ? &params : nullptr);
     std::printf("RestoreTouchedCharacter: %d\n", status);
     int result = status == ENG_OK ? 0 : 1;
     if (status == ENG_OK || status == ENG_ERR_FRAME_EDGE) {
@@ -546,8 +561,8 @@ int runRestore(int argc, char **argv) {
             for (const chr_run *r = e->runs->next; r != e->runs; r = r->next) ++runs;
             std::printf("  %d %d %d %d runs %d\n", e->left, e->top, e->right, e->bottom, runs);
         }
-        for (const auto &[name, ring] : {std::pair{"horizontal", lines.hLines},
-                                         std::pair{"vertical", lines.vLines}}) {
+        for (const auto &[name, ring] :
+             {std::pair{"horizontal", lines.hLines}, std::pair{"vertical", lines.vLines}}) {
             std::printf("%s lines\n", name);
             for (const line_entry *e = ring != nullptr ? ring->next : nullptr;
                  e != nullptr && e != ring; e = e->next) {
@@ -592,7 +607,8 @@ int runDots(const char *in, const char *out) {
     return savePage(page.get(), out, page.get()->format);
 }
 
-// IN loaded as stored (a grey palette as grey levels), turned by ANGLE degrees with interpolation (bilinear unless --bicubic;
+// IN loaded as stored (a grey palette as grey levels), turned by ANGLE degrees with interpolation
+// (bilinear unless --bicubic;
 // --optimized leaves turns near a right angle to the plain rotation), on its own canvas or with
 // --extend on the canvas that holds the whole turn.
 int runAntiAliasRotate(int argc, char **argv) {
@@ -602,10 +618,14 @@ int runAntiAliasRotate(int argc, char **argv) {
     if (end == argv[4] || *end != '\0' || !std::isfinite(angle)) return usage();
     bool bicubic = false, optimized = false, extend = false;
     for (int i = 5; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--bicubic") == 0) bicubic = true;
-        else if (std::strcmp(argv[i], "--optimized") == 0) optimized = true;
-        else if (std::strcmp(argv[i], "--extend") == 0) extend = true;
-        else return usage();
+        if (std::strcmp(argv[i], "--bicubic") == 0)
+            bicubic = true;
+        else if (std::strcmp(argv[i], "--optimized") == 0)
+            optimized = true;
+        else if (std::strcmp(argv[i], "--extend") == 0)
+            extend = true;
+        else
+            return usage();
     }
     if (bicubic && optimized) return usage();
     std::string name = in;
@@ -693,5 +713,9 @@ int main(int argc, char **argv) {
     if (argc >= 3 && std::strcmp(argv[1], "colours") == 0) return runColours(argc, argv);
     if (argc >= 4 && std::strcmp(argv[1], "colourbin") == 0) return runColourBin(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "cards") == 0) return runCards(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "straighten") == 0) return runStraighten(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "corners") == 0) return runCorners(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "warp") == 0) return runWarp(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "expand") == 0) return runExpand(argc, argv);
     return usage();
 }

@@ -113,9 +113,9 @@ int InitRecgLibrary(const char *folder) {
  * Notes:
  *   1. Order: the whole-card layout's state, the form-template state, node pools, the kept list
  *      heads (their nodes went with the pools), the line restoration's and colour analysis's
- *      state, postal dictionaries, the kept folder, template dictionaries
- *      (then the classifier's state and mode words), alphanumeric and second classifiers,
- *      spelling dictionary.
+ *      state, the distortion correction's working page, postal dictionaries, the kept folder,
+ * template dictionaries (then the classifier's state and mode words), alphanumeric and second
+ * classifiers, spelling dictionary.
  *   2. Safe when the engine is not started, and when called twice.
  */
 int TerminateRecgLibrary(void) {
@@ -125,6 +125,7 @@ int TerminateRecgLibrary(void) {
     eng::clearKeptLists();
     resetLineRestoreState();
     resetColorClusterContext();
+    releaseCorrectionWorkImage();
     closePostalDics();
     engineFree(eng::frame.folder);
     eng::frame.folder = nullptr;

@@ -11,6 +11,7 @@
  *                             initVCharSegParams
  *   Form-template state       resetFormTemplateState, releaseFormTemplateState (built: the
  *                             same file)
+ *   Correction work page      releaseCorrectionWorkImage (built: imageprep/)
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
  *   Region layout             runCardLayoutRegion
@@ -79,6 +80,8 @@ void initFormTemplateParams(void);
  * freed), released at termination (candidates, both lists, pixels) (ruledlines/). */
 void resetFormTemplateState(void);
 void releaseFormTemplateState(void);
+/* The distortion correction's 1-bit working page released (imageprep/). */
+void releaseCorrectionWorkImage(void);
 void initHCharSegParams(void);
 void initVCharSegParams(void);
 

@@ -6,6 +6,8 @@
  *                 seedFillSpansInto, fillSpanScan, SpanQueue, fillNeighbourOffsets
  *   Card corners  engine_common::calcCornersFromEdgeAngles
  *   Black share   engine_common::blackRatioOfBinImage
+ *   Perspective   engine_common::solvePerspectiveCoefficients, applyPerspectiveTransform,
+ *                 interpolateGray8Bilinear
  *
  * These sources use no engine state and no engine allocator (images come from the image
  * library), so a capture library can carry its own hidden copy of them.
@@ -83,8 +85,8 @@ int floodFillIntoImage(const CPict *source, CPict *target, int x, int y, short v
 /* The fills on bare rows: xLast = width - 1, yLast = height - 1. */
 int seedFillSpans(unsigned char *pixels, int x, int y, short value, int xLast, int yLast,
                   int bytesPerRow);
-int seedFillSpansInto(const unsigned char *source, unsigned char *target, int x, int y,
-                      short value, int xLast, int yLast, int bytesPerRow);
+int seedFillSpansInto(const unsigned char *source, unsigned char *target, int x, int y, short value,
+                      int xLast, int yLast, int bytesPerRow);
 /* Pushes a span (parent parentRow) for every run of match within from .. to on row; a run
  * reaching past to ends at to. */
 void fillSpanScan(SpanQueue &queue, const unsigned char *pixels, int from, int to, int row,
@@ -120,6 +122,29 @@ int calcCornersFromEdgeAngles(int X[4], int Y[4], const int topPoint[2], const i
  *   Return: 1
  */
 int blackRatioOfBinImage(const CPict *image, double *ratio);
+/* ---- Perspective transform (perspective_helpers.cpp) ---- */
+
+/*
+ * solvePerspectiveCoefficients: the eight coefficients of the plane projective transform that
+ * maps each output corner (u[k], v[k]) onto its source corner (X[k], Y[k]), corners in the
+ * order top left, top right, bottom right, bottom left.
+ *   out: c, see applyPerspectiveTransform
+ *   Return: 1
+ */
+int solvePerspectiveCoefficients(const int u[4], const int v[4], const int X[4], const int Y[4],
+                                 double c[8]);
+
+/* The source point of output point (u, v): X = (c0 u + c1 v + c2) / (c6 u + c7 v + 1),
+ * Y = (c3 u + c4 v + c5) / (c6 u + c7 v + 1). */
+void applyPerspectiveTransform(const double c[8], double *X, double *Y, double u, double v);
+
+/*
+ * interpolateGray8Bilinear: the grey level at (X, Y) of an 8-bit image from the 2 x 2 pixels
+ * whose top-left one p points at (pixel ((int)X, (int)Y)), truncated toward zero.
+ * Notes:
+ *   1. Reads the pixel right of p and the two below it: X < width - 1 and Y < height - 1.
+ */
+int interpolateGray8Bilinear(const CPict *image, const unsigned char *p, double X, double Y);
 
 }  // namespace engine_common
 #endif

@@ -32,6 +32,11 @@
  *                        countWithinOneDeviation, closeBinRect, dilateBinRect, erodeBinRect,
  *                        rotateBinImageByRuns, rotateBinImageByRunsMerged,
  *                        shrinkBinImageByDensity
+ *   Distortion           perspectiveDistortionCorrection, perspectiveDistortionCorrectionEX,
+ *                        perspectiveDistortionCorrection_eco, AutoDistortionCorrection,
+ *                        AutoDistortionCorrection_eco, searchTransformCoordinates,
+ *                        searchTransformCoordinates_eco, AutoExpand (the internals are in the
+ *                        imageprep folder's distortion.h)
  *   Interpolated turns   AntiAliasRotation, AntiAliasRotationOptimized, AntiAliasRotationExtend,
  *                        AntiAliasRotationOptimizedExtend
  *   Colour lists         repre_color, repre_info, create_repre_list, free_repre_list,
@@ -294,8 +299,7 @@ int traceOuterContours(CONTOUR **list, const CPict *image, const int32_t *rect, 
 int estimateSkewAngle(CPict *image, int16_t scale, double *angle, int16_t method,
                       int16_t letterDir);
 /* The angle from the centres of character-sized components, tile by tile. 1, 0 or -1. */
-int estimateSkewByComponentCentres(CPict *image, int16_t scale, double *angle,
-                                   int16_t letterDir);
+int estimateSkewByComponentCentres(CPict *image, int16_t scale, double *angle, int16_t letterDir);
 /* The angle from points sampled along long contours, strip by strip. 1, 0 or -1. */
 int estimateSkewByContours(CPict *image, int16_t scale, double *angle);
 
@@ -400,8 +404,60 @@ int rotateBinImageByRuns(CPict *dst, const CPict *src, double angle);
 int rotateBinImageByRunsMerged(CPict *dst, const CPict *src, double angle);
 /* dst (without pixels) of width / fx by height / fy, black where the black share of the
  * fx x fy block exceeds threshold. 1; -111; -132 a factor below 1. */
-int shrinkBinImageByDensity(CPict *dst, const CPict *src, int32_t fx, int32_t fy,
-                            double threshold);
+int shrinkBinImageByDensity(CPict *dst, const CPict *src, int32_t fx, int32_t fy, double threshold);
+
+/* ---- Distortion correction and expansion (perspective_warp.cpp, distortion_correction.cpp,
+ * strip_edge_angles.cpp, auto_expand.cpp) ----
+ * Corners are x[4], y[4]: 0 top left, 1 top right, 2 bottom right, 3 bottom left. */
+
+/*
+ * perspectiveDistortionCorrection: the quadrilateral of the corners mapped onto the upright
+ * rectangle of the middles of its edges, in an image of the source's size; every output pixel
+ * is sampled backwards, bilinearly (grey, colour) or by the nearest pixel (palette). Pixels
+ * from outside the source (its last column and row included) become white, or the last
+ * palette index.
+ *   in:     source, 8 or 24 bits
+ *   in/out: output; written in place when it has pixels of the source's width, height and
+ *           bytes per row, else made a copy of the source first
+ *   Return: 1; -132 another depth (output untouched); the copy's status
+ */
+ENOMEN_API int perspectiveDistortionCorrection(CPict *source, CPict *output, int x[4], int y[4]);
+/* The warp, then the outer bounds of the given corners cut out into output (released first).
+ * Return: the cut's status (1); 0 when the warp fails. */
+ENOMEN_API int perspectiveDistortionCorrectionEX(CPict *source, CPict *output, int x[4], int y[4]);
+ENOMEN_API int perspectiveDistortionCorrection_eco(CPict *source, CPict *output, int x[4],
+                                                   int y[4]);
+
+/*
+ * searchTransformCoordinates: the corners of the text area of a page from the directions of
+ * its text lines near the top and the bottom and of its margins.
+ *   in:  bin, 1-bit; a 4-, 8- or 24-bit page is turned grey and binarised first
+ *   out: x, y; the corners of the whole image, (0, 0), (W, 0), (W, H), (0, H), when nothing
+ *        is found
+ *   Return: 1 found; 0 not found; -111 out of memory
+ * Notes:
+ *   1. Resets the search sizes and the layout parameters; keeps its 1-bit working page until
+ *      the engine's termination.
+ */
+ENOMEN_API int searchTransformCoordinates(CPict *bin, int x[4], int y[4]);
+ENOMEN_API int searchTransformCoordinates_eco(CPict *bin, int x[4], int y[4]);
+/*
+ * AutoDistortionCorrection: a photographed page straightened in place (its size kept).
+ *   in/out: image, 4, 8 or 24 bits; replaced by the corrected image only on success
+ *   Return: 1 corrected, or no correction found; 0 another depth (untouched); the status of
+ *           the first failing step (image untouched)
+ */
+ENOMEN_API int AutoDistortionCorrection(CPict *image);
+ENOMEN_API int AutoDistortionCorrection_eco(CPict *image);
+/*
+ * AutoExpand: source enlarged into output so that its characters would be at 320 dots per
+ * inch (at most 4 times) when their measured resolution is below 250; otherwise a copy.
+ *   in:  source, 1, 8 or 24 bits
+ *   out: output (released first); factor, the enlargement (1 for a copy)
+ *   Return: the scaling's or copy's status (1); -1 another depth; a conversion's or the
+ *           measure's status
+ */
+ENOMEN_API int AutoExpand(CPict *source, CPict *output, double *factor);
 
 /* ---- Interpolated rotation (antialias_rotation.cpp) ---- */
 
@@ -494,8 +550,7 @@ typedef struct RepreAutoParams {
  *   Return: 1; -132 bad image, rectangle or pointer; -111
  */
 ENOMEN_API int RepresentativeColorExtranctionAuto(CPict *image, int32_t *rect, int16_t *count,
-                                                  const RepreAutoParams *params,
-                                                  repre_info **list);
+                                                  const RepreAutoParams *params, repre_info **list);
 
 /*
  * ColorImageLocalBinarization: a rectangle of a palette image in black and white by its two

@@ -3,6 +3,7 @@
 // resolution go on scripting them.
 #include "enomen.h"
 #include "stage_double.h"
+#include "stage_services.h"
 
 void initTransformSearchParams(void) {
     stagedouble::log("initTransformSearchParams");
@@ -10,6 +11,10 @@ void initTransformSearchParams(void) {
 
 void resetColorClusterContext(void) {
     stagedouble::log("resetColorClusterContext");
+}
+
+void releaseCorrectionWorkImage(void) {
+    stagedouble::log("releaseCorrectionWorkImage");
 }
 
 int binarizeGrayAuto(CPict *grey, CPict *target, int16_t method) {

@@ -1,0 +1,152 @@
+/*
+ * distortion_commands.cpp: vq3-engine straighten, corners, warp and expand.
+ *
+ *   straighten IN OUT
+ *       the page straightened from its text lines and margins (AutoDistortionCorrection);
+ *       prints its status and saves the page (unchanged when no correction was found)
+ *   corners IN
+ *       the corner search (searchTransformCoordinates): its status and the four corners, top
+ *       left, top right, bottom right, bottom left
+ *   warp IN OUT X0 Y0 X1 Y1 X2 Y2 X3 Y3
+ *       the quadrilateral of the four corners mapped onto the rectangle of its edges' middles
+ *       (perspectiveDistortionCorrection)
+ *   expand IN OUT
+ *       the image enlarged to the character resolution recognition expects (AutoExpand);
+ *       prints the factor
+ *
+ * IN is loaded as stored; OUT is saved in the format of its extension (.png .bmp .jpg .tif
+ * .ras, else IN's).
+ */
+#include "distortion_commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "enomen.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: vq3-engine straighten IN OUT\n"
+                 "       vq3-engine corners IN\n"
+                 "       vq3-engine warp IN OUT X0 Y0 X1 Y1 X2 Y2 X3 Y3\n"
+                 "       vq3-engine expand IN OUT\n");
+    return 2;
+}
+
+// A record loaded as stored, cleared at the end.
+struct Loaded {
+    CPict pict;
+    Loaded() { InitCPictInfo(&pict); }
+    ~Loaded() { ClearCPictInfo(&pict); }
+    Loaded(const Loaded &) = delete;
+    Loaded &operator=(const Loaded &) = delete;
+    bool load(const char *path) {
+        std::string name = path;
+        pict.filename = name.data();
+        const int16_t status = LoadImageFileProc(&pict, VI_LOAD_AS_STORED, 0);
+        pict.filename = nullptr;
+        if (status != VI_OK) std::fprintf(stderr, "vq3-engine: %s: load status %d\n", path, status);
+        return status == VI_OK;
+    }
+};
+
+int16_t formatOfOutput(const std::string &path, int16_t fallback) {
+    const size_t dot = path.rfind('.');
+    const std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
+    if (ext == "png") return VI_FORMAT_PNG;
+    if (ext == "bmp") return VI_FORMAT_BMP;
+    if (ext == "jpg" || ext == "jpeg") return VI_FORMAT_JPEG;
+    if (ext == "tif" || ext == "tiff") return VI_FORMAT_TIFF;
+    if (ext == "ras") return VI_FORMAT_SUNRASTER;
+    return fallback;
+}
+
+int save(CPict &pict, const char *path, int16_t fallback) {
+    std::string name = path;
+    pict.filename = name.data();
+    pict.format = formatOfOutput(name, fallback);
+    const int16_t status = SaveImageFileProc(&pict);
+    pict.filename = nullptr;
+    if (status != VI_OK) {
+        std::fprintf(stderr, "vq3-engine: %s: save status %d\n", path, status);
+        return 1;
+    }
+    std::printf("wrote %s: %d x %d\n", path, pict.width, pict.height);
+    return 0;
+}
+
+}  // namespace
+
+int runStraighten(int argc, char **argv) {
+    if (argc != 4) return usage();
+    Loaded image;
+    if (!image.load(argv[2])) return 1;
+    const int16_t format = image.pict.format;
+    const int status = AutoDistortionCorrection(&image.pict);
+    std::printf("AutoDistortionCorrection: %d\n", status);
+    TerminateRecgLibrary();
+    if (status != 1) return 1;
+    return save(image.pict, argv[3], format);
+}
+
+int runCorners(int argc, char **argv) {
+    if (argc != 3) return usage();
+    Loaded image;
+    if (!image.load(argv[2])) return 1;
+    int x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0};
+    const int status = searchTransformCoordinates(&image.pict, x, y);
+    TerminateRecgLibrary();
+    std::printf("searchTransformCoordinates: %d\n", status);
+    if (status != 1 && status != 0) return 1;
+    static const char *const kNames[4] = {"top left", "top right", "bottom right", "bottom left"};
+    for (int k = 0; k < 4; ++k) std::printf("%-12s %d %d\n", kNames[k], x[k], y[k]);
+    return 0;
+}
+
+int runWarp(int argc, char **argv) {
+    if (argc != 12) return usage();
+    int corners[8];
+    for (int k = 0; k < 8; ++k) {
+        char *end = nullptr;
+        const long v = std::strtol(argv[4 + k], &end, 10);
+        if (end == argv[4 + k] || *end != '\0' || v < -1000000 || v > 1000000) return usage();
+        corners[k] = static_cast<int>(v);
+    }
+    int x[4], y[4];
+    for (int k = 0; k < 4; ++k) {
+        x[k] = corners[2 * k];
+        y[k] = corners[2 * k + 1];
+    }
+    Loaded image;
+    if (!image.load(argv[2])) return 1;
+    CPict out;
+    InitCPictInfo(&out);
+    const int status = perspectiveDistortionCorrection(&image.pict, &out, x, y);
+    std::printf("perspectiveDistortionCorrection: %d\n", status);
+    const int result = status == 1 ? save(out, argv[3], image.pict.format) : 1;
+    ClearCPictInfo(&out);
+    return result;
+}
+
+int runExpand(int argc, char **argv) {
+    if (argc != 4) return usage();
+    Loaded image;
+    if (!image.load(argv[2])) return 1;
+    CPict out;
+    InitCPictInfo(&out);
+    double factor = 0;
+    const int status = AutoExpand(&image.pict, &out, &factor);
+    TerminateRecgLibrary();
+    std::printf("AutoExpand: %d\n", status);
+    int result = 1;
+    if (status == 1) {
+        std::printf("factor %.4f\n", factor);
+        result = save(out, argv[3], image.pict.format);
+    }
+    ClearCPictInfo(&out);
+    return result;
+}

@@ -1,0 +1,114 @@
+// The vq3-engine distortion commands, run as a program on a composed page seen at an angle and
+// written to a file, against the engine in-process.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "distortion_pages.h"
+#include "enomen.h"
+#include "lit_pages.h"
+#include "tool_runs.h"
+
+namespace {
+
+using vqtest::Pict;
+
+int16_t load(const std::string &path, Pict &pict) {
+    std::string name = path;
+    pict->filename = name.data();
+    const int16_t status = LoadImageFileProc(pict.get(), VI_LOAD_AS_STORED, 0);
+    pict->filename = nullptr;
+    return status;
+}
+
+bool samePixels(const CPict &a, const CPict &b) {
+    if (a.width != b.width || a.height != b.height || a.depth != b.depth) return false;
+    const size_t row = static_cast<size_t>(a.width) * a.depth / 8;
+    for (int32_t y = 0; y < a.height; ++y) {
+        if (std::memcmp(a.data + static_cast<size_t>(y) * a.cje,
+                        b.data + static_cast<size_t>(y) * b.cje, row) != 0)
+            return false;
+    }
+    return true;
+}
+
+class Vq3EngineDistortionTool : public vqtest::FreshHomeTest {
+protected:
+    // The grey composed page, its text area seen with the top lines at +3 degrees and the
+    // bottom ones at -2, as a PNG file.
+    std::string writeSeenPage() {
+        vqtest::TextPage text = vqtest::composeTextPage(300);
+        Pict grey = vqtest::greyFromBits(*text.page, 30, 230);
+        int X[4], Y[4];
+        vqtest::obliqueQuad(grey->width, grey->height, 3, -2, 0, 0, 60, X, Y);
+        Pict seen = vqtest::forwardWarp(*grey, X, Y, &text.area);
+        const std::string path = home + "/seen.png";
+        seen->filename = const_cast<char *>(path.c_str());
+        seen->format = VI_FORMAT_PNG;
+        EXPECT_EQ(SaveImageFileProc(seen.get()), VI_OK);
+        seen->filename = nullptr;
+        return path;
+    }
+};
+
+TEST_F(Vq3EngineDistortionTool, StraightenWritesThePageTheEngineStraightens) {
+    const std::string in = writeSeenPage(), out = home + "/straight.png";
+    const vqtest::ToolRun run = vqtest::runTool(VQ3_ENGINE_PROGRAM, {"straighten", in, out});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("AutoDistortionCorrection: 1\n"), std::string::npos) << run.output;
+
+    Pict page, written;
+    ASSERT_EQ(load(in, page), VI_OK);
+    ASSERT_EQ(AutoDistortionCorrection(page.get()), 1);
+    ASSERT_EQ(load(out, written), VI_OK);
+    EXPECT_TRUE(samePixels(*page, *written));
+
+    // The corners the command prints are the in-process search's.
+    Pict again;
+    ASSERT_EQ(load(in, again), VI_OK);
+    int x[4], y[4];
+    ASSERT_EQ(searchTransformCoordinates(again.get(), x, y), 1);
+    TerminateRecgLibrary();
+    char expected[200];
+    std::snprintf(expected, sizeof expected,
+                  "searchTransformCoordinates: 1\ntop left     %d %d\ntop right    %d %d\n"
+                  "bottom right %d %d\nbottom left  %d %d\n",
+                  x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3]);
+    const vqtest::ToolRun corners = vqtest::runTool(VQ3_ENGINE_PROGRAM, {"corners", in});
+    EXPECT_EQ(corners.status, 0);
+    EXPECT_EQ(corners.output, expected);
+}
+
+TEST_F(Vq3EngineDistortionTool, WarpAndExpandWriteTheEnginesImages) {
+    const std::string in = writeSeenPage();
+    Pict page;
+    ASSERT_EQ(load(in, page), VI_OK);
+
+    const std::string warped = home + "/warped.png";
+    const vqtest::ToolRun warp = vqtest::runTool(
+        VQ3_ENGINE_PROGRAM,
+        {"warp", in, warped, "60", "60", "1239", "122", "1239", "595", "60", "636"});
+    ASSERT_EQ(warp.status, 0) << warp.output;
+    int x[4] = {60, 1239, 1239, 60}, y[4] = {60, 122, 595, 636};
+    Pict mine, written;
+    ASSERT_EQ(perspectiveDistortionCorrection(page.get(), mine.get(), x, y), 1);
+    ASSERT_EQ(load(warped, written), VI_OK);
+    EXPECT_TRUE(samePixels(*mine, *written));
+
+    const std::string expanded = home + "/expanded.png";
+    const vqtest::ToolRun expand = vqtest::runTool(VQ3_ENGINE_PROGRAM, {"expand", in, expanded});
+    ASSERT_EQ(expand.status, 0) << expand.output;
+    double factor = 0;
+    Pict enlarged;
+    ASSERT_EQ(AutoExpand(page.get(), enlarged.get(), &factor), 1);
+    TerminateRecgLibrary();
+    char line[64];
+    std::snprintf(line, sizeof line, "AutoExpand: 1\nfactor %.4f\n", factor);
+    EXPECT_NE(expand.output.find(line), std::string::npos) << expand.output;
+
+    EXPECT_EQ(vqtest::runTool(VQ3_ENGINE_PROGRAM, {"warp", in, warped, "1", "2"}).status, 2);
+}
+
+}  // namespace
