@@ -153,7 +153,6 @@ void ShadingEdges(benchmark::State &state) {
         evenPaper);
 }
 
-
 // The 512 x 512 window of the spectrum cases: the photo's grey level at its centre.
 const vqtest::Pict &spectrumWindow() {
     static const vqtest::Pict made = [] {
@@ -386,8 +385,7 @@ int main(int argc, char **argv) {
     reporter.printRatio("filterReplicated (15-pixel motion) / OpenCV filter2D", "MotionFilter",
                         "OpenCvFilter2D", "goal: at most 1.5");
     const double restore = reporter.median("RestoreBlur");
-    if (restore > 0)
-        std::printf("restoreBlur on the 4000 x 3000 photo: %.2f ms\n", restore * 1e3);
+    if (restore > 0) std::printf("restoreBlur on the 4000 x 3000 photo: %.2f ms\n", restore * 1e3);
     const double copy = reporter.median("TargetCopy");
     if (copy > 0)
         std::printf("of each of our times, the new target and its copy of the photo: %.2f ms\n",

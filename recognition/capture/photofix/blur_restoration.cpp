@@ -353,7 +353,8 @@ int16_t filterDiskRunning(const double *in, int32_t width, int32_t height, const
     ScopedKernel difference;
     if (allocateKernel(disk.width, 2 * c + 3, &difference.k) != kOk) return kNoMemory;
     auto diskAt = [&](int32_t r, int32_t col) {
-        return r < 0 || r >= disk.height ? 0.0 : disk.cells[static_cast<long>(r) * disk.width + col];
+        return r < 0 || r >= disk.height ? 0.0
+                                         : disk.cells[static_cast<long>(r) * disk.width + col];
     };
     // Row index i of the difference kernel (centre c + 1) is offset i - c - 1; its value is
     // k(offset) - k(offset + 1) = disk row (i - 1) minus disk row i. The last row stays 0.
@@ -407,8 +408,7 @@ int16_t restoreWithKernels(const unsigned char *src, unsigned char *dst, int32_t
         !(edgeWeight >= 0.0 && edgeWeight <= 1.0))
         return kBadArgument;
     ScopedKernel motion, disk;
-    if (makeMotionKernel(length, angle, &motion.k) != kOk ||
-        makeDiskKernel(radius, &disk.k) != kOk)
+    if (makeMotionKernel(length, angle, &motion.k) != kOk || makeDiskKernel(radius, &disk.k) != kOk)
         return kNoMemory;
     normaliseKernel(&motion.k);
     normaliseKernel(&disk.k);
@@ -455,8 +455,7 @@ int16_t restoreWithKernels(const unsigned char *src, unsigned char *dst, int32_t
             if (std::abs(dr) > std::abs(dominant)) dominant = dr;
             if (std::abs(db) > std::abs(dominant)) dominant = db;
             const double headroom = 255 - std::max({r, g, b});
-            const int correction =
-                static_cast<int>(e[x] * std::min(headroom, amount * dominant));
+            const int correction = static_cast<int>(e[x] * std::min(headroom, amount * dominant));
             d[0] = static_cast<unsigned char>(std::max(0, r + correction));
             d[1] = static_cast<unsigned char>(std::max(0, g + correction));
             d[2] = static_cast<unsigned char>(std::max(0, b + correction));
@@ -475,8 +474,8 @@ int16_t restoreBlur(const CPict *src, CPict *dst, double amount, double edgeWeig
         if (VICopyCPictToCPict(src, &own.pict) != VI_OK) return kNoMemory;
         source = &own.pict;
     } else {
-        if (dst->data && (dst->width != src->width || dst->height != src->height ||
-                          dst->depth != src->depth))
+        if (dst->data &&
+            (dst->width != src->width || dst->height != src->height || dst->depth != src->depth))
             ClearCPictInfo(dst);
         const int16_t copied = VICopyCPictToCPict(src, dst);
         if (copied == VI_ERR_MEMORY) return kNoMemory;
@@ -488,14 +487,14 @@ int16_t restoreBlur(const CPict *src, CPict *dst, double amount, double edgeWeig
     if (cut == VI_ERR_MEMORY) return kNoMemory;
     if (cut != VI_OK) return kBadImage;
     double length = 0.0, angle = 0.0, radius = 0.0;
-    const int16_t estimated = estimateBlurParameters(centre.pict.data, centre.pict.width,
-                                                     centre.pict.height, centre.pict.cje,
-                                                     &length, &angle, &radius);
+    const int16_t estimated =
+        estimateBlurParameters(centre.pict.data, centre.pict.width, centre.pict.height,
+                               centre.pict.cje, &length, &angle, &radius);
     ClearCPictInfo(&centre.pict);
     if (estimated != kOk) return estimated;
     if (length == 0.0 && angle == 0.0 && radius == 0.0) return kOk;
-    return restoreWithKernels(source->data, dst->data, source->width, source->height,
-                              source->cje, length, angle, radius, amount, edgeWeight);
+    return restoreWithKernels(source->data, dst->data, source->width, source->height, source->cje,
+                              length, angle, radius, amount, edgeWeight);
 }
 
 }  // namespace cap

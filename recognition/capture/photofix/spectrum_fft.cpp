@@ -123,8 +123,8 @@ int16_t fft2(double *re, double *im, int32_t n, int32_t stride, bool inverse) {
 
 int16_t fft2Columns(double **reColumns, double **imColumns, int32_t width, int32_t height,
                     bool inverse) {
-    const unsigned long count = static_cast<unsigned long>(width) * static_cast<unsigned long>(
-                                                                        height > 0 ? height : 0);
+    const unsigned long count =
+        static_cast<unsigned long>(width) * static_cast<unsigned long>(height > 0 ? height : 0);
     WorkBuffer<double> re(count), im(count);
     if (!re.data || !im.data) return -101;
     for (int32_t x = 0; x < width; ++x)

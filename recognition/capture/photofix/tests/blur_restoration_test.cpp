@@ -76,8 +76,10 @@ TEST(BlurKernels, DiskKernels) {
     const auto k = disk(0.5);
     ASSERT_EQ(k.size(), 3u);
     EXPECT_NEAR(k[1][1], 0.3183, 5e-5);
-    for (auto [r, c] : {std::pair{0, 1}, {1, 0}, {1, 2}, {2, 1}}) EXPECT_NEAR(k[r][c], 0.1453, 5e-5);
-    for (auto [r, c] : {std::pair{0, 0}, {0, 2}, {2, 0}, {2, 2}}) EXPECT_NEAR(k[r][c], 0.0251, 5e-5);
+    for (auto [r, c] : {std::pair{0, 1}, {1, 0}, {1, 2}, {2, 1}})
+        EXPECT_NEAR(k[r][c], 0.1453, 5e-5);
+    for (auto [r, c] : {std::pair{0, 0}, {0, 2}, {2, 0}, {2, 2}})
+        EXPECT_NEAR(k[r][c], 0.0251, 5e-5);
     for (double r : {0.0, 0.5, 1.0, 2.5}) {
         SCOPED_TRACE(r);
         double sum = 0.0;
@@ -239,21 +241,18 @@ TEST(BlurRestoration, SizesAndDepths) {
     Pict grey = vqtest::makeGray(60, 60, [](int32_t x, int32_t) { return uint8_t(x); });
     EXPECT_EQ(restore(grey, dst), -5);
     std::vector<unsigned char> pixels(30);
-    EXPECT_EQ(cap::restoreWithKernels(pixels.data(), pixels.data(), 2, 5, 6, -1, 0, 0, 3, 0.3),
-              -2);
-    EXPECT_EQ(cap::restoreWithKernels(pixels.data(), pixels.data(), 2, 5, 6, 1, 0, 0, 3, 1.5),
-              -2);
+    EXPECT_EQ(cap::restoreWithKernels(pixels.data(), pixels.data(), 2, 5, 6, -1, 0, 0, 3, 0.3), -2);
+    EXPECT_EQ(cap::restoreWithKernels(pixels.data(), pixels.data(), 2, 5, 6, 1, 0, 0, 3, 1.5), -2);
     EXPECT_EQ(cap::restoreWithKernels(nullptr, pixels.data(), 2, 5, 6, 1, 0, 0, 3, 0.3), -2);
-    EXPECT_EQ(cap::restoreWithKernels(pixels.data(), pixels.data(), 0, 5, 6, 1, 0, 0, 3, 0.3),
-              -5);
+    EXPECT_EQ(cap::restoreWithKernels(pixels.data(), pixels.data(), 0, 5, 6, 1, 0, 0, 3, 0.3), -5);
 }
 
 // The restoration's result and the re-blurred photo it pushed away from.
 struct Restored {
     Pict out, reblurred;
 };
-Restored restoreDirectly(const Pict &src, double length, double angle, double radius,
-                         double amount, double edgeWeight) {
+Restored restoreDirectly(const Pict &src, double length, double angle, double radius, double amount,
+                         double edgeWeight) {
     Restored r;
     r.out = vqtest::colourImage(src->width, src->height, [](int32_t, int32_t, int) { return 0; });
     r.reblurred =
@@ -266,9 +265,8 @@ Restored restoreDirectly(const Pict &src, double length, double angle, double ra
     EXPECT_EQ(cap::makeDiskKernel(radius, &d), 0);
     cap::normaliseKernel(&m);
     cap::normaliseKernel(&d);
-    EXPECT_EQ(cap::reblurImage(src->data, r.reblurred->data, src->width, src->height, src->cje,
-                               m, d),
-              0);
+    EXPECT_EQ(
+        cap::reblurImage(src->data, r.reblurred->data, src->width, src->height, src->cje, m, d), 0);
     cap::releaseKernel(&m);
     cap::releaseKernel(&d);
     return r;

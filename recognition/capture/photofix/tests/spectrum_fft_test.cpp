@@ -146,7 +146,8 @@ TEST(PowerSpectrum, UniformAndBlackWindows) {
         EXPECT_EQ(grey->cje, CalculateCje(side, 8));
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x)
-                ASSERT_EQ(grey.row(y)[x], x == side / 2 && y == side / 2 ? 255 : 0) << x << "," << y;
+                ASSERT_EQ(grey.row(y)[x], x == side / 2 && y == side / 2 ? 255 : 0)
+                    << x << "," << y;
         Pict black = spectrumOf(vqtest::uniformWindow(side, 0));
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x) ASSERT_EQ(black.row(y)[x], 0);
