@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <vector>
 
 #include "photofix.h"
 #include "stage_images.h"
@@ -85,8 +84,8 @@ void convertToLightness(const unsigned char *pixels, int32_t width, int32_t heig
     }
 }
 
-void makeCorrelationMinimumMap(const double *lightness, int32_t width, int32_t height, int32_t n,
-                               double *map) {
+int16_t makeCorrelationMinimumMap(const double *lightness, int32_t width, int32_t height, int32_t n,
+                                  double *map) {
     const int32_t h = n / 2;
     const int32_t cells = n * n;
     std::fill(map, map + cells, DBL_MAX);
@@ -96,7 +95,9 @@ void makeCorrelationMinimumMap(const double *lightness, int32_t width, int32_t h
     if (kx > 0 && ky > 0) {
         const int32_t mx = (width - kx * n) / 2;
         const int32_t my = (height - ky * n) / 2;
-        std::vector<double> patch(static_cast<size_t>(cells));
+        WorkBuffer<double> patchBuffer(static_cast<unsigned long>(cells));
+        if (!patchBuffer.data) return kNoMemory;
+        double *const patch = patchBuffer.data;
         for (int32_t py = 0; py < ky; ++py) {
             for (int32_t px = 0; px < kx; ++px) {
                 const int32_t x0 = mx + px * n;
@@ -147,7 +148,7 @@ void makeCorrelationMinimumMap(const double *lightness, int32_t width, int32_t h
                         for (int32_t r = 0; r < n; ++r) {
                             const double *row =
                                 lightness + static_cast<long>(y0 + sy + r) * width + x0 + sx;
-                            const double *q = patch.data() + r * n;
+                            const double *q = patch + r * n;
                             for (int32_t c = 0; c < n; ++c) cross += row[c] * q[c];
                         }
                         const double correlation = cross / (rootS * std::sqrt(t));
@@ -159,6 +160,7 @@ void makeCorrelationMinimumMap(const double *lightness, int32_t width, int32_t h
     }
     for (int32_t i = 0; i < cells; ++i)
         if (map[i] == DBL_MAX || map[i] < 0.0) map[i] = 0.0;
+    return kOk;
 }
 
 void analyzeCorrelationShape(const double *map, int32_t n, double *major, double *minor,
@@ -224,7 +226,8 @@ int16_t estimateBlurParameters(const unsigned char *pixels, int32_t width, int32
     const int32_t n = c < 4 ? 9 : 2 * c + 1;
     WorkBuffer<double> map(pixelCount(n, n));
     if (!map.data) return kNoMemory;
-    makeCorrelationMinimumMap(lightness.data, width, height, n, map.data);
+    if (makeCorrelationMinimumMap(lightness.data, width, height, n, map.data) != kOk)
+        return kNoMemory;
     double major = 0.0, minor = 0.0, a = 0.0;
     analyzeCorrelationShape(map.data, n, &major, &minor, &a);
     if (a < 0.0) {

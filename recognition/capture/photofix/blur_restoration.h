@@ -47,9 +47,10 @@ void convertToLightness(const unsigned char *pixels, int32_t width, int32_t heig
                         int32_t rowBytes, double *out);
 
 // The n x n (n odd) map of the smallest normalised correlation of textured patches with their
-// shifted windows; entry (dy, dx) belongs to the shift (dx - n/2, dy - n/2).
-void makeCorrelationMinimumMap(const double *lightness, int32_t width, int32_t height, int32_t n,
-                               double *map);
+// shifted windows; entry (dy, dx) belongs to the shift (dx - n/2, dy - n/2). Return: 0, -4 (the
+// patch buffer not allocated).
+int16_t makeCorrelationMinimumMap(const double *lightness, int32_t width, int32_t height, int32_t n,
+                                  double *map);
 
 // Major and minor axes and angle (degrees 0..180, or -360 for no preferred direction) of the
 // map's entries above 0.3.
