@@ -122,6 +122,18 @@ function(vq_tool name)
     target_link_libraries(${name} PRIVATE ${A_LINK})
 endfunction()
 
+# vq_skin_images(<program>): the build draws the skin images into the program's resources
+# (share/<program>/images beside the bin folder), where the program finds them by name.
+function(vq_skin_images program)
+    set(folder ${CMAKE_BINARY_DIR}/share/${program}/images)
+    add_custom_command(OUTPUT ${folder}/sw_general_normal.png
+        COMMAND vq3-skin ${folder}
+        DEPENDS vq3-skin
+        COMMENT "Skin images of ${program}")
+    add_custom_target(${program}_skin DEPENDS ${folder}/sw_general_normal.png)
+    add_dependencies(${program} ${program}_skin)
+endfunction()
+
 # vq_add_subfolders()
 #   Adds every subfolder of the current folder that has a CMakeLists.txt, in name order.
 function(vq_add_subfolders)

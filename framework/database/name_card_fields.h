@@ -3,6 +3,7 @@
  * database layer).
  *
  *   Texts             CardText, kCardTexts
+ *   Scrambling        scrambleTexts, unscrambleTexts
  *
  * Each text has its key in the dictionary form, its column in the card select and the
  * attribute kind and number of its name_card_attribute row; the record, its dictionary form
@@ -14,6 +15,7 @@
 #include <array>
 #include <string_view>
 
+#include "vq/zq_cipher.h"
 #include "vq/zq_name_card_data.h"
 
 namespace vq::records {
@@ -53,6 +55,24 @@ inline constexpr std::array<CardText, 21> kCardTexts{{
     {"mail2", "mail_2", 12, 2, &Card::mail2, &Card::setMail2},
     {"memo", "memo", 13, 1, &Card::memo, &Card::setMemo},
 }};
+
+/* scrambleTexts: each of the 21 texts of the card set on the copy scrambled (an absent text as
+ * the empty one). */
+inline void scrambleTexts(const ZQCipher &cipher, const ZQNameCardData &card,
+                          ZQNameCardData &copy) {
+    for (const CardText &field : kCardTexts) {
+        (copy.*field.set)(cipher.encryptText((card.*field.get)().value_or("")));
+    }
+}
+
+/* unscrambleTexts: each of the 21 texts of the card replaced by its plain form (absent when it
+ * is not valid UTF-8); an absent text becomes the empty one. */
+inline void unscrambleTexts(const ZQCipher &cipher, ZQNameCardData &card) {
+    for (const CardText &field : kCardTexts) {
+        OptionalText scrambled = (card.*field.get)();
+        (card.*field.set)(cipher.decryptText(scrambled.value_or("")));
+    }
+}
 
 }  // namespace vq::records
 

@@ -85,17 +85,12 @@ void ZQNameCardDao::truncate() {
 
 ZQNameCardData ZQNameCardDao::encryptNameCardData(const ZQNameCardData &card) const {
     ZQNameCardData copy = card.clone();
-    for (const records::CardText &field : records::kCardTexts) {
-        (copy.*field.set)(cipher_.encryptText((card.*field.get)().value_or("")));
-    }
+    records::scrambleTexts(cipher_, card, copy);
     return copy;
 }
 
 ZQNameCardData &ZQNameCardDao::decryptNameCardData(ZQNameCardData &card) const {
-    for (const records::CardText &field : records::kCardTexts) {
-        OptionalText scrambled = (card.*field.get)();
-        (card.*field.set)(cipher_.decryptText(scrambled.value_or("")));
-    }
+    records::unscrambleTexts(cipher_, card);
     return card;
 }
 

@@ -17,11 +17,11 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/text_formatter.h"
+#include "platform/ui/formatter.h"
 
 namespace vq::formatting {
 
-using platform::EditAnswer;
+using platform::ui::EditAnswer;
 
 /*
  * shiftJisByteCount: ZQString::byteCount of the text with every character outside the

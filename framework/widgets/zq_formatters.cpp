@@ -15,7 +15,7 @@
 
 namespace vq {
 
-using platform::EditAnswer;
+using platform::ui::EditAnswer;
 
 std::optional<std::string> FieldFormatter::stringForObjectValue(const ObjectValue &value) const {
     return value;
@@ -27,8 +27,10 @@ bool FieldFormatter::getObjectValue(ObjectValue &value, std::string_view text,
     return true;
 }
 
-std::shared_ptr<const platform::AttributedText> FieldFormatter::attributedStringForObjectValue(
-    const ObjectValue & /*value*/, const platform::TextAttributes * /*defaultAttributes*/) const {
+std::shared_ptr<const platform::ui::AttributedString>
+FieldFormatter::attributedStringForObjectValue(
+    const ObjectValue & /*value*/,
+    const platform::ui::TextAttributes * /*defaultAttributes*/) const {
     return nullptr;
 }
 

@@ -1,7 +1,8 @@
 /*
  * fonts.cpp: faces through fontconfig, glyphs through FreeType's monochrome rasteriser.
  *
- *   findFontFile, Face::fromFile, Face::fromFamily, Face::render
+ *   findFontFile, Face::fromFile, Face::fromFamily, Face::render, Face::hasGlyph,
+ *   Face::renderCoverage
  */
 #include "platform/fonts.h"
 
@@ -97,9 +98,11 @@ std::optional<Face> Face::fromFamily(const std::string &family) {
 }
 
 std::optional<TextBitmap> Face::render(const std::string &utf8, int32_t pixelSize,
-                                       Direction direction, int32_t margin) const {
+                                       Direction direction, int32_t margin, int32_t spacing) const {
     const auto text = codePoints(utf8);
-    if (!text || pixelSize < 1 || pixelSize > 1000 || margin < 0) return std::nullopt;
+    if (!text || pixelSize < 1 || pixelSize > 1000 || margin < 0 || spacing < 0 || spacing > 1000) {
+        return std::nullopt;
+    }
     FT_Face face = impl_->face;
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return std::nullopt;
     const int32_t ascender = static_cast<int32_t>(face->size->metrics.ascender >> 6);
@@ -109,6 +112,7 @@ std::optional<TextBitmap> Face::render(const std::string &utf8, int32_t pixelSiz
     std::vector<Placed> placed;
     int32_t pen = 0;
     for (char32_t c : *text) {
+        if (!placed.empty()) pen += spacing;
         Placed p{c, 0, 0, 0, 0, {}};
         if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
             const FT_Bitmap &bm = face->glyph->bitmap;
@@ -175,6 +179,36 @@ std::optional<TextBitmap> Face::render(const std::string &utf8, int32_t pixelSiz
         out.glyphs.push_back(ink);
     }
     return out;
+}
+
+bool Face::hasGlyph(char32_t character) const {
+    return FT_Get_Char_Index(impl_->face, character) != 0;
+}
+
+std::optional<GlyphCoverage> Face::renderCoverage(char32_t character, int32_t pixelSize) const {
+    FT_Face face = impl_->face;
+    if (pixelSize < 1 || pixelSize > 1000 || !hasGlyph(character)) return std::nullopt;
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return std::nullopt;
+    if (FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) {
+        return std::nullopt;
+    }
+    const FT_Bitmap &bm = face->glyph->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) return std::nullopt;
+    GlyphCoverage g;
+    g.width = static_cast<int32_t>(bm.width);
+    g.height = static_cast<int32_t>(bm.rows);
+    g.left = face->glyph->bitmap_left;
+    g.top = face->glyph->bitmap_top;
+    g.advance = static_cast<int32_t>(face->glyph->advance.x >> 6);
+    g.ascender = static_cast<int32_t>(face->size->metrics.ascender >> 6);
+    g.descender = static_cast<int32_t>(-(face->size->metrics.descender >> 6));
+    g.coverage.resize(static_cast<size_t>(g.width) * g.height);
+    for (int32_t y = 0; y < g.height; ++y) {
+        const unsigned char *row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+        std::memcpy(g.coverage.data() + static_cast<size_t>(y) * g.width, row,
+                    static_cast<size_t>(g.width));
+    }
+    return g;
 }
 
 }  // namespace platform::fonts

@@ -180,14 +180,21 @@ bool Application::runOnce(std::chrono::milliseconds wait) {
     if (!state.started || state.ended) return false;
     bool did = false;
 
-    std::deque<Work> work;
+    // The work queued now runs in this pass, one item at a time from the queue, so a loop
+    // nested in one item (a control tracking the mouse) runs the items after it.
+    size_t queued = 0;
     {
         std::lock_guard<std::mutex> hold(state.lock);
-        work.swap(state.queue);
+        queued = state.queue.size();
     }
-    while (!work.empty()) {
-        Work item = std::move(work.front());
-        work.pop_front();
+    for (; queued > 0; --queued) {
+        Work item;
+        {
+            std::lock_guard<std::mutex> hold(state.lock);
+            if (state.queue.empty()) break;
+            item = std::move(state.queue.front());
+            state.queue.pop_front();
+        }
         if (state.ended) {
             if (item.waiter) item.waiter->finish(false);
             continue;

@@ -127,37 +127,43 @@ void GraphicsContext::record(DrawOperation operation) {
 }
 
 void GraphicsContext::fillRect(const Rect &rect, const Color &color) {
-    record(paintShape(context_, [&] { rectPath(context_, rect); }, false,
-                      DrawOperation::Kind::FillRect, rect, color));
+    record(paintShape(
+        context_, [&] { rectPath(context_, rect); }, false, DrawOperation::Kind::FillRect, rect,
+        color));
 }
 
 void GraphicsContext::strokeRect(const Rect &rect, const Color &color, double lineWidth) {
-    record(paintShape(context_, [&] { rectPath(context_, rect); }, true,
-                      DrawOperation::Kind::StrokeRect, rect, color, lineWidth));
+    record(paintShape(
+        context_, [&] { rectPath(context_, rect); }, true, DrawOperation::Kind::StrokeRect, rect,
+        color, lineWidth));
 }
 
 void GraphicsContext::fillRoundedRect(const Rect &rect, double rx, double ry, const Color &color) {
-    record(paintShape(context_, [&] { roundedPath(context_, rect, rx, ry); }, false,
-                      DrawOperation::Kind::FillRoundedRect, rect, color));
+    record(paintShape(
+        context_, [&] { roundedPath(context_, rect, rx, ry); }, false,
+        DrawOperation::Kind::FillRoundedRect, rect, color));
 }
 
 void GraphicsContext::strokeRoundedRect(const Rect &rect, double rx, double ry, const Color &color,
                                         double lineWidth) {
-    record(paintShape(context_, [&] { roundedPath(context_, rect, rx, ry); }, true,
-                      DrawOperation::Kind::StrokeRoundedRect, rect, color, lineWidth));
+    record(paintShape(
+        context_, [&] { roundedPath(context_, rect, rx, ry); }, true,
+        DrawOperation::Kind::StrokeRoundedRect, rect, color, lineWidth));
 }
 
 void GraphicsContext::fillPolygon(const std::vector<Point> &points, const Color &color) {
     if (points.size() < 3) return;
-    record(paintShape(context_, [&] { polygonPath(context_, points); }, false,
-                      DrawOperation::Kind::FillPolygon, boundsOf(points), color));
+    record(paintShape(
+        context_, [&] { polygonPath(context_, points); }, false, DrawOperation::Kind::FillPolygon,
+        boundsOf(points), color));
 }
 
 void GraphicsContext::strokePolygon(const std::vector<Point> &points, const Color &color,
                                     double lineWidth) {
     if (points.size() < 3) return;
-    record(paintShape(context_, [&] { polygonPath(context_, points); }, true,
-                      DrawOperation::Kind::StrokePolygon, boundsOf(points), color, lineWidth));
+    record(paintShape(
+        context_, [&] { polygonPath(context_, points); }, true, DrawOperation::Kind::StrokePolygon,
+        boundsOf(points), color, lineWidth));
 }
 
 void GraphicsContext::fillGradient(const Rect &rect, const Color &from, const Color &to,

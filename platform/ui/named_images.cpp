@@ -1,13 +1,14 @@
 /*
  * named_images.cpp: images of the registry, decoded once.
  *
- *   Images by name    imageNamed, nameOfImage, clearImageCache
+ *   Images by name    imageNamed, nameOfImage, clearImageCache, missingImageNames
  *
  * The registry (platform::app) keeps file bytes; the first look-up of an entry decodes them
  * and keeps the image for as long as the entry stays registered.
  */
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/app.h"
 #include "platform/ui_drawing.h"
@@ -23,6 +24,7 @@ struct Decoded {
 struct Cache {
     std::mutex lock;
     std::map<std::string, Decoded, std::less<>> images;
+    std::set<std::string, std::less<>> missing;
 };
 
 Cache &cache() {
@@ -38,6 +40,7 @@ std::shared_ptr<const raster::Image> imageNamed(std::string_view name) {
     std::lock_guard<std::mutex> hold(images.lock);
     if (!entry) {
         images.images.erase(std::string(name));
+        images.missing.emplace(name);
         return nullptr;
     }
     auto found = images.images.find(name);
@@ -64,6 +67,13 @@ void clearImageCache() {
     Cache &images = cache();
     std::lock_guard<std::mutex> hold(images.lock);
     images.images.clear();
+    images.missing.clear();
+}
+
+std::vector<std::string> missingImageNames() {
+    Cache &images = cache();
+    std::lock_guard<std::mutex> hold(images.lock);
+    return {images.missing.begin(), images.missing.end()};
 }
 
 }  // namespace platform::ui

@@ -5,6 +5,7 @@
  *   Pixels            render, writePng, recording, drawCount
  *   Events            inject
  *   Alerts            alerts, setAlertResponder, shownAlert
+ *   Menus             popUpMenu, setMenuChooser, menus
  *
  * Pending drawing is done at the start of each wait, as a real window system would ask for
  * it. Alerts are answered by the responder through the run loop, so a modal loop sees the
@@ -33,6 +34,8 @@ struct OffscreenBackend::State {
     AlertResponder responder = [](const AlertRecord &) {
         return std::optional<int>(kDefaultReturn);
     };
+    std::vector<MenuRecord> menus;
+    MenuChooser chooser;
 };
 
 class OffscreenWindow : public WindowBackend {
@@ -231,6 +234,22 @@ std::vector<AlertRecord> OffscreenBackend::alerts() const {
 
 void OffscreenBackend::setAlertResponder(AlertResponder responder) {
     state_->responder = std::move(responder);
+}
+
+std::optional<int> OffscreenBackend::popUpMenu(Window &, const std::vector<std::string> &titles,
+                                               const Rect &rect, int selected) {
+    MenuRecord record{titles, rect, selected};
+    state_->menus.push_back(record);
+    if (!state_->chooser) return std::nullopt;
+    return state_->chooser(record);
+}
+
+void OffscreenBackend::setMenuChooser(MenuChooser chooser) {
+    state_->chooser = std::move(chooser);
+}
+
+std::vector<MenuRecord> OffscreenBackend::menus() const {
+    return state_->menus;
 }
 
 Alert *OffscreenBackend::shownAlert() const {

@@ -7,6 +7,8 @@
  *   Drawing           setNeedsDisplay, setNeedsDisplayInRect, display, displayRect, drawRect,
  *                     drawTree
  *   Geometry          hitTest, convertPointFromView, convertPointToView, convertRectToView
+ *   Key equivalents   performKeyEquivalent
+ *   Tracking, cursors addTrackingArea, removeTrackingArea, addCursorRect
  */
 #include <algorithm>
 #include <cairo.h>
@@ -94,6 +96,7 @@ void View::setFrame(const Rect &frame) {
     bounds_.width = frame.width;
     bounds_.height = frame.height;
     setNeedsDisplay();
+    if (window_ != nullptr) updateTrackingAreas();
 }
 
 void View::setBoundsOrigin(Point origin) {
@@ -157,8 +160,10 @@ Window *View::window() const {
 
 void View::setWindow(Window *window) {
     if (window_ != nullptr && window_ != window) window_->responderGone(this);
+    bool joined = window != nullptr && window_ != window;
     window_ = window;
     for (const auto &subview : subviews_) subview->setWindow(window);
+    if (joined) updateTrackingAreas();
 }
 
 void View::setNeedsDisplay(bool needed) {
@@ -238,6 +243,25 @@ Point View::convertPointToView(Point point, const View *view) const {
 Rect View::convertRectToView(const Rect &rect, const View *view) const {
     Point origin = convertPointToView({rect.x, rect.y}, view);
     return {origin.x, origin.y, rect.width, rect.height};
+}
+
+bool View::performKeyEquivalent(Event &event) {
+    for (const auto &subview : std::vector<std::shared_ptr<View>>(subviews_)) {
+        if (!subview->isHidden() && subview->performKeyEquivalent(event)) return true;
+    }
+    return false;
+}
+
+void View::addTrackingArea(std::shared_ptr<TrackingArea> area) {
+    if (area) areas_.push_back(std::move(area));
+}
+
+void View::removeTrackingArea(const TrackingArea *area) {
+    std::erase_if(areas_, [area](const auto &held) { return held.get() == area; });
+}
+
+void View::addCursorRect(const Rect &rect, Cursor cursor) {
+    cursorRects_.push_back({rect, cursor});
 }
 
 }  // namespace platform::ui

@@ -7,7 +7,7 @@
  *                     makeKeyWindow, makeMainWindow
  *   First responder   makeFirstResponder, responderGone
  *   On the screen     orderFront, makeKeyAndOrderFront, orderOut, close, performClose
- *   Events            sendEvent
+ *   Events            sendEvent, trackMouse, cursorAt
  *   Drawing           drawContent, invalidate, displayNow, display
  */
 #include <cairo.h>
@@ -180,22 +180,94 @@ View *Window::hitView(Point location) const {
     return contentView_ ? contentView_->hitTest(location) : nullptr;
 }
 
+namespace {
+
+// Whether entering and leaving the view is reported to it: always for a view without
+// tracking areas, else by an area that asks for it and is active now.
+bool reportsCrossing(const View &view, bool keyWindow) {
+    if (view.trackingAreas().empty()) return true;
+    for (const auto &area : view.trackingAreas()) {
+        unsigned options = area->options();
+        if ((options & TrackingOption::kMouseEnteredAndExited) == 0) continue;
+        if ((options & TrackingOption::kActiveInKeyWindow) != 0 &&
+            (options & TrackingOption::kActiveAlways) == 0 && !keyWindow) {
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool isFunctionKey(uint16_t keyCode) {
+    switch (keyCode) {
+        case KeyCode::kF1:
+        case KeyCode::kF2:
+        case KeyCode::kF3:
+        case KeyCode::kF4:
+        case KeyCode::kF5:
+        case KeyCode::kF6:
+        case KeyCode::kF7:
+        case KeyCode::kF8:
+        case KeyCode::kF9:
+        case KeyCode::kF10:
+        case KeyCode::kF11:
+        case KeyCode::kF12:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void Window::trackPointer(Event &event) {
     View *hit = hitView(event.locationInWindow);
     std::shared_ptr<View> hover = hoverView_.lock();
     if (hover.get() == hit) return;
-    if (hover) {
+    if (hover && hoverTold_) {
         Event exited = event;
         exited.type = EventType::MouseExited;
         hover->dispatch(exited);
     }
     hoverView_.reset();
+    hoverTold_ = false;
     if (hit != nullptr) {
-        hoverView_ = hit->weak_from_this();
-        Event entered = event;
-        entered.type = EventType::MouseEntered;
-        hit->dispatch(entered);
+        std::shared_ptr<View> entering = hit->shared_from_this();
+        hoverView_ = entering;
+        if (reportsCrossing(*entering, isKeyWindow())) {
+            hoverTold_ = true;
+            Event entered = event;
+            entered.type = EventType::MouseEntered;
+            entering->dispatch(entered);
+        }
     }
+}
+
+bool Window::trackMouse(const std::function<bool(Event &)> &handler) {
+    Application &application = Application::shared();
+    std::shared_ptr<Window> keep = weak_from_this().lock();
+    std::function<bool(Event &)> outer = std::move(tracker_);
+    bool done = false;
+    tracker_ = [&handler, &done](Event &event) {
+        if (!handler(event)) done = true;
+        return !done;
+    };
+    while (!done && !closed_ && application.runOnce(std::chrono::milliseconds(20))) {
+    }
+    tracker_ = std::move(outer);
+    return done;
+}
+
+Cursor Window::cursorAt(Point location) const {
+    for (View *view = hitView(location); view != nullptr; view = view->superview()) {
+        view->discardCursorRects();
+        view->resetCursorRects();
+        Point local = view->convertPointFromView(location, nullptr);
+        for (const CursorRect &rect : view->cursorRects()) {
+            if (rectContains(rect.rect, local)) return rect.cursor;
+        }
+    }
+    return Cursor::Arrow;
 }
 
 void Window::sendEvent(Event event) {
@@ -206,6 +278,22 @@ void Window::sendEvent(Event event) {
     // A modal loop for another window, or a sheet on this one, keeps the user's events away.
     if ((modal != nullptr && modal != this) || sheet_ != nullptr) return;
     std::shared_ptr<Window> keep = weak_from_this().lock();
+    if (tracker_) {
+        switch (event.type) {
+            case EventType::LeftMouseDragged:
+            case EventType::RightMouseDragged:
+            case EventType::MouseMoved:
+                tracker_(event);
+                return;
+            case EventType::LeftMouseUp:
+            case EventType::RightMouseUp:
+                mouseView_.reset();
+                tracker_(event);
+                return;
+            default:
+                break;
+        }
+    }
     switch (event.type) {
         case EventType::LeftMouseDown:
         case EventType::RightMouseDown: {
@@ -256,10 +344,21 @@ void Window::sendEvent(Event event) {
             trackPointer(event);
             break;
         case EventType::MouseExited:
-            if (std::shared_ptr<View> hover = hoverView_.lock()) hover->dispatch(event);
+            if (std::shared_ptr<View> hover = hoverView_.lock(); hover && hoverTold_) {
+                hover->dispatch(event);
+            }
             hoverView_.reset();
+            hoverTold_ = false;
             break;
         case EventType::KeyDown:
+            if ((isFunctionKey(event.keyCode) ||
+                 (event.modifierFlags & ModifierFlag::kControl) != 0) &&
+                contentView_) {
+                std::shared_ptr<View> content = contentView_;
+                if (content->performKeyEquivalent(event)) break;
+            }
+            firstResponder()->dispatch(event);
+            break;
         case EventType::KeyUp:
             firstResponder()->dispatch(event);
             break;

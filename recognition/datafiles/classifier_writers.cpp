@@ -1,33 +1,18 @@
 // The main classifier's dictionary files, byte by byte (see classifier_writers.h).
 #include "datafiles/classifier_writers.h"
 
-#include <bit>
-#include <cstring>
-
 #include "datafiles/dictionary_writers.h"
+#include "le_bytes.h"
 
 namespace datafiles {
 
 namespace {
 
-class Bytes {
+/* The buffer with the writers' two special puts. */
+class Bytes : public LeBytes {
 public:
-    template <class T>
-    void put(T value) {
-        static_assert(std::endian::native == std::endian::little, "files are little-endian");
-        uint8_t raw[sizeof(T)];
-        std::memcpy(raw, &value, sizeof raw);
-        out_.insert(out_.end(), raw, raw + sizeof raw);
-    }
-    void zeros(size_t n) { out_.insert(out_.end(), n, 0); }
-    void feature(const CoarseFeature &vec) { out_.insert(out_.end(), vec.begin(), vec.end()); }
-    void floats(const std::vector<float> &values, size_t n) {
-        for (size_t i = 0; i < n; ++i) put(i < values.size() ? values[i] : 0.0f);
-    }
-    std::vector<uint8_t> take() { return std::move(out_); }
-
-private:
-    std::vector<uint8_t> out_;
+    void feature(const CoarseFeature &vec) { raw(vec.data(), vec.size()); }
+    void floats(const std::vector<float> &values, size_t n) { this->values(values, n); }
 };
 
 }  // namespace

@@ -111,6 +111,37 @@ void setPalette(CPict &pict, const std::vector<PaletteEntry> &entries) {
     pict.palnum = static_cast<int16_t>(entries.size());
 }
 
+Pict makePaletteImage(int32_t width, int32_t height, const std::vector<PaletteEntry> &palette,
+                      uint8_t background, const std::vector<IndexRect> &rects, int16_t dpi) {
+    Pict pict = makeImage(width, height, 8, dpi);
+    setPalette(*pict, palette);
+    for (int32_t y = 0; y < height; ++y) std::memset(pict.row(y), background, width);
+    for (const IndexRect &r : rects) {
+        for (int32_t y = std::max(0, r.top); y <= std::min(height - 1, r.bottom); ++y)
+            for (int32_t x = std::max(0, r.left); x <= std::min(width - 1, r.right); ++x)
+                pict.row(y)[x] = r.index;
+    }
+    return pict;
+}
+
+Pict makeRgbImage(int32_t width, int32_t height, const ColorRect &background,
+                  const std::vector<ColorRect> &rects, int16_t dpi) {
+    Pict pict = makeImage(width, height, 24, dpi);
+    auto paint = [&](const ColorRect &r) {
+        for (int32_t y = std::max(0, r.top); y <= std::min(height - 1, r.bottom); ++y) {
+            for (int32_t x = std::max(0, r.left); x <= std::min(width - 1, r.right); ++x) {
+                unsigned char *p = pict.row(y) + 3 * x;
+                p[0] = r.r;
+                p[1] = r.g;
+                p[2] = r.b;
+            }
+        }
+    };
+    paint({0, 0, width - 1, height - 1, background.r, background.g, background.b});
+    for (const ColorRect &r : rects) paint(r);
+    return pict;
+}
+
 Pict makeTextBlobs(int32_t width, int32_t height, int16_t dpi, uint8_t paper, uint8_t ink,
                    uint32_t seed) {
     Pict pict = makeGray(

@@ -4,6 +4,7 @@
  *   Random numbers   vqtest::Random
  *   Ownership        vqtest::Pict
  *   Plain records    makeImage, makeGray, makeGrayRamp, setPalette
+ *   Colour tables    IndexRect, makePaletteImage, ColorRect, makeRgbImage
  *   Page-like        makeTextBlobs (grey text lines), makeColorCard (24-bit business card)
  *   Bit images       makeRandomBits
  *   Files            scratchPath, readFileBytes, writeFileBytes
@@ -82,6 +83,26 @@ Pict makeGrayRamp(int32_t width, int32_t height, int16_t dpi = 300);
 
 // Gives the record a palette (image allocator); a palette it had is released.
 void setPalette(CPict &pict, const std::vector<PaletteEntry> &entries);
+
+// A rectangle (inclusive) of one palette index, or of one colour.
+struct IndexRect {
+    int32_t left, top, right, bottom;
+    uint8_t index;
+};
+struct ColorRect {
+    int32_t left, top, right, bottom;
+    uint8_t r, g, b;
+};
+
+// An 8-bit palette record of the background index with the rectangles painted over it in
+// order.
+Pict makePaletteImage(int32_t width, int32_t height, const std::vector<PaletteEntry> &palette,
+                      uint8_t background, const std::vector<IndexRect> &rects, int16_t dpi = 300);
+
+// A 24-bit record (R, G, B bytes) of the background colour with the rectangles painted over it
+// in order.
+Pict makeRgbImage(int32_t width, int32_t height, const ColorRect &background,
+                  const std::vector<ColorRect> &rects, int16_t dpi = 300);
 
 // A grey page of paper level with text-like lines of ink-level glyphs (strokes in character
 // cells of about 3 mm at the resolution), margins of about 4 mm.

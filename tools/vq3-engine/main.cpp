@@ -34,6 +34,20 @@
  *                             it as the camera mode does (LocalMeanDifferBinarize), prints the
  *                             status and saves the 1-bit page as OUT (format by OUT's
  *                             extension .png, .bmp, .tif, .ras, else IN's)
+ *   vq3-engine aarotate IN OUT ANGLE [--bicubic | --optimized] [--extend]
+ *                             loads IN as stored (1, 8 or 24 bits; a grey palette as grey
+ *                             levels), turns it by ANGLE degrees with interpolated pixels
+ *                             (AntiAliasRotation, bilinear unless --bicubic; --optimized:
+ *                             AntiAliasRotationOptimized; --extend: the Extend form, on the
+ *                             canvas that holds the whole turn), prints the status and saves
+ *                             the image as OUT
+ *   vq3-engine colours IMAGE [--rect L T R B] [--k N]
+ *                             prints the representative colours of the rectangle of IMAGE:
+ *                             N colours by k-means, else from the colour histogram's peaks
+ *                             (colour_commands.cpp)
+ *   vq3-engine colourbin IMAGE OUT [--rect L T R B]
+ *                             binarises the rectangle of the colour IMAGE by its two
+ *                             representative colours and saves the page as OUT
  *   vq3-engine charkind FILE  parses a character-kind set text ("charkind.N") and prints the
  *                             codes it allows, as ranges "0xFIRST-0xLAST" or single codes
  *   vq3-engine transtbl FILE  reads a sequence file ("transTbl.lin") and prints each sequence
@@ -57,7 +71,9 @@
 
 #include "card_page.h"
 #include "code_vocabulary.h"
+#include "colour_commands.h"
 #include "enomen.h"
+#include "vktimgio_convert.h"
 
 namespace {
 
@@ -74,6 +90,9 @@ int usage() {
                  "       vq3-engine dots IN OUT\n"
                  "       vq3-engine stroke IMAGE [LEFT TOP RIGHT BOTTOM]\n"
                  "       vq3-engine camera IN OUT\n"
+                 "       vq3-engine aarotate IN OUT ANGLE [--bicubic | --optimized] [--extend]\n"
+                 "       vq3-engine colours IMAGE [--rect L T R B] [--k N]\n"
+                 "       vq3-engine colourbin IMAGE OUT [--rect L T R B]\n"
                  "       vq3-engine charkind FILE\n"
                  "       vq3-engine transtbl FILE\n"
                  "(charkind and transtbl run internal readers of the engine's static build)\n");
@@ -222,7 +241,7 @@ public:
     Page() : CardPage("vq3-engine") {}
 };
 
-// Saves a 1-bit record as path in format (a copy of the record header takes the name).
+// Saves a record as path in format (a copy of the record header takes the name).
 int savePage(CPict *pict, const char *path, int16_t format) {
     std::string name = path;
     pict->filename = name.data();
@@ -565,6 +584,65 @@ int runDots(const char *in, const char *out) {
     return savePage(page.get(), out, page.get()->format);
 }
 
+// IN loaded as stored (a grey palette as grey levels), turned by ANGLE degrees with interpolation (bilinear unless --bicubic;
+// --optimized leaves turns near a right angle to the plain rotation), on its own canvas or with
+// --extend on the canvas that holds the whole turn.
+int runAntiAliasRotate(int argc, char **argv) {
+    const char *in = argv[2], *out = argv[3];
+    char *end = nullptr;
+    const double angle = std::strtod(argv[4], &end);
+    if (end == argv[4] || *end != '\0' || !std::isfinite(angle)) return usage();
+    bool bicubic = false, optimized = false, extend = false;
+    for (int i = 5; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--bicubic") == 0) bicubic = true;
+        else if (std::strcmp(argv[i], "--optimized") == 0) optimized = true;
+        else if (std::strcmp(argv[i], "--extend") == 0) extend = true;
+        else return usage();
+    }
+    if (bicubic && optimized) return usage();
+    std::string name = in;
+    CPict image, turned;
+    InitCPictInfo(&image);
+    InitCPictInfo(&turned);
+    image.filename = name.data();
+    int16_t loaded = LoadImageFileProc(&image, VI_LOAD_AS_STORED, 0);
+    // Grey files load with a grey palette; the rotation takes grey levels, so load those again
+    // as grey. A colour palette stays and is refused.
+    if (loaded == VI_OK && image.depth == 8 && isGrayPalette(&image) == 1) {
+        ClearCPictInfo(&image);
+        loaded = LoadImageFileProc(&image, VI_LOAD_GRAY, 0);
+    }
+    image.filename = nullptr;
+    int result = 1;
+    if (loaded != VI_OK) {
+        std::fprintf(stderr, "vq3-engine: %s: load status %d\n", in, loaded);
+    } else {
+        const int16_t mode = bicubic ? 2 : 1;
+        const int16_t format = formatOfName(out, image.format);
+        int status = 0;
+        const char *called = nullptr;
+        CPict *written = extend ? &turned : &image;
+        if (extend && optimized) {
+            called = "AntiAliasRotationOptimizedExtend";
+            status = AntiAliasRotationOptimizedExtend(&image, &turned, angle);
+        } else if (extend) {
+            called = "AntiAliasRotationExtend";
+            status = AntiAliasRotationExtend(&image, &turned, mode, angle);
+        } else if (optimized) {
+            called = "AntiAliasRotationOptimized";
+            status = AntiAliasRotationOptimized(&image, angle);
+        } else {
+            called = "AntiAliasRotation";
+            status = AntiAliasRotation(&image, mode, angle);
+        }
+        std::printf("%s: %d\n", called, status);
+        if (status == ENG_OK) result = savePage(written, out, format);
+    }
+    ClearCPictInfo(&image);
+    ClearCPictInfo(&turned);
+    return result;
+}
+
 int runStroke(const char *path, char **corners) {
     int32_t rect[4] = {0, 0, 0, 0};
     for (int i = 0; corners != nullptr && i < 4; ++i) {
@@ -600,7 +678,11 @@ int main(int argc, char **argv) {
         return runRotate(argv[2], argv[3], argv[4]);
     if (argc == 4 && std::strcmp(argv[1], "dots") == 0) return runDots(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "camera") == 0) return runCamera(argv[2], argv[3]);
+    if (argc >= 5 && argc <= 7 && std::strcmp(argv[1], "aarotate") == 0)
+        return runAntiAliasRotate(argc, argv);
     if ((argc == 3 || argc == 7) && std::strcmp(argv[1], "stroke") == 0)
         return runStroke(argv[2], argc == 7 ? argv + 3 : nullptr);
+    if (argc >= 3 && std::strcmp(argv[1], "colours") == 0) return runColours(argc, argv);
+    if (argc >= 4 && std::strcmp(argv[1], "colourbin") == 0) return runColourBin(argc, argv);
     return usage();
 }

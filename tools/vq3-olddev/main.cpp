@@ -13,10 +13,19 @@
  *                                             the ones given), each identified
  *   vq3-olddev version DB                     the version of a settings database (opened
  *                                             read-only)
+ *   vq3-olddev cards DB SERIAL --gen 2|3 [--offset N] [--count N]
+ *                                             the cards of a box database, unscrambled with
+ *                                             the device's serial number
+ *   vq3-olddev image DB SERIAL CARDID KIND OUT --gen 2|3
+ *                                             one image of a card (image, back, thumb1,
+ *                                             thumb6, memo) written into OUT as stored
+ *   vq3-olddev backups DB --gen 2|3           the backups of a PC backup database with their
+ *                                             boxes (passwords are never shown)
  *
- * Nothing is registered and nothing is written: a Brisko device without an identifier yet is
- * shown as such (the daemon gives it one). Exit status: 0 done, 1 failure (a device not
- * recognised, no vendor id, a database that cannot be read), 2 bad usage.
+ * Databases are opened read-only. Nothing is registered and nothing is written but OUT: a
+ * Brisko device without an identifier yet is shown as such (the daemon gives it one). Exit
+ * status: 0 done, 1 failure (a device not recognised, no vendor id, a database that cannot be
+ * read, no such image), 2 bad usage.
  */
 #include <exception>
 #include <iostream>
@@ -24,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "box_databases.h"
 #include "platform/exception.h"
 #include "platform/volumes.h"
 #include "vq/daemon.h"
@@ -41,7 +51,7 @@ const char *kUsage =
     "  version    the version of a settings database\n";
 
 int usage() {
-    std::cerr << kUsage;
+    std::cerr << kUsage << olddev::kBoxDatabaseUsage;
     return 2;
 }
 
@@ -138,6 +148,9 @@ int main(int argc, char **argv) {
         }
         if (command == "scan") return scan(arguments);
         if (command == "version" && arguments.size() == 1) return version(arguments[0]);
+        if (command == "cards") return olddev::listCards(arguments);
+        if (command == "image") return olddev::writeImage(arguments);
+        if (command == "backups") return olddev::listBackups(arguments);
     } catch (const std::exception &failure) {
         std::cerr << failure.what() << "\n";
         return 1;

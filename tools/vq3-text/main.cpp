@@ -93,16 +93,16 @@ int check(int argc, char **argv) {
         std::fprintf(stderr, "vq3-text: no formatter %s\n", className.c_str());
         return usage();
     }
-    platform::EditAnswer answer =
+    platform::ui::EditAnswer answer =
         formatter->isPartialStringValid(argv[4], argc == 6 ? argv[5] : "");
     switch (answer.kind) {
-        case platform::EditAnswer::Kind::accept:
+        case platform::ui::EditAnswer::Kind::accept:
             std::puts("accept");
             break;
-        case platform::EditAnswer::Kind::refuse:
+        case platform::ui::EditAnswer::Kind::refuse:
             std::puts("refuse");
             break;
-        case platform::EditAnswer::Kind::replace:
+        case platform::ui::EditAnswer::Kind::replace:
             std::printf("replace %s\n", answer.replacement.c_str());
             break;
     }

@@ -5,6 +5,11 @@
  *                   turn, first from the main thread, then from a worker thread, printing each
  *                   answer; ends after the last one
  *   render OUT.png  draws the same window offscreen into a PNG file
+ *   gallery         opens a window (GTK) with every skinned control in its states, drawn from
+ *                   the skin images of the program's resources; ends when it is closed
+ *   gallery --render OUT.png
+ *                   draws the gallery offscreen into a PNG file, the "Hover" button hovered;
+ *                   names the images the resources lacked and then exits with 1
  */
 #include <cstdio>
 #include <cstring>
@@ -14,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "gallery.h"
+#include "platform/app.h"
 #include "platform/ui.h"
 #include "platform/ui_gtk.h"
 #include "vq/widgets.h"
@@ -24,9 +31,12 @@ namespace {
 namespace ui = platform::ui;
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: vq3-ui-demo alerts          ask every alert and sheet on a skinned window\n"
-                 "       vq3-ui-demo render OUT.png  draw the skinned window offscreen\n");
+    std::fprintf(
+        stderr,
+        "usage: vq3-ui-demo alerts          ask every alert and sheet on a skinned window\n"
+        "       vq3-ui-demo render OUT.png  draw the skinned window offscreen\n"
+        "       vq3-ui-demo gallery [--render OUT.png]\n"
+        "                                   every skinned control, live or offscreen\n");
     return 2;
 }
 
@@ -132,10 +142,68 @@ int runRender(const char *path) {
     return 0;
 }
 
+// Ends the run loop when the gallery window closes.
+struct EndOnClose : ui::WindowDelegate {
+    void windowWillClose(ui::Window &) override { ui::Application::shared().terminate(); }
+};
+
+void registerSkin() {
+    std::string resources = platform::app::resourcesFolder();
+    if (!resources.empty()) platform::app::registerImagesIn(resources);
+}
+
+int runGallery() {
+    std::shared_ptr<ui::Backend> backend = ui::gtk::createBackend();
+    if (!backend) {
+        std::fprintf(stderr, "vq3-ui-demo: cannot open the display\n");
+        return 1;
+    }
+    ui::Application &application = ui::Application::shared();
+    application.start(backend);
+    registerSkin();
+    EndOnClose delegate;
+    {
+        std::shared_ptr<ui::Window> window = demo::galleryWindow(true);
+        window->setDelegate(&delegate);
+        window->makeKeyAndOrderFront();
+        application.run();
+        window->setDelegate(nullptr);
+    }
+    application.reset();
+    return 0;
+}
+
+int renderGallery(const char *path) {
+    auto backend = ui::OffscreenBackend::create();
+    ui::Application &application = ui::Application::shared();
+    application.start(backend);
+    registerSkin();
+    bool written = false;
+    {
+        std::shared_ptr<ui::Window> window = demo::galleryWindow(false);
+        window->makeKeyAndOrderFront();
+        window->sendEvent(ui::Event::mouse(ui::EventType::MouseMoved, demo::hoverPoint()));
+        written = backend->writePng(*window, path);
+    }
+    application.reset();
+    if (!written) {
+        std::fprintf(stderr, "vq3-ui-demo: cannot write %s\n", path);
+        return 1;
+    }
+    std::vector<std::string> missing = ui::missingImageNames();
+    for (const std::string &name : missing) std::printf("missing image: %s\n", name.c_str());
+    return missing.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc == 2 && std::strcmp(argv[1], "alerts") == 0) return runAlerts();
     if (argc == 3 && std::strcmp(argv[1], "render") == 0) return runRender(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "gallery") == 0) return runGallery();
+    if (argc == 4 && std::strcmp(argv[1], "gallery") == 0 &&
+        std::strcmp(argv[2], "--render") == 0) {
+        return renderGallery(argv[3]);
+    }
     return usage();
 }

@@ -7,17 +7,17 @@
 #include <thread>
 
 #include "platform/app.h"
-#include "skin_fixture.h"
+#include "offscreen_fixture.h"
 #include "vq/zq_alert.h"
 #include "vq/zq_app.h"
 
 namespace {
 
-using namespace skintest;
+using namespace vqtest;
 using ui::Rect;
 using namespace std::chrono_literals;
 
-using AlertsTest = SkinTest;
+using AlertsTest = OffscreenTest;
 
 enum class Kind { Alert, Sheet };
 

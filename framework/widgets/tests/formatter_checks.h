@@ -14,7 +14,7 @@
 #include "vq/zq_device_ids.h"
 #include "vq/zq_formatters.h"
 
-namespace platform {
+namespace platform::ui {
 
 inline void PrintTo(const EditAnswer &answer, std::ostream *out) {
     switch (answer.kind) {
@@ -30,11 +30,11 @@ inline void PrintTo(const EditAnswer &answer, std::ostream *out) {
     }
 }
 
-}  // namespace platform
+}  // namespace platform::ui
 
 namespace vqtest {
 
-using platform::EditAnswer;
+using platform::ui::EditAnswer;
 using vq::ZQDeviceIds;
 
 inline const EditAnswer kAccept = EditAnswer::accept();

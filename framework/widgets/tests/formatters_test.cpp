@@ -282,11 +282,11 @@ TEST(Formatters, InvalidCharacters) {
 
 TEST(Formatters, PlainTextOperations) {
     vq::ZQNameFormatter name;
-    const platform::TextFormatter &formatter = name;
+    const platform::ui::Formatter &formatter = name;
     EXPECT_EQ(formatter.stringForObjectValue(std::string("山田")), "山田");
     EXPECT_EQ(formatter.stringForObjectValue(std::nullopt), std::nullopt);
 
-    platform::TextFormatter::ObjectValue value;
+    platform::ui::Formatter::ObjectValue value;
     std::string error = "untouched";
     EXPECT_TRUE(formatter.getObjectValue(value, "ｱ한\xFF", &error));
     EXPECT_EQ(value, "ｱ한\xFF");  // unchanged, whatever the rule would take

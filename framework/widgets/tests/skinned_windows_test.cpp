@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <string>
 
-#include "skin_fixture.h"
+#include "offscreen_fixture.h"
 #include "vq/zq_window.h"
 
 namespace {
 
-using namespace skintest;
+using namespace vqtest;
 using platform::raster::Image;
 using platform::raster::Pixel;
 using ui::Event;
@@ -44,7 +44,7 @@ public:
     int closes = 0;
 };
 
-using ZQWindowTest = SkinTest;
+using ZQWindowTest = OffscreenTest;
 
 // The frame of a frame view of the size: outer ring 120, inner ring 32, inside untouched.
 Image expectedFrame(int width, int height, Pixel inside) {

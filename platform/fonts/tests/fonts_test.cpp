@@ -41,4 +41,29 @@ TEST(Fonts, HorizontalAndVerticalText) {
     EXPECT_FALSE(face->render("a", 0));
 }
 
+TEST(Fonts, SpacingMovesEveryLaterCharacter) {
+    const auto face = Face::fromFamily("IPAGothic");
+    if (!face) GTEST_SKIP() << "IPAGothic is not installed";
+    for (const Direction d : {Direction::Horizontal, Direction::Vertical}) {
+        const auto tight = face->render("一口一", 40, d, 4);
+        const auto wide = face->render("一口一", 40, d, 4, 7);
+        ASSERT_TRUE(tight && wide);
+        ASSERT_EQ(wide->glyphs.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            const auto &a = tight->glyphs[i], &b = wide->glyphs[i];
+            const int32_t shift = 7 * static_cast<int32_t>(i);
+            if (d == Direction::Horizontal) {
+                EXPECT_EQ(b.left, a.left + shift);
+                EXPECT_EQ(b.top, a.top);
+            } else {
+                EXPECT_EQ(b.top, a.top + shift);
+                EXPECT_EQ(b.left, a.left);
+            }
+        }
+        EXPECT_EQ(wide->width * wide->height - tight->width * tight->height,
+                  d == Direction::Horizontal ? 14 * tight->height : 14 * tight->width);
+    }
+    EXPECT_FALSE(face->render("一", 40, Direction::Horizontal, 4, -1));
+}
+
 }  // namespace

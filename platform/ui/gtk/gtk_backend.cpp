@@ -1,21 +1,77 @@
 /*
  * gtk_backend.cpp: the GTK 3 backend: windows, events, alerts and the GLib run loop.
  *
- *   The backend       createBackend, GtkBackend (makeWindow, makeAlertWindow, wait, wake)
- *   Windows           GtkWindowPart: the GTK window and its drawing area, drawing, events
+ *   The backend       createBackend, GtkBackend (makeWindow, makeAlertWindow, wait, wake,
+ *                     popUpMenu, makeInputContext)
+ *   Windows           GtkWindowPart: the GTK window and its drawing area, drawing, events,
+ *                     the cursor
  *   Events            the GDK events as the layer's, click counting
+ *   Input methods     GtkInputContext: GTK's input method context of a text field, which sees
+ *                     the field's key presses first
+ *   Menus             a GtkMenu under the pop-up button, in a nested run loop
  *   Alerts            GtkAlertPart: the message dialog of an alert
- *   For tests         nativeWindow, nativeAlertDialog, windowPixels
+ *   For tests         nativeWindow, nativeAlertDialog, windowPixels, shownMenu, windowCursor
  */
 #include <cmath>
 #include <cstdlib>
 #include <gtk/gtk.h>
 #include <string>
 
+#include "platform/ui_controls.h"
 #include "platform/ui_gtk.h"
 
 namespace platform::ui::gtk {
 namespace {
+
+/*
+ * GtkInputContext: GTK's input method context serving one text field. The window hands it
+ * the field's key presses before anything else (filterKeypress); its preedit becomes the
+ * field's marked text and its commits are inserted.
+ */
+class GtkInputContext : public InputContext {
+public:
+    explicit GtkInputContext(TextField &field) : field_(field) {
+        context_ = gtk_im_multicontext_new();
+        g_signal_connect(context_, "commit", G_CALLBACK(onCommit), this);
+        g_signal_connect(context_, "preedit-changed", G_CALLBACK(onPreedit), this);
+    }
+    ~GtkInputContext() override {
+        g_signal_handlers_disconnect_by_data(context_, this);
+        if (client_ != nullptr) gtk_im_context_set_client_window(context_, nullptr);
+        g_object_unref(context_);
+    }
+
+    bool handleEvent(const Event &) override { return false; }
+    void discardMarkedText() override { gtk_im_context_reset(context_); }
+
+    // Offers a key press or release of the field's window to the input method.
+    bool filterKeypress(GdkWindow *client, GdkEventKey *event) {
+        if (client_ != client) {
+            gtk_im_context_set_client_window(context_, client);
+            gtk_im_context_focus_in(context_);
+            client_ = client;
+        }
+        return gtk_im_context_filter_keypress(context_, event);
+    }
+
+private:
+    static void onCommit(GtkIMContext *, gchar *text, gpointer data) {
+        static_cast<GtkInputContext *>(data)->field_.insertText(text);
+    }
+    static void onPreedit(GtkIMContext *context, gpointer data) {
+        gchar *text = nullptr;
+        gtk_im_context_get_preedit_string(context, &text, nullptr, nullptr);
+        static_cast<GtkInputContext *>(data)->field_.setMarkedText(text != nullptr ? text : "");
+        g_free(text);
+    }
+
+    TextField &field_;
+    GtkIMContext *context_ = nullptr;
+    GdkWindow *client_ = nullptr;
+};
+
+// The menu shown by popUpMenu, while it is up.
+GtkWidget *shownMenuWidget = nullptr;
 
 unsigned modifiersOf(guint state) {
     unsigned flags = 0;
@@ -179,9 +235,30 @@ private:
                          : (gdk->state & GDK_BUTTON3_MASK) ? EventType::RightMouseDragged
                                                            : EventType::MouseMoved;
         self->window_.sendEvent(Event::mouse(type, {gdk->x, gdk->y}, 0, modifiersOf(gdk->state)));
+        if (self->widget_ != nullptr) self->showCursor(self->window_.cursorAt({gdk->x, gdk->y}));
         return TRUE;
     }
 
+    // Sets the area's cursor when it changes: GDK's named cursors, the default for the arrow.
+    void showCursor(Cursor cursor) {
+        if (cursor == cursor_) return;
+        cursor_ = cursor;
+        GdkWindow *target = gtk_widget_get_window(area_);
+        if (target == nullptr) return;
+        const char *name = cursor == Cursor::PointingHand ? "pointer"
+                           : cursor == Cursor::IBeam      ? "text"
+                                                          : nullptr;
+        GdkCursor *shape = name != nullptr
+                               ? gdk_cursor_new_from_name(gdk_window_get_display(target), name)
+                               : nullptr;
+        gdk_window_set_cursor(target, shape);
+        if (shape != nullptr) g_object_unref(shape);
+    }
+
+public:
+    Cursor cursor() const { return cursor_; }
+
+private:
     static gboolean onCrossing(GtkWidget *, GdkEventCrossing *gdk, gpointer data) {
         auto *self = static_cast<GtkWindowPart *>(data);
         EventType type =
@@ -220,6 +297,16 @@ private:
 
     static gboolean onKey(GtkWidget *, GdkEventKey *gdk, gpointer data) {
         auto *self = static_cast<GtkWindowPart *>(data);
+        // A text field's input method sees its keys first.
+        if (auto *field = dynamic_cast<TextField *>(self->window_.firstResponder())) {
+            if (field->isEditable() && field->isEnabled()) {
+                auto *input = dynamic_cast<GtkInputContext *>(&field->inputContext());
+                GdkWindow *client = gtk_widget_get_window(self->area_);
+                if (input != nullptr && client != nullptr && input->filterKeypress(client, gdk)) {
+                    return TRUE;
+                }
+            }
+        }
         EventType type = gdk->type == GDK_KEY_PRESS ? EventType::KeyDown : EventType::KeyUp;
         self->window_.sendEvent(Event::key(type, keyCodeForKeyval(gdk->keyval),
                                            charactersOf(gdk->keyval), modifiersOf(gdk->state)));
@@ -246,6 +333,7 @@ private:
     GtkWidget *area_ = nullptr;
     GtkWindowGroup *group_ = nullptr;
     ClickCounter clicks_;
+    Cursor cursor_ = Cursor::Arrow;
 };
 
 // The dialog's response ids of the three buttons (GTK keeps the negative ids for itself).
@@ -367,6 +455,63 @@ public:
         }
     }
     void wake() override { g_main_context_wakeup(nullptr); }
+
+    std::unique_ptr<InputContext> makeInputContext(TextField &field) override {
+        return std::make_unique<GtkInputContext>(field);
+    }
+
+    // A GtkMenu under the rectangle; the run loop runs until it is left, with or without a
+    // choice.
+    std::optional<int> popUpMenu(Window &window, const std::vector<std::string> &titles,
+                                 const Rect &rect, int selected) override {
+        auto *part = dynamic_cast<GtkWindowPart *>(window.backend());
+        GdkWindow *anchor = part != nullptr ? gtk_widget_get_window(part->area()) : nullptr;
+        if (anchor == nullptr || titles.empty()) return std::nullopt;
+        struct Choice {
+            std::optional<int> index;
+            bool over = false;
+        } choice;
+        GtkWidget *menu = gtk_menu_new();
+        g_object_ref_sink(menu);
+        for (size_t i = 0; i < titles.size(); ++i) {
+            GtkWidget *item = gtk_check_menu_item_new_with_label(titles[i].c_str());
+            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), int(i) == selected);
+            g_object_set_data(G_OBJECT(item), "vq-index", GINT_TO_POINTER(int(i)));
+            g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem *item, gpointer data) {
+                                 static_cast<Choice *>(data)->index =
+                                     GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), "vq-index"));
+                             }),
+                             &choice);
+            gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+        }
+        g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell *, gpointer data) {
+                             static_cast<Choice *>(data)->over = true;
+                         }),
+                         &choice);
+        gtk_widget_show_all(menu);
+        GdkRectangle under{int(rect.x), int(rect.y), int(rect.width), int(rect.height)};
+        gtk_menu_popup_at_rect(GTK_MENU(menu), anchor, &under, GDK_GRAVITY_SOUTH_WEST,
+                               GDK_GRAVITY_NORTH_WEST, nullptr);
+        shownMenuWidget = menu;
+        Application &application = Application::shared();
+        while (!choice.over && application.runOnce(std::chrono::milliseconds(20))) {
+        }
+        // The item's activation follows the menu's deactivation in the same dispatch.
+        for (int ready = 0; ready < 100 && g_main_context_iteration(nullptr, FALSE); ++ready) {
+        }
+        shownMenuWidget = nullptr;
+        g_signal_handlers_disconnect_matched(menu, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                             &choice);
+        GList *items = gtk_container_get_children(GTK_CONTAINER(menu));
+        for (GList *at = items; at != nullptr; at = at->next) {
+            g_signal_handlers_disconnect_matched(at->data, G_SIGNAL_MATCH_DATA, 0, 0, nullptr,
+                                                 nullptr, &choice);
+        }
+        g_list_free(items);
+        gtk_widget_destroy(menu);
+        g_object_unref(menu);
+        return choice.index;
+    }
 };
 
 }  // namespace
@@ -386,6 +531,16 @@ void *nativeAlertDialog(Alert &alert) {
     if (!alert.isShown() || !alert.window()) return nullptr;
     auto *part = dynamic_cast<GtkAlertPart *>(alert.window()->backend());
     return part != nullptr ? part->dialog() : nullptr;
+}
+
+void *shownMenu() {
+    return shownMenuWidget;
+}
+
+std::optional<Cursor> windowCursor(Window &window) {
+    auto *part = dynamic_cast<GtkWindowPart *>(window.backend());
+    if (part == nullptr) return std::nullopt;
+    return part->cursor();
 }
 
 std::optional<raster::Image> windowPixels(Window &window) {

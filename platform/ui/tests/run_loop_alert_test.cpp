@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "platform/app.h"
-#include "ui_fixture.h"
+#include "offscreen_fixture.h"
 
 namespace {
 
-using namespace uitest;
+using namespace vqtest;
 using ui::Rect;
 using namespace std::chrono_literals;
 

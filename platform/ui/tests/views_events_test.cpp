@@ -5,11 +5,11 @@
 #include <thread>
 #include <vector>
 
-#include "ui_fixture.h"
+#include "offscreen_fixture.h"
 
 namespace {
 
-using namespace uitest;
+using namespace vqtest;
 using ui::Event;
 using ui::EventType;
 using ui::Point;

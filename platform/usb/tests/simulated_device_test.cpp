@@ -9,7 +9,6 @@
 
 #include "platform/usb.h"
 #include "simulated_usb_scanner.h"
-#include "vq/telegram.h"
 
 namespace {
 
@@ -193,7 +192,9 @@ TEST_F(SimulatedPipes, WithAScannerWritesReachItAndItsRepliesComeBack) {
     SimulatedDevice linked(setup);
     open(linked);
     linked.apply({SimulatedStep::readSizes({5})});
-    ASSERT_EQ(write(vq::ZQXR13GetStatusRequestTelegram().toData()), kIOReturnSuccess);
+    // The status request (telegram 13): its header alone, with an empty body.
+    const std::vector<uint8_t> getStatus = {0x58, 0x52, 0x31, 0x33, 0x00, 0x00, 0x00, 0x00};
+    ASSERT_EQ(write(getStatus), kIOReturnSuccess);
     std::vector<uint8_t> reply;
     while (reply.size() < 64) {
         ReadResult result;

@@ -92,7 +92,9 @@ int InitRecgLibrary(const char *folder) {
     resetLineRestoreState();
     initFormTemplateOffsets();
     initFormTemplateParams();
+    resetFormTemplateState();
     initTransformSearchParams();
+    resetColorClusterContext();
     initLayoutParams();
     initVLayoutParams();
     resetCardLayoutState();
@@ -109,17 +111,20 @@ int InitRecgLibrary(const char *folder) {
  * TerminateRecgLibrary
  *   Return: 1
  * Notes:
- *   1. Order: the whole-card layout's state, node pools, the kept list heads (their nodes
- *      went with the pools), postal dictionaries, the kept folder, template dictionaries
+ *   1. Order: the whole-card layout's state, the form-template state, node pools, the kept list
+ *      heads (their nodes went with the pools), the line restoration's and colour analysis's
+ *      state, postal dictionaries, the kept folder, template dictionaries
  *      (then the classifier's state and mode words), alphanumeric and second classifiers,
  *      spelling dictionary.
  *   2. Safe when the engine is not started, and when called twice.
  */
 int TerminateRecgLibrary(void) {
     resetCardLayoutState();
+    releaseFormTemplateState();
     freeAllNodePools();
     eng::clearKeptLists();
     resetLineRestoreState();
+    resetColorClusterContext();
     closePostalDics();
     engineFree(eng::frame.folder);
     eng::frame.folder = nullptr;

@@ -4,15 +4,13 @@
  *   Classifier dictionaries   loadCeClassifier, freeCeClassifier, initEngClassifier,
  *                             freeEngClassifier, freeSpellDic, setGoldDicFolder,
  *                             initGoldClassifier
- *   Parameter defaults        initFormTemplateOffsets, initFormTemplateParams,
- *                             initHCharSegParams, initVCharSegParams
+ *   Parameter defaults        initHCharSegParams, initVCharSegParams
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
  *   Region layout             runCardLayoutRegion
  *   Large boxes               classifyLargeRegions, deleteCharBoxesInPictureRegions,
  *                             mergeAndMarkPictureBoxes, deleteTextCoveredLargeBoxes
- *   Separators and blocks     intersectSegments, decideDirectionByTrialSpread,
- *                             deleteNestedCharBoxesH
+ *   Separators and blocks     decideDirectionByTrialSpread, deleteNestedCharBoxesH
  *   Fields                    growTablesToCells,
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
@@ -95,8 +93,6 @@ int freeSpellDic(void) {
     return ENG_OK;
 }
 
-void initFormTemplateOffsets(void) {}
-void initFormTemplateParams(void) {}
 void initHCharSegParams(void) {}
 void initVCharSegParams(void) {}
 
@@ -123,12 +119,6 @@ int mergeAndMarkPictureBoxes(COMP_BOX *, LayoutContext *) {
 }
 int deleteTextCoveredLargeBoxes(LayoutContext *) {
     return ENG_OK;
-}
-
-void intersectSegments(int32_t *point, const int32_t *, const int32_t *) {
-    if (point == nullptr) return;
-    point[0] = 0;
-    point[1] = 0;
 }
 
 int decideDirectionByTrialSpread(int16_t *code, const int32_t *, int16_t, LayoutContext *) {

@@ -6,15 +6,17 @@
  *                             freeCeClassifier, initEngClassifier, freeEngClassifier,
  *                             freeSpellDic
  *   Postal dictionaries       openPostalDics, closePostalDics (built: correction/postal_dics.cpp)
- *   Parameter defaults        initFormTemplateOffsets, initFormTemplateParams,
- *                             initHCharSegParams, initVCharSegParams
+ *   Parameter defaults        initFormTemplateOffsets, initFormTemplateParams (built:
+ *                             ruledlines/form_template_features.cpp), initHCharSegParams,
+ *                             initVCharSegParams
+ *   Form-template state       resetFormTemplateState, releaseFormTemplateState (built: the
+ *                             same file)
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
  *   Region layout             runCardLayoutRegion
  *   Large boxes               classifyLargeRegions, deleteCharBoxesInPictureRegions,
  *                             mergeAndMarkPictureBoxes, deleteTextCoveredLargeBoxes
- *   Separators and blocks     intersectSegments, decideDirectionByTrialSpread,
- *                             deleteNestedCharBoxesH
+ *   Separators and blocks     decideDirectionByTrialSpread, deleteNestedCharBoxesH
  *   Fields                    growTablesToCells,
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
@@ -65,8 +67,13 @@ int freeSpellDic(void);
 int openPostalDics(const char *folder);
 void closePostalDics(void);
 
+/* Form-template weights and parameters to their defaults (ruledlines/). */
 void initFormTemplateOffsets(void);
 void initFormTemplateParams(void);
+/* The engine's own form-template database, lines and page: cleared at the start (nothing
+ * freed), released at termination (candidates, both lists, pixels) (ruledlines/). */
+void resetFormTemplateState(void);
+void releaseFormTemplateState(void);
 void initHCharSegParams(void);
 void initVCharSegParams(void);
 
@@ -95,8 +102,6 @@ int deleteCharBoxesInPictureRegions(LayoutContext *ctx);
 int mergeAndMarkPictureBoxes(COMP_BOX *list, LayoutContext *ctx);
 /* Deletes large boxes mostly covered by components: 1. */
 int deleteTextCoveredLargeBoxes(LayoutContext *ctx);
-/* The crossing point of the lines through segments a and b (x0, y0, x1, y1 each). */
-void intersectSegments(int32_t *point, const int32_t *a, const int32_t *b);
 /* Lays the rectangle out in both directions and answers 2 (horizontal main) or 3: 1 or -111. */
 int decideDirectionByTrialSpread(int16_t *code, const int32_t *rect, int16_t modeArgument,
                                  LayoutContext *ctx);

@@ -32,6 +32,14 @@
  *                        countWithinOneDeviation, closeBinRect, dilateBinRect, erodeBinRect,
  *                        rotateBinImageByRuns, rotateBinImageByRunsMerged,
  *                        shrinkBinImageByDensity
+ *   Interpolated turns   AntiAliasRotation, AntiAliasRotationOptimized, AntiAliasRotationExtend,
+ *                        AntiAliasRotationOptimizedExtend
+ *   Colour lists         repre_color, repre_info, create_repre_list, free_repre_list,
+ *                        free_repre_info, RepresentativeColorExtranction,
+ *                        RepreAutoParams, RepresentativeColorExtranctionAuto,
+ *                        ColorImageLocalBinarization, resetColorClusterContext (the
+ *                        working context and its helpers are in the imageprep folder's
+ *                        color_cluster.h)
  *
  * Grey images are 8-bit records without palette (0 black, 255 white); 1-bit results have rows
  * of CalculateCje(width, 1) bytes, a set bit black, the leftmost pixel in the top bit.
@@ -394,6 +402,117 @@ int rotateBinImageByRunsMerged(CPict *dst, const CPict *src, double angle);
  * fx x fy block exceeds threshold. 1; -111; -132 a factor below 1. */
 int shrinkBinImageByDensity(CPict *dst, const CPict *src, int32_t fx, int32_t fy,
                             double threshold);
+
+/* ---- Interpolated rotation (antialias_rotation.cpp) ---- */
+
+/*
+ * AntiAliasRotation
+ *   in/out: image of 1, 8 (without palette) or 24 bits, turned in place on its own canvas
+ *   in:     mode, 2 bicubic, any other value bilinear; angle in degrees
+ *   Return: 1; -1 another depth or a palette (image unchanged); -111 no memory (image
+ *           unchanged); -132 no image
+ * Notes:
+ *   1. Pixels whose source lies outside the readable range become white. Even a turn by 0
+ *      moves the picture one pixel up and to the left.
+ *   2. The image keeps its header, without file name or palette.
+ */
+ENOMEN_API int32_t AntiAliasRotation(CPict *image, int16_t mode, double angle);
+/* Bilinear, except within 1 to 6 degrees of a right angle (by the horizontal resolution: 1 up
+ * to 249 dpi, 2 up to 349, 4 up to 449, else 6), where VISimpleRotation turns the image and its
+ * result is returned. */
+ENOMEN_API int32_t AntiAliasRotationOptimized(CPict *image, double angle);
+/*
+ * AntiAliasRotationExtend
+ *   in:  src, unchanged; mode and angle as AntiAliasRotation
+ *   out: dst, src's header on the canvas that holds the whole turn; a buffer it held is
+ *        released first
+ *   Return: 1; -1 depth or palette; -111 no memory (dst without pixels); -132 dst is src
+ */
+ENOMEN_API int32_t AntiAliasRotationExtend(const CPict *src, CPict *dst, int16_t mode,
+                                           double angle);
+/* Bilinear into dst, or near a right angle VIExtendRotation with the enlarged canvas. */
+ENOMEN_API int32_t AntiAliasRotationOptimizedExtend(const CPict *src, CPict *dst, double angle);
+/* ---- Representative-colour lists (color_cluster.cpp) ---- */
+
+/* One representative colour of an image rectangle. */
+typedef struct repre_color {
+    int16_t kind;    /* 0 the first (most populous) colour, 1 the others; callers mark their
+                        own roles over it */
+    int16_t r, g, b; /* the colour standing for the cluster: the nearest palette entry, or the
+                        cluster colour itself for a 24-bit image */
+    int16_t y, i, q; /* the cluster colour in YIQ units (histogram bin indices while peaks are
+                        being collected) */
+    double weight;   /* pixels of the cluster, or the histogram count of a peak */
+    double radius;   /* squared YIQ distance within which a pixel belongs to the first colour
+                        without a search; only the first node's counts, 0 not set */
+    struct repre_color *next;
+    struct repre_color *prev;
+    uint8_t paletteIndex; /* the palette entry in r, g, b (palette images only) */
+} repre_color;
+
+/* A list of representative colours: circular, doubly linked, held as a pointer to its
+ * sentinel node (which carries no colour); null is no list. The first colour is the node
+ * after the sentinel. Colour nodes come from MALLOC, the sentinel from the C heap. */
+typedef repre_color repre_info;
+
+/* A new node appended at the tail of *list (its fields zero), the sentinel made when *list is
+ * null. Null when memory is short: the list is then as it was. */
+ENOMEN_API repre_color *create_repre_list(repre_info **list);
+/* Frees every node and the sentinel and sets *list to null; a null *list is ignored. */
+ENOMEN_API void free_repre_list(repre_info **list);
+/* free_repre_list when list is not null. */
+ENOMEN_API void free_repre_info(repre_info **list);
+
+/*
+ * RepresentativeColorExtranction: the k colours that best stand for a rectangle of a palette
+ * image, most populous first (kind 0, the others 1), by k-means over its YIQ histogram.
+ *   in:     image, 4- or 8-bit with palette; k, 2 up to the palette count
+ *   in/out: rect, left, top, right, bottom, ordered and clipped to the image
+ *   out:    list, a new list (a list it held is not freed)
+ *   Return: 1; 0 fewer than k colours in the rectangle (no list); -132 bad k, rectangle or
+ *           list pointer; -111; -901 no clustering run succeeded
+ */
+ENOMEN_API int RepresentativeColorExtranction(CPict *image, int32_t *rect, int16_t k,
+                                              repre_info **list);
+
+/* The optional parameters of RepresentativeColorExtranctionAuto. */
+typedef struct RepreAutoParams {
+    double mergeFactor;  /* peaks within 16 x this many bins of a heavier one merge (0.66) */
+    double peakFraction; /* a peak needs sqrt(area) x fraction x scale pixels (0.1) */
+    int16_t peakScale;   /* (5) */
+} RepreAutoParams;
+
+/*
+ * RepresentativeColorExtranctionAuto: the representative colours of a rectangle of a palette
+ * or 24-bit image, as many as its YIQ histogram has peaks that stand out, heaviest first (the
+ * first, kind 0, is the dominant colour; its radius is half the squared YIQ distance to the
+ * nearest other colour).
+ *   in/out: rect, left, top, right, bottom, ordered and clipped to the image
+ *   out:    count, the colours found
+ *   in:     params, or null for the defaults
+ *   out:    list, a new list (a list it held is not freed)
+ *   Return: 1; -132 bad image, rectangle or pointer; -111
+ */
+ENOMEN_API int RepresentativeColorExtranctionAuto(CPict *image, int32_t *rect, int16_t *count,
+                                                  const RepreAutoParams *params,
+                                                  repre_info **list);
+
+/*
+ * ColorImageLocalBinarization: a rectangle of a palette image in black and white by its two
+ * representative colours: background is the one nearest to the mean colour of the pixels just
+ * outside the rectangle (the more populous one when the rectangle is the whole image), every
+ * pixel nearer the other is black. Pixels of bin outside the rectangle keep their values.
+ *   in:     image, 8-bit with palette
+ *   in/out: rect, left, top, right, bottom, ordered and clipped to the image
+ *   in/out: bin, a 1-bit image at least the image's size, or an empty record (made white)
+ *   Return: 1; 0 fewer than two colours in the rectangle (bin untouched); -132 not a palette
+ *           image, a bad rectangle or bin; -111; -901 the clustering gave no result
+ */
+ENOMEN_API int ColorImageLocalBinarization(CPict *image, int32_t *rect, CPict *bin);
+
+/* Empties the process-wide colour context and its distinct-colour list (the engine's start and
+ * end do this). */
+void resetColorClusterContext(void);
 
 #ifdef __cplusplus
 }

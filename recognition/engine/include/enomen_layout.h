@@ -5,6 +5,7 @@
  *                       initVLayoutParams
  *   Segment tests       testBoxAgainstHLine, testBoxAgainstVLine, boxListCrossesHLine,
  *                       boxListCrossesVLine, anyOtherBoxOverlapsRect
+ *   Crossings           intersectSegments
  *   Ruled lines         copyRuledLineLists, markAllRuledLines, resolveRuledLinesAndChars
  *   Direction           estimateCharSizeAndDirection
  *   Picture tests       confirmPictureByProjection, confirmPictureByEdgeProjection,
@@ -76,6 +77,12 @@ int boxListCrossesVLine(const COMP_BOX *list, const int32_t *rect);
 /* 1 when a box of the list other than a and b (either may be null) touches the rectangle. */
 int anyOtherBoxOverlapsRect(const COMP_BOX *list, const int32_t *rect, const COMP_BOX *a,
                             const COMP_BOX *b);
+
+/* ---- Crossings (separator_grid.cpp) ---- */
+
+/* The crossing point (x, y) of the lines through segments a and b (x0, y0, x1, y1 each),
+ * rounded; parallel lines give a point far along a, each coordinate kept within +-2^30. */
+void intersectSegments(int32_t *point, const int32_t *a, const int32_t *b);
 
 /* ---- Ruled lines against characters (ruled_line_settling.cpp) ---- */
 

@@ -239,17 +239,22 @@ typedef struct ImageInfo {
     CPict pict[5];
 } ImageInfo;
 
-/* A separator segment of the layout: its ends and two values of the separator stages. */
+/* A separator segment of the layout: its ends, where it comes from (kind 10 a white gap, 20
+ * the edge projection, 30 a ruled line, 40 the text area's border) and fixed (1 protects it
+ * from the prunings; 2 for every item not from a ruled line). */
 typedef struct SEPARATOR_ITEM {
     int32_t x0, y0, x1, y1;
     int16_t kind;
-    int16_t value;
+    int16_t fixed;
 } SEPARATOR_ITEM;
 
 /* Number of entries of each separator array of a LayoutContext. */
 #define LAYOUT_SEPARATOR_CAPACITY 3000
 
-struct GRID_CELL;
+/* One cell of the separator grid, inclusive. */
+typedef struct GRID_CELL {
+    int32_t left, top, right, bottom;
+} GRID_CELL;
 
 /*
  * The working record of one layout run. The context owns its thirteen box lists, the grid,
@@ -354,6 +359,7 @@ static_assert(offsetof(COMP_BOX, mark) == 40);
 static_assert(offsetof(COMP_BOX, dir) == 41);
 
 static_assert(sizeof(SEPARATOR_ITEM) == 20);
+static_assert(sizeof(GRID_CELL) == 16);
 #endif
 
 #endif

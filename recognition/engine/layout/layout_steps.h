@@ -29,6 +29,9 @@
  *                       deleteDenseNoiseBoxesV, deleteCharsInDenseLargeBoxesH,
  *                       deleteCharsInDenseLargeBoxesV, deleteNonTextLines,
  *                       deleteThinBoxesWithCovered
+ *   Frame lines         convertFramesToLineBoxesH, convertFramesToLineBoxesV
+ *   White gaps          findWhiteColumnGapsH, findWhiteColumnGapsV, filterWhiteColumnGapsH,
+ *                       filterWhiteColumnGapsV, addWhiteGapSeparatorsH, addWhiteGapSeparatorsV
  */
 #ifndef ENOMEN_LAYOUT_STEPS_H
 #define ENOMEN_LAYOUT_STEPS_H
@@ -187,6 +190,37 @@ int deleteCharsInDenseLargeBoxesV(LayoutContext *ctx);
  * (horizontal writing), blocks thinner than 0.016 x dpi (vertical writing). */
 int deleteNonTextLines(LayoutContext *ctx);
 int deleteThinBoxesWithCovered(LayoutContext *ctx);
+
+/* ---- Frame lines (frame_lines.cpp) ---- */
+
+/* Every dense large box across which no text line runs gives its four edges: top and bottom
+ * to hFrameList (kind 1), left and right to vFrameList (kind 2); both lists are then sorted
+ * by centre. 1; -111 when an edge cannot be appended (those appended so far stay). */
+int convertFramesToLineBoxesH(LayoutContext *ctx);
+int convertFramesToLineBoxesV(LayoutContext *ctx);
+
+/* ---- White gaps (white_gaps.cpp) ---- */
+
+/* The white gaps beside the lines of compList (sorted by top) appended to gapList, merged where
+ * they overlap and trimmed by the lines standing in them; an empty gapList is freed. 1;
+ * -111 when a gap cannot be appended. */
+int findWhiteColumnGapsH(LayoutContext *ctx);
+/* The same between the rows of columns of vertical writing: compList is first sorted by
+ * descending right, the gaps come in that order. 1; -111 also when the sort fails. */
+int findWhiteColumnGapsV(LayoutContext *ctx);
+/* gapList's pieces chained along the lines into column gaps (V: row gaps), kept when long
+ * enough, crossed by few lines, not too wide and not crowded by small boxes; an empty gapList
+ * is freed. With no row pitch (V: no column pitch) and small boxes, charH and gapY (V: charW
+ * and gapX) become 48 and 36. 1; -111 when a gap cannot be appended. */
+int filterWhiteColumnGapsH(LayoutContext *ctx);
+int filterWhiteColumnGapsV(LayoutContext *ctx);
+
+/* Two thin separators per gap of the list, standing 20 to 40 % of its width in from each side
+ * by its width in character sizes: H 2-pixel-wide boxes of kind 2 appended to vSepList, then
+ * sorted by left + right; V 2-pixel-high boxes of kind 1 to hSepList, sorted by top + bottom.
+ * 1; -111 when a separator cannot be appended (those appended so far stay). */
+int addWhiteGapSeparatorsH(COMP_BOX *gaps, LayoutContext *ctx);
+int addWhiteGapSeparatorsV(COMP_BOX *gaps, LayoutContext *ctx);
 
 #ifdef __cplusplus
 }

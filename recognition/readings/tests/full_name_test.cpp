@@ -38,7 +38,8 @@ TEST_F(RubyFolder, HalfWidthFullNamesPreferTheUserWords) {
     ASSERT_EQ(start(), 1);
     char out[wqruby::kReadingBytes];
     ASSERT_EQ(wqruby::getFullNameRuby(sjisText("山田花子").c_str(), out), 1);
-    EXPECT_EQ(wqtest::utf8(out), "ﾔﾏ ﾀ");  // 花 and 子 have no reading and no half width
+    // The rest kanji by kanji in the first-name set: 田 いなか, 花 わ, 子 い.
+    EXPECT_EQ(wqtest::utf8(out), "ﾔﾏ ｲﾅｶﾜｲ");
     EXPECT_EQ(wqruby::findLastNameLength(sjisText("東海林さん").c_str()), 6u);
     EXPECT_EQ(wqruby::findLastNameLength(sjisText("ab cd").c_str()), 2u);
     EXPECT_EQ(wqruby::findLastNameLength(sjisText("花子").c_str()), 0u);
@@ -81,7 +82,8 @@ TEST_F(RubyFolder, FullWidthFullNames) {
         {"山田さち子", "やまだ　さちこ"},  // in front of the first kana
         {"さち山田", "さちやまた"},        // a kana first and no split point reads
         {"山田花子", "やまだ　はなこ"},    // the split point where both parts read
-        {"葵花子", "あおい花子"},          // 葵 has no whole-name reading
+        {"葵花子", "あおいはなこ"},        // no split point reads: kanji by kanji, last-name set
+        {"葵粁", "あおい粁"},              // 粁 has no reading of its own
         {"葵山", "あおいやま"},
     };
     char out[wqruby::kReadingBytes];

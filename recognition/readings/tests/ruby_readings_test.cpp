@@ -31,7 +31,7 @@ TEST_F(RubyFolder, ReadingsOfNamesAndCompanies) {
         {0, 1, "", ""},
         {2, 0, "", ""},
         {0, 1, "山田", "やまだ"},      // ruby.dic
-        {1, 1, "山田", "やまた"},      // no first-name record: kanji by kanji
+        {1, 1, "山田", "さいなか"},    // no first-name record: kanji by kanji (name readings)
         {0, 1, "田中", "でんちゅう"},  // the user dictionary wins
         {1, 1, "花子", "はなこ"},
         {1, 1, "さち子", "さちこ"},  // the kana fallback
@@ -40,10 +40,10 @@ TEST_F(RubyFolder, ReadingsOfNamesAndCompanies) {
         {1, 1, "葵", "き"},      // first-name set
         {0, 1, "亜愛茜剤", "ああいせんざい"},
         {1, 1, "亜愛茜剤", "ああいあかねざい"},
-        {0, 1, "葵Ｘ校", "あおいＸ校"},  // characters without a reading are copied
+        {0, 1, "葵Ｘ粁", "あおいＸ粁"},  // characters without a reading are copied
         {0, 0, "葵", "ｱｵｲ"},
         {0, 0, "がっこう", "ｶﾞｯｺｳ"},
-        {0, 0, "がっこう。校", "ｶﾞｯｺｳ"},  // no half-width form: dropped
+        {0, 0, "がっこう。粁", "ｶﾞｯｺｳ"},  // no half-width form: dropped
         {2, 1, "ヴィラ", "ヴィラ"},       // ヴ stays in a full-width company reading
         {2, 0, "ヴィラ", "ｳﾞｨﾗ"},
         {2, 1, "株式会社葵", "かぶしきがいしゃあおい"},  // the longest prefix; kanji last-name set
@@ -157,7 +157,7 @@ TEST_F(RubyFolder, DamagedDictionariesFallThroughToTheNextTier) {
     wqtest::writeFile(data + "/ruby.dic", wqtest::Bytes(whole.begin(), whole.begin() + 100));
     ASSERT_EQ(start(), 1);
     EXPECT_EQ(reading(0, 1, "山田"), "やまた");
-    EXPECT_EQ(reading(2, 1, "株式会社"), "株式会社");
+    EXPECT_EQ(reading(2, 1, "株式会社"), "かぶしきあやしろ");  // the per-kanji table
 }
 
 TEST(RubyLookups, ThePerKanjiTable) {
@@ -180,7 +180,8 @@ TEST(RubyLookups, ThePerKanjiTable) {
         EXPECT_EQ(wqruby::lookupCharReading(7, wqtest::code(r.kanji), out), 1);
         EXPECT_EQ(wqtest::utf8(out), r.first);  // any kind but 0 takes the first-name set
     }
-    for (const char *absent : {"校", "一", "熙"}) {
+    // The unit kanji's readings are longer than four kana; 鬥 has none; 熙 lies above the keys.
+    for (const char *absent : {"粁", "鬥", "熙"}) {
         std::memset(out, 'x', sizeof out);
         EXPECT_EQ(wqruby::lookupCharReading(0, wqtest::code(absent), out), 0) << absent;
         EXPECT_EQ(out[0], '\0');

@@ -18,7 +18,7 @@
  *   By name                makeFormatter
  *
  * Each formatter checks every edit of the field it is attached to and accepts it, refuses it,
- * or refuses it with a corrected text for the field to show (platform/text_formatter.h). The
+ * or refuses it with a corrected text for the field to show (platform/ui/formatter.h). The
  * rules follow the field and the device its data is meant for: the older devices keep texts
  * in fixed Shift_JIS byte widths and take only some characters; the networked scanner
  * (ZQDeviceIds::tarvik) takes long free texts. A formatter keeps no state but its settings.
@@ -44,7 +44,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text_formatter.h"
+#include "platform/ui/formatter.h"
 #include "vq/export.h"
 #include "vq/zq_device_ids.h"
 
@@ -56,7 +56,7 @@ struct FormatterMember;
  * FieldFormatter: what every formatter shares: the object value is the field's text itself,
  * read back unchanged, and shown as plain text.
  */
-class VQ_API FieldFormatter : public platform::TextFormatter {
+class VQ_API FieldFormatter : public platform::ui::Formatter {
 public:
     /* stringForObjectValue: the value itself. */
     std::optional<std::string> stringForObjectValue(const ObjectValue &value) const override;
@@ -66,8 +66,9 @@ public:
                         std::string *errorDescription) const override;
 
     /* attributedStringForObjectValue: nothing (plain text display). */
-    std::shared_ptr<const platform::AttributedText> attributedStringForObjectValue(
-        const ObjectValue &value, const platform::TextAttributes *defaultAttributes) const override;
+    std::shared_ptr<const platform::ui::AttributedString> attributedStringForObjectValue(
+        const ObjectValue &value,
+        const platform::ui::TextAttributes *defaultAttributes) const override;
 
     /* className: the formatter's class name ("ZQNameFormatter"). */
     std::string_view className() const;
@@ -116,8 +117,8 @@ class VQ_API ZQHalfWidthFormatter : public DeviceKindFormatter {
 public:
     ZQHalfWidthFormatter(); /* deviceId nothing */
 
-    platform::EditAnswer isPartialStringValid(std::string_view proposed,
-                                              std::string_view original) const override;
+    platform::ui::EditAnswer isPartialStringValid(std::string_view proposed,
+                                                  std::string_view original) const override;
 
 protected:
     explicit ZQHalfWidthFormatter(const FormatterMember &member)
@@ -147,8 +148,8 @@ class VQ_API ZQZipCodeFormatter : public DeviceKindFormatter {
 public:
     ZQZipCodeFormatter(); /* deviceId unknown */
 
-    platform::EditAnswer isPartialStringValid(std::string_view proposed,
-                                              std::string_view original) const override;
+    platform::ui::EditAnswer isPartialStringValid(std::string_view proposed,
+                                                  std::string_view original) const override;
 };
 
 /*
@@ -159,8 +160,8 @@ class VQ_API ZQPasswordFormatter : public DeviceKindFormatter {
 public:
     ZQPasswordFormatter(); /* deviceId unknown */
 
-    platform::EditAnswer isPartialStringValid(std::string_view proposed,
-                                              std::string_view original) const override;
+    platform::ui::EditAnswer isPartialStringValid(std::string_view proposed,
+                                                  std::string_view original) const override;
 };
 
 /*
@@ -177,8 +178,8 @@ class VQ_API ZQJpnTextFormatter : public DeviceKindFormatter {
 public:
     ZQJpnTextFormatter(); /* deviceId unknown */
 
-    platform::EditAnswer isPartialStringValid(std::string_view proposed,
-                                              std::string_view original) const override;
+    platform::ui::EditAnswer isPartialStringValid(std::string_view proposed,
+                                                  std::string_view original) const override;
 
 protected:
     explicit ZQJpnTextFormatter(const FormatterMember &member)
@@ -241,8 +242,8 @@ class VQ_API ZQJpnKanaTextFormatter : public DeviceKindFormatter {
 public:
     ZQJpnKanaTextFormatter(); /* deviceId nothing */
 
-    platform::EditAnswer isPartialStringValid(std::string_view proposed,
-                                              std::string_view original) const override;
+    platform::ui::EditAnswer isPartialStringValid(std::string_view proposed,
+                                                  std::string_view original) const override;
 
 protected:
     explicit ZQJpnKanaTextFormatter(const FormatterMember &member)
@@ -269,8 +270,8 @@ public:
 
     int32_t maxLength() const { return maxLengthFor(std::nullopt); }
 
-    platform::EditAnswer isPartialStringValid(std::string_view proposed,
-                                              std::string_view original) const override;
+    platform::ui::EditAnswer isPartialStringValid(std::string_view proposed,
+                                                  std::string_view original) const override;
 };
 
 /*
@@ -289,8 +290,8 @@ public:
     /* invalidChars: the refused characters, each a one-character text, in order. */
     using FieldFormatter::invalidChars;
 
-    platform::EditAnswer isPartialStringValid(std::string_view proposed,
-                                              std::string_view original) const override;
+    platform::ui::EditAnswer isPartialStringValid(std::string_view proposed,
+                                                  std::string_view original) const override;
 
 protected:
     using FieldFormatter::FieldFormatter;
@@ -326,8 +327,8 @@ class VQ_API ZQStockNameFormatter : public NameFormatterBase {
 public:
     ZQStockNameFormatter();
 
-    platform::EditAnswer isPartialStringValid(std::string_view proposed,
-                                              std::string_view original) const override;
+    platform::ui::EditAnswer isPartialStringValid(std::string_view proposed,
+                                                  std::string_view original) const override;
 };
 
 /*
@@ -344,8 +345,8 @@ public:
     int64_t maxValue() const;
     void setMaxValue(int64_t value) { maxValue_ = value; }
 
-    platform::EditAnswer isPartialStringValid(std::string_view proposed,
-                                              std::string_view original) const override;
+    platform::ui::EditAnswer isPartialStringValid(std::string_view proposed,
+                                                  std::string_view original) const override;
 
 protected:
     explicit ZQNumberFormatter(const FormatterMember &member) : FieldFormatter(member) {}

@@ -4,6 +4,7 @@
  *
  *   Faces      findFontFile, Face
  *   Rendering  TextBitmap, GlyphInk, Face::render
+ *   Coverage   GlyphCoverage, Face::hasGlyph, Face::renderCoverage
  *
  * A bitmap is rows of bytes, top row first, the leftmost pixel in a byte's most significant
  * bit, a set bit ink: the layout of a 1-bit image of the image library, which this layer does
@@ -44,6 +45,17 @@ struct TextBitmap {
 
 enum class Direction { Horizontal, Vertical };
 
+/* One character's anti-aliased coverage (0 no ink .. 255 full ink), width x height bytes, top
+ * row first, and where it sits: left and top of the bitmap from the pen on the baseline (top
+ * upwards), the advance, and the face's ascender and descender at that size (all pixels). */
+struct GlyphCoverage {
+    int32_t width = 0, height = 0;
+    int32_t left = 0, top = 0;
+    int32_t advance = 0;
+    int32_t ascender = 0, descender = 0;
+    std::vector<uint8_t> coverage;
+};
+
 class Face {
 public:
     /* The face of a font file (its first face); nothing when FreeType cannot open it. */
@@ -54,12 +66,19 @@ public:
     /*
      * render: the UTF-8 text at pixelSize pixels per em, set on one line (Horizontal: glyphs
      * side by side on a common baseline; Vertical: one em-square cell a character, top to
-     * bottom, glyphs centred in the cell), with margin white pixels around it. Nothing for
-     * text that is not valid UTF-8 or a pixel size outside 1 .. 1000.
+     * bottom, glyphs centred in the cell), with margin white pixels around it and spacing
+     * extra white pixels between one character and the next. Nothing for text that is not
+     * valid UTF-8, a pixel size outside 1 .. 1000 or a spacing outside 0 .. 1000.
      */
     std::optional<TextBitmap> render(const std::string &utf8, int32_t pixelSize,
                                      Direction direction = Direction::Horizontal,
-                                     int32_t margin = 4) const;
+                                     int32_t margin = 4, int32_t spacing = 0) const;
+
+    /* Whether the face has a glyph of its own for the character (not its missing-glyph box). */
+    bool hasGlyph(char32_t character) const;
+    /* The character's coverage at pixelSize pixels per em; nothing when the face has no glyph
+     * for it or the size is outside 1 .. 1000. */
+    std::optional<GlyphCoverage> renderCoverage(char32_t character, int32_t pixelSize) const;
 
 private:
     struct Impl;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui.h"
+#include "display_fixture.h"
 #include "platform/ui_gtk.h"
 
 namespace {
@@ -20,52 +21,7 @@ using platform::raster::Image;
 using ui::Event;
 using ui::Rect;
 
-class GtkDisplayTest : public testing::Test {
-protected:
-    void SetUp() override {
-        // GDK's test utilities send core X events, which GDK reads only with core devices
-        // (its XInput 2 reading selects other events).
-        setenv("GDK_CORE_DEVICE_EVENTS", "1", 1);
-        std::shared_ptr<ui::Backend> backend;
-        if (std::getenv("DISPLAY") != nullptr) backend = ui::gtk::createBackend();
-        if (!backend) {
-            const char *require = std::getenv("VQ_REQUIRE_DISPLAY");
-            if (require != nullptr && std::string(require) == "1") {
-                FAIL() << "no X display, and VQ_REQUIRE_DISPLAY=1";
-            }
-            GTEST_SKIP() << "no X display: the GTK tests need one (scripts/test runs them under "
-                            "xvfb-run)";
-        }
-        app().start(backend);
-    }
-    void TearDown() override {
-        if (!app().isStarted()) return;
-        app().reset();
-        for (int ready = 0; ready < 1000 && g_main_context_iteration(nullptr, FALSE); ++ready) {
-        }
-    }
-
-    static ui::Application &app() { return ui::Application::shared(); }
-    static bool pumpUntil(const std::function<bool()> &condition) {
-        return app().runUntil(condition, 10s);
-    }
-    // The drawing area's GDK window, where the pointer and the keys are simulated.
-    static GdkWindow *areaWindow(ui::Window &window) {
-        auto *toplevel = static_cast<GtkWidget *>(ui::gtk::nativeWindow(window));
-        if (toplevel == nullptr) return nullptr;
-        GtkWidget *area = gtk_bin_get_child(GTK_BIN(toplevel));
-        return gtk_widget_get_mapped(area) ? gtk_widget_get_window(area) : nullptr;
-    }
-    // Shows the window and waits until the server shows its content.
-    static GdkWindow *showAndWait(ui::Window &window) {
-        window.makeKeyAndOrderFront();
-        EXPECT_TRUE(pumpUntil([&] { return areaWindow(window) != nullptr; }));
-        GdkWindow *target = areaWindow(window);
-        if (target != nullptr) gdk_test_render_sync(target);
-        app().runUntil([] { return false; }, 100ms);
-        return target;
-    }
-};
+using GtkDisplayTest = vqtest::DisplayTest;
 
 // Blocks of colour and a two-ring frame, all on whole pixels.
 class PatternView : public ui::View {

@@ -3,7 +3,11 @@
  *
  *   Values            Point, Size, Rect, Color, Event, KeyCode (platform/ui_types.h)
  *   Drawing           GraphicsContext, DrawRecording, imageNamed (platform/ui_drawing.h)
- *   Views             Responder, View (platform/ui_view.h)
+ *   Text              Font, TextAttributes, sizeWithAttributes (platform/ui_text.h)
+ *   Views             Responder, View, TrackingArea, Cursor (platform/ui_view.h)
+ *   Controls          Control, Button, PopUpButton, TextField, ImageView and their cells
+ *                     (platform/ui_controls.h); the text fields' Formatter
+ *                     (platform/ui/formatter.h)
  *   Windows           Window, Panel, WindowDelegate, WindowBackend (platform/ui_window.h)
  *   The application   Application, Backend: main thread, run loop, modal loops
  *                     (platform/ui_application.h)
@@ -18,8 +22,10 @@
 
 #include "platform/ui_alert.h"
 #include "platform/ui_application.h"
+#include "platform/ui_controls.h"
 #include "platform/ui_drawing.h"
 #include "platform/ui_offscreen.h"
+#include "platform/ui_text.h"
 #include "platform/ui_types.h"
 #include "platform/ui_view.h"
 #include "platform/ui_window.h"

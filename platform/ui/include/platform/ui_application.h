@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@
 namespace platform::ui {
 
 class Alert;
+class InputContext;
+class TextField;
 
 /* What a backend gives the application. */
 class VQ_PLATFORM_API Backend {
@@ -52,6 +55,16 @@ public:
     virtual void wait(std::chrono::milliseconds timeout) = 0;
     /* wake: called from any thread. */
     virtual void wake() = 0;
+    /*
+     * popUpMenu: shows the titles as a menu under the rectangle (window coordinates), the
+     * selected one marked, and answers the index chosen, or nothing when the menu is left
+     * without a choice. None is chosen unless the backend has menus.
+     */
+    virtual std::optional<int> popUpMenu(Window &window, const std::vector<std::string> &titles,
+                                         const Rect &rect, int selected);
+    /* makeInputContext: the input method of a text field; a scripted one unless the backend
+     * has its own. */
+    virtual std::unique_ptr<InputContext> makeInputContext(TextField &field);
 };
 
 /* The code a modal run returns after stopModal (the platform's "stop" response). */

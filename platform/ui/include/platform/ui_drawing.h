@@ -5,7 +5,8 @@
  *                     and polygons; linear gradients at an angle; images from a source
  *                     rectangle into a destination; clipping; canvas()
  *   Recording         DrawOperation, DrawRecording
- *   Images by name    imageNamed, nameOfImage, clearImageCache
+ *   Text              drawText, drawAttributedString (fonts and attributes: platform/ui_text.h)
+ *   Images by name    imageNamed, nameOfImage, clearImageCache, missingImageNames
  *
  * A context draws in the user space its cairo context has (a view's flipped coordinates while
  * the view draws). With a recording attached it also notes each operation, with the rectangle
@@ -23,6 +24,7 @@
 
 #include "platform/export.h"
 #include "platform/raster.h"
+#include "platform/ui_text.h"
 #include "platform/ui_types.h"
 
 namespace platform::ui {
@@ -42,6 +44,7 @@ struct DrawOperation {
         Gradient,
         Image,
         Clip,
+        Text,
     };
     Kind kind = Kind::FillRect;
     Rect rect;        // in the drawing's own coordinates (polygons: their bounding box)
@@ -53,6 +56,10 @@ struct DrawOperation {
     double fraction = 1.0;  // images: the opacity
     CompositingOperation operation = CompositingOperation::SourceOver;
     std::string imageName;  // images: the registered name, when the image is a named one
+    std::string text;       // text: what was drawn, with its underline, line-break mode and
+    UnderlineStyle underlineStyle = UnderlineStyle::None;  // alignment; `color` is its colour
+    LineBreakMode lineBreakMode = LineBreakMode::WordWrapping;
+    TextAlignment alignment = TextAlignment::Natural;
 };
 
 using DrawRecording = std::vector<DrawOperation>;
@@ -95,6 +102,14 @@ public:
      */
     void drawImage(const raster::Image &image, const Rect &from, const Rect &into,
                    CompositingOperation operation, double fraction);
+    /*
+     * drawText: lays the text out in the rectangle's width by the attributes' paragraph style
+     * (see platform/ui_text.h), from the rectangle's top left, and draws it clipped to the
+     * rectangle in the foreground colour. An empty rectangle draws nothing.
+     * drawAttributedString: the same for an attributed string.
+     */
+    void drawText(std::string_view text, const Rect &rect, const TextAttributes &attributes);
+    void drawAttributedString(const AttributedString &string, const Rect &rect);
     /* clip: narrows the drawing to the rectangle (until the caller's state is restored). */
     void clip(const Rect &rect);
     void saveState();
@@ -127,8 +142,11 @@ VQ_PLATFORM_API std::shared_ptr<const raster::Image> imageNamed(std::string_view
 /* nameOfImage: the name an image given by imageNamed was found under; empty for others. */
 VQ_PLATFORM_API std::string nameOfImage(const raster::Image *image);
 
-/* clearImageCache: forgets the decoded images. */
+/* clearImageCache: forgets the decoded images (and the names found missing). */
 VQ_PLATFORM_API void clearImageCache();
+
+/* missingImageNames: the names imageNamed was asked for and found no image under, sorted. */
+VQ_PLATFORM_API std::vector<std::string> missingImageNames();
 
 }  // namespace platform::ui
 

@@ -5,6 +5,7 @@
  *   Pixels            render, writePng, recording
  *   Events            inject
  *   Alerts            AlertRecord, alerts, setAlertResponder, shownAlert
+ *   Menus             MenuRecord, menus, setMenuChooser
  *
  * Each window draws into a cairo image surface of its size, with recording on. Alerts are
  * recorded and answered by a scripted responder. The run loop waits on a condition variable
@@ -35,6 +36,13 @@ struct AlertRecord {
     std::vector<std::string> buttonTitles;
     Window *parent = nullptr;  // the window of a sheet; null for an application-modal alert
     Alert *alert = nullptr;    // valid while the alert is shown
+};
+
+/* One pop-up menu as it was shown. */
+struct MenuRecord {
+    std::vector<std::string> titles;
+    Rect rect;  // window coordinates
+    int selected = -1;
 };
 
 class VQ_PLATFORM_API OffscreenBackend : public Backend {
@@ -73,6 +81,15 @@ public:
     void setAlertResponder(AlertResponder responder);
     /* shownAlert: the last alert shown that is still up, or null. */
     Alert *shownAlert() const;
+
+    /* MenuChooser: answers a pop-up menu with the index chosen, or nothing; the default
+     * chooses nothing. */
+    using MenuChooser = std::function<std::optional<int>(const MenuRecord &)>;
+    std::optional<int> popUpMenu(Window &window, const std::vector<std::string> &titles,
+                                 const Rect &rect, int selected) override;
+    void setMenuChooser(MenuChooser chooser);
+    /* menus: every pop-up menu shown so far, in order. */
+    std::vector<MenuRecord> menus() const;
 
 private:
     OffscreenBackend();

@@ -4,7 +4,10 @@
  *   Responders        Responder: the first-responder questions and the event operations
  *   Views             View: frame and bounds, the view tree, hidden, the window; drawing
  *                     (setNeedsDisplay, display, displayRect, drawRect); hit testing and
- *                     point conversion
+ *                     point conversion; key equivalents (performKeyEquivalent)
+ *   Tracking areas    TrackingOption, TrackingArea; View::addTrackingArea,
+ *                     removeTrackingArea, updateTrackingAreas
+ *   Cursors           Cursor; View::resetCursorRects, addCursorRect, cursorRects
  *
  * Views are used on the main thread only. A view holds its subviews; a superview or a window
  * is known to its views without being held by them.
@@ -22,6 +25,45 @@
 namespace platform::ui {
 
 class Window;
+class Responder;
+
+/* Tracking-area options, as the platform's bits. */
+namespace TrackingOption {
+inline constexpr unsigned kMouseEnteredAndExited = 0x01;
+inline constexpr unsigned kMouseMoved = 0x02;
+inline constexpr unsigned kActiveInKeyWindow = 0x20;
+inline constexpr unsigned kActiveAlways = 0x80;
+inline constexpr unsigned kInVisibleRect = 0x200;
+}  // namespace TrackingOption
+
+/*
+ * TrackingArea: a region of a view in which the pointer is reported to the owner: entered and
+ * exited with kMouseEnteredAndExited, moves with kMouseMoved. kActiveInKeyWindow reports only
+ * while the view's window is the key window; kInVisibleRect makes the area the view's visible
+ * part whatever its rectangle.
+ */
+class VQ_PLATFORM_API TrackingArea {
+public:
+    TrackingArea(const Rect &rect, unsigned options, Responder *owner)
+        : rect_(rect), options_(options), owner_(owner) {}
+    const Rect &rect() const { return rect_; }
+    unsigned options() const { return options_; }
+    Responder *owner() const { return owner_; }
+
+private:
+    Rect rect_;
+    unsigned options_;
+    Responder *owner_;
+};
+
+/* The pointer's shapes. */
+enum class Cursor { Arrow, PointingHand, IBeam };
+
+/* A cursor rectangle of a view (in its bounds' coordinates). */
+struct CursorRect {
+    Rect rect;
+    Cursor cursor = Cursor::Arrow;
+};
 
 /*
  * Responder: an object that takes events. An event operation that a responder does not
@@ -116,6 +158,31 @@ public:
     Point convertPointToView(Point point, const View *view) const;
     Rect convertRectToView(const Rect &rect, const View *view) const;
 
+    /*
+     * performKeyEquivalent: offered a key down that may be a shortcut before the first
+     * responder sees it; true when taken. A plain view offers it to its subviews, front to
+     * back and depth first.
+     */
+    virtual bool performKeyEquivalent(Event &event);
+
+    /*
+     * Tracking areas. updateTrackingAreas is called when the view joins a window and when its
+     * frame changes; a view that keeps its own areas replaces them there.
+     */
+    void addTrackingArea(std::shared_ptr<TrackingArea> area);
+    void removeTrackingArea(const TrackingArea *area);
+    const std::vector<std::shared_ptr<TrackingArea>> &trackingAreas() const { return areas_; }
+    virtual void updateTrackingAreas() {}
+
+    /*
+     * Cursor rectangles: the window asks resetCursorRects for them (after discarding the old
+     * ones) when it needs the cursor over the view; the pointer over none shows the arrow.
+     */
+    virtual void resetCursorRects() {}
+    void addCursorRect(const Rect &rect, Cursor cursor);
+    void discardCursorRects() { cursorRects_.clear(); }
+    const std::vector<CursorRect> &cursorRects() const { return cursorRects_; }
+
     /* drawTree: draws the view and its subviews into the context (clipped to the dirty
      * rectangle, in the superview's coordinates); used by windows. */
     void drawTree(GraphicsContext &context, const Rect &dirty);
@@ -133,6 +200,8 @@ private:
     std::vector<std::shared_ptr<View>> subviews_;
     bool hidden_ = false;
     bool needsDisplay_ = false;
+    std::vector<std::shared_ptr<TrackingArea>> areas_;
+    std::vector<CursorRect> cursorRects_;
 };
 
 }  // namespace platform::ui

@@ -3,7 +3,8 @@
  *
  *   Windows           Window: style, title, content view, frame, background colour; key and
  *                     main window; first responder; order front and out, close, the delegate;
- *                     sending events; drawing the view tree
+ *                     sending events; tracking the mouse (trackMouse); the cursor (cursorAt);
+ *                     drawing the view tree
  *   Panels            Panel
  *   Backends          WindowBackend, what a backend does for one window
  *
@@ -142,11 +143,28 @@ public:
      * sendEvent: delivers the event: mouse downs to the view under the pointer (which becomes
      * the first responder when it accepts), drags and ups to the view that took the down,
      * moves and wheels to the view under the pointer, entered and exited as the pointer
-     * crosses views, key events to the first responder. An event no view takes goes up the
+     * crosses views, key events to the first responder. A view with tracking areas is told
+     * of entering and leaving only by an area with kMouseEnteredAndExited, and with
+     * kActiveInKeyWindow only while the window is key. A key down with a function key or with
+     * Control is first offered to the views (performKeyEquivalent, depth first) and reaches
+     * the first responder only when none takes it. An event no view takes goes up the
      * responder chain to the window. While a modal loop runs for another window, user
      * events are dropped.
      */
     virtual void sendEvent(Event event);
+
+    /*
+     * trackMouse: runs the run loop until the handler answers false, giving it every mouse
+     * drag, move and up of this window in place of their views (so a control follows the
+     * mouse while its button is down). False when the loop ended first (the application
+     * ended or the window closed).
+     */
+    bool trackMouse(const std::function<bool(Event &)> &handler);
+    bool isTrackingMouse() const { return static_cast<bool>(tracker_); }
+
+    /* cursorAt: the cursor over the point (window coordinates), from the cursor rectangles
+     * of the views under it; the arrow where none has one. */
+    Cursor cursorAt(Point location) const;
 
     /*
      * drawContent: draws the background and the view tree into a cairo context whose origin
@@ -184,6 +202,8 @@ private:
     Alert *sheet_ = nullptr;
     std::shared_ptr<View> mouseView_;
     std::weak_ptr<View> hoverView_;
+    bool hoverTold_ = false;
+    std::function<bool(Event &)> tracker_;
     std::unique_ptr<WindowBackend> backend_;
 };
 

@@ -19,13 +19,16 @@ namespace {
 using Calls = std::vector<std::string>;
 
 const Calls kLoadOrder = {
-    "loadTemplateDics",          "loadCeClassifier",        "initEngClassifier",
-    "initRuledLineParams",       "resetLineRestoreState",   "initFormTemplateOffsets",
-    "initFormTemplateParams",    "initTransformSearchParams", "initLayoutParams",
-    "initVLayoutParams",         "resetCardLayoutState",    "initHCharSegParams",
-    "initVCharSegParams",        "openPostalDics"};
-const Calls kTerminateOrder = {"resetCardLayoutState", "resetLineRestoreState", "closePostalDics",
-                               "freeTemplateDics",     "freeEngClassifier",     "freeCeClassifier",
+    "loadTemplateDics",       "loadCeClassifier",          "initEngClassifier",
+    "initRuledLineParams",    "resetLineRestoreState",     "initFormTemplateOffsets",
+    "initFormTemplateParams", "resetFormTemplateState",    "initTransformSearchParams",
+    "resetColorClusterContext", "initLayoutParams",        "initVLayoutParams",
+    "resetCardLayoutState",   "initHCharSegParams",        "initVCharSegParams",
+    "openPostalDics"};
+const Calls kTerminateOrder = {"resetCardLayoutState",     "releaseFormTemplateState",
+                               "resetLineRestoreState",    "resetColorClusterContext",
+                               "closePostalDics",          "freeTemplateDics",
+                               "freeEngClassifier",        "freeCeClassifier",
                                "freeSpellDic"};
 
 const char *const kNames[14] = {"quorv10red.lin",     "quorv10yellow.lin",    "quorv10green.lin",

@@ -69,12 +69,6 @@ void closePostalDics(void) {
     log("closePostalDics");
 }
 
-void initFormTemplateOffsets(void) {
-    log("initFormTemplateOffsets");
-}
-void initFormTemplateParams(void) {
-    log("initFormTemplateParams");
-}
 void initHCharSegParams(void) {
     log("initHCharSegParams");
 }

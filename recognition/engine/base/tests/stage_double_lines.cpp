@@ -2,6 +2,7 @@
 // the frame without it: the engine's start goes on scripting it.
 #include "enomen.h"
 #include "stage_double.h"
+#include "stage_services.h"
 
 void initRuledLineParams(void) {
     stagedouble::log("initRuledLineParams");
@@ -9,4 +10,20 @@ void initRuledLineParams(void) {
 
 void resetLineRestoreState(void) {
     stagedouble::log("resetLineRestoreState");
+}
+
+void resetFormTemplateState(void) {
+    stagedouble::log("resetFormTemplateState");
+}
+
+void releaseFormTemplateState(void) {
+    stagedouble::log("releaseFormTemplateState");
+}
+
+void initFormTemplateOffsets(void) {
+    stagedouble::log("initFormTemplateOffsets");
+}
+
+void initFormTemplateParams(void) {
+    stagedouble::log("initFormTemplateParams");
 }

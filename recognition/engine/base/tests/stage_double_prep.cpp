@@ -8,6 +8,10 @@ void initTransformSearchParams(void) {
     stagedouble::log("initTransformSearchParams");
 }
 
+void resetColorClusterContext(void) {
+    stagedouble::log("resetColorClusterContext");
+}
+
 int binarizeGrayAuto(CPict *grey, CPict *target, int16_t method) {
     stagedouble::log("binarizeGrayAuto");
     auto &d = stagedouble::state();

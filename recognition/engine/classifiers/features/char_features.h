@@ -8,6 +8,7 @@
  *   Directional feature normaliseCharNonlinear, computeContourHistogram,
  *                       computeOutlineProfiles, computeOutlineProfilesEx,
  *                       computeDirectionalFeatureOfBox
+ *   Latin feature       kLatinFeatureSize, computeLatinFeatureOfBox
  *   Distances           coarseDistance, fineDistance, dotBytes
  *   Projection          makePowerTables, projectFeature
  *
@@ -100,6 +101,17 @@ void computeOutlineProfilesEx(const int32_t *grid, int32_t size, uint8_t *out, i
  * when w or h is not positive. */
 int computeDirectionalFeatureOfBox(const uint8_t *data, int32_t cje, int32_t left, int32_t top,
                                    int32_t w, int32_t h, int32_t *grid, uint8_t *feature);
+
+/* Values of the Latin classifier's feature. */
+constexpr int32_t kLatinFeatureSize = 457;
+/*
+ * computeLatinFeatureOfBox: the Latin classifier's feature of the box (left, top, w, h) of a
+ * 1-bit image: the contour histogram (bound 127) in values 0 .. 391, the outline profiles in
+ * 392 .. 455 and min(h x 50 / w, 255) in 456, all on the box normalised as for the
+ * directional feature. 1, or -10 when w or h is not positive. grid holds kGridRoom values.
+ */
+int computeLatinFeatureOfBox(const uint8_t *data, int32_t cje, int32_t left, int32_t top, int32_t w,
+                             int32_t h, int32_t *grid, uint8_t *feature);
 
 /* Sum of squared differences of count bytes, in groups of 8, returned as soon as it exceeds
  * bound after a group. */

@@ -132,6 +132,31 @@ TEST(DirectionalFeature, BarAtTheLeftLeavesTheOtherSidesEmpty) {
     EXPECT_GT(left + right, up + down);
 }
 
+// The Latin feature is the directional feature of the same box and its aspect.
+TEST(LatinFeature, DirectionalFeatureAndAspect) {
+    auto page = vqtest::makeBits(64, 64);
+    vqtest::fillBits(*page, 9, 2, 14, 41);
+    vqtest::fillBits(*page, 9, 2, 30, 6);
+    std::vector<int32_t> grid(eng::kGridRoom);
+    std::vector<uint8_t> dir(DIR_FEATURE_SIZE), latin(eng::kLatinFeatureSize);
+    struct Box {
+        int32_t w, h, aspect;
+    };
+    for (const Box &b : {Box{22, 40, 90}, Box{30, 6, 10}, Box{6, 40, 255}}) {
+        ASSERT_EQ(eng::computeDirectionalFeatureOfBox(page->data, page->cje, 9, 2, b.w, b.h,
+                                                      grid.data(), dir.data()),
+                  1);
+        ASSERT_EQ(eng::computeLatinFeatureOfBox(page->data, page->cje, 9, 2, b.w, b.h, grid.data(),
+                                                latin.data()),
+                  1);
+        EXPECT_TRUE(std::equal(dir.begin(), dir.end(), latin.begin())) << b.w;
+        EXPECT_EQ(latin[456], b.aspect) << b.w;
+    }
+    EXPECT_EQ(eng::computeLatinFeatureOfBox(page->data, page->cje, 9, 2, 10, 0, grid.data(),
+                                            latin.data()),
+              -10);
+}
+
 TEST(DirectionalFeature, WideBoxesAreSampledTo320Columns) {
     /* 321 x 10 with ink at its four edges: sampled at i x 320 / 319. */
     auto wide = vqtest::makeBits(336, 10);

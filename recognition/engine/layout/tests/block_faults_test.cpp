@@ -81,8 +81,6 @@ TEST(BlockFaults, EveryStepReturnsMemoryFailuresAndGivesEveryNodeBack) {
     composer.block(130, 4, 12, 12);
     vqtest::Pict page = composer.render();
     enginetest::PoolScope pools;
-    const eng::EnginePool kPools[] = {eng::EnginePool::Box, eng::EnginePool::Fld,
-                                      eng::EnginePool::LineFld, eng::EnginePool::Recg};
     for (const Step &step : kSteps) {
         auto call = [&]() -> int16_t {
             LayoutContext ctx;
@@ -107,20 +105,10 @@ TEST(BlockFaults, EveryStepReturnsMemoryFailuresAndGivesEveryNodeBack) {
             ClearCellStruct(&cells);
             return static_cast<int16_t>(status);
         };
-        ASSERT_EQ(call(), 1) << step.name;  // also grows the pools to what a run needs
-        std::vector<int> before;
-        for (eng::EnginePool p : kPools) before.push_back(enginetest::freeNodes(p));
-        int refusals = 0;
-        const int16_t status = vqtest::runUntilNoRefusal(
-            400, 1, call, [&](int16_t s, long n) {
-                ++refusals;
-                EXPECT_EQ(s, -111) << step.name << " refusal " << n;
-            });
-        EXPECT_EQ(status, 1) << step.name;
-        EXPECT_GT(refusals, 0) << step.name;
-        std::vector<int> after;
-        for (eng::EnginePool p : kPools) after.push_back(enginetest::freeNodes(p));
-        EXPECT_EQ(after, before) << step.name;
+        layouttest::expectRefusalsGiveNodesBack(
+            step.name, call,
+            {eng::EnginePool::Box, eng::EnginePool::Fld, eng::EnginePool::LineFld,
+             eng::EnginePool::Recg});
     }
 }
 #endif

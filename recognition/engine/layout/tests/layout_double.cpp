@@ -73,15 +73,6 @@ int deleteTextCoveredLargeBoxes(LayoutContext *) {
     log("deleteTextCoveredLargeBoxes");
     return 1;
 }
-// The crossing of the lines through a and b, as the separator grid computes it.
-void intersectSegments(int32_t *point, const int32_t *a, const int32_t *b) {
-    const int32_t num = (a[1] - b[3]) * (b[2] - b[0]) + (b[3] - b[1]) * (b[2] - a[0]);
-    int32_t den = (b[3] - b[1]) * (a[2] - a[0]) + (b[0] - b[2]) * (a[3] - a[1]);
-    const double t = den == 0 ? num / 1e-7 : static_cast<double>(num) / den;
-    point[0] = static_cast<int32_t>(a[0] + (a[2] - a[0]) * t + 0.5);
-    point[1] = static_cast<int32_t>(a[1] + (a[3] - a[1]) * t + 0.5);
-}
-
 int decideDirectionByTrialSpread(int16_t *code, const int32_t *, int16_t, LayoutContext *) {
     auto &d = log("decideDirectionByTrialSpread");
     *code = d.spreadAnswer;

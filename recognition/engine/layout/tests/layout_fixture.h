@@ -15,6 +15,11 @@
 #include "test_lists.h"
 
 #ifdef VQ_FAULT_INJECTION
+#include <functional>
+#include <vector>
+
+#include "fault_runs.h"
+#include "pool_stats.h"
 #include "vktalloc9_faults.h"
 #endif
 
@@ -62,6 +67,28 @@ public:
 private:
     vqtest::Pict page_;
 };
+
+#ifdef VQ_FAULT_INJECTION
+// Runs call() (which builds, runs and frees a whole context) once through, then with every
+// allocation refused in turn: each refused run must give -111 and, once everything is freed,
+// leave the pools' free nodes as the run through left them.
+inline void expectRefusalsGiveNodesBack(const char *name, const std::function<int16_t()> &call,
+                                        std::initializer_list<eng::EnginePool> pools) {
+    ASSERT_EQ(call(), 1) << name;  // also grows the pools to what a run needs
+    std::vector<int> before;
+    for (eng::EnginePool p : pools) before.push_back(enginetest::freeNodes(p));
+    int refusals = 0;
+    const int16_t status = vqtest::runUntilNoRefusal(400, 1, call, [&](int16_t s, long n) {
+        ++refusals;
+        EXPECT_EQ(s, -111) << name << " refusal " << n;
+    });
+    EXPECT_EQ(status, 1) << name;
+    EXPECT_GT(refusals, 0) << name;
+    std::vector<int> after;
+    for (eng::EnginePool p : pools) after.push_back(enginetest::freeNodes(p));
+    EXPECT_EQ(after, before) << name;
+}
+#endif
 
 }  // namespace layouttest
 

@@ -3,11 +3,13 @@
  *
  *   The backend       createBackend
  *   Keys              keyCodeForKeyval
- *   For tests         nativeWindow, nativeAlertDialog, windowPixels
+ *   For tests         nativeWindow, nativeAlertDialog, windowPixels, shownMenu, windowCursor
  *
  * One GTK window per window, with a drawing area that hosts the view tree; borderless windows
  * are undecorated. GDK events become the layer's events; alerts are GTK message dialogs, a
- * sheet a dialog transient for its parent and modal to it. The run loop is GLib's main loop.
+ * sheet a dialog transient for its parent and modal to it; a pop-up button's menu is a
+ * GtkMenu; a text field's input method is GTK's input method context, and the pointer shows
+ * the cursor of the views' cursor rectangles. The run loop is GLib's main loop.
  * This header includes no GTK header: toolkit objects are handed out as void pointers.
  */
 #ifndef PLATFORM_UI_GTK_H
@@ -41,6 +43,10 @@ VQ_PLATFORM_API uint16_t keyCodeForKeyval(unsigned keyval);
 VQ_PLATFORM_API void *nativeWindow(Window &window);
 /* nativeAlertDialog: the GtkMessageDialog of an alert while it is shown, else null. */
 VQ_PLATFORM_API void *nativeAlertDialog(Alert &alert);
+/* shownMenu: the GtkMenu of a pop-up button while it is up, else null. */
+VQ_PLATFORM_API void *shownMenu();
+/* windowCursor: the cursor the window's area shows (nothing before it is first shown). */
+VQ_PLATFORM_API std::optional<Cursor> windowCursor(Window &window);
 /* windowPixels: the pixels of the window's content as the X server shows them (read back
  * through GDK); nothing when the window is not on the screen. */
 VQ_PLATFORM_API std::optional<raster::Image> windowPixels(Window &window);

@@ -1,8 +1,8 @@
 /*
- * platform/text_formatter.h: the formatter a text field consults while the user types.
+ * platform/ui/formatter.h: the formatter a text field consults while the user types.
  *
  *   Answers           EditAnswer (accept, refuse, replace)
- *   Formatter         TextFormatter (stringForObjectValue, getObjectValue, isPartialStringValid,
+ *   Formatter         Formatter (stringForObjectValue, getObjectValue, isPartialStringValid,
  *                     attributedStringForObjectValue)
  *
  * A text field holds an object value and shows it as text. Its formatter turns the value into
@@ -10,13 +10,11 @@
  * takes it: the edit is accepted, refused (the field keeps the text it had), or refused with a
  * replacement text that the field shows in place of the typed one.
  *
- * The header depends on no user-interface toolkit and on no library of the system: the
- * framework's formatters implement it, and the ui layer's text fields drive it. Styled text
- * and its attributes belong to the ui layer, which defines AttributedText and TextAttributes;
- * here they are only named.
+ * The framework's formatters implement it, and the ui layer's text fields (TextField,
+ * platform/ui_controls.h) drive it.
  */
-#ifndef PLATFORM_TEXT_FORMATTER_H
-#define PLATFORM_TEXT_FORMATTER_H
+#ifndef PLATFORM_UI_FORMATTER_H
+#define PLATFORM_UI_FORMATTER_H
 
 #include <memory>
 #include <optional>
@@ -25,11 +23,9 @@
 #include <utility>
 
 #include "platform/export.h"
+#include "platform/ui_text.h"
 
-namespace platform {
-
-class AttributedText; /* styled text, defined by the ui layer */
-class TextAttributes; /* a field's default text attributes, defined by the ui layer */
+namespace platform::ui {
 
 /*
  * EditAnswer: the answer of an edit check.
@@ -51,14 +47,14 @@ struct EditAnswer {
 };
 
 /*
- * TextFormatter: the four operations through which a text field drives its formatter. Object
+ * Formatter: the four operations through which a text field drives its formatter. Object
  * values are texts (UTF-8), or nothing for the absent value.
  */
-class VQ_PLATFORM_API TextFormatter {
+class VQ_PLATFORM_API Formatter {
 public:
     using ObjectValue = std::optional<std::string>;
 
-    virtual ~TextFormatter() = default;
+    virtual ~Formatter() = default;
 
     /* stringForObjectValue: the text the field shows for the value, or nothing. */
     virtual std::optional<std::string> stringForObjectValue(const ObjectValue &value) const = 0;
@@ -81,10 +77,10 @@ public:
      * attributedStringForObjectValue: styled text for the value, or nothing for the field's
      * plain text display with its default attributes (which may be absent).
      */
-    virtual std::shared_ptr<const AttributedText> attributedStringForObjectValue(
+    virtual std::shared_ptr<const AttributedString> attributedStringForObjectValue(
         const ObjectValue &value, const TextAttributes *defaultAttributes) const = 0;
 };
 
-}  // namespace platform
+}  // namespace platform::ui
 
 #endif

@@ -1,0 +1,417 @@
+/*
+ * build.cpp: the main classifier made from the samples' features, and the data folder.
+ *
+ *   kMeans, makeClassifier, templateCodes, buildDataFolder
+ *
+ * Templates are means over the samples of one code, family and form; the tree's three levels
+ * are k-means clusterings of the templates' coarse vectors, each prototype linked to its
+ * nearest parents and each template leafed under its nearest green prototypes. Every step is
+ * seeded or ordered, so the same samples give the same bytes.
+ */
+#include "build.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <thread>
+#include <tuple>
+
+#include "template_dics.h"
+
+namespace dicgen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+}  // namespace
+
+int32_t distanceWithin(const uint8_t *a, const uint8_t *b, int32_t dims, int32_t bound) {
+    int32_t sum = 0;
+    for (int32_t start = 0; start < dims; start += 28) {
+        const int32_t end = std::min(dims, start + 28);
+        for (int32_t i = start; i < end; ++i) {
+            const int32_t d = static_cast<int32_t>(a[i]) - static_cast<int32_t>(b[i]);
+            sum += d * d;
+        }
+        if (sum > bound) return sum;
+    }
+    return sum;
+}
+
+namespace {
+
+/* The n nearest of the centres to v, nearest first (ties to the lower index). */
+std::vector<int32_t> nearest(const uint8_t *v, const std::vector<std::vector<uint8_t>> &centres,
+                             int32_t dims, int32_t n) {
+    std::vector<std::pair<int32_t, int32_t>> best; /* distance, index; sorted */
+    for (int32_t c = 0; c < static_cast<int32_t>(centres.size()); ++c) {
+        const int32_t bound = static_cast<int32_t>(best.size()) < n ? INT32_MAX : best.back().first;
+        const int32_t d = distanceWithin(v, centres[c].data(), dims, bound);
+        if (static_cast<int32_t>(best.size()) == n && d >= bound) continue;
+        const auto entry = std::make_pair(d, c);
+        best.insert(std::upper_bound(best.begin(), best.end(), entry), entry);
+        if (static_cast<int32_t>(best.size()) > n) best.pop_back();
+    }
+    std::vector<int32_t> out;
+    for (const auto &b : best) out.push_back(b.second);
+    return out;
+}
+
+/* Runs fn(i) for i in 0 .. n - 1 on threads threads, each a contiguous share. */
+template <class Fn>
+void parallelFor(int32_t n, int32_t threads, Fn fn) {
+    threads = std::max(1, std::min(threads, n));
+    std::vector<std::thread> running;
+    for (int32_t t = 1; t < threads; ++t) {
+        running.emplace_back([=, &fn] {
+            for (int32_t i = static_cast<int32_t>(int64_t{n} * t / threads);
+                 i < static_cast<int32_t>(int64_t{n} * (t + 1) / threads); ++i) {
+                fn(i);
+            }
+        });
+    }
+    for (int32_t i = 0; i < static_cast<int32_t>(int64_t{n} / threads); ++i) fn(i);
+    for (auto &th : running) th.join();
+}
+
+struct TemplateKey {
+    uint16_t code;
+    uint8_t style;
+    uint8_t turned;
+    bool operator<(const TemplateKey &o) const {
+        return std::tie(code, style, turned) < std::tie(o.code, o.style, o.turned);
+    }
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+bool isKanji(uint16_t code) {
+    return code >= 0x889F;
+}
+
+/* The typical width and height of every code, per cent of the median kanji's ink box. */
+std::vector<datafiles::TypicalSize> typicalSizes(const std::vector<SampleFeature> &samples,
+                                                 const std::vector<uint16_t> &codes) {
+    std::map<uint16_t, std::pair<std::vector<double>, std::vector<double>>> byCode;
+    std::vector<double> kanjiW, kanjiH;
+    for (const SampleFeature &s : samples) {
+        if (s.turned || s.emSize == 0) continue;
+        const double w = 100.0 * s.inkWidth / s.emSize, h = 100.0 * s.inkHeight / s.emSize;
+        auto &entry = byCode[s.code];
+        entry.first.push_back(w);
+        entry.second.push_back(h);
+        if (isKanji(s.code) && s.style != static_cast<uint8_t>(Style::Ascii)) {
+            kanjiW.push_back(w);
+            kanjiH.push_back(h);
+        }
+    }
+    const double mw = kanjiW.empty() ? 100 : median(kanjiW);
+    const double mh = kanjiH.empty() ? 100 : median(kanjiH);
+    std::vector<datafiles::TypicalSize> out;
+    for (uint16_t code : codes) {
+        auto it = byCode.find(code);
+        if (it == byCode.end()) continue;
+        auto percent = [](double v, double m) {
+            return static_cast<uint16_t>(std::clamp(std::lround(100.0 * v / m), 1L, 255L));
+        };
+        out.push_back(
+            {code, percent(median(it->second.first), mw), percent(median(it->second.second), mh)});
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vectors, int32_t dims,
+                                         int32_t k, uint32_t seed, int32_t iterations,
+                                         int32_t threads) {
+    const int32_t n = static_cast<int32_t>(vectors.size());
+    k = std::min(k, n);
+    std::vector<std::vector<uint8_t>> centres;
+    if (k <= 0) return centres;
+    /* Seeds: k distinct vectors drawn by a fixed generator. */
+    std::vector<int32_t> order(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) order[i] = i;
+    std::mt19937 random(seed);
+    for (int32_t i = 0; i < k; ++i) {
+        const int32_t j = i + static_cast<int32_t>(random() % static_cast<uint32_t>(n - i));
+        std::swap(order[i], order[j]);
+        centres.emplace_back(vectors[order[i]], vectors[order[i]] + dims);
+    }
+    std::vector<int32_t> member(static_cast<size_t>(n), -1);
+    for (int32_t round = 0; round < iterations; ++round) {
+        std::vector<int32_t> next(static_cast<size_t>(n));
+        parallelFor(n, threads,
+                    [&](int32_t i) { next[i] = nearest(vectors[i], centres, dims, 1)[0]; });
+        if (next == member) break;
+        member = std::move(next);
+        std::vector<std::vector<int64_t>> sums(static_cast<size_t>(k),
+                                               std::vector<int64_t>(dims, 0));
+        std::vector<int64_t> counts(static_cast<size_t>(k), 0);
+        for (int32_t i = 0; i < n; ++i) {
+            ++counts[member[i]];
+            for (int32_t d = 0; d < dims; ++d) sums[member[i]][d] += vectors[i][d];
+        }
+        for (int32_t c = 0; c < k; ++c) {
+            if (counts[c] == 0) continue; /* an empty cluster keeps its centre */
+            for (int32_t d = 0; d < dims; ++d) {
+                centres[c][d] = static_cast<uint8_t>((sums[c][d] + counts[c] / 2) / counts[c]);
+            }
+        }
+    }
+    return centres;
+}
+
+datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &samples,
+                                           int32_t threads) {
+    datafiles::ClassifierFolder folder;
+    std::map<TemplateKey, std::vector<size_t>> groups;
+    std::map<uint16_t, bool> hasTurned;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const SampleFeature &s = samples[i];
+        groups[{s.code, s.style, s.turned}].push_back(i);
+        if (s.turned) hasTurned[s.code] = true;
+    }
+
+    /* Blue templates and fine templates, one per key in key order (so a code's fine templates
+     * are one run). */
+    std::vector<TemplateKey> keys;
+    for (const auto &[key, members] : groups) {
+        datafiles::CoarseTemplate blue;
+        blue.code = key.code;
+        std::vector<int64_t> sum(kCoarseBytes, 0);
+        std::vector<double> fine(kDirectionalBytes, 0);
+        uint8_t sizeClass = 0;
+        float power[kDirectionalBytes];
+        for (size_t i : members) {
+            const SampleFeature &s = samples[i];
+            for (int32_t d = 0; d < kCoarseBytes; ++d) sum[d] += s.coarse[d];
+            powerFeature(s.directional.data(), power);
+            for (int32_t d = 0; d < kDirectionalBytes; ++d) fine[d] += power[d];
+            sizeClass |= s.sizeClass;
+        }
+        const auto count = static_cast<int64_t>(members.size());
+        for (int32_t d = 0; d < kCoarseBytes; ++d) {
+            blue.vec[d] = static_cast<uint8_t>((sum[d] + count / 2) / count);
+        }
+        if (key.turned) {
+            sizeClass |= 0x40;
+        } else if (hasTurned.count(key.code)) {
+            sizeClass |= 0x80;
+        }
+        blue.sizeClass = sizeClass;
+        datafiles::FineTemplate f;
+        f.code = key.code;
+        f.sizeClass = sizeClass;
+        f.vec.resize(kDirectionalBytes);
+        for (int32_t d = 0; d < kDirectionalBytes; ++d) {
+            f.vec[d] = static_cast<float>(fine[d] / static_cast<double>(count));
+        }
+        folder.blue.push_back(blue);
+        folder.fine.templates.push_back(std::move(f));
+        keys.push_back(key);
+    }
+
+    /* The tree. */
+    std::vector<const uint8_t *> vectors;
+    for (const auto &t : folder.blue) vectors.push_back(t.vec.data());
+    std::vector<std::vector<uint8_t>> levels[3];
+    for (int32_t l = 0; l < 3; ++l) {
+        levels[l] =
+            kMeans(vectors, kCoarseBytes, kTreeSizes[l], 1000u + l, l == 2 ? 8 : 16, threads);
+    }
+    auto prototypes = [](const std::vector<std::vector<uint8_t>> &centres, bool groups) {
+        std::vector<datafiles::Prototype> out;
+        for (size_t i = 0; i < centres.size(); ++i) {
+            datafiles::Prototype p;
+            p.group = groups ? static_cast<uint32_t>(i) : 0;
+            std::copy(centres[i].begin(), centres[i].end(), p.vec.begin());
+            out.push_back(p);
+        }
+        return out;
+    };
+    folder.red = prototypes(levels[0], false);
+    folder.yellow = prototypes(levels[1], false);
+    folder.green = prototypes(levels[2], true);
+    auto link = [threads](const std::vector<std::vector<uint8_t>> &children,
+                          const std::vector<std::vector<uint8_t>> &parents) {
+        std::vector<std::vector<int32_t>> near(children.size());
+        parallelFor(static_cast<int32_t>(children.size()), threads, [&](int32_t c) {
+            near[c] = nearest(children[c].data(), parents, kCoarseBytes, kParentLinks);
+        });
+        std::vector<datafiles::Link> out;
+        for (size_t c = 0; c < children.size(); ++c) {
+            for (int32_t p : near[c]) {
+                out.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(c)});
+            }
+        }
+        std::stable_sort(out.begin(), out.end(),
+                         [](const auto &a, const auto &b) { return a.parent < b.parent; });
+        return out;
+    };
+    folder.redLinks = link(levels[1], levels[0]);
+    folder.yellowLinks = link(levels[2], levels[1]);
+    std::vector<std::vector<int32_t>> leafGroups(vectors.size());
+    parallelFor(static_cast<int32_t>(vectors.size()), threads, [&](int32_t t) {
+        leafGroups[t] = nearest(vectors[t], levels[2], kCoarseBytes, kLeafGreens);
+    });
+    for (size_t t = 0; t < vectors.size(); ++t) {
+        for (int32_t g : leafGroups[t]) {
+            folder.greenLeaves.push_back(
+                {0, 0, static_cast<uint32_t>(g), static_cast<uint32_t>(t)});
+        }
+    }
+    std::stable_sort(folder.greenLeaves.begin(), folder.greenLeaves.end(),
+                     [](const auto &a, const auto &b) { return a.group < b.group; });
+
+    /* The fine dictionary: identity projection over the whole power-transformed feature. */
+    datafiles::FineDictionary &fine = folder.fine;
+    fine.h0 = powerH0();
+    fine.h1 = powerH1();
+    fine.D = fine.F = kDirectionalBytes;
+    fine.S = 0;
+    fine.projection.assign(kDirectionalBytes, std::vector<float>(kDirectionalBytes, 0.0f));
+    for (int32_t k = 0; k < kDirectionalBytes; ++k) fine.projection[k][k] = 1;
+    fine.A = 0;
+    fine.B = 1;
+    fine.ambiguity.fill(0);
+
+    /* Calibration: the calibrated fine distance of a sample to its own template, a x d + b,
+     * fitted by least squares to its calibrated coarse distance (d / 1000 + d / norm). The
+     * engine computes (d - A) / B x 0.9 x G2 + G1 with G1 and G2 scaled by 0.9 at load. */
+    std::map<TemplateKey, size_t> indexOf;
+    for (size_t t = 0; t < keys.size(); ++t) indexOf[keys[t]] = t;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    int64_t m = 0;
+    float power[kDirectionalBytes];
+    for (size_t i = 0; i < samples.size(); i += 3) {
+        const SampleFeature &s = samples[i];
+        const size_t t = indexOf[{s.code, s.style, s.turned}];
+        const auto &blue = folder.blue[t];
+        const int32_t dc =
+            eng::coarseDistance(s.coarse.data(), blue.vec.data(), kCoarseBytes, INT32_MAX);
+        const double norm = std::sqrt(
+            static_cast<double>(eng::dotBytes(kCoarseBytes, blue.vec.data(), blue.vec.data())));
+        const double y = dc / 1000.0 + (norm > 0 ? dc / norm : 0);
+        powerFeature(s.directional.data(), power);
+        const double x =
+            eng::fineDistance(power, fine.templates[t].vec.data(), kDirectionalBytes, 3.0e38f);
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+        ++m;
+    }
+    double a = 1, b = 0;
+    const double det = m * sxx - sx * sx;
+    if (m > 1 && det > 0) {
+        a = (m * sxy - sx * sy) / det;
+        b = (sy - a * sx) / m;
+    }
+    if (!(a > 0)) {
+        a = m > 0 && sx > 0 ? sy / sx : 1;
+        b = 0;
+    }
+    fine.G2 = static_cast<float>(a / 0.81);
+    fine.G1 = static_cast<float>(b / 0.9);
+    fine.sizes = typicalSizes(samples, templateCodes(folder));
+
+    folder.secondOpinion.assign(65535, 0);
+    return folder;
+}
+
+std::vector<uint16_t> templateCodes(const datafiles::ClassifierFolder &folder) {
+    std::vector<uint16_t> codes;
+    for (const auto &t : folder.blue) {
+        if (codes.empty() || codes.back() != t.code) codes.push_back(t.code);
+    }
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    return codes;
+}
+
+int buildDataFolder(const BuildOptions &options) {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
+    auto fail = [](const std::string &why) {
+        std::fprintf(stderr, "vq3-dicgen: %s\n", why.c_str());
+        return 1;
+    };
+    std::string outDir = options.outDir;
+    while (outDir.size() > 1 && outDir.back() == '/') outDir.pop_back();
+    if (outDir.empty()) return fail("no output folder");
+    std::error_code ec;
+    const fs::path out(outDir), tmp(outDir + ".tmp");
+    if (fs::exists(out, ec)) {
+        if (!fs::is_directory(out, ec)) return fail(outDir + " exists and is not a folder");
+        if (!fs::is_empty(out, ec) && !options.force) {
+            return fail(outDir + " is not empty (--force replaces it)");
+        }
+    }
+
+    const auto fonts = findFonts(options.fontsDir);
+    std::vector<GlyphRenderer> renderers;
+    bool japanese = false;
+    for (const FontSource &f : fonts) {
+        auto r = GlyphRenderer::open(f);
+        if (!r) return fail("cannot read the font " + f.path);
+        renderers.push_back(std::move(*r));
+        japanese |= f.style != Style::Ascii;
+    }
+    if (!japanese) return fail("no Japanese font found (IPAGothic, IPAMincho and their kin)");
+    for (const FontSource &f : fonts)
+        std::printf("font %-18s %s\n", f.name.c_str(), f.path.c_str());
+
+    std::vector<CodeEntry> codes;
+    const auto all = codeSet();
+    for (size_t i = 0; i < all.size(); i += static_cast<size_t>(std::max(1, options.codeStride))) {
+        codes.push_back(all[i]);
+    }
+    const auto jobs = sampleJobs(fonts, renderers, codes);
+    const auto settings = trainingSettings(options.profile);
+    std::vector<SampleFeature> samples;
+    if (!computeFeatures(fonts, jobs, settings, options.workers, &samples)) {
+        return fail("the features could not be computed");
+    }
+    std::printf("samples: %zu (%zu characters x %zu settings) in %.1f s\n", samples.size(),
+                jobs.size(), settings.size(), seconds());
+
+    const auto folder = makeClassifier(samples, options.workers);
+    const auto covered = templateCodes(folder);
+    std::printf(
+        "templates: %zu blue over %zu codes; tree %zu red, %zu yellow, %zu green, "
+        "%zu leaves; fine G1 %.4f G2 %.6f, in %.1f s\n",
+        folder.blue.size(), covered.size(), folder.red.size(), folder.yellow.size(),
+        folder.green.size(), folder.greenLeaves.size(), folder.fine.G1, folder.fine.G2, seconds());
+    std::printf(
+        "choices: identity projection (D = F = 456, S = 0), h0 = 127^0.9, "
+        "h1 = 255^0.7, A = 0, B = 1, ambiguity values 0 (the fine stage always runs at "
+        "level 2 and above), second-opinion and pair tables empty\n");
+
+    fs::remove_all(tmp, ec);
+    if (!fs::create_directories(tmp, ec)) return fail("cannot create " + tmp.string());
+    const std::string failed = datafiles::writeClassifierFolder(tmp.string() + "/", folder);
+    if (!failed.empty()) return fail("cannot write " + failed);
+    if (writeOtherFiles(tmp.string(), covered, fonts, options.profile) != 0) {
+        return fail("the other data files could not be written");
+    }
+    if (fs::exists(out, ec)) fs::remove_all(out, ec);
+    fs::rename(tmp, out, ec);
+    if (ec) return fail("cannot rename " + tmp.string() + " to " + outDir + ": " + ec.message());
+    std::printf("wrote %s in %.1f s\n", outDir.c_str(), seconds());
+    return 0;
+}
+
+}  // namespace dicgen

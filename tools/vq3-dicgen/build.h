@@ -1,0 +1,66 @@
+/*
+ * build.h: the data folder made from fonts: the main classifier's templates and tree, and the
+ * folder written beside its final place and renamed when complete.
+ *
+ *   Classifier  kTreeSizes, kParentLinks, kLeafGreens, distanceWithin, kMeans, makeClassifier,
+ *               templateCodes
+ *   Folder      BuildOptions, buildDataFolder
+ */
+#ifndef VQ3_DICGEN_BUILD_H
+#define VQ3_DICGEN_BUILD_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "datafiles/classifier_writers.h"
+#include "sample_features.h"
+
+namespace dicgen {
+
+/* Prototypes of the red, yellow and green levels (fewer when there are fewer templates). */
+constexpr int32_t kTreeSizes[3] = {32, 256, 2048};
+/* Parents a yellow or green prototype is linked to (three: with two, the coarse search misses
+ * the nearest template of about 0.6 % of held-out renders), green prototypes a template is
+ * leafed under. */
+constexpr int32_t kParentLinks = 3;
+constexpr int32_t kLeafGreens = 3;
+
+/* The squared distance of two byte vectors of dims values, given up (returning a value above
+ * bound) once a block of 28 values takes it past bound. */
+int32_t distanceWithin(const uint8_t *a, const uint8_t *b, int32_t dims, int32_t bound);
+
+/* Seeded k-means of byte vectors of dims values (count vectors): k centres (fewer when there
+ * are fewer vectors), each the rounded mean of its members. threads share the assignments; the
+ * result does not depend on their number. */
+std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vectors, int32_t dims,
+                                         int32_t k, uint32_t seed, int32_t iterations,
+                                         int32_t threads = 1);
+
+/*
+ * makeClassifier: the main classifier's files from the training samples: a blue template per
+ * code, family and form (mean coarse feature, ORed size classes, 0x40 on a turned form and 0x80
+ * on its upright twin), the k-means tree, and the fine dictionary (identity projection, mean
+ * power-transformed directional features, calibration fitted to the coarse one, typical sizes).
+ */
+datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &samples,
+                                           int32_t threads = 1);
+
+/* The codes that have templates, ascending, once each. */
+std::vector<uint16_t> templateCodes(const datafiles::ClassifierFolder &folder);
+
+struct BuildOptions {
+    std::string outDir;
+    Profile profile = Profile::Ci;
+    std::string fontsDir; /* empty: the Debian paths */
+    bool force = false;   /* replace a non-empty outDir */
+    int32_t workers = 2;
+    int32_t codeStride = 1; /* N > 1: every Nth code only, a quick build for the tests */
+};
+
+/* Makes the folder (written as outDir.tmp, renamed when complete): 0, or 1 after printing why. */
+int buildDataFolder(const BuildOptions &options);
+
+}  // namespace dicgen
+
+#endif

@@ -1,0 +1,228 @@
+/*
+ * check.cpp: the data folder's self-check.
+ *
+ *   scriptName, scriptOf, heldOutSamples, recognise, bruteForceBest, checkDataFolder,
+ *   printCheckReport
+ */
+#include "check.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+
+#include "build.h"
+#include "code_set.h"
+#include "engine_state.h"
+#include "sample_features.h"
+#include "template_dics.h"
+
+namespace dicgen {
+
+namespace {
+
+CPict pageOf(const GlyphImage &image) {
+    CPict p;
+    InitCPictInfo(&p);
+    p.data = const_cast<uint8_t *>(image.rows.data());
+    p.cje = image.bytesPerRow;
+    p.width = image.width;
+    p.height = image.height;
+    p.depth = 1;
+    return p;
+}
+
+int32_t bin(int16_t dist) {
+    return std::clamp<int32_t>(dist / 100, 0, kHistogramBins - 1);
+}
+
+}  // namespace
+
+const char *scriptName(Script script) {
+    static const char *const names[] = {"level-1 kanji", "level-2 kanji", "kana",
+                                        "digits",        "letters",       "other"};
+    return names[static_cast<int>(script)];
+}
+
+Script scriptOf(uint16_t code) {
+    if (code >= 0x889F && code <= 0x9872) return Script::Kanji1;
+    if (code >= 0x989F && code <= 0xEAA4) return Script::Kanji2;
+    if ((code >= 0x829F && code <= 0x82F1) || (code >= 0x8340 && code <= 0x8396) ||
+        code == 0x815B) {
+        return Script::Kana;
+    }
+    if (code >= 0x824F && code <= 0x8258) return Script::Digits;
+    if ((code >= 0x8260 && code <= 0x8279) || (code >= 0x8281 && code <= 0x829A)) {
+        return Script::Letters;
+    }
+    return Script::Other;
+}
+
+std::vector<HeldOutSample> heldOutSamples(const GlyphRenderer &font,
+                                          const std::vector<CodeEntry> &codes) {
+    std::vector<HeldOutSample> out;
+    for (const RenderSetting &setting : heldOutSettings()) {
+        for (const CodeEntry &c : codes) {
+            if (scriptOf(c.sjis) == Script::Other) continue;
+            auto image = font.render(c.character, setting);
+            if (image) out.push_back({c.sjis, std::move(*image)});
+        }
+    }
+    return out;
+}
+
+int recognise(const HeldOutSample &sample, int16_t level, RECG *out) {
+    *out = RECG{};
+    out->box[0] = sample.image.left;
+    out->box[1] = sample.image.top;
+    out->box[2] = sample.image.right;
+    out->box[3] = sample.image.bottom;
+    int status = selectCharKindSet(20);
+    if (status <= 0) return status;
+    setCharZoomMode(2);
+    setRecgLevel(level);
+    CPict page = pageOf(sample.image);
+    return recogCharBox(&page, out, nullptr, 3);
+}
+
+uint16_t bruteForceBest(const HeldOutSample &sample) {
+    SampleFeature f;
+    if (!computeSampleFeature(sample.image, &f)) return 0;
+    const int32_t boxClass =
+        eng::classifyBoxSizeForMatch(nullptr, sample.image.right - sample.image.left + 1,
+                                     sample.image.bottom - sample.image.top + 1);
+    int32_t best = INT32_MAX;
+    uint16_t code = 0;
+    for (int32_t i = 0; i < eng::dics.blueCount; ++i) {
+        const eng::TemplateRecord &t = eng::dics.blue[i];
+        if ((t.sizeClass & boxClass) == 0 || (t.sizeClass & 0xC0) == 0xC0) continue;
+        const int32_t d = distanceWithin(f.coarse.data(), t.vec, kCoarseBytes, best);
+        if (d < best) {
+            best = d;
+            code = t.code;
+        }
+    }
+    return code;
+}
+
+CheckReport checkDataFolder(const std::string &folder, const std::string &fontsDir,
+                            bool kanjiAndKanaOnly, int32_t codeStride) {
+    CheckReport report;
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        report.files.emplace_back(std::filesystem::relative(entry.path(), folder, ec).string(),
+                                  entry.file_size(ec));
+    }
+    std::sort(report.files.begin(), report.files.end());
+
+    std::optional<GlyphRenderer> font;
+    for (const FontSource &f : findFonts(fontsDir)) {
+        if (f.name == "IPAGothic") font = GlyphRenderer::open(f);
+    }
+    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    report.initStatus = InitRecgLibrary(dir.c_str());
+    if (report.initStatus != ENG_OK || !font) {
+        TerminateRecgLibrary();
+        return report;
+    }
+    report.font = font->font().name;
+    std::vector<CodeEntry> codes;
+    for (const CodeEntry &c : codeSet()) {
+        const Script script = scriptOf(c.sjis);
+        if (!kanjiAndKanaOnly || script == Script::Kanji1 || script == Script::Kana) {
+            codes.push_back(c);
+        }
+    }
+    if (codeStride > 1) {
+        std::vector<CodeEntry> thinned;
+        for (size_t i = 0; i < codes.size(); i += static_cast<size_t>(codeStride)) {
+            thinned.push_back(codes[i]);
+        }
+        codes.swap(thinned);
+    }
+    const auto samples = heldOutSamples(*font, codes);
+    for (const HeldOutSample &s : samples) {
+        const Script script = scriptOf(s.code);
+        for (int16_t level = 1; level <= 2; ++level) {
+            RECG r;
+            if (recognise(s, level, &r) != ENG_OK) continue;
+            ScriptScore &score = report.scores[level - 1][static_cast<int>(script)];
+            ++score.count;
+            const bool first = r.code[0] == s.code;
+            bool five = false;
+            for (int k = 0; k < 5 && k < r.candCount; ++k) five |= r.code[k] == s.code;
+            score.top1 += first;
+            score.top5 += five;
+            if (level == 2) {
+                if (!five && report.readMisses.size() < 40) {
+                    report.readMisses.push_back({s.code, s.image.emSize, r.code[0], 0});
+                }
+                if (script == Script::Kanji1 || script == Script::Kana) {
+                    ++report.kanjiAndKana.count;
+                    report.kanjiAndKana.top1 += first;
+                    report.kanjiAndKana.top5 += five;
+                }
+                ++report.best[bin(r.dist[0])];
+                if (r.candCount > 1) ++report.second[bin(r.dist[1])];
+            } else {
+                ++report.treeSamples;
+                const uint16_t scanned = bruteForceBest(s);
+                report.treeAgree += r.code[0] == scanned;
+                if (script == Script::Kanji1 || script == Script::Kana) {
+                    ++report.kanjiAndKanaTreeSamples;
+                    report.kanjiAndKanaTreeAgree += r.code[0] == scanned;
+                }
+                if (r.code[0] != scanned && report.treeMisses.size() < 40) {
+                    report.treeMisses.push_back({s.code, s.image.emSize, r.code[0], scanned});
+                }
+            }
+        }
+    }
+    TerminateRecgLibrary();
+    return report;
+}
+
+void printCheckReport(const CheckReport &report) {
+    std::printf("files:\n");
+    for (const auto &[name, size] : report.files) {
+        std::printf("  %-28s %12ju\n", name.c_str(), size);
+    }
+    std::printf("InitRecgLibrary: %d\n", report.initStatus);
+    if (report.initStatus != ENG_OK) return;
+    if (report.font.empty()) {
+        std::printf("no IPAGothic: nothing read back\n");
+        return;
+    }
+    std::printf("held-out renders of %s at", report.font.c_str());
+    for (int32_t size : kHeldOutSizes) std::printf(" %d", size);
+    std::printf(" pixels:\n");
+    for (int level = 1; level <= 2; ++level) {
+        for (int s = 0; s < kScriptCount; ++s) {
+            const ScriptScore &score = report.scores[level - 1][s];
+            std::printf("  level %d  %-14s %6d  top-1 %6.2f %%  top-5 %6.2f %%\n", level,
+                        scriptName(static_cast<Script>(s)), score.count, score.top1Percent(),
+                        score.top5Percent());
+        }
+    }
+    std::printf("  level 2  level-1 kanji and kana  top-1 %.2f %%  top-5 %.2f %%\n",
+                report.kanjiAndKana.top1Percent(), report.kanjiAndKana.top5Percent());
+    std::printf("calibrated distances at level 2 (per 100):      best   second\n");
+    for (int b = 0; b < kHistogramBins; ++b) {
+        std::printf("  %5d%s %8d %8d\n", b * 100, b + 1 == kHistogramBins ? "+" : " ",
+                    report.best[b], report.second[b]);
+    }
+    std::printf("tree recall against a scan of every blue template: %.2f %% of %d\n",
+                report.treeRecallPercent(), report.treeSamples);
+    std::printf("  level-1 kanji and kana: %.2f %% of %d\n", report.kanjiAndKanaTreeRecallPercent(),
+                report.kanjiAndKanaTreeSamples);
+    std::printf("first level-2 reads without the code in the first five (code px read):");
+    for (const auto &m : report.readMisses) std::printf(" %04X/%d/%04X", m.code, m.size, m.read);
+    std::printf("\nfirst tree misses (code px tree scan):");
+    for (const auto &m : report.treeMisses) {
+        std::printf(" %04X/%d/%04X/%04X", m.code, m.size, m.read, m.scanned);
+    }
+    std::printf("\n");
+}
+
+}  // namespace dicgen

@@ -1,0 +1,237 @@
+/*
+ * vq3-dicgen: makes the engine's data files from installed fonts, and renders test lines.
+ *
+ *   vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--force] [--jobs N]
+ *
+ * build renders every covered code in every font found (at their Debian paths, or below DIR),
+ * computes the engine's features and writes the data folder: OUTDIR.tmp first, renamed to
+ * OUTDIR when complete. A non-empty OUTDIR is refused unless --force. N worker processes (2)
+ * share the features; the folder does not depend on N.
+ *
+ *   vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N]
+ *
+ * check starts the engine on the folder and prints each file's size, the held-out renders'
+ * top-1 and top-5 per script, the calibrated distance histograms and the coarse tree's recall
+ * against a scan of every template; it exits 1 when the engine does not start. --kanji-kana
+ * reads back only level-1 kanji and kana, --every N only every Nth code.
+ *
+ *   vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT
+ *   vq3-dicgen readings KANJIDIC OUT.cpp
+ *
+ * render-line sets the UTF-8 TEXT on one line in the font NAME (a family found through
+ * fontconfig, or the path of a font file when NAME holds a '/') at N pixels per em, black on
+ * white, and writes it as a 1-bit image in the format of OUT's extension (.png, .bmp, .tif).
+ * It prints the image size and each character's ink box (left, top, right, bottom, inclusive;
+ * "-" for a character without ink), the boxes a test hands to the recogniser one by one.
+ *
+ * readings writes the kana readings library's per-kanji reading table as C++ source, made from
+ * kanjidic (Debian's /usr/share/edict/kanjidic).
+ */
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "build.h"
+#include "check.h"
+#include "platform/fonts.h"
+#include "readings_command.h"
+#include "vktimgio.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--force] [--jobs N]\n"
+    "       vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N]\n"
+    "       vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT\n"
+    "       vq3-dicgen readings KANJIDIC OUT.cpp\n";
+
+int usage(const char *why) {
+    std::fprintf(stderr, "vq3-dicgen: %s\n%s", why, kUsage);
+    return 2;
+}
+
+std::optional<int32_t> parseNumber(std::string_view text, int32_t low, int32_t high) {
+    int32_t value = 0;
+    const char *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+/* The image format of a file name's extension; 0 for one we do not write. */
+int16_t formatOfPath(const std::string &path) {
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos) return 0;
+    std::string ext = path.substr(dot + 1);
+    for (char &c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (ext == "png") return VI_FORMAT_PNG;
+    if (ext == "bmp") return VI_FORMAT_BMP;
+    if (ext == "tif" || ext == "tiff") return VI_FORMAT_TIFF;
+    return 0;
+}
+
+/* Writes the bitmap as a 1-bit image; the image library's status. */
+int16_t saveBitmap(const platform::fonts::TextBitmap &bitmap, const std::string &path,
+                   int16_t format) {
+    CPict pict;
+    InitCPictInfo(&pict);
+    pict.width = bitmap.width;
+    pict.height = bitmap.height;
+    pict.depth = 1;
+    pict.xres = pict.yres = pict.res = 400;
+    int16_t status = CreateNewImageToCPictInfo(&pict);
+    if (status == VI_OK) {
+        for (int32_t y = 0; y < bitmap.height; ++y) {
+            unsigned char *row = pict.data + static_cast<size_t>(y) * pict.cje;
+            std::memset(row, 0, static_cast<size_t>(pict.cje));
+            std::memcpy(row, bitmap.rows.data() + static_cast<size_t>(y) * bitmap.bytesPerRow,
+                        static_cast<size_t>(bitmap.bytesPerRow));
+        }
+        clearRowPadding(&pict);
+        std::string name = path;
+        pict.filename = name.data();
+        pict.format = format;
+        status = SaveImageFileProc(&pict);
+        pict.filename = nullptr;
+    }
+    ClearCPictInfo(&pict);
+    return status;
+}
+
+int renderLine(const std::vector<std::string_view> &args) {
+    std::string font;
+    std::optional<int32_t> px;
+    int32_t spacing = 0;
+    auto direction = platform::fonts::Direction::Horizontal;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--font" && hasValue) {
+            font = args[++i];
+        } else if (a == "--px" && hasValue) {
+            if (!(px = parseNumber(args[++i], 1, 1000))) return usage("--px takes 1 to 1000");
+        } else if (a == "--spacing" && hasValue) {
+            const auto s = parseNumber(args[++i], 0, 1000);
+            if (!s) return usage("--spacing takes 0 to 1000");
+            spacing = *s;
+        } else if (a == "--vertical") {
+            direction = platform::fonts::Direction::Vertical;
+        } else if (a.size() > 1 && a.substr(0, 2) == "--") {
+            return usage("unknown or incomplete option");
+        } else {
+            positional.emplace_back(a);
+        }
+    }
+    if (font.empty() || !px) return usage("render-line needs --font and --px");
+    if (positional.size() != 2) return usage("render-line takes TEXT and OUT");
+    const std::string &text = positional[0], &out = positional[1];
+    const int16_t format = formatOfPath(out);
+    if (format == 0) return usage("OUT must end in .png, .bmp or .tif");
+
+    const auto face = font.find('/') != std::string::npos ? platform::fonts::Face::fromFile(font)
+                                                          : platform::fonts::Face::fromFamily(font);
+    if (!face) {
+        std::fprintf(stderr, "vq3-dicgen: font %s is not installed or cannot be read\n",
+                     font.c_str());
+        return 1;
+    }
+    const auto bitmap = face->render(text, *px, direction, 4, spacing);
+    if (!bitmap) {
+        std::fprintf(stderr, "vq3-dicgen: the text is not valid UTF-8\n");
+        return 1;
+    }
+    const int16_t status = saveBitmap(*bitmap, out, format);
+    if (status != VI_OK) {
+        std::fprintf(stderr, "vq3-dicgen: %s: cannot write (status %d)\n", out.c_str(), status);
+        return 1;
+    }
+    std::printf("wrote %s: %d x %d, %zu characters\n", out.c_str(), bitmap->width, bitmap->height,
+                bitmap->glyphs.size());
+    for (const auto &g : bitmap->glyphs) {
+        if (g.empty()) {
+            std::printf("U+%04X -\n", static_cast<unsigned>(g.character));
+        } else {
+            std::printf("U+%04X %d %d %d %d\n", static_cast<unsigned>(g.character), g.left, g.top,
+                        g.right, g.bottom);
+        }
+    }
+    return 0;
+}
+
+int build(const std::vector<std::string_view> &args) {
+    dicgen::BuildOptions options;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--profile" && hasValue) {
+            const std::string_view p = args[++i];
+            if (p == "ci") {
+                options.profile = dicgen::Profile::Ci;
+            } else if (p == "full") {
+                options.profile = dicgen::Profile::Full;
+            } else {
+                return usage("--profile takes ci or full");
+            }
+        } else if (a == "--fonts" && hasValue) {
+            options.fontsDir = args[++i];
+        } else if (a == "--jobs" && hasValue) {
+            const auto n = parseNumber(args[++i], 1, 64);
+            if (!n) return usage("--jobs takes 1 to 64");
+            options.workers = *n;
+        } else if (a == "--force") {
+            options.force = true;
+        } else if (a.size() > 1 && a.substr(0, 2) == "--") {
+            return usage("unknown or incomplete option");
+        } else {
+            positional.emplace_back(a);
+        }
+    }
+    if (positional.size() != 1) return usage("build takes OUTDIR");
+    options.outDir = positional[0];
+    return dicgen::buildDataFolder(options);
+}
+
+int check(const std::vector<std::string_view> &args) {
+    std::string fonts;
+    bool kanjiAndKana = false;
+    int32_t every = 1;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--fonts" && i + 1 < args.size()) {
+            fonts = args[++i];
+        } else if (args[i] == "--kanji-kana") {
+            kanjiAndKana = true;
+        } else if (args[i] == "--every" && i + 1 < args.size()) {
+            const auto n = parseNumber(args[++i], 1, 1000);
+            if (!n) return usage("--every takes 1 to 1000");
+            every = *n;
+        } else if (args[i].size() > 1 && args[i].substr(0, 2) == "--") {
+            return usage("unknown or incomplete option");
+        } else {
+            positional.emplace_back(args[i]);
+        }
+    }
+    if (positional.size() != 1) return usage("check takes DATADIR");
+    const auto report = dicgen::checkDataFolder(positional[0], fonts, kanjiAndKana, every);
+    dicgen::printCheckReport(report);
+    return report.initStatus == 1 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2) return usage("no command");
+    const std::string_view command = argv[1];
+    const std::vector<std::string_view> args(argv + 2, argv + argc);
+    if (command == "render-line") return renderLine(args);
+    if (command == "build") return build(args);
+    if (command == "check") return check(args);
+    if (command == "readings") return dicgen::runReadings(args);
+    return usage("unknown command");
+}

@@ -1,0 +1,255 @@
+/*
+ * sample_features.cpp: samples' features through the engine's feature code, in worker processes.
+ *
+ *   startFeatureEngine, stopFeatureEngine, computeSampleFeature, boxSizeClass, powerFeature,
+ *   sampleJobs, computeFeatures
+ *
+ * The engine keeps one work area and the enlarged image of the last box in its state, so one
+ * process computes one sample at a time; the build splits the samples among forked workers,
+ * each returning its records through a pipe.
+ */
+#include "sample_features.h"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine_state.h"
+#include "template_dics.h"
+
+namespace dicgen {
+
+namespace {
+
+struct PowerTables {
+    float t0[256], t1[256];
+    PowerTables() { eng::makePowerTables(powerH0(), powerH1(), t0, t1); }
+};
+
+const PowerTables &powerTables() {
+    static const PowerTables tables;
+    return tables;
+}
+
+bool writeAll(int fd, const void *data, size_t size) {
+    const auto *p = static_cast<const uint8_t *>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+/* A worker: renders and computes its share of the samples and writes the records. */
+int runWorker(int fd, const std::vector<FontSource> &fonts, const std::vector<SampleJob> &jobs,
+              size_t first, size_t last, const std::vector<RenderSetting> &settings) {
+    if (!startFeatureEngine()) return 3;
+    std::vector<GlyphRenderer> renderers;
+    for (const FontSource &f : fonts) {
+        auto r = GlyphRenderer::open(f);
+        if (!r) return 4;
+        renderers.push_back(std::move(*r));
+    }
+    std::vector<SampleFeature> batch;
+    for (size_t j = first; j < last; ++j) {
+        const SampleJob &job = jobs[j];
+        for (size_t s = 0; s < settings.size(); ++s) {
+            RenderSetting setting = settings[s];
+            setting.quarterTurn = job.turned != 0;
+            const auto image = renderers[job.font].render(job.character, setting);
+            if (!image) continue;
+            SampleFeature f;
+            if (!computeSampleFeature(*image, &f)) continue;
+            f.code = job.code;
+            f.style = job.style;
+            f.turned = job.turned;
+            f.setting = static_cast<uint8_t>(s);
+            batch.push_back(f);
+        }
+        if (batch.size() >= 256 || j + 1 == last) {
+            if (!writeAll(fd, batch.data(), batch.size() * sizeof(SampleFeature))) return 5;
+            batch.clear();
+        }
+    }
+    stopFeatureEngine();
+    return 0;
+}
+
+}  // namespace
+
+float powerH0() {
+    return std::pow(127.0f, 0.9f);
+}
+
+float powerH1() {
+    return std::pow(255.0f, 0.7f);
+}
+
+bool startFeatureEngine() {
+    eng::releaseTemplateDics();
+    if (eng::prepareTemplateDics(kDirectionalBytes) != ENG_OK) return false;
+    setCharZoomMode(2);
+    return true;
+}
+
+void stopFeatureEngine() {
+    eng::releaseTemplateDics();
+}
+
+bool computeSampleFeature(const GlyphImage &image, SampleFeature *out) {
+    if (image.empty()) return false;
+    const CharPage page{image.rows.data(), image.bytesPerRow, image.height};
+    CharWork work{};
+    work.left = image.left;
+    work.top = image.top;
+    work.width = image.right - image.left + 1;
+    work.height = image.bottom - image.top + 1;
+    work.coarseFeature = out->coarse.data();
+    work.dirFeature = out->directional.data();
+    work.dictVector = eng::dics.work.dictVector;
+    out->coarse.fill(0);
+    out->directional.fill(0);
+    if (eng::computeCoarseFeature(&page, &work) != ENG_OK) return false;
+    const int status = eng::computeDirectionalFeature(&page, &work);
+    ClearCPictInfo(&eng::classifier.rescaled);
+    if (status != ENG_OK) return false;
+    out->inkWidth = static_cast<uint16_t>(work.width);
+    out->inkHeight = static_cast<uint16_t>(work.height);
+    out->emSize = static_cast<uint16_t>(image.emSize);
+    out->sizeClass = boxSizeClass(work.width, work.height, image.emSize);
+    return true;
+}
+
+uint8_t boxSizeClass(int32_t w, int32_t h, int32_t em) {
+    LINE_FLD line{};
+    line.lineWord[0] = static_cast<int16_t>(em);
+    line.lineWord[1] = static_cast<int16_t>(em);
+    return static_cast<uint8_t>(eng::classifyBoxSizeForMatch(nullptr, w, h) |
+                                eng::classifyBoxSizeForMatch(&line, w, h));
+}
+
+void powerFeature(const uint8_t *directional, float *out) {
+    const PowerTables &t = powerTables();
+    float spare[eng::kPowerBufferSize];
+    eng::projectFeature(directional, t.t0, t.t1, nullptr, 0, 0, kDirectionalBytes, spare, nullptr);
+    std::memcpy(out, spare, sizeof(float) * kDirectionalBytes);
+}
+
+std::vector<SampleJob> sampleJobs(const std::vector<FontSource> &fonts,
+                                  const std::vector<GlyphRenderer> &renderers,
+                                  const std::vector<CodeEntry> &codes) {
+    std::vector<SampleJob> jobs;
+    for (size_t f = 0; f < fonts.size(); ++f) {
+        const auto font = static_cast<uint8_t>(f);
+        const bool japanese = fonts[f].style != Style::Ascii;
+        for (const CodeEntry &c : codes) {
+            /* The proportional faces draw the kanji as their fixed-width twins do. */
+            const bool own = !fonts[f].proportional || c.sjis < 0x889F;
+            if (japanese && own && renderers[f].has(c.character)) {
+                const auto style = static_cast<uint8_t>(fonts[f].style);
+                jobs.push_back({c.sjis, c.character, font, style, 0});
+                if (turnsInVerticalText(c.character)) {
+                    jobs.push_back({c.sjis, c.character, font, style, 1});
+                }
+            }
+            const char32_t twin = asciiTwin(c.character);
+            if (fonts[f].proportional && twin != 0 && renderers[f].has(twin)) {
+                jobs.push_back({c.sjis, twin, font, static_cast<uint8_t>(Style::Ascii), 0});
+            }
+        }
+    }
+    return jobs;
+}
+
+bool computeFeatures(const std::vector<FontSource> &fonts, const std::vector<SampleJob> &jobs,
+                     const std::vector<RenderSetting> &settings, int32_t workers,
+                     std::vector<SampleFeature> *out) {
+    workers = std::max(1, std::min<int32_t>(workers, 64));
+    struct Worker {
+        pid_t pid = -1;
+        int fd = -1;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Worker> running(static_cast<size_t>(workers));
+    std::fflush(nullptr);
+    bool ok = true;
+    for (int32_t w = 0; w < workers; ++w) {
+        const size_t first = jobs.size() * w / workers, last = jobs.size() * (w + 1) / workers;
+        int fds[2];
+        if (pipe(fds) != 0) {
+            ok = false;
+            break;
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            const int status = runWorker(fds[1], fonts, jobs, first, last, settings);
+            close(fds[1]);
+            _exit(status);
+        }
+        close(fds[1]);
+        if (pid < 0) {
+            close(fds[0]);
+            ok = false;
+            break;
+        }
+        running[w].pid = pid;
+        running[w].fd = fds[0];
+    }
+    /* Reads every pipe as it fills, so that no worker waits on another. */
+    for (;;) {
+        std::vector<pollfd> polls;
+        std::vector<Worker *> owners;
+        for (Worker &w : running) {
+            if (w.fd >= 0) {
+                polls.push_back({w.fd, POLLIN, 0});
+                owners.push_back(&w);
+            }
+        }
+        if (polls.empty()) break;
+        if (poll(polls.data(), polls.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        for (size_t i = 0; i < polls.size(); ++i) {
+            if (polls[i].revents == 0) continue;
+            uint8_t buffer[1 << 16];
+            const ssize_t n = read(polls[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                owners[i]->bytes.insert(owners[i]->bytes.end(), buffer, buffer + n);
+            } else if (n == 0 || errno != EINTR) {
+                close(owners[i]->fd);
+                owners[i]->fd = -1;
+            }
+        }
+    }
+    out->clear();
+    for (Worker &w : running) {
+        if (w.fd >= 0) close(w.fd);
+        if (w.pid < 0) continue;
+        int status = 0;
+        while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+            w.bytes.size() % sizeof(SampleFeature) != 0) {
+            std::fprintf(stderr, "vq3-dicgen: a feature worker failed (status %d)\n", status);
+            ok = false;
+            continue;
+        }
+        const size_t n = w.bytes.size() / sizeof(SampleFeature);
+        const size_t at = out->size();
+        out->resize(at + n);
+        std::memcpy(out->data() + at, w.bytes.data(), w.bytes.size());
+    }
+    return ok;
+}
+
+}  // namespace dicgen

@@ -1,0 +1,117 @@
+/*
+ * samples.h: the character images the generator learns from, and the build's hand-over to the
+ * writers of the files that are not the main classifier's.
+ *
+ *   Fonts      Style, FontSource, findFonts
+ *   Rendering  RenderSetting, GlyphImage, GlyphRenderer
+ *   Plans      Profile, trainingSettings, heldOutSettings, kHeldOutSizes
+ *   Codes      asciiTwin, turnsInVerticalText
+ *   Other files writeOtherFiles
+ *
+ * A sample is one character rendered alone on a line of its em size: FreeType's anti-aliased
+ * coverage, optionally blurred, turned or speckled, cut at a threshold into a 1-bit image (rows
+ * of bytes, the leftmost pixel in the high bit, a set bit ink) with its ink box. Everything is
+ * seeded: the same font, character and setting give the same image.
+ */
+#ifndef VQ3_DICGEN_SAMPLES_H
+#define VQ3_DICGEN_SAMPLES_H
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dicgen {
+
+/* The family a font's templates are kept under. */
+enum class Style : uint8_t { Gothic = 0, Mincho = 1, Ascii = 2 };
+
+struct FontSource {
+    std::string name; /* the family, "IPAGothic" */
+    std::string path; /* the font file */
+    Style style;
+    bool proportional; /* its ASCII glyphs also serve the full-width letters, digits, marks */
+};
+
+/*
+ * findFonts: the fonts the generator knows that are installed, in a fixed order: IPAGothic,
+ * IPAPGothic, IPAMincho, IPAPMincho, DejaVu Sans and Serif, Liberation Sans and Serif, the URW
+ * Nimbus Sans and Roman. Each is looked for at its Debian path or, when dir is given, by its
+ * file name anywhere below dir.
+ */
+std::vector<FontSource> findFonts(const std::string &dir = {});
+
+/* How one sample is drawn. */
+struct RenderSetting {
+    int32_t pixelSize = 48;
+    uint8_t threshold = 128;  /* coverage from which a pixel is ink */
+    bool quarterTurn = false; /* turned a quarter turn clockwise: the vertical form */
+    int32_t blur = 0;         /* box-blur radius of the coverage before the threshold */
+    int32_t noise = 0;        /* pixels of the ink's edge flipped, per thousand */
+    int32_t turnTenths = 0;   /* a slant turn, tenths of a degree (clockwise positive) */
+    uint32_t seed = 0;        /* the noise's seed (mixed with the character) */
+};
+
+struct GlyphImage {
+    int32_t width = 0, height = 0;
+    int32_t bytesPerRow = 0;                          /* (width + 7) / 8 */
+    std::vector<uint8_t> rows;                        /* bytesPerRow x height */
+    int32_t left = 1, top = 0, right = 0, bottom = 0; /* the ink box, inclusive */
+    int32_t emSize = 0; /* the line's character size (the pixel size) */
+    bool empty() const { return left > right; }
+    bool at(int32_t x, int32_t y) const {
+        return (rows[static_cast<size_t>(y) * bytesPerRow + x / 8] >> (7 - x % 8)) & 1;
+    }
+};
+
+/* Renders the characters of one font. Not shared between threads. */
+class GlyphRenderer {
+public:
+    /* The renderer of the font; nothing when FreeType cannot open the file. */
+    static std::optional<GlyphRenderer> open(const FontSource &font);
+    const FontSource &font() const { return font_; }
+    /* Whether the font draws the character itself (not as its missing-glyph box). */
+    bool has(char32_t character) const;
+    /* The character's sample; nothing when the font lacks it, the setting's size is outside
+     * 4 .. 400, or nothing is left as ink. */
+    std::optional<GlyphImage> render(char32_t character, const RenderSetting &setting) const;
+
+private:
+    struct Impl;
+    GlyphRenderer(FontSource font, std::shared_ptr<Impl> impl)
+        : font_(std::move(font)), impl_(std::move(impl)) {}
+    FontSource font_;
+    std::shared_ptr<Impl> impl_;
+};
+
+enum class Profile { Ci, Full };
+
+/* The pixel sizes the report reads back and no profile trains on. */
+constexpr int32_t kHeldOutSizes[2] = {30, 56};
+
+/* The settings each code is trained on: ci 3 sizes x 2 thresholds; full 6 sizes x 3 thresholds
+ * and blurred, speckled and ±1 degree turned variants. */
+std::vector<RenderSetting> trainingSettings(Profile profile);
+/* The held-out settings: each of kHeldOutSizes at the middle threshold. */
+std::vector<RenderSetting> heldOutSettings();
+
+/* The ASCII character a full-width letter, digit or Latin mark (U+FF01 .. U+FF5E) is printed
+ * as on cards; 0 for any other character. */
+char32_t asciiTwin(char32_t character);
+/* Whether vertical text turns the character a quarter turn (the long vowel mark, the wave
+ * dash, the ellipses, dashes and the brackets): its turned form is a template of its own. */
+bool turnsInVerticalText(char32_t character);
+
+/*
+ * writeOtherFiles: writes into outDir (which exists) every file of the data folder but the
+ * main classifier's: the Latin classifier, the character-kind sets and the smallest forms of
+ * the others. templateCodes are the codes that have main-classifier templates (ascending).
+ *   Return: 0, or non-zero after printing why to stderr
+ */
+int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &templateCodes,
+                    const std::vector<FontSource> &fonts, Profile profile);
+
+}  // namespace dicgen
+
+#endif

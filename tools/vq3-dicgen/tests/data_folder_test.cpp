@@ -1,0 +1,240 @@
+// The data folder the build makes with the ci profile (its path comes from CMake): every file
+// with its exact size, the engine started on it, the held-out renders read back, a card line
+// read one character at a time, and a second build byte for byte the same.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "build.h"
+#include "check.h"
+#include "enomen.h"
+#include "other_files.h"
+#include "platform/fonts.h"
+#include "platform/text.h"
+#include "vktimgio.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFolder = DICGEN_CI_FOLDER;
+
+uintmax_t sizeOf(const std::string &name) {
+    std::error_code error;
+    const uintmax_t size = fs::file_size(kFolder / name, error);
+    return error ? 0 : size;
+}
+
+std::string readFile(const fs::path &path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+uint16_t sjis(char32_t c) {
+    std::string utf8;
+    if (c < 0x80) {
+        utf8 = static_cast<char>(c);
+    } else {
+        utf8 = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    const auto bytes = platform::text::encode(utf8, platform::text::CodePage::ShiftJis);
+    if (!bytes || bytes->size() != 2) return 0;
+    return static_cast<uint16_t>((*bytes)[0] << 8 | (*bytes)[1]);
+}
+
+class DicgenDataFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kFolder / "quorv10blue.lin")) {
+            GTEST_SKIP() << "the build made no data folder (IPAGothic is not installed)";
+        }
+    }
+};
+
+TEST_F(DicgenDataFolder, EveryFileWithItsExactSize) {
+    const uintmax_t blue = sizeOf("quorv10blue.lin");
+    ASSERT_EQ(blue % 220, 0u);
+    const uintmax_t templates = blue / 220;
+    // Gothic and Mincho forms of nearly every code, the ASCII family of the full-width marks.
+    EXPECT_GT(templates, 13000u);
+    // The fine dictionary: header, identity projection, one fine template per blue one, the
+    // calibration and ambiguity values, and a typical size per code.
+    const uintmax_t purple = sizeOf("quorv10purple.lin");
+    const uintmax_t fixedPart = 14 + 456 * 456 * 4 + 12 + templates * (15 + 456 * 4) + 40 + 4;
+    ASSERT_GT(purple, fixedPart);
+    ASSERT_EQ((purple - fixedPart) % 6, 0u);
+    EXPECT_GT((purple - fixedPart) / 6, 6900u);
+
+    const std::map<std::string, uintmax_t> expected = {
+        {"quorv10red.lin", 32 * 200},
+        {"quorv10yellow.lin", 256 * 200},
+        {"quorv10green.lin", 2048 * 200},
+        {"quorv10redspl.lin", 256 * dicgen::kParentLinks * 12},
+        {"quorv10yellowspl.lin", 2048 * dicgen::kParentLinks * 12},
+        {"quorv10greenspl.lin", templates * 3 * 12},
+        {"quorv10blue.lin", templates * 220},
+        {"quorv10purple.lin", purple},
+        {"quorv10deepblue.lin", 16},
+        {"KwCharTbl.dat", 65535},
+        {"transTbl.lin", 0},
+        {"quorv10gold.lin", 3357748},
+        {"quorv10gold_ce.lin", 5204698},
+        {"ceNSB.dic", 120739032},
+        {"ceCharTbl.dat", 4 + 6777 * 5},
+        {"tesq_zip_b.dic", 285},
+        {"tesq_toshi_b.dic", 10},
+        {"tesq_addr_b.dic", 43},
+        {"tesq_toshi_gb.dic", 481},
+        {"tesq_cities.dic", 4},
+        {"tesq_cities_jp.dic", 4},
+        {"tesq_towns_jp.dic", 4},
+        {"words.dic", 49156},
+        {"ruby.dic", 49156},
+        {"user/user_ruby.dic", 49156},
+        {"zip.dic", 4},
+        {"codeconv", 393216},
+    };
+    std::map<std::string, uintmax_t> found;
+    for (const auto &entry : fs::recursive_directory_iterator(kFolder)) {
+        if (entry.is_regular_file()) {
+            found[fs::relative(entry.path(), kFolder).string()] = entry.file_size();
+        }
+    }
+    for (const auto &[name, size] : expected) {
+        ASSERT_TRUE(found.count(name)) << name;
+        EXPECT_EQ(found[name], size) << name;
+        found.erase(name);
+    }
+    for (int set : dicgen::kKindSetNumbers) {
+        EXPECT_EQ(found.erase("charkind." + std::to_string(set)), 1u) << set;
+    }
+    // The Latin classifier's size follows its model; nothing else is in the folder.
+    EXPECT_EQ(found.erase("quorv10english.lin"), 1u);
+    for (const auto &[name, size] : found) ADD_FAILURE() << "unexpected file " << name;
+}
+
+TEST_F(DicgenDataFolder, TheEngineStartsOnItAndReadsHeldOutRendersBack) {
+    // Every second level-1 kanji and kana, to keep the sanitizer run short; `vq3-dicgen check`
+    // reads them all.
+    const auto report = dicgen::checkDataFolder(kFolder.string(), {}, true, 2);
+    ASSERT_EQ(report.initStatus, 1);
+    ASSERT_EQ(report.font, "IPAGothic");
+    dicgen::printCheckReport(report);
+    EXPECT_GT(report.kanjiAndKana.count, 3000);
+    EXPECT_GE(report.kanjiAndKana.top1Percent(), 97.0);
+    EXPECT_GE(report.kanjiAndKana.top5Percent(), 99.5);
+    EXPECT_GE(report.kanjiAndKanaTreeRecallPercent(), 99.5);
+}
+
+/* Renders the text in IPAGothic at 42 pixels and reads each inked character alone; the
+ * candidates of each, in text order. */
+std::vector<std::pair<char32_t, std::vector<uint16_t>>> readLine(const std::string &text) {
+    std::vector<std::pair<char32_t, std::vector<uint16_t>>> out;
+    const auto face = platform::fonts::Face::fromFamily("IPAGothic");
+    if (!face) return out;
+    const auto bitmap = face->render(text, 42);
+    if (!bitmap) return out;
+    CPict pict;
+    InitCPictInfo(&pict);
+    pict.width = bitmap->width;
+    pict.height = bitmap->height;
+    pict.depth = 1;
+    pict.xres = pict.yres = pict.res = 400;
+    if (CreateNewImageToCPictInfo(&pict) != VI_OK) return out;
+    for (int32_t y = 0; y < bitmap->height; ++y) {
+        std::memcpy(pict.data + static_cast<size_t>(y) * pict.cje,
+                    bitmap->rows.data() + static_cast<size_t>(y) * bitmap->bytesPerRow,
+                    static_cast<size_t>(bitmap->bytesPerRow));
+    }
+    for (const auto &g : bitmap->glyphs) {
+        if (g.empty()) continue;
+        int16_t count = 0, codes[CAND_MAX] = {}, dists[CAND_MAX] = {};
+        std::vector<uint16_t> candidates;
+        if (RecognizeOneChar(&pict, g.left, g.top, g.right, g.bottom, &count, codes, dists) == 1) {
+            for (int16_t k = 0; k < count && k < CAND_MAX; ++k) {
+                candidates.push_back(static_cast<uint16_t>(codes[k]));
+            }
+        }
+        out.emplace_back(g.character, candidates);
+    }
+    ClearCPictInfo(&pict);
+    return out;
+}
+
+TEST_F(DicgenDataFolder, ACardLineReadOneCharacterAtATime) {
+    ASSERT_EQ(InitRecgLibrary((kFolder.string() + "/").c_str()), 1);
+    const auto japanese = readLine("山田太郎　株式会社みらい技研　東京都港区芝公園");
+    EXPECT_EQ(japanese.size(), 21u);
+    for (const auto &[c, candidates] : japanese) {
+        ASSERT_FALSE(candidates.empty()) << static_cast<uint32_t>(c);
+        EXPECT_EQ(candidates[0], sjis(c)) << "U+" << std::hex << static_cast<uint32_t>(c);
+    }
+    // Half-width glyphs are read as their full-width codes; which of ０ and Ｏ, － and ー is
+    // meant is left to the context, so the expected code need only be among the first three.
+    const auto latin = readLine("TEL 03-5412-7890");
+    EXPECT_EQ(latin.size(), 15u);
+    for (const auto &[c, candidates] : latin) {
+        const uint16_t expected = sjis(c + 0xFEE0);
+        const size_t n = std::min<size_t>(3, candidates.size());
+        EXPECT_NE(std::find(candidates.begin(), candidates.begin() + n, expected),
+                  candidates.begin() + n)
+            << static_cast<char>(c);
+    }
+    EXPECT_EQ(TerminateRecgLibrary(), 1);
+}
+
+TEST(DicgenFolderBuild, TwoBuildsAreTheSameByteForByte) {
+    // Every 25th code, built twice with different splits among the workers.
+    const fs::path base = fs::path(::testing::TempDir()) / "dicgen_twice";
+    fs::remove_all(base);
+    dicgen::BuildOptions options;
+    options.codeStride = 25;
+    options.outDir = (base / "one").string();
+    options.workers = 1;
+    ASSERT_EQ(dicgen::buildDataFolder(options), 0);
+    options.outDir = (base / "two").string();
+    options.workers = 3;
+    ASSERT_EQ(dicgen::buildDataFolder(options), 0);
+    EXPECT_FALSE(fs::exists(options.outDir + ".tmp"));
+    size_t compared = 0;
+    for (const auto &entry : fs::recursive_directory_iterator(base / "one")) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path name = fs::relative(entry.path(), base / "one");
+        if (name == "ceNSB.dic") {
+            EXPECT_EQ(fs::file_size(base / "two" / name), entry.file_size());
+            continue; /* 120 MB of zeros, written sparse */
+        }
+        EXPECT_TRUE(readFile(entry.path()) == readFile(base / "two" / name)) << name;
+        ++compared;
+    }
+    EXPECT_GT(compared, 30u);
+    fs::remove_all(base);
+}
+
+TEST(DicgenFolderBuild, ANonEmptyFolderIsRefusedWithoutForce) {
+    const fs::path out = fs::path(::testing::TempDir()) / "dicgen_refused";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    std::ofstream(out / "keep.txt") << "kept";
+    dicgen::BuildOptions options;
+    options.outDir = out.string();
+    EXPECT_EQ(dicgen::buildDataFolder(options), 1);
+    EXPECT_EQ(readFile(out / "keep.txt"), "kept");
+    EXPECT_FALSE(fs::exists(out.string() + ".tmp"));
+    // A plain file in its place is refused too.
+    const fs::path file = fs::path(::testing::TempDir()) / "dicgen_file";
+    std::ofstream(file) << "x";
+    options.outDir = file.string();
+    options.force = true;
+    EXPECT_EQ(dicgen::buildDataFolder(options), 1);
+    fs::remove_all(out);
+    fs::remove(file);
+}
+
+}  // namespace

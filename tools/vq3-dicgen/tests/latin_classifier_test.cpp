@@ -1,0 +1,61 @@
+// The Latin classifier learned from the installed fonts: its layout choices, its held-out
+// reads, the fitted scale and that two runs give the same bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "latin_classifier.h"
+
+namespace {
+
+TEST(DicgenLatinClassifier, ClassesScaleAndHeldOutReads) {
+    const auto fonts = dicgen::findFonts();
+    ASSERT_FALSE(fonts.empty());
+    // Ａ ａ ｘ ３ ７ Ｗ － ． ＠ ？: no two alike (０ and Ｏ, say, are told apart by context).
+    const std::vector<uint16_t> codes = {0x8260, 0x8281, 0x8298, 0x8252, 0x8256,
+                                         0x8276, 0x817C, 0x8144, 0x8197, 0x8148};
+    std::string error;
+    const auto fit = dicgen::fitLatinClassifier(fonts, dicgen::Profile::Ci, codes, &error);
+    ASSERT_TRUE(fit) << error;
+    const auto &dic = fit->dic;
+    EXPECT_EQ(dic.D, 457);
+    EXPECT_EQ(dic.L, 457);
+    EXPECT_EQ(dic.S, 0);
+    ASSERT_EQ(dic.projection.size(), 457u);
+    EXPECT_EQ(dic.projection[200][200], 1.0f);
+    EXPECT_EQ(std::count(dic.projection[200].begin(), dic.projection[200].end(), 0.0f), 456);
+
+    // A class per code and family: Gothic and Mincho from the IPA fonts, ASCII from the
+    // proportional ones.
+    EXPECT_EQ(dic.classes.size(), 3 * codes.size());
+    std::set<uint16_t> seen;
+    for (const auto &c : dic.classes) {
+        EXPECT_EQ(c.kind, 1);
+        EXPECT_EQ(c.vec.size(), 457u);
+        EXPECT_TRUE(std::find(codes.begin(), codes.end(), c.code) != codes.end()) << c.code;
+        EXPECT_LE(*std::max_element(c.vec.begin(), c.vec.end()), 1.0f);
+        seen.insert(c.code);
+    }
+    EXPECT_EQ(seen.size(), codes.size());
+
+    // The scale puts the fitted limit at 900; most correct reads are sure, few wrong ones.
+    EXPECT_EQ(dic.A, 0.0f);
+    EXPECT_EQ(dic.B, 1.0f);
+    EXPECT_EQ(dic.E, 0.0f);
+    EXPECT_NEAR((fit->limit - dic.A) / dic.B * 0.35f * dic.C * 0.8f + dic.E, 900.0f, 0.01f);
+    ASSERT_GT(fit->heldOut, 0u);
+    EXPECT_GE(fit->top1 * 100, fit->heldOut * 90) << fit->top1 << " of " << fit->heldOut;
+    EXPECT_GE(fit->correctSure * 100, fit->heldOut * 95) << fit->correctSure;
+    EXPECT_LE(fit->wrongSure * 100, fit->heldOut * 25) << fit->wrongSure;
+
+    // Seeded and ordered: a second run gives the same file.
+    const auto again = dicgen::fitLatinClassifier(fonts, dicgen::Profile::Ci, codes, &error);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(datafiles::latinDictionaryBytes(again->dic), datafiles::latinDictionaryBytes(dic));
+
+    EXPECT_FALSE(dicgen::fitLatinClassifier({}, dicgen::Profile::Ci, codes, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// Samples: characters rendered alone at a size and threshold, turned for vertical text, and
+// the fonts found at their Debian paths.
+#include <gtest/gtest.h>
+
+#include "samples.h"
+
+namespace {
+
+std::optional<dicgen::GlyphRenderer> ipaGothic() {
+    for (const auto &f : dicgen::findFonts()) {
+        if (f.name == "IPAGothic") return dicgen::GlyphRenderer::open(f);
+    }
+    return std::nullopt;
+}
+
+int32_t inkCount(const dicgen::GlyphImage &g) {
+    int32_t n = 0;
+    for (int32_t y = 0; y < g.height; ++y) {
+        for (int32_t x = 0; x < g.width; ++x) n += g.at(x, y);
+    }
+    return n;
+}
+
+TEST(Samples, FontsAreFoundInTheirFixedOrderWithTheirStyles) {
+    const auto fonts = dicgen::findFonts();
+    for (size_t i = 1; i < fonts.size(); ++i) EXPECT_NE(fonts[i].name, fonts[i - 1].name);
+    for (const auto &f : fonts) {
+        if (f.name == "IPAGothic") {
+            EXPECT_FALSE(f.proportional);
+        }
+        if (f.name.rfind("DejaVu", 0) == 0) {
+            EXPECT_EQ(f.style, dicgen::Style::Ascii);
+        }
+        if (f.name == "IPAMincho") {
+            EXPECT_EQ(f.style, dicgen::Style::Mincho);
+        }
+    }
+    EXPECT_TRUE(dicgen::findFonts("/nonexistent-folder").empty());
+}
+
+TEST(Samples, AGlyphHasItsInkBoxAndTheSameSettingGivesTheSameImage) {
+    const auto r = ipaGothic();
+    if (!r) GTEST_SKIP() << "IPAGothic is not installed";
+    dicgen::RenderSetting setting;
+    setting.pixelSize = 40;
+    const auto a = r->render(U'山', setting), b = r->render(U'山', setting);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->rows, b->rows);
+    EXPECT_EQ(a->emSize, 40);
+    ASSERT_FALSE(a->empty());
+    EXPECT_GT(a->right - a->left, 25);
+    EXPECT_LE(a->right - a->left, 40);
+    // Every ink pixel lies in the box, and the box's edges are inked.
+    bool leftInked = false, topInked = false;
+    for (int32_t y = 0; y < a->height; ++y) {
+        for (int32_t x = 0; x < a->width; ++x) {
+            if (!a->at(x, y)) continue;
+            EXPECT_TRUE(x >= a->left && x <= a->right && y >= a->top && y <= a->bottom);
+            leftInked |= x == a->left;
+            topInked |= y == a->top;
+        }
+    }
+    EXPECT_TRUE(leftInked && topInked);
+}
+
+TEST(Samples, ThresholdBlurNoiseAndTurnsChangeTheInk) {
+    const auto r = ipaGothic();
+    if (!r) GTEST_SKIP() << "IPAGothic is not installed";
+    dicgen::RenderSetting thin, bold;
+    thin.pixelSize = bold.pixelSize = 30;
+    thin.threshold = 200;
+    bold.threshold = 40;
+    EXPECT_LT(inkCount(*r->render(U'東', thin)), inkCount(*r->render(U'東', bold)));
+
+    dicgen::RenderSetting plain;
+    plain.pixelSize = 30;
+    for (auto change :
+         {+[](dicgen::RenderSetting &s) { s.blur = 1; }, +[](dicgen::RenderSetting &s) { s.noise = 50; },
+          +[](dicgen::RenderSetting &s) { s.turnTenths = 10; }}) {
+        dicgen::RenderSetting s = plain;
+        change(s);
+        const auto changed = r->render(U'東', s);
+        ASSERT_TRUE(changed);
+        EXPECT_NE(changed->rows, r->render(U'東', plain)->rows);
+    }
+}
+
+TEST(Samples, TheLongVowelMarkTurnsUprightForVerticalText) {
+    const auto r = ipaGothic();
+    if (!r) GTEST_SKIP() << "IPAGothic is not installed";
+    EXPECT_TRUE(dicgen::turnsInVerticalText(U'ー'));
+    EXPECT_TRUE(dicgen::turnsInVerticalText(U'「'));
+    EXPECT_FALSE(dicgen::turnsInVerticalText(U'山'));
+    dicgen::RenderSetting setting;
+    setting.pixelSize = 40;
+    const auto flat = r->render(U'ー', setting);
+    setting.quarterTurn = true;
+    const auto upright = r->render(U'ー', setting);
+    ASSERT_TRUE(flat && upright);
+    EXPECT_GT(flat->right - flat->left, 3 * (flat->bottom - flat->top));
+    EXPECT_GT(upright->bottom - upright->top, 3 * (upright->right - upright->left));
+}
+
+TEST(Samples, AFontWithoutTheGlyphGivesNothing) {
+    for (const auto &f : dicgen::findFonts()) {
+        if (f.name != "DejaVu Sans") continue;
+        const auto r = dicgen::GlyphRenderer::open(f);
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(r->has(U'山'));
+        EXPECT_FALSE(r->render(U'山', dicgen::RenderSetting{}));
+        EXPECT_TRUE(r->render(U'A', dicgen::RenderSetting{}));
+    }
+}
+
+TEST(Samples, PlansKeepTheHeldOutSizesApart) {
+    for (auto profile : {dicgen::Profile::Ci, dicgen::Profile::Full}) {
+        for (const auto &s : dicgen::trainingSettings(profile)) {
+            for (int32_t held : dicgen::kHeldOutSizes) EXPECT_NE(s.pixelSize, held);
+        }
+    }
+    EXPECT_EQ(dicgen::trainingSettings(dicgen::Profile::Ci).size(), 6u);
+    EXPECT_EQ(dicgen::heldOutSettings().size(), 2u);
+    EXPECT_EQ(dicgen::asciiTwin(U'Ａ'), U'A');
+    EXPECT_EQ(dicgen::asciiTwin(U'０'), U'0');
+    EXPECT_EQ(dicgen::asciiTwin(U'山'), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+// The colour commands of vq3-engine: representative colours and the colour binarisation.
+#ifndef VQ3_ENGINE_COLOUR_COMMANDS_H
+#define VQ3_ENGINE_COLOUR_COMMANDS_H
+
+// vq3-engine colours IMAGE [--rect L T R B] [--k N]; argv[0] is the program.
+int runColours(int argc, char **argv);
+// vq3-engine colourbin IMAGE OUT [--rect L T R B]
+int runColourBin(int argc, char **argv);
+
+#endif

@@ -1,0 +1,96 @@
+/*
+ * vq3-skin FOLDER: draws the named skin images of the skinned controls into FOLDER as PNG
+ * files ("sw_general_normal.png" and the rest).
+ *
+ * The images are flat shapes in the skin palette's greys and blues: rounded boxes of 24 x 24
+ * pixels for the backgrounds stretched in nine parts (8-pixel corners, so each part has room),
+ * and a small downward triangle for the pop-up arrow. The folder is made when missing.
+ */
+#include <cairo.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/raster.h"
+#include "platform/raster_codecs.h"
+#include "platform/ui_drawing.h"
+
+namespace {
+
+namespace ui = platform::ui;
+
+ui::Color grey(int level) {
+    return ui::Color::deviceRGB(level / 255.0, level / 255.0, level / 255.0, 1.0);
+}
+
+ui::Color rgb(int red, int green, int blue) {
+    return ui::Color::deviceRGB(red / 255.0, green / 255.0, blue / 255.0, 1.0);
+}
+
+struct SkinImage {
+    const char *name;
+    int width;
+    int height;
+    std::function<void(ui::GraphicsContext &)> draw;
+};
+
+// A rounded box filling the image, with a one-pixel border.
+std::function<void(ui::GraphicsContext &)> box(ui::Color fill, ui::Color border) {
+    return [fill, border](ui::GraphicsContext &context) {
+        const ui::Rect outline{0.5, 0.5, 23, 23};
+        context.fillRoundedRect(outline, 4, 4, fill);
+        context.strokeRoundedRect(outline, 4, 4, border, 1);
+    };
+}
+
+std::vector<SkinImage> skinImages() {
+    return {
+        {"sw_general_normal", 24, 24, box(grey(72), grey(124))},
+        {"sw_general_focused", 24, 24, box(rgb(112, 152, 184), rgb(134, 182, 220))},
+        {"sw_general_pressed", 24, 24, box(rgb(40, 120, 176), rgb(20, 80, 130))},
+        {"sw_general_disabled", 24, 24, box(grey(56), grey(64))},
+        {"bt_menu_focused", 24, 24, box(grey(64), grey(64))},
+        {"bt_menu_pressed", 24, 24, box(rgb(40, 120, 176), rgb(40, 120, 176))},
+        {"sb_down", 12, 8,
+         [](ui::GraphicsContext &context) {
+             context.fillPolygon({{1, 1}, {11, 1}, {6, 7}}, grey(200));
+         }},
+    };
+}
+
+bool writeImage(const SkinImage &skin, const std::filesystem::path &folder) {
+    cairo_surface_t *surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, skin.width, skin.height);
+    cairo_t *context = cairo_create(surface);
+    {
+        ui::GraphicsContext graphics(context);
+        skin.draw(graphics);
+    }
+    cairo_surface_flush(surface);
+    platform::raster::Image image = platform::raster::Canvas(context).image();
+    cairo_destroy(context);
+    cairo_surface_destroy(surface);
+    return platform::raster::writePng(image, (folder / (std::string(skin.name) + ".png")).string());
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vq3-skin FOLDER   draw the skin images into FOLDER as PNG\n");
+        return 2;
+    }
+    std::filesystem::path folder = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    for (const SkinImage &skin : skinImages()) {
+        if (!writeImage(skin, folder)) {
+            std::fprintf(stderr, "vq3-skin: cannot write %s.png in %s\n", skin.name, argv[1]);
+            return 1;
+        }
+    }
+    return 0;
+}
