@@ -230,15 +230,20 @@ int16_t estimateBlurParameters(const unsigned char *pixels, int32_t width, int32
         return kNoMemory;
     double major = 0.0, minor = 0.0, a = 0.0;
     analyzeCorrelationShape(map.data, n, &major, &minor, &a);
-    if (a < 0.0) {
+    blurOfCorrelationShape(major, minor, a, length, angle, radius);
+    return kOk;
+}
+
+void blurOfCorrelationShape(double major, double minor, double shapeAngle, double *length,
+                            double *angle, double *radius) {
+    if (shapeAngle < 0.0) {
         *angle = 0.0;
         *length = 0.0;
     } else {
-        *angle = a;
+        *angle = shapeAngle;
         *length = major - minor;
     }
     *radius = minor / 2.0;
-    return kOk;
 }
 
 int16_t makeMotionKernel(double length, double angle, Kernel *kernel) {

@@ -9,7 +9,7 @@
  *
  *   Stage        restoreBlur
  *   Estimate     estimateBlurParameters, convertToLightness, makeCorrelationMinimumMap,
- *                analyzeCorrelationShape
+ *                analyzeCorrelationShape, blurOfCorrelationShape
  *   Kernels      makeMotionKernel, makeDiskKernel (both CALLOC, released with FREE)
  *   Filtering    filterReplicated, filterDiskRunning, reblurImage, restoreWithKernels
  *
@@ -51,6 +51,12 @@ void convertToLightness(const unsigned char *pixels, int32_t width, int32_t heig
 // patch buffer not allocated).
 int16_t makeCorrelationMinimumMap(const double *lightness, int32_t width, int32_t height, int32_t n,
                                   double *map);
+
+// The blur of a correlation shape: with no preferred direction (a negative shapeAngle) length
+// and angle are 0, else the angle is the shape's and the length major - minor; the radius is
+// minor / 2.
+void blurOfCorrelationShape(double major, double minor, double shapeAngle, double *length,
+                            double *angle, double *radius);
 
 // Major and minor axes and angle (degrees 0..180, or -360 for no preferred direction) of the
 // map's entries above 0.3.

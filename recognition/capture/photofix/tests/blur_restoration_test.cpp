@@ -182,6 +182,40 @@ TEST(BlurEstimate, CorrelationShapeOfHandMadeMaps) {
     EXPECT_EQ(s.minor, 0.0);
 }
 
+// The estimate's last step on the shapes of hand-made maps: a round peak keeps length and angle
+// 0 and gives a radius of half its minor axis; a ridge gives its angle and major - minor.
+TEST(BlurEstimate, BlurOfCorrelationShapes) {
+    const int n = 9, h = 4;
+    std::vector<double> round(n * n, 0.0);
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j) round[(i + h) * n + (j + h)] = i == 0 && j == 0 ? 1.0 : 0.6;
+    const Shape s = shapeOf(round, n);
+    ASSERT_EQ(s.angle, -360.0);
+    double length = -1, angle = -1, radius = -1;
+    cap::blurOfCorrelationShape(s.major, s.minor, s.angle, &length, &angle, &radius);
+    EXPECT_EQ(length, 0.0);
+    EXPECT_EQ(angle, 0.0);
+    EXPECT_GT(radius, 0.0);
+    EXPECT_EQ(radius, s.minor / 2.0);
+
+    std::vector<double> diagonal(n * n, 0.0);
+    for (int k = -3; k <= 3; ++k) diagonal[(k + h) * n + (k + h)] = 0.9;
+    const Shape d = shapeOf(diagonal, n);
+    cap::blurOfCorrelationShape(d.major, d.minor, d.angle, &length, &angle, &radius);
+    EXPECT_NEAR(angle, 135.0, 1e-9);
+    EXPECT_EQ(length, d.major - d.minor);
+    EXPECT_GT(length, 3.0);
+    EXPECT_EQ(radius, d.minor / 2.0);
+
+    std::vector<double> centre(n * n, 0.0);
+    centre[h * n + h] = 1.0;
+    const Shape c = shapeOf(centre, n);
+    cap::blurOfCorrelationShape(c.major, c.minor, c.angle, &length, &angle, &radius);
+    EXPECT_EQ(length, 0.0);
+    EXPECT_EQ(angle, 0.0);
+    EXPECT_EQ(radius, 0.0);
+}
+
 struct Estimate {
     int16_t status;
     double length, angle, radius;

@@ -107,6 +107,41 @@ TEST(Fft, Fft2WithAStrideEqualsTheNaiveDft) {
     }
 }
 
+// fft2 gives, bit for bit, what fft1 gives on every column and then on every row: its shared
+// twiddle table and its butterflies across the rows change nothing of the arithmetic.
+TEST(Fft, Fft2IsFft1OnTheColumnsThenTheRowsExactly) {
+    vqtest::Random random(12);
+    for (int n : {2, 4, 32, 128}) {
+        for (bool inverse : {false, true}) {
+            SCOPED_TRACE(testing::Message() << n << (inverse ? " inverse" : " forward"));
+            const int stride = n + 1;
+            std::vector<double> re(static_cast<size_t>(n) * stride), im(re.size());
+            for (size_t i = 0; i < re.size(); ++i) {
+                re[i] = random.unit() * 510 - 255;
+                im[i] = random.unit() * 20 - 10;
+            }
+            auto wantRe = re, wantIm = im;
+            std::vector<double> lineRe(n), lineIm(n);
+            for (int x = 0; x < n; ++x) {
+                for (int y = 0; y < n; ++y) {
+                    lineRe[y] = wantRe[y * stride + x];
+                    lineIm[y] = wantIm[y * stride + x];
+                }
+                ASSERT_EQ(cap::fft1(lineRe.data(), lineIm.data(), n, 0, inverse), 0);
+                for (int y = 0; y < n; ++y) {
+                    wantRe[y * stride + x] = lineRe[y];
+                    wantIm[y * stride + x] = lineIm[y];
+                }
+            }
+            for (int y = 0; y < n; ++y)
+                ASSERT_EQ(cap::fft1(&wantRe[y * stride], &wantIm[y * stride], n, 0, inverse), 0);
+            ASSERT_EQ(cap::fft2(re.data(), im.data(), n, stride, inverse), 0);
+            EXPECT_EQ(re, wantRe);
+            EXPECT_EQ(im, wantIm);
+        }
+    }
+}
+
 TEST(Fft, Fft2RefusesBadSizesAndMemoryFailuresWithItsMessages) {
     std::vector<double> re(64, 1.5), im(64, 2.5);
     int16_t status = 0;
