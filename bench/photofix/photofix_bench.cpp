@@ -9,6 +9,12 @@
  *   ShadingPlain / ShadingEdges           correctShading variants 1 and 2 (no peer)
  *   TargetCopy                            the new target with its copy of the photo, which
  *                                         every stage makes first
+ *   Spectrum / OpenCvSpectrum             fft2 and makePowerSpectrumImage on a 512 x 512 window,
+ *                                         cv::dft (complex output), cv::magnitude and cv::log
+ *   MotionFilter / OpenCvFilter2D         filterReplicated with a 15-pixel motion kernel on a
+ *                                         2000 x 1500 channel of doubles, cv::filter2D with
+ *                                         BORDER_REPLICATE
+ *   RestoreBlur                           restoreBlur amount 3 edge weight 0.3 (no peer)
  *
  * The photo is card paper under light falling off to the right and toward the corners, with
  * lines of dark strokes (vqtest::makePaperPhoto). OpenCV runs with one thread. Each of our stages
@@ -26,11 +32,14 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench_pages.h"
 #include "bench_ratio.h"
+#include "blur_restoration.h"
 #include "camera_photos.h"
 #include "photofix_stages.h"
+#include "spectrum_fft.h"
 #include "stage_images.h"
 
 #ifdef VQ_BENCH_OPENCV
@@ -144,6 +153,87 @@ void ShadingEdges(benchmark::State &state) {
         evenPaper);
 }
 
+// The 512 x 512 window of the spectrum cases: the photo's grey level at its centre.
+const vqtest::Pict &spectrumWindow() {
+    static const vqtest::Pict made = [] {
+        const vqtest::Pict &s = photo().image;
+        return vqtest::makeGray(512, 512, [&](int32_t x, int32_t y) {
+            const unsigned char *p = s.row(y + kHeight / 2 - 256) + 3 * (x + kWidth / 2 - 256);
+            return static_cast<uint8_t>(cap::luminance(p[0], p[1], p[2]));
+        });
+    }();
+    return made;
+}
+
+void Spectrum(benchmark::State &state) {
+    const vqtest::Pict &window = spectrumWindow();
+    if (!vqbench::checkOnce(state, "spectrum", [&]() -> std::string {
+            vqtest::Pict out;
+            if (cap::makePowerSpectrumImage(window.get(), out.get()) != 1) return "failed";
+            return out.row(256)[256] == 255 ? "" : "the zero frequency is not the brightest";
+        }))
+        return;
+    for (auto _ : state) {
+        CPict out;
+        InitCPictInfo(&out);
+        if (cap::makePowerSpectrumImage(window.get(), &out) != 1) state.SkipWithError("failed");
+        benchmark::DoNotOptimize(out.data);
+        ClearCPictInfo(&out);
+    }
+}
+
+// The red channel of the photo's top-left 2000 x 1500 pixels as doubles.
+const std::vector<double> &channel() {
+    static const std::vector<double> made = [] {
+        std::vector<double> c(2000 * 1500);
+        for (int32_t y = 0; y < 1500; ++y)
+            for (int32_t x = 0; x < 2000; ++x) c[y * 2000 + x] = photo().image.row(y)[3 * x];
+        return c;
+    }();
+    return made;
+}
+
+struct MotionKernel {
+    cap::Kernel k;
+    MotionKernel() {
+        cap::makeMotionKernel(15.0, 30.0, &k);
+        cap::normaliseKernel(&k);
+    }
+    ~MotionKernel() { cap::releaseKernel(&k); }
+};
+
+void MotionFilter(benchmark::State &state) {
+    const MotionKernel kernel;
+    std::vector<double> out(channel().size());
+    if (!vqbench::checkOnce(state, "motion", [&]() -> std::string {
+            cap::filterReplicated(channel().data(), 2000, 1500, kernel.k, out.data());
+            // One sample inside against the direct sum.
+            double v = 0.0;
+            for (int32_t i = 0; i < kernel.k.height; ++i)
+                for (int32_t j = 0; j < kernel.k.width; ++j)
+                    v += kernel.k.cells[i * kernel.k.width + j] *
+                         channel()[(700 + i - kernel.k.height / 2) * 2000 + 900 + j -
+                                   kernel.k.width / 2];
+            return std::fabs(v - out[700 * 2000 + 900]) < 1e-9 ? "" : "wrong sample";
+        }))
+        return;
+    for (auto _ : state) {
+        cap::filterReplicated(channel().data(), 2000, 1500, kernel.k, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+void RestoreBlur(benchmark::State &state) {
+    const vqtest::Pict &src = photo().image;
+    for (auto _ : state) {
+        CPict out;
+        InitCPictInfo(&out);
+        if (cap::restoreBlur(src.get(), &out, 3.0, 0.3) != 0) state.SkipWithError("failed");
+        benchmark::DoNotOptimize(out.data);
+        ClearCPictInfo(&out);
+    }
+}
+
 #ifdef VQ_BENCH_OPENCV
 // The normalised 3 x 3 Gaussian of sigma, in doubles.
 void kernel3(double sigma, double k[3][3]) {
@@ -230,6 +320,35 @@ void OpenCvUnsharp(benchmark::State &state) {
         });
     });
 }
+
+void OpenCvSpectrum(benchmark::State &state) {
+    cv::setNumThreads(1);
+    const vqtest::Pict &window = spectrumWindow();
+    cv::Mat source(512, 512, CV_64F);
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) source.at<double>(y, x) = window.row(y)[x];
+    cv::Mat spectrum, planes[2], magnitude;
+    for (auto _ : state) {
+        cv::dft(source, spectrum, cv::DFT_COMPLEX_OUTPUT);
+        cv::split(spectrum, planes);
+        cv::magnitude(planes[0], planes[1], magnitude);
+        magnitude += 1.0;
+        cv::log(magnitude, magnitude);
+        benchmark::DoNotOptimize(magnitude.data);
+    }
+}
+
+void OpenCvFilter2D(benchmark::State &state) {
+    cv::setNumThreads(1);
+    const MotionKernel kernel;
+    const cv::Mat source(1500, 2000, CV_64F, const_cast<double *>(channel().data()));
+    const cv::Mat k(kernel.k.height, kernel.k.width, CV_64F, kernel.k.cells);
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::filter2D(source, out, CV_64F, k, {-1, -1}, 0.0, cv::BORDER_REPLICATE);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
 #endif
 
 }  // namespace
@@ -239,9 +358,14 @@ BENCHMARK(Sharpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(TargetCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShadingPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShadingEdges)->Unit(benchmark::kMillisecond);
+BENCHMARK(Spectrum)->Unit(benchmark::kMillisecond);
+BENCHMARK(MotionFilter)->Unit(benchmark::kMillisecond);
+BENCHMARK(RestoreBlur)->Unit(benchmark::kMillisecond)->Iterations(1);
 #ifdef VQ_BENCH_OPENCV
 BENCHMARK(OpenCvGaussianBlur)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvUnsharp)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenCvSpectrum)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenCvFilter2D)->Unit(benchmark::kMillisecond);
 #endif
 
 int main(int argc, char **argv) {
@@ -254,6 +378,14 @@ int main(int argc, char **argv) {
                         "goal: at most 1.5; ours is exact to the double-precision window sum");
     reporter.printRatio("sharpenThresholded / OpenCV unsharp", "Sharpen", "OpenCvUnsharp",
                         "goal: at most 1.5; ours also thresholds every difference");
+    reporter.printRatio("fft2 + makePowerSpectrumImage / OpenCV dft, magnitude, log", "Spectrum",
+                        "OpenCvSpectrum",
+                        "goal: at most 1.5; our radix-2 transform evaluates one twiddle per k and "
+                        "stage in doubles, OpenCV's mixed-radix transform does less");
+    reporter.printRatio("filterReplicated (15-pixel motion) / OpenCV filter2D", "MotionFilter",
+                        "OpenCvFilter2D", "goal: at most 1.5");
+    const double restore = reporter.median("RestoreBlur");
+    if (restore > 0) std::printf("restoreBlur on the 4000 x 3000 photo: %.2f ms\n", restore * 1e3);
     const double copy = reporter.median("TargetCopy");
     if (copy > 0)
         std::printf("of each of our times, the new target and its copy of the photo: %.2f ms\n",

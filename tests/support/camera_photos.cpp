@@ -168,6 +168,70 @@ Pict directSmooth(const Pict &s, double sigma) {
     return out;
 }
 
+Pict randomTexture(int32_t width, int32_t height, uint64_t seed) {
+    Random random(seed);
+    std::vector<uint8_t> levels(static_cast<size_t>(width) * height);
+    for (auto &v : levels) v = random.byte();
+    return colourImage(width, height, [&](int32_t x, int32_t y, int) {
+        return levels[static_cast<size_t>(y) * width + x];
+    });
+}
+
+Pict thinStrokes(int32_t width, int32_t height, uint64_t seed) {
+    Random random(seed);
+    std::vector<uint8_t> ink(static_cast<size_t>(width) * height, 0);
+    for (int32_t y = 4 + random.below(4); y < height; y += 6 + random.below(5))
+        for (int32_t x = 0; x < width; ++x) ink[static_cast<size_t>(y) * width + x] = 1;
+    for (int32_t x = 4 + random.below(4); x < width; x += 6 + random.below(5))
+        for (int32_t y = 0; y < height; ++y) ink[static_cast<size_t>(y) * width + x] = 1;
+    return colourImage(width, height, [&](int32_t x, int32_t y, int) {
+        return ink[static_cast<size_t>(y) * width + x] ? uint8_t(30) : uint8_t(220);
+    });
+}
+
+namespace {
+
+// The 24-bit photo convolved in doubles with the taps (dx, dy, weight), edges repeated.
+Pict convolveTaps(const Pict &src, const std::vector<std::array<double, 3>> &taps) {
+    const int32_t w = src->width, h = src->height;
+    return colourImage(w, h, [&](int32_t x, int32_t y, int c) {
+        double v = 0.0;
+        for (const auto &t : taps) {
+            const int32_t sx = std::clamp(x + static_cast<int32_t>(t[0]), 0, w - 1);
+            const int32_t sy = std::clamp(y + static_cast<int32_t>(t[1]), 0, h - 1);
+            v += t[2] * src.row(sy)[sx * 3 + c];
+        }
+        return static_cast<uint8_t>(std::clamp(static_cast<int>(v + 0.5), 0, 255));
+    });
+}
+
+}  // namespace
+
+Pict smearHorizontally(const Pict &colour, int n) {
+    std::vector<std::array<double, 3>> taps;
+    for (int i = 0; i < n; ++i) taps.push_back({double(i - n / 2), 0.0, 1.0 / n});
+    return convolveTaps(colour, taps);
+}
+
+Pict blurWithDisk(const Pict &colour, double r) {
+    std::vector<std::array<double, 3>> taps;
+    const int c = static_cast<int>(std::ceil(r));
+    for (int dy = -c; dy <= c; ++dy)
+        for (int dx = -c; dx <= c; ++dx)
+            if (dx * dx + dy * dy <= r * r) taps.push_back({double(dx), double(dy), 1.0});
+    for (auto &t : taps) t[2] = 1.0 / static_cast<double>(taps.size());
+    return convolveTaps(colour, taps);
+}
+
+Pict uniformWindow(int32_t side, uint8_t level) {
+    return makeGray(side, side, [&](int32_t, int32_t) { return level; });
+}
+
+Pict stripeWindow(int32_t side, int32_t period) {
+    return makeGray(side, side,
+                    [&](int32_t x, int32_t) { return x % period < period / 2 ? 0 : 255; });
+}
+
 bool samePixels(const Pict &a, const Pict &b) {
     if (a->width != b->width || a->height != b->height || a->depth != b->depth) return false;
     const int32_t bytes = a->width * a->depth / 8;

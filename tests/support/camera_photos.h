@@ -5,6 +5,8 @@
  *   Forms                  PhotoForm, inForm
  *   Plain photos           colourImage, uniformPaper, stepEdge, filmGrain
  *   Lit paper              Lighting, PaperPhoto, makePaperPhoto
+ *   Blurred photos         randomTexture, thinStrokes, smearHorizontally, blurWithDisk
+ *   Grey windows           uniformWindow, stripeWindow
  *   Direct evaluations     directSharpen, directSmooth
  *   Comparison             samePixels
  *
@@ -76,6 +78,27 @@ struct PaperPhoto {
 PaperPhoto makePaperPhoto(int32_t width, int32_t height, Rgb paper, const Lighting &light,
                           bool strokes, double inkShare, uint32_t seed,
                           PhotoForm form = PhotoForm::Colour);
+
+// A grey texture of independent pixels, each level a uniform draw from 0..255 (seeded), the
+// same in the three channels.
+Pict randomTexture(int32_t width, int32_t height, uint64_t seed);
+
+// Thin dark strokes (1 pixel wide, level 30) on light paper (level 220), horizontal and vertical,
+// at seeded positions about every 8 pixels; grey in the three channels.
+Pict thinStrokes(int32_t width, int32_t height, uint64_t seed);
+
+// The photo convolved in doubles with a horizontal smear of n pixels (each weight 1/n, centred,
+// the leftmost tap at -n/2), edge pixels repeated; +0.5 and truncated.
+Pict smearHorizontally(const Pict &colour, int n);
+
+// The photo convolved in doubles with a disk of radius r (cells whose centre lies within r of
+// the kernel's centre, equal weights), edge pixels repeated; +0.5 and truncated.
+Pict blurWithDisk(const Pict &colour, double r);
+
+// Square 8-bit grey windows: every pixel level; vertical stripes of period columns, the first
+// half of each period 0 and the rest 255.
+Pict uniformWindow(int32_t side, uint8_t level);
+Pict stripeWindow(int32_t side, int32_t period);
 
 // The thresholded unsharp mask pixel by pixel with its integer formulas for radius 1, sigma 2
 // and threshold 2 (weights 326 and 370; differences of 3 or more count), on a 24-bit image.
