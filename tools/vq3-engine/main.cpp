@@ -306,16 +306,7 @@ int runPyramid(const char *path) {
 
 // The image format of an output file by its extension, or -1.
 int16_t formatOfPath(const std::string &path) {
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return -1;
-    std::string ext = path.substr(dot + 1);
-    for (char &ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (ext == "png") return VI_FORMAT_PNG;
-    if (ext == "bmp") return VI_FORMAT_BMP;
-    if (ext == "jpg" || ext == "jpeg") return VI_FORMAT_JPEG;
-    if (ext == "tif" || ext == "tiff") return VI_FORMAT_TIFF;
-    if (ext == "ras") return VI_FORMAT_SUNRASTER;
-    return -1;
+    return imageFormatOfName(path, -1);
 }
 
 void printLines(const char *name, const RULED_LINE *head) {
@@ -430,7 +421,8 @@ int runUnline(int argc, char **argv) {
     LineDeleteParams params{40, 40, 2};
     for (int i = 4; i < argc; ++i) {
         long a = 0, b = 0;
-        if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc && numberArg(argv[i + 1], 0, 2, a)) {
+        if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc &&
+            numberArg(argv[i + 1], 0, 2, a)) {
             params.restoreMode = static_cast<int16_t>(a);
             i += 1;
         } else if (std::strcmp(argv[i], "--band") == 0 && i + 2 < argc &&
@@ -526,8 +518,8 @@ int runRestore(int argc, char **argv) {
     CPict out;
     InitCPictInfo(&out);
     out.depth = 1;
-    const int16_t status = RestoreTouchedCharacter(page.get(), rect, &chars, &lines, &out,
-                                                   framed ? &params : nullptr);
+    const int16_t status =
+        RestoreTouchedCharacter(page.get(), rect, &chars, &lines, &out, framed ? &params : nullptr);
     std::printf("RestoreTouchedCharacter: %d\n", status);
     int result = status == ENG_OK ? 0 : 1;
     if (status == ENG_OK || status == ENG_ERR_FRAME_EDGE) {
@@ -538,8 +530,8 @@ int runRestore(int argc, char **argv) {
             for (const chr_run *r = e->runs->next; r != e->runs; r = r->next) ++runs;
             std::printf("  %d %d %d %d runs %d\n", e->left, e->top, e->right, e->bottom, runs);
         }
-        for (const auto &[name, ring] : {std::pair{"horizontal", lines.hLines},
-                                         std::pair{"vertical", lines.vLines}}) {
+        for (const auto &[name, ring] :
+             {std::pair{"horizontal", lines.hLines}, std::pair{"vertical", lines.vLines}}) {
             std::printf("%s lines\n", name);
             for (const line_entry *e = ring != nullptr ? ring->next : nullptr;
                  e != nullptr && e != ring; e = e->next) {
@@ -584,7 +576,8 @@ int runDots(const char *in, const char *out) {
     return savePage(page.get(), out, page.get()->format);
 }
 
-// IN loaded as stored (a grey palette as grey levels), turned by ANGLE degrees with interpolation (bilinear unless --bicubic;
+// IN loaded as stored (a grey palette as grey levels), turned by ANGLE degrees with interpolation
+// (bilinear unless --bicubic;
 // --optimized leaves turns near a right angle to the plain rotation), on its own canvas or with
 // --extend on the canvas that holds the whole turn.
 int runAntiAliasRotate(int argc, char **argv) {
@@ -594,10 +587,14 @@ int runAntiAliasRotate(int argc, char **argv) {
     if (end == argv[4] || *end != '\0' || !std::isfinite(angle)) return usage();
     bool bicubic = false, optimized = false, extend = false;
     for (int i = 5; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--bicubic") == 0) bicubic = true;
-        else if (std::strcmp(argv[i], "--optimized") == 0) optimized = true;
-        else if (std::strcmp(argv[i], "--extend") == 0) extend = true;
-        else return usage();
+        if (std::strcmp(argv[i], "--bicubic") == 0)
+            bicubic = true;
+        else if (std::strcmp(argv[i], "--optimized") == 0)
+            optimized = true;
+        else if (std::strcmp(argv[i], "--extend") == 0)
+            extend = true;
+        else
+            return usage();
     }
     if (bicubic && optimized) return usage();
     std::string name = in;
