@@ -14,6 +14,7 @@
 #include "enomen.h"
 #include "layout_double.h"
 #include "page_composer.h"
+#include "pool_stats.h"
 #include "random_gfsr.h"
 #include "stage_double.h"
 #include "test_lists.h"
@@ -352,12 +353,19 @@ TEST_F(CardOrientation, EveryRefusedAllocationGivesMinusOneAndKeepsThePage) {
         int16_t angle = 0;
         return static_cast<int16_t>(CLAutoRotate90(card.page.get(), &angle));
     };
+    // A run through on a copy first grows the pools to what a run needs; every box comes
+    // back after.
+    vqtest::Pict trial = copyOf(*card.page);
+    int16_t turned = 0;
+    ASSERT_EQ(CLAutoRotate90(trial.get(), &turned), 2);
+    const int boxes = enginetest::freeNodes(eng::EnginePool::Box);
     int refusals = 0;
     const int16_t status = vqtest::runUntilNoRefusal(400, 1, run, [&](int16_t s, long n) {
         ++refusals;
         EXPECT_EQ(s, -1) << "refusal " << n;
         EXPECT_TRUE(vqtest::sameBits(*card.page, *original)) << "refusal " << n;
         EXPECT_EQ(layoutdouble::state().recgLevel, 3) << "refusal " << n;
+        EXPECT_EQ(enginetest::freeNodes(eng::EnginePool::Box), boxes) << "refusal " << n;
     });
     EXPECT_EQ(status, 2);
     EXPECT_GT(refusals, 0);

@@ -13,6 +13,7 @@
 #include "enomen.h"
 #include "layout_double.h"
 #include "page_composer.h"
+#include "pool_stats.h"
 #include "stage_double.h"
 #include "test_lists.h"
 
@@ -280,12 +281,16 @@ TEST_F(CardSkew, EveryRefusedAllocationGivesMinusOne) {
         uint8_t direction = 0;
         return static_cast<int16_t>(CLAutoRotate(&angle, page.get(), &direction));
     };
+    // A run through first grows the pools to what a run needs; every box comes back after.
+    ASSERT_EQ(run(), 2);
+    const int boxes = enginetest::freeNodes(eng::EnginePool::Box);
     int refusals = 0;
     const int16_t status = vqtest::runUntilNoRefusal(400, 1, run, [&](int16_t s, long n) {
         ++refusals;
         EXPECT_EQ(s, -1) << "refusal " << n;
         EXPECT_TRUE(vqtest::sameBits(*page, *original)) << "refusal " << n;
         EXPECT_EQ(cardLayout.regions, nullptr);
+        EXPECT_EQ(enginetest::freeNodes(eng::EnginePool::Box), boxes) << "refusal " << n;
     });
     EXPECT_EQ(status, 2);
     EXPECT_GT(refusals, 0);
