@@ -328,16 +328,7 @@ int runPyramid(const char *path) {
 
 // The image format of an output file by its extension, or -1.
 int16_t formatOfPath(const std::string &path) {
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return -1;
-    std::string ext = path.substr(dot + 1);
-    for (char &ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (ext == "png") return VI_FORMAT_PNG;
-    if (ext == "bmp") return VI_FORMAT_BMP;
-    if (ext == "jpg" || ext == "jpeg") return VI_FORMAT_JPEG;
-    if (ext == "tif" || ext == "tiff") return VI_FORMAT_TIFF;
-    if (ext == "ras") return VI_FORMAT_SUNRASTER;
-    return -1;
+    return imageFormatOfName(path, -1);
 }
 
 void printLines(const char *name, const RULED_LINE *head) {

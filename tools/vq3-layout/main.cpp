@@ -21,10 +21,21 @@
  *                           lines, fields; table mode with --table) and prints the fields as
  *                           the layout's CellStruct dump with node addresses written "P";
  *                           --overlay frames every field and every line of a field
+ *   vq3-layout deskew IN OUT
+ *                           loads IN the same way, measures the card's skew and straightens
+ *                           it (CLAutoRotate), prints the result code, the angle in degrees
+ *                           and the writing direction, and saves the page as OUT (format by
+ *                           the extension)
+ *   vq3-layout orient IN OUT [--data DIR]
+ *                           starts the engine on the data folder DIR (default ./) for the
+ *                           classifier, loads IN the same way, finds the quarter turn that
+ *                           brings the card upright (CLAutoRotate90), prints the result code
+ *                           and the angle (270 turned clockwise, 180, 90 counter-clockwise)
+ *                           and saves the page as OUT
  *
  * The tool links the engine's static build, so later subcommands can run stages the library
- * does not export. Exit status: 0 when every status printed is success, 1 otherwise, 2 for a
- * usage error.
+ * does not export. Exit status: 0 when every status printed is success (for deskew and orient:
+ * any result but -1 and 3, the page then saved), 1 otherwise, 2 for a usage error.
  */
 #include <cstdio>
 #include <cstring>
@@ -45,6 +56,8 @@ int usage() {
                  "       vq3-layout lines IMAGE [--vertical] [--overlay OUT.png]\n"
                  "       vq3-layout regions IMAGE [--overlay OUT.png]\n"
                  "       vq3-layout blocks IMAGE [--vertical] [--table] [--overlay OUT.png]\n"
+                 "       vq3-layout deskew IN OUT\n"
+                 "       vq3-layout orient IN OUT [--data DIR]\n"
                  "(runs stages of the card layout from the engine's static build)\n");
     return 2;
 }
@@ -155,9 +168,53 @@ int runLinesCommand(const char *path, bool vertical, const char *overlay) {
     return 0;
 }
 
+int runDeskewCommand(const char *in, const char *out) {
+    CardPage page("vq3-layout");
+    if (!page.load(in)) return 1;
+    initNodePools();
+    double angle = 0;
+    uint8_t direction = 0;
+    const int status = CLAutoRotate(&angle, page.get(), &direction);
+    freeAllNodePools();
+    std::printf("CLAutoRotate: %d\n", status);
+    std::printf("angle: %.4f\n", angle);
+    std::printf("direction: %d\n", direction);
+    if (status == -1 || status == 3) return 1;
+    return page.save(out) ? 0 : 1;
+}
+
+int runOrientCommand(const char *in, const char *out, const char *data) {
+    CardPage page("vq3-layout");
+    if (!page.load(in)) return 1;
+    const int started = InitRecgLibrary(data);
+    if (started != ENG_OK) {
+        std::fprintf(stderr, "vq3-layout: %s: InitRecgLibrary status %d\n", data, started);
+        TerminateRecgLibrary();
+        return 1;
+    }
+    int16_t angle = 0;
+    const int status = CLAutoRotate90(page.get(), &angle);
+    TerminateRecgLibrary();
+    std::printf("CLAutoRotate90: %d\n", status);
+    std::printf("angle: %d\n", angle);
+    if (status == -1 || status == 3) return 1;
+    return page.save(out) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 4 && std::strcmp(argv[1], "deskew") == 0) return runDeskewCommand(argv[2], argv[3]);
+    if (argc >= 4 && std::strcmp(argv[1], "orient") == 0) {
+        const char *data = "./";
+        for (int i = 4; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc)
+                data = argv[++i];
+            else
+                return usage();
+        }
+        return runOrientCommand(argv[2], argv[3], data);
+    }
     if (argc == 3 && std::strcmp(argv[1], "vdpi") == 0) return runVirtualDpi(argv[2]);
     if (argc >= 3 && std::strcmp(argv[1], "lines") == 0) {
         bool vertical = false;

@@ -21,6 +21,7 @@
  *   Field drivers       layoutEachUserField, layoutFieldsForRecognition
  *   Whole card          CardLayoutAll, SetUnRecogField, ClearUnRecogField,
  *                       resetCardLayoutState
+ *   Skew, orientation   CLAutoRotate, CLAutoRotate90
  *   Fields              makeFldsFromBlocksH, makeFldsFromBlocksV, numberFldListByAreaType
  *   Code conversion     zenkakuToHankakuCode
  *
@@ -208,6 +209,34 @@ ENOMEN_API void ClearUnRecogField(FLD **list);
 /* Frees what the whole-card layout holds and restores its starting state (engine start and
  * end). */
 void resetCardLayoutState(void);
+
+/* ---- Skew and orientation of a card (card_skew.cpp, card_orientation.cpp) ---- */
+
+/*
+ * CLAutoRotate
+ *   out:    angle, the card's skew in degrees (positive: a level line runs down to the right)
+ *   in/out: page, the black-and-white page, turned in place when the result is 2
+ *   out:    direction, the card's writing direction (0 horizontal, 1 vertical)
+ *   Return: 3 the page has no pixels; -1 out of memory; 0 no usable angle (angle 0); 1 the
+ *           angle is under 0.25 degrees in size (page untouched); 2 the page was turned by
+ *           the angle; 4 the angle exceeds 2.75 degrees in size (page untouched)
+ * Notes:
+ *   1. The angle is the image preparation's projection estimate or the alignment of the
+ *      card's character boxes: the smaller in size, unless both exceed 0.2 degrees.
+ */
+ENOMEN_API int CLAutoRotate(double *angle, CPict *page, uint8_t *direction);
+/*
+ * CLAutoRotate90
+ *   in/out: page, the black-and-white page, replaced by its turned copy when the result is 2
+ *   out:    angle, 0, 90, 180 or 270: the page was turned clockwise for 270, by a half turn
+ *           for 180, counter-clockwise for 90
+ *   Return: 3 the page has no pixels; -1 out of memory; 0 no decision (angle 0); 1 the page
+ *           is upright (angle 0); 2 the page was turned
+ * Notes:
+ *   1. Needs the classifier started (InitRecgLibrary); its recognition level is the caller's
+ *      again on return.
+ */
+ENOMEN_API int CLAutoRotate90(CPict *page, int16_t *angle);
 
 /* ---- Fields from blocks (fields_from_blocks.cpp) ---- */
 

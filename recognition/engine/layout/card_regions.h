@@ -34,6 +34,7 @@
 #include <stdint.h>
 
 #include "enomen.h"
+#include "random_gfsr.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -68,12 +69,14 @@ typedef struct LayoutRegion {
 /* The whole-card layout's process-wide state: the page box set, the region list (null when
  * none), the page resolution in hundreds of dpi (4 before the first card) and whether a
  * memory request of the card's region steps was refused (those steps go on with what they
- * have, a region left out; the card then ends with -111). */
+ * have, a region left out; the card then ends with -111); and the random source of the
+ * orientation estimate, seeded anew by every estimate. */
 typedef struct CardLayoutState {
     BoxSet pageSet;
     LayoutRegion *regions;
     int16_t dpiHundreds;
     int16_t refused;
+    RandomState random;
 } CardLayoutState;
 
 extern CardLayoutState cardLayout;

@@ -24,7 +24,7 @@
 #include "common_boxes.h"
 #include "enomen.h"
 
-CardLayoutState cardLayout = {{nullptr, nullptr, nullptr, 0, 0, 0}, nullptr, 4, 0};
+CardLayoutState cardLayout = {{nullptr, nullptr, nullptr, 0, 0, 0}, nullptr, 4, 0, {}};
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "region_run.h"
 #include "page_composer.h"
 #include "tool_runs.h"
+#include "vktimgio_geometry.h"
 
 namespace {
 
@@ -60,6 +62,73 @@ TEST_F(Vq3LayoutTool, UsageAndMissingFiles) {
     EXPECT_EQ(runLayout({"regions"}).status, 2);
     EXPECT_EQ(runLayout({"regions", home + "/absent.bmp", "--overlay"}).status, 2);
     EXPECT_EQ(runLayout({"regions", home + "/absent.bmp"}).status, 1);
+    EXPECT_EQ(runLayout({"deskew", home + "/absent.bmp"}).status, 2);
+    EXPECT_EQ(runLayout({"deskew", home + "/absent.bmp", home + "/out.bmp"}).status, 1);
+    EXPECT_EQ(runLayout({"orient", home + "/absent.bmp", home + "/out.bmp", "--data"}).status, 2);
+}
+
+TEST_F(Vq3LayoutTool, DeskewStraightensACardAsCLAutoRotateDoes) {
+    // Five rows of character-sized blocks, the page turned by 1.5 degrees.
+    vqtest::PageComposer c(1024, 640, 300);
+    for (int row = 0; row < 5; ++row) c.blockRow(18, 90, 80 + row * 100, 28, 28, 46);
+    vqtest::Pict level = c.render();
+    vqtest::Pict page;
+    ASSERT_EQ(VIExtendRotation(level.get(), page.get(), VI_CANVAS_KEEP, 1.5), VI_OK);
+    const std::string in = write(page, "skewed.bmp");
+    const std::string out = home + "/straight.bmp";
+
+    ToolRun run = runLayout({"deskew", in, out});
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    // The same page in process.
+    initNodePools();
+    double angle = 0;
+    uint8_t direction = 9;
+    const int status = CLAutoRotate(&angle, page.get(), &direction);
+    freeAllNodePools();
+    ASSERT_EQ(status, 2);
+    EXPECT_NEAR(angle, -1.5, 0.2);
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "CLAutoRotate: 2\nangle: %.4f\ndirection: %d\n", angle,
+                  direction);
+    EXPECT_EQ(run.output, expected);
+
+    // The page written is the straightened one.
+    vqtest::Pict written;
+    written->filename = const_cast<char *>(out.c_str());
+    ASSERT_EQ(LoadImageFileProc(written.get(), VI_LOAD_AS_STORED, 0), VI_OK);
+    written->filename = nullptr;
+    EXPECT_TRUE(vqtest::sameBits(*written, *page));
+}
+
+TEST_F(Vq3LayoutTool, OrientTurnsACardUpright) {
+    if (!std::filesystem::exists(std::string(DICGEN_CI_FOLDER) + "/quorv10blue.lin"))
+        GTEST_SKIP() << "no data folder (IPAGothic is not installed)";
+    vqtest::PageComposer c(1024, 640, 300);
+    const char *lines[] = {"山田 太郎", "あおば産業株式会社 営業本部", "東京都中央区日本橋三丁目",
+                           "電話 ０３ー１２３４ー５６７８", "メールはこちらへどうぞ"};
+    int32_t top = 60;
+    for (const char *line : lines) {
+        ASSERT_TRUE(c.text(vqtest::TextFont::Japanese, line, 80, top, 44).has_value());
+        top += 110;
+    }
+    vqtest::Pict upright = c.render();
+    vqtest::Pict page;
+    ASSERT_EQ(MRotation270(upright.get(), page.get()), 1);
+    page->depth = 1;  // the turn sets the geometry and the resolutions only
+    const std::string out = home + "/upright.bmp";
+    ToolRun run =
+        runLayout({"orient", write(page, "sideways.bmp"), out, "--data", DICGEN_CI_FOLDER});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "CLAutoRotate90: 2\nangle: 270\n");
+    vqtest::Pict written;
+    written->filename = const_cast<char *>(out.c_str());
+    ASSERT_EQ(LoadImageFileProc(written.get(), VI_LOAD_AS_STORED, 0), VI_OK);
+    written->filename = nullptr;
+    EXPECT_TRUE(vqtest::sameBits(*written, *upright));
+
+    // A data folder without the classifier: the engine does not start.
+    EXPECT_EQ(runLayout({"orient", write(page, "again.bmp"), out, "--data", home}).status, 1);
 }
 
 // A card of a heading twice the body size over four body lines (the last with a small, ruby-like

@@ -114,10 +114,30 @@ int removeDuplicateFlds(FLD **list) {
     return 1;
 }
 
-int recogCharBox(CPict *, RECG *recg, LINE_FLD *, int16_t) {
+int recogCharBox(CPict *page, RECG *recg, LINE_FLD *, int16_t) {
     auto &d = log("recogCharBox");
+    d.levelsAtRecognition.push_back(d.recgLevel);
+    if (d.boxImage) return d.boxImage(*page, *recg);
     recg->dist[0] = d.distance ? d.distance(*recg) : 0;
     return d.recogResult;
+}
+int setRecgLevel(int16_t level) {
+    log("setRecgLevel").recgLevel = level;
+    return 0;
+}
+int16_t getRecgLevel(void) {
+    return log("getRecgLevel").recgLevel;
+}
+int estimateSkewAngle(CPict *, int16_t, double *angle, int16_t, int16_t letterDir) {
+    auto &d = log("estimateSkewAngle");
+    d.skewDirections.push_back(letterDir);
+    *angle = d.skewAngle;
+    return d.skewStatus;
+}
+int rotateBinImage(CPict *, int16_t, double angle) {
+    auto &d = log("rotateBinImage");
+    d.rotations.push_back(angle);
+    return d.rotateResult;
 }
 int recogCharBoxEng(CPict *, RECG *recg, LINE_FLD *) {
     auto &d = log("recogCharBoxEng");

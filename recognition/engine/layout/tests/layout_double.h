@@ -51,7 +51,12 @@ struct Double {
     int lineThicknessResult = 1;                       // measureLineThicknessOfFlds
 
     // The classifiers: recogCharBox and recogCharBoxEng write the distance the script gives
-    // for a box (default 0) and answer their results.
+    // for a box (default 0) and answer their results. A box-image script, when set, answers
+    // recogCharBox instead: it sees the image handed in (a cut-out box, perhaps turned) with
+    // the rectangle, writes the candidates and gives the status.
+    std::function<int(const CPict &, RECG &)> boxImage;
+    std::vector<int16_t> levelsAtRecognition;  // the recognition level at each recogCharBox
+    int16_t recgLevel = 3;                     // getRecgLevel, setRecgLevel
     std::function<int16_t(const RECG &)> distance;
     std::function<int16_t(const RECG &)> latinDistance;
     int recogResult = 1;
@@ -60,6 +65,15 @@ struct Double {
     int zoomResult = 1;
     std::vector<int32_t> selectedSets;
     std::vector<int16_t> lineModes;
+
+    // The skew estimator: estimateSkewAngle answers skewStatus with skewAngle and records the
+    // writing direction it was given; rotateBinImage records the angle and answers
+    // rotateResult without touching the page.
+    int skewStatus = 1;
+    double skewAngle = 0;
+    std::vector<int16_t> skewDirections;
+    std::vector<double> rotations;
+    int rotateResult = 1;
 };
 
 Double &state();
