@@ -17,7 +17,6 @@
 #include "vq/zq_file.h"
 #include "vq/zq_install_model.h"
 #include "vq/zq_log.h"
-#include "vq/zq_version.h"
 
 namespace vq {
 namespace {
@@ -92,7 +91,7 @@ bool ZQInstallModel::canUpgrade() const {
 }
 
 std::string ZQInstallModel::systemFlag() const {
-    std::optional<plist::Value> list = plist::readFile(ZQVersion::systemVersionFile());
+    std::optional<plist::Value> list = plist::readFile(settings_.systemVersionFile);
     const plist::Value *entry = list ? list->get("ProductVersion") : nullptr;
     if (entry == nullptr || entry->string() == nullptr) return "0";
     const std::string &version = *entry->string();

@@ -89,7 +89,7 @@ public:
 
     /*
      * systemFlag: "1" when the "ProductVersion" of the system's version property list
-     * (ZQVersion::systemVersionFile) is 10.9 or later (major above 10, or 10 with a minor
+     * (the settings' systemVersionFile) is 10.9 or later (major above 10, or 10 with a minor
      * above 8), else "0"; "0" too when the file or the entry cannot be read.
      */
     std::string systemFlag() const;
