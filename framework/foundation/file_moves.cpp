@@ -3,6 +3,8 @@
  *
  *   Moving            rename, moveAside, moveInto, copyAcross
  *   Naming            autoRename, freeName
+ *   Setting aside     setAside, restoreAside
+ *   Failures          setFailureHook, failureInjected (builds with VQ_FAULT_INJECTION)
  *   Copying           copyFrom, copyItem
  *
  * An existing destination is never deleted before the new item is in place: a move sets the
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "file_paths.h"
+#include "platform/guarded.h"
 #include "vq/zq_file.h"
 #include "vq/zq_log.h"
 
@@ -53,6 +56,13 @@ int renameNoReplace(const std::string &from, const std::string &to) {
     if (occupied(to)) return EEXIST;
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
+
+#ifdef VQ_FAULT_INJECTION
+platform::Guarded<ZQFile::FailureHook> &failureHook() {
+    static platform::Guarded<ZQFile::FailureHook> hook;
+    return hook;
+}
+#endif
 
 // Moves the destination aside; the name it went to, or empty when there was nothing.
 std::string moveAside(const std::string &source, const std::string &destination) {
@@ -150,6 +160,39 @@ void ZQFile::rename(const std::string &source, const std::string &destination) {
         ZQException::raise(kErrorFileMove, "ファイルの移動に失敗", source, failure);
     }
 }
+
+std::optional<std::string> ZQFile::setAside(const std::string &item) {
+    std::string path = item;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (path.empty() || path == "/" || !occupied(path)) return std::nullopt;
+    if (paths::failureInjected("setAside", path)) {
+        ZQException::raise(kErrorFileMove, "ファイルの移動に失敗", path, paths::errorText(EACCES));
+    }
+    std::string aside = moveAside(path, path);
+    if (aside.empty()) return std::nullopt;
+    return aside;
+}
+
+bool ZQFile::restoreAside(const std::string &aside, const std::string &path) {
+    int error =
+        paths::failureInjected("restoreAside", path) ? EACCES : renameNoReplace(aside, path);
+    if (error == EEXIST || error == ENOTEMPTY) return false;
+    if (error != 0) {
+        ZQException::raise(kErrorFileMove, "ファイルの移動に失敗", aside, paths::errorText(error));
+    }
+    return true;
+}
+
+#ifdef VQ_FAULT_INJECTION
+void ZQFile::setFailureHook(FailureHook hook) {
+    failureHook().set(std::move(hook));
+}
+
+bool paths::failureInjected(std::string_view operation, const std::string &path) {
+    ZQFile::FailureHook hook = failureHook().get();
+    return hook && hook(operation, path);
+}
+#endif
 
 std::optional<std::string> ZQFile::autoRename(const std::string &path, const std::string &folder) {
     std::string name = paths::lastComponent(path);

@@ -28,6 +28,16 @@ std::string lastComponent(const std::string &path);
 // The system's error text of an errno value.
 std::string errorText(int error);
 
+// Whether the test's failure hook (ZQFile::setFailureHook) fails the operation on the path;
+// never outside builds with VQ_FAULT_INJECTION.
+#ifdef VQ_FAULT_INJECTION
+bool failureInjected(std::string_view operation, const std::string &path);
+#else
+inline bool failureInjected(std::string_view, const std::string &) {
+    return false;
+}
+#endif
+
 }  // namespace vq::paths
 
 #endif

@@ -54,16 +54,22 @@ void ZQFile::createDir(const std::string &path) {
 
 void ZQFile::eraseFile(const std::string &path) {
     if (!existsFile(path)) return;
-    if (::unlink(path.c_str()) != 0) {
-        ZQException::raise(kErrorFileDelete, "ファイル削除に失敗", path, paths::errorText(errno));
-    }
+    if (paths::failureInjected("eraseFile", path))
+        errno = EACCES;
+    else if (::unlink(path.c_str()) == 0)
+        return;
+    ZQException::raise(kErrorFileDelete, "ファイル削除に失敗", path, paths::errorText(errno));
 }
 
 void ZQFile::eraseDir(const std::string &path) {
     if (!existsDir(path)) return;
     // A link to a folder goes alone; the folder it names stays.
     std::error_code error;
-    fs::remove_all(path, error);
+    if (paths::failureInjected("eraseDir", path)) {
+        error = std::make_error_code(std::errc::permission_denied);
+    } else {
+        fs::remove_all(path, error);
+    }
     if (error) ZQException::raise(kErrorFileDelete, "ファイル削除に失敗", path, error.message());
 }
 

@@ -1,7 +1,7 @@
 /*
  * resources.cpp: the program's resources folder and its images.
  *
- *   Resources         resourcesFolder, registerImagesIn
+ *   Resources         resourcesFolder, registerImagesIn, pathForResource
  *
  * Every program of the suite finds its resources the same way: the folder the environment
  * names (VQ3_RESOURCES), else share/<program file name> beside the folder of the executable
@@ -42,6 +42,17 @@ int registerImagesIn(const std::string &folder) {
         ++count;
     }
     return count;
+}
+
+std::optional<std::string> pathForResource(const std::string &name, const std::string &type) {
+    std::string folder = resourcesFolder();
+    if (folder.empty()) return std::nullopt;
+    std::filesystem::path path = std::filesystem::path(folder) / (name + "." + type);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+        return std::nullopt;
+    }
+    return path.string();
 }
 
 }  // namespace platform::app

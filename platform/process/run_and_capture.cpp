@@ -19,15 +19,6 @@ extern char **environ;
 namespace platform::process {
 namespace {
 
-// posix_spawn file actions that free themselves.
-struct FileActions {
-    posix_spawn_file_actions_t actions;
-    FileActions() { ::posix_spawn_file_actions_init(&actions); }
-    ~FileActions() { ::posix_spawn_file_actions_destroy(&actions); }
-    FileActions(const FileActions &) = delete;
-    FileActions &operator=(const FileActions &) = delete;
-};
-
 [[noreturn]] void fail(int error, const std::string &program) {
     throw std::system_error(error, std::generic_category(), "cannot start " + program);
 }

@@ -1,8 +1,11 @@
 /*
- * spawn_arguments.h: the argument vector of a started program (private to the process layer).
+ * spawn_arguments.h: the argument vector and the file actions of a started program (private to
+ * the process layer).
  */
 #ifndef PLATFORM_SPAWN_ARGUMENTS_H
 #define PLATFORM_SPAWN_ARGUMENTS_H
+
+#include <spawn.h>
 
 #include <string>
 #include <vector>
@@ -21,6 +24,15 @@ inline std::vector<char *> argumentVector(const std::string &program,
     argv.push_back(nullptr);
     return argv;
 }
+
+// posix_spawn file actions that free themselves.
+struct FileActions {
+    posix_spawn_file_actions_t actions;
+    FileActions() { ::posix_spawn_file_actions_init(&actions); }
+    ~FileActions() { ::posix_spawn_file_actions_destroy(&actions); }
+    FileActions(const FileActions &) = delete;
+    FileActions &operator=(const FileActions &) = delete;
+};
 
 }  // namespace platform::process
 

@@ -32,6 +32,12 @@ protected:
         return 0;
     }
 
+    // A file below the root with its folders made.
+    void put(const std::string &name, const std::string &text) const {
+        fs::create_directories(fs::path(at(name)).parent_path());
+        writeText(at(name), text);
+    }
+
     // Names in the folder, hidden ones included.
     std::set<std::string> names(const std::string &folder) const {
         std::set<std::string> found;
@@ -128,6 +134,80 @@ TEST_F(FileTest, EraseFailureRaisesCodeThree) {
     }
     EXPECT_EQ(raisedCode([] { ZQFile::eraseDir("/proc/self/fdinfo"); }), 3);
 }
+
+TEST_F(FileTest, ASetAsideFolderComesBackWhole) {
+    put("data/sub/a.db", "alpha");
+    put("data/b.log", "beta");
+    fs::create_symlink("sub/a.db", at("data/link"));
+    std::optional<std::string> aside = ZQFile::setAside(at("data"));
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(fs::path(*aside).parent_path(), fs::path(root));
+    EXPECT_EQ(fs::path(*aside).filename().string().rfind(".data.replaced-", 0), 0u);
+    EXPECT_FALSE(fs::exists(at("data")));
+    EXPECT_EQ(readText(*aside + "/sub/a.db"), "alpha");
+
+    EXPECT_TRUE(ZQFile::restoreAside(*aside, at("data")));
+    EXPECT_FALSE(fs::exists(*aside));
+    EXPECT_EQ(readText(at("data/sub/a.db")), "alpha");
+    EXPECT_EQ(readText(at("data/b.log")), "beta");
+    EXPECT_EQ(fs::read_symlink(at("data/link")), "sub/a.db");
+    EXPECT_EQ(names(at("data")), (std::set<std::string>{"sub", "b.log", "link"}));
+}
+
+TEST_F(FileTest, SetAsideMovesALinkNotItsTargetAndNothingGivesNothing) {
+    put("real/f", "x");
+    fs::create_directory_symlink(at("real"), at("link"));
+    std::optional<std::string> aside = ZQFile::setAside(at("link/"));
+    ASSERT_TRUE(aside);
+    EXPECT_TRUE(ZQFile::isAlias(*aside));
+    EXPECT_TRUE(ZQFile::existsFile(at("real/f")));
+    EXPECT_EQ(ZQFile::setAside(at("missing")), std::nullopt);
+    EXPECT_EQ(ZQFile::setAside(""), std::nullopt);
+    // Two items set aside from one name get two names.
+    ZQFile::createDir(at("link"));
+    std::optional<std::string> second = ZQFile::setAside(at("link"));
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, *aside);
+}
+
+TEST_F(FileTest, ARestoreOntoATakenNameKeepsBoth) {
+    put("folder/old", "old");
+    std::optional<std::string> aside = ZQFile::setAside(at("folder"));
+    ASSERT_TRUE(aside);
+    put("folder/new", "new");
+    EXPECT_FALSE(ZQFile::restoreAside(*aside, at("folder")));
+    EXPECT_EQ(readText(at("folder/new")), "new");
+    EXPECT_FALSE(fs::exists(at("folder/old")));
+    EXPECT_EQ(readText(*aside + "/old"), "old");
+    // Onto a taken file name too; a restore of nothing raises code 2.
+    put("file", "taken");
+    EXPECT_FALSE(ZQFile::restoreAside(*aside, at("file")));
+    EXPECT_EQ(readText(at("file")), "taken");
+    EXPECT_EQ(raisedCode([&] { ZQFile::restoreAside(at("gone"), at("back")); }), 2);
+}
+
+#ifdef VQ_FAULT_INJECTION
+TEST_F(FileTest, TheFailureHookFailsTheOperationsItNames) {
+    put("dir/f", "x");
+    put("file", "x");
+    std::vector<std::string> asked;
+    ZQFile::setFailureHook([&](std::string_view operation, const std::string &path) {
+        asked.push_back(std::string(operation) + " " + fs::path(path).filename().string());
+        return true;
+    });
+    EXPECT_EQ(raisedCode([&] { ZQFile::eraseDir(at("dir")); }), 3);
+    EXPECT_EQ(raisedCode([&] { ZQFile::eraseFile(at("file")); }), 3);
+    EXPECT_EQ(raisedCode([&] { ZQFile::setAside(at("dir")); }), 2);
+    EXPECT_EQ(raisedCode([&] { ZQFile::restoreAside(at("file"), at("back")); }), 2);
+    ZQFile::setFailureHook({});
+    EXPECT_EQ(asked, (std::vector<std::string>{"eraseDir dir", "eraseFile file", "setAside dir",
+                                               "restoreAside back"}));
+    EXPECT_TRUE(ZQFile::existsFile(at("dir/f")));
+    EXPECT_TRUE(ZQFile::existsFile(at("file")));
+    ZQFile::eraseDir(at("dir"));
+    EXPECT_FALSE(fs::exists(at("dir")));
+}
+#endif
 
 TEST_F(FileTest, SizesAndTimes) {
     writeText(at("five"), "12345");

@@ -60,6 +60,22 @@ TEST(App, ResourcesFolderIsTheEnvironmentsElseShareBesideTheProgram) {
     app::setProgramPath("");
 }
 
+TEST(App, PathForResourceFindsWhatIsThereByNameAndType) {
+    std::filesystem::path folder = std::filesystem::path(std::getenv("HOME")) / "named";
+    std::filesystem::create_directories(folder / "VQ-3.app");
+    std::ofstream(folder / "install_script.sh") << "exit 0\n";
+    std::filesystem::create_symlink(folder / "nowhere", folder / "dangling.sh");
+    setenv("VQ3_RESOURCES", folder.c_str(), 1);
+    EXPECT_EQ(app::pathForResource("install_script", "sh"),
+              (folder / "install_script.sh").string());
+    EXPECT_EQ(app::pathForResource("VQ-3", "app"), (folder / "VQ-3.app").string());
+    // A link is found as it stands, even one that names nothing.
+    EXPECT_EQ(app::pathForResource("dangling", "sh"), (folder / "dangling.sh").string());
+    EXPECT_EQ(app::pathForResource("uninstall_script", "sh"), std::nullopt);
+    EXPECT_EQ(app::pathForResource("install_script", "txt"), std::nullopt);
+    unsetenv("VQ3_RESOURCES");
+}
+
 TEST(App, RegisterImagesInTakesThePngFilesOfTheImagesFolder) {
     std::filesystem::path folder = std::filesystem::path(std::getenv("HOME")) / "resources";
     EXPECT_EQ(app::registerImagesIn(folder.string()), 0);  // no images folder yet

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -58,6 +59,37 @@ TEST(Process, AProgramThatCannotStartThrows) {
     EXPECT_THROW(process::spawnDetached("/no/such/program", {}), std::system_error);
     EXPECT_THROW(process::spawnAfterDelay("/no/such/program", {}, std::chrono::milliseconds(0)),
                  std::system_error);
+}
+
+// env stands in for pkexec: it runs its arguments as the program, as pkexec does once the user
+// is authorised.
+TEST(Process, AnAdministratorRunPassesEachArgumentAloneAndKeepsBothStreams) {
+    const std::string script = home() + "/admin.sh";
+    std::ofstream(script) << "printf '%s|' \"$@\"\n"
+                             "echo 'to stderr' >&2\n"
+                             "set -- $(cut -d' ' -f6,7 /proc/$$/stat)\n"
+                             "echo \"session:$(($1 == $$)) tty:$2 stdin:$(wc -c)\"\n"
+                             "exit 5\n";
+    process::AdministratorRun run =
+        process::runAsAdministrator("/usr/bin/env", script, {"a b", "$(id)", "*", ""});
+    // A session of its own without a terminal, and nothing on its standard input.
+    EXPECT_EQ(run.output, "a b|$(id)|*||session:1 tty:0 stdin:0\n");
+    EXPECT_EQ(run.errorOutput, "to stderr\n");
+    EXPECT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 5);
+    EXPECT_THROW(process::runAsAdministrator("/no/such/pkexec", script, {}), std::system_error);
+}
+
+TEST(Process, AnAdministratorRunKeepsTheFirstMebibyteOfEachStream) {
+    const std::string script = home() + "/loud.sh";
+    std::ofstream(script) << "head -c 3000000 /dev/zero | tr '\\0' o\n"
+                             "head -c 3000000 /dev/zero | tr '\\0' e >&2\n";
+    process::AdministratorRun run = process::runAsAdministrator("/usr/bin/env", script, {});
+    EXPECT_EQ(run.output.size(), process::kAdministratorCaptureLimit);
+    EXPECT_EQ(run.errorOutput.size(), process::kAdministratorCaptureLimit);
+    EXPECT_EQ(run.output.find_first_not_of('o'), std::string::npos);
+    EXPECT_EQ(run.errorOutput.find_first_not_of('e'), std::string::npos);
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
 }
 
 TEST(Process, DetachedProgramsRun) {

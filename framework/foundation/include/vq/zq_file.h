@@ -3,6 +3,7 @@
  *
  *   Creating          createFile, createDir
  *   Moving, copying   rename, autoRename, copyFrom
+ *   Setting aside     setAside, restoreAside
  *   Deleting          eraseFile, eraseDir, removeFile, removeDir
  *   Tests             existsFile, existsDir, isDir, isAlias, isSamePathX
  *   Attributes        sizeOfFile, createTime, updateTime, fileSystemSize, fileSystemFreeSize
@@ -14,13 +15,19 @@
  * appendix and the system's error text as description). Listings never raise: a folder that
  * cannot be read is logged ("ファイル一覧の取得に失敗。path=...") and lists nothing. Attribute
  * queries answer 0 or nothing when the item cannot be read.
+ *
+ * In builds with VQ_FAULT_INJECTION a test can make eraseFile, eraseDir, setAside and
+ * restoreAside fail on purpose (setFailureHook): tests run as root, which no permission bit
+ * stops.
  */
 #ifndef VQ_ZQ_FILE_H
 #define VQ_ZQ_FILE_H
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vq/export.h"
@@ -55,6 +62,30 @@ public:
      */
     static std::optional<std::string> autoRename(const std::string &path,
                                                  const std::string &folder);
+
+    /*
+     * setAside: moves the item at the path (a file, a folder or a link, which is not followed)
+     * to a free name in its own folder, ".<name>.replaced-<pid>-<n>", the names rename gives
+     * the items it moves aside; answers that path, or nothing when nothing is at the path.
+     * Code 2 when the move fails.
+     */
+    static std::optional<std::string> setAside(const std::string &path);
+
+    /*
+     * restoreAside: moves the set-aside item back to the path without replacing anything.
+     * False, both items kept, when something has taken the path meanwhile; code 2 when the
+     * move fails otherwise.
+     */
+    static bool restoreAside(const std::string &aside, const std::string &path);
+
+#ifdef VQ_FAULT_INJECTION
+    /* FailureHook: asked with the operation's name ("eraseFile", "eraseDir", "setAside",
+     * "restoreAside") and the path; yes makes the operation raise its usual exception. */
+    using FailureHook = std::function<bool(std::string_view operation, const std::string &path)>;
+
+    /* setFailureHook: the hook of every later operation; an empty one removes it. */
+    static void setFailureHook(FailureHook hook);
+#endif
 
     /* eraseFile: deletes the file at the path if one is there (a folder is left). Code 3. */
     static void eraseFile(const std::string &path);

@@ -5,7 +5,9 @@
  *   Terminating       setTerminateHandler, requestTerminate
  *   The program       programPath, setProgramPath, programVersion
  *   Images by name    NamedImage, registerImage, imageNamed, clearImages
- *   Resources         resourcesFolder, registerImagesIn
+ *   Resources         resourcesFolder, registerImagesIn, pathForResource
+ *
+ * The information of application bundles is in platform/bundles.h.
  */
 #ifndef PLATFORM_APP_H
 #define PLATFORM_APP_H
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +87,13 @@ VQ_PLATFORM_API std::string resourcesFolder();
  * file name less ".png"; answers how many were registered (0 without such a subfolder).
  */
 VQ_PLATFORM_API int registerImagesIn(const std::string &folder);
+
+/*
+ * pathForResource: "<resources folder>/<name>.<type>" when something (a file, a folder, a
+ * link) is there; nothing otherwise, or when the resources folder is unknown.
+ */
+VQ_PLATFORM_API std::optional<std::string> pathForResource(const std::string &name,
+                                                           const std::string &type);
 
 }  // namespace platform::app
 

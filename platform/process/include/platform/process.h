@@ -3,6 +3,7 @@
  *
  *   Starting          spawnDetached, spawnAfterDelay
  *   Running           runAndCapture, CapturedRun
+ *   With rights       runAsAdministrator, AdministratorRun, kAdministratorCaptureLimit
  *   Applications      ApplicationLauncher, launchApplication, setApplicationLauncher
  *
  * A program is always started from its path and a list of arguments (posix_spawn, or exec
@@ -13,6 +14,7 @@
 #define PLATFORM_PROCESS_H
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,6 +49,34 @@ struct CapturedRun {
 VQ_PLATFORM_API CapturedRun runAndCapture(const std::string &program,
                                           const std::vector<std::string> &arguments,
                                           const std::string &workingFolder);
+
+/* The most bytes an administrator run keeps of each of its two output streams. */
+inline constexpr size_t kAdministratorCaptureLimit = 1024 * 1024;
+
+/* What an administrator run gives back. */
+struct AdministratorRun {
+    std::string output;      /* the first kAdministratorCaptureLimit bytes of standard output */
+    std::string errorOutput; /* the same of standard error */
+    int status = 0;          /* the wait status of pkexec, as waitpid reports it */
+};
+
+/*
+ * runAsAdministrator: runs a shell script with administrator rights through pkexec and waits
+ * for its end: "<pkexec> /bin/sh <script> <argument>...", each one argv element, so no shell
+ * reads the script's path or its arguments as a command text.
+ *   pkexec     the path of the pkexec program (it asks polkit for the user's authorisation)
+ *   (1) pkexec gets the caller's environment (it keeps only what it deems safe) and an empty
+ *       standard input, in a session of its own: with no controlling terminal no password is
+ *       ever asked on a terminal, only through the desktop's authentication dialog.
+ *   (2) Both output streams are read until the program ends; bytes past the limit are read
+ *       and dropped, so a script that writes much never blocks.
+ *   (3) pkexec's own statuses: 126 the authorisation dialog was dismissed, 127 not authorised
+ *       or no dialog could be shown; else the script's exit status.
+ *   (4) Throws std::system_error when pkexec cannot be started.
+ */
+VQ_PLATFORM_API AdministratorRun runAsAdministrator(const std::string &pkexec,
+                                                    const std::string &script,
+                                                    const std::vector<std::string> &arguments);
 
 /*
  * spawnAfterDelay: starts the program after the delay, from a helper process that outlives the
