@@ -3,7 +3,7 @@
  *
  *   Creating          createFile, createDir
  *   Deleting          eraseFile, eraseDir, removeFile, removeDir
- *   Tests             existsFile, existsDir, isDir, isAlias, isSamePathX
+ *   Tests             isDir, isAlias, isSamePathX (existsFile and existsDir: zq_file_info.cpp)
  *   Attributes        sizeOfFile, createTime, updateTime, fileSystemSize, fileSystemFreeSize
  *   Type identifiers  UTIfromFilename, UTIfromFilenameExtension
  */
@@ -79,16 +79,6 @@ void ZQFile::removeFile(const std::string &path) {
 
 void ZQFile::removeDir(const std::string &path) {
     eraseDir(path);
-}
-
-bool ZQFile::existsFile(const std::string &path) {
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
-bool ZQFile::existsDir(const std::string &path) {
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool ZQFile::isDir(const std::string &path) {

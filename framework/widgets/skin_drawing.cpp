@@ -1,9 +1,8 @@
 /*
- * skin_drawing.cpp: the skinned controls' shared drawing and hover tracking.
+ * skin_drawing.cpp: the skinned controls' shared drawing.
  *
  *   Skins             drawSkin, drawNamedImage
  *   Titles            enabledTitleColor, titleAttributes
- *   Hover             replaceHoverArea
  */
 #include "skin_drawing.h"
 
@@ -39,15 +38,6 @@ ui::TextAttributes titleAttributes(const ui::Font &font, const ui::Color &color,
         attributes.paragraphStyle = style;
     }
     return attributes;
-}
-
-void replaceHoverArea(ui::View &view, std::shared_ptr<ui::TrackingArea> &area) {
-    if (area) view.removeTrackingArea(area.get());
-    constexpr unsigned kOptions = ui::TrackingOption::kMouseEnteredAndExited |
-                                  ui::TrackingOption::kActiveInKeyWindow |
-                                  ui::TrackingOption::kInVisibleRect;
-    area = std::make_shared<ui::TrackingArea>(ui::Rect{}, kOptions, &view);
-    view.addTrackingArea(area);
 }
 
 }  // namespace vq::skin

@@ -4,7 +4,7 @@
  *   Skins             drawSkin (a named image in nine parts), drawNamedImage (plainly, at its
  *                     own size)
  *   Titles            enabledTitleColor, titleAttributes
- *   Hover             replaceHoverArea
+ *   Hover             replaceHoverArea (skin_hover.cpp)
  */
 #ifndef VQ_WIDGETS_SKIN_DRAWING_H
 #define VQ_WIDGETS_SKIN_DRAWING_H

@@ -31,6 +31,10 @@ void ZQWindow::keyDown(Event &event) {
 }
 
 void ZQWindow::close() {
+#ifdef VQ_WINDOW_CLOSES_AT_ONCE
+    Window::close();
+    return;
+#endif
     if (isClosing_) {
         Window::close();
         isClosing_ = false;

@@ -54,8 +54,10 @@ protected:
     static GdkWindow *areaWindow(ui::Window &window) {
         auto *toplevel = static_cast<GtkWidget *>(ui::gtk::nativeWindow(window));
         if (toplevel == nullptr) return nullptr;
-        GtkWidget *area = gtk_bin_get_child(GTK_BIN(toplevel));
-        return gtk_widget_get_mapped(area) ? gtk_widget_get_window(area) : nullptr;
+        // The drawing area fills the overlay that fills the window.
+        GtkWidget *area = gtk_bin_get_child(GTK_BIN(gtk_bin_get_child(GTK_BIN(toplevel))));
+        return area != nullptr && gtk_widget_get_mapped(area) ? gtk_widget_get_window(area)
+                                                              : nullptr;
     }
     // Shows the window and waits until the server shows its content.
     static GdkWindow *showAndWait(ui::Window &window) {

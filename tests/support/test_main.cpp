@@ -28,7 +28,9 @@ VQ_SANITIZER_HOOK __lsan_default_suppressions() {
            "leak:libpango-1.0.so\n"
            "leak:libpangocairo-1.0.so\n"
            "leak:libpangoft2-1.0.so\n"
-           "leak:libfontconfig.so\n";
+           "leak:libfontconfig.so\n"
+           "leak:libwebkit2gtk-4.1.so\n"
+           "leak:libjavascriptcoregtk-4.1.so\n";
 }
 
 int main(int argc, char **argv) {

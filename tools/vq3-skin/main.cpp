@@ -4,7 +4,9 @@
  *
  * The images are flat shapes in the skin palette's greys and blues: rounded boxes of 24 x 24
  * pixels for the backgrounds stretched in nine parts (8-pixel corners, so each part has room),
- * and a small downward triangle for the pop-up arrow. The folder is made when missing.
+ * a small downward triangle for the pop-up arrow, and the skinned window's close button
+ * ("icon_window_close_normal", "_focused", "_pressed"), a cross on a disc of 20 x 20 pixels. The
+ * folder is made when missing.
  */
 #include <cairo.h>
 
@@ -46,6 +48,15 @@ std::function<void(ui::GraphicsContext &)> box(ui::Color fill, ui::Color border)
     };
 }
 
+// The close button of a skinned window: a cross on a round disc.
+std::function<void(ui::GraphicsContext &)> cross(ui::Color disc, ui::Color mark) {
+    return [disc, mark](ui::GraphicsContext &context) {
+        context.fillRoundedRect({1, 1, 18, 18}, 9, 9, disc);
+        context.fillPolygon({{6, 5}, {15, 14}, {14, 15}, {5, 6}}, mark);
+        context.fillPolygon({{14, 5}, {15, 6}, {6, 15}, {5, 14}}, mark);
+    };
+}
+
 std::vector<SkinImage> skinImages() {
     return {
         {"sw_general_normal", 24, 24, box(grey(72), grey(124))},
@@ -58,6 +69,9 @@ std::vector<SkinImage> skinImages() {
          [](ui::GraphicsContext &context) {
              context.fillPolygon({{1, 1}, {11, 1}, {6, 7}}, grey(200));
          }},
+        {"icon_window_close_normal", 20, 20, cross(grey(72), grey(200))},
+        {"icon_window_close_focused", 20, 20, cross(rgb(112, 152, 184), grey(255))},
+        {"icon_window_close_pressed", 20, 20, cross(rgb(40, 120, 176), grey(255))},
     };
 }
 

@@ -139,4 +139,35 @@ TEST(ApplicationLauncher, TheDefaultReportsAnApplicationThatCannotStart) {
     EXPECT_THROW(process::launchApplication(home(), {}), std::system_error);
 }
 
+class RecordingOpener : public process::UrlOpener {
+public:
+    void open(const std::string &url) override { opened.push_back(url); }
+    std::vector<std::string> opened;
+};
+
+TEST(UrlOpener, AReplacementSeesEachAddressAsItStands) {
+    auto recorder = std::make_shared<RecordingOpener>();
+    process::setUrlOpener(recorder);
+    process::openUrl("https://example.com/a b?q=`id`;x");
+    process::openUrl("mailto:someone@example.com");
+    EXPECT_EQ(recorder->opened, (std::vector<std::string>{"https://example.com/a b?q=`id`;x",
+                                                          "mailto:someone@example.com"}));
+    process::setUrlOpener(nullptr);
+}
+
+TEST(UrlOpener, AnEmptyAddressOrOneThatLooksLikeAnOptionIsRefused) {
+    auto recorder = std::make_shared<RecordingOpener>();
+    process::setUrlOpener(recorder);
+    for (const char *url : {"", "-", "--help", "-https://example.com"}) {
+        try {
+            process::openUrl(url);
+            ADD_FAILURE() << "opened " << url;
+        } catch (const std::system_error &error) {
+            EXPECT_EQ(error.code(), std::errc::invalid_argument) << url;
+        }
+    }
+    EXPECT_TRUE(recorder->opened.empty());
+    process::setUrlOpener(nullptr);
+}
+
 }  // namespace

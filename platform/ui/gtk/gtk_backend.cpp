@@ -4,12 +4,13 @@
  *   The backend       createBackend, GtkBackend (makeWindow, makeAlertWindow, wait, wake,
  *                     popUpMenu, makeInputContext)
  *   Windows           GtkWindowPart: the GTK window and its drawing area, drawing, events,
- *                     the cursor
+ *                     the cursor; the toolkit widgets of web views, over the area
  *   Events            the GDK events as the layer's, click counting
  *   Input methods     GtkInputContext: GTK's input method context of a text field, which sees
  *                     the field's key presses first
  *   Menus             a GtkMenu under the pop-up button, in a nested run loop
  *   Alerts            GtkAlertPart: the message dialog of an alert
+ *   Web views         setWebViewMaker
  *   For tests         nativeWindow, nativeAlertDialog, windowPixels, shownMenu, windowCursor
  */
 #include <cmath>
@@ -19,6 +20,7 @@
 
 #include "platform/ui_controls.h"
 #include "platform/ui_gtk.h"
+#include "platform/ui_web_view.h"
 
 namespace platform::ui::gtk {
 namespace {
@@ -72,6 +74,12 @@ private:
 
 // The menu shown by popUpMenu, while it is up.
 GtkWidget *shownMenuWidget = nullptr;
+
+// What makes the toolkit part of a web view; empty for recording parts.
+WebViewMaker &webViewMaker() {
+    static WebViewMaker maker;
+    return maker;
+}
 
 unsigned modifiersOf(guint state) {
     unsigned flags = 0;
@@ -134,7 +142,10 @@ public:
         gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                          GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK |
                                          GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK);
-        gtk_container_add(GTK_CONTAINER(widget_), area_);
+        // The area fills an overlay, over which the widgets of web views lie at their frames.
+        overlay_ = gtk_overlay_new();
+        gtk_container_add(GTK_CONTAINER(overlay_), area_);
+        gtk_container_add(GTK_CONTAINER(widget_), overlay_);
         setFrame(window.frame());
         g_signal_connect(area_, "draw", G_CALLBACK(onDraw), this);
         g_signal_connect(area_, "button-press-event", G_CALLBACK(onButton), this);
@@ -151,6 +162,7 @@ public:
     ~GtkWindowPart() override { destroy(); }
 
     void show() override {
+        embedNativeViews(window_.contentView().get());
         gtk_widget_show_all(widget_);
         gtk_window_present(GTK_WINDOW(widget_));
     }
@@ -197,6 +209,7 @@ public:
         g_object_unref(group_);
         widget_ = nullptr;
         area_ = nullptr;
+        overlay_ = nullptr;
         group_ = nullptr;
     }
 
@@ -205,6 +218,26 @@ public:
     GtkWindowGroup *group() const { return group_; }
 
 private:
+    // Puts the widget of every web view of the tree over the area at the view's frame in the
+    // window, once; views added after the window is first shown are placed at its next show.
+    void embedNativeViews(View *view) {
+        if (view == nullptr) return;
+        if (auto *web = dynamic_cast<WebView *>(view)) {
+            auto *native = static_cast<GtkWidget *>(web->part().nativeHandle());
+            if (native != nullptr && gtk_widget_get_parent(native) == nullptr) {
+                Rect frame = web->convertRectToView(web->bounds(), nullptr);
+                gtk_widget_set_halign(native, GTK_ALIGN_START);
+                gtk_widget_set_valign(native, GTK_ALIGN_START);
+                gtk_widget_set_margin_start(native, int(frame.x));
+                gtk_widget_set_margin_top(native, int(frame.y));
+                gtk_widget_set_size_request(native, std::max(1, int(frame.width)),
+                                            std::max(1, int(frame.height)));
+                gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), native);
+            }
+        }
+        for (const auto &child : view->subviews()) embedNativeViews(child.get());
+    }
+
     static gboolean onDraw(GtkWidget *, cairo_t *context, gpointer data) {
         auto *self = static_cast<GtkWindowPart *>(data);
         double x1, y1, x2, y2;
@@ -331,6 +364,7 @@ private:
     Window &window_;
     GtkWidget *widget_ = nullptr;
     GtkWidget *area_ = nullptr;
+    GtkWidget *overlay_ = nullptr;
     GtkWindowGroup *group_ = nullptr;
     ClickCounter clicks_;
     Cursor cursor_ = Cursor::Arrow;
@@ -460,6 +494,11 @@ public:
         return std::make_unique<GtkInputContext>(field);
     }
 
+    std::unique_ptr<WebViewPart> makeWebView(WebView &view) override {
+        if (webViewMaker()) return webViewMaker()(view);
+        return Backend::makeWebView(view);
+    }
+
     // A GtkMenu under the rectangle; the run loop runs until it is left, with or without a
     // choice.
     std::optional<int> popUpMenu(Window &window, const std::vector<std::string> &titles,
@@ -520,6 +559,10 @@ std::shared_ptr<Backend> createBackend() {
     static bool started = gtk_init_check(nullptr, nullptr);
     if (!started) return nullptr;
     return std::make_shared<GtkBackend>();
+}
+
+void setWebViewMaker(WebViewMaker maker) {
+    webViewMaker() = std::move(maker);
 }
 
 void *nativeWindow(Window &window) {

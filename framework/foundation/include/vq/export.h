@@ -6,6 +6,10 @@
 #ifndef VQ_EXPORT_H
 #define VQ_EXPORT_H
 
+// A program that compiles framework sources into itself defines VQ_API as empty, so they stay
+// hidden there.
+#ifndef VQ_API
 #define VQ_API __attribute__((visibility("default")))
+#endif
 
 #endif

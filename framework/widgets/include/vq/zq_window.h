@@ -53,6 +53,8 @@ public:
      *       comes, schedules one more, which finds the window closed and does nothing.
      *   (2) A window not held by a shared pointer cannot be kept for the later pass: it
      *       closes at once.
+     *   (3) Compiled with VQ_WINDOW_CLOSES_AT_ONCE (the help viewer's copy), every close takes
+     *       effect at once.
      */
     void close() override;
     bool isClosing() const { return isClosing_; }

@@ -5,6 +5,7 @@
  *   Running           runAndCapture, CapturedRun
  *   With rights       runAsAdministrator, AdministratorRun, kAdministratorCaptureLimit
  *   Applications      ApplicationLauncher, launchApplication, setApplicationLauncher
+ *   Addresses         UrlOpener, openUrl, setUrlOpener
  *
  * A program is always started from its path and a list of arguments (posix_spawn, or exec
  * after fork), never from a command text: no argument is ever read by a shell. The program's
@@ -121,6 +122,30 @@ VQ_PLATFORM_API void launchApplication(const std::string &application,
  * back.
  */
 VQ_PLATFORM_API void setApplicationLauncher(std::shared_ptr<ApplicationLauncher> launcher);
+
+/*
+ * UrlOpener: what hands an address to the desktop's default handler (the browser, the mail
+ * program). The process has one; by default it runs xdg-open with the address as its one
+ * argument (spawnDetached), and tests put an opener of their own in place to record what would
+ * have been opened.
+ */
+class VQ_PLATFORM_API UrlOpener {
+public:
+    virtual ~UrlOpener();
+    /* open: hands the address on and returns at once; throws std::system_error when the
+     * handler cannot be started. */
+    virtual void open(const std::string &url) = 0;
+};
+
+/*
+ * openUrl: opens the address through the process's opener.
+ *   (1) Throws std::system_error (EINVAL) for an empty address or one that begins with "-",
+ *       which the handler would take for an option; else what the opener throws.
+ */
+VQ_PLATFORM_API void openUrl(const std::string &url);
+
+/* setUrlOpener: the opener of every later openUrl; null puts the default back. */
+VQ_PLATFORM_API void setUrlOpener(std::shared_ptr<UrlOpener> opener);
 
 }  // namespace platform::process
 

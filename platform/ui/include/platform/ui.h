@@ -12,6 +12,7 @@
  *   The application   Application, Backend: main thread, run loop, modal loops
  *                     (platform/ui_application.h)
  *   Alerts            Alert, AlertStyle (platform/ui_alert.h)
+ *   Web pages         WebView, WebPolicyDelegate (platform/ui_web_view.h)
  *   Offscreen         OffscreenBackend (platform/ui_offscreen.h)
  *
  * The GTK backend is in platform/ui_gtk.h (library vq_platform_ui_gtk); nothing here includes
@@ -28,6 +29,7 @@
 #include "platform/ui_text.h"
 #include "platform/ui_types.h"
 #include "platform/ui_view.h"
+#include "platform/ui_web_view.h"
 #include "platform/ui_window.h"
 
 #endif

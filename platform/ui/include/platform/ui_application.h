@@ -33,6 +33,8 @@ namespace platform::ui {
 class Alert;
 class InputContext;
 class TextField;
+class WebView;
+class WebViewPart;
 
 /* What a backend gives the application. */
 class VQ_PLATFORM_API Backend {
@@ -65,6 +67,9 @@ public:
     /* makeInputContext: the input method of a text field; a scripted one unless the backend
      * has its own. */
     virtual std::unique_ptr<InputContext> makeInputContext(TextField &field);
+    /* makeWebView: the backend's part of a web view; a recording part unless the backend
+     * shows pages. */
+    virtual std::unique_ptr<WebViewPart> makeWebView(WebView &view);
 };
 
 /* The code a modal run returns after stopModal (the platform's "stop" response). */

@@ -3,10 +3,12 @@
  *
  *   The backend       createBackend
  *   Keys              keyCodeForKeyval
+ *   Web views         WebViewMaker, setWebViewMaker
  *   For tests         nativeWindow, nativeAlertDialog, windowPixels, shownMenu, windowCursor
  *
- * One GTK window per window, with a drawing area that hosts the view tree; borderless windows
- * are undecorated. GDK events become the layer's events; alerts are GTK message dialogs, a
+ * One GTK window per window, with a drawing area that hosts the view tree (in an overlay, over
+ * which the toolkit widgets of web views lie at their frames); borderless windows are
+ * undecorated. GDK events become the layer's events; alerts are GTK message dialogs, a
  * sheet a dialog transient for its parent and modal to it; a pop-up button's menu is a
  * GtkMenu; a text field's input method is GTK's input method context, and the pointer shows
  * the cursor of the views' cursor rectangles. The run loop is GLib's main loop.
@@ -16,6 +18,7 @@
 #define PLATFORM_UI_GTK_H
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,6 +26,7 @@
 #include "platform/raster.h"
 #include "platform/ui_alert.h"
 #include "platform/ui_application.h"
+#include "platform/ui_web_view.h"
 
 namespace platform::ui::gtk {
 
@@ -38,6 +42,14 @@ VQ_PLATFORM_API std::shared_ptr<Backend> createBackend();
  * that has none. Letters and digits give the codes of their keys whatever their case.
  */
 VQ_PLATFORM_API uint16_t keyCodeForKeyval(unsigned keyval);
+
+/*
+ * WebViewMaker: makes the part of a web view whose native handle is a GtkWidget, which the
+ * window embeds at the view's frame when it is shown. setWebViewMaker sets the one the backend
+ * uses (platform/ui_webkit.h sets WebKitGTK's); without one web views get recording parts.
+ */
+using WebViewMaker = std::function<std::unique_ptr<WebViewPart>(WebView &)>;
+VQ_PLATFORM_API void setWebViewMaker(WebViewMaker maker);
 
 /* nativeWindow: the GtkWindow of a shown window (null before it is first shown). */
 VQ_PLATFORM_API void *nativeWindow(Window &window);
