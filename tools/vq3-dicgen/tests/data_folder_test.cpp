@@ -3,6 +3,7 @@
 // read one character at a time by the main and by the Latin classifier, and a second build
 // byte for byte the same.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string>
 
 #include "build.h"
 #include "check.h"
@@ -288,7 +290,8 @@ void expectSameFolders(const fs::path &one, const fs::path &two) {
 TEST(DicgenFolderBuild, TwoBuildsAreTheSameByteForByte) {
     // Every 25th code, built with different splits among the workers, and a third time from
     // the features the second build kept.
-    const fs::path base = fs::path(::testing::TempDir()) / "dicgen_twice";
+    const fs::path base =
+        fs::path(::testing::TempDir()) / ("dicgen_twice_" + std::to_string(getpid()));
     fs::remove_all(base);
     dicgen::BuildOptions options;
     options.codeStride = 25;
@@ -315,7 +318,8 @@ TEST(DicgenFolderBuild, TwoBuildsAreTheSameByteForByte) {
 }
 
 TEST(DicgenFolderBuild, ANonEmptyFolderIsRefusedWithoutForce) {
-    const fs::path out = fs::path(::testing::TempDir()) / "dicgen_refused";
+    const fs::path out =
+        fs::path(::testing::TempDir()) / ("dicgen_refused_" + std::to_string(getpid()));
     fs::remove_all(out);
     fs::create_directories(out);
     std::ofstream(out / "keep.txt") << "kept";
@@ -325,7 +329,8 @@ TEST(DicgenFolderBuild, ANonEmptyFolderIsRefusedWithoutForce) {
     EXPECT_EQ(readFile(out / "keep.txt"), "kept");
     EXPECT_FALSE(fs::exists(out.string() + ".tmp"));
     // A plain file in its place is refused too.
-    const fs::path file = fs::path(::testing::TempDir()) / "dicgen_file";
+    const fs::path file =
+        fs::path(::testing::TempDir()) / ("dicgen_file_" + std::to_string(getpid()));
     std::ofstream(file) << "x";
     options.outDir = file.string();
     options.force = true;

@@ -1,9 +1,11 @@
 // The feature cache: a plan's features kept and read back, the key following every input that
 // decides them, and damaged or foreign files refused.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "feature_cache.h"
 
@@ -12,7 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct CacheFixture : ::testing::Test {
-    fs::path dir = fs::path(::testing::TempDir()) / "dicgen_feature_cache";
+    fs::path dir =
+        fs::path(::testing::TempDir()) / ("dicgen_feature_cache_" + std::to_string(getpid()));
     fs::path keyFile = dir / "key.bin";
     fs::path font = dir / "font.ttf";
     std::vector<dicgen::FontSource> fonts;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <sstream>
 
 #include "code_vocabulary.h"
@@ -180,7 +181,8 @@ TEST_F(DicgenOtherFiles, DictionariesOpenInTheLibraries) {
 
 // The build's part: the files above, the kind sets and the Latin classifier.
 TEST(DicgenWriteOtherFiles, LatinClassifierBesideTheOthers) {
-    const auto folder = fs::path(::testing::TempDir()) / "dicgen_write_other_files";
+    const auto folder =
+        fs::path(::testing::TempDir()) / ("dicgen_write_other_files_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     ASSERT_EQ(dicgen::writeOtherFiles(folder.string(), {0x889F}, dicgen::findFonts(),
