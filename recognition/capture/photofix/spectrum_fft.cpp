@@ -46,6 +46,23 @@ int32_t nextReversed(int32_t j, int32_t n) {
     return j | bit;
 }
 
+/* The last steps of a transform: the bit-reversed order undone, and 1/n on an inverse. */
+void reorderAndScale(double *re, double *im, int32_t n, bool inverse) {
+    for (int32_t k = 0, j = 0; k < n; ++k) {
+        if (k < j) {
+            std::swap(re[k], re[j]);
+            std::swap(im[k], im[j]);
+        }
+        j = nextReversed(j, n);
+    }
+    if (inverse) {
+        for (int32_t k = 0; k < n; ++k) {
+            re[k] /= n;
+            im[k] /= n;
+        }
+    }
+}
+
 // fft1's stages, reordering and scaling on one contiguous row, with the table's twiddles.
 void transformRow(double *re, double *im, int32_t n, Twiddles t, bool inverse) {
     for (int32_t c = n, step = 1; c >= 2; c /= 2, step *= 2) {
@@ -64,19 +81,7 @@ void transformRow(double *re, double *im, int32_t n, Twiddles t, bool inverse) {
             }
         }
     }
-    for (int32_t k = 0, j = 0; k < n; ++k) {
-        if (k < j) {
-            std::swap(re[k], re[j]);
-            std::swap(im[k], im[j]);
-        }
-        j = nextReversed(j, n);
-    }
-    if (inverse) {
-        for (int32_t k = 0; k < n; ++k) {
-            re[k] /= n;
-            im[k] /= n;
-        }
-    }
+    reorderAndScale(re, im, n, inverse);
 }
 
 // The same on all n columns at once: each butterfly of a column works on two rows, so it runs
@@ -154,19 +159,7 @@ int16_t fft1(double *re, double *im, int32_t n, int32_t bits, bool inverse) {
             }
         }
     }
-    for (int32_t k = 0, j = 0; k < n; ++k) {
-        if (k < j) {
-            std::swap(re[k], re[j]);
-            std::swap(im[k], im[j]);
-        }
-        j = nextReversed(j, n);
-    }
-    if (inverse) {
-        for (int32_t k = 0; k < n; ++k) {
-            re[k] /= n;
-            im[k] /= n;
-        }
-    }
+    reorderAndScale(re, im, n, inverse);
     return 0;
 }
 
