@@ -23,7 +23,7 @@
 #include "datafiles/gold_ce_writers.h"
 #include "datafiles/latin_writer.h"
 #include "datafiles/postal_writers.h"
-#include "latin_classifier.h"
+#include "latin_model.h"
 #include "samples.h"
 
 namespace dicgen {
@@ -192,8 +192,8 @@ int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &temp
     }
     std::printf(
         "%s: %zu classes (a full-width digit, letter or Latin mark per font family), "
-        "identity projection D = L = 457, S = 0, kind 1\n",
-        name.c_str(), latin->dic.classes.size());
+        "identity projection D = L = 457, S = 0, the aspect weighted %g, kind 1\n",
+        name.c_str(), latin->dic.classes.size(), static_cast<double>(latin->aspectWeight));
     std::printf(
         "%s: scale A = 0, B = 1, C = %.6g, E = 0: squared distance %.4g scales to %.0f; "
         "held-out top-1 %zu of %zu, correct reads within it %zu, best wrong reads "

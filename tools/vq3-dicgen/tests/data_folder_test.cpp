@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "build.h"
@@ -233,10 +234,9 @@ std::vector<std::pair<char32_t, std::vector<uint16_t>>> readLatinLine(const std:
 TEST_F(DicgenDataFolder, TheLatinClassifierReadsACardLine) {
     ASSERT_EQ(InitRecgLibrary((kFolder.string() + "/").c_str()), 1);
     // Look-alikes that only the case, size and position rules of the line tell apart: the code
-    // may come second behind one of its twins (a hyphen normalises to the same bar as an
-    // underscore, an l to the same stroke as a vertical bar).
-    const std::vector<std::u32string> twins = {U"cC", U"oO0", U"sS",   U"vV", U"wW",
-                                               U"xX", U"zZ",  U"lI1|", U"-_"};
+    // may come second behind one of its twins.
+    const std::vector<std::u32string> twins = {U"cC", U"oO0", U"sS", U"vV",
+                                               U"wW", U"xX",  U"zZ", U"lI1"};
     auto sameGroup = [&](char32_t a, uint16_t code) {
         for (const auto &group : twins) {
             if (group.find(a) == std::u32string::npos) continue;
@@ -246,12 +246,6 @@ TEST_F(DicgenDataFolder, TheLatinClassifierReadsACardLine) {
         }
         return false;
     };
-    // Known misreads of the ci model, left out of the check: the period (its block normalises
-    // like a bar, and the aspect value weighs too little to part them) and IPAGothic's tailed l
-    // (read as L).
-    auto known = [](const std::string &family, char32_t c) {
-        return c == U'.' || (family == "IPAGothic" && c == U'l');
-    };
     const std::string text = "Yamada Taro 03-5412 info@example.jp";
     for (const std::string family : {"DejaVu Sans", "IPAGothic", "IPAPGothic"}) {
         SCOPED_TRACE(family);
@@ -260,13 +254,13 @@ TEST_F(DicgenDataFolder, TheLatinClassifierReadsACardLine) {
         EXPECT_EQ(read.size(), 32u);
         for (const auto &[c, candidates] : read) {
             ASSERT_FALSE(candidates.empty()) << static_cast<char>(c);
-            if (known(family, c)) continue;
             const uint16_t expected = sjis(c + 0xFEE0);
             const bool first = candidates[0] == expected;
             const bool behindTwin =
                 candidates.size() > 1 && candidates[1] == expected && sameGroup(c, candidates[0]);
-            EXPECT_TRUE(first || behindTwin)
-                << static_cast<char>(c) << " read as 0x" << std::hex << candidates[0];
+            std::ostringstream got;
+            for (uint16_t code : candidates) got << " 0x" << std::hex << code;
+            EXPECT_TRUE(first || behindTwin) << static_cast<char>(c) << " read as" << got.str();
         }
     }
     EXPECT_EQ(TerminateRecgLibrary(), 1);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "latin_classifier.h"
+#include "latin_model.h"
 
 namespace {
 
@@ -25,16 +25,22 @@ TEST(DicgenLatinClassifier, ClassesScaleAndHeldOutReads) {
     ASSERT_EQ(dic.projection.size(), 457u);
     EXPECT_EQ(dic.projection[200][200], 1.0f);
     EXPECT_EQ(std::count(dic.projection[200].begin(), dic.projection[200].end(), 0.0f), 456);
+    // The aspect value, last, weighted by the chosen weight: more than 1 for a set with a dot
+    // and a dash, which differ from a letter's block mostly in their aspect.
+    EXPECT_GT(fit->aspectWeight, 1.0f);
+    EXPECT_EQ(dic.projection[456][456], fit->aspectWeight);
+    EXPECT_EQ(std::count(dic.projection[456].begin(), dic.projection[456].end(), 0.0f), 456);
 
-    // A class per code and family: Gothic and Mincho from the IPA fonts, ASCII from the
-    // proportional ones.
+    // A class per code and family: Gothic and Mincho from the IPA fonts, ASCII from every
+    // font's ASCII glyphs.
     EXPECT_EQ(dic.classes.size(), 3 * codes.size());
     std::set<uint16_t> seen;
     for (const auto &c : dic.classes) {
         EXPECT_EQ(c.kind, 1);
         EXPECT_EQ(c.vec.size(), 457u);
         EXPECT_TRUE(std::find(codes.begin(), codes.end(), c.code) != codes.end()) << c.code;
-        EXPECT_LE(*std::max_element(c.vec.begin(), c.vec.end()), 1.0f);
+        EXPECT_LE(*std::max_element(c.vec.begin(), c.vec.end() - 1), 1.0f);
+        EXPECT_LE(c.vec.back(), fit->aspectWeight);
         seen.insert(c.code);
     }
     EXPECT_EQ(seen.size(), codes.size());

@@ -1,19 +1,21 @@
 /*
- * latin_classifier.h: the Latin classifier's dictionary, "quorv10english.lin", learned from
+ * latin_model.h: the Latin classifier's dictionary, "quorv10english.lin", learned from
  * rendered samples.
  *
  *   LatinFit, kLatinSureLimit, fitLatinClassifier
  *
  * The model is ours: the identity projection of the 457-value Latin feature (D = L = 457,
  * S = 0) after the power tables (h0 = 127^0.9, h1 = 255^0.7, so every value lies in 0 .. 1),
- * one class a code and font family (Gothic, Mincho, ASCII) holding the mean of its training
- * samples, kind 1. The distance scale maps the squared distance d to ((d - A) / B x 0.35 x C +
- * E) x 0.8; with A = 0, B = 1 and E = 0 it is 0.28 x C x d, and C is fitted so that the
- * held-out samples' correct reads fall at 900 (the sure limit) or below and their best wrong
- * reads above it where the two overlap least.
+ * with the last value, the box's aspect, weighted by the weight that reads the most held-out
+ * samples right (a dot, a dash and an underscore differ in little else), one class a code and
+ * font family (Gothic, Mincho, ASCII) holding the mean of its training samples, kind 1. The
+ * distance scale maps the squared distance d to ((d - A) / B x 0.35 x C + E) x 0.8; with
+ * A = 0, B = 1 and E = 0 it is 0.28 x C x d, and C is fitted so that the held-out samples'
+ * correct reads fall at 900 (the sure limit) or below and their best wrong reads above it
+ * where the two overlap least.
  */
-#ifndef VQ3_DICGEN_LATIN_CLASSIFIER_H
-#define VQ3_DICGEN_LATIN_CLASSIFIER_H
+#ifndef VQ3_DICGEN_LATIN_MODEL_H
+#define VQ3_DICGEN_LATIN_MODEL_H
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +33,7 @@ constexpr float kLatinSureLimit = 900.0f;
 
 struct LatinFit {
     datafiles::LatinDictionary dic;
+    float aspectWeight = 1; /* the projection's weight of the aspect value */
     float limit = 0;        /* the squared distance scaled to kLatinSureLimit */
     size_t heldOut = 0;     /* held-out samples read back */
     size_t top1 = 0;        /* of them, nearest class of the right code */
@@ -44,8 +47,9 @@ struct LatinFit {
  *   in:  codes, the full-width codes to learn (Shift_JIS, from the covered code set)
  *   Return: the fit; nothing, with *error set, when no sample could be rendered
  * Notes:
- *   1. A font draws a code under its own family when it has the character, and, when it is a
- *      proportional font, its ASCII twin under the ASCII family, as cards print them.
+ *   1. A font draws a code under its own family when it has the character, and its ASCII twin
+ *      under the ASCII family, as cards print them (a fixed-width face's half-width glyphs
+ *      differ from its full-width ones: a tailed l, a shorter dash).
  */
 std::optional<LatinFit> fitLatinClassifier(const std::vector<FontSource> &fonts, Profile profile,
                                            const std::vector<uint16_t> &codes, std::string *error);

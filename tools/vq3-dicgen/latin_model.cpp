@@ -1,17 +1,19 @@
 /*
- * latin_classifier.cpp: the Latin classifier learned from rendered samples.
+ * latin_model.cpp: the Latin classifier learned from rendered samples.
  *
  *   Samples    LatinSample, latinVector, collectSamples
  *   Classes    meanClasses
+ *   Weight     weightAspect, countRightReads, chooseAspectWeight
  *   Scale      squaredDistance, fitLimit, fitLatinClassifier
  *
  * Everything runs in a fixed order (fonts, codes, settings as given), so two runs over the same
  * fonts give the same bytes.
  */
-#include "latin_classifier.h"
+#include "latin_model.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 #include "char_features.h"
@@ -22,10 +24,15 @@ namespace dicgen {
 namespace {
 
 constexpr int kFeatureSize = datafiles::kLatinFeatureSize;
+/* The box's aspect value, last of the feature. */
+constexpr int kAspectIndex = kFeatureSize - 1;
+/* The aspect weights tried, smallest first. */
+constexpr float kAspectWeights[] = {1, 2, 4, 8, 12, 16, 20, 24, 32, 48};
 
 struct LatinSample {
     uint16_t code;
     Style style;
+    size_t font; /* index in the fonts */
     std::vector<float> v;
 };
 
@@ -61,14 +68,15 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
                                         const std::vector<RenderSetting> &settings,
                                         const PowerTables &power) {
     std::vector<LatinSample> samples;
-    for (const FontSource &font : fonts) {
+    for (size_t f = 0; f < fonts.size(); ++f) {
+        const FontSource &font = fonts[f];
         const auto renderer = GlyphRenderer::open(font);
         if (!renderer) continue;
         for (const auto &[code, character] : codes) {
             std::vector<std::pair<char32_t, Style>> forms;
             if (renderer->has(character)) forms.emplace_back(character, font.style);
             const char32_t twin = asciiTwin(character);
-            if (font.proportional && twin != 0 && renderer->has(twin)) {
+            if (twin != 0 && renderer->has(twin)) {
                 forms.emplace_back(twin, Style::Ascii);
             }
             for (const auto &[drawn, style] : forms) {
@@ -76,7 +84,7 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
                     const auto image = renderer->render(drawn, setting);
                     if (!image) continue;
                     if (auto v = latinVector(*image, power)) {
-                        samples.push_back({code, style, std::move(*v)});
+                        samples.push_back({code, style, f, std::move(*v)});
                     }
                 }
             }
@@ -118,6 +126,73 @@ float squaredDistance(const std::vector<float> &a, const std::vector<float> &b) 
     return sum;
 }
 
+/* The samples with their aspect value times weight (the projection's aspect row). */
+std::vector<LatinSample> weightAspect(std::vector<LatinSample> samples, float weight) {
+    for (LatinSample &s : samples) s.v[kAspectIndex] *= weight;
+    return samples;
+}
+
+/*
+ * Adds to right[i] the held-out samples whose nearest class is of their own code when the
+ * aspect is weighted by kAspectWeights[i]. A distance splits into the part without the aspect
+ * and the aspect's squared difference, so one pass over the classes serves every weight.
+ */
+void countRightReads(const std::vector<const LatinSample *> &held,
+                     const std::vector<datafiles::LatinClass> &classes,
+                     std::vector<size_t> &right) {
+    std::vector<float> rest(classes.size()), aspect(classes.size());
+    for (const LatinSample *s : held) {
+        for (size_t c = 0; c < classes.size(); ++c) {
+            float sum = 0;
+            for (int j = 0; j < kAspectIndex; ++j) {
+                const float d = s->v[j] - classes[c].vec[j];
+                sum += d * d;
+            }
+            rest[c] = sum;
+            const float d = s->v[kAspectIndex] - classes[c].vec[kAspectIndex];
+            aspect[c] = d * d;
+        }
+        for (size_t i = 0; i < std::size(kAspectWeights); ++i) {
+            const float w2 = kAspectWeights[i] * kAspectWeights[i];
+            float own = INFINITY, other = INFINITY;
+            for (size_t c = 0; c < classes.size(); ++c) {
+                float &slot = classes[c].code == s->code ? own : other;
+                slot = std::min(slot, rest[c] + w2 * aspect[c]);
+            }
+            right[i] += own < other;
+        }
+    }
+}
+
+/*
+ * The aspect weight that reads the most held-out samples right, the smallest of equals, each
+ * font's samples read against classes learned from the other fonts only, so that the weight
+ * suits a font the model has not seen rather than the fonts it learned. A dot, a dash, an
+ * underscore and a bar all normalise to a filled block, and what tells them apart is the
+ * box's aspect, one value among 457: weighted by 1 it is outvoted by the small differences of
+ * the others.
+ */
+float chooseAspectWeight(const std::vector<LatinSample> &training,
+                         const std::vector<LatinSample> &heldOut) {
+    std::vector<size_t> right(std::size(kAspectWeights), 0);
+    size_t fonts = 0;
+    for (const LatinSample &s : training) fonts = std::max(fonts, s.font + 1);
+    for (size_t f = 0; f < fonts; ++f) {
+        std::vector<LatinSample> others;
+        for (const LatinSample &s : training) {
+            if (s.font != f) others.push_back(s);
+        }
+        std::vector<const LatinSample *> held;
+        for (const LatinSample &s : heldOut) {
+            if (s.font == f) held.push_back(&s);
+        }
+        if (!others.empty() && !held.empty()) countRightReads(held, meanClasses(others), right);
+    }
+    const size_t best =
+        static_cast<size_t>(std::max_element(right.begin(), right.end()) - right.begin());
+    return kAspectWeights[best];
+}
+
 /*
  * The limit with the fewest errors (a correct read above it, a best wrong read at or below
  * it), put halfway to the next best wrong read so the margin on both sides is even.
@@ -141,6 +216,28 @@ float fitLimit(std::vector<float> correct, std::vector<float> wrong) {
     const auto next = std::upper_bound(wrong.begin(), wrong.end(), best);
     if (next != wrong.end()) best = (best + *next) / 2;
     return best > 0 ? best : 1.0f;
+}
+
+/* A held-out sample's squared distance to the nearest class of its own code and to the
+ * nearest class of another code (INFINITY when there is none). */
+struct HeldOutRead {
+    float own, other;
+};
+
+std::vector<HeldOutRead> heldOutReads(const std::vector<LatinSample> &heldOut,
+                                      const std::vector<datafiles::LatinClass> &classes) {
+    std::vector<HeldOutRead> reads;
+    reads.reserve(heldOut.size());
+    for (const LatinSample &s : heldOut) {
+        HeldOutRead r{INFINITY, INFINITY};
+        for (const auto &c : classes) {
+            const float d = squaredDistance(s.v, c.vec);
+            float &slot = c.code == s.code ? r.own : r.other;
+            slot = std::min(slot, d);
+        }
+        reads.push_back(r);
+    }
+    return reads;
 }
 
 }  // namespace
@@ -167,24 +264,21 @@ std::optional<LatinFit> fitLatinClassifier(const std::vector<FontSource> &fonts,
     dic.h1 = power.h1;
     dic.D = dic.L = kFeatureSize;
     dic.S = 0;
+    const auto heldOut = collectSamples(fonts, wanted, heldOutSettings(), power);
+    fit.aspectWeight = chooseAspectWeight(training, heldOut);
     dic.projection = datafiles::identityProjection(kFeatureSize);
-    dic.classes = meanClasses(training);
+    dic.projection[kAspectIndex][kAspectIndex] = fit.aspectWeight;
+    dic.classes = meanClasses(weightAspect(training, fit.aspectWeight));
 
     /* Each held-out sample's nearest class of its own code and nearest class of another. */
-    const auto heldOut = collectSamples(fonts, wanted, heldOutSettings(), power);
     std::vector<float> correct, wrong;
-    for (const LatinSample &s : heldOut) {
-        float own = INFINITY, other = INFINITY;
-        for (const auto &c : dic.classes) {
-            const float d = squaredDistance(s.v, c.vec);
-            float &slot = c.code == s.code ? own : other;
-            slot = std::min(slot, d);
-        }
-        if (!std::isfinite(own)) continue;
+    for (const HeldOutRead &r :
+         heldOutReads(weightAspect(heldOut, fit.aspectWeight), dic.classes)) {
+        if (!std::isfinite(r.own)) continue;
         ++fit.heldOut;
-        correct.push_back(own);
-        if (std::isfinite(other)) wrong.push_back(other);
-        fit.top1 += own < other;
+        correct.push_back(r.own);
+        if (std::isfinite(r.other)) wrong.push_back(r.other);
+        fit.top1 += r.own < r.other;
     }
     fit.limit = fitLimit(correct, wrong);
     dic.A = 0;
