@@ -11,7 +11,7 @@
  *   Postal dictionaries  eng::postalDics (the seven open dictionary files)
  *   Classifier           eng::classifier (page record, working records,
  *                        rescaled character image, candidate list, mode words),
- *                        eng::clearClassifierState
+ *                        eng::clearClassifierState, eng::pageRecordView
  *
  * The state is unguarded: one recognition runs at a time per process. InitRecgLibrary and
  * TerminateRecgLibrary set and reset all of it.
@@ -137,6 +137,18 @@ extern ClassifierState classifier;
 /* The entries of the candidate list (candStore + 1). */
 inline CandEntry *candidateList() {
     return classifier.candStore + 1;
+}
+
+/* A 1-bit CPict over a page record's pixels (they stay the record's owner's). */
+inline CPict pageRecordView(const CharPage *page) {
+    CPict p;
+    InitCPictInfo(&p);
+    p.data = const_cast<uint8_t *>(page->data);
+    p.cje = page->cje;
+    p.width = page->cje * 8;
+    p.height = page->height;
+    p.depth = 1;
+    return p;
 }
 
 /* Sets the classifier's state and currentLanguage to their start values (the rescaled image

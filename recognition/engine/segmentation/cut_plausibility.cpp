@@ -136,13 +136,25 @@ float genericMerged(const CutContext &c, const Pieces &p, float u, bool fromThir
     return u;
 }
 
+/* A merged alternative as its rules read it: pieces, first code, width and height, and the
+ * line's expected width and height. */
+struct Merged {
+    Pieces p;
+    uint16_t code;
+    float w, h, W, H;
+};
+
+Merged mergedOf(const CutContext &c) {
+    return {piecesOf(c),
+            c.cand->code[0],
+            static_cast<float>(boxWidth(c.cand)),
+            static_cast<float>(boxHeight(c.cand)),
+            lineRecgState.lineCharW,
+            lineRecgState.lineCharH};
+}
+
 float mergedHorizontal(const CutContext &c, float u) {
-    const LineRecgState &s = lineRecgState;
-    const Pieces p = piecesOf(c);
-    const uint16_t code = c.cand->code[0];
-    const float w = static_cast<float>(boxWidth(c.cand));
-    const float h = static_cast<float>(boxHeight(c.cand));
-    const float W = s.lineCharW, H = s.lineCharH;
+    const auto [p, code, w, h, W, H] = mergedOf(c);
     const float charW = c.line->lineWord[LINE_CHAR_W], charH = c.line->lineWord[LINE_CHAR_H];
     const bool reliable = readsReliably(c, c.cand);
     const RECG *before = c.prevOf(p.first);
@@ -233,7 +245,8 @@ float mergedHorizontal(const CutContext &c, float u) {
                        : u;
         case 0x838B: {
             const bool sized = w > 0.8f * W && w < 1.4f * W && reliable;
-            if (sized && ((p.o == 0x836D && p.t == 0x838C) || w < 1.2f * s.kanaMaxW)) return 0.5f;
+            if (sized && ((p.o == 0x836D && p.t == 0x838C) || w < 1.2f * lineRecgState.kanaMaxW))
+                return 0.5f;
             if (codeOf(before) == 0x8372 && p.t == 0x838C && 2 * w < 3 * h) return 0.5f;
             return u;
         }
@@ -333,12 +346,7 @@ float numeralBracketRule(const CutContext &c, const Pieces &p, float u) {
 }
 
 float mergedVertical(const CutContext &c, float u) {
-    const LineRecgState &s = lineRecgState;
-    const Pieces p = piecesOf(c);
-    const uint16_t code = c.cand->code[0];
-    const float w = static_cast<float>(boxWidth(c.cand));
-    const float h = static_cast<float>(boxHeight(c.cand));
-    const float W = s.lineCharW, H = s.lineCharH;
+    const auto [p, code, w, h, W, H] = mergedOf(c);
     const float nh = static_cast<float>(scaleByCodeHeight(code, boxHeight(c.cand)));
     const float dist = c.cand->dist[0];
     const float reliableDist = c.line->lineWord[LINE_RELIABLE_DIST];

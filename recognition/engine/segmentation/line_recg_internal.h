@@ -5,7 +5,6 @@
  *   Code sets    eng::isKanjiRange, eng::isHiragana, eng::isKatakana, eng::isKana,
  *                eng::isDigitCode, eng::isLatinCode, eng::isSymbolCode, eng::isAlnumCode
  *   State        eng::loadLineSizes
- *   Page         eng::pageRecordView
  *   Cut factors  eng::CutContext, eng::mergedRuleFactor, eng::singleRuleFactor,
  *                eng::inkGapTerm (cut_plausibility.cpp)
  */
@@ -67,18 +66,6 @@ inline void loadLineSizes(const LINE_FLD *line) {
     s.linePitch = line->lineWord[LINE_PITCH];
     s.fitSlope = 0;
     s.fitIntercept = 0;
-}
-
-/* A 1-bit CPict over the page record's pixels (they stay the caller's). */
-inline CPict pageRecordView(const CharPage *page) {
-    CPict p;
-    InitCPictInfo(&p);
-    p.data = const_cast<uint8_t *>(page->data);
-    p.cje = page->cje;
-    p.width = page->cje * 8;
-    p.height = page->height;
-    p.depth = 1;
-    return p;
 }
 
 /* What the factor rules read of a candidate: its line, the line's working-list head, the
