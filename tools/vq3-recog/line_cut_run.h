@@ -2,7 +2,8 @@
  * line_cut_run.h: a 1-bit image cut as one horizontal line, as vq3-recog cut does it, and the
  * cut printed in the tool's format (shared with the tests that cut rendered lines).
  *
- *   vq3recog::cutImageAsLine, vq3recog::formatCut
+ *   vq3recog::makeComponentLine, vq3recog::boxImageAsLine, vq3recog::cutImageAsLine,
+ *   vq3recog::formatCut
  *
  * The image's components are the line's boxes; the field around the line takes the line's
  * height as its character width, height and line height, and a quarter of it as its gap. The
@@ -22,10 +23,10 @@
 
 namespace vq3recog {
 
-/* The field of one line made from the image's components and cut: 1, or the failing status
- * (-150 for an image without ink). *fld receives a list holding the field (its one line is
- * (*fld)->Np->Lp->Np; freeFldList), also on failure. */
-inline int cutImageAsLine(CPict *page, FLD **fld) {
+/* The field of one line whose records are the image's components, in a new list *fld (the
+ * line is (*fld)->Np->Lp->Np), with the line's and the field's box their union: 1, -111, or
+ * -150 for an image without ink. The field takes the mode record when one is given. */
+inline int makeComponentLine(CPict *page, FLD **fld, const fmode *mode) {
     *fld = nullptr;
     const int32_t whole[4] = {0, 0, page->width - 1, page->height - 1};
     COMP_BOX *boxes = nullptr;
@@ -37,6 +38,7 @@ inline int cutImageAsLine(CPict *page, FLD **fld) {
         freeBoxList(&boxes);
         return -111;
     }
+    if (mode != nullptr) field->mode = *mode;
     int32_t box[4] = {INT32_MAX, INT32_MAX, -1, -1};
     for (COMP_BOX *b = boxes != nullptr ? boxes->next : nullptr; b != nullptr && b != boxes;
          b = b->next) {
@@ -55,6 +57,38 @@ inline int cutImageAsLine(CPict *page, FLD **fld) {
     freeBoxList(&boxes);
     if (line->Rp == nullptr) return -150;
     for (int i = 0; i < 4; ++i) line->box[i] = field->Fbox[i] = box[i];
+    return 1;
+}
+
+/* A vertical line of the image's components, uncut: each keeps its box, sorted by top; the
+ * field's and the line's sizes from the line's width. The result as makeComponentLine's. */
+inline int boxImageAsLine(CPict *page, const fmode *mode, FLD **fld) {
+    int status = makeComponentLine(page, fld, mode);
+    if (status != 1) return status;
+    FLD *field = (*fld)->Np;
+    LINE_FLD *line = field->Lp->Np;
+    const int16_t size = static_cast<int16_t>(line->box[2] - line->box[0] + 1);
+    field->rectW = field->rectH = field->lineH = size;
+    field->interW = static_cast<int16_t>(size / 4);
+    sortRecgByTop(line->Rp);
+    const int16_t words[6] = {
+        size, size, 0, static_cast<int16_t>(size / 4), static_cast<int16_t>(size + size / 4), 1100};
+    for (int i = 0; i < 6; ++i) line->lineWord[i] = words[i];  // 1100: the reliable start
+    if ((status = selectCharKindSet(20)) != 1) return status;
+    return setCharZoomMode(2);
+}
+
+/* The field of one line made from the image's components and cut: 1, or the failing status
+ * (-150 for an image without ink). *fld receives a list holding the field (its one line is
+ * (*fld)->Np->Lp->Np; freeFldList), also on failure. The field takes the mode record when one
+ * is given. */
+inline int cutImageAsLine(CPict *page, FLD **fld, const fmode *mode = nullptr) {
+    int status = makeComponentLine(page, fld, mode);
+    if (status != 1) return status;
+    FLD *field = (*fld)->Np;
+    LINE_FLD *line = field->Lp->Np;
+    int32_t box[4];
+    for (int i = 0; i < 4; ++i) box[i] = line->box[i];
     const int16_t height = static_cast<int16_t>(box[3] - box[1] + 1);
     field->rectW = field->rectH = field->lineH = height;
     field->interW = static_cast<int16_t>(height / 4);

@@ -16,8 +16,15 @@
  *       first three candidates as "0xCODE DISTANCE", each followed by its merge alternatives
  *       indented two spaces.
  *
- * The level word, the Latin classifier and the cutting are not exported, so the tool links the
- * engine's static build.
+ *   vq3-recog line DATADIR IMAGE [--vertical] [--dump]
+ *       starts the engine on DATADIR, takes IMAGE as one text line (horizontal, or vertical
+ *       with --vertical) whose components are its boxes, cuts a horizontal line into
+ *       characters, recognises the line as a whole and prints its result as UTF-8 text and a
+ *       newline (a code that is no Shift_JIS character as "<0xCODE>"); with --dump, the line's
+ *       working list after it (printRecgList).
+ *
+ * The level word, the Latin classifier, the cutting and the line recognition are not exported, so
+ * the tool links the engine's static build.
  *
  * Exit status: 0 recognised, 1 the engine did not start or the recognition failed, 2 usage.
  */
@@ -29,6 +36,7 @@
 #include "card_page.h"
 #include "enomen.h"
 #include "line_cut_run.h"
+#include "line_recog_run.h"
 
 namespace {
 
@@ -37,8 +45,9 @@ int usage() {
                  "usage: vq3-recog char DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--level N]\n"
                  "       vq3-recog latin DATADIR IMAGE LEFT TOP RIGHT BOTTOM\n"
                  "       vq3-recog cut DATADIR IMAGE\n"
-                 "(the cutting is an engine stage run by hand: the tool links the engine's "
-                 "static build)\n");
+                 "       vq3-recog line DATADIR IMAGE [--vertical] [--dump]\n"
+                 "(the cutting and the line recognition are engine stages run by hand: the tool "
+                 "links the engine's static build)\n");
     return 2;
 }
 
@@ -132,11 +141,43 @@ int cutLine(int argc, char **argv) {
     return status == 1 ? 0 : 1;
 }
 
+int recogLine(int argc, char **argv) {
+    if (argc < 4) return usage();
+    bool vertical = false, dump = false;
+    for (int i = 4; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--vertical") == 0) {
+            vertical = true;
+        } else if (std::strcmp(argv[i], "--dump") == 0) {
+            dump = true;
+        } else {
+            return usage();
+        }
+    }
+    CardPage page("vq3-recog");
+    if (!loadAndStart(page, argv[3], argv[2])) return 1;
+    FLD *fld = nullptr;
+    const int status = vq3recog::recogniseImageAsLine(page.get(), vertical, &fld);
+    if (status == 1) {
+        const LINE_FLD *line = fld->Np->Lp->Np;
+        std::printf("%s\n", vq3recog::resultText(line).c_str());
+        if (dump) {
+            std::fflush(stdout);
+            printRecgList(line->Rp);
+        }
+    } else {
+        std::fprintf(stderr, "vq3-recog: %s: line recognition status %d\n", argv[3], status);
+    }
+    freeFldList(&fld);
+    TerminateRecgLibrary();
+    return status == 1 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "char") == 0) return recogChar(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "latin") == 0) return recogLatin(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "cut") == 0) return cutLine(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "line") == 0) return recogLine(argc, argv);
     return usage();
 }

@@ -9,6 +9,7 @@
  *   Run components  runComponentList (owned by whoever labels)
  *   Postal          eng::postalDics
  *   Classifier      eng::classifier, eng::clearClassifierState
+ *   Line recognition lineRecgState, eng::resetLineRecgState
  */
 #include <cmath>
 #include <numbers>
@@ -28,6 +29,7 @@ int32_t segParamDefaults[SEG_PARAM_SLOTS] = {};
 int32_t segParams[SEG_PARAM_SLOTS] = {};
 int16_t acceptDistanceLimit = 1100;
 RL_COMP *runComponentList = nullptr;
+LineRecgState lineRecgState{};
 
 namespace eng {
 
@@ -38,6 +40,12 @@ ClassifierState classifier;
 void clearClassifierState() {
     classifier = ClassifierState{};
     currentLanguage = 0;
+}
+
+void resetLineRecgState() {
+    lineRecgState = LineRecgState{};
+    lineRecgState.xHeightMin = 0x7FFF;
+    lineRecgState.fitCount = -1;
 }
 
 void clearKeptLists() {

@@ -7,10 +7,11 @@
  *   Recognition context  currentLanguage, japaneseAddressFlag
  *   Segmentation         segParamDefaults, segParams, acceptDistanceLimit
  *   Run components       runComponentList (declared in enomen_segmentation.h)
+ *   Line recognition     LineRecgState, lineRecgState, eng::resetLineRecgState
  *   Postal dictionaries  eng::postalDics (the seven open dictionary files)
  *   Classifier           eng::classifier (page record, working records,
  *                        rescaled character image, candidate list, mode words),
- *                        eng::clearClassifierState
+ *                        eng::clearClassifierState, eng::pageRecordView
  *
  * The state is unguarded: one recognition runs at a time per process. InitRecgLibrary and
  * TerminateRecgLibrary set and reset all of it.
@@ -20,6 +21,7 @@
 
 #include "enomen_classify.h"
 #include "enomen_records.h"
+#include "enomen_segmentation.h"
 
 /* Entries of the line tangent table: tan(i degrees) for i = 0 to 40. */
 #define LINE_TAN_ENTRIES 41
@@ -62,6 +64,31 @@ void initLineTanTable(void);
 
 /* The language word of the field recognition; recogCharBox reads 2 as "both directions". */
 extern int32_t currentLanguage;
+
+/*
+ * What line recognition knows of the field and of the line it works on: the sizes segmentation
+ * expects, the sizes and counts measured from the line's readings, and a least-squares line
+ * through the centres of the boxes whose position says where the character band lies. Filled
+ * anew for every line; one line is recognised at a time.
+ */
+typedef struct LineRecgState {
+    int16_t letterDir;   /* writing direction of the field: 0 horizontal, 1 vertical */
+    int16_t charKindSet; /* the field's character-kind set (mode record charKind) */
+    float fldCharW, fldCharH, fldLineH;              /* the FLD's rectW, rectH, lineH */
+    float lineCharW, lineCharH, lineGapW, linePitch; /* the line's charW, charH, gapW, pitch */
+    float meanW, meanH;                              /* measured mean box width and height */
+    float fitSlope, fitIntercept;                    /* the fitted line (0 when not fitted) */
+    float fitResidual;                               /* sum of squared residuals of the fit */
+    int16_t fitCount;                                /* fit points, or -1 when fewer than 3 */
+    int16_t alnumCount;         /* boxes reading as letters, digits, 0x827A..0x8280 */
+    int16_t alnumMaxH;          /* tallest full-height alphanumeric box */
+    int16_t xHeightMin;         /* shortest small-letter box (0x7FFF when none) */
+    int16_t kanaMaxH, kanaMaxW; /* tallest and widest full-size kana box */
+    int16_t japaneseCount;      /* boxes reading as kanji or kana */
+    CutPathNode *pathNodes;     /* node array of the best-path search while it runs */
+} LineRecgState;
+
+extern LineRecgState lineRecgState;
 
 #ifdef __cplusplus
 }
@@ -112,9 +139,24 @@ inline CandEntry *candidateList() {
     return classifier.candStore + 1;
 }
 
+/* A 1-bit CPict over a page record's pixels (they stay the record's owner's). */
+inline CPict pageRecordView(const CharPage *page) {
+    CPict p;
+    InitCPictInfo(&p);
+    p.data = const_cast<uint8_t *>(page->data);
+    p.cje = page->cje;
+    p.width = page->cje * 8;
+    p.height = page->height;
+    p.depth = 1;
+    return p;
+}
+
 /* Sets the classifier's state and currentLanguage to their start values (the rescaled image
  * must have been released by the dictionaries' release). */
 void clearClassifierState();
+
+/* lineRecgState back to its start: zero, xHeightMin 0x7FFF, fitCount -1, no node array. */
+void resetLineRecgState();
 
 /* Empties the six kept ruled-line heads, the segmentation's kept list and the result history
  * (without freeing: their nodes go with the pools), and resets the recognition context

@@ -102,6 +102,7 @@ int InitRecgLibrary(const char *folder) {
     initVCharSegParams();
 
     eng::clearKeptLists();
+    eng::resetLineRecgState();
     initNodePools();
 
     return openPostalDics(given);
@@ -123,6 +124,7 @@ int TerminateRecgLibrary(void) {
     releaseFormTemplateState();
     freeAllNodePools();
     eng::clearKeptLists();
+    eng::resetLineRecgState();
     resetLineRestoreState();
     resetColorClusterContext();
     releaseCorrectionWorkImage();

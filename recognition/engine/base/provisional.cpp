@@ -19,6 +19,9 @@
  *                             refineLineCutsByPitch, mergeSmallKana, mergePiecePairs,
  *                             resplitWideSymbolsInFour, resplitWideSymbolsInThree,
  *                             resplitWideSymbolsInHalves
+ *   Line recognition          refineRecgCuts, repairResultMerges, fixLookalikesByContext,
+ *                             fixMarksAndSmallKana, applyPairContext, meanKanjiKanaDist,
+ *                             lineDistStats, rerecognizeLatinLine, recogRectToRecgList
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
@@ -31,7 +34,8 @@
  * layout stages not built yet lay out nothing and change nothing (the region layout makes no
  * field), the second-opinion classifier gives no candidate, and the mode copy copies. The
  * re-recognitions read nothing again (0, nothing changed); the horizontal cut rules leave the
- * line as it is and answer 1.
+ * line as it is and answer 1. The rule passes, the pair context and the Latin-run steps of line
+ * recognition change nothing and answer 1; the lattice reading of a rectangle finds nothing.
  */
 #include <cstdio>
 #include <string>
@@ -177,6 +181,34 @@ int resplitWideSymbolsInThree(LINE_FLD *, CPict *) {
     return ENG_OK;
 }
 int resplitWideSymbolsInHalves(LINE_FLD *, CPict *) {
+    return ENG_OK;
+}
+
+int refineRecgCuts(const CharPage *, LINE_FLD *, RECG *, RECG *) {
+    return ENG_OK;
+}
+int repairResultMerges(const CharPage *, FLD *, LINE_FLD *, RECG *, RECG *) {
+    return ENG_OK;
+}
+int fixLookalikesByContext(const CharPage *, FLD *, LINE_FLD *, RECG *, RECG *) {
+    return ENG_OK;
+}
+int fixMarksAndSmallKana(const CharPage *, FLD *, LINE_FLD *, RECG *, RECG *) {
+    return ENG_OK;
+}
+int applyPairContext(CPict *, FLD *, LINE_FLD *, RECG *, RECG *) {
+    return ENG_OK;
+}
+int meanKanjiKanaDist(const FLD *, int16_t *, int16_t *) {
+    return ENG_OK;
+}
+int lineDistStats(const LINE_FLD *, int16_t *, int16_t *) {
+    return ENG_OK;
+}
+int rerecognizeLatinLine(FLD *, LINE_FLD *, CPict *, int16_t) {
+    return ENG_OK;
+}
+int recogRectToRecgList(CPict *, int32_t, int32_t, int32_t, int32_t, fmode *, RECG **) {
     return ENG_OK;
 }
 

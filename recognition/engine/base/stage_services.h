@@ -28,6 +28,9 @@
  *                             refineLineCutsByPitch, mergeSmallKana, mergePiecePairs,
  *                             resplitWideSymbolsInFour, resplitWideSymbolsInThree,
  *                             resplitWideSymbolsInHalves
+ *   Line recognition          refineRecgCuts, repairResultMerges, fixLookalikesByContext,
+ *                             fixMarksAndSmallKana, applyPairContext, meanKanjiKanaDist,
+ *                             lineDistStats, rerecognizeLatinLine, recogRectToRecgList
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
@@ -160,6 +163,28 @@ int mergePiecePairs(LINE_FLD *line, CPict *page);
 int resplitWideSymbolsInFour(LINE_FLD *line, CPict *page);
 int resplitWideSymbolsInThree(LINE_FLD *line, CPict *page);
 int resplitWideSymbolsInHalves(LINE_FLD *line, CPict *page);
+
+/* ---- Line recognition (subsystem 8) ---- */
+
+/* The shape and position rules over the record, the records after it and their alternatives;
+ * the result is not used. */
+int refineRecgCuts(const CharPage *page, LINE_FLD *line, RECG *head, RECG *recg);
+/* The three rule passes over a line's result chain from first: 1 or -110. */
+int repairResultMerges(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
+int fixLookalikesByContext(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
+int fixMarksAndSmallKana(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
+/* The character-pair context over a line's result chain from first: 1. */
+int applyPairContext(CPict *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
+/* The mean first distance and count of the kanji and kana of the field's working lists, and
+ * a line's folded into them: 1. */
+int meanKanjiKanaDist(const FLD *fld, int16_t *mean, int16_t *count);
+int lineDistStats(const LINE_FLD *line, int16_t *mean, int16_t *count);
+/* Latin runs of a horizontal line's result chain read again through the lattice path: 1. */
+int rerecognizeLatinLine(FLD *fld, LINE_FLD *line, CPict *page, int16_t fieldMean);
+/* A rectangle of the page laid out and read as Latin text into a new list *out (the
+ * caller's): 1 (also when nothing is found), 0 the layout or the reading failed, -111. */
+int recogRectToRecgList(CPict *page, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        fmode *mode, RECG **out);
 
 /* ---- Re-recognition of the layout (subsystem 6) ---- */
 

@@ -19,18 +19,6 @@ namespace eng {
 
 namespace {
 
-/* A view of the page record as a 1-bit CPict (the pixels stay the caller's). */
-CPict pageView(const CharPage *page) {
-    CPict p;
-    InitCPictInfo(&p);
-    p.data = const_cast<uint8_t *>(page->data);
-    p.cje = page->cje;
-    p.width = page->cje * 8;
-    p.height = page->height;
-    p.depth = 1;
-    return p;
-}
-
 /* Cuts the rectangle (inclusive) out of src into dst. */
 int cutOut(const CPict *src, int32_t left, int32_t top, int32_t right, int32_t bottom, CPict *dst) {
     VIRect r{left, top, right, bottom};
@@ -52,7 +40,7 @@ int cutOut(const CPict *src, int32_t left, int32_t top, int32_t right, int32_t b
  */
 int makeNormCharImage(const CharPage *page, const int32_t *rect, int16_t zoom, int16_t threshold,
                       double fx, double fy, CPict *out) {
-    const CPict view = pageView(page);
+    const CPict view = pageRecordView(page);
     CPict cut;
     int status = cutOut(&view, rect[0], rect[1], rect[2], rect[3], &cut);
     if (status != VI_OK) return status;

@@ -23,6 +23,13 @@
  *   Latin line geometry LatinLineGeometry, latinLineGeometry, LATIN_LINE_UNKNOWN,
  *                       LatinLinePoint, measureLatinLine, fitWeightedLine, fitLineOffset,
  *                       scaleRecgWidthByCode, boxVerticalZone, isRecgTopInUpperHalf
+ *   Line statistics     setLineStatsFromLine, measureLineCharSizes, judgeBoxAgainstLineFit,
+ *                       fitDeviation, exceedsFitBand, fitBandRatio, exceedsFitTenth,
+ *                       isAlnumAllowed
+ *   Best path           CutPathNode, buildBestPathChain, bestPathOverRun, relaxCutNode,
+ *                       appendBestPath, copyRecgToChainEnd, cutCostFactor
+ *   Line recognition    recognizeFieldLines, splitWideSymbolBoxes, copyRecgChainPrefix,
+ *                       isLineLatinSuspect, rerecognizeLineByLattice
  *
  * The page is a 1-bit CPict: rows of cje bytes, top row first, the most significant bit of a
  * byte its leftmost pixel, a set bit ink; its usable width is 8 x cje columns. A rectangle is
@@ -34,6 +41,7 @@
 
 #include <stdint.h>
 
+#include "enomen_classify.h"
 #include "enomen_records.h"
 #include "vktimgio.h"
 
@@ -395,6 +403,130 @@ int boxVerticalZone(const RECG *recg, const LINE_FLD *line, int16_t *small, int3
 /* 1 when the box's top lies above the middle between the cap and x-height lines at its centre
  * column (a line not known counts as expected height / 6 away), else 0. */
 int isRecgTopInUpperHalf(const LINE_FLD *line, const RECG *recg);
+
+/* Statuses of line recognition: bad input (a page without pixels, a field without a line list
+ * or of a mixed or unknown direction), and memory exhausted (a result chain or a record). */
+#define LINE_RECG_BAD_INPUT (-3)
+#define LINE_RECG_NO_MEMORY (-110)
+
+/* ---- Line statistics (the state is lineRecgState, kept with the frame's state) ---- */
+
+/* The state's line sizes from the line's charW, charH, gapW and pitch; the fit cleared. */
+void setLineStatsFromLine(const LINE_FLD *line);
+/*
+ * measureLineCharSizes
+ *   in:  head, a RECG list head; first, the first RECG measured (up to the head)
+ *   Return: 1
+ * Notes:
+ *   1. Boxes read at most at 959 (PASS neither 5 nor -2) are counted by their first code's
+ *      class: kanji and kana, alphanumerics with their tallest box and the x-height; kanji,
+ *      full-size kana and full-height alphanumerics (horizontal lines only) of about the
+ *      expected size are fit points.
+ *   2. meanW and meanH over every box, the smallest and largest dropped from more than five.
+ *   3. With three fit points or more, a least-squares line through their centres (y against
+ *      x on a horizontal line, x against y on a vertical one); else fitCount is -1. When the
+ *      point arrays cannot be had the fit is skipped in the same way.
+ */
+int measureLineCharSizes(RECG *head, RECG *first);
+/*
+ * judgeBoxAgainstLineFit
+ *   Return: 0 the box's centre lies above (left of) the character band, 1 on it, 2 below
+ *           (right of) it
+ * Notes:
+ *   1. A good fit (3 points or more, mean residual below 1, slope and intercept non-zero)
+ *      is the band's middle, with 0.2 x lineCharH as its reach; without one, the line's own
+ *      box is cut in thirds across the writing direction.
+ */
+int judgeBoxAgainstLineFit(const LINE_FLD *line, const RECG *recg);
+/* y - (fitSlope x + fitIntercept). */
+float fitDeviation(float x, float y);
+/* 1 when the deviation from the fit, either way, exceeds c x S (c 1/18 horizontal, 1/23
+ * vertical; S lineCharH when fitResidual lies in [2, 6.5] or kanaMaxH is 0, else kanaMaxH). */
+int exceedsFitBand(float x, float y);
+/* The same test, with |deviation| / (c x S) written to ratio (10000 for a scale that is not
+ * positive and a deviation that is not 0, else 0). */
+int fitBandRatio(float *ratio, float x, float y);
+/* 1 when the deviation, either way, exceeds a tenth of alnumMaxH (fitResidual in [2, 6] and
+ * alnumMaxH not 0) or else of lineCharH. */
+int exceedsFitTenth(float x, float y);
+/* 1 when the active character-kind set admits a full-width digit, capital or small letter. */
+int isAlnumAllowed(void);
+
+/* ---- Cut graph and best path ---- */
+
+/* One position of a run of undecided records: its box, the box or merged alternative chosen
+ * there, and the cheapest cost from there to the run's end. */
+typedef struct CutPathNode {
+    RECG *box;
+    RECG *choice;
+    float cost;
+} CutPathNode;
+
+/*
+ * buildBestPathChain
+ *   in:  mode, the field's; line; head, its working list (Rp)
+ *   out: result, a new circular list: decided records copied, every run of PASS -1 records
+ *        replaced by the cheapest path through its boxes and merged alternatives
+ *   Return: 1; -110 no memory (the partial chain freed, *result null)
+ * Notes:
+ *   1. Copies hold every field of the record; a PASS 60 copy keeps its Dp, sharing the ring
+ *      of pieces with the working list, every other copy has none.
+ */
+int buildBestPathChain(const fmode *mode, LINE_FLD *line, RECG *head, RECG **result);
+/* Fills the node array of lineRecgState for the run first .. before after, from its last
+ * position to its first. Return: 1; -3 no node array. */
+int bestPathOverRun(const fmode *mode, LINE_FLD *line, RECG *head, RECG *first, RECG *after);
+/* Cost and choice of node i, whose box is p: the single box or a cheaper alternative of p's
+ * Dp chain. Return: 1. */
+int relaxCutNode(const fmode *mode, LINE_FLD *line, RECG *head, RECG *p, RECG *after,
+                 CutPathNode *nodes, int32_t i);
+/* Copies the chosen records of the run's b nodes, from node 0 along the choices, to the end of
+ * result. Return: 1; -110 a copy could not be had. */
+int appendBestPath(RECG *head, RECG *after, CutPathNode *nodes, int32_t b, RECG *result);
+/* Appends a copy of recg (Dp kept only for PASS 60) to the list: 1; -110 no record. */
+int copyRecgToChainEnd(RECG *result, const RECG *recg);
+/*
+ * cutCostFactor
+ *   in:  mode, the field's; line; cand, a box or a merged alternative (PASS -2); ref, cand
+ *        itself, or the first box an alternative covers
+ *   Return: the plausibility weight of the candidate's first distance (below 1 favours the
+ *           step, 100 practically forbids it, 400 marks an unreadable box)
+ */
+float cutCostFactor(const fmode *mode, const LINE_FLD *line, const RECG *cand, const RECG *ref);
+
+/* ---- Line recognition ---- */
+
+/*
+ * recognizeFieldLines
+ *   in:     page, the 1-bit page; direction, 1 horizontal or 2 vertical, for the recognitions
+ *   in/out: fld, every line's working list (Rp) recognised, measured and split, and its result
+ *           chain (Rrp) built and refined
+ *   Return: 1 (also for a field without lines); -3 a page without pixels, a field without a
+ *           line list or with letterDir other than 0 and 1; -110 a result chain could not be
+ *           built; else the first failing status of a step or of a kind-set selection
+ * Notes:
+ *   1. Ruby lines (lineKind 2) are read under the mode's rubyKindSet unless keepKindSet is 1.
+ *   2. No result record keeps a Dp link on return, also after a failing step.
+ */
+int recognizeFieldLines(CPict *page, FLD *fld, int16_t direction);
+/*
+ * splitWideSymbolBoxes
+ *   in:     page, the page record; line
+ *   in/out: the records from first up to head that read 0x8187, or 0x878A to 0x878C above
+ *           1700: a merged record is undone into its pieces when they read well, another box
+ *           read above 239 is cut in halves when its right half reads as a character
+ *   Return: 1; -110 no record; a failing status of fitRecgBoxToInk or recogCharBox
+ */
+int splitWideSymbolBoxes(const CharPage *page, LINE_FLD *line, RECG *head, RECG *first);
+/* n copies of the records from first along Np, Dp null, linked by Np; the first copy's Bp is
+ * the last copy, the last copy's Np the last copied record's successor. Null when memory ran
+ * out (nothing left allocated) or n < 1. */
+RECG *copyRecgChainPrefix(const RECG *first, int32_t n);
+/* 1 when the line's result chain reads too little as kanji and kana, or reads it poorly. */
+int isLineLatinSuspect(const LINE_FLD *line);
+/* The line's rectangle read again through the lattice path; a non-empty reading replaces the
+ * result chain. Return: 1; 0 the reading failed. */
+int rerecognizeLineByLattice(FLD *fld, LINE_FLD *line, CPict *page);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,207 @@
+/*
+ * line_recognition.cpp: the recognition of a text field's lines as whole lines, after
+ * segmentation has cut them into boxes.
+ *
+ *   Driver         recognizeFieldLines; private: firstPass, latinPass, secondPass
+ *   Latin lines    isLineLatinSuspect, rerecognizeLineByLattice
+ *
+ * The first pass reads every box of a line's working list with its alternatives, measures the
+ * line, splits boxes read as wide symbols, applies the shape rules and builds the result chain
+ * by the best path; horizontal lines that may hold Latin text then get the Latin-run step. A
+ * pass through the lattice path may read doubtful Latin lines again (line-recognition mode
+ * word 3). The second pass runs the rule passes, the sequence expansion and the pair context
+ * over the result chains, after the first has finished every line, so that the pair context
+ * sees the next line's chain. On return no result record shares an alternative with the
+ * working lists.
+ */
+#include "enomen.h"
+#include "line_recg_internal.h"
+#include "stage_services.h"
+
+namespace {
+
+constexpr int16_t kRubyLine = 2;
+
+/* What the passes share: the page, the field, its mode and the kind sets to switch. */
+struct FieldRun {
+    CPict *page;
+    FLD *fld;
+    int16_t direction;
+    bool alnum; /* the active kind set admits digits or Latin letters */
+    int16_t fieldMean, fieldCount;
+
+    const fmode &mode() const { return fld->mode; }
+    bool horizontal() const { return fld->mode.letterDir == 0; }
+    bool isRuby(const LINE_FLD *line) const {
+        return line->lineByteB == kRubyLine && mode().modeSpareA != 1;
+    }
+    /* Ruby lines read under the ruby kind set; 1 or the selection's status. */
+    int enterLine(const LINE_FLD *line) const {
+        return isRuby(line) ? selectCharKindSet(mode().modeValueA) : ENG_OK;
+    }
+    int leaveLine(const LINE_FLD *line) const {
+        return isRuby(line) ? selectCharKindSet(mode().charKind) : ENG_OK;
+    }
+};
+
+bool hasRecords(const RECG *head) {
+    return head != nullptr && head->Np != nullptr && head->Np != head;
+}
+
+int firstPassLine(FieldRun &run, LINE_FLD *line) {
+    int status = run.enterLine(line);
+    if (status != ENG_OK) return status;
+    eng::loadLineSizes(line);
+    RECG *head = line->Rp;
+    if (hasRecords(head)) {
+        for (RECG *r = head->Np; r != head; r = r->Np) {
+            status = recogRecgAlternatives(head, r, line, run.direction);
+            if (status != ENG_OK) return status;
+        }
+    }
+    if (head != nullptr) {
+        measureLineCharSizes(head, head->Np);
+        status = splitWideSymbolBoxes(&eng::classifier.page, line, head, head->Np);
+        if (status != ENG_OK) return status;
+        refineRecgCuts(&eng::classifier.page, line, head, head->Np);
+    }
+    if (line->Rrp != nullptr) {
+        clearLineAltLinks(line);
+        freeRecgList(&line->Rrp);
+    }
+    line->Rrp = nullptr;
+    if (head != nullptr && buildBestPathChain(&run.fld->mode, line, head, &line->Rrp) != ENG_OK) {
+        return LINE_RECG_NO_MEMORY;
+    }
+    if (run.horizontal() && run.alnum && run.mode().modeFlagA == 1 &&
+        line->lineByteB != kRubyLine) {
+        lineDistStats(line, &run.fieldMean, &run.fieldCount);
+        status = rerecognizeLatinLine(run.fld, line, run.page, run.fieldMean);
+        if (status != ENG_OK) return status;
+    }
+    return run.leaveLine(line);
+}
+
+/* The result codes that the active kind set refuses take the working list's code at the same
+ * position. */
+void keepAdmittedCodes(LINE_FLD *line) {
+    const uint8_t *admitted = getCharKindTable();
+    if (admitted == nullptr || line->Rrp == nullptr || line->Rp == nullptr) return;
+    RECG *w = line->Rp->Np;
+    for (RECG *r = line->Rrp->Np; r != line->Rrp && w != line->Rp; r = r->Np, w = w->Np) {
+        if (admitted[r->code[0]] == 0) r->code[0] = w->code[0];
+    }
+}
+
+int latinPass(FieldRun &run, LINE_FLD *lines) {
+    for (LINE_FLD *line = lines->Np; line != lines; line = line->Np) {
+        if (isLineLatinSuspect(line) == 0) continue;
+        const int status = rerecognizeLineByLattice(run.fld, line, run.page);
+        if (status <= 0) return status;
+        const int16_t tag = run.mode().kindTag;
+        if (tag != 0 && tag != 63) keepAdmittedCodes(line);
+    }
+    return ENG_OK;
+}
+
+int secondPassLine(FieldRun &run, LINE_FLD *line) {
+    int status = run.enterLine(line);
+    if (status != ENG_OK) return status;
+    eng::loadLineSizes(line);
+    RECG *head = line->Rrp;
+    if (head != nullptr) {
+        const CharPage *page = &eng::classifier.page;
+        status = repairResultMerges(page, run.fld, line, head, head->Np);
+        if (status == ENG_OK) status = fixLookalikesByContext(page, run.fld, line, head, head->Np);
+        if (status == ENG_OK) status = fixMarksAndSmallKana(page, run.fld, line, head, head->Np);
+        if (status == ENG_OK && run.mode().modeSpareC == 0) {
+            status = expandSequenceRecgs(run.fld, head, head->Np);
+        }
+        if (status == ENG_OK) status = applyPairContext(run.page, run.fld, line, head, head->Np);
+        if (status != ENG_OK) return status;
+    }
+    return run.leaveLine(line);
+}
+
+int runPasses(FieldRun &run) {
+    const fmode &mode = run.mode();
+    int status = ENG_OK;
+    if (mode.charKind != 0 && (status = selectCharKindSet(mode.charKind)) != ENG_OK) {
+        return status;
+    }
+    LINE_FLD *lines = run.fld->Lp;
+    for (LINE_FLD *line = lines->Np; line != lines; line = line->Np) {
+        if ((status = firstPassLine(run, line)) != ENG_OK) return status;
+    }
+    if (run.horizontal() && run.alnum && getLineRecgMode() == 3 && mode.modeFlagA == 1) {
+        if ((status = latinPass(run, lines)) != ENG_OK) return status;
+    }
+    for (LINE_FLD *line = lines->Np; line != lines; line = line->Np) {
+        if ((status = secondPassLine(run, line)) != ENG_OK) return status;
+    }
+    return ENG_OK;
+}
+
+}  // namespace
+
+
+int recognizeFieldLines(CPict *page, FLD *fld, int16_t direction) {
+    if (page != nullptr) eng::classifier.page = {page->data, page->cje, page->height};
+    FieldRun run{page, fld, direction, isAlnumAllowed() != 0, 0, 0};
+    if (run.alnum && fld != nullptr && fld->Lp != nullptr) {
+        meanKanjiKanaDist(fld, &run.fieldMean, &run.fieldCount);
+    }
+    if (page == nullptr || page->data == nullptr || page->cje <= 0 || page->height <= 0 ||
+        fld == nullptr || fld->Lp == nullptr || fld->mode.letterDir > 1) {
+        return LINE_RECG_BAD_INPUT;
+    }
+    LineRecgState &s = lineRecgState;
+    s.letterDir = fld->mode.letterDir;
+    s.charKindSet = fld->mode.charKind;
+    s.fldCharW = fld->rectW;
+    s.fldCharH = fld->rectH;
+    s.fldLineH = fld->lineH;
+
+    const int status = runPasses(run);
+    for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) clearLineAltLinks(line);
+    return status;
+}
+
+int isLineLatinSuspect(const LINE_FLD *line) {
+    if (line == nullptr || !hasRecords(line->Rrp)) return 0;
+    int32_t all = 0, kanji = 0, allWidth = 0, kanjiWidth = 0;
+    int16_t smallest = 0x7FFF;
+    for (const RECG *r = line->Rrp->Np; r != line->Rrp; r = r->Np) {
+        ++all;
+        allWidth += eng::boxWidth(r);
+        const uint16_t c = r->code[0];
+        if (!eng::isKanjiRange(c) && !eng::isKana(c)) continue;
+        ++kanji;
+        kanjiWidth += eng::boxWidth(r);
+        if (r->dist[0] < smallest) smallest = r->dist[0];
+    }
+    if (8 * kanji >= all) return 0;
+    if (kanji == 0 || smallest > 1500) return 1;
+    const float meanKanji = static_cast<float>(kanjiWidth) / static_cast<float>(kanji);
+    const float meanAll = static_cast<float>(allWidth) / static_cast<float>(all);
+    return 2 * meanKanji < 3 * meanAll && smallest > 960 ? 1 : 0;
+}
+
+int rerecognizeLineByLattice(FLD *fld, LINE_FLD *line, CPict *page) {
+    if (line == nullptr || !hasRecords(line->Rrp)) return ENG_OK;
+    if (fld == nullptr || page == nullptr) return 0;
+    RECG *fresh = nullptr;
+    if (recogRectToRecgList(page, line->box[0], line->box[1], line->box[2], line->box[3],
+                            &fld->mode, &fresh) != ENG_OK) {
+        freeRecgList(&fresh);
+        return 0;
+    }
+    if (!hasRecords(fresh)) {
+        freeRecgList(&fresh);
+        return ENG_OK;
+    }
+    clearLineAltLinks(line);
+    freeRecgList(&line->Rrp);
+    line->Rrp = fresh;
+    return ENG_OK;
+}
