@@ -74,13 +74,13 @@ struct Running {
 // The sizes of one pass.
 struct Pass {
     Axis ax;
-    double K;            // dpi x 4 / 100
-    int32_t k;           // 0.04 x dpi
-    int32_t size;        // charW along a row, charH along a column
-    int32_t L;           // the larger of size and 0.1 x dpi
+    double K;      // dpi x 4 / 100
+    int32_t k;     // 0.04 x dpi
+    int32_t size;  // charW along a row, charH along a column
+    int32_t L;     // the larger of size and 0.1 x dpi
     int32_t step, slack, reach;
-    int32_t minLength;   // hDottedLineMinLength, vDottedLineMinLength
-    double maxSpacing;   // columns only: 1.7 x charH
+    int32_t minLength;  // hDottedLineMinLength, vDottedLineMinLength
+    double maxSpacing;  // columns only: 1.7 x charH
 };
 
 // A run is dropped: its dots are no longer on a line, the run is deleted.
@@ -375,8 +375,9 @@ int detectDottedLines(LayoutContext *ctx, CellStruct *cells) {
         if (work.vDots != nullptr && quickSortBoxListByTop(work.vDots) != ENG_OK) {
             return ENG_ERR_MEMORY;
         }
-        Pass p{{true}, K, k, ctx->charH, lh, 0, 0, 0, LayoutParams[LP_vDottedLineMinLength],
-               1.7 * ctx->charH};
+        Pass p{
+            {true},          K, k, ctx->charH, lh, 0, 0, 0, LayoutParams[LP_vDottedLineMinLength],
+            1.7 * ctx->charH};
         p.step = std::max(k, ctx->gapY) + lh;
         p.slack = LayoutParams[LP_vDotJoinSlackPercent] * p.step / 100;
         p.reach = LayoutParams[LP_vDotJoinReachPercent] * p.step / 100;

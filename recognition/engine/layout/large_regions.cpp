@@ -274,8 +274,7 @@ private:
                 double t1 = 0, t2 = 0;
                 const int status = classifyRegionType(&cls, ctx_->pict, inner, &t1, &t2);
                 if (status != ENG_OK) return status;
-                const int32_t border =
-                    8 * (b->box[2] - b->box[0] + 1 + b->box[3] - b->box[1] + 1);
+                const int32_t border = 8 * (b->box[2] - b->box[0] + 1 + b->box[3] - b->box[1] + 1);
                 if ((t1 < 0.6 || t2 < 0.6) && b->pixelCount - p < border) {
                     deleted = true;
                     return ENG_OK;

@@ -7,7 +7,8 @@
  *                       deleteLineFragmentBoxes, deleteBoxesAtLineCrossings, addRuledLineFlds,
  *                       removeDuplicateBoxes, addRegionAsLargeBox
  *   Underlines          isSolidHLineSegment, attachUnderlinesToBoxes,
- *                       separateUnderlinesFromChars, restoreUnderlinedArea
+ *                       separateUnderlinesFromChars, restoreUnderlinedArea,
+ *                       eraseLinesAndRelabel
  *   Dotted lines        detectDottedLines, collectDotCandidates, addDottedLineFlds,
  *                       removeDotBoxesFromLists, collapseAndMoveLineBoxes
  *   Script              detectLatinScript
@@ -93,6 +94,10 @@ int separateUnderlinesFromChars(LayoutContext *ctx, CellStruct *cells);
 /* The area grown over its components, its lines erased into orgPict, a restoreFld field, the
  * components of orgPict there labelled into compList. 1; -111. */
 int restoreUnderlinedArea(const int32_t *rect, LayoutContext *ctx, CellStruct *cells);
+/* The ruled lines in rect erased into orgPict (both sizes size, mode 1 in Latin mode), the
+ * area in restoreFld, the components of orgPict there labelled into *list. 1; -111. */
+int eraseLinesAndRelabel(int32_t *rect, int16_t size, LayoutContext *ctx, CellStruct *cells,
+                         COMP_BOX **list);
 
 /* ---- Dotted lines (dotted_line_fields.cpp). 1; -111. ---- */
 

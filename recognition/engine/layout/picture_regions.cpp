@@ -150,18 +150,7 @@ struct Side {
 // restoreFld and labels the restored characters into the line, which grows over them.
 int restoreIntoLine(COMP_BOX *line, int32_t *rect, int16_t size, LayoutContext *ctx,
                     CellStruct *cells) {
-    const bool latin = ctx->fmode.charKind == 1 || ctx->fmode.modeSpareA == 1; /* latinLayout */
-    const LineDeleteParams params{size, size, static_cast<int16_t>(latin ? 1 : 0)};
-    if (DeleteLineRestoreTouchedCharacter(ctx->pict, ctx->ruledLines, rect, ctx->orgPict,
-                                          &params) == ENG_ERR_MEMORY) {
-        return ENG_ERR_MEMORY;
-    }
-    FLD *f = appendFld(&cells->restoreFld);
-    if (f == nullptr) return ENG_ERR_MEMORY;
-    std::copy(rect, rect + 4, f->Fbox);
-    if (ctx->orgPict != nullptr &&
-        labelComponentBoxes(&line->memberList, ctx->orgPict, rect, 1, LayoutParams[LP_minCompSpan],
-                            1000000, 1) == ENG_ERR_MEMORY) {
+    if (eraseLinesAndRelabel(rect, size, ctx, cells, &line->memberList) != ENG_OK) {
         return ENG_ERR_MEMORY;
     }
     if (line->memberList != nullptr) {

@@ -184,9 +184,8 @@ int deleteBoxesAtLineCrossings(LayoutContext *ctx) {
             if (!within(p, h->box) || !within(p, v->box)) continue;
             for (COMP_BOX *b = comps->next; b != comps; b = b->next) {
                 const int32_t *r = b->box;
-                if (r[0] - t <= p[0] && p[0] <= r[2] + t && r[1] - t <= p[1] &&
-                    p[1] <= r[3] + t && h->box[0] < r[0] && r[2] < h->box[2] &&
-                    v->box[1] < r[1] && r[3] < v->box[3]) {
+                if (r[0] - t <= p[0] && p[0] <= r[2] + t && r[1] - t <= p[1] && p[1] <= r[3] + t &&
+                    h->box[0] < r[0] && r[2] < h->box[2] && v->box[1] < r[1] && r[3] < v->box[3]) {
                     b = deleteBoxNode(b);
                 }
             }

@@ -76,10 +76,17 @@ int samplePass(LayoutContext *ctx, const Limits &lim, Counts &counts) {
         if (status > 0) status = recogCharBox(ctx->pict, &recg, nullptr, 3);
         if (status <= 0) return failure(status);
         switch (classOf(recg)) {
-        case CharClass::Latin: ++counts.latin; break;
-        case CharClass::Digit: ++counts.digit; break;
-        case CharClass::Japanese: ++counts.japanese; break;
-        case CharClass::None: break;
+            case CharClass::Latin:
+                ++counts.latin;
+                break;
+            case CharClass::Digit:
+                ++counts.digit;
+                break;
+            case CharClass::Japanese:
+                ++counts.japanese;
+                break;
+            case CharClass::None:
+                break;
         }
     }
     return ENG_OK;
@@ -105,8 +112,8 @@ int detectLatinScript(LayoutContext *ctx) {
     const int32_t maxW = std::min(ctx->charW * 250 / 100, regionW);
     const int32_t maxH = std::min(ctx->charH * 250 / 100, regionH);
     Counts counts;
-    int status = samplePass(ctx, {ctx->charW * 90 / 100, maxW, ctx->charH * 90 / 100, maxH, 90, 120},
-                            counts);
+    int status = samplePass(
+        ctx, {ctx->charW * 90 / 100, maxW, ctx->charH * 90 / 100, maxH, 90, 120}, counts);
     if (status != ENG_OK) return status;
     if (counts.total() < 30 && countBoxList(ctx->compList) > 200) {
         counts = Counts{};

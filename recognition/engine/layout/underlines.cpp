@@ -3,7 +3,8 @@
  *
  *   Solid line          isSolidHLineSegment
  *   Attachment          attachUnderlinesToBoxes
- *   Separation          separateUnderlinesFromChars, restoreUnderlinedArea
+ *   Separation          separateUnderlinesFromChars, restoreUnderlinedArea,
+ *                       eraseLinesAndRelabel
  *
  * An underline that touches its letters makes letters and line one component, or turns the
  * line into a ruled line cutting the text line in two. In Latin mode the line is attached: the
@@ -36,8 +37,8 @@ struct Window {
 };
 
 bool matches(const RULED_LINE *l, const int32_t *b, const Window &w, const CPict *page) {
-    return b[0] - w.e < l->x0 && l->x0 < b[0] + w.e && b[2] - w.e < l->x1 &&
-           l->x1 < b[2] + w.e && b[3] - w.h < l->y0 && l->y0 < b[3] + w.h &&
+    return b[0] - w.e < l->x0 && l->x0 < b[0] + w.e && b[2] - w.e < l->x1 && l->x1 < b[2] + w.e &&
+           b[3] - w.h < l->y0 && l->y0 < b[3] + w.h &&
            isSolidHLineSegment(l->x0, l->x1, l->y0, l->y1, page) == 1;
 }
 
@@ -141,6 +142,32 @@ int attachUnderlinesToBoxes(RuledLinePair *lines, LayoutContext *ctx) {
 }
 
 /*
+ * eraseLinesAndRelabel: the page's ruled lines meeting rect are erased from pict with the
+ * strokes they touched rebuilt into orgPict (DeleteLineRestoreTouchedCharacter; both sizes
+ * size, mode 1 when charKind or latinLayout is 1), a field of the area (as the deletion
+ * normalised it) goes to cells' restoreFld, and the components of orgPict inside it are
+ * labelled into *list. 1; -111.
+ */
+int eraseLinesAndRelabel(int32_t *rect, int16_t size, LayoutContext *ctx, CellStruct *cells,
+                         COMP_BOX **list) {
+    const bool latin = ctx->fmode.charKind == 1 || ctx->fmode.modeSpareA == 1; /* latinLayout */
+    const LineDeleteParams params{size, size, static_cast<int16_t>(latin ? 1 : 0)};
+    if (DeleteLineRestoreTouchedCharacter(ctx->pict, ctx->ruledLines, rect, ctx->orgPict,
+                                          &params) == ENG_ERR_MEMORY) {
+        return ENG_ERR_MEMORY;
+    }
+    FLD *f = appendFld(&cells->restoreFld);
+    if (f == nullptr) return ENG_ERR_MEMORY;
+    std::copy(rect, rect + 4, f->Fbox);
+    if (ctx->orgPict != nullptr &&
+        labelComponentBoxes(list, ctx->orgPict, rect, 1, LayoutParams[LP_minCompSpan], 1000000,
+                            1) == ENG_ERR_MEMORY) {
+        return ENG_ERR_MEMORY;
+    }
+    return ENG_OK;
+}
+
+/*
  * restoreUnderlinedArea: the area rect, grown over the components overlapping it that are at
  * most twice its height, has its ruled lines erased from pict with the touched strokes rebuilt
  * into orgPict (DeleteLineRestoreTouchedCharacter, sizes the area's height, mode 1 in Latin
@@ -161,22 +188,8 @@ int restoreUnderlinedArea(const int32_t *rect, LayoutContext *ctx, CellStruct *c
             r[3] = std::max(r[3], b[3]);
         }
     }
-    const int16_t size = static_cast<int16_t>(r[3] - r[1] + 1);
-    const bool latin = ctx->fmode.charKind == 1 || ctx->fmode.modeSpareA == 1; /* latinLayout */
-    const LineDeleteParams params{size, size, static_cast<int16_t>(latin ? 1 : 0)};
-    if (DeleteLineRestoreTouchedCharacter(ctx->pict, ctx->ruledLines, r, ctx->orgPict, &params) ==
-        ENG_ERR_MEMORY) {
-        return ENG_ERR_MEMORY;
-    }
-    FLD *f = appendFld(&cells->restoreFld);
-    if (f == nullptr) return ENG_ERR_MEMORY;
-    std::copy(r, r + 4, f->Fbox);
-    if (ctx->orgPict != nullptr &&
-        labelComponentBoxes(&ctx->compList, ctx->orgPict, r, 1, LayoutParams[LP_minCompSpan],
-                            1000000, 1) == ENG_ERR_MEMORY) {
-        return ENG_ERR_MEMORY;
-    }
-    return ENG_OK;
+    return eraseLinesAndRelabel(r, static_cast<int16_t>(r[3] - r[1] + 1), ctx, cells,
+                                &ctx->compList);
 }
 
 /*

@@ -13,8 +13,8 @@
 
 namespace {
 
-using enginetest::BoxRow;
 using enginetest::boxesOf;
+using enginetest::BoxRow;
 using enginetest::FldRow;
 using enginetest::fldsOf;
 
@@ -29,7 +29,8 @@ protected:
     }
     ~Dotted() override { freeCellStructLists(&cells); }
     // count solid dots of w x h, their lefts (tops for a column) at the pitches in turn.
-    void dots(int count, int x, int y, int w, int h, std::vector<int> pitches, bool column = false) {
+    void dots(int count, int x, int y, int w, int h, std::vector<int> pitches,
+              bool column = false) {
         for (int i = 0; i < count; ++i) {
             enginetest::addBox(&ctx.compList, {x, y, x + w - 1, y + h - 1, -1, 0, w * h});
             (column ? y : x) += pitches[i % pitches.size()];
@@ -213,13 +214,13 @@ TEST(DottedFaults, RefusalsGiveMinusOneAndNodesBack) {
             ctx.fmode.letterDir = 0;
             bool made = r.ready() && initBoxList(&ctx.smallList) == 1;
             for (int i = 0; made && i < 8; ++i) {
-                made = enginetest::addBoxes(&ctx.compList, {{100 + 20 * i, 300, 104 + 20 * i, 304,
-                                                             -1, 0, 25},
-                                                            {600, 100 + 20 * i, 604, 104 + 20 * i,
-                                                             -1, 0, 25}});
+                made = enginetest::addBoxes(&ctx.compList,
+                                            {{100 + 20 * i, 300, 104 + 20 * i, 304, -1, 0, 25},
+                                             {600, 100 + 20 * i, 604, 104 + 20 * i, -1, 0, 25}});
             }
             int status = made ? detectDottedLines(&ctx, &cells) : -111;
-            if (status == 1 && (fldsOf(cells.hRuleFld).size() != 1 || fldsOf(cells.vRuleFld).size() != 1)) {
+            if (status == 1 &&
+                (fldsOf(cells.hRuleFld).size() != 1 || fldsOf(cells.vRuleFld).size() != 1)) {
                 status = 0;
             }
             freeCellStructLists(&cells);

@@ -12,8 +12,8 @@
 
 namespace {
 
-using enginetest::BoxRow;
 using enginetest::boxesOf;
+using enginetest::BoxRow;
 using regiondouble::Rect;
 
 // A 250-dpi page of 800 x 600 (W80 640, H80 480) with 40 x 40 characters.
@@ -137,7 +137,8 @@ TEST_F(LargeRegions, UncertainScoresAskTheSampleCheck) {
         enginetest::addBox(&ctx.largeList, {100, 100, 300, 300, 104, 553, pixels});
         r.boxes({{150, 150, 200, 190}});
         ASSERT_EQ(classifyLargeRegions(&ctx), 1);
-        EXPECT_EQ(boxesOf(ctx.largeList), (std::vector<BoxRow>{{100, 100, 300, 300, 101, 553, pixels}}));
+        EXPECT_EQ(boxesOf(ctx.largeList),
+                  (std::vector<BoxRow>{{100, 100, 300, 300, 101, 553, pixels}}));
         EXPECT_EQ(countBoxList(ctx.compList), pixels == 10000 ? 1 : 0) << pixels;
         freeLayoutContextLists(&ctx);
     }
@@ -159,9 +160,9 @@ TEST_F(LargeRegions, OnlyUnlikeNeighboursMerge) {
         BoxRow other;
         bool merged;
     };
-    for (const Row &row : {Row{{310, 100, 349, 139, 101, 553}, true},
-                           Row{{310, 100, 399, 189, 101, 553}, false},
-                           Row{{310, 100, 409, 139, 101, 553}, false}}) {
+    for (const Row &row :
+         {Row{{310, 100, 349, 139, 101, 553}, true}, Row{{310, 100, 399, 189, 101, 553}, false},
+          Row{{310, 100, 409, 139, 101, 553}, false}}) {
         enginetest::addBox(&ctx.largeList, {200, 100, 299, 199, 101, 553});
         enginetest::addBox(&ctx.largeList, row.other);
         ASSERT_EQ(classifyLargeRegions(&ctx), 1);
@@ -188,17 +189,18 @@ TEST(LargeRegionsFaults, RefusalsGiveMinusOneAndNodesBack) {
             LayoutContext &ctx = r.ctx;
             ctx.charW = ctx.charH = 40;
             ctx.fmode.formStyle = 0;
-            bool made = r.ready() &&
-                        enginetest::addBoxes(&ctx.largeList, {{100, 100, 499, 399, 101, 553},
-                                                              {600, 100, 700, 200, 101, 553},
-                                                              {710, 100, 740, 130, 101, 553}});
+            bool made =
+                r.ready() && enginetest::addBoxes(&ctx.largeList, {{100, 100, 499, 399, 101, 553},
+                                                                   {600, 100, 700, 200, 101, 553},
+                                                                   {710, 100, 740, 130, 101, 553}});
             for (int i = 1; made && i <= 3; ++i) {
                 const int y = 100 + 75 * i, x = 100 + 100 * i;
                 made = enginetest::addBox(&ctx.hRuleList, {100, y, 499, y, 1, 0}) != nullptr &&
                        enginetest::addBox(&ctx.vRuleList, {x, 100, x, 399, 2, 0}) != nullptr;
             }
             const int status = made ? classifyLargeRegions(&ctx) : -111;
-            return static_cast<int16_t>(status == 1 && countBoxList(ctx.tableList) != 1 ? 0 : status);
+            return static_cast<int16_t>(status == 1 && countBoxList(ctx.tableList) != 1 ? 0
+                                                                                        : status);
         },
         {eng::EnginePool::Box});
 }

@@ -15,8 +15,8 @@
 
 namespace {
 
-using enginetest::BoxRow;
 using enginetest::boxesOf;
+using enginetest::BoxRow;
 using enginetest::TreeRow;
 using regiondouble::Rect;
 
@@ -49,9 +49,9 @@ TEST_F(NearDuplicates, ToleranceLeansOneWay) {
         int dl, dt, dr, db;
         bool merged;
     };
-    for (const Row &row : {Row{7, 7, 7, 7, true}, Row{-9, -9, -9, -9, true},
-                           Row{-10, -10, -10, -10, false}, Row{-9, 0, 9, 0, false},
-                           Row{9, 0, -9, 0, false}}) {
+    for (const Row &row :
+         {Row{7, 7, 7, 7, true}, Row{-9, -9, -9, -9, true}, Row{-10, -10, -10, -10, false},
+          Row{-9, 0, 9, 0, false}, Row{9, 0, -9, 0, false}}) {
         enginetest::addBox(&ctx.largeList, {100, 100, 549, 549, 101, 553});
         enginetest::addBox(&ctx.largeList,
                            {100 - row.dl, 100 - row.dt, 549 - row.dr, 549 - row.db, 101, 553});
@@ -125,7 +125,8 @@ TEST_F(Pictures, TransactionTwoChangesNothing) {
 TEST_F(Pictures, LargeBoxesGrowOverComponents) {
     enginetest::addBox(&ctx.largeList, {100, 100, 200, 200, 101, 553});
     enginetest::addBox(&ctx.largeList, {600, 600, 700, 700, 101, 552});
-    r.boxes({{190, 150, 250, 170}, {240, 160, 300, 180}, {350, 150, 360, 160}, {650, 650, 750, 750}});
+    r.boxes(
+        {{190, 150, 250, 170}, {240, 160, 300, 180}, {350, 150, 360, 160}, {650, 650, 750, 750}});
     const std::vector<BoxRow> before = boxesOf(ctx.compList);
     ASSERT_EQ(growLargeBoxesOverComponents(&ctx), 1);
     EXPECT_EQ(boxesOf(ctx.largeList), (std::vector<BoxRow>{{100, 100, 300, 200, 101, 553},
@@ -154,7 +155,8 @@ TEST_F(Pictures, UnderlinesMoreThanTenBelowTheLineAreNotTaken) {
     for (const int below : {10, 11}) {
         RuledLinePair lines = enginetest::makeLinePair({{100, 139 + below, 300, 139 + below}}, {});
         ctx.ruledLines = &lines;
-        ASSERT_TRUE(enginetest::addTrees(&ctx.compList, {{{100, 100, 300, 139}, {{{100, 100, 139, 139}, {}}}}}));
+        ASSERT_TRUE(enginetest::addTrees(&ctx.compList,
+                                         {{{100, 100, 300, 139}, {{{100, 100, 139, 139}, {}}}}}));
         enginetest::addBox(&ctx.largeList, {100, 100, 300, 150, 101, 553});
         CellStruct cells{};
         ASSERT_EQ(splitUnderlinedLinesFromLargeBoxes(&ctx, &cells), 1);
@@ -167,6 +169,27 @@ TEST_F(Pictures, UnderlinesMoreThanTenBelowTheLineAreNotTaken) {
         freeLayoutContextLists(&ctx);
         enginetest::freeLinePair(lines);
     }
+}
+
+// Vertical writing: a column glued to a large box by a side line on its left.
+TEST_F(Pictures, ColumnsComeApartFromTheirSideLine) {
+    vqtest::Pict org = vqtest::makeBits(1200, 1000, 250);
+    ctx.orgPict = org.get();
+    RuledLinePair lines = enginetest::makeLinePair({}, {{90, 100, 90, 300}});
+    ctx.ruledLines = &lines;
+    ASSERT_TRUE(enginetest::addTrees(&ctx.compList,
+                                     {{{100, 100, 139, 300}, {{{100, 100, 139, 139}, {}}}}}));
+    enginetest::addBox(&ctx.largeList, {89, 95, 139, 305, 101, 553});
+    CellStruct cells{};
+    ASSERT_EQ(splitUnderlinedLinesFromLargeBoxesV(&ctx, &cells), 1);
+    EXPECT_EQ(enginetest::fldsOf(cells.restoreFld),
+              (std::vector<enginetest::FldRow>{{89, 95, 139, 305, 0, 0}}));
+    EXPECT_EQ(countBoxList(ctx.largeList), 0);
+    // The part right of the line was asked about, from the column's left.
+    ASSERT_FALSE(regiondouble::script().asked.empty());
+    EXPECT_EQ(regiondouble::script().asked[0], (Rect{91, 95, 139, 305}));
+    freeCellStructLists(&cells);
+    enginetest::freeLinePair(lines);
 }
 
 // Text set on a card with an underline touching its letters; the line of text as the line
@@ -193,9 +216,9 @@ TEST(UnderlinedLine, ALineGluedToItsUnderlineComesApart) {
         line.members.push_back({{ch.left, ch.top, ch.right, ch.bottom}, {}});
     }
     ASSERT_TRUE(enginetest::addTrees(&ctx.compList, {line}));
-    enginetest::addBox(&ctx.largeList, {std::min(rule.left, text->box.left), text->box.top,
-                                        std::max(rule.right, text->box.right), rule.bottom, 101,
-                                        553});
+    enginetest::addBox(&ctx.largeList,
+                       {std::min(rule.left, text->box.left), text->box.top,
+                        std::max(rule.right, text->box.right), rule.bottom, 101, 553});
     CellStruct cells{};
     ASSERT_EQ(splitUnderlinedLinesFromLargeBoxes(&ctx, &cells), 1);
     EXPECT_EQ(countBoxList(ctx.largeList), 0);
@@ -237,8 +260,8 @@ TEST(PictureFaults, RefusalsGiveMinusOneAndNodesBack) {
                         enginetest::addBoxes(&ctx.largeList, {{500, 500, 600, 600, 101, 553},
                                                               {605, 500, 700, 600, 101, 553},
                                                               {100, 100, 300, 150, 101, 553}}) &&
-                        enginetest::addTrees(&ctx.compList, {{{100, 100, 300, 139},
-                                                              {{{100, 100, 139, 139}, {}}}}});
+                        enginetest::addTrees(
+                            &ctx.compList, {{{100, 100, 300, 139}, {{{100, 100, 139, 139}, {}}}}});
             int status = made ? mergeAndMarkPictureBoxes(ctx.largeList, &ctx) : -111;
             if (status == 1) status = deleteCharBoxesInPictureRegions(&ctx);
             if (status == 1) status = growLargeBoxesOverComponents(&ctx);

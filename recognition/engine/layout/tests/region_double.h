@@ -15,7 +15,7 @@ namespace regiondouble {
 using Rect = std::array<int32_t, 4>;
 
 struct Script {
-    std::function<uint16_t(const Rect &)> answer;                  // default: 100, text
+    std::function<uint16_t(const Rect &)> answer;                   // default: 100, text
     std::function<std::pair<double, double>(const Rect &)> scores;  // default: 0 and 0
     int result = 1;
     std::vector<Rect> asked;

@@ -11,8 +11,8 @@
 
 namespace {
 
-using enginetest::BoxRow;
 using enginetest::boxesOf;
+using enginetest::BoxRow;
 using enginetest::fldsOf;
 using enginetest::LineRow;
 using enginetest::makeLinePair;
@@ -55,7 +55,8 @@ TEST_F(LineBoxes, UserFieldsOfFixedLinesComeBackClipped) {
     const int32_t window[4] = {50, 50, 750, 550};
     r.setWindow(window);
     enginetest::CellTables tables;
-    tables.hRule = {{10, 200, 790, 200, 2, 4}, {100, 300, 600, 300, 2, 2}, {100, 580, 600, 580, 2, 4}};
+    tables.hRule = {
+        {10, 200, 790, 200, 2, 4}, {100, 300, 600, 300, 2, 2}, {100, 580, 600, 580, 2, 4}};
     tables.vRule = {{300, 20, 300, 590, 2, 8}};
     cells = enginetest::makeCells(tables);
     ASSERT_EQ(addUserRuledLinesAsBoxes(&cells, &ctx), 1);
@@ -94,7 +95,8 @@ TEST_F(LineBoxes, VerticalFragmentsGoToo) {
 TEST_F(LineBoxes, CrossingBlobsGo) {
     enginetest::addBox(&ctx.hRuleList, {100, 300, 700, 300, 1, 0});
     enginetest::addBox(&ctx.vRuleList, {400, 100, 400, 500, 2, 0});
-    r.boxes({{397, 297, 403, 303}, {392, 292, 398, 298}, {390, 290, 395, 295}, {90, 290, 110, 310}});
+    r.boxes(
+        {{397, 297, 403, 303}, {392, 292, 398, 298}, {390, 290, 395, 295}, {90, 290, 110, 310}});
     deleteBoxesAtLineCrossings(&ctx);
     EXPECT_EQ(boxesOf(ctx.compList),
               (std::vector<BoxRow>{{390, 290, 395, 295}, {90, 290, 110, 310}}));
@@ -103,8 +105,7 @@ TEST_F(LineBoxes, CrossingBlobsGo) {
 TEST_F(LineBoxes, DuplicatesLeaveTheLast) {
     r.boxes({{10, 10, 20, 20, 1}, {30, 30, 40, 40}, {10, 10, 20, 20, 2}});
     removeDuplicateBoxes(&ctx.compList);
-    EXPECT_EQ(boxesOf(ctx.compList),
-              (std::vector<BoxRow>{{30, 30, 40, 40}, {10, 10, 20, 20, 2}}));
+    EXPECT_EQ(boxesOf(ctx.compList), (std::vector<BoxRow>{{30, 30, 40, 40}, {10, 10, 20, 20, 2}}));
     COMP_BOX *empty = nullptr;
     ASSERT_EQ(initBoxList(&empty), 1);
     removeDuplicateBoxes(&empty);
@@ -114,7 +115,9 @@ TEST_F(LineBoxes, DuplicatesLeaveTheLast) {
 // Three horizontal and two vertical live lines, already in centre order: rows 1 to 3 and 4
 // and 5, areaType by the fixed value, the mode record only on the horizontal fields.
 TEST_F(LineBoxes, FieldsAreNumberedAcrossBothLists) {
-    lines = makeLinePair({{100, 100, 700, 100, 1}, {100, 200, 700, 200, 0}, {100, 300, 700, 300, 5},
+    lines = makeLinePair({{100, 100, 700, 100, 1},
+                          {100, 200, 700, 200, 0},
+                          {100, 300, 700, 300, 5},
                           {100, 400, 700, 400, 0, 0}},
                          {{200, 50, 200, 550, 0}, {600, 50, 600, 550, 1}});
     ASSERT_EQ(addRuledLineFlds(&lines, &cells, &ctx), 1);
@@ -152,12 +155,12 @@ TEST(LineBoxesFaults, RefusalsGiveMinusOneAndNodesBack) {
             rulestest::Bare r(page.get());
             RuledLinePair lines{};
             CellStruct cells{};
-            int status = r.ready() && enginetest::addBoxes(&r.ctx.compList, {{10, 10, 20, 20}}) &&
-                                 rulestest::linePair(lines,
-                                                     {{100, 100, 700, 100, 1}, {100, 200, 700, 200}},
-                                                     {{200, 50, 200, 550}})
-                             ? 1
-                             : -111;
+            int status =
+                r.ready() && enginetest::addBoxes(&r.ctx.compList, {{10, 10, 20, 20}}) &&
+                        rulestest::linePair(lines, {{100, 100, 700, 100, 1}, {100, 200, 700, 200}},
+                                            {{200, 50, 200, 550}})
+                    ? 1
+                    : -111;
             if (status == 1) status = addRuledLinesAsBoxes(&lines, &r.ctx);
             if (status == 1) status = addRuledLineFlds(&lines, &cells, &r.ctx);
             if (status == 1) status = addUserRuledLinesAsBoxes(&cells, &r.ctx);

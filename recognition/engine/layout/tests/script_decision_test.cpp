@@ -74,8 +74,8 @@ TEST_F(Script, LookAlikesAndDoubtfulReadingsAreNotCounted) {
         Reading fifth;
         int latin;
     };
-    for (const Row &row : {Row{{kBigO}, 0}, Row{{kZero}, 0}, Row{{kComma}, 0},
-                           Row{{kNine}, 1}, Row{{kA, 1300}, 1}, Row{{kA, 1301}, 0}}) {
+    for (const Row &row : {Row{{kBigO}, 0}, Row{{kZero}, 0}, Row{{kComma}, 0}, Row{{kNine}, 1},
+                           Row{{kA, 1300}, 1}, Row{{kA, 1301}, 0}}) {
         freeLayoutContextLists(&ctx);
         byLeft.clear();
         EXPECT_EQ(decide({{kA}, {kB}, {kC}, {kD}, row.fifth}), row.latin)
@@ -87,7 +87,8 @@ TEST_F(Script, AKanaReadAlsoAsLatinCountsAsLatinUpTo799) {
     for (const int16_t d2 : {799, 800}) {
         freeLayoutContextLists(&ctx);
         byLeft.clear();
-        EXPECT_EQ(decide({{kA}, {kB}, {kC}, {kKanji}, {kKana, 500, kSmallL, d2}}), d2 == 799 ? 1 : 0)
+        EXPECT_EQ(decide({{kA}, {kB}, {kC}, {kKanji}, {kKana, 500, kSmallL, d2}}),
+                  d2 == 799 ? 1 : 0)
             << d2;
     }
 }
@@ -120,13 +121,15 @@ TEST_F(Script, ClassifierFailures) {
     for (const int status : {0, -3, -110, -111}) {
         freeLayoutContextLists(&ctx);
         layoutdouble::state().boxImage = [status](const CPict &, RECG &) { return status; };
-        for (int i = 0; i < 6; ++i) enginetest::addBox(&ctx.compList, {20 + 50 * i, 100, 59 + 50 * i, 139});
+        for (int i = 0; i < 6; ++i)
+            enginetest::addBox(&ctx.compList, {20 + 50 * i, 100, 59 + 50 * i, 139});
         EXPECT_EQ(detectLatinScript(&ctx), status <= -110 ? -111 : 0) << status;
     }
     freeLayoutContextLists(&ctx);
     layoutdouble::reset();
     layoutdouble::state().zoomResult = 0;
-    for (int i = 0; i < 6; ++i) enginetest::addBox(&ctx.compList, {20 + 50 * i, 100, 59 + 50 * i, 139});
+    for (int i = 0; i < 6; ++i)
+        enginetest::addBox(&ctx.compList, {20 + 50 * i, 100, 59 + 50 * i, 139});
     EXPECT_EQ(detectLatinScript(&ctx), 0);
     freeLayoutContextLists(&ctx);
     layoutdouble::reset();

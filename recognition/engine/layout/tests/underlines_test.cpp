@@ -14,8 +14,8 @@
 
 namespace {
 
-using enginetest::BoxRow;
 using enginetest::boxesOf;
+using enginetest::BoxRow;
 using enginetest::LineRow;
 using enginetest::linesOf;
 using enginetest::makeLinePair;
@@ -78,8 +78,8 @@ TEST_F(Underlines, LowLargeBoxesBecomeUnderlinedComponents) {
         int16_t charKind;
         bool taken;
     };
-    for (const Row &row : {Row{79, 1, 0, true}, Row{80, 1, 0, false}, Row{79, 0, 1, true},
-                           Row{79, 0, 0, false}}) {
+    for (const Row &row :
+         {Row{79, 1, 0, true}, Row{80, 1, 0, false}, Row{79, 0, 1, true}, Row{79, 0, 0, false}}) {
         ctx.fmode.modeSpareA = row.latinLayout;
         ctx.fmode.charKind = row.charKind;
         const int bottom = 200 + row.span;
@@ -138,13 +138,14 @@ protected:
         run.ctx.ruledLines = &lines;
         run.ctx.charW = run.ctx.charH = 40;
         run.ctx.gapY = 6;
-        return labelComponentBoxes(&run.ctx.compList, page.get(), run.ctx.labelRect, 1, 0,
-                                   1000000, 1);
+        return labelComponentBoxes(&run.ctx.compList, page.get(), run.ctx.labelRect, 1, 0, 1000000,
+                                   1);
     }
     // Whether some component reaches down into the underline and across most of it.
     bool lineHeld(const LayoutContext &ctx) const {
         for (const BoxRow &b : boxesOf(ctx.compList)) {
-            if (b.bottom >= rule.top && b.right - b.left > (rule.right - rule.left) / 2) return true;
+            if (b.bottom >= rule.top && b.right - b.left > (rule.right - rule.left) / 2)
+                return true;
         }
         return false;
     }
@@ -192,6 +193,32 @@ TEST_F(UnderlinedName, NoSeparationInTableModeOrWhenNotAsked) {
         EXPECT_EQ(cells.restoreFld, nullptr);
     }
 }
+
+#ifdef VQ_FAULT_INJECTION
+TEST(UnderlineFaults, AttachmentRefusalsGiveMinusOneAndNodesBack) {
+    enginetest::PoolScope pools;
+    vqtest::Pict page = vqtest::makeBits(800, 600, 250);
+    vqtest::fillBits(*page, 100, 302, 400, 303);
+    layouttest::expectRefusalsGiveNodesBack(
+        "attachment",
+        [&] {
+            rulestest::Bare run(page.get());
+            LayoutContext &ctx = run.ctx;
+            ctx.charW = ctx.charH = 40;
+            ctx.fmode.modeSpareA = 1; /* latinLayout */
+            RuledLinePair lines{};
+            const bool made =
+                run.ready() && rulestest::linePair(lines, {{100, 302, 400, 302}}, {}) &&
+                enginetest::addBoxes(&ctx.largeList, {{100, 250, 400, 300, 101, 553}}) &&
+                enginetest::addBoxes(&ctx.compList, {{500, 100, 539, 139}});
+            int status = made ? attachUnderlinesToBoxes(&lines, &ctx) : -111;
+            if (status == 1 && countBoxList(ctx.compList) != 2) status = 0;
+            enginetest::freeLinePair(lines);
+            return static_cast<int16_t>(status);
+        },
+        {eng::EnginePool::Box, eng::EnginePool::RuledLine});
+}
+#endif
 
 #ifdef VQ_FAULT_INJECTION
 TEST_F(UnderlinedName, RefusalsGiveMinusOneAndNodesBack) {
