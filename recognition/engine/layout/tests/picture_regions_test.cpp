@@ -80,6 +80,20 @@ TEST_F(NearDuplicates, NeighboursMergeBelowFourInches) {
     EXPECT_EQ(boxesOf(ctx.compList), (std::vector<BoxRow>{{800, 800, 810, 810}}));
 }
 
+// The vertical twin walks the components by right edge, descending: those inside the merged
+// picture go, those left of it stay.
+TEST_F(NearDuplicates, VerticalWritingWalksFromTheRight) {
+    answer(101, 0.8);
+    enginetest::addBox(&ctx.largeList, {500, 500, 600, 600, 101, 553});
+    enginetest::addBox(&ctx.largeList, {605, 500, 700, 600, 101, 553});
+    r.boxes(
+        {{100, 550, 110, 560}, {650, 550, 660, 560}, {550, 520, 560, 530}, {800, 500, 810, 510}});
+    ASSERT_EQ(mergeAndMarkPictureBoxesV(ctx.largeList, &ctx), 1);
+    EXPECT_EQ(boxesOf(ctx.largeList), (std::vector<BoxRow>{{500, 500, 700, 600, 101, 552}}));
+    EXPECT_EQ(boxesOf(ctx.compList),
+              (std::vector<BoxRow>{{800, 500, 810, 510}, {100, 550, 110, 560}}));
+}
+
 // A picture of class 101 under 2 x dpi becomes a picture region when its character-sized
 // components cover at most 5 % of it (here 4 %), with its components and small boxes gone;
 // at 8 % it keeps them.
