@@ -7,8 +7,6 @@
  *   Segmentation parameters   resetVCharSegParams
  *   Field layout              layoutOneField
  *   Region layout             runCardLayoutRegion
- *   Large boxes               classifyLargeRegions, deleteCharBoxesInPictureRegions,
- *                             mergeAndMarkPictureBoxes, deleteTextCoveredLargeBoxes
  *   Fields                    growTablesToCells,
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
@@ -99,19 +97,6 @@ int layoutOneField(FLD *, CPict *, RuledLinePair *) {
 
 int runCardLayoutRegion(const int32_t *, CellStruct *, CPict *, CPict *, RuledLinePair *,
                         const fmode *, FLD *, RECG *, int16_t, LayoutContext *, CPict *) {
-    return ENG_OK;
-}
-
-int classifyLargeRegions(LayoutContext *) {
-    return ENG_OK;
-}
-int deleteCharBoxesInPictureRegions(LayoutContext *) {
-    return ENG_OK;
-}
-int mergeAndMarkPictureBoxes(COMP_BOX *, LayoutContext *) {
-    return ENG_OK;
-}
-int deleteTextCoveredLargeBoxes(LayoutContext *) {
     return ENG_OK;
 }
 

@@ -15,8 +15,6 @@
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Field layout              layoutOneField
  *   Region layout             runCardLayoutRegion
- *   Large boxes               classifyLargeRegions, deleteCharBoxesInPictureRegions,
- *                             mergeAndMarkPictureBoxes, deleteTextCoveredLargeBoxes
  *   Fields                    growTablesToCells,
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
@@ -105,14 +103,6 @@ int layoutOneField(FLD *fld, CPict *page, RuledLinePair *pageLines);
 int runCardLayoutRegion(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
                         RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
                         int16_t runMode, LayoutContext *ctx, CPict *altPict);
-/* Pictures, tables and frames among the large boxes once lines are grouped: 1 or -111. */
-int classifyLargeRegions(LayoutContext *ctx);
-/* Large boxes holding almost no character-sized box become picture regions: 1 or -111. */
-int deleteCharBoxesInPictureRegions(LayoutContext *ctx);
-/* Merges near-duplicate and neighbouring large boxes of list, marks pictures: 1 or -111. */
-int mergeAndMarkPictureBoxes(COMP_BOX *list, LayoutContext *ctx);
-/* Deletes large boxes mostly covered by components: 1. */
-int deleteTextCoveredLargeBoxes(LayoutContext *ctx);
 /* Every table field grows to the union with its cells holding lines: 1. */
 int growTablesToCells(FLD *list);
 /* Sets bit 1 on the ruled-line fields near a table of fields: 1. */

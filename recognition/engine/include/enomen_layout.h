@@ -17,6 +17,11 @@
  *                       deleteLargeEnclosingBoxes, mergeOverlappingBoxes,
  *                       mergeOverlappingBoxesV, mergeOverlappingComponents,
  *                       deleteCoveredSmallBoxes, deleteCoveredSmallBoxesV
+ *   Large regions       classifyLargeRegions
+ *   Picture regions     mergeAndMarkPictureBoxes, mergeAndMarkPictureBoxesV,
+ *                       deleteCharBoxesInPictureRegions, growLargeBoxesOverComponents,
+ *                       deleteTextCoveredLargeBoxes, splitUnderlinedLinesFromLargeBoxes,
+ *                       splitUnderlinedLinesFromLargeBoxesV
  *   Whole pages         detectWritingDirection, getVirtualDpi
  *   Field drivers       layoutEachUserField, layoutFieldsForRecognition
  *   Whole card          CardLayoutAll, SetUnRecogField, ClearUnRecogField,
@@ -160,6 +165,33 @@ int mergeOverlappingComponents(COMP_BOX *head, int32_t lookBack, int32_t minSpan
 /* Small boxes lying inside a component deleted. Return: the number of components. */
 int deleteCoveredSmallBoxes(LayoutContext *ctx);
 int deleteCoveredSmallBoxesV(LayoutContext *ctx);
+
+/* ---- Large regions (large_regions.cpp) ---- */
+
+/* Every large box becomes a picture (kind 101, 104 framed), a table block of tableList (kind
+ * 103, group its rule code; MIXED_MODE and TABLE_MODE only) or is deleted; tables then merge
+ * and clear their surroundings, unlike neighbours reading as a picture merge. compList holds
+ * text lines. 1; -111; a classifier status. */
+int classifyLargeRegions(LayoutContext *ctx);
+
+/* ---- Picture regions (picture_regions.cpp); group 552 marks a picture region ---- */
+
+/* Near-duplicate and neighbouring large boxes of list merged, confirmed pictures marked (their
+ * components deleted), every box then kind 101; compList sorted by top (V: right descending).
+ * 1; -111. */
+int mergeAndMarkPictureBoxes(COMP_BOX *list, LayoutContext *ctx);
+int mergeAndMarkPictureBoxesV(COMP_BOX *list, LayoutContext *ctx);
+/* Pictures under 2 x dpi holding almost no character-sized box become picture regions; small
+ * large boxes near each other merge. Nothing in transaction 2. 1; -111. */
+int deleteCharBoxesInPictureRegions(LayoutContext *ctx);
+/* Large boxes grow over the components they reach; compList unchanged. 1; -111. */
+int growLargeBoxesOverComponents(LayoutContext *ctx);
+/* Large boxes over 70 % covered by components deleted. Return: 1. */
+int deleteTextCoveredLargeBoxes(LayoutContext *ctx);
+/* Text lines glued to a large box by their underline (V: side line) freed: the line erased,
+ * the area in restoreFld, its characters labelled into the line. 1; -111. */
+int splitUnderlinedLinesFromLargeBoxes(LayoutContext *ctx, CellStruct *cells);
+int splitUnderlinedLinesFromLargeBoxesV(LayoutContext *ctx, CellStruct *cells);
 
 /* ---- Whole pages (text_page.cpp) ---- */
 

@@ -3,6 +3,15 @@
  * tests (what other folders call is in enomen_layout.h).
  *
  *   Line pieces         dropLinePiecesOnHLineH, dropLinePiecesOnVLineH
+ *   Line boxes, fields  addUserRuledLinesAsBoxes, addRuledLinesAsBoxes,
+ *                       deleteLineFragmentBoxes, deleteBoxesAtLineCrossings, addRuledLineFlds,
+ *                       removeDuplicateBoxes, addRegionAsLargeBox
+ *   Underlines          isSolidHLineSegment, attachUnderlinesToBoxes,
+ *                       separateUnderlinesFromChars, restoreUnderlinedArea,
+ *                       eraseLinesAndRelabel
+ *   Dotted lines        detectDottedLines, collectDotCandidates, addDottedLineFlds,
+ *                       removeDotBoxesFromLists, collapseAndMoveLineBoxes
+ *   Script              detectLatinScript
  *   Character size      deleteDuplicateTinyBoxes, estimateCharSize, estimateTypicalValue,
  *                       typicalValueByDeviation, typicalValueByHistogram
  *   Character gaps      estimateCharGapX, estimateCharGapY, estimateCharGapXAndRowFit,
@@ -51,6 +60,64 @@ int dropLinePiecesOnHLineH(int32_t x0, int32_t x1, int32_t y0, int32_t y1, COMP_
                            const CPict *page, int32_t thickness);
 int dropLinePiecesOnVLineH(int32_t x0, int32_t x1, int32_t y0, int32_t y1, COMP_BOX *list,
                            const CPict *page, int32_t thickness);
+
+/* ---- Line boxes and ruled-line fields (ruled_line_boxes.cpp). 1; -111. ---- */
+
+/* The user's ruled-line fields crossing labelRect (not made from a line of fixed 0) as line
+ * boxes of group 1, clipped to it; hRuleList sorted by centre y, vRuleList by centre x. */
+int addUserRuledLinesAsBoxes(const CellStruct *cells, LayoutContext *ctx);
+/* The pair's live lines as line boxes, group the line's fixed value; sorted as above. */
+int addRuledLinesAsBoxes(const RuledLinePair *pair, LayoutContext *ctx);
+/* Thin components and small boxes lying on line boxes of group 0 at least 0.6 x dpi long
+ * deleted. Return: 1. */
+int deleteLineFragmentBoxes(LayoutContext *ctx);
+/* Components at the crossings of line boxes of group 0 deleted. Return: 1. */
+int deleteBoxesAtLineCrossings(LayoutContext *ctx);
+/* The pair's live lines as fields of hRuleFld (flag 1) and vRuleFld (flag 2), numbered from 1
+ * across both, areaType bit 4 fixed 1, 2 fixed 0, 8 otherwise; sorted by centre. */
+int addRuledLineFlds(const RuledLinePair *pair, CellStruct *cells, const LayoutContext *ctx);
+/* Of boxes with one rectangle the last stays; an empty list is freed. Return: 1. */
+int removeDuplicateBoxes(COMP_BOX **list);
+/* regionRect as a large box (kind 101, group 553) when compList holds a box. */
+int addRegionAsLargeBox(LayoutContext *ctx);
+
+/* ---- Underlines (underlines.cpp) ---- */
+
+/* 1 when a page row near the segment is black over more than 95 % of it (whole bytes). */
+int isSolidHLineSegment(int32_t xa, int32_t xb, int32_t ya, int32_t yb, const CPict *page);
+/* Latin mode: solid lines under components switched off in the copy, the components marked
+ * underlined (group 1); low large boxes with one become components. 1; -111. */
+int attachUnderlinesToBoxes(RuledLinePair *lines, LayoutContext *ctx);
+/* underlineSeparate, not TABLE_MODE: underlines of components and low large boxes erased from
+ * the page with the strokes restored and the area relabelled. 1; -111. */
+int separateUnderlinesFromChars(LayoutContext *ctx, CellStruct *cells);
+/* The area grown over its components, its lines erased into orgPict, a restoreFld field, the
+ * components of orgPict there labelled into compList. 1; -111. */
+int restoreUnderlinedArea(const int32_t *rect, LayoutContext *ctx, CellStruct *cells);
+/* The ruled lines in rect erased into orgPict (both sizes size, mode 1 in Latin mode), the
+ * area in restoreFld, the components of orgPict there labelled into *list. 1; -111. */
+int eraseLinesAndRelabel(int32_t *rect, int16_t size, LayoutContext *ctx, CellStruct *cells,
+                         COMP_BOX **list);
+
+/* ---- Dotted lines (dotted_line_fields.cpp). 1; -111. ---- */
+
+/* Rows (columns) of regular dots as fields of areaType 18, their dots deleted, kept as
+ * separators when the mode asks. */
+int detectDottedLines(LayoutContext *ctx, CellStruct *cells);
+/* Solid components smaller than width x height, and every small box, copied into *dots. */
+int collectDotCandidates(LayoutContext *ctx, COMP_BOX **dots, int32_t width, int32_t height);
+/* The runs as fields of areaType 18 appended to *list, whose fields are then numbered. */
+int addDottedLineFlds(const COMP_BOX *runs, FLD **list, const LayoutContext *ctx);
+/* The dots on a line deleted from compList and smallList. */
+int removeDotBoxesFromLists(LayoutContext *ctx, COMP_BOX *dots);
+/* The runs collapsed to lines and moved to the end of *target. */
+int collapseAndMoveLineBoxes(COMP_BOX **runs, COMP_BOX **target);
+
+/* ---- Script (script_decision.cpp) ---- */
+
+/* 1 when the region's sampled characters are Latin, else 0; -111 the classifier ran out of
+ * memory. */
+int detectLatinScript(LayoutContext *ctx);
 
 /* ---- Character size (char_size.cpp) ---- */
 

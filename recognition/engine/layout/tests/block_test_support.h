@@ -14,21 +14,8 @@
 #include "block_steps.h"
 #include "common_boxes.h"
 #include "layout_fixture.h"
+#include "region_double.h"
 #include "test_lists.h"
-
-namespace regiondouble {
-
-// The class the classifier answers for a rectangle (default: 100, text), the status it returns
-// (default 1) and the rectangles it was asked about.
-struct Script {
-    std::function<uint16_t(const std::array<int32_t, 4> &)> answer;
-    int result = 1;
-    std::vector<std::array<int32_t, 4>> asked;
-};
-Script &script();
-void reset();
-
-}  // namespace regiondouble
 
 namespace blocktest {
 

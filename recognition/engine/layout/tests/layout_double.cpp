@@ -50,29 +50,6 @@ int runCardLayoutRegion(const int32_t *rects, CellStruct *outCells, CPict *pict,
     return d.regionRun ? d.regionRun(call) : 1;
 }
 
-int classifyLargeRegions(LayoutContext *ctx) {
-    auto &d = log("classifyLargeRegions");
-    layoutdouble::GroupingCall call{};
-    std::copy(ctx->labelRect, ctx->labelRect + 4, call.labelRect.begin());
-    call.lines = countBoxList(ctx->compList);
-    if (ctx->compList != nullptr) {
-        for (COMP_BOX *l = ctx->compList->next; l != ctx->compList; l = l->next) {
-            call.characters += countBoxList(l->memberList);
-        }
-    }
-    d.groupings.push_back(call);
-    return d.largeRegions ? d.largeRegions(ctx) : 1;
-}
-int deleteCharBoxesInPictureRegions(LayoutContext *) {
-    return log("deleteCharBoxesInPictureRegions").pictureRegionsResult;
-}
-int mergeAndMarkPictureBoxes(COMP_BOX *, LayoutContext *) {
-    return log("mergeAndMarkPictureBoxes").markPicturesResult;
-}
-int deleteTextCoveredLargeBoxes(LayoutContext *) {
-    log("deleteTextCoveredLargeBoxes");
-    return 1;
-}
 int growTablesToCells(FLD *) {
     log("growTablesToCells");
     return 1;

@@ -44,8 +44,10 @@ struct Double {
     std::vector<RegionCall> regions;
     std::function<int(const RegionCall &)> regionRun;
 
+    // The large-box passes, where a test wraps them (large_box_wraps.cpp): recorded, then the
+    // script or a status other than 1 answers in place of the real pass.
     std::vector<GroupingCall> groupings;
-    std::function<int(LayoutContext *)> largeRegions;  // classifyLargeRegions (default: 1)
+    std::function<int(LayoutContext *)> largeRegions;  // classifyLargeRegions
     int pictureRegionsResult = 1;                      // deleteCharBoxesInPictureRegions
     int markPicturesResult = 1;                        // mergeAndMarkPictureBoxes
     int lineThicknessResult = 1;                       // measureLineThicknessOfFlds

@@ -1,7 +1,7 @@
-// The region classifier as the block steps' tests script it (block_test_support.h).
-#include <array>
+// The region classifier as the layout's tests script it (region_double.h).
+#include "region_double.h"
 
-#include "block_test_support.h"
+#include "enomen.h"
 
 namespace regiondouble {
 
@@ -23,7 +23,8 @@ extern "C" int classifyRegionType(uint16_t *regionClass, const CPict *, const in
     s.asked.push_back(r);
     if (s.result != 1) return s.result;
     *regionClass = s.answer ? s.answer(r) : 100;
-    if (score1 != nullptr) *score1 = 0;
-    if (score2 != nullptr) *score2 = 0;
+    const std::pair<double, double> sc = s.scores ? s.scores(r) : std::pair{0.0, 0.0};
+    if (score1 != nullptr) *score1 = sc.first;
+    if (score2 != nullptr) *score2 = sc.second;
     return 1;
 }

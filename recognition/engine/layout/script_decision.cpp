@@ -1,0 +1,126 @@
+/*
+ * script_decision.cpp: whether a region is written in Latin script or in Japanese.
+ *
+ *   Decision            detectLatinScript
+ *
+ * Character-sized, roughly square components are recognised one by one with the main
+ * classifier over all codes, and the first candidates counted as Latin letters, digits or
+ * Japanese characters. The region is Latin when more than four were counted and at least 80 %
+ * of them are letters or digits. Symbols, and the digit zero and letter O that both scripts
+ * write alike, are not counted.
+ */
+#include <algorithm>
+#include <cstdint>
+
+#include "enomen.h"
+#include "common_boxes.h"
+#include "layout_steps.h"
+
+namespace {
+
+enum class CharClass { None, Latin, Digit, Japanese };
+
+bool fullWidthLatin(uint16_t c) {
+    return c >= 0x8260 && c <= 0x829A;
+}
+
+// The class of a recognised sample by its first two candidates, in the order of the rules.
+CharClass classOf(const RECG &r) {
+    const uint16_t c1 = r.code[0];
+    if (r.candCount <= 0 || r.dist[0] > 1300 || r.candFlag[0] == 1 ||
+        (c1 >= 0x8140 && c1 <= 0x81FF) || c1 == 0x824F || c1 == 0x828F || c1 == 0x826E) {
+        return CharClass::None;
+    }
+    if (fullWidthLatin(c1) || (r.candCount > 1 && fullWidthLatin(r.code[1]) && r.dist[1] <= 799)) {
+        return CharClass::Latin;
+    }
+    if (c1 >= 0x824F && c1 <= 0x8258) return CharClass::Digit;
+    if ((c1 >= 0x889F && c1 <= 0x9872) || (c1 >= 0x989F && c1 <= 0xEA9E) ||
+        (c1 >= 0x829F && c1 <= 0x82F1) || (c1 >= 0x8340 && c1 <= 0x8394)) {
+        return CharClass::Japanese;
+    }
+    return CharClass::None;
+}
+
+struct Counts {
+    int32_t latin = 0, digit = 0, japanese = 0;
+    int32_t total() const { return latin + digit + japanese; }
+};
+
+// The limits of one pass: sizes strictly between the lower bounds and the upper ones, the
+// aspect lo x height <= 100 x width <= hi x height.
+struct Limits {
+    int32_t minW, maxW, minH, maxH, lo, hi;
+    bool fit(const COMP_BOX *b) const {
+        const int32_t w = b->box[2] - b->box[0] + 1, h = b->box[3] - b->box[1] + 1;
+        return w > minW && w < maxW && h > minH && h < maxH && lo * h <= 100 * w &&
+               100 * w <= hi * h;
+    }
+};
+
+// The classifier's memory failures end the decision with -111, its other failures with 0.
+int failure(int status) {
+    return status == ENG_ERR_MEMORY || status == ENG_ERR_DIC_MEMORY ? ENG_ERR_MEMORY : 0;
+}
+
+// One pass over the components: 1 counted; 0 or -111 the classifier failed.
+int samplePass(LayoutContext *ctx, const Limits &lim, Counts &counts) {
+    for (const COMP_BOX *b = ctx->compList->next; b != ctx->compList; b = b->next) {
+        if (!lim.fit(b)) continue;
+        RECG recg{};
+        clearRecgResult(&recg);
+        std::copy(b->box, b->box + 4, recg.box);
+        setLineRecgMode(2);
+        int status = selectCharKindSet(0);
+        if (status > 0) status = setCharZoomMode(2);
+        if (status > 0) status = recogCharBox(ctx->pict, &recg, nullptr, 3);
+        if (status <= 0) return failure(status);
+        switch (classOf(recg)) {
+            case CharClass::Latin:
+                ++counts.latin;
+                break;
+            case CharClass::Digit:
+                ++counts.digit;
+                break;
+            case CharClass::Japanese:
+                ++counts.japanese;
+                break;
+            case CharClass::None:
+                break;
+        }
+    }
+    return ENG_OK;
+}
+
+}  // namespace
+
+/*
+ * detectLatinScript: 1 when the sampled components of ctx's region recognise as Latin script,
+ * else 0 (fewer than two components, or a classifier failure other than memory).
+ * Return: 1; 0; -111 the classifier ran out of memory.
+ * Notes:
+ *   1. First pass: width and height above 90 % of charW, charH and below 250 % of them and
+ *      the region's size, aspect 0.9 to 1.2. When fewer than 30 were counted out of more than
+ *      200 components, a second pass from scratch takes sizes above 80 % and aspect 0.8 to
+ *      1.25.
+ *   2. The classifier is left at line-recognition mode 2, kind set 0 and zoom mode 2.
+ */
+int detectLatinScript(LayoutContext *ctx) {
+    if (ctx == nullptr || ctx->pict == nullptr || countBoxList(ctx->compList) < 2) return 0;
+    const int32_t regionW = ctx->regionRect[2] - ctx->regionRect[0] + 1;
+    const int32_t regionH = ctx->regionRect[3] - ctx->regionRect[1] + 1;
+    const int32_t maxW = std::min(ctx->charW * 250 / 100, regionW);
+    const int32_t maxH = std::min(ctx->charH * 250 / 100, regionH);
+    Counts counts;
+    int status = samplePass(
+        ctx, {ctx->charW * 90 / 100, maxW, ctx->charH * 90 / 100, maxH, 90, 120}, counts);
+    if (status != ENG_OK) return status;
+    if (counts.total() < 30 && countBoxList(ctx->compList) > 200) {
+        counts = Counts{};
+        status = samplePass(
+            ctx, {ctx->charW * 80 / 100, maxW, ctx->charH * 80 / 100, maxH, 80, 125}, counts);
+        if (status != ENG_OK) return status;
+    }
+    const int32_t t = counts.total();
+    return t > 4 && static_cast<double>(counts.latin + counts.digit) / t >= 0.8 ? 1 : 0;
+}
