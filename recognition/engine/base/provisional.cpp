@@ -179,6 +179,9 @@ int resplitWideSymbolsInThree(LINE_FLD *, CPict *) {
 int resplitWideSymbolsInHalves(LINE_FLD *, CPict *) {
     return ENG_OK;
 }
+int insertWordSpaces(LINE_FLD *, CPict *) {
+    return ENG_OK;
+}
 
 int rerecognizeAroundRecg(FLD *, RECG *, CPict *, int32_t, int32_t) {
     return 0;

@@ -27,7 +27,7 @@
  *                             keepPunctuationCandsH, splitLatinBoxes, splitWideBoxes,
  *                             refineLineCutsByPitch, mergeSmallKana, mergePiecePairs,
  *                             resplitWideSymbolsInFour, resplitWideSymbolsInThree,
- *                             resplitWideSymbolsInHalves
+ *                             resplitWideSymbolsInHalves, insertWordSpaces
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
@@ -160,6 +160,8 @@ int mergePiecePairs(LINE_FLD *line, CPict *page);
 int resplitWideSymbolsInFour(LINE_FLD *line, CPict *page);
 int resplitWideSymbolsInThree(LINE_FLD *line, CPict *page);
 int resplitWideSymbolsInHalves(LINE_FLD *line, CPict *page);
+/* Full-width spaces where the gaps between Latin letters or digits are wide: 1 or -111. */
+int insertWordSpaces(LINE_FLD *line, CPict *page);
 
 /* ---- Re-recognition of the layout (subsystem 6) ---- */
 
