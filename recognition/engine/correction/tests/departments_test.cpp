@@ -46,6 +46,15 @@ TEST_F(Departments, DepartmentWordAloneOnItsLine) {
     EXPECT_EQ(stepByte(recgAt(built->fields(), 0)), 1);
 }
 
+TEST_F(Departments, NumberedDepartmentKeepsItsNumeral) {
+    auto built = card(postaltest::linesCard({plain("営業三部")}));
+    FLD *list = built->fields();
+    EXPECT_EQ(run(list, 1), 1);
+    EXPECT_EQ(kinds(list), "EEEE");
+    EXPECT_EQ(recgAt(list, 2)->outCode, 0x8E4F);  // 三, not 本
+    EXPECT_EQ(recgAt(list, 3)->outCode, 0x9594);  // 部
+}
+
 TEST_F(Departments, DepartmentWordCloseBeforeATitleIsLeftToTheTitleStep) {
     std::vector<std::string> line = plain("東京営業部部長");
     line[5] += " kind=D";
