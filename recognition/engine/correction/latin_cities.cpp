@@ -387,16 +387,25 @@ int correctLatinCityFields(FLD *list, FILE *cityFile, int16_t *addressNumber, Im
                     RECG *next = l->Rrp->Np;
                     status = matchLatinCityAt(list, &next, cityFile, addressNumber, image);
                     if (status < 0) return status;
-                    if (status == 1) {
+                    // The label's line served as the street line and may have been read
+                    // again into a new line: the label starts the line before the address.
+                    FLD *labelFld = f;
+                    LINE_FLD *labelHead = f->Lp, *labelLine = l;
+                    Cursor w;
+                    if (status == 1 &&
+                        stepToPrevTextLine(list, &labelFld, &labelHead, &labelLine) != 0 &&
+                        labelLine != nullptr && lastCharOf(labelLine) != nullptr &&
+                        cursorAt(list, labelLine->Rrp->Np, &w)) {
                         int k = 0;
-                        for (RECG *t = c.recg; t != nullptr && k < covered;
-                             t = charAfter(t, c.recgHead), ++k) {
+                        for (RECG *t = w.recg; t != nullptr && k < covered;
+                             t = charAfter(t, w.recgHead), ++k) {
                             resetChar(t);
                         }
-                        Cursor w = c;
                         applyWordAtPosition(list, &w.fld, &w.lineHead, &w.line, &w.recg,
                                             kAddressLabelWord[0], 7, KIND_DROP, dist,
                                             static_cast<int8_t>(*addressNumber - 1), 1);
+                    }
+                    if (status == 1) {
                         found = next;
                         if (found == nullptr) cursorToLineEnd(&c, f, l);
                     }

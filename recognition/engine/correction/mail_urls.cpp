@@ -293,8 +293,7 @@ ValueEnd markValue(FLD *list, Cursor *v, ImageInfo *image, const LabelState &s, 
     bool wasPeriod = false;
     for (;;) {
         if (kindByte(v->recg) != KIND_UNDETERMINED) return ValueEnd::Value;
-        while (rereadKana(list, v, image, s.mail ? kMailKindSet : kUrlKindSet)) {
-        }
+        rereadKana(list, v, image, s.mail ? kMailKindSet : kUrlKindSet);
         if (isHorizontal(v->fld)) {
             const int merged = mergeBrackets(v, image);
             if (merged <= 0) {
@@ -653,8 +652,7 @@ int markUnlabelledMails(FLD *list, ImageInfo *image, int16_t *mailNumber) {
         int status = 1;
         for (;;) {
             if (kindByte(v.recg) != KIND_UNDETERMINED) break;
-            while (rereadKana(list, &v, image, kMailKindSet)) {
-            }
+            rereadKana(list, &v, image, kMailKindSet);
             status = mergeBrackets(&v, image);
             if (status <= 0) return status;
             if (v.recg == at) passedAt = true;
