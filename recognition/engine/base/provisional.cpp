@@ -168,6 +168,9 @@ int resplitWideSymbolsInThree(LINE_FLD *, CPict *) {
 int resplitWideSymbolsInHalves(LINE_FLD *, CPict *) {
     return ENG_OK;
 }
+int insertWordSpaces(LINE_FLD *, CPict *) {
+    return ENG_OK;
+}
 
 int refineRecgCuts(const CharPage *, LINE_FLD *, RECG *, RECG *) {
     return ENG_OK;

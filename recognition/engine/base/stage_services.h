@@ -25,7 +25,7 @@
  *                             keepPunctuationCandsH, splitLatinBoxes, splitWideBoxes,
  *                             refineLineCutsByPitch, mergeSmallKana, mergePiecePairs,
  *                             resplitWideSymbolsInFour, resplitWideSymbolsInThree,
- *                             resplitWideSymbolsInHalves
+ *                             resplitWideSymbolsInHalves, insertWordSpaces
  *   Line recognition          refineRecgCuts, repairResultMerges, fixLookalikesByContext,
  *                             fixMarksAndSmallKana, applyPairContext, meanKanjiKanaDist,
  *                             lineDistStats, rerecognizeLatinLine, recogRectToRecgList
@@ -153,6 +153,8 @@ int mergePiecePairs(LINE_FLD *line, CPict *page);
 int resplitWideSymbolsInFour(LINE_FLD *line, CPict *page);
 int resplitWideSymbolsInThree(LINE_FLD *line, CPict *page);
 int resplitWideSymbolsInHalves(LINE_FLD *line, CPict *page);
+/* Full-width spaces where the gaps between Latin letters or digits are wide: 1 or -111. */
+int insertWordSpaces(LINE_FLD *line, CPict *page);
 
 /* ---- Line recognition (subsystem 8) ---- */
 

@@ -28,6 +28,7 @@ constexpr CorrectionServices kEngineServices = {
     .rerecognizeLineRegion = ::rerecognizeLineRegion,
     .rerecognizeLineAddCands = ::rerecognizeLineAddCands,
     .rerecognizeLineWithCodes = ::rerecognizeLineWithCodes,
+    .insertWordSpaces = ::insertWordSpaces,
     .rerecognizeFieldLines = ::rerecognizeFieldLines,
     .recogFldListDefault = ::recogFldListDefault,
     .classifyLinePitch = ::classifyLinePitch,

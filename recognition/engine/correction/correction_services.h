@@ -52,6 +52,9 @@ struct CorrectionServices {
     int (*rerecognizeLineWithCodes)(FLD *list, LINE_FLD *line, CPict *page, const uint16_t *codes,
                                     int32_t count, const uint16_t *codes2, int32_t count2,
                                     uint8_t kind);
+    /* Inserts full-width spaces where the gaps between Latin letters or digits are wide
+     * against the line's mean gap: 1, or -111. */
+    int (*insertWordSpaces)(LINE_FLD *line, CPict *page);
     /* Reads every text line of the list again: 1 when a line changed. */
     int (*rerecognizeFieldLines)(FLD *list, ImageInfo *image);
     /* Recognises every field of a list with the default options. */

@@ -17,7 +17,7 @@
  * in enomen_runs.h; the stages have one header per folder: the ruled lines enomen_lines.h,
  * the card layout enomen_layout.h, the segmentation enomen_segmentation.h, the classifier
  * enomen_classify.h, the post-correction enomen_correct.h, the image preparation
- * enomen_imageprep.h. This header
+ * enomen_imageprep.h (the whole-line correction steps enomen_lines_correct.h). This header
  * includes them all. The engine runs one recognition at a time
  * per process: every list, pool and stage needs a successful InitRecgLibrary first.
  */
@@ -38,6 +38,7 @@
 #include "enomen_layout.h"
 #include "enomen_segmentation.h"
 #include "enomen_correct.h"
+#include "enomen_lines_correct.h"
 #include "enomen_imageprep.h"
 #include "enomen_classify.h"
 

@@ -103,6 +103,10 @@ struct Services {
         logLine("rerecognizeLineAddCands", line);
         return ScriptedRecogniser::current().rerecognitionStatus_;
     }
+    static int insertWordSpaces(LINE_FLD *line, CPict *) {
+        logLine("insertWordSpaces", line);
+        return 1;
+    }
     static int rerecognizeFieldLines(FLD *, ImageInfo *) {
         ScriptedRecogniser::current().calls_.push_back({"rerecognizeFieldLines", {}, {}});
         return ScriptedRecogniser::current().rerecognitionStatus_;
@@ -189,6 +193,7 @@ struct Services {
         .rerecognizeLineRegion = rerecognizeLineRegion,
         .rerecognizeLineAddCands = rerecognizeLineAddCands,
         .rerecognizeLineWithCodes = rerecognizeLineWithCodes,
+        .insertWordSpaces = insertWordSpaces,
         .rerecognizeFieldLines = rerecognizeFieldLines,
         .recogFldListDefault = recogFldListDefault,
         .classifyLinePitch = classifyLinePitch,

@@ -1,0 +1,357 @@
+/*
+ * departments.cpp: the department line, found by its department word and, on Latin cards,
+ * repaired letter by letter.
+ *
+ *   markDepartmentRuns, splitMisreadIvi, splitTrailingPeriod
+ *
+ * A department word (営業部, Ｄｉｖｉｓｉｏｎ, Ｄｅｐｔ．) that starts or ends its line, or
+ * stands well apart before a title or department, makes its line the department (kind 'E').
+ * Department names are small print: on Latin cards merged letters are split again (the M of
+ * ＤＭｓｉｏｎ), a full stop is split off an abbreviation and spaces and letter case are
+ * repaired (latin_line_repairs.cpp).
+ */
+#include <algorithm>
+#include <iterator>
+
+#include "correction.h"
+#include "correction_services.h"
+#include "engine_state.h"
+#include "enomen.h"
+#include "enomen_kinds.h"
+#include "enomen_lines_correct.h"
+#include "enomen_lists.h"
+#include "line_steps.h"
+#include "org_words.h"
+
+namespace {
+
+using namespace eng;
+
+constexpr uint16_t kHon = 0x967B; /* 本 */
+constexpr uint16_t kBu = 0x9594;  /* 部 */
+/* Rows of the long Latin department words that are abbreviations: Ｄｅｐｔ Ｄｉｖ Ｓｅｃｔ
+ * Ｓｅｃ. */
+constexpr int kAbbreviationRows[] = {12, 14, 18, 20};
+constexpr int kMergedDivision = 0; /* ＤＭｓｉｏｎ of kMergedLetterWords */
+
+// Clips a rectangle to the page (a page without size leaves it).
+void clipToPage(int32_t *box, const ImageInfo *image) {
+    const CPict &page = image->pict[0];
+    if (page.width <= 0 || page.height <= 0) return;
+    box[0] = std::clamp(box[0], 0, page.width - 1);
+    box[2] = std::clamp(box[2], 0, page.width - 1);
+    box[1] = std::clamp(box[1], 0, page.height - 1);
+    box[3] = std::clamp(box[3], 0, page.height - 1);
+}
+
+// A part of a character shrunk to its ink and recognised: 1, -111, or the recognition's
+// failing status.
+int readPart(RECG *part, ImageInfo *image, LINE_FLD *line) {
+    CorrectionServices &s = correctionServices();
+    if (s.shrinkRectTopBottomToInk(part->box, &image->pict[0]) == -111 ||
+        s.shrinkRectLeftRightToInk(part->box, &image->pict[0]) == -111) {
+        return -111;
+    }
+    const int status = s.recogCharBox(&image->pict[0], part, line, 1);
+    return status <= 0 ? status : 1;
+}
+
+// Replaces r by the count parts (linked in order): the first stands where r stood.
+void replaceByParts(RECG *r, RECG **parts, int count) {
+    RECG *prev = r->Bp;
+    RECG *next = r->Np;
+    for (int i = 0; i < count; ++i) {
+        parts[i]->Bp = i == 0 ? prev : parts[i - 1];
+        parts[i]->Np = i + 1 < count ? parts[i + 1] : next;
+    }
+    if (prev != nullptr) prev->Np = parts[0];
+    if (next != nullptr) next->Bp = parts[count - 1];
+    r->Bp = nullptr;
+    r->Np = nullptr;
+    freeRecg(r);
+}
+
+// Takes count RECGs from the pool: true, or false with none taken.
+bool takeRecgs(RECG **parts, int count) {
+    for (int i = 0; i < count; ++i) {
+        parts[i] = allocRecg();
+        if (parts[i] == nullptr) {
+            for (int j = 0; j < i; ++j) freeRecg(parts[j]);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isKanjiDigit(uint16_t code) {
+    return isFullDigit(code) || isKanjiNumeral(code) || code == sj::kMaru;
+}
+
+bool isLatinWord(const uint16_t *word, int slots) {
+    for (int i = 0; i < slots && word[i] != 0; ++i) {
+        if (word[i] >= 0x829F) return false;
+    }
+    return true;
+}
+
+int codeCount(const uint16_t *word, int slots) {
+    int n = 0;
+    while (n < slots && word[n] != 0) ++n;
+    return n;
+}
+
+// The gap parameter of the line raised to the largest gap between the covered characters.
+int wordGap(const LINE_FLD *line, RECG *first, int covered, bool vertical) {
+    int gap = line->lineWord[3];
+    RECG *r = first;
+    for (int i = 1; i < covered; ++i) {
+        RECG *next = charAfter(r, line->Rrp);
+        if (next == nullptr) break;
+        gap = std::max(gap, vertical ? next->box[1] - r->box[3] : next->box[0] - r->box[2]);
+        r = next;
+    }
+    return gap;
+}
+
+// The abbreviations Ｄｅｐｔ, Ｄｉｖ, Ｓｅｃｔ and Ｓｅｃ get their full stop.
+void fixAbbreviationStops(FLD *list, LINE_FLD *line, ImageInfo *image) {
+    for (RECG *c = line->Rrp->Np; c != line->Rrp && c->candCount > 0; c = c->Np) {
+        int index = 0, covered = 0;
+        int16_t dist = 0x7FFF;
+        if (findBestTableWord(list, c, &kLongLatinDeptWords[0][0], 46, 12, &index, &dist, &covered,
+                              1) == 0 ||
+            std::find(std::begin(kAbbreviationRows), std::end(kAbbreviationRows), index) ==
+                std::end(kAbbreviationRows)) {
+            continue;
+        }
+        RECG *last = charOnLine(c, line->Rrp, codeCount(kLongLatinDeptWords[index], 12) - 1);
+        if (last == nullptr) continue;
+        RECG *after = charAfter(last, line->Rrp);
+        if (after != nullptr && firstCode(after) == sj::kFwComma) SetCand(after, sj::kPeriod);
+        if ((after == nullptr || firstCode(after) != sj::kPeriod) &&
+            firstCode(last) != sj::kPeriod) {
+            splitTrailingPeriod(&last, image);
+        }
+        c = last;
+    }
+}
+
+// The repairs of one character of a Latin department line before it is marked; r may be
+// replaced (the reference then points at the first new character).
+void repairChar(FLD *list, LINE_FLD *line, RECG **r, ImageInfo *image, int meanWidth,
+                bool *mergedFound) {
+    if (japaneseAddressFlag == 1 && !*mergedFound) {
+        int index = 0, covered = 0;
+        int16_t dist = 0x7FFF;
+        if (findBestTableWord(list, *r, &kMergedLetterWords[0][0], 2, 6, &index, &dist, &covered,
+                              0) != 0) {
+            *mergedFound = true;
+            RECG *m = charAfter(*r, line->Rrp);
+            if (index == kMergedDivision && m != nullptr) splitMisreadIvi(&m, image);
+        }
+    }
+    RECG *c = *r;
+    const uint16_t code = firstCode(c);
+    if ((code == sj::cap('E') || code == sj::cap('S') || code == sj::cap('Z')) &&
+        recgWidth(c) < meanWidth / 2.0) {
+        for (int i = 1; i < c->candCount && i < 10; ++i) {
+            const uint16_t k = c->code[i];
+            if (k == sj::kDigit1 || k == sj::cap('I') || k == sj::small('i') ||
+                k == sj::small('l')) {
+                SetCand(c, k);
+                break;
+            }
+        }
+    }
+    RECG *before = charBefore(c, line->Rrp);
+    const uint16_t now = firstCode(c);
+    if ((before == nullptr || firstCode(before) == sj::kSpace) && now >= sj::kSmallA &&
+        now <= sj::kSmallZ) {
+        RECG *n1 = charAfter(c, line->Rrp);
+        RECG *n2 = n1 != nullptr ? charAfter(n1, line->Rrp) : nullptr;
+        if (now == sj::small('l')) {
+            SetCand(c, firstCode(n1) == sj::small('s') && firstCode(n2) == sj::small('t')
+                           ? sj::kDigit1
+                           : sj::cap('I'));
+        } else if (isCaseAmbiguousLetter(now) &&
+                   c->box[1] < line->box[1] + 0.1 * (line->box[3] - line->box[1] + 1)) {
+            SetCand(c, static_cast<uint16_t>(now - 0x21));
+        }
+    }
+    if (c->candCount > 0 && c->dist[0] == 0) {
+        SetCand(c, sj::kSpace);
+        c->outCode = sj::kSpace;
+    }
+}
+
+// Writes the department word found at s on its line: the line to go on with (a line read
+// again replaces the old one), null when the list lost it.
+LINE_FLD *writeDeptWord(FLD *list, Cursor *s, const TableWordMatch &m, ImageInfo *image) {
+    const int n = codeCount(m.word, m.slots);
+    if (isLatinWord(m.word, m.slots)) {
+        LINE_FLD *line = s->line;
+        if (correctionServices().rerecognizeLineWithCodes(list, line, &image->pict[0], m.word, n,
+                                                          nullptr, 0, KIND_DEPARTMENT) == 1 &&
+            line->Np != nullptr && line->Np != s->lineHead) {
+            LINE_FLD *fresh = line->Np;
+            deleteLineFld(line);
+            return fresh;
+        }
+        return line;
+    }
+    // 営業三部: a numeral in the place of 本 keeps its own reading.
+    RECG *third = n == 4 && m.word[2] == kHon && m.word[3] == kBu
+                      ? charOnLine(s->recg, s->recgHead, 2)
+                      : nullptr;
+    const bool keepThird = third != nullptr && isKanjiDigit(firstCode(third));
+    Cursor w = *s;
+    LINE_FLD *line = s->line;
+    applyWordAtPosition(list, &w.fld, &w.lineHead, &w.line, &w.recg, m.word, m.slots,
+                        KIND_DEPARTMENT, m.dist, 1, 1);
+    if (keepThird) third->outCode = firstCode(third);
+    return line;
+}
+
+}  // namespace
+
+int splitMisreadIvi(RECG **recg, ImageInfo *image) {
+    RECG *r = *recg;
+    int32_t box[4] = {r->box[0], r->box[1], r->box[2], r->box[3]};
+    clipToPage(box, image);
+    const int32_t g = box[2] - box[0] + 1;
+    const int32_t cuts[4] = {box[0], box[0] + g / 6, box[0] + 5 * g / 6, box[2]};
+    RECG *parts[3];
+    if (!takeRecgs(parts, 3)) return -111;
+    for (int i = 0; i < 3; ++i) {
+        setRecgBox(parts[i], i == 0 ? cuts[0] : cuts[i] + 1, box[1], cuts[i + 1], box[3]);
+        const int status = readPart(parts[i], image, nullptr);
+        if (status != 1 || parts[i]->candCount <= 0 || parts[i]->dist[0] >= 1800) {
+            for (RECG *p : parts) freeRecg(p);
+            return status != 1 ? status : 1;
+        }
+    }
+    // The case of the four characters after the M decides ＩＶＩ or ｉｖｉ.
+    int capitals = 0, smalls = 0;
+    RECG *t = r->Np;
+    for (int i = 0; i < 4 && t != nullptr && t->candCount > 0; ++i, t = t->Np) {
+        if (isFullCapital(firstCode(t))) ++capitals;
+        if (firstCode(t) >= sj::kSmallA && firstCode(t) <= sj::kSmallZ) ++smalls;
+    }
+    const bool upper = smalls < capitals;
+    const uint16_t codes[3] = {upper ? sj::cap('I') : sj::small('i'),
+                               upper ? sj::cap('V') : sj::small('v'),
+                               upper ? sj::cap('I') : sj::small('i')};
+    for (int i = 0; i < 3; ++i) {
+        setFirstCode(parts[i], codes[i], parts[i]->dist[0]);
+        setKindByte(parts[i], KIND_DEPARTMENT);
+        setStepByte(parts[i], 1);
+        parts[i]->PASS = 10;
+        parts[i]->outCode = parts[i]->code[0];
+        parts[i]->score = parts[i]->dist[0];
+    }
+    replaceByParts(r, parts, 3);
+    *recg = parts[0];
+    return 1;
+}
+
+int splitTrailingPeriod(RECG **recg, ImageInfo *image) {
+    RECG *r = *recg;
+    int32_t box[4] = {r->box[0], r->box[1], r->box[2], r->box[3]};
+    clipToPage(box, image);
+    if (box[2] <= box[0]) return 1;
+    RECG *parts[2];
+    if (!takeRecgs(parts, 2)) return -111;
+    setRecgBox(parts[0], box[0], box[1], box[2] - 1, box[3]);
+    setRecgBox(parts[1], box[2], box[1], box[2], box[3]);
+    for (RECG *p : parts) {
+        const int status = readPart(p, image, nullptr);
+        if (status != 1) {
+            for (RECG *q : parts) freeRecg(q);
+            return status;
+        }
+    }
+    const uint16_t first = firstCode(r);
+    const int16_t firstDist = r->candCount > 0 ? r->dist[0] : 0;
+    setFirstCode(parts[0], first, firstDist);
+    setFirstCode(parts[1], sj::kPeriod, firstDist);
+    for (RECG *p : parts) {
+        setKindByte(p, kindByte(r));
+        setStepByte(p, stepByte(r));
+    }
+    parts[0]->outCode = first;
+    parts[0]->score = firstDist;
+    parts[1]->outCode = sj::kPeriod;
+    parts[1]->score = parts[1]->dist[0];
+    replaceByParts(r, parts, 2);
+    *recg = parts[0];
+    return 1;
+}
+
+int markDepartmentRuns(FLD *list, ImageInfo *image, int language) {
+    Cursor c;
+    if (!firstTextChar(list, &c)) return 0;
+    for (;;) {
+        if (kindByte(c.recg) != KIND_UNDETERMINED) {
+            if (c.next() == 0) return 1;
+            continue;
+        }
+        TableWordMatch m;
+        int row = -1, extended = 0;
+        if (language == 2) {
+            matchLatinDeptWord(list, c.recg, &m, &row, &extended);
+        } else {
+            matchDeptWord(list, c.recg, &m);
+        }
+        auto release = [&]() {
+            if (extended == 1) engineFree(const_cast<uint16_t *>(m.word));
+            extended = 0;
+        };
+        bool accepted = m.covered > 0 && m.word != nullptr;
+        if (accepted) {
+            const bool vertical = c.vertical();
+            RECG *last = charOnLine(c.recg, c.recgHead, m.covered - 1);
+            RECG *after = last != nullptr ? charAfter(last, c.recgHead) : nullptr;
+            const bool starts = startsLine(c.recg, c.recgHead);
+            bool apart = false;
+            if (after != nullptr &&
+                (kindByte(after) == KIND_TITLE || kindByte(after) == KIND_DEPARTMENT)) {
+                const int G = wordGap(c.line, c.recg, m.covered, vertical);
+                const int gap =
+                    vertical ? after->box[1] - last->box[3] : after->box[0] - last->box[2];
+                apart = gap >= 2 * G;
+            }
+            accepted = after == nullptr || starts || apart;
+            RECG *lineFirst = c.recgHead->Np;
+            if (kindByte(lineFirst) == KIND_TITLE || (starts && m.covered == 1) ||
+                (language == 2 && starts && row == kLongDeptRowHQ)) {
+                accepted = false;
+            }
+        }
+        if (!accepted) {
+            release();
+            if (c.next() == 0) return 1;
+            continue;
+        }
+
+        FLD *fld = c.fld;
+        LINE_FLD *line = writeDeptWord(list, &c, m, image);
+        if (language == 2) {
+            removeNarrowSpaces(line);
+            if (japaneseAddressFlag == 1) {
+                restoreMatchedWordCodes(line, m.word, codeCount(m.word, m.slots));
+            }
+            insertGapSpaces(line, image);
+            fixAbbreviationStops(list, line, image);
+        }
+        release();
+        const int meanWidth = meanLineCharWidth(line);
+        bool mergedFound = false;
+        for (RECG *r = line->Rrp->Np; r != line->Rrp && r->candCount > 0; r = r->Np) {
+            if (language == 2) repairChar(list, line, &r, image, meanWidth, &mergedFound);
+            if (kindByte(r) == KIND_UNDETERMINED) markChar(r, KIND_DEPARTMENT, 1);
+        }
+        if (language == 2) fixLetterCaseInLine(line);
+        cursorToLineEnd(&c, fld, line);
+        if (c.next() == 0) return 1;
+    }
+}

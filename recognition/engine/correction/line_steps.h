@@ -1,0 +1,33 @@
+/*
+ * line_steps.h: what the whole-line steps share (noise lines, Western addresses, mail and web
+ * addresses, departments): walker starts, characters along a line and line marking.
+ */
+#ifndef ENOMEN_LINE_STEPS_H
+#define ENOMEN_LINE_STEPS_H
+
+#include "correction.h"
+#include "enomen_kinds.h"
+
+namespace eng {
+
+/* The first character of the list's text (the first line with characters): true, or false
+ * for an empty list. */
+bool firstTextChar(FLD *list, Cursor *cursor);
+/* The character count places after recg on its line, null past the line's end. */
+RECG *charOnLine(RECG *recg, const RECG *head, int count);
+/* The line's last character, null for an empty line. */
+RECG *lastCharOf(const LINE_FLD *line);
+/* True when recg is the first character of its line. */
+inline bool startsLine(const RECG *recg, const RECG *head) {
+    return recg == head->Np;
+}
+/* A character takes kind and step with its own first code and distance as replacement. */
+void markChar(RECG *recg, uint8_t kind, int8_t step);
+/* Every character of kind '7' of the line gets kind and step (markChar). */
+void markUnassignedInLine(LINE_FLD *line, uint8_t kind, int8_t step);
+/* Places the cursor on the last character of line (of fld): the walk then goes on after it. */
+void cursorToLineEnd(Cursor *cursor, FLD *fld, LINE_FLD *line);
+
+}  // namespace eng
+
+#endif

@@ -1,0 +1,265 @@
+// Departments and Latin line repairs: the department line found by its word, the merged and
+// split letters of Latin department lines, spaces removed and inserted, letter case.
+#include <string>
+#include <vector>
+
+#include "engine_state.h"
+#include "enomen_lines_correct.h"
+#include "postal_fixture.h"
+
+namespace {
+
+using correctiontest::card;
+using correctiontest::recgAt;
+using correctiontest::text;
+
+// The characters of a UTF-8 text, each read first at distance 100 with a far second
+// candidate (a list of one stroke-like letter such as ｌ is never searched).
+std::vector<std::string> plain(const std::string &utf8Text) {
+    std::vector<std::string> out = postaltest::plain(utf8Text);
+    for (std::string &c : out) c += " 〓:2000";
+    return out;
+}
+
+std::string kinds(const FLD *list) {
+    std::string out;
+    for (int i = 0; RECG *r = recgAt(list, i); ++i) out += static_cast<char>(kindByte(r));
+    return out;
+}
+
+class Departments : public correctiontest::CorrectionTest {
+protected:
+    Departments() {
+        image_.pict[0].width = 4000;
+        image_.pict[0].height = 2000;
+    }
+    int run(FLD *list, int language) { return markDepartmentRuns(list, &image_, language); }
+    LINE_FLD *firstLine(FLD *list) { return list->Np->Lp->Np; }
+
+    ImageInfo image_{};
+};
+
+TEST_F(Departments, DepartmentWordAloneOnItsLine) {
+    auto built = card(postaltest::linesCard({plain("営業部"), plain("山田太郎")}));
+    EXPECT_EQ(run(built->fields(), 1), 1);
+    EXPECT_EQ(kinds(built->fields()), "EEE7777");
+    EXPECT_EQ(stepByte(recgAt(built->fields(), 0)), 1);
+}
+
+TEST_F(Departments, NumberedDepartmentKeepsItsNumeral) {
+    auto built = card(postaltest::linesCard({plain("営業三部")}));
+    FLD *list = built->fields();
+    EXPECT_EQ(run(list, 1), 1);
+    EXPECT_EQ(kinds(list), "EEEE");
+    EXPECT_EQ(recgAt(list, 2)->outCode, 0x8E4F);  // 三, not 本
+    EXPECT_EQ(recgAt(list, 3)->outCode, 0x9594);  // 部
+}
+
+TEST_F(Departments, DepartmentWordCloseBeforeATitleIsLeftToTheTitleStep) {
+    std::vector<std::string> line = plain("東京営業部部長");
+    line[5] += " kind=D";
+    line[6] += " kind=D";
+    auto close = card(postaltest::linesCard({line}));
+    firstLine(close->fields())->lineWord[3] = 4;  // the line's gap
+    EXPECT_EQ(run(close->fields(), 1), 1);
+    EXPECT_EQ(kinds(close->fields()), "77777DD");
+    // Two gaps away the department word stands apart.
+    auto apart = card(
+        "card 1000 100\nfield 0 0 999 99\nline 0 0 999 29\n"
+        "char 0 0 19 29 東:100 〓:2000 kind=7\nchar 24 0 43 29 京:100 〓:2000 kind=7\n"
+        "char 48 0 67 29 営:100 〓:2000 kind=7\nchar 72 0 91 29 業:100 〓:2000 kind=7\n"
+        "char 96 0 115 29 部:100 〓:2000 kind=7\n"
+        "char 124 0 143 29 部:100 〓:2000 kind=D\nchar 148 0 167 29 長:100 〓:2000 kind=D\n");
+    firstLine(apart->fields())->lineWord[3] = 4;
+    EXPECT_EQ(run(apart->fields(), 1), 1);
+    EXPECT_EQ(kinds(apart->fields()), "EEEEEDD");
+}
+
+TEST_F(Departments, CommaAfterAnAbbreviationBecomesAFullStop) {
+    japaneseAddressFlag = 1;
+    // Ｄｅｐｔ，Ｓａｌｅｓ with a word gap after the comma.
+    std::string description = "card 1000 100\nfield 0 0 999 99\nline 0 0 999 29\n";
+    int x = 0, i = 0;
+    for (const std::string &c : plain("Ｄｅｐｔ，Ｓａｌｅｓ")) {
+        description +=
+            "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " + c + " kind=7\n";
+        x += i++ == 4 ? 44 : 24;
+    }
+    auto built = card(description);
+    FLD *list = built->fields();
+    EXPECT_EQ(run(list, 2), 1);
+    EXPECT_EQ(text(list), "Ｄｅｐｔ．Ｓａｌｅｓ");
+    EXPECT_EQ(kinds(list), "EEEEEEEEEE");
+    // The Latin word has the line read again with it as the expected reading.
+    bool reread = false;
+    for (const auto &call : recogniser().calls()) {
+        if (call.service == "rerecognizeLineWithCodes") {
+            reread = true;
+            EXPECT_EQ(call.args, (std::vector<int32_t>{4, 0, 'E'}));
+        }
+    }
+    EXPECT_TRUE(reread);
+}
+
+TEST_F(Departments, MergedLettersOfDivisionAreSplitAgain) {
+    japaneseAddressFlag = 1;
+    auto built = card(postaltest::linesCard({plain("ＤＭｓｉｏｎ")}));
+    FLD *list = built->fields();
+    // The M (24..43) is cut at 1/6 and 5/6 of its width.
+    recogniser().answer({24, 0, 27, 29}, {{{0x8289, 300}}, 1});
+    recogniser().answer({28, 0, 40, 29}, {{{0x8296, 300}}, 1});
+    recogniser().answer({41, 0, 43, 29}, {{{0x828C, 400}}, 1});
+    EXPECT_EQ(run(list, 2), 1);
+    EXPECT_EQ(text(list), "Ｄｉｖｉｓｉｏｎ");
+    EXPECT_EQ(kinds(list), "EEEEEEEE");
+    EXPECT_EQ(recgAt(list, 2)->PASS, 10);
+}
+
+TEST_F(Departments, BadlyReadPartLeavesTheMergedLetter) {
+    auto built = card(postaltest::linesCard({plain("ＤＭｓｉｏｎ")}));
+    FLD *list = built->fields();
+    recogniser().answer({24, 0, 27, 29}, {{{0x8289, 300}}, 1});
+    recogniser().answer({28, 0, 40, 29}, {{{0x8296, 1800}}, 1});
+    recogniser().answer({41, 0, 43, 29}, {{{0x8289, 300}}, 1});
+    RECG *m = recgAt(list, 1);
+    EXPECT_EQ(splitMisreadIvi(&m, &image_), 1);
+    EXPECT_EQ(text(list), "ＤＭｓｉｏｎ");
+    EXPECT_EQ(m, recgAt(list, 1));
+}
+
+TEST_F(Departments, CapitalsAfterTheMergedLetterGiveCapitals) {
+    auto built = card(postaltest::linesCard({plain("ＤＭＳＩＯＮ")}));
+    FLD *list = built->fields();
+    recogniser().answer({24, 0, 27, 29}, {{{0x8289, 300}}, 1});
+    recogniser().answer({28, 0, 40, 29}, {{{0x8296, 300}}, 1});
+    recogniser().answer({41, 0, 43, 29}, {{{0x8289, 300}}, 1});
+    RECG *m = recgAt(list, 1);
+    EXPECT_EQ(splitMisreadIvi(&m, &image_), 1);
+    EXPECT_EQ(text(list), "ＤＩＶＩＳＩＯＮ");
+    EXPECT_EQ(m, recgAt(list, 1));
+}
+
+TEST_F(Departments, TrailingPeriodIsSplitOff) {
+    auto built = card(postaltest::linesCard({plain("Ｄｅｐｔ")}));
+    FLD *list = built->fields();
+    recogniser().answer({72, 0, 90, 29}, {{{0x8294, 200}}, 1});
+    recogniser().answer({91, 0, 91, 29}, {{{0x8144, 300}}, 1});
+    RECG *t = recgAt(list, 3);
+    EXPECT_EQ(splitTrailingPeriod(&t, &image_), 1);
+    EXPECT_EQ(text(list), "Ｄｅｐｔ．");
+    EXPECT_EQ(t, recgAt(list, 3));
+    EXPECT_EQ(recgAt(list, 4)->box[0], 91);
+    EXPECT_EQ(recgAt(list, 3)->outCode, 0x8294);
+}
+
+TEST_F(Departments, LetterCaseFollowsTheWordsMajority) {
+    // ＳＡＬＥｓ: from the second letter three capitals against one small letter.
+    auto raised = card(postaltest::linesCard({plain("ＳＡＬＥｓ")}));
+    fixLetterCaseInLine(firstLine(raised->fields()));
+    EXPECT_EQ(text(raised->fields()), "ＳＡＬＥＳ");
+    EXPECT_EQ(recgAt(raised->fields(), 4)->outCode, 0x8272);
+    // The same letter set lower on the line stays small.
+    auto low = card(
+        "card 1000 100\nfield 0 0 999 99\nline 0 0 999 29\n"
+        "char 0 0 19 29 Ｓ:100 kind=7\nchar 24 0 43 29 Ａ:100 kind=7\n"
+        "char 48 0 67 29 Ｌ:100 kind=7\nchar 72 0 91 29 Ｅ:100 kind=7\n"
+        "char 96 12 115 29 ｓ:100 kind=7\n");
+    fixLetterCaseInLine(firstLine(low->fields()));
+    EXPECT_EQ(text(low->fields()), "ＳＡＬＥｓ");
+    // The first letter of a word is never changed.
+    auto first = card(postaltest::linesCard({plain("ｓＡＬＥＳ")}));
+    fixLetterCaseInLine(firstLine(first->fields()));
+    EXPECT_EQ(text(first->fields()), "ｓＡＬＥＳ");
+}
+
+TEST_F(Departments, SmallWordTakesSmallLetters) {
+    // Ｏ low in a word of small letters becomes ｏ.
+    auto built = card(
+        "card 1000 100\nfield 0 0 999 99\nline 0 0 999 29\n"
+        "char 0 0 19 29 Ｄ:100 kind=7\nchar 24 10 43 29 ｉ:100 kind=7\n"
+        "char 48 10 67 29 Ｏ:100 kind=7\nchar 72 10 91 29 ｎ:100 kind=7\n");
+    fixLetterCaseInLine(firstLine(built->fields()));
+    EXPECT_EQ(text(built->fields()), "Ｄｉｏｎ");
+}
+
+TEST_F(Departments, SpaceAfterADigitIsRemovedWhateverItsWidth) {
+    auto built = card(postaltest::linesCard({plain("第１　２部")}));
+    EXPECT_EQ(removeNarrowSpaces(firstLine(built->fields())), 1);
+    EXPECT_EQ(text(built->fields()), "第１２部");
+    auto single = card(postaltest::linesCard({plain("部")}));
+    EXPECT_EQ(removeNarrowSpaces(firstLine(single->fields())), 0);
+}
+
+TEST_F(Departments, WideGapGetsACharacterThatEndsAsASpace) {
+    // Ｓａｌｅｓ and Ｄｉｖ with a gap of 40 between them; the other gaps are 4.
+    auto built = card(
+        "card 1000 100\nfield 0 0 999 99\nline 0 0 999 29\n"
+        "char 0 0 19 29 Ｄ:100 〓:2000 kind=7\nchar 24 0 43 29 ｉ:100 〓:2000 kind=7\n"
+        "char 48 0 67 29 ｖ:100 〓:2000 kind=7\n"
+        "char 108 0 127 29 Ａ:100 〓:2000 kind=7\nchar 132 0 151 29 Ｂ:100 〓:2000 kind=7\n");
+    FLD *list = built->fields();
+    recogniser().answer({68, 0, 107, 29}, {{{0x8145, 900}}, 1});
+    japaneseAddressFlag = 1;
+    EXPECT_EQ(run(list, 2), 1);
+    ASSERT_EQ(text(list), "Ｄｉｖ　ＡＢ");
+    const RECG *space = recgAt(list, 3);
+    EXPECT_EQ(space->outCode, 0x8140);
+    EXPECT_EQ(space->box[0], 68);
+    EXPECT_EQ(space->box[2], 107);
+    // A line that holds an inserted space gets no second one.
+    EXPECT_EQ(insertGapSpaces(firstLine(list), &image_), 0);
+}
+
+TEST_F(Departments, RestoredWordAcrossASpace) {
+    auto built = card(
+        "card 1000 100\nfield 0 0 999 99\nline 0 0 999 29\n"
+        "char 0 0 19 29 Ｓ:100 kind=E repl=Ｓ\nchar 24 0 43 29 ａ:100 kind=E repl=ａ\n"
+        "char 48 0 67 29 　:100 kind=E\nchar 72 0 91 29 Ｌ:100 kind=E repl=ｌ\n");
+    const std::vector<uint16_t> word = postaltest::sj("Ｓａｌ");
+    restoreMatchedWordCodes(firstLine(built->fields()), word.data(), 3);
+    EXPECT_EQ(recgAt(built->fields(), 3)->outCode, 0x826B);
+    EXPECT_EQ(kindByte(recgAt(built->fields(), 3)), '7');
+    EXPECT_EQ(kindByte(recgAt(built->fields(), 0)), 'E');
+}
+
+TEST(LatinLetters, CaseTests) {
+    EXPECT_EQ(isLetterOfCase(0x8260, 'c'), 1);
+    EXPECT_EQ(isLetterOfCase(0x8281, 'c'), 0);
+    EXPECT_EQ(isLetterOfCase(0x8281, 's'), 1);
+    EXPECT_EQ(isLetterOfCase(0x8281, 'x'), -1);
+    EXPECT_EQ(isCaseAmbiguousLetter(0x8262), 1);  // Ｃ
+    EXPECT_EQ(isCaseAmbiguousLetter(0x8283), 1);  // ｃ
+    EXPECT_EQ(isCaseAmbiguousLetter(0x8260), 0);  // Ａ
+    EXPECT_EQ(isCaseAmbiguousLetter(0x8250), 0);  // １
+}
+
+#ifdef VQ_FAULT_INJECTION
+TEST_F(Departments, SplitsAndInsertionsWithoutMemoryLeaveTheLine) {
+    auto built = card(postaltest::linesCard({plain("ＤＭｓｉｏｎ")}));
+    FLD *list = built->fields();
+    RECG *m = recgAt(list, 1);
+    {
+        correctiontest::PoolExhaustion exhausted;
+        EXPECT_EQ(splitMisreadIvi(&m, &image_), -111);
+        EXPECT_EQ(splitTrailingPeriod(&m, &image_), -111);
+    }
+    EXPECT_EQ(text(list), "ＤＭｓｉｏｎ");
+
+    auto gap = card(
+        "card 1000 100\nfield 0 0 999 99\nline 0 0 999 29\n"
+        "char 0 0 19 29 Ｄ:100 〓:2000 kind=7\nchar 24 0 43 29 ｉ:100 〓:2000 kind=7\n"
+        "char 48 0 67 29 ｖ:100 〓:2000 kind=7\n"
+        "char 108 0 127 29 Ａ:100 〓:2000 kind=7\n");
+    japaneseAddressFlag = 1;
+    {
+        correctiontest::PoolExhaustion exhausted;
+        EXPECT_EQ(insertGapSpaces(firstLine(gap->fields()), &image_), -111);
+        // The whole step goes on past the failures.
+        EXPECT_EQ(run(gap->fields(), 2), 1);
+    }
+    EXPECT_EQ(text(gap->fields()), "ＤｉｖＡ");
+    EXPECT_EQ(kinds(gap->fields()), "EEEE");
+}
+#endif
+
+}  // namespace

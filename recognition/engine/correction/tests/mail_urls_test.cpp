@@ -1,0 +1,239 @@
+// E-mail and web addresses: label words and their values, the numbering per category, the
+// repairs of misread address characters, addresses found by an at-sign and a domain ending.
+#include <string>
+#include <vector>
+
+#include "enomen_lines_correct.h"
+#include "postal_fixture.h"
+
+namespace {
+
+using correctiontest::card;
+using correctiontest::chars;
+using correctiontest::recgAt;
+using correctiontest::RecogCall;
+
+// The characters of a UTF-8 text, each read first at distance 100 with a far second
+// candidate (a list of one stroke-like letter such as ｌ is never searched).
+std::vector<std::string> plain(const std::string &utf8Text) {
+    std::vector<std::string> out = postaltest::plain(utf8Text);
+    for (std::string &c : out) c += " 〓:2000";
+    return out;
+}
+
+// A horizontal card of one field whose lines hold the given characters (boxes 20 x 30, gaps
+// of 4); every line's character width estimate is 20 and its gap estimate 4.
+std::string mailCard(const std::vector<std::vector<std::string>> &lines) {
+    std::string out = postaltest::linesCard(lines);
+    const std::string field = "field 0 0 3999 1999\n";
+    out.replace(out.find(field), field.size(), "field 0 0 3999 1999 dir=h\n");
+    return out;
+}
+
+void setLineEstimates(FLD *list) {
+    for (FLD *f = list->Np; f != list; f = f->Np) {
+        for (LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
+            l->lineWord[0] = 20;
+            l->lineWord[3] = 4;
+        }
+    }
+}
+
+// Kind and step of every character: "X1" pairs, lines separated by "|".
+std::string marks(const FLD *list) {
+    std::string out;
+    bool firstLine = true;
+    for (const FLD *f = list->Np; f != list; f = f->Np) {
+        for (const LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
+            if (!firstLine) out += "|";
+            firstLine = false;
+            for (const RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
+                out += static_cast<char>(kindByte(r));
+                out += std::to_string(stepByte(r));
+            }
+        }
+    }
+    return out;
+}
+
+std::string repeat(const std::string &pair, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += pair;
+    return out;
+}
+
+// The codes the characters stand for: the replacement code, else the first candidate.
+std::string outCodes(const FLD *list) {
+    std::string out;
+    for (int i = 0; RECG *r = recgAt(list, i); ++i) {
+        out += correctiontest::utf8(r->outCode != 0 ? r->outCode : r->code[0]);
+    }
+    return out;
+}
+
+class MailUrls : public correctiontest::CorrectionTest {
+protected:
+    std::unique_ptr<vqtest::DescribedCard> build(
+        const std::vector<std::vector<std::string>> &lines) {
+        auto built = card(mailCard(lines));
+        setLineEstimates(built->fields());
+        return built;
+    }
+    int labelled(FLD *list, int language = 1) {
+        return markLabelledMailUrls(list, &image_, &mailNumber_, language);
+    }
+
+    ImageInfo image_{};
+    int16_t mailNumber_ = 0;
+};
+
+TEST_F(MailUrls, LabelledMailAddressWithAJapaneseDomain) {
+    auto built = build({plain("Ｅ－ｍａｉｌ：ｔａｒｏ＠ａｂｃ．ｃｏ．ｊｐ")});
+    FLD *list = built->fields();
+    EXPECT_EQ(labelled(list), 1);
+    // The colon goes with the label.
+    EXPECT_EQ(marks(list), repeat("51", 7) + repeat("X1", 14));
+    EXPECT_EQ(mailNumber_, 2);
+    EXPECT_EQ(outCodes(list), "Ｅ－ｍａｉｌ：ｔａｒｏ＠ａｂｃ．ｃｏ．ｊｐ");
+}
+
+TEST_F(MailUrls, DomainEndingIsWrittenInItsTableSpelling) {
+    // ｃ read as ｅ in the ending: the table word's code replaces it.
+    std::vector<std::string> line = plain("Ｅ－ｍａｉｌ：ａ＠ｂ．ｅｏ．ｊｐ");
+    line[11] = "ｅ:400 ｃ:500";
+    auto built = build({line});
+    FLD *list = built->fields();
+    EXPECT_EQ(labelled(list), 1);
+    EXPECT_EQ(outCodes(list), "Ｅ－ｍａｉｌ：ａ＠ｂ．ｃｏ．ｊｐ");
+}
+
+TEST_F(MailUrls, CommaInsideAnAddressBecomesAFullStop) {
+    auto built = build({plain("Ｅｍａｉｌ　ａ＠ｂｃ，ｃｏｍ")});
+    FLD *list = built->fields();
+    EXPECT_EQ(labelled(list), 1);
+    EXPECT_EQ(recgAt(list, 10)->outCode, 0x8144);
+    EXPECT_EQ(static_cast<char>(kindByte(recgAt(list, 10))), 'X');
+}
+
+TEST_F(MailUrls, KanaInsideAnAddressIsReadAgainAsMailCharacters) {
+    auto built = build({plain("Ｅｍａｉｌ　ａノ＠ｂ．ｃｏｍ")});
+    FLD *list = built->fields();
+    EXPECT_EQ(labelled(list), 1);
+    const RECG *kana = recgAt(list, 7);
+    const RecogCall expected{"rerecognizeAroundRecg",
+                             {kana->box[0], kana->box[1], kana->box[2], kana->box[3]},
+                             {33, 1800}};
+    ASSERT_EQ(recogniser().calls().size(), 1u);
+    EXPECT_EQ(recogniser().calls()[0], expected);
+    // Nothing better was read: the character stays and belongs to the address.
+    EXPECT_EQ(static_cast<char>(kindByte(kana)), 'X');
+}
+
+TEST_F(MailUrls, UrlLabelBeforeMostlyJapaneseTextIsNoAddress) {
+    auto built = build({plain("ＵＲＬ：ａ．ｂ／あいう")});
+    EXPECT_EQ(labelled(built->fields()), 1);
+    EXPECT_EQ(marks(built->fields()), repeat("70", 11));
+}
+
+TEST_F(MailUrls, WwwWithoutALabelStartsAWebAddress) {
+    auto built = build({plain("ｗｗｗ．ａｂｃ．ｃｏｍ")});
+    FLD *list = built->fields();
+    EXPECT_EQ(labelled(list), 1);
+    EXPECT_EQ(marks(list), repeat("Z1", 11));
+    EXPECT_EQ(mailNumber_, 1);
+}
+
+TEST_F(MailUrls, InternationalNeverStartsAnAddress) {
+    auto built = build({plain("ＩＮＴＥＲＮＡＴＩＯＮＡＬ　ａ＠ｂ．ｃｏｍ")});
+    EXPECT_EQ(labelled(built->fields()), 1);
+    EXPECT_EQ(marks(built->fields()), repeat("70", 21));
+}
+
+TEST_F(MailUrls, AddressesAreNumberedPerCategory) {
+    auto built = build({plain("Ｅｍａｉｌ　ａ＠ｂ．ｃｏｍ"), plain("ＵＲＬ　ｗ．ｘ．ｃｏｍ／"),
+                        plain("Ｅｍａｉｌ　ｃ＠ｄ．ｊｐ")});
+    FLD *list = built->fields();
+    EXPECT_EQ(labelled(list), 1);
+    EXPECT_EQ(marks(list), repeat("51", 6) + repeat("X1", 7) + "|" + repeat("51", 4) +
+                               repeat("Z1", 8) + "|" + repeat("52", 6) + repeat("X2", 6));
+    EXPECT_EQ(mailNumber_, 3);
+}
+
+TEST_F(MailUrls, MailAddressGoesOnOnTheNextLineOnlyAtItsAtSign) {
+    auto split = build({plain("Ｅｍａｉｌ　ｔａｒｏ"), plain("＠ａｂｃ．ｊｐ")});
+    EXPECT_EQ(labelled(split->fields()), 1);
+    EXPECT_EQ(marks(split->fields()), repeat("51", 6) + repeat("X1", 4) + "|" + repeat("X1", 7));
+    auto other = build({plain("Ｅｍａｉｌ　ｔａｒｏ＠ａｂ"), plain("ｃ．ｊｐ")});
+    EXPECT_EQ(labelled(other->fields()), 1);
+    EXPECT_EQ(marks(other->fields()), repeat("51", 6) + repeat("X1", 7) + "|" + repeat("70", 4));
+}
+
+TEST_F(MailUrls, FailingClassifierEndsThePassWithItsStatus) {
+    // The bracket is read again with its neighbour; the unscripted classifier answers 0.
+    auto built = build({plain("Ｅｍａｉｌ　ａ（ｂ＠ｃ．ｊｐ")});
+    FLD *list = built->fields();
+    EXPECT_EQ(labelled(list), 0);
+    EXPECT_EQ(marks(list).substr(0, 14), repeat("51", 6) + "X1");
+    ASSERT_FALSE(recogniser().calls().empty());
+    EXPECT_EQ(recogniser().calls().back().service, "recogCharBox");
+}
+
+TEST_F(MailUrls, BracketAndItsNeighbourReadAsOneLetter) {
+    auto built = build({plain("Ｅｍａｉｌ　ａ（ｂ＠ｃ．ｊｐ")});
+    FLD *list = built->fields();
+    const RECG *bracket = recgAt(list, 7);
+    const RECG *next = recgAt(list, 8);
+    recogniser().answer({bracket->box[0], bracket->box[1], next->box[2], next->box[3]},
+                        {{{0x829A /* ｚ */, 50}}, 1});
+    EXPECT_EQ(labelled(list), 1);
+    EXPECT_EQ(correctiontest::text(list), "Ｅｍａｉｌ　ａｚ＠ｃ．ｊｐ");
+    EXPECT_EQ(recgAt(list, 7)->box[2], 211);
+}
+
+TEST_F(MailUrls, UnlabelledAddressFoundByItsDomainEnding) {
+    // The space before the address was set aside by an earlier step.
+    std::vector<std::string> line = plain("連絡先　ｔａｒｏ＠ａｂｃ．ｃｏ．ｊｐ　まで");
+    line[3] += " kind=8";
+    auto built = build({line});
+    FLD *list = built->fields();
+    int16_t number = 2;
+    EXPECT_EQ(markUnlabelledMails(list, &image_, &number), 1);
+    EXPECT_EQ(number, 3);
+    // The space after the ending goes with it (a written word takes the separators after it).
+    EXPECT_EQ(marks(list), repeat("70", 3) + "80" + repeat("X2", 15) + repeat("70", 2));
+}
+
+TEST_F(MailUrls, UnlabelledAddressWithAColonLabel) {
+    auto built = build({plain("ｍａｉｌ：ａ＠ｂ．ｊｐ")});
+    FLD *list = built->fields();
+    int16_t number = 1;
+    EXPECT_EQ(markUnlabelledMails(list, &image_, &number), 1);
+    EXPECT_EQ(marks(list), repeat("51", 5) + repeat("X1", 6));
+}
+
+TEST_F(MailUrls, UnlabelledAddressCrossesOneLineBreakBeforeItsAtSign) {
+    auto built = build({plain("ｔａｒｏ"), plain("ｙａｍａ＠ｂ．ｊｐ")});
+    int16_t number = 1;
+    EXPECT_EQ(markUnlabelledMails(built->fields(), &image_, &number), 1);
+    EXPECT_EQ(marks(built->fields()), repeat("X1", 4) + "|" + repeat("X1", 9));
+}
+
+TEST_F(MailUrls, AlphanumericCandidateIsPromoted) {
+    auto built = build({{"あ:100 い:200 Ａ:300 ２:400"}});
+    RECG *r = recgAt(built->fields(), 0);
+    EXPECT_EQ(hasAlnumFirstCand(r), 1);
+    EXPECT_EQ(correctiontest::codesOf(r), (std::vector<uint16_t>{0x8260, 0x82A0, 0x82A2, 0x8251}));
+    EXPECT_EQ(r->dist[0], 300);
+    EXPECT_EQ(hasAlnumFirstCand(r), 1);
+    auto none = build({{"あ:100 い:200"}});
+    EXPECT_EQ(promoteAlnumCand(recgAt(none->fields(), 0)), 0);
+}
+
+TEST_F(MailUrls, EmptyListGivesZero) {
+    auto built = card("card 100 100\nfield 0 0 99 99\nline 0 0 99 29\n");
+    EXPECT_EQ(labelled(built->fields()), 0);
+    int16_t number = 1;
+    EXPECT_EQ(markUnlabelledMails(built->fields(), &image_, &number), 0);
+}
+
+}  // namespace
