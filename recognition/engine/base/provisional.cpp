@@ -22,6 +22,7 @@
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
+ *   Exported stages           CLGetLayoutfldFromUserfld, Get_layoutfld_recog
  *
  * PROVISIONAL: the issues that build the classifiers, the post-correction, the ruled-line
  * extraction, the rest of the layout and the segmentation replace
@@ -31,7 +32,8 @@
  * layout stages not built yet lay out nothing and change nothing (the region layout makes no
  * field), the second-opinion classifier gives no candidate, and the mode copy copies. The
  * re-recognitions read nothing again (0, nothing changed); the horizontal cut rules leave the
- * line as it is and answer 1.
+ * line as it is and answer 1. The exported stages the front end calls answer 1 and make no
+ * field.
  */
 #include <cstdio>
 #include <string>
@@ -203,4 +205,12 @@ int recogFldListDefault(FLD *, ImageInfo *, CellStruct *) {
 void sjisToEucChar(uint8_t *out, const uint8_t *in, int32_t) {
     out[0] = in[0];
     out[1] = in[1];
+}
+
+int16_t CLGetLayoutfldFromUserfld(CellStruct *, ImageInfo *, CPict *, RuledLinePair *, FLD *) {
+    return ENG_OK;
+}
+
+int Get_layoutfld_recog(CellStruct *, ImageInfo *, ImageInfo *, fmode *, int16_t) {
+    return ENG_OK;
 }
