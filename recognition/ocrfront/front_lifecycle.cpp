@@ -4,7 +4,7 @@
  *
  *   State          frontState, resetFrontState
  *   Statuses       mapEngineStatus, mapStartStatus
- *   Lifecycle      initOCR, clearOCR, postOCR, clearCellsOfRun
+ *   Lifecycle      initOCR, clearOCR, postOCR, clearCellsOfRun, releasePyramid
  *   Build switch   runEngineSwitch, startForeignEngine
  */
 #include <cstdio>
@@ -98,6 +98,11 @@ int mapStartStatus(int status) {
         default:
             return OCR_ERR_OTHER;
     }
+}
+
+void releasePyramid(ImageInfo &pyramid) {
+    ClearCPictInfo(&pyramid.pict[0]);
+    ClearImageInfo(&pyramid);
 }
 
 void clearCellsOfRun() {
@@ -247,9 +252,8 @@ int initOCR(const char *folder, const char *) {
 int clearOCR(void) {
     OCRFrontState &s = gState;
     clearCellsOfRun();
-    ClearImageInfo(&s.page);
-    ClearCPictInfo(&s.working.pict[0]);
-    ClearImageInfo(&s.working);
+    releasePyramid(s.page);
+    releasePyramid(s.working);
     ClearCPictInfo(&s.input);
     ClearCPictInfo(&s.color);
     return OCR_OK;

@@ -5,7 +5,8 @@
  *   Services       FrontServices, services, setServices, realServices
  *   State          OCROptions, OCRFrontState, frontState, resetFrontState
  *   Statuses       mapEngineStatus, mapStartStatus
- *   Internals      runEngineSwitch, startForeignEngine, runRecognition, clearCellsOfRun
+ *   Internals      runEngineSwitch, startForeignEngine, runRecognition, clearCellsOfRun,
+ *                  releasePyramid
  *
  * The stages of each engine build (the plain names, the _CHN and the _KSC twins) are reached
  * through one record of function pointers per build, chosen by the language; the libraries the
@@ -141,6 +142,8 @@ int startForeignEngine(const char *frontDataFolder);
 int runRecognition();
 /* Frees the cell structure's lists with ClearCellStruct of the build that filled them. */
 void clearCellsOfRun();
+/* Releases the page pyramid or the working pyramid (a palette its page took included). */
+void releasePyramid(ImageInfo &pyramid);
 
 }  // namespace ocrfront
 

@@ -91,10 +91,9 @@ int binarizeGray(const CPict &gray, CPict &bw) {
 /* The release after a failed layout or recognition stage. */
 void layoutCleanUp() {
     OCRFrontState &s = frontState();
-    ClearImageInfo(&s.page);
+    releasePyramid(s.page);
     clearCellsOfRun();
-    ClearCPictInfo(&s.working.pict[0]);
-    ClearImageInfo(&s.working);
+    releasePyramid(s.working);
     ClearCPictInfo(&s.input);
     ClearCPictInfo(&s.color);
 }
@@ -216,7 +215,7 @@ int runRecognition() {
     CPict &page = s.page.pict[0];
     setResolution(page, page.xres == 0 ? 600 : page.xres);
     if (b.makeShrinkImageAll(&s.page) == ENG_ERR_MEMORY) {
-        ClearImageInfo(&s.page);
+        releasePyramid(s.page);
         ClearCPictInfo(&s.input);
         ClearCPictInfo(&s.color);
         return OCR_ERR_MEMORY;
@@ -278,9 +277,8 @@ int doOCR(const char *path) {
     if (!s.initialised) return OCR_ERR_NOT_INITIALISED;
     if (s.resultPresent) clearOCR();
     clearCellsOfRun();
-    ClearImageInfo(&s.page);
-    ClearCPictInfo(&s.working.pict[0]);
-    ClearImageInfo(&s.working);
+    releasePyramid(s.page);
+    releasePyramid(s.working);
     s.runBuild = buildOfLanguage(s.options.language);
     s.resultPresent = false;
 

@@ -18,6 +18,7 @@
 #include "field_text.h"
 #include "front_state.h"
 #include "ocrfront14.h"
+#include "sjis_text.h"
 #include "text_cleanup.h"
 #include "wq_ruby.h"
 #include "wq_zip.h"
@@ -187,12 +188,8 @@ const char kExtensionMark[] = "\x93\xe0\x90\xfc"; /* 内線 */
 
 /* The first occurrence of 内線 as whole characters, or null. */
 char *findExtension(char *text) {
-    for (char *p = text; *p != '\0';) {
+    for (char *p = text; *p != '\0'; p += charBytes(p)) {
         if (std::strncmp(p, kExtensionMark, 4) == 0) return p;
-        p += std::strlen(p) >= 2 && static_cast<uint8_t>(*p) >= 0x81 &&
-                     (static_cast<uint8_t>(*p) <= 0x9F || static_cast<uint8_t>(*p) >= 0xE0)
-                 ? 2
-                 : 1;
     }
     return nullptr;
 }

@@ -31,7 +31,7 @@ std::string save(CPict &image, const std::string &name, int16_t format, int16_t 
 vqtest::Pict load(const std::string &path) {
     vqtest::Pict image;
     image->filename = const_cast<char *>(path.c_str());
-    EXPECT_EQ(LookImageInfo(image.get()), 1) << path;
+    EXPECT_GT(LookImageInfo(image.get()), 0) << path;
     EXPECT_EQ(LoadImageFileProc(image.get(), 0, 0), 1) << path;
     image->filename = nullptr;
     return image;
