@@ -185,7 +185,7 @@ size_t sjisToUtf8(const char *source, char *destination, size_t destinationSize)
 size_t gbksToUtf8(const char *source, char *destination, size_t destinationSize, int set,
                   int halfWidth) {
     if (source == nullptr || (set != kChineseSet && set != kKoreanSet)) return 0;
-    char ascii[kTextBytes];
+    char ascii[kItemTextBytes];
     if (halfWidth != 0) {
         gbksFullWidthToAscii(source, ascii, sizeof ascii);
         source = ascii;

@@ -85,7 +85,7 @@ constexpr int kKoreanSet = 2;
  *   in:  set, kChineseSet (a byte 0x81-0xFE and the next form one code) or kKoreanSet (a byte
  *        0xA0-0xFF and the next); every other byte is a code of its own in the same plane
  *   in:  halfWidth, nonzero: full-width ASCII of the foreign sets becomes ASCII first
- *        (gbksFullWidthToAscii over the first 1,024 bytes of the text)
+ *        (gbksFullWidthToAscii over the first 4,099 bytes of the text)
  *   Return: the UTF-8 bytes appended (0 for a set other than the two)
  */
 size_t gbksToUtf8(const char *source, char *destination, size_t destinationSize, int set,

@@ -1,22 +1,64 @@
 /*
- * provisional.cpp: stand-ins for the operations of the front end that are not built yet.
+ * provisional.cpp: stand-ins for the engine builds the front end calls that do not exist yet.
  *
- *   gbksFullWidthToAscii (the Chinese and Korean result path)
+ *   Chinese build    InitRecgLibrary_CHN ... ClearCellStruct_CHN
+ *   Korean build     InitRecgLibrary_KSC ... ClearCellStruct_KSC
  *
- * Each keeps its final name and arguments with a plain body, so its callers are complete; the
- * work that builds the operation replaces the body here.
+ * PROVISIONAL: the Chinese and Korean engine libraries replace these bodies (and this library
+ * then links them). Until then each start answers -121, as a build whose data folder is
+ * missing, so languages 3 and 4 give -3; the other stages answer 1 and find, make and change
+ * nothing, except that the mode record and the pyramid get the Japanese build's defaults.
  */
-#include "sjis_text.h"
-#include "text_cleanup.h"
+#include "foreign_builds.h"
 
-namespace ocrfront {
+namespace {
 
-/* Plain body: the text is copied unchanged (as far as it fits). */
-size_t gbksFullWidthToAscii(const char *source, char *destination, size_t destinationSize) {
-    TextOut out(destination, destinationSize);
-    for (const char *s = source; *s != '\0' && out.putByte(*s); ++s) {
-    }
-    return out.length();
-}
+constexpr int kMissing = ENG_ERR_OPEN;
 
-}  // namespace ocrfront
+}  // namespace
+
+#define OCRFRONT_PROVISIONAL_BUILD(S)                                                         \
+    int InitRecgLibrary##S(const char *) {                                                    \
+        return kMissing;                                                                      \
+    }                                                                                         \
+    int TerminateRecgLibrary##S(void) {                                                       \
+        return ENG_OK;                                                                        \
+    }                                                                                         \
+    void fmodeInit##S(fmode *mode) {                                                          \
+        fmodeInit(mode);                                                                      \
+    }                                                                                         \
+    void InitImageInfo##S(ImageInfo *info, int16_t resolution) {                              \
+        InitImageInfo(info, resolution);                                                      \
+    }                                                                                         \
+    int make_shrink_image_all##S(ImageInfo *) {                                               \
+        return ENG_OK;                                                                        \
+    }                                                                                         \
+    int16_t LocalMeanDifferBinarize##S(CPict *, CPict *) {                                    \
+        return ENG_OK;                                                                        \
+    }                                                                                         \
+    int CLAutoRotate##S(double *, CPict *, uint8_t *) {                                       \
+        return ENG_OK;                                                                        \
+    }                                                                                         \
+    int CLAutoRotate90##S(CPict *, int16_t *) {                                               \
+        return ENG_OK;                                                                        \
+    }                                                                                         \
+    int ExtractLines##S(ImageInfo *, RuledLinePair **) {                                      \
+        return ENG_OK;                                                                        \
+    }                                                                                         \
+    int CardLayoutAll##S(FLD **, ImageInfo *, const int32_t *, FLD *) {                       \
+        return ENG_OK;                                                                        \
+    }                                                                                         \
+    int16_t CLGetLayoutfldFromUserfld##S(CellStruct *, ImageInfo *, CPict *, RuledLinePair *, \
+                                         FLD *) {                                             \
+        return ENG_OK;                                                                        \
+    }                                                                                         \
+    int Get_layoutfld_recog##S(CellStruct *, ImageInfo *, ImageInfo *, fmode *, int16_t) {    \
+        return ENG_OK;                                                                        \
+    }                                                                                         \
+    int PostCorrect##S(FLD *) {                                                               \
+        return ENG_OK;                                                                        \
+    }                                                                                         \
+    void ClearCellStruct##S(CellStruct *) {}
+
+OCRFRONT_PROVISIONAL_BUILD(_CHN)
+OCRFRONT_PROVISIONAL_BUILD(_KSC)

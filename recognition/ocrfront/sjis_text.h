@@ -3,6 +3,7 @@
  *
  *   Characters     isLeadByte, isTrailByte, charBytes, codeAt
  *   Output         TextOut
+ *   Clean-up       deleteTwoByteChars
  *
  * A two-byte character is a lead byte 0x81-0x9F or 0xE0-0xFC followed by a trail byte
  * 0x40-0x7E or 0x80-0xFC; every other byte is a character of its own.
@@ -82,6 +83,30 @@ private:
     size_t length_ = 0;
     bool stopped_ = false;
 };
+
+/*
+ * deleteTwoByteChars: deleteMultiByteChars by a character rule (charBytesAt gives 2 for a
+ * two-byte character at a position): every two-byte character is deleted, with a "(" directly
+ * before it and then a ")" directly after it; the next character is examined at once, so the
+ * brackets around consecutive deleted characters go with them.
+ */
+template <class CharBytesAt>
+size_t deleteTwoByteChars(const char *source, char *destination, size_t destinationSize,
+                          CharBytesAt charBytesAt) {
+    TextOut out(destination, destinationSize);
+    const char *s = source;
+    while (*s != '\0') {
+        if (charBytesAt(s) == 2) {
+            s += 2;
+            if (out.last() == '(') out.dropLast();
+            if (*s == ')') ++s;
+            continue;
+        }
+        if (!out.put(s, 1)) break;
+        ++s;
+    }
+    return out.length();
+}
 
 }  // namespace ocrfront
 

@@ -42,26 +42,8 @@ size_t trimNumber(char *source, char *destination, size_t destinationSize,
 
 }  // namespace
 
-/*
- * deleteMultiByteChars
- * Notes:
- *   1. After a deletion the "(" before it goes too, then a ")" after it; the next character is
- *      examined at once, so the brackets around consecutive deleted characters go with them.
- */
 size_t deleteMultiByteChars(const char *source, char *destination, size_t destinationSize) {
-    TextOut out(destination, destinationSize);
-    const char *s = source;
-    while (*s != '\0') {
-        if (charBytes(s) == 2) {
-            s += 2;
-            if (out.last() == '(') out.dropLast();
-            if (*s == ')') ++s;
-            continue;
-        }
-        if (!out.put(s, 1)) break;
-        ++s;
-    }
-    return out.length();
+    return deleteTwoByteChars(source, destination, destinationSize, charBytes);
 }
 
 size_t trimPhoneNumber(char *source, char *destination, size_t destinationSize) {

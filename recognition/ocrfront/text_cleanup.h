@@ -7,7 +7,7 @@
  *   Numerals       kanjiNumeralsToDigits
  *   Clean-up       deleteMultiByteChars, trimPhoneNumber, trimToDigits, cleanMailAddress,
  *                  removeCompanyFormReading
- *   Foreign sets   gbksFullWidthToAscii
+ *   Foreign sets   gbksFullWidthToAscii, gbksDeleteMultiByteChars, asciiToGbksFullWidth
  *
  * Texts are zero-terminated; a two-byte character is a lead byte 0x81-0x9F or 0xE0-0xFC and a
  * trail byte 0x40-0x7E or 0x80-0xFC, every other byte a character of its own. Each operation
@@ -24,6 +24,9 @@ namespace ocrfront {
 
 /* Bytes of the front end's Shift_JIS text buffers (512 characters and the terminator). */
 constexpr size_t kTextBytes = 1025;
+/* Bytes of an item's text: room for three collections joined (a full name with its spacer, the
+ * joined address of the address revision) and for a collection turned into full width. */
+constexpr size_t kItemTextBytes = 4 * kTextBytes;
 
 /* Each printable ASCII byte 0x20-0x7E becomes its full-width character (space "　", '"' "″",
  * '\'' "′", ',' "，", '\\' "＼", '`' "‘"); other bytes below 0x80 are dropped; every other
@@ -74,8 +77,20 @@ size_t cleanMailAddress(const char *source, char *destination, size_t destinatio
  * otherwise the reading unchanged. */
 size_t removeCompanyFormReading(const char *reading, char *destination, size_t destinationSize);
 
-/* The foreign builds' full-width ASCII as ASCII (pairs of bytes not in their table copied). */
+/*
+ * The foreign builds' texts (a two-byte character: a lead byte 0x81-0xFE and a trail byte
+ * 0x40-0x7E or 0xA0-0xFE; every other byte a character of its own).
+ *   gbksFullWidthToAscii     the full-width ASCII of their table (0xA1E7 "$", 0xA3A1-0xA3FD
+ *                            "!"-"}" with 0xA3A4 "\\" and 0xA3DC "'", 0xA96F-0xA975 , . ; : ? !)
+ *                            becomes ASCII; everything else is copied
+ *   gbksDeleteMultiByteChars deleteMultiByteChars by their two-byte rule
+ *   asciiToGbksFullWidth     each ASCII character of the table's first 93 entries becomes the
+ *                            code of its first entry; other ASCII bytes are dropped; two-byte
+ *                            characters are copied
+ */
 size_t gbksFullWidthToAscii(const char *source, char *destination, size_t destinationSize);
+size_t gbksDeleteMultiByteChars(const char *source, char *destination, size_t destinationSize);
+size_t asciiToGbksFullWidth(const char *source, char *destination, size_t destinationSize);
 
 }  // namespace ocrfront
 

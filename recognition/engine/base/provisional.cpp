@@ -23,6 +23,7 @@
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
+ *   Exported stages           CLGetLayoutfldFromUserfld, Get_layoutfld_recog
  *
  * PROVISIONAL: the issues that build the classifiers, the post-correction, the ruled-line
  * extraction, the rest of the layout and the segmentation replace
@@ -34,6 +35,7 @@
  * re-recognitions read nothing again (0, nothing changed); the horizontal cut rules leave the
  * line as it is and answer 1. The rule passes, the pair context and the Latin-run steps of line
  * recognition change nothing and answer 1; the lattice reading of a rectangle finds nothing.
+ * The exported stages the front end calls answer 1 and make no field.
  */
 #include <cstdio>
 #include <string>
@@ -223,4 +225,12 @@ int recogFldListDefault(FLD *, ImageInfo *, CellStruct *) {
 void sjisToEucChar(uint8_t *out, const uint8_t *in, int32_t) {
     out[0] = in[0];
     out[1] = in[1];
+}
+
+int16_t CLGetLayoutfldFromUserfld(CellStruct *, ImageInfo *, CPict *, RuledLinePair *, FLD *) {
+    return ENG_OK;
+}
+
+int Get_layoutfld_recog(CellStruct *, ImageInfo *, ImageInfo *, fmode *, int16_t) {
+    return ENG_OK;
 }

@@ -26,6 +26,7 @@
  *   Field drivers       layoutEachUserField, layoutFieldsForRecognition
  *   Whole card          CardLayoutAll, SetUnRecogField, ClearUnRecogField,
  *                       resetCardLayoutState
+ *   Recognition fields  CLGetLayoutfldFromUserfld
  *   Skew, orientation   CLAutoRotate, CLAutoRotate90
  *   Fields              makeFldsFromBlocksH, makeFldsFromBlocksV, numberFldListByAreaType
  *   Code conversion     zenkakuToHankakuCode
@@ -241,6 +242,18 @@ ENOMEN_API void ClearUnRecogField(FLD **list);
 /* Frees what the whole-card layout holds and restores its starting state (engine start and
  * end). */
 void resetCardLayoutState(void);
+
+/*
+ * CLGetLayoutfldFromUserfld: the layout fields that recognition reads, made from the user
+ * fields of cells.
+ *   in/out: cells, userFld read (and freed); layoutFld, hRuleFld, vRuleFld refilled
+ *   in:     info, the page pyramid; textPict, a blank 1-bit page of the same geometry that
+ *           receives the text-only image; ruledLines, the page's ruled lines (ExtractLines);
+ *           exclude, rectangles whose boxes are left out of every field, or null
+ *   Return: 1 done; -111 out of memory; the status of the whole-page field when making it fails
+ */
+ENOMEN_API int16_t CLGetLayoutfldFromUserfld(CellStruct *cells, ImageInfo *info, CPict *textPict,
+                                             RuledLinePair *ruledLines, FLD *exclude);
 
 /* ---- Skew and orientation of a card (card_skew.cpp, card_orientation.cpp) ---- */
 

@@ -30,17 +30,19 @@
  *                       appendBestPath, copyRecgToChainEnd, cutCostFactor
  *   Line recognition    recognizeFieldLines, splitWideSymbolBoxes, copyRecgChainPrefix,
  *                       isLineLatinSuspect, rerecognizeLineByLattice
+ *   Field recognition   Get_layoutfld_recog
  *
  * The page is a 1-bit CPict: rows of cje bytes, top row first, the most significant bit of a
  * byte its leftmost pixel, a set bit ink; its usable width is 8 x cje columns. A rectangle is
- * four 32-bit values left, top, right, bottom, inclusive. None of these is exported: they serve
- * the engine's stages.
+ * four 32-bit values left, top, right, bottom, inclusive. Only Get_layoutfld_recog is exported;
+ * the others serve the engine's stages.
  */
 #ifndef ENOMEN_SEGMENTATION_H
 #define ENOMEN_SEGMENTATION_H
 
 #include <stdint.h>
 
+#include "enomen_api.h"
 #include "enomen_classify.h"
 #include "enomen_records.h"
 #include "vktimgio.h"
@@ -527,6 +529,17 @@ int isLineLatinSuspect(const LINE_FLD *line);
 /* The line's rectangle read again through the lattice path; a non-empty reading replaces the
  * result chain. Return: 1; 0 the reading failed. */
 int rerecognizeLineByLattice(FLD *fld, LINE_FLD *line, CPict *page);
+/*
+ * Get_layoutfld_recog: segments and recognises every layout field of cells, then runs the post
+ * steps of correction and field classification over them.
+ *   in/out: cells, its layoutFld recognised in place
+ *   in:     page, the page pyramid; images, the pyramid whose first image is the text-only page
+ *           the characters are cut from; mode, the mode of a whole-page field; language, 1
+ *           Japanese, 2 Latin, -1 recognition without the post steps
+ *   Return: 1; 0 the page has no pixels; otherwise the status of the first failing step
+ */
+ENOMEN_API int Get_layoutfld_recog(CellStruct *cells, ImageInfo *page, ImageInfo *images,
+                                   fmode *mode, int16_t language);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,333 @@
+/*
+ * recognition_run.cpp: one card image file recognised into the cell structure.
+ *
+ *   doOCR, runRecognition, getOCRResultRotate, getOCRResultSkew
+ *
+ * The image is loaded and kept twice (the working input and the colour copy for saving); a
+ * black-and-white copy serves only to find the skew and the orientation; the input is turned
+ * upright, binarised again and handed to the stages of the engine build of the language, from
+ * the layout to post-correction. The stages are reached through the build's record
+ * (front_state.h).
+ */
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "front_state.h"
+#include "ocrfront14.h"
+
+namespace ocrfront {
+
+namespace {
+
+const EngineBuild &runBuild() {
+    return services().builds[static_cast<int>(frontState().runBuild)];
+}
+
+bool hasPixels(const CPict &p) {
+    return p.data != nullptr;
+}
+
+bool fileExists(const char *path) {
+    struct stat st;
+    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void setResolution(CPict &p, int16_t resolution) {
+    p.xres = resolution;
+    p.yres = resolution;
+    p.res = resolution;
+}
+
+/* dst takes over the record src (pixels and palette); src is left initialised and empty. */
+void takeOver(CPict &dst, CPict &src) {
+    char *filename = dst.filename;
+    ClearCPictInfo(&dst);
+    dst = src;
+    dst.filename = filename;
+    InitCPictInfo(&src);
+}
+
+/* The code of a failed local-mean binarisation. */
+int cameraFailure(int status) {
+    return status == -101 || status == -102 || status == -103 ? OCR_ERR_OTHER
+                                                              : mapEngineStatus(status);
+}
+
+/*
+ * The white-on-black regions of image reversed: an output with pixels replaces image; a
+ * failure (0 or less) empties both.
+ */
+void reverseRegions(CPict &image) {
+    CPict out = image;
+    out.filename = nullptr;
+    out.data = nullptr;
+    out.palette = nullptr;
+    out.palnum = 0;
+    const int status = CLAutoReverseBW(&image, &out);
+    if (status <= 0) {
+        ClearCPictInfo(&out);
+        ClearCPictInfo(&image);
+    } else if (hasPixels(out)) {
+        takeOver(image, out);
+    } else {
+        ClearCPictInfo(&out);
+    }
+}
+
+/* The scanner-mode binarisation of a grey page: the two-pass card binarisation, else (a 0 of
+ * it) the card threshold alone. */
+int binarizeGray(const CPict &gray, CPict &bw) {
+    int status = CLMakeBinDataFromGrayscaleData2(&gray, &bw, 0);
+    if (status == 0) {
+        ClearCPictInfo(&bw);
+        status = CLMakeBinDataFromGrayscaleData(&gray, &bw, 0);
+    }
+    return status;
+}
+
+/* The release after a failed layout or recognition stage. */
+void layoutCleanUp() {
+    OCRFrontState &s = frontState();
+    releasePyramid(s.page);
+    clearCellsOfRun();
+    releasePyramid(s.working);
+    ClearCPictInfo(&s.input);
+    ClearCPictInfo(&s.color);
+}
+
+/* The black-and-white copy for skew and orientation, from the temporary copy. */
+int makeWorkingCopy(CPict &temp) {
+    OCRFrontState &s = frontState();
+    const int depth = temp.depth;
+    if (s.options.cameraMode == 1) {
+        if (depth == 8 || depth == 24) {
+            const int status = runBuild().localMeanDifferBinarize(&temp, &s.bw);
+            if (status != 1) {
+                ClearCPictInfo(&s.bw);
+                ClearCPictInfo(&s.input);
+                ClearCPictInfo(&temp);
+                ClearCPictInfo(&s.color);
+                return cameraFailure(status);
+            }
+        } else {
+            takeOver(s.bw, temp);
+        }
+    } else if (depth == 24) {
+        CPict gray;
+        InitCPictInfo(&gray);
+        if (Convert24BitColorImageTo8BitGrayscaleImage(&temp, &gray) == 1 &&
+            binarizeGray(gray, s.bw) != 1) {
+            ClearCPictInfo(&s.bw);
+        }
+        ClearCPictInfo(&gray);
+    } else if (depth == 8) {
+        if (binarizeGray(temp, s.bw) != 1) ClearCPictInfo(&s.bw);
+    } else if (depth == 1) {
+        takeOver(s.bw, temp);
+    }
+    return OCR_OK;
+}
+
+}  // namespace
+
+/*
+ * runRecognition
+ * Notes:
+ *   1. When the two-pass card binarisation of the grey page gives 0, the page binarised by the
+ *      card threshold goes on to the layout.
+ *   2. The grey-conversion and binarisation failures of the scanner mode return the image
+ *      library's status as it is.
+ */
+int runRecognition() {
+    OCRFrontState &s = frontState();
+    const EngineBuild &b = runBuild();
+    const auto resolution = static_cast<int16_t>(s.options.resolution);
+
+    setResolution(s.bw, resolution);
+    if (s.options.skew == 1) {
+        const int status = b.autoRotate(&s.skew, &s.bw, &s.mode.letterDir);
+        if (status == 0 || status == 2) {
+            VISimpleRotation(&s.input, s.skew);
+        } else {
+            s.skew = 0;
+        }
+    }
+    if (s.options.autoRotate == 1) {
+        s.rotation = 0;
+        if (b.autoRotate90(&s.bw, &s.rotation) <= 0) {
+            s.rotation = 0;
+        } else {
+            int turned = 1;
+            if (s.rotation == 90) {
+                turned = Make270DegreeRotatedImage(&s.input);
+            } else if (s.rotation == 180) {
+                turned = Make180DegreeRotatedImage(&s.input);
+            } else if (s.rotation == 270) {
+                turned = Make90DegreeRotatedImage(&s.input);
+            }
+            if (turned <= 0) s.rotation = 0;
+        }
+    }
+    ClearCPictInfo(&s.bw);
+
+    setResolution(s.input, resolution);
+    const int depth = s.input.depth;
+    if (s.options.cameraMode == 1 && (depth == 8 || depth == 24)) {
+        const int status = b.localMeanDifferBinarize(&s.input, &s.bw);
+        ClearCPictInfo(&s.input);
+        if (status != 1) {
+            ClearCPictInfo(&s.bw);
+            ClearCPictInfo(&s.color);
+            return cameraFailure(status);
+        }
+        takeOver(s.input, s.bw);
+    } else if (s.options.cameraMode != 1 && (depth == 8 || depth == 24)) {
+        if (depth == 24) {
+            const int status = Convert24BitColorImageTo8BitGrayscaleImage(&s.input, &s.bw);
+            ClearCPictInfo(&s.input);
+            if (status != 1) {
+                ClearCPictInfo(&s.bw);
+                return status;
+            }
+            takeOver(s.input, s.bw);
+        }
+        const int status = binarizeGray(s.input, s.bw);
+        if (status != 1) {
+            ClearCPictInfo(&s.input);
+            ClearCPictInfo(&s.bw);
+            ClearCPictInfo(&s.color);
+            return status;
+        }
+        takeOver(s.input, s.bw);
+    }
+    if (hasPixels(s.input) && s.options.autoReverseBW == 1) reverseRegions(s.input);
+
+    b.initImageInfo(&s.page, s.input.xres);
+    int status = VICopyCPictToCPict(&s.input, &s.page.pict[0]);
+    if (status != 1) {
+        ClearCPictInfo(&s.input);
+        ClearCPictInfo(&s.color);
+        return mapEngineStatus(status);
+    }
+    CPict &page = s.page.pict[0];
+    setResolution(page, page.xres == 0 ? 600 : page.xres);
+    if (b.makeShrinkImageAll(&s.page) == ENG_ERR_MEMORY) {
+        releasePyramid(s.page);
+        ClearCPictInfo(&s.input);
+        ClearCPictInfo(&s.color);
+        return OCR_ERR_MEMORY;
+    }
+    if (b.cardLayoutAll(&s.cells, &s.page) != 1) {
+        layoutCleanUp();
+        return OCR_ERR_LAYOUT;
+    }
+
+    b.initImageInfo(&s.working, page.xres);
+    CPict &text = s.working.pict[0];
+    text = page;
+    text.filename = nullptr;
+    text.data = nullptr;
+    text.palette = nullptr;
+    text.palnum = 0;
+    if (CreateNewImageToCPictInfo(&text) != 1) {
+        layoutCleanUp();
+        return OCR_ERR_MEMORY;
+    }
+    b.extractLines(&s.page, &s.ruledLines);
+    if (b.getLayoutfldFromUserfld(&s.cells, &s.page, &s.working, s.ruledLines) != 1) {
+        layoutCleanUp();
+        return OCR_ERR_LAYOUT;
+    }
+    const int language = s.options.language;
+    const int16_t recognitionLanguage = language == 3 ? 1 : language == 4 ? 4 : language;
+    if (b.getLayoutfldRecog(&s.cells, &s.page, &s.working, &s.mode, recognitionLanguage) != 1) {
+        layoutCleanUp();
+        return OCR_ERR_RECOGNITION;
+    }
+    if (language == 1) {
+        services().selectFldAll(&s.cells.layoutFld, 1);
+        b.postCorrect(s.cells.layoutFld, 1);
+    } else if (language == 3 || language == 4) {
+        b.postCorrect(s.cells.layoutFld, language);
+    }
+    s.resultPresent = true;
+    s.resultLanguage = static_cast<int16_t>(language);
+    return OCR_OK;
+}
+
+}  // namespace ocrfront
+
+using namespace ocrfront;
+
+/*
+ * doOCR
+ * Notes:
+ *   1. A load that fails returns its mapped status at once.
+ *   2. Every record an earlier run left (a failed run releases only what its failing step
+ *      names) is released before the new run initialises it.
+ */
+int doOCR(const char *path) {
+    const int switched = runEngineSwitch();
+    if (switched != OCR_OK) return switched;
+    OCRFrontState &s = frontState();
+    if (path == nullptr || !fileExists(path)) return OCR_ERR_PARAM;
+    if (!s.initialised) return OCR_ERR_NOT_INITIALISED;
+    if (s.resultPresent) clearOCR();
+    clearCellsOfRun();
+    releasePyramid(s.page);
+    releasePyramid(s.working);
+    s.runBuild = buildOfLanguage(s.options.language);
+    s.resultPresent = false;
+
+    s.skew = 0;
+    s.rotation = 0;
+    for (CPict *p : {&s.input, &s.color, &s.bw}) {
+        p->filename = nullptr;
+        ClearCPictInfo(p);
+        InitCPictInfo(p);
+    }
+    std::snprintf(s.path, sizeof s.path, "%s", path);
+    s.input.filename = s.path;
+    int status = LookImageInfo(&s.input);
+    if (status <= 0) {
+        ClearCPictInfo(&s.input);
+        return status == 0 ? OCR_ERR_FORMAT : mapEngineStatus(status);
+    }
+    if (s.input.width > OCR_MAX_IMAGE_SIDE || s.input.height > OCR_MAX_IMAGE_SIDE) {
+        ClearCPictInfo(&s.input);
+        return OCR_ERR_TOO_LARGE;
+    }
+    status = LoadImageFileProc(&s.input, 0, 0);
+    if (status != 1) {
+        ClearCPictInfo(&s.input);
+        return mapEngineStatus(status);
+    }
+    s.input.filename = nullptr;
+
+    CPict temp;
+    InitCPictInfo(&temp);
+    status = VICopyCPictToCPict(&s.input, &s.color);
+    if (status == 1) status = VICopyCPictToCPict(&s.input, &temp);
+    if (status != 1) {
+        ClearCPictInfo(&temp);
+        ClearCPictInfo(&s.color);
+        ClearCPictInfo(&s.input);
+        return mapEngineStatus(status);
+    }
+    const int code = makeWorkingCopy(temp);
+    ClearCPictInfo(&temp);
+    if (code != OCR_OK) return code;
+    if (hasPixels(s.bw) && s.options.autoReverseBW == 1) reverseRegions(s.bw);
+    return runRecognition();
+}
+
+int getOCRResultRotate(void) {
+    return frontState().rotation;
+}
+
+double getOCRResultSkew(void) {
+    return frontState().skew;
+}
