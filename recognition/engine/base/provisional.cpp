@@ -199,8 +199,3 @@ int rerecognizeFieldLines(FLD *, ImageInfo *) {
 int recogFldListDefault(FLD *, ImageInfo *, CellStruct *) {
     return 0;
 }
-/* Until the learning dictionary's converter exists: the bytes are copied. */
-void sjisToEucChar(uint8_t *out, const uint8_t *in, int32_t) {
-    out[0] = in[0];
-    out[1] = in[1];
-}
