@@ -221,11 +221,6 @@ int rerecognizeFieldLines(FLD *, ImageInfo *) {
 int recogFldListDefault(FLD *, ImageInfo *, CellStruct *) {
     return 0;
 }
-/* Until the learning dictionary's converter exists: the bytes are copied. */
-void sjisToEucChar(uint8_t *out, const uint8_t *in, int32_t) {
-    out[0] = in[0];
-    out[1] = in[1];
-}
 
 int16_t CLGetLayoutfldFromUserfld(CellStruct *, ImageInfo *, CPict *, RuledLinePair *, FLD *) {
     return ENG_OK;

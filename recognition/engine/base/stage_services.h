@@ -196,7 +196,7 @@ int rerecognizeFieldLines(FLD *list, ImageInfo *image);
 int recogFldListDefault(FLD *list, ImageInfo *image, CellStruct *cells);
 
 /* One Shift_JIS character in to EUC-JP out (two bytes each); single-byte and half-width
- * characters are copied. state is accepted and not used. */
+ * characters are copied. state is accepted and not used (classifiers/sjis_euc_char.cpp). */
 void sjisToEucChar(uint8_t *out, const uint8_t *in, int32_t state);
 
 #ifdef __cplusplus

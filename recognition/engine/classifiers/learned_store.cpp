@@ -2,7 +2,9 @@
  * learned_store.cpp: the learned-template store (see learned_store.h).
  *
  *   Paths       setLearnedStorePaths
- *   Loading     eng::loadLearnedTemplates, eng::loadLearnedFile, eng::releaseLearnedTemplates
+ *   Loading     eng::loadLearnedTemplates, eng::loadLearnedFile, eng::releaseLearnedTemplates,
+ *               eng::loadLearnedSetsOnly
+ *   Moving      eng::detachLearnedStore, eng::attachLearnedStore, eng::releaseDetachedStore
  *   Leaves      eng::sortLeafList, eng::indexLeafList
  *   Learning    eng::learnCharImage, eng::changeLearnedTemplate
  *
@@ -489,6 +491,61 @@ int loadLearnedTemplates(const char *const *systemTemplates, const char *const *
         loadLearnedSets(systemTemplates, systemLeaves, systemCount, userTemplates, userLeaves);
     if (status != ENG_OK) freeTemplateDics();
     return status;
+}
+
+int loadLearnedSetsOnly(const char *userTemplates, const char *userLeaves) {
+    const int status = loadLearnedSets(nullptr, nullptr, 0, userTemplates, userLeaves);
+    if (status != ENG_OK) releaseLearnedTemplates();
+    return status;
+}
+
+DetachedStore detachLearnedStore() {
+    DetachedStore store;
+    store.leaves = dics.leaves;
+    store.leafOffsets = dics.leafOffsets;
+    store.leafCount = dics.leafCount;
+    store.firstLeaf = dics.firstLeaf;
+    store.learned = dics.learned;
+    store.learnedCount = dics.learnedCount;
+    store.userFirst = dics.userFirst;
+    store.learnedHit = dics.learnedHit;
+    store.learnedPresent = dics.learnedPresent;
+    store.userLoaded = dics.userLoaded;
+    store.templates = paths().templates;
+    store.leafPath = paths().leaves;
+    dics.leaves = nullptr;
+    dics.leafOffsets = nullptr;
+    dics.firstLeaf = nullptr;
+    dics.learned = nullptr;
+    dics.learnedHit = nullptr;
+    releaseLearnedTemplates();
+    return store;
+}
+
+void attachLearnedStore(DetachedStore &store) {
+    releaseLearnedTemplates();
+    dics.leaves = store.leaves;
+    dics.leafOffsets = store.leafOffsets;
+    dics.leafCount = store.leafCount;
+    dics.firstLeaf = store.firstLeaf;
+    dics.learned = store.learned;
+    dics.learnedCount = store.learnedCount;
+    dics.userFirst = store.userFirst;
+    dics.learnedHit = store.learnedHit;
+    dics.learnedPresent = store.learnedPresent;
+    dics.userLoaded = store.userLoaded;
+    paths().templates = store.templates;
+    paths().leaves = store.leafPath;
+    store = DetachedStore();
+}
+
+void releaseDetachedStore(DetachedStore &store) {
+    FREE(store.leaves, 0);
+    FREE(store.leafOffsets, 0);
+    FREE(store.firstLeaf, 0);
+    FREE(store.learned, 0);
+    FREE(store.learnedHit, 0);
+    store = DetachedStore();
 }
 
 int learnCharImage(const CPict *image, uint16_t code, const int32_t *rect, int32_t *id) {

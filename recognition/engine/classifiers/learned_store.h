@@ -4,7 +4,8 @@
  * every change written through to the set's two files.
  *
  *   Loading     loadLearnedTemplates, loadLearnedFile, releaseLearnedTemplates,
- *               setLearnedStorePaths
+ *               setLearnedStorePaths, loadLearnedSetsOnly
+ *   Moving      DetachedStore, detachLearnedStore, attachLearnedStore, releaseDetachedStore
  *   Leaves      sortLeafList, indexLeafList
  *   Learning    learnCharImage, changeLearnedTemplate
  *
@@ -15,6 +16,7 @@
 #define ENOMEN_LEARNED_STORE_H
 
 #include <cstdint>
+#include <string>
 
 #include "template_dics.h"
 #include "vktimgio.h"
@@ -44,6 +46,32 @@ int loadLearnedTemplates(const char *const *systemTemplates, const char *const *
 int loadLearnedFile(const char *leafPath, const char *templatePath, int type);
 /* Releases the leaf list, its offsets, the learned templates, hit marks and first-leaf index. */
 int releaseLearnedTemplates();
+/* loadLearnedTemplates with no system set, whose failure releases the store only (the rest of
+ * the main classifier stays loaded): 1 or the status of the load. */
+int loadLearnedSetsOnly(const char *userTemplates, const char *userLeaves);
+
+/* The store's whole state taken out of eng::dics: its blocks, counts, flags and the user set's
+ * two paths (the greenspl path stays with the store). */
+struct DetachedStore {
+    LeafRecord *leaves = nullptr;
+    uint32_t *leafOffsets = nullptr;
+    int32_t leafCount = 0;
+    LeafRecord **firstLeaf = nullptr;
+    TemplateRecord *learned = nullptr;
+    int32_t learnedCount = 0;
+    int32_t userFirst = 0;
+    uint8_t *learnedHit = nullptr;
+    bool learnedPresent = false;
+    bool userLoaded = false;
+    std::string templates, leafPath;
+};
+/* Moves the store out of eng::dics, which is left as released; nothing is allocated. */
+DetachedStore detachLearnedStore();
+/* Releases the store in eng::dics and puts the detached one back in its place (the detached
+ * record is left empty). */
+void attachLearnedStore(DetachedStore &store);
+/* Releases the blocks of a detached store and empties it. */
+void releaseDetachedStore(DetachedStore &store);
 
 /* Sorts count leaves by group (ascending, unsigned), moving each offset with its leaf. */
 void sortLeafList(LeafRecord *leaves, uint32_t *offsets, int32_t count);
