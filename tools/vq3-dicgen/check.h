@@ -61,8 +61,8 @@ struct CheckReport {
     int initStatus = 0;
     std::vector<std::pair<std::string, uintmax_t>> files; /* name, size; by name */
     std::string font;
-    /* Per level (1, 2) and script. */
-    std::array<std::array<ScriptScore, kScriptCount>, 2> scores{};
+    /* Per level (1, 2, 3: with the gold classifier's second opinion) and script. */
+    std::array<std::array<ScriptScore, kScriptCount>, 3> scores{};
     /* Level 2: level-1 kanji and kana together (the figure the folder is held to). */
     ScriptScore kanjiAndKana;
     std::array<int32_t, kHistogramBins> best{}, second{};
