@@ -106,7 +106,7 @@ uint16_t bruteForceBest(const HeldOutSample &sample) {
 }
 
 CheckReport checkDataFolder(const std::string &folder, const std::string &fontsDir,
-                            bool kanjiAndKanaOnly, int32_t codeStride) {
+                            bool kanjiAndKanaOnly, int32_t codeStride, int16_t topLevel) {
     CheckReport report;
     std::error_code ec;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
@@ -144,7 +144,7 @@ CheckReport checkDataFolder(const std::string &folder, const std::string &fontsD
     const auto samples = heldOutSamples(*font, codes);
     for (const HeldOutSample &s : samples) {
         const Script script = scriptOf(s.code);
-        for (int16_t level = 1; level <= 3; ++level) {
+        for (int16_t level = 1; level <= topLevel; ++level) {
             RECG r;
             if (recognise(s, level, &r) != ENG_OK) continue;
             ScriptScore &score = report.scores[level - 1][static_cast<int>(script)];

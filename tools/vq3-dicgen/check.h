@@ -85,14 +85,16 @@ struct CheckReport {
 
 /*
  * checkDataFolder: starts the engine on the folder, reads back the held-out renders of
- * IPAGothic (found at its Debian path or below fontsDir) and terminates the engine. With
- * kanjiAndKanaOnly only level-1 kanji and kana are read back; with codeStride N > 1 only every
- * Nth code of those (a quicker look).
+ * IPAGothic (found at its Debian path or below fontsDir) at levels 1 to topLevel (3: also with
+ * the gold classifier's second opinion) and terminates the engine. With kanjiAndKanaOnly only
+ * level-1 kanji and kana are read back; with codeStride N > 1 only every Nth code of those (a
+ * quicker look).
  *   Return: the report; initStatus is InitRecgLibrary's status (only the files are listed
  *           when it is not 1)
  */
 CheckReport checkDataFolder(const std::string &folder, const std::string &fontsDir = {},
-                            bool kanjiAndKanaOnly = false, int32_t codeStride = 1);
+                            bool kanjiAndKanaOnly = false, int32_t codeStride = 1,
+                            int16_t topLevel = 3);
 
 void printCheckReport(const CheckReport &report);
 

@@ -9,8 +9,6 @@
  */
 #include "gold_model.h"
 
-#include <Eigen/Dense>
-#include <Eigen/Eigenvalues>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,17 +20,14 @@
 #include "code_vocabulary.h"
 #include "enomen.h"
 #include "gold/gold_classifier.h"
+#include "gold_projection.h"
 
 namespace dicgen {
 
 namespace {
 
-using Matrix = Eigen::MatrixXd;
-using Vector = Eigen::VectorXd;
-
 constexpr int32_t kFeatures = datafiles::kGoldFeatures;
 constexpr int32_t kAxes = eng::kGoldAxes;
-constexpr int32_t kPcaAxes = 300;
 /* Three standard deviations of an axis span 63 bytes on either side of 63. */
 constexpr double kSpreadDeviations = 3.0;
 /* The distance / 256 between a right and a wrong first class. */
@@ -83,75 +78,27 @@ std::optional<GoldFit> fitGoldModel(const std::vector<SampleFeature> &samples, i
     fit.samples = n;
     fit.coveredClasses = covered;
 
-    /* Mean, class sums and the total scatter. */
-    Vector mean = Vector::Zero(kFeatures);
-    Matrix classSums = Matrix::Zero(kFeatures, classes);
+    std::vector<const uint8_t *> features;
+    std::vector<int32_t> sampleClasses;
     for (const SampleFeature *s : used) {
-        for (int32_t i = 0; i < kFeatures; ++i) {
-            mean[i] += s->gold[i];
-            classSums(i, classOf[s->code]) += s->gold[i];
-        }
+        features.push_back(s->gold.data());
+        sampleClasses.push_back(classOf[s->code]);
     }
-    mean /= n;
-    Matrix total = Matrix::Zero(kFeatures, kFeatures);
-    constexpr int32_t kBlock = 2048;
-    for (int32_t first = 0; first < n; first += kBlock) {
-        const int32_t rows = std::min(kBlock, n - first);
-        Matrix block(rows, kFeatures);
-        for (int32_t r = 0; r < rows; ++r) {
-            for (int32_t i = 0; i < kFeatures; ++i)
-                block(r, i) = used[first + r]->gold[i] - mean[i];
-        }
-        total.selfadjointView<Eigen::Lower>().rankUpdate(block.transpose());
-    }
-    /* Covariances (per sample), so that the discriminant's axes have unit within-class
-     * variance. */
-    total = Matrix(total.selfadjointView<Eigen::Lower>()) / n;
-    /* The between-class scatter, and the within-class scatter as the rest. */
-    Matrix centred(kFeatures, covered);
-    for (int32_t c = 0, k = 0; c < classes; ++c) {
-        if (counts[c] == 0) continue;
-        centred.col(k++) = (classSums.col(c) / counts[c] - mean) * std::sqrt(double(counts[c]));
-    }
-    const Matrix between = centred * centred.transpose() / n;
-    const Matrix within = total - between;
-
-    /* Principal components, then the discriminant in their space. */
-    Eigen::SelfAdjointEigenSolver<Matrix> pca(total);
-    int32_t kept = 0;
-    const double largest = pca.eigenvalues()[kFeatures - 1];
-    for (int32_t i = kFeatures - 1; i >= 0 && kept < kPcaAxes; --i) {
-        if (pca.eigenvalues()[i] > 1e-9 * largest) ++kept;
-    }
-    fit.pcaAxes = kept;
-    const Matrix u = pca.eigenvectors().rightCols(kept);
-    Matrix withinPca = u.transpose() * within * u;
-    const Matrix betweenPca = u.transpose() * between * u;
-    withinPca.diagonal().array() += 1e-6 * withinPca.trace() / kept + 1e-9;
-    Eigen::GeneralizedSelfAdjointEigenSolver<Matrix> lda(betweenPca, withinPca);
-    const int32_t axes = std::min(kAxes, kept);
-    Matrix w = Matrix::Zero(kFeatures, kAxes);
-    Vector spread = Vector::Ones(kAxes);
-    for (int32_t j = 0; j < axes; ++j) {
-        /* The most discriminating axes first: the coarse stage reads the first 30. */
-        const int32_t e = kept - 1 - j;
-        w.col(j) = u * lda.eigenvectors().col(e);
-        /* The deviation of the samples along the axis. */
-        spread[j] = std::sqrt(std::max(1e-12, (w.col(j).transpose() * total * w.col(j)).value()));
-    }
+    const GoldDiscriminant axes = fitGoldDiscriminant(features, sampleClasses, classes, kAxes);
+    fit.pcaAxes = axes.pcaAxes;
     datafiles::GoldModel &m = fit.model;
     m.projection.assign(size_t{kFeatures} * datafiles::kGoldAxes, 0.0f);
     m.offsets.assign(datafiles::kGoldAxes, 0.0f);
     m.scales.assign(datafiles::kGoldAxes, 0.0f);
     std::vector<float> projection(size_t{kFeatures} * kAxes), offsets(kAxes), scales(kAxes);
-    const Vector offset = -(mean.transpose() * w).transpose();
     for (int32_t j = 0; j < kAxes; ++j) {
         for (int32_t i = 0; i < kFeatures; ++i) {
-            projection[i * kAxes + j] = static_cast<float>(w(i, j));
+            projection[i * kAxes + j] = static_cast<float>(axes.weights[size_t{i} * kAxes + j]);
             m.projection[i * datafiles::kGoldAxes + j] = projection[i * kAxes + j];
         }
-        offsets[j] = m.offsets[j] = static_cast<float>(offset[j]);
-        scales[j] = m.scales[j] = static_cast<float>(4.0 * kSpreadDeviations * spread[j] / 63.0);
+        offsets[j] = m.offsets[j] = static_cast<float>(axes.offsets[j]);
+        scales[j] = m.scales[j] =
+            static_cast<float>(4.0 * kSpreadDeviations * axes.deviations[j] / 63.0);
     }
 
     /* Every sample's projected bytes, through the engine. */
@@ -160,15 +107,18 @@ std::optional<GoldFit> fitGoldModel(const std::vector<SampleFeature> &samples, i
         eng::projectGoldFeatures(used[s]->gold.data(), projection.data(), offsets.data(),
                                  scales.data(), bytes.data() + size_t{kAxes} * s);
     });
-    Matrix byteMeans = Matrix::Zero(kAxes, classes);
+    std::vector<double> meanBytes(size_t{kAxes} * classes, 0.0);
+    auto byteMeans = [&](int32_t j, int32_t c) -> double & {
+        return meanBytes[size_t{c} * kAxes + j];
+    };
     for (int32_t s = 0; s < n; ++s) {
         for (int32_t j = 0; j < kAxes; ++j)
             byteMeans(j, classOf[used[s]->code]) += bytes[kAxes * s + j];
     }
     for (int32_t c = 0; c < classes; ++c) {
-        if (counts[c] > 0) byteMeans.col(c) /= counts[c];
+        for (int32_t j = 0; j < kAxes && counts[c] > 0; ++j) byteMeans(j, c) /= counts[c];
     }
-    Vector variance = Vector::Zero(kAxes);
+    std::vector<double> variance(kAxes, 0.0);
     for (int32_t s = 0; s < n; ++s) {
         const int32_t c = classOf[used[s]->code];
         for (int32_t j = 0; j < kAxes; ++j) {

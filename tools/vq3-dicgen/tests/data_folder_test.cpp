@@ -126,9 +126,10 @@ TEST_F(DicgenDataFolder, EveryFileWithItsExactSize) {
 }
 
 TEST_F(DicgenDataFolder, TheEngineStartsOnItAndReadsHeldOutRendersBack) {
-    // Every second level-1 kanji and kana, to keep the sanitizer run short; `vq3-dicgen check`
-    // reads them all.
-    const auto report = dicgen::checkDataFolder(kFolder.string(), {}, true, 2);
+    // Every second level-1 kanji and kana at levels 1 and 2, to keep the sanitizer run short;
+    // `vq3-dicgen check` reads them all, also at level 3 (LevelThreeKeepsTheCodesLevelTwoReads
+    // covers level 3 here).
+    const auto report = dicgen::checkDataFolder(kFolder.string(), {}, true, 2, 2);
     ASSERT_EQ(report.initStatus, 1);
     ASSERT_EQ(report.font, "IPAGothic");
     dicgen::printCheckReport(report);
@@ -210,16 +211,23 @@ TEST_F(DicgenDataFolder, TheEngineLoadsTheGoldModel) {
 }
 
 TEST_F(DicgenDataFolder, TheGoldClassifierReadsHeldOutRendersAndFlagsConfusedCodes) {
-    const auto check = dicgen::checkGoldAndFlagCodes(kFolder.string(), dicgen::findFonts(), dicgen::codeSet());
+    // Every third code, to keep the sanitizer run short (the build reads them all).
+    std::vector<dicgen::CodeEntry> codes;
+    const auto all = dicgen::codeSet();
+    for (size_t i = 0; i < all.size(); i += 3) codes.push_back(all[i]);
+    const auto check = dicgen::checkGoldAndFlagCodes(kFolder.string(), dicgen::findFonts(), codes);
     ASSERT_EQ(check.initStatus, 1);
-    ASSERT_GT(check.heldOut, 7000);
+    ASSERT_GT(check.heldOut, 2400);
     std::printf("held-out %d: level 2 top-1 %d, gold top-1 %d; %d codes flagged\n", check.heldOut,
                 check.mainTop1, check.goldTop1, check.flagged);
     EXPECT_GE(100.0 * check.goldTop1 / check.heldOut, 95.0);
-    EXPECT_GT(check.flagged, 0);
-    // The table in the folder is the one these reads give.
-    EXPECT_TRUE(readFile(kFolder / "KwCharTbl.dat") ==
-                std::string(check.table.begin(), check.table.end()));
+    // What these reads flag, the folder's table flags too (the build read every code).
+    const std::string table = readFile(kFolder / "KwCharTbl.dat");
+    ASSERT_EQ(table.size(), check.table.size());
+    for (size_t code = 0; code < table.size(); ++code) {
+        if (check.table[code] != 0) EXPECT_EQ(table[code], 1) << std::hex << code;
+    }
+    EXPECT_GE(std::count(table.begin(), table.end(), 1), check.flagged);
 }
 
 TEST_F(DicgenDataFolder, LevelThreeKeepsTheCodesLevelTwoReads) {
