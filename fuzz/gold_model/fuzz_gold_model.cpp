@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < kHeader) return 0;
     const size_t cut = std::min<size_t>(le32(data + 16), kFileBytes);
     std::vector<uint8_t> file(kFileBytes - cut, 0);
-    std::memcpy(file.data(), data, std::min<size_t>(16, file.size()));
+    if (!file.empty()) std::memcpy(file.data(), data, std::min<size_t>(16, file.size()));
     for (size_t at = kHeader; at + 5 <= size && !file.empty();) {
         const size_t position = le32(data + at) % file.size();
         const size_t length = std::min<size_t>(data[at + 4], size - at - 5);
