@@ -93,7 +93,8 @@ std::optional<GoldFit> fitGoldModel(const std::vector<SampleFeature> &samples, i
     std::vector<float> projection(size_t{kFeatures} * kAxes), offsets(kAxes), scales(kAxes);
     for (int32_t j = 0; j < kAxes; ++j) {
         for (int32_t i = 0; i < kFeatures; ++i) {
-            projection[i * kAxes + j] = static_cast<float>(axes.weights[size_t{i} * kAxes + j]);
+            projection[i * kAxes + j] =
+                static_cast<float>(axes.weights[static_cast<size_t>(i) * kAxes + j]);
             m.projection[i * datafiles::kGoldAxes + j] = projection[i * kAxes + j];
         }
         offsets[j] = m.offsets[j] = static_cast<float>(axes.offsets[j]);
@@ -109,7 +110,7 @@ std::optional<GoldFit> fitGoldModel(const std::vector<SampleFeature> &samples, i
     });
     std::vector<double> meanBytes(size_t{kAxes} * classes, 0.0);
     auto byteMeans = [&](int32_t j, int32_t c) -> double & {
-        return meanBytes[size_t{c} * kAxes + j];
+        return meanBytes[static_cast<size_t>(c) * kAxes + j];
     };
     for (int32_t s = 0; s < n; ++s) {
         for (int32_t j = 0; j < kAxes; ++j)

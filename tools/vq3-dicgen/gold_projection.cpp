@@ -86,7 +86,8 @@ GoldDiscriminant fitGoldDiscriminant(const std::vector<const uint8_t *> &feature
     for (int32_t j = 0; j < std::min(axes, kept); ++j) {
         /* The most discriminating axes first. */
         const Vector w = u * lda.eigenvectors().col(kept - 1 - j);
-        for (int32_t i = 0; i < kFeatures; ++i) out.weights[size_t{i} * axes + j] = w[i];
+        for (int32_t i = 0; i < kFeatures; ++i)
+            out.weights[static_cast<size_t>(i) * axes + j] = w[i];
         out.offsets[j] = -mean.dot(w);
         out.deviations[j] = std::sqrt(std::max(1e-12, w.dot(total * w)));
     }

@@ -225,7 +225,9 @@ TEST_F(DicgenDataFolder, TheGoldClassifierReadsHeldOutRendersAndFlagsConfusedCod
     const std::string table = readFile(kFolder / "KwCharTbl.dat");
     ASSERT_EQ(table.size(), check.table.size());
     for (size_t code = 0; code < table.size(); ++code) {
-        if (check.table[code] != 0) EXPECT_EQ(table[code], 1) << std::hex << code;
+        if (check.table[code] != 0) {
+            EXPECT_EQ(table[code], 1) << std::hex << code;
+        }
     }
     EXPECT_GE(std::count(table.begin(), table.end(), 1), check.flagged);
 }
