@@ -11,6 +11,7 @@
 
 #include "../scratch_file.h"
 #include "../scratch_folder.h"
+#include "datafiles/gold_ce_writers.h"
 #include "dic_files.h"
 #include "stage_services.h"
 
@@ -21,7 +22,8 @@ const std::string &folder() {
         const std::string p = vqfuzz::scratchFolder("fuzz_template_dics") + "/";
         datafiles::writeClassifierFolder(p, dicfiles::smallDictionary());
         std::ofstream(p + "transTbl.lin").flush();
-        std::ofstream(p + "quorv10gold.lin") << "x";
+        const auto gold = datafiles::goldFileBytes({});
+        vqfuzz::writeScratch(p + "quorv10gold.lin", gold.data(), gold.size());
         return p;
     }();
     return path;

@@ -67,6 +67,18 @@ std::vector<uint8_t> goldFileBytes(const GoldModel &m) {
     return out.take();
 }
 
+int16_t goldCoarseMeanWord(uint8_t first, uint8_t second) {
+    auto byte = [](uint8_t v) { return static_cast<uint16_t>(128 + (v > 125 ? 125 : v)); };
+    return static_cast<int16_t>(static_cast<uint16_t>(byte(first) << 8 | byte(second)));
+}
+
+uint16_t goldCoarseWeightWord(uint8_t first, uint8_t second) {
+    auto byte = [](uint8_t w) {
+        return static_cast<uint16_t>(4 * (w < 1 ? 1 : (w > 15 ? 15 : w)));
+    };
+    return static_cast<uint16_t>(byte(first) << 8 | byte(second));
+}
+
 std::vector<uint8_t> ceTemplateFileBytes(const CeTemplates &m) {
     const auto coarse = static_cast<int32_t>(kOffsetBytes);
     const auto fine = static_cast<int32_t>(coarse + kCeCoarseBytes);

@@ -22,7 +22,10 @@
 #include <thread>
 #include <tuple>
 
+#include "datafiles/dictionary_writers.h"
+#include "enomen.h"
 #include "feature_cache.h"
+#include "gold_model.h"
 #include "template_dics.h"
 
 namespace dicgen {
@@ -63,23 +66,6 @@ std::vector<int32_t> nearest(const uint8_t *v, const std::vector<std::vector<uin
     std::vector<int32_t> out;
     for (const auto &b : best) out.push_back(b.second);
     return out;
-}
-
-/* Runs fn(i) for i in 0 .. n - 1 on threads threads, each a contiguous share. */
-template <class Fn>
-void parallelFor(int32_t n, int32_t threads, Fn fn) {
-    threads = std::max(1, std::min(threads, n));
-    std::vector<std::thread> running;
-    for (int32_t t = 1; t < threads; ++t) {
-        running.emplace_back([=, &fn] {
-            for (int32_t i = static_cast<int32_t>(int64_t{n} * t / threads);
-                 i < static_cast<int32_t>(int64_t{n} * (t + 1) / threads); ++i) {
-                fn(i);
-            }
-        });
-    }
-    for (int32_t i = 0; i < static_cast<int32_t>(int64_t{n} / threads); ++i) fn(i);
-    for (auto &th : running) th.join();
 }
 
 struct TemplateKey {
@@ -415,12 +401,45 @@ int buildDataFolder(const BuildOptions &options) {
         "h1 = 255^0.7, A = 0, B = 1, ambiguity values 0 (the fine stage always runs at "
         "level 2 and above), second-opinion and pair tables empty\n");
 
+    std::string goldError;
+    const auto gold = fitGoldModel(samples, options.workers, &goldError);
+    if (!gold) return fail("the gold classifier: " + goldError);
+    std::printf(
+        "quorv10gold.lin: %d classes, %d of them with samples, %d samples; %d principal axes, "
+        "then 150 discriminant axes; output scale %.4g: distance / 256 of the right class "
+        "%.0f, of the nearest other %.0f (medians), in %.1f s\n",
+        static_cast<int>(datafiles::kGoldClasses), gold->coveredClasses, gold->samples,
+        gold->pcaAxes, gold->outputScale, gold->rightMedian, gold->secondMedian, seconds());
+
     fs::remove_all(tmp, ec);
     if (!fs::create_directories(tmp, ec)) return fail("cannot create " + tmp.string());
     const std::string failed = datafiles::writeClassifierFolder(tmp.string() + "/", folder);
     if (!failed.empty()) return fail("cannot write " + failed);
     if (writeOtherFiles(tmp.string(), covered, fonts, options.profile) != 0) {
         return fail("the other data files could not be written");
+    }
+    if (!datafiles::writeDataFile(tmp.string() + "/quorv10gold.lin",
+                                  datafiles::goldFileBytes(gold->model))) {
+        return fail("cannot write quorv10gold.lin");
+    }
+    /* The second-opinion table, from the main classifier's reads of the written folder. */
+    const GoldCheck check = checkGoldAndFlagCodes(tmp.string(), fonts, codes);
+    if (check.initStatus != ENG_OK) {
+        return fail("the engine does not start on " + tmp.string() + " (status " +
+                    std::to_string(check.initStatus) + ")");
+    }
+    if (!check.table.empty()) {
+        if (!datafiles::writeDataFile(tmp.string() + "/KwCharTbl.dat", check.table)) {
+            return fail("cannot write KwCharTbl.dat");
+        }
+        std::printf(
+            "KwCharTbl.dat: %d codes flagged (held-out IPAGothic renders of the gold classes "
+            "read as another code at level 2, and those codes); held-out top-1 of %d: "
+            "level 2 %d, gold classifier %d (%.2f %%), in %.1f s\n",
+            check.flagged, check.heldOut, check.mainTop1, check.goldTop1,
+            check.heldOut ? 100.0 * check.goldTop1 / check.heldOut : 0.0, seconds());
+    } else {
+        std::printf("KwCharTbl.dat: all zero (no IPAGothic to read back)\n");
     }
     if (fs::exists(out, ec)) fs::remove_all(out, ec);
     fs::rename(tmp, out, ec);

@@ -5,18 +5,38 @@
  *   Classifier  kTreeSizes, kParentLinks, kLeafGreens, distanceWithin, kMeans, makeClassifier,
  *               templateCodes
  *   Folder      BuildOptions, buildDataFolder
+ *   Threads     parallelFor
  */
 #ifndef VQ3_DICGEN_BUILD_H
 #define VQ3_DICGEN_BUILD_H
 
 #include <cstdint>
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "datafiles/classifier_writers.h"
 #include "sample_features.h"
 
 namespace dicgen {
+
+/* Runs fn(i) for i in 0 .. n - 1 on threads threads, each a contiguous share. */
+template <class Fn>
+void parallelFor(int32_t n, int32_t threads, Fn fn) {
+    threads = std::max(1, std::min(threads, n));
+    std::vector<std::thread> running;
+    for (int32_t t = 1; t < threads; ++t) {
+        running.emplace_back([=, &fn] {
+            for (int32_t i = static_cast<int32_t>(int64_t{n} * t / threads);
+                 i < static_cast<int32_t>(int64_t{n} * (t + 1) / threads); ++i) {
+                fn(i);
+            }
+        });
+    }
+    for (int32_t i = 0; i < static_cast<int32_t>(int64_t{n} / threads); ++i) fn(i);
+    for (auto &th : running) th.join();
+}
 
 /* Prototypes of the red, yellow and green levels (fewer when there are fewer templates). */
 constexpr int32_t kTreeSizes[3] = {32, 256, 2048};

@@ -106,7 +106,7 @@ uint16_t bruteForceBest(const HeldOutSample &sample) {
 }
 
 CheckReport checkDataFolder(const std::string &folder, const std::string &fontsDir,
-                            bool kanjiAndKanaOnly, int32_t codeStride) {
+                            bool kanjiAndKanaOnly, int32_t codeStride, int16_t topLevel) {
     CheckReport report;
     std::error_code ec;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
@@ -144,7 +144,7 @@ CheckReport checkDataFolder(const std::string &folder, const std::string &fontsD
     const auto samples = heldOutSamples(*font, codes);
     for (const HeldOutSample &s : samples) {
         const Script script = scriptOf(s.code);
-        for (int16_t level = 1; level <= 2; ++level) {
+        for (int16_t level = 1; level <= topLevel; ++level) {
             RECG r;
             if (recognise(s, level, &r) != ENG_OK) continue;
             ScriptScore &score = report.scores[level - 1][static_cast<int>(script)];
@@ -154,6 +154,7 @@ CheckReport checkDataFolder(const std::string &folder, const std::string &fontsD
             for (int k = 0; k < 5 && k < r.candCount; ++k) five |= r.code[k] == s.code;
             score.top1 += first;
             score.top5 += five;
+            if (level == 3) continue;
             if (level == 2) {
                 if (!five && report.readMisses.size() < 40) {
                     report.readMisses.push_back({s.code, s.image.emSize, r.code[0], 0});
@@ -197,7 +198,7 @@ void printCheckReport(const CheckReport &report) {
     std::printf("held-out renders of %s at", report.font.c_str());
     for (int32_t size : kHeldOutSizes) std::printf(" %d", size);
     std::printf(" pixels:\n");
-    for (int level = 1; level <= 2; ++level) {
+    for (int level = 1; level <= 3; ++level) {
         for (int s = 0; s < kScriptCount; ++s) {
             const ScriptScore &score = report.scores[level - 1][s];
             std::printf("  level %d  %-14s %6d  top-1 %6.2f %%  top-5 %6.2f %%\n", level,

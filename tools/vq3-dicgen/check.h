@@ -61,8 +61,8 @@ struct CheckReport {
     int initStatus = 0;
     std::vector<std::pair<std::string, uintmax_t>> files; /* name, size; by name */
     std::string font;
-    /* Per level (1, 2) and script. */
-    std::array<std::array<ScriptScore, kScriptCount>, 2> scores{};
+    /* Per level (1, 2, 3: with the gold classifier's second opinion) and script. */
+    std::array<std::array<ScriptScore, kScriptCount>, 3> scores{};
     /* Level 2: level-1 kanji and kana together (the figure the folder is held to). */
     ScriptScore kanjiAndKana;
     std::array<int32_t, kHistogramBins> best{}, second{};
@@ -85,14 +85,16 @@ struct CheckReport {
 
 /*
  * checkDataFolder: starts the engine on the folder, reads back the held-out renders of
- * IPAGothic (found at its Debian path or below fontsDir) and terminates the engine. With
- * kanjiAndKanaOnly only level-1 kanji and kana are read back; with codeStride N > 1 only every
- * Nth code of those (a quicker look).
+ * IPAGothic (found at its Debian path or below fontsDir) at levels 1 to topLevel (3: also with
+ * the gold classifier's second opinion) and terminates the engine. With kanjiAndKanaOnly only
+ * level-1 kanji and kana are read back; with codeStride N > 1 only every Nth code of those (a
+ * quicker look).
  *   Return: the report; initStatus is InitRecgLibrary's status (only the files are listed
  *           when it is not 1)
  */
 CheckReport checkDataFolder(const std::string &folder, const std::string &fontsDir = {},
-                            bool kanjiAndKanaOnly = false, int32_t codeStride = 1);
+                            bool kanjiAndKanaOnly = false, int32_t codeStride = 1,
+                            int16_t topLevel = 3);
 
 void printCheckReport(const CheckReport &report);
 

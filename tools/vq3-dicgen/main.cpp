@@ -14,7 +14,8 @@
  *   vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N]
  *
  * check starts the engine on the folder and prints each file's size, the held-out renders'
- * top-1 and top-5 per script, the calibrated distance histograms and the coarse tree's recall
+ * top-1 and top-5 per script at levels 1, 2 and 3 (level 3 with the gold classifier's second
+ * opinion), the calibrated distance histograms and the coarse tree's recall
  * against a scan of every template; it exits 1 when the engine does not start. --kanji-kana
  * reads back only level-1 kanji and kana, --every N only every Nth code.
  *

@@ -202,8 +202,7 @@ int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &temp
         static_cast<double>(kLatinSureLimit), latin->top1, latin->heldOut, latin->correctSure,
         latin->wrongSure);
     std::printf(
-        "gold and company-name classifiers inert (zero models of their exact sizes), "
-        "KwCharTbl.dat all zero; kind sets");
+        "company-name classifier inert (zero models of their exact sizes); kind sets");
     for (int number : kKindSetNumbers) std::printf(" %d", number);
     std::printf("\n");
     return 0;

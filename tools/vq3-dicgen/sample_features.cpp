@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "engine_state.h"
+#include "gold/gold_classifier.h"
 #include "template_dics.h"
 
 namespace dicgen {
@@ -124,6 +125,8 @@ bool computeSampleFeature(const GlyphImage &image, SampleFeature *out) {
     out->inkHeight = static_cast<uint16_t>(work.height);
     out->emSize = static_cast<uint16_t>(image.emSize);
     out->sizeClass = boxSizeClass(work.width, work.height, image.emSize);
+    out->goldOk = eng::goldFeaturesOfRect(image.rows.data(), image.left, image.top, image.right,
+                                          image.bottom, image.bytesPerRow, out->gold.data()) == 0;
     return true;
 }
 

@@ -22,6 +22,7 @@ namespace dicgen {
 
 constexpr int32_t kCoarseBytes = 196;
 constexpr int32_t kDirectionalBytes = 456;
+constexpr int32_t kGoldBytes = 574;
 
 /* Allocates the engine's feature work area (the classifier's dictionary space of 456 values)
  * and sets the character zoom of single-character recognition: false when out of memory. */
@@ -35,15 +36,18 @@ struct SampleFeature {
     uint8_t style = 0;     /* Style */
     uint8_t turned = 0;    /* 1: the quarter-turned vertical form */
     uint8_t sizeClass = 0; /* the box's classes without a line and on a line of its em size */
-    uint8_t setting = 0;      /* the number of its RenderSetting in the plan */
+    uint8_t setting = 0;   /* the number of its RenderSetting in the plan */
     uint16_t inkWidth = 0, inkHeight = 0, emSize = 0;
     std::array<uint8_t, kCoarseBytes> coarse{};
     std::array<uint8_t, kDirectionalBytes> directional{};
+    uint8_t goldOk = 0; /* 1: gold holds the gold classifier's features of the box */
+    std::array<uint8_t, kGoldBytes> gold{};
 };
 
 /* The coarse and directional features of the sample's ink box, as recogCharBox computes them
- * (the coarse step first; the directional step on its enlarged image when it made one):
- * false when the engine finds no character in the box. */
+ * (the coarse step first; the directional step on its enlarged image when it made one), and the
+ * gold classifier's features of the box as its search computes them: false when the engine
+ * finds no character in the box. */
 bool computeSampleFeature(const GlyphImage &image, SampleFeature *out);
 
 /* The size classes classifyBoxSizeForMatch gives a box of w x h pixels without a line and on

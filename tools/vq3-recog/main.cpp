@@ -5,7 +5,10 @@
  *       starts the engine on DATADIR, loads IMAGE as black and white (card threshold; a 1-bit
  *       file as it is), recognises the rectangle (inclusive) with RecognizeOneChar at
  *       recognition level N (default: the level the start sets, 3) and prints
- *       "count N" and one line "RANK 0xCODE DISTANCE" per candidate.
+ *       "count N" and one line "RANK 0xCODE DISTANCE" per candidate. With --level 3 it then
+ *       prints the gold classifier's own answer for the rectangle (the second opinion the
+ *       merged candidates may have taken): "gold N" (N the count, or its negative status) and
+ *       its first ten candidates in the same form, distances / 256 as the merge sees them.
  *   vq3-recog latin DATADIR IMAGE LEFT TOP RIGHT BOTTOM
  *       the same with the Latin classifier (recogCharBoxEng): up to five candidates.
  *
@@ -28,6 +31,7 @@
  *
  * Exit status: 0 recognised, 1 the engine did not start or the recognition failed, 2 usage.
  */
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +39,7 @@
 
 #include "card_page.h"
 #include "enomen.h"
+#include "gold/gold_classifier.h"
 #include "line_cut_run.h"
 #include "line_recog_run.h"
 
@@ -77,6 +82,24 @@ bool loadAndStart(CardPage &page, const char *image, const char *folder) {
     return false;
 }
 
+// The gold classifier's answer for the rectangle (clipped to the page), in all directions and
+// with the active kind set, as the main classifier asks it.
+void printGoldAnswer(const CPict *page, const long rect[4]) {
+    const auto clip = [](long v, int32_t size) {
+        return static_cast<int32_t>(std::max(0L, std::min(v, static_cast<long>(size) - 1)));
+    };
+    uint16_t codes[50];
+    int32_t dists[50];
+    const int count =
+        recogGoldCandidates(page->data, clip(rect[0], page->width), clip(rect[1], page->height),
+                            clip(rect[2], page->width), clip(rect[3], page->height), page->cje,
+                            codes, dists, getCharKindTable(), 3);
+    std::printf("gold %d\n", count);
+    for (int i = 0; i < count && i < CAND_MAX; ++i) {
+        std::printf("%d 0x%04X %d\n", i + 1, codes[i], dists[i]);
+    }
+}
+
 int recogChar(int argc, char **argv) {
     long rect[4];
     if ((argc != 8 && argc != 10) || !parseRect(argv, rect)) return usage();
@@ -102,6 +125,7 @@ int recogChar(int argc, char **argv) {
     for (int i = 0; i < count && i < CAND_MAX; ++i) {
         std::printf("%d 0x%04X %d\n", i + 1, static_cast<uint16_t>(codes[i]), dists[i]);
     }
+    if (level == 3) printGoldAnswer(page.get(), rect);
     TerminateRecgLibrary();
     return 0;
 }

@@ -1,8 +1,7 @@
 /*
  * provisional.cpp: stand-ins for the later stages the engine frame calls.
  *
- *   Classifier dictionaries   loadCeClassifier, freeCeClassifier, freeSpellDic,
- *                             setGoldDicFolder, initGoldClassifier
+ *   Classifier dictionaries   loadCeClassifier, freeCeClassifier, freeSpellDic
  *   Parameter defaults        initVCharSegParams
  *   Segmentation parameters   resetVCharSegParams
  *   Field layout              layoutOneField
@@ -11,7 +10,7 @@
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment, removeDuplicateFlds
- *   Classifiers               recogGoldCandidates, rerecogFieldsWithCe
+ *   Classifiers               rerecogFieldsWithCe
  *   Horizontal cut rules      joinUpperMarksH, joinOverlappingBitsH, recutParenXAsZerosH,
  *                             keepPunctuationCandsH, splitLatinBoxes, splitWideBoxes,
  *                             refineLineCutsByPitch, mergeSmallKana, mergePiecePairs,
@@ -31,7 +30,7 @@
  * can be opened (so a missing dictionary gives its status) and keeps nothing; the initialisers
  * and the field layout do nothing, and grey images are binarised at the fixed level 128. The
  * layout stages not built yet lay out nothing and change nothing (the region layout makes no
- * field), the second-opinion classifier gives no candidate, and the mode copy copies. The
+ * field), and the mode copy copies. The
  * re-recognitions read nothing again (0, nothing changed); the horizontal cut rules leave the
  * line as it is and answer 1. The rule passes, the pair context and the Latin-run steps of line
  * recognition change nothing and answer 1; the lattice reading of a rectangle finds nothing.
@@ -67,23 +66,6 @@ int loadCeClassifier(const char *folder) {
 }
 
 void freeCeClassifier(void) {}
-
-namespace {
-
-std::string &goldFolder() {
-    static std::string folder;
-    return folder;
-}
-
-}  // namespace
-
-void setGoldDicFolder(const char *folder) {
-    goldFolder() = folder != nullptr ? folder : "";
-}
-
-int initGoldClassifier(void) {
-    return canOpen(goldFolder() + "quorv10gold.lin") ? 0 : -101;
-}
 
 int freeSpellDic(void) {
     return ENG_OK;
@@ -125,11 +107,6 @@ int computeCellAlignment(FLD *) {
 }
 int removeDuplicateFlds(FLD **) {
     return ENG_OK;
-}
-
-int recogGoldCandidates(const uint8_t *, int32_t, int32_t, int32_t, int32_t, int32_t, uint16_t *,
-                        int32_t *, const uint8_t *, int16_t) {
-    return 0;
 }
 
 int rerecogFieldsWithCe(FLD *, CPict *) {

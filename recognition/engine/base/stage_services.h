@@ -19,8 +19,7 @@
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment, removeDuplicateFlds
- *   Classifiers               recogGoldCandidates, rerecogFieldsWithCe,
- *                             setGoldDicFolder, initGoldClassifier
+ *   Classifiers               rerecogFieldsWithCe
  *   Horizontal cut rules      joinUpperMarksH, joinOverlappingBitsH, recutParenXAsZerosH,
  *                             keepPunctuationCandsH, splitLatinBoxes, splitWideBoxes,
  *                             refineLineCutsByPitch, mergeSmallKana, mergePiecePairs,
@@ -124,16 +123,6 @@ int removeDuplicateFlds(FLD **list);
 
 /* Reads the characters of the list again with the third classifier: 1 or a failing status. */
 int rerecogFieldsWithCe(FLD *list, CPict *page);
-/* The second-opinion classifier on the rectangle of the page whose first row is given: the
- * number of candidates (codes and dists hold 50), or a negative status. */
-int recogGoldCandidates(const uint8_t *firstRow, int32_t left, int32_t top, int32_t right,
-                        int32_t bottom, int32_t bytesPerRow, uint16_t *codes, int32_t *dists,
-                        const uint8_t *filter, int16_t direction);
-
-/* The gold classifier's data folder (its model "quorv10gold.lin" lies there) and its start:
- * 0 or above, or a negative status (-101 the model not opened). */
-void setGoldDicFolder(const char *folder);
-int initGoldClassifier(void);
 
 /* ---- Character images (subsystem 4) ---- */
 

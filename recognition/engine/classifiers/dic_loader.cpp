@@ -20,6 +20,7 @@
 #include "code_vocabulary.h"
 #include "dic_reader.h"
 #include "engine_state.h"
+#include "gold/gold_classifier.h"
 #include "learned_store.h"
 #include "stage_services.h"
 #include "template_dics.h"

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "engine_state.h"
+#include "gold/gold_classifier.h"
 #include "stage_services.h"
 #include "template_dics.h"
 

@@ -18,6 +18,8 @@
 #include "build.h"
 #include "check.h"
 #include "enomen.h"
+#include "gold/gold_classifier.h"
+#include "gold_model.h"
 #include "other_files.h"
 #include "platform/fonts.h"
 #include "platform/text.h"
@@ -125,9 +127,10 @@ TEST_F(DicgenDataFolder, EveryFileWithItsExactSize) {
 }
 
 TEST_F(DicgenDataFolder, TheEngineStartsOnItAndReadsHeldOutRendersBack) {
-    // Every second level-1 kanji and kana, to keep the sanitizer run short; `vq3-dicgen check`
-    // reads them all.
-    const auto report = dicgen::checkDataFolder(kFolder.string(), {}, true, 2);
+    // Every second level-1 kanji and kana at levels 1 and 2, to keep the sanitizer run short;
+    // `vq3-dicgen check` reads them all, also at level 3 (LevelThreeKeepsTheCodesLevelTwoReads
+    // covers level 3 here).
+    const auto report = dicgen::checkDataFolder(kFolder.string(), {}, true, 2, 2);
     ASSERT_EQ(report.initStatus, 1);
     ASSERT_EQ(report.font, "IPAGothic");
     dicgen::printCheckReport(report);
@@ -191,6 +194,64 @@ TEST_F(DicgenDataFolder, ACardLineReadOneCharacterAtATime) {
                   candidates.begin() + n)
             << static_cast<char>(c);
     }
+    EXPECT_EQ(TerminateRecgLibrary(), 1);
+}
+
+TEST_F(DicgenDataFolder, TheEngineLoadsTheGoldModel) {
+    ASSERT_EQ(InitRecgLibrary((kFolder.string() + "/").c_str()), 1);
+    const eng::GoldModel *model = eng::goldModel();
+    ASSERT_NE(model, nullptr);
+    const std::vector<uint16_t> classes = dicgen::goldClassCodes();
+    ASSERT_EQ(classes.size(), 3807u);
+    EXPECT_TRUE(std::equal(classes.begin(), classes.end(), model->codes));
+    EXPECT_EQ(model->codes[0], 0x8140);
+    EXPECT_EQ(model->codeToClass[0x889F], 524);  // after the 524 non-kanji
+    EXPECT_GT(model->scales[0], 0.0f);
+    EXPECT_GT(model->scales[149], 0.0f);
+    EXPECT_EQ(TerminateRecgLibrary(), 1);
+}
+
+TEST_F(DicgenDataFolder, TheGoldClassifierReadsHeldOutRendersAndFlagsConfusedCodes) {
+    // Every third code, to keep the sanitizer run short (the build reads them all).
+    std::vector<dicgen::CodeEntry> codes;
+    const auto all = dicgen::codeSet();
+    for (size_t i = 0; i < all.size(); i += 3) codes.push_back(all[i]);
+    const auto check = dicgen::checkGoldAndFlagCodes(kFolder.string(), dicgen::findFonts(), codes);
+    ASSERT_EQ(check.initStatus, 1);
+    ASSERT_GT(check.heldOut, 2400);
+    std::printf("held-out %d: level 2 top-1 %d, gold top-1 %d; %d codes flagged\n", check.heldOut,
+                check.mainTop1, check.goldTop1, check.flagged);
+    EXPECT_GE(100.0 * check.goldTop1 / check.heldOut, 95.0);
+    // What these reads flag, the folder's table flags too (the build read every code).
+    const std::string table = readFile(kFolder / "KwCharTbl.dat");
+    ASSERT_EQ(table.size(), check.table.size());
+    for (size_t code = 0; code < table.size(); ++code) {
+        if (check.table[code] != 0) {
+            EXPECT_EQ(table[code], 1) << std::hex << code;
+        }
+    }
+    EXPECT_GE(std::count(table.begin(), table.end(), 1), check.flagged);
+}
+
+TEST_F(DicgenDataFolder, LevelThreeKeepsTheCodesLevelTwoReads) {
+    ASSERT_EQ(InitRecgLibrary((kFolder.string() + "/").c_str()), 1);
+    const std::string text =
+        "山田太郎　株式会社みらい技研　東京都港区芝公園　営業部　カスタマーサポート";
+    setRecgLevel(2);
+    const auto two = readLine(text);
+    setRecgLevel(3);
+    const auto three = readLine(text);
+    ASSERT_EQ(two.size(), 33u);
+    ASSERT_EQ(three.size(), two.size());
+    int32_t right = 0;
+    for (size_t i = 0; i < two.size(); ++i) {
+        const uint16_t expected = sjis(two[i].first);
+        if (two[i].second.empty() || two[i].second[0] != expected) continue;
+        ++right;
+        ASSERT_FALSE(three[i].second.empty());
+        EXPECT_EQ(three[i].second[0], expected) << "U+" << std::hex << uint32_t{two[i].first};
+    }
+    EXPECT_GT(right, 28);
     EXPECT_EQ(TerminateRecgLibrary(), 1);
 }
 

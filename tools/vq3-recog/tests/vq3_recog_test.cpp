@@ -11,9 +11,11 @@
 #include <fstream>
 #include <string>
 
+#include "datafiles/gold_ce_writers.h"
 #include "datafiles/latin_writer.h"
 #include "dic_files.h"
 #include "enomen.h"
+#include "gold/gold_classifier.h"
 #include "platform/fonts.h"
 #include "synthetic_images.h"
 #include "vktimgio_files.h"
@@ -60,12 +62,13 @@ protected:
         std::ofstream(folder_ / "transTbl.lin").flush();
         std::ofstream(folder_ / "charkind.20") << "(0x8140-0xFCFC)";
         for (const char *name :
-             {"quorv10gold.lin", "quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat",
-              "tesq_zip_b.dic", "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic",
-              "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
+             {"quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat", "tesq_zip_b.dic",
+              "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic", "tesq_cities.dic",
+              "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
             std::ofstream(folder_ / name) << "x";
         }
         writeBytes("quorv10english.lin", datafiles::latinDictionaryBytes(latinDictionary()));
+        writeBytes("quorv10gold.lin", datafiles::goldFileBytes({}));
     }
     void TearDown() override { fs::remove_all(folder_); }
     void writeBytes(const std::string &name, const std::vector<uint8_t> &bytes) const {
@@ -109,7 +112,19 @@ TEST_F(RecogTool, PrintsTheEngineCandidates) {
     ASSERT_EQ(InitRecgLibrary(folder_.c_str()), 1);
     int16_t count = 0, codes[CAND_MAX], dists[CAND_MAX];
     ASSERT_EQ(RecognizeOneChar(page.get(), 16, 16, 47, 47, &count, codes, dists), 1);
+    // The gold classifier's own answer (a zero model here: no class within its coarse bins).
+    uint16_t goldCodes[50];
+    int32_t goldDists[50];
+    const int goldCount = recogGoldCandidates(page.get()->data, 16, 16, 47, 47, page.get()->cje,
+                                              goldCodes, goldDists, getCharKindTable(), 3);
     TerminateRecgLibrary();
+    std::string gold = "gold " + std::to_string(goldCount) + "\n";
+    for (int i = 0; i < goldCount && i < CAND_MAX; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%d 0x%04X %d\n", i + 1, goldCodes[i], goldDists[i]);
+        gold += line;
+    }
+    EXPECT_EQ(goldCount, 0);
     ASSERT_GT(count, 0);
     std::string expected = "count " + std::to_string(count) + "\n";
     for (int i = 0; i < count; ++i) {
@@ -123,7 +138,7 @@ TEST_F(RecogTool, PrintsTheEngineCandidates) {
         expected + "exit 0\n");
     EXPECT_EQ(run(std::string(VQ3_RECOG) + " char " + folder_.string() + " " + image +
                   " 16 16 47 47 --level 3"),
-              expected + "exit 0\n");
+              expected + gold + "exit 0\n");
 }
 
 TEST_F(RecogTool, PrintsTheLatinCandidates) {
@@ -174,6 +189,40 @@ TEST_F(RecogTool, LatinOnTheCiFolderReadsY) {
                                 std::to_string(g.right) + " " + std::to_string(g.bottom));
     EXPECT_NE(out.find("\n1 0x8278 "), std::string::npos) << out;
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
+}
+
+TEST_F(RecogTool, LevelThreeOnTheCiFolderShowsTheGoldAnswer) {
+    const fs::path ci = DICGEN_CI_FOLDER;
+    if (!fs::exists(ci / "quorv10gold.lin")) GTEST_SKIP() << "the build made no data folder";
+    const auto face = platform::fonts::Face::fromFamily("IPAGothic");
+    if (!face) GTEST_SKIP() << "IPAGothic is not installed";
+    const auto bitmap = face->render("\u5C71", 42);  // 山, 0x8E52
+    ASSERT_TRUE(bitmap);
+    auto page = vqtest::makeImage(bitmap->width, bitmap->height, 1);
+    for (int32_t y = 0; y < bitmap->height; ++y) {
+        std::memcpy(page.row(y), bitmap->rows.data() + static_cast<size_t>(y) * bitmap->bytesPerRow,
+                    static_cast<size_t>(bitmap->bytesPerRow));
+    }
+    const std::string image = (folder_ / "yama.bmp").string();
+    CPict saved = *page.get();
+    saved.filename = const_cast<char *>(image.c_str());
+    saved.format = VI_FORMAT_BMP;
+    ASSERT_EQ(SaveImageFileProc(&saved), 1);
+    const auto &g = bitmap->glyphs[0];
+    const std::string box = " " + std::to_string(g.left) + " " + std::to_string(g.top) + " " +
+                            std::to_string(g.right) + " " + std::to_string(g.bottom);
+    const std::string out =
+        run(std::string(VQ3_RECOG) + " char " + ci.string() + " " + image + box + " --level 3");
+    // The merged candidates first, then the gold classifier's own, each with 山 first.
+    const size_t gold = out.find("gold ");
+    ASSERT_NE(gold, std::string::npos) << out;
+    EXPECT_EQ(out.rfind("1 0x8E52 ", gold), out.find("\n1 0x") + 1) << out;
+    EXPECT_NE(out.find("\n1 0x8E52 ", gold), std::string::npos) << out;
+    EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
+    // Without --level 3, no gold answer.
+    const std::string plain =
+        run(std::string(VQ3_RECOG) + " char " + ci.string() + " " + image + box);
+    EXPECT_EQ(plain.find("gold "), std::string::npos) << plain;
 }
 
 TEST_F(RecogTool, ReportsAFolderThatDoesNotStart) {

@@ -2,7 +2,7 @@
  * datafiles/gold_ce_writers.h: writers of the second-opinion ("quorv10gold.lin") and the
  * company-name ("quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat") classifiers' files.
  *
- *   Second opinion   kGold*, GoldModel, goldFileBytes
+ *   Second opinion   kGold*, GoldModel, goldFileBytes, goldCoarseMeanWord, goldCoarseWeightWord
  *   Company names    kCe*, CeTemplates, ceTemplateFileBytes, CeDiscriminant,
  * writeCeDiscriminantFile, CeCharRecord, ceCharTableBytes
  *
@@ -47,6 +47,12 @@ struct GoldModel {
 
 /* "quorv10gold.lin": the four section offsets and the sections (kGoldFileBytes). */
 std::vector<uint8_t> goldFileBytes(const GoldModel &model);
+
+/* A coarse mean word of two projected bytes (first in the high byte; values above 125 are
+ * taken as 125) and a coarse weight word of two weights (1 .. 15), in the form the engine
+ * unpacks: a mean byte 128 + value, a weight byte 4 x weight. */
+int16_t goldCoarseMeanWord(uint8_t first, uint8_t second);
+uint16_t goldCoarseWeightWord(uint8_t first, uint8_t second);
 
 /* Classes of the company-name classifier and the sizes of its files. */
 constexpr size_t kCeClasses = 6777;

@@ -1,6 +1,6 @@
-// The engine's start on a real data folder: the main and the Latin classifier's files are valid
-// ones made with the writers, and every other file is a one-byte stand-in that the provisional
-// loaders only open. A missing file gives its loader's status.
+// The engine's start on a real data folder: the main, the gold and the Latin classifier's files
+// are valid ones made with the writers, and every other file is a one-byte stand-in that the
+// provisional loaders only open. A missing file gives its loader's status.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "datafiles/classifier_writers.h"
+#include "datafiles/gold_ce_writers.h"
 #include "datafiles/latin_writer.h"
 #include "enomen.h"
+#include "gold/gold_classifier.h"
 
 namespace {
 
@@ -18,13 +20,13 @@ namespace fs = std::filesystem;
 
 // The files the writers make (an empty tree and dictionaries), then the stand-ins.
 const char *const kClassifierFiles[] = {
-    "quorv10red.lin",      "quorv10yellow.lin",   "quorv10green.lin",  "quorv10blue.lin",
-    "quorv10purple.lin",   "quorv10deepblue.lin", "quorv10redspl.lin", "quorv10yellowspl.lin",
-    "quorv10greenspl.lin", "KwCharTbl.dat",       "quorv10english.lin"};
-const char *const kStandIns[] = {"quorv10gold.lin",    "quorv10gold_ce.lin", "ceNSB.dic",
-                                 "ceCharTbl.dat",      "tesq_zip_b.dic",     "tesq_toshi_b.dic",
-                                 "tesq_addr_b.dic",    "tesq_toshi_gb.dic",  "tesq_cities.dic",
-                                 "tesq_cities_jp.dic", "tesq_towns_jp.dic"};
+    "quorv10red.lin",      "quorv10yellow.lin",   "quorv10green.lin",   "quorv10blue.lin",
+    "quorv10purple.lin",   "quorv10deepblue.lin", "quorv10redspl.lin",  "quorv10yellowspl.lin",
+    "quorv10greenspl.lin", "KwCharTbl.dat",       "quorv10english.lin", "quorv10gold.lin"};
+const char *const kStandIns[] = {"quorv10gold_ce.lin", "ceNSB.dic",        "ceCharTbl.dat",
+                                 "tesq_zip_b.dic",     "tesq_toshi_b.dic", "tesq_addr_b.dic",
+                                 "tesq_toshi_gb.dic",  "tesq_cities.dic",  "tesq_cities_jp.dic",
+                                 "tesq_towns_jp.dic"};
 
 // The status a start gives without the file: the gold classifier's model -101, else -121.
 int missingStatus(const std::string &name) {
@@ -38,15 +40,19 @@ protected:
         fs::create_directories(folder_);
         ASSERT_EQ(datafiles::writeClassifierFolder(folder_.string(), {}), "");
         std::ofstream(folder_ / "transTbl.lin").flush();
-        const std::vector<uint8_t> latin = datafiles::latinDictionaryBytes({});
-        std::ofstream(folder_ / "quorv10english.lin", std::ios::binary)
-            .write(reinterpret_cast<const char *>(latin.data()),
-                   static_cast<std::streamsize>(latin.size()));
+        writeBytes("quorv10english.lin", datafiles::latinDictionaryBytes({}));
+        writeBytes("quorv10gold.lin", datafiles::goldFileBytes({}));
         for (const char *name : kStandIns) std::ofstream(folder_ / name) << "x";
     }
     void TearDown() override {
         TerminateRecgLibrary();
+        eng::resetGoldClassifierForTests();
         fs::remove_all(folder_);
+    }
+    void writeBytes(const char *name, const std::vector<uint8_t> &bytes) {
+        std::ofstream(folder_ / name, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
     fs::path folder_;
 };
@@ -64,6 +70,8 @@ TEST_F(DataFolder, EachMissingFileGivesItsStatus) {
     for (const std::string &name : names) {
         SCOPED_TRACE(name);
         fs::rename(folder_ / name, folder_ / "aside");
+        /* The gold model is kept once loaded: forgotten, so that its absence shows. */
+        eng::resetGoldClassifierForTests();
         EXPECT_EQ(InitRecgLibrary(folder_.c_str()), missingStatus(name));
         EXPECT_EQ(TerminateRecgLibrary(), ENG_OK);
         fs::rename(folder_ / "aside", folder_ / name);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "enomen_imageprep.h"
+#include "gold/gold_classifier.h"
 #include "stage_services.h"
 
 namespace clsdouble {

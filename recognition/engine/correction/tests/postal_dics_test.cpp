@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "datafiles/classifier_writers.h"
+#include "datafiles/gold_ce_writers.h"
 #include "datafiles/latin_writer.h"
 #include "dic_reader.h"
 #include "engine_state.h"
@@ -156,12 +157,12 @@ TEST_F(PostalDics, GroupIndexShorterThanItsCountIsRefused) {
 // The engine's start opens the seven last and its end closes them: no descriptor is left.
 TEST_F(PostalDics, EngineStartAndEnd) {
     writeAll(folder_);
-    // The main classifier's files as the writers make them (an empty tree), and one-byte
-    // stand-ins for the files whose loaders only check that they open.
+    // The main and the gold classifier's files as the writers make them (an empty tree, a zero
+    // model), and one-byte stand-ins for the files whose loaders only check that they open.
     ASSERT_EQ(datafiles::writeClassifierFolder(folder_.path(), {}), "");
     folder_.write("transTbl.lin", std::vector<uint8_t>{});
-    for (const char *name :
-         {"quorv10gold.lin", "quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat"}) {
+    folder_.write("quorv10gold.lin", datafiles::goldFileBytes({}));
+    for (const char *name : {"quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat"}) {
         folder_.write(name, std::vector<uint8_t>{'x'});
     }
     folder_.write("quorv10english.lin", datafiles::latinDictionaryBytes({}));

@@ -1,0 +1,218 @@
+/*
+ * gold_classifier.h: the second-opinion ("gold") classifier: 3,807 character classes, a glyph
+ * described by 574 feature bytes on a 96 x 96 grid, projected to 150 values and searched in a
+ * coarse and a fine stage.
+ *
+ *   Status codes   GOLD_ERR_...
+ *   Entries        setGoldDicFolder, initGoldClassifier, recogGoldCandidates
+ *   Sizes          kGoldGridSide, kGoldFeatureBytes, kGoldClasses, kGoldAxes, kGoldCoarseWords,
+ *                  kGoldCandidates, kGoldSelected
+ *   Glyph          goldFeaturesOfRect, unpackBitsToGrid, extractGoldFeatures
+ *   Feature steps  GoldInkBox, GoldMoments, GoldMaps, GoldPoint, GoldContours,
+ *                  findGridInkBounds, widenThinGridInk, heightenThinGridInk,
+ *                  computeGridMoments, sampleGridToMeshCells, traceGridContours,
+ *                  classifyContourPoints, accumulateDirectionFeatures, countStepDirections,
+ *                  accumulateCrossingFeatures
+ *   Tables         prepareGoldFeatureTables, goldMeshCell, goldAngleCode
+ *   Model          GoldModel, packCoarseWord, projectGoldFeatures, goldModel,
+ *                  resetGoldClassifierForTests
+ *
+ * Grid coordinates are column x and row y (y growing downward) of the 96 x 96 byte grid, 0
+ * white and 1 ink, with rows 0 and 95 and columns 0 and 95 always white; normalised
+ * coordinates run from 0 to 63. The model is loaded once per process and kept until exit.
+ */
+#ifndef ENOMEN_GOLD_CLASSIFIER_H
+#define ENOMEN_GOLD_CLASSIFIER_H
+
+#include <cstdint>
+
+/* The classifier's own statuses. */
+#define GOLD_ERR_FILE (-101)       /* "quorv10gold.lin" not opened, short or malformed */
+#define GOLD_ERR_RECT (-103)       /* empty rectangle, or one outside the rows given */
+#define GOLD_ERR_NO_BLACK (-201)   /* no ink on the grid */
+#define GOLD_ERR_NO_MOMENTS (-202) /* no ink for the moments */
+#define GOLD_ERR_NO_CONTOUR (-203) /* no usable contour */
+#define GOLD_ERR_PROJECTION (-211) /* the projection section unreadable */
+#define GOLD_ERR_MEMORY (-501)     /* out of memory */
+
+extern "C" {
+
+/* The folder of "quorv10gold.lin" (a "/" is put between the two when missing). */
+void setGoldDicFolder(const char *folder);
+/* Loads the model once: 0 (also every later call), or a negative status; a failed load is
+ * tried again from the start by the next call. */
+int initGoldClassifier(void);
+/*
+ * recogGoldCandidates: the classes nearest the rectangle of a 1-bit page.
+ *   in:  firstRow, the page's first pixel row; left, top, right, bottom the rectangle
+ *        (inclusive); bytesPerRow of the page; filter, 65536 flags (1 = code allowed) or null;
+ *        direction 1 horizontal, 2 vertical, 3 both
+ *   out: codes (room for 50), dists (room for 50): best first, distances / 256; the distance
+ *        places beyond the count hold -1
+ *   Return: the number of candidates (0 .. 50), or a negative status (outputs untouched)
+ * Notes:
+ *   1. Needs a successful initGoldClassifier.
+ *   2. A rectangle with right < left, bottom < top, a negative edge or its right column
+ *      beyond the bytes per row gives GOLD_ERR_RECT.
+ */
+int recogGoldCandidates(const uint8_t *firstRow, int32_t left, int32_t top, int32_t right,
+                        int32_t bottom, int32_t bytesPerRow, uint16_t *codes, int32_t *dists,
+                        const uint8_t *filter, int16_t direction);
+}
+
+namespace eng {
+
+constexpr int32_t kGoldGridSide = 96;
+constexpr int32_t kGoldGridBytes = kGoldGridSide * kGoldGridSide;
+constexpr int32_t kGoldFeatureBytes = 574;
+constexpr int32_t kGoldClasses = 3807;
+constexpr int32_t kGoldAxes = 150;
+constexpr int32_t kGoldFileAxes = 300; /* a projection row of the file; the first 150 used */
+constexpr int32_t kGoldCoarseWords = 15;
+constexpr int32_t kGoldCodeTable = 65535;
+constexpr int32_t kGoldCandidates = 50;
+constexpr int32_t kGoldSelected = 200;
+constexpr int32_t kGoldMaxContours = 38;
+constexpr int32_t kGoldMaxPoints = 4096;
+/* The largest size a glyph keeps on the grid; larger ones are shrunk to it. */
+constexpr int32_t kGoldPlaceSide = 92;
+
+/*
+ * goldFeaturesOfRect: the feature bytes of a rectangle of a 1-bit page, as the search computes
+ * them: its rows copied (the bits outside it cleared), placed on the grid at the scale
+ * min(92 / height, 92 / (8 x bytes per copied row)), then extractGoldFeatures.
+ *   Return: 0, GOLD_ERR_RECT (as recogGoldCandidates), GOLD_ERR_MEMORY or a feature status
+ */
+int goldFeaturesOfRect(const uint8_t *firstRow, int32_t left, int32_t top, int32_t right,
+                       int32_t bottom, int32_t bytesPerRow, uint8_t *features);
+
+/*
+ * unpackBitsToGrid: places rows of packed pixels (most significant bit first) on the grid at
+ * rows and columns 1 ...
+ *   in:  packed, rows x bytesPerRow bytes; factor, the scale (at least 1: copied unchanged)
+ *   out: grid, kGoldGridBytes
+ *   Return: 0, or GOLD_ERR_MEMORY
+ * Notes:
+ *   1. Below factor 1 the output is int(8 x bytesPerRow x factor + 0.5) wide and
+ *      int(rows x factor + 0.5) high; a pixel is ink when any of the 2 x 2 source pixels from
+ *      (int(row / factor), int(column / factor)) is.
+ *   2. Pixels that would fall on the last row or column are left out.
+ */
+int unpackBitsToGrid(const uint8_t *packed, uint8_t *grid, int32_t bytesPerRow, int32_t rows,
+                     float factor);
+
+/*
+ * extractGoldFeatures: the 574 feature bytes of the glyph on the grid.
+ *   in/out: grid (thickened, and its contour points marked 4 to 7)
+ *   out:    features, kGoldFeatureBytes: 64 mesh densities, contour-direction values with the
+ *           six shape values at 192-197, 312 crossing values
+ *   Return: 0, GOLD_ERR_NO_BLACK, GOLD_ERR_NO_MOMENTS, GOLD_ERR_NO_CONTOUR or GOLD_ERR_MEMORY
+ *           (the tables)
+ */
+int extractGoldFeatures(uint8_t *grid, uint8_t *features);
+
+/* ---- The feature steps ---- */
+
+struct GoldInkBox {
+    int16_t top = -1, left = -1, bottom = -1, right = -1;
+    bool noInk = false; /* set by the moments */
+};
+
+struct GoldMoments {
+    double meanX = 0, meanY = 0, sigmaX = 0, sigmaY = 0, sx = 0, sy = 0;
+    int32_t total = 0;
+};
+
+/* Grid to normalised coordinates (X, Y) and back (IX, IY). */
+struct GoldMaps {
+    uint8_t X[kGoldGridSide], Y[kGoldGridSide];
+    uint8_t IX[64], IY[64];
+};
+
+struct GoldPoint {
+    int16_t x, y;
+    uint8_t step; /* (d + 5) mod 8 of the direction d of the step leaving the point */
+};
+
+struct GoldContour {
+    int32_t start, kind, length;
+};
+
+/* Contours and their point list: after each contour its first 4u points follow again. */
+struct GoldContours {
+    GoldContour contours[kGoldMaxContours];
+    int32_t count = 0; /* kGoldMaxContours + 1 when there were more */
+    int32_t innerCount = 0;
+    int32_t total = 0;
+    GoldPoint points[kGoldMaxPoints];
+    uint8_t category[kGoldMaxPoints]; /* by list position, for contours of 7 points or more */
+    uint8_t longAngle[kGoldMaxPoints];
+};
+
+/* The first and last ink column and row; all -1 when there is none. */
+GoldInkBox findGridInkBounds(const uint8_t *grid);
+/* Thickens a box under 3 columns (rows) in passes alternating left and right (up and down),
+ * a pass skipped where the box reaches the grid's edge. */
+void widenThinGridInk(uint8_t *grid, GoldInkBox *box, int32_t passes);
+void heightenThinGridInk(uint8_t *grid, GoldInkBox *box, int32_t passes);
+/* Moments over the box (scale constant 15, aspect limits) and the maps; sets box->noInk. */
+void computeGridMoments(const uint8_t *grid, GoldInkBox *box, GoldMoments *moments, GoldMaps *maps);
+/* The 8 x 8 mesh densities (two thirds of the inked normalised points of each cell). */
+void sampleGridToMeshCells(const uint8_t *grid, const GoldMaps &maps, uint8_t *mesh);
+/* Traces the contours of the box with step u (at least 3). */
+void traceGridContours(const uint8_t *grid, const GoldInkBox &box, int32_t u,
+                       GoldContours *contours);
+/* Categories (1 to 5, 3 straight) and long chord angles of the points of every contour of 7
+ * points or more. */
+void classifyContourPoints(GoldContours *contours, int32_t u);
+/* Feature bytes 64-261 (the contour-direction values 0 to 197). */
+void accumulateDirectionFeatures(const GoldContours &contours, const GoldMaps &maps,
+                                 const GoldMoments &moments, int32_t u, uint8_t *features);
+/* V2-V5: the shares (of 64) of horizontal, vertical, down-right and up-right steps. */
+void countStepDirections(const GoldContours &contours, int32_t u, int32_t shares[4]);
+/* Marks the contour points on the grid and writes feature bytes 262-573. */
+void accumulateCrossingFeatures(uint8_t *grid, const GoldInkBox &box, const GoldContours &contours,
+                                const GoldMaps &maps, const GoldMoments &moments,
+                                uint8_t *features);
+
+/* ---- Tables, built once ---- */
+
+/* Builds the cell map and the angle table when not built yet: 0 or GOLD_ERR_MEMORY. */
+int prepareGoldFeatureTables();
+/* The mesh cell of normalised row i and column j: 8 x (i / 8) + j / 8. */
+uint8_t goldMeshCell(int32_t i, int32_t j);
+/* The angle code (3-degree units, counterclockwise from +x with y up, 0 .. 119) of a vector;
+ * 30 for (0, 0). */
+int16_t goldAngleCode(int32_t dx, int32_t dy);
+
+/* ---- The model ---- */
+
+struct GoldModel {
+    uint16_t *coarseTable;    /* 1024: entry w x 64 + 32 + j = j x j x w */
+    uint32_t *coarseWords;    /* classes x 15 */
+    int16_t *fineMeans;       /* classes x 150 */
+    int16_t *fineWeights;     /* classes x 150 */
+    int32_t *constants;       /* classes */
+    uint16_t *codes;          /* classes */
+    uint16_t *codeToClass;    /* 65535 */
+    uint16_t *directionMasks; /* classes, all 0 */
+    float *projection;        /* 574 x 150 */
+    float *offsets;           /* 150 */
+    float *scales;            /* 150 */
+};
+
+/* One packed coarse template word from a mean word and a weight word of the file. */
+uint32_t packCoarseWord(int16_t mean, uint16_t weight);
+/* The 150 projected bytes of the feature bytes: int(p x 4 / scale + 63) clamped to 0 .. 127,
+ * p = offset + the weighted sum of the non-zero feature bytes (0 for a value that is not a
+ * number). */
+void projectGoldFeatures(const uint8_t *features, const float *projection, const float *offsets,
+                         const float *scales, uint8_t *projected);
+/* The loaded model; null before a successful initGoldClassifier. */
+const GoldModel *goldModel();
+/* Forgets the loaded model and the folder, so that a test loads another. */
+void resetGoldClassifierForTests();
+
+}  // namespace eng
+
+#endif

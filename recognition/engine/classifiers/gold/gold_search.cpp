@@ -1,0 +1,181 @@
+/*
+ * gold_search.cpp: the gold classifier's answer for one rectangle of a page.
+ *
+ *   Features     goldFeaturesOfRect
+ *   Projection   projectGoldFeatures
+ *   Entry        recogGoldCandidates
+ *
+ * The 574 feature bytes are projected to 150 bytes. The coarse stage compares the first 30 of
+ * them, quantised to 5 bits and packed two to a word, with every class's coarse template (one
+ * subtraction per word gives both table indices: the low half never borrows, its weight part
+ * keeps it at 65 or more) and keeps about 200 classes; the fine stage ranks those by a weighted
+ * squared distance over all 150.
+ */
+#include <algorithm>
+#include <cstring>
+
+#include "gold_classifier.h"
+#include "vktalloc9.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int32_t kBins = 2000;
+constexpr int32_t kFar = 0x7FFFFFFF;
+
+/* The 5-bit coarse value of a projected byte. */
+uint32_t quantised(uint8_t v) {
+    return std::min<uint32_t>((v + 2u) >> 2, 31u);
+}
+
+/* A float sum as an int32: above the range the largest value, below it the smallest. */
+int32_t toDistance(float v) {
+    if (v >= 2147483648.0f) return kFar;
+    if (v < -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+void projectGoldFeatures(const uint8_t *features, const float *projection, const float *offsets,
+                         const float *scales, uint8_t *projected) {
+    float p[kGoldAxes];
+    std::memcpy(p, offsets, sizeof p);
+    for (int32_t i = 0; i < kGoldFeatureBytes; ++i) {
+        if (features[i] == 0) continue;
+        const float f = features[i];
+        const float *row = projection + i * kGoldAxes;
+        for (int32_t j = 0; j < kGoldAxes; ++j) p[j] += row[j] * f;
+    }
+    for (int32_t j = 0; j < kGoldAxes; ++j) {
+        const float v = p[j] * 4.0f / scales[j] + 63.0f;
+        projected[j] = !(v > 0.0f) ? 0 : (v >= 127.0f ? 127 : static_cast<uint8_t>(v));
+    }
+}
+
+int goldFeaturesOfRect(const uint8_t *firstRow, int32_t left, int32_t top, int32_t right,
+                       int32_t bottom, int32_t bytesPerRow, uint8_t *features) {
+    if (firstRow == nullptr || right < left || bottom < top || left < 0 || top < 0 ||
+        bytesPerRow <= 0 || right / 8 >= bytesPerRow) {
+        return GOLD_ERR_RECT;
+    }
+    /* The rectangle's rows, the bits outside it cleared. */
+    const int32_t first = left / 8, copied = right / 8 - first + 1, rows = bottom - top + 1;
+    const auto size = static_cast<unsigned long>(copied) * static_cast<unsigned long>(rows);
+    auto *buffer = static_cast<uint8_t *>(MALLOC(size));
+    if (buffer == nullptr) return GOLD_ERR_MEMORY;
+    for (int32_t y = 0; y < rows; ++y) {
+        uint8_t *out = buffer + static_cast<size_t>(y) * copied;
+        std::memcpy(out, firstRow + static_cast<size_t>(top + y) * bytesPerRow + first,
+                    static_cast<size_t>(copied));
+        out[0] &= static_cast<uint8_t>(0xFF >> (left % 8));
+        out[copied - 1] &= static_cast<uint8_t>(0xFF << (7 - right % 8));
+    }
+    const float factor =
+        std::min(static_cast<float>(kGoldPlaceSide) / static_cast<float>(rows),
+                 static_cast<float>(kGoldPlaceSide) / static_cast<float>(8 * copied));
+    uint8_t grid[kGoldGridBytes];
+    int status = unpackBitsToGrid(buffer, grid, copied, rows, factor);
+    FREE(buffer, size);
+    if (status == 0) status = extractGoldFeatures(grid, features);
+    return status;
+}
+
+}  // namespace eng
+
+int recogGoldCandidates(const uint8_t *firstRow, int32_t left, int32_t top, int32_t right,
+                        int32_t bottom, int32_t bytesPerRow, uint16_t *codes, int32_t *dists,
+                        const uint8_t *filter, int16_t direction) {
+    using namespace eng;
+    if (codes == nullptr || dists == nullptr) return GOLD_ERR_RECT;
+    const GoldModel *model = goldModel();
+    if (model == nullptr) return GOLD_ERR_FILE;
+
+    uint8_t features[kGoldFeatureBytes];
+    const int status =
+        goldFeaturesOfRect(firstRow, left, top, right, bottom, bytesPerRow, features);
+    if (status != 0) return status;
+
+    uint8_t projected[kGoldAxes];
+    projectGoldFeatures(features, model->projection, model->offsets, model->scales, projected);
+    uint32_t coarseFeature[kGoldCoarseWords];
+    for (int32_t k = 0; k < kGoldCoarseWords; ++k) {
+        coarseFeature[k] = (quantised(projected[2 * k]) << 16) + quantised(projected[2 * k + 1]);
+    }
+
+    /* Coarse distances and their bins. */
+    const uint32_t wanted = ((direction & 1) << 1) | ((direction & 2) >> 1);
+    int32_t coarse[kGoldClasses];
+    int32_t binCounts[kBins] = {};
+    const uint16_t *table = model->coarseTable;
+    for (int32_t c = 0; c < kGoldClasses; ++c) {
+        if ((model->directionMasks[c] & wanted) == wanted) {
+            coarse[c] = kFar;
+            ++binCounts[kBins - 1];
+            continue;
+        }
+        const uint32_t *words = model->coarseWords + c * kGoldCoarseWords;
+        int32_t d = 0;
+        for (int32_t k = 0; k < kGoldCoarseWords; ++k) {
+            const uint32_t diff = words[k] - coarseFeature[k];
+            d += table[diff & 0x3FF] + table[(diff >> 16) & 0x3FF];
+        }
+        coarse[c] = d;
+        ++binCounts[std::min(d >> 4, kBins - 1)];
+    }
+    int32_t bin = kBins, running = 0;
+    for (int32_t b = 0; b < kBins; ++b) {
+        running += binCounts[b];
+        if (running >= kGoldSelected) {
+            bin = b;
+            break;
+        }
+    }
+    const int32_t threshold = bin << 4;
+
+    /* The classes within the threshold, in class order. */
+    int32_t selected[kGoldSelected];
+    int32_t count = 0, passed = 0;
+    for (int32_t c = 0; c < kGoldClasses; ++c) {
+        if (coarse[c] > threshold) continue;
+        if (filter != nullptr) {
+            if (filter[model->codes[c]] == 1) selected[count++] = c;
+            if (++passed == kGoldSelected) break;
+        } else {
+            selected[count++] = c;
+            if (count == kGoldSelected) break;
+        }
+    }
+
+    /* Fine distances: the products wrap in 32 bits; the sum is a float. */
+    int32_t fine[kGoldSelected];
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t c = selected[i];
+        const int16_t *means = model->fineMeans + c * kGoldAxes;
+        const int16_t *weights = model->fineWeights + c * kGoldAxes;
+        float sum = 0;
+        for (int32_t j = 0; j < kGoldAxes; ++j) {
+            const auto diff = static_cast<uint32_t>(means[j] - 4 * projected[j]);
+            const auto product =
+                static_cast<int32_t>(diff * diff * static_cast<uint32_t>(weights[j]));
+            sum += static_cast<float>(product);
+        }
+        fine[i] = toDistance(sum + static_cast<float>(model->constants[c]));
+    }
+
+    int32_t written = 0;
+    while (written < kGoldCandidates) {
+        int32_t best = -1;
+        for (int32_t i = 0; i < count; ++i) {
+            if (fine[i] != kFar && (best < 0 || fine[i] < fine[best])) best = i;
+        }
+        if (best < 0) break;
+        codes[written] = model->codes[selected[best]];
+        dists[written] = fine[best] / 256;
+        ++written;
+        fine[best] = kFar;
+    }
+    for (int32_t i = written; i < kGoldCandidates; ++i) dists[i] = -1;
+    return written;
+}
