@@ -1,5 +1,6 @@
 #include "line_fixtures.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "char_tests.h"
@@ -70,8 +71,8 @@ RuleLines::RuleLines(const std::vector<std::vector<CharSpec>> &lines, bool verti
 
 void RuleLines::reset(int i) {
     auto &e = entries_[static_cast<size_t>(i)];
-    e.assign(wqs::kMaxLineEntries, wqs::SEL_ENTRY{});
     const wqs::SEL_LINE *l = items_[i].line;
+    e.assign(static_cast<size_t>(std::max(wqs::kMaxLineEntries, l->count + 1)), wqs::SEL_ENTRY{});
     for (int c = 0; c < l->count; ++c) {
         e[static_cast<size_t>(c)] = {' ', 0, {'\x81', '\x40'}, 0};
         if (l->chars[c].cand[0].code == 0x8140) {
