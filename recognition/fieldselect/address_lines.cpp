@@ -868,13 +868,7 @@ int classifyAddressLine(SEL_LINE *line, int start, int n, SEL_ENTRY *entries) {
 
     // 12. The postal code's digits.
     if (postal) {
-        const int ps = ls.postalStart, pe = ls.postalEnd;
-        if (pe - ps + 1 > 3) {
-            normaliseDigitRange(line, ps, ps + 2);
-            normaliseDigitRange(line, ps + 4, pe);
-        } else {
-            normaliseDigitRange(line, ps, pe);
-        }
+        normalisePostalDigits(line);
         markPostalCode(line, start, entries);
     }
 

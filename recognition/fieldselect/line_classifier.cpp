@@ -86,13 +86,7 @@ void postalScan(SEL_LINE *line, int n, SEL_ENTRY *entries, char *state) {
     for (int j = 0; j <= last; ++j) {
         if (findPostalCode(line, 0, n, j, entries, state) != 1) continue;
         if (ls.postalStart < 0 || ls.postalEnd < 0 || ls.postalStart == n) continue;
-        const int s = ls.postalStart, e = ls.postalEnd;
-        if (e - s + 1 > 3) {
-            normaliseDigitRange(line, s, s + 2);
-            normaliseDigitRange(line, s + 4, e);
-        } else {
-            normaliseDigitRange(line, s, e);
-        }
+        normalisePostalDigits(line);
         markPostalCode(line, 0, entries);
         return;
     }

@@ -134,6 +134,9 @@ int markPostalCode(const SEL_LINE *line, int start, SEL_ENTRY *entries);
 /* The postcodes of a town key in "zip.dic" become the line's postcode candidates: their
  * number, or a negative code of the lookup (no candidates then). */
 int storeLinePostcodes(int32_t key);
+/* The digits of the line's postal code normalised: the first three, and from the fifth
+ * character on when the code is longer (its fourth is the hyphen). */
+void normalisePostalDigits(SEL_LINE *line);
 
 /* ---- Mail addresses, URLs and BBS identifiers ---- */
 

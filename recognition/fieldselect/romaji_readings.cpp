@@ -486,6 +486,23 @@ void copyOut(const std::string &text, char *out) {
     out[n] = '\0';
 }
 
+// The readings the name-reading library proposes for the last and the first name, read from
+// "NMRDruby_b.dic" in the folder of "ruby.dic", open for this one lookup. Return: the
+// library's result, negative when it could not be asked.
+int askNameReadings(const std::string &lastKanji, const std::string &firstKanji,
+                    NameRubyResult *result) {
+    std::string folder = context().paths.ruby;
+    const size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
+    const int opened = NMRDruby_init(folder.c_str());
+    if (opened < 0) return opened;
+    const std::string text = lastKanji + "\x81\x40" + firstKanji;
+    const int status = NMRDProcessNameForString(reinterpret_cast<const uint8_t *>(text.data()),
+                                                static_cast<int>(text.size() / 2), 1, 0, result);
+    NMRDruby_close();
+    return status;
+}
+
 // Calls visit(line, j, recg, item) for every character in walk order.
 template <class Visit>
 void forEachChar(FLD *head, SEL_ITEM *items, int count, Visit visit) {
@@ -739,24 +756,11 @@ int matchReadingToRomaji(const char *reading, const char *letters, char *out) {
 int nameReadingsFromNmrd(const char *lastKanji, const char *firstKanji, const char *lastRomaji,
                          const char *firstRomaji, char *lastOut, char *firstOut) {
     lastOut[0] = firstOut[0] = '\0';
-    std::string folder = context().paths.ruby;
-    const size_t slash = folder.rfind('/');
-    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
-    const int opened = NMRDruby_init(folder.c_str());
-    if (opened < 0) return opened;
-    std::string text = lastKanji;
-    text += "\x81\x40";
-    text += firstKanji;
     auto *result = static_cast<NameRubyResult *>(std::calloc(1, sizeof(NameRubyResult)));
-    if (result == nullptr) {
-        NMRDruby_close();
-        return -111;
-    }
-    const int status = NMRDProcessNameForString(reinterpret_cast<const uint8_t *>(text.data()),
-                                                static_cast<int>(text.size() / 2), 1, 0, result);
+    if (result == nullptr) return -111;
+    const int status = askNameReadings(lastKanji, firstKanji, result);
     if (status < 0) {
         std::free(result);
-        NMRDruby_close();
         return status;
     }
     const auto choose = [](const char *part, const char *romaji, int32_t count,
@@ -785,7 +789,6 @@ int nameReadingsFromNmrd(const char *lastKanji, const char *firstKanji, const ch
     choose(lastKanji, lastRomaji, result->last_ruby_num, result->last_ruby, lastOut);
     choose(firstKanji, firstRomaji, result->first_ruby_num, result->first_ruby, firstOut);
     std::free(result);
-    NMRDruby_close();
     return status;
 }
 
@@ -996,15 +999,8 @@ int findRomajiName(SEL_ITEM *items, int count, const char *lastRomaji, const cha
         }
     }
     if (lastKanji.empty() && firstKanji.empty()) return 0;
-    std::string folder = context().paths.ruby;
-    const size_t slash = folder.rfind('/');
-    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
-    if (NMRDruby_init(folder.c_str()) < 0) return 0;
-    const std::string text = lastKanji + "\x81\x40" + firstKanji;
     auto *result = static_cast<NameRubyResult *>(std::calloc(1, sizeof(NameRubyResult)));
-    if (result != nullptr &&
-        NMRDProcessNameForString(reinterpret_cast<const uint8_t *>(text.data()),
-                                 static_cast<int>(text.size() / 2), 1, 0, result) == 1) {
+    if (result != nullptr && askNameReadings(lastKanji, firstKanji, result) == 1) {
         for (int k = 0; k < result->last_ruby_num && k < NMRD_MAX_RUBY && !found; ++k)
             found = mark(kanaToRomaji(result->last_ruby[k],
                                       static_cast<int>(std::strlen(result->last_ruby[k]))),
@@ -1019,7 +1015,6 @@ int findRomajiName(SEL_ITEM *items, int count, const char *lastRomaji, const cha
         }
     }
     std::free(result);
-    NMRDruby_close();
     return found ? 1 : 0;
 }
 

@@ -20,26 +20,7 @@ using wqtest::RuleLines;
 
 class LineClassifier : public testing::Test {
 protected:
-    void SetUp() override {
-        const std::string folder = wqtest::newFolder("classifier");
-        wqtest::writeFile(folder + "/words.dic", wqtest::wordDictionary(
-                                                     {
-                                                         {"東京都", '0', 0, 13},
-                                                         {"神奈川県", '0', 0, 14},
-                                                         {"港区", '1', 13, 1301},
-                                                         {"横浜市", '1', 14, 1401},
-                                                         {"芝", '2', 1301, 130101},
-                                                         {"本郷", '2', 1401, 140102},
-                                                     },
-                                                     {wqdic::Layout::Long}));
-        wqtest::writeFile(folder + "/ruby.dic", wqtest::readingDictionary({{"山", '0', "やま"}}));
-        wqtest::writeFile(folder + "/zip.dic",
-                          wqtest::postcodeDictionary({{130101, 301050011}, {140102, 302470001}}));
-        ASSERT_EQ(InitWQselectLibrary(folder.c_str(), wqtest::newFolder("classifier-user").c_str()),
-                  1);
-        wqs::resetCardState();
-        wqs::resetLineState();
-    }
+    void SetUp() override { ASSERT_TRUE(wqtest::startWithAddresses("classifier")); }
     void TearDown() override { TerminateWQselectLibrary(); }
 
     // Classifies every line of the card in order, as the pipeline does.

@@ -113,4 +113,25 @@ bool startWithWords(const std::string &folderName, const std::vector<Word> &word
     return started;
 }
 
+bool startWithAddresses(const std::string &folderName) {
+    const std::string folder = newFolder(folderName);
+    writeFile(folder + "/words.dic", wordDictionary(
+                                         {
+                                             {"東京都", '0', 0, 13},
+                                             {"神奈川県", '0', 0, 14},
+                                             {"港区", '1', 13, 1301},
+                                             {"横浜市", '1', 14, 1401},
+                                             {"芝", '2', 1301, 130101},
+                                             {"本郷", '2', 1401, 140102},
+                                         },
+                                         {wqdic::Layout::Long}));
+    writeFile(folder + "/ruby.dic", readingDictionary({{"山", '0', "やま"}}));
+    writeFile(folder + "/zip.dic", postcodeDictionary({{130101, 301050011}, {140102, 302470001}}));
+    const bool started =
+        InitWQselectLibrary(folder.c_str(), newFolder(folderName + "-user").c_str()) == 1;
+    wqs::resetCardState();
+    wqs::resetLineState();
+    return started;
+}
+
 }  // namespace wqtest
