@@ -13,6 +13,10 @@
 #include "select_context.h"
 #include "wqselect9.h"
 
+#ifdef VQ_FAULT_INJECTION
+#include "fault_runs.h"
+#endif
+
 namespace {
 
 using wqtest::plain;
@@ -214,5 +218,20 @@ TEST_F(LineClassifier, FinalPassCodes) {
     wqs::finishLineEntries(dashes.line(0), 7, dashes.entries(0));
     EXPECT_EQ(dashes.codes(0, 0, 7), "０３－１２３４");
 }
+
+#ifdef VQ_FAULT_INJECTION
+TEST_F(LineClassifier, NoEntriesLeaveTheLineUntouched) {
+    RuleLines lines({plain("ＴＥＬ０３－１２３４－５６７８")});
+    ASSERT_TRUE(lines.ok());
+    int16_t fieldClass = 0;
+    uint8_t lineKind = 99;
+    vktalloc9FailAfter(0);
+    EXPECT_EQ(wqs::classifyItemLine(lines.line(0), &fieldClass, &lineKind, &state, 0), 0);
+    vktalloc9FailAfter(-1);
+    EXPECT_EQ(lineKind, 99);
+    EXPECT_EQ(charKinds(lines, 0), std::string(static_cast<size_t>(lines.size(0)), '7'));
+    EXPECT_EQ(wqs::context().card.telSeen, 0);
+}
+#endif
 
 }  // namespace
