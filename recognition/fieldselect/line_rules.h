@@ -19,6 +19,10 @@
  *   Buildings   classifyBuildingRange, coverRangeWithWords, countCoveredChars, matchNumberWord
  *   Names       classifyNameOrTitle, splitKanjiName, splitLatinName, splitLatinNameOrder,
  *               makeLatinKey
+ *   Addresses   findAddressSuffixes, classifyAddressLine, findStreetNumber, markStreetNumber,
+ *               prefectureName
+ *   Lines       classifyItemLine, classifyLineEntries, finishLineEntries, initLineEntries,
+ *               splitUndecidedRanges, setRangeKind, clearMailUrlKinds, hasNoUndecidedEntry
  *
  * The line-state byte handed between lines is the card's companyState byte: 'U', 'V', 'W' or
  * '3' after a line made only of a telephone, fax, mobile or telex label, '7' otherwise.
@@ -130,6 +134,9 @@ int markPostalCode(const SEL_LINE *line, int start, SEL_ENTRY *entries);
 /* The postcodes of a town key in "zip.dic" become the line's postcode candidates: their
  * number, or a negative code of the lookup (no candidates then). */
 int storeLinePostcodes(int32_t key);
+/* The digits of the line's postal code normalised: the first three, and from the fifth
+ * character on when the code is longer (its fourth is the hyphen). */
+void normalisePostalDigits(SEL_LINE *line);
 
 /* ---- Mail addresses, URLs and BBS identifiers ---- */
 
@@ -280,6 +287,54 @@ int splitLatinNameOrder(const SEL_LINE *line, int start, int kanjiOnly, int leng
  *   Return: the key's length in characters
  */
 int makeLatinKey(const SEL_LINE *line, int start, char *buffer, uint8_t *kept);
+
+/* ---- Addresses ---- */
+
+/* The prefecture, city and town suffixes of the line into the line state: 1 when the line
+ * has address suffixes, else 0 (a postal code found meanwhile is marked). */
+int findAddressSuffixes(SEL_LINE *line, int start, int n, SEL_ENTRY *entries);
+/* The address read with the word dictionary: prefecture 'Q', city and town 'R' or 'S',
+ * street number 'S', building 'T', the rest 'P', 'L' or 'S'. 2 when at most one character
+ * follows the prefecture or city (a place name), else 1. */
+int classifyAddressLine(SEL_LINE *line, int start, int n, SEL_ENTRY *entries);
+/* A street number beginning at s: 1 with the line's street start and end set, else 0 and
+ * street start -1. */
+int findStreetNumber(SEL_LINE *line, int n, int s);
+/* The street range from index to the line's street end: digit and joiner codes, 'S'. */
+void markStreetNumber(const SEL_LINE *line, int index, SEL_ENTRY *entries);
+/* The Shift_JIS name of prefecture 1-47 into buffer (11 bytes): 1, else 0. */
+int prefectureName(int number, char *buffer);
+
+/* ---- The per-line classification ---- */
+
+/*
+ * classifyItemLine: one item's line classified, its kinds written into its characters, its
+ * chosen codes moved to the front of their candidates and the card state carried on.
+ *   in/out: line (null: nothing, 1), lineKind (the dominant kind), companyState (the card's
+ *           line-state byte)
+ *   in:     fieldClass (21: the large name-like line), mode (1 or 2: Latin names)
+ *   Return: 0
+ */
+int classifyItemLine(SEL_LINE *line, int16_t *fieldClass, uint8_t *lineKind, char *companyState,
+                     int mode);
+/* The n entries (1 to 500) of one line classified by the rule families and the final passes:
+ * 1. Other n: nothing. */
+int classifyLineEntries(SEL_LINE *line, int fieldClass, int n, SEL_ENTRY *entries, char *state,
+                        int mode);
+/* The final passes of classifyLineEntries over n entries. */
+void finishLineEntries(SEL_LINE *line, int n, SEL_ENTRY *entries);
+/* Every entry undecided ('L' for a full-width space), the entry after the last zero, the
+ * line's positions -1. */
+void initLineEntries(const SEL_LINE *line, int n, SEL_ENTRY *entries);
+/* The runs of undecided entries (at most 30, first and last index); a run of one becomes '7'.
+ * Return: the number of runs. */
+int splitUndecidedRanges(const SEL_LINE *line, int n, SEL_ENTRY *entries, int (*ranges)[2]);
+/* Entries first to last take the kind, fixed 0, with their first codes. */
+void setRangeKind(const SEL_LINE *line, char kind, int first, int last, SEL_ENTRY *entries);
+/* Mail and URL entries ('5', 'X'-'Z') back to undecided. */
+void clearMailUrlKinds(int n, SEL_ENTRY *entries);
+/* 1 when no entry is undecided. */
+int hasNoUndecidedEntry(int n, const SEL_ENTRY *entries);
 
 }  // namespace wqs
 

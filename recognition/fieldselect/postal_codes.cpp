@@ -1,7 +1,8 @@
 /*
  * postal_codes.cpp: postal labels and postal codes of a line.
  *
- *   findPostalCode, isPostalCodeEnd, markPostalCode, storeLinePostcodes
+ *   findPostalCode, isPostalCodeEnd, markPostalCode, storeLinePostcodes,
+ *   normalisePostalDigits
  *
  * A code is read on the characters' digit candidates; when the address of the line named a
  * town, the town's postcodes from "zip.dic" choose the digits the recogniser was unsure of.
@@ -242,6 +243,18 @@ int storeLinePostcodes(int32_t key) {
     l.postcodeCount = n < kLinePostcodes ? n : kLinePostcodes;
     std::memcpy(l.postcodes, out, static_cast<size_t>(l.postcodeCount) * kPostcodeBytes);
     return l.postcodeCount;
+}
+
+void normalisePostalDigits(SEL_LINE *line) {
+    const LineState &ls = context().line;
+    const int s = ls.postalStart, e = ls.postalEnd;
+    if (s < 0 || e < s) return;
+    if (e - s + 1 > 3) {
+        normaliseDigitRange(line, s, s + 2);
+        normaliseDigitRange(line, s + 4, e);
+    } else {
+        normaliseDigitRange(line, s, e);
+    }
 }
 
 }  // namespace wqs

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "kind_geometry.h"
 #include "word_dictionaries.h"
 
 namespace wqs {
@@ -134,6 +135,7 @@ struct SelectContext {
     LineState line;
     ReadingState reading;
     WordLattice lattice;
+    KIND_STAT kindStats[kKindStats]; /* the geometry of the last card */
 };
 
 /* The library's state. */

@@ -1,5 +1,6 @@
 #include "line_fixtures.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "char_tests.h"
@@ -70,8 +71,8 @@ RuleLines::RuleLines(const std::vector<std::vector<CharSpec>> &lines, bool verti
 
 void RuleLines::reset(int i) {
     auto &e = entries_[static_cast<size_t>(i)];
-    e.assign(wqs::kMaxLineEntries, wqs::SEL_ENTRY{});
     const wqs::SEL_LINE *l = items_[i].line;
+    e.assign(static_cast<size_t>(std::max(wqs::kMaxLineEntries, l->count + 1)), wqs::SEL_ENTRY{});
     for (int c = 0; c < l->count; ++c) {
         e[static_cast<size_t>(c)] = {' ', 0, {'\x81', '\x40'}, 0};
         if (l->chars[c].cand[0].code == 0x8140) {
@@ -105,6 +106,27 @@ bool startWithWords(const std::string &folderName, const std::vector<Word> &word
     writeFile(folder + "/words.dic", wordDictionary(words, {wqdic::Layout::Long}));
     writeFile(folder + "/ruby.dic", readingDictionary({{"山", '0', "やま"}}));
     writeFile(folder + "/zip.dic", postcodeDictionary({{1, 100000012}}));
+    const bool started =
+        InitWQselectLibrary(folder.c_str(), newFolder(folderName + "-user").c_str()) == 1;
+    wqs::resetCardState();
+    wqs::resetLineState();
+    return started;
+}
+
+bool startWithAddresses(const std::string &folderName) {
+    const std::string folder = newFolder(folderName);
+    writeFile(folder + "/words.dic", wordDictionary(
+                                         {
+                                             {"東京都", '0', 0, 13},
+                                             {"神奈川県", '0', 0, 14},
+                                             {"港区", '1', 13, 1301},
+                                             {"横浜市", '1', 14, 1401},
+                                             {"芝", '2', 1301, 130101},
+                                             {"本郷", '2', 1401, 140102},
+                                         },
+                                         {wqdic::Layout::Long}));
+    writeFile(folder + "/ruby.dic", readingDictionary({{"山", '0', "やま"}}));
+    writeFile(folder + "/zip.dic", postcodeDictionary({{130101, 301050011}, {140102, 302470001}}));
     const bool started =
         InitWQselectLibrary(folder.c_str(), newFolder(folderName + "-user").c_str()) == 1;
     wqs::resetCardState();

@@ -54,6 +54,11 @@ private:
 // Pair with TerminateWQselectLibrary.
 bool startWithWords(const std::string &folderName, const std::vector<Word> &words);
 
+// The same with an address dictionary: prefectures '0' (東京都 13, 神奈川県 14), cities '1'
+// (港区 1301 of 13, 横浜市 1401 of 14) and towns '2' (芝 130101, 本郷 140102), and the
+// postcodes of the two towns (105-0011, 247-0001).
+bool startWithAddresses(const std::string &folderName);
+
 }  // namespace wqtest
 
 #endif
