@@ -12,7 +12,7 @@
  *   Fields                    growTablesToCells,
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
- *                             computeCellAlignment, removeDuplicateFlds
+ *                             computeCellAlignment
  *   Classifiers               recogGoldCandidates, rerecogFieldsWithCe
  *   Horizontal cut rules      joinUpperMarksH, joinOverlappingBitsH, recutParenXAsZerosH,
  *                             keepPunctuationCandsH, splitLatinBoxes, splitWideBoxes,
@@ -130,9 +130,6 @@ int connectTableCells(FLD *) {
     return ENG_OK;
 }
 int computeCellAlignment(FLD *) {
-    return ENG_OK;
-}
-int removeDuplicateFlds(FLD **) {
     return ENG_OK;
 }
 
