@@ -7,7 +7,8 @@
  *   Latin baselines     fitBaselines, quickSortBoxesForBaseline, relayoutBlocksByBaselines
  *   Reading order       findEmptyRowsOfFlds, findEmptyColumnsOfFlds, addVirtualSeparatorsH,
  *                       addVirtualSeparatorsV, testLineGapAgainstSeparators,
- *                       sortFldReadingOrderH, sortFldReadingOrderV
+ *                       fldReadsBeforeH, fldReadsBeforeV, sortFldReadingOrderH,
+ *                       sortFldReadingOrderV
  *   Field clean-up      removeDuplicateFlds, removeDuplicatePictFlds,
  *                       deleteHugeAndNestedPictFlds, mergeOverlappingPictFlds,
  *                       deleteSlenderPictFlds, deleteRuledLineFldsOverPicts,
@@ -86,6 +87,10 @@ int addVirtualSeparatorsV(FLD *list, LayoutContext *ctx);
  * (0 or 10 .. 100 each; the caller sets both to 0). Return: 1. */
 int testLineGapAgainstSeparators(int32_t *a, int32_t *b, int32_t left, int32_t top, int32_t right,
                                  int32_t bottom, const LayoutContext *ctx);
+/* Whether field p reads before field q (the decision of the reordering; between a field lying
+ * lower left and one upper right the separations of the gap between them decide). */
+int fldReadsBeforeH(const FLD *p, const FLD *q, const LayoutContext *ctx);
+int fldReadsBeforeV(const FLD *p, const FLD *q, const LayoutContext *ctx);
 /* The fields (H sorted by top, V by descending right) put into reading order, band fields
  * flagged 1, then numbered per area code. 1; -111 (the list unchanged). */
 int sortFldReadingOrderH(FLD *list, const LayoutContext *ctx);

@@ -5,7 +5,8 @@
  *   Empty bands         findEmptyRowsOfFlds, findEmptyColumnsOfFlds
  *   Virtual separators  addVirtualSeparatorsH, addVirtualSeparatorsV
  *   Gap crossings       testLineGapAgainstSeparators
- *   Reading order       sortFldReadingOrderH, sortFldReadingOrderV
+ *   Reading order       fldReadsBeforeH, fldReadsBeforeV, sortFldReadingOrderH,
+ *                       sortFldReadingOrderV
  *
  * A wide white band across the whole labelling window between fields becomes a separator box
  * of kind 16. The fields are then reordered by one insertion pass that asks, for neighbouring
@@ -458,6 +459,27 @@ int testLineGapAgainstSeparators(int32_t *a, int32_t *b, int32_t left, int32_t t
     if (*a <= 9) *a = 0;
     if (*b <= 9) *b = 0;
     return ENG_OK;
+}
+
+/*
+ * fldReadsBeforeH
+ *   in:  p, q, two fields; ctx, the separator and ruled-line lists
+ *   Return: 1 when p reads before q in horizontal writing, else 0
+ * Notes:
+ *   1. Overlapping both ways: the one further left (ties: p); overlapping along x only: the
+ *      higher. p right of q: never when it reaches q's rows, else when the gap between them is
+ *      cut more horizontally (a > b). p left of q: always when it reaches q's rows, else when
+ *      the gap is not cut more horizontally (a <= b).
+ */
+int fldReadsBeforeH(const FLD *p, const FLD *q, const LayoutContext *ctx) {
+    return readsBeforeH(p, q, ctx) ? 1 : 0;
+}
+
+/* fldReadsBeforeV: the same for vertical writing, with the axes exchanged (columns from the
+ * right: p right of q reads first when they share rows; below-right against above-left by
+ * b > a, above-left against below-right by b <= a). */
+int fldReadsBeforeV(const FLD *p, const FLD *q, const LayoutContext *ctx) {
+    return readsBeforeV(p, q, ctx) ? 1 : 0;
 }
 
 /*

@@ -18,10 +18,11 @@
 
 namespace regiondouble {
 
-// The class the classifier answers for a rectangle (default: 100, text), the status it returns
-// (default 1) and the rectangles it was asked about.
+// The class the classifier answers for a rectangle (default: 100, text), its first score
+// (default 0), the status it returns (default 1) and the rectangles it was asked about.
 struct Script {
     std::function<uint16_t(const std::array<int32_t, 4> &)> answer;
+    double score1 = 0;
     int result = 1;
     std::vector<std::array<int32_t, 4>> asked;
 };

@@ -23,7 +23,7 @@ extern "C" int classifyRegionType(uint16_t *regionClass, const CPict *, const in
     s.asked.push_back(r);
     if (s.result != 1) return s.result;
     *regionClass = s.answer ? s.answer(r) : 100;
-    if (score1 != nullptr) *score1 = 0;
+    if (score1 != nullptr) *score1 = s.score1;
     if (score2 != nullptr) *score2 = 0;
     return 1;
 }
