@@ -21,6 +21,7 @@ struct TextField {
 
     TextField(const std::vector<std::array<int, 4>> &lines,
               const std::vector<uint8_t> &marks = {}) {
+        scaleLayoutParams(0, 250);  // rubyMaxHeightPercent 60
         std::vector<CharsLine> rows;
         for (const auto &l : lines) {
             rows.push_back({l[0],

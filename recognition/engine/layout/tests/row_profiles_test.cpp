@@ -200,6 +200,7 @@ TEST(FieldServices, TableCellsAreFoundInTheNthTableWithCells) {
 }
 
 TEST(FieldServices, ColumnsOfVerticalFieldsAreClassified) {
+    scaleLayoutParams(0, 250);  // rubyMaxHeightPercent 60
     // lineH 20, rectH 20: over-wide from right - left 26; ordinary from 12 wide; a column at
     // least 1.6 times as wide just left of a narrow one makes it a reading-mark column.
     struct Case {
