@@ -9,7 +9,7 @@
  *   Fields                    growTablesToCells,
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
- *                             computeCellAlignment, removeDuplicateFlds
+ *                             computeCellAlignment
  *   Classifiers               rerecogFieldsWithCe
  *   Horizontal cut rules      joinUpperMarksH, joinOverlappingBitsH, recutParenXAsZerosH,
  *                             keepPunctuationCandsH, splitLatinBoxes, splitWideBoxes,
@@ -103,9 +103,6 @@ int connectTableCells(FLD *) {
     return ENG_OK;
 }
 int computeCellAlignment(FLD *) {
-    return ENG_OK;
-}
-int removeDuplicateFlds(FLD **) {
     return ENG_OK;
 }
 

@@ -18,7 +18,7 @@
  *   Fields                    growTablesToCells,
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
- *                             computeCellAlignment, removeDuplicateFlds
+ *                             computeCellAlignment
  *   Classifiers               rerecogFieldsWithCe
  *   Horizontal cut rules      joinUpperMarksH, joinOverlappingBitsH, recutParenXAsZerosH,
  *                             keepPunctuationCandsH, splitLatinBoxes, splitWideBoxes,
@@ -116,8 +116,6 @@ int findCellEnclosures(FLD *fields, FLD *hRuleList, FLD *vRuleList, CPict *page)
 int connectTableCells(FLD *fields);
 /* The alignment of the text in every table cell: 1. */
 int computeCellAlignment(FLD *fields);
-/* Folds fields with identical boxes into one; frees a list left empty: 1. */
-int removeDuplicateFlds(FLD **list);
 
 /* ---- Character classifiers (subsystem 7) ---- */
 

@@ -219,7 +219,7 @@ enum {
     LP_rubyMaxHeightPercent,
     LP_textLineMaxHeightPercent,
     LP_virtualSepLineGapPercent,
-    LP_virtualSepCharGapPercent /* spare3 before its reader was known */
+    LP_virtualSepCharGapPercent /* spare3 before its reader was known; addVirtualSeparatorsH */
 };
 
 /* Indexes of VLayoutParams. */
@@ -245,7 +245,7 @@ enum {
     VLP_vSepMergePercent,
     VLP_vRubyMaxWidthPercent,
     VLP_vTextLineMaxWidthPercent,
-    VLP_vVirtualSepCharGapPercent, /* vSpare1 before its reader was known */
+    VLP_vVirtualSepCharGapPercent, /* vSpare1 before its reader was known; addVirtualSeparatorsV */
     VLP_vVirtualSepLineGapPercent
 };
 

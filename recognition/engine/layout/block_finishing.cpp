@@ -17,6 +17,7 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
+#include "sub_context.h"
 
 namespace {
 
@@ -81,55 +82,6 @@ int deleteNestedCharBoxes(LayoutContext *ctx) {
     return ENG_OK;
 }
 
-// The private context of the tall-initial re-layout: the caller's sizes (gapY doubled), pages
-// and mode, copies of its excluded lists. The borrowed ruled-line lists and the working list
-// are handed back before it is released.
-class InitialContext {
-public:
-    explicit InitialContext(const LayoutContext *caller) {
-        initLayoutContext(&ctx);
-        ctx.charW = caller->charW;
-        ctx.charH = caller->charH;
-        ctx.gapX = caller->gapX;
-        ctx.gapY = 2 * caller->gapY;
-        ctx.lineH = caller->lineH;
-        ctx.lineSpace = caller->lineSpace;
-        ctx.pict = caller->pict;
-        ctx.altPict = caller->altPict;
-        ctx.fmode = caller->fmode;
-        ctx.fmodeIn = caller->fmodeIn;
-        ready_ = layoutContextReady(&ctx) && copyFldList(caller->delfld, &ctx.delfld) == ENG_OK &&
-                 copyRecgList(caller->delp, &ctx.delp) == ENG_OK;
-    }
-    ~InitialContext() { freeLayoutContext(&ctx); }
-    InitialContext(const InitialContext &) = delete;
-    InitialContext &operator=(const InitialContext &) = delete;
-    bool ready() const { return ready_; }
-
-    // Groups the boxes of *boxes (taken over) into lines with the caller's ruled lines; the
-    // lines are left in *boxes. 1; -111.
-    template <bool Vertical>
-    int group(COMP_BOX **boxes, LayoutContext *caller, int32_t gap) {
-        ctx.compList = *boxes;
-        ctx.hRuleList = caller->hRuleList;
-        ctx.vRuleList = caller->vRuleList;
-        const int status =
-            Vertical ? groupCharsIntoLinesV(&ctx, gap) : groupCharsIntoLinesH(&ctx, gap);
-        ctx.hRuleList = nullptr;
-        ctx.vRuleList = nullptr;
-        *boxes = ctx.compList;
-        ctx.compList = nullptr;
-        freeBoxList(&ctx.largeList);
-        freeBoxList(&ctx.smallList);
-        return status;
-    }
-
-    LayoutContext ctx;
-
-private:
-    bool ready_ = false;
-};
-
 // The size of a line across the writing (H height, V width) and of a box.
 template <bool Vertical>
 int32_t across(const int32_t *r) {
@@ -140,7 +92,7 @@ int32_t across(const int32_t *r) {
 // small text: the rows become lines after f, f keeps the tall characters, and a separator box
 // goes beside them. 1 (f changed or not); -111.
 template <bool Vertical>
-int relayoutTallInitial(COMP_BOX *f, LayoutContext *ctx, InitialContext &initial, int32_t gap) {
+int relayoutTallInitial(COMP_BOX *f, LayoutContext *ctx, SubLayoutContext &initial, int32_t gap) {
     const int32_t m = across<Vertical>(f->box);
     const int32_t count = countBoxList(f->memberList);
     const int32_t size = Vertical ? ctx->charW : ctx->charH;
@@ -216,7 +168,7 @@ int relayoutTallInitial(COMP_BOX *f, LayoutContext *ctx, InitialContext &initial
 template <bool Vertical>
 int relayoutBlocks(LayoutContext *ctx) {
     if (ctx == nullptr || countBoxList(ctx->compList) == 0) return ENG_OK;
-    InitialContext initial(ctx);
+    SubLayoutContext initial(ctx);
     if (!initial.ready()) return ENG_ERR_MEMORY;
     const int32_t gap =
         Vertical ? VLayoutParams[VLP_vJoinGapPercent] * (ctx->charH + ctx->gapY) / 100 * 2

@@ -15,6 +15,7 @@
 #include "block_steps.h"
 #include "common_boxes.h"
 #include "enomen.h"
+#include "field_steps.h"
 #include "layout_steps.h"
 #include "stage_services.h"
 

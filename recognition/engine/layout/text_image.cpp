@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "enomen.h"
+#include "field_steps.h"
 #include "layout_steps.h"
 #include "stage_services.h"
 

@@ -77,20 +77,6 @@ int computeCellAlignment(FLD *) {
     log("computeCellAlignment");
     return 1;
 }
-// Folds fields with one box into the first of them.
-int removeDuplicateFlds(FLD **list) {
-    log("removeDuplicateFlds");
-    if (list == nullptr || *list == nullptr) return 1;
-    FLD *head = *list;
-    for (FLD *f = head->Np; f != head; f = f->Np) {
-        for (FLD *g = f->Np; g != head; g = g->Np) {
-            if (std::equal(f->Fbox, f->Fbox + 4, g->Fbox)) g = deleteFld(g);
-        }
-    }
-    if (countFld(head) == 0) freeFldList(list);
-    return 1;
-}
-
 int recogCharBox(CPict *page, RECG *recg, LINE_FLD *, int16_t) {
     auto &d = log("recogCharBox");
     d.levelsAtRecognition.push_back(d.recgLevel);
