@@ -13,6 +13,7 @@
 #include "dictionary_fixtures.h"
 #include "dic_files.h"
 #include "datafiles/classifier_writers.h"
+#include "datafiles/gold_ce_writers.h"
 #include "datafiles/latin_writer.h"
 #include "front_state.h"
 #include "ocrfront14.h"
@@ -244,10 +245,11 @@ std::string makeDataFolder(const std::string &name, bool engine) {
         const std::string kinds = "(0x8140-0xFCFC)";
         writeBytes(folder + "/charkind.20", std::vector<uint8_t>(kinds.begin(), kinds.end()));
         writeBytes(folder + "/quorv10english.lin", datafiles::latinDictionaryBytes({}));
+        writeBytes(folder + "/quorv10gold.lin", datafiles::goldFileBytes({}));
         for (const char *stub :
-             {"quorv10gold.lin", "quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat",
-              "tesq_zip_b.dic", "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic",
-              "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
+             {"quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat", "tesq_zip_b.dic",
+              "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic", "tesq_cities.dic",
+              "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
             writeBytes(folder + "/" + stub, {'x'});
         }
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "datafiles/gold_ce_writers.h"
 #include "datafiles/latin_writer.h"
 #include "stage_services.h"
 #include "template_dics.h"
@@ -130,10 +131,11 @@ void DataFolder::fill(const datafiles::ClassifierFolder &files) const {
     write("transTbl.lin", std::string());
     write("charkind.20", std::string("(0x8140-0xFCFC)"));
     write("quorv10english.lin", datafiles::latinDictionaryBytes({}));
-    for (const char *name :
-         {"quorv10gold.lin", "quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat", "tesq_zip_b.dic",
-          "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic", "tesq_cities.dic",
-          "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
+    const std::vector<uint8_t> gold = datafiles::goldFileBytes({});
+    write("quorv10gold.lin", std::string(gold.begin(), gold.end()));
+    for (const char *name : {"quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat", "tesq_zip_b.dic",
+                             "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic",
+                             "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
         write(name, std::string("x"));
     }
 }
