@@ -12,9 +12,6 @@
 #include "described_cards.h"
 #include "dictionary_fixtures.h"
 #include "dic_files.h"
-#include "datafiles/classifier_writers.h"
-#include "datafiles/gold_ce_writers.h"
-#include "datafiles/latin_writer.h"
 #include "front_state.h"
 #include "ocrfront14.h"
 #include "synthetic_images.h"
@@ -240,18 +237,7 @@ std::string makeDataFolder(const std::string &name, bool engine) {
                wqtest::postcodeDictionary({{1000001, kClass7 + 1000005}, {1000000, 100000100}}));
     writeBytes(folder + "/codeconv", datafiles::writeCodeConv());
     if (engine) {
-        EXPECT_EQ(datafiles::writeClassifierFolder(folder, dicfiles::smallDictionary()), "");
-        writeBytes(folder + "/transTbl.lin", {});
-        const std::string kinds = "(0x8140-0xFCFC)";
-        writeBytes(folder + "/charkind.20", std::vector<uint8_t>(kinds.begin(), kinds.end()));
-        writeBytes(folder + "/quorv10english.lin", datafiles::latinDictionaryBytes({}));
-        writeBytes(folder + "/quorv10gold.lin", datafiles::goldFileBytes({}));
-        for (const char *stub :
-             {"quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat", "tesq_zip_b.dic",
-              "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic", "tesq_cities.dic",
-              "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
-            writeBytes(folder + "/" + stub, {'x'});
-        }
+        EXPECT_EQ(dicfiles::writeEngineFolder(folder, dicfiles::smallDictionary()), "");
     }
     return folder;
 }

@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "datafiles/gold_ce_writers.h"
-#include "datafiles/latin_writer.h"
 #include "stage_services.h"
 #include "template_dics.h"
 
@@ -127,17 +125,7 @@ void DataFolder::remove(const std::string &name) const {
 }
 
 void DataFolder::fill(const datafiles::ClassifierFolder &files) const {
-    datafiles::writeClassifierFolder(path_, files);
-    write("transTbl.lin", std::string());
-    write("charkind.20", std::string("(0x8140-0xFCFC)"));
-    write("quorv10english.lin", datafiles::latinDictionaryBytes({}));
-    const std::vector<uint8_t> gold = datafiles::goldFileBytes({});
-    write("quorv10gold.lin", std::string(gold.begin(), gold.end()));
-    for (const char *name : {"quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat", "tesq_zip_b.dic",
-                             "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic",
-                             "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
-        write(name, std::string("x"));
-    }
+    writeEngineFolder(path_, files);
 }
 
 int DataFolder::load() const {

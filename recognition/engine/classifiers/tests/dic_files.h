@@ -19,6 +19,12 @@ datafiles::ClassifierFolder fromDics();
 // coarse templates of 6 codes, fine templates of dimension 4, a small valid pair table.
 datafiles::ClassifierFolder smallDictionary();
 
+// Writes into folder what the engine's start needs: the classifier's files, an empty
+// "transTbl.lin", a "charkind.20" of every code, an empty Latin dictionary, an empty gold model
+// and one-byte stand-ins for the files whose loaders only check that they open. Returns the
+// classifier writer's failure ("" when written).
+std::string writeEngineFolder(const std::string &folder, const datafiles::ClassifierFolder &files);
+
 // A temporary data folder (removed with its files at the end).
 class DataFolder {
 public:
@@ -36,9 +42,7 @@ public:
     bool exists(const std::string &name) const;
     void remove(const std::string &name) const;
 
-    // Writes the classifier's files, an empty "transTbl.lin", a "charkind.20" of every code,
-    // "quorv10gold.lin", an empty Latin dictionary and the one-byte stand-ins of the
-    // provisional loaders.
+    // writeEngineFolder on the folder.
     void fill(const datafiles::ClassifierFolder &files) const;
     // loadTemplateDics on the folder's files, as the engine's start passes them.
     int load() const;

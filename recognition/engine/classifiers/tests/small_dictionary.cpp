@@ -1,6 +1,12 @@
-// The small synthetic dictionary of the loader's tests (see dic_files.h); it needs nothing of
-// the engine, so that the tool tests write it too.
+// The small synthetic dictionary of the loader's tests and the engine folder written around it
+// (see dic_files.h); they need nothing of the engine, so that the tool tests write them too.
 #include "dic_files.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "datafiles/gold_ce_writers.h"
+#include "datafiles/latin_writer.h"
 
 namespace dicfiles {
 
@@ -52,6 +58,26 @@ datafiles::ClassifierFolder smallDictionary() {
     f.pairs.results = {0, 0};
     f.pairs.sequences = {{2, 0}};
     return f;
+}
+
+std::string writeEngineFolder(const std::string &folder, const datafiles::ClassifierFolder &files) {
+    const std::string failed = datafiles::writeClassifierFolder(folder, files);
+    auto put = [&](const char *name, const std::vector<uint8_t> &bytes) {
+        std::ofstream((std::filesystem::path(folder) / name).string(), std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    };
+    put("transTbl.lin", {});
+    const std::string kinds = "(0x8140-0xFCFC)";
+    put("charkind.20", std::vector<uint8_t>(kinds.begin(), kinds.end()));
+    put("quorv10english.lin", datafiles::latinDictionaryBytes({}));
+    put("quorv10gold.lin", datafiles::goldFileBytes({}));
+    for (const char *name : {"quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat", "tesq_zip_b.dic",
+                             "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic",
+                             "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
+        put(name, {'x'});
+    }
+    return failed;
 }
 
 }  // namespace dicfiles
