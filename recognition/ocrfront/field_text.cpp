@@ -25,32 +25,25 @@ int collectFieldTextBox(const FLD *list, char *buffer, size_t size, int limit, i
     if (list == nullptr || size == 0) return 0;
     size_t length = std::strlen(buffer);
     int taken = 0;
-    for (const FLD *f = list->Np; f != list && f != nullptr; f = f->Np) {
-        const LINE_FLD *lines = f->Lp;
-        if (lines == nullptr) continue;
-        for (const LINE_FLD *l = lines->Np; l != lines && l != nullptr; l = l->Np) {
-            const RECG *chars = l->Rrp;
-            if (chars == nullptr) continue;
-            for (const RECG *r = chars->Np; r != chars && r != nullptr; r = r->Np) {
-                if (!attributeMatches(r->attr, request)) continue;
-                if (taken >= limit) return taken;
-                const auto high = static_cast<char>(r->outCode >> 8);
-                const auto low = static_cast<char>(r->outCode & 0xFF);
-                const size_t bytes = high == 0 ? 0 : low == 0 ? 1 : 2;
-                if (length + bytes + 1 > size) return taken;
-                if (bytes > 0) buffer[length++] = high;
-                if (bytes > 1) buffer[length++] = low;
-                buffer[length] = '\0';
-                ++taken;
-                if (box != nullptr) {
-                    box->left = std::min(box->left, r->box[0]);
-                    box->top = std::min(box->top, r->box[1]);
-                    box->right = std::max(box->right, r->box[2]);
-                    box->bottom = std::max(box->bottom, r->box[3]);
-                }
-            }
+    forEachResultChar(list, [&](const RECG *r) {
+        if (!attributeMatches(r->attr, request)) return true;
+        if (taken >= limit) return false;
+        const auto high = static_cast<char>(r->outCode >> 8);
+        const auto low = static_cast<char>(r->outCode & 0xFF);
+        const size_t bytes = high == 0 ? 0 : low == 0 ? 1 : 2;
+        if (length + bytes + 1 > size) return false;
+        if (bytes > 0) buffer[length++] = high;
+        if (bytes > 1) buffer[length++] = low;
+        buffer[length] = '\0';
+        ++taken;
+        if (box != nullptr) {
+            box->left = std::min(box->left, r->box[0]);
+            box->top = std::min(box->top, r->box[1]);
+            box->right = std::max(box->right, r->box[2]);
+            box->bottom = std::max(box->bottom, r->box[3]);
         }
-    }
+        return true;
+    });
     return taken;
 }
 

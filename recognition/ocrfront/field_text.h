@@ -3,7 +3,7 @@
  * delivery of an item's UTF-8 text.
  *
  *   Requests       kLetterRequestLimit, attributeMatches
- *   Collection     FieldBox, collectFieldText, collectFieldTextBox
+ *   Collection     forEachResultChar, FieldBox, collectFieldText, collectFieldTextBox
  *   Delivery       deliverText
  *   Languages      treatmentLanguage
  *
@@ -27,6 +27,24 @@ namespace ocrfront {
 constexpr int kCollectLimit = 512;
 
 bool attributeMatches(int16_t attribute, int request);
+
+/* Visits the result characters of every field and line of list in list order; visit returns
+ * false to stop the walk. */
+template <typename Visit>
+void forEachResultChar(const FLD *list, Visit visit) {
+    if (list == nullptr) return;
+    for (const FLD *f = list->Np; f != list && f != nullptr; f = f->Np) {
+        const LINE_FLD *lines = f->Lp;
+        if (lines == nullptr) continue;
+        for (const LINE_FLD *l = lines->Np; l != lines && l != nullptr; l = l->Np) {
+            const RECG *chars = l->Rrp;
+            if (chars == nullptr) continue;
+            for (const RECG *r = chars->Np; r != chars && r != nullptr; r = r->Np) {
+                if (!visit(r)) return;
+            }
+        }
+    }
+}
 
 /* A box of characters: left, top, right, bottom (empty: 1,048,575, 1,048,575, 0, 0). */
 struct FieldBox {
