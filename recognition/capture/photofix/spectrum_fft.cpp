@@ -63,13 +63,14 @@ void reorderAndScale(double *re, double *im, int32_t n, bool inverse) {
     }
 }
 
-// fft1's stages, reordering and scaling on one contiguous row, with the table's twiddles.
-void transformRow(double *re, double *im, int32_t n, Twiddles t, bool inverse) {
+// The decimation-in-frequency stages on one contiguous row; twiddle(k, c, step) gives the
+// twiddle of index k in the stage of span c (step = n / c) as {cosine, sine}.
+template <typename Twiddle>
+void rowStages(double *re, double *im, int32_t n, Twiddle twiddle) {
     for (int32_t c = n, step = 1; c >= 2; c /= 2, step *= 2) {
         const int32_t half = c / 2;
         for (int32_t k = 0; k < half; ++k) {
-            const double wr = t.cosines[k * step];
-            const double wi = t.sines[k * step];
+            const auto [wr, wi] = twiddle(k, c, step);
             for (int32_t block = 0; block < n; block += c) {
                 const int32_t a = block + k, b = a + half;
                 const double ar = re[a], ai = im[a], br = re[b], bi = im[b];
@@ -81,6 +82,17 @@ void transformRow(double *re, double *im, int32_t n, Twiddles t, bool inverse) {
             }
         }
     }
+}
+
+struct Twiddle {
+    double cosine, sine;
+};
+
+// fft1's stages, reordering and scaling on one contiguous row, with the table's twiddles.
+void transformRow(double *re, double *im, int32_t n, Twiddles t, bool inverse) {
+    rowStages(re, im, n, [&](int32_t k, int32_t, int32_t step) {
+        return Twiddle{t.cosines[k * step], t.sines[k * step]};
+    });
     reorderAndScale(re, im, n, inverse);
 }
 
@@ -140,25 +152,17 @@ int16_t fft1(double *re, double *im, int32_t n, int32_t bits, bool inverse) {
         std::fputs("Error : n != 2 ^ k  in fft1()\n", stderr);
         return -3;
     }
+    // The twiddles computed stage by stage: theta doubles as the span halves.
     constexpr double kPi = 3.14159265358979323846;
     double theta = (inverse ? kPi : -kPi) / n;
-    for (int32_t c = n; c >= 2; c /= 2) {
-        theta *= 2.0;
-        const int32_t half = c / 2;
-        for (int32_t k = 0; k < half; ++k) {
-            const double wr = std::cos(k * theta);
-            const double wi = std::sin(k * theta);
-            for (int32_t block = 0; block < n; block += c) {
-                const int32_t a = block + k, b = a + half;
-                const double ar = re[a], ai = im[a], br = re[b], bi = im[b];
-                re[a] = ar + br;
-                im[a] = ai + bi;
-                const double dr = ar - br, di = ai - bi;
-                re[b] = dr * wr - di * wi;
-                im[b] = dr * wi + di * wr;
-            }
+    int32_t span = 0;
+    rowStages(re, im, n, [&](int32_t k, int32_t c, int32_t) {
+        if (c != span) {
+            span = c;
+            theta *= 2.0;
         }
-    }
+        return Twiddle{std::cos(k * theta), std::sin(k * theta)};
+    });
     reorderAndScale(re, im, n, inverse);
     return 0;
 }
