@@ -5,18 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/dictionary_writers.h"
 #include "datafiles/pair_model_writer.h"
-
-namespace {
-
-bool write(const std::string &path, const std::vector<uint8_t> &bytes) {
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
-}  // namespace
 
 int main(int argc, char **argv) {
     if (argc != 2) {
@@ -38,9 +28,11 @@ int main(int argc, char **argv) {
     kana.pair(0x8341, 0x815B, 9000);
     kana.pair(0x8340, 0x88EA, 7000);
     kana.pair(0x8260, 0x824F, 30);
-    const bool ok = write(folder + "/legal_form.data", datafiles::characterPairBytes(legal)) &&
-                    write(folder + "/kana.data", datafiles::characterPairBytes(kana)) &&
-                    write(folder + "/empty.data", datafiles::characterPairBytes({}));
+    const bool ok =
+        datafiles::writeDataFile(folder + "/legal_form.data",
+                                 datafiles::characterPairBytes(legal)) &&
+        datafiles::writeDataFile(folder + "/kana.data", datafiles::characterPairBytes(kana)) &&
+        datafiles::writeDataFile(folder + "/empty.data", datafiles::characterPairBytes({}));
     if (!ok) {
         std::fprintf(stderr, "cannot write the seeds into %s\n", folder.c_str());
         return 1;

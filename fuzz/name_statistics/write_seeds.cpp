@@ -5,16 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/dictionary_writers.h"
 #include "datafiles/statistics_writers.h"
 
 namespace {
-
-bool write(const std::string &path, const std::vector<uint8_t> &bytes) {
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
 
 datafiles::NameStatistics uniform(int names) {
     datafiles::NameStatistics m;
@@ -41,13 +35,15 @@ int main(int argc, char **argv) {
     sparse.setPosition(3, 3, 40, 100);
     sparse.setSize(20, 30, 100);
     sparse.setNeighbour(11, 11, 5, 100);
-    const bool ok = write(folder + "/uniform.data", datafiles::nameStatisticsBytes(uniform(50))) &&
-                    write(folder + "/few_names.data",
-                          datafiles::nameStatisticsBytes(uniform(4))) &&
-                    write(folder + "/sparse.data", datafiles::nameStatisticsBytes(sparse));
+    const bool ok =
+        datafiles::writeDataFile(folder + "/uniform.data",
+                                 datafiles::nameStatisticsBytes(uniform(50))) &&
+        datafiles::writeDataFile(folder + "/few_names.data",
+                                 datafiles::nameStatisticsBytes(uniform(4))) &&
+        datafiles::writeDataFile(folder + "/sparse.data", datafiles::nameStatisticsBytes(sparse));
     std::vector<uint8_t> shortFile = datafiles::nameStatisticsBytes(uniform(50));
     shortFile.resize(20000);
-    if (!ok || !write(folder + "/short.data", shortFile)) {
+    if (!ok || !datafiles::writeDataFile(folder + "/short.data", shortFile)) {
         std::fprintf(stderr, "cannot write the seeds into %s\n", folder.c_str());
         return 1;
     }

@@ -51,16 +51,26 @@ uint16_t codeOfText(const char *text) {
 
 bool smallKatakanaCode(uint16_t c) {
     switch (c) {
-    case 0x8340: case 0x8342: case 0x8344: case 0x8346: case 0x8348:  /* ァィゥェォ */
-    case 0x8383: case 0x8385: case 0x8387:                            /* ャュョ */
-    case 0x838E: case 0x8395: case 0x8396:
-        return true;
-    default:
-        return false;
+        case 0x8340:
+        case 0x8342:
+        case 0x8344:
+        case 0x8346:
+        case 0x8348: /* ァィゥェォ */
+        case 0x8383:
+        case 0x8385:
+        case 0x8387: /* ャュョ */
+        case 0x838E:
+        case 0x8395:
+        case 0x8396:
+            return true;
+        default:
+            return false;
     }
 }
 
-bool largeKatakanaCode(uint16_t c) { return c >= 0x8340 && c <= 0x8396 && !smallKatakanaCode(c); }
+bool largeKatakanaCode(uint16_t c) {
+    return c >= 0x8340 && c <= 0x8396 && !smallKatakanaCode(c);
+}
 
 int typeOfOwnCode(uint16_t c) {
     if (c == 0x8156) return 0;
@@ -72,7 +82,9 @@ int typeOfOwnCode(uint16_t c) {
     return 6;
 }
 
-bool hasIndex(const PairModel &m, uint16_t code) { return m.index[code] != kNotInModel; }
+bool hasIndex(const PairModel &m, uint16_t code) {
+    return m.index[code] != kNotInModel;
+}
 
 int32_t pairCount(const PairModel &m, uint16_t a, uint16_t b) {
     if (!hasIndex(m, a) || !hasIndex(m, b)) return 0;
@@ -219,7 +231,8 @@ bool chooseChanges(const LAYOUT_CHAR10 *chars, const Block &b, const PairModel &
 void segmentBlock(const LAYOUT_CHAR10 *chars, Block &b, const PairModel &m) {
     if (b.count < 2) return;
     std::vector<int> types(static_cast<size_t>(b.first + b.count));
-    for (int i = b.first; i < b.first + b.count; ++i) types[static_cast<size_t>(i)] = chars[i].type[0];
+    for (int i = b.first; i < b.first + b.count; ++i)
+        types[static_cast<size_t>(i)] = chars[i].type[0];
     const int last = b.first + b.count - 1;
     int start = b.first;
     for (int i = b.first; i <= last; ++i) {
@@ -285,9 +298,13 @@ void writeBack(FLD *head, SEL_ITEM *items, const Block *blocks) {
 
 }  // namespace
 
-int isSmallKatakana(const char *text) { return smallKatakanaCode(codeOfText(text)) ? 1 : 0; }
+int isSmallKatakana(const char *text) {
+    return smallKatakanaCode(codeOfText(text)) ? 1 : 0;
+}
 
-int isLargeKatakana(const char *text) { return largeKatakanaCode(codeOfText(text)) ? 1 : 0; }
+int isLargeKatakana(const char *text) {
+    return largeKatakanaCode(codeOfText(text)) ? 1 : 0;
+}
 
 int loadPairModel(const char *path, PairModel *model) {
     *model = PairModel{};

@@ -56,13 +56,13 @@ bool applyCharChange(LAYOUT_CHAR10 *c, int r);
 
 /* What the decision on a segment weighs. */
 struct SegmentCounts {
-    int total;         /* T */
-    int k;             /* type-0 count less 2 for every 株式 and 会社 */
-    int types;         /* n: types present */
-    int rareChars[7];  /* per type */
+    int total;        /* T */
+    int k;            /* type-0 count less 2 for every 株式 and 会社 */
+    int types;        /* n: types present */
+    int rareChars[7]; /* per type */
     int rarePairs[7];
     int b0, b8, e8;
-    int longest[7];    /* longest run per type */
+    int longest[7]; /* longest run per type */
 };
 /* Measures chars[from..to] with the types in types[] (indexed like chars). */
 SegmentCounts measureSegment(const LAYOUT_CHAR10 *chars, const int *types, int from, int to,

@@ -35,50 +35,69 @@ struct KindHeaderRow {
 
 /* The header of each kind, Shift_JIS; the comments show them in plain text. */
 const KindHeaderRow kHeaders[kLayoutKinds] = {
-    {'A', "[001:\x90\xA9]"},                                          /* [001:姓] */
-    {'B', "[002:\x96\xBC]"},                                          /* [002:名] */
-    {'a', "[003:\x90\xA9\x82\xA9\x82\xC8]"},                          /* [003:姓かな] */
-    {'b', "[004:\x96\xBC\x82\xA9\x82\xC8]"},                          /* [004:名かな] */
-    {'d', "[005:\x90\xA9\x89p\x8E\x9A]"},                             /* [005:姓英字] */
-    {'e', "[006:\x96\xBC\x89p\x8E\x9A]"},                             /* [006:名英字] */
-    {'C', "[010:\x8E\xD0\x96\xBC]"},                                  /* [010:社名] */
-    {'c', "[011:\x8E\xD0\x96\xBC\x82\xE6\x82\xDD]"},                  /* [011:社名よみ] */
-    {'D', "[012:\x96\xF0\x90""E]"},                                   /* [012:役職] */
-    {'E', "[013:\x8F\x8A\x91\xAE]"},                                  /* [013:所属] */
-    {'W', "[020:\x8Cg\x91\xD1]"},                                     /* [020:携帯] */
-    {'X', "[030:e-mail]"},                                            /* [030:e-mail] */
-    {'Z', "[040:URL]"},                                               /* [040:URL] */
-    {'M', "[101:\x8E\x96\x8B\xC6\x8F\x8A_A]"},                        /* [101:事業所_A] */
-    {'I', "[110:\x8D\x91\x96\xBC]"},                                  /* [110:国名] */
-    {'O', "[111:\x97X\x95\xD6\x94\xD4\x8D\x86\x82`]"},                /* [111:郵便番号Ａ] */
-    {'Q', "[112:\x93s\x93\xB9\x95{\x8C\xA7]"},                        /* [112:都道府県] */
-    {'R', "[113:\x8Es\x8B\xE6\x92\xAC\x91\xBA]"},                     /* [113:市区町村] */
-    {'S', "[114:\x94\xD4\x92n]"},                                     /* [114:番地] */
-    {'T', "[115:\x8C\x9A\x95\xA8\x96\xBC]"},                          /* [115:建物名] */
-    {'U', "[120:\x82s\x82""d\x82k]"},                                 /* [120:ＴＥＬ] */
-    {'V', "[121:\x82""e\x82`\x82w]"},                                 /* [121:ＦＡＸ] */
-    {'m', "[201:\x8E\x96\x8B\xC6\x8F\x8A_B]"},                        /* [201:事業所_B] */
-    {'i', "[210:\x8D\x91\x96\xBC]"},                                  /* [210:国名] */
-    {'o', "[211:\x97X\x95\xD6\x94\xD4\x8D\x86\x82""a]"},              /* [211:郵便番号Ｂ] */
-    {'q', "[212:\x93s\x93\xB9\x95{\x8C\xA7]"},                        /* [212:都道府県] */
-    {'r', "[213:\x8Es\x8B\xE6\x92\xAC\x91\xBA]"},                     /* [213:市区町村] */
-    {'s', "[214:\x94\xD4\x92n]"},                                     /* [214:番地] */
-    {'t', "[215:\x8C\x9A\x95\xA8\x96\xBC]"},                          /* [215:建物名] */
-    {'u', "[220:\x82s\x82""d\x82k]"},                                 /* [220:ＴＥＬ] */
-    {'v', "[221:\x82""e\x82`\x82w]"},                                 /* [221:ＦＡＸ] */
-    {'1', "[901:\x93""d\x98""b\x95t\x91\xAE\x8C\xEA]"},               /* [901:電話付属語] */
-    {'2', "[902:FAX\x95t\x91\xAE\x8C\xEA]"},                          /* [902:FAX付属語] */
-    {'3', "[903:TELX\x95t\x91\xAE\x8C\xEA]"},                         /* [903:TELX付属語] */
-    {'Y', "[904:\x91\xE5\x8E\xE8""BBS ID]"},                          /* [904:大手BBS ID] */
-    {'5', "[905:mail\x95t\x91\xAE\x8C\xEA]"},                         /* [905:mail付属語] */
-    {'6', "[906:\x82\xBB\x82\xCC\x91\xBC\x91\xAE\x90\xAB]"},          /* [906:その他属性] */
-    {'7', "[907:\x96\xA2\x92\xE8]"},                                  /* [907:未定] */
-    {'8', "[908:\x95s\x97v\x95\xB6\x8E\x9A]"},                        /* [908:不要文字] */
-    {'9', "[909:\x8FZ\x8F\x8A\x97\x93\x95s\x92\xE8]"},                /* [909:住所欄不定] */
-    {'0', "[910:\x8FZ\x8F\x8A\x97\x93\x91g\x90""D]"},                 /* [910:住所欄組織] */
-    {'L', "[911:\x8B\xF3\x94\x92]"},                                  /* [911:空白] */
-    {'N', "[912:\x90\x94\x8E\x9A]"},                                  /* [912:数字] */
-    {'4', "[913:\x8Cg\x91\xD1\x95t\x91\xAE\x8C\xEA]"},                /* [913:携帯付属語] */
+    {'A', "[001:\x90\xA9]"},                         /* [001:姓] */
+    {'B', "[002:\x96\xBC]"},                         /* [002:名] */
+    {'a', "[003:\x90\xA9\x82\xA9\x82\xC8]"},         /* [003:姓かな] */
+    {'b', "[004:\x96\xBC\x82\xA9\x82\xC8]"},         /* [004:名かな] */
+    {'d', "[005:\x90\xA9\x89p\x8E\x9A]"},            /* [005:姓英字] */
+    {'e', "[006:\x96\xBC\x89p\x8E\x9A]"},            /* [006:名英字] */
+    {'C', "[010:\x8E\xD0\x96\xBC]"},                 /* [010:社名] */
+    {'c', "[011:\x8E\xD0\x96\xBC\x82\xE6\x82\xDD]"}, /* [011:社名よみ] */
+    {'D',
+     "[012:\x96\xF0\x90"
+     "E]"},                                            /* [012:役職] */
+    {'E', "[013:\x8F\x8A\x91\xAE]"},                   /* [013:所属] */
+    {'W', "[020:\x8Cg\x91\xD1]"},                      /* [020:携帯] */
+    {'X', "[030:e-mail]"},                             /* [030:e-mail] */
+    {'Z', "[040:URL]"},                                /* [040:URL] */
+    {'M', "[101:\x8E\x96\x8B\xC6\x8F\x8A_A]"},         /* [101:事業所_A] */
+    {'I', "[110:\x8D\x91\x96\xBC]"},                   /* [110:国名] */
+    {'O', "[111:\x97X\x95\xD6\x94\xD4\x8D\x86\x82`]"}, /* [111:郵便番号Ａ] */
+    {'Q', "[112:\x93s\x93\xB9\x95{\x8C\xA7]"},         /* [112:都道府県] */
+    {'R', "[113:\x8Es\x8B\xE6\x92\xAC\x91\xBA]"},      /* [113:市区町村] */
+    {'S', "[114:\x94\xD4\x92n]"},                      /* [114:番地] */
+    {'T', "[115:\x8C\x9A\x95\xA8\x96\xBC]"},           /* [115:建物名] */
+    {'U',
+     "[120:\x82s\x82"
+     "d\x82k]"}, /* [120:ＴＥＬ] */
+    {'V',
+     "[121:\x82"
+     "e\x82`\x82w]"},                          /* [121:ＦＡＸ] */
+    {'m', "[201:\x8E\x96\x8B\xC6\x8F\x8A_B]"}, /* [201:事業所_B] */
+    {'i', "[210:\x8D\x91\x96\xBC]"},           /* [210:国名] */
+    {'o',
+     "[211:\x97X\x95\xD6\x94\xD4\x8D\x86\x82"
+     "a]"},                                       /* [211:郵便番号Ｂ] */
+    {'q', "[212:\x93s\x93\xB9\x95{\x8C\xA7]"},    /* [212:都道府県] */
+    {'r', "[213:\x8Es\x8B\xE6\x92\xAC\x91\xBA]"}, /* [213:市区町村] */
+    {'s', "[214:\x94\xD4\x92n]"},                 /* [214:番地] */
+    {'t', "[215:\x8C\x9A\x95\xA8\x96\xBC]"},      /* [215:建物名] */
+    {'u',
+     "[220:\x82s\x82"
+     "d\x82k]"}, /* [220:ＴＥＬ] */
+    {'v',
+     "[221:\x82"
+     "e\x82`\x82w]"}, /* [221:ＦＡＸ] */
+    {'1',
+     "[901:\x93"
+     "d\x98"
+     "b\x95t\x91\xAE\x8C\xEA]"},              /* [901:電話付属語] */
+    {'2', "[902:FAX\x95t\x91\xAE\x8C\xEA]"},  /* [902:FAX付属語] */
+    {'3', "[903:TELX\x95t\x91\xAE\x8C\xEA]"}, /* [903:TELX付属語] */
+    {'Y',
+     "[904:\x91\xE5\x8E\xE8"
+     "BBS ID]"},                                             /* [904:大手BBS ID] */
+    {'5', "[905:mail\x95t\x91\xAE\x8C\xEA]"},                /* [905:mail付属語] */
+    {'6', "[906:\x82\xBB\x82\xCC\x91\xBC\x91\xAE\x90\xAB]"}, /* [906:その他属性] */
+    {'7', "[907:\x96\xA2\x92\xE8]"},                         /* [907:未定] */
+    {'8', "[908:\x95s\x97v\x95\xB6\x8E\x9A]"},               /* [908:不要文字] */
+    {'9', "[909:\x8FZ\x8F\x8A\x97\x93\x95s\x92\xE8]"},       /* [909:住所欄不定] */
+    {'0',
+     "[910:\x8FZ\x8F\x8A\x97\x93\x91g\x90"
+     "D]"},                                            /* [910:住所欄組織] */
+    {'L', "[911:\x8B\xF3\x94\x92]"},                   /* [911:空白] */
+    {'N', "[912:\x90\x94\x8E\x9A]"},                   /* [912:数字] */
+    {'4', "[913:\x8Cg\x91\xD1\x95t\x91\xAE\x8C\xEA]"}, /* [913:携帯付属語] */
 };
 
 /* "////行座標" */
@@ -127,7 +146,9 @@ void forEachLineRecg(LINE_FLD *l, Visit visit) {
     for (RECG *r = l->Rrp->Np; r != nullptr && r != l->Rrp; r = r->Np) visit(r);
 }
 
-uint8_t groupOf(const RECG *r) { return static_cast<uint8_t>(stepByte(r)); }
+uint8_t groupOf(const RECG *r) {
+    return static_cast<uint8_t>(stepByte(r));
+}
 
 /* The text of a character: the high byte of its first code, and the low byte for a two-byte
  * code; a zero high byte adds nothing. */
@@ -194,8 +215,8 @@ void addCharLine(Part &part, RECG *r, Style style) {
                           r->box[0], r->box[1], r->box[2], r->box[3], r->candCount,
                           writtenDistance(r, 0), writtenDistance(r, 1));
     } else {
-        n = std::snprintf(buf, sizeof buf, "****%2s      %4d %4d %4d %4d    %4x %2d", t,
-                          r->box[0], r->box[1], r->box[2], r->box[3], r->code[0], r->candCount);
+        n = std::snprintf(buf, sizeof buf, "****%2s      %4d %4d %4d %4d    %4x %2d", t, r->box[0],
+                          r->box[1], r->box[2], r->box[3], r->code[0], r->candCount);
         for (int k = 0; k < kMaxCandidates; ++k) {
             n += std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), " %d %4x %5d", k + 1,
                                r->code[k], writtenDistance(r, k));
@@ -419,13 +440,12 @@ void readStatsLines(const LayoutLines *lines, LAYOUT_REC *records, int limit, bo
             if (index == 0 || records[index - 1].kind != kRecHeader) continue;
             LAYOUT_REC &r = records[index - 1];
             std::snprintf(r.lineText, kLayoutTextBytes, "%s", work);
-            std::sscanf(work + kLineTagBytes, "%d %d %d %d", &r.left, &r.top, &r.right,
-                        &r.bottom);
+            std::sscanf(work + kLineTagBytes, "%d %d %d %d", &r.left, &r.top, &r.right, &r.bottom);
             if (index < limit) records[index].kind = kRecLineMark;
         } else if (std::strncmp(work, "****", 4) == 0) {
             if (gCharCount >= kLayoutChars) continue;
-            const bool ok = ten ? parseChar10(work, gChars10[gCharCount])
-                                : parseChar(work, gChars[gCharCount]);
+            const bool ok =
+                ten ? parseChar10(work, gChars10[gCharCount]) : parseChar(work, gChars[gCharCount]);
             if (!ok) continue;
             if (index > 0) {
                 LAYOUT_REC &r = records[index - 1];
@@ -478,8 +498,7 @@ int readGraphLines(const LayoutLines *lines, GRAPH_REC *records) {
             int group = 0;
             int used = 0;
             if (std::sscanf(work + kLineTagBytes, "%d %d %d %d %d %d %d %n", &r.left, &r.top,
-                            &r.right, &r.bottom, &r.charWidth, &r.charHeight, &group,
-                            &used) >= 7) {
+                            &r.right, &r.bottom, &r.charWidth, &r.charHeight, &group, &used) >= 7) {
                 const char *chars = work + kLineTagBytes + used;
                 size_t n = 0;
                 while (chars[n] != 0 && chars[n] != ' ' && chars[n] != '\t') ++n;
@@ -513,6 +532,23 @@ LayoutLines *newLines() {
     return static_cast<LayoutLines *>(selCalloc(1, sizeof(LayoutLines)));
 }
 
+/* Stage 1 (rendering A, 200 records) or stage 2 (rendering C, 256 records). */
+int readRecords(FLD *head, LAYOUT_REC *records, int mode, bool pairs) {
+    const int limit = pairs ? kPairRecords : kStatsRecords;
+    gCharCount = 0;
+    for (int i = 0; i < limit; ++i) initRecord(records[i]);
+    LayoutLines *lines = newLines();
+    if (lines == nullptr) return -111;
+    if (pairs) {
+        renderLayoutTextGrouped(lines, head, mode);
+    } else {
+        renderLayoutText(lines, head, mode);
+    }
+    readStatsLines(lines, records, limit, pairs);
+    selFree(lines);
+    return 1;
+}
+
 }  // namespace
 
 const char kLayoutKindOrder[kLayoutKinds + 1] = "ABabdeCcDEWXZMIOQRSTUVmioqrstuv123Y567890LN4";
@@ -524,8 +560,7 @@ const char *kindHeader(int kind) {
     return nullptr;
 }
 
-void renderKindBlock(LayoutLines *lines, FLD *head, char *buffer, int kind, int mode,
-                     int *index) {
+void renderKindBlock(LayoutLines *lines, FLD *head, char *buffer, int kind, int mode, int *index) {
     (void)mode;
     renderBlock(lines, head, buffer, Filter{kind, -1}, Style::A, index);
 }
@@ -565,8 +600,7 @@ void renderKindGroupBlock(LayoutLines *lines, FLD *head, char *buffer, int kind,
     renderBlock(lines, head, buffer, Filter{kind, group}, Style::C, index);
 }
 
-void renderKindGroups(LayoutLines *lines, FLD *head, char *buffer, int kind, int mode,
-                      int *index) {
+void renderKindGroups(LayoutLines *lines, FLD *head, char *buffer, int kind, int mode, int *index) {
     int groups[5] = {-1, -1, -1, -1, -1};
     for (int pass = 0; pass < 5 && *index < kLayoutLines; ++pass) {
         renderKindGroupBlock(lines, head, buffer, kind, mode, groups, index);
@@ -586,25 +620,11 @@ void renderLayoutTextGrouped(LayoutLines *lines, FLD *head, int mode) {
 }
 
 int readLayoutTextStats(FLD *head, LAYOUT_REC *records, int mode) {
-    gCharCount = 0;
-    for (int i = 0; i < kStatsRecords; ++i) initRecord(records[i]);
-    LayoutLines *lines = newLines();
-    if (lines == nullptr) return -111;
-    renderLayoutText(lines, head, mode);
-    readStatsLines(lines, records, kStatsRecords, false);
-    selFree(lines);
-    return 1;
+    return readRecords(head, records, mode, false);
 }
 
 int readLayoutTextPairs(FLD *head, LAYOUT_REC *records, int mode) {
-    gCharCount = 0;
-    for (int i = 0; i < kPairRecords; ++i) initRecord(records[i]);
-    LayoutLines *lines = newLines();
-    if (lines == nullptr) return -111;
-    renderLayoutTextGrouped(lines, head, mode);
-    readStatsLines(lines, records, kPairRecords, true);
-    selFree(lines);
-    return 1;
+    return readRecords(head, records, mode, true);
 }
 
 int readLayoutTextGraph(FLD *head, GRAPH_REC *records, int mode) {
@@ -628,8 +648,14 @@ void freeGraphRecords(GRAPH_REC *records, int n) {
     for (int i = 0; i < n; ++i) freeBuffers(records[i]);
 }
 
-LAYOUT_CHAR *layoutChars() { return gChars; }
-LAYOUT_CHAR10 *layoutChars10() { return gChars10; }
-int layoutCharCount() { return gCharCount; }
+LAYOUT_CHAR *layoutChars() {
+    return gChars;
+}
+LAYOUT_CHAR10 *layoutChars10() {
+    return gChars10;
+}
+int layoutCharCount() {
+    return gCharCount;
+}
 
 }  // namespace wqs

@@ -24,12 +24,12 @@
 
 namespace wqs {
 
-constexpr int kLayoutLines = 512;      /* lines of the line array */
-constexpr int kLayoutLineBytes = 512;  /* bytes kept of one line */
+constexpr int kLayoutLines = 512;     /* lines of the line array */
+constexpr int kLayoutLineBytes = 512; /* bytes kept of one line */
 constexpr int kLayoutBlockBytes = 65535;
-constexpr int kLayoutChars = 512;      /* entries of each character array */
-constexpr int kStatsRecords = 200;     /* LAYOUT_REC of stage 1 */
-constexpr int kPairRecords = 256;      /* LAYOUT_REC of stage 2, GRAPH_REC */
+constexpr int kLayoutChars = 512;  /* entries of each character array */
+constexpr int kStatsRecords = 200; /* LAYOUT_REC of stage 1 */
+constexpr int kPairRecords = 256;  /* LAYOUT_REC of stage 2, GRAPH_REC */
 constexpr int kLayoutLabelBytes = 100;
 constexpr int kLayoutTextBytes = 1024;
 constexpr int kLayoutKinds = 44;
@@ -105,16 +105,14 @@ const char *kindHeader(int kind);
 
 /* Rendering A: all kinds, two distances per character. */
 void renderLayoutText(LayoutLines *lines, FLD *head, int mode);
-void renderKindBlock(LayoutLines *lines, FLD *head, char *buffer, int kind, int mode,
-                     int *index);
+void renderKindBlock(LayoutLines *lines, FLD *head, char *buffer, int kind, int mode, int *index);
 /* Rendering B: ten distances, one block per kind; nothing calls it. */
 void renderLayoutTextFull(LayoutLines *lines, FLD *head, int mode);
 void renderKindBlockFull(LayoutLines *lines, FLD *head, char *buffer, int kind, int mode,
                          int *index);
 /* Rendering C: ten distances, one block per instance (group byte) of a kind, up to five. */
 void renderLayoutTextGrouped(LayoutLines *lines, FLD *head, int mode);
-void renderKindGroups(LayoutLines *lines, FLD *head, char *buffer, int kind, int mode,
-                      int *index);
+void renderKindGroups(LayoutLines *lines, FLD *head, char *buffer, int kind, int mode, int *index);
 /* One pass of rendering C; groups holds the five groups taken so far (-1 free). */
 void renderKindGroupBlock(LayoutLines *lines, FLD *head, char *buffer, int kind, int mode,
                           int groups[5], int *index);

@@ -36,13 +36,13 @@ constexpr int kNoNeighbour = 11;
 constexpr int kAll = 12;
 
 /* Label-table positions the stage uses. */
-constexpr int kLabelLast = 0;     /* 001 */
-constexpr int kLabelFirst = 1;    /* 002 */
-constexpr int kLabelCompany = 4;  /* 010 */
-constexpr int kLabelTitle = 6;    /* 012 */
-constexpr int kLabelDept = 7;     /* 013 */
+constexpr int kLabelLast = 0;       /* 001 */
+constexpr int kLabelFirst = 1;      /* 002 */
+constexpr int kLabelCompany = 4;    /* 010 */
+constexpr int kLabelTitle = 6;      /* 012 */
+constexpr int kLabelDept = 7;       /* 013 */
 constexpr int kLabelUndecided = 33; /* 907 */
-constexpr int kLabelDrop = 34;    /* 908 */
+constexpr int kLabelDrop = 34;      /* 908 */
 
 struct ScoreWeights {
     double w0, w1, w2, mean, scale;
@@ -103,11 +103,12 @@ int score(const ScoreWeights &w, const LAYOUT_CHAR &c, int x, int y) {
     return static_cast<int>(s);
 }
 
-bool isLatin(int type) { return type >= 3; }
+bool isLatin(int type) {
+    return type >= 3;
+}
 
 int charScore(const LAYOUT_CHAR *chars, int i, int x, int y) {
-    return isLatin(chars[i].type) ? nameScoreLatin(chars, i, x, y)
-                                  : nameScoreKana(chars, i, x, y);
+    return isLatin(chars[i].type) ? nameScoreLatin(chars, i, x, y) : nameScoreKana(chars, i, x, y);
 }
 
 /* Ratio entry 0 / entry 12; false when the denominator is 0. */
@@ -117,16 +118,22 @@ bool ratio(int32_t part, int32_t all, double *out) {
     return true;
 }
 
-int sizeBin(const LAYOUT_CHAR &c) { return static_cast<int>(std::trunc(100.0 * c.relSize * 3)); }
+int sizeBin(const LAYOUT_CHAR &c) {
+    return static_cast<int>(std::trunc(100.0 * c.relSize * 3));
+}
 
 bool isCandidateLabel(int li) {
     return li == kLabelTitle || li == kLabelDept || li == kLabelUndecided || li == kLabelDrop;
 }
 
-bool isHeader(const LAYOUT_REC &r) { return r.kind == kRecHeader; }
+bool isHeader(const LAYOUT_REC &r) {
+    return r.kind == kRecHeader;
+}
 
 /* Characters of a record, as an index range. */
-int firstOf(const LAYOUT_REC &r) { return r.charCount > 0 ? r.firstChar : 0; }
+int firstOf(const LAYOUT_REC &r) {
+    return r.charCount > 0 ? r.firstChar : 0;
+}
 
 /* Whether lines and RECGs of the card hold kind code k (boxes not all zero). */
 bool cardHasKind(FLD *head, int k) {
@@ -153,11 +160,10 @@ int markSelection(FLD *head, SEL_ITEM *items, const LAYOUT_CHAR *chars,
     if (head == nullptr) return 0;
     for (FLD *f = head->Np; f != nullptr && f != head && next < sel.size(); f = f->Np) {
         if (f->Lp == nullptr) continue;
-        for (LINE_FLD *l = f->Lp->Np; l != nullptr && l != f->Lp && next < sel.size();
-             l = l->Np) {
+        for (LINE_FLD *l = f->Lp->Np; l != nullptr && l != f->Lp && next < sel.size(); l = l->Np) {
             if (l->Rrp == nullptr || isZeroBox(l->box)) continue;
-            SEL_LINE *line = items != nullptr && items[item].line != nullptr ? items[item].line
-                                                                             : nullptr;
+            SEL_LINE *line =
+                items != nullptr && items[item].line != nullptr ? items[item].line : nullptr;
             ++item;
             int k = 0;
             for (RECG *r = l->Rrp->Np; r != nullptr && r != l->Rrp && next < sel.size();
@@ -256,8 +262,7 @@ void findNeighbourChars(const LAYOUT_REC *records, const LAYOUT_CHAR *chars, int
     auto candidates = [&](auto visit) {
         for (int r = 0; r < kStatsRecords; ++r) {
             if (r == rec || !isHeader(records[r])) continue;
-            for (int i = firstOf(records[r]); i < firstOf(records[r]) + records[r].charCount;
-                 ++i) {
+            for (int i = firstOf(records[r]); i < firstOf(records[r]) + records[r].charCount; ++i) {
                 if (chars[i].klass < 8 && chars[i].klass != me.klass) visit(r, i);
             }
         }
@@ -413,8 +418,7 @@ int selectNameChars(FLD *head, LAYOUT_REC *records, int width, int height, SEL_I
             int x = 0, y = 0;
             gridCellOfChar(chars, i, width, height, &x, &y);
             double pPos = 0;
-            if (!ratio(model.position[y][x][0], model.position[y][x][kAll], &pPos) ||
-                pPos < 0.01) {
+            if (!ratio(model.position[y][x][0], model.position[y][x][kAll], &pPos) || pPos < 0.01) {
                 continue;
             }
             const int s = std::min(sizeBin(c), 59);
@@ -424,8 +428,8 @@ int selectNameChars(FLD *head, LAYOUT_REC *records, int width, int height, SEL_I
             }
             double pRel = 0;
             if (present[kLabelCompany] && meanSize[1] > 0) {
-                const int rbin = std::min(
-                    static_cast<int>(std::trunc(c.size * 10.0 / meanSize[1] + 0.5)), 29);
+                const int rbin =
+                    std::min(static_cast<int>(std::trunc(c.size * 10.0 / meanSize[1] + 0.5)), 29);
                 if (!ratio(model.relative[0][1][rbin], model.relative[kAll][1][rbin], &pRel)) {
                     pRel = 0;
                 }

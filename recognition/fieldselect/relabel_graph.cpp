@@ -19,29 +19,41 @@
 namespace wqs {
 
 const char *const kCompanyWords[kCompanyWordCount] = {
-    "\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0", "\x97\x4C\x8C\xC0\x89\xEF\x8E\xD0",
+    "\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0",
+    "\x97\x4C\x8C\xC0\x89\xEF\x8E\xD0",
     "\x8D\x87\x96\xBC\x89\xEF\x8E\xD0", /* 株式会社 有限会社 合名会社 */
-    "\x88\xE3\x97\xC3\x96\x40\x90\x6C", "\x8D\xE0\x92\x63\x96\x40\x90\x6C",
+    "\x88\xE3\x97\xC3\x96\x40\x90\x6C",
+    "\x8D\xE0\x92\x63\x96\x40\x90\x6C",
     "\x8E\xD0\x89\xEF\x95\x9F\x8E\x83\x96\x40\x90\x6C", /* 医療法人 財団法人 社会福祉法人 */
-    "\x8A\xC4\x8D\xB8\x96\x40\x90\x6C", "\x8A\x77\x8D\x5A\x96\x40\x90\x6C",
+    "\x8A\xC4\x8D\xB8\x96\x40\x90\x6C",
+    "\x8A\x77\x8D\x5A\x96\x40\x90\x6C",
     "\x8E\xD0\x92\x63\x96\x40\x90\x6C", /* 監査法人 学校法人 社団法人 */
-    "\x8F\x40\x8B\xB3\x96\x40\x90\x6C", "\x93\xC1\x8E\xEA\x96\x40\x90\x6C",
+    "\x8F\x40\x8B\xB3\x96\x40\x90\x6C",
+    "\x93\xC1\x8E\xEA\x96\x40\x90\x6C",
     "\x81\x69\x8A\x94\x81\x6A", /* 宗教法人 特殊法人 （株） */
-    "\x81\x69\x97\x4C\x81\x6A", "\x81\x69\x88\xE3\x81\x6A",
+    "\x81\x69\x97\x4C\x81\x6A",
+    "\x81\x69\x88\xE3\x81\x6A",
     "\x81\x69\x8A\x77\x81\x6A", /* （有） （医） （学） */
-    "\x81\x69\x8D\xE0\x81\x6A", "\x81\x69\x8E\xD0\x81\x6A",
+    "\x81\x69\x8D\xE0\x81\x6A",
+    "\x81\x69\x8E\xD0\x81\x6A",
     "\x81\x69\x95\x9F\x81\x6A", /* （財） （社） （福） */
-    "\x81\x69\x88\xE3\x8E\xD0\x81\x6A", "\x81\x69\x89\xB6\x81\x6A",
+    "\x81\x69\x88\xE3\x8E\xD0\x81\x6A",
+    "\x81\x69\x89\xB6\x81\x6A",
     "\x81\x69\x8A\xC4\x81\x6A", /* （医社） （恩） （監） */
-    "\x81\x69\x8F\x40\x81\x6A", "\x81\x69\x8E\xD0\x89\xEF\x95\x9F\x8E\x83\x96\x40\x90\x6C\x81\x6A",
+    "\x81\x69\x8F\x40\x81\x6A",
+    "\x81\x69\x8E\xD0\x89\xEF\x95\x9F\x8E\x83\x96\x40\x90\x6C\x81\x6A",
     "\x81\x69\x95\x9F\x8E\x83\x81\x6A", /* （宗） （社会福祉法人） （福祉） */
-    "\x81\x69\x90\x45\x81\x6A", "\x93\xC6\x97\xA7\x8D\x73\x90\xAD\x96\x40\x90\x6C",
+    "\x81\x69\x90\x45\x81\x6A",
+    "\x93\xC6\x97\xA7\x8D\x73\x90\xAD\x96\x40\x90\x6C",
     "\x8D\x87\x8E\x91\x89\xEF\x8E\xD0", /* （職） 独立行政法人 合資会社 */
-    "\x97\x4C\x8C\xC0\x8C\xF6\x8E\x69", "\x91\x8A\x8C\xDD\x89\xEF\x8E\xD0",
+    "\x97\x4C\x8C\xC0\x8C\xF6\x8E\x69",
+    "\x91\x8A\x8C\xDD\x89\xEF\x8E\xD0",
     "\x83\x4A\x83\x93\x83\x70\x83\x6A\x81\x5B", /* 有限公司 相互会社 カンパニー */
-    "\x91\xE5\x8A\x77\x8D\x5A", "\x91\xE5\x8A\x77",
+    "\x91\xE5\x8A\x77\x8D\x5A",
+    "\x91\xE5\x8A\x77",
     "\x8D\x82\x93\x99\x8A\x77\x8D\x5A", /* 大学校 大学 高等学校 */
-    "\x90\xEA\x96\xE5\x8A\x77\x8D\x5A", "\x8A\x94\x8E\xAE\x98\xF0\x8E\xD0",
+    "\x90\xEA\x96\xE5\x8A\x77\x8D\x5A",
+    "\x8A\x94\x8E\xAE\x98\xF0\x8E\xD0",
     "\x8D\x87\x93\xAF\x89\xEF\x8E\xD0", /* 専門学校 株式會社 合同会社 */
 };
 
@@ -56,15 +68,17 @@ const char *const kGroupLabels[kGraphGroups] = {"001", "002", "010", "012", "013
                                                 "111", "112", "113", "114", "115", "120", "121"};
 constexpr int kGroupLast = 0;
 constexpr int kGroupFirst = 1;
-constexpr int kGroupPostal = 7;   /* 111; 111 to 115 are 7 to 11 */
+constexpr int kGroupPostal = 7; /* 111; 111 to 115 are 7 to 11 */
 constexpr int kGroupBuilding = 11;
-constexpr int kGroupFax = 13;     /* 121 */
+constexpr int kGroupFax = 13; /* 121 */
 
 /* "[010:社名]" */
 const char kCompanyLabel[] = "[010:\x8E\xD0\x96\xBC]";
 
 /* Records are scanned up to the first one without a label. */
-bool hasLabel(const GRAPH_REC &r) { return r.label != nullptr && r.label[0] != 0; }
+bool hasLabel(const GRAPH_REC &r) {
+    return r.label != nullptr && r.label[0] != 0;
+}
 
 bool labelIs(const GRAPH_REC &r, const char *digits) {
     return hasLabel(r) && std::strncmp(r.label + 1, digits, 3) == 0;
@@ -97,10 +111,16 @@ void resetSet(GraphSet &s) {
     }
 }
 
-bool vertSet(const GraphNode &n) { return n.top != kUnsetLow && n.bottom != kUnsetHigh; }
-bool nodeSet(const GraphNode &n) { return vertSet(n) && hasHorizontalExtent(&n) != 0; }
+bool vertSet(const GraphNode &n) {
+    return n.top != kUnsetLow && n.bottom != kUnsetHigh;
+}
+bool nodeSet(const GraphNode &n) {
+    return vertSet(n) && hasHorizontalExtent(&n) != 0;
+}
 
-int16_t s16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+int16_t s16(int v) {
+    return static_cast<int16_t>(std::clamp(v, -32768, 32767));
+}
 
 /* The line box of a record as a node. */
 GraphNode lineNode(const GRAPH_REC &r) {
@@ -226,9 +246,13 @@ int hasHorizontalExtent(const GraphNode *node) {
     return node->left != kUnsetLow && node->right != kUnsetHigh ? 1 : 0;
 }
 
-int isNodeSet(const GraphNode *node) { return nodeSet(*node) ? 1 : 0; }
+int isNodeSet(const GraphNode *node) {
+    return nodeSet(*node) ? 1 : 0;
+}
 
-void sortShorts(int16_t *values, int from, int to) { quickSort(values, nullptr, from, to); }
+void sortShorts(int16_t *values, int from, int to) {
+    quickSort(values, nullptr, from, to);
+}
 
 void sortShortsWithIndex(int16_t *values, int16_t *index, int from, int to) {
     quickSort(values, index, from, to);
@@ -454,8 +478,7 @@ int relabelTopmostLine(GRAPH_REC *records, SEL_GRAPH *graph, int width) {
                 if (gk.top < n.bottom) above = false;
             }
             if (!any || !above) continue;
-            const bool sized = g.W1 * 133 / 100 <= n.charWidth &&
-                               n.charWidth <= g.W2 * 120 / 100 &&
+            const bool sized = g.W1 * 133 / 100 <= n.charWidth && n.charWidth <= g.W2 * 120 / 100 &&
                                g.H1 * 133 / 100 <= n.charHeight && n.charHeight <= g.H2 * 120 / 100;
             if (records[i].charCount < 3 || n.left > width / 2 || !sized) continue;
             s.key[i] = n.bottom;
@@ -493,8 +516,7 @@ int relabelOfficeOrDepartment(GRAPH_REC *records, SEL_GRAPH *graph) {
                 gap = std::min(gap, gk.top - n.bottom);
             }
             if (!any) continue;
-            const bool sized = g.W3 * 133 / 100 <= n.charWidth &&
-                               n.charWidth <= g.W4 * 120 / 100 &&
+            const bool sized = g.W3 * 133 / 100 <= n.charWidth && n.charWidth <= g.W4 * 120 / 100 &&
                                g.H3 * 133 / 100 <= n.charHeight && n.charHeight <= g.H4 * 120 / 100;
             if (records[i].charCount < 5 || !sized) continue;
             s.gap[i] = s16(gap);

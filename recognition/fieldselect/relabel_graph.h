@@ -49,8 +49,8 @@ struct SEL_GRAPH {
     GraphSet *setA;                 /* 907 lines */
     GraphSet *setB;                 /* 908 lines */
     GraphSet *setC;                 /* 013 lines */
-    int W1, W2, H1, H2; /* mean character sizes over all groups */
-    int W3, W4, H3, H4; /* over the name and address groups */
+    int W1, W2, H1, H2;             /* mean character sizes over all groups */
+    int W3, W4, H3, H4;             /* over the name and address groups */
 };
 
 /* The company words in Shift_JIS. */

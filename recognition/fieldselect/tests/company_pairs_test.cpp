@@ -86,8 +86,8 @@ TEST_F(CompanyPairs, ModelsThatLieAreRefused) {
         patched(0, {0xA0, 0x86, 0x01, 0x00}),  // N = 100,000: the pair table cannot fit
         patched(0, {0xFF, 0xFF, 0xFF, 0x7F}),  // N near 2^31: (N + 1)^2 overflows 32 bits
         patched(indexOfA, {10, 0}),            // an index above N
-        std::vector<uint8_t>(good.begin(), good.begin() + 1000),          // short index
-        std::vector<uint8_t>(good.begin(), good.end() - 40),              // short tail
+        std::vector<uint8_t>(good.begin(), good.begin() + 1000),  // short index
+        std::vector<uint8_t>(good.begin(), good.end() - 40),      // short tail
     };
     for (const auto &bytes : lies) {
         EXPECT_EQ(wqs::loadPairModel(useModel(bytes).c_str(), &m), -132);
@@ -102,8 +102,8 @@ TEST_F(CompanyPairs, PairChoiceWithinTwiceTheFirstDistance) {
         int secondDistance;
         const char *after;
     };
-    for (const Case &c : {Case{150, "C株150 C式100 C会100 C社100 "},
-                          Case{250, "C抹100 C式100 C会100 C社100 "}}) {
+    for (const Case &c :
+         {Case{150, "C株150 C式100 C会100 C社100 "}, Case{250, "C抹100 C式100 C会100 C社100 "}}) {
         wqtest::ItemCard card(kCard + "line 100 100 300 140\n" +
                               "char 100 100 140 140 抹:100 株:" + std::to_string(c.secondDistance) +
                               " kind=C\n" + "char 150 100 190 140 式:100 kind=C\n" +
@@ -117,7 +117,8 @@ TEST_F(CompanyPairs, PairChoiceWithinTwiceTheFirstDistance) {
 
 TEST_F(CompanyPairs, OneCharacterBlockAndCardsNotTaken) {
     useModel(datafiles::characterPairBytes(companyModel()));
-    wqtest::ItemCard one(kCard + "line 100 100 140 140\nchar 100 100 140 140 抹:100 株:110 kind=C\n");
+    wqtest::ItemCard one(kCard +
+                         "line 100 100 140 140\nchar 100 100 140 140 抹:100 株:110 kind=C\n");
     ASSERT_TRUE(one.ok()) << one.error();
     EXPECT_EQ(wqs::checkCompanyNames(one.head(), 1, 1000, 600, one.items()), 1);
     EXPECT_EQ(chars(one, 0), "C抹100 ");
@@ -129,10 +130,11 @@ TEST_F(CompanyPairs, OneCharacterBlockAndCardsNotTaken) {
 
 TEST_F(CompanyPairs, GraphWithoutCompanyLineMeansNoPairCheck) {
     useModel(datafiles::characterPairBytes(companyModel()));
-    const std::string around = "line 100 20 190 60\nchar 100 20 140 60 山:100 kind=A\n"
-                               "char 150 20 190 60 田:100 kind=B\n"
-                               "line 500 400 590 440\nchar 500 400 540 440 芝:100 kind=S\n"
-                               "char 550 400 590 440 一:100 kind=S\n";
+    const std::string around =
+        "line 100 20 190 60\nchar 100 20 140 60 山:100 kind=A\n"
+        "char 150 20 190 60 田:100 kind=B\n"
+        "line 500 400 590 440\nchar 500 400 540 440 芝:100 kind=S\n"
+        "char 550 400 590 440 一:100 kind=S\n";
     // A company word with more characters: the graph promotes the line and the pairs run.
     wqtest::ItemCard promoted(kCard + around + "line 100 200 390 240\n" +
                               "char 100 200 140 240 株:100 kind=7\n"
@@ -221,8 +223,7 @@ TEST_F(CompanyPairs, LegalFormLowersTheKanjiCountAndSegmentsAreJudged) {
             wqs::setCandidateTypes(&c[i]);
             types[i] = c[i].type[0];
         }
-        return wqs::measureSegment(c.data(), types.data(), 0, static_cast<int>(text.size()) - 1,
-                                   m);
+        return wqs::measureSegment(c.data(), types.data(), 0, static_cast<int>(text.size()) - 1, m);
     };
     const wqs::SegmentCounts legal = segment({"株", "式", "会", "社", "鬱", "鬯"});
     EXPECT_EQ(legal.total, 6);

@@ -38,7 +38,9 @@ protected:
         wqtest::writeFile(path, bytes);
         std::snprintf(wqs::context().paths.statistics, wqs::kPathBytes, "%s", path.c_str());
     }
-    void useModel(const datafiles::NameStatistics &m) { useModel(datafiles::nameStatisticsBytes(m)); }
+    void useModel(const datafiles::NameStatistics &m) {
+        useModel(datafiles::nameStatisticsBytes(m));
+    }
     std::string folder_;
 };
 
@@ -123,8 +125,7 @@ TEST_F(NameStatistics, CardsItNeverExaminesAndMissingModels) {
     for (const Case &c : cases) {
         wqtest::ItemCard card(c.card);
         ASSERT_TRUE(card.ok()) << card.error();
-        EXPECT_EQ(wqs::findNameByStatistics(card.head(), c.mode, c.width, c.height,
-                                            card.items()),
+        EXPECT_EQ(wqs::findNameByStatistics(card.head(), c.mode, c.width, c.height, card.items()),
                   -132)
             << c.card;
         EXPECT_EQ(kinds(card, 0), "7/7 7/7 ");

@@ -105,19 +105,18 @@ TEST(RelabelGraph, OfficeLineWithCompanyWordReplacesShortCompanyLine) {
                    line(100, 300, 340, "株式会社東西", "777777") + kAddress);
     ASSERT_TRUE(card.ok()) << card.error();
     EXPECT_EQ(card.relabel(), 1);
-    EXPECT_EQ(card.kinds(1), "70 ");                    // demoted, its group cleared
-    EXPECT_EQ(card.kinds(2), "C1 C1 C1 C1 C1 C1 ");     // the office line is the company
-    EXPECT_EQ(card.kinds(3), "70 70 70 70 70 70 ");     // rules 1 to 5 did nothing
+    EXPECT_EQ(card.kinds(1), "70 ");                 // demoted, its group cleared
+    EXPECT_EQ(card.kinds(2), "C1 C1 C1 C1 C1 C1 ");  // the office line is the company
+    EXPECT_EQ(card.kinds(3), "70 70 70 70 70 70 ");  // rules 1 to 5 did nothing
 }
 
 TEST(RelabelGraph, EqualGapsChooseTheDroppedLine) {
     // Rule 2: three groups aligned on the left edge of both candidate lines, addresses below.
     const std::string aligned = kField + line(100, 60, 100, "山田", "AA") +
                                 line(100, 110, 150, "部長", "DD") +
-                                line(100, 160, 190, "営業", "EE") +
-                                "field 10 10 990 590\n" + line(100, 220, 260, "東西南北", "7777") +
-                                "field 10 10 990 590\n" + line(105, 220, 260, "上下左右", "8888") +
-                                kAddress;
+                                line(100, 160, 190, "営業", "EE") + "field 10 10 990 590\n" +
+                                line(100, 220, 260, "東西南北", "7777") + "field 10 10 990 590\n" +
+                                line(105, 220, 260, "上下左右", "8888") + kAddress;
     // Rule 3: the name above, the address below, nothing aligned.
     const std::string between = kField + kName + line(200, 220, 260, "東西南北", "7777") +
                                 "field 10 10 990 590\n" + line(220, 220, 260, "上下左右", "8888") +
@@ -139,17 +138,14 @@ TEST(RelabelGraph, EqualGapsChooseTheDroppedLine) {
 
 TEST(RelabelGraph, DepartmentBelowTheAddressWins) {
     // Name characters 60 high, address 30 and departments 50: within 1.33 x 30 to 1.2 x 60.
-    GraphCard card(kField + line(100, 20, 80, "山田", "AA") +
-                   line(100, 100, 150, "第一営業部長", "EEEEEE") +
-                   line(500, 300, 330, "芝公園一", "SSSS") +
-                   line(100, 400, 450, "第二開発部長", "EEEEEE"));
+    GraphCard card(
+        kField + line(100, 20, 80, "山田", "AA") + line(100, 100, 150, "第一営業部長", "EEEEEE") +
+        line(500, 300, 330, "芝公園一", "SSSS") + line(100, 400, 450, "第二開発部長", "EEEEEE"));
     ASSERT_TRUE(card.ok()) << card.error();
     EXPECT_EQ(card.relabel(), 1);
     const std::vector<std::string> records = card.records();
-    EXPECT_NE(std::find(records.begin(), records.end(), "[010:社名]第二開発部長:1"),
-              records.end());
-    EXPECT_NE(std::find(records.begin(), records.end(), "[013:所属]第一営業部長:0"),
-              records.end());
+    EXPECT_NE(std::find(records.begin(), records.end(), "[010:社名]第二開発部長:1"), records.end());
+    EXPECT_NE(std::find(records.begin(), records.end(), "[013:所属]第一営業部長:0"), records.end());
     EXPECT_EQ(card.kinds(3), "E0 E0 E0 E0 E0 E0 ");  // department characters keep their kind
 }
 

@@ -19,8 +19,8 @@
 namespace datafiles {
 
 struct CharacterPairs {
-    std::vector<uint16_t> codes;  /* model characters; the position is the index */
-    std::vector<int32_t> counts;  /* occurrences of each */
+    std::vector<uint16_t> codes; /* model characters; the position is the index */
+    std::vector<int32_t> counts; /* occurrences of each */
     std::vector<std::tuple<uint16_t, uint16_t, int32_t>> pairs; /* first, second code, count */
 
     /* Adds a character (once) and returns its index. */
