@@ -322,25 +322,27 @@ bool isHeaderLine(const char *s) {
 }
 
 template <class Rec>
-bool allocBuffers(Rec &r) {
-    r.label = static_cast<char *>(selCalloc(kLayoutLabelBytes, 1));
-    r.text = static_cast<char *>(selCalloc(kLayoutTextBytes, 1));
-    r.spare = static_cast<char *>(selCalloc(kLayoutTextBytes, 1));
-    r.lineText = static_cast<char *>(selCalloc(kLayoutTextBytes, 1));
-    if (r.label == nullptr || r.text == nullptr || r.spare == nullptr || r.lineText == nullptr) {
-        return false;
-    }
-    r.spare[0] = ' ';
-    return true;
-}
-
-template <class Rec>
 void freeBuffers(Rec &r) {
     selFree(r.label);
     selFree(r.text);
     selFree(r.spare);
     selFree(r.lineText);
     r.label = r.text = r.spare = r.lineText = nullptr;
+}
+
+template <class Rec>
+bool allocBuffers(Rec &r) {
+    r.label = static_cast<char *>(selCalloc(kLayoutLabelBytes, 1));
+    r.text = static_cast<char *>(selCalloc(kLayoutTextBytes, 1));
+    r.spare = static_cast<char *>(selCalloc(kLayoutTextBytes, 1));
+    r.lineText = static_cast<char *>(selCalloc(kLayoutTextBytes, 1));
+    if (r.label == nullptr || r.text == nullptr || r.spare == nullptr || r.lineText == nullptr) {
+        freeBuffers(r);
+        r.kind = kRecFree; /* a record without its buffers is no record */
+        return false;
+    }
+    r.spare[0] = ' ';
+    return true;
 }
 
 template <class Rec>

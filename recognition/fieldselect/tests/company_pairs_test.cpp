@@ -15,6 +15,10 @@
 #include "enomen_kinds.h"
 #include "select_context.h"
 
+#ifdef VQ_FAULT_INJECTION
+#include "fault_runs.h"
+#endif
+
 namespace {
 
 using wqtest::code;
@@ -175,6 +179,27 @@ TEST_F(CompanyPairs, RejectedSegmentBecomesUndecided) {
     EXPECT_EQ(card.selChar(0, 0).kind, '7');
     EXPECT_EQ(chars(card, 1), "C株100 C式100 C会100 C社100 ");
 }
+
+#ifdef VQ_FAULT_INJECTION
+TEST_F(CompanyPairs, RefusedAllocationsEndCleanly) {
+    useModel(datafiles::characterPairBytes(companyModel()));
+    // Two company characters: the graph's records, then the pair records and the model.
+    wqtest::ItemCard card(kCard + "line 100 100 190 140\n" +
+                          "char 100 100 140 140 抹:100 株:150 kind=C\n" +
+                          "char 150 100 190 140 式:100 kind=C\n");
+    ASSERT_TRUE(card.ok()) << card.error();
+    const int16_t last = vqtest::runUntilNoRefusal(
+        2000, 1,
+        [&] {
+            return static_cast<int16_t>(
+                wqs::checkCompanyNames(card.head(), 1, 1000, 600, card.items()));
+        },
+        [](int16_t status, long n) {
+            EXPECT_TRUE(status == 1 || status == -111 || status == -132) << status << " " << n;
+        });
+    EXPECT_EQ(last, 1);
+}
+#endif
 
 TEST(CompanyPairsParts, SmallKatakanaIsNeverMadeFromALargeOne) {
     auto character = [](std::vector<const char *> cands) {

@@ -13,6 +13,10 @@
 #include "name_statistics.h"
 #include "select_context.h"
 
+#ifdef VQ_FAULT_INJECTION
+#include "fault_runs.h"
+#endif
+
 namespace {
 
 // A model in which every grid cell, size bin and neighbour pair has the given shares (in
@@ -194,6 +198,45 @@ TEST_F(NameStatistics, MarkingStopsAtTheLastSelectedCharacter) {
     EXPECT_EQ(kinds(card, 1), "B/B B/B ");
     EXPECT_EQ(kinds(card, 2), "A/A ");
 }
+
+TEST_F(NameStatistics, SecondRowOfTheChoiceIsDropped) {
+    useModel(uniformModel(50, 50, 50));
+    wqtest::ItemCard card(std::string(kLandscape) +
+                          "line 400 280 570 320\n"
+                          "char 430 280 470 320 山:100 kind=7\n"
+                          "char 480 280 520 320 田:100 kind=7\n"
+                          "char 530 280 570 320 一:100 kind=7\n"
+                          "line 430 400 470 440\n"
+                          "char 430 400 470 440 様:100 kind=7\n");
+    ASSERT_TRUE(card.ok()) << card.error();
+    // Two runs of rows: the character off the fullest rows goes.
+    EXPECT_EQ(wqs::findNameByStatistics(card.head(), 1, 1000, 600, card.items()), 3);
+    EXPECT_EQ(kinds(card, 0), "B/B B/B B/B ");
+    EXPECT_EQ(kinds(card, 1), "7/7 ");
+}
+
+#ifdef VQ_FAULT_INJECTION
+TEST_F(NameStatistics, RefusedAllocationsEndCleanly) {
+    useModel(uniformModel(50, 50, 50));
+    const std::string description = std::string(kLandscape) +
+                                    "line 400 280 520 320\nchar 430 280 470 320 太:100 kind=7\n"
+                                    "char 480 280 520 320 郎:100 kind=7\n";
+    // A fresh card every run (its own building may be refused too: 99).
+    const int16_t last = vqtest::runUntilNoRefusal(
+        3000, 1,
+        [&] {
+            wqtest::ItemCard card(description);
+            if (!card.ok()) return static_cast<int16_t>(99);
+            return static_cast<int16_t>(
+                wqs::findNameByStatistics(card.head(), 1, 1000, 600, card.items()));
+        },
+        [](int16_t status, long n) {
+            EXPECT_TRUE(status == 99 || status == -111 || status == 0 || status == 2)
+                << status << " " << n;
+        });
+    EXPECT_EQ(last, 2);
+}
+#endif
 
 TEST_F(NameStatistics, NeighbourThresholdsBetweenOtherBlocks) {
     // A title between a company name and a telephone number on one row: its classes 1 and 7.

@@ -149,6 +149,24 @@ TEST(RelabelGraph, DepartmentBelowTheAddressWins) {
     EXPECT_EQ(card.kinds(3), "E0 E0 E0 E0 E0 E0 ");  // department characters keep their kind
 }
 
+TEST(RelabelGraph, LineLeftOfTheAddressAndTopmostLine) {
+    // Rule 4: the address overlaps the line's right half and lies above it, the name higher.
+    GraphCard left(kField + kName + line(250, 150, 190, "芝公", "SS") +
+                   line(100, 200, 240, "東西南北", "7777"));
+    ASSERT_TRUE(left.ok()) << left.error();
+    EXPECT_EQ(left.relabel(), 1);
+    EXPECT_EQ(left.kinds(2), "C1 C1 C1 C1 ");
+    // Rule 5: a line of large characters above every block; the one below the name is not.
+    GraphCard top(kField + line(100, 20, 80, "東西南北", "7777") +
+                  line(300, 200, 240, "山田太郎", "AABB") + line(500, 260, 310, "部長", "DD") +
+                  line(600, 400, 440, "芝公園一", "SSSS") +
+                  line(100, 150, 210, "上下左右", "7777"));
+    ASSERT_TRUE(top.ok()) << top.error();
+    EXPECT_EQ(top.relabel(), 1);
+    EXPECT_EQ(top.kinds(0), "C1 C1 C1 C1 ");
+    EXPECT_EQ(top.kinds(4), "70 70 70 70 ");
+}
+
 TEST(RelabelGraph, NothingToPromoteGivesZero) {
     GraphCard card(kField + kName + kAddress);
     ASSERT_TRUE(card.ok()) << card.error();
