@@ -22,7 +22,9 @@
 #include "datafiles/dictionary_writers.h"
 #include "datafiles/gold_ce_writers.h"
 #include "datafiles/latin_writer.h"
+#include "datafiles/pair_model_writer.h"
 #include "datafiles/postal_writers.h"
+#include "datafiles/statistics_writers.h"
 #include "latin_model.h"
 #include "samples.h"
 
@@ -145,6 +147,8 @@ const std::vector<Made> &madeFiles() {
             {"ruby.dic", [] { return emptyWordDictionary(wqdic::Layout::Short); }},
             {"user/user_ruby.dic", [] { return emptyWordDictionary(wqdic::Layout::Short); }},
             {"zip.dic", [] { return datafiles::writePostcodeDictionary({}); }},
+            {"statistics.data", [] { return datafiles::nameStatisticsBytes({}); }},
+            {"bigram.data", [] { return datafiles::characterPairBytes({}); }},
             {"codeconv", [] { return datafiles::writeCodeConv(); }},
         };
     }();

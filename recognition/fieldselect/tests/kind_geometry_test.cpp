@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "card_items.h"
 #include "described_cards.h"
 #include "enomen_kinds.h"
 #include "kind_geometry.h"
@@ -14,41 +15,7 @@
 
 namespace {
 
-// A described card with its item array.
-class GeometryCard {
-public:
-    explicit GeometryCard(const std::string &description) : card_(description) {
-        if (card_.ok()) ok_ = wqs::buildSelItems(card_.fields(), &items_, &count_) == 1;
-    }
-    ~GeometryCard() {
-        if (items_ != nullptr) wqs::freeSelItems(items_, count_);
-    }
-    bool ok() const { return ok_; }
-    std::string error() const { return card_.error(); }
-    FLD *head() const { return card_.fields(); }
-    wqs::SEL_ITEM *items() const { return items_; }
-    int count() const { return count_; }
-    // The RECG of character j of line i (walk order).
-    RECG *recg(int i, int j) const {
-        int line = 0;
-        RECG *found = nullptr;
-        wqs::forEachItemLine(card_.fields(), [&](FLD *, LINE_FLD *l) {
-            int c = 0;
-            if (line++ != i) return;
-            wqs::forEachItemRecg(l, [&](RECG *r) {
-                if (c++ == j) found = r;
-            });
-        });
-        return found;
-    }
-    wqs::SEL_CHAR &selChar(int i, int j) const { return items_[i].line->chars[j]; }
-
-private:
-    vqtest::DescribedCard card_;
-    wqs::SEL_ITEM *items_ = nullptr;
-    int count_ = 0;
-    bool ok_ = false;
-};
+using GeometryCard = wqtest::ItemCard;
 
 const wqs::KIND_STAT &stat(int kind) {
     return wqs::kindStatTable()[wqs::kindIndex(kind)];

@@ -105,6 +105,8 @@ TEST_F(DicgenDataFolder, EveryFileWithItsExactSize) {
         {"ruby.dic", 49156},
         {"user/user_ruby.dic", 49156},
         {"zip.dic", 4},
+        {"statistics.data", 34788},
+        {"bigram.data", 4 + 131072 + 4 + 3},
         {"codeconv", 393216},
     };
     std::map<std::string, uintmax_t> found;

@@ -50,6 +50,8 @@ const std::pair<const char *, uintmax_t> kExpected[] = {
     {"ruby.dic", 49156},
     {"user/user_ruby.dic", 49156},
     {"zip.dic", 4},
+    {"statistics.data", 34788},
+    {"bigram.data", 4 + 131072 + 4 + 3},
     {"codeconv", 393216},
 };
 
