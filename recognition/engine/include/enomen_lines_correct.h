@@ -4,6 +4,9 @@
  *
  *   Organisation words  TableWordMatch, matchDeptWord, matchLatinDeptWord, matchTitleWord,
  *                       lineHasLatinDeptWord
+ *   Company names       markCompanyWords, markLatinOrgWords, markLatinCompanyForms,
+ *                       splitMisreadLi, markTallestUnassignedLine
+ *   Titles              markTitleRuns, markTitleLinesLatin
  *   Departments         markDepartmentRuns, splitMisreadIvi, splitTrailingPeriod
  *   Latin line repairs  isLetterOfCase, isCaseAmbiguousLetter, fixLetterCaseInLine,
  *                       meanLineCharWidth, removeNarrowSpaces, restoreMatchedWordCodes,
@@ -69,6 +72,51 @@ int16_t matchLatinDeptWord(FLD *list, RECG *recg, TableWordMatch *match, int *ro
 int16_t matchTitleWord(FLD *list, RECG *recg, TableWordMatch *match, int language);
 /* 1 when a long Latin department word starts at a character of the line, else 0. */
 int lineHasLatinDeptWord(FLD *list, LINE_FLD *line);
+
+/* ---- Company names and titles ---- */
+
+/*
+ * markCompanyWords
+ *   in/out: list
+ *   in:     language, for the title words after a company word (1 Japanese, 2 Latin)
+ *   Return: 1, 0 for an empty list or one whose first text line has no characters
+ * Notes:
+ *   1. A Japanese company form (株式会社, ㈱ at a line start, 社 ending a line) makes the
+ *      unassigned characters of its line kind 'C', numbered 1, 2, ... per company line; a
+ *      department or title right behind the word gives the rest of the line 'E' or 'D', and
+ *      a title word ending a line that starts with the form (会社員) makes it a title line.
+ */
+int markCompanyWords(FLD *list, int language);
+/* Latin organisation words (Ｃｏｒｐｏｒａｔｉｏｎ, Ｕｎｉｖｅｒｓｉｔｙ) make their line 'C',
+ * Ｄｅｐａｒｔｍｅｎｔ and Ｄｅｐｔ． on a later organisation line 'E'; the line is read again
+ * with the word as its expected reading. 1, 0 for an empty list. */
+int markLatinOrgWords(FLD *list, ImageInfo *image, int language);
+/* The same for the Latin company forms (wordSet 1) or the university words (2); *found
+ * becomes 1 when a word of the set was found. 1, 0 for an empty list. */
+int markLatinCompanyForms(FLD *list, ImageInfo *image, int wordSet, unsigned char *found,
+                          int language);
+/* The U of Ｕｍｉｔｅｄ cut into Ｌ and ｉ (Ｉ when capitals outnumber small letters among the
+ * five characters after it); *recg becomes the Ｌ. 1 (also when a part read too badly and
+ * nothing changed), -111, -110 when the page holds no 1-bit pixels for the box, or the
+ * recognition's failing status. */
+int splitMisreadLi(RECG **recg, ImageInfo *image);
+/* When no character has kind 'B': the tallest line with more than 10 unassigned characters
+ * gets 'B' on them. 1 when marked or a 'B' existed, else 0. */
+int markTallestUnassignedLine(FLD *list, ImageInfo *image);
+/*
+ * markTitleRuns
+ *   in/out: list; image, the text image
+ *   in:     language, 1 Japanese, 2 Latin
+ *   Return: 1 when the list had characters, 0 for an empty list
+ * Notes:
+ *   1. A title word (部長, Ｍａｎａｇｅｒ, Ｐｈ．Ｄ．) that starts its line, stands in brackets,
+ *      or is small print before bigger text marks its run 'D'; the department before it
+ *      'E', a name before a degree or above a Latin title 'B', brackets and a comma '8'.
+ */
+int markTitleRuns(FLD *list, ImageInfo *image, int language);
+/* On a card without titles, every line holding a Latin title word becomes 'D': 1 when a
+ * line was marked, 0 otherwise. */
+int markTitleLinesLatin(FLD *list);
 
 /* ---- Departments and Latin line repairs ---- */
 
