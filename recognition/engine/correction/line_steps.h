@@ -29,6 +29,10 @@ void markUnassignedInLine(LINE_FLD *line, uint8_t kind, int8_t step);
 /* Places the cursor on the last character of line (of fld): the walk then goes on after it. */
 void cursorToLineEnd(Cursor *cursor, FLD *fld, LINE_FLD *line);
 
+/* Mail domain endings, 24 of 6 codes: the Japanese ones (．ａｃ．ｊｐ .. ．ｌｇｊｐ) in rows 0..17,
+ * then ．ｃｏｍ ．ｎｅｔ ．ｏｒｇ ．ｅｄｕ ．ｃａ ．ｊｐ. */
+extern const uint16_t domainSuffixTable[24][6];
+
 /* Splitting a character into parts read again on the text image (the first record). */
 /* Clips a rectangle to the page (a page without size leaves it). */
 void clipToPage(int32_t *box, const ImageInfo *image);

@@ -7,6 +7,11 @@
  *   Company names       markCompanyWords, markLatinOrgWords, markLatinCompanyForms,
  *                       splitMisreadLi, markTallestUnassignedLine
  *   Titles              markTitleRuns, markTitleLinesLatin
+ *   Romanised addresses correctRomanJapaneseAddress, correctRomanTownNames,
+ *                       markJapanCountryWord, mailDomainsNotJapanese,
+ *                       phoneHasJapanCountryCode, hasAddressKindChars, resetAddressMarks,
+ *                       mergeBracketOneIntoLetterD, lineHasContactLabel, hasKuSuffixAt,
+ *                       cutBinaryRect, splitRecgAtColumn, splitRecgAtEmptyColumn
  *   Departments         markDepartmentRuns, splitMisreadIvi, splitTrailingPeriod
  *   Latin line repairs  isLetterOfCase, isCaseAmbiguousLetter, fixLetterCaseInLine,
  *                       meanLineCharWidth, removeNarrowSpaces, restoreMatchedWordCodes,
@@ -117,6 +122,56 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language);
 /* On a card without titles, every line holding a Latin title word becomes 'D': 1 when a
  * line was marked, 0 otherwise. */
 int markTitleLinesLatin(FLD *list);
+
+/* ---- Romanised Japanese addresses ---- */
+
+/*
+ * correctRomanJapaneseAddress
+ *   in/out: list; addressNumber, incremented per address whose town part was marked
+ *   in:     cityFile, "tesq_cities_jp.dic"; image, the text image
+ *   out:    cityPosition, the first character of the last municipality confirmed
+ *   Return: 1 when a municipality was confirmed by its prefecture, a postal code or the
+ *           country word, else 0
+ * Notes:
+ *   1. The municipality 'R', prefecture 'Q' (table spelling, Ｔｂｋｙｏ read as Tokyo),
+ *      postal code 'O', Ｊａｐａｎ 'I', the street line before it 'S', a building word 'T'
+ *      and the town part of the street line 'R', numbered with the address number.
+ *   2. A bracket and a one-like letter after it are first read again as one ｄ.
+ */
+int correctRomanJapaneseAddress(FLD *list, FILE *cityFile, int16_t *addressNumber, ImageInfo *image,
+                                RECG **cityPosition);
+/* The town name of "tesq_towns_jp.dic" that ends right before the municipality at
+ * cityPosition is written 'R'. 1, 0 for an empty list or no city position. */
+int correctRomanTownNames(FLD *list, FILE *townFile, ImageInfo *image, RECG *cityPosition);
+/* The first Ｊａｐａｎ among unassigned characters written 'I': 1, else 0. */
+int markJapanCountryWord(FLD *list);
+/* 0 when the mail characters end only in Japanese domains, 1 when one ends in ．ｃｏｍ ．ｎｅｔ
+ * ．ｏｒｇ ．ｅｄｕ ．ｃａ or none is found. */
+int mailDomainsNotJapanese(FLD *list);
+/* 1 when a telephone or fax run starts with 81 (not bracketed as （81 without its ）). */
+int phoneHasJapanCountryCode(FLD *list);
+/* 1 when a character has an address kind (I M O P Q R S T, either block). */
+int hasAddressKindChars(FLD *list);
+/* Every mark but logos and drops reset, full-width spaces removed, one bubble pass over each
+ * candidate list: 1. */
+int resetAddressMarks(FLD *list);
+/* An opening bracket set low and a one-like letter after it read again as ｄ: 1, 0 for an
+ * empty list, -111. */
+int mergeBracketOneIntoLetterD(FLD *list, ImageInfo *image);
+/* 1 when the line holds ＠, or a contact label (ＴＥＬ, ｗｗｗ ...) before recg. */
+int lineHasContactLabel(LINE_FLD *line, RECG *recg);
+/* 3 when the n-th character after recg on its line starts ‐ｋｕ, else 0. */
+int hasKuSuffixAt(RECG *recg, const RECG *head, int n);
+/* The pixels of a rectangle of a 1-bit page, one byte (0 or 1) each, in a new array to
+ * free(): 1, -110 outside the page or for another depth, -111. */
+int cutBinaryRect(const CPict *page, const int32_t *rect, uint8_t **pixels, int32_t *width,
+                  int32_t *height);
+/* *recg cut at a column into two characters read again: 1 (also when a part read too badly
+ * and nothing changed), -111. */
+int splitRecgAtColumn(RECG **recg, int32_t column, ImageInfo *image);
+/* *recg cut at its last empty column other than the first: 1, 0 without ink or such a
+ * column, -111. */
+int splitRecgAtEmptyColumn(RECG **recg, ImageInfo *image);
 
 /* ---- Departments and Latin line repairs ---- */
 
