@@ -34,55 +34,6 @@ constexpr uint16_t kBu = 0x9594;  /* 部 */
 constexpr int kAbbreviationRows[] = {12, 14, 18, 20};
 constexpr int kMergedDivision = 0; /* ＤＭｓｉｏｎ of kMergedLetterWords */
 
-// Clips a rectangle to the page (a page without size leaves it).
-void clipToPage(int32_t *box, const ImageInfo *image) {
-    const CPict &page = image->pict[0];
-    if (page.width <= 0 || page.height <= 0) return;
-    box[0] = std::clamp(box[0], 0, page.width - 1);
-    box[2] = std::clamp(box[2], 0, page.width - 1);
-    box[1] = std::clamp(box[1], 0, page.height - 1);
-    box[3] = std::clamp(box[3], 0, page.height - 1);
-}
-
-// A part of a character shrunk to its ink and recognised: 1, -111, or the recognition's
-// failing status.
-int readPart(RECG *part, ImageInfo *image, LINE_FLD *line) {
-    CorrectionServices &s = correctionServices();
-    if (s.shrinkRectTopBottomToInk(part->box, &image->pict[0]) == -111 ||
-        s.shrinkRectLeftRightToInk(part->box, &image->pict[0]) == -111) {
-        return -111;
-    }
-    const int status = s.recogCharBox(&image->pict[0], part, line, 1);
-    return status <= 0 ? status : 1;
-}
-
-// Replaces r by the count parts (linked in order): the first stands where r stood.
-void replaceByParts(RECG *r, RECG **parts, int count) {
-    RECG *prev = r->Bp;
-    RECG *next = r->Np;
-    for (int i = 0; i < count; ++i) {
-        parts[i]->Bp = i == 0 ? prev : parts[i - 1];
-        parts[i]->Np = i + 1 < count ? parts[i + 1] : next;
-    }
-    if (prev != nullptr) prev->Np = parts[0];
-    if (next != nullptr) next->Bp = parts[count - 1];
-    r->Bp = nullptr;
-    r->Np = nullptr;
-    freeRecg(r);
-}
-
-// Takes count RECGs from the pool: true, or false with none taken.
-bool takeRecgs(RECG **parts, int count) {
-    for (int i = 0; i < count; ++i) {
-        parts[i] = allocRecg();
-        if (parts[i] == nullptr) {
-            for (int j = 0; j < i; ++j) freeRecg(parts[j]);
-            return false;
-        }
-    }
-    return true;
-}
-
 bool isKanjiDigit(uint16_t code) {
     return isFullDigit(code) || isKanjiNumeral(code) || code == sj::kMaru;
 }

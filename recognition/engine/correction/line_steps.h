@@ -1,6 +1,7 @@
 /*
  * line_steps.h: what the whole-line steps share (noise lines, Western addresses, mail and web
- * addresses, departments): walker starts, characters along a line and line marking.
+ * addresses, departments, companies and titles): walker starts, characters along a line, line
+ * marking and characters split into parts.
  */
 #ifndef ENOMEN_LINE_STEPS_H
 #define ENOMEN_LINE_STEPS_H
@@ -27,6 +28,20 @@ void markChar(RECG *recg, uint8_t kind, int8_t step);
 void markUnassignedInLine(LINE_FLD *line, uint8_t kind, int8_t step);
 /* Places the cursor on the last character of line (of fld): the walk then goes on after it. */
 void cursorToLineEnd(Cursor *cursor, FLD *fld, LINE_FLD *line);
+
+/* Mail domain endings, 24 of 6 codes: the Japanese ones (．ａｃ．ｊｐ .. ．ｌｇｊｐ) in rows 0..17,
+ * then ．ｃｏｍ ．ｎｅｔ ．ｏｒｇ ．ｅｄｕ ．ｃａ ．ｊｐ. */
+extern const uint16_t domainSuffixTable[24][6];
+
+/* Splitting a character into parts read again on the text image (the first record). */
+/* Clips a rectangle to the page (a page without size leaves it). */
+void clipToPage(int32_t *box, const ImageInfo *image);
+/* A part shrunk to its ink and recognised: 1, -111, or the recognition's failing status. */
+int readPart(RECG *part, ImageInfo *image, LINE_FLD *line);
+/* Takes count RECGs from the pool: true, or false with none taken. */
+bool takeRecgs(RECG **parts, int count);
+/* Replaces r by the count parts (linked in order; r goes back to the pool). */
+void replaceByParts(RECG *r, RECG **parts, int count);
 
 }  // namespace eng
 

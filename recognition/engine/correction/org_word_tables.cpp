@@ -5,7 +5,7 @@
  *   Titles        kLatinTitleWords, kPlanningWord, kEngineeringWord, kEngineeringKanaWord,
  *                 kDegreeWords, kShortTitleWords, kJapaneseTitleWords
  *   Companies     kJapaneseCompanyForms, kLatinOrgWords, kLatinCompanyForms,
- *                 kUniversityWords, kMergedLetterWords
+ *                 kUniversityWords, kMergedLetterWords, kFixedCompanyName
  */
 #include "org_words.h"
 
@@ -380,5 +380,9 @@ const uint16_t kMergedLetterWords[2][6] = {
     {0x8263, 0x826C, 0x8293, 0x8289, 0x828F, 0x828E},  // ＤＭｓｉｏｎ
     {0x8274, 0x828D, 0x8289, 0x8294, 0x8285, 0x8284},  // Ｕｍｉｔｅｄ
 };
+
+/* 株式会社光陽: its first two characters follow a stray mark that the company and item steps
+ * drop. */
+const uint16_t kFixedCompanyName[6] = {0x8A94, 0x8EAE, 0x89EF, 0x8ED0, 0x8CF5, 0x977A};
 
 }  // namespace eng

@@ -28,6 +28,8 @@ extern const uint16_t kLatinOrgWords[28][12];
 extern const uint16_t kLatinCompanyForms[14][12];
 extern const uint16_t kUniversityWords[4][10];
 extern const uint16_t kMergedLetterWords[2][6];
+/* The one company name the rules know by spelling, 株式会社光陽 (株式会社 then 光陽). */
+extern const uint16_t kFixedCompanyName[6];
 
 /* Rows of the tables that the rules name. */
 constexpr int kDeptRowBu = 22;            /* 部 of kJapaneseDeptWords */

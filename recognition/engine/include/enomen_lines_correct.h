@@ -4,6 +4,14 @@
  *
  *   Organisation words  TableWordMatch, matchDeptWord, matchLatinDeptWord, matchTitleWord,
  *                       lineHasLatinDeptWord
+ *   Company names       markCompanyWords, markLatinOrgWords, markLatinCompanyForms,
+ *                       splitMisreadLi, markTallestUnassignedLine
+ *   Titles              markTitleRuns, markTitleLinesLatin
+ *   Romanised addresses correctRomanJapaneseAddress, correctRomanTownNames,
+ *                       markJapanCountryWord, mailDomainsNotJapanese,
+ *                       phoneHasJapanCountryCode, hasAddressKindChars, resetAddressMarks,
+ *                       mergeBracketOneIntoLetterD, lineHasContactLabel, hasKuSuffixAt,
+ *                       cutBinaryRect, splitRecgAtColumn, splitRecgAtEmptyColumn
  *   Departments         markDepartmentRuns, splitMisreadIvi, splitTrailingPeriod
  *   Latin line repairs  isLetterOfCase, isCaseAmbiguousLetter, fixLetterCaseInLine,
  *                       meanLineCharWidth, removeNarrowSpaces, restoreMatchedWordCodes,
@@ -69,6 +77,101 @@ int16_t matchLatinDeptWord(FLD *list, RECG *recg, TableWordMatch *match, int *ro
 int16_t matchTitleWord(FLD *list, RECG *recg, TableWordMatch *match, int language);
 /* 1 when a long Latin department word starts at a character of the line, else 0. */
 int lineHasLatinDeptWord(FLD *list, LINE_FLD *line);
+
+/* ---- Company names and titles ---- */
+
+/*
+ * markCompanyWords
+ *   in/out: list
+ *   in:     language, for the title words after a company word (1 Japanese, 2 Latin)
+ *   Return: 1, 0 for an empty list or one whose first text line has no characters
+ * Notes:
+ *   1. A Japanese company form (株式会社, ㈱ at a line start, 社 ending a line) makes the
+ *      unassigned characters of its line kind 'C', numbered 1, 2, ... per company line; a
+ *      department or title right behind the word gives the rest of the line 'E' or 'D', and
+ *      a title word ending a line that starts with the form (会社員) makes it a title line.
+ */
+int markCompanyWords(FLD *list, int language);
+/* Latin organisation words (Ｃｏｒｐｏｒａｔｉｏｎ, Ｕｎｉｖｅｒｓｉｔｙ) make their line 'C',
+ * Ｄｅｐａｒｔｍｅｎｔ and Ｄｅｐｔ． on a later organisation line 'E'; the line is read again
+ * with the word as its expected reading. 1, 0 for an empty list. */
+int markLatinOrgWords(FLD *list, ImageInfo *image, int language);
+/* The same for the Latin company forms (wordSet 1) or the university words (2); *found
+ * becomes 1 when a word of the set was found. 1, 0 for an empty list. */
+int markLatinCompanyForms(FLD *list, ImageInfo *image, int wordSet, unsigned char *found,
+                          int language);
+/* The U of Ｕｍｉｔｅｄ cut into Ｌ and ｉ (Ｉ when capitals outnumber small letters among the
+ * five characters after it); *recg becomes the Ｌ. 1 (also when a part read too badly and
+ * nothing changed), -111, -110 when the page holds no 1-bit pixels for the box, or the
+ * recognition's failing status. */
+int splitMisreadLi(RECG **recg, ImageInfo *image);
+/* When no character has kind 'B': the tallest line with more than 10 unassigned characters
+ * gets 'B' on them. 1 when marked or a 'B' existed, else 0. */
+int markTallestUnassignedLine(FLD *list, ImageInfo *image);
+/*
+ * markTitleRuns
+ *   in/out: list; image, the text image
+ *   in:     language, 1 Japanese, 2 Latin
+ *   Return: 1 when the list had characters, 0 for an empty list
+ * Notes:
+ *   1. A title word (部長, Ｍａｎａｇｅｒ, Ｐｈ．Ｄ．) that starts its line, stands in brackets,
+ *      or is small print before bigger text marks its run 'D'; the department before it
+ *      'E', a name before a degree or above a Latin title 'B', brackets and a comma '8'.
+ */
+int markTitleRuns(FLD *list, ImageInfo *image, int language);
+/* On a card without titles, every line holding a Latin title word becomes 'D': 1 when a
+ * line was marked, 0 otherwise. */
+int markTitleLinesLatin(FLD *list);
+
+/* ---- Romanised Japanese addresses ---- */
+
+/*
+ * correctRomanJapaneseAddress
+ *   in/out: list; addressNumber, incremented per address whose town part was marked
+ *   in:     cityFile, "tesq_cities_jp.dic"; image, the text image
+ *   out:    cityPosition, the first character of the last municipality confirmed
+ *   Return: 1 when a municipality was confirmed by its prefecture, a postal code or the
+ *           country word, else 0
+ * Notes:
+ *   1. The municipality 'R', prefecture 'Q' (table spelling, Ｔｂｋｙｏ read as Tokyo),
+ *      postal code 'O', Ｊａｐａｎ 'I', the street line before it 'S', a building word 'T'
+ *      and the town part of the street line 'R', numbered with the address number.
+ *   2. A bracket and a one-like letter after it are first read again as one ｄ.
+ */
+int correctRomanJapaneseAddress(FLD *list, FILE *cityFile, int16_t *addressNumber, ImageInfo *image,
+                                RECG **cityPosition);
+/* The town name of "tesq_towns_jp.dic" that ends right before the municipality at
+ * cityPosition is written 'R'. 1, 0 for an empty list or no city position. */
+int correctRomanTownNames(FLD *list, FILE *townFile, ImageInfo *image, RECG *cityPosition);
+/* The first Ｊａｐａｎ among unassigned characters written 'I': 1, else 0. */
+int markJapanCountryWord(FLD *list);
+/* 0 when the mail characters end only in Japanese domains, 1 when one ends in ．ｃｏｍ ．ｎｅｔ
+ * ．ｏｒｇ ．ｅｄｕ ．ｃａ or none is found. */
+int mailDomainsNotJapanese(FLD *list);
+/* 1 when a telephone or fax run starts with 81 (not bracketed as （81 without its ）). */
+int phoneHasJapanCountryCode(FLD *list);
+/* 1 when a character has an address kind (I M O P Q R S T, either block). */
+int hasAddressKindChars(FLD *list);
+/* Every mark but logos and drops reset, full-width spaces removed, one bubble pass over each
+ * candidate list: 1. */
+int resetAddressMarks(FLD *list);
+/* An opening bracket set low and a one-like letter after it read again as ｄ: 1, 0 for an
+ * empty list, -111. */
+int mergeBracketOneIntoLetterD(FLD *list, ImageInfo *image);
+/* 1 when the line holds ＠, or a contact label (ＴＥＬ, ｗｗｗ ...) before recg. */
+int lineHasContactLabel(LINE_FLD *line, RECG *recg);
+/* 3 when the n-th character after recg on its line starts ‐ｋｕ, else 0. */
+int hasKuSuffixAt(RECG *recg, const RECG *head, int n);
+/* The pixels of a rectangle of a 1-bit page, one byte (0 or 1) each, in a new array to
+ * free(): 1, -110 outside the page or for another depth, -111. */
+int cutBinaryRect(const CPict *page, const int32_t *rect, uint8_t **pixels, int32_t *width,
+                  int32_t *height);
+/* *recg cut at a column into two characters read again: 1 (also when a part read too badly
+ * and nothing changed), -111. */
+int splitRecgAtColumn(RECG **recg, int32_t column, ImageInfo *image);
+/* *recg cut at its last empty column other than the first: 1, 0 without ink or such a
+ * column, -111. */
+int splitRecgAtEmptyColumn(RECG **recg, ImageInfo *image);
 
 /* ---- Departments and Latin line repairs ---- */
 

@@ -1,0 +1,450 @@
+/*
+ * company_names.cpp: the company-name lines, found by their company form or organisation word.
+ *
+ *   Japanese cards   markCompanyWords
+ *   Latin cards      markLatinOrgWords, markLatinCompanyForms, splitMisreadLi
+ *   First names      markTallestUnassignedLine
+ *
+ * A company word (株式会社, ㈱, Ｌｔｄ．, Ｕｎｉｖｅｒｓｉｔｙ) makes the unassigned characters of
+ * its line the company (kind 'C'); a Japanese company word may carry a department ('E') or
+ * title ('D') tail behind it. Every company line found gets the next step number (1, 2, ...).
+ * The Latin steps let the line be read again with the word as its expected reading.
+ */
+#include "correction.h"
+#include "correction_services.h"
+#include "enomen.h"
+#include "enomen_kinds.h"
+#include "enomen_lines_correct.h"
+#include "enomen_lists.h"
+#include "line_steps.h"
+#include "org_words.h"
+
+namespace {
+
+using namespace eng;
+
+constexpr uint16_t kShi = 0x8E78;   /* 支 */
+constexpr uint16_t kHon = 0x967B;   /* 本 */
+constexpr uint16_t kGaku = 0x8A77;  /* 学 */
+constexpr uint16_t kGi = 0x8B5A;    /* 技 */
+constexpr uint16_t kJutsu = 0x8F70; /* 術 */
+constexpr uint16_t kKou = 0x8D5A;   /* 校 */
+constexpr uint16_t kIn = 0x88F5;    /* 員 */
+constexpr uint16_t kCho = 0x92B7;   /* 長 */
+constexpr uint16_t kEi = 0x8963;    /* 営 */
+constexpr uint16_t kGyo = 0x8BC6;   /* 業 */
+
+/* Rows of kJapaneseCompanyForms. */
+constexpr int kRowFirstSuffix = 52;      /* 省 庁 署 院 社 合同会社 */
+constexpr int kRowCompanyMark = 50;      /* ㈱ and ㈲ */
+constexpr int kRowSha = 56;              /* 社 */
+constexpr int kRowSchool = 37;           /* 学校 */
+constexpr int kRowsOfOrganisations = 30; /* 財団法人 .. 自衛隊 */
+/* Rows of kLatinOrgWords. */
+constexpr int kOrgRowAssociates = 4;
+constexpr int kOrgRowDepartment = 5;
+constexpr int kOrgRowDept = 21;
+constexpr int kMergedLimited = 1; /* Ｕｍｉｔｅｄ of kMergedLetterWords */
+
+int codeCount(const uint16_t *word, int slots) {
+    int n = 0;
+    while (n < slots && word[n] != 0) ++n;
+    return n;
+}
+
+bool isSmallLetter(uint16_t c) {
+    return c >= sj::kSmallA && c <= sj::kSmallZ;
+}
+
+// The last character that is no full-width space among covered characters from first
+// (spaces inside the run are not counted), the line's end ending the walk.
+RECG *runEnd(RECG *first, const RECG *head, int covered) {
+    RECG *last = first;
+    RECG *r = first;
+    for (int n = 1; n < covered;) {
+        r = charAfter(r, head);
+        if (r == nullptr) break;
+        if (firstCode(r) != sj::kSpace) {
+            last = r;
+            ++n;
+        }
+    }
+    return last;
+}
+
+// The tail state the text after a Japanese company word gives: 0 plain, 1 department tail, 2
+// title tail, -1 the word is refused.
+int tailState(FLD *list, RECG *t, const RECG *head, int row, int covered, int step, int language) {
+    for (RECG *p = t; p != nullptr;) {
+        TableWordMatch m;
+        matchTitleWord(list, p, &m, language);
+        if (m.covered > 0 && m.word != nullptr) {
+            if (m.group != 0)
+                return row >= kRowsOfOrganisations && covered > 1 && step == 1 ? 2 : -1;
+            p = charOnLine(p, head, m.covered);
+            continue;
+        }
+        matchDeptWord(list, p, &m);
+        if (m.covered > 0 && m.word != nullptr) {
+            if (step >= 2) return -1;
+            const bool eigyo =
+                codeCount(m.word, m.slots) == 3 && m.word[0] == kEi && m.word[1] == kGyo;
+            return row == kRowSchool && eigyo ? -1 : 1;
+        }
+        p = charAfter(p, head);
+    }
+    return 0;
+}
+
+// The distance of 校 in a character's list (0x7FFF when absent).
+int kouDistance(const RECG *recg) {
+    for (int i = 0; i < recg->candCount && i < 10; ++i) {
+        if (recg->code[i] == kKou) return recg->dist[i];
+    }
+    return 0x7FFF;
+}
+
+// Whether the company word found at e (row, covered characters) may stand where it stands.
+bool acceptedInLine(RECG *e, const RECG *head, int row, int covered) {
+    const bool first = startsLine(e, head);
+    RECG *after = charOnLine(e, head, covered);
+    if (covered == 1) {
+        const bool suffix = row >= kRowFirstSuffix;
+        if (first && suffix) return false;
+        if (!first && (!suffix || after != nullptr)) return false;
+        if (row == kRowCompanyMark || row == kRowCompanyMark + 1) return first;
+    }
+    if (row == kRowSha) {
+        RECG *before = charBefore(e, head);
+        if (before != nullptr && firstCode(before) == kShi) return false;
+        if (before != nullptr && startsLine(before, head) && firstCode(before) == kHon) {
+            return false;
+        }
+    }
+    if (row == kRowSchool && firstCode(e) == kGaku) {
+        RECG *n1 = charAfter(e, head);
+        RECG *n2 = n1 != nullptr ? charAfter(n1, head) : nullptr;
+        if (n2 != nullptr && firstCode(n1) == kGi && firstCode(n2) == kJutsu && n1->candCount > 0 &&
+            kouDistance(n1) > 2 * n1->dist[0]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A stray mark (＠ or Ｑ) before 光陽 or 株式, or before characters already of the line's kind,
+// is dropped.
+void dropStrayFirstMark(RECG *first, const RECG *head, uint8_t kind, int8_t step) {
+    const uint16_t code = firstCode(first);
+    if ((code != sj::kAt && code != sj::cap('Q')) || kindByte(first) != KIND_UNDETERMINED) return;
+    RECG *n1 = charAfter(first, head);
+    RECG *n2 = n1 != nullptr ? charAfter(n1, head) : nullptr;
+    if (n2 == nullptr) return;
+    const bool fixedName =
+        firstCode(n1) == kFixedCompanyName[4] && firstCode(n2) == kFixedCompanyName[5];
+    const bool companyForm =
+        firstCode(n1) == kFixedCompanyName[0] && firstCode(n2) == kFixedCompanyName[1];
+    const bool sameKind = kindByte(n1) == kind && kindByte(n2) == kind;
+    if (fixedName || companyForm || sameKind) markChar(first, KIND_DROP, step);
+}
+
+// Reads the line again with the word as its expected reading: the line to go on with.
+LINE_FLD *readLineAgain(FLD *list, LINE_FLD *line, ImageInfo *image, const uint16_t *word,
+                        int slots, uint8_t kind, const LINE_FLD *lineHead, bool *replaced) {
+    *replaced = false;
+    if (correctionServices().rerecognizeLineWithCodes(
+            list, line, &image->pict[0], word, codeCount(word, slots), nullptr, 0, kind) == 1 &&
+        line->Np != nullptr && line->Np != lineHead) {
+        LINE_FLD *fresh = line->Np;
+        deleteLineFld(line);
+        *replaced = true;
+        return fresh;
+    }
+    return line;
+}
+
+// A full-width space between the first and the last character of a matched run.
+bool spaceInsideRun(const LINE_FLD *line, const RECG *first, const RECG *last) {
+    for (RECG *r = line->Rrp->Np; r != line->Rrp && r->candCount > 0; r = r->Np) {
+        if (firstCode(r) == sj::kSpace && r->box[0] > first->box[0] && r->box[0] < last->box[2]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void resetRun(RECG *first, const RECG *last, const RECG *head) {
+    for (RECG *r = first; r != nullptr; r = charAfter(r, head)) {
+        setKindByte(r, KIND_UNDETERMINED);
+        setStepByte(r, 0);
+        r->outCode = 0;
+        r->score = 0x7FFF;
+        if (r == last) break;
+    }
+}
+
+// What distinguishes the two Latin line steps.
+struct LatinTable {
+    const uint16_t *table = nullptr;
+    int rows = 0;
+    int slots = 0;
+    bool forms = false;              // company forms or university words
+    unsigned char *found = nullptr;  // set by every match of the forms
+};
+
+int markLatinLines(FLD *list, ImageInfo *image, const LatinTable &t, int language) {
+    Cursor c;
+    if (!firstTextChar(list, &c)) return 0;
+    int8_t step = 1;
+    for (;;) {
+        if (kindByte(c.recg) != KIND_UNDETERMINED || t.table == nullptr) {
+            if (c.next() == 0) return 1;
+            continue;
+        }
+        int row = 0, covered = 0;
+        int16_t dist = 0x7FFF;
+        if (findBestTableWord(list, c.recg, t.table, t.rows, t.slots, &row, &dist, &covered, 1) ==
+                0 ||
+            covered <= 0) {
+            if (c.next() == 0) return 1;
+            continue;
+        }
+        if (t.forms && t.found != nullptr) *t.found = 1;
+        RECG *last = runEnd(c.recg, c.recgHead, covered);
+        if (last == nullptr) {
+            if (c.next() == 0) return 1;
+            continue;
+        }
+        const bool starts = startsLine(c.recg, c.recgHead);
+        const bool ends = charAfter(last, c.recgHead) == nullptr;
+        uint8_t kind = KIND_COMPANY;
+        if (!t.forms) {
+            if ((row == kOrgRowDepartment || row == kOrgRowDept) && step > 1)
+                kind = KIND_DEPARTMENT;
+            if (row == kOrgRowAssociates) {
+                TableWordMatch m;
+                matchTitleWord(list, last, &m, language);
+                if (m.covered > 0 && m.word != nullptr) {
+                    c.recg = last;  // Associate Professor: the title step takes it.
+                    continue;
+                }
+                if (starts && !ends) {
+                    if (c.next() == 0) return 1;
+                    continue;
+                }
+            }
+        }
+        if (covered <= 5 && !starts && !(ends && covered > 1)) {
+            if (c.next() == 0) return 1;
+            continue;
+        }
+
+        FLD *fld = c.fld;
+        const uint16_t *word = t.table + static_cast<size_t>(row) * t.slots;
+        bool replaced = false;
+        LINE_FLD *line =
+            readLineAgain(list, c.line, image, word, t.slots, kind, fld->Lp, &replaced);
+        if (t.forms && language == 2 && !replaced && spaceInsideRun(line, c.recg, last)) {
+            resetRun(c.recg, last, c.recgHead);
+            if (c.next() == 0) return 1;
+            continue;
+        }
+        RECG *head = line->Rrp;
+        for (RECG *r = head->Np; r != head && r->candCount > 0; r = r->Np) {
+            if (t.forms && language == 2) {
+                int merged = 0, mergedCovered = 0;
+                int16_t mergedDist = 0x7FFF;
+                if (findBestTableWord(list, r, &kMergedLetterWords[0][0], 2, 6, &merged,
+                                      &mergedDist, &mergedCovered, 1) != 0 &&
+                    merged == kMergedLimited) {
+                    splitMisreadLi(&r, image);
+                }
+            }
+            if (kindByte(r) != KIND_UNDETERMINED) continue;
+            if (r == head->Np && firstCode(r) == sj::kAt) continue;
+            markChar(r, kind, step);
+        }
+        ++step;
+        cursorToLineEnd(&c, fld, line);
+        if (c.next() == 0) return 1;
+    }
+}
+
+// The ink of one column of the box on a 1-bit page.
+int columnInk(const CPict &page, int32_t x, int32_t top, int32_t bottom) {
+    int ink = 0;
+    for (int32_t y = top; y <= bottom; ++y) {
+        const unsigned char byte = page.data[static_cast<size_t>(y) * page.cje + x / 8];
+        if (byte & (0x80 >> (x % 8))) ++ink;
+    }
+    return ink;
+}
+
+}  // namespace
+
+int markCompanyWords(FLD *list, int language) {
+    Cursor c;
+    if (!firstTextChar(list, &c)) return 0;
+    int8_t step = 1;
+    for (;;) {
+        if (kindByte(c.recg) != KIND_UNDETERMINED) {
+            if (c.next() == 0) return 1;
+            continue;
+        }
+        RECG *e = c.recg;
+        int row = 0, covered = 0;
+        int16_t dist = 0x7FFF;
+        int state = -1;
+        if (findBestTableWord(list, e, &kJapaneseCompanyForms[0][0], 58, 6, &row, &dist, &covered,
+                              0) != 0 &&
+            covered > 0 && acceptedInLine(e, c.recgHead, row, covered)) {
+            RECG *first = c.recgHead->Np;
+            RECG *t = charOnLine(e, c.recgHead, covered);
+            int16_t d = 0;
+            // A form starting a line that ends in 員 or 長 makes a title line (会社員, 大学長).
+            const bool titleEnd = e == first && t != nullptr &&
+                                  charAfter(t, c.recgHead) == nullptr &&
+                                  (findCandCode(t, kIn, &d) == 1 || findCandCode(t, kCho, &d) == 1);
+            if (charBefore(e, c.recgHead) == first) {
+                state = 0;
+            } else if (titleEnd) {
+                state = 4;
+            } else if (e == first && row < kRowsOfOrganisations) {
+                state = 0;
+            } else {
+                state = tailState(list, t, c.recgHead, row, covered, step, language);
+            }
+        }
+        if (state < 0) {
+            if (c.next() == 0) return 1;
+            continue;
+        }
+
+        const uint8_t kind = state == 4 ? KIND_TITLE : KIND_COMPANY;
+        const uint8_t tail = state == 1   ? static_cast<uint8_t>(KIND_DEPARTMENT)
+                             : state == 2 ? static_cast<uint8_t>(KIND_TITLE)
+                                          : kind;
+        FLD *fld = c.fld;
+        LINE_FLD *line = c.line;
+        Cursor w = c;
+        applyWordAtPosition(list, &w.fld, &w.lineHead, &w.line, &w.recg, kJapaneseCompanyForms[row],
+                            6, kind, dist, step, 1);
+        RECG *head = line->Rrp;
+        dropStrayFirstMark(head->Np, head, kind, step);
+        bool passedWord = false;
+        for (RECG *r = head->Np; r != head && r->candCount > 0; r = r->Np) {
+            if (kindByte(r) == KIND_UNDETERMINED) {
+                markChar(r, passedWord ? tail : kind, step);
+            } else if (kindByte(r) == kind) {
+                passedWord = true;
+            }
+        }
+        ++step;
+        cursorToLineEnd(&c, fld, line);
+        if (c.next() == 0) return 1;
+    }
+}
+
+int markLatinOrgWords(FLD *list, ImageInfo *image, int language) {
+    LatinTable t;
+    t.table = &kLatinOrgWords[0][0];
+    t.rows = 28;
+    t.slots = 12;
+    return markLatinLines(list, image, t, language);
+}
+
+int markLatinCompanyForms(FLD *list, ImageInfo *image, int wordSet, unsigned char *found,
+                          int language) {
+    LatinTable t;
+    t.forms = true;
+    t.found = found;
+    if (wordSet == 1) {
+        t.table = &kLatinCompanyForms[0][0];
+        t.rows = 14;
+        t.slots = 12;
+    } else if (wordSet == 2) {
+        t.table = &kUniversityWords[0][0];
+        t.rows = 4;
+        t.slots = 10;
+    }
+    return markLatinLines(list, image, t, language);
+}
+
+int splitMisreadLi(RECG **recg, ImageInfo *image) {
+    RECG *r = *recg;
+    const CPict &page = image->pict[0];
+    int32_t box[4] = {r->box[0], r->box[1], r->box[2], r->box[3]};
+    clipToPage(box, image);
+    const int32_t width = box[2] - box[0] + 1;
+    if (page.data == nullptr || page.depth != 1 || page.cje * 8 < box[2] + 1 ||
+        page.height < box[3] + 1 || width < 3) {
+        return -110;
+    }
+    // The cut: the column of least ink from a third to five sixths of the width, the
+    // rightmost of equals, so the foot of the L stays left and the i goes right.
+    int32_t cut = box[0] + width / 3;
+    int least = columnInk(page, cut, box[1], box[3]);
+    for (int32_t x = cut + 1; x <= box[0] + 5 * width / 6 && x < box[2]; ++x) {
+        const int ink = columnInk(page, x, box[1], box[3]);
+        if (ink <= least) {
+            least = ink;
+            cut = x;
+        }
+    }
+    RECG *parts[2];
+    if (!takeRecgs(parts, 2)) return -111;
+    setRecgBox(parts[0], box[0], box[1], cut - 1, box[3]);
+    setRecgBox(parts[1], cut, box[1], box[2], box[3]);
+    for (RECG *p : parts) {
+        const int status = readPart(p, image, nullptr);
+        if (status != 1 || p->candCount <= 0 || p->dist[0] >= 1800) {
+            for (RECG *q : parts) freeRecg(q);
+            return status != 1 ? status : 1;
+        }
+    }
+    int capitals = 0, smalls = 0;
+    RECG *t = r->Np;
+    for (int i = 0; i < 5 && t != nullptr && t->candCount > 0; ++i, t = t->Np) {
+        if (isFullCapital(firstCode(t))) ++capitals;
+        if (isSmallLetter(firstCode(t))) ++smalls;
+    }
+    SetCand(parts[0], sj::cap('L'));
+    SetCand(parts[1], smalls < capitals ? sj::cap('I') : sj::small('i'));
+    for (RECG *p : parts) {
+        p->PASS = r->PASS;
+        setKindByte(p, kindByte(r));
+        setStepByte(p, stepByte(r));
+        p->outCode = p->code[0];
+        p->score = p->dist[0];
+    }
+    replaceByParts(r, parts, 2);
+    *recg = parts[0];
+    return 1;
+}
+
+int markTallestUnassignedLine(FLD *list, ImageInfo *image) {
+    (void)image;
+    if (list == nullptr || list->Np == list) return 0;
+    LINE_FLD *best = nullptr;
+    int32_t bestSize = 0;
+    for (FLD *fld = list->Np; fld != list; fld = fld->Np) {
+        if (fld->Lp == nullptr) continue;
+        for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) {
+            if (line->Rrp == nullptr) continue;
+            int unassigned = 0;
+            for (RECG *r = line->Rrp->Np; r != line->Rrp && r->candCount > 0; r = r->Np) {
+                if (kindByte(r) == KIND_FIRST_NAME) return 1;
+                if (kindByte(r) == KIND_UNDETERMINED) ++unassigned;
+            }
+            const int32_t size = fld->mode.letterDir == 0 ? line->box[3] - line->box[1]
+                                                          : line->box[2] - line->box[0];
+            if (unassigned > 10 && (best == nullptr || size > bestSize)) {
+                best = line;
+                bestSize = size;
+            }
+        }
+    }
+    if (best == nullptr) return 0;
+    markUnassignedInLine(best, KIND_FIRST_NAME, 1);
+    return 1;
+}

@@ -1,0 +1,343 @@
+// Company names: Japanese company forms with their department and title tails, Latin
+// organisation words and company forms, the merged L and i of a misread Limited, the tallest
+// unassigned line.
+#include <string>
+#include <vector>
+
+#include "bit_images.h"
+#include "engine_state.h"
+#include "enomen_lines_correct.h"
+#include "postal_fixture.h"
+
+namespace {
+
+using correctiontest::card;
+using correctiontest::recgAt;
+using correctiontest::text;
+
+// The characters of a UTF-8 text, each read first at distance 100 with a far second
+// candidate.
+std::vector<std::string> plain(const std::string &utf8Text) {
+    std::vector<std::string> out = postaltest::plain(utf8Text);
+    for (std::string &c : out) c += " 〓:2000";
+    return out;
+}
+
+std::string kinds(const FLD *list) {
+    std::string out;
+    for (int i = 0; RECG *r = recgAt(list, i); ++i) out += static_cast<char>(kindByte(r));
+    return out;
+}
+
+std::string steps(const FLD *list) {
+    std::string out;
+    for (int i = 0; RECG *r = recgAt(list, i); ++i) out += std::to_string(stepByte(r));
+    return out;
+}
+
+// A card of one line whose words stand 40 dots apart, their characters 20 x 30 with gaps of 4.
+std::string wordsCard(const std::vector<std::string> &words) {
+    std::string out = "card 4000 2000\nfield 0 0 3999 1999\nline 0 0 3999 29\n";
+    int x = 0;
+    for (const std::string &word : words) {
+        for (const std::string &c : plain(word)) {
+            out += "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " + c +
+                   " kind=7\n";
+            x += 24;
+        }
+        x += 36;
+    }
+    return out;
+}
+
+class CompanyNames : public correctiontest::CorrectionTest {
+protected:
+    CompanyNames() {
+        image_.pict[0].width = 4000;
+        image_.pict[0].height = 2000;
+    }
+
+    ImageInfo image_{};
+};
+
+TEST_F(CompanyNames, JapaneseCompanyFormsByTheirPlaceInTheLine) {
+    struct Case {
+        const char *line;
+        const char *kinds;
+    };
+    const Case cases[] = {
+        {"㈱山田商事", "CCCCC"},     // the company mark counts at the start
+        {"山田商事㈱", "77777"},     // ... and nowhere else
+        {"山田商社", "CCCC"},        // 社 ending the line
+        {"山田支社", "7777"},        // a branch office
+        {"本社", "77"},              // the head office
+        {"会社員", "DDD"},           // a title line, not a company
+        {"山田株式会社", "CCCCCC"},  // a form after the name
+    };
+    for (const Case &c : cases) {
+        auto built = card(postaltest::linesCard({plain(c.line)}));
+        EXPECT_EQ(markCompanyWords(built->fields(), 1), 1) << c.line;
+        EXPECT_EQ(kinds(built->fields()), c.kinds) << c.line;
+    }
+}
+
+TEST_F(CompanyNames, CompanyLinesAreNumberedAndWrittenInTableSpelling) {
+    // 株式会杜: the misread 社 takes the table's spelling.
+    std::vector<std::string> first = plain("株式会社山田");
+    first[3] = "杜:100 社:300";
+    auto built = card(postaltest::linesCard({first, plain("鈴木"), plain("大山工業株")}));
+    FLD *list = built->fields();
+    EXPECT_EQ(markCompanyWords(list, 1), 1);
+    EXPECT_EQ(kinds(list), "CCCCCC77CCCCC");
+    EXPECT_EQ(steps(list), "1111110022222");
+    EXPECT_EQ(recgAt(list, 3)->outCode, 0x8ED0);  // 社
+}
+
+TEST_F(CompanyNames, DepartmentAndTitleTails) {
+    // A department behind the form: the rest of the line is the department.
+    auto dept = card(postaltest::linesCard({plain("山田株式会社営業部")}));
+    EXPECT_EQ(markCompanyWords(dept->fields(), 1), 1);
+    EXPECT_EQ(kinds(dept->fields()), "CCCCCCEEE");
+    // A title behind a school word on the first company line: the title tail.
+    auto title = card(postaltest::linesCard({plain("東京大学教授")}));
+    EXPECT_EQ(markCompanyWords(title->fields(), 1), 1);
+    EXPECT_EQ(kinds(title->fields()), "CCCCDD");
+    // A title behind a company form of the first rows refuses it.
+    auto refused = card(postaltest::linesCard({plain("山田銀行部長")}));
+    EXPECT_EQ(markCompanyWords(refused->fields(), 1), 1);
+    EXPECT_EQ(kinds(refused->fields()), "777777");
+}
+
+TEST_F(CompanyNames, StrayMarkBeforeTheCompanyIsDropped) {
+    auto fixed = card(postaltest::linesCard({plain("＠光陽株式会社")}));
+    EXPECT_EQ(markCompanyWords(fixed->fields(), 1), 1);
+    EXPECT_EQ(kinds(fixed->fields()), "8CCCCCC");
+    auto form = card(postaltest::linesCard({plain("Ｑ株式会社光陽")}));
+    EXPECT_EQ(markCompanyWords(form->fields(), 1), 1);
+    EXPECT_EQ(kinds(form->fields()), "8CCCCCC");
+    auto other = card(postaltest::linesCard({plain("＠山田株式会社")}));
+    EXPECT_EQ(markCompanyWords(other->fields(), 1), 1);
+    EXPECT_EQ(kinds(other->fields()), "CCCCCCC");
+}
+
+TEST_F(CompanyNames, EmptyListsFindNothing) {
+    EXPECT_EQ(markCompanyWords(nullptr, 1), 0);
+    auto empty = card("card 100 100\nfield 0 0 99 99\nline 0 0 99 29\n");
+    EXPECT_EQ(markCompanyWords(empty->fields(), 1), 0);
+    EXPECT_EQ(markLatinOrgWords(empty->fields(), &image_, 2), 0);
+    unsigned char found = 0;
+    EXPECT_EQ(markLatinCompanyForms(empty->fields(), &image_, 1, &found, 2), 0);
+    EXPECT_EQ(markTallestUnassignedLine(empty->fields(), &image_), 0);
+}
+
+TEST_F(CompanyNames, LatinDepartmentOnTheSecondOrganisationLine) {
+    auto built = card(postaltest::linesCard({plain("Ｄｅｐａｒｔｍｅｎｔ")}));
+    EXPECT_EQ(markLatinOrgWords(built->fields(), &image_, 2), 1);
+    EXPECT_EQ(kinds(built->fields()), "CCCCCCCCCC");
+
+    auto two =
+        card(postaltest::linesCard({plain("Ｕｎｉｖｅｒｓｉｔｙ"), plain("Ｄｅｐａｒｔｍｅｎｔ")}));
+    FLD *list = two->fields();
+    const size_t before = recogniser().calls().size();
+    EXPECT_EQ(markLatinOrgWords(list, &image_, 2), 1);
+    EXPECT_EQ(kinds(list), "CCCCCCCCCCEEEEEEEEEE");
+    EXPECT_EQ(steps(list), "11111111112222222222");
+    // Each line was offered to the re-recognition with its word.
+    int lineReads = 0;
+    for (size_t i = before; i < recogniser().calls().size(); ++i) {
+        if (recogniser().calls()[i].service == "rerecognizeLineWithCodes") ++lineReads;
+    }
+    EXPECT_EQ(lineReads, 2);
+}
+
+TEST_F(CompanyNames, ShortLatinWordsCountAtTheLineEnds) {
+    unsigned char found = 0;
+    auto middle = card(wordsCard({"ＡＢＣ", "Ｉｎｃ．", "ＸＹＺ"}));
+    EXPECT_EQ(markLatinCompanyForms(middle->fields(), &image_, 1, &found, 2), 1);
+    EXPECT_EQ(kinds(middle->fields()), "7777777777");
+    auto end = card(wordsCard({"ＡＢＣ", "Ｉｎｃ．"}));
+    found = 0;
+    EXPECT_EQ(markLatinCompanyForms(end->fields(), &image_, 1, &found, 2), 1);
+    EXPECT_EQ(kinds(end->fields()), "CCCCCCC");
+    EXPECT_EQ(found, 1);
+    // Another word set finds nothing.
+    auto other = card(wordsCard({"ＡＢＣ", "Ｉｎｃ．"}));
+    found = 0;
+    EXPECT_EQ(markLatinCompanyForms(other->fields(), &image_, 3, &found, 2), 1);
+    EXPECT_EQ(kinds(other->fields()), "7777777");
+    EXPECT_EQ(found, 0);
+}
+
+TEST_F(CompanyNames, LeadingAtMarkOfALatinCompanyLineStaysUnmarked) {
+    auto built = card(wordsCard({"＠", "Ｕｎｉｖｅｒｓｉｔｙ"}));
+    EXPECT_EQ(markLatinOrgWords(built->fields(), &image_, 2), 1);
+    EXPECT_EQ(kinds(built->fields()), "7CCCCCCCCCC");
+}
+
+TEST_F(CompanyNames, AssociatesMustEndTheLineItStarts) {
+    auto alone = card(wordsCard({"Ａｓｓｏｃｉａｔｅｓ"}));
+    EXPECT_EQ(markLatinOrgWords(alone->fields(), &image_, 2), 1);
+    EXPECT_EQ(kinds(alone->fields()), std::string(10, 'C'));
+    auto followed = card(wordsCard({"Ａｓｓｏｃｉａｔｅｓ", "ＸＹＺ"}));
+    EXPECT_EQ(markLatinOrgWords(followed->fields(), &image_, 2), 1);
+    EXPECT_EQ(kinds(followed->fields()), std::string(13, '7'));
+    auto after = card(wordsCard({"ＸＹＺ", "Ａｓｓｏｃｉａｔｅｓ"}));
+    EXPECT_EQ(markLatinOrgWords(after->fields(), &image_, 2), 1);
+    EXPECT_EQ(kinds(after->fields()), std::string(13, 'C'));
+}
+
+TEST_F(CompanyNames, SpaceInsideTheMatchedFormUndoesIt) {
+    // Ｌｔｄ with a space (kept last in the line's list) lying between its ｔ and ｄ.
+    auto built = card(
+        "card 1000 100\nfield 0 0 999 99\nline 0 0 999 29\n"
+        "char 0 0 19 29 Ｌ:100 kind=7\nchar 24 0 43 29 ｔ:100 kind=7\n"
+        "char 60 0 79 29 ｄ:100 kind=7\nchar 46 0 55 29 0x8140:100 kind=7\n");
+    unsigned char found = 0;
+    EXPECT_EQ(markLatinCompanyForms(built->fields(), &image_, 1, &found, 2), 1);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(kinds(built->fields()), "7777");
+    EXPECT_EQ(recgAt(built->fields(), 0)->score, 0x7FFF);
+    // On a Japanese card (language 1) the space does not undo the run.
+    auto kept = card(
+        "card 1000 100\nfield 0 0 999 99\nline 0 0 999 29\n"
+        "char 0 0 19 29 Ｌ:100 kind=7\nchar 24 0 43 29 ｔ:100 kind=7\n"
+        "char 60 0 79 29 ｄ:100 kind=7\nchar 46 0 55 29 0x8140:100 kind=7\n");
+    EXPECT_EQ(markLatinCompanyForms(kept->fields(), &image_, 1, &found, 1), 1);
+    EXPECT_EQ(kinds(kept->fields()), "CCCC");
+}
+
+TEST_F(CompanyNames, TallestLongUnassignedLineBecomesTheName) {
+    // Ten unassigned characters are not enough.
+    auto ten = card(postaltest::linesCard({plain("ＡＢＣＤＥＦＧＨＩＪ")}));
+    EXPECT_EQ(markTallestUnassignedLine(ten->fields(), &image_), 0);
+    EXPECT_EQ(kinds(ten->fields()), std::string(10, '7'));
+
+    auto built = card(
+        "card 1000 200\nfield 0 0 999 199 dir=h\n"
+        "line 0 0 999 29\n" +
+        [] {
+            std::string s;
+            for (int i = 0; i < 11; ++i) {
+                s += "char " + std::to_string(i * 24) + " 0 " + std::to_string(i * 24 + 19) +
+                     " 29 Ａ:100 kind=7\n";
+            }
+            return s;
+        }() +
+        "line 0 40 999 89\nchar 0 40 39 89 Ｂ:100 kind=C\n" +
+        [] {
+            std::string s;
+            for (int i = 1; i < 12; ++i) {
+                s += "char " + std::to_string(i * 44) + " 40 " + std::to_string(i * 44 + 39) +
+                     " 89 Ｃ:100 kind=7\n";
+            }
+            return s;
+        }());
+    FLD *list = built->fields();
+    EXPECT_EQ(markTallestUnassignedLine(list, &image_), 1);
+    EXPECT_EQ(kinds(list), std::string(11, '7') + "C" + std::string(11, 'B'));
+    // A name already found: nothing changes.
+    setKindByte(recgAt(list, 0), 'B');
+    setKindByte(recgAt(list, 13), '7');
+    EXPECT_EQ(markTallestUnassignedLine(list, &image_), 1);
+    EXPECT_EQ(kindByte(recgAt(list, 13)), '7');
+}
+
+// The U of a misread Limited drawn as an L (stem and foot) and an i at its right.
+class MisreadLi : public CompanyNames {
+protected:
+    MisreadLi() : page_(vqtest::makeBits(200, 40)) {
+        vqtest::fillBits(*page_, 24, 2, 27, 27);   // the L's stem
+        vqtest::fillBits(*page_, 24, 25, 35, 27);  // its foot
+        vqtest::fillBits(*page_, 41, 2, 43, 4);    // the i's dot
+        vqtest::fillBits(*page_, 41, 8, 43, 27);   // its stem
+        image_.pict[0] = *page_.get();
+    }
+    ~MisreadLi() override { image_.pict[0] = CPict{}; }
+
+    // The cut falls after the foot: the rightmost empty column before the i.
+    void scriptParts(int16_t leftDist, int16_t rightDist) {
+        recogniser().answer({24, 0, 39, 29}, {{{0x826B, leftDist}}, 1});   // Ｌ
+        recogniser().answer({40, 0, 43, 29}, {{{0x8250, rightDist}}, 1});  // １
+    }
+    std::string card(const std::string &after) {
+        std::string out =
+            "card 200 40\nfield 0 0 199 39\nline 0 0 199 29\n"
+            "char 24 0 43 29 Ｕ:100 kind=7 pass=3\n";
+        int x = 48;
+        for (const std::string &c : plain(after)) {
+            out += "char " + std::to_string(x) + " 0 " + std::to_string(x + 9) + " 29 " + c +
+                   " kind=7\n";
+            x += 12;
+        }
+        return out;
+    }
+
+    vqtest::Pict page_;
+};
+
+TEST_F(MisreadLi, SplitsIntoLAndSmallI) {
+    auto built = correctiontest::card(card("ｍｉｔｅｄ"));
+    FLD *list = built->fields();
+    scriptParts(200, 300);
+    RECG *u = recgAt(list, 0);
+    EXPECT_EQ(splitMisreadLi(&u, &image_), 1);
+    EXPECT_EQ(text(list), "Ｌｉｍｉｔｅｄ");
+    EXPECT_EQ(u, recgAt(list, 0));
+    EXPECT_EQ(recgAt(list, 0)->box[2], 39);
+    EXPECT_EQ(recgAt(list, 1)->box[0], 40);
+    EXPECT_EQ(recgAt(list, 1)->PASS, 3);
+    EXPECT_EQ(recgAt(list, 1)->outCode, 0x8289);  // ｉ
+}
+
+TEST_F(MisreadLi, CapitalsAfterItGiveACapitalI) {
+    auto built = correctiontest::card(card("ＭＩＴＥＤ"));
+    scriptParts(200, 300);
+    RECG *u = recgAt(built->fields(), 0);
+    EXPECT_EQ(splitMisreadLi(&u, &image_), 1);
+    EXPECT_EQ(text(built->fields()), "ＬＩＭＩＴＥＤ");
+}
+
+TEST_F(MisreadLi, BadlyReadPartLeavesTheLetter) {
+    auto built = correctiontest::card(card("ｍｉｔｅｄ"));
+    scriptParts(200, 1800);
+    RECG *u = recgAt(built->fields(), 0);
+    EXPECT_EQ(splitMisreadLi(&u, &image_), 1);
+    EXPECT_EQ(text(built->fields()), "Ｕｍｉｔｅｄ");
+    EXPECT_EQ(u, recgAt(built->fields(), 0));
+}
+
+TEST_F(MisreadLi, PageWithoutBitsCannotBeCut) {
+    auto built = correctiontest::card(card("ｍｉｔｅｄ"));
+    ImageInfo blank{};
+    blank.pict[0].width = 200;
+    blank.pict[0].height = 40;
+    RECG *u = recgAt(built->fields(), 0);
+    EXPECT_EQ(splitMisreadLi(&u, &blank), -110);
+    EXPECT_EQ(text(built->fields()), "Ｕｍｉｔｅｄ");
+}
+
+TEST_F(MisreadLi, LatinCompanyFormsSplitTheMergedLetter) {
+    auto built = correctiontest::card(card("ｍｉｔｅｄ"));
+    scriptParts(200, 300);
+    unsigned char found = 0;
+    EXPECT_EQ(markLatinCompanyForms(built->fields(), &image_, 1, &found, 2), 1);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(text(built->fields()), "Ｌｉｍｉｔｅｄ");
+    EXPECT_EQ(kinds(built->fields()), "CCCCCCC");
+}
+
+#ifdef VQ_FAULT_INJECTION
+TEST_F(MisreadLi, WithoutMemoryTheLetterStaysInPlace) {
+    auto built = correctiontest::card(card("ｍｉｔｅｄ"));
+    scriptParts(200, 300);
+    RECG *u = recgAt(built->fields(), 0);
+    {
+        correctiontest::PoolExhaustion exhausted;
+        EXPECT_EQ(splitMisreadLi(&u, &image_), -111);
+    }
+    EXPECT_EQ(u, recgAt(built->fields(), 0));
+    EXPECT_EQ(text(built->fields()), "Ｕｍｉｔｅｄ");
+}
+#endif
+
+}  // namespace

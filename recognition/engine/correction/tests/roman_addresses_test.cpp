@@ -1,0 +1,290 @@
+// Romanised Japanese addresses: the municipality of "tesq_cities_jp.dic" confirmed by its
+// prefecture, a postal code or the country word; the street line, the town part and the town
+// names of "tesq_towns_jp.dic"; the small card tests of the address steps.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "enomen_lines_correct.h"
+#include "postal_fixture.h"
+
+namespace {
+
+using correctiontest::card;
+using correctiontest::recgAt;
+using correctiontest::text;
+using postaltest::DicFolder;
+using postaltest::linesCard;
+using postaltest::sj;
+
+std::vector<std::string> plain(const std::string &utf8Text) {
+    std::vector<std::string> out = postaltest::plain(utf8Text);
+    for (std::string &c : out) c += " 〓:2000";
+    return out;
+}
+
+// The kind codes of every line, lines separated by "|".
+std::string kinds(const FLD *list) {
+    std::string out;
+    bool firstLine = true;
+    for (const FLD *f = list->Np; f != list; f = f->Np) {
+        for (const LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
+            if (!firstLine) out += "|";
+            firstLine = false;
+            for (const RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
+                out += static_cast<char>(kindByte(r));
+            }
+        }
+    }
+    return out;
+}
+
+// The replacement codes of the characters from first to last (inclusive) as UTF-8.
+std::string written(const FLD *list, int first, int last) {
+    std::string out;
+    for (int i = first; i <= last; ++i) out += correctiontest::utf8(recgAt(list, i)->outCode);
+    return out;
+}
+
+// The payload of a municipality of prefecture p (0-based in the postal regions' order).
+std::array<uint8_t, 8> prefecture(int p) {
+    std::array<uint8_t, 8> set{};
+    set[0] = 0x80;
+    set[7 - p / 8] |= static_cast<uint8_t>(1u << (7 - p % 8));
+    return set;
+}
+
+constexpr int kTokyo = 15;
+
+// One line of words 40 dots apart (characters 20 x 30, gaps of 4), at top y.
+std::string wordsLine(const std::vector<std::string> &words, int y) {
+    std::string out = "line 0 " + std::to_string(y) + " 3999 " + std::to_string(y + 29) + "\n";
+    int x = 0;
+    for (const std::string &word : words) {
+        for (const std::string &c : plain(word)) {
+            const bool flat = c.rfind("－", 0) == 0;
+            out += "char " + std::to_string(x) + " " + std::to_string(flat ? y + 13 : y) + " " +
+                   std::to_string(x + 19) + " " + std::to_string(flat ? y + 16 : y + 29) + " " + c +
+                   " kind=7\n";
+            x += 24;
+        }
+        x += 36;
+    }
+    return out;
+}
+std::string wordsCard(const std::vector<std::vector<std::string>> &lines) {
+    std::string out = "card 4000 2000\nfield 0 0 3999 1999 dir=h\n";
+    int y = 0;
+    for (const auto &words : lines) {
+        out += wordsLine(words, y);
+        y += 40;
+    }
+    return out;
+}
+
+class RomanAddresses : public correctiontest::CorrectionTest {
+protected:
+    RomanAddresses() {
+        image_.pict[0].width = 4000;
+        image_.pict[0].height = 2000;
+        folder_.write("tesq_cities_jp.dic",
+                      datafiles::writeWordTree({{sj("Ｃｈｉｙｏｄａ"), prefecture(kTokyo)},
+                                                {sj("Ｍｉｎａｔｏ"), prefecture(kTokyo)},
+                                                {sj("Ｉｔ"), prefecture(kTokyo)}},
+                                               nullptr));
+        folder_.write("tesq_towns_jp.dic",
+                      datafiles::writeWordTree({{sj("Ｏｔｅｍａｃｈｉ"), {0, 0, 0, 0, 0, 0, 0, 1}}},
+                                               nullptr));
+    }
+
+    int run(FLD *list) {
+        auto dic = folder_.open("tesq_cities_jp.dic");
+        city_ = nullptr;
+        return correctRomanJapaneseAddress(list, dic.file, &number_, &image_, &city_);
+    }
+
+    DicFolder folder_;
+    ImageInfo image_{};
+    int16_t number_ = 1;
+    RECG *city_ = nullptr;
+};
+
+TEST_F(RomanAddresses, WardWithItsSuffixAndItsPrefecture) {
+    auto built = card(linesCard({plain("Ｍｉｎａｔｏ‐ｋｕ，Ｔｏｋｙｏ")}));
+    FLD *list = built->fields();
+    EXPECT_EQ(run(list), 1);
+    EXPECT_EQ(kinds(list), "RRRRRRRRRRQQQQQ");
+    EXPECT_EQ(city_, recgAt(list, 0));
+    EXPECT_EQ(stepByte(recgAt(list, 10)), 1);
+    // No street line: the address ended early, its number stays.
+    EXPECT_EQ(number_, 1);
+}
+
+TEST_F(RomanAddresses, MisreadTokyoIsWrittenTokyo) {
+    auto built = card(linesCard({plain("Ｃｈｉｙｏｄａ，Ｔｂｋｙｏ")}));
+    FLD *list = built->fields();
+    EXPECT_EQ(run(list), 1);
+    EXPECT_EQ(kinds(list), "RRRRRRRRQQQQQ");
+    EXPECT_EQ(written(list, 8, 12), "Ｔｏｋｙｏ");
+}
+
+TEST_F(RomanAddresses, ShortOrLabelledWordsAreNoMunicipality) {
+    // A word of two codes.
+    auto shortWord = card(linesCard({plain("Ｉｔ，Ｔｏｋｙｏ")}));
+    EXPECT_EQ(run(shortWord->fields()), 0);
+    EXPECT_EQ(kinds(shortWord->fields()), "77777777");
+    // A line holding a mail address.
+    auto mail = card(linesCard({plain("Ｃｈｉｙｏｄａ，Ｔｏｋｙｏ＠ｘ")}));
+    EXPECT_EQ(run(mail->fields()), 0);
+    EXPECT_EQ(kinds(mail->fields()), std::string(15, '7'));
+    // A word that goes on on the next line.
+    auto split = card(linesCard({plain("Ｃｈｉｙ"), plain("ｏｄａ，Ｔｏｋｙｏ")}));
+    EXPECT_EQ(run(split->fields()), 0);
+}
+
+TEST_F(RomanAddresses, PostalCodeOfThreeAndFourDigits) {
+    auto built = card(wordsCard({{"Ｃｈｉｙｏｄａ", "１００－０００１"}}));
+    FLD *list = built->fields();
+    EXPECT_EQ(run(list), 1);
+    EXPECT_EQ(kinds(list), "RRRRRRROOOOOOOO");
+    EXPECT_EQ(stepByte(recgAt(list, 7)), 1);
+    // Seven digits without the hyphen are no postal code here.
+    auto seven = card(wordsCard({{"Ｃｈｉｙｏｄａ", "１０００００１"}}));
+    EXPECT_EQ(run(seven->fields()), 0);
+    EXPECT_EQ(kinds(seven->fields()), "77777777777777");
+}
+
+TEST_F(RomanAddresses, OtherPrefectureIsNotWrittenButThePostalCodeCounts) {
+    auto built = card(wordsCard({{"Ｃｈｉｙｏｄａ", "Ｏｓａｋａ", "１００－０００１"}}));
+    FLD *list = built->fields();
+    EXPECT_EQ(run(list), 1);
+    EXPECT_EQ(kinds(list), "RRRRRRR77777OOOOOOOO");
+}
+
+TEST_F(RomanAddresses, CountryWordAloneConfirmsTheMunicipality) {
+    auto japan = card(wordsCard({{"Ｃｈｉｙｏｄａ", "Ｊａｐａｎ"}}));
+    EXPECT_EQ(run(japan->fields()), 1);
+    EXPECT_EQ(kinds(japan->fields()), "RRRRRRRIIIII");
+    auto japanese = card(wordsCard({{"Ｃｈｉｙｏｄａ", "Ｊａｐａｎｅｓｅ"}}));
+    EXPECT_EQ(run(japanese->fields()), 0);
+    EXPECT_EQ(kinds(japanese->fields()), std::string(15, '7'));
+}
+
+TEST_F(RomanAddresses, ChomeBringsItsBlockNumberIntoTheTownPart) {
+    // One digit before the dash: the town part starts at it.
+    auto one = card(wordsCard({{"１", "３－Ｃｈｏｍｅ"}, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));
+    FLD *list = one->fields();
+    EXPECT_EQ(run(list), 1);
+    EXPECT_EQ(kinds(list), "SRRRRRRR|RRRRRRRQQQQQ");
+    EXPECT_EQ(number_, 2);
+    EXPECT_EQ(stepByte(recgAt(list, 0)), 1);
+    // Two digits set close: from the first of them.
+    auto two = card(wordsCard({{"１２－Ｃｈｏｍｅ"}, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));
+    EXPECT_EQ(run(two->fields()), 1);
+    EXPECT_EQ(kinds(two->fields()), "RRRRRRRR|RRRRRRRQQQQQ");
+}
+
+TEST_F(RomanAddresses, OneLikeLetterInTheBlockNumberBecomesADigit) {
+    auto built =
+        card(wordsCard({{"１－ｌ０", "Ｏｔｅｍａｃｈｉ"}, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));
+    FLD *list = built->fields();
+    EXPECT_EQ(run(list), 1);
+    EXPECT_EQ(kinds(list), "SSSSRRRRRRRR|RRRRRRRQQQQQ");
+    EXPECT_EQ(text(list).substr(0, 12), "１－１０");
+}
+
+TEST_F(RomanAddresses, StreetWithoutDigitsEndsTheAddress) {
+    auto built = card(wordsCard({{"Ａｂｃ"}, {"Ｘｙｚ"}, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));
+    FLD *list = built->fields();
+    EXPECT_EQ(run(list), 1);
+    EXPECT_EQ(kinds(list), "777|SSS|RRRRRRRQQQQQ");
+    EXPECT_EQ(number_, 1);
+}
+
+TEST_F(RomanAddresses, BuildingWordOnTheStreetLine) {
+    auto built = card(
+        wordsCard({{"５", "Ｍａｒｕ", "Ｂｌｄｇ．", "１－２"}, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));
+    FLD *list = built->fields();
+    EXPECT_EQ(run(list), 1);
+    EXPECT_EQ(kinds(list), "TTTTTTTTTTSSS|RRRRRRRQQQQQ");
+}
+
+TEST_F(RomanAddresses, TownNameBeforeTheMunicipality) {
+    auto built = card(wordsCard({{"Ｏｔｅｍａｃｈｉ", "Ｃｈｉｙｏｄａ"}}));
+    FLD *list = built->fields();
+    for (int i = 0; RECG *r = recgAt(list, i); ++i) {
+        setKindByte(r, 'R');
+        setStepByte(r, 3);
+    }
+    auto towns = folder_.open("tesq_towns_jp.dic");
+    EXPECT_EQ(correctRomanTownNames(list, towns.file, &image_, recgAt(list, 8)), 1);
+    EXPECT_EQ(written(list, 0, 7), "Ｏｔｅｍａｃｈｉ");
+    EXPECT_EQ(stepByte(recgAt(list, 0)), 3);
+    EXPECT_EQ(correctRomanTownNames(list, towns.file, &image_, nullptr), 0);
+}
+
+TEST_F(RomanAddresses, CardTests) {
+    // Mail domains.
+    auto jp = card(linesCard({plain("ａ＠ｂ．ｃｏ．ｊｐ")}));
+    for (int i = 0; RECG *r = recgAt(jp->fields(), i); ++i) setKindByte(r, 'X');
+    EXPECT_EQ(mailDomainsNotJapanese(jp->fields()), 0);
+    auto com = card(linesCard({plain("ａ＠ｂ．ｃｏｍ")}));
+    for (int i = 0; RECG *r = recgAt(com->fields(), i); ++i) setKindByte(r, 'X');
+    EXPECT_EQ(mailDomainsNotJapanese(com->fields()), 1);
+    auto none = card(linesCard({plain("ａｂ")}));
+    EXPECT_EQ(mailDomainsNotJapanese(none->fields()), 1);
+
+    // A country code 81 on a telephone number, not inside an unclosed bracket.
+    auto phone = card(linesCard({plain("＋８１－３－１２３４"), plain("（８１－３")}));
+    for (int i = 0; RECG *r = recgAt(phone->fields(), i); ++i) setKindByte(r, 'U');
+    EXPECT_EQ(phoneHasJapanCountryCode(phone->fields()), 1);
+    auto bracketed = card(linesCard({plain("（８１－３")}));
+    for (int i = 1; RECG *r = recgAt(bracketed->fields(), i); ++i) setKindByte(r, 'v');
+    EXPECT_EQ(phoneHasJapanCountryCode(bracketed->fields()), 0);
+    auto closed = card(linesCard({plain("（８１）３")}));
+    for (int i = 1; RECG *r = recgAt(closed->fields(), i); ++i) setKindByte(r, 'U');
+    EXPECT_EQ(phoneHasJapanCountryCode(closed->fields()), 1);
+
+    // Address kinds in either block.
+    auto address = card(linesCard({plain("ａｂ")}));
+    EXPECT_EQ(hasAddressKindChars(address->fields()), 0);
+    setKindByte(recgAt(address->fields(), 1), 'r');
+    EXPECT_EQ(hasAddressKindChars(address->fields()), 1);
+}
+
+TEST_F(RomanAddresses, ResetClearsTheMarksAndSpaces) {
+    auto built = card(
+        "card 1000 100\nfield 0 0 999 99\nline 0 0 999 29\n"
+        "char 0 0 19 29 Ａ:300 Ｂ:200 kind=R step=2 repl=Ａ rdist=300\n"
+        "char 24 0 43 29 0x8140:100 kind=R\nchar 48 0 67 29 Ｃ:100 kind=G\n"
+        "char 72 0 91 29 Ｄ:100 kind=8\n");
+    FLD *list = built->fields();
+    EXPECT_EQ(resetAddressMarks(list), 1);
+    EXPECT_EQ(kinds(list), "7G8");
+    EXPECT_EQ(text(list), "ＢＣＤ");
+    EXPECT_EQ(stepByte(recgAt(list, 0)), 0);
+    EXPECT_EQ(recgAt(list, 0)->outCode, 0);
+}
+
+TEST_F(RomanAddresses, CountryWordAlone) {
+    auto built = card(wordsCard({{"Ｔｏｋｙｏ", "Ｊａｐａｎ"}}));
+    EXPECT_EQ(markJapanCountryWord(built->fields()), 1);
+    EXPECT_EQ(kinds(built->fields()), "77777IIIII");
+    auto none = card(wordsCard({{"Ｔｏｋｙｏ"}}));
+    EXPECT_EQ(markJapanCountryWord(none->fields()), 0);
+}
+
+TEST_F(RomanAddresses, ContactLabelsAndTheKuSuffix) {
+    auto built = card(linesCard({plain("ＴＥＬ１２３")}));
+    FLD *list = built->fields();
+    LINE_FLD *line = list->Np->Lp->Np;
+    EXPECT_EQ(lineHasContactLabel(line, recgAt(list, 3)), 1);
+    EXPECT_EQ(lineHasContactLabel(line, recgAt(list, 0)), 0);
+    auto small = card(linesCard({plain("ｔｅｌ１")}));
+    EXPECT_EQ(lineHasContactLabel(small->fields()->Np->Lp->Np, recgAt(small->fields(), 3)), 1);
+    auto ku = card(linesCard({plain("Ａ‐ｋｕ")}));
+    EXPECT_EQ(hasKuSuffixAt(recgAt(ku->fields(), 0), ku->fields()->Np->Lp->Np->Rrp, 1), 3);
+    EXPECT_EQ(hasKuSuffixAt(recgAt(ku->fields(), 0), ku->fields()->Np->Lp->Np->Rrp, 0), 0);
+}
+
+}  // namespace

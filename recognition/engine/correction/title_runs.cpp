@@ -1,0 +1,383 @@
+/*
+ * title_runs.cpp: job titles, found by their title word.
+ *
+ *   markTitleRuns, markTitleLinesLatin
+ *
+ * A title word (部長, 代表取締役社長, Ｍａｎａｇｅｒ, Ｐｈ．Ｄ．) that starts its line, stands in
+ * brackets, or is small print before the bigger name, gives its run the kind 'D'. On the way
+ * the department in front of the title becomes 'E', the name in front of a degree or above a
+ * Latin title 'B', and brackets and commas around the title '8'.
+ */
+#include <algorithm>
+
+#include "correction.h"
+#include "correction_services.h"
+#include "engine_state.h"
+#include "enomen.h"
+#include "enomen_kinds.h"
+#include "enomen_lines_correct.h"
+#include "enomen_lists.h"
+#include "line_steps.h"
+#include "org_words.h"
+
+namespace {
+
+using namespace eng;
+
+constexpr uint16_t kCho = 0x92B7;  /* 長 */
+constexpr uint16_t kFuku = 0x959B; /* 副 */
+constexpr uint16_t kAmp = 0x8195;  /* ＆ */
+constexpr int kGroupDegree = 2;
+constexpr int kGroupDeptTitle = 3;
+
+int codeCount(const uint16_t *word, int slots) {
+    int n = 0;
+    while (word != nullptr && n < slots && word[n] != 0) ++n;
+    return n;
+}
+
+bool hasKanaOrKanji(const uint16_t *word, int slots) {
+    for (int i = 0; i < slots && word[i] != 0; ++i) {
+        if (word[i] >= 0x829F) return true;
+    }
+    return false;
+}
+
+bool isTitleKanji(uint16_t c) {
+    return (c >= 0x889F && c <= 0x9872) || (c >= 0x989F && c <= 0xEAA4);
+}
+
+// A character's size: its height, or its width when it is more than twice as wide as tall
+// (the other way round in vertical fields).
+int32_t charSize(const RECG *r, bool vertical) {
+    const int32_t along = vertical ? recgWidth(r) : recgHeight(r);
+    const int32_t across = vertical ? recgHeight(r) : recgWidth(r);
+    return across > 2 * along ? across : along;
+}
+
+// The gap between a character and the one after it along the line.
+int32_t gapTo(const RECG *before, const RECG *after, bool vertical) {
+    return vertical ? after->box[1] - before->box[3] : after->box[0] - before->box[2];
+}
+
+// The last of covered characters from first (full-width spaces inside not counted), null
+// when the line ends before.
+RECG *runEnd(RECG *first, const RECG *head, int covered) {
+    RECG *r = first;
+    for (int n = 1; n < covered && r != nullptr;) {
+        r = charAfter(r, head);
+        if (r != nullptr && firstCode(r) != sj::kSpace) ++n;
+    }
+    return r;
+}
+
+// A title word at r whose covered characters all lie on r's line: the character after it in
+// *after (null at the line's end).
+bool titleAt(FLD *list, RECG *r, const RECG *head, int language, TableWordMatch *m, RECG **after) {
+    const int status = matchTitleWord(list, r, m, language);
+    if (status == 0 || m->word == nullptr || m->covered <= 0) return false;
+    RECG *last = runEnd(r, head, m->covered);
+    if (last == nullptr) return false;
+    *after = charAfter(last, head);
+    return true;
+}
+
+// The first character on the line from r on (r included) that reads code, null when none.
+RECG *findOnLine(RECG *r, const RECG *head, uint16_t code) {
+    for (; r != nullptr; r = charAfter(r, head)) {
+        if (firstCode(r) == code) return r;
+    }
+    return nullptr;
+}
+
+// The nearest character before r on the line that reads code, null when none.
+RECG *findBackOnLine(RECG *r, const RECG *head, uint16_t code) {
+    for (r = charBefore(r, head); r != nullptr; r = charBefore(r, head)) {
+        if (firstCode(r) == code) return r;
+    }
+    return nullptr;
+}
+
+bool isComma(RECG *r) {
+    int16_t d = 0;
+    return r != nullptr && r->candCount > 0 &&
+           (firstCode(r) == sj::kFwComma || findCandCode(r, sj::kFwComma, &d) == 1);
+}
+
+// The name before a degree: 'B' up to the degree, a comma before it (and a space after the
+// comma) '8'.
+void markNameBeforeDegree(RECG *s, const RECG *head) {
+    RECG *stop = charBefore(s, head);
+    RECG *space = nullptr;
+    if (stop != nullptr && firstCode(stop) == sj::kSpace) {
+        space = stop;
+        stop = charBefore(stop, head);
+    }
+    RECG *comma = isComma(stop) ? stop : nullptr;
+    if (comma == nullptr) space = nullptr;
+    RECG *end = comma != nullptr ? comma : space != nullptr ? space : s;
+    for (RECG *r = head->Np; r != end && r != nullptr; r = charAfter(r, head)) {
+        if (kindByte(r) == KIND_UNDETERMINED) markChar(r, KIND_FIRST_NAME, 1);
+    }
+    if (comma != nullptr) {
+        markChar(comma, KIND_DROP, 1);
+        comma->outCode = sj::kFwComma;
+    }
+    if (space != nullptr) {
+        markChar(space, KIND_DROP, 1);
+        space->outCode = sj::kSpace;
+    }
+}
+
+// The name line above a Latin title: read again, every character of the new line 'B'.
+void markNameAbove(FLD *list, const Cursor &c, ImageInfo *image) {
+    FLD *fld = c.fld;
+    LINE_FLD *lineHead = c.lineHead;
+    LINE_FLD *line = c.line;
+    if (stepToPrevTextLine(list, &fld, &lineHead, &line) == 0 || line == nullptr ||
+        line->Rrp == nullptr || line == c.line) {
+        return;
+    }
+    RECG *head = line->Rrp;
+    RECG *first = head->Np;
+    if (first == head || first->candCount <= 0 || kindByte(first) != KIND_UNDETERMINED) return;
+    int count = 0, kana = 0;
+    for (RECG *r = first; r != nullptr && kindByte(r) == KIND_UNDETERMINED;
+         r = charAfter(r, head)) {
+        ++count;
+        if (firstCode(r) >= 0x829F) ++kana;
+    }
+    if (5 * kana >= count || lineHasLatinDeptWord(list, line) != 0) return;
+    if (correctionServices().rerecognizeLineRegion(list, line, &image->pict[0]) != 1) return;
+    LINE_FLD *fresh = line->Np;
+    if (fresh == nullptr || fresh == lineHead || fresh == c.line || fresh->Rrp == nullptr) return;
+    deleteLineFld(line);
+    for (RECG *r = fresh->Rrp->Np; r != fresh->Rrp && r->candCount > 0; r = r->Np) {
+        markChar(r, KIND_FIRST_NAME, 1);
+    }
+}
+
+// Where the title run of a title at s starts on its line.
+RECG *runStart(RECG *s, const RECG *head, LINE_FLD *line, bool vertical) {
+    int32_t G = line->lineWord[3];
+    for (RECG *r = charAfter(s, head); r != nullptr; r = charAfter(r, head)) {
+        RECG *before = charBefore(r, head);
+        if (kindByte(r) == KIND_TITLE && before != nullptr) {
+            G = std::max(G, gapTo(before, r, vertical));
+        }
+    }
+    if (vertical) {
+        // Vertical text: after the widest gap before the title word when it exceeds G.
+        int32_t widest = 0;
+        RECG *after = nullptr;
+        for (RECG *u = head->Np; u != nullptr && u != s; u = charAfter(u, head)) {
+            RECG *next = charAfter(u, head);
+            if (next != nullptr && gapTo(u, next, true) > widest) {
+                widest = gapTo(u, next, true);
+                after = next;
+            }
+        }
+        return widest > G && after != nullptr ? after : head->Np;
+    }
+    for (RECG *u = charBefore(s, head); u != nullptr; u = charBefore(u, head)) {
+        RECG *next = charAfter(u, head);
+        if (kindByte(u) != KIND_UNDETERMINED && kindByte(u) != KIND_DROP) return next;
+        const int32_t gap = gapTo(u, next, vertical);
+        if (gap > 2 * G) {
+            RECG *prev = charBefore(u, head);
+            if (prev == nullptr || gapTo(prev, u, vertical) < gap) return next;
+        }
+    }
+    return head->Np;
+}
+
+// The size limit of a title run: 7/5 of the mean size of its 'D' characters, else of half
+// the line's height.
+int32_t sizeLimit(RECG *start, const RECG *head, const LINE_FLD *line, bool vertical) {
+    long sum = 0;
+    int count = 0;
+    for (RECG *r = start; r != nullptr; r = charAfter(r, head)) {
+        if (kindByte(r) != KIND_TITLE) continue;
+        sum += std::max(recgHeight(r), recgWidth(r));
+        ++count;
+    }
+    if (count > 0) return static_cast<int32_t>(sum / count) * 7 / 5;
+    const int32_t extent =
+        vertical ? line->box[2] - line->box[0] + 1 : line->box[3] - line->box[1] + 1;
+    return extent / 2 * 7 / 5;
+}
+
+// What became of a title run.
+enum class RunEnd { Line, Comma };
+
+RunEnd markRun(RECG *from, RECG *stopAt, const RECG *head, LINE_FLD *line, int32_t T, bool noLimit,
+               int language, bool vertical) {
+    int32_t maxGap = 0;
+    if (language == 2) {
+        if (line->lineWord[0] == 0)
+            line->lineWord[0] = static_cast<int16_t>(meanLineCharWidth(line));
+        maxGap = 2 * line->lineWord[0];
+    }
+    for (RECG *r = from; r != nullptr; r = charAfter(r, head)) {
+        if (r == stopAt) break;
+        if (!noLimit && (r->box[3] - r->box[1] >= T || r->box[2] - r->box[0] >= T)) break;
+        const uint8_t k = kindByte(r);
+        if (k != KIND_FIRST_NAME && k != KIND_COMPANY && k != KIND_TITLE && k != KIND_DROP) {
+            if (firstCode(r) == sj::kFwComma) {
+                setKindByte(r, KIND_UNDETERMINED);
+                setStepByte(r, 0);
+                return RunEnd::Comma;
+            }
+            markChar(r, KIND_TITLE, 1);
+        }
+        RECG *next = charAfter(r, head);
+        if (language == 2 && next != nullptr && gapTo(r, next, vertical) > maxGap) break;
+    }
+    return RunEnd::Line;
+}
+
+}  // namespace
+
+int markTitleRuns(FLD *list, ImageInfo *image, int language) {
+    Cursor c;
+    if (!firstTextChar(list, &c)) return 0;
+    for (;;) {
+        if (kindByte(c.recg) != KIND_UNDETERMINED) {
+            if (c.next() == 0) return 1;
+            continue;
+        }
+        RECG *s = c.recg;
+        RECG *head = c.recgHead;
+        const bool vertical = c.vertical();
+        TableWordMatch m, second;
+        RECG *t = nullptr;
+        bool take = titleAt(list, s, head, language, &m, &t);
+        int n = m.covered;
+        bool joined = false;
+        if (take && t != nullptr) {
+            TableWordMatch dept;
+            RECG *afterSecond = nullptr;
+            if (matchDeptWord(list, t, &dept) != 0 && dept.covered > 0) {
+                take = false;  // the department step takes it
+            } else if (titleAt(list, t, head, language, &second, &afterSecond)) {
+                n += second.covered;
+                t = afterSecond;
+                joined = true;
+            }
+        }
+        bool bigTextFollows = false, bracketed = false;
+        RECG *openMark = nullptr, *closeMark = nullptr;
+        if (take) {
+            bigTextFollows =
+                t != nullptr && charSize(s, vertical) <= charSize(t, vertical) * 7 / 10;
+            RECG *p = charBefore(s, head);
+            if (p != nullptr) {
+                if (firstCode(p) == sj::kLParen) {
+                    openMark = p;
+                    closeMark = t != nullptr ? findOnLine(t, head, sj::kRParen) : nullptr;
+                    bracketed = closeMark != nullptr;
+                } else if (t != nullptr && firstCode(t) == sj::kRParen) {
+                    closeMark = t;
+                    openMark = findBackOnLine(s, head, sj::kLParen);
+                    bracketed = true;
+                } else if (m.group != kGroupDegree && firstCode(p) != kFuku &&
+                           firstCode(p) != kAmp) {
+                    // A degree follows its name; other titles inside a line must be small
+                    // print before bigger text, or long.
+                    take = bigTextFollows || n >= 7;
+                }
+            }
+        }
+        if (!take) {
+            if (c.next() == 0) return 1;
+            continue;
+        }
+
+        // Writing the word: kana and kanji over the characters, Latin by reading the line again.
+        FLD *fld = c.fld;
+        LINE_FLD *line = c.line;
+        if (hasKanaOrKanji(m.word, m.slots)) {
+            Cursor w = c;
+            applyWordAtPosition(list, &w.fld, &w.lineHead, &w.line, &w.recg, m.word, m.slots,
+                                KIND_TITLE, m.dist, 1, 1);
+            if (m.group == kGroupDeptTitle && t != nullptr) {
+                markChar(t, KIND_TITLE, 1);
+                t->outCode = kCho;
+            }
+        } else if (correctionServices().rerecognizeLineWithCodes(
+                       list, line, &image->pict[0], m.word, codeCount(m.word, m.slots),
+                       joined ? second.word : nullptr,
+                       joined ? codeCount(second.word, second.slots) : 0, KIND_TITLE) == 1 &&
+                   line->Np != nullptr && line->Np != c.lineHead) {
+            LINE_FLD *fresh = line->Np;
+            deleteLineFld(line);
+            cursorToLineEnd(&c, fld, fresh);
+            if (c.next() == 0) return 1;
+            continue;
+        }
+
+        // Brackets around the title are dropped (after the write, which covers the word only).
+        if (openMark != nullptr) markChar(openMark, KIND_DROP, 1);
+        if (closeMark != nullptr) markChar(closeMark, KIND_DROP, 1);
+
+        // The name or department around the title.
+        bool noLimit = false;
+        RECG *p = charBefore(s, head);
+        if (m.group == kGroupDegree && p != nullptr) {
+            markNameBeforeDegree(s, head);
+            noLimit = true;
+        } else if (language == 2 && japaneseAddressFlag == 0) {
+            markNameAbove(list, c, image);
+        } else if (p != nullptr && isTitleKanji(firstCode(s)) && firstCode(s) == firstCode(p)) {
+            for (RECG *r = p; r != nullptr && kindByte(r) == KIND_UNDETERMINED;
+                 r = charBefore(r, head)) {
+                markChar(r, KIND_DEPARTMENT, 1);
+            }
+        }
+
+        RECG *start = language == 2 ? head->Np : runStart(s, head, line, vertical);
+        const int32_t T = sizeLimit(start, head, line, vertical);
+        if (bracketed) {
+            RECG *open = findBackOnLine(s, head, sj::kLParen);
+            if (open != nullptr && kindByte(open) == KIND_DROP) {
+                bool before = false;
+                for (RECG *r = head->Np; r != nullptr && r != open; r = charAfter(r, head)) {
+                    if (r == start) before = true;
+                    if (before && kindByte(r) == KIND_UNDETERMINED) {
+                        markChar(r, KIND_DEPARTMENT, 1);
+                    }
+                }
+                if (before || start == open) start = open;
+            }
+        }
+        if (markRun(start, bigTextFollows ? t : nullptr, head, line, T, noLimit, language,
+                    vertical) == RunEnd::Comma) {
+            return 1;
+        }
+        cursorToLineEnd(&c, fld, line);
+        if (c.next() == 0) return 1;
+    }
+}
+
+int markTitleLinesLatin(FLD *list) {
+    Cursor c;
+    if (!firstTextChar(list, &c)) return 0;
+    do {
+        if (kindByte(c.recg) == KIND_TITLE) return 0;
+    } while (c.next() != 0);
+    firstTextChar(list, &c);
+    int marked = 0;
+    for (;;) {
+        int row = 0, covered = 0;
+        int16_t dist = 0x7FFF;
+        if (kindByte(c.recg) == KIND_UNDETERMINED &&
+            findBestTableWord(list, c.recg, &kLatinTitleWords[0][0], 39, 11, &row, &dist, &covered,
+                              0) != 0 &&
+            covered > 0) {
+            markUnassignedInLine(c.line, KIND_TITLE, 1);
+            marked = 1;
+            cursorToLineEnd(&c, c.fld, c.line);
+        }
+        if (c.next() == 0) return marked;
+    }
+}
