@@ -5,7 +5,9 @@
  *   Parameter defaults        initVCharSegParams
  *   Segmentation parameters   resetVCharSegParams
  *   Field layout              layoutOneField
- *   Region layout             runCardLayoutRegion
+ *   Region tables, mixing     relayoutTallTableCells, assignTableCellsFromGrid,
+ *                             relayoutTableFields, relayoutFieldsMixedH, relayoutFieldsMixedV
+ *   Noise fields              recogAndDropNoiseFlds
  *   Fields                    growTablesToCells,
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
@@ -79,8 +81,22 @@ int layoutOneField(FLD *, CPict *, RuledLinePair *) {
     return ENG_OK;
 }
 
-int runCardLayoutRegion(const int32_t *, CellStruct *, CPict *, CPict *, RuledLinePair *,
-                        const fmode *, FLD *, RECG *, int16_t, LayoutContext *, CPict *) {
+int relayoutTallTableCells(FLD *, LayoutContext *) {
+    return ENG_OK;
+}
+int assignTableCellsFromGrid(FLD *, LayoutContext *) {
+    return ENG_OK;
+}
+int relayoutTableFields(CellStruct *, LayoutContext *) {
+    return ENG_OK;
+}
+int relayoutFieldsMixedH(CellStruct *, LayoutContext *) {
+    return ENG_OK;
+}
+int relayoutFieldsMixedV(CellStruct *, LayoutContext *) {
+    return ENG_OK;
+}
+int recogAndDropNoiseFlds(CellStruct *, CPict *) {
     return ENG_OK;
 }
 

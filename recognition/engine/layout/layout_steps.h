@@ -21,6 +21,7 @@
  *                       countFilledRowBands, countFilledColumnBands
  *   Whole pages         estimateVirtualCharSize
  *   Field drivers       layoutFieldAsOneLine, buildTextOnlyImage, mergeRuledLineFlds
+ *   Region layout       cardLayoutRegion, relabelFromAlternateImage
  *   Mode                isLatinLayout
  *   Group boxes         linkBoxToList, listBoundingBox, mergeGroupInto, updateGroupBoxExtent,
  *                       refreshGroupBoxes, absorbContainedLinesH, absorbContainedLinesV,
@@ -183,6 +184,18 @@ int layoutFieldAsOneLine(const int32_t *rects, CellStruct *outCells, CPict *pict
 int buildTextOnlyImage(CellStruct *cells, const CPict *page, CPict *textPict);
 /* Copies of from's ruled-line fields without line bit 2 appended to to's. 1; -111. */
 int mergeRuledLineFlds(const CellStruct *from, CellStruct *to);
+
+/* ---- Region layout (region_pipeline.cpp, alternate_relabel.cpp) ---- */
+
+/* One region (rects: labelling window, region) laid out into outCells; runMode 0 full, 1
+ * nested, 100 analysis. 1; -111; -132; a failed shrink's status. runCardLayoutRegion
+ * (stage_services.h) forwards to it. */
+int cardLayoutRegion(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
+                     RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
+                     int16_t runMode, LayoutContext *ctx, CPict *altPict);
+/* smallList and compList labelled again on the page's own pixels after an alternate page was
+ * classified (rects: the labelling window first). 1; -111. */
+int relabelFromAlternateImage(LayoutContext *ctx, const int32_t *rects);
 
 /* ---- Group boxes (group_boxes.cpp): a group's members are the boxes below it ---- */
 
