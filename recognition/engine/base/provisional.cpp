@@ -24,7 +24,7 @@
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
- *   Exported stages           CLGetLayoutfldFromUserfld, Get_layoutfld_recog
+ *   Exported stages           Get_layoutfld_recog
  *
  * PROVISIONAL: the issues that build the classifiers, the post-correction, the ruled-line
  * extraction, the rest of the layout and the segmentation replace
@@ -210,10 +210,6 @@ int rerecognizeFieldLines(FLD *, ImageInfo *) {
 }
 int recogFldListDefault(FLD *, ImageInfo *, CellStruct *) {
     return 0;
-}
-
-int16_t CLGetLayoutfldFromUserfld(CellStruct *, ImageInfo *, CPict *, RuledLinePair *, FLD *) {
-    return ENG_OK;
 }
 
 int Get_layoutfld_recog(CellStruct *, ImageInfo *, ImageInfo *, fmode *, int16_t) {

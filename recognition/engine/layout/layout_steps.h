@@ -22,6 +22,8 @@
  *   Whole pages         estimateVirtualCharSize
  *   Field drivers       layoutFieldAsOneLine, buildTextOnlyImage, mergeRuledLineFlds
  *   Region layout       cardLayoutRegion, relabelFromAlternateImage
+ *   Small-char splits   splitLeadingSmallCharsH, splitTrailingSmallCharsH,
+ *                       splitLeadingSmallCharsV, splitTrailingSmallCharsV, charsRecogniseApart
  *   Mode                isLatinLayout
  *   Group boxes         linkBoxToList, listBoundingBox, mergeGroupInto, updateGroupBoxExtent,
  *                       refreshGroupBoxes, absorbContainedLinesH, absorbContainedLinesV,
@@ -196,6 +198,18 @@ int cardLayoutRegion(const int32_t *rects, CellStruct *outCells, CPict *pict, CP
 /* smallList and compList labelled again on the page's own pixels after an alternate page was
  * classified (rects: the labelling window first). 1; -111. */
 int relabelFromAlternateImage(LayoutContext *ctx, const int32_t *rects);
+
+/* ---- Small characters at the ends of lines (small_char_splits.cpp) ---- */
+
+/* Runs of small characters stacked in rows (columns) at the start or end of a line of 6
+ * members or more moved to lines of their own beside it, a separator box at the cut. 1; -111. */
+int splitLeadingSmallCharsH(LayoutContext *ctx);
+int splitTrailingSmallCharsH(LayoutContext *ctx);
+int splitLeadingSmallCharsV(LayoutContext *ctx);
+int splitTrailingSmallCharsV(LayoutContext *ctx);
+/* 1 when the members of the lines read one by one have a lower mean distance than their union
+ * read as one character; 0; a failing classifier status. */
+int charsRecogniseApart(const COMP_BOX *lines, CPict *page);
 
 /* ---- Group boxes (group_boxes.cpp): a group's members are the boxes below it ---- */
 
