@@ -97,8 +97,8 @@ int copyRun(const Boxes &run, COMP_BOX **list) {
     return ENG_OK;
 }
 
-// The run's tall boxes cut at the rows of its profile. 1 cut (or nothing to cut); 0 the
-// profile shows rows but no cut, so nothing is to be done; -111.
+// The run's tall boxes cut at the rows its profile shows; without a cut the boxes stay as
+// they are. 1; -111.
 int cutRunAtRows(COMP_BOX *run, const LayoutContext *ctx) {
     COMP_BOX group{};
     group.memberList = run;
@@ -110,8 +110,8 @@ int cutRunAtRows(COMP_BOX *run, const LayoutContext *ctx) {
     int32_t count = 0;
     const int found = findLineCutsInProfile(&cuts, &count, profile, length, &group, ctx);
     FREE(profile, static_cast<unsigned long>(length) * sizeof(int32_t));
-    int status = found == ENG_ERR_MEMORY ? ENG_ERR_MEMORY : (count > 0 ? ENG_OK : 0);
-    if (status == ENG_OK && cutTallBoxesAtRows(run, cuts, count, ctx) != ENG_OK) {
+    int status = found == ENG_ERR_MEMORY ? ENG_ERR_MEMORY : ENG_OK;
+    if (status == ENG_OK && count > 0 && cutTallBoxesAtRows(run, cuts, count, ctx) != ENG_OK) {
         status = ENG_ERR_MEMORY;
     }
     FREE(cuts, static_cast<unsigned long>(count) * sizeof(int32_t));
@@ -313,7 +313,7 @@ int splitLine(COMP_BOX *line, LayoutContext *ctx, SubLayoutContext &sub, const S
     if (status == ENG_OK && !plan.vertical) status = cutRunAtRows(copies, ctx);
     if (status != ENG_OK) {
         freeBoxList(&copies);
-        return status == ENG_ERR_MEMORY ? ENG_ERR_MEMORY : ENG_OK;
+        return status;
     }
     int32_t extent[4];
     unionOf(copies, extent);
