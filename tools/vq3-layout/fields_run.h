@@ -87,10 +87,10 @@ inline FieldsRun runFields(const CPict *page) {
         return status == ENG_OK;
     };
     RuledLinePair *lines = nullptr;
-    bool ok = stage("make_shrink_image_all", make_shrink_image_all(&pyramid.info)) &&
-              stage("CardLayoutAll", CardLayoutAll(&cells.userFld, &pyramid.info, nullptr,
-                                                   nullptr)) &&
-              stage("ExtractLines", ExtractLines(&pyramid.info, &lines));
+    bool ok =
+        stage("make_shrink_image_all", make_shrink_image_all(&pyramid.info)) &&
+        stage("CardLayoutAll", CardLayoutAll(&cells.userFld, &pyramid.info, nullptr, nullptr)) &&
+        stage("ExtractLines", ExtractLines(&pyramid.info, &lines));
     if (ok && cloneCPict(page, &text) == ENG_OK) {
         std::memset(text.data, 0, static_cast<size_t>(text.cje) * text.height);
         stage("CLGetLayoutfldFromUserfld",

@@ -85,8 +85,7 @@ int relabelSmallBoxes(LayoutContext *ctx, const int32_t *window) {
 // component (those wholly above p move to finished on the way) or by another component.
 bool coveredPiece(const COMP_BOX *c, const COMP_BOX *p, LayoutContext *ctx, COMP_BOX *kept,
                   COMP_BOX *finished) {
-    const int32_t reach =
-        std::max(LayoutParams[LP_smallBoxSize], LayoutParams[LP_minCompSpan]);
+    const int32_t reach = std::max(LayoutParams[LP_smallBoxSize], LayoutParams[LP_minCompSpan]);
     if (ctx->smallList != nullptr) {
         for (const COMP_BOX *s = ctx->smallList->next; s != ctx->smallList; s = s->next) {
             if (s->box[1] < p->box[1] - reach) continue;

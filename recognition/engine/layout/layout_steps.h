@@ -20,7 +20,8 @@
  *                       detectMissingTableRules,
  *                       countFilledRowBands, countFilledColumnBands
  *   Whole pages         estimateVirtualCharSize
- *   Field drivers       layoutFieldAsOneLine, buildTextOnlyImage, mergeRuledLineFlds
+ *   Field drivers       layoutFieldAsOneLine, buildTextOnlyImage, mergeRuledLineFlds,
+ *                       copyFixedUserField, moveFieldResults
  *   Region layout       cardLayoutRegion, relabelFromAlternateImage
  *   Small-char splits   splitLeadingSmallCharsH, splitTrailingSmallCharsH,
  *                       splitLeadingSmallCharsV, splitTrailingSmallCharsV, charsRecogniseApart
@@ -186,6 +187,10 @@ int layoutFieldAsOneLine(const int32_t *rects, CellStruct *outCells, CPict *pict
 int buildTextOnlyImage(CellStruct *cells, const CPict *page, CPict *textPict);
 /* Copies of from's ruled-line fields without line bit 2 appended to to's. 1; -111. */
 int mergeRuledLineFlds(const CellStruct *from, CellStruct *to);
+/* A picture (254) or ruled-line (252) user field copied to the results as it is. 1; -111. */
+int copyFixedUserField(const FLD *field, CellStruct *cells);
+/* The layoutFld, hRuleFld, vRuleFld and restoreFld of from moved to the ends of to's. 1; -111. */
+int moveFieldResults(CellStruct *from, CellStruct *to);
 
 /* ---- Region layout (region_pipeline.cpp, alternate_relabel.cpp) ---- */
 

@@ -35,9 +35,9 @@ constexpr int32_t kDotClusterCount = 8000;
 // Internal: the region holds no component, the run ends with 1.
 constexpr int kNoComponent = 2;
 
-#define OR_FAIL(call)                                          \
-    do {                                                       \
-        if ((call) == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;   \
+#define OR_FAIL(call)                                        \
+    do {                                                     \
+        if ((call) == ENG_ERR_MEMORY) return ENG_ERR_MEMORY; \
     } while (0)
 
 // The page's own pixel buffer and horizontal resolution, put back on every return.
@@ -175,8 +175,8 @@ int collectShrunkLargeBoxes(LayoutContext *ctx) {
         const int shrunk = VIMakeAliasingShrink1BitPict(ctx->pict, eighth, 0.125, 0.125, 0.01);
         if (shrunk != ENG_OK) return shrunk;
     }
-    const int labelled = labelComponentBoxes(&ctx->shrinkList, eighth, ctx->labelRect, 8, 160,
-                                             kMaxComponents, 1);
+    const int labelled =
+        labelComponentBoxes(&ctx->shrinkList, eighth, ctx->labelRect, 8, 160, kMaxComponents, 1);
     OR_FAIL(labelled);
     if (countBoxList(ctx->shrinkList) == 0) {
         freeBoxList(&ctx->shrinkList);
@@ -286,8 +286,8 @@ int settleLines(LayoutContext *ctx, CellStruct *out) {
 int32_t joinGap(const LayoutContext *ctx, bool vertical) {
     const fmode &m = ctx->fmode;
     const int32_t base = vertical ? ctx->gapY + ctx->charH : ctx->gapX + ctx->charW;
-    int32_t v = base * (vertical ? VLayoutParams[VLP_vJoinGapPercent]
-                                 : LayoutParams[LP_joinGapPercent]) /
+    int32_t v = base *
+                (vertical ? VLayoutParams[VLP_vJoinGapPercent] : LayoutParams[LP_joinGapPercent]) /
                 100;
     if (!vertical && isLatin(ctx)) v = v * 75 / 100;
     if (m.forceConnect == 1) v = base * 20;
@@ -611,8 +611,8 @@ int finishFields(LayoutContext *ctx, CellStruct *out, bool vertical) {
         OR_FAIL(relayoutTableFields(out, ctx));
         return cleanUpFields(ctx, out);
     }
-    const bool cleaned = m.formStyle == 1 || m.formStyle == kTextStyle ||
-                         (m.formStyle >= 252 && m.formStyle <= 254);
+    const bool cleaned =
+        m.formStyle == 1 || m.formStyle == kTextStyle || (m.formStyle >= 252 && m.formStyle <= 254);
     return cleaned ? cleanUpFields(ctx, out) : ENG_OK;
 }
 
@@ -715,6 +715,6 @@ int cardLayoutRegion(const int32_t *rects, CellStruct *outCells, CPict *pict, CP
 int runCardLayoutRegion(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
                         RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
                         int16_t runMode, LayoutContext *ctx, CPict *altPict) {
-    return cardLayoutRegion(rects, outCells, pict, orgPict, ruledLines, mode, delfld, delp,
-                            runMode, ctx, altPict);
+    return cardLayoutRegion(rects, outCells, pict, orgPict, ruledLines, mode, delfld, delp, runMode,
+                            ctx, altPict);
 }

@@ -120,8 +120,8 @@ int cutRunAtRows(COMP_BOX *run, const LayoutContext *ctx) {
 
 // The run's copies grouped into lines in a scratch context with the caller's ruled lines;
 // *run receives the lines. 1; -111.
-int groupRun(COMP_BOX **run, LayoutContext *ctx, SubLayoutContext &sub, int32_t gap,
-             bool vertical, bool split) {
+int groupRun(COMP_BOX **run, LayoutContext *ctx, SubLayoutContext &sub, int32_t gap, bool vertical,
+             bool split) {
     LayoutContext &s = sub.ctx;
     s.compList = *run;
     s.hRuleList = ctx->hRuleList;
@@ -330,8 +330,8 @@ int splitLine(COMP_BOX *line, LayoutContext *ctx, SubLayoutContext &sub, const S
     if (plan.vertical && plan.end == End::kLeading) {
         const int32_t w = widthOf(line->box);
         if (w > ctx->charW) {
-            s.charW = std::max(ctx->charW - (w - ctx->charW) / 2,
-                               static_cast<int32_t>(ctx->charW * 0.8));
+            s.charW =
+                std::max(ctx->charW - (w - ctx->charW) / 2, static_cast<int32_t>(ctx->charW * 0.8));
         }
     }
     const bool split = !(plan.vertical && plan.end == End::kLeading);

@@ -32,9 +32,9 @@ constexpr uint8_t kTableStyle = 255;
 constexpr int32_t kMaxComponents = 1000000;
 constexpr int32_t kDotClusterCount = 10000;
 
-#define OR_FAIL(call)                                          \
-    do {                                                       \
-        if ((call) == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;   \
+#define OR_FAIL(call)                                        \
+    do {                                                     \
+        if ((call) == ENG_ERR_MEMORY) return ENG_ERR_MEMORY; \
     } while (0)
 
 // A ruled-line pair of the field's own, freed on every return.
@@ -45,33 +45,6 @@ struct OwnedPair {
         freeRuledLineList(&pair.vertical);
     }
 };
-
-// A copy of the field's box and mode record at the end of list; null when no node.
-FLD *appendFieldCopy(const FLD *field, FLD **list) {
-    FLD *copy = appendFld(list);
-    if (copy == nullptr) return nullptr;
-    std::copy(field->Fbox, field->Fbox + 4, copy->Fbox);
-    copyFMode(&field->mode, &copy->mode);
-    return copy;
-}
-
-// Picture fields to layoutFld (area code 101), ruled-line fields to hRuleFld when lower than
-// wide, else vRuleFld, with the line bits (areaType AND 0xE4) OR 4. 1; -111.
-int copyFixedField(const FLD *field, CellStruct *cells) {
-    if (field->mode.formStyle == kPictureStyle) {
-        FLD *copy = appendFieldCopy(field, &cells->layoutFld);
-        if (copy == nullptr) return ENG_ERR_MEMORY;
-        copy->mode.areaType = 101;
-        return ENG_OK;
-    }
-    const int32_t *b = field->Fbox;
-    const bool horizontal = std::abs(b[3] - b[1]) < std::abs(b[2] - b[0]);
-    FLD *copy = appendFieldCopy(field, horizontal ? &cells->hRuleFld : &cells->vRuleFld);
-    if (copy == nullptr) return ENG_ERR_MEMORY;
-    copy->mode.formStyle = kRuledLineStyle;
-    copy->mode.areaType = static_cast<uint8_t>((copy->mode.areaType & 0xE4) | 0x04);
-    return ENG_OK;
-}
 
 // The boxes of *list cleaned as the page box sets are: boxes inside earlier ones, long
 // line-like boxes and boxes inside an excluded rectangle deleted.
@@ -99,9 +72,8 @@ int relabelLineMembers(LayoutContext *ctx, const FLD *exclude) {
         for (COMP_BOX *line = lines->next; line != lines; line = line->next) {
             if (countBoxList(line->memberList) == 0) continue;
             freeBoxList(&line->memberList);
-            const int status =
-                labelComponentBoxes(&line->memberList, ctx->pict, line->box, 1,
-                                    LayoutParams[LP_minCompSpan], kMaxComponents, 1);
+            const int status = labelComponentBoxes(&line->memberList, ctx->pict, line->box, 1,
+                                                   LayoutParams[LP_minCompSpan], kMaxComponents, 1);
             OR_FAIL(status);
             cleanComponents(&line->memberList, exclude);
         }
@@ -137,14 +109,12 @@ int mergeShortColumnsV(LayoutContext *ctx) {
                 for (COMP_BOX *k = columns->next; k != columns; k = k->next) {
                     if (k == j || countBoxList(k->memberList) >= 4) continue;
                     if (j->box[0] - k->box[2] >= ctx->columnSpace) break;
-                    const int32_t together = k->box[0] < j->box[2]
-                                                 ? j->box[2] - k->box[0] + 1
-                                                 : k->box[2] - j->box[0] + 1;
+                    const int32_t together = k->box[0] < j->box[2] ? j->box[2] - k->box[0] + 1
+                                                                   : k->box[2] - j->box[0] + 1;
                     if (together > w * 170 / 100) continue;
-                    const int32_t box[4] = {std::min(j->box[0], k->box[0]),
-                                            std::min(j->box[1], k->box[1]),
-                                            std::max(j->box[2], k->box[2]),
-                                            std::max(j->box[3], k->box[3])};
+                    const int32_t box[4] = {
+                        std::min(j->box[0], k->box[0]), std::min(j->box[1], k->box[1]),
+                        std::max(j->box[2], k->box[2]), std::max(j->box[3], k->box[3])};
                     OR_FAIL(mergeGroupInto(k, j));
                     std::copy(box, box + 4, j->box);
                     again = true;
@@ -384,15 +354,6 @@ int layOutUserField(const FLD *field, CellStruct *cells, CellStruct *local, CPic
                                 : layOutVertical(ctx, local);
 }
 
-// Moves the field's results to the ends of the lists of cells. 1; -111.
-int moveResults(CellStruct *from, CellStruct *to) {
-    int status = spliceFldList(&from->layoutFld, &to->layoutFld);
-    if (status == ENG_OK) status = spliceFldList(&from->hRuleFld, &to->hRuleFld);
-    if (status == ENG_OK) status = spliceFldList(&from->vRuleFld, &to->vRuleFld);
-    if (status == ENG_OK) status = spliceFldList(&from->restoreFld, &to->restoreFld);
-    return status;
-}
-
 }  // namespace
 
 /*
@@ -444,13 +405,13 @@ int16_t CLGetLayoutfldFromUserfld(CellStruct *cells, ImageInfo *info, CPict *tex
         const uint8_t style = field->mode.formStyle;
         if (style == kDeleteStyle) continue;
         if (style == kPictureStyle || style == kRuledLineStyle) {
-            if (copyFixedField(field, cells) != ENG_OK) return fail();
+            if (copyFixedUserField(field, cells) != ENG_OK) return fail();
             continue;
         }
         const int status =
             layOutUserField(field, cells, &local, page, textPict, ruledLines, exclude, &ctx);
         freeLayoutContextLists(&ctx);
-        if (status == ENG_ERR_MEMORY || moveResults(&local, cells) != ENG_OK) return fail();
+        if (status == ENG_ERR_MEMORY || moveFieldResults(&local, cells) != ENG_OK) return fail();
     }
     freeCellStructLists(&local);
     for (int16_t code : {100, 101, 102}) numberFldListByAreaType(cells->layoutFld, code);
