@@ -21,6 +21,16 @@
  *                           lines, fields; table mode with --table) and prints the fields as
  *                           the layout's CellStruct dump with node addresses written "P";
  *                           --overlay frames every field and every line of a field
+ *   vq3-layout fields IMAGE [--overlay OUT.png] [--analysis]
+ *                           loads IMAGE the same way and takes the road of a card to its
+ *                           layout fields: the halved images, the whole-card layout
+ *                           (CardLayoutAll), the ruled lines (ExtractLines) and the layout
+ *                           fields of every region (CLGetLayoutfldFromUserfld); prints each
+ *                           stage's status and the five lists of the CellStruct (printFldList,
+ *                           node addresses written "P"); with --analysis it lays the whole page
+ *                           out as one region in an analysis run instead and prints its
+ *                           separator items and grid; --overlay frames every field (or grid
+ *                           cell)
  *   vq3-layout deskew IN OUT
  *                           loads IN the same way, measures the card's skew and straightens
  *                           it (CLAutoRotate), prints the result code, the angle in degrees
@@ -42,6 +52,7 @@
 #include <string>
 
 #include "block_run.h"
+#include "fields_run.h"
 #include "card_page.h"
 #include "common_boxes.h"
 #include "enomen.h"
@@ -56,6 +67,7 @@ int usage() {
                  "       vq3-layout lines IMAGE [--vertical] [--overlay OUT.png]\n"
                  "       vq3-layout regions IMAGE [--overlay OUT.png]\n"
                  "       vq3-layout blocks IMAGE [--vertical] [--table] [--overlay OUT.png]\n"
+                 "       vq3-layout fields IMAGE [--overlay OUT.png] [--analysis]\n"
                  "       vq3-layout deskew IN OUT\n"
                  "       vq3-layout orient IN OUT [--data DIR]\n"
                  "(runs stages of the card layout from the engine's static build)\n");
@@ -144,6 +156,20 @@ int runBlocksCommand(const char *path, BlockRunMode mode, const char *overlay) {
     std::fputs(text.c_str(), stdout);
     if (overlay != nullptr && !savePng(page.get(), overlay)) return 1;
     return 0;
+}
+
+int runFieldsCommand(const char *path, bool analysis, const char *overlay) {
+    CardPage page("vq3-layout");
+    if (!page.load(path)) return 1;
+    initNodePools();
+    const FieldsRun run = analysis ? runAnalysis(page.get()) : runFields(page.get());
+    freeAllNodePools();
+    std::fputs(run.text.c_str(), stdout);
+    if (overlay != nullptr) {
+        for (const auto &box : run.outlines) frame(page.get(), box.data());
+        if (!savePng(page.get(), overlay)) return 1;
+    }
+    return run.status == ENG_OK ? 0 : 1;
 }
 
 int runLinesCommand(const char *path, bool vertical, const char *overlay) {
@@ -239,6 +265,20 @@ int main(int argc, char **argv) {
                 return usage();
         }
         return runRegionsCommand(argv[2], overlay);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "fields") == 0) {
+        bool analysis = false;
+        const char *overlay = nullptr;
+        for (int i = 3; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--analysis") == 0) {
+                analysis = true;
+            } else if (std::strcmp(argv[i], "--overlay") == 0 && i + 1 < argc) {
+                overlay = argv[++i];
+            } else {
+                return usage();
+            }
+        }
+        return runFieldsCommand(argv[2], analysis, overlay);
     }
     if (argc >= 3 && std::strcmp(argv[1], "blocks") == 0) {
         BlockRunMode mode;

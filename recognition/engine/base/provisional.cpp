@@ -5,7 +5,9 @@
  *   Parameter defaults        initVCharSegParams
  *   Segmentation parameters   resetVCharSegParams
  *   Field layout              layoutOneField
- *   Region layout             runCardLayoutRegion
+ *   Region tables, mixing     relayoutTallTableCells, assignTableCellsFromGrid,
+ *                             relayoutTableFields, relayoutFieldsMixedH, relayoutFieldsMixedV
+ *   Noise fields              recogAndDropNoiseFlds
  *   Fields                    growTablesToCells,
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
@@ -22,7 +24,7 @@
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
- *   Exported stages           CLGetLayoutfldFromUserfld, Get_layoutfld_recog
+ *   Exported stages           Get_layoutfld_recog
  *
  * PROVISIONAL: the issues that build the classifiers, the post-correction, the ruled-line
  * extraction, the rest of the layout and the segmentation replace
@@ -79,8 +81,22 @@ int layoutOneField(FLD *, CPict *, RuledLinePair *) {
     return ENG_OK;
 }
 
-int runCardLayoutRegion(const int32_t *, CellStruct *, CPict *, CPict *, RuledLinePair *,
-                        const fmode *, FLD *, RECG *, int16_t, LayoutContext *, CPict *) {
+int relayoutTallTableCells(FLD *, LayoutContext *) {
+    return ENG_OK;
+}
+int assignTableCellsFromGrid(FLD *, LayoutContext *) {
+    return ENG_OK;
+}
+int relayoutTableFields(CellStruct *, LayoutContext *) {
+    return ENG_OK;
+}
+int relayoutFieldsMixedH(CellStruct *, LayoutContext *) {
+    return ENG_OK;
+}
+int relayoutFieldsMixedV(CellStruct *, LayoutContext *) {
+    return ENG_OK;
+}
+int recogAndDropNoiseFlds(CellStruct *, CPict *) {
     return ENG_OK;
 }
 
@@ -194,10 +210,6 @@ int rerecognizeFieldLines(FLD *, ImageInfo *) {
 }
 int recogFldListDefault(FLD *, ImageInfo *, CellStruct *) {
     return 0;
-}
-
-int16_t CLGetLayoutfldFromUserfld(CellStruct *, ImageInfo *, CPict *, RuledLinePair *, FLD *) {
-    return ENG_OK;
 }
 
 int Get_layoutfld_recog(CellStruct *, ImageInfo *, ImageInfo *, fmode *, int16_t) {

@@ -102,6 +102,17 @@ int layoutOneField(FLD *fld, CPict *page, RuledLinePair *pageLines);
 int runCardLayoutRegion(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
                         RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
                         int16_t runMode, LayoutContext *ctx, CPict *altPict);
+/* The table cells of a region: tall cells laid out again, cells taken from the separator
+ * grid. 1; -111. */
+int relayoutTallTableCells(FLD *list, LayoutContext *ctx);
+int assignTableCellsFromGrid(FLD *list, LayoutContext *ctx);
+/* Table fields laid out again as tables: 1; -111. */
+int relayoutTableFields(CellStruct *cells, LayoutContext *ctx);
+/* Text fields of the other writing direction in mixed writing laid out again: 1; -111. */
+int relayoutFieldsMixedH(CellStruct *cells, LayoutContext *ctx);
+int relayoutFieldsMixedV(CellStruct *cells, LayoutContext *ctx);
+/* Small text fields that recognise as noise dropped from layoutFld: 1 or a failing status. */
+int recogAndDropNoiseFlds(CellStruct *cells, CPict *page);
 /* Every table field grows to the union with its cells holding lines: 1. */
 int growTablesToCells(FLD *list);
 /* Sets bit 1 on the ruled-line fields near a table of fields: 1. */

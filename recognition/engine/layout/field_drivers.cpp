@@ -40,41 +40,6 @@ void fieldRects(const FLD *field, const CPict *page, int32_t *rects) {
     clipRectToImage(rects + 4, page);
 }
 
-// Appends a copy of the field's box and mode record to list; null when no node.
-FLD *appendFieldCopy(const FLD *field, FLD **list) {
-    FLD *copy = appendFld(list);
-    if (copy == nullptr) return nullptr;
-    std::copy(field->Fbox, field->Fbox + 4, copy->Fbox);
-    copyFMode(&field->mode, &copy->mode);
-    return copy;
-}
-
-// Picture and ruled-line fields go to the results as they are. Return: 1 or -111.
-int copyFixedField(const FLD *field, CellStruct *cells) {
-    if (field->mode.formStyle == kPictureStyle) {
-        FLD *copy = appendFieldCopy(field, &cells->layoutFld);
-        if (copy == nullptr) return ENG_ERR_MEMORY;
-        copy->mode.areaType = 101;
-        return ENG_OK;
-    }
-    const int32_t *b = field->Fbox;
-    const bool horizontal = b[3] - b[1] < b[2] - b[0];
-    FLD *copy = appendFieldCopy(field, horizontal ? &cells->hRuleFld : &cells->vRuleFld);
-    if (copy == nullptr) return ENG_ERR_MEMORY;
-    copy->mode.formStyle = kRuledLineStyle;
-    copy->mode.areaType = static_cast<uint8_t>((copy->mode.areaType & 0xE4) | 0x04);
-    return ENG_OK;
-}
-
-// Moves the four result lists of from to the ends of to's. Return: 1 or -111.
-int moveResults(CellStruct *from, CellStruct *to) {
-    int status = spliceFldList(&from->layoutFld, &to->layoutFld);
-    if (status == ENG_OK) status = spliceFldList(&from->hRuleFld, &to->hRuleFld);
-    if (status == ENG_OK) status = spliceFldList(&from->vRuleFld, &to->vRuleFld);
-    if (status == ENG_OK) status = spliceFldList(&from->restoreFld, &to->restoreFld);
-    return status;
-}
-
 // The ruled-line and table finishing of the results (after every field).
 void finishRuledLineFields(CellStruct *cells) {
     for (int16_t code : {100, 101, 102}) numberFldListByAreaType(cells->layoutFld, code);
@@ -112,6 +77,43 @@ void releaseUnlessAnalysis(LayoutContext *ctx, int16_t runMode) {
 
 }  // namespace
 
+// Appends a copy of the field's box and mode record to list; null when no node.
+static FLD *appendFieldCopy(const FLD *field, FLD **list) {
+    FLD *copy = appendFld(list);
+    if (copy == nullptr) return nullptr;
+    std::copy(field->Fbox, field->Fbox + 4, copy->Fbox);
+    copyFMode(&field->mode, &copy->mode);
+    return copy;
+}
+
+/* Picture and ruled-line user fields go to the results as they are (picture fields to layoutFld
+ * with area code 101, ruled-line fields to hRuleFld when lower than wide, else vRuleFld, with
+ * the line bits (areaType AND 0xE4) OR 4). Return: 1 or -111. */
+int copyFixedUserField(const FLD *field, CellStruct *cells) {
+    if (field->mode.formStyle == kPictureStyle) {
+        FLD *copy = appendFieldCopy(field, &cells->layoutFld);
+        if (copy == nullptr) return ENG_ERR_MEMORY;
+        copy->mode.areaType = 101;
+        return ENG_OK;
+    }
+    const int32_t *b = field->Fbox;
+    const bool horizontal = b[3] - b[1] < b[2] - b[0];
+    FLD *copy = appendFieldCopy(field, horizontal ? &cells->hRuleFld : &cells->vRuleFld);
+    if (copy == nullptr) return ENG_ERR_MEMORY;
+    copy->mode.formStyle = kRuledLineStyle;
+    copy->mode.areaType = static_cast<uint8_t>((copy->mode.areaType & 0xE4) | 0x04);
+    return ENG_OK;
+}
+
+/* Moves the four result lists of from to the ends of to's. Return: 1 or -111. */
+int moveFieldResults(CellStruct *from, CellStruct *to) {
+    int status = spliceFldList(&from->layoutFld, &to->layoutFld);
+    if (status == ENG_OK) status = spliceFldList(&from->hRuleFld, &to->hRuleFld);
+    if (status == ENG_OK) status = spliceFldList(&from->vRuleFld, &to->vRuleFld);
+    if (status == ENG_OK) status = spliceFldList(&from->restoreFld, &to->restoreFld);
+    return status;
+}
+
 /*
  * layoutEachUserField
  *   in/out: cells, its userFld laid out field by field (and freed); the results appended to
@@ -145,7 +147,9 @@ int layoutEachUserField(CellStruct *cells, ImageInfo *info, CPict *textPict,
             const uint8_t style = field->mode.formStyle;
             if (style == kDeleteStyle) continue;
             if (style == kPictureStyle || style == kRuledLineStyle) {
-                if (copyFixedField(field, cells) != ENG_OK) return failRun(&local, cells, &ctx);
+                if (copyFixedUserField(field, cells) != ENG_OK) {
+                    return failRun(&local, cells, &ctx);
+                }
                 continue;
             }
             int32_t rects[8];
@@ -160,7 +164,7 @@ int layoutEachUserField(CellStruct *cells, ImageInfo *info, CPict *textPict,
             freeLayoutContextLists(&ctx);
             if (status == ENG_ERR_MEMORY) return failRun(&local, cells, &ctx);
             if (status == 0) continue;
-            if (moveResults(&local, cells) != ENG_OK) return failRun(&local, cells, &ctx);
+            if (moveFieldResults(&local, cells) != ENG_OK) return failRun(&local, cells, &ctx);
         }
     }
     freeCellStructLists(&local);

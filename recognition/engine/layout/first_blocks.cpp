@@ -92,7 +92,10 @@ public:
 
     int run() {
         COMP_BOX *list = ctx_->compList;
-        if (list == nullptr || countBoxList(list) <= 1) return ENG_OK;
+        if (list == nullptr || countBoxList(list) == 0) return ENG_OK;
+        // A lone line is still wrapped: the steps after this one read compList as blocks, and
+        // would take the line's characters for lines.
+        if (countBoxList(list) == 1) return wrapLines(list);
         reach_ = Table ? 0 : normalReach();
         if (Vertical) {
             if (quickSortBoxListByRightDesc(list) != ENG_OK) return ENG_ERR_MEMORY;
@@ -279,7 +282,7 @@ private:
  * groupLinesIntoBlocksH
  *   in/out: ctx, compList's classed lines become blocks (sorted, blocks inside blocks
  *           absorbed, nested characters deleted)
- *   Return: 1 (also for no list or a single line); -111
+ *   Return: 1 (also for no list; a single line becomes a block of itself); -111
  * Notes:
  *   1. The reach is lineSpace x blockLineGapPercent / 100 (x 1.25 in Latin mode), at least
  *      0.06 x dpi; it bounds the walk and the length of the ruled lines that may separate.

@@ -20,7 +20,11 @@
  *                       detectMissingTableRules,
  *                       countFilledRowBands, countFilledColumnBands
  *   Whole pages         estimateVirtualCharSize
- *   Field drivers       layoutFieldAsOneLine, buildTextOnlyImage, mergeRuledLineFlds
+ *   Field drivers       layoutFieldAsOneLine, buildTextOnlyImage, mergeRuledLineFlds,
+ *                       copyFixedUserField, moveFieldResults
+ *   Region layout       cardLayoutRegion, relabelFromAlternateImage
+ *   Small-char splits   splitLeadingSmallCharsH, splitTrailingSmallCharsH,
+ *                       splitLeadingSmallCharsV, splitTrailingSmallCharsV, charsRecogniseApart
  *   Mode                isLatinLayout
  *   Group boxes         linkBoxToList, listBoundingBox, mergeGroupInto, updateGroupBoxExtent,
  *                       refreshGroupBoxes, absorbContainedLinesH, absorbContainedLinesV,
@@ -183,6 +187,34 @@ int layoutFieldAsOneLine(const int32_t *rects, CellStruct *outCells, CPict *pict
 int buildTextOnlyImage(CellStruct *cells, const CPict *page, CPict *textPict);
 /* Copies of from's ruled-line fields without line bit 2 appended to to's. 1; -111. */
 int mergeRuledLineFlds(const CellStruct *from, CellStruct *to);
+/* A picture (254) or ruled-line (252) user field copied to the results as it is. 1; -111. */
+int copyFixedUserField(const FLD *field, CellStruct *cells);
+/* The layoutFld, hRuleFld, vRuleFld and restoreFld of from moved to the ends of to's. 1; -111. */
+int moveFieldResults(CellStruct *from, CellStruct *to);
+
+/* ---- Region layout (region_pipeline.cpp, alternate_relabel.cpp) ---- */
+
+/* One region (rects: labelling window, region) laid out into outCells; runMode 0 full, 1
+ * nested, 100 analysis. 1; -111; -132; a failed shrink's status. runCardLayoutRegion
+ * (stage_services.h) forwards to it. */
+int cardLayoutRegion(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
+                     RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
+                     int16_t runMode, LayoutContext *ctx, CPict *altPict);
+/* smallList and compList labelled again on the page's own pixels after an alternate page was
+ * classified (rects: the labelling window first). 1; -111. */
+int relabelFromAlternateImage(LayoutContext *ctx, const int32_t *rects);
+
+/* ---- Small characters at the ends of lines (small_char_splits.cpp) ---- */
+
+/* Runs of small characters stacked in rows (columns) at the start or end of a line of 6
+ * members or more moved to lines of their own beside it, a separator box at the cut. 1; -111. */
+int splitLeadingSmallCharsH(LayoutContext *ctx);
+int splitTrailingSmallCharsH(LayoutContext *ctx);
+int splitLeadingSmallCharsV(LayoutContext *ctx);
+int splitTrailingSmallCharsV(LayoutContext *ctx);
+/* 1 when the members of the lines read one by one have a lower mean distance than their union
+ * read as one character; 0; a failing classifier status. */
+int charsRecogniseApart(const COMP_BOX *lines, CPict *page);
 
 /* ---- Group boxes (group_boxes.cpp): a group's members are the boxes below it ---- */
 

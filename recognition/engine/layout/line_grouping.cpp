@@ -121,8 +121,9 @@ struct Reach {
 
     static Reach of(const int32_t *e, int32_t base, int32_t charSize, int32_t extra) {
         using A = LineAxis<V>;
-        const int32_t gMax = base * 150 / 100;
-        const int32_t gMin = base * 60 / 100;
+        // In 64 bits: one-column text joins with a gap of 21474836.
+        const auto gMax = static_cast<int32_t>(int64_t{base} * 150 / 100);
+        const auto gMin = static_cast<int32_t>(int64_t{base} * 60 / 100);
         int32_t g = static_cast<int32_t>(int64_t{base} * A::size(e) / charSize);
         if (g > gMax) g = gMax;
         if (g < gMin) g = gMin;

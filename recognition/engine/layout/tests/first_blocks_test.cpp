@@ -134,12 +134,14 @@ TEST(FirstBlocks, TableModeJoinsLinesSharingAThirdOfTheHeight) {
     }
 }
 
-TEST(FirstBlocks, NoListOrOneLineIsNothingToDo) {
+TEST(FirstBlocks, NoListIsNothingToDoAndALoneLineBecomesABlock) {
     BlockRegion region;
     EXPECT_EQ(groupLinesIntoBlocksH(&region.ctx), 1);
     ASSERT_TRUE(region.trees({line(0, 0, 99, 19)}));
     EXPECT_EQ(groupLinesIntoBlocksTableV(&region.ctx), 1);
-    EXPECT_EQ(countBoxList(region.ctx.compList->next->memberList), 2) << "not wrapped";
+    const COMP_BOX *block = region.ctx.compList->next;
+    ASSERT_EQ(countBoxList(block->memberList), 1) << "wrapped";
+    EXPECT_EQ(countBoxList(block->memberList->next->memberList), 2) << "the characters";
 }
 
 }  // namespace

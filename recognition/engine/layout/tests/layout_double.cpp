@@ -30,9 +30,12 @@ layoutdouble::Double &log(const char *name) {
 
 }  // namespace
 
-int runCardLayoutRegion(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
-                        RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
-                        int16_t runMode, LayoutContext *ctx, CPict *altPict) {
+// Takes the place of the region layout in the tests linked with --wrap=runCardLayoutRegion;
+// elsewhere the real one runs and this is never called.
+extern "C" int __wrap_runCardLayoutRegion(const int32_t *rects, CellStruct *outCells, CPict *pict,
+                               CPict *orgPict, RuledLinePair *ruledLines, const fmode *mode,
+                               FLD *delfld, RECG *delp, int16_t runMode, LayoutContext *ctx,
+                               CPict *altPict) {
     auto &d = log("runCardLayoutRegion");
     layoutdouble::RegionCall call{};
     std::copy(rects, rects + 8, call.rects.begin());
@@ -50,6 +53,30 @@ int runCardLayoutRegion(const int32_t *rects, CellStruct *outCells, CPict *pict,
     return d.regionRun ? d.regionRun(call) : 1;
 }
 
+int relayoutTallTableCells(FLD *, LayoutContext *) {
+    log("relayoutTallTableCells");
+    return 1;
+}
+int assignTableCellsFromGrid(FLD *, LayoutContext *) {
+    log("assignTableCellsFromGrid");
+    return 1;
+}
+int relayoutTableFields(CellStruct *, LayoutContext *) {
+    log("relayoutTableFields");
+    return 1;
+}
+int relayoutFieldsMixedH(CellStruct *, LayoutContext *) {
+    log("relayoutFieldsMixedH");
+    return 1;
+}
+int relayoutFieldsMixedV(CellStruct *, LayoutContext *) {
+    log("relayoutFieldsMixedV");
+    return 1;
+}
+int recogAndDropNoiseFlds(CellStruct *, CPict *) {
+    auto &d = log("recogAndDropNoiseFlds");
+    return d.noiseDropResult;
+}
 int growTablesToCells(FLD *) {
     log("growTablesToCells");
     return 1;

@@ -51,6 +51,7 @@ struct Double {
     int pictureRegionsResult = 1;                      // deleteCharBoxesInPictureRegions
     int markPicturesResult = 1;                        // mergeAndMarkPictureBoxes
     int lineThicknessResult = 1;                       // measureLineThicknessOfFlds
+    int noiseDropResult = 1;                           // recogAndDropNoiseFlds
 
     // The classifiers: recogCharBox and recogCharBoxEng write the distance the script gives
     // for a box (default 0) and answer their results. A box-image script, when set, answers
