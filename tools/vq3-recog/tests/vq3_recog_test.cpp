@@ -62,13 +62,13 @@ protected:
         std::ofstream(folder_ / "transTbl.lin").flush();
         std::ofstream(folder_ / "charkind.20") << "(0x8140-0xFCFC)";
         for (const char *name :
-             {"quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat", "tesq_zip_b.dic",
-              "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic", "tesq_cities.dic",
-              "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
+             {"tesq_zip_b.dic", "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic",
+              "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
             std::ofstream(folder_ / name) << "x";
         }
         writeBytes("quorv10english.lin", datafiles::latinDictionaryBytes(latinDictionary()));
         writeBytes("quorv10gold.lin", datafiles::goldFileBytes({}));
+        ASSERT_EQ(datafiles::writeEmptyCeFiles(folder_.string()), "");
     }
     void TearDown() override { fs::remove_all(folder_); }
     void writeBytes(const std::string &name, const std::vector<uint8_t> &bytes) const {
