@@ -334,7 +334,7 @@ void expectSameFolders(const fs::path &one, const fs::path &two) {
         const fs::path name = fs::relative(entry.path(), one);
         if (name == "ceNSB.dic") {
             EXPECT_EQ(fs::file_size(two / name), entry.file_size());
-            continue; /* 120 MB of zeros, written sparse */
+            continue; /* 120 MB, the same eigenvectors for every class: the size only */
         }
         EXPECT_TRUE(readFile(entry.path()) == readFile(two / name)) << name;
         ++compared;

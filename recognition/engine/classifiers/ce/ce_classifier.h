@@ -14,8 +14,8 @@
  *                   thickenGlyphHorizontally, thickenGlyphVertically, fillGlyphGaps,
  *                   traceGlyphContours, ceCurvatureClass, ceSlantMeasures, ceContourSizes
  *   Classification  CeWork, allocCeWork, clearCeWork, freeCeWork, ceProjectFeatures,
- *                   ceCoarseClassify, ceMqdfRank, ceExtractAndClassify, ceClassOfCode
- *   Placement       placeGlyphImage, trimBoxToInk, trimBoxToStrongInk
+ *                   ceProjectWith, ceCoarseClassify, ceMqdfRank, ceExtractAndClassify,
+ * ceClassOfCode Placement       placeGlyphImage, trimBoxToInk, trimBoxToStrongInk
  *
  * The glyph image is 96 x 96 bytes, row-major, 1 ink and 0 background. Classes are numbered 0
  * to 6776; every table is process-wide, loaded by the engine's start and freed by its end.
@@ -186,6 +186,10 @@ void freeCeWork(CeWork *work);
 
 /* The 150 projected values 0 .. 127 of 574 features. */
 void ceProjectFeatures(const uint8_t *features, uint8_t *projected);
+/* The same with a projection of the file's layout (574 rows of 300, 300 biases and scales)
+ * that is not the loaded one. */
+void ceProjectWith(const uint8_t *features, const float *projection, const float *biases,
+                   const float *scales, uint8_t *projected);
 /* The three coarse stages, the fine distance of the kept classes and the discriminant ranking
  * of the best ten; writingType 1 horizontal, 2 vertical. Returns m, the coarse candidates. */
 int ceCoarseClassify(const uint8_t *projected, int32_t writingType, int32_t *coarseClasses,

@@ -2,7 +2,7 @@
  * ce_classify.cpp: the ce classifier's search of one glyph.
  *
  *   Work arrays      allocCeWork, clearCeWork, freeCeWork
- *   Stages           ceProjectFeatures, ceCoarseClassify, ceMqdfRank, ceMqdfDistance
+ *   Stages           ceProjectFeatures, ceProjectWith, ceCoarseClassify, ceMqdfRank, ceMqdfDistance
  *   The operation    ceExtractAndClassify
  *   Codes            ceClassOfCode
  *
@@ -115,20 +115,24 @@ void freeCeWork(CeWork *work) {
     *work = CeWork{};
 }
 
-void ceProjectFeatures(const uint8_t *features, uint8_t *projected) {
+void ceProjectWith(const uint8_t *features, const float *projection, const float *biases,
+                   const float *scales, uint8_t *projected) {
     float y[kCeAxes];
-    for (int32_t i = 0; i < kCeAxes; ++i) y[i] = ceModel.axisBiases[i];
+    for (int32_t i = 0; i < kCeAxes; ++i) y[i] = biases[i];
     for (int32_t r = 0; r < kCeFeatures; ++r) {
         if (features[r] == 0) continue;
         const float v = features[r];
-        const float *row = ceModel.projection + static_cast<size_t>(r) * kCeFileAxes;
+        const float *row = projection + static_cast<size_t>(r) * kCeFileAxes;
         for (int32_t i = 0; i < kCeAxes; ++i) y[i] += v * row[i];
     }
     for (int32_t i = 0; i < kCeAxes; ++i) {
-        const double value =
-            std::trunc(static_cast<double>(y[i]) * 4.0 / ceModel.axisScales[i] + 63.0);
+        const double value = std::trunc(static_cast<double>(y[i]) * 4.0 / scales[i] + 63.0);
         projected[i] = !(value > 0) ? 0 : (value >= 127 ? 127 : static_cast<uint8_t>(value));
     }
+}
+
+void ceProjectFeatures(const uint8_t *features, uint8_t *projected) {
+    ceProjectWith(features, ceModel.projection, ceModel.axisBiases, ceModel.axisScales, projected);
 }
 
 double ceMqdfDistance(const uint8_t *x, int32_t c) {
