@@ -16,6 +16,8 @@
 #include <string>
 
 #include "build.h"
+#include "ce/ce_classifier.h"
+#include "ce_model.h"
 #include "check.h"
 #include "enomen.h"
 #include "gold/gold_classifier.h"
@@ -231,6 +233,32 @@ TEST_F(DicgenDataFolder, TheGoldClassifierReadsHeldOutRendersAndFlagsConfusedCod
         }
     }
     EXPECT_GE(std::count(table.begin(), table.end(), 1), check.flagged);
+}
+
+TEST_F(DicgenDataFolder, TheEngineLoadsTheCeModel) {
+    ASSERT_EQ(InitRecgLibrary(kFolder.string().c_str()), 1);
+    const std::vector<dicgen::CodeEntry> classes = dicgen::ceClassCodes();
+    ASSERT_EQ(classes.size(), 6777u);
+    ASSERT_NE(eng::ceModel.codes, nullptr);
+    for (size_t c = 0; c < classes.size(); ++c) ASSERT_EQ(eng::ceModel.codes[c], classes[c].sjis);
+    EXPECT_EQ(eng::ceModel.codes[0], 0x829F);  // ぁ, the kana first
+    EXPECT_STREQ(eng::ceModel.texts + 3 * 0, "\x82\x9F");
+    const auto kabu = std::find_if(classes.begin(), classes.end(),
+                                   [](const dicgen::CodeEntry &c) { return c.sjis == 0x8A94; });
+    ASSERT_NE(kabu, classes.end());
+    EXPECT_EQ(eng::ceClassOfCode(0x8A94, 1), kabu - classes.begin());
+    EXPECT_EQ(eng::ceClassOfCode(0x82E1, 1), eng::ceClassOfCode(0x82E2, 1));  // ゃ as や
+    EXPECT_GT(eng::ceModel.divisors[0], 0.0);
+    EXPECT_EQ(TerminateRecgLibrary(), 1);
+}
+
+// Held-out renders of every 9th class (the build reads every 4th).
+TEST_F(DicgenDataFolder, TheCeClassifierReadsHeldOutRenders) {
+    const auto check = dicgen::checkCeModel(kFolder.string(), dicgen::findFonts(), 9);
+    ASSERT_EQ(check.initStatus, 1);
+    ASSERT_GT(check.heldOut, 1400);
+    std::printf("ce held-out %d: top-1 %d\n", check.heldOut, check.top1);
+    EXPECT_GE(100.0 * check.top1 / check.heldOut, 95.0);
 }
 
 TEST_F(DicgenDataFolder, LevelThreeKeepsTheCodesLevelTwoReads) {
