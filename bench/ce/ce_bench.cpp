@@ -23,6 +23,7 @@
 #include "bench_ratio.h"
 #include "ce/ce_classifier.h"
 #include "ce_model.h"
+#include "code_vocabulary.h"
 #include "enomen.h"
 #include "samples.h"
 
