@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "datafiles/dictionary_writers.h"
 #include "le_bytes.h"
 
 namespace datafiles {
@@ -132,6 +133,16 @@ std::vector<uint8_t> ceCharTableBytes(const std::vector<CeCharRecord> &records) 
         out.put(r.code);
     }
     return out.take();
+}
+
+std::string writeEmptyCeFiles(const std::string &folder) {
+    const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    if (!writeDataFile(base + "quorv10gold_ce.lin", ceTemplateFileBytes({}))) {
+        return "quorv10gold_ce.lin";
+    }
+    if (!writeCeDiscriminantFile(base + "ceNSB.dic", {})) return "ceNSB.dic";
+    if (!writeDataFile(base + "ceCharTbl.dat", ceCharTableBytes({}))) return "ceCharTbl.dat";
+    return "";
 }
 
 }  // namespace datafiles

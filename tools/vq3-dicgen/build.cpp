@@ -24,6 +24,7 @@
 
 #include "datafiles/dictionary_writers.h"
 #include "enomen.h"
+#include "ce_model.h"
 #include "feature_cache.h"
 #include "gold_model.h"
 #include "template_dics.h"
@@ -411,6 +412,18 @@ int buildDataFolder(const BuildOptions &options) {
         static_cast<int>(datafiles::kGoldClasses), gold->coveredClasses, gold->samples,
         gold->pcaAxes, gold->outputScale, gold->rightMedian, gold->secondMedian, seconds());
 
+    std::string ceError;
+    const auto ce = fitCeModel(fonts, gold->model, options.profile, options.codeStride,
+                               options.workers, &ceError);
+    if (!ce) return fail("the ce classifier: " + ceError);
+    std::printf(
+        "quorv10gold_ce.lin, ceNSB.dic: %d classes, %d of them with samples, %d samples; the "
+        "gold projection; 100 main axes of the pooled within-class covariance; divisor %.4g, "
+        "addend %.4g: discriminant distance of the right class %.0f (90th percentile), of "
+        "the nearest other %.0f (10th percentile), in %.1f s\n",
+        static_cast<int>(datafiles::kCeClasses), ce->coveredClasses, ce->samples, ce->divisor,
+        ce->addend, ce->rightP90, ce->wrongP10, seconds());
+
     fs::remove_all(tmp, ec);
     if (!fs::create_directories(tmp, ec)) return fail("cannot create " + tmp.string());
     const std::string failed = datafiles::writeClassifierFolder(tmp.string() + "/", folder);
@@ -422,6 +435,8 @@ int buildDataFolder(const BuildOptions &options) {
                                   datafiles::goldFileBytes(gold->model))) {
         return fail("cannot write quorv10gold.lin");
     }
+    const std::string ceFailed = writeCeModel(tmp.string(), *ce);
+    if (!ceFailed.empty()) return fail("cannot write " + ceFailed);
     /* The second-opinion table, from the main classifier's reads of the written folder. */
     const GoldCheck check = checkGoldAndFlagCodes(tmp.string(), fonts, codes);
     if (check.initStatus != ENG_OK) {
@@ -441,6 +456,14 @@ int buildDataFolder(const BuildOptions &options) {
     } else {
         std::printf("KwCharTbl.dat: all zero (no IPAGothic to read back)\n");
     }
+    /* The ci profile reads back every 4th class, the full one all. */
+    const int32_t ceStride = options.profile == Profile::Ci ? 4 : 1;
+    const CeCheck ceCheck = checkCeModel(tmp.string(), fonts, ceStride * options.codeStride);
+    std::printf(
+        "ce classifier: held-out IPAGothic renders of every %d. class read back: top-1 %d of "
+        "%d (%.2f %%), in %.1f s\n",
+        ceStride * options.codeStride, ceCheck.top1, ceCheck.heldOut,
+        ceCheck.heldOut ? 100.0 * ceCheck.top1 / ceCheck.heldOut : 0.0, seconds());
     if (fs::exists(out, ec)) fs::remove_all(out, ec);
     fs::rename(tmp, out, ec);
     if (ec) return fail("cannot rename " + tmp.string() + " to " + outDir + ": " + ec.message());

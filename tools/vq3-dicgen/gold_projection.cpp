@@ -2,7 +2,7 @@
  * gold_projection.cpp: principal components, then the linear discriminant (see
  * gold_projection.h).
  *
- *   fitGoldDiscriminant
+ *   fitGoldDiscriminant, symmetricEigen
  *
  * The scatter matrices are summed in double precision over blocks of samples and divided by
  * the sample count, so that the discriminant's axes come out with unit within-class variance.
@@ -92,6 +92,24 @@ GoldDiscriminant fitGoldDiscriminant(const std::vector<const uint8_t *> &feature
         out.deviations[j] = std::sqrt(std::max(1e-12, w.dot(total * w)));
     }
     return out;
+}
+
+void symmetricEigen(const std::vector<double> &matrix, int32_t n, std::vector<double> *values,
+                    std::vector<double> *vectors) {
+    const Matrix m =
+        Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(
+            matrix.data(), n, n);
+    Eigen::SelfAdjointEigenSolver<Matrix> solver(m);
+    values->assign(n, 0.0);
+    vectors->assign(static_cast<size_t>(n) * n, 0.0);
+    /* Eigen gives them ascending. */
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t from = n - 1 - k;
+        (*values)[k] = solver.eigenvalues()(from);
+        for (int32_t i = 0; i < n; ++i) {
+            (*vectors)[static_cast<size_t>(i) * n + k] = solver.eigenvectors()(i, from);
+        }
+    }
 }
 
 }  // namespace dicgen

@@ -1,7 +1,7 @@
 /*
  * gold_projection.h: the gold classifier's projection axes from the samples' feature bytes.
  *
- *   GoldDiscriminant, fitGoldDiscriminant
+ *   GoldDiscriminant, fitGoldDiscriminant, symmetricEigen
  *
  * Dense linear algebra only (Eigen): compiled apart from the rest of the generator, without
  * the sanitizers in the test build (they multiply the time of Eigen's own loops and find
@@ -32,6 +32,11 @@ struct GoldDiscriminant {
 GoldDiscriminant fitGoldDiscriminant(const std::vector<const uint8_t *> &features,
                                      const std::vector<int32_t> &sampleClasses, int32_t classes,
                                      int32_t axes);
+
+/* The eigenvalues (descending) and unit eigenvectors (column k of the row-major n x n result
+ * belongs to value k) of a symmetric n x n matrix, row-major. */
+void symmetricEigen(const std::vector<double> &matrix, int32_t n, std::vector<double> *values,
+                    std::vector<double> *vectors);
 
 }  // namespace dicgen
 

@@ -12,6 +12,14 @@
  *   vq3-recog latin DATADIR IMAGE LEFT TOP RIGHT BOTTOM
  *       the same with the Latin classifier (recogCharBoxEng): up to five candidates.
  *
+ *   vq3-recog ce DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--vertical]
+ *       starts the engine on DATADIR, loads IMAGE as black and white, places the rectangle on
+ *       the ce classifier's glyph image (placeGlyphImage) and classifies it with one smoothing
+ *       pass in horizontal (or, with --vertical, vertical) writing with the active kind set.
+ *       Prints "ce M" (the coarse candidates, -1 when the features failed), then the final,
+ *       the discriminant and the coarse lists, each headed by its name and one line
+ *       "RANK 0xCODE DISTANCE" per candidate.
+ *
  *   vq3-recog cut DATADIR IMAGE
  *       starts the engine on DATADIR, takes IMAGE (1-bit, or black and white by the card
  *       threshold) as one horizontal text line whose components are its boxes, cuts it into
@@ -38,6 +46,7 @@
 #include <string>
 
 #include "card_page.h"
+#include "ce/ce_classifier.h"
 #include "enomen.h"
 #include "gold/gold_classifier.h"
 #include "line_cut_run.h"
@@ -49,10 +58,11 @@ int usage() {
     std::fprintf(stderr,
                  "usage: vq3-recog char DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--level N]\n"
                  "       vq3-recog latin DATADIR IMAGE LEFT TOP RIGHT BOTTOM\n"
+                 "       vq3-recog ce DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--vertical]\n"
                  "       vq3-recog cut DATADIR IMAGE\n"
                  "       vq3-recog line DATADIR IMAGE [--vertical] [--dump]\n"
-                 "(the cutting and the line recognition are engine stages run by hand: the tool "
-                 "links the engine's static build)\n");
+                 "(the cutting, the line recognition and the ce classifier are engine stages run "
+                 "by hand: the tool links the engine's static build)\n");
     return 2;
 }
 
@@ -130,6 +140,65 @@ int recogChar(int argc, char **argv) {
     return 0;
 }
 
+// Prints one candidate list of the ce classifier.
+void printCeList(const char *name, const int32_t *classes, const int32_t *dists, int count) {
+    std::printf("%s\n", name);
+    for (int i = 0; i < count; ++i) {
+        std::printf("%d 0x%04X %d\n", i + 1, eng::ceModel.codes[classes[i]], dists[i]);
+    }
+}
+
+int recogCe(int argc, char **argv) {
+    long rect[4];
+    if ((argc != 8 && argc != 9) || !parseRect(argv, rect)) return usage();
+    if (argc == 9 && std::strcmp(argv[8], "--vertical") != 0) return usage();
+    const int32_t writingType = argc == 9 ? 2 : 1;
+    CardPage page("vq3-recog");
+    if (!loadAndStart(page, argv[3], argv[2])) return 1;
+    /* The glyph placement reads a page of 8-bit pixels, 1 for ink. */
+    const CPict *bits = page.get();
+    CPict ink;
+    InitCPictInfo(&ink);
+    ink.width = bits->width;
+    ink.height = bits->height;
+    ink.depth = 8;
+    eng::CeWork work{};
+    if (bits->depth != 1 || CreateNewImageToCPictInfo(&ink) != 1 || eng::allocCeWork(&work) != 1) {
+        std::fprintf(stderr, "vq3-recog: no page of 8-bit pixels for the ce classifier\n");
+        ClearCPictInfo(&ink);
+        TerminateRecgLibrary();
+        return 1;
+    }
+    for (int32_t y = 0; y < bits->height; ++y) {
+        const uint8_t *from = bits->data + static_cast<size_t>(y) * bits->cje;
+        uint8_t *to = ink.data + static_cast<size_t>(y) * ink.cje;
+        for (int32_t x = 0; x < bits->width; ++x) to[x] = (from[x / 8] >> (7 - x % 8)) & 1;
+    }
+    uint8_t glyph[eng::kCeGlyphBytes];
+    int32_t h = 0, w = 0;
+    double scale = 0;
+    int status = eng::placeGlyphImage(&ink, static_cast<int32_t>(rect[1]),
+                                      static_cast<int32_t>(rect[3]), static_cast<int32_t>(rect[0]),
+                                      static_cast<int32_t>(rect[2]), glyph, &h, &w, &scale);
+    if (status == 1) {
+        eng::CeGlyphStats stats{};
+        double slant[2], density[2];
+        const int m = eng::ceExtractAndClassify(&stats, glyph, 1, &work, eng::kCeFinalCandidates,
+                                                writingType, slant, density);
+        std::printf("ce %d\n", m);
+        const int n = std::min(std::max(m, 0), static_cast<int>(eng::kCeFinalCandidates));
+        printCeList("final", work.finalClasses, work.finalDists, n);
+        printCeList("discriminant", work.mqdfClasses, work.mqdfDists, n);
+        printCeList("coarse", work.coarseClasses, work.coarseDists, std::max(m, 0));
+    } else {
+        std::fprintf(stderr, "vq3-recog: placeGlyphImage status %d\n", status);
+    }
+    eng::freeCeWork(&work);
+    ClearCPictInfo(&ink);
+    TerminateRecgLibrary();
+    return status == 1 ? 0 : 1;
+}
+
 int recogLatin(int argc, char **argv) {
     long rect[4];
     if (argc != 8 || !parseRect(argv, rect)) return usage();
@@ -201,6 +270,7 @@ int recogLine(int argc, char **argv) {
 int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "char") == 0) return recogChar(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "latin") == 0) return recogLatin(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "ce") == 0) return recogCe(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "cut") == 0) return cutLine(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "line") == 0) return recogLine(argc, argv);
     return usage();

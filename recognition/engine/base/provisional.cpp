@@ -1,7 +1,7 @@
 /*
  * provisional.cpp: stand-ins for the later stages the engine frame calls.
  *
- *   Classifier dictionaries   loadCeClassifier, freeCeClassifier, freeSpellDic
+ *   Classifier dictionaries   freeSpellDic
  *   Parameter defaults        initVCharSegParams
  *   Segmentation parameters   resetVCharSegParams
  *   Field layout              layoutOneField
@@ -38,36 +38,8 @@
  * recognition change nothing and answer 1; the lattice reading of a rectangle finds nothing.
  * The exported stages the front end calls answer 1 and make no field.
  */
-#include <cstdio>
-#include <string>
-
 #include "enomen.h"
 #include "stage_services.h"
-
-namespace {
-
-bool canOpen(const std::string &path) {
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
-}
-
-// ENG_OK when every path can be opened, else -121.
-template <class... Paths>
-int openAll(const Paths &...paths) {
-    return (canOpen(paths) && ...) ? ENG_OK : ENG_ERR_OPEN;
-}
-
-}  // namespace
-
-int loadCeClassifier(const char *folder) {
-    if (folder == nullptr) return ENG_ERR_OPEN;
-    const std::string base = std::string(folder) + "/";
-    return openAll(base + "quorv10gold_ce.lin", base + "ceNSB.dic", base + "ceCharTbl.dat");
-}
-
-void freeCeClassifier(void) {}
 
 int freeSpellDic(void) {
     return ENG_OK;

@@ -16,6 +16,8 @@
 #include <string>
 
 #include "build.h"
+#include "ce/ce_classifier.h"
+#include "ce_model.h"
 #include "check.h"
 #include "enomen.h"
 #include "gold/gold_classifier.h"
@@ -235,6 +237,32 @@ TEST_F(DicgenDataFolder, TheGoldClassifierReadsHeldOutRendersAndFlagsConfusedCod
     EXPECT_GE(std::count(table.begin(), table.end(), 1), check.flagged);
 }
 
+TEST_F(DicgenDataFolder, TheEngineLoadsTheCeModel) {
+    ASSERT_EQ(InitRecgLibrary(kFolder.string().c_str()), 1);
+    const std::vector<dicgen::CodeEntry> classes = dicgen::ceClassCodes();
+    ASSERT_EQ(classes.size(), 6777u);
+    ASSERT_NE(eng::ceModel.codes, nullptr);
+    for (size_t c = 0; c < classes.size(); ++c) ASSERT_EQ(eng::ceModel.codes[c], classes[c].sjis);
+    EXPECT_EQ(eng::ceModel.codes[0], 0x829F);  // ぁ, the kana first
+    EXPECT_STREQ(eng::ceModel.texts + 3 * 0, "\x82\x9F");
+    const auto kabu = std::find_if(classes.begin(), classes.end(),
+                                   [](const dicgen::CodeEntry &c) { return c.sjis == 0x8A94; });
+    ASSERT_NE(kabu, classes.end());
+    EXPECT_EQ(eng::ceClassOfCode(0x8A94, 1), kabu - classes.begin());
+    EXPECT_EQ(eng::ceClassOfCode(0x82E1, 1), eng::ceClassOfCode(0x82E2, 1));  // ゃ as や
+    EXPECT_GT(eng::ceModel.divisors[0], 0.0);
+    EXPECT_EQ(TerminateRecgLibrary(), 1);
+}
+
+// Held-out renders of every 9th class (the build reads every 4th).
+TEST_F(DicgenDataFolder, TheCeClassifierReadsHeldOutRenders) {
+    const auto check = dicgen::checkCeModel(kFolder.string(), dicgen::findFonts(), 9);
+    ASSERT_EQ(check.initStatus, 1);
+    ASSERT_GT(check.heldOut, 1400);
+    std::printf("ce held-out %d: top-1 %d\n", check.heldOut, check.top1);
+    EXPECT_GE(100.0 * check.top1 / check.heldOut, 95.0);
+}
+
 TEST_F(DicgenDataFolder, LevelThreeKeepsTheCodesLevelTwoReads) {
     ASSERT_EQ(InitRecgLibrary((kFolder.string() + "/").c_str()), 1);
     const std::string text =
@@ -336,7 +364,7 @@ void expectSameFolders(const fs::path &one, const fs::path &two) {
         const fs::path name = fs::relative(entry.path(), one);
         if (name == "ceNSB.dic") {
             EXPECT_EQ(fs::file_size(two / name), entry.file_size());
-            continue; /* 120 MB of zeros, written sparse */
+            continue; /* 120 MB, the same eigenvectors for every class: the size only */
         }
         EXPECT_TRUE(readFile(entry.path()) == readFile(two / name)) << name;
         ++compared;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "ce/ce_classifier.h"
 #include "datafiles/gold_ce_writers.h"
 #include "datafiles/latin_writer.h"
 #include "dic_files.h"
@@ -62,13 +63,13 @@ protected:
         std::ofstream(folder_ / "transTbl.lin").flush();
         std::ofstream(folder_ / "charkind.20") << "(0x8140-0xFCFC)";
         for (const char *name :
-             {"quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat", "tesq_zip_b.dic",
-              "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic", "tesq_cities.dic",
-              "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
+             {"tesq_zip_b.dic", "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic",
+              "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
             std::ofstream(folder_ / name) << "x";
         }
         writeBytes("quorv10english.lin", datafiles::latinDictionaryBytes(latinDictionary()));
         writeBytes("quorv10gold.lin", datafiles::goldFileBytes({}));
+        ASSERT_EQ(datafiles::writeEmptyCeFiles(folder_.string()), "");
     }
     void TearDown() override { fs::remove_all(folder_); }
     void writeBytes(const std::string &name, const std::vector<uint8_t> &bytes) const {
@@ -223,6 +224,77 @@ TEST_F(RecogTool, LevelThreeOnTheCiFolderShowsTheGoldAnswer) {
     const std::string plain =
         run(std::string(VQ3_RECOG) + " char " + ci.string() + " " + image + box);
     EXPECT_EQ(plain.find("gold "), std::string::npos) << plain;
+}
+
+// The ce classifier on the ci folder: every glyph of a company name rendered in IPAGothic,
+// placed and classified in this process, and the first by the tool.
+TEST_F(RecogTool, CeReadsACompanyNameOnTheCiFolder) {
+    const fs::path ci = DICGEN_CI_FOLDER;
+    if (!fs::exists(ci / "ceNSB.dic")) GTEST_SKIP() << "the build made no data folder";
+    const auto face = platform::fonts::Face::fromFamily("IPAGothic");
+    if (!face) GTEST_SKIP() << "IPAGothic is not installed";
+    // 株式会社みらい技研
+    const auto bitmap = face->render("\u682A\u5F0F\u4F1A\u793E\u307F\u3089\u3044\u6280\u7814", 48);
+    ASSERT_TRUE(bitmap);
+    const uint16_t expected[] = {0x8A94, 0x8EAE, 0x89EF, 0x8ED0, 0x82DD,
+                                 0x82E7, 0x82A2, 0x8B5A, 0x8CA4};
+    ASSERT_EQ(bitmap->glyphs.size(), std::size(expected));
+
+    ASSERT_EQ(InitRecgLibrary((ci.string() + "/").c_str()), ENG_OK);
+    CPict ink;
+    InitCPictInfo(&ink);
+    ink.width = bitmap->width;
+    ink.height = bitmap->height;
+    ink.depth = 8;
+    ASSERT_EQ(CreateNewImageToCPictInfo(&ink), 1);
+    for (int32_t y = 0; y < bitmap->height; ++y) {
+        for (int32_t x = 0; x < bitmap->width; ++x) {
+            ink.data[y * ink.cje + x] =
+                (bitmap->rows[static_cast<size_t>(y) * bitmap->bytesPerRow + x / 8] >>
+                 (7 - x % 8)) &
+                1;
+        }
+    }
+    eng::CeWork work{};
+    ASSERT_EQ(eng::allocCeWork(&work), ENG_OK);
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const auto &g = bitmap->glyphs[i];
+        uint8_t glyph[eng::kCeGlyphBytes];
+        int32_t h = 0, w = 0;
+        double scale = 0;
+        ASSERT_EQ(
+            eng::placeGlyphImage(&ink, g.top, g.bottom, g.left, g.right, glyph, &h, &w, &scale), 1);
+        eng::CeGlyphStats stats{};
+        double slant[2], density[2];
+        eng::clearCeWork(&work);
+        ASSERT_GT(eng::ceExtractAndClassify(&stats, glyph, 1, &work, 10, 1, slant, density), 0);
+        EXPECT_EQ(eng::ceModel.codes[work.finalClasses[0]], expected[i]) << i;
+    }
+    eng::freeCeWork(&work);
+    ClearCPictInfo(&ink);
+    EXPECT_EQ(TerminateRecgLibrary(), ENG_OK);
+
+    auto page = vqtest::makeImage(bitmap->width, bitmap->height, 1);
+    for (int32_t y = 0; y < bitmap->height; ++y) {
+        std::memcpy(page.row(y), bitmap->rows.data() + static_cast<size_t>(y) * bitmap->bytesPerRow,
+                    static_cast<size_t>(bitmap->bytesPerRow));
+    }
+    const std::string image = (folder_ / "company.bmp").string();
+    CPict saved = *page.get();
+    saved.filename = const_cast<char *>(image.c_str());
+    saved.format = VI_FORMAT_BMP;
+    ASSERT_EQ(SaveImageFileProc(&saved), 1);
+    const auto &g = bitmap->glyphs[0];
+    const std::string box = " " + std::to_string(g.left) + " " + std::to_string(g.top) + " " +
+                            std::to_string(g.right) + " " + std::to_string(g.bottom);
+    const std::string out = run(std::string(VQ3_RECOG) + " ce " + ci.string() + " " + image + box);
+    EXPECT_NE(out.find("final\n1 0x8A94 "), std::string::npos) << out;
+    EXPECT_NE(out.find("discriminant\n1 0x"), std::string::npos) << out;
+    EXPECT_NE(out.find("coarse\n1 0x"), std::string::npos) << out;
+    EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
+    EXPECT_NE(run(std::string(VQ3_RECOG) + " ce " + ci.string() + " " + image + box + " --up")
+                  .find("exit 2"),
+              std::string::npos);
 }
 
 TEST_F(RecogTool, ReportsAFolderThatDoesNotStart) {

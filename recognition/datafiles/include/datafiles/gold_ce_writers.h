@@ -4,7 +4,7 @@
  *
  *   Second opinion   kGold*, GoldModel, goldFileBytes, goldCoarseMeanWord, goldCoarseWeightWord
  *   Company names    kCe*, CeTemplates, ceTemplateFileBytes, CeDiscriminant,
- * writeCeDiscriminantFile, CeCharRecord, ceCharTableBytes
+ * writeCeDiscriminantFile, CeCharRecord, ceCharTableBytes, writeEmptyCeFiles
  *
  * Every array has a fixed number of elements; a model array that holds fewer is padded with
  * zeros, so an empty model gives the files of the exact size with zero contents. Numbers are
@@ -101,6 +101,10 @@ struct CeCharRecord {
 
 /* "ceCharTbl.dat": the class count 6777 and the 6777 records (missing ones all zero). */
 std::vector<uint8_t> ceCharTableBytes(const std::vector<CeCharRecord> &records);
+
+/* The three files of an empty company-name model (all zeros, of the exact sizes) written into
+ * folder: "" when written, else the name of the file that failed. */
+std::string writeEmptyCeFiles(const std::string &folder);
 
 }  // namespace datafiles
 

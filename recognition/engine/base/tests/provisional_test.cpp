@@ -1,6 +1,6 @@
-// The engine's start on a real data folder: the main, the gold and the Latin classifier's files
-// are valid ones made with the writers, and every other file is a one-byte stand-in that the
-// provisional loaders only open. A missing file gives its loader's status.
+// The engine's start on a real data folder: the main, the gold, the ce and the Latin
+// classifier's files are valid ones made with the writers, and every other file is a one-byte
+// stand-in that the provisional loaders only open. A missing file gives its loader's status.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,10 +22,10 @@ namespace fs = std::filesystem;
 const char *const kClassifierFiles[] = {
     "quorv10red.lin",      "quorv10yellow.lin",   "quorv10green.lin",   "quorv10blue.lin",
     "quorv10purple.lin",   "quorv10deepblue.lin", "quorv10redspl.lin",  "quorv10yellowspl.lin",
-    "quorv10greenspl.lin", "KwCharTbl.dat",       "quorv10english.lin", "quorv10gold.lin"};
-const char *const kStandIns[] = {"quorv10gold_ce.lin", "ceNSB.dic",        "ceCharTbl.dat",
-                                 "tesq_zip_b.dic",     "tesq_toshi_b.dic", "tesq_addr_b.dic",
-                                 "tesq_toshi_gb.dic",  "tesq_cities.dic",  "tesq_cities_jp.dic",
+    "quorv10greenspl.lin", "KwCharTbl.dat",       "quorv10english.lin", "quorv10gold.lin",
+    "quorv10gold_ce.lin",  "ceNSB.dic",           "ceCharTbl.dat"};
+const char *const kStandIns[] = {"tesq_zip_b.dic",    "tesq_toshi_b.dic", "tesq_addr_b.dic",
+                                 "tesq_toshi_gb.dic", "tesq_cities.dic",  "tesq_cities_jp.dic",
                                  "tesq_towns_jp.dic"};
 
 // The status a start gives without the file: the gold classifier's model -101, else -121.
@@ -42,6 +42,7 @@ protected:
         std::ofstream(folder_ / "transTbl.lin").flush();
         writeBytes("quorv10english.lin", datafiles::latinDictionaryBytes({}));
         writeBytes("quorv10gold.lin", datafiles::goldFileBytes({}));
+        ASSERT_EQ(datafiles::writeEmptyCeFiles(folder_.string()), "");
         for (const char *name : kStandIns) std::ofstream(folder_ / name) << "x";
     }
     void TearDown() override {

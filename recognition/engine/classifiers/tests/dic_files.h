@@ -20,8 +20,8 @@ datafiles::ClassifierFolder fromDics();
 datafiles::ClassifierFolder smallDictionary();
 
 // Writes into folder what the engine's start needs: the classifier's files, an empty
-// "transTbl.lin", a "charkind.20" of every code, an empty Latin dictionary, an empty gold model
-// and one-byte stand-ins for the files whose loaders only check that they open. Returns the
+// "transTbl.lin", a "charkind.20" of every code, an empty Latin dictionary, empty gold and ce
+// models and one-byte stand-ins for the files whose loaders only check that they open. Returns the
 // classifier writer's failure ("" when written).
 std::string writeEngineFolder(const std::string &folder, const datafiles::ClassifierFolder &files);
 

@@ -72,12 +72,13 @@ std::string writeEngineFolder(const std::string &folder, const datafiles::Classi
     put("charkind.20", std::vector<uint8_t>(kinds.begin(), kinds.end()));
     put("quorv10english.lin", datafiles::latinDictionaryBytes({}));
     put("quorv10gold.lin", datafiles::goldFileBytes({}));
-    for (const char *name : {"quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat", "tesq_zip_b.dic",
-                             "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic",
-                             "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
+    for (const char *name :
+         {"tesq_zip_b.dic", "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic",
+          "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
         put(name, {'x'});
     }
-    return failed;
+    const std::string ce = datafiles::writeEmptyCeFiles(folder);
+    return failed.empty() ? ce : failed;
 }
 
 }  // namespace dicfiles

@@ -158,13 +158,11 @@ TEST_F(PostalDics, GroupIndexShorterThanItsCountIsRefused) {
 TEST_F(PostalDics, EngineStartAndEnd) {
     writeAll(folder_);
     // The main and the gold classifier's files as the writers make them (an empty tree, a zero
-    // model), and one-byte stand-ins for the files whose loaders only check that they open.
+    // model), and the empty ce model.
     ASSERT_EQ(datafiles::writeClassifierFolder(folder_.path(), {}), "");
     folder_.write("transTbl.lin", std::vector<uint8_t>{});
     folder_.write("quorv10gold.lin", datafiles::goldFileBytes({}));
-    for (const char *name : {"quorv10gold_ce.lin", "ceNSB.dic", "ceCharTbl.dat"}) {
-        folder_.write(name, std::vector<uint8_t>{'x'});
-    }
+    ASSERT_EQ(datafiles::writeEmptyCeFiles(folder_.path()), "");
     folder_.write("quorv10english.lin", datafiles::latinDictionaryBytes({}));
     const int before = descriptors();
     ASSERT_EQ(InitRecgLibrary(folder_.path().c_str()), ENG_OK);

@@ -1,0 +1,212 @@
+// The ce classifier's start: its three files read into tables, the packing of the coarse
+// entries, the lookup tables, and every failure leaving nothing loaded.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ce/ce_classifier.h"
+#include "ce_test_model.h"
+#include "datafiles/gold_ce_writers.h"
+#include "dic_files.h"
+#include "enomen.h"
+#include "gold/gold_classifier.h"
+#include "stage_services.h"
+#include "template_dics.h"
+
+namespace {
+
+using eng::ceModel;
+namespace fs = std::filesystem;
+
+class CeTables : public testing::Test {
+protected:
+    void TearDown() override { freeCeClassifier(); }
+    cetest::ModelFolder folder_;
+};
+
+TEST_F(CeTables, LoadsTheFilesOfAFolderWithOrWithoutSlash) {
+    datafiles::CeTemplates t;
+    t.coarseMeans.assign(datafiles::kCeClasses * 15, 0);
+    t.coarseWeights.assign(datafiles::kCeClasses * 15, 0);
+    t.coarseMeans[0] = 128 << 8 | 253;
+    t.coarseWeights[0] = 0 << 8 | 62;
+    t.coarseMeans[1] = 100 << 8 | 128;
+    t.coarseWeights[1] = 1 << 8 | 64;
+    t.fineMeans = {-8192, 100, 24000};
+    t.fineWeights = {7};
+    t.fineBiases = {-5};
+    t.directions = {1, 2};
+    t.projection = {0.5f};
+    t.axisBiases = {2.0f};
+    t.axisScales = {3.0f};
+    std::vector<datafiles::CeCharRecord> chars(2);
+    chars[1] = {{0x8A, 0x94, 0x7F}, 0x8A94};
+    folder_.write(t, {}, chars);
+
+    for (const std::string &path : {folder_.path(), folder_.path() + "/"}) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(loadCeClassifier(path.c_str()), ENG_OK);
+        EXPECT_EQ(ceModel.coarse[0], 1u << 16 | 32u << 10 | 15u << 6 | 63u);
+        EXPECT_EQ(ceModel.coarse[1], 1u << 16 | 63u << 10 | 15u << 6 | 32u);
+        EXPECT_EQ(ceModel.fineMeans[0], 0);
+        EXPECT_EQ(ceModel.fineMeans[1], 8292);
+        EXPECT_EQ(ceModel.fineMeans[2], 32192);
+        EXPECT_EQ(ceModel.fineWeights[0], 7);
+        EXPECT_EQ(ceModel.fineBiases[0], -5);
+        EXPECT_EQ(ceModel.directions[0], 1);
+        EXPECT_EQ(ceModel.directions[1], 2);
+        EXPECT_EQ(ceModel.projection[0], 0.5f);
+        EXPECT_EQ(ceModel.axisBiases[0], 2.0f);
+        EXPECT_EQ(ceModel.axisScales[0], 3.0f);
+        EXPECT_STREQ(ceModel.texts + 3, "\x8A\x94");
+        EXPECT_EQ(ceModel.codes[1], 0x8A94);
+        EXPECT_EQ(ceModel.codes[eng::kCeClasses], 0);
+        EXPECT_EQ(ceModel.enabled[eng::kCeClasses - 1], 1);
+        EXPECT_EQ(ceModel.squares[0], 8192 * 8192);
+        EXPECT_EQ(ceModel.squares[8200], 64);
+        EXPECT_EQ(ceModel.blockIndex[63 * 64 + 9], 57);
+        freeCeClassifier();
+        EXPECT_EQ(ceModel.coarse, nullptr);
+    }
+    EXPECT_FALSE(fs::exists(folder_.path() + "/ceCtbl.data"));
+}
+
+TEST(CeCoarseEntry, MeanCodesAndWeights) {
+    const std::vector<std::pair<uint8_t, uint32_t>> means = {
+        {128, 32}, {253, 63}, {100, 63}, {129, 32}, {130, 33}, {251, 63}, {250, 63}, {249, 62}};
+    for (const auto &[byte, code] : means) EXPECT_EQ(eng::ceCoarseMeanCode(byte), code) << +byte;
+    const std::vector<std::pair<uint8_t, uint32_t>> weights = {
+        {0, 1}, {1, 1}, {2, 1}, {6, 2}, {62, 15}, {63, 15}, {64, 15}, {255, 15}};
+    for (const auto &[byte, w] : weights) EXPECT_EQ(eng::ceCoarseWeight(byte), w) << +byte;
+}
+
+TEST_F(CeTables, DirectionAndDifferenceTables) {
+    folder_.write({}, {}, {});
+    ASSERT_EQ(loadCeClassifier(folder_.path().c_str()), ENG_OK);
+    const int steps[][3] = {{1, 0, 0},   {0, -1, 30}, {-1, 0, 60},   {0, 1, 90},
+                            {1, -1, 15}, {0, 0, 30},  {20, 20, 105}, {-20, -20, 45}};
+    for (const auto &s : steps) {
+        EXPECT_EQ(ceModel.directionTable[(s[0] + 20) * 41 + s[1] + 20], s[2])
+            << s[0] << "," << s[1];
+        EXPECT_EQ(eng::ceDirectionCode(s[0], s[1]), s[2]);
+    }
+    /* A coarse entry minus a packed input pair is the index of their weighted distance. */
+    const uint32_t entry = 3u << 16 | 40u << 10 | 5u << 6 | 50u;
+    const int32_t pair = 2 * 1024 + 30;
+    EXPECT_EQ(ceModel.difference[entry - pair],
+              3 * (40 - 32 - 2) * (40 - 32 - 2) + 5 * (50 - 32 - 30) * (50 - 32 - 30));
+}
+
+TEST_F(CeTables, LoadClearsTheKindFlags) {
+    folder_.write({}, {}, {});
+    for (eng::CeKindFlag &pair : eng::ceKindFlags) pair.flag = 1;
+    ASSERT_EQ(loadCeClassifier(folder_.path().c_str()), ENG_OK);
+    for (const eng::CeKindFlag &pair : eng::ceKindFlags) EXPECT_EQ(pair.flag, 0) << pair.kind;
+    EXPECT_EQ(eng::ceKindFlags[0].kind, 'A');
+    EXPECT_EQ(eng::ceKindFlags[6].kind, 'C');
+    EXPECT_EQ(eng::ceKindFlags[59].kind, 'g');
+}
+
+// Broken files: each gives its status and leaves no table loaded.
+TEST_F(CeTables, BrokenFilesLeaveNothingLoaded) {
+    struct Case {
+        const char *what;
+        std::function<void(cetest::ModelFolder &)> spoil;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"class count 6776",
+         [](cetest::ModelFolder &f) {
+             auto bytes = datafiles::ceCharTableBytes({});
+             bytes[0] = 0x78;  // 6776 = 0x1A78
+             f.writeBytes("ceCharTbl.dat", bytes);
+         },
+         ENG_ERR_READ},
+        {"char table cut short",
+         [](cetest::ModelFolder &f) {
+             auto bytes = datafiles::ceCharTableBytes({});
+             bytes.pop_back();
+             f.writeBytes("ceCharTbl.dat", bytes);
+         },
+         ENG_ERR_READ},
+        {"templates cut short",
+         [](cetest::ModelFolder &f) {
+             auto bytes = datafiles::ceTemplateFileBytes({});
+             bytes.pop_back();
+             f.writeBytes("quorv10gold_ce.lin", bytes);
+         },
+         ENG_ERR_READ},
+        {"fine section beyond the end",
+         [](cetest::ModelFolder &f) {
+             auto bytes = datafiles::ceTemplateFileBytes({});
+             bytes[4] = bytes[5] = bytes[6] = 0xFF;
+             bytes[7] = 0x7F;
+             f.writeBytes("quorv10gold_ce.lin", bytes);
+         },
+         ENG_ERR_READ},
+        {"negative projection offset",
+         [](cetest::ModelFolder &f) {
+             auto bytes = datafiles::ceTemplateFileBytes({});
+             bytes[15] = 0x80;
+             f.writeBytes("quorv10gold_ce.lin", bytes);
+         },
+         ENG_ERR_READ},
+        {"discriminant cut short",
+         [](cetest::ModelFolder &f) {
+             fs::resize_file(f.path() + "/ceNSB.dic", datafiles::kCeDiscriminantFileBytes - 1);
+         },
+         ENG_ERR_READ},
+        {"no discriminant", [](cetest::ModelFolder &f) { fs::remove(f.path() + "/ceNSB.dic"); },
+         ENG_ERR_OPEN},
+        {"no char table", [](cetest::ModelFolder &f) { fs::remove(f.path() + "/ceCharTbl.dat"); },
+         ENG_ERR_OPEN},
+        {"no templates",
+         [](cetest::ModelFolder &f) { fs::remove(f.path() + "/quorv10gold_ce.lin"); },
+         ENG_ERR_OPEN},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        folder_.write({}, {}, {});
+        c.spoil(folder_);
+        EXPECT_EQ(loadCeClassifier(folder_.path().c_str()), c.status);
+        EXPECT_TRUE(cetest::nothingLoaded());
+    }
+}
+
+#ifdef VQ_FAULT_INJECTION
+TEST_F(CeTables, EveryAllocationFailureLeavesNothingLoaded) {
+    folder_.write({}, {}, {});
+    int status = ENG_ERR_MEMORY;
+    long n = 0;
+    for (; status == ENG_ERR_MEMORY && n < 100; ++n) {
+        SCOPED_TRACE(n);
+        eng::ceFailAllocationsAfter(n);
+        status = loadCeClassifier(folder_.path().c_str());
+        eng::ceFailAllocationsAfter(-1);
+        if (status != ENG_OK) {
+            EXPECT_EQ(status, ENG_ERR_MEMORY);
+            EXPECT_TRUE(cetest::nothingLoaded());
+        }
+    }
+    EXPECT_EQ(status, ENG_OK);
+    EXPECT_GT(n, 20);  // every table was refused once
+}
+#endif
+
+// The engine's start stops at a missing discriminant model and releases the main classifier
+// it had loaded before.
+TEST(CeEngineStart, MissingDiscriminantFailsTheStart) {
+    dicfiles::DataFolder folder;
+    folder.fill(dicfiles::smallDictionary());
+    folder.remove("ceNSB.dic");
+    EXPECT_EQ(InitRecgLibrary(folder.path().c_str()), ENG_ERR_OPEN);
+    EXPECT_EQ(eng::dics.red, nullptr);
+    EXPECT_EQ(eng::dics.blue, nullptr);
+    EXPECT_TRUE(cetest::nothingLoaded());
+    TerminateRecgLibrary();
+    eng::resetGoldClassifierForTests();
+}
+
+}  // namespace
