@@ -243,8 +243,10 @@ TEST(EdgeHoughCorrection, TheFullPipelineAndTheMarker) {
     EXPECT_EQ(p[5 * 3 + 2], 30);   // half-size 3: columns 0 .. 5
     EXPECT_EQ(p[6 * 3 + 2], 128);  // beyond it
     EXPECT_EQ(grey.row(96)[0], 128);
-    Pict odd = vqtest::makeImage(20, 20, 16);
+    Pict odd = vqtest::makeImage(20, 20, 8);
+    odd->depth = 16;
     EXPECT_EQ(eng::drawPointMarker(odd.get(), 5, 5, 0, 0, 0), 0);
+    EXPECT_EQ(odd->depth, 16);
 }
 
 #ifdef VQ_FAULT_INJECTION
