@@ -30,6 +30,7 @@
 #include "bench_ratio.h"
 #include "card_photos.h"
 #include "enomen.h"
+#include "enomen_border.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
 

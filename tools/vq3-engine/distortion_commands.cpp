@@ -34,6 +34,7 @@
 #include <string>
 
 #include "enomen.h"
+#include "enomen_border.h"
 
 namespace {
 

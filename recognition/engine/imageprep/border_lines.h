@@ -24,6 +24,7 @@
 #include <stdint.h>
 
 #include "enomen.h"
+#include "enomen_border.h"
 
 namespace eng {
 

@@ -10,6 +10,7 @@
 #include "card_photos.h"
 #include "distortion_pages.h"
 #include "enomen.h"
+#include "enomen_border.h"
 #include "lit_pages.h"
 #include "tool_runs.h"
 
