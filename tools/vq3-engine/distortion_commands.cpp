@@ -1,5 +1,5 @@
 /*
- * distortion_commands.cpp: vq3-engine straighten, corners, warp and expand.
+ * distortion_commands.cpp: vq3-engine straighten, corners, warp, expand, cardphoto and barrel.
  *
  *   straighten IN OUT
  *       the page straightened from its text lines and margins (AutoDistortionCorrection);
@@ -13,18 +13,28 @@
  *   expand IN OUT
  *       the image enlarged to the character resolution recognition expects (AutoExpand);
  *       prints the factor
+ *   cardphoto IN OUT [--enlarge] [--barrel]
+ *       a card photographed on a background straightened from its border
+ *       (AutoDistortionCorrectionByEdgeHough, or with --barrel its _withPreprocessing form,
+ *       which removes the lens's barrel distortion first); prints the border corners of IN
+ *       (searchTransformCoordinatesByEdgeHough) and the status, and saves the output
+ *   barrel IN OUT STRENGTH [--rect L T R B]
+ *       the barrel distortion of the strength removed from the rectangle (the whole image
+ *       by default) (BarrelDistortionCorrection)
  *
  * IN is loaded as stored; OUT is saved in the format of its extension (.png .bmp .jpg .tif
  * .ras, else IN's).
  */
 #include "distortion_commands.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "enomen.h"
+#include "enomen_border.h"
 
 namespace {
 
@@ -33,7 +43,9 @@ int usage() {
                  "usage: vq3-engine straighten IN OUT\n"
                  "       vq3-engine corners IN\n"
                  "       vq3-engine warp IN OUT X0 Y0 X1 Y1 X2 Y2 X3 Y3\n"
-                 "       vq3-engine expand IN OUT\n");
+                 "       vq3-engine expand IN OUT\n"
+                 "       vq3-engine cardphoto IN OUT [--enlarge] [--barrel]\n"
+                 "       vq3-engine barrel IN OUT STRENGTH [--rect L T R B]\n");
     return 2;
 }
 
@@ -147,6 +159,73 @@ int runExpand(int argc, char **argv) {
         std::printf("factor %.4f\n", factor);
         result = save(out, argv[3], image.pict.format);
     }
+    ClearCPictInfo(&out);
+    return result;
+}
+
+int runCardPhoto(int argc, char **argv) {
+    if (argc < 4) return usage();
+    bool enlarge = false, barrel = false;
+    for (int i = 4; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--enlarge") == 0) {
+            enlarge = true;
+        } else if (std::strcmp(argv[i], "--barrel") == 0) {
+            barrel = true;
+        } else {
+            return usage();
+        }
+    }
+    Loaded image;
+    if (!image.load(argv[2])) return 1;
+    const int16_t format = image.pict.format;
+    int x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0};
+    const int found = searchTransformCoordinatesByEdgeHough(&image.pict, x, y);
+    std::printf("searchTransformCoordinatesByEdgeHough: %d\n", found);
+    if (found == 1) {
+        static const char *const kNames[4] = {"top left", "top right", "bottom right",
+                                              "bottom left"};
+        for (int k = 0; k < 4; ++k) std::printf("%-12s %d %d\n", kNames[k], x[k], y[k]);
+    }
+    CPict out;
+    InitCPictInfo(&out);
+    const short mode = enlarge ? 1 : 0;
+    const int status =
+        barrel ? AutoDistortionCorrectionByEdgeHough_withPreprocessing(&image.pict, &out, mode)
+               : AutoDistortionCorrectionByEdgeHough(&image.pict, &out, mode);
+    std::printf("%s: %d\n",
+                barrel ? "AutoDistortionCorrectionByEdgeHough_withPreprocessing"
+                       : "AutoDistortionCorrectionByEdgeHough",
+                status);
+    const int result = status == 1 ? save(out, argv[3], format) : 1;
+    ClearCPictInfo(&out);
+    return result;
+}
+
+int runBarrel(int argc, char **argv) {
+    if (argc != 5 && argc != 10) return usage();
+    char *end = nullptr;
+    const double strength = std::strtod(argv[4], &end);
+    if (end == argv[4] || *end != '\0' || !std::isfinite(strength)) return usage();
+    int rect[4] = {0, 0, -1, -1};
+    if (argc == 10) {
+        if (std::strcmp(argv[5], "--rect") != 0) return usage();
+        for (int k = 0; k < 4; ++k) {
+            const long v = std::strtol(argv[6 + k], &end, 10);
+            if (end == argv[6 + k] || *end != '\0' || v < -1000000 || v > 1000000) return usage();
+            rect[k] = static_cast<int>(v);
+        }
+    }
+    Loaded image;
+    if (!image.load(argv[2])) return 1;
+    if (argc == 5) {
+        rect[2] = image.pict.width - 1;
+        rect[3] = image.pict.height - 1;
+    }
+    CPict out;
+    InitCPictInfo(&out);
+    const int status = BarrelDistortionCorrection(&image.pict, &out, rect, strength);
+    std::printf("BarrelDistortionCorrection: %d\n", status);
+    const int result = status == 1 ? save(out, argv[3], image.pict.format) : 1;
     ClearCPictInfo(&out);
     return result;
 }

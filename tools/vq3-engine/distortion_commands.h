@@ -1,5 +1,6 @@
 // The distortion commands of vq3-engine: the automatic correction, the corner search, the
-// perspective warp and the automatic expansion.
+// perspective warp, the automatic expansion, the border-line straightening of a card photo and
+// the barrel correction.
 #ifndef VQ3_ENGINE_DISTORTION_COMMANDS_H
 #define VQ3_ENGINE_DISTORTION_COMMANDS_H
 
@@ -11,5 +12,9 @@ int runCorners(int argc, char **argv);
 int runWarp(int argc, char **argv);
 // vq3-engine expand IN OUT
 int runExpand(int argc, char **argv);
+// vq3-engine cardphoto IN OUT [--enlarge] [--barrel]
+int runCardPhoto(int argc, char **argv);
+// vq3-engine barrel IN OUT STRENGTH [--rect L T R B]
+int runBarrel(int argc, char **argv);
 
 #endif

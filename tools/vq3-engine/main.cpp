@@ -62,6 +62,14 @@
  *                             (perspectiveDistortionCorrection)
  *   vq3-engine expand IN OUT  enlarges an image of small characters (AutoExpand) and prints
  *                             the factor (distortion_commands.cpp; IN loaded as stored)
+ *   vq3-engine cardphoto IN OUT [--enlarge] [--barrel]
+ *                             straightens a card photographed on a background from its
+ *                             border (AutoDistortionCorrectionByEdgeHough; with --barrel its
+ *                             lens distortion first, _withPreprocessing), prints the border
+ *                             corners (searchTransformCoordinatesByEdgeHough) and saves it
+ *   vq3-engine barrel IN OUT STRENGTH [--rect L T R B]
+ *                             removes a lens's barrel distortion of the strength
+ *                             (BarrelDistortionCorrection) (distortion_commands.cpp)
  *   vq3-engine charkind FILE  parses a character-kind set text ("charkind.N") and prints the
  *                             codes it allows, as ranges "0xFIRST-0xLAST" or single codes
  *   vq3-engine transtbl FILE  reads a sequence file ("transTbl.lin") and prints each sequence
@@ -115,6 +123,8 @@ int usage() {
                  "       vq3-engine corners IN\n"
                  "       vq3-engine warp IN OUT X0 Y0 X1 Y1 X2 Y2 X3 Y3\n"
                  "       vq3-engine expand IN OUT\n"
+                 "       vq3-engine cardphoto IN OUT [--enlarge] [--barrel]\n"
+                 "       vq3-engine barrel IN OUT STRENGTH [--rect L T R B]\n"
                  "       vq3-engine charkind FILE\n"
                  "       vq3-engine transtbl FILE\n"
                  "(charkind and transtbl run internal readers of the engine's static build)\n");
@@ -707,6 +717,8 @@ int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "straighten") == 0) return runStraighten(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "corners") == 0) return runCorners(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "warp") == 0) return runWarp(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "cardphoto") == 0) return runCardPhoto(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "barrel") == 0) return runBarrel(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "expand") == 0) return runExpand(argc, argv);
     return usage();
 }

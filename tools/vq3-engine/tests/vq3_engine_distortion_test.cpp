@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "card_photos.h"
 #include "distortion_pages.h"
 #include "enomen.h"
+#include "enomen_border.h"
 #include "lit_pages.h"
 #include "tool_runs.h"
 
@@ -109,6 +112,68 @@ TEST_F(Vq3EngineDistortionTool, WarpAndExpandWriteTheEnginesImages) {
     EXPECT_NE(expand.output.find(line), std::string::npos) << expand.output;
 
     EXPECT_EQ(vqtest::runTool(VQ3_ENGINE_PROGRAM, {"warp", in, warped, "1", "2"}).status, 2);
+}
+
+// A card photographed on a dark table at an angle, as a PNG file.
+std::string writeCardPhoto(const std::string &home) {
+    const int X[4] = {150, 830, 862, 118}, Y[4] = {122, 88, 604, 570};
+    vqtest::CardPhoto shot = vqtest::composeCardPhoto(1000, 700, 24, X, Y);
+    const std::string path = home + "/card.png";
+    shot.photo->filename = const_cast<char *>(path.c_str());
+    shot.photo->format = VI_FORMAT_PNG;
+    EXPECT_EQ(SaveImageFileProc(shot.photo.get()), VI_OK);
+    shot.photo->filename = nullptr;
+    return path;
+}
+
+TEST_F(Vq3EngineDistortionTool, CardPhotoWritesTheCardTheEngineStraightens) {
+    const std::string in = writeCardPhoto(home);
+    struct {
+        std::vector<std::string> flags;
+        short enlarge;
+        bool barrel;
+    } cases[] = {{{}, 0, false}, {{"--enlarge"}, 1, false}, {{"--barrel"}, 0, true}};
+    for (const auto &c : cases) {
+        const std::string out = home + "/straight.png";
+        std::vector<std::string> args = {"cardphoto", in, out};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        const vqtest::ToolRun run = vqtest::runTool(VQ3_ENGINE_PROGRAM, args);
+        ASSERT_EQ(run.status, 0) << run.output;
+
+        Pict photo, written, mine;
+        ASSERT_EQ(load(in, photo), VI_OK);
+        int x[4], y[4];
+        ASSERT_EQ(searchTransformCoordinatesByEdgeHough(photo.get(), x, y), 1);
+        char corners[200];
+        std::snprintf(corners, sizeof corners,
+                      "searchTransformCoordinatesByEdgeHough: 1\ntop left     %d %d\n"
+                      "top right    %d %d\nbottom right %d %d\nbottom left  %d %d\n",
+                      x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3]);
+        EXPECT_EQ(run.output.rfind(corners, 0), 0u) << run.output;
+        const int status =
+            c.barrel ? AutoDistortionCorrectionByEdgeHough_withPreprocessing(photo.get(),
+                                                                             mine.get(), c.enlarge)
+                     : AutoDistortionCorrectionByEdgeHough(photo.get(), mine.get(), c.enlarge);
+        ASSERT_EQ(status, 1);
+        ASSERT_EQ(load(out, written), VI_OK);
+        EXPECT_TRUE(samePixels(*mine, *written)) << run.output;
+    }
+    EXPECT_EQ(vqtest::runTool(VQ3_ENGINE_PROGRAM, {"cardphoto", in, in, "--wide"}).status, 2);
+}
+
+TEST_F(Vq3EngineDistortionTool, BarrelWritesTheEnginesCorrection) {
+    const std::string in = writeCardPhoto(home), out = home + "/barrel.png";
+    Pict photo, mine, written;
+    ASSERT_EQ(load(in, photo), VI_OK);
+    int rect[4] = {100, 50, 899, 649};
+    const vqtest::ToolRun run = vqtest::runTool(
+        VQ3_ENGINE_PROGRAM, {"barrel", in, out, "-4.5", "--rect", "100", "50", "899", "649"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("BarrelDistortionCorrection: 1\n"), std::string::npos);
+    ASSERT_EQ(BarrelDistortionCorrection(photo.get(), mine.get(), rect, -4.5), 1);
+    ASSERT_EQ(load(out, written), VI_OK);
+    EXPECT_TRUE(samePixels(*mine, *written));
+    EXPECT_EQ(vqtest::runTool(VQ3_ENGINE_PROGRAM, {"barrel", in, out, "strong"}).status, 2);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+# Fails when the archive ARCHIVE defines one of NAMES (separated by ;) outside a namespace: as a
+# C symbol or as a C++ function of the global namespace, so that a library of the same internal
+# names can be linked beside it. Run with -DNM=... -DARCHIVE=... -DNAMES=...
+execute_process(COMMAND ${NM} -C --defined-only ${ARCHIVE}
+                OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${NM} failed on ${ARCHIVE}")
+endif()
+string(REPLACE "\n" ";" lines "${symbols}")
+set(found 0)
+foreach(name IN LISTS NAMES)
+    set(namespaced 0)
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^[0-9a-f]* [TtWw] ${name}(\\(|$)")
+            message(SEND_ERROR "global definition: ${line}")
+            set(found 1)
+        elseif(line MATCHES "^[0-9a-f]* [TtWw] eng::${name}\\(")
+            set(namespaced 1)
+        endif()
+    endforeach()
+    if(NOT namespaced)
+        message(SEND_ERROR "no definition of eng::${name}")
+    endif()
+endforeach()
+if(found)
+    message(FATAL_ERROR "internal names defined outside the engine's namespace")
+endif()
+message(STATUS "every internal name is in namespace eng")
