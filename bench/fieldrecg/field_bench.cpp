@@ -29,9 +29,9 @@ namespace {
 
 CPict g_page;
 ImageInfo g_info;
-FLD *g_fields = nullptr;          // the laid-out card, copied for each run
-std::vector<RECG> g_finalBoxes;   // the boxes the driver chose
-std::vector<uint16_t> g_expected; // the card's codes, line after line
+FLD *g_fields = nullptr;           // the laid-out card, copied for each run
+std::vector<RECG> g_finalBoxes;    // the boxes the driver chose
+std::vector<uint16_t> g_expected;  // the card's codes, line after line
 
 std::vector<uint16_t> sjisCodes(const std::string &text) {
     std::vector<uint16_t> codes;
@@ -131,9 +131,9 @@ void FinalBoxesOnly(benchmark::State &state) {
             for (size_t i = 0; i < codes.size() && i < g_expected.size(); ++i) {
                 same += codes[i] == g_expected[i];
             }
-            return same * 10 >= g_expected.size() * 9 ? std::string()
-                                                      : "the boxes read right for only " +
-                                                            std::to_string(same);
+            return same * 10 >= g_expected.size() * 9
+                       ? std::string()
+                       : "the boxes read right for only " + std::to_string(same);
         })) {
         return;
     }

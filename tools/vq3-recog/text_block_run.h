@@ -39,7 +39,9 @@ inline std::vector<Box> profileLines(const CPict *page, bool vertical) {
     std::vector<Box> lines;
     const int32_t along = vertical ? page->width : page->height;
     const int32_t across = vertical ? page->height : page->width;
-    const auto ink = [&](int32_t a, int32_t b) { return vertical ? inkAt(page, a, b) : inkAt(page, b, a); };
+    const auto ink = [&](int32_t a, int32_t b) {
+        return vertical ? inkAt(page, a, b) : inkAt(page, b, a);
+    };
     int32_t start = -1;
     for (int32_t a = 0; a <= along; ++a) {
         bool any = false;
@@ -124,8 +126,8 @@ inline int recogniseTextBlock(CPict *page, bool vertical, int16_t language, Cell
     for (const Box &box : lines) {
         const int status = addComponentLine(fld, page, box, vertical);
         if (status != 1) return status;
-        whole = {std::min(whole[0], box[0]), std::min(whole[1], box[1]),
-                 std::max(whole[2], box[2]), std::max(whole[3], box[3])};
+        whole = {std::min(whole[0], box[0]), std::min(whole[1], box[1]), std::max(whole[2], box[2]),
+                 std::max(whole[3], box[3])};
         sizes.push_back(vertical ? box[2] - box[0] + 1 : box[3] - box[1] + 1);
     }
     for (int i = 0; i < 4; ++i) fld->Fbox[i] = whole[i];

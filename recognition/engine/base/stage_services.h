@@ -217,8 +217,8 @@ int mergeRubyIntoLinesV(FLD *fld, uint16_t marks[3][2048]);
 int recognizeFieldsAndCells(FLD *list, CPict *image, void *tableWork);
 /* The post steps of correction and field classification over the recognised layout list of
  * cells, in their fixed order: 1 or the status of the first failing step. */
-int runPostCorrectionSteps(CellStruct *cells, ImageInfo *page, ImageInfo *images,
-                           int16_t language, int32_t addressMode);
+int runPostCorrectionSteps(CellStruct *cells, ImageInfo *page, ImageInfo *images, int16_t language,
+                           int32_t addressMode);
 
 /* One Shift_JIS character in to EUC-JP out (two bytes each); single-byte and half-width
  * characters are copied. state is accepted and not used (classifiers/sjis_euc_char.cpp). */

@@ -90,8 +90,8 @@ bool crossesField(const FLD *rules, const FLD *fld) {
     if (!(rules != nullptr && rules->Np != rules)) return false;
     for (const FLD *r = rules->Np; r != rules; r = r->Np) {
         if ((r->mode.areaType & 0x10) == 0) continue;
-        if (r->Fbox[0] <= fld->Fbox[2] && fld->Fbox[0] <= r->Fbox[2] && r->Fbox[1] <= fld->Fbox[3] &&
-            fld->Fbox[1] <= r->Fbox[3]) {
+        if (r->Fbox[0] <= fld->Fbox[2] && fld->Fbox[0] <= r->Fbox[2] &&
+            r->Fbox[1] <= fld->Fbox[3] && fld->Fbox[1] <= r->Fbox[3]) {
             return true;
         }
     }
@@ -287,7 +287,8 @@ int32_t latinGap(const LINE_FLD *line, const CPict *page, int32_t W, int32_t G) 
                 ++k;
             }
         }
-        return k > 0 ? static_cast<int32_t>(2 * (near / k) + 0.5) : static_cast<int32_t>(2 * m + 0.5);
+        return k > 0 ? static_cast<int32_t>(2 * (near / k) + 0.5)
+                     : static_cast<int32_t>(2 * m + 0.5);
     }
     const int32_t byRes = page != nullptr ? static_cast<int32_t>(page->res * 0.02) : 0;
     const int32_t low = std::max({byRes, W * eng::segParam(SEG_SPACE_MIN_CHAR_PCT) / 100,
@@ -351,9 +352,8 @@ int mergeRubyPair(LINE_FLD *ruby, LINE_FLD *base, uint16_t marks[3][RUBY_MARK_CA
         RECG *e = findBaseKanji(bh, start, f);
         RECG *last = e;
         if (isKanji(e)) {
-            for (RECG *k = e->Np; k != bh && isKanji(k) &&
-                                  rubyStartsIn(rh, last->box[2], k->box[2]);
-                 k = k->Np) {
+            for (RECG *k = e->Np;
+                 k != bh && isKanji(k) && rubyStartsIn(rh, last->box[2], k->box[2]); k = k->Np) {
                 last = k;
             }
         }
@@ -397,8 +397,8 @@ int insertWordSpaces(LINE_FLD *line, CPict *page) {
     const int32_t W = expectedWidth(line);
     const int32_t G = line->lineWord[LINE_GAP_W];
     const int32_t h = latinGap(line, page, W, G);
-    const int32_t byGap =
-        static_cast<int32_t>(1.4 * std::max(5, std::min(G, static_cast<int32_t>(W / 7.0 + 0.5))) + 0.5);
+    const int32_t byGap = static_cast<int32_t>(
+        1.4 * std::max(5, std::min(G, static_cast<int32_t>(W / 7.0 + 0.5))) + 0.5);
     const int32_t T = std::max(h, byGap);
     RECG *head = line->Rrp;
     bool inserted = false, first = true;
@@ -468,7 +468,8 @@ int setLineEndFlags(FLD *fld) {
             line->lineByteA = 1;
         } else {
             const int32_t b = fld->Fbox[2] - last->box[2] + 1;
-            const bool near = step > 0 && static_cast<int>(static_cast<double>(b) / step + 0.2) <= 1;
+            const bool near =
+                step > 0 && static_cast<int>(static_cast<double>(b) / step + 0.2) <= 1;
             line->lineByteA = near || b < expectedWidth(line) ? 0 : 1;
         }
     }

@@ -104,7 +104,8 @@ int computeFldMeanDistances(FLD *list) {
             int s = 0, n = 0;
             if (fld->subfld != nullptr) {
                 for (FLD *sub = fld->subfld->Np; sub != fld->subfld; sub = sub->Np) {
-                    if (isTextField(sub) && sub->Lp != nullptr) computeFldLineMeanDistances(sub, &s, &n);
+                    if (isTextField(sub) && sub->Lp != nullptr)
+                        computeFldLineMeanDistances(sub, &s, &n);
                 }
             }
             fld->fldValueA = static_cast<int16_t>(n > 0 ? s / n : 0);
@@ -272,7 +273,8 @@ int Get_layoutfld_recog(CellStruct *cells, ImageInfo *page, ImageInfo *images, f
         freeFldList(&cells->hRuleFld);
         freeFldList(&cells->vRuleFld);
         int status = ENG_OK;
-        if (cells->userFld == nullptr && (status = setWholePageField(cells, mode, pagePict)) != ENG_OK) {
+        if (cells->userFld == nullptr &&
+            (status = setWholePageField(cells, mode, pagePict)) != ENG_OK) {
             return status;
         }
         status = layoutEachUserField(cells, page, &images->pict[0], &pageRuledLines, 0, nullptr);

@@ -214,8 +214,10 @@ int estimateLineSlant(LINE_FLD *line, CPict *image, int *angle) {
     const int32_t e = static_cast<int32_t>(H * tanOf(kMaxAngle));
     const int32_t N = w + e + 1;
     constexpr int kAngles = kMaxAngle + 1;
-    auto *hist = static_cast<int32_t *>(CALLOC(static_cast<unsigned long>(kAngles) * N, sizeof(int32_t)));
-    auto *shift = static_cast<int32_t *>(CALLOC(static_cast<unsigned long>(kAngles) * H, sizeof(int32_t)));
+    auto *hist =
+        static_cast<int32_t *>(CALLOC(static_cast<unsigned long>(kAngles) * N, sizeof(int32_t)));
+    auto *shift =
+        static_cast<int32_t *>(CALLOC(static_cast<unsigned long>(kAngles) * H, sizeof(int32_t)));
     if (hist == nullptr || shift == nullptr) {
         FREE(hist, 0);
         FREE(shift, 0);

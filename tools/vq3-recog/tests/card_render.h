@@ -50,7 +50,8 @@ inline bool renderCard(CPict *page, int pixels, int leaning = -1, int angle = 0)
         for (int32_t y = 0; y < b.height; ++y) {
             const int32_t shift = static_cast<int32_t>((b.height - 1 - y) * lean);
             for (int32_t x = 0; x < b.width; ++x) {
-                if ((b.rows[static_cast<size_t>(y) * b.bytesPerRow + x / 8] & (0x80 >> (x % 8))) == 0) {
+                if ((b.rows[static_cast<size_t>(y) * b.bytesPerRow + x / 8] & (0x80 >> (x % 8))) ==
+                    0) {
                     continue;
                 }
                 const int32_t px = 20 + x + shift, py = 20 + static_cast<int32_t>(n) * step + y;

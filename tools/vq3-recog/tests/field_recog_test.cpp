@@ -124,7 +124,8 @@ TEST_F(CardFieldRecognition, ALeaningLineIsReadStraightened) {
         EXPECT_LE(r->box[2], lineBoxes[1][2]);
     }
     for (int n : {0, 2, 3}) {
-        EXPECT_EQ(resultCodes(lineOf(n)), sjisCodes(cardrender::cardLines()[static_cast<size_t>(n)]));
+        EXPECT_EQ(resultCodes(lineOf(n)),
+                  sjisCodes(cardrender::cardLines()[static_cast<size_t>(n)]));
     }
 }
 

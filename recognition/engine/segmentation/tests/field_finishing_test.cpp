@@ -58,6 +58,25 @@ TEST_F(FieldFinishing, GapSpacesSpanTheLineHeight) {
     EXPECT_EQ(readsOf(line->Rrp), expected);
 }
 
+TEST_F(FieldFinishing, ARuledLineMarkedToStopSpacesCrossesTheTable) {
+    for (uint8_t kind : {uint8_t{0x14}, uint8_t{0x04}}) {
+        SCOPED_TRACE(kind);
+        CellStruct cells;
+        InitCellStruct(&cells);
+        FLD *rule = addTextFld(&cells.vRuleFld, 100, 0, 102, 40);
+        rule->mode.areaType = kind;
+        FLD *fld = addTextFld(&list, 0, 0, 1000, 40, 103);
+        fld->mode.formStyle = 255;
+        fld->mode.vdottedSeparate = 0;
+        LINE_FLD *line = addReadLine(fld, 0, 40, {{0, 39, kYama}, {150, 189, kTa}});
+        ASSERT_EQ(insertFldSpaces(fld, &page, &cells), 1);
+        // A table field's gap step is W / 5: spaces only where the rule does not stop them.
+        EXPECT_EQ(countRecg(line->Rrp), kind == 0x14 ? 2 : 4);
+        freeCellStructLists(&cells);
+        freeFldList(&list);
+    }
+}
+
 TEST_F(FieldFinishing, IndentationSpacesStartAtTheFieldEdge) {
     FLD *fld = addTextFld(&list, 0, 0, 1000, 40);
     LINE_FLD *line = addReadLine(fld, 0, 40, {{100, 139, kYama}});
@@ -79,10 +98,13 @@ TEST_F(FieldFinishing, LatinWordsInAJapaneseLineGetAMidHeightSpace) {
     FLD *fld = addTextFld(&list, 0, 0, 1000, 40);
     // Letter gaps 6, 37, 6: h = 2 x 16.3 = 33; the pair B, C reaches it and is more than twice
     // the gap before B.
-    LINE_FLD *line = addReadLine(fld, 0, 40, {{0, 29, kA}, {34, 63, kB}, {100, 129, kC}, {134, 163, kD}});
+    LINE_FLD *line =
+        addReadLine(fld, 0, 40, {{0, 29, kA}, {34, 63, kB}, {100, 129, kC}, {134, 163, kD}});
     ASSERT_EQ(insertWordSpaces(line, &page), 1);
-    const std::vector<Read> expected = {{0, 0, 29, 40, kA, 500},    {34, 0, 63, 40, kB, 500},
-                                        {64, 10, 99, 30, kSpace, 0}, {100, 0, 129, 40, kC, 500},
+    const std::vector<Read> expected = {{0, 0, 29, 40, kA, 500},
+                                        {34, 0, 63, 40, kB, 500},
+                                        {64, 10, 99, 30, kSpace, 0},
+                                        {100, 0, 129, 40, kC, 500},
                                         {134, 0, 163, 40, kD, 500}};
     EXPECT_EQ(readsOf(line->Rrp), expected);
 }
@@ -122,14 +144,16 @@ TEST_F(FieldFinishing, RubyReadingsFollowTheirKanjiBetweenTheMarks) {
         FLD *fld = addTextFld(&list, 0, 0, 1000, 100);
         fld->mode.rubyParenthesis = 1;
         fld->mode.rubyInfo = info;
-        LINE_FLD *ruby = addReadLine(fld, 0, 15, {{100, 115, 0x82E2}, {120, 135, 0x82DC}, {145, 160, 0x82BE}});
+        LINE_FLD *ruby =
+            addReadLine(fld, 0, 15, {{100, 115, 0x82E2}, {120, 135, 0x82DC}, {145, 160, 0x82BE}});
         ruby->lineByteB = 2;
-        LINE_FLD *base = addReadLine(fld, 20, 60, {{100, 139, kYama}, {140, 179, kTa}, {200, 239, 0x82CC}});
+        LINE_FLD *base =
+            addReadLine(fld, 20, 60, {{100, 139, kYama}, {140, 179, kTa}, {200, 239, 0x82CC}});
         ASSERT_EQ(mergeRubyIntoLines(fld), 1);
         EXPECT_EQ(countLineFld(fld->Lp), 1);
         EXPECT_EQ(fld->Lp->Np, base);
         EXPECT_EQ(codesOf(base->Rrp), (std::vector<uint16_t>{0x81F4, kYama, kTa, 0x81E1, 0x82E2,
-                                                              0x82DC, 0x82BE, 0x81E2, 0x82CC}));
+                                                             0x82DC, 0x82BE, 0x81E2, 0x82CC}));
         freeFldList(&list);
     }
 }

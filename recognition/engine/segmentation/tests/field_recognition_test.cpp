@@ -138,10 +138,15 @@ TEST_F(FieldRecognition, MeanDistancesCountOnlyRealCharacters) {
     FLD *fld = addTextFld(&list, 0, 0, 1000, 100);
     // 一, １, Ｉ, ｌ, a symbol, a space and a distance 0 stay out.
     LINE_FLD *line = addReadLine(fld, 0, 40,
-                                 {{0, 9, kYama, 400}, {10, 19, 0x88EA, 9000}, {20, 29, 0x8250, 9000},
-                                  {30, 39, 0x8268, 9000}, {40, 49, 0x828C, 9000},
-                                  {50, 59, 0x8195, 9000}, {60, 69, 0x8140, 9000},
-                                  {70, 79, kTa, 0}, {80, 89, kTa, 600}});
+                                 {{0, 9, kYama, 400},
+                                  {10, 19, 0x88EA, 9000},
+                                  {20, 29, 0x8250, 9000},
+                                  {30, 39, 0x8268, 9000},
+                                  {40, 49, 0x828C, 9000},
+                                  {50, 59, 0x8195, 9000},
+                                  {60, 69, 0x8140, 9000},
+                                  {70, 79, kTa, 0},
+                                  {80, 89, kTa, 600}});
     LINE_FLD *none = addReadLine(fld, 50, 90, {{0, 9, 0x8142, 900}});
     none->lineWord[LINE_MEAN_DIST] = 33;
     FLD *group = addTextFld(&list, 0, 200, 1000, 300, 102);
@@ -165,8 +170,11 @@ TEST_F(FieldRecognition, NoiseFieldsAt400Dpi) {
     };
     // 15 x 15 = 225 is under 16 x 16; up to 160 x 160 a field is read and kept at a mean of
     // 1150, dropped above; larger fields are not looked at.
-    const Case cases[] = {{15, 500, false}, {16, 1150, true}, {16, 1151, false},
-                          {160, 2000, false}, {161, 2000, true}};
+    const Case cases[] = {{15, 500, false},
+                          {16, 1150, true},
+                          {16, 1151, false},
+                          {160, 2000, false},
+                          {161, 2000, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.side);
         SCOPED_TRACE(c.dist);

@@ -37,8 +37,9 @@ inline RECG *addChar(LINE_FLD *line, const Char &c) {
 
 // A line of the field with its box and read characters (its result list made even when
 // empty); expected width and gap as given.
-inline LINE_FLD *addReadLine(FLD *fld, int32_t top, int32_t bottom, std::initializer_list<Char> chars,
-                             int16_t width = 40, int16_t gap = 10) {
+inline LINE_FLD *addReadLine(FLD *fld, int32_t top, int32_t bottom,
+                             std::initializer_list<Char> chars, int16_t width = 40,
+                             int16_t gap = 10) {
     LINE_FLD *line = appendLineFld(&fld->Lp);
     if (line == nullptr) return nullptr;
     line->box[1] = top;

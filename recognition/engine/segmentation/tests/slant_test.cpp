@@ -165,7 +165,8 @@ TEST_F(SlantedLines, ScoresOfTheTwoReadings) {
     FLD *fld = addTextFld(&list, 0, 0, 1000, 100);
     // Symbols weigh 1.2 (truncated after each step), spaces of distance 0 do not count.
     LINE_FLD *line = addReadLine(
-        fld, 0, 40, {{0, 9, 0x8E52, 500}, {10, 19, 0x8140, 0}, {20, 29, 0x8145, 333}, {30, 39, 0x9363, 700}});
+        fld, 0, 40,
+        {{0, 9, 0x8E52, 500}, {10, 19, 0x8140, 0}, {20, 29, 0x8145, 333}, {30, 39, 0x9363, 700}});
     EXPECT_EQ(eng::slantOldScore(line), (500 + 399 + 700) / 3);
     LINE_FLD *spaces = addReadLine(fld, 50, 90, {{0, 9, 0x8140, 0}});
     EXPECT_EQ(eng::slantOldScore(spaces), SLANT_NO_READING);
@@ -173,8 +174,7 @@ TEST_F(SlantedLines, ScoresOfTheTwoReadings) {
     EXPECT_EQ(eng::slantOldScore(none), SLANT_NO_READING);
 
     FLD *one = addTextFld(&list, 0, 200, 1000, 300);
-    addReadLine(one, 200, 240,
-                {{0, 9, 0x8E52, 500}, {10, 19, 0x8140, 10}, {20, 29, 0x8250, 700}});
+    addReadLine(one, 200, 240, {{0, 9, 0x8E52, 500}, {10, 19, 0x8140, 10}, {20, 29, 0x8250, 700}});
     int n = 0, marks = 0;
     EXPECT_EQ(eng::slantNewScore(one, &n, &marks), (500 + 12 + 700) / 3);
     EXPECT_EQ(n, 3);
@@ -191,14 +191,14 @@ TEST_F(SlantedLines, TheDecisionBetweenTwoReadings) {
         bool taken;
     };
     const Case cases[] = {
-        {700, 699, 1, 1, true},    // lower wins whatever it holds
-        {700, 700, 5, 0, true},    // equal: five characters without marks
-        {700, 700, 4, 0, false},   // equal: four are short
-        {700, 700, 5, 1, false},   // equal: a digit among five
-        {700, 701, 9, 0, false},   // higher loses
-        {5000, 4999, 1, 0, true},  // a line without result takes any reading below 5000
-        {5000, 5000, 0, 0, false}, // two lines (c 5000) do not replace it
-        {5001, 5000, 0, 0, true},  // but do replace a line scoring above 5000
+        {700, 699, 1, 1, true},     // lower wins whatever it holds
+        {700, 700, 5, 0, true},     // equal: five characters without marks
+        {700, 700, 4, 0, false},    // equal: four are short
+        {700, 700, 5, 1, false},    // equal: a digit among five
+        {700, 701, 9, 0, false},    // higher loses
+        {5000, 4999, 1, 0, true},   // a line without result takes any reading below 5000
+        {5000, 5000, 0, 0, false},  // two lines (c 5000) do not replace it
+        {5001, 5000, 0, 0, true},   // but do replace a line scoring above 5000
     };
     for (const Case &c : cases) {
         EXPECT_EQ(eng::takesStraightenedReading(c.o, c.c, c.n, c.marks), c.taken)
