@@ -34,6 +34,14 @@
  *       newline (a code that is no Shift_JIS character as "<0xCODE>"); with --dump, the line's
  *       working list after it (printRecgList).
  *
+ *   vq3-recog text DATADIR IMAGE [--vertical] [--lang N]
+ *       starts the engine on DATADIR, splits IMAGE (a text block) into lines by its row profile
+ *       (with --vertical into columns by its column profile, right to left), puts one field
+ *       holding those lines with their components into a cell structure, builds the page
+ *       pyramid and recognises the field with Get_layoutfld_recog in language N (1 Japanese, 2
+ *       Latin, -1, the default, without the post steps); prints each line of the recognised
+ *       fields as UTF-8 text and a newline.
+ *
  * The level word, the Latin classifier, the cutting and the line recognition are not exported, so
  * the tool links the engine's static build.
  *
@@ -51,6 +59,7 @@
 #include "gold/gold_classifier.h"
 #include "line_cut_run.h"
 #include "line_recog_run.h"
+#include "text_block_run.h"
 
 namespace {
 
@@ -61,8 +70,9 @@ int usage() {
                  "       vq3-recog ce DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--vertical]\n"
                  "       vq3-recog cut DATADIR IMAGE\n"
                  "       vq3-recog line DATADIR IMAGE [--vertical] [--dump]\n"
-                 "(the cutting, the line recognition and the ce classifier are engine stages run "
-                 "by hand: the tool links the engine's static build)\n");
+                 "       vq3-recog text DATADIR IMAGE [--vertical] [--lang N]\n"
+                 "(the cutting, the line and field recognition and the ce classifier are engine "
+                 "stages run by hand: the tool links the engine's static build)\n");
     return 2;
 }
 
@@ -265,6 +275,39 @@ int recogLine(int argc, char **argv) {
     return status == 1 ? 0 : 1;
 }
 
+int recogText(int argc, char **argv) {
+    if (argc < 4) return usage();
+    bool vertical = false;
+    long language = -1;
+    for (int i = 4; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--vertical") == 0) {
+            vertical = true;
+        } else if (std::strcmp(argv[i], "--lang") == 0 && i + 1 < argc &&
+                   parseInt(argv[i + 1], -1, 2, &language)) {
+            ++i;
+        } else {
+            return usage();
+        }
+    }
+    CardPage page("vq3-recog");
+    if (!loadAndStart(page, argv[3], argv[2])) return 1;
+    CellStruct cells;
+    InitCellStruct(&cells);
+    ImageInfo info;
+    InitImageInfo(&info, 0);
+    const int status = vq3recog::recogniseTextBlock(page.get(), vertical,
+                                                    static_cast<int16_t>(language), &cells, &info);
+    if (status == 1) {
+        std::fputs(vq3recog::fieldLinesText(cells.layoutFld).c_str(), stdout);
+    } else {
+        std::fprintf(stderr, "vq3-recog: %s: field recognition status %d\n", argv[3], status);
+    }
+    freeCellStructLists(&cells);
+    ClearImageInfo(&info);
+    TerminateRecgLibrary();
+    return status == 1 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -273,5 +316,6 @@ int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "ce") == 0) return recogCe(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "cut") == 0) return cutLine(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "line") == 0) return recogLine(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "text") == 0) return recogText(argc, argv);
     return usage();
 }

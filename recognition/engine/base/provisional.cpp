@@ -7,7 +7,6 @@
  *   Field layout              layoutOneField
  *   Region tables, mixing     relayoutTallTableCells, assignTableCellsFromGrid,
  *                             relayoutTableFields, relayoutFieldsMixedH, relayoutFieldsMixedV
- *   Noise fields              recogAndDropNoiseFlds
  *   Fields                    growTablesToCells,
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
@@ -24,19 +23,23 @@
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
- *   Exported stages           Get_layoutfld_recog
+ *   Field finishing services  estimateWordGapThreshold, classifyRecgPunctDigit,
+ *                             fixNumberSeparators
+ *   Vertical field steps      mergeLineBoxesByGapV, mergeSmallLineBoxesV, estimateFldCharSizeV,
+ *                             setLineCharSizesV, cutVLineIntoChars, insertGapSpacesV,
+ *                             insertIndentSpacesV, setLineEndFlagV, mergeRubyIntoLinesV
+ *   After field recognition   recognizeFieldsAndCells, runPostCorrectionSteps
  *
- * PROVISIONAL: the issues that build the classifiers, the post-correction, the ruled-line
- * extraction, the rest of the layout and the segmentation replace
- * these bodies piece by piece. Until then each loader only checks that the files it will read
- * can be opened (so a missing dictionary gives its status) and keeps nothing; the initialisers
- * and the field layout do nothing, and grey images are binarised at the fixed level 128. The
- * layout stages not built yet lay out nothing and change nothing (the region layout makes no
- * field), and the mode copy copies. The
- * re-recognitions read nothing again (0, nothing changed); the horizontal cut rules leave the
- * line as it is and answer 1. The rule passes, the pair context and the Latin-run steps of line
- * recognition change nothing and answer 1; the lattice reading of a rectangle finds nothing.
- * The exported stages the front end calls answer 1 and make no field.
+ * PROVISIONAL: the issues that build the rest of the classifiers, the post-correction, the layout
+ * and the segmentation replace these bodies piece by piece. Until then the spelling dictionary has
+ * nothing to free; the initialisers and the field layout do nothing. The layout stages not built
+ * yet lay out nothing and change nothing. The re-recognitions read nothing again (0, nothing
+ * changed); the horizontal cut rules leave the line as it is and answer 1. The rule passes, the
+ * pair context and the Latin-run steps of line recognition change nothing and answer 1; the
+ * lattice reading of a rectangle finds nothing. The word-gap threshold is 100 (no word space), no
+ * character is a separator or digit and no separator changes; the vertical field steps leave a
+ * vertical field's lines uncut and unfinished; the table pass and the post steps answer 1 and
+ * change nothing.
  */
 #include "enomen.h"
 #include "stage_services.h"
@@ -66,9 +69,6 @@ int relayoutFieldsMixedH(CellStruct *, LayoutContext *) {
     return ENG_OK;
 }
 int relayoutFieldsMixedV(CellStruct *, LayoutContext *) {
-    return ENG_OK;
-}
-int recogAndDropNoiseFlds(CellStruct *, CPict *) {
     return ENG_OK;
 }
 
@@ -132,9 +132,6 @@ int resplitWideSymbolsInThree(LINE_FLD *, CPict *) {
 int resplitWideSymbolsInHalves(LINE_FLD *, CPict *) {
     return ENG_OK;
 }
-int insertWordSpaces(LINE_FLD *, CPict *) {
-    return ENG_OK;
-}
 
 int refineRecgCuts(const CharPage *, LINE_FLD *, RECG *, RECG *) {
     return ENG_OK;
@@ -184,6 +181,48 @@ int recogFldListDefault(FLD *, ImageInfo *, CellStruct *) {
     return 0;
 }
 
-int Get_layoutfld_recog(CellStruct *, ImageInfo *, ImageInfo *, fmode *, int16_t) {
+int estimateWordGapThreshold(RECG *, int32_t *threshold, int32_t) {
+    if (threshold != nullptr) *threshold = 100;
+    return ENG_OK;
+}
+int classifyRecgPunctDigit(const RECG *) {
+    return 0;
+}
+int fixNumberSeparators(RECG *, RECG *) {
+    return 0;
+}
+
+int mergeLineBoxesByGapV(FLD *) {
+    return ENG_OK;
+}
+int mergeSmallLineBoxesV(FLD *) {
+    return ENG_OK;
+}
+int estimateFldCharSizeV(FLD *) {
+    return ENG_OK;
+}
+int setLineCharSizesV(FLD *) {
+    return ENG_OK;
+}
+int cutVLineIntoChars(LINE_FLD *, const fmode *, CPict *) {
+    return ENG_OK;
+}
+int insertGapSpacesV(LINE_FLD *, uint8_t) {
+    return ENG_OK;
+}
+int insertIndentSpacesV(LINE_FLD *, FLD *) {
+    return ENG_OK;
+}
+int setLineEndFlagV(LINE_FLD *, FLD *) {
+    return ENG_OK;
+}
+int mergeRubyIntoLinesV(FLD *, uint16_t[3][2048]) {
+    return ENG_OK;
+}
+
+int recognizeFieldsAndCells(FLD *, CPict *, void *) {
+    return ENG_OK;
+}
+int runPostCorrectionSteps(CellStruct *, ImageInfo *, ImageInfo *, int16_t, int32_t) {
     return ENG_OK;
 }

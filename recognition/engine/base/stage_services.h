@@ -24,13 +24,19 @@
  *                             keepPunctuationCandsH, splitLatinBoxes, splitWideBoxes,
  *                             refineLineCutsByPitch, mergeSmallKana, mergePiecePairs,
  *                             resplitWideSymbolsInFour, resplitWideSymbolsInThree,
- *                             resplitWideSymbolsInHalves, insertWordSpaces
+ *                             resplitWideSymbolsInHalves
  *   Line recognition          refineRecgCuts, repairResultMerges, fixLookalikesByContext,
  *                             fixMarksAndSmallKana, applyPairContext, meanKanjiKanaDist,
  *                             lineDistStats, rerecognizeLatinLine, recogRectToRecgList
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
+ *   Field finishing services  estimateWordGapThreshold, classifyRecgPunctDigit,
+ *                             fixNumberSeparators
+ *   Vertical field steps      mergeLineBoxesByGapV, mergeSmallLineBoxesV, estimateFldCharSizeV,
+ *                             setLineCharSizesV, cutVLineIntoChars, insertGapSpacesV,
+ *                             insertIndentSpacesV, setLineEndFlagV, mergeRubyIntoLinesV
+ *   After field recognition   recognizeFieldsAndCells, runPostCorrectionSteps
  *
  * Until the stages exist these live in provisional.cpp; tests link a double of their own in
  * its place to drive the frame's failure paths. The postal pair is built; it stays declared
@@ -151,7 +157,8 @@ int mergePiecePairs(LINE_FLD *line, CPict *page);
 int resplitWideSymbolsInFour(LINE_FLD *line, CPict *page);
 int resplitWideSymbolsInThree(LINE_FLD *line, CPict *page);
 int resplitWideSymbolsInHalves(LINE_FLD *line, CPict *page);
-/* Full-width spaces where the gaps between Latin letters or digits are wide: 1 or -111. */
+/* Full-width spaces where the gaps between Latin letters or digits are wide: 1 or -111 (built:
+ * segmentation/field_finishing.cpp; declared here for post-correction's services). */
 int insertWordSpaces(LINE_FLD *line, CPict *page);
 
 /* ---- Line recognition (subsystem 8) ---- */
@@ -192,6 +199,37 @@ int rerecognizeLineWithCodes(FLD *list, LINE_FLD *line, CPict *page, const uint1
 int rerecognizeFieldLines(FLD *list, ImageInfo *image);
 /* Recognises every field of a list with the default options. */
 int recogFldListDefault(FLD *list, ImageInfo *image, CellStruct *cells);
+
+/* ---- Field finishing and field recognition (subsystems 6, 8 and 9) ---- */
+
+/* The gap (next left - right + 1) above which a word space lies in the list, for characters of
+ * the expected width: 1. */
+int estimateWordGapThreshold(RECG *list, int32_t *threshold, int32_t expectedWidth);
+/* 2 a comma or period (0x8141 to 0x8144) first; 1 a full-width digit among the candidates;
+ * else 0. */
+int classifyRecgPunctDigit(const RECG *recg);
+/* The separators of the digit run first .. last made commas or periods by their groups: 1 when
+ * one changed, else 0. */
+int fixNumberSeparators(RECG *first, RECG *last);
+
+/* The vertical twins of the horizontal field steps: 1, -111 or a recognition's status. */
+int mergeLineBoxesByGapV(FLD *fld);
+int mergeSmallLineBoxesV(FLD *fld);
+int estimateFldCharSizeV(FLD *fld);
+int setLineCharSizesV(FLD *fld);
+int cutVLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page);
+int insertGapSpacesV(LINE_FLD *line, uint8_t areaType);
+int insertIndentSpacesV(LINE_FLD *line, FLD *fld);
+int setLineEndFlagV(LINE_FLD *line, FLD *fld);
+int mergeRubyIntoLinesV(FLD *fld, uint16_t marks[3][2048]);
+
+/* The table pass of the card layout over a recognised field list; tableWork is the layout's
+ * work area, handed on unchanged: 1 or a failing status. */
+int recognizeFieldsAndCells(FLD *list, CPict *image, void *tableWork);
+/* The post steps of correction and field classification over the recognised layout list of
+ * cells, in their fixed order: 1 or the status of the first failing step. */
+int runPostCorrectionSteps(CellStruct *cells, ImageInfo *page, ImageInfo *images, int16_t language,
+                           int32_t addressMode);
 
 /* One Shift_JIS character in to EUC-JP out (two bytes each); single-byte and half-width
  * characters are copied. state is accepted and not used (classifiers/sjis_euc_char.cpp). */
