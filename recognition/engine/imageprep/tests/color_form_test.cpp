@@ -256,41 +256,6 @@ TEST(ColorInColorInfo, BoxThenCellsWithinTolerance) {
             << c.colour[0] << "," << c.colour[1] << "," << c.colour[2] << " +-" << c.tolerance;
 }
 
-// A card of black text with a red stamp over part of it, each with some grain, and the masks
-// of the text's and the stamp's visible pixels.
-struct StampCard {
-    Pict image;
-    Pict text;
-    Pict stamp;
-};
-
-StampCard makeStampCard() {
-    const int32_t w = 240, h = 120;
-    StampCard card{vqtest::makeImage(w, h, 24), vqtest::makeBits(w, h), vqtest::makeBits(w, h)};
-    vqtest::Random random(7);
-    auto grain = [&](int base) {
-        return static_cast<unsigned char>(std::min(255, std::max(0, base + random.below(13) - 6)));
-    };
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            const bool inText = (y % 20 >= 4 && y % 20 < 8 && x >= 10 && x < 230) ||
-                                (x % 12 < 2 && y % 20 < 14 && x >= 10 && x < 230 && y >= 10);
-            const int32_t dx = x - 170, dy = y - 60;
-            const bool inStamp = dx * dx + dy * dy <= 35 * 35 && dx * dx + dy * dy >= 25 * 25;
-            unsigned char *p = card.image.row(y) + 3 * x;
-            if (inStamp) {
-                p[0] = grain(200), p[1] = grain(30), p[2] = grain(40);
-                vqtest::setBitAt(*card.stamp, x, y);
-            } else if (inText) {
-                p[0] = grain(15), p[1] = grain(15), p[2] = grain(20);
-                vqtest::setBitAt(*card.text, x, y);
-            } else {
-                p[0] = grain(245), p[1] = grain(245), p[2] = grain(240);
-            }
-        }
-    return card;
-}
-
 // Black pixels of page among the set pixels of mask.
 int64_t blackUnder(const CPict &page, const CPict &mask) {
     int64_t n = 0;
@@ -301,7 +266,7 @@ int64_t blackUnder(const CPict &page, const CPict &mask) {
 }
 
 TEST(ColorForms, StampMeasuredSavedAndRemovedFromTheBinarisedCard) {
-    StampCard card = makeStampCard();
+    vqtest::StampCard card = vqtest::makeStampCard();
     int32_t rect[4] = {0, 0, 0, 0};
     Pict page;
     ASSERT_EQ(ColorFormBinarization(card.image.get(), rect, 0, page.get()), 1);
@@ -328,7 +293,7 @@ TEST(ColorForms, StampMeasuredSavedAndRemovedFromTheBinarisedCard) {
 
 #ifdef VQ_FAULT_INJECTION
 TEST(ColorForms, RefusedMemoryGivesMinus111AndLeaksNothing) {
-    StampCard card = makeStampCard();
+    vqtest::StampCard card = vqtest::makeStampCard();
     vqtest::runUntilNoRefusal(
         40, 1,
         [&] {
