@@ -9,7 +9,7 @@
  *   colourbin IMAGE OUT [--rect L T R B]
  *       the rectangle binarised by its two representative colours
  *       (ColorImageLocalBinarization) into a white page, saved as OUT (format by OUT's
- *       extension .png .bmp .tif .ras, else IMAGE's)
+ *       extension .png .bmp .jpg .tif .ras, else IMAGE's)
  *   colourform IMAGE OUT [--rect L T R B] [--offset N]
  *       the colour form binarised against its ground (ColorFormBinarization): every pixel of
  *       the rectangle with a channel below the ground's + N - 30 black; saved as OUT
@@ -33,6 +33,7 @@
 #include <string>
 
 #include "enomen.h"
+#include "image_output.h"
 
 namespace {
 
@@ -109,32 +110,6 @@ struct Loaded {
     }
 };
 
-int16_t formatOfOutput(const std::string &path, int16_t fallback) {
-    const size_t dot = path.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
-    if (ext == "png") return VI_FORMAT_PNG;
-    if (ext == "bmp") return VI_FORMAT_BMP;
-    if (ext == "tif" || ext == "tiff") return VI_FORMAT_TIFF;
-    if (ext == "ras") return VI_FORMAT_SUNRASTER;
-    return fallback;
-}
-
-// Saves a page as path (format by its extension, else fallback) and says so: 0, or 1 when
-// the file could not be written.
-int savePage(CPict &page, const char *path, int16_t fallback) {
-    std::string name = path;
-    page.filename = name.data();
-    page.format = formatOfOutput(name, fallback);
-    const int16_t saved = SaveImageFileProc(&page);
-    page.filename = nullptr;
-    if (saved != VI_OK) {
-        std::fprintf(stderr, "vq3-engine: %s: save status %d\n", path, saved);
-        return 1;
-    }
-    std::printf("wrote %s: %d x %d\n", path, page.width, page.height);
-    return 0;
-}
-
 // A ColorInfo released with the object.
 struct InfoRecord {
     ColorInfo info{};
@@ -190,7 +165,7 @@ int runColourBin(int argc, char **argv) {
     std::printf("rectangle %d %d %d %d\n", rect[0], rect[1], rect[2], rect[3]);
     // Fewer than two colours leave the page white.
     if (status == 0) status = createBinImageLike(&image.pict, &page) == ENG_OK ? ENG_OK : -111;
-    const int result = status == ENG_OK ? savePage(page, argv[3], image.pict.format) : 1;
+    const int result = status == ENG_OK ? saveOutput(page, argv[3], image.pict.format) : 1;
     ClearCPictInfo(&page);
     return result;
 }
@@ -208,7 +183,7 @@ int runColourForm(int argc, char **argv) {
         ColorFormBinarization(&image.pict, rect, static_cast<int16_t>(offset), &page);
     std::printf("ColorFormBinarization: %d\n", status);
     std::printf("rectangle %d %d %d %d\n", rect[0], rect[1], rect[2], rect[3]);
-    const int result = status == ENG_OK ? savePage(page, argv[3], image.pict.format) : 1;
+    const int result = status == ENG_OK ? saveOutput(page, argv[3], image.pict.format) : 1;
     ClearCPictInfo(&page);
     return result;
 }
@@ -248,7 +223,7 @@ int runRemoveColours(int argc, char **argv) {
     int32_t rect[4] = {0, 0, image.pict.width - 1, image.pict.height - 1};
     const int status = RemoveColorInfoFromBinPICT(&image.pict, &bin.pict, rect, &record.info, &page);
     std::printf("RemoveColorInfoFromBinPICT: %d\n", status);
-    const int result = status == ENG_OK ? savePage(page, argv[5], bin.pict.format) : 1;
+    const int result = status == ENG_OK ? saveOutput(page, argv[5], bin.pict.format) : 1;
     ClearCPictInfo(&page);
     return result;
 }

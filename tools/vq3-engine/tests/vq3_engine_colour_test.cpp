@@ -130,15 +130,6 @@ void savePng(Pict &pict, const std::string &path) {
     pict->filename = nullptr;
 }
 
-// Black pixels of page among the set pixels of mask.
-int64_t blackUnder(const CPict &page, const CPict &mask) {
-    int64_t n = 0;
-    for (int32_t y = 0; y < mask.height; ++y)
-        for (int32_t x = 0; x < mask.width; ++x)
-            if (vqtest::bitAt(mask, x, y) && vqtest::bitAt(page, x, y)) ++n;
-    return n;
-}
-
 TEST_F(Vq3EngineColourTool, StampMeasuredAndRemovedThroughFiles) {
     vqtest::StampCard card = vqtest::makeStampCard();
     const std::string image = home + "/card.png", mask = home + "/stamp.png",
@@ -187,8 +178,8 @@ TEST_F(Vq3EngineColourTool, StampMeasuredAndRemovedThroughFiles) {
     ASSERT_EQ(load(cleaned, written), VI_OK);
     ASSERT_EQ(written->depth, 1);
     EXPECT_TRUE(vqtest::sameBits(*written, *expected));
-    EXPECT_LE(blackUnder(*written, *card.stamp) * 100, vqtest::countBits(*card.stamp));
-    EXPECT_GE(blackUnder(*written, *card.text) * 100, vqtest::countBits(*card.text) * 99);
+    EXPECT_LE(vqtest::countBitsUnder(*written, *card.stamp) * 100, vqtest::countBits(*card.stamp));
+    EXPECT_GE(vqtest::countBitsUnder(*written, *card.text) * 100, vqtest::countBits(*card.text) * 99);
 
     // A damaged colour file is refused.
     ASSERT_TRUE(vqtest::writeFileBytes(info, {' ', ' ', '1', '0'}));

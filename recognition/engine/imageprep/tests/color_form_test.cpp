@@ -256,22 +256,13 @@ TEST(ColorInColorInfo, BoxThenCellsWithinTolerance) {
             << c.colour[0] << "," << c.colour[1] << "," << c.colour[2] << " +-" << c.tolerance;
 }
 
-// Black pixels of page among the set pixels of mask.
-int64_t blackUnder(const CPict &page, const CPict &mask) {
-    int64_t n = 0;
-    for (int32_t y = 0; y < mask.height; ++y)
-        for (int32_t x = 0; x < mask.width; ++x)
-            if (vqtest::bitAt(mask, x, y) && vqtest::bitAt(page, x, y)) ++n;
-    return n;
-}
-
 TEST(ColorForms, StampMeasuredSavedAndRemovedFromTheBinarisedCard) {
     vqtest::StampCard card = vqtest::makeStampCard();
     int32_t rect[4] = {0, 0, 0, 0};
     Pict page;
     ASSERT_EQ(ColorFormBinarization(card.image.get(), rect, 0, page.get()), 1);
-    const int64_t stampInk = blackUnder(*page, *card.stamp);
-    const int64_t textInk = blackUnder(*page, *card.text);
+    const int64_t stampInk = vqtest::countBitsUnder(*page, *card.stamp);
+    const int64_t textInk = vqtest::countBitsUnder(*page, *card.text);
     ASSERT_EQ(stampInk, vqtest::countBits(*card.stamp));
     ASSERT_EQ(textInk, vqtest::countBits(*card.text));
 
@@ -287,8 +278,8 @@ TEST(ColorForms, StampMeasuredSavedAndRemovedFromTheBinarisedCard) {
     int32_t all[4] = {0, 0, 239, 119};
     ASSERT_EQ(RemoveColorInfoFromBinPICT(card.image.get(), page.get(), all, &loaded.info,
                                          cleaned.get()), 1);
-    EXPECT_LE(blackUnder(*cleaned, *card.stamp) * 100, stampInk);      // 99 % removed
-    EXPECT_GE(blackUnder(*cleaned, *card.text) * 100, textInk * 99);    // 99 % kept
+    EXPECT_LE(vqtest::countBitsUnder(*cleaned, *card.stamp) * 100, stampInk);      // 99 % removed
+    EXPECT_GE(vqtest::countBitsUnder(*cleaned, *card.text) * 100, textInk * 99);    // 99 % kept
 }
 
 #ifdef VQ_FAULT_INJECTION
