@@ -71,10 +71,12 @@ std::string checkPage(const CPict &image, const CPict &page, const int threshold
                 const unsigned char *p = image.data + static_cast<size_t>(y) * image.cje + 3 * x;
                 rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
             } else {
-                const PaletteEntry &e = image.palette[image.data[static_cast<size_t>(y) * image.cje + x]];
+                const PaletteEntry &e =
+                    image.palette[image.data[static_cast<size_t>(y) * image.cje + x]];
                 rgb[0] = e.red, rgb[1] = e.green, rgb[2] = e.blue;
             }
-            const bool ink = rgb[0] < threshold[0] || rgb[1] < threshold[1] || rgb[2] < threshold[2];
+            const bool ink =
+                rgb[0] < threshold[0] || rgb[1] < threshold[1] || rgb[2] < threshold[2];
             if (ink != black(page, x, y))
                 return "pixel " + std::to_string(x) + "," + std::to_string(y) + " differs";
         }

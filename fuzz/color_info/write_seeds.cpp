@@ -19,7 +19,8 @@ bool save(const std::string &path, const int16_t chain[3][3], const int16_t (*ce
     info.chain = node(chain[0][0], chain[0][1], chain[0][2],
                       node(chain[1][0], chain[1][1], chain[1][2],
                            node(chain[2][0], chain[2][1], chain[2][2], nullptr)));
-    for (int c = n - 1; c >= 0; --c) info.cells = node(cells[c][0], cells[c][1], cells[c][2], info.cells);
+    for (int c = n - 1; c >= 0; --c)
+        info.cells = node(cells[c][0], cells[c][1], cells[c][2], info.cells);
     const int status = saveColorInfoToFile(&info, path.c_str());
     freeColorInfo(&info);
     if (status != 1) std::fprintf(stderr, "%s: %d\n", path.c_str(), status);

@@ -88,8 +88,8 @@ StampCard makeStampCard(int32_t width, int32_t height, uint32_t seed) {
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
             const bool across = x >= 10 && x < width - 10;
-            const bool inText = across && ((y % 20 >= 4 && y % 20 < 8) ||
-                                           (x % 12 < 2 && y % 20 < 14 && y >= 10));
+            const bool inText =
+                across && ((y % 20 >= 4 && y % 20 < 8) || (x % 12 < 2 && y % 20 < 14 && y >= 10));
             const int32_t d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
             const bool inStamp = d2 <= outer * outer && d2 >= inner * inner;
             unsigned char *p = card.image.row(y) + 3 * static_cast<size_t>(x);

@@ -195,7 +195,8 @@ int runForeground(int argc, char **argv) {
     Loaded image, mask;
     if (!image.load(argv[2]) || !mask.load(argv[3])) return 1;
     InfoRecord record;
-    const int status = VIGetForegroundColorInfoFromCPICT(&image.pict, &mask.pict, rect, &record.info);
+    const int status =
+        VIGetForegroundColorInfoFromCPICT(&image.pict, &mask.pict, rect, &record.info);
     std::printf("VIGetForegroundColorInfoFromCPICT: %d\n", status);
     if (status != ENG_OK) return 1;
     const ColorInfoNode *mean = record.info.chain;
@@ -221,7 +222,8 @@ int runRemoveColours(int argc, char **argv) {
     CPict page;
     InitCPictInfo(&page);
     int32_t rect[4] = {0, 0, image.pict.width - 1, image.pict.height - 1};
-    const int status = RemoveColorInfoFromBinPICT(&image.pict, &bin.pict, rect, &record.info, &page);
+    const int status =
+        RemoveColorInfoFromBinPICT(&image.pict, &bin.pict, rect, &record.info, &page);
     std::printf("RemoveColorInfoFromBinPICT: %d\n", status);
     const int result = status == ENG_OK ? saveOutput(page, argv[5], bin.pict.format) : 1;
     ClearCPictInfo(&page);

@@ -30,18 +30,20 @@ Span clipToBoth(const CPict *image, const CPict *bin, const int32_t rect[4]) {
 }
 
 // The lowest multiple of 16 not above v.
-inline int16_t cellFloor(int16_t v) { return static_cast<int16_t>((v >> 4) * 16); }
+inline int16_t cellFloor(int16_t v) {
+    return static_cast<int16_t>((v >> 4) * 16);
+}
 
 inline bool selects(int16_t mode, int r, int g, int b, const int16_t low[3],
                     const int16_t high[3]) {
     switch (mode) {
-    case kBelowAll:
-        return r < low[0] && g < low[1] && b < low[2];
-    case kBelowAny:
-        return r < low[0] || g < low[1] || b < low[2];
-    default:
-        return low[0] < r && r < high[0] && low[1] < g && g < high[1] && low[2] < b &&
-               b < high[2];
+        case kBelowAll:
+            return r < low[0] && g < low[1] && b < low[2];
+        case kBelowAny:
+            return r < low[0] || g < low[1] || b < low[2];
+        default:
+            return low[0] < r && r < high[0] && low[1] < g && g < high[1] && low[2] < b &&
+                   b < high[2];
     }
 }
 
@@ -165,7 +167,8 @@ int colorInColorInfo(const int16_t colour[3], const ColorInfo *info, int16_t tol
         colour[0] > upper->r || colour[1] > upper->g || colour[2] > upper->b)
         return 0;
     for (const ColorInfoNode *cell = info->cells; cell != nullptr; cell = cell->next) {
-        if (std::abs(colour[0] - cell->r) <= tolerance && std::abs(colour[1] - cell->g) <= tolerance &&
+        if (std::abs(colour[0] - cell->r) <= tolerance &&
+            std::abs(colour[1] - cell->g) <= tolerance &&
             std::abs(colour[2] - cell->b) <= tolerance)
             return 1;
     }
@@ -217,11 +220,11 @@ int ColorFormBinarization(CPict *image, int32_t *rect, int16_t offset, CPict *bi
     }
     // The ground is the dominant colour; the sums wrap in 16 bits as the threshold type does.
     const repre_color *ground = list->next;
-    const int16_t threshold[3] = {
-        static_cast<int16_t>(ground->r + offset - eng::kGroundMargin),
-        static_cast<int16_t>(ground->g + offset - eng::kGroundMargin),
-        static_cast<int16_t>(ground->b + offset - eng::kGroundMargin)};
-    status = eng::binarizeColorForm(image, rect, bin, threshold, eng::kBelowAny, threshold, nullptr);
+    const int16_t threshold[3] = {static_cast<int16_t>(ground->r + offset - eng::kGroundMargin),
+                                  static_cast<int16_t>(ground->g + offset - eng::kGroundMargin),
+                                  static_cast<int16_t>(ground->b + offset - eng::kGroundMargin)};
+    status =
+        eng::binarizeColorForm(image, rect, bin, threshold, eng::kBelowAny, threshold, nullptr);
     free_repre_info(&list);
     return status;
 }

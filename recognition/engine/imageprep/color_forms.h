@@ -20,10 +20,10 @@ namespace eng {
 
 /* What binarizeColorForm does with each pixel of the rectangle. */
 enum ColorFormMode : int16_t {
-    kBelowAll = 1,    /* black when every channel is below low's */
-    kBelowAny = 2,    /* black when some channel is below low's */
-    kBetween = 3,     /* black when every channel lies strictly between low's and high's */
-    kRemoveInfo = 4,  /* a black pixel whose cell is one of the info's made white */
+    kBelowAll = 1,   /* black when every channel is below low's */
+    kBelowAny = 2,   /* black when some channel is below low's */
+    kBetween = 3,    /* black when every channel lies strictly between low's and high's */
+    kRemoveInfo = 4, /* a black pixel whose cell is one of the info's made white */
 };
 
 /*
@@ -55,8 +55,7 @@ ColorInfoNode *newColorInfoNode(int32_t count, int r, int g, int b, ColorInfoNod
 void freeColorInfoNodes(ColorInfoNode *node);
 /* The chain mean -> lower -> upper as three new nodes; null (nothing kept) when memory is
  * short. */
-ColorInfoNode *newColorChain(const int16_t mean[3], const int16_t lower[3],
-                             const int16_t upper[3]);
+ColorInfoNode *newColorChain(const int16_t mean[3], const int16_t lower[3], const int16_t upper[3]);
 
 /* Colour cells of 16 levels a channel: cell (R / 16, G / 16, B / 16) at R / 16 x 256 +
  * G / 16 x 16 + B / 16. */

@@ -163,7 +163,8 @@ int saveColorInfoToFile(const ColorInfo *info, const char *path) {
     if (file == nullptr) return ENG_ERR_OPEN;
     bool written = true;
     const ColorInfoNode *node = info->chain;
-    for (int n = 0; n < 3 && written; ++n, node = node->next) written = eng::writeColour(file, node);
+    for (int n = 0; n < 3 && written; ++n, node = node->next)
+        written = eng::writeColour(file, node);
     written = written && std::fputs("\n", file) >= 0;
     for (node = info->cells; node != nullptr && written; node = node->next)
         written = eng::writeColour(file, node);

@@ -29,14 +29,14 @@ constexpr int32_t kMinSpread = 80;
 // Two lists are alike up to this summed distance.
 constexpr int32_t kAlikeSum = 15;
 
-inline int32_t yiqDistance(int16_t y0, int16_t i0, int16_t q0, int16_t y1, int16_t i1,
-                           int16_t q1) {
+inline int32_t yiqDistance(int16_t y0, int16_t i0, int16_t q0, int16_t y1, int16_t i1, int16_t q1) {
     const int32_t dy = y0 - y1, di = i0 - i1, dq = q0 - q1;
     return dy * dy + 2 * di * di + 2 * dq * dq;
 }
 
 inline int32_t rootDistance(const repre_color *a, const repre_color *b) {
-    return static_cast<int32_t>(std::sqrt(static_cast<double>(yiqDistance(a->y, a->i, a->q, b->y, b->i, b->q))));
+    return static_cast<int32_t>(
+        std::sqrt(static_cast<double>(yiqDistance(a->y, a->i, a->q, b->y, b->i, b->q))));
 }
 
 int16_t countColours(const repre_info *list) {
@@ -126,7 +126,9 @@ int drawRegionsByRepreKind(const CPict *image, int32_t rect[4], repre_info **lis
     for (int32_t y = rect[1]; y <= rect[3]; ++y) {
         const unsigned char *src = image->data + static_cast<size_t>(y) * image->cje;
         for (int32_t x = rect[0]; x <= rect[2]; ++x) {
-            const int v = image->depth == 8 ? src[x] : (x & 1) == 0 ? src[x >> 1] >> 4 : src[x >> 1] & 15;
+            const int v = image->depth == 8 ? src[x]
+                          : (x & 1) == 0    ? src[x >> 1] >> 4
+                                            : src[x >> 1] & 15;
             const int16_t kind = classOf[v];
             if (kind != kKindText && kind != kKindOther) continue;
             const int32_t rx = x - rect[0], ry = y - rect[1];

@@ -80,7 +80,8 @@ int buildMaskedColorHistograms(MaskedHistograms &h, const CPict *mask, int32_t r
                 addColour(h, fg, p[0], p[1], p[2]);
                 continue;
             }
-            const int v = depth == 8 ? src[x] : ((x & 1) == 0 ? src[x >> 1] >> 4 : src[x >> 1] & 15);
+            const int v =
+                depth == 8 ? src[x] : ((x & 1) == 0 ? src[x >> 1] >> 4 : src[x >> 1] & 15);
             if (grey) {
                 ++h.channels[fg ? 0 : 3][v];
                 ++(fg ? h.foreground : h.background)[(v >> 4) * 273];
@@ -199,9 +200,10 @@ int VIGetForegroundColorInfoFromCPICT(const CPict *colour, const CPict *mask, in
             upper[c] = std::max(upper[c], corner[c]);
         }
     }
-    const int16_t box[2][3] = {
-        {static_cast<int16_t>(lower[0]), static_cast<int16_t>(lower[1]), static_cast<int16_t>(lower[2])},
-        {static_cast<int16_t>(upper[0]), static_cast<int16_t>(upper[1]), static_cast<int16_t>(upper[2])}};
+    const int16_t box[2][3] = {{static_cast<int16_t>(lower[0]), static_cast<int16_t>(lower[1]),
+                                static_cast<int16_t>(lower[2])},
+                               {static_cast<int16_t>(upper[0]), static_cast<int16_t>(upper[1]),
+                                static_cast<int16_t>(upper[2])}};
     ColorInfoNode *chain = eng::newColorChain(mean, box[0], box[1]);
     if (chain == nullptr) {
         eng::freeColorInfoNodes(cells);

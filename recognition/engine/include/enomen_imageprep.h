@@ -584,7 +584,7 @@ enum {
 
 /* One colour of a ColorInfo: a chain colour, or an occupied colour cell by its lower corner. */
 typedef struct ColorInfoNode {
-    int32_t count;    /* the cell's pixels when measured; undefined when loaded and in the chain */
+    int32_t count; /* the cell's pixels when measured; undefined when loaded and in the chain */
     int16_t r, g, b;
     struct ColorInfoNode *next;
 } ColorInfoNode;

@@ -140,15 +140,16 @@ TEST_F(Vq3EngineColourTool, StampMeasuredAndRemovedThroughFiles) {
 
     const vqtest::ToolRun form = vqtest::runTool(VQ3_ENGINE_PROGRAM, {"colourform", image, page});
     EXPECT_EQ(form.status, 0) << form.output;
-    EXPECT_EQ(form.output, "ColorFormBinarization: 1\nrectangle 0 0 239 119\nwrote " + page +
-                               ": 240 x 120\n");
+    EXPECT_EQ(form.output,
+              "ColorFormBinarization: 1\nrectangle 0 0 239 119\nwrote " + page + ": 240 x 120\n");
     const vqtest::ToolRun measure =
         vqtest::runTool(VQ3_ENGINE_PROGRAM, {"foreground", image, mask, info});
     EXPECT_EQ(measure.status, 0) << measure.output;
     int r = 0, g = 0, b = 0;
-    ASSERT_EQ(std::sscanf(measure.output.c_str(),
-                          "VIGetForegroundColorInfoFromCPICT: 1\nletter colour %d %d %d", &r, &g, &b),
-              3)
+    ASSERT_EQ(
+        std::sscanf(measure.output.c_str(),
+                    "VIGetForegroundColorInfoFromCPICT: 1\nletter colour %d %d %d", &r, &g, &b),
+        3)
         << measure.output;
     EXPECT_NEAR(r, 200, 2);  // the stamp's ink
     EXPECT_NEAR(g, 30, 2);
@@ -168,18 +169,20 @@ TEST_F(Vq3EngineColourTool, StampMeasuredAndRemovedThroughFiles) {
     ASSERT_EQ(ColorFormBinarization(card.image.get(), rect, 0, expectedPage.get()), 1);
     ColorInfo measured{};
     int32_t whole[4] = {0, 0, 0, 0};
-    ASSERT_EQ(VIGetForegroundColorInfoFromCPICT(card.image.get(), card.stamp.get(), whole, &measured),
-              1);
+    ASSERT_EQ(
+        VIGetForegroundColorInfoFromCPICT(card.image.get(), card.stamp.get(), whole, &measured), 1);
     int32_t all[4] = {0, 0, 239, 119};
     ASSERT_EQ(RemoveColorInfoFromBinPICT(card.image.get(), expectedPage.get(), all, &measured,
-                                         expected.get()), 1);
+                                         expected.get()),
+              1);
     freeColorInfo(&measured);
     Pict written;
     ASSERT_EQ(load(cleaned, written), VI_OK);
     ASSERT_EQ(written->depth, 1);
     EXPECT_TRUE(vqtest::sameBits(*written, *expected));
     EXPECT_LE(vqtest::countBitsUnder(*written, *card.stamp) * 100, vqtest::countBits(*card.stamp));
-    EXPECT_GE(vqtest::countBitsUnder(*written, *card.text) * 100, vqtest::countBits(*card.text) * 99);
+    EXPECT_GE(vqtest::countBitsUnder(*written, *card.text) * 100,
+              vqtest::countBits(*card.text) * 99);
 
     // A damaged colour file is refused.
     ASSERT_TRUE(vqtest::writeFileBytes(info, {' ', ' ', '1', '0'}));

@@ -42,10 +42,12 @@ TEST(ColorFormBinarization, PaletteCardOfBlackTextOnWhite) {
     // White ground, black text, and near-white tints on both sides of the threshold 225.
     const std::vector<PaletteEntry> palette = {
         {255, 255, 255}, {0, 0, 0}, {224, 255, 255}, {225, 225, 225}, {255, 240, 224}};
-    Pict card = vqtest::makePaletteImage(
-        120, 80, palette, 0,
-        {{10, 10, 60, 14, 1}, {10, 20, 60, 24, 1}, {70, 10, 79, 19, 2}, {70, 30, 79, 39, 3},
-         {90, 10, 99, 19, 4}});
+    Pict card = vqtest::makePaletteImage(120, 80, palette, 0,
+                                         {{10, 10, 60, 14, 1},
+                                          {10, 20, 60, 24, 1},
+                                          {70, 10, 79, 19, 2},
+                                          {70, 30, 79, 39, 3},
+                                          {90, 10, 99, 19, 4}});
     const bool black[] = {false, true, true, false, true};
     int32_t rect[4] = {0, 0, 0, 0};
     Pict bin;
@@ -105,15 +107,16 @@ TEST(BinarizeColorForm, ModesOneToThreeByTheirThresholds) {
         const int16_t *low;
         bool black[4];
     } cases[] = {
-        {2, low, {true, false, true, true}},    // any channel below
-        {1, low, {false, false, true, true}},   // every channel below: red's R is not
-        {3, mid, {false, false, false, true}},  // strictly between: G 100 is not above 100
-        {7, low, {false, false, false, false}}, // no such mode: a white page
+        {2, low, {true, false, true, true}},     // any channel below
+        {1, low, {false, false, true, true}},    // every channel below: red's R is not
+        {3, mid, {false, false, false, true}},   // strictly between: G 100 is not above 100
+        {7, low, {false, false, false, false}},  // no such mode: a white page
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);
         Pict bin;
-        ASSERT_EQ(eng::binarizeColorForm(image.get(), rect, bin.get(), c.low, c.mode, high, nullptr), 1);
+        ASSERT_EQ(
+            eng::binarizeColorForm(image.get(), rect, bin.get(), c.low, c.mode, high, nullptr), 1);
         for (int32_t y = 0; y < 4; ++y) {
             EXPECT_EQ(vqtest::bitAt(*bin, 0, y), c.black[y]) << y;
             EXPECT_EQ(vqtest::bitAt(*bin, 11, y), c.black[y]) << y;
@@ -123,9 +126,8 @@ TEST(BinarizeColorForm, ModesOneToThreeByTheirThresholds) {
 
 TEST(BinarizeColorForm, ModeFourWhitensTheInfosCellsOnly) {
     // Colours inside the cell (224..239, 0..15, 0..15) and around it.
-    const std::vector<vqtest::Rgb> colours = {{224, 0, 0},  {239, 15, 15}, {230, 5, 10},
-                                              {240, 0, 0},  {223, 0, 0},   {224, 16, 0},
-                                              {224, 0, 16}, {0, 0, 0}};
+    const std::vector<vqtest::Rgb> colours = {{224, 0, 0}, {239, 15, 15}, {230, 5, 10}, {240, 0, 0},
+                                              {223, 0, 0}, {224, 16, 0},  {224, 0, 16}, {0, 0, 0}};
     const bool white[] = {true, true, true, false, false, false, false, false};
     Pict image = rgbRows(10, colours);
     Pict page = vqtest::makeBits(10, static_cast<int32_t>(colours.size()));
@@ -135,7 +137,8 @@ TEST(BinarizeColorForm, ModeFourWhitensTheInfosCellsOnly) {
     cell.info.chain = eng::newColorChain(corner, corner, corner);
     cell.info.cells = eng::newColorInfoNode(0, 224, 0, 0, nullptr);
     const int32_t rect[4] = {0, 0, 9, 7};
-    ASSERT_EQ(eng::binarizeColorForm(image.get(), rect, page.get(), nullptr, 4, nullptr, &cell.info), 1);
+    ASSERT_EQ(
+        eng::binarizeColorForm(image.get(), rect, page.get(), nullptr, 4, nullptr, &cell.info), 1);
     for (int32_t y = 0; y < 8; ++y) {
         EXPECT_EQ(vqtest::bitAt(*page, 3, y), !white[y]) << y;
         EXPECT_FALSE(vqtest::bitAt(*page, 9, y));
@@ -150,8 +153,9 @@ TEST(BinarizeColorForm, ModeFourWhitensTheInfosCellsOnly) {
     Pict indexedPage = vqtest::makeBits(10, 8);
     vqtest::fillBits(*indexedPage, 0, 0, 9, 7);
     int32_t whole[4] = {0, 0, 9, 7};
-    ASSERT_EQ(RemoveColorInfoFromBinPICT(indexed.get(), nullptr, whole, &cell.info,
-                                         indexedPage.get()), 1);
+    ASSERT_EQ(
+        RemoveColorInfoFromBinPICT(indexed.get(), nullptr, whole, &cell.info, indexedPage.get()),
+        1);
     for (int32_t y = 0; y < 8; ++y) EXPECT_EQ(vqtest::bitAt(*indexedPage, 3, y), !white[y]) << y;
 }
 
@@ -163,7 +167,8 @@ TEST(BinarizeColorForm, FourBitColumnsAreJudgedByTheirOwnPixels) {
         for (int32_t x = 0; x < 13; ++x) {
             unsigned char &byte = image.row(y)[x >> 1];
             const int v = x % 3;
-            byte = static_cast<unsigned char>((x & 1) == 0 ? (byte & 0x0f) | (v << 4) : (byte & 0xf0) | v);
+            byte = static_cast<unsigned char>((x & 1) == 0 ? (byte & 0x0f) | (v << 4)
+                                                           : (byte & 0xf0) | v);
         }
     const int16_t low[3] = {225, 225, 225};
     const int32_t rect[4] = {3, 0, 12, 2};
@@ -203,7 +208,8 @@ TEST(RemoveColorInfoFromBinPICT, RectanglesAreHeldToTheImages) {
     Pict again = vqtest::makeBits(20, 10);
     vqtest::fillBits(*again, 0, 0, 9, 9);
     int32_t reversed[4] = {15, 0, 5, 9};
-    ASSERT_EQ(RemoveColorInfoFromBinPICT(image.get(), nullptr, reversed, &cell.info, again.get()), 1);
+    ASSERT_EQ(RemoveColorInfoFromBinPICT(image.get(), nullptr, reversed, &cell.info, again.get()),
+              1);
     EXPECT_EQ(vqtest::countBits(*again), 100);
     int32_t some[4] = {5, 0, 15, 9};
     ASSERT_EQ(RemoveColorInfoFromBinPICT(image.get(), nullptr, some, &cell.info, again.get()), 1);
@@ -224,15 +230,19 @@ TEST(RemoveColorInfoFromBinPICT, AnInfoWithoutItsChainIsRefused) {
     int32_t rect[4] = {0, 0, 7, 3};
     InfoScope partial;
     partial.info.cells = eng::newColorInfoNode(0, 224, 0, 0, nullptr);
-    partial.info.chain = eng::newColorInfoNode(0, 224, 0, 0, eng::newColorInfoNode(0, 224, 0, 0, nullptr));
+    partial.info.chain =
+        eng::newColorInfoNode(0, 224, 0, 0, eng::newColorInfoNode(0, 224, 0, 0, nullptr));
     Pict out;
-    EXPECT_EQ(RemoveColorInfoFromBinPICT(image.get(), bin.get(), rect, &partial.info, out.get()), -132);
+    EXPECT_EQ(RemoveColorInfoFromBinPICT(image.get(), bin.get(), rect, &partial.info, out.get()),
+              -132);
     EXPECT_EQ(out->data, nullptr);
-    EXPECT_EQ(RemoveColorInfoFromBinPICT(image.get(), bin.get(), rect, &partial.info, bin.get()), -132);
+    EXPECT_EQ(RemoveColorInfoFromBinPICT(image.get(), bin.get(), rect, &partial.info, bin.get()),
+              -132);
     EXPECT_EQ(vqtest::countBits(*bin), 32);
     EXPECT_EQ(RemoveColorInfoFromBinPICT(image.get(), bin.get(), rect, nullptr, out.get()), -132);
     InfoScope none;
-    EXPECT_EQ(RemoveColorInfoFromBinPICT(image.get(), bin.get(), rect, &none.info, out.get()), -132);
+    EXPECT_EQ(RemoveColorInfoFromBinPICT(image.get(), bin.get(), rect, &none.info, out.get()),
+              -132);
     const int16_t colour[3] = {224, 0, 0};
     EXPECT_EQ(eng::colorInColorInfo(colour, &partial.info, 0), 0);
 }
@@ -241,7 +251,8 @@ TEST(ColorInColorInfo, BoxThenCellsWithinTolerance) {
     InfoScope two;
     const int16_t mean[3] = {40, 40, 40}, lower[3] = {16, 16, 16}, upper[3] = {64, 64, 64};
     two.info.chain = eng::newColorChain(mean, lower, upper);
-    two.info.cells = eng::newColorInfoNode(0, 16, 16, 16, eng::newColorInfoNode(0, 64, 64, 64, nullptr));
+    two.info.cells =
+        eng::newColorInfoNode(0, 16, 16, 16, eng::newColorInfoNode(0, 64, 64, 64, nullptr));
     const struct {
         int16_t colour[3];
         int16_t tolerance;
@@ -269,17 +280,19 @@ TEST(ColorForms, StampMeasuredSavedAndRemovedFromTheBinarisedCard) {
     InfoScope measured, loaded;
     int32_t whole[4] = {0, 0, 0, 0};
     ASSERT_EQ(VIGetForegroundColorInfoFromCPICT(card.image.get(), card.stamp.get(), whole,
-                                                &measured.info), 1);
+                                                &measured.info),
+              1);
     const std::string path = vqtest::scratchPath("stamp.txt");
     ASSERT_EQ(saveColorInfoToFile(&measured.info, path.c_str()), 1);
     ASSERT_EQ(loadColorInfoToFile(&loaded.info, path.c_str()), 1);
 
     Pict cleaned;
     int32_t all[4] = {0, 0, 239, 119};
-    ASSERT_EQ(RemoveColorInfoFromBinPICT(card.image.get(), page.get(), all, &loaded.info,
-                                         cleaned.get()), 1);
-    EXPECT_LE(vqtest::countBitsUnder(*cleaned, *card.stamp) * 100, stampInk);      // 99 % removed
-    EXPECT_GE(vqtest::countBitsUnder(*cleaned, *card.text) * 100, textInk * 99);    // 99 % kept
+    ASSERT_EQ(
+        RemoveColorInfoFromBinPICT(card.image.get(), page.get(), all, &loaded.info, cleaned.get()),
+        1);
+    EXPECT_LE(vqtest::countBitsUnder(*cleaned, *card.stamp) * 100, stampInk);     // 99 % removed
+    EXPECT_GE(vqtest::countBitsUnder(*cleaned, *card.text) * 100, textInk * 99);  // 99 % kept
 }
 
 #ifdef VQ_FAULT_INJECTION
@@ -290,20 +303,22 @@ TEST(ColorForms, RefusedMemoryGivesMinus111AndLeaksNothing) {
         [&] {
             Pict page;
             int32_t rect[4] = {0, 0, 0, 0};
-            return static_cast<int16_t>(ColorFormBinarization(card.image.get(), rect, 0, page.get()));
+            return static_cast<int16_t>(
+                ColorFormBinarization(card.image.get(), rect, 0, page.get()));
         },
         [](int16_t s, long n) { EXPECT_EQ(s, -111) << "refused from " << n; });
 
     InfoScope info;
     int32_t rect[4] = {0, 0, 0, 0};
-    ASSERT_EQ(VIGetForegroundColorInfoFromCPICT(card.image.get(), card.stamp.get(), rect, &info.info), 1);
+    ASSERT_EQ(
+        VIGetForegroundColorInfoFromCPICT(card.image.get(), card.stamp.get(), rect, &info.info), 1);
     const int16_t status = vqtest::runUntilNoRefusal(
         5, 1,
         [&] {
             Pict out;
             int32_t all[4] = {0, 0, 239, 119};
-            const int s = RemoveColorInfoFromBinPICT(card.image.get(), card.text.get(), all, &info.info,
-                                                     out.get());
+            const int s = RemoveColorInfoFromBinPICT(card.image.get(), card.text.get(), all,
+                                                     &info.info, out.get());
             if (s != 1) {
                 EXPECT_EQ(out->data, nullptr);
             }

@@ -30,8 +30,8 @@ struct InfoScope {
         info.chain = eng::newColorChain(m, l, u);
         // Built back to front so that the list runs in the order given.
         for (auto c = cells.rbegin(); c != cells.rend(); ++c)
-            info.cells = eng::newColorInfoNode(0, std::get<0>(*c), std::get<1>(*c),
-                                               std::get<2>(*c), info.cells);
+            info.cells = eng::newColorInfoNode(0, std::get<0>(*c), std::get<1>(*c), std::get<2>(*c),
+                                               info.cells);
     }
     ~InfoScope() { freeColorInfo(&info); }
     InfoScope(const InfoScope &) = delete;
@@ -91,8 +91,9 @@ TEST(ColorInfoFile, LoadedCellsRunInReverseAndColoursSurviveRoundTrips) {
     const std::vector<Colour> cba(abc.rbegin(), abc.rend());
     EXPECT_EQ(once.cells(), cba);
     ASSERT_EQ(saveColorInfoToFile(&once.info, second.c_str()), 1);
-    EXPECT_EQ(fileText(second), " 100 110 120\n  16   0   0\n 240 240 240\n\n 240 240 240\n"
-                                "  32  48  64\n  16   0   0\n 256");
+    EXPECT_EQ(fileText(second),
+              " 100 110 120\n  16   0   0\n 240 240 240\n\n 240 240 240\n"
+              "  32  48  64\n  16   0   0\n 256");
 
     InfoScope twice;
     ASSERT_EQ(loadColorInfoToFile(&twice.info, second.c_str()), 1);
@@ -121,13 +122,13 @@ TEST(ColorInfoFile, DamagedFilesAreRefusedWithTheRecordUnchanged) {
     std::vector<std::string> damaged;
     const std::string whole = kOneCell;
     for (size_t cut = 0; cut < whole.size(); ++cut) damaged.push_back(whole.substr(0, cut));
-    damaged.push_back("  x0  20  30\n   0  16  16\n   0  16  32\n\n 256");     // not a number
+    damaged.push_back("  x0  20  30\n   0  16  16\n   0  16  32\n\n 256");  // not a number
     damaged.push_back("  10  20  30\n   0  16  16\n   0  16  32\n\n 300  16  32\n 256");  // colour
-    damaged.push_back("  10  20 300\n   0  16  16\n   0  16  32\n\n 256");     // colour in the chain
+    damaged.push_back("  10  20 300\n   0  16  16\n   0  16  32\n\n 256");  // colour in the chain
     damaged.push_back("  10  20  30\n   0  16  16\n   0  16  32\n\n  -1  16  32\n 256");
-    damaged.push_back("  10  20  30\n   0  16  16\n   0  16\n\n 256");          // short line
-    damaged.push_back("  10  20  30   1\n   0  16  16\n   0  16  32\n\n 256");  // long line
-    damaged.push_back("  10  20  30\n   0  16  16\n   0  16  32\n 256");        // no empty line
+    damaged.push_back("  10  20  30\n   0  16  16\n   0  16\n\n 256");            // short line
+    damaged.push_back("  10  20  30   1\n   0  16  16\n   0  16  32\n\n 256");    // long line
+    damaged.push_back("  10  20  30\n   0  16  16\n   0  16  32\n 256");          // no empty line
     damaged.push_back("  10  20  30\n   0  16  16\n   0  16  32\n\n    \n 256");  // blank field
 
     InfoScope record({1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {{16, 16, 16}});
@@ -147,11 +148,13 @@ TEST(ColorInfoFile, DamagedFilesAreRefusedWithTheRecordUnchanged) {
 #ifdef VQ_FAULT_INJECTION
 TEST(ColorInfoFile, RefusedNodesLeaveTheRecordAsItWas) {
     const std::string path = vqtest::scratchPath("cells.txt");
-    writeText(path, "  10  20  30\n   0  16  16\n   0  16  32\n\n   0  16  32\n  16  16  32\n"
-                    "   0   0   0\n 256");
+    writeText(path,
+              "  10  20  30\n   0  16  16\n   0  16  32\n\n   0  16  32\n  16  16  32\n"
+              "   0   0   0\n 256");
     InfoScope record;
     const int16_t status = vqtest::runUntilNoRefusal(
-        20, 1, [&] { return static_cast<int16_t>(loadColorInfoToFile(&record.info, path.c_str())); },
+        20, 1,
+        [&] { return static_cast<int16_t>(loadColorInfoToFile(&record.info, path.c_str())); },
         [&](int16_t s, long n) {
             EXPECT_EQ(s, -111) << "refused from " << n;
             EXPECT_EQ(record.info.chain, nullptr);

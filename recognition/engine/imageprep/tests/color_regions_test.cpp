@@ -53,7 +53,8 @@ TEST(CharacterRegions, KnownTextColourClaimsTheExtractedOne) {
     Pict other, text, both;
     int32_t rect[4] = {49, 24, 10, 5};
     ASSERT_EQ(CharacterRegionExtranction(card.get(), rect, 1, &known.list, other.get(), text.get(),
-                                         both.get()), 1);
+                                         both.get()),
+              1);
     EXPECT_EQ(rect[0], 10);
     EXPECT_EQ(rect[3], 24);
     // 40 pixels wide: rows of 8 bytes.
@@ -77,7 +78,8 @@ TEST(CharacterRegions, FallsBackToTheKnownColours) {
     Pict other, text, both;
     int32_t rect[4] = {10, 5, 49, 24};
     ASSERT_EQ(CharacterRegionExtranction(card.get(), rect, 0, &known.list, other.get(), text.get(),
-                                         both.get()), -301);
+                                         both.get()),
+              -301);
     expectRegions(card, rect, other, text, both);
 
     // A ground too close to the text: the spread is 80 or less.
@@ -87,7 +89,8 @@ TEST(CharacterRegions, FallsBackToTheKnownColours) {
     Pict o2, t2, b2;
     int32_t rect2[4] = {10, 5, 49, 24};
     EXPECT_EQ(CharacterRegionExtranction(dim.get(), rect2, 1, &textOnly.list, o2.get(), t2.get(),
-                                         b2.get()), -301);
+                                         b2.get()),
+              -301);
     EXPECT_GT(vqtest::countBits(*t2), 0);  // the text drawn by the known colour
     EXPECT_EQ(vqtest::countBits(*o2), 0);  // nothing known is of kind 2
 
@@ -96,8 +99,9 @@ TEST(CharacterRegions, FallsBackToTheKnownColours) {
     addKnown(red, 1, 255, 0, 0);
     Pict o3, t3, b3;
     int32_t rect3[4] = {10, 5, 49, 24};
-    EXPECT_EQ(CharacterRegionExtranction(card.get(), rect3, 1, &red.list, o3.get(), t3.get(),
-                                         b3.get()), -302);
+    EXPECT_EQ(
+        CharacterRegionExtranction(card.get(), rect3, 1, &red.list, o3.get(), t3.get(), b3.get()),
+        -302);
 }
 
 TEST(CharacterRegions, RefusedArguments) {
@@ -105,18 +109,22 @@ TEST(CharacterRegions, RefusedArguments) {
     ListScope none;
     Pict text;
     int32_t rect[4] = {10, 5, 49, 24};
-    EXPECT_EQ(CharacterRegionExtranction(card.get(), rect, 1, &none.list, nullptr, text.get(), nullptr),
-              -132);
-    EXPECT_EQ(CharacterRegionExtranction(card.get(), rect, 1, nullptr, nullptr, text.get(), nullptr),
-              -132);
+    EXPECT_EQ(
+        CharacterRegionExtranction(card.get(), rect, 1, &none.list, nullptr, text.get(), nullptr),
+        -132);
+    EXPECT_EQ(
+        CharacterRegionExtranction(card.get(), rect, 1, nullptr, nullptr, text.get(), nullptr),
+        -132);
     ListScope known;
     addKnown(known, 1, 0, 0, 0);
     int32_t outside[4] = {100, 100, 120, 120};
     EXPECT_EQ(CharacterRegionExtranction(card.get(), outside, 1, &known.list, nullptr, text.get(),
-                                         nullptr), -132);
+                                         nullptr),
+              -132);
     int32_t outside0[4] = {100, 100, 120, 120};
     EXPECT_EQ(CharacterRegionExtranction(card.get(), outside0, 0, &known.list, nullptr, text.get(),
-                                         nullptr), -132);
+                                         nullptr),
+              -132);
     EXPECT_EQ(text->data, nullptr);
 }
 
@@ -134,7 +142,8 @@ TEST(CharacterRegions, RegionImagesReplaceTheirBuffersAndFourBitColumnsStandAlon
     Pict other;
     int32_t rect[4] = {3, 0, 10, 2};
     ASSERT_EQ(eng::drawRegionsByRepreKind(image.get(), rect, &known.list, other.get(), text.get(),
-                                          nullptr), 1);
+                                          nullptr),
+              1);
     EXPECT_EQ(text->width, 8);
     EXPECT_EQ(text->cje, 4);
     EXPECT_EQ(text->height, 3);
@@ -147,14 +156,16 @@ TEST(CharacterRegions, RegionImagesReplaceTheirBuffersAndFourBitColumnsStandAlon
     // No list colours: the images are made and stay white.
     Pict plain;
     int32_t again[4] = {3, 0, 10, 2};
-    ASSERT_EQ(eng::drawRegionsByRepreKind(image.get(), again, nullptr, nullptr, nullptr, plain.get()), 1);
+    ASSERT_EQ(
+        eng::drawRegionsByRepreKind(image.get(), again, nullptr, nullptr, nullptr, plain.get()), 1);
     EXPECT_EQ(vqtest::countBits(*plain), 0);
 }
 
 TEST(ColourLists, NonDominantPixelsAndListComparison) {
     // White ground, black bars and a red block.
-    Pict card = vqtest::makePaletteImage(60, 30, {{255, 255, 255}, {0, 0, 0}, {220, 0, 0}}, 0,
-                                         {{5, 5, 30, 8, 1}, {5, 12, 30, 15, 1}, {40, 5, 50, 20, 2}});
+    Pict card =
+        vqtest::makePaletteImage(60, 30, {{255, 255, 255}, {0, 0, 0}, {220, 0, 0}}, 0,
+                                 {{5, 5, 30, 8, 1}, {5, 12, 30, 15, 1}, {40, 5, 50, 20, 2}});
     Pict out;
     int32_t rect[4] = {0, 0, 0, 0};
     ASSERT_EQ(eng::extractNonDominantColorPixels(card.get(), rect, 3, out.get()), 1);

@@ -49,7 +49,8 @@ TEST(LetterColour, RedLettersOnWhite) {
     InfoScope measured;
     int32_t whole[4] = {0, 0, 0, 0};
     ASSERT_EQ(VIGetForegroundColorInfoFromCPICT(letters.image.get(), letters.mask.get(), whole,
-                                                &measured.info), 1);
+                                                &measured.info),
+              1);
     EXPECT_EQ(measured.info.status, 1);
     EXPECT_EQ(InfoScope::colours(measured.info.chain),
               (std::vector<Colour>{{255, 0, 0}, {240, 0, 0}, {240, 0, 0}}));
@@ -67,8 +68,9 @@ TEST(LetterColour, NoBlackMaskPixels) {
 
     InfoScope measured;
     int32_t whole[4] = {0, 0, 0, 0};
-    ASSERT_EQ(VIGetForegroundColorInfoFromCPICT(letters.image.get(), empty.get(), whole,
-                                                &measured.info), 1);
+    ASSERT_EQ(
+        VIGetForegroundColorInfoFromCPICT(letters.image.get(), empty.get(), whole, &measured.info),
+        1);
     EXPECT_EQ(InfoScope::colours(measured.info.chain),
               (std::vector<Colour>{{0, 0, 0}, {255, 255, 255}, {0, 0, 0}}));
     EXPECT_EQ(measured.info.cells, nullptr);
@@ -86,12 +88,14 @@ TEST(LetterColour, MaskOfAnotherDepthIsRefused) {
     int16_t rgb[3] = {9, 9, 9}, low[3], high[3], fg[3], bg[3], fi = 0, bi = 0;
     EXPECT_EQ(VIGetLetterColorFromCPICT(letters.image.get(), grey.get(), rect, rgb), -132);
     InfoScope measured;
-    EXPECT_EQ(VIGetForegroundColorInfoFromCPICT(letters.image.get(), grey.get(), rect,
-                                                &measured.info), -132);
+    EXPECT_EQ(
+        VIGetForegroundColorInfoFromCPICT(letters.image.get(), grey.get(), rect, &measured.info),
+        -132);
     EXPECT_EQ(measured.info.chain, nullptr);
     EXPECT_EQ(eng::letterColorRange(letters.image.get(), grey.get(), rect, low, high), -132);
-    EXPECT_EQ(eng::letterAndBackgroundIndices(letters.image.get(), grey.get(), rect, fg, bg, &fi, &bi),
-              -132);
+    EXPECT_EQ(
+        eng::letterAndBackgroundIndices(letters.image.get(), grey.get(), rect, fg, bg, &fi, &bi),
+        -132);
     // A colour image of an unsupported depth leaves the histograms empty.
     Pict bits = vqtest::makeBits(40, 20);
     EXPECT_EQ(VIGetLetterColorFromCPICT(bits.get(), letters.mask.get(), rect, rgb), 0);
@@ -158,7 +162,8 @@ TEST(FindNearestColor, GreyLevelOrNearestPaletteEntry) {
     eng::findNearestColor(rgb.get(), probe, &index);
     EXPECT_EQ(index, 20);
 
-    Pict palette = vqtest::makePaletteImage(2, 2, {{0, 0, 0}, {12, 20, 30}, {10, 20, 31}, {10, 20, 31}}, 0, {});
+    Pict palette = vqtest::makePaletteImage(
+        2, 2, {{0, 0, 0}, {12, 20, 30}, {10, 20, 31}, {10, 20, 31}}, 0, {});
     eng::findNearestColor(palette.get(), probe, &index);
     EXPECT_EQ(index, 2);  // the first of the exact entries
     Pict single = vqtest::makePaletteImage(2, 2, {{10, 20, 31}}, 0, {});
@@ -169,9 +174,9 @@ TEST(FindNearestColor, GreyLevelOrNearestPaletteEntry) {
 
 TEST(LetterMeasurements, RangeAndNearestEntries) {
     // Letters of two blues: 12 pixels of (0, 0, 100) and 6 of (0, 0, 160); a ground of white.
-    Pict image = vqtest::makePaletteImage(
-        20, 10, {{255, 255, 255}, {0, 0, 100}, {0, 0, 160}, {30, 30, 30}}, 0,
-        {{2, 2, 7, 3, 1}, {10, 2, 15, 2, 2}});
+    Pict image =
+        vqtest::makePaletteImage(20, 10, {{255, 255, 255}, {0, 0, 100}, {0, 0, 160}, {30, 30, 30}},
+                                 0, {{2, 2, 7, 3, 1}, {10, 2, 15, 2, 2}});
     Pict mask = vqtest::makeBits(20, 10);
     vqtest::fillBits(*mask, 2, 2, 7, 3);
     vqtest::fillBits(*mask, 10, 2, 15, 2);
@@ -196,7 +201,8 @@ TEST(LetterMeasurements, RangeAndNearestEntries) {
     EXPECT_EQ(Colour(low[0], low[1], low[2]), Colour(255, 255, 255));
     EXPECT_EQ(Colour(high[0], high[1], high[2]), Colour(0, 0, 0));
     int32_t fourth[4] = {0, 0, 0, 0};
-    EXPECT_EQ(eng::letterAndBackgroundIndices(image.get(), none.get(), fourth, fg, bg, &fi, &bi), 0);
+    EXPECT_EQ(eng::letterAndBackgroundIndices(image.get(), none.get(), fourth, fg, bg, &fi, &bi),
+              0);
     EXPECT_EQ(Colour(fg[0], fg[1], fg[2]), Colour(0, 0, 0));
     EXPECT_EQ(fi, 3);  // (0, 0, 0) is nearest to the dark grey
 }
