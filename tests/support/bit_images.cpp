@@ -38,6 +38,14 @@ int64_t countBits(const CPict &p) {
     return n;
 }
 
+int64_t countBitsUnder(const CPict &p, const CPict &mask) {
+    int64_t n = 0;
+    for (int32_t y = 0; y < mask.height; ++y)
+        for (int32_t x = 0; x < mask.width; ++x)
+            if (bitAt(mask, x, y) && bitAt(p, x, y)) ++n;
+    return n;
+}
+
 bool sameBits(const CPict &a, const CPict &b) {
     return a.cje == b.cje && a.height == b.height &&
            std::memcmp(a.data, b.data, static_cast<size_t>(a.cje) * a.height) == 0;

@@ -1,7 +1,7 @@
 /*
  * bit_images.h: 1-bit test images and plain references to check the bit operations against.
  *
- *   Pixels       bitAt, setBitAt, fillBits, countBits, sameBits
+ *   Pixels       bitAt, setBitAt, fillBits, countBits, countBitsUnder, sameBits
  *   Makers       makeBits, makeNoise
  *   References   RefComponent, floodComponents, boxesOfList
  *
@@ -26,6 +26,8 @@ void fillBits(CPict &p, int32_t left, int32_t top, int32_t right, int32_t bottom
               bool black = true);
 // Black pixels of the whole buffer (padding included).
 int64_t countBits(const CPict &p);
+// Black pixels of p among the black pixels of mask (over mask's width and height).
+int64_t countBitsUnder(const CPict &p, const CPict &mask);
 // True when both records have the same cje, height and pixel bytes.
 bool sameBits(const CPict &a, const CPict &b);
 

@@ -75,4 +75,35 @@ Pict toPaletteImage(const CPict &rgb) {
     return palette;
 }
 
+StampCard makeStampCard(int32_t width, int32_t height, uint32_t seed) {
+    StampCard card{makeImage(width, height, 24), makeImage(width, height, 1),
+                   makeImage(width, height, 1)};
+    Random random(seed);
+    auto grain = [&](int base) {
+        return static_cast<unsigned char>(std::clamp(base + random.below(13) - 6, 0, 255));
+    };
+    // The ring's centre and radii, and the text's extent, scale with the card.
+    const int32_t cx = width * 17 / 24, cy = height / 2;
+    const int32_t outer = height * 35 / 120, inner = height * 25 / 120;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const bool across = x >= 10 && x < width - 10;
+            const bool inText =
+                across && ((y % 20 >= 4 && y % 20 < 8) || (x % 12 < 2 && y % 20 < 14 && y >= 10));
+            const int32_t d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            const bool inStamp = d2 <= outer * outer && d2 >= inner * inner;
+            unsigned char *p = card.image.row(y) + 3 * static_cast<size_t>(x);
+            if (inStamp) {
+                p[0] = grain(200), p[1] = grain(30), p[2] = grain(40);
+                setBit(*card.stamp, x, y);
+            } else if (inText) {
+                p[0] = grain(15), p[1] = grain(15), p[2] = grain(20);
+                setBit(*card.text, x, y);
+            } else {
+                p[0] = grain(245), p[1] = grain(245), p[2] = grain(240);
+            }
+        }
+    return card;
+}
+
 }  // namespace vqtest

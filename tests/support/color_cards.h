@@ -4,6 +4,7 @@
  *
  *   Card          CardColours, InkCard, makeInkCard
  *   Palette form  toPaletteImage
+ *   Stamped card  StampCard, makeStampCard
  *
  * A card is paper of one colour with a tinted band inside it and stroke text of the page
  * composer set in one ink on the band; the masks tell which pixels are ink and which are band.
@@ -44,6 +45,16 @@ InkCard makeInkCard(int32_t width, int32_t height, int16_t dpi, const CardColour
 // The 8-bit palette form of a 24-bit image (the image library's median cut); an empty record
 // when the conversion fails.
 Pict toPaletteImage(const CPict &rgb);
+
+// A 24-bit card of dark text (bars and stems) on near-white paper with a red ring stamp over
+// part of it, every channel with grain of up to +-6; the masks hold the visible pixels of the
+// text and of the stamp.
+struct StampCard {
+    Pict image;
+    Pict text;
+    Pict stamp;
+};
+StampCard makeStampCard(int32_t width = 240, int32_t height = 120, uint32_t seed = 7);
 
 }  // namespace vqtest
 

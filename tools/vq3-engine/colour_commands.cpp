@@ -9,10 +9,21 @@
  *   colourbin IMAGE OUT [--rect L T R B]
  *       the rectangle binarised by its two representative colours
  *       (ColorImageLocalBinarization) into a white page, saved as OUT (format by OUT's
- *       extension .png .bmp .tif .ras, else IMAGE's)
+ *       extension .png .bmp .jpg .tif .ras, else IMAGE's)
+ *   colourform IMAGE OUT [--rect L T R B] [--offset N]
+ *       the colour form binarised against its ground (ColorFormBinarization): every pixel of
+ *       the rectangle with a channel below the ground's + N - 30 black; saved as OUT
+ *   foreground IMAGE MASK INFOFILE [--rect L T R B]
+ *       the colours of IMAGE under the black pixels of the 1-bit MASK
+ *       (VIGetForegroundColorInfoFromCPICT): prints the letter colour, the colour box and the
+ *       cells, and saves the record as INFOFILE
+ *   removecolours IMAGE BIN INFOFILE OUT
+ *       the black pixels of the 1-bit page BIN whose colour in IMAGE is one of INFOFILE's made
+ *       white (RemoveColorInfoFromBinPICT); saved as OUT
  *
  * IMAGE is loaded as stored; a 24-bit image is first reduced to an 8-bit palette image (median
- * cut) where the operation needs one (--k and colourbin).
+ * cut) where the operation needs one (--k and colourbin); the colour-form commands take it as
+ * it is.
  */
 #include "colour_commands.h"
 
@@ -22,13 +33,17 @@
 #include <string>
 
 #include "enomen.h"
+#include "image_output.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr,
                  "usage: vq3-engine colours IMAGE [--rect L T R B] [--k N]\n"
-                 "       vq3-engine colourbin IMAGE OUT [--rect L T R B]\n");
+                 "       vq3-engine colourbin IMAGE OUT [--rect L T R B]\n"
+                 "       vq3-engine colourform IMAGE OUT [--rect L T R B] [--offset N]\n"
+                 "       vq3-engine foreground IMAGE MASK INFOFILE [--rect L T R B]\n"
+                 "       vq3-engine removecolours IMAGE BIN INFOFILE OUT\n");
     return 2;
 }
 
@@ -38,8 +53,9 @@ bool number(const char *text, long low, long high, long &value) {
     return end != text && *end == '\0' && value >= low && value <= high;
 }
 
-// The options after the fixed arguments: --rect and, where allowed, --k.
-bool parseOptions(int argc, char **argv, int first, int32_t rect[4], long *k) {
+// The options after the fixed arguments: --rect and, where allowed, --k and --offset.
+bool parseOptions(int argc, char **argv, int first, int32_t rect[4], long *k,
+                  long *offset = nullptr) {
     for (int i = first; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rect") == 0 && i + 4 < argc) {
             for (int c = 0; c < 4; ++c) {
@@ -50,6 +66,9 @@ bool parseOptions(int argc, char **argv, int first, int32_t rect[4], long *k) {
             i += 4;
         } else if (k != nullptr && std::strcmp(argv[i], "--k") == 0 && i + 1 < argc) {
             if (!number(argv[i + 1], 1, 256, *k)) return false;
+            i += 1;
+        } else if (offset != nullptr && std::strcmp(argv[i], "--offset") == 0 && i + 1 < argc) {
+            if (!number(argv[i + 1], -255, 255, *offset)) return false;
             i += 1;
         } else {
             return false;
@@ -91,15 +110,11 @@ struct Loaded {
     }
 };
 
-int16_t formatOfOutput(const std::string &path, int16_t fallback) {
-    const size_t dot = path.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
-    if (ext == "png") return VI_FORMAT_PNG;
-    if (ext == "bmp") return VI_FORMAT_BMP;
-    if (ext == "tif" || ext == "tiff") return VI_FORMAT_TIFF;
-    if (ext == "ras") return VI_FORMAT_SUNRASTER;
-    return fallback;
-}
+// A ColorInfo released with the object.
+struct InfoRecord {
+    ColorInfo info{};
+    ~InfoRecord() { freeColorInfo(&info); }
+};
 
 }  // namespace
 
@@ -150,20 +165,67 @@ int runColourBin(int argc, char **argv) {
     std::printf("rectangle %d %d %d %d\n", rect[0], rect[1], rect[2], rect[3]);
     // Fewer than two colours leave the page white.
     if (status == 0) status = createBinImageLike(&image.pict, &page) == ENG_OK ? ENG_OK : -111;
-    int result = 1;
-    if (status == ENG_OK) {
-        std::string name = argv[3];
-        page.filename = name.data();
-        page.format = formatOfOutput(name, image.pict.format);
-        const int16_t saved = SaveImageFileProc(&page);
-        page.filename = nullptr;
-        if (saved == VI_OK) {
-            std::printf("wrote %s: %d x %d\n", argv[3], page.width, page.height);
-            result = 0;
-        } else {
-            std::fprintf(stderr, "vq3-engine: %s: save status %d\n", argv[3], saved);
-        }
-    }
+    const int result = status == ENG_OK ? saveOutput(page, argv[3], image.pict.format) : 1;
+    ClearCPictInfo(&page);
+    return result;
+}
+
+int runColourForm(int argc, char **argv) {
+    if (argc < 4) return usage();
+    int32_t rect[4] = {0, 0, 0, 0};
+    long offset = 0;
+    if (!parseOptions(argc, argv, 4, rect, nullptr, &offset)) return usage();
+    Loaded image;
+    if (!image.load(argv[2])) return 1;
+    CPict page;
+    InitCPictInfo(&page);
+    const int status =
+        ColorFormBinarization(&image.pict, rect, static_cast<int16_t>(offset), &page);
+    std::printf("ColorFormBinarization: %d\n", status);
+    std::printf("rectangle %d %d %d %d\n", rect[0], rect[1], rect[2], rect[3]);
+    const int result = status == ENG_OK ? saveOutput(page, argv[3], image.pict.format) : 1;
+    ClearCPictInfo(&page);
+    return result;
+}
+
+int runForeground(int argc, char **argv) {
+    if (argc < 5) return usage();
+    int32_t rect[4] = {0, 0, 0, 0};
+    if (!parseOptions(argc, argv, 5, rect, nullptr)) return usage();
+    Loaded image, mask;
+    if (!image.load(argv[2]) || !mask.load(argv[3])) return 1;
+    InfoRecord record;
+    const int status =
+        VIGetForegroundColorInfoFromCPICT(&image.pict, &mask.pict, rect, &record.info);
+    std::printf("VIGetForegroundColorInfoFromCPICT: %d\n", status);
+    if (status != ENG_OK) return 1;
+    const ColorInfoNode *mean = record.info.chain;
+    std::printf("letter colour %d %d %d\n", mean->r, mean->g, mean->b);
+    std::printf("colour box %d %d %d - %d %d %d\n", mean->next->r, mean->next->g, mean->next->b,
+                mean->next->next->r, mean->next->next->g, mean->next->next->b);
+    int cells = 0;
+    for (const ColorInfoNode *c = record.info.cells; c != nullptr; c = c->next) ++cells;
+    std::printf("cells %d\n", cells);
+    const int saved = saveColorInfoToFile(&record.info, argv[4]);
+    std::printf("saveColorInfoToFile: %d\n", saved);
+    return saved == ENG_OK ? 0 : 1;
+}
+
+int runRemoveColours(int argc, char **argv) {
+    if (argc != 6) return usage();
+    Loaded image, bin;
+    if (!image.load(argv[2]) || !bin.load(argv[3])) return 1;
+    InfoRecord record;
+    const int loaded = loadColorInfoToFile(&record.info, argv[4]);
+    std::printf("loadColorInfoToFile: %d\n", loaded);
+    if (loaded != ENG_OK) return 1;
+    CPict page;
+    InitCPictInfo(&page);
+    int32_t rect[4] = {0, 0, image.pict.width - 1, image.pict.height - 1};
+    const int status =
+        RemoveColorInfoFromBinPICT(&image.pict, &bin.pict, rect, &record.info, &page);
+    std::printf("RemoveColorInfoFromBinPICT: %d\n", status);
+    const int result = status == ENG_OK ? saveOutput(page, argv[5], bin.pict.format) : 1;
     ClearCPictInfo(&page);
     return result;
 }

@@ -1,4 +1,5 @@
-// The colour commands of vq3-engine: representative colours and the colour binarisation.
+// The colour commands of vq3-engine: representative colours, the colour binarisation and the
+// colour forms.
 #ifndef VQ3_ENGINE_COLOUR_COMMANDS_H
 #define VQ3_ENGINE_COLOUR_COMMANDS_H
 
@@ -6,5 +7,11 @@
 int runColours(int argc, char **argv);
 // vq3-engine colourbin IMAGE OUT [--rect L T R B]
 int runColourBin(int argc, char **argv);
+// vq3-engine colourform IMAGE OUT [--rect L T R B] [--offset N]
+int runColourForm(int argc, char **argv);
+// vq3-engine foreground IMAGE MASK INFOFILE [--rect L T R B]
+int runForeground(int argc, char **argv);
+// vq3-engine removecolours IMAGE BIN INFOFILE OUT
+int runRemoveColours(int argc, char **argv);
 
 #endif

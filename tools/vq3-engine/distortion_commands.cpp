@@ -35,6 +35,7 @@
 
 #include "enomen.h"
 #include "enomen_border.h"
+#include "image_output.h"
 
 namespace {
 
@@ -66,31 +67,6 @@ struct Loaded {
     }
 };
 
-int16_t formatOfOutput(const std::string &path, int16_t fallback) {
-    const size_t dot = path.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
-    if (ext == "png") return VI_FORMAT_PNG;
-    if (ext == "bmp") return VI_FORMAT_BMP;
-    if (ext == "jpg" || ext == "jpeg") return VI_FORMAT_JPEG;
-    if (ext == "tif" || ext == "tiff") return VI_FORMAT_TIFF;
-    if (ext == "ras") return VI_FORMAT_SUNRASTER;
-    return fallback;
-}
-
-int save(CPict &pict, const char *path, int16_t fallback) {
-    std::string name = path;
-    pict.filename = name.data();
-    pict.format = formatOfOutput(name, fallback);
-    const int16_t status = SaveImageFileProc(&pict);
-    pict.filename = nullptr;
-    if (status != VI_OK) {
-        std::fprintf(stderr, "vq3-engine: %s: save status %d\n", path, status);
-        return 1;
-    }
-    std::printf("wrote %s: %d x %d\n", path, pict.width, pict.height);
-    return 0;
-}
-
 }  // namespace
 
 int runStraighten(int argc, char **argv) {
@@ -102,7 +78,7 @@ int runStraighten(int argc, char **argv) {
     std::printf("AutoDistortionCorrection: %d\n", status);
     TerminateRecgLibrary();
     if (status != 1) return 1;
-    return save(image.pict, argv[3], format);
+    return saveOutput(image.pict, argv[3], format);
 }
 
 int runCorners(int argc, char **argv) {
@@ -139,7 +115,7 @@ int runWarp(int argc, char **argv) {
     InitCPictInfo(&out);
     const int status = perspectiveDistortionCorrection(&image.pict, &out, x, y);
     std::printf("perspectiveDistortionCorrection: %d\n", status);
-    const int result = status == 1 ? save(out, argv[3], image.pict.format) : 1;
+    const int result = status == 1 ? saveOutput(out, argv[3], image.pict.format) : 1;
     ClearCPictInfo(&out);
     return result;
 }
@@ -157,7 +133,7 @@ int runExpand(int argc, char **argv) {
     int result = 1;
     if (status == 1) {
         std::printf("factor %.4f\n", factor);
-        result = save(out, argv[3], image.pict.format);
+        result = saveOutput(out, argv[3], image.pict.format);
     }
     ClearCPictInfo(&out);
     return result;

@@ -48,6 +48,13 @@
  *   vq3-engine colourbin IMAGE OUT [--rect L T R B]
  *                             binarises the rectangle of the colour IMAGE by its two
  *                             representative colours and saves the page as OUT
+ *   vq3-engine colourform IMAGE OUT [--rect L T R B] [--offset N]
+ *                             binarises the colour form IMAGE against its ground colour
+ *   vq3-engine foreground IMAGE MASK INFOFILE [--rect L T R B]
+ *                             measures the colours of IMAGE under the 1-bit MASK, prints the
+ *                             letter colour and saves the colour record as INFOFILE
+ *   vq3-engine removecolours IMAGE BIN INFOFILE OUT
+ *                             removes INFOFILE's colours from the 1-bit page BIN
  *   vq3-engine cards SCAN [--division] [--save BASE.EXT] [--optimized | --mode N] [--mark OUT]
  *                             the cards on the platen scan SCAN (loaded as stored): prints
  *                             their corners and edge angles, saves them cut out upright as
@@ -117,6 +124,9 @@ int usage() {
                  "       vq3-engine aarotate IN OUT ANGLE [--bicubic | --optimized] [--extend]\n"
                  "       vq3-engine colours IMAGE [--rect L T R B] [--k N]\n"
                  "       vq3-engine colourbin IMAGE OUT [--rect L T R B]\n"
+                 "       vq3-engine colourform IMAGE OUT [--rect L T R B] [--offset N]\n"
+                 "       vq3-engine foreground IMAGE MASK INFOFILE [--rect L T R B]\n"
+                 "       vq3-engine removecolours IMAGE BIN INFOFILE OUT\n"
                  "       vq3-engine cards SCAN [--division] [--save BASE.EXT]"
                  " [--optimized | --mode N] [--mark OUT]\n"
                  "       vq3-engine straighten IN OUT\n"
@@ -713,6 +723,10 @@ int main(int argc, char **argv) {
         return runStroke(argv[2], argc == 7 ? argv + 3 : nullptr);
     if (argc >= 3 && std::strcmp(argv[1], "colours") == 0) return runColours(argc, argv);
     if (argc >= 4 && std::strcmp(argv[1], "colourbin") == 0) return runColourBin(argc, argv);
+    if (argc >= 4 && std::strcmp(argv[1], "colourform") == 0) return runColourForm(argc, argv);
+    if (argc >= 5 && std::strcmp(argv[1], "foreground") == 0) return runForeground(argc, argv);
+    if (argc >= 6 && std::strcmp(argv[1], "removecolours") == 0)
+        return runRemoveColours(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "cards") == 0) return runCards(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "straighten") == 0) return runStraighten(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "corners") == 0) return runCorners(argc, argv);

@@ -45,6 +45,11 @@
  *                        ColorImageLocalBinarization, resetColorClusterContext (the
  *                        working context and its helpers are in the imageprep folder's
  *                        color_cluster.h)
+ *   Colour forms         ColorInfoNode, ColorInfo, freeColorInfo, saveColorInfoToFile,
+ *                        loadColorInfoToFile, ColorFormBinarization,
+ *                        RemoveColorInfoFromBinPICT, VIGetLetterColorFromCPICT,
+ *                        VIGetForegroundColorInfoFromCPICT, CharacterRegionExtranction (the
+ *                        workers are in the imageprep folder's color_forms.h)
  *
  * Grey images are 8-bit records without palette (0 black, 255 white); 1-bit results have rows
  * of CalculateCje(width, 1) bytes, a set bit black, the leftmost pixel in the top bit.
@@ -568,6 +573,124 @@ ENOMEN_API int ColorImageLocalBinarization(CPict *image, int32_t *rect, CPict *b
 /* Empties the process-wide colour context and its distinct-colour list (the engine's start and
  * end do this). */
 void resetColorClusterContext(void);
+
+/* ---- Colour forms (color_info.cpp, color_form.cpp, letter_color.cpp, color_regions.cpp) ---- */
+
+/* Statuses of the character regions by colour. */
+enum {
+    PREP_REGIONS_BY_KNOWN = -301, /* drawn by the known colours, which matched well */
+    PREP_REGIONS_POOR = -302      /* drawn by the known colours, which matched poorly */
+};
+
+/* One colour of a ColorInfo: a chain colour, or an occupied colour cell by its lower corner. */
+typedef struct ColorInfoNode {
+    int32_t count; /* the cell's pixels when measured; undefined when loaded and in the chain */
+    int16_t r, g, b;
+    struct ColorInfoNode *next;
+} ColorInfoNode;
+
+/* The colours of a foreground: the chain mean -> lower corner -> upper corner (exactly three
+ * nodes) and the null-terminated list of occupied cells of 16 levels a channel (each channel
+ * of a cell a multiple of 16, 0..240). Nodes come from MALLOC; the record is the caller's. */
+typedef struct ColorInfo {
+    int16_t status;       /* 1 once measured; the file functions leave it alone */
+    ColorInfoNode *chain; /* mean colour, lower corner, upper corner */
+    ColorInfoNode *cells;
+} ColorInfo;
+
+/* Frees every node of the chain and of the cell list and sets both pointers to null; a null
+ * record is ignored. */
+ENOMEN_API void freeColorInfo(ColorInfo *info);
+
+/*
+ * saveColorInfoToFile: the record as text: the three chain colours a line each, an empty line,
+ * one line a cell in list order, then the end mark 256 without a line end; every number
+ * right-aligned in 4 characters ("%4d").
+ *   Return: 1; -121 the file cannot be created; -122 it could not be written whole; -132 no
+ *           record, no path, or a chain without its three colours
+ */
+ENOMEN_API int saveColorInfoToFile(const ColorInfo *info, const char *path);
+
+/*
+ * loadColorInfoToFile: a file written by saveColorInfoToFile read into the record; its cell
+ * list runs in the reverse of the file's order. The chain and list the record held before are
+ * overwritten, not freed.
+ *   Return: 1; -121 the file cannot be opened; -123 the file ends before its end mark, a field
+ *           is not a decimal number of at most 4 characters, a line holds more or fewer than
+ *           three fields, or a colour lies outside 0..255; -111 out of memory; -132 no record
+ *           or no path. On every failure the record is as it was and nothing read stays
+ *           allocated.
+ */
+ENOMEN_API int loadColorInfoToFile(ColorInfo *info, const char *path);
+
+/*
+ * ColorFormBinarization: a colour form in black and white against its ground: the dominant
+ * colour of the rectangle (RepresentativeColorExtranctionAuto) is the ground, and every pixel
+ * of the rectangle with a channel below the ground's channel + offset - 30 becomes black.
+ *   in:     image, 8-bit or 4-bit with palette, or 24-bit
+ *   in/out: rect, left, top, right, bottom, ordered and clipped to the image
+ *   in:     offset, positive narrows the margin below the ground, negative widens it
+ *   out:    bin, an empty record that becomes a 1-bit image of the image's size (a buffer it
+ *           held is dropped, not released)
+ *   Return: 1; -111; -132 bad image, rectangle or record
+ */
+ENOMEN_API int ColorFormBinarization(CPict *image, int32_t *rect, int16_t offset, CPict *bin);
+
+/*
+ * RemoveColorInfoFromBinPICT: the black pixels of a rectangle whose colour in image, lowered
+ * to its cell of 16 levels a channel, lies in the info's colour box and is one of its cells,
+ * made white. The rectangle is clipped to the image and to out, not ordered: a reversed one
+ * changes nothing.
+ *   in:     image, 8-bit with palette (or grey) or 24-bit
+ *   in:     bin, the 1-bit page, copied into out when out has no pixels
+ *   in/out: out, a 1-bit image with pixels (bin is then not read), or an empty record
+ *   Return: 1; -111; -132 no image, no out, an out that is not 1-bit, or an info without its
+ *           chain of three colours (out then as it was)
+ */
+ENOMEN_API int RemoveColorInfoFromBinPICT(CPict *image, const CPict *bin, int32_t *rect,
+                                          ColorInfo *info, CPict *out);
+
+/*
+ * VIGetLetterColorFromCPICT: the mean colour of the pixels of a rectangle of colour that are
+ * black in mask (the letters).
+ *   in:     colour, 8-bit (palette or grey), 24-bit or 4-bit with palette; mask, 1-bit over the
+ *           same coordinates
+ *   in/out: rect, ordered and clipped to the mask and to the colour image
+ *   out:    rgb, R, G, B; (0, 0, 0) when the rectangle has no black mask pixel
+ *   Return: 1; 0 no black mask pixel (also when an image or the rectangle is unusable);
+ *           -132 the mask is not 1-bit or no output
+ */
+ENOMEN_API int VIGetLetterColorFromCPICT(const CPict *colour, const CPict *mask, int32_t *rect,
+                                         int16_t rgb[3]);
+
+/*
+ * VIGetForegroundColorInfoFromCPICT: the ColorInfo of the pixels of a rectangle that are black
+ * in mask: mean colour, the box of their cells' lower corners, and every occupied cell (last
+ * visited first, R outermost). Without black mask pixels: mean (0, 0, 0), lower corner
+ * (255, 255, 255), upper corner (0, 0, 0), no cells. The chain and list the record held
+ * before are overwritten, not freed.
+ *   Return: 1; -132 the mask is not 1-bit or no record; -111 (the record then as it was)
+ */
+ENOMEN_API int VIGetForegroundColorInfoFromCPICT(const CPict *colour, const CPict *mask,
+                                                 int32_t *rect, ColorInfo *info);
+
+/*
+ * CharacterRegionExtranction: the pixels of a rectangle separated by colour into 1-bit images
+ * of the rectangle's size. The rectangle's k + n representative colours are extracted (n the
+ * known colours); each known colour claims the nearest of them and gives it its kind, the
+ * rest are kind 2. When the known colours matched closely and the unclaimed ones lie apart,
+ * each pixel is drawn by the kind of its nearest extracted colour: kind 1 into text, kind 2
+ * into other, both into both; otherwise (and for k = 0) by the known colours themselves.
+ *   in:     image, 8-bit or 4-bit with palette; k; known, a repre_info list with kinds
+ *   in/out: rect, ordered and clipped to the image
+ *   out:    other, text, both, each null or a record made in place (a buffer it held is freed)
+ *   Return: 1 drawn by the extracted colours; -301 drawn by the known colours, which matched
+ *           well; -302 drawn by the known colours, which matched poorly; -132 no known list or
+ *           a bad rectangle; -111; another failure of RepresentativeColorExtranction
+ */
+ENOMEN_API int CharacterRegionExtranction(CPict *image, int32_t *rect, int16_t k,
+                                          repre_info **known, CPict *other, CPict *text,
+                                          CPict *both);
 
 #ifdef __cplusplus
 }

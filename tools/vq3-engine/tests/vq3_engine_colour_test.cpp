@@ -1,6 +1,7 @@
 // The vq3-engine colour commands, run as a program on a colour card written to a file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,6 +120,76 @@ TEST_F(Vq3EngineColourTool, ReportsWhatItCannotUse) {
         vqtest::runTool(VQ3_ENGINE_PROGRAM, {"colourbin", in, home + "/out.png"});
     EXPECT_EQ(bin.status, 1);
     EXPECT_EQ(bin.output, "ColorImageLocalBinarization: -132\nrectangle 0 0 0 0\n");
+}
+
+// Saves a record as a PNG file at path.
+void savePng(Pict &pict, const std::string &path) {
+    pict->filename = const_cast<char *>(path.c_str());
+    pict->format = VI_FORMAT_PNG;
+    ASSERT_EQ(SaveImageFileProc(pict.get()), VI_OK);
+    pict->filename = nullptr;
+}
+
+TEST_F(Vq3EngineColourTool, StampMeasuredAndRemovedThroughFiles) {
+    vqtest::StampCard card = vqtest::makeStampCard();
+    const std::string image = home + "/card.png", mask = home + "/stamp.png",
+                      page = home + "/page.png", info = home + "/stamp.txt",
+                      cleaned = home + "/cleaned.png";
+    savePng(card.image, image);
+    savePng(card.stamp, mask);
+
+    const vqtest::ToolRun form = vqtest::runTool(VQ3_ENGINE_PROGRAM, {"colourform", image, page});
+    EXPECT_EQ(form.status, 0) << form.output;
+    EXPECT_EQ(form.output,
+              "ColorFormBinarization: 1\nrectangle 0 0 239 119\nwrote " + page + ": 240 x 120\n");
+    const vqtest::ToolRun measure =
+        vqtest::runTool(VQ3_ENGINE_PROGRAM, {"foreground", image, mask, info});
+    EXPECT_EQ(measure.status, 0) << measure.output;
+    int r = 0, g = 0, b = 0;
+    ASSERT_EQ(
+        std::sscanf(measure.output.c_str(),
+                    "VIGetForegroundColorInfoFromCPICT: 1\nletter colour %d %d %d", &r, &g, &b),
+        3)
+        << measure.output;
+    EXPECT_NEAR(r, 200, 2);  // the stamp's ink
+    EXPECT_NEAR(g, 30, 2);
+    EXPECT_NEAR(b, 40, 2);
+    EXPECT_NE(measure.output.find("\ncolour box 192 16 32 - 192 32 32\n"), std::string::npos)
+        << measure.output;
+    EXPECT_NE(measure.output.find("\nsaveColorInfoToFile: 1\n"), std::string::npos);
+    const vqtest::ToolRun remove =
+        vqtest::runTool(VQ3_ENGINE_PROGRAM, {"removecolours", image, page, info, cleaned});
+    EXPECT_EQ(remove.status, 0) << remove.output;
+    EXPECT_EQ(remove.output, "loadColorInfoToFile: 1\nRemoveColorInfoFromBinPICT: 1\nwrote " +
+                                 cleaned + ": 240 x 120\n");
+
+    // The same steps in this process give the same page.
+    Pict expectedPage, expected;
+    int32_t rect[4] = {0, 0, 0, 0};
+    ASSERT_EQ(ColorFormBinarization(card.image.get(), rect, 0, expectedPage.get()), 1);
+    ColorInfo measured{};
+    int32_t whole[4] = {0, 0, 0, 0};
+    ASSERT_EQ(
+        VIGetForegroundColorInfoFromCPICT(card.image.get(), card.stamp.get(), whole, &measured), 1);
+    int32_t all[4] = {0, 0, 239, 119};
+    ASSERT_EQ(RemoveColorInfoFromBinPICT(card.image.get(), expectedPage.get(), all, &measured,
+                                         expected.get()),
+              1);
+    freeColorInfo(&measured);
+    Pict written;
+    ASSERT_EQ(load(cleaned, written), VI_OK);
+    ASSERT_EQ(written->depth, 1);
+    EXPECT_TRUE(vqtest::sameBits(*written, *expected));
+    EXPECT_LE(vqtest::countBitsUnder(*written, *card.stamp) * 100, vqtest::countBits(*card.stamp));
+    EXPECT_GE(vqtest::countBitsUnder(*written, *card.text) * 100,
+              vqtest::countBits(*card.text) * 99);
+
+    // A damaged colour file is refused.
+    ASSERT_TRUE(vqtest::writeFileBytes(info, {' ', ' ', '1', '0'}));
+    const vqtest::ToolRun damaged =
+        vqtest::runTool(VQ3_ENGINE_PROGRAM, {"removecolours", image, page, info, cleaned});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.output, "loadColorInfoToFile: -123\n");
 }
 
 }  // namespace
