@@ -86,15 +86,15 @@ void Line::words(int16_t w, int16_t h, int16_t reliable) {
     line.lineWord[LINE_RELIABLE_DIST] = reliable;
 }
 
-std::vector<uint16_t> Line::codes() const {
+std::vector<uint16_t> Line::codes() {
     std::vector<uint16_t> out;
-    for (const RECG *r = line.Rp->Np; r != line.Rp; r = r->Np) out.push_back(r->code[0]);
+    for (const RECG *r = head()->Np; r != head(); r = r->Np) out.push_back(r->code[0]);
     return out;
 }
 
-std::vector<int> Line::passes() const {
+std::vector<int> Line::passes() {
     std::vector<int> out;
-    for (const RECG *r = line.Rp->Np; r != line.Rp; r = r->Np) out.push_back(r->PASS);
+    for (const RECG *r = head()->Np; r != head(); r = r->Np) out.push_back(r->PASS);
     return out;
 }
 

@@ -52,9 +52,14 @@ struct Line {
               int16_t pass = SEG_PASS_UNDECIDED);
     // The line's box becomes the union of its records; the size words are set.
     void words(int16_t w, int16_t h, int16_t reliable = 950);
-    RECG *head() { return line.Rp; }
-    std::vector<uint16_t> codes() const;
-    std::vector<int> passes() const;
+    RECG *head() { return line.Rp != nullptr ? line.Rp : line.Rrp; }
+    // The records become the line's result chain (Rrp), as the candidate rules find them.
+    void asResult() {
+        line.Rrp = line.Rp;
+        line.Rp = nullptr;
+    }
+    std::vector<uint16_t> codes();
+    std::vector<int> passes();
 };
 
 // A white 1-bit page.
