@@ -556,6 +556,10 @@ int ruleMergeMarks(CPict *page, LINE_FLD *, RECG *head) {
     while (r != head) {
         const uint16_t code = r->code[0];
         RECG *next = r->Np;
+        if (learnedAndReliable(r)) {
+            r = next;
+            continue;
+        }
         if ((code == kLeftSingle || code == kRightSingle) && next != head &&
             next->code[0] == code && 2 * (next->box[0] - r->box[2]) < 3 * recgWidth(r)) {
             promote(r, code == kLeftSingle ? kLeftDouble : kRightDouble);
