@@ -2,6 +2,7 @@
  * engine_state.cpp: the engine frame's process-wide state.
  *
  *   Kept lists      pageRuledLines, keptRuledLinesB, keptRuledLinesC, segKeptRecgList,
+ *                   latticeKeptRecgList,
  *                   eng::clearKeptLists
  *   Line tangents   lineTanTable, initLineTanTable
  *   Recognition     currentLanguage, japaneseAddressFlag
@@ -22,6 +23,7 @@ RuledLinePair pageRuledLines = {nullptr, nullptr};
 RuledLinePair keptRuledLinesB = {nullptr, nullptr};
 RuledLinePair keptRuledLinesC = {nullptr, nullptr};
 RECG *segKeptRecgList = nullptr;
+RECG *latticeKeptRecgList = nullptr;
 double lineTanTable[LINE_TAN_ENTRIES];
 int32_t currentLanguage = 0;
 int32_t japaneseAddressFlag = 0;
@@ -53,6 +55,7 @@ void clearKeptLists() {
     keptRuledLinesB = {nullptr, nullptr};
     keptRuledLinesC = {nullptr, nullptr};
     segKeptRecgList = nullptr;
+    latticeKeptRecgList = nullptr;
     currentLanguage = 0;
     japaneseAddressFlag = 0;
     forgetResultHistory();

@@ -38,6 +38,9 @@ extern RuledLinePair keptRuledLinesC;
 
 /* The RECG list the character segmentation keeps between calls (nodes in the RECG pool). */
 extern RECG *segKeptRecgList;
+/* The recognition cache of the lattice path of Latin lines: one record per rectangle the Latin
+ * classifier read since the start of the current line (nodes in the RECG pool). */
+extern RECG *latticeKeptRecgList;
 
 /* The segmentation parameters, per cent: slots 0 to 19 of the horizontal segmentation, 20 to
  * 36 of the vertical. The defaults are written once at the start; the working set, which every

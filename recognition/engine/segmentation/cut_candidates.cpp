@@ -20,7 +20,6 @@ namespace {
  * of two kept valleys. */
 constexpr int32_t kNearWeight = 87;
 constexpr int32_t kFarWeight = 12;
-constexpr int32_t kValleySpacing = 4;
 
 using Clip = eng::PageClip;
 
@@ -63,31 +62,6 @@ void insertionSort(int32_t *v, int32_t n) {
     }
 }
 
-/* Thins valleys closer than kValleySpacing columns (P may be changed at a merged valley). */
-void thinCloseValleys(int32_t *V, int32_t *P, int32_t n) {
-    int32_t k = -1;
-    for (int32_t i = 0; i < n; ++i) {
-        if (V[i] <= 0) continue;
-        if (k >= 0 && i - k <= kValleySpacing) {
-            if (P[k] < P[i]) {
-                V[i] = 0;
-            } else if (P[i] < P[k]) {
-                V[k] = 0;
-                k = i;
-            } else {
-                V[i] = 0;
-                V[k] = 0;
-                const int32_t mid = (i + k) / 2;
-                V[mid] = 1;
-                P[mid] = P[k];
-                k = mid;
-            }
-        } else {
-            k = i;
-        }
-    }
-}
-
 }  // namespace
 
 namespace {
@@ -114,6 +88,36 @@ int shrinkAxisToInk(int32_t *rect, const CPict *page, bool rows, int noInk) {
 }
 
 }  // namespace
+
+namespace eng {
+
+/* Thins valleys closer than kValleySpacing columns (P may be changed at a merged valley). */
+void thinCloseValleys(int32_t *V, int32_t *P, int32_t n) {
+    constexpr int32_t kValleySpacing = 4;
+    int32_t k = -1;
+    for (int32_t i = 0; i < n; ++i) {
+        if (V[i] <= 0) continue;
+        if (k >= 0 && i - k <= kValleySpacing) {
+            if (P[k] < P[i]) {
+                V[i] = 0;
+            } else if (P[i] < P[k]) {
+                V[k] = 0;
+                k = i;
+            } else {
+                V[i] = 0;
+                V[k] = 0;
+                const int32_t mid = (i + k) / 2;
+                V[mid] = 1;
+                P[mid] = P[k];
+                k = mid;
+            }
+        } else {
+            k = i;
+        }
+    }
+}
+
+}  // namespace eng
 
 /*
  * shrinkRectTopBottomToInk: top and bottom move to the first and last rows with ink.
@@ -202,7 +206,7 @@ int findCutCandidatesInRect(int32_t **cuts, int32_t *count, const CPict *page, c
         for (int32_t i = 0; i < n; ++i) {
             if (V[i] < vMean && P[i] > m) V[i] = 0;
         }
-        thinCloseValleys(V, P, n);
+        eng::thinCloseValleys(V, P, n);
     } else if (span < 2 * pitch) {
         return ENG_OK;
     }

@@ -25,6 +25,10 @@ inline PageClip clipToPage(const CPict *page, const int32_t *rect) {
     return c;
 }
 
+/* Valleys (V[i] > 0) closer than 4 columns thinned to one: the one on the lower profile P
+ * stays, a tie moves to the middle (P there takes the left valley's value). */
+void thinCloseValleys(int32_t *V, int32_t *P, int32_t n);
+
 }  // namespace eng
 
 #endif
