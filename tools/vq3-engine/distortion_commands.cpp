@@ -172,7 +172,7 @@ int runCardPhoto(int argc, char **argv) {
                 barrel ? "AutoDistortionCorrectionByEdgeHough_withPreprocessing"
                        : "AutoDistortionCorrectionByEdgeHough",
                 status);
-    const int result = status == 1 ? save(out, argv[3], format) : 1;
+    const int result = status == 1 ? saveOutput(out, argv[3], format) : 1;
     ClearCPictInfo(&out);
     return result;
 }
@@ -201,7 +201,7 @@ int runBarrel(int argc, char **argv) {
     InitCPictInfo(&out);
     const int status = BarrelDistortionCorrection(&image.pict, &out, rect, strength);
     std::printf("BarrelDistortionCorrection: %d\n", status);
-    const int result = status == 1 ? save(out, argv[3], image.pict.format) : 1;
+    const int result = status == 1 ? saveOutput(out, argv[3], image.pict.format) : 1;
     ClearCPictInfo(&out);
     return result;
 }
