@@ -57,7 +57,7 @@ TEST_F(Vq3OcrTool, RunsOnAMadeCard) {
     ASSERT_EQ(vqtest::runTool(VQ3_MAKECARD, {card}).status, 0);
     const std::string saved = home + "/saved.png";
     vqtest::ToolRun run = vqtest::runTool(VQ3_OCR, {folder, card, "--save", saved});
-    // The stages that would make fields are provisional: no item, success.
+    // The small test dictionary reads no item of the made card: success, nothing printed.
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(vqtest::readFileBytes(saved).size() > 8, true);

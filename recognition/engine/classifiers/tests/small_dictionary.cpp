@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "datafiles/gold_ce_writers.h"
 #include "datafiles/latin_writer.h"
@@ -68,8 +69,13 @@ std::string writeEngineFolder(const std::string &folder, const datafiles::Classi
                    static_cast<std::streamsize>(bytes.size()));
     };
     put("transTbl.lin", {});
+    // Every character-kind set the generator writes admits every code, so a field of any kind
+    // is recognised.
     const std::string kinds = "(0x8140-0xFCFC)";
-    put("charkind.20", std::vector<uint8_t>(kinds.begin(), kinds.end()));
+    for (const int set : {1, 5, 10, 20, 21, 31, 32, 33, 34, 35, 36}) {
+        const std::string name = "charkind." + std::to_string(set);
+        put(name.c_str(), std::vector<uint8_t>(kinds.begin(), kinds.end()));
+    }
     put("quorv10english.lin", datafiles::latinDictionaryBytes({}));
     put("quorv10gold.lin", datafiles::goldFileBytes({}));
     for (const char *name :
