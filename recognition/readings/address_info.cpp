@@ -48,6 +48,7 @@ struct Cache {
 struct State {
     char path[kAddressInfoPathBytes] = {};
     FILE *file = nullptr;
+    long size = 0; /* of the open file, measured once at the open */
     Cache cache;
     AddressInfoCounters counters;
 };
@@ -213,6 +214,11 @@ int openAddressInfoDic(const char *folder) {
     if (buildAddressInfoPath(folder, s.path) != 1) return -121;
     s.file = std::fopen(s.path, "rb");
     if (s.file == nullptr) return -121;
+    s.size = std::fseek(s.file, 0, SEEK_END) == 0 ? std::ftell(s.file) : -1;
+    if (s.size < 0) {
+        closeAddressInfoDic();
+        return -121;
+    }
     s.cache = Cache{};
     s.counters = AddressInfoCounters{};
     return 1;
@@ -224,6 +230,7 @@ int closeAddressInfoDic() {
         std::fclose(s.file);
         s.file = nullptr;
     }
+    s.size = 0;
     s.cache = Cache{};
     return 1;
 }
@@ -307,10 +314,8 @@ int getPostcodesOfAddressCode(const char *code, char *oldPostcode, char *newPost
         return 0;
     }
     /* The whole index must lie in the file. */
-    if (std::fseek(s.file, 0, SEEK_END) != 0) return 0;
-    const long size = std::ftell(s.file);
-    if (size < 0 || static_cast<uint64_t>(index) + 4 + uint64_t{count} * kAddressRecordBytes >
-                        static_cast<uint64_t>(size)) {
+    if (static_cast<uint64_t>(index) + 4 + uint64_t{count} * kAddressRecordBytes >
+        static_cast<uint64_t>(s.size)) {
         return 0;
     }
     char recordCode[10], postcode[kPostcodeBytes];
