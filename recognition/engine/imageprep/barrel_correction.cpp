@@ -63,45 +63,35 @@ int BarrelDistortionCorrection(CPict *source, CPict *output, int rect[4], double
         }
     }
     const int32_t cx = Wr / 2 + L, cy = Hr / 2 + T;
+    const auto map = [=](int32_t i, int32_t row, double *X, double *Y) {
+        const int32_t x = L + i, y = T + row;
+        const int64_t dx = x - cx, dy = y - cy;
+        const double cr2 = c * static_cast<double>(dx * dx + dy * dy);
+        *X = dx * cr2 + x;
+        *Y = dy * cr2 + y;
+    };
+    if (source->depth == 24) {
+        eng::warpColourRows(source, output, Wr, Hr, map);
+        return 1;
+    }
     const double xLimit = source->width - 1, yLimit = source->height - 1;
     const int32_t cje = source->cje;
-    const bool colour = source->depth == 24;
-    const bool palette = !colour && source->palette != nullptr && source->palnum > 0;
-    const int32_t across = colour ? Wr : output->cje;
-    for (int32_t y = T; y < T + Hr; ++y) {
-        unsigned char *out = output->data + static_cast<size_t>(y - T) * output->cje;
-        const int64_t dy = y - cy;
-        for (int32_t i = 0; i < across; ++i) {
-            const int32_t x = L + i;
-            const int64_t dx = x - cx;
-            const double cr2 = c * static_cast<double>(dx * dx + dy * dy);
-            const double sx = dx * cr2 + x, sy = dy * cr2 + y;
-            const bool inside = sx >= 0 && sx < xLimit && sy >= 0 && sy < yLimit;
-            if (colour) {
-                unsigned char *o = out + static_cast<size_t>(i) * 3;
-                if (!inside) {
-                    o[0] = o[1] = o[2] = 255;
-                    continue;
-                }
+    const bool palette = source->palette != nullptr && source->palnum > 0;
+    for (int32_t row = 0; row < Hr; ++row) {
+        unsigned char *out = output->data + static_cast<size_t>(row) * output->cje;
+        for (int32_t i = 0; i < output->cje; ++i) {
+            double sx, sy;
+            map(i, row, &sx, &sy);
+            if (!(sx >= 0 && sx < xLimit && sy >= 0 && sy < yLimit)) continue;
+            if (palette) {
+                const int32_t nx = eng::nearestSourceIndex(sx), ny = eng::nearestSourceIndex(sy);
+                out[i] = source->data[static_cast<size_t>(ny) * cje + static_cast<size_t>(nx)];
+            } else {
                 const unsigned char *p = source->data +
                                          static_cast<size_t>(static_cast<int32_t>(sy)) * cje +
-                                         static_cast<size_t>(static_cast<int32_t>(sx)) * 3;
-                for (int k = 0; k < 3; ++k) {
-                    o[k] = static_cast<unsigned char>(
-                        eng::interpolateRgbChannelBilinear(source, p + k, sx, sy));
-                }
-            } else if (inside) {
-                if (palette) {
-                    const int32_t nx = eng::nearestSourceIndex(sx),
-                                  ny = eng::nearestSourceIndex(sy);
-                    out[i] = source->data[static_cast<size_t>(ny) * cje + static_cast<size_t>(nx)];
-                } else {
-                    const unsigned char *p = source->data +
-                                             static_cast<size_t>(static_cast<int32_t>(sy)) * cje +
-                                             static_cast<size_t>(static_cast<int32_t>(sx));
-                    out[i] = static_cast<unsigned char>(
-                        engine_common::interpolateGray8Bilinear(source, p, sx, sy));
-                }
+                                         static_cast<size_t>(static_cast<int32_t>(sx));
+                out[i] = static_cast<unsigned char>(
+                    engine_common::interpolateGray8Bilinear(source, p, sx, sy));
             }
         }
     }

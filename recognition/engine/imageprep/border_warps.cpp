@@ -65,24 +65,7 @@ void resampleRows(const CPict *source, CPict *output, Map map) {
         return !(X < 0 || X >= xLimit || Y < 0 || Y >= yLimit);
     };
     if (source->depth == 24) {
-        for (int32_t i = 0; i < output->height; ++i) {
-            unsigned char *out = output->data + static_cast<size_t>(i) * output->cje;
-            for (int32_t j = 0; j < output->width; ++j, out += 3) {
-                double X, Y;
-                map(j, i, &X, &Y);
-                if (!inside(X, Y)) {
-                    out[0] = out[1] = out[2] = 255;
-                    continue;
-                }
-                const unsigned char *p = source->data +
-                                         static_cast<size_t>(static_cast<int32_t>(Y)) * cje +
-                                         static_cast<size_t>(static_cast<int32_t>(X)) * 3;
-                for (int k = 0; k < 3; ++k) {
-                    out[k] = static_cast<unsigned char>(
-                        interpolateRgbChannelBilinear(source, p + k, X, Y));
-                }
-            }
-        }
+        warpColourRows(source, output, output->width, output->height, map);
         return;
     }
     const bool palette = hasPalette(source);

@@ -3,7 +3,7 @@
  * the automatic expansion (perspective_warp.cpp, strip_edge_angles.cpp,
  * distortion_correction.cpp, auto_expand.cpp).
  *
- *   Warp             calcCorrectedRect, interpolateRgbChannelBilinear, nearestSourceIndex
+ *   Warp             calcCorrectedRect, sampleRgbBilinear, warpColourRows, nearestSourceIndex
  *   State            PrepState, prepState (correctionWorkImage)
  *   Strip search     searchEdgeAnglesByStrips, measureStripEdgeAngles, buildRunCompsOfRect,
  *                    countCompsIn4x4Grid, shearRowProfileEnergy, shearColumnProfileEnergy,
@@ -21,6 +21,7 @@
 #ifndef ENOMEN_IMAGEPREP_DISTORTION_H
 #define ENOMEN_IMAGEPREP_DISTORTION_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "enomen.h"
@@ -36,9 +37,48 @@ namespace eng {
  *   Return: 1
  */
 int calcCorrectedRect(const int x[4], const int y[4], int rect[4], int16_t mode);
-/* One channel of a 24-bit pixel at (X, Y), p at that channel of pixel ((int)X, (int)Y), its
- * right neighbour 3 bytes on; truncated. */
-int interpolateRgbChannelBilinear(const CPict *image, const unsigned char *p, double X, double Y);
+/* The three channels of a 24-bit pixel at (X, Y) into out, p at pixel ((int)X, (int)Y), its
+ * right neighbour 3 bytes on and the one below row bytes on; each channel truncated. The
+ * fractions are worked out once for the three channels; each channel's arithmetic is that of
+ * the grey sampler. Inline, as the warps call it for every output pixel. */
+inline void sampleRgbBilinear(const unsigned char *p, int32_t row, double X, double Y,
+                              unsigned char *out) {
+    const double fx = X - static_cast<int>(X);
+    const double fy = Y - static_cast<int>(Y);
+    const double gx = 1 - fx, gy = 1 - fy;
+    const unsigned char *q = p + row;
+    for (int k = 0; k < 3; ++k) {
+        const double upper = p[k] * gx + p[k + 3] * fx;
+        const double lower = q[k] * gx + q[k + 3] * fx;
+        out[k] = static_cast<unsigned char>(static_cast<int>(fy * lower + gy * upper));
+    }
+}
+
+/* The rows of a 24-bit output of width x height, pixel (j, i) sampled at map(j, i) (a call
+ * map(j, i, &X, &Y)); positions outside 0 <= X < W - 1, 0 <= Y < H - 1 of the source give
+ * white. */
+template <class Map>
+void warpColourRows(const CPict *source, CPict *output, int32_t width, int32_t height,
+                    const Map &map) {
+    const double xLimit = source->width - 1, yLimit = source->height - 1;
+    const int32_t cje = source->cje;
+    for (int32_t i = 0; i < height; ++i) {
+        unsigned char *out = output->data + static_cast<size_t>(i) * output->cje;
+        for (int32_t j = 0; j < width; ++j, out += 3) {
+            double X, Y;
+            map(j, i, &X, &Y);
+            if (X < 0 || X >= xLimit || Y < 0 || Y >= yLimit) {
+                out[0] = out[1] = out[2] = 255;
+                continue;
+            }
+            const unsigned char *p = source->data +
+                                     static_cast<size_t>(static_cast<int32_t>(Y)) * cje +
+                                     static_cast<size_t>(static_cast<int32_t>(X)) * 3;
+            sampleRgbBilinear(p, cje, X, Y, out);
+        }
+    }
+}
+
 /* The nearest whole coordinate of a palette sample: (int)v + 1 from a fraction of 0.5. */
 int32_t nearestSourceIndex(double v);
 

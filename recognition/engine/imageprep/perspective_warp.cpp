@@ -5,7 +5,7 @@
  *   Exports     perspectiveDistortionCorrection, perspectiveDistortionCorrectionEX,
  *               perspectiveDistortionCorrection_eco
  *   Rectangle   eng::calcCorrectedRect
- *   Sampling    eng::interpolateRgbChannelBilinear, eng::nearestSourceIndex (the grey sampler
+ *   Sampling    eng::nearestSourceIndex (the colour sampler is distortion.h's, the grey sampler
  *               and the transform are the capture helpers')
  */
 #include <algorithm>
@@ -31,15 +31,6 @@ int calcCorrectedRect(const int x[4], const int y[4], int rect[4], int16_t mode)
     return 1;
 }
 
-int interpolateRgbChannelBilinear(const CPict *image, const unsigned char *p, double X, double Y) {
-    const double fx = X - static_cast<int>(X);
-    const double fy = Y - static_cast<int>(Y);
-    const int32_t row = image->cje;
-    const double upper = p[0] * (1 - fx) + p[3] * fx;
-    const double lower = p[row] * (1 - fx) + p[row + 3] * fx;
-    return static_cast<int>(fy * lower + (1 - fy) * upper);
-}
-
 int32_t nearestSourceIndex(double v) {
     const auto whole = static_cast<int32_t>(v);
     return v - whole >= 0.5 ? whole + 1 : whole;
@@ -62,24 +53,9 @@ void warpRows(const CPict *source, CPict *output, const double c[8]) {
         return !(X < 0 || X >= xLimit || Y < 0 || Y >= yLimit);
     };
     if (source->depth == 24) {
-        for (int32_t i = 0; i < h; ++i) {
-            unsigned char *out = output->data + static_cast<size_t>(i) * cje;
-            for (int32_t j = 0; j < w; ++j, out += 3) {
-                double X, Y;
-                engine_common::applyPerspectiveTransform(c, &X, &Y, j, i);
-                if (!inside(X, Y)) {
-                    out[0] = out[1] = out[2] = 255;
-                    continue;
-                }
-                const unsigned char *p = source->data +
-                                         static_cast<size_t>(static_cast<int32_t>(Y)) * cje +
-                                         static_cast<size_t>(static_cast<int32_t>(X)) * 3;
-                for (int k = 0; k < 3; ++k) {
-                    out[k] = static_cast<unsigned char>(
-                        eng::interpolateRgbChannelBilinear(source, p + k, X, Y));
-                }
-            }
-        }
+        eng::warpColourRows(source, output, w, h, [c](int32_t j, int32_t i, double *X, double *Y) {
+            engine_common::applyPerspectiveTransform(c, X, Y, j, i);
+        });
         return;
     }
     const bool palette = hasPalette(source);
