@@ -349,6 +349,7 @@ void free_repre_info(repre_info **list) {
 }
 
 void resetColorClusterContext(void) {
+    if (eng::colorContext.releaseBlobRows != nullptr) eng::colorContext.releaseBlobRows();
     eng::colorContext = eng::ColorClusterContext{};
     std::fill_n(eng::distinctColors, 256, int16_t{0});
 }

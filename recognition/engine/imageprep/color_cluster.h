@@ -56,10 +56,15 @@ struct ColorClusterContext {
     YiqTriple paletteYiq[256];
     YiqTriple paletteBins[256];
     YiqTriple yiqMin, yiqMax, binWidth;
-    /* The value-run blobs' row table, run-length histogram and label counter. */
+    /* The value-run blobs' row table (blobRowCount rows), run-length histogram
+     * (blobHistogramSize counters) and label counter; releaseBlobRows, set by the build,
+     * releases the first two when the context is reset. */
     void *blobRows;
     int32_t *blobRunHistogram;
     int32_t blobLabelCounter;
+    int32_t blobRowCount;
+    int32_t blobHistogramSize;
+    void (*releaseBlobRows)(void);
     int16_t paletteCount;  /* of the last image set up */
     int16_t distinctCount; /* entries of distinctColors */
 };
