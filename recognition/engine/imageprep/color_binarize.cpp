@@ -23,9 +23,9 @@ inline int32_t squaredYiq(const YiqTriple &c, const repre_color *node) {
     return dy * dy + di * di + dq * dq;
 }
 
-// The list position a palette colour belongs to: 0 inside the first colour's radius, else the
-// first nearest colour.
-int16_t classOf(const YiqTriple &c, const repre_info *list) {
+}  // namespace
+
+int16_t repreClassOf(const YiqTriple &c, const repre_info *list) {
     const repre_color *first = list->next;
     const int32_t d0 = squaredYiq(c, first);
     if (first->radius > d0) return 0;
@@ -41,8 +41,6 @@ int16_t classOf(const YiqTriple &c, const repre_info *list) {
     }
     return best;
 }
-
-}  // namespace
 
 int findNearestRepreColor(repre_info **list, const int16_t colour[3], int16_t *position) {
     if (list == nullptr || *list == nullptr || colour == nullptr || position == nullptr) return 1;
@@ -81,7 +79,7 @@ void decodeRepreSelector(RepreBinSelector *sel, repre_info **list, bool black[25
                         : context.paletteCount > 256 ? 256
                                                      : context.paletteCount;
     for (int k = 0; k < entries; ++k) {
-        const bool isTarget = classOf(context.paletteYiq[k], *list) == target;
+        const bool isTarget = repreClassOf(context.paletteYiq[k], *list) == target;
         black[k] = inverted ? !isTarget : isTarget;
     }
 }

@@ -195,6 +195,10 @@ constexpr int16_t kNearestToColour = 300;
 int binarizeByRepreColors(const CPict *image, int32_t rect[4], CPict *bin, RepreBinSelector *sel,
                           repre_info **list);
 
+/* The list position a colour (YIQ) belongs to: 0 inside the first colour's radius, else the
+ * first nearest colour by squared YIQ distance. The list must hold a colour. */
+int16_t repreClassOf(const YiqTriple &c, const repre_info *list);
+
 /* The selector decoded (a negative code made positive in sel) into the bit of each palette
  * index: black when the index's class (the first colour's radius taken first, then the nearest
  * colour by squared YIQ distance) is the target, or is not when inverted. All white for no list,
