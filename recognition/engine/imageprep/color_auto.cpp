@@ -16,22 +16,6 @@ constexpr double kDefaultPeakFraction = 0.1;
 constexpr int16_t kDefaultPeakScale = 5;
 constexpr double kLoneRadius = 0.5 * 2147483647.0;
 
-// The 16 planes of one extraction, released with it.
-struct Planes {
-    BinMatrix *planes[kColorCubeAxis] = {};
-    bool allocate() {
-        for (auto *&p : planes) {
-            p = allocBinMatrix(kColorCubeAxis, kColorCubeAxis);
-            if (p == nullptr) return false;
-        }
-        return true;
-    }
-    ~Planes() {
-        for (auto *p : planes) freeBinMatrix(p, kColorCubeAxis, kColorCubeAxis);
-        colorContext.cube = nullptr;
-    }
-};
-
 int32_t countAt(BinMatrix *const *planes, int y, int i, int q) {
     return planes[y]->rowPointers[i][q];
 }

@@ -23,9 +23,9 @@ inline int32_t squaredYiq(const YiqTriple &c, const repre_color *node) {
     return dy * dy + di * di + dq * dq;
 }
 
-// The list position a palette colour belongs to: 0 inside the first colour's radius, else the
-// first nearest colour.
-int16_t classOf(const YiqTriple &c, const repre_info *list) {
+}  // namespace
+
+int16_t repreClassOf(const YiqTriple &c, const repre_info *list) {
     const repre_color *first = list->next;
     const int32_t d0 = squaredYiq(c, first);
     if (first->radius > d0) return 0;
@@ -41,8 +41,6 @@ int16_t classOf(const YiqTriple &c, const repre_info *list) {
     }
     return best;
 }
-
-}  // namespace
 
 int findNearestRepreColor(repre_info **list, const int16_t colour[3], int16_t *position) {
     if (list == nullptr || *list == nullptr || colour == nullptr || position == nullptr) return 1;
@@ -60,11 +58,7 @@ int findNearestRepreColor(repre_info **list, const int16_t colour[3], int16_t *p
     return 1;
 }
 
-int binarizeByRepreColors(const CPict *image, int32_t rect[4], CPict *bin, RepreBinSelector *sel,
-                          repre_info **list) {
-    if (image == nullptr || rect == nullptr || bin == nullptr || sel == nullptr)
-        return ENG_ERR_PARAM;
-    if (bin->data != nullptr && !binHoldsImage(image, bin)) return ENG_ERR_PARAM;
+void decodeRepreSelector(RepreBinSelector *sel, repre_info **list, bool black[256]) {
     bool inverted = false;
     if (sel->code < 0) {
         sel->code = static_cast<int16_t>(-sel->code);
@@ -77,6 +71,26 @@ int binarizeByRepreColors(const CPict *image, int32_t rect[4], CPict *bin, Repre
     } else {
         target = static_cast<int16_t>(sel->code - 1);
     }
+    std::memset(black, 0, 256 * sizeof(bool));
+    if (list == nullptr || *list == nullptr || (*list)->next == *list) return;
+    // The class depends only on the palette index: decide each index's bit once.
+    const ColorClusterContext &context = colorContext;
+    const int entries = context.paletteCount < 0     ? 0
+                        : context.paletteCount > 256 ? 256
+                                                     : context.paletteCount;
+    for (int k = 0; k < entries; ++k) {
+        const bool isTarget = repreClassOf(context.paletteYiq[k], *list) == target;
+        black[k] = inverted ? !isTarget : isTarget;
+    }
+}
+
+int binarizeByRepreColors(const CPict *image, int32_t rect[4], CPict *bin, RepreBinSelector *sel,
+                          repre_info **list) {
+    if (image == nullptr || rect == nullptr || bin == nullptr || sel == nullptr)
+        return ENG_ERR_PARAM;
+    if (bin->data != nullptr && !binHoldsImage(image, bin)) return ENG_ERR_PARAM;
+    bool black[256];
+    decodeRepreSelector(sel, list, black);
     if (bin->data == nullptr) {
         const int made = createBinImageLike(image, bin);
         if (made != ENG_OK) return made;
@@ -84,18 +98,6 @@ int binarizeByRepreColors(const CPict *image, int32_t rect[4], CPict *bin, Repre
     normalizeRectToImage(image, rect);
     eraseBinSpan(bin, rect[0], rect[2], rect[1], rect[3]);
     if (image->depth != 8 || image->data == nullptr) return ENG_OK;
-    if (list == nullptr || *list == nullptr || (*list)->next == *list) return ENG_OK;
-
-    // The class depends only on the palette index: decide each index's bit once.
-    const ColorClusterContext &context = colorContext;
-    const int entries = context.paletteCount < 0     ? 0
-                        : context.paletteCount > 256 ? 256
-                                                     : context.paletteCount;
-    bool black[256] = {};
-    for (int k = 0; k < entries; ++k) {
-        const bool isTarget = classOf(context.paletteYiq[k], *list) == target;
-        black[k] = inverted ? !isTarget : isTarget;
-    }
     for (int32_t y = rect[1]; y <= rect[3]; ++y) {
         const unsigned char *src = image->data + static_cast<size_t>(y) * image->cje;
         unsigned char *dst = bin->data + static_cast<size_t>(y) * bin->cje;

@@ -175,6 +175,43 @@ uint8_t nearestPaletteIndexYiq(int16_t y, int16_t i, int16_t q,
     return static_cast<uint8_t>(best);
 }
 
+YiqTriple rgbCellYiq(int cell) {
+    return rgbToYiq(static_cast<int16_t>(8 * (cell >> 10)),
+                    static_cast<int16_t>(8 * ((cell >> 5) & 31)), static_cast<int16_t>(8 * (cell & 31)));
+}
+
+void setRgbRangeFromCells(const int32_t *cells, ColorClusterContext &context) {
+    YiqTriple lo{256, 256, 256};
+    YiqTriple hi{-256, -256, -256};
+    for (int cell = 0; cell < kRgbCells; ++cell) {
+        if (cells[cell] <= kRgbGrainPixels) continue;
+        const YiqTriple c = rgbCellYiq(cell);
+        lo = {std::min(lo.y, c.y), std::min(lo.i, c.i), std::min(lo.q, c.q)};
+        hi = {std::max(hi.y, c.y), std::max(hi.i, c.i), std::max(hi.q, c.q)};
+    }
+    int16_t wy = static_cast<int16_t>((hi.y - lo.y) / 16 + 1);
+    int16_t wi = static_cast<int16_t>((hi.i - lo.i) / 16 + 1);
+    if (wy <= 9) wy = 10;
+    if (wi <= 7) wi = 8;
+    const auto wq = static_cast<int16_t>((hi.q - lo.q) / 16 + 1);
+    context.yiqMin = lo;
+    context.yiqMax = hi;
+    context.binWidth = {wy, wi, wq};
+}
+
+bool Planes::allocate() {
+    for (auto *&p : planes) {
+        p = allocBinMatrix(kColorCubeAxis, kColorCubeAxis);
+        if (p == nullptr) return false;
+    }
+    return true;
+}
+
+Planes::~Planes() {
+    for (auto *p : planes) freeBinMatrix(p, kColorCubeAxis, kColorCubeAxis);
+    colorContext.cube = nullptr;
+}
+
 namespace {
 
 void histogramOfPaletteImage(const CPict *image, const int32_t rect[4], BinMatrix **planes,
@@ -229,9 +266,7 @@ void histogramOfNibbleImage(const CPict *image, const int32_t rect[4], BinMatrix
 
 int histogramOfRgbImage(const CPict *image, const int32_t rect[4], BinMatrix **planes,
                         int32_t histograms[3][256], int flag, ColorClusterContext &context) {
-    constexpr int kCells = 32 * 32 * 32;
-    constexpr int32_t kLeastPixels = 5;  // cells of this many pixels or fewer are grain
-    auto *cells = static_cast<int32_t *>(CALLOC(kCells, sizeof(int32_t)));
+    auto *cells = static_cast<int32_t *>(CALLOC(kRgbCells, sizeof(int32_t)));
     if (cells == nullptr) return ENG_ERR_MEMORY;
     for (int32_t y = rect[1]; y <= rect[3]; ++y) {
         const unsigned char *p =
@@ -240,35 +275,16 @@ int histogramOfRgbImage(const CPict *image, const int32_t rect[4], BinMatrix **p
             ++histograms[0][p[0]];
             ++histograms[1][p[1]];
             ++histograms[2][p[2]];
-            ++cells[((p[0] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[2] >> 3)];
+            ++cells[rgbCellOf(p)];
         }
     }
     if (flag == 0) {
-        auto cellYiq = [](int cell) {
-            return rgbToYiq(static_cast<int16_t>(8 * (cell >> 10)),
-                            static_cast<int16_t>(8 * ((cell >> 5) & 31)),
-                            static_cast<int16_t>(8 * (cell & 31)));
-        };
-        YiqTriple lo{256, 256, 256};
-        YiqTriple hi{-256, -256, -256};
-        for (int cell = 0; cell < kCells; ++cell) {
-            if (cells[cell] <= kLeastPixels) continue;
-            const YiqTriple c = cellYiq(cell);
-            lo = {std::min(lo.y, c.y), std::min(lo.i, c.i), std::min(lo.q, c.q)};
-            hi = {std::max(hi.y, c.y), std::max(hi.i, c.i), std::max(hi.q, c.q)};
-        }
-        int16_t wy = static_cast<int16_t>((hi.y - lo.y) / 16 + 1);
-        int16_t wi = static_cast<int16_t>((hi.i - lo.i) / 16 + 1);
-        if (wy <= 9) wy = 10;
-        if (wi <= 7) wi = 8;
-        const auto wq = static_cast<int16_t>((hi.q - lo.q) / 16 + 1);
-        context.yiqMin = lo;
-        context.yiqMax = hi;
-        context.binWidth = {wy, wi, wq};
-        for (int cell = 0; cell < kCells; ++cell) {
-            if (cells[cell] <= kLeastPixels) continue;
-            const YiqTriple c = cellYiq(cell);
-            addToCube(planes, {binOf(c.y, lo.y, wy), binOf(c.i, lo.i, wi), binOf(c.q, lo.q, wq)},
+        setRgbRangeFromCells(cells, context);
+        const YiqTriple lo = context.yiqMin, w = context.binWidth;
+        for (int cell = 0; cell < kRgbCells; ++cell) {
+            if (cells[cell] <= kRgbGrainPixels) continue;
+            const YiqTriple c = rgbCellYiq(cell);
+            addToCube(planes, {binOf(c.y, lo.y, w.y), binOf(c.i, lo.i, w.i), binOf(c.q, lo.q, w.q)},
                       cells[cell]);
         }
     }
@@ -349,6 +365,7 @@ void free_repre_info(repre_info **list) {
 }
 
 void resetColorClusterContext(void) {
+    if (eng::colorContext.releaseBlobRows != nullptr) eng::colorContext.releaseBlobRows();
     eng::colorContext = eng::ColorClusterContext{};
     std::fill_n(eng::distinctColors, 256, int16_t{0});
 }

@@ -56,10 +56,15 @@ struct ColorClusterContext {
     YiqTriple paletteYiq[256];
     YiqTriple paletteBins[256];
     YiqTriple yiqMin, yiqMax, binWidth;
-    /* The value-run blobs' row table, run-length histogram and label counter. */
+    /* The value-run blobs' row table (blobRowCount rows), run-length histogram
+     * (blobHistogramSize counters) and label counter; releaseBlobRows, set by the build,
+     * releases the first two when the context is reset. */
     void *blobRows;
     int32_t *blobRunHistogram;
     int32_t blobLabelCounter;
+    int32_t blobRowCount;
+    int32_t blobHistogramSize;
+    void (*releaseBlobRows)(void);
     int16_t paletteCount;  /* of the last image set up */
     int16_t distinctCount; /* entries of distinctColors */
 };
@@ -67,6 +72,13 @@ struct ColorClusterContext {
 extern ColorClusterContext colorContext;
 /* The palette indices the last histogram of a palette image met, in index order. */
 extern int16_t distinctColors[256];
+
+/* The 16 planes of one extraction, released (and the context's pointer cleared) with it. */
+struct Planes {
+    BinMatrix *planes[kColorCubeAxis] = {};
+    bool allocate();
+    ~Planes();
+};
 
 /* Each component r * coefficients, plus 0.5, truncated toward zero. */
 YiqTriple rgbToYiq(int16_t r, int16_t g, int16_t b);
@@ -104,6 +116,25 @@ uint8_t nearestPaletteIndexYiq(int16_t y, int16_t i, int16_t q, const ColorClust
  */
 int buildColorCubeHistogram(const CPict *image, const int32_t rect[4], BinMatrix **planes,
                             int32_t histograms[3][256], int flag, ColorClusterContext &context);
+
+/* The 32 x 32 x 32 colour cells of a 24-bit histogram; cells of this many pixels or fewer are
+ * grain and set no range. */
+constexpr int kRgbCells = 32 * 32 * 32;
+constexpr int32_t kRgbGrainPixels = 5;
+/* The cell of an RGB pixel. */
+inline int rgbCellOf(const unsigned char *p) {
+    return ((p[0] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[2] >> 3);
+}
+/* The YIQ of the lower corner of a colour cell of the 32 x 32 x 32 RGB cube (5 bits each). */
+YiqTriple rgbCellYiq(int cell);
+/* The context's YIQ range and bin widths from the colour cells of more than 5 pixels of a
+ * 32 x 32 x 32 count table (Y widths at least 10, I widths at least 8). */
+void setRgbRangeFromCells(const int32_t *cells, ColorClusterContext &context);
+/* The bin of a value from the minimum and width, unclamped (may fall outside 0..15); -1 for a
+ * width of 0 or less. */
+inline int16_t binOfValue(int16_t v, int16_t lo, int16_t width) {
+    return width <= 0 ? int16_t{-1} : static_cast<int16_t>((v - lo) / width);
+}
 
 /* One cluster while clustering: its population (while drawing starts, the palette index it
  * came from) and its centre in histogram bin units. */
@@ -163,6 +194,16 @@ constexpr int16_t kNearestToColour = 300;
  */
 int binarizeByRepreColors(const CPict *image, int32_t rect[4], CPict *bin, RepreBinSelector *sel,
                           repre_info **list);
+
+/* The list position a colour (YIQ) belongs to: 0 inside the first colour's radius, else the
+ * first nearest colour by squared YIQ distance. The list must hold a colour. */
+int16_t repreClassOf(const YiqTriple &c, const repre_info *list);
+
+/* The selector decoded (a negative code made positive in sel) into the bit of each palette
+ * index: black when the index's class (the first colour's radius taken first, then the nearest
+ * colour by squared YIQ distance) is the target, or is not when inverted. All white for no list,
+ * an empty one or indices at or above the palette count. */
+void decodeRepreSelector(RepreBinSelector *sel, repre_info **list, bool black[256]);
 
 /* The 0-based position of the list colour nearest to colour (R, G, B, squared distance over
  * the nodes' palette colour; the first of equals); position untouched for no list or an empty
