@@ -17,9 +17,8 @@
  *                             refineLineCutsByPitch, mergeSmallKana, mergePiecePairs,
  *                             resplitWideSymbolsInFour, resplitWideSymbolsInThree,
  *                             resplitWideSymbolsInHalves
- *   Line recognition          refineRecgCuts, repairResultMerges, fixLookalikesByContext,
- *                             fixMarksAndSmallKana, applyPairContext, meanKanjiKanaDist,
- *                             lineDistStats, rerecognizeLatinLine, recogRectToRecgList
+ *   Line recognition          meanKanjiKanaDist, lineDistStats, rerecognizeLatinLine,
+ *                             recogRectToRecgList
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
@@ -34,8 +33,8 @@
  * and the segmentation replace these bodies piece by piece. Until then the spelling dictionary has
  * nothing to free; the initialisers and the field layout do nothing. The layout stages not built
  * yet lay out nothing and change nothing. The re-recognitions read nothing again (0, nothing
- * changed); the horizontal cut rules leave the line as it is and answer 1. The rule passes, the
- * pair context and the Latin-run steps of line recognition change nothing and answer 1; the
+ * changed); the horizontal cut rules leave the line as it is and answer 1. The Latin-run steps
+ * of line recognition change nothing and answer 1; the
  * lattice reading of a rectangle finds nothing. The word-gap threshold is 100 (no word space), no
  * character is a separator or digit and no separator changes; the vertical field steps leave a
  * vertical field's lines uncut and unfinished; the table pass and the post steps answer 1 and
@@ -133,21 +132,6 @@ int resplitWideSymbolsInHalves(LINE_FLD *, CPict *) {
     return ENG_OK;
 }
 
-int refineRecgCuts(const CharPage *, LINE_FLD *, RECG *, RECG *) {
-    return ENG_OK;
-}
-int repairResultMerges(const CharPage *, FLD *, LINE_FLD *, RECG *, RECG *) {
-    return ENG_OK;
-}
-int fixLookalikesByContext(const CharPage *, FLD *, LINE_FLD *, RECG *, RECG *) {
-    return ENG_OK;
-}
-int fixMarksAndSmallKana(const CharPage *, FLD *, LINE_FLD *, RECG *, RECG *) {
-    return ENG_OK;
-}
-int applyPairContext(CPict *, FLD *, LINE_FLD *, RECG *, RECG *) {
-    return ENG_OK;
-}
 int meanKanjiKanaDist(const FLD *, int16_t *, int16_t *) {
     return ENG_OK;
 }

@@ -25,9 +25,8 @@
  *                             refineLineCutsByPitch, mergeSmallKana, mergePiecePairs,
  *                             resplitWideSymbolsInFour, resplitWideSymbolsInThree,
  *                             resplitWideSymbolsInHalves
- *   Line recognition          refineRecgCuts, repairResultMerges, fixLookalikesByContext,
- *                             fixMarksAndSmallKana, applyPairContext, meanKanjiKanaDist,
- *                             lineDistStats, rerecognizeLatinLine, recogRectToRecgList
+ *   Line recognition          meanKanjiKanaDist, lineDistStats, rerecognizeLatinLine,
+ *                             recogRectToRecgList
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
@@ -163,15 +162,6 @@ int insertWordSpaces(LINE_FLD *line, CPict *page);
 
 /* ---- Line recognition (subsystem 8) ---- */
 
-/* The shape and position rules over the record, the records after it and their alternatives;
- * the result is not used. */
-int refineRecgCuts(const CharPage *page, LINE_FLD *line, RECG *head, RECG *recg);
-/* The three rule passes over a line's result chain from first: 1 or -110. */
-int repairResultMerges(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
-int fixLookalikesByContext(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
-int fixMarksAndSmallKana(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
-/* The character-pair context over a line's result chain from first: 1. */
-int applyPairContext(CPict *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
 /* The mean first distance and count of the kanji and kana of the field's working lists, and
  * a line's folded into them: 1. */
 int meanKanjiKanaDist(const FLD *fld, int16_t *mean, int16_t *count);

@@ -30,6 +30,10 @@
  *                       appendBestPath, copyRecgToChainEnd, cutCostFactor
  *   Line recognition    recognizeFieldLines, splitWideSymbolBoxes, copyRecgChainPrefix,
  *                       isLineLatinSuspect, rerecognizeLineByLattice
+ *   Rule passes         refineRecgCuts, promoteListedPunct, dropCandsBeforeQuote,
+ *                       repairResultMerges, fixLookalikesByContext, fixMarksAndSmallKana,
+ *                       rerecogLineFromRecg, fixNarrowSymbolsFromRecg, findClosingAngle,
+ *                       applyPairContext
  *   Field recognition   Get_layoutfld_recog
  *
  * The page is a 1-bit CPict: rows of cje bytes, top row first, the most significant bit of a
@@ -529,6 +533,66 @@ int isLineLatinSuspect(const LINE_FLD *line);
 /* The line's rectangle read again through the lattice path; a non-empty reading replaces the
  * result chain. Return: 1; 0 the reading failed. */
 int rerecognizeLineByLattice(FLD *fld, LINE_FLD *line, CPict *page);
+/* ---- Rule passes of line recognition ---- */
+
+/*
+ * refineRecgCuts
+ *   in:     page, the page record; line, with its expected sizes in lineRecgState (the line's
+ *           statistics measured)
+ *   in/out: the records from recg up to head and their alternatives, relabelled by size, shape,
+ *           ink and position: raised marks, punctuation, strokes, brackets, letter case, small
+ *           kana
+ *   Return: 1
+ * Notes:
+ *   1. Each record's alternatives first, then the records from the end of the list back; a
+ *      record that is an alternative (PASS -2) is refined alone. Empty boxes and readings from
+ *      a learned template within 669 (topMark bit 0) are left as they are.
+ *   2. Only the order of candidates changes, and never to a code the active kind set refuses.
+ */
+int refineRecgCuts(const CharPage *page, LINE_FLD *line, RECG *head, RECG *recg);
+/* The class leader of the first punctuation candidate after the first (0x8141; 0x8142 for
+ * 0x8142, 0x819B, 0x81A0; 0x8143; 0x8144 for 0x8144, 0x8145, 0x819C, 0x81A1) brought forward:
+ * 1 when it was, else 0. */
+int promoteListedPunct(RECG *recg);
+/* At the first quote among the candidates (0x8156, 0x8165 to 0x8168; a 0x8143 is rewritten
+ * 0x8166 and counts) the candidates before it are removed: 1; 0 no quote. */
+int dropCandsBeforeQuote(RECG *recg);
+/*
+ * repairResultMerges, fixLookalikesByContext, fixMarksAndSmallKana
+ *   in:     page, the page record; fld, the field (its mode's reliableMarkSkip, its lines);
+ *           line, whose result chain head is walked from first
+ *   in/out: the chain: marks joined and merges undone (repair), look-alikes of other scripts
+ *           decided by the neighbours (look-alikes), strokes and marks by their ink, voicing
+ *           marks joined to their kana and impossible small kana made large (marks)
+ *   Return: 1; -110 a record could not be had (the changes made so far stay); the failing
+ *           status of a recognition
+ * Notes:
+ *   1. A reading from a learned template within 669 (topMark bit 0) is skipped by the
+ *      look-alikes always, by the other two when reliableMarkSkip is 1.
+ */
+int repairResultMerges(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
+int fixLookalikesByContext(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
+int fixMarksAndSmallKana(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
+/* The look-alike and the mark rules of line recognition from recg on, for post-correction's
+ * re-reading of a record (fixLookalikesByContext, fixMarksAndSmallKana). */
+int rerecogLineFromRecg(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *recg);
+int fixNarrowSymbolsFromRecg(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head,
+                             RECG *recg);
+/* Walking forward from recg through the result chains of the field's lines: 0x8172 or 0x8184
+ * when one comes before any 0x8171 or 0x8183, else 0. */
+int findClosingAngle(const FLD *fld, const LINE_FLD *line, const RECG *recg);
+/*
+ * applyPairContext
+ *   in:     fld, whose line list gives the lines before and after line
+ *   in/out: line, each record of its result chain from first whose first two codes form a
+ *           confusable pair (property 0x200) may have the two codes swapped when the text
+ *           around it completes a sequence of the pair table with the second and not the first
+ *   Return: 1 (page is not read)
+ * Notes:
+ *   1. Only the two codes change places; distances, flags and count stay.
+ */
+int applyPairContext(CPict *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
+
 /*
  * Get_layoutfld_recog: segments and recognises every layout field of cells, then runs the post
  * steps of correction and field classification over them.

@@ -24,13 +24,14 @@ inline const std::vector<std::string> &cardLines() {
 /* The lines at the pixel size into page (1-bit, 400 dpi, released with ClearCPictInfo), 20
  * pixels from the left, each 1.6 sizes below the last; the line leaning (-1 none) has its rows
  * shifted right by (its bottom - row) x tan(angle). False when the font is missing. */
-inline bool renderCard(CPict *page, int pixels, int leaning = -1, int angle = 0) {
+inline bool renderLines(CPict *page, const std::vector<std::string> &lines, int pixels,
+                        int leaning = -1, int angle = 0) {
     const auto face = platform::fonts::Face::fromFamily("IPAGothic");
     if (!face) return false;
     const double t = std::tan(angle * std::numbers::pi / 180.0);
     std::vector<platform::fonts::TextBitmap> bitmaps;
     int32_t width = 0;
-    for (const std::string &text : cardLines()) {
+    for (const std::string &text : lines) {
         auto bitmap = face->render(text, pixels);
         if (!bitmap) return false;
         width = std::max(width, bitmap->width + static_cast<int32_t>(bitmap->height * t) + 1);
@@ -61,6 +62,11 @@ inline bool renderCard(CPict *page, int pixels, int leaning = -1, int angle = 0)
         }
     }
     return true;
+}
+
+/* The card's lines. */
+inline bool renderCard(CPict *page, int pixels, int leaning = -1, int angle = 0) {
+    return renderLines(page, cardLines(), pixels, leaning, angle);
 }
 
 }  // namespace cardrender

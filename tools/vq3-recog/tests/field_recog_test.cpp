@@ -60,10 +60,10 @@ protected:
         ClearCPictInfo(&page);
         TerminateRecgLibrary();
     }
-    // One text field per line of the card, each holding its line's components.
-    void fieldPerLine() {
+    // One text field per line of the page (count of them), each holding its line's components.
+    void fieldPerLine(size_t count = cardrender::cardLines().size()) {
         lineBoxes = vq3recog::profileLines(&page, false);
-        ASSERT_EQ(lineBoxes.size(), cardrender::cardLines().size());
+        ASSERT_EQ(lineBoxes.size(), count);
         for (const vq3recog::Box &box : lineBoxes) {
             FLD *fld = appendFld(&cells.layoutFld);
             ASSERT_NE(fld, nullptr);
@@ -99,6 +99,27 @@ TEST_F(CardFieldRecognition, EveryLineReadsAsItsText) {
     EXPECT_EQ(layoutdouble::state().calls, 0);
     EXPECT_EQ(cells.layoutFld->Fbox[2], page.width - 1);
     EXPECT_EQ(cells.layoutFld->Fbox[3], page.height - 1);
+}
+
+// Look-alikes of different scripts told apart by their neighbours: the full-width zero, not the
+// letter O; a minus between digits, the long-vowel mark in katakana and the kanji one among
+// kanji. The telephone line is rendered in the font's ASCII glyphs; recognition without the post
+// steps puts no word space into it.
+TEST_F(CardFieldRecognition, LookAlikesReadByTheirNeighbours) {
+    const std::vector<std::string> lines = {"TEL 03-5412-7890", "カスタマーサポート", "一丁目"};
+    const std::vector<std::string> expected = {"ＴＥＬ０３－５４１２－７８９０",
+                                               "カスタマーサポート", "一丁目"};
+    ASSERT_TRUE(cardrender::renderLines(&page, lines, 42));
+    fieldPerLine(lines.size());
+    fmode mode;
+    fmodeInit(&mode);
+    ASSERT_EQ(Get_layoutfld_recog(&cells, &info, &info, &mode, -1), 1);
+    ASSERT_EQ(countFld(cells.layoutFld), 3);
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(lines[static_cast<size_t>(n)]);
+        EXPECT_EQ(resultCodes(lineOf(n)), sjisCodes(expected[static_cast<size_t>(n)]))
+            << vq3recog::resultText(lineOf(n));
+    }
 }
 
 TEST_F(CardFieldRecognition, ALeaningLineIsReadStraightened) {

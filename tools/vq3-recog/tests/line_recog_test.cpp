@@ -2,9 +2,9 @@
 // data folder: the result chain holds exactly the text's Shift_JIS codes, at three sizes; and
 // vq3-recog line prints the first line's text.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -37,21 +37,6 @@ std::vector<uint16_t> sjisCodes(const std::string &text) {
     for (size_t i = 0; i + 1 < bytes->size(); i += 2) {
         codes.push_back(static_cast<uint16_t>((*bytes)[i] << 8 | (*bytes)[i + 1]));
     }
-    return codes;
-}
-
-// A small kana as its large form; any other code as it is.
-uint16_t largeKana(uint16_t c) {
-    static const uint16_t kSmall[] = {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82C1, 0x82E1,
-                                      0x82E3, 0x82E5, 0x82EC, 0x8340, 0x8342, 0x8344, 0x8346,
-                                      0x8348, 0x8362, 0x8383, 0x8385, 0x8387, 0x838E};
-    return std::find(std::begin(kSmall), std::end(kSmall), c) != std::end(kSmall)
-               ? static_cast<uint16_t>(c + 1)
-               : c;
-}
-
-std::vector<uint16_t> largeKana(std::vector<uint16_t> codes) {
-    for (auto &c : codes) c = largeKana(c);
     return codes;
 }
 
@@ -107,17 +92,8 @@ TEST_F(RenderedLineRecognition, EachLineReadsExactlyAsItsText) {
             ASSERT_EQ(vq3recog::recogniseImageAsLine(&page_, false, &fld), 1);
             const LINE_FLD *line = fld->Np->Lp->Np;
             ASSERT_NE(line->Rrp, nullptr);
-            if (pixels == 30) {
-                // At this size the classifier reads い as ぃ by a hair (shape alone cannot
-                // tell small kana from large); the small-form rules of the rule passes settle
-                // them by size, so until they are built the 30-pixel line is compared with
-                // small and large kana as one.
-                EXPECT_EQ(largeKana(resultCodes(line)), largeKana(sjisCodes(text)))
-                    << vq3recog::resultText(line);
-            } else {
-                EXPECT_EQ(resultCodes(line), sjisCodes(text)) << vq3recog::resultText(line);
-                EXPECT_EQ(vq3recog::resultText(line), text);
-            }
+            EXPECT_EQ(resultCodes(line), sjisCodes(text)) << vq3recog::resultText(line);
+            EXPECT_EQ(vq3recog::resultText(line), text);
             freeFldList(&fld);
         }
     }

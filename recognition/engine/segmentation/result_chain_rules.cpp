@@ -1,0 +1,778 @@
+/*
+ * result_chain_rules.cpp: the rule passes over a line's result chain in the second pass of line
+ * recognition: merges repaired, look-alikes of different scripts decided by their neighbours,
+ * strokes and marks settled by their ink, voicing marks joined to their kana and impossible
+ * small kana made large.
+ *
+ *   Passes        repairResultMerges, fixLookalikesByContext, fixMarksAndSmallKana
+ *   From a record rerecogLineFromRecg, fixNarrowSymbolsFromRecg
+ *   Brackets      findClosingAngle
+ *
+ * The neighbours of a record are the first codes of the records before and after it, across
+ * the line's ends (getPrevCharCode, getNextCharCode; 0 for none); "kanji context" and the like
+ * mean that one of them is of the class. A record whose best candidate came from a learned
+ * template read within 669 (topMark bit 0) is skipped by the look-alike pass, and by the other
+ * two when the field's mode says so (reliableMarkSkip, modeFlagC, 1).
+ */
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "enomen.h"
+#include "line_rules.h"
+
+namespace eng {
+
+namespace {
+
+bool in(uint16_t c, std::initializer_list<uint16_t> codes) {
+    return std::find(codes.begin(), codes.end(), c) != codes.end();
+}
+
+bool isKatakanaWide(uint16_t c) {
+    return c >= 0x8340 && c <= 0x8396;
+}
+
+bool isLatinLetter(uint16_t c) {
+    return c >= 0x8260 && c <= 0x829A;
+}
+
+bool isLowerLatin(uint16_t c) {
+    return c >= 0x8281 && c <= 0x829A;
+}
+
+bool isKanjiNumeral(uint16_t c) {
+    return in(c, {0x88EA, 0x8CDC, 0x8E4F, 0x8E6C, 0x8EB5, 0x93F1, 0x94AA, 0x985A, 0x8BE3, 0x8F5C,
+                  0x815A});
+}
+
+bool isBarCode(uint16_t c) {
+    return c == 0x815B || c == 0x817C || c == 0x88EA;
+}
+
+bool learnedAndReliable(const RECG *r) {
+    return (r->recgWordB & 1) != 0 && r->dist[0] <= 669;
+}
+
+bool skipped(const FLD *fld, const RECG *r, bool always) {
+    if (!learnedAndReliable(r)) return false;
+    return always || (fld != nullptr && fld->mode.modeFlagC == 1);
+}
+
+bool sameBox(const RECG *a, const RECG *b) {
+    return std::equal(a->box, a->box + 4, b->box);
+}
+
+void unionInto(RECG *into, const RECG *other) {
+    into->box[0] = std::min(into->box[0], other->box[0]);
+    into->box[1] = std::min(into->box[1], other->box[1]);
+    into->box[2] = std::max(into->box[2], other->box[2]);
+    into->box[3] = std::max(into->box[3], other->box[3]);
+}
+
+/* Takes r out of its chain and returns it to the pool; a merged copy's ring stays with the
+ * working list. */
+void dropRecord(RECG *r) {
+    r->Bp->Np = r->Np;
+    r->Np->Bp = r->Bp;
+    r->Dp = nullptr;
+    r->Np = r->Bp = nullptr;
+    freeRecg(r);
+}
+
+void insertBefore(RECG *at, RECG *r) {
+    r->Bp = at->Bp;
+    r->Np = at;
+    at->Bp->Np = r;
+    at->Bp = r;
+}
+
+/* A fresh copy of source, without alternatives; null when no record can be had. */
+RECG *copyOf(const RECG *source) {
+    RECG *r = allocRecg();
+    if (r == nullptr) return nullptr;
+    *r = *source;
+    r->Dp = r->Np = r->Bp = nullptr;
+    return r;
+}
+
+/* What a pass reads of one record. */
+struct Ctx {
+    const CharPage *page;
+    FLD *fld;
+    LINE_FLD *line;
+    RECG *head;
+    RECG *r;
+    uint16_t c, prev, next;
+    int32_t w, h;
+    bool horizontal;
+
+    bool eitherIs(bool (*test)(uint16_t)) const { return test(prev) || test(next); }
+    RECG *nextRecord() const { return r->Np != head ? r->Np : nullptr; }
+    RECG *prevRecord() const { return r->Bp != head ? r->Bp : nullptr; }
+};
+
+Ctx makeCtx(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *r) {
+    return {page,
+            fld,
+            line,
+            head,
+            r,
+            r->code[0],
+            getPrevCharCode(line, r),
+            getNextCharCode(line, r),
+            boxWidth(r),
+            boxHeight(r),
+            lineRecgState.letterDir == 0};
+}
+
+/* The record before r, crossing into the earlier lines of the field; null at the start. */
+const RECG *recordBefore(const FLD *fld, const LINE_FLD *&line, const RECG *r) {
+    if (r->Bp != nullptr && r->Bp != line->Rrp) return r->Bp;
+    const LINE_FLD *lines = fld != nullptr ? fld->Lp : nullptr;
+    for (const LINE_FLD *l = line->Bp; l != nullptr && l != lines; l = l->Bp) {
+        if (l->Rrp != nullptr && l->Rrp->Bp != l->Rrp) {
+            line = l;
+            return l->Rrp->Bp;
+        }
+    }
+    return nullptr;
+}
+
+const RECG *recordAfter(const FLD *fld, const LINE_FLD *&line, const RECG *r) {
+    if (r->Np != nullptr && r->Np != line->Rrp) return r->Np;
+    const LINE_FLD *lines = fld != nullptr ? fld->Lp : nullptr;
+    for (const LINE_FLD *l = line->Np; l != nullptr && l != lines; l = l->Np) {
+        if (l->Rrp != nullptr && l->Rrp->Np != l->Rrp) {
+            line = l;
+            return l->Rrp->Np;
+        }
+    }
+    return nullptr;
+}
+
+/* Walking back from r through the field, whether `open` comes before any `close`. */
+bool openedBefore(const FLD *fld, const LINE_FLD *line, const RECG *r, uint16_t open,
+                  uint16_t close) {
+    for (const RECG *q = recordBefore(fld, line, r); q != nullptr; q = recordBefore(fld, line, q)) {
+        if (q->code[0] == close) return false;
+        if (q->code[0] == open) return true;
+    }
+    return false;
+}
+
+/* ---- repairResultMerges ---- */
+
+int32_t runOf(const RECG *head, const RECG *r, uint16_t code) {
+    int32_t n = 0;
+    for (; r != head && r->code[0] == code; r = r->Np) ++n;
+    return n;
+}
+
+/* n records from r replaced by one copy of r with their union box and code brought forward. */
+int joinRun(RECG *head, RECG *&r, int32_t n, uint16_t code) {
+    RECG *joined = copyOf(r);
+    if (joined == nullptr) return LINE_RECG_NO_MEMORY;
+    joined->Dp = r->Dp;
+    RECG *q = r;
+    for (int32_t i = 0; i < n; ++i, q = q->Np) unionInto(joined, q);
+    promote(joined, code);
+    insertBefore(r, joined);
+    for (int32_t i = 0; i < n; ++i) dropRecord(joined->Np);
+    (void)head;
+    r = joined;
+    return ENG_OK;
+}
+
+/* Where the alternative with r's box hangs in the working list: the record or alternative it
+ * hangs from, and the alternative itself; null when there is none. */
+struct FoundAlt {
+    RECG *from = nullptr;
+    RECG *alt = nullptr;
+};
+
+FoundAlt findAlternativeByBox(const LINE_FLD *line, const RECG *box) {
+    RECG *work = line->Rp;
+    if (work == nullptr) return {};
+    for (RECG *w = work->Np; w != nullptr && w != work; w = w->Np) {
+        if (w->PASS == SEG_PASS_MERGED) continue;
+        RECG *from = w;
+        int32_t guard = 0;
+        for (RECG *d = w->Dp; d != nullptr && d != work && guard < 4096; d = d->Dp, ++guard) {
+            if (d->PASS == SEG_PASS_ALTERNATIVE && sameBox(d, box)) return {from, d};
+            from = d;
+        }
+    }
+    return {};
+}
+
+bool realBox(const RECG *r, const RECG *workHead) {
+    return r != nullptr && r != workHead && r->PASS != SEG_PASS_ALTERNATIVE &&
+           r->box[2] >= r->box[0] && r->box[3] >= r->box[1];
+}
+
+/* Replaces r by copies of the records given, in their order. */
+int replaceByCopies(RECG *&r, const std::vector<const RECG *> &records) {
+    if (records.empty()) return ENG_OK;
+    std::vector<RECG *> copies;
+    for (const RECG *q : records) {
+        RECG *c = copyOf(q);
+        if (c == nullptr) {
+            for (RECG *made : copies) freeRecg(made);
+            return LINE_RECG_NO_MEMORY;
+        }
+        copies.push_back(c);
+    }
+    for (RECG *c : copies) insertBefore(r, c);
+    dropRecord(r);
+    r = copies.back();
+    return ENG_OK;
+}
+
+/* The pieces of a merged record's ring, first to last. */
+std::vector<const RECG *> ringOf(const RECG *merged) {
+    std::vector<const RECG *> members;
+    for (const RECG *m = merged->Dp;
+         m != nullptr && m->PASS != SEG_PASS_MERGED && members.size() < 256; m = m->Np) {
+        members.push_back(m);
+    }
+    return members;
+}
+
+/* Rules 6 and 7: a merged record undone into the pieces before the one the alternative with
+ * its first piece's box hangs from. */
+int undoMergedRecord(const Ctx &x, RECG *&r, bool arrowLike) {
+    const std::vector<const RECG *> members = ringOf(r);
+    if (members.size() < 2) return ENG_OK;
+    const FoundAlt found = findAlternativeByBox(x.line, members.front());
+    if (found.alt == nullptr) return ENG_OK;
+    size_t k = 1;
+    while (k < members.size() && members[k] != found.from && !sameBox(members[k], found.from)) ++k;
+    if (k >= members.size()) return ENG_OK;
+    if (!arrowLike) {
+        const RECG *after = found.alt->Np;
+        if (found.alt->code[0] == 0x8169 || after == nullptr || after == x.line->Rp ||
+            after->code[0] != 0x816A || after->dist[0] >= r->dist[0] ||
+            !openedBefore(x.fld, x.line, r, 0x8169, 0x816A)) {
+            return ENG_OK;
+        }
+    }
+    return replaceByCopies(r, {members.begin(), members.begin() + static_cast<ptrdiff_t>(k)});
+}
+
+int repairOne(const Ctx &x, RECG *&r) {
+    const uint16_t c = x.c;
+    RECG *head = x.head;
+    if (c == 0x8145 && runOf(head, r, 0x8145) == 3) return joinRun(head, r, 3, 0x8163);
+    if (c == 0x8166 && runOf(head, r, 0x8166) == 2) return joinRun(head, r, 2, 0x8168);
+    RECG *next = x.nextRecord();
+    const bool touching = next != nullptr && next->box[0] == r->box[2] + 1;
+    if (c == 0x8169 && next != nullptr && next->code[0] == 0x816A && x.horizontal && touching) {
+        unionInto(r, next);
+        promote(r, 0x824F);
+        dropRecord(next);
+        return ENG_OK;
+    }
+    if (c == 0x8294 && next != nullptr && in(next->code[0], {0x829A, 0x8251, 0x8279}) &&
+        x.horizontal && touching && x.page != nullptr && x.page->data != nullptr) {
+        unionInto(r, next);
+        dropRecord(next);
+        CPict view = pageRecordView(x.page);
+        const int status = recogCharBox(&view, r, x.line, 1);
+        if (status != ENG_OK) return status;
+        promote(r, 0x835A);
+        return ENG_OK;
+    }
+    const bool arrowLike = in(c, {0x8187, 0x81A8, 0x81A9});
+    if (arrowLike && r->PASS == SEG_PASS_ALTERNATIVE) {
+        const FoundAlt found = findAlternativeByBox(x.line, r);
+        if (found.alt == nullptr || !realBox(found.from, x.line->Rp)) return ENG_OK;
+        const RECG *second = found.from->Np;
+        if (!realBox(second, x.line->Rp)) return ENG_OK;
+        return replaceByCopies(r, {found.from, second});
+    }
+    if (r->PASS == SEG_PASS_MERGED && r->Dp != nullptr) return undoMergedRecord(x, r, arrowLike);
+    return ENG_OK;
+}
+
+/* ---- fixLookalikesByContext ---- */
+
+/* The empty ink columns of the box form exactly two gaps between ink. */
+bool twoColumnGaps(const CharPage *page, const RECG *r) {
+    if (page == nullptr || page->data == nullptr) return false;
+    const int32_t w = boxWidth(r);
+    if (w <= 0) return false;
+    std::vector<int32_t> columns(static_cast<size_t>(w));
+    const CPict view = pageRecordView(page);
+    const int32_t box[4] = {r->box[0], r->box[1], w, boxHeight(r)};
+    if (getBoxColumnInk(box, columns.data(), &view) != ENG_OK) return false;
+    int32_t gaps = 0;
+    bool inkSeen = false, inGap = false;
+    for (int32_t v : columns) {
+        if (v != 0) {
+            if (inGap) ++gaps;
+            inkSeen = true;
+            inGap = false;
+        } else if (inkSeen) {
+            inGap = true;
+        }
+    }
+    return gaps == 2;
+}
+
+/* How far the box's size, normalised by the code's typical size, lies from the line's. */
+float sizeMisfit(const Ctx &x, uint16_t code) {
+    const float cw = x.line->lineWord[LINE_CHAR_W], ch = x.line->lineWord[LINE_CHAR_H];
+    return std::fabs(static_cast<float>(scaleByCodeWidth(code, x.w)) - cw) +
+           std::fabs(static_cast<float>(scaleByCodeHeight(code, x.h)) - ch);
+}
+
+float heightMisfit(const Ctx &x, uint16_t code) {
+    return std::fabs(static_cast<float>(scaleByCodeHeight(code, x.h)) -
+                     x.line->lineWord[LINE_CHAR_H]);
+}
+
+void lookalikeOne(const Ctx &x) {
+    RECG *r = x.r;
+    const uint16_t c = x.c, p = x.prev, n = x.next;
+    const float charH = x.line->lineWord[LINE_CHAR_H];
+    const int16_t reliable = x.line->lineWord[LINE_RELIABLE_DIST];
+    const bool kanjiCtx = x.eitherIs(isKanjiRange);
+    const bool alnumCtx = x.eitherIs(isAlnumCode);
+    const bool kataCtx = x.eitherIs(isKatakana);
+    switch (c) {
+        case 0x8181:
+            promote(r, 0x93F1);
+            return;
+        case 0x8183:
+        case 0x8184:
+            promote(r, c == 0x8183 ? 0x8171 : 0x8172);
+            return;
+        case 0x8146:
+            if (x.w > x.h) promote(r, kanjiCtx ? 0x93F1 : 0x836A);
+            return;
+        case 0x814B:
+        case 0x818B:
+            promote(r, isSymbolCode(p) || isAlnumCode(p) ? 0x818B : 0x814B);
+            return;
+        case 0x817B:
+        case 0x8F5C:
+            promote(r, x.h > 0.84f * charH ? 0x8F5C : 0x817B);
+            return;
+        case 0x815B:
+        case 0x817C:
+        case 0x88EA: {
+            if (twoColumnGaps(x.page, r)) {
+                promote(r, 0x8163);
+                return;
+            }
+            if (!x.horizontal) return;
+            if (x.h >= 2 * x.w) {
+                if (x.eitherIs(isDigitCode)) {
+                    promote(r, 0x8250);
+                } else if (x.eitherIs(isLatinLetter)) {
+                    promote(r, 0x8268);
+                } else {
+                    for (int32_t i = 0; i < std::min<int32_t>(r->candCount, CAND_MAX); ++i) {
+                        if (in(r->code[i], {0x8250, 0x8268, 0x828C})) {
+                            promote(r, r->code[i]);
+                            break;
+                        }
+                    }
+                }
+                return;
+            }
+            promote(r, kanjiCtx ? 0x88EA : alnumCtx ? 0x817C : 0x815B);
+            return;
+        }
+        case 0x8175:
+            if (isLowerLatin(p) && (isLowerLatin(n) || n == 0x8144)) promote(r, 0x8292);
+            return;
+        case 0x8176:
+            if (!isLatinLetter(n) && (p == 0 || p == 0x8144)) promote(r, 0x828A);
+            return;
+        case 0x8250:
+        case 0x8268:
+        case 0x828C: {
+            if (in(n, {0x834A, 0x82A9, 0x97CD})) {
+                const LINE_FLD *l = x.line;
+                const RECG *q = recordAfter(x.fld, l, r);
+                const RECG *qq = q != nullptr ? recordAfter(x.fld, l, q) : nullptr;
+                if (qq != nullptr && qq->code[0] == 0x8C8E) {
+                    promote(r, 0x8250);
+                    return;
+                }
+            }
+            if (isKanjiNumeral(p) || isKanjiNumeral(n)) {
+                promote(r, 0x817C);
+            } else if (isDigitCode(p) || isDigitCode(n)) {
+                promote(r, 0x8250);
+            } else if (x.eitherIs(isLatinLetter)) {
+                promote(r, isLowerLatin(p) || isLowerLatin(n) ? 0x828C : 0x8268);
+            } else if (x.eitherIs(isKana)) {
+                promote(r, 0x815B);
+            } else if (p != 0 && n != 0) {
+                promote(r, x.h > x.w ? 0x8250 : 0x817C);
+            }
+            return;
+        }
+        case 0x82D6:
+            if (isKatakana(n)) promote(r, 0x8377);
+            return;
+        case 0x82D7:
+            if (kataCtx) promote(r, 0x8378);
+            return;
+        case 0x82D8:
+            if (isKatakanaWide(p) || isKatakanaWide(n) || in(p, {0x815B, 0x817C}) ||
+                in(n, {0x815B, 0x817C})) {
+                promote(r, 0x8379);
+            }
+            return;
+        case 0x8377:
+        case 0x8378:
+        case 0x8379: {
+            auto kanaLike = [](uint16_t k) {
+                return isKatakanaWide(k) || k == 0x815B || k == 0x817C;
+            };
+            if (c == 0x8377) {
+                if (!kanaLike(n)) promote(r, 0x82D6);
+            } else if (!kanaLike(p) && !kanaLike(n)) {
+                promote(r, c == 0x8378 ? 0x82D7 : 0x82D8);
+            }
+            return;
+        }
+        case 0x8347:
+        case 0x8D48:
+            if (isKanjiRange(p) && isKanjiRange(n)) {
+                promote(r, 0x8D48);
+            } else if (kataCtx) {
+                promote(r, 0x8347);
+            } else {
+                promote(r, sizeMisfit(x, 0x8D48) < sizeMisfit(x, 0x8347) ? 0x8D48 : 0x8347);
+            }
+            return;
+        case 0x834A:
+        case 0x97CD: {
+            if (n == 0x8C8E || n == 0x8F8A) {
+                const LINE_FLD *l = x.line;
+                const RECG *q = recordAfter(x.fld, l, r);
+                const bool tall = q != nullptr && x.h > 0.8f * boxHeight(q);
+                promote(r, tall ? 0x834A : 0x8395);
+            } else if ((kataCtx || p == 0x815B || n == 0x815B) && !kanjiCtx) {
+                promote(r, 0x834A);
+            } else if (kanjiCtx) {
+                promote(r, 0x97CD);
+            }
+            return;
+        }
+        case 0x836A:
+            if (p == 0x91E6) {
+                promote(r, 0x93F1);
+            } else if (!kataCtx && !in(p, {0x815B, 0x817C}) && !in(n, {0x815B, 0x817C})) {
+                promote(r, 0x93F1);
+                if (2 * x.w < x.h) promote(r, 0x8146);
+            }
+            return;
+        case 0x838D:
+        case 0x8CFB: {
+            const bool plain = !kataCtx && !isBarCode(p) && !isBarCode(n);
+            if (x.horizontal) {
+                if (plain && p != 0 && n != 0 &&
+                    heightMisfit(x, 0x8CFB) < heightMisfit(x, 0x838D)) {
+                    promote(r, 0x8CFB);
+                }
+            } else if (plain && x.h > 0.9f * charH) {
+                promote(r, 0x8CFB);
+            }
+            return;
+        }
+        case 0x82E8:
+        case 0x838A:
+            if (r->dist[0] > reliable ? kataCtx : isKatakana(p) && isKatakana(n)) {
+                promote(r, 0x838A);
+            }
+            return;
+        case 0x8273:
+        case 0x929A:
+            if (r->dist[0] > 959) {
+                if (x.eitherIs(isLatinLetter)) {
+                    promote(r, 0x8273);
+                } else if (kanjiCtx) {
+                    promote(r, 0x929A);
+                }
+            }
+            return;
+        case 0x8277:
+            if (p != 0 && !isDigitCode(p) && isDigitCode(n)) promote(r, 0x817E);
+            return;
+        case 0x8258:
+        case 0x8287:
+            if (r->candCount < 2 || r->dist[1] >= 2 * r->dist[0]) return;
+            if (isLatinLetter(p) && isLatinLetter(n)) {
+                promote(r, 0x8287);
+            } else if (p != 0 && !isDigitCode(p) && isDigitCode(n)) {
+                promote(r, 0x8258);
+            }
+            return;
+        case 0x826B:
+            if (!x.horizontal && openedBefore(x.fld, x.line, r, 0x8175, 0x8176)) {
+                promote(r, 0x8176);
+            }
+            return;
+        case 0x82C1:
+        case 0x82C2: {
+            const float cw = x.line->lineWord[LINE_CHAR_W];
+            if (charH > 0 && x.h > 0 && 2 * cw / charH > 3.0f * x.w / x.h) promote(r, 0x82E8);
+            return;
+        }
+        case 0x82B1:
+            if (x.horizontal && 3 * x.w < x.h) promote(r, 0x8146);
+            return;
+        default:
+            return;
+    }
+}
+
+/* ---- fixMarksAndSmallKana ---- */
+
+/* Rows of the box grouped by their ink: [first row, last row] of each group, top first. */
+std::vector<std::pair<int32_t, int32_t>> rowGroups(const CharPage *page, const RECG *r,
+                                                   std::vector<int32_t> &rows) {
+    const int32_t h = boxHeight(r);
+    rows.assign(static_cast<size_t>(std::max(h, 0)), 0);
+    std::vector<std::pair<int32_t, int32_t>> groups;
+    if (h <= 0 || page == nullptr || page->data == nullptr) return groups;
+    const CPict view = pageRecordView(page);
+    const int32_t box[4] = {r->box[0], r->box[1], boxWidth(r), h};
+    addBoxRowInk(box, rows.data(), &view);
+    for (int32_t y = 0; y < h; ++y) {
+        const bool joins =
+            y > 0 && (rows[y] == 0) == (rows[y - 1] == 0) && std::abs(rows[y] - rows[y - 1]) < 3;
+        if (joins) {
+            groups.back().second = y;
+        } else {
+            groups.push_back({y, y});
+        }
+    }
+    return groups;
+}
+
+void strokeByRows(const Ctx &x) {
+    RECG *r = x.r;
+    std::vector<int32_t> rows;
+    const auto groups = rowGroups(x.page, r, rows);
+    if (groups.empty()) return;
+    const float reach = static_cast<float>(groups.front().second + 1) / x.h;
+    const bool oneReach = reach <= 0.25f || reach >= 0.8f;
+    if (boxInkPercent(x.page, r) <= 27.0f) {
+        if (groups.size() == 1 && x.h <= 2.4f * x.w) {
+            promote(r, 0x815E);
+        } else if (oneReach) {
+            promote(r, 0x8250);
+        } else if (reach >= 0.5f) {
+            promote(r, 0x8149);
+        }
+        return;
+    }
+    if ((x.c == 0x8149 || x.c == 0x8250) && oneReach) {
+        promote(r, 0x8250);
+        return;
+    }
+    if (!x.horizontal) {
+        if (x.c == 0x8149 && groups.size() == 1) promote(r, 0x815B);
+        return;
+    }
+    const int32_t lineTop = x.line->box[1], lineH = x.line->box[3] - x.line->box[1] + 1;
+    if (4 * (r->box[1] - lineTop) > lineH) return;
+    for (const auto &g : groups) {
+        if (rows[g.first] == 0 && 2 * g.first < x.h && g.first > 0) {
+            promote(r, 0x8289);
+            return;
+        }
+    }
+}
+
+/* The voiced (semi-voiced) form of the kana before a mark, or 0 when it takes none. */
+uint16_t voicedOf(uint16_t k, bool semi) {
+    if (semi) {
+        if (k == 0x82D6) return 0x8379;
+        return in(k, {0x836E, 0x8371, 0x8374, 0x8377, 0x837A}) ? static_cast<uint16_t>(k + 2) : 0;
+    }
+    switch (k) {
+        case 0x82D6:
+            return 0x8378;
+        case 0x97CD:
+            return 0x834B;
+        case 0x966D:
+            return 0x8368;
+        case 0x8345:
+            return 0x8394;
+        default:
+            break;
+    }
+    const bool takes =
+        in(k, {0x834A, 0x834C, 0x834E, 0x8350, 0x8352, 0x8354, 0x8356, 0x8358, 0x835A, 0x835C,
+               0x835E, 0x8360, 0x8363, 0x8365, 0x8367, 0x836E, 0x8371, 0x8374, 0x8377, 0x837A});
+    return takes ? static_cast<uint16_t>(k + 1) : 0;
+}
+
+/* A voicing mark joined into the kana before it: true when joined (the mark is freed). */
+bool joinVoicingMark(const Ctx &x, bool semi) {
+    RECG *mark = x.r;
+    RECG *kana = x.prevRecord();
+    if (kana == nullptr) return false;
+    const uint16_t to = voicedOf(kana->code[0], semi);
+    if (to == 0) return false;
+    const float kw = static_cast<float>(scaleByCodeWidth(kana->code[0], boxWidth(kana)));
+    const float kh = static_cast<float>(scaleByCodeHeight(kana->code[0], boxHeight(kana)));
+    const float jointH = static_cast<float>(std::max(kana->box[3], mark->box[3]) -
+                                            std::min(kana->box[1], mark->box[1]) + 1);
+    const float mw = static_cast<float>(x.w);
+    if (!(kh > 1.7f * mw || jointH > 1.7f * mw)) return false;
+    if (static_cast<float>(mark->box[0] - kana->box[2]) > kh / 4) return false;
+    if (!semi && mw > 0.7f * kw) return false;
+    unionInto(kana, mark);
+    promote(kana, to);
+    dropRecord(mark);
+    return true;
+}
+
+bool takesSmallYa(uint16_t k) {
+    return in(k, {0x82AB, 0x82AC, 0x82B5, 0x82B6, 0x82BF, 0x82C0, 0x82C9, 0x82D0, 0x82D1, 0x82D2,
+                  0x82DD, 0x82E8});
+}
+
+bool takesSmallKatakanaYa(uint16_t k) {
+    return in(k, {0x834C, 0x834D, 0x8356, 0x8357, 0x8360, 0x8361, 0x836A, 0x8371, 0x8372, 0x8373,
+                  0x837E, 0x838A});
+}
+
+bool isOpenerNeighbour(uint16_t k) {
+    return k == 0x8171 || k == 0x8183 || k == 0x82AD;
+}
+
+bool afterKanjiOrHiragana(uint16_t p) {
+    return isKanjiRange(p) || isHiragana(p);
+}
+
+/* One record; r moves on when the record was joined into the one before it. */
+void marksOne(const Ctx &x, RECG *&r) {
+    const uint16_t c = x.c, p = x.prev, n = x.next;
+    if (c == 0x8149 || c == 0x8250 || c == 0x828C) {
+        strokeByRows(x);
+        return;
+    }
+    if (x.horizontal && in(c, {0x814A, 0x8167, 0x8168})) {
+        RECG *kana = x.prevRecord();
+        if (joinVoicingMark(x, false)) r = kana;
+        return;
+    }
+    if (x.horizontal && c == 0x814B) {
+        RECG *kana = x.prevRecord();
+        if (joinVoicingMark(x, true)) r = kana;
+        return;
+    }
+    if (!x.horizontal) return;
+    if (in(c, {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7})) {
+        if (!isHiragana(p)) promote(r, static_cast<uint16_t>(c + 1));
+    } else if (in(c, {0x82E1, 0x82E3, 0x82E5})) {
+        if (!takesSmallYa(p)) promote(r, static_cast<uint16_t>(c + 1));
+    } else if (in(c, {0x8340, 0x8342, 0x8344, 0x8346, 0x8348})) {
+        if (!isKatakana(p)) promote(r, static_cast<uint16_t>(c + 1));
+    } else if (in(c, {0x8383, 0x8385, 0x8387})) {
+        if (isKatakana(p) && p != 0x8394 && !takesSmallKatakanaYa(p)) {
+            promote(r, static_cast<uint16_t>(c + 1));
+        }
+    } else if (c == 0x836D) {
+        const bool before = p == 0x8146 || p == 0x815E || isAlnumCode(p);
+        const bool after = n == 0x815E || n == 0x836D || isAlnumCode(n);
+        if (before && after) promote(r, 0x815E);
+    } else if (c == 0x838D || c == 0x8CFB) {
+        if ((isDigitCode(p) || isDigitCode(n)) && !x.eitherIs(isKatakana) && 3 * x.w < 2 * x.h) {
+            promote(r, 0x824F);
+        }
+    } else if (c == 0x9E48) {
+        if (n != 0x8171 && n != 0x82AD) promote(r, 0x93FA);
+    } else if (c == 0x8171) {
+        if (afterKanjiOrHiragana(p) && findClosingAngle(x.fld, x.line, r) == 0) {
+            promote(r, 0x82AD);
+        } else if (isOpenerNeighbour(p) || isOpenerNeighbour(n)) {
+            promote(r, 0x8183);
+        }
+    } else if (c == 0x8183) {
+        if (isOpenerNeighbour(p) || isOpenerNeighbour(n)) return;
+        const int closing = findClosingAngle(x.fld, x.line, r);
+        if (closing != 0) {
+            promote(r, static_cast<uint16_t>(closing - 1));
+        } else if (afterKanjiOrHiragana(p)) {
+            promote(r, 0x82AD);
+        }
+    } else if (c == 0x82AD) {
+        if (afterKanjiOrHiragana(p) || isHiragana(n)) return;
+        const int closing = findClosingAngle(x.fld, x.line, r);
+        if (closing != 0) {
+            promote(r, static_cast<uint16_t>(closing - 1));
+        } else if (p == 0x8183 || p == 0x8171 || n == 0x8183 || n == 0x8171) {
+            promote(r, 0x8183);
+        }
+    }
+}
+
+bool usable(const LINE_FLD *line, const RECG *head, const RECG *first) {
+    return line != nullptr && head != nullptr && first != nullptr;
+}
+
+}  // namespace
+
+}  // namespace eng
+
+int repairResultMerges(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first) {
+    if (!eng::usable(line, head, first)) return ENG_OK;
+    for (RECG *r = first; r != nullptr && r != head; r = r->Np) {
+        if (eng::skipped(fld, r, false)) continue;
+        const eng::Ctx x = eng::makeCtx(page, fld, line, head, r);
+        const int status = eng::repairOne(x, r);
+        if (status != ENG_OK) return status;
+    }
+    return ENG_OK;
+}
+
+int fixLookalikesByContext(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head,
+                           RECG *first) {
+    if (!eng::usable(line, head, first)) return ENG_OK;
+    for (RECG *r = first; r != nullptr && r != head; r = r->Np) {
+        if (eng::skipped(fld, r, true)) continue;
+        eng::lookalikeOne(eng::makeCtx(page, fld, line, head, r));
+    }
+    return ENG_OK;
+}
+
+int fixMarksAndSmallKana(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first) {
+    if (!eng::usable(line, head, first)) return ENG_OK;
+    for (RECG *r = first; r != nullptr && r != head; r = r->Np) {
+        if (eng::skipped(fld, r, false)) continue;
+        eng::marksOne(eng::makeCtx(page, fld, line, head, r), r);
+    }
+    return ENG_OK;
+}
+
+int rerecogLineFromRecg(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *recg) {
+    return fixLookalikesByContext(page, fld, line, head, recg);
+}
+
+int fixNarrowSymbolsFromRecg(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head,
+                             RECG *recg) {
+    return fixMarksAndSmallKana(page, fld, line, head, recg);
+}
+
+int findClosingAngle(const FLD *fld, const LINE_FLD *line, const RECG *recg) {
+    if (line == nullptr || recg == nullptr) return 0;
+    for (const RECG *q = eng::recordAfter(fld, line, recg); q != nullptr;
+         q = eng::recordAfter(fld, line, q)) {
+        const uint16_t c = q->code[0];
+        if (c == 0x8171 || c == 0x8183) return 0;
+        if (c == 0x8172 || c == 0x8184) return c;
+    }
+    return 0;
+}

@@ -1,0 +1,300 @@
+// The rule passes of line recognition on small lines written as tables: the small forms and the
+// shape and position rules over a working list, the result-chain context rules over a result
+// chain. Boxes are 40 x 40 characters on lines of expected size 40 x 40 unless a row says
+// otherwise; no page is given where a rule needs no ink.
+#include "line_rules.h"
+#include "line_rules_fixture.h"
+
+namespace {
+
+using linerules::Row;
+
+constexpr uint16_t kKanji = 0x88A0;
+
+class LineRules : public linerules::LineRulesTest {
+protected:
+    void SetUp() override { start(); }
+};
+
+// ---- Small forms and the shape rules over a working list ----
+
+enum class Call { Refine, LetterCase, SmallKana };
+
+struct RefineCase {
+    const char *name;
+    Call call;
+    std::vector<Row> rows;
+    int target;  // the row looked at
+    uint16_t expected;
+    uint16_t topMark = 0;
+    int16_t firstDist = 500;
+};
+
+TEST_F(LineRules, SmallFormsAndShapeRules) {
+    const RefineCase cases[] = {
+        {"O half as tall as the capitals around it",
+         Call::LetterCase,
+         {{0, 0, 29, 39, {0x8260}}, {32, 20, 51, 39, {0x826E, 0x824F}}, {54, 0, 83, 39, {0x8261}}},
+         1,
+         0x828F},
+        {"o as tall as the capitals around it",
+         Call::LetterCase,
+         {{0, 0, 29, 39, {0x8260}}, {32, 0, 61, 39, {0x828F, 0x826E}}, {64, 0, 93, 39, {0x8261}}},
+         1,
+         0x826E},
+        {"nothing measured: the lower-case twin",
+         Call::LetterCase,
+         {{0, 0, 29, 39, {0x8262}}},
+         0,
+         0x8283,
+         0,
+         1000},
+        {"tsu at 0.6 of the kana height, low",
+         Call::SmallKana,
+         {{0, 0, 39, 39, {0x834A}}, {42, 16, 65, 39, {0x8363}}, {68, 0, 107, 39, {0x834A}}},
+         1,
+         0x8362},
+        {"tsu at 0.9 of the kana height",
+         Call::SmallKana,
+         {{0, 0, 39, 39, {0x834A}}, {42, 4, 77, 39, {0x8363}}, {80, 0, 119, 39, {0x834A}}},
+         1,
+         0x8363},
+        {"a comma high above the band", Call::Refine, {{0, 0, 7, 7, {0x8141}}}, 0, 0x8166},
+        {"a learned comma within 600 stays",
+         Call::Refine,
+         {{0, 0, 7, 7, {0x8141}}},
+         0,
+         0x8141,
+         1,
+         600},
+        {"a learned comma at 670 is relabelled",
+         Call::Refine,
+         {{0, 0, 7, 7, {0x8141}}},
+         0,
+         0x8166,
+         1,
+         670},
+        {"a long flat one below the band", Call::Refine, {{0, 34, 39, 37, {0x8250}}}, 0, 0x8151},
+        {"a long flat one on the band", Call::Refine, {{0, 18, 39, 21, {0x8250}}}, 0, 0x817C},
+        {"a bracket low in a Latin word",
+         Call::Refine,
+         {{0, 10, 19, 39, {0x8281}}, {22, 14, 31, 39, {0x8175}}, {34, 10, 53, 39, {0x8281}}},
+         1,
+         0x8292},
+    };
+    for (const RefineCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        LINE_FLD *l = line(c.rows);
+        RECG *target = at(l->Rp, c.target);
+        target->recgWordB = c.topMark;
+        target->dist[0] = c.firstDist;
+        measure(l);
+        switch (c.call) {
+            case Call::Refine:
+                EXPECT_EQ(refineRecgCuts(nullptr, l, l->Rp, l->Rp->Np), 1);
+                break;
+            case Call::LetterCase:
+                EXPECT_EQ(eng::fixLetterCase(l, l->Rp, target), 1);
+                break;
+            case Call::SmallKana:
+                eng::fixSmallKana(l, l->Rp, target);
+                break;
+        }
+        EXPECT_EQ(target->code[0], c.expected);
+        newField();
+    }
+}
+
+TEST_F(LineRules, AKanaAboveItsNeighboursMiddleIsNotSmall) {
+    // Three kanji on one height make a good fit; tsu one pixel above or below their centres.
+    for (int shift : {-1, 1}) {
+        SCOPED_TRACE(shift);
+        LINE_FLD *l = line({{0, 0, 39, 39, {kKanji}},
+                            {42, 0, 81, 39, {kKanji}},
+                            {84, 8 + shift, 107, 31 + shift, {0x8363}},
+                            {110, 0, 149, 39, {kKanji}}});
+        measure(l);
+        ASSERT_GT(lineRecgState.fitCount, 2);
+        RECG *tsu = at(l->Rp, 2);
+        EXPECT_EQ(eng::fixSmallKana(l, l->Rp, tsu), shift > 0 ? 1 : 0);
+        EXPECT_EQ(tsu->code[0], shift > 0 ? 0x8362 : 0x8363);
+        newField();
+    }
+}
+
+TEST_F(LineRules, AnExcludedCodeIsNeverBroughtForward) {
+    onlyCodes({0x8141, 0x8143, 0x8145, 0x8250, kKanji});
+    LINE_FLD *l = line({{0, 0, 7, 7, {0x8141}}, {10, 34, 49, 37, {0x8250}}});
+    measure(l);
+    EXPECT_EQ(refineRecgCuts(nullptr, l, l->Rp, l->Rp->Np), 1);
+    EXPECT_EQ(firstCodes(l->Rp), (std::vector<uint16_t>{0x8141, 0x8250}));
+    // The raised-mark rule answers as not applied, so the later rules still run.
+    const eng::RuleBox b = eng::makeRuleBox(nullptr, l, l->Rp, at(l->Rp, 0));
+    EXPECT_EQ(eng::fixRaisedMarks(b), 0);
+}
+
+TEST_F(LineRules, AlternativesAreRefinedBeforeTheirBoxes) {
+    // A comma high above the band on an alternative of the first box.
+    LINE_FLD *l = line({{0, 0, 7, 7, {0x8143}}, {10, 0, 49, 39, {kKanji}}});
+    measure(l);
+    RECG *alt = allocRecg();
+    *alt = *at(l->Rp, 0);
+    alt->PASS = SEG_PASS_ALTERNATIVE;
+    alt->Bp = nullptr;
+    alt->Np = at(l->Rp, 1);
+    alt->Dp = nullptr;
+    at(l->Rp, 0)->Dp = alt;
+    EXPECT_EQ(refineRecgCuts(nullptr, l, l->Rp, l->Rp->Np), 1);
+    EXPECT_EQ(alt->code[0], 0x8166);
+    EXPECT_EQ(at(l->Rp, 0)->code[0], 0x8166);
+}
+
+TEST_F(LineRules, ALongLineIsRefinedWithoutDeepRecursion) {
+    std::vector<Row> rows;
+    for (int i = 0; i < 2000; ++i) rows.push_back({i * 42, 0, i * 42 + 39, 39, {kKanji}});
+    rows.push_back({2000 * 42, 0, 2000 * 42 + 7, 7, {0x8141}});
+    LINE_FLD *l = line(rows);
+    measure(l);
+    EXPECT_EQ(refineRecgCuts(nullptr, l, l->Rp, l->Rp->Np), 1);
+    EXPECT_EQ(l->Rp->Bp->code[0], 0x8166);
+}
+
+TEST_F(LineRules, ListedPunctuationAndQuotes) {
+    LINE_FLD *l = line({{0, 0, 9, 9, {0x8250, 0x819B, 0x8141}},
+                        {0, 0, 9, 9, {0x8250, 0x88EA}},
+                        {0, 0, 9, 9, {0x8250, 0x8144, 0x8143, 0x8166}}});
+    RECG *a = at(l->Rp, 0), *b = at(l->Rp, 1), *c = at(l->Rp, 2);
+    EXPECT_EQ(promoteListedPunct(a), 1);
+    EXPECT_EQ(a->code[0], 0x8142);
+    EXPECT_EQ(promoteListedPunct(b), 0);
+    EXPECT_EQ(dropCandsBeforeQuote(c), 1);
+    EXPECT_EQ(c->candCount, 2);
+    EXPECT_EQ(c->code[0], 0x8166);  // the comma counts as the quote and is rewritten
+    EXPECT_EQ(c->dist[0], 700);
+    EXPECT_EQ(c->code[1], 0x8166);
+    EXPECT_EQ(c->code[2], 0x8140);
+    EXPECT_EQ(dropCandsBeforeQuote(b), 0);
+}
+
+// ---- Result-chain context rules ----
+
+// The three passes in line recognition's order over the field's one line.
+void runPasses(FLD *fld, LINE_FLD *l) {
+    ASSERT_EQ(repairResultMerges(nullptr, fld, l, l->Rrp, l->Rrp->Np), 1);
+    ASSERT_EQ(fixLookalikesByContext(nullptr, fld, l, l->Rrp, l->Rrp->Np), 1);
+    ASSERT_EQ(fixMarksAndSmallKana(nullptr, fld, l, l->Rrp, l->Rrp->Np), 1);
+}
+
+struct ChainCase {
+    const char *name;
+    std::vector<Row> rows;
+    std::vector<uint16_t> expected;
+};
+
+TEST_F(LineRules, ResultChainRules) {
+    const ChainCase cases[] = {
+        {"four middle dots",
+         {{0, 18, 3, 21, {0x8145}},
+          {8, 18, 11, 21, {0x8145}},
+          {16, 18, 19, 21, {0x8145}},
+          {24, 18, 27, 21, {0x8145}}},
+         {0x8145, 0x8163}},
+        {"two quotes", {{0, 0, 3, 7, {0x8166}}, {6, 0, 9, 7, {0x8166}}}, {0x8168}},
+        {"equals on a Latin line",
+         {{0, 0, 29, 39, {0x8260}}, {32, 10, 61, 29, {0x8181}}, {64, 0, 93, 39, {0x8261}}},
+         {0x8260, 0x93F1, 0x8261}},
+        {"he before a katakana",
+         {{0, 0, 39, 39, {0x82D6}}, {42, 0, 81, 39, {0x838B}}},
+         {0x8377, 0x838B}},
+        {"katakana he between hiragana",
+         {{0, 0, 39, 39, {0x82A0}}, {42, 0, 81, 39, {0x8377}}, {84, 0, 123, 39, {0x82A2}}},
+         {0x82A0, 0x82D6, 0x82A2}},
+        {"a voicing mark after ka", {{0, 4, 35, 39, {0x834A}}, {36, 0, 43, 9, {0x814A}}}, {0x834B}},
+        {"a bar between digits",
+         {{0, 0, 29, 39, {0x8252}}, {32, 18, 61, 21, {0x815B}}, {64, 0, 93, 39, {0x8253}}},
+         {0x8252, 0x817C, 0x8253}},
+        {"a bar among kanji",
+         {{0, 0, 39, 39, {kKanji}}, {42, 18, 81, 21, {0x817C}}, {84, 0, 123, 39, {kKanji}}},
+         {kKanji, 0x88EA, kKanji}},
+        {"a bar in katakana",
+         {{0, 0, 39, 39, {0x8354}}, {42, 18, 81, 21, {0x88EA}}, {84, 0, 123, 39, {0x8354}}},
+         {0x8354, 0x815B, 0x8354}},
+        {"ka among kanji",
+         {{0, 0, 39, 39, {kKanji}}, {42, 0, 81, 39, {0x834A}}, {84, 0, 123, 39, {kKanji}}},
+         {kKanji, 0x97CD, kKanji}},
+        {"chikara after a katakana",
+         {{0, 0, 39, 39, {0x8341}}, {42, 0, 81, 39, {0x97CD}}},
+         {0x8341, 0x834A}},
+        {"small kana made large where they cannot stand",
+         {{0, 0, 39, 39, {kKanji}},
+          {42, 16, 65, 39, {0x82A1}},
+          {68, 0, 107, 39, {0x82E8}},
+          {110, 16, 133, 39, {0x82E1}},
+          {136, 0, 175, 39, {0x82A0}},
+          {178, 16, 201, 39, {0x82E1}}},
+         {kKanji, 0x82A2, 0x82E8, 0x82E1, 0x82A0, 0x82E2}},
+    };
+    for (const ChainCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        LINE_FLD *l = line(c.rows, true);
+        measure(l, true);
+        runPasses(fld_, l);
+        EXPECT_EQ(firstCodes(l->Rrp), c.expected);
+        newField();
+    }
+}
+
+TEST_F(LineRules, LearnedReadingsAndTheMarkSkip) {
+    struct Case {
+        int16_t dist;
+        uint8_t skip;
+        bool joined;
+    };
+    for (const Case &c :
+         {Case{669, 0, true}, Case{669, 1, false}, Case{670, 0, true}, Case{670, 1, true}}) {
+        SCOPED_TRACE(std::to_string(c.dist) + " skip " + std::to_string(c.skip));
+        fld_->mode.modeFlagC = c.skip;
+        LINE_FLD *l = line({{0, 4, 35, 39, {0x834A}}, {36, 0, 43, 9, {0x814A}}}, true);
+        RECG *mark = at(l->Rrp, 1);
+        mark->recgWordB = 1;
+        mark->dist[0] = c.dist;
+        measure(l, true);
+        runPasses(fld_, l);
+        const std::vector<uint16_t> expected =
+            c.joined ? std::vector<uint16_t>{0x834B} : std::vector<uint16_t>{0x834A, 0x814A};
+        EXPECT_EQ(firstCodes(l->Rrp), expected);
+        newField();
+    }
+    // The look-alike pass skips a learned reading within 669 whatever the mode says.
+    for (uint8_t skip : {0, 1}) {
+        fld_->mode.modeFlagC = skip;
+        LINE_FLD *l = line({{0, 10, 29, 29, {0x8181}}}, true);
+        at(l->Rrp, 0)->recgWordB = 1;
+        at(l->Rrp, 0)->dist[0] = 669;
+        measure(l, true);
+        runPasses(fld_, l);
+        EXPECT_EQ(at(l->Rrp, 0)->code[0], 0x8181);
+        newField();
+    }
+}
+
+TEST_F(LineRules, ClosingAnglesAreSoughtAcrossLines) {
+    LINE_FLD *a = line({{0, 0, 39, 39, {kKanji}}, {42, 0, 81, 39, {0x8171}}}, true);
+    LINE_FLD *b = line({{0, 0, 39, 39, {kKanji}}, {42, 0, 81, 39, {0x8184}}}, true, 60, 99);
+    EXPECT_EQ(findClosingAngle(fld_, a, at(a->Rrp, 1)), 0x8184);
+    at(b->Rrp, 0)->code[0] = 0x8183;
+    EXPECT_EQ(findClosingAngle(fld_, a, at(a->Rrp, 1)), 0);
+    EXPECT_EQ(findClosingAngle(fld_, b, at(b->Rrp, 1)), 0);
+}
+
+TEST_F(LineRules, TheFromRecordEntriesStartAtTheRecord) {
+    LINE_FLD *l = line({{0, 10, 29, 29, {0x8181}}, {32, 10, 61, 29, {0x8181}}}, true);
+    measure(l, true);
+    EXPECT_EQ(rerecogLineFromRecg(nullptr, fld_, l, l->Rrp, at(l->Rrp, 1)), 1);
+    EXPECT_EQ(firstCodes(l->Rrp), (std::vector<uint16_t>{0x8181, 0x93F1}));
+    LINE_FLD *m = line({{0, 0, 39, 39, {kKanji}}, {42, 16, 65, 39, {0x82A1}}}, true, 60, 99);
+    EXPECT_EQ(fixNarrowSymbolsFromRecg(nullptr, fld_, m, m->Rrp, at(m->Rrp, 1)), 1);
+    EXPECT_EQ(at(m->Rrp, 1)->code[0], 0x82A2);
+}
+
+}  // namespace
