@@ -8,7 +8,7 @@
  *   Postal dictionaries       openPostalDics, closePostalDics (built: correction/postal_dics.cpp)
  *   Parameter defaults        initFormTemplateOffsets, initFormTemplateParams (built:
  *                             ruledlines/form_template_features.cpp), initHCharSegParams,
- *                             initVCharSegParams
+ *                             initVCharSegParams (built: segmentation/seg_params.cpp)
  *   Form-template state       resetFormTemplateState, releaseFormTemplateState (built: the
  *                             same file)
  *   Correction work page      releaseCorrectionWorkImage (built: imageprep/)
@@ -34,8 +34,8 @@
  *   Field finishing services  estimateWordGapThreshold, classifyRecgPunctDigit,
  *                             fixNumberSeparators
  *   Vertical field steps      mergeLineBoxesByGapV, mergeSmallLineBoxesV, estimateFldCharSizeV,
- *                             setLineCharSizesV, cutVLineIntoChars, insertGapSpacesV,
- *                             insertIndentSpacesV, setLineEndFlagV, mergeRubyIntoLinesV
+ *                             setLineCharSizesV, insertGapSpacesV, insertIndentSpacesV,
+ *                             setLineEndFlagV, mergeRubyIntoLinesV (built: segmentation/)
  *   After field recognition   recognizeFieldsAndCells, runPostCorrectionSteps
  *
  * Until the stages exist these live in provisional.cpp; tests link a double of their own in
@@ -212,12 +212,11 @@ int classifyRecgPunctDigit(const RECG *recg);
  * one changed, else 0. */
 int fixNumberSeparators(RECG *first, RECG *last);
 
-/* The vertical twins of the horizontal field steps: 1, -111 or a recognition's status. */
+/* The vertical twins of the horizontal field steps: 1 or -111. */
 int mergeLineBoxesByGapV(FLD *fld);
 int mergeSmallLineBoxesV(FLD *fld);
 int estimateFldCharSizeV(FLD *fld);
 int setLineCharSizesV(FLD *fld);
-int cutVLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page);
 int insertGapSpacesV(LINE_FLD *line, uint8_t areaType);
 int insertIndentSpacesV(LINE_FLD *line, FLD *fld);
 int setLineEndFlagV(LINE_FLD *line, FLD *fld);
