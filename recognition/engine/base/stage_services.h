@@ -33,9 +33,8 @@
  *                             rerecognizeFieldLines, recogFldListDefault
  *   Field finishing services  estimateWordGapThreshold, classifyRecgPunctDigit,
  *                             fixNumberSeparators
- *   Vertical field steps      mergeLineBoxesByGapV, mergeSmallLineBoxesV, estimateFldCharSizeV,
- *                             setLineCharSizesV, insertGapSpacesV, insertIndentSpacesV,
- *                             setLineEndFlagV, mergeRubyIntoLinesV (built: segmentation/)
+ *   Vertical field finishing  insertGapSpacesV, insertIndentSpacesV, setLineEndFlagV,
+ *                             mergeRubyIntoLinesV (built: segmentation/)
  *   After field recognition   recognizeFieldsAndCells, runPostCorrectionSteps
  *
  * Until the stages exist these live in provisional.cpp; tests link a double of their own in
@@ -212,11 +211,7 @@ int classifyRecgPunctDigit(const RECG *recg);
  * one changed, else 0. */
 int fixNumberSeparators(RECG *first, RECG *last);
 
-/* The vertical twins of the horizontal field steps: 1 or -111. */
-int mergeLineBoxesByGapV(FLD *fld);
-int mergeSmallLineBoxesV(FLD *fld);
-int estimateFldCharSizeV(FLD *fld);
-int setLineCharSizesV(FLD *fld);
+/* The vertical twins of the horizontal field finishing: 1 or -111. */
 int insertGapSpacesV(LINE_FLD *line, uint8_t areaType);
 int insertIndentSpacesV(LINE_FLD *line, FLD *fld);
 int setLineEndFlagV(LINE_FLD *line, FLD *fld);

@@ -18,8 +18,9 @@
  *                       recogniseUnionBox, markIsolatedBoxes, markNarrowBoxes
  *   Merge alternatives  buildMergeAlternatives
  *   Vertical lines      SEG_V_* slot numbers, initVCharSegParams, resetVCharSegParams,
- *                       findCutCandidatesInRectV, cutVLineIntoChars, recogniseLineBoxesV,
- *                       estimateLineCharSizeV, splitDigitPairBoxesV, splitDigitPairBox,
+ *                       mergeLineBoxesByGapV, mergeSmallLineBoxesV, estimateFldCharSizeV,
+ *                       setLineCharSizesV, findCutCandidatesInRectV, cutVLineIntoChars,
+ * recogniseLineBoxesV, estimateLineCharSizeV, splitDigitPairBoxesV, splitDigitPairBox,
  *                       markIsolatedBoxesV, markShortBoxesV, mergeSmallKanaV,
  *                       mergePiecePairsV, cutTallBoxesV, cutTallBoxDownV, cutTallBoxUpV,
  *                       buildMergeAlternativesV
@@ -299,6 +300,15 @@ int buildMergeAlternatives(LINE_FLD *line, CPict *page);
 void initVCharSegParams(void);
 /* The working vertical slots back to their defaults; neither argument is read. */
 void resetVCharSegParams(int32_t scale, int16_t dpi);
+
+/* The box merges of a vertical field, along its columns (the line's width for its height,
+ * rectH for rectW, slots 20 to 23), each line then sorted by top edge, every PASS -1; the
+ * regular boxes marked as estimateFldCharSize marks them; each line's size words from the
+ * field's sizes scaled by its width (pitch along the column, rectH + interW). Return: 1. */
+int mergeLineBoxesByGapV(FLD *fld);
+int mergeSmallLineBoxesV(FLD *fld);
+int estimateFldCharSizeV(FLD *fld);
+int setLineCharSizesV(FLD *fld);
 
 /*
  * findCutCandidatesInRectV

@@ -1,0 +1,62 @@
+// Three card lines set vertically in IPAGothic (one glyph under the other, the columns right to
+// left), split into columns and recognised as one vertical field by Get_layoutfld_recog on the
+// ci data folder, as vq3-recog text --vertical does it: every column reads exactly as its text,
+// also when the glyphs of a column meet.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "card_render.h"
+#include "enomen.h"
+#include "field_layout_double.h"
+#include "text_block_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFolder = DICGEN_CI_FOLDER;
+
+class VerticalCardRecognition : public ::testing::TestWithParam<int> {
+protected:
+    CPict page{};
+    CellStruct cells{};
+    ImageInfo info{};
+    void SetUp() override {
+        if (!fs::exists(kFolder / "quorv10blue.lin")) {
+            GTEST_SKIP() << "the build made no data folder (IPAGothic is not installed)";
+        }
+        layoutdouble::reset();
+        InitCPictInfo(&page);
+        InitCellStruct(&cells);
+        InitImageInfo(&info, 0);
+        ASSERT_EQ(InitRecgLibrary((kFolder.string() + "/").c_str()), 1);
+    }
+    void TearDown() override {
+        freeCellStructLists(&cells);
+        ClearImageInfo(&info);
+        ClearCPictInfo(&page);
+        TerminateRecgLibrary();
+    }
+};
+
+TEST_P(VerticalCardRecognition, EveryColumnReadsAsItsText) {
+    ASSERT_TRUE(cardrender::renderVerticalCard(&page, 42, GetParam()));
+    ASSERT_EQ(vq3recog::recogniseTextBlock(&page, true, -1, &cells, &info), 1);
+    ASSERT_EQ(countFld(cells.layoutFld), 1);
+    const FLD *fld = cells.layoutFld->Np;
+    EXPECT_EQ(fld->mode.letterDir, 1);
+    std::string expected;
+    for (const std::string &text : cardrender::verticalCardLines()) expected += text + "\n";
+    EXPECT_EQ(vq3recog::fieldLinesText(cells.layoutFld), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spacing, VerticalCardRecognition, ::testing::Values(0, -2),
+                         [](const auto &info) {
+                             return info.param == 0 ? std::string("Apart")
+                                                    : std::string("Touching");
+                         });
+
+}  // namespace
