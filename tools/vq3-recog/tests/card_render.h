@@ -71,46 +71,56 @@ inline const std::vector<std::string> &verticalCardLines() {
 }
 
 /* The vertical lines at the pixel size into page (1-bit, 400 dpi, released with
- * ClearCPictInfo): each character in an em cell of its own, centred (the face's vertical
- * setting), the cells pixels + spacing apart down the column (a negative spacing lets the
- * glyphs meet), the columns 1.6 sizes apart from right to left, 20 pixels from the edges.
- * False when the font is missing. */
+ * ClearCPictInfo): each character in an em cell of its own, centred across the column (the
+ * face's vertical setting), the columns 1.6 sizes apart from right to left, 20 pixels from the
+ * edges. With a spacing of 0 or more the cells follow each other that many pixels apart; with
+ * a negative one each glyph's ink starts that many rows above the row after the previous
+ * glyph's ink (-2: the two glyphs share two rows, so their strokes meet). False when the font
+ * is missing. */
 inline bool renderVerticalCard(CPict *page, int pixels, int spacing = 0) {
     const auto face = platform::fonts::Face::fromFamily("IPAGothic");
     if (!face) return false;
-    std::vector<std::vector<platform::fonts::TextBitmap>> columns;
-    size_t longest = 0;
+    struct Cell {
+        platform::fonts::TextBitmap bitmap;
+        int32_t top;
+    };
+    std::vector<std::vector<Cell>> columns;
+    int32_t bottom = 0;
     for (const std::string &text : verticalCardLines()) {
-        std::vector<platform::fonts::TextBitmap> cells;
+        std::vector<Cell> cells;
+        int32_t inkEnd = 0;
         for (size_t i = 0; i < text.size();) {
             size_t n = 1;
             while (i + n < text.size() && (static_cast<uint8_t>(text[i + n]) & 0xC0) == 0x80) ++n;
             auto cell =
                 face->render(text.substr(i, n), pixels, platform::fonts::Direction::Vertical, 0);
-            if (!cell) return false;
-            cells.push_back(std::move(*cell));
+            if (!cell || cell->glyphs.empty()) return false;
+            const auto &ink = cell->glyphs.front();
+            int32_t top = 20 + static_cast<int32_t>(cells.size()) * (pixels + spacing);
+            if (spacing < 0 && !cells.empty() && !ink.empty()) top = inkEnd + spacing - ink.top;
+            if (!ink.empty()) inkEnd = top + ink.bottom + 1;
+            bottom = std::max(bottom, top + cell->height);
+            cells.push_back({std::move(*cell), top});
             i += n;
         }
-        longest = std::max(longest, cells.size());
         columns.push_back(std::move(cells));
     }
-    const int32_t step = pixels * 8 / 5, pitch = pixels + spacing;
+    const int32_t step = pixels * 8 / 5;
     InitCPictInfo(page);
     page->width = step * static_cast<int32_t>(columns.size()) + 40;
-    page->height = pitch * static_cast<int32_t>(longest) + pixels + 40;
+    page->height = bottom + 20;
     page->depth = 1;
     page->xres = page->yres = page->res = 400;
     if (CreateNewImageToCPictInfo(page) != VI_OK) return false;
     std::memset(page->data, 0, static_cast<size_t>(page->cje) * page->height);
     for (size_t c = 0; c < columns.size(); ++c) {
         const int32_t left = page->width - 20 - pixels - static_cast<int32_t>(c) * step;
-        for (size_t k = 0; k < columns[c].size(); ++k) {
-            const auto &b = columns[c][k];
-            const int32_t top = 20 + static_cast<int32_t>(k) * pitch;
+        for (const Cell &cell : columns[c]) {
+            const auto &b = cell.bitmap;
             for (int32_t y = 0; y < b.height; ++y) {
                 for (int32_t x = 0; x < b.width; ++x) {
                     if (!b.at(x, y)) continue;
-                    const int32_t px = left + x, py = top + y;
+                    const int32_t px = left + x, py = cell.top + y;
                     page->data[static_cast<size_t>(py) * page->cje + px / 8] |=
                         static_cast<uint8_t>(0x80 >> (px % 8));
                 }

@@ -42,8 +42,25 @@ protected:
     }
 };
 
+// The rows between the first and the last ink of the columns that hold no ink.
+int emptyRowsWithinColumns(const CPict *page) {
+    int empty = 0;
+    for (const vq3recog::Box &box : vq3recog::profileLines(page, true)) {
+        std::vector<int32_t> rows(static_cast<size_t>(box[3] - box[1] + 1), 0);
+        getRowProjectionInRect(rows.data(), page, box.data());
+        for (int32_t v : rows) empty += v == 0 ? 1 : 0;
+    }
+    return empty;
+}
+
 TEST_P(VerticalCardRecognition, EveryColumnReadsAsItsText) {
     ASSERT_TRUE(cardrender::renderVerticalCard(&page, 42, GetParam()));
+    // Set apart, the glyphs leave white rows between them; touching, none is left.
+    if (GetParam() < 0) {
+        EXPECT_EQ(emptyRowsWithinColumns(&page), 0);
+    } else {
+        EXPECT_GT(emptyRowsWithinColumns(&page), 20);
+    }
     ASSERT_EQ(vq3recog::recogniseTextBlock(&page, true, -1, &cells, &info), 1);
     ASSERT_EQ(countFld(cells.layoutFld), 1);
     const FLD *fld = cells.layoutFld->Np;
