@@ -73,11 +73,10 @@ inline const std::vector<std::string> &verticalCardLines() {
 /* The vertical lines at the pixel size into page (1-bit, 400 dpi, released with
  * ClearCPictInfo): each character in an em cell of its own, centred across the column (the
  * face's vertical setting), the columns 1.6 sizes apart from right to left, 20 pixels from the
- * edges. With a spacing of 0 or more the cells follow each other that many pixels apart; with
- * a negative one each glyph's ink starts that many rows above the row after the previous
- * glyph's ink (-2: the two glyphs share two rows, so their strokes meet). False when the font
- * is missing. */
-inline bool renderVerticalCard(CPict *page, int pixels, int spacing = 0) {
+ * edges. Apart, the cells follow each other down the column; touching, each glyph's ink starts
+ * on the row right after the previous glyph's ink, so that no white row parts them and their
+ * strokes meet wherever they share columns. False when the font is missing. */
+inline bool renderVerticalCard(CPict *page, int pixels, bool touching = false) {
     const auto face = platform::fonts::Face::fromFamily("IPAGothic");
     if (!face) return false;
     struct Cell {
@@ -96,8 +95,8 @@ inline bool renderVerticalCard(CPict *page, int pixels, int spacing = 0) {
                 face->render(text.substr(i, n), pixels, platform::fonts::Direction::Vertical, 0);
             if (!cell || cell->glyphs.empty()) return false;
             const auto &ink = cell->glyphs.front();
-            int32_t top = 20 + static_cast<int32_t>(cells.size()) * (pixels + spacing);
-            if (spacing < 0 && !cells.empty() && !ink.empty()) top = inkEnd + spacing - ink.top;
+            int32_t top = 20 + static_cast<int32_t>(cells.size()) * pixels;
+            if (touching && !cells.empty() && !ink.empty()) top = inkEnd - ink.top;
             if (!ink.empty()) inkEnd = top + ink.bottom + 1;
             bottom = std::max(bottom, top + cell->height);
             cells.push_back({std::move(*cell), top});

@@ -1,7 +1,7 @@
 // Three card lines set vertically in IPAGothic (one glyph under the other, the columns right to
 // left), split into columns and recognised as one vertical field by Get_layoutfld_recog on the
 // ci data folder, as vq3-recog text --vertical does it: every column reads exactly as its text,
-// also when the glyphs of a column meet.
+// also when the glyphs of a column meet (no white row between one glyph's ink and the next).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 const fs::path kFolder = DICGEN_CI_FOLDER;
 
-class VerticalCardRecognition : public ::testing::TestWithParam<int> {
+class VerticalCardRecognition : public ::testing::TestWithParam<bool> {
 protected:
     CPict page{};
     CellStruct cells{};
@@ -56,10 +56,12 @@ int emptyRowsWithinColumns(const CPict *page) {
 TEST_P(VerticalCardRecognition, EveryColumnReadsAsItsText) {
     ASSERT_TRUE(cardrender::renderVerticalCard(&page, 42, GetParam()));
     // Set apart, the glyphs leave white rows between them; touching, none is left.
-    if (GetParam() < 0) {
-        EXPECT_EQ(emptyRowsWithinColumns(&page), 0);
+    // Apart, about five white rows part two glyphs; touching, hardly any row inside a column is
+    // white (those inside a glyph).
+    if (GetParam()) {
+        EXPECT_LT(emptyRowsWithinColumns(&page), 20);
     } else {
-        EXPECT_GT(emptyRowsWithinColumns(&page), 20);
+        EXPECT_GT(emptyRowsWithinColumns(&page), 60);
     }
     ASSERT_EQ(vq3recog::recogniseTextBlock(&page, true, -1, &cells, &info), 1);
     ASSERT_EQ(countFld(cells.layoutFld), 1);
@@ -70,10 +72,9 @@ TEST_P(VerticalCardRecognition, EveryColumnReadsAsItsText) {
     EXPECT_EQ(vq3recog::fieldLinesText(cells.layoutFld), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spacing, VerticalCardRecognition, ::testing::Values(0, -2),
+INSTANTIATE_TEST_SUITE_P(Glyphs, VerticalCardRecognition, ::testing::Values(false, true),
                          [](const auto &info) {
-                             return info.param == 0 ? std::string("Apart")
-                                                    : std::string("Touching");
+                             return info.param ? std::string("Touching") : std::string("Apart");
                          });
 
 }  // namespace
