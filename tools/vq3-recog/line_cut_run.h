@@ -60,8 +60,10 @@ inline int makeComponentLine(CPict *page, FLD **fld, const fmode *mode) {
     return 1;
 }
 
-/* A vertical line of the image's components, uncut: each keeps its box, sorted by top; the
- * field's and the line's sizes from the line's width. The result as makeComponentLine's. */
+/* A vertical line of the image's components, cut as a vertical field's line is: the field's
+ * sizes from the line's width (a quarter of it the gap), the box merges along the column, the
+ * size marks and the line sizes, then the cutting with character-kind set 20 and zoom mode 2.
+ * The result as makeComponentLine's, or the cutting's failing status. */
 inline int boxImageAsLine(CPict *page, const fmode *mode, FLD **fld) {
     int status = makeComponentLine(page, fld, mode);
     if (status != 1) return status;
@@ -71,11 +73,15 @@ inline int boxImageAsLine(CPict *page, const fmode *mode, FLD **fld) {
     field->rectW = field->rectH = field->lineH = size;
     field->interW = static_cast<int16_t>(size / 4);
     sortRecgByTop(line->Rp);
-    const int16_t words[6] = {
-        size, size, 0, static_cast<int16_t>(size / 4), static_cast<int16_t>(size + size / 4), 1100};
-    for (int i = 0; i < 6; ++i) line->lineWord[i] = words[i];  // 1100: the reliable start
+    resetHCharSegParams(0, page->res);
+    resetVCharSegParams(0, page->res);
+    mergeLineBoxesByGapV(field);
+    mergeSmallLineBoxesV(field);
+    estimateFldCharSizeV(field);
+    setLineCharSizesV(field);
     if ((status = selectCharKindSet(20)) != 1) return status;
-    return setCharZoomMode(2);
+    if ((status = setCharZoomMode(2)) != 1) return status;
+    return cutVLineIntoChars(line, &field->mode, page);
 }
 
 /* The field of one line made from the image's components and cut: 1, or the failing status

@@ -5,9 +5,9 @@
  *   vq3recog::recogniseImageAsLine, vq3recog::resultText
  *
  * The field takes the mode record of fmodeInit with the writing direction set. A horizontal
- * line is cut as vq3-recog cut cuts it (line_cut_run.h); a vertical line keeps its component
- * boxes, sorted by top, sized from the image's width. The field's lines are then recognised
- * (recognizeFieldLines). The engine must have been started.
+ * line is cut as vq3-recog cut cuts it (line_cut_run.h); a vertical line is sized from the
+ * image's width and cut as a vertical field's line (boxImageAsLine). The field's lines are
+ * then recognised (recognizeFieldLines). The engine must have been started.
  */
 #ifndef VQ3_RECOG_LINE_RECOG_RUN_H
 #define VQ3_RECOG_LINE_RECOG_RUN_H

@@ -29,8 +29,8 @@
  *
  *   vq3-recog line DATADIR IMAGE [--vertical] [--dump]
  *       starts the engine on DATADIR, takes IMAGE as one text line (horizontal, or vertical
- *       with --vertical) whose components are its boxes, cuts a horizontal line into
- *       characters, recognises the line as a whole and prints its result as UTF-8 text and a
+ *       with --vertical) whose components are its boxes, cuts it into characters,
+ *       recognises the line as a whole and prints its result as UTF-8 text and a
  *       newline (a code that is no Shift_JIS character as "<0xCODE>"); with --dump, the line's
  *       working list after it (printRecgList).
  *

@@ -2,8 +2,6 @@
  * provisional.cpp: stand-ins for the later stages the engine frame calls.
  *
  *   Classifier dictionaries   freeSpellDic
- *   Parameter defaults        initVCharSegParams
- *   Segmentation parameters   resetVCharSegParams
  *   Field layout              layoutOneField
  *   Region tables, mixing     relayoutTallTableCells, assignTableCellsFromGrid,
  *                             relayoutTableFields, relayoutFieldsMixedH, relayoutFieldsMixedV
@@ -24,21 +22,17 @@
  *                             rerecognizeFieldLines, recogFldListDefault
  *   Field finishing services  estimateWordGapThreshold, classifyRecgPunctDigit,
  *                             fixNumberSeparators
- *   Vertical field steps      mergeLineBoxesByGapV, mergeSmallLineBoxesV, estimateFldCharSizeV,
- *                             setLineCharSizesV, cutVLineIntoChars, insertGapSpacesV,
- *                             insertIndentSpacesV, setLineEndFlagV, mergeRubyIntoLinesV
  *   After field recognition   recognizeFieldsAndCells, runPostCorrectionSteps
  *
  * PROVISIONAL: the issues that build the rest of the classifiers, the post-correction, the layout
  * and the segmentation replace these bodies piece by piece. Until then the spelling dictionary has
- * nothing to free; the initialisers and the field layout do nothing. The layout stages not built
+ * nothing to free; the field layout does nothing. The layout stages not built
  * yet lay out nothing and change nothing. The re-recognitions read nothing again (0, nothing
  * changed); the horizontal cut rules leave the line as it is and answer 1. The Latin-run steps
  * of line recognition change nothing and answer 1; the
  * lattice reading of a rectangle finds nothing. The word-gap threshold is 100 (no word space), no
- * character is a separator or digit and no separator changes; the vertical field steps leave a
- * vertical field's lines uncut and unfinished; the table pass and the post steps answer 1 and
- * change nothing.
+ * character is a separator or digit and no separator changes; the table pass and the post steps
+ * answer 1 and change nothing.
  */
 #include "enomen.h"
 #include "stage_services.h"
@@ -46,10 +40,6 @@
 int freeSpellDic(void) {
     return ENG_OK;
 }
-
-void initVCharSegParams(void) {}
-
-void resetVCharSegParams(int32_t, int16_t) {}
 
 int layoutOneField(FLD *, CPict *, RuledLinePair *) {
     return ENG_OK;
@@ -174,34 +164,6 @@ int classifyRecgPunctDigit(const RECG *) {
 }
 int fixNumberSeparators(RECG *, RECG *) {
     return 0;
-}
-
-int mergeLineBoxesByGapV(FLD *) {
-    return ENG_OK;
-}
-int mergeSmallLineBoxesV(FLD *) {
-    return ENG_OK;
-}
-int estimateFldCharSizeV(FLD *) {
-    return ENG_OK;
-}
-int setLineCharSizesV(FLD *) {
-    return ENG_OK;
-}
-int cutVLineIntoChars(LINE_FLD *, const fmode *, CPict *) {
-    return ENG_OK;
-}
-int insertGapSpacesV(LINE_FLD *, uint8_t) {
-    return ENG_OK;
-}
-int insertIndentSpacesV(LINE_FLD *, FLD *) {
-    return ENG_OK;
-}
-int setLineEndFlagV(LINE_FLD *, FLD *) {
-    return ENG_OK;
-}
-int mergeRubyIntoLinesV(FLD *, uint16_t[3][2048]) {
-    return ENG_OK;
 }
 
 int recognizeFieldsAndCells(FLD *, CPict *, void *) {

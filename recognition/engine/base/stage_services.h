@@ -8,7 +8,7 @@
  *   Postal dictionaries       openPostalDics, closePostalDics (built: correction/postal_dics.cpp)
  *   Parameter defaults        initFormTemplateOffsets, initFormTemplateParams (built:
  *                             ruledlines/form_template_features.cpp), initHCharSegParams,
- *                             initVCharSegParams
+ *                             initVCharSegParams (built: segmentation/seg_params.cpp)
  *   Form-template state       resetFormTemplateState, releaseFormTemplateState (built: the
  *                             same file)
  *   Correction work page      releaseCorrectionWorkImage (built: imageprep/)
@@ -32,9 +32,8 @@
  *                             rerecognizeFieldLines, recogFldListDefault
  *   Field finishing services  estimateWordGapThreshold, classifyRecgPunctDigit,
  *                             fixNumberSeparators
- *   Vertical field steps      mergeLineBoxesByGapV, mergeSmallLineBoxesV, estimateFldCharSizeV,
- *                             setLineCharSizesV, cutVLineIntoChars, insertGapSpacesV,
- *                             insertIndentSpacesV, setLineEndFlagV, mergeRubyIntoLinesV
+ *   Vertical field finishing  insertGapSpacesV, insertIndentSpacesV, setLineEndFlagV,
+ *                             mergeRubyIntoLinesV (built: segmentation/)
  *   After field recognition   recognizeFieldsAndCells, runPostCorrectionSteps
  *
  * Until the stages exist these live in provisional.cpp; tests link a double of their own in
@@ -202,12 +201,7 @@ int classifyRecgPunctDigit(const RECG *recg);
  * one changed, else 0. */
 int fixNumberSeparators(RECG *first, RECG *last);
 
-/* The vertical twins of the horizontal field steps: 1, -111 or a recognition's status. */
-int mergeLineBoxesByGapV(FLD *fld);
-int mergeSmallLineBoxesV(FLD *fld);
-int estimateFldCharSizeV(FLD *fld);
-int setLineCharSizesV(FLD *fld);
-int cutVLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page);
+/* The vertical twins of the horizontal field finishing: 1 or -111. */
 int insertGapSpacesV(LINE_FLD *line, uint8_t areaType);
 int insertIndentSpacesV(LINE_FLD *line, FLD *fld);
 int setLineEndFlagV(LINE_FLD *line, FLD *fld);

@@ -17,6 +17,13 @@
  *   Cutting a line      cutLineIntoChars, recogniseRecgCached, recogniseLineBoxes,
  *                       recogniseUnionBox, markIsolatedBoxes, markNarrowBoxes
  *   Merge alternatives  buildMergeAlternatives
+ *   Vertical lines      SEG_V_* slot numbers, initVCharSegParams, resetVCharSegParams,
+ *                       mergeLineBoxesByGapV, mergeSmallLineBoxesV, estimateFldCharSizeV,
+ *                       setLineCharSizesV, findCutCandidatesInRectV, cutVLineIntoChars,
+ * recogniseLineBoxesV, estimateLineCharSizeV, splitDigitPairBoxesV, splitDigitPairBox,
+ *                       markIsolatedBoxesV, markShortBoxesV, mergeSmallKanaV,
+ *                       mergePiecePairsV, cutTallBoxesV, cutTallBoxDownV, cutTallBoxUpV,
+ *                       buildMergeAlternativesV
  *   Run components      RL_RUN, RL_STRIP, RL_COMP, runComponentList,
  *                       labelRunComponentsInRect, copyComponentsOutside, fillBitRun,
  *                       freeRunComponentList, freeRunComponent
@@ -134,6 +141,25 @@ int findCutCandidatesInRect(int32_t **cuts, int32_t *count, const CPict *page, c
 #define SEG_SPACE_MAX_CHAR_PCT 18
 #define SEG_SPACE_GAP_PCT 19
 #define SEG_H_PARAM_COUNT 20
+
+/* ---- Parameters of vertical lines (slots 20 to 36) ---- */
+
+#define SEG_V_MERGE_SPAN_PCT 20
+#define SEG_V_MERGE_GAP_PCT 21
+#define SEG_V_MERGE_OVERLAP_PCT 22
+#define SEG_V_MERGE_REACH_PCT 23
+#define SEG_SIDE_PIECE_PCT 24
+#define SEG_SIDE_PIECE_X_PCT 25
+#define SEG_V_ISOLATED_GAP_PCT 26
+#define SEG_V_ISOLATED_PITCH_PCT 27
+#define SEG_V_ISOLATED_SIZE_PCT 28
+#define SEG_V_PAIR_HEIGHT_PCT 29
+#define SEG_V_SHORT_PIECE_PCT 30
+#define SEG_V_SPLIT_SPAN_PCT 31
+#define SEG_V_SPLIT_TOL_PCT 32
+#define SEG_V_ALT_MERGE_HEIGHT_PCT 34
+#define SEG_V_PARAM_FIRST 20
+#define SEG_V_PARAM_COUNT 17
 
 /* Indices of a line's size words (LINE_FLD lineWord). */
 #define LINE_CHAR_W 0
@@ -271,6 +297,120 @@ int markNarrowBoxes(LINE_FLD *line);
  *   Return: 1; -111 no record; a recognition's failure status
  */
 int buildMergeAlternatives(LINE_FLD *line, CPict *page);
+
+/* ---- Vertical lines: the horizontal steps with the axes exchanged ---- */
+
+/* The 17 vertical defaults (slots 20 to 36). */
+void initVCharSegParams(void);
+/* The working vertical slots back to their defaults; neither argument is read. */
+void resetVCharSegParams(int32_t scale, int16_t dpi);
+
+/* The box merges of a vertical field, along its columns (the line's width for its height,
+ * rectH for rectW, slots 20 to 23), each line then sorted by top edge, every PASS -1; the
+ * regular boxes marked as estimateFldCharSize marks them; each line's size words from the
+ * field's sizes scaled by its width (pitch along the column, rectH + interW). Return: 1. */
+int mergeLineBoxesByGapV(FLD *fld);
+int mergeSmallLineBoxesV(FLD *fld);
+int estimateFldCharSizeV(FLD *fld);
+int setLineCharSizesV(FLD *fld);
+
+/*
+ * findCutCandidatesInRectV
+ *   out: cuts, a CALLOC array of absolute page rows, ascending (duplicates allowed), owned by
+ *        the caller (FREE); null when count is 0
+ *   out: count
+ *   in:  page, rect (clipped to the page), pitch in pixels
+ *   Return: 1; -111 no memory (nothing left allocated)
+ * Notes:
+ *   1. The valleys of the row profile (weights 87 and 12 per cent), thinned to 4 rows apart,
+ *      then the pitch rows from the top and from the bottom.
+ *   2. A box of 4 rows or fewer, a profile without a valley or a pitch of 0 or less give no
+ *      candidate.
+ */
+int findCutCandidatesInRectV(int32_t **cuts, int32_t *count, const CPict *page, const int32_t *rect,
+                             int32_t pitch);
+
+/*
+ * cutVLineIntoChars
+ *   in/out: line, its Rp boxes recognised (direction 2), sized, merged, marked, cut and given
+ *           merge alternatives
+ *   in:     mode, the field's; page, 1-bit
+ *   Return: 1; the first status of 0 or below of a step
+ * Notes:
+ *   1. The recognition cache (segKeptRecgList) is emptied at the start and after a successful
+ *      end; the reliable distance the size estimate raised is kept.
+ */
+int cutVLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page);
+/* Every Rp record recognised through the cache (the line, direction 2), then PASS -1. */
+int recogniseLineBoxesV(LINE_FLD *line, CPict *page);
+/*
+ * estimateLineCharSizeV
+ *   in/out: line, its size words from its boxes and readings; mode, the field's (formStyle 255
+ *           is a table); page, for its resolution
+ *   Return: 1
+ * Notes:
+ *   1. Fewer than eight boxes take the line's width as the character size; more take the
+ *      tallest and the widest reliable readings that are no simple shape, the widest also
+ *      raising the reliable distance to 1.7 times its distance.
+ *   2. Sizes too small against the line's width fall back to it (size flag 0).
+ */
+int estimateLineCharSizeV(LINE_FLD *line, const fmode *mode, const CPict *page);
+/* splitDigitPairBox for every undecided box of about one character's height that reads poorly
+ * or too narrow for its code. Return: 1, or the first result other than 1. */
+int splitDigitPairBoxesV(LINE_FLD *line, CPict *page);
+/*
+ * splitDigitPairBox
+ *   in/out: recg, the address of the list pointer to a box of a vertical line, left on the
+ *           second new record when the box holds two digits side by side (two PASS 10 records
+ *           take its place, the box freed with its alternatives)
+ *   in:     page; line
+ *   Return: 1 split or not; -111 no record (nothing changed); a recognition result of 0 or
+ *           below
+ */
+int splitDigitPairBox(RECG **recg, CPict *page, LINE_FLD *line);
+/* PASS 30 for short undecided boxes that read reliably and stand apart. Return: 1. */
+int markIsolatedBoxesV(LINE_FLD *line);
+/* PASS 70 for short undecided boxes that read reliably and cannot join a neighbour.
+ * Return: 1. */
+int markShortBoxesV(LINE_FLD *line);
+/*
+ * mergeSmallKanaV
+ *   in/out: line, each small piece on its right side joined with one or two boxes above or
+ *           below it (a PASS 60 record owning them) when the union reads better; else left
+ *           PASS 5 or -1
+ *   Return: 1; -111 no record; a recognition result of 0 or below
+ */
+int mergeSmallKanaV(LINE_FLD *line, CPict *page);
+/*
+ * mergePiecePairsV
+ *   in/out: line, consecutive undecided pieces joined pairwise (PASS 60 owning the two) when
+ *           the union reads better; lone reliable pieces PASS 80, complete upper pieces 120
+ *   Return: 1; -111 no record; a recognition result of 0 or below
+ */
+int mergePiecePairsV(LINE_FLD *line, CPict *page);
+/*
+ * cutTallBoxesV
+ *   in/out: line, every undecided box taller than its code allows replaced by its pieces
+ *   in:     mode, 0 coarse or 1 fine; direction, 0 downward or 1 upward; limit, the distance a
+ *           piece must read below; page
+ *   Return: 1; -111 no record; a recognition result of 0 or below
+ */
+int cutTallBoxesV(LINE_FLD *line, int16_t mode, int16_t direction, int16_t limit, CPict *page);
+/*
+ * cutTallBoxDownV, cutTallBoxUpV
+ *   out: chain, a new list of the pieces of box, top to bottom (down) or bottom to top (up),
+ *        null when the box stays whole
+ *   in:  box; limit; size c (the line's expected height); pitch; half-window; mode; page; line
+ *   Return: 1; -111 or a recognition result of 0 or below, the chain freed
+ */
+int cutTallBoxDownV(RECG **chain, const RECG *box, int16_t limit, int32_t size, int32_t pitch,
+                    int32_t window, int16_t mode, CPict *page, LINE_FLD *line);
+int cutTallBoxUpV(RECG **chain, const RECG *box, int16_t limit, int32_t size, int32_t pitch,
+                  int32_t window, int16_t mode, CPict *page, LINE_FLD *line);
+/* buildMergeAlternatives of a vertical line: groups limited by their height and read with
+ * direction 2. Return: 1; -111 no record; a recognition's failure status. */
+int buildMergeAlternativesV(LINE_FLD *line, CPict *page);
+
 /* ---- Run components of a rectangle (4-connected) ---- */
 
 /* One horizontal black run, x0 .. x1 inclusive, in a strip's circular run list. */

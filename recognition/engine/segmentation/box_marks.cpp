@@ -4,9 +4,11 @@
  *
  *   markIsolatedBoxes   small boxes that read reliably and stand apart: PASS 30
  *   markNarrowBoxes     narrow boxes that read reliably and cannot join a neighbour: PASS 70
+ *   markIsolatedBoxesV, markShortBoxesV   their twins in vertical lines
  *
- * Both walk the line once from its first record; a record marked in the walk counts as decided
- * for the records after it. Widths are normalised by the first code's typical width.
+ * All walk the line once from its first record; a record marked in the walk counts as decided
+ * for the records after it. Widths are normalised by the first code's typical width; the
+ * vertical rules measure raw heights and test no code.
  */
 #include "enomen.h"
 #include "seg_internal.h"
@@ -116,6 +118,77 @@ int markNarrowBoxes(LINE_FLD *line) {
         if (q->PASS != SEG_PASS_UNDECIDED || normalisedWidth(q) >= c) continue;
         if (eng::firstDist(q) >= reliable) continue;
         if (placeHolds(q, placeOf(q, head), cannotJoin, small, any, any, any, false)) {
+            q->PASS = SEG_PASS_NARROW;
+        }
+    }
+    return ENG_OK;
+}
+
+namespace {
+
+bool anyRecg(const RECG *) {
+    return true;
+}
+
+int32_t rawHeight(const RECG *r) {
+    return r->box[3] - r->box[1];
+}
+
+}  // namespace
+
+/*
+ * markIsolatedBoxesV
+ *   l = H x vIsolatedSizePct / 100, m = P x vIsolatedPitchPct / 100, t = G x vIsolatedGapPct
+ *   / 100. An undecided record shorter than l that reads below the reliable distance gets
+ *   PASS 30 when its place allows: apart from each undecided neighbour (gap at least t and
+ *   centres more than m apart), the neighbours small (bottom - top at most l).
+ */
+int markIsolatedBoxesV(LINE_FLD *line) {
+    if (line == nullptr || line->Rp == nullptr) return ENG_OK;
+    RECG *head = line->Rp;
+    eng::resetTransientPass(head);
+    const int32_t l = line->lineWord[LINE_CHAR_H] * eng::segParam(SEG_V_ISOLATED_SIZE_PCT) / 100;
+    const int32_t m = line->lineWord[LINE_PITCH] * eng::segParam(SEG_V_ISOLATED_PITCH_PCT) / 100;
+    const int32_t t = line->lineWord[LINE_GAP_W] * eng::segParam(SEG_V_ISOLATED_GAP_PCT) / 100;
+    const int16_t reliable = line->lineWord[LINE_RELIABLE_DIST];
+    auto apart = [t, m](const RECG *upper, const RECG *lower) {
+        const int32_t gap = lower->box[1] - upper->box[3];
+        const int32_t centres =
+            ((lower->box[1] + lower->box[3]) - (upper->box[1] + upper->box[3])) / 2;
+        return gap >= t && centres > m;
+    };
+    auto small = [l](const RECG *n) { return rawHeight(n) <= l; };
+    for (RECG *q = head->Np; q != head; q = q->Np) {
+        if (q->PASS != SEG_PASS_UNDECIDED || eng::recgHeight(q) >= l) continue;
+        if (eng::firstDist(q) >= reliable) continue;
+        if (placeHolds(q, placeOf(q, head), apart, small, anyRecg, anyRecg, anyRecg, true)) {
+            q->PASS = SEG_PASS_ISOLATED;
+        }
+    }
+    return ENG_OK;
+}
+
+/*
+ * markShortBoxesV
+ *   C = H x vShortPiecePct / 100. An undecided record shorter than C that reads below the
+ *   reliable distance gets PASS 70 when it cannot join an undecided neighbour (the span from
+ *   the upper top to the lower bottom at least C) and the neighbours are small (bottom - top
+ *   at most C), as its place asks.
+ */
+int markShortBoxesV(LINE_FLD *line) {
+    if (line == nullptr || line->Rp == nullptr) return ENG_OK;
+    RECG *head = line->Rp;
+    eng::resetTransientPass(head);
+    const int32_t c = line->lineWord[LINE_CHAR_H] * eng::segParam(SEG_V_SHORT_PIECE_PCT) / 100;
+    const int16_t reliable = line->lineWord[LINE_RELIABLE_DIST];
+    auto cannotJoin = [c](const RECG *upper, const RECG *lower) {
+        return lower->box[3] - upper->box[1] >= c;
+    };
+    auto small = [c](const RECG *n) { return rawHeight(n) <= c; };
+    for (RECG *q = head->Np; q != head; q = q->Np) {
+        if (q->PASS != SEG_PASS_UNDECIDED || eng::recgHeight(q) >= c) continue;
+        if (eng::firstDist(q) >= reliable) continue;
+        if (placeHolds(q, placeOf(q, head), cannotJoin, small, anyRecg, anyRecg, anyRecg, false)) {
             q->PASS = SEG_PASS_NARROW;
         }
     }

@@ -3,7 +3,7 @@
  * wide box may be cut.
  *
  *   Trimming        shrinkRectTopBottomToInk, shrinkRectLeftRightToInk
- *   Cut candidates  findCutCandidatesInRect
+ *   Cut candidates  findCutCandidatesInRect, findCutCandidatesInRectV
  *
  * Rectangles are clipped to the page (columns 0 .. 8 x cje - 1, rows 0 .. height - 1) before
  * their profiles are taken. Profiles are CALLOC arrays released before return.
@@ -225,6 +225,79 @@ int findCutCandidatesInRect(int32_t **cuts, int32_t *count, const CPict *page, c
     for (int32_t j = 1; n - j * pitch > 4; ++j) list[k++] = x0 + n - j * pitch;
     list[k++] = x0;
     list[k++] = c.right;
+    insertionSort(list, k);
+    *cuts = list;
+    *count = k;
+    return ENG_OK;
+}
+
+/*
+ * findCutCandidatesInRectV: the rows where a tall box of a vertical line may be cut.
+ *   Notes:
+ *   1. Always the 87/12 smoothing kernel, no dense-box test, no made-up middle valley and no
+ *      edge rows: a profile without a valley gives nothing.
+ *   2. A pitch of 0 or less gives no candidate, as for the columns.
+ */
+int findCutCandidatesInRectV(int32_t **cuts, int32_t *count, const CPict *page, const int32_t *rect,
+                             int32_t pitch) {
+    if (cuts == nullptr || count == nullptr) return ENG_ERR_PARAM;
+    *cuts = nullptr;
+    *count = 0;
+    if (pitch <= 0 || page == nullptr || page->data == nullptr || rect == nullptr) return ENG_OK;
+    const Clip c = clipRect(rect, page);
+    if (c.empty()) return ENG_OK;
+    const int32_t n = c.bottom - c.top + 1;
+    const int32_t y0 = c.top;
+    if (n <= 4) return ENG_OK;
+
+    Profile prof(n), valleys(n);
+    if (prof.p == nullptr || valleys.p == nullptr) return ENG_ERR_MEMORY;
+    int32_t *P = prof.p;
+    int32_t *V = valleys.p;
+    getRowProjectionInRect(P, page, rect);
+
+    int64_t sum = 0;
+    int32_t inked = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        if (P[i] <= 0) continue;
+        sum += P[i];
+        ++inked;
+    }
+    if (inked == 0) return ENG_OK;
+    const double m = static_cast<double>(sum) / inked;
+
+    double vsum = 0;
+    int32_t nonZero = 0;
+    for (int32_t i = 2; i <= n - 3; ++i) {
+        int32_t v = (P[i - 1] + P[i + 1]) / 2 * kNearWeight / 100 +
+                    (P[i - 2] + P[i + 2]) / 2 * kFarWeight / 100 - P[i];
+        if (v < 0 || i <= 4 || i >= n - 4) v = 0;
+        V[i] = v;
+        if (v != 0) {
+            vsum += v;
+            ++nonZero;
+        }
+    }
+    if (nonZero == 0) return ENG_OK;
+    const double vMean = vsum / nonZero;
+    for (int32_t i = 0; i < n; ++i) {
+        if (V[i] < vMean && P[i] > m) V[i] = 0;
+    }
+    eng::thinCloseValleys(V, P, n);
+
+    int32_t total = 0;
+    for (int32_t i = 0; i < n; ++i) total += V[i] > 0 ? 1 : 0;
+    for (int32_t j = 1; j * pitch < n - 4; ++j) ++total;
+    for (int32_t j = 1; n - j * pitch > 4; ++j) ++total;
+    if (total == 0) return ENG_OK;
+    auto *list = static_cast<int32_t *>(CALLOC(total, sizeof(int32_t)));
+    if (list == nullptr) return ENG_ERR_MEMORY;
+    int32_t k = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        if (V[i] > 0) list[k++] = y0 + i;
+    }
+    for (int32_t j = 1; j * pitch < n - 4; ++j) list[k++] = y0 + j * pitch;
+    for (int32_t j = 1; n - j * pitch > 4; ++j) list[k++] = y0 + n - j * pitch;
     insertionSort(list, k);
     *cuts = list;
     *count = k;

@@ -3,12 +3,16 @@
  *
  *   Spaces          insertFldSpaces, insertWordSpaces; private: insertGapSpaces,
  *                   insertLatinWordSpaces, insertIndentSpaces
+ *   Vertical lines  insertGapSpacesV, insertIndentSpacesV, setLineEndFlagV,
+ *                   mergeRubyIntoLinesV
  *   Line ends       setLineEndFlags
  *   Ruby readings   decodeRubyMarks, mergeRubyIntoLines, insertCodeRecgAfter
  *   Table numbers   fixTableNumberSeparators
  *
  * Inserted characters are ordinary RECG records with one candidate: a space is 0x8140 with
- * distance 0 over the gap it fills, a ruby mark its code with an empty box and PASS 30.
+ * distance 0 over the gap it fills, a ruby mark its code with an empty box and PASS 30. A
+ * vertical line's steps measure along its column: top and bottom for left and right, the
+ * expected height and rectH for the expected width and rectW.
  */
 #include <algorithm>
 #include <cmath>
@@ -306,12 +310,13 @@ bool isKanji(const RECG *r) {
 }
 
 // The base character the ruby character f belongs over, searching from start on (spaces
-// skipped): the first kanji that overlaps f or lies right of it; else the last character
-// that does; else start (the line's last character when start is the head).
-RECG *findBaseKanji(RECG *baseHead, RECG *start, const RECG *f) {
+// skipped): the first kanji that overlaps f or lies right of it (below it, a = 1); else the
+// last character that does; else start (the line's last character when start is the head).
+// a is the index of the edge where a box starts along the line, a + 2 where it ends.
+RECG *findBaseKanji(RECG *baseHead, RECG *start, const RECG *f, int a) {
     RECG *lastOther = nullptr;
     for (RECG *e = start; e != baseHead; e = e->Np) {
-        if (isSpace(e) || e->box[2] < f->box[0]) continue;
+        if (isSpace(e) || e->box[a + 2] < f->box[a]) continue;
         if (isKanji(e)) return e;
         lastOther = e;
     }
@@ -319,10 +324,10 @@ RECG *findBaseKanji(RECG *baseHead, RECG *start, const RECG *f) {
     return start != baseHead ? start : baseHead->Bp;
 }
 
-// A ruby character of the list whose left edge lies in (from, to].
-bool rubyStartsIn(const RECG *rubyHead, int32_t from, int32_t to) {
+// A ruby character of the list whose start edge lies in (from, to].
+bool rubyStartsIn(const RECG *rubyHead, int32_t from, int32_t to, int a) {
     for (const RECG *r = rubyHead->Np; r != rubyHead; r = r->Np) {
-        if (r->box[0] > from && r->box[0] <= to) return true;
+        if (r->box[a] > from && r->box[a] <= to) return true;
     }
     return false;
 }
@@ -337,7 +342,7 @@ int insertMark(RECG **after, const uint16_t *codes) {
 }
 
 // The ruby line's characters placed into the base line, run by run.
-int mergeRubyPair(LINE_FLD *ruby, LINE_FLD *base, uint16_t marks[3][RUBY_MARK_CAPACITY]) {
+int mergeRubyPair(LINE_FLD *ruby, LINE_FLD *base, uint16_t marks[3][RUBY_MARK_CAPACITY], int a) {
     RECG *rh = ruby->Rrp;
     for (RECG *r = rh->Np; r != rh;) {
         RECG *next = r->Np;
@@ -349,20 +354,21 @@ int mergeRubyPair(LINE_FLD *ruby, LINE_FLD *base, uint16_t marks[3][RUBY_MARK_CA
     while (start != bh && isSpace(start)) start = start->Np;
     while (hasRecords(rh) && hasRecords(bh)) {
         RECG *f = rh->Np;
-        RECG *e = findBaseKanji(bh, start, f);
+        RECG *e = findBaseKanji(bh, start, f, a);
         RECG *last = e;
         if (isKanji(e)) {
             for (RECG *k = e->Np;
-                 k != bh && isKanji(k) && rubyStartsIn(rh, last->box[2], k->box[2]); k = k->Np) {
+                 k != bh && isKanji(k) && rubyStartsIn(rh, last->box[a + 2], k->box[a + 2], a);
+                 k = k->Np) {
                 last = k;
             }
         }
         RECG *after = last->Np;
         int32_t O = INT32_MAX;
-        if (after != bh) O = isKanji(after) ? last->box[2] : after->box[2];
-        // The ruby run: f and the ruby characters after it starting at or left of O.
+        if (after != bh) O = isKanji(after) ? last->box[a + 2] : after->box[a + 2];
+        // The ruby run: f and the ruby characters after it starting at or before O.
         RECG *runEnd = f;
-        while (runEnd->Np != rh && runEnd->Np->box[0] <= O) runEnd = runEnd->Np;
+        while (runEnd->Np != rh && runEnd->Np->box[a] <= O) runEnd = runEnd->Np;
         RECG *before = e->Bp;
         if (insertMark(&before, marks[0]) != ENG_OK) return ENG_ERR_MEMORY;
         RECG *tail = last;
@@ -382,7 +388,126 @@ int mergeRubyPair(LINE_FLD *ruby, LINE_FLD *base, uint16_t marks[3][RUBY_MARK_CA
     return ENG_OK;
 }
 
+// Every ruby line followed by a base line merged into it; a along the line as above.
+int mergeRubyLines(FLD *fld, uint16_t marks[3][RUBY_MARK_CAPACITY], int a) {
+    LINE_FLD *head = fld->Lp;
+    for (LINE_FLD *line = head->Np; line != head && line->Np != head;) {
+        LINE_FLD *base = line->Np;
+        if (line->lineByteB != kRubyLine || base->lineByteB == kRubyLine ||
+            !hasRecords(line->Rrp) || !hasRecords(base->Rrp)) {
+            line = base;
+            continue;
+        }
+        if (mergeRubyPair(line, base, marks, a) != ENG_OK) return ENG_ERR_MEMORY;
+        deleteLineFld(line);
+        line = base->Np;
+    }
+    return ENG_OK;
+}
+
+int32_t expectedHeight(const LINE_FLD *line) {
+    return line->lineWord[LINE_CHAR_H];
+}
+
 }  // namespace
+
+/*
+ * insertGapSpacesV
+ *   With a the gap unit (expected height / 5 in a table text field, areaType 'g', else the
+ *   expected gap) and h the expected height: a gap from r to its successor s of at least
+ *   a + h gets n = (int)((s.top - r.top + 1 - h) / (a + h) + 0.5) spaces at most, from
+ *   r.bottom + a on, each h tall or ending at s.top - a, a apart; the line's left and right.
+ *   Return: 1; -111 no record (the spaces made stay)
+ */
+int insertGapSpacesV(LINE_FLD *line, uint8_t areaType) {
+    if (line == nullptr || !hasRecords(line->Rrp)) return ENG_OK;
+    const int32_t h = expectedHeight(line);
+    const int32_t a = areaType == kTableTextArea ? h / 5 : line->lineWord[LINE_GAP_W];
+    if (a + h <= 0) return ENG_OK;
+    RECG *head = line->Rrp;
+    for (RECG *r = head->Np; r != head && r->Np != head;) {
+        RECG *s = r->Np;
+        if (s->box[1] - r->box[3] + 1 >= a + h) {
+            const int n = static_cast<int>(
+                static_cast<double>(s->box[1] - r->box[1] + 1 - h) / (a + h) + 0.5);
+            int32_t y = r->box[3] + a;
+            RECG *after = r;
+            for (int i = 0; i < n; ++i) {
+                const int32_t bottom = s->box[1] < y + h ? s->box[1] - a : y + h;
+                after = insertOneCode(after, kSpace, line->box[0], y, line->box[2], bottom);
+                if (after == nullptr) return ENG_ERR_MEMORY;
+                if (bottom + h / 2 > s->box[1]) break;
+                y = bottom + a;
+            }
+        }
+        r = s;
+    }
+    return ENG_OK;
+}
+
+/*
+ * insertIndentSpacesV
+ *   A line whose first character c starts at least an expected height below the field's top
+ *   t gets up to n = (int)((c.top - t + 1) / (rectH + interW) + 0.2) spaces from t down, each
+ *   rectH tall or ending at c.top - interW, interW apart; the line's top becomes t.
+ *   Return: 1; -111 no record (the spaces made stay)
+ * Notes:
+ *   1. A field whose rectH + interW is 0 or less gets no indentation spaces.
+ */
+int insertIndentSpacesV(LINE_FLD *line, FLD *fld) {
+    if (line == nullptr || fld == nullptr || !hasRecords(line->Rrp)) return ENG_OK;
+    RECG *c = line->Rrp->Np;
+    const int32_t t = fld->Fbox[1];
+    const int32_t l = c->box[1] - t + 1;
+    const int32_t step = fld->rectH + fld->interW;
+    if (l < expectedHeight(line) || step <= 0) return ENG_OK;
+    const int n = static_cast<int>(static_cast<double>(l) / step + 0.2);
+    if (n <= 0) return ENG_OK;
+    line->box[1] = t;
+    int32_t y = t;
+    RECG *after = line->Rrp;
+    for (int i = 0; i < n; ++i) {
+        const int32_t bottom =
+            c->box[1] < y + fld->rectH ? c->box[1] - fld->interW : y + fld->rectH;
+        after = insertOneCode(after, kSpace, line->box[0], y, line->box[2], bottom);
+        if (after == nullptr) return ENG_ERR_MEMORY;
+        if (c->box[1] < bottom + fld->rectH / 2) break;
+        y = bottom + fld->interW;
+    }
+    return ENG_OK;
+}
+
+/*
+ * setLineEndFlagV
+ *   A line with characters: 0 for a ruby line; 1 when its last character reads '。' or '」';
+ *   else, with b = the field's bottom - the last character's bottom + 1, 0 when b is within
+ *   about one character step (rectH + interW) or below the expected height, else 1.
+ *   Return: 1
+ * Notes:
+ *   1. A field whose step is 0 or less decides by the expected height alone.
+ */
+int setLineEndFlagV(LINE_FLD *line, FLD *fld) {
+    if (line == nullptr || fld == nullptr || !hasRecords(line->Rrp)) return ENG_OK;
+    const RECG *last = line->Rrp->Bp;
+    if (line->lineByteB == kRubyLine) {
+        line->lineByteA = 0;
+    } else if (last->code[0] == 0x8142 || last->code[0] == 0x8176) {
+        line->lineByteA = 1;
+    } else {
+        const int32_t b = fld->Fbox[3] - last->box[3] + 1;
+        const int32_t step = fld->interW + fld->rectH;
+        const bool near = step > 0 && static_cast<int>(static_cast<double>(b) / step + 0.2) <= 1;
+        line->lineByteA = near || b < expectedHeight(line) ? 0 : 1;
+    }
+    return ENG_OK;
+}
+
+/* mergeRubyIntoLinesV: each ruby column placed into the base column after it, by comparing top
+ * and bottom edges. Return: 1; -111 no record. */
+int mergeRubyIntoLinesV(FLD *fld, uint16_t marks[3][RUBY_MARK_CAPACITY]) {
+    if (fld == nullptr || fld->Lp == nullptr || marks == nullptr) return ENG_OK;
+    return mergeRubyLines(fld, marks, 1);
+}
 
 int insertCodeRecgAfter(RECG *recg, uint16_t code) {
     if (recg == nullptr) return ENG_ERR_MEMORY;
@@ -510,19 +635,7 @@ int mergeRubyIntoLines(FLD *fld) {
     static uint16_t marks[3][RUBY_MARK_CAPACITY];
     decodeRubyMarks(marks, m.rubyInfo);
     if (m.letterDir != 0) return mergeRubyIntoLinesV(fld, marks);
-    LINE_FLD *head = fld->Lp;
-    for (LINE_FLD *line = head->Np; line != head && line->Np != head;) {
-        LINE_FLD *base = line->Np;
-        if (line->lineByteB != kRubyLine || base->lineByteB == kRubyLine ||
-            !hasRecords(line->Rrp) || !hasRecords(base->Rrp)) {
-            line = base;
-            continue;
-        }
-        if (mergeRubyPair(line, base, marks) != ENG_OK) return ENG_ERR_MEMORY;
-        deleteLineFld(line);
-        line = base->Np;
-    }
-    return ENG_OK;
+    return mergeRubyLines(fld, marks, 0);
 }
 
 int fixTableNumberSeparators(FLD *fld) {

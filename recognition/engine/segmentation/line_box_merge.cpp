@@ -1,33 +1,47 @@
 /*
- * line_box_merge.cpp: the two geometric merges of a horizontal field's component boxes, made
- * before any character is recognised.
+ * line_box_merge.cpp: the two geometric merges of a field's component boxes, made before any
+ * character is recognised, for horizontal fields and their vertical twins.
  *
- *   mergeLineBoxesByGap, mergeSmallLineBoxes
+ *   mergeLineBoxesByGap, mergeSmallLineBoxes, mergeLineBoxesByGapV, mergeSmallLineBoxesV
  *
  * For each line, W = rectW x (line height x 100 / lineH) / 100 is the expected width, and
  * from it the span limit S, the gap limit G, the overhang M and the reach R (per cent slots 0
  * to 3). A pass walks the current box s along the list and looks at the boxes p that start
  * within G of s's right edge; p is merged into s (s takes the union, p is deleted) or skipped.
- * Passes repeat until one iteration leaves the line's count unchanged.
+ * Passes repeat until one iteration leaves the line's count unchanged. A vertical field runs
+ * the same passes along its columns: the line's width for its height, rectH for rectW, top
+ * and bottom for left and right, slots 20 to 23, and each line sorted by top edge.
  */
 #include <algorithm>
 
 #include "enomen.h"
 #include "seg_internal.h"
+#include "stage_services.h"
 
 namespace {
 
+/* The limits of one line; a is the index of the box edge where a box starts along the line
+ * (0 left, 1 top), a + 2 the edge where it ends. */
 struct Limits {
     int32_t span, gap, overhang, reach;
+    int a;
 };
 
-Limits limitsOf(const FLD *fld, const LINE_FLD *line) {
-    const int32_t h = line->box[3] - line->box[1] + 1;
+Limits limitsOf(const FLD *fld, const LINE_FLD *line, bool vertical) {
+    const int32_t h = vertical ? line->box[2] - line->box[0] + 1 : line->box[3] - line->box[1] + 1;
     const int32_t lineH = fld->lineH > 0 ? fld->lineH : h;
-    const int32_t w = (fld->rectW * (h * 100 / lineH)) / 100;
-    return {w * eng::segParam(SEG_MERGE_SPAN_PCT) / 100, w * eng::segParam(SEG_MERGE_GAP_PCT) / 100,
-            w * eng::segParam(SEG_MERGE_OVERLAP_PCT) / 100,
-            w * eng::segParam(SEG_MERGE_REACH_PCT) / 100};
+    const int32_t w = ((vertical ? fld->rectH : fld->rectW) * (h * 100 / lineH)) / 100;
+    const int first = vertical ? SEG_V_MERGE_SPAN_PCT : SEG_MERGE_SPAN_PCT;
+    return {w * eng::segParam(first) / 100, w * eng::segParam(first + 1) / 100,
+            w * eng::segParam(first + 2) / 100, w * eng::segParam(first + 3) / 100,
+            vertical ? 1 : 0};
+}
+
+int32_t lo(const RECG *r, const Limits &lim) {
+    return r->box[lim.a];
+}
+int32_t hi(const RECG *r, const Limits &lim) {
+    return r->box[lim.a + 2];
 }
 
 void unite(RECG *s, const RECG *p) {
@@ -37,12 +51,12 @@ void unite(RECG *s, const RECG *p) {
     s->box[3] = std::max(s->box[3], p->box[3]);
 }
 
-bool contains(const RECG *outer, const RECG *inner) {
-    return inner->box[0] >= outer->box[0] && inner->box[2] <= outer->box[2];
+bool contains(const RECG *outer, const RECG *inner, const Limits &lim) {
+    return lo(inner, lim) >= lo(outer, lim) && hi(inner, lim) <= hi(outer, lim);
 }
 
-int32_t unionWidth(const RECG *s, const RECG *p) {
-    return std::max(s->box[2], p->box[2]) - std::min(s->box[0], p->box[0]);
+int32_t unionWidth(const RECG *s, const RECG *p, const Limits &lim) {
+    return std::max(hi(s, lim), hi(p, lim)) - std::min(lo(s, lim), lo(p, lim));
 }
 
 /* Whether p merges into s; sSmall is s's smallness when it became the current box. */
@@ -52,9 +66,9 @@ using Rule = bool (*)(const RECG *s, bool sSmall, const RECG *p, const Limits &l
 void pass(RECG *head, const Limits &lim, bool (*small)(const RECG *, const Limits &), Rule rule) {
     for (RECG *s = head->Np; s != head; s = s->Np) {
         const bool sSmall = small(s, lim);
-        for (RECG *p = s->Np; p != head && p->box[0] <= s->box[2] + lim.gap;) {
+        for (RECG *p = s->Np; p != head && lo(p, lim) <= hi(s, lim) + lim.gap;) {
             RECG *next = p->Np;
-            if (contains(s, p) || contains(p, s) || rule(s, sSmall, p, lim)) {
+            if (contains(s, p, lim) || contains(p, s, lim) || rule(s, sSmall, p, lim)) {
                 unite(s, p);
                 deleteRecg(p);
             }
@@ -62,7 +76,11 @@ void pass(RECG *head, const Limits &lim, bool (*small)(const RECG *, const Limit
         }
     }
     for (RECG *r = head->Np; r != head; r = r->Np) r->PASS = SEG_PASS_UNDECIDED;
-    sortRecgByLeft(head);
+    if (lim.a == 0) {
+        sortRecgByLeft(head);
+    } else {
+        sortRecgByTop(head);
+    }
 }
 
 bool smallForGap(const RECG *r, const Limits &lim) {
@@ -75,29 +93,30 @@ bool smallForReach(const RECG *r, const Limits &lim) {
 
 /* Touching or overlapping, narrower than S together, one of them small. */
 bool touchingSmall(const RECG *s, bool sSmall, const RECG *p, const Limits &lim) {
-    return p->box[0] <= s->box[2] && unionWidth(s, p) < lim.span && (sSmall || smallForGap(p, lim));
+    return lo(p, lim) <= hi(s, lim) && unionWidth(s, p, lim) < lim.span &&
+           (sSmall || smallForGap(p, lim));
 }
 
 /* Overlapping by at least G columns. */
 bool overlapping(const RECG *s, bool, const RECG *p, const Limits &lim) {
-    return std::min(s->box[2], p->box[2]) - std::max(s->box[0], p->box[0]) + 1 >= lim.gap;
+    return std::min(hi(s, lim), hi(p, lim)) - std::max(lo(s, lim), lo(p, lim)) + 1 >= lim.gap;
 }
 
 /* Within reach R when one is small, reaching M into each other when both are large. */
 bool reaching(const RECG *s, bool sSmall, const RECG *p, const Limits &lim) {
-    if (unionWidth(s, p) >= lim.span) return false;
+    if (unionWidth(s, p, lim) >= lim.span) return false;
     if (sSmall || smallForReach(p, lim)) {
-        return p->box[2] >= s->box[0] - lim.reach && p->box[0] <= s->box[2] + lim.reach;
+        return hi(p, lim) >= lo(s, lim) - lim.reach && lo(p, lim) <= hi(s, lim) + lim.reach;
     }
-    return p->box[2] >= s->box[0] + lim.overhang && p->box[0] <= s->box[2] - lim.overhang;
+    return hi(p, lim) >= lo(s, lim) + lim.overhang && lo(p, lim) <= hi(s, lim) - lim.overhang;
 }
 
 template <class Iteration>
-void forEachLine(FLD *fld, Iteration iteration) {
+void forEachLine(FLD *fld, bool vertical, Iteration iteration) {
     if (fld == nullptr || fld->Lp == nullptr) return;
     for (LINE_FLD *l = fld->Lp->Np; l != fld->Lp; l = l->Np) {
         if (l->Rp == nullptr || l->Rp->Np == l->Rp) continue;
-        const Limits lim = limitsOf(fld, l);
+        const Limits lim = limitsOf(fld, l, vertical);
         for (int before = countRecg(l->Rp);;) {
             iteration(l->Rp, lim);
             const int after = countRecg(l->Rp);
@@ -105,6 +124,15 @@ void forEachLine(FLD *fld, Iteration iteration) {
             before = after;
         }
     }
+}
+
+void mergeByGap(RECG *head, const Limits &lim) {
+    pass(head, lim, smallForGap, touchingSmall);
+    pass(head, lim, smallForGap, overlapping);
+}
+
+void mergeSmall(RECG *head, const Limits &lim) {
+    pass(head, lim, smallForReach, reaching);
 }
 
 }  // namespace
@@ -116,10 +144,7 @@ void forEachLine(FLD *fld, Iteration iteration) {
  *   another's columns always merges.
  */
 int mergeLineBoxesByGap(FLD *fld) {
-    forEachLine(fld, [](RECG *head, const Limits &lim) {
-        pass(head, lim, smallForGap, touchingSmall);
-        pass(head, lim, smallForGap, overlapping);
-    });
+    forEachLine(fld, false, mergeByGap);
     return ENG_OK;
 }
 
@@ -130,7 +155,17 @@ int mergeLineBoxesByGap(FLD *fld) {
  *   S in width, unless one box lies within the other's columns.
  */
 int mergeSmallLineBoxes(FLD *fld) {
-    forEachLine(fld,
-                [](RECG *head, const Limits &lim) { pass(head, lim, smallForReach, reaching); });
+    forEachLine(fld, false, mergeSmall);
+    return ENG_OK;
+}
+
+/* The vertical twins: the same passes along each column, each line sorted by top edge. */
+int mergeLineBoxesByGapV(FLD *fld) {
+    forEachLine(fld, true, mergeByGap);
+    return ENG_OK;
+}
+
+int mergeSmallLineBoxesV(FLD *fld) {
+    forEachLine(fld, true, mergeSmall);
     return ENG_OK;
 }

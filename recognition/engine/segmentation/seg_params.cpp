@@ -1,8 +1,10 @@
 /*
  * seg_params.cpp: the horizontal segmentation's parameters and expected character sizes.
  *
- *   Parameters        initHCharSegParams, resetHCharSegParams
- *   Field sizes       estimateFldCharSize, setLineCharSizes
+ *   Parameters        initHCharSegParams, resetHCharSegParams, initVCharSegParams,
+ *                     resetVCharSegParams
+ *   Field sizes       estimateFldCharSize, setLineCharSizes, estimateFldCharSizeV,
+ *                     setLineCharSizesV
  *   Line sizes        estimateLineCharSize, getLineSizeBase
  *   Spacing           classifyLinePitch
  *
@@ -16,11 +18,14 @@
 
 #include "enomen.h"
 #include "seg_internal.h"
+#include "stage_services.h"
 
 namespace {
 
 constexpr int32_t kHDefaults[SEG_H_PARAM_COUNT] = {120, 25,  7,  8,   37,  30, 30, 70, 125, 175,
                                                    125, 120, 60, 125, 150, 30, 70, 40, 80,  250};
+constexpr int32_t kVDefaults[SEG_V_PARAM_COUNT] = {105, 20,  7,   10, 40,  45,  30, 70, 125,
+                                                   115, 135, 100, 30, 125, 125, 30, 70};
 constexpr int16_t kAcceptDistance = 1100;
 
 int16_t truncWord(double v) {
@@ -81,6 +86,16 @@ void resetHCharSegParams(int32_t, int16_t) {
     std::copy(segParamDefaults, segParamDefaults + SEG_H_PARAM_COUNT, segParams);
 }
 
+void initVCharSegParams(void) {
+    std::copy(std::begin(kVDefaults), std::end(kVDefaults), segParamDefaults + SEG_V_PARAM_FIRST);
+}
+
+void resetVCharSegParams(int32_t, int16_t) {
+    std::copy(segParamDefaults + SEG_V_PARAM_FIRST,
+              segParamDefaults + SEG_V_PARAM_FIRST + SEG_V_PARAM_COUNT,
+              segParams + SEG_V_PARAM_FIRST);
+}
+
 /*
  * estimateFldCharSize
  *   Marks the characters of regular size (PASS 1) among the field's boxes, the others -1.
@@ -107,23 +122,51 @@ int estimateFldCharSize(FLD *fld) {
     return ENG_OK;
 }
 
+namespace {
+
+/* The size words of every line from the field's sizes scaled by the line's thickness f (its
+ * height, or its width in a vertical field) over lineH (f itself when lineH is 0 or less);
+ * along is the field's character size along the line. */
+void setLineSizes(FLD *fld, bool vertical) {
+    if (fld == nullptr || fld->Lp == nullptr) return;
+    const double along = vertical ? fld->rectH : fld->rectW;
+    for (LINE_FLD *l = fld->Lp->Np; l != fld->Lp; l = l->Np) {
+        const double f = vertical ? l->box[2] - l->box[0] + 1 : lineHeight(l);
+        const double lineH = fld->lineH > 0 ? fld->lineH : f;
+        l->lineWord[LINE_CHAR_W] = truncWord(f * fld->rectW / lineH);
+        l->lineWord[LINE_CHAR_H] = truncWord(f * fld->rectH / lineH);
+        l->lineWord[LINE_GAP_W] = truncWord(f * fld->interW / lineH);
+        l->lineWord[LINE_PITCH] = truncWord(f * (along + fld->interW) / lineH);
+        l->lineWord[LINE_RELIABLE_DIST] = acceptDistanceLimit;
+    }
+}
+
+}  // namespace
+
 /*
  * setLineCharSizes
  *   Each line of height h: width h x rectW / lineH, height h x rectH / lineH, gap
  *   h x interW / lineH, pitch h x (rectW + interW) / lineH, truncated, 0 becoming 1.
  */
 int setLineCharSizes(FLD *fld) {
-    if (fld == nullptr || fld->Lp == nullptr) return ENG_OK;
-    for (LINE_FLD *l = fld->Lp->Np; l != fld->Lp; l = l->Np) {
-        const double h = lineHeight(l);
-        const double lineH = fld->lineH > 0 ? fld->lineH : h;
-        l->lineWord[LINE_CHAR_W] = truncWord(h * fld->rectW / lineH);
-        l->lineWord[LINE_CHAR_H] = truncWord(h * fld->rectH / lineH);
-        l->lineWord[LINE_GAP_W] = truncWord(h * fld->interW / lineH);
-        l->lineWord[LINE_PITCH] = truncWord(h * (fld->rectW + fld->interW) / lineH);
-        l->lineWord[LINE_RELIABLE_DIST] = acceptDistanceLimit;
-    }
+    setLineSizes(fld, false);
     return ENG_OK;
+}
+
+/*
+ * setLineCharSizesV
+ *   The same with the line's width f in place of its height and the pitch along the column:
+ *   f x (rectH + interW) / lineH.
+ */
+int setLineCharSizesV(FLD *fld) {
+    setLineSizes(fld, true);
+    return ENG_OK;
+}
+
+/* estimateFldCharSizeV: the twin of estimateFldCharSize, whose size tests are symmetric in the
+ * two axes; it marks the regular boxes and leaves the field's size words as they are. */
+int estimateFldCharSizeV(FLD *fld) {
+    return estimateFldCharSize(fld);
 }
 
 /*

@@ -1,6 +1,6 @@
 // Card lines rendered in IPAGothic, each cut and recognised as a field of one line on the ci
-// data folder: the result chain holds exactly the text's Shift_JIS codes, at three sizes; and
-// vq3-recog line prints the first line's text.
+// data folder: the result chain holds exactly the text's Shift_JIS codes, at three sizes, and
+// also set vertically; and vq3-recog line prints the first line's text in both directions.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -58,13 +58,16 @@ protected:
         page_.filename = nullptr;
         ClearCPictInfo(&page_);
     }
-    // The text rendered into page_ (1-bit): false when it could not be.
-    bool render(const std::string &text, int pixels) {
+    // The text rendered into page_ (1-bit), one glyph under the other when vertical: false
+    // when it could not be.
+    bool render(const std::string &text, int pixels, bool vertical = false) {
         ClearCPictInfo(&page_);
         InitCPictInfo(&page_);
         const auto face = platform::fonts::Face::fromFamily("IPAGothic");
         if (!face) return false;
-        const auto bitmap = face->render(text, pixels);
+        const auto bitmap = face->render(text, pixels,
+                                         vertical ? platform::fonts::Direction::Vertical
+                                                  : platform::fonts::Direction::Horizontal);
         if (!bitmap) return false;
         page_.width = bitmap->width;
         page_.height = bitmap->height;
@@ -98,6 +101,30 @@ TEST_F(RenderedLineRecognition, EachLineReadsExactlyAsItsText) {
         }
     }
     EXPECT_EQ(TerminateRecgLibrary(), 1);
+}
+
+TEST_F(RenderedLineRecognition, VerticalLinesAreCutAndRead) {
+    ASSERT_EQ(InitRecgLibrary((kFolder.string() + "/").c_str()), 1);
+    for (const char *text : {"山田太郎", "株式会社みらい技研", "東京都港区芝公園"}) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(render(text, 42, true));
+        FLD *fld = nullptr;
+        ASSERT_EQ(vq3recog::recogniseImageAsLine(&page_, true, &fld), 1);
+        const LINE_FLD *line = fld->Np->Lp->Np;
+        ASSERT_NE(line->Rrp, nullptr);
+        EXPECT_EQ(vq3recog::resultText(line), text);
+        freeFldList(&fld);
+    }
+    EXPECT_EQ(TerminateRecgLibrary(), 1);
+    ASSERT_TRUE(render("山田太郎", 42, true));
+    const fs::path image =
+        fs::path(::testing::TempDir()) / ("vq_vline_" + std::to_string(getpid()) + ".bmp");
+    const std::string name = image.string();
+    page_.filename = const_cast<char *>(name.c_str());
+    page_.format = VI_FORMAT_BMP;
+    ASSERT_EQ(SaveImageFileProc(&page_), 1);
+    EXPECT_EQ(run({"line", kFolder.string() + "/", name, "--vertical"}), "山田太郎\nexit 0\n");
+    fs::remove(image);
 }
 
 TEST_F(RenderedLineRecognition, TheToolPrintsTheLine) {

@@ -54,23 +54,21 @@ void closePostalDics(void) {
     log("closePostalDics");
 }
 
-// Tests of the horizontal cutting link the real parameter start and reset instead.
+// Tests of the line cutting link the real parameter start and reset (both directions) instead.
 #ifndef STAGE_DOUBLE_WITHOUT_HSEG_PARAMS
 void initHCharSegParams(void) {
     log("initHCharSegParams");
 }
-#endif
 void initVCharSegParams(void) {
     log("initVCharSegParams");
 }
-#ifndef STAGE_DOUBLE_WITHOUT_HSEG_PARAMS
 void resetHCharSegParams(int32_t, int16_t) {
     log("resetHCharSegParams");
 }
-#endif
 void resetVCharSegParams(int32_t, int16_t) {
     log("resetVCharSegParams");
 }
+#endif
 
 int layoutOneField(FLD *fld, CPict *, RuledLinePair *pageLines) {
     log("layoutOneField");
