@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kLeft = 0, kTop = 1, kRight = 2, kBottom = 3;
 constexpr int kMaxRows = 5;
-constexpr int kNoSmallGap = 5000;
 constexpr uint16_t kSpace = 0x2000;
 constexpr uint16_t kFullSmallL = 0x828C, kFullCapitalI = 0x8268, kFullOne = 0x8250;
 
@@ -39,9 +38,6 @@ bool isFullSmall(uint16_t c) {
 }
 bool isLatinKind(int k) {
     return k == 'd' || k == 'e';
-}
-bool isNameKind(int k) {
-    return k == 'A' || k == 'B';
 }
 
 void grow(int32_t box[4], const int32_t r[4]) {

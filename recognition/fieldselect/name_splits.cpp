@@ -25,18 +25,12 @@ constexpr int kLeft = 0, kTop = 1, kRight = 2, kBottom = 3;
 constexpr int kMaxBlocks = 5;
 /* Name characters whose first distance the dictionary split keeps. */
 constexpr int kKeptDistances = 63;
-/* The sentinel of a smallest gap not found. */
-constexpr int kNoSmallGap = 5000;
 
 int boxWidth(const int32_t b[4]) {
     return b[kRight] - b[kLeft] + 1;
 }
 int boxHeight(const int32_t b[4]) {
     return b[kBottom] - b[kTop] + 1;
-}
-
-bool isNameKind(int k) {
-    return k == 'A' || k == 'B';
 }
 
 int firstDistance(const SEL_CHAR &c) {

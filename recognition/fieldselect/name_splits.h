@@ -31,6 +31,8 @@ namespace wqs {
 
 /* Characters one pass collects; more gives -1. */
 constexpr int kMaxSplitChars = 256;
+/* The smallest gap when none was found. */
+constexpr int kNoSmallGap = 5000;
 
 /*
  * keepOneNameBlock: of several blocks of name characters, the one that is the card's name.
@@ -134,6 +136,11 @@ void forEachNameWalkChar(FLD *head, SEL_ITEM *items, Visit visit) {
         });
         ++item;
     });
+}
+
+/* A last- or first-name kind. */
+inline bool isNameKind(int k) {
+    return k == 'A' || k == 'B';
 }
 
 /* The RECG's replacement code, or its first candidate when it has none. */

@@ -24,14 +24,7 @@ using Card = wqtest::ItemCard;
 
 // The UTF-8 characters of a text.
 std::vector<std::string> characters(const std::string &text) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char b = static_cast<unsigned char>(text[i]);
-        const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        out.push_back(text.substr(i, n));
-        i += n;
-    }
-    return out;
+    return wqtest::plain(text);
 }
 
 // One character a line of the description: the text's characters side by side from x, each w
