@@ -1,29 +1,20 @@
 /*
  * cand_edits.cpp: edits of one RECG's candidate list.
  *
- *   SetCand, removeCandCode, setCandInPlace, insertRecgCopyWithCode
+ *   SetCand, setCandInPlace, insertRecgCopyWithCode (removeCandCode: cand_remove.cpp)
  *   Private:  eng::unlinkAndFreeRecg
  *
  * The candidate count stays between 0 and 10; the slots at and behind the count are not read.
  * Codes and distances move together; the candidate flags stay where they are.
  */
+#include "cand_slots.h"
 #include "correction.h"
 #include "correction_services.h"
 
 namespace {
 
-int clampedCount(const RECG *recg) {
-    if (recg->candCount < 0) return 0;
-    return recg->candCount > 10 ? 10 : recg->candCount;
-}
-
-// The place of the last occurrence of code among the candidates, -1 when absent.
-int lastIndexOf(const RECG *recg, uint16_t code) {
-    for (int i = clampedCount(recg) - 1; i >= 0; --i) {
-        if (recg->code[i] == code) return i;
-    }
-    return -1;
-}
+using eng::clampedCandCount;
+using eng::lastCandIndexOf;
 
 // Moves the codes and distances of places 0 .. last - 1 one place back.
 void shiftBack(RECG *recg, int last) {
@@ -37,9 +28,9 @@ void shiftBack(RECG *recg, int last) {
 
 void SetCand(RECG *recg, uint16_t code) {
     if (recg == nullptr) return;
-    const int count = clampedCount(recg);
+    const int count = clampedCandCount(recg);
     if (count == 0 || recg->code[0] == code) return;
-    const int at = lastIndexOf(recg, code);
+    const int at = lastCandIndexOf(recg, code);
     const int16_t dist = at >= 0 ? recg->dist[at] : recg->dist[0];
     int last = at;
     if (at < 0) {
@@ -53,26 +44,11 @@ void SetCand(RECG *recg, uint16_t code) {
     recg->outCode = code;
 }
 
-void removeCandCode(RECG *recg, uint16_t code) {
-    if (recg == nullptr) return;
-    const int at = lastIndexOf(recg, code);
-    if (at < 0) return;
-    const int count = clampedCount(recg);
-    for (int i = at; i < count - 1; ++i) {
-        recg->code[i] = recg->code[i + 1];
-        recg->dist[i] = recg->dist[i + 1];
-    }
-    recg->candCount = static_cast<int16_t>(count - 1);
-    recg->code[count - 1] = 0;
-    recg->dist[count - 1] = 0;
-    if (recg->outCode == code) recg->outCode = recg->code[0];
-}
-
 void setCandInPlace(RECG *recg, uint16_t code) {
     if (recg == nullptr) return;
-    const int count = clampedCount(recg);
+    const int count = clampedCandCount(recg);
     if (count == 0 || recg->code[0] == code) return;
-    if (lastIndexOf(recg, code) < 0) {
+    if (lastCandIndexOf(recg, code) < 0) {
         const int place = count < 10 ? count : 9;
         recg->code[place] = code;
         recg->dist[place] = recg->dist[0];
@@ -103,7 +79,7 @@ int insertRecgCopyWithCode(RECG **pos, uint16_t code) {
     copy->score = source->score;
     copy->outCode = code;
     int at = -1;
-    for (int i = 0; i < clampedCount(copy); ++i) {
+    for (int i = 0; i < clampedCandCount(copy); ++i) {
         if (copy->code[i] == code) {
             at = i;
             break;

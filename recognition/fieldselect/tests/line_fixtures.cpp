@@ -101,10 +101,11 @@ std::string RuleLines::codes(int i, int from, int to) const {
     return utf8(s.c_str());
 }
 
-bool startWithWords(const std::string &folderName, const std::vector<Word> &words) {
+bool startWithWords(const std::string &folderName, const std::vector<Word> &words,
+                    const std::vector<Reading> &readings) {
     const std::string folder = newFolder(folderName);
     writeFile(folder + "/words.dic", wordDictionary(words, {wqdic::Layout::Long}));
-    writeFile(folder + "/ruby.dic", readingDictionary({{"山", '0', "やま"}}));
+    writeFile(folder + "/ruby.dic", readingDictionary(readings));
     writeFile(folder + "/zip.dic", postcodeDictionary({{1, 100000012}}));
     const bool started =
         InitWQselectLibrary(folder.c_str(), newFolder(folderName + "-user").c_str()) == 1;

@@ -49,10 +49,11 @@ private:
     std::vector<std::vector<wqs::SEL_ENTRY>> entries_;
 };
 
-// Starts field selection on a data folder of its own whose "words.dic" holds the words (with
-// a "ruby.dic" and a "zip.dic" of one record each); the card and line state start afresh.
-// Pair with TerminateWQselectLibrary.
-bool startWithWords(const std::string &folderName, const std::vector<Word> &words);
+// Starts field selection on a data folder of its own whose "words.dic" holds the words, its
+// "ruby.dic" the readings (by default one record) and its "zip.dic" one record; the card and
+// line state start afresh. Pair with TerminateWQselectLibrary.
+bool startWithWords(const std::string &folderName, const std::vector<Word> &words,
+                    const std::vector<Reading> &readings = {{"山", '0', "やま"}});
 
 // The same with an address dictionary: prefectures '0' (東京都 13, 神奈川県 14), cities '1'
 // (港区 1301 of 13, 横浜市 1401 of 14) and towns '2' (芝 130101, 本郷 140102), and the
