@@ -1,6 +1,7 @@
 // Fuzz target: the address side of the name-reading library over fuzzed address dictionaries
 // and block-word file (address_input.h gives the form), the input's address read as positions
-// of one candidate (mode 0, block words as hyphens) and of two (mode 1, block words kept).
+// of one candidate (mode 0, block words as hyphens) and of two (mode 1, block words kept), and
+// the addresses of a postcode made of its first codes.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<uint8_t> once = text;
     NMRDProcessAddressForString(once.data(), count, 1, 0, &result, 1);
     NMRDProcessAddressForString(text.data(), count / 2, 2, 1, &result, 0);
+    // The address's first seven codes as a postcode's digits.
+    if (count >= 7) {
+        char digits[8] = {};
+        for (int i = 0; i < 7; ++i) digits[i] = static_cast<char>('0' + in.text[i] % 10);
+        nmrd::PostcodeAddress found[3];
+        nmrd::lookupAddressesOfPostcode(digits, found, 3);
+    }
     NMRDlib_close();
     return 0;
 }

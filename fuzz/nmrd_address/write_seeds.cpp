@@ -60,7 +60,8 @@ int main(int argc, char **argv) {
     } seeds[] = {{"prefecture", sj("東京都千代田区丸の内三丁目二番地")},
                  {"no_prefecture", sj("千代田区大字丸の内１２一３号")},
                  {"shared_city", sj("府中市宮町一丁目")},
-                 {"pine_node", pine}};
+                 {"pine_node", pine},
+                 {"postcode", {1, 0, 0, 0, 0, 0, 5}}}; // the digits of a postcode lookup
     for (const auto &s : seeds) {
         if (!datafiles::writeDataFile(
                 folder + "/" + s.name,

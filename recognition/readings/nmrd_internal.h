@@ -8,6 +8,8 @@
  *   Addresses    WordTable, WordMatch, fuzzyMatchWord, fuzzyMatchWordLookalike,
  *                fuzzyMatchBestWord, fuzzyMatchBestWordLookalike, loadBlockWords,
  *                parseBlockNumber, readTownNodeCount, kNumerals, kOazaWords
+ *   Postcodes    PostcodeAddress, readPostcodeRecords, buildAddressRecord,
+ *                lookupAddressesOfPostcode, lookupFirstAddressOfPostcode
  */
 #ifndef NMRD_INTERNAL_H
 #define NMRD_INTERNAL_H
@@ -15,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "nmrd_ruby.h"
 
@@ -70,6 +73,10 @@ struct Positions {
         return static_cast<uint16_t>(at[0] << 8 | at[1]);
     }
 };
+
+/* The key among the candidates of position p: 1 with score 100 for the first, 100 more for
+ * each further place (the list ends at a code below 0x8140); else 0. */
+int matchFirstCandidates(const Positions &positions, int p, uint16_t key, int16_t *score);
 
 /*
  * matchKeyChar
@@ -201,6 +208,47 @@ int parseBlockNumber(const Positions &in, int p, CodeText *text);
  *           when the block holds 306 entries; at most what the block holds
  */
 int readTownNodeCount(const uint8_t *block, uint32_t length);
+
+/* A record of the postal file's leaf: its last four digits, city code and texts (codes). */
+struct PostcodeRecord {
+    char last4[5];
+    uint16_t cityCode;
+    std::vector<uint16_t> text1, text2, text3;
+};
+
+/* An address of a postcode: zero-terminated codes, cut to their fields. */
+struct PostcodeAddress {
+    char postcode[8];
+    uint16_t prefecture[5];
+    uint16_t city[41];   /* the district's and the city's name */
+    uint16_t town[65];   /* the record's first text */
+    uint16_t extra[129]; /* the second and third texts joined by ／ */
+};
+
+/*
+ * readPostcodeRecords
+ *   in:  postal, the postal file; digits, 7 ASCII digits
+ *   out: records, the leaf's records whose last four digits are the postcode's; else the
+ *        whole-area record "0000"; else every record of the leaf
+ *   Return: 1; 0 when no leaf holds the first three digits; -123 for a malformed file; -111
+ */
+int readPostcodeRecords(FILE *postal, const char *digits, std::vector<PostcodeRecord> *records);
+
+/* The address of a record: the postcode, the prefecture of its city code, the city name from
+ * the city name file (none when unreadable) and its texts. */
+void buildAddressRecord(const char *digits, const PostcodeRecord &record, FILE *cityNames,
+                        PostcodeAddress *address);
+
+/*
+ * lookupAddressesOfPostcode
+ *   in:  postcode, 7 ASCII digits; capacity, records' room
+ *   out: records, up to capacity addresses
+ *   Return: the addresses found (0: none or not 7 digits); -34 when the library is not open;
+ *           -111, -123 as readPostcodeRecords
+ */
+int lookupAddressesOfPostcode(const char *postcode, PostcodeAddress *records, int capacity);
+/* The first address of a postcode: 1; else as lookupAddressesOfPostcode. */
+int lookupFirstAddressOfPostcode(const char *postcode, PostcodeAddress *record);
 
 }  // namespace nmrd
 

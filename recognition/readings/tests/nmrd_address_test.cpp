@@ -205,7 +205,13 @@ protected:
                                        {13003, "", pines}},
                                       nullptr));
         write("NMRDaddr_b.dic",
-              datafiles::writePostalFile({{"1000005", 16001, sj("丸の内"), {}, {}}}, nullptr));
+              datafiles::writePostalFile(
+                  {{"1000000", 16001, sj("以下に掲載がない場合"), {}, {}},
+                   {"1000005", 16001, sj("丸の内"), sj("一丁目"), sj("二番")},
+                   {"1000006", 16001, sj("有楽町"), {}, {}},
+                   {"1830001", 16002, sj("浅間町"), {}, {}},
+                   {"1830002", 16002, sj("多磨町"), sj("一丁目"), {}}},
+                  nullptr));
         write("NMRDruby_b.dic",
               datafiles::writeWordListTree({{sj("佐藤"), {sjBytes("さとう")}}}, nullptr));
         write("NMRDbanchi.dic",
@@ -361,6 +367,40 @@ TEST_F(AddressData, StartAndStop) {
     EXPECT_EQ(NMRDlib_close(), 0);
     EXPECT_EQ(s.open, 0);
     EXPECT_EQ(NMRDProcessAddressForString(text.data(), 4, 1, 0, &r, 1), NMRD_ERR_NOT_OPEN);
+}
+
+std::string codes(const uint16_t *text) {
+    std::string bytes;
+    for (; *text != 0; ++text) {
+        bytes += static_cast<char>(*text >> 8);
+        bytes += static_cast<char>(*text & 0xFF);
+    }
+    return utf8(bytes.c_str());
+}
+
+TEST_F(AddressData, AddressesOfAPostcode) {
+    nmrd::PostcodeAddress found[4];
+    EXPECT_EQ(nmrd::lookupAddressesOfPostcode("1000005", found, 4), NMRD_ERR_NOT_OPEN);
+    ASSERT_EQ(NMRDlib_init(folder_.c_str()), NMRD_OK);
+    ASSERT_EQ(nmrd::lookupAddressesOfPostcode("1000005", found, 4), 1);
+    EXPECT_STREQ(found[0].postcode, "1000005");
+    EXPECT_EQ(codes(found[0].prefecture), "東京都");
+    EXPECT_EQ(codes(found[0].city), "千代田区");
+    EXPECT_EQ(codes(found[0].town), "丸の内");
+    EXPECT_EQ(codes(found[0].extra), "一丁目／二番");
+    // No record of the last four digits: the whole-area record.
+    ASSERT_EQ(nmrd::lookupAddressesOfPostcode("1000077", found, 4), 1);
+    EXPECT_EQ(codes(found[0].town), "以下に掲載がない場合");
+    // Nor a whole-area record: every record of the leaf, as many as there is room for.
+    ASSERT_EQ(nmrd::lookupAddressesOfPostcode("1830077", found, 4), 2);
+    EXPECT_EQ(codes(found[0].city), "府中市");
+    EXPECT_EQ(codes(found[1].town), "多磨町");
+    EXPECT_EQ(codes(found[1].extra), "一丁目");
+    EXPECT_EQ(nmrd::lookupAddressesOfPostcode("1830077", found, 1), 1);
+    EXPECT_EQ(nmrd::lookupAddressesOfPostcode("9990000", found, 4), 0);
+    EXPECT_EQ(nmrd::lookupAddressesOfPostcode("100-005", found, 4), 0);
+    ASSERT_EQ(nmrd::lookupFirstAddressOfPostcode("1000006", found), NMRD_OK);
+    EXPECT_EQ(codes(found[0].town), "有楽町");
 }
 
 TEST_F(AddressData, BlockWordFile) {
