@@ -4,7 +4,7 @@
  *   Codes        sjisCodes
  *   Trees        CodeTrie, TreeLayout, writeTrie (private)
  *   Files        writePostalFile, writeCityNameFile, writeCityTree, writeWordTree,
- *                writeZipFile, writeWordListTree
+ *                writeZipFile, writeWordListTree, writeBlockWords
  */
 #include "datafiles/postal_writers.h"
 
@@ -82,6 +82,9 @@ struct CodeTrie {
     }
 };
 
+constexpr size_t kPineEntries = 306;
+constexpr uint16_t kPine = 0x8FBC; // 松
+
 // How a tree's nodes are laid out.
 struct TreeLayout {
     int countBytes;  // 1 or 2
@@ -95,7 +98,10 @@ std::optional<uint32_t> writeTrieNode(const CodeTrie &trie, int node, const Tree
                                       Bytes *out, std::string *error) {
     const auto &entries = trie.nodes[node];
     const uint32_t maxCount = layout.countBytes == 1 ? 0xFF : 0xFFFF;
-    if (entries.size() > maxCount) {
+    // The readers take a one-byte count of 50 whose first entry is 松 as 306 entries.
+    const bool pineNode = layout.countBytes == 1 && entries.size() == kPineEntries &&
+                          entries[0].code == kPine;
+    if (entries.size() > maxCount && !pineNode) {
         if (error != nullptr) *error = "too many entries in a node";
         return std::nullopt;
     }
@@ -418,6 +424,20 @@ std::optional<Bytes> writeWordListTree(const std::vector<WordListEntry> &entries
     }
     Bytes out;
     if (!writeTrie(trie, kWordListTree, &out, error)) return std::nullopt;
+    return out;
+}
+
+Bytes writeBlockWords(const std::vector<Codes> &words) {
+    const std::string heading = "# block words, one a line\n";
+    Bytes out(heading.begin(), heading.end());
+    for (const Codes &word : words) {
+        for (uint16_t c : word) {
+            out.push_back(static_cast<uint8_t>(c >> 8));
+            out.push_back(static_cast<uint8_t>(c));
+        }
+        out.push_back('\r');
+        out.push_back('\n');
+    }
     return out;
 }
 

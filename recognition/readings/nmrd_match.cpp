@@ -2,7 +2,7 @@
  * nmrd_match.cpp: dictionary characters matched against recognised positions, and the walk
  * down the reading tree.
  *
- *   nmrd::matchKeyChar, nmrd::walkRubyTrie, nmrd::freeRubyCands
+ *   nmrd::matchFirstCandidates, nmrd::matchKeyChar, nmrd::walkRubyTrie, nmrd::freeRubyCands
  *   Private: matchOne (direct and look-alike matches)
  *
  * A score is 100 for the first candidate and 100 more for each place further down the
@@ -21,21 +21,10 @@ constexpr uint16_t kSpace = 0x8140;
 // The score a three-piece slot starts from.
 constexpr int kSlotStart = 2000;
 
-// The score of code among the candidates of position p (100 (k + 1) at place k), 0 when it is
-// not there. The list ends at a code below 0x8140.
-int placeScore(const Positions &in, int p, uint16_t code) {
-    for (int k = 0; k < in.step; ++k) {
-        const uint16_t c = in.code(p, k);
-        if (k > 0 && c < kSpace) break;
-        if (c == code) return 100 * (k + 1);
-    }
-    return 0;
-}
-
 // The key at position p directly or by a look-alike: true with its score.
 bool matchOne(const Positions &in, int p, uint16_t key, int *score) {
     if (in.code(p) < kSpace) return false;
-    if (const int direct = placeScore(in, p, key); direct != 0) {
+    if (int16_t direct = 0; matchFirstCandidates(in, p, key, &direct) != 0) {
         *score = direct;
         return true;
     }
@@ -43,8 +32,8 @@ bool matchOne(const Positions &in, int p, uint16_t key, int *score) {
     if (row == nullptr) return false;
     int best = 0;
     for (int i = 1; i <= 4 && row[i] != 0; ++i) {
-        const int s = placeScore(in, p, row[i]);
-        if (s != 0 && (best == 0 || s < best)) best = s;
+        int16_t s = 0;
+        if (matchFirstCandidates(in, p, row[i], &s) != 0 && (best == 0 || s < best)) best = s;
     }
     if (best == 0) return false;
     *score = best;
@@ -52,6 +41,19 @@ bool matchOne(const Positions &in, int p, uint16_t key, int *score) {
 }
 
 }  // namespace
+
+int matchFirstCandidates(const Positions &in, int p, uint16_t key, int16_t *score) {
+    *score = 0;
+    for (int k = 0; k < in.step; ++k) {
+        const uint16_t c = in.code(p, k);
+        if (k > 0 && c < kSpace) break;
+        if (c == key) {
+            *score = static_cast<int16_t>(100 * (k + 1));
+            return 1;
+        }
+    }
+    return 0;
+}
 
 int matchKeyChar(const Positions &in, int p, uint16_t key, int16_t *score) {
     int s = 0;

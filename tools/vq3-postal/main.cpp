@@ -14,11 +14,14 @@
  *                                    the city code or payload
  *   vq3-postal name DATADIR LAST FIRST
  *                                    the readings of a name from "NMRDruby_b.dic"
+ *   vq3-postal address DATADIR TEXT [--mode 0|1] [--block-mode 0|1]
+ *                                    an address read by libNMRDruby: the result, postcode,
+ *                                    prefecture, address text and normalised text
  *
  * code, city and match run engine functions that are not exported: the tool links the
- * engine's static build. name calls the exports of libNMRDruby. Texts are UTF-8 in and out
- * (ASCII digits and "-" in a code are read as their full-width forms). Exit status 0 found,
- * 1 nothing found or a failure, 2 bad usage.
+ * engine's static build. name and address call the exports of libNMRDruby. Texts are UTF-8
+ * in and out (ASCII digits and "-" in a code or an address are read as their full-width
+ * forms). Exit status 0 found, 1 nothing found or a failure, 2 bad usage.
  */
 #include <charconv>
 #include <cstdio>
@@ -45,6 +48,7 @@ int usage() {
         "       vq3-postal city DATADIR CITYCODE\n"
         "       vq3-postal match DATADIR toshi|cities|cities_jp|towns_jp TEXT\n"
         "       vq3-postal name DATADIR LAST FIRST\n"
+        "       vq3-postal address DATADIR TEXT [--mode 0|1] [--block-mode 0|1]\n"
         "(a diagnostic tool: code, city and match link the engine's static build)\n",
         stderr);
     return 2;
@@ -243,12 +247,71 @@ int name(const std::string &folder, const std::string &last, const std::string &
     return 0;
 }
 
+// "--mode" and "--block-mode" after the text: false on anything else.
+bool addressOptions(int argc, char **argv, int *mode, int *blockMode) {
+    for (int i = 4; i < argc; i += 2) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) return false;
+        const std::string value = argv[i + 1];
+        if (value != "0" && value != "1") return false;
+        if (option == "--mode") {
+            *mode = value[0] - '0';
+        } else if (option == "--block-mode") {
+            *blockMode = value[0] - '0';
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+int address(const std::string &folder, const std::string &text, int mode, int blockMode) {
+    std::string wide;
+    for (const std::string &c : characters(text)) wide += c;
+    auto bytes = platform::text::encode(wide, CodePage::ShiftJis);
+    if (!bytes || bytes->empty()) {
+        std::fprintf(stderr, "vq3-postal: the address must be characters of code page 932\n");
+        return 2;
+    }
+    // One position a character: a one-byte character is held as its byte and a zero.
+    std::vector<uint8_t> positions;
+    for (size_t i = 0; i < bytes->size(); ++i) {
+        const uint8_t b = (*bytes)[i];
+        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        positions.push_back(b);
+        positions.push_back(lead && i + 1 < bytes->size() ? (*bytes)[++i] : 0);
+    }
+    const int status = NMRDlib_init(folder.c_str());
+    if (status != NMRD_OK) {
+        NMRDlib_close();
+        std::fprintf(stderr, "vq3-postal: cannot open the address dictionaries in %s (%d)\n",
+                     folder.c_str(), status);
+        return 1;
+    }
+    AddressResult result{};
+    const int found = NMRDProcessAddressForString(
+        positions.data(), static_cast<int>(positions.size() / 2), 1, mode, &result, blockMode);
+    NMRDlib_close();
+    std::printf("result: %d\n", found);
+    if (found < 0) return 1;
+    std::printf("postcode: %s\nprefecture: %s\naddress: %s\nnormalised: %s\n", result.postcode,
+                sjisToUtf8(result.prefecture).c_str(), sjisToUtf8(result.address).c_str(),
+                sjisToUtf8(result.normalised).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc < 4) return usage();
     const std::string command = argv[1];
     const std::string folder = argv[2];
+    if (command == "address") {
+        int mode = 0;
+        int blockMode = 0;
+        if (argc % 2 != 0 || !addressOptions(argc, argv, &mode, &blockMode)) return usage();
+        return address(folder, argv[3], mode, blockMode);
+    }
     if (command == "name") return argc == 5 ? name(folder, argv[3], argv[4]) : usage();
     if (command == "city") return argc == 4 ? city(folder, argv[3]) : usage();
     if (command != "code" && command != "match") return usage();

@@ -40,6 +40,14 @@ protected:
               datafiles::writeWordTree({{sj("ＢＯＳＴＯＮ"), {0, 0, 0, 0, 0, 0, 0, 1}}}, nullptr));
         write("NMRDruby_b.dic",
               datafiles::writeWordListTree({{sj("佐藤"), {sjBytes("さとう")}}}, nullptr));
+        write("NMRDtoshi_b.dic", datafiles::writeCityTree({{sj("千代田区"), 16001}}, 47, nullptr));
+        write("NMRDtoshi_mb.dic", datafiles::writeCityNameFile(names, nullptr));
+        write("NMRDzip_b.dic",
+              datafiles::writeZipFile({{16001, "1000000", {{sj("丸の内"), "1000005"}}}}, nullptr));
+        write("NMRDaddr_b.dic",
+              datafiles::writePostalFile({{"1000005", 16001, sj("丸の内"), {}, {}}}, nullptr));
+        const auto words = datafiles::writeBlockWords({sj("丁目"), sj("番地")});
+        write("NMRDbanchi.dic", words);
     }
     void write(const std::string &name, const std::optional<std::vector<uint8_t>> &bytes) {
         ASSERT_TRUE(bytes.has_value()) << name;
@@ -74,6 +82,26 @@ TEST_F(Vq3Postal, CityMatchAndName) {
     EXPECT_EQ(name.status, 0);
     EXPECT_EQ(name.output, "last name: 佐藤\n  さとう\nfirst name: 一郎\n");
     EXPECT_EQ(postal({"bogus", folder, "x"}).status, 2);
+}
+
+TEST_F(Vq3Postal, Address) {
+    const vqtest::ToolRun kept = postal({"address", folder, "東京都千代田区丸の内三丁目二番地"});
+    EXPECT_EQ(kept.status, 0) << kept.output;
+    EXPECT_EQ(kept.output,
+              "result: 1\npostcode: 1000005\nprefecture: 東京都\n"
+              "address: 千代田区丸の内三丁目二番地\nnormalised: 千代田区丸の内三丁目二番地\n");
+    const vqtest::ToolRun hyphens =
+        postal({"address", folder, "千代田区丸の内3丁目2", "--block-mode", "1", "--mode", "1"});
+    EXPECT_EQ(hyphens.status, 0) << hyphens.output;
+    EXPECT_EQ(hyphens.output,
+              "result: 10\npostcode: 1000005\nprefecture: 東京都\n"
+              "address: 千代田区丸の内３丁目２\nnormalised: 千代田区丸の内３－２\n");
+    const vqtest::ToolRun none = postal({"address", folder, "名古屋市"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.output, "result: -33\n");
+    EXPECT_EQ(postal({"address", folder, "丸の内", "--mode"}).status, 2);
+    EXPECT_EQ(postal({"address", folder, "丸の内", "--mode", "2"}).status, 2);
+    EXPECT_EQ(postal({"address", folder + "/missing", "丸の内"}).status, 1);
 }
 
 }  // namespace

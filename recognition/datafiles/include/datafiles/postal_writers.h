@@ -9,6 +9,7 @@
  *   City names   CityNames, writeCityNameFile
  *   Trees        CityTreeName, writeCityTree; WordTreeWord, writeWordTree;
  *                ZipCity, ZipTown, writeZipFile; WordListEntry, writeWordListTree
+ *   Block words  writeBlockWords
  *
  * Every number is big-endian; a node is a 2-byte length and its block, offsets point at the
  * length. A city code is the prefecture number (1..47, postal-region order: 1 北海道 .. 16
@@ -88,7 +89,9 @@ struct ZipCity {
     std::string postal; /* the city's own code, 7 digits, or empty */
     std::vector<ZipTown> towns;
 };
-/* "tesq_zip_b.dic": the prefecture index, the city records and each city's town tree. */
+/* "tesq_zip_b.dic": the prefecture index, the city records and each city's town tree. A town
+ * node holds at most 255 entries, or 306 whose first code is 松 (its count byte then reads 50,
+ * as the readers expect). */
 std::optional<Bytes> writeZipFile(const std::vector<ZipCity> &cities, std::string *error);
 
 /* A word of a word-list tree and the texts (Shift_JIS bytes) listed where it ends. */
@@ -100,6 +103,10 @@ struct WordListEntry {
  * each node's block behind its entries. */
 std::optional<Bytes> writeWordListTree(const std::vector<WordListEntry> &entries,
                                        std::string *error);
+
+/* The block-word text file ("NMRDbanchi.dic"): a heading line, then one word a line as
+ * two-byte Shift_JIS codes ending in CR LF. */
+Bytes writeBlockWords(const std::vector<Codes> &words);
 
 }  // namespace datafiles
 
