@@ -78,6 +78,10 @@ ZQSetupWindowController::ZQSetupWindowController() {
     viewSequence_ = &installFlow.pages;
 }
 
+ZQSetupWindowController::~ZQSetupWindowController() {
+    if (window_ && window_->delegate() == this) window_->setDelegate(nullptr);
+}
+
 void ZQSetupWindowController::setWindow(std::shared_ptr<ui::Window> window) {
     window_ = std::move(window);
 }

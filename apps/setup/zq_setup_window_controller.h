@@ -59,6 +59,8 @@ public:
     /* The controller's init: the thirteen pages and the three flows; the install flow is
      * the current one. */
     ZQSetupWindowController();
+    /* The window forgets its delegate when the controller goes. */
+    ~ZQSetupWindowController() override;
 
     const std::shared_ptr<ui::Window> &window() const { return window_; }
     void setWindow(std::shared_ptr<ui::Window> window);
