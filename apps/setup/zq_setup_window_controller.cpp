@@ -32,7 +32,7 @@ constexpr double kWindowY = 100;
 
 void ZQStepBox::drawRect(ui::GraphicsContext &context, const ui::Rect &) {
     const ui::Rect &b = bounds();
-    const double side = 16;
+    const double side = 18;
     if (const ui::ImageHold &shown = image()) {
         ui::drawImagePlainly(context, *shown, {b.x, b.y + (b.height - side) / 2, side, side});
     }

@@ -35,7 +35,7 @@ inline constexpr const char *kCheckOnImage = "check_on";
 inline constexpr const char *kCheckOffImage = "check_off";
 
 /*
- * ZQStepBox: a check-box button that draws its image at its left, 16 points square, and its
+ * ZQStepBox: a check-box button that draws its image at its left, 18 points square, and its
  * title beside it in the skin's white (grey when disabled).
  */
 class ZQStepBox : public ui::Button {
