@@ -39,7 +39,8 @@ std::shared_ptr<ui::Button> checkBox(const ui::Rect &frame, const std::string &t
 
 // Every occurrence of `from` in the text replaced by `to`.
 std::string replaceAll(std::string text, const std::string &from, const std::string &to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    for (size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
     return text;
@@ -79,7 +80,8 @@ void ZQInstallStartViewController::loadView() {
 
 void ZQInstallStartViewController::start() {
     if (!isUpgrade) return;
-    textField->setStringValue(replaceAll(textField->stringValue(), "インストール", "アップグレード"));
+    textField->setStringValue(
+        replaceAll(textField->stringValue(), "インストール", "アップグレード"));
 }
 
 void ZQUninstallStartViewController::loadView() {
@@ -92,8 +94,8 @@ void ZQLicenseAgreementViewController::loadView() {
     const std::shared_ptr<ui::View> &page = view();
     agreementView = std::make_shared<ui::ScrollView>(
         ui::Rect{kMargin, kMargin, kTextWidth, kPageHeight - 2 * kMargin - 34});
-    auto text = std::make_shared<ui::Label>(
-        ui::Rect{0, 0, kTextWidth - ui::Scroller::kWidth - 8, 10});
+    auto text =
+        std::make_shared<ui::Label>(ui::Rect{0, 0, kTextWidth - ui::Scroller::kWidth - 8, 10});
     text->setStringValue(resourceText("license"));
     text->setBackgroundColor(ui::Color::white());
     text->sizeToFitWidth();
@@ -108,7 +110,8 @@ void ZQLicenseAgreementViewController::loadView() {
 
 void ZQLicenseAgreementViewController::setAccept(bool accept) {
     accept_ = accept;
-    if (acceptCheckBox) acceptCheckBox->setState(accept ? ui::ControlState::On : ui::ControlState::Off);
+    if (acceptCheckBox)
+        acceptCheckBox->setState(accept ? ui::ControlState::On : ui::ControlState::Off);
 }
 
 bool ZQLicenseAgreementViewController::performAction(const std::string &action,
@@ -135,11 +138,10 @@ void ZQSelectDeviceViewController::loadView() {
     addLabel({kMargin, kMargin, kTextWidth, 60}, resourceText("devices"));
     const std::shared_ptr<ui::View> &page = view();
     double y = kMargin + 70;
-    for (auto [box, title] : {std::pair{&olmera3CheckBox, "Olmera3"},
-                              std::pair{&olmera2CheckBox, "Olmera2"},
-                              std::pair{&briskoCheckBox, "Brisko"},
-                              std::pair{&tarvikCheckBox, "Tarvik"},
-                              std::pair{&glimraCheckBox, "Glimra"}}) {
+    for (auto [box, title] :
+         {std::pair{&olmera3CheckBox, "Olmera3"}, std::pair{&olmera2CheckBox, "Olmera2"},
+          std::pair{&briskoCheckBox, "Brisko"}, std::pair{&tarvikCheckBox, "Tarvik"},
+          std::pair{&glimraCheckBox, "Glimra"}}) {
         *box = checkBox({kMargin + 20, y, 300, 24}, title);
         (*box)->setTarget(shared_from_this());
         (*box)->setAction("onCheckBoxChecked:");
@@ -149,8 +151,8 @@ void ZQSelectDeviceViewController::loadView() {
 }
 
 bool ZQSelectDeviceViewController::allowNext() {
-    for (const auto *box : {&olmera3CheckBox, &olmera2CheckBox, &briskoCheckBox, &tarvikCheckBox,
-                            &glimraCheckBox}) {
+    for (const auto *box :
+         {&olmera3CheckBox, &olmera2CheckBox, &briskoCheckBox, &tarvikCheckBox, &glimraCheckBox}) {
         if (*box && (*box)->state() == ui::ControlState::On) return true;
     }
     return false;
@@ -216,8 +218,9 @@ ZQUninstallingViewController::ZQUninstallingViewController()
 
 void ZQInstallCompleteViewController::loadView() {
     ZQSetupViewController::loadView();
-    addLabel({kMargin, kMargin, kTextWidth, 60},
-             "VQ-3のインストールが完了しました。「完了」をクリックするとインストーラを終了します。");
+    addLabel(
+        {kMargin, kMargin, kTextWidth, 60},
+        "VQ-3のインストールが完了しました。「完了」をクリックするとインストーラを終了します。");
     launchApplicationCheckBox =
         checkBox({kMargin, kPageHeight - kMargin - 24, kTextWidth, 24}, "VQ-3を起動する");
     view()->addSubview(launchApplicationCheckBox);
@@ -256,12 +259,14 @@ void ZQEndViewController::loadView() {
 }
 
 ZQUninstallCompleteViewController::ZQUninstallCompleteViewController()
-    : ZQEndViewController("ZQUninstallCompleteViewController", "アンインストールが完了しました。",
-                          "VQ-3の削除が完了しました。「完了」をクリックするとインストーラを終了します。") {}
+    : ZQEndViewController(
+          "ZQUninstallCompleteViewController", "アンインストールが完了しました。",
+          "VQ-3の削除が完了しました。「完了」をクリックするとインストーラを終了します。") {}
 
 ZQCancelViewController::ZQCancelViewController()
-    : ZQEndViewController("ZQCancelViewController", "インストールを中断しました。",
-                          "処理を中断しました。「完了」をクリックするとインストーラを終了します。") {}
+    : ZQEndViewController(
+          "ZQCancelViewController", "インストールを中断しました。",
+          "処理を中断しました。「完了」をクリックするとインストーラを終了します。") {}
 
 ZQErrorViewController::ZQErrorViewController()
     : ZQEndViewController("ZQErrorViewController", "インストールが失敗しました。",

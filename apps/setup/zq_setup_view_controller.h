@@ -216,8 +216,8 @@ public:
     bool performAction(const std::string &action, ui::Control *sender) override;
     bool isTarvikSelected() const { return tarvikSelected_; }
     bool isGlimraSelected() const { return glimraSelected_; }
-    std::shared_ptr<ui::Button> olmera3CheckBox, olmera2CheckBox, briskoCheckBox,
-        tarvikCheckBox, glimraCheckBox;
+    std::shared_ptr<ui::Button> olmera3CheckBox, olmera2CheckBox, briskoCheckBox, tarvikCheckBox,
+        glimraCheckBox;
 
 private:
     bool tarvikSelected_ = false;
@@ -239,7 +239,8 @@ public:
     using Work = intptr_t (*)(const ZQInstallModel &model);
 
     ZQWorkingViewController(std::string nibName, Work work, std::string explanation)
-        : ZQSetupViewController(std::move(nibName)), job_(work),
+        : ZQSetupViewController(std::move(nibName)),
+          job_(work),
           explanation_(std::move(explanation)) {}
     void loadView() override;
     bool allowPrev() override { return false; }
@@ -266,8 +267,7 @@ public:
 
 class ZQInstallCompleteViewController : public ZQSetupViewController {
 public:
-    ZQInstallCompleteViewController()
-        : ZQSetupViewController("ZQInstallCompleteViewController") {}
+    ZQInstallCompleteViewController() : ZQSetupViewController("ZQInstallCompleteViewController") {}
     void loadView() override;
     bool allowPrev() override { return false; }
     bool allowCancel() override { return false; }
@@ -312,7 +312,8 @@ public:
 class ZQEndViewController : public ZQSetupViewController {
 public:
     ZQEndViewController(std::string nibName, std::string title, std::string text)
-        : ZQSetupViewController(std::move(nibName)), title_(std::move(title)),
+        : ZQSetupViewController(std::move(nibName)),
+          title_(std::move(title)),
           text_(std::move(text)) {}
     void loadView() override;
     bool allowPrev() override { return false; }

@@ -58,23 +58,22 @@ ZQSetupWindowController::ZQSetupWindowController() {
     uninstallingViewController = makePage<ZQUninstallingViewController>();
     uninstallCompleteViewController = makePage<ZQUninstallCompleteViewController>();
 
-    installFlow = {"VQ-3のインストール",
-                   {launchViewController, installStartViewController,
-                    licenseAgreementViewController, selectDeviceViewController,
-                    readyToInstallViewController, installingViewController,
-                    installCompleteViewController},
-                   {"はじめに", "使用許諾契約", "利用端末の選択", "インストールの確認",
-                    "インストール", "概要", "", ""}};
+    installFlow = {
+        "VQ-3のインストール",
+        {launchViewController, installStartViewController, licenseAgreementViewController,
+         selectDeviceViewController, readyToInstallViewController, installingViewController,
+         installCompleteViewController},
+        {"はじめに", "使用許諾契約", "利用端末の選択", "インストールの確認", "インストール", "概要",
+         "", ""}};
     upgradeFlow = {"VQ-3のアップグレード",
-                   {launchViewController, installStartViewController,
-                    readyToInstallViewController, installingViewController,
-                    installCompleteViewController},
+                   {launchViewController, installStartViewController, readyToInstallViewController,
+                    installingViewController, installCompleteViewController},
                    {"はじめに", "インストールの確認", "インストール", "概要", "", "", "", ""}};
-    uninstallFlow = {"VQ-3のアンインストール",
-                     {launchViewController, uninstallStartViewController,
-                      readyToUninstallViewController, uninstallingViewController,
-                      uninstallCompleteViewController},
-                     {"はじめに", "削除の確認", "アンインストール", "概要", "", "", "", ""}};
+    uninstallFlow = {
+        "VQ-3のアンインストール",
+        {launchViewController, uninstallStartViewController, readyToUninstallViewController,
+         uninstallingViewController, uninstallCompleteViewController},
+        {"はじめに", "削除の確認", "アンインストール", "概要", "", "", "", ""}};
     viewSequence_ = &installFlow.pages;
 }
 

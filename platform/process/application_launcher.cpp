@@ -47,8 +47,7 @@ std::string bundleProgram(const std::string &application) {
     if (!isFolder(application)) return application;
     // A folder starts only as a bundle: its "Contents/Info.plist" names the program, which
     // lies in its "Contents/MacOS". A name that would leave that folder names no program.
-    std::optional<std::string> executable =
-        app::bundleInfoText(application, "CFBundleExecutable");
+    std::optional<std::string> executable = app::bundleInfoText(application, "CFBundleExecutable");
     if (!executable || executable->empty() || executable->find('/') != std::string::npos ||
         *executable == "." || *executable == "..") {
         throw std::system_error(ENOEXEC, std::generic_category(),

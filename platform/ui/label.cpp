@@ -101,8 +101,8 @@ void ProgressIndicator::drawRect(GraphicsContext &context, const Rect &) {
         auto at = [&](double along, double across) {
             return Point{cx + c * along - s * across, cy + s * along + c * across};
         };
-        context.fillPolygon({at(inner, -half), at(radius, -half), at(radius, half), at(inner, half)},
-                            color);
+        context.fillPolygon(
+            {at(inner, -half), at(radius, -half), at(radius, half), at(inner, half)}, color);
     }
 }
 

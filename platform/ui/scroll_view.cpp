@@ -126,9 +126,9 @@ void ScrollView::setFrame(const Rect &frame) {
 
 void ScrollView::tile() {
     const Rect &b = bounds();
-    const Size document =
-        documentView_ ? Size{documentView_->frame().width, documentView_->frame().height}
-                      : Size{0, 0};
+    const Size document = documentView_
+                              ? Size{documentView_->frame().width, documentView_->frame().height}
+                              : Size{0, 0};
     // Each scroller shows unless it is hidden because the document fits; a shown one takes
     // room from the other direction, which can make that one needed too.
     bool showVertical = hasVertical_, showHorizontal = hasHorizontal_;
@@ -164,13 +164,14 @@ Point ScrollView::maximumPoint() const {
 Rect ScrollView::documentVisibleRect() const {
     const Rect &clip = clipView_->bounds();
     if (!documentView_) return {clip.x, clip.y, 0, 0};
-    return rectIntersection(clip, {0, 0, documentView_->frame().width,
-                                   documentView_->frame().height});
+    return rectIntersection(clip,
+                            {0, 0, documentView_->frame().width, documentView_->frame().height});
 }
 
 void ScrollView::scrollToPoint(Point point) {
     const Point most = maximumPoint();
-    clipView_->setBoundsOrigin({std::clamp(point.x, 0.0, most.x), std::clamp(point.y, 0.0, most.y)});
+    clipView_->setBoundsOrigin(
+        {std::clamp(point.x, 0.0, most.x), std::clamp(point.y, 0.0, most.y)});
     reflect();
     setNeedsDisplay();
 }

@@ -108,19 +108,20 @@ protected:
         gdk_test_render_sync(area);
         for (int k = 1; k <= 6; ++k) {
             const ui::View &box = *wizard.checkBoxes[k - 1];
-            ui::Point inside = box.convertPointToView(
-                {4, (box.bounds().height - 18) / 2 + 4}, nullptr);
+            ui::Point inside =
+                box.convertPointToView({4, (box.bounds().height - 18) / 2 + 4}, nullptr);
             const Rgb expected = k <= page.lit ? kLit : kUnlit;
             EXPECT_TRUE(pumpUntil([&] {
                 return pixelOf(area, int(inside.x), int(inside.y)) == expected;
-            })) << "box " << k;
+            })) << "box "
+                << k;
         }
         fs::create_directories("wizard-screens");
         const ui::Rect frame = delegate->window()->frame();
         if (GdkPixbuf *shot =
                 gdk_pixbuf_get_from_window(area, 0, 0, int(frame.width), int(frame.height))) {
-            const std::string path = "wizard-screens/" + std::to_string(number) + "-" +
-                                     page.page + ".png";
+            const std::string path =
+                "wizard-screens/" + std::to_string(number) + "-" + page.page + ".png";
             gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
             g_object_unref(shot);
         }
@@ -222,12 +223,13 @@ std::string commandOutput(const std::string &program, const std::vector<std::str
 TEST_F(WizardDisplayTest, TheProgramShowsItsWindowAndEndsOnCancel) {
     const fs::path home = testHome("setup-program");
     const fs::path settingsFile = home / "settings.plist";
-    ASSERT_TRUE(plist::writeFile(
-        settingsFile.string(),
-        plist::Value(plist::Dict{{"launchWait", plist::Value(600000)},
-                                 {"applicationsFolder", plist::Value((home / "Applications").string())},
-                                 {"daemonPath", plist::Value(std::string("/bin/true"))}}),
-        plist::Format::Xml));
+    ASSERT_TRUE(
+        plist::writeFile(settingsFile.string(),
+                         plist::Value(plist::Dict{
+                             {"launchWait", plist::Value(600000)},
+                             {"applicationsFolder", plist::Value((home / "Applications").string())},
+                             {"daemonPath", plist::Value(std::string("/bin/true"))}}),
+                         plist::Format::Xml));
     // The sanitizer's options are split at blanks: a path without any.
     const fs::path suppressions = home / "lsan.supp";
     std::ofstream(suppressions) << "leak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
@@ -263,8 +265,10 @@ TEST_F(WizardDisplayTest, TheProgramShowsItsWindowAndEndsOnCancel) {
     }
 
     // Cancel: the base view's (190, 390) button of 100 x 30, inside the two-line frame.
-    const int cancelX = left + 2 + 190 + 50, cancelY = top + 2 + 56 + int(vq::kPageHeight) + 14 + 15;
-    commandOutput("/usr/bin/xdotool", {"mousemove", std::to_string(cancelX), std::to_string(cancelY)});
+    const int cancelX = left + 2 + 190 + 50,
+              cancelY = top + 2 + 56 + int(vq::kPageHeight) + 14 + 15;
+    commandOutput("/usr/bin/xdotool",
+                  {"mousemove", std::to_string(cancelX), std::to_string(cancelY)});
     std::this_thread::sleep_for(200ms);
     commandOutput("/usr/bin/xdotool", {"click", "1"});
     EXPECT_EQ(setup.waitForExit(30s), std::optional<int>(0));

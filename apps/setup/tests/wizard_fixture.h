@@ -106,50 +106,67 @@ inline const FlowState kUpgradeFlow{
     "VQ-3のアップグレード",
     {"はじめに", "インストールの確認", "インストール", "概要", "", "", "", ""}};
 inline const FlowState kUninstallFlow{
-    "VQ-3のアンインストール", {"はじめに", "削除の確認", "アンインストール", "概要", "", "", "", ""}};
+    "VQ-3のアンインストール",
+    {"はじめに", "削除の確認", "アンインストール", "概要", "", "", "", ""}};
 
 // The pages of the flows as they show.
 inline const PageState kLaunch{"ZQLaunchViewController", "インストールの準備をしています。",
-                               {kBack, false, false}, {kNext, false, false},
-                               {kCancel, true, true}, 0};
-inline const PageState kInstallStart{"ZQInstallStartViewController",
-                                     "ようこそ VQ-3 インストーラへ", {kBack, false, true},
-                                     {kNext, true, true}, {kCancel, true, true}, 1};
-inline const PageState kLicense{"ZQLicenseAgreementViewController", "使用許諾契約",
-                                {kBack, true, true}, {kNext, true, true}, {kCancel, true, true},
+                               {kBack, false, false},    {kNext, false, false},
+                               {kCancel, true, true},    0};
+inline const PageState kInstallStart{"ZQInstallStartViewController", "ようこそ VQ-3 インストーラへ",
+                                     {kBack, false, true},           {kNext, true, true},
+                                     {kCancel, true, true},          1};
+inline const PageState kLicense{"ZQLicenseAgreementViewController",
+                                "使用許諾契約",
+                                {kBack, true, true},
+                                {kNext, true, true},
+                                {kCancel, true, true},
                                 2};
-inline const PageState kDevicesNoneTicked{"ZQSelectDeviceViewController", "利用端末の選択",
-                                          {kBack, true, true}, {kNext, false, true},
-                                          {kCancel, true, true}, 3};
+inline const PageState kDevicesNoneTicked{
+    "ZQSelectDeviceViewController", "利用端末の選択",      {kBack, true, true},
+    {kNext, false, true},           {kCancel, true, true}, 3};
 inline const PageState kReadyToInstall{"ZQReadyToInstallViewController",
-                                       "インストールの準備が完了しました。", {kBack, true, true},
-                                       {"インストール", true, true}, {kCancel, true, true}, 4};
+                                       "インストールの準備が完了しました。",
+                                       {kBack, true, true},
+                                       {"インストール", true, true},
+                                       {kCancel, true, true},
+                                       4};
 inline const PageState kInstalling{"ZQInstallingViewController", "インストールしています。",
-                                   {kBack, false, true}, {kNext, false, true},
-                                   {kCancel, false, true}, 5};
+                                   {kBack, false, true},         {kNext, false, true},
+                                   {kCancel, false, true},       5};
 inline const PageState kInstallComplete{"ZQInstallCompleteViewController",
-                                        "インストールが完了しました。", {kBack, false, true},
-                                        {"完了", true, true}, {kCancel, false, true}, 6};
+                                        "インストールが完了しました。",
+                                        {kBack, false, true},
+                                        {"完了", true, true},
+                                        {kCancel, false, true},
+                                        6};
 inline const PageState kUninstallStart{"ZQUninstallStartViewController",
-                                       "ようこそ VQ-3 インストーラへ", {kBack, false, true},
-                                       {kNext, true, true}, {kCancel, true, true}, 1};
+                                       "ようこそ VQ-3 インストーラへ",
+                                       {kBack, false, true},
+                                       {kNext, true, true},
+                                       {kCancel, true, true},
+                                       1};
 inline const PageState kReadyToUninstall{"ZQReadyToUninstallViewController",
                                          "アンインストールの準備が完了しました。",
-                                         {kBack, true, true}, {"削除", true, true},
-                                         {kCancel, true, true}, 2};
-inline const PageState kUninstalling{"ZQUninstallingViewController",
-                                     "アンインストールしています。", {kBack, false, true},
-                                     {kNext, false, true}, {kCancel, false, true}, 3};
+                                         {kBack, true, true},
+                                         {"削除", true, true},
+                                         {kCancel, true, true},
+                                         2};
+inline const PageState kUninstalling{"ZQUninstallingViewController", "アンインストールしています。",
+                                     {kBack, false, true},           {kNext, false, true},
+                                     {kCancel, false, true},         3};
 inline const PageState kUninstallComplete{"ZQUninstallCompleteViewController",
                                           "アンインストールが完了しました。",
-                                          {kBack, false, true}, {"完了", true, true},
-                                          {kCancel, false, true}, 4};
+                                          {kBack, false, true},
+                                          {"完了", true, true},
+                                          {kCancel, false, true},
+                                          4};
 inline const PageState kCancelled{"ZQCancelViewController", "インストールを中断しました。",
-                                  {kBack, false, true}, {"完了", true, true},
-                                  {kCancel, false, true}, 0};
+                                  {kBack, false, true},     {"完了", true, true},
+                                  {kCancel, false, true},   0};
 inline const PageState kFailed{"ZQErrorViewController", "インストールが失敗しました。",
-                               {kBack, false, true}, {"完了", true, true},
-                               {kCancel, false, true}, 0};
+                               {kBack, false, true},    {"完了", true, true},
+                               {kCancel, false, true},  0};
 
 // The state with a lit count of its own (the pages of the upgrade flow come earlier in it).
 inline PageState litAt(PageState state, int lit) {
@@ -166,16 +183,17 @@ protected:
 #endif
         // The program's texts and skin images in the tree's resources folder.
         for (const auto &entry : setupfs::directory_iterator(VQ3_SETUP_SHARE)) {
-            setupfs::copy(entry.path(), resources + "/" + entry.path().filename().string(),
-                          setupfs::copy_options::recursive |
-                              setupfs::copy_options::overwrite_existing);
+            setupfs::copy(
+                entry.path(), resources + "/" + entry.path().filename().string(),
+                setupfs::copy_options::recursive | setupfs::copy_options::overwrite_existing);
         }
         platform::app::registerImagesIn(resources);
         settings.launchWait = std::chrono::milliseconds(10);
         vq::ZQSetupSettings::set(settings);
         writeScript(settings.daemonPath,
-                    "{ echo \"$#\"; for a; do printf '%s\\n' \"$a\"; done; } > '" + records + "/daemon.part'\n" +
-                        "mv '" + records + "/daemon.part' '" + records + "/daemon.args'\n");
+                    "{ echo \"$#\"; for a; do printf '%s\\n' \"$a\"; done; } > '" + records +
+                        "/daemon.part'\n" + "mv '" + records + "/daemon.part' '" + records +
+                        "/daemon.args'\n");
 
         backend = ui::OffscreenBackend::create();
         app().start(backend);
@@ -212,15 +230,21 @@ protected:
         SetupTreeTest::TearDown();
     }
 
-    static ui::Application &app() { return ui::Application::shared(); }
+    static ui::Application &app() {
+        return ui::Application::shared();
+    }
 
     void useScriptedModel() {
         std::shared_ptr<ModelScript> shared = script;
         vq::setInstallModelFactory([shared] { return std::make_unique<ScriptedModel>(shared); });
     }
 
-    vq::ZQSetupWindowController &wizard() const { return *delegate->mainWindowController(); }
-    ui::Window &window() const { return *delegate->window(); }
+    vq::ZQSetupWindowController &wizard() const {
+        return *delegate->mainWindowController();
+    }
+    ui::Window &window() const {
+        return *delegate->window();
+    }
 
     static bool pumpUntil(const std::function<bool()> &condition) {
         return app().runUntil(condition, std::chrono::seconds(20));
@@ -252,9 +276,15 @@ protected:
         ASSERT_TRUE(button.isEnabled()) << button.title();
         click(button);
     }
-    void next() { press(*wizard().nextButton); }
-    void back() { press(*wizard().prevButton); }
-    void cancel() { press(*wizard().cancelButton); }
+    void next() {
+        press(*wizard().nextButton);
+    }
+    void back() {
+        press(*wizard().prevButton);
+    }
+    void cancel() {
+        press(*wizard().cancelButton);
+    }
 
     void expectButton(const ui::Button &button, const ButtonState &state, const char *which) {
         EXPECT_EQ(button.title(), state.caption) << which;

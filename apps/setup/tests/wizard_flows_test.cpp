@@ -18,7 +18,8 @@ std::string resourceText(const std::string &name) {
 }
 
 std::string replaceAll(std::string text, const std::string &from, const std::string &to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    for (size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
     return text;
@@ -47,14 +48,14 @@ TEST_F(Wizard, TheInstallFlowFromTheCheckToItsEnd) {
     expectShown(kInstallFlow, kInstalling);
     EXPECT_TRUE(wizard().installingViewController->progressIndicator->isAnimating());
     const int step = wizard().installingViewController->progressIndicator->step();
-    EXPECT_TRUE(pumpUntil([&] {
-        return wizard().installingViewController->progressIndicator->step() != step;
-    }));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return wizard().installingViewController->progressIndicator->step() != step; }));
     script->hold(false);
     ASSERT_TRUE(waitForPage(kInstallComplete.page));
     expectShown(kInstallFlow, kInstallComplete);
     EXPECT_EQ(script->installs, 1);
-    const ui::Button &launchBox = *wizard().installCompleteViewController->launchApplicationCheckBox;
+    const ui::Button &launchBox =
+        *wizard().installCompleteViewController->launchApplicationCheckBox;
     EXPECT_TRUE(launchBox.isHidden());
     EXPECT_EQ(launchBox.state(), ui::ControlState::Off);
 
@@ -156,12 +157,12 @@ TEST_F(Wizard, CancelOnTheReadyPageAnsweredNoStays) {
 
 TEST_F(Wizard, TheCloseBoxIsCancel) {
     struct Case {
-        intptr_t installAnswer;   // what the install answers (0: it is still running)
-        PageState page;           // where the close box is tried
+        intptr_t installAnswer;  // what the install answers (0: it is still running)
+        PageState page;          // where the close box is tried
         bool quits;
     };
-    for (const Case &row : {Case{0, kInstalling, false}, Case{-1, kCancelled, true},
-                            Case{2, kFailed, true}}) {
+    for (const Case &row :
+         {Case{0, kInstalling, false}, Case{-1, kCancelled, true}, Case{2, kFailed, true}}) {
         SCOPED_TRACE(row.page.page);
         TearDown();
         SetUp();
@@ -230,7 +231,8 @@ TEST_F(Wizard, AnyOfTheFiveDeviceBoxesEnablesNext) {
 }
 
 TEST_F(Wizard, TheInstallsAnswerLeadsToTheCancelOrTheErrorPage) {
-    for (auto [answer, page] : {std::pair{intptr_t(-1), kCancelled}, std::pair{intptr_t(2), kFailed}}) {
+    for (auto [answer, page] :
+         {std::pair{intptr_t(-1), kCancelled}, std::pair{intptr_t(2), kFailed}}) {
         SCOPED_TRACE(answer);
         TearDown();
         SetUp();

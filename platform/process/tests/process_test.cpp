@@ -187,8 +187,8 @@ TEST(ApplicationLauncher, ABundleWithoutItsProgramFailsToStart) {
     process::setApplicationLauncher(nullptr);
     const std::string root = home() + "/Broken", record = home() + "/broken-args";
     const plist::Dict named{{"CFBundleExecutable", plist::Value(std::string("VQ-3"))}};
-    writeBundle(root + "/NoEntry.app", plist::Dict{{"CFBundleVersion", plist::Value(std::string("1"))}},
-                "VQ-3", record);
+    writeBundle(root + "/NoEntry.app",
+                plist::Dict{{"CFBundleVersion", plist::Value(std::string("1"))}}, "VQ-3", record);
     writeBundle(root + "/NoInfo.app", std::nullopt, "VQ-3", record);
     writeBundle(root + "/NoProgram.app", named, "", record);
     writeBundle(root + "/Escaping.app",

@@ -86,9 +86,9 @@ TEST_F(ScrollingTest, TheScrollPointStaysWithinTheDocument) {
         ui::Point to;
         ui::Point shown;
     };
-    for (const Case &c : {Case{{0, 300}, {0, 300}}, Case{{0, -50}, {0, 0}},
-                          Case{{0, 5000}, {0, 1000 - clipHeight}}, Case{{80, 20}, {80, 20}},
-                          Case{{900, 20}, {400 - clipWidth, 20}}}) {
+    for (const Case &c :
+         {Case{{0, 300}, {0, 300}}, Case{{0, -50}, {0, 0}}, Case{{0, 5000}, {0, 1000 - clipHeight}},
+          Case{{80, 20}, {80, 20}}, Case{{900, 20}, {400 - clipWidth, 20}}}) {
         view.scroll->scrollToPoint(c.to);
         const Rect visible = view.scroll->documentVisibleRect();
         EXPECT_EQ(visible.x, c.shown.x);

@@ -80,8 +80,7 @@ public:
      * doInstallApplication: stops the daemon and runs the install script with the arguments
      * of installArguments. A missing script gives 2 (logged) and runs nothing.
      */
-    virtual intptr_t doInstallApplication(bool application, bool daemon,
-                                          bool tarvikDriver) const;
+    virtual intptr_t doInstallApplication(bool application, bool daemon, bool tarvikDriver) const;
 
     /*
      * installArguments: the five arguments of the install script: the script's folder, "1" or
