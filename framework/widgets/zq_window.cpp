@@ -36,8 +36,9 @@ void ZQWindow::close() {
     return;
 #endif
     if (isClosing_) {
-        Window::close();
+        // The close may let go of the window's last holder: nothing of it is touched after.
         isClosing_ = false;
+        Window::close();
         return;
     }
     std::shared_ptr<Window> self = weak_from_this().lock();

@@ -118,8 +118,13 @@ void setDefaultFont(const Font &font) {
 }
 
 Size sizeWithAttributes(std::string_view text, const TextAttributes &attributes) {
+    return sizeWithAttributesInWidth(text, attributes, 0.0);
+}
+
+Size sizeWithAttributesInWidth(std::string_view text, const TextAttributes &attributes,
+                               double width) {
     ContextPtr context = newContext();
-    LayoutPtr layout = newLayout(context.get(), text, attributes, 0.0);
+    LayoutPtr layout = newLayout(context.get(), text, attributes, width);
     PangoRectangle logical;
     pango_layout_get_extents(layout.get(), nullptr, &logical);
     return {double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};

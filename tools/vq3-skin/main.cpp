@@ -5,8 +5,9 @@
  * The images are flat shapes in the skin palette's greys and blues: rounded boxes of 24 x 24
  * pixels for the backgrounds stretched in nine parts (8-pixel corners, so each part has room),
  * a small downward triangle for the pop-up arrow, and the skinned window's close button
- * ("icon_window_close_normal", "_focused", "_pressed"), a cross on a disc of 20 x 20 pixels. The
- * folder is made when missing.
+ * ("icon_window_close_normal", "_focused", "_pressed"), a cross on a disc of 20 x 20 pixels, and
+ * the installer's step boxes ("check_on", a tick in a blue box, and "check_off", an empty grey
+ * box) of 18 x 18 pixels. The folder is made when missing.
  */
 #include <cairo.h>
 
@@ -57,6 +58,18 @@ std::function<void(ui::GraphicsContext &)> cross(ui::Color disc, ui::Color mark)
     };
 }
 
+// A step box of the installer: a rounded box, with a tick when lit.
+std::function<void(ui::GraphicsContext &)> stepBox(ui::Color fill, ui::Color border, bool ticked) {
+    return [fill, border, ticked](ui::GraphicsContext &context) {
+        const ui::Rect outline{1.5, 1.5, 15, 15};
+        context.fillRoundedRect(outline, 3, 3, fill);
+        context.strokeRoundedRect(outline, 3, 3, border, 1);
+        if (ticked) {
+            context.fillPolygon({{4, 9}, {6, 7}, {8, 10}, {13, 4}, {15, 6}, {8, 14}}, grey(255));
+        }
+    };
+}
+
 std::vector<SkinImage> skinImages() {
     return {
         {"sw_general_normal", 24, 24, box(grey(72), grey(124))},
@@ -72,6 +85,8 @@ std::vector<SkinImage> skinImages() {
         {"icon_window_close_normal", 20, 20, cross(grey(72), grey(200))},
         {"icon_window_close_focused", 20, 20, cross(rgb(112, 152, 184), grey(255))},
         {"icon_window_close_pressed", 20, 20, cross(rgb(40, 120, 176), grey(255))},
+        {"check_on", 18, 18, stepBox(rgb(40, 120, 176), rgb(134, 182, 220), true)},
+        {"check_off", 18, 18, stepBox(grey(72), grey(124), false)},
     };
 }
 

@@ -6,13 +6,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/plist.h"
 #include "platform/process.h"
 
 namespace {
@@ -135,8 +138,69 @@ TEST(ApplicationLauncher, AReplacementSeesEveryLaunchUntilTheDefaultIsBack) {
 TEST(ApplicationLauncher, TheDefaultReportsAnApplicationThatCannotStart) {
     process::setApplicationLauncher(nullptr);
     EXPECT_THROW(process::launchApplication("/no/such/VQ-3.app", {"/serial:1"}), std::system_error);
-    // A folder is no program.
+    // A folder that is no bundle is no program.
     EXPECT_THROW(process::launchApplication(home(), {}), std::system_error);
+}
+
+// A bundle at the path whose information dictionary holds the entries (none: no dictionary),
+// with a program in "Contents/MacOS" named by `program` that writes its arguments, one a line,
+// to the file `record` (no program when `program` is empty).
+void writeBundle(const std::string &bundle, std::optional<plist::Dict> info,
+                 const std::string &program, const std::string &record) {
+    std::filesystem::create_directories(bundle + "/Contents/MacOS");
+    if (info) {
+        ASSERT_TRUE(plist::writeFile(bundle + "/Contents/Info.plist", plist::Value(*info),
+                                     plist::Format::Xml));
+    }
+    if (program.empty()) return;
+    std::string path = bundle + "/Contents/MacOS/" + program;
+    std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record << ".part'\n"
+                        << "mv '" << record << ".part' '" << record << "'\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+std::string readAll(const std::string &path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ApplicationLauncher, TheDefaultOpensABundleThroughTheProgramItNames) {
+    process::setApplicationLauncher(nullptr);
+    const std::string bundle = home() + "/Bundles/VQ-3.app", record = home() + "/bundle-args";
+    writeBundle(bundle, plist::Dict{{"CFBundleExecutable", plist::Value(std::string("VQ-3"))}},
+                "VQ-3", record);
+    EXPECT_EQ(process::bundleProgram(bundle), bundle + "/Contents/MacOS/VQ-3");
+    process::launchApplication(bundle, {"/Trvt820", "/Tgmr", "a b;`id`"});
+    ASSERT_TRUE(appears(record));
+    EXPECT_EQ(readAll(record), "/Trvt820\n/Tgmr\na b;`id`\n");
+
+    // A program file starts as it stands.
+    const std::string program = bundle + "/Contents/MacOS/VQ-3", direct = home() + "/direct";
+    EXPECT_EQ(process::bundleProgram(program), program);
+    std::filesystem::remove(record);
+    process::launchApplication(program, {"/Tgmr"});
+    ASSERT_TRUE(appears(record));
+    EXPECT_EQ(readAll(record), "/Tgmr\n");
+}
+
+TEST(ApplicationLauncher, ABundleWithoutItsProgramFailsToStart) {
+    process::setApplicationLauncher(nullptr);
+    const std::string root = home() + "/Broken", record = home() + "/broken-args";
+    const plist::Dict named{{"CFBundleExecutable", plist::Value(std::string("VQ-3"))}};
+    writeBundle(root + "/NoEntry.app",
+                plist::Dict{{"CFBundleVersion", plist::Value(std::string("1"))}}, "VQ-3", record);
+    writeBundle(root + "/NoInfo.app", std::nullopt, "VQ-3", record);
+    writeBundle(root + "/NoProgram.app", named, "", record);
+    writeBundle(root + "/Escaping.app",
+                plist::Dict{{"CFBundleExecutable", plist::Value(std::string("../../x"))}}, "",
+                record);
+    for (const char *bundle :
+         {"/NoEntry.app", "/NoInfo.app", "/NoProgram.app", "/Escaping.app", "/Missing.app"}) {
+        EXPECT_THROW(process::launchApplication(root + bundle, {"/Tgmr"}), std::system_error)
+            << bundle;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(std::filesystem::exists(record));
 }
 
 class RecordingOpener : public process::UrlOpener {

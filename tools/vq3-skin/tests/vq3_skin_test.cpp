@@ -24,7 +24,7 @@ TEST(Vq3Skin, WritesADecodablePngForEachNameWithRoomForNineParts) {
     for (const char *name :
          {"sw_general_normal", "sw_general_focused", "sw_general_pressed", "sw_general_disabled",
           "bt_menu_focused", "bt_menu_pressed", "sb_down", "icon_window_close_normal",
-          "icon_window_close_focused", "icon_window_close_pressed"}) {
+          "icon_window_close_focused", "icon_window_close_pressed", "check_on", "check_off"}) {
         std::optional<platform::raster::Image> image =
             platform::raster::readPng((folder / (std::string(name) + ".png")).string());
         ASSERT_TRUE(image) << name;

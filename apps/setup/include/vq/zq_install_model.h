@@ -55,9 +55,12 @@ public:
     ZQInstallModel();
     /* ZQInstallModel: a model of the settings given. */
     explicit ZQInstallModel(ZQSetupSettings settings);
+    /* The wizard's tests put a model of scripted outcomes in place (the four operations the
+     * wizard calls are virtual for that). */
+    virtual ~ZQInstallModel() = default;
 
     /* isInstalled: isApplicationInstalled. */
-    bool isInstalled() const;
+    virtual bool isInstalled() const;
 
     /* isApplicationInstalled: a folder (links followed) is at the installed application's
      * path, the settings' applicationsFolder joined with "VQ-3.app". */
@@ -71,13 +74,13 @@ public:
      *   (3) Otherwise YES only when the carried version orders after the installed one as
      *       bytes of the UTF-8 texts, not as numbers: 1.10 orders before 1.9.
      */
-    bool canUpgrade() const;
+    virtual bool canUpgrade() const;
 
     /*
      * doInstallApplication: stops the daemon and runs the install script with the arguments
      * of installArguments. A missing script gives 2 (logged) and runs nothing.
      */
-    intptr_t doInstallApplication(bool application, bool daemon, bool tarvikDriver) const;
+    virtual intptr_t doInstallApplication(bool application, bool daemon, bool tarvikDriver) const;
 
     /*
      * installArguments: the five arguments of the install script: the script's folder, "1" or
@@ -106,7 +109,7 @@ public:
      *       ("はい" goes on, "いいえ" gives 2 and puts the folders not yet erased back), for the
      *       other two nothing is shown.
      */
-    intptr_t doUninstall() const;
+    virtual intptr_t doUninstall() const;
 
     /*
      * removeDatabase: the data removal on its own: the steps of doUninstall without the

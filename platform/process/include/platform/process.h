@@ -4,7 +4,8 @@
  *   Starting          spawnDetached, spawnAfterDelay
  *   Running           runAndCapture, CapturedRun
  *   With rights       runAsAdministrator, AdministratorRun, kAdministratorCaptureLimit
- *   Applications      ApplicationLauncher, launchApplication, setApplicationLauncher
+ *   Applications      ApplicationLauncher, launchApplication, setApplicationLauncher,
+ *                     bundleProgram (target vq_platform_launcher)
  *   Addresses         UrlOpener, openUrl, setUrlOpener
  *
  * A program is always started from its path and a list of arguments (posix_spawn, or exec
@@ -93,8 +94,9 @@ VQ_PLATFORM_API void spawnAfterDelay(const std::string &program,
 
 /*
  * ApplicationLauncher: what starts the desktop application for the daemon and the installer.
- * The process has one; by default it starts the program with spawnDetached, and tests put a
- * launcher of their own in place to record what would have been started.
+ * The process has one; by default it starts the program (bundleProgram of the path) with
+ * spawnDetached, and tests put a launcher of their own in place to record what would have been
+ * started.
  */
 class VQ_PLATFORM_API ApplicationLauncher {
 public:
@@ -102,13 +104,23 @@ public:
 
     /*
      * launch: starts the application with the arguments and returns at once.
-     *   application   the path of the program file
+     *   application   the path of the program file, or of an application bundle
      *   arguments     each one reaches the program as one argument, unread by any shell
      *   Throws std::system_error when the application cannot be started.
      */
     virtual void launch(const std::string &application,
                         const std::vector<std::string> &arguments) = 0;
 };
+
+/*
+ * bundleProgram: the program that starting the application runs: a path that is no folder
+ * as it stands; for a folder, the application bundle's "Contents/MacOS/<CFBundleExecutable>"
+ * (read from its "Contents/Info.plist").
+ *   (1) Throws std::system_error for a folder without the information dictionary or without
+ *       that entry (or one that is no plain file name), and when the named program is
+ *       missing or is no file.
+ */
+VQ_PLATFORM_API std::string bundleProgram(const std::string &application);
 
 /*
  * launchApplication: starts the application through the process's launcher.

@@ -8,6 +8,8 @@
  *   Controls          Control, Button, PopUpButton, TextField, ImageView and their cells
  *                     (platform/ui_controls.h); the text fields' Formatter
  *                     (platform/ui/formatter.h)
+ *   Labels, progress  Label (wrapped text), ProgressIndicator (platform/ui_label.h)
+ *   Scrolling         ScrollView, ClipView, Scroller (platform/ui_scroll_view.h)
  *   Windows           Window, Panel, WindowDelegate, WindowBackend (platform/ui_window.h)
  *   The application   Application, Backend: main thread, run loop, modal loops
  *                     (platform/ui_application.h)
@@ -25,7 +27,9 @@
 #include "platform/ui_application.h"
 #include "platform/ui_controls.h"
 #include "platform/ui_drawing.h"
+#include "platform/ui_label.h"
 #include "platform/ui_offscreen.h"
+#include "platform/ui_scroll_view.h"
 #include "platform/ui_text.h"
 #include "platform/ui_types.h"
 #include "platform/ui_view.h"

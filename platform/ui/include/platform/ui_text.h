@@ -4,7 +4,7 @@
  *   Fonts             Font, defaultFont, setDefaultFont
  *   Attributes        TextAlignment, LineBreakMode, UnderlineStyle, ParagraphStyle,
  *                     TextAttributes, AttributedString
- *   Measuring         sizeWithAttributes
+ *   Measuring         sizeWithAttributes, sizeWithAttributesInWidth
  *
  * Text is laid out by Pango on cairo at 72 dots per inch, so one point of a font is one point
  * of the view, with hinted metrics off so that sizes and positions do not depend on the
@@ -82,6 +82,12 @@ struct AttributedString {
  * wrapping), in points; the height of an empty text is one line's.
  */
 VQ_PLATFORM_API Size sizeWithAttributes(std::string_view text, const TextAttributes &attributes);
+/*
+ * sizeWithAttributesInWidth: the size the text takes laid out in that width by the
+ * attributes' line-break mode, as drawText lays it out (wrapping modes wrap).
+ */
+VQ_PLATFORM_API Size sizeWithAttributesInWidth(std::string_view text,
+                                               const TextAttributes &attributes, double width);
 
 }  // namespace platform::ui
 
