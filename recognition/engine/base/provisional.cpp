@@ -23,6 +23,8 @@
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
+ *   Dash re-cuts              trySplitDashFromRecg, trySplitRecgHalvesForDash,
+ *                             trySplitLeadingDash, trySplitOffDashBetween
  *   Field finishing services  estimateWordGapThreshold, classifyRecgPunctDigit,
  *                             fixNumberSeparators
  *   Vertical field steps      mergeLineBoxesByGapV, mergeSmallLineBoxesV, estimateFldCharSizeV,
@@ -40,6 +42,7 @@
  * character is a separator or digit and no separator changes; the vertical field steps leave a
  * vertical field's lines uncut and unfinished; the table pass and the post steps answer 1 and
  * change nothing.
+ * The dash re-cuts of segmentation find no pattern (0, nothing changed).
  */
 #include "enomen.h"
 #include "stage_services.h"
@@ -159,6 +162,19 @@ int rerecognizeLatinLine(FLD *, LINE_FLD *, CPict *, int16_t) {
 }
 int recogRectToRecgList(CPict *, int32_t, int32_t, int32_t, int32_t, fmode *, RECG **) {
     return ENG_OK;
+}
+
+int trySplitDashFromRecg(RECG **, CPict *) {
+    return 0;
+}
+int trySplitRecgHalvesForDash(RECG **, CPict *) {
+    return 0;
+}
+int trySplitLeadingDash(RECG **, CPict *) {
+    return 0;
+}
+int trySplitOffDashBetween(RECG **, CPict *) {
+    return 0;
 }
 
 int rerecognizeAroundRecg(FLD *, RECG *, CPict *, int32_t, int32_t) {
