@@ -742,13 +742,13 @@ int markBuildingAfterAddress(FLD *list) {
                     for (const auto &w : openBracketWords) {
                         if (firstCode(from) == w[0]) bracket = true;
                     }
-                    if (bracket) {
-                        markAs(from, KIND_DROP, current);
-                        from = charAfter(from, head);
-                    }
+                    if (bracket) markAs(from, KIND_DROP, current);
                 }
-                for (RECG *t = from; t != nullptr; t = charAfter(t, head)) {
-                    if (kindOf(t) != KIND_UNDETERMINED) continue;
+                // The whole line is the building, the excluded bracket aside.
+                // The closing bracket is left out too, also when the building word took it.
+                for (RECG *t = head->Np; t != nullptr; t = charAfter(t, head)) {
+                    const uint8_t kt = kindOf(t);
+                    if (kt != KIND_UNDETERMINED && kt != KIND_BUILDING) continue;
                     const RECG *before = charBefore(t, head);
                     bool closing = false;
                     for (const auto &w : closeBracketWords) {
@@ -757,7 +757,7 @@ int markBuildingAfterAddress(FLD *list) {
                     if (bracket && closing && before != nullptr &&
                         kindOf(before) == KIND_BUILDING) {
                         markAs(t, KIND_DROP, current);
-                    } else {
+                    } else if (kt == KIND_UNDETERMINED) {
                         markAs(t, KIND_BUILDING, current);
                     }
                 }
