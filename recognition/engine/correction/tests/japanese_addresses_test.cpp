@@ -143,6 +143,7 @@ TEST_F(JapaneseAddresses, OazaBeforeTheTown) {
 TEST_F(JapaneseAddresses, BuildingWordAfterTheBlockNumber) {
     const Marks m = run("東京都港区芝１－２山田ビル", true);
     EXPECT_EQ(m.kinds, "QQQRRRSSSTTTT");
+    EXPECT_EQ(m.text, "東京都港区芝１－２山田ビル");
 }
 
 TEST_F(JapaneseAddresses, HeadOfficeOnTheLineAbove) {
