@@ -20,6 +20,8 @@
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
+ *   Dash re-cuts              trySplitDashFromRecg, trySplitRecgHalvesForDash,
+ *                             trySplitLeadingDash, trySplitOffDashBetween
  *   Field finishing services  estimateWordGapThreshold, classifyRecgPunctDigit,
  *                             fixNumberSeparators
  *   After field recognition   recognizeFieldsAndCells, runPostCorrectionSteps
@@ -32,7 +34,8 @@
  * of line recognition change nothing and answer 1; the
  * lattice reading of a rectangle finds nothing. The word-gap threshold is 100 (no word space), no
  * character is a separator or digit and no separator changes; the table pass and the post steps
- * answer 1 and change nothing.
+ * answer 1 and change nothing. The dash re-cuts of segmentation find no pattern (0, nothing
+ * changed).
  */
 #include "enomen.h"
 #include "stage_services.h"
@@ -133,6 +136,19 @@ int rerecognizeLatinLine(FLD *, LINE_FLD *, CPict *, int16_t) {
 }
 int recogRectToRecgList(CPict *, int32_t, int32_t, int32_t, int32_t, fmode *, RECG **) {
     return ENG_OK;
+}
+
+int trySplitDashFromRecg(RECG **, CPict *) {
+    return 0;
+}
+int trySplitRecgHalvesForDash(RECG **, CPict *) {
+    return 0;
+}
+int trySplitLeadingDash(RECG **, CPict *) {
+    return 0;
+}
+int trySplitOffDashBetween(RECG **, CPict *) {
+    return 0;
 }
 
 int rerecognizeAroundRecg(FLD *, RECG *, CPict *, int32_t, int32_t) {

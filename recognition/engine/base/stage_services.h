@@ -30,6 +30,8 @@
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
+ *   Dash re-cuts              trySplitDashFromRecg, trySplitRecgHalvesForDash,
+ *                             trySplitLeadingDash, trySplitOffDashBetween
  *   Field finishing services  estimateWordGapThreshold, classifyRecgPunctDigit,
  *                             fixNumberSeparators
  *   Vertical field finishing  insertGapSpacesV, insertIndentSpacesV, setLineEndFlagV,
@@ -171,6 +173,17 @@ int rerecognizeLatinLine(FLD *fld, LINE_FLD *line, CPict *page, int16_t fieldMea
  * caller's): 1 (also when nothing is found), 0 the layout or the reading failed, -111. */
 int recogRectToRecgList(CPict *page, int32_t left, int32_t top, int32_t right, int32_t bottom,
                         fmode *mode, RECG **out);
+
+/* ---- Dash re-cuts of segmentation (subsystem 8) ---- */
+
+/* Each re-cuts *recg (trySplitOffDashBetween: *recg and its successor) into digits and a
+ * full-width minus when the pieces read as such; *recg then holds the first new record.
+ * 1 cut (or left as it was because a piece read too badly), 0 not this pattern, negative on
+ * failure. */
+int trySplitDashFromRecg(RECG **recg, CPict *page);
+int trySplitRecgHalvesForDash(RECG **recg, CPict *page);
+int trySplitLeadingDash(RECG **recg, CPict *page);
+int trySplitOffDashBetween(RECG **recg, CPict *page);
 
 /* ---- Re-recognition of the layout (subsystem 6) ---- */
 

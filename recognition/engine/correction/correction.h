@@ -9,7 +9,7 @@
  *                      absorbRecg
  *   Line-end rules     correctAddressEnds, correctBulletinBoardId
  *   Positions          Cursor, cursorAt, charAfter, charBefore
- *   Word tables        japaneseBuildingWordTable
+ *   Word tables        japaneseBuildingWordTable, matchAndWriteWord
  *   Numerals           kNumeralTable, kPunctuationTable, numeralValue
  */
 #ifndef ENOMEN_CORRECTION_H
@@ -166,6 +166,13 @@ RECG *charBefore(const RECG *recg, const RECG *lineHead);
 /* Building words of Japanese addresses, 10 words of 5 codes: Ｂｌｄｇ． センター タワー ビル
  * 号館 号室 階 号 内 Ｆ. */
 extern const uint16_t japaneseBuildingWordTable[10][5];
+
+/* The best word of a table (count words of width codes) at the position, written with kind,
+ * its distance and the number as step byte; the position moves behind it. 0 nothing matched;
+ * the match's step level; 2 (3) when the position moved to another line (field); 4 when the
+ * text ended behind the word. *index the word's row. */
+int matchAndWriteWord(FLD *list, Cursor *position, const uint16_t *table, int width, int count,
+                      uint8_t kind, int16_t number, int *index);
 
 /* ０..９ [0..9], 一..十 [10..19], 〇 [20]. */
 extern const uint16_t kNumeralTable[21];

@@ -55,6 +55,13 @@ struct CorrectionServices {
     /* Inserts full-width spaces where the gaps between Latin letters or digits are wide
      * against the line's mean gap: 1, or -111. */
     int (*insertWordSpaces)(LINE_FLD *line, CPict *page);
+    /* Dash re-cuts of one record (trySplitOffDashBetween: the record and its successor) into
+     * digits and a full-width minus; *recg then holds the first new record. 1 cut or left as
+     * it was, 0 not this pattern, negative on failure. */
+    int (*trySplitDashFromRecg)(RECG **recg, CPict *page);
+    int (*trySplitRecgHalvesForDash)(RECG **recg, CPict *page);
+    int (*trySplitLeadingDash)(RECG **recg, CPict *page);
+    int (*trySplitOffDashBetween)(RECG **recg, CPict *page);
     /* Reads every text line of the list again: 1 when a line changed. */
     int (*rerecognizeFieldLines)(FLD *list, ImageInfo *image);
     /* Recognises every field of a list with the default options. */

@@ -1,7 +1,8 @@
 /*
  * roman_addresses.cpp: Japanese addresses written in Latin letters.
  *
- *   Addresses      correctRomanJapaneseAddress, correctRomanTownNames, markJapanCountryWord
+ *   Addresses      correctRomanJapaneseAddress, correctRomanTownNames, markJapanCountryWord,
+ *                  correctRomanAddressFromPrefecture
  *   Card tests     mailDomainsNotJapanese, phoneHasJapanCountryCode, hasAddressKindChars,
  *                  resetAddressMarks
  *   Characters     mergeBracketOneIntoLetterD, lineHasContactLabel, splitRecgAtEmptyColumn,
@@ -73,6 +74,9 @@ constexpr const char *kContactLabels[25] = {
     "http",      "cel",       "Ext",      "F:X",      "FAX",      "PHS",     "PTE",
     "TEL",       "URL",       "Web",      "www"};
 constexpr const char *kChomeWord[1] = {"Chome"};
+constexpr const char *kOlderBuildingWords[8] = {"Building", "Bldg.",  "Bldg",  "Bld.",
+                                                "Tower",    "Center", "Floor", "Annex"};
+constexpr const char *kCountryWords[3] = {"Japan", "Jpn", "Jp"};
 
 /* The prefecture names in the postal regions' order (index = prefecture number - 1); entry
  * 47, Ｔｂｋｙｏ, is a misreading of Tokyo. */
@@ -82,6 +86,18 @@ constexpr auto buildingWordTable = table<11>(kBuildingWords);
 constexpr auto japanWordTable = table<8>(kJapanWords);
 constexpr auto contactLabelTable = table<9>(kContactLabels);
 constexpr auto chomeWord = table<5>(kChomeWord);
+constexpr auto olderBuildingWordTable = table<8>(kOlderBuildingWords);
+constexpr auto countryWordTable = table<5>(kCountryWords);
+
+/* The prefectures of the older step: the 47 names in the postal regions' order, the first
+ * spelled in full (Ｈｏｋｋａｉｄｏ). */
+constexpr auto olderPrefectureTable = [] {
+    std::array<std::array<uint16_t, 9>, 47> t{};
+    for (size_t i = 1; i < t.size(); ++i) t[i] = romanPrefectureTable[i];
+    constexpr const char *kHokkaido = "Hokkaido";
+    for (size_t k = 0; kHokkaido[k] != '\0'; ++k) t[0][k] = fw(kHokkaido[k]);
+    return t;
+}();
 
 constexpr int kTokyo = 15;
 constexpr int kMisreadTokyo = 47;
@@ -1055,4 +1071,97 @@ int resetAddressMarks(FLD *list) {
         }
     }
     return 1;
+}
+
+namespace {
+
+/* The municipality of the word tree that ends right before the prefecture at pref on its line
+ * (a comma or space between them allowed): its start, codes and distance; false when none. */
+bool municipalityBefore(FLD *list, RECG *pref, const RECG *head, FILE *wordTree,
+                        Municipality *found) {
+    for (RECG *s = head->Np; s != nullptr && s != pref; s = charAfter(s, head)) {
+        if (kindByte(s) != KIND_UNDETERMINED) continue;
+        uint16_t *codes = nullptr;
+        uint8_t payload[8] = {};
+        int16_t dist = 0;
+        int length = 0;
+        const int status = matchWordInDicFile(list, s, wordTree, &codes, payload, &dist, &length);
+        if (status > 0 && length > 0 && codes != nullptr) {
+            RECG *end = charOnLine(s, head, length);
+            while (end != nullptr && end != pref && isSeparator(end)) end = charAfter(end, head);
+            if (end == pref) {
+                found->start = s;
+                found->word.assign(codes, codes + codeCount(codes, length + 8));
+                found->dist = dist;
+                found->written = false;
+            }
+        }
+        std::free(codes);
+    }
+    return found->start != nullptr;
+}
+
+}  // namespace
+
+int correctRomanAddressFromPrefecture(FLD *list, FILE *wordTree, int16_t *addressNumber) {
+    Cursor c;
+    if (addressNumber == nullptr || !firstTextChar(list, &c)) return 0;
+    int result = 0;
+    do {
+        RECG *r = c.recg;
+        if (kindByte(r) != KIND_UNDETERMINED) continue;
+        int index = 0, covered = 0;
+        int16_t dist = 0x7FFF;
+        if (findBestTableWord(list, r, &olderPrefectureTable[0][0], 47, 9, &index, &dist, &covered,
+                              1) <= 0 ||
+            covered <= 0) {
+            continue;
+        }
+        RECG *head = c.recgHead;
+        Municipality m;
+        if (!municipalityBefore(list, r, head, wordTree, &m)) continue;
+        const int16_t number = *addressNumber;
+        RECG *afterPrefecture = charOnLine(r, head, covered);
+        // What precedes the municipality on its line: the street, a building word 'T'.
+        for (RECG *s = head->Np; s != nullptr && s != m.start;) {
+            int b = 0, bc = 0;
+            int16_t bd = 0x7FFF;
+            if (kindByte(s) == KIND_UNDETERMINED &&
+                findBestTableWord(list, s, &olderBuildingWordTable[0][0], 8, 8, &b, &bd, &bc, 1) >
+                    0 &&
+                bc > 0 && charOnLine(s, head, bc - 1) != nullptr) {
+                RECG *next = charOnLine(s, head, bc);
+                writeWord(list, s, olderBuildingWordTable[b].data(), 8, KIND_BUILDING, bd, number);
+                s = next;
+                continue;
+            }
+            if (kindByte(s) == KIND_UNDETERMINED) markAddress(s, KIND_STREET, number);
+            s = charAfter(s, head);
+        }
+        writeMunicipality(list, &m, number);
+        writeWord(list, r, olderPrefectureTable[index].data(), 9, KIND_PREFECTURE, dist, number);
+        // The postal code and the country word behind the prefecture.
+        for (RECG *t = afterPrefecture; t != nullptr;) {
+            if (kindByte(t) != KIND_UNDETERMINED || isSeparator(t)) {
+                t = charAfter(t, head);
+                continue;
+            }
+            RECG *next = nullptr;
+            if (isFullDigit(firstCode(t)) && readPostalCode(list, t, number, true, &next)) {
+                t = next != nullptr && lineOf(list, next) == lineOf(list, r) ? next : nullptr;
+                continue;
+            }
+            int w = 0, wc = 0;
+            int16_t wd = 0x7FFF;
+            if (findBestTableWord(list, t, &countryWordTable[0][0], 3, 5, &w, &wd, &wc, 1) > 0 &&
+                wc > 0) {
+                writeWord(list, t, countryWordTable[w].data(), 5, KIND_COUNTRY, wd, number);
+            }
+            break;
+        }
+        *addressNumber = static_cast<int16_t>(number + 1);
+        result = 1;
+        cursorToLineEnd(&c, c.fld, c.line);
+    } while (c.next() != 0);
+    return result;
 }

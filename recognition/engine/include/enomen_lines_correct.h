@@ -8,6 +8,7 @@
  *                       splitMisreadLi, markTallestUnassignedLine
  *   Titles              markTitleRuns, markTitleLinesLatin
  *   Romanised addresses correctRomanJapaneseAddress, correctRomanTownNames,
+ *                       correctRomanAddressFromPrefecture,
  *                       markJapanCountryWord, mailDomainsNotJapanese,
  *                       phoneHasJapanCountryCode, hasAddressKindChars, resetAddressMarks,
  *                       mergeBracketOneIntoLetterD, lineHasContactLabel, hasKuSuffixAt,
@@ -143,6 +144,12 @@ int correctRomanJapaneseAddress(FLD *list, FILE *cityFile, int16_t *addressNumbe
 /* The town name of "tesq_towns_jp.dic" that ends right before the municipality at
  * cityPosition is written 'R'. 1, 0 for an empty list or no city position. */
 int correctRomanTownNames(FLD *list, FILE *townFile, ImageInfo *image, RECG *cityPosition);
+/* The older romanised step: at a prefecture name (Ｈｏｋｋａｉｄｏ .. Ｏｋｉｎａｗａ) whose line
+ * holds a municipality of the word tree right before it, the municipality 'R', what precedes
+ * it on the line 'S' (a building word 'T'), the prefecture 'Q', a postal code behind it 'O'
+ * and Ｊａｐａｎ, Ｊｐｎ or Ｊｐ 'I', numbered from *addressNumber on: 1 when an address was
+ * written, else 0. */
+int correctRomanAddressFromPrefecture(FLD *list, FILE *wordTree, int16_t *addressNumber);
 /* The first Ｊａｐａｎ among unassigned characters written 'I': 1, else 0. */
 int markJapanCountryWord(FLD *list);
 /* 0 when the mail characters end only in Japanese domains, 1 when one ends in ．ｃｏｍ ．ｎｅｔ

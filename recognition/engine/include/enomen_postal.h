@@ -9,6 +9,10 @@
  *   City tree      matchCityWordInDic
  *   Town trees     matchTownInZipDic
  *   Word lists     DicWordMatch, collectDicWordMatches, freeDicMatchList
+ *   Addresses      correctJapaneseAddressWithPrefecture, correctJapaneseAddressNoPrefecture,
+ *                  matchAddressAtRecg, walkAddressRest, markAddressLineLead,
+ *                  markOfficeWordsAfter, markBuildingAfterAddress, markOfficeWordBeforeAddress,
+ *                  countCloseRun, isAddressPartKind, writeKnownAddress
  *   In memory      WordTrieNode, WordArray, loadWordTrieFromText, freeWordTreeDic,
  *                  freeWordTreeNodes, findBestTrieChild, matchRecgRunInWordTrie,
  *                  loadWordArrayFromText, freeWordArray, markTrieWords,
@@ -126,6 +130,59 @@ typedef struct DicWordMatch {
 int collectDicWordMatches(FLD *list, RECG *recg, FILE *file, DicWordMatch **matches);
 /* Frees the list and its words; *matches becomes null. */
 void freeDicMatchList(DicWordMatch **matches);
+
+/* ---- Japanese addresses along the city tree and the town trees ---- */
+
+/*
+ * correctJapaneseAddressWithPrefecture
+ *   in/out: list
+ *   in:     cityTree "tesq_toshi_b.dic", zip "tesq_zip_b.dic"; image, the text image
+ *   Return: the next address number (1 when no address was found), 0 for an empty list
+ * Notes:
+ *   1. At every unassigned prefecture name followed by a municipality of its prefecture: the
+ *      prefecture 'Q', municipality and town 'R' in dictionary spelling, the rest of the
+ *      address 'S' and 'T', the town's postal code 'O', all with the address number; what
+ *      stands before the address on its line 'M', 'O' or '8', office words on the line above
+ *      'M'.
+ */
+int correctJapaneseAddressWithPrefecture(FLD *list, FILE *cityTree, FILE *zip, ImageInfo *image);
+/* The same without a prefecture: a municipality read with other characters than its name
+ * needs a town behind it. Numbers from *addressNumber on. 1, 0 for an empty list. */
+int correctJapaneseAddressNoPrefecture(FLD *list, FILE *cityTree, FILE *zip, int16_t *addressNumber,
+                                       ImageInfo *image);
+/*
+ * matchAddressAtRecg
+ *   in/out: recg, moved behind the address; addressNumber, incremented per address
+ *   in:     prefecture, 1..47 (0 the whole city tree)
+ *   out:    postal, 8 bytes: the town's postal code (the municipality's without a town)
+ *   Return: 0 no municipality at recg; 4 a write failed; else walkAddressRest's result
+ */
+int matchAddressAtRecg(FLD *list, RECG **recg, FILE *cityTree, FILE *zip, int prefecture,
+                       int16_t *addressNumber, char *postal, ImageInfo *image);
+/* Block numbers, unit words and the building from *position (moved along): the step level
+ * where the marking ended (1 on the line, 2 next line, 3 next field), 4 at the text's end. */
+int walkAddressRest(FLD *list, RECG **position, int16_t number, ImageInfo *image);
+/* What precedes the address on its line (lineHead, its character-list head): a postal code
+ * 'O', other digits '8', words 'M'. 1, 0 for an empty line. */
+int markAddressLineLead(FLD *list, RECG *lineHead, int16_t number, ImageInfo *image);
+/* An office word (本社, 支店, 営業所 ...) among the first six characters of the line 'M' with
+ * the characters before it. 1, 0 for an empty line. */
+int markOfficeWordsAfter(FLD *list, RECG *lineHead, int16_t number);
+/* A building word after an address: its line 'T' with the address's number. 1, 0 empty. */
+int markBuildingAfterAddress(FLD *list);
+/* A line of 本社 (本社事業所, 本社営業所, 本社事務所) alone 'M' with the number of the address
+ * that follows. 1, 0 for an empty list. */
+int markOfficeWordBeforeAddress(FLD *list);
+/* From recg, the characters (at most n, recg counted) before the first whose gap to its
+ * predecessor is at least 0.9 of the predecessor's width (height in vertical fields). */
+int countCloseRun(FLD *list, RECG *recg, int n);
+/* 1 for 'Q', 'R', 'S' and 'T', else 0. */
+int isAddressPartKind(uint8_t kind);
+/* The prefecture, municipality and town of a postal lookup, where the text spells them one
+ * after the other (or municipality and town), written 'Q', 'R', 'R' with the rest of the
+ * address, its postal code and its line lead: 1 and the number incremented, 0 not found. */
+int writeKnownAddress(FLD *list, const PostalLookupResult *found, int16_t *addressNumber,
+                      ImageInfo *image);
 
 /* ---- Word lists in memory (no step of the correction pipeline uses these) ---- */
 

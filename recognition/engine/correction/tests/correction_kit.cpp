@@ -107,6 +107,23 @@ struct Services {
         logLine("insertWordSpaces", line);
         return 1;
     }
+    static int logDashCut(const char *service, RECG **recg) {
+        ScriptedRecogniser &r = ScriptedRecogniser::current();
+        r.calls_.push_back({service, boxOf(*recg), {}});
+        return r.dashCutStatus_;
+    }
+    static int trySplitDashFromRecg(RECG **recg, CPict *) {
+        return logDashCut("trySplitDashFromRecg", recg);
+    }
+    static int trySplitRecgHalvesForDash(RECG **recg, CPict *) {
+        return logDashCut("trySplitRecgHalvesForDash", recg);
+    }
+    static int trySplitLeadingDash(RECG **recg, CPict *) {
+        return logDashCut("trySplitLeadingDash", recg);
+    }
+    static int trySplitOffDashBetween(RECG **recg, CPict *) {
+        return logDashCut("trySplitOffDashBetween", recg);
+    }
     static int rerecognizeFieldLines(FLD *, ImageInfo *) {
         ScriptedRecogniser::current().calls_.push_back({"rerecognizeFieldLines", {}, {}});
         return ScriptedRecogniser::current().rerecognitionStatus_;
@@ -194,6 +211,10 @@ struct Services {
         .rerecognizeLineAddCands = rerecognizeLineAddCands,
         .rerecognizeLineWithCodes = rerecognizeLineWithCodes,
         .insertWordSpaces = insertWordSpaces,
+        .trySplitDashFromRecg = trySplitDashFromRecg,
+        .trySplitRecgHalvesForDash = trySplitRecgHalvesForDash,
+        .trySplitLeadingDash = trySplitLeadingDash,
+        .trySplitOffDashBetween = trySplitOffDashBetween,
         .rerecognizeFieldLines = rerecognizeFieldLines,
         .recogFldListDefault = recogFldListDefault,
         .classifyLinePitch = classifyLinePitch,

@@ -53,7 +53,8 @@ std::ostream &operator<<(std::ostream &out, const RecogCall &call);
 // The recogniser the fixture installs: recogCharBox and recogCharBoxEng write the scripted
 // candidates of the RECG's rectangle (none and status 0 for an unscripted one); the
 // re-recognitions of a RECG or a line only log and answer rerecognitionStatus (0 unless set);
-// the word-space insertion logs and answers 1;
+// the word-space insertion logs and answers 1; the dash re-cuts log and answer dashCutStatus
+// (0, not the pattern, unless set) without cutting;
 // the kind-set switch, the sequence split, the third classifier, the ink shrinks (rectangle
 // unchanged) and the field recognition log and answer 1; the kind table is a zero table of
 // the kit's own; the line pitch answers the scripted bits and the EUC conversion converts.
@@ -61,6 +62,7 @@ class ScriptedRecogniser {
 public:
     void answer(const std::array<int32_t, 4> &box, RecogAnswer answer);
     void rerecognitionStatus(int status) { rerecognitionStatus_ = status; }
+    void dashCutStatus(int status) { dashCutStatus_ = status; }
     // What classifyLinePitch answers: the spacing bits and the widest width (0 and 0 unless
     // set).
     void linePitch(int bits, int widest) {
@@ -77,6 +79,7 @@ private:
     std::map<std::array<int32_t, 4>, RecogAnswer> script_;
     std::vector<RecogCall> calls_;
     int rerecognitionStatus_ = 0;
+    int dashCutStatus_ = 0;
     int pitchBits_ = 0;
     int pitchWidest_ = 0;
 };

@@ -287,4 +287,24 @@ TEST_F(RomanAddresses, ContactLabelsAndTheKuSuffix) {
     EXPECT_EQ(hasKuSuffixAt(recgAt(ku->fields(), 0), ku->fields()->Np->Lp->Np->Rrp, 0), 0);
 }
 
+// The older step from the prefecture name back to the municipality of a word tree.
+TEST_F(RomanAddresses, OlderStepFromThePrefectureBackToTheMunicipality) {
+    folder_.write("wards.dic", datafiles::writeWordTree(
+                                   {{sj("Ｍｉｎａｔｏ"), {0, 0, 0, 0, 0, 0, 0, 1}}}, nullptr));
+    auto dic = folder_.open("wards.dic");
+    auto built =
+        card(linesCard({plain("１－２　Ｍｉｎａｔｏ，Ｔｏｋｙｏ　１０５－００１４　Ｊａｐａｎ")}));
+    FLD *list = built->fields();
+    int16_t number = 2;
+    EXPECT_EQ(correctRomanAddressFromPrefecture(list, dic.file, &number), 1);
+    EXPECT_EQ(number, 3);
+    EXPECT_EQ(kinds(list), "SSSSRRRRRRRQQQQQQOOOOOOOO7IIIII");
+    EXPECT_EQ(stepByte(recgAt(list, 4)), 2);
+    // Without the municipality before it the prefecture is no address.
+    auto alone = card(linesCard({plain("Ｓｈｉｂａ，Ｔｏｋｙｏ")}));
+    EXPECT_EQ(correctRomanAddressFromPrefecture(alone->fields(), dic.file, &number), 0);
+    EXPECT_EQ(kinds(alone->fields()), "77777777777");
+    EXPECT_EQ(number, 3);
+}
+
 }  // namespace
