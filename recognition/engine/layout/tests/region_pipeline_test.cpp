@@ -10,6 +10,7 @@
 #include "bit_images.h"
 #include "block_steps.h"
 #include "common_boxes.h"
+#include "enomen_lines.h"
 #include "layout_fixture.h"
 #include "layout_steps.h"
 #include "page_composer.h"
@@ -338,5 +339,73 @@ TEST(RegionLayout, TheTrialSpreadNowRunsTheRegionLayout) {
     ASSERT_EQ(decideDirectionByTrialSpread(&code, rect, 0, &region.ctx), 1);
     EXPECT_EQ(code, 2);
 }
+
+#ifdef VQ_FAULT_INJECTION
+// Every allocation of a region run refused in turn, on a card with text, an underlined row, a
+// logo and a ruled table, with the page's ruled lines: the horizontal path with an alternate
+// page, the vertical path and the analysis run each give -111 back, leave the page's buffer,
+// horizontal resolution and resolution as they were and, once the caller frees its lists,
+// every node of the pools free again.
+TEST(RegionLayout, RefusedAllocationsOfARegionRunLeaveNothingBehind) {
+    layouttest::Region fixture(10, 10, 300);
+    PageComposer c(900, 700, 300);
+    std::vector<PageBox> rows;
+    for (int r = 0; r < 3; ++r)
+        rows.push_back(regiontest::unite(glyphRow(c, 40, 40 + r * 80, 40, 8)));
+    c.underline(rows[0], 6, 4);
+    c.logo(650, 40, 160, 120);
+    c.table(420, 400, {120, 120, 120}, {70, 70, 70}, 4);
+    c.row("123", 440, 415, 28, 40, 34, 4);
+    PageInfo info(c.render());
+    CPict *page = info.page();
+    RuledLinePair lines{nullptr, nullptr};
+    ASSERT_EQ(extractRuledLines(&lines, info.info(), 1), 1);
+    ASSERT_NE(lines.horizontal, nullptr);
+    // The alternate page: the page without its last row.
+    vqtest::Pict alt = vqtest::makeBits(page->width, page->height, page->res);
+    for (int32_t y = 0; y < rows[2].top; ++y) {
+        for (int32_t x = 0; x < page->width; ++x) {
+            if (vqtest::bitAt(*page, x, y)) vqtest::setBitAt(*alt.get(), x, y);
+        }
+    }
+    unsigned char *data = page->data;
+    const int16_t xres = page->xres, res = page->res;
+    struct Case {
+        const char *what;
+        int16_t letterDir, runMode;
+        CPict *alt;
+    } cases[] = {{"horizontal with an alternate page", 0, 0, alt.get()},
+                 {"vertical", 1, 0, nullptr},
+                 {"analysis", 0, 100, nullptr}};
+    for (const Case &k : cases) {
+        layouttest::expectRefusalsGiveNodesBack(
+            k.what,
+            [&]() -> int16_t {
+                int16_t status = 0;
+                {
+                    RegionRun run(info);
+                    run.mode.letterDir = k.letterDir;
+                    run.mode.columnN = 0;
+                    const int32_t w = page->width, h = page->height;
+                    const int32_t rects[8] = {0, 0, w - 1, h - 1, 0, 0, w - 1, h - 1};
+                    status = static_cast<int16_t>(
+                        cardLayoutRegion(rects, &run.out, page, nullptr, &lines, &run.mode, nullptr,
+                                         nullptr, k.runMode, &run.ctx, k.alt));
+                    if (status == 1 && k.runMode == 0) {
+                        EXPECT_NE(run.out.layoutFld, nullptr) << k.what;  // a run that works
+                    }
+                }
+                EXPECT_EQ(page->data, data) << k.what;
+                EXPECT_EQ(page->xres, xres) << k.what;
+                EXPECT_EQ(page->res, res) << k.what;
+                return status;
+            },
+            {eng::EnginePool::Box, eng::EnginePool::Fld, eng::EnginePool::LineFld,
+             eng::EnginePool::Recg, eng::EnginePool::RuledLine});
+    }
+    freeRuledLineList(&lines.horizontal);
+    freeRuledLineList(&lines.vertical);
+}
+#endif
 
 }  // namespace
