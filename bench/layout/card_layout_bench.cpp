@@ -3,6 +3,9 @@
  *
  *   CardLayoutAll        the card divided into user fields (labelling, the page box set, the
  *                        regions with their splits, merges and roles)
+ *   Road                 the road from the page to layout fields: the halved images, the
+ *                        whole-card layout, the ruled lines (ExtractLines) and the layout of
+ *                        every user field with the text-only image (CLGetLayoutfldFromUserfld)
  *   OpenCvComponents     cv::connectedComponentsWithStats, 8-connected, one thread (when built
  *                        with OpenCV): the labelling every layout starts with, the floor
  *   TesseractLayout      Tesseract's page layout analysis (InitForAnalysePage, AnalyseLayout) on
@@ -11,12 +14,15 @@
  * The page is a 600-dpi card of 91 x 55 mm set from the installed fonts: a logo, a name in
  * large type, a title and a block of three address lines, in Japanese. Before timing, the
  * layout is checked once: every line of the card lies within one user field, the logo's field
- * is a picture and the name's carries the largest-character mark; Tesseract must find at least
- * one block. After the runs the report prints the median time per page and the ratios.
+ * is a picture and the name's carries the largest-character mark; the road is checked once:
+ * every line of the card lies in exactly one text line of the layout fields, each text line
+ * holds one line of the card, and the logo is a picture field. Tesseract must find at least one
+ * block. After the runs the report prints the median time per page and the ratios.
  */
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -108,6 +114,79 @@ void CardLayout(benchmark::State &state) {
     freeAllNodePools();
 }
 
+// The road on a fresh pyramid of the page; the boxes of the text lines and of the picture
+// fields when asked for.
+int road(std::vector<vqtest::PageBox> *lines, std::vector<vqtest::PageBox> *pictures) {
+    ImageInfo info;
+    InitImageInfo(&info, g_page->res);
+    CellStruct cells;
+    InitCellStruct(&cells);
+    CPict text;
+    InitCPictInfo(&text);
+    RuledLinePair *ruled = nullptr;
+    int status = cloneCPict(g_page.get(), &info.pict[0]);
+    if (status == 1) status = cloneCPict(g_page.get(), &text);
+    if (status == 1) {
+        std::memset(text.data, 0, static_cast<size_t>(text.cje) * text.height);
+        status = make_shrink_image_all(&info);
+    }
+    if (status == 1) status = CardLayoutAll(&cells.userFld, &info, nullptr, nullptr);
+    if (status == 1) status = ExtractLines(&info, &ruled);
+    if (status == 1) status = CLGetLayoutfldFromUserfld(&cells, &info, &text, ruled, nullptr);
+    const FLD *head = cells.layoutFld;
+    for (const FLD *f = head != nullptr ? head->Np : nullptr; f != nullptr && f != head;
+         f = f->Np) {
+        const vqtest::PageBox box{f->Fbox[0], f->Fbox[1], f->Fbox[2], f->Fbox[3]};
+        if (f->mode.areaType == 101 && pictures != nullptr) pictures->push_back(box);
+        if (f->mode.areaType != 100 || f->Lp == nullptr || lines == nullptr) continue;
+        for (const LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np)
+            lines->push_back({l->box[0], l->box[1], l->box[2], l->box[3]});
+    }
+    if (ruled != nullptr) {
+        freeRuledLineList(&ruled->horizontal);
+        freeRuledLineList(&ruled->vertical);
+    }
+    ClearCellStruct(&cells);
+    releaseCPict(&text);
+    ClearImageInfo(&info);
+    return status;
+}
+
+bool within(const vqtest::PageBox &outer, const vqtest::PageBox &inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+std::string checkRoad() {
+    initNodePools();
+    std::vector<vqtest::PageBox> lines, pictures;
+    const int status = road(&lines, &pictures);
+    freeAllNodePools();
+    std::printf("road: %d, %zu text lines, %zu pictures\n", status, lines.size(), pictures.size());
+    if (status != 1) return "the road failed";
+    for (const auto &truth : g_lines) {
+        int holding = 0;
+        for (const auto &l : lines) holding += within(l, truth) ? 1 : 0;
+        if (holding != 1) return "a line of the card is not in exactly one text line";
+    }
+    for (const auto &l : lines) {
+        int held = 0;
+        for (const auto &truth : g_lines) held += within(l, truth) ? 1 : 0;
+        if (held != 1) return "a text line does not hold exactly one line of the card";
+    }
+    if (pictures.size() != 1 || !within(pictures[0], g_logo)) return "the logo is no picture field";
+    return "";
+}
+
+void Road(benchmark::State &state) {
+    if (!vqbench::checkOnce(state, "road", checkRoad)) return;
+    initNodePools();
+    for (auto _ : state) {
+        if (road(nullptr, nullptr) != 1) state.SkipWithError("the road failed");
+    }
+    freeAllNodePools();
+}
+
 #ifdef VQ_BENCH_OPENCV
 void OpenCvComponents(benchmark::State &state) {
     vqbench::openCvComponents(state, *g_page);
@@ -159,6 +238,7 @@ void TesseractLayout(benchmark::State &state) {
 }  // namespace
 
 BENCHMARK(CardLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(Road)->Unit(benchmark::kMillisecond);
 #ifdef VQ_BENCH_OPENCV
 BENCHMARK(OpenCvComponents)->Unit(benchmark::kMillisecond);
 #endif
@@ -180,6 +260,10 @@ int main(int argc, char **argv) {
                         "the labelling floor plus the page box set and the regions");
     reporter.printRatio("CardLayoutAll / Tesseract layout", "CardLayout", "TesseractLayout",
                         "both divide the page into blocks");
+    reporter.printRatio("Road / OpenCV components", "Road", "OpenCvComponents",
+                        "the labelling floor; the road labels the page several times over");
+    reporter.printRatio("Road / Tesseract layout", "Road", "TesseractLayout",
+                        "the road also finds the ruled lines and every text line");
     benchmark::Shutdown();
     return reporter.exitStatus();
 }

@@ -10,6 +10,7 @@
 #include "bit_images.h"
 #include "block_steps.h"
 #include "common_boxes.h"
+#include "enomen_lines.h"
 #include "layout_fixture.h"
 #include "layout_steps.h"
 #include "page_composer.h"
@@ -142,6 +143,92 @@ TEST(RegionLayout, OneColumnTextJoinsARowWhateverTheGap) {
     }
 }
 
+// The lines an analysis run leaves in compList (blocks holding lines holding components) and
+// the components in them.
+struct AnalysisLines {
+    int lines = 0, components = 0;
+};
+AnalysisLines analysisLines(const COMP_BOX *blocks) {
+    AnalysisLines n;
+    if (blocks == nullptr) return n;
+    for (const COMP_BOX *b = blocks->next; b != blocks; b = b->next) {
+        if (b->memberList == nullptr) continue;
+        for (const COMP_BOX *l = b->memberList->next; l != b->memberList; l = l->next) {
+            ++n.lines;
+            n.components += countBoxList(l->memberList);
+        }
+    }
+    return n;
+}
+
+// A Latin region (charKind 1) leaves overlapping components apart and groups characters into
+// lines with 75 % of the join gap; the same page read as Japanese merges the overlapping pair
+// and joins across the whole gap.
+TEST(RegionLayout, LatinTextKeepsOverlapsApartAndJoinsWithThreeQuartersOfTheGap) {
+    layouttest::Region fixture(400, 300, 300);
+    // Two runs of five glyphs on one row, gap white pixels apart; the second ends in an L and
+    // a T whose boxes overlap without touching: twelve components.
+    const auto page = [](int32_t gap) {
+        PageComposer c(1400, 300, 300);
+        const auto left = glyphRow(c, 40, 100, 40, 5);
+        const auto right = glyphRow(c, left.back().right + 1 + gap, 100, 40, 5);
+        const int32_t x = right.front().left + 5 * 48;
+        c.glyph('L', x, 100, 28, 40, 4);
+        c.glyph('T', x + 17, 100, 28, 40, 4);
+        return PageInfo(c.render());
+    };
+    struct Result {
+        AnalysisLines analysis;
+        size_t fieldLines = 0;
+        int32_t charW = 0, gapX = 0;
+    };
+    const auto run = [&](int32_t gap, int16_t charKind) {
+        PageInfo info = page(gap);
+        Result r;
+        for (int16_t runMode : {100, 0}) {
+            RegionRun go(info);
+            go.mode.letterDir = 0;
+            go.mode.columnN = 0;
+            go.mode.charAuto = 0;
+            go.mode.charKind = charKind;
+            EXPECT_EQ(go.go(runMode), 1) << gap << " " << charKind;
+            if (runMode == 100) {
+                r.analysis = analysisLines(go.ctx.compList);
+                r.charW = go.ctx.charW;
+                r.gapX = go.ctx.gapX;
+            }
+            for (const auto &f : textFields(go.out.layoutFld)) r.fieldLines += f.lines.size();
+        }
+        return r;
+    };
+    // The join gap of Japanese text on this page.
+    const Result japanese = run(150, 0), latin = run(150, 1);
+    ASSERT_GT(japanese.charW, 0);
+    ASSERT_EQ(latin.charW, japanese.charW);  // both sizes the same: the gaps compare
+    ASSERT_EQ(latin.gapX, japanese.gapX);
+    const int32_t joinGap =
+        (japanese.charW + japanese.gapX) * LayoutParams[LP_joinGapPercent] / 100;
+    ASSERT_GT(joinGap, 20);
+    EXPECT_EQ(japanese.analysis.components, 11);  // the L and the T merged
+    EXPECT_EQ(latin.analysis.components, 12);
+
+    struct Case {
+        int percent;  // the white gap, in percent of the join gap
+        int japaneseLines, latinLines;
+    } cases[] = {{60, 1, 1}, {87, 1, 2}, {125, 2, 2}};
+    for (const Case &k : cases) {
+        const int32_t gap = joinGap * k.percent / 100;
+        const Result j = run(gap, 0), l = run(gap, 1);
+        EXPECT_EQ(j.analysis.lines, k.japaneseLines) << k.percent << "% Japanese";
+        EXPECT_EQ(l.analysis.lines, k.latinLines) << k.percent << "% Latin";
+        if (k.percent == 87) {
+            // The fields agree: one line of Japanese, two of Latin.
+            EXPECT_EQ(j.fieldLines, 1u);
+            EXPECT_EQ(l.fieldLines, 2u);
+        }
+    }
+}
+
 TEST(RegionLayout, AVerticalRegionWithTheAutomaticScriptStaysJapanese) {
     layouttest::Region fixture(400, 300, 300);
     PageInfo info = threeRows(300, nullptr);
@@ -252,5 +339,73 @@ TEST(RegionLayout, TheTrialSpreadNowRunsTheRegionLayout) {
     ASSERT_EQ(decideDirectionByTrialSpread(&code, rect, 0, &region.ctx), 1);
     EXPECT_EQ(code, 2);
 }
+
+#ifdef VQ_FAULT_INJECTION
+// Every allocation of a region run refused in turn, on a card with text, an underlined row, a
+// logo and a ruled table, with the page's ruled lines: the horizontal path with an alternate
+// page, the vertical path and the analysis run each give -111 back, leave the page's buffer,
+// horizontal resolution and resolution as they were and, once the caller frees its lists,
+// every node of the pools free again.
+TEST(RegionLayout, RefusedAllocationsOfARegionRunLeaveNothingBehind) {
+    layouttest::Region fixture(10, 10, 300);
+    PageComposer c(900, 700, 300);
+    std::vector<PageBox> rows;
+    for (int r = 0; r < 3; ++r)
+        rows.push_back(regiontest::unite(glyphRow(c, 40, 40 + r * 80, 40, 8)));
+    c.underline(rows[0], 6, 4);
+    c.logo(650, 40, 160, 120);
+    c.table(420, 400, {120, 120, 120}, {70, 70, 70}, 4);
+    c.row("123", 440, 415, 28, 40, 34, 4);
+    PageInfo info(c.render());
+    CPict *page = info.page();
+    RuledLinePair lines{nullptr, nullptr};
+    ASSERT_EQ(extractRuledLines(&lines, info.info(), 1), 1);
+    ASSERT_NE(lines.horizontal, nullptr);
+    // The alternate page: the page without its last row.
+    vqtest::Pict alt = vqtest::makeBits(page->width, page->height, page->res);
+    for (int32_t y = 0; y < rows[2].top; ++y) {
+        for (int32_t x = 0; x < page->width; ++x) {
+            if (vqtest::bitAt(*page, x, y)) vqtest::setBitAt(*alt.get(), x, y);
+        }
+    }
+    unsigned char *data = page->data;
+    const int16_t xres = page->xres, res = page->res;
+    struct Case {
+        const char *what;
+        int16_t letterDir, runMode;
+        CPict *alt;
+    } cases[] = {{"horizontal with an alternate page", 0, 0, alt.get()},
+                 {"vertical", 1, 0, nullptr},
+                 {"analysis", 0, 100, nullptr}};
+    for (const Case &k : cases) {
+        layouttest::expectRefusalsGiveNodesBack(
+            k.what,
+            [&]() -> int16_t {
+                int16_t status = 0;
+                {
+                    RegionRun run(info);
+                    run.mode.letterDir = k.letterDir;
+                    run.mode.columnN = 0;
+                    const int32_t w = page->width, h = page->height;
+                    const int32_t rects[8] = {0, 0, w - 1, h - 1, 0, 0, w - 1, h - 1};
+                    status = static_cast<int16_t>(
+                        cardLayoutRegion(rects, &run.out, page, nullptr, &lines, &run.mode, nullptr,
+                                         nullptr, k.runMode, &run.ctx, k.alt));
+                    if (status == 1 && k.runMode == 0) {
+                        EXPECT_NE(run.out.layoutFld, nullptr) << k.what;  // a run that works
+                    }
+                }
+                EXPECT_EQ(page->data, data) << k.what;
+                EXPECT_EQ(page->xres, xres) << k.what;
+                EXPECT_EQ(page->res, res) << k.what;
+                return status;
+            },
+            {eng::EnginePool::Box, eng::EnginePool::Fld, eng::EnginePool::LineFld,
+             eng::EnginePool::Recg, eng::EnginePool::RuledLine});
+    }
+    freeRuledLineList(&lines.horizontal);
+    freeRuledLineList(&lines.vertical);
+}
+#endif
 
 }  // namespace

@@ -1,0 +1,369 @@
+// The road from a black-and-white card to layout fields (the whole-card layout, the ruled
+// lines, the layout fields of every user field) with the real classifier started on the data
+// folder the build makes, on composed cards at 300 and 600 dpi.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bit_images.h"
+#include "enomen.h"
+#include "page_composer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vqtest::PageBox;
+using vqtest::PageComposer;
+using vqtest::TextFont;
+
+const fs::path kFolder = DICGEN_CI_FOLDER;
+
+PageBox boxOf(const int32_t *r) {
+    return {r[0], r[1], r[2], r[3]};
+}
+bool holds(const PageBox &outer, const PageBox &inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// The road on a page: its pyramid, the user fields, the page's ruled lines and the layout
+// fields with the text-only image; everything freed at the end.
+class Road {
+public:
+    explicit Road(const vqtest::Pict &page) {
+        InitImageInfo(&info_, page->res);
+        InitCellStruct(&cells);
+        InitCPictInfo(&text);
+        EXPECT_EQ(cloneCPict(page.get(), &info_.pict[0]), 1);
+        EXPECT_EQ(cloneCPict(page.get(), &text), 1);
+        std::memset(text.data, 0, static_cast<size_t>(text.cje) * text.height);
+    }
+    ~Road() {
+        if (lines_ != nullptr) {
+            freeRuledLineList(&lines_->horizontal);
+            freeRuledLineList(&lines_->vertical);
+        }
+        ClearCellStruct(&cells);
+        releaseCPict(&text);
+        ClearImageInfo(&info_);
+    }
+    Road(const Road &) = delete;
+    Road &operator=(const Road &) = delete;
+
+    // The whole road, or the layout fields of the user fields the test has set.
+    int run() {
+        if (make_shrink_image_all(&info_) != 1) return -1;
+        const int status = CardLayoutAll(&cells.userFld, &info_, nullptr, nullptr);
+        if (status != 1) return status;
+        return fields();
+    }
+    int fields() {
+        if (lines_ == nullptr) {
+            const int status = ExtractLines(&info_, &lines_);
+            if (status != 1) return status;
+        }
+        return CLGetLayoutfldFromUserfld(&cells, &info_, &text, lines_, nullptr);
+    }
+    ImageInfo *info() { return &info_; }
+
+    CellStruct cells;
+    CPict text;
+
+private:
+    ImageInfo info_;
+    RuledLinePair *lines_ = nullptr;
+};
+
+class RoadTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        started = fs::exists(kFolder / "quorv10blue.lin") &&
+                  InitRecgLibrary(kFolder.string().c_str()) == 1;
+    }
+    static void TearDownTestSuite() {
+        if (started) TerminateRecgLibrary();
+        started = false;
+    }
+    void SetUp() override {
+        if (!started) GTEST_SKIP() << "no data folder (IPAGothic is not installed)";
+    }
+    static bool started;
+};
+bool RoadTest::started = false;
+
+// The boxes of the LINE_FLDs of the text fields, and the fields of an area code.
+std::vector<PageBox> textLines(const FLD *list) {
+    std::vector<PageBox> out;
+    if (list == nullptr) return out;
+    for (const FLD *f = list->Np; f != list; f = f->Np) {
+        if (f->mode.areaType != 100 || f->Lp == nullptr) continue;
+        for (const LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) out.push_back(boxOf(l->box));
+    }
+    return out;
+}
+std::vector<PageBox> fieldsOfArea(const FLD *list, int areaType) {
+    std::vector<PageBox> out;
+    if (list == nullptr) return out;
+    for (const FLD *f = list->Np; f != list; f = f->Np) {
+        if (f->mode.areaType == areaType) out.push_back(boxOf(f->Fbox));
+    }
+    return out;
+}
+bool meets(const PageBox &a, const PageBox &b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// Every truth line lies in exactly one LINE_FLD and every LINE_FLD holds exactly one truth line.
+void expectLinesMatch(const std::vector<PageBox> &truth, const std::vector<PageBox> &lines,
+                      const std::string &what) {
+    for (const PageBox &t : truth) {
+        int holding = 0;
+        for (const PageBox &l : lines) holding += holds(l, t) ? 1 : 0;
+        EXPECT_EQ(holding, 1) << what << ": truth line at " << t.left << "," << t.top;
+    }
+    for (const PageBox &l : lines) {
+        int held = 0;
+        for (const PageBox &t : truth) held += holds(l, t) ? 1 : 0;
+        EXPECT_EQ(held, 1) << what << ": LINE_FLD at " << l.left << "," << l.top;
+    }
+}
+
+// The text-only image: the page's pixels inside the text lines outside the restored areas,
+// white outside the lines.
+void expectTextImage(const CPict &text, const CPict &page, const std::vector<PageBox> &lines,
+                     const std::vector<PageBox> &restored, const std::string &what) {
+    // 1 inside a line, 2 inside a restored area.
+    std::vector<uint8_t> mask(static_cast<size_t>(page.width) * page.height, 0);
+    const auto mark = [&](const PageBox &b, uint8_t bit) {
+        for (int32_t y = std::max(b.top, 0); y <= std::min(b.bottom, page.height - 1); ++y) {
+            for (int32_t x = std::max(b.left, 0); x <= std::min(b.right, page.width - 1); ++x) {
+                mask[static_cast<size_t>(y) * page.width + x] |= bit;
+            }
+        }
+    };
+    for (const PageBox &l : lines) mark(l, 1);
+    for (const PageBox &r : restored) mark(r, 2);
+    int wrong = 0;
+    for (int32_t y = 0; y < page.height; ++y) {
+        for (int32_t x = 0; x < page.width; ++x) {
+            const uint8_t m = mask[static_cast<size_t>(y) * page.width + x];
+            if (m & 2) continue;
+            const bool expected = m == 1 && vqtest::bitAt(page, x, y);
+            if (vqtest::bitAt(text, x, y) != expected) ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << what;
+}
+
+enum class Script { Japanese, Latin, Vertical };
+
+struct Card {
+    vqtest::Pict page;
+    std::vector<PageBox> lines;  // every line of text
+    PageBox logo, name, rule;
+};
+
+Card oneColumnCard(int16_t dpi, Script script) {
+    PageComposer sizes(1, 1, dpi);
+    PageComposer c(sizes.mm(91), sizes.mm(55), dpi);
+    const auto mm = [&](double v) { return c.mm(v); };
+    Card card;
+    std::optional<vqtest::DrawnText> name, title, address;
+    if (script == Script::Vertical) {
+        card.logo = c.logo(mm(4), mm(38), mm(14), mm(11));
+        name = c.text(TextFont::Japanese, "山田太郎", mm(78), mm(5), mm(7), true);
+        title = c.text(TextFont::Japanese, "営業部長", mm(68), mm(5), mm(3.5), true);
+        address = c.textBlock(TextFont::Japanese,
+                              {"東京都千代田区丸の内", "電話〇三一二三四五六", "青葉ビル七階"},
+                              mm(58), mm(5), mm(3), mm(1.5), true);
+    } else {
+        const TextFont font = script == Script::Latin ? TextFont::Latin : TextFont::Japanese;
+        const bool latin = script == Script::Latin;
+        card.logo = c.logo(mm(72), mm(4), mm(14), mm(11));
+        name = c.text(font, latin ? "John Smith" : "山田太郎", mm(10), mm(6), mm(7));
+        title = c.text(font, latin ? "Sales Manager" : "営業部長", mm(10), mm(19), mm(3.5));
+        address = c.textBlock(
+            font,
+            latin ? std::vector<std::string>{"1-2-3 Marunouchi, Chiyoda", "Tokyo 100-0005 Japan",
+                                             "Phone 03-1234-5678"}
+                  : std::vector<std::string>{"東京都千代田区丸の内一丁目",
+                                             "電話〇三一二三四五六七八", "青葉ビル七階"},
+            mm(10), mm(29), mm(3), mm(1.5));
+    }
+    EXPECT_TRUE(name && title && address);
+    if (!name || !title || !address) return card;
+    card.name = name->box;
+    card.rule = script == Script::Vertical ? c.vline(name->box.right + mm(0.8), name->box.top,
+                                                     name->box.bottom - name->box.top + 1, mm(0.4))
+                                           : c.underline(name->box, mm(0.8), mm(0.4));
+    card.lines = {name->box, title->box};
+    card.lines.insert(card.lines.end(), address->lines.begin(), address->lines.end());
+    card.page = c.render();
+    return card;
+}
+
+// Horizontal Japanese, Latin and vertical Japanese cards with a logo and an underlined name
+// (the rule apart from the letters) at 300 and 600 dpi.
+TEST_F(RoadTest, OneColumnCardsGiveOneLineFieldPerLineOfText) {
+    for (int16_t dpi : {300, 600}) {
+        for (Script script : {Script::Japanese, Script::Latin, Script::Vertical}) {
+            const std::string what = std::to_string(dpi) + " dpi, " +
+                                     (script == Script::Japanese ? "Japanese"
+                                      : script == Script::Latin  ? "Latin"
+                                                                 : "vertical Japanese");
+            Card card = oneColumnCard(dpi, script);
+            ASSERT_EQ(card.lines.size(), 5u) << what;
+            Road road(card.page);
+            ASSERT_EQ(road.run(), 1) << what;
+            const auto lines = textLines(road.cells.layoutFld);
+            expectLinesMatch(card.lines, lines, what);
+            const auto pictures = fieldsOfArea(road.cells.layoutFld, 101);
+            ASSERT_EQ(pictures.size(), 1u) << what;
+            EXPECT_TRUE(holds(pictures[0], card.logo)) << what;
+            for (const PageBox &l : lines) EXPECT_FALSE(meets(l, card.rule)) << what;
+            EXPECT_EQ(road.cells.userFld, nullptr) << what;
+            expectTextImage(road.text, *card.page, lines, {}, what);
+        }
+    }
+}
+
+// An underline touching the letters of a name, in a text user field: the letters stay in their
+// line, the rule becomes a ruled-line field, and the area is restored without it.
+TEST_F(RoadTest, AnUnderlineTouchingTheNameIsTakenOffAndTheAreaRestored) {
+    for (int16_t dpi : {300, 600}) {
+        const std::string what = std::to_string(dpi) + " dpi";
+        PageComposer sizes(1, 1, dpi);
+        PageComposer c(sizes.mm(91), sizes.mm(55), dpi);
+        const auto mm = [&](double v) { return c.mm(v); };
+        const auto name = c.text(TextFont::Japanese, "山田太郎", mm(25), mm(6), mm(7));
+        const auto title = c.text(TextFont::Japanese, "営業部長", mm(25), mm(18), mm(3.5));
+        ASSERT_TRUE(name && title);
+        const PageBox rule = c.underline(name->box, -2, mm(0.4));
+        vqtest::Pict page = c.render();
+        Road road(page);
+        ASSERT_EQ(make_shrink_image_all(road.info()), 1);
+        FLD *field = appendFld(&road.cells.userFld);
+        const int32_t box[4] = {mm(5), mm(3), mm(70), mm(25)};
+        std::copy(box, box + 4, field->Fbox);
+        CLInitFMode(&field->mode);
+        field->mode.letterDir = 0;
+        ASSERT_EQ(road.fields(), 1) << what;
+
+        const auto lines = textLines(road.cells.layoutFld);
+        ASSERT_EQ(lines.size(), 2u) << what;
+        const PageBox nameLine = lines[0].top < lines[1].top ? lines[0] : lines[1];
+        // The letters down to the rule, and nothing of the rule below them.
+        EXPECT_LE(nameLine.left, name->box.left) << what;
+        EXPECT_GE(nameLine.right, name->box.right) << what;
+        EXPECT_LE(nameLine.top, name->box.top) << what;
+        EXPECT_LT(nameLine.bottom, rule.top) << what;
+        ASSERT_EQ(countFld(road.cells.hRuleFld), 1) << what;
+        const FLD *h = road.cells.hRuleFld->Np;
+        EXPECT_LE(std::abs(h->Fbox[0] - rule.left), 2) << what;
+        EXPECT_LE(std::abs(h->Fbox[2] - rule.right), 2) << what;
+        const auto restored = [&] {
+            std::vector<PageBox> out;
+            for (const FLD *f = road.cells.restoreFld->Np; f != road.cells.restoreFld; f = f->Np)
+                out.push_back(boxOf(f->Fbox));
+            return out;
+        };
+        ASSERT_GT(countFld(road.cells.restoreFld), 0) << what;
+        const auto areas = restored();
+        bool covered = false;
+        for (const PageBox &a : areas) covered = covered || holds(a, rule);
+        EXPECT_TRUE(covered) << what;
+        expectTextImage(road.text, *page, lines, areas, what);
+        // Inside the restored area the rule is gone between the letters, the letters are there.
+        int ruleLeft = 0, letters = 0;
+        for (int32_t x = rule.left; x <= rule.right; ++x) {
+            bool inLetter = false;
+            for (const PageBox &ch : name->characters)
+                inLetter = inLetter || (ch.left <= x && x <= ch.right);
+            for (int32_t y = rule.top; y <= rule.bottom; ++y) {
+                if (!inLetter && vqtest::bitAt(road.text, x, y)) ++ruleLeft;
+            }
+        }
+        for (int32_t y = name->box.top; y < rule.top; ++y) {
+            for (int32_t x = name->box.left; x <= name->box.right; ++x) {
+                if (vqtest::bitAt(road.text, x, y)) ++letters;
+            }
+        }
+        EXPECT_EQ(ruleLeft, 0) << what;
+        EXPECT_GT(letters, 0) << what;
+    }
+}
+
+// Two columns of address lines through the road: the columns end in different fields and no
+// line crosses the gap between them.
+TEST_F(RoadTest, TwoColumnsEndInDifferentFields) {
+    for (int16_t dpi : {300, 600}) {
+        const std::string what = std::to_string(dpi) + " dpi";
+        PageComposer sizes(1, 1, dpi);
+        PageComposer c(sizes.mm(91), sizes.mm(55), dpi);
+        const auto mm = [&](double v) { return c.mm(v); };
+        const auto left =
+            c.textBlock(TextFont::Japanese, {"東京都千代田区", "丸の内一丁目", "青葉ビル七階"},
+                        mm(5), mm(10), mm(3), mm(1.5));
+        const auto right =
+            c.textBlock(TextFont::Japanese, {"大阪府大阪市", "北区梅田二丁目", "緑ビル三階"},
+                        mm(50), mm(10), mm(3), mm(1.5));
+        ASSERT_TRUE(left && right);
+        vqtest::Pict page = c.render();
+        Road road(page);
+        ASSERT_EQ(road.run(), 1) << what;
+        std::vector<PageBox> truth = left->lines;
+        truth.insert(truth.end(), right->lines.begin(), right->lines.end());
+        expectLinesMatch(truth, textLines(road.cells.layoutFld), what);
+        const PageBox gap{left->box.right + 1, 0, right->box.left - 1, page->height - 1};
+        for (const PageBox &l : textLines(road.cells.layoutFld))
+            EXPECT_FALSE(meets(l, gap)) << what;
+        for (const PageBox &f : fieldsOfArea(road.cells.layoutFld, 100)) {
+            EXPECT_FALSE(meets(f, left->box) && meets(f, right->box)) << what;
+        }
+    }
+}
+
+// A ruled 3 x 3 table, eight of its cells filled, laid out as a table user field with its ruled
+// lines judged: one table field over the table.
+TEST_F(RoadTest, ARuledTableIsOneTableField) {
+    for (int16_t dpi : {300, 600}) {
+        const std::string what = std::to_string(dpi) + " dpi";
+        PageComposer sizes(1, 1, dpi);
+        PageComposer c(sizes.mm(91), sizes.mm(55), dpi);
+        const auto mm = [&](double v) { return c.mm(v); };
+        const auto table =
+            c.table(mm(10), mm(10), {mm(20), mm(20), mm(20)}, {mm(8), mm(8), mm(8)}, mm(0.3));
+        for (size_t r = 0; r < 3; ++r) {
+            for (size_t k = 0; k < 3; ++k) {
+                if (r == 1 && k == 1) continue;
+                const PageBox &cell = table.cells[r][k];
+                ASSERT_TRUE(c.text(TextFont::Japanese, (r + k) % 2 ? "山田" : "営業",
+                                   cell.left + mm(2), cell.top + mm(2), mm(3)));
+            }
+        }
+        vqtest::Pict page = c.render();
+        Road road(page);
+        ASSERT_EQ(make_shrink_image_all(road.info()), 1);
+        FLD *field = appendFld(&road.cells.userFld);
+        const int32_t box[4] = {table.box.left - 2, table.box.top - 2, table.box.right + 2,
+                                table.box.bottom + 2};
+        std::copy(box, box + 4, field->Fbox);
+        CLInitFMode(&field->mode);
+        field->mode.formStyle = 255;  // TABLE_MODE
+        field->mode.letterDir = 0;
+        field->mode.judgeKeisen = 1;
+        ASSERT_EQ(road.fields(), 1) << what;
+        ASSERT_EQ(countFld(road.cells.layoutFld), 1) << what;
+        const FLD *f = road.cells.layoutFld->Np;
+        EXPECT_EQ(f->mode.areaType, 102) << what;
+        EXPECT_TRUE(holds(boxOf(f->Fbox), table.box)) << what;
+    }
+}
+
+}  // namespace
