@@ -12,11 +12,6 @@
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment
  *   Classifiers               rerecogFieldsWithCe
- *   Horizontal cut rules      joinUpperMarksH, joinOverlappingBitsH, recutParenXAsZerosH,
- *                             keepPunctuationCandsH, splitLatinBoxes, splitWideBoxes,
- *                             refineLineCutsByPitch, mergeSmallKana, mergePiecePairs,
- *                             resplitWideSymbolsInFour, resplitWideSymbolsInThree,
- *                             resplitWideSymbolsInHalves
  *   Line recognition          refineRecgCuts, repairResultMerges, fixLookalikesByContext,
  *                             fixMarksAndSmallKana, applyPairContext, meanKanjiKanaDist,
  *                             lineDistStats, rerecognizeLatinLine, recogRectToRecgList
@@ -34,7 +29,7 @@
  * and the segmentation replace these bodies piece by piece. Until then the spelling dictionary has
  * nothing to free; the initialisers and the field layout do nothing. The layout stages not built
  * yet lay out nothing and change nothing. The re-recognitions read nothing again (0, nothing
- * changed); the horizontal cut rules leave the line as it is and answer 1. The rule passes, the
+ * changed). The rule passes, the
  * pair context and the Latin-run steps of line recognition change nothing and answer 1; the
  * lattice reading of a rectangle finds nothing. The word-gap threshold is 100 (no word space), no
  * character is a separator or digit and no separator changes; the vertical field steps leave a
@@ -95,41 +90,6 @@ int computeCellAlignment(FLD *) {
 }
 
 int rerecogFieldsWithCe(FLD *, CPict *) {
-    return ENG_OK;
-}
-
-int joinUpperMarksH(LINE_FLD *, CPict *) {
-    return ENG_OK;
-}
-int joinOverlappingBitsH(LINE_FLD *, CPict *) {
-    return ENG_OK;
-}
-int recutParenXAsZerosH(LINE_FLD *, CPict *) {
-    return ENG_OK;
-}
-void keepPunctuationCandsH(LINE_FLD *) {}
-int splitLatinBoxes(LINE_FLD *, CPict *) {
-    return ENG_OK;
-}
-int splitWideBoxes(LINE_FLD *, int16_t, int16_t, CPict *) {
-    return ENG_OK;
-}
-int refineLineCutsByPitch(LINE_FLD *, int16_t, int16_t, CPict *) {
-    return ENG_OK;
-}
-int mergeSmallKana(LINE_FLD *, CPict *) {
-    return ENG_OK;
-}
-int mergePiecePairs(LINE_FLD *, CPict *) {
-    return ENG_OK;
-}
-int resplitWideSymbolsInFour(LINE_FLD *, CPict *) {
-    return ENG_OK;
-}
-int resplitWideSymbolsInThree(LINE_FLD *, CPict *) {
-    return ENG_OK;
-}
-int resplitWideSymbolsInHalves(LINE_FLD *, CPict *) {
     return ENG_OK;
 }
 

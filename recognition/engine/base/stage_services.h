@@ -20,11 +20,6 @@
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment
  *   Classifiers               rerecogFieldsWithCe
- *   Horizontal cut rules      joinUpperMarksH, joinOverlappingBitsH, recutParenXAsZerosH,
- *                             keepPunctuationCandsH, splitLatinBoxes, splitWideBoxes,
- *                             refineLineCutsByPitch, mergeSmallKana, mergePiecePairs,
- *                             resplitWideSymbolsInFour, resplitWideSymbolsInThree,
- *                             resplitWideSymbolsInHalves
  *   Line recognition          refineRecgCuts, repairResultMerges, fixLookalikesByContext,
  *                             fixMarksAndSmallKana, applyPairContext, meanKanjiKanaDist,
  *                             lineDistStats, rerecognizeLatinLine, recogRectToRecgList
@@ -143,20 +138,6 @@ int rerecogFieldsWithCe(FLD *list, CPict *page);
 
 /* ---- Segmentation (subsystem 8) ---- */
 
-/* The rules cutLineIntoChars runs between its own steps (built: the cutting, the chain
- * editing and the parameters, segmentation/). Each: 1, -111 or a recognition's status. */
-int joinUpperMarksH(LINE_FLD *line, CPict *page);
-int joinOverlappingBitsH(LINE_FLD *line, CPict *page);
-int recutParenXAsZerosH(LINE_FLD *line, CPict *page);
-void keepPunctuationCandsH(LINE_FLD *line);
-int splitLatinBoxes(LINE_FLD *line, CPict *page);
-int splitWideBoxes(LINE_FLD *line, int16_t mode, int16_t limit, CPict *page);
-int refineLineCutsByPitch(LINE_FLD *line, int16_t side, int16_t limit, CPict *page);
-int mergeSmallKana(LINE_FLD *line, CPict *page);
-int mergePiecePairs(LINE_FLD *line, CPict *page);
-int resplitWideSymbolsInFour(LINE_FLD *line, CPict *page);
-int resplitWideSymbolsInThree(LINE_FLD *line, CPict *page);
-int resplitWideSymbolsInHalves(LINE_FLD *line, CPict *page);
 /* Full-width spaces where the gaps between Latin letters or digits are wide: 1 or -111 (built:
  * segmentation/field_finishing.cpp; declared here for post-correction's services). */
 int insertWordSpaces(LINE_FLD *line, CPict *page);

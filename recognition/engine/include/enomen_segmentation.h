@@ -17,6 +17,13 @@
  *   Cutting a line      cutLineIntoChars, recogniseRecgCached, recogniseLineBoxes,
  *                       recogniseUnionBox, markIsolatedBoxes, markNarrowBoxes
  *   Merge alternatives  buildMergeAlternatives
+ *   Cut rules           joinUpperMarksH, joinOverlappingBitsH, recutParenXAsZerosH,
+ *                       keepPunctuationCandsH, mergeSmallKana, mergePiecePairs, splitLatinBoxes,
+ *                       splitWideBoxes, refineLineCutsByPitch
+ *   Digit re-cuts       isDigitLikeRecg, preferDigitCand, dropCandsByAspect,
+ *                       trySplitRecgInThree, trySplitRecgInFour, trySplitRecgByGaps,
+ *                       resplitWideSymbolsInFour, resplitWideSymbolsInThree,
+ *                       resplitWideSymbolsInHalves
  *   Run components      RL_RUN, RL_STRIP, RL_COMP, runComponentList,
  *                       labelRunComponentsInRect, copyComponentsOutside, fillBitRun,
  *                       freeRunComponentList, freeRunComponent
@@ -267,6 +274,74 @@ int markNarrowBoxes(LINE_FLD *line);
  *   Return: 1; -111 no record; a recognition's failure status
  */
 int buildMergeAlternatives(LINE_FLD *line, CPict *page);
+
+/* ---- Cut rules of a horizontal line (run by cutLineIntoChars) ---- */
+
+/*
+ * The joins of small marks, right after the boxes are recognised: a small mark high in the
+ * line joins the nearer neighbour unless narrower than the gap to it; a tiny piece
+ * overlapping a neighbour by a third of its width joins it when the union reads at most 80 per
+ * cent of their mean. A join is a new PASS -1 record read through the cache.
+ * Return: 1; -111 no record (the list as it was); a recognition's status of 0 or below
+ */
+int joinUpperMarksH(LINE_FLD *line, CPict *page);
+int joinOverlappingBitsH(LINE_FLD *line, CPict *page);
+/* '(' 'X' ')' cut again into two halves that replace the three when a half reads '0'.
+ * Return: 1; -111; a recognition's status below 1 */
+int recutParenXAsZerosH(LINE_FLD *line, CPict *page);
+/* Small squarish undecided or lone records with a punctuation candidate keep only those. */
+void keepPunctuationCandsH(LINE_FLD *line);
+/*
+ * mergeSmallKana: small pieces low in the line get PASS 5 and join one or two neighbours on a
+ * side (PASS 60, the pieces as its ring) when the union reads better than its parts.
+ * mergePiecePairs: over runs of undecided records, lone reliable ones get PASS 80, narrow
+ * pairs whose union reads well join (PASS 60), reliable left records of badly reading pairs get
+ * PASS 120.
+ * Return: 1; -111; a recognition's status
+ */
+int mergeSmallKana(LINE_FLD *line, CPict *page);
+int mergePiecePairs(LINE_FLD *line, CPict *page);
+/*
+ * The cuts of wide boxes: splitLatinBoxes (Latin fields, before the merges) at half-width
+ * steps; splitWideBoxes at the size base's pitch, mode 0 from the left and 1 from the right,
+ * pieces within the distance limit; refineLineCutsByPitch at half the expected width, side 0
+ * from the left and 1 from the right. A chain of pieces (PASS -1) replaces its box when it
+ * reads better.
+ * Return: 1; -111 (the line as it was); a recognition's failure status
+ */
+int splitLatinBoxes(LINE_FLD *line, CPict *page);
+int splitWideBoxes(LINE_FLD *line, int16_t mode, int16_t limit, CPict *page);
+int refineLineCutsByPitch(LINE_FLD *line, int16_t side, int16_t limit, CPict *page);
+
+/* ---- Digit re-cuts ---- */
+
+/* 1 when one of the first three candidates is a full-width digit, 'I' or 'l'; else 0. */
+int isDigitLikeRecg(const RECG *recg);
+/* The first digit-like candidate of the first three goes first ('I' and 'l' then give way to
+ * '1' as the active kind set allows): 1; 0 none (unchanged). */
+int preferDigitCand(RECG *recg);
+/* Narrow shapes leave a box wider than 1.5 heights, wide shapes one narrower than half its
+ * height; the flag bytes stay in place; the count may reach 0. */
+void dropCandsByAspect(RECG *recg);
+/*
+ * trySplitRecgInThree, trySplitRecgInFour
+ *   in/out: pos, the address of the list pointer holding the record; on a cut the record is
+ *           replaced by PASS 10 pieces and *pos holds the last one
+ *   in:     page, 1-bit
+ *   Return: 1 cut (three-way: also when the heights disagree, unchanged); 0 rejected; -111;
+ *           -150 a piece without ink; a recognition's status of 0 or below
+ */
+int trySplitRecgInThree(RECG **pos, CPict *page);
+int trySplitRecgInFour(RECG **pos, CPict *page);
+/* Halves at the middle column, read through the cache with the line: two digit records
+ * (PASS 10, kind '7') when both read as digits within the reliable distance.
+ * Return: 1 (cut or not); -111; a recognition's status of 0 or below */
+int trySplitRecgByGaps(RECG **pos, CPict *page, LINE_FLD *line);
+/* The passes over a line: company marks and odd readings cut in four, three, or halves ('∞').
+ * A piece without ink leaves its record as it is. Return: 1 or the first failure. */
+int resplitWideSymbolsInFour(LINE_FLD *line, CPict *page);
+int resplitWideSymbolsInThree(LINE_FLD *line, CPict *page);
+int resplitWideSymbolsInHalves(LINE_FLD *line, CPict *page);
 /* ---- Run components of a rectangle (4-connected) ---- */
 
 /* One horizontal black run, x0 .. x1 inclusive, in a strip's circular run list. */
