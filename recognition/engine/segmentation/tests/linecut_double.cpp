@@ -133,7 +133,8 @@ int isCodeUnflaggedForCut(uint16_t code) {
     return state().simpleShapes.count(code) ? 0 : 1;
 }
 
-int isRecgSizeFitForCode(const RECG *, const LINE_FLD *, int16_t) {
+int isRecgSizeFitForCode(const RECG *recg, const LINE_FLD *, int16_t) {
+    if (recg->candCount > 0 && state().unfit.count(recg->code[0])) return 0;
     return state().sizeFit;
 }
 

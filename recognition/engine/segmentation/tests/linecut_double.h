@@ -34,6 +34,7 @@ struct Double {
     std::vector<int16_t> directions;        // and the directions it was given
     std::set<uint16_t> simpleShapes;        // codes isCodeUnflaggedForCut answers 0 for
     int sizeFit = 1;                        // what isRecgSizeFitForCode answers
+    std::set<uint16_t> unfit;               // first codes it answers 0 for
     std::set<uint16_t> leftParts, rightParts;  // isCodeFragmentShape's 'L' and 'R' codes
     std::vector<std::string> steps;         // the later cut rules called, in order
     std::map<std::string, int> stepStatus;  // a rule's scripted status (default 1)
