@@ -24,6 +24,9 @@
  *                       trySplitRecgInThree, trySplitRecgInFour, trySplitRecgByGaps,
  *                       resplitWideSymbolsInFour, resplitWideSymbolsInThree,
  *                       resplitWideSymbolsInHalves
+ *   Dash re-cuts        trySplitDashFromRecg, trySplitRecgHalvesForDash, trySplitLeadingDash,
+ *                       trySplitOffDashBetween, tryMergeRecgPairForDash, splitDigitThenDash,
+ *                       splitDashThenDigit, fixDigitRunDashes
  *   Run components      RL_RUN, RL_STRIP, RL_COMP, runComponentList,
  *                       labelRunComponentsInRect, copyComponentsOutside, fillBitRun,
  *                       freeRunComponentList, freeRunComponent
@@ -342,6 +345,37 @@ int trySplitRecgByGaps(RECG **pos, CPict *page, LINE_FLD *line);
 int resplitWideSymbolsInFour(LINE_FLD *line, CPict *page);
 int resplitWideSymbolsInThree(LINE_FLD *line, CPict *page);
 int resplitWideSymbolsInHalves(LINE_FLD *line, CPict *page);
+
+/* ---- Dash re-cuts (post-correction's number rules) ---- */
+
+/*
+ * The re-cuts of a digit touching a hyphen into digits and full-width minus records (PASS 10,
+ * kind '7'; replCode each digit's own code, 0x817C for the minus with the distance
+ * findCandCode gives it); *pos then holds the first new record.
+ *   trySplitDashFromRecg       digit, minus, digit from one record cut at its ink gaps
+ *   trySplitRecgHalvesForDash  digit, minus from one record's halves
+ *   trySplitLeadingDash        minus, digit from one record's halves
+ *   trySplitOffDashBetween     digit, minus from a record and its successor, cut at two thirds
+ *   tryMergeRecgPairForDash    minus, digit from a record and its successor, cut at a third
+ *   Return: 1 cut, or unchanged because the pieces read too badly (a half or piece at 1800 or
+ *           worse; of the three-way cut, a middle over half as tall as a side); 0 not this
+ *           pattern; -111; a recognition's status of 0 or below; of trySplitDashFromRecg also
+ *           -150, a piece without ink
+ */
+int trySplitDashFromRecg(RECG **pos, CPict *page);
+int trySplitRecgHalvesForDash(RECG **pos, CPict *page);
+int trySplitLeadingDash(RECG **pos, CPict *page);
+int trySplitOffDashBetween(RECG **pos, CPict *page);
+int tryMergeRecgPairForDash(RECG **pos, CPict *page);
+/* The record cut into a digit of width pixels then a minus (or a minus then the digit); a dot
+ * wider than 1.5 (2) heights passes as the minus; the records keep the record's kind byte.
+ * Return: 1 cut; 0 not cut; -111; a recognition's status of 0 or below. */
+int splitDigitThenDash(RECG **pos, CPict *page, int32_t width);
+int splitDashThenDigit(RECG **pos, CPict *page, int32_t width);
+/* Along at most count records from first, stopping at end, digits reading badly or as wide
+ * as a digit and a minus are cut by the two rules above with the run's digit width; nothing
+ * when skip's low byte is set or the run has no '－'. Return: the number of cuts. */
+int fixDigitRunDashes(RECG *end, RECG *first, CPict *page, int32_t count, int32_t skip);
 /* ---- Run components of a rectangle (4-connected) ---- */
 
 /* One horizontal black run, x0 .. x1 inclusive, in a strip's circular run list. */

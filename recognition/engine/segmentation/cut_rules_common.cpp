@@ -97,6 +97,21 @@ bool scanThreeWayCut(const std::vector<int32_t> &p, const ClipBox &clip, ThreeWa
     return cut.b >= cut.a && cut.b != cut.e + 1 && cut.a != cut.f - 1;
 }
 
+void threeWayPieces(const ClipBox &clip, const ThreeWayCut &cut, RECG *pieces) {
+    pieces[0] = pieceOf(clip.x0, clip.top, cut.e - 1, clip.bottom);
+    pieces[1] = pieceOf(cut.a, clip.top, cut.b, clip.bottom);
+    pieces[2] = pieceOf(cut.f + 1 < clip.x1 ? cut.f + 1 : clip.x1, clip.top, clip.x1, clip.bottom);
+}
+
+bool piecesReadAsDigits(const RECG *pieces, int count, bool forced) {
+    int worse = 0;
+    for (int i = 0; i < count; ++i) {
+        if (firstDist(&pieces[i]) > 1800) return false;
+        if (firstDist(&pieces[i]) > 1100) ++worse;
+    }
+    return worse != count && !(forced && worse > 1);
+}
+
 RECG pieceOf(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     RECG piece{};
     piece.box[0] = left;

@@ -6,7 +6,7 @@
  *   Records    eng::newBoxRecg, eng::replaceRunByRecgs, eng::dropRecgWhole
  *   Candidates eng::keepCandsWhere
  *   Pieces     eng::ClipBox, eng::clipRecgBox, eng::columnProfile, eng::ThreeWayCut,
- *              eng::scanThreeWayCut, eng::trimPiece, eng::readPieceDirect,
+ *              eng::scanThreeWayCut, eng::threeWayPieces, eng::piecesReadAsDigits, eng::trimPiece, eng::readPieceDirect,
  *              eng::replaceByPieces
  *
  * New records are taken from the pool first and linked in only when all of them exist, so a
@@ -73,6 +73,12 @@ struct ThreeWayCut {
 /* The column scan: true with the cut, false when the box has no middle piece or a forced cut
  * leaves less than a quarter of the width between the cuts. */
 bool scanThreeWayCut(const std::vector<int32_t> &profile, const ClipBox &clip, ThreeWayCut &cut);
+
+/* The three pieces of the cut over the clipped rows. */
+void threeWayPieces(const ClipBox &clip, const ThreeWayCut &cut, RECG *pieces);
+/* The distance rule of the cuts into digits: false when every piece reads worse than 1100,
+ * any worse than 1800, or, when a cut was forced, more than one worse than 1100. */
+bool piecesReadAsDigits(const RECG *pieces, int count, bool forced);
 
 /* A local piece over the columns left .. right and rows top .. bottom, its result cleared. */
 RECG pieceOf(int32_t left, int32_t top, int32_t right, int32_t bottom);

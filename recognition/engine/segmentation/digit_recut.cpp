@@ -25,7 +25,6 @@ using eng::firstDist;
 using eng::leadCode;
 
 constexpr int32_t kReliable = 1100;
-constexpr int32_t kPieceLimit = 1800;
 
 bool isDigitLikeCode(uint16_t code) {
     return (code >= 0x824F && code <= 0x8258) || code == 0x8268 || code == 0x828C;
@@ -51,17 +50,6 @@ int trimAndReadAll(RECG *pieces, int count, CPict *page) {
         if ((status = eng::readPieceDirect(&pieces[i], page)) <= 0) return status;
     }
     return ENG_OK;
-}
-
-/* The distance rule of the three- and four-way cuts: false when every piece reads worse than
- * the reliable distance, any worse than the piece limit, or more than one when forced. */
-bool distancesAllow(const RECG *pieces, int count, bool forced) {
-    int worse = 0;
-    for (int i = 0; i < count; ++i) {
-        if (firstDist(&pieces[i]) > kPieceLimit) return false;
-        if (firstDist(&pieces[i]) > kReliable) ++worse;
-    }
-    return worse != count && !(forced && worse > 1);
 }
 
 void settleDigit(RECG *piece) {
@@ -127,9 +115,8 @@ namespace {
 
 /* The three-way cut on a scanned box; forced tells the cut's kind. */
 int splitInThree(RECG **pos, CPict *page, const ClipBox &clip, const eng::ThreeWayCut &cut) {
-    RECG pieces[3] = {eng::pieceOf(clip.x0, clip.top, cut.e - 1, clip.bottom),
-                      eng::pieceOf(cut.a, clip.top, cut.b, clip.bottom),
-                      eng::pieceOf(std::min(cut.f + 1, clip.x1), clip.top, clip.x1, clip.bottom)};
+    RECG pieces[3];
+    eng::threeWayPieces(clip, cut, pieces);
     int status = trimAndReadAll(pieces, 3, page);
     if (status <= 0) return status;
     const int32_t hl = heightOf(pieces[0]);
@@ -141,7 +128,7 @@ int splitInThree(RECG **pos, CPict *page, const ClipBox &clip, const eng::ThreeW
     if ((widthOf(pieces[0]) + widthOf(pieces[1]) + widthOf(pieces[2])) / 3 < (gapA + gapB + 2) / 2) {
         return 0;
     }
-    if (!distancesAllow(pieces, 3, cut.forced)) return 0;
+    if (!eng::piecesReadAsDigits(pieces, 3, cut.forced)) return 0;
     int failing = 0;
     for (const RECG &p : pieces) failing += isDigitLikeRecg(&p) ? 0 : 1;
     if (failing > 1) return 0;
@@ -237,7 +224,7 @@ int trySplitRecgInFour(RECG **pos, CPict *page) {
     const int status = trimAndReadAll(pieces, 4, page);
     if (status <= 0) return status;
     if (!heightsAgree(heightOf(pieces[1]), heightOf(pieces[2]))) return 0;
-    if (!distancesAllow(pieces, 4, forced)) return 0;
+    if (!eng::piecesReadAsDigits(pieces, 4, forced)) return 0;
     int failing = 0;
     for (int k = 0; k < 3; ++k) failing += isDigitLikeRecg(&pieces[k]) ? 0 : 1;
     const uint16_t last = leadCode(&pieces[3]);

@@ -150,37 +150,26 @@ int mergeSmallKana(LINE_FLD *line, CPict *page) {
             (status = testSide(s, n, nn, false, line, page, right)) <= 0) {
             return status;
         }
-        // The join chosen: run first .. last read as source; none when s keeps or loses 5.
+        // The join chosen, pairs before threes: the side whose union reads better when both
+        // are good; made only when its union also reads better than its parts.
         RECG *first = nullptr;
         RECG *last = nullptr;
         const RECG *source = nullptr;
         bool made = false;
-        bool decided = true;
-        if (left.good && right.good) {
-            const bool takeLeft = left.pair.d() < right.pair.d();
-            made = takeLeft ? left.better : right.better;
-            first = takeLeft ? p : s;
-            last = takeLeft ? s : n;
-            source = takeLeft ? &left.pair.rec : &right.pair.rec;
-        } else if (left.good || right.good) {
-            made = left.good ? left.better : right.better;
-            first = left.good ? p : s;
-            last = left.good ? s : n;
-            source = left.good ? &left.pair.rec : &right.pair.rec;
-        } else if (left.good3 && right.good3) {
-            const bool takeLeft = left.three.d() < right.three.d();
-            made = takeLeft ? left.better3 : right.better3;
-            first = takeLeft ? pp : s;
-            last = takeLeft ? s : nn;
-            source = takeLeft ? &left.three.rec : &right.three.rec;
-        } else if (left.good3 || right.good3) {
-            made = left.good3 ? left.better3 : right.better3;
-            first = left.good3 ? pp : s;
-            last = left.good3 ? s : nn;
-            source = left.good3 ? &left.three.rec : &right.three.rec;
-        } else {
-            decided = false;
-        }
+        auto choose = [&](bool goodL, bool betterL, const Union &uL, RECG *farL, bool goodR,
+                          bool betterR, const Union &uR, RECG *farR) {
+            if (!goodL && !goodR) return false;
+            const bool takeLeft = goodL && (!goodR || uL.d() < uR.d());
+            made = takeLeft ? betterL : betterR;
+            first = takeLeft ? farL : s;
+            last = takeLeft ? s : farR;
+            source = takeLeft ? &uL.rec : &uR.rec;
+            return true;
+        };
+        const bool decided =
+            choose(left.good, left.better, left.pair, p, right.good, right.better, right.pair, n) ||
+            choose(left.good3, left.better3, left.three, pp, right.good3, right.better3,
+                   right.three, nn);
         if (!decided) {
             s = s->Np;
             continue;
