@@ -10,18 +10,11 @@
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment
  *   Classifiers               rerecogFieldsWithCe
- *   Horizontal cut rules      joinUpperMarksH, joinOverlappingBitsH, recutParenXAsZerosH,
- *                             keepPunctuationCandsH, splitLatinBoxes, splitWideBoxes,
- *                             refineLineCutsByPitch, mergeSmallKana, mergePiecePairs,
- *                             resplitWideSymbolsInFour, resplitWideSymbolsInThree,
- *                             resplitWideSymbolsInHalves
  *   Line recognition          meanKanjiKanaDist, lineDistStats, rerecognizeLatinLine,
  *                             recogRectToRecgList
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
- *   Dash re-cuts              trySplitDashFromRecg, trySplitRecgHalvesForDash,
- *                             trySplitLeadingDash, trySplitOffDashBetween
  *   Field finishing services  estimateWordGapThreshold, classifyRecgPunctDigit,
  *                             fixNumberSeparators
  *   After field recognition   recognizeFieldsAndCells, runPostCorrectionSteps
@@ -30,12 +23,10 @@
  * and the segmentation replace these bodies piece by piece. Until then the spelling dictionary has
  * nothing to free; the field layout does nothing. The layout stages not built
  * yet lay out nothing and change nothing. The re-recognitions read nothing again (0, nothing
- * changed); the horizontal cut rules leave the line as it is and answer 1. The Latin-run steps
- * of line recognition change nothing and answer 1; the
+ * changed). The Latin-run steps of line recognition change nothing and answer 1; the
  * lattice reading of a rectangle finds nothing. The word-gap threshold is 100 (no word space), no
  * character is a separator or digit and no separator changes; the table pass and the post steps
- * answer 1 and change nothing. The dash re-cuts of segmentation find no pattern (0, nothing
- * changed).
+ * answer 1 and change nothing.
  */
 #include "enomen.h"
 #include "stage_services.h"
@@ -90,41 +81,6 @@ int rerecogFieldsWithCe(FLD *, CPict *) {
     return ENG_OK;
 }
 
-int joinUpperMarksH(LINE_FLD *, CPict *) {
-    return ENG_OK;
-}
-int joinOverlappingBitsH(LINE_FLD *, CPict *) {
-    return ENG_OK;
-}
-int recutParenXAsZerosH(LINE_FLD *, CPict *) {
-    return ENG_OK;
-}
-void keepPunctuationCandsH(LINE_FLD *) {}
-int splitLatinBoxes(LINE_FLD *, CPict *) {
-    return ENG_OK;
-}
-int splitWideBoxes(LINE_FLD *, int16_t, int16_t, CPict *) {
-    return ENG_OK;
-}
-int refineLineCutsByPitch(LINE_FLD *, int16_t, int16_t, CPict *) {
-    return ENG_OK;
-}
-int mergeSmallKana(LINE_FLD *, CPict *) {
-    return ENG_OK;
-}
-int mergePiecePairs(LINE_FLD *, CPict *) {
-    return ENG_OK;
-}
-int resplitWideSymbolsInFour(LINE_FLD *, CPict *) {
-    return ENG_OK;
-}
-int resplitWideSymbolsInThree(LINE_FLD *, CPict *) {
-    return ENG_OK;
-}
-int resplitWideSymbolsInHalves(LINE_FLD *, CPict *) {
-    return ENG_OK;
-}
-
 int meanKanjiKanaDist(const FLD *, int16_t *, int16_t *) {
     return ENG_OK;
 }
@@ -136,19 +92,6 @@ int rerecognizeLatinLine(FLD *, LINE_FLD *, CPict *, int16_t) {
 }
 int recogRectToRecgList(CPict *, int32_t, int32_t, int32_t, int32_t, fmode *, RECG **) {
     return ENG_OK;
-}
-
-int trySplitDashFromRecg(RECG **, CPict *) {
-    return 0;
-}
-int trySplitRecgHalvesForDash(RECG **, CPict *) {
-    return 0;
-}
-int trySplitLeadingDash(RECG **, CPict *) {
-    return 0;
-}
-int trySplitOffDashBetween(RECG **, CPict *) {
-    return 0;
 }
 
 int rerecognizeAroundRecg(FLD *, RECG *, CPict *, int32_t, int32_t) {

@@ -20,18 +20,11 @@
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment
  *   Classifiers               rerecogFieldsWithCe
- *   Horizontal cut rules      joinUpperMarksH, joinOverlappingBitsH, recutParenXAsZerosH,
- *                             keepPunctuationCandsH, splitLatinBoxes, splitWideBoxes,
- *                             refineLineCutsByPitch, mergeSmallKana, mergePiecePairs,
- *                             resplitWideSymbolsInFour, resplitWideSymbolsInThree,
- *                             resplitWideSymbolsInHalves
  *   Line recognition          meanKanjiKanaDist, lineDistStats, rerecognizeLatinLine,
  *                             recogRectToRecgList
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
- *   Dash re-cuts              trySplitDashFromRecg, trySplitRecgHalvesForDash,
- *                             trySplitLeadingDash, trySplitOffDashBetween
  *   Field finishing services  estimateWordGapThreshold, classifyRecgPunctDigit,
  *                             fixNumberSeparators
  *   Vertical field finishing  insertGapSpacesV, insertIndentSpacesV, setLineEndFlagV,
@@ -143,20 +136,6 @@ int rerecogFieldsWithCe(FLD *list, CPict *page);
 
 /* ---- Segmentation (subsystem 8) ---- */
 
-/* The rules cutLineIntoChars runs between its own steps (built: the cutting, the chain
- * editing and the parameters, segmentation/). Each: 1, -111 or a recognition's status. */
-int joinUpperMarksH(LINE_FLD *line, CPict *page);
-int joinOverlappingBitsH(LINE_FLD *line, CPict *page);
-int recutParenXAsZerosH(LINE_FLD *line, CPict *page);
-void keepPunctuationCandsH(LINE_FLD *line);
-int splitLatinBoxes(LINE_FLD *line, CPict *page);
-int splitWideBoxes(LINE_FLD *line, int16_t mode, int16_t limit, CPict *page);
-int refineLineCutsByPitch(LINE_FLD *line, int16_t side, int16_t limit, CPict *page);
-int mergeSmallKana(LINE_FLD *line, CPict *page);
-int mergePiecePairs(LINE_FLD *line, CPict *page);
-int resplitWideSymbolsInFour(LINE_FLD *line, CPict *page);
-int resplitWideSymbolsInThree(LINE_FLD *line, CPict *page);
-int resplitWideSymbolsInHalves(LINE_FLD *line, CPict *page);
 /* Full-width spaces where the gaps between Latin letters or digits are wide: 1 or -111 (built:
  * segmentation/field_finishing.cpp; declared here for post-correction's services). */
 int insertWordSpaces(LINE_FLD *line, CPict *page);
@@ -173,17 +152,6 @@ int rerecognizeLatinLine(FLD *fld, LINE_FLD *line, CPict *page, int16_t fieldMea
  * caller's): 1 (also when nothing is found), 0 the layout or the reading failed, -111. */
 int recogRectToRecgList(CPict *page, int32_t left, int32_t top, int32_t right, int32_t bottom,
                         fmode *mode, RECG **out);
-
-/* ---- Dash re-cuts of segmentation (subsystem 8) ---- */
-
-/* Each re-cuts *recg (trySplitOffDashBetween: *recg and its successor) into digits and a
- * full-width minus when the pieces read as such; *recg then holds the first new record.
- * 1 cut (or left as it was because a piece read too badly), 0 not this pattern, negative on
- * failure. */
-int trySplitDashFromRecg(RECG **recg, CPict *page);
-int trySplitRecgHalvesForDash(RECG **recg, CPict *page);
-int trySplitLeadingDash(RECG **recg, CPict *page);
-int trySplitOffDashBetween(RECG **recg, CPict *page);
 
 /* ---- Re-recognition of the layout (subsystem 6) ---- */
 

@@ -20,10 +20,20 @@
  *   Vertical lines      SEG_V_* slot numbers, initVCharSegParams, resetVCharSegParams,
  *                       mergeLineBoxesByGapV, mergeSmallLineBoxesV, estimateFldCharSizeV,
  *                       setLineCharSizesV, findCutCandidatesInRectV, cutVLineIntoChars,
- * recogniseLineBoxesV, estimateLineCharSizeV, splitDigitPairBoxesV, splitDigitPairBox,
+ *                       recogniseLineBoxesV, estimateLineCharSizeV, splitDigitPairBoxesV, splitDigitPairBox,
  *                       markIsolatedBoxesV, markShortBoxesV, mergeSmallKanaV,
  *                       mergePiecePairsV, cutTallBoxesV, cutTallBoxDownV, cutTallBoxUpV,
  *                       buildMergeAlternativesV
+ *   Cut rules           joinUpperMarksH, joinOverlappingBitsH, recutParenXAsZerosH,
+ *                       keepPunctuationCandsH, mergeSmallKana, mergePiecePairs, splitLatinBoxes,
+ *                       splitWideBoxes, refineLineCutsByPitch
+ *   Digit re-cuts       isDigitLikeRecg, preferDigitCand, dropCandsByAspect,
+ *                       trySplitRecgInThree, trySplitRecgInFour, trySplitRecgByGaps,
+ *                       resplitWideSymbolsInFour, resplitWideSymbolsInThree,
+ *                       resplitWideSymbolsInHalves
+ *   Dash re-cuts        trySplitDashFromRecg, trySplitRecgHalvesForDash, trySplitLeadingDash,
+ *                       trySplitOffDashBetween, tryMergeRecgPairForDash, splitDigitThenDash,
+ *                       splitDashThenDigit, fixDigitRunDashes
  *   Run components      RL_RUN, RL_STRIP, RL_COMP, runComponentList,
  *                       labelRunComponentsInRect, copyComponentsOutside, fillBitRun,
  *                       freeRunComponentList, freeRunComponent
@@ -411,6 +421,104 @@ int cutTallBoxUpV(RECG **chain, const RECG *box, int16_t limit, int32_t size, in
  * direction 2. Return: 1; -111 no record; a recognition's failure status. */
 int buildMergeAlternativesV(LINE_FLD *line, CPict *page);
 
+/* ---- Cut rules of a horizontal line (run by cutLineIntoChars) ---- */
+
+/*
+ * The joins of small marks, right after the boxes are recognised: a small mark high in the
+ * line joins the nearer neighbour unless narrower than the gap to it; a tiny piece
+ * overlapping a neighbour by a third of its width joins it when the union reads at most 80 per
+ * cent of their mean. A join is a new PASS -1 record read through the cache.
+ * Return: 1; -111 no record (the list as it was); a recognition's status of 0 or below
+ */
+int joinUpperMarksH(LINE_FLD *line, CPict *page);
+int joinOverlappingBitsH(LINE_FLD *line, CPict *page);
+/* '(' 'X' ')' cut again into two halves that replace the three when a half reads '0'.
+ * Return: 1; -111; a recognition's status below 1 */
+int recutParenXAsZerosH(LINE_FLD *line, CPict *page);
+/* Small squarish undecided or lone records with a punctuation candidate keep only those. */
+void keepPunctuationCandsH(LINE_FLD *line);
+/*
+ * mergeSmallKana: small pieces low in the line get PASS 5 and join one or two neighbours on a
+ * side (PASS 60, the pieces as its ring) when the union reads better than its parts.
+ * mergePiecePairs: over runs of undecided records, lone reliable ones get PASS 80, narrow
+ * pairs whose union reads well join (PASS 60), reliable left records of badly reading pairs get
+ * PASS 120.
+ * Return: 1; -111; a recognition's status
+ */
+int mergeSmallKana(LINE_FLD *line, CPict *page);
+int mergePiecePairs(LINE_FLD *line, CPict *page);
+/*
+ * The cuts of wide boxes: splitLatinBoxes (Latin fields, before the merges) at half-width
+ * steps; splitWideBoxes at the size base's pitch, mode 0 from the left and 1 from the right,
+ * pieces within the distance limit; refineLineCutsByPitch at half the expected width, side 0
+ * from the left and 1 from the right. A chain of pieces (PASS -1) replaces its box when it
+ * reads better.
+ * Return: 1; -111 (the line as it was); a recognition's failure status
+ */
+int splitLatinBoxes(LINE_FLD *line, CPict *page);
+int splitWideBoxes(LINE_FLD *line, int16_t mode, int16_t limit, CPict *page);
+int refineLineCutsByPitch(LINE_FLD *line, int16_t side, int16_t limit, CPict *page);
+
+/* ---- Digit re-cuts ---- */
+
+/* 1 when one of the first three candidates is a full-width digit, 'I' or 'l'; else 0. */
+int isDigitLikeRecg(const RECG *recg);
+/* The first digit-like candidate of the first three goes first ('I' and 'l' then give way to
+ * '1' as the active kind set allows): 1; 0 none (unchanged). */
+int preferDigitCand(RECG *recg);
+/* Narrow shapes leave a box wider than 1.5 heights, wide shapes one narrower than half its
+ * height; the flag bytes stay in place; the count may reach 0. */
+void dropCandsByAspect(RECG *recg);
+/*
+ * trySplitRecgInThree, trySplitRecgInFour
+ *   in/out: pos, the address of the list pointer holding the record; on a cut the record is
+ *           replaced by PASS 10 pieces and *pos holds the last one
+ *   in:     page, 1-bit
+ *   Return: 1 cut (three-way: also when the heights disagree, unchanged); 0 rejected; -111;
+ *           -150 a piece without ink; a recognition's status of 0 or below
+ */
+int trySplitRecgInThree(RECG **pos, CPict *page);
+int trySplitRecgInFour(RECG **pos, CPict *page);
+/* Halves at the middle column, read through the cache with the line: two digit records
+ * (PASS 10, kind '7') when both read as digits within the reliable distance.
+ * Return: 1 (cut or not); -111; a recognition's status of 0 or below */
+int trySplitRecgByGaps(RECG **pos, CPict *page, LINE_FLD *line);
+/* The passes over a line: company marks and odd readings cut in four, three, or halves ('∞').
+ * A piece without ink leaves its record as it is. Return: 1 or the first failure. */
+int resplitWideSymbolsInFour(LINE_FLD *line, CPict *page);
+int resplitWideSymbolsInThree(LINE_FLD *line, CPict *page);
+int resplitWideSymbolsInHalves(LINE_FLD *line, CPict *page);
+
+/* ---- Dash re-cuts (post-correction's number rules) ---- */
+
+/*
+ * The re-cuts of a digit touching a hyphen into digits and full-width minus records (PASS 10,
+ * kind '7'; replCode each digit's own code, 0x817C for the minus with the distance
+ * findCandCode gives it); *pos then holds the first new record.
+ *   trySplitDashFromRecg       digit, minus, digit from one record cut at its ink gaps
+ *   trySplitRecgHalvesForDash  digit, minus from one record's halves
+ *   trySplitLeadingDash        minus, digit from one record's halves
+ *   trySplitOffDashBetween     digit, minus from a record and its successor, cut at two thirds
+ *   tryMergeRecgPairForDash    minus, digit from a record and its successor, cut at a third
+ *   Return: 1 cut, or unchanged because the pieces read too badly (a half or piece at 1800 or
+ *           worse; of the three-way cut, a middle over half as tall as a side); 0 not this
+ *           pattern; -111; a recognition's status of 0 or below; of trySplitDashFromRecg also
+ *           -150, a piece without ink
+ */
+int trySplitDashFromRecg(RECG **pos, CPict *page);
+int trySplitRecgHalvesForDash(RECG **pos, CPict *page);
+int trySplitLeadingDash(RECG **pos, CPict *page);
+int trySplitOffDashBetween(RECG **pos, CPict *page);
+int tryMergeRecgPairForDash(RECG **pos, CPict *page);
+/* The record cut into a digit of width pixels then a minus (or a minus then the digit); a dot
+ * wider than 1.5 (2) heights passes as the minus; the records keep the record's kind byte.
+ * Return: 1 cut; 0 not cut; -111; a recognition's status of 0 or below. */
+int splitDigitThenDash(RECG **pos, CPict *page, int32_t width);
+int splitDashThenDigit(RECG **pos, CPict *page, int32_t width);
+/* Along at most count records from first, stopping at end, digits reading badly or as wide
+ * as a digit and a minus are cut by the two rules above with the run's digit width; nothing
+ * when skip's low byte is set or the run has no '－'. Return: the number of cuts. */
+int fixDigitRunDashes(RECG *end, RECG *first, CPict *page, int32_t count, int32_t skip);
 /* ---- Run components of a rectangle (4-connected) ---- */
 
 /* One horizontal black run, x0 .. x1 inclusive, in a strip's circular run list. */

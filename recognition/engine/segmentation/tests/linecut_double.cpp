@@ -61,6 +61,46 @@ std::vector<std::pair<int, int>> chainOf(const RECG *r) {
     return out;
 }
 
+std::vector<Box> boxes(const RECG *head) {
+    std::vector<Box> out;
+    for (const RECG *r = head->Np; r != head; r = r->Np) {
+        out.push_back({r->box[0], r->box[1], r->box[2], r->box[3]});
+    }
+    return out;
+}
+
+std::vector<uint16_t> codes(const RECG *head) {
+    std::vector<uint16_t> out;
+    for (const RECG *r = head->Np; r != head; r = r->Np) {
+        out.push_back(r->candCount > 0 ? r->code[0] : 0);
+    }
+    return out;
+}
+
+InkPage::InkPage(int32_t width, int32_t height) {
+    InitCPictInfo(&pict);
+    pict.width = width;
+    pict.height = height;
+    pict.depth = 1;
+    pict.xres = pict.yres = pict.res = 400;
+    if (CreateNewImageToCPictInfo(&pict) == VI_OK) {
+        std::fill(pict.data, pict.data + static_cast<size_t>(pict.cje) * pict.height, 0);
+    }
+}
+
+InkPage::~InkPage() {
+    ClearCPictInfo(&pict);
+}
+
+void InkPage::fill(Box box) {
+    for (int32_t y = box[1]; y <= box[3]; ++y) {
+        for (int32_t x = box[0]; x <= box[2]; ++x) {
+            pict.data[static_cast<size_t>(y) * pict.cje + x / 8] |=
+                static_cast<unsigned char>(0x80 >> (x % 8));
+        }
+    }
+}
+
 }  // namespace linecut
 
 using linecut::state;
@@ -72,7 +112,9 @@ int recogCharBox(CPict *, RECG *recg, LINE_FLD *, int16_t direction) {
     d.directions.push_back(direction);
     if (d.recogStatus <= 0) return d.recogStatus;
     const auto found = d.readings.find(box);
-    const linecut::Reading &reading = found != d.readings.end() ? found->second : d.fallback;
+    const linecut::Reading &reading = found != d.readings.end() ? found->second
+                                      : d.reader                ? d.reader(box)
+                                                                : d.fallback;
     for (int i = 0; i < 10; ++i) {
         const bool given = static_cast<size_t>(i) < reading.codes.size();
         recg->code[i] = given ? reading.codes[static_cast<size_t>(i)] : 0x8140;
@@ -91,58 +133,27 @@ int isCodeUnflaggedForCut(uint16_t code) {
     return state().simpleShapes.count(code) ? 0 : 1;
 }
 
-int isRecgSizeFitForCode(const RECG *, const LINE_FLD *, int16_t) {
+int isRecgSizeFitForCode(const RECG *recg, const LINE_FLD *, int16_t) {
+    if (recg->candCount > 0 && state().unfit.count(recg->code[0])) return 0;
     return state().sizeFit;
 }
 
-namespace {
-
-int step(const char *name) {
-    auto &d = state();
-    d.steps.emplace_back(name);
-    const auto found = d.stepStatus.find(name);
-    return found != d.stepStatus.end() ? found->second : 1;
+int isCodeFragmentShape(uint16_t code, int kind) {
+    const auto &d = state();
+    return (kind == 'L' ? d.leftParts : d.rightParts).count(code) ? 1 : 0;
 }
 
-}  // namespace
+// As the classifier's: a code among the candidates changes place with the first; a new one
+// goes first.
+int promoteCandCode(RECG *recg, uint16_t code) {
+    for (int i = 0; i < recg->candCount && i < 10; ++i) {
+        if (recg->code[i] == code) {
+            std::swap(recg->code[i], recg->code[0]);
+            return 0;
+        }
+    }
+    std::copy_backward(recg->code, recg->code + 9, recg->code + 10);
+    recg->code[0] = code;
+    return 0;
+}
 
-int joinUpperMarksH(LINE_FLD *, CPict *) {
-    return step("joinUpperMarksH");
-}
-int joinOverlappingBitsH(LINE_FLD *, CPict *) {
-    return step("joinOverlappingBitsH");
-}
-int recutParenXAsZerosH(LINE_FLD *, CPict *) {
-    return step("recutParenXAsZerosH");
-}
-void keepPunctuationCandsH(LINE_FLD *) {
-    step("keepPunctuationCandsH");
-}
-int splitLatinBoxes(LINE_FLD *, CPict *) {
-    return step("splitLatinBoxes");
-}
-int splitWideBoxes(LINE_FLD *line, int16_t mode, int16_t limit, CPict *) {
-    // The reliable distance the cut rules see, in the name.
-    return step(("splitWideBoxes " + std::to_string(mode) + " " + std::to_string(limit) + " " +
-                 std::to_string(line->lineWord[LINE_RELIABLE_DIST]))
-                    .c_str());
-}
-int refineLineCutsByPitch(LINE_FLD *, int16_t side, int16_t limit, CPict *) {
-    return step(
-        ("refineLineCutsByPitch " + std::to_string(side) + " " + std::to_string(limit)).c_str());
-}
-int mergeSmallKana(LINE_FLD *, CPict *) {
-    return step("mergeSmallKana");
-}
-int mergePiecePairs(LINE_FLD *, CPict *) {
-    return step("mergePiecePairs");
-}
-int resplitWideSymbolsInFour(LINE_FLD *, CPict *) {
-    return step("resplitWideSymbolsInFour");
-}
-int resplitWideSymbolsInThree(LINE_FLD *, CPict *) {
-    return step("resplitWideSymbolsInThree");
-}
-int resplitWideSymbolsInHalves(LINE_FLD *, CPict *) {
-    return step("resplitWideSymbolsInHalves");
-}

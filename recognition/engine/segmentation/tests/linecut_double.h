@@ -1,10 +1,12 @@
 // A double of what the horizontal cutting calls outside its folder: the classifier (scripted
 // readings by box, calls counted), the code properties (no code table: widths as they are, a
-// set of simple shapes), and the cut rules built later (calls counted, statuses scripted).
+// set of simple shapes, sets of fragment shapes) and the promotion of a candidate; with
+// linecut_steps_double.cpp also the cut rules (calls counted, statuses scripted).
 #ifndef ENOMEN_LINECUT_DOUBLE_H
 #define ENOMEN_LINECUT_DOUBLE_H
 
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -24,13 +26,16 @@ struct Reading {
 using Box = std::array<int32_t, 4>;
 
 struct Double {
-    std::map<Box, Reading> readings;        // by box; others read as fallback
+    std::map<Box, Reading> readings;        // by box; others read by reader, else fallback
+    std::function<Reading(const Box &)> reader;
     Reading fallback{{0x889F}, {500}};      // a kanji read reliably
     int recogStatus = 1;                    // what recogCharBox answers
     std::vector<Box> recognised;            // the boxes recogCharBox read, in order
     std::vector<int16_t> directions;        // and the directions it was given
     std::set<uint16_t> simpleShapes;        // codes isCodeUnflaggedForCut answers 0 for
     int sizeFit = 1;                        // what isRecgSizeFitForCode answers
+    std::set<uint16_t> unfit;               // first codes it answers 0 for
+    std::set<uint16_t> leftParts, rightParts;  // isCodeFragmentShape's 'L' and 'R' codes
     std::vector<std::string> steps;         // the later cut rules called, in order
     std::map<std::string, int> stepStatus;  // a rule's scripted status (default 1)
 };
@@ -52,6 +57,20 @@ LINE_FLD *makeLine(LINE_FLD **lines, RECG *records, std::array<int16_t, 6> words
 std::vector<int> passes(const RECG *head);
 // The boxes of a record's Dp chain as {left, right}.
 std::vector<std::pair<int, int>> chainOf(const RECG *r);
+// The boxes and first codes of a list, in order.
+std::vector<Box> boxes(const RECG *head);
+std::vector<uint16_t> codes(const RECG *head);
+
+// A 1-bit page, white, with rectangles of ink.
+struct InkPage {
+    CPict pict{};
+    InkPage(int32_t width, int32_t height);
+    ~InkPage();
+    InkPage(const InkPage &) = delete;
+    InkPage &operator=(const InkPage &) = delete;
+    // Sets every pixel of the box (left, top, right, bottom) inclusive.
+    void fill(Box box);
+};
 
 }  // namespace linecut
 

@@ -1,0 +1,319 @@
+/*
+ * digit_recut.cpp: re-cutting boxes of touching digits, read as one wide symbol ('∞' for two
+ * digits, a parenthesised kanji such as '㈱' for three or four, or just a poor reading), into
+ * pieces at their ink gaps.
+ *
+ *   Candidates   isDigitLikeRecg, preferDigitCand, dropCandsByAspect
+ *   Rules        trySplitRecgInThree, trySplitRecgInFour, trySplitRecgByGaps
+ *   Line passes  resplitWideSymbolsInFour, resplitWideSymbolsInThree,
+ *                resplitWideSymbolsInHalves
+ *
+ * A cut is kept only when its pieces have the sizes, distances and shapes of digits. New
+ * records are linked in only after all of them were taken from the pool, and the replaced
+ * record goes back with its alternatives.
+ */
+#include <algorithm>
+#include <array>
+
+#include "cut_rules_internal.h"
+#include "enomen_kinds.h"
+
+namespace {
+
+using eng::ClipBox;
+using eng::firstDist;
+using eng::leadCode;
+
+constexpr int32_t kReliable = 1100;
+
+bool isDigitLikeCode(uint16_t code) {
+    return (code >= 0x824F && code <= 0x8258) || code == 0x8268 || code == 0x828C;
+}
+
+int32_t heightOf(const RECG &r) {
+    return r.box[3] - r.box[1] + 1;
+}
+int32_t widthOf(const RECG &r) {
+    return r.box[2] - r.box[0] + 1;
+}
+
+/* a and b within nine and eleven tenths of each other, both ways. */
+bool heightsAgree(int32_t a, int32_t b) {
+    return a >= b * 9 / 10 && a <= b * 11 / 10 && b >= a * 9 / 10 && b <= a * 11 / 10;
+}
+
+/* Trims and reads each piece directly, stopping at the first failure. */
+int trimAndReadAll(RECG *pieces, int count, CPict *page) {
+    for (int i = 0; i < count; ++i) {
+        int status = eng::trimPiece(&pieces[i], page);
+        if (status != ENG_OK) return status;
+        if ((status = eng::readPieceDirect(&pieces[i], page)) <= 0) return status;
+    }
+    return ENG_OK;
+}
+
+void settleDigit(RECG *piece) {
+    dropCandsByAspect(piece);
+    preferDigitCand(piece);
+}
+
+}  // namespace
+
+int isDigitLikeRecg(const RECG *recg) {
+    const int n = std::min<int>(recg->candCount, 3);
+    for (int i = 0; i < n; ++i) {
+        if (isDigitLikeCode(recg->code[i])) return 1;
+    }
+    return 0;
+}
+
+/*
+ * preferDigitCand
+ *   A digit-like candidate among the first three goes first (code, distance and flag swapped
+ *   with the first); 'I' or 'l' first then gives way to '1' as the active kind set allows.
+ *   Return: 1; 0 no digit-like candidate among the first three (record unchanged)
+ */
+int preferDigitCand(RECG *recg) {
+    const int n = std::min<int>(recg->candCount, 3);
+    int found = -1;
+    for (int i = 0; i < n && found < 0; ++i) {
+        if (isDigitLikeCode(recg->code[i])) found = i;
+    }
+    if (found < 0) return 0;
+    if (found > 0) {
+        std::swap(recg->code[0], recg->code[found]);
+        std::swap(recg->dist[0], recg->dist[found]);
+        std::swap(recg->candFlag[0], recg->candFlag[found]);
+    }
+    if (recg->code[0] == 0x8268 || recg->code[0] == 0x828C) promoteCandCode(recg, 0x8250);
+    return 1;
+}
+
+/*
+ * dropCandsByAspect
+ *   A box more than 1.5 times as wide as tall loses its narrow shapes, one less than half as
+ *   wide as tall its wide shapes; the flag bytes stay in place and a record may be left
+ *   without candidates.
+ */
+void dropCandsByAspect(RECG *recg) {
+    static constexpr std::array<uint16_t, 17> kNarrow = {
+        0x8250, 0x8268, 0x8289, 0x828C, 0x8169, 0x816A, 0x816B, 0x816C, 0x8146,
+        0x8145, 0x815E, 0x836D, 0x8269, 0x828A, 0x8286, 0x8292, 0x8294};
+    static constexpr std::array<uint16_t, 7> kWide = {0x815B, 0x815C, 0x815D, 0x817C,
+                                                      0x8145, 0x88EA, 0x8151};
+    const int32_t h = recg->box[3] - recg->box[1] + 1;
+    if (h <= 0) return;
+    const double ratio = static_cast<double>(recg->box[2] - recg->box[0] + 1) / h;
+    auto without = [](const auto &set) {
+        return [&set](uint16_t code) { return std::find(set.begin(), set.end(), code) == set.end(); };
+    };
+    if (ratio > 1.5) eng::keepCandsWhere(recg, without(kNarrow));
+    if (ratio < 0.5) eng::keepCandsWhere(recg, without(kWide));
+}
+
+namespace {
+
+/* The three-way cut on a scanned box; forced tells the cut's kind. */
+int splitInThree(RECG **pos, CPict *page, const ClipBox &clip, const eng::ThreeWayCut &cut) {
+    RECG pieces[3];
+    eng::threeWayPieces(clip, cut, pieces);
+    int status = trimAndReadAll(pieces, 3, page);
+    if (status <= 0) return status;
+    const int32_t hl = heightOf(pieces[0]);
+    const int32_t hm = heightOf(pieces[1]);
+    const int32_t hr = heightOf(pieces[2]);
+    if (!heightsAgree(hl, hm) || !heightsAgree(hm, hr) || !heightsAgree(hl, hr)) return ENG_OK;
+    const int32_t gapA = pieces[1].box[0] - pieces[0].box[2];
+    const int32_t gapB = pieces[2].box[0] - pieces[1].box[2];
+    if ((widthOf(pieces[0]) + widthOf(pieces[1]) + widthOf(pieces[2])) / 3 < (gapA + gapB + 2) / 2) {
+        return 0;
+    }
+    if (!eng::piecesReadAsDigits(pieces, 3, cut.forced)) return 0;
+    int failing = 0;
+    for (const RECG &p : pieces) failing += isDigitLikeRecg(&p) ? 0 : 1;
+    if (failing > 1) return 0;
+    for (RECG &p : pieces) settleDigit(&p);
+    return eng::replaceByPieces(pos, pieces, 3, 0);
+}
+
+}  // namespace
+
+/*
+ * trySplitRecgInThree
+ *   Cuts the record at its ink gaps into three digits.
+ *   Return: 1 cut, and also when the three heights disagree (unchanged); 0 rejected; -111;
+ *           -150 a piece without ink; a recognition's status of 0 or below
+ */
+int trySplitRecgInThree(RECG **pos, CPict *page) {
+    ClipBox clip{};
+    if (pos == nullptr || *pos == nullptr || !eng::clipRecgBox(*pos, page, clip)) return 0;
+    eng::ThreeWayCut cut{};
+    if (!eng::scanThreeWayCut(eng::columnProfile(page, clip), clip, cut)) return 0;
+    return splitInThree(pos, page, clip, cut);
+}
+
+/*
+ * trySplitRecgInFour
+ *   Cuts the record at its ink gaps into four digits (the last may be a stroke); a box whose
+ *   inner part is narrow and unbroken goes to the three-way cut instead.
+ *   Return: 1 cut in four, or the three-way cut returned 1; 0 rejected; negative as above
+ */
+int trySplitRecgInFour(RECG **pos, CPict *page) {
+    ClipBox clip{};
+    if (pos == nullptr || *pos == nullptr || !eng::clipRecgBox(*pos, page, clip)) return 0;
+    const std::vector<int32_t> p = eng::columnProfile(page, clip);
+    const auto n = static_cast<int32_t>(p.size());
+    if (n < 4) return 0;
+    const int32_t x0 = clip.x0;
+    const int32_t x1 = clip.x1;
+    auto empty = [&](int32_t x) { return x >= x0 && x <= x1 && p[static_cast<size_t>(x - x0)] == 0; };
+    bool forced = false;
+    int32_t i = 1;
+    while (i < n && !empty(x0 + i)) ++i;
+    int32_t e = x0 + i;
+    if (!(i < n && i <= n * 3 / 8)) {
+        e = x0 + n / 4 + 1;
+        forced = true;
+    }
+    int32_t j = n - 2;
+    while (j >= 0 && !empty(x0 + j)) --j;
+    int32_t f = x0 + j;
+    if (!(j >= 0 && j >= n - n * 3 / 8)) {
+        f = x1 - n / 4 + 1;
+        forced = true;
+    }
+    if (f < e) return 0;
+    auto ink = [&](int32_t x) { return x >= x0 && x <= x1 && p[static_cast<size_t>(x - x0)] > 0; };
+    int32_t v = e + 1;
+    while (v <= f && !ink(v)) ++v;
+    int32_t w = f - 1;
+    while (w >= e && !ink(w)) --w;
+    if (v > f || w < e || w < v) return 0;
+    bool gapInside = false;
+    for (int32_t x = v; x <= w && !gapInside; ++x) gapInside = empty(x);
+    if (!gapInside && w - v + 1 < n / 2) {
+        const int status = trySplitRecgInThree(pos, page);
+        if (status != 0) return status;
+    }
+    if (v == f - 1) {
+        v = e + 1;
+        forced = true;
+    }
+    if (w == e + 1) {
+        w = f - 1;
+        forced = true;
+    }
+    int32_t c = (v + w) / 2;
+    for (int32_t k = 1, reach = std::min(c - v, w - c); k <= reach; ++k) {
+        if (empty(c + k)) {
+            c += k;
+            break;
+        }
+        if (empty(c - k)) {
+            c -= k;
+            break;
+        }
+    }
+    RECG pieces[4] = {eng::pieceOf(x0, clip.top, e - 1, clip.bottom),
+                      eng::pieceOf(v, clip.top, c - 1, clip.bottom),
+                      eng::pieceOf(c, clip.top, w, clip.bottom),
+                      eng::pieceOf(f + 1, clip.top, x1, clip.bottom)};
+    for (const RECG &piece : pieces) {
+        if (widthOf(piece) <= 1 || heightOf(piece) <= 1) return 0;
+    }
+    const int status = trimAndReadAll(pieces, 4, page);
+    if (status <= 0) return status;
+    if (!heightsAgree(heightOf(pieces[1]), heightOf(pieces[2]))) return 0;
+    if (!eng::piecesReadAsDigits(pieces, 4, forced)) return 0;
+    int failing = 0;
+    for (int k = 0; k < 3; ++k) failing += isDigitLikeRecg(&pieces[k]) ? 0 : 1;
+    const uint16_t last = leadCode(&pieces[3]);
+    if (!isDigitLikeRecg(&pieces[3]) || last == 0x815C || last == 0x815D || last == 0x817C ||
+        last == 0x88EA) {
+        ++failing;
+    }
+    if (failing > 1) return 0;
+    for (RECG &piece : pieces) settleDigit(&piece);
+    return eng::replaceByPieces(pos, pieces, 4, 0);
+}
+
+/*
+ * trySplitRecgByGaps
+ *   Halves at the middle column, read through the line cutting's cache; both reading as digits
+ *   within the line's reliable distance become two number records.
+ *   Return: 1 (cut or not); -111; a recognition's status of 0 or below
+ */
+int trySplitRecgByGaps(RECG **pos, CPict *page, LINE_FLD *line) {
+    ClipBox clip{};
+    if (pos == nullptr || *pos == nullptr || !eng::clipRecgBox(*pos, page, clip)) return ENG_OK;
+    const int32_t m = (clip.x0 + clip.x1) / 2;
+    RECG halves[2] = {eng::pieceOf(clip.x0, clip.top, m, clip.bottom),
+                      eng::pieceOf(m + 1, clip.top, clip.x1, clip.bottom)};
+    for (RECG &half : halves) {
+        int status = eng::trimPiece(&half, page);
+        if (status == ENG_ERR_MEMORY) return status;
+        status = recogniseRecgCached(page, &half, &segKeptRecgList, line, 1);
+        if (status <= 0) return status;
+    }
+    const int32_t reliable = line != nullptr ? line->lineWord[LINE_RELIABLE_DIST] : kReliable;
+    for (const RECG &half : halves) {
+        if (firstDist(&half) >= reliable || !isDigitLikeRecg(&half)) return ENG_OK;
+    }
+    for (RECG &half : halves) preferDigitCand(&half);
+    const int status = eng::replaceByPieces(pos, halves, 2, '7');
+    return status <= 0 ? status : ENG_OK;
+}
+
+namespace {
+
+bool isCompanyMark(uint16_t code) {
+    return code >= 0x878A && code <= 0x878C;
+}
+
+/* Runs rule on each record select picks, going on after what the rule leaves in place. A
+ * -150 (a trimmed piece without ink) leaves the record as it is; other negative results end
+ * the pass. */
+template <class Select, class Rule>
+int resplitPass(LINE_FLD *line, Select select, Rule rule) {
+    if (line == nullptr || line->Rp == nullptr) return ENG_OK;
+    RECG *head = line->Rp;
+    for (RECG *r = head->Np; r != head; r = r->Np) {
+        if (!select(r, head)) continue;
+        const int status = rule(&r);
+        if (status < 0 && status != ENG_ERR_NOTHING_TO_DO) return status;
+    }
+    return ENG_OK;
+}
+
+bool wideMark(const RECG *r) {
+    return isCompanyMark(leadCode(r)) && firstDist(r) > 1700;
+}
+
+}  // namespace
+
+/* Boxes read as a company mark (worse than 1700) cut in four: 1 or a rule's failure. */
+int resplitWideSymbolsInFour(LINE_FLD *line, CPict *page) {
+    return resplitPass(
+        line, [](const RECG *r, const RECG *) { return wideMark(r); },
+        [page](RECG **r) { return trySplitRecgInFour(r, page); });
+}
+
+/* Company marks worse than 1700, and other readings worse than 1900 between two non-kana,
+ * non-alphanumeric records, cut in three: 1 or a rule's failure. */
+int resplitWideSymbolsInThree(LINE_FLD *line, CPict *page) {
+    return resplitPass(
+        line,
+        [](const RECG *r, const RECG *head) {
+            if (isCompanyMark(leadCode(r))) return firstDist(r) > 1700;
+            return firstDist(r) > 1900 && r->Bp != head && r->Np != head &&
+                   leadCode(r->Bp) > 0x829E && leadCode(r->Np) > 0x829E;
+        },
+        [page](RECG **r) { return trySplitRecgInThree(r, page); });
+}
+
+/* '∞' and company marks worse than 1700 cut in halves: 1 or a rule's failure. */
+int resplitWideSymbolsInHalves(LINE_FLD *line, CPict *page) {
+    return resplitPass(
+        line, [](const RECG *r, const RECG *) { return leadCode(r) == 0x8187 || wideMark(r); },
+        [page, line](RECG **r) { return trySplitRecgByGaps(r, page, line); });
+}
