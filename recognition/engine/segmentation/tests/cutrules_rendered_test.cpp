@@ -131,17 +131,10 @@ TEST_F(RenderedCutting, LinesComeOutWithTheirCodes) {
     }
 }
 
-// Small kana are cut as characters of their own. Whether the last one is the small or the
-// large form of its shape is not the cutting's decision but that of line recognition's
-// small-form rule, which reads it by its size against the line.
+// Small kana are cut as characters of their own, and line recognition's small-form rule reads
+// the last one as small by its size against the line.
 TEST_F(RenderedCutting, SmallKanaAreCharactersOfTheirOwn) {
-    std::vector<uint16_t> codes = read("キャッシュ", 0);
-    const std::vector<uint16_t> expected = sjisOf("キャッシュ");
-    ASSERT_EQ(codes.size(), expected.size());
-    EXPECT_TRUE(codes.back() == expected.back() || codes.back() == expected.back() + 1)
-        << codes.back();
-    codes.pop_back();
-    EXPECT_EQ(codes, std::vector<uint16_t>(expected.begin(), expected.end() - 1));
+    EXPECT_EQ(read("キャッシュ", 0), sjisOf("キャッシュ"));
 }
 
 }  // namespace
