@@ -34,7 +34,9 @@ int16_t binOf(int16_t value, int16_t minimum, int16_t width) {
     return static_cast<int16_t>(std::clamp((value - minimum) / width, 0, kColorCubeAxis - 1));
 }
 
-void clearPlanes(BinMatrix **planes) {
+}  // namespace
+
+void clearColorCube(BinMatrix *const *planes) {
     for (int p = 0; p < kColorCubeAxis; ++p) {
         BinMatrix *m = planes[p];
         if (m == nullptr) continue;
@@ -43,12 +45,6 @@ void clearPlanes(BinMatrix **planes) {
                         static_cast<size_t>(m->columns + 2));
     }
 }
-
-void addToCube(BinMatrix **planes, const YiqTriple &bins, int32_t count) {
-    planes[bins.y]->rowPointers[bins.i][bins.q] += count;
-}
-
-}  // namespace
 
 YiqTriple rgbToYiq(int16_t r, int16_t g, int16_t b) {
     return {roundHalfUp(0.299 * r + 0.587 * g + 0.114 * b),
@@ -177,7 +173,8 @@ uint8_t nearestPaletteIndexYiq(int16_t y, int16_t i, int16_t q,
 
 YiqTriple rgbCellYiq(int cell) {
     return rgbToYiq(static_cast<int16_t>(8 * (cell >> 10)),
-                    static_cast<int16_t>(8 * ((cell >> 5) & 31)), static_cast<int16_t>(8 * (cell & 31)));
+                    static_cast<int16_t>(8 * ((cell >> 5) & 31)),
+                    static_cast<int16_t>(8 * (cell & 31)));
 }
 
 void setRgbRangeFromCells(const int32_t *cells, ColorClusterContext &context) {
@@ -226,7 +223,7 @@ void histogramOfPaletteImage(const CPict *image, const int32_t rect[4], BinMatri
     for (int k = 0; k < count; ++k) {
         const int32_t c = counts[k];
         if (c <= 0) continue;
-        addToCube(planes, context.paletteBins[k], c);
+        addToColorCube(planes, context.paletteBins[k], c);
         distinctColors[distinct++] = static_cast<int16_t>(k);
         const PaletteEntry &e = context.palette[k];
         if (!inByteRange(e)) continue;  // no channel level to count it at
@@ -245,7 +242,7 @@ void histogramOfGreyImage(const CPict *image, const int32_t rect[4], BinMatrix *
             const int v = row[x];
             ++histograms[0][v];
             const auto bin = static_cast<int16_t>(v / 16);
-            addToCube(planes, {bin, bin, bin}, 1);
+            addToColorCube(planes, {bin, bin, bin}, 1);
         }
     }
     std::copy_n(histograms[0], 256, histograms[1]);
@@ -259,7 +256,7 @@ void histogramOfNibbleImage(const CPict *image, const int32_t rect[4], BinMatrix
         const unsigned char *row = image->data + static_cast<size_t>(y) * image->cje;
         for (int32_t x = rect[0]; x <= rect[2]; ++x) {
             const int index = (x & 1) == 0 ? row[x >> 1] >> 4 : row[x >> 1] & 0x0f;
-            if (index < count) addToCube(planes, context.paletteBins[index], 1);
+            if (index < count) addToColorCube(planes, context.paletteBins[index], 1);
         }
     }
 }
@@ -284,8 +281,9 @@ int histogramOfRgbImage(const CPict *image, const int32_t rect[4], BinMatrix **p
         for (int cell = 0; cell < kRgbCells; ++cell) {
             if (cells[cell] <= kRgbGrainPixels) continue;
             const YiqTriple c = rgbCellYiq(cell);
-            addToCube(planes, {binOf(c.y, lo.y, w.y), binOf(c.i, lo.i, w.i), binOf(c.q, lo.q, w.q)},
-                      cells[cell]);
+            addToColorCube(planes,
+                           {binOf(c.y, lo.y, w.y), binOf(c.i, lo.i, w.i), binOf(c.q, lo.q, w.q)},
+                           cells[cell]);
         }
     }
     FREE(cells, 0);
@@ -299,7 +297,7 @@ int buildColorCubeHistogram(const CPict *image, const int32_t rect[4], BinMatrix
     context.axis = kColorCubeAxis;
     context.cube = planes;
     std::memset(histograms, 0, sizeof(int32_t) * 3 * 256);
-    clearPlanes(planes);
+    clearColorCube(planes);
     switch (image->depth) {
         case 8:
             context.distinctCount = 0;

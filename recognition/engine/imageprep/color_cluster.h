@@ -81,6 +81,14 @@ struct Planes {
 };
 
 /* Each component r * coefficients, plus 0.5, truncated toward zero. */
+/* Zeroes every plane of a colour cube (null planes are skipped). */
+void clearColorCube(BinMatrix *const *planes);
+
+/* Adds count to the cube cell of bins (y plane, i row, q column). */
+inline void addToColorCube(BinMatrix *const *planes, const YiqTriple &bins, int32_t count) {
+    planes[bins.y]->rowPointers[bins.i][bins.q] += count;
+}
+
 YiqTriple rgbToYiq(int16_t r, int16_t g, int16_t b);
 void yiqToRgb(int16_t y, int16_t i, int16_t q, int16_t *r, int16_t *g, int16_t *b);
 

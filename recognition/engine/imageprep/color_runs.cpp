@@ -17,22 +17,9 @@ constexpr double kDefaultMergeFactor = 0.66;
 constexpr double kDefaultPeakFraction = 0.1;
 constexpr int16_t kDefaultPeakScale = 5;
 
-void clearCube(BinMatrix *const *planes) {
-    for (int p = 0; p < kColorCubeAxis; ++p) {
-        BinMatrix *m = planes[p];
-        std::memset(m->cells, 0,
-                    sizeof(int32_t) * static_cast<size_t>(m->rows + 2) *
-                        static_cast<size_t>(m->columns + 2));
-    }
-}
-
 bool inCube(const YiqTriple &b) {
     return b.y >= 0 && b.y < kColorCubeAxis && b.i >= 0 && b.i < kColorCubeAxis && b.q >= 0 &&
            b.q < kColorCubeAxis;
-}
-
-void addToCell(BinMatrix *const *planes, const YiqTriple &b, int32_t n) {
-    planes[b.y]->rowPointers[b.i][b.q] += n;
 }
 
 /* Calls visit(row, x1, x2, y) for every run clipped to width x height. */
@@ -65,7 +52,7 @@ int histogramOfRgbRuns(const CPict *image, const RunListComp *comp, BinMatrix *c
             const YiqTriple c = rgbToYiq(p[0], p[1], p[2]);
             const YiqTriple b = {binOfValue(c.y, lo.y, w.y), binOfValue(c.i, lo.i, w.i),
                                  binOfValue(c.q, lo.q, w.q)};
-            if (inCube(b)) addToCell(planes, b, 1);
+            if (inCube(b)) addToColorCube(planes, b, 1);
         }
     });
     return ENG_OK;
@@ -91,29 +78,31 @@ int buildRunColorCubeHistogram(const CPict *image, const RunListComp *comp, int1
         return ENG_ERR_PARAM;
     BinMatrix *const *planes = context.cube;
     context.axis = kColorCubeAxis;
-    clearCube(planes);
+    clearColorCube(planes);
     std::memset(context.channelHistograms, 0, sizeof(context.channelHistograms));
     const int entries = std::clamp<int>(context.paletteCount, 0, 256);
     switch (image->depth) {
         case 8: {
             bool counted[256] = {};
             YiqTriple previous = {0, 0, 0};
-            forClippedRuns(comp, image->width, image->height, [&](int32_t x1, int32_t x2, int32_t y) {
-                const unsigned char *row = image->data + static_cast<size_t>(y) * image->cje;
-                for (int32_t x = x1; x <= x2; ++x) {
-                    const int index = row[x];
-                    if (index >= entries) {
-                        previous = {-1, -1, -1};  // no bins: the next pixel cannot match
-                        continue;
+            forClippedRuns(
+                comp, image->width, image->height, [&](int32_t x1, int32_t x2, int32_t y) {
+                    const unsigned char *row = image->data + static_cast<size_t>(y) * image->cje;
+                    for (int32_t x = x1; x <= x2; ++x) {
+                        const int index = row[x];
+                        if (index >= entries) {
+                            previous = {-1, -1, -1};  // no bins: the next pixel cannot match
+                            continue;
+                        }
+                        const YiqTriple b = context.paletteBins[index];
+                        if (b.y == previous.y && b.i == previous.i && b.q == previous.q &&
+                            inCube(b)) {
+                            addToColorCube(planes, b, weight);
+                            counted[index] = true;
+                        }
+                        previous = b;
                     }
-                    const YiqTriple b = context.paletteBins[index];
-                    if (b.y == previous.y && b.i == previous.i && b.q == previous.q && inCube(b)) {
-                        addToCell(planes, b, weight);
-                        counted[index] = true;
-                    }
-                    previous = b;
-                }
-            });
+                });
             int16_t distinct = 0;
             for (int k = 0; k < 256; ++k)
                 if (counted[k]) distinctColors[distinct++] = static_cast<int16_t>(k);
@@ -125,16 +114,17 @@ int buildRunColorCubeHistogram(const CPict *image, const RunListComp *comp, int1
             return histogramOfRgbRuns(image, comp, planes, context);
         case 4:
             context.distinctCount = 0;
-            forClippedRuns(comp, image->width, image->height, [&](int32_t x1, int32_t x2, int32_t y) {
-                const unsigned char *row = image->data + static_cast<size_t>(y) * image->cje;
-                for (int32_t x = x1 & ~1; x <= x2; x += 2) {
-                    const unsigned char byte = row[x >> 1];
-                    for (const int index : {byte >> 4, byte & 0x0f}) {
-                        if (index < entries && inCube(context.paletteBins[index]))
-                            addToCell(planes, context.paletteBins[index], 1);
+            forClippedRuns(
+                comp, image->width, image->height, [&](int32_t x1, int32_t x2, int32_t y) {
+                    const unsigned char *row = image->data + static_cast<size_t>(y) * image->cje;
+                    for (int32_t x = x1 & ~1; x <= x2; x += 2) {
+                        const unsigned char byte = row[x >> 1];
+                        for (const int index : {byte >> 4, byte & 0x0f}) {
+                            if (index < entries && inCube(context.paletteBins[index]))
+                                addToColorCube(planes, context.paletteBins[index], 1);
+                        }
                     }
-                }
-            });
+                });
             return ENG_OK;
         default:
             return ENG_OK;
@@ -172,8 +162,8 @@ int repreColorsOfRunsAuto(const CPict *image, const RunListComp *comp, int16_t *
 int repreColorsOfRuns(const CPict *image, const RunListComp *comp, int16_t k, repre_info **list) {
     if (comp == nullptr) return ENG_OK;
     if (image == nullptr || list == nullptr || k < 2) return ENG_ERR_PARAM;
-    auto *centres = static_cast<ColorCenter *>(CALLOC(static_cast<unsigned long>(k),
-                                                      sizeof(ColorCenter)));
+    auto *centres =
+        static_cast<ColorCenter *>(CALLOC(static_cast<unsigned long>(k), sizeof(ColorCenter)));
     if (centres == nullptr) return ENG_ERR_MEMORY;
     int status = ENG_ERR_PARAM;
     if (image->palnum >= k) {
