@@ -496,13 +496,13 @@ TEST_F(AddressData, RecognisedAddressesReadAsTheirCodes) {
         ASSERT_TRUE(card.ok()) << card.error();
         std::vector<std::vector<std::string>> cands;
         for (const auto &line : c.lines) {
-            for (const std::string &spec : line) {
+            for (const std::string &cell : line) {
                 std::vector<std::string> pos;
-                for (size_t at = 0; at < spec.size();) {
-                    const size_t colon = spec.find(':', at);
-                    pos.push_back(spec.substr(at, colon - at));
-                    const size_t space = spec.find(' ', colon);
-                    at = space == std::string::npos ? spec.size() : space + 1;
+                for (size_t at = 0; at < cell.size();) {
+                    const size_t colon = cell.find(':', at);
+                    pos.push_back(cell.substr(at, colon - at));
+                    const size_t space = cell.find(' ', colon);
+                    at = space == std::string::npos ? cell.size() : space + 1;
                 }
                 cands.push_back(pos);
             }
