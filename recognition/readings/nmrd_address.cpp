@@ -13,6 +13,7 @@
  */
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,8 @@ namespace {
 
 constexpr size_t kMaxPath = 1024;
 constexpr uint16_t kSpace = 0x8140;
-constexpr uint16_t kFiller = 0x81AC; // 〓
-constexpr uint16_t kPine = 0x8FBC;   // 松
-constexpr uint16_t kCity = 0x8E73;   // 市
+constexpr uint16_t kPine = 0x8FBC;  // 松
+constexpr uint16_t kCity = 0x8E73;  // 市
 constexpr int kPineEntries = 306;
 constexpr int kTownEntry = 13;
 constexpr int kCityEntry = 7;
@@ -113,7 +113,8 @@ int readTownNodeCount(const uint8_t *block, uint32_t length) {
  *      and 一 becomes the hyphen, after which digits go on.
  */
 int parseBlockNumber(const Positions &in, int p, CodeText *text) {
-    const Positions five{in.bytes, in.count, in.step < 5 ? in.step : 5};
+    Positions five = in;
+    five.limit = in.width() < 5 ? in.width() : 5;
     enum { kNone, kDigits, kKanji } last = kNone;
     int q = p;
     while (q < in.count) {
@@ -385,7 +386,19 @@ int reanalyseWithPrefecture(const Positions &in, int number, int mode, int block
         }
     }
     std::memcpy(bytes.data() + 3 * step * 2, in.bytes, static_cast<size_t>(in.count) * step * 2);
-    const Positions prefixed{bytes.data(), in.count + 3, in.step};
+    Positions prefixed = in;
+    prefixed.bytes = bytes.data();
+    prefixed.count = in.count + 3;
+    std::vector<int16_t> scores;
+    if (in.scores != nullptr) {
+        scores.resize((static_cast<size_t>(in.count) + 3) * step);
+        for (size_t i = 0; i < 3 * step; ++i) {
+            scores[i] = static_cast<int16_t>(100 * (i % step + 1));
+        }
+        std::memcpy(scores.data() + 3 * step, in.scores,
+                    static_cast<size_t>(in.count) * step * sizeof(int16_t));
+        prefixed.scores = scores.data();
+    }
     return analyse(prefixed, mode, blockMode, result);
 }
 
@@ -415,6 +428,33 @@ constexpr SharedCity kSharedCities[] = {
 };
 
 }  // namespace
+
+int processAddress(const Positions &in, int mode, int blockMode, AddressResult *result) {
+    try {
+        const int status = analyse(in, mode, blockMode, result);
+        if (status != 10) return status;
+        for (const SharedCity &shared : kSharedCities) {
+            const uint16_t *found = prefectureNameTable[shared.found - 1];
+            if (!startsWith(result->prefecture, found, 3) ||
+                !startsWith(result->address, shared.name, 3) ||
+                std::strcmp(result->postcode, shared.foundPostcode) != 0) {
+                continue;
+            }
+            AddressResult *other =
+                static_cast<AddressResult *>(nmrdCalloc(1, sizeof(AddressResult)));
+            if (other == nullptr) break;
+            if (reanalyseWithPrefecture(in, shared.other, mode, blockMode, other) > 0 &&
+                std::strcmp(other->postcode, shared.otherCityPostcode) != 0) {
+                std::memcpy(result, other, sizeof *result);
+            }
+            nmrdFree(other);
+            break;
+        }
+        return status;
+    } catch (const std::bad_alloc &) {
+        return NMRD_ERR_MEMORY;
+    }
+}
 
 }  // namespace nmrd
 
@@ -480,25 +520,5 @@ int NMRDProcessAddressForString(uint8_t *positions, int count, int step, int mod
             positions[2 * i + 1] = static_cast<uint8_t>(nmrd::kFiller & 0xFF);
         }
     }
-    const nmrd::Positions in{positions, count, step};
-    const int status = nmrd::analyse(in, mode, blockMode, result);
-    if (status != 10) return status;
-    for (const nmrd::SharedCity &shared : nmrd::kSharedCities) {
-        const uint16_t *found = prefectureNameTable[shared.found - 1];
-        if (!nmrd::startsWith(result->prefecture, found, 3) ||
-            !nmrd::startsWith(result->address, shared.name, 3) ||
-            std::strcmp(result->postcode, shared.foundPostcode) != 0) {
-            continue;
-        }
-        AddressResult *other = static_cast<AddressResult *>(
-            nmrd::nmrdCalloc(1, sizeof(AddressResult)));
-        if (other == nullptr) break;
-        if (nmrd::reanalyseWithPrefecture(in, shared.other, mode, blockMode, other) > 0 &&
-            std::strcmp(other->postcode, shared.otherCityPostcode) != 0) {
-            std::memcpy(result, other, sizeof *result);
-        }
-        nmrd::nmrdFree(other);
-        break;
-    }
-    return status;
+    return nmrd::processAddress(nmrd::Positions{positions, count, step}, mode, blockMode, result);
 }

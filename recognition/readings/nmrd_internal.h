@@ -60,17 +60,28 @@ const uint16_t *splitRow(uint16_t code);
 /* The three-piece row of code (pieces at 1..3), null when none. */
 const uint16_t *threePieceRow(uint16_t code);
 
-/* The input: count positions of step codes, big-endian bytes. */
+/* The input: count positions of step codes, big-endian bytes. A code's score is its place
+ * (100 for the first candidate, 100 more for each further one) unless scores gives one per code
+ * (the same layout, at least 1); limit, when above 0, looks at the first limit candidates only. */
 struct Positions {
     const uint8_t *bytes;
     int count;
     int step;
+    const int16_t *scores = nullptr;
+    int limit = 0;
 
+    /* The candidates looked at per position. */
+    int width() const { return limit > 0 && limit < step ? limit : step; }
     /* Candidate k of position p (0 for p outside the input). */
     uint16_t code(int p, int k = 0) const {
-        if (p < 0 || p >= count || k < 0 || k >= step) return 0;
+        if (p < 0 || p >= count || k < 0 || k >= width()) return 0;
         const uint8_t *at = bytes + (static_cast<size_t>(p) * step + k) * 2;
         return static_cast<uint16_t>(at[0] << 8 | at[1]);
+    }
+    /* The score of candidate k of position p. */
+    int16_t score(int p, int k) const {
+        if (scores == nullptr) return static_cast<int16_t>(100 * (k + 1));
+        return scores[static_cast<size_t>(p) * step + k];
     }
 };
 
@@ -150,8 +161,7 @@ WordMatch fuzzyMatchWordLookalike(const Positions &in, int p, const uint16_t *wo
 /* The best word of a table at p: a lower mean score with a ratio above 0.7, not below the best
  * ratio so far, consuming at least as many positions. */
 WordMatch fuzzyMatchBestWord(const Positions &in, int p, const WordTable &table, int mode);
-WordMatch fuzzyMatchBestWordLookalike(const Positions &in, int p, const WordTable &table,
-                                      int mode);
+WordMatch fuzzyMatchBestWordLookalike(const Positions &in, int p, const WordTable &table, int mode);
 
 /* The numerals ０-９, 一-九, 十百千 (22 codes) and the ōaza words 大字 and 字. */
 constexpr int kNumeralCount = 22;
@@ -171,6 +181,9 @@ WordTable prefectureTable();
  *      ignored. A file without word lines gives an empty table.
  */
 int loadBlockWords(const char *path);
+
+/* What codes below 0x8140 become in an address's positions (〓). */
+constexpr uint16_t kFiller = 0x81AC;
 
 /* The hyphen of normalised block numbers (－). */
 constexpr uint16_t kHyphen = 0x817C;
@@ -226,6 +239,14 @@ struct PostcodeAddress {
 };
 
 /*
+ * seekPostalNode
+ *   in:  postal, the postal file; digits, at least levels ASCII digits; levels, 1 to 3
+ *   out: offset, the node the digit tree gives for the first levels digits
+ *   Return: 1; 0 when the tree has no such digits; -123 for a malformed file; -111
+ */
+int seekPostalNode(FILE *postal, const char *digits, int levels, uint32_t *offset);
+
+/*
  * readPostcodeRecords
  *   in:  postal, the postal file; digits, 7 ASCII digits
  *   out: records, the leaf's records whose last four digits are the postcode's; else the
@@ -249,6 +270,11 @@ void buildAddressRecord(const char *digits, const PostcodeRecord &record, FILE *
 int lookupAddressesOfPostcode(const char *postcode, PostcodeAddress *records, int capacity);
 /* The first address of a postcode: 1; else as lookupAddressesOfPostcode. */
 int lookupFirstAddressOfPostcode(const char *postcode, PostcodeAddress *record);
+
+/* The analyses behind NMRDProcessAddressForString and NMRDProcessNameForString, on positions
+ * already checked (codes below 0x8140 already 〓 for the address). */
+int processAddress(const Positions &in, int mode, int blockMode, AddressResult *result);
+int processName(const Positions &in, NameRubyResult *result);
 
 }  // namespace nmrd
 

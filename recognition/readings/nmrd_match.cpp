@@ -6,7 +6,8 @@
  *   Private: matchOne (direct and look-alike matches)
  *
  * A score is 100 for the first candidate and 100 more for each place further down the
- * candidate list; a character split into pieces scores the mean of its pieces.
+ * candidate list, or the candidate's own score (a recognition distance) when the positions give
+ * one; a character split into pieces scores the mean of its pieces.
  */
 #include <cstring>
 
@@ -44,11 +45,11 @@ bool matchOne(const Positions &in, int p, uint16_t key, int *score) {
 
 int matchFirstCandidates(const Positions &in, int p, uint16_t key, int16_t *score) {
     *score = 0;
-    for (int k = 0; k < in.step; ++k) {
+    for (int k = 0; k < in.width(); ++k) {
         const uint16_t c = in.code(p, k);
         if (k > 0 && c < kSpace) break;
         if (c == key) {
-            *score = static_cast<int16_t>(100 * (k + 1));
+            *score = in.score(p, k);
             return 1;
         }
     }

@@ -109,7 +109,11 @@ int NMRDProcessNameForString(const uint8_t *text, int count, int step, int,
     const nmrd::NmrdState &s = nmrd::state();
     if (s.open != 1 || s.rubyDic == nullptr) return NMRD_ERR_NOT_OPEN;
     if (text == nullptr || result == nullptr || count < 1 || step < 1) return 0;
-    const Positions in{text, count, step};
+    return nmrd::processName(Positions{text, count, step}, result);
+}
+
+int nmrd::processName(const Positions &in, NameRubyResult *result) {
+    const int count = in.count;
     std::memset(result, 0, sizeof *result);
     NameText last(result->last_name);
     NameText first(result->first_name);

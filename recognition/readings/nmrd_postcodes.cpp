@@ -2,14 +2,14 @@
  * nmrd_postcodes.cpp: the addresses of a postcode from the name-reading library's postal file
  * "NMRDaddr_b.dic" and city name file "NMRDtoshi_mb.dic".
  *
- *   nmrd::readPostcodeRecords, nmrd::buildAddressRecord, nmrd::lookupAddressesOfPostcode,
- *   nmrd::lookupFirstAddressOfPostcode
+ *   nmrd::seekPostalNode, nmrd::readPostcodeRecords, nmrd::buildAddressRecord,
+ *   nmrd::lookupAddressesOfPostcode, nmrd::lookupFirstAddressOfPostcode
  *   Private: readText, copyCodes
  *
  * The postal file is a digit tree of three levels (ten 4-byte entries: the digit's value and
  * the 24-bit offset of the next node) over leaves of records: a 2-byte length R, the last four
- * digits, the city code and up to three code texts, each ended by a zero code; the next record starts R + 2
- * bytes on. Every offset and length is checked against the node that holds it.
+ * digits, the city code and up to three code texts, each ended by a zero code; the next record
+ * starts R + 2 bytes on. Every offset and length is checked against the node that holds it.
  */
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +22,7 @@ namespace nmrd {
 
 namespace {
 
-constexpr uint16_t kSlash = 0x815E; // ／
+constexpr uint16_t kSlash = 0x815E;  // ／
 
 // A code text from at, not past end, ending at a code whose first byte is 0 (the zero code,
 // as the writers put it): its codes; at moves past the zero code. False when no text is left.
@@ -54,25 +54,35 @@ bool sevenDigits(const char *text) {
 
 }  // namespace
 
-int readPostcodeRecords(FILE *postal, const char *digits, std::vector<PostcodeRecord> *records) {
-    records->clear();
-    if (postal == nullptr || !sevenDigits(digits)) return PDIC_NONE;
+int seekPostalNode(FILE *postal, const char *digits, int levels, uint32_t *offset) {
     pdic::DicBlock node;
-    uint32_t offset = 0;
-    for (int level = 0; level < 3; ++level) {
-        const int status = node.read(postal, offset);
+    uint32_t at = 0;
+    for (int level = 0; level < levels; ++level) {
+        const int status = node.read(postal, at);
         if (status != PDIC_OK) return status;
         if (node.length() < 41 || (level == 0 && node.data()[0] != 10)) return PDIC_ERR_READ;
-        offset = 0;
+        at = 0;
         for (int e = 0; e < 10; ++e) {
             const uint8_t *entry = node.data() + 1 + 4 * e;
             if (entry[0] == digits[level] - '0') {
-                offset = pdic::be24(entry + 1);
+                at = pdic::be24(entry + 1);
                 break;
             }
         }
-        if (offset == 0) return PDIC_NONE;
+        if (at == 0) return PDIC_NONE;
     }
+    *offset = at;
+    return PDIC_OK;
+}
+
+int readPostcodeRecords(FILE *postal, const char *digits, std::vector<PostcodeRecord> *records) {
+    records->clear();
+    if (postal == nullptr || !sevenDigits(digits)) return PDIC_NONE;
+    uint32_t offset = 0;
+    if (const int status = seekPostalNode(postal, digits, 3, &offset); status != PDIC_OK) {
+        return status;
+    }
+    pdic::DicBlock node;
     const int status = node.read(postal, offset);
     if (status != PDIC_OK) return status;
     if (node.length() < 2) return PDIC_ERR_READ;

@@ -4,13 +4,14 @@
  *   nmrd::state, nmrd::nmrdCalloc, nmrd::nmrdRealloc, nmrd::nmrdFree
  *   NMRDruby_init, NMRDruby_close
  *
- * The library allocates with the C library directly.
+ * The library allocates through the recognition stack's allocator (vktalloc9), whose refusals
+ * the tests use.
  */
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "nmrd_internal.h"
+#include "vktalloc9.h"
 
 namespace nmrd {
 
@@ -21,15 +22,15 @@ NmrdState &state() {
 
 void *nmrdCalloc(size_t count, size_t size) {
     if (count == 0 || size == 0) return nullptr;
-    return std::calloc(count, size);
+    return CALLOC(count, size);
 }
 
 void *nmrdRealloc(void *block, size_t size) {
-    return std::realloc(block, size);
+    return REALLOC(block, size);
 }
 
 void nmrdFree(void *block) {
-    std::free(block);
+    FREE(block, 0);
 }
 
 }  // namespace nmrd

@@ -50,9 +50,9 @@ struct Tester {
             *score = s;
             return covered;
         }
-        for (int k = 0; k < in.step; ++k) {
+        for (int k = 0; k < in.width(); ++k) {
             if (in.code(q, k) == code) {
-                *score = 100 * (k + 1);
+                *score = in.score(q, k);
                 return 1;
             }
         }

@@ -10,7 +10,7 @@
  * without characters are passed over only when the walk crosses into another field. At the end
  * (start) the walkers answer 0 and leave the position on the list heads.
  */
-#include "correction.h"
+#include "enomen_correct.h"
 
 namespace {
 

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "datafiles/dictionary_writers.h"
+#include "described_cards.h"
+#include "fault_runs.h"
 #include "datafiles/postal_writers.h"
 #include "nmrd_internal.h"
+#include "nmrd_recgs.h"
 #include "platform/text.h"
 
 namespace {
@@ -151,6 +154,13 @@ TEST(BlockNumber, ALookalikeAmongFiveCandidates) {
     nmrd::CodeText out(field, sizeof field - 1);
     EXPECT_EQ(nmrd::parseBlockNumber(Positions{text.data(), 2, 6}, 0, &out), 1);
     EXPECT_EQ(utf8(field), "二");
+    // Ten candidates a position: the second position is still read at its own place.
+    const auto ten =
+        positions({{"米", "米", "米", "米", "ニ"}, {"米", "米", "米", "米", "三"}}, 10);
+    char both[16] = {};
+    nmrd::CodeText two(both, sizeof both - 1);
+    EXPECT_EQ(nmrd::parseBlockNumber(Positions{ten.data(), 2, 10}, 0, &two), 2);
+    EXPECT_EQ(utf8(both), "二三");
 }
 
 TEST(TownNode, PineNodeReadsAs306Entries) {
@@ -419,6 +429,256 @@ TEST_F(AddressData, BlockWordFile) {
     EXPECT_EQ(s.blockRows, 0);
     const Analysed got = analyse(plainText("千代田区丸の内三丁目"), 1, 0, 1);
     EXPECT_EQ(got.normalised, "千代田区丸の内三丁"); // 丁 copied once, 目 ends the part
+}
+
+// ---- The analyses on recognition results ----
+
+// "char" records of a line: one character a box, left to right from x, candidates given as
+// "C" or "C:D C:D"; every character of kind. A hyphen (－ or ー) gets a flat box.
+std::string charsOf(const std::vector<std::string> &cands, int x, int y, char kind = '7') {
+    std::string out;
+    for (const std::string &c : cands) {
+        const bool flat = c.rfind("－", 0) == 0 || c.rfind("ー", 0) == 0;
+        out += "char " + std::to_string(x) + " " + std::to_string(flat ? y + 13 : y) + " " +
+               std::to_string(x + 30) + " " + std::to_string(flat ? y + 17 : y + 30) + " " + c +
+               " kind=" + kind + "\n";
+        x += 32;
+    }
+    return out;
+}
+
+std::vector<std::string> eachChar(const std::string &text, int dist = 300) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        out.push_back(text.substr(i, n) + ":" + std::to_string(dist));
+        i += n;
+    }
+    return out;
+}
+
+// A card of one field whose lines hold the given characters.
+std::string cardOf(const std::vector<std::vector<std::string>> &lines) {
+    std::string out = "card 1000 600\nfield 0 0 990 " + std::to_string(40 * lines.size()) + "\n";
+    int y = 0;
+    for (const auto &line : lines) {
+        out += "line 0 " + std::to_string(y) + " 990 " + std::to_string(y + 30) + "\n";
+        out += charsOf(line, 0, y);
+        y += 40;
+    }
+    return out;
+}
+
+Analysed analyseFlds(FLD *list, int mode, int blockMode) {
+    AddressResult r;
+    std::memset(&r, 0x5A, sizeof r);
+    const int status = nmrd::analyseAddressOfFlds(list, mode, &r, blockMode);
+    if (status < 0) return {status, "", "", "", ""};
+    return {status, std::string(r.postcode, strnlen(r.postcode, sizeof r.postcode)),
+            utf8(r.prefecture), utf8(r.address), utf8(r.normalised)};
+}
+
+TEST_F(AddressData, RecognisedAddressesReadAsTheirCodes) {
+    // The same candidates as positions and as an FLD list over two lines: the same analysis.
+    const struct {
+        std::vector<std::vector<std::string>> lines;
+        int blockMode;
+    } cases[] = {
+        {{eachChar("東京都千代田区"), eachChar("丸の内三丁目二番地")}, 1},
+        {{eachChar("東京都千代田区丸の内三丁目二番地")}, 0},
+        {{eachChar("府中市"), eachChar("宮町一丁目")}, 1},
+        {{eachChar("千代田区"), {"米:300 丸:500"}, eachChar("の内")}, 1},
+    };
+    ASSERT_EQ(NMRDlib_init(folder_.c_str()), NMRD_OK);
+    for (const auto &c : cases) {
+        vqtest::DescribedCard card(cardOf(c.lines));
+        ASSERT_TRUE(card.ok()) << card.error();
+        std::vector<std::vector<std::string>> cands;
+        for (const auto &line : c.lines) {
+            for (const std::string &cell : line) {
+                std::vector<std::string> pos;
+                for (size_t at = 0; at < cell.size();) {
+                    const size_t colon = cell.find(':', at);
+                    pos.push_back(cell.substr(at, colon - at));
+                    const size_t space = cell.find(' ', colon);
+                    at = space == std::string::npos ? cell.size() : space + 1;
+                }
+                cands.push_back(pos);
+            }
+        }
+        const Analysed want = analyse(positions(cands, 10), 10, 0, c.blockMode);
+        const Analysed got = analyseFlds(card.fields(), 0, c.blockMode);
+        ASSERT_GT(want.status, 0) << want.address;
+        EXPECT_EQ(got.status, want.status) << want.address;
+        EXPECT_EQ(got.postcode, want.postcode) << want.address;
+        EXPECT_EQ(got.prefecture, want.prefecture) << want.address;
+        EXPECT_EQ(got.address, want.address);
+        EXPECT_EQ(got.normalised, want.normalised) << want.address;
+    }
+    vqtest::DescribedCard empty("card 100 100\nfield 0 0 90 90\n");
+    EXPECT_EQ(analyseFlds(empty.fields(), 0, 1).status, -132);
+    EXPECT_EQ(analyseFlds(nullptr, 0, 1).status, -132);
+    NMRDlib_close();
+    vqtest::DescribedCard card(cardOf({eachChar("千代田区")}));
+    EXPECT_EQ(analyseFlds(card.fields(), 0, 1).status, NMRD_ERR_NOT_OPEN);
+}
+
+TEST_F(AddressData, RecognisedNamesAndWordRuns) {
+    vqtest::DescribedCard sato(cardOf({eachChar("佐藤")}));
+    vqtest::DescribedCard card(cardOf({eachChar("佐藤", 200), eachChar("米佐藤", 400)}));
+    ASSERT_TRUE(card.ok()) << card.error();
+    NameRubyResult name;
+    nmrd::WordRun *runs = nullptr;
+    EXPECT_EQ(nmrd::analyseNameOfFlds(sato.fields(), &name), NMRD_ERR_NOT_OPEN);
+    EXPECT_EQ(nmrd::collectWordRunsOnRecgs(card.fields(), &runs), NMRD_ERR_NOT_OPEN);
+    ASSERT_EQ(NMRDlib_init(folder_.c_str()), NMRD_OK);
+    ASSERT_EQ(nmrd::analyseNameOfFlds(sato.fields(), &name), NMRD_OK);
+    EXPECT_EQ(utf8(name.last_name), "佐藤");
+    ASSERT_EQ(name.last_ruby_num, 1);
+    EXPECT_EQ(utf8(name.last_ruby[0]), "さとう");
+
+    // The reading found from the first and from the fifth character, with the distances as
+    // the mean score.
+    ASSERT_EQ(nmrd::collectWordRunsOnRecgs(card.fields(), &runs), 2);
+    LINE_FLD *second = card.fields()->Np->Lp->Np->Np;
+    EXPECT_EQ(runs->first, card.fields()->Np->Lp->Np->Rrp->Np);
+    EXPECT_EQ(runs->length, 2);
+    EXPECT_EQ(runs->meanScore, 200);
+    EXPECT_EQ(utf8(runs->reading), "さとう");
+    EXPECT_EQ(runs->next->first, second->Rrp->Np->Np);
+    EXPECT_EQ(runs->next->meanScore, 400);
+    nmrd::freeWordRunList(&runs);
+    EXPECT_EQ(runs, nullptr);
+}
+
+TEST_F(AddressData, PostcodesReadFromRecognisedDigits) {
+    ASSERT_EQ(NMRDlib_init(folder_.c_str()), NMRD_OK);
+    nmrd::PostcodeAddress found[4];
+    const struct {
+        std::string text;
+        int unchecked, checked;
+        const char *town;
+    } cases[] = {
+        {"〒１００－０００５", 1, 1, "丸の内"},
+        {"１００ー０００６", 1, 1, "有楽町"},                // a hyphen look-alike
+        {"１あ０－０００６", 0, 0, ""},                      // a character that is no numeral
+        {"１００－０００９", 1, 0, "以下に掲載がない場合"},  // the whole-area record
+        {"１０１－０００５", 0, 0, ""},                      // 101 is not in the digit tree
+        {"１００－０００", 0, 0, ""},                        // three digits after the hyphen
+    };
+    for (const auto &c : cases) {
+        vqtest::DescribedCard card(cardOf({eachChar(c.text)}));
+        ASSERT_TRUE(card.ok()) << card.error();
+        ASSERT_EQ(nmrd::readPostcodeOnRecgs(card.fields(), found, 4), c.unchecked) << c.text;
+        if (c.unchecked > 0) {
+            EXPECT_EQ(codes(found[0].town), c.town) << c.text;
+        }
+        EXPECT_EQ(nmrd::readPostcodeOnRecgsChecked(card.fields(), found, 4), c.checked) << c.text;
+    }
+    // Only characters of the unassigned kind count.
+    vqtest::DescribedCard named("card 1000 600\nfield 0 0 990 40\nline 0 0 990 30\n" +
+                                charsOf(eachChar("１００－０００５"), 0, 0, 'O'));
+    EXPECT_EQ(nmrd::readPostcodeOnRecgs(named.fields(), found, 4), 0);
+}
+
+#ifdef VQ_FAULT_INJECTION
+TEST_F(AddressData, EveryRefusedAllocation) {
+    // Starting: the block-word table refused gives -111 and nothing is left behind.
+    vqtest::runUntilNoRefusal(
+        50, 1, [&] { return static_cast<int16_t>(NMRDlib_init(folder_.c_str())); },
+        [](int16_t status, long n) { EXPECT_EQ(status, NMRD_ERR_MEMORY) << n; });
+    ASSERT_EQ(nmrd::state().open, 1);
+    // Word runs: a refusal ends with -111 and no run; the run that goes through finds both.
+    vqtest::DescribedCard card(cardOf({eachChar("佐藤"), eachChar("米佐藤")}));
+    nmrd::WordRun *runs = nullptr;
+    const int16_t found = vqtest::runUntilNoRefusal(
+        50, 1,
+        [&] { return static_cast<int16_t>(nmrd::collectWordRunsOnRecgs(card.fields(), &runs)); },
+        [&](int16_t status, long n) {
+            EXPECT_EQ(status, NMRD_ERR_MEMORY) << n;
+            EXPECT_EQ(runs, nullptr) << n;
+        });
+    EXPECT_EQ(found, 2);
+    nmrd::freeWordRunList(&runs);
+    // Addresses: a refused step finds nothing more; the analysis still answers.
+    vqtest::DescribedCard fuchu(cardOf({eachChar("府中市宮町")}));
+    vqtest::runUntilNoRefusal(
+        50, 1,
+        [&] {
+            AddressResult r;
+            return static_cast<int16_t>(nmrd::analyseAddressOfFlds(fuchu.fields(), 0, &r, 1));
+        },
+        [](int16_t status, long n) { EXPECT_EQ(status, 10) << n; });
+}
+#endif
+
+TEST(RecognisedCharacters, ReplacementCodesCommitted) {
+    vqtest::DescribedCard card(R"(
+card 1000 600
+field 0 0 990 40
+line 0 0 990 30
+char 0 0 30 30 米:300 丸:500 repl=丸
+char 32 0 62 30 A:300 B:400 repl=B
+char 64 0 94 30 の:300 repl=の
+char 96 0 126 30 内:300
+)");
+    ASSERT_TRUE(card.ok()) << card.error();
+    EXPECT_EQ(nmrd::commitReplacementCodes(card.fields()), 1);
+    const RECG *r = card.fields()->Np->Lp->Np->Rrp->Np;
+    EXPECT_EQ(r->code[0], sj("丸")[0]);
+    EXPECT_EQ(r->code[1], sj("米")[0]);
+    EXPECT_EQ(r->Np->code[0], 0x4100);  // a single-byte replacement code stays where it is
+    EXPECT_EQ(nmrd::commitReplacementCodes(nullptr), 0);
+}
+
+TEST(RecognisedCharacters, KeywordRunsTaggedAndMerged) {
+    vqtest::DescribedCard card(cardOf({eachChar("丸の内三番", 300), eachChar("内の")}));
+    ASSERT_TRUE(card.ok()) << card.error();
+    const datafiles::Codes words[] = {sj("丸の内"), sj("番")};
+    std::vector<uint16_t> table(2 * 3, 0);
+    for (int i = 0; i < 2; ++i) std::copy(words[i].begin(), words[i].end(), table.begin() + 3 * i);
+    RECG *head = card.fields()->Np->Lp->Np->Rrp;
+    RECG *no = head->Np->Np;
+    RECG *uchi = no->Np;
+    ASSERT_EQ(nmrd::tagKeywordRuns(card.fields(), {table.data(), 2, 3}, 'K', 0), 2);
+    std::string kinds;
+    int count = 0;
+    for (RECG *r = head->Np; r != head; r = r->Np, ++count)
+        kinds += static_cast<char>(r->attr & 0xFF);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(kinds, "K7K");
+    const RECG *merged = head->Np;
+    EXPECT_EQ(merged->code[0], sj("丸")[0]);
+    EXPECT_EQ(merged->box[0], 0);
+    EXPECT_EQ(merged->box[2], 2 * 32 + 30);
+    EXPECT_EQ(merged->score, 300);
+    EXPECT_EQ(head->Bp->score, 300);
+    // The two merged characters went back to the pool: the next two nodes are theirs.
+    RECG *a = allocRecg();
+    RECG *b = allocRecg();
+    EXPECT_TRUE((a == no && b == uchi) || (a == uchi && b == no));
+    freeRecg(a);
+    freeRecg(b);
+}
+
+TEST(RecognisedCharacters, CodeTablesAndExactWords) {
+    const std::vector<uint8_t> text = positions({{"米", "丸"}, {"の"}, {"内"}}, 2);
+    const int16_t scores[] = {50, 700, 80, 1, 90, 1};
+    nmrd::Positions in{text.data(), 3, 2, scores};
+    const uint16_t table[] = {sj("内")[0], sj("丸")[0], sj("米")[0]};
+    int16_t score = 0;
+    EXPECT_EQ(nmrd::findCodeInTable(in, 0, table, 3, &score), 2);
+    EXPECT_EQ(score, 50);
+    EXPECT_EQ(nmrd::findCodeInTable(in, 1, table, 3, &score), -1);
+    EXPECT_EQ(score, 0x7FFF);
+    std::vector<uint16_t> words = {sj("丸の")[0],   sj("丸の")[1],   0,
+                                   sj("丸の内")[0], sj("丸の内")[1], sj("丸の内")[2]};
+    const nmrd::WordMatch m = nmrd::findExactWord(in, 0, {words.data(), 2, 3}, 0);
+    EXPECT_EQ(m.index, 0);
+    EXPECT_EQ(m.consumed, 2);
+    EXPECT_EQ(m.score, (700 + 80) / 2);  // the distances of the candidates matched
+    EXPECT_EQ(nmrd::findExactWord(in, 1, {words.data(), 2, 3}, 0).index, -1);
 }
 
 }  // namespace
