@@ -18,7 +18,7 @@ namespace platform::ui {
 namespace {
 
 // The platform's header: a light grey face, a grey separator at the right, black titles.
-const Color kHeaderFace = Color::deviceRGB(0.93, 0.93, 0.93, 1.0);
+const Color kHeaderFace = Color::deviceRGB(0.85, 0.85, 0.85, 1.0);
 
 void drawHeaderFace(GraphicsContext &context, const Rect &frame) {
     context.fillRect(frame, kHeaderFace);
