@@ -10,6 +10,12 @@
  *   gallery --render OUT.png
  *                   draws the gallery offscreen into a PNG file, the "Hover" button hovered;
  *                   names the images the resources lacked and then exits with 1
+ *   table           opens a window (GTK) with a skinned table of 300 cards (a check-all
+ *                   column, two sortable columns, a link column) in a skinned scroll view;
+ *                   prints begin-edit (Return, Enter, F2), delete and link clicks; ends when
+ *                   it is closed
+ *   table --render OUT.png
+ *                   draws the table offscreen into a PNG file, row 2 selected
  */
 #include <cstdio>
 #include <cstring>
@@ -20,6 +26,7 @@
 #include <vector>
 
 #include "gallery.h"
+#include "table_demo.h"
 #include "platform/app.h"
 #include "platform/ui.h"
 #include "platform/ui_gtk.h"
@@ -36,7 +43,9 @@ int usage() {
         "usage: vq3-ui-demo alerts          ask every alert and sheet on a skinned window\n"
         "       vq3-ui-demo render OUT.png  draw the skinned window offscreen\n"
         "       vq3-ui-demo gallery [--render OUT.png]\n"
-        "                                   every skinned control, live or offscreen\n");
+        "                                   every skinned control, live or offscreen\n"
+        "       vq3-ui-demo table [--render OUT.png]\n"
+        "                                   a skinned table of 300 cards, live or offscreen\n");
     return 2;
 }
 
@@ -195,9 +204,60 @@ int renderGallery(const char *path) {
     return missing.empty() ? 0 : 1;
 }
 
+void sayLine(const std::string &line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+int runTable() {
+    std::shared_ptr<ui::Backend> backend = ui::gtk::createBackend();
+    if (!backend) {
+        std::fprintf(stderr, "vq3-ui-demo: cannot open the display\n");
+        return 1;
+    }
+    ui::Application &application = ui::Application::shared();
+    application.start(backend);
+    registerSkin();
+    EndOnClose delegate;
+    {
+        std::unique_ptr<demo::TableDemo> table = demo::makeTableDemo(300, sayLine);
+        table->window->setDelegate(&delegate);
+        table->window->makeKeyAndOrderFront();
+        table->window->makeFirstResponder(table->table.get());
+        application.run();
+        table->window->setDelegate(nullptr);
+    }
+    application.reset();
+    return 0;
+}
+
+int renderTable(const char *path) {
+    auto backend = ui::OffscreenBackend::create();
+    ui::Application &application = ui::Application::shared();
+    application.start(backend);
+    registerSkin();
+    bool written = false;
+    {
+        std::unique_ptr<demo::TableDemo> table = demo::makeTableDemo(300, sayLine);
+        table->window->makeKeyAndOrderFront();
+        table->table->selectRowIndexes({2}, false);
+        written = backend->writePng(*table->window, path);
+    }
+    application.reset();
+    if (!written) {
+        std::fprintf(stderr, "vq3-ui-demo: cannot write %s\n", path);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 2 && std::strcmp(argv[1], "table") == 0) return runTable();
+    if (argc == 4 && std::strcmp(argv[1], "table") == 0 && std::strcmp(argv[2], "--render") == 0) {
+        return renderTable(argv[3]);
+    }
     if (argc == 2 && std::strcmp(argv[1], "alerts") == 0) return runAlerts();
     if (argc == 3 && std::strcmp(argv[1], "render") == 0) return runRender(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "gallery") == 0) return runGallery();
