@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "offscreen_fixture.h"
+#include "table_scene.h"
 #include "table_skin.h"
 #include "vq/zq_color.h"
 #include "vq/zq_tables.h"
@@ -582,6 +583,23 @@ TEST_F(SkinnedTablesTest, TheScrollersAreSkinnedAndTheirMeetingSquareIsBlack) {
     EXPECT_EQ(shown.pixel(int(v.x + 5), int(h.y + 5)), grey(0));
     EXPECT_TRUE(hasFill(backend->recording(*window), Rect{v.x, h.y, v.width, h.height},
                         ui::Color::black()));
+}
+
+TEST_F(SkinnedTablesTest, TheVisiblePartOfAHundredThousandRowsDrawsAsInAWindow) {
+    TableScene table(100000);
+    const Image direct = drawVisibleImage(table);
+    const Image windowed = drawInWindow(table, *backend);
+    ASSERT_EQ(direct.width(), windowed.width());
+    ASSERT_EQ(direct.height(), windowed.height());
+    for (int y = 0; y < direct.height(); ++y) {
+        for (int x = 0; x < direct.width(); ++x) {
+            ASSERT_EQ(direct.pixel(x, y), windowed.pixel(x, y)) << x << "," << y;
+        }
+    }
+    // The selected row 2 and a plain row, right of their text; the check-all header.
+    EXPECT_EQ(direct.pixel(130, 25 + 50 + 12), grey(96));
+    EXPECT_EQ(direct.pixel(130, 25 + 75 + 12), grey(48));
+    EXPECT_EQ(direct.pixel(2, 12), grey(200));
 }
 
 // --- Events ----------------------------------------------------------------------------------
