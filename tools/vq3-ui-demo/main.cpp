@@ -161,7 +161,11 @@ void registerSkin() {
     if (!resources.empty()) platform::app::registerImagesIn(resources);
 }
 
-int runGallery() {
+// Makes a window after the application started, holding what it needs in `keep`.
+using OpenWindow = std::function<std::shared_ptr<ui::Window>(std::shared_ptr<void> &keep)>;
+
+// Shows the window live (GTK) with the skin of the resources until it is closed.
+int runLive(const OpenWindow &open) {
     std::shared_ptr<ui::Backend> backend = ui::gtk::createBackend();
     if (!backend) {
         std::fprintf(stderr, "vq3-ui-demo: cannot open the display\n");
@@ -172,7 +176,8 @@ int runGallery() {
     registerSkin();
     EndOnClose delegate;
     {
-        std::shared_ptr<ui::Window> window = demo::galleryWindow(true);
+        std::shared_ptr<void> keep;
+        std::shared_ptr<ui::Window> window = open(keep);
         window->setDelegate(&delegate);
         window->makeKeyAndOrderFront();
         application.run();
@@ -182,23 +187,38 @@ int runGallery() {
     return 0;
 }
 
-int renderGallery(const char *path) {
+// Draws the window offscreen with the skin of the resources into the PNG file; `ready` runs
+// on the shown window first. False (told) when the file cannot be written.
+bool renderOffscreen(const char *path, const OpenWindow &open,
+                     const std::function<void(ui::Window &)> &ready) {
     auto backend = ui::OffscreenBackend::create();
     ui::Application &application = ui::Application::shared();
     application.start(backend);
     registerSkin();
     bool written = false;
     {
-        std::shared_ptr<ui::Window> window = demo::galleryWindow(false);
+        std::shared_ptr<void> keep;
+        std::shared_ptr<ui::Window> window = open(keep);
         window->makeKeyAndOrderFront();
-        window->sendEvent(ui::Event::mouse(ui::EventType::MouseMoved, demo::hoverPoint()));
+        if (ready) ready(*window);
         written = backend->writePng(*window, path);
     }
     application.reset();
-    if (!written) {
-        std::fprintf(stderr, "vq3-ui-demo: cannot write %s\n", path);
-        return 1;
-    }
+    if (!written) std::fprintf(stderr, "vq3-ui-demo: cannot write %s\n", path);
+    return written;
+}
+
+std::shared_ptr<ui::Window> openGallery(bool animate) {
+    return demo::galleryWindow(animate);
+}
+
+int renderGallery(const char *path) {
+    const bool written = renderOffscreen(
+        path, [](std::shared_ptr<void> &) { return openGallery(false); },
+        [](ui::Window &window) {
+            window.sendEvent(ui::Event::mouse(ui::EventType::MouseMoved, demo::hoverPoint()));
+        });
+    if (!written) return 1;
     std::vector<std::string> missing = ui::missingImageNames();
     for (const std::string &name : missing) std::printf("missing image: %s\n", name.c_str());
     return missing.empty() ? 0 : 1;
@@ -209,58 +229,32 @@ void sayLine(const std::string &line) {
     std::fflush(stdout);
 }
 
-int runTable() {
-    std::shared_ptr<ui::Backend> backend = ui::gtk::createBackend();
-    if (!backend) {
-        std::fprintf(stderr, "vq3-ui-demo: cannot open the display\n");
-        return 1;
-    }
-    ui::Application &application = ui::Application::shared();
-    application.start(backend);
-    registerSkin();
-    EndOnClose delegate;
-    {
-        std::unique_ptr<demo::TableDemo> table = demo::makeTableDemo(300, sayLine);
-        table->window->setDelegate(&delegate);
-        table->window->makeKeyAndOrderFront();
-        table->window->makeFirstResponder(table->table.get());
-        application.run();
-        table->window->setDelegate(nullptr);
-    }
-    application.reset();
-    return 0;
-}
-
-int renderTable(const char *path) {
-    auto backend = ui::OffscreenBackend::create();
-    ui::Application &application = ui::Application::shared();
-    application.start(backend);
-    registerSkin();
-    bool written = false;
-    {
-        std::unique_ptr<demo::TableDemo> table = demo::makeTableDemo(300, sayLine);
-        table->window->makeKeyAndOrderFront();
-        table->table->selectRowIndexes({2}, false);
-        written = backend->writePng(*table->window, path);
-    }
-    application.reset();
-    if (!written) {
-        std::fprintf(stderr, "vq3-ui-demo: cannot write %s\n", path);
-        return 1;
-    }
-    return 0;
+// The demo table, its first responder the table; row 2 selected when asked.
+std::shared_ptr<ui::Window> openTable(std::shared_ptr<void> &keep, bool selectRow) {
+    std::shared_ptr<demo::TableDemo> table = demo::makeTableDemo(300, sayLine);
+    table->window->makeFirstResponder(table->table.get());
+    if (selectRow) table->table->selectRowIndexes({2}, false);
+    keep = table;
+    return table->window;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 2 && std::strcmp(argv[1], "table") == 0) return runTable();
+    if (argc == 2 && std::strcmp(argv[1], "table") == 0) {
+        return runLive([](std::shared_ptr<void> &keep) { return openTable(keep, false); });
+    }
     if (argc == 4 && std::strcmp(argv[1], "table") == 0 && std::strcmp(argv[2], "--render") == 0) {
-        return renderTable(argv[3]);
+        return renderOffscreen(
+                   argv[3], [](std::shared_ptr<void> &keep) { return openTable(keep, true); }, {})
+                   ? 0
+                   : 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "alerts") == 0) return runAlerts();
     if (argc == 3 && std::strcmp(argv[1], "render") == 0) return runRender(argv[2]);
-    if (argc == 2 && std::strcmp(argv[1], "gallery") == 0) return runGallery();
+    if (argc == 2 && std::strcmp(argv[1], "gallery") == 0) {
+        return runLive([](std::shared_ptr<void> &) { return openGallery(true); });
+    }
     if (argc == 4 && std::strcmp(argv[1], "gallery") == 0 &&
         std::strcmp(argv[2], "--render") == 0) {
         return renderGallery(argv[3]);

@@ -39,17 +39,7 @@ inline Pixel tableSkinColor(const std::string &name, Part part) {
 }
 
 inline platform::raster::Image tableSkinImage(const std::string &name) {
-    platform::raster::Image image = *solidImage(tableSkinColor(name, Part::Middle), 24, 24);
-    for (int y = 0; y < 24; ++y) {
-        for (int x = 0; x < 24; ++x) {
-            bool left = x < 8, right = x >= 16, top = y < 8, bottom = y >= 16;
-            if (top && left) image.setPixel(x, y, tableSkinColor(name, Part::TopLeft));
-            if (top && right) image.setPixel(x, y, tableSkinColor(name, Part::TopRight));
-            if (bottom && left) image.setPixel(x, y, tableSkinColor(name, Part::BottomLeft));
-            if (bottom && right) image.setPixel(x, y, tableSkinColor(name, Part::BottomRight));
-        }
-    }
-    return image;
+    return partsImage([&](Part part) { return tableSkinColor(name, part); });
 }
 
 // Registers the buttons' skin and the tables' images.
@@ -60,31 +50,13 @@ inline void registerTableSkin() {
     }
 }
 
-// Whether the rectangle of the picture shows the named table image in nine parts with corners
-// of `corner` points: the corner colours 1 point in, the middle at the centre.
+// Whether the rectangle of the picture shows the named table image in nine parts (probes 1
+// point in, for the scrollers' 3-point corners too).
 inline testing::AssertionResult showsTableSkin(const platform::raster::Image &picture,
                                                const std::string &name, double x, double y,
                                                double w, double h) {
-    struct Probe {
-        double px, py;
-        Part part;
-    };
-    const Probe probes[] = {{x + w / 2, y + h / 2, Part::Middle},
-                            {x + 1, y + 1, Part::TopLeft},
-                            {x + w - 2, y + 1, Part::TopRight},
-                            {x + 1, y + h - 2, Part::BottomLeft},
-                            {x + w - 2, y + h - 2, Part::BottomRight}};
-    for (const Probe &probe : probes) {
-        Pixel seen = picture.pixel(int(probe.px), int(probe.py));
-        Pixel wanted = tableSkinColor(name, probe.part);
-        if (seen != wanted) {
-            return testing::AssertionFailure()
-                   << name << ": at (" << probe.px << ", " << probe.py << ") " << int(seen[0])
-                   << "," << int(seen[1]) << "," << int(seen[2]) << " instead of " << int(wanted[0])
-                   << "," << int(wanted[1]) << "," << int(wanted[2]);
-        }
-    }
-    return testing::AssertionSuccess();
+    return showsParts(
+        picture, name, [&](Part part) { return tableSkinColor(name, part); }, x, y, w, h, 1);
 }
 
 // Rows of texts and numbers by column identifier; counts the values asked for per column.
