@@ -1,13 +1,16 @@
 /*
  * scroll_view.cpp: the scroll view, its clip view and scrollers.
  *
- *   Scrollers         Scroller: setValues, knobRect, drawRect, mouseDown
- *   Scroll views      ScrollView: setDocumentView, scroller options, tile, scrollToPoint,
- *                     scrollLines, scrollerMoved, scrollWheel
+ *   Scrollers         Scroller: setValues, knobRect, rectForPart, drawRect, drawKnob,
+ *                     drawKnobSlotInRect, mouseDown
+ *   Scroll views      ScrollView: setDocumentView, scroller options and replacement, tile (with
+ *                     a table's header and corner views), scrollToPoint, scrollLines,
+ *                     scrollerMoved, scrollWheel
  */
 #include <algorithm>
 
 #include "platform/ui_scroll_view.h"
+#include "platform/ui_table_view.h"
 #include "platform/ui_window.h"
 
 namespace platform::ui {
@@ -49,9 +52,29 @@ Rect Scroller::knobRect() const {
                : Rect{b.x + start, b.y + 2, length, b.height - 4};
 }
 
+Rect Scroller::rectForPart(ScrollerPart part) const {
+    switch (part) {
+        case ScrollerPart::Knob:
+            return knobRect();
+        case ScrollerPart::KnobSlot:
+            return bounds();
+        case ScrollerPart::NoPart:
+            break;
+    }
+    return {};
+}
+
 void Scroller::drawRect(GraphicsContext &context, const Rect &) {
-    context.fillRect(bounds(), grey(0.25));
-    if (proportion_ < 1.0) context.fillRoundedRect(knobRect(), 3, 3, grey(0.6));
+    drawKnobSlotInRect(context, rectForPart(ScrollerPart::KnobSlot), false);
+    if (proportion_ < 1.0) drawKnob(context);
+}
+
+void Scroller::drawKnob(GraphicsContext &context) {
+    context.fillRoundedRect(rectForPart(ScrollerPart::Knob), 3, 3, grey(0.6));
+}
+
+void Scroller::drawKnobSlotInRect(GraphicsContext &context, const Rect &slot, bool) {
+    context.fillRect(slot, grey(0.25));
 }
 
 void Scroller::mouseDown(Event &event) {
@@ -83,9 +106,11 @@ void Scroller::mouseDown(Event &event) {
 
 ScrollView::ScrollView(const Rect &frame) : View(frame) {
     clipView_ = std::make_shared<ClipView>();
+    headerClip_ = std::make_shared<ClipView>();
     vertical_ = std::make_shared<Scroller>(Rect{}, ScrollerOrientation::Vertical, this);
     horizontal_ = std::make_shared<Scroller>(Rect{}, ScrollerOrientation::Horizontal, this);
     addSubview(clipView_);
+    addSubview(headerClip_);
     addSubview(vertical_);
     addSubview(horizontal_);
     tile();
@@ -101,6 +126,12 @@ void ScrollView::setDocumentView(std::shared_ptr<View> view) {
         clipView_->addSubview(documentView_);
     }
     clipView_->setBoundsOrigin({0, 0});
+    // A table sizes itself to the clip view (and lays this view out again).
+    if (auto *table = dynamic_cast<TableView *>(documentView_.get())) {
+        tile();
+        table->tile();
+        return;
+    }
     tile();
 }
 
@@ -119,13 +150,56 @@ void ScrollView::setAutohidesScrollers(bool autohides) {
     tile();
 }
 
+void ScrollView::replaceScroller(std::shared_ptr<Scroller> &slot,
+                                 std::shared_ptr<Scroller> scroller,
+                                 ScrollerOrientation orientation) {
+    if (!scroller) return;
+    if (slot) slot->removeFromSuperview();
+    scroller->orientation_ = orientation;
+    scroller->owner_ = this;
+    slot = std::move(scroller);
+    addSubview(slot);
+    tile();
+}
+
+void ScrollView::setVerticalScroller(std::shared_ptr<Scroller> scroller) {
+    replaceScroller(vertical_, std::move(scroller), ScrollerOrientation::Vertical);
+}
+
+void ScrollView::setHorizontalScroller(std::shared_ptr<Scroller> scroller) {
+    replaceScroller(horizontal_, std::move(scroller), ScrollerOrientation::Horizontal);
+}
+
 void ScrollView::setFrame(const Rect &frame) {
     View::setFrame(frame);
     if (clipView_) tile();
 }
 
 void ScrollView::tile() {
-    const Rect &b = bounds();
+    // A table document's header takes the top of the view, its corner the top of the scroller
+    // column; the rest is laid out below them.
+    auto *table = dynamic_cast<TableView *>(documentView_.get());
+    std::shared_ptr<View> header = table ? table->headerView() : nullptr;
+    std::shared_ptr<View> corner = table && header ? table->cornerView() : nullptr;
+    const double headerHeight = header ? header->frame().height : 0;
+    if (header && header->superview() != headerClip_.get()) {
+        for (const auto &old : std::vector<std::shared_ptr<View>>(headerClip_->subviews())) {
+            old->removeFromSuperview();
+        }
+        headerClip_->addSubview(header);
+    } else if (!header) {
+        for (const auto &old : std::vector<std::shared_ptr<View>>(headerClip_->subviews())) {
+            old->removeFromSuperview();
+        }
+    }
+    if (cornerView_ != corner) {
+        if (cornerView_) cornerView_->removeFromSuperview();
+        cornerView_ = corner;
+        if (cornerView_) addSubview(cornerView_);
+    }
+    Rect b = bounds();
+    b.y += headerHeight;
+    b.height = std::max(0.0, b.height - headerHeight);
     const Size document = documentView_
                               ? Size{documentView_->frame().width, documentView_->frame().height}
                               : Size{0, 0};
@@ -150,6 +224,12 @@ void ScrollView::tile() {
     vertical_->setHidden(!showVertical);
     horizontal_->setFrame({b.x, b.y + clipHeight, clipWidth, Scroller::kWidth});
     horizontal_->setHidden(!showHorizontal);
+    headerClip_->setFrame({b.x, b.y - headerHeight, clipWidth, headerHeight});
+    if (cornerView_) {
+        cornerView_->setFrame(
+            {b.x + clipWidth, b.y - headerHeight, Scroller::kWidth, headerHeight});
+        cornerView_->setHidden(!showVertical);
+    }
     scrollToPoint(origin);
 }
 
@@ -172,6 +252,7 @@ void ScrollView::scrollToPoint(Point point) {
     const Point most = maximumPoint();
     clipView_->setBoundsOrigin(
         {std::clamp(point.x, 0.0, most.x), std::clamp(point.y, 0.0, most.y)});
+    headerClip_->setBoundsOrigin({clipView_->bounds().x, 0});
     reflect();
     setNeedsDisplay();
 }

@@ -3,8 +3,9 @@
  *
  *   Input methods     ScriptedInputContext (compose, commit, discardMarkedText)
  *   The cell          TextFieldCell::drawWithFrame
- *   The field         TextField: values, formatter, input context; insertText,
- *                     setMarkedText, unmarkText, discardMarkedText, replaceText; keyDown
+ *   The field         TextField: values, formatter, input context (currentInputClient);
+ *                     insertText, setMarkedText, unmarkText, discardMarkedText,
+ *                     replaceText; keyDown
  */
 #include "platform/ui_application.h"
 #include "platform/ui_controls.h"
@@ -54,7 +55,7 @@ void ScriptedInputContext::commit() {
 
 void TextFieldCell::drawWithFrame(GraphicsContext &context, const Rect &frame, View &) {
     if (drawsBackground_) {
-        context.fillRect(frame, Color::white());
+        context.fillRect(frame, backgroundColor_);
         context.strokeRect({frame.x + 0.5, frame.y + 0.5, frame.width - 1, frame.height - 1},
                            Color::gray(), 1);
     }
@@ -108,6 +109,12 @@ InputContext &TextField::inputContext() {
                                                 : std::make_unique<ScriptedInputContext>(*this);
     }
     return *inputContext_;
+}
+
+TextField *currentInputClient() {
+    Window *key = Application::shared().keyWindow();
+    if (key == nullptr) return nullptr;
+    return dynamic_cast<TextField *>(key->firstResponder());
 }
 
 void TextField::setInputContext(std::unique_ptr<InputContext> context) {

@@ -5,9 +5,13 @@
  * The images are flat shapes in the skin palette's greys and blues: rounded boxes of 24 x 24
  * pixels for the backgrounds stretched in nine parts (8-pixel corners, so each part has room),
  * a small downward triangle for the pop-up arrow, and the skinned window's close button
- * ("icon_window_close_normal", "_focused", "_pressed"), a cross on a disc of 20 x 20 pixels, and
- * the installer's step boxes ("check_on", a tick in a blue box, and "check_off", an empty grey
- * box) of 18 x 18 pixels. The folder is made when missing.
+ * ("icon_window_close_normal", "_focused", "_pressed"), a cross on a disc of 20 x 20 pixels, the
+ * installer's step boxes ("check_on", a tick in a blue box, and "check_off", an empty grey
+ * box) and the tables' check-all boxes ("checkbox_checked", "checkbox_unchecked") of 18 x 18
+ * pixels, the tables' context-menu row ("bt_librarycursol_focused", a blue-framed box), and
+ * the scrollers' knob ("sb_body_vertical", a light grey bar with round ends, stretched with
+ * 3-pixel corners) and tracks ("sb_bg_horizontal", "sb_bg_vertical", dark grey with a shaded
+ * edge). The folder is made when missing.
  */
 #include <cairo.h>
 
@@ -70,6 +74,14 @@ std::function<void(ui::GraphicsContext &)> stepBox(ui::Color fill, ui::Color bor
     };
 }
 
+// A scroller's track: dark grey with a darker edge along its length.
+std::function<void(ui::GraphicsContext &)> track(bool horizontal) {
+    return [horizontal](ui::GraphicsContext &context) {
+        context.fillRect({0, 0, 24, 24}, grey(28));
+        context.fillRect(horizontal ? ui::Rect{0, 0, 24, 2} : ui::Rect{0, 0, 2, 24}, grey(16));
+    };
+}
+
 std::vector<SkinImage> skinImages() {
     return {
         {"sw_general_normal", 24, 24, box(grey(72), grey(124))},
@@ -87,6 +99,15 @@ std::vector<SkinImage> skinImages() {
         {"icon_window_close_pressed", 20, 20, cross(rgb(40, 120, 176), grey(255))},
         {"check_on", 18, 18, stepBox(rgb(40, 120, 176), rgb(134, 182, 220), true)},
         {"check_off", 18, 18, stepBox(grey(72), grey(124), false)},
+        {"checkbox_checked", 18, 18, stepBox(rgb(40, 120, 176), rgb(134, 182, 220), true)},
+        {"checkbox_unchecked", 18, 18, stepBox(grey(232), grey(120), false)},
+        {"bt_librarycursol_focused", 24, 24, box(rgb(56, 84, 108), rgb(112, 152, 184))},
+        {"sb_body_vertical", 24, 24,
+         [](ui::GraphicsContext &context) {
+             context.fillRoundedRect({1, 1, 22, 22}, 4, 4, grey(150));
+         }},
+        {"sb_bg_horizontal", 24, 24, track(true)},
+        {"sb_bg_vertical", 24, 24, track(false)},
     };
 }
 

@@ -10,6 +10,12 @@
  *   gallery --render OUT.png
  *                   draws the gallery offscreen into a PNG file, the "Hover" button hovered;
  *                   names the images the resources lacked and then exits with 1
+ *   table           opens a window (GTK) with a skinned table of 300 cards (a check-all
+ *                   column, two sortable columns, a link column) in a skinned scroll view;
+ *                   prints begin-edit (Return, Enter, F2), delete and link clicks; ends when
+ *                   it is closed
+ *   table --render OUT.png
+ *                   draws the table offscreen into a PNG file, row 2 selected
  */
 #include <cstdio>
 #include <cstring>
@@ -20,6 +26,7 @@
 #include <vector>
 
 #include "gallery.h"
+#include "table_demo.h"
 #include "platform/app.h"
 #include "platform/ui.h"
 #include "platform/ui_gtk.h"
@@ -36,7 +43,9 @@ int usage() {
         "usage: vq3-ui-demo alerts          ask every alert and sheet on a skinned window\n"
         "       vq3-ui-demo render OUT.png  draw the skinned window offscreen\n"
         "       vq3-ui-demo gallery [--render OUT.png]\n"
-        "                                   every skinned control, live or offscreen\n");
+        "                                   every skinned control, live or offscreen\n"
+        "       vq3-ui-demo table [--render OUT.png]\n"
+        "                                   a skinned table of 300 cards, live or offscreen\n");
     return 2;
 }
 
@@ -152,7 +161,11 @@ void registerSkin() {
     if (!resources.empty()) platform::app::registerImagesIn(resources);
 }
 
-int runGallery() {
+// Makes a window after the application started, holding what it needs in `keep`.
+using OpenWindow = std::function<std::shared_ptr<ui::Window>(std::shared_ptr<void> &keep)>;
+
+// Shows the window live (GTK) with the skin of the resources until it is closed.
+int runLive(const OpenWindow &open) {
     std::shared_ptr<ui::Backend> backend = ui::gtk::createBackend();
     if (!backend) {
         std::fprintf(stderr, "vq3-ui-demo: cannot open the display\n");
@@ -163,7 +176,8 @@ int runGallery() {
     registerSkin();
     EndOnClose delegate;
     {
-        std::shared_ptr<ui::Window> window = demo::galleryWindow(true);
+        std::shared_ptr<void> keep;
+        std::shared_ptr<ui::Window> window = open(keep);
         window->setDelegate(&delegate);
         window->makeKeyAndOrderFront();
         application.run();
@@ -173,34 +187,74 @@ int runGallery() {
     return 0;
 }
 
-int renderGallery(const char *path) {
+// Draws the window offscreen with the skin of the resources into the PNG file; `ready` runs
+// on the shown window first. False (told) when the file cannot be written.
+bool renderOffscreen(const char *path, const OpenWindow &open,
+                     const std::function<void(ui::Window &)> &ready) {
     auto backend = ui::OffscreenBackend::create();
     ui::Application &application = ui::Application::shared();
     application.start(backend);
     registerSkin();
     bool written = false;
     {
-        std::shared_ptr<ui::Window> window = demo::galleryWindow(false);
+        std::shared_ptr<void> keep;
+        std::shared_ptr<ui::Window> window = open(keep);
         window->makeKeyAndOrderFront();
-        window->sendEvent(ui::Event::mouse(ui::EventType::MouseMoved, demo::hoverPoint()));
+        if (ready) ready(*window);
         written = backend->writePng(*window, path);
     }
     application.reset();
-    if (!written) {
-        std::fprintf(stderr, "vq3-ui-demo: cannot write %s\n", path);
-        return 1;
-    }
+    if (!written) std::fprintf(stderr, "vq3-ui-demo: cannot write %s\n", path);
+    return written;
+}
+
+std::shared_ptr<ui::Window> openGallery(bool animate) {
+    return demo::galleryWindow(animate);
+}
+
+int renderGallery(const char *path) {
+    const bool written = renderOffscreen(
+        path, [](std::shared_ptr<void> &) { return openGallery(false); },
+        [](ui::Window &window) {
+            window.sendEvent(ui::Event::mouse(ui::EventType::MouseMoved, demo::hoverPoint()));
+        });
+    if (!written) return 1;
     std::vector<std::string> missing = ui::missingImageNames();
     for (const std::string &name : missing) std::printf("missing image: %s\n", name.c_str());
     return missing.empty() ? 0 : 1;
 }
 
+void sayLine(const std::string &line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// The demo table, its first responder the table; row 2 selected when asked.
+std::shared_ptr<ui::Window> openTable(std::shared_ptr<void> &keep, bool selectRow) {
+    std::shared_ptr<demo::TableDemo> table = demo::makeTableDemo(300, sayLine);
+    table->window->makeFirstResponder(table->table.get());
+    if (selectRow) table->table->selectRowIndexes({2}, false);
+    keep = table;
+    return table->window;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 2 && std::strcmp(argv[1], "table") == 0) {
+        return runLive([](std::shared_ptr<void> &keep) { return openTable(keep, false); });
+    }
+    if (argc == 4 && std::strcmp(argv[1], "table") == 0 && std::strcmp(argv[2], "--render") == 0) {
+        return renderOffscreen(
+                   argv[3], [](std::shared_ptr<void> &keep) { return openTable(keep, true); }, {})
+                   ? 0
+                   : 1;
+    }
     if (argc == 2 && std::strcmp(argv[1], "alerts") == 0) return runAlerts();
     if (argc == 3 && std::strcmp(argv[1], "render") == 0) return runRender(argv[2]);
-    if (argc == 2 && std::strcmp(argv[1], "gallery") == 0) return runGallery();
+    if (argc == 2 && std::strcmp(argv[1], "gallery") == 0) {
+        return runLive([](std::shared_ptr<void> &) { return openGallery(true); });
+    }
     if (argc == 4 && std::strcmp(argv[1], "gallery") == 0 &&
         std::strcmp(argv[2], "--render") == 0) {
         return renderGallery(argv[3]);

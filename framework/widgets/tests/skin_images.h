@@ -65,20 +65,25 @@ inline std::shared_ptr<platform::raster::Image> solidImage(Pixel color, int widt
     return image;
 }
 
-// The named image at 24 x 24 ("sb_down" at 12 x 8, one colour).
-inline platform::raster::Image skinImage(const std::string &name) {
-    if (name == "sb_down") return *solidImage(skinColor(name, Part::Middle), 12, 8);
-    platform::raster::Image image = *solidImage(skinColor(name, Part::Middle), 24, 24);
+// A 24 x 24 image of the part colours: its middle, and four 8-point corners.
+inline platform::raster::Image partsImage(const std::function<Pixel(Part)> &colorOf) {
+    platform::raster::Image image = *solidImage(colorOf(Part::Middle), 24, 24);
     for (int y = 0; y < 24; ++y) {
         for (int x = 0; x < 24; ++x) {
             bool left = x < 8, right = x >= 16, top = y < 8, bottom = y >= 16;
-            if (top && left) image.setPixel(x, y, skinColor(name, Part::TopLeft));
-            if (top && right) image.setPixel(x, y, skinColor(name, Part::TopRight));
-            if (bottom && left) image.setPixel(x, y, skinColor(name, Part::BottomLeft));
-            if (bottom && right) image.setPixel(x, y, skinColor(name, Part::BottomRight));
+            if (top && left) image.setPixel(x, y, colorOf(Part::TopLeft));
+            if (top && right) image.setPixel(x, y, colorOf(Part::TopRight));
+            if (bottom && left) image.setPixel(x, y, colorOf(Part::BottomLeft));
+            if (bottom && right) image.setPixel(x, y, colorOf(Part::BottomRight));
         }
     }
     return image;
+}
+
+// The named image at 24 x 24 ("sb_down" at 12 x 8, one colour).
+inline platform::raster::Image skinImage(const std::string &name) {
+    if (name == "sb_down") return *solidImage(skinColor(name, Part::Middle), 12, 8);
+    return partsImage([&](Part part) { return skinColor(name, part); });
 }
 
 // Registers every skin image but those left out.
@@ -91,23 +96,25 @@ inline void registerSkin(const std::vector<std::string> &leftOut = {}) {
     }
 }
 
-// Whether the rectangle (x, y, w, h) of the picture shows the named image in nine parts:
-// its corners' colours 2 points in from each corner and its middle colour at the centre.
-inline testing::AssertionResult showsSkin(const platform::raster::Image &picture,
-                                          const std::string &name, double x, double y, double w,
-                                          double h) {
+// Whether the rectangle (x, y, w, h) of the picture shows an image of the part colours in nine
+// parts: its corners' colours `inset` points in from each corner and its middle colour at the
+// centre.
+inline testing::AssertionResult showsParts(const platform::raster::Image &picture,
+                                           const std::string &name,
+                                           const std::function<Pixel(Part)> &colorOf, double x,
+                                           double y, double w, double h, double inset) {
     struct Probe {
         double px, py;
         Part part;
     };
     const Probe probes[] = {{x + w / 2, y + h / 2, Part::Middle},
-                            {x + 2, y + 2, Part::TopLeft},
-                            {x + w - 3, y + 2, Part::TopRight},
-                            {x + 2, y + h - 3, Part::BottomLeft},
-                            {x + w - 3, y + h - 3, Part::BottomRight}};
+                            {x + inset, y + inset, Part::TopLeft},
+                            {x + w - 1 - inset, y + inset, Part::TopRight},
+                            {x + inset, y + h - 1 - inset, Part::BottomLeft},
+                            {x + w - 1 - inset, y + h - 1 - inset, Part::BottomRight}};
     for (const Probe &probe : probes) {
         Pixel seen = picture.pixel(int(probe.px), int(probe.py));
-        Pixel wanted = skinColor(name, probe.part);
+        Pixel wanted = colorOf(probe.part);
         if (seen != wanted) {
             return testing::AssertionFailure()
                    << name << ": at (" << probe.px << ", " << probe.py << ") " << int(seen[0])
@@ -116,6 +123,14 @@ inline testing::AssertionResult showsSkin(const platform::raster::Image &picture
         }
     }
     return testing::AssertionSuccess();
+}
+
+// Whether the rectangle shows the named skin image in nine parts (probes 2 points in).
+inline testing::AssertionResult showsSkin(const platform::raster::Image &picture,
+                                          const std::string &name, double x, double y, double w,
+                                          double h) {
+    return showsParts(
+        picture, name, [&](Part part) { return skinColor(name, part); }, x, y, w, h, 2);
 }
 
 // Drawing straight onto a surface of its own, with the operations recorded.

@@ -24,7 +24,9 @@ TEST(Vq3Skin, WritesADecodablePngForEachNameWithRoomForNineParts) {
     for (const char *name :
          {"sw_general_normal", "sw_general_focused", "sw_general_pressed", "sw_general_disabled",
           "bt_menu_focused", "bt_menu_pressed", "sb_down", "icon_window_close_normal",
-          "icon_window_close_focused", "icon_window_close_pressed", "check_on", "check_off"}) {
+          "icon_window_close_focused", "icon_window_close_pressed", "check_on", "check_off",
+          "checkbox_checked", "checkbox_unchecked", "bt_librarycursol_focused", "sb_body_vertical",
+          "sb_bg_horizontal", "sb_bg_vertical"}) {
         std::optional<platform::raster::Image> image =
             platform::raster::readPng((folder / (std::string(name) + ".png")).string());
         ASSERT_TRUE(image) << name;
@@ -71,6 +73,26 @@ TEST(Vq3Skin, TheGalleryDrawnFromTheSkinAsksForNoMissingImage) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("sw_general_normal"), std::string::npos) << run.output;
     unsetenv("VQ3_RESOURCES");
+}
+
+TEST(Vq3Skin, TheDemoTableDrawnFromTheSkinShowsItsSelectedRow) {
+    leaveFontCachesToTheFontLibrary();
+    fs::path resources = home() / "resources";
+    ASSERT_EQ(vqtest::runTool(VQ3_SKIN_PROGRAM, {(resources / "images").string()}).status, 0);
+    setenv("VQ3_RESOURCES", resources.c_str(), 1);
+    fs::path out = home() / "table.png";
+    vqtest::ToolRun run = vqtest::runTool(VQ3_UI_DEMO_PROGRAM, {"table", "--render", out.string()});
+    unsetenv("VQ3_RESOURCES");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::optional<platform::raster::Image> image = platform::raster::readPng(out.string());
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width(), 560);
+    // Row 2 below the 25-point header of the scroll view at (10, 10): the selection's grey
+    // right of its short name; row 1 the table's background.
+    EXPECT_EQ(image->pixel(175, 10 + 25 + 50 + 12), (platform::raster::Pixel{96, 96, 96, 255}));
+    EXPECT_EQ(image->pixel(175, 10 + 25 + 25 + 12), (platform::raster::Pixel{48, 48, 48, 255}));
+    // The header's face.
+    EXPECT_EQ(image->pixel(175, 12), (platform::raster::Pixel{200, 200, 200, 255}));
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
  *   Skinned buttons             ZQButton, ZQButtonCell, ZQImageButton, ZQDoubleActionButton,
  *                               ZQLinkLabelButton, ZQLinkLabelButton2, ZQPopupButton,
  *                               ZQPopUpButtonCell (vq/zq_buttons.h)
+ *   Tables and scrolling        ZQTableView, ZQTableView2, ZQTableRowView, ZQTableHeaderCell,
+ *                               ZQTableCornerView, ZQLinkedTextFieldCell, ZQScrollView,
+ *                               ZQScroller (vq/zq_tables.h)
  *   Text fields and plain views ZQTextField, ZQReadOnlyTextField, ZQColorView, ZQBorderView,
  *                               ZQRoundCornerView, ZQAnimationImageView (vq/zq_views.h), with
  *                               the timings ZQWidgetTimings (vq/zq_widget_timings.h)
@@ -25,6 +28,7 @@
 #include "vq/zq_callback.h"
 #include "vq/zq_color.h"
 #include "vq/zq_formatters.h"
+#include "vq/zq_tables.h"
 #include "vq/zq_views.h"
 #include "vq/zq_widget_timings.h"
 #include "vq/zq_window.h"

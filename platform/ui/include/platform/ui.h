@@ -10,6 +10,8 @@
  *                     (platform/ui/formatter.h)
  *   Labels, progress  Label (wrapped text), ProgressIndicator (platform/ui_label.h)
  *   Scrolling         ScrollView, ClipView, Scroller (platform/ui_scroll_view.h)
+ *   Tables            TableView, TableColumn, TableHeaderCell, TableHeaderView,
+ *                     TableRowView, TableLayout (platform/ui_table_view.h)
  *   Windows           Window, Panel, WindowDelegate, WindowBackend (platform/ui_window.h)
  *   The application   Application, Backend: main thread, run loop, modal loops
  *                     (platform/ui_application.h)
@@ -30,6 +32,7 @@
 #include "platform/ui_label.h"
 #include "platform/ui_offscreen.h"
 #include "platform/ui_scroll_view.h"
+#include "platform/ui_table_view.h"
 #include "platform/ui_text.h"
 #include "platform/ui_types.h"
 #include "platform/ui_view.h"

@@ -295,8 +295,9 @@ private:
 };
 
 /*
- * TextFieldCell: a text field's cell: its text, editable, its formatter and its text colour.
- * It draws a white box with a grey border and the text (with marked text underlined after
+ * TextFieldCell: a text field's cell: its text, editable, its formatter, its text colour and
+ * its background colour (white unless set). It draws a box of the background colour with a
+ * grey border (when it draws its background) and the text (with marked text underlined after
  * it) from 2 points in.
  */
 class VQ_PLATFORM_API TextFieldCell : public Cell {
@@ -307,6 +308,8 @@ public:
     void setTextColor(const Color &color) { textColor_ = color; }
     bool drawsBackground() const { return drawsBackground_; }
     void setDrawsBackground(bool draws) { drawsBackground_ = draws; }
+    const Color &backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(const Color &color) { backgroundColor_ = color; }
     const std::string &markedText() const { return markedText_; }
     void setMarkedText(std::string text) { markedText_ = std::move(text); }
 
@@ -316,6 +319,7 @@ private:
     bool editable_ = true;
     bool drawsBackground_ = true;
     Color textColor_ = Color::black();
+    Color backgroundColor_ = Color::white();
     std::string markedText_;
 };
 
@@ -375,6 +379,12 @@ private:
     std::shared_ptr<const Formatter> formatter_;
     std::unique_ptr<InputContext> inputContext_;
 };
+
+/*
+ * currentInputClient: the text field whose input method is the current one: the key window's
+ * first responder when it is a text field; null otherwise.
+ */
+VQ_PLATFORM_API TextField *currentInputClient();
 
 /* Image scaling of an image view, as the platform numbers the ones used. */
 enum class ImageScaling { ProportionallyDown = 0, AxesIndependently = 1, None = 2 };

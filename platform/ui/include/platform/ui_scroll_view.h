@@ -1,11 +1,13 @@
 /*
  * platform/ui_scroll_view.h: a scroll view with its clip view and scrollers, drawn plainly.
  *
- *   Scrollers         ScrollerOrientation, Scroller: value, knob proportion, the knob's and
- *                     the track's clicks
+ *   Scrollers         ScrollerOrientation, ScrollerPart, Scroller: value, knob proportion,
+ *                     rectForPart, drawKnob, drawKnobSlotInRect, the knob's and the track's
+ *                     clicks
  *   Clip views        ClipView: shows its document view from its bounds' origin
  *   Scroll views      ScrollView: the document view, scrollToPoint, documentVisibleRect,
- *                     lineScroll, the scrollers and their hiding, wheel scrolling, tile
+ *                     lineScroll, the scrollers (replaceable) and their hiding, wheel
+ *                     scrolling, tile; a table document's header and corner views
  *
  * Views: used on the main thread only.
  */
@@ -22,6 +24,9 @@ namespace platform::ui {
 class ScrollView;
 
 enum class ScrollerOrientation { Vertical, Horizontal };
+
+/* The parts of a scroller, numbered as the platform numbers them. */
+enum class ScrollerPart { NoPart = 0, Knob = 2, KnobSlot = 6 };
 
 /*
  * Scroller: a track with a knob. Its value runs from 0 (top or left) to 1 (bottom or right);
@@ -43,11 +48,19 @@ public:
     void setValues(double value, double proportion);
     /* knobRect: where the knob is drawn, in the bounds' coordinates. */
     Rect knobRect() const;
+    /* rectForPart: the knob's rectangle, or the slot's (the bounds); empty for no part. */
+    Rect rectForPart(ScrollerPart part) const;
 
+    /* drawRect: the slot, then the knob while the document does not fit. */
     void drawRect(GraphicsContext &context, const Rect &dirty) override;
+    /* drawKnob: a light grey rounded bar in the knob's rectangle. */
+    virtual void drawKnob(GraphicsContext &context);
+    /* drawKnobSlotInRect: the dark grey track. */
+    virtual void drawKnobSlotInRect(GraphicsContext &context, const Rect &slot, bool highlight);
     void mouseDown(Event &event) override;
 
 private:
+    friend class ScrollView;
     double along(Point point) const;
     double trackLength() const;
 
@@ -66,7 +79,9 @@ public:
 
 /*
  * ScrollView: shows a document view larger than itself through a clip view, with a vertical
- * scroller at the right and a horizontal one at the bottom when asked for. With
+ * scroller at the right and a horizontal one at the bottom when asked for. A table document's
+ * header view is shown above the clip view (following its sideways scrolling) and its corner
+ * view above the vertical scroller. With
  * autohidesScrollers a scroller is hidden while the document fits in that direction, and the
  * clip view takes its room. The scroll point is held between 0 and the document's size less
  * the clip view's. The wheel scrolls lineScroll points for each unit of its turn (a turn away
@@ -89,6 +104,12 @@ public:
     void setAutohidesScrollers(bool autohides);
     const std::shared_ptr<Scroller> &verticalScroller() const { return vertical_; }
     const std::shared_ptr<Scroller> &horizontalScroller() const { return horizontal_; }
+    /* setVerticalScroller, setHorizontalScroller: the scroller (of that orientation from now
+     * on) takes the old one's place; null is refused. */
+    void setVerticalScroller(std::shared_ptr<Scroller> scroller);
+    void setHorizontalScroller(std::shared_ptr<Scroller> scroller);
+    /* headerClipView: the clip view of a table document's header view. */
+    const std::shared_ptr<ClipView> &headerClipView() const { return headerClip_; }
 
     double lineScroll() const { return lineScroll_; }
     void setLineScroll(double points) { lineScroll_ = points; }
@@ -111,8 +132,12 @@ public:
 private:
     Point maximumPoint() const;
     void reflect();
+    void replaceScroller(std::shared_ptr<Scroller> &slot, std::shared_ptr<Scroller> scroller,
+                         ScrollerOrientation orientation);
 
     std::shared_ptr<ClipView> clipView_;
+    std::shared_ptr<ClipView> headerClip_;
+    std::shared_ptr<View> cornerView_;
     std::shared_ptr<View> documentView_;
     std::shared_ptr<Scroller> vertical_;
     std::shared_ptr<Scroller> horizontal_;

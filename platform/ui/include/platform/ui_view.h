@@ -138,7 +138,7 @@ public:
     /* display, displayRect: draw the view (the rectangle of it) and what is over it before
      * they return. */
     void display();
-    void displayRect(const Rect &rect);
+    virtual void displayRect(const Rect &rect);
 
     /*
      * drawRect: draws the view in its bounds' coordinates; the context is clipped to the
