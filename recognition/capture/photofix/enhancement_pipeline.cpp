@@ -135,10 +135,10 @@ bool cellsInRange(const Cells &c) {
            c.level != 1 && c.level != 2;
 }
 
-// The result at the source's depth, written into dst after its former contents are released.
+// The result at the source's depth, written into dst after its former contents are released
+// (its file name, the caller's, is kept).
 int16_t writeResult(const CPict *src, const CPict *result, CPict *dst) {
     ClearCPictInfo(dst);
-    InitCPictInfo(dst);
     if (src->depth != 8) return VICopyCPictToCPict(result, dst);
     if (src->palette != nullptr && src->palnum > 0)
         return Convert24BitColorImageTo8BitColorImage(result, dst);
