@@ -136,10 +136,17 @@ bool cellsInRange(const Cells &c) {
 }
 
 // The result at the source's depth, written into dst after its former contents are released
-// (its file name, the caller's, is kept).
-int16_t writeResult(const CPict *src, const CPict *result, CPict *dst) {
+// (its file name, the caller's, is kept). A 24-bit result is handed over whole: dst takes the
+// working image's record and buffer, the same image a copy would give, without copying.
+int16_t writeResult(const CPict *src, CPict *result, CPict *dst) {
     ClearCPictInfo(dst);
-    if (src->depth != 8) return VICopyCPictToCPict(result, dst);
+    if (src->depth != 8) {
+        char *filename = dst->filename;
+        *dst = *result;
+        dst->filename = filename;
+        InitCPictInfo(result);
+        return PF_OK;
+    }
     if (src->palette != nullptr && src->palnum > 0)
         return Convert24BitColorImageTo8BitColorImage(result, dst);
     return Convert24BitColorImageTo8BitGrayscaleImage(result, dst);
