@@ -162,14 +162,17 @@ TEST(QualityEstimate, DecisionOverHandMadeMeasures) {
     }
 }
 
-TEST(QualityEstimate, BlurMakesEdgesSofter) {
+TEST(QualityEstimate, BlurAndMotionMakeEdgesSofter) {
     const Pict sharp = textPhoto(600, 400);
     const Pict blurred = vqtest::blurWithDisk(sharp, 2.0);
-    cap::QualityMeasures a, b;
+    const Pict smeared = vqtest::smearHorizontally(sharp, 7);
+    cap::QualityMeasures a, b, c;
     ASSERT_EQ(cap::measureImageQuality(sharp.get(), nullptr, &a), 1);
     ASSERT_EQ(cap::measureImageQuality(blurred.get(), nullptr, &b), 1);
+    ASSERT_EQ(cap::measureImageQuality(smeared.get(), nullptr, &c), 1);
     EXPECT_GT(a.edgeSoftness, 0);
     EXPECT_GT(b.edgeSoftness, a.edgeSoftness);
+    EXPECT_GT(c.edgeSoftness, a.edgeSoftness) << "a motion smear softens edges too";
 }
 
 TEST(QualityEstimate, NoiseMakesOutlinesJagged) {
