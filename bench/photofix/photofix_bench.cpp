@@ -15,6 +15,13 @@
  *                                         2000 x 1500 channel of doubles, cv::filter2D with
  *                                         BORDER_REPLICATE
  *   RestoreBlur                           restoreBlur amount 3 edge weight 0.3 (no peer)
+ *   PipelineMode1 / OpenCvPipeline        CameraImageEnhancementForOCRWithCB in mode 1 (level
+ *                                         stage, shading correction, thresholded unsharp mask);
+ *                                         a peer of the same shape: background by cv::resize
+ *                                         down to the block grid (area) and back up (bilinear),
+ *                                         cv::divide, a cv::LUT tone curve, unsharp mask by
+ *                                         cv::GaussianBlur and cv::addWeighted
+ *   EstimateQuality                       estimate_image_quality alone (no peer)
  *
  * The photo is card paper under light falling off to the right and toward the corners, with
  * lines of dark strokes (vqtest::makePaperPhoto). OpenCV runs with one thread. Each of our stages
@@ -38,6 +45,7 @@
 #include "bench_ratio.h"
 #include "blur_restoration.h"
 #include "camera_photos.h"
+#include "photofix.h"
 #include "photofix_stages.h"
 #include "spectrum_fft.h"
 #include "stage_images.h"
@@ -234,6 +242,33 @@ void RestoreBlur(benchmark::State &state) {
     }
 }
 
+int16_t pipelineMode1(const CPict *src, CPict *dst) {
+    uint16_t p1 = 0, p2 = 0, p3 = 0, p4 = 0;
+    return CameraImageEnhancementForOCRWithCB(src, dst, nullptr, 1, &p1, &p2, &p3, &p4);
+}
+
+void PipelineMode1(benchmark::State &state) {
+    runStage(state, "pipeline1", pipelineMode1, evenPaper);
+}
+
+void EstimateQuality(benchmark::State &state) {
+    const vqtest::Pict &src = photo().image;
+    if (!vqbench::checkOnce(state, "estimate", [&]() -> std::string {
+            uint16_t p1 = 0, p2 = 0, p3 = 0;
+            int16_t p4 = 0;
+            estimate_image_quality(src.get(), &p1, &p2, &p3, &p4);
+            if (p1 < 3 || p1 > 5) return "no enhancement level proposed";
+            return p4 > 100 ? "" : "the mean grey of light paper is too dark";
+        }))
+        return;
+    for (auto _ : state) {
+        uint16_t p1 = 0, p2 = 0, p3 = 0;
+        int16_t p4 = 0;
+        estimate_image_quality(src.get(), &p1, &p2, &p3, &p4);
+        benchmark::DoNotOptimize(p1);
+    }
+}
+
 #ifdef VQ_BENCH_OPENCV
 // The normalised 3 x 3 Gaussian of sigma, in doubles.
 void kernel3(double sigma, double k[3][3]) {
@@ -338,6 +373,34 @@ void OpenCvSpectrum(benchmark::State &state) {
     }
 }
 
+// A pipeline of the same shape as mode 1: the paper colour on a grid of about 40 blocks
+// across, spread back bilinearly and divided out, an S-shaped tone curve, and an unsharp mask.
+struct PipelinePeer {
+    cv::Mat background, even, toned, blurred, lut;
+    PipelinePeer() : lut(1, 256, CV_8U) {
+        for (int i = 0; i < 256; ++i)
+            lut.at<uint8_t>(i) = static_cast<uint8_t>(std::lround(
+                255.0 * (0.5 - 0.5 * std::cos(M_PI * i / 255.0))));
+    }
+    void operator()(const cv::Mat &s, cv::Mat &d) {
+        cv::resize(s, background, {kWidth / 100, kHeight / 100}, 0, 0, cv::INTER_AREA);
+        cv::resize(background, background, s.size(), 0, 0, cv::INTER_LINEAR);
+        cv::divide(s, background, even, 255.0);
+        cv::LUT(even, lut, toned);
+        cv::GaussianBlur(toned, blurred, {3, 3}, 2.0);
+        cv::addWeighted(toned, 2.0, blurred, -1.0, 0.0, d);
+    }
+};
+
+void OpenCvPipeline(benchmark::State &state) {
+    runOpenCv(state, "peer/pipeline", PipelinePeer{}, [](const cv::Mat &r) -> std::string {
+        if (r.rows != kHeight || r.cols != kWidth) return "OpenCV gave no result of the size";
+        // The peer's paper comes out light wherever the photo's was lit.
+        const cv::Scalar mean = cv::mean(r);
+        return mean[0] > 180 ? "" : "the peer left the paper dark";
+    });
+}
+
 void OpenCvFilter2D(benchmark::State &state) {
     cv::setNumThreads(1);
     const MotionKernel kernel;
@@ -361,7 +424,10 @@ BENCHMARK(ShadingEdges)->Unit(benchmark::kMillisecond);
 BENCHMARK(Spectrum)->Unit(benchmark::kMillisecond);
 BENCHMARK(MotionFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(RestoreBlur)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PipelineMode1)->Unit(benchmark::kMillisecond);
+BENCHMARK(EstimateQuality)->Unit(benchmark::kMillisecond);
 #ifdef VQ_BENCH_OPENCV
+BENCHMARK(OpenCvPipeline)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvGaussianBlur)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvUnsharp)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvSpectrum)->Unit(benchmark::kMillisecond);
@@ -384,6 +450,13 @@ int main(int argc, char **argv) {
                         "stage in doubles, OpenCV's mixed-radix transform does less");
     reporter.printRatio("filterReplicated (15-pixel motion) / OpenCV filter2D", "MotionFilter",
                         "OpenCvFilter2D", "goal: at most 1.5");
+    reporter.printRatio("enhancement mode 1 / OpenCV pipeline of the same shape", "PipelineMode1",
+                        "OpenCvPipeline",
+                        "goal: at most 1.5; ours does more than the peer: block statistics by "
+                        "histogram, edge weights, a level pass, and the conversions in and out");
+    const double estimate = reporter.median("EstimateQuality");
+    if (estimate > 0)
+        std::printf("estimate_image_quality on the 4000 x 3000 photo: %.2f ms\n", estimate * 1e3);
     const double restore = reporter.median("RestoreBlur");
     if (restore > 0) std::printf("restoreBlur on the 4000 x 3000 photo: %.2f ms\n", restore * 1e3);
     const double copy = reporter.median("TargetCopy");

@@ -223,6 +223,25 @@ Pict blurWithDisk(const Pict &colour, double r) {
     return convolveTaps(colour, taps);
 }
 
+Pict addGaussianNoise(const Pict &colour, double sigma, uint64_t seed) {
+    Random random(seed);
+    return colourImage(colour->width, colour->height, [&](int32_t x, int32_t y, int c) {
+        // Box-Muller from two uniform draws; the first is kept away from 0.
+        const double u = 1.0 - random.unit(), v = random.unit();
+        const double n = std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * M_PI * v);
+        const double level = colour.row(y)[3 * x + c] + sigma * n;
+        return static_cast<uint8_t>(std::clamp(static_cast<int>(std::lround(level)), 0, 255));
+    });
+}
+
+Pict addScreenDots(const Pict &colour, int32_t period, int depth) {
+    return colourImage(colour->width, colour->height, [&](int32_t x, int32_t y, int c) {
+        const int level = colour.row(y)[3 * x + c];
+        const bool dot = x % period < 2 && y % period < 2;
+        return static_cast<uint8_t>(std::clamp(dot ? level - depth : level, 0, 255));
+    });
+}
+
 Pict uniformWindow(int32_t side, uint8_t level) {
     return makeGray(side, side, [&](int32_t, int32_t) { return level; });
 }

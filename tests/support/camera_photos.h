@@ -6,6 +6,7 @@
  *   Plain photos           colourImage, uniformPaper, stepEdge, filmGrain
  *   Lit paper              Lighting, PaperPhoto, makePaperPhoto
  *   Blurred photos         randomTexture, thinStrokes, smearHorizontally, blurWithDisk
+ *   Noisy and screened     addGaussianNoise, addScreenDots
  *   Grey windows           uniformWindow, stripeWindow
  *   Direct evaluations     directSharpen, directSmooth
  *   Comparison             samePixels
@@ -94,6 +95,14 @@ Pict smearHorizontally(const Pict &colour, int n);
 // The photo convolved in doubles with a disk of radius r (cells whose centre lies within r of
 // the kernel's centre, equal weights), edge pixels repeated; +0.5 and truncated.
 Pict blurWithDisk(const Pict &colour, double r);
+
+// The photo with Gaussian noise of sigma added to every byte (seeded, channels drawn apart),
+// rounded and clamped.
+Pict addGaussianNoise(const Pict &colour, double sigma, uint64_t seed);
+
+// The photo seen through a printing screen: every pixel of a dot (the first two rows and
+// columns of each period x period cell) darkened by depth levels.
+Pict addScreenDots(const Pict &colour, int32_t period, int depth);
 
 // Square 8-bit grey windows: every pixel level; vertical stripes of period columns, the first
 // half of each period 0 and the rest 255.

@@ -194,4 +194,84 @@ TEST_F(BothLoaded, EachLibraryKeepsItsOwnPools) {
     freeAllNodePools();
 }
 
+// The engine and libPhotofix both carry the capture helpers and the Otsu levels of the grey
+// image, each as a hidden copy. Neither dynamic symbol table names a helper, libPhotofix names
+// no Otsu routine either, and with the engine loaded first (globally) the estimate still runs
+// on libPhotofix's own copies.
+const char *const kCaptureHelpers[] = {"makeSobelEdgeImage",        "makeEdgeImageLike",
+                                       "floodFillImage",            "fillNeighbourOffsets",
+                                       "seedFillSpans",             "fillSpanScan",
+                                       "calcCornersFromEdgeAngles", "blackRatioOfBinImage",
+                                       "solvePerspectiveCoefficients", "SpanQueue",
+                                       "engine_common"};
+const char *const kOtsuRoutines[] = {"calcOtsuThreshold", "otsuThresholdOfHistogram",
+                                     "calcOtsuThresholdOfGray", "calcOtsuStatsOfGray"};
+
+// Names of the table that contain the part.
+std::vector<std::string> namesContaining(const std::map<std::string, Binding> &table,
+                                         const char *part) {
+    std::vector<std::string> out;
+    for (const auto &entry : table)
+        if (entry.first.find(part) != std::string::npos) out.push_back(entry.first);
+    return out;
+}
+
+TEST(CrossBinding, NeitherTheEngineNorPhotofixShowsACaptureHelper) {
+    const auto eng = dynamicSymbols(VQ_ENGINE_SO);
+    const auto fix = dynamicSymbols(VQ_PHOTOFIX_SO);
+    ASSERT_TRUE(fix.count("estimate_image_quality")) << "the table was read";
+    ASSERT_TRUE(eng.count("MRotation90"));
+    for (const char *name : kCaptureHelpers) {
+        EXPECT_TRUE(namesContaining(eng, name).empty()) << name;
+        EXPECT_TRUE(namesContaining(fix, name).empty()) << name;
+    }
+    for (const char *name : kOtsuRoutines) EXPECT_EQ(fix.count(name), 0u) << name;
+}
+
+TEST(CrossBinding, PhotofixRunsOnItsOwnCopiesBesideTheEngine) {
+    void *eng = dlopen(VQ_ENGINE_SO, RTLD_NOW | RTLD_GLOBAL);
+    ASSERT_NE(eng, nullptr) << dlerror();
+    void *fix = dlopen(VQ_PHOTOFIX_SO, RTLD_NOW | RTLD_GLOBAL);
+    ASSERT_NE(fix, nullptr) << dlerror();
+    for (const char *name : kOtsuRoutines) EXPECT_EQ(dlsym(fix, name), nullptr) << name;
+
+    using Estimate = int16_t (*)(const CPict *, uint16_t *, uint16_t *, uint16_t *, int16_t *);
+    auto estimate = reinterpret_cast<Estimate>(dlsym(fix, "estimate_image_quality"));
+    ASSERT_NE(estimate, nullptr);
+    // A 300 x 300 grey page of printed strokes (ink 30 on paper 230): its softness is measured
+    // through libPhotofix's Otsu level and black share (exactly 1 for two levels), so the
+    // estimate proposes the shading correction rather than the stretch alone.
+    std::vector<unsigned char> pixels(300 * 300);
+    uint64_t sum = 0;
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            const int line = y % 24, cell = x % 14;
+            const bool ink = line < 16 && (cell < 2 || (cell < 10 && (line == 7 || line == 8)));
+            pixels[y * 300 + x] = ink ? 30 : 230;
+            sum += pixels[y * 300 + x];
+        }
+    }
+    CPict page{};
+    page.data = pixels.data();
+    page.width = page.cje = page.height = 300;
+    page.depth = 8;
+    page.xres = page.yres = page.res = 300;
+    uint16_t p1 = 0, p2 = 0, p3 = 0;
+    int16_t p4 = 0;
+    EXPECT_EQ(estimate(&page, &p1, &p2, &p3, &p4), 1);
+    EXPECT_NE(p1, 3) << "the edge softness was measured";
+    EXPECT_EQ(p3, 0);
+    EXPECT_EQ(p4, static_cast<int16_t>(sum / (300 * 300)));
+
+    // The engine's exported level of the same page still answers from the engine.
+    using OtsuOfGray = int (*)(int16_t *, const CPict *, double *, double *);
+    auto otsu = reinterpret_cast<OtsuOfGray>(dlsym(eng, "calcOtsuThresholdOfGray"));
+    ASSERT_NE(otsu, nullptr);
+    int16_t threshold = 0;
+    EXPECT_EQ(otsu(&threshold, &page, nullptr, nullptr), 1);
+    EXPECT_EQ(threshold, 30);
+    dlclose(fix);
+    dlclose(eng);
+}
+
 }  // namespace
