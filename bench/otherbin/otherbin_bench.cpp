@@ -12,8 +12,9 @@
  *   OpenCvSobel          cv::Sobel in x and in y (16-bit) and cv::convertScaleAbs of each
  *
  * Before it is timed each of ours checks its result once: the biased page against a plain
- * threshold at the biased level, the fixed-block page against the hash recorded from the plain
- * loops, the edge image's inner pixels against OpenCV's Sobel responses composed the same way.
+ * threshold at the biased level, the fixed-block page against the hash recorded from a run
+ * whose rules the unit tests check (a change of the result shows as a failed check), the edge
+ * image's inner pixels against OpenCV's Sobel responses composed the same way.
  */
 #include <benchmark/benchmark.h>
 
@@ -68,7 +69,7 @@ void FixedBlocks(benchmark::State &state) {
     if (!vqbench::checkOnce(state, "fixed", [grey] {
             vqtest::Pict out;
             const auto status = static_cast<int16_t>(eng::binarizeGrayFixedBlocks(grey, out.get()));
-            return vqbench::hashCheck(status, *out, 0x0ULL);
+            return vqbench::hashCheck(status, *out, 0x1e2867f8245b8a8fULL);
         })) {
         return;
     }
@@ -98,7 +99,7 @@ void EdgeImage(benchmark::State &state) {
             const cv::Mat ours = vqbench::greyMat(*out);
             const cv::Rect inner(1, 1, grey->width - 2, grey->height - 2);
             return cv::countNonZero(ours(inner) != expected(inner)) == 0 ? ""
-                                                                          : "differs from Sobel";
+                                                                         : "differs from Sobel";
         })) {
         return;
     }

@@ -38,27 +38,48 @@ void clipToImage(int32_t *rect, const CPict *image) {
 
 namespace eng {
 
+/*
+ * blockGrayStatsClipped
+ * Notes:
+ *   1. The squared deviations are summed exactly, as n x (sum of squares) - sum^2 in integers,
+ *      and divided once, so a block's deviation carries a single rounding.
+ */
 int blockGrayStatsClipped(double *deviation, const CPict *grey, int32_t *rect) {
     if (deviation != nullptr) *deviation = 0;
     if (grey == nullptr || rect == nullptr || grey->data == nullptr) return 0;
     clipToImage(rect, grey);
     if (rect[2] < rect[0] || rect[3] < rect[1]) return 0;
     const int32_t w = rect[2] - rect[0] + 1;
-    uint64_t counts[256] = {};
-    engine_common::countLevels(rowOf(grey, rect[1]) + rect[0], grey->cje, w, rect[3] - rect[1] + 1,
-                               counts);
-    uint64_t count = 0, sum = 0;
-    for (int v = 0; v < 256; ++v) {
-        count += counts[v];
-        sum += static_cast<uint64_t>(v) * counts[v];
+    uint64_t sum = 0, squares = 0;
+    for (int32_t y = rect[1]; y <= rect[3]; ++y) {
+        const unsigned char *row = rowOf(grey, y) + rect[0];
+        // A row of up to 65,000 pixels sums its squares in 32 bits (66,051 squares of 255
+        // would overflow them); longer rows sum in 64.
+        uint32_t s = 0, q = 0;
+        uint64_t s64 = 0, q64 = 0;
+        if (w <= 65000) {
+            for (int32_t x = 0; x < w; ++x) {
+                s += row[x];
+                q += static_cast<uint32_t>(row[x]) * row[x];
+            }
+            s64 = s;
+            q64 = q;
+        } else {
+            for (int32_t x = 0; x < w; ++x) {
+                s64 += row[x];
+                q64 += static_cast<uint64_t>(row[x]) * row[x];
+            }
+        }
+        sum += s64;
+        squares += q64;
     }
+    const uint64_t count = static_cast<uint64_t>(w) * static_cast<uint64_t>(rect[3] - rect[1] + 1);
     const double mean = static_cast<double>(sum) / count;
     if (count >= 2 && deviation != nullptr) {
-        double squares = 0;
-        for (int v = 0; v < 256; ++v) {
-            if (counts[v] != 0) squares += counts[v] * (v - mean) * (v - mean);
-        }
-        *deviation = std::sqrt(squares / (count - 1));
+        const unsigned __int128 spread = static_cast<unsigned __int128>(count) * squares -
+                                         static_cast<unsigned __int128>(sum) * sum;
+        *deviation = std::sqrt(static_cast<double>(spread) /
+                               (static_cast<double>(count) * static_cast<double>(count - 1)));
     }
     const int m = static_cast<int>(mean + 0.5);
     return m < 0 ? 0 : (m > 255 ? 255 : m);
@@ -98,7 +119,8 @@ int binarizeGrayFixedBlocks(const CPict *grey, CPict *out) {
         ClearCPictInfo(out);
         return ENG_ERR_MEMORY;
     }
-    std::memset(surface.data, 255, bytes);
+    // The cells between block centres cover the whole image; without them it stays 255.
+    if (columns < 2 || rows < 2) std::memset(surface.data, 255, bytes);
     for (int32_t i = 0; i < rows; ++i) {
         for (int32_t j = 0; j < columns; ++j) {
             GrayBlock &k = blocks[i * columns + j];
@@ -116,6 +138,7 @@ int binarizeGrayFixedBlocks(const CPict *grey, CPict *out) {
             k.deviation = sd;
             k.groupValue = static_cast<int16_t>(k.threshold);
             k.group = 0;
+            k.pixels = 0;
             k.centreX = j == 0 ? 0 : (j == columns - 1 ? w - 1 : (k.xFrom + k.xTo) / 2);
             k.centreY = i == 0 ? 0 : (i == rows - 1 ? h - 1 : (k.yFrom + k.yTo) / 2);
         }
