@@ -230,11 +230,15 @@ TEST(OtherBinarize, PaletteThresholds) {
 }
 
 TEST(OtherBinarize, PaletteBorderDecidesBetweenShares) {
-    // Dark share about 0.6 with one dark border pixel: the page stays normal.
-    Pict one = paletteCard(40, 40, {{1, 1, 25, 38, 0}, {0, 0, 0, 0, 0}});
+    // A dark share of exactly 0.5 with one dark border pixel: the page stays normal.
+    Pict one = paletteCard(40, 40, {{1, 1, 21, 38, 0}, {22, 1, 22, 1, 0}, {0, 0, 0, 0, 0}});
+    int16_t t[3];
+    double sep[3], dark = 0;
+    ASSERT_EQ(eng::calcPaletteOtsuThresholds(t, one.get(), sep, &dark), 1);
+    ASSERT_DOUBLE_EQ(dark, 0.5);
     Pict out;
     ASSERT_EQ(eng::binarizePaletteOtsu(one.get(), out.get(), 1), 1);
-    EXPECT_EQ(vqtest::countBits(*out), 25 * 38 + 1);
+    EXPECT_EQ(vqtest::countBits(*out), 800);
     EXPECT_TRUE(vqtest::bitAt(*out, 10, 10));
     // Dark share about 0.44 with a dark border all round: reversed, the paper comes out black.
     Pict framed = paletteCard(40, 40, {{5, 5, 34, 34, 1}}, 0);
