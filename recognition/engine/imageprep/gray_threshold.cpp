@@ -152,6 +152,13 @@ int binarizeGrayOtsu(const CPict *grey, CPict *bin, int16_t mode, int polarity) 
     int16_t level = 128;
     double separability = 0, darkShare = 0;
     calcOtsuThresholdOfGray(&level, grey, &separability, &darkShare);
+    return prep::binarizeGrayAtLevel(grey, bin, level, darkShare, mode, polarity);
+}
+
+namespace prep {
+
+int binarizeGrayAtLevel(const CPict *grey, CPict *bin, int level, double darkShare, int16_t mode,
+                        int polarity) {
     int t = level;
     if (mode == 1) t += 8;
     if (t < 0) t = 0;
@@ -172,6 +179,8 @@ int binarizeGrayOtsu(const CPict *grey, CPict *bin, int16_t mode, int polarity) 
     if (mode == 1) return VIAutoNoiseReduction(bin);
     return ENG_OK;
 }
+
+}  // namespace prep
 
 /*
  * binarizeGrayBlockOtsu
