@@ -465,7 +465,7 @@ int findCellEnclosures(FLD *fields, FLD *hRuleList, FLD *vRuleList, CPict *page)
                 horizontal ? Step{0, -1, c->col > 1} : Step{1, 0, c->row < maxRow}};
             for (int side = kTop; side <= kLeft; ++side) {
                 const Step &s = steps[side];
-                int32_t n[4];
+                int32_t n[4] = {0, 0, 0, 0};
                 const bool found =
                     s.exists && findTableCellAt(n, fields, k, c->row + s.dr, c->col + s.dc) == 1;
                 const int32_t nx = (n[0] + n[2]) / 2, ny = (n[1] + n[3]) / 2;
