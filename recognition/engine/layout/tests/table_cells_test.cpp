@@ -646,4 +646,80 @@ TEST(SplitAtX, CharactersRightOfXMoveToANewField) {
     EXPECT_EQ(empty, nullptr);
 }
 
+#ifdef VQ_FAULT_INJECTION
+// The nested relayouts, with every allocation refused in turn: -111, the lists consistent
+// (freed without fault) and every node back in its pool. (The other operations take only pool
+// nodes, which a first run leaves grown.)
+TEST(TableRefusals, EachOperationGivesMinus111AndItsNodesBack) {
+    // The page and the text image made once, before any refusal.
+    layouttest::Region region(700, 500, 300);
+    vqtest::Pict text = vqtest::makeBits(700, 500, 300);
+    region.ctx.orgPict = text.get();
+    const std::initializer_list<eng::EnginePool> kPools = {
+        eng::EnginePool::Fld, eng::EnginePool::LineFld, eng::EnginePool::Recg};
+    // A 1 x 2 table, each cell holding a line of one character.
+    auto table = [](FLD **fields) -> FLD * {
+        FLD *t = addFld(fields, 0, 0, 199, 49, 255, 102);
+        if (t == nullptr) return nullptr;
+        t->mode.hline = t->mode.vline = t->mode.cellConnect = 0;
+        t->mode.letterDir = 0;
+        for (int c = 1; c <= 2; ++c) {
+            FLD *cell = addFld(&t->subfld, (c - 1) * 100 + 10, 10, (c - 1) * 100 + 60, 40, 255,
+                               103);
+            if (cell == nullptr) return nullptr;
+            cell->row = 1;
+            cell->col = c;
+            LINE_FLD *l = addLine(&cell->Lp, cell->Fbox[0], 10, cell->Fbox[2], 40);
+            if (l == nullptr || addRecg(&l->Rp, cell->Fbox[0], 10, cell->Fbox[2], 40) == nullptr) {
+                return nullptr;
+            }
+        }
+        return t;
+    };
+    layouttest::expectRefusalsGiveNodesBack(
+        "relayoutTableFields",
+        [&] {
+            layoutdouble::state().regionRun = [](const RegionCall &call) {
+                FLD *t = addFld(&call.out->layoutFld, 0, 0, 199, 49, 255, 102);
+                FLD *h = addFld(&call.out->hRuleFld, 0, 20, 199, 22, kRule, 3);
+                return t != nullptr && h != nullptr ? 1 : -111;
+            };
+            CellStruct cells;
+            InitCellStruct(&cells);
+            int status = table(&cells.layoutFld) != nullptr ? 1 : -111;
+            if (status == 1 && addFld(&cells.hRuleFld, 0, 5, 100, 7, kRule, 2) == nullptr) {
+                status = -111;
+            }
+            if (status == 1) status = relayoutTableFields(&cells, &region.ctx);
+            freeCellStructLists(&cells);
+            return static_cast<int16_t>(status);
+        },
+        kPools);
+    layouttest::expectRefusalsGiveNodesBack(
+        "relayoutFieldsMixedH",
+        [&] {
+            layoutdouble::state().regionRun = [](const RegionCall &call) {
+                for (int i = 0; i < 2; ++i) {
+                    FLD *f = addFld(&call.out->layoutFld, 100, 100 + i * 100, 150, 190 + i * 100);
+                    if (f == nullptr || addLine(&f->Lp, 100, 100, 150, 190) == nullptr) {
+                        return -111;
+                    }
+                }
+                return 1;
+            };
+            CellStruct cells;
+            InitCellStruct(&cells);
+            int status = -111;
+            FLD *q = addFld(&cells.layoutFld, 100, 100, 150, 300);
+            if (q != nullptr && addRecg(&q->delp, 1, 2, 3, 4) != nullptr) {
+                q->mode.letterDir = 1;
+                status = relayoutFieldsMixedH(&cells, &region.ctx);
+            }
+            freeCellStructLists(&cells);
+            return static_cast<int16_t>(status);
+        },
+        kPools);
+}
+#endif
+
 }  // namespace
