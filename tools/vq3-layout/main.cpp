@@ -31,6 +31,14 @@
  *                           out as one region in an analysis run instead and prints its
  *                           separator items and grid; --overlay frames every field (or grid
  *                           cell)
+ *   vq3-layout table IMAGE [L T R B] [--mixed]
+ *                           loads IMAGE the same way, extracts its ruled lines (ExtractLines),
+ *                           lays the rectangle (the whole page when none is given) out as one
+ *                           TABLE_MODE user field with its ruled lines given (a MIXED_MODE
+ *                           field with --mixed) through layoutEachUserField, and prints every
+ *                           table field's cells: table position, grid rectangle, the enclosure
+ *                           and thickness of each side (top, right, bottom, left), connected
+ *                           group and alignment (x, y)
  *   vq3-layout deskew IN OUT
  *                           loads IN the same way, measures the card's skew and straightens
  *                           it (CLAutoRotate), prints the result code, the angle in degrees
@@ -48,6 +56,7 @@
  * any result but -1 and 3, the page then saved), 1 otherwise, 2 for a usage error.
  */
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -58,6 +67,7 @@
 #include "enomen.h"
 #include "line_run.h"
 #include "region_run.h"
+#include "table_run.h"
 
 namespace {
 
@@ -68,6 +78,7 @@ int usage() {
                  "       vq3-layout regions IMAGE [--overlay OUT.png]\n"
                  "       vq3-layout blocks IMAGE [--vertical] [--table] [--overlay OUT.png]\n"
                  "       vq3-layout fields IMAGE [--overlay OUT.png] [--analysis]\n"
+                 "       vq3-layout table IMAGE [L T R B] [--mixed]\n"
                  "       vq3-layout deskew IN OUT\n"
                  "       vq3-layout orient IN OUT [--data DIR]\n"
                  "(runs stages of the card layout from the engine's static build)\n");
@@ -110,6 +121,16 @@ bool savePng(CPict *page, const char *path) {
 bool writeOverlay(CPict *page, const LineRun &run, const char *path) {
     for (const LineRun::Line &l : run.lines) frame(page, l.box);
     return savePng(page, path);
+}
+
+int runTableCommand(const char *path, const int32_t *rect, bool mixed) {
+    CardPage page("vq3-layout");
+    if (!page.load(path)) return 1;
+    initNodePools();
+    const TableRun run = runTable(page.get(), rect, mixed);
+    freeAllNodePools();
+    std::fputs(run.text.c_str(), stdout);
+    return run.status == ENG_OK ? 0 : 1;
 }
 
 int runRegionsCommand(const char *path, const char *overlay) {
@@ -265,6 +286,24 @@ int main(int argc, char **argv) {
                 return usage();
         }
         return runRegionsCommand(argv[2], overlay);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "table") == 0) {
+        bool mixed = false;
+        int32_t rect[4];
+        int values = 0;
+        for (int i = 3; i < argc; ++i) {
+            char *end = nullptr;
+            const long v = std::strtol(argv[i], &end, 10);
+            if (std::strcmp(argv[i], "--mixed") == 0) {
+                mixed = true;
+            } else if (end != argv[i] && *end == '\0' && values < 4) {
+                rect[values++] = static_cast<int32_t>(v);
+            } else {
+                return usage();
+            }
+        }
+        if (values != 0 && values != 4) return usage();
+        return runTableCommand(argv[2], values == 4 ? rect : nullptr, mixed);
     }
     if (argc >= 3 && std::strcmp(argv[1], "fields") == 0) {
         bool analysis = false;

@@ -13,12 +13,7 @@
  *                             same file)
  *   Correction work page      releaseCorrectionWorkImage (built: imageprep/)
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
- *   Field layout              layoutOneField
  *   Region layout             runCardLayoutRegion
- *   Fields                    growTablesToCells,
- *                             markFldsNearTables, promoteRuledLineFlags,
- *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
- *                             computeCellAlignment
  *   Classifiers               rerecogFieldsWithCe
  *   Line recognition          meanKanjiKanaDist, lineDistStats, rerecognizeLatinLine,
  *                             recogRectToRecgList
@@ -29,7 +24,7 @@
  *                             fixNumberSeparators
  *   Vertical field finishing  insertGapSpacesV, insertIndentSpacesV, setLineEndFlagV,
  *                             mergeRubyIntoLinesV (built: segmentation/)
- *   After field recognition   recognizeFieldsAndCells, runPostCorrectionSteps
+ *   After field recognition   runPostCorrectionSteps
  *
  * Until the stages exist these live in provisional.cpp; tests link a double of their own in
  * its place to drive the frame's failure paths. The postal pair is built; it stays declared
@@ -88,9 +83,6 @@ void initVCharSegParams(void);
 void resetHCharSegParams(int32_t scale, int16_t dpi);
 void resetVCharSegParams(int32_t scale, int16_t dpi);
 
-/* Lays out one field rectangle and fills its lines: 1, 0 no component, -111. */
-int layoutOneField(FLD *fld, CPict *page, RuledLinePair *pageLines);
-
 /* ---- Card layout (subsystem 6) ---- */
 
 /*
@@ -101,31 +93,8 @@ int layoutOneField(FLD *fld, CPict *page, RuledLinePair *pageLines);
 int runCardLayoutRegion(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
                         RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
                         int16_t runMode, LayoutContext *ctx, CPict *altPict);
-/* The table cells of a region: tall cells laid out again, cells taken from the separator
- * grid. 1; -111. */
-int relayoutTallTableCells(FLD *list, LayoutContext *ctx);
-int assignTableCellsFromGrid(FLD *list, LayoutContext *ctx);
-/* Table fields laid out again as tables: 1; -111. */
-int relayoutTableFields(CellStruct *cells, LayoutContext *ctx);
-/* Text fields of the other writing direction in mixed writing laid out again: 1; -111. */
-int relayoutFieldsMixedH(CellStruct *cells, LayoutContext *ctx);
-int relayoutFieldsMixedV(CellStruct *cells, LayoutContext *ctx);
 /* Small text fields that recognise as noise dropped from layoutFld: 1 or a failing status. */
 int recogAndDropNoiseFlds(CellStruct *cells, CPict *page);
-/* Every table field grows to the union with its cells holding lines: 1. */
-int growTablesToCells(FLD *list);
-/* Sets bit 1 on the ruled-line fields near a table of fields: 1. */
-int markFldsNearTables(FLD *ruleList, FLD *fields);
-/* Ruled-line fields with kind bit 8 get bit 4 instead: 1. */
-int promoteRuledLineFlags(FLD *hRuleList, FLD *vRuleList);
-/* The ruled-line thickness around the fields of cells: 1 or -111. */
-int measureLineThicknessOfFlds(CellStruct *cells, CPict *page);
-/* The enclosure of every table cell by ruled lines: 1. */
-int findCellEnclosures(FLD *fields, FLD *hRuleList, FLD *vRuleList, CPict *page);
-/* Joins table cells that one text runs through: 1 or -111. */
-int connectTableCells(FLD *fields);
-/* The alignment of the text in every table cell: 1. */
-int computeCellAlignment(FLD *fields);
 
 /* ---- Character classifiers (subsystem 7) ---- */
 
@@ -188,9 +157,6 @@ int insertIndentSpacesV(LINE_FLD *line, FLD *fld);
 int setLineEndFlagV(LINE_FLD *line, FLD *fld);
 int mergeRubyIntoLinesV(FLD *fld, uint16_t marks[3][2048]);
 
-/* The table pass of the card layout over a recognised field list; tableWork is the layout's
- * work area, handed on unchanged: 1 or a failing status. */
-int recognizeFieldsAndCells(FLD *list, CPict *image, void *tableWork);
 /* The post steps of correction and field classification over the recognised layout list of
  * cells, in their fixed order: 1 or the status of the first failing step. */
 int runPostCorrectionSteps(CellStruct *cells, ImageInfo *page, ImageInfo *images, int16_t language,

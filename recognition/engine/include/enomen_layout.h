@@ -24,6 +24,7 @@
  *                       splitUnderlinedLinesFromLargeBoxesV
  *   Whole pages         detectWritingDirection, getVirtualDpi
  *   Field drivers       layoutEachUserField, layoutFieldsForRecognition
+ *   Single fields       layoutOneField, recognizeFieldsAndCells
  *   Whole card          CardLayoutAll, SetUnRecogField, ClearUnRecogField,
  *                       resetCardLayoutState
  *   Recognition fields  CLGetLayoutfldFromUserfld
@@ -217,6 +218,16 @@ int layoutEachUserField(CellStruct *cells, ImageInfo *info, CPict *textPict,
                         RuledLinePair *ruledLines, int16_t runMode, CPict *altPict);
 /* Lays out every user field as one text line into layoutFld (userFld consumed). 1; -111. */
 int layoutFieldsForRecognition(CellStruct *cells, CPict *pict, CPict *orgPict, int16_t runMode);
+
+/* ---- Single fields (layout_mixed.cpp, layout_brackets.cpp) ---- */
+
+/* The first 50 components inside fld after the box stages registered in its delp, relative to
+ * its corner; page is the page, pageLines its ruled lines. 1; 0 no component; -111. */
+int layoutOneField(FLD *fld, CPict *page, RuledLinePair *pageLines);
+/* The text between the first bracket pair of every line of the recognised fields and cells
+ * laid out and recognised again where its mean distance is poor; altPict an alternate page or
+ * null. 1; the first result of 0 or less of a nested recognition; -111. */
+int recognizeFieldsAndCells(FLD *list, CPict *page, CPict *altPict);
 
 /* ---- Whole-card layout (card_layout.cpp) ---- */
 

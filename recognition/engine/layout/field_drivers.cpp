@@ -18,6 +18,7 @@
 #include "field_steps.h"
 #include "layout_steps.h"
 #include "stage_services.h"
+#include "table_steps.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "layout_steps.h"
 #include "separator_steps.h"
 #include "stage_services.h"
+#include "table_steps.h"
 
 namespace {
 

@@ -228,7 +228,7 @@ int recogFldList(FLD *list, CPict *image, CellStruct *cells, int listMode, void 
         if (status <= 0) return status;
     }
     if (listMode == 100) return ENG_OK;
-    const int status = recognizeFieldsAndCells(list, image, tableWork);
+    const int status = recognizeFieldsAndCells(list, image, static_cast<CPict *>(tableWork));
     if (status <= 0) return status;
     computeFldMeanDistances(list);
     renumberTextAndTableFlds(list);

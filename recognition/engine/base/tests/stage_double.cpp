@@ -70,9 +70,3 @@ void resetVCharSegParams(int32_t, int16_t) {
 }
 #endif
 
-int layoutOneField(FLD *fld, CPict *, RuledLinePair *pageLines) {
-    log("layoutOneField");
-    stagedouble::state().layoutLines = pageLines;
-    fld->mode.letterDir = 77;  // a layout may change the mode; setOneField restores it
-    return stagedouble::state().layoutResult;
-}

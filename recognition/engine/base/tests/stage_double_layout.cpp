@@ -20,3 +20,10 @@ int getVirtualDpi(int16_t *dpi, CPict *) {
     *dpi = d.virtualDpi;
     return d.virtualDpiResult;
 }
+
+int layoutOneField(FLD *fld, CPict *, RuledLinePair *pageLines) {
+    stagedouble::log("layoutOneField");
+    stagedouble::state().layoutLines = pageLines;
+    fld->mode.letterDir = 77;  // a layout may change the mode; setOneField restores it
+    return stagedouble::state().layoutResult;
+}

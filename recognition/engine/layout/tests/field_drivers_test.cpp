@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fault_runs.h"
 #include "layout_fixture.h"
 #include "layout_steps.h"
 #include "page_composer.h"
@@ -71,8 +72,9 @@ TEST_F(Drivers, EachFieldByItsStyle) {
     EXPECT_EQ(fldsOf(cells.layoutFld), (std::vector<FldRow>{{10, 10, 100, 80, 254, 101},
                                                             {0, 0, 200, 150, 255, 102},
                                                             {300, 200, 500, 300, 2, 100}}));
+    // The first line lies on the table (bit 1) and, being of kind 4, is not measured as double.
     EXPECT_EQ(fldsOf(cells.hRuleFld),
-              (std::vector<FldRow>{{10, 100, 300, 104, 252, 0x24}, {0, 300, 599, 302, 252, 4}}));
+              (std::vector<FldRow>{{10, 100, 300, 104, 252, 0x05}, {0, 300, 599, 302, 252, 4}}));
     EXPECT_EQ(fldsOf(cells.vRuleFld), (std::vector<FldRow>{{400, 10, 404, 300, 252, 0x04}}));
     for (const FLD *f = cells.layoutFld->Np; f != cells.layoutFld; f = f->Np) {
         EXPECT_EQ(f->row, 1) << "each field is the first of its area code";
@@ -82,20 +84,29 @@ TEST_F(Drivers, EachFieldByItsStyle) {
     EXPECT_EQ(cells.hRuleFld->Np->Np->row, 2);
     EXPECT_EQ(cells.hRuleFld->Np->Np->col, -1);
     EXPECT_EQ(cells.userFld, nullptr);
-    const auto &names = layoutdouble::state().calls;
-    for (const char *step : {"measureLineThicknessOfFlds", "findCellEnclosures",
-                             "connectTableCells", "computeCellAlignment", "promoteRuledLineFlags",
-                             "growTablesToCells", "markFldsNearTables"}) {
-        EXPECT_NE(std::find(names.begin(), names.end(), step), names.end()) << step;
-    }
+    // The table finishing ran: the ruled line crossing the table is marked as a table line.
+    EXPECT_EQ(cells.hRuleFld->Np->mode.areaType & 1, 1);
+    EXPECT_EQ(cells.vRuleFld->Np->mode.areaType & 1, 0) << "200 pixels right of the table";
 }
 
 TEST_F(Drivers, ANestedRunLeavesTheCellsAlone) {
-    user(10, 10, 100, 80, 2);
+    user(0, 0, 200, 150, 255, 103);
+    layoutdouble::state().regionRun = [](const RegionCall &call) {
+        FLD *t = enginetest::addFld(&call.out->layoutFld, 10, 10, 190, 140, 255, 102);
+        FLD *c = enginetest::addFld(&t->subfld, 5, 5, 60, 50, 255, 103);
+        enginetest::addLine(&c->Lp, 5, 5, 60, 50);
+        c->row = c->col = 1;
+        c->tblX = c->tblY = 10;
+        c->tblWidth = c->tblHeight = 100;
+        c->rectW = c->rectH = 20;
+        return 1;
+    };
     ASSERT_EQ(run(1), 1);
-    const auto &names = layoutdouble::state().calls;
-    EXPECT_EQ(std::find(names.begin(), names.end(), "measureLineThicknessOfFlds"), names.end());
-    EXPECT_NE(std::find(names.begin(), names.end(), "growTablesToCells"), names.end());
+    const FLD *cell = cells.layoutFld->Np->subfld->Np;
+    EXPECT_EQ(cell->alignY, 0) << "no alignment computed";
+    EXPECT_EQ(cell->alignX, 0);
+    EXPECT_EQ(cells.layoutFld->Np->Fbox[0], 5) << "the table still grows to its cells";
+    EXPECT_EQ(cells.layoutFld->Np->Fbox[1], 5);
 }
 
 TEST_F(Drivers, OutOfMemoryInARunLeavesAnEmptyCellStruct) {
@@ -124,17 +135,28 @@ TEST_F(Drivers, ARunThatFindsNothingAddsNothing) {
     EXPECT_EQ(cells.layoutFld, nullptr);
 }
 
+#ifdef VQ_FAULT_INJECTION
 TEST_F(Drivers, OutOfMemoryInTheCellsFreesTheUserFields) {
-    user(300, 200, 500, 300, 2);
     layoutdouble::state().regionRun = [](const RegionCall &call) {
         enginetest::addFld(&call.out->layoutFld, 1, 1, 2, 2);
+        enginetest::addFld(&call.out->hRuleFld, 0, 300, 599, 302, 252, 0x03);
         return 1;
     };
-    layoutdouble::state().lineThicknessResult = -111;
-    EXPECT_EQ(run(), -111);
-    EXPECT_EQ(cells.userFld, nullptr);
-    EXPECT_EQ(countFld(cells.layoutFld), 1);
+    const int16_t status = vqtest::runUntilNoRefusal(
+        300, 1,
+        [&] {
+            ClearCellStruct(&cells);
+            InitCellStruct(&cells);
+            user(300, 200, 500, 300, 2);
+            return static_cast<int16_t>(run());
+        },
+        [&](int16_t s, long n) {
+            EXPECT_EQ(s, -111) << n;
+            EXPECT_EQ(cells.userFld, nullptr) << n;
+        });
+    EXPECT_EQ(status, 1);
 }
+#endif
 
 TEST_F(Drivers, OneLineAFieldForRecognition) {
     vqtest::PageComposer c(600, 400, 250);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "stage_services.h"
+#include "table_steps.h"
 
 namespace layoutdouble {
 
@@ -53,56 +54,9 @@ extern "C" int __wrap_runCardLayoutRegion(const int32_t *rects, CellStruct *outC
     return d.regionRun ? d.regionRun(call) : 1;
 }
 
-int relayoutTallTableCells(FLD *, LayoutContext *) {
-    log("relayoutTallTableCells");
-    return 1;
-}
-int assignTableCellsFromGrid(FLD *, LayoutContext *) {
-    log("assignTableCellsFromGrid");
-    return 1;
-}
-int relayoutTableFields(CellStruct *, LayoutContext *) {
-    log("relayoutTableFields");
-    return 1;
-}
-int relayoutFieldsMixedH(CellStruct *, LayoutContext *) {
-    log("relayoutFieldsMixedH");
-    return 1;
-}
-int relayoutFieldsMixedV(CellStruct *, LayoutContext *) {
-    log("relayoutFieldsMixedV");
-    return 1;
-}
 int recogAndDropNoiseFlds(CellStruct *, CPict *) {
     auto &d = log("recogAndDropNoiseFlds");
     return d.noiseDropResult;
-}
-int growTablesToCells(FLD *) {
-    log("growTablesToCells");
-    return 1;
-}
-int markFldsNearTables(FLD *, FLD *) {
-    log("markFldsNearTables");
-    return 1;
-}
-int promoteRuledLineFlags(FLD *, FLD *) {
-    log("promoteRuledLineFlags");
-    return 1;
-}
-int measureLineThicknessOfFlds(CellStruct *, CPict *) {
-    return log("measureLineThicknessOfFlds").lineThicknessResult;
-}
-int findCellEnclosures(FLD *, FLD *, FLD *, CPict *) {
-    log("findCellEnclosures");
-    return 1;
-}
-int connectTableCells(FLD *) {
-    log("connectTableCells");
-    return 1;
-}
-int computeCellAlignment(FLD *) {
-    log("computeCellAlignment");
-    return 1;
 }
 int recogCharBox(CPict *page, RECG *recg, LINE_FLD *, int16_t) {
     auto &d = log("recogCharBox");

@@ -50,7 +50,6 @@ struct Double {
     std::function<int(LayoutContext *)> largeRegions;  // classifyLargeRegions
     int pictureRegionsResult = 1;                      // deleteCharBoxesInPictureRegions
     int markPicturesResult = 1;                        // mergeAndMarkPictureBoxes
-    int lineThicknessResult = 1;                       // measureLineThicknessOfFlds
     int noiseDropResult = 1;                           // recogAndDropNoiseFlds
 
     // The classifiers: recogCharBox and recogCharBoxEng write the distance the script gives

@@ -110,10 +110,6 @@ TEST(RegionLayout, ANestedRunEndsWithTheFieldsMade) {
         run.mode.letterDir = 2;
         ASSERT_EQ(run.go(runMode), 1) << runMode;
         EXPECT_GT(countFld(run.out.layoutFld), 0) << runMode;
-        const auto &calls = layoutdouble::state().calls;
-        const bool mixed =
-            std::find(calls.begin(), calls.end(), "relayoutFieldsMixedH") != calls.end();
-        EXPECT_EQ(mixed, runMode == 0) << runMode;
         EXPECT_EQ(run.ctx.compList, nullptr) << runMode;  // the lists are released
     }
 }

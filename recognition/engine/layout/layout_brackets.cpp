@@ -1,0 +1,200 @@
+/*
+ * layout_brackets.cpp: text between brackets recognised again. After the fields of a list are
+ * recognised, the first bracket pair of every line is looked at; when the characters between
+ * the brackets read with a poor mean distance, that stretch alone is laid out and recognised
+ * as a small text field, and its characters replace the old ones when they read better.
+ *
+ *   recognizeFieldsAndCells, rerecognizeBracketedText, layoutAndRecognizeRect, collectFldRecgs
+ */
+#include <algorithm>
+#include <cstdint>
+
+#include "enomen.h"
+#include "table_steps.h"
+
+namespace {
+
+constexpr uint8_t kTextArea = 100;
+constexpr uint8_t kTableArea = 102;
+constexpr uint8_t kCellArea = 103;
+constexpr uint8_t kTextStyle = 2;
+constexpr int16_t kBracketLimit = 800;  // the largest distance of a bracket taken
+constexpr int32_t kPoorMean = 1300;     // a stretch reading worse than this is read again
+
+// Shift_JIS brackets: the vertical lines open and close.
+constexpr uint16_t kOpening[] = {0x8161, 0x8162, 0x8169, 0x816B, 0x816D, 0x816F,
+                                 0x8171, 0x8173, 0x8175, 0x8177, 0x8179};
+constexpr uint16_t kClosing[] = {0x8161, 0x8162, 0x816A, 0x816C, 0x816E, 0x8170,
+                                 0x8172, 0x8174, 0x8176, 0x8178, 0x817A};
+
+bool usable(const RECG *r) {
+    return r->candCount != 0 && r->code[0] != 0x8140;
+}
+
+template <size_t N>
+const RECG *findBracket(const RECG *from, const RECG *head, const uint16_t (&codes)[N]) {
+    for (const RECG *r = from; r != head; r = r->Np) {
+        if (!usable(r) || r->dist[0] > kBracketLimit) continue;
+        if (std::find(codes, codes + N, r->code[0]) != codes + N) return r;
+    }
+    return nullptr;
+}
+
+bool isTextLike(const FLD *f) {
+    return f->mode.areaType == kTextArea || f->mode.areaType == kCellArea;
+}
+
+bool skipped(const FLD *f) {
+    return f->mode.modeSpareA == 1; /* latinLayout */
+}
+
+// The stretch between open and close replaced by the nodes of *with, in order.
+void replaceBetween(RECG *open, RECG *close, RECG **with) {
+    while (open->Np != close) deleteRecg(open->Np);
+    RECG *head = *with;
+    while (head->Np != head) {
+        RECG *n = head->Np;
+        n->Bp->Np = n->Np;
+        n->Np->Bp = n->Bp;
+        n->Np = close;
+        n->Bp = close->Bp;
+        close->Bp->Np = n;
+        close->Bp = n;
+    }
+    freeRecgList(with);
+}
+
+// One line's first bracket pair. 1 go on; 2 end the pass with 1; 0 or less the nested
+// recognition's result; -111.
+int rereadLine(LINE_FLD *line, FLD *fld, CPict *page, CPict *altPict) {
+    RECG *head = line->Rrp;
+    const RECG *o = findBracket(head->Np, head, kOpening);
+    if (o == nullptr || o->Np == head) return 1;
+    const RECG *k = findBracket(o->Np, head, kClosing);
+    if (k == nullptr || k == o->Np) return 1;
+    int64_t sum = 0;
+    int32_t count = 0;
+    int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const RECG *r = o->Np; r != k; r = r->Np) {
+        box[0] = std::min(box[0], r->box[0]);
+        box[1] = std::min(box[1], r->box[1]);
+        box[2] = std::max(box[2], r->box[2]);
+        box[3] = std::max(box[3], r->box[3]);
+        if (!usable(r) || isCountedRecg(r) == 0) continue;
+        sum += r->dist[0];
+        ++count;
+    }
+    if (count == 0) return 1;
+    const auto mean = static_cast<int32_t>(sum / count);
+    if (mean <= kPoorMean) return 1;
+    CellStruct tmp;
+    const int status = layoutAndRecognizeRect(&tmp, box, page, &fld->mode, altPict);
+    if (status <= 0) {
+        freeCellStructLists(&tmp);
+        return status;
+    }
+    if (countFld(tmp.layoutFld) == 0) {
+        freeFldList(&tmp.layoutFld);
+        return 1;
+    }
+    if (computeFldMeanDistances(tmp.layoutFld) >= mean) {
+        freeFldList(&tmp.layoutFld);
+        return 1;
+    }
+    RECG *collected = nullptr;
+    if (collectFldRecgs(tmp.layoutFld, &collected) != ENG_OK) {
+        freeRecgList(&collected);
+        freeFldList(&tmp.layoutFld);
+        return ENG_ERR_MEMORY;
+    }
+    freeFldList(&tmp.layoutFld);
+    if (countRecg(collected) == 0) {
+        freeRecgList(&collected);
+        return 2;
+    }
+    replaceBetween(const_cast<RECG *>(o), const_cast<RECG *>(k), &collected);
+    return 1;
+}
+
+}  // namespace
+
+/*
+ * recognizeFieldsAndCells
+ *   in/out: list, recognised fields: in every text field and text cell (latinLayout not 1) the
+ *           first bracket pair of each line read again where needed
+ *   in:     page, the page the list was recognised on; altPict, an alternate page or null
+ *   Return: 1; the first result of 0 or less of rerecognizeBracketedText
+ */
+int recognizeFieldsAndCells(FLD *list, CPict *page, CPict *altPict) {
+    if (list == nullptr || page == nullptr) return ENG_OK;
+    for (FLD *f = list->Np; f != list; f = f->Np) {
+        if (skipped(f)) continue;
+        if (isTextLike(f) && f->Lp != nullptr) {
+            const int status = rerecognizeBracketedText(f, page, altPict);
+            if (status <= 0) return status;
+        } else if (f->mode.areaType == kTableArea && f->subfld != nullptr) {
+            for (FLD *s = f->subfld->Np; s != f->subfld; s = s->Np) {
+                if (skipped(s) || !isTextLike(s) || s->Lp == nullptr) continue;
+                const int status = rerecognizeBracketedText(s, page, altPict);
+                if (status <= 0) return status;
+            }
+        }
+    }
+    return ENG_OK;
+}
+
+int rerecognizeBracketedText(FLD *fld, CPict *page, CPict *altPict) {
+    if (fld == nullptr || fld->Lp == nullptr) return ENG_OK;
+    for (LINE_FLD *l = fld->Lp->Np; l != fld->Lp; l = l->Np) {
+        if (countRecg(l->Rrp) < 3) continue;
+        const int status = rereadLine(l, fld, page, altPict);
+        if (status == 2) return ENG_OK;
+        if (status <= 0) return status;
+    }
+    return ENG_OK;
+}
+
+int layoutAndRecognizeRect(CellStruct *cells, const int32_t *rect, CPict *page,
+                           const fmode *mode, CPict *altPict) {
+    InitCellStruct(cells);
+    FLD *user = appendFld(&cells->userFld);
+    if (user == nullptr) return ENG_ERR_MEMORY;
+    std::copy(rect, rect + 4, user->Fbox);
+    user->mode = *mode;
+    user->mode.formStyle = kTextStyle;
+    user->mode.modeSpareB[0] = 0;
+    user->mode.modeSpareB[1] = 0; /* noiseFldDrop */
+    user->mode.forceConnect = 1;
+    // The page's pixels shared as the first image; the halvings the layout makes are freed.
+    ImageInfo info{};
+    info.pict[0] = *page;
+    RuledLinePair none{};
+    const int laid = layoutEachUserField(cells, &info, page, &none, 0, altPict);
+    for (int i = 1; i < 5; ++i) {
+        if (info.pict[i].data != nullptr) releaseCPict(&info.pict[i]);
+    }
+    freeFldList(&cells->hRuleFld);
+    freeFldList(&cells->vRuleFld);
+    freeFldList(&cells->userFld);
+    freeFldList(&cells->restoreFld);
+    if (laid == ENG_ERR_MEMORY) {
+        freeFldList(&cells->layoutFld);
+        return ENG_ERR_MEMORY;
+    }
+    const int read = recogFldList(cells->layoutFld, page, cells, 100, altPict);
+    return read <= 0 ? read : ENG_OK;
+}
+
+int collectFldRecgs(FLD *list, RECG **target) {
+    if (list == nullptr) return ENG_OK;
+    for (FLD *f = list->Np; f != list; f = f->Np) {
+        if (f->Lp == nullptr) continue;
+        for (LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
+            if (l->Rrp != nullptr && spliceRecgList(&l->Rrp, target) != ENG_OK) {
+                return ENG_ERR_MEMORY;
+            }
+            freeRecgList(&l->Rp);
+        }
+    }
+    return ENG_OK;
+}
