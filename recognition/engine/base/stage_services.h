@@ -157,6 +157,8 @@ int recogRectToRecgList(CPict *page, int32_t left, int32_t top, int32_t right, i
 /* Every field of the list read through the lattice line recognition: 1 or a failing status. */
 int recogFldListByLattice(FLD *list, CPict *image, CellStruct *cells);
 
+/* ---- Field finishing and field recognition (subsystems 6 and 8) ---- */
+
 /* The vertical twins of the horizontal field finishing: 1 or -111. */
 int insertGapSpacesV(LINE_FLD *line, uint8_t areaType);
 int insertIndentSpacesV(LINE_FLD *line, FLD *fld);
