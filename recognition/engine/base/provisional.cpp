@@ -5,20 +5,14 @@
  *   Classifiers               rerecogFieldsWithCe
  *   Line recognition          meanKanjiKanaDist, lineDistStats, rerecognizeLatinLine,
  *                             recogRectToRecgList
- *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
- *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
- *                             rerecognizeFieldLines, recogFldListDefault
- *   Field finishing services  estimateWordGapThreshold, classifyRecgPunctDigit,
- *                             fixNumberSeparators
+ *   Lattice recognition       recogFldListByLattice
  *   After field recognition   runPostCorrectionSteps
  *
- * PROVISIONAL: the issues that build the rest of the classifiers, the post-correction, the layout
- * and the segmentation replace these bodies piece by piece. Until then the spelling dictionary has
- * nothing to free. The re-recognitions read nothing again (0, nothing
- * changed). The Latin-run steps of line recognition change nothing and answer 1; the
- * lattice reading of a rectangle finds nothing. The word-gap threshold is 100 (no word space), no
- * character is a separator or digit and no separator changes; the post steps answer 1 and
- * change nothing.
+ * PROVISIONAL: the issues that build the rest of the classifiers, the post-correction and the
+ * segmentation replace these bodies piece by piece. Until then the spelling dictionary has
+ * nothing to free. The Latin-run steps of line recognition change nothing and answer 1; the
+ * lattice reading of a rectangle or of a field list finds nothing (1); the post steps answer 1
+ * and change nothing.
  */
 #include "enomen.h"
 #include "stage_services.h"
@@ -44,35 +38,8 @@ int recogRectToRecgList(CPict *, int32_t, int32_t, int32_t, int32_t, fmode *, RE
     return ENG_OK;
 }
 
-int rerecognizeAroundRecg(FLD *, RECG *, CPict *, int32_t, int32_t) {
-    return 0;
-}
-int rerecognizeLineRegion(FLD *, LINE_FLD *, CPict *) {
-    return 0;
-}
-int rerecognizeLineAddCands(FLD *, LINE_FLD *, CPict *) {
-    return 0;
-}
-int rerecognizeLineWithCodes(FLD *, LINE_FLD *, CPict *, const uint16_t *, int32_t,
-                             const uint16_t *, int32_t, uint8_t) {
-    return 0;
-}
-int rerecognizeFieldLines(FLD *, ImageInfo *) {
-    return 0;
-}
-int recogFldListDefault(FLD *, ImageInfo *, CellStruct *) {
-    return 0;
-}
-
-int estimateWordGapThreshold(RECG *, int32_t *threshold, int32_t) {
-    if (threshold != nullptr) *threshold = 100;
+int recogFldListByLattice(FLD *, CPict *, CellStruct *) {
     return ENG_OK;
-}
-int classifyRecgPunctDigit(const RECG *) {
-    return 0;
-}
-int fixNumberSeparators(RECG *, RECG *) {
-    return 0;
 }
 
 int runPostCorrectionSteps(CellStruct *, ImageInfo *, ImageInfo *, int16_t, int32_t) {

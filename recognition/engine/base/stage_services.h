@@ -17,11 +17,9 @@
  *   Classifiers               rerecogFieldsWithCe
  *   Line recognition          meanKanjiKanaDist, lineDistStats, rerecognizeLatinLine,
  *                             recogRectToRecgList
- *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
- *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
- *                             rerecognizeFieldLines, recogFldListDefault
- *   Field finishing services  estimateWordGapThreshold, classifyRecgPunctDigit,
- *                             fixNumberSeparators
+ *   Re-recognition, word gaps and number separators (built: layout/, declared in
+ *                             enomen_rerecog.h)
+ *   Lattice recognition       recogFldListByLattice
  *   Vertical field finishing  insertGapSpacesV, insertIndentSpacesV, setLineEndFlagV,
  *                             mergeRubyIntoLinesV (built: segmentation/)
  *   After field recognition   runPostCorrectionSteps
@@ -35,6 +33,7 @@
 
 #include "enomen_classify.h"
 #include "enomen_records.h"
+#include "enomen_rerecog.h"
 #include "enomen_segmentation.h"
 #include "vktimgio.h"
 
@@ -122,34 +121,12 @@ int rerecognizeLatinLine(FLD *fld, LINE_FLD *line, CPict *page, int16_t fieldMea
 int recogRectToRecgList(CPict *page, int32_t left, int32_t top, int32_t right, int32_t bottom,
                         fmode *mode, RECG **out);
 
-/* ---- Re-recognition of the layout (subsystem 6) ---- */
+/* ---- Lattice recognition (subsystem 8) ---- */
 
-/* Reads the RECG's area again with a character-kind set and a distance limit; 1 when the new
- * characters were inserted after the RECG, else 0. */
-int rerecognizeAroundRecg(FLD *list, RECG *recg, CPict *page, int32_t kindSet, int32_t limit);
-/* Reads a line again; 1 when a new line was inserted after it, else 0. */
-int rerecognizeLineRegion(FLD *list, LINE_FLD *line, CPict *page);
-/* Reads a line again and merges the new candidates into its RECGs: 1 when merged, else 0. */
-int rerecognizeLineAddCands(FLD *list, LINE_FLD *line, CPict *page);
-/* Reads a line again expecting the code words; 1 when a new line was inserted after it. */
-int rerecognizeLineWithCodes(FLD *list, LINE_FLD *line, CPict *page, const uint16_t *codes,
-                             int32_t count, const uint16_t *codes2, int32_t count2, uint8_t kind);
-/* Reads every text line of the list's fields again: 1 when a line changed. */
-int rerecognizeFieldLines(FLD *list, ImageInfo *image);
-/* Recognises every field of a list with the default options. */
-int recogFldListDefault(FLD *list, ImageInfo *image, CellStruct *cells);
+/* Every field of the list read through the lattice line recognition: 1 or a failing status. */
+int recogFldListByLattice(FLD *list, CPict *image, CellStruct *cells);
 
-/* ---- Field finishing and field recognition (subsystems 6, 8 and 9) ---- */
-
-/* The gap (next left - right + 1) above which a word space lies in the list, for characters of
- * the expected width: 1. */
-int estimateWordGapThreshold(RECG *list, int32_t *threshold, int32_t expectedWidth);
-/* 2 a comma or period (0x8141 to 0x8144) first; 1 a full-width digit among the candidates;
- * else 0. */
-int classifyRecgPunctDigit(const RECG *recg);
-/* The separators of the digit run first .. last made commas or periods by their groups: 1 when
- * one changed, else 0. */
-int fixNumberSeparators(RECG *first, RECG *last);
+/* ---- Field finishing and field recognition (subsystems 6 and 8) ---- */
 
 /* The vertical twins of the horizontal field finishing: 1 or -111. */
 int insertGapSpacesV(LINE_FLD *line, uint8_t areaType);

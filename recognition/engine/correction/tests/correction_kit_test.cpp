@@ -1,6 +1,7 @@
 // The test kit itself: the scripted recogniser answers by rectangle and logs its calls, the
 // copy double copies what the segmentation's copy does, the services are put back.
 #include "correction_kit.h"
+#include "enomen_rerecog.h"
 
 namespace {
 
@@ -63,8 +64,9 @@ TEST(KitServices, ResetPutsTheEngineFunctionsBack) {
     eng::correctionServices().rerecognizeFieldLines = [](FLD *, ImageInfo *) { return 7; };
     EXPECT_EQ(eng::correctionServices().rerecognizeFieldLines(nullptr, nullptr), 7);
     eng::resetCorrectionServices();
-    // The engine's re-recognition (provisional for now) reads nothing again.
-    EXPECT_EQ(eng::correctionServices().rerecognizeFieldLines(nullptr, nullptr), 0);
+    // The engine's own re-recognition: a null list has nothing to read and answers 1.
+    EXPECT_EQ(eng::correctionServices().rerecognizeFieldLines, &rerecognizeFieldLines);
+    EXPECT_EQ(eng::correctionServices().rerecognizeFieldLines(nullptr, nullptr), 1);
 }
 
 }  // namespace

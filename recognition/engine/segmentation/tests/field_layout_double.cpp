@@ -90,13 +90,13 @@ int layoutAll(CellStruct *cells, CPict *page) {
 
 }  // namespace
 
-int layoutEachUserField(CellStruct *cells, ImageInfo *info, CPict *, RuledLinePair *, int16_t,
-                        CPict *) {
+extern "C" int __wrap_layoutEachUserField(CellStruct *cells, ImageInfo *info, CPict *,
+                                          RuledLinePair *, int16_t, CPict *) {
     if (cells == nullptr || info == nullptr) return -132;
     return layoutAll(cells, &info->pict[0]);
 }
 
-int layoutFieldsForRecognition(CellStruct *cells, CPict *pict, CPict *, int16_t) {
+extern "C" int __wrap_layoutFieldsForRecognition(CellStruct *cells, CPict *pict, CPict *, int16_t) {
     if (cells == nullptr || pict == nullptr) return -132;
     return layoutAll(cells, pict);
 }

@@ -1,8 +1,9 @@
 /*
  * field_layout_double.h: a stand-in for the card layout's two field drivers
- * (layoutEachUserField, layoutFieldsForRecognition), linked before the engine's static build so
- * that the driver's own-layout path and the straightening of slanted lines run end to end
- * without the whole-card layout.
+ * (layoutEachUserField, layoutFieldsForRecognition), in their place through the linker's --wrap
+ * (the engine's static build keeps its own, which the layout's other entries reach), so that
+ * the driver's own-layout path and the straightening of slanted lines run end to end without
+ * the whole-card layout.
  *
  * Each user field becomes one text field (areaType 100; letterDir 0, or 1 for a vertical user
  * field) with one line whose working list holds the field's components in the page, sorted by
