@@ -1,7 +1,6 @@
 /*
  * provisional.cpp: stand-ins for the later stages the engine frame calls.
  *
- *   Classifier dictionaries   freeSpellDic
  *   Field layout              layoutOneField
  *   Region tables, mixing     relayoutTallTableCells, assignTableCellsFromGrid,
  *                             relayoutTableFields, relayoutFieldsMixedH, relayoutFieldsMixedV
@@ -20,8 +19,8 @@
  *   After field recognition   recognizeFieldsAndCells, runPostCorrectionSteps
  *
  * PROVISIONAL: the issues that build the rest of the classifiers, the post-correction, the layout
- * and the segmentation replace these bodies piece by piece. Until then the spelling dictionary has
- * nothing to free; the field layout does nothing. The layout stages not built
+ * and the segmentation replace these bodies piece by piece. Until then the field layout does
+ * nothing. The layout stages not built
  * yet lay out nothing and change nothing. The re-recognitions read nothing again (0, nothing
  * changed). The Latin-run steps of line recognition change nothing and answer 1; the
  * lattice reading of a rectangle finds nothing. The word-gap threshold is 100 (no word space), no
@@ -30,10 +29,6 @@
  */
 #include "enomen.h"
 #include "stage_services.h"
-
-int freeSpellDic(void) {
-    return ENG_OK;
-}
 
 int layoutOneField(FLD *, CPict *, RuledLinePair *) {
     return ENG_OK;
