@@ -9,8 +9,6 @@
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment
  *   Classifiers               rerecogFieldsWithCe
- *   Line recognition          meanKanjiKanaDist, lineDistStats, rerecognizeLatinLine,
- *                             recogRectToRecgList
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
@@ -20,12 +18,10 @@
  *
  * PROVISIONAL: the issues that build the rest of the classifiers, the post-correction, the layout
  * and the segmentation replace these bodies piece by piece. Until then the field layout does
- * nothing. The layout stages not built
- * yet lay out nothing and change nothing. The re-recognitions read nothing again (0, nothing
- * changed). The Latin-run steps of line recognition change nothing and answer 1; the
- * lattice reading of a rectangle finds nothing. The word-gap threshold is 100 (no word space), no
- * character is a separator or digit and no separator changes; the table pass and the post steps
- * answer 1 and change nothing.
+ * nothing. The layout stages not built yet lay out nothing and change nothing. The
+ * re-recognitions read nothing again (0, nothing changed). The word-gap threshold is 100 (no
+ * word space), no character is a separator or digit and no separator changes; the table pass and
+ * the post steps answer 1 and change nothing.
  */
 #include "enomen.h"
 #include "stage_services.h"
@@ -73,19 +69,6 @@ int computeCellAlignment(FLD *) {
 }
 
 int rerecogFieldsWithCe(FLD *, CPict *) {
-    return ENG_OK;
-}
-
-int meanKanjiKanaDist(const FLD *, int16_t *, int16_t *) {
-    return ENG_OK;
-}
-int lineDistStats(const LINE_FLD *, int16_t *, int16_t *) {
-    return ENG_OK;
-}
-int rerecognizeLatinLine(FLD *, LINE_FLD *, CPict *, int16_t) {
-    return ENG_OK;
-}
-int recogRectToRecgList(CPict *, int32_t, int32_t, int32_t, int32_t, fmode *, RECG **) {
     return ENG_OK;
 }
 

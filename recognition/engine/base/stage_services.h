@@ -4,7 +4,7 @@
  *
  *   Classifier dictionaries   loadTemplateDics, freeTemplateDics, loadCeClassifier,
  *                             freeCeClassifier, initEngClassifier, freeEngClassifier,
- *                             freeSpellDic
+ *                             freeSpellDic (built: classifiers/spell_dic.cpp)
  *   Postal dictionaries       openPostalDics, closePostalDics (built: correction/postal_dics.cpp)
  *   Parameter defaults        initFormTemplateOffsets, initFormTemplateParams (built:
  *                             ruledlines/form_template_features.cpp), initHCharSegParams,
@@ -21,7 +21,8 @@
  *                             computeCellAlignment
  *   Classifiers               rerecogFieldsWithCe
  *   Line recognition          meanKanjiKanaDist, lineDistStats, rerecognizeLatinLine,
- *                             recogRectToRecgList
+ *                             recogRectToRecgList (built: segmentation/latin_runs.cpp and
+ *                             lattice_drivers.cpp)
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
  *                             rerecognizeLineAddCands, rerecognizeLineWithCodes,
  *                             rerecognizeFieldLines, recogFldListDefault
