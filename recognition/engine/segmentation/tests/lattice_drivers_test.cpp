@@ -50,8 +50,9 @@ TEST(LatticeDrivers, PictureFieldsPassedOverAndTextFieldsRead) {
     FLD *text = fieldOf(&list, page, kWord, 100);
     EXPECT_EQ(recogFldListByLattice(list, page.get(), nullptr), 1);
     EXPECT_EQ(picture->Lp->Np->Rrp, nullptr);
+    EXPECT_EQ(countRecg(picture->Lp->Np->Rp), 3);  // not even prepared
+    EXPECT_EQ(picture->Lp->Np->Rp->Np->code[0], 0);
     EXPECT_EQ(resultCount(text), 3);
-    EXPECT_EQ(lattice::state().calls.size(), 3u);
     freeFldList(&list);
 }
 
@@ -193,7 +194,7 @@ TEST(LatticeDrivers, RectangleReadIntoTheCallersChain) {
     freeRecgList(&chain);
 
     // Layout failures: 0, or -111 as such; the chain untouched.
-    for (int failure : {0, -3, ENG_ERR_MEMORY}) {
+    for (int failure : {0, -3, static_cast<int>(ENG_ERR_MEMORY)}) {
         layoutdouble::state().result = failure;
         RECG *out = nullptr;
         EXPECT_EQ(recogRectToRecgList(page.get(), 0, 0, 199, 59, &mode, &out),

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine_state.h"
 #include "field_layout_double.h"
 #include "field_rows.h"
 #include "lattice_double.h"
@@ -108,7 +109,10 @@ struct Strokes {
     FLD *list = nullptr;
     FLD *fld = nullptr;
     LINE_FLD *line = nullptr;
-    Strokes(bool slanted, const std::vector<uint16_t> &codes, std::vector<int> spaces = {}) {
+    Strokes(bool slanted, const std::vector<uint16_t> &codes, std::vector<int> spaces = {})
+        : Strokes(std::vector<bool>(codes.size(), slanted), codes, std::move(spaces)) {}
+    Strokes(const std::vector<bool> &slanted, const std::vector<uint16_t> &codes,
+            std::vector<int> spaces) {
         fld = fieldrows::addTextFld(&list, 0, 0, 399, 59);
         line = fieldrows::addReadLine(fld, 10, 49, {});
         int32_t x = 10;
@@ -117,7 +121,7 @@ struct Strokes {
                 fieldrows::addChar(line, {x, x + 19, 0x8140, 0});
                 x += 30;
             }
-            if (slanted) {
+            if (slanted[i]) {
                 for (int32_t y = 10; y <= 49; ++y) {
                     const int32_t at = x + (49 - y) * 12 / 40;
                     lattice::ink(page, at, y, at + 2, y);
@@ -142,6 +146,7 @@ struct Strokes {
 
 TEST(WordSlant, SlashesNeverShearedOtherSlantedWordsAre) {
     lattice::Scope scope;
+    initLineTanTable();
     {
         Strokes slashes(true, {0x815E, 0x815E, 0x815E, 0x815E});
         int angle = 0;
@@ -161,19 +166,23 @@ TEST(WordSlant, SlashesNeverShearedOtherSlantedWordsAre) {
 
 TEST(WordSlant, UprightWordsUntouchedAndOneWordNotRuledAgain) {
     lattice::Scope scope;
-    // A comma at the top of the line: the position rules would make it a quote.
-    for (bool twoWords : {false, true}) {
-        SCOPED_TRACE(twoWords);
-        Strokes upright(false, {0x8260, 0x8261, 0x8262}, twoWords ? std::vector<int>{1} : std::vector<int>{});
-        RECG *last = upright.line->Rrp->Bp;
-        last->code[0] = 0x8143;
-        last->code[1] = 0x8166;
-        last->candCount = 2;
-        last->box[3] = 18;
+    initLineTanTable();
+    // A comma at the top of the line: the position rules make it a quote. A line of upright
+    // words (joined into one) is left as it is; after an italic word they run again.
+    for (bool italicFirst : {false, true}) {
+        SCOPED_TRACE(italicFirst);
+        const std::vector<uint16_t> codes = {0x8277, 0x8277, 0x8277, 0x8277, 0x8260, 0x8261, 0x8143};
+        std::vector<bool> slanted(codes.size(), false);
+        if (italicFirst) std::fill(slanted.begin(), slanted.begin() + 4, true);
+        Strokes line(slanted, codes, {4, 5});
+        RECG *comma = line.line->Rrp->Bp;
+        comma->code[1] = 0x8166;
+        comma->candCount = 2;
+        comma->box[3] = 18;
         layoutdouble::reset();
-        EXPECT_EQ(recogFldByLattice(upright.page.get(), upright.fld), 1);
-        EXPECT_EQ(layoutdouble::state().calls, 0);
-        EXPECT_EQ(last->code[0], twoWords ? 0x8166 : 0x8143);
+        EXPECT_EQ(recogFldByLattice(line.page.get(), line.fld), 1);
+        EXPECT_EQ(layoutdouble::state().calls, italicFirst ? 1 : 0);
+        EXPECT_EQ(comma->code[0], italicFirst ? 0x8166 : 0x8143);
     }
 }
 
