@@ -463,3 +463,34 @@ TEST(SpellDic, RefusedAllocationsGiveMemoryFailure) {
 #endif
 
 }  // namespace
+
+namespace {
+
+// Every seed of the loader's fuzz target loads or is refused, and a loaded one corrects a field.
+TEST(SpellDic, FuzzSeedsLoadOrAreRefused) {
+    enginetest::PoolScope pools;
+    int loaded = 0, files = 0;
+    for (const auto &entry : fs::directory_iterator(SPELL_FUZZ_SEEDS)) {
+        ++files;
+        const int status = loadSpellDic(entry.path().c_str());
+        EXPECT_TRUE(status == 1 || status == -123) << entry.path() << " " << status;
+        if (status == 1) {
+            ++loaded;
+            FLD *list = nullptr;
+            std::vector<Box> boxes = read("YRMADA");
+            for (Box &b : boxes) {
+                b.codes.push_back(cap('A'));
+                b.dists.push_back(310);
+            }
+            EXPECT_EQ(spellCorrectFld(fieldOf(&list, boxes)), 1);
+            freeFldList(&list);
+        } else {
+            EXPECT_EQ(spellDicLengths(), 0u);
+        }
+        freeSpellDic();
+    }
+    EXPECT_GT(files, 10);
+    EXPECT_GE(loaded, 3);
+}
+
+}  // namespace
