@@ -21,6 +21,7 @@
  *
  *   vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT
  *   vq3-dicgen readings KANJIDIC OUT.cpp
+ *   vq3-dicgen spell WORDLIST OUT
  *
  * render-line sets the UTF-8 TEXT on one line in the font NAME (a family found through
  * fontconfig, or the path of a font file when NAME holds a '/') at N pixels per em, black on
@@ -30,6 +31,10 @@
  *
  * readings writes the kana readings library's per-kanji reading table as C++ source, made from
  * kanjidic (Debian's /usr/share/edict/kanjidic).
+ *
+ * spell writes a spelling dictionary ("SpellCard": word trie and letter-pair tables) of the
+ * words of WORDLIST (one a line; words of ASCII letters only, in upper case) for the tests and
+ * by hand; the engine loads none by itself.
  */
 #include <charconv>
 #include <cstdio>
@@ -43,6 +48,7 @@
 #include "check.h"
 #include "platform/fonts.h"
 #include "readings_command.h"
+#include "spell_command.h"
 #include "vktimgio.h"
 
 namespace {
@@ -52,7 +58,8 @@ const char kUsage[] =
     "                        [--cache DIR [--cache-key FILE]...]\n"
     "       vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N]\n"
     "       vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT\n"
-    "       vq3-dicgen readings KANJIDIC OUT.cpp\n";
+    "       vq3-dicgen readings KANJIDIC OUT.cpp\n"
+    "       vq3-dicgen spell WORDLIST OUT\n";
 
 int usage(const char *why) {
     std::fprintf(stderr, "vq3-dicgen: %s\n%s", why, kUsage);
@@ -245,5 +252,6 @@ int main(int argc, char **argv) {
     if (command == "build") return build(args);
     if (command == "check") return check(args);
     if (command == "readings") return dicgen::runReadings(args);
+    if (command == "spell") return dicgen::runSpell(args);
     return usage("unknown command");
 }

@@ -12,6 +12,11 @@
  *   vq3-recog latin DATADIR IMAGE LEFT TOP RIGHT BOTTOM
  *       the same with the Latin classifier (recogCharBoxEng): up to five candidates.
  *
+ *   vq3-recog rect DATADIR IMAGE LEFT TOP RIGHT BOTTOM
+ *       starts the engine on DATADIR, loads IMAGE as black and white and reads the rectangle
+ *       as Latin text through the lattice path (recogRectToRecgList); prints the characters
+ *       read as UTF-8 text and a newline (an empty line when the rectangle holds nothing).
+ *
  *   vq3-recog ce DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--vertical]
  *       starts the engine on DATADIR, loads IMAGE as black and white, places the rectangle on
  *       the ce classifier's glyph image (placeGlyphImage) and classifies it with one smoothing
@@ -56,6 +61,7 @@
 #include "card_page.h"
 #include "ce/ce_classifier.h"
 #include "enomen.h"
+#include "enomen_lattice.h"
 #include "gold/gold_classifier.h"
 #include "line_cut_run.h"
 #include "line_recog_run.h"
@@ -67,6 +73,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: vq3-recog char DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--level N]\n"
                  "       vq3-recog latin DATADIR IMAGE LEFT TOP RIGHT BOTTOM\n"
+                 "       vq3-recog rect DATADIR IMAGE LEFT TOP RIGHT BOTTOM\n"
                  "       vq3-recog ce DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--vertical]\n"
                  "       vq3-recog cut DATADIR IMAGE\n"
                  "       vq3-recog line DATADIR IMAGE [--vertical] [--dump]\n"
@@ -229,6 +236,26 @@ int recogLatin(int argc, char **argv) {
     return 0;
 }
 
+int recogRect(int argc, char **argv) {
+    long rect[4];
+    if (argc != 8 || !parseRect(argv, rect)) return usage();
+    CardPage page("vq3-recog");
+    if (!loadAndStart(page, argv[3], argv[2])) return 1;
+    fmode mode;
+    fmodeInit(&mode);
+    LINE_FLD line{};
+    const int status = recogRectToRecgList(
+        page.get(), static_cast<int32_t>(rect[0]), static_cast<int32_t>(rect[1]),
+        static_cast<int32_t>(rect[2]), static_cast<int32_t>(rect[3]), &mode, &line.Rrp);
+    if (status == 1)
+        std::printf("%s\n", vq3recog::resultText(&line).c_str());
+    else
+        std::fprintf(stderr, "vq3-recog: %s: rectangle reading status %d\n", argv[3], status);
+    freeRecgList(&line.Rrp);
+    TerminateRecgLibrary();
+    return status == 1 ? 0 : 1;
+}
+
 int cutLine(int argc, char **argv) {
     if (argc != 4) return usage();
     CardPage page("vq3-recog");
@@ -314,6 +341,7 @@ int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "char") == 0) return recogChar(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "latin") == 0) return recogLatin(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "ce") == 0) return recogCe(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "rect") == 0) return recogRect(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "cut") == 0) return cutLine(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "line") == 0) return recogLine(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "text") == 0) return recogText(argc, argv);

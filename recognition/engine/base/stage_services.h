@@ -4,7 +4,7 @@
  *
  *   Classifier dictionaries   loadTemplateDics, freeTemplateDics, loadCeClassifier,
  *                             freeCeClassifier, initEngClassifier, freeEngClassifier,
- *                             freeSpellDic
+ *                             freeSpellDic (built: classifiers/spell_dic.cpp)
  *   Postal dictionaries       openPostalDics, closePostalDics (built: correction/postal_dics.cpp)
  *   Parameter defaults        initFormTemplateOffsets, initFormTemplateParams (built:
  *                             ruledlines/form_template_features.cpp), initHCharSegParams,
@@ -16,10 +16,11 @@
  *   Region layout             runCardLayoutRegion
  *   Classifiers               rerecogFieldsWithCe
  *   Line recognition          meanKanjiKanaDist, lineDistStats, rerecognizeLatinLine,
- *                             recogRectToRecgList
+ *                             recogRectToRecgList (built: segmentation/latin_runs.cpp and
+ *                             lattice_drivers.cpp)
  *   Re-recognition, word gaps and number separators (built: layout/, declared in
  *                             enomen_rerecog.h)
- *   Lattice recognition       recogFldListByLattice
+ *   Lattice recognition       recogFldListByLattice (built: segmentation/)
  *   Vertical field finishing  insertGapSpacesV, insertIndentSpacesV, setLineEndFlagV,
  *                             mergeRubyIntoLinesV (built: segmentation/)
  *   After field recognition   runPostCorrectionSteps

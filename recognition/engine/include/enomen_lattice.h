@@ -16,6 +16,11 @@
  *                       isRecgCapitalByTop, findZeroRunCentres
  *   Best path           buildBestPathChainEng, bestPathOverRunEng, relaxCutNodeEng,
  *                       cutCostFactorEng
+ *   Drivers             recogFldListByLattice, recogOneFldByLattice, recogFldLinesByLattice,
+ *                       finishLineByLattice, recogAltChainEng, recogRectToRecgList
+ *   Italic words        recogFldByLattice, estimateWordSlant
+ *   Latin runs          meanKanjiKanaDist, lineDistStats, rerecognizeLatinLine,
+ *                       compareRunReadings, getRecgSizeDeviation, hasStackedOrNestedBoxes
  *
  * The recognition cache of the lattice path is latticeKeptRecgList (engine_state.h), a list
  * of its own beside the horizontal cutting's: it lives for one line. The line's size words are
@@ -180,6 +185,78 @@ int relaxCutNodeEng(CPict *page, LINE_FLD *line, RECG *p, RECG *after, CutPathNo
 /* The plausibility factor of a candidate (a box, ref itself; or a merged alternative, ref the
  * first box it covers) by the Latin geometry, its neighbours and its blank columns. */
 float cutCostFactorEng(CPict *page, const LINE_FLD *line, const RECG *cand, const RECG *ref);
+
+/* ---- Drivers ---- */
+
+/* Every field of the list read on the lattice path (a table group's sub-fields up to the first
+ * that holds characters already), each read field spelling-corrected while the Latin flag
+ * (japaneseAddressFlag) is set. Return: 1, or the first status at or below 0. */
+int recogFldListByLattice(FLD *list, CPict *image, CellStruct *cells);
+/*
+ * recogOneFldByLattice
+ *   in/out: fld (area type 100, 102 or 103; others are passed over), its lines prepared, cut,
+ *           read, finished with spaces and line ends and their italic words straightened
+ *   in:     image, the 1-bit page; cells, handed to the space insertion
+ *   Return: 1 (also for a field that already holds characters); the first status at or below
+ *           0 of the kind-set selection, the line preparation or the field finishing
+ */
+int recogOneFldByLattice(FLD *fld, CPict *image, CellStruct *cells);
+/* Every line: alternatives classified, geometry, best path into Rrp, geometry of Rrp and the
+ * five candidate rules, sequence codes expanded, PASS 150 made -1; the first failing status
+ * stops the walk. Every line's alternative links are cleared at the end. Return: the last
+ * status (1; -110 no result list). */
+int recogFldLinesByLattice(CPict *image, FLD *fld);
+/* The same for one line whose geometry the caller measured; its links cleared at the end. */
+int finishLineByLattice(CPict *image, FLD *fld, LINE_FLD *line);
+/* The records of recg's Dp chain, deepest first (up to null or head), then recg itself, each
+ * classified by the Latin classifier when it has no code yet. Return: 1 or its failure. */
+int recogAltChainEng(CPict *image, RECG *head, RECG *recg, LINE_FLD *line);
+/*
+ * recogRectToRecgList
+ *   in:     image; left, top, right, bottom, the rectangle; mode, the field mode (copied, its
+ *           keepKindSet set to 1)
+ *   in/out: out, the caller's chain (null: made), to which the result chains of the rectangle's
+ *           lines are appended in field and line order
+ *   Return: 1 (also when the layout finds nothing); 0 the layout or the reading failed; -111
+ *           no memory
+ */
+int recogRectToRecgList(CPict *image, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        fmode *mode, RECG **out);
+
+/* ---- Italic words ---- */
+
+/*
+ * recogFldByLattice
+ *   in/out: fld, whose lines' words leaning 4 degrees or more are read again from an upright
+ *           sheared copy and replaced when the new reading scores better (a joined word always)
+ *   Return: 1 (also with nothing to do); 0 a layout failed; -111 no memory; the status at or
+ *           below 0 of the space insertion or line-end marking of a taken word
+ */
+int recogFldByLattice(CPict *image, FLD *fld);
+/* The slant of the word's box (0 to 40 degrees; 0 for a word whose ink shows no slanted gap).
+ * Return: 1; -111 no work arrays; -132 a null argument. */
+int estimateWordSlant(LINE_FLD *word, CPict *image, int *angle);
+
+/* ---- Latin runs in Japanese lines ---- */
+
+/* The mean first distance and count of the kanji and kana (at most 1950) of the field's working
+ * lists (none when at most 2 average above 1500): 1. */
+int meanKanjiKanaDist(const FLD *fld, int16_t *mean, int16_t *count);
+/* The line's working list folded into the mean and count in the same way: 1. */
+int lineDistStats(const LINE_FLD *line, int16_t *mean, int16_t *count);
+/* Runs of letters, digits or poor readings of the line's result chain read again through
+ * recogRectToRecgList and replaced where the new reading wins: 1. */
+int rerecognizeLatinLine(FLD *fld, LINE_FLD *line, CPict *page, int16_t fieldMean);
+/* 1 when the new list is to replace the old run first .. last (aligned on right edges); it may
+ * give new boxes the old readings. */
+int compareRunReadings(LINE_FLD *line, RECG *fresh, RECG *first, RECG *last);
+/* The box's width and height deviations in per cent of the line's character size, normalised by
+ * the first code's typical size (raw for a sequence code): 1. */
+int getRecgSizeDeviation(const LINE_FLD *line, const RECG *recg, int32_t *widthDev,
+                         int32_t *heightDev);
+/* 1 when two records of the run overlap in columns with one wholly above the other, or one
+ * box contains another; else 0. */
+int hasStackedOrNestedBoxes(const RECG *first, const RECG *last);
 
 #ifdef __cplusplus
 }

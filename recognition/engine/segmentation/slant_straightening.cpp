@@ -2,7 +2,7 @@
  * slant_straightening.cpp: italic lines of a horizontal field read again from a copy sheared
  * upright.
  *
- *   Slant            estimateLineSlant
+ *   Slant            estimateLineSlant, eng::measureSlant
  *   Sheared copies   makeShearedLineImage, mapShearedRecgBoxes
  *   Scores           eng::slantOldScore, eng::slantNewScore, eng::takesStraightenedReading
  *   Driver           straightenSlantedLines; private: tryLine
@@ -202,13 +202,10 @@ bool takesStraightenedReading(int oldScore, int newScore, int n, int marks) {
 
 }  // namespace eng
 
-int estimateLineSlant(LINE_FLD *line, CPict *image, int *angle) {
-    if (angle != nullptr) *angle = 0;
-    if (line == nullptr || image == nullptr || image->data == nullptr || angle == nullptr) {
-        return ENG_ERR_PARAM;
-    }
+int eng::measureSlant(const int32_t *lineBox, CPict *image, SlantProfile *out) {
+    *out = SlantProfile{};
     int32_t box[4];
-    if (!clippedBox(line->box, image, box)) return ENG_OK;
+    if (!clippedBox(lineBox, image, box)) return ENG_OK;
     const int32_t left = box[0], top = box[1];
     const int32_t w = box[2] - left + 1, H = box[3] - top + 1, h = H - 1;
     const int32_t e = static_cast<int32_t>(H * tanOf(kMaxAngle));
@@ -252,10 +249,33 @@ int estimateLineSlant(LINE_FLD *line, CPict *image, int *angle) {
             dip = d;
         }
     }
+    // The chosen histogram's empty bins outside the ink and its runs of empty bins inside it.
+    const int32_t *chosen = hist + bestK * N;
+    int32_t first = 0, last = N - 1;
+    while (first < N && chosen[first] == 0) ++first;
+    while (last >= first && chosen[last] == 0) --last;
+    int32_t gaps = 0;
+    for (int32_t j = first + 1; j <= last; ++j) gaps += chosen[j] == 0 && chosen[j - 1] != 0;
     FREE(hist, 0);
     FREE(shift, 0);
-    *angle = bestK;
+    out->angle = bestK;
+    out->zeros = zeros[bestK];
+    out->outerZeros = first + (N - 1 - last);
+    out->innerGaps = first <= last ? gaps : 0;
+    out->width = w;
+    out->height = H;
     return ENG_OK;
+}
+
+int estimateLineSlant(LINE_FLD *line, CPict *image, int *angle) {
+    if (angle != nullptr) *angle = 0;
+    if (line == nullptr || image == nullptr || image->data == nullptr || angle == nullptr) {
+        return ENG_ERR_PARAM;
+    }
+    eng::SlantProfile profile;
+    const int status = eng::measureSlant(line->box, image, &profile);
+    *angle = profile.angle;
+    return status;
 }
 
 int makeShearedLineImage(LINE_FLD *line, int angle, CPict *image, CPict *out) {

@@ -192,6 +192,37 @@ TEST_F(RecogTool, LatinOnTheCiFolderReadsY) {
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
 }
 
+TEST_F(RecogTool, RectOnTheCiFolderReadsTaroYamada) {
+    const fs::path ci = DICGEN_CI_FOLDER;
+    if (!fs::exists(ci / "quorv10english.lin")) GTEST_SKIP() << "the build made no data folder";
+    const auto face = platform::fonts::Face::fromFamily("DejaVu Sans");
+    if (!face) GTEST_SKIP() << "DejaVu Sans is not installed";
+    const auto bitmap = face->render("Taro Yamada", 36);
+    ASSERT_TRUE(bitmap);
+    // The line with a white margin of 16 around it.
+    auto page = vqtest::makeImage(bitmap->width + 32, bitmap->height + 32, 1);
+    for (int32_t y = 0; y < bitmap->height; ++y) {
+        for (int32_t x = 0; x < bitmap->width; ++x) {
+            if (bitmap->at(x, y)) page.row(y + 16)[(x + 16) / 8] |= 0x80 >> ((x + 16) % 8);
+        }
+    }
+    const std::string image = (folder_ / "taro.bmp").string();
+    CPict saved = *page.get();
+    saved.filename = const_cast<char *>(image.c_str());
+    saved.format = VI_FORMAT_BMP;
+    ASSERT_EQ(SaveImageFileProc(&saved), 1);
+    const std::string rect = " 0 0 " + std::to_string(page->width - 1) + " " +
+                             std::to_string(page->height - 1);
+    const std::string out = run(std::string(VQ3_RECOG) + " rect " + ci.string() + " " + image + rect);
+    // The word space comes from the layout's word-gap estimate of Latin text.
+    std::string letters = out;
+    for (size_t at; (at = letters.find("\u3000")) != std::string::npos;) letters.erase(at, 3);
+    EXPECT_EQ(letters, "\uff34\uff41\uff52\uff4f\uff39\uff41\uff4d\uff41\uff44\uff41\nexit 0\n") << out;
+    // A rectangle without ink: an empty line.
+    EXPECT_EQ(run(std::string(VQ3_RECOG) + " rect " + ci.string() + " " + image + " 0 0 10 10"),
+              "\nexit 0\n");
+}
+
 TEST_F(RecogTool, LevelThreeOnTheCiFolderShowsTheGoldAnswer) {
     const fs::path ci = DICGEN_CI_FOLDER;
     if (!fs::exists(ci / "quorv10gold.lin")) GTEST_SKIP() << "the build made no data folder";
