@@ -9,7 +9,6 @@
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment
- *   Classifiers               rerecogFieldsWithCe
  *   Line recognition          meanKanjiKanaDist, lineDistStats, rerecognizeLatinLine,
  *                             recogRectToRecgList
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
@@ -74,10 +73,6 @@ int connectTableCells(FLD *) {
     return ENG_OK;
 }
 int computeCellAlignment(FLD *) {
-    return ENG_OK;
-}
-
-int rerecogFieldsWithCe(FLD *, CPict *) {
     return ENG_OK;
 }
 

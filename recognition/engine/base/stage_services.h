@@ -19,7 +19,7 @@
  *                             markFldsNearTables, promoteRuledLineFlags,
  *                             measureLineThicknessOfFlds, findCellEnclosures, connectTableCells,
  *                             computeCellAlignment
- *   Classifiers               rerecogFieldsWithCe
+ *   Classifiers               rerecogFieldsWithCe (built: classifiers/ce/)
  *   Line recognition          meanKanjiKanaDist, lineDistStats, rerecognizeLatinLine,
  *                             recogRectToRecgList
  *   Re-recognition            rerecognizeAroundRecg, rerecognizeLineRegion,
