@@ -3,8 +3,6 @@
 // characters then marked as company-name characters and read again with the ce classifier.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include "enomen.h"
 #include "enomen_kinds.h"
 #include "platform/fonts.h"
+#include "platform/text.h"
 #include "stage_services.h"
 
 namespace {
@@ -25,22 +24,13 @@ namespace pf = platform::fonts;
 const fs::path kFolder = DICGEN_CI_FOLDER;
 const char *const kName = "株式会社みらい技研";
 
+// The two-byte Shift_JIS codes of the text.
 std::vector<uint16_t> sjisOf(const std::string &utf8) {
     std::vector<uint16_t> out;
-    iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return out;
-    std::vector<char> in(utf8.begin(), utf8.end());
-    std::vector<char> buffer(in.size() * 2 + 4);
-    char *from = in.data();
-    size_t fromLeft = in.size();
-    char *to = buffer.data();
-    size_t toLeft = buffer.size();
-    const size_t done = iconv(cd, &from, &fromLeft, &to, &toLeft);
-    iconv_close(cd);
-    if (done == static_cast<size_t>(-1)) return out;
-    for (const char *p = buffer.data(); p + 1 < to; p += 2) {
-        out.push_back(
-            static_cast<uint16_t>((static_cast<uint8_t>(p[0]) << 8) | static_cast<uint8_t>(p[1])));
+    const auto bytes = platform::text::encode(utf8, platform::text::CodePage::ShiftJis);
+    if (!bytes) return out;
+    for (size_t i = 0; i + 1 < bytes->size(); i += 2) {
+        out.push_back(static_cast<uint16_t>(((*bytes)[i] << 8) | (*bytes)[i + 1]));
     }
     return out;
 }
