@@ -14,7 +14,7 @@
  *   Correction work page      releaseCorrectionWorkImage (built: imageprep/)
  *   Segmentation parameters   resetHCharSegParams, resetVCharSegParams
  *   Region layout             runCardLayoutRegion
- *   Classifiers               rerecogFieldsWithCe
+ *   Classifiers               rerecogFieldsWithCe (built: classifiers/ce/)
  *   Line recognition          meanKanjiKanaDist, lineDistStats, rerecognizeLatinLine,
  *                             recogRectToRecgList (built: segmentation/latin_runs.cpp and
  *                             lattice_drivers.cpp)

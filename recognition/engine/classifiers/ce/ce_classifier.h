@@ -11,11 +11,13 @@
  *                   readCeCharTable, enableAllCeClasses, readCeProjection,
  *                   buildCeLookupTables, ceCoarseMeanCode, ceCoarseWeight
  *   Features        CeGlyphStats, CeContours, extractCeFeatures, findGlyphInkBounds,
+ *                   traceCeContour,
  *                   thickenGlyphHorizontally, thickenGlyphVertically, fillGlyphGaps,
  *                   traceGlyphContours, ceCurvatureClass, ceSlantMeasures, ceContourSizes
  *   Classification  CeWork, allocCeWork, clearCeWork, freeCeWork, ceProjectFeatures,
  *                   ceProjectWith, ceCoarseClassify, ceMqdfRank, ceExtractAndClassify,
- * ceClassOfCode Placement       placeGlyphImage, trimBoxToInk, trimBoxToStrongInk
+ *                   ceClassOfCode
+ *   Placement       CeOwnedPict, placeGlyphImage, trimBoxToInk, trimBoxToStrongInk
  *
  * The glyph image is 96 x 96 bytes, row-major, 1 ink and 0 background. Classes are numbered 0
  * to 6776; every table is process-wide, loaded by the engine's start and freed by its end.
@@ -146,6 +148,12 @@ void thickenGlyphHorizontally(uint8_t *glyph, CeGlyphStats *stats, int32_t n);
 void thickenGlyphVertically(uint8_t *glyph, CeGlyphStats *stats, int32_t n);
 /* One gap-filling pass over the bounds, in place. */
 void fillGlyphGaps(uint8_t *glyph, const CeGlyphStats &stats);
+/* Walks one contour (kind 0 outer, 1 hole) from the seed (x, y) with the first move d0 over
+ * the glyph's pixels of value 1, appending its points and then its first `copies` points again;
+ * scratch (96 x 96) records the visits, 2, or 3 for a point reached by a down-right move. The
+ * caller keeps the contour count below kCeMaxContours. */
+void traceCeContour(const uint8_t *glyph, uint8_t *scratch, int32_t x, int32_t y, int32_t d0,
+                    int32_t kind, int32_t copies, CeContours *contours);
 /* Traces the contours of the bounds with chord step c: 1, or -1 (more than 98 contours). */
 int traceGlyphContours(const uint8_t *glyph, const CeGlyphStats &stats, int32_t c,
                        CeContours *contours);
@@ -211,6 +219,15 @@ int ceExtractAndClassify(CeGlyphStats *stats, uint8_t *glyph, int32_t passes, Ce
 int32_t ceClassOfCode(uint16_t code, int32_t writingType);
 
 /* ---- Placement of a character on the glyph image ---- */
+
+/* An image record that releases its pixels. */
+struct CeOwnedPict {
+    CPict pict;
+    CeOwnedPict() { InitCPictInfo(&pict); }
+    ~CeOwnedPict() { ClearCPictInfo(&pict); }
+    CeOwnedPict(const CeOwnedPict &) = delete;
+    CeOwnedPict &operator=(const CeOwnedPict &) = delete;
+};
 
 /*
  * placeGlyphImage: copies the box (inclusive) of a 0/1 8-bit page to rows and columns 1 on of

@@ -3,7 +3,7 @@
  *
  *   Glyph preparation   findGlyphInkBounds, thickenGlyphHorizontally, thickenGlyphVertically,
  *                       fillGlyphGaps
- *   Contours            traceGlyphContours, ceCurvatureClass
+ *   Contours            traceCeContour, traceGlyphContours, ceCurvatureClass
  *   The pass            extractCeFeatures
  *   After the pass      ceSlantMeasures, ceContourSizes
  *
@@ -370,6 +370,47 @@ void fillGlyphGaps(uint8_t *glyph, const CeGlyphStats &s) {
     }
 }
 
+void traceCeContour(const uint8_t *glyph, uint8_t *scratch, int32_t x, int32_t y, int32_t d0,
+                    int32_t kind, int32_t copies, CeContours *t) {
+    auto ink = [glyph](int32_t px, int32_t py) { return glyph[py * N + px] == 1; };
+    CeContour &contour = t->contours[t->count++];
+    contour.start = t->points + 1;
+    contour.length = 0;
+    contour.kind = kind;
+    int32_t cx = x, cy = y, d = d0, entered = -1;
+    for (;;) {
+        const int32_t p = ++t->points;
+        t->col[p] = static_cast<int16_t>(cx);
+        t->row[p] = static_cast<int16_t>(cy);
+        t->code[p] = static_cast<uint8_t>((d + 5) % 8);
+        /* A point reached by a down-right move is marked 3, so that it is never taken for the
+         * seed of a hole it already lies on. */
+        uint8_t &mark = scratch[cy * N + cx];
+        if (mark != 3) mark = entered == 1 ? 3 : 2;
+        ++contour.length;
+        if (t->points >= kCeMaxPoints) break;
+        cx += kDx[d];
+        cy += kDy[d];
+        entered = d;
+        for (int32_t i = 1; i <= 8; ++i) {
+            const int32_t next = (entered + 5 + i) % 8;
+            if (ink(cx + kDx[next], cy + kDy[next])) {
+                d = next;
+                break;
+            }
+        }
+        if (cx == x && cy == y && d == d0) break;
+    }
+    /* The first points again behind the last, read forward so that a short contour repeats
+     * itself. */
+    for (int32_t i = 0; i < copies && t->points < kCeMaxPoints; ++i) {
+        const int32_t from = contour.start + i, to = ++t->points;
+        t->col[to] = t->col[from];
+        t->row[to] = t->row[from];
+        t->code[to] = t->code[from];
+    }
+}
+
 int traceGlyphContours(const uint8_t *glyph, const CeGlyphStats &s, int32_t c, CeContours *t) {
     t->count = 0;
     t->points = 0;
@@ -391,42 +432,7 @@ int traceGlyphContours(const uint8_t *glyph, const CeGlyphStats &s, int32_t c, C
             }
             if (d0 < 0) continue;
             if (t->count == kCeMaxContours) return -1;
-            CeContour &contour = t->contours[t->count++];
-            contour.start = t->points + 1;
-            contour.length = 0;
-            contour.kind = hole ? 1 : 0;
-            int32_t cx = x, cy = y, d = d0, entered = -1;
-            for (;;) {
-                const int32_t p = ++t->points;
-                t->col[p] = static_cast<int16_t>(cx);
-                t->row[p] = static_cast<int16_t>(cy);
-                t->code[p] = static_cast<uint8_t>((d + 5) % 8);
-                /* A point reached by a down-right move is marked 3, so that it is never taken
-                 * for the seed of a hole it already lies on. */
-                uint8_t &mark = scratch[cy * N + cx];
-                if (mark != 3) mark = entered == 1 ? 3 : 2;
-                ++contour.length;
-                if (t->points >= kCeMaxPoints) break;
-                cx += kDx[d];
-                cy += kDy[d];
-                entered = d;
-                for (int32_t i = 1; i <= 8; ++i) {
-                    const int32_t next = (entered + 5 + i) % 8;
-                    if (ink(cx + kDx[next], cy + kDy[next])) {
-                        d = next;
-                        break;
-                    }
-                }
-                if (cx == x && cy == y && d == d0) break;
-            }
-            /* The first 4c points again behind the last, read forward so that a short
-             * contour repeats itself. */
-            for (int32_t i = 0; i < 4 * c && t->points < kCeMaxPoints; ++i) {
-                const int32_t from = contour.start + i, to = ++t->points;
-                t->col[to] = t->col[from];
-                t->row[to] = t->row[from];
-                t->code[to] = t->code[from];
-            }
+            traceCeContour(glyph, scratch, x, y, d0, hole ? 1 : 0, 4 * c, t);
         }
     }
     return 1;

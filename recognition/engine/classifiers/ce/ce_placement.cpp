@@ -23,15 +23,6 @@ namespace {
 
 constexpr int32_t kPlaceSide = 64;
 
-/* An image record that releases its pixels. */
-struct OwnedPict {
-    CPict pict;
-    OwnedPict() { InitCPictInfo(&pict); }
-    ~OwnedPict() { ClearCPictInfo(&pict); }
-    OwnedPict(const OwnedPict &) = delete;
-    OwnedPict &operator=(const OwnedPict &) = delete;
-};
-
 template <class IsInk>
 int trimBox(const CPict *image, int32_t *top, int32_t *bottom, int32_t *left, int32_t *right,
             IsInk isInk) {
@@ -83,7 +74,7 @@ int placeGlyphImage(const CPict *page, int32_t top, int32_t bottom, int32_t left
     }
     const double factor = static_cast<double>(kPlaceSide) / std::max(h, w);
     if (factor < 1) {
-        OwnedPict grey, shrunk, cut;
+        CeOwnedPict grey, shrunk, cut;
         grey.pict.width = w;
         grey.pict.height = h;
         grey.pict.depth = 8;
