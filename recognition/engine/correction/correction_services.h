@@ -62,6 +62,14 @@ struct CorrectionServices {
     int (*trySplitRecgHalvesForDash)(RECG **recg, CPict *page);
     int (*trySplitLeadingDash)(RECG **recg, CPict *page);
     int (*trySplitOffDashBetween)(RECG **recg, CPict *page);
+    /* A record and its successor read as one character or as a minus and a digit; *recg then
+     * holds the first new record. 1 done, 0 not this pattern, negative on failure. */
+    int (*tryMergeRecgPairForDash)(RECG **recg, CPict *page);
+    /* A record cut at its projection gaps into digits: 1 (cut or not), negative on failure. */
+    int (*trySplitRecgByGaps)(RECG **recg, CPict *page, LINE_FLD *line);
+    /* Digits of a run merged with a dash re-cut, along at most count records from first,
+     * stopping at end: the number of cuts. */
+    int (*fixDigitRunDashes)(RECG *end, RECG *first, CPict *page, int32_t count, int32_t skip);
     /* Reads every text line of the list again: 1 when a line changed. */
     int (*rerecognizeFieldLines)(FLD *list, ImageInfo *image);
     /* Recognises every field of a list with the default options. */

@@ -124,6 +124,17 @@ struct Services {
     static int trySplitOffDashBetween(RECG **recg, CPict *) {
         return logDashCut("trySplitOffDashBetween", recg);
     }
+    static int tryMergeRecgPairForDash(RECG **recg, CPict *) {
+        return logDashCut("tryMergeRecgPairForDash", recg);
+    }
+    static int trySplitRecgByGaps(RECG **recg, CPict *, LINE_FLD *) {
+        return logDashCut("trySplitRecgByGaps", recg);
+    }
+    static int fixDigitRunDashes(RECG *, RECG *first, CPict *, int32_t count, int32_t skip) {
+        ScriptedRecogniser::current().calls_.push_back(
+            {"fixDigitRunDashes", boxOf(first), {count, skip}});
+        return 0;
+    }
     static int rerecognizeFieldLines(FLD *, ImageInfo *) {
         ScriptedRecogniser::current().calls_.push_back({"rerecognizeFieldLines", {}, {}});
         return ScriptedRecogniser::current().rerecognitionStatus_;
@@ -215,6 +226,9 @@ struct Services {
         .trySplitRecgHalvesForDash = trySplitRecgHalvesForDash,
         .trySplitLeadingDash = trySplitLeadingDash,
         .trySplitOffDashBetween = trySplitOffDashBetween,
+        .tryMergeRecgPairForDash = tryMergeRecgPairForDash,
+        .trySplitRecgByGaps = trySplitRecgByGaps,
+        .fixDigitRunDashes = fixDigitRunDashes,
         .rerecognizeFieldLines = rerecognizeFieldLines,
         .recogFldListDefault = recogFldListDefault,
         .classifyLinePitch = classifyLinePitch,

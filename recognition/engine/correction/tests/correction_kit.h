@@ -53,8 +53,9 @@ std::ostream &operator<<(std::ostream &out, const RecogCall &call);
 // The recogniser the fixture installs: recogCharBox and recogCharBoxEng write the scripted
 // candidates of the RECG's rectangle (none and status 0 for an unscripted one); the
 // re-recognitions of a RECG or a line only log and answer rerecognitionStatus (0 unless set);
-// the word-space insertion logs and answers 1; the dash re-cuts log and answer dashCutStatus
-// (0, not the pattern, unless set) without cutting;
+// the word-space insertion logs and answers 1; the dash re-cuts and the cut at gaps log and
+// answer dashCutStatus (0, not the pattern, unless set) without cutting; the digit-run dash fix
+// logs and cuts nothing;
 // the kind-set switch, the sequence split, the third classifier, the ink shrinks (rectangle
 // unchanged) and the field recognition log and answer 1; the kind table is a zero table of
 // the kit's own; the line pitch answers the scripted bits and the EUC conversion converts.

@@ -1,0 +1,330 @@
+/*
+ * phone_items.cpp: telephone items of the field-item classification.
+ *
+ *   Word tables   kLabelWords, kAnnotationWords, kNumberWords
+ *   Predicates    isKindUorV, isKindU, isPhoneOrLabelKind
+ *   Merging       mergePhoneLabelItems (label merge, word search, size and neighbour tests,
+ *                 demotion with the renumbering of the later numbers)
+ *   Counting      scanKindUVItems
+ */
+#include <cstdlib>
+
+#include "correction.h"
+#include "enomen.h"
+#include "enomen_items.h"
+#include "text_walk.h"
+
+namespace eng {
+namespace {
+
+/* Telephone label words, 18 of 10 codes (0x869D the label mark of the extended row). */
+const uint16_t kLabelWords[18][10] = {
+    {0x8294, 0x8285, 0x828C, 0x8285, 0x8290, 0x8288, 0x828F, 0x828E, 0x8285},  // ｔｅｌｅｐｈｏｎｅ
+    {0x8294, 0x8285, 0x828C, 0x8195, 0x8286, 0x8281, 0x8298},  // ｔｅｌ＆ｆａｘ
+    {0x8374, 0x838A, 0x815B, 0x835F, 0x8343, 0x8384, 0x838B},  // フリーダイヤル
+    {0x837B, 0x8343, 0x8358, 0x8381, 0x815B, 0x838B},          // ボイスメール
+    {0x8294, 0x8285, 0x828C, 0x8286, 0x8281, 0x8298},          // ｔｅｌｆａｘ
+    {0x826E, 0x8286, 0x8286, 0x8289, 0x8283, 0x8285},          // Ｏｆｆｉｃｅ
+    {0x8263, 0x8289, 0x8292, 0x8285, 0x8283, 0x8294},          // Ｄｉｒｅｃｔ
+    {0x8290, 0x8288, 0x828F, 0x828E, 0x8285},                  // ｐｈｏｎｅ
+    {0x8296, 0x828F, 0x8289, 0x8283, 0x8285},                  // ｖｏｉｃｅ
+    {0x8365, 0x838C, 0x837A, 0x8393},                          // テレホン
+    {0x8E73, 0x8A4F, 0x8BC7, 0x94D4},                          // 市外局番
+    {0x9364, 0x9862, 0x94D4, 0x8D86},                          // 電話番号
+    {0x8273, 0x8264, 0x826B, 0x824F},                          // ＴＥＬ０
+    {0x8273, 0x8264, 0x826B},                                  // ＴＥＬ
+    {0x8294, 0x8285, 0x828C},                                  // ｔｅｌ
+    {0x9364, 0x9862},                                          // 電話
+    {0x869D},                                                  // 0x869D
+    {0x8784},                                                  // ℡
+};
+
+/* Annotation words of a telephone number, 31 of 10 codes. */
+const uint16_t kAnnotationWords[31][10] = {
+    {0x826F, 0x8261, 0x8277, 0x835F, 0x8343, 0x8384, 0x838B, 0x8343, 0x8393},  // ＰＢＸダイヤルイン
+    {0x8169, 0x8B78, 0x93FA, 0x8143, 0x96E9, 0x8AD4, 0x92BC, 0x92CA, 0x816A},  // （休日，夜間直通）
+    {0x8169, 0x8263, 0x8289, 0x8292, 0x8285, 0x8283, 0x8294, 0x8289, 0x828E,
+     0x816A},  // （Ｄｉｒｅｃｔｉｎ）
+    {0x8169, 0x835F, 0x8343, 0x838C, 0x834E, 0x8367, 0x8343, 0x8393, 0x816A},  // （ダイレクトイン）
+    {0x8169, 0x835F, 0x8343, 0x8384, 0x838B, 0x8343, 0x8393, 0x816A},  // （ダイヤルイン）
+    {0x835F, 0x8343, 0x838C, 0x834E, 0x8367, 0x8343, 0x8393},          // ダイレクトイン
+    {0x835F, 0x8343, 0x8384, 0x838B, 0x8343, 0x8393},                  // ダイヤルイン
+    {0x8169, 0x834F, 0x838B, 0x815B, 0x8376, 0x91E3, 0x955C, 0x816A},  // （グループ代表）
+    {0x8169, 0x8266, 0x8252, 0x8143, 0x8266, 0x8253, 0x816A},          // （Ｇ３，Ｇ４）
+    {0x8169, 0x96E9, 0x8AD4, 0x92BC, 0x92CA, 0x816A},                  // （夜間直通）
+    {0x8169, 0x8C67, 0x91D1, 0x9364, 0x9862, 0x816A},                  // （携帯電話）
+    {0x8263, 0x8289, 0x8292, 0x8285, 0x8283, 0x8294},                  // Ｄｉｒｅｃｔ
+    {0x8169, 0x91E5, 0x91E3, 0x955C, 0x816A},                          // （大代表）
+    {0x94E9, 0x8F91, 0x92BC, 0x92CA},                                  // 秘書直通
+    {0x8ED0, 0x92B7, 0x92BC, 0x92CA},                                  // 社長直通
+    {0x8169, 0x92BC, 0x92CA, 0x816A},                                  // （直通）
+    {0x9594, 0x92BC, 0x92CA},                                          // 部直通
+    {0x8169, 0x91E3, 0x955C, 0x816A},                                  // （代表）
+    {0x8169, 0x91E5, 0x91E3, 0x816A},                                  // （大代）
+    {0x8169, 0x8C67, 0x91D1, 0x816A},                                  // （携帯）
+    {0x91E5, 0x91E3, 0x955C},                                          // 大代表
+    {0x8169, 0x91E3, 0x816A},                                          // （代）
+    {0x8169, 0x92BC, 0x816A},                                          // （直）
+    {0x8169, 0x93E0, 0x816A},                                          // （内）
+    {0x8264, 0x8298, 0x8294},                                          // Ｅｘｔ
+    {0x92BC, 0x92CA},                                                  // 直通
+    {0x93E0, 0x90FC},                                                  // 内線
+    {0x96E9, 0x8AD4},                                                  // 夜間
+    {0x91E3, 0x955C},                                                  // 代表
+    {0x8169, 0x878C},                                                  // （㈹
+    {0x878C},                                                          // ㈹
+};
+
+/* Number words (free-dial prefixes), 2 of 14 codes, 7 and 8 long. */
+const uint16_t kNumberWords[2][14] = {
+    {0x8250, 0x8254, 0x824F, 0x8258, 0x824F, 0x824F, 0x8250},          // １５０９００１
+    {0x8250, 0x8254, 0x824F, 0x8250, 0x8253, 0x824F, 0x824F, 0x8250},  // １５０１４００１
+};
+constexpr int kNumberWordLength[2] = {7, 8};
+
+bool isOneOf(uint8_t kind, const char *set) {
+    for (; *set != 0; ++set) {
+        if (kind == static_cast<uint8_t>(*set)) return true;
+    }
+    return false;
+}
+
+int32_t charSize(const RECG *r) {
+    return std::max(recgWidth(r), recgHeight(r));
+}
+
+/* Calls f on every character of every segment of the item. */
+template <typename F>
+void forEachChar(FLD_ITEM *item, F f) {
+    if (item->segments == nullptr) return;
+    for (ITEM_SEG *s = item->segments->next; s != item->segments; s = s->next) {
+        RECG *r = s->first;
+        for (int32_t k = 0; k < s->count && r != nullptr; ++k, r = r->Np) f(s, r);
+    }
+}
+
+ITEM_SEG *firstSegment(const FLD_ITEM *item) {
+    if (item->segments == nullptr || item->segments->next == item->segments) return nullptr;
+    return item->segments->next;
+}
+
+bool sameLineVerticalOverlap(const FLD_ITEM *m, const FLD_ITEM *p) {
+    return p->top < m->bottom && m->top < p->bottom;
+}
+
+bool labelFitsNumber(uint8_t label, uint8_t number) {
+    return ((label == '1' || label == '3') && number == 'U') || (label == '2' && number == 'V') ||
+           (label == '4' && number == 'W');
+}
+
+/* Step 2: every horizontal label item takes the number item right of it on its line. */
+void mergeLabels(FLD_ITEM *items) {
+    for (FLD_ITEM *m = items->next; m != items; m = m->next) {
+        if (m->vertical != 0 || !isOneOf(m->kind, "1234")) continue;
+        ITEM_SEG *ms = firstSegment(m);
+        if (ms == nullptr) continue;
+        FLD_ITEM *p = items->next;
+        for (; p != items; p = p->next) {
+            if (p == m || p->kind == 'G' || p->kind == 'g') continue;
+            if (p->left < m->right || !sameLineVerticalOverlap(m, p)) continue;
+            ITEM_SEG *ps = firstSegment(p);
+            if (ps != nullptr && ps->line == ms->line) break;
+        }
+        if (p == items || p->merged != 0 || !labelFitsNumber(m->kind, p->kind)) continue;
+        m->kind = p->kind;
+        m->step = p->step;
+        m->left = std::min(m->left, p->left);
+        m->top = std::min(m->top, p->top);
+        m->right = std::max(m->right, p->right);
+        m->bottom = std::max(m->bottom, p->bottom);
+        ITEM_SEG *head = p->segments;
+        while (head->next != head) {
+            ITEM_SEG *s = head->next;
+            head->next = s->next;
+            s->next->prev = head;
+            s->prev = m->segments->prev;
+            s->next = m->segments;
+            m->segments->prev->next = s;
+            m->segments->prev = s;
+        }
+        freeSegmentList(&p->segments);
+        m->merged = 1;
+        deleteItemNode(p);
+    }
+}
+
+/* Step 3b: 1 when a label or annotation word lies in the value segment. */
+bool holdsPhoneWord(FLD *list, const ITEM_SEG *value) {
+    RECG *r = value->first;
+    for (int32_t pos = 0; pos < value->count && r != nullptr; ++pos, r = r->Np) {
+        const int rest = value->count - pos;
+        int index = 0, covered = 0;
+        int16_t dist = 0;
+        if (findBestTableWord(list, r, &kLabelWords[0][0], 18, 10, &index, &dist, &covered, 0) >
+                0 &&
+            covered > 1 && rest >= covered) {
+            return true;
+        }
+        if (findBestTableWord(list, r, &kAnnotationWords[0][0], 31, 10, &index, &dist, &covered,
+                              0) > 0 &&
+            covered > 1 && rest >= covered) {
+            return true;
+        }
+        if (findBestTableWord(list, r, &kNumberWords[0][0], 2, 14, &index, &dist, &covered, 0) >
+                0 &&
+            rest >= covered && index >= 0 && index < 2 && covered > kNumberWordLength[index] / 2) {
+            return false;
+        }
+    }
+    return false;
+}
+
+/* Step 3c: a wide character of another line of the field close above or below the item. */
+bool wideCharNear(const FLD_ITEM *j) {
+    const ITEM_SEG *s = firstSegment(j);
+    if (s == nullptr || s->fld == nullptr || s->fld->Lp == nullptr) return false;
+    const int32_t width = j->right - j->left + 1;
+    for (LINE_FLD *line = s->fld->Lp->Np; line != s->fld->Lp; line = line->Np) {
+        if (line == s->line || line->Rrp == nullptr) continue;
+        for (RECG *r = line->Rrp->Np; r != line->Rrp && r != nullptr; r = r->Np) {
+            if (recgWidth(r) * 10 <= width * 8) continue;
+            const int32_t overlap =
+                std::min(r->box[2], j->right) - std::max(r->box[0], j->left) + 1;
+            if (overlap * 10 < width * 4) continue;
+            int32_t gap = 0;
+            if (r->box[3] < j->top)
+                gap = j->top - r->box[3];
+            else if (r->box[1] > j->bottom)
+                gap = r->box[1] - j->bottom;
+            if (gap <= 3 * width) return true;
+        }
+    }
+    return false;
+}
+
+void setItemStep(FLD_ITEM *item, int8_t step) {
+    item->step = step;
+    if (item->segments == nullptr) return;
+    for (ITEM_SEG *s = item->segments->next; s != item->segments; s = s->next) s->step = step;
+    forEachChar(item, [step](ITEM_SEG *, RECG *r) { setStepByte(r, step); });
+}
+
+/* Step 3e. */
+void demote(FLD_ITEM *items, FLD_ITEM *j) {
+    const uint8_t kind = j->kind;
+    forEachChar(j, [](ITEM_SEG *, RECG *r) { setKindByte(r, '8'); });
+    if (ITEM_SEG *s = firstSegment(j)) s->kind = '8';
+    j->kind = '8';
+    if (kind != 'U' && kind != 'V') return;
+    for (FLD_ITEM *q = items->next; q != items; q = q->next) {
+        if (q->kind == kind && q->step > j->step) setItemStep(q, static_cast<int8_t>(q->step - 1));
+    }
+}
+
+/* Step 3d: true when J keeps its kind. */
+bool hasNeighbour(FLD_ITEM *items, FLD_ITEM *j, int32_t e, int32_t g) {
+    int32_t heights = 0, segs = 0;
+    for (ITEM_SEG *s = j->segments->next; s != j->segments; s = s->next) {
+        heights += s->bottom - s->top + 1;
+        ++segs;
+    }
+    const int32_t v = segs > 0 ? heights / segs : 0;
+    const int32_t f = j->right - j->left + 1;
+    for (FLD_ITEM *q = items->next; q != items; q = q->next) {
+        if (q == j || isOneOf(q->kind, "78GLg")) continue;
+        if (q->right < j->left - 4 * e || q->left > j->right + 4 * e ||
+            q->bottom < j->top - 2 * v || q->top > j->bottom + 2 * v) {
+            continue;
+        }
+        if ((q->kind == 'U' || q->kind == 'V') && (f < 4 * g / 5 || v < 4 * g / 5)) continue;
+        return !(v < g / 2 && q->kind == 'C' && q->bottom - q->top + 1 < g);
+    }
+    return false;
+}
+
+}  // namespace
+}  // namespace eng
+
+using namespace eng;
+
+extern "C" {
+
+int isKindUorV(uint8_t kind) {
+    return kind == 'U' || kind == 'V' ? 1 : 0;
+}
+
+int isKindU(uint8_t kind) {
+    return kind == 'U' ? 1 : 0;
+}
+
+int isPhoneOrLabelKind(uint8_t kind, int *isLabel) {
+    const bool label = kind == '1' || kind == '2';
+    if (isLabel != nullptr) *isLabel = label ? 1 : 0;
+    return label || kind == 'U' || kind == 'V' ? 1 : 0;
+}
+
+int mergePhoneLabelItems(FLD_ITEM *items, FLD *list) {
+    if (items == nullptr) return 0;
+    int32_t sumK = 0, countC = 0;
+    for (FLD_ITEM *item = items->next; item != items; item = item->next) {
+        if (!isOneOf(item->kind, "1234IQRSTUV")) continue;
+        forEachChar(item, [&](ITEM_SEG *, RECG *r) {
+            sumK += charSize(r);
+            ++countC;
+        });
+    }
+    mergeLabels(items);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (FLD_ITEM *j = items->next; j != items; j = j->next) {
+            if (j->vertical != 0 || !isOneOf(j->kind, "UVW")) continue;
+            ITEM_SEG *value = firstSegment(j);
+            if (value == nullptr) continue;
+            if (j->merged == 1) {
+                if (value->count > 1) continue;
+                value = value->next;
+                if (value == j->segments) continue;
+            }
+            if (j->labelWord != 1 && holdsPhoneWord(list, value)) j->labelWord = 1;
+            if (j->labelWord == 1) continue;
+            int32_t i = 0, sizes = 0;
+            forEachChar(j, [&](ITEM_SEG *, RECG *r) {
+                sizes += charSize(r);
+                ++i;
+            });
+            if (i == 0) continue;
+            int32_t e = sizes / i, g = e;
+            if (i < countC) {
+                g = (sumK - sizes) / (countC - i);
+                if (e < g && wideCharNear(j)) {
+                    demote(items, j);
+                    continue;
+                }
+            }
+            if (!hasNeighbour(items, j, e, g)) demote(items, j);
+        }
+    }
+    return 0;
+}
+
+int scanKindUVItems(FLD *list) {
+    Cursor c;
+    if (!firstWalkChar(list, &c)) return 0;
+    int count = 0;
+    bool remembered = false;
+    int8_t step = 0;
+    do {
+        const uint8_t kind = kindByte(c.recg);
+        if (!remembered) {
+            if (kind == 'U' || kind == 'V') {
+                remembered = true;
+                step = stepByte(c.recg);
+            }
+        } else if (kind == 'U' && stepByte(c.recg) != step) {
+            ++count;
+            step = stepByte(c.recg);
+        }
+    } while (c.next() != 0);
+    return remembered ? count + 1 : count;
+}
+
+}  // extern "C"

@@ -1,0 +1,31 @@
+/*
+ * phone_labels.h: the label-word tables of the telephone-number step and their notable rows.
+ */
+#ifndef ENOMEN_PHONE_LABELS_H
+#define ENOMEN_PHONE_LABELS_H
+
+#include <stdint.h>
+
+namespace eng {
+
+extern const uint16_t kTelephoneWords[18][10];
+extern const uint16_t kFaxWords[19][10];
+extern const uint16_t kAttributeWords[31][10];
+extern const uint16_t kTelexWords[3][10];
+extern const uint16_t kMobileWords[9][10];
+
+constexpr int kTelZeroRow = 12;              /* ＴＥＬ０ */
+constexpr int kTelRow = 13;                  /* ＴＥＬ */
+constexpr int kPhoneRow = 7;                 /* ｐｈｏｎｅ */
+constexpr int kFaxZeroRow = 12;              /* ＦＡＸ０ */
+constexpr int kFaxRow = 13;                  /* ＦＡＸ */
+constexpr int kFaxColonRow = 14;             /* Ｆ：Ｘ */
+constexpr int kMobilePhoneAttributeRow = 10; /* （携帯電話） */
+constexpr int kMobileAttributeRow = 19;      /* （携帯） */
+constexpr int kCellularRow = 0;              /* ｃｅｌｌｕｌａｒ */
+constexpr int kOpenDaihyoRow = 29;           /* （㈹ */
+constexpr int kDaihyoRow = 30;               /* ㈹ */
+
+}  // namespace eng
+
+#endif

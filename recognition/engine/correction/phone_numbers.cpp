@@ -1,0 +1,534 @@
+/*
+ * phone_numbers.cpp: telephone, fax, telex and mobile numbers with their label words.
+ *
+ *   Entry      markPhoneFaxNumbers
+ *   Locating   the run after a label, re-read or passed over until it holds a number
+ *   Long runs  a run cut before a label word that follows a wide gap
+ *   Repairs    brackets read for a dash, flat 一 in the middle band read as －, dashes merged
+ *              into digits
+ *   Kinds      the number's kind from its label, its type or the previous number
+ *   Marking    labels, number, attribute words after it, the line's few unassigned characters
+ *
+ * Each number gets the next step of its own kind (telephone, fax and mobile are counted apart
+ * from 1), so that several numbers of one card stay apart until the address blocks number them.
+ */
+#include <vector>
+
+#include "correction.h"
+#include "correction_services.h"
+#include "engine_state.h"
+#include "enomen.h"
+#include "enomen_phone_postal.h"
+#include "phone_labels.h"
+#include "text_walk.h"
+
+namespace eng {
+namespace {
+
+constexpr uint16_t kShi = 0x8356;    /* シ */
+constexpr uint16_t kTo = 0x8367;     /* ト */
+constexpr uint16_t kRe = 0x838C;     /* レ */
+constexpr uint16_t kN = 0x8393;      /* ン */
+constexpr uint16_t kCapF = 0x8265;   /* Ｆ */
+constexpr uint16_t kSmallF = 0x8286; /* ｆ */
+constexpr int32_t kDigitAndDashSet = 35;
+constexpr int16_t kUnsure = 1800;
+
+/* A label word found: its table row, distance, characters, kinds. */
+struct Label {
+    bool found = false;
+    int row = -1;
+    int16_t dist = 0;
+    int covered = 0;
+    uint8_t kind = 0;   /* '1'..'4', or 'U' for an attribute word */
+    uint8_t number = 0; /* 'U', 'V', 'W' */
+    RECG *first = nullptr;
+};
+
+/* The row of the label's table. */
+const uint16_t *labelWord(const Label &l) {
+    switch (l.kind) {
+        case '1':
+            return kTelephoneWords[l.row];
+        case '2':
+            return kFaxWords[l.row];
+        case '3':
+            return kTelexWords[l.row];
+        case '4':
+            return kMobileWords[l.row];
+        default:
+            return kAttributeWords[l.row];
+    }
+}
+
+struct Walk {
+    FLD *list;
+    ImageInfo *image;
+    int8_t tel = 1, fax = 1, mobile = 1;
+    uint8_t previous = '7';
+
+    CPict *page() const { return image != nullptr ? &image->pict[0] : nullptr; }
+    int8_t *counter(uint8_t kind) {
+        if (kind == 'V') return &fax;
+        if (kind == 'W') return &mobile;
+        return &tel;
+    }
+};
+
+Label findLabel(FLD *list, RECG *head, RECG *r) {
+    Label l;
+    if (r == nullptr) return l;
+    l.found =
+        matchPhoneLabelWord(list, head, r, &l.row, &l.dist, &l.covered, &l.kind, &l.number) > 0 &&
+        l.covered > 0;
+    l.first = r;
+    return l;
+}
+
+RECG *nth(RECG *r, const RECG *head, int k) {
+    for (int i = 0; i < k && r != nullptr; ++i) r = charAfter(r, head);
+    return r;
+}
+
+int measure(FLD *list, RECG *head, RECG *start, int mode) {
+    return start == nullptr ? 0 : countDigitRun(list, head, start, mode);
+}
+
+void clearReplacement(RECG *r, const RECG *head, int count) {
+    for (int i = 0; i < count && r != nullptr; ++i, r = charAfter(r, head)) r->outCode = 0;
+}
+
+void reset(RECG *r) {
+    setKindByte(r, '7');
+    setStepByte(r, 0);
+    r->outCode = 0;
+    r->score = 0;
+}
+
+void mark(RECG *r, uint8_t kind, int8_t step) {
+    setKindByte(r, kind);
+    setStepByte(r, step);
+}
+
+/* r read again with the digit and dash set; the record standing in its place. */
+RECG *reread(const Walk &w, RECG *r) {
+    RECG *before = r->Bp;
+    const int32_t limit = r->candCount > 0 ? r->dist[0] : 0;
+    if (correctionServices().rerecognizeAroundRecg(w.list, r, w.page(), kDigitAndDashSet, limit) ==
+            1 &&
+        before != nullptr) {
+        unlinkAndFreeRecg(r);
+        return before->Np;
+    }
+    return r;
+}
+
+/* Step 4: a long run cut before a label word after a wide gap. */
+int cutLongRun(const Walk &w, RECG *head, const LINE_FLD *line, RECG *start, int n) {
+    if (n <= 26) return n;
+    RECG *prev = start;
+    RECG *x = charAfter(start, head);
+    for (int k = 1; k < n && x != nullptr; ++k, prev = x, x = charAfter(x, head)) {
+        if (k <= 9) continue;
+        const Label l = findLabel(w.list, head, x);
+        if (!l.found) continue;
+        const int32_t gap = x->box[0] - prev->box[2] + 1;
+        if (gap >= 3 * line->lineWord[3] && n - k - l.covered >= k - 3) return k;
+        return n;
+    }
+    return n;
+}
+
+bool isKanjiCode(uint16_t c) {
+    return (c >= 0x889F && c <= 0x9872) || (c >= 0x989F && c <= 0xEAA4);
+}
+
+/* Step 5 (horizontal text): dash repairs over the run; the run's new length. */
+int repairRun(const Walk &w, RECG *head, RECG *start, int n, int passed) {
+    int32_t h = 0, top = 0x7FFFFFFF, bottom = -1;
+    RECG *r = start;
+    for (int i = 0; i < n + passed && r != nullptr; ++i, r = charAfter(r, head)) {
+        h = std::max(h, recgHeight(r));
+        top = std::min(top, r->box[1]);
+        bottom = std::max(bottom, r->box[3]);
+        RECG *after = charAfter(r, head);
+        const uint16_t c = firstCode(after);
+        if (firstCode(r) == sj::kLParen && (c == kShi || c == kTo || c == kRe || c == kN)) {
+            RECG *pos = r;
+            correctionServices().trySplitOffDashBetween(&pos, w.page());
+        }
+    }
+    for (r = start; r != nullptr; r = charAfter(r, head)) {
+        const int32_t height = recgHeight(r), width = recgWidth(r);
+        const int32_t centre = (r->box[1] + r->box[3]) / 2;
+        if (isKanjiCode(firstCode(r)) && height <= h / 4 && 3 * height < 2 * width &&
+            centre > top + h / 4 && centre < bottom - h / 4) {
+            SetCand(r, sj::kMinus);
+        }
+    }
+    const int cuts = correctionServices().fixDigitRunDashes(head, start, w.page(), n + passed, 0);
+    return n + std::max(cuts, 0);
+}
+
+/* Step 11: one to four unassigned characters of the line of s filled from their neighbours. */
+void fillLine(RECG *head, RECG *end, int type) {
+    int open = 0, assigned = 0;
+    for (RECG *r = head->Np; r != head && r != nullptr; r = r->Np) {
+        if (kindByte(r) == '7')
+            ++open;
+        else
+            ++assigned;
+    }
+    if (open < 1 || open > 4) return;
+    int following = 0;
+    for (RECG *r = end != nullptr ? end->Np : nullptr; r != head && r != nullptr; r = r->Np) {
+        ++following;
+    }
+    RECG *stop = following <= 2 ? head : (end != nullptr ? charAfter(end, head) : head);
+    uint8_t lastKind = 0;
+    int8_t lastStep = 0;
+    for (RECG *r = head->Np; r != head && r != nullptr; r = r->Np) {
+        const uint8_t kind = kindByte(r);
+        if (kind != '7') {
+            lastKind = kind;
+            lastStep = stepByte(r);
+        } else if (lastKind != 0) {
+            mark(r, lastKind, lastStep);
+            r->outCode = firstCode(r);
+            r->score = r->candCount > 0 ? r->dist[0] : 0;
+        } else {
+            /* Before the first assigned character: the label kind of the next one's kind. */
+            RECG *q = r->Np;
+            while (q != head && q != nullptr && kindByte(q) == '7') q = q->Np;
+            uint8_t k = '8';
+            int8_t step = 0;
+            if (assigned > 0 && q != head && q != nullptr) {
+                const uint8_t qk = kindByte(q);
+                k = qk == 'U' ? '1' : qk == 'V' ? '2' : (qk == 'W' && type == 3) ? '4' : qk;
+                step = stepByte(q);
+            }
+            mark(r, k, step);
+            r->outCode = firstCode(r);
+            r->score = r->candCount > 0 ? r->dist[0] : 0;
+        }
+        if (r == stop) break;
+    }
+}
+
+/* The number's kind for a type-0 number without a label (step 7). */
+uint8_t unlabelledKind(const Walk &w, RECG *head, RECG *s) {
+    RECG *before = charBefore(s, head);
+    if (w.tel > 1 && before != nullptr && kindByte(before) == '7') {
+        int count = 0;
+        bool f = false;
+        for (RECG *u = before; u != nullptr && kindByte(u) == '7'; u = charBefore(u, head)) {
+            ++count;
+            const uint16_t c = firstCode(u);
+            f = f || c == kCapF || c == kSmallF;
+        }
+        if (count <= 2 && f) return 'V';
+    }
+    return w.previous == '7' ? 'U' : w.previous;
+}
+
+/* Writes a label word over its characters from *pos with kind and step; *pos moves behind it.
+ * false when the write failed. */
+bool writeLabel(Walk &w, Cursor *pos, const Label &l, uint8_t kind, int8_t step) {
+    return applyWordAtPosition(w.list, &pos->fld, &pos->lineHead, &pos->line, &pos->recg,
+                               labelWord(l), 10, kind, l.dist, step, 1) == 1;
+}
+
+/* Marks the number from first over count characters of its line, joining neighbouring
+ * dashes; attribute words after it are written with the number. The last character marked. */
+RECG *markNumber(Walk &w, RECG *head, RECG *first, int count, uint8_t kind, int8_t step,
+                 int16_t labelDist) {
+    RECG *last = nullptr;
+    RECG *r = first;
+    for (int i = 0; i < count && r != nullptr; ++i) {
+        mark(r, kind, step);
+        if (r->score == 0 && r->candCount > 0) r->score = r->dist[0];
+        if (last != nullptr && last->outCode == sj::kMinus && r->outCode == sj::kMinus) {
+            last->box[2] = r->box[2];
+            last->box[1] = std::min(last->box[1], r->box[1]);
+            last->box[3] = std::max(last->box[3], r->box[3]);
+            RECG *next = charAfter(r, head);
+            unlinkAndFreeRecg(r);
+            r = next;
+            continue;
+        }
+        last = r;
+        r = charAfter(r, head);
+    }
+    if (last == nullptr) return nullptr;
+    /* An attribute word right after the number belongs to it (（㈹ is written as ㈹). */
+    RECG *after = charAfter(last, head);
+    int index = -1, covered = 0;
+    int16_t dist = 0;
+    Cursor pos;
+    if (after != nullptr && kindByte(after) == '7' &&
+        findBestTableWord(w.list, after, &kAttributeWords[0][0], 31, 10, &index, &dist, &covered,
+                          0) > 0 &&
+        index >= 0 && covered > 0 && nth(after, head, covered - 1) != nullptr &&
+        cursorAt(w.list, after, &pos)) {
+        const int row = index == kOpenDaihyoRow ? kDaihyoRow : index;
+        if (applyWordAtPosition(w.list, &pos.fld, &pos.lineHead, &pos.line, &pos.recg,
+                                kAttributeWords[row], 10, kind, labelDist, step, 1) == 1) {
+            /* The walk goes on behind the word: its last character on this line. */
+            last = pos.recgHead == head ? charBefore(pos.recg, head) : nullptr;
+            if (last == nullptr) {
+                last = head->Bp != head ? head->Bp : nullptr;
+            }
+        }
+    }
+    return last;
+}
+
+}  // namespace
+}  // namespace eng
+
+using namespace eng;
+
+extern "C" int markPhoneFaxNumbers(FLD *list, ImageInfo *image) {
+    Cursor c;
+    if (!firstWalkChar(list, &c)) return 0;
+    Walk w{list, image};
+    for (;;) {
+        RECG *s = c.recg;
+        RECG *head = c.recgHead;
+        LINE_FLD *line = c.line;
+        const bool horizontal = !c.vertical();
+        RECG *resume = nullptr; /* the walk goes on after this character */
+        if (kindByte(s) == '7') {
+            Label label = findLabel(list, head, s);
+            uint8_t kind = label.found ? label.number : 0;
+            bool refused = false;
+            /* Step 2: without a label only a long run may be a number. */
+            if (!label.found) {
+                const int len = measure(list, head, s, 1);
+                if (len < 11) {
+                    clearReplacement(s, head, len);
+                    refused = true;
+                } else {
+                    RECG *x = charAfter(s, head);
+                    for (int i = 1; i < len && x != nullptr; ++i, x = charAfter(x, head)) {
+                        int index = -1, covered = 0;
+                        int16_t dist = 0;
+                        if (findBestTableWord(list, x, &kAttributeWords[0][0], 31, 10, &index,
+                                              &dist, &covered, 0) > 0) {
+                            if (index == kMobilePhoneAttributeRow || index == kMobileAttributeRow)
+                                kind = 'W';
+                            break;
+                        }
+                        if (firstCode(charBefore(x, head)) == sj::kLParen &&
+                            findBestTableWord(list, x, &kFaxWords[0][0], 19, 10, &index, &dist,
+                                              &covered, 0) > 0) {
+                            kind = 'V';
+                            break;
+                        }
+                    }
+                }
+            }
+            /* Step 3: the run of the number. */
+            RECG *r = label.found ? nth(s, head, label.covered) : s;
+            Label second;
+            int passed = 0;
+            int n = r != nullptr && !refused ? measure(list, head, r, 0) : 0;
+            bool taken = false;
+            if (!refused && r != nullptr) {
+                RECG *end = nth(r, head, n - 1);
+                const bool behind =
+                    n > 0 && end != nullptr &&
+                    (horizontal ? end->box[2] < s->box[0] : end->box[3] < s->box[1]);
+                if (behind || n < 6) {
+                    const int rest = measure(list, head, charAfter(r, head), 0);
+                    if (rest > 9) {
+                        if (horizontal) {
+                            RECG *now = reread(w, r);
+                            if (now != r) {
+                                r = now;
+                                n = measure(list, head, r, 0);
+                            } else {
+                                n = rest + 1;
+                            }
+                        } else {
+                            n = rest + 1;
+                        }
+                        taken = n > 9;
+                    }
+                }
+                if (!taken) {
+                    if (label.found) second = findLabel(list, head, r);
+                    if (!second.found || (label.kind == '4' && label.row != kCellularRow)) {
+                        second.found = second.found && !(label.kind == '4');
+                        if (horizontal) {
+                            RECG *x = r;
+                            for (int i = 0; i < 12 && x != nullptr; ++i, x = charAfter(x, head)) {
+                                if (x->candCount > 0 && x->dist[0] > kUnsure) {
+                                    RECG *now = reread(w, x);
+                                    if (x == r) r = now;
+                                    break;
+                                }
+                            }
+                        }
+                    } else {
+                        passed = second.covered;
+                    }
+                    const int again = measure(list, head, nth(r, head, passed), 0);
+                    if (again > 9) {
+                        n = again;
+                        taken = true;
+                    } else if (passed > 0) {
+                        n = again;
+                    }
+                }
+                /* Passing over up to three characters in search of a long run. */
+                while (!taken && passed <= 2) {
+                    ++passed;
+                    RECG *from = nth(r, head, passed);
+                    if (from == nullptr) break;
+                    const int m = measure(list, head, from, 0);
+                    RECG *mEnd = nth(from, head, m - 1);
+                    if (m > 9 && mEnd != nullptr &&
+                        (horizontal ? mEnd->box[2] > s->box[2] : mEnd->box[3] > s->box[3])) {
+                        n = m;
+                        taken = true;
+                    } else if (m > 9) {
+                        break;
+                    }
+                }
+                if (!taken) {
+                    if (second.found)
+                        passed = second.covered;
+                    else
+                        passed = 0;
+                    n = measure(list, head, nth(r, head, passed), 0);
+                    taken = n >= 7 && n <= 9;
+                }
+            }
+            RECG *start = taken ? nth(r, head, passed) : nullptr;
+            if (!refused && (!taken || start == nullptr)) {
+                clearReplacement(s, head, n);
+                refused = true;
+                w.previous = '7';
+            }
+            int skip = 0, type = 0;
+            if (!refused) {
+                if (horizontal) {
+                    n = cutLongRun(w, head, line, start, n);
+                    n = repairRun(w, head, start, n, 0);
+                }
+                /* Step 6: the classification. */
+                int covered = classifyPhoneNumberRun(list, start, n, &skip, &type);
+                if (covered <= 7) {
+                    const int span = (label.found ? label.covered : 0) + passed + n;
+                    RECG *x = s;
+                    for (int i = 0; i < span && x != nullptr; ++i, x = charAfter(x, head)) reset(x);
+                    refused = true;
+                    w.previous = '7';
+                } else {
+                    if (n > 9) {
+                        std::vector<RECG *> brackets;
+                        RECG *x = start;
+                        for (int i = 0; i < n && x != nullptr; ++i, x = charAfter(x, head)) {
+                            const uint16_t f = firstCode(x);
+                            if ((f == sj::kLParen || f == sj::kRParen) &&
+                                x->outCode == sj::kDigit1) {
+                                brackets.push_back(x);
+                                x->outCode = f;
+                            }
+                        }
+                        if (!brackets.empty()) {
+                            int skip2 = 0, type2 = 0;
+                            const int again =
+                                classifyPhoneNumberRun(list, start, n, &skip2, &type2);
+                            if (again == n) {
+                                covered = again;
+                                skip = skip2;
+                                type = type2;
+                            } else {
+                                for (RECG *b : brackets) b->outCode = sj::kDigit1;
+                            }
+                        }
+                    }
+                    const int length = covered + skip >= n - 2 ? skip + covered : n;
+                    /* Step 7: the number's kind. */
+                    if (kind == 0) {
+                        if (type == 3)
+                            kind = 'W';
+                        else if (type == 1 || type == 2)
+                            kind = 'U';
+                        else
+                            kind = unlabelledKind(w, head, s);
+                    } else if (label.found && currentLanguage == 1) {
+                        if (type == 3 && kind == 'U' && label.kind == '1' && label.row >= 6 &&
+                            label.row <= 17) {
+                            kind = 'W';
+                        } else if (type == 1 && label.kind == '4') {
+                            kind = 'U';
+                        }
+                    }
+                    uint8_t secondKind = second.found ? second.kind : 0;
+                    if (second.found) {
+                        if (label.kind == '4' && label.row == kCellularRow && second.kind == '1' &&
+                            second.row == kPhoneRow) {
+                            secondKind = '4';
+                            kind = 'W';
+                        } else if (label.kind == '1' && second.kind == '2') {
+                            secondKind = '1';
+                            kind = 'U';
+                        } else {
+                            kind = second.number;
+                        }
+                    }
+                    /* Step 8: the label words. */
+                    bool labelsWritten = true;
+                    int8_t labelStep = 0;
+                    uint8_t firstLabelKind = 0;
+                    if (label.found) {
+                        firstLabelKind =
+                            label.kind == 'U' && label.number == 'W' ? '4' : label.kind;
+                        labelStep = *w.counter(firstLabelKind == '1' || firstLabelKind == 'U' ? 'U'
+                                               : firstLabelKind == '4'                        ? 'W'
+                                                                       : 'V');
+                        Cursor pos = c;
+                        labelsWritten = writeLabel(w, &pos, label, firstLabelKind, labelStep);
+                        if (labelsWritten && second.found) {
+                            const int8_t secondStep =
+                                *w.counter(secondKind == '4'                          ? 'W'
+                                           : second.kind == '2' || second.kind == '3' ? 'V'
+                                                                                      : 'U');
+                            Cursor at;
+                            if (cursorAt(list, r, &at)) {
+                                labelsWritten = writeLabel(w, &at, second, secondKind, secondStep);
+                            }
+                        }
+                    }
+                    if (!labelsWritten) return 1;
+                    RECG *x = start;
+                    for (int i = 0; i < skip && x != nullptr; ++i, x = charAfter(x, head)) {
+                        mark(x, firstLabelKind != 0 ? firstLabelKind : '8', labelStep);
+                        x->score = label.dist;
+                        x->outCode = firstCode(x);
+                    }
+                    /* Steps 9 and 10: the number. */
+                    int8_t *counter = w.counter(kind);
+                    const int8_t step = *counter;
+                    ++*counter;
+                    w.previous = kind;
+                    RECG *last = markNumber(w, head, x, length - skip, kind, step, label.dist);
+                    /* Step 11. */
+                    fillLine(head, last, type);
+                    resume = last;
+                }
+            }
+            if (refused) resume = nullptr;
+        }
+        if (resume != nullptr && cursorAt(list, resume, &c)) {
+            if (c.next() == 0) return 1;
+            continue;
+        }
+        const int step = c.next();
+        if (step == 0) return 1;
+        if (step >= 2) w.previous = '7';
+    }
+}

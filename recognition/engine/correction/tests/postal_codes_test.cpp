@@ -1,0 +1,115 @@
+// Postal codes behind their labels: the marks, the steps, the labels that do not count, and an
+// office's own code whose name is written over its company line.
+#include <string>
+#include <vector>
+
+#include "correction_kit.h"
+#include "engine_state.h"
+#include "enomen_kinds.h"
+#include "enomen_phone_postal.h"
+#include "postal_fixture.h"
+
+namespace {
+
+using correctiontest::card;
+using correctiontest::utf8;
+using postaltest::DicFolder;
+using postaltest::linesCard;
+using postaltest::plain;
+using postaltest::sj;
+
+// Kinds, steps and final codes (replacement code, else first candidate) of every line.
+struct Marks {
+    std::string kinds, steps, text;
+};
+
+Marks marksOf(const FLD *list) {
+    Marks m;
+    for (const FLD *f = list->Np; f != list; f = f->Np) {
+        for (const LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
+            if (!m.kinds.empty()) {
+                m.kinds += '|';
+                m.steps += '|';
+                m.text += '|';
+            }
+            for (const RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
+                m.kinds += static_cast<char>(kindByte(r));
+                m.steps += static_cast<char>('0' + stepByte(r));
+                m.text += utf8(r->outCode != 0 ? r->outCode : r->code[0]);
+            }
+        }
+    }
+    return m;
+}
+
+class PostalCodeMarks : public correctiontest::CorrectionTest {
+protected:
+    PostalCodeMarks() {
+        datafiles::CityNames names;
+        names.cities[13] = {{0, sj("千代田区")}};
+        folder_.write("tesq_toshi_gb.dic", datafiles::writeCityNameFile(names, nullptr));
+        folder_.write("tesq_addr_b.dic",
+                      datafiles::writePostalFile(
+                          {{"1000001", 13001, sj("千代田"), {}, {}},
+                           {"1008798", 13001, sj("大手町"), sj("日本郵便株式会社"), {}}},
+                          nullptr));
+        cities_ = std::fopen((folder_.path() / "tesq_toshi_gb.dic").c_str(), "rb");
+        postal_ = std::fopen((folder_.path() / "tesq_addr_b.dic").c_str(), "rb");
+        eng::postalDics.cityName = cities_;
+        eng::postalDics.postal = postal_;
+    }
+    ~PostalCodeMarks() override {
+        eng::postalDics.cityName = nullptr;
+        eng::postalDics.postal = nullptr;
+        SetPostalDicSts(0);
+        std::fclose(cities_);
+        std::fclose(postal_);
+    }
+
+    Marks run(const std::vector<std::vector<std::string>> &lines, int language = 1) {
+        built_ = card(linesCard(lines));
+        EXPECT_EQ(checkPostalCodeAddress(built_->fields(), &image_, language), 1);
+        return marksOf(built_->fields());
+    }
+
+    DicFolder folder_;
+    FILE *cities_ = nullptr;
+    FILE *postal_ = nullptr;
+    ImageInfo image_{};
+    std::unique_ptr<vqtest::DescribedCard> built_;
+};
+
+TEST_F(PostalCodeMarks, MarkDigitsAndHyphen) {
+    const Marks m = run({plain("〒１２３－４５６７"), plain("東京都")});
+    EXPECT_EQ(m.kinds, "8OOOOOOOO|777");
+    EXPECT_EQ(m.steps, "111111111|000");
+    EXPECT_EQ(m.text, "〒１２３－４５６７|東京都");
+}
+
+TEST_F(PostalCodeMarks, SecondPostcodeCountedOn) {
+    const Marks m = run({plain("〒１００－０００１"), plain("郵便番号１２３－４５６７")});
+    EXPECT_EQ(m.kinds, "8OOOOOOOO|8888OOOOOOOO");
+    EXPECT_EQ(m.steps, "111111111|222222222222");
+}
+
+TEST_F(PostalCodeMarks, LabelsThatDoNotHold) {
+    // Two digits after 郵便: the label goes back; an unsure 〒 alone is no label.
+    const Marks shortCode = run({plain("郵便１２山川")});
+    EXPECT_EQ(shortCode.kinds, "777777");
+    EXPECT_EQ(shortCode.steps, "000000");
+    const Marks unsure = run({{"〒:1301", "山:100"}});
+    EXPECT_EQ(unsure.kinds, "77");
+    const Marks sure = run({{"〒:1300", "１:100", "２:100", "３:100", "－:100", "４:100", "５:100",
+                             "６:100", "７:100"}});
+    EXPECT_EQ(sure.kinds, "8OOOOOOOO");
+    EXPECT_EQ(checkPostalCodeAddress(nullptr, &image_, 1), 0);
+}
+
+TEST_F(PostalCodeMarks, OfficeCodeWritesTheCompanyLine) {
+    SetPostalDicSts(1);
+    const Marks m = run({plain("〒１００－８７９８"), plain("日本郵便株式会杜")});
+    EXPECT_EQ(m.text.substr(m.text.find('|') + 1, 3 * 8), "日本郵便株式会社");
+    EXPECT_EQ(m.kinds.substr(m.kinds.find('|') + 1, 8), "CCCCCCCC");
+}
+
+}  // namespace

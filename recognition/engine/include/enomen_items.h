@@ -1,0 +1,119 @@
+/*
+ * enomen_items.h: the item and segment lists of the field-item classification, and the
+ * telephone-item and regrouping rules that work on them (recognition/engine/correction).
+ *
+ *   Records       FLD_ITEM, ITEM_SEG
+ *   Nodes         appendItemNode, appendSegmentNode, prependSegmentNode, deleteItemNode,
+ *                 deleteSegmentNode
+ *   Lists         buildItemList, sortItemListByLeftTop, freeItemList, freeSegmentList
+ *   Telephones    mergePhoneLabelItems, isKindUorV, isKindU, isPhoneOrLabelKind,
+ *                 scanKindUVItems
+ *   Regrouping    regroupSpacedItemsH, regroupSpacedItemsV, intervalOverlapRatios, unionRect,
+ *                 isCharInBand
+ *
+ * The lists are a view of an FLD list: an item is a run of characters of one kind (or a
+ * picture field), made of segments, each a run of consecutive characters of one line with
+ * equal kind code and step byte. Both lists are circular with a head node whose own fields are
+ * not used. They live for one classification call; the rules change the FLD list through them.
+ */
+#ifndef ENOMEN_ITEMS_H
+#define ENOMEN_ITEMS_H
+
+#include <stdint.h>
+
+#include "enomen_records.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct ITEM_SEG {
+    int32_t left, top, right, bottom; /* union of its characters' rectangles */
+    uint8_t kind;                     /* kind code when built */
+    int8_t step;                      /* step byte when built */
+    int32_t count;                    /* characters from first to last */
+    FLD *fld;                         /* the field holding the line */
+    LINE_FLD *line;                   /* the line holding the characters */
+    RECG *first, *last;               /* the run: first, first->Np, ..., last */
+    struct ITEM_SEG *prev, *next;
+} ITEM_SEG;
+
+typedef struct FLD_ITEM {
+    int32_t left, top, right, bottom; /* union of its segments' rectangles */
+    uint8_t kind;                     /* '7' when built, 'G' for a picture field */
+    int8_t merged;                    /* 1: a label item was merged in; segment 1 is the label */
+    int8_t labelWord;                 /* 1: a telephone label or annotation word was found */
+    int8_t step;                      /* step byte of the first character */
+    int8_t vertical;                  /* letterDir of the owning field */
+    ITEM_SEG *segments;               /* segment-list head; null for a picture item */
+    struct FLD_ITEM *prev, *next;
+} FLD_ITEM;
+
+/* ---- Nodes (zero-filled, from CALLOC): null when an allocation fails ---- */
+
+/* Appends an item (kind '7') before the head, making the head first when *list is null. */
+FLD_ITEM *appendItemNode(FLD_ITEM **list);
+/* Appends (prepends) a segment (kind '7') to a segment list, making its head when needed. */
+ITEM_SEG *appendSegmentNode(ITEM_SEG **list);
+ITEM_SEG *prependSegmentNode(ITEM_SEG **list);
+/* Unlinks and frees one item (its segments already freed or moved): the previous item. */
+FLD_ITEM *deleteItemNode(FLD_ITEM *item);
+/* Unlinks and frees one segment: the previous segment. */
+ITEM_SEG *deleteSegmentNode(ITEM_SEG *segment);
+
+/* ---- Lists ---- */
+
+/*
+ * buildItemList
+ *   in:     list, an FLD list head
+ *   in/out: items, the item-list pointer (a new list when null)
+ *   Return: 0; -1 when a node could not be had (the list built so far stays)
+ * Notes:
+ *   1. A picture field (areaType 101) is one item of kind 'G' without segments; every other
+ *      field gives one item with one segment per run of characters of a line whose kind code
+ *      and step byte are equal.
+ */
+int buildItemList(FLD *list, FLD_ITEM **items);
+/* Stable order by left edge, then top edge: 1, or -111 (unchanged) when the pointer array
+ * cannot be had. Lists of fewer than two items are left alone. */
+int sortItemListByLeftTop(FLD_ITEM *items);
+/* Frees every item with its segments, then the head; *items becomes null: 0. */
+int freeItemList(FLD_ITEM **items);
+/* Frees every segment and the head; *segments becomes null: 0. */
+int freeSegmentList(ITEM_SEG **segments);
+
+/* ---- Telephone items ---- */
+
+/* Joins telephone, fax and mobile labels to the number item beside them and demotes to '8'
+ * number items too small or isolated to be numbers: 0. */
+int mergePhoneLabelItems(FLD_ITEM *items, FLD *list);
+/* 1 for 'U' or 'V'. */
+int isKindUorV(uint8_t kind);
+/* 1 for 'U'. */
+int isKindU(uint8_t kind);
+/* 1 for 'U', 'V', '1' or '2'; *isLabel (may be null) 1 for '1' or '2'. */
+int isPhoneOrLabelKind(uint8_t kind, int *isLabel);
+/* The number of telephone and fax runs of the text; 0 for a null or empty list. */
+int scanKindUVItems(FLD *list);
+
+/* ---- Regrouping of broken unassigned text ---- */
+
+/* Rebuilds large characters cut into fragment lines (landscape pages, horizontal items;
+ * portrait pages, vertical items): 0, or -1 when a work array cannot be had. */
+int regroupSpacedItemsH(FLD_ITEM *items, ImageInfo *page);
+int regroupSpacedItemsV(FLD_ITEM *items, ImageInfo *page);
+/* Overlap of [a0, a1] and [b0, b1]: the ratios of the common part to each interval and the
+ * number of positions strictly between them (0 when they overlap). */
+void intervalOverlapRatios(int32_t a0, int32_t a1, int32_t b0, int32_t b1, double *ratioA,
+                           double *ratioB, int32_t *gap);
+/* rect (left, top, right, bottom) grows to cover other. */
+void unionRect(int32_t *rect, const int32_t *other);
+/* 1 when a character of the items' fields lies across the two boxes' common span and between
+ * the upper box's bottom and the lower box's top. */
+int isCharInBand(FLD_ITEM *items, const int32_t *upper, const int32_t *lower);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
