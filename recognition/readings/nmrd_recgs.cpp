@@ -98,10 +98,14 @@ int collectRecgPositions(FLD *list, RecgPositions *out) {
     if (stepToNextFldWithLines(list, &fld) == 0) return 0;
     LINE_FLD *lineHead = fld->Lp;
     LINE_FLD *line = lineHead->Np;
+    // A line without a character list holds nothing to read: the walk starts at the next one.
+    while (line->Rrp == nullptr) {
+        if (stepToNextTextLine(list, &fld, &lineHead, &line) == 0) return 0;
+    }
     RECG *recgHead = line->Rrp;
-    RECG *recg = recgHead != nullptr ? recgHead->Np : nullptr;
+    RECG *recg = recgHead->Np;
     try {
-        int step = recgHead != nullptr ? 1 : 0;
+        int step = 1;
         while (step != 0) {
             if (recg != recgHead && recg->candCount > 0) {
                 out->recgs.push_back(recg);

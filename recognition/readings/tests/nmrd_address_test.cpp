@@ -516,6 +516,12 @@ TEST_F(AddressData, RecognisedAddressesReadAsTheirCodes) {
         EXPECT_EQ(got.address, want.address);
         EXPECT_EQ(got.normalised, want.normalised) << want.address;
     }
+    // A first line without a character list: the characters of the next line are read.
+    vqtest::DescribedCard later("card 1000 600\nfield 0 0 990 80\nline 0 0 990 30 rrp=none\n"
+                                "line 0 40 990 70\n" +
+                                charsOf(eachChar("千代田区丸の内"), 0, 40));
+    ASSERT_TRUE(later.ok()) << later.error();
+    EXPECT_EQ(analyseFlds(later.fields(), 0, 1).address, "千代田区丸の内");
     vqtest::DescribedCard empty("card 100 100\nfield 0 0 90 90\n");
     EXPECT_EQ(analyseFlds(empty.fields(), 0, 1).status, -132);
     EXPECT_EQ(analyseFlds(nullptr, 0, 1).status, -132);
