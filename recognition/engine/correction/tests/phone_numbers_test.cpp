@@ -69,6 +69,10 @@ TEST_F(PhoneFaxNumbers, EdgeCases) {
          {"ＴＥＬＦＡＸ０３－１２３４－５６７８"},
          "111111UUUUUUUUUUUU",
          "111111111111111111"},
+        {"telephone word then fax word before one number",
+         {"電話ＦＡＸ０３－１２３４－５６７８"},
+         "11111UUUUUUUUUUUU",
+         "11111111111111111"},
         // Five unassigned characters after each number keep the last rule of the line out.
         {"attribute word on the next line",
          {"ＴＥＬ０３－１２３４－５６７８", "（代表）", "山田"},
@@ -316,6 +320,17 @@ TEST_F(PhoneFaxNumbers, UnassignedCharactersBeforeANumberReadAgainAsALabel) {
     markPhoneFaxNumbers(built->fields(), &blank);
     EXPECT_EQ(marksOf(built->fields()).kinds.substr(16), "111UUUUUUUUUUUU");
     EXPECT_EQ(AreaReading::calls, 0);
+    // Without free character records the area is not read: the number stays a telephone
+    // number.
+    AreaReading::readsFax = true;
+    auto refused = card(linesCard(lines));
+    ImageInfo image{};
+    image.pict[0] = *page.get();
+    {
+        correctiontest::PoolExhaustion exhausted;
+        EXPECT_EQ(markPhoneFaxNumbers(refused->fields(), &image), 1);
+    }
+    EXPECT_EQ(marksOf(refused->fields()).kinds.substr(16), "111UUUUUUUUUUUU");
 }
 
 TEST_F(PhoneFaxNumbers, EmptyText) {
