@@ -6,8 +6,11 @@
  *   Long runs  a run cut before a label word that follows a wide gap
  *   Repairs    brackets read for a dash, flat 一 in the middle band read as －, dashes merged
  *              into digits
- *   Kinds      the number's kind from its label, its type or the previous number
- *   Marking    labels, number, attribute words after it, the line's few unassigned characters
+ *   Kinds      the number's kind from its label, its type, the characters before it read
+ *              again as a card of their own, or the previous number
+ *   Marking    labels; the number with 番, ／ between two numbers, attribute words and the
+ *              extension digits after them, a trailing separator and digit group; a bracket
+ *              left open closed at its ）; the line's few unassigned characters
  *
  * Each number gets the next step of its own kind (telephone, fax and mobile are counted apart
  * from 1), so that several numbers of one card stay apart until the address blocks number them.
@@ -16,6 +19,7 @@
 
 #include "correction.h"
 #include "correction_services.h"
+#include "../layout/layout_rerecog.h"
 #include "engine_state.h"
 #include "enomen.h"
 #include "enomen_phone_postal.h"
@@ -232,48 +236,29 @@ void fillLine(RECG *head, RECG *end, int type) {
  * character. Nothing of the card's own lists changes; a failing layout answers false. */
 bool faxWordInArea(const Walk &w, const int32_t *rect) {
     if (w.image == nullptr || w.image->pict[0].data == nullptr) return false;
-    const CPict &page = w.image->pict[0];
     fmode mode;
     CLInitFMode(&mode);
     mode.letterDir = 0;
     mode.charKind = kOneFieldCharKind;
     mode.forceConnect = kJoinIntoOneBlock;
-    CellStruct cells;
-    InitCellStruct(&cells);
-    CPict text;
-    InitCPictInfo(&text);
-    text.width = page.width;
-    text.cje = page.cje;
-    text.height = page.height;
-    text.depth = 1;
-    text.xres = page.xres;
-    text.yres = page.yres;
-    text.res = page.res;
-    text.data =
-        allocImageBuffer(static_cast<uint32_t>(page.cje) * static_cast<uint32_t>(page.height));
-    bool fax = false;
-    if (text.data != nullptr &&
-        setOneField(&cells.userFld, rect[0], rect[1], rect[2], rect[3], &mode, &w.image->pict[0]) ==
-            1 &&
-        CLGetLayoutfldFromUserfld(&cells, w.image, &text, &pageRuledLines, nullptr) == 1 &&
-        correctionServices().rerecognizeFieldLines(cells.layoutFld, w.image) == 1) {
-        FLD *list = cells.layoutFld;
-        FLD *fld = list != nullptr ? list->Np : nullptr;
-        LINE_FLD *line =
-            fld != nullptr && fld != list && fld->Lp != nullptr ? fld->Lp->Np : nullptr;
-        RECG *head = line != nullptr && line != fld->Lp ? line->Rrp : nullptr;
-        RECG *first = head != nullptr && head->Np != head ? head->Np : nullptr;
+    OneFieldLayout one(&w.image->pict[0]);
+    if (one.add(rect, mode) != 1 || one.layOut(&pageRuledLines) != 1 ||
+        correctionServices().rerecognizeFieldLines(one.fields(), w.image) != 1) {
+        return false;
+    }
+    FLD *list = one.fields();
+    FLD *fld = list != nullptr ? list->Np : nullptr;
+    LINE_FLD *line = fld != nullptr && fld != list && fld->Lp != nullptr ? fld->Lp->Np : nullptr;
+    RECG *head = line != nullptr && line != fld->Lp ? line->Rrp : nullptr;
+    RECG *r = head != nullptr && head->Np != head ? head->Np : nullptr;
+    for (int i = 0; i < 2 && r != nullptr; ++i, r = charAfter(r, head)) {
         int index = -1, covered = 0;
         int16_t dist = 0;
-        RECG *r = first;
-        for (int i = 0; i < 2 && r != nullptr && !fax; ++i, r = charAfter(r, head)) {
-            fax = findBestTableWord(list, r, &kFaxWords[0][0], 19, 10, &index, &dist, &covered, 0) >
-                  0;
+        if (findBestTableWord(list, r, &kFaxWords[0][0], 19, 10, &index, &dist, &covered, 0) > 0) {
+            return true;
         }
     }
-    ClearCellStruct(&cells);
-    releaseCPict(&text);
-    return fax;
+    return false;
 }
 
 /* The number's kind for a type-0 number without a label (step 7): after a telephone number,
