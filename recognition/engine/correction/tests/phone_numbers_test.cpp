@@ -73,7 +73,6 @@ TEST_F(PhoneFaxNumbers, EdgeCases) {
          {"電話ＦＡＸ０３－１２３４－５６７８"},
          "11111UUUUUUUUUUUU",
          "11111111111111111"},
-        // Five unassigned characters after each number keep the last rule of the line out.
         {"attribute word on the next line",
          {"ＴＥＬ０３－１２３４－５６７８", "（代表）", "山田"},
          "111UUUUUUUUUUUU|UUUU|77",
@@ -82,6 +81,8 @@ TEST_F(PhoneFaxNumbers, EdgeCases) {
          {"ＴＥＬ０３－１２３４－５６７８", "代表", "山田"},
          "111UUUUUUUUUUUU|77|77",
          "111111111111111|00|00"},
+        // 山田太郎様 after the number leaves five unassigned characters on its line, which keeps
+        // out the rule that fills one to four of them.
         {"extension digits after an attribute word",
          {"ＴＥＬ０３－１２３４－５６７８内線１２３山田太郎様"},
          "111UUUUUUUUUUUUUUUUU77777",
