@@ -261,7 +261,7 @@ bool faxWordInArea(const Walk &w, const int32_t *rect) {
     return false;
 }
 
-/* The number's kind for a type-0 number without a label (step 7): after a telephone number,
+/* The kind of an ordinary number without a label word: after a telephone number,
  * the unassigned characters right before it may be a fax label that was read as something
  * else (one or two of them with an F, or their area read again). */
 uint8_t unlabelledKind(const Walk &w, RECG *head, RECG *s) {
@@ -457,7 +457,7 @@ NumberEnd markNumber(Walk &w, Cursor pos, int count, uint8_t kind, int8_t step, 
     return finish(false);
 }
 
-/* Step 11: a bracket left open after an attribute word closed at the first ） of the line from
+/* A bracket left open after an attribute word, closed at the first ） of the line from
  * the number's end, the characters up to it taken into the number and a ／ after it marked;
  * a fax word on the way ends the search. The last character taken. */
 RECG *closeBracket(Walk &w, const NumberEnd &e, uint8_t kind) {
