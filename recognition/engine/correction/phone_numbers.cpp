@@ -6,8 +6,11 @@
  *   Long runs  a run cut before a label word that follows a wide gap
  *   Repairs    brackets read for a dash, flat 一 in the middle band read as －, dashes merged
  *              into digits
- *   Kinds      the number's kind from its label, its type or the previous number
- *   Marking    labels, number, attribute words after it, the line's few unassigned characters
+ *   Kinds      the number's kind from its label, its type, the characters before it read
+ *              again as a card of their own, or the previous number
+ *   Marking    labels; the number with 番, ／ between two numbers, attribute words and the
+ *              extension digits after them, a trailing separator and digit group; a bracket
+ *              left open closed at its ）; the line's few unassigned characters
  *
  * Each number gets the next step of its own kind (telephone, fax and mobile are counted apart
  * from 1), so that several numbers of one card stay apart until the address blocks number them.
@@ -16,6 +19,7 @@
 
 #include "correction.h"
 #include "correction_services.h"
+#include "../layout/layout_rerecog.h"
 #include "engine_state.h"
 #include "enomen.h"
 #include "enomen_phone_postal.h"
@@ -32,7 +36,12 @@ constexpr uint16_t kN = 0x8393;      /* ン */
 constexpr uint16_t kCapF = 0x8265;   /* Ｆ */
 constexpr uint16_t kSmallF = 0x8286; /* ｆ */
 constexpr int32_t kDigitAndDashSet = 35;
+constexpr uint16_t kBan = 0x94D4; /* 番 */
 constexpr int16_t kUnsure = 1800;
+/* The one-field card of the characters before a number: the layout's character-kind setting
+ * and its switch that joins the field's region into one block. */
+constexpr int16_t kOneFieldCharKind = 20;
+constexpr uint8_t kJoinIntoOneBlock = 1;
 
 /* A label word found: its table row, distance, characters, kinds. */
 struct Label {
@@ -170,6 +179,13 @@ int repairRun(const Walk &w, RECG *head, RECG *start, int n, int passed) {
     return n + std::max(cuts, 0);
 }
 
+bool onLine(const RECG *r, const RECG *head) {
+    for (const RECG *x = head->Np; r != nullptr && x != head && x != nullptr; x = x->Np) {
+        if (x == r) return true;
+    }
+    return false;
+}
+
 /* Step 11: one to four unassigned characters of the line of s filled from their neighbours. */
 void fillLine(RECG *head, RECG *end, int type) {
     int open = 0, assigned = 0;
@@ -215,18 +231,56 @@ void fillLine(RECG *head, RECG *end, int type) {
     }
 }
 
-/* The number's kind for a type-0 number without a label (step 7). */
+/* The text image's area laid out as a card of one horizontal field joined into one block and
+ * read again: true when the first line of the result holds a fax word at its first or second
+ * character. Nothing of the card's own lists changes; a failing layout answers false. */
+bool faxWordInArea(const Walk &w, const int32_t *rect) {
+    if (w.image == nullptr || w.image->pict[0].data == nullptr) return false;
+    fmode mode;
+    CLInitFMode(&mode);
+    mode.letterDir = 0;
+    mode.charKind = kOneFieldCharKind;
+    mode.forceConnect = kJoinIntoOneBlock;
+    OneFieldLayout one(&w.image->pict[0]);
+    if (one.add(rect, mode) != 1 || one.layOut(&pageRuledLines) != 1 ||
+        correctionServices().rerecognizeFieldLines(one.fields(), w.image) != 1) {
+        return false;
+    }
+    FLD *list = one.fields();
+    FLD *fld = list != nullptr ? list->Np : nullptr;
+    LINE_FLD *line = fld != nullptr && fld != list && fld->Lp != nullptr ? fld->Lp->Np : nullptr;
+    RECG *head = line != nullptr && line != fld->Lp ? line->Rrp : nullptr;
+    RECG *r = head != nullptr && head->Np != head ? head->Np : nullptr;
+    for (int i = 0; i < 2 && r != nullptr; ++i, r = charAfter(r, head)) {
+        int index = -1, covered = 0;
+        int16_t dist = 0;
+        if (findBestTableWord(list, r, &kFaxWords[0][0], 19, 10, &index, &dist, &covered, 0) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/* The kind of an ordinary number without a label word: after a telephone number,
+ * the unassigned characters right before it may be a fax label that was read as something
+ * else (one or two of them with an F, or their area read again). */
 uint8_t unlabelledKind(const Walk &w, RECG *head, RECG *s) {
     RECG *before = charBefore(s, head);
     if (w.tel > 1 && before != nullptr && kindByte(before) == '7') {
         int count = 0;
         bool f = false;
+        int32_t area[4] = {before->box[0], before->box[1], before->box[2], before->box[3]};
         for (RECG *u = before; u != nullptr && kindByte(u) == '7'; u = charBefore(u, head)) {
             ++count;
             const uint16_t c = firstCode(u);
             f = f || c == kCapF || c == kSmallF;
+            area[0] = std::min(area[0], u->box[0]);
+            area[1] = std::min(area[1], u->box[1]);
+            area[2] = std::max(area[2], u->box[2]);
+            area[3] = std::max(area[3], u->box[3]);
         }
         if (count <= 2 && f) return 'V';
+        if (faxWordInArea(w, area)) return 'V';
     }
     return w.previous == '7' ? 'U' : w.previous;
 }
@@ -238,49 +292,202 @@ bool writeLabel(Walk &w, Cursor *pos, const Label &l, uint8_t kind, int8_t step)
                                labelWord(l), 10, kind, l.dist, step, 1) == 1;
 }
 
-/* Marks the number from first over count characters of its line, joining neighbouring
- * dashes; attribute words after it are written with the number. The last character marked. */
-RECG *markNumber(Walk &w, RECG *head, RECG *first, int count, uint8_t kind, int8_t step,
-                 int16_t labelDist) {
-    RECG *last = nullptr;
-    RECG *r = first;
-    for (int i = 0; i < count && r != nullptr; ++i) {
-        mark(r, kind, step);
-        if (r->score == 0 && r->candCount > 0) r->score = r->dist[0];
-        if (last != nullptr && last->outCode == sj::kMinus && r->outCode == sj::kMinus) {
-            last->box[2] = r->box[2];
-            last->box[1] = std::min(last->box[1], r->box[1]);
-            last->box[3] = std::max(last->box[3], r->box[3]);
-            RECG *next = charAfter(r, head);
-            unlinkAndFreeRecg(r);
-            r = next;
-            continue;
-        }
-        last = r;
-        r = charAfter(r, head);
-    }
-    if (last == nullptr) return nullptr;
-    /* An attribute word right after the number belongs to it (（㈹ is written as ㈹). */
-    RECG *after = charAfter(last, head);
+/* The code a character is read as: its replacement code, else its first candidate. */
+uint16_t readAs(const RECG *r) {
+    return r->outCode != 0 ? r->outCode : firstCode(r);
+}
+
+/* True when one of the character's candidates is the code on its own box. */
+bool standsFor(RECG *r, uint16_t code) {
+    int16_t dist = 0;
+    return r != nullptr && r->candCount > 0 && findCandCode(r, code, &dist) == 1;
+}
+
+/* Opens (1) or closes (-1) a bracket when the code is one, else 0. */
+int bracketOf(uint16_t code) {
+    return code == sj::kLParen ? 1 : code == sj::kRParen ? -1 : 0;
+}
+
+/* Where the marking of a number stopped. */
+struct NumberEnd {
+    RECG *last = nullptr;       /* the last character given to the number */
+    int8_t step = 0;            /* the step of the number's last part */
+    bool openAfterWord = false; /* a bracket left open when an attribute word ended the number */
+    Cursor pos;                 /* the character after the number */
+    bool more = false;          /* pos holds a character of the number's line or the next */
+};
+
+/* What writing an attribute word after a number did. */
+enum class WordWrite { None, Written, WrittenToTextEnd };
+
+/* An attribute word of the number at pos, on pos's line and unassigned: written with the
+ * number's kind and step (（㈹ as ㈹), pos behind it (unchanged when the word ends the text).
+ * *brackets: the brackets the matched word opens (positive) or closes. */
+WordWrite writeAttributeWord(Walk &w, Cursor *pos, uint8_t kind, int8_t step, int16_t labelDist,
+                             int *brackets) {
+    *brackets = 0;
+    RECG *at = pos->recg;
     int index = -1, covered = 0;
     int16_t dist = 0;
-    Cursor pos;
-    if (after != nullptr && kindByte(after) == '7' &&
-        findBestTableWord(w.list, after, &kAttributeWords[0][0], 31, 10, &index, &dist, &covered,
-                          0) > 0 &&
-        index >= 0 && covered > 0 && nth(after, head, covered - 1) != nullptr &&
-        cursorAt(w.list, after, &pos)) {
-        const int row = index == kOpenDaihyoRow ? kDaihyoRow : index;
-        if (applyWordAtPosition(w.list, &pos.fld, &pos.lineHead, &pos.line, &pos.recg,
-                                kAttributeWords[row], 10, kind, labelDist, step, 1) == 1) {
-            /* The walk goes on behind the word: its last character on this line. */
-            last = pos.recgHead == head ? charBefore(pos.recg, head) : nullptr;
-            if (last == nullptr) {
-                last = head->Bp != head ? head->Bp : nullptr;
+    if (at == nullptr || kindByte(at) != '7' ||
+        findBestTableWord(w.list, at, &kAttributeWords[0][0], 31, 10, &index, &dist, &covered, 0) <=
+            0 ||
+        index < 0 || covered <= 0 || nth(at, pos->recgHead, covered - 1) == nullptr) {
+        return WordWrite::None;
+    }
+    for (int i = 0; i < 10 && kAttributeWords[index][i] != 0; ++i) {
+        *brackets += bracketOf(kAttributeWords[index][i]);
+    }
+    const int row = index == kOpenDaihyoRow ? kDaihyoRow : index;
+    Cursor behind = *pos;
+    /* The writer answers 0 when its walk ran past the text's last character. */
+    if (applyWordAtPosition(w.list, &behind.fld, &behind.lineHead, &behind.line, &behind.recg,
+                            kAttributeWords[row], 10, kind, labelDist, step, 1) != 1) {
+        return WordWrite::WrittenToTextEnd;
+    }
+    behind.recgHead = behind.line->Rrp;
+    *pos = behind;
+    return WordWrite::Written;
+}
+
+/* The number's characters from pos, count of them, marked with its kind and step: dashes side
+ * by side joined, a 番 after a digit taken in, a ／ starting a second number of the kind,
+ * attribute words after the number written with it and the extension digits after them, a
+ * separator and a digit group after the end taken in. The number crosses into the next line
+ * only when that line starts with （. */
+NumberEnd markNumber(Walk &w, Cursor pos, int count, uint8_t kind, int8_t step, int16_t labelDist) {
+    NumberEnd e;
+    e.step = step;
+    e.pos = pos;
+    int open = 0;
+    bool afterWord = false;
+    int remaining = count;
+    auto finish = [&](bool more) {
+        e.more = more;
+        e.openAfterWord = afterWord && open > 0;
+        return e;
+    };
+    /* Steps pos on; false when the number ends there (text end, or a new line without （). */
+    auto advance = [&]() {
+        const int moved = e.pos.next();
+        if (moved == 0) return false;
+        return moved == 1 || readAs(e.pos.recg) == sj::kLParen;
+    };
+    auto take = [&](RECG *r, uint16_t code, int16_t dist) {
+        mark(r, kind, e.step);
+        r->outCode = code;
+        r->score = dist;
+        e.last = r;
+    };
+    while (remaining > 0) {
+        RECG *r = e.pos.recg;
+        bool stepped = false;
+        --remaining;
+        if (e.last != nullptr && standsFor(r, sj::kSlash) && r->outCode != sj::kDigit7) {
+            /* A second number of the same kind follows the ／. */
+            mark(r, '8', e.step);
+            r->outCode = sj::kSlash;
+            r->score = labelDist;
+            int8_t *counter = w.counter(kind);
+            e.step = *counter;
+            ++*counter;
+        } else if (e.last != nullptr && e.last->outCode == sj::kMinus && r->outCode == sj::kMinus) {
+            RECG *keep = e.last;
+            keep->box[2] = r->box[2];
+            keep->box[1] = std::min(keep->box[1], r->box[1]);
+            keep->box[3] = std::max(keep->box[3], r->box[3]);
+            const bool going = advance();
+            unlinkAndFreeRecg(r);
+            if (!going) break;
+            if (remaining > 0) continue;
+            stepped = true;
+        } else {
+            mark(r, kind, e.step);
+            if (r->score == 0 && r->candCount > 0) r->score = r->dist[0];
+            open += bracketOf(r->outCode);
+            e.last = r;
+        }
+        if (!stepped && !advance()) break;
+        RECG *next = e.pos.recg;
+        if (kindByte(next) == '7' && standsFor(next, kBan)) {
+            take(next, kBan, labelDist);
+            if (remaining > 0) --remaining;
+            if (!advance()) break;
+            next = e.pos.recg;
+        }
+        const bool end = remaining <= 0;
+        if (end || readAs(next) == sj::kLParen) {
+            int brackets = 0;
+            const WordWrite written =
+                writeAttributeWord(w, &e.pos, kind, e.step, labelDist, &brackets);
+            if (written == WordWrite::WrittenToTextEnd) break;
+            if (written == WordWrite::Written) {
+                open += brackets;
+                afterWord = true;
+                Cursor before = e.pos;
+                if (before.prev() != 0) {
+                    e.last = before.recg;
+                    if (before.recg->outCode == sj::kSlash) setKindByte(before.recg, '8');
+                }
+                /* Extension digits after the word go with the number. */
+                RECG *x = e.pos.recg;
+                int digits =
+                    x != nullptr && kindByte(x) == '7' ? measure(w.list, e.pos.recgHead, x, 0) : 0;
+                if (digits > 0 && readAs(nth(x, e.pos.recgHead, digits - 1)) == sj::kLParen) {
+                    --digits;
+                }
+                if (digits < 3 || digits > 4) return finish(true);
+                remaining = digits;
+                continue;
             }
         }
+        if (!end) continue;
+        const uint16_t c = readAs(next);
+        if (kindByte(next) != '7' ||
+            (c != sj::kFwComma && c != sj::kMiddleDot && c != sj::kMinus)) {
+            return finish(true);
+        }
+        take(next, firstCode(next), next->dist[0]);
+        RECG *after = charAfter(next, e.pos.recgHead);
+        const int digits = after != nullptr ? measure(w.list, e.pos.recgHead, after, 0) : 0;
+        if (!advance()) break;
+        if (digits <= 3) return finish(true);
+        remaining = digits;
     }
-    return last;
+    return finish(false);
+}
+
+/* A bracket left open after an attribute word, closed at the first ） of the line from
+ * the number's end, the characters up to it taken into the number and a ／ after it marked;
+ * a fax word on the way ends the search. The last character taken. */
+RECG *closeBracket(Walk &w, const NumberEnd &e, uint8_t kind) {
+    RECG *head = e.pos.recgHead;
+    RECG *from = e.pos.recg;
+    for (RECG *x = from; x != nullptr; x = charAfter(x, head)) {
+        int index = -1, covered = 0;
+        int16_t dist = 0;
+        if (findBestTableWord(w.list, x, &kFaxWords[0][0], 19, 10, &index, &dist, &covered, 0) >
+            0) {
+            RECG *before = charBefore(x, head);
+            if (before != nullptr && readAs(before) == sj::kLParen) reset(before);
+            return nullptr;
+        }
+        if (!standsFor(x, sj::kRParen)) continue;
+        for (RECG *y = from;; y = charAfter(y, head)) {
+            mark(y, kind, e.step);
+            y->outCode = firstCode(y);
+            y->score = y->dist[0];
+            if (y == x) break;
+        }
+        RECG *after = charAfter(x, head);
+        if (standsFor(after, sj::kSlash)) {
+            mark(after, '8', e.step);
+            after->outCode = sj::kSlash;
+            return after;
+        }
+        return x;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -515,9 +722,16 @@ extern "C" int markPhoneFaxNumbers(FLD *list, ImageInfo *image) {
                     const int8_t step = *counter;
                     ++*counter;
                     w.previous = kind;
-                    RECG *last = markNumber(w, head, x, length - skip, kind, step, label.dist);
+                    Cursor from;
+                    if (x == nullptr || !cursorAt(list, x, &from)) return 1;
+                    const NumberEnd end =
+                        markNumber(w, from, length - skip, kind, step, label.dist);
+                    RECG *last = end.last;
                     /* Step 11. */
-                    fillLine(head, last, type);
+                    if (end.openAfterWord && end.more) {
+                        if (RECG *closed = closeBracket(w, end, kind)) last = closed;
+                    }
+                    fillLine(head, onLine(last, head) ? last : nullptr, type);
                     resume = last;
                 }
             }

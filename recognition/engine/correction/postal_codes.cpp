@@ -155,7 +155,8 @@ RECG *splitMinusDigit(const Postcode &p, RECG *t) {
     return pos;
 }
 
-/* The second group from f; its last character, or null when it holds too few digits. */
+/* The second group after the hyphen; its last character, or null when it holds too few
+ * digits. */
 RECG *secondGroup(const Postcode &p, RECG *hyphen) {
     RECG *f = p.next(hyphen);
     if (f == nullptr) return nullptr;
@@ -176,7 +177,13 @@ RECG *secondGroup(const Postcode &p, RECG *hyphen) {
         f = p.next(hyphen);
         n = p.digits(f);
     }
-    if (n < 2) return nullptr;
+    if (n < 2) {
+        /* One character that reads as no digit may stand among the digits: it is jumped over
+         * and counts as one of them when digits follow it. */
+        const int more = p.digits(p.nth(f, n + 1));
+        if (more == 0 || n + 1 + more < 2) return nullptr;
+        n += 1 + more;
+    }
     if (!p.vertical && n > 4) n = 4;
     RECG *last = nullptr;
     for (RECG *r = f; n > 0 && r != nullptr; --n, r = p.next(r)) {
@@ -319,8 +326,6 @@ extern "C" int checkPostalCodeAddress(FLD *list, ImageInfo *image, int language)
                 findBestTableWord(list, s, &kPostalWords[0][0], 3, 5, &index, &dist, &covered, 0);
             if (found > 0 && covered > 0 && !(covered == 1 && dist > kUnsureMark)) {
                 Postcode p{list, image, c.recgHead, c.line, c.vertical(), counter};
-                RECG *first = p.next(s);
-                for (int i = 1; i < covered && first != nullptr; ++i) first = p.next(first);
                 if (RECG *last = readPostcode(p, s, covered, dist, language)) {
                     RECG *digits = p.nth(s, covered);
                     lookUp(list, digits, image, language, &counter);

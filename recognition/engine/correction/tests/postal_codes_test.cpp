@@ -105,6 +105,39 @@ TEST_F(PostalCodeMarks, LabelsThatDoNotHold) {
     EXPECT_EQ(checkPostalCodeAddress(nullptr, &image_, 1), 0);
 }
 
+// A flat 一 after the first group is the hyphen; in the second group one character that reads
+// as no digit is jumped over when digits follow it, and counts as one of the two digits the
+// group needs at least. With no digit behind it the postcode ends at the hyphen.
+TEST_F(PostalCodeMarks, SecondGroupJumpsOverOneCharacter) {
+    struct Case {
+        const char *tail;
+        const char *kinds;
+    } cases[] = {
+        {"４Ｘ５６", "8OOOOOOOO"},
+        {"Ｘ５山", "8OOOOOO7"},
+        {"４Ｘ", "8OOOO77"},
+        {"Ｘ山", "8OOOO77"},
+    };
+    for (const Case &c : cases) {
+        std::string d = "card 4000 400\nfield 0 0 3999 399\nline 0 0 3999 29\n";
+        std::vector<std::string> chars = plain("〒１２３");
+        chars.push_back("一:100");
+        for (const std::string &t : plain(c.tail)) chars.push_back(t);
+        int x = 0;
+        for (const std::string &ch : chars) {
+            const bool flat = ch.rfind("一", 0) == 0;
+            d += "char " + std::to_string(x) + (flat ? " 13 " : " 0 ") + std::to_string(x + 19) +
+                 (flat ? " 16 " : " 29 ") + ch + " kind=7\n";
+            x += 24;
+        }
+        built_ = card(d);
+        EXPECT_EQ(checkPostalCodeAddress(built_->fields(), &image_, 1), 1);
+        const Marks m = marksOf(built_->fields());
+        EXPECT_EQ(m.kinds, c.kinds) << c.tail << " " << m.text;
+        EXPECT_EQ(m.text.substr(3 * 4, 3), "－") << c.tail << " " << m.text;
+    }
+}
+
 TEST_F(PostalCodeMarks, OfficeCodeWritesTheCompanyLine) {
     SetPostalDicSts(1);
     const Marks m = run({plain("〒１００－８７９８"), plain("日本郵便株式会杜")});
