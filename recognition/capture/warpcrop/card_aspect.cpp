@@ -46,7 +46,7 @@ double normThroughCamera(const Vec3 &n, double f, double cx, double cy) {
 }  // namespace
 
 /*
- * estimateCardAspect
+ * estimateCardCamera, estimateCardAspect
  * Notes:
  *   1. D(i, j, k) is the determinant of corners i, j, k as rows (x, y, 1); k2 = D(0, 1, 3) /
  *      D(0, 1, 2) and k3 = D(1, 2, 3) / D(0, 1, 2). The width vector is k2 P2 - P3 (the bottom
@@ -54,15 +54,13 @@ double normThroughCamera(const Vec3 &n, double f, double cx, double cy) {
  *   2. Three collinear corners (D(0, 1, 2) = 0) and a focal length or ratio that is not a
  *      finite number fall back as a parallelogram does.
  */
-int estimateCardAspect(const int32_t x[4], const int32_t y[4], double *a, double *b, int64_t W,
-                       int64_t H, int32_t width, int32_t height) {
-    *a = 1;
-    *b = 1;
+bool estimateCardCamera(const int32_t x[4], const int32_t y[4], int32_t width, int32_t height,
+                        double *focal, double *ratio) {
     const double d012 = cornerDeterminant(x, y, 0, 1, 2);
-    if (d012 == 0) return estimateCardAspectByAngles(x, y, a, b);
+    if (d012 == 0) return false;
     const double k2 = cornerDeterminant(x, y, 0, 1, 3) / d012;
     const double k3 = cornerDeterminant(x, y, 1, 2, 3) / d012;
-    if (k2 == 1 || k3 == 1) return estimateCardAspectByAngles(x, y, a, b);
+    if (k2 == 1 || k3 == 1) return false;
 
     const Vec3 nw{k2 * x[2] - x[3], k2 * y[2] - y[3], nudgedThird(k2)};
     const Vec3 nh{k3 * x[0] - x[3], k3 * y[0] - y[3], nudgedThird(k3)};
@@ -73,8 +71,20 @@ int estimateCardAspect(const int32_t x[4], const int32_t y[4], double *a, double
     const double f = std::sqrt(std::fabs(-(sx + sy) / zz));
     const double R = std::sqrt(
         std::fabs(normThroughCamera(nw, f, cx, cy) / normThroughCamera(nh, f, cx, cy)));
-    if (!std::isfinite(f) || !std::isfinite(R)) return estimateCardAspectByAngles(x, y, a, b);
+    if (!std::isfinite(f) || !std::isfinite(R)) return false;
+    *focal = f;
+    *ratio = R;
+    return true;
+}
 
+int estimateCardAspect(const int32_t x[4], const int32_t y[4], double *a, double *b, int64_t W,
+                       int64_t H, int32_t width, int32_t height) {
+    *a = 1;
+    *b = 1;
+    double f = 0, R = 0;
+    if (!estimateCardCamera(x, y, width, height, &f, &R)) {
+        return estimateCardAspectByAngles(x, y, a, b);
+    }
     const double w = static_cast<double>(W), h = static_cast<double>(H);
     if (w / h < R) {
         *a = h * R / w;

@@ -4,7 +4,7 @@
  *   Corner check      checkCardQuadrilateral
  *   Rectangles        QuadRect, calcQuadBoundingRect
  *   Inverse mapping   invertPerspectiveTransform
- *   Proportions       estimateCardAspect, estimateCardAspectByAngles, aspectFromStretch
+ *   Proportions       estimateCardCamera, estimateCardAspect, estimateCardAspectByAngles, aspectFromStretch
  *
  * Corners are given top left, top right, bottom right, bottom left. Differences of corners are
  * taken in 64 bits, so corners anywhere in the 32-bit range are judged without wrapping.
@@ -68,6 +68,14 @@ bool invertPerspectiveTransform(const double c[8], const int32_t X[4], const int
  */
 int estimateCardAspect(const int32_t x[4], const int32_t y[4], double *a, double *b, int64_t W,
                        int64_t H, int32_t width, int32_t height);
+
+/*
+ * estimateCardCamera: the focal length and the card's width-over-height ratio R of the main
+ * estimate (note 1 above). Return: false for a parallelogram (k2 or k3 exactly 1), three
+ * collinear corners or a result that is not a finite number.
+ */
+bool estimateCardCamera(const int32_t x[4], const int32_t y[4], int32_t width, int32_t height,
+                        double *focal, double *ratio);
 
 /*
  * estimateCardAspectByAngles: the stretch from the edges' angles: top and bottom more than 20
