@@ -105,8 +105,10 @@ Peer makePeer(const vqtest::Pict &src) {
     // Ours starts at the truncated mapped corner 0, which equals the box's corner to within a
     // pixel: take the same origin.
     const double ox = double(box.left), oy = double(box.top);
-    const cv::Point2f from[4] = {{float(s.x[0]), float(s.y[0])}, {float(s.x[1]), float(s.y[1])},
-                                 {float(s.x[2]), float(s.y[2])}, {float(s.x[3]), float(s.y[3])}};
+    const cv::Point2f from[4] = {{float(s.x[0]), float(s.y[0])},
+                                 {float(s.x[1]), float(s.y[1])},
+                                 {float(s.x[2]), float(s.y[2])},
+                                 {float(s.x[3]), float(s.y[3])}};
     const cv::Point2f to[4] = {{float(box.left - ox), float(box.top - oy)},
                                {float(right - ox), float(box.top - oy)},
                                {float(right - ox), float(bottom - oy)},
@@ -141,8 +143,10 @@ void runPeer(benchmark::State &state, const vqtest::Pict &src, const char *key) 
     if (!vqbench::checkOnce(state, key, [&] { return compare(src); })) return;
     const Scene &s = scene();
     Peer p = makePeer(src);
-    const cv::Point2f from[4] = {{float(s.x[0]), float(s.y[0])}, {float(s.x[1]), float(s.y[1])},
-                                 {float(s.x[2]), float(s.y[2])}, {float(s.x[3]), float(s.y[3])}};
+    const cv::Point2f from[4] = {{float(s.x[0]), float(s.y[0])},
+                                 {float(s.x[1]), float(s.y[1])},
+                                 {float(s.x[2]), float(s.y[2])},
+                                 {float(s.x[3]), float(s.y[3])}};
     std::vector<cv::Point2f> to(4);
     cv::perspectiveTransform(std::vector<cv::Point2f>(from, from + 4), to, p.matrix);
     for (auto _ : state) {
@@ -152,8 +156,12 @@ void runPeer(benchmark::State &state, const vqtest::Pict &src, const char *key) 
     }
 }
 
-void OpenCvColour(benchmark::State &state) { runPeer(state, scene().colour, "colour"); }
-void OpenCvGrey(benchmark::State &state) { runPeer(state, scene().grey, "grey"); }
+void OpenCvColour(benchmark::State &state) {
+    runPeer(state, scene().colour, "colour");
+}
+void OpenCvGrey(benchmark::State &state) {
+    runPeer(state, scene().grey, "grey");
+}
 #endif
 
 void CardColour(benchmark::State &state) {

@@ -134,8 +134,8 @@ int cropCommand(const std::string &in, const std::string &out,
     Image source(in);
     if (load(source, in) != VI_OK) return 1;
     Image result(out);
-    const int status = perspectiveDistortionCorrectionAndCrop(
-        source.get(), result.get(), x, y, static_cast<short>(type), nullptr);
+    const int status = perspectiveDistortionCorrectionAndCrop(source.get(), result.get(), x, y,
+                                                              static_cast<short>(type), nullptr);
     return finish(status, source, result, out);
 }
 
@@ -151,7 +151,8 @@ int marginsCommand(const std::string &in, const std::string &out) {
 int main(int argc, char **argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.size() >= 3 && args[0] == "crop") {
-        return cropCommand(std::string(args[1]), std::string(args[2]), {args.begin() + 3, args.end()});
+        return cropCommand(std::string(args[1]), std::string(args[2]),
+                           {args.begin() + 3, args.end()});
     }
     if (args.size() == 3 && args[0] == "margins") {
         return marginsCommand(std::string(args[1]), std::string(args[2]));

@@ -138,7 +138,9 @@ struct Work {
     Work &operator=(const Work &) = delete;
 };
 
-bool hasPalette(const CPict *p) { return p->palnum > 0 && p->palette != nullptr; }
+bool hasPalette(const CPict *p) {
+    return p->palnum > 0 && p->palette != nullptr;
+}
 
 // The grey form of the contrast-stretched copy (step 2).
 int greyOf(const CPict *stretched, CPict *grey) {
@@ -146,7 +148,8 @@ int greyOf(const CPict *stretched, CPict *grey) {
         case 24:
             return Convert24BitColorImageTo8BitGrayscaleImage(stretched, grey);
         case 8:
-            if (hasPalette(stretched)) return Convert8BitColorImageTo8BitGrayscaleImage(stretched, grey);
+            if (hasPalette(stretched))
+                return Convert8BitColorImageTo8BitGrayscaleImage(stretched, grey);
             return VICopyCPictToCPict(stretched, grey);
         case 1:
             return MakeGrayScaleDataFromBinData(stretched, grey);

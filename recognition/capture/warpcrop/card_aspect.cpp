@@ -69,8 +69,8 @@ bool estimateCardCamera(const int32_t x[4], const int32_t y[4], int32_t width, i
     const double sx = nw.x * nh.x - (nw.x * nh.z + nw.z * nh.x) * cx + zz * cx * cx;
     const double sy = nw.y * nh.y - (nw.y * nh.z + nw.z * nh.y) * cy + zz * cy * cy;
     const double f = std::sqrt(std::fabs(-(sx + sy) / zz));
-    const double R = std::sqrt(
-        std::fabs(normThroughCamera(nw, f, cx, cy) / normThroughCamera(nh, f, cx, cy)));
+    const double R =
+        std::sqrt(std::fabs(normThroughCamera(nw, f, cx, cy) / normThroughCamera(nh, f, cx, cy)));
     if (!std::isfinite(f) || !std::isfinite(R)) return false;
     *focal = f;
     *ratio = R;

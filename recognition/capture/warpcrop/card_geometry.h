@@ -4,7 +4,8 @@
  *   Corner check      checkCardQuadrilateral
  *   Rectangles        QuadRect, calcQuadBoundingRect
  *   Inverse mapping   invertPerspectiveTransform
- *   Proportions       estimateCardCamera, estimateCardAspect, estimateCardAspectByAngles, aspectFromStretch
+ *   Proportions       estimateCardCamera, estimateCardAspect, estimateCardAspectByAngles,
+ * aspectFromStretch
  *
  * Corners are given top left, top right, bottom right, bottom left. Differences of corners are
  * taken in 64 bits, so corners anywhere in the 32-bit range are judged without wrapping.

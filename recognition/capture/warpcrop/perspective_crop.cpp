@@ -40,7 +40,8 @@ int cutFromCanvas(const CPict *canvas, CPict *dst, short type, const cap::QuadRe
     if (type == WC_CROP_MAPPED_BOX) {
         const int64_t left = std::max<int64_t>(std::max(mappedX[0], mappedX[3]), 0);
         const int64_t top = std::max<int64_t>(std::max(mappedY[0], mappedY[1]), 0);
-        const int64_t right = std::min<int64_t>(std::max(mappedX[1], mappedX[2]), canvas->width - 1);
+        const int64_t right =
+            std::min<int64_t>(std::max(mappedX[1], mappedX[2]), canvas->width - 1);
         const int64_t bottom =
             std::min<int64_t>(std::max(mappedY[2], mappedY[3]), canvas->height - 1);
         if (left < right && top < bottom) {

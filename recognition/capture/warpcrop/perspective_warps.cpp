@@ -18,7 +18,9 @@ namespace cap {
 
 namespace {
 
-bool hasPalette(const CPict *p) { return p->palnum > 0 && p->palette != nullptr; }
+bool hasPalette(const CPict *p) {
+    return p->palnum > 0 && p->palette != nullptr;
+}
 
 // The source and its range: a point (u, v) is inside when 0 <= u < uEnd and 0 <= v < vEnd.
 struct Source {
@@ -29,7 +31,11 @@ struct Source {
     uint8_t outside;  // 8-bit value of a point outside
 
     explicit Source(const CPict *p)
-        : pict(p), data(p->data), cje(p->cje), uEnd(p->width - 1.0), vEnd(p->height - 1.0),
+        : pict(p),
+          data(p->data),
+          cje(p->cje),
+          uEnd(p->width - 1.0),
+          vEnd(p->height - 1.0),
           outside(static_cast<uint8_t>(hasPalette(p) ? p->palnum - 1 : 255)) {}
     bool inside(double u, double v) const { return u >= 0 && u < uEnd && v >= 0 && v < vEnd; }
     const unsigned char *at(int32_t x, int32_t y) const {
@@ -80,7 +86,8 @@ inline uint8_t sample8(const Source &s, bool palette, double u, double v) {
         const int32_t ny = iy + (v - iy >= 0.5 ? 1 : 0);
         return *s.at(nx, ny);
     }
-    return static_cast<uint8_t>(engine_common::interpolateGray8Bilinear(s.pict, s.at(ix, iy), u, v));
+    return static_cast<uint8_t>(
+        engine_common::interpolateGray8Bilinear(s.pict, s.at(ix, iy), u, v));
 }
 
 // A 24-bit pixel mixed with double weights, each channel truncated.
@@ -92,13 +99,12 @@ inline void sample24Double(const Source &s, double u, double v, unsigned char *o
     const auto ix = static_cast<int32_t>(u);
     const auto iy = static_cast<int32_t>(v);
     const double fx = u - ix, fy = v - iy;
-    const double w00 = 1 - fx - fy + fx * fy, w10 = fx - fx * fy, w01 = fy - fx * fy,
-                 w11 = fx * fy;
+    const double w00 = 1 - fx - fy + fx * fy, w10 = fx - fx * fy, w01 = fy - fx * fy, w11 = fx * fy;
     const unsigned char *p = s.at(ix, iy);
     const unsigned char *q = p + s.cje;
     for (int k = 0; k < 3; ++k) {
-        out[k] = static_cast<unsigned char>(w00 * p[k] + w10 * p[3 + k] + w01 * q[k] +
-                                            w11 * q[3 + k]);
+        out[k] =
+            static_cast<unsigned char>(w00 * p[k] + w10 * p[3 + k] + w01 * q[k] + w11 * q[3 + k]);
     }
 }
 
@@ -169,7 +175,9 @@ void rectangleCorners(int32_t left, int32_t top, int32_t right, int32_t bottom, 
     v[2] = v[3] = bottom;
 }
 
-bool fitsInt32(double value) { return value >= INT32_MIN && value <= INT32_MAX; }
+bool fitsInt32(double value) {
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
 
 // The coefficients and mapped corners of the aspect target (see perspectiveWarpAspectCanvas).
 int solveAspectTarget(const int32_t x[4], const int32_t y[4], const QuadRect &box, double aspect,
@@ -279,8 +287,8 @@ int perspectiveWarpAspectCanvas(const CPict *src, CPict *canvas, const int32_t x
         !imageSizeFits(static_cast<int64_t>(width), static_cast<int64_t>(height), src->depth)) {
         return VI_ERR_PARAM;
     }
-    status = makeLike(src, canvas, static_cast<int32_t>(width), static_cast<int32_t>(height),
-                      nullptr);
+    status =
+        makeLike(src, canvas, static_cast<int32_t>(width), static_cast<int32_t>(height), nullptr);
     if (status != VI_OK) {
         ClearCPictInfo(canvas);
         return status;

@@ -61,8 +61,8 @@ TEST_F(Vq3WarpcropTool, CropWritesWhatTheExportGives) {
     for (short type : {1, 2, 3, 4, 5, 0}) {
         SCOPED_TRACE(type);
         Pict expected;
-        const int status =
-            perspectiveDistortionCorrectionAndCrop(photo.get(), expected.get(), x, y, type, nullptr);
+        const int status = perspectiveDistortionCorrectionAndCrop(photo.get(), expected.get(), x, y,
+                                                                  type, nullptr);
         ASSERT_EQ(status, WC_OK);
         const std::string output = home + "/card.png";
         std::remove(output.c_str());
@@ -84,8 +84,9 @@ TEST_F(Vq3WarpcropTool, CropWritesWhatTheExportGives) {
 
 TEST_F(Vq3WarpcropTool, MarginsWritesWhatTheExportGives) {
     std::string input;
-    const Pict scan = saved(vqtest::makeScannedCard(300, 220, {15, 20, 18, 12}, vqtest::ScanForm::Grey),
-                            "scan.png", input);
+    const Pict scan =
+        saved(vqtest::makeScannedCard(300, 220, {15, 20, 18, 12}, vqtest::ScanForm::Grey),
+              "scan.png", input);
     Pict expected;
     ASSERT_EQ(eliminateBlackMargin(scan.get(), expected.get()), WC_OK);
     const std::string output = home + "/cut.png";
@@ -99,13 +100,16 @@ TEST_F(Vq3WarpcropTool, MarginsWritesWhatTheExportGives) {
 
 TEST_F(Vq3WarpcropTool, BadArgumentsGiveUsage) {
     for (const std::vector<std::string> &arguments :
-         {std::vector<std::string>{}, {"crop", "a.png", "b.png"}, {"margins", "a.png"},
+         {std::vector<std::string>{},
+          {"crop", "a.png", "b.png"},
+          {"margins", "a.png"},
           {"crop", "a.png", "b.png", "--corners", "1,2,3"},
           {"crop", "a.png", "b.png", "--corners", "1,2,3,4,5,6,7,8", "--type", "x"}}) {
         EXPECT_EQ(vqtest::runTool(VQ3_WARPCROP_PROGRAM, arguments).status, 2);
     }
-    EXPECT_EQ(vqtest::runTool(VQ3_WARPCROP_PROGRAM, {"margins", home + "/missing.png", "o.png"}).status,
-              1);
+    EXPECT_EQ(
+        vqtest::runTool(VQ3_WARPCROP_PROGRAM, {"margins", home + "/missing.png", "o.png"}).status,
+        1);
 }
 
 }  // namespace

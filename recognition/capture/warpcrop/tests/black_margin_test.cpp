@@ -19,7 +19,8 @@ using vqtest::Pict;
 // Line classes from a string: '.' light, 'm' mixed, '#' dark.
 std::vector<LineClass> lines(const std::string &s) {
     std::vector<LineClass> v;
-    for (char c : s) v.push_back(c == '.' ? LineClass::Light : c == 'm' ? LineClass::Mixed : LineClass::Dark);
+    for (char c : s)
+        v.push_back(c == '.' ? LineClass::Light : c == 'm' ? LineClass::Mixed : LineClass::Dark);
     return v;
 }
 
@@ -94,12 +95,14 @@ TEST(BlackMargin, NarrowImagesHaveNoSideScans) {
 
 TEST(BlackMargin, MixedRowsBeforeTheFirstLightRowMakeTheTopZero) {
     // 30 dark rows, 16 of them mixed (more than half of the candidate 30).
-    const Pict src = vqtest::makeScannedCard(300, 470, {30, 0, 0, 0}, vqtest::ScanForm::Grey, 16, 4);
+    const Pict src =
+        vqtest::makeScannedCard(300, 470, {30, 0, 0, 0}, vqtest::ScanForm::Grey, 16, 4);
     Pict dst;
     ASSERT_EQ(eliminateBlackMargin(src.get(), dst.get()), WC_OK);
     EXPECT_EQ(dst->height, 470);
     // 14 mixed rows stay within half of it.
-    const Pict fewer = vqtest::makeScannedCard(300, 470, {30, 0, 0, 0}, vqtest::ScanForm::Grey, 14, 4);
+    const Pict fewer =
+        vqtest::makeScannedCard(300, 470, {30, 0, 0, 0}, vqtest::ScanForm::Grey, 14, 4);
     ASSERT_EQ(eliminateBlackMargin(fewer.get(), dst.get()), WC_OK);
     EXPECT_EQ(dst->height, 440);
 }

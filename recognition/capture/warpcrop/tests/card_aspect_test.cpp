@@ -104,10 +104,10 @@ TEST(CardAspect, NearlyParallelEdgesStillGiveAFiniteFocalLength) {
 
 TEST(CardAspect, DegenerateCornersFallBackWithoutNaN) {
     const Quad cases[] = {
-        {{0, 100, 200, 0}, {0, 0, 0, 100}},       // corners 0, 1, 2 on one line
-        {{0, 1, 2, 3}, {0, 0, 0, 0}},             // all four on one line
-        {{5, 5, 5, 5}, {7, 7, 7, 7}},             // one point
-        {{0, 100, 100, 0}, {0, 0, 0, 0}},         // a box without height
+        {{0, 100, 200, 0}, {0, 0, 0, 100}},  // corners 0, 1, 2 on one line
+        {{0, 1, 2, 3}, {0, 0, 0, 0}},        // all four on one line
+        {{5, 5, 5, 5}, {7, 7, 7, 7}},        // one point
+        {{0, 100, 100, 0}, {0, 0, 0, 0}},    // a box without height
     };
     for (const Quad &q : cases) {
         double f = 0, R = 0;

@@ -31,7 +31,8 @@ TEST(CardQuadrilateral, EachTestFailsOnACornerSetMadeForIt) {
         {"flat angle at corner 3", {{0, 100, 100, 40}, {0, 0, 100, 50}}, -8},
         // Differences taken in 64 bits: these would wrap in 32.
         {"corners at the ends of the range",
-         {{INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}},
+         {{INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN},
+          {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}},
          1},
         {"top right left of top left at the range's ends",
          {{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN}, {0, 0, 100, 100}},
@@ -60,9 +61,8 @@ TEST(CardQuadrilateral, AnglesJustInsideTheBoundsPassAndJustOutsideFail) {
         {{{0, 1000, 1000, 0}, {0, 1733, 4000, 4000}}, 29.9864, -3},
     };
     for (const Case &c : cases) {
-        const double measured =
-            cap::cornerAngleDegrees(c.q.x[1] - c.q.x[0], c.q.y[1] - c.q.y[0],
-                                    c.q.x[3] - c.q.x[0], c.q.y[3] - c.q.y[0]);
+        const double measured = cap::cornerAngleDegrees(c.q.x[1] - c.q.x[0], c.q.y[1] - c.q.y[0],
+                                                        c.q.x[3] - c.q.x[0], c.q.y[3] - c.q.y[0]);
         EXPECT_NEAR(measured, c.angle, 0.001);
         EXPECT_LT(std::abs(measured - (c.angle < 90 ? 30 : 150)), 0.1);
         EXPECT_EQ(cap::checkCardQuadrilateral(c.q.x, c.q.y, 30.0), c.want) << c.angle;

@@ -39,8 +39,8 @@ Pict testImage(int32_t w, int32_t h, Form form, uint64_t seed = 5) {
     const Pict colour = vqtest::colourImage(w, h, [&](int32_t x, int32_t y, int c) {
         return static_cast<uint8_t>((x * 9 + y * 5 + c * 70) % 256 / 2 + random.below(120));
     });
-    return vqtest::inForm(colour, form == Form::Grey ? vqtest::PhotoForm::Grey
-                                                     : vqtest::PhotoForm::Colour);
+    return vqtest::inForm(colour,
+                          form == Form::Grey ? vqtest::PhotoForm::Grey : vqtest::PhotoForm::Colour);
 }
 
 int crop(const Pict &src, Pict &dst, const int32_t x[4], const int32_t y[4], short type,
@@ -49,8 +49,7 @@ int crop(const Pict &src, Pict &dst, const int32_t x[4], const int32_t y[4], sho
 }
 
 bool samePixelsAndPadding(const Pict &a, const Pict &b) {
-    if (a->width != b->width || a->height != b->height || a->depth != b->depth ||
-        a->cje != b->cje)
+    if (a->width != b->width || a->height != b->height || a->depth != b->depth || a->cje != b->cje)
         return false;
     return std::equal(a->data, a->data + size_t(a->cje) * a->height, b->data);
 }
@@ -142,8 +141,8 @@ Compared compareWithDirect(const Pict &src, const Pict &out, const Mapping &m, i
                 }
                 const int got = out.row(i)[j];
                 if (std::abs(got - want) > (palette ? 0 : tolerance)) {
-                    ADD_FAILURE() << "pixel " << j << "," << i << " got " << got << " want "
-                                  << want << " at " << u << "," << v;
+                    ADD_FAILURE() << "pixel " << j << "," << i << " got " << got << " want " << want
+                                  << " at " << u << "," << v;
                     return n;
                 }
                 continue;
@@ -151,14 +150,15 @@ Compared compareWithDirect(const Pict &src, const Pict &out, const Mapping &m, i
             for (int c = 0; c < 3; ++c) {
                 int want = 255;
                 if (inside) {
-                    const unsigned char *p = src.row(iy) + 3 * ix + c, *q = src.row(iy + 1) + 3 * ix + c;
+                    const unsigned char *p = src.row(iy) + 3 * ix + c,
+                                        *q = src.row(iy + 1) + 3 * ix + c;
                     want = int(p[0] * (1 - fx) * (1 - fy) + p[3] * fx * (1 - fy) +
                                q[0] * (1 - fx) * fy + q[3] * fx * fy);
                 }
                 const int got = out.row(i)[3 * j + c];
                 if (std::abs(got - want) > tolerance) {
-                    ADD_FAILURE() << "pixel " << j << "," << i << " channel " << c << " got "
-                                  << got << " want " << want << (fixedWeights ? " (fixed)" : "");
+                    ADD_FAILURE() << "pixel " << j << "," << i << " channel " << c << " got " << got
+                                  << " want " << want << (fixedWeights ? " (fixed)" : "");
                     return n;
                 }
             }
@@ -301,8 +301,8 @@ TEST(PerspectiveCrop, WarpsMatchADirectEvaluation) {
             const cap::QuadRect box = cap::calcQuadBoundingRect(x, y);
             const Mapping m = mappingOf(box.left, box.top, box.right, box.bottom, x, y);
             const int32_t lastColumn = colour ? canvas->width - 1 : canvas->cje - 1;
-            Compared n = compareWithDirect(src, canvas, m, 0, canvas->height - 1, 0, lastColumn,
-                                           false, 1);
+            Compared n =
+                compareWithDirect(src, canvas, m, 0, canvas->height - 1, 0, lastColumn, false, 1);
             EXPECT_GT(n.inside, 5000);
             EXPECT_GT(n.outside, 10);
 
