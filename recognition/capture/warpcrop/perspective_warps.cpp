@@ -27,6 +27,7 @@ struct Source {
     const CPict *pict;
     const unsigned char *data;
     int32_t cje;
+    int32_t bytes;  // per pixel
     double uEnd, vEnd;
     uint8_t outside;  // 8-bit value of a point outside
 
@@ -34,12 +35,13 @@ struct Source {
         : pict(p),
           data(p->data),
           cje(p->cje),
+          bytes(p->depth / 8),
           uEnd(p->width - 1.0),
           vEnd(p->height - 1.0),
           outside(static_cast<uint8_t>(hasPalette(p) ? p->palnum - 1 : 255)) {}
     bool inside(double u, double v) const { return u >= 0 && u < uEnd && v >= 0 && v < vEnd; }
     const unsigned char *at(int32_t x, int32_t y) const {
-        return data + static_cast<size_t>(y) * cje + static_cast<size_t>(x) * (pict->depth / 8);
+        return data + static_cast<size_t>(y) * cje + static_cast<size_t>(x) * bytes;
     }
 };
 
@@ -55,8 +57,9 @@ public:
     }
     void point(double *u, double *v) const {
         if (stepped_) {
-            *u = nx_ / d_;
-            *v = ny_ / d_;
+            const double inverse = 1 / d_;
+            *u = nx_ * inverse;
+            *v = ny_ * inverse;
         } else {
             engine_common::applyPerspectiveTransform(c_, u, v, x_, y_);
         }
@@ -108,19 +111,21 @@ inline void sample24Double(const Source &s, double u, double v, unsigned char *o
     }
 }
 
-// A 24-bit pixel mixed with weights in 1/256 steps of each fraction.
+// A 24-bit pixel mixed with weights in 1/256 steps of each fraction. The whole and fraction
+// parts come from one truncation of the position times 256: for 0 <= u the fraction u - (int)u
+// is exact, so (int)((u - (int)u) x 256) is the low byte of (int)(u x 256).
 inline void sample24Fixed(const Source &s, double u, double v, unsigned char *out) {
     if (!s.inside(u, v)) {
         out[0] = out[1] = out[2] = 255;
         return;
     }
-    const auto ix = static_cast<int32_t>(u);
-    const auto iy = static_cast<int32_t>(v);
-    const auto fx = static_cast<int32_t>((u - ix) * 256);
-    const auto fy = static_cast<int32_t>((v - iy) * 256);
+    const auto U = static_cast<int64_t>(u * 256);
+    const auto V = static_cast<int64_t>(v * 256);
+    const auto fx = static_cast<int32_t>(U & 255);
+    const auto fy = static_cast<int32_t>(V & 255);
     const int32_t w00 = 65536 - 256 * fx - 256 * fy + fx * fy, w10 = 256 * fx - fx * fy,
                   w01 = 256 * fy - fx * fy, w11 = fx * fy;
-    const unsigned char *p = s.at(ix, iy);
+    const unsigned char *p = s.at(static_cast<int32_t>(U >> 8), static_cast<int32_t>(V >> 8));
     const unsigned char *q = p + s.cje;
     for (int k = 0; k < 3; ++k) {
         out[k] = static_cast<unsigned char>(
