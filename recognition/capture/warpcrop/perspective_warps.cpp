@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "capture_helpers.h"
 #include "vktalloc9.h"
@@ -17,6 +18,9 @@
 namespace cap {
 
 namespace {
+
+// Source positions times 256 fit 32 bits below this.
+constexpr double kPositionLimit = 8388607.0;
 
 bool hasPalette(const CPict *p) {
     return p->palnum > 0 && p->palette != nullptr;
@@ -133,12 +137,58 @@ inline void sample24Fixed(const Source &s, double u, double v, unsigned char *ou
     }
 }
 
+// The 24-bit rows of the aspect warps in two passes a row: first every pixel's source position
+// times 256, truncated (-1 for a point outside the source), evaluated at x0 + j from the row's
+// numerators and denominator (a loop the compiler can run several pixels at a time); then the
+// fixed-point mixing (see sample24Fixed). A source too wide or high for positions times 256 in
+// 32 bits takes the one-pass loop.
+void warpRows24Fixed(const Source &s, const double c[8], CPict *image, int32_t first, int32_t last,
+                     int32_t from, int32_t to, double originX, double originY,
+                     std::vector<int32_t> &positions) {
+    const auto n = static_cast<size_t>(to - from + 1);
+    positions.resize(2 * n);
+    int32_t *const pos = positions.data();
+    const double uEnd = s.uEnd, vEnd = s.vEnd;
+    for (int32_t i = first; i <= last; ++i) {
+        const double x0 = originX + from, y = originY + i;
+        const double nx = c[0] * x0 + c[1] * y + c[2];
+        const double ny = c[3] * x0 + c[4] * y + c[5];
+        const double d = c[6] * x0 + c[7] * y + 1;
+        for (size_t j = 0; j < n; ++j) {
+            const double t = static_cast<double>(j);
+            const double inverse = 1 / (d + t * c[6]);
+            const double u = (nx + t * c[0]) * inverse, v = (ny + t * c[3]) * inverse;
+            const bool inside = u >= 0 && u < uEnd && v >= 0 && v < vEnd;
+            pos[2 * j] = inside ? static_cast<int32_t>(u * 256) : -1;
+            pos[2 * j + 1] = inside ? static_cast<int32_t>(v * 256) : 0;
+        }
+        unsigned char *out = image->data + static_cast<size_t>(i) * image->cje + 3 * size_t(from);
+        for (size_t j = 0; j < n; ++j, out += 3) {
+            const int32_t U = pos[2 * j], V = pos[2 * j + 1];
+            if (U < 0) {
+                out[0] = out[1] = out[2] = 255;
+                continue;
+            }
+            const int32_t fx = U & 255, fy = V & 255;
+            const int32_t w00 = 65536 - 256 * fx - 256 * fy + fx * fy, w10 = 256 * fx - fx * fy,
+                          w01 = 256 * fy - fx * fy, w11 = fx * fy;
+            const unsigned char *p = s.at(U >> 8, V >> 8);
+            const unsigned char *q = p + s.cje;
+            for (int k = 0; k < 3; ++k) {
+                out[k] = static_cast<unsigned char>(
+                    (w00 * p[k] + w10 * p[3 + k] + w01 * q[k] + w11 * q[3 + k]) >> 16);
+            }
+        }
+    }
+}
+
 // Output rows first .. last of image, columns from .. to of each (bytes of an 8-bit row,
 // pixels of a 24-bit one), sampling target point (originX + column, originY + row).
 void warpRows(const Source &s, const double c[8], CPict *image, int32_t first, int32_t last,
               int32_t from, int32_t to, double originX, double originY, bool stepped,
               bool fixedWeights) {
     const bool palette = hasPalette(s.pict);
+    std::vector<int32_t> positions;
     for (int32_t i = first; i <= last; ++i) {
         unsigned char *row = image->data + static_cast<size_t>(i) * image->cje;
         RowMapping m(c, originX + from, originY + i, stepped);
@@ -148,6 +198,9 @@ void warpRows(const Source &s, const double c[8], CPict *image, int32_t first, i
                 m.point(&u, &v);
                 row[j] = sample8(s, palette, u, v);
             }
+        } else if (fixedWeights && stepped && s.uEnd < kPositionLimit && s.vEnd < kPositionLimit) {
+            warpRows24Fixed(s, c, image, i, last, from, to, originX, originY, positions);
+            return;
         } else if (fixedWeights) {
             for (int32_t j = from; j <= to; ++j, m.next()) {
                 m.point(&u, &v);
