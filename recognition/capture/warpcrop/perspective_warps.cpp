@@ -259,8 +259,10 @@ int solveAspectTarget(const int32_t x[4], const int32_t y[4], const QuadRect &bo
 }
 
 // A new record of src's header at the given size, with its own copy of src's palette and
-// every byte fill (0 without a palette).
-int makeLike(const CPict *src, CPict *image, int32_t width, int32_t height, char *filename) {
+// every byte the last palette index (0 without a palette). With overwritten, the caller writes
+// every pixel itself and the buffer is left as allocated.
+int makeLike(const CPict *src, CPict *image, int32_t width, int32_t height, char *filename,
+             bool overwritten) {
     *image = *src;
     image->filename = filename;
     image->data = nullptr;
@@ -268,8 +270,15 @@ int makeLike(const CPict *src, CPict *image, int32_t width, int32_t height, char
     image->palnum = 0;
     image->width = width;
     image->height = height;
-    int status = CreateNewImageToCPictInfo(image);
-    if (status != VI_OK) return status;
+    if (overwritten) {
+        image->cje = CalculateCje(width, image->depth);
+        image->data = static_cast<unsigned char *>(
+            IMALLOC(static_cast<unsigned long>(image->cje) * static_cast<unsigned long>(height)));
+        if (image->data == nullptr) return VI_ERR_MEMORY;
+    } else {
+        const int status = CreateNewImageToCPictInfo(image);
+        if (status != VI_OK) return status;
+    }
     if (src->depth == 8 && hasPalette(src)) {
         const size_t bytes = sizeof(PaletteEntry) * static_cast<size_t>(src->palnum);
         image->palette = static_cast<PaletteEntry *>(IMALLOC(bytes));
@@ -279,8 +288,10 @@ int makeLike(const CPict *src, CPict *image, int32_t width, int32_t height, char
         }
         std::memcpy(image->palette, src->palette, bytes);
         image->palnum = src->palnum;
-        std::memset(image->data, src->palnum - 1,
-                    static_cast<size_t>(image->cje) * static_cast<size_t>(height));
+        if (!overwritten) {
+            std::memset(image->data, src->palnum - 1,
+                        static_cast<size_t>(image->cje) * static_cast<size_t>(height));
+        }
     }
     return VI_OK;
 }
@@ -345,8 +356,8 @@ int perspectiveWarpAspectCanvas(const CPict *src, CPict *canvas, const int32_t x
         !imageSizeFits(static_cast<int64_t>(width), static_cast<int64_t>(height), src->depth)) {
         return VI_ERR_PARAM;
     }
-    status =
-        makeLike(src, canvas, static_cast<int32_t>(width), static_cast<int32_t>(height), nullptr);
+    status = makeLike(src, canvas, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                      nullptr, false);
     if (status != VI_OK) {
         ClearCPictInfo(canvas);
         return status;
@@ -371,6 +382,8 @@ int perspectiveWarpAspectCanvas(const CPict *src, CPict *canvas, const int32_t x
  * perspectiveWarpCropped
  * Notes:
  *   1. Output pixel (j, i) samples target point (mappedX[0] + j, mappedY[0] + i).
+ *   2. Every pixel is written, so the buffer is not cleared first: the result is that of a
+ *      zero-filled one (24-bit row padding 0).
  */
 int perspectiveWarpCropped(const CPict *src, CPict *dst, const int32_t x[4], const int32_t y[4],
                            const QuadRect &box, double aspect) {
@@ -385,7 +398,7 @@ int perspectiveWarpCropped(const CPict *src, CPict *dst, const int32_t x[4], con
     if (!imageSizeFits(width, height, src->depth)) return VI_ERR_PARAM;
     CPict out;
     status = makeLike(src, &out, static_cast<int32_t>(width), static_cast<int32_t>(height),
-                      src->filename);
+                      src->filename, true);
     if (status != VI_OK) {
         ClearCPictInfo(&out);
         return status;
@@ -394,6 +407,8 @@ int perspectiveWarpCropped(const CPict *src, CPict *dst, const int32_t x[4], con
     const int32_t lastColumn = src->depth == 8 ? out.cje - 1 : out.width - 1;
     warpRows(s, c, &out, 0, out.height - 1, 0, lastColumn, static_cast<double>(mappedX[0]),
              static_cast<double>(mappedY[0]), true, true);
+    // Every byte of an 8-bit row is warped; a 24-bit row's padding is set apart.
+    if (out.depth == 24) clearRowPadding(&out);
     ClearCPictInfo(dst);
     *dst = out;
     return VI_OK;
