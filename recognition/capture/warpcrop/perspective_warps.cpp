@@ -189,11 +189,28 @@ void warpRows(const Source &s, const double c[8], CPict *image, int32_t first, i
               bool fixedWeights) {
     const bool palette = hasPalette(s.pict);
     std::vector<int32_t> positions;
+    std::vector<double> points;
     for (int32_t i = first; i <= last; ++i) {
         unsigned char *row = image->data + static_cast<size_t>(i) * image->cje;
         RowMapping m(c, originX + from, originY + i, stepped);
         double u, v;
-        if (image->depth == 8) {
+        if (image->depth == 8 && stepped) {
+            // The row's source points first (several at a time), then the sampling.
+            const auto n = static_cast<size_t>(to - from + 1);
+            points.resize(2 * n);
+            double *const p = points.data();
+            const double x0 = originX + from, y = originY + i;
+            const double nx = c[0] * x0 + c[1] * y + c[2], ny = c[3] * x0 + c[4] * y + c[5];
+            const double d = c[6] * x0 + c[7] * y + 1;
+            for (size_t j = 0; j < n; ++j) {
+                const double t = static_cast<double>(j);
+                const double inverse = 1 / (d + t * c[6]);
+                p[2 * j] = (nx + t * c[0]) * inverse;
+                p[2 * j + 1] = (ny + t * c[3]) * inverse;
+            }
+            for (size_t j = 0; j < n; ++j)
+                row[from + j] = sample8(s, palette, p[2 * j], p[2 * j + 1]);
+        } else if (image->depth == 8) {
             for (int32_t j = from; j <= to; ++j, m.next()) {
                 m.point(&u, &v);
                 row[j] = sample8(s, palette, u, v);
