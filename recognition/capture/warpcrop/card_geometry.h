@@ -46,9 +46,13 @@ QuadRect calcQuadBoundingRect(const int32_t x[4], const int32_t y[4]);
 /*
  * invertPerspectiveTransform: each source point (X[k], Y[k]) taken back into the output plane
  * of the coefficients c (see engine_common::applyPerspectiveTransform) through the adjugate of
- * [[c0, c1, c2], [c3, c4, c5], [c6, c7, 1]], truncated toward zero.
+ * [[c0, c1, c2], [c3, c4, c5], [c6, c7, 1]], rounded to the nearest integer.
  *   Return: true; false when a point does not map to a finite position within 64 bits (at or
  *           beyond the horizon)
+ * Notes:
+ *   1. The warps take the card's corners back: each lands on an integer corner of the target
+ *      rectangle up to rounding error, which truncation would turn into a lost row or column
+ *      whenever the error falls below the integer.
  */
 bool invertPerspectiveTransform(const double c[8], const int32_t X[4], const int32_t Y[4],
                                 int64_t outX[4], int64_t outY[4]);

@@ -78,8 +78,8 @@ bool invertPerspectiveTransform(const double c[8], const int32_t X[4], const int
         const double px = (a00 * u + a01 * v + a02) / d;
         const double py = (a10 * u + a11 * v + a12) / d;
         if (!(std::fabs(px) < kLimit) || !(std::fabs(py) < kLimit)) return false;
-        outX[k] = static_cast<int64_t>(px);
-        outY[k] = static_cast<int64_t>(py);
+        outX[k] = std::llround(px);
+        outY[k] = std::llround(py);
     }
     return true;
 }

@@ -69,6 +69,9 @@ struct PhotoCase {
     int32_t width, height;
     double tiltX, tiltY, turn;
     vqtest::PhotoForm form;
+    vqtest::CardFace face = vqtest::CardFace::Text;
+    vqtest::Backdrop backdrop = vqtest::Backdrop::Dark;
+    double blurSigma = 0, noise = 0;
 };
 
 void checkCardCrop(const PhotoCase &c) {
@@ -81,6 +84,10 @@ void checkCardCrop(const PhotoCase &c) {
     view.tiltY = c.tiltY;
     view.turn = c.turn;
     view.form = c.form;
+    view.face = c.face;
+    view.backdrop = c.backdrop;
+    view.blurSigma = c.blurSigma;
+    view.noise = c.noise;
     const vqtest::CameraCardPhoto photo = vqtest::makeCardPhoto(view);
     const Corners corners = rounded(photo);
     const double aspect = estimatedAspect(photo.image, corners);
@@ -89,8 +96,11 @@ void checkCardCrop(const PhotoCase &c) {
     ASSERT_EQ(perspectiveDistortionCorrectionAndCrop(photo.image.get(), cropped.get(), corners.x,
                                                      corners.y, WC_CROP_CARD, nullptr),
               WC_OK);
-    EXPECT_NEAR(cropped->width, aspect * cropped->height, 1.0 + aspect);
-    EXPECT_NEAR(double(cropped->width) / cropped->height, aspect, 1.0 / cropped->height * 2);
+    // Within one pixel on the side the estimate lengthened: the width against the estimate
+    // times the height, or the height against the width over the estimate.
+    const double wide = std::fabs(cropped->width - aspect * cropped->height);
+    const double high = std::fabs(cropped->height - cropped->width / aspect);
+    EXPECT_LE(std::min(wide, high), 1.0) << cropped->width << " x " << cropped->height;
     expectRowsInPlace(photo, cropped);
 }
 
@@ -101,6 +111,12 @@ TEST(CardPhotoCrop, TiltedCardsOfSmallPhotosGetTheirProportionsBack) {
         {1280, 960, -12, 25, -7, vqtest::PhotoForm::Colour},
         {1280, 960, 30, -30, 10, vqtest::PhotoForm::Grey},
         {1280, 960, 8, -18, -10, vqtest::PhotoForm::Colour},
+        // A colour face (no rows recorded) on textured and light tables, blurred and noisy, in
+        // the palette form: the corners alone decide.
+        {1280, 960, 15, 22, 5, vqtest::PhotoForm::Palette, vqtest::CardFace::Colour,
+         vqtest::Backdrop::Textured, 1.2, 4},
+        {1280, 960, -24, 9, -2, vqtest::PhotoForm::Colour, vqtest::CardFace::Colour,
+         vqtest::Backdrop::Light, 0.8, 2},
     };
     for (const PhotoCase &c : cases) checkCardCrop(c);
 }

@@ -86,16 +86,15 @@ TEST(CardQuadrilateral, BoundingRectangleAndMappedCorners) {
     EXPECT_EQ(box.width(), 99);
     EXPECT_EQ(box.height(), 79);
 
-    // The source corners go back onto the target rectangle's corners (up to rounding of the
-    // truncation), whatever the target.
+    // The source corners go back onto the target rectangle's corners, whatever the target.
     const int32_t u[4] = {-40, 300, 300, -40}, v[4] = {10, 10, 250, 250};
     double c[8];
     engine_common::solvePerspectiveCoefficients(u, v, x, y, c);
     int64_t mx[4], my[4];
     ASSERT_TRUE(cap::invertPerspectiveTransform(c, x, y, mx, my));
     for (int k = 0; k < 4; ++k) {
-        EXPECT_NEAR(mx[k], u[k], 1) << k;
-        EXPECT_NEAR(my[k], v[k], 1) << k;
+        EXPECT_EQ(mx[k], u[k]) << k;
+        EXPECT_EQ(my[k], v[k]) << k;
     }
     // A point on the horizon maps nowhere.
     const double horizon[8] = {1, 0, 0, 0, 1, 0, 1, 0};

@@ -272,11 +272,10 @@ TEST(PerspectiveCrop, CutsOfTypesOneTwoAndFour) {
     EXPECT_TRUE(vqtest::samePixels(one, wantOne));
     EXPECT_TRUE(vqtest::samePixels(four, wantFour));
 
-    // Type 2: the box of the mapped corners (here the bounding box, up to truncation).
+    // Type 2: the box of the mapped corners, which land on the bounding box's corners.
     Pict two;
     ASSERT_EQ(crop(src, two, kInsideX, kInsideY, 2), WC_OK);
-    EXPECT_NEAR(two->width, box.width() - 1, 1.5);
-    EXPECT_NEAR(two->height, box.height() - 1, 1.5);
+    EXPECT_TRUE(vqtest::samePixels(two, wantOne));
 
     // Corners wholly right of the image: the mapped box is empty, so the whole canvas.
     const int32_t rx[4] = {200, 260, 260, 200}, ry[4] = {10, 10, 80, 80};
@@ -334,6 +333,18 @@ TEST(PerspectiveCrop, WarpsMatchADirectEvaluation) {
             ASSERT_EQ(crop(src, card, x, y, 5), WC_OK);
             EXPECT_EQ(card->width, t.mx[2] - t.mx[0] + 1);
             EXPECT_EQ(card->height, t.my[2] - t.my[0] + 1);
+            // The mapped corners are the target rectangle's: one side the bounding box's, the
+            // other lengthened to the aspect.
+            const cap::QuadRect bounds = cap::calcQuadBoundingRect(x, y);
+            EXPECT_EQ(t.mx[0], bounds.left);
+            EXPECT_EQ(t.my[0], bounds.top);
+            if (t.aspect < t.r) {
+                EXPECT_EQ(card->width, bounds.width());
+                EXPECT_EQ(card->height, int64_t(double(bounds.width()) / t.aspect) + 1);
+            } else {
+                EXPECT_EQ(card->height, bounds.height());
+                EXPECT_EQ(card->width, int64_t(double(bounds.height()) * t.aspect) + 1);
+            }
             Mapping shifted = t.mapping;
             shifted.originX = double(t.mx[0]);
             shifted.originY = double(t.my[0]);
