@@ -13,6 +13,7 @@
 #include "smooth_5x5.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "vktalloc9.h"
 
@@ -59,6 +60,43 @@ void combineRows(const uint16_t *__restrict a0, const uint16_t *__restrict b1,
     }
 }
 
+// dst, emptied, gets src's header and palette and a pixel buffer of src's size whose bytes the
+// caller writes every one of (the smoothed pixels and copiedBorder's bytes).
+int16_t makeTarget(const CPict *src, CPict *dst) {
+    ClearCPictInfo(dst);
+    *dst = *src;
+    dst->filename = nullptr;
+    dst->palette = nullptr;
+    dst->data = static_cast<unsigned char *>(
+        IMALLOC(static_cast<unsigned long>(src->cje) * static_cast<unsigned long>(src->height)));
+    if (!dst->data) return kNoMemory;
+    if (src->depth == 8 && src->palette && src->palnum > 0) {
+        const size_t bytes = static_cast<size_t>(src->palnum) * sizeof(PaletteEntry);
+        dst->palette = static_cast<PaletteEntry *>(IMALLOC(bytes));
+        if (!dst->palette) {
+            IFREE(dst->data, 0);
+            dst->data = nullptr;
+            return kNoMemory;
+        }
+        std::memcpy(dst->palette, src->palette, bytes);
+    }
+    return kOk;
+}
+
+// Copies what the smoothing leaves of row y: the whole row in the two top and bottom rows,
+// else the bytes before from and from to on (the padding included).
+void copiedBorder(const CPict *src, CPict *dst, int32_t y, ptrdiff_t from, ptrdiff_t to) {
+    const ptrdiff_t stride = src->cje;
+    const unsigned char *in = src->data + y * stride;
+    unsigned char *out = dst->data + y * stride;
+    if (y < 2 || y >= src->height - 2 || to <= from) {
+        std::memcpy(out, in, static_cast<size_t>(stride));
+        return;
+    }
+    std::memcpy(out, in, static_cast<size_t>(from));
+    std::memcpy(out + to, in + to, static_cast<size_t>(stride - to));
+}
+
 // A CALLOC block released at the end of the scope.
 struct Scratch {
     explicit Scratch(size_t count)
@@ -81,10 +119,11 @@ struct Scratch {
 int16_t smoothGaussian5x5(const CPict *src, CPict *dst) {
     int16_t status = checkSource(src, dst, false);
     if (status != kOk) return status;
-    if ((status = VICopyCPictToCPict(src, dst)) != kOk) return status;
+    if ((status = makeTarget(src, dst)) != kOk) return status;
     const int32_t w = src->width;
     const int32_t h = src->height;
     const ptrdiff_t stride = src->cje;
+    for (int32_t y = 0; y < h; ++y) copiedBorder(src, dst, y, 2, w - 2);
     for (int32_t y = 2; y < h - 2; ++y) {
         unsigned char *out = dst->data + y * stride;
         for (int32_t x = 2; x < w - 2; ++x) {
@@ -119,7 +158,7 @@ int16_t smoothGaussian5x5RowSums(const CPict *src, CPict *dst) {
 
     Scratch ring(static_cast<size_t>(15 * rowBytes));
     if (!ring.data) return kNoMemory;
-    if ((status = VICopyCPictToCPict(src, dst)) != kOk) return status;
+    if ((status = makeTarget(src, dst)) != kOk) return status;
     uint16_t *weights[5][3];
     for (int r = 0; r < 5; ++r)
         for (int k = 0; k < 3; ++k) weights[r][k] = ring.data + (3 * r + k) * rowBytes;
@@ -130,6 +169,7 @@ int16_t smoothGaussian5x5RowSums(const CPict *src, CPict *dst) {
         uint16_t **row = weights[y];
         weighRow(src->data + y * stride, row[0], row[1], row[2], from, to, step);
     }
+    for (int32_t y = 0; y < h; ++y) copiedBorder(src, dst, y, from, to);
     for (int32_t y = 2; y < h - 2; ++y) {
         uint16_t **entering = weights[(y + 2) % 5];
         weighRow(src->data + (y + 2) * stride, entering[0], entering[1], entering[2], from, to,
