@@ -22,6 +22,11 @@
  *                                         cv::divide, a cv::LUT tone curve, unsharp mask by
  *                                         cv::GaussianBlur and cv::addWeighted
  *   EstimateQuality                       estimate_image_quality alone (no peer)
+ *   Smooth5x5 / OpenCvGaussian5x5         smoothGaussian5x5RowSums on a 1280 x 960 grey page,
+ *                                         cv::GaussianBlur 5 x 5 sigma 1
+ *   Max3x3 / OpenCvDilate                 maxFilter3x3 in place on that page, cv::dilate with a
+ *                                         3 x 3 rectangle
+ *   Min3x3 / OpenCvErode                  minFilter3x3, cv::erode
  *
  * The photo is card paper under light falling off to the right and toward the corners, with
  * lines of dark strokes (vqtest::makePaperPhoto). OpenCV runs with one thread. Each of our stages
@@ -32,6 +37,11 @@
  * of a direct evaluation of what they compute, inside the 1-pixel border that ours keeps; the
  * shading correction leaves the paper of every region white and the strokes dark. The unsharp
  * mask of the peer has no threshold: ours also looks up every difference in its table.
+ * The 5 x 5 smoothing equals its direct form and the peer lies within a level of the direct
+ * Gaussian of sigma 1 inside the two-pixel border; the 3 x 3 maximum and minimum equal the
+ * peers' inside the one-pixel border (ours keep the border, the peers' treat outside pixels as
+ * absent). The rank filters work in place, so each repetition filters the result of the last:
+ * the work per pixel is the same whatever the values.
  */
 #include <benchmark/benchmark.h>
 
@@ -45,8 +55,10 @@
 #include "bench_ratio.h"
 #include "blur_restoration.h"
 #include "camera_photos.h"
+#include "filter_operations.h"
 #include "photofix.h"
 #include "photofix_stages.h"
+#include "smooth_5x5.h"
 #include "spectrum_fft.h"
 #include "stage_images.h"
 
@@ -269,6 +281,68 @@ void EstimateQuality(benchmark::State &state) {
     }
 }
 
+// The 1280 x 960 grey page of the 5 x 5 and 3 x 3 filters: text lines on paper with a little
+// grain, so that neighbouring pixels differ.
+constexpr int32_t kPageWidth = 1280;
+constexpr int32_t kPageHeight = 960;
+
+const vqtest::Pict &greyPage() {
+    static const vqtest::Pict made = [] {
+        vqtest::Pict page = vqtest::makeTextBlobs(kPageWidth, kPageHeight, 200, 220, 40, 3);
+        vqtest::Random random(5);
+        for (int32_t y = 0; y < kPageHeight; ++y)
+            for (int32_t x = 0; x < kPageWidth; ++x)
+                page.row(y)[x] = static_cast<uint8_t>(
+                    std::clamp(page.row(y)[x] + random.below(21) - 10, 0, 255));
+        return page;
+    }();
+    return made;
+}
+
+void Smooth5x5(benchmark::State &state) {
+    const vqtest::Pict &src = greyPage();
+    if (!vqbench::checkOnce(state, "smooth5x5", [&]() -> std::string {
+            vqtest::Pict rows, direct;
+            const int16_t status = capture_common::smoothGaussian5x5RowSums(src.get(), rows.get());
+            if (status != 1 || capture_common::smoothGaussian5x5(src.get(), direct.get()) != 1)
+                return "the smoothing failed";
+            return vqtest::samePixels(rows, direct) ? "" : "the two forms differ";
+        }))
+        return;
+    for (auto _ : state) {
+        CPict out;
+        InitCPictInfo(&out);
+        if (capture_common::smoothGaussian5x5RowSums(src.get(), &out) != 1)
+            state.SkipWithError("failed");
+        benchmark::DoNotOptimize(out.data);
+        ClearCPictInfo(&out);
+    }
+}
+
+// A copy of the grey page for the in-place rank filters.
+vqtest::Pict pageCopy() {
+    vqtest::Pict copy;
+    VICopyCPictToCPict(greyPage().get(), copy.get());
+    return copy;
+}
+
+template <int16_t (*Filter)(CPict *)>
+void runRank(benchmark::State &state) {
+    vqtest::Pict work = pageCopy();
+    for (auto _ : state) {
+        if (Filter(work.get()) != 1) state.SkipWithError("failed");
+        benchmark::DoNotOptimize(work->data);
+    }
+}
+
+void Max3x3(benchmark::State &state) {
+    runRank<cap::maxFilter3x3>(state);
+}
+
+void Min3x3(benchmark::State &state) {
+    runRank<cap::minFilter3x3>(state);
+}
+
 #ifdef VQ_BENCH_OPENCV
 // The normalised 3 x 3 Gaussian of sigma, in doubles.
 void kernel3(double sigma, double k[3][3]) {
@@ -379,8 +453,8 @@ struct PipelinePeer {
     cv::Mat background, even, toned, blurred, lut;
     PipelinePeer() : lut(1, 256, CV_8U) {
         for (int i = 0; i < 256; ++i)
-            lut.at<uint8_t>(i) = static_cast<uint8_t>(std::lround(
-                255.0 * (0.5 - 0.5 * std::cos(M_PI * i / 255.0))));
+            lut.at<uint8_t>(i) =
+                static_cast<uint8_t>(std::lround(255.0 * (0.5 - 0.5 * std::cos(M_PI * i / 255.0))));
     }
     void operator()(const cv::Mat &s, cv::Mat &d) {
         cv::resize(s, background, {kWidth / 100, kHeight / 100}, 0, 0, cv::INTER_AREA);
@@ -399,6 +473,74 @@ void OpenCvPipeline(benchmark::State &state) {
         const cv::Scalar mean = cv::mean(r);
         return mean[0] > 180 ? "" : "the peer left the paper dark";
     });
+}
+
+void OpenCvGaussian5x5(benchmark::State &state) {
+    cv::setNumThreads(1);
+    const vqtest::Pict &page = greyPage();
+    const cv::Mat source = vqbench::greyMat(*page);
+    cv::Mat result;
+    if (!vqbench::checkOnce(state, "peer/smooth5x5", [&]() -> std::string {
+            cv::GaussianBlur(source, result, {5, 5}, 1.0);
+            double k[5][5], sum = 0.0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    sum += k[dy + 2][dx + 2] = std::exp(-(dx * dx + dy * dy) / 2.0);
+            int worst = 0;
+            for (int32_t y = 2; y + 2 < kPageHeight; ++y)
+                for (int32_t x = 2; x + 2 < kPageWidth; ++x) {
+                    double v = 0.0;
+                    for (int dy = -2; dy <= 2; ++dy)
+                        for (int dx = -2; dx <= 2; ++dx)
+                            v += k[dy + 2][dx + 2] * page.row(y + dy)[x + dx];
+                    worst = std::max(worst, std::abs(result.at<uint8_t>(y, x) -
+                                                     static_cast<int>(std::lround(v / sum))));
+                }
+            return worst <= 1 ? ""
+                              : "the peer differs from the Gaussian by " + std::to_string(worst);
+        }))
+        return;
+    for (auto _ : state) {
+        cv::GaussianBlur(source, result, {5, 5}, 1.0);
+        benchmark::DoNotOptimize(result.data);
+    }
+}
+
+// The peer's rank filter against ours inside the one-pixel border.
+template <int16_t (*Filter)(CPict *), class Peer>
+void runRankPeer(benchmark::State &state, const char *key, Peer peer) {
+    cv::setNumThreads(1);
+    const cv::Mat source = vqbench::greyMat(*greyPage());
+    const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
+    cv::Mat result;
+    if (!vqbench::checkOnce(state, key, [&]() -> std::string {
+            peer(source, result, square);
+            vqtest::Pict ours = pageCopy();
+            if (Filter(ours.get()) != 1) return "our filter failed";
+            for (int32_t y = 1; y + 1 < kPageHeight; ++y)
+                for (int32_t x = 1; x + 1 < kPageWidth; ++x)
+                    if (ours.row(y)[x] != result.at<uint8_t>(y, x))
+                        return "ours and the peer differ at " + std::to_string(x) + "," +
+                               std::to_string(y);
+            return "";
+        }))
+        return;
+    for (auto _ : state) {
+        peer(source, result, square);
+        benchmark::DoNotOptimize(result.data);
+    }
+}
+
+void OpenCvDilate(benchmark::State &state) {
+    runRankPeer<cap::maxFilter3x3>(
+        state, "peer/dilate",
+        [](const cv::Mat &s, cv::Mat &d, const cv::Mat &k) { cv::dilate(s, d, k); });
+}
+
+void OpenCvErode(benchmark::State &state) {
+    runRankPeer<cap::minFilter3x3>(
+        state, "peer/erode",
+        [](const cv::Mat &s, cv::Mat &d, const cv::Mat &k) { cv::erode(s, d, k); });
 }
 
 void OpenCvFilter2D(benchmark::State &state) {
@@ -426,7 +568,13 @@ BENCHMARK(MotionFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(RestoreBlur)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PipelineMode1)->Unit(benchmark::kMillisecond);
 BENCHMARK(EstimateQuality)->Unit(benchmark::kMillisecond);
+BENCHMARK(Smooth5x5)->Unit(benchmark::kMillisecond);
+BENCHMARK(Max3x3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Min3x3)->Unit(benchmark::kMillisecond);
 #ifdef VQ_BENCH_OPENCV
+BENCHMARK(OpenCvGaussian5x5)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenCvDilate)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenCvErode)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvPipeline)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvGaussianBlur)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvUnsharp)->Unit(benchmark::kMillisecond);
@@ -454,6 +602,14 @@ int main(int argc, char **argv) {
                         "OpenCvPipeline",
                         "goal: at most 1.5; ours does more than the peer: block statistics by "
                         "histogram, edge weights, a level pass, and the conversions in and out");
+    reporter.printRatio(
+        "smoothGaussian5x5RowSums / OpenCV GaussianBlur 5 x 5 (1280 x 960 grey)", "Smooth5x5",
+        "OpenCvGaussian5x5",
+        "goal: at most 1.5; ours also makes its new target with a copy of the page");
+    reporter.printRatio("maxFilter3x3 / OpenCV dilate 3 x 3 (1280 x 960 grey)", "Max3x3",
+                        "OpenCvDilate", "goal: at most 1.5");
+    reporter.printRatio("minFilter3x3 / OpenCV erode 3 x 3 (1280 x 960 grey)", "Min3x3",
+                        "OpenCvErode", "goal: at most 1.5");
     const double estimate = reporter.median("EstimateQuality");
     if (estimate > 0)
         std::printf("estimate_image_quality on the 4000 x 3000 photo: %.2f ms\n", estimate * 1e3);

@@ -2,7 +2,7 @@
  * filters_internal.h: the library-internal pieces of the tone curves, colour models, colour
  * adjustments and filters, shared between their sources and reached by the tests.
  *
- *   Tone tables         vi::applyToneTable, vi::applyTonePalette
+ *   Tone tables         vi::applyTonePalette (the pixel form, applyToneTable, is exported)
  *   Colour models       vi::convertRgbToYcc, vi::convertYccToRgb, vi::hueToRgbComponent
  *   Histograms          vi::calcPaletteLumaHistogram, vi::calcRgbLumaHistogram
  *   Contrast stretch    vi::makeContrastStretchTable
@@ -20,9 +20,6 @@
 
 namespace vi {
 
-// Each of the first width (8 bits) or 3 x width (24 bits) bytes of every row becomes the
-// table entry of its value, truncated. 1, or -131 for other depths.
-int16_t applyToneTable(CPict *pict, const double table[256]);
 // Each palette entry's components become their truncated table entries (indexed by the low
 // byte). count 0 means 16 entries at depth 4 and 256 at depth 8 (-131 at other depths); a
 // negative count changes nothing. 1 or -131.

@@ -1,7 +1,7 @@
 /*
  * tone_curves.cpp: 256-entry tone tables applied to pixels or to a palette.
  *
- *   Tables             vi::applyToneTable, vi::applyTonePalette
+ *   Tables             applyToneTable, vi::applyTonePalette
  *   Gamma              VIGammaCorrection, VIAutoGammaCorrection
  */
 #include <array>
@@ -23,14 +23,24 @@ int16_t applyTone(CPict *pict, const double table[256]) {
     if (vi::hasPalette(pict)) {
         return vi::applyTonePalette(pict->depth, pict->palnum, pict->palette, table);
     }
-    return vi::applyToneTable(pict, table);
+    return applyToneTable(pict, table);
 }
 
 }  // namespace
 
-namespace vi {
-
+/*
+ * applyToneTable
+ *   in/out: pict, an 8-bit or 24-bit record whose pixels change in place
+ *   in:     table, 256 entries
+ *   Return: 1; the status of CheckCPictParameter; -132 no table; -131 another depth
+ * Notes:
+ *   1. Each of the first width (8 bits) or 3 x width (24 bits) bytes of every row becomes the
+ *      table entry of its value, truncated; a palette is not used.
+ */
 int16_t applyToneTable(CPict *pict, const double table[256]) {
+    const int16_t status = CheckCPictParameter(pict);
+    if (status != VI_OK) return status;
+    if (table == nullptr) return VI_ERR_PARAM;
     size_t bytes;
     if (pict->depth == 8) {
         bytes = static_cast<size_t>(pict->width);
@@ -47,6 +57,8 @@ int16_t applyToneTable(CPict *pict, const double table[256]) {
     }
     return VI_OK;
 }
+
+namespace vi {
 
 int16_t applyTonePalette(int16_t depth, int16_t count, PaletteEntry *palette,
                          const double table[256]) {

@@ -1,11 +1,13 @@
 /*
- * camera_photos.cpp: camera photos of card paper and direct evaluations of the enhancement
- * filters.
+ * camera_photos.cpp: camera photos of card paper and of whole cards, scanned cards, and direct
+ * evaluations of the enhancement filters.
  */
 #include "camera_photos.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "page_composer.h"
 
 namespace vqtest {
 
@@ -257,6 +259,196 @@ bool samePixels(const Pict &a, const Pict &b) {
     for (int32_t y = 0; y < a->height; ++y)
         if (!std::equal(a.row(y), a.row(y) + bytes, b.row(y))) return false;
     return true;
+}
+
+namespace {
+
+// A 3 x 3 matrix, row-major.
+struct Mat3 {
+    double m[9];
+    Mat3 operator*(const Mat3 &o) const {
+        Mat3 r{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 3; ++k) r.m[3 * i + j] += m[3 * i + k] * o.m[3 * k + j];
+        return r;
+    }
+    void apply(double x, double y, double *u, double *v) const {
+        const double d = m[6] * x + m[7] * y + m[8];
+        *u = (m[0] * x + m[1] * y + m[2]) / d;
+        *v = (m[3] * x + m[4] * y + m[5]) / d;
+    }
+    Mat3 inverse() const {
+        const double *a = m;
+        Mat3 r{{a[4] * a[8] - a[5] * a[7], a[2] * a[7] - a[1] * a[8], a[1] * a[5] - a[2] * a[4],
+                a[5] * a[6] - a[3] * a[8], a[0] * a[8] - a[2] * a[6], a[2] * a[3] - a[0] * a[5],
+                a[3] * a[7] - a[4] * a[6], a[1] * a[6] - a[0] * a[7], a[0] * a[4] - a[1] * a[3]}};
+        const double det = a[0] * r.m[0] + a[1] * r.m[3] + a[2] * r.m[6];
+        for (double &e : r.m) e /= det;
+        return r;
+    }
+};
+
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+// The face of a text card: paper, ink of the composer's glyph rows and frame.
+Pict textFace(int32_t width, int32_t height, int16_t dpi, CameraCardPhoto &photo) {
+    PageComposer composer(width, height, dpi);
+    const int32_t inset = composer.mm(1);
+    const int32_t stroke = std::max(2, composer.mm(0.3));
+    photo.frame = composer.outline(inset, inset, width - 2 * inset, height - 2 * inset, stroke);
+    const int32_t glyphH = composer.mm(4), glyphW = composer.mm(2.6), pitch = composer.mm(3.4);
+    const int32_t rowStep = composer.mm(9);
+    const char *texts[] = {"HELT 0123 AEFX", "4567 TIL 89", "FILE 2468 HEX", "7531 AXLE"};
+    for (int r = 0; r < 4; ++r) {
+        const std::vector<PageBox> glyphs =
+            composer.row(texts[r], composer.mm(8), composer.mm(8) + r * rowStep, glyphW, glyphH,
+                         pitch, std::max(2, composer.mm(0.5)));
+        PageBox box = glyphs.front();
+        for (const PageBox &g : glyphs) {
+            box.left = std::min(box.left, g.left);
+            box.top = std::min(box.top, g.top);
+            box.right = std::max(box.right, g.right);
+            box.bottom = std::max(box.bottom, g.bottom);
+        }
+        photo.rows.push_back(box);
+    }
+    const Pict bits = composer.render();
+    return colourImage(width, height, [&](int32_t x, int32_t y, int c) {
+        const bool ink = (bits.row(y)[x >> 3] & (0x80 >> (x & 7))) != 0;
+        static constexpr uint8_t kPaper[3] = {246, 244, 238}, kInk[3] = {28, 30, 42};
+        return ink ? kInk[c] : kPaper[c];
+    });
+}
+
+uint8_t backdropAt(Backdrop backdrop, int32_t x, int32_t y, int c, uint8_t grain) {
+    switch (backdrop) {
+        case Backdrop::Dark:
+            return static_cast<uint8_t>(36 + c * 3 + grain % 8);
+        case Backdrop::Light:
+            return static_cast<uint8_t>(196 + c * 2 + grain % 8);
+        case Backdrop::Textured:
+            break;
+    }
+    const int stripe = ((x + y) / 23) % 2 == 0 ? 70 : 110;
+    return static_cast<uint8_t>(stripe + c * 6 + grain % 24);
+}
+
+}  // namespace
+
+CameraCardPhoto makeCardPhoto(const CameraView &view) {
+    CameraCardPhoto photo;
+    const int32_t W = view.width, H = view.height;
+    const auto k = std::max<int32_t>(1, static_cast<int32_t>(std::lround(view.cardShare * W / 91)));
+    photo.faceWidth = 91 * k + 1;
+    photo.faceHeight = 55 * k + 1;
+    const auto dpi = static_cast<int16_t>(std::lround((photo.faceWidth - 1) / (91 / 25.4)));
+    const Pict face = view.face == CardFace::Colour
+                          ? makeColorCard(photo.faceWidth, photo.faceHeight, dpi,
+                                          static_cast<uint32_t>(view.seed))
+                          : textFace(photo.faceWidth, photo.faceHeight, dpi, photo);
+
+    // Face pixel -> centred card plane -> rotated and moved away -> projected.
+    const double f = W, cx = W / 2, cy = H / 2;
+    const double distance = f * (photo.faceWidth - 1) / (view.cardShare * W);
+    const double ax = view.tiltX * kRadiansPerDegree, ay = view.tiltY * kRadiansPerDegree,
+                 az = view.turn * kRadiansPerDegree;
+    const Mat3 rx{{1, 0, 0, 0, std::cos(ax), -std::sin(ax), 0, std::sin(ax), std::cos(ax)}};
+    const Mat3 ry{{std::cos(ay), 0, std::sin(ay), 0, 1, 0, -std::sin(ay), 0, std::cos(ay)}};
+    const Mat3 rz{{std::cos(az), -std::sin(az), 0, std::sin(az), std::cos(az), 0, 0, 0, 1}};
+    const Mat3 r = rz * rx * ry;
+    const Mat3 pose{{r.m[0], r.m[1], 0, r.m[3], r.m[4], 0, r.m[6], r.m[7], distance}};
+    const Mat3 camera{{f, 0, cx, 0, f, cy, 0, 0, 1}};
+    const Mat3 centre{{1, 0, -(photo.faceWidth - 1) / 2.0, 0, 1, -(photo.faceHeight - 1) / 2.0,
+                       0, 0, 1}};
+    const Mat3 toPhoto = camera * pose * centre;
+    const Mat3 toFace = toPhoto.inverse();
+    const double fx[4] = {0, photo.faceWidth - 1.0, photo.faceWidth - 1.0, 0};
+    const double fy[4] = {0, 0, photo.faceHeight - 1.0, photo.faceHeight - 1.0};
+    for (int c = 0; c < 4; ++c) toPhoto.apply(fx[c], fy[c], &photo.X[c], &photo.Y[c]);
+
+    const double sEnd = photo.faceWidth - 1.0, tEnd = photo.faceHeight - 1.0;
+    Pict colour = makeImage(W, H, 24);
+    for (int32_t y = 0; y < H; ++y) {
+        unsigned char *out = colour.row(y);
+        for (int32_t x = 0; x < W; ++x, out += 3) {
+            double s, t;
+            toFace.apply(x, y, &s, &t);
+            if (!(s >= 0 && s <= sEnd && t >= 0 && t <= tEnd)) {
+                // A grain of the pixel's own, the same for every seed and call.
+                const auto grain = static_cast<uint8_t>(
+                    (static_cast<uint32_t>(x) * 2654435761U ^ static_cast<uint32_t>(y) * 40503U ^
+                     static_cast<uint32_t>(view.seed) * 97U) >> 11);
+                for (int c = 0; c < 3; ++c) out[c] = backdropAt(view.backdrop, x, y, c, grain);
+                continue;
+            }
+            const auto i = std::min(static_cast<int32_t>(s), photo.faceWidth - 2);
+            const auto j = std::min(static_cast<int32_t>(t), photo.faceHeight - 2);
+            const double gx = s - i, gy = t - j;
+            const unsigned char *p = face.row(j) + 3 * i;
+            const unsigned char *q = face.row(j + 1) + 3 * i;
+            for (int c = 0; c < 3; ++c) {
+                const double top = p[c] * (1 - gx) + p[3 + c] * gx;
+                const double bottom = q[c] * (1 - gx) + q[3 + c] * gx;
+                out[c] = static_cast<uint8_t>(std::lround(top * (1 - gy) + bottom * gy));
+            }
+        }
+    }
+    if (view.blurSigma > 0) {
+        Pict blurred;
+        if (VIBlurFilter(colour.get(), blurred.get(), std::ceil(3 * view.blurSigma),
+                         view.blurSigma) == VI_OK) {
+            colour = std::move(blurred);
+        }
+    }
+    if (view.noise > 0) colour = addGaussianNoise(colour, view.noise, view.seed + 1);
+    photo.image = inForm(colour, view.form);
+    return photo;
+}
+
+Pict makeScannedCard(int32_t width, int32_t height, const ScanBands &bands, ScanForm form,
+                     int32_t mixedRows, int32_t mixedFrom, uint64_t seed) {
+    Random random(seed);
+    const auto level = [&](int32_t x, int32_t y) -> uint8_t {
+        const bool band = y < bands.top || y >= height - bands.bottom || x < bands.left ||
+                          x >= width - bands.right;
+        const bool mixed = y >= mixedFrom && y < mixedFrom + mixedRows;
+        if (mixed) return x < width * 35 / 100 ? 20 : 225;
+        if (band) return static_cast<uint8_t>(16 + random.below(9));
+        // Text bars: short mid-grey strokes in the middle of the card.
+        const bool bar = (y / 6) % 4 == 1 && (x / 10) % 3 == 0 && x > width / 4 &&
+                         x < width * 3 / 4 && y > height / 4 && y < height * 3 / 4;
+        return static_cast<uint8_t>((bar ? 120 : 220) + random.below(9));
+    };
+    const Pict grey = makeGray(width, height, level);
+    switch (form) {
+        case ScanForm::Grey:
+            return makeGray(width, height, [&](int32_t x, int32_t y) { return grey.row(y)[x]; });
+        case ScanForm::Palette: {
+            Pict indexed =
+                makeGray(width, height, [&](int32_t x, int32_t y) { return grey.row(y)[x]; });
+            std::vector<PaletteEntry> ramp(256);
+            for (int i = 0; i < 256; ++i) {
+                const auto v = static_cast<int16_t>(i);
+                ramp[i] = {v, v, v};
+            }
+            setPalette(*indexed, ramp);
+            return indexed;
+        }
+        case ScanForm::Colour:
+            return colourImage(width, height, [&](int32_t x, int32_t y, int c) {
+                return static_cast<uint8_t>(std::min(255, grey.row(y)[x] + 2 * c));
+            });
+        case ScanForm::Bits:
+            break;
+    }
+    Pict bits = makeImage(width, height, 1);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            if (grey.row(y)[x] < 100) bits.row(y)[x >> 3] |= static_cast<unsigned char>(0x80 >> (x & 7));
+        }
+    }
+    return bits;
 }
 
 }  // namespace vqtest

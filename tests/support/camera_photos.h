@@ -10,6 +10,8 @@
  *   Grey windows           uniformWindow, stripeWindow
  *   Direct evaluations     directSharpen, directSmooth
  *   Comparison             samePixels
+ *   Cards seen by a camera CardFace, Backdrop, CameraView, CameraCardPhoto, makeCardPhoto
+ *   Scanned cards          ScanForm, ScanBands, makeScannedCard
  *
  * Every maker is deterministic: the same arguments (and seed) give the same pixels. A photo is
  * made in colour and then put in the asked form: 8-bit grey (the luminance), 8-bit palette (the
@@ -119,6 +121,60 @@ Pict directSmooth(const Pict &src, double sigma);
 
 // Same size, depth and pixels (the row padding aside).
 bool samePixels(const Pict &a, const Pict &b);
+
+// The face of a card: makeColorCard, or a white card with rows of stroke glyphs of the page
+// composer and a frame line 1 mm inside its edge.
+enum class CardFace { Colour, Text };
+// What the card lies on: dark (level about 40), light (about 200) or a textured table (seeded
+// grain over diagonal stripes).
+enum class Backdrop { Dark, Light, Textured };
+
+// A card photographed by a pinhole camera whose principal point is the photo's centre, focal
+// length the photo's width: the card, at the distance where it spans cardShare of the width
+// when seen straight on, is tilted about the horizontal axis by tiltX degrees and about the
+// vertical axis by tiltY (each up to 30) and turned in its plane by turn degrees.
+struct CameraView {
+    int32_t width = 1280, height = 960;
+    double tiltX = 0, tiltY = 0, turn = 0;
+    double cardShare = 0.55;
+    CardFace face = CardFace::Text;
+    Backdrop backdrop = Backdrop::Dark;
+    double blurSigma = 0;  // a Gaussian blur of the photo (VIBlurFilter), 0 none
+    double noise = 0;      // Gaussian noise of this sigma on every byte, 0 none
+    uint64_t seed = 1;
+    PhotoForm form = PhotoForm::Colour;
+};
+
+// The photo and what is known of it: the card's true corners (top left, top right, bottom
+// right, bottom left) in doubles; the face's size, whose corner-to-corner extent
+// (faceWidth - 1) : (faceHeight - 1) is exactly 91 : 55; on a text face the rectangles of its
+// glyph rows and of its frame line, in face pixels.
+struct CameraCardPhoto {
+    Pict image;
+    double X[4], Y[4];
+    int32_t faceWidth = 0, faceHeight = 0;
+    std::vector<PageBox> rows;
+    PageBox frame{};
+};
+
+// The face is mapped into the photo by the camera's homography, sampled bilinearly, over the
+// backdrop; then blurred, given noise and put in the asked form.
+CameraCardPhoto makeCardPhoto(const CameraView &view);
+
+// A scanned card in one of the scanner's forms: 1-bit (a set bit dark), 8-bit grey, 8-bit
+// with a grey-ramp palette, 24-bit.
+enum class ScanForm { Bits, Grey, Palette, Colour };
+
+// Dark bands of these widths (pixels) on the four sides.
+struct ScanBands {
+    int32_t top = 0, bottom = 0, left = 0, right = 0;
+};
+
+// Light paper (about 225, with grain and a few mid-grey text bars, no row or column more than
+// a tenth covered) inside dark bands (about 20). mixedRows rows from row mixedFrom are mixed:
+// their first 35 % dark, the rest paper.
+Pict makeScannedCard(int32_t width, int32_t height, const ScanBands &bands, ScanForm form,
+                     int32_t mixedRows = 0, int32_t mixedFrom = 0, uint64_t seed = 1);
 
 }  // namespace vqtest
 

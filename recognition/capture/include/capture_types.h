@@ -2,9 +2,12 @@
  * capture_types.h: the types the camera capture libraries share.
  *
  *   CancelCallback   progress report and cancel request of a running operation
+ *   CornerQuad       the four corners of a card in a photo
  */
 #ifndef CAPTURE_TYPES_H
 #define CAPTURE_TYPES_H
+
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -18,6 +21,13 @@ extern "C" {
  * only the low 16 bits of the answer.
  */
 typedef int (*CancelCallback)(int phase, int position, int height, int width, unsigned char *row);
+
+/* The corners of a card in image pixels: index 0 top left, 1 top right, 2 bottom right, 3 bottom
+ * left. */
+typedef struct CornerQuad {
+    int32_t x[4];
+    int32_t y[4];
+} CornerQuad;
 
 #ifdef __cplusplus
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "blur_restoration.h"
+#include "operation_entries.h"
 #include "photofix.h"
 #include "photofix_stages.h"
 #include "photofix_state.h"
@@ -93,7 +94,7 @@ int16_t smooth(const CPict *in, CPict *out) {
 }
 
 int16_t restore(const CPict *in, CPict *out) {
-    const int16_t status = restoreBlur(in, out, 3.0, 0.3);
+    const int16_t status = restoreBlurStandard(in, out);
     return status == PF_RESTORE_OK ? int16_t{PF_OK} : status;
 }
 

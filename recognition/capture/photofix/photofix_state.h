@@ -15,7 +15,8 @@ namespace cap {
 enum ProgressPhase {
     kPhaseTone = 3,     // contrast stretch and level stage
     kPhaseShading = 4,  // shading correction and tone curve
-    kPhaseSharpen = 5   // thresholded unsharp mask
+    kPhaseSharpen = 5,  // thresholded unsharp mask
+    kPhaseColour = 6    // colour balances
 };
 
 struct PhotofixState {

@@ -101,15 +101,16 @@ void fillBilinearTile(CPict *tile, const uint8_t *topLeft, const uint8_t *topRig
                       const uint8_t *bottomLeft, const uint8_t *bottomRight) {
     const int32_t n = tile->width;
     const int32_t k = tile->height;
+    const int channels = tile->depth / 8;
     for (int32_t i = 0; i < k; ++i) {
         unsigned char *out = tile->data + static_cast<long>(i) * tile->cje;
-        for (int c = 0; c < 3; ++c) {
+        for (int c = 0; c < channels; ++c) {
             const double a = topLeft[c] + static_cast<double>(bottomLeft[c] - topLeft[c]) * i / k;
             const double b =
                 topRight[c] + static_cast<double>(bottomRight[c] - topRight[c]) * i / k;
             for (int32_t j = 0; j < n; ++j) {
                 const int v = static_cast<int>(a + 0.5 + (b - a) * (j + 1) / n);
-                out[3 * j + c] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+                out[channels * j + c] = static_cast<uint8_t>(std::clamp(v, 0, 255));
             }
         }
     }
@@ -126,7 +127,7 @@ int16_t allocateGrey(const CPict *src, CPict *dst) {
 }
 
 const uint8_t *cellColour(const CPict *blocks, int32_t r, int32_t c) {
-    return blocks->data + static_cast<long>(r) * blocks->cje + 3 * c;
+    return blocks->data + static_cast<long>(r) * blocks->cje + blocks->depth / 8 * c;
 }
 
 int16_t pasteTile(CPict *background, CPict *tile, int32_t x, int32_t y, const uint8_t *tl,
@@ -142,13 +143,14 @@ int16_t interpolateBackground(CPict *background, const CPict *blockImage, int32_
                               int32_t blockHeight, int variant) {
     const int32_t rows = blockImage->height;
     const int32_t columns = blockImage->width;
+    const int16_t depth = blockImage->depth;
     const int32_t h = background->height;
     const int32_t lastX = (columns - 1) * blockWidth;
     const int32_t lastY = (rows - 1) * blockHeight;
     int16_t status = PF_OK;
     if (rows > 1 && columns > 1) {
         WorkImage tile;
-        if ((status = tile.allocate(blockWidth, blockHeight, 24)) != PF_OK) return status;
+        if ((status = tile.allocate(blockWidth, blockHeight, depth)) != PF_OK) return status;
         for (int32_t r = 0; r + 1 < rows; ++r) {
             for (int32_t c = 0; c + 1 < columns; ++c) {
                 status = pasteTile(background, &tile.pict, c * blockWidth, r * blockHeight,
@@ -170,7 +172,7 @@ int16_t interpolateBackground(CPict *background, const CPict *blockImage, int32_
     const int32_t marginHeight = h - lastY + 1;
     if (marginWidth > 0 && rows > 1) {
         WorkImage tile;
-        if ((status = tile.allocate(marginWidth, blockHeight, 24)) != PF_OK) return status;
+        if ((status = tile.allocate(marginWidth, blockHeight, depth)) != PF_OK) return status;
         for (int32_t r = 0; r + 1 < rows; ++r) {
             const uint8_t *top = cellColour(blockImage, r, columns - 1);
             const uint8_t *bottom = cellColour(blockImage, r + 1, columns - 1);
@@ -181,7 +183,7 @@ int16_t interpolateBackground(CPict *background, const CPict *blockImage, int32_
     }
     if (marginHeight > 0 && columns > 1) {
         WorkImage tile;
-        if ((status = tile.allocate(blockWidth, marginHeight, 24)) != PF_OK) return status;
+        if ((status = tile.allocate(blockWidth, marginHeight, depth)) != PF_OK) return status;
         for (int32_t c = 0; c + 1 < columns; ++c) {
             const uint8_t *left = cellColour(blockImage, rows - 1, c);
             const uint8_t *right = cellColour(blockImage, rows - 1, c + 1);
@@ -192,7 +194,7 @@ int16_t interpolateBackground(CPict *background, const CPict *blockImage, int32_
     }
     if (marginWidth > 0 && marginHeight > 0) {
         WorkImage tile;
-        if ((status = tile.allocate(marginWidth, marginHeight, 24)) != PF_OK) return status;
+        if ((status = tile.allocate(marginWidth, marginHeight, depth)) != PF_OK) return status;
         const uint8_t *corner = cellColour(blockImage, rows - 1, columns - 1);
         status = pasteTile(background, &tile.pict, lastX, lastY, corner, corner, corner, corner);
     }

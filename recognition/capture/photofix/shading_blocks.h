@@ -66,14 +66,16 @@ void estimateBlockBackground(const CPict *image, ShadingBlock *block, int32_t ar
 // or 40000 passes have run.
 void fillEmptyBlocks(ShadingBlock **grid, int32_t rows, int32_t columns);
 
-// Fills a 24-bit tile bilinearly from four corner colours (R, G, B each): the first row starts
+// Fills a 24-bit tile bilinearly from four corner colours (R, G, B each), or an 8-bit tile from
+// four corner levels (one byte each): the first row starts
 // from the top corners, the last pixel of each row reaches the row's right value and the last
 // row stops one step short of the bottom corners.
 void fillBilinearTile(CPict *tile, const uint8_t *topLeft, const uint8_t *topRight,
                       const uint8_t *bottomLeft, const uint8_t *bottomRight);
 
 // Spreads the block colour image (one pixel per grid cell, standing for the cell's top-left
-// corner) over background, an allocated 24-bit image of the photo's size: bilinear tiles
+// corner) over background, an allocated image of the photo's size and the block image's depth
+// (24 bits, or 8 for one channel): bilinear tiles
 // between the corners of neighbouring cells, then the right and bottom margins and the
 // bottom-right corner, which repeat the last column's and row's colours. Reports phase 4 after
 // each row of inner tiles. Return: 1, -111, -141, or the paste's status.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "capture_helpers.h"
+#include "channel_fills.h"
 #include "engine_common.h"
 #include "photofix.h"
 #include "photofix_stages.h"
@@ -107,7 +108,8 @@ int traceContour(const CPict *grey, VIPoint start, int threshold, int32_t maximu
     const unsigned char *pixels = grey->data;
     const int32_t stride = grey->cje;
     auto dark = [&](int32_t x, int32_t y) {
-        return x >= 0 && y >= 0 && x < W && y < H && pixels[static_cast<size_t>(y) * stride + x] < threshold;
+        return x >= 0 && y >= 0 && x < W && y < H &&
+               pixels[static_cast<size_t>(y) * stride + x] < threshold;
     };
     VIPoint first{-1, -1};
     for (int32_t y = std::max<int32_t>(0, start.y); y < H && first.x < 0; ++y) {
@@ -151,8 +153,7 @@ int traceContour(const CPict *grey, VIPoint start, int threshold, int32_t maximu
         if (steps == 1) {
             second = at;
             if (at.x == first.x && at.y == first.y) break;
-        } else if ((at.x == first.x && at.y == first.y) ||
-                   (at.x == second.x && at.y == second.y)) {
+        } else if ((at.x == first.x && at.y == first.y) || (at.x == second.x && at.y == second.y)) {
             break;
         }
     }
@@ -161,33 +162,7 @@ int traceContour(const CPict *grey, VIPoint start, int threshold, int32_t maximu
 }
 
 int fillEightConnected(CPict *image, int32_t x, int32_t y, uint8_t value) {
-    const int32_t W = image->width, H = image->height;
-    if (W <= 0 || H <= 0 || y < 0 || y >= H) return 1;
-    x = std::clamp<int32_t>(x, 0, W - 1);
-    const int32_t stride = image->cje;
-    unsigned char *pixels = image->data;
-    const int match = pixels[static_cast<size_t>(y) * stride + x];
-    if (match == value) return 1;
-    engine_common::SpanQueue queue;
-    if (!queue.push({x, x, y, y})) return PF_NO_MEMORY;
-    while (!queue.empty()) {
-        const engine_common::FillSpan span = queue.pop();
-        unsigned char *line = pixels + static_cast<size_t>(span.row) * stride;
-        // A pending span lies inside one run of match; a run is always filled whole.
-        if (line[span.left] != match) continue;
-        int32_t left = span.left, right = span.right;
-        while (left > 0 && line[left - 1] == match) --left;
-        while (right < W - 1 && line[right + 1] == match) ++right;
-        std::fill(line + left, line + right + 1, value);
-        // Diagonal neighbours join: the adjacent rows are searched one pixel beyond the span.
-        const int32_t from = std::max<int32_t>(0, left - 1), to = std::min<int32_t>(W - 1, right + 1);
-        for (const int32_t next : {span.row - 1, span.row + 1}) {
-            if (next < 0 || next >= H) continue;
-            engine_common::fillSpanScan(queue, pixels, from, to, next, span.row, match, stride);
-        }
-        if (queue.failed()) return PF_NO_MEMORY;
-    }
-    return 1;
+    return fillPixelBytes(image, x, y, {1, 0, 1, {}}, &value);
 }
 
 int countContourTurns(const CPict *image, ContourTurnCounts *counts) {
@@ -213,8 +188,7 @@ int countContourTurns(const CPict *image, ContourTurnCounts *counts) {
     WorkBuffer<uint8_t> directions(room);
     WorkBuffer<int16_t> turns(room);
     if (!points.data || !directions.data || !turns.data) return PF_NO_MEMORY;
-    ContourBuffers buffers{points.data, directions.data, turns.data,
-                           static_cast<int32_t>(room)};
+    ContourBuffers buffers{points.data, directions.data, turns.data, static_cast<int32_t>(room)};
 
     VIPoint start{0, 0};
     int32_t length = 0;
@@ -225,11 +199,24 @@ int countContourTurns(const CPict *image, ContourTurnCounts *counts) {
             counts->totalLength += length;
             for (int32_t i = 0; i < length - 1; ++i) {
                 switch (buffers.turns[i]) {
-                case 180: ++counts->straight; break;
-                case 135: case 225: ++counts->turns135; break;
-                case 90: case 270: ++counts->turns90; break;
-                case 45: case 315: ++counts->turns45; break;
-                default: ++counts->reversals; break;
+                    case 180:
+                        ++counts->straight;
+                        break;
+                    case 135:
+                    case 225:
+                        ++counts->turns135;
+                        break;
+                    case 90:
+                    case 270:
+                        ++counts->turns90;
+                        break;
+                    case 45:
+                    case 315:
+                        ++counts->turns45;
+                        break;
+                    default:
+                        ++counts->reversals;
+                        break;
                 }
             }
         }
@@ -244,8 +231,8 @@ int countContourTurns(const CPict *image, ContourTurnCounts *counts) {
 
 double contourTurnIndex(const ContourTurnCounts &c) {
     if (c.totalLength == 0) return 0;
-    const double weighted = 1.0 * c.straight + 2.0 * c.turns135 + 3.0 * c.turns90 +
-                            4.0 * c.turns45 + 5.0 * c.reversals;
+    const double weighted =
+        1.0 * c.straight + 2.0 * c.turns135 + 3.0 * c.turns90 + 4.0 * c.turns45 + 5.0 * c.reversals;
     return weighted / static_cast<double>(c.totalLength);
 }
 

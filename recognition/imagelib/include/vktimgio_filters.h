@@ -11,6 +11,7 @@
  *   Edge-keeping filters  VIMedianFilter, VIEdgePreservingSmoothingFilter
  *   Line noise            VIEraseLineNoise
  *   Histogram             calcNormalizedHistogram
+ *   Tone table            applyToneTable
  *
  * The filters and adjustments write into a target record the caller has initialised
  * (InitCPictInfo) or cleared: they set its size, depth, resolutions and palette and give it a
@@ -85,6 +86,10 @@ VKTIMGIO_API int16_t VIEraseLineNoise(CPict *pict);
 
 /* Shares of the width x height pixels of an 8-bit image at each level. Return: 1, -132. */
 VKTIMGIO_API int16_t calcNormalizedHistogram(const CPict *pict, double histogram[256]);
+
+/* Each pixel byte of an 8-bit or 24-bit image becomes its table entry, truncated, in place (a
+ * palette is not used). Return: 1; -132 a bad record or no table; -131 another depth. */
+VKTIMGIO_API int16_t applyToneTable(CPict *pict, const double table[256]);
 
 #ifdef __cplusplus
 }
