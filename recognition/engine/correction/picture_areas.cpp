@@ -130,7 +130,9 @@ void absorptionPass(FLD *list, const LineSize &size, bool firstPass) {
 
 // Whether the region classifier calls a line's rectangle a picture (a failure: not).
 bool classifiedAsPicture(ImageInfo *image, const LINE_FLD *line) {
-    if (image == nullptr || image->pict[0].data == nullptr) return false;
+    if (image == nullptr || image->pict[0].data == nullptr || image->pict[0].depth != 1) {
+        return false;
+    }
     uint16_t regionClass = 0;
     double score1 = 0.0, score2 = 0.0;
     if (classifyRegionType(&regionClass, &image->pict[0], line->box, &score1, &score2) != 1) {

@@ -3,6 +3,7 @@
 // them turned into a picture.
 #include <string>
 
+#include "bit_images.h"
 #include "correction_kit.h"
 #include "enomen_post_steps.h"
 
@@ -144,6 +145,28 @@ TEST_F(PictureAreas, OneOversizedCharacterFirstEndsTheFieldsExamination) {
     EXPECT_EQ(resolvePictureFlds(alone->fields(), nullptr, 1), 1);
     EXPECT_EQ(kindByte(recgAt(alone->fields(), 18)), 'G');
     EXPECT_EQ(fieldAt(alone->fields(), 9)->mode.areaType, 101);
+}
+
+TEST_F(PictureAreas, LineMostlyOneGlyphAsksTheRegionClassifier) {
+    // One glyph of 75 % of its line: the page under the line decides. Solid ink is a picture;
+    // a white page is not, and nothing else makes the line a picture.
+    const std::string field =
+        "field 2000 1000 2199 1099 dir=h\nline 2000 1000 2199 1099\n"
+        "char 2000 1000 2149 1099 山:500 kind=7\nchar 2170 1060 2199 1099 ａ:500 kind=7\n";
+    for (const bool ink : {true, false}) {
+        SCOPED_TRACE(ink);
+        vqtest::Pict bits = vqtest::makeBits(4000, 2000);
+        if (ink) vqtest::fillBits(*bits, 2000, 1000, 2199, 1099);
+        ImageInfo page{};
+        page.pict[0] = *bits;
+        auto described = card(bodyText() + field);
+        EXPECT_EQ(resolvePictureFlds(described->fields(), &page, 1), 1);
+        page.pict[0].data = nullptr;
+        const char kind = ink ? 'G' : '7';
+        EXPECT_EQ(kindByte(recgAt(described->fields(), 18)), kind);
+        EXPECT_EQ(kindByte(recgAt(described->fields(), 19)), kind);
+        EXPECT_EQ(fieldAt(described->fields(), 9)->mode.areaType, ink ? 101 : 100);
+    }
 }
 
 }  // namespace
