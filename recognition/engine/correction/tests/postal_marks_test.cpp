@@ -65,7 +65,7 @@ const char *const kVerticalCard =
     "char 900 200 939 239 東:100 kind=7\n"
     "char 900 250 939 289 京:100 kind=7\n"
     "line 880 60 905 400\n"
-    "char 880 62 905 90 ｌ:900 kind=7\n"
+    "char 880 62 905 90 ｌ:900 １:950 kind=7\n"
     "char 880 300 905 339 都:100 kind=7\n";
 
 class PostalMarks : public correctiontest::CorrectionTest {
@@ -123,6 +123,23 @@ TEST_F(PostalMarks, MinusReadAsAStrokeBecomesAMinus) {
     EXPECT_EQ(text(list), "〒１－東京|都");
     const RECG *minus = list->Np->Lp->Np->Rrp->Np->Np->Np;
     EXPECT_EQ(codesOf(minus), (std::vector<uint16_t>{0x817C, 0x8162, 0x8250}));
+}
+
+TEST_F(PostalMarks, BlankReadingsTakeTheCardsCandidates) {
+    // A space where the card has a piece of the same box takes that piece's candidates, a digit
+    // among them first; a space over no piece is dropped.
+    script().fresh =
+        "card 1000 1000\nfield 880 60 939 92 dir=h\nline 880 60 939 92\n"
+        "char 880 62 905 90 　:300 kind=7\n"
+        "char 910 62 935 90 ２:300 kind=7\n"
+        "char 936 62 938 90 　:300 kind=7\n";
+    auto described = card(kVerticalCard);
+    FLD *list = described->fields();
+    ASSERT_EQ(rerecogPostalMarks(list, &text_), 1);
+    EXPECT_EQ(text(list), "〒１２東京|都");
+    const RECG *taken = list->Np->Lp->Np->Rrp->Np->Np;
+    EXPECT_EQ(codesOf(taken), (std::vector<uint16_t>{0x8250, 0x828C}));
+    EXPECT_EQ(taken->dist[0], 950);
 }
 
 TEST_F(PostalMarks, NothingHappensWithoutAVerticalMarkOrANeighbour) {
