@@ -24,6 +24,7 @@ struct LayoutScript {
     int userCharKind = -1;
     int userLetterDir = -1;
     int recogForceConnect = -1;
+    int16_t freshRectH = 0;  // the character height the segmentation estimated for the field
 };
 
 LayoutScript &script() {
@@ -43,7 +44,10 @@ int16_t scriptedLayout(CellStruct *cells, ImageInfo *, CPict *, RuledLinePair *,
     EXPECT_NE(fresh, nullptr) << error;
     freeFldList(&cells->layoutFld);
     cells->layoutFld = fresh;
-    for (FLD *f = fresh->Np; f != fresh; f = f->Np) f->mode.forceConnect = 1;
+    for (FLD *f = fresh->Np; f != fresh; f = f->Np) {
+        f->mode.forceConnect = 1;
+        f->rectH = script().freshRectH;
+    }
     return 1;
 }
 
@@ -123,6 +127,22 @@ TEST_F(PostalMarks, MinusReadAsAStrokeBecomesAMinus) {
     EXPECT_EQ(text(list), "〒１－東京|都");
     const RECG *minus = list->Np->Lp->Np->Rrp->Np->Np->Np;
     EXPECT_EQ(codesOf(minus), (std::vector<uint16_t>{0x817C, 0x8162, 0x8250}));
+}
+
+TEST_F(PostalMarks, LoneTallSolidStrokeIsAMinus) {
+    // The number's only character: 29 x 4, inked, read as a stroke. Against characters estimated
+    // 50 high it is a minus turned with the card; without an estimate it stays a stroke.
+    for (const int16_t estimate : {int16_t{50}, int16_t{0}}) {
+        SCOPED_TRACE(estimate);
+        script().fresh =
+            "card 1000 1000\nfield 880 60 939 92 dir=h\nline 880 60 939 92\n"
+            "char 915 62 918 90 ｜:400 kind=7\n";
+        script().freshRectH = estimate;
+        auto described = card(kVerticalCard);
+        FLD *list = described->fields();
+        ASSERT_EQ(rerecogPostalMarks(list, &text_), 1);
+        EXPECT_EQ(text(list), estimate != 0 ? "〒－東京|都" : "〒｜東京|都");
+    }
 }
 
 TEST_F(PostalMarks, BlankReadingsTakeTheCardsCandidates) {
