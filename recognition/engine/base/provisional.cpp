@@ -1,14 +1,18 @@
 /*
  * provisional.cpp: stand-ins for the later stages the engine frame calls.
  *
- *   After field recognition   runPostCorrectionSteps
+ *   Item classification       classifyFieldItems, classifyFieldItemsBasic
  *
- * PROVISIONAL: the post-correction issue replaces this body. Until then the post steps answer 1
- * and change nothing.
+ * PROVISIONAL: the item-classification issue replaces these bodies. Until then the
+ * classification answers 1 and changes nothing.
  */
 #include "enomen.h"
-#include "stage_services.h"
+#include "enomen_post_steps.h"
 
-int runPostCorrectionSteps(CellStruct *, ImageInfo *, ImageInfo *, int16_t, int32_t) {
+int classifyFieldItems(FLD *, ImageInfo *, int16_t) {
+    return ENG_OK;
+}
+
+int classifyFieldItemsBasic(FLD *, ImageInfo *, int16_t) {
     return ENG_OK;
 }

@@ -23,7 +23,7 @@
  *   Lattice recognition       recogFldListByLattice (built: segmentation/)
  *   Vertical field finishing  insertGapSpacesV, insertIndentSpacesV, setLineEndFlagV,
  *                             mergeRubyIntoLinesV (built: segmentation/)
- *   After field recognition   runPostCorrectionSteps
+ *   After field recognition   runPostCorrectionSteps (built: correction/post_steps.cpp)
  *
  * Until the stages exist these live in provisional.cpp; tests link a double of their own in
  * its place to drive the frame's failure paths. The postal pair is built; it stays declared

@@ -6,6 +6,8 @@
 #include "correction_services.h"
 
 #include "enomen_classify.h"
+#include "enomen_field_recog.h"
+#include "enomen_layout.h"
 #include "enomen_segmentation.h"
 #include "stage_services.h"
 
@@ -21,6 +23,7 @@ constexpr CorrectionServices kEngineServices = {
     .selectCharKindSet = ::selectCharKindSet,
     .getCharKindTable = ::getCharKindTable,
     .splitRecgBySequence = ::splitRecgBySequence,
+    .rerecognizeWithCharKinds = ::rerecognizeWithCharKinds,
     .rerecogFieldsWithCe = ::rerecogFieldsWithCe,
     .shrinkRectTopBottomToInk = ::shrinkRectTopBottomToInk,
     .shrinkRectLeftRightToInk = ::shrinkRectLeftRightToInk,
@@ -37,6 +40,8 @@ constexpr CorrectionServices kEngineServices = {
     .trySplitRecgByGaps = ::trySplitRecgByGaps,
     .fixDigitRunDashes = ::fixDigitRunDashes,
     .rerecognizeFieldLines = ::rerecognizeFieldLines,
+    .CLGetLayoutfldFromUserfld = ::CLGetLayoutfldFromUserfld,
+    .recogFldList = ::recogFldList,
     .recogFldListDefault = ::recogFldListDefault,
     .classifyLinePitch = ::classifyLinePitch,
     .sjisToEucChar = ::sjisToEucChar,

@@ -34,6 +34,8 @@ struct CorrectionServices {
     const uint8_t *(*getCharKindTable)();
     /* Splits a sequence-code RECG into one RECG per code: 1 or -111. */
     int (*splitRecgBySequence)(RECG *recg, uint8_t direction);
+    /* The re-recognition passes with restricted character kinds over the layout list. */
+    int (*rerecognizeWithCharKinds)(CellStruct *cells, ImageInfo *image);
     /* Reads the list's characters again with the third classifier: 1 or a failing status. */
     int (*rerecogFieldsWithCe)(FLD *list, CPict *page);
     /* Moves a rectangle's top and bottom (left and right) to the ink: 1, -150 no ink, -111. */
@@ -72,6 +74,12 @@ struct CorrectionServices {
     int (*fixDigitRunDashes)(RECG *end, RECG *first, CPict *page, int32_t count, int32_t skip);
     /* Reads every text line of the list again: 1 when a line changed. */
     int (*rerecognizeFieldLines)(FLD *list, ImageInfo *image);
+    /* Lays the user fields of cells out into its layout list (text the blank text image that
+     * receives the text-only pixels): 1 on success. */
+    int16_t (*CLGetLayoutfldFromUserfld)(CellStruct *cells, ImageInfo *info, CPict *text,
+                                         RuledLinePair *ruledLines, FLD *exclude);
+    /* Recognises every field of a list (mode 100: without the post steps): 1 on success. */
+    int (*recogFldList)(FLD *list, CPict *image, CellStruct *cells, int listMode, void *work);
     /* Recognises every field of a list with the default options. */
     int (*recogFldListDefault)(FLD *list, ImageInfo *image, CellStruct *cells);
     /* Spacing classes of a run of characters (a list head): bit 1 even gaps, bit 0 even

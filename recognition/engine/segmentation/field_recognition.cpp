@@ -293,15 +293,5 @@ int Get_layoutfld_recog(CellStruct *cells, ImageInfo *page, ImageInfo *images, f
     }
     freeFldList(&cells->hRuleFld);
     freeFldList(&cells->vRuleFld);
-    resetRecgKindCodes(cells->layoutFld);
-    if (language != -1) {
-        status = runPostCorrectionSteps(cells, page, images, language, recogAddressMode);
-        if (status != ENG_OK) return status;
-    }
-    FLD *head = cells->layoutFld;
-    head->Fbox[0] = 0;
-    head->Fbox[1] = 0;
-    head->Fbox[2] = pagePict->width - 1;
-    head->Fbox[3] = pagePict->height - 1;
-    return ENG_OK;
+    return runPostCorrectionSteps(cells, page, images, language, recogAddressMode);
 }

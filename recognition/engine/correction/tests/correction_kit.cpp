@@ -149,6 +149,10 @@ struct Services {
             {"splitRecgBySequence", boxOf(recg), {direction}});
         return 1;
     }
+    static int rerecognizeWithCharKinds(CellStruct *, ImageInfo *) {
+        ScriptedRecogniser::current().calls_.push_back({"rerecognizeWithCharKinds", {}, {}});
+        return 1;
+    }
     static int rerecogFieldsWithCe(FLD *, CPict *) {
         ScriptedRecogniser::current().calls_.push_back({"rerecogFieldsWithCe", {}, {}});
         return 1;
@@ -171,6 +175,22 @@ struct Services {
                             {line->box[0], line->box[1], line->box[2], line->box[3]},
                             {count, count2, kind}});
         return r.rerecognitionStatus_;
+    }
+    static int16_t layOutUserFields(CellStruct *cells, ImageInfo *, CPict *, RuledLinePair *,
+                                    FLD *) {
+        const FLD *user = cells->userFld;
+        const bool one = user != nullptr && user->Np != user;
+        ScriptedRecogniser::current().calls_.push_back(
+            {"CLGetLayoutfldFromUserfld",
+             one ? std::array<int32_t, 4>{user->Np->Fbox[0], user->Np->Fbox[1], user->Np->Fbox[2],
+                                          user->Np->Fbox[3]}
+                 : std::array<int32_t, 4>{},
+             {}});
+        return 0;
+    }
+    static int recogFldList(FLD *, CPict *, CellStruct *, int listMode, void *) {
+        ScriptedRecogniser::current().calls_.push_back({"recogFldList", {}, {listMode}});
+        return 1;
     }
     static int recogFldListDefault(FLD *, ImageInfo *, CellStruct *) {
         ScriptedRecogniser::current().calls_.push_back({"recogFldListDefault", {}, {}});
@@ -214,6 +234,7 @@ struct Services {
         .selectCharKindSet = selectCharKindSet,
         .getCharKindTable = charKindTable,
         .splitRecgBySequence = splitRecgBySequence,
+        .rerecognizeWithCharKinds = rerecognizeWithCharKinds,
         .rerecogFieldsWithCe = rerecogFieldsWithCe,
         .shrinkRectTopBottomToInk = shrinkTopBottom,
         .shrinkRectLeftRightToInk = shrinkLeftRight,
@@ -230,6 +251,8 @@ struct Services {
         .trySplitRecgByGaps = trySplitRecgByGaps,
         .fixDigitRunDashes = fixDigitRunDashes,
         .rerecognizeFieldLines = rerecognizeFieldLines,
+        .CLGetLayoutfldFromUserfld = layOutUserFields,
+        .recogFldList = recogFldList,
         .recogFldListDefault = recogFldListDefault,
         .classifyLinePitch = classifyLinePitch,
         .sjisToEucChar = sjisToEucChar,

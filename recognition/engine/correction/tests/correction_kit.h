@@ -56,9 +56,11 @@ std::ostream &operator<<(std::ostream &out, const RecogCall &call);
 // the word-space insertion logs and answers 1; the dash re-cuts and the cut at gaps log and
 // answer dashCutStatus (0, not the pattern, unless set) without cutting; the digit-run dash fix
 // logs and cuts nothing;
-// the kind-set switch, the sequence split, the third classifier, the ink shrinks (rectangle
-// unchanged) and the field recognition log and answer 1; the kind table is a zero table of
-// the kit's own; the line pitch answers the scripted bits and the EUC conversion converts.
+// the kind-set switch, the sequence split, the kind re-recognition passes, the third
+// classifier, the ink shrinks (rectangle unchanged) and the field recognitions log and answer
+// 1; the user-field layout logs the first user field and fails (0), so a test that needs a
+// layout installs its own; the kind table is a zero table of the kit's own; the line pitch answers
+// the scripted bits and the EUC conversion converts.
 class ScriptedRecogniser {
 public:
     void answer(const std::array<int32_t, 4> &box, RecogAnswer answer);
