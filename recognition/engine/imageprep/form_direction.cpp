@@ -159,9 +159,12 @@ int readSampleFourWays(const CPict *page, const int32_t *box, RECG *recg,
             status = ENG_ERR_MEMORY;
             break;
         }
+        // A good reading counts by its margin below the threshold, so that the orientation
+        // with the most and the closest good readings has the largest good sum; summing the
+        // distances themselves would favour an orientation read poorly just under the limit.
         const int32_t d = recg->dist[0];
         if (d < acceptDistanceLimit) {
-            counts->goodSum[k] += d;
+            counts->goodSum[k] += acceptDistanceLimit - d;
             ++counts->goodCount[k];
         } else {
             counts->poorSum[k] += d;

@@ -88,8 +88,9 @@ int16_t skewCorrectPageOrBook(double *leftAngle, double *rightAngle, int32_t *le
 
 /* ---- Form direction (form_direction.cpp) ---- */
 
-/* The evidence of one orientation k (0 as scanned, 1, 2, 3 turned clockwise k quarters):
- * first-candidate distances below the recognition threshold (good) and the others (poor). */
+/* The evidence of one orientation k (0 as scanned, 1, 2, 3 turned clockwise k quarters): the
+ * first-candidate distances below the recognition threshold (good; each adds its margin below
+ * the threshold to the good sum) and the others (poor; each adds its distance). */
 struct FormDirectionCounts {
     int32_t goodSum[4];
     int32_t goodCount[4];
