@@ -156,6 +156,43 @@ TEST_F(SkewCorrectionTest, ExportsOnAStandInMeasure) {
     EXPECT_EQ(skewtest::measure.calls, 0);
 }
 
+// The page-or-book entry: the page without the book flag; with it both pages of the spread,
+// each measured (the stand-in answers the same for both), their rectangles meeting at the
+// split; without rotation nothing moves. A region beyond the page is clamped to it.
+TEST_F(SkewCorrectionTest, PageOrBookAndClampedRegionOnAStandInMeasure) {
+    PageComposer composer(1400, 700, 300);
+    drawTiltedRows(composer, 60, 50, 640, 660, 0, 1, 30);
+    drawTiltedRows(composer, 760, 50, 1340, 660, 0, 1, 30);
+    Pict spread = composer.render();
+    skewtest::measure = {true, 1.0, 1};
+    Pyramid p(*spread.get());
+    double a = -99, b = -99;
+    int32_t l[4] = {}, r[4] = {};
+    EXPECT_EQ(eng::skewCorrectPageOrBook(&a, &b, l, r, &p.info, 2, 0, 0, 0), 2);
+    EXPECT_EQ(a, 1.0);
+    EXPECT_EQ(b, -99);
+    EXPECT_EQ(skewtest::measure.calls, 1);
+    a = b = -99;
+    EXPECT_EQ(eng::skewCorrectPageOrBook(&a, &b, l, r, &p.info, 2, 0, 1, 0), 2);
+    EXPECT_EQ(a, 1.0);
+    EXPECT_EQ(b, 1.0);
+    EXPECT_EQ(skewtest::measure.calls, 3);
+    EXPECT_EQ(l[2], r[0]);
+    EXPECT_GT(l[2], 640);
+    EXPECT_LT(l[2], 760);
+    EXPECT_TRUE(vqtest::sameBits(p.page(), *spread.get()));
+    // A page beyond 20 degrees stops the book at the first page.
+    skewtest::measure = {true, 25.0, 1};
+    EXPECT_EQ(eng::skewCorrectPageOrBook(&a, &b, l, r, &p.info, 2, 0, 1, 1), 4);
+    EXPECT_EQ(skewtest::measure.calls, 1);
+
+    skewtest::measure = {true, 0.1, 1};
+    int32_t rect[4] = {1500, 900, -20, -30};
+    EXPECT_EQ(AutoImageRegionSkewCorrection(&a, &p.info, rect, 2, 0), 1);
+    EXPECT_EQ(std::vector<int32_t>(rect, rect + 4),
+              (std::vector<int32_t>{0, 0, p.page().width - 1, p.page().height - 1}));
+}
+
 // Rows descending by 1.5 degrees at 300 and 600 dpi are measured within 0.1 degree and turned
 // level; the halvings are those of the corrected page.
 TEST_F(SkewCorrectionTest, TiltedPageIsTurnedLevel) {
