@@ -9,13 +9,16 @@
  *   OpenCvWarp5          the same at 5 degrees onto the enlarged canvas
  *   ScaleGlyphs          scaleBinImageXY of 1,000 glyph images to 48 x 48
  *   OpenCvResizeGlyphs   cv::resize, nearest, of the same glyphs unpacked to bytes
+ *   SkewCorrection       AutoImageSkewCorrection of the page turned by 1.5 degrees: measured,
+ *                        turned level and its four halvings made again
  *
  * The page is vqbench::makeCardPage (2150 x 1300, level text lines and specks). Before it is
  * timed each operation checks once that its result is right: an angle is measured within
  * 0.2 degrees of level, the turned page keeps its ink within 3 % (the shear its size, the full
  * rotation the enlarged size), the scaled glyphs are 48 rows high and agree with OpenCV's
- * nearest-neighbour glyphs on at least 95 % of their pixels. OpenCV works on bytes, a pixel a
- * byte, one thread; the engine on packed bits.
+ * nearest-neighbour glyphs on at least 95 % of their pixels, and the turned page is corrected
+ * with result 1 and an angle within 0.2 degrees of 1.5. OpenCV works on bytes, a pixel a byte,
+ * one thread; the engine on packed bits.
  */
 #include <benchmark/benchmark.h>
 
@@ -156,6 +159,54 @@ void ScaleGlyphs(benchmark::State &state) {
     }
 }
 
+// The page turned so that its lines descend to the right by 1.5 degrees.
+const CPict &tiltedCardPage() {
+    static vqtest::Pict page = [] {
+        vqtest::Pict p;
+        if (VICopyCPictToCPict(&cardPage(), p.get()) != VI_OK ||
+            rotateBinImage(p.get(), 1, -1.5) != ENG_OK) {
+            std::abort();
+        }
+        return p;
+    }();
+    return *page;
+}
+
+// The tilted page and its halvings in info (released first).
+void loadTiltedPage(ImageInfo *info) {
+    ClearImageInfo(info);
+    InitImageInfo(info, tiltedCardPage().res);
+    if (cloneCPict(&tiltedCardPage(), &info->pict[0]) != ENG_OK ||
+        make_shrink_image_all(info) != ENG_OK) {
+        std::abort();
+    }
+}
+
+void SkewCorrection(benchmark::State &state) {
+    initNodePools();
+    ImageInfo info;
+    InitImageInfo(&info, 600);
+    const bool good = vqbench::checkOnce(state, "correction", [&] {
+        loadTiltedPage(&info);
+        double angle = 0;
+        const int status = AutoImageSkewCorrection(&angle, &info, 2, 0);
+        if (status != 1) return "status " + std::to_string(status);
+        if (std::fabs(angle - 1.5) > 0.2) return "angle " + std::to_string(angle) + ", not 1.5";
+        return std::string();
+    });
+    if (good) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            loadTiltedPage(&info);
+            state.ResumeTiming();
+            double angle = 0;
+            benchmark::DoNotOptimize(AutoImageSkewCorrection(&angle, &info, 2, 0));
+        }
+    }
+    ClearImageInfo(&info);
+    freeAllNodePools();
+}
+
 #ifdef VQ_BENCH_OPENCV
 // The page turned by degrees about its centre onto a canvas of the size the engine gives.
 void warpBench(benchmark::State &state, double degrees) {
@@ -231,6 +282,7 @@ BENCHMARK(EstimateSkew)->Unit(benchmark::kMillisecond);
 BENCHMARK(RotateShear)->Unit(benchmark::kMillisecond);
 BENCHMARK(RotateFull)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScaleGlyphs)->Unit(benchmark::kMillisecond);
+BENCHMARK(SkewCorrection)->Unit(benchmark::kMillisecond);
 #ifdef VQ_BENCH_OPENCV
 BENCHMARK(OpenCvWarp1_5)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvWarp5)->Unit(benchmark::kMillisecond);
@@ -253,6 +305,12 @@ int main(int argc, char **argv) {
     reporter.printRatio("skew measurement / OpenCV warpAffine 1.5", "EstimateSkew",
                         "OpenCvWarp1_5",
                         "no peer measures skew; labelling, tracing and a 601-angle search");
+    reporter.printRatio("skew correction 1.5 degrees / OpenCV warpAffine", "SkewCorrection",
+                        "OpenCvWarp1_5", "no peer corrects skew; measure, shear and halvings");
+    if (reporter.median("SkewCorrection") > 0) {
+        std::printf("skew correction of a page turned by 1.5 degrees: %.2f ms a page\n",
+                    reporter.median("SkewCorrection") * 1e3);
+    }
     benchmark::Shutdown();
     return reporter.exitStatus();
 }

@@ -77,13 +77,21 @@
  *   vq3-engine barrel IN OUT STRENGTH [--rect L T R B]
  *                             removes a lens's barrel distortion of the strength
  *                             (BarrelDistortionCorrection) (distortion_commands.cpp)
+ *   vq3-engine deskew PAGE OUT [--region L T R B | --book] [--method N] [--dir D]
+ *                             straightens the skew of the page, of the rectangle or of both
+ *                             pages of an open book, prints the result and the angles found
+ *                             and saves the page as OUT (skew_commands.cpp)
+ *   vq3-engine direction DATADIR PAGE
+ *                             starts the engine on DATADIR and prints whether the form lies
+ *                             upright or turned 90, 180 or 270 degrees clockwise, found by
+ *                             recognising sample characters in four turns
  *   vq3-engine charkind FILE  parses a character-kind set text ("charkind.N") and prints the
  *                             codes it allows, as ranges "0xFIRST-0xLAST" or single codes
  *   vq3-engine transtbl FILE  reads a sequence file ("transTbl.lin") and prints each sequence
  *                             as "0xCODE: 0xC1 0xC2 ...", in code order
  *
- * charkind and transtbl run the engine's internal readers, so the tool links the engine's
- * static build.
+ * charkind and transtbl run the engine's internal readers and direction its inner form
+ * direction stage, so the tool links the engine's static build.
  *
  * Exit status: 0 when every status printed is success, 1 otherwise, 2 for a usage error.
  */
@@ -103,6 +111,7 @@
 #include "code_vocabulary.h"
 #include "colour_commands.h"
 #include "distortion_commands.h"
+#include "skew_commands.h"
 #include "enomen.h"
 #include "vktimgio_convert.h"
 
@@ -135,9 +144,13 @@ int usage() {
                  "       vq3-engine expand IN OUT\n"
                  "       vq3-engine cardphoto IN OUT [--enlarge] [--barrel]\n"
                  "       vq3-engine barrel IN OUT STRENGTH [--rect L T R B]\n"
+                 "       vq3-engine deskew PAGE OUT [--region L T R B | --book] [--method N]"
+                 " [--dir D]\n"
+                 "       vq3-engine direction DATADIR PAGE\n"
                  "       vq3-engine charkind FILE\n"
                  "       vq3-engine transtbl FILE\n"
-                 "(charkind and transtbl run internal readers of the engine's static build)\n");
+                 "(charkind and transtbl run internal readers, direction an internal stage, of the"
+                 " engine's static build)\n");
     return 2;
 }
 
@@ -734,5 +747,7 @@ int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "cardphoto") == 0) return runCardPhoto(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "barrel") == 0) return runBarrel(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "expand") == 0) return runExpand(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "deskew") == 0) return runDeskew(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "direction") == 0) return runDirection(argc, argv);
     return usage();
 }

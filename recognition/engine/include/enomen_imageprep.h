@@ -23,6 +23,9 @@
  *                        deleteContourPoint, traceOuterContours
  *   Skew                 estimateSkewAngle, estimateSkewByComponentCentres,
  *                        estimateSkewByContours, rotateBinImage, rotateBinImageFull
+ *   Skew correction      AutoImageSkewCorrection, AutoBookImageSkewCorrection,
+ *                        AutoImageRegionSkewCorrection
+ *   Form direction       AutoCorrectFormDirection
  *   Character scaling    scaleBinImageXY, scaleBinImageByContours, traceByteImageContours,
  *                        scaleContoursBySpline, connectContourPoints, normaliseContourOrigin,
  *                        drawContourPoints, fillContours, chainCodeBetween, insertContourPoint,
@@ -322,6 +325,59 @@ int rotateBinImage(CPict *image, int16_t mode, double angle);
  *   Return: 1; -111 out of memory (dst without pixels)
  */
 int rotateBinImageFull(CPict *dst, const CPict *src, int16_t mode, double angle);
+
+/* ---- Skew correction and form direction (skew_correction.cpp, form_direction.cpp; the
+ * internals are in the imageprep folder's skew_direction.h) ---- */
+
+/*
+ * AutoImageSkewCorrection: the page (record 0 of info) measured (estimateSkewAngle, scale 1)
+ * and turned upright in place when the angle lies outside the band of no correction (strictly
+ * inside plus or minus 0.2 degrees for method -1, 0.4 for the others); a turn of 2 degrees or
+ * more enlarges the page. The four halvings are then made again.
+ *   out: angle, the measured angle (0 when none was found)
+ *   in:  method and letterDir as estimateSkewAngle
+ *   Return: 1 corrected and the halvings rebuilt, or no correction needed; 3 the page has no
+ *           pixels; 4 beyond 20 degrees either way (nothing turned); -1 out of memory; -111
+ *           the halvings could not be rebuilt (the page is corrected)
+ * Notes:
+ *   1. A correction and a page that needed none both give 1: beyond the band, the out angle
+ *      says that the page was turned.
+ */
+ENOMEN_API int16_t AutoImageSkewCorrection(double *angle, ImageInfo *info, int16_t method,
+                                           int16_t letterDir);
+/*
+ * AutoBookImageSkewCorrection: the two pages of an open book, split halfway between the text
+ * the layout finds furthest left and right (16 pixels from the page's edges), straightened
+ * each inside its half; then the halvings are made again.
+ *   out: leftAngle, rightAngle, 0 first
+ *   Return: 1 corrected, neither page needed it, or the layout found no field; 0 a page gave
+ *           no angle; 3 no pixels; 4 a page beyond 20 degrees; -1; -111 as above
+ */
+ENOMEN_API int16_t AutoBookImageSkewCorrection(double *leftAngle, double *rightAngle,
+                                               ImageInfo *info, int16_t method,
+                                               int16_t letterDir);
+/*
+ * AutoImageRegionSkewCorrection: the rectangle measured on its own and straightened on its own
+ * canvas, pasted back at its place (the page outside it unchanged); then the halvings are made
+ * again.
+ *   in/out: rect, left, top, right, bottom; ordered and clamped to the page
+ *   out:    angle
+ *   Return: 1; 0 no angle found; 3 no pixels, or the turned rectangle could not be pasted back
+ *           (page unchanged); 4; -1; -111 as above; -132 a rectangle outside the page
+ */
+ENOMEN_API int16_t AutoImageRegionSkewCorrection(double *angle, ImageInfo *info, int32_t *rect,
+                                                 int16_t method, int16_t letterDir);
+/*
+ * AutoCorrectFormDirection: decides whether the 1-bit form lies upright or turned by 90, 180 or
+ * 270 degrees, by recognising up to some 70 character-sized components in all four turns with
+ * the main classifier (the engine must be started on a data folder).
+ *   Return: 1 a direction was decided (whichever); 0 undecided or too few characters; 3 the
+ *           image has no pixels; -1 out of memory or a classifier failure
+ * Notes:
+ *   1. The image is not turned and the direction is not handed back.
+ *   2. The classifier is left in line-recognition mode 1, character-kind set 0, zoom mode 2.
+ */
+ENOMEN_API int AutoCorrectFormDirection(CPict *image);
 
 /* ---- Character image scaling (char_scaling.cpp, contour_spline.cpp) ---- */
 
