@@ -77,6 +77,11 @@
  *   vq3-engine barrel IN OUT STRENGTH [--rect L T R B]
  *                             removes a lens's barrel distortion of the strength
  *                             (BarrelDistortionCorrection) (distortion_commands.cpp)
+ *   vq3-engine heading PAGE L T R B OUT
+ *                             loads PAGE as black and white, replaces the rectangle by its
+ *                             heading characters black on white
+ *                             (VIExtractHeadLineCharacterImage), prints the status and saves
+ *                             the page as OUT (heading_command.cpp)
  *   vq3-engine charkind FILE  parses a character-kind set text ("charkind.N") and prints the
  *                             codes it allows, as ranges "0xFIRST-0xLAST" or single codes
  *   vq3-engine transtbl FILE  reads a sequence file ("transTbl.lin") and prints each sequence
@@ -104,6 +109,7 @@
 #include "colour_commands.h"
 #include "distortion_commands.h"
 #include "enomen.h"
+#include "heading_command.h"
 #include "vktimgio_convert.h"
 
 namespace {
@@ -135,6 +141,7 @@ int usage() {
                  "       vq3-engine expand IN OUT\n"
                  "       vq3-engine cardphoto IN OUT [--enlarge] [--barrel]\n"
                  "       vq3-engine barrel IN OUT STRENGTH [--rect L T R B]\n"
+                 "       vq3-engine heading PAGE L T R B OUT\n"
                  "       vq3-engine charkind FILE\n"
                  "       vq3-engine transtbl FILE\n"
                  "(charkind and transtbl run internal readers of the engine's static build)\n");
@@ -734,5 +741,6 @@ int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "cardphoto") == 0) return runCardPhoto(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "barrel") == 0) return runBarrel(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "expand") == 0) return runExpand(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "heading") == 0) return runHeading(argc, argv);
     return usage();
 }
