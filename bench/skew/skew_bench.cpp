@@ -9,6 +9,8 @@
  *   OpenCvWarp5          the same at 5 degrees onto the enlarged canvas
  *   ScaleGlyphs          scaleBinImageXY of 1,000 glyph images to 48 x 48
  *   OpenCvResizeGlyphs   cv::resize, nearest, of the same glyphs unpacked to bytes
+ *   ErodeBin, DilateBin, OpenCvErode, OpenCvDilate
+ *                        3 x 3 erosion and dilation of the page (morphology_bench.cpp)
  *
  * The page is vqbench::makeCardPage (2150 x 1300, level text lines and specks). Before it is
  * timed each operation checks once that its result is right: an angle is measured within
@@ -253,6 +255,10 @@ int main(int argc, char **argv) {
     reporter.printRatio("skew measurement / OpenCV warpAffine 1.5", "EstimateSkew",
                         "OpenCvWarp1_5",
                         "no peer measures skew; labelling, tracing and a 601-angle search");
+    reporter.printRatio("erosion 3 x 3 / OpenCV erode", "ErodeBin", "OpenCvErode",
+                        "goal: at most 1.5; packed bits against bytes");
+    reporter.printRatio("dilation 3 x 3 / OpenCV dilate", "DilateBin", "OpenCvDilate",
+                        "goal: at most 1.5; packed bits against bytes");
     benchmark::Shutdown();
     return reporter.exitStatus();
 }
