@@ -123,6 +123,55 @@ void erodeWeighted(const unsigned char *rows, int32_t cje, int32_t height,
     }
 }
 
+/*
+ * The packed erosion (Erode) or dilation into a new buffer: each processed row starts as the
+ * row itself and is combined (AND for the erosion, OR for the dilation) with the row of every
+ * member of the element shifted by the member's offsets. The erosion processes rows d/2 to
+ * height - d/2 - 1, so every neighbour row exists; the dilation every row, leaving out
+ * neighbour rows outside the image. An erosion element with bytes above 1 goes through
+ * erodeWeighted.
+ */
+template <bool Erode>
+unsigned char *morphology(const unsigned char *rows, int32_t cje, int32_t height,
+                          const unsigned char *element, int32_t c, int32_t d) {
+    if (!usable(rows, cje, height, element, c, d)) return nullptr;
+    auto *out = static_cast<unsigned char *>(
+        CALLOC(static_cast<unsigned long>(cje) * static_cast<unsigned long>(height), 1));
+    if (out == nullptr) return nullptr;
+    if (Erode && !plainElement(element, c, d)) {
+        erodeWeighted(rows, cje, height, element, c, d, out);
+        return out;
+    }
+    WordImage image;
+    if (!image.load(rows, cje, height)) {
+        FREE(out, 0);
+        return nullptr;
+    }
+    const int32_t n = image.perRow;
+    uint64_t *acc = image.row(height);  // the spare row
+    const int32_t first = Erode ? d / 2 : 0, end = Erode ? height - d / 2 : height;
+    for (int32_t y = first; y < end; ++y) {
+        const uint64_t *centre = image.row(y);
+        for (int32_t i = 1; i < n - 1; ++i) acc[i] = centre[i];
+        for (int32_t r = 0; r < d; ++r) {
+            const int32_t sy = y + r - d / 2;
+            if (sy < 0 || sy >= height) continue;
+            const uint64_t *source = image.row(sy);
+            for (int32_t k = 0; k < c; ++k) {
+                if (element[r * c + k] == 0) continue;
+                const int32_t dx = k - c / 2;
+                if (Erode) {
+                    for (int32_t i = 1; i < n - 1; ++i) acc[i] &= shiftedWord(source, i, dx);
+                } else {
+                    for (int32_t i = 1; i < n - 1; ++i) acc[i] |= shiftedWord(source, i, dx);
+                }
+            }
+        }
+        storeRowWords(acc, cje, out + static_cast<size_t>(y) * cje);
+    }
+    return out;
+}
+
 }  // namespace
 
 namespace eng {
@@ -137,35 +186,7 @@ namespace eng {
  */
 unsigned char *erodeBinImage(const unsigned char *rows, int32_t cje, int32_t height,
                              const unsigned char *element, int32_t c, int32_t d) {
-    if (!usable(rows, cje, height, element, c, d)) return nullptr;
-    auto *out = static_cast<unsigned char *>(
-        CALLOC(static_cast<unsigned long>(cje) * static_cast<unsigned long>(height), 1));
-    if (out == nullptr) return nullptr;
-    if (!plainElement(element, c, d)) {
-        erodeWeighted(rows, cje, height, element, c, d, out);
-        return out;
-    }
-    WordImage image;
-    if (!image.load(rows, cje, height)) {
-        FREE(out, 0);
-        return nullptr;
-    }
-    const int32_t n = image.perRow;
-    uint64_t *acc = image.row(height);  // the spare row
-    for (int32_t y = d / 2; y < height - d / 2; ++y) {
-        const uint64_t *centre = image.row(y);
-        for (int32_t i = 1; i < n - 1; ++i) acc[i] = centre[i];
-        for (int32_t r = 0; r < d; ++r) {
-            const uint64_t *source = image.row(y + r - d / 2);
-            for (int32_t k = 0; k < c; ++k) {
-                if (element[r * c + k] == 0) continue;
-                const int32_t dx = k - c / 2;
-                for (int32_t i = 1; i < n - 1; ++i) acc[i] &= shiftedWord(source, i, dx);
-            }
-        }
-        storeRowWords(acc, cje, out + static_cast<size_t>(y) * cje);
-    }
-    return out;
+    return morphology<true>(rows, cje, height, element, c, d);
 }
 
 /*
@@ -176,33 +197,7 @@ unsigned char *erodeBinImage(const unsigned char *rows, int32_t cje, int32_t hei
  */
 unsigned char *dilateBinImage(const unsigned char *rows, int32_t cje, int32_t height,
                               const unsigned char *element, int32_t c, int32_t d) {
-    if (!usable(rows, cje, height, element, c, d)) return nullptr;
-    auto *out = static_cast<unsigned char *>(
-        CALLOC(static_cast<unsigned long>(cje) * static_cast<unsigned long>(height), 1));
-    if (out == nullptr) return nullptr;
-    WordImage image;
-    if (!image.load(rows, cje, height)) {
-        FREE(out, 0);
-        return nullptr;
-    }
-    const int32_t n = image.perRow;
-    uint64_t *acc = image.row(height);
-    for (int32_t y = 0; y < height; ++y) {
-        const uint64_t *centre = image.row(y);
-        for (int32_t i = 1; i < n - 1; ++i) acc[i] = centre[i];
-        for (int32_t r = 0; r < d; ++r) {
-            const int32_t sy = y + r - d / 2;
-            if (sy < 0 || sy >= height) continue;
-            const uint64_t *source = image.row(sy);
-            for (int32_t k = 0; k < c; ++k) {
-                if (element[r * c + k] == 0) continue;
-                const int32_t dx = k - c / 2;
-                for (int32_t i = 1; i < n - 1; ++i) acc[i] |= shiftedWord(source, i, dx);
-            }
-        }
-        storeRowWords(acc, cje, out + static_cast<size_t>(y) * cje);
-    }
-    return out;
+    return morphology<false>(rows, cje, height, element, c, d);
 }
 
 }  // namespace eng
