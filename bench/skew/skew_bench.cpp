@@ -11,6 +11,8 @@
  *   OpenCvResizeGlyphs   cv::resize, nearest, of the same glyphs unpacked to bytes
  *   SkewCorrection       AutoImageSkewCorrection of the page turned by 1.5 degrees: measured,
  *                        turned level and its four halvings made again
+ *   ErodeBin, DilateBin, OpenCvErode, OpenCvDilate
+ *                        3 x 3 erosion and dilation of the page (morphology_bench.cpp)
  *
  * The page is vqbench::makeCardPage (2150 x 1300, level text lines and specks). Before it is
  * timed each operation checks once that its result is right: an angle is measured within
@@ -311,6 +313,10 @@ int main(int argc, char **argv) {
         std::printf("skew correction of a page turned by 1.5 degrees: %.2f ms a page\n",
                     reporter.median("SkewCorrection") * 1e3);
     }
+    reporter.printRatio("erosion 3 x 3 / OpenCV erode", "ErodeBin", "OpenCvErode",
+                        "goal: at most 1.5; packed bits against bytes");
+    reporter.printRatio("dilation 3 x 3 / OpenCV dilate", "DilateBin", "OpenCvDilate",
+                        "goal: at most 1.5; packed bits against bytes");
     benchmark::Shutdown();
     return reporter.exitStatus();
 }

@@ -85,6 +85,11 @@
  *                             starts the engine on DATADIR and prints whether the form lies
  *                             upright or turned 90, 180 or 270 degrees clockwise, found by
  *                             recognising sample characters in four turns
+ *   vq3-engine heading PAGE L T R B OUT
+ *                             loads PAGE as black and white, replaces the rectangle by its
+ *                             heading characters black on white
+ *                             (VIExtractHeadLineCharacterImage), prints the status and saves
+ *                             the page as OUT (heading_command.cpp)
  *   vq3-engine charkind FILE  parses a character-kind set text ("charkind.N") and prints the
  *                             codes it allows, as ranges "0xFIRST-0xLAST" or single codes
  *   vq3-engine transtbl FILE  reads a sequence file ("transTbl.lin") and prints each sequence
@@ -113,6 +118,7 @@
 #include "distortion_commands.h"
 #include "skew_commands.h"
 #include "enomen.h"
+#include "heading_command.h"
 #include "vktimgio_convert.h"
 
 namespace {
@@ -147,6 +153,7 @@ int usage() {
                  "       vq3-engine deskew PAGE OUT [--region L T R B | --book] [--method N]"
                  " [--dir D]\n"
                  "       vq3-engine direction DATADIR PAGE\n"
+                 "       vq3-engine heading PAGE L T R B OUT\n"
                  "       vq3-engine charkind FILE\n"
                  "       vq3-engine transtbl FILE\n"
                  "(charkind and transtbl run internal readers, direction an internal stage, of the"
@@ -749,5 +756,6 @@ int main(int argc, char **argv) {
     if (argc >= 2 && std::strcmp(argv[1], "expand") == 0) return runExpand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "deskew") == 0) return runDeskew(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "direction") == 0) return runDirection(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "heading") == 0) return runHeading(argc, argv);
     return usage();
 }

@@ -4,7 +4,8 @@
  * distortion_correction.cpp, auto_expand.cpp).
  *
  *   Warp             calcCorrectedRect, sampleRgbBilinear, warpColourRows, nearestSourceIndex
- *   State            PrepState, prepState (correctionWorkImage)
+ *   State            PrepState, prepState (correctionWorkImage, the heading extraction's
+ *                    two node pools)
  *   Strip search     searchEdgeAnglesByStrips, measureStripEdgeAngles, buildRunCompsOfRect,
  *                    countCompsIn4x4Grid, shearRowProfileEnergy, shearColumnProfileEnergy,
  *                    pickSmoothedPeakAngle
@@ -25,6 +26,7 @@
 #include <stdint.h>
 
 #include "enomen.h"
+#include "node_pool.h"
 
 namespace eng {
 
@@ -88,6 +90,10 @@ struct PrepState {
     /* The 1-bit target of the colour binarisation of a strip, and the 1-bit page the corner
      * search reads when it is handed a grey or colour image. Kept between searches. */
     CPict correctionWorkImage;
+    /* The heading-character extraction's pools of link cells and component nodes, set up and
+     * released around each extraction (heading_extract.cpp). */
+    NodePool<RUN_CELL, &RUN_CELL::next> headLineLinks{{500, 20, 10}};
+    NodePool<RUN_COMP, &RUN_COMP::next> headLineComps{{300, 10, 3}};
 };
 extern PrepState prepState;
 

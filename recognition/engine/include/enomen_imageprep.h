@@ -53,6 +53,9 @@
  *                        RemoveColorInfoFromBinPICT, VIGetLetterColorFromCPICT,
  *                        VIGetForegroundColorInfoFromCPICT, CharacterRegionExtranction (the
  *                        workers are in the imageprep folder's color_forms.h)
+ *   Heading characters   VIExtractHeadLineCharacterImage (the erosion and dilation, the
+ *                        judgement and the extraction's workers are in the imageprep folder's
+ *                        heading_chars.h)
  *
  * Grey images are 8-bit records without palette (0 black, 255 white); 1-bit results have rows
  * of CalculateCje(width, 1) bytes, a set bit black, the leftmost pixel in the top bit.
@@ -747,6 +750,20 @@ ENOMEN_API int VIGetForegroundColorInfoFromCPICT(const CPict *colour, const CPic
 ENOMEN_API int CharacterRegionExtranction(CPict *image, int32_t *rect, int16_t k,
                                           repre_info **known, CPict *other, CPict *text,
                                           CPict *both);
+
+/* ---- Heading characters (heading_extract.cpp) ---- */
+
+/*
+ * VIExtractHeadLineCharacterImage: the heading characters of a rectangle, also white on a
+ * dark band or in very heavy or light type, replace the rectangle's content black on white.
+ *   in/out: image, 1-bit; everything in the rectangle but the heading characters turns white
+ *   in/out: rect, left, top, right, bottom, ordered and clipped to the image in place (all
+ *           zero: the whole image)
+ *   Return: 1 found and pasted; 0 none found (image unchanged); -132 no image, no pixels,
+ *           no rows or columns or not 1-bit; -111 out of memory (image unchanged); the image
+ *           library's failures of the cut-out and the paste
+ */
+ENOMEN_API int VIExtractHeadLineCharacterImage(CPict *image, int32_t *rect);
 
 #ifdef __cplusplus
 }
