@@ -38,6 +38,7 @@ public:
                                                                : right - 12 - 88;
                 if (!c.text(TextFont::Japanese, kWords[k], x, mid, 28)) {
                     c.blockRow(3, x, mid, 24, 24, 32);
+                    kanji = false;
                 }
             }
         }
@@ -80,6 +81,7 @@ public:
         return layoutEachUserField(&cells, &info, &text, lines, runMode, nullptr);
     }
 
+    bool kanji = true;  // the cells' text set in kanji (else solid blocks)
     Pict page;
     ImageInfo info;
     CellStruct cells;
