@@ -36,6 +36,22 @@ TEST_F(TableTool, TheToolPrintsTheCellsOfTheInProcessRun) {
     EXPECT_NE(line.find(" group 0 align 0 1 "), std::string::npos) << line;
     EXPECT_NE(run.output.find("  cell 3,4 "), std::string::npos);
     EXPECT_EQ(vqtest::runTool(VQ3_LAYOUT_PROGRAM, {"table", path, "1", "2"}).status, 2);
+    // As a MIXED_MODE field the table is found, laid out again as a table and its cells print
+    // the same (with kanji in the cells; solid blocks read as a picture).
+    const vqtest::ToolRun mixed = vqtest::runTool(VQ3_LAYOUT_PROGRAM, {"table", path, "--mixed"});
+    ASSERT_EQ(mixed.status, 0) << mixed.output;
+    const auto cellLines = [](const std::string &out) {
+        std::string cells;
+        for (size_t at = out.find("  cell "); at != std::string::npos;
+             at = out.find("  cell ", at + 1)) {
+            cells += out.substr(at, out.find('\n', at) - at + 1);
+        }
+        return cells;
+    };
+    if (table.kanji) {
+        EXPECT_NE(mixed.output.find("tables: 1"), std::string::npos) << mixed.output;
+        EXPECT_EQ(cellLines(mixed.output), cellLines(run.output));
+    }
 }
 
 }  // namespace

@@ -11,6 +11,11 @@
 #include "table_steps.h"
 #include "test_lists.h"
 
+#ifdef VQ_FAULT_INJECTION
+#include "fault_runs.h"
+#include "pool_stats.h"
+#endif
+
 namespace {
 
 using enginetest::addFld;
@@ -120,7 +125,8 @@ TEST_F(Brackets, AMeanOver1300IsReadAgainAndKeptOnlyWhenBetter) {
         SCOPED_TRACE(k.b);
         freeRecgList(&line->Rrp);
         script() = Script{};
-        script().chars = {{kOther, k.newDistance}, {kOther, k.newDistance}, {kOther, k.newDistance}};
+        script().chars = {
+            {kOther, k.newDistance}, {kOther, k.newDistance}, {kOther, k.newDistance}};
         read({{kOpen, 100}, {kKanji, k.a}, {kKanji, k.b}, {kClose, 100}});
         ASSERT_EQ(run(), 1);
         EXPECT_EQ(script().calls, k.calls);
@@ -206,6 +212,40 @@ TEST_F(Brackets, NoCharactersReadEndThePass) {
     ASSERT_EQ(run(), 1);
     EXPECT_EQ(script().calls, 1) << "the second line is not looked at";
 }
+
+#ifdef VQ_FAULT_INJECTION
+// The pass with every allocation refused in turn (the nested layout's, the moves of the new
+// characters): -111, the line's characters as they were, and the nodes of the field, line,
+// character and box pools free again as after a run through.
+TEST_F(Brackets, EveryRefusalGivesMinus111AndKeepsTheLine) {
+    const std::vector<std::pair<uint16_t, int16_t>> before = {
+        {kOpen, 100}, {kKanji, 2000}, {kClose, 100}};
+    script().chars = {{kOther, 100}};
+    auto call = [&]() -> int16_t {
+        freeRecgList(&line->Rrp);
+        read(before);
+        return static_cast<int16_t>(run());
+    };
+    ASSERT_EQ(call(), 1);
+    ASSERT_EQ(codes(), (std::vector<uint16_t>{kOpen, kOther, kClose}));
+    const eng::EnginePool kPools[] = {eng::EnginePool::Fld, eng::EnginePool::LineFld,
+                                      eng::EnginePool::Recg, eng::EnginePool::Box};
+    std::vector<int> nodes;
+    for (eng::EnginePool p : kPools) nodes.push_back(enginetest::freeNodes(p));
+    int refusals = 0;
+    const int16_t status = vqtest::runUntilNoRefusal(400, 1, call, [&](int16_t s, long n) {
+        ++refusals;
+        EXPECT_EQ(s, -111) << "refusal " << n;
+        EXPECT_EQ(codes(), (std::vector<uint16_t>{kOpen, kKanji, kClose})) << "refusal " << n;
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_GT(refusals, 0);
+    EXPECT_EQ(codes(), (std::vector<uint16_t>{kOpen, kOther, kClose}));
+    std::vector<int> after;
+    for (eng::EnginePool p : kPools) after.push_back(enginetest::freeNodes(p));
+    EXPECT_EQ(after, nodes);
+}
+#endif
 
 TEST(CollectRecgs, TheResultCharactersOfEveryLineInOrder) {
     enginetest::PoolScope pools;

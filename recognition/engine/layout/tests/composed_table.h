@@ -1,6 +1,8 @@
 // A ruled 3 x 4 table at 300 dpi for the table tests and the layout tool's test: 3-pixel rules,
-// a double rule under the header, the first two cells of the last row one cell, and blocks of
-// text placed left (header), centred (middle row) and right (last row).
+// a double rule under the header, the first two cells of the last row one cell, and three kanji
+// of text in each cell placed left (header), centred (middle row) and right (last row). Set in
+// IPA Gothic (solid blocks of the same size where the font is missing): real text is what lets
+// a MIXED_MODE layout's region classification take the table for one rather than a picture.
 #ifndef ENOMEN_COMPOSED_TABLE_H
 #define ENOMEN_COMPOSED_TABLE_H
 
@@ -15,6 +17,7 @@ class ComposedTable {
 public:
     static constexpr int32_t kXs[5] = {100, 400, 700, 1000, 1300};
     static constexpr int32_t kYs[4] = {100, 240, 400, 560};
+    static constexpr const char *kWords[4] = {"東京都", "営業部", "山田太", "電話番"};
 
     ComposedTable() {
         PageComposer c(1500, 700, 300);
@@ -31,9 +34,12 @@ public:
                 if (r == 2 && k == 1) continue;  // under the spanning cell
                 const int32_t left = kXs[k] + 3, right = kXs[k + 1] - 1;
                 const int32_t x = r == 0 || (r == 2 && k == 0) ? left + 12
-                                  : r == 1                    ? (left + right) / 2 - 44
-                                                              : right - 12 - 88;
-                c.blockRow(3, x, mid, 24, 24, 32);
+                                  : r == 1                     ? (left + right) / 2 - 44
+                                                               : right - 12 - 88;
+                if (!c.text(TextFont::Japanese, kWords[k], x, mid, 28)) {
+                    c.blockRow(3, x, mid, 24, 24, 32);
+                    kanji = false;
+                }
             }
         }
         page = c.render();
@@ -75,6 +81,7 @@ public:
         return layoutEachUserField(&cells, &info, &text, lines, runMode, nullptr);
     }
 
+    bool kanji = true;  // the cells' text set in kanji (else solid blocks)
     Pict page;
     ImageInfo info;
     CellStruct cells;

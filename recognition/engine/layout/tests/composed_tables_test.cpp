@@ -93,6 +93,51 @@ TEST_F(ComposedTables, EveryCellHasItsPlaceBordersGroupAndAlignment) {
     }
 }
 
+// What a cell of a laid-out table holds: its table position and grid rectangle, its text box
+// and lines, and its finishing.
+std::vector<int32_t> cellValues(const FLD *c) {
+    return {c->row,
+            c->col,
+            c->tblX,
+            c->tblY,
+            c->tblWidth,
+            c->tblHeight,
+            c->Fbox[0],
+            c->Fbox[1],
+            c->Fbox[2],
+            c->Fbox[3],
+            countLineFld(c->Lp),
+            c->enclose[0],
+            c->enclose[1],
+            c->enclose[2],
+            c->enclose[3],
+            c->cellConnectGroup,
+            c->alignX,
+            c->alignY};
+}
+
+// In MIXED_MODE the table is found as a large region, becomes a table field and is laid out
+// again as a table of its own: the cells come out as the TABLE_MODE layout gives them.
+TEST_F(ComposedTables, AMixedModeFieldGivesTheSameTableCells) {
+    ComposedTable asTable, asMixed;
+    ASSERT_EQ(asTable.layOut(255, 0), 1);
+    ASSERT_EQ(asMixed.layOut(0, 0), 1);
+    const FLD *expected = onlyTable(asTable.cells);
+    const FLD *table = onlyTable(asMixed.cells);
+    ASSERT_NE(expected, nullptr);
+    ASSERT_NE(table, nullptr) << "the mixed layout yields a table field";
+    EXPECT_EQ(countFld(table->subfld), 12);
+    std::vector<std::vector<int32_t>> want, got;
+    for (const FLD *c = expected->subfld->Np; c != expected->subfld; c = c->Np) {
+        want.push_back(cellValues(c));
+    }
+    for (const FLD *c = table->subfld->Np; c != table->subfld; c = c->Np) {
+        EXPECT_GT(c->tblWidth, 0) << "grid values come from the nested table layout";
+        got.push_back(cellValues(c));
+    }
+    EXPECT_EQ(got, want);
+}
+
 TEST_F(ComposedTables, ANestedLayoutLeavesTheCellsUnfinished) {
     ComposedTable t;
     ASSERT_EQ(t.layOut(255, 1), 1);

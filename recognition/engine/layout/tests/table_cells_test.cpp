@@ -3,6 +3,8 @@
 // table fields and blocks of the other writing direction (with the double's region layout).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "layout_fixture.h"
@@ -144,9 +146,7 @@ protected:
         while (--n > 0) c = c->Np;
         return c;
     }
-    std::vector<int16_t> enclose(int n) {
-        return {cell(n)->enclose, cell(n)->enclose + 4};
-    }
+    std::vector<int16_t> enclose(int n) { return {cell(n)->enclose, cell(n)->enclose + 4}; }
     int find() { return findCellEnclosures(fields, hRules, vRules, page.get()); }
     PoolScope pools;
     vqtest::Pict page;
@@ -178,10 +178,10 @@ TEST_F(Enclosures, TheTopRowIsClosedByAnyLineAboveItsCentre) {
 }
 
 TEST_F(Enclosures, LinesWithoutTheTableBitOrDottedDoNotClose) {
-    hRules->Np->mode.areaType = 0x02;            // no table bit
-    hRules->Np->Np->mode.areaType = 0x13;        // dotted, not allowed
+    hRules->Np->mode.areaType = 0x02;      // no table bit
+    hRules->Np->Np->mode.areaType = 0x13;  // dotted, not allowed
     hRules->Np->Np->mode.hdottedSeparate = 0;
-    hRules->Np->Np->Np->mode.areaType = 0x13;    // dotted, allowed by its mode
+    hRules->Np->Np->Np->mode.areaType = 0x13;  // dotted, allowed by its mode
     hRules->Np->Np->Np->mode.hdottedSeparate = 1;
     ASSERT_EQ(find(), 1);
     EXPECT_EQ(cell(1)->enclose[0], 0);
@@ -199,8 +199,8 @@ struct Grid {
         table->mode.letterDir = letterDir;
         for (int r = 1; r <= rows; ++r) {
             for (int c = 1; c <= cols; ++c) {
-                FLD *cell = addCell(table, r, c, (c - 1) * 100, (r - 1) * 50, c * 100 - 1,
-                                    r * 50 - 1);
+                FLD *cell =
+                    addCell(table, r, c, (c - 1) * 100, (r - 1) * 50, c * 100 - 1, r * 50 - 1);
                 cell->mode.letterDir = letterDir;
                 for (int16_t &e : cell->enclose) e = 1;
             }
@@ -303,8 +303,8 @@ TEST(Connect, VerticalGroupsOfSeveralTextCellsAreDissolved) {
         addLine(&g.at(1, 1)->Lp, 10, 10, 20, 40);
         if (texts == 2) addLine(&g.at(1, 2)->Lp, 110, 10, 120, 40);
         ASSERT_EQ(connectTableCells(g.fields), 1);
-        EXPECT_EQ(g.groups(), (texts == 1 ? std::vector<int16_t>{1, 1}
-                                          : std::vector<int16_t>{0, 0}));
+        EXPECT_EQ(g.groups(),
+                  (texts == 1 ? std::vector<int16_t>{1, 1} : std::vector<int16_t>{0, 0}));
     }
 }
 
@@ -317,11 +317,11 @@ TEST(Alignment, TheTextPositionInItsFrame) {
     };
     // Frame (0, 0)-(299, 99), characters 20 x 20.
     const Case cases[] = {
-        {5, 105, 40, 60, 0, 1},     // starts under 0.8 widths from the left: left
-        {5, 294, 40, 60, 0, 1},     // however small the right margin
-        {120, 180, 40, 60, 1, 1},   // centred both ways
-        {230, 290, 5, 25, 2, 0},    // right, top
-        {230, 290, 70, 95, 2, 2},   // right, bottom
+        {5, 105, 40, 60, 0, 1},    // starts under 0.8 widths from the left: left
+        {5, 294, 40, 60, 0, 1},    // however small the right margin
+        {120, 180, 40, 60, 1, 1},  // centred both ways
+        {230, 290, 5, 25, 2, 0},   // right, top
+        {230, 290, 70, 95, 2, 2},  // right, bottom
     };
     for (const Case &k : cases) {
         Grid g(1, 1);
@@ -410,8 +410,8 @@ protected:
     std::vector<Placed> placed() {
         std::vector<Placed> out;
         for (const FLD *c = table->subfld->Np; c != table->subfld; c = c->Np) {
-            out.push_back({c->row, c->col, c->Fbox[0], c->Fbox[1], c->Fbox[2], c->Fbox[3],
-                           c->Lp != nullptr});
+            out.push_back(
+                {c->row, c->col, c->Fbox[0], c->Fbox[1], c->Fbox[2], c->Fbox[3], c->Lp != nullptr});
         }
         return out;
     }
@@ -484,7 +484,8 @@ TEST(GrowTables, TextCellsWidenTheTableEmptyOnesDoNot) {
     addLine(&c->Lp, 150, 150, 250, 220);
     addFld(&t->subfld, 0, 0, 50, 50, 255, 103);
     ASSERT_EQ(growTablesToCells(fields), 1);
-    EXPECT_EQ(std::vector<int32_t>(t->Fbox, t->Fbox + 4), (std::vector<int32_t>{100, 100, 250, 220}));
+    EXPECT_EQ(std::vector<int32_t>(t->Fbox, t->Fbox + 4),
+              (std::vector<int32_t>{100, 100, 250, 220}));
     freeFldList(&fields);
 }
 
@@ -664,8 +665,8 @@ TEST(TableRefusals, EachOperationGivesMinus111AndItsNodesBack) {
         t->mode.hline = t->mode.vline = t->mode.cellConnect = 0;
         t->mode.letterDir = 0;
         for (int c = 1; c <= 2; ++c) {
-            FLD *cell = addFld(&t->subfld, (c - 1) * 100 + 10, 10, (c - 1) * 100 + 60, 40, 255,
-                               103);
+            FLD *cell =
+                addFld(&t->subfld, (c - 1) * 100 + 10, 10, (c - 1) * 100 + 60, 40, 255, 103);
             if (cell == nullptr) return nullptr;
             cell->row = 1;
             cell->col = c;
@@ -719,6 +720,152 @@ TEST(TableRefusals, EachOperationGivesMinus111AndItsNodesBack) {
             return static_cast<int16_t>(status);
         },
         kPools);
+}
+
+// Every node of the field, line and character pools free.
+bool everyNodeFree() {
+    for (eng::EnginePool p :
+         {eng::EnginePool::Fld, eng::EnginePool::LineFld, eng::EnginePool::Recg}) {
+        const auto s = eng::enginePoolStats(p);
+        if (s.freeNodes != s.blocks * s.perBlock) return false;
+    }
+    return true;
+}
+
+// The free nodes of the field, line and character pools taken into spare lists, so that the
+// next node an operation takes makes its pool allocate a block, which a refusal can hit.
+struct DrainedPools {
+    DrainedPools() {
+        while (enginetest::freeNodes(eng::EnginePool::Fld) > 0 && appendFld(&flds) != nullptr) {
+        }
+        while (enginetest::freeNodes(eng::EnginePool::LineFld) > 0 &&
+               appendLineFld(&lines) != nullptr) {
+        }
+        while (enginetest::freeNodes(eng::EnginePool::Recg) > 0 && appendRecg(&recgs) != nullptr) {
+        }
+    }
+    ~DrainedPools() {
+        freeFldList(&flds);
+        freeLineFldList(&lines);
+        freeRecgList(&recgs);
+    }
+    DrainedPools(const DrainedPools &) = delete;
+    DrainedPools &operator=(const DrainedPools &) = delete;
+    FLD *flds = nullptr;
+    LINE_FLD *lines = nullptr;
+    RECG *recgs = nullptr;
+};
+
+// Runs call() once through, then with every allocation refused in turn: each refused run must
+// give -111 (call() checks its lists and that every node is free again).
+void expectEveryRefusalFails(const char *name, const std::function<int16_t()> &call) {
+    ASSERT_EQ(call(), 1) << name;
+    int refusals = 0;
+    const int16_t status = vqtest::runUntilNoRefusal(400, 1, call, [&](int16_t s, long n) {
+        ++refusals;
+        EXPECT_EQ(s, -111) << name << " refusal " << n;
+    });
+    EXPECT_EQ(status, 1) << name;
+    EXPECT_GT(refusals, 0) << name;
+}
+
+// The characters held by a table's cells, recognised or not.
+int charactersOf(const FLD *table) {
+    int n = 0;
+    for (const FLD *c = table->subfld->Np; c != table->subfld; c = c->Np) {
+        if (c->Lp == nullptr) continue;
+        for (const LINE_FLD *l = c->Lp->Np; l != c->Lp; l = l->Np) {
+            n += countRecg(l->Rp) + countRecg(l->Rrp);
+        }
+    }
+    return n;
+}
+
+// The cell steps that take memory, with the nodes they need coming from new pool blocks and
+// every allocation refused in turn: -111, nothing lost, and every node free afterwards.
+TEST(CellRefusals, TheCellStepsGiveMinus111AndTheirNodesBack) {
+    PoolScope pools;
+    // Gathering: the keeper of a two-cell group holds no line yet, and merging the gathered
+    // lines moves recognised characters into a line that has none.
+    expectEveryRefusalFails("connectTableCells", [] {
+        int status;
+        {
+            // One row of two cells, enclosed all round but between them.
+            FLD *fields = nullptr;
+            FLD *table = addFld(&fields, 0, 0, 199, 49, 255, 102);
+            table->mode.hline = table->mode.vline = table->mode.cellConnect = 0;
+            table->mode.letterDir = 0;
+            FLD *keeper = addCell(table, 1, 1, 0, 0, 99, 49);
+            FLD *b = addCell(table, 1, 2, 100, 0, 199, 49);
+            for (FLD *c : {keeper, b}) std::fill(c->enclose, c->enclose + 4, 1);
+            keeper->enclose[1] = b->enclose[3] = 0;
+            LINE_FLD *first = addLine(&b->Lp, 120, 15, 150, 35);
+            addRecg(&first->Rp, 120, 15, 150, 35);
+            LINE_FLD *second = addLine(&b->Lp, 155, 16, 190, 34);
+            addRecg(&second->Rp, 155, 16, 190, 34);
+            addRecg(&second->Rrp, 155, 16, 190, 34);
+            const int before = charactersOf(table);
+            {
+                DrainedPools drained;
+                status = connectTableCells(fields);
+            }
+            EXPECT_EQ(charactersOf(table), before) << "no character lost";
+            EXPECT_TRUE(keeper->Lp == nullptr || b->Lp == nullptr) << "lines moved whole";
+            freeFldList(&fields);
+        }
+        EXPECT_TRUE(everyNodeFree());
+        return static_cast<int16_t>(status);
+    });
+    // Placing cells: the empty cell of the second grid cell.
+    layouttest::Region region(700, 500, 300);
+    LayoutContext &ctx = region.ctx;
+    ctx.charW = ctx.charH = 20;
+    ctx.rowSepCount = 2;
+    ctx.colSepCount = 3;
+    ctx.rowSeps[0] = {0, 0, 300, 0, 30, 0};
+    ctx.rowSeps[1] = {0, 200, 300, 200, 30, 0};
+    for (int j = 0; j < 3; ++j) ctx.colSeps[j] = {j * 150, 0, j * 150, 200, 30, 0};
+    ctx.fmode.letterDir = 0;
+    ASSERT_EQ(buildSeparatorGridH(&ctx), 1);
+    expectEveryRefusalFails("assignTableCellsFromGrid", [&ctx] {
+        int status;
+        {
+            FLD *fields = nullptr;
+            FLD *table = addFld(&fields, 0, 0, 300, 200, 255, 102);
+            FLD *cell = addFld(&table->subfld, 20, 20, 60, 40, 255, 103);
+            addLine(&cell->Lp, 20, 20, 60, 40);
+            {
+                DrainedPools drained;
+                status = assignTableCellsFromGrid(fields, &ctx);
+            }
+            if (status != 1) {
+                EXPECT_EQ(countFld(table->subfld), 1) << "no empty cell left half made";
+                EXPECT_EQ(cell->flag, 0);
+            } else {
+                EXPECT_EQ(countFld(table->subfld), 2);
+            }
+            freeFldList(&fields);
+        }
+        EXPECT_TRUE(everyNodeFree());
+        return static_cast<int16_t>(status);
+    });
+}
+
+// The thickness measure's projection arrays refused in turn: -111, nothing leaked.
+TEST_F(Thickness, EveryRefusedProjectionGivesMinus111) {
+    composer.hline(100, 100, 600, 3);
+    composer.vline(800, 20, 250, 3);
+    addFld(&cells.hRuleFld, 100, 100, 699, 102, kRule, 2);
+    addFld(&cells.vRuleFld, 800, 20, 802, 269, kRule, 2);
+    page = composer.render();
+    expectEveryRefusalFails("measureLineThicknessOfFlds", [this] {
+        const int status = measureLineThicknessOfFlds(&cells, page.get());
+        if (status == 1) {
+            EXPECT_EQ(cells.hRuleFld->Np->lineThickness, 3);
+            EXPECT_EQ(cells.vRuleFld->Np->lineThickness, 3);
+        }
+        return static_cast<int16_t>(status);
+    });
 }
 #endif
 
