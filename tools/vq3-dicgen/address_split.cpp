@@ -105,8 +105,8 @@ std::vector<size_t> candidateEnds(const std::u16string &rest) {
     for (size_t i = 1; i < rest.size(); ++i) {
         const char16_t c = rest[i];
         if (c != u'市' && c != u'区' && c != u'町' && c != u'村') continue;
-        if (g != std::u16string::npos && i <= g + 1) continue;
-        if (i + 1 < rest.size() && rest[i + 1] == u'郡') continue;
+        /* A district holds towns and villages only, each named after the 郡. */
+        if (g != std::u16string::npos && (i <= g + 1 || (c != u'町' && c != u'村'))) continue;
         ends.push_back(i + 1);
     }
     return ends;

@@ -433,6 +433,9 @@ std::optional<Bytes> nameReadingTree(const std::vector<NameEntry> &names, std::s
             texts.push_back(text);
         }
     }
+    /* The name-reading library lists an entry's readings in reverse order of its word list:
+     * the most common last in the file comes out first. */
+    for (auto &e : entries) std::reverse(e.texts.begin(), e.texts.end());
     return datafiles::writeWordListTree(entries, error);
 }
 

@@ -42,11 +42,17 @@ std::string fromSjis(const char *bytes) {
 }
 
 void writeEuc(const fs::path &path, const std::string &utf8) {
-    const auto bytes = platform::text::encode(utf8, CodePage::EucJp);
-    ASSERT_TRUE(bytes) << path;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char *>(bytes->data()),
-               static_cast<std::streamsize>(bytes->size()));
+    std::ofstream out(path, std::ios::binary);
+    size_t start = 0;
+    while (start < utf8.size()) {
+        const size_t end = utf8.find('\n', start);
+        const std::string line = utf8.substr(start, end - start + 1);
+        const auto bytes = platform::text::encode(line, CodePage::EucJp);
+        ASSERT_TRUE(bytes) << path << ": " << line;
+        out.write(reinterpret_cast<const char *>(bytes->data()),
+                  static_cast<std::streamsize>(bytes->size()));
+        start = end + 1;
+    }
 }
 
 // A sources folder of the four files, small.
@@ -61,7 +67,7 @@ protected:
                  ";; a comment\n"
                  "2200012 /神奈川県横浜市西区みなとみらい/\n"
                  "0600000 /北海道札幌市中央区/\n"
-                 "0600042 /北海道札幌市中央区大通西（１〜１９丁目）/\n"
+                 "0600042 /北海道札幌市中央区大通西（１～１９丁目）/\n"
                  "0600001 /北海道札幌市中央区北一条西/\n"
                  "0613601 /北海道石狩郡当別町ビトエ/北海道石狩郡当別町ビトエ中島/\n"
                  "0613602 /北海道石狩郡当別町太美町/\n"
@@ -359,7 +365,7 @@ TEST_F(DictionaryFiles, PostcodesAndAddressSplitOfThePostcodeLibrary) {
     std::vector<std::string> found;
     for (int i = 0; i < n; ++i) found.push_back(fromSjis(out[static_cast<size_t>(i)].code));
     // The town's postcode and the whole ward's, merged and ascending.
-    EXPECT_EQ(found, (std::vector<std::string>{"１０００００００", "１０００００５"}));
+    EXPECT_EQ(found, (std::vector<std::string>{"１００００００", "１０００００５"}));
 
     const std::string address = sjisText("神奈川県横浜市西区みなとみらい");
     std::string labels(address.size(), '-');

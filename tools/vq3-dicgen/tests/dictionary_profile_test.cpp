@@ -397,7 +397,8 @@ TEST_F(DictionaryProfile, CitiesOfTheEnginesAddressSteps) {
         auto built = correctiontest::card(linesCard({postaltest::plain("横浜市西区")}));
         uint16_t *codes = nullptr;
         uint16_t cityCode = 0;
-        int16_t distance = 0, length = 0;
+        int16_t distance = 0;
+        int length = 0;
         matchCityWordInDic(built->fields(), correctiontest::recgAt(built->fields(), 0), toshi.file,
                            0, &codes, &cityCode, &distance, &length);
         EXPECT_EQ(textOf(codes), "横浜市西区");
