@@ -464,13 +464,6 @@ std::vector<NameEntry> commonNames(const std::vector<NameEntry> &names) {
     return out;
 }
 
-bool inCiPrefectures(const std::string &address) {
-    for (const char *p : kCiPrefectures) {
-        if (address.rfind(p, 0) == 0) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 std::optional<AddressModel> buildAddressModel(const std::vector<PostalEntry> &entries,
@@ -542,6 +535,10 @@ std::optional<AddressModel> buildAddressModel(const std::vector<PostalEntry> &en
     return model;
 }
 
+std::vector<std::string> ciPrefectures() {
+    return {std::begin(kCiPrefectures), std::end(kCiPrefectures)};
+}
+
 int writeDictionaryFiles(const std::string &folder, Profile profile,
                          const std::string &sourcesDir) {
     const auto start = std::chrono::steady_clock::now();
@@ -554,8 +551,10 @@ int writeDictionaryFiles(const std::string &folder, Profile profile,
                      missing.c_str());
         return 1;
     }
-    auto postal = readPostalEntries(paths->zipcode);
-    auto offices = readOfficeEntries(paths->officeZipcode);
+    const std::vector<std::string> prefectures =
+        profile == Profile::Ci ? ciPrefectures() : std::vector<std::string>{};
+    auto postal = readPostalEntries(paths->zipcode, prefectures);
+    auto offices = readOfficeEntries(paths->officeZipcode, prefectures);
     auto places = readPlaceReadings(paths->geo);
     auto names = readNames(paths->names);
     if (!postal || !offices || !places || !names) {
@@ -563,8 +562,6 @@ int writeDictionaryFiles(const std::string &folder, Profile profile,
         return 1;
     }
     if (profile == Profile::Ci) {
-        std::erase_if(*postal, [](const PostalEntry &e) { return !inCiPrefectures(e.address); });
-        std::erase_if(*offices, [](const OfficeEntry &e) { return !inCiPrefectures(e.address); });
         *names = commonNames(*names);
     }
     std::string error;

@@ -83,6 +83,7 @@ std::optional<AddressModel> buildAddressModel(const std::vector<PostalEntry> &en
 
 /* The prefectures the ci profile keeps the addresses of. */
 constexpr const char *kCiPrefectures[2] = {"東京都", "神奈川県"};
+std::vector<std::string> ciPrefectures();
 /* The family and the given names the ci profile keeps, the most common first. */
 constexpr size_t kCiNames = 2000;
 

@@ -36,13 +36,25 @@ const KnownSource kKnownSources[] = {
 };
 
 /* Each line of an EUC-JP file as UTF-8, line ends removed; a line that does not decode is
- * passed over. Nothing when the file cannot be read. */
-std::optional<std::vector<std::string>> eucLines(const std::string &path) {
+ * passed over. With marks (UTF-8), only the lines whose bytes hold one of them are decoded.
+ * Nothing when the file cannot be read. */
+std::optional<std::vector<std::string>> eucLines(const std::string &path,
+                                                 const std::vector<std::string> &marks = {}) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
+    std::vector<std::string> eucMarks;
+    for (const std::string &m : marks) {
+        const auto bytes = platform::text::encode(m, platform::text::CodePage::EucJp);
+        if (bytes) eucMarks.emplace_back(bytes->begin(), bytes->end());
+    }
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!marks.empty() &&
+            std::none_of(eucMarks.begin(), eucMarks.end(),
+                         [&](const std::string &m) { return line.find(m) != std::string::npos; })) {
+            continue;
+        }
         auto text = platform::text::decode(reinterpret_cast<const uint8_t *>(line.data()),
                                            line.size(), platform::text::CodePage::EucJp);
         if (text) lines.push_back(std::move(*text));
@@ -66,6 +78,13 @@ std::vector<std::string> splitOn(const std::string &text, char separator) {
 bool isPostcode(const std::string &key) {
     return key.size() == 7 &&
            std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/* Whether the address begins with one of the prefectures (any, when none is given). */
+bool inPrefectures(const std::string &address, const std::vector<std::string> &prefectures) {
+    return prefectures.empty() ||
+           std::any_of(prefectures.begin(), prefectures.end(),
+                       [&](const std::string &p) { return address.rfind(p, 0) == 0; });
 }
 
 std::string hiragana(const std::string &kana) {
@@ -102,8 +121,9 @@ std::optional<SourcePaths> findSources(const std::string &dir, std::string *miss
     return paths;
 }
 
-std::optional<std::vector<SkkEntry>> readSkkFile(const std::string &path) {
-    const auto lines = eucLines(path);
+std::optional<std::vector<SkkEntry>> readSkkFile(const std::string &path,
+                                                 const std::vector<std::string> &marks) {
+    const auto lines = eucLines(path, marks);
     if (!lines) return std::nullopt;
     std::vector<SkkEntry> entries;
     for (const std::string &line : *lines) {
@@ -122,13 +142,16 @@ std::optional<std::vector<SkkEntry>> readSkkFile(const std::string &path) {
     return entries;
 }
 
-std::optional<std::vector<PostalEntry>> readPostalEntries(const std::string &path) {
-    const auto entries = readSkkFile(path);
+std::optional<std::vector<PostalEntry>> readPostalEntries(
+    const std::string &path, const std::vector<std::string> &prefectures) {
+    const auto entries = readSkkFile(path, prefectures);
     if (!entries) return std::nullopt;
     std::vector<PostalEntry> out;
     for (const SkkEntry &e : *entries) {
         if (!isPostcode(e.key)) continue;
-        for (const std::string &address : e.candidates) out.push_back({e.key, address});
+        for (const std::string &address : e.candidates) {
+            if (inPrefectures(address, prefectures)) out.push_back({e.key, address});
+        }
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end(),
@@ -139,8 +162,9 @@ std::optional<std::vector<PostalEntry>> readPostalEntries(const std::string &pat
     return out;
 }
 
-std::optional<std::vector<OfficeEntry>> readOfficeEntries(const std::string &path) {
-    const auto entries = readSkkFile(path);
+std::optional<std::vector<OfficeEntry>> readOfficeEntries(
+    const std::string &path, const std::vector<std::string> &prefectures) {
+    const auto entries = readSkkFile(path, prefectures);
     if (!entries) return std::nullopt;
     std::vector<OfficeEntry> out;
     for (const SkkEntry &e : *entries) {
@@ -148,7 +172,9 @@ std::optional<std::vector<OfficeEntry>> readOfficeEntries(const std::string &pat
         for (const std::string &c : e.candidates) {
             const size_t at = c.find(" @ ");
             if (at == std::string::npos || at == 0) continue;
-            out.push_back({e.key, c.substr(0, at), c.substr(at + 3)});
+            const std::string address = c.substr(at + 3);
+            if (inPrefectures(address, prefectures))
+                out.push_back({e.key, c.substr(0, at), address});
         }
     }
     std::sort(out.begin(), out.end());

@@ -42,9 +42,10 @@ struct SkkEntry {
     std::string key;
     std::vector<std::string> candidates;
 };
-/* The entries of an SKK list in file order (comment lines left out); nothing when the file
- * cannot be read. */
-std::optional<std::vector<SkkEntry>> readSkkFile(const std::string &path);
+/* The entries of an SKK list in file order (comment lines left out); with marks, only those
+ * of the lines that hold one of them. Nothing when the file cannot be read. */
+std::optional<std::vector<SkkEntry>> readSkkFile(const std::string &path,
+                                                 const std::vector<std::string> &marks = {});
 
 /* An address of the postcode list: 7 ASCII digits and the address (UTF-8). */
 struct PostalEntry {
@@ -54,8 +55,10 @@ struct PostalEntry {
         return digits != o.digits ? digits < o.digits : address < o.address;
     }
 };
-/* Every (postcode, address) pair of the list, sorted; nothing when it cannot be read. */
-std::optional<std::vector<PostalEntry>> readPostalEntries(const std::string &path);
+/* Every (postcode, address) pair of the list, sorted, of the given prefectures only when some
+ * are given; nothing when it cannot be read. */
+std::optional<std::vector<PostalEntry>> readPostalEntries(
+    const std::string &path, const std::vector<std::string> &prefectures = {});
 
 /* A business postcode: its digits, the office's name and its address. */
 struct OfficeEntry {
@@ -66,7 +69,8 @@ struct OfficeEntry {
         return digits != o.digits ? digits < o.digits : office < o.office;
     }
 };
-std::optional<std::vector<OfficeEntry>> readOfficeEntries(const std::string &path);
+std::optional<std::vector<OfficeEntry>> readOfficeEntries(
+    const std::string &path, const std::vector<std::string> &prefectures = {});
 
 /* Place names to their readings (hiragana), each name's readings in the list's order. */
 using PlaceReadings = std::map<std::string, std::vector<std::string>>;

@@ -94,17 +94,11 @@ const Written &written() {
         std::string missing, error;
         const auto paths = dicgen::findSources("", &missing);
         if (!paths) return out;
-        auto postal = dicgen::readPostalEntries(paths->zipcode);
-        auto offices = dicgen::readOfficeEntries(paths->officeZipcode);
+        const std::vector<std::string> prefectures =
+            kFull ? std::vector<std::string>{} : dicgen::ciPrefectures();
+        auto postal = dicgen::readPostalEntries(paths->zipcode, prefectures);
+        auto offices = dicgen::readOfficeEntries(paths->officeZipcode, prefectures);
         if (!postal || !offices) return out;
-        if (!kFull) {
-            auto outside = [](const std::string &address) {
-                return address.rfind(dicgen::kCiPrefectures[0], 0) != 0 &&
-                       address.rfind(dicgen::kCiPrefectures[1], 0) != 0;
-            };
-            std::erase_if(*postal, [&](const auto &e) { return outside(e.address); });
-            std::erase_if(*offices, [&](const auto &e) { return outside(e.address); });
-        }
         out.model = dicgen::buildAddressModel(*postal, *offices, &error);
         return out;
     }();
@@ -196,7 +190,9 @@ TEST_F(DictionaryProfile, EveryNodeOfTheEnginesFilesReads) {
                                    1);
                          EXPECT_GT(count, 1);
                          std::free(codes);
-                         walkTree(zip.file, be24(r + 9), 13, 10, 3, 1, &nodes);
+                         /* A designated city has no towns of its own. */
+                         if (be24(r + 9) != 0)
+                             walkTree(zip.file, be24(r + 9), 13, 10, 3, 1, &nodes);
                      }
                  });
         }
@@ -335,19 +331,27 @@ TEST_F(DictionaryProfile, BusinessPostcodeCarriesItsOffice) {
     freePostalResult(&result);
 }
 
+// A given name of the profile: the ci profile keeps the 2,000 given names the dictionary rates
+// most common, which 太郎 is not among.
+struct GivenName {
+    const char *name, *reading, *latin;
+};
+constexpr GivenName kGiven =
+    kFull ? GivenName{"太郎", "たろう", "ＴＡＲＯ"} : GivenName{"一郎", "いちろう", "ＩＣＨＩＲＯ"};
+
 TEST_F(DictionaryProfile, NamesAndTheirReadings) {
     const std::string dir = written().folder.string(), user = dir + "/user";
     ASSERT_EQ(InitRuby(dir.c_str(), user.c_str()), 1);
     char out[WQRUBY_OUT_BYTES];
     ASSERT_EQ(get_ruby(0, 1, sjisText("山田").c_str(), out), 1);
     EXPECT_EQ(fromSjis(out), "やまだ");
-    ASSERT_EQ(get_ruby(1, 1, sjisText("太郎").c_str(), out), 1);
-    EXPECT_EQ(fromSjis(out), "たろう");
+    ASSERT_EQ(get_ruby(1, 1, sjisText(kGiven.name).c_str(), out), 1);
+    EXPECT_EQ(fromSjis(out), kGiven.reading);
     TerminateRuby();
 
     ASSERT_EQ(InitWQselectLibrary(dir.c_str(), dir.c_str()), 1);
     for (const auto &[category, word] : std::vector<std::pair<char, std::string>>{
-             {'4', "山田"}, {'5', "太郎"}, {'G', "ＹＡＭＡＤＡ"}, {'H', "ＴＡＲＯ"}}) {
+             {'4', "山田"}, {'5', kGiven.name}, {'G', "ＹＡＭＡＤＡ"}, {'H', kGiven.latin}}) {
         wqs::clearCategories();
         wqs::setCategory(category);
         wqdic::WORD_MATCH matches[wqs::kMaxWordMatches];
@@ -361,7 +365,7 @@ TEST_F(DictionaryProfile, NamesAndTheirReadings) {
     TerminateWQselectLibrary();
 
     ASSERT_EQ(NMRDruby_init(dir.c_str()), 1);
-    const std::string text = sjisText("山田　太郎");
+    const std::string text = sjisText(std::string("山田　") + kGiven.name);
     NameRubyResult result{};
     ASSERT_EQ(NMRDProcessNameForString(reinterpret_cast<const uint8_t *>(text.data()),
                                        static_cast<int>(text.size() / 2), 1, 0, &result),
@@ -370,7 +374,7 @@ TEST_F(DictionaryProfile, NamesAndTheirReadings) {
     for (int i = 0; i < result.last_ruby_num; ++i) last.insert(fromSjis(result.last_ruby[i]));
     for (int i = 0; i < result.first_ruby_num; ++i) first.insert(fromSjis(result.first_ruby[i]));
     EXPECT_TRUE(last.count("やまだ"));
-    EXPECT_TRUE(first.count("たろう"));
+    EXPECT_TRUE(first.count(kGiven.reading));
     NMRDruby_close();
 }
 
@@ -423,7 +427,8 @@ TEST_F(DictionaryProfile, CitiesOfTheEnginesAddressSteps) {
         int16_t number = 1;
         RECG *city = nullptr;
         EXPECT_EQ(correctRomanJapaneseAddress(built->fields(), jp.file, &number, &image, &city), 1);
-        EXPECT_EQ(kinds(built->fields()), "RRRRRRRRQQQQQQQQ");
+        // The comma between municipality and prefecture goes with the municipality.
+        EXPECT_EQ(kinds(built->fields()), "RRRRRRRRRQQQQQQQQ");
     }
     // A US city with its state and ZIP code.
     {
