@@ -73,7 +73,8 @@ size_t prefectureLength(const std::u16string &address) {
  * town or village after it; npos when there is none. */
 size_t districtEnd(const std::u16string &rest) {
     const size_t g = rest.find(u'郡');
-    if (g == std::u16string::npos || g == 0) return std::u16string::npos;
+    /* A district's name has two characters or more (蒲郡市 and 郡上市 are cities). */
+    if (g == std::u16string::npos || g < 2) return std::u16string::npos;
     const std::u16string head = rest.substr(0, g);
     bool named = head.find(u'市') == std::u16string::npos;
     for (const char *d : kDistrictsWithCity) named = named || u16(d) == rest.substr(0, g + 1);
@@ -105,8 +106,9 @@ std::vector<size_t> candidateEnds(const std::u16string &rest) {
     for (size_t i = 1; i < rest.size(); ++i) {
         const char16_t c = rest[i];
         if (c != u'市' && c != u'区' && c != u'町' && c != u'村') continue;
-        /* A district holds towns and villages only, each named after the 郡. */
-        if (g != std::u16string::npos && (i <= g + 1 || (c != u'町' && c != u'村'))) continue;
+        /* A district's towns and villages are named after its 郡 (a city such as 大和郡山市
+         * that only looks like one is found by its addresses' count). */
+        if (g != std::u16string::npos && i <= g + 1) continue;
         ends.push_back(i + 1);
     }
     return ends;
@@ -161,7 +163,9 @@ std::optional<AddressParts> AddressSplitter::split(const std::string &text) cons
     size_t split = 0;
     if (designatedWardEnd(rest, &cityLength) == best) {
         split = cityLength;
-    } else if (const size_t g = districtEnd(rest); g != std::u16string::npos && g + 1 < best) {
+    } else if (const size_t g = districtEnd(rest);
+               g != std::u16string::npos && g + 1 < best &&
+               (municipality.back() == u'町' || municipality.back() == u'村')) {
         split = g + 1;
     }
     parts.district = u8(municipality.substr(0, split));

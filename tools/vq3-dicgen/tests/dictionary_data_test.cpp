@@ -188,7 +188,14 @@ TEST(DictionaryAddressSplit, MunicipalitiesLearnedFromTheList) {
                                            "神奈川県横浜市中区山下町",
                                            "沖縄県島尻郡北大東村",
                                            "長野県大町市大町",
-                                           "長野県大町市常盤"};
+                                           "長野県大町市常盤",
+                                           "愛知県蒲郡市坂本町",
+                                           "愛知県蒲郡市清田町",
+                                           "奈良県大和郡山市九条町",
+                                           "奈良県大和郡山市城北町",
+                                           "奈良県吉野郡下市町下市",
+                                           "奈良県吉野郡下市町新住",
+                                           "北海道余市郡余市町大川町"};
     const dicgen::AddressSplitter splitter(list);
     struct Case {
         const char *address, *prefecture, *district, *city, *town;
@@ -207,6 +214,9 @@ TEST(DictionaryAddressSplit, MunicipalitiesLearnedFromTheList) {
         {"神奈川県横浜市中区山下町", "神奈川県", "横浜市", "中区", "山下町"},
         {"沖縄県島尻郡北大東村", "沖縄県", "島尻郡", "北大東村", ""},
         {"長野県大町市常盤", "長野県", "", "大町市", "常盤"},
+        {"愛知県蒲郡市坂本町", "愛知県", "", "蒲郡市", "坂本町"},
+        {"奈良県大和郡山市九条町", "奈良県", "", "大和郡山市", "九条町"},
+        {"奈良県吉野郡下市町新住", "奈良県", "吉野郡", "下市町", "新住"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.address);
