@@ -282,17 +282,23 @@ std::optional<Bytes> latinCityTree(std::string *error) {
 
 std::optional<Bytes> romanCityTree(const AddressModel &model, PlaceReader &reader,
                                    std::string *error) {
-    std::map<std::string, std::set<int>> prefectures;
+    /* A name of a city (or ward) and of a town or village elsewhere (Yokohama: 横浜市 and
+     * 青森県の横浜町) is the city's: the prefectures by rank, 0 for a city, 1 for the rest. */
+    std::map<std::string, std::map<int, std::set<int>>> prefectures;
     for (const Municipality &m : model.municipalities) {
-        const std::string &named = isDesignatedCity(m.district) ? m.district : m.city;
+        const bool ward = isDesignatedCity(m.district);
+        const std::string &named = ward ? m.district : m.city;
         const std::string latin = reader.romanised(stemOf(named));
-        if (!latin.empty()) prefectures[latin].insert(m.prefecture);
+        if (latin.empty()) continue;
+        const std::u16string own = u16(named);
+        const bool city = own.back() == u'市' || own.back() == u'区';
+        prefectures[latin][city ? 0 : 1].insert(m.prefecture);
     }
     std::vector<datafiles::WordTreeWord> words;
-    for (const auto &[latin, set] : prefectures) {
+    for (const auto &[latin, ranks] : prefectures) {
         const auto codes = datafiles::sjisCodes(fullWidthText(latin));
         if (!codes) continue;
-        words.push_back({*codes, prefectureSet(set)});
+        words.push_back({*codes, prefectureSet(ranks.begin()->second)});
     }
     return datafiles::writeWordTree(words, error);
 }
@@ -421,6 +427,9 @@ std::vector<uint8_t> postcodeDictionary(const AddressModel &model) {
 std::optional<Bytes> nameReadingTree(const std::vector<NameEntry> &names, std::string *error) {
     /* Every reading of a name, family readings first, the most common first; at most 10. */
     const std::vector<const NameEntry *> ordered = byNameAndCost(names);
+    /* The name-reading library takes the first of equally good entries of a node, and a
+     * look-alike (大 for 太) is as good as the character itself: the entries go in Shift_JIS
+     * order, as the codes are ordered, not in the order of the names' UTF-8 bytes. */
     std::vector<datafiles::WordListEntry> entries;
     for (const NameEntry *n : ordered) {
         const auto codes = datafiles::sjisCodes(n->name);
@@ -436,6 +445,8 @@ std::optional<Bytes> nameReadingTree(const std::vector<NameEntry> &names, std::s
     /* The name-reading library lists an entry's readings in reverse order of its word list:
      * the most common last in the file comes out first. */
     for (auto &e : entries) std::reverse(e.texts.begin(), e.texts.end());
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto &a, const auto &b) { return a.word < b.word; });
     return datafiles::writeWordListTree(entries, error);
 }
 
