@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -78,7 +80,11 @@ protected:
                  "2200000 /神奈川県横浜市西区/\n"
                  "2300001 /神奈川県横浜市鶴見区矢向/\n"
                  "0100001 /秋田県秋田市中通/\n"
-                 "0100921 /秋田県秋田市大町/\n");
+                 "0100921 /秋田県秋田市大町/\n"
+                 "0393300 /青森県上北郡横浜町/\n"
+                 "0394101 /青森県上北郡横浜町林ノ脇/\n"
+                 "1830000 /東京都府中市/\n"
+                 "7260000 /広島県府中市/\n");
         writeEuc(dir_ / "skk" / "SKK-JISYO.office.zipcode",
                  "1008111 /株式会社見本商事 @ 東京都千代田区丸の内１－１－１/\n"
                  "1008112 /どこにもない会社 @ 海外のどこか/\n");
@@ -92,7 +98,8 @@ protected:
                  "あきた /秋田/\n"
                  "まるのうち /丸の内/\n"
                  "とうべつ /当別/\n"
-                 "つるみ /鶴見/\n");
+                 "つるみ /鶴見/\n"
+                 "ふちゅう /府中/\n");
         writeEuc(dir_ / "ipadic" / "Noun.name.csv",
                  "山田,1290,1290,8372,名詞,固有名詞,人名,姓,*,*,山田,ヤマタ,ヤマタ\n"
                  "山田,1290,1290,4494,名詞,固有名詞,人名,姓,*,*,山田,ヤマダ,ヤマダ\n"
@@ -117,10 +124,10 @@ TEST_F(DictionarySources, FoundByNameBelowAFolderOrReportedMissing) {
 TEST_F(DictionarySources, ListsReadSortedWithEveryCandidate) {
     const auto postal = dicgen::readPostalEntries((dir_ / "skk" / "SKK-JISYO.zipcode").string());
     ASSERT_TRUE(postal);
-    ASSERT_EQ(postal->size(), 15u);
+    ASSERT_EQ(postal->size(), 19u);
     EXPECT_EQ(postal->front().digits, "0100001");
-    EXPECT_EQ((*postal)[5].address, "北海道石狩郡当別町ビトエ");  // both candidates kept
-    EXPECT_EQ((*postal)[6].address, "北海道石狩郡当別町ビトエ中島");
+    EXPECT_EQ((*postal)[7].address, "北海道石狩郡当別町ビトエ");  // both candidates kept
+    EXPECT_EQ((*postal)[8].address, "北海道石狩郡当別町ビトエ中島");
 
     const auto offices =
         dicgen::readOfficeEntries((dir_ / "skk" / "SKK-JISYO.office.zipcode").string());
@@ -283,20 +290,20 @@ TEST_F(DictionarySources, ModelNumbersMunicipalitiesTownsAndPostcodes) {
     std::vector<std::string> names;
     for (const auto &m : model->municipalities) names.push_back(m.name());
     // In postcode order; the designated city before its first ward.
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"秋田市", "札幌市", "札幌市中央区", "石狩郡当別町",
-                                        "千代田区", "横浜市", "横浜市西区", "横浜市鶴見区"}));
-    const dicgen::Municipality &chiyoda = model->municipalities[4];
+    EXPECT_EQ(names, (std::vector<std::string>{"秋田市", "上北郡横浜町", "札幌市", "札幌市中央区",
+                                               "石狩郡当別町", "千代田区", "府中市", "横浜市",
+                                               "横浜市西区", "横浜市鶴見区", "府中市"}));
+    const dicgen::Municipality &chiyoda = model->municipalities[5];
     EXPECT_EQ(chiyoda.cityCode(), 16001);
-    EXPECT_EQ(chiyoda.wordNumber, 5);
+    EXPECT_EQ(chiyoda.wordNumber, 6);
     EXPECT_EQ(chiyoda.areaPostcode, "1000000");
     ASSERT_EQ(chiyoda.towns.size(), 3u);
     EXPECT_EQ(chiyoda.towns[1].name, "丸の内");
     EXPECT_EQ(chiyoda.towns[1].postcodes, (std::vector<std::string>{"1000005"}));
-    EXPECT_EQ(model->municipalities[2].cityCode(), 1002);  // 札幌市中央区
-    EXPECT_EQ(model->municipalities[2].towns[0].name, "北一条西");
-    EXPECT_EQ(model->municipalities[2].towns[1].name, "大通西");  // the note left out
-    EXPECT_EQ(model->municipalities[6].cityCode(), 13002);        // 横浜市西区
+    EXPECT_EQ(model->municipalities[3].cityCode(), 1002);  // 札幌市中央区
+    EXPECT_EQ(model->municipalities[3].towns[0].name, "北一条西");
+    EXPECT_EQ(model->municipalities[3].towns[1].name, "大通西");  // the note left out
+    EXPECT_EQ(model->municipalities[8].cityCode(), 13002);        // 横浜市西区
     // The office's postcode in its municipality, with its town; the one abroad left out.
     const auto &last = model->postcodes.back();
     EXPECT_EQ(last.digits, "1008111");
@@ -396,8 +403,8 @@ TEST_F(DictionaryFiles, CategoriesOfFieldSelectionsWordLookup) {
     const Case cases[] = {
         {'0', "秋田県秋田市", "秋田県", 0, 5},  // national code order: 秋田県 is 5
         {'0', "東京都千代田区", "東京都", 0, 13},
-        {'1', "千代田区丸の内", "千代田区", 13, 5},
-        {'1', "当別町ビトエ", "当別町", 1, 4},  // also without its district
+        {'1', "千代田区丸の内", "千代田区", 13, 6},
+        {'1', "当別町ビトエ", "当別町", 1, 5},  // also without its district
         {'4', "山田太郎", "山田", 0, 0},
         {'5', "太郎", "太郎", 0, 0},
         {'G', "ＹＡＭＡＤＡ", "ＹＡＭＡＤＡ", 0, 0},
@@ -423,12 +430,52 @@ TEST_F(DictionaryFiles, CategoriesOfFieldSelectionsWordLookup) {
     wqs::setCategory('2');
     wqdic::WORD_MATCH matches[wqs::kMaxWordMatches];
     ASSERT_EQ(wqs::lookupWords(sjisText("丸の内").c_str(), matches, 0), 1);
-    EXPECT_EQ(matches[0].parent, 5);
-    EXPECT_EQ(matches[0].own, 50002);
+    EXPECT_EQ(matches[0].parent, 6);
+    EXPECT_EQ(matches[0].own, 60002);
     char postcodes[wqs::kMaxPostcodes * 40] = {};
-    ASSERT_EQ(wqs::lookupPostcodes(50002, postcodes), 1);
+    ASSERT_EQ(wqs::lookupPostcodes(60002, postcodes), 1);
     EXPECT_EQ(fromSjis(postcodes), "１０００００５");
     TerminateWQselectLibrary();
+}
+
+// The payload of a word of a word tree ("tesq_cities_jp.dic" and the like); all zero when the
+// tree does not hold it.
+std::array<uint8_t, 8> treePayload(const fs::path &path, const std::string &word) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    auto at = [&](size_t i) { return static_cast<uint8_t>(bytes.at(i)); };
+    const std::string codes = sjisText(word);
+    std::array<uint8_t, 8> payload{};
+    size_t node = 0;
+    for (size_t c = 0; c + 1 < codes.size(); c += 2) {
+        const size_t count = static_cast<size_t>(at(node + 2) << 8 | at(node + 3));
+        size_t found = SIZE_MAX;
+        for (size_t e = 0; e < count; ++e) {
+            const size_t entry = node + 4 + 13 * e;
+            if (bytes[entry] == codes[c] && bytes[entry + 1] == codes[c + 1]) found = entry;
+        }
+        if (found == SIZE_MAX) return {};
+        if (c + 2 == codes.size()) {
+            for (size_t b = 0; b < 8; ++b) payload[b] = at(found + 2 + b);
+            return payload;
+        }
+        node = static_cast<size_t>(at(found + 10) << 16 | at(found + 11) << 8 | at(found + 12));
+        if (node == 0) return {};
+    }
+    return payload;
+}
+
+TEST_F(DictionaryFiles, RomanisedMunicipalitiesWithTheirPrefectures) {
+    ASSERT_EQ(status_, 0);
+    const fs::path jp = out_ / "tesq_cities_jp.dic";
+    // 横浜市 and 横浜町 (青森県): the city's prefecture, 神奈川県 (postal-region index 12).
+    EXPECT_EQ(treePayload(jp, "Ｙｏｋｏｈａｍａ"),
+              (std::array<uint8_t, 8>{0x80, 0, 0, 0, 0, 0, 0x08, 0}));
+    // 府中市 of 東京都 (index 15) and of 広島県 (30): both bits, without the municipality mark.
+    EXPECT_EQ(treePayload(jp, "Ｆｕｃｈｕ"),
+              (std::array<uint8_t, 8>{0x40, 0, 0, 0, 0x02, 0, 0x01, 0}));
+    EXPECT_EQ(treePayload(jp, "Ｃｈｉｙｏｄａ"),
+              (std::array<uint8_t, 8>{0x80, 0, 0, 0, 0, 0, 0x01, 0}));
 }
 
 TEST_F(DictionaryFiles, TwoWritesAreTheSameByteForByte) {
