@@ -75,13 +75,6 @@ std::string hiraganaOf(const std::string &kana) {
     return vq::ZQString::convertToHiragana(kana).value_or(std::string());
 }
 
-bool isHiraganaOnly(const std::string &text) {
-    const std::u16string units = u16(text);
-    if (units.empty()) return false;
-    return std::all_of(units.begin(), units.end(),
-                       [](char16_t c) { return (c >= u'ぁ' && c <= u'ん') || c == u'ー'; });
-}
-
 /* Readings of place names and of words: the place list's, else MeCab's. */
 class PlaceReader {
 public:

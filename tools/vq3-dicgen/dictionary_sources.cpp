@@ -6,6 +6,7 @@
  *   Postcodes  readPostalEntries, readOfficeEntries
  *   Places     readPlaceReadings
  *   Names      readNames
+ *   Text       isHiraganaOnly
  */
 #include "dictionary_sources.h"
 
@@ -91,15 +92,14 @@ std::string hiragana(const std::string &kana) {
     return vq::ZQString::convertToHiragana(kana).value_or(std::string());
 }
 
-/* Whether a text is hiragana (and the long vowel mark) only. */
+}  // namespace
+
 bool isHiraganaOnly(const std::string &text) {
     const auto units = platform::text::toUtf16(text);
     if (!units || units->empty()) return false;
     return std::all_of(units->begin(), units->end(),
                        [](char16_t c) { return (c >= u'ぁ' && c <= u'ん') || c == u'ー'; });
 }
-
-}  // namespace
 
 std::optional<SourcePaths> findSources(const std::string &dir, std::string *missing) {
     SourcePaths paths;

@@ -7,6 +7,7 @@
  *   Postcodes  PostalEntry, OfficeEntry, readPostalEntries, readOfficeEntries
  *   Places     PlaceReadings, readPlaceReadings
  *   Names      NameEntry, readNames
+ *   Text       isHiraganaOnly
  *
  * The SKK lists (skkdic-extra) and the IPA dictionary's name rows (mecab-ipadic) are EUC-JP;
  * each line is decoded on its own, and a line that does not decode (a character of the
@@ -88,6 +89,9 @@ struct NameEntry {
 /* The family-name (姓) and given-name (名) rows, sorted by family first, then name, cost and
  * reading. */
 std::optional<std::vector<NameEntry>> readNames(const std::string &path);
+
+/* Whether the text is hiragana and the long vowel mark only (and not empty): a reading. */
+bool isHiraganaOnly(const std::string &text);
 
 }  // namespace dicgen
 
