@@ -428,7 +428,7 @@ int buildDataFolder(const BuildOptions &options) {
     if (!fs::create_directories(tmp, ec)) return fail("cannot create " + tmp.string());
     const std::string failed = datafiles::writeClassifierFolder(tmp.string() + "/", folder);
     if (!failed.empty()) return fail("cannot write " + failed);
-    if (writeOtherFiles(tmp.string(), covered, fonts, options.profile) != 0) {
+    if (writeOtherFiles(tmp.string(), covered, fonts, options.profile, options.sourcesDir) != 0) {
         return fail("the other data files could not be written");
     }
     if (!datafiles::writeDataFile(tmp.string() + "/quorv10gold.lin",

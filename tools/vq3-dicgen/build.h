@@ -72,8 +72,9 @@ std::vector<uint16_t> templateCodes(const datafiles::ClassifierFolder &folder);
 struct BuildOptions {
     std::string outDir;
     Profile profile = Profile::Ci;
-    std::string fontsDir; /* empty: the Debian paths */
-    bool force = false;   /* replace a non-empty outDir */
+    std::string fontsDir;   /* empty: the Debian paths */
+    std::string sourcesDir; /* the dictionaries' Debian data; empty: the Debian paths */
+    bool force = false;     /* replace a non-empty outDir */
     int32_t workers = 2;
     int32_t codeStride = 1; /* N > 1: every Nth code only, a quick build for the tests */
     /* Where the main classifier's sample features are kept between builds (empty: nowhere),

@@ -1,8 +1,8 @@
 /*
  * vq3-dicgen: makes the engine's data files from installed fonts, and renders test lines.
  *
- *   vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--force] [--jobs N]
- *                    [--cache DIR [--cache-key FILE]...]
+ *   vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--sources DIR] [--force]
+ *                    [--jobs N] [--cache DIR [--cache-key FILE]...]
  *
  * build renders every covered code in every font found (at their Debian paths, or below DIR),
  * computes the engine's features and writes the data folder: OUTDIR.tmp first, renamed to
@@ -10,6 +10,14 @@
  * share the features; the folder does not depend on N. With --cache the main classifier's
  * features are kept in DIR and used again by a later build of the same plan whose key files
  * (the builds of the code the features run through, named by the caller) have the same bytes.
+ * The word, reading, postcode, postal and address dictionaries are made from Debian's
+ * skkdic-extra and mecab-ipadic files (at their Debian paths, or below the --sources DIR) and
+ * the generator's hand lists; the ci profile keeps two prefectures' addresses and the 2,000
+ * most common family and given names.
+ *
+ *   vq3-dicgen dictionaries OUTDIR [--profile ci|full] [--sources DIR]
+ *
+ * dictionaries writes those dictionaries alone into OUTDIR (made when missing).
  *
  *   vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N]
  *
@@ -39,12 +47,14 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "build.h"
+#include "dictionary_data.h"
 #include "check.h"
 #include "platform/fonts.h"
 #include "readings_command.h"
@@ -54,8 +64,9 @@
 namespace {
 
 const char kUsage[] =
-    "usage: vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--force] [--jobs N]\n"
-    "                        [--cache DIR [--cache-key FILE]...]\n"
+    "usage: vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--sources DIR] [--force]\n"
+    "                        [--jobs N] [--cache DIR [--cache-key FILE]...]\n"
+    "       vq3-dicgen dictionaries OUTDIR [--profile ci|full] [--sources DIR]\n"
     "       vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N]\n"
     "       vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT\n"
     "       vq3-dicgen readings KANJIDIC OUT.cpp\n"
@@ -192,6 +203,8 @@ int build(const std::vector<std::string_view> &args) {
             }
         } else if (a == "--fonts" && hasValue) {
             options.fontsDir = args[++i];
+        } else if (a == "--sources" && hasValue) {
+            options.sourcesDir = args[++i];
         } else if (a == "--jobs" && hasValue) {
             const auto n = parseNumber(args[++i], 1, 64);
             if (!n) return usage("--jobs takes 1 to 64");
@@ -214,6 +227,40 @@ int build(const std::vector<std::string_view> &args) {
     }
     options.outDir = positional[0];
     return dicgen::buildDataFolder(options);
+}
+
+int dictionaries(const std::vector<std::string_view> &args) {
+    dicgen::Profile profile = dicgen::Profile::Ci;
+    std::string sources;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--profile" && hasValue) {
+            const std::string_view p = args[++i];
+            if (p == "ci") {
+                profile = dicgen::Profile::Ci;
+            } else if (p == "full") {
+                profile = dicgen::Profile::Full;
+            } else {
+                return usage("--profile takes ci or full");
+            }
+        } else if (args[i] == "--sources" && hasValue) {
+            sources = args[++i];
+        } else if (args[i].size() > 1 && args[i].substr(0, 2) == "--") {
+            return usage("unknown or incomplete option");
+        } else {
+            positional.emplace_back(args[i]);
+        }
+    }
+    if (positional.size() != 1) return usage("dictionaries takes OUTDIR");
+    std::error_code ec;
+    std::filesystem::create_directories(positional[0] + "/user", ec);
+    if (ec) {
+        std::fprintf(stderr, "vq3-dicgen: cannot create %s: %s\n", positional[0].c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+    return dicgen::writeDictionaryFiles(positional[0], profile, sources);
 }
 
 int check(const std::vector<std::string_view> &args) {
@@ -250,6 +297,7 @@ int main(int argc, char **argv) {
     const std::vector<std::string_view> args(argv + 2, argv + argc);
     if (command == "render-line") return renderLine(args);
     if (command == "build") return build(args);
+    if (command == "dictionaries") return dictionaries(args);
     if (command == "check") return check(args);
     if (command == "readings") return dicgen::runReadings(args);
     if (command == "spell") return dicgen::runSpell(args);

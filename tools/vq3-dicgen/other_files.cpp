@@ -3,7 +3,7 @@
  *
  *   Kind sets        codesOf, kindSetCodes, writeKindSets
  *   Smallest files   madeFiles, writeSmallestFiles
- *   The build's part writeOtherFiles
+ *   The build's part writeOtherFiles (the dictionaries: dictionary_data.h)
  *
  * Every file is made by the writer of its layout (recognition/datafiles); the smallest forms are
  * those writers given an empty model: zero sections of the exact size, trees without a word,
@@ -25,6 +25,7 @@
 #include "datafiles/pair_model_writer.h"
 #include "datafiles/postal_writers.h"
 #include "datafiles/statistics_writers.h"
+#include "dictionary_data.h"
 #include "latin_model.h"
 #include "samples.h"
 
@@ -174,7 +175,8 @@ std::string writeSmallestFiles(const std::string &folder) {
 }
 
 int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &templateCodes,
-                    const std::vector<FontSource> &fonts, Profile profile) {
+                    const std::vector<FontSource> &fonts, Profile profile,
+                    const std::string &sourcesDir) {
     std::string failed = writeSmallestFiles(outDir);
     if (failed.empty()) failed = writeKindSets(outDir, templateCodes);
     if (!failed.empty()) {
@@ -182,6 +184,8 @@ int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &temp
                      failed.c_str());
         return 1;
     }
+    /* The dictionaries with their content, in place of the smallest forms. */
+    if (writeDictionaryFiles(outDir, profile, sourcesDir) != 0) return 1;
     std::string error;
     const auto latin = fitLatinClassifier(fonts, profile, kindSetCodes(1, {}), &error);
     if (!latin) {
@@ -205,8 +209,7 @@ int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &temp
         name.c_str(), static_cast<double>(latin->dic.C), static_cast<double>(latin->limit),
         static_cast<double>(kLatinSureLimit), latin->top1, latin->heldOut, latin->correctSure,
         latin->wrongSure);
-    std::printf(
-        "company-name classifier inert (zero models of their exact sizes); kind sets");
+    std::printf("company-name classifier inert (zero models of their exact sizes); kind sets");
     for (int number : kKindSetNumbers) std::printf(" %d", number);
     std::printf("\n");
     return 0;

@@ -41,20 +41,6 @@ const KnownFont kKnownFonts[] = {
      true},
 };
 
-/* The first file named name below dir, in name order (so the choice does not depend on the
- * order the file system lists them). */
-std::string findBelow(const std::filesystem::path &dir, const std::string &name) {
-    std::error_code ec;
-    std::vector<std::filesystem::path> hits;
-    for (std::filesystem::recursive_directory_iterator it(dir, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        if (it->path().filename() == name && it->is_regular_file(ec)) hits.push_back(it->path());
-    }
-    if (hits.empty()) return {};
-    std::sort(hits.begin(), hits.end());
-    return hits.front().string();
-}
-
 /* A coverage canvas, one byte a pixel. */
 struct Canvas {
     int32_t width = 0, height = 0;
@@ -117,6 +103,18 @@ Canvas slant(const Canvas &c, int32_t tenths) {
 
 }  // namespace
 
+std::string findBelow(const std::string &dir, const std::string &name) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> hits;
+    for (std::filesystem::recursive_directory_iterator it(dir, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->path().filename() == name && it->is_regular_file(ec)) hits.push_back(it->path());
+    }
+    if (hits.empty()) return {};
+    std::sort(hits.begin(), hits.end());
+    return hits.front().string();
+}
+
 std::vector<FontSource> findFonts(const std::string &dir) {
     std::vector<FontSource> out;
     std::error_code ec;
@@ -146,7 +144,8 @@ bool GlyphRenderer::has(char32_t character) const {
     return impl_->face.hasGlyph(character);
 }
 
-std::optional<GlyphImage> GlyphRenderer::render(char32_t character, const RenderSetting &setting) const {
+std::optional<GlyphImage> GlyphRenderer::render(char32_t character,
+                                                const RenderSetting &setting) const {
     if (setting.pixelSize < 4 || setting.pixelSize > 400) return std::nullopt;
     const auto g = impl_->face.renderCoverage(character, setting.pixelSize);
     if (!g) return std::nullopt;

@@ -2,7 +2,7 @@
  * samples.h: the character images the generator learns from, and the build's hand-over to the
  * writers of the files that are not the main classifier's.
  *
- *   Fonts      Style, FontSource, findFonts
+ *   Fonts      Style, FontSource, findFonts, findBelow
  *   Rendering  RenderSetting, GlyphImage, GlyphRenderer
  *   Plans      Profile, trainingSettings, heldOutSettings, kHeldOutSizes
  *   Codes      asciiTwin, turnsInVerticalText
@@ -41,6 +41,10 @@ struct FontSource {
  * file name anywhere below dir.
  */
 std::vector<FontSource> findFonts(const std::string &dir = {});
+
+/* The first file named name below dir, in path order (so the choice does not depend on the
+ * order the file system lists them); "" when there is none. */
+std::string findBelow(const std::string &dir, const std::string &name);
 
 /* How one sample is drawn. */
 struct RenderSetting {
@@ -105,12 +109,15 @@ bool turnsInVerticalText(char32_t character);
 
 /*
  * writeOtherFiles: writes into outDir (which exists) every file of the data folder but the
- * main classifier's: the Latin classifier, the character-kind sets and the smallest forms of
- * the others. templateCodes are the codes that have main-classifier templates (ascending).
+ * main classifier's: the Latin classifier, the character-kind sets, the word, reading,
+ * postcode, postal and address dictionaries (made from the Debian data found at its paths or
+ * below sourcesDir, writeDictionaryFiles) and the smallest forms of the others.
+ * templateCodes are the codes that have main-classifier templates (ascending).
  *   Return: 0, or non-zero after printing why to stderr
  */
 int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &templateCodes,
-                    const std::vector<FontSource> &fonts, Profile profile);
+                    const std::vector<FontSource> &fonts, Profile profile,
+                    const std::string &sourcesDir = {});
 
 }  // namespace dicgen
 

@@ -23,6 +23,9 @@ TEST(Transform, ForwardTransliterations) {
         {Transform::MandarinLatin, u"张伟", u"zhāng wěi"},
         {Transform::StripCombiningMarks, u"zhāng wěi lǜ", u"zhang wei lu"},
         {Transform::StripCombiningMarks, u"ガ", u"カ"},  // the voiced mark is a combining mark
+        {Transform::KanaLatin, u"よこはま", u"yokohama"},
+        {Transform::KanaLatin, u"ヤマダ", u"yamada"},
+        {Transform::KanaLatin, u"abc", u"abc"},  // nothing to transliterate
         {Transform::MandarinLatin, u"", u""},
     };
     for (const TransformCase &c : cases) {

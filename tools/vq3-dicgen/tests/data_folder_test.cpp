@@ -96,17 +96,8 @@ TEST_F(DicgenDataFolder, EveryFileWithItsExactSize) {
         {"quorv10gold_ce.lin", 5204698},
         {"ceNSB.dic", 120739032},
         {"ceCharTbl.dat", 4 + 6777 * 5},
-        {"tesq_zip_b.dic", 285},
-        {"tesq_toshi_b.dic", 10},
-        {"tesq_addr_b.dic", 43},
-        {"tesq_toshi_gb.dic", 481},
-        {"tesq_cities.dic", 4},
-        {"tesq_cities_jp.dic", 4},
-        {"tesq_towns_jp.dic", 4},
-        {"words.dic", 49156},
-        {"ruby.dic", 49156},
+        {"user_ruby.dic", 49156},
         {"user/user_ruby.dic", 49156},
-        {"zip.dic", 4},
         {"statistics.data", 34788},
         {"bigram.data", 4 + 131072 + 4 + 3},
         {"codeconv", 393216},
@@ -124,6 +115,19 @@ TEST_F(DicgenDataFolder, EveryFileWithItsExactSize) {
     }
     for (int set : dicgen::kKindSetNumbers) {
         EXPECT_EQ(found.erase("charkind." + std::to_string(set)), 1u) << set;
+    }
+    // The dictionaries' sizes follow their content: each larger than its smallest form.
+    const std::map<std::string, uintmax_t> smallest = {
+        {"tesq_zip_b.dic", 285},  {"tesq_toshi_b.dic", 10},
+        {"tesq_addr_b.dic", 43},  {"tesq_toshi_gb.dic", 481},
+        {"tesq_cities.dic", 4},   {"tesq_cities_jp.dic", 4},
+        {"tesq_towns_jp.dic", 4}, {"words.dic", 49156},
+        {"ruby.dic", 49156},      {"zip.dic", 4},
+        {"NMRDruby_b.dic", 4}};
+    for (const auto &[name, size] : smallest) {
+        ASSERT_TRUE(found.count(name)) << name;
+        EXPECT_GT(found[name], size) << name;
+        found.erase(name);
     }
     // The Latin classifier's size follows its model; nothing else is in the folder.
     EXPECT_EQ(found.erase("quorv10english.lin"), 1u);

@@ -58,8 +58,8 @@ const std::pair<const char *, uintmax_t> kExpected[] = {
 class DicgenOtherFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = fs::path(::testing::TempDir()) /
-                  ("dicgen_other_files_" + std::to_string(::getpid()));
+        folder_ =
+            fs::path(::testing::TempDir()) / ("dicgen_other_files_" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         writeError_ = dicgen::writeSmallestFiles(folder_.string());
@@ -191,6 +191,11 @@ TEST(DicgenWriteOtherFiles, LatinClassifierBesideTheOthers) {
                                       dicgen::Profile::Ci),
               0);
     for (const auto &[name, size] : kExpected) EXPECT_TRUE(fs::exists(folder / name)) << name;
+    // The dictionaries with their content in place of the smallest forms.
+    EXPECT_GT(fs::file_size(folder / "words.dic"), 49156u);
+    EXPECT_GT(fs::file_size(folder / "tesq_addr_b.dic"), 43u);
+    EXPECT_TRUE(fs::exists(folder / "NMRDruby_b.dic"));
+    EXPECT_TRUE(fs::exists(folder / "user_ruby.dic"));
     for (int number : dicgen::kKindSetNumbers) {
         EXPECT_TRUE(fs::exists(folder / ("charkind." + std::to_string(number)))) << number;
     }

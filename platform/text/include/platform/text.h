@@ -121,6 +121,7 @@ enum class Transform {
     LatinKatakana,       /* Latin letters to katakana ("tanaka" gives タナカ) */
     MandarinLatin,       /* Chinese characters to pinyin with tone marks, syllables spaced */
     StripCombiningMarks, /* removes combining marks ("zhāng" gives "zhang") */
+    KanaLatin, /* hiragana and katakana to Latin letters ("とうきょう" gives "tōkyō") */
 };
 
 /*
