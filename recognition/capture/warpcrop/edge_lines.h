@@ -105,7 +105,8 @@ int removePointsNearLine(const CPict *image, int x1, int x2, int y1, int y2, VIP
  * threshold on a coarse grid enlarged to full size.
  *   in:  src, 8-bit grey; k, R of the threshold (k (1 - sigma / R) + 1) x mean (-0.04, 100)
  *   out: dst, 1 bit (a set bit dark): created from src's size and resolutions when it has no
- *        buffer, else cleared (it must be 1-bit and at least src's size)
+ *        buffer (and released again on failure), else cleared (it must be 1-bit and at least
+ *        src's size)
  *   Return: 1; 0 src not 8-bit; -111 out of memory or dst too small
  * Notes:
  *   1. Resolution r (xres) from 51 to 1199: grid step r / 50, half window r / 30; otherwise

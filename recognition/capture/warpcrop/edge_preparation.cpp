@@ -68,7 +68,8 @@ int binarizeByLocalDeviation(const CPict *src, CPict *dst, double k, double R) {
     if (!src || src->depth != 8 || !src->data || src->width <= 0 || src->height <= 0) return 0;
     const int width = src->width, height = src->height;
 
-    if (dst->data == nullptr) {
+    const bool created = dst->data == nullptr;
+    if (created) {
         dst->width = width;
         dst->height = height;
         dst->depth = 1;
@@ -91,7 +92,12 @@ int binarizeByLocalDeviation(const CPict *src, CPict *dst, double k, double R) {
     grid.pict.width = (width + step - 1) / step;
     grid.pict.height = (height + step - 1) / step;
     grid.pict.depth = 8;
-    if (CreateNewImageToCPictInfo(&grid.pict) != VI_OK) return VI_ERR_MEMORY;
+    // A destination made here is released again when the work fails.
+    auto fail = [dst, created] {
+        if (created) ClearCPictInfo(dst);
+        return VI_ERR_MEMORY;
+    };
+    if (CreateNewImageToCPictInfo(&grid.pict) != VI_OK) return fail();
 
     for (int gy = step - 1, cy = 0; gy < height; gy += step, ++cy) {
         int top, bottom;
@@ -123,7 +129,7 @@ int binarizeByLocalDeviation(const CPict *src, CPict *dst, double k, double R) {
     const CPict *levels = &grid.pict;
     const int16_t status =
         MakeExpandImageFromPict(&grid.pict, &enlarged.pict, 1, 0, double(width) / grid.pict.width);
-    if (status == VI_ERR_MEMORY) return VI_ERR_MEMORY;
+    if (status == VI_ERR_MEMORY) return fail();
     if (status == VI_OK) levels = &enlarged.pict;
 
     const int rows = std::min(height, levels->height);

@@ -561,15 +561,20 @@ TEST(EdgeLineFaults, EveryRefusedAllocationGivesMinusOneHundredEleven) {
               1);
     Pict grey = vqtest::makeGray(
         300, 200, [](int32_t x, int32_t y) { return uint8_t((x * 7 + y * 13) % 256); }, 0);
-    EXPECT_EQ(
-        vqtest::runUntilNoRefusal(
-            100, 1,
-            [&] {
-                vqtest::Pict bits;
-                return int16_t(cap::binarizeByLocalDeviation(grey.get(), bits.get(), -0.04, 100));
-            },
-            expectMemory),
-        1);
+    EXPECT_EQ(vqtest::runUntilNoRefusal(
+                  100, 1,
+                  [&] {
+                      vqtest::Pict bits;
+                      const int status =
+                          cap::binarizeByLocalDeviation(grey.get(), bits.get(), -0.04, 100);
+                      // A destination made by the call is released when it fails.
+                      if (status != 1) {
+                          EXPECT_EQ(bits->data, nullptr);
+                      }
+                      return int16_t(status);
+                  },
+                  expectMemory),
+              1);
     Pict blobs = vqtest::drawEdgeLines(200, 100, {{10, 10, 20, 10}});
     EXPECT_EQ(
         vqtest::runUntilNoRefusal(
