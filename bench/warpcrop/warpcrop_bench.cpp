@@ -6,6 +6,13 @@
  *                               photo; cv::getPerspectiveTransform and cv::warpPerspective
  *                               (INTER_LINEAR) to the same output size
  *   CardGrey / OpenCvGrey       the same on the photo's 8-bit grey form
+ *   HoughLine / OpenCvHough     the dominant near-horizontal line among the edge points of a
+ *                               1280 x 960 card photo (findDominantLineByHough, 60 .. 120
+ *                               degrees in steps of 0.1); cv::HoughLines over the same points
+ *                               drawn into an image, the same angles, step and rho step 1
+ *   LocalThreshold / OpenCvAdaptive  binarizeByLocalDeviation of the photo's gradient image
+ *                               (step 20, a 14 x 14 window); cv::adaptiveThreshold (mean) over
+ *                               the same image with the nearest odd window, 15
  *
  * The photo is a text card tilted by 22 and 14 degrees about the two axes and turned by 6
  * (vqtest::makeCardPhoto); its true corners rounded to pixels are the crop's corners. OpenCV
@@ -17,13 +24,16 @@
  */
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench_ratio.h"
 #include "camera_photos.h"
 #include "card_geometry.h"
+#include "edge_lines.h"
 #include "warpcrop_smart.h"
 
 #ifdef VQ_BENCH_OPENCV
@@ -164,6 +174,133 @@ void OpenCvGrey(benchmark::State &state) {
 }
 #endif
 
+// The 1280 x 960 card photo of the line search: its gradient image and the points whose
+// gradient passes 0.3 of the largest.
+struct EdgeScene {
+    vqtest::Pict gradient;
+    std::vector<VIPoint> points;
+    double angle = 0;  // the direction of the drawn top edge
+};
+
+const EdgeScene &edgeScene() {
+    static const EdgeScene made = [] {
+        vqtest::CameraView view;
+        view.turn = 4;
+        view.cardShare = 0.8;
+        vqtest::CameraCardPhoto photo = vqtest::makeCardPhoto(view);
+        EdgeScene s;
+        s.gradient = vqtest::sobelGradient(photo.image);
+        int largest = 0;
+        for (int y = 0; y < s.gradient->height; ++y)
+            for (int x = 0; x < s.gradient->width; ++x)
+                largest = std::max<int>(largest, s.gradient.row(y)[x]);
+        for (int y = 0; y < s.gradient->height; ++y)
+            for (int x = 0; x < s.gradient->width; ++x)
+                if (s.gradient.row(y)[x] > 0.3 * largest) s.points.push_back(VIPoint{x, y});
+        s.angle = std::atan2(photo.Y[1] - photo.Y[0], photo.X[1] - photo.X[0]) * 180 / M_PI;
+        return s;
+    }();
+    return made;
+}
+
+int houghOnce(double *angle) {
+    const EdgeScene &s = edgeScene();
+    VIPoint seed{};
+    return cap::findDominantLineByHough(angle, s.points.data(), int(s.points.size()), &seed,
+                                        s.gradient->width, s.gradient->height, 60, 120, 0.1);
+}
+
+void HoughLine(benchmark::State &state) {
+    double angle = 0;
+    if (!vqbench::checkOnce(state, "hough", [&]() -> std::string {
+            if (houghOnce(&angle) != 1) return "no line found";
+            const double a = edgeScene().angle;
+            // Both the top and the bottom edge have the card's turn.
+            if (std::fabs(angle - a) > 0.5) return "angle " + std::to_string(angle);
+            return "";
+        }))
+        return;
+    for (auto _ : state) {
+        houghOnce(&angle);
+        benchmark::DoNotOptimize(angle);
+    }
+}
+
+int thresholdOnce(vqtest::Pict &bits) {
+    return cap::binarizeByLocalDeviation(edgeScene().gradient.get(), bits.get(), -0.04, 100);
+}
+
+void LocalThreshold(benchmark::State &state) {
+    vqtest::Pict bits;
+    if (thresholdOnce(bits) != 1) {
+        state.SkipWithError("the threshold failed");
+        return;
+    }
+    for (auto _ : state) {
+        thresholdOnce(bits);  // the destination is cleared and reused
+        benchmark::DoNotOptimize(bits->data);
+    }
+}
+
+#ifdef VQ_BENCH_OPENCV
+cv::Mat gradientMat() {
+    const vqtest::Pict &g = edgeScene().gradient;
+    return cv::Mat(g->height, g->width, CV_8UC1, g->data, size_t(g->cje));
+}
+
+void OpenCvHough(benchmark::State &state) {
+    cv::setNumThreads(1);
+    const EdgeScene &s = edgeScene();
+    cv::Mat drawn = cv::Mat::zeros(s.gradient->height, s.gradient->width, CV_8UC1);
+    for (const VIPoint &p : s.points) drawn.at<unsigned char>(p.y, p.x) = 255;
+    std::vector<cv::Vec2f> lines;
+    const double step = 0.1 * CV_PI / 180, from = 60 * CV_PI / 180, to = 120 * CV_PI / 180;
+    if (!vqbench::checkOnce(state, "opencv hough", [&]() -> std::string {
+            cv::HoughLines(drawn, lines, 1, step, 100, 0, 0, from, to);
+            if (lines.empty()) return "OpenCV found no line";
+            const double a = lines[0][1] * 180 / CV_PI - 90;
+            if (std::fabs(a - s.angle) > 0.5) return "OpenCV's angle " + std::to_string(a);
+            return "";
+        }))
+        return;
+    for (auto _ : state) {
+        cv::HoughLines(drawn, lines, 1, step, 100, 0, 0, from, to);
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+
+void OpenCvAdaptive(benchmark::State &state) {
+    cv::setNumThreads(1);
+    const cv::Mat src = gradientMat();
+    cv::Mat dst;
+    if (!vqbench::checkOnce(state, "opencv adaptive", [&]() -> std::string {
+            // Different thresholds (a mean-and-deviation level on a grid against a plain mean
+            // per pixel): both must mark most pixels alike. OpenCV's inverted threshold marks
+            // src <= mean - C; C = 1 makes it src < mean, as ours marks src < level.
+            vqtest::Pict bits;
+            thresholdOnce(bits);
+            cv::adaptiveThreshold(src, dst, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV,
+                                  15, 1);
+            long same = 0;
+            for (int y = 0; y < src.rows; ++y)
+                for (int x = 0; x < src.cols; ++x) {
+                    const bool ours = (bits.row(y)[x >> 3] >> (7 - (x & 7))) & 1;
+                    same += ours == (dst.at<unsigned char>(y, x) != 0);
+                }
+            const double share = double(same) / (double(src.rows) * src.cols);
+            std::printf("threshold agreement with OpenCV: %.3f\n", share);
+            if (share < 0.7) return "agreement " + std::to_string(share);
+            return "";
+        }))
+        return;
+    for (auto _ : state) {
+        cv::adaptiveThreshold(src, dst, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV, 15,
+                              1);
+        benchmark::DoNotOptimize(dst.data);
+    }
+}
+#endif
+
 void CardColour(benchmark::State &state) {
 #ifdef VQ_BENCH_OPENCV
     if (!vqbench::checkOnce(state, "colour", [] { return compare(scene().colour); })) return;
@@ -182,9 +319,13 @@ void CardGrey(benchmark::State &state) {
 
 BENCHMARK(CardColour)->Unit(benchmark::kMillisecond);
 BENCHMARK(CardGrey)->Unit(benchmark::kMillisecond);
+BENCHMARK(HoughLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(LocalThreshold)->Unit(benchmark::kMillisecond);
 #ifdef VQ_BENCH_OPENCV
 BENCHMARK(OpenCvColour)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvGrey)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenCvHough)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenCvAdaptive)->Unit(benchmark::kMillisecond);
 #endif
 
 int main(int argc, char **argv) {
@@ -198,5 +339,12 @@ int main(int argc, char **argv) {
                         "goal: at most 1.5; ours also estimates the card's proportions");
     reporter.printRatio("card crop type 5, grey / OpenCV warpPerspective", "CardGrey", "OpenCvGrey",
                         "goal: at most 1.5; ours interpolates grey in doubles");
+    reporter.printRatio("dominant line, 1280 x 960 edge points / OpenCV HoughLines", "HoughLine",
+                        "OpenCvHough",
+                        "goal: at most 1.5; ours stops early once the evidence suffices, where "
+                        "HoughLines fills its whole accumulator");
+    reporter.printRatio("local deviation threshold / OpenCV adaptiveThreshold (mean)",
+                        "LocalThreshold", "OpenCvAdaptive",
+                        "goal: at most 1.5; ours thresholds on a grid of step 20 and enlarges it");
     return reporter.exitStatus();
 }

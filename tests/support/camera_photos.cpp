@@ -451,4 +451,57 @@ Pict makeScannedCard(int32_t width, int32_t height, const ScanBands &bands, Scan
     return bits;
 }
 
+std::vector<VIPoint> pointsOnLine(double x0, double y0, double angle, int32_t count,
+                                  int32_t gapFrom, int32_t gapLength) {
+    const double a = angle * M_PI / 180.0;
+    std::vector<VIPoint> points;
+    for (int32_t i = 0; i < count; ++i) {
+        if (i >= gapFrom && i < gapFrom + gapLength) continue;
+        points.push_back(VIPoint{static_cast<int32_t>(std::lround(x0 + i * std::cos(a))),
+                                 static_cast<int32_t>(std::lround(y0 + i * std::sin(a)))});
+    }
+    return points;
+}
+
+void addOutliers(std::vector<VIPoint> &points, double share, int32_t width, int32_t height,
+                 uint64_t seed) {
+    Random random(seed);
+    const size_t extra = static_cast<size_t>(points.size() * share / (1.0 - share) + 0.5);
+    for (size_t i = 0; i < extra; ++i)
+        points.push_back(VIPoint{random.below(width), random.below(height)});
+}
+
+Pict drawEdgeLines(int32_t width, int32_t height, const std::vector<DrawnLine> &lines,
+                   uint8_t ground, uint8_t ink) {
+    Pict image = makeGray(width, height, [&](int32_t, int32_t) { return ground; }, 0);
+    for (const DrawnLine &l : lines) {
+        const double dx = l.x1 - l.x0, dy = l.y1 - l.y0;
+        const bool shallow = std::fabs(dx) >= std::fabs(dy);
+        const int steps = static_cast<int>(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
+        for (int i = 0; i <= steps; ++i) {
+            const double t = steps == 0 ? 0.0 : double(i) / steps;
+            const int32_t x = static_cast<int32_t>(std::lround(l.x0 + t * dx));
+            const int32_t y = static_cast<int32_t>(std::lround(l.y0 + t * dy));
+            for (int32_t k = 0; k < l.thickness; ++k) {
+                const int32_t px = shallow ? x : x + k, py = shallow ? y + k : y;
+                if (px >= 0 && py >= 0 && px < width && py < height) image.row(py)[px] = ink;
+            }
+        }
+    }
+    return image;
+}
+
+Pict sobelGradient(const Pict &photo) {
+    const Pict grey = photo->depth == 24 ? inForm(photo, PhotoForm::Grey) : Pict();
+    const Pict &g = photo->depth == 24 ? grey : photo;
+    const int32_t width = g->width, height = g->height;
+    return makeGray(width, height, [&](int32_t x, int32_t y) -> uint8_t {
+        if (x == 0 || y == 0 || x == width - 1 || y == height - 1) return 0;
+        auto at = [&](int32_t dx, int32_t dy) { return int(g.row(y + dy)[x + dx]); };
+        const int gx = at(1, -1) + 2 * at(1, 0) + at(1, 1) - at(-1, -1) - 2 * at(-1, 0) - at(-1, 1);
+        const int gy = at(-1, 1) + 2 * at(0, 1) + at(1, 1) - at(-1, -1) - 2 * at(0, -1) - at(1, -1);
+        return static_cast<uint8_t>(std::min(255, (std::abs(gx) + std::abs(gy)) / 4));
+    }, 0);
+}
+
 }  // namespace vqtest

@@ -12,6 +12,7 @@
  *   Comparison             samePixels
  *   Cards seen by a camera CardFace, Backdrop, CameraView, CameraCardPhoto, makeCardPhoto
  *   Scanned cards          ScanForm, ScanBands, makeScannedCard
+ *   Edge lines             pointsOnLine, addOutliers, DrawnLine, drawEdgeLines, sobelGradient
  *
  * Every maker is deterministic: the same arguments (and seed) give the same pixels. A photo is
  * made in colour and then put in the asked form: 8-bit grey (the luminance), 8-bit palette (the
@@ -175,6 +176,32 @@ struct ScanBands {
 // their first 35 % dark, the rest paper.
 Pict makeScannedCard(int32_t width, int32_t height, const ScanBands &bands, ScanForm form,
                      int32_t mixedRows = 0, int32_t mixedFrom = 0, uint64_t seed = 1);
+
+// count points (x0 + i cos a, y0 + i sin a), i = 0 .. count - 1 skipping i in [gapFrom,
+// gapFrom + gapLength), rounded to the nearest pixel: a line of direction angle degrees from the
+// x axis (y grows downward, so a positive angle falls to the right).
+std::vector<VIPoint> pointsOnLine(double x0, double y0, double angle, int32_t count,
+                                  int32_t gapFrom = 0, int32_t gapLength = 0);
+
+// Appends outliers, uniform over the width x height image (seeded), so that they make share of
+// the returned set.
+void addOutliers(std::vector<VIPoint> &points, double share, int32_t width, int32_t height,
+                 uint64_t seed);
+
+// A straight dark stroke from (x0, y0) to (x1, y1), thickness pixels across (rows for a
+// shallow stroke, columns for a steep one).
+struct DrawnLine {
+    double x0, y0, x1, y1;
+    int32_t thickness = 1;
+};
+
+// An 8-bit edge image: light ground (level ground) with the strokes drawn at level ink.
+Pict drawEdgeLines(int32_t width, int32_t height, const std::vector<DrawnLine> &lines,
+                   uint8_t ground = 220, uint8_t ink = 30);
+
+// The 8-bit Sobel gradient magnitude (|Gx| + |Gy|) / 4 of a grey or colour photo (its
+// luminance), border pixels 0, clipped to 255.
+Pict sobelGradient(const Pict &photo);
 
 }  // namespace vqtest
 

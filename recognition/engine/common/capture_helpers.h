@@ -8,6 +8,7 @@
  *   Black share   engine_common::blackRatioOfBinImage
  *   Perspective   engine_common::solvePerspectiveCoefficients, applyPerspectiveTransform,
  *                 interpolateGray8Bilinear
+ *   Random source engine_common::RandomState, seedRandomState, refillRandomState, drawRandom
  *
  * These sources use no engine state and no engine allocator (images come from the image
  * library), so a capture library can carry its own hidden copy of them.
@@ -145,6 +146,37 @@ void applyPerspectiveTransform(const double c[8], double *X, double *Y, double u
  *   1. Reads the pixel right of p and the two below it: X < width - 1 and Y < height - 1.
  */
 int interpolateGray8Bilinear(const CPict *image, const unsigned char *p, double X, double Y);
+
+/* ---- Random source (random_gfsr.cpp) ---- */
+
+/* A 521-word generalised feedback shift register (taps 521 and 32) with a fixed seed, for
+ * samples that must be the same on every run over the same data. The state record belongs to
+ * the caller; nothing here is process-wide. */
+enum { RANDOM_STATE_WORDS = 521 };
+
+struct RandomState {
+    uint32_t word[RANDOM_STATE_WORDS];
+    int32_t next; /* the word the next draw takes; RANDOM_STATE_WORDS: refill first */
+};
+
+/*
+ * seedRandomState
+ *   out: state, seeded from seed (the layout's samples use 121101, the line search 11)
+ * Notes:
+ *   1. The linear congruential generator s = s x 1485240501 + 1 (mod 2^32) runs from seed;
+ *      each of words 0 .. 16 takes the top bits of 32 successive states (the word shifted
+ *      right by one, the new state's top bit put into bit 31). Then word 16 = (word 16 << 23)
+ *      ^ (word 0 >> 9) ^ word 15 and word k = (word k-17 << 23) ^ (word k-16 >> 9) ^ word k-1
+ *      for k = 17 .. 520.
+ *   2. The state is then refilled three times; the first draw refills once more.
+ */
+void seedRandomState(RandomState *state, uint32_t seed = 121101u);
+
+/* All 521 words regenerated: word i ^= word i+489 for i < 32, then word i ^= word i-32. */
+void refillRandomState(RandomState *state);
+
+/* The next word: words 0, 1, ... 520 in turn, the state refilled before word 0. */
+uint32_t drawRandom(RandomState *state);
 
 }  // namespace engine_common
 #endif

@@ -203,7 +203,8 @@ const char *const kCaptureHelpers[] = {"makeSobelEdgeImage",        "makeEdgeIma
                                        "seedFillSpans",             "fillSpanScan",
                                        "calcCornersFromEdgeAngles", "blackRatioOfBinImage",
                                        "solvePerspectiveCoefficients", "SpanQueue",
-                                       "engine_common"};
+                                       "seedRandomState",           "drawRandom",
+                                       "refillRandomState",         "engine_common"};
 const char *const kOtsuRoutines[] = {"calcOtsuThreshold", "otsuThresholdOfHistogram",
                                      "calcOtsuThresholdOfGray", "calcOtsuStatsOfGray"};
 

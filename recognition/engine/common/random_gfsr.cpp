@@ -1,9 +1,11 @@
 /*
- * random_gfsr.cpp: the 521-word shift-register random source (random_gfsr.h).
+ * random_gfsr.cpp: the 521-word shift-register random source (capture_helpers.h).
  *
- *   seedRandomState, refillRandomState, drawRandom
+ *   engine_common::seedRandomState, refillRandomState, drawRandom
  */
-#include "random_gfsr.h"
+#include "capture_helpers.h"
+
+namespace engine_common {
 
 namespace {
 
@@ -12,11 +14,11 @@ constexpr int32_t kLag = 32;  // the second tap
 
 }  // namespace
 
-void seedRandomState(RandomState *state) {
+void seedRandomState(RandomState *state, uint32_t seed) {
     uint32_t *w = state->word;
-    uint32_t s = 121101u;
+    uint32_t s = seed;
+    uint32_t word = 0;  // carries over from one word to the next
     for (int32_t i = 0; i <= 16; ++i) {
-        uint32_t word = 0;
         for (int bit = 0; bit < 32; ++bit) {
             s = s * 1485240501u + 1u;
             word = (word >> 1) | (s & 0x80000000u);
@@ -42,3 +44,5 @@ uint32_t drawRandom(RandomState *state) {
     }
     return state->word[state->next++];
 }
+
+}  // namespace engine_common
