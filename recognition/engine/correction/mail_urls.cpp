@@ -621,13 +621,19 @@ int markUnlabelledMails(FLD *list, ImageInfo *image, int16_t *mailNumber) {
             applyWordAtPosition(list, &w.fld, &w.lineHead, &w.line, &w.recg,
                                 domainSuffixTable[index], 6, KIND_MAIL, dist, number, 1);
 
-        // The start of the address: back from the at-sign over unassigned characters.
+        // The start of the address: back from the at-sign over unassigned characters, into the
+        // line before at most (an address wrapped once, as the marking below allows). Every
+        // earlier line of the card is still unassigned when this pass runs: a walk without the
+        // bound would start the address lines away and leave its own characters unmarked.
         Cursor s;
         if (!cursorAt(list, at, &s)) return 1;
         Cursor start = s;
-        for (;;) {
+        for (bool wrapped = false;;) {
             Cursor back = start;
-            if (back.prev() == 0 || kindByte(back.recg) != KIND_UNDETERMINED) break;
+            const int step = back.prev();
+            if (step == 0 || step == 3 || (step == 2 && wrapped)) break;
+            if (kindByte(back.recg) != KIND_UNDETERMINED) break;
+            if (step == 2) wrapped = true;
             start = back;
         }
         if (start.recg != at && start.line == s.line) {

@@ -218,6 +218,16 @@ TEST_F(MailUrls, UnlabelledAddressCrossesOneLineBreakBeforeItsAtSign) {
     EXPECT_EQ(marks(built->fields()), repeat("X1", 4) + "|" + repeat("X1", 9));
 }
 
+TEST_F(MailUrls, UnlabelledAddressStartsNoEarlierThanTheLineBefore) {
+    // Earlier lines still unassigned (as when the pass runs on a fresh card) stay so; only the
+    // line before the at-sign's may hold the start of the address.
+    auto built = build({plain("ａｂｃ"), plain("ｄｅ"), plain("ｔａｒｏ"), plain("ｙａｍａ＠ｂ．ｊｐ")});
+    int16_t number = 1;
+    EXPECT_EQ(markUnlabelledMails(built->fields(), &image_, &number), 1);
+    EXPECT_EQ(marks(built->fields()), repeat("70", 3) + "|" + repeat("70", 2) + "|" +
+                                          repeat("X1", 4) + "|" + repeat("X1", 9));
+}
+
 TEST_F(MailUrls, AlphanumericCandidateIsPromoted) {
     auto built = build({{"あ:100 い:200 Ａ:300 ２:400"}});
     RECG *r = recgAt(built->fields(), 0);
