@@ -368,6 +368,29 @@ TEST_F(RenderedRerecogTest, AVerticalLineOfIpaGothicIsReadTurned) {
     cells.layoutFld = nullptr;
 }
 
+TEST_F(RenderedRerecogTest, AHorizontalLineOfDejaVuIsReadAgainAsLatinText) {
+    // The old line holds one doubtful character per glyph; the line's region is laid out again
+    // and read on the lattice path, and the new line is inserted after it.
+    PageComposer c(520, 120, 300);
+    const auto drawn = c.text(vqtest::TextFont::Latin, "Sales", 40, 30, 48);
+    if (!drawn.has_value()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    vqtest::Pict page = c.render();
+    DescribedCard base(cardOf(drawn->characters, kA, 3000));
+    ASSERT_TRUE(base.ok()) << base.error();
+    LINE_FLD *line = base.fields()->Np->Lp->Np;
+    ASSERT_EQ(rerecognizeLineRegion(base.fields(), line, page.get()), 1);
+    ASSERT_EQ(countLineFld(base.fields()->Np->Lp), 2);
+    const RECG *fresh = line->Np->Rrp;
+    // Ｓ ａ ｌ ｅ ｓ
+    EXPECT_EQ(codesOf(fresh), (std::vector<uint16_t>{0x8272, 0x8281, 0x828C, 0x8285, 0x8293}));
+    size_t i = 0;
+    for (const RECG *r = fresh->Np; r != fresh && i < drawn->characters.size(); r = r->Np, ++i) {
+        const PageBox &truth = drawn->characters[i];
+        EXPECT_LE(std::abs(r->box[0] - truth.left), 2) << i;
+        EXPECT_LE(std::abs(r->box[2] - truth.right), 2) << i;
+    }
+}
+
 // ---- Refused allocations ----
 
 #ifdef VQ_FAULT_INJECTION
