@@ -365,7 +365,9 @@ TEST_F(PostSteps, LatinAddressModeDecidesTheDictionariesAndTheOutputCodes) {
         EXPECT_EQ(japaneseAddressFlag, 1);
         const StepLog &log = stepLog();
         ASSERT_GE(log.first("markLatinCompanyForms"), 0);
-        EXPECT_LT(log.first("markLatinCompanyForms"), log.first("markLatinOrgWords"));
+        // The company form (Ｃｏｒｐｏｒａｔｉｏｎ) is found first, so the organisation words
+        // are not tried.
+        EXPECT_FALSE(log.ran("markLatinOrgWords"));
         EXPECT_FALSE(log.ran("correctLatinCityFields"));
         // In the driver the town step and the mail steps run with the Japanese rules, which
         // end with them.
