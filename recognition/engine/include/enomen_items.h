@@ -5,9 +5,11 @@
  *   Records       FLD_ITEM, ITEM_SEG
  *   Nodes         appendItemNode, appendSegmentNode, prependSegmentNode, deleteItemNode,
  *                 deleteSegmentNode
- *   Lists         buildItemList, sortItemListByLeftTop, freeItemList, freeSegmentList
+ *   Lists         buildItemList, sortItemListByLeftTop, freeItemList, freeSegmentList,
+ *                 mergeItemIntoLabel
  *   Telephones    mergePhoneLabelItems, isKindUorV, isKindU, isPhoneOrLabelKind,
  *                 scanKindUVItems
+ *   Mail and URL  settleMailUrlItems, hasRecgOfKind, rerecogRecgRotated270
  *   Regrouping    regroupSpacedItemsH, regroupSpacedItemsV, intervalOverlapRatios, unionRect,
  *                 isCharInBand
  *
@@ -81,6 +83,10 @@ int sortItemListByLeftTop(FLD_ITEM *items);
 int freeItemList(FLD_ITEM **items);
 /* Frees every segment and the head; *segments becomes null: 0. */
 int freeSegmentList(ITEM_SEG **segments);
+/* Merges the value item into the label item: the label takes the value's kind and step byte
+ * and the union of the rectangles, the value's segments follow its own (the label segment stays
+ * first and keeps its kind), merged becomes 1 and the value item is freed. */
+void mergeItemIntoLabel(FLD_ITEM *label, FLD_ITEM *value);
 
 /* ---- Telephone items ---- */
 
@@ -95,6 +101,27 @@ int isKindU(uint8_t kind);
 int isPhoneOrLabelKind(uint8_t kind, int *isLabel);
 /* The number of telephone and fax runs of the text; 0 for a null or empty list. */
 int scanKindUVItems(FLD *list);
+
+/* ---- Mail and URL items ---- */
+
+/*
+ * settleMailUrlItems
+ *   in/out: items, the item list; list, the FLD list it views
+ *   in:     image, the page (pict[0] the 1-bit page)
+ *   Return: 0
+ * Notes:
+ *   1. Joins each horizontal '5' label to the mail ('X') or URL ('Z') item beside it; with
+ *      character-kind set 33 active, splits a mail mark read as 'Ｍ' off the front of an
+ *      address into a label segment; pulls a thin unassigned underscore below an address into
+ *      it as '＿'. Set 33 stays active.
+ */
+int settleMailUrlItems(FLD_ITEM *items, ImageInfo *image, FLD *list);
+/* 1 when a character of a horizontal text field has the kind code, else 0. */
+int hasRecgOfKind(FLD *list, uint8_t kind);
+/* Reads the RECG's rectangle turned by 270 degrees with the alphanumeric classifier: 0 when it
+ * got new candidates (the first also its replacement code), -1 when nothing was found, or the
+ * status of a failed cut-out or turn. */
+int rerecogRecgRotated270(CPict *page, RECG *recg);
 
 /* ---- Regrouping of broken unassigned text ---- */
 

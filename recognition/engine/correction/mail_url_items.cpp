@@ -1,0 +1,249 @@
+/*
+ * mail_url_items.cpp: mail and URL items of the field-item classification.
+ *
+ *   Items         settleMailUrlItems (labels joined to their addresses, a mail mark read as
+ *                 'Ｍ' split off the front, a detached underscore pulled back in)
+ *   Characters    hasRecgOfKind, rerecogRecgRotated270
+ */
+#include <algorithm>
+#include <cstring>
+
+#include "correction.h"
+#include "correction_services.h"
+#include "enomen.h"
+#include "enomen_items.h"
+#include "enomen_kinds.h"
+#include "vktimgio.h"
+
+namespace eng {
+namespace {
+
+constexpr uint16_t kCapitalM = 0x826C;    // Ｍ
+constexpr uint16_t kMailMark = 0x83FC;    // the classifier's mail mark
+constexpr uint16_t kUnderscore = 0x8151;  // ＿
+constexpr int32_t kMailCharKindSet = 33;
+
+int32_t itemWidth(const FLD_ITEM *i) {
+    return i->right - i->left + 1;
+}
+int32_t itemHeight(const FLD_ITEM *i) {
+    return i->bottom - i->top + 1;
+}
+
+ITEM_SEG *firstSeg(const FLD_ITEM *item) {
+    if (item->segments == nullptr || item->segments->next == item->segments) return nullptr;
+    return item->segments->next;
+}
+
+/* The segment holding the address: the second when a label was merged in. */
+ITEM_SEG *addressSeg(const FLD_ITEM *item) {
+    ITEM_SEG *s = firstSeg(item);
+    if (s != nullptr && item->merged == 1) {
+        s = s->next == item->segments ? nullptr : s->next;
+    }
+    return s;
+}
+
+bool overlapsVertically(const FLD_ITEM *a, const FLD_ITEM *b) {
+    return b->top < a->bottom && a->top < b->bottom;
+}
+
+void widen(int32_t *box, const int32_t *by) {
+    box[0] = std::min(box[0], by[0]);
+    box[1] = std::min(box[1], by[1]);
+    box[2] = std::max(box[2], by[2]);
+    box[3] = std::max(box[3], by[3]);
+}
+
+/* Joins each horizontal label item to the address beside it; notes which labels were met. */
+void mergeMailUrlLabels(FLD_ITEM *items, bool *mailLabel, bool *urlLabel) {
+    for (FLD_ITEM *j = items->next; j != items; j = j->next) {
+        if (j->vertical != 0 || j->kind != '5') continue;
+        ITEM_SEG *js = firstSeg(j);
+        FLD_ITEM *f = items->next;
+        for (; f != items; f = f->next) {
+            if (f == j || f->kind == 'G' || f->kind == 'g') continue;
+            if (f->left < j->right || !overlapsVertically(j, f)) continue;
+            ITEM_SEG *fs = firstSeg(f);
+            if (fs != nullptr && js != nullptr && fs->line == js->line) break;
+        }
+        if (f != items && f->kind == 'X') *mailLabel = true;
+        if (f != items && f->kind == 'Z') *urlLabel = true;
+        if (f == items || (f->kind != 'X' && f->kind != 'Z')) {
+            /* Any line: the first address that starts right of the label at its height. */
+            for (f = items->next; f != items; f = f->next) {
+                if (f != j && f->left >= j->right && overlapsVertically(j, f)) break;
+            }
+            if (f == items || f->vertical != 0 || (f->kind != 'X' && f->kind != 'Z')) continue;
+        }
+        if (f->merged == 0) mergeItemIntoLabel(j, f);
+    }
+}
+
+/* A mail address whose first character reads 'Ｍ' but is the mail mark: the mark becomes a
+ * label segment of its own in front of the address. */
+void splitMailMarks(FLD_ITEM *items, ImageInfo *image) {
+    CorrectionServices &services = correctionServices();
+    services.selectCharKindSet(kMailCharKindSet);
+    for (FLD_ITEM *n = items->next; n != items; n = n->next) {
+        if (n->vertical != 0 || n->kind != 'X' || n->merged != 0) continue;
+        ITEM_SEG *s = firstSeg(n);
+        if (s == nullptr || s->first == nullptr || firstCode(s->first) != kCapitalM) continue;
+        RECG *mark = s->first;
+        RECG scratch{};
+        std::memcpy(scratch.box, mark->box, sizeof scratch.box);
+        services.recogCharBox(&image->pict[0], &scratch, s->line, 1);
+        if (scratch.candCount <= 0 || scratch.code[0] != kMailMark) continue;
+        if (s->count < 2) continue; /* nothing would be left of the address */
+        ITEM_SEG *label = prependSegmentNode(&n->segments);
+        if (label == nullptr) continue;
+        setKindByte(mark, '5');
+        label->left = mark->box[0];
+        label->top = mark->box[1];
+        label->right = mark->box[2];
+        label->bottom = mark->box[3];
+        label->kind = '5';
+        label->step = stepByte(mark);
+        label->count = 1;
+        label->fld = s->fld;
+        label->line = s->line;
+        label->first = mark;
+        label->last = mark;
+        s->first = mark->Np;
+        --s->count;
+        n->merged = 1;
+    }
+}
+
+/* The last unassigned one-character item below the address, within its width, that is thin
+ * or flat; null when there is none. */
+FLD_ITEM *findUnderscoreItem(FLD_ITEM *items, const FLD_ITEM *n) {
+    const int32_t a = itemHeight(n) / 5;
+    const int32_t h = a == 0 ? 1 : a;
+    FLD_ITEM *found = nullptr;
+    for (FLD_ITEM *l = items->next; l != items; l = l->next) {
+        if (l->kind != '7' || l->left <= n->left || l->right >= n->right || l->top < n->bottom) {
+            continue;
+        }
+        if (itemHeight(l) > h && itemWidth(l) < 2 * itemHeight(l)) continue;
+        ITEM_SEG *s = firstSeg(l);
+        if (s != nullptr && s->count == 1) found = l;
+    }
+    /* Only a thin mark is an underscore: a thick one is some other character. */
+    if (found != nullptr && itemHeight(found) >= a) found = nullptr;
+    return found;
+}
+
+/* Moves the underscore item's character into the address between the characters it lies
+ * between; 1 when moved. */
+bool joinUnderscore(FLD_ITEM *items, FLD_ITEM *n, FLD_ITEM *l) {
+    ITEM_SEG *address = addressSeg(n);
+    ITEM_SEG *ls = firstSeg(l);
+    if (address == nullptr || ls == nullptr) return false;
+    RECG *p = address->first;
+    for (int32_t k = 1; k < address->count; ++k, p = p->Np) {
+        RECG *q = p->Np;
+        if (l->left >= p->box[2] && q->box[0] >= l->right) break;
+    }
+    if (p == address->last) return false;
+    RECG *mark = ls->first;
+    LINE_FLD *oldLine = ls->line;
+    FLD *oldFld = ls->fld;
+    /* Out of its own line, in between P and its successor. */
+    mark->Bp->Np = mark->Np;
+    mark->Np->Bp = mark->Bp;
+    mark->Bp = p;
+    mark->Np = p->Np;
+    p->Np->Bp = mark;
+    p->Np = mark;
+    SetCand(mark, kUnderscore);
+    mark->outCode = kUnderscore;
+    mark->score = mark->dist[0];
+    mark->attr = p->attr;
+    ++address->count;
+    int32_t nBox[4] = {n->left, n->top, n->right, n->bottom};
+    widen(nBox, mark->box);
+    n->left = nBox[0];
+    n->top = nBox[1];
+    n->right = nBox[2];
+    n->bottom = nBox[3];
+    int32_t sBox[4] = {address->left, address->top, address->right, address->bottom};
+    widen(sBox, mark->box);
+    address->left = sBox[0];
+    address->top = sBox[1];
+    address->right = sBox[2];
+    address->bottom = sBox[3];
+    widen(address->line->box, mark->box);
+    widen(address->fld->Fbox, mark->box);
+    freeSegmentList(&l->segments);
+    deleteItemNode(l);
+    (void)items;
+    if (oldLine != address->line && oldLine->Rrp->Np == oldLine->Rrp) {
+        deleteLineFld(oldLine);
+        if (oldFld != address->fld && oldFld->Lp->Np == oldFld->Lp) deleteFld(oldFld);
+    }
+    return true;
+}
+
+}  // namespace
+}  // namespace eng
+
+using namespace eng;
+
+extern "C" {
+
+int settleMailUrlItems(FLD_ITEM *items, ImageInfo *image, FLD *list) {
+    (void)list;
+    if (items == nullptr || items->next == items) return 0;
+    bool mailLabel = false;
+    bool urlLabel = false;
+    mergeMailUrlLabels(items, &mailLabel, &urlLabel);
+    splitMailMarks(items, image);
+    for (FLD_ITEM *n = items->next; n != items; n = n->next) {
+        if (n->vertical != 0 || n->kind != 'X') continue;
+        FLD_ITEM *l = findUnderscoreItem(items, n);
+        if (l != nullptr) joinUnderscore(items, n, l);
+    }
+    return 0;
+}
+
+int hasRecgOfKind(FLD *list, uint8_t kind) {
+    if (list == nullptr) return 0;
+    for (FLD *f = list->Np; f != list && f != nullptr; f = f->Np) {
+        if (f->mode.areaType == 101 || f->mode.letterDir != 0 || f->Lp == nullptr) continue;
+        for (LINE_FLD *l = f->Lp->Np; l != f->Lp && l != nullptr; l = l->Np) {
+            if (l->Rrp == nullptr) continue;
+            for (RECG *r = l->Rrp->Np; r != l->Rrp && r != nullptr; r = r->Np) {
+                if (kindByte(r) == kind) return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+int rerecogRecgRotated270(CPict *page, RECG *recg) {
+    VIRect rect{recg->box[0], recg->box[1], recg->box[2], recg->box[3]};
+    CPict turned;
+    InitCPictInfo(&turned);
+    int status = MakeSubPictImageFromPict(page, &rect, &turned);
+    if (status == VI_OK) status = Make270DegreeRotatedImage(&turned);
+    if (status != VI_OK) {
+        ClearCPictInfo(&turned);
+        return status;
+    }
+    RECG scratch{};
+    scratch.box[2] = turned.width - 1;
+    scratch.box[3] = turned.height - 1;
+    status = correctionServices().recogCharBoxEng(&turned, &scratch, nullptr);
+    ClearCPictInfo(&turned);
+    if (status != 1 || scratch.candCount <= 0) return -1;
+    recg->candCount = scratch.candCount;
+    std::memcpy(recg->code, scratch.code, sizeof recg->code);
+    std::memcpy(recg->dist, scratch.dist, sizeof recg->dist);
+    std::memcpy(recg->candFlag, scratch.candFlag, sizeof recg->candFlag);
+    recg->outCode = recg->code[0];
+    recg->score = recg->dist[0];
+    return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,184 @@
+// Mail and URL items: labels joined to their addresses, a mail mark split off the front of an
+// address, a detached underscore pulled back in, the kind search of the text and the turned
+// re-reading of one character.
+#include <string>
+#include <vector>
+
+#include "bit_images.h"
+#include "correction_kit.h"
+#include "enomen_items.h"
+#include "enomen_kinds.h"
+#include "item_checks.h"
+#include "synthetic_images.h"
+
+namespace {
+
+using correctiontest::card;
+using correctiontest::CorrectionTest;
+using correctiontest::ItemList;
+using correctiontest::itemRows;
+using correctiontest::RecogCall;
+using correctiontest::segmentsConsistent;
+using correctiontest::text;
+
+class MailUrlItems : public CorrectionTest {
+protected:
+    // Runs the rule on a fresh item list; gives its rows.
+    std::string settled(FLD *list) {
+        ItemList items(list);
+        EXPECT_EQ(items.status(), 0);
+        EXPECT_EQ(settleMailUrlItems(items.get(), &image_, list), 0);
+        EXPECT_TRUE(segmentsConsistent(items.get()));
+        merged_ = items.get()->next == items.get() ? -1 : items.get()->next->merged;
+        return itemRows(items.get());
+    }
+
+    ImageInfo image_{};
+    int merged_ = -1;
+};
+
+// Characters 20 x 30 at a pitch of `pitch` from x on top y, all of one kind and step.
+std::string run(const std::string &utf8Text, int x, int y, char kind, int step, int pitch = 22) {
+    std::string out;
+    for (size_t i = 0; i < utf8Text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8Text[i]);
+        const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        out += "char " + std::to_string(x) + " " + std::to_string(y) + " " +
+               std::to_string(x + 19) + " " + std::to_string(y + 29) + " " +
+               utf8Text.substr(i, len) + ":100 kind=" + kind + " step=" + std::to_string(step) +
+               "\n";
+        x += pitch;
+        i += len;
+    }
+    return out;
+}
+
+std::string line(int y, int bottom = -1) {
+    return "line 0 " + std::to_string(y) + " 1999 " +
+           std::to_string(bottom < 0 ? y + 29 : bottom) + "\n";
+}
+
+const std::string kCard = "card 2000 1200\n";
+const std::string kField = "field 0 0 1999 1199 dir=h\n";
+
+TEST_F(MailUrlItems, LabelJoinsTheAddressBesideIt) {
+    struct Case {
+        const char *name;
+        std::string description;
+        std::string rows;
+        int merged;
+    };
+    const std::vector<Case> cases = {
+        {"same line", kCard + kField + line(0) + run("ＭＡＩＬ", 0, 0, '5', 1) +
+                          run("ａ＠ｂ．ｊｐ", 100, 0, 'X', 1),
+         "X:1:ＭＡＩＬ/ａ＠ｂ．ｊｐ", 1},
+        // The address in a field of its own at the label's height: found on any line.
+        {"other field", kCard + kField + line(0) + run("ＵＲＬ", 0, 0, '5', 2) +
+                            "field 200 0 1999 100 dir=h\n" + line(0) +
+                            run("ｗｗｗ．ａ．ｊｐ", 200, 0, 'Z', 1),
+         "Z:1:ＵＲＬ/ｗｗｗ．ａ．ｊｐ", 1},
+        // The item beside the label is neither an address nor is one found elsewhere.
+        {"no address", kCard + kField + line(0) + run("ＭＡＩＬ", 0, 0, '5', 1) +
+                           run("１２３", 100, 0, 'U', 1),
+         "5:1:ＭＡＩＬ U:1:１２３", 0},
+        // A label on the line above its address stays apart.
+        {"line above", kCard + kField + line(0) + run("ＭＡＩＬ", 0, 0, '5', 1) + line(40) +
+                           run("ａ＠ｂ．ｊｐ", 100, 40, 'X', 1),
+         "5:1:ＭＡＩＬ X:1:ａ＠ｂ．ｊｐ", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(c.description);
+        EXPECT_EQ(settled(built->fields()), c.rows);
+        EXPECT_EQ(merged_, c.merged);
+    }
+}
+
+TEST_F(MailUrlItems, MailMarkReadAsCapitalMBecomesALabel) {
+    auto built = card(kCard + kField + line(0) + run("Ｍａ＠ｂ．ｊｐ", 0, 0, 'X', 1));
+    recogniser().answer({0, 0, 19, 29}, {{{0x83FC, 50}, {0x826C, 80}}});
+    EXPECT_EQ(settled(built->fields()), "X:1:Ｍ/ａ＠ｂ．ｊｐ");
+    EXPECT_EQ(merged_, 1);
+    EXPECT_EQ(kindByte(correctiontest::recgAt(built->fields(), 0)), '5');
+    EXPECT_EQ(kindByte(correctiontest::recgAt(built->fields(), 1)), 'X');
+    // Read at level 1 with the mail characters active; the set stays active.
+    const std::vector<RecogCall> expected = {{"selectCharKindSet", {}, {33}},
+                                             {"recogCharBox", {0, 0, 19, 29}, {1}}};
+    EXPECT_EQ(recogniser().calls(), expected);
+}
+
+TEST_F(MailUrlItems, CapitalMThatReadsAsALetterStays) {
+    auto built = card(kCard + kField + line(0) + run("Ｍａ＠ｂ．ｊｐ", 0, 0, 'X', 1));
+    recogniser().answer({0, 0, 19, 29}, {{{0x826C, 50}}});
+    EXPECT_EQ(settled(built->fields()), "X:1:Ｍａ＠ｂ．ｊｐ");
+    EXPECT_EQ(merged_, 0);
+}
+
+TEST_F(MailUrlItems, ThinUnderscoreBelowTheAddressJoinsIt) {
+    // Characters 20 wide at a pitch of 30: the gaps are 20..29, 50..59, ...; the mark lies
+    // under the gap after "ｂ". The address is 30 high: a mark must be under 6 high.
+    struct Case {
+        const char *name;
+        int markBottom;
+        std::string text;
+        std::string rows;
+    };
+    const std::vector<Case> cases = {
+        {"thin", 34, "ａｂ＿ｃｄ", "X:1:ａｂ＿ｃｄ"},
+        {"thick", 37, "ａｂｃｄ|－", "X:1:ａｂｃｄ 7:0:－"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(kCard + kField + line(0) + run("ａｂｃｄ", 0, 0, 'X', 1, 30) +
+                          line(32, c.markBottom) + "char 49 32 60 " +
+                          std::to_string(c.markBottom) + " －:300 kind=7 step=0\n");
+        EXPECT_EQ(settled(built->fields()), c.rows);
+        EXPECT_EQ(text(built->fields()), c.text);
+        if (c.markBottom == 34) {
+            const RECG *mark = correctiontest::recgAt(built->fields(), 2);
+            EXPECT_EQ(mark->outCode, 0x8151);
+            EXPECT_EQ(kindByte(mark), 'X');
+            EXPECT_EQ(stepByte(mark), 1);
+            // The mark's line is gone; the address line reaches over the mark.
+            const LINE_FLD *lines = built->fields()->Np->Lp;
+            EXPECT_EQ(lines->Np->Np, lines);
+            EXPECT_EQ(lines->Np->box[3], 34);
+        }
+    }
+}
+
+TEST_F(MailUrlItems, UnderscoreIsTakenOnlyBetweenTwoCharacters) {
+    // Under the first character: no pair of characters holds it between them.
+    auto built = card(kCard + kField + line(0) + run("ａｂｃｄ", 0, 0, 'X', 1, 30) +
+                      line(32, 34) + "char 5 32 15 34 －:300 kind=7 step=0\n");
+    EXPECT_EQ(settled(built->fields()), "X:1:ａｂｃｄ 7:0:－");
+}
+
+TEST_F(MailUrlItems, KindIsFoundOnlyInHorizontalText) {
+    auto built = card(kCard + kField + line(0) + run("ａｂ", 0, 0, 'X', 1) +
+                      "field 0 100 100 1000 dir=v\n" + line(100) + run("ｃ", 0, 100, 'Z', 1));
+    EXPECT_EQ(hasRecgOfKind(built->fields(), 'X'), 1);
+    EXPECT_EQ(hasRecgOfKind(built->fields(), 'Z'), 0);
+    EXPECT_EQ(hasRecgOfKind(nullptr, 'X'), 0);
+}
+
+TEST_F(MailUrlItems, CharacterIsReadTurned) {
+    vqtest::Pict page = vqtest::makeBits(200, 100);
+    vqtest::fillBits(*page, 10, 20, 21, 59, true);
+    auto built = card(kCard + kField + line(0) + "char 10 20 21 59 Ｉ:200 kind=X step=1\n");
+    RECG *recg = correctiontest::recgAt(built->fields(), 0);
+    // 12 wide and 40 high, turned: 40 wide and 12 high.
+    recogniser().answer({0, 0, 39, 11}, {{{0x815B, 40}, {0x817C, 90}}});
+    EXPECT_EQ(rerecogRecgRotated270(page.get(), recg), 0);
+    EXPECT_EQ(correctiontest::codesOf(recg), (std::vector<uint16_t>{0x815B, 0x817C}));
+    EXPECT_EQ(recg->outCode, 0x815B);
+    EXPECT_EQ(recg->score, 40);
+    EXPECT_EQ(recg->box[0], 10);  // the box stays
+
+    // Nothing read: the character stays as it was.
+    recogniser().answer({0, 0, 39, 11}, {{}, 1});
+    EXPECT_EQ(rerecogRecgRotated270(page.get(), recg), -1);
+    EXPECT_EQ(recg->code[0], 0x815B);
+}
+
+}  // namespace
