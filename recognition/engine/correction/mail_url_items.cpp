@@ -3,6 +3,7 @@
  *
  *   Items         settleMailUrlItems (labels joined to their addresses, a mail mark read as
  *                 'Ｍ' split off the front, a detached underscore pulled back in)
+ *   URLs          completeUrlFromDomain (unassigned text ending in a domain read again as a URL)
  *   Characters    hasRecgOfKind, rerecogRecgRotated270
  */
 #include <algorithm>
@@ -13,6 +14,9 @@
 #include "enomen.h"
 #include "enomen_items.h"
 #include "enomen_kinds.h"
+#include "enomen_layout.h"
+#include "enomen_lines_correct.h"
+#include "line_steps.h"
 #include "vktimgio.h"
 
 namespace eng {
@@ -21,7 +25,10 @@ namespace {
 constexpr uint16_t kCapitalM = 0x826C;    // Ｍ
 constexpr uint16_t kMailMark = 0x83FC;    // the classifier's mail mark
 constexpr uint16_t kUnderscore = 0x8151;  // ＿
+constexpr uint16_t kAtMark = 0x8197;      // ＠
 constexpr int32_t kMailCharKindSet = 33;
+constexpr int32_t kUrlCharKindSet = 34;
+constexpr int kFirstCountryRow = 22;      // ．ｃａ and ．ｊｐ: easily read inside other text
 
 int32_t itemWidth(const FLD_ITEM *i) {
     return i->right - i->left + 1;
@@ -185,6 +192,69 @@ bool joinUnderscore(FLD_ITEM *items, FLD_ITEM *n, FLD_ITEM *l) {
     return true;
 }
 
+bool isTextFld(const FLD *f) {
+    return f->mode.areaType != 101 && f->mode.letterDir == 0 && f->Lp != nullptr;
+}
+
+/* The last character of a suffix of covered characters from first, or null when the line
+ * ends before. */
+RECG *suffixEnd(RECG *first, int covered, const RECG *head) {
+    RECG *last = first;
+    for (int k = 1; k < covered; ++k) {
+        last = last->Np;
+        if (last == head || last == nullptr) return nullptr;
+    }
+    return last;
+}
+
+/* A short country ending is taken only when its capitals may be small letters written large. */
+bool countryEndingPlausible(RECG *first, RECG *last) {
+    for (RECG *r = first->Np; r != last->Np; r = r->Np) {
+        const uint16_t c = firstCode(r);
+        if (c >= 0x8260 && c <= 0x8279 && isCaseAmbiguousLetter(c) == 0) return false;
+    }
+    return true;
+}
+
+/* Reads start .. last again as a URL; the new characters replace them unless one is a mail
+ * mark. The character after which the scan goes on. */
+RECG *rereadAsUrl(CPict *copy, fmode *mode, LINE_FLD *line, RECG *start, RECG *last) {
+    int32_t box[4] = {start->box[0], start->box[1], last->box[2], last->box[3]};
+    for (RECG *r = start; r != last->Np; r = r->Np) widen(box, r->box);
+    CorrectionServices &services = correctionServices();
+    RECG *fresh = nullptr;
+    services.recogRectToRecgList(copy, box[0], box[1], box[2], box[3], mode, &fresh);
+    if (fresh == nullptr || fresh->Np == fresh) {
+        freeRecgList(&fresh);
+        return last;
+    }
+    services.refineChainCuts(line, fresh);
+    for (RECG *r = fresh->Np; r != fresh; r = r->Np) {
+        if (firstCode(r) == kAtMark) {
+            freeRecgList(&fresh);
+            return last;
+        }
+    }
+    for (RECG *r = fresh->Np; r != fresh; r = r->Np) {
+        setKindByte(r, 'Z');
+        setStepByte(r, 1);
+    }
+    /* The new chain takes the place of start .. last. */
+    RECG *before = start->Bp;
+    RECG *after = last->Np;
+    freeRecgRun(start, after);
+    RECG *newFirst = fresh->Np;
+    RECG *newLast = fresh->Bp;
+    before->Np = newFirst;
+    newFirst->Bp = before;
+    newLast->Np = after;
+    after->Bp = newLast;
+    fresh->Np = fresh;
+    fresh->Bp = fresh;
+    freeRecgList(&fresh);
+    return newLast;
+}
+
 }  // namespace
 }  // namespace eng
 
@@ -207,10 +277,53 @@ int settleMailUrlItems(FLD_ITEM *items, ImageInfo *image, FLD *list) {
     return 0;
 }
 
+int completeUrlFromDomain(FLD *list, ImageInfo *image) {
+    if (list == nullptr || list->Np == list || list->Np == nullptr) return 0;
+    if (hasRecgOfKind(list, 'Z') != 0 || hasRecgOfKind(list, 'X') == 0) return 0;
+    CPict copy;
+    InitCPictInfo(&copy);
+    if (VICopyCPictToCPict(&image->pict[0], &copy) != VI_OK) {
+        ClearCPictInfo(&copy);
+        return 0;
+    }
+    fmode mode;
+    CLInitFMode(&mode);
+    mode.charKind = kUrlCharKindSet;
+    mode.letterDir = 0;
+    mode.modeSpareA = 1; /* recognition keeps the field's own character kinds */
+    for (FLD *f = list->Np; f != list && f != nullptr; f = f->Np) {
+        if (!isTextFld(f)) continue;
+        for (LINE_FLD *l = f->Lp->Np; l != f->Lp && l != nullptr; l = l->Np) {
+            RECG *head = l->Rrp;
+            if (head == nullptr) continue;
+            for (RECG *c = head->Np; c != head && c != nullptr; c = c->Np) {
+                if (kindByte(c) != '7') continue;
+                int index = 0;
+                int covered = 0;
+                int16_t dist = 0;
+                if (findBestTableWord(list, c, &domainSuffixTable[0][0], 24, 6, &index, &dist,
+                                      &covered, 0) == 0 ||
+                    covered <= 0) {
+                    continue;
+                }
+                RECG *last = suffixEnd(c, covered, head);
+                if (last == nullptr) continue;
+                if (index >= kFirstCountryRow && !countryEndingPlausible(c, last)) continue;
+                RECG *start = c;
+                while (start->Bp != head && kindByte(start->Bp) == '7') start = start->Bp;
+                if (start == c) continue;
+                c = rereadAsUrl(&copy, &mode, l, start, last);
+            }
+        }
+    }
+    ClearCPictInfo(&copy);
+    return 1;
+}
+
 int hasRecgOfKind(FLD *list, uint8_t kind) {
     if (list == nullptr) return 0;
     for (FLD *f = list->Np; f != list && f != nullptr; f = f->Np) {
-        if (f->mode.areaType == 101 || f->mode.letterDir != 0 || f->Lp == nullptr) continue;
+        if (!isTextFld(f)) continue;
         for (LINE_FLD *l = f->Lp->Np; l != f->Lp && l != nullptr; l = l->Np) {
             if (l->Rrp == nullptr) continue;
             for (RECG *r = l->Rrp->Np; r != l->Rrp && r != nullptr; r = r->Np) {

@@ -9,7 +9,8 @@
  *                 mergeItemIntoLabel
  *   Telephones    mergePhoneLabelItems, isKindUorV, isKindU, isPhoneOrLabelKind,
  *                 scanKindUVItems
- *   Mail and URL  settleMailUrlItems, hasRecgOfKind, rerecogRecgRotated270
+ *   Mail and URL  settleMailUrlItems, completeUrlFromDomain, hasRecgOfKind,
+ *                 rerecogRecgRotated270
  *   Regrouping    regroupSpacedItemsH, regroupSpacedItemsV, intervalOverlapRatios, unionRect,
  *                 isCharInBand
  *
@@ -116,6 +117,18 @@ int scanKindUVItems(FLD *list);
  *      it as '＿'. Set 33 stays active.
  */
 int settleMailUrlItems(FLD_ITEM *items, ImageInfo *image, FLD *list);
+/*
+ * completeUrlFromDomain
+ *   in/out: list, the FLD list
+ *   in:     image, the page (pict[0], copied for the reading)
+ *   Return: 1 after a search; 0 when the card has a URL or no mail address, the list is empty
+ *           or the page cannot be copied
+ * Notes:
+ *   1. A run of unassigned characters ending in a domain suffix is read again with the URL
+ *      character kinds; the new characters become a URL ('Z', step 1) in place of the run
+ *      unless one of them reads '＠'.
+ */
+int completeUrlFromDomain(FLD *list, ImageInfo *image);
 /* 1 when a character of a horizontal text field has the kind code, else 0. */
 int hasRecgOfKind(FLD *list, uint8_t kind);
 /* Reads the RECG's rectangle turned by 270 degrees with the alphanumeric classifier: 0 when it

@@ -1,6 +1,7 @@
 // Mail and URL items: labels joined to their addresses, a mail mark split off the front of an
 // address, a detached underscore pulled back in, the kind search of the text and the turned
 // re-reading of one character.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,102 @@ TEST_F(MailUrlItems, UnderscoreIsTakenOnlyBetweenTwoCharacters) {
     auto built = card(kCard + kField + line(0) + run("ａｂｃｄ", 0, 0, 'X', 1, 30) +
                       line(32, 34) + "char 5 32 15 34 －:300 kind=7 step=0\n");
     EXPECT_EQ(settled(built->fields()), "X:1:ａｂｃｄ 7:0:－");
+}
+
+// The per-character rows "kind step" of the card, in text order.
+std::string marks(const FLD *list) {
+    std::string out;
+    for (const correctiontest::CharRow &row : correctiontest::chars(list)) {
+        out += row.kind;
+        out += std::to_string(row.step);
+    }
+    return out;
+}
+
+std::string repeat(const std::string &piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+class UrlFromDomain : public CorrectionTest {
+protected:
+    UrlFromDomain() { image_.pict[0] = *page_; }
+
+    // A mail address on the first line, then the unassigned text on the second line (characters
+    // 20 x 30 at a pitch of 22 from x 0, top 40).
+    std::unique_ptr<vqtest::DescribedCard> build(const std::string &second,
+                                                 const std::string &first = "ａ＠ｂ．ｊｐ") {
+        auto built = card(kCard + kField + line(0) + run(first, 0, 0, 'X', 1) + line(40) +
+                          run(second, 0, 40, '7', 0));
+        for (LINE_FLD *l = built->fields()->Np->Lp->Np; l != built->fields()->Np->Lp;
+             l = l->Np) {
+            l->lineWord[0] = 20;
+            l->lineWord[3] = 4;
+        }
+        return built;
+    }
+    // The recogniser reads the rectangle of the second line's first count characters as text.
+    void reads(int count, const std::string &utf8Text) {
+        std::vector<correctiontest::ScriptedRecogniser::ReadChar> out;
+        int x = 0;
+        for (size_t i = 0; i < utf8Text.size(); i += 2) {
+            out.push_back({{x, 40, x + 19, 69}, 0});
+            x += 22;
+        }
+        const std::vector<uint16_t> codes = sjis(utf8Text);
+        for (size_t i = 0; i < out.size() && i < codes.size(); ++i) out[i].code = codes[i];
+        out.resize(codes.size());
+        recogniser().rectReading({0, 40, (count - 1) * 22 + 19, 69}, out);
+    }
+    static std::vector<uint16_t> sjis(const std::string &utf8Text) {
+        auto one = card(kCard + kField + line(0) + run(utf8Text, 0, 0, '7', 0));
+        std::vector<uint16_t> codes;
+        for (int i = 0; const RECG *r = correctiontest::recgAt(one->fields(), i); ++i) {
+            codes.push_back(r->code[0]);
+        }
+        return codes;
+    }
+
+    vqtest::Pict page_ = vqtest::makeBits(400, 100);
+    ImageInfo image_{};
+};
+
+TEST_F(UrlFromDomain, UnassignedTextEndingInADomainBecomesAUrl) {
+    // The comma misread in the text is a dot in the new reading, which replaces the text.
+    auto built = build("ｗｗｗ，ａｂ．ｃｏ．ｊｐ");
+    reads(12, "ｗｗｗ．ａｂ．ｃｏ．ｊｐ");
+    EXPECT_EQ(completeUrlFromDomain(built->fields(), &image_), 1);
+    EXPECT_EQ(text(built->fields()), "ａ＠ｂ．ｊｐ|ｗｗｗ．ａｂ．ｃｏ．ｊｐ");
+    EXPECT_EQ(marks(built->fields()), repeat("X1", 6) + repeat("Z1", 12));
+    // Read with the URL characters, the new chain refined once.
+    ASSERT_GE(recogniser().calls().size(), 2u);
+    EXPECT_EQ(recogniser().calls()[0],
+              (RecogCall{"recogRectToRecgList", {0, 40, 11 * 22 + 19, 69}, {34}}));
+    EXPECT_EQ(recogniser().calls()[1].service, "refineChainCuts");
+}
+
+TEST_F(UrlFromDomain, ReadingWithAMailMarkLeavesTheText) {
+    auto built = build("ａ＠ｂ．ｃｏ．ｊｐ");
+    reads(9, "ａ＠ｂ．ｃｏ．ｊｐ");
+    EXPECT_EQ(completeUrlFromDomain(built->fields(), &image_), 1);
+    EXPECT_EQ(text(built->fields()), "ａ＠ｂ．ｊｐ|ａ＠ｂ．ｃｏ．ｊｐ");
+    EXPECT_EQ(marks(built->fields()), repeat("X1", 6) + repeat("70", 9));
+}
+
+TEST_F(UrlFromDomain, NothingToDoWithoutAMailAddressOrWithAUrl) {
+    struct Case {
+        const char *name;
+        std::string first;
+        char firstKind;
+    };
+    for (const Case &c : std::vector<Case>{{"no mail", "ａｂｃ", '7'}, {"url", "ｗ．ｊｐ", 'Z'}}) {
+        SCOPED_TRACE(c.name);
+        auto built = card(kCard + kField + line(0) + run(c.first, 0, 0, c.firstKind, 1) +
+                          line(40) + run("ｗｗｗ．ａｂ．ｃｏ．ｊｐ", 0, 40, '7', 0));
+        EXPECT_EQ(completeUrlFromDomain(built->fields(), &image_), 0);
+        EXPECT_TRUE(recogniser().calls().empty());
+    }
 }
 
 TEST_F(MailUrlItems, KindIsFoundOnlyInHorizontalText) {
