@@ -52,6 +52,7 @@ constexpr CorrectionServices kEngineServices = {
     .classifyLinePitch = ::classifyLinePitch,
     .sjisToEucChar = ::sjisToEucChar,
     .recogRectToRecgList = ::recogRectToRecgList,
+    .recogFldListByLattice = ::recogFldListByLattice,
     .refineChainCuts = refineChainCuts,
 };
 CorrectionServices services = kEngineServices;

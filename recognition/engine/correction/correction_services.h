@@ -91,6 +91,8 @@ struct CorrectionServices {
      * appended to *out (made when null): 1, 0 failed, -111. */
     int (*recogRectToRecgList)(CPict *page, int32_t left, int32_t top, int32_t right,
                                int32_t bottom, fmode *mode, RECG **out);
+    /* Reads every field of a list on the lattice path: 1, or the first status at or below 0. */
+    int (*recogFldListByLattice)(FLD *list, CPict *image, CellStruct *cells);
     /* The line rules of size, shape and position over a chain read for the line: 1. */
     int (*refineChainCuts)(LINE_FLD *line, RECG *head);
 };

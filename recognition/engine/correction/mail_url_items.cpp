@@ -1,8 +1,9 @@
 /*
  * mail_url_items.cpp: mail and URL items of the field-item classification.
  *
- *   Items         settleMailUrlItems (labels joined to their addresses, a mail mark read as
- *                 'Ｍ' split off the front, a detached underscore pulled back in)
+ *   Items         settleMailUrlItems (labels joined to their addresses, tall or long
+ *                 unassigned text read again as mail text, a mail mark read as 'Ｍ' split off
+ *                 the front, a detached underscore pulled back in)
  *   URLs          completeUrlFromDomain (unassigned text ending in a domain read again as a URL)
  *   Characters    hasRecgOfKind, rerecogRecgRotated270
  */
@@ -14,7 +15,9 @@
 #include "enomen.h"
 #include "enomen_items.h"
 #include "enomen_kinds.h"
+#include "enomen_lattice.h"
 #include "enomen_layout.h"
+#include "enomen_lists.h"
 #include "enomen_lines_correct.h"
 #include "line_steps.h"
 #include "vktimgio.h"
@@ -85,6 +88,263 @@ void mergeMailUrlLabels(FLD_ITEM *items, bool *mailLabel, bool *urlLabel) {
         }
         if (f->merged == 0) mergeItemIntoLabel(j, f);
     }
+}
+
+/* The page, or a segment cut out of it and turned, laid out as one mail-text field. */
+struct SegmentReading {
+    ImageInfo info;
+    CPict text;
+    CellStruct cells;
+    FLD_ITEM *items = nullptr;
+
+    SegmentReading() {
+        std::memset(static_cast<void *>(&info), 0, sizeof info);
+        for (CPict &p : info.pict) InitCPictInfo(&p);
+        InitCPictInfo(&text);
+        InitCellStruct(&cells);
+    }
+    ~SegmentReading() {
+        freeItemList(&items);
+        ClearCellStruct(&cells);
+        ClearCPictInfo(&text);
+        ClearCPictInfo(&info.pict[0]);
+    }
+    SegmentReading(const SegmentReading &) = delete;
+    SegmentReading &operator=(const SegmentReading &) = delete;
+
+    /* The blank text image of the page's geometry: true on success. */
+    bool makeTextImage() {
+        const CPict &page = info.pict[0];
+        text.width = page.width;
+        text.height = page.height;
+        text.depth = 1;
+        text.xres = page.xres;
+        text.yres = page.yres;
+        text.res = page.res;
+        return CreateNewImageToCPictInfo(&text) == VI_OK;
+    }
+};
+
+enum class Outcome { Taken, Skipped, Stop };
+
+/* Lays the whole image of the reading out as one field with the mail characters and reads it;
+ * Stop with *status for the turned reading's failures. */
+Outcome readSegmentText(SegmentReading &r, const int32_t *rect, bool turned, ImageInfo *page,
+                        int *status) {
+    const Outcome failed = turned ? Outcome::Stop : Outcome::Skipped;
+    fmode mode;
+    CLInitFMode(&mode);
+    mode.charKind = kMailCharKindSet;
+    mode.letterDir = 0;
+    mode.modeSpareA = 1; /* recognition keeps the field's own character kinds */
+    const int added =
+        setOneField(&r.cells.userFld, rect[0], rect[1], rect[2], rect[3], &mode, &r.info.pict[0]);
+    if (added != 1) {
+        *status = added == -111 ? -111 : 1;
+        return failed;
+    }
+    CorrectionServices &services = correctionServices();
+    *status = 1;
+    if (!r.makeTextImage() ||
+        services.CLGetLayoutfldFromUserfld(&r.cells, &r.info, &r.text, nullptr, nullptr) != 1) {
+        return failed;
+    }
+    FLD *fields = r.cells.layoutFld;
+    if (fields == nullptr || fields->Np == fields) return failed;
+    if (turned) {
+        const int read = services.recogFldListByLattice(fields, &r.info.pict[0], &r.cells);
+        if (read != 1) {
+            *status = read;
+            return Outcome::Stop;
+        }
+    } else if (services.rerecognizeFieldLines(fields, page) != 1) {
+        return Outcome::Skipped;
+    }
+    for (FLD *f = fields->Np; f != fields; f = f->Np) {
+        if (f->Lp == nullptr) continue;
+        for (LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) initLineSegStats(l, &f->mode, nullptr);
+    }
+    fillRecgKindCodes(fields);
+    int16_t mailNumber = 1;
+    markLabelledMailUrls(fields, &r.info, &mailNumber, 0);
+    markUnlabelledMails(fields, &r.info, &mailNumber);
+    if (buildItemList(fields, &r.items) != 0) return Outcome::Skipped;
+    return Outcome::Taken;
+}
+
+/* The one text line of the new fields, or null when there are none or more than one. */
+LINE_FLD *onlyTextLine(FLD *fields, FLD **owner) {
+    LINE_FLD *found = nullptr;
+    for (FLD *f = fields->Np; f != fields; f = f->Np) {
+        if (f->Lp == nullptr) continue;
+        for (LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
+            if (l->Rrp == nullptr || l->Rrp->Np == l->Rrp) continue;
+            if (found != nullptr) return nullptr;
+            found = l;
+            *owner = f;
+        }
+    }
+    return found;
+}
+
+bool holdsAddress(FLD_ITEM *items, bool turned) {
+    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
+        ITEM_SEG *s = firstSeg(i);
+        if (s != nullptr && (s->kind == 'X' || s->kind == '5' || (turned && s->kind == 'Z'))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int8_t greatestStep(LINE_FLD *line, uint8_t kind) {
+    int8_t best = 0;
+    for (RECG *r = line->Rrp->Np; r != line->Rrp; r = r->Np) {
+        if (kindByte(r) == kind) best = std::max(best, stepByte(r));
+    }
+    return best;
+}
+
+/* Moves the numbers of the card's addresses behind the new ones. */
+void renumberAfterNewAddresses(FLD_ITEM *items, int8_t a, int8_t b, int8_t c) {
+    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
+        int8_t shift = 0;
+        if (i->kind == 'X' && i->step > 0) {
+            shift = a;
+        } else if (i->kind == 'Z' && i->step > 0) {
+            shift = b;
+        } else if (i->kind != '5') {
+            continue;
+        }
+        i->step = static_cast<int8_t>(i->step + shift);
+        for (ITEM_SEG *s = i->segments->next; s != i->segments; s = s->next) {
+            RECG *r = s->first;
+            for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
+                const uint8_t kind = kindByte(r);
+                if (kind == '5') {
+                    setStepByte(r, static_cast<int8_t>(stepByte(r) + c));
+                } else if (kind == i->kind && shift != 0) {
+                    setStepByte(r, static_cast<int8_t>(stepByte(r) + shift));
+                }
+            }
+        }
+    }
+}
+
+/* A rectangle of the turned image back on the page. */
+void mapTurnedBox(int32_t *box, const ITEM_SEG *s, int32_t h) {
+    const int32_t x0 = box[0], y0 = box[1], x1 = box[2], y1 = box[3];
+    box[0] = s->left + h - y1;
+    box[1] = s->top + x0;
+    box[2] = s->left + h - y0;
+    box[3] = s->top + x1;
+}
+
+void mapTurnedFields(FLD *fields, const ITEM_SEG *s, int32_t h) {
+    for (FLD *f = fields->Np; f != fields; f = f->Np) {
+        mapTurnedBox(f->Fbox, s, h);
+        if (f->Lp == nullptr) continue;
+        for (LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
+            mapTurnedBox(l->box, s, h);
+            if (l->Rrp == nullptr) continue;
+            for (RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) mapTurnedBox(r->box, s, h);
+        }
+    }
+}
+
+/* Puts the new line's characters in place of the segment's in the page line; the segment
+ * becomes the first segment of the new text's first item. */
+void replaceSegmentText(ITEM_SEG *s, LINE_FLD *fresh, FLD_ITEM *newItems) {
+    ITEM_SEG *taken = firstSeg(newItems->next);
+    RECG *before = s->first->Bp;
+    RECG *after = s->last->Np;
+    freeRecgRun(s->first, after);
+    RECG *first = fresh->Rrp->Np;
+    RECG *last = fresh->Rrp->Bp;
+    fresh->Rrp->Np = fresh->Rrp;
+    fresh->Rrp->Bp = fresh->Rrp;
+    before->Np = first;
+    first->Bp = before;
+    last->Np = after;
+    after->Bp = last;
+    s->first = taken->first;
+    s->last = taken->last;
+    s->count = taken->count;
+    s->kind = taken->kind;
+    s->step = taken->step;
+    s->left = taken->first->box[0];
+    s->top = taken->first->box[1];
+    s->right = taken->first->box[2];
+    s->bottom = taken->first->box[3];
+    for (RECG *r = taken->first; r != taken->last->Np; r = r->Np) {
+        int32_t box[4] = {s->left, s->top, s->right, s->bottom};
+        widen(box, r->box);
+        s->left = box[0];
+        s->top = box[1];
+        s->right = box[2];
+        s->bottom = box[3];
+    }
+}
+
+/* Reads one segment of an unassigned item again as mail text; 0 to go on, else the status that
+ * ends the rule. */
+int rereadSegment(FLD_ITEM *items, FLD_ITEM *m, ITEM_SEG *s, bool turned, ImageInfo *page) {
+    SegmentReading r;
+    int32_t rect[4];
+    int32_t h = 0;
+    if (turned) {
+        VIRect cut{s->left, s->top, s->right, s->bottom};
+        int status = MakeSubPictImageFromPict(&page->pict[0], &cut, &r.info.pict[0]);
+        if (status == VI_OK) status = Make270DegreeRotatedImage(&r.info.pict[0]);
+        if (status != VI_OK) return status;
+        h = r.info.pict[0].height - 1;
+        rect[0] = 0;
+        rect[1] = 0;
+        rect[2] = r.info.pict[0].width - 1;
+        rect[3] = h;
+    } else {
+        if (VICopyCPictToCPict(&page->pict[0], &r.info.pict[0]) != VI_OK) return 0;
+        rect[0] = s->left;
+        rect[1] = s->top;
+        rect[2] = s->right;
+        rect[3] = s->bottom;
+    }
+    int status = 1;
+    const Outcome outcome = readSegmentText(r, rect, turned, page, &status);
+    if (outcome == Outcome::Stop) return status;
+    if (outcome == Outcome::Skipped) return 0;
+    FLD *owner = nullptr;
+    LINE_FLD *fresh = onlyTextLine(r.cells.layoutFld, &owner);
+    if (fresh == nullptr || r.items->next == r.items || firstSeg(r.items->next) == nullptr ||
+        !holdsAddress(r.items, turned)) {
+        return 0;
+    }
+    const int8_t a = greatestStep(fresh, 'X');
+    const int8_t b = greatestStep(fresh, 'Z');
+    const int8_t c = greatestStep(fresh, '5');
+    renumberAfterNewAddresses(items, a, b, c);
+    m->kind = a > 0 ? 'X' : 'Z';
+    m->step = a > 0 ? a : b;
+    if (turned) mapTurnedFields(r.cells.layoutFld, s, h);
+    replaceSegmentText(s, fresh, r.items);
+    return 0;
+}
+
+/* Unassigned items whose segments are tall (turned mail text) or long: read again as mail
+ * text; 0, or the status that ends the rule. */
+int rereadMailSegments(FLD_ITEM *items, ImageInfo *page, bool mailLabel) {
+    for (FLD_ITEM *m = items->next; m != items; m = m->next) {
+        if (m->kind != '7' || m->segments == nullptr) continue;
+        const bool turned = m->vertical != 0 || mailLabel;
+        for (ITEM_SEG *s = m->segments->next; s != m->segments; s = s->next) {
+            const int32_t w = s->right - s->left + 1;
+            const int32_t h = s->bottom - s->top + 1;
+            if (turned ? h < 10 * w : w < 10 * h) continue;
+            const int status = rereadSegment(items, m, s, turned, page);
+            if (status != 0) return status;
+        }
+    }
+    return 0;
 }
 
 /* A mail address whose first character reads 'Ｍ' but is the mail mark: the mark becomes a
@@ -268,6 +528,10 @@ int settleMailUrlItems(FLD_ITEM *items, ImageInfo *image, FLD *list) {
     bool mailLabel = false;
     bool urlLabel = false;
     mergeMailUrlLabels(items, &mailLabel, &urlLabel);
+    if (!(mailLabel && urlLabel)) {
+        const int status = rereadMailSegments(items, image, mailLabel);
+        if (status != 0) return status;
+    }
     splitMailMarks(items, image);
     for (FLD_ITEM *n = items->next; n != items; n = n->next) {
         if (n->vertical != 0 || n->kind != 'X') continue;

@@ -243,6 +243,10 @@ struct Services {
         }
         return 1;
     }
+    static int recogFldListByLattice(FLD *, CPict *, CellStruct *) {
+        ScriptedRecogniser::current().calls_.push_back({"recogFldListByLattice", {}, {}});
+        return 1;
+    }
     static int refineChainCuts(LINE_FLD *, RECG *head) {
         ScriptedRecogniser::current().calls_.push_back(
             {"refineChainCuts", {}, {static_cast<int32_t>(countRecg(head))}});
@@ -280,6 +284,7 @@ struct Services {
         .classifyLinePitch = classifyLinePitch,
         .sjisToEucChar = sjisToEucChar,
         .recogRectToRecgList = recogRectToRecgList,
+        .recogFldListByLattice = recogFldListByLattice,
         .refineChainCuts = refineChainCuts,
     };
 };

@@ -24,6 +24,8 @@ using correctiontest::text;
 
 class MailUrlItems : public CorrectionTest {
 protected:
+    MailUrlItems() { image_.pict[0] = *page_; }
+
     // Runs the rule on a fresh item list; gives its rows.
     std::string settled(FLD *list) {
         ItemList items(list);
@@ -34,6 +36,7 @@ protected:
         return itemRows(items.get());
     }
 
+    vqtest::Pict page_ = vqtest::makeBits(400, 300);
     ImageInfo image_{};
     int merged_ = -1;
 };
@@ -92,6 +95,58 @@ TEST_F(MailUrlItems, LabelJoinsTheAddressBesideIt) {
         auto built = card(c.description);
         EXPECT_EQ(settled(built->fields()), c.rows);
         EXPECT_EQ(merged_, c.merged);
+    }
+}
+
+TEST_F(MailUrlItems, TallUnassignedVerticalTextIsReadTurned) {
+    // 200 high: 12 wide is tall enough to be turned mail text, 21 wide is not (200 < 210).
+    struct Case {
+        int width;
+        int status;
+        std::vector<RecogCall> calls;
+    };
+    const std::vector<Case> cases = {
+        // The kit's layout fails: the rule ends there with 1, before the mail-mark test.
+        {12, 1, {{"CLGetLayoutfldFromUserfld", {0, 0, 199, 11}, {}}}},
+        {21, 0, {{"selectCharKindSet", {}, {33}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        auto built = card(kCard + "field 100 0 140 250 dir=v\nline 100 0 140 250\nchar 100 0 " +
+                          std::to_string(100 + c.width - 1) + " 199 ａ:100 kind=7 step=0\n");
+        recogniser() = {};
+        ItemList items(built->fields());
+        EXPECT_EQ(settleMailUrlItems(items.get(), &image_, built->fields()), c.status);
+        EXPECT_EQ(recogniser().calls(), c.calls);
+        EXPECT_EQ(itemRows(items.get()), "7:0:ａ");
+    }
+}
+
+TEST_F(MailUrlItems, BothLabelsLeaveTheUnassignedTextAlone) {
+    // A tall unassigned mark below the addresses: read turned after a mail label alone, not
+    // after both a mail and a URL label.
+    const std::string mail = kCard + kField + line(0) + run("ＭＡＩＬ", 0, 0, '5', 1) +
+                             run("ａ＠ｂ．ｊｐ", 100, 0, 'X', 1);
+    const std::string url = line(40) + run("ＵＲＬ", 0, 40, '5', 2) + run("ｗ．ｊｐ", 100, 40, 'Z', 1);
+    const std::string tall = line(80, 279) + "char 0 80 11 279 ａ:100 kind=7 step=0\n";
+    struct Case {
+        const char *name;
+        std::string description;
+        bool read;
+    };
+    const std::vector<Case> cases = {{"mail label", mail + tall, true},
+                                     {"both labels", mail + url + tall, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(c.description);
+        recogniser() = {};
+        ItemList items(built->fields());
+        settleMailUrlItems(items.get(), &image_, built->fields());
+        bool read = false;
+        for (const RecogCall &call : recogniser().calls()) {
+            read = read || call.service == "CLGetLayoutfldFromUserfld";
+        }
+        EXPECT_EQ(read, c.read);
     }
 }
 
