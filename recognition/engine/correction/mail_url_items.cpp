@@ -31,7 +31,7 @@ constexpr uint16_t kUnderscore = 0x8151;  // ＿
 constexpr uint16_t kAtMark = 0x8197;      // ＠
 constexpr int32_t kMailCharKindSet = 33;
 constexpr int32_t kUrlCharKindSet = 34;
-constexpr int kFirstCountryRow = 22;      // ．ｃａ and ．ｊｐ: easily read inside other text
+constexpr int kFirstCountryRow = 22;  // ．ｃａ and ．ｊｐ: easily read inside other text
 
 int32_t itemWidth(const FLD_ITEM *i) {
     return i->right - i->left + 1;

@@ -58,8 +58,8 @@ std::string run(const std::string &utf8Text, int x, int y, char kind, int step, 
 }
 
 std::string line(int y, int bottom = -1) {
-    return "line 0 " + std::to_string(y) + " 1999 " +
-           std::to_string(bottom < 0 ? y + 29 : bottom) + "\n";
+    return "line 0 " + std::to_string(y) + " 1999 " + std::to_string(bottom < 0 ? y + 29 : bottom) +
+           "\n";
 }
 
 const std::string kCard = "card 2000 1200\n";
@@ -73,21 +73,23 @@ TEST_F(MailUrlItems, LabelJoinsTheAddressBesideIt) {
         int merged;
     };
     const std::vector<Case> cases = {
-        {"same line", kCard + kField + line(0) + run("ＭＡＩＬ", 0, 0, '5', 1) +
-                          run("ａ＠ｂ．ｊｐ", 100, 0, 'X', 1),
+        {"same line",
+         kCard + kField + line(0) + run("ＭＡＩＬ", 0, 0, '5', 1) +
+             run("ａ＠ｂ．ｊｐ", 100, 0, 'X', 1),
          "X:1:ＭＡＩＬ/ａ＠ｂ．ｊｐ", 1},
         // The address in a field of its own at the label's height: found on any line.
-        {"other field", kCard + kField + line(0) + run("ＵＲＬ", 0, 0, '5', 2) +
-                            "field 200 0 1999 100 dir=h\n" + line(0) +
-                            run("ｗｗｗ．ａ．ｊｐ", 200, 0, 'Z', 1),
+        {"other field",
+         kCard + kField + line(0) + run("ＵＲＬ", 0, 0, '5', 2) + "field 200 0 1999 100 dir=h\n" +
+             line(0) + run("ｗｗｗ．ａ．ｊｐ", 200, 0, 'Z', 1),
          "Z:1:ＵＲＬ/ｗｗｗ．ａ．ｊｐ", 1},
         // The item beside the label is neither an address nor is one found elsewhere.
-        {"no address", kCard + kField + line(0) + run("ＭＡＩＬ", 0, 0, '5', 1) +
-                           run("１２３", 100, 0, 'U', 1),
+        {"no address",
+         kCard + kField + line(0) + run("ＭＡＩＬ", 0, 0, '5', 1) + run("１２３", 100, 0, 'U', 1),
          "5:1:ＭＡＩＬ U:1:１２３", 0},
         // A label on the line above its address stays apart.
-        {"line above", kCard + kField + line(0) + run("ＭＡＩＬ", 0, 0, '5', 1) + line(40) +
-                           run("ａ＠ｂ．ｊｐ", 100, 40, 'X', 1),
+        {"line above",
+         kCard + kField + line(0) + run("ＭＡＩＬ", 0, 0, '5', 1) + line(40) +
+             run("ａ＠ｂ．ｊｐ", 100, 40, 'X', 1),
          "5:1:ＭＡＩＬ X:1:ａ＠ｂ．ｊｐ", 0},
     };
     for (const Case &c : cases) {
@@ -122,12 +124,54 @@ TEST_F(MailUrlItems, TallUnassignedVerticalTextIsReadTurned) {
     }
 }
 
+// The layout of a reading: one field whose line holds what the description gives.
+std::string layoutText;
+int16_t layOutScripted(CellStruct *cells, ImageInfo *, CPict *, RuledLinePair *, FLD *) {
+    std::string error;
+    cells->layoutFld = vqtest::buildDescribedCard(layoutText, &error);
+    EXPECT_EQ(error, "");
+    return cells->layoutFld != nullptr ? 1 : 0;
+}
+
+TEST_F(MailUrlItems, TurnedReadingReplacesTheSegment) {
+    // A vertical unassigned segment 12 x 200 at (100, 0); turned it is 200 wide and 12 high,
+    // and a turned point (x, y) is the page point (100 + 11 - y, x).
+    auto built = card(kCard + "field 100 0 140 250 dir=v\nline 100 0 140 250\n" +
+                      "char 100 0 111 99 ａ:100 kind=7 step=0\n" +
+                      "char 100 100 111 199 ｂ:100 kind=7 step=0\n" + "field 0 260 399 299\n" +
+                      line(260) + run("ｃ＠ｄ．ｊｐ", 0, 260, 'X', 1));
+    layoutText =
+        "card 200 12\nfield 0 0 199 11 dir=h\nline 0 0 199 11\n"
+        "char 0 0 39 11 ｘ:100 kind=X step=1\n"
+        "char 40 2 79 11 ＠:100 kind=X step=1\n"
+        "char 80 0 119 11 ｙ:100 kind=X step=1\n"
+        "char 120 9 159 11 ．:100 kind=X step=1\n"
+        "char 160 0 199 11 ｊ:100 kind=X step=1\n";
+    eng::correctionServices().CLGetLayoutfldFromUserfld = layOutScripted;
+    ItemList items(built->fields());
+    EXPECT_EQ(settleMailUrlItems(items.get(), &image_, built->fields()), 0);
+    EXPECT_TRUE(segmentsConsistent(items.get()));
+    // The new address comes first: the card's address moves to step 2.
+    EXPECT_EQ(itemRows(items.get()), "X:1:ｘ＠ｙ．ｊ X:2:ｃ＠ｄ．ｊｐ");
+    EXPECT_EQ(text(built->fields()), "ｘ＠ｙ．ｊ|ｃ＠ｄ．ｊｐ");
+    const std::vector<correctiontest::CharRow> rows = correctiontest::chars(built->fields());
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows[0].box, (std::array<int32_t, 4>{100, 0, 111, 39}));
+    EXPECT_EQ(rows[1].box, (std::array<int32_t, 4>{100, 40, 109, 79}));
+    EXPECT_EQ(rows[6].step, 2);
+    const std::vector<RecogCall> reads = {{"recogFldListByLattice", {}, {}}};
+    EXPECT_EQ(
+        std::vector<RecogCall>(recogniser().calls().begin(), recogniser().calls().begin() + 1),
+        reads);
+}
+
 TEST_F(MailUrlItems, BothLabelsLeaveTheUnassignedTextAlone) {
     // A tall unassigned mark below the addresses: read turned after a mail label alone, not
     // after both a mail and a URL label.
     const std::string mail = kCard + kField + line(0) + run("ＭＡＩＬ", 0, 0, '5', 1) +
                              run("ａ＠ｂ．ｊｐ", 100, 0, 'X', 1);
-    const std::string url = line(40) + run("ＵＲＬ", 0, 40, '5', 2) + run("ｗ．ｊｐ", 100, 40, 'Z', 1);
+    const std::string url =
+        line(40) + run("ＵＲＬ", 0, 40, '5', 2) + run("ｗ．ｊｐ", 100, 40, 'Z', 1);
     const std::string tall = line(80, 279) + "char 0 80 11 279 ａ:100 kind=7 step=0\n";
     struct Case {
         const char *name;
@@ -186,8 +230,8 @@ TEST_F(MailUrlItems, ThinUnderscoreBelowTheAddressJoinsIt) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto built = card(kCard + kField + line(0) + run("ａｂｃｄ", 0, 0, 'X', 1, 30) +
-                          line(32, c.markBottom) + "char 49 32 60 " +
-                          std::to_string(c.markBottom) + " －:300 kind=7 step=0\n");
+                          line(32, c.markBottom) + "char 49 32 60 " + std::to_string(c.markBottom) +
+                          " －:300 kind=7 step=0\n");
         EXPECT_EQ(settled(built->fields()), c.rows);
         EXPECT_EQ(text(built->fields()), c.text);
         if (c.markBottom == 34) {
@@ -205,8 +249,8 @@ TEST_F(MailUrlItems, ThinUnderscoreBelowTheAddressJoinsIt) {
 
 TEST_F(MailUrlItems, UnderscoreIsTakenOnlyBetweenTwoCharacters) {
     // Under the first character: no pair of characters holds it between them.
-    auto built = card(kCard + kField + line(0) + run("ａｂｃｄ", 0, 0, 'X', 1, 30) +
-                      line(32, 34) + "char 5 32 15 34 －:300 kind=7 step=0\n");
+    auto built = card(kCard + kField + line(0) + run("ａｂｃｄ", 0, 0, 'X', 1, 30) + line(32, 34) +
+                      "char 5 32 15 34 －:300 kind=7 step=0\n");
     EXPECT_EQ(settled(built->fields()), "X:1:ａｂｃｄ 7:0:－");
 }
 
@@ -236,8 +280,7 @@ protected:
                                                  const std::string &first = "ａ＠ｂ．ｊｐ") {
         auto built = card(kCard + kField + line(0) + run(first, 0, 0, 'X', 1) + line(40) +
                           run(second, 0, 40, '7', 0));
-        for (LINE_FLD *l = built->fields()->Np->Lp->Np; l != built->fields()->Np->Lp;
-             l = l->Np) {
+        for (LINE_FLD *l = built->fields()->Np->Lp->Np; l != built->fields()->Np->Lp; l = l->Np) {
             l->lineWord[0] = 20;
             l->lineWord[3] = 4;
         }
@@ -299,8 +342,8 @@ TEST_F(UrlFromDomain, NothingToDoWithoutAMailAddressOrWithAUrl) {
     };
     for (const Case &c : std::vector<Case>{{"no mail", "ａｂｃ", '7'}, {"url", "ｗ．ｊｐ", 'Z'}}) {
         SCOPED_TRACE(c.name);
-        auto built = card(kCard + kField + line(0) + run(c.first, 0, 0, c.firstKind, 1) +
-                          line(40) + run("ｗｗｗ．ａｂ．ｃｏ．ｊｐ", 0, 40, '7', 0));
+        auto built = card(kCard + kField + line(0) + run(c.first, 0, 0, c.firstKind, 1) + line(40) +
+                          run("ｗｗｗ．ａｂ．ｃｏ．ｊｐ", 0, 40, '7', 0));
         EXPECT_EQ(completeUrlFromDomain(built->fields(), &image_), 0);
         EXPECT_TRUE(recogniser().calls().empty());
     }
