@@ -11,6 +11,7 @@
  *                 scanKindUVItems
  *   Mail and URL  settleMailUrlItems, completeUrlFromDomain, hasRecgOfKind,
  *                 rerecogRecgRotated270
+ *   Mail chars    fixMailLetterA, fixMailCaseByBaseline
  *   Regrouping    regroupSpacedItemsH, regroupSpacedItemsV, intervalOverlapRatios, unionRect,
  *                 isCharInBand
  *
@@ -135,6 +136,15 @@ int hasRecgOfKind(FLD *list, uint8_t kind);
  * got new candidates (the first also its replacement code), -1 when nothing was found, or the
  * status of a failed cut-out or turn. */
 int rerecogRecgRotated270(CPict *page, RECG *recg);
+
+/* ---- Mail and URL characters (the address segment of each horizontal 'X' or 'Z' item, read
+ * under character-kind set 33 or 34) ---- */
+
+/* An 'ｏ' or 'ｑ' that the alphanumeric classifier reads 'ａ' becomes 'ａ': 0. */
+int fixMailLetterA(FLD_ITEM *items, CPict *page);
+/* Letter case, dots, dashes, underscores and digits set by the address's baseline and x-height;
+ * an 'Ｏ' among digits and a '０' among letters told apart by their neighbours: 0. */
+int fixMailCaseByBaseline(FLD_ITEM *items, CPict *page);
 
 /* ---- Regrouping of broken unassigned text ---- */
 

@@ -1,0 +1,306 @@
+/*
+ * mail_url_chars.cpp: character fixes of mail and URL items.
+ *
+ *   fixMailLetterA          'ｏ' or 'ｑ' read again as 'ａ'
+ *   fixMailCaseByBaseline   letter case, dots, dashes and digits by the address's baseline and
+ *                           x-height
+ */
+#include <cstring>
+
+#include "correction.h"
+#include "correction_services.h"
+#include "enomen.h"
+#include "enomen_items.h"
+#include "enomen_kinds.h"
+
+namespace eng {
+namespace {
+
+constexpr int32_t kMailSet = 33;
+constexpr int32_t kUrlSet = 34;
+
+constexpr uint16_t kSmallA = 0x8281;
+constexpr uint16_t kCapitalA = 0x8260;
+constexpr uint16_t kDigit0 = 0x824F;
+constexpr uint16_t kDigit9 = 0x8258;
+constexpr uint16_t kSmallG = 0x8287;
+constexpr uint16_t kSmallI = 0x8289;
+constexpr uint16_t kSmallJ = 0x828A;
+constexpr uint16_t kSmallO = 0x828F;
+constexpr uint16_t kSmallP = 0x8290;
+constexpr uint16_t kSmallQ = 0x8291;
+constexpr uint16_t kCapitalO = 0x826E;
+constexpr uint16_t kCapitalP = 0x826F;
+constexpr uint16_t kDot = 0x8144;
+constexpr uint16_t kMiddleDot = 0x8145;
+constexpr uint16_t kUnderscore = 0x8151;
+constexpr uint16_t kMinus = 0x817C;
+constexpr uint16_t kOpenQuote = 0x8165;
+constexpr uint16_t kCloseQuote = 0x8166;
+
+bool isSmall(uint16_t c) {
+    return c >= kSmallA && c < kSmallA + 26;
+}
+bool isCapital(uint16_t c) {
+    return c >= kCapitalA && c < kCapitalA + 26;
+}
+bool isDigit(uint16_t c) {
+    return c >= kDigit0 && c <= kDigit9;
+}
+bool isSymbol(uint16_t c) {
+    return c >= 0x8140 && c <= 0x81FF;
+}
+/* The letter's place in the alphabet, or -1. */
+int letterIndex(uint16_t c) {
+    if (isSmall(c)) return c - kSmallA;
+    if (isCapital(c)) return c - kCapitalA;
+    return -1;
+}
+bool inLetters(uint16_t c, const char *letters) {
+    return isSmall(c) && std::strchr(letters, 'a' + (c - kSmallA)) != nullptr;
+}
+/* Small letters standing on the baseline, and those whose top is at the x-height. */
+bool isBaselineLetter(uint16_t c) {
+    return inLetters(c, "abcdefhiklmnorstuvwxz");
+}
+bool isXHeightLetter(uint16_t c) {
+    return inLetters(c, "acegmnopqrsuvwxyz");
+}
+/* Letters whose capital and small forms differ only in size. */
+bool isCaseBySize(uint16_t c) {
+    const int i = letterIndex(c);
+    return i >= 0 && std::strchr("cosuvwxz", 'a' + i) != nullptr;
+}
+
+ITEM_SEG *addressSegment(const FLD_ITEM *item) {
+    if (item->segments == nullptr || item->segments->next == item->segments) return nullptr;
+    ITEM_SEG *s = item->segments->next;
+    if (item->merged == 1) s = s->next == item->segments ? nullptr : s->next;
+    return s;
+}
+
+bool isSequenceResult(const RECG &r) {
+    return (r.candFlag[0] & 1) != 0;
+}
+
+/* The character takes the reading; a sequence code becomes one character per code, the
+ * segment following. The box is taken when withBox. */
+void takeResult(ITEM_SEG *s, RECG *recg, const RECG &result, bool withBox, int8_t vertical) {
+    recg->candCount = result.candCount;
+    std::memcpy(recg->code, result.code, sizeof recg->code);
+    std::memcpy(recg->dist, result.dist, sizeof recg->dist);
+    std::memcpy(recg->candFlag, result.candFlag, sizeof recg->candFlag);
+    if (withBox) std::memcpy(recg->box, result.box, sizeof recg->box);
+    recg->outCode = recg->code[0];
+    recg->score = recg->dist[0];
+    if (!isSequenceResult(result)) return;
+    RECG *after = recg->Np;
+    const bool wasLast = recg == s->last;
+    if (correctionServices().splitRecgBySequence(recg, static_cast<uint8_t>(vertical)) != 1) {
+        return;
+    }
+    RECG *r = recg;
+    for (; r->Np != after; r = r->Np) {
+        r->outCode = r->code[0];
+        ++s->count;
+    }
+    r->outCode = r->code[0];
+    if (wasLast) s->last = r;
+}
+
+/* Reads the character's box again with the alphanumeric classifier into result: true on a
+ * success with at least one candidate. */
+bool readAgain(CPict *page, const RECG *recg, const ITEM_SEG *s, RECG *result) {
+    *result = RECG{};
+    std::memcpy(result->box, recg->box, sizeof result->box);
+    return correctionServices().recogCharBoxEng(page, result, s->line) == 1 &&
+           result->candCount > 0;
+}
+
+template <typename F>
+void forAddressItems(FLD_ITEM *items, F f) {
+    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
+        if (i->vertical != 0 || (i->kind != 'X' && i->kind != 'Z')) continue;
+        ITEM_SEG *s = addressSegment(i);
+        if (s == nullptr || s->first == nullptr) continue;
+        correctionServices().selectCharKindSet(i->kind == 'X' ? kMailSet : kUrlSet);
+        f(i, s);
+    }
+}
+
+/* The baseline and x-height of an address segment. */
+struct Band {
+    int32_t b0, b, x0, x;
+    int nb, nx;
+};
+
+Band measureBand(const ITEM_SEG *s) {
+    int64_t bottoms = 0, tops = 0;
+    int nb = 0, nx = 0;
+    RECG *r = s->first;
+    for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
+        const uint16_t g = firstCode(r);
+        if (isCapital(g) || isDigit(g) || isBaselineLetter(g)) {
+            bottoms += r->box[3];
+            ++nb;
+        }
+        if (isXHeightLetter(g)) {
+            tops += r->box[1];
+            ++nx;
+        }
+    }
+    Band band{};
+    band.nb = nb;
+    band.nx = nx;
+    band.b0 = nb > 0 ? static_cast<int32_t>(bottoms / nb) : s->bottom;
+    band.b = nb > 0 ? (s->bottom + band.b0) / 2 : s->bottom;
+    band.x0 = nx > 0 ? static_cast<int32_t>(tops / nx) : s->top;
+    band.x = nx > 0 ? (s->top + band.x0) / 2 : s->top;
+    return band;
+}
+
+/* Neither 1.5 times wider than high nor 1.5 times higher than wide. */
+bool nearlySquare(const RECG *r) {
+    const int32_t w = recgWidth(r), h = recgHeight(r);
+    return 2 * w < 3 * h && 2 * h < 3 * w;
+}
+
+uint16_t smallForm(uint16_t c) {
+    return static_cast<uint16_t>(kSmallA + letterIndex(c));
+}
+uint16_t capitalForm(uint16_t c) {
+    return static_cast<uint16_t>(kCapitalA + letterIndex(c));
+}
+
+/* Rules by position for one character; its first candidate may change. */
+void fixByBand(CPict *page, FLD_ITEM *item, ITEM_SEG *s, RECG *r, const Band &band) {
+    const int32_t top = r->box[1], bottom = r->box[3];
+    uint16_t g = firstCode(r);
+    RECG result;
+    if (g == kSmallJ && band.b != band.b0 && band.b > bottom) {
+        if (!readAgain(page, r, s, &result)) return;
+        const uint16_t first = result.code[0];
+        if ((first == kSmallI || first == kSmallJ) && !isSequenceResult(result)) {
+            takeResult(s, r, result, false, item->vertical);
+            if (first == kSmallJ && result.candCount > 1 && result.code[1] == kSmallI &&
+                result.dist[0] + 50 * (band.b - bottom) / (band.b - band.b0) > result.dist[1]) {
+                SetCand(r, kSmallI);
+            }
+        }
+        return;
+    }
+    if ((g == kDot || g == kMiddleDot || g == kUnderscore || g == kMinus) &&
+        2 * recgHeight(r) > band.b - band.x + 1) {
+        if (readAgain(page, r, s, &result) && !isSequenceResult(result)) {
+            takeResult(s, r, result, false, item->vertical);
+            g = firstCode(r);
+        }
+    }
+    if (isCaseBySize(g) && band.nx > 0) {
+        SetCand(r, top < band.x ? capitalForm(g) : smallForm(g));
+        return;
+    }
+    if ((g == kCapitalP || g == kSmallP) && band.nb > 0) {
+        bool small;
+        if (band.nx > 0) {
+            small = (top > band.x && bottom > band.b) ||
+                    !((band.x - top > bottom - band.b) || (top <= band.x && bottom <= band.b));
+        } else {
+            small = bottom > band.b;
+        }
+        SetCand(r, small ? kSmallP : kCapitalP);
+        return;
+    }
+    if (g == kUnderscore || g == kMinus) {
+        const int32_t w = recgWidth(r), h = recgHeight(r);
+        if (w <= 3 * h && nearlySquare(r)) {
+            SetCand(r, kDot);
+            return;
+        }
+        const int32_t middle =
+            band.nx > 0 ? (band.x0 + 2 * band.b0) / 3 : (band.x0 + 4 * band.b0) / 5;
+        SetCand(r, top < middle ? kMinus : kUnderscore);
+        return;
+    }
+    if ((g == kOpenQuote || (g == kCloseQuote && top > band.x0)) && nearlySquare(r)) {
+        SetCand(r, kDot);
+        return;
+    }
+    if (isDigit(g)) {
+        if (top >= band.x && bottom <= band.b) {
+            if (readAgain(page, r, s, &result)) takeResult(s, r, result, false, item->vertical);
+        } else if (g == kDigit9 && top > band.x && bottom > band.b) {
+            SetCand(r, kSmallG);
+        }
+    }
+}
+
+/* 'Ｏ' and '０' told apart by their neighbours, from the second-to-last character back. */
+void fixZeroAndO(ITEM_SEG *s) {
+    if (s->count <= 2) return;
+    RECG *r = s->last->Bp;
+    for (int32_t k = s->count - 2; k >= 1; --k, r = r->Bp) {
+        const uint16_t g = firstCode(r);
+        const uint16_t p = firstCode(r->Bp);
+        const uint16_t n = firstCode(r->Np);
+        if (g == kCapitalO && isDigit(n)) {
+            bool zero = isSmall(p) || isSymbol(p);
+            if (p == kCapitalO) {
+                RECG *q = r->Bp;
+                int32_t j = k - 1;
+                while (j > 0 && firstCode(q) == kCapitalO) {
+                    q = q->Bp;
+                    --j;
+                }
+                zero = firstCode(q) != kCapitalO && isSmall(firstCode(q));
+            }
+            if (zero) SetCand(r, kDigit0);
+        } else if (g == kDigit0 && isSymbol(p) && (isSmall(n) || isCapital(n))) {
+            SetCand(r, kCapitalO);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace eng
+
+using namespace eng;
+
+extern "C" {
+
+int fixMailLetterA(FLD_ITEM *items, CPict *page) {
+    if (items == nullptr) return 0;
+    forAddressItems(items, [&](FLD_ITEM *, ITEM_SEG *s) {
+        RECG *r = s->first;
+        for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
+            const uint16_t g = firstCode(r);
+            if (g != kSmallO && g != kSmallQ) continue;
+            RECG result;
+            if (!readAgain(page, r, s, &result) || result.code[0] != kSmallA) continue;
+            SetCand(r, kSmallA);
+            r->outCode = result.code[0];
+            r->score = result.dist[0];
+        }
+    });
+    return 0;
+}
+
+int fixMailCaseByBaseline(FLD_ITEM *items, CPict *page) {
+    if (items == nullptr) return 0;
+    forAddressItems(items, [&](FLD_ITEM *item, ITEM_SEG *s) {
+        const Band band = measureBand(s);
+        RECG *r = s->first;
+        for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
+            /* A sequence split adds characters after r: they are not measured again. */
+            RECG *next = r->Np;
+            const int32_t before = s->count;
+            fixByBand(page, item, s, r, band);
+            k += s->count - before;
+            r = next->Bp;
+        }
+        fixZeroAndO(s);
+    });
+    return 0;
+}
+
+}  // extern "C"

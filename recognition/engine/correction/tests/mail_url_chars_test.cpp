@@ -1,0 +1,110 @@
+// Character fixes of mail and URL items: 'ａ' read again, letter case and dashes by the
+// baseline and x-height of the address.
+#include <string>
+#include <vector>
+
+#include "correction_kit.h"
+#include "enomen_items.h"
+#include "item_checks.h"
+
+namespace {
+
+using correctiontest::card;
+using correctiontest::CorrectionTest;
+using correctiontest::ItemList;
+using correctiontest::segmentsConsistent;
+using correctiontest::text;
+
+using MailUrlChars = CorrectionTest;
+
+struct Char {
+    std::string text;
+    int left, top, right, bottom;
+};
+
+// One mail address ('X', step 1) on one line.
+std::string address(const std::vector<Char> &chars, char kind = 'X') {
+    std::string out = "card 2000 1200\nfield 0 0 1999 1199 dir=h\nline 0 0 1999 40\n";
+    for (const Char &c : chars) {
+        out += "char " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+               std::to_string(c.right) + " " + std::to_string(c.bottom) + " " + c.text +
+               ":100 kind=" + kind + " step=1\n";
+    }
+    return out;
+}
+
+// Small letters 20 x 20 on the baseline 29, 24 apart from x.
+std::vector<Char> smalls(const std::string &letters, int x) {
+    std::vector<Char> out;
+    for (size_t i = 0; i < letters.size(); i += 3, x += 24) {
+        out.push_back({letters.substr(i, 3), x, 10, x + 19, 29});
+    }
+    return out;
+}
+
+std::string fixedByBand(const std::vector<Char> &chars) {
+    auto built = card(address(chars));
+    ItemList items(built->fields());
+    EXPECT_EQ(fixMailCaseByBaseline(items.get(), nullptr), 0);
+    EXPECT_TRUE(segmentsConsistent(items.get()));
+    return text(built->fields());
+}
+
+TEST_F(MailUrlChars, LetterCaseFollowsTheXHeight) {
+    std::vector<Char> chars = smalls("ａｍｅｘ", 0);
+    // A 'ｃ' reaching to the top of the line is a capital; one within the band stays small.
+    std::vector<Char> tall = chars;
+    tall.push_back({"ｃ", 96, 0, 115, 29});
+    EXPECT_EQ(fixedByBand(tall), "ａｍｅｘＣ");
+    std::vector<Char> inBand = chars;
+    inBand.push_back({"ｃ", 96, 10, 115, 29});
+    EXPECT_EQ(fixedByBand(inBand), "ａｍｅｘｃ");
+    // A capital 'Ｗ' within the band is small.
+    std::vector<Char> capital = chars;
+    capital.push_back({"Ｗ", 96, 10, 115, 29});
+    EXPECT_EQ(fixedByBand(capital), "ａｍｅｘｗ");
+}
+
+TEST_F(MailUrlChars, DashHeightTellsHyphenFromUnderscore) {
+    struct Case {
+        const char *name;
+        Char mark;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"mid-height hyphen read low", {"＿", 48, 18, 63, 20}, "ａｂ－ｃｄ"},
+        {"baseline hyphen", {"－", 48, 27, 63, 29}, "ａｂ＿ｃｄ"},
+        {"square mark", {"－", 48, 26, 51, 29}, "ａｂ．ｃｄ"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Char> chars = smalls("ａｂ", 0);
+        chars.push_back(c.mark);
+        for (const Char &s : smalls("ｃｄ", 72)) chars.push_back(s);
+        EXPECT_EQ(fixedByBand(chars), c.text);
+    }
+}
+
+TEST_F(MailUrlChars, CapitalOAmongDigitsIsZero) {
+    // ａ Ｏ １ : an 'Ｏ' after a small letter before a digit is '０'; ＃ ０ ｘ: a '０' after a
+    // symbol before a letter is 'Ｏ'.
+    std::vector<Char> chars = {{"ａ", 0, 10, 19, 29},  {"Ｏ", 24, 0, 43, 29},
+                               {"１", 48, 0, 67, 29},  {"＃", 72, 0, 91, 29},
+                               {"０", 96, 0, 115, 29}, {"Ｘ", 120, 0, 139, 29}};
+    EXPECT_EQ(fixedByBand(chars), "ａ０１＃ＯＸ");
+}
+
+TEST_F(MailUrlChars, LetterAReadAgain) {
+    auto built = card(address(smalls("ｏｑｏ", 0)));
+    // The first reads 'ａ', the second something else, the third nothing.
+    recogniser().answer({0, 10, 19, 29}, {{{0x8281, 300}}});
+    recogniser().answer({24, 10, 43, 29}, {{{0x828F, 300}}});
+    ItemList items(built->fields());
+    EXPECT_EQ(fixMailLetterA(items.get(), nullptr), 0);
+    EXPECT_EQ(text(built->fields()), "ａｑｏ");
+    EXPECT_EQ(correctiontest::recgAt(built->fields(), 0)->outCode, 0x8281);
+    EXPECT_EQ(correctiontest::recgAt(built->fields(), 0)->score, 300);
+    EXPECT_EQ(recogniser().calls().front().args, std::vector<int32_t>{33});
+}
+
+}  // namespace
