@@ -4,7 +4,9 @@
  *   fixMailLetterA          'ｏ' or 'ｑ' read again as 'ａ'
  *   fixMailCaseByBaseline   letter case, dots, dashes and digits by the address's baseline and
  *                           x-height
+ *   fixUrlSlashesAndWww     "www" rebuilt from 'ｖ', 'ｙ' and 'ｗ' pieces
  */
+#include <algorithm>
 #include <cstring>
 
 #include "correction.h"
@@ -37,6 +39,10 @@ constexpr uint16_t kUnderscore = 0x8151;
 constexpr uint16_t kMinus = 0x817C;
 constexpr uint16_t kOpenQuote = 0x8165;
 constexpr uint16_t kCloseQuote = 0x8166;
+constexpr uint16_t kSmallV = 0x8296;
+constexpr uint16_t kSmallW = 0x8297;
+constexpr uint16_t kSmallY = 0x8299;
+constexpr int16_t kAssumedDist = 1200;
 
 bool isSmall(uint16_t c) {
     return c >= kSmallA && c < kSmallA + 26;
@@ -261,6 +267,84 @@ void fixZeroAndO(ITEM_SEG *s) {
     }
 }
 
+/* Width units of a "www" piece: 'ｗ' 2, 'ｖ' and 'ｙ' 1, anything else 0. */
+int wwwUnits(const RECG *r) {
+    const uint16_t g = firstCode(r);
+    return g == kSmallW ? 2 : (g == kSmallV || g == kSmallY) ? 1 : 0;
+}
+
+/* Deletes the character after r from the line and the segment. */
+void deleteNext(ITEM_SEG *s, RECG *r) {
+    RECG *gone = r->Np;
+    if (gone == s->last) s->last = r;
+    deleteRecg(gone);
+    --s->count;
+}
+
+/* The three characters from first, six width units between them, made three 'ｗ'. */
+void rebuildWww(CPict *page, ITEM_SEG *s, RECG *first) {
+    RECG *r = first;
+    for (int n = 0; n < 3; ++n, r = r->Np) {
+        if (firstCode(r) == kSmallW) continue;
+        RECG *next = r->Np;
+        if (firstCode(next) == kSmallW) {
+            /* The piece takes the left half of the 'ｗ' after it; the rest reads 'ｖ'. */
+            const int32_t middle = (next->box[0] + next->box[2]) / 2;
+            r->box[2] = middle;
+            next->box[0] = middle + 1;
+            next->code[0] = kSmallV;
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                r->box[i] =
+                    i < 2 ? std::min(r->box[i], next->box[i]) : std::max(r->box[i], next->box[i]);
+            }
+            deleteNext(s, r);
+        }
+        RECG result;
+        if (readAgain(page, r, s, &result)) {
+            takeResult(s, r, result, false, 0);
+            SetCand(r, kSmallW);
+        } else {
+            r->candCount = 1;
+            r->code[0] = kSmallW;
+            r->dist[0] = kAssumedDist;
+        }
+    }
+}
+
+/* Runs of 'ｖ', 'ｙ' and 'ｗ' six units wide that are not three 'ｗ' become "www". */
+void fixWww(CPict *page, ITEM_SEG *s) {
+    RECG *r = s->first;
+    for (int32_t k = 0; k < s->count;) {
+        int units = 0;
+        int chars = 0;
+        int ws = 0;
+        RECG *e = r;
+        for (int32_t j = k; j < s->count && wwwUnits(e) > 0; ++j, e = e->Np) {
+            units += wwwUnits(e);
+            ws += wwwUnits(e) == 2 ? 1 : 0;
+            ++chars;
+        }
+        if (chars == 0) {
+            ++k;
+            r = r->Np;
+            continue;
+        }
+        if (units == 6 && ws != 3) {
+            RECG *before = r->Bp;
+            const bool atStart = r == s->first;
+            rebuildWww(page, s, r);
+            if (atStart) s->first = before->Np;
+            /* Past the three new characters. */
+            r = before->Np->Np->Np->Np;
+            k += 3;
+            continue;
+        }
+        k += chars;
+        r = e;
+    }
+}
+
 }  // namespace
 }  // namespace eng
 
@@ -300,6 +384,17 @@ int fixMailCaseByBaseline(FLD_ITEM *items, CPict *page) {
         }
         fixZeroAndO(s);
     });
+    return 0;
+}
+
+int fixUrlSlashesAndWww(FLD_ITEM *items, CPict *page) {
+    if (items == nullptr) return 0;
+    correctionServices().selectCharKindSet(kUrlSet);
+    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
+        if (i->vertical != 0 || i->kind != 'Z') continue;
+        ITEM_SEG *s = addressSegment(i);
+        if (s != nullptr && s->first != nullptr) fixWww(page, s);
+    }
     return 0;
 }
 

@@ -11,7 +11,7 @@
  *                 scanKindUVItems
  *   Mail and URL  settleMailUrlItems, completeUrlFromDomain, hasRecgOfKind,
  *                 rerecogRecgRotated270
- *   Mail chars    fixMailLetterA, fixMailCaseByBaseline
+ *   Mail chars    fixMailLetterA, fixMailCaseByBaseline, fixUrlSlashesAndWww
  *   Regrouping    regroupSpacedItemsH, regroupSpacedItemsV, intervalOverlapRatios, unionRect,
  *                 isCharInBand
  *
@@ -145,6 +145,9 @@ int fixMailLetterA(FLD_ITEM *items, CPict *page);
 /* Letter case, dots, dashes, underscores and digits set by the address's baseline and x-height;
  * an 'Ｏ' among digits and a '０' among letters told apart by their neighbours: 0. */
 int fixMailCaseByBaseline(FLD_ITEM *items, CPict *page);
+/* URLs: a run of 'ｖ', 'ｙ' (one unit) and 'ｗ' (two) six units wide that is not three 'ｗ'
+ * becomes "ｗｗｗ", pieces cut or joined and read again: 0. */
+int fixUrlSlashesAndWww(FLD_ITEM *items, CPict *page);
 
 /* ---- Regrouping of broken unassigned text ---- */
 

@@ -108,3 +108,63 @@ TEST_F(MailUrlChars, LetterAReadAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+using correctiontest::card;
+using correctiontest::CorrectionTest;
+using correctiontest::ItemList;
+using correctiontest::segmentsConsistent;
+using correctiontest::text;
+
+using UrlWww = CorrectionTest;
+
+TEST_F(UrlWww, PiecesSixUnitsWideBecomeWww) {
+    struct Case {
+        const char *reading;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"ｗｗｖｖ．ａ．ｊｐ", "ｗｗｗ．ａ．ｊｐ"},
+        {"ｖｗｗｖ．ａ．ｊｐ", "ｗｗｗ．ａ．ｊｐ"},
+        {"ｗｗｗ．ａ．ｊｐ", "ｗｗｗ．ａ．ｊｐ"},
+        // Seven units: passed over.
+        {"ｗｗｗｖ．ａ．ｊｐ", "ｗｗｗｖ．ａ．ｊｐ"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reading);
+        std::vector<Char> chars;
+        const std::string reading = c.reading;
+        for (size_t i = 0, x = 0; i < reading.size(); i += 3, x += 24) {
+            chars.push_back(
+                {reading.substr(i, 3), static_cast<int>(x), 10, static_cast<int>(x) + 19, 29});
+        }
+        auto built = card(address(chars, 'Z'));
+        ItemList items(built->fields());
+        EXPECT_EQ(fixUrlSlashesAndWww(items.get(), nullptr), 0);
+        EXPECT_TRUE(segmentsConsistent(items.get()));
+        EXPECT_EQ(text(built->fields()), c.text);
+    }
+}
+
+TEST_F(UrlWww, CutPieceKeepsTheRightHalf) {
+    // ｖ ｗ ｗ ｖ: the 'ｖ' takes the left half of the 'ｗ' after it, read again as 'ｗ'.
+    auto built = card(address({{"ｖ", 0, 10, 19, 29},
+                               {"ｗ", 24, 10, 43, 29},
+                               {"ｗ", 48, 10, 67, 29},
+                               {"ｖ", 72, 10, 91, 29}},
+                              'Z'));
+    recogniser().answer({0, 10, 33, 29}, {{{0x8297, 200}}});
+    ItemList items(built->fields());
+    fixUrlSlashesAndWww(items.get(), nullptr);
+    const RECG *first = correctiontest::recgAt(built->fields(), 0);
+    EXPECT_EQ(first->box[2], 33);
+    EXPECT_EQ(first->dist[0], 200);
+    // The pieces unread fall back to 'ｗ' at 1200.
+    const RECG *last = correctiontest::recgAt(built->fields(), 2);
+    EXPECT_EQ(last->dist[0], 1200);
+    EXPECT_EQ(last->box[2], 91);
+    EXPECT_EQ(correctiontest::recgAt(built->fields(), 3), nullptr);
+}
+
+}  // namespace
