@@ -5,9 +5,11 @@
  *   fixMailCaseByBaseline   letter case, dots, dashes and digits by the address's baseline and
  *                           x-height
  *   fixUrlSlashesAndWww     "www" rebuilt from 'ｖ', 'ｙ' and 'ｗ' pieces
+ *   rerecogMailUrlChars     the at-sign found or rebuilt, symbols of addresses read again
  */
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "correction.h"
 #include "correction_services.h"
@@ -43,6 +45,14 @@ constexpr uint16_t kSmallV = 0x8296;
 constexpr uint16_t kSmallW = 0x8297;
 constexpr uint16_t kSmallY = 0x8299;
 constexpr int16_t kAssumedDist = 1200;
+constexpr uint16_t kAt = 0x8197;
+constexpr uint16_t kOpenParen = 0x8169;
+constexpr uint16_t kCloseParen = 0x816A;
+constexpr uint16_t kSlash = 0x815E;
+constexpr uint16_t kColon = 0x8146;
+constexpr uint16_t kWave = 0x8160;
+constexpr uint16_t kLongVowel = 0x815B;
+constexpr int16_t kUnionDistLimit = 1500;
 
 bool isSmall(uint16_t c) {
     return c >= kSmallA && c < kSmallA + 26;
@@ -267,6 +277,146 @@ void fixZeroAndO(ITEM_SEG *s) {
     }
 }
 
+/* Reads the union of two characters' boxes with the alphanumeric classifier. */
+bool readUnion(CPict *page, const RECG *a, const RECG *b, const ITEM_SEG *s, RECG *result) {
+    *result = RECG{};
+    for (int i = 0; i < 4; ++i) {
+        result->box[i] = i < 2 ? std::min(a->box[i], b->box[i]) : std::max(a->box[i], b->box[i]);
+    }
+    return correctionServices().recogCharBoxEng(page, result, s->line) == 1 &&
+           result->candCount > 0;
+}
+
+/* Deletes the character before r from the line and the segment. */
+void deletePrev(ITEM_SEG *s, RECG *r) {
+    RECG *gone = r->Bp;
+    if (gone == s->first) s->first = r;
+    deleteRecg(gone);
+    --s->count;
+}
+
+void deleteNext(ITEM_SEG *s, RECG *r);
+
+/* Finds the at-sign of a mail address or rebuilds it from '（' + 'ａ', 'Ｏ' or '０': its
+ * character, or null. */
+RECG *findOrMakeAt(CPict *page, ITEM_SEG *s, int8_t vertical) {
+    RECG *r = s->first;
+    for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
+        if (firstCode(r) == kAt) return r;
+    }
+    RECG result;
+    r = s->first;
+    for (int32_t k = 0; k + 1 < s->count; ++k, r = r->Np) {
+        if (firstCode(r) != kOpenParen || firstCode(r->Np) != kSmallA) continue;
+        if (readUnion(page, r, r->Np, s, &result) && result.code[0] == kAt) {
+            deleteNext(s, r);
+            takeResult(s, r, result, true, vertical);
+            return r;
+        }
+        break;
+    }
+    r = s->first;
+    for (int32_t k = 0; k + 1 < s->count; ++k, r = r->Np) {
+        const uint16_t g = firstCode(r);
+        if (g != kCapitalO && g != kDigit0) continue;
+        if (readAgain(page, r, s, &result) && result.code[0] == kAt) {
+            takeResult(s, r, result, false, vertical);
+            return r;
+        }
+        result = RECG{};
+        std::memcpy(result.box, r->box, sizeof result.box);
+        if (correctionServices().recogCharBox(page, &result, s->line, 1) > 0 &&
+            result.candCount > 0 && result.code[0] == kAt) {
+            SetCand(r, kAt);
+            return r;
+        }
+    }
+    return nullptr;
+}
+
+/* A symbol that '’' follows a letter of: joined when the pair reads the letter; else the
+ * symbol with its successor, or alone, read again. Returns the character to go on from. */
+RECG *rereadSymbol(CPict *page, ITEM_SEG *s, RECG *c, int32_t *k,
+                   std::initializer_list<uint16_t> keep, int8_t vertical) {
+    auto isKept = [keep](uint16_t code) {
+        return std::find(keep.begin(), keep.end(), code) != keep.end();
+    };
+    const uint16_t g = firstCode(c);
+    RECG result;
+    if (g == kCloseQuote && c != s->first) {
+        RECG *letter = c->Bp;
+        const uint16_t l = firstCode(letter);
+        if ((l == kSmallI || l == kSmallJ) && readUnion(page, letter, c, s, &result) &&
+            result.code[0] == l) {
+            takeResult(s, letter, result, true, vertical);
+            deleteNext(s, letter);
+            --*k;
+            return letter;
+        }
+    }
+    if (c != s->last && isSymbol(firstCode(c->Np)) && !isKept(firstCode(c->Np))) {
+        if (readUnion(page, c, c->Np, s, &result) && result.dist[0] <= kUnionDistLimit) {
+            deleteNext(s, c);
+            takeResult(s, c, result, true, vertical);
+            return c;
+        }
+    }
+    if (g == kLongVowel) {
+        SetCand(c, kMinus);
+    } else if (readAgain(page, c, s, &result)) {
+        takeResult(s, c, result, false, vertical);
+    }
+    return c;
+}
+
+/* Rule 3 of the mail symbols: the at-sign, a cut-off '）' after it, and the other symbols. */
+void rereadMailSymbols(CPict *page, ITEM_SEG *s, int8_t vertical) {
+    RECG *at = findOrMakeAt(page, s, vertical);
+    bool pastAt = at == nullptr;
+    RECG *c = s->first;
+    for (int32_t k = 0; k < s->count; ++k, c = c->Np) {
+        const uint16_t g = firstCode(c);
+        if (c == at) pastAt = true;
+        if (!isSymbol(g) || g == kAt || g == kDot || g == kSlash || g == kMinus) continue;
+        if (g == kUnderscore && !pastAt) continue;
+        if (g == kCloseParen && c != s->first) {
+            if (firstCode(c->Bp) != kAt) continue;
+            RECG result;
+            bool joined = readUnion(page, c->Bp, c, s, &result) && result.code[0] == kAt;
+            if (joined) {
+                takeResult(s, c, result, true, vertical);
+            } else {
+                result = RECG{};
+                std::memcpy(result.box, c->box, sizeof result.box);
+                joined = correctionServices().recogCharBox(page, &result, s->line, 1) > 0 &&
+                         result.candCount > 0 && result.code[0] == kAt;
+                if (joined) takeResult(s, c, result, false, vertical);
+            }
+            if (joined) {
+                if (c->Bp == at) at = c;
+                deletePrev(s, c);
+                --k;
+            }
+            continue;
+        }
+        c = rereadSymbol(page, s, c, &k, {kAt, kDot, kSlash, kMinus}, vertical);
+    }
+}
+
+/* Rule 4: the symbols of a URL other than its own punctuation. */
+void rereadUrlSymbols(CPict *page, ITEM_SEG *s, int8_t vertical) {
+    RECG *c = s->first;
+    for (int32_t k = 0; k < s->count; ++k, c = c->Np) {
+        const uint16_t g = firstCode(c);
+        if (!isSymbol(g) || g == kDot || g == kColon || g == kUnderscore || g == kSlash ||
+            g == kWave || g == kMinus) {
+            continue;
+        }
+        c = rereadSymbol(page, s, c, &k, {kDot, kColon, kUnderscore, kSlash, kWave, kMinus},
+                         vertical);
+    }
+}
+
 /* Width units of a "www" piece: 'ｗ' 2, 'ｖ' and 'ｙ' 1, anything else 0. */
 int wwwUnits(const RECG *r) {
     const uint16_t g = firstCode(r);
@@ -384,6 +534,30 @@ int fixMailCaseByBaseline(FLD_ITEM *items, CPict *page) {
         }
         fixZeroAndO(s);
     });
+    return 0;
+}
+
+int rerecogMailUrlChars(FLD_ITEM *items, CPict *page) {
+    if (items == nullptr) return 0;
+    CorrectionServices &services = correctionServices();
+    services.selectCharKindSet(kMailSet);
+    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
+        if (i->vertical != 0) continue;
+        ITEM_SEG *s = nullptr;
+        if (i->kind == 'X') {
+            s = addressSegment(i);
+        } else if (i->kind == '7' && i->segments != nullptr && i->segments->next != i->segments &&
+                   i->segments->next->kind == 'X') {
+            s = i->segments->next;
+        }
+        if (s != nullptr && s->first != nullptr) rereadMailSymbols(page, s, i->vertical);
+    }
+    services.selectCharKindSet(kUrlSet);
+    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
+        if (i->vertical != 0 || i->kind != 'Z') continue;
+        ITEM_SEG *s = addressSegment(i);
+        if (s != nullptr && s->first != nullptr) rereadUrlSymbols(page, s, i->vertical);
+    }
     return 0;
 }
 

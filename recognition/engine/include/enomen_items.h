@@ -11,7 +11,8 @@
  *                 scanKindUVItems
  *   Mail and URL  settleMailUrlItems, completeUrlFromDomain, hasRecgOfKind,
  *                 rerecogRecgRotated270
- *   Mail chars    fixMailLetterA, fixMailCaseByBaseline, fixUrlSlashesAndWww
+ *   Mail chars    fixMailLetterA, fixMailCaseByBaseline, fixUrlSlashesAndWww,
+ *                 rerecogMailUrlChars
  *   Regrouping    regroupSpacedItemsH, regroupSpacedItemsV, intervalOverlapRatios, unionRect,
  *                 isCharInBand
  *
@@ -148,6 +149,11 @@ int fixMailCaseByBaseline(FLD_ITEM *items, CPict *page);
 /* URLs: a run of 'ｖ', 'ｙ' (one unit) and 'ｗ' (two) six units wide that is not three 'ｗ'
  * becomes "ｗｗｗ", pieces cut or joined and read again: 0. */
 int fixUrlSlashesAndWww(FLD_ITEM *items, CPict *page);
+/* Mail addresses (set 33): the at-sign found or rebuilt from '（' + 'ａ' or a misread 'Ｏ'/'０',
+ * a cut-off '）' after it joined, the other symbols (not underscores before the at-sign) read
+ * again alone or with a symbol after them; URLs (set 34): their symbols other than the URL
+ * punctuation read again the same way: 0. */
+int rerecogMailUrlChars(FLD_ITEM *items, CPict *page);
 
 /* ---- Regrouping of broken unassigned text ---- */
 

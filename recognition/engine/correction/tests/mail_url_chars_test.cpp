@@ -168,3 +168,68 @@ TEST_F(UrlWww, CutPieceKeepsTheRightHalf) {
 }
 
 }  // namespace
+
+namespace {
+
+using correctiontest::card;
+using correctiontest::CorrectionTest;
+using correctiontest::ItemList;
+using correctiontest::RecogCall;
+using correctiontest::segmentsConsistent;
+using correctiontest::text;
+
+using MailSymbols = CorrectionTest;
+
+// Characters 20 x 20 at a pitch of 20 (touching) from x 0.
+std::vector<Char> touching(const std::string &utf8Text) {
+    std::vector<Char> out;
+    int x = 0;
+    for (size_t i = 0; i < utf8Text.size(); i += 3, x += 20) {
+        out.push_back({utf8Text.substr(i, 3), x, 10, x + 19, 29});
+    }
+    return out;
+}
+
+std::string reread(const std::string &description) {
+    auto built = card(description);
+    ItemList items(built->fields());
+    EXPECT_EQ(rerecogMailUrlChars(items.get(), nullptr), 0);
+    EXPECT_TRUE(segmentsConsistent(items.get()));
+    return text(built->fields());
+}
+
+TEST_F(MailSymbols, ParenAndAReadAsAtBecomeOneAt) {
+    // ｔ （ ａ ｂ : the union of '（' and 'ａ' (20 .. 59) reads '＠'.
+    recogniser().answer({20, 10, 59, 29}, {{{0x8197, 300}}});
+    EXPECT_EQ(reread(address(touching("ｔ（ａｂ．ｊｐ"))), "ｔ＠ｂ．ｊｐ");
+    // Read as something else: left alone (the '（' is then read again on its own).
+    recogniser() = {};
+    recogniser().answer({20, 10, 59, 29}, {{{0x8281, 300}}});
+    EXPECT_EQ(reread(address(touching("ｔ（ａｂ．ｊｐ"))), "ｔ（ａｂ．ｊｐ");
+}
+
+TEST_F(MailSymbols, CutOffParenAfterTheAtJoinsIt) {
+    // ａ ＠ ） ｂ: the pair 20 .. 59 reads '＠'.
+    recogniser().answer({20, 10, 59, 29}, {{{0x8197, 300}}});
+    EXPECT_EQ(reread(address(touching("ａ＠）ｂ．ｊｐ"))), "ａ＠ｂ．ｊｐ");
+    // A '）' after another character is left alone, not even read.
+    recogniser() = {};
+    EXPECT_EQ(reread(address(touching("ａ＠ｂ）．ｊｐ"))), "ａ＠ｂ）．ｊｐ");
+    for (const RecogCall &call : recogniser().calls()) {
+        EXPECT_NE(call.box, (std::array<int32_t, 4>{60, 10, 79, 29}));
+    }
+}
+
+TEST_F(MailSymbols, UnderscoresAreReadOnlyAfterTheAt) {
+    // ａ ＿ ｂ ＠ ｃ ＿ ｄ: the underscore at 20 is before the '＠', the one at 100 after it.
+    recogniser().answer({100, 10, 119, 29}, {{{0x817C, 300}}});
+    recogniser().answer({20, 10, 39, 29}, {{{0x817C, 300}}});
+    EXPECT_EQ(reread(address(touching("ａ＿ｂ＠ｃ＿ｄ"))), "ａ＿ｂ＠ｃ－ｄ");
+    std::vector<std::array<int32_t, 4>> boxes;
+    for (const RecogCall &call : recogniser().calls()) {
+        if (call.service == "recogCharBoxEng") boxes.push_back(call.box);
+    }
+    EXPECT_EQ(boxes, (std::vector<std::array<int32_t, 4>>{{100, 10, 119, 29}}));
+}
+
+}  // namespace
