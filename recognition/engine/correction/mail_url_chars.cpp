@@ -14,6 +14,7 @@
 #include "correction.h"
 #include "correction_services.h"
 #include "enomen.h"
+#include "enomen_classify.h"
 #include "enomen_items.h"
 #include "enomen_kinds.h"
 
@@ -53,6 +54,9 @@ constexpr uint16_t kColon = 0x8146;
 constexpr uint16_t kWave = 0x8160;
 constexpr uint16_t kLongVowel = 0x815B;
 constexpr int16_t kUnionDistLimit = 1500;
+constexpr uint16_t kSmallD = 0x8284;
+constexpr uint16_t kSmallL = 0x828C;
+constexpr int16_t kLetterDLimit = 1499;
 
 bool isSmall(uint16_t c) {
     return c >= kSmallA && c < kSmallA + 26;
@@ -369,6 +373,87 @@ RECG *rereadSymbol(CPict *page, ITEM_SEG *s, RECG *c, int32_t *k,
     return c;
 }
 
+bool isKanaOrKanji(uint16_t c) {
+    return c > 0x829E || c == 0x8140;
+}
+
+/* Rule 1: kana, kanji and spaces of an upright address read again turned. */
+void rereadUprightChars(CPict *page, ITEM_SEG *s, int8_t vertical) {
+    RECG *c = s->first;
+    for (int32_t k = 0; k < s->count; ++k, c = c->Np) {
+        if (!isKanaOrKanji(firstCode(c))) continue;
+        RECG *next = c->Np;
+        if (rerecogRecgRotated270(page, c) != 0) continue;
+        if ((c->candFlag[0] & 1) != 0) {
+            RECG result = *c;
+            const int32_t before = s->count;
+            takeResult(s, c, result, false, vertical);
+            k += s->count - before;
+            c = next->Bp;
+        }
+    }
+}
+
+/* Rule 2a: two touching characters read as one sequence code; true when the reading
+ * succeeded (the successor is then passed over). */
+bool fixTouchingPair(CPict *page, ITEM_SEG *s, RECG *c, RECG *d) {
+    RECG result;
+    if (!readUnion(page, c, d, s, &result)) return false;
+    uint16_t codes[11] = {};
+    if (isSequenceResult(result) && lookupTransCode(result.code[0], codes, nullptr, 0) == 1 &&
+        codes[0] != 0 && codes[1] != 0) {
+        const uint16_t l1 = codes[0], l2 = codes[1];
+        const uint16_t cc = firstCode(c), dc = firstCode(d);
+        if (l1 == cc && l2 != dc && !isSmall(dc)) {
+            SetCand(d, l2);
+        } else if (dc == l2 && (!isSmall(cc) || (isCapital(l1) && cc == smallForm(l1)))) {
+            SetCand(c, l1);
+        }
+    }
+    return true;
+}
+
+/* Rule 2: pairs of touching characters, brackets joined with what leans into them, kana and
+ * kanji read again. */
+void rereadAddressChars(CPict *page, ITEM_SEG *s, int8_t vertical) {
+    RECG *c = s->first;
+    for (int32_t k = 0; k < s->count; ++k, c = c->Np) {
+        RECG *d = c != s->last ? c->Np : nullptr;
+        const uint16_t g = firstCode(c);
+        if (d != nullptr && c->dist[0] == d->dist[0] && d->box[0] == c->box[2] + 1 &&
+            fixTouchingPair(page, s, c, d)) {
+            c = d;
+            ++k;
+            continue;
+        }
+        RECG result;
+        const bool leansIn = d != nullptr && d->box[0] <= c->box[2] + 1 && d->box[1] < c->box[1];
+        const uint16_t dc = firstCode(d);
+        if (leansIn && g == kOpenParen && (dc == kDigit0 + 1 || dc == kSmallL)) {
+            if (readUnion(page, c, d, s, &result) && result.code[0] == kSmallD &&
+                result.dist[0] <= kLetterDLimit) {
+                deleteNext(s, c);
+                takeResult(s, c, result, true, vertical);
+                continue;
+            }
+        }
+        if (leansIn && (g == kOpenParen || g == kCloseParen)) {
+            if (readUnion(page, c, d, s, &result)) {
+                deleteNext(s, c);
+                takeResult(s, c, result, true, vertical);
+            }
+            continue;
+        }
+        if (isKanaOrKanji(g) && readAgain(page, c, s, &result)) {
+            RECG *next = c->Np;
+            const int32_t before = s->count;
+            takeResult(s, c, result, false, vertical);
+            k += s->count - before;
+            c = next->Bp;
+        }
+    }
+}
+
 /* Rule 3 of the mail symbols: the at-sign, a cut-off '）' after it, and the other symbols. */
 void rereadMailSymbols(CPict *page, ITEM_SEG *s, int8_t vertical) {
     RECG *at = findOrMakeAt(page, s, vertical);
@@ -540,6 +625,19 @@ int fixMailCaseByBaseline(FLD_ITEM *items, CPict *page) {
 int rerecogMailUrlChars(FLD_ITEM *items, CPict *page) {
     if (items == nullptr) return 0;
     CorrectionServices &services = correctionServices();
+    for (int upright = 1; upright >= 0; --upright) {
+        for (FLD_ITEM *i = items->next; i != items; i = i->next) {
+            if (i->vertical != upright || (i->kind != 'X' && i->kind != 'Z')) continue;
+            ITEM_SEG *s = addressSegment(i);
+            if (s == nullptr || s->first == nullptr) continue;
+            services.selectCharKindSet(i->kind == 'X' ? kMailSet : kUrlSet);
+            if (upright == 1) {
+                rereadUprightChars(page, s, i->vertical);
+            } else {
+                rereadAddressChars(page, s, i->vertical);
+            }
+        }
+    }
     services.selectCharKindSet(kMailSet);
     for (FLD_ITEM *i = items->next; i != items; i = i->next) {
         if (i->vertical != 0) continue;

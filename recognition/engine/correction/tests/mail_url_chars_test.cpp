@@ -6,6 +6,8 @@
 #include "correction_kit.h"
 #include "enomen_items.h"
 #include "item_checks.h"
+#include "bit_images.h"
+#include "synthetic_images.h"
 
 namespace {
 
@@ -227,9 +229,52 @@ TEST_F(MailSymbols, UnderscoresAreReadOnlyAfterTheAt) {
     EXPECT_EQ(reread(address(touching("ａ＿ｂ＠ｃ＿ｄ"))), "ａ＿ｂ＠ｃ－ｄ");
     std::vector<std::array<int32_t, 4>> boxes;
     for (const RecogCall &call : recogniser().calls()) {
-        if (call.service == "recogCharBoxEng") boxes.push_back(call.box);
+        // Single characters (the touching pairs are read together first).
+        if (call.service == "recogCharBoxEng" && call.box[2] - call.box[0] == 19) {
+            boxes.push_back(call.box);
+        }
     }
     EXPECT_EQ(boxes, (std::vector<std::array<int32_t, 4>>{{100, 10, 119, 29}}));
+}
+
+TEST_F(MailSymbols, BracketLeaningIntoAOneIsLetterD) {
+    // ａ （ １ ｂ: the '１' starts inside the '（' and reaches higher; the union reads 'ｄ'.
+    const std::vector<Char> chars = {{"ａ", 0, 10, 19, 29},
+                                     {"（", 20, 10, 31, 29},
+                                     {"１", 28, 2, 39, 29},
+                                     {"＠", 44, 10, 63, 29},
+                                     {"ｂ", 64, 10, 83, 29}};
+    recogniser().answer({20, 2, 39, 29}, {{{0x8284, 900}}});
+    EXPECT_EQ(reread(address(chars)), "ａｄ＠ｂ");
+    // Read farther than 1499: the bracket still takes the union reading as it stands.
+    recogniser() = {};
+    recogniser().answer({20, 2, 39, 29}, {{{0x8284, 1600}}});
+    EXPECT_EQ(reread(address(chars)), "ａｄ＠ｂ");
+    const RECG *joined = nullptr;
+    auto built = card(address(chars));
+    ItemList items(built->fields());
+    rerecogMailUrlChars(items.get(), nullptr);
+    joined = correctiontest::recgAt(built->fields(), 1);
+    EXPECT_EQ(joined->box[1], 2);
+    EXPECT_EQ(joined->box[2], 39);
+}
+
+TEST_F(MailSymbols, KanaOfAnAddressReadAgain) {
+    // Horizontal: read in place; upright: read turned on the page.
+    recogniser().answer({20, 10, 39, 29}, {{{0x8283, 300}}});
+    EXPECT_EQ(reread(address(touching("ａあ＠ｂ．ｊｐ"))), "ａｃ＠ｂ．ｊｐ");
+
+    recogniser() = {};
+    vqtest::Pict page = vqtest::makeBits(200, 200);
+    vqtest::fillBits(*page, 10, 30, 29, 39, true);
+    auto built = card(
+        "card 200 200\nfield 0 0 60 199 dir=v\nline 0 0 60 199\n"
+        "char 10 10 29 29 ａ:100 kind=X step=1\nchar 10 30 29 49 あ:100 kind=X step=1\n");
+    recogniser().answer({0, 0, 19, 19}, {{{0x8283, 300}}});
+    ItemList items(built->fields());
+    EXPECT_EQ(rerecogMailUrlChars(items.get(), page.get()), 0);
+    EXPECT_EQ(text(built->fields()), "ａｃ");
+    EXPECT_EQ(correctiontest::recgAt(built->fields(), 1)->outCode, 0x8283);
 }
 
 }  // namespace
