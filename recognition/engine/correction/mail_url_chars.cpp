@@ -6,17 +6,21 @@
  *                           x-height
  *   fixUrlSlashesAndWww     "www" rebuilt from 'ｖ', 'ｙ' and 'ｗ' pieces
  *   rerecogMailUrlChars     the at-sign found or rebuilt, symbols of addresses read again
+ *   splitDotBeforeJp        a dot merged into the 'ｊ' of "jp" made a character of its own
  */
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
 #include "correction.h"
 #include "correction_services.h"
 #include "enomen.h"
+#include "enomen_boxes.h"
 #include "enomen_classify.h"
 #include "enomen_items.h"
 #include "enomen_kinds.h"
+#include "enomen_pools.h"
 
 namespace eng {
 namespace {
@@ -57,6 +61,9 @@ constexpr int16_t kUnionDistLimit = 1500;
 constexpr uint16_t kSmallD = 0x8284;
 constexpr uint16_t kSmallL = 0x828C;
 constexpr int16_t kLetterDLimit = 1499;
+constexpr uint16_t kCapitalJ = 0x8269;
+constexpr uint16_t kWideDot = 0x8155;
+constexpr int32_t kMostComponents = 64;
 
 bool isSmall(uint16_t c) {
     return c >= kSmallA && c < kSmallA + 26;
@@ -502,6 +509,58 @@ void rereadUrlSymbols(CPict *page, ITEM_SEG *s, int8_t vertical) {
     }
 }
 
+/* The dot merged into a 'ｊ' before 'ｐ': a character of its own before the 'ｊ'. */
+void splitDot(CPict *page, ITEM_SEG *s) {
+    if (s->count <= 2) return;
+    RECG *j = s->first->Np;
+    for (int32_t k = 1; k + 1 < s->count; ++k, j = j->Np) {
+        const uint16_t g = firstCode(j), n = firstCode(j->Np);
+        if ((g == kSmallJ || g == kCapitalJ) && (n == kSmallP || n == kCapitalP)) break;
+    }
+    if (j == s->last) return;
+    RECG *prev = j->Bp;
+    if (firstCode(prev) == kDot || firstCode(prev) == kWideDot) return;
+    COMP_BOX *boxes = nullptr;
+    if (labelComponentBoxes(&boxes, page, j->box, 1, 0, kMostComponents, 1) != 1 ||
+        boxes == nullptr) {
+        freeBoxList(&boxes);
+        return;
+    }
+    const int32_t middleX = (j->box[0] + j->box[2]) / 2;
+    const int32_t middleY = (s->top + s->bottom) / 2;
+    const COMP_BOX *dot = nullptr;
+    for (const COMP_BOX *b = boxes->next; b != boxes; b = b->next) {
+        const bool overlapsPrev = b->box[0] <= prev->box[2] && prev->box[0] <= b->box[2] &&
+                                  b->box[1] <= prev->box[3] && prev->box[1] <= b->box[3];
+        if (b->box[2] < middleX && b->box[1] > middleY && !overlapsPrev &&
+            (dot == nullptr || b->box[0] < dot->box[0])) {
+            dot = b;
+        }
+    }
+    int32_t rest[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    bool others = false;
+    for (const COMP_BOX *b = boxes->next; b != boxes; b = b->next) {
+        if (b == dot) continue;
+        rest[0] = std::min(rest[0], b->box[0]);
+        rest[1] = std::min(rest[1], b->box[1]);
+        rest[2] = std::max(rest[2], b->box[2]);
+        rest[3] = std::max(rest[3], b->box[3]);
+        others = true;
+    }
+    /* A dot alone in the box leaves nothing to split it from. */
+    if (dot != nullptr && others) {
+        RECG *copy = prev;
+        if (insertRecgCopyWithCode(&copy, kDot) == 1) {
+            copy->candCount = 1;
+            copy->PASS = 5;
+            std::memcpy(copy->box, dot->box, sizeof copy->box);
+            std::memcpy(j->box, rest, sizeof j->box);
+            ++s->count;
+        }
+    }
+    freeBoxList(&boxes);
+}
+
 /* Width units of a "www" piece: 'ｗ' 2, 'ｖ' and 'ｙ' 1, anything else 0. */
 int wwwUnits(const RECG *r) {
     const uint16_t g = firstCode(r);
@@ -655,6 +714,17 @@ int rerecogMailUrlChars(FLD_ITEM *items, CPict *page) {
         if (i->vertical != 0 || i->kind != 'Z') continue;
         ITEM_SEG *s = addressSegment(i);
         if (s != nullptr && s->first != nullptr) rereadUrlSymbols(page, s, i->vertical);
+    }
+    return 0;
+}
+
+int splitDotBeforeJp(FLD_ITEM *items, CPict *page) {
+    if (items == nullptr) return 0;
+    correctionServices().selectCharKindSet(kUrlSet);
+    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
+        if (i->vertical != 0 || (i->kind != 'X' && i->kind != 'Z')) continue;
+        ITEM_SEG *s = addressSegment(i);
+        if (s != nullptr && s->first != nullptr) splitDot(page, s);
     }
     return 0;
 }

@@ -12,7 +12,7 @@
  *   Mail and URL  settleMailUrlItems, completeUrlFromDomain, hasRecgOfKind,
  *                 rerecogRecgRotated270
  *   Mail chars    fixMailLetterA, fixMailCaseByBaseline, fixUrlSlashesAndWww,
- *                 rerecogMailUrlChars
+ *                 rerecogMailUrlChars, splitDotBeforeJp
  *   Regrouping    regroupSpacedItemsH, regroupSpacedItemsV, intervalOverlapRatios, unionRect,
  *                 isCharInBand
  *
@@ -154,6 +154,9 @@ int fixUrlSlashesAndWww(FLD_ITEM *items, CPict *page);
  * again alone or with a symbol after them; URLs (set 34): their symbols other than the URL
  * punctuation read again the same way: 0. */
 int rerecogMailUrlChars(FLD_ITEM *items, CPict *page);
+/* An address whose "jp" lost its dot into the 'ｊ': the leftmost low component of the left half
+ * of the 'ｊ' box becomes a '．' character before it, the 'ｊ' box shrinks to the rest: 0. */
+int splitDotBeforeJp(FLD_ITEM *items, CPict *page);
 
 /* ---- Regrouping of broken unassigned text ---- */
 

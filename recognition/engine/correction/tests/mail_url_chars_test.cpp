@@ -277,4 +277,43 @@ TEST_F(MailSymbols, KanaOfAnAddressReadAgain) {
     EXPECT_EQ(correctiontest::recgAt(built->fields(), 1)->outCode, 0x8283);
 }
 
+TEST_F(MailSymbols, DotMergedIntoJBecomesACharacter) {
+    // ｃ ｏ ｊ ｐ: the 'ｊ' box 48 .. 67 holds a low dot at its left and the letter's stroke.
+    struct Case {
+        const char *name;
+        bool stroke;
+        std::string text;
+    };
+    for (const Case &c : std::vector<Case>{{"dot and stroke", true, "ｃｏ．ｊｐ"},
+                                           {"dot alone", false, "ｃｏｊｐ"}}) {
+        SCOPED_TRACE(c.name);
+        vqtest::Pict page = vqtest::makeBits(200, 100);
+        vqtest::fillBits(*page, 50, 25, 52, 28, true);
+        if (c.stroke) vqtest::fillBits(*page, 58, 10, 61, 35, true);
+        auto built = card(address({{"ｃ", 0, 10, 19, 29},
+                                   {"ｏ", 24, 10, 43, 29},
+                                   {"ｊ", 48, 10, 67, 35},
+                                   {"ｐ", 72, 10, 91, 35}}));
+        ItemList items(built->fields());
+        EXPECT_EQ(splitDotBeforeJp(items.get(), page.get()), 0);
+        EXPECT_TRUE(segmentsConsistent(items.get()));
+        EXPECT_EQ(text(built->fields()), c.text);
+        if (c.stroke) {
+            const RECG *dot = correctiontest::recgAt(built->fields(), 2);
+            EXPECT_EQ(dot->box[0], 50);
+            EXPECT_EQ(dot->box[3], 28);
+            EXPECT_EQ(dot->PASS, 5);
+            EXPECT_EQ(dot->outCode, 0x8144);
+            const RECG *j = correctiontest::recgAt(built->fields(), 3);
+            EXPECT_EQ(j->box[0], 58);
+            EXPECT_EQ(j->box[2], 61);
+        }
+    }
+    // A dot already before the 'ｊ': nothing is looked at.
+    auto built = card(address(touching("ａ．ｊｐ")));
+    ItemList items(built->fields());
+    EXPECT_EQ(splitDotBeforeJp(items.get(), nullptr), 0);
+    EXPECT_EQ(text(built->fields()), "ａ．ｊｐ");
+}
+
 }  // namespace
