@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "correction.h"
 #include "correction_services.h"
@@ -21,6 +22,7 @@
 #include "enomen_items.h"
 #include "enomen_kinds.h"
 #include "enomen_pools.h"
+#include "enomen_segmentation.h"
 
 namespace eng {
 namespace {
@@ -199,22 +201,55 @@ uint16_t capitalForm(uint16_t c) {
     return static_cast<uint16_t>(kCapitalA + letterIndex(c));
 }
 
+/* A short stroke whose dot stands apart above it: the box from the dot down read again,
+ * taken when it reads 'ｉ' or 'ｊ'. */
+bool rejoinDetachedDot(CPict *page, FLD_ITEM *item, ITEM_SEG *s, RECG *r) {
+    if (page == nullptr || r->box[1] <= s->top) return false;
+    const int32_t band[4] = {r->box[0], s->top, r->box[2], r->box[1] - 1};
+    std::vector<int32_t> rows(static_cast<size_t>(band[3] - band[1] + 1), 0);
+    getRowProjectionInRect(rows.data(), page, band);
+    int32_t first = -1, last = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] == 0) continue;
+        if (first < 0) first = static_cast<int32_t>(i);
+        last = static_cast<int32_t>(i);
+    }
+    if (first < 0 || rows.back() != 0 || last == 0) return false;
+    RECG result{};
+    result.box[0] = r->box[0];
+    result.box[1] = band[1] + first;
+    result.box[2] = r->box[2];
+    result.box[3] = r->box[3];
+    if (correctionServices().recogCharBoxEng(page, &result, s->line) != 1 ||
+        result.candCount <= 0 || isSequenceResult(result) ||
+        (result.code[0] != kSmallI && result.code[0] != kSmallJ)) {
+        return false;
+    }
+    takeResult(s, r, result, true, item->vertical);
+    return true;
+}
+
 /* Rules by position for one character; its first candidate may change. */
 void fixByBand(CPict *page, FLD_ITEM *item, ITEM_SEG *s, RECG *r, const Band &band) {
     const int32_t top = r->box[1], bottom = r->box[3];
     uint16_t g = firstCode(r);
     RECG result;
+    if ((g == kDigit0 + 1 || g == kCapitalJ || g == kSmallL) && top > band.x) {
+        if (rejoinDetachedDot(page, item, s, r)) return;
+    }
     if (g == kSmallJ && band.b != band.b0 && band.b > bottom) {
-        if (!readAgain(page, r, s, &result)) return;
-        const uint16_t first = result.code[0];
-        if ((first == kSmallI || first == kSmallJ) && !isSequenceResult(result)) {
-            takeResult(s, r, result, false, item->vertical);
-            if (first == kSmallJ && result.candCount > 1 && result.code[1] == kSmallI &&
-                result.dist[0] + 50 * (band.b - bottom) / (band.b - band.b0) > result.dist[1]) {
-                SetCand(r, kSmallI);
+        if (readAgain(page, r, s, &result)) {
+            const uint16_t first = result.code[0];
+            if ((first == kSmallI || first == kSmallJ) && !isSequenceResult(result)) {
+                takeResult(s, r, result, false, item->vertical);
+                if (first == kSmallJ && result.candCount > 1 && result.code[1] == kSmallI &&
+                    result.dist[0] + 50 * (band.b - bottom) / (band.b - band.b0) > result.dist[1]) {
+                    SetCand(r, kSmallI);
+                }
+                if (firstCode(r) == kSmallI) return;
             }
         }
-        return;
+        g = firstCode(r);
     }
     if ((g == kDot || g == kMiddleDot || g == kUnderscore || g == kMinus) &&
         2 * recgHeight(r) > band.b - band.x + 1) {

@@ -14,6 +14,7 @@ namespace {
 using correctiontest::card;
 using correctiontest::CorrectionTest;
 using correctiontest::ItemList;
+using correctiontest::RecogCall;
 using correctiontest::segmentsConsistent;
 using correctiontest::text;
 
@@ -85,6 +86,30 @@ TEST_F(MailUrlChars, DashHeightTellsHyphenFromUnderscore) {
         for (const Char &s : smalls("ｃｄ", 72)) chars.push_back(s);
         EXPECT_EQ(fixedByBand(chars), c.text);
     }
+}
+
+TEST_F(MailUrlChars, StrokeUnderADetachedDotReadsI) {
+    // ａ Ｄ ｌ: the 'ｌ' starts at 12, below the x-height 5; its dot is ink at rows 4 .. 7 above
+    // it, clear of the box.
+    vqtest::Pict page = vqtest::makeBits(200, 100);
+    vqtest::fillBits(*page, 48, 4, 51, 7, true);
+    vqtest::fillBits(*page, 48, 12, 51, 29, true);
+    auto built =
+        card(address({{"ａ", 0, 10, 19, 29}, {"Ｄ", 24, 0, 43, 29}, {"ｌ", 48, 12, 51, 29}}));
+    recogniser().answer({48, 4, 51, 29}, {{{0x8289, 300}}});
+    ItemList items(built->fields());
+    EXPECT_EQ(fixMailCaseByBaseline(items.get(), page.get()), 0);
+    EXPECT_EQ(text(built->fields()), "ａＤｉ");
+    EXPECT_EQ(correctiontest::recgAt(built->fields(), 2)->box[1], 4);
+    // Without the dot nothing is read.
+    recogniser() = {};
+    vqtest::fillBits(*page, 48, 4, 51, 7, false);
+    auto plain =
+        card(address({{"ａ", 0, 10, 19, 29}, {"Ｄ", 24, 0, 43, 29}, {"ｌ", 48, 12, 51, 29}}));
+    ItemList plainItems(plain->fields());
+    fixMailCaseByBaseline(plainItems.get(), page.get());
+    EXPECT_EQ(text(plain->fields()), "ａＤｌ");
+    for (const RecogCall &call : recogniser().calls()) EXPECT_NE(call.service, "recogCharBoxEng");
 }
 
 TEST_F(MailUrlChars, CapitalOAmongDigitsIsZero) {
