@@ -4,7 +4,8 @@
  *   fixMailLetterA          'ｏ' or 'ｑ' read again as 'ａ'
  *   fixMailCaseByBaseline   letter case, dots, dashes and digits by the address's baseline and
  *                           x-height
- *   fixUrlSlashesAndWww     "www" rebuilt from 'ｖ', 'ｙ' and 'ｗ' pieces
+ *   fixUrlSlashesAndWww     "www" rebuilt from 'ｖ', 'ｙ' and 'ｗ' pieces, a broken slash joined,
+ *                           a capital 'Ｗ' of "/Www" cut down to a small one
  *   rerecogMailUrlChars     the at-sign found or rebuilt, symbols of addresses read again
  *   splitDotBeforeJp        a dot merged into the 'ｊ' of "jp" made a character of its own
  */
@@ -64,6 +65,7 @@ constexpr uint16_t kSmallD = 0x8284;
 constexpr uint16_t kSmallL = 0x828C;
 constexpr int16_t kLetterDLimit = 1499;
 constexpr uint16_t kCapitalJ = 0x8269;
+constexpr uint16_t kCapitalW = 0x8276;
 constexpr uint16_t kWideDot = 0x8155;
 constexpr int32_t kMostComponents = 64;
 
@@ -144,6 +146,19 @@ bool readAgain(CPict *page, const RECG *recg, const ITEM_SEG *s, RECG *result) {
     std::memcpy(result->box, recg->box, sizeof result->box);
     return correctionServices().recogCharBoxEng(page, result, s->line) == 1 &&
            result->candCount > 0;
+}
+
+/* The character read again and given code; on a failed reading code alone at 1200. */
+void readAgainAs(CPict *page, ITEM_SEG *s, RECG *r, uint16_t code) {
+    RECG result;
+    if (readAgain(page, r, s, &result)) {
+        takeResult(s, r, result, false, 0);
+        SetCand(r, code);
+    } else {
+        r->candCount = 1;
+        r->code[0] = code;
+        r->dist[0] = kAssumedDist;
+    }
 }
 
 template <typename F>
@@ -629,15 +644,7 @@ void rebuildWww(CPict *page, ITEM_SEG *s, RECG *first) {
             }
             deleteNext(s, r);
         }
-        RECG result;
-        if (readAgain(page, r, s, &result)) {
-            takeResult(s, r, result, false, 0);
-            SetCand(r, kSmallW);
-        } else {
-            r->candCount = 1;
-            r->code[0] = kSmallW;
-            r->dist[0] = kAssumedDist;
-        }
+        readAgainAs(page, s, r, kSmallW);
     }
 }
 
@@ -753,6 +760,54 @@ int rerecogMailUrlChars(FLD_ITEM *items, CPict *page) {
     return 0;
 }
 
+/* A slash broken in two: the upper right piece close after the lower left one joins it. */
+void joinBrokenSlashes(CPict *page, ITEM_SEG *s) {
+    const int32_t spacing = s->line->lineWord[3];
+    RECG *r = s->first;
+    for (int32_t k = 0; k + 1 < s->count; ++k, r = r->Np) {
+        RECG *n = r->Np;
+        if (firstCode(r) != kSlash || firstCode(n) != kSlash) continue;
+        if (n->box[0] <= (r->box[0] + r->box[2]) / 2 || n->box[3] >= (r->box[1] + r->box[3]) / 2 ||
+            n->box[0] - r->box[2] - 1 >= spacing) {
+            continue;
+        }
+        for (int i = 0; i < 4; ++i) {
+            r->box[i] = i < 2 ? std::min(r->box[i], n->box[i]) : std::max(r->box[i], n->box[i]);
+        }
+        deleteNext(s, r);
+        readAgainAs(page, s, r, kSlash);
+    }
+}
+
+/* "/Www": a capital 'Ｗ' whose right half is empty at the top is a small 'ｗ' under a stray
+ * mark; its box moves down to the letter. */
+void fixCapitalW(CPict *page, ITEM_SEG *s) {
+    if (page == nullptr) return;
+    RECG *r = s->first;
+    for (int32_t k = 0; k + 3 < s->count; ++k, r = r->Np) {
+        RECG *w = r->Np;
+        if (firstCode(r) != kSlash || firstCode(w) != kCapitalW || firstCode(w->Np) != kSmallW ||
+            firstCode(w->Np->Np) != kSmallW) {
+            continue;
+        }
+        const int32_t height = recgHeight(w);
+        const int32_t half[4] = {(w->box[0] + w->box[2]) / 2 + 1, w->box[1], w->box[2],
+                                 w->box[1] + 2 * height / 3 - 1};
+        if (half[3] < half[1] || half[2] < half[0]) return;
+        std::vector<int32_t> rows(static_cast<size_t>(half[3] - half[1] + 1), 0);
+        getRowProjectionInRect(rows.data(), page, half);
+        int32_t empty = 0;
+        while (empty < static_cast<int32_t>(rows.size()) && rows[static_cast<size_t>(empty)] == 0) {
+            ++empty;
+        }
+        if (2 * empty > w->Np->box[1] - w->box[1]) {
+            w->box[1] += empty;
+            readAgainAs(page, s, w, kSmallW);
+        }
+        return;
+    }
+}
+
 int splitDotBeforeJp(FLD_ITEM *items, CPict *page) {
     if (items == nullptr) return 0;
     correctionServices().selectCharKindSet(kUrlSet);
@@ -770,7 +825,10 @@ int fixUrlSlashesAndWww(FLD_ITEM *items, CPict *page) {
     for (FLD_ITEM *i = items->next; i != items; i = i->next) {
         if (i->vertical != 0 || i->kind != 'Z') continue;
         ITEM_SEG *s = addressSegment(i);
-        if (s != nullptr && s->first != nullptr) fixWww(page, s);
+        if (s == nullptr || s->first == nullptr) continue;
+        fixWww(page, s);
+        joinBrokenSlashes(page, s);
+        fixCapitalW(page, s);
     }
     return 0;
 }

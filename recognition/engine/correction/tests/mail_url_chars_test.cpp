@@ -341,4 +341,57 @@ TEST_F(MailSymbols, DotMergedIntoJBecomesACharacter) {
     EXPECT_EQ(text(built->fields()), "ａ．ｊｐ");
 }
 
+TEST_F(UrlWww, BrokenSlashJoins) {
+    struct Case {
+        const char *name;
+        Char upper;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"upper right piece", {"／", 29, 8, 36, 16}, "ｈ／ａ"},
+        {"beside at the same height", {"／", 29, 18, 36, 29}, "ｈ／／ａ"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(address(
+            {{"ｈ", 0, 10, 19, 29}, {"／", 24, 18, 31, 29}, c.upper, {"ａ", 40, 10, 59, 29}}, 'Z'));
+        built->fields()->Np->Lp->Np->lineWord[3] = 10;
+        ItemList items(built->fields());
+        EXPECT_EQ(fixUrlSlashesAndWww(items.get(), nullptr), 0);
+        EXPECT_TRUE(segmentsConsistent(items.get()));
+        EXPECT_EQ(text(built->fields()), c.text);
+    }
+    auto built = card(address({{"ｈ", 0, 10, 19, 29},
+                               {"／", 24, 18, 31, 29},
+                               {"／", 29, 8, 36, 16},
+                               {"ａ", 40, 10, 59, 29}},
+                              'Z'));
+    built->fields()->Np->Lp->Np->lineWord[3] = 10;
+    ItemList items(built->fields());
+    fixUrlSlashesAndWww(items.get(), nullptr);
+    const RECG *slash = correctiontest::recgAt(built->fields(), 1);
+    EXPECT_EQ(slash->box[1], 8);
+    EXPECT_EQ(slash->box[2], 36);
+    EXPECT_EQ(slash->dist[0], 1200);
+}
+
+TEST_F(UrlWww, CapitalWUnderAStrayMarkIsSmall) {
+    // ／ Ｗ ｗ ｗ: the 'Ｗ' box reaches up to a stray mark over its left half; its right half
+    // is empty down to the letter at 10, as high as the next 'ｗ'.
+    vqtest::Pict page = vqtest::makeBits(200, 100);
+    vqtest::fillBits(*page, 24, 0, 30, 3, true);
+    vqtest::fillBits(*page, 24, 10, 43, 29, true);
+    auto built = card(address({{"／", 0, 0, 19, 29},
+                               {"Ｗ", 24, 0, 43, 29},
+                               {"ｗ", 48, 10, 67, 29},
+                               {"ｗ", 72, 10, 91, 29}},
+                              'Z'));
+    recogniser().answer({24, 10, 43, 29}, {{{0x8297, 250}}});
+    ItemList items(built->fields());
+    EXPECT_EQ(fixUrlSlashesAndWww(items.get(), page.get()), 0);
+    EXPECT_EQ(text(built->fields()), "／ｗｗｗ");
+    EXPECT_EQ(correctiontest::recgAt(built->fields(), 1)->box[1], 10);
+    EXPECT_EQ(correctiontest::recgAt(built->fields(), 1)->dist[0], 250);
+}
+
 }  // namespace
