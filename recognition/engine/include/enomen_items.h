@@ -13,6 +13,8 @@
  *                 rerecogRecgRotated270
  *   Mail chars    fixMailLetterA, fixMailCaseByBaseline, fixUrlSlashesAndWww,
  *                 rerecogMailUrlChars, splitDotBeforeJp
+ *   Companies     checkCompanyFormItems, markSmallIsolatedSegments, measureRecgRunStats,
+ *                 findCodeRunInRecgs
  *   Regrouping    regroupSpacedItemsH, regroupSpacedItemsV, intervalOverlapRatios, unionRect,
  *                 isCharInBand
  *
@@ -157,6 +159,23 @@ int rerecogMailUrlChars(FLD_ITEM *items, CPict *page);
 /* An address whose "jp" lost its dot into the 'ｊ': the leftmost low component of the left half
  * of the 'ｊ' box becomes a '．' character before it, the 'ｊ' box shrinks to the rest: 0. */
 int splitDotBeforeJp(FLD_ITEM *items, CPict *page);
+
+/* ---- Company and name items ---- */
+
+/* A lone "株式会社" or "有限会社" item with no company item near becomes unassigned; the
+ * characters before the fixed company name "株式会社光陽" in a company item become 'g' and
+ * leave it: 0. */
+int checkCompanyFormItems(FLD_ITEM *items);
+/* With more than three assigned segments, unassigned segments lower than 0.7 of the lowest
+ * assigned one and with no assigned text near become '8' (outside the name line): 0. */
+int markSmallIsolatedSegments(FLD_ITEM *items);
+/* Mean size (max of width and height), mean non-negative gap and mean first distance of the
+ * run first .. last: 0. */
+int measureRecgRunStats(RECG *first, RECG *last, double *size, double *gap, double *dist);
+/* The first of count characters from first where length characters spell word (*position
+ * its place), or null. */
+RECG *findCodeRunInRecgs(RECG *first, int32_t count, const uint16_t *word, int32_t length,
+                         int32_t *position);
 
 /* ---- Regrouping of broken unassigned text ---- */
 
