@@ -4,6 +4,8 @@
  *   checkCompanyFormItems      a lone company-form word is no company; text before the
  *                              card owner's full company name is not part of it
  *   markSmallIsolatedSegments  small unassigned segments far from any assigned text become '8'
+ *   groupItemsDEBySuffix       a "グループ" department standing apart from the titles and
+ *                              departments is unassigned
  *   measureRecgRunStats, findCodeRunInRecgs
  */
 #include <algorithm>
@@ -22,6 +24,7 @@ const uint16_t kYugenGaisha[4] = {0x974C, 0x8CC0, 0x89EF, 0x8ED0};      // 有�
 /* The fixed company name 株式会社光陽. */
 const uint16_t kFixedCompanyName[6] = {0x8A94, 0x8EAE, 0x89EF, 0x8ED0, 0x8CF5, 0x977A};
 constexpr int32_t kNameLineKindSet = 21;
+const uint16_t kGroupSuffix[4] = {0x834F, 0x838B, 0x815B, 0x8376};  // グループ
 
 ITEM_SEG *firstSeg(const FLD_ITEM *item) {
     if (item->segments == nullptr || item->segments->next == item->segments) return nullptr;
@@ -81,6 +84,37 @@ void remeasure(FLD_ITEM *item, ITEM_SEG *s) {
         item->right = std::max(item->right, o->right);
         item->bottom = std::max(item->bottom, o->bottom);
     }
+}
+
+bool isTitleOrDept(const FLD_ITEM *i) {
+    return i->vertical == 0 && (i->kind == 'D' || i->kind == 'E') && i->segments != nullptr;
+}
+
+/* An 'E' item of more than four characters (not 'G') ending in "グループ". */
+bool endsInGroup(const FLD_ITEM *i) {
+    if (i->kind != 'E') return false;
+    int32_t count = 0;
+    RECG *tail[4] = {};
+    for (ITEM_SEG *s = i->segments->next; s != i->segments; s = s->next) {
+        RECG *r = s->first;
+        for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
+            if (kindByte(r) == 'G') continue;
+            ++count;
+            tail[0] = tail[1];
+            tail[1] = tail[2];
+            tail[2] = tail[3];
+            tail[3] = r;
+        }
+    }
+    if (count <= 4) return false;
+    for (int n = 0; n < 4; ++n) {
+        if (firstCode(tail[n]) != kGroupSuffix[n]) return false;
+    }
+    return true;
+}
+
+int32_t overlap(int32_t a0, int32_t a1, int32_t b0, int32_t b1) {
+    return std::max(0, std::min(a1, b1) - std::max(a0, b0) + 1);
 }
 
 }  // namespace
@@ -155,6 +189,44 @@ int markSmallIsolatedSegments(FLD_ITEM *items) {
                 }
             }
             if (!near) setRunKind(s, '8');
+        }
+    }
+    return 0;
+}
+
+int groupItemsDEBySuffix(FLD_ITEM *items) {
+    if (items == nullptr) return 0;
+    int measured = 0;
+    int kinds = 0;
+    bool marked = false;
+    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
+        if (i->kind == 'D' || i->kind == 'E') ++kinds;
+        if (!isTitleOrDept(i)) continue;
+        ++measured;
+        marked = marked || endsInGroup(i);
+    }
+    if (kinds < 2 || !marked || measured <= 2) return 0;
+    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
+        if (!isTitleOrDept(i) || !endsInGroup(i)) continue;
+        int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (FLD_ITEM *o = items->next; o != items; o = o->next) {
+            if (o == i || !isTitleOrDept(o)) continue;
+            box[0] = std::min(box[0], o->left);
+            box[1] = std::min(box[1], o->top);
+            box[2] = std::max(box[2], o->right);
+            box[3] = std::max(box[3], o->bottom);
+        }
+        const bool inside =
+            i->left >= box[0] && i->top >= box[1] && i->right <= box[2] && i->bottom <= box[3];
+        const int32_t w = box[2] - box[0] + 1, h = box[3] - box[1] + 1;
+        if (inside || 4 * overlap(i->left, i->right, box[0], box[2]) > w ||
+            4 * overlap(i->top, i->bottom, box[1], box[3]) > h) {
+            continue;
+        }
+        i->kind = '7';
+        for (ITEM_SEG *s = i->segments->next; s != i->segments; s = s->next) {
+            RECG *r = s->first;
+            for (int32_t k = 0; k < s->count; ++k, r = r->Np) setKindByte(r, '7');
         }
     }
     return 0;

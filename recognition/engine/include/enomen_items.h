@@ -13,8 +13,8 @@
  *                 rerecogRecgRotated270
  *   Mail chars    fixMailLetterA, fixMailCaseByBaseline, fixUrlSlashesAndWww,
  *                 rerecogMailUrlChars, splitDotBeforeJp
- *   Companies     checkCompanyFormItems, markSmallIsolatedSegments, measureRecgRunStats,
- *                 findCodeRunInRecgs
+ *   Companies     checkCompanyFormItems, markSmallIsolatedSegments, groupItemsDEBySuffix,
+ *                 measureRecgRunStats, findCodeRunInRecgs
  *   Regrouping    regroupSpacedItemsH, regroupSpacedItemsV, intervalOverlapRatios, unionRect,
  *                 isCharInBand
  *
@@ -169,6 +169,10 @@ int checkCompanyFormItems(FLD_ITEM *items);
 /* With more than three assigned segments, unassigned segments lower than 0.7 of the lowest
  * assigned one and with no assigned text near become '8' (outside the name line): 0. */
 int markSmallIsolatedSegments(FLD_ITEM *items);
+/* With at least two title or department items and more than two horizontal ones, an 'E' item
+ * ending in "グループ" that stands apart from the others (outside their bounding box, overlapping
+ * it by at most a quarter either way) becomes '7' with its characters: 0. */
+int groupItemsDEBySuffix(FLD_ITEM *items);
 /* Mean size (max of width and height), mean non-negative gap and mean first distance of the
  * run first .. last: 0. */
 int measureRecgRunStats(RECG *first, RECG *last, double *size, double *gap, double *dist);

@@ -133,4 +133,30 @@ TEST_F(CompanyItems, RunMeasuresAndWordSearch) {
     EXPECT_EQ(position, 0);
 }
 
+TEST_F(CompanyItems, GroupDepartmentApartIsUnassigned) {
+    // Two titles on the left, one above the other; a "…グループ" department far right or
+    // between them.
+    const std::string titles =
+        kHead + line(0) + run("部長", 0, 0, 'D') + line(40) + run("課長", 0, 40, 'D');
+    struct Case {
+        const char *name;
+        int x, y;
+        char kind;
+    };
+    for (const Case &c : std::vector<Case>{{"far right", 600, 300, '7'}, {"below", 0, 80, 'E'}}) {
+        SCOPED_TRACE(c.name);
+        auto built = card(titles + line(c.y) + run("営業グループ", c.x, c.y, 'E'));
+        ItemList items(built->fields());
+        EXPECT_EQ(groupItemsDEBySuffix(items.get()), 0);
+        EXPECT_EQ(items.get()->prev->kind, c.kind);
+        EXPECT_EQ(kindByte(correctiontest::recgAt(built->fields(), 9)), c.kind);
+    }
+    // Only two measured items: nothing.
+    auto two = card(kHead + line(0) + run("部長", 0, 0, 'D') + line(300) +
+                    run("営業グループ", 600, 300, 'E'));
+    ItemList items(two->fields());
+    groupItemsDEBySuffix(items.get());
+    EXPECT_EQ(items.get()->prev->kind, 'E');
+}
+
 }  // namespace
