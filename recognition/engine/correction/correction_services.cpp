@@ -7,13 +7,19 @@
 
 #include "enomen_classify.h"
 #include "enomen_field_recog.h"
+#include "enomen_lattice.h"
 #include "enomen_layout.h"
 #include "enomen_segmentation.h"
+#include "engine_state.h"
 #include "stage_services.h"
 
 namespace eng {
 
 namespace {
+
+int refineChainCuts(LINE_FLD *line, RECG *head) {
+    return ::refineRecgCuts(&classifier.page, line, head, head->Np);
+}
 
 constexpr CorrectionServices kEngineServices = {
     .copyRecgCand = ::copyRecgCand,
@@ -45,6 +51,9 @@ constexpr CorrectionServices kEngineServices = {
     .recogFldListDefault = ::recogFldListDefault,
     .classifyLinePitch = ::classifyLinePitch,
     .sjisToEucChar = ::sjisToEucChar,
+    .recogRectToRecgList = ::recogRectToRecgList,
+    .recogFldListByLattice = ::recogFldListByLattice,
+    .refineChainCuts = refineChainCuts,
 };
 CorrectionServices services = kEngineServices;
 

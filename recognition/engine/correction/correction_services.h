@@ -87,6 +87,14 @@ struct CorrectionServices {
     int (*classifyLinePitch)(RECG *list, int32_t *widest, double *deviation);
     /* One Shift_JIS character to EUC-JP (two bytes each); state is not used. */
     void (*sjisToEucChar)(uint8_t *out, const uint8_t *in, int32_t state);
+    /* Lays a rectangle out as a temporary field with the mode and reads it; the characters are
+     * appended to *out (made when null): 1, 0 failed, -111. */
+    int (*recogRectToRecgList)(CPict *page, int32_t left, int32_t top, int32_t right,
+                               int32_t bottom, fmode *mode, RECG **out);
+    /* Reads every field of a list on the lattice path: 1, or the first status at or below 0. */
+    int (*recogFldListByLattice)(FLD *list, CPict *image, CellStruct *cells);
+    /* The line rules of size, shape and position over a chain read for the line: 1. */
+    int (*refineChainCuts)(LINE_FLD *line, RECG *head);
 };
 
 /* The record in use. */

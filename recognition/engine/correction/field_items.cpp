@@ -7,6 +7,8 @@
  *   Order      sortItemListByLeftTop
  *   Release    freeItemList, freeSegmentList
  */
+#include <algorithm>
+
 #include "enomen_items.h"
 
 #include "enomen.h"
@@ -183,6 +185,30 @@ int freeSegmentList(ITEM_SEG **segments) {
     engineFree(head);
     *segments = nullptr;
     return 0;
+}
+
+void mergeItemIntoLabel(FLD_ITEM *label, FLD_ITEM *value) {
+    label->kind = value->kind;
+    label->step = value->step;
+    label->left = std::min(label->left, value->left);
+    label->top = std::min(label->top, value->top);
+    label->right = std::max(label->right, value->right);
+    label->bottom = std::max(label->bottom, value->bottom);
+    if (value->segments != nullptr) {
+        ITEM_SEG *head = value->segments;
+        while (head->next != head) {
+            ITEM_SEG *s = head->next;
+            head->next = s->next;
+            s->next->prev = head;
+            s->prev = label->segments->prev;
+            s->next = label->segments;
+            label->segments->prev->next = s;
+            label->segments->prev = s;
+        }
+        freeSegmentList(&value->segments);
+    }
+    label->merged = 1;
+    deleteItemNode(value);
 }
 
 int freeItemList(FLD_ITEM **items) {

@@ -131,25 +131,7 @@ void mergeLabels(FLD_ITEM *items) {
             if (ps != nullptr && ps->line == ms->line) break;
         }
         if (p == items || p->merged != 0 || !labelFitsNumber(m->kind, p->kind)) continue;
-        m->kind = p->kind;
-        m->step = p->step;
-        m->left = std::min(m->left, p->left);
-        m->top = std::min(m->top, p->top);
-        m->right = std::max(m->right, p->right);
-        m->bottom = std::max(m->bottom, p->bottom);
-        ITEM_SEG *head = p->segments;
-        while (head->next != head) {
-            ITEM_SEG *s = head->next;
-            head->next = s->next;
-            s->next->prev = head;
-            s->prev = m->segments->prev;
-            s->next = m->segments;
-            m->segments->prev->next = s;
-            m->segments->prev = s;
-        }
-        freeSegmentList(&p->segments);
-        m->merged = 1;
-        deleteItemNode(p);
+        mergeItemIntoLabel(m, p);
     }
 }
 

@@ -5,9 +5,16 @@
  *   Records       FLD_ITEM, ITEM_SEG
  *   Nodes         appendItemNode, appendSegmentNode, prependSegmentNode, deleteItemNode,
  *                 deleteSegmentNode
- *   Lists         buildItemList, sortItemListByLeftTop, freeItemList, freeSegmentList
+ *   Lists         buildItemList, sortItemListByLeftTop, freeItemList, freeSegmentList,
+ *                 mergeItemIntoLabel
  *   Telephones    mergePhoneLabelItems, isKindUorV, isKindU, isPhoneOrLabelKind,
  *                 scanKindUVItems
+ *   Mail and URL  settleMailUrlItems, completeUrlFromDomain, hasRecgOfKind,
+ *                 rerecogRecgRotated270
+ *   Mail chars    fixMailLetterA, fixMailCaseByBaseline, fixUrlSlashesAndWww,
+ *                 rerecogMailUrlChars, splitDotBeforeJp
+ *   Companies     checkCompanyFormItems, markSmallIsolatedSegments, groupItemsDEBySuffix,
+ *                 measureRecgRunStats, findCodeRunInRecgs
  *   Regrouping    regroupSpacedItemsH, regroupSpacedItemsV, intervalOverlapRatios, unionRect,
  *                 isCharInBand
  *
@@ -81,6 +88,10 @@ int sortItemListByLeftTop(FLD_ITEM *items);
 int freeItemList(FLD_ITEM **items);
 /* Frees every segment and the head; *segments becomes null: 0. */
 int freeSegmentList(ITEM_SEG **segments);
+/* Merges the value item into the label item: the label takes the value's kind and step byte
+ * and the union of the rectangles, the value's segments follow its own (the label segment stays
+ * first and keeps its kind), merged becomes 1 and the value item is freed. */
+void mergeItemIntoLabel(FLD_ITEM *label, FLD_ITEM *value);
 
 /* ---- Telephone items ---- */
 
@@ -95,6 +106,80 @@ int isKindU(uint8_t kind);
 int isPhoneOrLabelKind(uint8_t kind, int *isLabel);
 /* The number of telephone and fax runs of the text; 0 for a null or empty list. */
 int scanKindUVItems(FLD *list);
+
+/* ---- Mail and URL items ---- */
+
+/*
+ * settleMailUrlItems
+ *   in/out: items, the item list; list, the FLD list it views
+ *   in:     image, the page (pict[0] the 1-bit page)
+ *   Return: 0
+ * Notes:
+ *   1. Joins each horizontal '5' label to the mail ('X') or URL ('Z') item beside it; with
+ *      character-kind set 33 active, splits a mail mark read as 'Ｍ' off the front of an
+ *      address into a label segment; pulls a thin unassigned underscore below an address into
+ *      it as '＿'. Set 33 stays active.
+ */
+int settleMailUrlItems(FLD_ITEM *items, ImageInfo *image, FLD *list);
+/*
+ * completeUrlFromDomain
+ *   in/out: list, the FLD list
+ *   in:     image, the page (pict[0], copied for the reading)
+ *   Return: 1 after a search; 0 when the card has a URL or no mail address, the list is empty
+ *           or the page cannot be copied
+ * Notes:
+ *   1. A run of unassigned characters ending in a domain suffix is read again with the URL
+ *      character kinds; the new characters become a URL ('Z', step 1) in place of the run
+ *      unless one of them reads '＠'.
+ */
+int completeUrlFromDomain(FLD *list, ImageInfo *image);
+/* 1 when a character of a horizontal text field has the kind code, else 0. */
+int hasRecgOfKind(FLD *list, uint8_t kind);
+/* Reads the RECG's rectangle turned by 270 degrees with the alphanumeric classifier: 0 when it
+ * got new candidates (the first also its replacement code), -1 when nothing was found, or the
+ * status of a failed cut-out or turn. */
+int rerecogRecgRotated270(CPict *page, RECG *recg);
+
+/* ---- Mail and URL characters (the address segment of each horizontal 'X' or 'Z' item, read
+ * under character-kind set 33 or 34) ---- */
+
+/* An 'ｏ' or 'ｑ' that the alphanumeric classifier reads 'ａ' becomes 'ａ': 0. */
+int fixMailLetterA(FLD_ITEM *items, CPict *page);
+/* Letter case, dots, dashes, underscores and digits set by the address's baseline and x-height;
+ * an 'Ｏ' among digits and a '０' among letters told apart by their neighbours: 0. */
+int fixMailCaseByBaseline(FLD_ITEM *items, CPict *page);
+/* URLs: a run of 'ｖ', 'ｙ' (one unit) and 'ｗ' (two) six units wide that is not three 'ｗ'
+ * becomes "ｗｗｗ", pieces cut or joined and read again: 0. */
+int fixUrlSlashesAndWww(FLD_ITEM *items, CPict *page);
+/* Mail addresses (set 33): the at-sign found or rebuilt from '（' + 'ａ' or a misread 'Ｏ'/'０',
+ * a cut-off '）' after it joined, the other symbols (not underscores before the at-sign) read
+ * again alone or with a symbol after them; URLs (set 34): their symbols other than the URL
+ * punctuation read again the same way: 0. */
+int rerecogMailUrlChars(FLD_ITEM *items, CPict *page);
+/* An address whose "jp" lost its dot into the 'ｊ': the leftmost low component of the left half
+ * of the 'ｊ' box becomes a '．' character before it, the 'ｊ' box shrinks to the rest: 0. */
+int splitDotBeforeJp(FLD_ITEM *items, CPict *page);
+
+/* ---- Company and name items ---- */
+
+/* A lone "株式会社" or "有限会社" item with no company item near becomes unassigned; the
+ * characters before the fixed company name "株式会社光陽" in a company item become 'g' and
+ * leave it: 0. */
+int checkCompanyFormItems(FLD_ITEM *items);
+/* With more than three assigned segments, unassigned segments lower than 0.7 of the lowest
+ * assigned one and with no assigned text near become '8' (outside the name line): 0. */
+int markSmallIsolatedSegments(FLD_ITEM *items);
+/* With at least two title or department items and more than two horizontal ones, an 'E' item
+ * ending in "グループ" that stands apart from the others (outside their bounding box, overlapping
+ * it by at most a quarter either way) becomes '7' with its characters: 0. */
+int groupItemsDEBySuffix(FLD_ITEM *items);
+/* Mean size (max of width and height), mean non-negative gap and mean first distance of the
+ * run first .. last: 0. */
+int measureRecgRunStats(RECG *first, RECG *last, double *size, double *gap, double *dist);
+/* The first of count characters from first where length characters spell word (*position
+ * its place), or null. */
+RECG *findCodeRunInRecgs(RECG *first, int32_t count, const uint16_t *word, int32_t length,
+                         int32_t *position);
 
 /* ---- Regrouping of broken unassigned text ---- */
 

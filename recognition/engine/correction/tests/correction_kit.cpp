@@ -226,6 +226,33 @@ struct Services {
         out[1] = static_cast<uint8_t>(cell + 0x80);
     }
 
+    static int recogRectToRecgList(CPict *, int32_t left, int32_t top, int32_t right,
+                                   int32_t bottom, fmode *mode, RECG **out) {
+        ScriptedRecogniser &r = ScriptedRecogniser::current();
+        const std::array<int32_t, 4> box{left, top, right, bottom};
+        r.calls_.push_back({"recogRectToRecgList", box, {mode->charKind}});
+        const auto found = r.rectScript_.find(box);
+        if (found == r.rectScript_.end()) return 1;
+        for (const ScriptedRecogniser::ReadChar &c : found->second) {
+            RECG *recg = appendRecg(out);
+            if (recg == nullptr) return -111;
+            std::copy(c.box.begin(), c.box.end(), recg->box);
+            recg->code[0] = c.code;
+            recg->dist[0] = 100;
+            recg->candCount = 1;
+        }
+        return 1;
+    }
+    static int recogFldListByLattice(FLD *, CPict *, CellStruct *) {
+        ScriptedRecogniser::current().calls_.push_back({"recogFldListByLattice", {}, {}});
+        return 1;
+    }
+    static int refineChainCuts(LINE_FLD *, RECG *head) {
+        ScriptedRecogniser::current().calls_.push_back(
+            {"refineChainCuts", {}, {static_cast<int32_t>(countRecg(head))}});
+        return 1;
+    }
+
     static constexpr eng::CorrectionServices kScripted = {
         .copyRecgCand = copyRecgCand,
         .clearRecgResult = clearRecgResult,
@@ -256,6 +283,9 @@ struct Services {
         .recogFldListDefault = recogFldListDefault,
         .classifyLinePitch = classifyLinePitch,
         .sjisToEucChar = sjisToEucChar,
+        .recogRectToRecgList = recogRectToRecgList,
+        .recogFldListByLattice = recogFldListByLattice,
+        .refineChainCuts = refineChainCuts,
     };
 };
 

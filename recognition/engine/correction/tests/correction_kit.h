@@ -56,6 +56,8 @@ std::ostream &operator<<(std::ostream &out, const RecogCall &call);
 // the word-space insertion logs and answers 1; the dash re-cuts and the cut at gaps log and
 // answer dashCutStatus (0, not the pattern, unless set) without cutting; the digit-run dash fix
 // logs and cuts nothing;
+// the rectangle reading logs (with the mode's character-kind set) and appends the scripted
+// characters; the chain refinement and the lattice reading of a list log and answer 1;
 // the kind-set switch, the sequence split, the kind re-recognition passes, the third
 // classifier, the ink shrinks (rectangle unchanged) and the field recognitions log and answer
 // 1; the user-field layout logs the first user field and fails (0), so a test that needs a
@@ -72,6 +74,15 @@ public:
         pitchBits_ = bits;
         pitchWidest_ = widest;
     }
+    // What recogRectToRecgList reads in a rectangle: characters with their boxes and first
+    // candidates (distance 100); an unscripted rectangle reads nothing and answers 1.
+    struct ReadChar {
+        std::array<int32_t, 4> box{};
+        uint16_t code = 0;
+    };
+    void rectReading(const std::array<int32_t, 4> &box, std::vector<ReadChar> chars) {
+        rectScript_[box] = std::move(chars);
+    }
     const std::vector<RecogCall> &calls() const { return calls_; }
 
     // The one recogniser the installed services talk to.
@@ -80,6 +91,7 @@ public:
 private:
     friend struct Services;
     std::map<std::array<int32_t, 4>, RecogAnswer> script_;
+    std::map<std::array<int32_t, 4>, std::vector<ReadChar>> rectScript_;
     std::vector<RecogCall> calls_;
     int rerecognitionStatus_ = 0;
     int dashCutStatus_ = 0;
