@@ -5,6 +5,7 @@
  *   Edge-Hough search   searchCornersByEdgeHough, findEdgeLinesByHough, SideLines,
  *                       findDominantAngleByProjection, testDarkFrame
  *   Smart search        searchSmartCorners, ChosenEdges, LineSearch
+ *   Grey copy           makeGreyImage
  *
  * Corners run top left, top right, bottom right, bottom left. Working images come from the
  * image library and scratch from MALLOC; every path frees them.
@@ -26,6 +27,9 @@ struct SideLines {
     double angle[4];  // top, bottom, left, right
     VIPoint point[4];
 };
+
+/* The grey version of an 8-bit (grey or palette) or 24-bit image; the image library's status. */
+int makeGreyImage(const CPict *image, CPict *grey);
 
 /* Side bits of the missing-side sum: top 1, bottom 10, left 100, right 1000. */
 constexpr int kMissingTop = 1, kMissingBottom = 10, kMissingLeft = 100, kMissingRight = 1000;

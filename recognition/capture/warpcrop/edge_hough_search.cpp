@@ -52,13 +52,6 @@ int sideThreshold(double mean, double factor, int lo, int hi) {
     return std::clamp(t, lo, hi);
 }
 
-// The grey version of an 8-bit or 24-bit image.
-int makeGrey(const CPict *image, CPict *grey) {
-    if (image->depth == 24) return Convert24BitColorImageTo8BitGrayscaleImage(image, grey);
-    if (image->palnum > 0 && image->palette) return Convert8BitColorImageTo8BitGrayscaleImage(image, grey);
-    return VICopyCPictToCPict(image, grey);
-}
-
 // The line search on one image: status 1 or a failure; missing gets the sum of the missing
 // sides' bits.
 int fitSideLines(const CPict *image, SideLines *lines, int *missing) {
@@ -71,7 +64,7 @@ int fitSideLines(const CPict *image, SideLines *lines, int *missing) {
     int status = s < 1.0 ? MakeShrinkImageFromPict(image, &work.pict, 0, s)
                          : VICopyCPictToCPict(image, &work.pict);
     if (status != VI_OK) return status;
-    status = makeGrey(&work.pict, &grey.pict);
+    status = makeGreyImage(&work.pict, &grey.pict);
     if (status != VI_OK) return status;
 
     double factor = kPlainFactor;
@@ -188,6 +181,13 @@ void cornersOf(const SideLines &l, int32_t x[4], int32_t y[4]) {
 }
 
 }  // namespace
+
+int makeGreyImage(const CPict *image, CPict *grey) {
+    if (image->depth == 24) return Convert24BitColorImageTo8BitGrayscaleImage(image, grey);
+    if (image->palnum > 0 && image->palette)
+        return Convert8BitColorImageTo8BitGrayscaleImage(image, grey);
+    return VICopyCPictToCPict(image, grey);
+}
 
 int findEdgeLinesByHough(const CPict *image, SideLines *lines, int *missing) {
     int gaps = 0;
