@@ -7,9 +7,9 @@
  *   vq3-warpcrop margins IN OUT
  *
  * corners prints the corner search's result and the four corners, and with --crop cuts the card
- * out by them (type 5) into OUT. The others print the status the library returns; on success the result is saved in the format of
- * OUT's extension (.jpg, .png, .bmp, .tif, .ras), else of IN, and its size is printed. Files
- * are loaded and saved with the image library.
+ * out by them (type 5) into OUT. The others print the status the library returns; on success the
+ * result is saved in the format of OUT's extension (.jpg, .png, .bmp, .tif, .ras), else of IN, and
+ * its size is printed. Files are loaded and saved with the image library.
  */
 #include <charconv>
 #include <cstdio>

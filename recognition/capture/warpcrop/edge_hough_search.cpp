@@ -82,8 +82,8 @@ int fitSideLines(const CPict *image, SideLines *lines, int *missing) {
     const int width = e->width, height = e->height;
 
     // Until a side is found it is the image side itself.
-    const VIPoint border[4] = {{width / 2, 0}, {width / 2, height - 1}, {0, height / 2},
-                               {width - 1, height / 2}};
+    const VIPoint border[4] = {
+        {width / 2, 0}, {width / 2, height - 1}, {0, height / 2}, {width - 1, height / 2}};
     for (int k = 0; k < 4; ++k) {
         lines->angle[k] = 0.0;
         lines->point[k] = border[k];
@@ -96,16 +96,16 @@ int fitSideLines(const CPict *image, SideLines *lines, int *missing) {
         const int sx = span > 0 && width >= span ? width / span : 1;
         const int sy = span > 0 && height >= span ? height / span : 1;
         int threshold[4];
-        threshold[kTop] = sideThreshold(bandMean(e, 0, width - 1, sx, 0, 0.3 * (height - 1)),
-                                        factor, lo, hi);
+        threshold[kTop] =
+            sideThreshold(bandMean(e, 0, width - 1, sx, 0, 0.3 * (height - 1)), factor, lo, hi);
         threshold[kBottom] = sideThreshold(
-            bandMean(e, 0, width - 1, sx, static_cast<int>(0.7 * (height - 1)), height - 1),
-            factor, lo, hi);
-        threshold[kLeft] = sideThreshold(bandMean(e, 0, 0.2 * (width - 1), sx, 0, height - 1),
-                                         factor, lo, hi);
+            bandMean(e, 0, width - 1, sx, static_cast<int>(0.7 * (height - 1)), height - 1), factor,
+            lo, hi);
+        threshold[kLeft] =
+            sideThreshold(bandMean(e, 0, 0.2 * (width - 1), sx, 0, height - 1), factor, lo, hi);
         threshold[kRight] = sideThreshold(
-            bandMean(e, static_cast<int>(0.8 * (width - 1)), width - 1, sx, 0, height - 1),
-            factor, lo, hi);
+            bandMean(e, static_cast<int>(0.8 * (width - 1)), width - 1, sx, 0, height - 1), factor,
+            lo, hi);
 
         auto pixel = [e](int x, int y) { return e->data[static_cast<long>(y) * e->cje + x]; };
         const long capacity = std::max((width + 1) / sx, (height + 1) / sy) + 1;
@@ -251,7 +251,8 @@ int findDominantAngleByProjection(double *angle, const VIPoint *points, int coun
         std::memset(bins.get(), 0, sizeof(int32_t) * static_cast<size_t>(hi - lo + 1));
         int32_t peak = 0;
         for (int i = 0; i < count; ++i)
-            peak = std::max(peak, ++bins[static_cast<long>(points[i].y * s + points[i].x * c) - lo]);
+            peak =
+                std::max(peak, ++bins[static_cast<long>(points[i].y * s + points[i].x * c) - lo]);
         score[a] = peak;
         if (peak >= best) {
             best = peak;
@@ -298,7 +299,8 @@ int testDarkFrame(const CPict *grey, double fraction) {
         int x0, x1, y0, y1;  // ends exclusive
     };
     const double dy = fraction * (height - 1), dx = fraction * (width - 1);
-    const int rowsBelow = static_cast<int>(std::ceil(dy)), colsBelow = static_cast<int>(std::ceil(dx));
+    const int rowsBelow = static_cast<int>(std::ceil(dy)),
+              colsBelow = static_cast<int>(std::ceil(dx));
     const Band bands[4] = {
         {0, width, 0, rowsBelow},
         {0, width, static_cast<int>(height - 1 - dy), height},

@@ -32,8 +32,12 @@ bool cancels(CancelCallback cb, const CPict *image) {
     return cb != nullptr && cb(kSearchPhase, 0, image->height, image->width, image->data) != 0;
 }
 
-int ySum(const EdgeLine &l) { return l.first.y + l.second.y; }
-int xSum(const EdgeLine &l) { return l.first.x + l.second.x; }
+int ySum(const EdgeLine &l) {
+    return l.first.y + l.second.y;
+}
+int xSum(const EdgeLine &l) {
+    return l.first.x + l.second.x;
+}
 
 // Appends a found line: seed and angle, its ends traced through the edge image, its points
 // taken out of the set.
@@ -44,8 +48,8 @@ int addLine(EdgeLine *list, int *count, VIPoint seed, double angle, const CPict 
     line.angle = angle;
     line.first = line.second = seed;
     traceLineExtent(edge, seed, &line.first, &line.second, 0, angle);
-    if (removePointsNearLine(edge, line.first.x, line.second.x, line.first.y, line.second.y,
-                             points, pointCount) != 1)
+    if (removePointsNearLine(edge, line.first.x, line.second.x, line.first.y, line.second.y, points,
+                             pointCount) != 1)
         return VI_ERR_MEMORY;
     line.length =
         std::hypot(double(line.first.x - line.second.x), double(line.first.y - line.second.y));
@@ -69,10 +73,9 @@ int houghLineSearch(void *, VIPoint *points, int count, const CPict *edge, EdgeL
             if (status == VI_ERR_MEMORY) return VI_ERR_MEMORY;
             if (cancels(cb, edge)) return WC_CANCELLED;
             if (status != 1) continue;
-            const int added = across ? addLine(horizontal, horizontalCount, seed, angle, edge,
-                                               points, &count)
-                                     : addLine(vertical, verticalCount, seed, angle, edge, points,
-                                               &count);
+            const int added =
+                across ? addLine(horizontal, horizontalCount, seed, angle, edge, points, &count)
+                       : addLine(vertical, verticalCount, seed, angle, edge, points, &count);
             if (added != 1) return added;
             found = true;
         }
@@ -87,8 +90,7 @@ int houghLineSearch(void *, VIPoint *points, int count, const CPict *edge, EdgeL
 // index of the longest and of its partner; false when no partner at least minLength long lies
 // more than j2 away.
 template <class Sum>
-bool longestPair(const EdgeLine *list, int n, int j2, double minLength, Sum sum, int *l1,
-                 int *l2) {
+bool longestPair(const EdgeLine *list, int n, int j2, double minLength, Sum sum, int *l1, int *l2) {
     if (n < 2) return false;
     *l1 = list[0].length >= list[1].length ? 0 : 1;
     *l2 = 1 - *l1;
@@ -112,7 +114,7 @@ bool longestPair(const EdgeLine *list, int n, int j2, double minLength, Sum sum,
 // Corners of lines whose ends meet: 1 with the chosen horizontal and vertical edges, 0 none,
 // -111 out of memory.
 int pairCorners(const EdgeLine *h, int hn, const EdgeLine *v, int vn, int m, int j, int *ha,
-                 int *hb, int *va, int *vb) {
+                int *hb, int *va, int *vb) {
     struct Entry {
         int h, v, distance;
     };
@@ -156,8 +158,8 @@ int pairCorners(const EdgeLine *h, int hn, const EdgeLine *v, int vn, int m, int
 
 int searchSmartCorners(const CPict *image, int32_t x[4], int32_t y[4], CancelCallback cb,
                        ChosenEdges *edges, const LineSearch *search) {
-    if (!image || !image->data || (image->depth != 8 && image->depth != 24) ||
-        image->width <= 0 || image->height <= 0)
+    if (!image || !image->data || (image->depth != 8 && image->depth != 24) || image->width <= 0 ||
+        image->height <= 0)
         return VI_ERR_PARAM;
     const int m0 = std::max(image->width, image->height);
     const double s = m0 > kWorkingSize ? double(kWorkingSize) / m0 : 1.0;
@@ -233,8 +235,8 @@ int searchSmartCorners(const CPict *image, int32_t x[4], int32_t y[4], CancelCal
         if (work.pict.depth == 24 && isColourfulImage(&work.pict, &chroma) == 1) {
             WorkPict colourEdge;
             int colourStrength = 0;
-            if (engine_common::makeSobelEdgeImage(&work.pict, &colourEdge.pict,
-                                                  &colourStrength) == 1 &&
+            if (engine_common::makeSobelEdgeImage(&work.pict, &colourEdge.pict, &colourStrength) ==
+                    1 &&
                 colourEdge.pict.data) {
                 status = findBorderLines(&colourEdge.pict, colourStrength, horizontal.get(), &hn,
                                          vertical.get(), &vn);
@@ -243,8 +245,8 @@ int searchSmartCorners(const CPict *image, int32_t x[4], int32_t y[4], CancelCal
         } else {
             status = ReverseImageBW(&edge.pict);
             if (status != VI_OK) return status;
-            status = findBorderLines(&edge.pict, strength, horizontal.get(), &hn, vertical.get(),
-                                     &vn);
+            status =
+                findBorderLines(&edge.pict, strength, horizontal.get(), &hn, vertical.get(), &vn);
             if (status == VI_ERR_MEMORY) return status;
         }
         const int j2 = 2 * j;

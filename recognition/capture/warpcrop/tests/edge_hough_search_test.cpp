@@ -55,9 +55,8 @@ TEST(DominantAngleByProjection, TooFewPointsAndTiesAndLines) {
         SCOPED_TRACE(c.name);
         double angle = 99;
         VIPoint point{-1, -1};
-        EXPECT_EQ(cap::findDominantAngleByProjection(&angle, c.points.data(),
-                                                     int(c.points.size()), &point, c.start, c.end,
-                                                     c.step),
+        EXPECT_EQ(cap::findDominantAngleByProjection(&angle, c.points.data(), int(c.points.size()),
+                                                     &point, c.start, c.end, c.step),
                   c.result);
         EXPECT_NEAR(angle, c.angle, 0.35);
         if (c.result == 1) {
@@ -93,9 +92,8 @@ TEST(DarkFrameTest, BandsAndShares) {
         EXPECT_EQ(cap::testDarkFrame(grey.get(), c.fraction), c.result);
     }
     // No dark pixel in the top band: not a dark frame whatever the others hold.
-    Pict lightTop = vqtest::makeGray(100, 100, [](int32_t, int32_t y) -> uint8_t {
-        return y < 10 ? 200 : 0;
-    });
+    Pict lightTop =
+        vqtest::makeGray(100, 100, [](int32_t, int32_t y) -> uint8_t { return y < 10 ? 200 : 0; });
     EXPECT_EQ(cap::testDarkFrame(lightTop.get(), 0.03), 1);
     Pict colour = vqtest::makeImage(20, 20, 24);
     EXPECT_EQ(cap::testDarkFrame(colour.get(), 0.03), -1);
@@ -173,15 +171,14 @@ TEST(EdgeLinesByHough, OnlyTheWidthDecidesTheShrink) {
         VIPoint bottom, right;
     };
     const Case cases[] = {
-        {1000, 2001, {500, 2000}, {999, 1000}},  // taller than 1280: full size
-        {1280, 700, {640, 699}, {1279, 350}},    // exactly 1280 wide: full size
+        {1000, 2001, {500, 2000}, {999, 1000}},   // taller than 1280: full size
+        {1280, 700, {640, 699}, {1279, 350}},     // exactly 1280 wide: full size
         {2000, 1001, {1000, 1000}, {1998, 500}},  // wider: 1280 x 641, scaled back
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        Pict blank = vqtest::makeGray(c.width, c.height, [](int32_t, int32_t) -> uint8_t {
-            return 128;
-        });
+        Pict blank =
+            vqtest::makeGray(c.width, c.height, [](int32_t, int32_t) -> uint8_t { return 128; });
         cap::SideLines lines;
         EXPECT_EQ(cap::findEdgeLinesByHough(blank.get(), &lines), -1111);
         EXPECT_EQ(lines.point[1].x, c.bottom.x);
@@ -191,12 +188,12 @@ TEST(EdgeLinesByHough, OnlyTheWidthDecidesTheShrink) {
     }
 }
 
-void expectCornersNear(const int32_t x[4], const int32_t y[4], const double X[4],
-                       const double Y[4], double tolerance) {
+void expectCornersNear(const int32_t x[4], const int32_t y[4], const double X[4], const double Y[4],
+                       double tolerance) {
     for (int k = 0; k < 4; ++k) {
         const double error = std::hypot(x[k] - X[k], y[k] - Y[k]);
-        std::printf("  corner %d: (%d, %d) true (%.1f, %.1f) error %.1f px\n", k, x[k], y[k],
-                    X[k], Y[k], error);
+        std::printf("  corner %d: (%d, %d) true (%.1f, %.1f) error %.1f px\n", k, x[k], y[k], X[k],
+                    Y[k], error);
         EXPECT_LE(error, tolerance) << "corner " << k;
     }
 }
@@ -211,7 +208,8 @@ TEST(CornersByEdgeHough, CardPhotosOnDarkAndLightBackdrops) {
             view.turn = 4;
             view.backdrop = backdrop;
             view.form = form;
-            SCOPED_TRACE(testing::Message() << "backdrop " << int(backdrop) << " form " << int(form));
+            SCOPED_TRACE(testing::Message()
+                         << "backdrop " << int(backdrop) << " form " << int(form));
             const vqtest::CameraCardPhoto photo = vqtest::makeCardPhoto(view);
             int32_t x[4], y[4];
             ASSERT_EQ(cap::searchCornersByEdgeHough(photo.image.get(), x, y), 1);

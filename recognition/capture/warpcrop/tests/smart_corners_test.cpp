@@ -26,12 +26,12 @@ struct PhotoCase {
     double blurSigma, noise;
 };
 
-void expectCornersNear(const int32_t x[4], const int32_t y[4], const double X[4],
-                       const double Y[4], double tolerance) {
+void expectCornersNear(const int32_t x[4], const int32_t y[4], const double X[4], const double Y[4],
+                       double tolerance) {
     for (int k = 0; k < 4; ++k) {
         const double error = std::hypot(x[k] - X[k], y[k] - Y[k]);
-        std::printf("  corner %d: (%d, %d) true (%.1f, %.1f) error %.1f px\n", k, x[k], y[k],
-                    X[k], Y[k], error);
+        std::printf("  corner %d: (%d, %d) true (%.1f, %.1f) error %.1f px\n", k, x[k], y[k], X[k],
+                    Y[k], error);
         EXPECT_LE(error, tolerance) << "corner " << k;
     }
 }
@@ -48,9 +48,9 @@ TEST(SmartCorners, CardPhotosWithinOnePercent) {
         {2000, 1500, -10, 20, 3, PhotoForm::Palette, Backdrop::Dark, 0, 0},
     };
     for (const PhotoCase &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " tilt " << c.tiltX
-                                        << "," << c.tiltY << " turn " << c.turn << " form "
-                                        << int(c.form) << " backdrop " << int(c.backdrop));
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " tilt " << c.tiltX << ","
+                                        << c.tiltY << " turn " << c.turn << " form " << int(c.form)
+                                        << " backdrop " << int(c.backdrop));
         vqtest::CameraView view;
         view.width = c.width;
         view.height = c.height;
@@ -69,9 +69,8 @@ TEST(SmartCorners, CardPhotosWithinOnePercent) {
         expectCornersNear(x, y, photo.X, photo.Y, 0.01 * std::max(c.width, c.height));
         // The chosen edges are in working pixels: a photo of 1280 is searched as it is, one of
         // 2000 at 1280.
-        const double s = std::max(c.width, c.height) > 1280
-                             ? 1280.0 / std::max(c.width, c.height)
-                             : 1.0;
+        const double s =
+            std::max(c.width, c.height) > 1280 ? 1280.0 / std::max(c.width, c.height) : 1.0;
         // Each chosen edge's seed lies on its true edge, scaled by s.
         const cap::EdgeLine *chosen[4] = {&edges.top, &edges.right, &edges.bottom, &edges.left};
         for (int k = 0; k < 4; ++k) {
@@ -126,7 +125,8 @@ TEST(SmartCorners, ChoiceOfEdgesOverMadeLists) {
     const cap::EdgeLine top = madeLine(100, 100, 500, 100), bottom = madeLine(100, 380, 500, 380);
     const cap::EdgeLine across = madeLine(50, 240, 600, 240);  // the longest, meets nothing
     auto verticalPair = [](int from, int to) {
-        return std::vector<cap::EdgeLine>{madeLine(100, from, 100, to), madeLine(500, from, 500, to)};
+        return std::vector<cap::EdgeLine>{madeLine(100, from, 100, to),
+                                          madeLine(500, from, 500, to)};
     };
     const std::vector<cap::EdgeLine> farVerticals = {madeLine(50, 20, 50, 460),
                                                      madeLine(590, 20, 590, 460)};
@@ -136,46 +136,106 @@ TEST(SmartCorners, ChoiceOfEdgesOverMadeLists) {
     };
     const std::vector<Case> cases = {
         // Ends 31 apart meet; 32 apart do not, and the longest lines take over.
-        {"ends within J", {{top, bottom, across}, verticalPair(131, 349)}, 1, 100, 380, 100, 500,
+        {"ends within J",
+         {{top, bottom, across}, verticalPair(131, 349)},
+         1,
+         100,
+         380,
+         100,
+         500,
          {-1, -1}},
-        {"ends J apart", {{top, bottom, across}, verticalPair(132, 348)}, 1, 100, 240, 100, 500,
+        {"ends J apart",
+         {{top, bottom, across}, verticalPair(132, 348)},
+         1,
+         100,
+         240,
+         100,
+         500,
          {-1, -1}},
         // Two tops meeting at distance 0: the first entry wins.
         {"ties to the first entry",
          {{madeLine(100, 100, 500, 100, {300, 100}), madeLine(100, 100, 500, 100, {200, 100}),
            bottom},
           verticalPair(100, 380)},
-         1, 100, 380, 100, 500, {300, 100}},
+         1,
+         100,
+         380,
+         100,
+         500,
+         {300, 100}},
         // The smallest distance gives Ha: a near top 20 below meets at 20, the top at 0.
         {"smallest distance first",
          {{madeLine(100, 120, 500, 120, {150, 120}), top, bottom}, verticalPair(100, 380)},
-         1, 100, 380, 100, 500, {100, 100}},
+         1,
+         100,
+         380,
+         100,
+         500,
+         {100, 100}},
         // A second edge 64 rows away (sums 128 = 4J) is too close; 65 rows away it pairs.
         {"Hb at 4J",
          {{top, madeLine(100, 164, 500, 164), madeLine(50, 400, 600, 400)},
           plus(verticalPair(100, 190), farVerticals)},
-         1, 100, 400, 50, 590, {-1, -1}},
+         1,
+         100,
+         400,
+         50,
+         590,
+         {-1, -1}},
         {"Hb beyond 4J",
          {{top, madeLine(100, 165, 500, 165), madeLine(50, 400, 600, 400)},
           plus(verticalPair(100, 190), farVerticals)},
-         1, 100, 165, 100, 500, {-1, -1}},
+         1,
+         100,
+         165,
+         100,
+         500,
+         {-1, -1}},
         // A double edge: the frame line 20 rows inside the top (sums 40 < J2) is no partner; the
         // card's far edge is.
         {"double edge",
-         {{top, madeLine(100, 120, 500, 120), madeLine(100, 380, 500, 380)}, verticalPair(160, 320)},
-         1, 100, 380, 100, 500, {-1, -1}},
+         {{top, madeLine(100, 120, 500, 120), madeLine(100, 380, 500, 380)},
+          verticalPair(160, 320)},
+         1,
+         100,
+         380,
+         100,
+         500,
+         {-1, -1}},
         // A longer line far from the longest makes the old longest its partner.
         {"longer line takes over",
          {{top, madeLine(110, 110, 490, 110), madeLine(40, 380, 600, 380)}, verticalPair(160, 320)},
-         1, 100, 380, 100, 500, {-1, -1}},
+         1,
+         100,
+         380,
+         100,
+         500,
+         {-1, -1}},
         // The partner must be at least M / 5 = 128 long.
         {"partner 127 long",
-         {{top, madeLine(200, 380, 327, 380)}, verticalPair(160, 320)}, 0, -1, -1, -1, -1, {-1, -1}},
+         {{top, madeLine(200, 380, 327, 380)}, verticalPair(160, 320)},
+         0,
+         -1,
+         -1,
+         -1,
+         -1,
+         {-1, -1}},
         {"partner 128 long",
-         {{top, madeLine(200, 380, 328, 380)}, verticalPair(160, 320)}, 1, 100, 380, 100, 500,
+         {{top, madeLine(200, 380, 328, 380)}, verticalPair(160, 320)},
+         1,
+         100,
+         380,
+         100,
+         500,
          {-1, -1}},
         {"one horizontal line", {{top}, verticalPair(160, 320)}, 0, -1, -1, -1, -1, {-1, -1}},
-        {"one vertical line", {{top, bottom}, {madeLine(100, 160, 100, 320)}}, 0, -1, -1, -1, -1,
+        {"one vertical line",
+         {{top, bottom}, {madeLine(100, 160, 100, 320)}},
+         0,
+         -1,
+         -1,
+         -1,
+         -1,
          {-1, -1}},
     };
     Pict blank = vqtest::makeGray(640, 480, [](int32_t, int32_t) -> uint8_t { return 200; });
@@ -221,9 +281,8 @@ TEST(SmartCorners, CornersFailingTheCheckComeBackWithNoCard) {
 
 TEST(SmartCorners, BlankPhotoAndUnsupportedDepths) {
     for (const int32_t side : {640, 2000}) {
-        Pict blank = vqtest::makeGray(side, side * 3 / 4, [](int32_t, int32_t) -> uint8_t {
-            return 180;
-        });
+        Pict blank =
+            vqtest::makeGray(side, side * 3 / 4, [](int32_t, int32_t) -> uint8_t { return 180; });
         int32_t x[4] = {7, 7, 7, 7}, y[4] = {7, 7, 7, 7};
         EXPECT_EQ(searchTransformCoordinatesSmart(blank.get(), x, y, nullptr, 0.0), 0);
         const int32_t X[4] = {0, side - 1, side - 1, 0};
@@ -279,9 +338,9 @@ TEST(SmartCorners, CancelAtEveryCallbackPoint) {
         CancelAt::calls = 0;
         CancelAt::cancelAt = at;
         int32_t cx[4] = {-9, -9, -9, -9}, cy[4] = {-9, -9, -9, -9};
-        EXPECT_EQ(searchTransformCoordinatesSmart(photo.image.get(), cx, cy, CancelAt::callback,
-                                                  0.0),
-                  -141)
+        EXPECT_EQ(
+            searchTransformCoordinatesSmart(photo.image.get(), cx, cy, CancelAt::callback, 0.0),
+            -141)
             << at;
         for (int k = 0; k < 4; ++k) EXPECT_TRUE(cx[k] == -9 && cy[k] == -9) << at;
     }
@@ -296,7 +355,9 @@ TEST(SmartCorners, RefusedAllocations) {
     int32_t x[4], y[4];
     const int status = vqtest::runUntilNoRefusal(
         60, 11,
-        [&] { return int16_t(searchTransformCoordinatesSmart(photo.image.get(), x, y, nullptr, 0.0)); },
+        [&] {
+            return int16_t(searchTransformCoordinatesSmart(photo.image.get(), x, y, nullptr, 0.0));
+        },
         [](int16_t s, long n) { EXPECT_EQ(s, VI_ERR_MEMORY) << "refusal after " << n; });
     EXPECT_GE(status, 0);
 }
