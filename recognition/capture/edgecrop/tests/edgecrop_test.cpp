@@ -24,11 +24,7 @@ using vqtest::Pict;
 // Writes the image to path in the format (TIFF with the given compression).
 void writeImage(const CPict &image, const std::string &path, int16_t format,
                 uint16_t compression = 1) {
-    CPict copy = image;
-    copy.filename = const_cast<char *>(path.c_str());
-    copy.format = format;
-    copy.compression = compression;
-    ASSERT_EQ(SaveImageFileProc(&copy), VI_OK) << path;
+    ASSERT_EQ(vqtest::writeImageFile(image, path, format, compression), VI_OK) << path;
 }
 
 Pict loadImage(const std::string &path) {
@@ -174,14 +170,12 @@ TEST(EdgeCropLoad, BadFilesAndArguments) {
 
     // Files that fail the probe or the load leave no image.
     const std::string text = vqtest::scratchPath("notes.txt");
-    ASSERT_TRUE(vqtest::writeFileBytes(text, {'h', 'e', 'l', 'l', 'o', '\n'}));
+    ASSERT_TRUE(vqtest::writeTextFile(text));
     const std::string jpeg = vqtest::scratchPath("card.jpg");
     writeImage(*vqtest::makeScannedCard(300, 200, {}, vqtest::ScanForm::Colour), jpeg,
                VI_FORMAT_JPEG);
-    std::vector<uint8_t> bytes = vqtest::readFileBytes(jpeg);
-    bytes.resize(bytes.size() / 2);
     const std::string cut = vqtest::scratchPath("cut.jpg");
-    ASSERT_TRUE(vqtest::writeFileBytes(cut, bytes));
+    ASSERT_TRUE(vqtest::writeTruncatedCopy(jpeg, cut, 0.5));
     struct Case {
         std::string path;
         int32_t status;
@@ -203,14 +197,16 @@ TEST(EdgeCropLoad, SideLimit) {
     // 1-bit images stay small on disk with Group 4.
     for (const auto &[w, h] : {std::pair{10121, 8}, std::pair{8, 10121}}) {
         const std::string path = vqtest::scratchPath("big.tif");
-        writeImage(*vqtest::makeBits(w, h), path, VI_FORMAT_TIFF, 4);
+        ASSERT_EQ(vqtest::writeBitsFile(w, h, path), VI_OK);
         ASSERT_EQ(VkEC_DoEdgeCrop(ctx.c, path.c_str()), EC_TOO_LARGE) << w << "x" << h;
         EXPECT_TRUE(ctx.holdsNoImage());
     }
-    Pict edge = vqtest::makeBits(EC_MAX_SIDE, EC_MAX_SIDE);
-    vqtest::fillBits(*edge, 100, 100, 900, 500);
     const std::string path = vqtest::scratchPath("edge.tif");
-    writeImage(*edge, path, VI_FORMAT_TIFF, 4);
+    ASSERT_EQ(vqtest::writeBitsFile(EC_MAX_SIDE, EC_MAX_SIDE, path), VI_OK);
+    const Pict edge = loadImage(path);
+    ASSERT_EQ(edge->width, EC_MAX_SIDE);
+    ASSERT_EQ(edge->height, EC_MAX_SIDE);
+    ASSERT_GT(vqtest::countBits(*edge), 0);
     ASSERT_EQ(VkEC_DoEdgeCrop(ctx.c, path.c_str()), EC_OK);
     EXPECT_TRUE(vqtest::sameBits(ctx.c->result, *edge));
     EXPECT_EQ(ctx.c->source.data, nullptr);
