@@ -429,6 +429,17 @@ TEST(EdgeCropFaults, RefusedAllocationsLeaveNoImage) {
             });
         EXPECT_EQ(status, EC_OK);
     }
+
+    Context ctx;
+    int32_t x[4], y[4];
+    const int16_t found = vqtest::runUntilNoRefusal(
+        40, 97,
+        [&] { return static_cast<int16_t>(VkEC_DetectionCropPoint(ctx.c, path.c_str(), x, y)); },
+        [&](int16_t s, long n) {
+            EXPECT_TRUE(s == EC_NO_MEMORY || s == EC_LOAD_FAILED) << s << " at " << n;
+            EXPECT_TRUE(ctx.holdsNoImage()) << n;
+        });
+    EXPECT_EQ(found, EC_OK);
 }
 #endif
 
