@@ -441,6 +441,36 @@ TEST(EdgeCropFaults, RefusedAllocationsLeaveNoImage) {
         });
     EXPECT_EQ(found, EC_OK);
 }
+
+TEST(EdgeCropFaults, RefusedAllocationsDuringTheSaveLeaveNoImage) {
+    const std::string scan = vqtest::scratchPath("scan.png");
+    writeImage(*vqtest::makeScannedCard(200, 120, {8, 8, 8, 8}, vqtest::ScanForm::Colour), scan,
+               VI_FORMAT_PNG);
+    Context ctx;
+    ASSERT_EQ(VkEC_SetCardImageDeviceType(ctx.c, 2), EC_OK);
+    long refusedRuns = 0;
+    for (const char *name : {"out.png", "out.jpg", "out.tif", "out.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::string out = vqtest::scratchPath(name);
+        for (long failAt = 0;; ++failAt) {
+            ASSERT_EQ(VkEC_DoEdgeCrop(ctx.c, scan.c_str()), EC_OK);
+            vktalloc9FailAfter(failAt);
+            const int32_t status = VkEC_SaveImageFile(ctx.c, out.c_str());
+            const long refused = vktalloc9FailedCount();
+            vktalloc9FailAfter(-1);
+            EXPECT_TRUE(ctx.holdsNoImage()) << failAt;
+            if (refused == 0) {
+                EXPECT_EQ(status, EC_OK);
+                refusedRuns += failAt;
+                break;
+            }
+            EXPECT_TRUE(status == EC_NO_MEMORY || status == EC_UNSUPPORTED)
+                << status << " at " << failAt;
+        }
+    }
+    // Some writers allocate through the codec's own allocator; at least one meets refusals.
+    EXPECT_GT(refusedRuns, 0);
+}
 #endif
 
 }  // namespace
