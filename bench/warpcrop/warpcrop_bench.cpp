@@ -13,6 +13,11 @@
  *   LocalThreshold / OpenCvAdaptive  binarizeByLocalDeviation of the photo's gradient image
  *                               (step 20, a 14 x 14 window); cv::adaptiveThreshold (mean) over
  *                               the same image with the nearest odd window, 15
+ *   CornersSmart / CornersHough / OpenCvCorners  searchTransformCoordinatesSmart of the 24-bit
+ *                               photo in modes 0 and 1; cv::resize to 1280 x 960, cv::cvtColor
+ *                               to grey, cv::Canny (50, 150) and cv::HoughLinesP (rho 1, 0.5
+ *                               degrees, votes 80, length 100, gap 10): an edge-and-line
+ *                               pipeline that finds segments but chooses no card
  *
  * The photo is a text card tilted by 22 and 14 degrees about the two axes and turned by 6
  * (vqtest::makeCardPhoto); its true corners rounded to pixels are the crop's corners. OpenCV
@@ -301,6 +306,64 @@ void OpenCvAdaptive(benchmark::State &state) {
 }
 #endif
 
+// Each corner of the search within 1 % of the photo's longer side (40 pixels) of the true one.
+std::string checkCorners(double mode) {
+    const Scene &s = scene();
+    int32_t x[4], y[4];
+    const int result = searchTransformCoordinatesSmart(s.colour.get(), x, y, nullptr, mode);
+    if (result != 1) return "corner search result " + std::to_string(result);
+    for (int k = 0; k < 4; ++k) {
+        const double error = std::hypot(double(x[k] - s.x[k]), double(y[k] - s.y[k]));
+        std::printf("mode %.0f corner %d error %.1f px\n", mode, k, error);
+        if (error > 40) return "corner " + std::to_string(k) + " off by " + std::to_string(error);
+    }
+    return "";
+}
+
+void runCorners(benchmark::State &state, double mode, const char *key) {
+    if (!vqbench::checkOnce(state, key, [mode] { return checkCorners(mode); })) return;
+    const Scene &s = scene();
+    for (auto _ : state) {
+        int32_t x[4], y[4];
+        benchmark::DoNotOptimize(
+            searchTransformCoordinatesSmart(s.colour.get(), x, y, nullptr, mode));
+        benchmark::DoNotOptimize(x);
+    }
+}
+
+void CornersSmart(benchmark::State &state) {
+    runCorners(state, 0.0, "corners mode 0");
+}
+void CornersHough(benchmark::State &state) {
+    runCorners(state, 1.0, "corners mode 1");
+}
+
+#ifdef VQ_BENCH_OPENCV
+void OpenCvCorners(benchmark::State &state) {
+    cv::setNumThreads(1);
+    const vqtest::Pict &c = scene().colour;
+    const cv::Mat src(c->height, c->width, CV_8UC3, c->data, size_t(c->cje));
+    cv::Mat small, grey, edges;
+    std::vector<cv::Vec4i> lines;
+    auto pipeline = [&] {
+        cv::resize(src, small, cv::Size(1280, 960), 0, 0, cv::INTER_AREA);
+        cv::cvtColor(small, grey, cv::COLOR_RGB2GRAY);
+        cv::Canny(grey, edges, 50, 150);
+        cv::HoughLinesP(edges, lines, 1, 0.5 * CV_PI / 180, 80, 100, 10);
+    };
+    if (!vqbench::checkOnce(state, "opencv corners", [&]() -> std::string {
+            pipeline();
+            std::printf("OpenCV segments: %zu\n", lines.size());
+            return lines.size() >= 4 ? "" : "OpenCV found fewer than four segments";
+        }))
+        return;
+    for (auto _ : state) {
+        pipeline();
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+#endif
+
 void CardColour(benchmark::State &state) {
 #ifdef VQ_BENCH_OPENCV
     if (!vqbench::checkOnce(state, "colour", [] { return compare(scene().colour); })) return;
@@ -321,7 +384,10 @@ BENCHMARK(CardColour)->Unit(benchmark::kMillisecond);
 BENCHMARK(CardGrey)->Unit(benchmark::kMillisecond);
 BENCHMARK(HoughLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(LocalThreshold)->Unit(benchmark::kMillisecond);
+BENCHMARK(CornersSmart)->Unit(benchmark::kMillisecond);
+BENCHMARK(CornersHough)->Unit(benchmark::kMillisecond);
 #ifdef VQ_BENCH_OPENCV
+BENCHMARK(OpenCvCorners)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvColour)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvGrey)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvHough)->Unit(benchmark::kMillisecond);
@@ -339,6 +405,13 @@ int main(int argc, char **argv) {
                         "goal: at most 1.5; ours also estimates the card's proportions");
     reporter.printRatio("card crop type 5, grey / OpenCV warpPerspective", "CardGrey", "OpenCvGrey",
                         "goal: at most 1.5; ours interpolates grey in doubles");
+    reporter.printRatio("corner search mode 0, 4000 x 3000 / OpenCV resize+Canny+HoughLinesP",
+                        "CornersSmart", "OpenCvCorners",
+                        "goal: at most 1.5; ours also thresholds locally, removes blobs, traces "
+                        "lines, adds border lines and chooses the card");
+    reporter.printRatio("corner search mode 1, 4000 x 3000 / OpenCV resize+Canny+HoughLinesP",
+                        "CornersHough", "OpenCvCorners",
+                        "goal: at most 1.5; ours fits one line per side and intersects them");
     reporter.printRatio("dominant line, 1280 x 960 edge points / OpenCV HoughLines", "HoughLine",
                         "OpenCvHough",
                         "goal: at most 1.5; ours stops early once the evidence suffices, where "

@@ -504,4 +504,34 @@ Pict sobelGradient(const Pict &photo) {
     }, 0);
 }
 
+int16_t writeImageFile(const CPict &image, const std::string &path, int16_t format,
+                       uint16_t compression) {
+    CPict copy = image;
+    copy.filename = const_cast<char *>(path.c_str());
+    copy.format = format;
+    copy.compression = compression;
+    return SaveImageFileProc(&copy);
+}
+
+int16_t writeBitsFile(int32_t width, int32_t height, const std::string &path) {
+    Pict bits = makeImage(width, height, 1);
+    if (bits->data == nullptr) return VI_ERR_MEMORY;
+    for (int32_t y = std::min(height, 4); y < std::min(height, 40); ++y)
+        for (int32_t x = std::min(width, 4); x < std::min(width, 60); ++x)
+            bits.row(y)[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    return writeImageFile(*bits, path, VI_FORMAT_TIFF, 4);
+}
+
+bool writeTextFile(const std::string &path) {
+    const std::string text = "Name: A. Card\nPhone: 000-0000\n";
+    return writeFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+bool writeTruncatedCopy(const std::string &from, const std::string &path, double share) {
+    std::vector<uint8_t> bytes = readFileBytes(from);
+    if (bytes.empty()) return false;
+    bytes.resize(static_cast<size_t>(static_cast<double>(bytes.size()) * share));
+    return writeFileBytes(path, bytes);
+}
+
 }  // namespace vqtest

@@ -13,6 +13,7 @@
  *   Cards seen by a camera CardFace, Backdrop, CameraView, CameraCardPhoto, makeCardPhoto
  *   Scanned cards          ScanForm, ScanBands, makeScannedCard
  *   Edge lines             pointsOnLine, addOutliers, DrawnLine, drawEdgeLines, sobelGradient
+ *   Card files             writeImageFile, writeBitsFile, writeTextFile, writeTruncatedCopy
  *
  * Every maker is deterministic: the same arguments (and seed) give the same pixels. A photo is
  * made in colour and then put in the asked form: 8-bit grey (the luminance), 8-bit palette (the
@@ -24,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "lit_pages.h"
@@ -202,6 +204,19 @@ Pict drawEdgeLines(int32_t width, int32_t height, const std::vector<DrawnLine> &
 // The 8-bit Sobel gradient magnitude (|Gx| + |Gy|) / 4 of a grey or colour photo (its
 // luminance), border pixels 0, clipped to 255.
 Pict sobelGradient(const Pict &photo);
+
+// Card files for the tests of whole-file operations, written by the image library's writers.
+// The image saved to path in the format (a VI_FORMAT_ code; compression for TIFF, 4 Group 4
+// for 1-bit images, 5 LZW); the writer's status.
+int16_t writeImageFile(const CPict &image, const std::string &path, int16_t format,
+                       uint16_t compression = 1);
+// A white 1-bit image of the size with a black box near its top left corner, as a Group 4
+// TIFF: images at and beyond any side limit stay a few kilobytes on disk.
+int16_t writeBitsFile(int32_t width, int32_t height, const std::string &path);
+// A file of plain text that no image reader accepts.
+bool writeTextFile(const std::string &path);
+// The first share of the bytes of the file from, written to path (a file cut off mid-data).
+bool writeTruncatedCopy(const std::string &from, const std::string &path, double share);
 
 }  // namespace vqtest
 

@@ -2,12 +2,14 @@
  * vq3-warpcrop: cut a card out of a photo by its corners, or a scanned card out of its dark
  * margin, with libwarpcrop_smart.
  *
+ *   vq3-warpcrop corners IN [--mode 0|1] [--crop OUT]
  *   vq3-warpcrop crop IN OUT --corners x0,y0,x1,y1,x2,y2,x3,y3 [--type N]
  *   vq3-warpcrop margins IN OUT
  *
- * Each prints the status the library returns; on success the result is saved in the format of
- * OUT's extension (.jpg, .png, .bmp, .tif, .ras), else of IN, and its size is printed. Files
- * are loaded and saved with the image library.
+ * corners prints the corner search's result and the four corners, and with --crop cuts the card
+ * out by them (type 5) into OUT. The others print the status the library returns; on success the
+ * result is saved in the format of OUT's extension (.jpg, .png, .bmp, .tif, .ras), else of IN, and
+ * its size is printed. Files are loaded and saved with the image library.
  */
 #include <charconv>
 #include <cstdio>
@@ -21,12 +23,15 @@
 namespace {
 
 const char kUsage[] =
-    "usage: vq3-warpcrop crop IN OUT --corners x0,y0,x1,y1,x2,y2,x3,y3 [--type N]\n"
+    "usage: vq3-warpcrop corners IN [--mode 0|1] [--crop OUT]\n"
+    "       vq3-warpcrop crop IN OUT --corners x0,y0,x1,y1,x2,y2,x3,y3 [--type N]\n"
     "       vq3-warpcrop margins IN OUT\n"
     "corners: top left, top right, bottom right, bottom left, in IN's pixels\n"
     "types:   1 bounding rectangle, 2 box of the mapped corners, 3 card proportions (whole\n"
     "         canvas), 4 card proportions (bounding rectangle), 5 the card alone (default);\n"
-    "         0 or below: the whole canvas of IN's size; 6 or above: as 3\n";
+    "         0 or below: the whole canvas of IN's size; 6 or above: as 3\n"
+    "modes:   0 the search from the card's long straight edges (default), 1 the faster\n"
+    "         search that fits one line per image side\n";
 
 int usage(const char *why) {
     if (why != nullptr) std::fprintf(stderr, "vq3-warpcrop: %s\n", why);
@@ -139,6 +144,34 @@ int cropCommand(const std::string &in, const std::string &out,
     return finish(status, source, result, out);
 }
 
+int cornersCommand(const std::string &in, const std::vector<std::string_view> &options) {
+    int mode = 0;
+    std::string out;
+    for (size_t i = 0; i < options.size(); i += 2) {
+        if (i + 1 >= options.size()) return usage("an option without its value");
+        if (options[i] == "--mode") {
+            if (!parseInt(options[i + 1], mode)) return usage("--mode takes a number");
+        } else if (options[i] == "--crop") {
+            out = std::string(options[i + 1]);
+        } else {
+            return usage("unknown option");
+        }
+    }
+    Image source(in);
+    if (load(source, in) != VI_OK) return 1;
+    int32_t x[4], y[4];
+    const int result = searchTransformCoordinatesSmart(source.get(), x, y, nullptr, double(mode));
+    std::printf("result: %d\n", result);
+    if (result < 0) return 1;
+    std::printf("corners: %d,%d,%d,%d,%d,%d,%d,%d\n", x[0], y[0], x[1], y[1], x[2], y[2], x[3],
+                y[3]);
+    if (out.empty()) return 0;
+    Image cropped(out);
+    const int status = perspectiveDistortionCorrectionAndCrop(source.get(), cropped.get(), x, y,
+                                                              WC_CROP_CARD, nullptr);
+    return finish(status, source, cropped, out);
+}
+
 int marginsCommand(const std::string &in, const std::string &out) {
     Image source(in);
     if (load(source, in) != VI_OK) return 1;
@@ -150,6 +183,9 @@ int marginsCommand(const std::string &in, const std::string &out) {
 
 int main(int argc, char **argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.size() >= 2 && args[0] == "corners") {
+        return cornersCommand(std::string(args[1]), {args.begin() + 2, args.end()});
+    }
     if (args.size() >= 3 && args[0] == "crop") {
         return cropCommand(std::string(args[1]), std::string(args[2]),
                            {args.begin() + 3, args.end()});

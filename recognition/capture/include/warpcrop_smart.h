@@ -3,6 +3,7 @@
  * the removal of the dark margin round a scanned card.
  *
  *   Status codes   WC_OK ... WC_CANCELLED
+ *   Corners        searchTransformCoordinatesSmart
  *   Crop           perspectiveDistortionCorrectionAndCrop
  *   Scans          eliminateBlackMargin
  *
@@ -28,6 +29,24 @@ enum {
     WC_BAD_PARAMETER = -132, /* bad corners, depth, size or argument */
     WC_CANCELLED = -141      /* the callback asked to stop */
 };
+
+/*
+ * searchTransformCoordinatesSmart: the four corners of a card in a camera photo.
+ *   in:  image, 8-bit grey, 8-bit palette or 24-bit; not modified
+ *   out: x, y, the corners, top left, top right, bottom right, bottom left
+ *   in:  cb, called with phase 1 after each preparation step and line search (mode 0 only);
+ *        null for none
+ *   in:  mode, 0.0 for the search from the card's long straight edges, anything else (NaN
+ *        included) for the faster search that fits one line per image side
+ *   Return: 1 found; 0 no card (x, y the photo's corners, or the corners found when they fail
+ *           the plausibility check: angles within 30 .. 150 degrees); -132 another depth;
+ *           -141 cancelled (x, y untouched); -111; another image-library status
+ * Notes:
+ *   1. Photos larger than 1280 pixels on the longer side are searched shrunk to it; the
+ *      corners are in the photo's own pixels.
+ */
+WARPCROP_API int searchTransformCoordinatesSmart(const CPict *image, int32_t x[4], int32_t y[4],
+                                                 CancelCallback cb, double mode);
 
 /* Crop types of perspectiveDistortionCorrectionAndCrop; a value below 1 acts as
  * WC_CROP_WHOLE_CANVAS, one above 5 as WC_CROP_ASPECT_CANVAS. */

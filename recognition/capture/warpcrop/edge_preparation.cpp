@@ -18,15 +18,6 @@ namespace cap {
 
 namespace {
 
-// A working image record, released with its pixels when it goes out of scope.
-struct WorkPict {
-    CPict pict;
-    WorkPict() { InitCPictInfo(&pict); }
-    WorkPict(const WorkPict &) = delete;
-    WorkPict &operator=(const WorkPict &) = delete;
-    ~WorkPict() { ClearCPictInfo(&pict); }
-};
-
 // The window [first, last) of 2u pixels about a grid point g, moved inward at the sides and cut
 // to the image where it is still larger.
 void windowAbout(int g, int u, int size, int *first, int *last) {

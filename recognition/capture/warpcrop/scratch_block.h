@@ -1,7 +1,8 @@
 /*
  * scratch_block.h: a block of n elements from MALLOC, freed when it goes out of scope.
  *
- *   ScratchBlock
+ *   ScratchBlock   n elements from MALLOC
+ *   WorkPict       an image record released at the end of its scope
  */
 #ifndef WARPCROP_SCRATCH_BLOCK_H
 #define WARPCROP_SCRATCH_BLOCK_H
@@ -9,6 +10,7 @@
 #include <cstddef>
 
 #include "vktalloc9.h"
+#include "vktimgio.h"
 
 namespace cap {
 
@@ -30,6 +32,17 @@ public:
 private:
     unsigned long bytes_;
     T *p_ = nullptr;
+};
+
+/* An image record, initialised empty and released (ClearCPictInfo) at the end of the scope. */
+struct WorkPict {
+    CPict pict;
+    WorkPict() { InitCPictInfo(&pict); }
+    ~WorkPict() { ClearCPictInfo(&pict); }
+    WorkPict(const WorkPict &) = delete;
+    WorkPict &operator=(const WorkPict &) = delete;
+    CPict *operator->() { return &pict; }
+    const CPict *operator->() const { return &pict; }
 };
 
 }  // namespace cap

@@ -41,6 +41,45 @@ protected:
     }
 };
 
+TEST_F(Vq3WarpcropTool, CornersPrintsWhatTheExportFinds) {
+    vqtest::CameraView view;
+    view.width = 480;
+    view.height = 360;
+    view.tiltX = 12;
+    view.turn = 4;
+    view.face = vqtest::CardFace::Colour;
+    std::string input;
+    vqtest::CameraCardPhoto geometry = vqtest::makeCardPhoto(view);
+    const Pict photo = saved(std::move(geometry.image), "photo.png", input);
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        int32_t x[4], y[4];
+        const int result = searchTransformCoordinatesSmart(photo.get(), x, y, nullptr, mode);
+        ASSERT_EQ(result, 1);
+        std::string expected = "result: 1\ncorners: ";
+        for (int k = 0; k < 4; ++k)
+            expected += (k ? "," : "") + std::to_string(x[k]) + "," + std::to_string(y[k]);
+        expected += "\n";
+        const vqtest::ToolRun run = vqtest::runTool(
+            VQ3_WARPCROP_PROGRAM, {"corners", input, "--mode", std::to_string(mode)});
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output, expected);
+        if (mode == 0) {
+            // --crop cuts the card out by those corners, as the crop export does.
+            Pict card;
+            ASSERT_EQ(perspectiveDistortionCorrectionAndCrop(photo.get(), card.get(), x, y,
+                                                             WC_CROP_CARD, nullptr),
+                      WC_OK);
+            const std::string output = home + "/card.png";
+            const vqtest::ToolRun cut =
+                vqtest::runTool(VQ3_WARPCROP_PROGRAM, {"corners", input, "--crop", output});
+            EXPECT_EQ(cut.status, 0) << cut.output;
+            EXPECT_EQ(cut.output.substr(0, expected.size() + 10), expected + "status: 1\n");
+            EXPECT_TRUE(vqtest::samePixels(written(output), card));
+        }
+    }
+}
+
 TEST_F(Vq3WarpcropTool, CropWritesWhatTheExportGives) {
     vqtest::CameraView view;
     view.width = 320;

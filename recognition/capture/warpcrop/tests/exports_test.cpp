@@ -9,7 +9,8 @@ namespace {
 TEST(WarpcropExports, OnlyTheExportsAreVisible) {
     void *library = dlopen(VQ_WARPCROP_SO, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    for (const char *name : {"perspectiveDistortionCorrectionAndCrop", "eliminateBlackMargin"}) {
+    for (const char *name : {"searchTransformCoordinatesSmart",
+                             "perspectiveDistortionCorrectionAndCrop", "eliminateBlackMargin"}) {
         EXPECT_NE(dlsym(library, name), nullptr) << name;
     }
     for (const char *name : {"calcOtsuThresholdOfGray", "calcOtsuThreshold",

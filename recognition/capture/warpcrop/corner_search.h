@@ -1,0 +1,119 @@
+/*
+ * corner_search.h: the two searches for a card's four corners in a camera photo
+ * (libwarpcrop_smart).
+ *
+ *   Edge-Hough search   searchCornersByEdgeHough, findEdgeLinesByHough, SideLines,
+ *                       findDominantAngleByProjection, testDarkFrame
+ *   Smart search        searchSmartCorners, ChosenEdges, LineSearch
+ *   Grey copy           makeGreyImage
+ *
+ * Corners run top left, top right, bottom right, bottom left. Working images come from the
+ * image library and scratch from MALLOC; every path frees them.
+ */
+#ifndef WARPCROP_CORNER_SEARCH_H
+#define WARPCROP_CORNER_SEARCH_H
+
+#include <cstdint>
+
+#include "capture_types.h"
+#include "edge_lines.h"
+#include "vktimgio.h"
+
+namespace cap {
+
+/* The four side lines of the edge-Hough search: each a point on it and a slope angle in
+ * degrees (top and bottom: slope tan angle; left and right: tan(90 - angle)). */
+struct SideLines {
+    double angle[4];  // top, bottom, left, right
+    VIPoint point[4];
+};
+
+/* The grey version of an 8-bit (grey or palette) or 24-bit image; the image library's status. */
+int makeGreyImage(const CPict *image, CPict *grey);
+
+/* Side bits of the missing-side sum: top 1, bottom 10, left 100, right 1000. */
+constexpr int kMissingTop = 1, kMissingBottom = 10, kMissingLeft = 100, kMissingRight = 1000;
+
+/*
+ * searchCornersByEdgeHough: the corners of the card as the four side lines meet.
+ *   in:  image, 8-bit (grey or palette) or 24-bit; not modified
+ *   out: x, y, the corners
+ *   Return: 1 (also when sides were not found: they fall back to the image sides); -132 another
+ *           depth; -111 out of memory; another image-library status
+ * Notes:
+ *   1. When the box of the side points comes within 1 % of the left or top border or 2 % of
+ *      the right or bottom one, the search runs once more on a copy turned a quarter turn, and
+ *      its corners are mapped back (x = turned y, y = turned width - turned x).
+ */
+int searchCornersByEdgeHough(const CPict *image, int32_t x[4], int32_t y[4]);
+
+/*
+ * findEdgeLinesByHough: one line per image side through the first strong gradient pixels met
+ * looking inward from it.
+ *   out: lines, in image pixels; a side without a line keeps angle 0 and the middle of its
+ *        image side (top (W / 2, 0), bottom (W / 2, H - 1), left (0, H / 2), right
+ *        (W - 1, H / 2) of the working image)
+ *   Return: 1 all four found; else minus the sum of the missing sides' bits (kMissing...);
+ *           -132 another depth; -111 out of memory; another image-library status
+ * Notes:
+ *   1. A photo wider than 1280 pixels is shrunk to 1280 wide; only the width decides.
+ *   2. A dark-framed photo (testDarkFrame 0) is smoothed 5 x 5 first and its thresholds use
+ *      9.1 x the band mean, others 3.4 x; thresholds lie within [0.2, 0.9] x the gradient
+ *      level.
+ *   3. Three missing sides give -111 as out of memory does; missing, when given, tells them
+ *      apart (the sum of the missing bits, 0 on failure).
+ */
+int findEdgeLinesByHough(const CPict *image, SideLines *lines, int *missing = nullptr);
+
+/*
+ * findDominantAngleByProjection: the direction of the line most points lie on, by projection
+ * histograms over the normal angles start .. end in steps (all points at once).
+ *   out: angle, the direction (normal - 90), 0 when not found; point, the point nearest the
+ *        best angle's peak line
+ *   Return: 1 found; 0 not (fewer than 2 points, or a score spread too wide); -111 out of memory
+ * Notes:
+ *   1. An angle's score is the highest bin of (int)(y sin + x cos); the later angle wins ties.
+ *   2. Angles scoring within 1 of the best F: spread of at most 0.6 degrees with F > 5 gives
+ *      their middle; at most 5.6 degrees, or the last one scoring at most 4 with F > 5, gives
+ *      the best angle.
+ */
+int findDominantAngleByProjection(double *angle, const VIPoint *points, int count, VIPoint *point,
+                                  double start, double end, double step);
+
+/*
+ * testDarkFrame: whether dark pixels (at or below the Otsu level) fill the bands along the
+ * four sides (each fraction x (side - 1) deep).
+ *   Return: 0 dark frame (every band holds dark pixels and their mean share is at least 0.8);
+ *           1 not (also an empty band); -1 not an 8-bit image
+ */
+int testDarkFrame(const CPict *grey, double fraction);
+
+/* The four edges the smart search chose: top, bottom, left, right. */
+struct ChosenEdges {
+    EdgeLine top, bottom, left, right;
+};
+
+/* The line search of the smart search, replaceable for tests: it fills the two lists (up to
+ * kEdgeLineSlots each) from the point set and the edge image S; 1, -111 or -141. */
+struct LineSearch {
+    int (*run)(void *context, VIPoint *points, int count, const CPict *edge, EdgeLine *horizontal,
+               int *horizontalCount, EdgeLine *vertical, int *verticalCount, CancelCallback cb);
+    void *context;
+};
+
+/*
+ * searchSmartCorners: the card's corners from its straight edges.
+ *   in:  image, 8-bit (grey or palette) or 24-bit, not modified; cb, phase 1, may be null;
+ *        search, null for the randomised Hough line search
+ *   out: x, y, the corners (untouched on a cancel or failure); edges, the chosen edges in
+ *        working-image pixels when a card was found (may be null)
+ *   Return: 1 found; 0 no card (x, y the photo's corners, or the computed corners when they
+ *           fail the final check); -132 another depth; -141 cancelled; -111; another
+ *           image-library status
+ */
+int searchSmartCorners(const CPict *image, int32_t x[4], int32_t y[4], CancelCallback cb,
+                       ChosenEdges *edges, const LineSearch *search = nullptr);
+
+}  // namespace cap
+
+#endif

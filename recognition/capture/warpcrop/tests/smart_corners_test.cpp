@@ -1,0 +1,365 @@
+// The corner search from the card's long straight edges and its export: card photos against
+// their true corners, the choice of edges over made line lists, cancels and refused
+// allocations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+#include "camera_photos.h"
+#include "corner_search.h"
+#include "fault_runs.h"
+#include "synthetic_images.h"
+#include "warpcrop_smart.h"
+
+namespace {
+
+using vqtest::Pict;
+
+struct PhotoCase {
+    int32_t width, height;
+    double tiltX, tiltY, turn;
+    vqtest::PhotoForm form;
+    vqtest::Backdrop backdrop;
+    double blurSigma, noise;
+};
+
+void expectCornersNear(const int32_t x[4], const int32_t y[4], const double X[4], const double Y[4],
+                       double tolerance) {
+    for (int k = 0; k < 4; ++k) {
+        const double error = std::hypot(x[k] - X[k], y[k] - Y[k]);
+        std::printf("  corner %d: (%d, %d) true (%.1f, %.1f) error %.1f px\n", k, x[k], y[k], X[k],
+                    Y[k], error);
+        EXPECT_LE(error, tolerance) << "corner " << k;
+    }
+}
+
+TEST(SmartCorners, CardPhotosWithinOnePercent) {
+    using vqtest::Backdrop;
+    using vqtest::PhotoForm;
+    const PhotoCase cases[] = {
+        {1280, 960, 0, 0, 0, PhotoForm::Colour, Backdrop::Dark, 0, 0},
+        {1280, 960, 25, 0, 5, PhotoForm::Grey, Backdrop::Dark, 0, 0},
+        {1280, 960, 0, 25, -10, PhotoForm::Colour, Backdrop::Light, 0, 0},
+        {1280, 960, 15, -15, 10, PhotoForm::Colour, Backdrop::Textured, 1, 4},
+        {2000, 1500, 20, 10, -5, PhotoForm::Grey, Backdrop::Light, 1, 4},
+        {2000, 1500, -10, 20, 3, PhotoForm::Palette, Backdrop::Dark, 0, 0},
+    };
+    for (const PhotoCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " tilt " << c.tiltX << ","
+                                        << c.tiltY << " turn " << c.turn << " form " << int(c.form)
+                                        << " backdrop " << int(c.backdrop));
+        vqtest::CameraView view;
+        view.width = c.width;
+        view.height = c.height;
+        view.tiltX = c.tiltX;
+        view.tiltY = c.tiltY;
+        view.turn = c.turn;
+        view.form = c.form;
+        view.backdrop = c.backdrop;
+        view.blurSigma = c.blurSigma;
+        view.noise = c.noise;
+        view.face = vqtest::CardFace::Colour;
+        const vqtest::CameraCardPhoto photo = vqtest::makeCardPhoto(view);
+        int32_t x[4], y[4];
+        cap::ChosenEdges edges;
+        EXPECT_EQ(cap::searchSmartCorners(photo.image.get(), x, y, nullptr, &edges), 1);
+        expectCornersNear(x, y, photo.X, photo.Y, 0.01 * std::max(c.width, c.height));
+        // The chosen edges are in working pixels: a photo of 1280 is searched as it is, one of
+        // 2000 at 1280.
+        const double s =
+            std::max(c.width, c.height) > 1280 ? 1280.0 / std::max(c.width, c.height) : 1.0;
+        // Each chosen edge's seed lies on its true edge, scaled by s.
+        const cap::EdgeLine *chosen[4] = {&edges.top, &edges.right, &edges.bottom, &edges.left};
+        for (int k = 0; k < 4; ++k) {
+            const double x0 = s * photo.X[k], y0 = s * photo.Y[k];
+            const double x1 = s * photo.X[(k + 1) % 4], y1 = s * photo.Y[(k + 1) % 4];
+            const double d = std::fabs((x1 - x0) * (chosen[k]->seed.y - y0) -
+                                       (y1 - y0) * (chosen[k]->seed.x - x0)) /
+                             std::hypot(x1 - x0, y1 - y0);
+            EXPECT_LE(d, 0.01 * 1280) << "edge " << k;
+        }
+    }
+}
+
+// A made line from (x1, y1) to (x2, y2): its angle from the x axis (60 .. 120 for steep ones),
+// seed at its first end unless given.
+cap::EdgeLine madeLine(int x1, int y1, int x2, int y2, VIPoint seed = {-1, -1}) {
+    cap::EdgeLine l;
+    l.first = {x1, y1};
+    l.second = {x2, y2};
+    l.seed = seed.x < 0 ? l.first : seed;
+    double a = std::atan2(double(y2 - y1), double(x2 - x1)) * 180.0 / M_PI;
+    if (std::abs(y2 - y1) > std::abs(x2 - x1) && a < 0) a += 180.0;
+    if (std::abs(y2 - y1) <= std::abs(x2 - x1) && a > 90) a -= 180.0;
+    l.angle = a;
+    l.length = std::hypot(double(x2 - x1), double(y2 - y1));
+    return l;
+}
+
+struct MadeLists {
+    std::vector<cap::EdgeLine> horizontal, vertical;
+};
+
+int fillMadeLists(void *context, VIPoint *, int, const CPict *, cap::EdgeLine *horizontal,
+                  int *horizontalCount, cap::EdgeLine *vertical, int *verticalCount,
+                  CancelCallback) {
+    const MadeLists &made = *static_cast<const MadeLists *>(context);
+    for (const cap::EdgeLine &l : made.horizontal) horizontal[(*horizontalCount)++] = l;
+    for (const cap::EdgeLine &l : made.vertical) vertical[(*verticalCount)++] = l;
+    return 1;
+}
+
+// The edges chosen over made lists on a blank 640 x 480 photo (no points, no border lines):
+// M 640, J 32 (4J 128 on sums of end points), J2 64, pairing needs 80, a partner 128.
+TEST(SmartCorners, ChoiceOfEdgesOverMadeLists) {
+    struct Case {
+        const char *name;
+        MadeLists lists;
+        int result;
+        int top, bottom, left, right;  // the chosen edges' mean end position; -1 no card
+        VIPoint topSeed;               // {-1, -1}: not checked
+    };
+    const cap::EdgeLine top = madeLine(100, 100, 500, 100), bottom = madeLine(100, 380, 500, 380);
+    const cap::EdgeLine across = madeLine(50, 240, 600, 240);  // the longest, meets nothing
+    auto verticalPair = [](int from, int to) {
+        return std::vector<cap::EdgeLine>{madeLine(100, from, 100, to),
+                                          madeLine(500, from, 500, to)};
+    };
+    const std::vector<cap::EdgeLine> farVerticals = {madeLine(50, 20, 50, 460),
+                                                     madeLine(590, 20, 590, 460)};
+    auto plus = [](std::vector<cap::EdgeLine> a, const std::vector<cap::EdgeLine> &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<Case> cases = {
+        // Ends 31 apart meet; 32 apart do not, and the longest lines take over.
+        {"ends within J",
+         {{top, bottom, across}, verticalPair(131, 349)},
+         1,
+         100,
+         380,
+         100,
+         500,
+         {-1, -1}},
+        {"ends J apart",
+         {{top, bottom, across}, verticalPair(132, 348)},
+         1,
+         100,
+         240,
+         100,
+         500,
+         {-1, -1}},
+        // Two tops meeting at distance 0: the first entry wins.
+        {"ties to the first entry",
+         {{madeLine(100, 100, 500, 100, {300, 100}), madeLine(100, 100, 500, 100, {200, 100}),
+           bottom},
+          verticalPair(100, 380)},
+         1,
+         100,
+         380,
+         100,
+         500,
+         {300, 100}},
+        // The smallest distance gives Ha: a near top 20 below meets at 20, the top at 0.
+        {"smallest distance first",
+         {{madeLine(100, 120, 500, 120, {150, 120}), top, bottom}, verticalPair(100, 380)},
+         1,
+         100,
+         380,
+         100,
+         500,
+         {100, 100}},
+        // A second edge 64 rows away (sums 128 = 4J) is too close; 65 rows away it pairs.
+        {"Hb at 4J",
+         {{top, madeLine(100, 164, 500, 164), madeLine(50, 400, 600, 400)},
+          plus(verticalPair(100, 190), farVerticals)},
+         1,
+         100,
+         400,
+         50,
+         590,
+         {-1, -1}},
+        {"Hb beyond 4J",
+         {{top, madeLine(100, 165, 500, 165), madeLine(50, 400, 600, 400)},
+          plus(verticalPair(100, 190), farVerticals)},
+         1,
+         100,
+         165,
+         100,
+         500,
+         {-1, -1}},
+        // A double edge: the frame line 20 rows inside the top (sums 40 < J2) is no partner; the
+        // card's far edge is.
+        {"double edge",
+         {{top, madeLine(100, 120, 500, 120), madeLine(100, 380, 500, 380)},
+          verticalPair(160, 320)},
+         1,
+         100,
+         380,
+         100,
+         500,
+         {-1, -1}},
+        // A longer line far from the longest makes the old longest its partner.
+        {"longer line takes over",
+         {{top, madeLine(110, 110, 490, 110), madeLine(40, 380, 600, 380)}, verticalPair(160, 320)},
+         1,
+         100,
+         380,
+         100,
+         500,
+         {-1, -1}},
+        // The partner must be at least M / 5 = 128 long.
+        {"partner 127 long",
+         {{top, madeLine(200, 380, 327, 380)}, verticalPair(160, 320)},
+         0,
+         -1,
+         -1,
+         -1,
+         -1,
+         {-1, -1}},
+        {"partner 128 long",
+         {{top, madeLine(200, 380, 328, 380)}, verticalPair(160, 320)},
+         1,
+         100,
+         380,
+         100,
+         500,
+         {-1, -1}},
+        {"one horizontal line", {{top}, verticalPair(160, 320)}, 0, -1, -1, -1, -1, {-1, -1}},
+        {"one vertical line",
+         {{top, bottom}, {madeLine(100, 160, 100, 320)}},
+         0,
+         -1,
+         -1,
+         -1,
+         -1,
+         {-1, -1}},
+    };
+    Pict blank = vqtest::makeGray(640, 480, [](int32_t, int32_t) -> uint8_t { return 200; });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const cap::LineSearch search{fillMadeLists, const_cast<MadeLists *>(&c.lists)};
+        int32_t x[4], y[4];
+        cap::ChosenEdges edges{};
+        ASSERT_EQ(cap::searchSmartCorners(blank.get(), x, y, nullptr, &edges, &search), c.result);
+        if (c.result == 0) {
+            const int32_t X[4] = {0, 639, 639, 0}, Y[4] = {0, 0, 479, 479};
+            for (int k = 0; k < 4; ++k) EXPECT_TRUE(x[k] == X[k] && y[k] == Y[k]) << k;
+            continue;
+        }
+        EXPECT_EQ((edges.top.first.y + edges.top.second.y) / 2, c.top);
+        EXPECT_EQ((edges.bottom.first.y + edges.bottom.second.y) / 2, c.bottom);
+        EXPECT_EQ((edges.left.first.x + edges.left.second.x) / 2, c.left);
+        EXPECT_EQ((edges.right.first.x + edges.right.second.x) / 2, c.right);
+        EXPECT_NEAR(x[0], c.left, 1);
+        EXPECT_NEAR(y[0], c.top, 1);
+        EXPECT_NEAR(x[2], c.right, 1);
+        EXPECT_NEAR(y[2], c.bottom, 1);
+        if (c.topSeed.x >= 0) {
+            EXPECT_EQ(edges.top.seed.x, c.topSeed.x);
+            EXPECT_EQ(edges.top.seed.y, c.topSeed.y);
+        }
+    }
+}
+
+// Edges that cross inside the card: the corners fail the final check and come back with 0.
+TEST(SmartCorners, CornersFailingTheCheckComeBackWithNoCard) {
+    MadeLists lists{{madeLine(100, 100, 500, 246), madeLine(100, 300, 500, 154)},
+                    {madeLine(100, 60, 100, 400), madeLine(500, 60, 500, 400)}};
+    Pict blank = vqtest::makeGray(640, 480, [](int32_t, int32_t) -> uint8_t { return 200; });
+    const cap::LineSearch search{fillMadeLists, &lists};
+    int32_t x[4], y[4];
+    EXPECT_EQ(cap::searchSmartCorners(blank.get(), x, y, nullptr, nullptr, &search), 0);
+    EXPECT_EQ(x[1], 500);
+    EXPECT_NEAR(y[1], 246, 1);
+    EXPECT_EQ(x[2], 500);
+    EXPECT_NEAR(y[2], 154, 1);
+}
+
+TEST(SmartCorners, BlankPhotoAndUnsupportedDepths) {
+    for (const int32_t side : {640, 2000}) {
+        Pict blank =
+            vqtest::makeGray(side, side * 3 / 4, [](int32_t, int32_t) -> uint8_t { return 180; });
+        int32_t x[4] = {7, 7, 7, 7}, y[4] = {7, 7, 7, 7};
+        EXPECT_EQ(searchTransformCoordinatesSmart(blank.get(), x, y, nullptr, 0.0), 0);
+        const int32_t X[4] = {0, side - 1, side - 1, 0};
+        const int32_t Y[4] = {0, 0, side * 3 / 4 - 1, side * 3 / 4 - 1};
+        for (int k = 0; k < 4; ++k) EXPECT_TRUE(x[k] == X[k] && y[k] == Y[k]) << side << " " << k;
+    }
+    for (const int16_t depth : {1, 4}) {
+        Pict image = vqtest::makeImage(64, 48, depth);
+        int32_t x[4], y[4];
+        EXPECT_EQ(searchTransformCoordinatesSmart(image.get(), x, y, nullptr, 0.0), -132);
+        EXPECT_EQ(searchTransformCoordinatesSmart(image.get(), x, y, nullptr, 1.0), -132);
+    }
+}
+
+// Any mode but 0.0, not-a-number included, runs the edge-Hough search.
+TEST(SmartCorners, NonZeroModesRunTheEdgeHoughSearch) {
+    vqtest::CameraView view;
+    view.width = 640;
+    view.height = 480;
+    view.tiltX = 15;
+    const vqtest::CameraCardPhoto photo = vqtest::makeCardPhoto(view);
+    int32_t hx[4], hy[4];
+    ASSERT_EQ(cap::searchCornersByEdgeHough(photo.image.get(), hx, hy), 1);
+    for (const double mode : {1.0, -2.5, std::numeric_limits<double>::quiet_NaN()}) {
+        int32_t x[4], y[4];
+        EXPECT_EQ(searchTransformCoordinatesSmart(photo.image.get(), x, y, nullptr, mode), 1);
+        for (int k = 0; k < 4; ++k) EXPECT_TRUE(x[k] == hx[k] && y[k] == hy[k]) << mode;
+    }
+}
+
+struct CancelAt {
+    static int calls, cancelAt;
+    static int callback(int phase, int, int, int, unsigned char *) {
+        EXPECT_EQ(phase, 1);
+        return ++calls == cancelAt ? 1 : 0;
+    }
+};
+int CancelAt::calls = 0, CancelAt::cancelAt = 0;
+
+// A cancel at each callback point in turn: -141, the corners untouched.
+TEST(SmartCorners, CancelAtEveryCallbackPoint) {
+    vqtest::CameraView view;
+    view.width = 480;
+    view.height = 360;
+    const vqtest::CameraCardPhoto photo = vqtest::makeCardPhoto(view);
+    CancelAt::calls = 0;
+    CancelAt::cancelAt = -1;
+    int32_t x[4], y[4];
+    ASSERT_EQ(searchTransformCoordinatesSmart(photo.image.get(), x, y, CancelAt::callback, 0.0), 1);
+    const int points = CancelAt::calls;
+    EXPECT_GT(points, 8);
+    for (int at = 1; at <= points; ++at) {
+        CancelAt::calls = 0;
+        CancelAt::cancelAt = at;
+        int32_t cx[4] = {-9, -9, -9, -9}, cy[4] = {-9, -9, -9, -9};
+        EXPECT_EQ(
+            searchTransformCoordinatesSmart(photo.image.get(), cx, cy, CancelAt::callback, 0.0),
+            -141)
+            << at;
+        for (int k = 0; k < 4; ++k) EXPECT_TRUE(cx[k] == -9 && cy[k] == -9) << at;
+    }
+}
+
+TEST(SmartCorners, RefusedAllocations) {
+    vqtest::CameraView view;
+    view.width = 200;
+    view.height = 150;
+    view.face = vqtest::CardFace::Colour;
+    const vqtest::CameraCardPhoto photo = vqtest::makeCardPhoto(view);
+    int32_t x[4], y[4];
+    const int status = vqtest::runUntilNoRefusal(
+        60, 11,
+        [&] {
+            return int16_t(searchTransformCoordinatesSmart(photo.image.get(), x, y, nullptr, 0.0));
+        },
+        [](int16_t s, long n) { EXPECT_EQ(s, VI_ERR_MEMORY) << "refusal after " << n; });
+    EXPECT_GE(status, 0);
+}
+
+}  // namespace
