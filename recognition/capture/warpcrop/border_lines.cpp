@@ -14,8 +14,10 @@ namespace cap {
 
 namespace {
 
-// The plain mean of the pixels of columns x0, x0 + sx, ... below xEnd and rows y0, y0 + 1, ...
-// below yEnd; -1 when the band holds none.
+enum class Side { Top, Bottom, Left, Right };
+
+}  // namespace
+
 double bandMean(const CPict *e, int x0, double xEnd, int sx, int y0, double yEnd) {
     int64_t sum = 0, n = 0;
     for (int y = y0; y < yEnd; ++y) {
@@ -27,10 +29,6 @@ double bandMean(const CPict *e, int x0, double xEnd, int sx, int y0, double yEnd
     }
     return n == 0 ? -1.0 : double(sum) / double(n);
 }
-
-enum class Side { Top, Bottom, Left, Right };
-
-}  // namespace
 
 int borderThreshold(double mean, int strength) {
     const int lo = std::clamp(static_cast<int>(strength * 0.2), 0, 255);

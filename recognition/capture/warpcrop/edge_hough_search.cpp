@@ -31,20 +31,6 @@ constexpr double kDarkFrameFactor = 9.1, kPlainFactor = 3.4;
 
 enum { kTop, kBottom, kLeft, kRight };
 
-// The mean of the pixels of columns x0, x0 + sx, ... below xEnd and rows y0 ... below yEnd;
-// -1 when the band holds none.
-double bandMean(const CPict *e, int x0, double xEnd, int sx, int y0, double yEnd) {
-    int64_t sum = 0, n = 0;
-    for (int y = y0; y < yEnd; ++y) {
-        const unsigned char *row = e->data + static_cast<long>(y) * e->cje;
-        for (int x = x0; x < xEnd; x += sx) {
-            sum += row[x];
-            ++n;
-        }
-    }
-    return n == 0 ? -1.0 : double(sum) / double(n);
-}
-
 // A side's threshold: factor x mean (at most 255), held within [lo, hi]; lo for an empty band.
 int sideThreshold(double mean, double factor, int lo, int hi) {
     if (mean < 0) return lo;

@@ -168,6 +168,10 @@ int removeSmallDarkBlobs(CPict *image, int minWidth, int maxWidth, int minHeight
  */
 int isColourfulImage(const CPict *image, double *meanChroma);
 
+/* The plain mean of the pixels of columns x0, x0 + sx, ... below xEnd and rows y0, y0 + 1, ...
+ * below yEnd of an 8-bit image; -1 when the band holds none. */
+double bandMean(const CPict *e, int x0, double xEnd, int sx, int y0, double yEnd);
+
 /*
  * findBorderLines: one line per image side, fitted through the first strong gradient pixels
  * met walking inward from that side.
