@@ -31,14 +31,6 @@ const KnownFont kKnownFonts[] = {
     {"IPAPMincho", "/usr/share/fonts/opentype/ipafont-mincho/ipamp.ttf", Style::Mincho, true},
     {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", Style::Ascii, true},
     {"DejaVu Serif", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", Style::Ascii, true},
-    {"Liberation Sans", "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
-     Style::Ascii, true},
-    {"Liberation Serif", "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf",
-     Style::Ascii, true},
-    {"Nimbus Sans", "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", Style::Ascii,
-     true},
-    {"Nimbus Roman", "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf", Style::Ascii,
-     true},
 };
 
 /* A coverage canvas, one byte a pixel. */

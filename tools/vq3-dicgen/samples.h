@@ -35,10 +35,10 @@ struct FontSource {
 };
 
 /*
- * findFonts: the fonts the generator knows that are installed, in a fixed order: IPAGothic,
- * IPAPGothic, IPAMincho, IPAPMincho, DejaVu Sans and Serif, Liberation Sans and Serif, the URW
- * Nimbus Sans and Roman. Each is looked for at its Debian path or, when dir is given, by its
- * file name anywhere below dir.
+ * findFonts: the fonts the generator trains on, in a fixed order: IPAGothic, IPAPGothic,
+ * IPAMincho, IPAPMincho, DejaVu Sans and Serif (the packages scripts/install-deps installs).
+ * Each is looked for at its Debian path or, when dir is given, by its file name anywhere below
+ * dir. The list is closed, so fonts other packages bring along never change the data folder.
  */
 std::vector<FontSource> findFonts(const std::string &dir = {});
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -90,6 +91,12 @@ const Written &written() {
             fs::path(::testing::TempDir()) / ("dicgen_profile_" + std::to_string(getpid()));
         fs::remove_all(out.folder);
         fs::create_directories(out.folder / "user");
+        // Each test runs in a process of its own, so the folder goes when the process ends.
+        static const fs::path made = out.folder;
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(made, ignored);
+        });
         out.status = dicgen::writeDictionaryFiles(out.folder.string(), kProfile, "");
         std::string missing, error;
         const auto paths = dicgen::findSources("", &missing);
