@@ -45,11 +45,11 @@ using SetterMap = std::map<std::string, Setter, std::less<>>;
 // card's setter.
 template <typename Member, size_t N, typename Read>
 void addSetters(SetterMap &map, const std::pair<const char *, Member> (&table)[N], Read read) {
-    for (const auto &[key, set] : table) {
+    for (const auto &entry : table) {
+        const char *key = entry.first;
         map.emplace(key,
-                    [set, read, name = std::string(key)](CardArguments &a, const std::string &v) {
-                        (a.card.*set)(read(name, v));
-                    });
+                    [set = entry.second, read, name = std::string(key)](
+                        CardArguments &a, const std::string &v) { (a.card.*set)(read(name, v)); });
     }
 }
 
@@ -118,8 +118,9 @@ const SetterMap &setters() {
             {"backImage", &CardArguments::backImage},
             {"memoFile", &CardArguments::memo},
         };
-        for (const auto &[key, file] : files) {
-            map.emplace(key, [file](CardArguments &a, const std::string &v) { a.*file = v; });
+        for (const auto &[key, member] : files) {
+            map.emplace(key,
+                        [file = member](CardArguments &a, const std::string &v) { a.*file = v; });
         }
         return map;
     }();
