@@ -291,6 +291,9 @@ struct Mat3 {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
+// The white of the card faces.
+constexpr uint8_t kCardWhite[3] = {246, 244, 238};
+
 // The face of a text card: paper, ink of the composer's glyph rows and frame.
 Pict textFace(int32_t width, int32_t height, int16_t dpi, CameraCardPhoto &photo) {
     PageComposer composer(width, height, dpi);
@@ -316,8 +319,8 @@ Pict textFace(int32_t width, int32_t height, int16_t dpi, CameraCardPhoto &photo
     const Pict bits = composer.render();
     return colourImage(width, height, [&](int32_t x, int32_t y, int c) {
         const bool ink = (bits.row(y)[x >> 3] & (0x80 >> (x & 7))) != 0;
-        static constexpr uint8_t kPaper[3] = {246, 244, 238}, kInk[3] = {28, 30, 42};
-        return ink ? kInk[c] : kPaper[c];
+        static constexpr uint8_t kInk[3] = {28, 30, 42};
+        return ink ? kInk[c] : kCardWhite[c];
     });
 }
 
@@ -346,10 +349,13 @@ CameraCardPhoto makeCardPhoto(const CameraView &view) {
     const Pict face = view.face == CardFace::Colour
                           ? makeColorCard(photo.faceWidth, photo.faceHeight, dpi,
                                           static_cast<uint32_t>(view.seed))
-                          : textFace(photo.faceWidth, photo.faceHeight, dpi, photo);
+                      : view.face == CardFace::Text
+                          ? textFace(photo.faceWidth, photo.faceHeight, dpi, photo)
+                          : colourImage(photo.faceWidth, photo.faceHeight,
+                                        [](int32_t, int32_t, int c) { return kCardWhite[c]; });
 
     // Face pixel -> centred card plane -> rotated and moved away -> projected.
-    const double f = W, cx = W / 2, cy = H / 2;
+    const double f = W, cx = W / 2 + view.shiftX, cy = H / 2 + view.shiftY;
     const double distance = f * (photo.faceWidth - 1) / (view.cardShare * W);
     const double ax = view.tiltX * kRadiansPerDegree, ay = view.tiltY * kRadiansPerDegree,
                  az = view.turn * kRadiansPerDegree;

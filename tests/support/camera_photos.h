@@ -125,9 +125,9 @@ Pict directSmooth(const Pict &src, double sigma);
 // Same size, depth and pixels (the row padding aside).
 bool samePixels(const Pict &a, const Pict &b);
 
-// The face of a card: makeColorCard, or a white card with rows of stroke glyphs of the page
-// composer and a frame line 1 mm inside its edge.
-enum class CardFace { Colour, Text };
+// The face of a card: makeColorCard; a white card with rows of stroke glyphs of the page
+// composer and a frame line 1 mm inside its edge; or the white card with nothing printed.
+enum class CardFace { Colour, Text, Blank };
 // What the card lies on: dark (level about 40), light (about 200) or a textured table (seeded
 // grain over diagonal stripes).
 enum class Backdrop { Dark, Light, Textured };
@@ -146,6 +146,10 @@ struct CameraView {
     double noise = 0;      // Gaussian noise of this sigma on every byte, 0 none
     uint64_t seed = 1;
     PhotoForm form = PhotoForm::Colour;
+    // The principal point, and with it the card's centre, moved shiftX pixels right and shiftY
+    // down from the photo's centre, as in a photo cut off a larger one: a card filling the
+    // frame with some of its edges off the photo.
+    double shiftX = 0, shiftY = 0;
 };
 
 // The photo and what is known of it: the card's true corners (top left, top right, bottom

@@ -92,4 +92,30 @@ TEST(CameraPhotos, StrokesAreInkAtTheirShareOfThePaper) {
     EXPECT_DOUBLE_EQ(photo.meanOf(photo.image, vqtest::kPaper, {0, 0, 299, 199}), 220.0);
 }
 
+// A moved principal point moves a card seen straight on by the shift: its corners, and its
+// blank face (paper in every pixel) over the backdrop.
+TEST(CameraPhotos, ShiftedBlankCards) {
+    vqtest::CameraView view;
+    view.width = 320;
+    view.height = 240;
+    view.face = vqtest::CardFace::Blank;
+    const vqtest::CameraCardPhoto centred = vqtest::makeCardPhoto(view);
+    view.shiftX = 150;
+    view.shiftY = -70;
+    const vqtest::CameraCardPhoto shifted = vqtest::makeCardPhoto(view);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(shifted.X[k], centred.X[k] + 150, 1e-9) << k;
+        EXPECT_NEAR(shifted.Y[k], centred.Y[k] - 70, 1e-9) << k;
+    }
+    // Top left corner at about (222, -3): the card runs off the top and right sides.
+    EXPECT_LT(shifted.Y[0], 0);
+    EXPECT_GT(shifted.X[1], 319);
+    for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 230; x < 320; ++x) {
+            const unsigned char *p = shifted.image.row(y) + 3 * x;
+            ASSERT_TRUE(p[0] == 246 && p[2] == 238) << x << ", " << y;
+        }
+    EXPECT_LT(shifted.image.row(20)[3 * 100], 60);  // the dark backdrop left of the card
+}
+
 }  // namespace

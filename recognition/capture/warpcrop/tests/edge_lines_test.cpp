@@ -534,6 +534,49 @@ TEST(BorderLines, ACardFillingTheFrame) {
     }
 }
 
+// A frame of bright lines d pixels inside the sides of a 1280 x 960 gradient image: the scans
+// start 1 % in (12 columns, 9 rows), the tracing margin is 1280 / 80 = 16. Lines within it keep
+// both ends at the seed (length 0); from 16 pixels in they span the image less that margin.
+TEST(BorderLines, LinesInsideTheTracingMarginHaveNoLength) {
+    const int p = 1280 / 80;
+    for (const int d : {12, 15, 16, 40}) {
+        SCOPED_TRACE(d);
+        Pict gradient = vqtest::makeGray(
+            1280, 960,
+            [d](int32_t x, int32_t y) {
+                const bool inside = x >= d && x <= 1279 - d && y >= d && y <= 959 - d;
+                const bool frame = x == d || x == 1279 - d || y == d || y == 959 - d;
+                return uint8_t(inside && frame ? 200 : 0);
+            },
+            0);
+        std::vector<cap::EdgeLine> h(cap::kEdgeLineSlots), v(cap::kEdgeLineSlots);
+        int hc = 0, vc = 0;
+        ASSERT_EQ(cap::findBorderLines(gradient.get(), 60, h.data(), &hc, v.data(), &vc), 1);
+        ASSERT_EQ(hc, 2);
+        ASSERT_EQ(vc, 2);
+        const struct {
+            const cap::EdgeLine &line;
+            int at;  // the line's row or column
+            bool across;
+        } sides[] = {
+            {h[0], d, true}, {h[1], 959 - d, true}, {v[0], d, false}, {v[1], 1279 - d, false}};
+        for (const auto &side : sides) {
+            EXPECT_EQ(side.across ? side.line.seed.y : side.line.seed.x, side.at);
+            EXPECT_NEAR(side.line.angle, side.across ? 0.0 : 90.0, 1e-9);
+            if (d < p) {
+                EXPECT_TRUE(side.line.first.x == side.line.seed.x &&
+                            side.line.first.y == side.line.seed.y &&
+                            side.line.second.x == side.line.seed.x &&
+                            side.line.second.y == side.line.seed.y);
+                EXPECT_EQ(side.line.length, 0.0);
+            } else {
+                EXPECT_DOUBLE_EQ(side.line.length,
+                                 side.across ? (1280 - p - 1) - (p + 1) : (960 - p - 1) - (p + 1));
+            }
+        }
+    }
+}
+
 #ifdef VQ_FAULT_INJECTION
 TEST(EdgeLineFaults, EveryRefusedAllocationGivesMinusOneHundredEleven) {
     std::vector<VIPoint> points = vqtest::pointsOnLine(100, 500, 5.0, 600);

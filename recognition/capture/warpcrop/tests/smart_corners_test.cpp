@@ -1,6 +1,6 @@
 // The corner search from the card's long straight edges and its export: card photos against
-// their true corners, the choice of edges over made line lists, cancels and refused
-// allocations.
+// their true corners, cards filling the frame, the choice of edges over made line lists,
+// cancels and refused allocations.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "camera_photos.h"
+#include "capture_helpers.h"
 #include "corner_search.h"
 #include "fault_runs.h"
 #include "synthetic_images.h"
@@ -277,6 +278,151 @@ TEST(SmartCorners, CornersFailingTheCheckComeBackWithNoCard) {
     EXPECT_NEAR(y[1], 246, 1);
     EXPECT_EQ(x[2], 500);
     EXPECT_NEAR(y[2], 154, 1);
+}
+
+// A card filling the frame: 1.3 times the photo's width, seen straight on, its top left corner
+// at 6 % of the width and 8 % of the height, its right and bottom edges off the photo.
+vqtest::CameraCardPhoto cardFillingTheFrame(vqtest::CardFace face, vqtest::Backdrop backdrop,
+                                            vqtest::PhotoForm form, double blurSigma = 0,
+                                            double noise = 0) {
+    vqtest::CameraView view;
+    view.cardShare = 1.3;
+    const double width = view.cardShare * view.width, height = width * 55 / 91;
+    view.shiftX = 0.06 * view.width + width / 2 - view.width / 2;
+    view.shiftY = 0.08 * view.height + height / 2 - view.height / 2;
+    view.face = face;
+    view.backdrop = backdrop;
+    view.form = form;
+    view.blurSigma = blurSigma;
+    view.noise = noise;
+    return vqtest::makeCardPhoto(view);
+}
+
+// The border lines of a photo of at most 1280 pixels whose colours are too pale for the colour
+// gradient: found on the gradient image of its grey version, as the search finds them.
+struct BorderLines {
+    std::vector<cap::EdgeLine> horizontal, vertical;
+};
+BorderLines borderLinesOf(const Pict &photo) {
+    Pict grey, edge;
+    EXPECT_EQ(cap::makeGreyImage(photo.get(), grey.get()), VI_OK);
+    int strength = 0;
+    EXPECT_EQ(engine_common::makeSobelEdgeImage(grey.get(), edge.get(), &strength), 1);
+    BorderLines lines;
+    lines.horizontal.resize(cap::kEdgeLineSlots);
+    lines.vertical.resize(cap::kEdgeLineSlots);
+    int h = 0, v = 0;
+    cap::findBorderLines(edge.get(), strength, lines.horizontal.data(), &h, lines.vertical.data(),
+                         &v);
+    lines.horizontal.resize(h);
+    lines.vertical.resize(v);
+    return lines;
+}
+
+bool sameLine(const cap::EdgeLine &a, const cap::EdgeLine &b) {
+    return a.seed.x == b.seed.x && a.seed.y == b.seed.y && a.first.x == b.first.x &&
+           a.first.y == b.first.y && a.second.x == b.second.x && a.second.y == b.second.y &&
+           a.angle == b.angle;
+}
+
+bool isOneOf(const cap::EdgeLine &line, const std::vector<cap::EdgeLine> &lines) {
+    for (const cap::EdgeLine &l : lines)
+        if (sameLine(line, l)) return true;
+    return false;
+}
+
+// The distance of a point from the line through corners a and b.
+double fromEdge(const vqtest::CameraCardPhoto &photo, int a, int b, VIPoint p) {
+    const double dx = photo.X[b] - photo.X[a], dy = photo.Y[b] - photo.Y[a];
+    return std::fabs((p.x - photo.X[a]) * dy - (p.y - photo.Y[a]) * dx) / std::hypot(dx, dy);
+}
+
+// Only the top and left edges are in the photo: the line search finds them, they meet at one
+// corner only, so the pairing fails, and the border lines supply the bottom and right edges.
+// Those are the first strong gradients met looking in from the photo's bottom and right sides:
+// on a printed face, the print nearest those sides (the lowest glyph row's foot, the end of a
+// glyph row). The corner in the photo is found within 1 %; the others lie on the print.
+TEST(SmartCorners, CardFillingTheFrameFoundThroughTheBorderLines) {
+    using vqtest::Backdrop;
+    using vqtest::PhotoForm;
+    const struct {
+        Backdrop backdrop;
+        PhotoForm form;
+        double blurSigma, noise;
+    } cases[] = {{Backdrop::Light, PhotoForm::Colour, 0, 0},
+                 {Backdrop::Dark, PhotoForm::Grey, 0, 0},
+                 {Backdrop::Light, PhotoForm::Palette, 0, 0},
+                 {Backdrop::Dark, PhotoForm::Colour, 1, 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "backdrop " << int(c.backdrop) << " form " << int(c.form));
+        const vqtest::CameraCardPhoto photo =
+            cardFillingTheFrame(vqtest::CardFace::Text, c.backdrop, c.form, c.blurSigma, c.noise);
+        int32_t x[4], y[4];
+        cap::ChosenEdges edges;
+        ASSERT_EQ(cap::searchSmartCorners(photo.image.get(), x, y, nullptr, &edges), 1);
+        for (int k = 0; k < 4; ++k)
+            std::printf("  corner %d: (%d, %d) true (%.1f, %.1f)\n", k, x[k], y[k], photo.X[k],
+                        photo.Y[k]);
+        EXPECT_LE(std::hypot(x[0] - photo.X[0], y[0] - photo.Y[0]), 0.01 * 1280);
+        EXPECT_LE(fromEdge(photo, 0, 1, edges.top.seed), 0.01 * 1280);
+        EXPECT_LE(fromEdge(photo, 0, 3, edges.left.seed), 0.01 * 1280);
+
+        const BorderLines border = borderLinesOf(photo.image);
+        EXPECT_TRUE(isOneOf(edges.bottom, border.horizontal));
+        EXPECT_TRUE(isOneOf(edges.right, border.vertical));
+
+        // Face pixels to photo pixels: the card is seen straight on.
+        const double scale = (photo.X[1] - photo.X[0]) / (photo.faceWidth - 1);
+        auto photoX = [&](double s) { return photo.X[0] + s * scale; };
+        auto photoY = [&](double t) { return photo.Y[0] + t * scale; };
+        EXPECT_LE(std::fabs(edges.bottom.seed.y - photoY(photo.rows.back().bottom)), 3.0);
+        bool onARowEnd = false;
+        for (const vqtest::PageBox &row : photo.rows)
+            onARowEnd = onARowEnd || (std::fabs(edges.right.seed.x - photoX(row.right)) <= 3.0 &&
+                                      edges.right.seed.y >= photoY(row.top) - 3 &&
+                                      edges.right.seed.y <= photoY(row.bottom) + 3);
+        EXPECT_TRUE(onARowEnd) << edges.right.seed.x << ", " << edges.right.seed.y;
+    }
+}
+
+// With nothing printed, the bottom and right sides show no gradient beyond the visible edges.
+// On the dark backdrop the scans from those sides meet nothing; on the light one, whose grain
+// passes the low threshold of a weak card edge, they meet the grain at the first pixel of a
+// scan, 1 % in, where the visible edges and the backdrop reach those sides. A line there lies
+// inside the tracing margin (1280 / 80 pixels), so it is traced to no length and can be no
+// partner (at least 1280 / 5 long): the photo's own border never stands in for a missing edge.
+// No card, and the corners are the photo's.
+TEST(SmartCorners, BlankCardFillingTheFrameIsNoCard) {
+    for (const vqtest::Backdrop backdrop : {vqtest::Backdrop::Dark, vqtest::Backdrop::Light}) {
+        SCOPED_TRACE(testing::Message() << "backdrop " << int(backdrop));
+        const vqtest::CameraCardPhoto photo =
+            cardFillingTheFrame(vqtest::CardFace::Blank, backdrop, vqtest::PhotoForm::Colour);
+        int32_t x[4], y[4];
+        EXPECT_EQ(searchTransformCoordinatesSmart(photo.image.get(), x, y, nullptr, 0.0), 0);
+        const int32_t X[4] = {0, 1279, 1279, 0}, Y[4] = {0, 0, 959, 959};
+        for (int k = 0; k < 4; ++k) EXPECT_TRUE(x[k] == X[k] && y[k] == Y[k]) << k;
+
+        // The lines of the bottom and right sides (the others lie on the visible edges).
+        const BorderLines border = borderLinesOf(photo.image);
+        int missingSides = 0;
+        for (const cap::EdgeLine &l : border.horizontal) {
+            if (l.seed.y < 480) continue;
+            ++missingSides;
+            EXPECT_LT(959 - l.seed.y, 1280 / 80);
+            EXPECT_EQ(l.length, 0.0);
+        }
+        for (const cap::EdgeLine &l : border.vertical) {
+            if (l.seed.x < 640) continue;
+            ++missingSides;
+            EXPECT_LT(1279 - l.seed.x, 1280 / 80);
+            EXPECT_EQ(l.length, 0.0);
+        }
+        if (backdrop == vqtest::Backdrop::Dark)
+            EXPECT_EQ(missingSides, 0);
+        else
+            EXPECT_GE(missingSides, 1);
+    }
 }
 
 TEST(SmartCorners, BlankPhotoAndUnsupportedDepths) {
