@@ -224,21 +224,10 @@ int findDominantAngleByProjection(double *angle, const VIPoint *points, int coun
     if (!score.get()) return VI_ERR_MEMORY;
     int best = -1, bestIndex = 0;
     for (int a = 0; a < angles; ++a) {
-        const double radians = (start + a * step) * M_PI / 180.0;
-        const double c = std::cos(radians), s = std::sin(radians);
-        long lo = 0, hi = 0;
-        for (int i = 0; i < count; ++i) {
-            const long rho = static_cast<long>(points[i].y * s + points[i].x * c);
-            if (i == 0 || rho < lo) lo = rho;
-            if (i == 0 || rho > hi) hi = rho;
-        }
-        ScratchBlock<int32_t> bins(hi - lo + 1);
-        if (!bins.get()) return VI_ERR_MEMORY;
-        std::memset(bins.get(), 0, sizeof(int32_t) * static_cast<size_t>(hi - lo + 1));
         int32_t peak = 0;
-        for (int i = 0; i < count; ++i)
-            peak =
-                std::max(peak, ++bins[static_cast<long>(points[i].y * s + points[i].x * c) - lo]);
+        long rho = 0;
+        if (countProjectionPeak(points, count, start + a * step, &peak, &rho) != VI_OK)
+            return VI_ERR_MEMORY;
         score[a] = peak;
         if (peak >= best) {
             best = peak;

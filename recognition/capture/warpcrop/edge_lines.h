@@ -67,6 +67,14 @@ int findDominantLineByHough(double *angle, const VIPoint *points, int count, VIP
                             int width, int height, double start, double end, double step);
 
 /*
+ * countProjectionPeak: the points' projections (int)(y sin + x cos) at one angle (degrees),
+ * counted per value.
+ *   out: peak, the count of the fullest value; rho, that value (the lowest on ties)
+ *   Return: VI_OK; VI_ERR_MEMORY when the counters cannot be allocated. count >= 1.
+ */
+int countProjectionPeak(const VIPoint *points, int count, double degrees, int32_t *peak, long *rho);
+
+/*
  * findProjectionPeakPoint: the point nearest to the peak line of the best angle.
  *   out: point, the first point whose truncated distance to the peak projection is smallest
  *   Return: 1; 0 no points (point untouched); -111 out of memory

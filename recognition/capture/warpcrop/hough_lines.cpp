@@ -161,37 +161,49 @@ int findDominantLineByHough(double *angle, const VIPoint *points, int count, VIP
     return 0;
 }
 
+int countProjectionPeak(const VIPoint *points, int count, double degrees, int32_t *peak,
+                        long *rho) {
+    const double radians = degrees * M_PI / 180.0;
+    const double c = std::cos(radians), s = std::sin(radians);
+    long lo = 0, hi = 0;
+    for (int i = 0; i < count; ++i) {
+        const long r = static_cast<long>(points[i].y * s + points[i].x * c);
+        if (i == 0 || r < lo) lo = r;
+        if (i == 0 || r > hi) hi = r;
+    }
+    ScratchBlock<int32_t> bins(hi - lo + 1);
+    if (!bins.get()) return VI_ERR_MEMORY;
+    std::memset(bins.get(), 0, sizeof(int32_t) * static_cast<size_t>(hi - lo + 1));
+    for (int i = 0; i < count; ++i)
+        ++bins[static_cast<long>(points[i].y * s + points[i].x * c) - lo];
+    long best = 0;
+    for (long b = 1; b <= hi - lo; ++b)
+        if (bins[b] > bins[best]) best = b;
+    *peak = bins[best];
+    *rho = lo + best;
+    return VI_OK;
+}
+
 int findProjectionPeakPoint(VIPoint *point, const VIPoint *points, int count, double start,
                             double end, double step) {
     if (count < 1) return 0;
     const int angles = step > 0 ? static_cast<int>((end - start) / step + 0.5) + 1 : 1;
     int32_t bestPeak = -1;
-    double bestCos = 0, bestSin = 0;
+    double bestDegrees = start;
     long bestRho = 0;
     for (int a = 0; a < angles; ++a) {
-        const double radians = (start + a * step) * M_PI / 180.0;
-        const double c = std::cos(radians), s = std::sin(radians);
-        long lo = 0, hi = 0;
-        for (int i = 0; i < count; ++i) {
-            const long rho = static_cast<long>(points[i].y * s + points[i].x * c);
-            if (i == 0 || rho < lo) lo = rho;
-            if (i == 0 || rho > hi) hi = rho;
-        }
-        ScratchBlock<int32_t> bins(hi - lo + 1);
-        if (!bins.get()) return VI_ERR_MEMORY;
-        std::memset(bins.get(), 0, sizeof(int32_t) * static_cast<size_t>(hi - lo + 1));
-        for (int i = 0; i < count; ++i)
-            ++bins[static_cast<long>(points[i].y * s + points[i].x * c) - lo];
-        long peak = 0;
-        for (long b = 1; b <= hi - lo; ++b)
-            if (bins[b] > bins[peak]) peak = b;
-        if (bins[peak] >= bestPeak) {
-            bestPeak = bins[peak];
-            bestCos = c;
-            bestSin = s;
-            bestRho = lo + peak;
+        int32_t peak = 0;
+        long rho = 0;
+        if (countProjectionPeak(points, count, start + a * step, &peak, &rho) != VI_OK)
+            return VI_ERR_MEMORY;
+        if (peak >= bestPeak) {
+            bestPeak = peak;
+            bestDegrees = start + a * step;
+            bestRho = rho;
         }
     }
+    const double radians = bestDegrees * M_PI / 180.0;
+    const double bestCos = std::cos(radians), bestSin = std::sin(radians);
     long nearest = -1;
     for (int i = 0; i < count; ++i) {
         const long d =
