@@ -260,4 +260,20 @@ RECG *findCodeRunInRecgs(RECG *first, int32_t count, const uint16_t *word, int32
     return nullptr;
 }
 
+int markLogoBesideCompanyForm(FLD_ITEM *, ImageInfo *, FLD *) {
+    return 0;
+}
+
+int rerecogItemsAsUserFields(FLD_ITEM *, ImageInfo *) {
+    return 0;
+}
+
+int demoteSmallCompanyItems(FLD_ITEM *) {
+    return 0;
+}
+
+int pickNameLineItem(FLD_ITEM *, ImageInfo *, int) {
+    return 0;
+}
+
 }  // extern "C"
