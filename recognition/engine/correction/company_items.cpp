@@ -10,11 +10,13 @@
  */
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "correction.h"
 #include "enomen.h"
 #include "enomen_items.h"
 #include "enomen_kinds.h"
+#include "enomen_lists.h"
 
 namespace eng {
 namespace {
@@ -115,6 +117,272 @@ bool endsInGroup(const FLD_ITEM *i) {
 
 int32_t overlap(int32_t a0, int32_t a1, int32_t b0, int32_t b1) {
     return std::max(0, std::min(a1, b1) - std::max(a0, b0) + 1);
+}
+
+
+/* Character classes by first candidate. */
+bool isKanjiCode(uint16_t c) {
+    return (c >= 0x889F && c <= 0x9872) || (c >= 0x989F && c <= 0xEAA4);
+}
+bool isKanaCode(uint16_t c) {
+    return (c >= 0x8152 && c <= 0x815B) || (c >= 0x829F && c <= 0x82F1) ||
+           (c >= 0x8340 && c <= 0x8394);
+}
+bool isLatinCode(uint16_t c) {
+    return c >= 0x8260 && c <= 0x829A;
+}
+bool isSymbolCode(uint16_t c) {
+    return c >= 0x8140 && c <= 0x81FF;
+}
+bool isDigitCode(uint16_t c) {
+    return c >= 0x824F && c <= 0x8258;
+}
+int32_t charSize(const RECG *r) {
+    return std::max(recgWidth(r), recgHeight(r));
+}
+
+int32_t itemHeight(const FLD_ITEM *i) {
+    return i->bottom - i->top + 1;
+}
+
+void setItemKind(FLD_ITEM *item, uint8_t kind) {
+    item->kind = kind;
+    if (item->segments == nullptr) return;
+    for (ITEM_SEG *s = item->segments->next; s != item->segments; s = s->next) {
+        RECG *r = s->first;
+        for (int32_t k = 0; k < s->count; ++k, r = r->Np) setKindByte(r, kind);
+    }
+}
+
+/* ---- The name line ---- */
+
+/* Whether the first segment of an unassigned item may be the name in this language. */
+bool suitsName(const ITEM_SEG *s, int language) {
+    int32_t kanjiKana = 0, latin = 0;
+    bool readable = false;
+    const RECG *r = s->first;
+    for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
+        const uint16_t c = firstCode(r);
+        if (isKanjiCode(c) || isKanaCode(c)) ++kanjiKana;
+        if (isLatinCode(c)) ++latin;
+        readable = readable || r->dist[0] <= 1500;
+    }
+    if (!readable) return false;
+    if (language == 1) return kanjiKana > s->count - kanjiKana;
+    if (language == 2) return 10 * latin > 8 * s->count;
+    return true;
+}
+
+FLD_ITEM *findNameItem(FLD_ITEM *items, int language) {
+    FLD_ITEM *best = nullptr;
+    int64_t bestArea = -1;
+    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
+        ITEM_SEG *s = firstSeg(i);
+        if (i->kind != '7' || s == nullptr || !suitsName(s, language)) continue;
+        const int64_t area = static_cast<int64_t>(i->right - i->left + 1) * itemHeight(i);
+        if (area > bestArea) {
+            best = i;
+            bestArea = area;
+        }
+    }
+    if (best != nullptr) {
+        firstSeg(best)->fld->mode.charKind = kNameLineKindSet;
+        return best;
+    }
+    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
+        ITEM_SEG *s = firstSeg(i);
+        if (i->kind != 'G' && s != nullptr && s->fld->mode.charKind == kNameLineKindSet) return i;
+    }
+    return nullptr;
+}
+
+/* The item nearest along the name's row, as high as the name and overlapping it by 0.7 of
+ * its height. */
+FLD_ITEM *findRowPartner(FLD_ITEM *items, const FLD_ITEM *name) {
+    const int32_t h = itemHeight(name);
+    FLD_ITEM *best = nullptr;
+    int32_t bestGap = INT32_MAX;
+    for (FLD_ITEM *o = items->next; o != items; o = o->next) {
+        if (o == name || o->vertical != 0 || o->kind == 'G' || firstSeg(o) == nullptr) continue;
+        const int32_t common = std::min(o->bottom, name->bottom) - std::max(o->top, name->top) + 1;
+        const int32_t ho = itemHeight(o);
+        if (10 * common < 7 * h || 10 * ho <= 8 * h || 10 * ho >= 12 * h) continue;
+        const int32_t gap = std::max(0, std::max(o->left, name->left) -
+                                            std::min(o->right, name->right) - 1);
+        if (gap < bestGap) {
+            best = o;
+            bestGap = gap;
+        }
+    }
+    return best;
+}
+
+bool plainNameText(const FLD_ITEM *item) {
+    if (item->kind != '7') return false;
+    const ITEM_SEG *s = firstSeg(item);
+    const RECG *r = s->first;
+    for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
+        const uint16_t c = firstCode(r);
+        if (isSymbolCode(c) || isDigitCode(c) || isLatinCode(c)) return false;
+    }
+    return true;
+}
+
+void widenBox(int32_t *box, const int32_t *by) {
+    box[0] = std::min(box[0], by[0]);
+    box[1] = std::min(box[1], by[1]);
+    box[2] = std::max(box[2], by[2]);
+    box[3] = std::max(box[3], by[3]);
+}
+
+/* Appends the right-hand item's line to the left-hand item's line; the right-hand item's
+ * segments join the left-hand item. */
+void joinNameLines(FLD_ITEM *items, FLD_ITEM *left, FLD_ITEM *right) {
+    ITEM_SEG *into = firstSeg(left);
+    ITEM_SEG *from = firstSeg(right);
+    LINE_FLD *target = into->line;
+    LINE_FLD *moved = from->line;
+    FLD *targetFld = into->fld;
+    FLD *movedFld = from->fld;
+    RECG *head = target->Rrp;
+    RECG *first = moved->Rrp->Np;
+    RECG *last = moved->Rrp->Bp;
+    moved->Rrp->Np = moved->Rrp;
+    moved->Rrp->Bp = moved->Rrp;
+    first->Bp = head->Bp;
+    head->Bp->Np = first;
+    last->Np = head;
+    head->Bp = last;
+    widenBox(target->box, moved->box);
+    widenBox(targetFld->Fbox, moved->box);
+    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
+        if (i->segments == nullptr) continue;
+        for (ITEM_SEG *s = i->segments->next; s != i->segments; s = s->next) {
+            if (s->line != moved) continue;
+            s->line = target;
+            s->fld = targetFld;
+        }
+    }
+    /* The right-hand item's segments follow the left-hand item's own. */
+    ITEM_SEG *sh = right->segments;
+    if (sh->next != sh) {
+        ITEM_SEG *a = sh->next, *b = sh->prev;
+        ITEM_SEG *lh = left->segments;
+        a->prev = lh->prev;
+        lh->prev->next = a;
+        b->next = lh;
+        lh->prev = b;
+        sh->next = sh->prev = sh;
+    }
+    int32_t rect[4] = {left->left, left->top, left->right, left->bottom};
+    const int32_t by[4] = {right->left, right->top, right->right, right->bottom};
+    widenBox(rect, by);
+    left->left = rect[0];
+    left->top = rect[1];
+    left->right = rect[2];
+    left->bottom = rect[3];
+    freeSegmentList(&right->segments);
+    deleteItemNode(right);
+    /* The name line keeps its character-kind set when its field goes. */
+    if (movedFld->mode.charKind == kNameLineKindSet) targetFld->mode.charKind = kNameLineKindSet;
+    deleteLineFld(moved);
+    if (movedFld->Lp == nullptr || movedFld->Lp->Np == movedFld->Lp) {
+        deleteFld(movedFld);
+    } else {
+        bool any = false;
+        for (LINE_FLD *l = movedFld->Lp->Np; l != movedFld->Lp; l = l->Np) {
+            if (!any) {
+                for (int k = 0; k < 4; ++k) movedFld->Fbox[k] = l->box[k];
+                any = true;
+            } else {
+                widenBox(movedFld->Fbox, l->box);
+            }
+        }
+    }
+}
+
+/* ---- Small company items ---- */
+
+struct CompanyMeasure {
+    FLD_ITEM *item;
+    int32_t latin;
+    int32_t other;
+    int32_t meanSize;
+};
+
+bool isCardTextKind(uint8_t k) {
+    return (k >= '1' && k <= '4') || k == 'D' || k == 'E' || k == 'I' || (k >= 'Q' && k <= 'V');
+}
+
+/* The card's mean character size over its text items (not pictures, not symbols); false when
+ * it has none. */
+bool cardMeanSize(FLD_ITEM *items, double *mean) {
+    int64_t sum = 0, n = 0;
+    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
+        if (!isCardTextKind(i->kind) || i->segments == nullptr) continue;
+        for (ITEM_SEG *s = i->segments->next; s != i->segments; s = s->next) {
+            RECG *r = s->first;
+            for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
+                if (kindByte(r) == 'G' || isSymbolCode(firstCode(r))) continue;
+                sum += charSize(r);
+                ++n;
+            }
+        }
+    }
+    if (n == 0) return false;
+    *mean = static_cast<double>(sum) / static_cast<double>(n);
+    return true;
+}
+
+CompanyMeasure measureCompany(FLD_ITEM *item) {
+    CompanyMeasure m{item, 0, 0, 0};
+    ITEM_SEG *s = firstSeg(item);
+    if (s == nullptr) return m;
+    int64_t sum = 0;
+    RECG *r = s->first;
+    for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
+        const uint16_t c = firstCode(r);
+        if (kindByte(r) == 'G' || isSymbolCode(c) || isDigitCode(c)) continue;
+        if (isLatinCode(c)) {
+            ++m.latin;
+        } else {
+            ++m.other;
+        }
+        sum += charSize(r);
+    }
+    if (m.latin + m.other > 0) m.meanSize = static_cast<int32_t>(sum / (m.latin + m.other));
+    return m;
+}
+
+bool overlapsV(const FLD_ITEM *a, const FLD_ITEM *b) {
+    return a->top <= b->bottom && b->top <= a->bottom;
+}
+bool overlapsH(const FLD_ITEM *a, const FLD_ITEM *b) {
+    return a->left <= b->right && b->left <= a->right;
+}
+
+/* Whether a smaller company item stands beside the larger one L closely enough to stay. */
+bool besideLarger(const CompanyMeasure *all, int32_t n, const FLD_ITEM *i, const FLD_ITEM *L,
+                  int32_t m) {
+    if (i->vertical == 0) {
+        if (std::abs(i->left - L->left) > m) return overlapsV(i, L) && L->left - i->right < 2 * m;
+        return i->bottom < L->top && L->top - i->bottom < m;
+    }
+    const bool above = i->bottom < L->top && L->top - i->bottom < 2 * m;
+    if (i->top <= L->top + m && i->bottom >= L->top - m) {
+        if (L->right < i->right) return i->left - L->right < m;
+        bool overlapped = false;
+        for (int32_t k = 0; k < n && !overlapped; ++k) {
+            const FLD_ITEM *o = all[k].item;
+            if (o == i) continue;
+            double ra = 0, rb = 0;
+            int32_t gap = 0;
+            intervalOverlapRatios(i->top, i->bottom, o->top, o->bottom, &ra, &rb, &gap);
+            overlapped = ra > 0;
+        }
+        return overlapped && overlapsH(i, L) && above;
+    }
+    return overlapsH(i, L) && above;
 }
 
 }  // namespace
@@ -268,11 +536,68 @@ int rerecogItemsAsUserFields(FLD_ITEM *, ImageInfo *) {
     return 0;
 }
 
-int demoteSmallCompanyItems(FLD_ITEM *) {
+int demoteSmallCompanyItems(FLD_ITEM *items) {
+    if (items == nullptr) return 0;
+    int32_t companies = 0;
+    for (FLD_ITEM *i = items->next; i != items; i = i->next) companies += i->kind == 'C';
+    if (companies < 2) return 0;
+    double M = 0;
+    if (!cardMeanSize(items, &M)) return 0;
+    auto *measured =
+        static_cast<CompanyMeasure *>(engineCalloc(companies, sizeof(CompanyMeasure)));
+    if (measured == nullptr) return -1;
+    auto *marked = static_cast<uint8_t *>(engineCalloc(companies, 1));
+    if (marked == nullptr) {
+        engineFree(measured);
+        return -1;
+    }
+    int32_t n = 0;
+    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
+        if (i->kind != 'C') continue;
+        const CompanyMeasure m = measureCompany(i);
+        if (m.other > 0) measured[n++] = m;
+    }
+    /* Largest mean first; equal means keep their list order. */
+    std::stable_sort(measured, measured + n, [](const CompanyMeasure &a, const CompanyMeasure &b) {
+        return a.meanSize > b.meanSize;
+    });
+    int32_t c = -1;
+    for (int32_t k = 0; k + 1 < n; ++k) {
+        if (measured[k].meanSize > M) c = k;
+    }
+    if (n >= 2 && measured[0].meanSize > M) {
+        for (int32_t k = c + 1; k < n; ++k) {
+            if (!(measured[k].meanSize < M)) continue;
+            bool stays = false;
+            for (int32_t l = 0; l <= c && !stays; ++l) {
+                const FLD_ITEM *L = measured[l].item;
+                if (L->vertical != measured[k].item->vertical) continue;
+                stays = besideLarger(measured, n, measured[k].item, L, measured[l].meanSize);
+            }
+            marked[k] = !stays;
+        }
+        /* The largest item (position 0) is never demoted. */
+        for (int32_t k = 1; k < n; ++k) {
+            if (marked[k]) setItemKind(measured[k].item, '8');
+        }
+    }
+    engineFree(marked);
+    engineFree(measured);
     return 0;
 }
 
-int pickNameLineItem(FLD_ITEM *, ImageInfo *, int) {
+int pickNameLineItem(FLD_ITEM *items, ImageInfo *, int language) {
+    if (items == nullptr) return 0;
+    FLD_ITEM *name = findNameItem(items, language);
+    if (name == nullptr || name->vertical != 0) return 0;
+    FLD_ITEM *partner = findRowPartner(items, name);
+    if (partner == nullptr || !plainNameText(partner)) return 0;
+    if (firstSeg(partner)->line == firstSeg(name)->line) return 0;
+    if (partner->left < name->left) {
+        joinNameLines(items, partner, name);
+    } else {
+        joinNameLines(items, name, partner);
+    }
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "enomen_items.h"
 #include "enomen_kinds.h"
 #include "item_checks.h"
+#include "vktalloc9_faults.h"
 
 namespace {
 
@@ -158,5 +159,159 @@ TEST_F(CompanyItems, GroupDepartmentApartIsUnassigned) {
     groupItemsDEBySuffix(items.get());
     EXPECT_EQ(items.get()->prev->kind, 'E');
 }
+
+// A field of its own holding one line of touching characters, boxes fitted to them.
+std::string textField(const std::string &utf8Text, int x, int y, char kind, int size) {
+    const int right = x + static_cast<int>(utf8Text.size() / 3) * (size - 1);
+    const std::string box = std::to_string(x) + " " + std::to_string(y) + " " +
+                            std::to_string(right) + " " + std::to_string(y + size - 1);
+    return "field " + box + " dir=h\nline " + box + "\n" + run(utf8Text, x, y, kind, size);
+}
+
+int fieldCount(const FLD *list) {
+    int n = 0;
+    for (const FLD *f = list->Np; f != list; f = f->Np) ++n;
+    return n;
+}
+
+TEST_F(CompanyItems, NameSplitInTwoFieldsBecomesOneLine) {
+    // The name's halves in two fields on one row; of the two equal items the first is the name.
+    auto built = card("card 2000 1200\n" + textField("山田", 0, 100, '7', 40) +
+                      textField("太郎", 300, 100, '7', 40) + textField("営業部", 0, 300, 'E', 30));
+    ItemList items(built->fields());
+    sortItemListByLeftTop(items.get());
+    EXPECT_EQ(pickNameLineItem(items.get(), nullptr, 1), 0);
+    EXPECT_TRUE(segmentsConsistent(items.get()));
+    EXPECT_EQ(itemRows(items.get()), "7:1:山田/太郎 E:1:営業部");
+    EXPECT_EQ(correctiontest::text(built->fields()), "山田太郎|営業部");
+    ASSERT_EQ(fieldCount(built->fields()), 2);
+    FLD *name = built->fields()->Np;
+    EXPECT_EQ(name->mode.charKind, 21);
+    EXPECT_EQ(name->Fbox[2], 378);  // widened over the second half
+    EXPECT_EQ(name->Lp->Np->box[2], 378);
+    const FLD_ITEM *joined = items.get()->next;
+    EXPECT_EQ(joined->right, 378);
+    EXPECT_EQ(joined->segments->prev->line, name->Lp->Np);
+    EXPECT_EQ(joined->segments->prev->fld, name);
+    EXPECT_EQ(built->fields()->Np->Np->mode.charKind, 0);
+}
+
+TEST_F(CompanyItems, NameOnTheRightTakesTheLeftHalfsLine) {
+    // The larger half stands right: its line moves behind the left half's, and the field that
+    // receives it carries the name mark.
+    auto built = card("card 2000 1200\n" + textField("山", 0, 100, '7', 40) +
+                      textField("太郎丸", 300, 100, '7', 40));
+    ItemList items(built->fields());
+    pickNameLineItem(items.get(), nullptr, 1);
+    EXPECT_TRUE(segmentsConsistent(items.get()));
+    EXPECT_EQ(itemRows(items.get()), "7:1:山/太郎丸");
+    ASSERT_EQ(fieldCount(built->fields()), 1);
+    EXPECT_EQ(built->fields()->Np->mode.charKind, 21);
+}
+
+TEST_F(CompanyItems, NameHalvesThatDoNotJoin) {
+    struct Case {
+        const char *name;
+        std::string partner;  // the right-hand half in a field of its own
+        int language;
+        int mark;  // the first field's character-kind set afterwards
+    };
+    const std::vector<Case> cases = {
+        {"too high", textField("太郎", 300, 100, '7', 48), 1, 21},
+        {"too low", textField("太郎", 300, 100, '7', 32), 1, 21},
+        {"digit", textField("太１", 300, 100, '7', 40), 1, 21},
+        {"assigned", textField("太郎", 300, 100, 'C', 40), 1, 21},
+        {"lower row", textField("太郎", 300, 113, '7', 40), 1, 21},
+        // Latin cards take a name of Latin letters only.
+        {"Latin card", textField("太郎", 300, 100, '7', 40), 2, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card("card 2000 1200\n" + textField("山田丸", 0, 100, '7', 40) + c.partner);
+        ItemList items(built->fields());
+        const std::string before = itemRows(items.get());
+        pickNameLineItem(items.get(), nullptr, c.language);
+        EXPECT_EQ(itemRows(items.get()), before);
+        EXPECT_EQ(fieldCount(built->fields()), 2);
+        EXPECT_EQ(built->fields()->Np->mode.charKind, c.mark);
+    }
+    // Two halves of one line (different step bytes) are not joined.
+    auto same = card(kHead + line(0, 40) + run("山田", 0, 0, '7', 40) +
+                     "char 300 0 339 39 太:100 kind=7 step=2\n");
+    ItemList items(same->fields());
+    pickNameLineItem(items.get(), nullptr, 1);
+    EXPECT_EQ(itemRows(items.get()), "7:1:山田 7:2:太");
+    // Unreadable text is no name: the mark goes to the readable item.
+    auto blurred = card(kHead + "field 0 500 999 560 dir=h\n" + line(500, 60) +
+                        "char 0 500 59 559 山:1600 kind=7\nchar 59 500 118 559 田:1501 kind=7\n" +
+                        "field 0 800 999 830 dir=h\n" + line(800) + run("太郎", 0, 800, '7'));
+    ItemList blurredItems(blurred->fields());
+    pickNameLineItem(blurredItems.get(), nullptr, 1);
+    EXPECT_EQ(blurred->fields()->Np->Np->mode.charKind, 0);
+    EXPECT_EQ(blurred->fields()->Np->Np->Np->mode.charKind, 21);
+}
+
+// A company item of the given size with a department and an address of size 30 as the card's
+// text.
+std::string companies(const std::string &big, const std::string &small, int smallX, int smallY) {
+    return "card 3000 2000\nfield 0 0 2999 1999 dir=h\n" + line(100, 60) +
+           run(big, 200, 100, 'C', 60) +
+           line(smallY, 15) + run(small, smallX, smallY, 'C', 15) + line(600) +
+           run("営業部", 0, 600, 'E') + line(700) + run("東京都", 0, 700, 'Q');
+}
+
+TEST_F(CompanyItems, SmallDistantCompanyItemIsNoise) {
+    struct Case {
+        const char *name;
+        std::string description;
+        char kind;  // the small item's kind afterwards
+    };
+    const std::vector<Case> cases = {
+        {"far", companies("山田商事", "東西物産", 1500, 1200), '8'},
+        // Just left of the large item, on its row.
+        {"beside", companies("山田商事", "東西物産", 130, 120), 'C'},
+        // Just above it, on its left edge.
+        {"above", companies("山田商事", "東西物産", 210, 70), 'C'},
+        // Latin letters only: left out of the comparison.
+        {"Latin", companies("山田商事", "ＡＢＣＤ", 1500, 1200), 'C'},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(c.description);
+        ItemList items(built->fields());
+        EXPECT_EQ(demoteSmallCompanyItems(items.get()), 0);
+        const FLD_ITEM *small = items.get()->next->next;
+        EXPECT_EQ(small->kind, c.kind);
+        EXPECT_EQ(kindByte(correctiontest::recgAt(built->fields(), 4)), c.kind);
+        EXPECT_EQ(items.get()->next->kind, 'C');
+    }
+    // A mean between the card's and the large item's: kept.
+    auto mid = card("card 3000 2000\nfield 0 0 2999 1999 dir=h\n" + line(0, 60) +
+                    run("山田商事", 0, 0, 'C', 60) + line(1200, 40) +
+                    run("東西物産", 1500, 1200, 'C', 40) + line(600) + run("営業部", 0, 600, 'E'));
+    ItemList midItems(mid->fields());
+    demoteSmallCompanyItems(midItems.get());
+    EXPECT_EQ(midItems.get()->next->next->kind, 'C');
+    // Without text of the card's other kinds nothing is measured.
+    auto bare = card("card 3000 2000\nfield 0 0 2999 1999 dir=h\n" + line(0, 60) +
+                     run("山田商事", 0, 0, 'C', 60) + line(1200, 15) +
+                     run("東西物産", 1500, 1200, 'C', 15));
+    ItemList bareItems(bare->fields());
+    demoteSmallCompanyItems(bareItems.get());
+    EXPECT_EQ(bareItems.get()->next->next->kind, 'C');
+}
+
+#ifdef VQ_FAULT_INJECTION
+TEST_F(CompanyItems, RefusedWorkArraysLeaveTheItems) {
+    auto built = card(companies("山田商事", "東西物産", 1500, 1200));
+    ItemList items(built->fields());
+    for (long n : {0L, 1L}) {
+        vktalloc9FailAfter(n);
+        EXPECT_EQ(demoteSmallCompanyItems(items.get()), -1);
+        vktalloc9FailAfter(-1);
+        EXPECT_EQ(items.get()->next->next->kind, 'C');
+    }
+}
+#endif
 
 }  // namespace
