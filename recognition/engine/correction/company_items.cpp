@@ -10,6 +10,7 @@
  */
 #include <algorithm>
 #include <climits>
+#include <vector>
 #include <cstdlib>
 
 #include "correction.h"
@@ -152,6 +153,198 @@ void setItemKind(FLD_ITEM *item, uint8_t kind) {
         RECG *r = s->first;
         for (int32_t k = 0; k < s->count; ++k, r = r->Np) setKindByte(r, kind);
     }
+}
+
+
+/* ---- Company-form words ---- */
+
+struct FormWord {
+    uint16_t codes[6];
+    int32_t length;
+};
+
+/* Searched in this order. */
+const FormWord kCompanyForms[] = {
+    {{0x8ED0, 0x89EF, 0x959F, 0x8E83, 0x9640, 0x906C}, 6},  // 社会福祉法人
+    {{0x93C6, 0x97A7, 0x8D73, 0x90AD, 0x9640, 0x906C}, 6},  // 独立行政法人
+    {{0x8DE0, 0x9263, 0x9640, 0x906C}, 4},                  // 財団法人
+    {{0x88E3, 0x97C3, 0x9640, 0x906C}, 4},                  // 医療法人
+    {{0x8ED0, 0x9263, 0x9640, 0x906C}, 4},                  // 社団法人
+    {{0x8A77, 0x8D5A, 0x9640, 0x906C}, 4},                  // 学校法人
+    {{0x8F40, 0x8BB3, 0x9640, 0x906C}, 4},                  // 宗教法人
+    {{0x8AC4, 0x8DB8, 0x9640, 0x906C}, 4},                  // 監査法人
+    {{0x8A94, 0x8EAE, 0x89EF, 0x8ED0}, 4},                  // 株式会社
+    {{0x974C, 0x8CC0, 0x89EF, 0x8ED0}, 4},                  // 有限会社
+    {{0x8D87, 0x8E91, 0x89EF, 0x8ED0}, 4},                  // 合資会社
+    {{0x8D87, 0x96BC, 0x89EF, 0x8ED0}, 4},                  // 合名会社
+    {{0x8D87, 0x93AF, 0x89EF, 0x8ED0}, 4},                  // 合同会社
+    {{0x8A94, 0x8EAE, 0x98F0, 0x8ED0}, 4},                  // 株式會社
+};
+
+/* The characters of a segment in order. */
+std::vector<RECG *> segmentChars(const ITEM_SEG *s) {
+    std::vector<RECG *> out;
+    RECG *r = s->first;
+    for (int32_t k = 0; k < s->count; ++k, r = r->Np) out.push_back(r);
+    return out;
+}
+
+/* The first company-form word (table order) among chars[from, to), at its first position:
+ * true with *position and *length. */
+bool findFormWord(const std::vector<RECG *> &chars, size_t from, size_t to, size_t *position,
+                  int32_t *length) {
+    for (const FormWord &w : kCompanyForms) {
+        const size_t n = static_cast<size_t>(w.length);
+        for (size_t p = from; p + n <= to; ++p) {
+            if (spells(chars[p], w.codes, w.length)) {
+                *position = p;
+                *length = w.length;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/* ---- Logos beside a company-form word ---- */
+
+int32_t charHeight(const RECG *r) {
+    return r->box[3] - r->box[1] + 1;
+}
+
+bool boxesOverlap(const int32_t *a, const FLD_ITEM *b) {
+    return a[0] <= b->right && b->left <= a[2] && a[1] <= b->bottom && b->top <= a[3];
+}
+
+struct LogoScene {
+    std::vector<RECG *> chars;
+    size_t k = 0;  /* characters before the word */
+    size_t A = 0;  /* characters after it */
+    size_t word = 0, wordEnd = 0;
+    int32_t d = 0; /* widest character of the word */
+    double Sb = 0, Db = 0, Sa = 0, Da = 0;
+    int32_t F = 0, E = 0;
+
+    void before(uint8_t kind) {
+        for (size_t i = 0; i < k; ++i) setKindByte(chars[i], kind);
+    }
+    void after(uint8_t kind) {
+        for (size_t i = wordEnd; i < chars.size(); ++i) setKindByte(chars[i], kind);
+    }
+};
+
+/* Text after the word as the logo, or the first character when it towers over the rest. */
+void logoAfterOrFirst(LogoScene &z) {
+    if (charHeight(z.chars[0]) > 1.8 * z.Sb) {
+        setKindByte(z.chars[0], 'G');
+        return;
+    }
+    if (!(2 * z.F < z.E)) return;
+    if (z.Sb < z.E && z.Sa < z.E) {
+        if (z.Sa > 1.2 * z.Sb || 5 * z.Sa < z.E) z.after('G');
+    } else if (z.d < z.E) {
+        z.after('G');
+    }
+}
+
+void logoBeforeAndAfter(LogoScene &z) {
+    double gap = 0;
+    measureRecgRunStats(z.chars[0], z.chars[z.k - 1], &z.Sb, &gap, &z.Db);
+    measureRecgRunStats(z.chars[z.wordEnd], z.chars.back(), &z.Sa, &gap, &z.Da);
+    z.F = std::max(0, z.chars[z.word]->box[0] - z.chars[z.k - 1]->box[2]);
+    z.E = std::max(0, z.chars[z.wordEnd]->box[0] - z.chars[z.wordEnd - 1]->box[2]);
+    const double F = z.F, E = z.E;
+    if (2 * E < F) {
+        if (2 * z.d < F) z.before('G');
+        if (z.k < z.A) {
+            if (z.Sb < F && z.Sa < F) {
+                if (z.Sb > 1.2 * z.Sa) z.before('G');
+            } else if (z.d < F) {
+                z.before('G');
+            }
+        } else {
+            logoAfterOrFirst(z);
+        }
+        return;
+    }
+    if (z.A <= z.k) {
+        logoAfterOrFirst(z);
+        return;
+    }
+    const int32_t k = static_cast<int32_t>(z.k), A = static_cast<int32_t>(z.A);
+    if (E < F) {
+        if (z.Sb > 1.4 * z.Sa) {
+            if ((k == 1 && A > 3) || 2 * k < A || (z.Db > 1.5 * z.Da && z.Db > 1200)) {
+                z.before('G');
+            }
+        } else if (k == 1) {
+            setKindByte(z.chars[0], 'G');
+        }
+        return;
+    }
+    int32_t tallest = 0;
+    for (size_t i = 0; i < z.k; ++i) tallest = std::max(tallest, charHeight(z.chars[i]));
+    if (tallest > 2 * z.Sa) z.before('G');
+}
+
+/* Lines of the card starting inside the gap (right of the character before it, left of the
+ * right edge of the character after it), the item's own line excepted; a line spanning the gap
+ * sets the count to -1 and ends the count within its field. */
+int32_t linesStartingInGap(FLD *list, const LINE_FLD *own, const RECG *before, const RECG *after) {
+    int32_t count = 0;
+    if (list == nullptr) return count;
+    for (FLD *f = list->Np; f != list; f = f->Np) {
+        if (f->Lp == nullptr) continue;
+        for (LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
+            if (l == own) continue;
+            if (l->box[0] > before->box[2] && l->box[0] < after->box[2]) {
+                ++count;
+            } else if (l->box[0] < before->box[2] && l->box[2] > after->box[0]) {
+                count = -1;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+/* Text only before the word: a towering head, or a wide gap that sets it apart. */
+void logoBeforeOnly(LogoScene &z, FLD *list, const LINE_FLD *own) {
+    const int32_t k = static_cast<int32_t>(z.k);
+    double gapUnused = 0;
+    measureRecgRunStats(z.chars[1], z.chars[z.k - 1], &z.Sb, &gapUnused, &z.Db);
+    if (charHeight(z.chars[0]) > 1.5 * z.Sb) {
+        setKindByte(z.chars[0], 'G');
+        for (int32_t i = 1; i <= k - 2; ++i) {
+            RECG *r = z.chars[i];
+            if (r->box[0] > z.chars[i - 1]->box[2] + 1 && !(charHeight(r) > 1.5 * z.Sb)) break;
+            setKindByte(r, 'G');
+        }
+        return;
+    }
+    /* The gaps in front of the word, from the word backwards. */
+    int32_t largest = INT32_MIN, p = 0, q = 0;
+    for (int32_t g = 0; g < k; ++g) {
+        const RECG *right = g == 0 ? z.chars[z.word] : z.chars[k - g];
+        const int32_t gap = right->box[0] - z.chars[k - 1 - g]->box[2];
+        if (gap > largest) {
+            p = g == 0 ? 0 : largest;
+            largest = gap;
+            q = g;
+        }
+    }
+    if (p <= 0) return;
+    const double gap = largest;
+    bool logo = false;
+    if (10.0 * p < gap && gap > z.Sb / 5 && 2 * q > k) {
+        logo = true;
+    } else if (gap > 2.0 * p && gap > z.Sb / 5 && 2 * q > k) {
+        const RECG *after = q == 0 ? z.chars[z.word] : z.chars[k - q];
+        logo = linesStartingInGap(list, own, z.chars[k - 1 - q], after) > 3;
+    }
+    if (5.0 * p < gap && gap > z.Sb / 2 && k < 2 * q) logo = true;
+    if (!logo) return;
+    for (int32_t i = 0; i <= k - 1 - q; ++i) setKindByte(z.chars[i], 'G');
 }
 
 /* ---- The name line ---- */
@@ -528,7 +721,35 @@ RECG *findCodeRunInRecgs(RECG *first, int32_t count, const uint16_t *word, int32
     return nullptr;
 }
 
-int markLogoBesideCompanyForm(FLD_ITEM *, ImageInfo *, FLD *) {
+int markLogoBesideCompanyForm(FLD_ITEM *items, ImageInfo *, FLD *list) {
+    if (items == nullptr) return 0;
+    for (FLD_ITEM *m = items->next; m != items; m = m->next) {
+        if (m->kind != 'C' || m->vertical != 0) continue;
+        ITEM_SEG *s = firstSeg(m);
+        if (s == nullptr || s->first == nullptr) continue;
+        LogoScene z;
+        z.chars = segmentChars(s);
+        int32_t length = 0;
+        if (!findFormWord(z.chars, 0, z.chars.size(), &z.word, &length)) continue;
+        z.k = z.word;
+        z.wordEnd = z.word + static_cast<size_t>(length);
+        z.A = z.chars.size() - z.wordEnd;
+        for (size_t i = z.word; i < z.wordEnd; ++i) z.d = std::max(z.d, recgWidth(z.chars[i]));
+        /* Characters over a picture belong to it. */
+        for (size_t i = 0; i < z.k; ++i) {
+            for (FLD_ITEM *g = items->next; g != items; g = g->next) {
+                if (g->kind == 'G' && boxesOverlap(z.chars[i]->box, g)) {
+                    setKindByte(z.chars[i], 'G');
+                    break;
+                }
+            }
+        }
+        if (z.k > 0 && z.A > 0) {
+            logoBeforeAndAfter(z);
+        } else if (z.A == 0 && z.k > 2) {
+            logoBeforeOnly(z, list, s->line);
+        }
+    }
     return 0;
 }
 

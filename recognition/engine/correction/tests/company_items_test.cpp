@@ -314,4 +314,73 @@ TEST_F(CompanyItems, RefusedWorkArraysLeaveTheItems) {
 }
 #endif
 
+// One character of a company item: its box and first candidate.
+std::string glyph(const std::string &utf8Char, int x, int bottom, int width, int height,
+                  char kind = 'C') {
+    return "char " + std::to_string(x) + " " + std::to_string(bottom - height + 1) + " " +
+           std::to_string(x + width - 1) + " " + std::to_string(bottom) + " " + utf8Char +
+           ":100 kind=" + kind + " step=1\n";
+}
+
+// The kinds of the card's characters in text order.
+std::string kinds(const FLD *list) {
+    std::string out;
+    for (const auto &row : correctiontest::chars(list)) out += row.kind;
+    return out;
+}
+
+TEST_F(CompanyItems, LogoBesideTheCompanyForm) {
+    struct Case {
+        const char *name;
+        std::string text;  // the company line, bottom at 99
+        std::string kinds;
+    };
+    const std::string form = run("株式会社", 300, 70, 'C');  // 300 .. 416
+    const std::vector<Case> cases = {
+        // Three letters twice the word's height, 80 before it (more than twice its width).
+        {"tall letters apart",
+         glyph("Ａ", 40, 99, 60, 60) + glyph("Ｂ", 100, 99, 60, 60) + glyph("Ｃ", 160, 99, 60, 60) +
+             run("株式会社", 300, 70, 'C') + run("山田", 416, 70, 'C'),
+         "GGGCCCCCC"},
+        // 50 before it: less than twice the word's width.
+        {"tall letters near",
+         glyph("Ａ", 70, 99, 60, 60) + glyph("Ｂ", 130, 99, 60, 60) + glyph("Ｃ", 190, 99, 60, 60) +
+             run("株式会社", 300, 70, 'C') + run("山田", 416, 70, 'C'),
+         "CCCCCCCCC"},
+        // One large mark, the word nearer to the text after it than to the mark.
+        {"mark before a long name",
+         glyph("Ｘ", 220, 99, 60, 60) + form + glyph("山", 427, 99, 30, 30) +
+             run("田商事", 456, 70, 'C'),
+         "GCCCCCCCC"},
+        // Only text before the word: a towering head and the character touching it.
+        {"towering head",
+         glyph("Ｘ", 120, 99, 90, 90) + glyph("Ｙ", 209, 99, 30, 30) +
+             glyph("Ｚ", 260, 99, 30, 30) + form,
+         "GGCCCCC"},
+        // Only text before the word: a wide gap after the first character.
+        {"gap after the head",
+         glyph("Ａ", 20, 99, 30, 30) + glyph("Ｂ", 195, 99, 30, 30) + glyph("Ｃ", 230, 99, 30, 30) +
+             glyph("Ｄ", 265, 99, 30, 30) + form,
+         "GCCCCCCC"},
+        {"even gaps",
+         glyph("Ａ", 100, 99, 30, 30) + glyph("Ｂ", 150, 99, 30, 30) +
+             glyph("Ｃ", 200, 99, 30, 30) + glyph("Ｄ", 250, 99, 30, 30) + form,
+         "CCCCCCCC"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(kHead + line(0, 100) + c.text);
+        ItemList items(built->fields());
+        EXPECT_EQ(markLogoBesideCompanyForm(items.get(), nullptr, built->fields()), 0);
+        EXPECT_TRUE(segmentsConsistent(items.get()));
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+    }
+    // A character over a picture belongs to it.
+    auto pictured = card(kHead + line(0, 100) + glyph("Ａ", 200, 99, 30, 30) + form +
+                         "field 190 60 240 110 area=101\n");
+    ItemList items(pictured->fields());
+    markLogoBesideCompanyForm(items.get(), nullptr, pictured->fields());
+    EXPECT_EQ(kinds(pictured->fields()), "GCCCC");
+}
+
 }  // namespace
