@@ -26,6 +26,9 @@ const uint16_t kKabushikiGaisha[4] = {0x8A94, 0x8EAE, 0x89EF, 0x8ED0};  // 株�
 const uint16_t kYugenGaisha[4] = {0x974C, 0x8CC0, 0x89EF, 0x8ED0};      // 有限会社
 /* The fixed company name 株式会社光陽. */
 const uint16_t kFixedCompanyName[6] = {0x8A94, 0x8EAE, 0x89EF, 0x8ED0, 0x8CF5, 0x977A};
+const uint16_t kAtSign = 0x8197;  // ＠
+const uint16_t kHi = 0x93FA;      // 日
+const uint16_t kTatsu = 0x97A7;   // 立
 constexpr int32_t kNameLineKindSet = 21;
 const uint16_t kGroupSuffix[4] = {0x834F, 0x838B, 0x815B, 0x8376};  // グループ
 
@@ -87,6 +90,44 @@ void remeasure(FLD_ITEM *item, ITEM_SEG *s) {
         item->right = std::max(item->right, o->right);
         item->bottom = std::max(item->bottom, o->bottom);
     }
+}
+
+/* The characters before at (pos of them) get 'g' and leave the segment. */
+void cutHead(FLD_ITEM *item, ITEM_SEG *s, RECG *at, int32_t pos) {
+    for (RECG *g = s->first; g != at; g = g->Np) setKindByte(g, 'g');
+    s->first = at;
+    s->count -= pos;
+    remeasure(item, s);
+}
+
+/* "…＠日立" before the name's second part "光陽" with "株式会社" soon after "立" on the line:
+ * the text up to the at-sign is not part of the company. */
+void cutHeadBeforeGroupName(FLD_ITEM *item, ITEM_SEG *s) {
+    int32_t namePos = 0;
+    if (findCodeRunInRecgs(s->first, s->count, kFixedCompanyName + 4, 2, &namePos) == nullptr ||
+        namePos == 0) {
+        return;
+    }
+    int32_t atPos = 0;
+    RECG *at = findCodeRunInRecgs(s->first, namePos, &kAtSign, 1, &atPos);
+    if (at == nullptr) return;
+    RECG *sun = at->Np;
+    RECG *stand = sun->Np;
+    const RECG *head = s->line->Rrp;
+    if (sun == head || stand == head || firstCode(sun) != kHi || firstCode(stand) != kTatsu) return;
+    if (sun->box[0] - at->box[2] > s->bottom - s->top || s->count < 4) return;
+    bool formFollows = false;
+    RECG *r = stand->Np;
+    for (int32_t i = 0; i < s->count - 3 && r != head && !formFollows; ++i, r = r->Np) {
+        int32_t n = 0;
+        const RECG *q = r;
+        while (n < 4 && q != head && firstCode(q) == kKabushikiGaisha[n]) {
+            ++n;
+            q = q->Np;
+        }
+        formFollows = n == 4;
+    }
+    if (formFollows) cutHead(item, s, sun, atPos + 1);
 }
 
 bool isTitleOrDept(const FLD_ITEM *i) {
@@ -599,16 +640,16 @@ int checkCompanyFormItems(FLD_ITEM *items) {
             m->kind = '7';
             continue;
         }
-        if (s->count <= 5) continue;
         /* Text before the full company name is not part of it. */
-        RECG *at = s->first;
-        int32_t pos = 0;
-        for (; pos + 6 <= s->count && !spells(at, kFixedCompanyName, 6); ++pos) at = at->Np;
-        if (pos + 6 > s->count || pos == 0) continue;
-        for (RECG *g = s->first; g != at; g = g->Np) setKindByte(g, 'g');
-        s->first = at;
-        s->count -= pos;
-        remeasure(m, s);
+        if (s->count > 5) {
+            int32_t pos = 0;
+            RECG *at = findCodeRunInRecgs(s->first, s->count, kFixedCompanyName, 6, &pos);
+            if (at != nullptr) {
+                if (pos > 0) cutHead(m, s, at, pos);
+                continue;
+            }
+        }
+        if (s->count >= 2) cutHeadBeforeGroupName(m, s);
     }
     return 0;
 }

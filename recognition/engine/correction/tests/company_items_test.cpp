@@ -383,4 +383,36 @@ TEST_F(CompanyItems, LogoBesideTheCompanyForm) {
     EXPECT_EQ(kinds(pictured->fields()), "GCCCC");
 }
 
+TEST_F(CompanyItems, TextUpToTheAtSignBeforeTheGroupName) {
+    struct Case {
+        const char *name;
+        std::string text;
+        std::string rows;
+    };
+    const std::vector<Case> cases = {
+        {"at-sign close", run("ロ＠日立光陽株式会社", 0, 0, 'C'), "C:1:日立光陽株式会社"},
+        // The company form too far after 立: more than count - 3 characters.
+        {"form far", run("＠日立光陽", 0, 0, 'C') + run("あいうえ株式会社", 300, 0, '7'),
+         "C:1:＠日立光陽 7:1:あいうえ株式会社"},
+        // Within count - 3 characters after 立, beyond the segment on the line.
+        {"form on the line", run("ＸＹ＠日立光陽", 0, 0, 'C') + run("株式会社", 300, 0, '7'),
+         "C:1:日立光陽 7:1:株式会社"},
+        {"at-sign apart",
+         run("＠", 0, 0, 'C') + run("日立光陽株式会社", 70, 0, 'C'),
+         "C:1:＠日立光陽株式会社"},
+        {"name first", run("光陽＠日立株式会社", 0, 0, 'C'), "C:1:光陽＠日立株式会社"},
+        {"no at-sign", run("ロ日立光陽株式会社", 0, 0, 'C'), "C:1:ロ日立光陽株式会社"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(kHead + line(0) + c.text);
+        EXPECT_EQ(checked(built->fields()), c.rows);
+    }
+    auto built = card(kHead + line(0) + run("ロ＠日立光陽株式会社", 0, 0, 'C'));
+    ItemList items(built->fields());
+    checkCompanyFormItems(items.get());
+    EXPECT_EQ(kindByte(correctiontest::recgAt(built->fields(), 1)), 'g');
+    EXPECT_EQ(items.get()->next->left, 58);
+}
+
 }  // namespace
