@@ -14,10 +14,13 @@
 #include <cstdlib>
 
 #include "correction.h"
+#include "correction_services.h"
 #include "enomen.h"
 #include "enomen_items.h"
 #include "enomen_kinds.h"
+#include "enomen_layout.h"
 #include "enomen_lists.h"
+#include "field_reading.h"
 
 namespace eng {
 namespace {
@@ -535,6 +538,135 @@ void joinNameLines(FLD_ITEM *items, FLD_ITEM *left, FLD_ITEM *right) {
     }
 }
 
+/* ---- Tall text beside a company-form word read again ---- */
+
+bool isPictureMark(const RECG *r) {
+    return kindByte(r) == 'G' || kindByte(r) == 'g';
+}
+
+/* Smallest distance among each character's candidates: their mean and maximum over the run
+ * first .. last (inclusive). */
+void candDistanceStats(RECG *first, RECG *last, double *mean, int32_t *maximum) {
+    int64_t sum = 0;
+    int32_t n = 0;
+    *maximum = INT32_MIN;
+    for (RECG *r = first;; r = r->Np) {
+        int32_t best = INT16_MAX;
+        for (int16_t c = 0; c < r->candCount && c < 10; ++c) best = std::min<int32_t>(best, r->dist[c]);
+        sum += best;
+        *maximum = std::max(*maximum, best);
+        ++n;
+        if (r == last) break;
+    }
+    *mean = static_cast<double>(sum) / n;
+}
+
+/* The one line of the first field of a reading, when it holds more than one character. */
+LINE_FLD *singleReadLine(FLD *fields) {
+    if (fields == nullptr || fields->Np == fields) return nullptr;
+    FLD *f = fields->Np;
+    if (f->Lp == nullptr || f->Lp->Np == f->Lp || f->Lp->Np->Np != f->Lp) return nullptr;
+    LINE_FLD *l = f->Lp->Np;
+    if (l->Rrp == nullptr || l->Rrp->Np == l->Rrp || l->Rrp->Np->Np == l->Rrp) return nullptr;
+    return l;
+}
+
+/* Lays the box out as one field, reads it and, when the new reading is more certain than the
+ * old characters first .. last of the segment, puts it in their place. */
+void rereadCompanyText(FLD_ITEM *item, ITEM_SEG *s, RECG *first, RECG *last, const int32_t *box,
+                       int8_t step, ImageInfo *page) {
+    UserFieldReading r;
+    if (VICopyCPictToCPict(&page->pict[0], &r.info.pict[0]) != VI_OK) return;
+    fmode mode;
+    CLInitFMode(&mode);
+    mode.letterDir = 0;
+    if (setOneField(&r.cells.userFld, box[0], box[1], box[2], box[3], &mode, &r.info.pict[0]) !=
+            1 ||
+        !r.makeTextImage()) {
+        return;
+    }
+    CorrectionServices &services = correctionServices();
+    if (services.CLGetLayoutfldFromUserfld(&r.cells, &r.info, &r.text, nullptr, nullptr) != 1 ||
+        r.cells.layoutFld == nullptr || r.cells.layoutFld->Np == r.cells.layoutFld) {
+        return;
+    }
+    services.recogFldListDefault(r.cells.layoutFld, &r.info, &r.cells);
+    LINE_FLD *fresh = singleReadLine(r.cells.layoutFld);
+    if (fresh == nullptr) return;
+    RECG *newFirst = fresh->Rrp->Np;
+    RECG *newLast = fresh->Rrp->Bp;
+    double oldMean = 0, newMean = 0;
+    int32_t oldMax = 0, newMax = 0;
+    candDistanceStats(first, last, &oldMean, &oldMax);
+    candDistanceStats(newFirst, newLast, &newMean, &newMax);
+    if (!(oldMean > newMean && newMax < oldMax)) return;
+
+    int32_t oldCount = 0, newCount = 0;
+    for (RECG *o = first;; o = o->Np) {
+        ++oldCount;
+        if (o == last) break;
+    }
+    for (RECG *n = newFirst; n != fresh->Rrp; n = n->Np) {
+        ++newCount;
+        setKindByte(n, 'C');
+        setStepByte(n, step);
+        n->outCode = n->code[0];
+        n->score = n->dist[0];
+    }
+    const bool wasFirst = first == s->first;
+    const bool wasLast = last == s->last;
+    RECG *before = first->Bp;
+    RECG *after = last->Np;
+    fresh->Rrp->Np = fresh->Rrp;
+    fresh->Rrp->Bp = fresh->Rrp;
+    freeRecgRun(first, after);
+    before->Np = newFirst;
+    newFirst->Bp = before;
+    newLast->Np = after;
+    after->Bp = newLast;
+    if (wasFirst) s->first = newFirst;
+    if (wasLast) s->last = newLast;
+    s->count += newCount - oldCount;
+    remeasure(item, s);
+}
+
+/* The first company-form word of the item's first segment (picture marks at its ends left
+ * out) and the text on its longer side, read again when it is much taller than the word. */
+void rereadTallCompanyText(FLD_ITEM *item, ITEM_SEG *s, ImageInfo *page) {
+    const std::vector<RECG *> chars = segmentChars(s);
+    size_t from = 0, to = chars.size();
+    while (from < to && isPictureMark(chars[from])) ++from;
+    while (to > from && isPictureMark(chars[to - 1])) --to;
+    size_t pos = 0;
+    int32_t length = 0;
+    if (!findFormWord(chars, from, to, &pos, &length)) return;
+    const size_t end = pos + static_cast<size_t>(length);
+    const size_t i = pos - from, n = to - end;
+    int32_t wordTop = INT32_MAX, wordBottom = INT32_MIN;
+    for (size_t k = pos; k < end; ++k) {
+        wordTop = std::min(wordTop, chars[k]->box[1]);
+        wordBottom = std::max(wordBottom, chars[k]->box[3]);
+    }
+    const double f = wordBottom - wordTop + 1;
+    size_t a0 = 0, a1 = 0;
+    if (i < n) {
+        if (chars[end]->box[0] <= chars[end - 1]->box[2] + 1) return;
+        a0 = end;
+        a1 = to;
+    } else {
+        if (i == 0 || chars[pos]->box[0] <= chars[pos - 1]->box[2] + 1) return;
+        a0 = from;
+        a1 = pos;
+    }
+    int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (size_t k = a0; k < a1; ++k) widenBox(box, chars[k]->box);
+    const double v = box[3] - box[1] + 1;
+    const double segmentHeight = s->bottom - s->top + 1;
+    const bool tall = v >= 0.8 * segmentHeight ? v > 2 * f : v > 1.2 * f;
+    if (!tall) return;
+    rereadCompanyText(item, s, chars[a0], chars[a1 - 1], box, stepByte(chars[a0]), page);
+}
+
 /* ---- Small company items ---- */
 
 struct CompanyMeasure {
@@ -794,7 +926,13 @@ int markLogoBesideCompanyForm(FLD_ITEM *items, ImageInfo *, FLD *list) {
     return 0;
 }
 
-int rerecogItemsAsUserFields(FLD_ITEM *, ImageInfo *) {
+int rerecogItemsAsUserFields(FLD_ITEM *items, ImageInfo *page) {
+    if (items == nullptr || page == nullptr) return 0;
+    for (FLD_ITEM *m = items->next; m != items; m = m->next) {
+        if (m->kind != 'C' || m->vertical != 0) continue;
+        ITEM_SEG *s = firstSeg(m);
+        if (s != nullptr && s->first != nullptr) rereadTallCompanyText(m, s, page);
+    }
     return 0;
 }
 

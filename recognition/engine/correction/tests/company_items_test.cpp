@@ -1,8 +1,10 @@
 // Company and name items: lone company-form words, text before the fixed company name, small
 // isolated unassigned segments, and the run measures.
+#include <array>
 #include <string>
 #include <vector>
 
+#include "bit_images.h"
 #include "correction_kit.h"
 #include "enomen_items.h"
 #include "enomen_kinds.h"
@@ -413,6 +415,117 @@ TEST_F(CompanyItems, TextUpToTheAtSignBeforeTheGroupName) {
     checkCompanyFormItems(items.get());
     EXPECT_EQ(kindByte(correctiontest::recgAt(built->fields(), 1)), 'g');
     EXPECT_EQ(items.get()->next->left, 58);
+}
+
+// The small layout of a re-reading: what the description gives, and the field it was asked for.
+std::string readingText;
+std::array<int32_t, 4> laidOut{};
+int layouts = 0;
+int16_t layOutReading(CellStruct *cells, ImageInfo *, CPict *, RuledLinePair *, FLD *) {
+    ++layouts;
+    const FLD *user = cells->userFld->Np;
+    laidOut = {user->Fbox[0], user->Fbox[1], user->Fbox[2], user->Fbox[3]};
+    std::string error;
+    cells->layoutFld = vqtest::buildDescribedCard(readingText, &error);
+    EXPECT_EQ(error, "");
+    return cells->layoutFld != nullptr ? 1 : 0;
+}
+
+class TallCompanyText : public CompanyItems {
+protected:
+    TallCompanyText() {
+        page_.pict[0] = *pict_;
+        eng::correctionServices().CLGetLayoutfldFromUserfld = layOutReading;
+        layouts = 0;
+        laidOut = {};
+    }
+    vqtest::Pict pict_ = vqtest::makeBits(2000, 1200);
+    ImageInfo page_{};
+};
+
+// The word 30 high at 300 .. 416 (bottom 99); two tall characters read 800 after it.
+const std::string kFormLine = kHead + line(0, 100) + run("株式会社", 300, 70, 'C');
+std::string tallPair(int x, int height, int dist = 800) {
+    return "char " + std::to_string(x) + " " + std::to_string(100 - height) + " " +
+           std::to_string(x + 59) + " " + std::to_string(99) + " Ｘ:" + std::to_string(dist) +
+           " ロ:900 kind=C step=1\nchar " + std::to_string(x + 60) + " " +
+           std::to_string(100 - height) + " " + std::to_string(x + 119) + " 99 Ｘ:" +
+           std::to_string(dist) + " kind=C step=1\n";
+}
+const std::string kReadPair =
+    "card 2000 1200\nfield 440 30 679 99 dir=h\nline 440 30 679 99\n"
+    "char 440 30 559 99 光:200 尤:400 kind=7\nchar 560 30 679 99 陽:300 kind=7\n";
+
+TEST_F(TallCompanyText, TallTextAfterTheWordReadAgain) {
+    auto built = card(kFormLine + tallPair(440, 70));
+    readingText = kReadPair;
+    ItemList items(built->fields());
+    EXPECT_EQ(rerecogItemsAsUserFields(items.get(), &page_), 0);
+    EXPECT_TRUE(segmentsConsistent(items.get()));
+    EXPECT_EQ(laidOut, (std::array<int32_t, 4>{440, 30, 559, 99}));
+    EXPECT_EQ(itemRows(items.get()), "C:1:株式会社光陽");
+    const std::vector<correctiontest::CharRow> rows = correctiontest::chars(built->fields());
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[4].kind, 'C');
+    EXPECT_EQ(rows[4].step, 1);  // the step byte of the first character after the word
+    EXPECT_EQ(rows[5].box, (std::array<int32_t, 4>{560, 30, 679, 99}));
+    RECG *light = correctiontest::recgAt(built->fields(), 4);
+    EXPECT_EQ(light->outCode, 0x8CF5);  // 光
+    EXPECT_EQ(light->score, 200);
+    EXPECT_EQ(items.get()->next->right, 679);
+}
+
+TEST_F(TallCompanyText, ReadingKeptOnlyWhenMoreCertain) {
+    struct Case {
+        const char *name;
+        std::string description;
+        std::string reading;
+        int layouts;
+        std::string rows;
+    };
+    const std::string one =
+        "card 2000 1200\nfield 440 30 679 99 dir=h\nline 440 30 679 99\n"
+        "char 440 30 679 99 光:100 kind=7\n";
+    const std::string worse =
+        "card 2000 1200\nfield 440 30 679 99 dir=h\nline 440 30 679 99\n"
+        "char 440 30 559 99 光:200 kind=7\nchar 560 30 679 99 陽:900 kind=7\n";
+    const std::vector<Case> cases = {
+        {"worse maximum", kFormLine + tallPair(440, 70), worse, 1, "C:1:株式会社ＸＸ"},
+        {"one character", kFormLine + tallPair(440, 70), one, 1, "C:1:株式会社ＸＸ"},
+        // Touching the word: not read.
+        {"touching", kFormLine + tallPair(417, 70), kReadPair, 0, "C:1:株式会社ＸＸ"},
+        // The tallest text of the segment, but not twice the word's height.
+        {"not tall enough", kFormLine + tallPair(440, 59), kReadPair, 0, "C:1:株式会社ＸＸ"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        layouts = 0;
+        auto built = card(c.description);
+        readingText = c.reading;
+        ItemList items(built->fields());
+        rerecogItemsAsUserFields(items.get(), &page_);
+        EXPECT_EQ(layouts, c.layouts);
+        EXPECT_EQ(itemRows(items.get()), c.rows);
+        EXPECT_TRUE(segmentsConsistent(items.get()));
+    }
+}
+
+TEST_F(TallCompanyText, TallTextBeforeTheWordReadAgain) {
+    // Two tall characters before the word (the longer side), a picture mark ahead of them.
+    auto built = card(kHead + line(0, 100) + "char 0 30 59 99 ロ:100 kind=C step=1\n" +
+                      tallPair(100, 70) + run("株式会社", 300, 70, 'C'));
+    readingText =
+        "card 2000 1200\nfield 100 30 219 99 dir=h\nline 100 30 219 99\n"
+        "char 100 30 159 99 光:200 kind=7\nchar 160 30 219 99 陽:300 kind=7\n";
+    ItemList items(built->fields());
+    setKindByte(correctiontest::recgAt(built->fields(), 0), 'G');
+    rerecogItemsAsUserFields(items.get(), &page_);
+    EXPECT_TRUE(segmentsConsistent(items.get()));
+    EXPECT_EQ(laidOut, (std::array<int32_t, 4>{100, 30, 219, 99}));
+    EXPECT_EQ(correctiontest::text(built->fields()), "ロ光陽株式会社");
+    EXPECT_EQ(kindByte(correctiontest::recgAt(built->fields(), 0)), 'G');
+    EXPECT_EQ(kindByte(correctiontest::recgAt(built->fields(), 1)), 'C');
+    EXPECT_EQ(stepByte(correctiontest::recgAt(built->fields(), 1)), 1);
 }
 
 }  // namespace
