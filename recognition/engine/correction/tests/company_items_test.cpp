@@ -383,6 +383,42 @@ TEST_F(CompanyItems, LogoBesideTheCompanyForm) {
     ItemList items(pictured->fields());
     markLogoBesideCompanyForm(items.get(), nullptr, pictured->fields());
     EXPECT_EQ(kinds(pictured->fields()), "GCCCC");
+
+    // A gap in front of three characters wider than twice the others but not ten times: the
+    // head is a logo when more than three lines of the card start in the gap, and a line across
+    // the gap takes its field's lines out of the count.
+    const std::string head = kHead + line(0, 100) + glyph("Ａ", 33, 99, 30, 30) +
+                             glyph("Ｂ", 152, 99, 30, 30) + glyph("Ｃ", 201, 99, 30, 30) +
+                             glyph("Ｄ", 250, 99, 30, 30) + form;
+    auto linesAt = [](int count, int y) {
+        std::string out = "field 100 " + std::to_string(y) + " 400 " + std::to_string(y + 199) +
+                          " dir=h\n";
+        for (int n = 0; n < count; ++n) {
+            out += "line 100 " + std::to_string(y + 40 * n) + " 400 " +
+                   std::to_string(y + 40 * n + 29) + "\n" +
+                   "char 100 " + std::to_string(y + 40 * n) + " 129 " +
+                   std::to_string(y + 40 * n + 29) + " 山:100\n";
+        }
+        return out;
+    };
+    struct Column {
+        const char *name;
+        std::string fields;
+        char head;
+    };
+    const std::string across = "field 0 1000 400 1030 dir=h\nline 0 1000 400 1030\n"
+                               "char 0 1000 29 1030 山:100\n";
+    for (const Column &c : std::vector<Column>{{"four lines", linesAt(4, 200), 'G'},
+                                               {"three lines", linesAt(3, 200), 'C'},
+                                               {"two fields", linesAt(2, 200) + linesAt(2, 500), 'G'},
+                                               {"a line across", across + linesAt(4, 200), 'C'}}) {
+        SCOPED_TRACE(c.name);
+        auto built = card(head + c.fields);
+        ItemList columnItems(built->fields());
+        markLogoBesideCompanyForm(columnItems.get(), nullptr, built->fields());
+        EXPECT_EQ(kindByte(correctiontest::recgAt(built->fields(), 0)), c.head);
+        EXPECT_EQ(kindByte(correctiontest::recgAt(built->fields(), 1)), 'C');
+    }
 }
 
 TEST_F(CompanyItems, TextUpToTheAtSignBeforeTheGroupName) {
