@@ -2,7 +2,14 @@
  * company_items.cpp: company and name items of the field-item classification.
  *
  *   checkCompanyFormItems      a lone company-form word is no company; text before the
- *                              card owner's full company name is not part of it
+ *                              card owner's full company name, or up to the at-sign before a
+ *                              group's name, is not part of it
+ *   markLogoBesideCompanyForm  text beside a company-form word that is a logo becomes 'G'
+ *   rerecogItemsAsUserFields   text much taller than the company-form word beside it read
+ *                              again as a field of its own
+ *   demoteSmallCompanyItems    company items printed small and apart become '8'
+ *   pickNameLineItem           the name line marked with character-kind set 21, its other
+ *                              half on the row joined to it
  *   markSmallIsolatedSegments  small unassigned segments far from any assigned text become '8'
  *   groupItemsDEBySuffix       a "グループ" department standing apart from the titles and
  *                              departments is unassigned
@@ -10,8 +17,8 @@
  */
 #include <algorithm>
 #include <climits>
-#include <vector>
 #include <cstdlib>
+#include <vector>
 
 #include "correction.h"
 #include "correction_services.h"
@@ -164,7 +171,6 @@ int32_t overlap(int32_t a0, int32_t a1, int32_t b0, int32_t b1) {
     return std::max(0, std::min(a1, b1) - std::max(a0, b0) + 1);
 }
 
-
 /* Character classes by first candidate. */
 bool isKanjiCode(uint16_t c) {
     return (c >= 0x889F && c <= 0x9872) || (c >= 0x989F && c <= 0xEAA4);
@@ -198,7 +204,6 @@ void setItemKind(FLD_ITEM *item, uint8_t kind) {
         for (int32_t k = 0; k < s->count; ++k, r = r->Np) setKindByte(r, kind);
     }
 }
-
 
 /* ---- Company-form words ---- */
 
@@ -262,8 +267,8 @@ bool boxesOverlap(const int32_t *a, const FLD_ITEM *b) {
 
 struct LogoScene {
     std::vector<RECG *> chars;
-    size_t k = 0;  /* characters before the word */
-    size_t A = 0;  /* characters after it */
+    size_t k = 0; /* characters before the word */
+    size_t A = 0; /* characters after it */
     size_t word = 0, wordEnd = 0;
     int32_t d = 0; /* widest character of the word */
     double Sb = 0, Db = 0, Sa = 0, Da = 0;
@@ -444,8 +449,8 @@ FLD_ITEM *findRowPartner(FLD_ITEM *items, const FLD_ITEM *name) {
         const int32_t common = std::min(o->bottom, name->bottom) - std::max(o->top, name->top) + 1;
         const int32_t ho = itemHeight(o);
         if (10 * common < 7 * h || 10 * ho <= 8 * h || 10 * ho >= 12 * h) continue;
-        const int32_t gap = std::max(0, std::max(o->left, name->left) -
-                                            std::min(o->right, name->right) - 1);
+        const int32_t gap =
+            std::max(0, std::max(o->left, name->left) - std::min(o->right, name->right) - 1);
         if (gap < bestGap) {
             best = o;
             bestGap = gap;
@@ -552,7 +557,9 @@ void candDistanceStats(RECG *first, RECG *last, double *mean, int32_t *maximum) 
     *maximum = INT32_MIN;
     for (RECG *r = first;; r = r->Np) {
         int32_t best = INT16_MAX;
-        for (int16_t c = 0; c < r->candCount && c < 10; ++c) best = std::min<int32_t>(best, r->dist[c]);
+        for (int16_t c = 0; c < r->candCount && c < 10; ++c) {
+            best = std::min<int32_t>(best, r->dist[c]);
+        }
         sum += best;
         *maximum = std::max(*maximum, best);
         ++n;
@@ -943,8 +950,7 @@ int demoteSmallCompanyItems(FLD_ITEM *items) {
     if (companies < 2) return 0;
     double M = 0;
     if (!cardMeanSize(items, &M)) return 0;
-    auto *measured =
-        static_cast<CompanyMeasure *>(engineCalloc(companies, sizeof(CompanyMeasure)));
+    auto *measured = static_cast<CompanyMeasure *>(engineCalloc(companies, sizeof(CompanyMeasure)));
     if (measured == nullptr) return -1;
     auto *marked = static_cast<uint8_t *>(engineCalloc(companies, 1));
     if (marked == nullptr) {

@@ -36,10 +36,10 @@ const eng::ItemStepTable &engineItemSteps() {
     return steps;
 }
 
-#define LOGGED(field)                                \
-    table.field = [](auto... args) {                 \
-        itemLog().names.push_back(#field);           \
-        return engineItemSteps().field(args...);     \
+#define LOGGED(field)                            \
+    table.field = [](auto... args) {             \
+        itemLog().names.push_back(#field);       \
+        return engineItemSteps().field(args...); \
     }
 
 class ClassifyItems : public correctiontest::CorrectionTest {
@@ -107,16 +107,21 @@ protected:
 
 // The 32 passes in order, numbered as the log expects them.
 const std::vector<std::string> kAllSteps = {
-    "upcaseRecgKindCodes",       "buildItemList",           "sortItemListByLeftTop",
-    "mergePhoneLabelItems",      "settleMailUrlItems",      "fixMailLetterA",
-    "fixMailCaseByBaseline",     "rerecogMailUrlChars",     "fixUrlSlashesAndWww",
-    "splitDotBeforeJp",          "completePostalCodeItems", "checkCompanyFormItems",
-    "markLogoBesideCompanyForm", "splitStackedCompanyForms", "splitWideVerticalPairs",
-    "rerecogItemsAsUserFields",  "demoteSmallCompanyItems", "splitTouchingCompanyChars",
-    "pickNameLineItem",          "groupItemsDEBySuffix",    "markSmallIsolatedSegments",
-    "fixLetterWordsInDeptTitle", "fixKatakanaLookalikes",   "fixSmallKeInAddress",
-    "fixKuchiRoInAddress",       "regroupSpacedItemsH",     "regroupSpacedItemsV",
-    "freeItemList",              "completeUrlFromDomain",   "numberAddressBlocks",
+    "upcaseRecgKindCodes",       "buildItemList",
+    "sortItemListByLeftTop",     "mergePhoneLabelItems",
+    "settleMailUrlItems",        "fixMailLetterA",
+    "fixMailCaseByBaseline",     "rerecogMailUrlChars",
+    "fixUrlSlashesAndWww",       "splitDotBeforeJp",
+    "completePostalCodeItems",   "checkCompanyFormItems",
+    "markLogoBesideCompanyForm", "splitStackedCompanyForms",
+    "splitWideVerticalPairs",    "rerecogItemsAsUserFields",
+    "demoteSmallCompanyItems",   "splitTouchingCompanyChars",
+    "pickNameLineItem",          "groupItemsDEBySuffix",
+    "markSmallIsolatedSegments", "fixLetterWordsInDeptTitle",
+    "fixKatakanaLookalikes",     "fixSmallKeInAddress",
+    "fixKuchiRoInAddress",       "regroupSpacedItemsH",
+    "regroupSpacedItemsV",       "freeItemList",
+    "completeUrlFromDomain",     "numberAddressBlocks",
     "applyRecgReplacementCodes", "PostCorrect"};
 
 std::vector<std::string> stepsWithout(const std::vector<int> &left) {
@@ -204,8 +209,8 @@ TEST_F(ClassifyItems, NullOrEmptyListIsRefusedUntouched) {
 }
 
 TEST_F(ClassifyItems, PictureFieldsGiveOnlyPictureItems) {
-    auto built = card(
-        "card 2000 1200\nfield 0 0 399 299 area=101\nfield 500 0 899 299 area=101 dir=v\n");
+    auto built =
+        card("card 2000 1200\nfield 0 0 399 299 area=101\nfield 500 0 899 299 area=101 dir=v\n");
     EXPECT_EQ(classifyFieldItems(built->fields(), &page_, 1), 0);
     EXPECT_EQ(itemLog().itemsAtCompanies, "G:0: G:0:");
     EXPECT_EQ(itemLog().names, kAllSteps);

@@ -257,9 +257,8 @@ TEST_F(CompanyItems, NameHalvesThatDoNotJoin) {
 // text.
 std::string companies(const std::string &big, const std::string &small, int smallX, int smallY) {
     return "card 3000 2000\nfield 0 0 2999 1999 dir=h\n" + line(100, 60) +
-           run(big, 200, 100, 'C', 60) +
-           line(smallY, 15) + run(small, smallX, smallY, 'C', 15) + line(600) +
-           run("営業部", 0, 600, 'E') + line(700) + run("東京都", 0, 700, 'Q');
+           run(big, 200, 100, 'C', 60) + line(smallY, 15) + run(small, smallX, smallY, 'C', 15) +
+           line(600) + run("営業部", 0, 600, 'E') + line(700) + run("東京都", 0, 700, 'Q');
 }
 
 TEST_F(CompanyItems, SmallDistantCompanyItemIsNoise) {
@@ -391,13 +390,13 @@ TEST_F(CompanyItems, LogoBesideTheCompanyForm) {
                              glyph("Ｂ", 152, 99, 30, 30) + glyph("Ｃ", 201, 99, 30, 30) +
                              glyph("Ｄ", 250, 99, 30, 30) + form;
     auto linesAt = [](int count, int y) {
-        std::string out = "field 100 " + std::to_string(y) + " 400 " + std::to_string(y + 199) +
-                          " dir=h\n";
+        std::string out =
+            "field 100 " + std::to_string(y) + " 400 " + std::to_string(y + 199) + " dir=h\n";
         for (int n = 0; n < count; ++n) {
             out += "line 100 " + std::to_string(y + 40 * n) + " 400 " +
-                   std::to_string(y + 40 * n + 29) + "\n" +
-                   "char 100 " + std::to_string(y + 40 * n) + " 129 " +
-                   std::to_string(y + 40 * n + 29) + " 山:100\n";
+                   std::to_string(y + 40 * n + 29) + "\n" + "char 100 " +
+                   std::to_string(y + 40 * n) + " 129 " + std::to_string(y + 40 * n + 29) +
+                   " 山:100\n";
         }
         return out;
     };
@@ -406,12 +405,14 @@ TEST_F(CompanyItems, LogoBesideTheCompanyForm) {
         std::string fields;
         char head;
     };
-    const std::string across = "field 0 1000 400 1030 dir=h\nline 0 1000 400 1030\n"
-                               "char 0 1000 29 1030 山:100\n";
-    for (const Column &c : std::vector<Column>{{"four lines", linesAt(4, 200), 'G'},
-                                               {"three lines", linesAt(3, 200), 'C'},
-                                               {"two fields", linesAt(2, 200) + linesAt(2, 500), 'G'},
-                                               {"a line across", across + linesAt(4, 200), 'C'}}) {
+    const std::string across =
+        "field 0 1000 400 1030 dir=h\nline 0 1000 400 1030\n"
+        "char 0 1000 29 1030 山:100\n";
+    for (const Column &c :
+         std::vector<Column>{{"four lines", linesAt(4, 200), 'G'},
+                             {"three lines", linesAt(3, 200), 'C'},
+                             {"two fields", linesAt(2, 200) + linesAt(2, 500), 'G'},
+                             {"a line across", across + linesAt(4, 200), 'C'}}) {
         SCOPED_TRACE(c.name);
         auto built = card(head + c.fields);
         ItemList columnItems(built->fields());
@@ -435,8 +436,7 @@ TEST_F(CompanyItems, TextUpToTheAtSignBeforeTheGroupName) {
         // Within count - 3 characters after 立, beyond the segment on the line.
         {"form on the line", run("ＸＹ＠日立光陽", 0, 0, 'C') + run("株式会社", 300, 0, '7'),
          "C:1:日立光陽 7:1:株式会社"},
-        {"at-sign apart",
-         run("＠", 0, 0, 'C') + run("日立光陽株式会社", 70, 0, 'C'),
+        {"at-sign apart", run("＠", 0, 0, 'C') + run("日立光陽株式会社", 70, 0, 'C'),
          "C:1:＠日立光陽株式会社"},
         {"name first", run("光陽＠日立株式会社", 0, 0, 'C'), "C:1:光陽＠日立株式会社"},
         {"no at-sign", run("ロ日立光陽株式会社", 0, 0, 'C'), "C:1:ロ日立光陽株式会社"},
@@ -485,8 +485,8 @@ std::string tallPair(int x, int height, int dist = 800) {
     return "char " + std::to_string(x) + " " + std::to_string(100 - height) + " " +
            std::to_string(x + 59) + " " + std::to_string(99) + " Ｘ:" + std::to_string(dist) +
            " ロ:900 kind=C step=1\nchar " + std::to_string(x + 60) + " " +
-           std::to_string(100 - height) + " " + std::to_string(x + 119) + " 99 Ｘ:" +
-           std::to_string(dist) + " kind=C step=1\n";
+           std::to_string(100 - height) + " " + std::to_string(x + 119) +
+           " 99 Ｘ:" + std::to_string(dist) + " kind=C step=1\n";
 }
 const std::string kReadPair =
     "card 2000 1200\nfield 440 30 679 99 dir=h\nline 440 30 679 99\n"
