@@ -19,6 +19,7 @@
 #include "enomen_layout.h"
 #include "enomen_lists.h"
 #include "enomen_lines_correct.h"
+#include "field_reading.h"
 #include "line_steps.h"
 #include "vktimgio.h"
 
@@ -90,39 +91,11 @@ void mergeMailUrlLabels(FLD_ITEM *items, bool *mailLabel, bool *urlLabel) {
     }
 }
 
-/* The page, or a segment cut out of it and turned, laid out as one mail-text field. */
-struct SegmentReading {
-    ImageInfo info;
-    CPict text;
-    CellStruct cells;
+/* The page, or a segment cut out of it and turned, laid out as one mail-text field, with the
+ * items of what it read. */
+struct SegmentReading : UserFieldReading {
     FLD_ITEM *items = nullptr;
-
-    SegmentReading() {
-        std::memset(static_cast<void *>(&info), 0, sizeof info);
-        for (CPict &p : info.pict) InitCPictInfo(&p);
-        InitCPictInfo(&text);
-        InitCellStruct(&cells);
-    }
-    ~SegmentReading() {
-        freeItemList(&items);
-        ClearCellStruct(&cells);
-        ClearCPictInfo(&text);
-        ClearCPictInfo(&info.pict[0]);
-    }
-    SegmentReading(const SegmentReading &) = delete;
-    SegmentReading &operator=(const SegmentReading &) = delete;
-
-    /* The blank text image of the page's geometry: true on success. */
-    bool makeTextImage() {
-        const CPict &page = info.pict[0];
-        text.width = page.width;
-        text.height = page.height;
-        text.depth = 1;
-        text.xres = page.xres;
-        text.yres = page.yres;
-        text.res = page.res;
-        return CreateNewImageToCPictInfo(&text) == VI_OK;
-    }
+    ~SegmentReading() { freeItemList(&items); }
 };
 
 enum class Outcome { Taken, Skipped, Stop };

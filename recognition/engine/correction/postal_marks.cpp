@@ -22,6 +22,7 @@
 #include "enomen_items.h"
 #include "enomen_layout.h"
 #include "enomen_post_steps.h"
+#include "field_reading.h"
 #include "postal_marks.h"
 #include "vktimgio.h"
 
@@ -92,35 +93,10 @@ void linkRecgAfter(RECG *prev, RECG *r) {
 
 // The temporary card of a re-reading: the copied image, the blank text image the layout fills,
 // and the layout's cells. All freed with it.
-struct RegionCard {
-    ImageInfo info;
-    CPict text;
-    CellStruct cells;
-
-    RegionCard() {
-        std::memset(static_cast<void *>(&info), 0, sizeof info);
-        for (CPict &p : info.pict) InitCPictInfo(&p);
-        InitCPictInfo(&text);
-        InitCellStruct(&cells);
-    }
-    ~RegionCard() {
-        ClearCellStruct(&cells);
-        ClearCPictInfo(&text);
-        ClearCPictInfo(&info.pict[0]);
-    }
-    RegionCard(const RegionCard &) = delete;
-    RegionCard &operator=(const RegionCard &) = delete;
-
+struct RegionCard : eng::UserFieldReading {
     // The page copied and a blank 1-bit image of its geometry: true on success.
     bool copyPage(const CPict *page) {
-        if (VICopyCPictToCPict(page, &info.pict[0]) != 1) return false;
-        text.width = page->width;
-        text.height = page->height;
-        text.depth = 1;
-        text.xres = page->xres;
-        text.yres = page->yres;
-        text.res = page->res;
-        return CreateNewImageToCPictInfo(&text) == 1;
+        return VICopyCPictToCPict(page, &info.pict[0]) == 1 && makeTextImage();
     }
 };
 

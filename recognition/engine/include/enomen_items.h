@@ -13,8 +13,12 @@
  *                 rerecogRecgRotated270
  *   Mail chars    fixMailLetterA, fixMailCaseByBaseline, fixUrlSlashesAndWww,
  *                 rerecogMailUrlChars, splitDotBeforeJp
- *   Companies     checkCompanyFormItems, markSmallIsolatedSegments, groupItemsDEBySuffix,
- *                 measureRecgRunStats, findCodeRunInRecgs
+ *   Companies     checkCompanyFormItems, markLogoBesideCompanyForm, rerecogItemsAsUserFields,
+ *                 demoteSmallCompanyItems, pickNameLineItem, markSmallIsolatedSegments,
+ *                 groupItemsDEBySuffix, measureRecgRunStats, findCodeRunInRecgs
+ *   Look-alikes   completePostalCodeItems, fixLetterWordsInDeptTitle, fixKatakanaLookalikes,
+ *                 fixSmallKeInAddress, fixKuchiRoInAddress
+ *   Splitting     splitStackedCompanyForms, splitWideVerticalPairs, splitTouchingCompanyChars
  *   Regrouping    regroupSpacedItemsH, regroupSpacedItemsV, intervalOverlapRatios, unionRect,
  *                 isCharInBand
  *
@@ -166,6 +170,20 @@ int splitDotBeforeJp(FLD_ITEM *items, CPict *page);
  * characters before the fixed company name "株式会社光陽" in a company item become 'g' and
  * leave it: 0. */
 int checkCompanyFormItems(FLD_ITEM *items);
+/* Text beside a company-form word in a company item that is a logo (much larger, set apart, or
+ * over a picture) becomes 'G'; the lines of list are counted for a gap that a column of text
+ * crosses: 0. */
+int markLogoBesideCompanyForm(FLD_ITEM *items, ImageInfo *page, FLD *list);
+/* Text much taller than the company-form word beside it is laid out as one field and read
+ * again; the new characters replace the old ones when they read with smaller distances: 0. */
+int rerecogItemsAsUserFields(FLD_ITEM *items, ImageInfo *page);
+/* With at least two company items, those printed smaller than the card's other text and not
+ * beside a larger company item become '8' (all but the largest of them): 0, or -1 when the work
+ * arrays cannot be had. */
+int demoteSmallCompanyItems(FLD_ITEM *items);
+/* The largest unassigned item that suits the language is the name line (its field gets
+ * character-kind set 21); the other half of the name beside it on the row joins its line: 0. */
+int pickNameLineItem(FLD_ITEM *items, ImageInfo *page, int language);
 /* With more than three assigned segments, unassigned segments lower than 0.7 of the lowest
  * assigned one and with no assigned text near become '8' (outside the name line): 0. */
 int markSmallIsolatedSegments(FLD_ITEM *items);
@@ -180,6 +198,20 @@ int measureRecgRunStats(RECG *first, RECG *last, double *size, double *gap, doub
  * its place), or null. */
 RECG *findCodeRunInRecgs(RECG *first, int32_t count, const uint16_t *word, int32_t length,
                          int32_t *position);
+
+/* ---- Look-alike characters by context ---- */
+
+int completePostalCodeItems(FLD_ITEM *items, ImageInfo *page);
+int fixLetterWordsInDeptTitle(FLD_ITEM *items);
+int fixKatakanaLookalikes(FLD_ITEM *items, ImageInfo *page, int kind);
+int fixSmallKeInAddress(FLD_ITEM *items);
+int fixKuchiRoInAddress(FLD_ITEM *items);
+
+/* ---- Splitting touching and doubled characters ---- */
+
+int splitStackedCompanyForms(FLD_ITEM *items, ImageInfo *page);
+int splitWideVerticalPairs(FLD_ITEM *items, ImageInfo *page);
+int splitTouchingCompanyChars(FLD_ITEM *items, ImageInfo *page);
 
 /* ---- Regrouping of broken unassigned text ---- */
 

@@ -169,8 +169,10 @@ TEST_F(GoldenCards, LatinCard) {
         // scripted recogniser keeps the line, and the size limit of a run without a written
         // title character (half the line height x 7 / 5) ends it at its first letter.
         {"Manager", "7777777", "0000000"},
-        {"TEL03-1234-5678", "111UUUUUUUUUUUU", "111111111111111"},
-        {"FAX03-1234-5679", "222VVVVVVVVVVVV", "111111111111111"},
+        // The classification numbers the blocks again at its end: with no address on the card
+        // (fewer addresses than telephone groups) the numbers take the address count, 0.
+        {"TEL03-1234-5678", "111UUUUUUUUUUUU", "000000000000000"},
+        {"FAX03-1234-5679", "222VVVVVVVVVVVV", "000000000000000"},
         {"URL:www.acme.com", "5555ZZZZZZZZZZZZ", "1111111111111111"},
     };
     EXPECT_EQ(rowsOf(described->fields()), expected);

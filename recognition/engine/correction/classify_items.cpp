@@ -1,0 +1,157 @@
+/*
+ * classify_items.cpp: the two entry points of the field-item classification.
+ *
+ *   classifyFieldItems        the item list built from the fields, every rule pass over it, then
+ *                             the write-back over the fields
+ *   classifyFieldItemsBasic   the short form run after the fields were read again
+ *   Step record               eng::itemStepTable, eng::resetItemStepTable
+ *
+ * The item list is a view of the FLD list that lives from its construction to its release; the
+ * rules change the fields through it. The entry points go on past any rule's status (a rule out
+ * of memory leaves the lists as they are), and the write-back steps work on the fields alone.
+ */
+#include "correction.h"
+#include "engine_state.h"
+#include "enomen_correct.h"
+#include "enomen_items.h"
+#include "enomen_phone_postal.h"
+#include "enomen_post_steps.h"
+#include "item_step_table.h"
+
+namespace eng {
+namespace {
+
+constexpr int16_t kLatinCard = 2;
+constexpr int kCompanyKind = 'C';
+
+const ItemStepTable kEngineItemSteps = {
+    .upcaseRecgKindCodes = ::upcaseRecgKindCodes,
+    .buildItemList = ::buildItemList,
+    .sortItemListByLeftTop = ::sortItemListByLeftTop,
+    .mergePhoneLabelItems = ::mergePhoneLabelItems,
+    .settleMailUrlItems = ::settleMailUrlItems,
+    .fixMailLetterA = ::fixMailLetterA,
+    .fixMailCaseByBaseline = ::fixMailCaseByBaseline,
+    .rerecogMailUrlChars = ::rerecogMailUrlChars,
+    .fixUrlSlashesAndWww = ::fixUrlSlashesAndWww,
+    .splitDotBeforeJp = ::splitDotBeforeJp,
+    .completePostalCodeItems = ::completePostalCodeItems,
+    .checkCompanyFormItems = ::checkCompanyFormItems,
+    .markLogoBesideCompanyForm = ::markLogoBesideCompanyForm,
+    .splitStackedCompanyForms = ::splitStackedCompanyForms,
+    .splitWideVerticalPairs = ::splitWideVerticalPairs,
+    .rerecogItemsAsUserFields = ::rerecogItemsAsUserFields,
+    .demoteSmallCompanyItems = ::demoteSmallCompanyItems,
+    .splitTouchingCompanyChars = ::splitTouchingCompanyChars,
+    .pickNameLineItem = ::pickNameLineItem,
+    .groupItemsDEBySuffix = ::groupItemsDEBySuffix,
+    .markSmallIsolatedSegments = ::markSmallIsolatedSegments,
+    .fixLetterWordsInDeptTitle = ::fixLetterWordsInDeptTitle,
+    .fixKatakanaLookalikes = ::fixKatakanaLookalikes,
+    .fixSmallKeInAddress = ::fixSmallKeInAddress,
+    .fixKuchiRoInAddress = ::fixKuchiRoInAddress,
+    .regroupSpacedItemsH = ::regroupSpacedItemsH,
+    .regroupSpacedItemsV = ::regroupSpacedItemsV,
+    .freeItemList = ::freeItemList,
+    .completeUrlFromDomain = ::completeUrlFromDomain,
+    .numberAddressBlocks = ::numberAddressBlocks,
+    .applyRecgReplacementCodes = ::applyRecgReplacementCodes,
+    .PostCorrect = ::PostCorrect,
+};
+
+ItemStepTable steps = kEngineItemSteps;
+
+/* A list that can be classified: not null and holding a field; the page is read by the
+ * rules. */
+bool classifiable(const FLD *list, const ImageInfo *image) {
+    return list != nullptr && list->Np != list && list->Np != nullptr && image != nullptr;
+}
+
+/* The write-back over the fields once the item list is freed. */
+void writeBack(FLD *list, ImageInfo *image, int16_t language, bool withUrl) {
+    if (withUrl) steps.completeUrlFromDomain(list, image);
+    steps.numberAddressBlocks(list, language);
+    steps.applyRecgReplacementCodes(list);
+    steps.PostCorrect(list, language);
+}
+
+}  // namespace
+
+ItemStepTable &itemStepTable() {
+    return steps;
+}
+
+void resetItemStepTable() {
+    steps = kEngineItemSteps;
+}
+
+}  // namespace eng
+
+using eng::steps;
+
+extern "C" {
+
+int classifyFieldItems(FLD *list, ImageInfo *image, int16_t language) {
+    if (!eng::classifiable(list, image)) return -1;
+    const bool latin = language == eng::kLatinCard;
+    const bool romanAddress = japaneseAddressFlag != 0;
+    CPict *page = &image->pict[0];
+    FLD_ITEM *items = nullptr;
+
+    steps.upcaseRecgKindCodes(list);
+    steps.buildItemList(list, &items);
+    if (items != nullptr) {
+        steps.sortItemListByLeftTop(items);
+        steps.mergePhoneLabelItems(items, list);
+        steps.settleMailUrlItems(items, image, list);
+        if (!latin) steps.fixMailLetterA(items, page);
+        if (!romanAddress) {
+            steps.fixMailCaseByBaseline(items, page);
+            steps.rerecogMailUrlChars(items, page);
+        }
+        steps.fixUrlSlashesAndWww(items, page);
+        steps.splitDotBeforeJp(items, page);
+        steps.completePostalCodeItems(items, image);
+        steps.checkCompanyFormItems(items);
+        steps.markLogoBesideCompanyForm(items, image, list);
+        if (!latin) {
+            steps.splitStackedCompanyForms(items, image);
+            steps.splitWideVerticalPairs(items, image);
+            steps.rerecogItemsAsUserFields(items, image);
+            steps.demoteSmallCompanyItems(items);
+        }
+        if (!romanAddress) steps.splitTouchingCompanyChars(items, image);
+        steps.pickNameLineItem(items, image, language);
+        steps.groupItemsDEBySuffix(items);
+        steps.markSmallIsolatedSegments(items);
+        steps.fixLetterWordsInDeptTitle(items);
+        if (!romanAddress) steps.fixKatakanaLookalikes(items, image, eng::kCompanyKind);
+        if (!latin) {
+            steps.fixSmallKeInAddress(items);
+            steps.fixKuchiRoInAddress(items);
+            steps.regroupSpacedItemsH(items, image);
+            steps.regroupSpacedItemsV(items, image);
+        }
+    }
+    steps.freeItemList(&items);
+    eng::writeBack(list, image, language, true);
+    return 0;
+}
+
+int classifyFieldItemsBasic(FLD *list, ImageInfo *image, int16_t language) {
+    if (!eng::classifiable(list, image)) return -1;
+    FLD_ITEM *items = nullptr;
+
+    steps.upcaseRecgKindCodes(list);
+    steps.buildItemList(list, &items);
+    if (items != nullptr) {
+        steps.sortItemListByLeftTop(items);
+        steps.checkCompanyFormItems(items);
+        if (japaneseAddressFlag == 0) steps.fixKatakanaLookalikes(items, image, eng::kCompanyKind);
+    }
+    steps.freeItemList(&items);
+    eng::writeBack(list, image, language, false);
+    return 0;
+}
+
+}  // extern "C"
