@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "card_items.h"
 #include "described_cards.h"
 #include "dictionary_fixtures.h"
 #include "enomen_kinds.h"
@@ -67,6 +68,11 @@ std::string verticalField(int x, int fieldClass = 0) {
 }
 
 const std::string kCard = "card 2000 1200\n";
+
+// A line the classification reads as a company without a legal form.
+std::string company() {
+    return field(300) + row(100, 300, "株式会社Ｘ", '7');
+}
 
 // The RECG kind codes line by line, lines joined by '|'.
 std::string kinds(FLD *head) {
@@ -140,7 +146,7 @@ struct CardCase {
 
 TEST_F(SelectPipeline, DescribedCards) {
     const std::string longRun = "ぬぬぬぬぬぬぬぬ";
-    const std::string company = field(300) + row(100, 300, "株式会社Ｘ", '7');
+    const std::string companyLine = company();
     // The name line is vertical: the gap split of the name passes takes horizontal names only.
     const std::string nameLine = kCard + verticalField(1000, 21);
     const std::string vertical = "field 100 100 200 900 dir=v\nline 100 100 200 900\n";
@@ -154,11 +160,11 @@ TEST_F(SelectPipeline, DescribedCards) {
         {"a run of eight on the name line is the company",
          nameLine + column(1000, 100, longRun, '7'), 1, "CCCCCCCC"},
         {"a run of eight stays when the card has a company",
-         nameLine + column(1000, 100, longRun, '7') + company, 1, "77777777|CCCC7"},
+         nameLine + column(1000, 100, longRun, '7') + companyLine, 1, "77777777|CCCC7"},
         {"a run of eight after a title is the company",
          nameLine + column(1000, 100, "部", 'D') + column(1000, 148, longRun, '7'), 1, "DCCCCCCCC"},
         {"a run of eight after a title stays the first name beside a company",
-         nameLine + column(1000, 100, "部", 'D') + column(1000, 148, longRun, '7') + company, 1,
+         nameLine + column(1000, 100, "部", 'D') + column(1000, 148, longRun, '7') + companyLine, 1,
          "DBBBBBBBB|CCCC7"},
         {"a single unassigned character ends the line's recovery",
          nameLine + column(1000, 100, "ぬ", '7') + column(1000, 148, "・", '8') +
@@ -173,7 +179,7 @@ TEST_F(SelectPipeline, DescribedCards) {
              row(244, 100, "ぬぬ", '7'),
          1, "AA8BB"},
         {"a legal form makes the company, the other company line the department",
-         kCard + field(100) + row(100, 100, "株式会社ぬぬ", '7') + company, 1, "CCCCCC|EEEE7"},
+         kCard + field(100) + row(100, 100, "株式会社ぬぬ", '7') + companyLine, 1, "CCCCCC|EEEE7"},
         {"a telephone RECG keeps its kind and candidates",
          kCard + field(100) + ch(100, 100, 40, 50, "株:300", 'U') +
              ch(148, 100, 40, 50, "弐:300 式:350", 'U') + row(196, 100, "会社Ｘ", 'U'),
@@ -333,6 +339,82 @@ TEST_F(SelectPipeline, CardOfManyItems) {
         }
     }
     EXPECT_EQ(i, 120);
+}
+
+// A title letter ('D') of a run of full-width letters is written only when the run ends at a
+// gap wider than 1.5 times the mean gap inside it, or at something that is no letter.
+TEST_F(SelectPipeline, TitleLettersEndAtAGap) {
+    struct Case {
+        const char *name;
+        const char *text;   // one character each
+        const char *kinds;  // their SEL_CHAR kinds
+        std::vector<int> lefts;
+        int j;
+        int k;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a wide gap after the title", "ＣＥＯＡＢ", "DDDdd", {0, 48, 96, 300, 348}, 0, 'D', 1},
+        {"no gap after the title", "ＣＥＯＡＢ", "DDDdd", {0, 48, 96, 144, 192}, 0, 'D', -1},
+        {"a gap of 1.5 times the mean", "ＣＥＯＡ", "DDDd", {0, 48, 96, 148}, 0, 'D', -1},
+        {"a gap just over it", "ＣＥＯＡ", "DDDd", {0, 48, 96, 149}, 0, 'D', 1},
+        {"from the last title letter one gap tells nothing",
+         "ＣＥＯＡ",
+         "DDDd",
+         {0, 48, 96, 300},
+         2,
+         'D',
+         -1},
+        {"a title of one letter before a letter", "ＯＡ", "Dd", {0, 300}, 0, 'D', -1},
+        {"the run ends at a kanji", "ＣＥＯ山", "DDD7", {0, 48, 96, 144}, 0, 'D', 1},
+        {"the run ends the line", "ＣＥＯ", "DDD", {0, 48, 96}, 0, 'D', 1},
+        {"overlapping letters", "ＣＥＯＡ", "DDDd", {0, 30, 96, 144}, 0, 'D', 1},
+        {"another kind is always written", "ＣＥＯＡ", "DDDd", {0, 48, 96, 144}, 0, 'C', 1},
+        {"a title that is no letter", "部ＥＯＡ", "DDDd", {0, 48, 96, 144}, 0, 'D', 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string d = kCard + field(100);
+        const std::vector<std::string> chars = wqtest::plain(c.text);
+        for (size_t i = 0; i < chars.size(); ++i)
+            d += ch(100 + c.lefts[i], 100, 40, 50, chars[i] + ":300", '7');
+        wqtest::ItemCard card(d);
+        ASSERT_TRUE(card.ok()) << card.error();
+        std::vector<RECG *> recgs;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            card.selChar(0, static_cast<int>(i)).kind = static_cast<uint8_t>(c.kinds[i]);
+            recgs.push_back(card.recg(0, static_cast<int>(i)));
+        }
+        EXPECT_EQ(wqs::acceptTitleLetter(recgs.data(), card.items()[0].line, c.j, c.k, 0),
+                  c.expected);
+    }
+    // In a vertical field the gaps run downwards.
+    std::string d = kCard + "field 100 100 200 900 dir=v\nline 100 100 200 900\n";
+    const int tops[] = {0, 48, 96, 144};
+    const std::vector<std::string> chars = wqtest::plain("ＣＥＯＡ");
+    for (int i = 0; i < 4; ++i)
+        d += ch(100, 100 + tops[i], 50, 40, chars[static_cast<size_t>(i)] + ":300", '7');
+    wqtest::ItemCard card(d);
+    ASSERT_TRUE(card.ok());
+    std::vector<RECG *> recgs;
+    for (int i = 0; i < 4; ++i) {
+        card.selChar(0, i).kind = i < 3 ? 'D' : 'd';
+        recgs.push_back(card.recg(0, i));
+    }
+    EXPECT_EQ(wqs::letterRunEndsAtGap(recgs.data(), card.items()[0].line, 0, 'D', 1), -1);
+    // Measured across, the boxes overlap.
+    EXPECT_EQ(wqs::letterRunEndsAtGap(recgs.data(), card.items()[0].line, 0, 'D', 0), 1);
+}
+
+// Without a started library the dictionaries are closed: the card is still selected, by the
+// rules that need no dictionary.
+TEST(SelectPipelineUnstarted, RunsWithoutDictionaries) {
+    TerminateWQselectLibrary();
+    vqtest::DescribedCard card(kCard + field(100) + row(100, 100, "株式会社ぬぬ", '7') + company() +
+                               verticalField(1000, 21) + column(1000, 100, "ぬぬ", '7'));
+    ASSERT_TRUE(card.ok());
+    EXPECT_EQ(WQselectFldAll(card.fieldList(), 1), WQS_OK);
+    EXPECT_EQ(kinds(card.fields()), "CCCCCC|EEEE7|BB");
 }
 
 #ifdef VQ_FAULT_INJECTION
