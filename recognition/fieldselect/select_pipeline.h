@@ -71,7 +71,7 @@ void resolveCompanies(SEL_ITEM *items, int count, CardKinds *card);
 
 /*
  * writeBackKinds: the kinds of the characters written into their RECGs.
- *   in: engineKinds (the first 1024 codes), mode, geometryOk (the table is filled)
+ *   in: card (the engine kinds), mode, geometryOk (the table is filled)
  * Notes:
  *   1. Only RECGs still unassigned ('7') are written, and a title RECG ('D') standing as a
  *      last-name character before another one.
