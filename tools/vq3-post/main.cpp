@@ -1,17 +1,20 @@
 /*
- * vq3-post: runs the context post-correction on a described card.
+ * vq3-post: runs the context post-correction, after field selection when asked, on a described
+ * card.
  *
- *   vq3-post CARD.txt [--lang N]
+ *   vq3-post CARD.txt [--lang N] [--select DATADIR]
  *
  * CARD.txt describes a recognised card (fields, lines, characters with candidates, kind codes
- * and step bytes; the format of tests/support/described_cards.h). The tool builds its lists,
- * runs PostCorrect with language N (1 when not given; the language changes nothing) and prints
- * the status, then one row per character:
+ * and step bytes; the format of tests/support/described_cards.h). The tool builds its lists.
+ * With --select it starts field selection on DATADIR (the data folder, also taken as the user
+ * folder, as the front end does) and runs WQselectFldAll with mode 1, as the front end does for
+ * a Japanese card, and prints its status. It then runs PostCorrect with language N (1 when not
+ * given; the language changes nothing) and prints the status, then one row per character:
  *
  *   LINE.CHAR CHAR box L T R B kind K step S repl CODE cands CODE:DIST ...
  *
- * with the characters as UTF-8. Exit status: 0 when PostCorrect returned 1, 1 when it failed
- * or the card could not be read, 2 for a usage error.
+ * with the characters as UTF-8. Exit status: 0 when every printed status is 1, 1 when one
+ * failed, field selection did not start or the card could not be read, 2 for a usage error.
  */
 #include <cstdio>
 #include <cstdlib>
@@ -23,11 +26,12 @@
 #include "described_cards.h"
 #include "enomen.h"
 #include "platform/text.h"
+#include "wqselect9.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: vq3-post CARD.txt [--lang N]\n");
+    std::fprintf(stderr, "usage: vq3-post CARD.txt [--lang N] [--select DATADIR]\n");
     return 2;
 }
 
@@ -71,14 +75,21 @@ void printCard(const FLD *list) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2 && argc != 4) return usage();
+    if (argc < 2) return usage();
     int32_t language = 1;
-    if (argc == 4) {
-        if (std::strcmp(argv[2], "--lang") != 0) return usage();
-        char *end = nullptr;
-        const long value = std::strtol(argv[3], &end, 10);
-        if (end == argv[3] || *end != '\0' || value < -1 || value > 2) return usage();
-        language = static_cast<int32_t>(value);
+    const char *dataDir = nullptr;
+    for (int i = 2; i < argc; i += 2) {
+        if (i + 1 >= argc) return usage();
+        if (std::strcmp(argv[i], "--lang") == 0) {
+            char *end = nullptr;
+            const long value = std::strtol(argv[i + 1], &end, 10);
+            if (end == argv[i + 1] || *end != '\0' || value < -1 || value > 2) return usage();
+            language = static_cast<int32_t>(value);
+        } else if (std::strcmp(argv[i], "--select") == 0 && argv[i + 1][0] != '\0') {
+            dataDir = argv[i + 1];
+        } else {
+            return usage();
+        }
     }
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) {
@@ -88,6 +99,14 @@ int main(int argc, char **argv) {
     std::stringstream description;
     description << in.rdbuf();
 
+    if (dataDir != nullptr) {
+        const int started = InitWQselectLibrary(dataDir, dataDir);
+        if (started != WQS_OK) {
+            std::fprintf(stderr, "vq3-post: field selection does not start on %s (%d)\n", dataDir,
+                         started);
+            return 1;
+        }
+    }
     initNodePools();
     int result = 1;
     {
@@ -96,12 +115,19 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "vq3-post: %s: %s\n", argv[1],
                          card.error().empty() ? "empty description" : card.error().c_str());
         } else {
+            bool ok = true;
+            if (dataDir != nullptr) {
+                const int selected = WQselectFldAll(card.fieldList(), 1);
+                std::printf("WQselectFldAll: %d\n", selected);
+                ok = selected == WQS_OK;
+            }
             const int status = PostCorrect(card.fields(), language);
             std::printf("PostCorrect: %d\n", status);
             printCard(card.fields());
-            result = status == ENG_OK ? 0 : 1;
+            result = ok && status == ENG_OK ? 0 : 1;
         }
     }
     freeAllNodePools();
+    if (dataDir != nullptr) TerminateWQselectLibrary();
     return result;
 }

@@ -56,7 +56,14 @@ WQSELECT9_API void VIFreeMemory(void *p);
  *   in/out: fieldList, the address of the card's FLD list head (the front end's layout-field
  *           list; read as a CellStruct, its first list)
  *   in:     mode, taken as a 16-bit value: 1 Japanese card, 2 Latin card
- *   Return: 1 done, also when there is nothing to do; -111 no memory for the working records
+ *   Return: 1 done, also when there is nothing to do (no list, no field, no line with
+ *           characters); -111 no memory for the working records (nothing changed but the size)
+ * Notes:
+ *   1. The head's right and bottom, plus 1, are taken as the card's width and height and set
+ *      to 0, also when the list has no field.
+ *   2. Writes the kind code, step byte (the instance of the kind, 1 to 5), candidate order and
+ *      replacement code into the RECGs recognition left unassigned ('7'); may append one field
+ *      with the reading of the name. The dictionaries are those of InitWQselectLibrary.
  */
 WQSELECT9_API int WQselectFldAll(FLD **fieldList, int mode);
 
