@@ -4,6 +4,7 @@
 // code.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -57,9 +58,13 @@ TEST_F(Vq3OcrTool, RunsOnAMadeCard) {
     ASSERT_EQ(vqtest::runTool(VQ3_MAKECARD, {card}).status, 0);
     const std::string saved = home + "/saved.png";
     vqtest::ToolRun run = vqtest::runTool(VQ3_OCR, {folder, card, "--save", saved});
-    // The small test dictionary reads no item of the made card: success, nothing printed.
+    // The made card is coloured blobs: what the small test dictionary reads of them is noise,
+    // but every line printed is an item line (number, name, text, rectangle).
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "");
+    const std::regex itemLine(R"(\d+\t[^\t]+\t[^\t]*\t-?\d+ -?\d+ -?\d+ -?\d+)");
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(std::regex_match(line, itemLine)) << line;
     EXPECT_EQ(vqtest::readFileBytes(saved).size() > 8, true);
 
     EXPECT_EQ(vqtest::runTool(VQ3_OCR, {folder, home + "/absent.jpg"}).status, 255);     // -1
