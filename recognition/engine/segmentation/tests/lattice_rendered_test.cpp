@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Box = lattice::Box;
 
 const fs::path kFolder = DICGEN_CI_FOLDER;
 
@@ -48,9 +49,10 @@ protected:
         if (face_) TerminateRecgLibrary();
     }
 
-    // The text at 36 pixels, each character drawn separately at its pen position, the last one
-    // spacing pixels further (negative: closer than the font sets it).
-    vqtest::Pict render(const std::string &text, int32_t spacing) {
+    // The text at 36 pixels, each character drawn separately at its pen position: spacing
+    // pixels further apart than the font sets them (negative: closer), and the last one
+    // pairSpacing pixels further still.
+    vqtest::Pict render(const std::string &text, int32_t spacing, int32_t pairSpacing = 0) {
         constexpr int32_t kPixels = 36, kMargin = 8;
         struct Placed {
             platform::fonts::TextBitmap bitmap;
@@ -61,7 +63,8 @@ protected:
         int32_t pen = kMargin;
         for (size_t i = 0; i < text.size(); ++i) {
             const char c = text[i];
-            if (i + 1 == text.size()) pen += spacing;
+            if (i > 0) pen += spacing;
+            if (i + 1 == text.size()) pen += pairSpacing;
             const auto coverage = face_->renderCoverage(static_cast<char32_t>(c), kPixels);
             const int32_t advance = coverage ? coverage->advance : kPixels / 3;
             if (c != ' ') {
@@ -106,12 +109,12 @@ protected:
     std::vector<uint16_t> read(vqtest::Pict &page, lattice::Line &l, bool rules) {
         EXPECT_EQ(recogLineByLattice(&l.line, nullptr, page.get()), 1);
         RECG *head = l.head();
-
-
         for (RECG *r = head->Np; r != head; r = r->Np) {
             for (RECG *a = r->Dp; a != nullptr && a != head && r->PASS != SEG_PASS_MERGED;
                  a = a->Dp) {
-                if (a->code[0] == 0) EXPECT_EQ(recogCharBoxEng(page.get(), a, &l.line), 1);
+                if (a->code[0] == 0) {
+                    EXPECT_EQ(recogCharBoxEng(page.get(), a, &l.line), 1);
+                }
             }
         }
         EXPECT_EQ(measureLatinLine(&l.line, head, head->Np), 1);
@@ -135,30 +138,112 @@ protected:
     std::optional<platform::fonts::Face> face_;
 };
 
-TEST_F(RenderedLattice, TouchingLettersAreCutIntoTheirLetters) {
-    // On this data folder a touching "rn" reads as m at 438, a reliable reading the lattice
-    // leaves whole, and "fi" is a box narrower than it is high, which the walk passes over at
-    // its first step: only "rm" is a box the lattice cuts.
-    for (const std::string pair : {"rm"}) {
+TEST_F(RenderedLattice, PairsSetOnePixelCloserReadAsTheirLetters) {
+    // One pixel closer than the font sets them, the letters of each pair still stand apart at
+    // 36 pixels (r and n two columns, f and i one), and the path reads them as they are.
+    for (const std::string pair : {"rn", "fi", "rm"}) {
         SCOPED_TRACE(pair);
-        // After a word that sizes the line, the pair set one pixel closer than the font does,
-        // and closer still until its letters touch (at 36 pixels they meet at -3).
         const std::string text = "bake " + pair;
         auto apart = render(text, 0);
         lattice::Line separate;
         boxesOf(apart, separate);
-        int32_t spacing = -1;
-        vqtest::Pict page;
-        auto l = std::make_unique<lattice::Line>();
-        for (;; --spacing) {
-            ASSERT_GE(spacing, -4) << "the letters never touch";
-            page = render(text, spacing);
-            l = std::make_unique<lattice::Line>();
-            boxesOf(page, *l);
-            if (countRecg(l->head()) < countRecg(separate.head())) break;
-        }
-        EXPECT_EQ(read(page, *l, false), fullWidth(text)) << "spacing " << spacing;
+        auto page = render(text, -1);
+        lattice::Line l;
+        boxesOf(page, l);
+        ASSERT_EQ(countRecg(l.head()), countRecg(separate.head()));
+        EXPECT_EQ(read(page, l, false), fullWidth(text));
     }
+}
+
+// "bake " and a pair whose second letter is moved closer pixel by pixel until the pair's
+// letters touch: -3 for r with n or m, -2 for f with i (the f then meets the i's dot).
+class TouchingPair : public RenderedLattice {
+protected:
+    void TearDown() override {
+        line_.reset(); /* its records go back to the pools before the library ends */
+        RenderedLattice::TearDown();
+    }
+    void touch(const std::string &pair) {
+        const std::string text = "bake " + pair;
+        auto apart = render(text, 0);
+        lattice::Line separate;
+        boxesOf(apart, separate);
+        for (int32_t closer = -1; closer >= -4; --closer) {
+            page_ = render(text, 0, closer);
+            line_ = std::make_unique<lattice::Line>();
+            boxesOf(page_, *line_);
+            if (countRecg(line_->head()) < countRecg(separate.head())) return;
+        }
+        FAIL() << "the letters never touch";
+    }
+    // The pair's box after the read: the line's last record.
+    const RECG *pairBox() { return line_->head()->Bp; }
+    static int32_t width(const RECG *r) { return r->box[2] - r->box[0] + 1; }
+    static int32_t height(const RECG *r) { return r->box[3] - r->box[1] + 1; }
+
+    vqtest::Pict page_;
+    std::unique_ptr<lattice::Line> line_;
+};
+
+TEST_F(TouchingPair, RmReadPoorlyIsCutIntoItsLetters) {
+    // The box of "rm" reads as m above the reliable distance: the walk cuts it into r and m.
+    ASSERT_NO_FATAL_FAILURE(touch("rm"));
+    EXPECT_EQ(read(page_, *line_, false), fullWidth("bake rm"));
+    EXPECT_EQ(pairBox()->PASS, SEG_PASS_LATTICE_PIECE);
+    EXPECT_EQ(pairBox()->Bp->PASS, SEG_PASS_LATTICE_PIECE);
+}
+
+TEST_F(TouchingPair, RnReadWellAsMStaysWhole) {
+    // The box of "rn" reads as m well under the reliable distance and is no wider than twice
+    // its height, so the lattice does not work it (its best pieces, r and n, each read worse
+    // than the whole box, and would not be kept either). It comes out as m.
+    ASSERT_NO_FATAL_FAILURE(touch("rn"));
+    EXPECT_EQ(read(page_, *line_, false), fullWidth("bake m"));
+    const RECG *box = pairBox();
+    EXPECT_EQ(box->code[0], 0x828D);
+    EXPECT_LT(box->dist[0], line_->line.lineWord[LINE_RELIABLE_DIST]);
+    EXPECT_LE(width(box), 2 * height(box));
+    EXPECT_NE(box->PASS, SEG_PASS_LATTICE_PIECE);
+    // Every cut the walk could take (both pieces at least a third of a lowercase width) gives
+    // two pieces that read worse than the box.
+    int32_t *cuts = nullptr;
+    int32_t count = 0;
+    ASSERT_EQ(findCutCandidatesInRectEng(&cuts, &count, page_.get(), box->box, 0), 1);
+    const int32_t minPiece = latinLineGeometry.lowercaseWidth / 3;
+    int tried = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (cuts[i] - box->box[0] < minPiece || box->box[2] - cuts[i] < minPiece) continue;
+        for (const Box side : {Box{box->box[0], box->box[1], cuts[i], box->box[3]},
+                               Box{cuts[i] + 1, box->box[1], box->box[2], box->box[3]}}) {
+            RECG piece{};
+            std::copy(side.begin(), side.end(), piece.box);
+            ASSERT_EQ(shrinkRectTopBottomToInk(piece.box, page_.get()), 1);
+            ASSERT_EQ(recogCharBoxEng(page_.get(), &piece, &line_->line), 1);
+            EXPECT_GE(piece.dist[0], box->dist[0]) << "cut at " << cuts[i];
+            ++tried;
+        }
+    }
+    FREE(cuts, 0);
+    EXPECT_GT(tried, 0);
+}
+
+TEST_F(TouchingPair, FiNarrowerThanTallStaysWhole) {
+    // The f meeting the i's dot makes one box with the i's stem inside it, narrower than it is
+    // high and densely inked: it has no cut candidates (and a walk would pass it over at its
+    // first step). The pair comes out as one character.
+    ASSERT_NO_FATAL_FAILURE(touch("fi"));
+    const auto codes = read(page_, *line_, false);
+    ASSERT_EQ(codes.size(), 5u);
+    EXPECT_EQ(std::vector<uint16_t>(codes.begin(), codes.begin() + 4), fullWidth("bake"));
+    const RECG *box = pairBox();
+    EXPECT_LT(width(box), height(box));
+    EXPECT_NE(box->PASS, SEG_PASS_LATTICE_PIECE);
+    int32_t *cuts = nullptr;
+    int32_t count = -1;
+    ASSERT_EQ(findCutCandidatesInRectEng(&cuts, &count, page_.get(), box->box, 0), 1);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(cuts, nullptr);
+    FREE(cuts, 0);
 }
 
 TEST_F(RenderedLattice, NamesAndNumbersComeOutWithTheirCaseAndPunctuation) {
