@@ -6,7 +6,7 @@
  *   Nodes         appendItemNode, appendSegmentNode, prependSegmentNode, deleteItemNode,
  *                 deleteSegmentNode
  *   Lists         buildItemList, sortItemListByLeftTop, freeItemList, freeSegmentList,
- *                 mergeItemIntoLabel
+ *                 mergeItemIntoLabel, absorbItem
  *   Telephones    mergePhoneLabelItems, isKindUorV, isKindU, isPhoneOrLabelKind,
  *                 scanKindUVItems
  *   Mail and URL  settleMailUrlItems, completeUrlFromDomain, hasRecgOfKind,
@@ -15,6 +15,13 @@
  *                 rerecogMailUrlChars, splitDotBeforeJp
  *   Companies     checkCompanyFormItems, markSmallIsolatedSegments, groupItemsDEBySuffix,
  *                 measureRecgRunStats, findCodeRunInRecgs
+ *   Look-alikes   completePostalCodeItems, fixLetterWordsInDeptTitle, fixKatakanaLookalikes,
+ *                 fixSmallKeInAddress, fixKuchiRoInAddress, fixDakutenBeforeLongVowel
+ *   Splitting     splitStackedCompanyForms, splitBoxIntoQuarters, resplitBoxPair,
+ *                 splitWideVerticalPairs, isWideDoubtfulBox, isUnassignedWideDoubtfulBox,
+ *                 findCentreGapColumn, recogHalfRecg, splitTouchingCompanyChars,
+ *                 paintRunComponents, paintRunComponentsFromColumn,
+ *                 paintRunComponentsToColumn, copyRecogIntoRecg, copyRecgResult
  *   Regrouping    regroupSpacedItemsH, regroupSpacedItemsV, intervalOverlapRatios, unionRect,
  *                 isCharInBand
  *
@@ -92,6 +99,9 @@ int freeSegmentList(ITEM_SEG **segments);
  * and the union of the rectangles, the value's segments follow its own (the label segment stays
  * first and keeps its kind), merged becomes 1 and the value item is freed. */
 void mergeItemIntoLabel(FLD_ITEM *label, FLD_ITEM *value);
+/* The item from joins into: into's rectangle covers both, from's segments follow into's own
+ * (kinds, steps and merged unchanged) and from is freed. */
+void absorbItem(FLD_ITEM *into, FLD_ITEM *from);
 
 /* ---- Telephone items ---- */
 
@@ -180,6 +190,53 @@ int measureRecgRunStats(RECG *first, RECG *last, double *size, double *gap, doub
  * its place), or null. */
 RECG *findCodeRunInRecgs(RECG *first, int32_t count, const uint16_t *word, int32_t length,
                          int32_t *position);
+
+/* ---- Look-alike characters by context (a character that takes a code takes it as first
+ * candidate and as replacement code and distance) ---- */
+
+/*
+ * completePostalCodeItems
+ *   in/out: items, the item list
+ *   in:     page, the page (pict[0], for the alphanumeric classifier)
+ *   Return: 0
+ * Notes:
+ *   1. Character-kind set 31 is made active and stays so.
+ *   2. A vertical 'O' item of eight digits, some read with kanji numerals beside them and no
+ *      '－': a tall narrow '１' in fourth place becomes '－'.
+ *   3. A horizontal 'O' item of at most six digits takes in the unassigned item that starts
+ *      just right of it on the same line when together they make five or seven digits: its
+ *      characters become 'O' with the postcode's step byte, the ones that are no digit and no
+ *      '－' take a digit from their candidates or from the alphanumeric classifier.
+ */
+int completePostalCodeItems(FLD_ITEM *items, ImageInfo *page);
+/* In horizontal title and department items, the letter words "Ｃ＆Ｉ", "ＬＳＩ", "ＳＩ", "ＩＴ" and
+ * "ＩＰ" written with 'ｌ' or '１' for 'Ｉ' are spelt right when they stand alone or between kanji,
+ * kana and digits: 0. */
+int fixLetterWordsInDeptTitle(FLD_ITEM *items);
+/*
+ * fixKatakanaLookalikes
+ *   in/out: items; in each horizontal item of the kind, segment by segment:
+ *           small and large kana by their heights against the kana beside them,
+ *           '＿', '－' and '一' after kana made 'ー', and
+ *           '９', 'ｘ' and kanji that look like katakana (工 夕 力 二 三 口 八 卜) made katakana
+ *           among katakana
+ *   in:     page (not read); kind, the item kind worked on
+ *   Return: 0
+ * Notes:
+ *   1. The first character of a line has nothing to be measured against and keeps its size.
+ */
+int fixKatakanaLookalikes(FLD_ITEM *items, ImageInfo *page, int kind);
+/* In horizontal city items, each 'ケ' or 'ヶ' becomes the one whose height against the tallest
+ * character of its segment it fits better: 0. */
+int fixSmallKeInAddress(FLD_ITEM *items);
+/* In building items, a '口' or 'ロ' after a kanji is '口'; one that ends its segment after a
+ * katakana is told by the gaps before and after it (a character that ends its line keeps its
+ * reading): 0. */
+int fixKuchiRoInAddress(FLD_ITEM *items);
+/* In the first segment of horizontal company items, a katakana followed closely by 'ニ', '二' or
+ * 'こ' whose upper-left marks are a voicing mark: the marks go back to the kana (made voiced)
+ * and the rest, read as a long-vowel mark, becomes 'ー': 0. */
+int fixDakutenBeforeLongVowel(FLD_ITEM *items, ImageInfo *page);
 
 /* ---- Regrouping of broken unassigned text ---- */
 
