@@ -321,3 +321,40 @@ TEST_F(SplitItems, ResultCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+using correctiontest::card;
+using correctiontest::ItemList;
+using correctiontest::text;
+
+using SplitItemsMemory = correctiontest::CorrectionTest;
+
+#ifdef VQ_FAULT_INJECTION
+TEST_F(SplitItemsMemory, NoPartsLeaveTheBoxesWhole) {
+    Page page;
+    drawBlock(*page.bits);
+    for (int y : {300, 345}) drawWideBox(*page.bits, y);
+    scriptQuarters(recogniser(), kKai, kSha);
+    auto built = card(kVertical + ch(100, 100, 139, 139, "株:1500", 'C'));
+    auto pair = card(kVertical + wideBox(300) + wideBox(345));
+    RECG *block = recgAt(built->fields(), 0);
+    RECG *parts[4] = {};
+    ItemList items(built->fields());
+    ItemList pairItems(pair->fields());
+    {
+        correctiontest::PoolExhaustion exhausted;
+        EXPECT_EQ(splitBoxIntoQuarters(page.bits.get(), block, parts), -1);
+        EXPECT_EQ(recogHalfRecg(recgAt(pair->fields(), 0), 'L', 140, page.bits.get()), nullptr);
+        EXPECT_EQ(splitStackedCompanyForms(items.get(), &page.info), 0);
+        EXPECT_EQ(splitWideVerticalPairs(pairItems.get(), &page.info), 1);
+    }
+    EXPECT_TRUE(correctiontest::segmentsConsistent(items.get()));
+    EXPECT_TRUE(correctiontest::segmentsConsistent(pairItems.get()));
+    for (RECG *p : parts) EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(text(built->fields()), "株");
+    EXPECT_EQ(text(pair->fields()), "田田");
+}
+#endif
+
+}  // namespace
