@@ -106,6 +106,19 @@ bool spellsCompanyEnd(const RECG *upper, const RECG *lower) {
     return (a == kKai && b == kSha) || (a == kHou && b == kJin);
 }
 
+/* Four cut parts trimmed and read: 1 when their left ones spell "会社" or "法人", else 0 with
+ * the parts freed; -1 (parts freed) when one of them could not be had. */
+int keepCompanyEndParts(CPict *page, RECG **parts) {
+    if (parts[0] == nullptr || parts[1] == nullptr || parts[2] == nullptr || parts[3] == nullptr) {
+        freeParts(parts, 4);
+        return -1;
+    }
+    readParts(page, parts);
+    if (spellsCompanyEnd(parts[2], parts[3])) return 1;
+    freeParts(parts, 4);
+    return 0;
+}
+
 /* The parts replace the characters first .. last of the segment, in the given order; the
  * replaced characters are freed with what they hold. */
 void replaceInSegment(ITEM_SEG *s, RECG *first, RECG *last, RECG **parts, int count) {
@@ -226,14 +239,7 @@ int splitBoxIntoQuarters(CPict *page, RECG *recg, RECG **parts) {
     parts[1] = copyWithBox(recg, b[0] + c + 1, b[1] + r + 1, b[2], b[3]); /* lower right */
     parts[2] = copyWithBox(recg, b[0], b[1], b[0] + c, b[1] + r);         /* upper left */
     parts[3] = copyWithBox(recg, b[0], b[1] + r + 1, b[0] + c, b[3]);     /* lower left */
-    if (parts[0] == nullptr || parts[1] == nullptr || parts[2] == nullptr || parts[3] == nullptr) {
-        freeParts(parts, 4);
-        return -1;
-    }
-    readParts(page, parts);
-    if (spellsCompanyEnd(parts[2], parts[3])) return 1;
-    freeParts(parts, 4);
-    return 0;
+    return keepCompanyEndParts(page, parts);
 }
 
 int resplitBoxPair(CPict *page, RECG *upper, RECG *lower, RECG **parts) {
@@ -246,14 +252,7 @@ int resplitBoxPair(CPict *page, RECG *upper, RECG *lower, RECG **parts) {
     parts[1] = copyWithBox(lower, l[0] + cl + 1, l[1], l[2], l[3]);
     parts[2] = copyWithBox(upper, u[0], u[1], u[0] + cu, u[3]);
     parts[3] = copyWithBox(lower, l[0], l[1], l[0] + cl, l[3]);
-    if (parts[0] == nullptr || parts[1] == nullptr || parts[2] == nullptr || parts[3] == nullptr) {
-        freeParts(parts, 4);
-        return -1;
-    }
-    readParts(page, parts);
-    if (spellsCompanyEnd(parts[2], parts[3])) return 1;
-    freeParts(parts, 4);
-    return 0;
+    return keepCompanyEndParts(page, parts);
 }
 
 int splitStackedCompanyForms(FLD_ITEM *items, ImageInfo *page) {
