@@ -165,43 +165,44 @@ struct Readings {
     int32_t da = kNoReading, dam = kNoReading, db = kNoReading, dbm = kNoReading;
 };
 
+/* The shared strokes painted after one side's ink: for the left character stretched from the
+ * right edge of its ink or its box, whichever lies further right; for the right character up
+ * to the left edge of its ink or its box, whichever lies further left. */
+void paintShared(Sorted *parts, CPict *image, const int32_t *u, bool left, int32_t boxEdge,
+                 int32_t *ink) {
+    if (parts->shared.empty()) return;
+    if (left) {
+        const int32_t column = std::max(ink[2] >= 0 ? ink[2] + u[0] : INT32_MIN, boxEdge);
+        paint(&parts->shared.head, image, u[0], u[1], ink, Stretch::FromColumn, column);
+    } else {
+        const int32_t column = std::min(ink[0] >= 0 ? ink[0] + u[0] : INT32_MAX, boxEdge);
+        paint(&parts->shared.head, image, u[0], u[1], ink, Stretch::ToColumn, column);
+    }
+}
+
+/* One side read on a cleared image: its components with the shared strokes (plain), then with
+ * the marks added (marked, when there are marks). False when the side leaves no ink. */
+bool readSide(CPict *image, const int32_t *u, CompList *own, Sorted *parts, bool left,
+              int32_t boxEdge, RECG *plain, int32_t *dPlain, RECG *marked, int32_t *dMarked) {
+    int32_t ink[4];
+    std::memset(image->data, 0, static_cast<size_t>(image->cje) * image->height);
+    paint(&own->head, image, u[0], u[1], ink, Stretch::None, 0);
+    paintShared(parts, image, u, left, boxEdge, ink);
+    if (ink[0] < 0) return false;
+    *dPlain = readImage(image, ink, plain);
+    if (parts->marks.empty()) return true;
+    paint(&parts->marks.head, image, u[0], u[1], ink, Stretch::None, 0);
+    paintShared(parts, image, u, left, boxEdge, ink);
+    *dMarked = readImage(image, ink, marked);
+    return true;
+}
+
 bool readPair(CPict *image, const int32_t *u, const RECG *l, const RECG *r, Sorted *parts,
               Readings *out) {
-    int32_t ink[4];
-    /* Left: its components, then the shared strokes from the right edge of its ink on. */
-    paint(&parts->left.head, image, u[0], u[1], ink, Stretch::None, 0);
-    if (!parts->shared.empty()) {
-        paint(&parts->shared.head, image, u[0], u[1], ink, Stretch::FromColumn,
-              std::max(ink[2] >= 0 ? ink[2] + u[0] : INT32_MIN, l->box[2]));
-    }
-    if (ink[0] < 0) return false;
-    out->da = readImage(image, ink, &out->a);
-    if (!parts->marks.empty()) {
-        paint(&parts->marks.head, image, u[0], u[1], ink, Stretch::None, 0);
-        if (!parts->shared.empty()) {
-            paint(&parts->shared.head, image, u[0], u[1], ink, Stretch::FromColumn,
-                  std::max(ink[2] + u[0], l->box[2]));
-        }
-        out->dam = readImage(image, ink, &out->am);
-    }
-    std::memset(image->data, 0, static_cast<size_t>(image->cje) * image->height);
-    /* Right: its components, then the shared strokes up to the left edge of its ink. */
-    paint(&parts->right.head, image, u[0], u[1], ink, Stretch::None, 0);
-    if (!parts->shared.empty()) {
-        paint(&parts->shared.head, image, u[0], u[1], ink, Stretch::ToColumn,
-              std::min(ink[0] >= 0 ? ink[0] + u[0] : INT32_MAX, r->box[0]));
-    }
-    if (ink[0] < 0) return false;
-    out->db = readImage(image, ink, &out->b);
-    if (!parts->marks.empty()) {
-        paint(&parts->marks.head, image, u[0], u[1], ink, Stretch::None, 0);
-        if (!parts->shared.empty()) {
-            paint(&parts->shared.head, image, u[0], u[1], ink, Stretch::ToColumn,
-                  std::min(ink[0] + u[0], r->box[0]));
-        }
-        out->dbm = readImage(image, ink, &out->bm);
-    }
-    return true;
+    return readSide(image, u, &parts->left, parts, true, l->box[2], &out->a, &out->da, &out->am,
+                    &out->dam) &&
+           readSide(image, u, &parts->right, parts, false, r->box[0], &out->b, &out->db, &out->bm,
+                    &out->dbm);
 }
 
 /* Two neighbours whose ink may be shared out again. */
