@@ -158,8 +158,8 @@ int32_t readImage(CPict *image, const int32_t *ink, RECG *read) {
     return read->dist[0];
 }
 
-/* The readings of one pair: the left character (A), with the marks (AM), the right (B) and
- * with the marks (BM). False when the left or the right painting leaves no ink. */
+/* The readings of one pair and their first distances: the left character (A), with the marks
+ * (AM), the right (B) and with the marks (BM); kNoReading where none. */
 struct Readings {
     RECG a, am, b, bm;
     int32_t da = kNoReading, dam = kNoReading, db = kNoReading, dbm = kNoReading;
@@ -197,6 +197,7 @@ bool readSide(CPict *image, const int32_t *u, CompList *own, Sorted *parts, bool
     return true;
 }
 
+/* Both sides read: false when either leaves no ink. */
 bool readPair(CPict *image, const int32_t *u, const RECG *l, const RECG *r, Sorted *parts,
               Readings *out) {
     return readSide(image, u, &parts->left, parts, true, l->box[2], &out->a, &out->da, &out->am,
