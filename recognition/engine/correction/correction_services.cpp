@@ -21,6 +21,26 @@ int refineChainCuts(LINE_FLD *line, RECG *head) {
     return ::refineRecgCuts(&classifier.page, line, head, head->Np);
 }
 
+/* The classifier's page record over a page. */
+CharPage charPageOf(const CPict *page) {
+    return page != nullptr ? CharPage{page->data, page->cje, page->height} : CharPage{};
+}
+
+int refineRecgCutsOnPage(CPict *page, LINE_FLD *line, RECG *head, RECG *recg) {
+    const CharPage p = charPageOf(page);
+    return ::refineRecgCuts(&p, line, head, recg);
+}
+
+int rerecogLineFromRecgOnPage(CPict *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *recg) {
+    const CharPage p = charPageOf(page);
+    return ::rerecogLineFromRecg(&p, fld, line, head, recg);
+}
+
+int fixNarrowSymbolsOnPage(CPict *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *recg) {
+    const CharPage p = charPageOf(page);
+    return ::fixNarrowSymbolsFromRecg(&p, fld, line, head, recg);
+}
+
 constexpr CorrectionServices kEngineServices = {
     .copyRecgCand = ::copyRecgCand,
     .clearRecgResult = ::clearRecgResult,
@@ -54,6 +74,9 @@ constexpr CorrectionServices kEngineServices = {
     .recogRectToRecgList = ::recogRectToRecgList,
     .recogFldListByLattice = ::recogFldListByLattice,
     .refineChainCuts = refineChainCuts,
+    .refineRecgCuts = refineRecgCutsOnPage,
+    .rerecogLineFromRecg = rerecogLineFromRecgOnPage,
+    .fixNarrowSymbolsFromRecg = fixNarrowSymbolsOnPage,
 };
 CorrectionServices services = kEngineServices;
 

@@ -95,6 +95,12 @@ struct CorrectionServices {
     int (*recogFldListByLattice)(FLD *list, CPict *image, CellStruct *cells);
     /* The line rules of size, shape and position over a chain read for the line: 1. */
     int (*refineChainCuts)(LINE_FLD *line, RECG *head);
+    /* The line rules of size and shape over a line's result chain (head) from recg on: 1. */
+    int (*refineRecgCuts)(CPict *page, LINE_FLD *line, RECG *head, RECG *recg);
+    /* The look-alike rules (rerecogLineFromRecg) and the mark and narrow-symbol rules
+     * (fixNarrowSymbolsFromRecg) of line recognition from recg on: 1, or a failing status. */
+    int (*rerecogLineFromRecg)(CPict *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *recg);
+    int (*fixNarrowSymbolsFromRecg)(CPict *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *recg);
 };
 
 /* The record in use. */

@@ -190,25 +190,29 @@ int freeSegmentList(ITEM_SEG **segments) {
 void mergeItemIntoLabel(FLD_ITEM *label, FLD_ITEM *value) {
     label->kind = value->kind;
     label->step = value->step;
-    label->left = std::min(label->left, value->left);
-    label->top = std::min(label->top, value->top);
-    label->right = std::max(label->right, value->right);
-    label->bottom = std::max(label->bottom, value->bottom);
-    if (value->segments != nullptr) {
-        ITEM_SEG *head = value->segments;
+    label->merged = 1;
+    absorbItem(label, value);
+}
+
+void absorbItem(FLD_ITEM *into, FLD_ITEM *from) {
+    into->left = std::min(into->left, from->left);
+    into->top = std::min(into->top, from->top);
+    into->right = std::max(into->right, from->right);
+    into->bottom = std::max(into->bottom, from->bottom);
+    if (from->segments != nullptr) {
+        ITEM_SEG *head = from->segments;
         while (head->next != head) {
             ITEM_SEG *s = head->next;
             head->next = s->next;
             s->next->prev = head;
-            s->prev = label->segments->prev;
-            s->next = label->segments;
-            label->segments->prev->next = s;
-            label->segments->prev = s;
+            s->prev = into->segments->prev;
+            s->next = into->segments;
+            into->segments->prev->next = s;
+            into->segments->prev = s;
         }
-        freeSegmentList(&value->segments);
+        freeSegmentList(&from->segments);
     }
-    label->merged = 1;
-    deleteItemNode(value);
+    deleteItemNode(from);
 }
 
 int freeItemList(FLD_ITEM **items) {

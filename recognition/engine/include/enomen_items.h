@@ -6,7 +6,7 @@
  *   Nodes         appendItemNode, appendSegmentNode, prependSegmentNode, deleteItemNode,
  *                 deleteSegmentNode
  *   Lists         buildItemList, sortItemListByLeftTop, freeItemList, freeSegmentList,
- *                 mergeItemIntoLabel
+ *                 mergeItemIntoLabel, absorbItem
  *   Telephones    mergePhoneLabelItems, isKindUorV, isKindU, isPhoneOrLabelKind,
  *                 scanKindUVItems
  *   Mail and URL  settleMailUrlItems, completeUrlFromDomain, hasRecgOfKind,
@@ -17,8 +17,12 @@
  *                 demoteSmallCompanyItems, pickNameLineItem, markSmallIsolatedSegments,
  *                 groupItemsDEBySuffix, measureRecgRunStats, findCodeRunInRecgs
  *   Look-alikes   completePostalCodeItems, fixLetterWordsInDeptTitle, fixKatakanaLookalikes,
- *                 fixSmallKeInAddress, fixKuchiRoInAddress
- *   Splitting     splitStackedCompanyForms, splitWideVerticalPairs, splitTouchingCompanyChars
+ *                 fixSmallKeInAddress, fixKuchiRoInAddress, fixDakutenBeforeLongVowel
+ *   Splitting     splitStackedCompanyForms, splitBoxIntoQuarters, resplitBoxPair,
+ *                 splitWideVerticalPairs, isWideDoubtfulBox, isUnassignedWideDoubtfulBox,
+ *                 findCentreGapColumn, recogHalfRecg, splitTouchingCompanyChars,
+ *                 paintRunComponents, paintRunComponentsFromColumn,
+ *                 paintRunComponentsToColumn, copyRecogIntoRecg, copyRecgResult
  *   Regrouping    regroupSpacedItemsH, regroupSpacedItemsV, intervalOverlapRatios, unionRect,
  *                 isCharInBand
  *
@@ -96,6 +100,9 @@ int freeSegmentList(ITEM_SEG **segments);
  * and the union of the rectangles, the value's segments follow its own (the label segment stays
  * first and keeps its kind), merged becomes 1 and the value item is freed. */
 void mergeItemIntoLabel(FLD_ITEM *label, FLD_ITEM *value);
+/* The item from joins into: into's rectangle covers both, from's segments follow into's own
+ * (kinds, steps and merged unchanged) and from is freed. */
+void absorbItem(FLD_ITEM *into, FLD_ITEM *from);
 
 /* ---- Telephone items ---- */
 
@@ -199,19 +206,130 @@ int measureRecgRunStats(RECG *first, RECG *last, double *size, double *gap, doub
 RECG *findCodeRunInRecgs(RECG *first, int32_t count, const uint16_t *word, int32_t length,
                          int32_t *position);
 
-/* ---- Look-alike characters by context ---- */
+/* ---- Look-alike characters by context (a character that takes a code takes it as first
+ * candidate and as replacement code and distance) ---- */
 
+/*
+ * completePostalCodeItems
+ *   in/out: items, the item list
+ *   in:     page, the page (pict[0], for the alphanumeric classifier)
+ *   Return: 0
+ * Notes:
+ *   1. Character-kind set 31 is made active and stays so.
+ *   2. A vertical 'O' item of eight digits, some read with kanji numerals beside them and no
+ *      '－': a tall narrow '１' in fourth place becomes '－'.
+ *   3. A horizontal 'O' item of at most six digits takes in the unassigned item that starts
+ *      just right of it on the same line when together they make five or seven digits: its
+ *      characters become 'O' with the postcode's step byte, the ones that are no digit and no
+ *      '－' take a digit from their candidates or from the alphanumeric classifier.
+ */
 int completePostalCodeItems(FLD_ITEM *items, ImageInfo *page);
+/* In horizontal title and department items, the letter words "Ｃ＆Ｉ", "ＬＳＩ", "ＳＩ", "ＩＴ" and
+ * "ＩＰ" written with 'ｌ' or '１' for 'Ｉ' are spelt right when they stand alone or between kanji,
+ * kana and digits: 0. */
 int fixLetterWordsInDeptTitle(FLD_ITEM *items);
+/*
+ * fixKatakanaLookalikes
+ *   in/out: items; in each horizontal item of the kind, segment by segment:
+ *           small and large kana by their heights against the kana beside them,
+ *           '＿', '－' and '一' after kana made 'ー', and
+ *           '９', 'ｘ' and kanji that look like katakana (工 夕 力 二 三 口 八 卜) made katakana
+ *           among katakana
+ *   in:     page (not read); kind, the item kind worked on
+ *   Return: 0
+ * Notes:
+ *   1. The first character of a line has nothing to be measured against and keeps its size.
+ */
 int fixKatakanaLookalikes(FLD_ITEM *items, ImageInfo *page, int kind);
+/* In horizontal city items, each 'ケ' or 'ヶ' becomes the one whose height against the tallest
+ * character of its segment it fits better: 0. */
 int fixSmallKeInAddress(FLD_ITEM *items);
+/* In building items, a '口' or 'ロ' after a kanji is '口'; one that ends its segment after a
+ * katakana is told by the gaps before and after it (a character that ends its line keeps its
+ * reading): 0. */
 int fixKuchiRoInAddress(FLD_ITEM *items);
+/* In the first segment of horizontal company items, a katakana followed closely by 'ニ', '二' or
+ * 'こ' whose upper-left marks are a voicing mark: the marks go back to the kana (made voiced)
+ * and the rest, read as a long-vowel mark, becomes 'ー': 0. */
+int fixDakutenBeforeLongVowel(FLD_ITEM *items, ImageInfo *page);
 
 /* ---- Splitting touching and doubled characters ---- */
 
+struct RL_COMP;
+
+/*
+ * splitStackedCompanyForms
+ *   in/out: items; the first and the last character of each segment of the vertical 'C' items
+ *           (of the vertical '7' items when the card has no vertical 'C' item)
+ *   in:     page, the page (pict[0])
+ *   Return: 0
+ * Notes:
+ *   1. A square box holding a 2 x 2 company form becomes four characters in reading order
+ *      (right column top to bottom, then the left one) when its left column reads "会社" or
+ *      "法人"; two boxes about twice as wide as high, one above the other, likewise become
+ *      their right halves, then their left halves.
+ *   2. Character-kind set 20 is made active and stays so. A segment of a 'C' item that already
+ *      holds "会社" or "法人" is left alone; in a '7' item, a split first character ends the work
+ *      on its segment.
+ */
 int splitStackedCompanyForms(FLD_ITEM *items, ImageInfo *page);
+/* The box cut at its column and row valleys into upper right, lower right, upper left and
+ * lower left parts, trimmed and read: 1 with the four (unlinked, pool) parts in that order when
+ * the left ones read "会社" or "法人", 0 (parts freed) when not, -1 when a part cannot be had. */
+int splitBoxIntoQuarters(CPict *page, RECG *recg, RECG **parts);
+/* Two wide boxes cut at their column valleys (which must lie within a tenth of the upper
+ * box's width of each other): the right of upper, the right of lower, the left of upper, the
+ * left of lower; 1, 0 or -1 as splitBoxIntoQuarters. */
+int resplitBoxPair(CPict *page, RECG *upper, RECG *lower, RECG **parts);
+/* In vertical items, two neighbouring unassigned wide doubtful boxes (no more, no fewer) are
+ * cut at their centre gaps and replaced by the right of the first, the right of the second,
+ * the left of the first and the left of the second when all four halves read: 1. */
 int splitWideVerticalPairs(FLD_ITEM *items, ImageInfo *page);
+/* 1 for a box at least 1.96 times as wide as high read at 1000 or worse, else 0. */
+int isWideDoubtfulBox(const RECG *recg);
+/* The same for a RECG of kind '7' only. */
+int isUnassignedWideDoubtfulBox(const RECG *recg);
+/* The page column of the empty column nearest the rectangle's middle within a sixth of its
+ * width either way (the right one when equally near); -1 no page pixels, -2 no memory, -4 or
+ * -3 no empty column (the right or the left end of the search the nearer). */
+int findCentreGapColumn(CPict *page, const int32_t *rect);
+/* A new RECG of the left ('L', right edge at column) or right ('R', left edge at column) part
+ * of the box, trimmed and read; it takes the box's PASS, kind and step byte when it reads under
+ * 1800; else null (also when no RECG can be had). */
+RECG *recogHalfRecg(RECG *recg, int side, int32_t column, CPict *page);
+/*
+ * splitTouchingCompanyChars
+ *   in/out: items; the first segment of each horizontal 'C' item: each pair of touching
+ *           neighbours, both read with doubt and at different distances, has the ink of its
+ *           union shared out again and read; a sharing whose distances sum below the pair's
+ *           replaces both readings
+ *   in:     page, the page (pict[0])
+ *   Return: 0
+ * Notes:
+ *   1. The line-recognition state is loaded for the segment's line, whose characters get
+ *      PASS -1; character-kind set 20 is made active and stays so.
+ */
 int splitTouchingCompanyChars(FLD_ITEM *items, ImageInfo *page);
+/* Every run of the list's components (line remnants, marked excluded, left out) set in the
+ * image relative to the origin; outRect becomes the image's inked area (-1 at every edge for
+ * an empty list or an image without ink): 0. The From form first stretches a run that starts
+ * right of the page column to start at it, the To form a run that ends left of it to end
+ * there. */
+int paintRunComponents(struct RL_COMP *list, CPict *image, int32_t xOrigin, int32_t yOrigin,
+                       int32_t *outRect);
+int paintRunComponentsFromColumn(struct RL_COMP *list, CPict *image, int32_t xOrigin,
+                                 int32_t yOrigin, int32_t *outRect, int32_t column);
+int paintRunComponentsToColumn(struct RL_COMP *list, CPict *image, int32_t xOrigin, int32_t yOrigin,
+                               int32_t *outRect, int32_t column);
+/* Unless it reads a full-width space, the page RECG takes the recognised candidates, the
+ * recognised box moved by the offsets and PASS -2; the line rules run from it; a small kana
+ * read as its large partner stays small; the first code and distance become the replacement
+ * code and distance: 0. */
+int copyRecogIntoRecg(RECG *pageRecg, RECG *recognised, int32_t xOffset, int32_t yOffset, FLD *fld,
+                      LINE_FLD *line, CPict *page);
+/* The destination takes the source's box, candidates and second word after PASS; its first
+ * code and distance become the replacement code and distance. */
+void copyRecgResult(RECG *destination, const RECG *source);
 
 /* ---- Regrouping of broken unassigned text ---- */
 

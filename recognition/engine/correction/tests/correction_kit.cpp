@@ -253,6 +253,20 @@ struct Services {
         return 1;
     }
 
+    static int logFromRecg(const char *service, RECG *recg) {
+        ScriptedRecogniser::current().calls_.push_back({service, boxOf(recg), {}});
+        return 1;
+    }
+    static int refineRecgCuts(CPict *, LINE_FLD *, RECG *, RECG *recg) {
+        return logFromRecg("refineRecgCuts", recg);
+    }
+    static int rerecogLineFromRecg(CPict *, FLD *, LINE_FLD *, RECG *, RECG *recg) {
+        return logFromRecg("rerecogLineFromRecg", recg);
+    }
+    static int fixNarrowSymbolsFromRecg(CPict *, FLD *, LINE_FLD *, RECG *, RECG *recg) {
+        return logFromRecg("fixNarrowSymbolsFromRecg", recg);
+    }
+
     static constexpr eng::CorrectionServices kScripted = {
         .copyRecgCand = copyRecgCand,
         .clearRecgResult = clearRecgResult,
@@ -286,6 +300,9 @@ struct Services {
         .recogRectToRecgList = recogRectToRecgList,
         .recogFldListByLattice = recogFldListByLattice,
         .refineChainCuts = refineChainCuts,
+        .refineRecgCuts = refineRecgCuts,
+        .rerecogLineFromRecg = rerecogLineFromRecg,
+        .fixNarrowSymbolsFromRecg = fixNarrowSymbolsFromRecg,
     };
 };
 

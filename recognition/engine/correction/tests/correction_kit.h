@@ -57,7 +57,8 @@ std::ostream &operator<<(std::ostream &out, const RecogCall &call);
 // answer dashCutStatus (0, not the pattern, unless set) without cutting; the digit-run dash fix
 // logs and cuts nothing;
 // the rectangle reading logs (with the mode's character-kind set) and appends the scripted
-// characters; the chain refinement and the lattice reading of a list log and answer 1;
+// characters; the chain refinement, the line rules from a RECG and the lattice reading of a list
+// log and answer 1;
 // the kind-set switch, the sequence split, the kind re-recognition passes, the third
 // classifier, the ink shrinks (rectangle unchanged) and the field recognitions log and answer
 // 1; the user-field layout logs the first user field and fails (0), so a test that needs a
