@@ -64,11 +64,23 @@ public:
         return fields();
     }
     int fields() {
-        if (lines_ == nullptr) {
-            const int status = ExtractLines(&info_, &lines_);
-            if (status != 1) return status;
-        }
+        const int status = extractLines();
+        if (status != 1) return status;
         return CLGetLayoutfldFromUserfld(&cells, &info_, &text, lines_, nullptr);
+    }
+    // The user fields laid out by the per-field driver, each through the region layout.
+    int eachField() {
+        const int status = extractLines();
+        if (status != 1) return status;
+        return layoutEachUserField(&cells, &info_, &text, lines_, 0, nullptr);
+    }
+    // One user field over box with the default mode record, for the test to adjust.
+    fmode &userField(const int32_t *box) {
+        FLD *field = appendFld(&cells.userFld);
+        std::copy(box, box + 4, field->Fbox);
+        CLInitFMode(&field->mode);
+        field->mode.letterDir = 0;
+        return field->mode;
     }
     ImageInfo *info() { return &info_; }
 
@@ -76,6 +88,8 @@ public:
     CPict text;
 
 private:
+    int extractLines() { return lines_ != nullptr ? 1 : ExtractLines(&info_, &lines_); }
+
     ImageInfo info_;
     RuledLinePair *lines_ = nullptr;
 };
@@ -330,39 +344,71 @@ TEST_F(RoadTest, TwoColumnsEndInDifferentFields) {
 }
 
 // A ruled 3 x 3 table, eight of its cells filled, laid out as a table user field with its ruled
-// lines judged: one table field over the table.
-TEST_F(RoadTest, ARuledTableIsOneTableField) {
+// lines judged. The exported stage gives one table field over the table; its sequence cleans
+// the field's components as the page box sets are cleaned, and the table's ruled frame, one
+// component, holds every character box, so no cell is left. The per-field driver lays the
+// field out through the region layout, whose table stages give one cell per filled table cell,
+// each at its grid position, and an empty cell where the table has no text.
+TEST_F(RoadTest, ARuledTableIsOneTableFieldWithACellPerFilledTableCell) {
     for (int16_t dpi : {300, 600}) {
-        const std::string what = std::to_string(dpi) + " dpi";
-        PageComposer sizes(1, 1, dpi);
-        PageComposer c(sizes.mm(91), sizes.mm(55), dpi);
-        const auto mm = [&](double v) { return c.mm(v); };
-        const auto table =
-            c.table(mm(10), mm(10), {mm(20), mm(20), mm(20)}, {mm(8), mm(8), mm(8)}, mm(0.3));
-        for (size_t r = 0; r < 3; ++r) {
-            for (size_t k = 0; k < 3; ++k) {
-                if (r == 1 && k == 1) continue;
-                const PageBox &cell = table.cells[r][k];
-                ASSERT_TRUE(c.text(TextFont::Japanese, (r + k) % 2 ? "山田" : "営業",
-                                   cell.left + mm(2), cell.top + mm(2), mm(3)));
+        for (bool driver : {false, true}) {
+            const std::string what =
+                std::to_string(dpi) + " dpi, " + (driver ? "per-field driver" : "exported stage");
+            PageComposer sizes(1, 1, dpi);
+            PageComposer c(sizes.mm(91), sizes.mm(55), dpi);
+            const auto mm = [&](double v) { return c.mm(v); };
+            const auto table =
+                c.table(mm(10), mm(10), {mm(20), mm(20), mm(20)}, {mm(8), mm(8), mm(8)}, mm(0.3));
+            std::vector<std::vector<PageBox>> text(3, std::vector<PageBox>(3));
+            for (size_t r = 0; r < 3; ++r) {
+                for (size_t k = 0; k < 3; ++k) {
+                    if (r == 1 && k == 1) continue;
+                    const PageBox &cell = table.cells[r][k];
+                    const auto drawn = c.text(TextFont::Japanese, (r + k) % 2 ? "山田" : "営業",
+                                              cell.left + mm(2), cell.top + mm(2), mm(3));
+                    ASSERT_TRUE(drawn) << what;
+                    text[r][k] = drawn->box;
+                }
+            }
+            vqtest::Pict page = c.render();
+            Road road(page);
+            ASSERT_EQ(make_shrink_image_all(road.info()), 1);
+            const int32_t box[4] = {table.box.left - 2, table.box.top - 2, table.box.right + 2,
+                                    table.box.bottom + 2};
+            fmode &mode = road.userField(box);
+            mode.formStyle = 255;  // TABLE_MODE
+            mode.judgeKeisen = 1;
+            ASSERT_EQ(driver ? road.eachField() : road.fields(), 1) << what;
+            ASSERT_EQ(countFld(road.cells.layoutFld), 1) << what;
+            const FLD *f = road.cells.layoutFld->Np;
+            EXPECT_EQ(f->mode.areaType, 102) << what;
+            EXPECT_TRUE(holds(boxOf(f->Fbox), table.box)) << what;
+            if (!driver) {
+                EXPECT_EQ(countFld(f->subfld), 0) << what;
+                continue;
+            }
+            ASSERT_EQ(countFld(f->subfld), 9) << what;
+            bool seen[3][3] = {};
+            for (const FLD *cell = f->subfld->Np; cell != f->subfld; cell = cell->Np) {
+                EXPECT_EQ(cell->mode.areaType, 103) << what;
+                ASSERT_TRUE(cell->row >= 1 && cell->row <= 3 && cell->col >= 1 && cell->col <= 3)
+                    << what;
+                const size_t r = static_cast<size_t>(cell->row - 1);
+                const size_t k = static_cast<size_t>(cell->col - 1);
+                const std::string at =
+                    what + ", cell " + std::to_string(r) + "," + std::to_string(k);
+                EXPECT_FALSE(seen[r][k]) << at;
+                seen[r][k] = true;
+                EXPECT_TRUE(holds(table.cells[r][k], boxOf(cell->Fbox))) << at;
+                const int lines = cell->Lp == nullptr ? 0 : countLineFld(cell->Lp);
+                if (r == 1 && k == 1) {
+                    EXPECT_EQ(lines, 0) << at;
+                    continue;
+                }
+                ASSERT_EQ(lines, 1) << at;
+                EXPECT_TRUE(holds(boxOf(cell->Lp->Np->box), text[r][k])) << at;
             }
         }
-        vqtest::Pict page = c.render();
-        Road road(page);
-        ASSERT_EQ(make_shrink_image_all(road.info()), 1);
-        FLD *field = appendFld(&road.cells.userFld);
-        const int32_t box[4] = {table.box.left - 2, table.box.top - 2, table.box.right + 2,
-                                table.box.bottom + 2};
-        std::copy(box, box + 4, field->Fbox);
-        CLInitFMode(&field->mode);
-        field->mode.formStyle = 255;  // TABLE_MODE
-        field->mode.letterDir = 0;
-        field->mode.judgeKeisen = 1;
-        ASSERT_EQ(road.fields(), 1) << what;
-        ASSERT_EQ(countFld(road.cells.layoutFld), 1) << what;
-        const FLD *f = road.cells.layoutFld->Np;
-        EXPECT_EQ(f->mode.areaType, 102) << what;
-        EXPECT_TRUE(holds(boxOf(f->Fbox), table.box)) << what;
     }
 }
 
