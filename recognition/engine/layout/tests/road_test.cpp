@@ -343,6 +343,97 @@ TEST_F(RoadTest, TwoColumnsEndInDifferentFields) {
     }
 }
 
+// A dotted leader between two words: 電話番号 ........ 〇三一二三四, dots of 0.4 mm every
+// 1.2 mm on the words' baseline.
+struct LeaderRow {
+    vqtest::Pict page;
+    PageBox before, after, leader, row;
+};
+LeaderRow leaderRow(int16_t dpi) {
+    PageComposer sizes(1, 1, dpi);
+    PageComposer c(sizes.mm(91), sizes.mm(55), dpi);
+    const auto mm = [&](double v) { return c.mm(v); };
+    LeaderRow out;
+    const auto before = c.text(TextFont::Japanese, "電話番号", mm(10), mm(20), mm(3));
+    const auto after = c.text(TextFont::Japanese, "〇三一二三四", mm(55), mm(20), mm(3));
+    EXPECT_TRUE(before && after);
+    if (!before || !after) return out;
+    out.before = before->box;
+    out.after = after->box;
+    const int32_t y = before->box.bottom - mm(0.4);
+    out.leader =
+        c.dotted(before->box.right + mm(1.5), y, after->box.left - mm(1.5), y, mm(0.4), mm(1.2));
+    out.row = {mm(5), mm(15), mm(86), mm(30)};
+    out.page = c.render();
+    return out;
+}
+std::vector<const FLD *> dottedLineFields(const FLD *list) {
+    std::vector<const FLD *> out;
+    if (list == nullptr) return out;
+    for (const FLD *f = list->Np; f != list; f = f->Np) {
+        if (f->mode.areaType == 18) out.push_back(f);
+    }
+    return out;
+}
+
+// The exported stage has no dotted-line step, so on the road the leader never becomes a
+// dotted-line field: the whole-card layout makes a region of each word, the leader's dots lie
+// in neither, and the words are two lines with nothing of the leader.
+TEST_F(RoadTest, OnTheRoadALeaderIsNoDottedLineField) {
+    for (int16_t dpi : {300, 600}) {
+        const std::string what = std::to_string(dpi) + " dpi";
+        LeaderRow card = leaderRow(dpi);
+        ASSERT_TRUE(card.page.get() != nullptr) << what;
+        Road road(card.page);
+        ASSERT_EQ(road.run(), 1) << what;
+        EXPECT_TRUE(dottedLineFields(road.cells.hRuleFld).empty()) << what;
+        const auto lines = textLines(road.cells.layoutFld);
+        expectLinesMatch({card.before, card.after}, lines, what);
+        for (const PageBox &l : lines) EXPECT_FALSE(meets(l, card.leader)) << what;
+        expectTextImage(road.text, *card.page, lines, {}, what);
+    }
+}
+
+// The same row as a user field asking for dotted lines, laid out by the per-field driver
+// (the region layout, whose dotted-line step finds the leader). With columnN 0 the words are
+// two lines and the leader one dotted-line field along its centre row; with columnN 1 the
+// words join into one line over the leader, and the field clean-up deletes the dotted-line
+// field lying on that text line.
+TEST_F(RoadTest, ThroughTheRegionLayoutALeaderIsADottedLineFieldUnlessALineCoversIt) {
+    for (int16_t dpi : {300, 600}) {
+        for (int16_t columns : {0, 1}) {
+            const std::string what =
+                std::to_string(dpi) + " dpi, columnN " + std::to_string(columns);
+            LeaderRow card = leaderRow(dpi);
+            ASSERT_TRUE(card.page.get() != nullptr) << what;
+            Road road(card.page);
+            ASSERT_EQ(make_shrink_image_all(road.info()), 1) << what;
+            const int32_t box[4] = {card.row.left, card.row.top, card.row.right, card.row.bottom};
+            fmode &mode = road.userField(box);
+            mode.hdottedLine = 1;
+            mode.columnN = columns;
+            ASSERT_EQ(road.eachField(), 1) << what;
+            const auto dotted = dottedLineFields(road.cells.hRuleFld);
+            const auto lines = textLines(road.cells.layoutFld);
+            if (columns == 1) {
+                EXPECT_TRUE(dotted.empty()) << what;
+                ASSERT_EQ(lines.size(), 1u) << what;
+                EXPECT_TRUE(holds(lines[0], card.before) && holds(lines[0], card.after)) << what;
+                continue;
+            }
+            ASSERT_EQ(dotted.size(), 1u) << what;
+            const FLD *f = dotted[0];
+            EXPECT_EQ(f->flag, 1) << what;
+            EXPECT_LE(std::abs(f->Fbox[0] - card.leader.left), 2) << what;
+            EXPECT_LE(std::abs(f->Fbox[2] - card.leader.right), 2) << what;
+            EXPECT_EQ(f->Fbox[1], f->Fbox[3]) << what;
+            EXPECT_EQ(f->Fbox[1], (card.leader.top + card.leader.bottom) / 2) << what;
+            expectLinesMatch({card.before, card.after}, lines, what);
+            for (const PageBox &l : lines) EXPECT_FALSE(meets(l, card.leader)) << what;
+        }
+    }
+}
+
 // A ruled 3 x 3 table, eight of its cells filled, laid out as a table user field with its ruled
 // lines judged. The exported stage gives one table field over the table; its sequence cleans
 // the field's components as the page box sets are cleaned, and the table's ruled frame, one
