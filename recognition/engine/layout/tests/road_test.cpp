@@ -183,7 +183,9 @@ struct Card {
     PageBox logo, name, rule;
 };
 
-Card oneColumnCard(int16_t dpi, Script script) {
+// The underline lies ruleGap pixels below the name (a negative gap: it runs through the
+// letters' feet); 0.8 mm when not given.
+Card oneColumnCard(int16_t dpi, Script script, std::optional<int32_t> ruleGap = std::nullopt) {
     PageComposer sizes(1, 1, dpi);
     PageComposer c(sizes.mm(91), sizes.mm(55), dpi);
     const auto mm = [&](double v) { return c.mm(v); };
@@ -213,9 +215,10 @@ Card oneColumnCard(int16_t dpi, Script script) {
     EXPECT_TRUE(name && title && address);
     if (!name || !title || !address) return card;
     card.name = name->box;
-    card.rule = script == Script::Vertical ? c.vline(name->box.right + mm(0.8), name->box.top,
-                                                     name->box.bottom - name->box.top + 1, mm(0.4))
-                                           : c.underline(name->box, mm(0.8), mm(0.4));
+    card.rule = script == Script::Vertical
+                    ? c.vline(name->box.right + mm(0.8), name->box.top,
+                              name->box.bottom - name->box.top + 1, mm(0.4))
+                    : c.underline(name->box, ruleGap.value_or(mm(0.8)), mm(0.4));
     card.lines = {name->box, title->box};
     card.lines.insert(card.lines.end(), address->lines.begin(), address->lines.end());
     card.page = c.render();
@@ -243,6 +246,43 @@ TEST_F(RoadTest, OneColumnCardsGiveOneLineFieldPerLineOfText) {
             for (const PageBox &l : lines) EXPECT_FALSE(meets(l, card.rule)) << what;
             EXPECT_EQ(road.cells.userFld, nullptr) << what;
             expectTextImage(road.text, *card.page, lines, {}, what);
+        }
+    }
+}
+
+// Through the whole-card layout no underline reaches the separation. One apart from the letters
+// is a long thin box, which the page box set deletes with the line pieces: it lies in no
+// region, hence in no field, and there is nothing to restore. One running through the letters'
+// feet makes the name and the rule one component, a box too large for text, and the region is
+// marked a picture: the name comes out as a picture field and no line holds its letters.
+TEST_F(RoadTest, ThroughTheWholeCardLayoutAnUnderlineIsNeverRestored) {
+    for (int16_t dpi : {300, 600}) {
+        for (bool touching : {false, true}) {
+            const std::string what =
+                std::to_string(dpi) + " dpi, " + (touching ? "touching" : "apart");
+            Card card = oneColumnCard(dpi, Script::Japanese,
+                                      touching ? std::optional<int32_t>(-2) : std::nullopt);
+            ASSERT_EQ(card.lines.size(), 5u) << what;
+            Road road(card.page);
+            ASSERT_EQ(road.run(), 1) << what;
+            EXPECT_EQ(road.cells.restoreFld, nullptr) << what;
+            const auto lines = textLines(road.cells.layoutFld);
+            const auto pictures = fieldsOfArea(road.cells.layoutFld, 101);
+            if (road.cells.hRuleFld != nullptr) {
+                for (const FLD *f = road.cells.hRuleFld->Np; f != road.cells.hRuleFld; f = f->Np)
+                    EXPECT_FALSE(meets(boxOf(f->Fbox), card.rule)) << what;
+            }
+            if (!touching) {
+                expectLinesMatch(card.lines, lines, what);
+                for (const PageBox &l : lines) EXPECT_FALSE(meets(l, card.rule)) << what;
+                EXPECT_EQ(pictures.size(), 1u) << what;
+                continue;
+            }
+            expectLinesMatch({card.lines.begin() + 1, card.lines.end()}, lines, what);
+            for (const PageBox &l : lines) EXPECT_FALSE(meets(l, card.name)) << what;
+            ASSERT_EQ(pictures.size(), 2u) << what;
+            const PageBox named{card.name.left, card.name.top, card.rule.right, card.rule.bottom};
+            EXPECT_TRUE(holds(pictures[0], named) || holds(pictures[1], named)) << what;
         }
     }
 }
