@@ -64,11 +64,23 @@ public:
         return fields();
     }
     int fields() {
-        if (lines_ == nullptr) {
-            const int status = ExtractLines(&info_, &lines_);
-            if (status != 1) return status;
-        }
+        const int status = extractLines();
+        if (status != 1) return status;
         return CLGetLayoutfldFromUserfld(&cells, &info_, &text, lines_, nullptr);
+    }
+    // The user fields laid out by the per-field driver, each through the region layout.
+    int eachField() {
+        const int status = extractLines();
+        if (status != 1) return status;
+        return layoutEachUserField(&cells, &info_, &text, lines_, 0, nullptr);
+    }
+    // One user field over box with the default mode record, for the test to adjust.
+    fmode &userField(const int32_t *box) {
+        FLD *field = appendFld(&cells.userFld);
+        std::copy(box, box + 4, field->Fbox);
+        CLInitFMode(&field->mode);
+        field->mode.letterDir = 0;
+        return field->mode;
     }
     ImageInfo *info() { return &info_; }
 
@@ -76,6 +88,8 @@ public:
     CPict text;
 
 private:
+    int extractLines() { return lines_ != nullptr ? 1 : ExtractLines(&info_, &lines_); }
+
     ImageInfo info_;
     RuledLinePair *lines_ = nullptr;
 };
@@ -169,7 +183,9 @@ struct Card {
     PageBox logo, name, rule;
 };
 
-Card oneColumnCard(int16_t dpi, Script script) {
+// The underline lies ruleGap pixels below the name (a negative gap: it runs through the
+// letters' feet); 0.8 mm when not given.
+Card oneColumnCard(int16_t dpi, Script script, std::optional<int32_t> ruleGap = std::nullopt) {
     PageComposer sizes(1, 1, dpi);
     PageComposer c(sizes.mm(91), sizes.mm(55), dpi);
     const auto mm = [&](double v) { return c.mm(v); };
@@ -199,9 +215,10 @@ Card oneColumnCard(int16_t dpi, Script script) {
     EXPECT_TRUE(name && title && address);
     if (!name || !title || !address) return card;
     card.name = name->box;
-    card.rule = script == Script::Vertical ? c.vline(name->box.right + mm(0.8), name->box.top,
-                                                     name->box.bottom - name->box.top + 1, mm(0.4))
-                                           : c.underline(name->box, mm(0.8), mm(0.4));
+    card.rule = script == Script::Vertical
+                    ? c.vline(name->box.right + mm(0.8), name->box.top,
+                              name->box.bottom - name->box.top + 1, mm(0.4))
+                    : c.underline(name->box, ruleGap.value_or(mm(0.8)), mm(0.4));
     card.lines = {name->box, title->box};
     card.lines.insert(card.lines.end(), address->lines.begin(), address->lines.end());
     card.page = c.render();
@@ -229,6 +246,43 @@ TEST_F(RoadTest, OneColumnCardsGiveOneLineFieldPerLineOfText) {
             for (const PageBox &l : lines) EXPECT_FALSE(meets(l, card.rule)) << what;
             EXPECT_EQ(road.cells.userFld, nullptr) << what;
             expectTextImage(road.text, *card.page, lines, {}, what);
+        }
+    }
+}
+
+// Through the whole-card layout no underline reaches the separation. One apart from the letters
+// is a long thin box, which the page box set deletes with the line pieces: it lies in no
+// region, hence in no field, and there is nothing to restore. One running through the letters'
+// feet makes the name and the rule one component, a box too large for text, and the region is
+// marked a picture: the name comes out as a picture field and no line holds its letters.
+TEST_F(RoadTest, ThroughTheWholeCardLayoutAnUnderlineIsNeverRestored) {
+    for (int16_t dpi : {300, 600}) {
+        for (bool touching : {false, true}) {
+            const std::string what =
+                std::to_string(dpi) + " dpi, " + (touching ? "touching" : "apart");
+            Card card = oneColumnCard(dpi, Script::Japanese,
+                                      touching ? std::optional<int32_t>(-2) : std::nullopt);
+            ASSERT_EQ(card.lines.size(), 5u) << what;
+            Road road(card.page);
+            ASSERT_EQ(road.run(), 1) << what;
+            EXPECT_EQ(road.cells.restoreFld, nullptr) << what;
+            const auto lines = textLines(road.cells.layoutFld);
+            const auto pictures = fieldsOfArea(road.cells.layoutFld, 101);
+            if (road.cells.hRuleFld != nullptr) {
+                for (const FLD *f = road.cells.hRuleFld->Np; f != road.cells.hRuleFld; f = f->Np)
+                    EXPECT_FALSE(meets(boxOf(f->Fbox), card.rule)) << what;
+            }
+            if (!touching) {
+                expectLinesMatch(card.lines, lines, what);
+                for (const PageBox &l : lines) EXPECT_FALSE(meets(l, card.rule)) << what;
+                EXPECT_EQ(pictures.size(), 1u) << what;
+                continue;
+            }
+            expectLinesMatch({card.lines.begin() + 1, card.lines.end()}, lines, what);
+            for (const PageBox &l : lines) EXPECT_FALSE(meets(l, card.name)) << what;
+            ASSERT_EQ(pictures.size(), 2u) << what;
+            const PageBox named{card.name.left, card.name.top, card.rule.right, card.rule.bottom};
+            EXPECT_TRUE(holds(pictures[0], named) || holds(pictures[1], named)) << what;
         }
     }
 }
@@ -329,40 +383,163 @@ TEST_F(RoadTest, TwoColumnsEndInDifferentFields) {
     }
 }
 
-// A ruled 3 x 3 table, eight of its cells filled, laid out as a table user field with its ruled
-// lines judged: one table field over the table.
-TEST_F(RoadTest, ARuledTableIsOneTableField) {
+// A dotted leader between two words: 電話番号 ........ 〇三一二三四, dots of 0.4 mm every
+// 1.2 mm on the words' baseline.
+struct LeaderRow {
+    vqtest::Pict page;
+    PageBox before, after, leader, row;
+};
+LeaderRow leaderRow(int16_t dpi) {
+    PageComposer sizes(1, 1, dpi);
+    PageComposer c(sizes.mm(91), sizes.mm(55), dpi);
+    const auto mm = [&](double v) { return c.mm(v); };
+    LeaderRow out;
+    const auto before = c.text(TextFont::Japanese, "電話番号", mm(10), mm(20), mm(3));
+    const auto after = c.text(TextFont::Japanese, "〇三一二三四", mm(55), mm(20), mm(3));
+    EXPECT_TRUE(before && after);
+    if (!before || !after) return out;
+    out.before = before->box;
+    out.after = after->box;
+    const int32_t y = before->box.bottom - mm(0.4);
+    out.leader =
+        c.dotted(before->box.right + mm(1.5), y, after->box.left - mm(1.5), y, mm(0.4), mm(1.2));
+    out.row = {mm(5), mm(15), mm(86), mm(30)};
+    out.page = c.render();
+    return out;
+}
+std::vector<const FLD *> dottedLineFields(const FLD *list) {
+    std::vector<const FLD *> out;
+    if (list == nullptr) return out;
+    for (const FLD *f = list->Np; f != list; f = f->Np) {
+        if (f->mode.areaType == 18) out.push_back(f);
+    }
+    return out;
+}
+
+// The exported stage has no dotted-line step, so on the road the leader never becomes a
+// dotted-line field: the whole-card layout makes a region of each word, the leader's dots lie
+// in neither, and the words are two lines with nothing of the leader.
+TEST_F(RoadTest, OnTheRoadALeaderIsNoDottedLineField) {
     for (int16_t dpi : {300, 600}) {
         const std::string what = std::to_string(dpi) + " dpi";
-        PageComposer sizes(1, 1, dpi);
-        PageComposer c(sizes.mm(91), sizes.mm(55), dpi);
-        const auto mm = [&](double v) { return c.mm(v); };
-        const auto table =
-            c.table(mm(10), mm(10), {mm(20), mm(20), mm(20)}, {mm(8), mm(8), mm(8)}, mm(0.3));
-        for (size_t r = 0; r < 3; ++r) {
-            for (size_t k = 0; k < 3; ++k) {
-                if (r == 1 && k == 1) continue;
-                const PageBox &cell = table.cells[r][k];
-                ASSERT_TRUE(c.text(TextFont::Japanese, (r + k) % 2 ? "山田" : "営業",
-                                   cell.left + mm(2), cell.top + mm(2), mm(3)));
+        LeaderRow card = leaderRow(dpi);
+        ASSERT_TRUE(card.page.get() != nullptr) << what;
+        Road road(card.page);
+        ASSERT_EQ(road.run(), 1) << what;
+        EXPECT_TRUE(dottedLineFields(road.cells.hRuleFld).empty()) << what;
+        const auto lines = textLines(road.cells.layoutFld);
+        expectLinesMatch({card.before, card.after}, lines, what);
+        for (const PageBox &l : lines) EXPECT_FALSE(meets(l, card.leader)) << what;
+        expectTextImage(road.text, *card.page, lines, {}, what);
+    }
+}
+
+// The same row as a user field asking for dotted lines, laid out by the per-field driver
+// (the region layout, whose dotted-line step finds the leader). With columnN 0 the words are
+// two lines and the leader one dotted-line field along its centre row; with columnN 1 the
+// words join into one line over the leader, and the field clean-up deletes the dotted-line
+// field lying on that text line.
+TEST_F(RoadTest, ThroughTheRegionLayoutALeaderIsADottedLineFieldUnlessALineCoversIt) {
+    for (int16_t dpi : {300, 600}) {
+        for (int16_t columns : {0, 1}) {
+            const std::string what =
+                std::to_string(dpi) + " dpi, columnN " + std::to_string(columns);
+            LeaderRow card = leaderRow(dpi);
+            ASSERT_TRUE(card.page.get() != nullptr) << what;
+            Road road(card.page);
+            ASSERT_EQ(make_shrink_image_all(road.info()), 1) << what;
+            const int32_t box[4] = {card.row.left, card.row.top, card.row.right, card.row.bottom};
+            fmode &mode = road.userField(box);
+            mode.hdottedLine = 1;
+            mode.columnN = columns;
+            ASSERT_EQ(road.eachField(), 1) << what;
+            const auto dotted = dottedLineFields(road.cells.hRuleFld);
+            const auto lines = textLines(road.cells.layoutFld);
+            if (columns == 1) {
+                EXPECT_TRUE(dotted.empty()) << what;
+                ASSERT_EQ(lines.size(), 1u) << what;
+                EXPECT_TRUE(holds(lines[0], card.before) && holds(lines[0], card.after)) << what;
+                continue;
+            }
+            ASSERT_EQ(dotted.size(), 1u) << what;
+            const FLD *f = dotted[0];
+            EXPECT_EQ(f->flag, 1) << what;
+            EXPECT_LE(std::abs(f->Fbox[0] - card.leader.left), 2) << what;
+            EXPECT_LE(std::abs(f->Fbox[2] - card.leader.right), 2) << what;
+            EXPECT_EQ(f->Fbox[1], f->Fbox[3]) << what;
+            EXPECT_EQ(f->Fbox[1], (card.leader.top + card.leader.bottom) / 2) << what;
+            expectLinesMatch({card.before, card.after}, lines, what);
+            for (const PageBox &l : lines) EXPECT_FALSE(meets(l, card.leader)) << what;
+        }
+    }
+}
+
+// A ruled 3 x 3 table, eight of its cells filled, laid out as a table user field with its ruled
+// lines judged. The exported stage gives one table field over the table; its sequence cleans
+// the field's components as the page box sets are cleaned, and the table's ruled frame, one
+// component, holds every character box, so no cell is left. The per-field driver lays the
+// field out through the region layout, whose table stages give one cell per filled table cell,
+// each at its grid position, and an empty cell where the table has no text.
+TEST_F(RoadTest, ARuledTableIsOneTableFieldWithACellPerFilledTableCell) {
+    for (int16_t dpi : {300, 600}) {
+        for (bool driver : {false, true}) {
+            const std::string what =
+                std::to_string(dpi) + " dpi, " + (driver ? "per-field driver" : "exported stage");
+            PageComposer sizes(1, 1, dpi);
+            PageComposer c(sizes.mm(91), sizes.mm(55), dpi);
+            const auto mm = [&](double v) { return c.mm(v); };
+            const auto table =
+                c.table(mm(10), mm(10), {mm(20), mm(20), mm(20)}, {mm(8), mm(8), mm(8)}, mm(0.3));
+            std::vector<std::vector<PageBox>> text(3, std::vector<PageBox>(3));
+            for (size_t r = 0; r < 3; ++r) {
+                for (size_t k = 0; k < 3; ++k) {
+                    if (r == 1 && k == 1) continue;
+                    const PageBox &cell = table.cells[r][k];
+                    const auto drawn = c.text(TextFont::Japanese, (r + k) % 2 ? "山田" : "営業",
+                                              cell.left + mm(2), cell.top + mm(2), mm(3));
+                    ASSERT_TRUE(drawn) << what;
+                    text[r][k] = drawn->box;
+                }
+            }
+            vqtest::Pict page = c.render();
+            Road road(page);
+            ASSERT_EQ(make_shrink_image_all(road.info()), 1);
+            const int32_t box[4] = {table.box.left - 2, table.box.top - 2, table.box.right + 2,
+                                    table.box.bottom + 2};
+            fmode &mode = road.userField(box);
+            mode.formStyle = 255;  // TABLE_MODE
+            mode.judgeKeisen = 1;
+            ASSERT_EQ(driver ? road.eachField() : road.fields(), 1) << what;
+            ASSERT_EQ(countFld(road.cells.layoutFld), 1) << what;
+            const FLD *f = road.cells.layoutFld->Np;
+            EXPECT_EQ(f->mode.areaType, 102) << what;
+            EXPECT_TRUE(holds(boxOf(f->Fbox), table.box)) << what;
+            if (!driver) {
+                EXPECT_EQ(countFld(f->subfld), 0) << what;
+                continue;
+            }
+            ASSERT_EQ(countFld(f->subfld), 9) << what;
+            bool seen[3][3] = {};
+            for (const FLD *cell = f->subfld->Np; cell != f->subfld; cell = cell->Np) {
+                EXPECT_EQ(cell->mode.areaType, 103) << what;
+                ASSERT_TRUE(cell->row >= 1 && cell->row <= 3 && cell->col >= 1 && cell->col <= 3)
+                    << what;
+                const size_t r = static_cast<size_t>(cell->row - 1);
+                const size_t k = static_cast<size_t>(cell->col - 1);
+                const std::string at =
+                    what + ", cell " + std::to_string(r) + "," + std::to_string(k);
+                EXPECT_FALSE(seen[r][k]) << at;
+                seen[r][k] = true;
+                EXPECT_TRUE(holds(table.cells[r][k], boxOf(cell->Fbox))) << at;
+                const int lines = cell->Lp == nullptr ? 0 : countLineFld(cell->Lp);
+                if (r == 1 && k == 1) {
+                    EXPECT_EQ(lines, 0) << at;
+                    continue;
+                }
+                ASSERT_EQ(lines, 1) << at;
+                EXPECT_TRUE(holds(boxOf(cell->Lp->Np->box), text[r][k])) << at;
             }
         }
-        vqtest::Pict page = c.render();
-        Road road(page);
-        ASSERT_EQ(make_shrink_image_all(road.info()), 1);
-        FLD *field = appendFld(&road.cells.userFld);
-        const int32_t box[4] = {table.box.left - 2, table.box.top - 2, table.box.right + 2,
-                                table.box.bottom + 2};
-        std::copy(box, box + 4, field->Fbox);
-        CLInitFMode(&field->mode);
-        field->mode.formStyle = 255;  // TABLE_MODE
-        field->mode.letterDir = 0;
-        field->mode.judgeKeisen = 1;
-        ASSERT_EQ(road.fields(), 1) << what;
-        ASSERT_EQ(countFld(road.cells.layoutFld), 1) << what;
-        const FLD *f = road.cells.layoutFld->Np;
-        EXPECT_EQ(f->mode.areaType, 102) << what;
-        EXPECT_TRUE(holds(boxOf(f->Fbox), table.box)) << what;
     }
 }
 
