@@ -44,8 +44,9 @@ std::vector<uint16_t> codesOf(const RECG *head) {
     return out;
 }
 
-// The codes without the word spaces: a rectangle read as Latin text takes its word spaces from
-// the layout's word-gap estimate.
+// The codes without the spaces: the field layout double lays a field of undecided direction
+// (fmodeInit's) out as a vertical one, whose finishing gives the vertical field's spaces. The
+// exact codes, word spaces included, come with the real layout (lattice_drivers_layout_test).
 std::vector<uint16_t> withoutSpaces(std::vector<uint16_t> codes) {
     codes.erase(std::remove(codes.begin(), codes.end(), 0x8140), codes.end());
     return codes;
