@@ -12,10 +12,12 @@
  *   vq3-recog latin DATADIR IMAGE LEFT TOP RIGHT BOTTOM
  *       the same with the Latin classifier (recogCharBoxEng): up to five candidates.
  *
- *   vq3-recog rect DATADIR IMAGE LEFT TOP RIGHT BOTTOM
+ *   vq3-recog rect DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--spaces]
  *       starts the engine on DATADIR, loads IMAGE as black and white and reads the rectangle
  *       as Latin text through the lattice path (recogRectToRecgList); prints the characters
  *       read as UTF-8 text and a newline (an empty line when the rectangle holds nothing).
+ *       The mode record is fmodeInit's, which wants no spaces; --spaces sets blancOut, so the
+ *       field finishing inserts the word spaces of Latin text.
  *
  *   vq3-recog ce DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--vertical]
  *       starts the engine on DATADIR, loads IMAGE as black and white, places the rectangle on
@@ -73,7 +75,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: vq3-recog char DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--level N]\n"
                  "       vq3-recog latin DATADIR IMAGE LEFT TOP RIGHT BOTTOM\n"
-                 "       vq3-recog rect DATADIR IMAGE LEFT TOP RIGHT BOTTOM\n"
+                 "       vq3-recog rect DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--spaces]\n"
                  "       vq3-recog ce DATADIR IMAGE LEFT TOP RIGHT BOTTOM [--vertical]\n"
                  "       vq3-recog cut DATADIR IMAGE\n"
                  "       vq3-recog line DATADIR IMAGE [--vertical] [--dump]\n"
@@ -238,11 +240,13 @@ int recogLatin(int argc, char **argv) {
 
 int recogRect(int argc, char **argv) {
     long rect[4];
-    if (argc != 8 || !parseRect(argv, rect)) return usage();
+    const bool spaces = argc == 9 && std::strcmp(argv[8], "--spaces") == 0;
+    if ((argc != 8 && !spaces) || !parseRect(argv, rect)) return usage();
     CardPage page("vq3-recog");
     if (!loadAndStart(page, argv[3], argv[2])) return 1;
     fmode mode;
     fmodeInit(&mode);
+    if (spaces) mode.blancOut = 1;
     LINE_FLD line{};
     const int status = recogRectToRecgList(
         page.get(), static_cast<int32_t>(rect[0]), static_cast<int32_t>(rect[1]),

@@ -213,11 +213,12 @@ TEST_F(RecogTool, RectOnTheCiFolderReadsTaroYamada) {
     ASSERT_EQ(SaveImageFileProc(&saved), 1);
     const std::string rect = " 0 0 " + std::to_string(page->width - 1) + " " +
                              std::to_string(page->height - 1);
-    const std::string out = run(std::string(VQ3_RECOG) + " rect " + ci.string() + " " + image + rect);
-    // The word space comes from the layout's word-gap estimate of Latin text.
-    std::string letters = out;
-    for (size_t at; (at = letters.find("\u3000")) != std::string::npos;) letters.erase(at, 3);
-    EXPECT_EQ(letters, "\uff34\uff41\uff52\uff4f\uff39\uff41\uff4d\uff41\uff44\uff41\nexit 0\n") << out;
+    // fmodeInit's mode wants no spaces; with --spaces the word gap gets one.
+    EXPECT_EQ(run(std::string(VQ3_RECOG) + " rect " + ci.string() + " " + image + rect),
+              "\uff34\uff41\uff52\uff4f\uff39\uff41\uff4d\uff41\uff44\uff41\nexit 0\n");
+    EXPECT_EQ(
+        run(std::string(VQ3_RECOG) + " rect " + ci.string() + " " + image + rect + " --spaces"),
+        "\uff34\uff41\uff52\uff4f\u3000\uff39\uff41\uff4d\uff41\uff44\uff41\nexit 0\n");
     // A rectangle without ink: an empty line.
     EXPECT_EQ(run(std::string(VQ3_RECOG) + " rect " + ci.string() + " " + image + " 0 0 10 10"),
               "\nexit 0\n");

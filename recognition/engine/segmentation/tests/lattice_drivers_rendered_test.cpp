@@ -44,8 +44,9 @@ std::vector<uint16_t> codesOf(const RECG *head) {
     return out;
 }
 
-// The codes without the word spaces: a rectangle read as Latin text takes its word spaces from
-// the layout's word-gap estimate.
+// The codes without the spaces: the field layout double lays a field of undecided direction
+// (fmodeInit's) out as a vertical one, whose finishing gives the vertical field's spaces. The
+// exact codes, word spaces included, come with the real layout (lattice_drivers_layout_test).
 std::vector<uint16_t> withoutSpaces(std::vector<uint16_t> codes) {
     codes.erase(std::remove(codes.begin(), codes.end(), 0x8140), codes.end());
     return codes;
@@ -116,8 +117,11 @@ TEST_F(RenderedDrivers, NameAndMailAddressReadOutOfARectangle) {
 
 TEST_F(RenderedDrivers, AnItalicWordInAnUprightLineIsStraightened) {
     auto page = render({{"Taro ", 0}, {"Yamada", 12}});
-    // The line as a field of its own (word spaces by the gaps of the line), read on the
-    // lattice path.
+    // The line as a field of its own, read on the lattice path. The double lays fmodeInit's
+    // undecided direction out as a vertical field, whose finishing adds no word space and
+    // stretches the line's box up to the field's top: the word box is then twice the ink high.
+    // (In a box no higher than its ink, "Yamada" measures upright: its five inner gaps make
+    // the gap rule of the word slant hold, 27 <= 140 / 5.)
     CellStruct cells{};
     fmode mode;
     fmodeInit(&mode);
@@ -131,8 +135,8 @@ TEST_F(RenderedDrivers, AnItalicWordInAnUprightLineIsStraightened) {
     ASSERT_EQ(recogOneFldByLattice(fld, page.get(), &cells), 1);
     LINE_FLD *line = fld->Lp->Np;
     ASSERT_EQ(withoutSpaces(codesOf(line->Rrp)), withoutSpaces(fullWidth("Taro Yamada")));
-    // The word space before Y (the word-gap estimate of Latin fields is the layout's), the
-    // records back as read upright.
+    // A word space before Y, as the finishing of a Latin field gives it, and the records back
+    // as read upright.
     RECG *y = line->Rrp->Np;
     while (y != line->Rrp && y->code[0] != 0x8278) y = y->Np;
     ASSERT_NE(y, line->Rrp);
