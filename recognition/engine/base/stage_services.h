@@ -25,8 +25,8 @@
  *                             mergeRubyIntoLinesV (built: segmentation/)
  *   After field recognition   runPostCorrectionSteps (built: correction/post_steps.cpp)
  *
- * Until the stages exist these live in provisional.cpp; tests link a double of their own in
- * its place to drive the frame's failure paths. The postal pair is built; it stays declared
+ * Tests link a double of their own in place of the stage folders to drive the frame's failure
+ * paths. The postal pair is built; it stays declared
  * here for the frame's start and stop and their double.
  */
 #ifndef ENOMEN_STAGE_SERVICES_H

@@ -1,4 +1,4 @@
-// A double of the later stages the engine frame calls (in place of provisional.cpp). The
+// A double of the later stages the engine frame calls (in place of the stage folders). The
 // frame's calls into the built stage folders have their doubles beside it, one per folder
 // (stage_double_lines.cpp, stage_double_layout.cpp, stage_double_prep.cpp), for tests that link
 // the frame without it.

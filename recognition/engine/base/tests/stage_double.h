@@ -1,4 +1,4 @@
-// A double of the later stages the engine frame calls, linked in place of provisional.cpp:
+// A double of the later stages the engine frame calls, linked in place of the stage folders:
 // every call is logged, and each loader returns what the test sets.
 #ifndef ENOMEN_STAGE_DOUBLE_H
 #define ENOMEN_STAGE_DOUBLE_H
