@@ -468,6 +468,124 @@ std::vector<NameEntry> commonNames(const std::vector<NameEntry> &names) {
     return out;
 }
 
+/* Whether every character of the word is a kanji or 々, or with hiragana allowed also a
+ * hiragana: a name or a town the cards print as it stands (no bracket, digit or note, no
+ * building of its own). */
+bool plainJapaneseWord(const std::string &word, bool hiragana = false) {
+    const std::u16string w = u16(word);
+    if (w.empty()) return false;
+    for (const char16_t c : w) {
+        const bool kana = hiragana && c >= u'ぁ' && c <= u'ゖ';
+        const bool kanji = (c >= 0x4E00 && c <= 0x9FFF) || c == u'々';
+        if (!kana && !kanji) return false;
+    }
+    return true;
+}
+
+/* A municipality in Latin letters as cards print it: the romanised stem and its kind
+ * ("Chiyoda-ku", "Sapporo-shi"); "" for a town or village (町 and 村 read two ways) or a
+ * name without a reading. */
+std::string romanMunicipality(const std::string &name, PlaceReader &reader) {
+    const std::u16string n = u16(name);
+    if (n.size() < 2 || (n.back() != u'市' && n.back() != u'区')) return {};
+    const std::string stem = reader.romanised(stemOf(name));
+    return stem.empty() ? stem : stem + (n.back() == u'市' ? "-shi" : "-ku");
+}
+
+/* The prefecture in Latin letters without its kind ("Tokyo", "Kanagawa", "Hokkaido"). */
+std::string romanPrefecture(const std::string &name, PlaceReader &reader) {
+    std::u16string n = u16(name);
+    if (n != u"北海道" && n.size() > 1) n.pop_back();
+    return reader.romanised(u8(n));
+}
+
+/* Up to limit items of the list, evenly spread over it (all of them when it is shorter). */
+template <class T>
+std::vector<T> spread(const std::vector<T> &all, size_t limit) {
+    if (all.size() <= limit) return all;
+    std::vector<T> out;
+    for (size_t i = 0; i < limit; ++i) out.push_back(all[i * all.size() / limit]);
+    return out;
+}
+
+/* The sample list: entries the dictionaries hold, for the makers of test cards. */
+std::string samplesText(const Sources &s, PlaceReader &reader) {
+    std::string out =
+        "# samples.txt: entries of this folder's dictionaries, for cards made to test it.\n"
+        "# family|given NAME READING LATIN; company|business WORD READING LATIN; form WORD;\n"
+        "# department WORD; title WORD; address PREFECTURE MUNICIPALITY TOWN POSTCODE\n"
+        "# PREFECTURE-LATIN MUNICIPALITY-LATIN TOWN-LATIN. Fields are separated by tabs.\n";
+    auto line = [&](std::initializer_list<std::string> fields) {
+        bool first = true;
+        for (const std::string &f : fields) {
+            if (!first) out += '\t';
+            out += f;
+            first = false;
+        }
+        out += '\n';
+    };
+    /* Names: the most common first, each with the reading the lookups give first. */
+    for (const bool family : {true, false}) {
+        std::map<std::string, const NameEntry *> first;
+        for (const NameEntry *n : byNameAndCost(s.names)) {
+            if (n->family == family) first.emplace(n->name, n);
+        }
+        std::vector<std::pair<int, const NameEntry *>> ranked;
+        for (const auto &[name, n] : first) {
+            if (sjis(name) && plainJapaneseWord(name) && romanise(n->reading)) {
+                ranked.push_back({n->cost, n});
+            }
+        }
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        if (ranked.size() > kSampleNames) ranked.resize(kSampleNames);
+        for (const auto &[cost, n] : ranked) {
+            line({family ? "family" : "given", n->name, n->reading,
+                  capitalised(*romanise(n->reading))});
+        }
+    }
+    /* Company words with a reading in "ruby.dic": organisation words and business words. */
+    std::set<std::string> reading(companyReadingWords().begin(), companyReadingWords().end());
+    for (const KeywordWord &k : keywordWords()) {
+        if (k.category == '8' && plainJapaneseWord(k.word, true)) line({"form", k.word});
+        if (k.category == '9') line({"department", k.word});
+        if (k.category == 'B') line({"title", k.word});
+        if ((k.category != '6' && k.category != '7') || !reading.count(k.word)) continue;
+        if (!plainJapaneseWord(k.word, true)) continue;
+        const std::string latin = reader.romanised(k.word);
+        if (!latin.empty()) {
+            line({k.category == '7' ? "company" : "business", k.word, reader.reading(k.word),
+                  latin});
+        }
+    }
+    /* Addresses: residential postcodes of towns that print as they stand, spread over the
+     * list (four candidates a line kept, as some have no Latin form), with their Latin
+     * forms. */
+    std::vector<const AddressModel::Postcode *> usable;
+    std::set<std::pair<size_t, std::string>> seen;
+    for (const AddressModel::Postcode &p : s.addresses.postcodes) {
+        if (!p.office.empty() || !plainJapaneseWord(p.town, true)) continue;
+        if (!seen.insert({p.municipality, p.town}).second) continue;
+        usable.push_back(&p);
+    }
+    size_t written = 0;
+    for (const AddressModel::Postcode *p : spread(usable, kSampleAddresses * 4)) {
+        if (written == kSampleAddresses) break;
+        const Municipality &m = s.addresses.municipalities[p->municipality];
+        /* A ward of a designated city or a town of a district prints its district first. */
+        if (!m.district.empty()) continue;
+        const std::string prefecture = kPostalRegionOrder[m.prefecture - 1];
+        const std::string latinPrefecture = romanPrefecture(prefecture, reader);
+        const std::string latinCity = romanMunicipality(m.city, reader);
+        const std::string latinTown = reader.romanised(p->town);
+        if (latinPrefecture.empty() || latinCity.empty() || latinTown.empty()) continue;
+        line({"address", prefecture, m.name(), p->town, p->digits, latinPrefecture, latinCity,
+              latinTown});
+        ++written;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<AddressModel> buildAddressModel(const std::vector<PostalEntry> &entries,
@@ -604,6 +722,8 @@ int writeDictionaryFiles(const std::string &folder, Profile profile,
         error.clear();
         if (!writeFile(folder, f.name, f.make(&error), error)) return 1;
     }
+    const std::string samples = samplesText(s, reader);
+    if (!writeFile(folder, "samples.txt", Bytes(samples.begin(), samples.end()), error)) return 1;
     datafiles::DictionaryLayout shortLayout;
     const auto empty = datafiles::writeWordDictionary({}, shortLayout, &error);
     if (!writeFile(folder, "user_ruby.dic", empty, error) ||

@@ -21,6 +21,17 @@
  *   "zip.dic"            town codes to postcodes
  *   "NMRDruby_b.dic"     names and their readings as a word-list tree
  *   "user_ruby.dic", "user/user_ruby.dic"   empty reading dictionaries
+ *   "samples.txt"        entries of these dictionaries for cards made to test the folder
+ *                        (UTF-8, one entry a line, fields separated by tabs, '#' a comment):
+ *                          family|given NAME READING LATIN   the most common names, each with
+ *                                                            the reading looked up first
+ *                          company|business WORD READING LATIN  organisation and business
+ *                                                            words that "ruby.dic" reads
+ *                          form WORD, department WORD, title WORD  keyword words
+ *                          address PREFECTURE MUNICIPALITY TOWN POSTCODE PREFECTURE-LATIN
+ *                                  MUNICIPALITY-LATIN TOWN-LATIN   residential postcodes of
+ *                                                            cities and wards outside a
+ *                                                            district, spread over the list
  *
  * Numbers. The engine's files number prefectures in postal-region order and a municipality
  * within its prefecture (cityCode = prefecture x 1000 + number); "words.dic" numbers
@@ -86,6 +97,9 @@ constexpr const char *kCiPrefectures[2] = {"東京都", "神奈川県"};
 std::vector<std::string> ciPrefectures();
 /* The family and the given names the ci profile keeps, the most common first. */
 constexpr size_t kCiNames = 2000;
+/* The names of each kind and the addresses "samples.txt" lists at most. */
+constexpr size_t kSampleNames = 300;
+constexpr size_t kSampleAddresses = 300;
 
 /*
  * writeDictionaryFiles: reads the sources (findSources(sourcesDir)) and writes the files above

@@ -1,16 +1,22 @@
 /*
  * vq3-makecard: writes a synthetic colour business card as a JPEG file, a sample input for
- * vq3-image and the benchmarks.
+ * vq3-image and the benchmarks; or a set of business cards with known field texts, for
+ * measuring recognition end to end.
  *
  *   vq3-makecard OUT [--width W] [--height H] [--dpi D] [--seed S] [--quality Q]
+ *   vq3-makecard set OUTDIR --data DATADIR [--count N] [--seed S]
+ *                    [--variant clean|skew|upside-down|colour300]
  *
- * Defaults: a 600-dpi card of 2150 x 1300 pixels, seed 1, quality 90.
+ * Defaults: a 600-dpi card of 2150 x 1300 pixels, seed 1, quality 90; a set of 4 clean cards,
+ * seed 1. A set's names, companies and places come from DATADIR's "samples.txt" (written by
+ * vq3-dicgen build); see card_set.h for the cards and their truth files.
  */
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "card_set.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
 
@@ -18,21 +24,56 @@ namespace {
 
 int usage() {
     std::fputs(
-        "usage: vq3-makecard OUT [--width W] [--height H] [--dpi D] [--seed S] "
-        "[--quality Q]\n",
+        "usage: vq3-makecard OUT [--width W] [--height H] [--dpi D] [--seed S] [--quality Q]\n"
+        "       vq3-makecard set OUTDIR --data DATADIR [--count N] [--seed S]\n"
+        "                        [--variant clean|skew|upside-down|colour300]\n",
         stderr);
     return 2;
 }
 
-bool parsePositive(std::string_view text, int &value) {
+template <class T>
+bool parsePositive(std::string_view text, T &value) {
     const char *end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc() && ptr == end && value > 0;
 }
 
+int cardSet(int argc, char **argv) {
+    if (argc < 3 || argc % 2 != 1) return usage();
+    makecard::SetOptions o;
+    o.outDir = argv[2];
+    for (int i = 3; i + 1 < argc; i += 2) {
+        const std::string_view name = argv[i], value = argv[i + 1];
+        if (name == "--data") {
+            o.dataDir = value;
+        } else if (name == "--count") {
+            if (!parsePositive(value, o.count) || o.count > 999) return usage();
+        } else if (name == "--seed") {
+            if (!parsePositive(value, o.seed)) return usage();
+        } else if (name == "--variant") {
+            if (value == "clean") {
+                o.variant = makecard::Variant::Clean;
+            } else if (value == "skew") {
+                o.variant = makecard::Variant::Skew;
+            } else if (value == "upside-down") {
+                o.variant = makecard::Variant::UpsideDown;
+            } else if (value == "colour300") {
+                o.variant = makecard::Variant::Colour300;
+            } else {
+                return usage();
+            }
+        } else {
+            return usage();
+        }
+    }
+    if (o.dataDir.empty()) return usage();
+    return makecard::writeCardSet(o);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc >= 2 && std::string_view(argv[1]) == "set") return cardSet(argc, argv);
     if (argc < 2 || argc % 2 != 0) return usage();
     int width = 2150, height = 1300, dpi = 600, seed = 1, quality = 90;
     for (int i = 2; i + 1 < argc; i += 2) {

@@ -129,8 +129,12 @@ TEST_F(DicgenDataFolder, EveryFileWithItsExactSize) {
         EXPECT_GT(found[name], size) << name;
         found.erase(name);
     }
-    // The Latin classifier's size follows its model; nothing else is in the folder.
+    // The Latin classifier's size follows its model, the sample list its dictionaries (more
+    // than its comment); nothing else is in the folder.
     EXPECT_EQ(found.erase("quorv10english.lin"), 1u);
+    ASSERT_TRUE(found.count("samples.txt"));
+    EXPECT_GT(found["samples.txt"], 10000u);
+    found.erase("samples.txt");
     for (const auto &[name, size] : found) ADD_FAILURE() << "unexpected file " << name;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -476,6 +477,55 @@ TEST_F(DictionaryFiles, RomanisedMunicipalitiesWithTheirPrefectures) {
               (std::array<uint8_t, 8>{0x40, 0, 0, 0, 0x02, 0, 0x01, 0}));
     EXPECT_EQ(treePayload(jp, "Ｃｈｉｙｏｄａ"),
               (std::array<uint8_t, 8>{0x80, 0, 0, 0, 0, 0, 0x01, 0}));
+}
+
+// The sample list names what the dictionaries hold: the names with the reading looked up
+// first, keyword words, and addresses of cities and wards outside a district with their Latin
+// forms; every field converts to code page 932.
+TEST_F(DictionaryFiles, SampleListOfTheDictionariesEntries) {
+    ASSERT_EQ(status_, 0);
+    std::ifstream in(out_ / "samples.txt", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::set<std::string> lines;
+    std::map<std::string, size_t> fields{{"family", 4},   {"given", 4},  {"company", 4},
+                                         {"business", 4}, {"form", 2},   {"department", 2},
+                                         {"title", 2},    {"address", 8}};
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> parts;
+        for (size_t start = 0;;) {
+            const size_t tab = line.find('\t', start);
+            parts.push_back(line.substr(start, tab - start));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        ASSERT_TRUE(fields.count(parts[0])) << line;
+        EXPECT_EQ(parts.size(), fields[parts[0]]) << line;
+        for (const std::string &f : parts) {
+            EXPECT_FALSE(f.empty()) << line;
+            EXPECT_TRUE(platform::text::encode(f, CodePage::ShiftJis)) << f;
+        }
+        lines.insert(line);
+    }
+    for (const char *expected :
+         {"family\t山田\tやまだ\tYamada", "family\t井上\tいのうえ\tInoue",
+          "given\t太郎\tたろう\tTaro", "form\t株式会社", "department\t営業部", "title\t部長",
+          "company\t東京\tとうきょう\tTokyo"}) {
+        EXPECT_TRUE(lines.count(expected)) << expected;
+    }
+    std::string addresses;
+    for (const std::string &line : lines) {
+        if (line.rfind("address\t", 0) != 0) continue;
+        addresses += line + "\n";
+        // A ward of a designated city and a town of a district are left out, and so are the
+        // business postcodes and the towns with the list's notes.
+        EXPECT_EQ(line.find("札幌"), std::string::npos) << line;
+        EXPECT_EQ(line.find("当別"), std::string::npos) << line;
+        EXPECT_EQ(line.find("1008111"), std::string::npos) << line;
+    }
+    // 大通西 of 札幌市中央区 is a ward's; 千代田 and 丸の内 and 秋田市's towns remain.
+    EXPECT_NE(addresses.find("\t千代田\t1000001\tTokyo\tChiyoda-ku\tChiyoda\n"), std::string::npos)
+        << addresses;
 }
 
 TEST_F(DictionaryFiles, TwoWritesAreTheSameByteForByte) {

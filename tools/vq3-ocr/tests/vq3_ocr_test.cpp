@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "card_score.h"
 #include "card_text.h"
 #include "item_printer.h"
 #include "ocrfront14.h"
@@ -48,6 +51,89 @@ TEST_F(ItemPrinter, PrintsWhatTheGettersGive) {
     EXPECT_GE(printed, 10);  // names, readings, company, telephone, extension, address B, mail
     EXPECT_NE(expected.find("1001\tfull name\t山田 太郎\t10 10 49 79\n"), std::string::npos);
     EXPECT_NE(expected.find("203\tprefecture B\t東京都\t"), std::string::npos);
+}
+
+// The score over the scripted build: every item of a truth file read and compared byte for
+// byte, a line per item number, the overall share, the failed cards and the seconds; misses on
+// request; folders that cannot be scored refused.
+class CardScore : public ocrtest::FrontTest {
+protected:
+    std::string cards(const std::vector<std::pair<std::string, std::string>> &truths) {
+        const std::filesystem::path dir =
+            std::filesystem::path(cardFile("image.png")).parent_path() /
+            ("cards-" + std::to_string(++made_));
+        std::filesystem::create_directories(dir);
+        for (const auto &[name, truth] : truths) {
+            std::filesystem::copy_file(cardFile("image.png"), dir / (name + ".png"));
+            std::ofstream(dir / (name + ".truth"), std::ios::binary) << truth;
+        }
+        return dir.string();
+    }
+    int made_ = 0;
+};
+
+TEST_F(CardScore, ItemsComparedByteForByte) {
+    ASSERT_EQ(start(), 0);
+    ocrtest::script().card = ocrtest::cardOf({{"山田", 'A'}, {"太郎", 'B'}, {"株式会社見本", 'C'}});
+    const std::string dir =
+        cards({{"card-001", "1\n1\t山田\n2\t太郎\n5\t株式会社見本\n"},
+               {"card-002", "1\n1\t山田\n2\t太郎 \n5\t株式会社　見本\n7\t部長\n"}});
+    vq3ocr::CardScore s = vq3ocr::scoreCards(dir, {true});
+    ASSERT_EQ(s.error, "");
+    EXPECT_EQ(s.cards, 2);
+    EXPECT_TRUE(s.failed.empty());
+    const std::string summary =
+        "item 1\tlast name\texpected 2\tverbatim 2\tshare 100.0%\n"
+        "item 2\tfirst name\texpected 2\tverbatim 1\tshare 50.0%\n"
+        "item 5\tcompany\texpected 2\tverbatim 1\tshare 50.0%\n"
+        "item 7\ttitle\texpected 1\tverbatim 0\tshare 0.0%\n"
+        "overall\texpected 7\tverbatim 4\tshare 57.1%\n"
+        "doOCR failed: none\n";
+    const std::string misses =
+        "miss\tcard-002\t2\t太郎 \t太郎\n"
+        "miss\tcard-002\t5\t株式会社　見本\t株式会社見本\n"
+        "miss\tcard-002\t7\t部長\t\n";
+    EXPECT_EQ(s.report.substr(0, misses.size() + summary.size()), misses + summary) << s.report;
+    EXPECT_NE(s.report.find("seconds per card: "), std::string::npos);
+    EXPECT_EQ(s.report.substr(s.report.size() - 11), " (2 cards)\n");
+    // Without misses asked for, the summary alone.
+    s = vq3ocr::scoreCards(dir, {false});
+    EXPECT_EQ(s.report.substr(0, summary.size()), summary);
+
+    // A card whose recognition fails counts its items as expected and not read.
+    ocrtest::script().layoutStatus = -1;
+    s = vq3ocr::scoreCards(dir, {false});
+    ASSERT_EQ(s.failed.size(), 2u);
+    EXPECT_EQ(s.failed[0].first, "card-001");
+    EXPECT_NE(s.failed[0].second, 0);
+    EXPECT_NE(s.report.find("overall\texpected 7\tverbatim 0\tshare 0.0%\n"
+                            "doOCR failed: card-001 (" +
+                            std::to_string(s.failed[0].second) + ") card-002 ("),
+              std::string::npos)
+        << s.report;
+}
+
+TEST_F(CardScore, FoldersThatCannotBeScored) {
+    ASSERT_EQ(start(), 0);
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> truths;
+        const char *error;
+    };
+    for (const Case &c :
+         {Case{{}, "no card-NNN.truth file"},
+          Case{{{"card-001", "7\n1\t山田\n"}}, "not a language option"},
+          Case{{{"card-001", "1\n1 山田\n"}}, "card-001.truth:2: not NUMBER<TAB>TEXT"},
+          Case{{{"card-001", "\n"}}, "not a language option"}}) {
+        const vq3ocr::CardScore s = vq3ocr::scoreCards(cards(c.truths), {});
+        EXPECT_NE(s.error.find(c.error), std::string::npos) << s.error;
+        EXPECT_EQ(s.report, "");
+    }
+    // A truth file without its image.
+    const std::string dir = cards({});
+    std::ofstream(std::filesystem::path(dir) / "card-009.truth") << "1\n";
+    EXPECT_NE(vq3ocr::scoreCards(dir, {}).error.find("no card-NNN.png or card-NNN.jpg"),
+              std::string::npos);
+    EXPECT_NE(vq3ocr::scoreCards(dir + "/absent", {}).error, "");
 }
 
 class Vq3OcrTool : public vqtest::FreshHomeTest {};
