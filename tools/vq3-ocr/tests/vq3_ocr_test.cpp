@@ -4,9 +4,9 @@
 // code.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
