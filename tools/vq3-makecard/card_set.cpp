@@ -160,8 +160,10 @@ CardContent japaneseCard(const SampleList &s, Random &random) {
                {11, fullWidth(d.url)},
                {102, fullWidth(postcode)},
                {103, a.prefecture},
-               {104, a.municipality},
-               {105, a.town + fullWidth(d.block)}};
+               // The engine gives the town the municipality's kind (city), so the city item
+               // holds both and the street item the block number.
+               {104, a.municipality + a.town},
+               {105, fullWidth(d.block)}};
     if (d.building) c.items.push_back({106, fullWidth(building)});
     c.items.push_back({107, fullWidth(d.phone)});
     c.items.push_back({108, fullWidth(d.fax)});
