@@ -99,8 +99,9 @@ TEST_F(CardSet, ContentOfBothLayouts) {
     EXPECT_EQ(items[11], "ｈｔｔｐｓ：／／ｗｗｗ．ｔｏｋｙｏ－ｓｈｏｊｉ．ｃｏ．ｊｐ");
     EXPECT_EQ(items[102], "１００－０００５");
     EXPECT_EQ(items[103], "東京都");
-    EXPECT_EQ(items[104], "千代田区");
-    EXPECT_EQ(items[105].rfind("丸の内", 0), 0u) << items[105];
+    EXPECT_EQ(items[104], "千代田区丸の内");  // the town has the city's kind
+    EXPECT_FALSE(items[105].empty());
+    EXPECT_EQ(items[105].find("丸の内"), std::string::npos) << items[105];
     EXPECT_EQ(items[107].rfind("０３－", 0), 0u) << items[107];  // Tokyo's area code
 
     const CardContent latin = makecard::makeCardContent(*samples, Layout::Latin, random);
