@@ -70,12 +70,6 @@ struct SampleJob {
     uint8_t turned;
 };
 
-/* The characters each font contributes: the fonts of Japanese text every code they have (and
- * the turned form of those vertical text turns), the proportional ones but their kanji, which
- * they draw as their fixed-width twins, and none of them a Greek or Cyrillic letter that the
- * family's fixed-width face draws as one of its Latin letters (drawnAsLatin); every font also the ASCII glyph of each
- * full-width letter, digit and mark, the proportional ones' kept under the ASCII family, the
- * fixed-width ones' under HalfGothic or HalfMincho. */
 /* A character's ink at 48 pixels, cut to its box: width x height booleans, count of them set. */
 struct GlyphInk {
     int32_t width = 0, height = 0, count = 0;
@@ -97,16 +91,9 @@ bool drawnAsLatin(const GlyphRenderer &renderer, char32_t character,
 /* The characters each font contributes: the fonts of Japanese text every code they have (and
  * the turned form of those vertical text turns), the proportional ones but their kanji, which
  * they draw as their fixed-width twins, and none of them a Greek or Cyrillic letter that the
- * family's fixed-width face draws as one of its Latin letters (drawnAsLatin); every font also the ASCII glyph of each
- * full-width letter, digit and mark, the proportional ones' kept under the ASCII family, the
- * fixed-width ones' under HalfGothic or HalfMincho. */
-/* The ink keys of the font's full-width Latin letters and their ASCII twins (sorted). */
-std::vector<std::string> latinGlyphKeys(const GlyphRenderer &renderer);
-/* Whether the character is a Greek or Cyrillic letter that the font draws, pixel for pixel
- * at 48 pixels, as one of the Latin letters of latinKeys (latinGlyphKeys of the same font). */
-bool drawnAsLatin(const GlyphRenderer &renderer, char32_t character,
-                  const std::vector<std::string> &latinKeys);
-
+ * family's fixed-width face draws as one of its Latin letters (drawnAsLatin); every font also
+ * the ASCII glyph of each full-width letter, digit and mark, the proportional ones' kept under
+ * the ASCII family, the fixed-width ones' under HalfGothic or HalfMincho. */
 std::vector<SampleJob> sampleJobs(const std::vector<FontSource> &fonts,
                                   const std::vector<GlyphRenderer> &renderers,
                                   const std::vector<CodeEntry> &codes);
