@@ -14,9 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <climits>
+#include <cstdlib>
 
 #include "engine_state.h"
 #include "gold/gold_classifier.h"
@@ -145,16 +148,116 @@ void powerFeature(const uint8_t *directional, float *out) {
     std::memcpy(out, spare, sizeof(float) * kDirectionalBytes);
 }
 
+namespace {
+
+bool isGreekOrCyrillic(char32_t c) {
+    return (c >= 0x0391 && c <= 0x03C9) || (c >= 0x0401 && c <= 0x0451);
+}
+
+}  // namespace
+
+GlyphInk glyphInk(const GlyphRenderer &renderer, char32_t character) {
+    GlyphInk ink;
+    if (!renderer.has(character)) return ink;
+    const auto image = renderer.render(character, RenderSetting{});
+    if (!image) return ink;
+    ink.width = image->right - image->left + 1;
+    ink.height = image->bottom - image->top + 1;
+    ink.bits.resize(static_cast<size_t>(ink.width) * ink.height);
+    for (int32_t y = 0; y < ink.height; ++y) {
+        for (int32_t x = 0; x < ink.width; ++x) {
+            const bool on = image->at(image->left + x, image->top + y);
+            ink.bits[static_cast<size_t>(y) * ink.width + x] = on;
+            ink.count += on;
+        }
+    }
+    return ink;
+}
+
+int32_t inkDifference(const GlyphInk &a, const GlyphInk &b) {
+    if (a.count == 0 || b.count == 0 || std::abs(a.width - b.width) > 1 ||
+        std::abs(a.height - b.height) > 1) {
+        return INT32_MAX;
+    }
+    auto at = [](const GlyphInk &g, int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < g.width && y < g.height &&
+               g.bits[static_cast<size_t>(y) * g.width + x];
+    };
+    const int32_t w = std::max(a.width, b.width) + 1, h = std::max(a.height, b.height) + 1;
+    int32_t best = INT32_MAX;
+    for (int32_t dy = -1; dy <= 1; ++dy) {
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            int32_t differ = 0;
+            for (int32_t y = -1; y < h && differ < best; ++y) {
+                for (int32_t x = -1; x < w; ++x) differ += at(a, x, y) != at(b, x + dx, y + dy);
+            }
+            best = std::min(best, differ);
+        }
+    }
+    return best;
+}
+
+std::vector<GlyphInk> latinGlyphInks(const GlyphRenderer &renderer) {
+    std::vector<GlyphInk> inks;
+    for (char32_t c = 0xFF21; c <= 0xFF5A; ++c) {
+        if (c > 0xFF3A && c < 0xFF41) continue;
+        for (char32_t drawn : {c, asciiTwin(c)}) {
+            GlyphInk ink = glyphInk(renderer, drawn);
+            if (ink.count > 0) inks.push_back(std::move(ink));
+        }
+    }
+    return inks;
+}
+
+bool drawnAsLatin(const GlyphRenderer &renderer, char32_t character,
+                  const std::vector<GlyphInk> &latinInks) {
+    if (!isGreekOrCyrillic(character)) return false;
+    const GlyphInk ink = glyphInk(renderer, character);
+    for (const GlyphInk &latin : latinInks) {
+        const int32_t differ = inkDifference(ink, latin);
+        if (differ != INT32_MAX && differ * 16 <= std::min(ink.count, latin.count)) return true;
+    }
+    return false;
+}
+
 std::vector<SampleJob> sampleJobs(const std::vector<FontSource> &fonts,
                                   const std::vector<GlyphRenderer> &renderers,
                                   const std::vector<CodeEntry> &codes) {
+    /* The Greek and Cyrillic letters each family draws as Latin ones, found in its fixed-width
+     * face: the proportional face draws them in the same design, only respaced, which moves
+     * the outline by a fraction of a pixel and changes more edge pixels than the test allows. */
+    std::vector<std::vector<char32_t>> latinLike(fonts.size());
+    for (size_t f = 0; f < fonts.size(); ++f) {
+        if (fonts[f].style == Style::Ascii || fonts[f].proportional) continue;
+        const auto latinInks = latinGlyphInks(renderers[f]);
+        for (const CodeEntry &c : codes) {
+            if (drawnAsLatin(renderers[f], c.character, latinInks)) {
+                latinLike[f].push_back(c.character);
+            }
+        }
+    }
+    auto looksLatin = [&](size_t f, char32_t character) {
+        size_t judge = f;
+        for (size_t g = 0; g < fonts.size(); ++g) {
+            if (!fonts[g].proportional && fonts[g].style == fonts[f].style) {
+                judge = g;
+                break;
+            }
+        }
+        if (fonts[judge].proportional) return false; /* a family without its fixed-width face */
+        const auto &found = latinLike[judge];
+        return std::find(found.begin(), found.end(), character) != found.end();
+    };
     std::vector<SampleJob> jobs;
     for (size_t f = 0; f < fonts.size(); ++f) {
         const auto font = static_cast<uint8_t>(f);
         const bool japanese = fonts[f].style != Style::Ascii;
         for (const CodeEntry &c : codes) {
-            /* The proportional faces draw the kanji as their fixed-width twins do. */
-            const bool own = !fonts[f].proportional || c.sjis < 0x889F;
+            /* The proportional faces draw the kanji as their fixed-width twins do. A Greek or
+             * Cyrillic letter the family draws as one of its Latin letters gives no sample: a
+             * card's letter of that shape is the Latin one. */
+            const bool own = (!fonts[f].proportional || c.sjis < 0x889F) &&
+                             !(japanese && looksLatin(f, c.character));
             if (japanese && own && renderers[f].has(c.character)) {
                 const auto style = static_cast<uint8_t>(fonts[f].style);
                 jobs.push_back({c.sjis, c.character, font, style, 0});
@@ -162,9 +265,15 @@ std::vector<SampleJob> sampleJobs(const std::vector<FontSource> &fonts,
                     jobs.push_back({c.sjis, c.character, font, style, 1});
                 }
             }
+            /* The ASCII glyph printed for a full-width letter, digit or mark: the proportional
+             * faces' under the ASCII family; the fixed-width faces' half-width glyphs, narrower
+             * and some of another shape (IPAGothic's l has a foot), under a family of their own. */
             const char32_t twin = asciiTwin(c.character);
-            if (fonts[f].proportional && twin != 0 && renderers[f].has(twin)) {
-                jobs.push_back({c.sjis, twin, font, static_cast<uint8_t>(Style::Ascii), 0});
+            if (twin != 0 && renderers[f].has(twin) && (japanese || fonts[f].proportional)) {
+                const Style style = fonts[f].proportional ? Style::Ascii
+                                    : fonts[f].style == Style::Mincho ? Style::HalfMincho
+                                                                      : Style::HalfGothic;
+                jobs.push_back({c.sjis, twin, font, static_cast<uint8_t>(style), 0});
             }
         }
     }

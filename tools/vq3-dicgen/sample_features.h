@@ -70,10 +70,30 @@ struct SampleJob {
     uint8_t turned;
 };
 
+/* A character's ink at 48 pixels, cut to its box: width x height booleans, count of them set. */
+struct GlyphInk {
+    int32_t width = 0, height = 0, count = 0;
+    std::vector<bool> bits;
+};
+GlyphInk glyphInk(const GlyphRenderer &renderer, char32_t character);
+/* The pixels in which two inks differ, at the best of the shifts of up to one pixel each way;
+ * INT32_MAX when either is empty or their boxes differ by more than a pixel. */
+int32_t inkDifference(const GlyphInk &a, const GlyphInk &b);
+/* The inks of the font's full-width Latin letters and of their ASCII twins. */
+std::vector<GlyphInk> latinGlyphInks(const GlyphRenderer &renderer);
+/* Whether the character is a Greek or Cyrillic letter that the font draws as one of the Latin
+ * letters of latinInks (latinGlyphInks of the same font): boxes within a pixel, and at most one
+ * pixel in 16 of the ink differing. A font's look-alikes share the Latin letter's outline, or
+ * its outline shifted by a fraction of a pixel, which changes a few edge pixels only. */
+bool drawnAsLatin(const GlyphRenderer &renderer, char32_t character,
+                  const std::vector<GlyphInk> &latinInks);
+
 /* The characters each font contributes: the fonts of Japanese text every code they have (and
  * the turned form of those vertical text turns), the proportional ones but their kanji, which
- * they draw as their fixed-width twins; the proportional fonts also the ASCII glyph of each
- * full-width letter, digit and mark, kept under the ASCII family. */
+ * they draw as their fixed-width twins, and none of them a Greek or Cyrillic letter that the
+ * family's fixed-width face draws as one of its Latin letters (drawnAsLatin); every font also
+ * the ASCII glyph of each full-width letter, digit and mark, the proportional ones' kept under
+ * the ASCII family, the fixed-width ones' under HalfGothic or HalfMincho. */
 std::vector<SampleJob> sampleJobs(const std::vector<FontSource> &fonts,
                                   const std::vector<GlyphRenderer> &renderers,
                                   const std::vector<CodeEntry> &codes);

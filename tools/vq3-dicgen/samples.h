@@ -24,8 +24,9 @@
 
 namespace dicgen {
 
-/* The family a font's templates are kept under. */
-enum class Style : uint8_t { Gothic = 0, Mincho = 1, Ascii = 2 };
+/* The family a font's templates are kept under; the half-width ASCII glyphs of the fixed-width
+ * Gothic and Mincho fonts are families of their own. */
+enum class Style : uint8_t { Gothic = 0, Mincho = 1, Ascii = 2, HalfGothic = 3, HalfMincho = 4 };
 
 struct FontSource {
     std::string name; /* the family, "IPAGothic" */

@@ -2,11 +2,16 @@
 // vertical-form bits, the tree's sizes and links, and a seeded clustering that repeats itself.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <random>
 #include <set>
+#include <string>
 
 #include "build.h"
+#include "code_set.h"
+#include "sample_features.h"
+#include "samples.h"
 
 namespace {
 
@@ -98,3 +103,116 @@ TEST(DicgenClassifier, KMeansIsSeededAndKeepsAtMostOneCentrePerVector) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fonts the generator trains on and their renderers; empty when they are not installed.
+struct TrainingFonts {
+    std::vector<dicgen::FontSource> fonts = dicgen::findFonts();
+    std::vector<dicgen::GlyphRenderer> renderers;
+    TrainingFonts() {
+        for (const auto &f : fonts) {
+            auto r = dicgen::GlyphRenderer::open(f);
+            if (!r) {
+                renderers.clear();
+                return;
+            }
+            renderers.push_back(std::move(*r));
+        }
+    }
+    int index(const std::string &name) const {
+        for (size_t i = 0; i < fonts.size(); ++i)
+            if (fonts[i].name == name) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+}  // namespace
+
+// The fixed-width Gothic and Mincho faces draw these Greek and Cyrillic letters with the
+// glyphs of Latin letters: neither they nor their proportional twins give the letters samples,
+// so a card's letter of that shape reads as the Latin one. Letters of their own shape keep
+// their samples, and the full-width Latin letters get the fixed-width faces' half-width ASCII
+// glyphs besides their own (IPAGothic's l has a foot that no full-width ｌ has).
+TEST(DicgenSampleJobs, LookAlikesOfLatinLettersGiveNoSamples) {
+    const TrainingFonts t;
+    const int gothic = t.index("IPAGothic"), pGothic = t.index("IPAPGothic");
+    const int mincho = t.index("IPAMincho");
+    if (t.renderers.empty() || gothic < 0 || pGothic < 0 || mincho < 0) {
+        GTEST_SKIP() << "the IPA fonts are not installed";
+    }
+    std::map<char32_t, uint16_t> sjisOf;
+    for (const auto &c : dicgen::codeSet()) sjisOf[c.character] = c.sjis;
+    const std::u32string drawnAsLatin = U"ΑΒΕΖΗΙΚΜΝΟΡΤΥΧАВЕМНОРСТХаеорсух";
+    const std::u32string ownShape = U"λπωДЖЯдждКБ"; /* IPAGothic's К is not its Ｋ */
+    const std::u32string latin = U"ａｅｏｐｃｘｙｌＡＢＥＨＫＭＮＯＰＴＸＹＺ";
+    std::vector<dicgen::CodeEntry> codes;
+    for (const std::u32string *set : {&drawnAsLatin, &ownShape, &latin}) {
+        for (char32_t c : *set) {
+            ASSERT_EQ(sjisOf.count(c), 1u) << static_cast<uint32_t>(c);
+            codes.push_back({sjisOf[c], c});
+        }
+    }
+    const auto jobs = dicgen::sampleJobs(t.fonts, t.renderers, codes);
+    // The characters drawn for a code by a font, with the family kept.
+    auto drawn = [&](char32_t code, int font) {
+        std::set<std::pair<char32_t, uint8_t>> out;
+        for (const auto &j : jobs) {
+            if (j.code == sjisOf[code] && j.font == font) out.insert({j.character, j.style});
+        }
+        return out;
+    };
+    using Drawn = std::set<std::pair<char32_t, uint8_t>>;
+    const auto g = static_cast<uint8_t>(dicgen::Style::Gothic);
+    const auto m = static_cast<uint8_t>(dicgen::Style::Mincho);
+    for (char32_t c : drawnAsLatin) {
+        EXPECT_TRUE(drawn(c, gothic).empty()) << static_cast<uint32_t>(c);
+        EXPECT_TRUE(drawn(c, pGothic).empty()) << static_cast<uint32_t>(c);
+    }
+    for (char32_t c : ownShape) {
+        EXPECT_EQ(drawn(c, gothic), (Drawn{{c, g}})) << static_cast<uint32_t>(c);
+        EXPECT_EQ(drawn(c, pGothic), (Drawn{{c, g}})) << static_cast<uint32_t>(c);
+        EXPECT_EQ(drawn(c, mincho), (Drawn{{c, m}})) << static_cast<uint32_t>(c);
+    }
+    // IPAGothic's М is its Ｍ, IPAMincho's not: the family decides.
+    EXPECT_EQ(drawn(U'М', mincho), (Drawn{{U'М', m}}));
+    for (char32_t c : latin) {
+        const char32_t ascii = c - 0xFEE0;
+        EXPECT_EQ(drawn(c, gothic),
+                  (Drawn{{c, g}, {ascii, static_cast<uint8_t>(dicgen::Style::HalfGothic)}}))
+            << static_cast<uint32_t>(c);
+        EXPECT_EQ(drawn(c, mincho),
+                  (Drawn{{c, m}, {ascii, static_cast<uint8_t>(dicgen::Style::HalfMincho)}}))
+            << static_cast<uint32_t>(c);
+        EXPECT_EQ(drawn(c, pGothic),
+                  (Drawn{{c, g}, {ascii, static_cast<uint8_t>(dicgen::Style::Ascii)}}))
+            << static_cast<uint32_t>(c);
+    }
+}
+
+// Two inks are the same letter when their boxes are within a pixel and at most one pixel in 16
+// differs at the best shift: a glyph and itself, and itself moved by a pixel, are; a glyph
+// and another letter's, or its own with a stroke added, are not.
+TEST(DicgenSampleJobs, InkDifferenceAllowsAShiftOfAPixel) {
+    auto ink = [](const std::vector<std::string> &rows) {
+        dicgen::GlyphInk g;
+        g.height = static_cast<int32_t>(rows.size());
+        g.width = static_cast<int32_t>(rows[0].size());
+        for (const auto &r : rows) {
+            for (char c : r) {
+                g.bits.push_back(c == '#');
+                g.count += c == '#';
+            }
+        }
+        return g;
+    };
+    const auto o = ink({".##.", "#..#", "#..#", "#..#", ".##."});
+    const auto oWide = ink({"..##.", ".#..#", ".#..#", ".#..#", "..##."}); /* a blank column */
+    const auto c = ink({".##.", "#...", "#...", "#...", ".##."});
+    const auto big = ink({".####.", "#....#", "#....#", "#....#", "#....#", ".####."});
+    EXPECT_EQ(dicgen::inkDifference(o, o), 0);
+    EXPECT_EQ(dicgen::inkDifference(o, oWide), 0);
+    EXPECT_EQ(dicgen::inkDifference(o, c), 3);
+    EXPECT_EQ(dicgen::inkDifference(o, big), INT32_MAX);
+    EXPECT_EQ(dicgen::inkDifference(o, dicgen::GlyphInk{}), INT32_MAX);
+}

@@ -1,7 +1,8 @@
 // A Japanese line ending in a Latin word, 営業部 Sales rendered in IPAGothic, recognised by
-// Get_layoutfld_recog on the ci data folder with the Latin-run check on: read well, nothing is
-// read again; when the main classifier's reading of everything but the kanji is made doubtful
-// (a wrap of recogCharBox raises the distances above the poor-reading threshold) the Latin run
+// Get_layoutfld_recog on the ci data folder with the Latin-run check on: read well (as
+// 営業部Ｓａｌｅｓ, and other Latin words exactly), nothing is read again; when the main
+// classifier's reading of everything but the kanji is made doubtful (a wrap of recogCharBox
+// raises the distances above the poor-reading threshold) the Latin run
 // is read again through the lattice path, whose better reading Ｓａｌｅｓ is kept. The field layout
 // double stands in for the card layout's field drivers, which the lattice reading calls.
 #include <gtest/gtest.h>
@@ -92,15 +93,30 @@ protected:
     }
 };
 
-// Read well, nothing is read again. (On this data folder the main classifier takes the a and e
-// of "Sales" for their Cyrillic look-alikes, which read well enough to stay.)
+// Read well, nothing is read again: the main classifier's own reading, every Latin letter
+// first before the Greek or Cyrillic letter that IPAGothic draws with the same glyph.
 TEST_F(LatinRunField, WellReadLineIsNotReadAgain) {
     ASSERT_TRUE(cardrender::renderLines(&page, {"営業部 Sales"}, 42));
-    std::vector<uint16_t> read = codes(this->read());
-    ASSERT_EQ(read.size(), 8u);
-    read.resize(3);
-    EXPECT_EQ(read, sjisCodes("営業部"));
+    EXPECT_EQ(codes(read()), sjisCodes("営業部Ｓａｌｅｓ"));
     EXPECT_EQ(layoutdouble::state().calls, 0);
+}
+
+TEST_F(LatinRunField, LatinWordsReadBeforeTheirGreekAndCyrillicLookAlikes) {
+    const struct {
+        const char *line, *codes;
+    } kCases[] = {
+        {"東京 Tokyo Export Space", "東京ＴｏｋｙｏＥｘｐｏｒｔＳｐａｃｅ"},
+        {"ZETA CYBER", "ＺＥＴＡＣＹＢＥＲ"},
+        {"TAXI BAKERY HERB", "ＴＡＸＩＢＡＫＥＲＹＨＥＲＢ"},
+        {"Cape Roxy", "ＣａｐｅＲｏｘｙ"},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.line);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(cardrender::renderLines(&page, {c.line}, 42));
+        EXPECT_EQ(codes(read()), sjisCodes(c.codes));
+    }
 }
 
 TEST_F(LatinRunField, DoubtfulLettersAreReadAgainThroughTheLattice) {
