@@ -21,6 +21,7 @@
 
 #include "bench_pages.h"
 #include "bench_ratio.h"
+#include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
 #include "page_composer.h"
