@@ -141,21 +141,40 @@ void PageComposer::stroke(double x0, double y0, double x1, double y1, double thi
     }
 }
 
+namespace {
+
+// The installed face of the font, opened once.
+const std::optional<platform::fonts::Face> &faceOf(TextFont font) {
+    static std::map<TextFont, std::optional<platform::fonts::Face>> faces;
+    auto found = faces.find(font);
+    if (found == faces.end()) {
+        found = faces
+                    .emplace(font, platform::fonts::Face::fromFamily(
+                                       font == TextFont::Japanese ? "IPAGothic" : "DejaVu Sans"))
+                    .first;
+    }
+    return found->second;
+}
+
+}  // namespace
+
+std::optional<int32_t> PageComposer::textWidth(TextFont font, const std::string &utf8,
+                                               int32_t size) {
+    const auto &face = faceOf(font);
+    if (!face) return std::nullopt;
+    const auto bitmap = face->render(utf8, size, platform::fonts::Direction::Horizontal, 0);
+    if (!bitmap) return std::nullopt;
+    return bitmap->width;
+}
+
 std::optional<DrawnText> PageComposer::text(TextFont font, const std::string &utf8, int32_t left,
                                             int32_t top, int32_t size, bool vertical,
                                             uint8_t layer) {
     namespace pf = platform::fonts;
-    static std::map<TextFont, std::optional<pf::Face>> faces;
-    auto found = faces.find(font);
-    if (found == faces.end()) {
-        found = faces
-                    .emplace(font, pf::Face::fromFamily(font == TextFont::Japanese ? "IPAGothic"
-                                                                                   : "DejaVu Sans"))
-                    .first;
-    }
-    if (!found->second) return std::nullopt;
-    const auto bitmap = found->second->render(
-        utf8, size, vertical ? pf::Direction::Vertical : pf::Direction::Horizontal, 0);
+    const auto &face = faceOf(font);
+    if (!face) return std::nullopt;
+    const auto bitmap =
+        face->render(utf8, size, vertical ? pf::Direction::Vertical : pf::Direction::Horizontal, 0);
     if (!bitmap) return std::nullopt;
     DrawnText drawn{emptyBox(), {}, {}};
     for (int32_t y = 0; y < bitmap->height; ++y) {

@@ -136,6 +136,9 @@ public:
     // the text cannot be set.
     std::optional<DrawnText> text(TextFont font, const std::string &utf8, int32_t left, int32_t top,
                                   int32_t size, bool vertical = false, uint8_t layer = kTextLayer);
+    // The width in pixels of the line text() would set at size (horizontal, without margins);
+    // nothing when the font is not installed or the text cannot be set.
+    static std::optional<int32_t> textWidth(TextFont font, const std::string &utf8, int32_t size);
     // Lines of text one under the other, each set gap pixels below the ink of the one before
     // (vertical: columns from right to left, the first at left, each next one size + gap
     // further left); recorded as "text block" with its lines (and each line as above).

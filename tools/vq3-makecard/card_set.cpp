@@ -115,6 +115,8 @@ Drawn drawSamples(const SampleList &s, Random &random) {
 /* Millimetres of the layouts: the left column, the right column and the line pitch of the
  * small lines. */
 constexpr double kLeft = 6, kRight = 46, kSmall = 2.4, kPitch = 3.4;
+/* The least white kept between a line and the right edge of the card. */
+constexpr double kEdge = 3;
 
 CardContent japaneseCard(const SampleList &s, Random &random) {
     const Drawn d = drawSamples(s, random);
@@ -218,8 +220,18 @@ vqtest::Pict composeBits(const CardContent &content, int16_t dpi, bool *complete
     vqtest::PageComposer composer(mm(91), mm(55), dpi);
     *complete = true;
     for (const PrintedLine &line : content.lines) {
-        if (!composer.text(line.font, line.text, composer.mm(line.left), composer.mm(line.top),
-                           composer.mm(line.size))) {
+        // A line too long for the card is set smaller so that it ends inside the right margin:
+        // the truth holds the whole text, so the card must show it whole.
+        const int32_t left = composer.mm(line.left);
+        const int32_t room = mm(91) - composer.mm(kEdge) - left;
+        int32_t size = composer.mm(line.size);
+        for (auto width = vqtest::PageComposer::textWidth(line.font, line.text, size);
+             width && *width > room && size > 1;
+             width = vqtest::PageComposer::textWidth(line.font, line.text, size)) {
+            size = std::max<int32_t>(1, static_cast<int32_t>(int64_t{size} * room / *width));
+            if (size > 1) --size;
+        }
+        if (!composer.text(line.font, line.text, left, composer.mm(line.top), size)) {
             *complete = false;
         }
     }

@@ -395,14 +395,22 @@ int Ends::webStart() {
             return ENG_OK;
         }
     }
-    RECG *colon = p->Np;
+    // "https": the ｓ ends the scheme word, and the marks follow it. Read as the colon it would
+    // turn the address into ｈｔｔｐ：／／／.
+    RECG *last = p;
+    if (real(p->Np) && oneOf(f(p->Np), {sj::small('s'), sj::cap('S')}) && real(p->Np->Np) &&
+        oneOf(f(p->Np->Np), {sj::kColon, sj::kSemicolon, sj::kSlash})) {
+        last = p->Np;
+        SetCand(last, sj::small('s'));
+    }
+    RECG *colon = last->Np;
     if (!real(colon)) return ENG_OK;
     if (f(colon) == sj::kSlash) {
         RECG *made = nullptr;
-        if (insertSingle(p, sj::kColon, &made) != ENG_OK) return ENG_ERR_MEMORY;
+        if (insertSingle(last, sj::kColon, &made) != ENG_OK) return ENG_ERR_MEMORY;
         const int lo = vertical_ ? 1 : 0;
         const int hi = vertical_ ? 3 : 2;
-        made->box[lo] = p->box[hi] + 1;
+        made->box[lo] = last->box[hi] + 1;
         made->box[hi] = std::max(made->box[lo], colon->box[lo] - 1);
         colon = made;
     } else {

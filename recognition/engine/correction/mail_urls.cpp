@@ -66,6 +66,9 @@ constexpr int kLastMailLabel = 10;
 constexpr int kFirstBbsLabel = 23;
 constexpr int kLastBbsLabel = 26;
 constexpr int kLabelInternational = 29;
+constexpr int kLabelHttpWww = 15;
+constexpr int kLabelHttp = 16;
+constexpr int kHttpLength = 4;
 constexpr int kDistanceLimit = 1800;
 constexpr int32_t kMailKindSet = 33;
 constexpr int32_t kUrlKindSet = 34;
@@ -124,6 +127,16 @@ bool labelStartsAt(FLD *list, RECG *recg) {
     return findBestTableWord(list, recg, &mailUrlLabelTable[0][0], 30, 15, &index, &dist, &covered,
                              0) != 0 &&
            covered > 0;
+}
+
+// The character after a scheme word's ｈｔｔｐ reads ｓ: the address is "https", which the
+// label table does not spell. Written over with the plain scheme, its ｓ would become a colon.
+bool readsSecureScheme(Cursor c) {
+    for (int i = 0; i < kHttpLength; ++i) {
+        if (c.next() != 1) return false;
+    }
+    const uint16_t code = firstCode(c.recg);
+    return code == sj::small('s') || code == sj::cap('S');
 }
 
 bool isHorizontal(const FLD *fld) {
@@ -539,6 +552,15 @@ int markLabelledMailUrls(FLD *list, ImageInfo *image, int16_t *mailNumber, int l
                     }
                 }
             }
+        }
+        if (!next && (label == kLabelHttpWww || label == kLabelHttp) && readsSecureScheme(c)) {
+            // ｈｔｔｐｓ, then the rest of the word (：／／ｗｗｗ).
+            for (int i = 0; i < 15 && mailUrlLabelTable[label][i] != 0; ++i) {
+                if (i == kHttpLength) joined[joinedLength++] = sj::small('s');
+                joined[joinedLength++] = mailUrlLabelTable[label][i];
+            }
+            if (joinedLength == kHttpLength) joined[joinedLength++] = sj::small('s');
+            labelWord = joined;
         }
         if (next) {
             if (c.next() == 0 || !skipPictures(&c)) return finish(1);

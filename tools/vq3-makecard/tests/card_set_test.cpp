@@ -196,4 +196,32 @@ TEST_F(CardSet, OneSeedGivesTheSameFilesTwice) {
         2);
 }
 
+// A line too long for its column is set smaller, so the whole text the truth names is on the
+// card: here the web address of a long company name, which at its usual size ran off the edge.
+TEST_F(CardSet, LongLineIsSetWithinTheCard) {
+    const std::string data = home + "/data";
+    std::string list = kList;
+    list.replace(list.find("Shoji"), 5, "Kokusaihyakkatenkaihatsukogyo");
+    writeText(fs::path(data) / "samples.txt", list);
+    const std::string dir = home + "/long";
+    ASSERT_EQ(vqtest::runTool(VQ3_MAKECARD, {"set", dir, "--data", data, "--count", "2"}).status,
+              0);
+    for (const char *file : {"/card-001.png", "/card-002.png"}) {
+        vqtest::Pict p;
+        std::string path = dir + file;
+        p->filename = path.data();
+        ASSERT_EQ(LoadImageFileProc(p.get(), 0, 0), VI_OK) << file;
+        p->filename = nullptr;
+        ASSERT_EQ(p->depth, 8);
+        // No ink in the last 2 mm of the card (the lines keep 3 mm from its edge).
+        const int32_t margin = 2 * p->xres * 10 / 254;
+        int ink = 0;
+        for (int32_t y = 0; y < p->height; ++y) {
+            const unsigned char *row = p->data + static_cast<size_t>(y) * p->cje;
+            for (int32_t x = p->width - margin; x < p->width; ++x) ink += row[x] < 128 ? 1 : 0;
+        }
+        EXPECT_EQ(ink, 0) << file;
+    }
+}
+
 }  // namespace

@@ -143,6 +143,19 @@ TEST_F(MailUrls, WwwWithoutALabelStartsAWebAddress) {
     EXPECT_EQ(mailNumber_, 1);
 }
 
+TEST_F(MailUrls, SecureSchemeKeepsItsS) {
+    // The label table spells only ｈｔｔｐ; written over an "https" address it turned the ｓ
+    // into the colon and the slashes after it into more slashes.
+    for (const char *printed : {"ｈｔｔｐｓ：／／ｗｗｗ．ａｂｃ．ｃｏｍ", "ｈｔｔｐｓ：〃ｗｗｗ．ａｂｃ．ｃｏｍ"}) {
+        SCOPED_TRACE(printed);
+        auto built = build({plain(printed)});
+        FLD *list = built->fields();
+        EXPECT_EQ(labelled(list), 1);
+        EXPECT_EQ(outCodes(list).rfind("ｈｔｔｐｓ：", 0), 0u) << outCodes(list);
+        EXPECT_EQ(mailNumber_, 1);
+    }
+}
+
 TEST_F(MailUrls, InternationalNeverStartsAnAddress) {
     auto built = build({plain("ＩＮＴＥＲＮＡＴＩＯＮＡＬ　ａ＠ｂ．ｃｏｍ")});
     EXPECT_EQ(labelled(built->fields()), 1);
