@@ -141,11 +141,12 @@ struct DriverRun {
         if (found == 0) steps.markLatinOrgWords(list, image, language);
     }
 
-    // Step 10: the tallest line as the name, a second look for a romanised Japanese address,
-    // Latin title lines and the country word.
+    // Step 10: the tallest line as the name (whatever the address: the name of a card with a
+    // romanised Japanese address is found nowhere else), a second look for a romanised
+    // Japanese address, Latin title lines and the country word.
     void latinCardEnd() {
+        steps.markTallestUnassignedLine(list, image);
         if (japaneseAddressFlag == 0) {
-            steps.markTallestUnassignedLine(list, image);
             if (mayBeJapanese() && steps.hasAddressKindChars(list) == 0) {
                 RECG *city = nullptr;
                 if (steps.correctRomanJapaneseAddress(list, eng::postalDics.jpCities,

@@ -3,13 +3,15 @@
  *
  *   Japanese cards   markCompanyWords
  *   Latin cards      markLatinOrgWords, markLatinCompanyForms, splitMisreadLi
- *   First names      markTallestUnassignedLine
+ *   First names      markTallestUnassignedLine, splitLatinName
  *
  * A company word (株式会社, ㈱, Ｌｔｄ．, Ｕｎｉｖｅｒｓｉｔｙ) makes the unassigned characters of
  * its line the company (kind 'C'); a Japanese company word may carry a department ('E') or
  * title ('D') tail behind it. Every company line found gets the next step number (1, 2, ...).
  * The Latin steps let the line be read again with the word as its expected reading.
  */
+#include <vector>
+
 #include "correction.h"
 #include "correction_services.h"
 #include "enomen.h"
@@ -422,6 +424,102 @@ int splitMisreadLi(RECG **recg, ImageInfo *image) {
     return 1;
 }
 
+namespace {
+
+constexpr uint16_t kOneByteSpace = 0x2000;
+
+bool isSpaceCode(uint16_t c) {
+    return c == sj::kSpace || c == kOneByteSpace;
+}
+
+// Latin letters in either form: full width, or one byte held in the high half.
+bool isLatinLetterCode(uint16_t c) {
+    const int b = c >> 8;
+    return isFullLatin(c) ||
+           ((c & 0xFF) == 0 && ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')));
+}
+bool isCapitalCode(uint16_t c) {
+    const int b = c >> 8;
+    return isFullCapital(c) || ((c & 0xFF) == 0 && b >= 'A' && b <= 'Z');
+}
+
+// The characters of a Latin name with its spaces left out; false when it holds more than one
+// space (the name is then left whole).
+bool nameLetters(const std::vector<RECG *> &run, std::vector<RECG *> *letters) {
+    int spaces = 0;
+    for (RECG *r : run) {
+        if (isSpaceCode(firstCode(r))) {
+            ++spaces;
+        } else {
+            letters->push_back(r);
+        }
+    }
+    return spaces <= 1;
+}
+
+// The word gap of a horizontal Latin name: the index of the character after which its widest
+// gap lies, or -1 when that gap does not stand out as the gap between two words. It does when
+// it is at least half the mean character width and a third of the mean height, and no other
+// gap is more than 0.8 of it (the gap test field selection applies to a Latin name).
+int latinWordGap(const std::vector<RECG *> &chars) {
+    if (chars.size() < 2) return -1;
+    int p = -1;
+    int32_t largest = 0;
+    double widths = 0, heights = 0;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        widths += recgWidth(chars[i]);
+        heights += recgHeight(chars[i]);
+        if (i == 0) continue;
+        const int32_t gap = chars[i]->box[0] - chars[i - 1]->box[2] - 1;
+        if (p < 0 || gap > largest) {
+            largest = gap;
+            p = static_cast<int>(i) - 1;
+        }
+    }
+    const double n = static_cast<double>(chars.size());
+    if (largest < widths / n / 2 || largest < heights / n / 3) return -1;
+    for (size_t i = 1; i < chars.size(); ++i) {
+        const int32_t gap = chars[i]->box[0] - chars[i - 1]->box[2] - 1;
+        if (static_cast<int>(i) - 1 != p && 5 * gap > 4 * largest) return -1;
+    }
+    return p;
+}
+
+// Whether a horizontal line reads as a Latin name of two words: from its first unassigned
+// character on, every character is unassigned, more than 0.8 of the three or more that are no
+// space are Latin letters, and their widest gap is a word gap.
+bool readsAsTwoWordName(const LINE_FLD *line) {
+    std::vector<RECG *> run;
+    for (RECG *r = line->Rrp->Np; r != line->Rrp && r->candCount > 0; r = r->Np) {
+        if (kindByte(r) == KIND_UNDETERMINED) {
+            run.push_back(r);
+        } else if (!run.empty()) {
+            return false;
+        }
+    }
+    std::vector<RECG *> letters;
+    if (!nameLetters(run, &letters) || letters.size() < 3) return false;
+    size_t latin = 0;
+    for (RECG *r : letters) latin += isLatinLetterCode(firstCode(r)) ? 1 : 0;
+    if (5 * latin <= 4 * letters.size()) return false;
+    return latinWordGap(letters) >= 0;
+}
+
+// The share of capitals among the Latin letters of chars[from, to): -1 with one letter or
+// none.
+double capitalShare(const std::vector<RECG *> &chars, size_t from, size_t to) {
+    int letters = 0, capitals = 0;
+    for (size_t i = from; i < to; ++i) {
+        const uint16_t c = firstCode(chars[i]);
+        if (!isLatinLetterCode(c)) continue;
+        ++letters;
+        if (isCapitalCode(c)) ++capitals;
+    }
+    return letters > 1 ? static_cast<double>(capitals) / letters : -1;
+}
+
+}  // namespace
+
 int markTallestUnassignedLine(FLD *list, ImageInfo *image) {
     (void)image;
     if (list == nullptr || list->Np == list) return 0;
@@ -438,7 +536,11 @@ int markTallestUnassignedLine(FLD *list, ImageInfo *image) {
             }
             const int32_t size = fld->mode.letterDir == 0 ? line->box[3] - line->box[1]
                                                           : line->box[2] - line->box[0];
-            if (unassigned > 10 && (best == nullptr || size > bestSize)) {
+            // A short line counts too when it reads as a name of two words: a printed name
+            // of ten letters or fewer would otherwise be lost.
+            const bool candidate =
+                unassigned > 10 || (fld->mode.letterDir == 0 && readsAsTwoWordName(line));
+            if (candidate && (best == nullptr || size > bestSize)) {
                 best = line;
                 bestSize = size;
             }
@@ -446,5 +548,43 @@ int markTallestUnassignedLine(FLD *list, ImageInfo *image) {
     }
     if (best == nullptr) return 0;
     markUnassignedInLine(best, KIND_FIRST_NAME, 1);
+    return 1;
+}
+
+int splitLatinName(FLD *list) {
+    if (list == nullptr || list->Np == list) return 0;
+    // The name: the first run of first-name characters, on a horizontal line.
+    std::vector<RECG *> run;
+    bool vertical = false;
+    for (FLD *fld = list->Np; fld != list; fld = fld->Np) {
+        if (fld->Lp == nullptr) continue;
+        for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) {
+            if (line->Rrp == nullptr) continue;
+            for (RECG *r = line->Rrp->Np; r != line->Rrp && r->candCount > 0; r = r->Np) {
+                if (kindByte(r) == KIND_LAST_NAME) return 0;
+                if (kindByte(r) == KIND_FIRST_NAME && (run.empty() || r->Bp == run.back())) {
+                    if (run.empty()) vertical = fld->mode.letterDir != 0;
+                    run.push_back(r);
+                }
+            }
+        }
+    }
+    std::vector<RECG *> letters;
+    if (run.empty() || vertical || !nameLetters(run, &letters)) return 0;
+    const int p = latinWordGap(letters);
+    if (p < 0) return 0;
+    // Latin cards print the given name first; a first word in capitals before one that is
+    // not is the family name.
+    const size_t cut = static_cast<size_t>(p) + 1;
+    const double left = capitalShare(letters, 0, cut);
+    const double right = capitalShare(letters, cut, letters.size());
+    const bool familyFirst = left > 0.8 && right >= 0 && right < 0.5;
+    for (size_t i = 0; i < letters.size(); ++i) {
+        const bool first = i < cut;
+        setKindByte(letters[i], first != familyFirst ? KIND_FIRST_NAME : KIND_LAST_NAME);
+    }
+    for (RECG *r : run) {
+        if (isSpaceCode(firstCode(r))) setKindByte(r, KIND_SPACE);
+    }
     return 1;
 }

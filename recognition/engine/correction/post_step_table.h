@@ -28,6 +28,7 @@ struct PostStepTable {
     int (*correctAddressFields)(FLD *list, ImageInfo *image, int16_t language, int32_t mode);
     int (*classifyFieldItems)(FLD *list, ImageInfo *image, int16_t language);
     int (*classifyFieldItemsBasic)(FLD *list, ImageInfo *image, int16_t language);
+    int (*splitLatinName)(FLD *list);
 
     /* The address driver's sub-steps. */
     int (*fillRecgKindCodes)(FLD *list);

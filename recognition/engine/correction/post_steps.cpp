@@ -29,6 +29,7 @@ constexpr PostStepTable kEngineSteps = {
     .correctAddressFields = ::correctAddressFields,
     .classifyFieldItems = ::classifyFieldItems,
     .classifyFieldItemsBasic = ::classifyFieldItemsBasic,
+    .splitLatinName = ::splitLatinName,
     .fillRecgKindCodes = ::fillRecgKindCodes,
     .rerecogKanaKanjiLines = ::rerecogKanaKanjiLines,
     .correctRomanJapaneseAddress = ::correctRomanJapaneseAddress,
@@ -212,6 +213,9 @@ int runPostCorrectionSteps(CellStruct *cells, ImageInfo *page, ImageInfo *images
                 list, images != nullptr ? &images->pict[0] : nullptr);
             steps.classifyFieldItemsBasic(list, page, language);
         }
+        // A Latin card's name goes through no field selection: it is divided here, after the
+        // last context post-correction, whose name rule would keep only one of its words.
+        if (language == POST_LANG_LATIN) steps.splitLatinName(list);
     }
     if (page != nullptr) {
         list->Fbox[0] = 0;

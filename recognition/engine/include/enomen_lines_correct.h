@@ -5,7 +5,7 @@
  *   Organisation words  TableWordMatch, matchDeptWord, matchLatinDeptWord, matchTitleWord,
  *                       lineHasLatinDeptWord
  *   Company names       markCompanyWords, markLatinOrgWords, markLatinCompanyForms,
- *                       splitMisreadLi, markTallestUnassignedLine
+ *                       splitMisreadLi, markTallestUnassignedLine, splitLatinName
  *   Titles              markTitleRuns, markTitleLinesLatin
  *   Romanised addresses correctRomanJapaneseAddress, correctRomanTownNames,
  *                       correctRomanAddressFromPrefecture,
@@ -106,9 +106,25 @@ int markLatinCompanyForms(FLD *list, ImageInfo *image, int wordSet, unsigned cha
  * nothing changed), -111, -110 when the page holds no 1-bit pixels for the box, or the
  * recognition's failing status. */
 int splitMisreadLi(RECG **recg, ImageInfo *image);
-/* When no character has kind 'B': the tallest line with more than 10 unassigned characters
- * gets 'B' on them. 1 when marked or a 'B' existed, else 0. */
+/* When no character has kind 'B': the tallest line with more than 10 unassigned characters,
+ * or whose unassigned characters read as a Latin name of two words, gets 'B' on them. 1 when
+ * marked or a 'B' existed, else 0. */
 int markTallestUnassignedLine(FLD *list, ImageInfo *image);
+/*
+ * splitLatinName
+ *   in/out: list, a Latin card's recognised fields
+ *   Return: 1 when the name was divided, 0 when it was left as it was
+ * Notes:
+ *   1. The name is the first run of 'B' characters of a horizontal line, on a card without
+ *      'A'. Its widest gap divides it when that gap stands out as a word gap (at least half
+ *      the mean width and a third of the mean height of its characters, no other gap above
+ *      0.8 of it); a name with more than one space stays whole.
+ *   2. The first word keeps 'B' (given name) and the second becomes 'A' (family name), unless
+ *      the first is in capitals (over 80 % of two or more letters) and the second is not
+ *      (under 50 % of two or more): then the first is the family name. A space between them
+ *      becomes 'L'.
+ */
+int splitLatinName(FLD *list);
 /*
  * markTitleRuns
  *   in/out: list; image, the text image

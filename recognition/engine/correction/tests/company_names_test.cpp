@@ -1,6 +1,6 @@
 // Company names: Japanese company forms with their department and title tails, Latin
 // organisation words and company forms, the merged L and i of a misread Limited, the tallest
-// unassigned line.
+// unassigned line and the Latin name divided into its two words.
 #include <string>
 #include <vector>
 
@@ -240,6 +240,144 @@ TEST_F(CompanyNames, TallestLongUnassignedLineBecomesTheName) {
     setKindByte(recgAt(list, 13), '7');
     EXPECT_EQ(markTallestUnassignedLine(list, &image_), 1);
     EXPECT_EQ(kindByte(recgAt(list, 13)), '7');
+}
+
+// One line of a card at top: words of characters 20 wide and height high, 4 apart within a
+// word and 40 between words, each character of kind; a word "　" (or "0x2000") is one space
+// character 10 wide standing in the middle of the gap.
+std::string wordLine(int top, int height, const std::vector<std::string> &words, char kind = '7') {
+    std::string out =
+        "line 0 " + std::to_string(top) + " 3999 " + std::to_string(top + height - 1) + "\n";
+    const auto at = [&](int left, int width, const std::string &c) {
+        return "char " + std::to_string(left) + " " + std::to_string(top) + " " +
+               std::to_string(left + width - 1) + " " + std::to_string(top + height - 1) + " " + c +
+               ":100 kind=" + kind + "\n";
+    };
+    int x = 0;
+    for (size_t w = 0; w < words.size(); ++w) {
+        if (words[w] == "　" || words[w] == "0x2000") {
+            out += at(x + 11, 10, words[w]);
+            continue;
+        }
+        if (w > 0) x += 36;
+        for (const std::string &c : postaltest::plain(words[w])) {
+            out += at(x, 20, c.substr(0, c.find(':')));
+            x += 24;
+        }
+    }
+    return out;
+}
+
+// The description with its characters' kinds rewritten in order.
+std::string withKinds(std::string description, const std::string &kinds) {
+    size_t at = 0;
+    for (char k : kinds) {
+        at = description.find("kind=", at) + 5;
+        description[at] = k;
+    }
+    return description;
+}
+
+std::string cardOfLines(const std::vector<std::string> &lines) {
+    std::string out = "card 4000 2000\nfield 0 0 3999 1999 dir=h\n";
+    for (const std::string &line : lines) out += line;
+    return out;
+}
+
+TEST_F(CompanyNames, ShortLineReadingAsTwoWordsIsTheName) {
+    struct Case {
+        const char *what;
+        std::vector<std::string> lines;
+        int result;
+        std::string kinds;
+    };
+    const Case cases[] = {
+        {"a name of eight letters", {wordLine(0, 30, {"Ｍｉｗａ", "Ｎｏｄａ"})}, 1, "BBBBBBBB"},
+        {"a name of four letters", {wordLine(0, 30, {"Ｊｕｎ", "Ｏ"})}, 1, "BBBB"},
+        {"with its space", {wordLine(0, 30, {"Ｍｉｗａ", "　", "Ｎｏｄａ"})}, 1, "BBBBBBBBB"},
+        {"three letters", {wordLine(0, 30, {"Ｊｕ", "Ｏ"})}, 1, "BBB"},
+        {"two letters are too few", {wordLine(0, 30, {"Ｊ", "Ｏ"})}, 0, "77"},
+        {"one word", {wordLine(0, 30, {"Ｎｏｄａ"})}, 0, "7777"},
+        {"two spaces", {wordLine(0, 30, {"Ｍｉｗａ", "　", "Ｎｏｄａ", "　"})}, 0, "7777777777"},
+        {"digits", {wordLine(0, 30, {"１２", "３４"})}, 0, "7777"},
+        {"one letter in five is no letter", {wordLine(0, 30, {"Ｍｉｗａ", "１"})}, 0, "77777"},
+        {"three words evenly apart",
+         {wordLine(0, 30, {"Ｍａｒｙ", "Ａｎｎ", "Ｌｅｅ"})},
+         0,
+         "7777777777"},
+        // A title before it leaves the rest of the line to the rule of ten.
+        {"an assigned word among them",
+         {withKinds(wordLine(0, 30, {"Ｍｉｗａ", "Ｎｏｄａ"}), "7777DDDD")},
+         0,
+         "7777DDDD"},
+        // The taller short name wins over a long line (the lower address line).
+        {"taller than a long line",
+         {wordLine(0, 60, {"Ｓｈｕｎｊｉ", "Ｍｉｔａ"}),
+          wordLine(100, 30, {"Ｈｏｙａｃｈｏ", "Ｎｉｓｈｉｔｏｋｙｏ"})},
+         1,
+         "BBBBBBBBBB" + std::string(17, '7')},
+        // A long line that is taller still is taken.
+        {"lower than a long line",
+         {wordLine(0, 30, {"Ｓｈｕｎｊｉ", "Ｍｉｔａ"}),
+          wordLine(100, 60, {"Ｈｏｙａｃｈｏ", "Ｎｉｓｈｉｔｏｋｙｏ"})},
+         1,
+         std::string(10, '7') + std::string(17, 'B')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto built = card(cardOfLines(c.lines));
+        ASSERT_TRUE(built->ok()) << built->error();
+        EXPECT_EQ(markTallestUnassignedLine(built->fields(), &image_), c.result);
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+    }
+}
+
+TEST_F(CompanyNames, LatinNameIsDividedAtItsWordGap) {
+    struct Case {
+        const char *what;
+        std::string description;
+        int result;
+        std::string kinds;
+    };
+    const auto named = [](const std::vector<std::string> &words) {
+        return cardOfLines({wordLine(0, 30, words, 'B')});
+    };
+    const Case cases[] = {
+        {"given name first", named({"Ｊｕｎｋｏ", "Ｓｈｉｒａｉｓｈｉ"}), 1, "BBBBBAAAAAAAAA"},
+        {"a space between", named({"Ｊｕｎｋｏ", "　", "Ｓｈｉｒａｉｓｈｉ"}), 1,
+         "BBBBBLAAAAAAAAA"},
+        {"one-byte codes", named({"Junko", "0x2000", "Shiraishi"}), 1, "BBBBBLAAAAAAAAA"},
+        {"one letter behind", named({"Ｊｕｎ", "Ｏ"}), 1, "BBBA"},
+        {"family name in capitals first", named({"ＹＡＭＡＤＡ", "Ｔａｒｏ"}), 1, "AAAAAABBBB"},
+        {"one-byte capitals first", named({"YAMADA", "Taro"}), 1, "AAAAAABBBB"},
+        {"both in capitals", named({"ＴＡＲＯ", "ＹＡＭＡＤＡ"}), 1, "BBBBAAAAAA"},
+        {"no word gap", named({"ＪｕｎｋｏＳｈｉｒａｉｓｈｉ"}), 0, std::string(14, 'B')},
+        {"three words", named({"Ｍａｒｙ", "Ａｎｎ", "Ｌｅｅ"}), 0, std::string(10, 'B')},
+        {"two spaces", named({"Ｍｉｗａ", "　", "Ｎｏｄａ", "　"}), 0, std::string(10, 'B')},
+        {"a family name already there",
+         cardOfLines({wordLine(0, 30, {"Ｊｕｎｋｏ", "Ｓｈｉｒａｉｓｈｉ"}, 'B'),
+                      wordLine(40, 30, {"Ｏ"}, 'A')}),
+         0, std::string(14, 'B') + "A"},
+        {"a vertical field",
+         "card 4000 2000\nfield 0 0 3999 1999 dir=v\n" +
+             wordLine(0, 30, {"Ｊｕｎｋｏ", "Ｓｈｉｒａｉｓｈｉ"}, 'B'),
+         0, std::string(14, 'B')},
+        // Only the first run of the name kind is divided.
+        {"the first run",
+         cardOfLines({wordLine(0, 30, {"Ｍｉｗａ", "Ｎｏｄａ"}, 'B'),
+                      wordLine(40, 30, {"Ｊｕｎ", "Ｏ"}, 'B')}),
+         1, "BBBBAAAABBBB"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto built = card(c.description);
+        ASSERT_TRUE(built->ok()) << built->error();
+        EXPECT_EQ(splitLatinName(built->fields()), c.result);
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+    }
+    EXPECT_EQ(splitLatinName(nullptr), 0);
+    auto empty = card("card 100 100\nfield 0 0 99 99\nline 0 0 99 29\n");
+    EXPECT_EQ(splitLatinName(empty->fields()), 0);
 }
 
 // The U of a misread Limited drawn as an L (stem and foot) and an i at its right.

@@ -104,6 +104,7 @@ void installLoggedSteps() {
     LOGGED(correctAddressFields);
     LOGGED(classifyFieldItems);
     LOGGED(classifyFieldItemsBasic);
+    LOGGED(splitLatinName);
     LOGGED(fillRecgKindCodes);
     LOGGED(rerecogKanaKanjiLines);
     LOGGED(correctRomanJapaneseAddress);
@@ -318,7 +319,42 @@ TEST_F(PostSteps, EachLanguageTakesItsRoute) {
             expected.push_back("classifyFieldItemsBasic");
         }
         EXPECT_EQ(sequence, expected);
+        // Only a Latin card's name is divided, last of all.
+        EXPECT_EQ(stepLog().ran("splitLatinName"), c.language == 2);
+        if (c.language == 2) {
+            EXPECT_EQ(stepLog().names().back(), "splitLatinName");
+        }
     }
+}
+
+TEST_F(PostSteps, LatinNameIsFoundAndDividedWhateverTheAddress) {
+    // Mode 2 leaves the flag at 0 (the Latin city route takes the full-width spaces out), mode
+    // 1 sets it (a romanised Japanese address): the name line is marked in both and divided
+    // after the classification.
+    for (int32_t mode : {2, 1}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        stepLog() = StepLog();
+        // Written horizontally, as the layout leaves a Latin card.
+        std::string description = cardOf(kLatinLines);
+        description.replace(description.find("\nline"), 0, " dir=h");
+        auto described = card(description);
+        ASSERT_EQ(run(described->fields(), 2, mode), 1);
+        EXPECT_EQ(japaneseAddressFlag, mode == 1 ? 1 : 0);
+        const StepLog &log = stepLog();
+        EXPECT_TRUE(log.ran("markTallestUnassignedLine"));
+        EXPECT_GT(log.first("splitLatinName"), log.first("classifyFieldItems"));
+        const LINE_FLD *name = described->fields()->Np->Lp->Np;
+        std::string kinds;
+        for (const RECG *r = name->Rrp->Np; r != name->Rrp; r = r->Np) {
+            kinds += static_cast<char>(kindByte(r));
+        }
+        EXPECT_EQ(kinds, mode == 1 ? "BBBBLAAAAA" : "BBBBAAAAA");
+    }
+    // A Japanese card is not divided here.
+    stepLog() = StepLog();
+    auto japanese = card(cardOf(kJapaneseLines));
+    ASSERT_EQ(run(japanese->fields(), 1, 0), 1);
+    EXPECT_FALSE(stepLog().ran("splitLatinName"));
 }
 
 TEST_F(PostSteps, NoCorrectionOnlyResetsTheKinds) {
