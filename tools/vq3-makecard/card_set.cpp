@@ -205,8 +205,10 @@ CardContent latinCard(const SampleList &s, Random &random) {
                {11, d.url},
                {102, postcode},
                {103, a.latinPrefecture},
-               {104, a.latinMunicipality},
-               {105, street},
+               // As on a Japanese card the town takes the municipality's kind (city): the city
+               // item holds the town and the municipality as printed, the street item the block.
+               {104, a.latinTown + ", " + a.latinMunicipality},
+               {105, d.block},
                {107, d.phone},
                {108, d.fax}};
     return c;

@@ -113,7 +113,9 @@ TEST_F(CardSet, ContentOfBothLayouts) {
     EXPECT_EQ(items[5], "Tokyo Shoji Co., Ltd.");
     EXPECT_EQ(items[102], "100-0005");
     EXPECT_EQ(items[103], "Tokyo");
-    EXPECT_EQ(items[104], "Chiyoda-ku");
+    EXPECT_EQ(items[104], "Marunouchi, Chiyoda-ku");  // the town has the city's kind
+    EXPECT_FALSE(items[105].empty());
+    EXPECT_EQ(items[105].find("Marunouchi"), std::string::npos) << items[105];
     EXPECT_EQ(items.count(3), 0u);  // no readings on a Latin card
     // Every item the truth names is printed on the card.
     std::string printed;
