@@ -3,12 +3,13 @@
  * space.
  *
  *   Distances    coarseDistance, fineDistance, dotBytes
- *   Projection   makePowerTables, projectFeature
+ *   Projection   makePowerTables, projectFeature, projectRows
  *
  * Both distances add squared differences in groups of 8 and stop after a group once the sum
  * exceeds the bound (the worst distance still kept), so a result above the bound is only
  * known to be above it; the last count mod 8 terms are added unchecked.
  */
+#include <algorithm>
 #include <cmath>
 
 #include "char_features.h"
@@ -84,11 +85,37 @@ void projectFeature(const uint8_t *dirFeature, const float *t0, const float *t1,
                     int32_t dims, int32_t start, int32_t perRow, float *input, float *out) {
     for (int32_t i = 0; i < 392; ++i) input[i] = t0[dirFeature[i]];
     for (int32_t i = 0; i < 64; ++i) input[392 + i] = t1[dirFeature[392 + i]];
-    for (int32_t k = 0; k < dims; ++k) {
-        float sum = 0;
-        for (int32_t j = 0; j < perRow && start + j < kPowerBufferSize; ++j) {
-            sum += rows[k][j] * input[start + j];
+    const int32_t length = start < kPowerBufferSize ? std::min(perRow, kPowerBufferSize - start) : 0;
+    projectRows(rows, dims, input + start, length, out);
+}
+
+void projectRows(const float *const *rows, int32_t count, const float *input, int32_t length,
+                 float *out) {
+    // Four rows at a time: each sum still adds its products in order, so the results are
+    // the plain loop's, while the four independent sums keep the adder busy.
+    int32_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const float *r0 = rows[k];
+        const float *r1 = rows[k + 1];
+        const float *r2 = rows[k + 2];
+        const float *r3 = rows[k + 3];
+        float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (int32_t j = 0; j < length; ++j) {
+            const float v = input[j];
+            s0 += r0[j] * v;
+            s1 += r1[j] * v;
+            s2 += r2[j] * v;
+            s3 += r3[j] * v;
         }
+        out[k] = s0;
+        out[k + 1] = s1;
+        out[k + 2] = s2;
+        out[k + 3] = s3;
+    }
+    for (; k < count; ++k) {
+        const float *row = rows[k];
+        float sum = 0;
+        for (int32_t j = 0; j < length; ++j) sum += row[j] * input[j];
         out[k] = sum;
     }
 }
