@@ -78,13 +78,19 @@ int16_t stretchAndSmoothGray(CPict *grey, CPict *out, int32_t limit) {
 
     unsigned char *smooth = vi::allocatePixels(grey->cje, grey->height);
     if (smooth == nullptr) return VI_ERR_MEMORY;
-    std::memcpy(smooth, grey->data, n);
     const int spread = limit != 0 ? limit : g - f + 60;
     const int32_t cje = grey->cje;
-    for (int32_t y = 1; y + 1 < grey->height; ++y) {
+    // The first and last rows and columns keep their stretched values.
+    for (int32_t y = 0; y < grey->height; ++y) {
         const unsigned char *row = vi::rowAt(grey, y);
-        smoothFlatRow(row - cje, row, row + cje, smooth + static_cast<size_t>(y) * cje, 1,
-                      cje - 1, spread);
+        unsigned char *o = smooth + static_cast<size_t>(y) * cje;
+        if (y == 0 || y + 1 == grey->height) {
+            std::memcpy(o, row, static_cast<size_t>(cje));
+            continue;
+        }
+        o[0] = row[0];
+        o[cje - 1] = row[cje - 1];
+        smoothFlatRow(row - cje, row, row + cje, o, 1, cje - 1, spread);
     }
     out->filename = grey->filename;
     out->width = grey->width;
