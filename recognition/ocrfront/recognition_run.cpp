@@ -98,9 +98,10 @@ void layoutCleanUp() {
     ClearCPictInfo(&s.color);
 }
 
-/* The black-and-white copy for skew and orientation, from the temporary copy. A grey or colour
- * page binarised in the scanner mode at the run's resolution is also kept in pageBinary: while
- * the input is not turned, the binarisation after the turn would give the same image. */
+/* The black-and-white copy for skew and orientation, from the temporary copy (in the scanner
+ * mode a grey or colour page is only read: the input itself). Such a page binarised at the
+ * run's resolution is also kept in pageBinary: while the input is not turned, the binarisation
+ * after the turn would give the same image. */
 int makeWorkingCopy(CPict &temp, CPict &pageBinary) {
     OCRFrontState &s = frontState();
     const int depth = temp.depth;
@@ -321,10 +322,12 @@ int doOCR(const char *path) {
     }
     s.input.filename = nullptr;
 
+    // The scanner mode only reads a grey or colour page to binarise it: no temporary copy.
+    const bool readOnly = s.options.cameraMode != 1 && (s.input.depth == 8 || s.input.depth == 24);
     CPict temp;
     InitCPictInfo(&temp);
     status = VICopyCPictToCPict(&s.input, &s.color);
-    if (status == 1) status = VICopyCPictToCPict(&s.input, &temp);
+    if (status == 1 && !readOnly) status = VICopyCPictToCPict(&s.input, &temp);
     if (status != 1) {
         ClearCPictInfo(&temp);
         ClearCPictInfo(&s.color);
@@ -333,7 +336,7 @@ int doOCR(const char *path) {
     }
     CPict pageBinary;
     InitCPictInfo(&pageBinary);
-    const int code = makeWorkingCopy(temp, pageBinary);
+    const int code = makeWorkingCopy(readOnly ? s.input : temp, pageBinary);
     ClearCPictInfo(&temp);
     if (code != OCR_OK) {
         ClearCPictInfo(&pageBinary);
