@@ -91,26 +91,32 @@ void projectFeature(const uint8_t *dirFeature, const float *t0, const float *t1,
 
 void projectRows(const float *const *rows, int32_t count, const float *input, int32_t length,
                  float *out) {
-    // Four rows at a time: each sum still adds its products in order, so the results are
-    // the plain loop's, while the four independent sums keep the adder busy.
+    // Eight rows at a time: each sum still adds its products in order, so the results are the
+    // plain loop's, while the eight independent sums keep the adders busy.
     int32_t k = 0;
-    for (; k + 4 <= count; k += 4) {
-        const float *r0 = rows[k];
-        const float *r1 = rows[k + 1];
-        const float *r2 = rows[k + 2];
-        const float *r3 = rows[k + 3];
-        float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (; k + 8 <= count; k += 8) {
+        const float *r0 = rows[k], *r1 = rows[k + 1], *r2 = rows[k + 2], *r3 = rows[k + 3];
+        const float *r4 = rows[k + 4], *r5 = rows[k + 5], *r6 = rows[k + 6], *r7 = rows[k + 7];
+        float s0 = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0, s5 = 0, s6 = 0, s7 = 0;
         for (int32_t j = 0; j < length; ++j) {
             const float v = input[j];
             s0 += r0[j] * v;
             s1 += r1[j] * v;
             s2 += r2[j] * v;
             s3 += r3[j] * v;
+            s4 += r4[j] * v;
+            s5 += r5[j] * v;
+            s6 += r6[j] * v;
+            s7 += r7[j] * v;
         }
         out[k] = s0;
         out[k + 1] = s1;
         out[k + 2] = s2;
         out[k + 3] = s3;
+        out[k + 4] = s4;
+        out[k + 5] = s5;
+        out[k + 6] = s6;
+        out[k + 7] = s7;
     }
     for (; k < count; ++k) {
         const float *row = rows[k];
