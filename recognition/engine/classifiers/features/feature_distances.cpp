@@ -85,7 +85,8 @@ void projectFeature(const uint8_t *dirFeature, const float *t0, const float *t1,
                     int32_t dims, int32_t start, int32_t perRow, float *input, float *out) {
     for (int32_t i = 0; i < 392; ++i) input[i] = t0[dirFeature[i]];
     for (int32_t i = 0; i < 64; ++i) input[392 + i] = t1[dirFeature[392 + i]];
-    const int32_t length = start < kPowerBufferSize ? std::min(perRow, kPowerBufferSize - start) : 0;
+    const int32_t length =
+        start < kPowerBufferSize ? std::min(perRow, kPowerBufferSize - start) : 0;
     projectRows(rows, dims, input + start, length, out);
 }
 
