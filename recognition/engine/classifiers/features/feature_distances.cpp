@@ -11,6 +11,7 @@
  */
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "char_features.h"
 
@@ -18,29 +19,30 @@ namespace eng {
 
 namespace {
 
-struct SquareTable {
-    int32_t v[511];
-    SquareTable() {
-        for (int32_t d = -255; d <= 255; ++d) v[d + 255] = d * d;
-    }
-};
-
-const int32_t *squares() {
-    static const SquareTable table;
-    return table.v + 255;
-}
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+using Words8 = uint16_t __attribute__((vector_size(16)));
+using Longs8 = uint32_t __attribute__((vector_size(32)));
 
 }  // namespace
 
 int32_t coarseDistance(const uint8_t *a, const uint8_t *b, int32_t count, int32_t bound) {
-    const int32_t *sq = squares();
     int32_t sum = 0;
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
-        for (int32_t k = 0; k < 8; ++k) sum += sq[a[i + k] - b[i + k]];
+        // A group's eight squares at once: a difference taken modulo 2^16 squares to the true
+        // square (below 2^16), and integer sums do not depend on their order.
+        Bytes8 x, y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        const Words8 d = __builtin_convertvector(x, Words8) - __builtin_convertvector(y, Words8);
+        const Longs8 q = __builtin_convertvector(d * d, Longs8);
+        sum += static_cast<int32_t>(q[0] + q[1] + q[2] + q[3] + q[4] + q[5] + q[6] + q[7]);
         if (sum > bound) return sum;
     }
-    for (; i < count; ++i) sum += sq[a[i] - b[i]];
+    for (; i < count; ++i) {
+        const int32_t d = a[i] - b[i];
+        sum += d * d;
+    }
     return sum;
 }
 
