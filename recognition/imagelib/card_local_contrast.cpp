@@ -13,6 +13,7 @@
 
 #include "common_boxes.h"
 #include "card_local_contrast.h"
+#include "engine_common.h"
 #include "record_helpers.h"
 #include "vector_clones.h"
 #include "vktimgio.h"
@@ -52,7 +53,7 @@ int16_t stretchAndSmoothGray(CPict *grey, CPict *out, int32_t limit) {
     if (grey->height <= 0 || vi::hasPalette(grey) || grey->data == nullptr) return VI_OK;
     const size_t n = vi::pixelBytes(grey);
     uint64_t counts[256] = {};
-    for (size_t i = 0; i < n; ++i) ++counts[grey->data[i]];
+    engine_common::countLevels(grey->data, grey->cje, grey->cje, grey->height, counts);
     const auto e = static_cast<uint64_t>(static_cast<double>(n) * 0.005);
     int f = 0, g = 0;
     uint64_t run = 0;
