@@ -3,7 +3,7 @@
  * binarisation.
  *
  *   Pass            vi::binarizeLocalPass
- *   Preparation     stretchAndSmoothGray, smoothFlatPixel
+ *   Preparation     stretchAndSmoothGray, smoothFlatRow
  *   Binarisation    vi::binarizeByLocalContrast, rowWindowSums, decideRow
  *   Density         vi::isDenseBinaryImage
  */
@@ -13,23 +13,31 @@
 
 #include "common_boxes.h"
 #include "card_local_contrast.h"
+#include "engine_common.h"
 #include "record_helpers.h"
+#include "vector_clones.h"
 #include "vktimgio.h"
 
 namespace {
 
-// The centre itself when its eight neighbours differ by more than limit (an edge), else
-// their mean.
-unsigned char smoothFlatPixel(const unsigned char *p, int32_t cje, int limit) {
-    const unsigned char n[8] = {p[-cje - 1], p[-cje],    p[-cje + 1], p[-1],
-                                p[1],        p[cje - 1], p[cje],      p[cje + 1]};
-    int lo = 255, hi = 0, sum = 0;
-    for (unsigned char v : n) {
-        lo = std::min<int>(lo, v);
-        hi = std::max<int>(hi, v);
-        sum += v;
+// Bytes from .. to - 1 of a row, each the centre itself when its eight neighbours differ by
+// more than limit (an edge), else their mean.
+VI_VECTOR_CLONES void smoothFlatRow(const unsigned char *__restrict up,
+                                    const unsigned char *__restrict mid,
+                                    const unsigned char *__restrict down,
+                                    unsigned char *__restrict out, int32_t from, int32_t to,
+                                    int limit) {
+    using u8 = unsigned char;
+    for (int32_t x = from; x < to; ++x) {
+        const u8 a = up[x - 1], b = up[x], c = up[x + 1], d = mid[x - 1];
+        const u8 e = mid[x + 1], f = down[x - 1], g = down[x], h = down[x + 1];
+        const u8 lo = std::min(std::min(std::min(a, b), std::min(c, d)),
+                               std::min(std::min(e, f), std::min(g, h)));
+        const u8 hi = std::max(std::max(std::max(a, b), std::max(c, d)),
+                               std::max(std::max(e, f), std::max(g, h)));
+        const auto sum = static_cast<uint16_t>(a + b + c + d + e + f + g + h);
+        out[x] = hi - lo > limit ? mid[x] : static_cast<u8>(sum >> 3);
     }
-    return hi - lo > limit ? *p : static_cast<unsigned char>(sum >> 3);
 }
 
 /*
@@ -45,7 +53,7 @@ int16_t stretchAndSmoothGray(CPict *grey, CPict *out, int32_t limit) {
     if (grey->height <= 0 || vi::hasPalette(grey) || grey->data == nullptr) return VI_OK;
     const size_t n = vi::pixelBytes(grey);
     uint64_t counts[256] = {};
-    for (size_t i = 0; i < n; ++i) ++counts[grey->data[i]];
+    engine_common::countLevels(grey->data, grey->cje, grey->cje, grey->height, counts);
     const auto e = static_cast<uint64_t>(static_cast<double>(n) * 0.005);
     int f = 0, g = 0;
     uint64_t run = 0;
@@ -71,13 +79,19 @@ int16_t stretchAndSmoothGray(CPict *grey, CPict *out, int32_t limit) {
 
     unsigned char *smooth = vi::allocatePixels(grey->cje, grey->height);
     if (smooth == nullptr) return VI_ERR_MEMORY;
-    std::memcpy(smooth, grey->data, n);
     const int spread = limit != 0 ? limit : g - f + 60;
     const int32_t cje = grey->cje;
-    for (int32_t y = 1; y + 1 < grey->height; ++y) {
+    // The first and last rows and columns keep their stretched values.
+    for (int32_t y = 0; y < grey->height; ++y) {
         const unsigned char *row = vi::rowAt(grey, y);
         unsigned char *o = smooth + static_cast<size_t>(y) * cje;
-        for (int32_t x = 1; x + 1 < cje; ++x) o[x] = smoothFlatPixel(row + x, cje, spread);
+        if (y == 0 || y + 1 == grey->height) {
+            std::memcpy(o, row, static_cast<size_t>(cje));
+            continue;
+        }
+        o[0] = row[0];
+        o[cje - 1] = row[cje - 1];
+        smoothFlatRow(row - cje, row, row + cje, o, 1, cje - 1, spread);
     }
     out->filename = grey->filename;
     out->width = grey->width;

@@ -39,31 +39,25 @@ void forEachDifference(const CPict *a, const CPict *b, Op op) {
 
 /*
  * binarizeSecondPass: dst gets a new 1-bit image of grey's size and resolutions, made by the
- * local-contrast pass (radius 28, automatic offset and stretch limit, speck size 0) on a copy
- * of grey taken as 400 dpi. 1; -111; a copy's status.
+ * local-contrast pass (radius 28, automatic offset and stretch limit, speck size 0) on grey
+ * taken as 400 dpi. grey is the caller's working copy: its pixels are stretched in place.
+ * 1; -111.
  */
-int16_t binarizeSecondPass(const CPict *grey, CPict *dst) {
-    CPict work;
-    InitCPictInfo(&work);
-    int16_t status = greyOf(grey, &work);
-    if (status != VI_OK) {
-        ClearCPictInfo(&work);
-        return status;
-    }
+int16_t binarizeSecondPass(CPict *grey, CPict *dst) {
     vi::imageFree(dst->data);
     dst->data = nullptr;
     vi::setFrame(dst, grey->width, grey->height, 1, 0, grey);
-    status = CreateNewImageToCPictInfo(dst);
-    if (status != VI_OK) {
-        ClearCPictInfo(&work);
-        return status;
-    }
-    work.xres = work.yres = work.res = 400;
-    status = vi::binarizeLocalPass(&work, dst, 0, 28, 0, 0);
-    dst->xres = grey->xres;
-    dst->yres = grey->yres;
-    dst->res = grey->res;
-    ClearCPictInfo(&work);
+    int16_t status = CreateNewImageToCPictInfo(dst);
+    if (status != VI_OK) return status;
+    const int16_t xres = grey->xres, yres = grey->yres, res = grey->res;
+    grey->xres = grey->yres = grey->res = 400;
+    status = vi::binarizeLocalPass(grey, dst, 0, 28, 0, 0);
+    grey->xres = xres;
+    grey->yres = yres;
+    grey->res = res;
+    dst->xres = xres;
+    dst->yres = yres;
+    dst->res = res;
     return status;
 }
 

@@ -138,8 +138,9 @@ int mapStartStatus(int status);
 int runEngineSwitch();
 /* Starts the Chinese or Korean build for the language option: 0, or -3, -2, -4, -255. */
 int startForeignEngine(const char *frontDataFolder);
-/* The second half of doOCR, from deskew to post-correction. */
-int runRecognition();
+/* The second half of doOCR, from deskew to post-correction (pageBinary: the page binarised as
+ * loaded, or empty). */
+int runRecognition(CPict &pageBinary);
 /* Frees the cell structure's lists with ClearCellStruct of the build that filled them. */
 void clearCellsOfRun();
 /* Releases the page pyramid or the working pyramid (a palette its page took included). */

@@ -98,8 +98,11 @@ void layoutCleanUp() {
     ClearCPictInfo(&s.color);
 }
 
-/* The black-and-white copy for skew and orientation, from the temporary copy. */
-int makeWorkingCopy(CPict &temp) {
+/* The black-and-white copy for skew and orientation, from the temporary copy (in the scanner
+ * mode a grey or colour page is only read: the input itself). Such a page binarised at the
+ * run's resolution is also kept in pageBinary: while the input is not turned, the binarisation
+ * after the turn would give the same image. */
+int makeWorkingCopy(CPict &temp, CPict &pageBinary) {
     OCRFrontState &s = frontState();
     const int depth = temp.depth;
     if (s.options.cameraMode == 1) {
@@ -115,16 +118,19 @@ int makeWorkingCopy(CPict &temp) {
         } else {
             takeOver(s.bw, temp);
         }
-    } else if (depth == 24) {
+    } else if (depth == 24 || depth == 8) {
         CPict gray;
         InitCPictInfo(&gray);
-        if (Convert24BitColorImageTo8BitGrayscaleImage(&temp, &gray) == 1 &&
-            binarizeGray(gray, s.bw) != 1) {
-            ClearCPictInfo(&s.bw);
-        }
+        int status = depth == 8 ? 1 : Convert24BitColorImageTo8BitGrayscaleImage(&temp, &gray);
+        if (status == 1) status = binarizeGray(depth == 8 ? temp : gray, s.bw);
         ClearCPictInfo(&gray);
-    } else if (depth == 8) {
-        if (binarizeGray(temp, s.bw) != 1) ClearCPictInfo(&s.bw);
+        const auto resolution = s.options.resolution;
+        if (status != 1) {
+            ClearCPictInfo(&s.bw);
+        } else if (temp.xres == resolution && temp.yres == resolution && temp.res == resolution &&
+                   VICopyCPictToCPict(&s.bw, &pageBinary) != 1) {
+            ClearCPictInfo(&pageBinary);
+        }
     } else if (depth == 1) {
         takeOver(s.bw, temp);
     }
@@ -140,17 +146,22 @@ int makeWorkingCopy(CPict &temp) {
  *      card threshold goes on to the layout.
  *   2. The grey-conversion and binarisation failures of the scanner mode return the image
  *      library's status as it is.
+ *   3. pageBinary, when it holds pixels, is the scanner-mode binarisation of the input as
+ *      loaded: it is taken over in place of binarising again while the input is not turned.
  */
-int runRecognition() {
+int runRecognition(CPict &pageBinary) {
     OCRFrontState &s = frontState();
     const EngineBuild &b = runBuild();
     const auto resolution = static_cast<int16_t>(s.options.resolution);
 
+    bool turned = false;
     setResolution(s.bw, resolution);
     if (s.options.skew == 1) {
         const int status = b.autoRotate(&s.skew, &s.bw, &s.mode.letterDir);
         if (status == 0 || status == 2) {
             VISimpleRotation(&s.input, s.skew);
+            // The rotation leaves the image alone within 0.101 degrees of upright.
+            turned = !(-0.101 < s.skew && s.skew < 0.101);
         } else {
             s.skew = 0;
         }
@@ -160,15 +171,16 @@ int runRecognition() {
         if (b.autoRotate90(&s.bw, &s.rotation) <= 0) {
             s.rotation = 0;
         } else {
-            int turned = 1;
+            int quarterTurn = 1;
             if (s.rotation == 90) {
-                turned = Make270DegreeRotatedImage(&s.input);
+                quarterTurn = Make270DegreeRotatedImage(&s.input);
             } else if (s.rotation == 180) {
-                turned = Make180DegreeRotatedImage(&s.input);
+                quarterTurn = Make180DegreeRotatedImage(&s.input);
             } else if (s.rotation == 270) {
-                turned = Make90DegreeRotatedImage(&s.input);
+                quarterTurn = Make90DegreeRotatedImage(&s.input);
             }
-            if (turned <= 0) s.rotation = 0;
+            turned = turned || s.rotation != 0;
+            if (quarterTurn <= 0) s.rotation = 0;
         }
     }
     ClearCPictInfo(&s.bw);
@@ -184,6 +196,9 @@ int runRecognition() {
             return cameraFailure(status);
         }
         takeOver(s.input, s.bw);
+    } else if (s.options.cameraMode != 1 && (depth == 8 || depth == 24) && !turned &&
+               hasPixels(pageBinary)) {
+        takeOver(s.input, pageBinary);
     } else if (s.options.cameraMode != 1 && (depth == 8 || depth == 24)) {
         if (depth == 24) {
             const int status = Convert24BitColorImageTo8BitGrayscaleImage(&s.input, &s.bw);
@@ -307,21 +322,30 @@ int doOCR(const char *path) {
     }
     s.input.filename = nullptr;
 
+    // The scanner mode only reads a grey or colour page to binarise it: no temporary copy.
+    const bool readOnly = s.options.cameraMode != 1 && (s.input.depth == 8 || s.input.depth == 24);
     CPict temp;
     InitCPictInfo(&temp);
     status = VICopyCPictToCPict(&s.input, &s.color);
-    if (status == 1) status = VICopyCPictToCPict(&s.input, &temp);
+    if (status == 1 && !readOnly) status = VICopyCPictToCPict(&s.input, &temp);
     if (status != 1) {
         ClearCPictInfo(&temp);
         ClearCPictInfo(&s.color);
         ClearCPictInfo(&s.input);
         return mapEngineStatus(status);
     }
-    const int code = makeWorkingCopy(temp);
+    CPict pageBinary;
+    InitCPictInfo(&pageBinary);
+    const int code = makeWorkingCopy(readOnly ? s.input : temp, pageBinary);
     ClearCPictInfo(&temp);
-    if (code != OCR_OK) return code;
+    if (code != OCR_OK) {
+        ClearCPictInfo(&pageBinary);
+        return code;
+    }
     if (hasPixels(s.bw) && s.options.autoReverseBW == 1) reverseRegions(s.bw);
-    return runRecognition();
+    const int result = runRecognition(pageBinary);
+    ClearCPictInfo(&pageBinary);
+    return result;
 }
 
 int getOCRResultRotate(void) {

@@ -67,12 +67,7 @@ void projectLatinFeature(const uint8_t *feature, float *out) {
     float v[kLatinMaxDimension];
     for (int32_t j = 0; j < 392; ++j) v[j] = latin.t0[feature[j]];
     for (int32_t j = 392; j < kLatinMaxDimension; ++j) v[j] = latin.t1[feature[j]];
-    for (int32_t i = 0; i < latin.dims; ++i) {
-        const float *row = latin.projection[i];
-        float sum = 0;
-        for (int32_t j = 0; j < latin.length; ++j) sum += row[j] * v[latin.start + j];
-        out[i] = sum;
-    }
+    projectRows(latin.projection, latin.dims, v + latin.start, latin.length, out);
 }
 
 }  // namespace

@@ -8,6 +8,11 @@
  * Shift_JIS codes with the character in a comment. The tables are this engine's own: the
  * field-selection and name-reading libraries keep tables of their own that differ.
  */
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <utility>
+
 #include "lookalike_tables.h"
 
 namespace {
@@ -265,16 +270,27 @@ constexpr uint16_t kThreeParts[][4] = {
 constexpr uint16_t kSeparators[12] = {0x8141, 0x8142, 0x8143, 0x8144, 0x8145, 0x8146,
                                       0x8147, 0x815E, 0x815B, 0x817C, 0x88EA, 0x8140};
 
+// The look-alike rows' key codes with their row numbers, in order, for a binary search; a key
+// with several rows finds its first.
+constexpr auto kLookAlikeKeys = [] {
+    std::array<std::pair<uint16_t, uint16_t>, std::size(kLookAlikes)> keys{};
+    for (size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = {kLookAlikes[i][0], static_cast<uint16_t>(i)};
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}();
+
 }  // namespace
 
 namespace eng {
 
 const uint16_t *lookAlikeRow(uint16_t code) {
     if (code == 0) return nullptr;
-    for (const auto &row : kLookAlikes) {
-        if (row[0] == code) return row + 1;
-    }
-    return nullptr;
+    const auto *at = std::lower_bound(kLookAlikeKeys.begin(), kLookAlikeKeys.end(),
+                                      std::pair<uint16_t, uint16_t>{code, 0});
+    if (at == kLookAlikeKeys.end() || at->first != code) return nullptr;
+    return kLookAlikes[at->second] + 1;
 }
 
 const uint16_t *splitRow(uint16_t code) {

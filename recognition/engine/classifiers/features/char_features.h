@@ -10,7 +10,7 @@
  *                       computeDirectionalFeatureOfBox
  *   Latin feature       kLatinFeatureSize, computeLatinFeatureOfBox
  *   Distances           coarseDistance, fineDistance, dotBytes
- *   Projection          makePowerTables, projectFeature
+ *   Projection          makePowerTables, projectFeature, projectRows
  *
  * Images are 1-bit rows (cje bytes each, the leftmost pixel in the high bit, 1 ink). A side
  * of 50 grid positions is covered by 7 overlapping blocks, block k covering positions
@@ -127,6 +127,10 @@ void makePowerTables(float h0, float h1, float *t0, float *t1);
  * t1 for the 64 profiles) into input, then out[k] = sum over j < F of rows[k][j] x input[S + j]. */
 void projectFeature(const uint8_t *dirFeature, const float *t0, const float *t1, float *const *rows,
                     int32_t dims, int32_t start, int32_t perRow, float *input, float *out);
+/* out[k] = sum over j < length of rows[k][j] x input[j], for k < count, each sum added in
+ * the order of j. */
+void projectRows(const float *const *rows, int32_t count, const float *input, int32_t length,
+                 float *out);
 
 }  // namespace eng
 

@@ -223,20 +223,28 @@ void computeContourHistogram(const int32_t *grid, int32_t size, uint8_t *out, in
     const ContourWindowTables &t = contourWindowTables();
     int32_t counts[392] = {};
     const int32_t margin = (kGridSide - kSampleSide) / 2; /* 6 */
+    constexpr int32_t kPositions = kSampleSide + 2;
+    int32_t blockCount[kPositions], blocks[kPositions][2];
+    for (int32_t p = 0; p < kPositions; ++p) blockCount[p] = blocksOfPosition(p, blocks[p]);
+    // The ink of the three cells of column x around row cy, as the window's bits of one column
+    // (bit 3 x dy of the window for row cy + dy - 1).
+    auto column = [grid](int32_t cy, int32_t x) {
+        const int32_t *c = grid + (cy - 1) * kGridSide + x;
+        return (c[0] != 0 ? 1 : 0) | (c[kGridSide] != 0 ? 8 : 0) | (c[2 * kGridSide] != 0 ? 64 : 0);
+    };
     for (int32_t cy = margin - 1; cy <= margin + kSampleSide; ++cy) {
-        int32_t rowBlocks[2];
-        const int32_t nr = blocksOfPosition(cy - (margin - 1), rowBlocks);
+        const int32_t *rowBlocks = blocks[cy - (margin - 1)];
+        const int32_t nr = blockCount[cy - (margin - 1)];
+        int32_t left = column(cy, margin - 2), centre = column(cy, margin - 1);
         for (int32_t cx = margin - 1; cx <= margin + kSampleSide; ++cx) {
-            int32_t w = 0;
-            for (int32_t dy = 0; dy < 3; ++dy) {
-                for (int32_t dx = 0; dx < 3; ++dx) {
-                    if (grid[(cy + dy - 1) * kGridSide + cx + dx - 1] != 0) w |= 1 << (3 * dy + dx);
-                }
-            }
+            const int32_t right = column(cy, cx + 1);
+            const int32_t w = left | centre << 1 | right << 2;
+            left = centre;
+            centre = right;
             const int32_t weight = t.weight[w];
             if (weight == 0) continue;
-            int32_t colBlocks[2];
-            const int32_t nc = blocksOfPosition(cx - (margin - 1), colBlocks);
+            const int32_t *colBlocks = blocks[cx - (margin - 1)];
+            const int32_t nc = blockCount[cx - (margin - 1)];
             for (int32_t i = 0; i < nc; ++i) {
                 for (int32_t j = 0; j < nr; ++j) {
                     counts[t.offset[w] + kBlockSide * colBlocks[i] + rowBlocks[j]] += weight;

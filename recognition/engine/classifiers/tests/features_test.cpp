@@ -213,4 +213,45 @@ TEST(Distances, BoundStopsAfterAGroup) {
     EXPECT_EQ(eng::dotBytes(7, c.data(), c.data()), 7 * 255 * 255);
 }
 
+// The coarse distance against the plain sum of squares, on differences of either sign up to
+// 255 and counts that leave a remainder.
+TEST(Distances, CoarseDistanceIsTheSumOfSquares) {
+    for (int32_t count : {0, 7, 8, 13, 196}) {
+        std::vector<uint8_t> a(count), b(count);
+        int32_t expected = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            a[i] = static_cast<uint8_t>(i % 3 == 0 ? 255 : (i * 37) % 256);
+            b[i] = static_cast<uint8_t>(i % 3 == 1 ? 255 : (i * 91) % 256);
+            expected += (a[i] - b[i]) * (a[i] - b[i]);
+        }
+        EXPECT_EQ(eng::coarseDistance(a.data(), b.data(), count, INT32_MAX), expected) << count;
+        EXPECT_EQ(eng::coarseDistance(b.data(), a.data(), count, INT32_MAX), expected) << count;
+    }
+}
+
+// Every row's sum is added in the order of the inputs, whatever the count of rows: the
+// result equals the plain loop bit for bit.
+TEST(Distances, ProjectedRowsEqualThePlainSums) {
+    const int32_t length = 37;
+    std::vector<float> input(length);
+    for (int32_t j = 0; j < length; ++j) input[j] = 1.0f / static_cast<float>(j + 3) - 0.1f;
+    for (int32_t count : {1, 4, 8, 11, 17}) {
+        std::vector<std::vector<float>> rows(count, std::vector<float>(length));
+        std::vector<const float *> pointers;
+        for (int32_t k = 0; k < count; ++k) {
+            for (int32_t j = 0; j < length; ++j) {
+                rows[k][j] = static_cast<float>((k * 7 + j * 13) % 19) * 0.37f - 3.0f;
+            }
+            pointers.push_back(rows[k].data());
+        }
+        std::vector<float> out(count);
+        eng::projectRows(pointers.data(), count, input.data(), length, out.data());
+        for (int32_t k = 0; k < count; ++k) {
+            float sum = 0;
+            for (int32_t j = 0; j < length; ++j) sum += rows[k][j] * input[j];
+            EXPECT_EQ(out[k], sum) << count << " " << k;
+        }
+    }
+}
+
 }  // namespace
