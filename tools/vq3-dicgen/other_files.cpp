@@ -72,6 +72,16 @@ const Codes &latinPunctuation() {
     return codes;
 }
 
+/* The Cyrillic letters that the Japanese faces draw as a digit or a Latin capital of another
+ * width or height: З and з the digit 3, м a small capital M. Their ink is not the other
+ * character's, so they keep their templates (taking them out would redraw the classifier's tree
+ * and move other characters' readings), but the classifier takes the size out before it
+ * compares, and a card's 3 or M would read as them about as near as its own. */
+const Codes &digitAndCapitalShapes() {
+    static const Codes codes = codesOf("Ззм");
+    return codes;
+}
+
 }  // namespace
 
 std::vector<uint16_t> kindSetCodes(int number, const std::vector<uint16_t> &templateCodes) {
@@ -88,8 +98,14 @@ std::vector<uint16_t> kindSetCodes(int number, const std::vector<uint16_t> &temp
         case 20:
         case 21:
         case 31:
-        case 32:
-            return joined({templateCodes});
+        case 32: {
+            Codes codes = joined({templateCodes});
+            std::erase_if(codes, [](uint16_t c) {
+                const Codes &shapes = digitAndCapitalShapes();
+                return std::find(shapes.begin(), shapes.end(), c) != shapes.end();
+            });
+            return codes;
+        }
         case 33:
             return joined({digits(), letters(), codesOf("＠．－＿‐")});
         case 34:
