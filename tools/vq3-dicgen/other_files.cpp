@@ -72,13 +72,14 @@ const Codes &latinPunctuation() {
     return codes;
 }
 
-/* The Cyrillic letters that the Japanese faces draw as a digit or a Latin capital of another
- * width or height: З and з the digit 3, м a small capital M. Their ink is not the other
- * character's, so they keep their templates (taking them out would redraw the classifier's tree
- * and move other characters' readings), but the classifier takes the size out before it
- * compares, and a card's 3 or M would read as them about as near as its own. */
-const Codes &digitAndCapitalShapes() {
-    static const Codes codes = codesOf("Ззм");
+/* Characters that the classifier, taking size and proportions out before it compares, reads
+ * for commoner ones of the same strokes, about as near as their own: З and з for the digit 3,
+ * м for a small capital M, ± for the kanji 士 (a cross standing on a bar). Their ink is not the
+ * other character's, so they keep their templates (taking them out would redraw the
+ * classifier's tree and move other characters' readings); the Japanese text sets leave them
+ * out. */
+const Codes &twinsOfCommonerCharacters() {
+    static const Codes codes = codesOf("Ззм±");
     return codes;
 }
 
@@ -101,7 +102,7 @@ std::vector<uint16_t> kindSetCodes(int number, const std::vector<uint16_t> &temp
         case 32: {
             Codes codes = joined({templateCodes});
             std::erase_if(codes, [](uint16_t c) {
-                const Codes &shapes = digitAndCapitalShapes();
+                const Codes &shapes = twinsOfCommonerCharacters();
                 return std::find(shapes.begin(), shapes.end(), c) != shapes.end();
             });
             return codes;
