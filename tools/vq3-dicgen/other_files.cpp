@@ -72,6 +72,17 @@ const Codes &latinPunctuation() {
     return codes;
 }
 
+/* Characters that the classifier, taking size and proportions out before it compares, reads
+ * for commoner ones of the same strokes, about as near as their own: З and з for the digit 3,
+ * м for a small capital M, ± for the kanji 士 (a cross standing on a bar). Their ink is not the
+ * other character's, so they keep their templates (taking them out would redraw the
+ * classifier's tree and move other characters' readings); the Japanese text sets leave them
+ * out. */
+const Codes &twinsOfCommonerCharacters() {
+    static const Codes codes = codesOf("Ззм±");
+    return codes;
+}
+
 }  // namespace
 
 std::vector<uint16_t> kindSetCodes(int number, const std::vector<uint16_t> &templateCodes) {
@@ -88,8 +99,14 @@ std::vector<uint16_t> kindSetCodes(int number, const std::vector<uint16_t> &temp
         case 20:
         case 21:
         case 31:
-        case 32:
-            return joined({templateCodes});
+        case 32: {
+            Codes codes = joined({templateCodes});
+            std::erase_if(codes, [](uint16_t c) {
+                const Codes &shapes = twinsOfCommonerCharacters();
+                return std::find(shapes.begin(), shapes.end(), c) != shapes.end();
+            });
+            return codes;
+        }
         case 33:
             return joined({digits(), letters(), codesOf("＠．－＿‐")});
         case 34:

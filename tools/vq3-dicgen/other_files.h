@@ -22,7 +22,8 @@ constexpr int kKindSetNumbers[] = {1, 5, 10, 20, 21, 31, 32, 33, 34, 35, 36};
  *   in:  number, one of kKindSetNumbers (any other gives no code)
  *        templateCodes, the codes the main classifier has templates for
  *   Notes:
- *   1. 20, 21, 31 (which also serves postcodes) and 32 are every template code; 1 and 36 the
+ *   1. 20, 21, 31 (which also serves postcodes) and 32 are every template code but those the
+ *      classifier reads for commoner characters of the same strokes (З з м ±); 1 and 36 the
  *      full-width digits, letters and Latin punctuation; 5 the full-width digits; 10 hiragana,
  *      katakana and the long vowel mark; 33 the characters of mail addresses (letters, digits,
  *      ＠．－＿‐); 34 those of URLs (letters, digits, ／：．－＿～？％＆＝＋＃); 35 digits,

@@ -243,6 +243,8 @@ int matchWordAtPosition(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const
                 SetCand(t, sj::kColon);
             }
             if (!isSeparator(firstCode(t), vertical)) break;
+            /* 一 before a kanji begins the next word (一宮市 after its prefecture). */
+            if (firstCode(t) == kIchi && eng::isKanji(firstCode(charAfter(t, c.recgHead)))) break;
             const int s = c.next();
             if (s == 0 || s > result) break;
             ++n;

@@ -504,7 +504,11 @@ void lookalikeOne(const Ctx &x) {
             }
             return;
         case 0x8277:
-            if (p != 0 && !isDigitCode(p) && isDigitCode(n)) promote(r, 0x817E);
+            /* A Ｘ that ends a Latin word stays a letter: the ＦＡＸ of a number's label is
+             * followed by the number's first digit when no space is recorded between them. */
+            if (p != 0 && !isDigitCode(p) && !isLatinLetter(p) && isDigitCode(n)) {
+                promote(r, 0x817E);
+            }
             return;
         case 0x8258:
         case 0x8287:

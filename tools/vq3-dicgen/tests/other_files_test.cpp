@@ -227,6 +227,25 @@ TEST(DicgenWriteOtherFiles, LatinClassifierBesideTheOthers) {
     fs::remove_all(folder);
 }
 
+// The Japanese text sets leave out З, з, м and ±, which the classifier would give a card's 3,
+// M and 士, though the classifier has templates for them; the digit, the capitals, the kanji
+// and a Cyrillic letter of its own shape stay, and the Latin sets never had them.
+TEST(DicgenKindSets, JapaneseSetsLeaveOutTwinsOfCommonerCharacters) {
+    const std::vector<uint16_t> dropped = {0x817D, 0x8448, 0x8478, 0x847D};      /* ± З з м */
+    const std::vector<uint16_t> kept = {0x8252, 0x826C, 0x828D, 0x8474, 0x8E6D}; /* ３ Ｍ ｍ д 士 */
+    std::vector<uint16_t> templates = dropped;
+    templates.insert(templates.end(), kept.begin(), kept.end());
+    for (int number : {20, 21, 31, 32}) {
+        EXPECT_EQ(dicgen::kindSetCodes(number, templates), kept) << number;
+    }
+    for (int number : {1, 33, 34, 36}) {
+        const auto set = dicgen::kindSetCodes(number, templates);
+        for (uint16_t c : dropped) {
+            EXPECT_FALSE(std::binary_search(set.begin(), set.end(), c)) << number;
+        }
+    }
+}
+
 TEST(DicgenKindSetText, RangesAndSingleCodes) {
     EXPECT_EQ(datafiles::charKindText({0x8250, 0x824F, 0x8251, 0x8140, 0, 0x8140}),
               "(0x8140)\n(0x824F-0x8251)\n");

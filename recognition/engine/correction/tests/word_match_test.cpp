@@ -143,6 +143,27 @@ TEST_F(WordMatch, SeparatorsAndSpacesInsideTheMatch) {
     }
 }
 
+// Separators after the word belong to it, but a 一 before a kanji begins the next word: the
+// prefecture before 一宮市 covers its own three characters.
+TEST_F(WordMatch, TrailingSeparatorsButNotTheOneOfTheNextWord) {
+    struct Case {
+        const char *text;
+        int covered;
+    } cases[] = {
+        {"愛知県－宮市", 4},
+        {"愛知県一宮市", 3},
+        {"愛知県一－宮", 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        auto built = card(oneLine(plain(c.text)));
+        const Match m = matchAt(built->fields(), 0, codes("愛知県"));
+        EXPECT_GT(m.result, 0);
+        EXPECT_DOUBLE_EQ(m.score, 1.0);
+        EXPECT_EQ(m.covered, c.covered);
+    }
+}
+
 TEST_F(WordMatch, WrongCharacterCostsItsDistance) {
     auto built = card(oneLine(plain("ＡＸＣＤ")));
     const Match m = matchAt(built->fields(), 0, codes("ＡＢＣＤ"));
