@@ -94,9 +94,12 @@ Drawn drawSamples(const SampleList &s, Random &random) {
     d.form = pick(forms.empty() ? s.forms : forms, random);
     d.block = std::to_string(1 + random.below(9)) + "-" + std::to_string(1 + random.below(30)) +
               "-" + std::to_string(1 + random.below(20));
-    /* Tokyo's numbers have a one-digit area code, the rest two digits. */
+    /* Tokyo's numbers have a one-digit area code, the rest two digits; 050 to 090 are no area
+     * codes (internet and mobile numbers), so they are passed over. */
     const bool tokyo = d.address->prefecture == "東京都";
-    const std::string area = tokyo ? "03" : "0" + std::to_string(42 + random.below(57));
+    int areaCode = 42 + static_cast<int>(random.below(52));
+    for (int tens = 50; tens <= 90; tens += 10) areaCode += areaCode >= tens ? 1 : 0;
+    const std::string area = tokyo ? "03" : "0" + std::to_string(areaCode);
     const std::string exchange = digits(tokyo ? 4 : 3, random);
     const std::string line = digits(3, random);
     d.phone = area + "-" + exchange + "-" + line + "0";

@@ -140,6 +140,13 @@ TEST_F(CardSet, TruthTextsOfTheDataFoldersListInCodePage932) {
             *samples, card % 2 == 0 ? Layout::Japanese : Layout::Latin, random);
         for (const auto &item : c.items) {
             ASSERT_FALSE(item.text.empty()) << card << " " << item.number;
+            // A telephone or fax number never has the prefix of an internet or mobile number.
+            for (const std::string prefix : {"050", "060", "070", "080", "090"}) {
+                if (item.number != 107 && item.number != 108) break;
+                EXPECT_NE(item.text.rfind(prefix, 0), 0u) << card << " " << item.text;
+                EXPECT_NE(item.text.rfind(makecard::fullWidth(prefix), 0), 0u)
+                    << card << " " << item.text;
+            }
             EXPECT_TRUE(platform::text::encode(item.text, platform::text::CodePage::ShiftJis))
                 << card << " " << item.number << " " << item.text;
         }
