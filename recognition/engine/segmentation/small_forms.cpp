@@ -109,6 +109,15 @@ bool smallLetterH(float h, float cx, float cy) {
     return exceedsFitTenth(cx, cy) != 0;
 }
 
+/* A box of a horizontal line at least 0.9 of the expected character width or height: the bound
+ * below which the small-form test itself looks for a small kana. */
+bool nearlyFullSizeBox(const RECG *r) {
+    const LineRecgState &s = lineRecgState;
+    if (s.letterDir != 0 || s.lineCharW <= 0 || s.lineCharH <= 0) return false;
+    const float w = static_cast<float>(boxWidth(r)), h = static_cast<float>(boxHeight(r));
+    return !(w < 0.9f * s.lineCharW && h < 0.9f * s.lineCharH);
+}
+
 /* イ: small when short, or narrow under a taller previous box. */
 bool smallI(const RECG *head, const RECG *r, float S) {
     const float h = static_cast<float>(boxHeight(r));
@@ -278,15 +287,11 @@ int fixSmallKana(const LINE_FLD *line, const RECG *head, RECG *r) {
         return promote(r, to) ? 1 : 0;
     }
     /* The classifier cannot tell a small kana from its full-size form either way: a small form
-     * in front is judged as its full-size twin would be, and a box that is not small takes the
-     * full-size form. */
-    const uint16_t small = r->code[0];
-    const uint16_t large = twinOf(kSmallKanaTwins, std::size(kSmallKanaTwins), small, false);
-    if (large == 0) return 0;
-    r->code[0] = large;
-    const int isSmall = isSmallForm(line, head, r);
-    r->code[0] = small;
-    if (isSmall != 0) return 0;
+     * read on a box nearly a full character wide or high takes its full-size form. A box
+     * smaller than that keeps it, also where the small-form test finds no proof (a small kana
+     * set level with its neighbours). */
+    const uint16_t large = twinOf(kSmallKanaTwins, std::size(kSmallKanaTwins), r->code[0], false);
+    if (large == 0 || !nearlyFullSizeBox(r)) return 0;
     return promote(r, large) ? 1 : 0;
 }
 
