@@ -439,8 +439,47 @@ int splitNameByDictionary(FLD *head, SEL_ITEM *items, int count, int verdict) {
 
 /* ---- splitReadingByGap ---- */
 
+namespace {
+
+/* The walk's lines that hold a reading printed in hiragana alone: horizontal lines with a
+ * reading character whose characters are all hiragana, either reading characters or still
+ * unassigned. An unassigned character there was only missed by the position guess (a narrow
+ * kana leaves a wide gap to its neighbour) and belongs to the reading. Also gives the katakana
+ * count of the last field, the count that lets the katakana split run. */
+std::vector<uint8_t> hiraganaReadingLines(FLD *head, SEL_ITEM *items, int *lastFieldKatakana) {
+    std::vector<uint8_t> state; /* per line: 0 no reading seen, 1 reading line, 2 not one */
+    const FLD *field = nullptr;
+    int katakana = 0;
+    forEachNameWalkChar(head, items, [&](const NameCharRef &c) {
+        if (c.field != field) {
+            field = c.field;
+            katakana = 0;
+        }
+        char bytes[3] = {0, 0, 0};
+        putCodeBytes(replacementCode(c.recg), bytes);
+        if (!isKanjiLike(bytes) && !isHiragana(bytes) && isKatakanaLike(bytes)) ++katakana;
+        if (static_cast<int>(state.size()) <= c.lineNo) state.resize(c.lineNo + 1, 0);
+        uint8_t &s = state[c.lineNo];
+        const uint8_t k = c.sel().kind;
+        const bool reading = k == 'a' || k == 'b';
+        const bool open = k == '7' && kindByte(c.recg) == '7';
+        if (c.dir() != 0 || !isHiragana(bytes) || !(reading || open)) {
+            s = 2;
+        } else if (reading && s == 0) {
+            s = 1;
+        }
+    });
+    *lastFieldKatakana = katakana;
+    return state;
+}
+
+}  // namespace
+
 int splitReadingByGap(FLD *head, SEL_ITEM *items, int count) {
     (void)count;
+    int lastFieldKatakana = 0;
+    const std::vector<uint8_t> readingLines = hiraganaReadingLines(head, items, &lastFieldKatakana);
+    std::vector<const RECG *> adopted;
     struct Counts {
         int kanji = 0, hiragana = 0, katakana = 0, other = 0;
     } counts;
@@ -448,6 +487,7 @@ int splitReadingByGap(FLD *head, SEL_ITEM *items, int count) {
     double widths = 0, heights = 0;
     bool mixed = false, tooMany = false;
     int widest = 0;
+    size_t hiraganaReading = 0;
     const FLD *field = nullptr;
     bool started = false;
     int line = -1;
@@ -475,10 +515,13 @@ int splitReadingByGap(FLD *head, SEL_ITEM *items, int count) {
         else ++counts.other;
 
         const uint8_t k = c.sel().kind;
-        const bool reading = k == 'a' || k == 'b';
+        const bool open = lastFieldKatakana == 0 && k == '7' && kindByte(c.recg) == '7' &&
+                          readingLines[c.lineNo] == 1 && !isTooSmall(c.recg, 'a');
+        if (open) adopted.push_back(c.recg);
+        const bool reading = k == 'a' || k == 'b' || open;
         bool collected = false;
         if (reading && c.dir() == 0) {
-            if (isTooSmall(c.recg, k)) {
+            if (isTooSmall(c.recg, open ? 'a' : k)) {
                 relabelChar(c.sel(), c.recg, '7', "ab");
             } else {
                 if (static_cast<int>(boxes.size()) == kMaxSplitChars) {
@@ -486,6 +529,7 @@ int splitReadingByGap(FLD *head, SEL_ITEM *items, int count) {
                     return;
                 }
                 boxes.push_back(c.recg);
+                if (isHiragana(bytes)) ++hiraganaReading;
                 widths += boxWidth(c.recg->box);
                 heights += boxHeight(c.recg->box);
                 collected = true;
@@ -503,7 +547,11 @@ int splitReadingByGap(FLD *head, SEL_ITEM *items, int count) {
         }
     });
     if (tooMany) return -1;
-    if (counts.katakana == 0) return 0;
+    /* A reading printed in hiragana alone is split too, but only where its widest gap plainly
+     * parts the last name's reading from the first name's; otherwise the kinds its position
+     * gave it stay. */
+    const bool hiraganaOnly = boxes.size() >= 2 && hiraganaReading == boxes.size();
+    if (counts.katakana == 0 && !hiraganaOnly) return 0;
 
     uint8_t first = '7', second = '7';
     int p = -1;
@@ -520,10 +568,12 @@ int splitReadingByGap(FLD *head, SEL_ITEM *items, int count) {
             }
         }
     }
+    if (counts.katakana == 0 && first != 'a') return 0;
     int c = 0;
     forEachNameWalkChar(head, items, [&](const NameCharRef &ch) {
         const uint8_t k = ch.sel().kind;
-        if (ch.dir() != 0 || (k != 'a' && k != 'b')) return;
+        const bool open = std::find(adopted.begin(), adopted.end(), ch.recg) != adopted.end();
+        if (ch.dir() != 0 || (k != 'a' && k != 'b' && !open)) return;
         ++c;
         relabelChar(ch.sel(), ch.recg, c <= p + 1 ? first : second, "ab7");
     });

@@ -40,6 +40,14 @@ constexpr Twin kKanaTwins[] = {
     {0x8384, 0x8383}, {0x8386, 0x8385}, {0x8388, 0x8387}, {0x834A, 0x8395}, {0x97CD, 0x8395},
     {0x8350, 0x8396}, {0x8D48, 0x8346}, {0x8DCB, 0x8348}};
 
+/* Small kana and their full-size forms, for the way back: a small form read on a box of full
+ * size. */
+constexpr Twin kSmallKanaTwins[] = {
+    {0x82A0, 0x829F}, {0x82A2, 0x82A1}, {0x82A4, 0x82A3}, {0x82A6, 0x82A5}, {0x82A8, 0x82A7},
+    {0x82C2, 0x82C1}, {0x82E2, 0x82E1}, {0x82E4, 0x82E3}, {0x82E6, 0x82E5}, {0x82ED, 0x82EC},
+    {0x8341, 0x8340}, {0x8343, 0x8342}, {0x8345, 0x8344}, {0x8347, 0x8346}, {0x8349, 0x8348},
+    {0x8363, 0x8362}, {0x8384, 0x8383}, {0x8386, 0x8385}, {0x8388, 0x8387}, {0x838F, 0x838E}};
+
 bool isLatinLetter(uint16_t c) {
     return (c >= 0x8260 && c <= 0x8279) || (c >= 0x8281 && c <= 0x829A);
 }
@@ -99,6 +107,15 @@ bool smallLetterH(float h, float cx, float cy) {
     }
     if (s.alnumMaxH > 0) return h < 0.8f * s.alnumMaxH;
     return exceedsFitTenth(cx, cy) != 0;
+}
+
+/* A box of a horizontal line at least 0.9 of the expected character width or height: the bound
+ * below which the small-form test itself looks for a small kana. */
+bool nearlyFullSizeBox(const RECG *r) {
+    const LineRecgState &s = lineRecgState;
+    if (s.letterDir != 0 || s.lineCharW <= 0 || s.lineCharH <= 0) return false;
+    const float w = static_cast<float>(boxWidth(r)), h = static_cast<float>(boxHeight(r));
+    return !(w < 0.9f * s.lineCharW && h < 0.9f * s.lineCharH);
 }
 
 /* イ: small when short, or narrow under a taller previous box. */
@@ -265,8 +282,17 @@ int fixLetterCase(const LINE_FLD *line, const RECG *head, RECG *r) {
 int fixSmallKana(const LINE_FLD *line, const RECG *head, RECG *r) {
     if (r == nullptr) return 0;
     const uint16_t to = twinOf(kKanaTwins, std::size(kKanaTwins), r->code[0], true);
-    if (to == 0 || isSmallForm(line, head, r) == 0) return 0;
-    return promote(r, to) ? 1 : 0;
+    if (to != 0) {
+        if (isSmallForm(line, head, r) == 0) return 0;
+        return promote(r, to) ? 1 : 0;
+    }
+    /* The classifier cannot tell a small kana from its full-size form either way: a small form
+     * read on a box nearly a full character wide or high takes its full-size form. A box
+     * smaller than that keeps it, also where the small-form test finds no proof (a small kana
+     * set level with its neighbours). */
+    const uint16_t large = twinOf(kSmallKanaTwins, std::size(kSmallKanaTwins), r->code[0], false);
+    if (large == 0 || !nearlyFullSizeBox(r)) return 0;
+    return promote(r, large) ? 1 : 0;
 }
 
 }  // namespace eng

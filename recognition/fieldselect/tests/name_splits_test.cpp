@@ -210,6 +210,47 @@ TEST_F(NameSplits, ReadingSplitByGap) {
     EXPECT_EQ(selKinds(kanji, 0), "aa");
 }
 
+TEST_F(NameSplits, HiraganaReadingSplitByGap) {
+    // The name, then its hiragana reading in a field of its own (the card's last field, so
+    // without katakana): the last name's reading, a wide gap, the first name's.
+    const std::string name =
+        "card 3000 2000\n"
+        "field 10 10 2990 990 dir=h\nline 100 100 900 199\n" +
+        row(100, 100, 100, 100, 20, "山田太郎", "AABB") +
+        "field 10 1000 2990 1990 dir=h\nline 100 1100 900 1139\n";
+    struct Case {
+        const char *what;
+        std::string reading;
+        int result;
+        const char *kinds;
+    } cases[] = {
+        {"all of it read as the last name's",
+         row(100, 1100, 40, 40, 5, "やまだ", "aaa") + row(300, 1100, 40, 40, 5, "たろう", "aaa"), 1,
+         "aaabbb"},
+        {"an unassigned narrow kana after the last part joins it",
+         row(100, 1100, 40, 40, 5, "やまだ", "aaa") + row(300, 1100, 40, 40, 5, "たろ", "aa") +
+             row(395, 1100, 20, 40, 0, "う", "-"),
+         1, "aaabbb"},
+        {"an unassigned kanji is no reading",
+         row(100, 1100, 40, 40, 5, "やまだ", "aaa") + row(300, 1100, 40, 40, 5, "たろ", "aa") +
+             row(395, 1100, 40, 40, 0, "様", "-"),
+         1, "aaabb7"},
+        {"evenly spaced: the kinds the position gave stay",
+         row(100, 1100, 40, 40, 5, "やまだたろう", "aaabbb"), 0, "aaabbb"},
+        {"evenly spaced, one part: unchanged", row(100, 1100, 40, 40, 5, "やまだたろう", "aaaaaa"),
+         0, "aaaaaa"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clearGeometry();
+        Card card(name + c.reading);
+        ASSERT_TRUE(card.ok()) << card.error();
+        EXPECT_EQ(wqs::splitReadingByGap(card.head(), card.items(), card.count()), c.result);
+        EXPECT_EQ(selKinds(card, 1), c.kinds);
+        EXPECT_EQ(recgKinds(card, 1), c.kinds);
+    }
+}
+
 // The dictionary split needs the word dictionary: '4' family names, '5' given names.
 class DictionarySplit : public NameSplits {
 protected:
