@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "correction_services.h"
 #include "engine_state.h"
 #include "enomen_lines_correct.h"
+#include "enomen_lists.h"
 #include "postal_fixture.h"
 
 namespace {
@@ -158,6 +160,71 @@ TEST_F(TitleRuns, LatinTitleReadsTheLineAgainAndTheNameAbove) {
     }
     EXPECT_TRUE(lineRead);
     EXPECT_TRUE(nameRead);
+}
+
+// A line reading again as it stood: a copy of the line linked after it, the characters of the
+// expected word given the kind, as the line re-recognition marks them.
+int readLineAgainAsItStood(FLD *, LINE_FLD *line, CPict *, const uint16_t *word, int32_t count,
+                           const uint16_t *, int32_t, uint8_t kind) {
+    LINE_FLD *copies = nullptr;
+    if (copyLineFld(line, &copies) != 1) {
+        freeLineFldList(&copies);
+        return -111;
+    }
+    LINE_FLD *fresh = copies->Np;
+    copies->Np = copies->Bp = copies;
+    freeLineFldList(&copies);
+    fresh->Np = line->Np;
+    fresh->Bp = line;
+    line->Np->Bp = fresh;
+    line->Np = fresh;
+    for (RECG *r = fresh->Rrp->Np; r != fresh->Rrp; r = r->Np) {
+        RECG *q = r;
+        int i = 0;
+        while (i < count && q != fresh->Rrp && q->code[0] == word[i]) {
+            q = q->Np;
+            ++i;
+        }
+        if (i < count) continue;
+        for (q = r, i = 0; i < count; q = q->Np, ++i) {
+            setKindByte(q, kind);
+            setStepByte(q, 1);
+        }
+        break;
+    }
+    return 1;
+}
+
+TEST_F(TitleRuns, LatinTitleReadAgainMarksItsWholeRunOnTheNewLine) {
+    // One line of letters 20 wide and 30 tall, 24 apart, in a line twice as tall.
+    const struct {
+        const char *text;
+        const char *kinds;
+    } cases[] = {
+        // The word ends the line: the words before it join the title.
+        {"Ｓａｌｅｓ　Ｍａｎａｇｅｒ", "DDDDDDDDDDDDD"},
+        // A short title word starts the line: the rest of the line joins it.
+        {"Ｃｈｉｅｆ　Ｄｅｓｉｇｎｅｒ", "DDDDDDDDDDDDDD"},
+        // Brackets found again on the new line are dropped, the text before them a department.
+        {"Ａｂｃ（Ｍａｎａｇｅｒ）", "EEE8DDDDDDD8"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string text = "card 4000 2000\nfield 0 0 3999 1999 dir=h\nline 0 0 3999 59\n";
+        int x = 0;
+        for (const std::string &g : plain(c.text)) {
+            text += "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " + g +
+                    " kind=7\n";
+            x += 24;
+        }
+        auto built = card(text);
+        FLD *list = built->fields();
+        eng::correctionServices().rerecognizeLineWithCodes = readLineAgainAsItStood;
+        EXPECT_EQ(run(list, 2), 1);
+        EXPECT_EQ(kinds(list), c.kinds);
+        // The old line is gone: one line is left.
+        EXPECT_EQ(countLineFld(list->Np->Lp), 1);
+    }
 }
 
 TEST_F(TitleRuns, EmptyList) {
