@@ -281,6 +281,23 @@ bool titleOnNewLine(const LINE_FLD *line, RECG **s, RECG **t) {
     return true;
 }
 
+// Spaces the reading put inside the title's words (Ｄｉ　ｒｅｃｔｏｒ): the line was read with the
+// words as its expected reading, so each is one piece. first and second are the words' code
+// counts; a space after the first word's last letter parts the two words and stays.
+void removeSpacesInsideWords(RECG *s, const RECG *t, const RECG *head, int first, int second) {
+    int letters = 0;
+    for (RECG *r = s; r != nullptr && r != t;) {
+        RECG *next = charAfter(r, head);
+        if (firstCode(r) != sj::kSpace) {
+            ++letters;
+        } else if ((letters > 0 && letters < first) ||
+                   (letters > first && letters < first + second)) {
+            unlinkAndFreeRecg(r);
+        }
+        r = next;
+    }
+}
+
 }  // namespace
 
 int markTitleRuns(FLD *list, ImageInfo *image, int language) {
@@ -347,6 +364,8 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language) {
                 if (c.next() == 0) return 1;
                 continue;
             }
+            removeSpacesInsideWords(s, t, head, codeCount(m.word, m.slots),
+                                    joined ? codeCount(second.word, second.slots) : 0);
         }
 
         // Brackets around the title are dropped (after the write, which covers the word only).
