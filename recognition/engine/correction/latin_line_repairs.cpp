@@ -80,6 +80,10 @@ void fixCaseFrom(LINE_FLD *line, RECG *q) {
             }
         } else if (isFullCapital(code) && !topInTopTenth(r, line)) {
             changeCode(r, static_cast<uint16_t>(code + kCaseOffset));
+        } else if (code == sj::cap('I')) {
+            // A tall bar inside a word of small letters is ｌ (Ｐｌａｎｎｉｎｇ read as ＰＩａｎｎｉｎｇ),
+            // as ｌ becomes Ｉ in a word of capitals.
+            changeCode(r, sj::small('l'));
         }
     }
 }
