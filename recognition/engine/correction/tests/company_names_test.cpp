@@ -150,6 +150,17 @@ TEST_F(CompanyNames, LatinDepartmentOnTheSecondOrganisationLine) {
     EXPECT_EQ(lineReads, 2);
 }
 
+TEST_F(CompanyNames, LatinDepartmentLineTakesItsWordsLetterCase) {
+    // The department step passes over this line, so the letter case is made here: the tall bar
+    // of ＰＩａｎｎｉｎｇ is ｌ. The company line keeps its letters.
+    auto two = card(postaltest::linesCard({plain("ＡＩｐｈａ　Ｕｎｉｖｅｒｓｉｔｙ"),
+                                           plain("ＰＩａｎｎｉｎｇ　Ｄｅｐａｒｔｍｅｎｔ")}));
+    FLD *list = two->fields();
+    EXPECT_EQ(markLatinOrgWords(list, &image_, 2), 1);
+    EXPECT_EQ(kinds(list), "CCCCCCCCCCCCCCCC" "EEEEEEEEEEEEEEEEEEE");
+    EXPECT_EQ(text(list), "ＡＩｐｈａ　Ｕｎｉｖｅｒｓｉｔｙ|Ｐｌａｎｎｉｎｇ　Ｄｅｐａｒｔｍｅｎｔ");
+}
+
 TEST_F(CompanyNames, ShortLatinWordsCountAtTheLineEnds) {
     unsigned char found = 0;
     auto middle = card(wordsCard({"ＡＢＣ", "Ｉｎｃ．", "ＸＹＺ"}));
