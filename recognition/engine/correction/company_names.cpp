@@ -262,6 +262,9 @@ int markLatinLines(FLD *list, ImageInfo *image, const LatinTable &t, int languag
             }
             if (kindByte(r) != KIND_UNDETERMINED) continue;
             if (r == head->Np && firstCode(r) == sj::kAt) continue;
+            // Names of firms and departments start their words with capitals (Ｓａｐｐｏｒｏ
+            // ｊｏｈｏ, ｌｎｓａｔｓｕ read for Ｊｏｈｏ, Ｉｎｓａｔｓｕ).
+            if (language == 2) capitaliseWordStart(line, r);
             markChar(r, kind, step);
         }
         // A department line found here is left alone by the department step: it takes the
