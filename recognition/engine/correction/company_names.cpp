@@ -264,8 +264,14 @@ int markLatinLines(FLD *list, ImageInfo *image, const LatinTable &t, int languag
             }
             if (kindByte(r) != KIND_UNDETERMINED) continue;
             if (r == head->Np && firstCode(r) == sj::kAt) continue;
+            // Names of firms and departments start their words with capitals (Ｓａｐｐｏｒｏ
+            // ｊｏｈｏ, ｌｎｓａｔｓｕ read for Ｊｏｈｏ, Ｉｎｓａｔｓｕ).
+            if (language == 2) capitaliseWordStart(line, r);
             markChar(r, kind, step);
         }
+        // A department line found here is left alone by the department step: it takes the
+        // department line's letter case here.
+        if (language == 2 && kind == KIND_DEPARTMENT) fixLetterCaseInLine(line);
         ++step;
         cursorToLineEnd(&c, fld, line);
         if (c.next() == 0) return 1;

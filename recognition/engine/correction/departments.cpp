@@ -114,21 +114,7 @@ void repairChar(FLD *list, LINE_FLD *line, RECG **r, ImageInfo *image, int meanW
             }
         }
     }
-    RECG *before = charBefore(c, line->Rrp);
-    const uint16_t now = firstCode(c);
-    if ((before == nullptr || firstCode(before) == sj::kSpace) && now >= sj::kSmallA &&
-        now <= sj::kSmallZ) {
-        RECG *n1 = charAfter(c, line->Rrp);
-        RECG *n2 = n1 != nullptr ? charAfter(n1, line->Rrp) : nullptr;
-        if (now == sj::small('l')) {
-            SetCand(c, firstCode(n1) == sj::small('s') && firstCode(n2) == sj::small('t')
-                           ? sj::kDigit1
-                           : sj::cap('I'));
-        } else if (isCaseAmbiguousLetter(now) &&
-                   c->box[1] < line->box[1] + 0.1 * (line->box[3] - line->box[1] + 1)) {
-            SetCand(c, static_cast<uint16_t>(now - 0x21));
-        }
-    }
+    capitaliseWordStart(line, c);
     if (c->candCount > 0 && c->dist[0] == 0) {
         SetCand(c, sj::kSpace);
         c->outCode = sj::kSpace;

@@ -1,7 +1,8 @@
 /*
  * latin_line_repairs.cpp: letter by letter repairs of a Latin line.
  *
- *   Letters      isLetterOfCase, isCaseAmbiguousLetter, fixLetterCaseInLine
+ *   Letters      isLetterOfCase, isCaseAmbiguousLetter, fixLetterCaseInLine,
+ *                capitaliseWordStart
  *   Widths       meanLineCharWidth
  *   Spaces       removeNarrowSpaces, insertGapSpaces
  *   Words        restoreMatchedWordCodes
@@ -80,6 +81,10 @@ void fixCaseFrom(LINE_FLD *line, RECG *q) {
             }
         } else if (isFullCapital(code) && !topInTopTenth(r, line)) {
             changeCode(r, static_cast<uint16_t>(code + kCaseOffset));
+        } else if (code == sj::cap('I')) {
+            // A tall bar inside a word of small letters is ｌ (Ｐｌａｎｎｉｎｇ read as ＰＩａｎｎｉｎｇ),
+            // as ｌ becomes Ｉ in a word of capitals.
+            changeCode(r, sj::small('l'));
         }
     }
 }
@@ -132,6 +137,22 @@ void fixLetterCaseInLine(LINE_FLD *line) {
         }
         if (!wordStart && isLetter(code)) fixCaseFrom(line, r);
         wordStart = false;
+    }
+}
+
+void capitaliseWordStart(LINE_FLD *line, RECG *c) {
+    RECG *before = charBefore(c, line->Rrp);
+    const uint16_t now = firstCode(c);
+    if ((before == nullptr || firstCode(before) == sj::kSpace) && isSmallLetter(now)) {
+        RECG *n1 = charAfter(c, line->Rrp);
+        RECG *n2 = n1 != nullptr ? charAfter(n1, line->Rrp) : nullptr;
+        if (now == sj::small('l')) {
+            SetCand(c, firstCode(n1) == sj::small('s') && firstCode(n2) == sj::small('t')
+                           ? sj::kDigit1
+                           : sj::cap('I'));
+        } else if (isCaseAmbiguousLetter(now) && topInTopTenth(c, line)) {
+            SetCand(c, static_cast<uint16_t>(now - kCaseOffset));
+        }
     }
 }
 

@@ -236,6 +236,68 @@ RunEnd markRun(RECG *from, RECG *stopAt, const RECG *head, LINE_FLD *line, int32
     return RunEnd::Line;
 }
 
+// Where a title word at s (its covered characters end before t) stands on its line: whether it
+// counts there, whether bigger text follows, and the brackets around it.
+struct TitlePlace {
+    bool take = true;
+    bool bigTextFollows = false;
+    bool bracketed = false;
+    RECG *openMark = nullptr;
+    RECG *closeMark = nullptr;
+};
+
+TitlePlace placeTitle(RECG *s, RECG *t, const RECG *head, int group, int n, bool vertical) {
+    TitlePlace place;
+    place.bigTextFollows = t != nullptr && charSize(s, vertical) <= charSize(t, vertical) * 7 / 10;
+    RECG *p = charBefore(s, head);
+    if (p != nullptr) {
+        if (firstCode(p) == sj::kLParen) {
+            place.openMark = p;
+            place.closeMark = t != nullptr ? findOnLine(t, head, sj::kRParen) : nullptr;
+            place.bracketed = place.closeMark != nullptr;
+        } else if (t != nullptr && firstCode(t) == sj::kRParen) {
+            place.closeMark = t;
+            place.openMark = findBackOnLine(s, head, sj::kLParen);
+            place.bracketed = true;
+        } else if (group != kGroupDegree && firstCode(p) != kFuku && firstCode(p) != kAmp) {
+            // A degree follows its name; other titles inside a line must be small print before
+            // bigger text, or long.
+            place.take = place.bigTextFollows || n >= 7;
+        }
+    }
+    return place;
+}
+
+// The title on a line read again with its word: the first character the reading marked 'D'
+// in *s and the character after that run in *t; false when the reading marked none.
+bool titleOnNewLine(const LINE_FLD *line, RECG **s, RECG **t) {
+    const RECG *head = line->Rrp;
+    RECG *r = head->Np;
+    while (r != nullptr && kindByte(r) != KIND_TITLE) r = charAfter(r, head);
+    if (r == nullptr) return false;
+    *s = r;
+    while (r != nullptr && kindByte(r) == KIND_TITLE) r = charAfter(r, head);
+    *t = r;
+    return true;
+}
+
+// Spaces the reading put inside the title's words (Ｄｉ　ｒｅｃｔｏｒ): the line was read with the
+// words as its expected reading, so each is one piece. first and second are the words' code
+// counts; a space after the first word's last letter parts the two words and stays.
+void removeSpacesInsideWords(RECG *s, const RECG *t, const RECG *head, int first, int second) {
+    int letters = 0;
+    for (RECG *r = s; r != nullptr && r != t;) {
+        RECG *next = charAfter(r, head);
+        if (firstCode(r) != sj::kSpace) {
+            ++letters;
+        } else if ((letters > 0 && letters < first) ||
+                   (letters > first && letters < first + second)) {
+            unlinkAndFreeRecg(r);
+        }
+        r = next;
+    }
+}
+
 }  // namespace
 
 int markTitleRuns(FLD *list, ImageInfo *image, int language) {
@@ -265,28 +327,10 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language) {
                 joined = true;
             }
         }
-        bool bigTextFollows = false, bracketed = false;
-        RECG *openMark = nullptr, *closeMark = nullptr;
+        TitlePlace place;
         if (take) {
-            bigTextFollows =
-                t != nullptr && charSize(s, vertical) <= charSize(t, vertical) * 7 / 10;
-            RECG *p = charBefore(s, head);
-            if (p != nullptr) {
-                if (firstCode(p) == sj::kLParen) {
-                    openMark = p;
-                    closeMark = t != nullptr ? findOnLine(t, head, sj::kRParen) : nullptr;
-                    bracketed = closeMark != nullptr;
-                } else if (t != nullptr && firstCode(t) == sj::kRParen) {
-                    closeMark = t;
-                    openMark = findBackOnLine(s, head, sj::kLParen);
-                    bracketed = true;
-                } else if (m.group != kGroupDegree && firstCode(p) != kFuku &&
-                           firstCode(p) != kAmp) {
-                    // A degree follows its name; other titles inside a line must be small
-                    // print before bigger text, or long.
-                    take = bigTextFollows || n >= 7;
-                }
-            }
+            place = placeTitle(s, t, head, m.group, n, vertical);
+            take = place.take;
         }
         if (!take) {
             if (c.next() == 0) return 1;
@@ -312,13 +356,21 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language) {
             LINE_FLD *fresh = line->Np;
             deleteLineFld(line);
             cursorToLineEnd(&c, fld, fresh);
-            if (c.next() == 0) return 1;
-            continue;
+            // The rest of the step works on the new line, where the reading marked the word.
+            line = fresh;
+            head = fresh->Rrp;
+            if (!titleOnNewLine(fresh, &s, &t) ||
+                !(place = placeTitle(s, t, head, m.group, n, vertical)).take) {
+                if (c.next() == 0) return 1;
+                continue;
+            }
+            removeSpacesInsideWords(s, t, head, codeCount(m.word, m.slots),
+                                    joined ? codeCount(second.word, second.slots) : 0);
         }
 
         // Brackets around the title are dropped (after the write, which covers the word only).
-        if (openMark != nullptr) markChar(openMark, KIND_DROP, 1);
-        if (closeMark != nullptr) markChar(closeMark, KIND_DROP, 1);
+        if (place.openMark != nullptr) markChar(place.openMark, KIND_DROP, 1);
+        if (place.closeMark != nullptr) markChar(place.closeMark, KIND_DROP, 1);
 
         // The name or department around the title.
         bool noLimit = false;
@@ -337,7 +389,7 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language) {
 
         RECG *start = language == 2 ? head->Np : runStart(s, head, line, vertical);
         const int32_t T = sizeLimit(start, head, line, vertical);
-        if (bracketed) {
+        if (place.bracketed) {
             RECG *open = findBackOnLine(s, head, sj::kLParen);
             if (open != nullptr && kindByte(open) == KIND_DROP) {
                 bool before = false;
@@ -350,7 +402,7 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language) {
                 if (before || start == open) start = open;
             }
         }
-        if (markRun(start, bigTextFollows ? t : nullptr, head, line, T, noLimit, language,
+        if (markRun(start, place.bigTextFollows ? t : nullptr, head, line, T, noLimit, language,
                     vertical) == RunEnd::Comma) {
             return 1;
         }

@@ -15,7 +15,7 @@
  *                       cutBinaryRect, splitRecgAtColumn, splitRecgAtEmptyColumn
  *   Departments         markDepartmentRuns, splitMisreadIvi, splitTrailingPeriod
  *   Latin line repairs  isLetterOfCase, isCaseAmbiguousLetter, fixLetterCaseInLine,
- *                       meanLineCharWidth, removeNarrowSpaces, restoreMatchedWordCodes,
+ *                       capitaliseWordStart, meanLineCharWidth, removeNarrowSpaces, restoreMatchedWordCodes,
  *                       insertGapSpaces
  *   Mail and web        markLabelledMailUrls, markUnlabelledMails, promoteAlnumCand,
  *                       hasAlnumFirstCand
@@ -223,6 +223,10 @@ int isLetterOfCase(uint16_t code, char selector);
 int isCaseAmbiguousLetter(uint16_t code);
 /* Letters inside a word take the case of the majority of its letters (by height and top). */
 void fixLetterCaseInLine(LINE_FLD *line);
+/* A small letter starting a word of the line (its first character, or after a full-width
+ * space) as a capital: ｌ before ｓ ｔ becomes １, another ｌ Ｉ, a case-ambiguous letter whose top
+ * lies within the line's top tenth its capital (first candidate only). */
+void capitaliseWordStart(LINE_FLD *line, RECG *recg);
 /* The mean width of the line's characters that are not separators, 0 when none. */
 int meanLineCharWidth(LINE_FLD *line);
 /* Full-width spaces narrower than 1.5 mean gaps, or after a digit, leave the line: 1; 0 when

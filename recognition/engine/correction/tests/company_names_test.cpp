@@ -150,6 +150,45 @@ TEST_F(CompanyNames, LatinDepartmentOnTheSecondOrganisationLine) {
     EXPECT_EQ(lineReads, 2);
 }
 
+TEST_F(CompanyNames, LatinOrganisationWordsStartWithCapitals) {
+    // Word starts read small become capitals (ｌ before ｓｔ the digit one); ｅ has no capital
+    // look-alike and stays; the letters inside words are left.
+    auto built = card(postaltest::linesCard(
+        {plain("ｌｎｓａｔｓｕ　ｊｏｈｏ　ｌｓｔ　ｅｘ　Ｕｎｉｖｅｒｓｉｔｙ")}));
+    FLD *list = built->fields();
+    EXPECT_EQ(markLatinOrgWords(list, &image_, 2), 1);
+    EXPECT_EQ(text(list), "Ｉｎｓａｔｓｕ　Ｊｏｈｏ　１ｓｔ　ｅｘ　Ｕｎｉｖｅｒｓｉｔｙ");
+    EXPECT_EQ(recgAt(list, 0)->outCode, 0x8268);
+    // A small letter lower than the line's top tenth stays small.
+    auto low = card(
+        "card 1000 100\nfield 0 0 999 99\nline 0 0 999 29\n"
+        "char 0 10 19 29 ｊ:100 kind=7\nchar 24 10 43 29 ｏ:100 kind=7\n"
+        "char 48 10 67 29 　:100 kind=7\n" +
+        [] {
+            std::string chars;
+            int x = 72;
+            for (const std::string &c : plain("Ｕｎｉｖｅｒｓｉｔｙ")) {
+                chars += "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " +
+                         c + " kind=7\n";
+                x += 24;
+            }
+            return chars;
+        }());
+    EXPECT_EQ(markLatinOrgWords(low->fields(), &image_, 2), 1);
+    EXPECT_EQ(text(low->fields()), "ｊｏ　Ｕｎｉｖｅｒｓｉｔｙ");
+}
+
+TEST_F(CompanyNames, LatinDepartmentLineTakesItsWordsLetterCase) {
+    // The department step passes over this line, so the letter case is made here: the tall bar
+    // of ＰＩａｎｎｉｎｇ is ｌ. The company line keeps its letters.
+    auto two = card(postaltest::linesCard({plain("ＡＩｐｈａ　Ｕｎｉｖｅｒｓｉｔｙ"),
+                                           plain("ＰＩａｎｎｉｎｇ　Ｄｅｐａｒｔｍｅｎｔ")}));
+    FLD *list = two->fields();
+    EXPECT_EQ(markLatinOrgWords(list, &image_, 2), 1);
+    EXPECT_EQ(kinds(list), "CCCCCCCCCCCCCCCC" "EEEEEEEEEEEEEEEEEEE");
+    EXPECT_EQ(text(list), "ＡＩｐｈａ　Ｕｎｉｖｅｒｓｉｔｙ|Ｐｌａｎｎｉｎｇ　Ｄｅｐａｒｔｍｅｎｔ");
+}
+
 TEST_F(CompanyNames, ShortLatinWordsCountAtTheLineEnds) {
     unsigned char found = 0;
     auto middle = card(wordsCard({"ＡＢＣ", "Ｉｎｃ．", "ＸＹＺ"}));

@@ -182,6 +182,20 @@ TEST_F(Departments, SmallWordTakesSmallLetters) {
     EXPECT_EQ(text(built->fields()), "Ｄｉｏｎ");
 }
 
+TEST_F(Departments, TallBarInASmallWordIsASmallL) {
+    // Ｉ as tall as the line inside ＰＩａｎｎｉｎｇ is ｌ; the replacement code follows.
+    auto built = card(postaltest::linesCard({plain("ＰＩａｎｎｉｎｇ")}));
+    fixLetterCaseInLine(firstLine(built->fields()));
+    EXPECT_EQ(text(built->fields()), "Ｐｌａｎｎｉｎｇ");
+    EXPECT_EQ(recgAt(built->fields(), 1)->outCode, 0x828C);
+    // A word's first letter stays, and so does Ｉ in a word of capitals or on a tie.
+    for (const char *kept : {"Ｉｎｔｅｒ", "ＡＩＲ", "ＡＩｘ"}) {
+        auto other = card(postaltest::linesCard({plain(kept)}));
+        fixLetterCaseInLine(firstLine(other->fields()));
+        EXPECT_EQ(text(other->fields()), kept);
+    }
+}
+
 TEST_F(Departments, SpaceAfterADigitIsRemovedWhateverItsWidth) {
     auto built = card(postaltest::linesCard({plain("第１　２部")}));
     EXPECT_EQ(removeNarrowSpaces(firstLine(built->fields())), 1);

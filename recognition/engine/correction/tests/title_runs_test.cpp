@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "correction_services.h"
 #include "engine_state.h"
 #include "enomen_lines_correct.h"
+#include "enomen_lists.h"
 #include "postal_fixture.h"
 
 namespace {
@@ -158,6 +160,125 @@ TEST_F(TitleRuns, LatinTitleReadsTheLineAgainAndTheNameAbove) {
     }
     EXPECT_TRUE(lineRead);
     EXPECT_TRUE(nameRead);
+}
+
+// Gives the characters spelling word from r on the kind (spaces inside passed over and marked
+// too), as the line re-recognition marks its expected words: the character after them, or null
+// when the word is not there.
+RECG *markSpelled(RECG *r, const RECG *head, const uint16_t *word, int count, uint8_t kind) {
+    RECG *q = r;
+    for (int i = 0; i < count; q = q->Np) {
+        if (q == head) return nullptr;
+        if (q->code[0] == 0x8140 && i > 0) continue;
+        if (q->code[0] != word[i++]) return nullptr;
+    }
+    for (RECG *m = r; m != q; m = m->Np) {
+        setKindByte(m, kind);
+        setStepByte(m, 1);
+    }
+    return q;
+}
+
+// Where the reading below puts a space of its own: after these characters of the line.
+std::vector<int> readingSpacesAfter;
+
+// A full-width space linked after a, over the gap to the next character; false without memory.
+bool spaceAfter(RECG *a) {
+    RECG *spare = nullptr;
+    RECG *space = appendRecg(&spare);
+    if (space == nullptr) {
+        freeRecgList(&spare);
+        return false;
+    }
+    space->Bp->Np = space->Np;
+    space->Np->Bp = space->Bp;
+    freeRecgList(&spare);
+    space->candCount = 1;
+    space->code[0] = 0x8140;
+    space->dist[0] = 0;
+    space->box[0] = a->box[2] + 1;
+    space->box[1] = a->box[1];
+    space->box[2] = a->Np->box[0] - 1;
+    space->box[3] = a->box[3];
+    space->Np = a->Np;
+    space->Bp = a;
+    a->Np->Bp = space;
+    a->Np = space;
+    return true;
+}
+
+// A line reading again as it stood, with the spaces of readingSpacesAfter: a copy of the line
+// linked after it, the characters of the expected words given the kind.
+int readLineAgainAsItStood(FLD *, LINE_FLD *line, CPict *, const uint16_t *word, int32_t count,
+                           const uint16_t *word2, int32_t count2, uint8_t kind) {
+    LINE_FLD *copies = nullptr;
+    if (copyLineFld(line, &copies) != 1) {
+        freeLineFldList(&copies);
+        return -111;
+    }
+    LINE_FLD *fresh = copies->Np;
+    copies->Np = copies->Bp = copies;
+    freeLineFldList(&copies);
+    fresh->Np = line->Np;
+    fresh->Bp = line;
+    line->Np->Bp = fresh;
+    line->Np = fresh;
+    std::vector<RECG *> read;
+    for (RECG *r = fresh->Rrp->Np; r != fresh->Rrp; r = r->Np) read.push_back(r);
+    for (int at : readingSpacesAfter) {
+        if (!spaceAfter(read.at(at))) return -111;
+    }
+    for (RECG *r = fresh->Rrp->Np; r != fresh->Rrp; r = r->Np) {
+        RECG *after = markSpelled(r, fresh->Rrp, word, count, kind);
+        if (after == nullptr) continue;
+        if (word2 != nullptr && after != fresh->Rrp) {
+            if (after->code[0] == 0x8140) after = after->Np;
+            markSpelled(after, fresh->Rrp, word2, count2, kind);
+        }
+        break;
+    }
+    return 1;
+}
+
+TEST_F(TitleRuns, LatinTitleReadAgainMarksItsWholeRunOnTheNewLine) {
+    // One line of letters 20 wide and 30 tall, 24 apart, in a line twice as tall; a space is a
+    // narrow box in a wide gap.
+    const struct {
+        const char *text;
+        const char *kinds;
+        const char *after;         // the text afterwards
+        std::vector<int> spaces{};  // where the reading puts spaces of its own
+    } cases[] = {
+        // The word ends the line: the words before it join the title.
+        {"Ｓａｌｅｓ　Ｍａｎａｇｅｒ", "DDDDDDDDDDDDD", "Ｓａｌｅｓ　Ｍａｎａｇｅｒ"},
+        // A short title word starts the line: the rest of the line joins it.
+        {"Ｃｈｉｅｆ　Ｄｅｓｉｇｎｅｒ", "DDDDDDDDDDDDDD", "Ｃｈｉｅｆ　Ｄｅｓｉｇｎｅｒ"},
+        // Brackets found again on the new line are dropped, the text before them a department.
+        {"Ａｂｃ（Ｍａｎａｇｅｒ）", "EEE8DDDDDDD8", "Ａｂｃ（Ｍａｎａｇｅｒ）"},
+        // Spaces the reading puts inside the title word go, the one before it stays.
+        {"Ｄｉｒｅｃｔｏｒ", "DDDDDDDD", "Ｄｉｒｅｃｔｏｒ", {1}},
+        {"Ｓｅｎｉｏｒ　Ｅｎｇｉｎｅｅｒ", "DDDDDDDDDDDDDDD", "Ｓｅｎｉｏｒ　Ｅｎｇｉｎｅｅｒ", {9, 11}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string text = "card 4000 2000\nfield 0 0 3999 1999 dir=h\nline 0 0 3999 59\n";
+        int x = 0;
+        for (const std::string &g : plain(c.text)) {
+            const bool space = g.rfind("　", 0) == 0;
+            text += "char " + std::to_string(space ? x + 8 : x) + " 0 " +
+                    std::to_string(space ? x + 9 : x + 19) + " 29 " + g + " kind=7\n";
+            x += space ? 40 : 24;
+        }
+        auto built = card(text);
+        FLD *list = built->fields();
+        eng::correctionServices().rerecognizeLineWithCodes = readLineAgainAsItStood;
+        readingSpacesAfter = c.spaces;
+        EXPECT_EQ(run(list, 2), 1);
+        EXPECT_EQ(kinds(list), c.kinds);
+        EXPECT_EQ(correctiontest::text(list), c.after);
+        // The old line is gone: one line is left.
+        EXPECT_EQ(countLineFld(list->Np->Lp), 1);
+    }
 }
 
 TEST_F(TitleRuns, EmptyList) {
