@@ -554,6 +554,30 @@ bool markTownPart(FLD *list, RECG *p, int16_t number) {
     return false;
 }
 
+// The romanised suffix n places on from recg that belongs to the municipality word: a ward's
+// "-ku" or a city's "-shi", the dash read as the hyphen or the minus. Its codes as read are
+// added to word, so the prefecture is looked for behind it.
+void appendMunicipalitySuffix(RECG *recg, const RECG *head, int n, std::vector<uint16_t> *word) {
+    static constexpr std::array<uint16_t, 3> kSuffixes[] = {
+        {sj::small('k'), sj::small('u'), 0}, {sj::small('s'), sj::small('h'), sj::small('i')}};
+    RECG *dash = charOnLine(recg, head, n);
+    const uint16_t d = firstCode(dash);
+    if (dash == nullptr || (d != sj::kHyphen && d != sj::kMinus)) return;
+    for (const auto &suffix : kSuffixes) {
+        const size_t letters = suffix[2] != 0 ? 3 : 2;
+        std::vector<uint16_t> codes{d};
+        RECG *r = dash;
+        while (codes.size() <= letters && (r = charAfter(r, head)) != nullptr &&
+               firstCode(r) == suffix[codes.size() - 1]) {
+            codes.push_back(firstCode(r));
+        }
+        if (codes.size() == letters + 1) {
+            word->insert(word->end(), codes.begin(), codes.end());
+            return;
+        }
+    }
+}
+
 // The address of the municipality at c; returns whether it was taken and the character the
 // walk goes on after.
 bool readAddressAt(FLD *list, RECG *c, FILE *cityFile, int16_t *number, ImageInfo *image) {
@@ -577,9 +601,7 @@ bool readAddressAt(FLD *list, RECG *c, FILE *cityFile, int16_t *number, ImageInf
         hasLatinLetterInRun(c, head, length) == 0) {
         return false;
     }
-    if (hasKuSuffixAt(c, head, length) == 3) {
-        m.word.insert(m.word.end(), {sj::kHyphen, sj::small('k'), sj::small('u')});
-    }
+    appendMunicipalitySuffix(c, head, length, &m.word);
     const int n = static_cast<int>(m.word.size());
     RECG *wordLast = charOnLine(c, head, n - 1);
 

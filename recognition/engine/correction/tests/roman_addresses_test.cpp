@@ -55,6 +55,8 @@ std::array<uint8_t, 8> prefecture(int p) {
 }
 
 constexpr int kTokyo = 15;
+constexpr int kShizuoka = 17;
+constexpr int kAichi = 18;
 
 // One line of words 40 dots apart (characters 20 x 30, gaps of 4), at top y.
 std::string wordsLine(const std::vector<std::string> &words, int y) {
@@ -118,6 +120,47 @@ TEST_F(RomanAddresses, WardWithItsSuffixAndItsPrefecture) {
     EXPECT_EQ(stepByte(recgAt(list, 10)), 1);
     // No street line: the address ended early, its number stays.
     EXPECT_EQ(number_, 1);
+}
+
+// A municipality printed with its romanised suffix, the dash read as the hyphen or the minus,
+// before its prefecture on the line below: the suffix belongs to the municipality, the prefecture
+// gets 'Q', and a prefecture that is also a municipality's name is not taken for one.
+TEST_F(RomanAddresses, MunicipalitySuffixBeforeThePrefecture) {
+    folder_.write("tesq_cities_jp.dic",
+                  datafiles::writeWordTree({{sj("Ａｎｊｏ"), prefecture(kAichi)},
+                                            {sj("Ｍｉｎａｔｏ"), prefecture(kTokyo)},
+                                            {sj("Ｆｕｊｉｎｏｍｉｙａ"), prefecture(kShizuoka)},
+                                            {sj("Ｓｈｉｚｕｏｋａ"), prefecture(kShizuoka)}},
+                                           nullptr));
+    struct Case {
+        std::vector<std::vector<std::string>> lines;
+        const char *kinds;
+        const char *municipality; /* as written over its characters */
+    };
+    const Case cases[] = {
+        {{{"Ｍｉｎａｔｏ－ｋｕ，", "Ｔｏｋｙｏ"}}, "RRRRRRRRRRQQQQQ", "Ｍｉｎａｔｏ－ｋｕ"},
+        {{{"Ｍｉｎａｔｏ‐ｋｕ，", "Ｔｏｋｙｏ"}}, "RRRRRRRRRRQQQQQ", "Ｍｉｎａｔｏ‐ｋｕ"},
+        {{{"Ａｎｊｏ－ｓｈｉ，"}, {"Ａｉｃｈｉ", "４４６－００３５，", "Ｊａｐａｎ"}},
+         "RRRRRRRRR|QQQQQOOOOOOOO7IIIII",
+         "Ａｎｊｏ－ｓｈｉ"},
+        {{{"Ｆｕｊｉｎｏｍｉｙａ－ｓｈｉ，"},
+          {"Ｓｈｉｚｕｏｋａ", "４１８－００１９，", "Ｊａｐａｎ"}},
+         "RRRRRRRRRRRRRRR|QQQQQQQQOOOOOOOO7IIIII",
+         "Ｆｕｊｉｎｏｍｉｙａ－ｓｈｉ"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.kinds);
+        auto built = card(wordsCard(k.lines));
+        FLD *list = built->fields();
+        EXPECT_EQ(run(list), 1);
+        EXPECT_EQ(kinds(list), k.kinds);
+        EXPECT_EQ(city_, recgAt(list, 0));
+        const int n = static_cast<int>(plain(k.municipality).size());
+        EXPECT_EQ(written(list, 0, n - 1), k.municipality);
+    }
+    // A suffix other than the ward's or the city's stays out of the word: no prefecture behind.
+    auto other = card(wordsCard({{"Ａｎｊｏ－ｘｙｚ，"}, {"Ａｉｃｈｉ", "Ｊａｐａｎ"}}));
+    EXPECT_EQ(run(other->fields()), 0);
 }
 
 TEST_F(RomanAddresses, MisreadTokyoIsWrittenTokyo) {
