@@ -236,23 +236,6 @@ RunEnd markRun(RECG *from, RECG *stopAt, const RECG *head, LINE_FLD *line, int32
     return RunEnd::Line;
 }
 
-// The title run of a Latin line read again with its title word (marked 'D' by the reading):
-// from the line's first character, up to bigger text after the word.
-RunEnd markReadTitleRun(LINE_FLD *line, bool vertical) {
-    const RECG *head = line->Rrp;
-    if (head == nullptr) return RunEnd::Line;
-    RECG *s = head->Np;
-    while (s != nullptr && kindByte(s) != KIND_TITLE) s = charAfter(s, head);
-    if (s == nullptr) return RunEnd::Line;
-    RECG *t = s;
-    while (t != nullptr && kindByte(t) == KIND_TITLE) t = charAfter(t, head);
-    const bool bigTextFollows =
-        t != nullptr && charSize(s, vertical) <= charSize(t, vertical) * 7 / 10;
-    RECG *start = head->Np;
-    return markRun(start, bigTextFollows ? t : nullptr, head, line,
-                   sizeLimit(start, head, line, vertical), false, 2, vertical);
-}
-
 }  // namespace
 
 int markTitleRuns(FLD *list, ImageInfo *image, int language) {
@@ -328,10 +311,6 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language) {
                    line->Np != nullptr && line->Np != c.lineHead) {
             LINE_FLD *fresh = line->Np;
             deleteLineFld(line);
-            if (language == 2 && m.group != kGroupDegree &&
-                markReadTitleRun(fresh, vertical) == RunEnd::Comma) {
-                return 1;
-            }
             cursorToLineEnd(&c, fld, fresh);
             if (c.next() == 0) return 1;
             continue;

@@ -160,32 +160,6 @@ TEST_F(TitleRuns, LatinTitleReadsTheLineAgainAndTheNameAbove) {
     EXPECT_TRUE(nameRead);
 }
 
-// When the reading replaces a Latin title's line, the run is marked on the new line from its
-// first character: the words before the title word belong to the title.
-TEST_F(TitleRuns, LatinTitleRunOnTheLineReadAgain) {
-    // The line as cut, and below it the line the reading gives in its place (the title word
-    // marked); the scripted reading reports the replacement.
-    const char *letters[] = {"Ｓ", "ａ", "ｌ", "ｅ", "ｓ", "Ｍ",
-                             "ａ", "ｎ", "ａ", "ｇ", "ｅ", "ｒ"};
-    std::string text = "card 4000 2000\nfield 0 0 3999 1999 dir=h\n";
-    for (int l = 0; l < 2; ++l) {
-        const int top = 80 * l;
-        text += "line 0 " + std::to_string(top) + " 3999 " + std::to_string(top + 59) + "\n";
-        for (int i = 0; i < 12; ++i) {
-            const int left = 24 * i + (i >= 5 ? 20 : 0);
-            text += "char " + std::to_string(left) + " " + std::to_string(top) + " " +
-                    std::to_string(left + 19) + " " + std::to_string(top + 29) + " " +
-                    plain(letters[i])[0] + (l == 1 && i >= 5 ? " kind=D\n" : " kind=7\n");
-        }
-    }
-    auto built = card(text);
-    FLD *list = built->fields();
-    recogniser().rerecognitionStatus(1);
-    EXPECT_EQ(run(list, 2), 1);
-    EXPECT_EQ(kinds(list), "DDDDDDDDDDDD");
-    EXPECT_EQ(firstLine(list)->box[1], 80);
-}
-
 TEST_F(TitleRuns, EmptyList) {
     EXPECT_EQ(run(nullptr, 1), 0);
     auto empty = card("card 100 100\nfield 0 0 99 99\nline 0 0 99 29\n");
