@@ -53,14 +53,14 @@ constexpr std::array<std::array<uint16_t, W>, N> table(const char *const (&words
     return t;
 }
 
-constexpr const char *kPrefectureWords[48] = {
+constexpr const char *kPrefectureWords[49] = {
     "Hokkai",   "Aomori",    "Akita",     "Iwate",     "Miyagi",  "Yamagata", "Fukushima",
     "Niigata",  "Nagano",    "Gunma",     "Tochigi",   "Ibaragi", "Kanagawa", "Chiba",
     "Saitama",  "Tokyo",     "Yamanashi", "Shizuoka",  "Aichi",   "Gifu",     "Mie",
     "Wakayama", "Shiga",     "Nara",      "Kyoto",     "Osaka",   "Ishikawa", "Toyama",
     "Fukui",    "Hyogo",     "Hiroshima", "Yamaguchi", "Shimane", "Tottori",  "Okayama",
     "Kagawa",   "Tokushima", "Kochi",     "Ehime",     "Fukuoka", "Saga",     "Nagasaki",
-    "Kumamoto", "Oita",      "Miyazaki",  "Kagoshima", "Okinawa", "Tbkyo"};
+    "Kumamoto", "Oita",      "Miyazaki",  "Kagoshima", "Okinawa", "Tbkyo",    "Ibaraki"};
 constexpr const char *kSuffixWords[14] = {
     "-Prefecture", "-Metropolis", "Prefecture", "Metropolis", "-Pref.", "Pref.", "-Pref",
     "Pref",        "-Ken",        "Ken",        "-Do",        "-Fu",    "Do",    "Fu"};
@@ -79,7 +79,8 @@ constexpr const char *kOlderBuildingWords[8] = {"Building", "Bldg.",  "Bldg",  "
 constexpr const char *kCountryWords[3] = {"Japan", "Jpn", "Jp"};
 
 /* The prefecture names in the postal regions' order (index = prefecture number - 1); entry
- * 47, Ｔｂｋｙｏ, is a misreading of Tokyo. */
+ * 47, Ｔｂｋｙｏ, is a misreading of Tokyo; entry 48 spells entry 11 as it is mostly printed
+ * and is written in its own spelling. */
 constexpr auto romanPrefectureTable = table<9>(kPrefectureWords);
 constexpr auto prefectureSuffixTable = table<11>(kSuffixWords);
 constexpr auto buildingWordTable = table<11>(kBuildingWords);
@@ -101,6 +102,8 @@ constexpr auto olderPrefectureTable = [] {
 
 constexpr int kTokyo = 15;
 constexpr int kMisreadTokyo = 47;
+constexpr int kIbaragi = 11;
+constexpr int kIbarakiSpelling = 48;
 constexpr int kBuildingCorporation = 0;
 constexpr uint16_t kKanaD = 0x8284; /* ｄ */
 
@@ -554,6 +557,30 @@ bool markTownPart(FLD *list, RECG *p, int16_t number) {
     return false;
 }
 
+// The romanised suffix n places on from recg that belongs to the municipality word: a ward's
+// "-ku" or a city's "-shi", the dash read as the hyphen or the minus. Its codes as read are
+// added to word, so the prefecture is looked for behind it.
+void appendMunicipalitySuffix(RECG *recg, const RECG *head, int n, std::vector<uint16_t> *word) {
+    static constexpr std::array<uint16_t, 3> kSuffixes[] = {
+        {sj::small('k'), sj::small('u'), 0}, {sj::small('s'), sj::small('h'), sj::small('i')}};
+    RECG *dash = charOnLine(recg, head, n);
+    const uint16_t d = firstCode(dash);
+    if (dash == nullptr || (d != sj::kHyphen && d != sj::kMinus)) return;
+    for (const auto &suffix : kSuffixes) {
+        const size_t letters = suffix[2] != 0 ? 3 : 2;
+        std::vector<uint16_t> codes{d};
+        RECG *r = dash;
+        while (codes.size() <= letters && (r = charAfter(r, head)) != nullptr &&
+               firstCode(r) == suffix[codes.size() - 1]) {
+            codes.push_back(firstCode(r));
+        }
+        if (codes.size() == letters + 1) {
+            word->insert(word->end(), codes.begin(), codes.end());
+            return;
+        }
+    }
+}
+
 // The address of the municipality at c; returns whether it was taken and the character the
 // walk goes on after.
 bool readAddressAt(FLD *list, RECG *c, FILE *cityFile, int16_t *number, ImageInfo *image) {
@@ -573,13 +600,14 @@ bool readAddressAt(FLD *list, RECG *c, FILE *cityFile, int16_t *number, ImageInf
     m.dist = avgDist;
     m.word.assign(codes, codes + length);
     std::free(codes);
-    if (payload[0] < 0x80 || payload[0] > 0xBF || lineHasContactLabel(line, c) != 0 ||
+    // A name that several prefectures' municipalities share (top bits 01, the set of those
+    // prefectures behind) counts only when one of them is written after it.
+    const bool shared = (payload[0] & 0xC0) == 0x40;
+    if (((payload[0] & 0xC0) != 0x80 && !shared) || lineHasContactLabel(line, c) != 0 ||
         hasLatinLetterInRun(c, head, length) == 0) {
         return false;
     }
-    if (hasKuSuffixAt(c, head, length) == 3) {
-        m.word.insert(m.word.end(), {sj::kHyphen, sj::small('k'), sj::small('u')});
-    }
+    appendMunicipalitySuffix(c, head, length, &m.word);
     const int n = static_cast<int>(m.word.size());
     RECG *wordLast = charOnLine(c, head, n - 1);
 
@@ -612,12 +640,15 @@ bool readAddressAt(FLD *list, RECG *c, FILE *cityFile, int16_t *number, ImageInf
     int prefIndex = -1, prefCovered = 0;
     int16_t prefDist = 0x7FFF;
     if (pos != nullptr && kindByte(pos) == KIND_UNDETERMINED &&
-        findBestTableWord(list, pos, &romanPrefectureTable[0][0], 48, 9, &prefIndex, &prefDist,
+        findBestTableWord(list, pos, &romanPrefectureTable[0][0], 49, 9, &prefIndex, &prefDist,
                           &prefCovered, 0) != 0) {
-        const int p = prefIndex == kMisreadTokyo ? kTokyo : prefIndex;
+        const int p = prefIndex == kMisreadTokyo      ? kTokyo
+                      : prefIndex == kIbarakiSpelling ? kIbaragi
+                                                      : prefIndex;
         uint8_t set[8] = {};
         makeStateBitSet(p, set);
-        prefecture = std::equal(set, set + 8, payload);
+        prefecture =
+            shared ? (set[7 - p / 8] & payload[7 - p / 8]) != 0 : std::equal(set, set + 8, payload);
         if (!prefecture) {
             // Another prefecture's name is left as it is; the postal code may follow it.
             RECG *last = pos;
@@ -629,8 +660,9 @@ bool readAddressAt(FLD *list, RECG *c, FILE *cityFile, int16_t *number, ImageInf
             }
         }
     }
+    if (shared && !prefecture) return false;
     if (prefecture) {
-        const int p = prefIndex == kMisreadTokyo ? kTokyo : prefIndex;
+        const int p = prefIndex == kMisreadTokyo ? kTokyo : prefIndex; /* the spelling written */
         LINE_FLD *pl = lineOf(list, pos);
         const int nameLength = codeCount(romanPrefectureTable[p].data(), 9);
         std::vector<uint16_t> name(romanPrefectureTable[p].begin(),

@@ -54,7 +54,11 @@ std::array<uint8_t, 8> prefecture(int p) {
     return set;
 }
 
+constexpr int kGunma = 9;
+constexpr int kIbaraki = 11;
 constexpr int kTokyo = 15;
+constexpr int kShizuoka = 17;
+constexpr int kAichi = 18;
 
 // One line of words 40 dots apart (characters 20 x 30, gaps of 4), at top y.
 std::string wordsLine(const std::vector<std::string> &words, int y) {
@@ -118,6 +122,96 @@ TEST_F(RomanAddresses, WardWithItsSuffixAndItsPrefecture) {
     EXPECT_EQ(stepByte(recgAt(list, 10)), 1);
     // No street line: the address ended early, its number stays.
     EXPECT_EQ(number_, 1);
+}
+
+// A municipality printed with its romanised suffix, the dash read as the hyphen or the minus,
+// before its prefecture on the line below: the suffix belongs to the municipality, the prefecture
+// gets 'Q', and a prefecture that is also a municipality's name is not taken for one.
+TEST_F(RomanAddresses, MunicipalitySuffixBeforeThePrefecture) {
+    folder_.write("tesq_cities_jp.dic",
+                  datafiles::writeWordTree({{sj("Ａｎｊｏ"), prefecture(kAichi)},
+                                            {sj("Ｍｉｎａｔｏ"), prefecture(kTokyo)},
+                                            {sj("Ｆｕｊｉｎｏｍｉｙａ"), prefecture(kShizuoka)},
+                                            {sj("Ｓｈｉｚｕｏｋａ"), prefecture(kShizuoka)}},
+                                           nullptr));
+    struct Case {
+        std::vector<std::vector<std::string>> lines;
+        const char *kinds;
+        const char *municipality; /* as written over its characters */
+    };
+    const Case cases[] = {
+        {{{"Ｍｉｎａｔｏ－ｋｕ，", "Ｔｏｋｙｏ"}}, "RRRRRRRRRRQQQQQ", "Ｍｉｎａｔｏ－ｋｕ"},
+        {{{"Ｍｉｎａｔｏ‐ｋｕ，", "Ｔｏｋｙｏ"}}, "RRRRRRRRRRQQQQQ", "Ｍｉｎａｔｏ‐ｋｕ"},
+        {{{"Ａｎｊｏ－ｓｈｉ，"}, {"Ａｉｃｈｉ", "４４６－００３５，", "Ｊａｐａｎ"}},
+         "RRRRRRRRR|QQQQQOOOOOOOO7IIIII",
+         "Ａｎｊｏ－ｓｈｉ"},
+        {{{"Ｆｕｊｉｎｏｍｉｙａ－ｓｈｉ，"},
+          {"Ｓｈｉｚｕｏｋａ", "４１８－００１９，", "Ｊａｐａｎ"}},
+         "RRRRRRRRRRRRRRR|QQQQQQQQOOOOOOOO7IIIII",
+         "Ｆｕｊｉｎｏｍｉｙａ－ｓｈｉ"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.kinds);
+        auto built = card(wordsCard(k.lines));
+        FLD *list = built->fields();
+        EXPECT_EQ(run(list), 1);
+        EXPECT_EQ(kinds(list), k.kinds);
+        EXPECT_EQ(city_, recgAt(list, 0));
+        const int n = static_cast<int>(plain(k.municipality).size());
+        EXPECT_EQ(written(list, 0, n - 1), k.municipality);
+    }
+    // A suffix other than the ward's or the city's stays out of the word: no prefecture behind.
+    auto other = card(wordsCard({{"Ａｎｊｏ－ｘｙｚ，"}, {"Ａｉｃｈｉ", "Ｊａｐａｎ"}}));
+    EXPECT_EQ(run(other->fields()), 0);
+}
+
+// A name that municipalities of several prefectures share is taken only before one of those
+// prefectures; Ibaraki keeps its printed spelling as Ibaragi does.
+TEST_F(RomanAddresses, SharedNamesAndThePrintedSpellingOfIbaraki) {
+    std::array<uint8_t, 8> gunmaOrTokyo = prefecture(kGunma);
+    gunmaOrTokyo[0] = 0x40;
+    gunmaOrTokyo[7 - kTokyo / 8] |= static_cast<uint8_t>(1u << (7 - kTokyo % 8));
+    folder_.write(
+        "tesq_cities_jp.dic",
+        datafiles::writeWordTree(
+            {{sj("Ｏｔａ"), gunmaOrTokyo}, {sj("Ｋａｓａｍａ"), prefecture(kIbaraki)}}, nullptr));
+    struct Case {
+        std::vector<std::vector<std::string>> lines;
+        int result;
+        const char *kinds;
+    };
+    const Case cases[] = {
+        {{{"Ｏｔａ－ｓｈｉ，"}, {"Ｇｕｎｍａ", "３７９－２３０６，", "Ｊａｐａｎ"}},
+         1,
+         "RRRRRRRR|QQQQQOOOOOOOO7IIIII"},
+        {{{"Ｏｔａ－ｋｕ，", "Ｔｏｋｙｏ"}}, 1, "RRRRRRRQQQQQ"},
+        // Not one of its prefectures, or none at all: the postal code and the country word do
+        // not tell which municipality it is.
+        {{{"Ｏｔａ－ｓｈｉ，"}, {"Ａｉｃｈｉ", "３７９－２３０６，", "Ｊａｐａｎ"}},
+         0,
+         "77777777|7777777777777777777"},
+        {{{"Ｏｔａ", "１００－０００１", "Ｊａｐａｎ"}}, 0, "7777777777777777"},
+        {{{"Ｋａｓａｍａ－ｓｈｉ，"}, {"Ｉｂａｒａｋｉ", "Ｊａｐａｎ"}},
+         1,
+         "RRRRRRRRRRR|QQQQQQQIIIII"},
+        {{{"Ｋａｓａｍａ－ｓｈｉ，"}, {"Ｉｂａｒａｇｉ", "Ｊａｐａｎ"}},
+         1,
+         "RRRRRRRRRRR|QQQQQQQIIIII"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.kinds);
+        auto built = card(wordsCard(k.lines));
+        FLD *list = built->fields();
+        EXPECT_EQ(run(list), k.result);
+        EXPECT_EQ(kinds(list), k.kinds);
+    }
+    // Each spelling of Ibaraki is written as printed.
+    for (const std::string spelling : {"Ｉｂａｒａｋｉ", "Ｉｂａｒａｇｉ"}) {
+        auto built = card(wordsCard({{"Ｋａｓａｍａ－ｓｈｉ，"}, {spelling, "Ｊａｐａｎ"}}));
+        FLD *list = built->fields();
+        EXPECT_EQ(run(list), 1);
+        EXPECT_EQ(written(list, 11, 17), spelling);
+    }
 }
 
 TEST_F(RomanAddresses, MisreadTokyoIsWrittenTokyo) {
