@@ -92,7 +92,8 @@ int findLineCutsInProfile(int32_t **cuts, int32_t *count, const int32_t *profile
             if (profile[y] < profile[d]) d = y;
         }
         if (profile[d] > mean * 35 / 100) {
-            *count = n;
+            // No clean valley: no array is made, so no cut may be counted either.
+            *count = 0;
             return 0;
         }
         if (d > length - lineH * 80 / 100) break;

@@ -111,7 +111,7 @@ int cutRunAtRows(COMP_BOX *run, const LayoutContext *ctx) {
     const int found = findLineCutsInProfile(&cuts, &count, profile, length, &group, ctx);
     FREE(profile, static_cast<unsigned long>(length) * sizeof(int32_t));
     int status = found == ENG_ERR_MEMORY ? ENG_ERR_MEMORY : ENG_OK;
-    if (status == ENG_OK && count > 0 && cutTallBoxesAtRows(run, cuts, count, ctx) != ENG_OK) {
+    if (found == ENG_OK && count > 0 && cutTallBoxesAtRows(run, cuts, count, ctx) != ENG_OK) {
         status = ENG_ERR_MEMORY;
     }
     FREE(cuts, static_cast<unsigned long>(count) * sizeof(int32_t));

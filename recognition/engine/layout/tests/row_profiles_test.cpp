@@ -93,6 +93,8 @@ TEST(RowProfiles, CutSearch) {
         const Cuts got = cutsOf(c.profile, 20);
         EXPECT_EQ(got.status, c.status) << c.what;
         EXPECT_EQ(got.rows, c.rows) << c.what;
+        // Without a clean valley no array is made: a cut counted then was read past null.
+        EXPECT_EQ(got.count, static_cast<int32_t>(c.rows.size())) << c.what;
     }
 }
 
