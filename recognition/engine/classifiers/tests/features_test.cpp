@@ -236,7 +236,7 @@ TEST(Distances, ProjectedRowsEqualThePlainSums) {
     const int32_t length = 37;
     std::vector<float> input(length);
     for (int32_t j = 0; j < length; ++j) input[j] = 1.0f / static_cast<float>(j + 3) - 0.1f;
-    for (int32_t count : {1, 4, 8, 11, 17}) {
+    for (int32_t count : {1, 4, 8, 11, 17, 27}) {
         std::vector<std::vector<float>> rows(count, std::vector<float>(length));
         std::vector<const float *> pointers;
         for (int32_t k = 0; k < count; ++k) {
