@@ -144,7 +144,8 @@ uint8_t boxSizeClass(int32_t w, int32_t h, int32_t em) {
 void powerFeature(const uint8_t *directional, float *out) {
     const PowerTables &t = powerTables();
     float spare[eng::kPowerBufferSize];
-    eng::projectFeature(directional, t.t0, t.t1, nullptr, 0, 0, kDirectionalBytes, spare, nullptr);
+    eng::projectFeature(directional, t.t0, t.t1, nullptr, nullptr, 0, 0, kDirectionalBytes, spare,
+                        nullptr);
     std::memcpy(out, spare, sizeof(float) * kDirectionalBytes);
 }
 

@@ -139,8 +139,8 @@ int computeDirectionalFeature(const CharPage *page, CharWork *work) {
 
 int projectDirectionalFeature(CharWork *work) {
     if (dics.projection == nullptr || dics.D <= 0) return ENG_OK;
-    projectFeature(work->dirFeature, dics.t0, dics.t1, dics.projection, dics.D, dics.S, dics.F,
-                   dics.work.powerInput, work->dictVector);
+    projectFeature(work->dirFeature, dics.t0, dics.t1, dics.projection, dics.interleaved, dics.D,
+                   dics.S, dics.F, dics.work.powerInput, work->dictVector);
     return ENG_OK;
 }
 

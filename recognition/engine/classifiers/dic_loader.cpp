@@ -259,6 +259,9 @@ int loadFineDic(const char *path) {
             return ENG_ERR_READ;
         }
     }
+    dics.interleaved = allocRecords<float>(interleavedRowsSize(D, F));
+    if (dics.interleaved == nullptr) return ENG_ERR_MEMORY;
+    interleaveRows(dics.projection, D, F, dics.interleaved);
     int status = readFineTemplates(file);
     if (status != ENG_OK) return status;
     status = readFineTail(file);

@@ -56,6 +56,7 @@ struct LatinClassifier {
     int32_t start = 0;            /* S */
     int32_t length = 0;           /* L */
     float **projection = nullptr; /* D rows of L values */
+    float *interleaved = nullptr; /* the rows' copy for projectRows (interleaveRows) */
     float t0[256]{}, t1[256]{};
     float A = 0, B = 0, C = 0, E = 0;
     LatinTemplate *classes = nullptr;

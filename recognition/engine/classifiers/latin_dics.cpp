@@ -59,6 +59,8 @@ void releaseModel() {
         FREE(latin.projection, 0);
         latin.projection = nullptr;
     }
+    FREE(latin.interleaved, 0);
+    latin.interleaved = nullptr;
     releaseTemplates(latin.classes, latin.classCount);
     latin.dims = latin.start = latin.length = 0;
 }
@@ -230,6 +232,9 @@ int loadEngTemplateDic(const std::string &path) {
             return fail(ENG_ERR_READ);
         }
     }
+    latin.interleaved = newVector(static_cast<int32_t>(interleavedRowsSize(D, L)));
+    if (latin.interleaved == nullptr) return fail(ENG_ERR_MEMORY);
+    interleaveRows(latin.projection, D, L, latin.interleaved);
     int32_t n = 0;
     if (!in.get(n)) return fail(ENG_ERR_READ);
     if (!in.holds(n, kLatinClassHead + 4 * static_cast<int64_t>(D))) return fail(ENG_ERR_READ);

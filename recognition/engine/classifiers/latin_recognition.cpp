@@ -67,7 +67,8 @@ void projectLatinFeature(const uint8_t *feature, float *out) {
     float v[kLatinMaxDimension];
     for (int32_t j = 0; j < 392; ++j) v[j] = latin.t0[feature[j]];
     for (int32_t j = 392; j < kLatinMaxDimension; ++j) v[j] = latin.t1[feature[j]];
-    projectRows(latin.projection, latin.dims, v + latin.start, latin.length, out);
+    projectRows(latin.projection, latin.interleaved, latin.length, latin.dims, v + latin.start,
+                latin.length, out);
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ void releaseTemplateDics() {
         for (int32_t k = 0; k < dics.D; ++k) FREE(dics.projection[k], 0);
         FREE(dics.projection, 0);
     }
+    FREE(dics.interleaved, 0);
     if (dics.fine != nullptr) {
         for (int32_t j = 0; j < dics.fineCount; ++j) FREE(dics.fine[j].vec, 0);
         FREE(dics.fine, 0);

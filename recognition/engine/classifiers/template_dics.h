@@ -177,6 +177,7 @@ struct TemplateDics {
     /* Fine dictionary. */
     int16_t D, S, F;
     float **projection; /* D rows of F floats */
+    float *interleaved; /* the rows' copy for projectRows (interleaveRows) */
     FineTemplate *fine;
     int32_t fineCount;
     float A, B, G1, G2; /* G1 and G2 already scaled by 0.9 */

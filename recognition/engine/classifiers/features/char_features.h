@@ -10,7 +10,8 @@
  *                       computeDirectionalFeatureOfBox
  *   Latin feature       kLatinFeatureSize, computeLatinFeatureOfBox
  *   Distances           coarseDistance, fineDistance, dotBytes
- *   Projection          makePowerTables, projectFeature, projectRows
+ *   Projection          makePowerTables, projectFeature, interleavedRowsSize,
+ *                       interleaveRows, projectRows
  *
  * Images are 1-bit rows (cje bytes each, the leftmost pixel in the high bit, 1 ink). A side
  * of 50 grid positions is covered by 7 overlapping blocks, block k covering positions
@@ -124,13 +125,22 @@ int32_t dotBytes(int32_t count, const uint8_t *a, const uint8_t *b);
 /* t0[b] = b^0.9 / h0, t1[b] = b^0.7 / h1 (exponents as single-precision values). */
 void makePowerTables(float h0, float h1, float *t0, float *t1);
 /* The dictionary-space vector: power-transform the feature (t0 for the 392 histogram values,
- * t1 for the 64 profiles) into input, then out[k] = sum over j < F of rows[k][j] x input[S + j]. */
+ * t1 for the 64 profiles) into input, then out[k] = sum over j < F of rows[k][j] x input[S + j].
+ * interleaved is the rows' copy made by interleaveRows with length perRow. */
 void projectFeature(const uint8_t *dirFeature, const float *t0, const float *t1, float *const *rows,
-                    int32_t dims, int32_t start, int32_t perRow, float *input, float *out);
+                    const float *interleaved, int32_t dims, int32_t start, int32_t perRow,
+                    float *input, float *out);
+/* The number of floats of interleaveRows' copy of count rows of length values. */
+int64_t interleavedRowsSize(int32_t count, int32_t length);
+/* Copy each full group of eight rows so that value j of the eight rows lies side by side:
+ * group g (rows 8g .. 8g + 7) takes out[8g x length .. 8(g + 1) x length - 1], value j of row
+ * 8g + l at 8g x length + 8j + l. Rows after the last full group are not copied. */
+void interleaveRows(const float *const *rows, int32_t count, int32_t length, float *out);
 /* out[k] = sum over j < length of rows[k][j] x input[j], for k < count, each sum added in
- * the order of j. */
-void projectRows(const float *const *rows, int32_t count, const float *input, int32_t length,
-                 float *out);
+ * the order of j. The full groups of eight rows are read from interleaved, the copy made by
+ * interleaveRows with length stride (length <= stride), the rest from rows. */
+void projectRows(const float *const *rows, const float *interleaved, int32_t stride, int32_t count,
+                 const float *input, int32_t length, float *out);
 
 }  // namespace eng
 

@@ -3,7 +3,8 @@
  * space.
  *
  *   Distances    coarseDistance, fineDistance, dotBytes
- *   Projection   makePowerTables, projectFeature, projectRows
+ *   Projection   makePowerTables, projectFeature, interleavedRowsSize, interleaveRows,
+ *                projectRows
  *
  * Both distances add squared differences in groups of 8 and stop after a group once the sum
  * exceeds the bound (the worst distance still kept), so a result above the bound is only
@@ -22,6 +23,13 @@ namespace {
 using Bytes8 = uint8_t __attribute__((vector_size(8)));
 using Words8 = uint16_t __attribute__((vector_size(16)));
 using Longs8 = uint32_t __attribute__((vector_size(32)));
+using Floats4 = float __attribute__((vector_size(16)));
+
+Floats4 loadFloats4(const float *p) {
+    Floats4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 }  // namespace
 
@@ -84,42 +92,60 @@ void makePowerTables(float h0, float h1, float *t0, float *t1) {
 }
 
 void projectFeature(const uint8_t *dirFeature, const float *t0, const float *t1, float *const *rows,
-                    int32_t dims, int32_t start, int32_t perRow, float *input, float *out) {
+                    const float *interleaved, int32_t dims, int32_t start, int32_t perRow,
+                    float *input, float *out) {
     for (int32_t i = 0; i < 392; ++i) input[i] = t0[dirFeature[i]];
     for (int32_t i = 0; i < 64; ++i) input[392 + i] = t1[dirFeature[392 + i]];
     const int32_t length =
         start < kPowerBufferSize ? std::min(perRow, kPowerBufferSize - start) : 0;
-    projectRows(rows, dims, input + start, length, out);
+    projectRows(rows, interleaved, perRow, dims, input + start, length, out);
 }
 
-void projectRows(const float *const *rows, int32_t count, const float *input, int32_t length,
-                 float *out) {
-    // Eight rows at a time: each sum still adds its products in order, so the results are the
-    // plain loop's, while the eight independent sums keep the adders busy.
-    int32_t k = 0;
-    for (; k + 8 <= count; k += 8) {
-        const float *r0 = rows[k], *r1 = rows[k + 1], *r2 = rows[k + 2], *r3 = rows[k + 3];
-        const float *r4 = rows[k + 4], *r5 = rows[k + 5], *r6 = rows[k + 6], *r7 = rows[k + 7];
-        float s0 = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0, s5 = 0, s6 = 0, s7 = 0;
+int64_t interleavedRowsSize(int32_t count, int32_t length) {
+    return static_cast<int64_t>(count / 8) * 8 * length;
+}
+
+void interleaveRows(const float *const *rows, int32_t count, int32_t length, float *out) {
+    for (int32_t k = 0; k + 8 <= count; k += 8) {
         for (int32_t j = 0; j < length; ++j) {
-            const float v = input[j];
-            s0 += r0[j] * v;
-            s1 += r1[j] * v;
-            s2 += r2[j] * v;
-            s3 += r3[j] * v;
-            s4 += r4[j] * v;
-            s5 += r5[j] * v;
-            s6 += r6[j] * v;
-            s7 += r7[j] * v;
+            for (int32_t l = 0; l < 8; ++l) *out++ = rows[k + l][j];
         }
-        out[k] = s0;
-        out[k + 1] = s1;
-        out[k + 2] = s2;
-        out[k + 3] = s3;
-        out[k + 4] = s4;
-        out[k + 5] = s5;
-        out[k + 6] = s6;
-        out[k + 7] = s7;
+    }
+}
+
+void projectRows(const float *const *rows, const float *interleaved, int32_t stride, int32_t count,
+                 const float *input, int32_t length, float *out) {
+    // Sixteen rows at a time from the interleaved copy, in four vectors of four sums: lane l
+    // of a vector adds its row's products in the order of j, as the plain loop does, so the
+    // results are bit for bit the same, while one vector multiply and add serve four rows and
+    // the four independent sums keep the adders busy.
+    int32_t k = 0;
+    for (; k + 16 <= count; k += 16) {
+        const float *first = interleaved + static_cast<int64_t>(k) * stride;
+        const float *second = first + static_cast<int64_t>(8) * stride;
+        Floats4 s0 = {}, s1 = {}, s2 = {}, s3 = {};
+        for (int32_t j = 0; j < length; ++j) {
+            const Floats4 v = {input[j], input[j], input[j], input[j]};
+            s0 += loadFloats4(first + 8 * j) * v;
+            s1 += loadFloats4(first + 8 * j + 4) * v;
+            s2 += loadFloats4(second + 8 * j) * v;
+            s3 += loadFloats4(second + 8 * j + 4) * v;
+        }
+        std::memcpy(out + k, &s0, sizeof s0);
+        std::memcpy(out + k + 4, &s1, sizeof s1);
+        std::memcpy(out + k + 8, &s2, sizeof s2);
+        std::memcpy(out + k + 12, &s3, sizeof s3);
+    }
+    for (; k + 8 <= count; k += 8) {
+        const float *group = interleaved + static_cast<int64_t>(k) * stride;
+        Floats4 s0 = {}, s1 = {};
+        for (int32_t j = 0; j < length; ++j) {
+            const Floats4 v = {input[j], input[j], input[j], input[j]};
+            s0 += loadFloats4(group + 8 * j) * v;
+            s1 += loadFloats4(group + 8 * j + 4) * v;
+        }
+        std::memcpy(out + k, &s0, sizeof s0);
+        std::memcpy(out + k + 4, &s1, sizeof s1);
     }
     for (; k < count; ++k) {
         const float *row = rows[k];

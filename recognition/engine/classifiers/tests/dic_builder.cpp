@@ -57,6 +57,8 @@ bool build(const std::vector<Sample> &samples, const Options &options) {
         dics.projection[k] = blocks<float>(D);
         dics.projection[k][k] = 1;
     }
+    dics.interleaved = blocks<float>(eng::interleavedRowsSize(D, D));
+    eng::interleaveRows(dics.projection, D, D, dics.interleaved);
     dics.fine = blocks<eng::FineTemplate>(n);
     dics.fineCount = n;
     std::vector<uint8_t> directional(DIR_FEATURE_SIZE);
@@ -70,8 +72,8 @@ bool build(const std::vector<Sample> &samples, const Options &options) {
         f.code = t.code;
         f.sizeClass = options.sizeClass;
         f.vec = blocks<float>(D);
-        eng::projectFeature(directional.data(), dics.t0, dics.t1, dics.projection, D, 0, D,
-                            dics.work.powerInput, f.vec);
+        eng::projectFeature(directional.data(), dics.t0, dics.t1, dics.projection, dics.interleaved,
+                            D, 0, D, dics.work.powerInput, f.vec);
         float sq = 0;
         for (int32_t k = 0; k < D; ++k) sq += f.vec[k] * f.vec[k];
         f.norm = std::sqrt(sq);

@@ -229,13 +229,14 @@ TEST(Distances, CoarseDistanceIsTheSumOfSquares) {
     }
 }
 
-// Every row's sum is added in the order of the inputs, whatever the count of rows: the
-// result equals the plain loop bit for bit.
+// Every row's sum is added in the order of the inputs, whatever the count of rows and
+// whether the row is read from the interleaved copy or from its own array: the result
+// equals the plain loop bit for bit, also when fewer values than a row holds are used.
 TEST(Distances, ProjectedRowsEqualThePlainSums) {
     const int32_t length = 37;
     std::vector<float> input(length);
     for (int32_t j = 0; j < length; ++j) input[j] = 1.0f / static_cast<float>(j + 3) - 0.1f;
-    for (int32_t count : {1, 4, 8, 11, 17}) {
+    for (int32_t count : {1, 4, 8, 11, 17, 27}) {
         std::vector<std::vector<float>> rows(count, std::vector<float>(length));
         std::vector<const float *> pointers;
         for (int32_t k = 0; k < count; ++k) {
@@ -244,12 +245,17 @@ TEST(Distances, ProjectedRowsEqualThePlainSums) {
             }
             pointers.push_back(rows[k].data());
         }
-        std::vector<float> out(count);
-        eng::projectRows(pointers.data(), count, input.data(), length, out.data());
-        for (int32_t k = 0; k < count; ++k) {
-            float sum = 0;
-            for (int32_t j = 0; j < length; ++j) sum += rows[k][j] * input[j];
-            EXPECT_EQ(out[k], sum) << count << " " << k;
+        std::vector<float> interleaved(eng::interleavedRowsSize(count, length));
+        eng::interleaveRows(pointers.data(), count, length, interleaved.data());
+        for (int32_t used : {length, length - 5}) {
+            std::vector<float> out(count);
+            eng::projectRows(pointers.data(), interleaved.data(), length, count, input.data(), used,
+                             out.data());
+            for (int32_t k = 0; k < count; ++k) {
+                float sum = 0;
+                for (int32_t j = 0; j < used; ++j) sum += rows[k][j] * input[j];
+                EXPECT_EQ(out[k], sum) << count << " " << k << " " << used;
+            }
         }
     }
 }
