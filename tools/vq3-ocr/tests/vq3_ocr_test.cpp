@@ -62,6 +62,8 @@ protected:
         const std::filesystem::path dir =
             std::filesystem::path(cardFile("image.png")).parent_path() /
             ("cards-" + std::to_string(++made_));
+        // The folder of cards may be one an earlier test of this process filled.
+        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         for (const auto &[name, truth] : truths) {
             std::filesystem::copy_file(cardFile("image.png"), dir / (name + ".png"));
