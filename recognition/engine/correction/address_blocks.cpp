@@ -23,10 +23,6 @@ bool isAddressKind(uint8_t kind) {
     return kind >= 'Q' && kind <= 'T';
 }
 
-bool isSpaceCode(uint16_t code) {
-    return code == 0x2000 || code == sj::kSpace;
-}
-
 /* Walk 1: address groups numbered 1, 2, ... in reading order. */
 void numberAddressGroups(Cursor c) {
     bool started = false;

@@ -432,12 +432,6 @@ int splitMisreadLi(RECG **recg, ImageInfo *image) {
 
 namespace {
 
-constexpr uint16_t kOneByteSpace = 0x2000;
-
-bool isSpaceCode(uint16_t c) {
-    return c == sj::kSpace || c == kOneByteSpace;
-}
-
 // Latin letters in either form: full width, or one byte held in the high half.
 bool isLatinLetterCode(uint16_t c) {
     const int b = c >> 8;

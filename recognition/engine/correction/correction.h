@@ -2,8 +2,8 @@
  * correction.h: what the post-correction sources share.
  *
  *   Character codes    sj:: constants (Shift_JIS, the character in a comment)
- *   Code classes       isFullDigit, isFullCapital, isFullLatin, isHiragana, isKatakana,
- *                      isKanji, isKanjiNumeral
+ *   Code classes       isSpaceCode, isFullDigit, isFullCapital, isFullLatin, isHiragana,
+ *                      isKatakana, isKanji, isKanjiNumeral
  *   RECG reading       firstCode, recgWidth, recgHeight
  *   Edits              unlinkAndFreeRecg, setRecgBox, setFirstCode, insertCodesAfter,
  *                      absorbRecg
@@ -92,6 +92,10 @@ constexpr uint16_t kTelMark = 0x8784;     /* ℡ */
 constexpr uint16_t kTelMarkB = 0x869D;    /* the telephone-label mark of the extended row */
 }  // namespace sj
 
+/* A space in either form: full width, or the one-byte space held in the high half. */
+inline bool isSpaceCode(uint16_t c) {
+    return c == sj::kSpace || c == 0x2000;
+}
 inline bool isFullDigit(uint16_t c) {
     return c >= sj::kDigit0 && c <= sj::kDigit9;
 }

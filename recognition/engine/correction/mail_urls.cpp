@@ -556,10 +556,9 @@ int markLabelledMailUrls(FLD *list, ImageInfo *image, int16_t *mailNumber, int l
         if (!next && (label == kLabelHttpWww || label == kLabelHttp) && readsSecureScheme(c)) {
             // ｈｔｔｐｓ, then the rest of the word (：／／ｗｗｗ).
             for (int i = 0; i < 15 && mailUrlLabelTable[label][i] != 0; ++i) {
-                if (i == kHttpLength) joined[joinedLength++] = sj::small('s');
                 joined[joinedLength++] = mailUrlLabelTable[label][i];
+                if (i + 1 == kHttpLength) joined[joinedLength++] = sj::small('s');
             }
-            if (joinedLength == kHttpLength) joined[joinedLength++] = sj::small('s');
             labelWord = joined;
         }
         if (next) {

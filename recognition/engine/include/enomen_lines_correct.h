@@ -15,8 +15,8 @@
  *                       cutBinaryRect, splitRecgAtColumn, splitRecgAtEmptyColumn
  *   Departments         markDepartmentRuns, splitMisreadIvi, splitTrailingPeriod
  *   Latin line repairs  isLetterOfCase, isCaseAmbiguousLetter, fixLetterCaseInLine,
- *                       capitaliseWordStart, meanLineCharWidth, removeNarrowSpaces, restoreMatchedWordCodes,
- *                       insertGapSpaces
+ *                       capitaliseWordStart, meanLineCharWidth, removeNarrowSpaces,
+ *                       restoreMatchedWordCodes, insertGapSpaces
  *   Mail and web        markLabelledMailUrls, markUnlabelledMails, promoteAlnumCand,
  *                       hasAlnumFirstCand
  *   Noise lines         matchKeywordWordsStep
