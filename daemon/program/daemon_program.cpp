@@ -27,9 +27,10 @@ constexpr const char *kOverridesUnreadable = "デーモン設定上書きファ�
 void loadOverrides() {
     const char *path = std::getenv(kDaemonOverridesVariable);
     if (path == nullptr || path[0] == '\0') return;
-    std::optional<plist::Value> overrides = plist::readFile(path);
+    std::string why;
+    std::optional<plist::Value> overrides = plist::readFile(path, why);
     if (!overrides) {
-        ZQLog::error(kOverridesUnreadable, path);
+        ZQLog::error(kOverridesUnreadable, std::string(path) + ": " + why);
         return;
     }
     applyDaemonOverrides(*overrides);

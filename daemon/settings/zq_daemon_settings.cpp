@@ -90,11 +90,13 @@ void ZQDaemonSettings::loadLocked() {
     const std::string path = ZQVessaroFileConstants::daemonSettingsFilePath();
     try {
         if (!ZQFile::existsFile(path)) return;
-        std::optional<plist::Value> read = plist::readFile(path);
+        std::string why;
+        std::optional<plist::Value> read = plist::readFile(path, why);
         if (read && read->dict() != nullptr) {
             settings_ = std::move(*read);
         } else {
-            ZQLog::error(kReadFailed, path);
+            // Read as empty (the defaults); the file stays as it is until a setting is saved.
+            ZQLog::error(kReadFailed, path + ": " + (read ? "not a dictionary" : why));
         }
     } catch (const std::exception &failure) {
         ZQLog::error(kReadFailed, failure.what());

@@ -3,26 +3,23 @@
  *
  *   The entry         checkBytes
  *   Binary form       BinaryFrame (trailer, offset table, objects), checkBinary
- *   XML form          checkXml (element depth, NUL bytes)
+ *   XML form          the one-pass reader itself (plist_xml_read.cpp)
  *
  * libplist parses and frees recursively and asserts (aborting the process) when a text or a
- * key holds U+0000, so bytes from outside are walked here first, without recursion and with
- * every offset and count checked against the bytes: nesting deeper than the codec's limit, a
- * reference cycle, a NUL in a text or key, or a small frame whose shared objects expand into
- * an unbounded tree are refused before libplist sees them.
+ * key holds U+0000, so binary bytes from outside are walked here first, without recursion and
+ * with every offset and count checked against the bytes: nesting deeper than the codec's
+ * limit, a reference cycle, a NUL in a text or key, or a small frame whose shared objects
+ * expand into an unbounded tree are refused before libplist sees them. XML never reaches
+ * libplist: its reader is the check, so the two cannot disagree on what is nested in what.
  */
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "platform/plist.h"
+#include "plist_private.h"
 
 namespace plist {
 namespace {
-
-// Element depth an XML list may reach: <plist>, then kMaxDepth levels of containers around
-// the deepest value.
-constexpr size_t kMaxXmlDepth = kMaxDepth + 2;
 
 // Expansion allowed to a binary frame whose objects are shared: tree nodes against its size,
 // and bytes of texts and data (an identical image referenced by several records is fine).
@@ -140,8 +137,8 @@ std::string BinaryFrame::object(uint64_t index, Object &out) {
         case 0x8:  // UID of n + 1 bytes
             if (left < size_t{info} + 1u) return "UID outside the frame";
             return {};
-        case 0x4:  // data
-        case 0x5:  // ASCII text
+        case 0x4:    // data
+        case 0x5:    // ASCII text
         case 0x6: {  // UTF-16 text
             uint64_t count = 0;
             if (!length(at, info, count)) return "bad length";
@@ -160,7 +157,7 @@ std::string BinaryFrame::object(uint64_t index, Object &out) {
             }
             return {};
         }
-        case 0xA:  // array
+        case 0xA:    // array
         case 0xD: {  // dictionary
             uint64_t count = 0;
             if (!length(at, info, count)) return "bad length";
@@ -258,66 +255,6 @@ std::string BinaryFrame::check() {
     return {};
 }
 
-// Skips from at past the text end; false when it does not come.
-bool skipPast(const uint8_t *bytes, size_t length, size_t &at, const char *end) {
-    const size_t size = std::strlen(end);
-    const void *found = memmem(bytes + at, length - at, end, size);
-    if (found == nullptr) return false;
-    at = static_cast<size_t>(static_cast<const uint8_t *>(found) - bytes) + size;
-    return true;
-}
-
-// The XML form: no NUL byte (XML holds none, and libplist would abort on one in a text) and no
-// element nested deeper than a list of kMaxDepth levels needs.
-std::string checkXml(const uint8_t *bytes, size_t length) {
-    if (std::memchr(bytes, 0, length) != nullptr) return "NUL byte in XML";
-    size_t depth = 0;
-    size_t at = 0;
-    while (at < length) {
-        const void *open = std::memchr(bytes + at, '<', length - at);
-        if (open == nullptr) break;
-        at = static_cast<size_t>(static_cast<const uint8_t *>(open) - bytes) + 1;
-        auto startsWith = [&](const char *text) {
-            const size_t size = std::strlen(text);
-            return length - at >= size && std::memcmp(bytes + at, text, size) == 0;
-        };
-        if (startsWith("?")) {
-            if (!skipPast(bytes, length, at, "?>")) break;
-        } else if (startsWith("!--")) {
-            if (!skipPast(bytes, length, at, "-->")) break;
-        } else if (startsWith("![CDATA[")) {
-            if (!skipPast(bytes, length, at, "]]>")) break;
-        } else if (startsWith("!")) {
-            // A declaration; an internal subset in brackets ends with "]>".
-            size_t close = at;
-            while (close < length && bytes[close] != '>' && bytes[close] != '[') ++close;
-            if (close < length && bytes[close] == '[') {
-                at = close;
-                if (!skipPast(bytes, length, at, "]")) break;
-            }
-            if (!skipPast(bytes, length, at, ">")) break;
-        } else if (startsWith("/")) {
-            if (depth > 0) --depth;
-            if (!skipPast(bytes, length, at, ">")) break;
-        } else {
-            // A start tag: quoted attribute values may hold '>'.
-            char quote = 0;
-            while (at < length && (quote != 0 || bytes[at] != '>')) {
-                if (quote == 0 && (bytes[at] == '"' || bytes[at] == '\'')) {
-                    quote = static_cast<char>(bytes[at]);
-                } else if (quote != 0 && bytes[at] == quote) {
-                    quote = 0;
-                }
-                ++at;
-            }
-            if (at >= length) break;
-            if (bytes[at - 1] != '/' && ++depth > kMaxXmlDepth) return "nesting too deep";
-            ++at;
-        }
-    }
-    return {};
-}
-
 }  // namespace
 
 std::string checkBytes(const uint8_t *bytes, size_t length) {
@@ -326,7 +263,9 @@ std::string checkBytes(const uint8_t *bytes, size_t length) {
     if (length >= 6 && std::memcmp(bytes, "bplist", 6) == 0) {
         return BinaryFrame(bytes, length).check();
     }
-    return checkXml(bytes, length);
+    std::string why;
+    (void)detail::readXml(bytes, length, why);
+    return why;
 }
 
 }  // namespace plist

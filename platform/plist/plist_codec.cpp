@@ -4,8 +4,9 @@
  *   Bytes             serialize, parse
  *   Conversions       toNode, fromNode, validUtf8
  *
- * Bytes pass checkBytes (plist_check.cpp) before libplist parses them, so what libplist builds
- * and frees is never deeper than the codec's limit.
+ * Binary bytes pass checkBytes (plist_check.cpp) before libplist parses them, so what libplist
+ * builds and frees is never deeper than the codec's limit; the XML form is read by our own
+ * one-pass reader (plist_xml_read.cpp), which counts every level it builds.
  */
 #include <plist/plist.h>
 
@@ -14,7 +15,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/plist.h"
+#include "plist_private.h"
 
 namespace plist {
 namespace {
@@ -27,8 +28,9 @@ struct NodeFree {
 };
 using Node = std::unique_ptr<void, NodeFree>;
 
-// True for well-formed UTF-8 without NUL characters (what a property-list text can hold).
-bool validUtf8(std::string_view text) {
+}  // namespace
+
+bool detail::validUtf8(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
@@ -66,6 +68,10 @@ bool validUtf8(std::string_view text) {
     }
     return true;
 }
+
+namespace {
+
+using detail::validUtf8;
 
 Node toNode(const Value &value, int depth);
 
@@ -241,13 +247,36 @@ std::optional<std::vector<uint8_t>> serialize(const Value &value, Format format)
     return out;
 }
 
-std::optional<Value> parse(const uint8_t *bytes, size_t length) {
-    if (!checkBytes(bytes, length).empty()) return std::nullopt;
+std::optional<Value> parse(const uint8_t *bytes, size_t length, std::string &why) {
+    why.clear();
+    if (bytes == nullptr || length == 0) {
+        why = "no bytes";
+        return std::nullopt;
+    }
+    if (length < 6 || std::memcmp(bytes, "bplist", 6) != 0) {
+        if (length > UINT32_MAX) {
+            why = "more than 4 GiB";
+            return std::nullopt;
+        }
+        return detail::readXml(bytes, length, why);
+    }
+    why = checkBytes(bytes, length);
+    if (!why.empty()) return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char *>(bytes), static_cast<uint32_t>(length), &root);
-    if (root == nullptr) return std::nullopt;
+    if (root == nullptr) {
+        why = "not a property list";
+        return std::nullopt;
+    }
     Node hold(root);
-    return fromNode(root, 0);
+    std::optional<Value> value = fromNode(root, 0);
+    if (!value) why = "not a property list";
+    return value;
+}
+
+std::optional<Value> parse(const uint8_t *bytes, size_t length) {
+    std::string why;
+    return parse(bytes, length, why);
 }
 
 std::optional<Value> parse(const std::vector<uint8_t> &bytes) {

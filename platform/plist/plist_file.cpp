@@ -54,10 +54,18 @@ bool writeAll(int fd, const std::vector<uint8_t> &bytes) {
 
 }  // namespace
 
-std::optional<Value> readFile(const std::string &path) {
+std::optional<Value> readFile(const std::string &path, std::string &why) {
     std::optional<std::vector<uint8_t>> bytes = readAll(path);
-    if (!bytes) return std::nullopt;
-    return parse(*bytes);
+    if (!bytes) {
+        why = "cannot be read";
+        return std::nullopt;
+    }
+    return parse(bytes->data(), bytes->size(), why);
+}
+
+std::optional<Value> readFile(const std::string &path) {
+    std::string why;
+    return readFile(path, why);
 }
 
 bool writeFile(const std::string &path, const Value &value, Format format) {

@@ -36,7 +36,8 @@ Value sample() {
 using Bytes = std::vector<uint8_t>;
 
 void put32(Bytes &out, uint64_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
 Bytes marker(uint8_t type, uint64_t count) {
@@ -99,8 +100,8 @@ Bytes binaryList(const std::vector<Bytes> &objects, uint64_t root = 0) {
 
 // A request frame: {"selector": selector, "arguments": []}.
 Bytes requestFrame(const Bytes &selector, const Bytes &key = asciiObject("selector")) {
-    return binaryList({dictObject({1, 2}, {3, 4}), key, asciiObject("arguments"), selector,
-                       arrayObject({})});
+    return binaryList(
+        {dictObject({1, 2}, {3, 4}), key, asciiObject("arguments"), selector, arrayObject({})});
 }
 
 // count arrays, each holding the next; the last is empty.
@@ -120,6 +121,18 @@ std::string nestedXml(size_t count) {
 
 Bytes bytesOf(const std::string &text) {
     return Bytes(text.begin(), text.end());
+}
+
+// count arrays hidden inside a quoted attribute value of <plist> that a reader taking the
+// other quote for its own would skip: a='>' then the arrays, then '.
+std::string quotedNestingXml(size_t count, char quote) {
+    std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\" a=";
+    xml += quote;
+    xml += '>';
+    for (size_t i = 0; i < count; ++i) xml += "<array>";
+    for (size_t i = 0; i < count; ++i) xml += "</array>";
+    xml += quote;
+    return xml + "></plist>";
 }
 
 TEST(Plist, RoundTripsInBothForms) {
@@ -242,6 +255,89 @@ TEST(Plist, NestingBeyondTheLimitIsRefusedBeforeParsing) {
     EXPECT_EQ(plist::parse(binaryList(objects)), std::nullopt);
 }
 
+TEST(Plist, NestingInsideAQuotedAttributeCannotBypassTheCount) {
+    // The levels after a='> are read as elements, not as the attribute's value: libplist took
+    // them so, and the count must too. Either quote, and the full 200,000 levels.
+    for (char quote : {'\'', '"'}) {
+        const Bytes deep = bytesOf(quotedNestingXml(200000, quote));
+        const std::string why = plist::checkBytes(deep.data(), deep.size());
+        EXPECT_NE(why, "") << quote;
+        std::string parseWhy;
+        EXPECT_EQ(plist::parse(deep.data(), deep.size(), parseWhy), std::nullopt);
+        EXPECT_EQ(parseWhy, why);
+    }
+    // The reader judges a quoted '>' as XML does: inside a well-formed value it is text.
+    EXPECT_EQ(plist::parse(bytesOf("<plist a='x>y' b=\"'\"><true/></plist>")), Value(true));
+}
+
+TEST(Plist, XmlFormsAreReadAsXmlGivesThem) {
+    struct Case {
+        const char *xml;
+        Value expected;
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//A//DTD "
+         "PLIST 1.0//EN\" \"http://x/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n"
+         "<string>a</string>\n</plist>\n",
+         Value("a")},
+        {"<!DOCTYPE plist [<!ENTITY e 'x'> <!-- ] > -->]><plist><integer>7</integer></plist>",
+         Value(7)},
+        {"<plist><!-- <array> --><array><!-- c --><integer> -3 </integer><?pi x?></array></plist>",
+         Value(plist::Array{Value(-3)})},
+        {"<plist><string>&lt;&amp;&gt;&quot;&apos;&#65;&#x3042;<![CDATA[<a>&amp;]]></string></"
+         "plist>",
+         Value("<&>\"'A\u3042<a>&amp;")},
+        {"<plist><dict><key>k</key><data>AP8Q\n\t</data><key>e</key><data/></dict></plist>",
+         Value(plist::Dict{{"k", Value(plist::Data{0x00, 0xFF, 0x10})}, {"e", plist::Data{}}})},
+        {"<plist><array><true/><false></false><string/><dict/><array/></array></plist>",
+         Value(plist::Array{Value(true), Value(false), Value(""), Value(plist::Dict{}),
+                            Value(plist::Array{})})},
+        {"<plist><array><integer>0x10</integer><integer>18446744073709551615</integer>"
+         "<real>-2.5e3</real></array></plist>",
+         Value(plist::Array{Value(16), Value(int64_t{-1}), Value(-2500.0)})},
+        {"<plist><date>1975-01-01T00:00:00Z</date></plist>",
+         Value(plist::Date(std::chrono::seconds(157766400)))},
+        {"\xEF\xBB\xBF<plist><string>\xE5\x90\x8D</string></plist>", Value("\u540D")},
+        {"<array><integer>1</integer></array>", Value(plist::Array{Value(1)})},
+    };
+    for (const Case &c : cases) {
+        std::string why;
+        const Bytes bytes = bytesOf(c.xml);
+        std::optional<Value> value = plist::parse(bytes.data(), bytes.size(), why);
+        ASSERT_TRUE(value) << c.xml << ": " << why;
+        EXPECT_EQ(*value, c.expected) << c.xml;
+        EXPECT_EQ(plist::checkBytes(bytes.data(), bytes.size()), "") << c.xml;
+    }
+}
+
+TEST(Plist, XmlThatIsNoPropertyListIsRefusedWithItsReason) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"<plist><array></dict></plist>", "mismatched end tag"},
+        {"<plist><dict><key>a</key></dict></plist>", "dictionary key without a value"},
+        {"<plist><dict><string>a</string></dict></plist>", "dictionary value without a key"},
+        {"<plist><true/><true/></plist>", "more than one value in plist"},
+        {"<plist><array>x</array></plist>", "text or markup where an element belongs"},
+        {"<plist><object/></plist>", "unknown element"},
+        {"<plist><integer>12a</integer></plist>", "bad value text"},
+        {"<plist><data>A$==</data></plist>", "bad value text"},
+        {"<plist><date>1975-13-01T00:00:00Z</date></plist>", "bad value text"},
+        {"<plist><string>&bogus;</string></plist>", "unknown entity"},
+        {"<plist><string>&#0;</string></plist>", "bad character reference"},
+        {"<plist><string>\xC3</string></plist>", "text is no UTF-8 or holds U+0000"},
+        {"<plist a='<'><true/></plist>", "'<' in an attribute value"},
+        {"<plist a=b><true/></plist>", "unquoted attribute value"},
+        {"<plist><string><b/></string></plist>", "element inside a text"},
+        {"<plist><array><!-- open", "unterminated markup"},
+        {"<plist><array>", "unexpected end"},
+        {"<plist><true/></plist><x/>", "bytes after the root value"},
+    };
+    for (const auto &[xml, reason] : cases) {
+        const Bytes bytes = bytesOf(xml);
+        EXPECT_EQ(plist::checkBytes(bytes.data(), bytes.size()), reason) << xml;
+        EXPECT_EQ(plist::parse(bytes), std::nullopt) << xml;
+    }
+}
+
 TEST(Plist, BrokenBinaryFramesAreRefused) {
     Bytes cut = requestFrame(asciiObject("getStatus:"));
     cut.erase(cut.begin() + 20, cut.begin() + 24);
@@ -249,13 +345,15 @@ TEST(Plist, BrokenBinaryFramesAreRefused) {
     badOffset[badOffset.size() - 32 - 1] = 0xF0;  // the last object's offset past the table
     Bytes longText = binaryList({marker(0x5, 1000)});
     const Bytes frames[] = {
-        binaryList({arrayObject({0})}),                           // an array holding itself
-        binaryList({arrayObject({1}), arrayObject({0})}),         // a cycle of two
-        binaryList({arrayObject({5})}),                           // a reference to no object
-        binaryList({dictObject({1}, {1}), arrayObject({})}),      // a key that is no text
-        binaryList({Bytes{0x70}}),                                // an unknown object type
-        binaryList({arrayObject({})}, 1),                         // a root past the objects
-        cut, badOffset, longText,
+        binaryList({arrayObject({0})}),                       // an array holding itself
+        binaryList({arrayObject({1}), arrayObject({0})}),     // a cycle of two
+        binaryList({arrayObject({5})}),                       // a reference to no object
+        binaryList({dictObject({1}, {1}), arrayObject({})}),  // a key that is no text
+        binaryList({Bytes{0x70}}),                            // an unknown object type
+        binaryList({arrayObject({})}, 1),                     // a root past the objects
+        cut,
+        badOffset,
+        longText,
     };
     for (const Bytes &frame : frames) {
         EXPECT_NE(plist::checkBytes(frame.data(), frame.size()), "");

@@ -117,8 +117,10 @@ inline constexpr int kMaxDepth = 512;
  *       bytes: refused are nesting deeper than kMaxDepth, a reference cycle, U+0000 in a text
  *       or key, a key that is no text, and shared objects that expand into a tree far larger
  *       than the bytes.
- *   (2) XML lists are refused for a NUL byte or elements nested deeper than kMaxDepth levels
- *       of containers need; libplist judges the rest.
+ *   (2) XML lists are read in full by the same one-pass reader parse uses, so the check and
+ *       the parse cannot disagree: refused are a NUL byte, more than kMaxDepth levels of
+ *       containers around a value, text that is no UTF-8, elements that are no property-list
+ *       elements and unclosed markup.
  */
 VQ_PLATFORM_API std::string checkBytes(const uint8_t *bytes, size_t length);
 
@@ -130,11 +132,15 @@ VQ_PLATFORM_API std::string checkBytes(const uint8_t *bytes, size_t length);
  */
 VQ_PLATFORM_API std::optional<Value> parse(const uint8_t *bytes, size_t length);
 VQ_PLATFORM_API std::optional<Value> parse(const std::vector<uint8_t> &bytes);
+/* parse with the reason: why tells what was refused when nothing is returned. */
+VQ_PLATFORM_API std::optional<Value> parse(const uint8_t *bytes, size_t length, std::string &why);
 
 /*
  * readFile: the property list of the file; nothing when the file cannot be read or parsed.
  */
 VQ_PLATFORM_API std::optional<Value> readFile(const std::string &path);
+/* readFile with the reason: why tells why nothing was read ("cannot be read", or parse's). */
+VQ_PLATFORM_API std::optional<Value> readFile(const std::string &path, std::string &why);
 
 /*
  * writeFile: writes the value to the file as a whole: to a new file beside it, then renamed
