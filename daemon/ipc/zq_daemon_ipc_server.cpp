@@ -3,6 +3,7 @@
  *
  *   The singleton     instance
  *   Lifecycle         initialize, run, stop, setCredentialSource
+ *   Lanes             laneOf (calls to one scanner in order, other scanners' at once)
  *   One request       handle, dispatch (the table of operations and their result forms)
  *
  * The operations themselves are in daemon_ipc_operations.cpp.
@@ -115,23 +116,27 @@ const std::map<std::string, Operation, std::less<>> &operations() {
          [](S &s, const Args &a) { return reply(s.changeDeviceName(text(a, 0), text(a, 1))); }},
         {"changeDataSaveCount:dataSaveCount:",
          [](S &s, const Args &a) {
-             return reply(s.changeDataSaveCount(text(a, 0), ranged(a, 1, "dataSaveCount", 0, kMost16)));
+             return reply(
+                 s.changeDataSaveCount(text(a, 0), ranged(a, 1, "dataSaveCount", 0, kMost16)));
          }},
         {"changeFeedCounter:feedCounter:",
-         [](S &s, const Args &a) { return reply(s.changeFeedCounter(text(a, 0), ranged(a, 1, "feedCounter", 0, kMost16))); }},
+         [](S &s, const Args &a) {
+             return reply(s.changeFeedCounter(text(a, 0), ranged(a, 1, "feedCounter", 0, kMost16)));
+         }},
         {"getNetworkSettings:",
          [](S &s, const Args &a) { return reply(s.getNetworkSettings(text(a, 0))); }},
         {"enableNetworkSettings:tcpPortNumber:ipAddress:subnetMask:defaultGateway:",
          [](S &s, const Args &a) {
-             return reply(s.enableNetworkSettings(text(a, 0), ranged(a, 1, "tcpPortNumber", 0, kMost16), text(a, 2), text(a, 3),
-                                                  text(a, 4)));
+             return reply(s.enableNetworkSettings(text(a, 0),
+                                                  ranged(a, 1, "tcpPortNumber", 1, kMost16),
+                                                  text(a, 2), text(a, 3), text(a, 4)));
          }},
         {"getStatus:", [](S &s, const Args &a) { return reply(s.getStatus(text(a, 0))); }},
         {"getErrorLog:", [](S &s, const Args &a) { return reply(s.getErrorLog(text(a, 0))); }},
         {"getNameCardImage:getMethod:index:",
          [](S &s, const Args &a) {
              return reply(s.getNameCardImage(text(a, 0), ranged(a, 1, "getMethod", 0, kMost16),
-                                              ranged(a, 2, "index", 0, kMost16)));
+                                             ranged(a, 2, "index", 0, kMost16)));
          }},
         {"initializeDevice:",
          [](S &s, const Args &a) { return reply(s.initializeDevice(text(a, 0))); }},
@@ -157,8 +162,8 @@ const std::map<std::string, Operation, std::less<>> &operations() {
          [](S &s, const Args &) -> Result { return records(s.getUdpBroadcastResult()); }},
         {"connectDeviceManually:portNumber:keepConnection:",
          [](S &s, const Args &a) {
-             return reply(s.connectDeviceManually(text(a, 0), ranged(a, 1, "portNumber", 1, kMost16),
-                                                  flag(a, 2)));
+             return reply(s.connectDeviceManually(
+                 text(a, 0), ranged(a, 1, "portNumber", 1, kMost16), flag(a, 2)));
          }},
         {"deviceDisconnectRequest:",
          [](S &s, const Args &a) -> Result {
@@ -171,6 +176,20 @@ const std::map<std::string, Operation, std::less<>> &operations() {
 
 plist::Value failure(const std::string &text) {
     return plist::Dict{{ZQIpcReply::failure, text}};
+}
+
+// The lane of a request: the scanner its serial number names, so a call waits only for the
+// calls to that scanner; the daemon's own operations (lists, searches, a connection by
+// address, the stop) share one lane. Requests not matching their operation take the daemon's
+// lane, where they are answered at once.
+std::string laneOf(const platform::ipc::Request &request) {
+    const ZQDaemonOperation *operation = findDaemonOperation(request.selector);
+    if (operation == nullptr || !argumentsMatch(*operation, request.arguments) ||
+        request.selector == "connectDeviceManually:portNumber:keepConnection:" ||
+        request.arguments.empty() || request.arguments[0].string() == nullptr) {
+        return {};
+    }
+    return "scanner " + *request.arguments[0].string();
 }
 
 }  // namespace
@@ -186,8 +205,11 @@ bool ZQDaemonIpcServer::initialize() {
     auto server = std::make_unique<platform::ipc::Server>(
         [this](const platform::ipc::Request &request) { return handle(request); });
     server->setCredentialSource(credentials_);
-    // A frame that is no request (broken, too deep, a NUL in a text) is answered, not dropped.
+    server->setLanes(laneOf);
+    // A frame that is no request (broken, too deep, a NUL in a text) is answered, not dropped;
+    // so is an idle connection closed to make room, with its own reason.
     server->setRefusalHandler([](const std::string &why) -> std::optional<plist::Value> {
+        if (why == platform::ipc::kCrowdedOut) return failure("service busy: " + why);
         ZQLog::error(kRequestRefused, why);
         return failure("malformed request: " + why);
     });

@@ -104,16 +104,20 @@ public:
     bool run(const std::string &zipPath, const std::string &destination,
              const ZQZip::Callback &callback) {
         std::unique_ptr<platform::zip::Reader> reader = platform::zip::Reader::open(zipPath);
-        if (!reader || !reader->first()) return false;
+        if (!reader) return zip::failed("cannot open the archive " + zipPath);
+        if (!reader->first()) return zip::failed("the archive holds no entry");
         std::error_code error;
         std::filesystem::create_directories(destination, error);
         char *real = ::realpath(destination.c_str(), nullptr);
-        if (real == nullptr) return false;
+        if (real == nullptr) {
+            return zip::failed("cannot make the destination " + destination + ": " +
+                               paths::errorText(errno));
+        }
         root_ = real;
         ::free(real);
         const uint64_t count = reader->entryCount();
         for (uint64_t number = 1; number <= count; ++number) {
-            if (number > 1 && !reader->next()) return false;
+            if (number > 1 && !reader->next()) return zip::failed("damaged entry list");
             if (!extractEntry(*reader)) return false;
             if (callback) callback(static_cast<double>(number * 100 / count));
         }
@@ -124,28 +128,35 @@ public:
 private:
     bool extractEntry(platform::zip::Reader &reader) {
         std::optional<platform::zip::EntryInfo> info = reader.info();
-        if (!info || !reader.openEntry(zip::usablePassword(password_))) return false;
+        if (!info) return zip::failed("damaged entry in the archive");
+        if (!reader.openEntry(zip::usablePassword(password_))) {
+            return zip::failed("wrong password or damaged entry: " + info->name);
+        }
         std::optional<std::vector<std::string>> parts =
             isUtf8(info->name) ? entryComponents(info->name) : std::nullopt;
         if (!parts) {
             ZQLog::warn("展開できない名前です。name=" + info->name);
-            return false;
+            return zip::failed("entry name not allowed (absolute, \"..\" or not UTF-8): " +
+                               info->name);
         }
         const char last = info->name.back();
         if (last == '/' || last == '\\') {
             std::optional<std::string> folder =
                 enterFolders(*parts, parts->size(), info->dosDateTime);
-            if (!folder) return false;
+            if (!folder) return zip::failed("cannot make the folder of " + info->name);
             dated_.emplace_back(*folder, info->dosDateTime);
             reader.closeEntry();
             return true;
         }
-        if (parts->empty()) return false;
+        if (parts->empty()) return zip::failed("entry without a name");
         std::optional<std::string> folder =
             enterFolders(*parts, parts->size() - 1, info->dosDateTime);
-        if (!folder) return false;
+        if (!folder) return zip::failed("cannot make the folder of " + info->name);
         const std::string target = paths::appendComponent(*folder, parts->back());
-        if (!writeFile(reader, *info, *folder, target)) return false;
+        if (!writeFile(reader, *info, *folder, target)) {
+            return zip::failed("cannot unpack " + info->name +
+                               " (wrong password, damaged entry or a failed write)");
+        }
         if (isZipName(target) && depth_ < ZQZip::kMaxNestedArchiveDepth) {
             Extraction nested(password_, depth_ + 1);
             if (nested.run(target, *folder, nullptr)) {
@@ -242,7 +253,10 @@ private:
 
 bool ZQZip::unzip(const std::string &zipPath, const std::optional<std::string> &password,
                   const std::string &destination, const Callback &callback) {
-    return Extraction(password, 0).run(zipPath, destination, callback);
+    zip::failureText().clear();
+    const bool ok = Extraction(password, 0).run(zipPath, destination, callback);
+    if (ok) zip::failureText().clear();  // a nested archive that stayed a file is no failure
+    return ok;
 }
 
 }  // namespace vq

@@ -50,8 +50,9 @@ struct Item {
 bool walkFolder(const std::string &folder, const std::string &prefix, std::vector<Item> &items) {
     DIR *dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
-        ZQLog::warn("フォルダを読めません。path=" + folder + " - " + paths::errorText(errno));
-        return false;
+        const std::string why = paths::errorText(errno);
+        ZQLog::warn("フォルダを読めません。path=" + folder + " - " + why);
+        return zip::failed("cannot read the folder " + folder + ": " + why);
     }
     std::vector<std::string> names;
     errno = 0;
@@ -61,13 +62,17 @@ bool walkFolder(const std::string &folder, const std::string &prefix, std::vecto
     }
     const int error = errno;
     ::closedir(dir);
-    if (error != 0) return false;
+    if (error != 0) {
+        return zip::failed("cannot read the folder " + folder + ": " + paths::errorText(error));
+    }
     std::sort(names.begin(), names.end());
     for (const std::string &name : names) {
         Item item{paths::appendComponent(folder, name), prefix + "/" + name};
         struct stat own {};
         struct stat target {};
-        if (::lstat(item.path.c_str(), &own) != 0) return false;
+        if (::lstat(item.path.c_str(), &own) != 0) {
+            return zip::failed("cannot read " + item.path + ": " + paths::errorText(errno));
+        }
         const bool isFolder = S_ISDIR(own.st_mode);
         if (isFolder) {
             const size_t before = items.size();
@@ -112,8 +117,9 @@ bool addFile(platform::zip::Writer &writer, const Item &item,
              const std::optional<std::string_view> &password) {
     const int fd = ::open(item.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        ZQLog::warn("ファイルを読めません。path=" + item.path + " - " + paths::errorText(errno));
-        return false;
+        const std::string why = paths::errorText(errno);
+        ZQLog::warn("ファイルを読めません。path=" + item.path + " - " + why);
+        return zip::failed("cannot read " + item.path + ": " + why);
     }
     std::vector<uint8_t> block(kBlock);
     struct stat info {};
@@ -147,7 +153,10 @@ bool addFile(platform::zip::Writer &writer, const Item &item,
         }
         ok = writer.closeEntry() && ok && again == size && written == crc;
     }
-    if (!ok) ZQLog::warn("ファイルを圧縮できません。path=" + item.path);
+    if (!ok) {
+        ZQLog::warn("ファイルを圧縮できません。path=" + item.path);
+        zip::failed("cannot pack " + item.path + " (a failed read or write, or it changed)");
+    }
     ::close(fd);
     return ok;
 }
@@ -189,7 +198,10 @@ std::string newArchiveBeside(const std::string &path) {
 
 bool ZQZip::zip(const std::string &zipPath, const std::optional<std::string> &password,
                 const std::string &directory, const Callback &callback) {
-    if (password && !zip::isAscii(*password)) return false;
+    zip::failureText().clear();
+    if (password && !zip::isAscii(*password)) {
+        return zip::failed("the password holds characters beyond 7-bit ASCII");
+    }
     const std::optional<std::string_view> usable = zip::usablePassword(password);
     std::error_code error;
     const fs::path folder = fs::absolute(paths::expandTilde(directory), error).lexically_normal();
@@ -197,13 +209,15 @@ bool ZQZip::zip(const std::string &zipPath, const std::optional<std::string> &pa
     while (folderPath.size() > 1 && folderPath.back() == '/') folderPath.pop_back();
     const std::string prefix = paths::lastComponent(folderPath);
     if (error || prefix.empty() || prefix == "/" || !fs::is_directory(folderPath, error)) {
-        return false;
+        return zip::failed("no folder " + directory);
     }
     std::vector<Item> items;
     if (!walkFolder(folderPath, prefix, items)) return false;
 
     const std::string archive = newArchiveBeside(zipPath);
-    if (archive.empty()) return false;
+    if (archive.empty()) {
+        return zip::failed("cannot write beside " + zipPath + ": " + paths::errorText(errno));
+    }
     bool ok = false;
     if (std::unique_ptr<platform::zip::Writer> writer = platform::zip::Writer::create(archive)) {
         ok = true;
@@ -215,9 +229,14 @@ bool ZQZip::zip(const std::string &zipPath, const std::optional<std::string> &pa
                 callback(static_cast<double>(done + 1) * 100.0 / static_cast<double>(items.size()));
             }
         }
-        ok = writer->close() && ok;
+        if (!writer->close() && ok) ok = zip::failed("cannot write the archive " + archive);
+    } else {
+        zip::failed("cannot write the archive " + archive);
     }
-    if (ok && ::rename(archive.c_str(), zipPath.c_str()) != 0) ok = false;
+    if (ok && ::rename(archive.c_str(), zipPath.c_str()) != 0) {
+        ok =
+            zip::failed("cannot rename the archive to " + zipPath + ": " + paths::errorText(errno));
+    }
     if (!ok) ::unlink(archive.c_str());
     return ok;
 }

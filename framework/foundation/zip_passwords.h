@@ -1,5 +1,6 @@
 /*
- * zip_passwords.h: the passwords ZQZip hands to the archive layer (private to the foundation).
+ * zip_passwords.h: the passwords ZQZip hands to the archive layer, and the reason of the last
+ * failure (private to the foundation).
  */
 #ifndef VQ_ZIP_PASSWORDS_H
 #define VQ_ZIP_PASSWORDS_H
@@ -21,6 +22,15 @@ inline bool isAscii(const std::string &text) {
 inline std::optional<std::string_view> usablePassword(const std::optional<std::string> &password) {
     if (!password || password->empty() || !isAscii(*password)) return std::nullopt;
     return std::string_view(*password);
+}
+
+// The reason the last operation of this thread failed, as ZQZip::lastFailure gives it.
+std::string &failureText();
+
+// Records the reason and answers false, for "return failed(...)".
+inline bool failed(std::string reason) {
+    failureText() = std::move(reason);
+    return false;
 }
 
 }  // namespace vq::zip

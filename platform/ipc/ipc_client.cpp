@@ -36,6 +36,11 @@ std::optional<plist::Value> call(const std::string &serviceName, const Request &
         throw Error("service " + serviceName + " is run by another user");
     }
     if (!detail::writeMessage(fd, *bytes)) {
+        // A server that closed the connection to make room said why first: that is the reply.
+        std::optional<std::vector<uint8_t>> said = detail::readMessage(
+            fd, std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
+        std::optional<plist::Value> value = said ? plist::parse(*said) : std::nullopt;
+        if (value) return value;
         throw Error("request " + request.selector + " could not be sent");
     }
     std::optional<std::chrono::steady_clock::time_point> deadline;

@@ -13,8 +13,12 @@
  * dates "now" or "yyyy/MM/dd HH:mm:ss" in local time; auto-save settings as their line of
  * eleven tab-separated fields. The daemon is the one of this user (its service in the runtime
  * folder). Exit status: 0 done, 1 the call failed (a ZQException of the daemon is printed as
- * its first line), 2 bad usage.
+ * its first line), the scanner's reply carries a responseCode other than 0 (the request failed
+ * on the scanner: the result is printed, then the reason), or the result could not be written
+ * (a full disk, a closed pipe), 2 bad usage.
  */
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -122,8 +126,22 @@ int main(int argc, char **argv) {
             std::cerr << "vq3-ctl: " << args[0] << " failed: the daemon returned nothing\n";
             return 1;
         }
-        if (!printResult(std::cout, result, saveFolder)) {
+        const bool saved = printResult(std::cout, result, saveFolder);
+        errno = 0;
+        std::cout.flush();
+        if (!std::cout) {
+            std::cerr << "vq3-ctl: could not write the result"
+                      << (errno != 0 ? std::string(": ") + std::strerror(errno) : "") << "\n";
+            return 1;
+        }
+        if (!saved) {
             std::cerr << "vq3-ctl: could not write to " << saveFolder->string() << "\n";
+            return 1;
+        }
+        const plist::Value *code = result ? result->get("responseCode") : nullptr;
+        if (code != nullptr && code->integer() != nullptr && *code->integer() != 0) {
+            std::cerr << "vq3-ctl: " << args[0] << " failed: the scanner answered responseCode "
+                      << *code->integer() << "\n";
             return 1;
         }
         return 0;

@@ -8,7 +8,8 @@
  * The password is the first line of standard input, never an argument, which other users
  * could read in the process list; an empty line or no input means no password. Progress goes
  * to standard error. Exit status 0 on success (check: the password opens the archive), 1 on
- * failure, 2 for a wrong command line.
+ * failure, printed with its reason ("failed: cannot read the folder ..."), 2 for a wrong
+ * command line.
  */
 #include <cstdio>
 #include <iostream>
@@ -49,9 +50,13 @@ int main(int argc, char **argv) {
     const std::string archive = argv[2];
     if (command == "check" && argc == 3) {
         const bool opens = vq::ZQZip::checkZipPassword(archive, readPassword());
-        std::puts(opens ? "the password opens the archive"
-                        : "the password does not open the archive");
-        return opens ? 0 : 1;
+        if (opens) {
+            std::puts("the password opens the archive");
+            return 0;
+        }
+        std::printf("the password does not open the archive: %s\n",
+                    vq::ZQZip::lastFailure().c_str());
+        return 1;
     }
     if (argc != 4) return usage();
     const std::string folder = argv[3];
@@ -63,6 +68,10 @@ int main(int argc, char **argv) {
     } else {
         return usage();
     }
-    std::puts(ok ? "done" : "failed");
-    return ok ? 0 : 1;
+    if (ok) {
+        std::puts("done");
+        return 0;
+    }
+    std::printf("failed: %s\n", vq::ZQZip::lastFailure().c_str());
+    return 1;
 }

@@ -6,8 +6,12 @@
  *   One request       handle
  *   The operations    ejectDevice ... deviceDisconnectRequest (28, the names of the service)
  *
- * The service "torvane.vessaro.daemon" (platform/ipc) is served by run on the main thread, one
- * request at a time in arrival order, from peers of the daemon's own user only. Each operation
+ * The service "torvane.vessaro.daemon" (platform/ipc) is served from peers of the daemon's own
+ * user only. run's thread owns the connections and never waits on a client; the operations
+ * run on worker threads: calls naming one scanner's serial number one at a time in arrival
+ * order, calls to different scanners at the same time, and the daemon's own operations (lists,
+ * searches, a connection by address, the stop) one at a time in a lane of their own. A call
+ * to a stalled scanner so holds up only that scanner's calls. Each operation
  * is a thin entry point: it finds the scanner's transport (the device manager's getTarvikIF)
  * or the daemon object concerned and forwards the call. An operation on a serial number
  * without a connected transport returns nothing and sends nothing.

@@ -1,12 +1,16 @@
 // Tests of the named service: the runtime folder's checks, calls and their replies, the name
-// held by one live server, stale sockets, peers of another user and clients that send nothing.
+// held by one live server, stale sockets, peers of another user, clients that send nothing or
+// read nothing, crowds of idle connections, and lanes that do not wait for each other.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -254,6 +258,162 @@ TEST_F(IpcTest, MalformedRequestsAreDropped) {
     close(fd);
     stopServing(*server);
     EXPECT_EQ(handled, 0);
+}
+
+// A gate a handler waits at until the test opens it.
+class Gate {
+public:
+    void wait() {
+        std::unique_lock<std::mutex> hold(lock_);
+        ++waiting_;
+        changed_.notify_all();
+        changed_.wait(hold, [&] { return open_; });
+    }
+    bool waitForWaiter(std::chrono::milliseconds bound = 5s) {
+        std::unique_lock<std::mutex> hold(lock_);
+        return changed_.wait_for(hold, bound, [&] { return waiting_ > 0; });
+    }
+    void open() {
+        std::lock_guard<std::mutex> hold(lock_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    int waiting_ = 0;
+    bool open_ = false;
+};
+
+// A server whose calls of the selector "slow" wait at the gate; every reply holds a number of
+// bytes given as the first argument (0 when none), and the lane is the second argument.
+std::unique_ptr<ipc::Server> gatedServer(Gate &gate) {
+    auto server = std::make_unique<ipc::Server>([&gate](const ipc::Request &request) {
+        if (request.selector == "slow") gate.wait();
+        size_t size = 0;
+        if (!request.arguments.empty() && request.arguments[0].integer() != nullptr) {
+            size = static_cast<size_t>(*request.arguments[0].integer());
+        }
+        plist::Dict reply{{"selector", request.selector}, {"bytes", plist::Data(size, 7)}};
+        return std::optional<plist::Value>(plist::Value(reply));
+    });
+    server->setLanes([](const ipc::Request &request) {
+        return request.arguments.size() > 1 && request.arguments[1].string() != nullptr
+                   ? *request.arguments[1].string()
+                   : std::string();
+    });
+    return server;
+}
+
+// Sends the request on a new connection and returns the connection unread.
+int sendOnly(const std::string &path, const ipc::Request &request) {
+    int fd = ipc::detail::connectTo(path);
+    EXPECT_GE(fd, 0);
+    plist::Dict message{{"selector", request.selector}, {"arguments", request.arguments}};
+    EXPECT_TRUE(ipc::detail::writeMessage(
+        fd, *plist::serialize(plist::Value(message), plist::Format::Binary)));
+    return fd;
+}
+
+TEST_F(IpcTest, ACallWaitsOnlyForCallsOfItsOwnLane) {
+    Gate gate;
+    auto server = gatedServer(gate);
+    ASSERT_TRUE(server->registerName(kName));
+    serveInBackground(*server);
+
+    const int stalled = sendOnly(server->path(), {"slow", {0, "scanner A"}});
+    ASSERT_TRUE(gate.waitForWaiter());
+    const int queued = sendOnly(server->path(), {"after", {0, "scanner A"}});
+    // Another lane, and the lane of no name, answer while scanner A's call is held.
+    EXPECT_TRUE(ipc::call(kName, {"fast", {0, "scanner B"}}, 2s));
+    EXPECT_TRUE(ipc::call(kName, {"fast", {}}, 2s));
+    // The call queued behind the held one on lane A has no reply yet; both come once it ends.
+    pollfd entry{queued, POLLIN, 0};
+    EXPECT_EQ(poll(&entry, 1, 100), 0);
+    gate.open();
+    for (int fd : {stalled, queued}) {
+        std::optional<std::vector<uint8_t>> reply =
+            ipc::detail::readMessage(fd, std::chrono::steady_clock::now() + 5s);
+        EXPECT_TRUE(reply);
+        close(fd);
+    }
+    stopServing(*server);
+}
+
+TEST_F(IpcTest, AClientThatNeverReadsHoldsNoOneUpAndIsClosed) {
+    Gate gate;
+    auto server = gatedServer(gate);
+    server->setSendTimeout(300ms);
+    ASSERT_TRUE(server->registerName(kName));
+    serveInBackground(*server);
+
+    // Replies far larger than a socket buffer, asked for and never read.
+    std::vector<int> silent;
+    for (int i = 0; i < 3; ++i) silent.push_back(sendOnly(server->path(), {"image", {4 << 20}}));
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(ipc::call(kName, {"listDevices", {}}, 2s));
+    // After the send time-out each silent client's connection has been closed: reading drains
+    // what was sent and then meets its end, short of the whole reply.
+    for (int fd : silent) {
+        std::this_thread::sleep_for(400ms);
+        size_t total = 0;
+        char buffer[65536];
+        for (;;) {
+            pollfd entry{fd, POLLIN, 0};
+            if (poll(&entry, 1, 2000) <= 0) break;
+            ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+            if (got <= 0) break;
+            total += static_cast<size_t>(got);
+        }
+        EXPECT_LT(total, size_t{4} << 20);
+        close(fd);
+    }
+    stopServing(*server);
+}
+
+TEST_F(IpcTest, IdleConnectionsPastTheLimitAreToldWhyAndWholeRequestsKept) {
+    Gate gate;
+    auto server = gatedServer(gate);
+    server->setRequestTimeout(30s);  // only crowding closes connections here
+    server->setRefusalHandler([](const std::string &why) {
+        return std::optional<plist::Value>(plist::Value(plist::Dict{{"refused", why}}));
+    });
+    ASSERT_TRUE(server->registerName(kName));
+    serveInBackground(*server);
+
+    // A whole request held at the gate, then more idle connections than the server keeps.
+    const int whole = sendOnly(server->path(), {"slow", {0, "A"}});
+    ASSERT_TRUE(gate.waitForWaiter());
+    std::vector<int> idle;
+    for (size_t i = 0; i < ipc::kMostIdle + 40; ++i) {
+        idle.push_back(ipc::detail::connectTo(server->path()));
+        ASSERT_GE(idle.back(), 0);
+    }
+    // A real call still gets through, however many idle ones came before it.
+    EXPECT_TRUE(ipc::call(kName, {"listDevices", {}}, 2s));
+    // The oldest idle ones were closed with the reason; the newest are still open.
+    std::optional<std::vector<uint8_t>> told =
+        ipc::detail::readMessage(idle.front(), std::chrono::steady_clock::now() + 2s);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(*plist::parse(*told)->get("refused")->string(), std::string(ipc::kCrowdedOut));
+    pollfd entry{idle.back(), POLLIN, 0};
+    EXPECT_EQ(poll(&entry, 1, 50), 0);
+    // An evicted client that sends its request afterwards is told the reason as its reply.
+    plist::Dict message{{"selector", "listDevices"}, {"arguments", plist::Array{}}};
+    (void)ipc::detail::writeMessage(
+        idle[1], *plist::serialize(plist::Value(message), plist::Format::Binary));
+    told = ipc::detail::readMessage(idle[1], std::chrono::steady_clock::now() + 2s);
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(plist::parse(*told)->get("refused"));
+    // The whole request was never closed to make room: it is answered once let through.
+    gate.open();
+    std::optional<std::vector<uint8_t>> reply =
+        ipc::detail::readMessage(whole, std::chrono::steady_clock::now() + 5s);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*plist::parse(*reply)->get("selector")->string(), "slow");
+    for (int fd : idle) close(fd);
+    close(whole);
+    stopServing(*server);
 }
 
 }  // namespace

@@ -266,6 +266,13 @@ TEST(Plist, NestingInsideAQuotedAttributeCannotBypassTheCount) {
         EXPECT_EQ(plist::parse(deep.data(), deep.size(), parseWhy), std::nullopt);
         EXPECT_EQ(parseWhy, why);
     }
+    // Levels after a well-formed quoted attribute are counted like any others.
+    std::string deep = "<plist a='>' b=\"'\">";
+    for (int i = 0; i < plist::kMaxDepth + 2; ++i) deep += "<array>";
+    for (int i = 0; i < plist::kMaxDepth + 2; ++i) deep += "</array>";
+    deep += "</plist>";
+    const Bytes deepBytes = bytesOf(deep);
+    EXPECT_EQ(plist::checkBytes(deepBytes.data(), deepBytes.size()), "nesting too deep");
     // The reader judges a quoted '>' as XML does: inside a well-formed value it is text.
     EXPECT_EQ(plist::parse(bytesOf("<plist a='x>y' b=\"'\"><true/></plist>")), Value(true));
 }

@@ -12,6 +12,21 @@ ToolRun ctl(const std::vector<std::string> &arguments) {
     return runTool(VQ3_CTL_PROGRAM, arguments);
 }
 
+// vq3-ctl's exit status and standard error, its standard output sent to the file named (the
+// arguments are plain words).
+struct CtlErrors {
+    int status;
+    std::string errors;
+};
+CtlErrors ctlInto(const std::string &output, const std::vector<std::string> &arguments,
+                  const std::string &home) {
+    std::string command = VQ3_CTL_PROGRAM;
+    for (const std::string &argument : arguments) command += " '" + argument + "'";
+    const std::string errors = home + "/ctl-errors";
+    const int status = std::system((command + " >" + output + " 2>" + errors).c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(errors)};
+}
+
 using Vq3CtlTool = DaemonServiceTest;
 
 TEST_F(Vq3CtlTool, DrivesTheDaemonFromTheCommandLine) {
@@ -61,6 +76,32 @@ TEST_F(Vq3CtlTool, DrivesTheDaemonFromTheCommandLine) {
                    "RVT82000001", "5000", "1.2.3", "255.0.0.0", "0.0.0.0"})
                   .status,
               1);
+
+    // Every way a call fails is a non-zero status with the reason on the standard error: no
+    // card at the index (the scanner's responseCode 1, the reply still printed), port 0, and a
+    // result that cannot be written.
+    struct Failure {
+        std::vector<std::string> arguments;
+        std::string output;
+        std::string reason;
+    };
+    const Failure failures[] = {
+        {{"--save", folder, "getNameCardImage:getMethod:index:", "RVT82000001", "1", "5"},
+         home + "/image-out",
+         "failed: the scanner answered responseCode 1"},
+        {{"enableNetworkSettings:tcpPortNumber:ipAddress:subnetMask:defaultGateway:", "RVT82000001",
+          "0", "127.0.0.1", "255.0.0.0", "0.0.0.0"},
+         home + "/out",
+         "tcpPortNumber"},
+        {{"listDevices"}, "/dev/full", "could not write the result: No space left on device"},
+    };
+    for (const Failure &f : failures) {
+        SCOPED_TRACE(f.arguments[0]);
+        CtlErrors run = ctlInto(f.output, f.arguments, home);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.errors.find(f.reason), std::string::npos) << run.errors;
+    }
+    EXPECT_NE(readText(home + "/image-out").find("responseCode: 1\n"), std::string::npos);
 
     // Bad usage: exit status 2, nothing called.
     EXPECT_EQ(ctl({}).status, 2);

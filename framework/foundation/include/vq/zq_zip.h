@@ -4,6 +4,7 @@
  *   Password check    checkZipPassword
  *   Packing           zip
  *   Unpacking         unzip, kMaxNestedArchiveDepth
+ *   Failures          lastFailure
  *
  * Archives hold one entry per file below the folder, named by the folder's own name, "/" and
  * the file's path inside it, deflated and, with a password, encrypted by the traditional
@@ -74,6 +75,13 @@ public:
      */
     static bool unzip(const std::string &zipPath, const std::optional<std::string> &password,
                       const std::string &destination, const Callback &callback);
+
+    /*
+     * lastFailure: why the last checkZipPassword, zip or unzip of the calling thread answered
+     * false ("cannot open the archive ...", "wrong password or damaged entry ...", a file that
+     * cannot be read); empty after a success.
+     */
+    static std::string lastFailure();
 };
 
 }  // namespace vq

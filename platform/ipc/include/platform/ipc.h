@@ -5,8 +5,8 @@
  *   Where it lives    runtimeFolder, socketPath
  *   Peers             PeerCredential, peerCredential, CredentialSource
  *   One call          Request
- *   The server        Server: registerName, run, serveOne, stop, setRequestTimeout,
- *                     setRefusalHandler, setCredentialSource
+ *   The server        Server: registerName, run, stop, setRequestTimeout, setSendTimeout,
+ *                     setLanes, setRefusalHandler, setCredentialSource
  *   The client        call
  *
  * A service is a Unix-domain socket named after it in the user's runtime folder. One call is
@@ -14,11 +14,16 @@
  * a binary property list), the server sends one reply (a property list) or closes the
  * connection without one. Every message is a 4-byte big-endian length and that many bytes.
  *
- * The server serves on the thread that runs it, one call at a time. It reads every waiting
- * connection at once, so an idle or slow client holds no one up: a connection that has not
- * sent its whole request within 200 ms of its first byte (longer for a large request), or
- * within the request time-out in all, is closed, and whole requests are served in the order
- * they arrived.
+ * The server's own thread (the one that runs it) owns every connection and never waits on one
+ * client: it reads every waiting connection at once and writes each reply as its socket
+ * drains. A connection that has not sent its whole request within 200 ms of its first byte
+ * (longer for a large request), or within the request time-out in all, is closed; so is one
+ * whose client does not take its reply within the send time-out. Past kMostIdle connections
+ * still sending their request, the one idle longest is closed, after being sent the refusal
+ * handler's reply for kCrowdedOut; a connection whose request is whole is never closed to make
+ * room. Handlers run on worker threads (at most kMostWorkers): requests of one lane (see
+ * setLanes) are served one after another in the order they became whole, requests of
+ * different lanes at the same time.
  * Both ends accept only a peer of their own user (SO_PEERCRED): the folder is 0700 and the
  * socket 0600 as well.
  */
@@ -42,8 +47,15 @@
 
 namespace platform::ipc {
 
-/* The largest message either end reads or sends. */
+/* The largest message either end reads or sends (a reply queued for a client is at most one
+ * such message). */
 inline constexpr uint32_t kMaxMessageSize = 64u * 1024u * 1024u;
+/* Connections still sending their request that the server keeps; past them the idlest goes. */
+inline constexpr size_t kMostIdle = 128;
+/* Threads that run handlers at once. */
+inline constexpr size_t kMostWorkers = 16;
+/* The reason given to the refusal handler for a connection closed to make room. */
+inline constexpr const char *kCrowdedOut = "too many idle connections";
 
 /* A service that cannot be reached or offered, or a message that is broken. */
 class VQ_PLATFORM_API Error : public std::runtime_error {
@@ -89,16 +101,21 @@ struct Request {
 
 /*
  * The server's handler of one request: the reply, or nothing to close the connection without
- * one. An exception it throws closes the connection without a reply as well.
+ * one. An exception it throws closes the connection without a reply as well. It runs on a
+ * worker thread, at the same time as the handler of requests of other lanes.
  */
 using Handler = std::function<std::optional<plist::Value>(const Request &)>;
 
 /*
  * The server's answer to a message that is no request (refused by plist::checkBytes, or not a
- * dictionary with "selector" and "arguments"): the reply, or nothing to close the connection.
- * The reason says what was wrong.
+ * dictionary with "selector" and "arguments"), or to a connection closed to make room (the
+ * reason kCrowdedOut): the reply, or nothing to close the connection. The reason says what was
+ * wrong. It runs on the server's own thread and must not wait.
  */
 using RefusalHandler = std::function<std::optional<plist::Value>(const std::string &reason)>;
+
+/* The lane of a request: requests of one lane are served in order, one at a time. */
+using LaneOf = std::function<std::string(const Request &)>;
 
 class VQ_PLATFORM_API Server {
 public:
@@ -118,22 +135,19 @@ public:
      */
     bool registerName(const std::string &serviceName);
 
-    /* run: serves connections until stop. Does nothing before registerName. */
-    void run();
-
     /*
-     * serveOne: serves at most one request, waiting for it up to wait (-1: as long as it
-     * takes), while reading every other connection that has come.
-     *   Returns false when none was served (or the server was stopped).
+     * run: serves connections until stop. Does nothing before registerName.
      *   (1) A peer of another user is refused: the connection is closed unread.
      *   (2) A request not whole in time or too long is dropped; one that is not a request
      *       property list (a dictionary with the text "selector" and the list "arguments") gets
      *       the refusal handler's reply, or is dropped when there is none.
+     *   (3) Once stopped, run waits for the handlers under way, then closes every connection.
      */
-    bool serveOne(std::chrono::milliseconds wait);
+    void run();
 
     /*
-     * stop: makes run return after the connection it serves; from any thread or a handler.
+     * stop: makes run return once the calls under way have ended; from any thread or a
+     * handler.
      *   (1) Stopped from a handler, the server gives up its name (socket and lock) before the
      *       caller's connection is closed.
      */
@@ -142,6 +156,10 @@ public:
     /* setRequestTimeout: how long a client may take to send its request (2 s by default). */
     void setRequestTimeout(std::chrono::milliseconds timeout) { requestTimeout_ = timeout; }
 
+    /* setSendTimeout: how long a client may take to read its reply (30 s by default). */
+    void setSendTimeout(std::chrono::milliseconds timeout) { sendTimeout_ = timeout; }
+    /* setLanes: the lane of each request (without: one lane, every call in order). */
+    void setLanes(LaneOf lanes) { lanes_ = std::move(lanes); }
     /* setRefusalHandler: what a message that is no request is answered (nothing by default). */
     void setRefusalHandler(RefusalHandler refusal) { refusal_ = std::move(refusal); }
 
@@ -152,17 +170,26 @@ public:
     const std::string &path() const { return path_; }
 
 private:
-    struct Connections;
+    struct Shared;
 
     void acceptWaiting();
-    void serveRequest(int fd, const std::vector<uint8_t> &message);
+    bool crowdOut();
+    void received(uint64_t id);
+    void finished();
+    void work();
+    void startReply(uint64_t id, const std::vector<uint8_t> &message);
+    void closeConnection(uint64_t id);
+    void wake();
+    void giveUpName();
     void close();
 
     Handler handler_;
     RefusalHandler refusal_;
+    LaneOf lanes_;
     CredentialSource credentials_;
-    std::unique_ptr<Connections> connections_;
+    std::unique_ptr<Shared> shared_;
     std::chrono::milliseconds requestTimeout_{2000};
+    std::chrono::milliseconds sendTimeout_{30000};
     std::string path_;
     int listenFd_ = -1;
     int lockFd_ = -1;
