@@ -84,8 +84,7 @@ int16_t tiffBandOpen(CPict *pict, BandFileContext *ctx) {
     const int64_t scanline = static_cast<int64_t>(TIFFScanlineSize64(band->tif));
     if (pict->width <= 0 || pict->height <= 0 || pict->cje <= 0 || scanline <= 0 ||
         scanline > kMaxBandBufferBytes ||
-        !declaredBytesFitFile(TIFFFileno(band->tif), std::max<int64_t>(pict->cje, scanline),
-                              pict->height)) {
+        !tiffPageFitsItsStrips(band->tif, std::max<int64_t>(pict->cje, scanline), pict->height)) {
         releasePixels(pict);
         return closeWith(ctx, VI_ERR_READ);
     }

@@ -24,6 +24,12 @@ TIFF *openTiff(const char *path, const char *mode);
 // (6 with JPEG compression counts as 2).
 uint16_t readTiffPageHeader(TIFF *tif, CPict *pict);
 
+// True when a page of height rows of rowBytes each is plausible for the open file and for the
+// strips (or tiles) its header lists: every strip lies inside the file, and the pixel bytes are
+// within what the file and the strips' bytes can unpack to (record_helpers.h's rule). Checked
+// before anything of the page's size is allocated.
+bool tiffPageFitsItsStrips(TIFF *tif, int64_t rowBytes, int64_t height);
+
 // Reads the current directory's image into the record (mode 0 as stored, 1 grey): 1 or a
 // failure status; a 1-bit record's pixels are released on failure.
 int16_t readTiffPage(TIFF *tif, CPict *pict, int16_t mode);

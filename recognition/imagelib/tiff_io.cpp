@@ -2,7 +2,7 @@
  * tiff_io.cpp: TIFF pages through libtiff (format code 2).
  *
  *   Set-up        vi::silenceTiff, vi::openTiff
- *   Page header   vi::readTiffPageHeader, vi::tiffProbe
+ *   Page header   vi::readTiffPageHeader, vi::tiffPageFitsItsStrips, vi::tiffProbe
  *   Reading       vi::readTiffPage, vi::tiffRead
  *   Writing       vi::writeTiffPage, vi::tiffWrite
  *
@@ -10,6 +10,8 @@
  * JPEG (read only), 7 JPEG, 32773 PackBits, 32946 Deflate. JPEG-compressed and YCbCr pages
  * are decoded to red, green, blue.
  */
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -365,6 +367,27 @@ uint16_t readTiffPageHeader(TIFF *tif, CPict *pict) {
     return photometric;
 }
 
+bool tiffPageFitsItsStrips(TIFF *tif, int64_t rowBytes, int64_t height) {
+    struct stat info {};
+    if (fstat(TIFFFileno(tif), &info) != 0) return false;
+    if (!declaredBytesFitFile(TIFFFileno(tif), rowBytes, height)) return false;
+    const uint32_t striles = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    if (striles == 0) return false;
+    const uint64_t fileSize = static_cast<uint64_t>(info.st_size);
+    uint64_t held = 0;
+    for (uint32_t s = 0; s < striles; ++s) {
+        int error = 0;
+        const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, s, &error);
+        if (error != 0) return false;
+        const uint64_t bytes = TIFFGetStrileByteCountWithErr(tif, s, &error);
+        if (error != 0 || offset > fileSize || bytes > fileSize - offset) return false;
+        held += bytes;
+    }
+    const int64_t declared = rowBytes * height;  // within int64: declaredBytesFitFile checked
+    return declared <= kBytesAlwaysAllowed ||
+           declared / kBytesPerFileByte <= static_cast<int64_t>(held);
+}
+
 /*
  * tiffProbe
  *   in/out: pict with filename and page; receives the header fields of that page and pages
@@ -391,6 +414,13 @@ int16_t readTiffPage(TIFF *tif, CPict *pict, int16_t mode) {
     const bool widen4 = fileDepth == 4 && (mode == 1 || photometric == PHOTOMETRIC_MINISWHITE ||
                                            photometric == PHOTOMETRIC_MINISBLACK);
     if (widen4 || (mode == 1 && fileDepth == 24)) pict->cje = CalculateCje(pict->width, 8);
+    // A header that declares more than the file and its strips can hold is refused before
+    // anything of its size is allocated (the decoded RGBA raster of JPEG and YCbCr pages
+    // counts at 4 bytes a pixel).
+    const bool rgba = pict->compression == COMPRESSION_JPEG || photometric == PHOTOMETRIC_YCBCR;
+    int64_t rowBytes = std::max<int64_t>(pict->cje, TIFFScanlineSize64(tif));
+    if (rgba && mode != 1) rowBytes = std::max<int64_t>(rowBytes, int64_t{4} * pict->width);
+    if (!tiffPageFitsItsStrips(tif, rowBytes, pict->height)) return VI_ERR_READ;
     int16_t status = VI_OK;
     if (photometric == PHOTOMETRIC_PALETTE) status = readColorMap(tif, pict);
     if (status != VI_OK) return status;
@@ -411,7 +441,9 @@ int16_t readTiffPage(TIFF *tif, CPict *pict, int16_t mode) {
  * tiffRead
  *   in/out: pict with filename and page; receives the page's image
  *   in:     mode 1 grey, other values as stored
- *   Return: 1; -121; -123 no such page or a failed row; -131 a depth other than 1, 4, 8, 24;
+ *   Return: 1; -121; -123 no such page, a failed row, or a header declaring more pixels than
+ *           the file and its strips can hold (refused before any allocation of that size);
+ *           -131 a depth other than 1, 4, 8, 24;
  *           -111; a progress answer other than 1
  * Notes:
  *   1. 1-bit pages come out with set bits black; 4-bit grey pages as 8-bit grey; white-is-

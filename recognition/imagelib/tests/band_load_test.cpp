@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
+
+#include <atomic>
 
 #include <string>
 #include <vector>
@@ -376,9 +379,9 @@ TEST(BandLoad, FailuresAndArguments) {
 #endif
 }
 
-// A 4.5 KB TIFF whose one strip declares width columns of samples x bits and 100 rows.
-std::string lyingTiff(const std::string &name, uint32_t width, uint16_t samples,
-                      uint16_t bits = 8) {
+// A 4.5 KB TIFF whose one strip declares width columns of samples x bits and rows rows.
+std::string lyingTiff(const std::string &name, uint32_t width, uint16_t samples, uint16_t bits = 8,
+                      uint32_t rows = 100) {
     std::vector<uint8_t> b{'I', 'I', 42, 0, 8, 0, 0, 0};
     auto put16 = [&](uint32_t v) {
         b.push_back(static_cast<uint8_t>(v));
@@ -397,15 +400,15 @@ std::string lyingTiff(const std::string &name, uint32_t width, uint16_t samples,
         put32(value);
     };
     put16(9);
-    entry(256, 4, 1, width);                                   // columns
-    entry(257, 4, 1, 100);                                     // rows
-    entry(258, 3, samples, samples == 1 ? bits : bitsAt);      // bits per sample
-    entry(259, 3, 1, 1);                                       // no compression
-    entry(262, 3, 1, samples == 1 ? 1 : 2);                    // grey or RGB
-    entry(273, 4, 1, dataAt);                                  // the strip
-    entry(277, 3, 1, samples);                                 // samples per pixel
-    entry(278, 4, 1, 100);                                     // rows per strip
-    entry(279, 4, 1, 4096);                                    // strip bytes
+    entry(256, 4, 1, width);                               // columns
+    entry(257, 4, 1, rows);                                // rows
+    entry(258, 3, samples, samples == 1 ? bits : bitsAt);  // bits per sample
+    entry(259, 3, 1, 1);                                   // no compression
+    entry(262, 3, 1, samples == 1 ? 1 : 2);                // grey or RGB
+    entry(273, 4, 1, dataAt);                              // the strip
+    entry(277, 3, 1, samples);                             // samples per pixel
+    entry(278, 4, 1, rows);                                // rows per strip
+    entry(279, 4, 1, 4096);                                // strip bytes
     put32(0);
     for (int i = 0; i < 4; ++i) put16(8);
     b.resize(4608, 0x55);
@@ -445,6 +448,45 @@ TEST(BandLoad, ALyingTiffIsRefusedWithoutAllocatingItsSize) {
     }
     EXPECT_LT(peakKilobytes() - before, 64 * 1024);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocation hooks (its runtime defines them; GCC ships no header).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void *,
+                                                                             size_t),
+                                                         void (*free_hook)(const volatile void *));
+
+// The largest block allocated anywhere in the process since the last reset (every malloc,
+// calloc and new, libtiff's own included, passes the sanitizer's allocation hook).
+std::atomic<size_t> g_largestBlock{0};
+void noteBlock(const volatile void *, size_t size) {
+    size_t seen = g_largestBlock.load(std::memory_order_relaxed);
+    while (size > seen && !g_largestBlock.compare_exchange_weak(seen, size)) {
+    }
+}
+void noteRelease(const volatile void *) {}
+
+// A TIFF of 4.6 KB that declares 100,000 x 100,000 pixels (10 GB at 8 bits, 30 GB at 24) is
+// refused by the whole loader as the band loader refuses it, with no block over 100 MB
+// allocated on the way.
+TEST(BandLoad, TheWholeLoaderRefusesALyingTiffBeforeAllocatingItsSize) {
+    const std::string files[] = {lyingTiff("lying-10g.tif", 100000, 1, 8, 100000),
+                                 lyingTiff("lying-30g.tif", 100000, 3, 8, 100000)};
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(noteBlock, noteRelease);
+    ASSERT_EQ(installed, 1);
+    for (const std::string &file : files) {
+        for (int16_t mode : {0, 1}) {
+            g_largestBlock = 0;
+            Pict whole;
+            std::string name = file;
+            whole->filename = name.data();
+            EXPECT_EQ(LoadImageFileProc(whole.get(), mode, 0), VI_ERR_READ) << file;
+            whole->filename = nullptr;
+            EXPECT_EQ(whole->data, nullptr);
+            EXPECT_LT(g_largestBlock.load(), size_t{100} << 20) << file << " mode " << mode;
+        }
+    }
+}
+#endif
 
 // The band reader over an image already in memory (row 0) hands out the image's own lines.
 TEST(BandLoad, MemoryRowHandsOutTheImageLines) {

@@ -90,11 +90,14 @@ int readAt(Source &source, long offset, T *to, long count) {
     return ENG_OK;
 }
 
-/* The section offset of word index (0 coarse, 1 fine, 3 projection). */
+/* The section offset of word index (0 coarse, 1 fine, 3 projection); a negative offset or
+ * one past the file's end is a damaged file (-123), whatever a later addition would make of
+ * it. */
 int sectionOffset(Source &source, int index, long *offset) {
     int32_t words[kOffsetWords];
     const int status = readAt(source, 0, words, kOffsetWords);
     if (status != ENG_OK) return status;
+    if (words[index] < 0 || words[index] > source.size) return ENG_ERR_READ;
     *offset = words[index];
     return ENG_OK;
 }

@@ -175,6 +175,34 @@ TEST_F(CeTables, BrokenFilesLeaveNothingLoaded) {
     }
 }
 
+// Section offsets that are negative or lie past the end are refused by every reader of the
+// template file, even where an offset added to a section's own would land inside the file
+// (-655,360 plus the directions' offset does, over 65,536 bytes).
+TEST_F(CeTables, NegativeAndOutOfRangeSectionOffsetsAreRefused) {
+    const std::vector<std::vector<int32_t>> offsets = {
+        {-65281, -1, -1, -655360},
+        {0, 0, 0, -4},
+        {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
+        {65553, 65553, 65553, 65553},
+    };
+    const std::string path = folder_.path() + "/quorv10gold_ce.lin";
+    for (const std::vector<int32_t> &words : offsets) {
+        SCOPED_TRACE(words[3]);
+        std::vector<uint8_t> bytes(16 + 65536, 0);
+        for (size_t i = 0; i < 4; ++i) {
+            for (size_t k = 0; k < 4; ++k) {
+                bytes[4 * i + k] = static_cast<uint8_t>(static_cast<uint32_t>(words[i]) >> (8 * k));
+            }
+        }
+        folder_.writeBytes("quorv10gold_ce.lin", bytes);
+        EXPECT_EQ(eng::readCeCoarseTable(path), ENG_ERR_READ);
+        EXPECT_EQ(eng::readCeFineTable(path), ENG_ERR_READ);
+        EXPECT_EQ(eng::readCeClassDirections(path), ENG_ERR_READ);
+        EXPECT_EQ(eng::readCeProjection(path), ENG_ERR_READ);
+        EXPECT_TRUE(cetest::nothingLoaded());
+    }
+}
+
 #ifdef VQ_FAULT_INJECTION
 TEST_F(CeTables, EveryAllocationFailureLeavesNothingLoaded) {
     folder_.write({}, {}, {});
