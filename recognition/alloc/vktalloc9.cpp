@@ -4,6 +4,7 @@
  *   General blocks:  MALLOC, CALLOC, REALLOC, FREE
  *   Image buffers:   IMALLOC, ICALLOC, IREALLOC, IFREE
  *   Test builds:     vktalloc9FailAfter, vktalloc9FailedCount
+ *   Data files:      vktSetDataFileError, vktDataFileError, vktClearDataFileError
  *
  * Each wrapper forwards to the C allocator, so blocks of both families are interchangeable.
  * Nothing is pooled or counted, except in fault-injection builds, where one counter lets tests
@@ -12,6 +13,11 @@
 #include "vktalloc9.h"
 
 #include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "vkt_data_errors.h"
 
 #ifdef VQ_FAULT_INJECTION
 #include <atomic>
@@ -103,5 +109,27 @@ void *IREALLOC(void *p, unsigned long size) {
 }
 void IFREE(void *p, unsigned long) {
     release(p);
+}
+}
+
+namespace {
+std::mutex g_dataErrorLock;
+char g_dataError[512];
+}  // namespace
+
+extern "C" {
+
+void vktSetDataFileError(const char *text) {
+    std::lock_guard<std::mutex> hold(g_dataErrorLock);
+    std::snprintf(g_dataError, sizeof g_dataError, "%s", text == nullptr ? "" : text);
+}
+
+const char *vktDataFileError(void) {
+    return g_dataError;
+}
+
+void vktClearDataFileError(void) {
+    std::lock_guard<std::mutex> hold(g_dataErrorLock);
+    g_dataError[0] = '\0';
 }
 }

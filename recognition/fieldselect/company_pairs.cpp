@@ -6,18 +6,22 @@
  *   isSmallKatakana, isLargeKatakana
  *
  * "bigram.data" comes from outside: its count and code index are checked against the file's
- * size before anything is allocated, so a lying count or index is refused rather than read.
+ * size before anything is allocated, so a lying count or index is refused rather than read;
+ * the file must be exactly as long as its count declares and its index must leave the code 0
+ * out, so one cut short or zeroed is refused with its reason (vkt_data_errors.h).
  */
 #include "company_pairs.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "enomen_kinds.h"
 #include "relabel_graph.h"
 #include "select_alloc.h"
+#include "vkt_data_errors.h"
 #include "select_context.h"
 
 namespace wqs {
@@ -306,16 +310,15 @@ int isLargeKatakana(const char *text) {
     return largeKatakanaCode(codeOfText(text)) ? 1 : 0;
 }
 
-int loadPairModel(const char *path, PairModel *model) {
-    *model = PairModel{};
-    if (path == nullptr || path[0] == 0) return -132;
-    std::FILE *f = std::fopen(path, "rb");
-    if (f == nullptr) return -132;
-    int32_t n = 0;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+/*
+ * readPairModelHead: N and the code index of the open file of size bytes, checked against the
+ * file: 1, or -132 with the reason recorded (vkt_data_errors.h) when N is negative, the index
+ * is short, names an index above N or maps the code 0, or the file is not exactly as long as
+ * N declares.
+ */
+int readPairModelHead(std::FILE *f, long size, const char *path, int32_t &n,
+                      std::vector<uint16_t> &index) {
     std::rewind(f);
-    std::vector<uint16_t> index;
     bool ok = size >= 0 && readAll(f, &n, sizeof n) && n >= 0;
     if (ok) {
         index.resize(kIndexEntries);
@@ -327,21 +330,61 @@ int loadPairModel(const char *path, PairModel *model) {
         }
     }
     if (!ok) {
-        std::fclose(f);
-        return -132;
+        return vktRefuseDataFile(
+            path, std::to_string(size) + " bytes: its count or code index is broken or cut short",
+            -132);
     }
-    /* Every part must fit the file before anything is allocated. */
+    /* The code 0 is no character: a zeroed index maps it (and every code) to index 0. */
+    if (index[0] != kNotInModel) {
+        return vktRefuseDataFile(
+            path, std::to_string(size) + " bytes: its code index maps the code 0, no character",
+            -132);
+    }
+    /* Every part must fit the file before anything is allocated, and fill it exactly. */
     const long long side = static_cast<long long>(n) + 1;
     if (side > size) { /* the pair table alone would pass the file */
+        return vktRefuseDataFile(path,
+                                 std::to_string(size) + " bytes, its count declares " +
+                                     std::to_string(n) + " characters",
+                                 -132);
+    }
+    const long long need = 4 + kIndexEntries * 2 + side * side * 4 + 4LL * n + 2LL * n + 3 * side;
+    if (need != size) {
+        return vktRefuseDataFile(
+            path, std::to_string(size) + " bytes, its count declares " + std::to_string(need),
+            -132);
+    }
+    return 1;
+}
+
+int checkPairModelFile(const char *path) {
+    if (path == nullptr || path[0] == 0) return -132;
+    std::FILE *f = std::fopen(path, "rb");
+    if (f == nullptr) return -132;
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    int32_t n = 0;
+    std::vector<uint16_t> index;
+    const int status = readPairModelHead(f, size, path, n, index);
+    std::fclose(f);
+    return status;
+}
+
+int loadPairModel(const char *path, PairModel *model) {
+    *model = PairModel{};
+    if (path == nullptr || path[0] == 0) return -132;
+    std::FILE *f = std::fopen(path, "rb");
+    if (f == nullptr) return -132;
+    int32_t n = 0;
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    std::vector<uint16_t> index;
+    if (readPairModelHead(f, size, path, n, index) != 1) {
         std::fclose(f);
         return -132;
     }
+    const long long side = static_cast<long long>(n) + 1;
     const long long pairBytes = side * side * 4;
-    const long long need = 4 + kIndexEntries * 2 + pairBytes + 4LL * n + 2LL * n + 3 * side;
-    if (need > size) {
-        std::fclose(f);
-        return -132;
-    }
     model->n = n;
     model->index = static_cast<uint16_t *>(selCalloc(static_cast<unsigned long>(kIndexEntries), 2));
     model->pairs = static_cast<int32_t *>(selCalloc(static_cast<unsigned long>(side * side), 4));
@@ -352,8 +395,8 @@ int loadPairModel(const char *path, PairModel *model) {
         return -111;
     }
     std::memcpy(model->index, index.data(), static_cast<size_t>(kIndexEntries) * 2);
-    ok = readAll(f, model->pairs, static_cast<size_t>(pairBytes)) &&
-         readAll(f, model->counts, static_cast<size_t>(n) * 4);
+    const bool ok = readAll(f, model->pairs, static_cast<size_t>(pairBytes)) &&
+                    readAll(f, model->counts, static_cast<size_t>(n) * 4);
     std::fclose(f);
     if (!ok) {
         freePairModel(model);

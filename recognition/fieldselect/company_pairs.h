@@ -34,10 +34,13 @@ struct PairModel {
     int32_t *counts;
 };
 
-/* Reads the model: 1; -132 when the file is missing, N is negative, the code index is short
- * or names an index above N, or a later part does not fit the file (nothing allocated); -111
- * when memory cannot be had. */
+/* Reads the model: 1; -132 when the file is missing, N is negative, the code index is short,
+ * names an index above N or maps the code 0, or the file is not exactly as long as N declares
+ * (nothing allocated; the reason recorded); -111 when memory cannot be had. */
 int loadPairModel(const char *path, PairModel *model);
+/* checkPairModelFile: the checks of loadPairModel without reading the table: 1 or -132 (the
+ * reason recorded). */
+int checkPairModelFile(const char *path);
 void freePairModel(PairModel *model);
 
 /* Stage entry: -132 for a card the stage does not take or when the relabelling graph finds no

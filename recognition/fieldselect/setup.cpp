@@ -7,12 +7,17 @@
  * allocates the readers' one buffer; the end releases them. Paths are built bounded: a folder
  * whose paths do not fit their 1024-byte buffers is refused before anything is opened.
  */
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <utility>
 
+#include "company_pairs.h"
 #include "select_alloc.h"
 #include "select_context.h"
 #include "select_setup.h"
+#include "vkt_data_errors.h"
 #include "vktalloc9.h"
 
 namespace wqs {
@@ -107,6 +112,9 @@ void releaseDictionaries() {
  * Notes:
  *   1. Order: the paths (each required file opened once to test it), the buffer, then
  *      "words.dic", "ruby.dic", "ruby_user.dic", "zip.dic", "user.dic", "extra.dic".
+ *      "words.dic" and "ruby.dic" must have a whole first-character index that lists a word
+ *      and names only offsets inside the file, and "bigram.data", when present, must be as
+ *      long as its count declares (-121 otherwise, the reason recorded).
  *   2. The category filter starts with every category off.
  */
 int InitWQselectLibrary(const char *dicDir, const char *userDir) {
@@ -123,17 +131,38 @@ int InitWQselectLibrary(const char *dicDir, const char *userDir) {
     c.reader = wqdic::Reader{wqdic::kSelectLimits,  c.buffer, c.categories,
                              wqdic::kCategoryCount, 0,        nullptr};
 
-    if (!wqdic::openDicFile(c.words, c.paths.words) || !wqdic::openDicFile(c.ruby, c.paths.ruby)) {
-        releaseDictionaries();
-        return WQS_ERR_OPEN;
+    for (const auto &[dic, path] :
+         {std::pair(&c.words, c.paths.words), std::pair(&c.ruby, c.paths.ruby)}) {
+        if (!wqdic::openDicFile(*dic, path)) {
+            releaseDictionaries();
+            return vktRefuseDataFile(path, vktStatusReason(WQS_ERR_OPEN), WQS_ERR_OPEN);
+        }
+    }
+    // A main dictionary cut short or zeroed is refused here, named, as one that does not open.
+    for (const auto &[dic, path] :
+         {std::pair(&c.words, c.paths.words), std::pair(&c.ruby, c.paths.ruby)}) {
+        const std::string why = wqdic::indexProblem(*dic);
+        if (!why.empty()) {
+            releaseDictionaries();
+            return vktRefuseDataFile(path, why, WQS_ERR_OPEN);
+        }
     }
     c.rubyUserOpen = wqdic::openDicFile(c.rubyUser, c.paths.rubyUser);
     if (!wqdic::openDicFile(c.zip, c.paths.zip)) {
         releaseDictionaries();
-        return WQS_ERR_OPEN;
+        return vktRefuseDataFile(c.paths.zip, vktStatusReason(WQS_ERR_OPEN), WQS_ERR_OPEN);
     }
     c.userOpen = wqdic::openDicFile(c.user, c.paths.user);
     c.extraOpen = wqdic::openDicFile(c.extra, c.paths.extra);
+    // The character-pair model is read when a card is: one that is there but damaged is
+    // refused now, rather than its stage passed over card after card.
+    if (std::FILE *bigram = std::fopen(c.paths.bigram, "rb")) {
+        std::fclose(bigram);
+        if (checkPairModelFile(c.paths.bigram) != 1) {
+            releaseDictionaries();
+            return WQS_ERR_OPEN;
+        }
+    }
     c.started = true;
     return WQS_OK;
 }

@@ -8,12 +8,15 @@
  * The table is one block of 393,216 bytes from MALLOC, owned by the front end from its start to
  * its end; entries are read little-endian byte by byte.
  */
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "code_conversion.h"
 #include "sjis_text.h"
 #include "text_cleanup.h"
+#include "vkt_data_errors.h"
 #include "vktalloc9.h"
 
 namespace ocrfront {
@@ -107,7 +110,9 @@ size_t convertText(const char *source, char *destination, size_t destinationSize
  * loadCodeConv
  * Notes:
  *   1. A short file leaves no partial table: the block is released and 0 returned, so every
- *      conversion afterwards takes the rules for a missing table.
+ *      conversion afterwards takes the rules for a missing table. So does a table whose
+ *      Shift_JIS plane is all zero (a zeroed file). The reason is recorded
+ *      (vkt_data_errors.h).
  */
 int loadCodeConv(const char *folder) {
     freeCodeConv();
@@ -116,7 +121,7 @@ int loadCodeConv(const char *folder) {
     const int n = std::snprintf(path, sizeof path, "%s/codeconv", folder);
     if (n < 0 || static_cast<size_t>(n) >= sizeof path) return 0;
     FILE *f = std::fopen(path, "rb");
-    if (f == nullptr) return 0;
+    if (f == nullptr) return vktRefuseDataFile(path, "cannot be opened", 0);
     auto *table = static_cast<uint8_t *>(MALLOC(kCodeConvBytes));
     if (table == nullptr) {
         std::fclose(f);
@@ -126,7 +131,17 @@ int loadCodeConv(const char *folder) {
     std::fclose(f);
     if (read != kCodeConvBytes) {
         FREE(table, kCodeConvBytes);
-        return 0;
+        return vktRefuseDataFile(
+            path,
+            std::to_string(read) + " bytes, the table needs " + std::to_string(kCodeConvBytes), 0);
+    }
+    // A table whose Shift_JIS plane maps nothing (a zeroed file) would drop every character
+    // but ASCII: refused as a damaged file.
+    const bool mapsAny =
+        std::any_of(table, table + 2 * kCodeConvPlaneEntries, [](uint8_t b) { return b != 0; });
+    if (!mapsAny) {
+        FREE(table, kCodeConvBytes);
+        return vktRefuseDataFile(path, "its Shift_JIS plane maps no character", 0);
     }
     gCodeConvTable = table;
     return 1;

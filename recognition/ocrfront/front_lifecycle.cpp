@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "code_conversion.h"
+#include "vkt_data_errors.h"
 #include "front_state.h"
 #include "ocrfront14.h"
 
@@ -199,6 +200,7 @@ using namespace ocrfront;
  *      everything afresh.
  */
 int initOCR(const char *folder, const char *) {
+    vktClearDataFileError();
     if (folder == nullptr || std::strlen(folder) > OCR_MAX_FOLDER_LENGTH) return OCR_ERR_PARAM;
     OCRFrontState &s = gState;
     if (s.initialised) return finishStart(folder);
@@ -247,6 +249,10 @@ int initOCR(const char *folder, const char *) {
     InitCellStruct(&s.cells);
     s.runBuild = BuildId::Japanese;
     return finishStart(folder);
+}
+
+const char *getOCRErrorText(void) {
+    return vktDataFileError();
 }
 
 int clearOCR(void) {

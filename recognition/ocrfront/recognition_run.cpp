@@ -15,6 +15,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "vkt_data_errors.h"
 #include "front_state.h"
 #include "ocrfront14.h"
 
@@ -285,6 +286,7 @@ using namespace ocrfront;
  *      names) is released before the new run initialises it.
  */
 int doOCR(const char *path) {
+    vktClearDataFileError();
     const int switched = runEngineSwitch();
     if (switched != OCR_OK) return switched;
     OCRFrontState &s = frontState();

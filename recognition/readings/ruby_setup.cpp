@@ -10,8 +10,10 @@
  * are checked to fit their buffers before anything is opened.
  */
 #include <cstring>
+#include <string>
 
 #include "ruby_internal.h"
+#include "vkt_data_errors.h"
 #include "vktalloc9.h"
 
 namespace wqruby {
@@ -48,9 +50,27 @@ RubyContext &context() {
     return state;
 }
 
+namespace {
+
+// Opens a required dictionary and reads its index: false, with nothing open, when it does not
+// open or is cut short or zeroed (the reason recorded, vkt_data_errors.h).
+bool openChecked(wqdic::DicFile &dic, const char *path) {
+    if (!wqdic::openDicFile(dic, path)) {
+        vktRefuseDataFile(path, vktStatusReason(WQRUBY_ERR_OPEN), WQRUBY_ERR_OPEN);
+        return false;
+    }
+    const std::string why = wqdic::indexProblem(dic);
+    if (why.empty()) return true;
+    wqdic::closeDicFile(dic);
+    vktRefuseDataFile(path, why, WQRUBY_ERR_OPEN);
+    return false;
+}
+
+}  // namespace
+
 int openWordDics() {
     RubyContext &c = context();
-    if (!isOpen(c.words) && !wqdic::openDicFile(c.words, c.wordsPath)) return WQRUBY_ERR_OPEN;
+    if (!isOpen(c.words) && !openChecked(c.words, c.wordsPath)) return WQRUBY_ERR_OPEN;
     if (!isOpen(c.userWords)) c.userWordsOpen = wqdic::openDicFile(c.userWords, c.userWordsPath);
     return allocateBuffer() ? WQRUBY_OK : WQRUBY_ERR_MEMORY;
 }
@@ -67,10 +87,11 @@ int openReadingDics(bool *opened) {
     RubyContext &c = context();
     *opened = false;
     if (!isOpen(c.ruby)) {
-        if (!wqdic::openDicFile(c.ruby, c.rubyPath)) return WQRUBY_ERR_OPEN;
+        if (!openChecked(c.ruby, c.rubyPath)) return WQRUBY_ERR_OPEN;
         *opened = true;
     }
     if (!isOpen(c.userRuby) && !wqdic::openDicFile(c.userRuby, c.userRubyPath)) {
+        vktRefuseDataFile(c.userRubyPath, vktStatusReason(WQRUBY_ERR_OPEN), WQRUBY_ERR_OPEN);
         if (*opened) wqdic::closeDicFile(c.ruby);
         *opened = false;
         return WQRUBY_ERR_OPEN;
@@ -109,15 +130,15 @@ int InitRuby(const char *dicDir, const char *userDir) {
     if (readingPaths) {
         wqpaths::joinDataPath(c.rubyPath, dicDir, kRubyName);
         wqpaths::joinDataPath(c.userRubyPath, userDir, kUserRubyName);
-        if (!wqdic::openDicFile(c.ruby, c.rubyPath)) return WQRUBY_ERR_OPEN;
+        if (!openChecked(c.ruby, c.rubyPath)) return WQRUBY_ERR_OPEN;
     }
     if (!isOpen(c.userRuby) && !wqdic::openDicFile(c.userRuby, c.userRubyPath)) {
-        return WQRUBY_ERR_OPEN;
+        return vktRefuseDataFile(c.userRubyPath, vktStatusReason(WQRUBY_ERR_OPEN), WQRUBY_ERR_OPEN);
     }
     if (wordPaths) {
         wqpaths::joinDataPath(c.wordsPath, dicDir, kWordsName);
         wqpaths::joinDataPath(c.userWordsPath, userDir, kUserWordsName);
-        if (!wqdic::openDicFile(c.words, c.wordsPath)) return WQRUBY_ERR_OPEN;
+        if (!openChecked(c.words, c.wordsPath)) return WQRUBY_ERR_OPEN;
     }
     if (!isOpen(c.userWords)) c.userWordsOpen = wqdic::openDicFile(c.userWords, c.userWordsPath);
     return allocateBuffer() ? WQRUBY_OK : WQRUBY_ERR_MEMORY;

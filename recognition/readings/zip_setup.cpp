@@ -4,6 +4,10 @@
  *   State          wqzip::context
  *   Lifecycle      InitZipdll, TerminateZipdll, buildZipPaths
  */
+#include <string>
+#include <utility>
+
+#include "vkt_data_errors.h"
 #include "vktalloc9.h"
 #include "zip_internal.h"
 
@@ -58,8 +62,19 @@ int InitZipdll(const char *folder) {
     if (c.buffer == nullptr) return WQZIP_ERR_MEMORY;
     c.reader = wqdic::Reader{wqdic::kReadingsLimits, c.buffer, c.categories,
                              kFilterCategories,      0,        nullptr};
-    if (!wqdic::openDicFile(c.words, c.wordsPath)) return WQZIP_ERR_OPEN;
-    if (!wqdic::openDicFile(c.zip, c.zipPath)) return WQZIP_ERR_OPEN;
+    // A file that does not open is named (vkt_data_errors.h), as is "words.dic" cut or zeroed.
+    for (const auto &[dic, path] :
+         {std::pair(&c.words, c.wordsPath), std::pair(&c.zip, c.zipPath)}) {
+        if (!wqdic::openDicFile(*dic, path)) {
+            return vktRefuseDataFile(path, vktStatusReason(WQZIP_ERR_OPEN), WQZIP_ERR_OPEN);
+        }
+    }
+    const std::string why = wqdic::indexProblem(c.words);
+    if (!why.empty()) {
+        wqdic::closeDicFile(c.words);
+        wqdic::closeDicFile(c.zip);
+        return vktRefuseDataFile(c.wordsPath, why, WQZIP_ERR_OPEN);
+    }
     return WQZIP_OK;
 }
 

@@ -9,6 +9,7 @@
  * seeded or ordered, so the same samples give the same bytes.
  */
 #include "build.h"
+#include "manifest.h"
 
 #include <algorithm>
 #include <chrono>
@@ -464,6 +465,8 @@ int buildDataFolder(const BuildOptions &options) {
         "%d (%.2f %%), in %.1f s\n",
         ceStride * options.codeStride, ceCheck.top1, ceCheck.heldOut,
         ceCheck.heldOut ? 100.0 * ceCheck.top1 / ceCheck.heldOut : 0.0, seconds());
+    const std::string manifestFailed = writeManifest(tmp.string());
+    if (!manifestFailed.empty()) return fail(manifestFailed);
     if (fs::exists(out, ec)) fs::remove_all(out, ec);
     fs::rename(tmp, out, ec);
     if (ec) return fail("cannot rename " + tmp.string() + " to " + outDir + ": " + ec.message());

@@ -27,6 +27,14 @@
  * against a scan of every template; it exits 1 when the engine does not start. --kanji-kana
  * reads back only level-1 kanji and kana, --every N only every Nth code.
  *
+ *   vq3-dicgen verify DATADIR
+ *
+ * build also writes "SHA256SUMS", the SHA-256 of every file of the folder (sha256sum's form).
+ * verify reads every file again and prints each that changed, is missing or is not listed;
+ * it exits 0 when all match, 1 otherwise (or without a manifest). The engine never hashes
+ * its folder at the start; verify finds what a start cannot: a changed byte that leaves a
+ * file's structure whole.
+ *
  *   vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT
  *   vq3-dicgen readings KANJIDIC OUT.cpp
  *   vq3-dicgen spell WORDLIST OUT
@@ -56,6 +64,7 @@
 #include "build.h"
 #include "dictionary_data.h"
 #include "check.h"
+#include "manifest.h"
 #include "platform/fonts.h"
 #include "readings_command.h"
 #include "spell_command.h"
@@ -68,6 +77,7 @@ const char kUsage[] =
     "                        [--jobs N] [--cache DIR [--cache-key FILE]...]\n"
     "       vq3-dicgen dictionaries OUTDIR [--profile ci|full] [--sources DIR]\n"
     "       vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N]\n"
+    "       vq3-dicgen verify DATADIR\n"
     "       vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT\n"
     "       vq3-dicgen readings KANJIDIC OUT.cpp\n"
     "       vq3-dicgen spell WORDLIST OUT\n";
@@ -289,6 +299,19 @@ int check(const std::vector<std::string_view> &args) {
     return report.initStatus == 1 ? 0 : 1;
 }
 
+int verify(const std::vector<std::string_view> &args) {
+    if (args.size() != 1) return usage("verify takes DATADIR");
+    const dicgen::ManifestCheck check = dicgen::verifyManifest(std::string(args[0]));
+    if (!check.error.empty()) {
+        std::fprintf(stderr, "vq3-dicgen: %s\n", check.error.c_str());
+        return 1;
+    }
+    for (const std::string &line : check.differs) std::printf("%s\n", line.c_str());
+    std::printf("%zu files checked, %zu differ from the manifest\n", check.checked,
+                check.differs.size());
+    return check.differs.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -299,6 +322,7 @@ int main(int argc, char **argv) {
     if (command == "build") return build(args);
     if (command == "dictionaries") return dictionaries(args);
     if (command == "check") return check(args);
+    if (command == "verify") return verify(args);
     if (command == "readings") return dicgen::runReadings(args);
     if (command == "spell") return dicgen::runSpell(args);
     return usage("unknown command");

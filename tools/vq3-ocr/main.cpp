@@ -8,7 +8,9 @@
  *
  * One line per item that is not empty: number, name, UTF-8 text and box, separated by tabs.
  * The exit status is the front end's code (0 success; a negative code as its value modulo
- * 256, -10 giving 246), 2 for a usage error. --save and --save-bw write the colour and the
+ * 256, -10 giving 246), 2 for a usage error; a failure is printed with the code and, when a
+ * data file was refused, the file and the reason ("vq3-ocr: initOCR: -4: quorv10green.lin:
+ * ..."). --save and --save-bw write the colour and the
  * black-and-white image of the run.
  *
  * score starts the front end once and recognises every card of CARDDIR with the language its
@@ -48,7 +50,13 @@ bool parseInt(std::string_view text, int &value) {
 }
 
 int failed(const char *what, int code) {
-    std::fprintf(stderr, "vq3-ocr: %s: %d\n", what, code);
+    // The data file the front end refused, when one was, is named after the code.
+    const char *file = getOCRErrorText();
+    if (file != nullptr && file[0] != '\0') {
+        std::fprintf(stderr, "vq3-ocr: %s: %d: %s\n", what, code, file);
+    } else {
+        std::fprintf(stderr, "vq3-ocr: %s: %d\n", what, code);
+    }
     postOCR();
     return code;
 }

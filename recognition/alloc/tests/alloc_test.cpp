@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
+#include "vkt_data_errors.h"
 #include "vktalloc9.h"
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"
@@ -75,5 +77,24 @@ TEST(Alloc, InjectedFailureAfterN) {
     FREE(e, 0);
 }
 #endif
+
+TEST(DataFileError, RecordsTheLastRefusalWithItsFileNameUntilCleared) {
+    vktClearDataFileError();
+    EXPECT_STREQ(vktDataFileError(), "");
+    EXPECT_EQ(vktRefuseDataFile("/data/quorv10green.lin", "204800 bytes (1024 records)", -128),
+              -128);
+    EXPECT_STREQ(vktDataFileError(), "quorv10green.lin: 204800 bytes (1024 records)");
+    vktSetDataFileError("codeconv: plane 0 maps no character");
+    EXPECT_STREQ(vktDataFileError(), "codeconv: plane 0 maps no character");
+    // A long reason is cut, never overrun.
+    vktSetDataFileError(std::string(2000, 'x').c_str());
+    EXPECT_EQ(std::strlen(vktDataFileError()), 511u);
+    vktSetDataFileError(nullptr);
+    EXPECT_STREQ(vktDataFileError(), "");
+    vktRefuseDataFile("plain", "why", 1);
+    EXPECT_STREQ(vktDataFileError(), "plain: why");
+    vktClearDataFileError();
+    EXPECT_STREQ(vktDataFileError(), "");
+}
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine_state.h"
 #include "enomen.h"
 #include "lifecycle.h"
+#include "vkt_data_errors.h"
 #include "stage_services.h"
 
 namespace {
@@ -83,6 +84,9 @@ int InitRecgLibrary(const char *folder) {
 
     status = initEngClassifier(paths[12].c_str(), nullptr, 0, paths[13].c_str(), paths[11].c_str());
     if (status != ENG_OK) {
+        if (vktDataFileError()[0] == '\0') {
+            vktRefuseDataFile(paths[12], vktStatusReason(status), status);
+        }
         freeTemplateDics();
         freeCeClassifier();
         return status;

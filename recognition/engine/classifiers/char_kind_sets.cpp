@@ -21,6 +21,7 @@
 
 #include "code_vocabulary.h"
 #include "engine_state.h"
+#include "vkt_data_errors.h"
 
 namespace eng {
 
@@ -181,7 +182,8 @@ void freeCharKindSets() {
  * readCharKindFile
  *   in:  folder, the data folder ("/" added when missing); number, the set
  *   out: text, the whole file
- *   Return: 1; -121 the file cannot be examined or read
+ *   Return: 1; -121 the file cannot be examined or read; -5 it holds a NUL byte (no Shift_JIS
+ *           text does: a zeroed file)
  */
 int readCharKindFile(const char *folder, int32_t number, std::string &text) {
     if (folder == nullptr) return ENG_ERR_OPEN;
@@ -196,6 +198,8 @@ int readCharKindFile(const char *folder, int32_t number, std::string &text) {
     const size_t got = std::fread(text.data(), 1, text.size(), file);
     std::fclose(file);
     if (got != text.size()) return ENG_ERR_OPEN;
+    // Shift_JIS text holds no NUL byte: a file of them (zeroed) is no set text.
+    if (text.find('\0') != std::string::npos) return ENG_ERR_KIND_TEXT;
     return ENG_OK;
 }
 
@@ -292,6 +296,14 @@ int selectCharKindSet(int32_t set) {
         int status = eng::readCharKindFile(eng::frame.folder, set, text);
         if (status == ENG_OK) status = eng::parseCharKindText(text.data(), text.size(), table);
         if (status != ENG_OK) {
+            const std::string name = "charkind." + std::to_string(set);
+            vktRefuseDataFile(name,
+                              status == ENG_ERR_OPEN
+                                  ? "cannot be read"
+                                  : std::to_string(text.size()) +
+                                        " bytes: not a set text (a NUL byte, an open group or "
+                                        "range, a broken code)",
+                              status);
             /* A set that cannot be read is not kept; the active set stays. */
             FREE(table, 0);
             return status;

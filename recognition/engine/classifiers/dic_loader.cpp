@@ -10,12 +10,20 @@
  * the field order below). Every read is checked, every count is checked against what the file
  * can still hold before anything is allocated for it, and every failure releases what was
  * loaded, so that a failed start leaves nothing behind and a later start begins clean.
+ *
+ * The tree files declare no counts, so a file cut to a whole number of records, or zeroed,
+ * is found by what the files say of each other: every link names a prototype that exists,
+ * every prototype above has a link and every one below is reached, and no prototype or coarse
+ * template holds only zero features (or the code 0), and every green prototype has leaves
+ * naming blue templates. A refusal records the file and the reason
+ * (vkt_data_errors.h); a sub-loader that gives none has its file named with its status.
  */
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "code_vocabulary.h"
 #include "dic_reader.h"
@@ -24,6 +32,7 @@
 #include "learned_store.h"
 #include "stage_services.h"
 #include "template_dics.h"
+#include "vkt_data_errors.h"
 
 namespace eng {
 
@@ -65,13 +74,132 @@ int loadRecordFile(const char *path, T **out, int32_t *count, int32_t extra) {
 
 /* A level of prototypes and its links to the next level, sorted, with their first index. */
 int loadTreeLevel(const char *protoPath, const char *linkPath, ProtoRecord **protos,
-                  int32_t *protoCount, LinkRecord **links, int32_t *linkCount,
-                  LinkRecord ***first) {
+                  int32_t *protoCount, LinkRecord **links, int32_t *linkCount, LinkRecord ***first,
+                  const char **current) {
+    *current = protoPath;
     int status = loadRecordFile(protoPath, protos, protoCount, 0);
     if (status != ENG_OK) return status;
+    *current = linkPath;
     status = loadRecordFile(linkPath, links, linkCount, 1);
     if (status != ENG_OK) return status;
     return buildLinkIndex(*links, *linkCount, *protoCount, first);
+}
+
+/* ---- The tree's agreement ---- */
+
+bool allZero(const uint8_t (&vec)[COARSE_FEATURE_SIZE]) {
+    return std::all_of(std::begin(vec), std::end(vec), [](uint8_t b) { return b == 0; });
+}
+
+std::string recordsText(int32_t count, size_t recordBytes) {
+    return std::to_string(static_cast<int64_t>(count) * static_cast<int64_t>(recordBytes)) +
+           " bytes (" + std::to_string(count) + " records)";
+}
+
+/* No prototype of the level holds only zero features: 1, or -128 naming the file. */
+int checkPrototypes(const char *path, const ProtoRecord *protos, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (allZero(protos[i].vec)) {
+            return vktRefuseDataFile(path, "prototype " + std::to_string(i) + " holds no features",
+                                     ENG_ERR_DIC_CONTENT);
+        }
+    }
+    return ENG_OK;
+}
+
+/*
+ * One level of links between two levels of prototypes: every link names an upper and a lower
+ * prototype that exist (else the file that holds too few is named), every upper prototype has
+ * a link and, below a level that is not empty, every lower one is reached (else the link file
+ * is named). 1 or -128.
+ */
+int checkLinks(const char *upperPath, int32_t upperCount, const char *linkPath,
+               const LinkRecord *links, int32_t linkCount, const char *lowerPath,
+               int32_t lowerCount) {
+    std::vector<uint8_t> linked(static_cast<size_t>(upperCount), 0);
+    std::vector<uint8_t> reached(static_cast<size_t>(lowerCount), 0);
+    const std::string linkName = vktFileNameOf(linkPath);
+    for (int32_t k = 0; k < linkCount; ++k) {
+        const LinkRecord &l = links[k];
+        if (l.parent >= static_cast<uint32_t>(upperCount)) {
+            return vktRefuseDataFile(upperPath,
+                                     recordsText(upperCount, sizeof(ProtoRecord)) + ", but " +
+                                         linkName + " links record " + std::to_string(l.parent),
+                                     ENG_ERR_DIC_CONTENT);
+        }
+        if (l.child >= static_cast<uint32_t>(lowerCount)) {
+            return vktRefuseDataFile(lowerPath,
+                                     recordsText(lowerCount, sizeof(ProtoRecord)) + ", but " +
+                                         linkName + " links record " + std::to_string(l.child),
+                                     ENG_ERR_DIC_CONTENT);
+        }
+        linked[l.parent] = 1;
+        reached[l.child] = 1;
+    }
+    // Prototypes the links leave out: the link file is named.
+    const auto leftOut = [&](const std::vector<uint8_t> &seen, const char *path,
+                             const char *how) -> int {
+        const auto missing = std::count(seen.begin(), seen.end(), 0);
+        if (missing == 0) return ENG_OK;
+        return vktRefuseDataFile(linkPath,
+                                 recordsText(linkCount, sizeof(LinkRecord)) + ": " +
+                                     std::to_string(missing) + " of the " +
+                                     std::to_string(seen.size()) + " prototypes of " +
+                                     vktFileNameOf(path) + how,
+                                 ENG_ERR_DIC_CONTENT);
+    };
+    int status = leftOut(linked, upperPath, " have no link");
+    // An empty upper level (no tree at all) reaches nothing and is no damage.
+    if (status == ENG_OK && upperCount > 0)
+        status = leftOut(reached, lowerPath, " are reached by no link");
+    return status;
+}
+
+/*
+ * Every green prototype's leaf group has a leaf, and every coarse leaf names a template of the
+ * blue dictionary: 1, or -128 naming the leaf file (cut or zeroed, it leaves groups empty).
+ */
+int checkLeaves(const char *greenspl) {
+    for (int32_t i = 0; i < dics.leafCount; ++i) {
+        const LeafRecord &leaf = dics.leaves[i];
+        if (leaf.kind >= 0 && leaf.templ >= static_cast<uint32_t>(dics.blueCount)) {
+            return vktRefuseDataFile(greenspl,
+                                     "a leaf names template " + std::to_string(leaf.templ) +
+                                         " of the " + std::to_string(dics.blueCount) +
+                                         " of quorv10blue.lin",
+                                     ENG_ERR_DIC_CONTENT);
+        }
+    }
+    int32_t empty = 0;
+    for (int32_t i = 0; i < dics.greenCount; ++i) {
+        const uint32_t group = dics.green[i].group;
+        if (group > static_cast<uint32_t>(dics.greenCount) || dics.firstLeaf == nullptr ||
+            dics.firstLeaf[group] == nullptr) {
+            ++empty;
+        }
+    }
+    if (empty == 0) return ENG_OK;
+    return vktRefuseDataFile(greenspl,
+                             std::to_string(empty) + " of the " + std::to_string(dics.greenCount) +
+                                 " prototypes of quorv10green.lin have no leaf",
+                             ENG_ERR_DIC_CONTENT);
+}
+
+/* The three levels and their two link files agree: 1 or -128. */
+int checkTree(const char *red, const char *yellow, const char *green, const char *redspl,
+              const char *yellowspl) {
+    int status = checkPrototypes(red, dics.red, dics.redCount);
+    if (status == ENG_OK) status = checkPrototypes(yellow, dics.yellow, dics.yellowCount);
+    if (status == ENG_OK) status = checkPrototypes(green, dics.green, dics.greenCount);
+    if (status == ENG_OK) {
+        status = checkLinks(red, dics.redCount, redspl, dics.redLinks, dics.redLinkCount, yellow,
+                            dics.yellowCount);
+    }
+    if (status == ENG_OK) {
+        status = checkLinks(yellow, dics.yellowCount, yellowspl, dics.yellowLinks,
+                            dics.yellowLinkCount, green, dics.greenCount);
+    }
+    return status;
 }
 
 /* ---- The pair table ---- */
@@ -161,6 +289,15 @@ int loadPairTable(const char *path) {
 int loadBlueDic(const char *path) {
     const int status = loadRecordFile(path, &dics.blue, &dics.blueCount, 0);
     if (status != ENG_OK) return status;
+    for (int32_t i = 0; i < dics.blueCount; ++i) {
+        const TemplateRecord &t = dics.blue[i];
+        if (t.code == 0 || allZero(t.vec)) {
+            return vktRefuseDataFile(path,
+                                     "template " + std::to_string(i) +
+                                         (t.code == 0 ? " has the code 0" : " holds no features"),
+                                     ENG_ERR_DIC_CONTENT);
+        }
+    }
     for (int32_t i = 0; i < dics.blueCount; ++i) {
         TemplateRecord &t = dics.blue[i];
         if (t.sizeClass == 0) t.sizeClass = 15;
@@ -279,11 +416,13 @@ int loadFineDic(const char *path) {
     return dics.fineFlags != nullptr ? ENG_OK : ENG_ERR_MEMORY;
 }
 
-int loadBlueAndPurpleDics(const char *blue, const char *purple) {
+int loadBlueAndPurpleDics(const char *blue, const char *purple, const char **current) {
     int status = prepareTemplateDics(DICT_SPACE_MAX);
     if (status != ENG_OK) return status;
+    *current = blue;
     status = loadBlueDic(blue);
     if (status != ENG_OK) return status;
+    *current = purple;
     return loadFineDic(purple);
 }
 
@@ -304,22 +443,43 @@ std::string folderOfRedPath(const char *red) {
 
 int loadAll(const char *red, const char *yellow, const char *green, const char *blue,
             const char *purple, const char *deepblue, const char *redspl, const char *yellowspl,
-            const char *const *systemTemplates, const char *const *systemLeaves, int systemCount,
-            const char *learned, const char *learnedLeaves, const char *sequenceFile, int level) {
+            const char *greenspl, const char *const *systemTemplates,
+            const char *const *systemLeaves, int systemCount, const char *learned,
+            const char *learnedLeaves, const char *sequenceFile, int level) {
+    // The file a failure belongs to, for the reason when the step records none.
+    const char *current = red;
+    const auto failed = [&](int status) {
+        if (vktDataFileError()[0] == '\0') {
+            vktRefuseDataFile(current, vktStatusReason(status), status);
+        }
+        return status;
+    };
     int status = loadTreeLevel(red, redspl, &dics.red, &dics.redCount, &dics.redLinks,
-                               &dics.redLinkCount, &dics.redFirst);
-    if (status != ENG_OK) return status;
+                               &dics.redLinkCount, &dics.redFirst, &current);
+    if (status != ENG_OK) return failed(status);
     status = loadTreeLevel(yellow, yellowspl, &dics.yellow, &dics.yellowCount, &dics.yellowLinks,
-                           &dics.yellowLinkCount, &dics.yellowFirst);
-    if (status != ENG_OK) return status;
+                           &dics.yellowLinkCount, &dics.yellowFirst, &current);
+    if (status != ENG_OK) return failed(status);
+    current = green;
     status = loadRecordFile(green, &dics.green, &dics.greenCount, 0);
+    if (status != ENG_OK) return failed(status);
+    status = checkTree(red, yellow, green, redspl, yellowspl);
     if (status != ENG_OK) return status;
+    current = deepblue;
     status = loadPairTable(deepblue);
-    if (status != ENG_OK) return status;
-    status = loadBlueAndPurpleDics(blue, purple);
-    if (status != ENG_OK) return status;
+    if (status != ENG_OK) return failed(status);
+    status = loadBlueAndPurpleDics(blue, purple, &current);
+    if (status != ENG_OK) return failed(status);
+    // The leaves of the green prototypes are read with the learned templates: a leaf file that
+    // does not open or is no whole number of records is named as such, the rest as learned.
+    current = greenspl;
+    status = getFileRecordCount(greenspl, sizeof(LeafRecord), nullptr, nullptr);
+    if (status != ENG_OK) return failed(status);
+    current = learned;
     status =
         loadLearnedTemplates(systemTemplates, systemLeaves, systemCount, learned, learnedLeaves);
+    if (status != ENG_OK) return failed(status);
+    status = checkLeaves(greenspl);
     if (status != ENG_OK) return status;
 
     dics.visited = allocRecords<uint8_t>(dics.blueCount);
@@ -329,20 +489,25 @@ int loadAll(const char *red, const char *yellow, const char *green, const char *
     const int16_t tableState = isCodeTableLoaded();
     if (tableState != 1) {
         if (tableState == 2) freeCodeTables();
+        current = sequenceFile;
         status = buildCodePropertyTable(sequenceFile, dics.blue, dics.blueCount, dics.fine,
                                         dics.fineCount, 1);
-        if (status != ENG_OK) return status;
+        if (status != ENG_OK) return failed(status);
     }
     status = sortSimilarCharTable();
     if (status != ENG_OK) return status;
 
     const std::string folder = folderOfRedPath(red);
+    const std::string gold = folder + "quorv10gold.lin";
+    current = gold.c_str();
     setGoldDicFolder(folder.c_str());
     status = initGoldClassifier();
-    if (status < 0) return status;
+    if (status < 0) return failed(status);
 
-    status = loadSecondOpinionTable(folder + "KwCharTbl.dat");
-    if (status != ENG_OK) return status;
+    const std::string secondOpinion = folder + "KwCharTbl.dat";
+    current = secondOpinion.c_str();
+    status = loadSecondOpinionTable(secondOpinion);
+    if (status != ENG_OK) return failed(status);
     setRecgLevel(static_cast<int16_t>(level));
     return ENG_OK;
 }
@@ -375,10 +540,12 @@ int loadTemplateDics(const char *red, const char *yellow, const char *green, con
     }
     eng::releaseLearnedTemplates();
     eng::releaseTemplateDics();
+    vktClearDataFileError();
     eng::setLearnedStorePaths(greenspl, learnedTemplates, learnedLeaves);
-    const int status = eng::loadAll(red, yellow, green, blue, purple, deepblue, redspl, yellowspl,
-                                    systemLearnedTemplates, systemLearnedLeaves, systemLearnedCount,
-                                    learnedTemplates, learnedLeaves, sequenceFile, level);
+    const int status =
+        eng::loadAll(red, yellow, green, blue, purple, deepblue, redspl, yellowspl, greenspl,
+                     systemLearnedTemplates, systemLearnedLeaves, systemLearnedCount,
+                     learnedTemplates, learnedLeaves, sequenceFile, level);
     if (status != ENG_OK) freeTemplateDics();
     return status;
 }

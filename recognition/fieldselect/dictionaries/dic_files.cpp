@@ -1,7 +1,7 @@
 /*
  * dic_files.cpp: the open dictionaries of the family and the bounded reads of their bytes.
  *
- *   openDicFile, closeDicFile, readAt, readUpTo, loadWindow, readVia
+ *   openDicFile, closeDicFile, readAt, readUpTo, loadWindow, readVia, indexProblem
  *
  * A dictionary's size is taken once when it is opened; the files are never written, so every
  * read is checked against it before the file is touched. Reads are positioned (pread): a
@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "word_dictionaries.h"
 
@@ -36,6 +37,26 @@ bool openDicFile(DicFile &dic, const char *path) {
 void closeDicFile(DicFile &dic) {
     if (dic.fd >= 0) close(dic.fd);
     dic = DicFile{};
+}
+
+std::string indexProblem(const DicFile &dic) {
+    const std::string size = std::to_string(dic.size) + " bytes: ";
+    const size_t indexBytes = 4 * static_cast<size_t>(kIndexSlots);
+    std::vector<uint8_t> index(indexBytes);
+    if (!readAt(dic, 0, index.data(), indexBytes)) {
+        return size + "shorter than its first-character index (" + std::to_string(indexBytes) +
+               " bytes)";
+    }
+    bool any = false;
+    for (int slot = 1; slot < kIndexSlots; ++slot) {
+        const uint32_t offset = u32le(index.data() + 4 * static_cast<size_t>(slot));
+        if (offset == 0) continue;
+        if (offset >= dic.size) {
+            return size + "its index names offset " + std::to_string(offset) + " past its end";
+        }
+        any = true;
+    }
+    return any ? std::string() : size + "its index lists no word";
 }
 
 size_t readUpTo(const DicFile &dic, uint64_t offset, void *out, size_t length) {

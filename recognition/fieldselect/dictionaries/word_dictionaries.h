@@ -5,7 +5,7 @@
  *
  *   Layout           kRecordMask, kIndexSlots, kShortLeaf..., kLongLeaf..., isLeadByte,
  *                    indexSlot, categoryIndex
- *   Files            DicFile, openDicFile, closeDicFile, readAt
+ *   Files            DicFile, openDicFile, closeDicFile, readAt, indexProblem
  *   The reader       Limits, kSelectLimits, kReadingsLimits, Reader, categoryTaken
  *   Steps            readIndexSlot, readNodeType, chooseSplitEntry, readLeaf, findShortEntry,
  *                    findLongEntry, findEntry, readRecordList
@@ -46,6 +46,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "wq_dictionary_layout.h"
 
@@ -180,6 +181,14 @@ struct DicFile {
 bool openDicFile(DicFile &dic, const char *path);
 /* Closes it when open; harmless on a closed one. */
 void closeDicFile(DicFile &dic);
+/*
+ * indexProblem: what is wrong with the first-character index of an open word or reading
+ * dictionary: "" when it is whole, lists at least one word and names only offsets inside the
+ * file; else the reason ("204800 bytes: its index names offset 350000 past its end"). A file
+ * cut short or zeroed is found here, at the start, where its lookups would otherwise find
+ * nothing word by word.
+ */
+std::string indexProblem(const DicFile &dic);
 /* Reads length bytes at offset; false when they do not lie wholly inside the file. */
 bool readAt(const DicFile &dic, uint64_t offset, void *out, size_t length);
 /* Reads up to length bytes at offset (as many as the file holds there): their number, 0 past

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "vkt_data_errors.h"
 #include "card_items.h"
 #include "company_pairs.h"
 #include "datafiles/pair_model_writer.h"
@@ -92,12 +93,31 @@ TEST_F(CompanyPairs, ModelsThatLieAreRefused) {
         patched(indexOfA, {10, 0}),            // an index above N
         std::vector<uint8_t>(good.begin(), good.begin() + 1000),  // short index
         std::vector<uint8_t>(good.begin(), good.end() - 40),      // short tail
+        std::vector<uint8_t>(good.size(), 0),                     // zeroed
+        [&] {  // the empty model zeroed: its length fits, its index maps the code 0
+            std::vector<uint8_t> b = datafiles::characterPairBytes({});
+            return std::vector<uint8_t>(b.size(), 0);
+        }(),
+        [&] {  // a byte more than N declares
+            std::vector<uint8_t> b = good;
+            b.push_back(0);
+            return b;
+        }(),
     };
     for (const auto &bytes : lies) {
         EXPECT_EQ(wqs::loadPairModel(useModel(bytes).c_str(), &m), -132);
         EXPECT_EQ(m.pairs, nullptr);
     }
     EXPECT_EQ(wqs::loadPairModel((folder_ + "/none").c_str(), &m), -132);
+    // The refusal of a file that is there names it, with its size and what its count says.
+    EXPECT_EQ(wqs::checkPairModelFile(useModel(std::vector<uint8_t>(good.size(), 0)).c_str()),
+              -132);
+    EXPECT_EQ(std::string(vktDataFileError()),
+              "bigram.data: " + std::to_string(good.size()) +
+                  " bytes: its code index maps the code 0, no character");
+    EXPECT_EQ(wqs::checkPairModelFile(useModel(good).c_str()), 1);
+    // The empty model (no pair known) is whole.
+    EXPECT_EQ(wqs::checkPairModelFile(useModel(datafiles::characterPairBytes({})).c_str()), 1);
 }
 
 TEST_F(CompanyPairs, PairChoiceWithinTwiceTheFirstDistance) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "datafiles/pair_model_writer.h"
+#include "vkt_data_errors.h"
 #include "dictionary_fixtures.h"
 #include "select_alloc.h"
 #include "select_context.h"
@@ -146,6 +148,51 @@ TEST_F(SetUpFolder, AMissingRequiredDictionaryStopsTheStartWithNothingOpen) {
     EXPECT_STRNE(wqs::context().paths.ruby, "");
     EXPECT_STREQ(wqs::context().paths.zip, "");
     EXPECT_STREQ(wqs::context().paths.user, "");
+}
+
+// A main dictionary cut short or zeroed, or a character-pair model that is not as long as its
+// count says, stops the start like a missing one, and its name and reason are recorded.
+TEST_F(SetUpFolder, DamagedDictionariesStopTheStartByName) {
+    struct Case {
+        const char *file;
+        bool zeroed;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"words.dic", false, "shorter than its first-character index"},
+        {"words.dic", true, "its index lists no word"},
+        {"ruby.dic", false, "shorter than its first-character index"},
+        {"ruby.dic", true, "its index lists no word"},
+        {"bigram.data", false, "its count or code index is broken or cut short"},
+        {"bigram.data", true, "its code index maps the code 0, no character"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.zeroed ? " zeroed" : " cut"));
+        const std::string folder = make({"words.dic", "ruby.dic", "zip.dic"});
+        datafiles::CharacterPairs pairs;
+        pairs.add(0x8E52, 3);
+        writeFile(folder + "/bigram.data", datafiles::characterPairBytes(pairs));
+        const std::string path = folder + "/" + c.file;
+        const auto size = std::filesystem::file_size(path);
+        if (c.zeroed) {
+            writeFile(path, Bytes(size, 0));
+        } else {
+            std::filesystem::resize_file(path, size / 2);
+        }
+        const int before = openFileCount();
+        EXPECT_EQ(InitWQselectLibrary(folder.c_str(), folder.c_str()), WQS_ERR_OPEN);
+        EXPECT_EQ(openFileCount(), before);
+        const std::string text = vktDataFileError();
+        EXPECT_EQ(text.rfind(std::string(c.file) + ": ", 0), 0u) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        TerminateWQselectLibrary();
+    }
+    // Whole files start.
+    const std::string folder = make({"words.dic", "ruby.dic", "zip.dic"});
+    datafiles::CharacterPairs pairs;
+    pairs.add(0x8E52, 3);
+    writeFile(folder + "/bigram.data", datafiles::characterPairBytes(pairs));
+    EXPECT_EQ(InitWQselectLibrary(folder.c_str(), folder.c_str()), WQS_OK);
 }
 
 TEST_F(SetUpFolder, AFolderNamedLikeADictionaryIsNotOne) {

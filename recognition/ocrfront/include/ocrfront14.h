@@ -3,7 +3,7 @@
  *
  *   Result codes     OCR_OK ... OCR_ERR_TOO_LARGE
  *   Items            OCR_ITEM_...
- *   Lifecycle        initOCR, clearOCR, postOCR
+ *   Lifecycle        initOCR, clearOCR, postOCR, getOCRErrorText
  *   Options          setOCRlang ... getOCRDeleteCompanyFormRuby (seventeen pairs)
  *   Recognition      doOCR, getOCRResultRotate, getOCRResultSkew
  *   Result items     getOCRResult, getOCRResultBox
@@ -93,12 +93,20 @@ enum {
  *      sets the option defaults and starts the engine, the readings, field selection and the
  *      postcodes in that order; a library that fails stops the ones started before it.
  *   2. A call on a started front end only loads "codeconv" again, from the folder given now.
+ *   3. A refused data file is named by getOCRErrorText.
  */
 OCRFRONT14_API int initOCR(const char *folder, const char *unused);
 /* Releases the images and the result of the last run; items read afterwards are empty. 0. */
 OCRFRONT14_API int clearOCR(void);
 /* Releases everything and stops every library and every running engine build. 0. */
 OCRFRONT14_API int postOCR(void);
+/*
+ * getOCRErrorText: which data file the last failed initOCR or doOCR refused, and why
+ * ("quorv10green.lin: 204800 bytes (1024 records), but quorv10yellowspl.lin links record
+ * 2047"); "" when no file was refused. The result codes stay as they are; this text only
+ * names the file. Valid until the next front-end call.
+ */
+OCRFRONT14_API const char *getOCRErrorText(void);
 
 /* ---- Options: each setter stores a value in its range and returns 0, else returns -1 and
  * keeps the old value; each getter returns the stored value. Every state; initOCR's full

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vkt_data_errors.h"
 #include "code_conversion.h"
 #include "datafiles/codeconv_writer.h"
 #include "datafiles/dictionary_writers.h"
@@ -149,6 +150,29 @@ TEST_F(CodeConv, LoadingTheTable) {
     EXPECT_EQ(ocrfront::loadCodeConv(nullptr), 0);
     ocrfront::freeCodeConv();
     ocrfront::freeCodeConv();
+}
+
+// A table too short, or whose Shift_JIS plane is all zero (a zeroed file), is no table; its
+// refusal names "codeconv" with the reason.
+TEST_F(CodeConv, ShortAndZeroedTablesAreRefusedByName) {
+    struct Case {
+        Bytes table;
+        std::string reason;
+    };
+    Bytes planes12 = Bytes(ocrfront::kCodeConvBytes, 0);
+    planes12[2 * 65536 + 2 * 0xD6D0] = 0x2D;  // plane 1 alone maps a character
+    const Case cases[] = {
+        {Bytes(ocrfront::kCodeConvBytes / 2, 0x41),
+         "codeconv: 196608 bytes, the table needs 393216"},
+        {Bytes(ocrfront::kCodeConvBytes, 0), "codeconv: its Shift_JIS plane maps no character"},
+        {planes12, "codeconv: its Shift_JIS plane maps no character"},
+    };
+    for (const Case &c : cases) {
+        vktClearDataFileError();
+        EXPECT_EQ(load(c.table), 0);
+        EXPECT_FALSE(ocrfront::codeConvLoaded());
+        EXPECT_EQ(std::string(vktDataFileError()), c.reason);
+    }
 }
 
 #ifdef VQ_FAULT_INJECTION

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/postal_writers.h"
 #include "datafiles/classifier_writers.h"
 #include "datafiles/gold_ce_writers.h"
 #include "datafiles/latin_writer.h"
 #include "enomen.h"
+#include "vkt_data_errors.h"
 #include "gold/gold_classifier.h"
 
 namespace {
@@ -44,6 +46,10 @@ protected:
         writeBytes("quorv10gold.lin", datafiles::goldFileBytes({}));
         ASSERT_EQ(datafiles::writeEmptyCeFiles(folder_.string()), "");
         for (const char *name : kStandIns) std::ofstream(folder_ / name) << "x";
+        // The two address dictionaries have their index read at the start: empty ones the
+        // writers make.
+        writeBytes("tesq_zip_b.dic", *datafiles::writeZipFile({}, nullptr));
+        writeBytes("tesq_toshi_b.dic", *datafiles::writeCityTree({}, 0, nullptr));
     }
     void TearDown() override {
         TerminateRecgLibrary();
@@ -74,6 +80,8 @@ TEST_F(DataFolder, EachMissingFileGivesItsStatus) {
         /* The gold model is kept once loaded: forgotten, so that its absence shows. */
         eng::resetGoldClassifierForTests();
         EXPECT_EQ(InitRecgLibrary(folder_.c_str()), missingStatus(name));
+        // The refusal names the file.
+        EXPECT_EQ(std::string(vktDataFileError()).rfind(name + ": ", 0), 0u) << vktDataFileError();
         EXPECT_EQ(TerminateRecgLibrary(), ENG_OK);
         fs::rename(folder_ / "aside", folder_ / name);
     }

@@ -24,6 +24,7 @@
 #include "ce_classifier.h"
 #include "enomen.h"
 #include "stage_services.h"
+#include "vkt_data_errors.h"
 
 namespace eng {
 
@@ -402,17 +403,21 @@ int loadCeClassifier(const char *folder) {
     const std::string templates = base + "quorv10gold_ce.lin";
     const std::string discriminant = base + "ceNSB.dic";
     const std::string chars = base + "ceCharTbl.dat";
+    // The file of the step that failed is named with its status (vkt_data_errors.h).
+    const std::string *failedFile = &templates;
     int status = eng::readCeCoarseTable(templates);
     if (status == ENG_OK) status = eng::readCeFineTable(templates);
-    if (status == ENG_OK) status = eng::readCeMqdfModel(discriminant);
+    if (status == ENG_OK && (status = eng::readCeMqdfModel(discriminant)) != ENG_OK) {
+        failedFile = &discriminant;
+    }
     if (status == ENG_OK) status = eng::readCeClassDirections(templates);
-    if (status == ENG_OK) status = eng::readCeCharTable(chars);
+    if (status == ENG_OK && (status = eng::readCeCharTable(chars)) != ENG_OK) failedFile = &chars;
     if (status == ENG_OK) status = eng::enableAllCeClasses();
     if (status == ENG_OK) status = eng::readCeProjection(templates);
     if (status == ENG_OK) status = eng::buildCeLookupTables();
     if (status != ENG_OK) {
         freeCeClassifier();
-        return status;
+        return vktRefuseDataFile(*failedFile, vktStatusReason(status), status);
     }
     for (eng::CeKindFlag &pair : eng::ceKindFlags) pair.flag = 0;
     return ENG_OK;

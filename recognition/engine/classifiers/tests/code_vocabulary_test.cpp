@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "vkt_data_errors.h"
 #include "classifier_fixture.h"
 
 namespace {
@@ -560,6 +561,11 @@ TEST_F(VocabularyTest, SelectingSets) {
     for (int32_t bad : {1000, -1, 32767}) EXPECT_EQ(selectCharKindSet(bad), -300);
     EXPECT_EQ(selectCharKindSet(3), -5);
     EXPECT_EQ(selectCharKindSet(4), -121);
+    EXPECT_STREQ(vktDataFileError(), "charkind.4: cannot be read");
+    // A zeroed file is no set text: its NUL bytes are refused, not read as a set of nothing.
+    folder_.write("charkind.6", std::string(12, '\0'));
+    EXPECT_EQ(selectCharKindSet(6), -5);
+    EXPECT_EQ(std::string(vktDataFileError()).rfind("charkind.6: 12 bytes: not a set text", 0), 0u);
     EXPECT_EQ(getActiveCharKindSet(), 1);
     EXPECT_EQ(getCharKindTable(), set1);
     EXPECT_EQ(eng::charKinds.sets[3], nullptr);

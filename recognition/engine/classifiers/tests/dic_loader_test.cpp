@@ -9,6 +9,7 @@
 #include "enomen.h"
 #include "learned_store.h"
 #include "stage_services.h"
+#include "vkt_data_errors.h"
 
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"
@@ -193,6 +194,12 @@ TEST_F(LoaderTest, AnEmptyRedFileGivesNoCandidate) {
     EXPECT_EQ(r.code[0], 0x8140);
 }
 
+// The first half of a file's records (a file cut to a whole number of records).
+template <class Record>
+std::vector<Record> firstHalf(const std::vector<Record> &records) {
+    return std::vector<Record>(records.begin(), records.begin() + records.size() / 2);
+}
+
 // Each edit of a valid folder and the status of its load.
 struct BadFile {
     const char *what;
@@ -261,7 +268,71 @@ const BadFile kBadFiles[] = {
          f.learned = std::vector<datafiles::CoarseTemplate>{};
      }},
     {"no gold model", -101, [](ClassifierFolder &, DataFolder &d) { d.remove("quorv10gold.lin"); }},
+    // Files without a header, cut to a whole number of records or zeroed: found by what the
+    // other files say of them.
+    {"a green file cut to half", -128,
+     [](ClassifierFolder &f, DataFolder &d) {
+         d.write("quorv10green.lin", datafiles::prototypeFileBytes(firstHalf(f.green)));
+     }},
+    {"a yellow file cut to half", -128,
+     [](ClassifierFolder &f, DataFolder &d) {
+         d.write("quorv10yellow.lin", datafiles::prototypeFileBytes(firstHalf(f.yellow)));
+     }},
+    {"a red link file cut to half", -128,
+     [](ClassifierFolder &f, DataFolder &d) {
+         d.write("quorv10redspl.lin", datafiles::linkFileBytes(firstHalf(f.redLinks)));
+     }},
+    {"a zeroed yellow link file", -128,
+     [](ClassifierFolder &f, DataFolder &d) {
+         d.write("quorv10yellowspl.lin", std::string(12 * f.yellowLinks.size(), '\0'));
+     }},
+    {"a zeroed red file", -128,
+     [](ClassifierFolder &f, DataFolder &d) {
+         d.write("quorv10red.lin", std::string(200 * f.red.size(), '\0'));
+     }},
+    {"a zeroed blue file", -128,
+     [](ClassifierFolder &f, DataFolder &d) {
+         d.write("quorv10blue.lin", std::string(220 * f.blue.size(), '\0'));
+     }},
 };
+
+// The refusal of a damaged tree names the file that holds too little, or the link file that
+// leaves prototypes out, with its size.
+TEST_F(LoaderTest, RefusalsNameTheFileAndWhy) {
+    struct Case {
+        const char *file;
+        std::vector<uint8_t> (*bytes)(const ClassifierFolder &);
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"quorv10green.lin",
+         [](const ClassifierFolder &f) {
+             return datafiles::prototypeFileBytes(firstHalf(f.green));
+         },
+         "quorv10green.lin: 800 bytes (4 records), but quorv10yellowspl.lin links record "},
+        {"quorv10redspl.lin",
+         [](const ClassifierFolder &f) { return std::vector<uint8_t>(12 * f.redLinks.size(), 0); },
+         "quorv10redspl.lin: "},
+        {"quorv10blue.lin",
+         [](const ClassifierFolder &f) { return std::vector<uint8_t>(220 * f.blue.size(), 0); },
+         "quorv10blue.lin: template 0 has the code 0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        ClassifierFolder files = dicfiles::smallDictionary();
+        DataFolder folder;
+        folder.fill(files);
+        folder.write(c.file, c.bytes(files));
+        EXPECT_EQ(folder.load(), -128);
+        EXPECT_EQ(std::string(vktDataFileError()).rfind(c.reason, 0), 0u) << vktDataFileError();
+    }
+    // A whole folder leaves no reason behind.
+    ClassifierFolder files = dicfiles::smallDictionary();
+    DataFolder folder;
+    folder.fill(files);
+    EXPECT_EQ(folder.load(), 1);
+    EXPECT_STREQ(vktDataFileError(), "");
+}
 
 TEST_F(LoaderTest, BadFilesAreRefusedAndNothingStays) {
     for (const BadFile &bad : kBadFiles) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "datafiles/postal_writers.h"
 #include "datafiles/gold_ce_writers.h"
 #include "datafiles/latin_writer.h"
 
@@ -78,9 +79,12 @@ std::string writeEngineFolder(const std::string &folder, const datafiles::Classi
     }
     put("quorv10english.lin", datafiles::latinDictionaryBytes({}));
     put("quorv10gold.lin", datafiles::goldFileBytes({}));
-    for (const char *name :
-         {"tesq_zip_b.dic", "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic",
-          "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
+    // The two address dictionaries have their index read at the start: empty ones the writers
+    // make; the others only have to open.
+    put("tesq_zip_b.dic", *datafiles::writeZipFile({}, nullptr));
+    put("tesq_toshi_b.dic", *datafiles::writeCityTree({}, 0, nullptr));
+    for (const char *name : {"tesq_addr_b.dic", "tesq_toshi_gb.dic", "tesq_cities.dic",
+                             "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
         put(name, {'x'});
     }
     const std::string ce = datafiles::writeEmptyCeFiles(folder);

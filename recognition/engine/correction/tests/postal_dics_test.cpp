@@ -13,6 +13,7 @@
 #include "enomen.h"
 #include "postal_fixture.h"
 #include "stage_services.h"
+#include "vkt_data_errors.h"
 
 namespace {
 
@@ -107,6 +108,41 @@ TEST_F(PostalDics, MissingLatinCitiesLeavesTheFourBeforeOpen) {
     EXPECT_EQ(descriptors(), before);
     closePostalDics();  // nothing open: nothing happens
     EXPECT_EQ(descriptors(), before);
+}
+
+// The two dictionaries of the address correction, cut or zeroed, are refused at the start
+// with their name and reason, not opened to find nothing address after address.
+TEST_F(PostalDics, CutOrZeroedAddressDictionariesAreRefusedByName) {
+    struct Case {
+        const char *name;
+        bool zeroed;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"tesq_zip_b.dic", false, " lies past its end"},
+        {"tesq_zip_b.dic", true, "its root does not list the 47 prefectures"},
+        {"tesq_toshi_b.dic", false, " lies past its end"},
+        {"tesq_toshi_b.dic", true, "its group index offset 0 lies in its header"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.zeroed ? " zeroed" : " cut"));
+        writeAll(folder_);
+        const auto path = folder_.path() / c.name;
+        const auto size = postaltest::fs::file_size(path);
+        if (c.zeroed) {
+            folder_.write(c.name, std::vector<uint8_t>(size, 0));
+        } else {
+            postaltest::fs::resize_file(path, size / 2);
+        }
+        EXPECT_EQ(openPostalDics(folder_.path().c_str()), ENG_ERR_READ);
+        const std::string text = vktDataFileError();
+        EXPECT_EQ(text.rfind(std::string(c.name) + ": ", 0), 0u) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        closePostalDics();
+    }
+    // Whole, they open.
+    writeAll(folder_);
+    EXPECT_EQ(openPostalDics(folder_.path().c_str()), ENG_OK);
 }
 
 TEST_F(PostalDics, NodeLongerThanTheFileIsAReadError) {
