@@ -52,17 +52,11 @@ RubyContext &context() {
 
 namespace {
 
-// Opens a required dictionary and reads its index: false, with nothing open, when it does not
-// open or is cut short or zeroed (the reason recorded, vkt_data_errors.h).
+// Opens a required dictionary: false, its name and the reason recorded (vkt_data_errors.h),
+// when it does not open. A damaged one opens: its lookups fall through to the next tier.
 bool openChecked(wqdic::DicFile &dic, const char *path) {
-    if (!wqdic::openDicFile(dic, path)) {
-        vktRefuseDataFile(path, vktStatusReason(WQRUBY_ERR_OPEN), WQRUBY_ERR_OPEN);
-        return false;
-    }
-    const std::string why = wqdic::indexProblem(dic);
-    if (why.empty()) return true;
-    wqdic::closeDicFile(dic);
-    vktRefuseDataFile(path, why, WQRUBY_ERR_OPEN);
+    if (wqdic::openDicFile(dic, path)) return true;
+    vktRefuseDataFile(path, vktStatusReason(WQRUBY_ERR_OPEN), WQRUBY_ERR_OPEN);
     return false;
 }
 

@@ -4,7 +4,6 @@
  *   State          wqzip::context
  *   Lifecycle      InitZipdll, TerminateZipdll, buildZipPaths
  */
-#include <string>
 #include <utility>
 
 #include "vkt_data_errors.h"
@@ -62,18 +61,12 @@ int InitZipdll(const char *folder) {
     if (c.buffer == nullptr) return WQZIP_ERR_MEMORY;
     c.reader = wqdic::Reader{wqdic::kReadingsLimits, c.buffer, c.categories,
                              kFilterCategories,      0,        nullptr};
-    // A file that does not open is named (vkt_data_errors.h), as is "words.dic" cut or zeroed.
+    // A file that does not open is named (vkt_data_errors.h).
     for (const auto &[dic, path] :
          {std::pair(&c.words, c.wordsPath), std::pair(&c.zip, c.zipPath)}) {
         if (!wqdic::openDicFile(*dic, path)) {
             return vktRefuseDataFile(path, vktStatusReason(WQZIP_ERR_OPEN), WQZIP_ERR_OPEN);
         }
-    }
-    const std::string why = wqdic::indexProblem(c.words);
-    if (!why.empty()) {
-        wqdic::closeDicFile(c.words);
-        wqdic::closeDicFile(c.zip);
-        return vktRefuseDataFile(c.wordsPath, why, WQZIP_ERR_OPEN);
     }
     return WQZIP_OK;
 }

@@ -13,9 +13,9 @@
  *
  * The tree files declare no counts, so a file cut to a whole number of records, or zeroed,
  * is found by what the files say of each other: every link names a prototype that exists,
- * every prototype above has a link and every one below is reached, and no prototype or coarse
- * template holds only zero features (or the code 0), and every green prototype has leaves
- * naming blue templates. A refusal records the file and the reason
+ * every prototype above has a link and every one below is reached, a level's prototypes do not
+ * all hold zero features, no coarse template has the code 0, and every green prototype has
+ * leaves naming blue templates. A refusal records the file and the reason
  * (vkt_data_errors.h); a sub-loader that gives none has its file named with its status.
  */
 #include <algorithm>
@@ -96,15 +96,15 @@ std::string recordsText(int32_t count, size_t recordBytes) {
            " bytes (" + std::to_string(count) + " records)";
 }
 
-/* No prototype of the level holds only zero features: 1, or -128 naming the file. */
+/* A level whose every prototype holds only zero features (a zeroed file; one such prototype
+ * among others is a prototype at the origin): 1, or -128 naming the file. */
 int checkPrototypes(const char *path, const ProtoRecord *protos, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
-        if (allZero(protos[i].vec)) {
-            return vktRefuseDataFile(path, "prototype " + std::to_string(i) + " holds no features",
-                                     ENG_ERR_DIC_CONTENT);
-        }
+        if (!allZero(protos[i].vec)) return ENG_OK;
     }
-    return ENG_OK;
+    if (count == 0) return ENG_OK;
+    return vktRefuseDataFile(path, "all " + std::to_string(count) + " prototypes hold no features",
+                             ENG_ERR_DIC_CONTENT);
 }
 
 /*
@@ -291,10 +291,8 @@ int loadBlueDic(const char *path) {
     if (status != ENG_OK) return status;
     for (int32_t i = 0; i < dics.blueCount; ++i) {
         const TemplateRecord &t = dics.blue[i];
-        if (t.code == 0 || allZero(t.vec)) {
-            return vktRefuseDataFile(path,
-                                     "template " + std::to_string(i) +
-                                         (t.code == 0 ? " has the code 0" : " holds no features"),
+        if (t.code == 0) {
+            return vktRefuseDataFile(path, "template " + std::to_string(i) + " has the code 0",
                                      ENG_ERR_DIC_CONTENT);
         }
     }

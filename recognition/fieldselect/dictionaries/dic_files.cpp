@@ -56,7 +56,10 @@ std::string indexProblem(const DicFile &dic) {
         }
         any = true;
     }
-    return any ? std::string() : size + "its index lists no word";
+    // An index that lists no word over more bytes than the index (a zeroed file); a dictionary
+    // of no word is its index alone.
+    if (!any && dic.size > indexBytes) return size + "its index lists no word";
+    return {};
 }
 
 size_t readUpTo(const DicFile &dic, uint64_t offset, void *out, size_t length) {

@@ -183,10 +183,10 @@ bool openDicFile(DicFile &dic, const char *path);
 void closeDicFile(DicFile &dic);
 /*
  * indexProblem: what is wrong with the first-character index of an open word or reading
- * dictionary: "" when it is whole, lists at least one word and names only offsets inside the
- * file; else the reason ("204800 bytes: its index names offset 350000 past its end"). A file
- * cut short or zeroed is found here, at the start, where its lookups would otherwise find
- * nothing word by word.
+ * dictionary: "" when it is whole and names only offsets inside the file, and lists a word
+ * unless the file is its index alone; else the reason ("204800 bytes: its index names offset
+ * 350000 past its end"). A file cut short or zeroed is found here, at the start, where its
+ * lookups would otherwise find nothing word by word.
  */
 std::string indexProblem(const DicFile &dic);
 /* Reads length bytes at offset; false when they do not lie wholly inside the file. */

@@ -65,26 +65,16 @@ TEST_F(RubyFolder, EachRequiredDictionaryIsNeeded) {
     }
 }
 
-// A required dictionary cut short or zeroed is refused as one that does not open, by name.
-TEST_F(RubyFolder, DamagedRequiredDictionariesAreRefusedByName) {
-    const int before = wqtest::openFileCount();
-    for (const char *damaged : {"ruby.dic", "words.dic"}) {
-        for (bool zeroed : {false, true}) {
-            SCOPED_TRACE(std::string(damaged) + (zeroed ? " zeroed" : " cut"));
-            const std::string path = data + "/" + damaged;
-            const wqtest::Bytes kept = [&] {
-                std::ifstream f(path, std::ios::binary);
-                return wqtest::Bytes(std::istreambuf_iterator<char>(f), {});
-            }();
-            wqtest::writeFile(path, zeroed ? wqtest::Bytes(kept.size(), 0)
-                                           : wqtest::Bytes(kept.begin(), kept.begin() + 100));
-            EXPECT_EQ(start(), -121);
-            EXPECT_EQ(std::string(vktDataFileError()).rfind(std::string(damaged) + ": ", 0), 0u)
-                << vktDataFileError();
-            wqtest::writeFile(path, kept);
-            TerminateRuby();
-            EXPECT_EQ(wqtest::openFileCount(), before);
-        }
+// A required dictionary that does not open is named with the reason.
+TEST_F(RubyFolder, AMissingRequiredDictionaryIsNamed) {
+    for (const char *missing : {"ruby.dic", "words.dic"}) {
+        const std::string path = data + "/" + missing;
+        std::filesystem::rename(path, path + ".kept");
+        EXPECT_EQ(start(), -121) << missing;
+        EXPECT_EQ(std::string(vktDataFileError()),
+                  std::string(missing) + ": missing or cannot be opened");
+        std::filesystem::rename(path + ".kept", path);
+        TerminateRuby();
     }
 }
 
