@@ -130,11 +130,15 @@ TEST_F(DicgenDataFolder, EveryFileWithItsExactSize) {
         found.erase(name);
     }
     // The Latin classifier's size follows its model, the sample list its dictionaries (more
-    // than its comment); nothing else is in the folder.
+    // than its comment); beside the manifest nothing else is in the folder.
     EXPECT_EQ(found.erase("quorv10english.lin"), 1u);
     ASSERT_TRUE(found.count("samples.txt"));
     EXPECT_GT(found["samples.txt"], 10000u);
     found.erase("samples.txt");
+    // The manifest, a line of at least 67 bytes a file (manifest_test.cpp checks its digests).
+    ASSERT_TRUE(found.count("SHA256SUMS"));
+    EXPECT_GT(found["SHA256SUMS"], 40u * 67);
+    found.erase("SHA256SUMS");
     for (const auto &[name, size] : found) ADD_FAILURE() << "unexpected file " << name;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ce/ce_classifier.h"
+#include "datafiles/postal_writers.h"
 #include "datafiles/gold_ce_writers.h"
 #include "datafiles/latin_writer.h"
 #include "dic_files.h"
@@ -62,9 +63,12 @@ protected:
                   "");
         std::ofstream(folder_ / "transTbl.lin").flush();
         std::ofstream(folder_ / "charkind.20") << "(0x8140-0xFCFC)";
-        for (const char *name :
-             {"tesq_zip_b.dic", "tesq_toshi_b.dic", "tesq_addr_b.dic", "tesq_toshi_gb.dic",
-              "tesq_cities.dic", "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
+        // The two address dictionaries have their index read at the start: empty ones the
+        // writers make; the others only have to open.
+        writeBytes("tesq_zip_b.dic", *datafiles::writeZipFile({}, nullptr));
+        writeBytes("tesq_toshi_b.dic", *datafiles::writeCityTree({}, 0, nullptr));
+        for (const char *name : {"tesq_addr_b.dic", "tesq_toshi_gb.dic", "tesq_cities.dic",
+                                 "tesq_cities_jp.dic", "tesq_towns_jp.dic"}) {
             std::ofstream(folder_ / name) << "x";
         }
         writeBytes("quorv10english.lin", datafiles::latinDictionaryBytes(latinDictionary()));
@@ -211,8 +215,8 @@ TEST_F(RecogTool, RectOnTheCiFolderReadsTaroYamada) {
     saved.filename = const_cast<char *>(image.c_str());
     saved.format = VI_FORMAT_BMP;
     ASSERT_EQ(SaveImageFileProc(&saved), 1);
-    const std::string rect = " 0 0 " + std::to_string(page->width - 1) + " " +
-                             std::to_string(page->height - 1);
+    const std::string rect =
+        " 0 0 " + std::to_string(page->width - 1) + " " + std::to_string(page->height - 1);
     // fmodeInit's mode wants no spaces; with --spaces the word gap gets one.
     EXPECT_EQ(run(std::string(VQ3_RECOG) + " rect " + ci.string() + " " + image + rect),
               "\uff34\uff41\uff52\uff4f\uff39\uff41\uff4d\uff41\uff44\uff41\nexit 0\n");
