@@ -4,6 +4,7 @@
  *
  *   Drawing   pick, digits, lower, Drawn, drawSamples, coinage
  *   Faces     CardFaces, drawFaces
+ *   Items     japaneseItems, latinItems, buildingLine
  *   Layouts   kLeft, kRight, kSmall, kPitch, kEdge, wideCard
  */
 #ifndef VQ3_MAKECARD_CARD_DRAWN_H
@@ -60,6 +61,12 @@ struct CardFaces {
 };
 /* IPA Gothic or DejaVu Sans; with held-out fonts drawn held-out faces of the layout's script. */
 CardFaces drawFaces(Layout layout, bool heldOutFonts, vqtest::Random &random);
+
+/* The truth items of a Japanese card (its readings only when they are printed in kana) and of
+ * a Latin card, whatever the layout; the building line of a Japanese address. */
+std::vector<CardItem> japaneseItems(const Drawn &d, const std::string &company, bool readings);
+std::vector<CardItem> latinItems(const Drawn &d, const std::string &company);
+std::string buildingLine(const Drawn &d);
 
 /* Millimetres of the layouts: the left column, the right column and the line pitch of the
  * small lines. */

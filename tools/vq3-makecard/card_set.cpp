@@ -39,12 +39,67 @@ bool sevenDigits(const std::string &text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+}  // namespace
+
+std::vector<CardItem> japaneseItems(const Drawn &d, const std::string &company, bool readings) {
+    const SampleAddress &a = *d.address;
+    std::vector<CardItem> items = {{1, d.family->name}, {2, d.given->name}};
+    if (readings) {
+        items.push_back({3, d.family->reading});
+        items.push_back({4, d.given->reading});
+    }
+    const std::vector<CardItem> rest = {
+        {5, company},
+        {7, d.title},
+        {8, d.department},
+        {9, fullWidth(d.mobile)},
+        {10, fullWidth(d.mail)},
+        {11, fullWidth(d.url)},
+        {102, fullWidth(a.postcode.substr(0, 3) + "-" + a.postcode.substr(3))},
+        {103, a.prefecture},
+        // The engine gives the town the municipality's kind (city), so the city item holds
+        // both and the street item the block number.
+        {104, a.municipality + a.town},
+        {105, fullWidth(d.block)}};
+    items.insert(items.end(), rest.begin(), rest.end());
+    if (d.building) items.push_back({106, fullWidth(buildingLine(d))});
+    items.push_back({107, fullWidth(d.phone)});
+    items.push_back({108, fullWidth(d.fax)});
+    return items;
+}
+
+std::vector<CardItem> latinItems(const Drawn &d, const std::string &company) {
+    const SampleAddress &a = *d.address;
+    return {{1, d.family->latin},
+            {2, d.given->latin},
+            {5, company},
+            {7, d.latinTitle},
+            {8, d.latinDepartment},
+            {9, d.mobile},
+            {10, d.mail},
+            {11, d.url},
+            {102, a.postcode.substr(0, 3) + "-" + a.postcode.substr(3)},
+            {103, a.latinPrefecture},
+            // As on a Japanese card the town takes the municipality's kind (city): the city
+            // item holds the town and the municipality as printed, the street item the block.
+            {104, a.latinTown + ", " + a.latinMunicipality},
+            {105, d.block},
+            {107, d.phone},
+            {108, d.fax}};
+}
+
+std::string buildingLine(const Drawn &d) {
+    return d.address->town + "ビル" + std::to_string(d.floor) + "階";
+}
+
+namespace {
+
 CardContent japaneseCard(const Drawn &d, const CardFaces &faces, Random &random) {
     const bool formFirst = random.below(2) == 0;
     const std::string company = formFirst ? d.form + d.company : d.company + d.form;
     const SampleAddress &a = *d.address;
     const std::string postcode = a.postcode.substr(0, 3) + "-" + a.postcode.substr(3);
-    const std::string building = a.town + "ビル" + std::to_string(d.floor) + "階";
+    const std::string building = buildingLine(d);
 
     CardContent c;
     c.language = 1;
@@ -68,25 +123,7 @@ CardContent japaneseCard(const Drawn &d, const CardFaces &faces, Random &random)
     c.lines.push_back({jp, d.url, kSmall, kRight, y + kPitch});
     c.lines.push_back({jp, "E-mail: " + d.mail, kSmall, kLeft, y + 2 * kPitch});
 
-    c.items = {{1, d.family->name},
-               {2, d.given->name},
-               {3, d.family->reading},
-               {4, d.given->reading},
-               {5, company},
-               {7, d.title},
-               {8, d.department},
-               {9, fullWidth(d.mobile)},
-               {10, fullWidth(d.mail)},
-               {11, fullWidth(d.url)},
-               {102, fullWidth(postcode)},
-               {103, a.prefecture},
-               // The engine gives the town the municipality's kind (city), so the city item
-               // holds both and the street item the block number.
-               {104, a.municipality + a.town},
-               {105, fullWidth(d.block)}};
-    if (d.building) c.items.push_back({106, fullWidth(building)});
-    c.items.push_back({107, fullWidth(d.phone)});
-    c.items.push_back({108, fullWidth(d.fax)});
+    c.items = japaneseItems(d, company, true);
     return c;
 }
 
@@ -111,22 +148,7 @@ CardContent latinCard(const Drawn &d, const CardFaces &faces) {
                {la, "Mobile " + d.mobile, kSmall, kLeft, 40 + kPitch},
                {la, d.url, kSmall, kRight, 40 + kPitch},
                {la, "E-mail: " + d.mail, kSmall, kLeft, 40 + 2 * kPitch}};
-    c.items = {{1, d.family->latin},
-               {2, d.given->latin},
-               {5, company},
-               {7, d.latinTitle},
-               {8, d.latinDepartment},
-               {9, d.mobile},
-               {10, d.mail},
-               {11, d.url},
-               {102, postcode},
-               {103, a.latinPrefecture},
-               // As on a Japanese card the town takes the municipality's kind (city): the city
-               // item holds the town and the municipality as printed, the street item the block.
-               {104, a.latinTown + ", " + a.latinMunicipality},
-               {105, d.block},
-               {107, d.phone},
-               {108, d.fax}};
+    c.items = latinItems(d, company);
     return c;
 }
 

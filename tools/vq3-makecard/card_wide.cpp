@@ -2,7 +2,7 @@
  * card_wide.cpp: the wide layouts, the ways business cards are really laid out.
  *
  *   Features   WideFeatures, drawFeatures, featureNames
- *   Blocks     ContactRow, contactRows, placeColumn
+ *   Blocks     ContactRow, contactRows, placeColumn, Frame, drawFrame, companyLine
  *   Cards      wideJapanese, wideLatin, wideCard
  *
  * Each card draws its arrangement (a left column as today, two columns, the name centred, or
@@ -162,13 +162,32 @@ Frame drawFrame(CardContent &c, const WideFeatures &f, Random &random, double wi
     return fr;
 }
 
-/* A logo box at (left, top) of size mm; returns where the company line starts. */
-double drawLogo(CardContent &c, Random &random, double left, double top, double size) {
-    const uint8_t r = static_cast<uint8_t>(40 + random.below(200)),
-                  g = static_cast<uint8_t>(random.below(200)),
-                  b = static_cast<uint8_t>(random.below(200));
-    c.shapes.push_back({left, top, size, size, r, g, b, random.below(2) == 0});
-    return left + size + 2;
+/* The company line at the frame's top left, after a 6 mm logo box when the card has one. */
+void companyLine(CardContent &c, const WideFeatures &f, Random &random, const Frame &fr,
+                 const std::string &face, const std::string &company, double size, double right) {
+    double left = fr.left;
+    if (f.logo) {
+        const uint8_t r = static_cast<uint8_t>(40 + random.below(200)),
+                      g = static_cast<uint8_t>(random.below(200)),
+                      b = static_cast<uint8_t>(random.below(200));
+        c.shapes.push_back({fr.left, fr.top - 0.5, 6, 6, r, g, b, random.below(2) == 0});
+        left += 8;
+    }
+    c.lines.push_back({face, company, size, left, fr.top, false, right});
+}
+
+/* The contact rows at the card's foot: in the right column of a two-column card, else below
+ * the name block (which ends at below) at the frame's left. */
+void placeContact(CardContent &c, const std::string &face, const std::vector<ContactRow> &rows,
+                  bool twoColumns, const Frame &fr, double below, double width, double height) {
+    const double rowsHeight = kPitch * static_cast<double>(rows.size());
+    if (twoColumns) {
+        placeColumn(c, face, rows, 48, width - kEdge, std::max(fr.top + 2, height - 3 - rowsHeight),
+                    height - 1.2);
+    } else {
+        placeColumn(c, face, rows, fr.left, width - kEdge, std::max(below, height - 3 - rowsHeight),
+                    height - 1.2);
+    }
 }
 
 CardContent wideJapanese(const Drawn &d, const CardFaces &faces, Random &random) {
@@ -177,7 +196,7 @@ CardContent wideJapanese(const Drawn &d, const CardFaces &faces, Random &random)
     const std::string company = formFirst ? d.form + d.company : d.company + d.form;
     const SampleAddress &a = *d.address;
     const std::string postcode = a.postcode.substr(0, 3) + "-" + a.postcode.substr(3);
-    const std::string building = a.town + "ビル" + std::to_string(d.floor) + "階";
+    const std::string building = buildingLine(d);
     const std::string kana = d.family->reading + "　" + d.given->reading;
     const std::string romaji = d.given->latin + " " + d.family->latin;
     const std::string name = d.family->name + "　" + d.given->name;
@@ -205,7 +224,6 @@ CardContent wideJapanese(const Drawn &d, const CardFaces &faces, Random &random)
     CardContent c;
     c.language = 1;
     c.portrait = f.arrangement == Arrangement::Vertical;
-    c.layoutName = featureNames(f, Layout::Japanese);
     const double width = c.portrait ? 55 : 91, height = c.portrait ? 91 : 55;
     const Frame fr = drawFrame(c, f, random, width, height);
     const std::string &jp = faces.body;
@@ -238,11 +256,8 @@ CardContent wideJapanese(const Drawn &d, const CardFaces &faces, Random &random)
     } else {
         const bool two = f.arrangement == Arrangement::TwoColumns;
         const double nameRight = two ? 46 : width - kEdge;
-        double y = fr.top;
-        double companyLeft = fr.left;
-        if (f.logo) companyLeft = drawLogo(c, random, fr.left, y - 0.5, 6);
-        c.lines.push_back({faces.company, company, 4.0, companyLeft, y, false, nameRight});
-        y += 6.5;
+        companyLine(c, f, random, fr, faces.company, company, 4.0, nameRight);
+        double y = fr.top + 6.5;
         if (f.title == TitlePlace::OwnLine) {
             c.lines.push_back({jp, d.department, 2.8, fr.left, y, false, nameRight});
             c.lines.push_back({jp, d.title, 2.8, fr.left, y + 3.5, false, nameRight});
@@ -259,50 +274,32 @@ CardContent wideJapanese(const Drawn &d, const CardFaces &faces, Random &random)
         if (f.arrangement == Arrangement::Centred) {
             nameLeft = std::max(fr.left, (width - widthMm(jp, name, 6.0)) / 2);
         }
+        const std::string reading = kanaPrinted ? kana : romaji;
+        const double titleWidth =
+            f.title == TitlePlace::BeforeName ? widthMm(jp, d.title, 2.8) + 2.5 : 0;
+        const double beside = nameLeft + titleWidth + widthMm(jp, name, 6.0) + 2.5;
+        if ((f.reading == Reading::KanaBeside || f.reading == Reading::RomajiBeside) &&
+            beside + widthMm(jp, reading, kSmall) > nameRight) {
+            /* No room beside the name: the reading goes above it. */
+            f.reading = kanaPrinted ? Reading::KanaAbove : Reading::RomajiAbove;
+        }
         if (f.reading == Reading::KanaAbove || f.reading == Reading::RomajiAbove) {
-            c.lines.push_back(
-                {jp, kanaPrinted ? kana : romaji, kSmall, nameLeft, y, false, nameRight});
+            c.lines.push_back({jp, reading, kSmall, nameLeft, y, false, nameRight});
             y += 3;
         }
         if (f.title == TitlePlace::BeforeName) {
             c.lines.push_back({jp, d.title, 2.8, nameLeft, y + 2.6, false, nameRight});
-            nameLeft += widthMm(jp, d.title, 2.8) + 2.5;
+            nameLeft += titleWidth;
         }
         c.lines.push_back({jp, name, 6.0, nameLeft, y, false, nameRight});
         if (f.reading == Reading::KanaBeside || f.reading == Reading::RomajiBeside) {
-            const double beside = nameLeft + widthMm(jp, name, 6.0) + 2.5;
-            c.lines.push_back(
-                {jp, kanaPrinted ? kana : romaji, kSmall, beside, y + 3.2, false, width - kEdge});
+            c.lines.push_back({jp, reading, kSmall, beside, y + 3.2, false, nameRight});
         }
-        y += 8;
-        if (two) {
-            placeColumn(c, jp, contact, 48, width - kEdge,
-                        std::max(fr.top + 2, height - 3 - contactHeight), height - 1.2);
-        } else {
-            placeColumn(c, jp, contact, fr.left, width - kEdge,
-                        std::max(y, height - 3 - contactHeight), height - 1.2);
-        }
+        placeContact(c, jp, contact, two, fr, y + 8, width, height);
     }
 
-    c.items = {{1, d.family->name}, {2, d.given->name}};
-    if (kanaPrinted) {
-        c.items.push_back({3, d.family->reading});
-        c.items.push_back({4, d.given->reading});
-    }
-    const std::vector<CardItem> rest = {{5, company},
-                                        {7, d.title},
-                                        {8, d.department},
-                                        {9, fullWidth(d.mobile)},
-                                        {10, fullWidth(d.mail)},
-                                        {11, fullWidth(d.url)},
-                                        {102, fullWidth(postcode)},
-                                        {103, a.prefecture},
-                                        {104, a.municipality + a.town},
-                                        {105, fullWidth(d.block)}};
-    c.items.insert(c.items.end(), rest.begin(), rest.end());
-    if (d.building) c.items.push_back({106, fullWidth(building)});
-    c.items.push_back({107, fullWidth(d.phone)});
-    c.items.push_back({108, fullWidth(d.fax)});
+    c.layoutName = featureNames(f, Layout::Japanese);
+    c.items = japaneseItems(d, company, kanaPrinted);
     return c;
 }
 
@@ -332,15 +329,11 @@ CardContent wideLatin(const Drawn &d, const CardFaces &faces, Random &random) {
     }
     const std::vector<ContactRow> contact =
         contactRows(address, l, d, f.direct, f.arrangement != Arrangement::TwoColumns);
-    const double contactHeight = kPitch * static_cast<double>(contact.size());
 
     const bool two = f.arrangement == Arrangement::TwoColumns;
     const double nameRight = two ? 46 : width - kEdge;
-    double y = fr.top;
-    double companyLeft = fr.left;
-    if (f.logo) companyLeft = drawLogo(c, random, fr.left, y - 0.5, 6);
-    c.lines.push_back({faces.company, company, 3.6, companyLeft, y, false, nameRight});
-    y += 7;
+    companyLine(c, f, random, fr, faces.company, company, 3.6, nameRight);
+    double y = fr.top + 7;
     double nameLeft = fr.left;
     if (f.arrangement == Arrangement::Centred) {
         nameLeft = std::max(fr.left, (width - widthMm(la, name, 5.0)) / 2);
@@ -360,28 +353,9 @@ CardContent wideLatin(const Drawn &d, const CardFaces &faces, Random &random) {
                            y + 3.5, false, nameRight});
         y += 7;
     }
-    if (two) {
-        placeColumn(c, la, contact, 48, width - kEdge,
-                    std::max(fr.top + 2, height - 3 - contactHeight), height - 1.2);
-    } else {
-        placeColumn(c, la, contact, fr.left, width - kEdge,
-                    std::max(y + 1, height - 3 - contactHeight), height - 1.2);
-    }
+    placeContact(c, la, contact, two, fr, y + 1, width, height);
 
-    c.items = {{1, d.family->latin},
-               {2, d.given->latin},
-               {5, company},
-               {7, d.latinTitle},
-               {8, d.latinDepartment},
-               {9, d.mobile},
-               {10, d.mail},
-               {11, d.url},
-               {102, postcode},
-               {103, a.latinPrefecture},
-               {104, a.latinTown + ", " + a.latinMunicipality},
-               {105, d.block},
-               {107, d.phone},
-               {108, d.fax}};
+    c.items = latinItems(d, company);
     return c;
 }
 

@@ -56,6 +56,18 @@ std::string readText(const fs::path &path) {
 
 class CardSet : public vqtest::FreshHomeTest {};
 
+// Both parts of the ci data folder's list.
+std::pair<std::optional<makecard::SampleList>, std::optional<makecard::SampleList>>
+dataFolderLists() {
+    std::string error;
+    const std::string list = std::string(DICGEN_CI_FOLDER) + "/samples.txt";
+    auto training = makecard::readSampleList(list, &error);
+    EXPECT_TRUE(training) << error;
+    auto heldOut = makecard::readSampleList(list, &error, makecard::WordPart::HeldOut);
+    EXPECT_TRUE(heldOut) << error;
+    return {std::move(training), std::move(heldOut)};
+}
+
 TEST_F(CardSet, SampleListReadAndRefused) {
     const fs::path list = fs::path(home) / "samples.txt";
     writeText(list, kList);
@@ -264,12 +276,8 @@ TEST_F(CardSet, OneSeedGivesTheSameFilesTwice) {
 // The wide layouts: every item the truth names is printed, every line lies on the card, and
 // the faces are those of the style (the held-out faces never the reserved ones).
 TEST_F(CardSet, WideLayoutsPrintEveryItemOnTheCard) {
-    std::string error;
-    const std::string list = std::string(DICGEN_CI_FOLDER) + "/samples.txt";
-    const auto training = makecard::readSampleList(list, &error);
-    ASSERT_TRUE(training) << error;
-    const auto heldOut = makecard::readSampleList(list, &error, makecard::WordPart::HeldOut);
-    ASSERT_TRUE(heldOut) << error;
+    const auto [training, heldOut] = dataFolderLists();
+    ASSERT_TRUE(training && heldOut);
     vqtest::Random random(11);
     std::set<std::string> layouts;
     for (int card = 0; card < 240; ++card) {
@@ -314,12 +322,8 @@ TEST_F(CardSet, WideLayoutsPrintEveryItemOnTheCard) {
 // and no card drawn from it, in any layout, prints a held-out name, title, department or town;
 // the held-out cards print held-out names.
 TEST_F(CardSet, InSampleCardsHoldNoHeldOutWord) {
-    std::string error;
-    const std::string list = std::string(DICGEN_CI_FOLDER) + "/samples.txt";
-    const auto training = makecard::readSampleList(list, &error);
-    ASSERT_TRUE(training) << error;
-    const auto heldOut = makecard::readSampleList(list, &error, makecard::WordPart::HeldOut);
-    ASSERT_TRUE(heldOut) << error;
+    const auto [training, heldOut] = dataFolderLists();
+    ASSERT_TRUE(training && heldOut);
     std::set<std::string> heldOutWords;
     for (const auto &n : heldOut->family) heldOutWords.insert(n.name);
     for (const auto &n : heldOut->given) heldOutWords.insert(n.name);
