@@ -4,12 +4,15 @@
 // files twice, for every variant, words, layouts, fonts and condition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "card_set.h"
@@ -192,73 +195,89 @@ TEST_F(CardSet, TruthTextsOfTheDataFoldersListInCodePage932) {
     }
 }
 
-TEST_F(CardSet, OneSeedGivesTheSameFilesTwice) {
+// One kind of card set: the option that makes it, its image file, a text of its truth's lines
+// that tell how it was made, and the depth and resolution of its images.
+struct Kind {
+    const char *name, *option, *value, *image, *made;
+    int depth, dpi;
+};
+
+// A kind prints as its name (the test's listing shows it).
+void PrintTo(const Kind &kind, std::ostream *out) {
+    *out << kind.name;
+}
+
+class CardSetKinds : public CardSet, public ::testing::WithParamInterface<Kind> {};
+
+TEST_P(CardSetKinds, OneSeedGivesTheSameFilesTwice) {
+    const Kind &k = GetParam();
     const std::string data = home + "/data";
     writeText(fs::path(data) / "samples.txt", kList);
-    struct Kind {
-        const char *option, *value, *image, *made;
-    };
-    for (const Kind &k :
-         {Kind{"--variant", "clean", ".png", "# variant: clean, words training"},
-          Kind{"--variant", "skew", ".png", "# variant: skew"},
-          Kind{"--variant", "upside-down", ".png", "# variant: upside-down"},
-          Kind{"--variant", "colour300", ".jpg", "# variant: colour300"},
-          Kind{"--words", "held-out", ".png", "words held-out"},
-          Kind{"--layouts", "wide", ".png", "layouts wide"},
-          Kind{"--fonts", "held-out", ".png", "fonts held-out"},
-          Kind{"--conditions", "camera", ".jpg", "# conditions: camera: 300 dpi"},
-          Kind{"--conditions", "scan300", ".jpg", "# conditions: scan300: 300"},
-          Kind{"--conditions", "degraded", ".jpg", "# conditions: degraded: 300"}}) {
-        const std::string label = std::string(k.option).substr(2) + "-" + k.value;
-        const std::string a = home + "/a-" + label, b = home + "/b-" + label,
-                          c = home + "/c-" + label;
-        for (const std::string &dir : {a, b}) {
-            const vqtest::ToolRun run = vqtest::runTool(
-                VQ3_MAKECARD,
-                {"set", dir, "--data", data, "--count", "2", "--seed", "5", k.option, k.value});
-            ASSERT_EQ(run.status, 0) << label << run.output;
-        }
-        ASSERT_EQ(vqtest::runTool(VQ3_MAKECARD, {"set", c, "--data", data, "--count", "2", "--seed",
-                                                 "6", k.option, k.value})
-                      .status,
-                  0);
-        for (const char *card : {"card-001", "card-002"}) {
-            for (const std::string &ext : {std::string(k.image), std::string(".truth")}) {
-                const std::string x = readText(fs::path(a) / (card + ext));
-                ASSERT_GT(x.size(), 8u) << label << " " << card << ext;
-                EXPECT_TRUE(x == readText(fs::path(b) / (card + ext))) << label << card << ext;
-            }
-        }
-        // Another seed draws other numbers.
-        EXPECT_NE(readText(fs::path(a) / "card-001.truth"),
-                  readText(fs::path(c) / "card-001.truth"));
-        // The first card is Japanese, the second Latin; the truth tells how each was made.
-        const std::string first = readText(fs::path(a) / "card-001.truth");
-        EXPECT_EQ(first.substr(0, 2), "1\n");
-        EXPECT_EQ(readText(fs::path(a) / "card-002.truth").substr(0, 2), "2\n");
-        EXPECT_NE(first.find(k.made), std::string::npos) << first;
-        EXPECT_NE(first.find("\n# fonts: "), std::string::npos) << first;
+    const std::string a = home + "/a", b = home + "/b", c = home + "/c";
+    for (const std::string &dir : {a, b}) {
+        const vqtest::ToolRun run = vqtest::runTool(
+            VQ3_MAKECARD,
+            {"set", dir, "--data", data, "--count", "2", "--seed", "5", k.option, k.value});
+        ASSERT_EQ(run.status, 0) << run.output;
     }
-    // The card images load with their resolution: 600-dpi grey, 300-dpi colour.
-    for (const auto &[file, depth, dpi] :
-         {std::tuple{"/a-variant-clean/card-001.png", 8, 600},
-          std::tuple{"/a-variant-colour300/card-002.jpg", 24, 300},
-          std::tuple{"/a-conditions-scan300/card-001.jpg", 24, 300}}) {
+    ASSERT_EQ(vqtest::runTool(VQ3_MAKECARD, {"set", c, "--data", data, "--count", "1", "--seed",
+                                             "6", k.option, k.value})
+                  .status,
+              0);
+    for (const char *card : {"card-001", "card-002"}) {
+        for (const std::string &ext : {std::string(k.image), std::string(".truth")}) {
+            const std::string x = readText(fs::path(a) / (card + ext));
+            ASSERT_GT(x.size(), 8u) << card << ext;
+            EXPECT_TRUE(x == readText(fs::path(b) / (card + ext))) << card << ext;
+        }
+    }
+    // Another seed draws other numbers.
+    EXPECT_NE(readText(fs::path(a) / "card-001.truth"), readText(fs::path(c) / "card-001.truth"));
+    // The first card is Japanese, the second Latin; the truth tells how each was made.
+    const std::string first = readText(fs::path(a) / "card-001.truth");
+    EXPECT_EQ(first.substr(0, 2), "1\n");
+    EXPECT_EQ(readText(fs::path(a) / "card-002.truth").substr(0, 2), "2\n");
+    EXPECT_NE(first.find(k.made), std::string::npos) << first;
+    EXPECT_NE(first.find("\n# fonts: "), std::string::npos) << first;
+    // The card images load with their resolution; a condition's card lies on a margin of
+    // background (and turned when the plan turns it).
+    for (const char *card : {"/card-001", "/card-002"}) {
         vqtest::Pict p;
-        std::string path = home + file;
+        std::string path = a + card + k.image;
         p->filename = path.data();
-        ASSERT_EQ(LoadImageFileProc(p.get(), 0, 0), VI_OK) << file;
+        ASSERT_EQ(LoadImageFileProc(p.get(), 0, 0), VI_OK) << path;
         p->filename = nullptr;
-        EXPECT_EQ(p->depth, depth) << file;
-        EXPECT_EQ(p->xres, dpi) << file;
-        // The scan lies on a margin of background, turned when the plan turns it.
-        if (std::string(file).find("scan300") == std::string::npos) {
-            EXPECT_NEAR(p->width, 2150 * dpi / 600, 1) << file;
+        EXPECT_EQ(p->depth, k.depth) << path;
+        EXPECT_EQ(p->xres, k.dpi) << path;
+        const int32_t longer = std::max(p->width, p->height);
+        if (std::string(k.option) == "--conditions") {
+            EXPECT_GT(longer, 2150 * k.dpi / 600) << path;
         } else {
-            EXPECT_GT(std::max(p->width, p->height), 2150 * dpi / 600) << file;
+            EXPECT_NEAR(longer, 2150 * k.dpi / 600, 1) << path;
         }
     }
-    // Refusals: no data folder, no sample list, a bad variant, a condition on another variant.
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, CardSetKinds,
+    ::testing::Values(
+        Kind{"Clean", "--variant", "clean", ".png", "# variant: clean, words training", 8, 600},
+        Kind{"Skew", "--variant", "skew", ".png", "# variant: skew", 8, 600},
+        Kind{"UpsideDown", "--variant", "upside-down", ".png", "# variant: upside-down", 8, 600},
+        Kind{"Colour300", "--variant", "colour300", ".jpg", "# variant: colour300", 24, 300},
+        Kind{"HeldOutWords", "--words", "held-out", ".png", "words held-out", 8, 600},
+        Kind{"WideLayouts", "--layouts", "wide", ".png", "layouts wide", 8, 600},
+        Kind{"HeldOutFonts", "--fonts", "held-out", ".png", "fonts held-out", 8, 600},
+        Kind{"Camera", "--conditions", "camera", ".jpg", "# conditions: camera: 300 dpi", 24, 300},
+        Kind{"Scan300", "--conditions", "scan300", ".jpg", "# conditions: scan300: 300", 24, 300},
+        Kind{"Degraded", "--conditions", "degraded", ".jpg", "# conditions: degraded: 300", 24,
+             300}),
+    [](const ::testing::TestParamInfo<Kind> &info) { return std::string(info.param.name); });
+
+TEST_F(CardSet, RefusedOptions) {
+    const std::string data = home + "/data";
+    writeText(fs::path(data) / "samples.txt", kList);
+    // No data folder, no sample list, a bad value, a condition on another variant.
     EXPECT_EQ(vqtest::runTool(VQ3_MAKECARD, {"set", home + "/x"}).status, 2);
     EXPECT_EQ(vqtest::runTool(VQ3_MAKECARD, {"set", home + "/x", "--data", home}).status, 1);
     for (const std::vector<std::string> &args : {std::vector<std::string>{"--variant", "tilt"},

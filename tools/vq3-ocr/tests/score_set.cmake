@@ -65,7 +65,7 @@ expect_run(0 "^\\{\"cards\": ${EACH}, .*\"misses\": \\[" ${OCR} score ${FOLDER} 
 # The items of a truth file that a vq3-ocr run prints verbatim (its lines: number, name, text,
 # box).
 function(count_read truth output result)
-    file(STRINGS ${truth} lines)
+    file(STRINGS ${truth} lines ENCODING UTF-8)
     set(n 0)
     foreach(line ${lines})
         if(line MATCHES "^([0-9]+)\t(.+)$")
