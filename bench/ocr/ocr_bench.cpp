@@ -1,29 +1,40 @@
 /*
- * ocr_bench.cpp: one business card end to end through the front end, beside Tesseract.
+ * ocr_bench.cpp: the whole recognition road on fixed card sets of every variant, beside
+ * Tesseract.
  *
- *   Cards       Card, makeCards (a clean 600-dpi set with its truth, Japanese and Latin in turn)
- *   Ours        recogniseCard, Ours (initOCR once; doOCR and every item of the truth per card)
- *   Tesseract   tesseractCard, TesseractCards (jpn for Japanese cards, eng for Latin ones)
- *   Report      main: seconds per card for both, the ratio, the share of expected item texts
- *               found verbatim (ours: the item byte for byte; Tesseract: as a substring of
- *               its page text)
+ *   Sets        CardSet, kSets, makeSet (vq3-makecard's card-set code at seed 80)
+ *   Ours        readCard, Ours (initOCR once; per card doOCR and every item of its truth)
+ *   Tesseract   tesseractPage, TesseractCards (jpn for Japanese cards, eng for Latin ones)
+ *   Report      main: per set the seconds per card, the share of items read verbatim and the
+ *               share found anywhere in the card's items (vq3-ocr score's measures, its misses
+ *               by cause), Tesseract's share of item texts found in its page text (timed on the
+ *               in-sample set only); the in-sample set's time against Tesseract's
  *
- * One iteration reads every card of the set on one thread; both sides load the image file
- * themselves. VQ_OCR_DATA names another data folder, VQ_OCR_CARDS the number of cards (10).
- * The check before timing: every doOCR returns 0 and Tesseract gives text for every card.
+ * The sets: in-sample (the data's own words, today's layouts, the training fonts), held-out
+ * words, wide layouts, held-out fonts, all three held out, and the three conditions (camera,
+ * scan300, degraded) on cards with all three held out; Japanese and Latin cards in turn.
+ * VQ_OCR_DATA names another data folder (else the full profile's when the whole-set test made
+ * it, else the ci one), VQ_OCR_CARDS the number of cards a set (20). One iteration reads every
+ * card of a set on one thread with the tool's defaults (orientation and skew detected, the
+ * resolution of the file). The check before timing scores the set once: every card scored, the
+ * shares and causes consistent (verbatim <= found <= expected, the causes summing to the
+ * misses), and Tesseract gives text for every card.
  */
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench_ratio.h"
+#include "card_score.h"
 #include "card_set.h"
+#include "engine_lines.h"
+#include "item_printer.h"
 #include "ocrfront14.h"
 #include "vktimgio.h"
 
@@ -35,104 +46,116 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Card {
-    std::string image;
-    int language = 1;
-    std::vector<std::pair<int, std::string>> items;
+struct CardSet {
+    const char *name;
+    makecard::CardStyle style;
+    makecard::Condition condition;
+    std::string folder;
+    vq3ocr::CardScore score;
+    int tesseractFound = 0;
+};
+
+std::vector<CardSet> g_sets = {
+    {"in-sample", {false, false, false}, makecard::Condition::None, {}, {}, 0},
+    {"held-out words", {true, false, false}, makecard::Condition::None, {}, {}, 0},
+    {"wide layouts", {false, true, false}, makecard::Condition::None, {}, {}, 0},
+    {"held-out fonts", {false, false, true}, makecard::Condition::None, {}, {}, 0},
+    {"all held out", {true, true, true}, makecard::Condition::None, {}, {}, 0},
+    {"held out, camera", {true, true, true}, makecard::Condition::Camera, {}, {}, 0},
+    {"held out, scan300", {true, true, true}, makecard::Condition::Scan300, {}, {}, 0},
+    {"held out, degraded", {true, true, true}, makecard::Condition::Degraded, {}, {}, 0},
 };
 
 std::string g_data;
-std::vector<Card> g_cards;
+int g_cards = 20;
 
 std::string dataFolder() {
     if (const char *given = std::getenv("VQ_OCR_DATA")) return given;
     return fs::exists(std::string(VQ_DICGEN_FULL) + "/samples.txt") ? VQ_DICGEN_FULL : VQ_DICGEN_CI;
 }
 
-/* The clean set written to a scratch folder and read back with its truth. */
-bool makeCards(const std::string &folder, int count) {
+bool makeSet(CardSet &set, const std::string &scratch) {
     makecard::SetOptions o;
-    o.outDir = folder;
+    set.folder = scratch + "/" + std::to_string(&set - g_sets.data());
+    o.outDir = set.folder;
     o.dataDir = g_data;
-    o.count = count;
+    o.count = g_cards;
     o.seed = 80;
-    if (makecard::writeCardSet(o) != 0) return false;
-    for (int i = 1; i <= count; ++i) {
+    o.style = set.style;
+    o.condition = set.condition;
+    return makecard::writeCardSet(o) == 0;
+}
+
+/* The card images of a set with their language, in name order. */
+std::vector<std::pair<std::string, int>> cardImages(const CardSet &set) {
+    std::vector<std::pair<std::string, int>> out;
+    for (int i = 1; i <= g_cards; ++i) {
         char stem[32];
         std::snprintf(stem, sizeof stem, "/card-%03d", i);
-        Card c;
-        c.image = folder + stem + ".png";
-        std::ifstream truth(folder + stem + ".truth", std::ios::binary);
-        std::string line;
-        if (!std::getline(truth, line)) return false;
-        c.language = std::atoi(line.c_str());
-        while (std::getline(truth, line)) {
-            const size_t tab = line.find('\t');
-            c.items.push_back({std::atoi(line.substr(0, tab).c_str()), line.substr(tab + 1)});
-        }
-        g_cards.push_back(std::move(c));
+        const std::string png = set.folder + stem + ".png", jpg = set.folder + stem + ".jpg";
+        out.push_back({fs::exists(png) ? png : jpg, i % 2 == 1 ? 1 : 2});
     }
-    return true;
+    return out;
 }
 
-std::string item(int number) {
+/* One card as vq3-ocr reads it: the file's resolution, doOCR, every item. */
+int readCard(const std::string &image, int language) {
+    std::string why;
+    setOCRlang(language);
+    setOCRResolution(vq3ocr::imageResolution(image, &why));
+    const int code = doOCR(image.c_str());
     int length = 0;
-    if (getOCRResult(number, nullptr, &length) != 0) return {};
-    std::string text(static_cast<size_t>(length), '\0');
-    getOCRResult(number, text.data(), &length);
-    return text;
-}
-
-/* doOCR's code; verbatim counts the items read byte for byte. */
-int recogniseCard(const Card &c, int *verbatim) {
-    setOCRlang(c.language);
-    setOCRResolution(600);
-    const int code = doOCR(c.image.c_str());
-    for (const auto &[number, expected] : c.items) {
-        const std::string text = code == 0 ? item(number) : std::string();
-        if (code == 0 && text == expected) ++*verbatim;
-    }
+    for (const vq3ocr::ItemName &n : vq3ocr::itemNames()) getOCRResult(n.number, nullptr, &length);
     return code;
 }
 
-int g_expected = 0;
-int g_oursVerbatim = 0;
-
-void Ours(benchmark::State &state) {
-    const auto check = [&]() -> std::string {
-        for (const Card &c : g_cards) {
-            g_expected += static_cast<int>(c.items.size());
-            const int code = recogniseCard(c, &g_oursVerbatim);
-            if (code != 0) return c.image + ": doOCR gave " + std::to_string(code);
+/* The check: the set scored once, its counts consistent. */
+std::string scoreSet(CardSet &set) {
+    set.score = vq3ocr::scoreCards(set.folder, {false, false, &vq3ocr::engineLines});
+    const vq3ocr::CardScore &s = set.score;
+    if (!s.error.empty()) return s.error;
+    if (s.cards != g_cards) return "scored " + std::to_string(s.cards) + " cards";
+    for (const vq3ocr::ItemScore *i : {&s.overall, &s.japanese, &s.latin}) {
+        int causes = 0;
+        for (int c : i->causes) causes += c;
+        if (i->verbatim > i->found || i->found > i->expected || i->expected == 0 ||
+            causes != i->expected - i->verbatim) {
+            return "inconsistent counts";
         }
-        return "";
-    };
-    if (!vqbench::checkOnce(state, "ours", check)) return;
+    }
+    return "";
+}
+
+void Ours(benchmark::State &state, CardSet *set) {
+    if (!vqbench::checkOnce(state, std::string("ours ") + set->name,
+                            [set] { return scoreSet(*set); })) {
+        return;
+    }
+    const auto images = cardImages(*set);
     for (auto _ : state) {
-        int verbatim = 0;
-        for (const Card &c : g_cards) benchmark::DoNotOptimize(recogniseCard(c, &verbatim));
+        for (const auto &[image, language] : images) {
+            benchmark::DoNotOptimize(readCard(image, language));
+        }
     }
 }
-BENCHMARK(Ours)->Unit(benchmark::kMillisecond);
 
 #ifdef VQ_BENCH_TESSERACT
 tesseract::TessBaseAPI g_japanese, g_english;
-int g_tesseractVerbatim = 0;
 bool g_tesseractStarted = false;
 
 /* The page text of one card: the file loaded as grey by the image library, then read. */
-std::string tesseractCard(const Card &c) {
+std::string tesseractPage(const std::string &image, int language) {
     CPict page;
     InitCPictInfo(&page);
-    std::string path = c.image;
+    std::string path = image;
     page.filename = path.data();
     const int16_t status = LoadImageFileProc(&page, 1, 0);
     page.filename = nullptr;
     std::string text;
     if (status == VI_OK && page.depth == 8) {
-        tesseract::TessBaseAPI &api = c.language == 1 ? g_japanese : g_english;
+        tesseract::TessBaseAPI &api = language == 1 ? g_japanese : g_english;
         api.SetImage(page.data, page.width, page.height, 1, page.cje);
-        api.SetSourceResolution(600);
+        api.SetSourceResolution(page.xres >= 300 && page.xres <= 1200 ? page.xres : 600);
         if (char *utf8 = api.GetUTF8Text()) {
             text = utf8;
             delete[] utf8;
@@ -142,29 +165,76 @@ std::string tesseractCard(const Card &c) {
     return text;
 }
 
-void TesseractCards(benchmark::State &state) {
-    const auto check = [&]() -> std::string {
-        if (!g_tesseractStarted) return "Tesseract's jpn or eng data is not installed";
-        for (const Card &c : g_cards) {
-            const std::string text = tesseractCard(c);
-            if (text.empty()) return c.image + ": Tesseract read nothing";
-            for (const auto &item : c.items) {
-                if (text.find(item.second) != std::string::npos) ++g_tesseractVerbatim;
+/* Tesseract's share: the truth texts found in its page text (both folded alike). */
+std::string tesseractSet(CardSet &set) {
+    if (!g_tesseractStarted) return "Tesseract's jpn or eng data is not installed";
+    for (const auto &[image, language] : cardImages(set)) {
+        const std::string page = vq3ocr::foldText(tesseractPage(image, language));
+        if (page.empty()) return image + ": Tesseract read nothing";
+        fs::path truth = image;
+        truth.replace_extension(".truth");
+        FILE *file = std::fopen(truth.c_str(), "r");
+        if (file == nullptr) return truth.string() + ": cannot be read";
+        char line[1024];
+        bool first = true;
+        while (std::fgets(line, sizeof line, file) != nullptr) {
+            std::string text = line;
+            while (!text.empty() && text.back() == '\n') text.pop_back();
+            const size_t tab = text.find('\t');
+            if (first || text.empty() || text[0] == '#' || tab == std::string::npos) {
+                first = false;
+                continue;
             }
+            const std::string wanted = vq3ocr::foldText(text.substr(tab + 1));
+            if (page.find(wanted) != std::string::npos) ++set.tesseractFound;
         }
-        return "";
-    };
-    if (!vqbench::checkOnce(state, "tesseract", check)) return;
+        std::fclose(file);
+    }
+    return "";
+}
+
+void TesseractCards(benchmark::State &state, CardSet *set) {
+    if (!vqbench::checkOnce(state, std::string("tesseract ") + set->name,
+                            [set] { return tesseractSet(*set); })) {
+        return;
+    }
+    const auto images = cardImages(*set);
     for (auto _ : state) {
-        for (const Card &c : g_cards) benchmark::DoNotOptimize(tesseractCard(c));
+        for (const auto &[image, language] : images) {
+            benchmark::DoNotOptimize(tesseractPage(image, language));
+        }
     }
 }
-BENCHMARK(TesseractCards)->Unit(benchmark::kMillisecond);
 #endif
 
-void printShare(const char *who, int verbatim, const char *how) {
-    std::printf("%-44s %5.1f %%   (%d of %d expected item texts %s)\n", who,
-                g_expected == 0 ? 0.0 : 100.0 * verbatim / g_expected, verbatim, g_expected, how);
+double share(int part, int whole) {
+    return whole == 0 ? 0.0 : static_cast<double>(part) / whole;
+}
+
+void printTable(const vqbench::RatioReporter &reporter) {
+    std::printf("\n%-20s %8s %9s %6s %6s %6s %6s   %-40s %10s\n", "set (cards)", "s/card",
+                "verbatim", "found", "jp", "latin", "",
+                "misses: not read / misread / wrong item / split", "Tesseract");
+    for (const CardSet &set : g_sets) {
+        const vq3ocr::CardScore &s = set.score;
+        const double seconds = reporter.median(std::string("Ours/") + set.name) / g_cards;
+        char causes[64];
+        std::snprintf(causes, sizeof causes, "%d / %d / %d / %d", s.overall.causes[0],
+                      s.overall.causes[1], s.overall.causes[2], s.overall.causes[3]);
+        std::printf("%-20s %8.3f %9.3f %6.3f %6.3f %6.3f %6s   %-40s", set.name, seconds,
+                    share(s.overall.verbatim, s.overall.expected),
+                    share(s.overall.found, s.overall.expected),
+                    share(s.japanese.verbatim, s.japanese.expected),
+                    share(s.latin.verbatim, s.latin.expected), "", causes);
+#ifdef VQ_BENCH_TESSERACT
+        std::printf(" %10.3f", share(set.tesseractFound, s.overall.expected));
+#endif
+        std::printf("\n");
+    }
+    std::printf(
+        "(verbatim: items read as the truth, folded; found: the truth's text in any item of the "
+        "card; jp, latin: verbatim on the Japanese and Latin cards; Tesseract: the truth's text "
+        "found in its page text)\n");
 }
 
 }  // namespace
@@ -172,44 +242,70 @@ void printShare(const char *who, int verbatim, const char *how) {
 int main(int argc, char **argv) {
     vqbench::initialize(&argc, argv);
     g_data = dataFolder();
-    const char *count = std::getenv("VQ_OCR_CARDS");
-    const int cards = count != nullptr && std::atoi(count) > 0 ? std::atoi(count) : 10;
-    const std::string folder =
+    if (const char *count = std::getenv("VQ_OCR_CARDS"); count != nullptr && std::atoi(count) > 0) {
+        g_cards = std::atoi(count);
+    }
+    const std::string scratch =
         (fs::temp_directory_path() / ("vq3_bench_ocr_" + std::to_string(getpid()))).string();
-    if (!makeCards(folder, cards)) {
-        std::fprintf(stderr, "no card set from %s (vq3-dicgen build writes its samples.txt)\n",
-                     g_data.c_str());
-        return 1;
+    for (CardSet &set : g_sets) {
+        if (!makeSet(set, scratch)) {
+            std::fprintf(stderr,
+                         "no %s card set from %s (vq3-dicgen build writes its samples.txt; the "
+                         "held-out faces come with scripts/install-deps)\n",
+                         set.name, g_data.c_str());
+            fs::remove_all(scratch);
+            return 1;
+        }
     }
     if (initOCR(g_data.c_str(), nullptr) != 0) {
         std::fprintf(stderr, "initOCR failed on %s\n", g_data.c_str());
         return 1;
     }
+    setOCRAutoRotate(1);
+    setOCRSkew(1);
 #ifdef VQ_BENCH_TESSERACT
     g_tesseractStarted =
         g_japanese.Init(nullptr, "jpn") == 0 && g_english.Init(nullptr, "eng") == 0;
 #endif
-    std::printf("data folder: %s; %d clean 600-dpi cards, Japanese and Latin in turn\n",
-                g_data.c_str(), cards);
+    for (CardSet &set : g_sets) {
+        benchmark::RegisterBenchmark((std::string("Ours/") + set.name).c_str(), Ours, &set)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+#ifdef VQ_BENCH_TESSERACT
+    /* Tesseract is timed on the in-sample set; on the others only its share is taken. */
+    benchmark::RegisterBenchmark("Tesseract/in-sample", TesseractCards, &g_sets[0])
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+#endif
+    const std::time_t now = std::time(nullptr);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
+    std::printf("%s; data folder: %s; %d cards a set at seed 80, Japanese and Latin in turn\n",
+                date, g_data.c_str(), g_cards);
     vqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    const double ours = reporter.median("Ours") / cards;
-    if (ours > 0) std::printf("%-44s %8.3f s   (target 0.150 s)\n", "ours: seconds per card", ours);
 #ifdef VQ_BENCH_TESSERACT
-    const double tess = reporter.median("TesseractCards") / cards;
-    if (tess > 0) std::printf("%-44s %8.3f s\n", "Tesseract: seconds per card", tess);
-    reporter.printRatio("one card end to end / Tesseract", "Ours", "TesseractCards",
-                        "the whole road against Tesseract's page reading");
+    for (size_t i = 1; i < g_sets.size(); ++i) {
+        if (const std::string why = tesseractSet(g_sets[i]); !why.empty()) {
+            std::printf("Tesseract on %s: %s\n", g_sets[i].name, why.c_str());
+        }
+    }
 #endif
-    printShare("ours: share of items verbatim", g_oursVerbatim, "read byte for byte");
+    printTable(reporter);
+    std::printf("\n");
+    const double ours = reporter.median("Ours/in-sample") / g_cards;
+    if (ours > 0) {
+        std::printf("%-44s %8.3f s   (target 0.150 s)\n", "ours: seconds per in-sample card", ours);
+    }
 #ifdef VQ_BENCH_TESSERACT
-    printShare("Tesseract: share of items verbatim", g_tesseractVerbatim, "found in the page text");
+    reporter.printRatio("one in-sample card end to end / Tesseract", "Ours/in-sample",
+                        "Tesseract/in-sample", "the whole road against Tesseract's page reading");
     g_japanese.End();
     g_english.End();
 #endif
     postOCR();
     benchmark::Shutdown();
-    fs::remove_all(folder);
+    fs::remove_all(scratch);
     return reporter.exitStatus();
 }

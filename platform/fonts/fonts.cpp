@@ -1,7 +1,7 @@
 /*
  * fonts.cpp: faces through fontconfig, glyphs through FreeType's monochrome rasteriser.
  *
- *   findFontFile, Face::fromFile, Face::fromFamily, Face::render, Face::hasGlyph,
+ *   findFontFile, Face::fromFile, Face::fromFamily, Face::render, Face::family, Face::hasGlyph,
  *   Face::renderCoverage
  */
 #include "platform/fonts.h"
@@ -179,6 +179,11 @@ std::optional<TextBitmap> Face::render(const std::string &utf8, int32_t pixelSiz
         out.glyphs.push_back(ink);
     }
     return out;
+}
+
+std::string Face::family() const {
+    const char *name = impl_->face->family_name;
+    return name != nullptr ? name : "";
 }
 
 bool Face::hasGlyph(char32_t character) const {

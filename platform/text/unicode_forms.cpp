@@ -1,8 +1,10 @@
 /*
  * unicode_forms.cpp: UTF-8, UTF-16 and case.
  *
- *   Unicode forms     toUtf16, fromUtf16, toUtf16Replacing, fromUtf16Replacing, toUpper
+ *   Unicode forms     toUtf16, fromUtf16, toUtf16Replacing, fromUtf16Replacing, toUpper,
+ *                     compatibilityForm
  */
+#include <unicode/normalizer2.h>
 #include <unicode/ustring.h>
 
 #include <climits>
@@ -92,6 +94,19 @@ std::string toUpper(std::string_view utf8) {
         return raised;
     }
     return fromUtf16(toUpper(std::u16string_view(*units))).value_or(std::string(utf8));
+}
+
+std::string compatibilityForm(std::string_view utf8) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2 *nfkc = icu::Normalizer2::getNFKCInstance(status);
+    if (U_FAILURE(status) || nfkc == nullptr) return std::string(utf8);
+    const icu::UnicodeString source = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    const icu::UnicodeString normal = nfkc->normalize(source, status);
+    if (U_FAILURE(status)) return std::string(utf8);
+    std::string out;
+    normal.toUTF8String(out);
+    return out;
 }
 
 }  // namespace platform::text

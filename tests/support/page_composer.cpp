@@ -143,24 +143,30 @@ void PageComposer::stroke(double x0, double y0, double x1, double y1, double thi
 
 namespace {
 
-// The installed face of the font, opened once.
-const std::optional<platform::fonts::Face> &faceOf(TextFont font) {
-    static std::map<TextFont, std::optional<platform::fonts::Face>> faces;
-    auto found = faces.find(font);
+// The installed face of the family, opened once.
+const std::optional<platform::fonts::Face> &faceOf(const std::string &family) {
+    static std::map<std::string, std::optional<platform::fonts::Face>> faces;
+    auto found = faces.find(family);
     if (found == faces.end()) {
-        found = faces
-                    .emplace(font, platform::fonts::Face::fromFamily(
-                                       font == TextFont::Japanese ? "IPAGothic" : "DejaVu Sans"))
-                    .first;
+        found = faces.emplace(family, platform::fonts::Face::fromFamily(family)).first;
     }
     return found->second;
 }
 
 }  // namespace
 
+const char *familyOf(TextFont font) {
+    return font == TextFont::Japanese ? "IPAGothic" : "DejaVu Sans";
+}
+
 std::optional<int32_t> PageComposer::textWidth(TextFont font, const std::string &utf8,
                                                int32_t size) {
-    const auto &face = faceOf(font);
+    return textWidth(familyOf(font), utf8, size);
+}
+
+std::optional<int32_t> PageComposer::textWidth(const std::string &family, const std::string &utf8,
+                                               int32_t size) {
+    const auto &face = faceOf(family);
     if (!face) return std::nullopt;
     const auto bitmap = face->render(utf8, size, platform::fonts::Direction::Horizontal, 0);
     if (!bitmap) return std::nullopt;
@@ -170,8 +176,14 @@ std::optional<int32_t> PageComposer::textWidth(TextFont font, const std::string 
 std::optional<DrawnText> PageComposer::text(TextFont font, const std::string &utf8, int32_t left,
                                             int32_t top, int32_t size, bool vertical,
                                             uint8_t layer) {
+    return text(familyOf(font), utf8, left, top, size, vertical, layer);
+}
+
+std::optional<DrawnText> PageComposer::text(const std::string &family, const std::string &utf8,
+                                            int32_t left, int32_t top, int32_t size, bool vertical,
+                                            uint8_t layer) {
     namespace pf = platform::fonts;
-    const auto &face = faceOf(font);
+    const auto &face = faceOf(family);
     if (!face) return std::nullopt;
     const auto bitmap =
         face->render(utf8, size, vertical ? pf::Direction::Vertical : pf::Direction::Horizontal, 0);

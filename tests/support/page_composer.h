@@ -61,6 +61,8 @@ struct DrawnText {
 
 // The fonts text is set from: Japanese (IPA Gothic) and Latin (DejaVu Sans).
 enum class TextFont { Japanese, Latin };
+// The fontconfig family of the font: "IPAGothic" or "DejaVu Sans".
+const char *familyOf(TextFont font);
 
 // A ruled table as drawn: its outer box and the inner rectangle of every cell, row by row.
 struct DrawnTable {
@@ -136,9 +138,15 @@ public:
     // the text cannot be set.
     std::optional<DrawnText> text(TextFont font, const std::string &utf8, int32_t left, int32_t top,
                                   int32_t size, bool vertical = false, uint8_t layer = kTextLayer);
+    // The same in any installed face, by its fontconfig family.
+    std::optional<DrawnText> text(const std::string &family, const std::string &utf8, int32_t left,
+                                  int32_t top, int32_t size, bool vertical = false,
+                                  uint8_t layer = kTextLayer);
     // The width in pixels of the line text() would set at size (horizontal, without margins);
     // nothing when the font is not installed or the text cannot be set.
     static std::optional<int32_t> textWidth(TextFont font, const std::string &utf8, int32_t size);
+    static std::optional<int32_t> textWidth(const std::string &family, const std::string &utf8,
+                                            int32_t size);
     // Lines of text one under the other, each set gap pixels below the ink of the one before
     // (vertical: columns from right to left, the first at left, each next one size + gap
     // further left); recorded as "text block" with its lines (and each line as above).

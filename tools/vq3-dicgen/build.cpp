@@ -352,6 +352,9 @@ int buildDataFolder(const BuildOptions &options) {
     }
 
     const auto fonts = findFonts(options.fontsDir);
+    for (const FontSource &f : fonts) {
+        if (const std::string why = refusedFont(f); !why.empty()) return fail(why);
+    }
     std::vector<GlyphRenderer> renderers;
     bool japanese = false;
     for (const FontSource &f : fonts) {

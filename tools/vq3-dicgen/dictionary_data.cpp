@@ -22,6 +22,7 @@
 #include "datafiles/dictionary_writers.h"
 #include "datafiles/postal_writers.h"
 #include "hand_lists.h"
+#include "held_out.h"
 #include "platform/text.h"
 #include "romanise.h"
 #include "vq/zq_string.h"
@@ -508,14 +509,79 @@ std::vector<T> spread(const std::vector<T> &all, size_t limit) {
     return out;
 }
 
-/* The sample list: entries the dictionaries hold, for the makers of test cards. */
+/* Titles and departments as Latin cards print them (the dictionaries hold Japanese ones). */
+const char *const kLatinTitles[] = {"President",
+                                    "Vice President",
+                                    "Director",
+                                    "Managing Director",
+                                    "Executive Director",
+                                    "General Manager",
+                                    "Sales Manager",
+                                    "Manager",
+                                    "Assistant Manager",
+                                    "Project Manager",
+                                    "Product Manager",
+                                    "Engineer",
+                                    "Senior Engineer",
+                                    "Software Engineer",
+                                    "Consultant",
+                                    "Senior Consultant",
+                                    "Researcher",
+                                    "Senior Researcher",
+                                    "Chief Designer",
+                                    "Designer",
+                                    "Architect",
+                                    "Analyst",
+                                    "Account Executive",
+                                    "Representative",
+                                    "Chief Executive Officer"};
+const char *const kLatinDepartments[] = {"Sales Department",
+                                         "Marketing Department",
+                                         "Planning Department",
+                                         "Engineering Division",
+                                         "Accounting Department",
+                                         "International Division",
+                                         "Research and Development",
+                                         "Human Resources Department",
+                                         "Legal Department",
+                                         "General Affairs Department",
+                                         "Public Relations",
+                                         "Customer Support",
+                                         "Quality Assurance",
+                                         "Production Division",
+                                         "Purchasing Department",
+                                         "Corporate Planning",
+                                         "Overseas Business Division",
+                                         "Information Systems",
+                                         "Design Office",
+                                         "Finance Department",
+                                         "Business Development",
+                                         "Technical Support",
+                                         "Sales Promotion",
+                                         "Logistics Division",
+                                         "Systems Integration",
+                                         "Intellectual Property",
+                                         "Product Planning",
+                                         "Investor Relations",
+                                         "Audit Office",
+                                         "Strategy Office",
+                                         "Solutions Division",
+                                         "Facilities Management"};
+
+/* The sample list: entries the dictionaries hold, for the makers of test cards, each marked
+ * with its part (heldout::isHeldOutEntry). */
 std::string samplesText(const Sources &s, PlaceReader &reader) {
     std::string out =
         "# samples.txt: entries of this folder's dictionaries, for cards made to test it.\n"
         "# family|given NAME READING LATIN; company|business WORD READING LATIN; form WORD;\n"
-        "# department WORD; title WORD; address PREFECTURE MUNICIPALITY TOWN POSTCODE\n"
-        "# PREFECTURE-LATIN MUNICIPALITY-LATIN TOWN-LATIN. Fields are separated by tabs.\n";
-    auto line = [&](std::initializer_list<std::string> fields) {
+        "# department WORD; title WORD; latin-title WORD; latin-department WORD; address\n"
+        "# PREFECTURE MUNICIPALITY TOWN POSTCODE PREFECTURE-LATIN MUNICIPALITY-LATIN TOWN-LATIN.\n"
+        "# Fields are separated by tabs. A line that starts with held-out holds an entry of the\n"
+        "# held-out part (one in five by a fixed hash of the entry): cards of held-out words\n"
+        "# are drawn from them, and nothing is trained or tuned on them.\n";
+    /* key: the text the part is decided by. */
+    auto line = [&](const std::string &key, std::initializer_list<std::string> fields) {
+        if (heldout::isHeldOutEntry(key)) out += "held-out\t";
         bool first = true;
         for (const std::string &f : fields) {
             if (!first) out += '\t';
@@ -524,7 +590,8 @@ std::string samplesText(const Sources &s, PlaceReader &reader) {
         }
         out += '\n';
     };
-    /* Names: the most common first, each with the reading the lookups give first. */
+    /* Names: the most common of each part first, each with the reading the lookups give
+     * first. */
     for (const bool family : {true, false}) {
         std::map<std::string, const NameEntry *> first;
         for (const NameEntry *n : byNameAndCost(s.names)) {
@@ -538,29 +605,34 @@ std::string samplesText(const Sources &s, PlaceReader &reader) {
         }
         std::stable_sort(ranked.begin(), ranked.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
-        if (ranked.size() > kSampleNames) ranked.resize(kSampleNames);
+        size_t listed[2] = {0, 0};
         for (const auto &[cost, n] : ranked) {
-            line({family ? "family" : "given", n->name, n->reading,
-                  capitalised(*romanise(n->reading))});
+            size_t &count = listed[heldout::isHeldOutEntry(n->name) ? 1 : 0];
+            if (count == kSampleNames) continue;
+            ++count;
+            line(n->name, {family ? "family" : "given", n->name, n->reading,
+                           capitalised(*romanise(n->reading))});
         }
     }
     /* Company words with a reading in "ruby.dic": organisation words and business words. */
     std::set<std::string> reading(companyReadingWords().begin(), companyReadingWords().end());
     for (const KeywordWord &k : keywordWords()) {
-        if (k.category == '8' && plainJapaneseWord(k.word, true)) line({"form", k.word});
-        if (k.category == '9') line({"department", k.word});
-        if (k.category == 'B') line({"title", k.word});
+        if (k.category == '8' && plainJapaneseWord(k.word, true)) line(k.word, {"form", k.word});
+        if (k.category == '9') line(k.word, {"department", k.word});
+        if (k.category == 'B') line(k.word, {"title", k.word});
         if ((k.category != '6' && k.category != '7') || !reading.count(k.word)) continue;
         if (!plainJapaneseWord(k.word, true)) continue;
         const std::string latin = reader.romanised(k.word);
         if (!latin.empty()) {
-            line({k.category == '7' ? "company" : "business", k.word, reader.reading(k.word),
-                  latin});
+            line(k.word, {k.category == '7' ? "company" : "business", k.word,
+                          reader.reading(k.word), latin});
         }
     }
+    for (const char *t : kLatinTitles) line(t, {"latin-title", t});
+    for (const char *d : kLatinDepartments) line(d, {"latin-department", d});
     /* Addresses: residential postcodes of towns that print as they stand, spread over the
-     * list (four candidates a line kept, as some have no Latin form), with their Latin
-     * forms. */
+     * list (eight candidates a line kept, as some have no Latin form and each part is
+     * filled), with their Latin forms; the part is the town's (municipality and town). */
     std::vector<const AddressModel::Postcode *> usable;
     std::set<std::pair<size_t, std::string>> seen;
     for (const AddressModel::Postcode &p : s.addresses.postcodes) {
@@ -568,20 +640,22 @@ std::string samplesText(const Sources &s, PlaceReader &reader) {
         if (!seen.insert({p.municipality, p.town}).second) continue;
         usable.push_back(&p);
     }
-    size_t written = 0;
-    for (const AddressModel::Postcode *p : spread(usable, kSampleAddresses * 4)) {
-        if (written == kSampleAddresses) break;
+    size_t written[2] = {0, 0};
+    for (const AddressModel::Postcode *p : spread(usable, kSampleAddresses * 8)) {
         const Municipality &m = s.addresses.municipalities[p->municipality];
         /* A ward of a designated city or a town of a district prints its district first. */
         if (!m.district.empty()) continue;
+        const std::string town = m.name() + p->town;
+        size_t &count = written[heldout::isHeldOutEntry(town) ? 1 : 0];
+        if (count == kSampleAddresses) continue;
         const std::string prefecture = kPostalRegionOrder[m.prefecture - 1];
         const std::string latinPrefecture = romanPrefecture(prefecture, reader);
         const std::string latinCity = romanMunicipality(m.city, reader);
         const std::string latinTown = reader.romanised(p->town);
         if (latinPrefecture.empty() || latinCity.empty() || latinTown.empty()) continue;
-        line({"address", prefecture, m.name(), p->town, p->digits, latinPrefecture, latinCity,
-              latinTown});
-        ++written;
+        line(town, {"address", prefecture, m.name(), p->town, p->digits, latinPrefecture, latinCity,
+                    latinTown});
+        ++count;
     }
     return out;
 }

@@ -28,10 +28,16 @@
  *                          company|business WORD READING LATIN  organisation and business
  *                                                            words that "ruby.dic" reads
  *                          form WORD, department WORD, title WORD  keyword words
+ *                          latin-title WORD, latin-department WORD  as Latin cards print them
  *                          address PREFECTURE MUNICIPALITY TOWN POSTCODE PREFECTURE-LATIN
  *                                  MUNICIPALITY-LATIN TOWN-LATIN   residential postcodes of
  *                                                            cities and wards outside a
  *                                                            district, spread over the list
+ *                        every source split into a training and a held-out part by a fixed
+ *                        hash of the entry (held_out.h: a name, a word, the municipality and
+ *                        town); a held-out entry's line starts with "held-out" and a tab. At
+ *                        most kSampleNames names of each kind and kSampleAddresses addresses
+ *                        of each part are listed. The dictionaries hold both parts.
  *
  * Numbers. The engine's files number prefectures in postal-region order and a municipality
  * within its prefecture (cityCode = prefecture x 1000 + number); "words.dic" numbers
@@ -97,7 +103,7 @@ constexpr const char *kCiPrefectures[2] = {"東京都", "神奈川県"};
 std::vector<std::string> ciPrefectures();
 /* The family and the given names the ci profile keeps, the most common first. */
 constexpr size_t kCiNames = 2000;
-/* The names of each kind and the addresses "samples.txt" lists at most. */
+/* The names of each kind and the addresses "samples.txt" lists at most, per part. */
 constexpr size_t kSampleNames = 300;
 constexpr size_t kSampleAddresses = 300;
 

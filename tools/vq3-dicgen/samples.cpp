@@ -2,7 +2,8 @@
  * samples.cpp: fonts at their Debian paths, characters rendered alone into 1-bit samples, and
  * the sample plans of the profiles.
  *
- *   findFonts, GlyphRenderer, trainingSettings, heldOutSettings, asciiTwin, turnsInVerticalText
+ *   findFonts, refusedFont, GlyphRenderer, trainingSettings, heldOutSettings, asciiTwin,
+ * turnsInVerticalText
  */
 #include "samples.h"
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <random>
 
+#include "held_out.h"
 #include "platform/fonts.h"
 
 namespace dicgen {
@@ -120,6 +122,23 @@ std::vector<FontSource> findFonts(const std::string &dir) {
         if (!path.empty()) out.push_back({k.name, path, k.style, k.proportional});
     }
     return out;
+}
+
+std::string refusedFont(const FontSource &font) {
+    const auto face = platform::fonts::Face::fromFile(font.path);
+    if (!face) return {};
+    const std::string family = face->family();
+    switch (heldout::faceRole(family)) {
+        case heldout::FaceRole::HeldOut:
+            return font.path + " holds " + family +
+                   ", a face held out for measuring: no data is made from it";
+        case heldout::FaceRole::Reserved:
+            return font.path + " holds " + family +
+                   ", a face reserved for an independent check: no data is made from it";
+        case heldout::FaceRole::Training:
+            break;
+    }
+    return {};
 }
 
 struct GlyphRenderer::Impl {

@@ -2,7 +2,7 @@
  * samples.h: the character images the generator learns from, and the build's hand-over to the
  * writers of the files that are not the main classifier's.
  *
- *   Fonts      Style, FontSource, findFonts, findBelow
+ *   Fonts      Style, FontSource, findFonts, findBelow, refusedFont
  *   Rendering  RenderSetting, GlyphImage, GlyphRenderer
  *   Plans      Profile, trainingSettings, heldOutSettings, kHeldOutSizes
  *   Codes      asciiTwin, turnsInVerticalText
@@ -42,6 +42,12 @@ struct FontSource {
  * dir. The list is closed, so fonts other packages bring along never change the data folder.
  */
 std::vector<FontSource> findFonts(const std::string &dir = {});
+
+/* Why no data may be made from the font: its face (the family its file names) is held out
+ * for measuring or reserved for an independent check (held_out.h); "" for a face the
+ * generator may train on. A file named like a known font but holding another face is
+ * refused this way too. */
+std::string refusedFont(const FontSource &font);
 
 /* The first file named name below dir, in path order (so the choice does not depend on the
  * order the file system lists them); "" when there is none. */

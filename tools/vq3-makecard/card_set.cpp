@@ -2,8 +2,8 @@
  * card_set.cpp: business cards with known field texts.
  *
  *   Samples    readSampleList
- *   Content    fullWidth, makeCardContent (japaneseCard, latinCard)
- *   Images     composeBits, turnGrey, colourHalf
+ *   Content    fullWidth, makeCardContent (japaneseCard, latinCard: today's layouts)
+ *   Images     composeBits, greyCard, colourCard, turnGrey, colourHalf
  *   Files      truthText, writeCardSet
  */
 #include "card_set.h"
@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "card_conditions.h"
+#include "card_drawn.h"
 #include "vktimgio.h"
 
 namespace makecard {
@@ -21,7 +23,6 @@ namespace makecard {
 namespace {
 
 using vqtest::Random;
-using vqtest::TextFont;
 
 std::vector<std::string> splitTabs(const std::string &line) {
     std::vector<std::string> parts;
@@ -38,106 +39,75 @@ bool sevenDigits(const std::string &text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-template <class T>
-const T &pick(const std::vector<T> &list, Random &random) {
-    return list[static_cast<size_t>(random.below(static_cast<int32_t>(list.size())))];
-}
+}  // namespace
 
-/* n random digits. */
-std::string digits(int n, Random &random) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += static_cast<char>('0' + random.below(10));
-    return out;
-}
-
-std::string lower(std::string text) {
-    for (char &c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+std::vector<CardItem> japaneseItems(const Drawn &d, const std::string &company, bool readings) {
+    const SampleAddress &a = *d.address;
+    std::vector<CardItem> items = {{1, d.family->name}, {2, d.given->name}};
+    if (readings) {
+        items.push_back({3, d.family->reading});
+        items.push_back({4, d.given->reading});
     }
-    return text;
+    const std::vector<CardItem> rest = {
+        {5, company},
+        {7, d.title},
+        {8, d.department},
+        {9, fullWidth(d.mobile)},
+        {10, fullWidth(d.mail)},
+        {11, fullWidth(d.url)},
+        {102, fullWidth(a.postcode.substr(0, 3) + "-" + a.postcode.substr(3))},
+        {103, a.prefecture},
+        // The engine gives the town the municipality's kind (city), so the city item holds
+        // both and the street item the block number.
+        {104, a.municipality + a.town},
+        {105, fullWidth(d.block)}};
+    items.insert(items.end(), rest.begin(), rest.end());
+    if (d.building) items.push_back({106, fullWidth(buildingLine(d))});
+    items.push_back({107, fullWidth(d.phone)});
+    items.push_back({108, fullWidth(d.fax)});
+    return items;
 }
 
-/* Titles and departments of Latin cards (the sample list holds Japanese ones). */
-const std::vector<std::string> kLatinTitles = {
-    "President", "Director",   "General Manager", "Sales Manager",     "Manager",
-    "Engineer",  "Consultant", "Senior Engineer", "Senior Researcher", "Chief Designer"};
-const std::vector<std::string> kLatinDepartments = {
-    "Sales Department",         "Marketing Department",      "Planning Department",
-    "Engineering Division",     "Accounting Department",     "International Division",
-    "Research and Development", "Human Resources Department"};
-
-/* What both layouts draw from the list and the generator, in one order. */
-struct Drawn {
-    const SampleName *family, *given;
-    const SampleWord *organisation, *business;
-    const SampleAddress *address;
-    std::string form;
-    std::string block; /* "1-2-3" */
-    std::string phone, fax, mobile;
-    std::string mail, url;
-    int floor;
-    bool building;
-};
-
-Drawn drawSamples(const SampleList &s, Random &random) {
-    Drawn d{};
-    d.family = &pick(s.family, random);
-    d.given = &pick(s.given, random);
-    d.organisation = &pick(s.company, random);
-    d.business = &pick(s.business, random);
-    d.address = &pick(s.addresses, random);
-    /* The company forms that end in 会社 (株式会社, 有限会社, ...) when the list has them. */
-    std::vector<std::string> forms;
-    for (const std::string &f : s.forms) {
-        if (f.size() > 6 && f.compare(f.size() - 6, 6, "会社") == 0) forms.push_back(f);
-    }
-    d.form = pick(forms.empty() ? s.forms : forms, random);
-    d.block = std::to_string(1 + random.below(9)) + "-" + std::to_string(1 + random.below(30)) +
-              "-" + std::to_string(1 + random.below(20));
-    /* Tokyo's numbers have a one-digit area code, the rest two digits; 050 to 090 are no area
-     * codes (internet and mobile numbers), so they are passed over. */
-    const bool tokyo = d.address->prefecture == "東京都";
-    int areaCode = 42 + static_cast<int>(random.below(52));
-    for (int tens = 50; tens <= 90; tens += 10) areaCode += areaCode >= tens ? 1 : 0;
-    const std::string area = tokyo ? "03" : "0" + std::to_string(areaCode);
-    const std::string exchange = digits(tokyo ? 4 : 3, random);
-    const std::string line = digits(3, random);
-    d.phone = area + "-" + exchange + "-" + line + "0";
-    d.fax = area + "-" + exchange + "-" + line + "1";
-    d.mobile = std::string(random.below(2) == 0 ? "090" : "080") + "-" + digits(4, random) + "-" +
-               digits(4, random);
-    const std::string domain =
-        lower(d.organisation->latin) + "-" + lower(d.business->latin) + ".co.jp";
-    d.mail = lower(d.given->latin) + "." + lower(d.family->latin) + "@" + domain;
-    d.url = "https://www." + domain;
-    d.floor = 2 + random.below(9);
-    d.building = random.below(2) == 0;
-    return d;
+std::vector<CardItem> latinItems(const Drawn &d, const std::string &company) {
+    const SampleAddress &a = *d.address;
+    return {{1, d.family->latin},
+            {2, d.given->latin},
+            {5, company},
+            {7, d.latinTitle},
+            {8, d.latinDepartment},
+            {9, d.mobile},
+            {10, d.mail},
+            {11, d.url},
+            {102, a.postcode.substr(0, 3) + "-" + a.postcode.substr(3)},
+            {103, a.latinPrefecture},
+            // As on a Japanese card the town takes the municipality's kind (city): the city
+            // item holds the town and the municipality as printed, the street item the block.
+            {104, a.latinTown + ", " + a.latinMunicipality},
+            {105, d.block},
+            {107, d.phone},
+            {108, d.fax}};
 }
 
-/* Millimetres of the layouts: the left column, the right column and the line pitch of the
- * small lines. */
-constexpr double kLeft = 6, kRight = 46, kSmall = 2.4, kPitch = 3.4;
-/* The least white kept between a line and the right edge of the card. */
-constexpr double kEdge = 3;
+std::string buildingLine(const Drawn &d) {
+    return d.address->town + "ビル" + std::to_string(d.floor) + "階";
+}
 
-CardContent japaneseCard(const SampleList &s, Random &random) {
-    const Drawn d = drawSamples(s, random);
-    const std::string department = pick(s.departments, random);
-    const std::string title = pick(s.titles, random);
+namespace {
+
+CardContent japaneseCard(const Drawn &d, const CardFaces &faces, Random &random) {
     const bool formFirst = random.below(2) == 0;
-    const std::string company = formFirst ? d.form + d.organisation->word + d.business->word
-                                          : d.organisation->word + d.business->word + d.form;
+    const std::string company = formFirst ? d.form + d.company : d.company + d.form;
     const SampleAddress &a = *d.address;
     const std::string postcode = a.postcode.substr(0, 3) + "-" + a.postcode.substr(3);
-    const std::string building = a.town + "ビル" + std::to_string(d.floor) + "階";
+    const std::string building = buildingLine(d);
 
     CardContent c;
     c.language = 1;
-    const TextFont jp = TextFont::Japanese;
-    c.lines = {{jp, company, 4.0, kLeft, 4.5},
-               {jp, department, 2.8, kLeft, 11},
-               {jp, title, 2.8, kLeft, 14.5},
+    c.layoutName = "today";
+    const std::string &jp = faces.body;
+    c.lines = {{faces.company, company, 4.0, kLeft, 4.5},
+               {jp, d.department, 2.8, kLeft, 11},
+               {jp, d.title, 2.8, kLeft, 14.5},
                {jp, d.family->reading + "　" + d.given->reading, kSmall, kLeft, 19.5},
                {jp, d.family->name + "　" + d.given->name, 6.0, kLeft, 22.5},
                {jp, "〒" + postcode, kSmall, kLeft, 31.5},
@@ -153,44 +123,24 @@ CardContent japaneseCard(const SampleList &s, Random &random) {
     c.lines.push_back({jp, d.url, kSmall, kRight, y + kPitch});
     c.lines.push_back({jp, "E-mail: " + d.mail, kSmall, kLeft, y + 2 * kPitch});
 
-    c.items = {{1, d.family->name},
-               {2, d.given->name},
-               {3, d.family->reading},
-               {4, d.given->reading},
-               {5, company},
-               {7, title},
-               {8, department},
-               {9, fullWidth(d.mobile)},
-               {10, fullWidth(d.mail)},
-               {11, fullWidth(d.url)},
-               {102, fullWidth(postcode)},
-               {103, a.prefecture},
-               // The engine gives the town the municipality's kind (city), so the city item
-               // holds both and the street item the block number.
-               {104, a.municipality + a.town},
-               {105, fullWidth(d.block)}};
-    if (d.building) c.items.push_back({106, fullWidth(building)});
-    c.items.push_back({107, fullWidth(d.phone)});
-    c.items.push_back({108, fullWidth(d.fax)});
+    c.items = japaneseItems(d, company, true);
     return c;
 }
 
-CardContent latinCard(const SampleList &s, Random &random) {
-    const Drawn d = drawSamples(s, random);
-    const std::string title = pick(kLatinTitles, random);
-    const std::string department = pick(kLatinDepartments, random);
-    const std::string company = d.organisation->latin + " " + d.business->latin + " Co., Ltd.";
+CardContent latinCard(const Drawn &d, const CardFaces &faces) {
+    const std::string company = d.companyLatin + " " + d.latinForm;
     const SampleAddress &a = *d.address;
     const std::string postcode = a.postcode.substr(0, 3) + "-" + a.postcode.substr(3);
     const std::string street = d.block + " " + a.latinTown;
 
     CardContent c;
     c.language = 2;
-    const TextFont la = TextFont::Latin;
-    c.lines = {{la, company, 3.6, kLeft, 5},
+    c.layoutName = "today";
+    const std::string &la = faces.body;
+    c.lines = {{faces.company, company, 3.6, kLeft, 5},
                {la, d.given->latin + " " + d.family->latin, 5.0, kLeft, 12},
-               {la, title, 2.6, kLeft, 19.5},
-               {la, department, 2.6, kLeft, 23},
+               {la, d.latinTitle, 2.6, kLeft, 19.5},
+               {la, d.latinDepartment, 2.6, kLeft, 23},
                {la, street + ", " + a.latinMunicipality, kSmall, kLeft, 31.5},
                {la, a.latinPrefecture + " " + postcode + ", Japan", kSmall, kLeft, 34.9},
                {la, "Tel " + d.phone, kSmall, kLeft, 40},
@@ -198,52 +148,104 @@ CardContent latinCard(const SampleList &s, Random &random) {
                {la, "Mobile " + d.mobile, kSmall, kLeft, 40 + kPitch},
                {la, d.url, kSmall, kRight, 40 + kPitch},
                {la, "E-mail: " + d.mail, kSmall, kLeft, 40 + 2 * kPitch}};
-    c.items = {{1, d.family->latin},
-               {2, d.given->latin},
-               {5, company},
-               {7, title},
-               {8, department},
-               {9, d.mobile},
-               {10, d.mail},
-               {11, d.url},
-               {102, postcode},
-               {103, a.latinPrefecture},
-               // As on a Japanese card the town takes the municipality's kind (city): the city
-               // item holds the town and the municipality as printed, the street item the block.
-               {104, a.latinTown + ", " + a.latinMunicipality},
-               {105, d.block},
-               {107, d.phone},
-               {108, d.fax}};
+    c.items = latinItems(d, company);
     return c;
 }
 
-/* The 1-bit page of the content at dpi. */
+/* The code points of a UTF-8 text. */
+int32_t characters(const std::string &utf8) {
+    int32_t n = 0;
+    for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+}
+
+/* The 1-bit page of the content's text at dpi. */
 vqtest::Pict composeBits(const CardContent &content, int16_t dpi, bool *complete) {
     const auto mm = [dpi](double millimetres) {
         return static_cast<int32_t>(std::lround(millimetres * dpi / 25.4));
     };
-    vqtest::PageComposer composer(mm(91), mm(55), dpi);
+    const double cardWidth = content.portrait ? 55 : 91, cardHeight = content.portrait ? 91 : 55;
+    vqtest::PageComposer composer(mm(cardWidth), mm(cardHeight), dpi);
     *complete = true;
     for (const PrintedLine &line : content.lines) {
-        // A line too long for the card is set smaller so that it ends inside the right margin:
-        // the truth holds the whole text, so the card must show it whole.
-        const int32_t left = composer.mm(line.left);
-        const int32_t room = mm(91) - composer.mm(kEdge) - left;
+        // A line too long for the card is set smaller so that it ends inside its room: the
+        // truth holds the whole text, so the card must show it whole.
+        const int32_t left = composer.mm(line.left), top = composer.mm(line.top);
         int32_t size = composer.mm(line.size);
-        for (auto width = vqtest::PageComposer::textWidth(line.font, line.text, size);
-             width && *width > room && size > 1;
-             width = vqtest::PageComposer::textWidth(line.font, line.text, size)) {
-            size = std::max<int32_t>(1, static_cast<int32_t>(int64_t{size} * room / *width));
-            if (size > 1) --size;
+        if (line.vertical) {
+            const double end = line.right > 0 ? line.right : cardHeight - kEdge;
+            const int32_t room = composer.mm(end) - top;
+            const int32_t n = std::max(1, characters(line.text));
+            if (size * n > room) size = std::max(1, room / n);
+        } else {
+            const double right = line.right > 0 ? line.right : cardWidth - kEdge;
+            const int32_t room = composer.mm(right) - left;
+            for (auto width = vqtest::PageComposer::textWidth(line.face, line.text, size);
+                 width && *width > room && size > 1;
+                 width = vqtest::PageComposer::textWidth(line.face, line.text, size)) {
+                size = std::max<int32_t>(1, static_cast<int32_t>(int64_t{size} * room / *width));
+                if (size > 1) --size;
+            }
         }
-        if (!composer.text(line.font, line.text, left, composer.mm(line.top), size)) {
+        if (!composer.text(line.face, line.text, left, top, size, line.vertical)) {
             *complete = false;
         }
     }
     return composer.render();
 }
 
+/* Whether (x, y), pixels at dpi, lies in the shape. */
+bool inShape(const Shape &s, int32_t x, int32_t y, double dpi) {
+    const double px = (x + 0.5) * 25.4 / dpi, py = (y + 0.5) * 25.4 / dpi;
+    if (px < s.left || py < s.top || px >= s.left + s.width || py >= s.top + s.height) {
+        return false;
+    }
+    if (!s.ellipse) return true;
+    const double dx = (px - s.left) / s.width * 2 - 1, dy = (py - s.top) / s.height * 2 - 1;
+    return dx * dx + dy * dy <= 1;
+}
+
 constexpr uint8_t kPaper = 245, kInk = 25;
+
+/* The 8-bit grey card: ink 25 on paper 245, the shapes in their grey under the text. */
+vqtest::Pict greyCard(const CardContent &content, const CPict &bits) {
+    vqtest::Pict grey = vqtest::greyFromBits(bits, kInk, kPaper);
+    for (const Shape &s : content.shapes) {
+        const auto level =
+            static_cast<uint8_t>(std::lround(0.299 * s.red + 0.587 * s.green + 0.114 * s.blue));
+        for (int32_t y = 0; y < grey->height; ++y) {
+            unsigned char *row = grey.row(y);
+            const unsigned char *ink = bits.data + static_cast<size_t>(y) * bits.cje;
+            for (int32_t x = 0; x < grey->width; ++x) {
+                if (((ink[x >> 3] >> (7 - (x & 7))) & 1) == 0 && inShape(s, x, y, bits.xres)) {
+                    row[x] = level;
+                }
+            }
+        }
+    }
+    return grey;
+}
+
+/* The colour card at the page's resolution: the plan's paper and ink, the shapes under the
+ * text. */
+Rgb colourCard(const CardContent &content, const CPict &bits, const ConditionPlan &plan) {
+    Rgb out(bits.width, bits.height);
+    for (int32_t y = 0; y < bits.height; ++y) {
+        const unsigned char *ink = bits.data + static_cast<size_t>(y) * bits.cje;
+        for (int32_t x = 0; x < bits.width; ++x) {
+            uint8_t *p = out.at(x, y);
+            if ((ink[x >> 3] >> (7 - (x & 7))) & 1) {
+                std::copy(plan.ink.begin(), plan.ink.end(), p);
+                continue;
+            }
+            std::copy(plan.paper.begin(), plan.paper.end(), p);
+            for (const Shape &s : content.shapes) {
+                if (inShape(s, x, y, bits.xres)) p[0] = s.red, p[1] = s.green, p[2] = s.blue;
+            }
+        }
+    }
+    return out;
+}
 
 /* A 24-bit card at half the resolution: each 2 x 2 block's ink share mixes a cream paper
  * with a dark blue ink. */
@@ -272,11 +274,11 @@ vqtest::Pict colourHalf(const CPict &bits) {
     return out;
 }
 
-bool save(vqtest::Pict &pict, const std::string &path, int16_t format) {
+bool save(vqtest::Pict &pict, const std::string &path, int16_t format, int16_t quality = 92) {
     std::string name = path;
     pict->filename = name.data();
     pict->format = format;
-    pict->quality = 92;
+    pict->quality = quality;
     const int status = SaveImageFileProc(pict.get());
     pict->filename = nullptr;
     if (status != VI_OK) {
@@ -288,50 +290,72 @@ bool save(vqtest::Pict &pict, const std::string &path, int16_t format) {
 
 }  // namespace
 
-std::optional<SampleList> readSampleList(const std::string &path, std::string *error) {
+std::optional<SampleList> readSampleList(const std::string &path, std::string *error,
+                                         WordPart part) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         *error = path + ": cannot be read (vq3-dicgen build writes it into the data folder)";
         return std::nullopt;
     }
-    SampleList s;
+    SampleList s, training; /* training: the part's fall-back for the short hand lists */
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
         if (line.empty() || line[0] == '#') continue;
-        const std::vector<std::string> f = splitTabs(line);
+        std::vector<std::string> f = splitTabs(line);
+        const bool heldOut = f[0] == "held-out" && f.size() > 1;
+        if (heldOut) f.erase(f.begin());
+        SampleList &into = heldOut == (part == WordPart::HeldOut) ? s : training;
         const std::string &kind = f[0];
         const bool empty = std::any_of(f.begin(), f.end(), [](const auto &x) { return x.empty(); });
         bool ok = !empty;
         if (ok && (kind == "family" || kind == "given") && f.size() == 4) {
-            (kind == "family" ? s.family : s.given).push_back({f[1], f[2], f[3]});
+            (kind == "family" ? into.family : into.given).push_back({f[1], f[2], f[3]});
         } else if (ok && (kind == "company" || kind == "business") && f.size() == 4) {
-            (kind == "company" ? s.company : s.business).push_back({f[1], f[2], f[3]});
-        } else if (ok && (kind == "form" || kind == "department" || kind == "title") &&
+            (kind == "company" ? into.company : into.business).push_back({f[1], f[2], f[3]});
+        } else if (ok &&
+                   (kind == "form" || kind == "department" || kind == "title" ||
+                    kind == "latin-title" || kind == "latin-department") &&
                    f.size() == 2) {
-            (kind == "form"         ? s.forms
-             : kind == "department" ? s.departments
-                                    : s.titles)
+            (kind == "form"          ? into.forms
+             : kind == "department"  ? into.departments
+             : kind == "title"       ? into.titles
+             : kind == "latin-title" ? into.latinTitles
+                                     : into.latinDepartments)
                 .push_back(f[1]);
         } else if (ok && kind == "address" && f.size() == 8 && sevenDigits(f[4])) {
-            s.addresses.push_back({f[1], f[2], f[3], f[4], f[5], f[6], f[7]});
+            into.addresses.push_back({f[1], f[2], f[3], f[4], f[5], f[6], f[7]});
         } else if (ok && kind != "family" && kind != "given" && kind != "company" &&
                    kind != "business" && kind != "form" && kind != "department" &&
-                   kind != "title" && kind != "address") {
+                   kind != "title" && kind != "latin-title" && kind != "latin-department" &&
+                   kind != "address" && kind != "held-out") {
             continue; /* a kind of a later list: not needed here */
         } else {
             *error = path + ":" + std::to_string(number) + ": malformed " + kind + " line";
             return std::nullopt;
         }
     }
+    if (part == WordPart::HeldOut) {
+        /* The hand lists are short: their held-out part may be empty. */
+        if (s.forms.empty()) s.forms = training.forms;
+        if (s.departments.empty()) s.departments = training.departments;
+        if (s.titles.empty()) s.titles = training.titles;
+    }
+    const char *partName = part == WordPart::HeldOut ? " held-out" : "";
     const std::pair<const char *, size_t> needed[] = {
-        {"family", s.family.size()},   {"given", s.given.size()},
-        {"company", s.company.size()}, {"business", s.business.size()},
-        {"form", s.forms.size()},      {"department", s.departments.size()},
-        {"title", s.titles.size()},    {"address", s.addresses.size()}};
+        {"family", s.family.size()},
+        {"given", s.given.size()},
+        {"company", s.company.size()},
+        {"business", s.business.size()},
+        {"form", s.forms.size()},
+        {"department", s.departments.size()},
+        {"title", s.titles.size()},
+        {"latin-title", s.latinTitles.size()},
+        {"latin-department", s.latinDepartments.size()},
+        {"address", s.addresses.size()}};
     for (const auto &[kind, n] : needed) {
         if (n == 0) {
-            *error = path + ": no " + kind + " entry";
+            *error = path + ": no" + partName + " " + kind + " entry";
             return std::nullopt;
         }
     }
@@ -357,7 +381,15 @@ std::string fullWidth(const std::string &text) {
 }
 
 CardContent makeCardContent(const SampleList &samples, Layout layout, Random &random) {
-    return layout == Layout::Japanese ? japaneseCard(samples, random) : latinCard(samples, random);
+    return makeCardContent(samples, layout, CardStyle{}, random);
+}
+
+CardContent makeCardContent(const SampleList &samples, Layout layout, const CardStyle &style,
+                            Random &random) {
+    const Drawn d = drawSamples(samples, style.heldOutWords, random);
+    const CardFaces faces = drawFaces(layout, style.heldOutFonts, random);
+    if (style.wideLayouts) return wideCard(d, layout, faces, random);
+    return layout == Layout::Japanese ? japaneseCard(d, faces, random) : latinCard(d, faces);
 }
 
 vqtest::Pict turnGrey(const vqtest::Pict &grey, double angle, uint8_t paper) {
@@ -394,9 +426,35 @@ std::string truthText(const CardContent &content) {
     return out;
 }
 
+namespace {
+
+/* The truth file's lines that tell how the card was made. */
+std::string madeLines(const SetOptions &o, const CardContent &content, const ConditionPlan &plan) {
+    static const char *const kVariants[] = {"clean", "skew", "upside-down", "colour300"};
+    std::string out = "# variant: " + std::string(kVariants[static_cast<int>(o.variant)]) +
+                      ", words " + (o.style.heldOutWords ? "held-out" : "training") + ", layouts " +
+                      (o.style.wideLayouts ? "wide" : "today") + ", fonts " +
+                      (o.style.heldOutFonts ? "held-out" : "training") + "\n";
+    out += "# layout: " + content.layoutName + "\n";
+    std::vector<std::string> faces;
+    for (const PrintedLine &line : content.lines) {
+        if (std::find(faces.begin(), faces.end(), line.face) == faces.end()) {
+            faces.push_back(line.face);
+        }
+    }
+    out += "# fonts:";
+    for (size_t i = 0; i < faces.size(); ++i) out += (i ? ", " : " ") + faces[i];
+    out += "\n# conditions: " + describe(plan) + "\n";
+    return out;
+}
+
+}  // namespace
+
 int writeCardSet(const SetOptions &o) {
     std::string error;
-    const auto samples = readSampleList(o.dataDir + "/samples.txt", &error);
+    const auto samples =
+        readSampleList(o.dataDir + "/samples.txt", &error,
+                       o.style.heldOutWords ? WordPart::HeldOut : WordPart::Training);
     if (!samples) {
         std::fprintf(stderr, "vq3-makecard: %s\n", error.c_str());
         return 1;
@@ -411,7 +469,8 @@ int writeCardSet(const SetOptions &o) {
         /* Each card has a generator of its own, so a card does not depend on the count. */
         Random random(o.seed * 0x9E3779B97F4A7C15ULL + static_cast<uint64_t>(i));
         const Layout layout = i % 2 == 1 ? Layout::Japanese : Layout::Latin;
-        const CardContent content = makeCardContent(*samples, layout, random);
+        const CardContent content = makeCardContent(*samples, layout, o.style, random);
+        const ConditionPlan plan = drawCondition(o.condition, random);
         char stem[32];
         std::snprintf(stem, sizeof stem, "/card-%03d", i);
         const std::string base = o.outDir + stem;
@@ -420,15 +479,20 @@ int writeCardSet(const SetOptions &o) {
         vqtest::Pict bits = composeBits(content, 600, &complete);
         if (!complete) {
             std::fprintf(stderr,
-                         "vq3-makecard: the IPA Gothic or DejaVu Sans font is not installed\n");
+                         "vq3-makecard: a face of the card is not installed (%s; "
+                         "scripts/install-deps installs them)\n",
+                         o.style.heldOutFonts ? "the held-out faces" : "IPA Gothic, DejaVu Sans");
             return 1;
         }
         bool saved = false;
-        if (o.variant == Variant::Colour300) {
+        if (o.condition != Condition::None) {
+            vqtest::Pict image = applyCondition(colourCard(content, *bits, plan), plan);
+            saved = save(image, base + ".jpg", VI_FORMAT_JPEG, static_cast<int16_t>(plan.quality));
+        } else if (o.variant == Variant::Colour300) {
             vqtest::Pict colour = colourHalf(*bits);
             saved = save(colour, base + ".jpg", VI_FORMAT_JPEG);
         } else {
-            vqtest::Pict grey = vqtest::greyFromBits(*bits, kInk, kPaper);
+            vqtest::Pict grey = greyCard(content, *bits);
             if (o.variant == Variant::Skew) {
                 grey = turnGrey(grey, random.unit() * 4 - 2, kPaper);
             } else if (o.variant == Variant::UpsideDown &&
@@ -439,9 +503,11 @@ int writeCardSet(const SetOptions &o) {
             saved = save(grey, base + ".png", VI_FORMAT_PNG);
         }
         if (!saved) return 1;
-        std::ofstream truth(base + ".truth", std::ios::binary);
-        truth << truthText(content);
-        if (!truth.flush()) {
+        std::string truth = truthText(content);
+        truth.insert(truth.find('\n') + 1, madeLines(o, content, plan));
+        std::ofstream file(base + ".truth", std::ios::binary);
+        file << truth;
+        if (!file.flush()) {
             std::fprintf(stderr, "vq3-makecard: %s.truth: cannot write\n", base.c_str());
             return 1;
         }

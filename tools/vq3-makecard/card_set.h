@@ -1,18 +1,22 @@
 /*
  * card_set.h: business cards with known field texts, for measuring recognition end to end.
  *
- *   Samples    SampleList, readSampleList
- *   Content    Layout, CardItem, PrintedLine, CardContent, makeCardContent, fullWidth
- *   Images     Variant, turnGrey
+ *   Samples    WordPart, SampleList, readSampleList
+ *   Content    Layout, CardStyle, CardItem, PrintedLine, Shape, CardContent, makeCardContent,
+ *              fullWidth
+ *   Images     Variant, Condition, turnGrey
  *   Files      truthText, SetOptions, writeCardSet
  *
  * A card's names, company and address are drawn with a seeded generator from the sample list
- * that vq3-dicgen writes beside the dictionaries ("samples.txt"), so every one is a word the
- * data folder holds; its department, title and numbers are drawn too. Each card is printed in
- * a Japanese or a Latin layout from the IPA Gothic or DejaVu Sans face (the page composer of
- * the tests), and its truth file names the language and, item by item, the UTF-8 text the
- * front end's getOCRResult should give for it: full-width letters and digits on Japanese
- * cards (the engine's codes), ASCII on Latin ones. Everything depends on the seed alone.
+ * that vq3-dicgen writes beside the dictionaries ("samples.txt"): from its training part (the
+ * in-sample cards) or from its held-out part, with company names and departments coined from
+ * word parts no dictionary holds (the held-out words); its numbers are drawn too. Each card
+ * is printed in a Japanese or a Latin layout, today's or one of the wide layouts business cards
+ * really use (card_wide.cpp), from IPA Gothic and DejaVu Sans or from a held-out face
+ * (held_out.h), and is written clean or under a condition (card_conditions.h). Its truth file
+ * names the language and, item by item, the UTF-8 text the front end's getOCRResult should
+ * give for it: full-width letters and digits on Japanese cards (the engine's codes), ASCII on
+ * Latin ones. Everything depends on the seed alone.
  */
 #ifndef VQ3_MAKECARD_CARD_SET_H
 #define VQ3_MAKECARD_CARD_SET_H
@@ -42,14 +46,33 @@ struct SampleList {
     std::vector<SampleName> family, given;
     std::vector<SampleWord> company, business;
     std::vector<std::string> forms, departments, titles;
+    std::vector<std::string> latinTitles, latinDepartments;
     std::vector<SampleAddress> addresses;
 };
 
-/* The list of a file; nothing, with *error set, when it cannot be read, a line is malformed or
- * a kind the cards need has no entry. */
-std::optional<SampleList> readSampleList(const std::string &path, std::string *error);
+/* The part of the list the cards draw from: the training entries, or the held-out ones
+ * (the lines marked "held-out"). */
+enum class WordPart { Training, HeldOut };
+
+/*
+ * readSampleList: the entries of one part of a list file.
+ *   Return: the entries; nothing, with *error set, when the file cannot be read, a line is
+ *           malformed or a kind the cards need has no entry in the part
+ * Notes:
+ *   1. The held-out part may lack company forms, Japanese departments and titles (the hand
+ *      lists are short); the training part's serve then.
+ */
+std::optional<SampleList> readSampleList(const std::string &path, std::string *error,
+                                         WordPart part = WordPart::Training);
 
 enum class Layout { Japanese, Latin };
+
+/* What a card is drawn from and how it is laid out. */
+struct CardStyle {
+    bool heldOutWords = false; /* the held-out part, and coined companies and departments */
+    bool wideLayouts = false;  /* the wide layouts (card_wide.cpp) instead of today's */
+    bool heldOutFonts = false; /* a held-out face instead of IPA Gothic or DejaVu Sans */
+};
 
 /* One item of the truth: the front end's item number and its expected text. */
 struct CardItem {
@@ -57,28 +80,49 @@ struct CardItem {
     std::string text;
 };
 
-/* One line of text as printed: the face, the text, the em size and the top-left corner, in
- * millimetres on a 91 x 55 mm card. */
+/* One line of text as printed: the face (a fontconfig family), the text, the em size and the
+ * top-left corner, in millimetres on the card; vertical lines run down the card. A line ends
+ * before right (millimetres from the card's left edge, or for a vertical line from its top
+ * edge; 0: the card's margin), set smaller when it would not. */
 struct PrintedLine {
-    vqtest::TextFont font;
+    std::string face;
     std::string text;
     double size, left, top;
+    bool vertical = false;
+    double right = 0;
+};
+
+/* A coloured area of the card (a band, a logo), in millimetres; ellipse fills its box with
+ * an ellipse. */
+struct Shape {
+    double left, top, width, height;
+    uint8_t red, green, blue;
+    bool ellipse = false;
 };
 
 struct CardContent {
     int language; /* the front end's language option: 1 Japanese, 2 Latin */
     std::vector<PrintedLine> lines;
     std::vector<CardItem> items; /* in item-number order */
+    std::vector<Shape> shapes;   /* drawn under the text */
+    bool portrait = false;       /* a 55 x 91 mm card (vertical Japanese) */
+    std::string layoutName;      /* "today" or the wide layout's features */
 };
 
 /* The ASCII text in full width (a space as the ideographic space): "03-1234" gives
  * "０３－１２３４". Other characters stay. */
 std::string fullWidth(const std::string &text);
 
-/* A card's content drawn from the list with the generator. */
+/* A card's content drawn from the list with the generator: today's layouts in IPA Gothic or
+ * DejaVu Sans. */
 CardContent makeCardContent(const SampleList &samples, Layout layout, vqtest::Random &random);
+/* The same in the style given (the list is the part the style's words come from). */
+CardContent makeCardContent(const SampleList &samples, Layout layout, const CardStyle &style,
+                            vqtest::Random &random);
 
 enum class Variant { Clean, Skew, UpsideDown, Colour300 };
+/* What happens to a printed card before it is read (card_conditions.h). */
+enum class Condition { None, Camera, Scan300, Degraded };
 
 /* The grey image turned by angle degrees (counter-clockwise) about its centre, bilinear,
  * the corners that come from outside the card filled with paper. */
@@ -92,14 +136,18 @@ struct SetOptions {
     int count = 4;
     uint64_t seed = 1;
     Variant variant = Variant::Clean;
+    CardStyle style;
+    Condition condition = Condition::None;
 };
 
-/* Writes card-NNN.png (or .jpg for colour300) and card-NNN.truth for NNN = 001 .. count into
- * outDir (made when missing), Japanese and Latin layouts in turn: 0, or 1 after printing why
- * to stderr. A card is printed at 600 dpi from the composer's 1-bit page as 8-bit grey (ink
- * 25 on paper 245); skew turns it by a drawn angle of -2 to 2 degrees, upside-down by 180;
- * colour300 mixes a blue ink into a cream paper at 300 dpi (each 2 x 2 block's ink share)
- * and saves a JPEG. */
+/* Writes card-NNN.png (or .jpg for colour300 and the conditions) and card-NNN.truth for
+ * NNN = 001 .. count into outDir (made when missing), Japanese and Latin layouts in turn: 0,
+ * or 1 after printing why to stderr. A card is printed at 600 dpi from the composer's 1-bit
+ * page as 8-bit grey (ink 25 on paper 245, its shapes in their grey); skew turns it by a drawn
+ * angle of -2 to 2 degrees, upside-down by 180; colour300 mixes a blue ink into a cream paper
+ * at 300 dpi (each 2 x 2 block's ink share) and saves a JPEG; a condition makes a colour JPEG
+ * as card_conditions.h tells. Besides the language and the items, the truth file names the
+ * card's variant, faces and condition in lines that start with "#". */
 int writeCardSet(const SetOptions &options);
 
 }  // namespace makecard

@@ -6,10 +6,14 @@
  *   vq3-makecard OUT [--width W] [--height H] [--dpi D] [--seed S] [--quality Q]
  *   vq3-makecard set OUTDIR --data DATADIR [--count N] [--seed S]
  *                    [--variant clean|skew|upside-down|colour300]
+ *                    [--words training|held-out] [--layouts today|wide]
+ *                    [--fonts training|held-out] [--conditions none|camera|scan300|degraded]
  *
  * Defaults: a 600-dpi card of 2150 x 1300 pixels, seed 1, quality 90; a set of 4 clean cards,
- * seed 1. A set's names, companies and places come from DATADIR's "samples.txt" (written by
- * vq3-dicgen build); see card_set.h for the cards and their truth files.
+ * seed 1, from the training words in today's layouts and the training fonts, no condition. A
+ * set's names, companies and places come from DATADIR's "samples.txt" (written by vq3-dicgen
+ * build); see card_set.h for the cards and their truth files, card_conditions.h for the
+ * conditions. A condition is drawn on a clean card: it takes no other variant.
  */
 #include <charconv>
 #include <cstdio>
@@ -26,7 +30,10 @@ int usage() {
     std::fputs(
         "usage: vq3-makecard OUT [--width W] [--height H] [--dpi D] [--seed S] [--quality Q]\n"
         "       vq3-makecard set OUTDIR --data DATADIR [--count N] [--seed S]\n"
-        "                        [--variant clean|skew|upside-down|colour300]\n",
+        "                        [--variant clean|skew|upside-down|colour300]\n"
+        "                        [--words training|held-out] [--layouts today|wide]\n"
+        "                        [--fonts training|held-out]\n"
+        "                        [--conditions none|camera|scan300|degraded]\n",
         stderr);
     return 2;
 }
@@ -62,11 +69,32 @@ int cardSet(int argc, char **argv) {
             } else {
                 return usage();
             }
+        } else if (name == "--words" && (value == "training" || value == "held-out")) {
+            o.style.heldOutWords = value == "held-out";
+        } else if (name == "--layouts" && (value == "today" || value == "wide")) {
+            o.style.wideLayouts = value == "wide";
+        } else if (name == "--fonts" && (value == "training" || value == "held-out")) {
+            o.style.heldOutFonts = value == "held-out";
+        } else if (name == "--conditions") {
+            if (value == "none") {
+                o.condition = makecard::Condition::None;
+            } else if (value == "camera") {
+                o.condition = makecard::Condition::Camera;
+            } else if (value == "scan300") {
+                o.condition = makecard::Condition::Scan300;
+            } else if (value == "degraded") {
+                o.condition = makecard::Condition::Degraded;
+            } else {
+                return usage();
+            }
         } else {
             return usage();
         }
     }
     if (o.dataDir.empty()) return usage();
+    if (o.condition != makecard::Condition::None && o.variant != makecard::Variant::Clean) {
+        return usage();
+    }
     return makecard::writeCardSet(o);
 }
 

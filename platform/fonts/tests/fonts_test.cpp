@@ -16,12 +16,14 @@ TEST(Fonts, UnknownFamilyAndFile) {
 TEST(Fonts, HorizontalAndVerticalText) {
     const auto face = Face::fromFamily("IPAGothic");
     if (!face) GTEST_SKIP() << "IPAGothic is not installed";
+    // The family the file names, whatever its path.
+    EXPECT_EQ(face->family(), "IPAGothic");
     const auto h = face->render("一口 ", 40, Direction::Horizontal, 4);
     ASSERT_TRUE(h);
     ASSERT_EQ(h->glyphs.size(), 3u);
     const auto &one = h->glyphs[0], &mouth = h->glyphs[1];
-    EXPECT_TRUE(h->glyphs[2].empty()); /* the space has no ink */
-    EXPECT_LT(one.right, mouth.left);  /* side by side */
+    EXPECT_TRUE(h->glyphs[2].empty());                           /* the space has no ink */
+    EXPECT_LT(one.right, mouth.left);                            /* side by side */
     EXPECT_GT(one.right - one.left, 4 * (one.bottom - one.top)); /* a flat stroke */
     EXPECT_GE(one.left, 4);
     EXPECT_EQ(h->bytesPerRow, (h->width + 7) / 8);

@@ -1,4 +1,4 @@
-// UTF-16 forms and upper case.
+// UTF-16 forms, upper case and the compatibility form.
 #include <gtest/gtest.h>
 
 #include "platform/text.h"
@@ -30,6 +30,18 @@ TEST(UnicodeForms, UpperCase) {
     EXPECT_EQ(platform::text::toUpper(""), "");
     // Not UTF-8: ASCII letters raised, other bytes kept.
     EXPECT_EQ(platform::text::toUpper("a\xFFz"), "A\xFFZ");
+}
+
+TEST(UnicodeForms, CompatibilityForm) {
+    struct Case {
+        const char *text, *expected;
+    };
+    for (const Case &c :
+         {Case{"ｔａｒｏ＠ｅｘ．ｊｐ", "taro@ex.jp"}, Case{"０３－１２３４", "03-1234"},
+          Case{"ｱｲｳﾞ", "アイヴ"}, Case{"㈱見本", "(株)見本"}, Case{"山田\u3000太郎", "山田 太郎"},
+          Case{"", ""}, Case{"a\xFFz", "a\uFFFDz"}}) {
+        EXPECT_EQ(platform::text::compatibilityForm(c.text), c.expected) << c.text;
+    }
 }
 
 TEST(UnicodeForms, ReplacingConversionsMarkWhatIsIllFormed) {

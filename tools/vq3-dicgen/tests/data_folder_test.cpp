@@ -22,6 +22,7 @@
 #include "enomen.h"
 #include "gold/gold_classifier.h"
 #include "gold_model.h"
+#include "held_out.h"
 #include "other_files.h"
 #include "platform/fonts.h"
 #include "platform/text.h"
@@ -434,6 +435,58 @@ TEST(DicgenFolderBuild, ANonEmptyFolderIsRefusedWithoutForce) {
     EXPECT_EQ(dicgen::buildDataFolder(options), 1);
     fs::remove_all(out);
     fs::remove(file);
+}
+
+// No data is made from a held-out or a reserved face: the roles by family name, and a build
+// whose --fonts folder holds a held-out face under IPA Gothic's file name is refused before
+// anything is rendered.
+TEST(DicgenFolderBuild, HeldOutAndReservedFacesAreRefused) {
+    using heldout::FaceRole;
+    const std::pair<const char *, FaceRole> roles[] = {{"IPAGothic", FaceRole::Training},
+                                                       {"IPAPMincho", FaceRole::Training},
+                                                       {"DejaVu Sans", FaceRole::Training},
+                                                       {"DejaVu Serif", FaceRole::Training},
+                                                       {"M PLUS 1", FaceRole::HeldOut},
+                                                       {"VL Gothic", FaceRole::HeldOut},
+                                                       {"TakaoPGothic", FaceRole::HeldOut},
+                                                       {"Ume Mincho", FaceRole::HeldOut},
+                                                       {"Nimbus Sans", FaceRole::HeldOut},
+                                                       {"Nimbus Roman", FaceRole::HeldOut},
+                                                       {"FreeSerif", FaceRole::HeldOut},
+                                                       {"Lato", FaceRole::HeldOut},
+                                                       {"Noto Sans CJK JP", FaceRole::Reserved},
+                                                       {"Noto Serif CJK JP", FaceRole::Reserved},
+                                                       {"Noto Sans", FaceRole::Reserved},
+                                                       {"Liberation Serif", FaceRole::Reserved},
+                                                       {"WenQuanYi Zen Hei", FaceRole::Reserved},
+                                                       {"AR PL UMing CN", FaceRole::Reserved},
+                                                       {"UnDotum", FaceRole::Reserved},
+                                                       {"NanumGothic", FaceRole::Reserved},
+                                                       {"Unifont", FaceRole::Training}};
+    for (const auto &[family, role] : roles) EXPECT_EQ(heldout::faceRole(family), role) << family;
+
+    const auto heldOutFile = platform::fonts::findFontFile("VL Gothic");
+    if (!heldOutFile) GTEST_SKIP() << "VL Gothic is not installed (scripts/install-deps)";
+    const fs::path base =
+        fs::path(::testing::TempDir()) / ("dicgen_fonts_" + std::to_string(getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "fonts");
+    fs::create_symlink(*heldOutFile, base / "fonts" / "ipag.ttf");
+    const auto fonts = dicgen::findFonts((base / "fonts").string());
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_NE(dicgen::refusedFont(fonts[0]).find("holds VL Gothic, a face held out"),
+              std::string::npos)
+        << dicgen::refusedFont(fonts[0]);
+    for (const dicgen::FontSource &f : dicgen::findFonts()) {
+        EXPECT_EQ(dicgen::refusedFont(f), "") << f.path;
+    }
+    dicgen::BuildOptions options;
+    options.outDir = (base / "out").string();
+    options.fontsDir = (base / "fonts").string();
+    EXPECT_EQ(dicgen::buildDataFolder(options), 1);
+    EXPECT_FALSE(fs::exists(base / "out"));
+    EXPECT_FALSE(fs::exists(options.outDir + ".tmp"));
+    fs::remove_all(base);
 }
 
 }  // namespace

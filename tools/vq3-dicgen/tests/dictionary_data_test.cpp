@@ -18,6 +18,7 @@
 #include "dictionary_data.h"
 #include "dictionary_sources.h"
 #include "hand_lists.h"
+#include "held_out.h"
 #include "nmrd_ruby.h"
 #include "platform/text.h"
 #include "romanise.h"
@@ -480,16 +481,20 @@ TEST_F(DictionaryFiles, RomanisedMunicipalitiesWithTheirPrefectures) {
 }
 
 // The sample list names what the dictionaries hold: the names with the reading looked up
-// first, keyword words, and addresses of cities and wards outside a district with their Latin
-// forms; every field converts to code page 932.
+// first, keyword words, Latin titles and departments, and addresses of cities and wards
+// outside a district with their Latin forms; every field converts to code page 932. Every
+// entry is in the part its hash gives, and both parts of every kind have entries.
 TEST_F(DictionaryFiles, SampleListOfTheDictionariesEntries) {
     ASSERT_EQ(status_, 0);
     std::ifstream in(out_ / "samples.txt", std::ios::binary);
     ASSERT_TRUE(in);
     std::set<std::string> lines;
-    std::map<std::string, size_t> fields{{"family", 4},   {"given", 4},  {"company", 4},
-                                         {"business", 4}, {"form", 2},   {"department", 2},
-                                         {"title", 2},    {"address", 8}};
+    std::map<std::string, size_t> fields{
+        {"family", 4},   {"given", 4},       {"company", 4},
+        {"business", 4}, {"form", 2},        {"department", 2},
+        {"title", 2},    {"latin-title", 2}, {"latin-department", 2},
+        {"address", 8}};
+    std::map<std::string, size_t> perPart[2];
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> parts;
@@ -499,16 +504,27 @@ TEST_F(DictionaryFiles, SampleListOfTheDictionariesEntries) {
             if (tab == std::string::npos) break;
             start = tab + 1;
         }
+        const bool heldOut = parts[0] == "held-out";
+        if (heldOut) parts.erase(parts.begin());
         ASSERT_TRUE(fields.count(parts[0])) << line;
-        EXPECT_EQ(parts.size(), fields[parts[0]]) << line;
+        ASSERT_EQ(parts.size(), fields[parts[0]]) << line;
+        // The part is decided by the name or word, or by an address's municipality and town.
+        const std::string key = parts[0] == "address" ? parts[2] + parts[3] : parts[1];
+        EXPECT_EQ(heldout::isHeldOutEntry(key), heldOut) << line;
+        ++perPart[heldOut ? 1 : 0][parts[0]];
         for (const std::string &f : parts) {
             EXPECT_FALSE(f.empty()) << line;
             EXPECT_TRUE(platform::text::encode(f, CodePage::ShiftJis)) << f;
         }
         lines.insert(line);
     }
+    for (const auto &[kind, count] : fields) EXPECT_GT(perPart[0][kind], 0u) << kind;
+    // Held-out entries of the hand lists; the small name and address lists have few.
+    for (const char *kind : {"family", "company", "business", "latin-title", "latin-department"}) {
+        EXPECT_GT(perPart[1][kind], 0u) << kind;
+    }
     for (const char *expected :
-         {"family\t山田\tやまだ\tYamada", "family\t井上\tいのうえ\tInoue",
+         {"family\t山田\tやまだ\tYamada", "held-out\tfamily\t井上\tいのうえ\tInoue",
           "given\t太郎\tたろう\tTaro", "form\t株式会社", "department\t営業部", "title\t部長",
           "company\t東京\tとうきょう\tTokyo"}) {
         EXPECT_TRUE(lines.count(expected)) << expected;

@@ -2,7 +2,7 @@
  * fonts.h: text rendered from font files to 1-bit bitmaps, for the programs that make data and
  * for the tests (FreeType, faces found through fontconfig).
  *
- *   Faces      findFontFile, Face
+ *   Faces      findFontFile, Face, Face::family
  *   Rendering  TextBitmap, GlyphInk, Face::render
  *   Coverage   GlyphCoverage, Face::hasGlyph, Face::renderCoverage
  *
@@ -74,6 +74,8 @@ public:
                                      Direction direction = Direction::Horizontal,
                                      int32_t margin = 4, int32_t spacing = 0) const;
 
+    /* The family name the font file gives its face ("IPAGothic"); "" when it gives none. */
+    std::string family() const;
     /* Whether the face has a glyph of its own for the character (not its missing-glyph box). */
     bool hasGlyph(char32_t character) const;
     /* The character's coverage at pixelSize pixels per em; nothing when the face has no glyph

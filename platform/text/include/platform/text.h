@@ -116,6 +116,13 @@ VQ_PLATFORM_API std::string fromUtf16Replacing(std::u16string_view utf16);
 VQ_PLATFORM_API std::string toUpper(std::string_view utf8);
 VQ_PLATFORM_API std::u16string toUpper(std::u16string_view utf16);
 
+/*
+ * compatibilityForm: the text in Unicode's compatibility composition (NFKC): full-width
+ * letters and digits become ASCII, half-width katakana full width, "㈱" "(株)". Ill-formed
+ * UTF-8 reads each bad sequence as U+FFFD.
+ */
+VQ_PLATFORM_API std::string compatibilityForm(std::string_view utf8);
+
 /* The transliterations the readings of names use. */
 enum class Transform {
     LatinKatakana,       /* Latin letters to katakana ("tanaka" gives タナカ) */
