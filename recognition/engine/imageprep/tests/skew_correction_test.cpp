@@ -266,8 +266,37 @@ TEST_F(SkewCorrectionTest, BookSpreadHalvesAreStraightenedEach) {
     EXPECT_LT(std::abs(measuredIn(p.page(), right)), 0.4);
 }
 
+// The same spread set loosely (glyphs 14 pixels apart, as the default rows are): no 1/8
+// component of the spread is large enough to be a picture or a table, and the text still
+// makes the layout's fields, so the split falls between the pages and both are straightened.
+TEST_F(SkewCorrectionTest, LooselySetBookSpreadIsSplitToo) {
+    PageComposer composer(2200, 1000, 300);
+    drawTiltedRows(composer, 80, 60, 1020, 940, 1.0, 1);
+    drawTiltedRows(composer, 1180, 60, 2120, 940, -1.5, 1);
+    Pict original = composer.render();
+
+    Pyramid probe(*original.get());
+    const int32_t search[4] = {16, 16, probe.page().cje * 8 - 16, probe.page().height - 16};
+    int32_t left[4], right[4];
+    ASSERT_EQ(eng::splitBookPages(search, left, right, &probe.page()), 1);
+    EXPECT_GT(left[2], 1020);
+    EXPECT_LT(left[2], 1180);
+    EXPECT_EQ(right[0], left[2]);
+
+    Pyramid p(*original.get());
+    double a = 0, b = 0;
+    ASSERT_EQ(AutoBookImageSkewCorrection(&a, &b, &p.info, 2, 0), 1);
+    EXPECT_NEAR(a, 1.0, 0.1);
+    EXPECT_NEAR(b, -1.5, 0.1);
+    EXPECT_LT(std::abs(measuredIn(p.page(), left)), 0.4);
+    EXPECT_LT(std::abs(measuredIn(p.page(), right)), 0.4);
+}
+
 // A page without usable components: the page export gives 1 and the region export 0, both
-// leaving the page alone; a spread whose layout finds no field gives 1 with both angles 0.
+// leaving the page alone. The book export lays the spread out, where the speck is a component
+// like any other: the split falls at it and the half that holds it has no usable component,
+// so it gives 0 as the region export does, both angles 0. A spread without any ink gives the
+// layout no field at all: 1 with both angles 0.
 TEST_F(SkewCorrectionTest, PagesWithoutTextAreLeftAlone) {
     Pict blank = vqtest::makeBits(1200, 800, 300);
     vqtest::fillBits(*blank, 500, 400, 502, 402);  // one speck below every size limit
@@ -279,10 +308,19 @@ TEST_F(SkewCorrectionTest, PagesWithoutTextAreLeftAlone) {
     angle = -99;
     EXPECT_EQ(AutoImageRegionSkewCorrection(&angle, &p.info, rect, 2, 0), 0);
     EXPECT_EQ(angle, 0);
-    EXPECT_EQ(AutoBookImageSkewCorrection(&angle, &other, &p.info, 2, 0), 1);
+    angle = other = -99;
+    EXPECT_EQ(AutoBookImageSkewCorrection(&angle, &other, &p.info, 2, 0), 0);
     EXPECT_EQ(angle, 0);
     EXPECT_EQ(other, 0);
     EXPECT_TRUE(vqtest::sameBits(p.page(), *blank.get()));
+
+    Pict empty = vqtest::makeBits(1200, 800, 300);
+    Pyramid q(*empty.get());
+    angle = other = -99;
+    EXPECT_EQ(AutoBookImageSkewCorrection(&angle, &other, &q.info, 2, 0), 1);
+    EXPECT_EQ(angle, 0);
+    EXPECT_EQ(other, 0);
+    EXPECT_TRUE(vqtest::sameBits(q.page(), *empty.get()));
 }
 
 #ifdef VQ_FAULT_INJECTION
