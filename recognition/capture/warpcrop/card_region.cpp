@@ -14,6 +14,7 @@
  * its outline.
  */
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -50,8 +51,8 @@ double cross(Point2 o, Point2 a, Point2 b) {
 // The grey level at (x, y), bilinear; -1 outside the image.
 int greyAt(const CPict *grey, double x, double y) {
     if (!(x >= 0 && y >= 0 && x <= grey->width - 1 && y <= grey->height - 1)) return -1;
-    const int i = std::min(static_cast<int>(x), grey->width - 2 >= 0 ? grey->width - 2 : 0);
-    const int j = std::min(static_cast<int>(y), grey->height - 2 >= 0 ? grey->height - 2 : 0);
+    const int i = std::min(static_cast<int>(x), std::max(grey->width - 2, 0));
+    const int j = std::min(static_cast<int>(y), std::max(grey->height - 2, 0));
     const int i1 = std::min(i + 1, grey->width - 1), j1 = std::min(j + 1, grey->height - 1);
     const double fx = x - i, fy = y - j;
     const unsigned char *p = grey->data + static_cast<long>(j) * grey->cje;
@@ -173,6 +174,7 @@ bool fitSide(const std::vector<Point2> &outline, Point2 a, Point2 b, double tole
     return true;
 }
 
+// Where the line through p along d meets the line through q along e; false when parallel.
 bool meet(Point2 p, Point2 d, Point2 q, Point2 e, Point2 *at) {
     const double det = d.x * e.y - d.y * e.x;
     if (std::fabs(det) < 1e-9) return false;
@@ -227,6 +229,7 @@ int searchCardRegionCorners(const CPict *grey, double x[4], double y[4]) {
     int16_t level = 128;
     if (calcOtsuThresholdOfGray(&level, grey, nullptr, nullptr) != 1) return VI_ERR_PARAM;
     const long pixels = static_cast<long>(width) * height;
+    if (pixels > INT32_MAX) return VI_ERR_PARAM;  // pixel positions are kept in 32 bits
     ScratchBlock<int32_t> label(pixels), stack(pixels);
     if (!label.get() || !stack.get()) return VI_ERR_MEMORY;
 

@@ -148,7 +148,7 @@ int checkEdgeContrast(const CPict *grey, const double x[4], const double y[4]);
  *   out: x, y, the corners (top left, top right, bottom right, bottom left), in its pixels
  *   Return: 1 found; 0 no such region of at least 2 % of the image, or one whose convex hull is
  *           no quadrilateral (the best four of its corners cover less than 95 % of it); -132 not
- *           an 8-bit image of at least 3 x 3; -111 out of memory
+ *           an 8-bit image of at least 3 x 3, or one of over 2^31 - 1 pixels; -111 out of memory
  * Notes:
  *   1. Each side is the total least-squares line through the region's outline points (the
  *      first and last pixel of each row and column) within 1 % of the longer side (at least 3
