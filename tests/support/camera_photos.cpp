@@ -294,6 +294,28 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 // The white of the card faces.
 constexpr uint8_t kCardWhite[3] = {246, 244, 238};
 
+// The box round a row's glyph boxes.
+PageBox boundsOf(const std::vector<PageBox> &glyphs) {
+    PageBox box = glyphs.front();
+    for (const PageBox &g : glyphs) {
+        box.left = std::min(box.left, g.left);
+        box.top = std::min(box.top, g.top);
+        box.right = std::max(box.right, g.right);
+        box.bottom = std::max(box.bottom, g.bottom);
+    }
+    return box;
+}
+
+// A face of the composer's ink on the card's white.
+Pict printedFace(const PageComposer &composer) {
+    const Pict bits = composer.render();
+    return colourImage(composer.width(), composer.height(), [&](int32_t x, int32_t y, int c) {
+        const bool ink = (bits.row(y)[x >> 3] & (0x80 >> (x & 7))) != 0;
+        static constexpr uint8_t kInk[3] = {28, 30, 42};
+        return ink ? kInk[c] : kCardWhite[c];
+    });
+}
+
 // The face of a text card: paper, ink of the composer's glyph rows and frame.
 Pict textFace(int32_t width, int32_t height, int16_t dpi, CameraCardPhoto &photo) {
     PageComposer composer(width, height, dpi);
@@ -304,24 +326,11 @@ Pict textFace(int32_t width, int32_t height, int16_t dpi, CameraCardPhoto &photo
     const int32_t rowStep = composer.mm(9);
     const char *texts[] = {"HELT 0123 AEFX", "4567 TIL 89", "FILE 2468 HEX", "7531 AXLE"};
     for (int r = 0; r < 4; ++r) {
-        const std::vector<PageBox> glyphs =
-            composer.row(texts[r], composer.mm(8), composer.mm(8) + r * rowStep, glyphW, glyphH,
-                         pitch, std::max(2, composer.mm(0.5)));
-        PageBox box = glyphs.front();
-        for (const PageBox &g : glyphs) {
-            box.left = std::min(box.left, g.left);
-            box.top = std::min(box.top, g.top);
-            box.right = std::max(box.right, g.right);
-            box.bottom = std::max(box.bottom, g.bottom);
-        }
-        photo.rows.push_back(box);
+        photo.rows.push_back(
+            boundsOf(composer.row(texts[r], composer.mm(8), composer.mm(8) + r * rowStep, glyphW,
+                                  glyphH, pitch, std::max(2, composer.mm(0.5)))));
     }
-    const Pict bits = composer.render();
-    return colourImage(width, height, [&](int32_t x, int32_t y, int c) {
-        const bool ink = (bits.row(y)[x >> 3] & (0x80 >> (x & 7))) != 0;
-        static constexpr uint8_t kInk[3] = {28, 30, 42};
-        return ink ? kInk[c] : kCardWhite[c];
-    });
+    return printedFace(composer);
 }
 
 // The face of a card printed to its edges: a row along the top and one along the bottom, a
@@ -339,15 +348,7 @@ Pict edgeTextFace(int32_t width, int32_t height, int16_t dpi, double margin, uin
     const int32_t stroke = std::max(2, composer.mm(0.4));
     auto text = [&] { return std::string(kTexts[random.below(8)]); };
     auto keep = [&](const std::vector<PageBox> &glyphs) {
-        if (glyphs.empty()) return;
-        PageBox box = glyphs.front();
-        for (const PageBox &g : glyphs) {
-            box.left = std::min(box.left, g.left);
-            box.top = std::min(box.top, g.top);
-            box.right = std::max(box.right, g.right);
-            box.bottom = std::max(box.bottom, g.bottom);
-        }
-        photo.rows.push_back(box);
+        if (!glyphs.empty()) photo.rows.push_back(boundsOf(glyphs));
     };
     const int32_t inner = m + glyphW + composer.mm(2);  // right of the left column
     keep(composer.row(text(), m, m, glyphW, glyphH, pitch, stroke));
@@ -361,12 +362,7 @@ Pict edgeTextFace(int32_t width, int32_t height, int16_t dpi, double margin, uin
     for (int r = 0; r < 3; ++r)
         keep(composer.row(text(), inner + composer.mm(4), composer.mm(14) + r * composer.mm(6),
                           glyphW + 2, glyphH + 2, pitch + 2, stroke));
-    const Pict bits = composer.render();
-    return colourImage(width, height, [&](int32_t x, int32_t y, int c) {
-        const bool ink = (bits.row(y)[x >> 3] & (0x80 >> (x & 7))) != 0;
-        static constexpr uint8_t kInk[3] = {28, 30, 42};
-        return ink ? kInk[c] : kCardWhite[c];
-    });
+    return printedFace(composer);
 }
 
 uint8_t backdropAt(Backdrop backdrop, int32_t x, int32_t y, int c, uint8_t grain) {
