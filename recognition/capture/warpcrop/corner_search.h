@@ -115,8 +115,14 @@ struct LineSearch {
  *   out: x, y, the corners (untouched on a cancel or failure); edges, the chosen edges in
  *        working-image pixels when a card was found (may be null)
  *   Return: 1 found; 0 no card (x, y the photo's corners, or the computed corners when they
- *           fail the final check); -132 another depth; -141 cancelled; -111; another
+ *           fail the angle check); -132 another depth; -141 cancelled; -111; another
  *           image-library status
+ * Notes:
+ *   1. Chosen edges whose corners pass the angle check must also pass checkEdgeContrast on the
+ *      grey working image; edges that do not are no card, and the photo's corners stand.
+ *   2. With no card so far, searchCardRegionCorners on the grey working image; its corners
+ *      count when they pass both checks (the callback is consulted once more after it), and
+ *      the edges reported then run from corner to corner.
  */
 int searchSmartCorners(const CPict *image, int32_t x[4], int32_t y[4], CancelCallback cb,
                        ChosenEdges *edges, const LineSearch *search = nullptr);
