@@ -8,7 +8,8 @@
  *   OpenCvWarp1_5        cv::warpAffine, nearest, of the page unpacked to bytes, 1.5 degrees
  *   OpenCvWarp5          the same at 5 degrees onto the enlarged canvas
  *   ScaleGlyphs          scaleBinImageXY of 1,000 glyph images to 48 x 48
- *   OpenCvResizeGlyphs   cv::resize, nearest, of the same glyphs unpacked to bytes
+ *   OpenCvResizeGlyphs   cv::resize, nearest (pixel centres), of the same glyphs unpacked to
+ *                        bytes
  *   SkewCorrection       AutoImageSkewCorrection of the page turned by 1.5 degrees: measured,
  *                        turned level and its four halvings made again
  *   ErodeBin, DilateBin, OpenCvErode, OpenCvDilate
@@ -17,8 +18,10 @@
  * The page is vqbench::makeCardPage (2150 x 1300, level text lines and specks). Before it is
  * timed each operation checks once that its result is right: an angle is measured within
  * 0.2 degrees of level, the turned page keeps its ink within 3 % (the shear its size, the full
- * rotation the enlarged size), the scaled glyphs are 48 rows high and agree with OpenCV's
- * nearest-neighbour glyphs on at least 95 % of their pixels, and the turned page is corrected
+ * rotation the enlarged size), the scaled glyphs are 48 rows high and every pixel is the source
+ * pixel our rule names (column trunc(x' / f + 0.5), row likewise), OpenCV's glyphs (its
+ * pixel-centre rule, trunc((x' + 0.5) / f), the nearest to ours it has) agree with ours on at
+ * least 95 % of their pixels (96.1 % measured), and the turned page is corrected
  * with result 1 and an angle within 0.2 degrees of 1.5. OpenCV works on bytes, a pixel a byte,
  * one thread; the engine on packed bits.
  */
@@ -247,22 +250,34 @@ void OpenCvResizeGlyphs(benchmark::State &state) {
     const auto &all = glyphs();
     std::vector<cv::Mat> bytes;
     for (const auto &g : all) bytes.push_back(vqbench::unpackedBits(*g));
-    // Our glyphs against OpenCV's: nearest neighbour both, rounding apart.
-    int64_t same = 0, total = 0;
+    // Our glyphs against our rule exactly, and against OpenCV's: nearest neighbour both, our
+    // source position x' / f rounded, OpenCV's pixel-centre position (x' + 0.5) / f truncated,
+    // so they part on a pixel at some ink edges (OpenCV's plain rule, x' / f truncated, parts
+    // on 7 % of the pixels).
+    int64_t same = 0, total = 0, offRule = 0;
     for (size_t i = 0; i < all.size(); ++i) {
         cv::Mat peer;
-        cv::resize(bytes[i], peer, cv::Size(48, 48), 0, 0, cv::INTER_NEAREST);
+        cv::resize(bytes[i], peer, cv::Size(48, 48), 0, 0, cv::INTER_NEAREST_EXACT);
         CPict out;
         InitCPictInfo(&out);
-        scaleBinImageXY(&out, all[i].get(), 48.0 / all[i]->width, 48.0 / all[i]->height);
+        const double fx = 48.0 / all[i]->width, fy = 48.0 / all[i]->height;
+        scaleBinImageXY(&out, all[i].get(), fx, fy);
         for (int y = 0; y < 48 && y < out.height; ++y) {
             for (int x = 0; x < 48; ++x) {
                 const bool ours = (out.data[y * out.cje + (x >> 3)] >> (7 - (x & 7))) & 1;
+                const auto sx = static_cast<int>(x / fx + 0.5), sy = static_cast<int>(y / fy + 0.5);
+                const bool named = sx < bytes[i].cols && sy < bytes[i].rows &&
+                                   bytes[i].at<uint8_t>(sy, sx) != 0;
+                offRule += ours != named;
                 same += ours == (peer.at<uint8_t>(y, x) != 0);
                 ++total;
             }
         }
         ClearCPictInfo(&out);
+    }
+    if (offRule != 0) {
+        state.SkipWithError("a scaled glyph's pixel is not the source pixel its rule names");
+        return;
     }
     if (same < total * 95 / 100) {
         state.SkipWithError("the glyphs differ from OpenCV's on more than 5 % of the pixels");
@@ -271,7 +286,7 @@ void OpenCvResizeGlyphs(benchmark::State &state) {
     for (auto _ : state) {
         for (const auto &b : bytes) {
             cv::Mat out;
-            cv::resize(b, out, cv::Size(48, 48), 0, 0, cv::INTER_NEAREST);
+            cv::resize(b, out, cv::Size(48, 48), 0, 0, cv::INTER_NEAREST_EXACT);
             benchmark::DoNotOptimize(out.data);
         }
     }

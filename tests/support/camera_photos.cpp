@@ -294,6 +294,28 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 // The white of the card faces.
 constexpr uint8_t kCardWhite[3] = {246, 244, 238};
 
+// The box round a row's glyph boxes.
+PageBox boundsOf(const std::vector<PageBox> &glyphs) {
+    PageBox box = glyphs.front();
+    for (const PageBox &g : glyphs) {
+        box.left = std::min(box.left, g.left);
+        box.top = std::min(box.top, g.top);
+        box.right = std::max(box.right, g.right);
+        box.bottom = std::max(box.bottom, g.bottom);
+    }
+    return box;
+}
+
+// A face of the composer's ink on the card's white.
+Pict printedFace(const PageComposer &composer) {
+    const Pict bits = composer.render();
+    return colourImage(composer.width(), composer.height(), [&](int32_t x, int32_t y, int c) {
+        const bool ink = (bits.row(y)[x >> 3] & (0x80 >> (x & 7))) != 0;
+        static constexpr uint8_t kInk[3] = {28, 30, 42};
+        return ink ? kInk[c] : kCardWhite[c];
+    });
+}
+
 // The face of a text card: paper, ink of the composer's glyph rows and frame.
 Pict textFace(int32_t width, int32_t height, int16_t dpi, CameraCardPhoto &photo) {
     PageComposer composer(width, height, dpi);
@@ -304,24 +326,43 @@ Pict textFace(int32_t width, int32_t height, int16_t dpi, CameraCardPhoto &photo
     const int32_t rowStep = composer.mm(9);
     const char *texts[] = {"HELT 0123 AEFX", "4567 TIL 89", "FILE 2468 HEX", "7531 AXLE"};
     for (int r = 0; r < 4; ++r) {
-        const std::vector<PageBox> glyphs =
-            composer.row(texts[r], composer.mm(8), composer.mm(8) + r * rowStep, glyphW, glyphH,
-                         pitch, std::max(2, composer.mm(0.5)));
-        PageBox box = glyphs.front();
-        for (const PageBox &g : glyphs) {
-            box.left = std::min(box.left, g.left);
-            box.top = std::min(box.top, g.top);
-            box.right = std::max(box.right, g.right);
-            box.bottom = std::max(box.bottom, g.bottom);
-        }
-        photo.rows.push_back(box);
+        photo.rows.push_back(
+            boundsOf(composer.row(texts[r], composer.mm(8), composer.mm(8) + r * rowStep, glyphW,
+                                  glyphH, pitch, std::max(2, composer.mm(0.5)))));
     }
-    const Pict bits = composer.render();
-    return colourImage(width, height, [&](int32_t x, int32_t y, int c) {
-        const bool ink = (bits.row(y)[x >> 3] & (0x80 >> (x & 7))) != 0;
-        static constexpr uint8_t kInk[3] = {28, 30, 42};
-        return ink ? kInk[c] : kCardWhite[c];
-    });
+    return printedFace(composer);
+}
+
+// The face of a card printed to its edges: a row along the top and one along the bottom, a
+// column down the left side and a row ending at the right edge, margin millimetres in, and a
+// text block between them; the rows' texts drawn by the seed.
+Pict edgeTextFace(int32_t width, int32_t height, int16_t dpi, double margin, uint64_t seed,
+                  CameraCardPhoto &photo) {
+    PageComposer composer(width, height, dpi);
+    Random random(seed * 7919 + 13);
+    static const char *const kTexts[] = {"HELT 0123 AEFX", "4567 TIL 89", "FILE 2468 HEX",
+                                         "7531 AXLE",      "TEL 03 5500", "FAX 1234 5678",
+                                         "LIFE 90 ELI",    "EXIT 7 LATE"};
+    const int32_t m = composer.mm(margin);
+    const int32_t glyphH = composer.mm(3.2), glyphW = composer.mm(2.2), pitch = composer.mm(2.9);
+    const int32_t stroke = std::max(2, composer.mm(0.4));
+    auto text = [&] { return std::string(kTexts[random.below(8)]); };
+    auto keep = [&](const std::vector<PageBox> &glyphs) {
+        if (!glyphs.empty()) photo.rows.push_back(boundsOf(glyphs));
+    };
+    const int32_t inner = m + glyphW + composer.mm(2);  // right of the left column
+    keep(composer.row(text(), m, m, glyphW, glyphH, pitch, stroke));
+    keep(composer.row(text(), inner, height - 1 - m - glyphH, glyphW, glyphH, pitch, stroke));
+    keep(composer.column("TEL03", m, m + glyphH + composer.mm(3), glyphW, glyphH,
+                         glyphH + composer.mm(1), stroke));
+    const std::string right = text();
+    keep(composer.row(right,
+                      width - 1 - m - static_cast<int32_t>(right.size()) * pitch + (pitch - glyphW),
+                      height / 2 - glyphH / 2, glyphW, glyphH, pitch, stroke));
+    for (int r = 0; r < 3; ++r)
+        keep(composer.row(text(), inner + composer.mm(4), composer.mm(14) + r * composer.mm(6),
+                          glyphW + 2, glyphH + 2, pitch + 2, stroke));
+    return printedFace(composer);
 }
 
 uint8_t backdropAt(Backdrop backdrop, int32_t x, int32_t y, int c, uint8_t grain) {
@@ -346,13 +387,24 @@ CameraCardPhoto makeCardPhoto(const CameraView &view) {
     photo.faceWidth = 91 * k + 1;
     photo.faceHeight = 55 * k + 1;
     const auto dpi = static_cast<int16_t>(std::lround((photo.faceWidth - 1) / (91 / 25.4)));
-    const Pict face = view.face == CardFace::Colour
-                          ? makeColorCard(photo.faceWidth, photo.faceHeight, dpi,
-                                          static_cast<uint32_t>(view.seed))
-                      : view.face == CardFace::Text
-                          ? textFace(photo.faceWidth, photo.faceHeight, dpi, photo)
-                          : colourImage(photo.faceWidth, photo.faceHeight,
-                                        [](int32_t, int32_t, int c) { return kCardWhite[c]; });
+    Pict face;
+    switch (view.face) {
+        case CardFace::Colour:
+            face = makeColorCard(photo.faceWidth, photo.faceHeight, dpi,
+                                 static_cast<uint32_t>(view.seed));
+            break;
+        case CardFace::Text:
+            face = textFace(photo.faceWidth, photo.faceHeight, dpi, photo);
+            break;
+        case CardFace::EdgeText:
+            face = edgeTextFace(photo.faceWidth, photo.faceHeight, dpi, view.edgeMargin, view.seed,
+                                photo);
+            break;
+        case CardFace::Blank:
+            face = colourImage(photo.faceWidth, photo.faceHeight,
+                               [](int32_t, int32_t, int c) { return kCardWhite[c]; });
+            break;
+    }
 
     // Face pixel -> centred card plane -> rotated and moved away -> projected.
     const double f = W, cx = W / 2 + view.shiftX, cy = H / 2 + view.shiftY;
@@ -410,6 +462,27 @@ CameraCardPhoto makeCardPhoto(const CameraView &view) {
     if (view.noise > 0) colour = addGaussianNoise(colour, view.noise, view.seed + 1);
     photo.image = inForm(colour, view.form);
     return photo;
+}
+
+std::vector<CameraView> cornerSearchViews(int count, uint64_t seed) {
+    Random random(seed);
+    std::vector<CameraView> views;
+    for (int i = 0; i < count; ++i) {
+        CameraView view;
+        view.face = CardFace::EdgeText;
+        view.backdrop = i % 2 == 0 ? Backdrop::Textured : Backdrop::Dark;
+        view.seed = seed * 1000 + static_cast<uint64_t>(i);
+        view.edgeMargin = 1.0 + 2.0 * random.unit();
+        view.turn = (random.below(2) == 0 ? 1 : -1) * 30.0 * random.unit();
+        view.tiltX = -20.0 + 40.0 * random.unit();
+        view.tiltY = -20.0 + 40.0 * random.unit();
+        view.cardShare = 0.45 + 0.2 * random.unit();
+        view.blurSigma = random.below(3) == 0 ? 1.2 * random.unit() : 0.0;
+        view.noise = random.below(3) == 0 ? 5.0 * random.unit() : 0.0;
+        view.form = random.below(4) == 0 ? PhotoForm::Grey : PhotoForm::Colour;
+        views.push_back(view);
+    }
+    return views;
 }
 
 Pict makeScannedCard(int32_t width, int32_t height, const ScanBands &bands, ScanForm form,

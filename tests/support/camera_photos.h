@@ -126,8 +126,10 @@ Pict directSmooth(const Pict &src, double sigma);
 bool samePixels(const Pict &a, const Pict &b);
 
 // The face of a card: makeColorCard; a white card with rows of stroke glyphs of the page
-// composer and a frame line 1 mm inside its edge; or the white card with nothing printed.
-enum class CardFace { Colour, Text, Blank };
+// composer and a frame line 1 mm inside its edge; the white card with nothing printed; or a
+// white card whose glyph rows and column run along all four edges, edgeMargin millimetres in
+// (no frame line), with a text block between them.
+enum class CardFace { Colour, Text, Blank, EdgeText };
 // What the card lies on: dark (level about 40), light (about 200) or a textured table (seeded
 // grain over diagonal stripes).
 enum class Backdrop { Dark, Light, Textured };
@@ -150,6 +152,7 @@ struct CameraView {
     // down from the photo's centre, as in a photo cut off a larger one: a card filling the
     // frame with some of its edges off the photo.
     double shiftX = 0, shiftY = 0;
+    double edgeMargin = 2.0;  // millimetres from the card's edge to the glyphs of EdgeText
 };
 
 // The photo and what is known of it: the card's true corners (top left, top right, bottom
@@ -167,6 +170,13 @@ struct CameraCardPhoto {
 // The face is mapped into the photo by the camera's homography, sampled bilinearly, over the
 // backdrop; then blurred, given noise and put in the asked form.
 CameraCardPhoto makeCardPhoto(const CameraView &view);
+
+// The views of the corner search's photo set (seeded): 1280 x 960 photos of EdgeText cards
+// with their glyphs 1 to 3 mm from the edge, on the textured table and the dark backdrop in
+// turn, turned 0 to 30 degrees in the card's plane (either way), tilted up to 20 degrees about
+// each axis, spanning 45 to 65 % of the width, some blurred (sigma up to 1.2) and some with
+// noise (sigma up to 5), in colour and grey.
+std::vector<CameraView> cornerSearchViews(int count, uint64_t seed);
 
 // A scanned card in one of the scanner's forms: 1-bit (a set bit dark), 8-bit grey, 8-bit
 // with a grey-ramp palette, 24-bit.

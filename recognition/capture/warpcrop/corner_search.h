@@ -5,6 +5,8 @@
  *   Edge-Hough search   searchCornersByEdgeHough, findEdgeLinesByHough, SideLines,
  *                       findDominantAngleByProjection, testDarkFrame
  *   Smart search        searchSmartCorners, ChosenEdges, LineSearch
+ *   Edge check          checkEdgeContrast
+ *   Region search       searchCardRegionCorners
  *   Grey copy           makeGreyImage
  *
  * Corners run top left, top right, bottom right, bottom left. Working images come from the
@@ -94,11 +96,16 @@ struct ChosenEdges {
 };
 
 /* The line search of the smart search, replaceable for tests: it fills the two lists (up to
- * kEdgeLineSlots each) from the point set and the edge image S; 1, -111 or -141. */
+ * kEdgeLineSlots each) from the point set and the edge image S; 1, -111 or -141. The border
+ * lines appended when no corners pair come from border (null: findBorderLines on the gradient
+ * image and its strength); a negative answer other than -111 is ignored, as findBorderLines'
+ * missing sides are. */
 struct LineSearch {
     int (*run)(void *context, VIPoint *points, int count, const CPict *edge, EdgeLine *horizontal,
                int *horizontalCount, EdgeLine *vertical, int *verticalCount, CancelCallback cb);
     void *context;
+    int (*border)(void *context, const CPict *gradient, int strength, EdgeLine *horizontal,
+                  int *horizontalCount, EdgeLine *vertical, int *verticalCount) = nullptr;
 };
 
 /*
@@ -108,11 +115,57 @@ struct LineSearch {
  *   out: x, y, the corners (untouched on a cancel or failure); edges, the chosen edges in
  *        working-image pixels when a card was found (may be null)
  *   Return: 1 found; 0 no card (x, y the photo's corners, or the computed corners when they
- *           fail the final check); -132 another depth; -141 cancelled; -111; another
+ *           fail the angle check); -132 another depth; -141 cancelled; -111; another
  *           image-library status
+ * Notes:
+ *   1. Chosen edges whose corners pass the angle check must also pass checkEdgeContrast on the
+ *      grey working image; edges that do not are no card, and the photo's corners stand.
+ *   2. With no card so far, searchCardRegionCorners on the grey working image; its corners
+ *      count when they pass both checks (the callback is consulted once more after it), and
+ *      the edges reported then run from corner to corner.
  */
 int searchSmartCorners(const CPict *image, int32_t x[4], int32_t y[4], CancelCallback cb,
                        ChosenEdges *edges, const LineSearch *search = nullptr);
+
+/*
+ * checkEdgeContrast: whether each side of a quadrilateral is a card edge: a step of more than
+ * 20 grey levels between the point d pixels outside it and the farthest in level of the points
+ * 1 to d pixels inside it (d = 3, or M / 320 with M the longer side), the same way round along
+ * at least 75 % of the samples of the middle 80 % of the side.
+ *   in:  grey, the 8-bit working image; x, y, the corners in its pixels, in order round the
+ *        quadrilateral
+ *   Return: 1 every side holds; 0 not (also for a side sampled outside the image, and for an
+ *           image that is not 8-bit)
+ * Notes:
+ *   1. A line of print (a glyph row's foot, a rule) has paper on both of its sides between
+ *      its strokes; a line of a striped or grained table has table on both sides; the photo's
+ *      own border has nothing beyond it. None of them holds.
+ *   2. The inside points nearer than d let print close to the edge (a frame line 1 mm in)
+ *      stand inside a photo of few pixels per millimetre.
+ */
+int checkEdgeContrast(const CPict *grey, const double x[4], const double y[4]);
+
+/*
+ * searchCardRegionCorners: the corners of the card as the largest region apart from the
+ * backdrop that touches no border of the image. The backdrop is every pixel joined (4-way) to
+ * the image's border through pixels on the border's side of the image's Otsu level (the side
+ * most border pixels lie on).
+ *   in:  grey, the 8-bit working image
+ *   out: x, y, the corners (top left, top right, bottom right, bottom left), in its pixels
+ *   Return: 1 found; 0 no such region of at least 2 % of the image, or one whose convex hull is
+ *           no quadrilateral (the best four of its corners cover less than 95 % of it); -132 not
+ *           an 8-bit image of at least 3 x 3, or one of over 2^31 - 1 pixels; -111 out of memory
+ * Notes:
+ *   1. Each side is the total least-squares line through the region's outline points (the
+ *      first and last pixel of each row and column) within 1 % of the longer side (at least 3
+ *      pixels) of the hull's side, leaving out the tenth at each end; the corners are where
+ *      neighbouring sides meet. Rounded card corners thus give the corners of the straight
+ *      edges.
+ *   2. The card's print and frame lines belong to the region as long as the paper keeps them
+ *      apart from the backdrop.
+ *   3. The top side is the higher of the two sides nearer horizontal than vertical.
+ */
+int searchCardRegionCorners(const CPict *grey, double x[4], double y[4]);
 
 }  // namespace cap
 

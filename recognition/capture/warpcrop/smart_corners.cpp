@@ -154,6 +154,22 @@ int pairCorners(const EdgeLine *h, int hn, const EdgeLine *v, int vn, int m, int
     return *hb >= 0 && *vb >= 0 ? 1 : 0;
 }
 
+// The edges of corners found as a region: each from one corner to the next, its seed at its
+// middle.
+ChosenEdges regionEdges(const double x[4], const double y[4]) {
+    auto edge = [&](int a, int b) {
+        EdgeLine line;
+        line.first = VIPoint{static_cast<int32_t>(x[a] + 0.5), static_cast<int32_t>(y[a] + 0.5)};
+        line.second = VIPoint{static_cast<int32_t>(x[b] + 0.5), static_cast<int32_t>(y[b] + 0.5)};
+        line.seed = VIPoint{static_cast<int32_t>((x[a] + x[b]) / 2 + 0.5),
+                            static_cast<int32_t>((y[a] + y[b]) / 2 + 0.5)};
+        line.angle = std::atan2(y[b] - y[a], x[b] - x[a]) * 180.0 / M_PI;
+        line.length = std::hypot(x[b] - x[a], y[b] - y[a]);
+        return line;
+    };
+    return ChosenEdges{edge(0, 1), edge(3, 2), edge(0, 3), edge(1, 2)};
+}
+
 }  // namespace
 
 int searchSmartCorners(const CPict *image, int32_t x[4], int32_t y[4], CancelCallback cb,
@@ -189,25 +205,25 @@ int searchSmartCorners(const CPict *image, int32_t x[4], int32_t y[4], CancelCal
     status = binarizeByLocalDeviation(traced, &bits.pict, -0.04, 100);
     if (status != 1) return status == 0 ? VI_ERR_PARAM : status;
     if (cancels(cb, &bits.pict)) return WC_CANCELLED;
-    ClearCPictInfo(&grey.pict);
-    status = MakeGrayScaleDataFromBinData(&bits.pict, &grey.pict);
+    WorkPict blobs;
+    status = MakeGrayScaleDataFromBinData(&bits.pict, &blobs.pict);
     if (status != VI_OK) return status;
-    status = removeSmallDarkBlobs(&grey.pict, 0, m / 4, 0, m / 4, 128);
+    status = removeSmallDarkBlobs(&blobs.pict, 0, m / 4, 0, m / 4, 128);
     if (status != 1) return status < 0 ? status : VI_ERR_MEMORY;
-    if (cancels(cb, &grey.pict)) return WC_CANCELLED;
+    if (cancels(cb, &blobs.pict)) return WC_CANCELLED;
 
-    const int width = grey.pict.width, height = grey.pict.height;
+    const int width = blobs.pict.width, height = blobs.pict.height;
     const long cap = std::max(1L, long(width) * height / 10);
     ScratchBlock<VIPoint> points(cap);
     if (!points.get()) return VI_ERR_MEMORY;
     int count = 0;
     int rowNumber = 1;
     for (int row = 10; row < height - 10 && count < cap; row += 2, ++rowNumber) {
-        const unsigned char *p = grey.pict.data + static_cast<long>(row) * grey.pict.cje;
+        const unsigned char *p = blobs.pict.data + static_cast<long>(row) * blobs.pict.cje;
         for (int col = 10 + rowNumber % 2; col < width - 10 && count < cap; col += 2)
             if (p[col] == 0) points[count++] = VIPoint{col, row};
     }
-    if (cancels(cb, &grey.pict)) return WC_CANCELLED;
+    if (cancels(cb, &blobs.pict)) return WC_CANCELLED;
 
     // Line search.
     ScratchBlock<EdgeLine> horizontal(kEdgeLineSlots), vertical(kEdgeLineSlots);
@@ -231,6 +247,13 @@ int searchSmartCorners(const CPict *image, int32_t x[4], int32_t y[4], CancelCal
     bool chosen = paired == 1;
     if (!chosen) {
         // Border lines: one candidate per image side.
+        auto borderLines = [search](const CPict *gradient, int gradientStrength, EdgeLine *h,
+                                    int *hCount, EdgeLine *v, int *vCount) {
+            return search->border
+                       ? search->border(search->context, gradient, gradientStrength, h, hCount, v,
+                                        vCount)
+                       : findBorderLines(gradient, gradientStrength, h, hCount, v, vCount);
+        };
         double chroma = 0;
         if (work.pict.depth == 24 && isColourfulImage(&work.pict, &chroma) == 1) {
             WorkPict colourEdge;
@@ -238,15 +261,14 @@ int searchSmartCorners(const CPict *image, int32_t x[4], int32_t y[4], CancelCal
             if (engine_common::makeSobelEdgeImage(&work.pict, &colourEdge.pict, &colourStrength) ==
                     1 &&
                 colourEdge.pict.data) {
-                status = findBorderLines(&colourEdge.pict, colourStrength, horizontal.get(), &hn,
-                                         vertical.get(), &vn);
+                status = borderLines(&colourEdge.pict, colourStrength, horizontal.get(), &hn,
+                                     vertical.get(), &vn);
                 if (status == VI_ERR_MEMORY) return status;
             }
         } else {
             status = ReverseImageBW(&edge.pict);
             if (status != VI_OK) return status;
-            status =
-                findBorderLines(&edge.pict, strength, horizontal.get(), &hn, vertical.get(), &vn);
+            status = borderLines(&edge.pict, strength, horizontal.get(), &hn, vertical.get(), &vn);
             if (status == VI_ERR_MEMORY) return status;
         }
         const int j2 = 2 * j;
@@ -254,23 +276,60 @@ int searchSmartCorners(const CPict *image, int32_t x[4], int32_t y[4], CancelCal
                  longestPair(vertical.get(), vn, j2, m / 5, xSum, &va, &vb);
     }
     int result = 0;
+    ChosenEdges found{};
     if (chosen) {
         const EdgeLine *h = horizontal.get(), *v = vertical.get();
         const EdgeLine &top = ySum(h[ha]) <= ySum(h[hb]) ? h[ha] : h[hb];
         const EdgeLine &bottom = &top == &h[ha] ? h[hb] : h[ha];
         const EdgeLine &left = xSum(v[va]) <= xSum(v[vb]) ? v[va] : v[vb];
         const EdgeLine &right = &left == &v[va] ? v[vb] : v[va];
-        if (edges) *edges = ChosenEdges{top, bottom, left, right};
+        found = ChosenEdges{top, bottom, left, right};
         const int tp[2] = {top.first.x, top.first.y}, bp[2] = {bottom.first.x, bottom.first.y};
         const int lp[2] = {left.first.x, left.first.y}, rp[2] = {right.first.x, right.first.y};
         engine_common::calcCornersFromEdgeAngles(cx, cy, tp, bp, lp, rp, top.angle, bottom.angle,
                                                  90.0 - left.angle, 90.0 - right.angle);
+        double wx[4], wy[4];
         for (int k = 0; k < 4; ++k) {
+            wx[k] = cx[k];
+            wy[k] = cy[k];
             cx[k] = static_cast<int32_t>(cx[k] / s);
             cy[k] = static_cast<int32_t>(cy[k] / s);
         }
-        result = checkCardQuadrilateral(cx, cy, kMinimumCornerAngle) == 1 ? 1 : 0;
+        // The edges must meet at plausible angles and each be a step between card and backdrop.
+        // Corners failing the angles stay; edges that are no steps (print, the backdrop's own
+        // lines, the photo's border) are no card at all, and the photo's corners come back.
+        if (checkCardQuadrilateral(cx, cy, kMinimumCornerAngle) == 1) {
+            if (checkEdgeContrast(&grey.pict, wx, wy) == 1) {
+                result = 1;
+            } else {
+                const int32_t px[4] = {0, image->width - 1, image->width - 1, 0};
+                const int32_t py[4] = {0, 0, image->height - 1, image->height - 1};
+                std::copy(px, px + 4, cx);
+                std::copy(py, py + 4, cy);
+            }
+        }
     }
+    if (result != 1) {
+        // The card as a region when its edges were lost among the backdrop's lines.
+        double rx[4], ry[4];
+        status = searchCardRegionCorners(&grey.pict, rx, ry);
+        if (status == VI_ERR_MEMORY) return status;
+        if (cancels(cb, &grey.pict)) return WC_CANCELLED;
+        if (status == 1 && checkEdgeContrast(&grey.pict, rx, ry) == 1) {
+            int32_t qx[4], qy[4];
+            for (int k = 0; k < 4; ++k) {
+                qx[k] = static_cast<int32_t>(static_cast<int32_t>(rx[k] + 0.5) / s);
+                qy[k] = static_cast<int32_t>(static_cast<int32_t>(ry[k] + 0.5) / s);
+            }
+            if (checkCardQuadrilateral(qx, qy, kMinimumCornerAngle) == 1) {
+                std::copy(qx, qx + 4, cx);
+                std::copy(qy, qy + 4, cy);
+                found = regionEdges(rx, ry);
+                result = 1;
+            }
+        }
+    }
+    if (edges && result == 1) *edges = found;
     std::copy(cx, cx + 4, x);
     std::copy(cy, cy + 4, y);
     return result;

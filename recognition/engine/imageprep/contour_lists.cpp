@@ -177,8 +177,9 @@ int traceOuterContours(CONTOUR **list, const CPict *image, const int32_t *rect, 
         if (g.pixels != nullptr) IFREE(g.pixels, bytes);
         return ENG_ERR_MEMORY;
     }
-    const int32_t from = std::max(g.firstByte, 0);
-    const int32_t to = std::min(lastByte, image->cje - 1);
+    // Only the rectangle's own bytes are copied: the frame bytes a byte-aligned edge adds stay
+    // white even where the page has ink beyond the rectangle.
+    const int32_t from = x0 / 8, to = x1 / 8;
     const int32_t headBits = x0 % 8, tailBits = 7 - x1 % 8;
     for (int32_t y = y0; y <= y1; ++y) {
         unsigned char *row = g.pixels + static_cast<size_t>(y - y0 + 1) * g.cje;

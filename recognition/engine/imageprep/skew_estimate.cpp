@@ -18,6 +18,7 @@ constexpr int32_t kMostPoints = 800;  // the strip walk stops past this many poi
 constexpr int32_t kFewestPoints = 100;
 constexpr double kFirstAngle = 60, kLastAngle = 120, kAngleStep = 0.1;
 constexpr uint16_t kPictureClass = 101;
+constexpr int32_t kTileBorderReach = 16;  // collectTileCharBoxes drops boxes this near its border
 
 // Length in pixels of mm millimetres at res dots per inch, as res x mm x 4 / 100 (truncated).
 int32_t mmPixels(int32_t res, double mm) {
@@ -66,6 +67,17 @@ int searchResult(int status) {
     return status == ENG_ERR_MEMORY ? -1 : 0;
 }
 
+// Deletes the boxes of the list whose centre (integer halves) lies outside the rectangle.
+void keepBoxesCentredIn(COMP_BOX *list, const int32_t *rect) {
+    if (list == nullptr) return;
+    for (COMP_BOX *b = list->next; b != list;) {
+        COMP_BOX *next = b->next;
+        const int32_t cx = (b->box[0] + b->box[2]) / 2, cy = (b->box[1] + b->box[3]) / 2;
+        if (cx < rect[0] || cx > rect[2] || cy < rect[1] || cy > rect[3]) deleteBoxNode(b);
+        b = next;
+    }
+}
+
 // Strips of an axis of length n, each T long: 20 when they fit ten times over, else as many
 // as fit (1 for a short axis).
 int32_t stripCount(int32_t n, int32_t T) {
@@ -105,9 +117,14 @@ int estimateSkewAngle(CPict *image, int16_t scale, double *angle, int16_t method
  * estimateSkewByComponentCentres
  * Notes:
  *   1. Horizontal writing uses 5 columns of at least 30 mm and 13 rows of at least 15 mm,
- *      vertical writing the transpose; tiles keep a 0.6 mm margin and are visited along the
- *      lines of text. The visit stops after the tile that takes the list past 400 boxes.
+ *      vertical writing the transpose; the tiles keep a 0.6 mm margin from the page's border and
+ *      are visited along the lines of text. The visit stops after the tile that takes the list
+ *      past 400 boxes.
  *   2. Vertical writing measures (cy, -cx), so that its columns become rows.
+ *   3. Each tile is labelled over its grid cell widened by the largest character size and the
+ *      tile border distance (bigBoxSize + 17 pixels) and keeps the boxes centred in its cell:
+ *      characters cut by a cell's border, and lines running along one, are measured once, by
+ *      the cell that holds their centre.
  */
 int estimateSkewByComponentCentres(CPict *image, int16_t scale, double *angle,
                                    int16_t letterDir) {
@@ -131,17 +148,26 @@ int estimateSkewByComponentCentres(CPict *image, int16_t scale, double *angle,
     const int32_t rows = vertical ? pieceCount(h, 5, wide) : pieceCount(h, 13, narrow);
     const int32_t tw = (w / columns) * scale, th = (h / rows) * scale;
 
+    // A character cut by a tile's border would be dropped by both tiles it lies in, and a text
+    // line running along a border would lose every character: each tile is labelled over a
+    // reach beyond its cell (a character's largest size and the border distance of the tile's
+    // boxes), and keeps the characters whose centre lies in its cell, so that every character
+    // is measured once.
+    const int32_t reach = transformSearchParams.pixels.bigBoxSize + kTileBorderReach + 1;
     COMP_BOX *all = nullptr;
     int32_t held = 0;
     const int32_t tiles = columns * rows;
     for (int32_t k = 0; k < tiles && held <= kMostBoxes; ++k) {
         const int32_t col = vertical ? k / rows : k % columns;
         const int32_t row = vertical ? k % rows : k / columns;
+        const int32_t cell[4] = {col * tw, row * th,
+                                 col + 1 == columns ? w - 1 : (col + 1) * tw - 1,
+                                 row + 1 == rows ? h - 1 : (row + 1) * th - 1};
         int32_t tile[4];
-        tile[0] = m + col * tw;
-        tile[1] = m + row * th;
-        tile[2] = tile[0] + tw - 2 * m;
-        tile[3] = tile[1] + th - 2 * m;
+        tile[0] = std::max(m, cell[0] - reach);
+        tile[1] = std::max(m, cell[1] - reach);
+        tile[2] = std::min(w - 1 - m, cell[2] + reach);
+        tile[3] = std::min(h - 1 - m, cell[3] + reach);
         COMP_BOX *boxes = nullptr;
         const int status = collectTileCharBoxes(&boxes, image, tile, scale);
         if (status == ENG_ERR_MEMORY) {
@@ -153,6 +179,7 @@ int estimateSkewByComponentCentres(CPict *image, int16_t scale, double *angle,
             freeBoxList(&boxes);
             continue;
         }
+        keepBoxesCentredIn(boxes, cell);
         if (moveBoxList(&boxes, &all) != ENG_OK) {
             freeBoxList(&boxes);
             freeBoxList(&all);

@@ -168,8 +168,11 @@ int deleteRuledLinesFirst(LayoutContext *ctx) {
     return countBoxList(ctx->compList) > 0 ? ENG_OK : kNoComponent;
 }
 
-// Step 13: the pictures and tables of the 1/8 page as large boxes. Return: 1; kNoComponent;
-// -111; the shrink's failing status.
+// Step 13: the pictures and tables of the 1/8 page as large boxes. Return: 1; -111; the
+// shrink's failing status.
+// A region whose 1/8 page holds no component that large (loosely set text, whose letters stay
+// apart at 1/8) has no picture or table: it goes on with its full-size components and no large
+// boxes, as a text region does, instead of ending as if it held nothing.
 int collectShrunkLargeBoxes(LayoutContext *ctx) {
     CPict *eighth = eighthOf(ctx->pict);
     if (eighth->data == nullptr) {
@@ -181,7 +184,7 @@ int collectShrunkLargeBoxes(LayoutContext *ctx) {
     OR_FAIL(labelled);
     if (countBoxList(ctx->shrinkList) == 0) {
         freeBoxList(&ctx->shrinkList);
-        return kNoComponent;
+        return ENG_OK;
     }
     removeBoxesCentredInFlds(ctx->delfld, ctx->shrinkList);
     OR_FAIL(classifyBoxRegions(ctx->shrinkList, ctx->pict));

@@ -2,7 +2,8 @@
  * card_boxes.cpp: the cards on a platen scan. The scan is reduced to 100 dpi, binarised,
  * cleared of the background that reaches its corners, inverted so that the cards are black,
  * cleaned of specks and thickened; the cards are then tracked region by region and reported
- * in the scan's pixels.
+ * in the scan's pixels. A scan without two grey levels at least 48 apart (a blank platen and
+ * its noise) is binarised at the fixed level, not at the noise's Otsu split.
  *
  *   extractNameCardBoxesByTrackingAndDivision, extractNameCardBoxesByTracking (exported);
  *   eng::dilateBinRowsInto
@@ -23,6 +24,10 @@ constexpr int16_t kWorkDpi = 100;
 constexpr int16_t kAssumedDpi = 300;
 constexpr int16_t kBinThreshold = 128;  // a 1-bit work copy
 constexpr int16_t kFallbackThreshold = 200;
+// The least distance between the mean levels of the two classes a threshold splits: a blank
+// platen's noise splits into two classes a few levels apart, and a threshold between them
+// would turn the noise into cards.
+constexpr double kLeastClassSpread = 48;
 constexpr int16_t kCardThreshold = 220;
 constexpr int32_t kSpeckSize = 4096;
 constexpr int kThickenPasses = 3;
@@ -84,9 +89,12 @@ int extractCardBoxes(CPict *source, CARD_POSITION *positions, short division) {
     const int g = greyOfWorkCopy(work.get(), grey.get());
     if (g != 1) return g;
     int16_t threshold = kBinThreshold;
-    if (work->depth != 1 &&
-        calcOtsuThresholdOfGray(&threshold, grey.get(), nullptr, nullptr) != 1) {
-        threshold = kFallbackThreshold;
+    if (work->depth != 1) {
+        double darkMean = 0, brightMean = 0;
+        if (calcOtsuStatsOfGray(&threshold, grey.get(), nullptr, &darkMean, &brightMean, nullptr,
+                                nullptr) != 1 ||
+            brightMean - darkMean < kLeastClassSpread)
+            threshold = kFallbackThreshold;
     }
     {
         WorkPict bin, back;

@@ -10,6 +10,7 @@
 
 #include "camera_photos.h"
 #include "capture_helpers.h"
+#include "corner_share.h"
 #include "corner_search.h"
 #include "fault_runs.h"
 #include "synthetic_images.h"
@@ -85,6 +86,17 @@ TEST(SmartCorners, CardPhotosWithinOnePercent) {
     }
 }
 
+// The first photos of the corner search's photo set (the slow test measures 200): cards
+// printed to within 1 to 3 mm of their edges, on the striped and grained table and the dark
+// one in turn, turned up to 30 degrees and tilted up to 20. Every photo's corners lie within
+// 1.5 % of the card's diagonal.
+TEST(SmartCorners, PhotoSetCornersWithinOneAndAHalfPercent) {
+    const warpcroptest::CornerShare share =
+        warpcroptest::measureCornerShare(vqtest::cornerSearchViews(8, 127), 0.015);
+    for (const std::string &miss : share.misses) ADD_FAILURE() << miss;
+    EXPECT_EQ(share.within, 8);
+}
+
 // A made line from (x1, y1) to (x2, y2): its angle from the x axis (60 .. 120 for steep ones),
 // seed at its first end unless given.
 cap::EdgeLine madeLine(int x1, int y1, int x2, int y2, VIPoint seed = {-1, -1}) {
@@ -113,8 +125,23 @@ int fillMadeLists(void *context, VIPoint *, int, const CPict *, cap::EdgeLine *h
     return 1;
 }
 
-// The edges chosen over made lists on a blank 640 x 480 photo (no points, no border lines):
-// M 640, J 32 (4J 128 on sums of end points), J2 64, pairing needs 80, a partner 128.
+// No border lines, whatever the photo shows.
+int noBorderLines(void *, const CPict *, int, cap::EdgeLine *, int *, cap::EdgeLine *, int *) {
+    return 1;
+}
+
+// A 640 x 480 grey photo of a dark table (level 40) with a light card (level 230) covering
+// the rectangle left..right x top..bottom, both ends inclusive; no card when left is -1.
+Pict cardOnTable(int left, int top, int right, int bottom) {
+    return vqtest::makeGray(640, 480, [=](int32_t x, int32_t y) -> uint8_t {
+        return x >= left && x <= right && y >= top && y <= bottom ? 230 : 40;
+    });
+}
+
+// The edges chosen over made lists: M 640, J 32 (4J 128 on sums of end points), J2 64,
+// pairing needs 80, a partner 128. The photo shows a card exactly where the chosen edges lie,
+// so that they pass the edge check (or no card when none is chosen), and no border lines are
+// added: the choice among the made lines is what is tested.
 TEST(SmartCorners, ChoiceOfEdgesOverMadeLists) {
     struct Case {
         const char *name;
@@ -239,13 +266,14 @@ TEST(SmartCorners, ChoiceOfEdgesOverMadeLists) {
          -1,
          {-1, -1}},
     };
-    Pict blank = vqtest::makeGray(640, 480, [](int32_t, int32_t) -> uint8_t { return 200; });
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const cap::LineSearch search{fillMadeLists, const_cast<MadeLists *>(&c.lists)};
+        const cap::LineSearch search{fillMadeLists, const_cast<MadeLists *>(&c.lists),
+                                     noBorderLines};
         int32_t x[4], y[4];
         cap::ChosenEdges edges{};
-        ASSERT_EQ(cap::searchSmartCorners(blank.get(), x, y, nullptr, &edges, &search), c.result);
+        Pict photo = cardOnTable(c.left, c.top, c.right, c.bottom);
+        ASSERT_EQ(cap::searchSmartCorners(photo.get(), x, y, nullptr, &edges, &search), c.result);
         if (c.result == 0) {
             const int32_t X[4] = {0, 639, 639, 0}, Y[4] = {0, 0, 479, 479};
             for (int k = 0; k < 4; ++k) EXPECT_TRUE(x[k] == X[k] && y[k] == Y[k]) << k;
@@ -263,6 +291,43 @@ TEST(SmartCorners, ChoiceOfEdgesOverMadeLists) {
             EXPECT_EQ(edges.top.seed.x, c.topSeed.x);
             EXPECT_EQ(edges.top.seed.y, c.topSeed.y);
         }
+    }
+}
+
+// Chosen edges that are not the card's (no border lines added): the lines paired are the
+// strokes of a frame printed inside the card, and the longest lines two rules across a card
+// that fills less of the photo. Neither is a step between card and table, so the card is taken
+// as the region it covers: its corners to the pixel, and edges running from corner to corner.
+TEST(SmartCorners, EdgesThatAreNoStepsGiveWayToTheCardsRegion) {
+    const cap::EdgeLine top = madeLine(100, 100, 500, 100), bottom = madeLine(100, 380, 500, 380);
+    const std::vector<MadeLists> lists = {
+        {{top, bottom}, {madeLine(100, 100, 100, 380), madeLine(500, 100, 500, 380)}},
+        {{madeLine(40, 150, 600, 150), madeLine(40, 330, 600, 330)},
+         {madeLine(200, 20, 200, 460), madeLine(440, 20, 440, 460)}},
+    };
+    // The card's rectangle, with a dark frame 1 pixel wide where the first lists' lines lie.
+    Pict photo = vqtest::makeGray(640, 480, [](int32_t x, int32_t y) -> uint8_t {
+        if (x < 80 || x > 520 || y < 60 || y > 420) return 40;
+        const bool frame = (x >= 100 && x <= 500 && (y == 100 || y == 380)) ||
+                           (y >= 100 && y <= 380 && (x == 100 || x == 500));
+        return frame ? 30 : 230;
+    });
+    for (const MadeLists &made : lists) {
+        const cap::LineSearch search{fillMadeLists, const_cast<MadeLists *>(&made), noBorderLines};
+        int32_t x[4], y[4];
+        cap::ChosenEdges edges{};
+        ASSERT_EQ(cap::searchSmartCorners(photo.get(), x, y, nullptr, &edges, &search), 1);
+        const int32_t X[4] = {80, 520, 520, 80}, Y[4] = {60, 60, 420, 420};
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(x[k], X[k]) << k;
+            EXPECT_EQ(y[k], Y[k]) << k;
+        }
+        EXPECT_EQ(edges.top.first.x, 80);
+        EXPECT_EQ(edges.top.second.x, 520);
+        EXPECT_EQ(edges.left.second.y, 420);
+        EXPECT_NEAR(edges.left.angle, 90.0, 1e-9);
+        EXPECT_EQ(edges.right.seed.x, 520);
+        EXPECT_EQ(edges.right.seed.y, 240);
     }
 }
 
@@ -319,30 +384,14 @@ BorderLines borderLinesOf(const Pict &photo) {
     return lines;
 }
 
-bool sameLine(const cap::EdgeLine &a, const cap::EdgeLine &b) {
-    return a.seed.x == b.seed.x && a.seed.y == b.seed.y && a.first.x == b.first.x &&
-           a.first.y == b.first.y && a.second.x == b.second.x && a.second.y == b.second.y &&
-           a.angle == b.angle;
-}
-
-bool isOneOf(const cap::EdgeLine &line, const std::vector<cap::EdgeLine> &lines) {
-    for (const cap::EdgeLine &l : lines)
-        if (sameLine(line, l)) return true;
-    return false;
-}
-
-// The distance of a point from the line through corners a and b.
-double fromEdge(const vqtest::CameraCardPhoto &photo, int a, int b, VIPoint p) {
-    const double dx = photo.X[b] - photo.X[a], dy = photo.Y[b] - photo.Y[a];
-    return std::fabs((p.x - photo.X[a]) * dy - (p.y - photo.Y[a]) * dx) / std::hypot(dx, dy);
-}
-
 // Only the top and left edges are in the photo: the line search finds them, they meet at one
 // corner only, so the pairing fails, and the border lines supply the bottom and right edges.
 // Those are the first strong gradients met looking in from the photo's bottom and right sides:
 // on a printed face, the print nearest those sides (the lowest glyph row's foot, the end of a
-// glyph row). The corner in the photo is found within 1 %; the others lie on the print.
-TEST(SmartCorners, CardFillingTheFrameFoundThroughTheBorderLines) {
+// glyph row). They have paper on both sides between their strokes, so they are no card edges:
+// the crop along them would cut the card's print off. The card reaches the photo's border, so
+// it is no region apart from the backdrop either. No card, and the corners are the photo's.
+TEST(SmartCorners, CardFillingTheFrameIsNotCutAlongItsPrint) {
     using vqtest::Backdrop;
     using vqtest::PhotoForm;
     const struct {
@@ -359,30 +408,27 @@ TEST(SmartCorners, CardFillingTheFrameFoundThroughTheBorderLines) {
         const vqtest::CameraCardPhoto photo =
             cardFillingTheFrame(vqtest::CardFace::Text, c.backdrop, c.form, c.blurSigma, c.noise);
         int32_t x[4], y[4];
-        cap::ChosenEdges edges;
-        ASSERT_EQ(cap::searchSmartCorners(photo.image.get(), x, y, nullptr, &edges), 1);
-        for (int k = 0; k < 4; ++k)
-            std::printf("  corner %d: (%d, %d) true (%.1f, %.1f)\n", k, x[k], y[k], photo.X[k],
-                        photo.Y[k]);
-        EXPECT_LE(std::hypot(x[0] - photo.X[0], y[0] - photo.Y[0]), 0.01 * 1280);
-        EXPECT_LE(fromEdge(photo, 0, 1, edges.top.seed), 0.01 * 1280);
-        EXPECT_LE(fromEdge(photo, 0, 3, edges.left.seed), 0.01 * 1280);
+        EXPECT_EQ(cap::searchSmartCorners(photo.image.get(), x, y, nullptr, nullptr), 0);
+        const int32_t X[4] = {0, 1279, 1279, 0}, Y[4] = {0, 0, 959, 959};
+        for (int k = 0; k < 4; ++k) EXPECT_TRUE(x[k] == X[k] && y[k] == Y[k]) << k;
 
+        // The border lines of the bottom and right sides lie on the print: the last glyph row's
+        // foot and a row's end, as the border-line search finds them.
         const BorderLines border = borderLinesOf(photo.image);
-        EXPECT_TRUE(isOneOf(edges.bottom, border.horizontal));
-        EXPECT_TRUE(isOneOf(edges.right, border.vertical));
-
-        // Face pixels to photo pixels: the card is seen straight on.
         const double scale = (photo.X[1] - photo.X[0]) / (photo.faceWidth - 1);
         auto photoX = [&](double s) { return photo.X[0] + s * scale; };
         auto photoY = [&](double t) { return photo.Y[0] + t * scale; };
-        EXPECT_LE(std::fabs(edges.bottom.seed.y - photoY(photo.rows.back().bottom)), 3.0);
-        bool onARowEnd = false;
-        for (const vqtest::PageBox &row : photo.rows)
-            onARowEnd = onARowEnd || (std::fabs(edges.right.seed.x - photoX(row.right)) <= 3.0 &&
-                                      edges.right.seed.y >= photoY(row.top) - 3 &&
-                                      edges.right.seed.y <= photoY(row.bottom) + 3);
-        EXPECT_TRUE(onARowEnd) << edges.right.seed.x << ", " << edges.right.seed.y;
+        bool onTheLastRow = false, onARowEnd = false;
+        for (const cap::EdgeLine &l : border.horizontal)
+            onTheLastRow =
+                onTheLastRow || std::fabs(l.seed.y - photoY(photo.rows.back().bottom)) <= 3.0;
+        for (const cap::EdgeLine &l : border.vertical)
+            for (const vqtest::PageBox &row : photo.rows)
+                onARowEnd = onARowEnd ||
+                            (std::fabs(l.seed.x - photoX(row.right)) <= 3.0 &&
+                             l.seed.y >= photoY(row.top) - 3 && l.seed.y <= photoY(row.bottom) + 3);
+        EXPECT_TRUE(onTheLastRow);
+        EXPECT_TRUE(onARowEnd);
     }
 }
 

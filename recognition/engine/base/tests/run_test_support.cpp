@@ -41,8 +41,9 @@ int straightContext(const CPict &page, RunCompStruct &ctx) {
 }
 
 int turnedContext(const CPict &page, RunCompStruct &ctx) {
-    const int s = initRunCompStructRotated(&page, page.height - 1, page.height - 1, 0, 0,
-                                           page.xres, &ctx);
+    // extractBlackRunsRotated reads the page directly, so its rectangle is the page's own.
+    const int s =
+        initRunCompStructClipped(&page, 0, page.width - 1, 0, page.height - 1, page.xres, &ctx);
     return s != ENG_OK ? s : extractBlackRunsRotated(&page, &ctx);
 }
 

@@ -75,8 +75,9 @@ struct Matrix {
 
 // A context over the whole 1-bit page with its runs (initRunCompStruct, extractBlackRuns).
 int straightContext(const CPict &page, RunCompStruct &ctx);
-// The page turned clockwise with its runs (initRunCompStructRotated, extractBlackRunsRotated);
-// the page must be square.
+// The page turned clockwise with its runs, read from the page itself: the whole page's
+// rectangle in page coordinates (initRunCompStructClipped) and extractBlackRunsRotated, as
+// line deletion and frame restoration set up their turned contexts.
 int turnedContext(const CPict &page, RunCompStruct &ctx);
 // A line candidate of the context's runs on rows y0..y1 at least minLength long (thickness
 // given), pushed at the head of lineCands; null on memory failure.

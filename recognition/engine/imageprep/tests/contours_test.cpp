@@ -151,6 +151,25 @@ TEST_F(ContourTest, RectangleClipsThePicture) {
     freeContourList(&list);
 }
 
+// A rectangle whose edges fall on byte boundaries (x 8 and 23) over a block that goes on past
+// them on both sides: the frame round the rectangle stays white, so the walk keeps inside it
+// and gives the rectangle's part of the block alone.
+TEST_F(ContourTest, ByteAlignedRectangleInsideInkKeepsItsFrameWhite) {
+    Pict page = vqtest::makeBits(64, 20);
+    vqtest::fillBits(*page, 0, 4, 39, 12);  // bytes 0 to 4
+    CONTOUR *list = nullptr;
+    const int32_t rect[4] = {8, 0, 23, 19};
+    ASSERT_EQ(traceOuterContours(&list, page.get(), rect, 1, 1), 1);
+    auto found = contoursOf(list);
+    ASSERT_EQ(found.size(), 1u) << art(*page, 40);
+    for (const Point &p : pointsOf(found[0])) {
+        EXPECT_GE(p.x, 8);
+        EXPECT_LE(p.x, 23);
+    }
+    EXPECT_EQ(found[0]->count, 2 * (15 + 8));
+    freeContourList(&list);
+}
+
 // With the filter on, a contour of minContourLength points is dropped and one point longer is
 // kept when its box is large enough; a small contour hides what lies inside its box.
 TEST_F(ContourTest, FilterByLengthAndExtent) {

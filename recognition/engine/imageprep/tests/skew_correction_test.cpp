@@ -235,39 +235,46 @@ TEST_F(SkewCorrectionTest, RegionIsStraightenedInsideItsRectangle) {
 
 // An open book of two pages turned by +1.0 and -1.5 degrees: the split falls between them,
 // both angles are found and both halves straightened; the layout of the split leaves the
-// page's pixels alone.
+// page's pixels alone. Set close (glyphs 30 pixels apart), the rows run together on the
+// layout's 1/8 page; set loosely (40 apart, as the default rows are), no 1/8 component is large
+// enough to be a picture or a table, and the text still makes the layout's fields.
 TEST_F(SkewCorrectionTest, BookSpreadHalvesAreStraightenedEach) {
-    PageComposer composer(2200, 1000, 300);
-    // Close set, so that the rows run together on the layout's 1/8 page.
-    drawTiltedRows(composer, 80, 60, 1020, 940, 1.0, 1, 30);
-    drawTiltedRows(composer, 1180, 60, 2120, 940, -1.5, 1, 30);
-    Pict original = composer.render();
+    for (const int32_t pitch : {30, 40}) {
+        SCOPED_TRACE(testing::Message() << "glyphs " << pitch << " pixels apart");
+        PageComposer composer(2200, 1000, 300);
+        drawTiltedRows(composer, 80, 60, 1020, 940, 1.0, 1, pitch);
+        drawTiltedRows(composer, 1180, 60, 2120, 940, -1.5, 1, pitch);
+        Pict original = composer.render();
 
-    Pyramid probe(*original.get());
-    const int32_t search[4] = {16, 16, probe.page().cje * 8 - 16, probe.page().height - 16};
-    int32_t left[4], right[4];
-    ASSERT_EQ(eng::splitBookPages(search, left, right, &probe.page()), 1);
-    EXPECT_TRUE(vqtest::sameBits(probe.page(), *original.get()));
-    EXPECT_GT(left[2], 1020);
-    EXPECT_LT(left[2], 1180);
-    EXPECT_EQ(right[0], left[2]);
-    EXPECT_EQ(left[0], 16);
-    EXPECT_EQ(right[2], search[2]);
+        Pyramid probe(*original.get());
+        const int32_t search[4] = {16, 16, probe.page().cje * 8 - 16, probe.page().height - 16};
+        int32_t left[4], right[4];
+        ASSERT_EQ(eng::splitBookPages(search, left, right, &probe.page()), 1);
+        EXPECT_TRUE(vqtest::sameBits(probe.page(), *original.get()));
+        EXPECT_GT(left[2], 1020);
+        EXPECT_LT(left[2], 1180);
+        EXPECT_EQ(right[0], left[2]);
+        EXPECT_EQ(left[0], 16);
+        EXPECT_EQ(right[2], search[2]);
 
-    Pyramid p(*original.get());
-    double a = 0, b = 0;
-    ASSERT_EQ(AutoBookImageSkewCorrection(&a, &b, &p.info, 2, 0), 1);
-    EXPECT_NEAR(a, 1.0, 0.1);
-    EXPECT_NEAR(b, -1.5, 0.1);
-    EXPECT_TRUE(sameOutside(
-        p.page(), *original.get(),
-        {{left[0], left[1], left[2], left[3]}, {right[0], right[1], right[2], right[3]}}));
-    EXPECT_LT(std::abs(measuredIn(p.page(), left)), 0.4);
-    EXPECT_LT(std::abs(measuredIn(p.page(), right)), 0.4);
+        Pyramid p(*original.get());
+        double a = 0, b = 0;
+        ASSERT_EQ(AutoBookImageSkewCorrection(&a, &b, &p.info, 2, 0), 1);
+        EXPECT_NEAR(a, 1.0, 0.1);
+        EXPECT_NEAR(b, -1.5, 0.1);
+        EXPECT_TRUE(sameOutside(
+            p.page(), *original.get(),
+            {{left[0], left[1], left[2], left[3]}, {right[0], right[1], right[2], right[3]}}));
+        EXPECT_LT(std::abs(measuredIn(p.page(), left)), 0.4);
+        EXPECT_LT(std::abs(measuredIn(p.page(), right)), 0.4);
+    }
 }
 
 // A page without usable components: the page export gives 1 and the region export 0, both
-// leaving the page alone; a spread whose layout finds no field gives 1 with both angles 0.
+// leaving the page alone. The book export lays the spread out, where the speck is a component
+// like any other: the split falls at it and the half that holds it has no usable component,
+// so it gives 0 as the region export does, both angles 0. A spread without any ink gives the
+// layout no field at all: 1 with both angles 0.
 TEST_F(SkewCorrectionTest, PagesWithoutTextAreLeftAlone) {
     Pict blank = vqtest::makeBits(1200, 800, 300);
     vqtest::fillBits(*blank, 500, 400, 502, 402);  // one speck below every size limit
@@ -279,10 +286,19 @@ TEST_F(SkewCorrectionTest, PagesWithoutTextAreLeftAlone) {
     angle = -99;
     EXPECT_EQ(AutoImageRegionSkewCorrection(&angle, &p.info, rect, 2, 0), 0);
     EXPECT_EQ(angle, 0);
-    EXPECT_EQ(AutoBookImageSkewCorrection(&angle, &other, &p.info, 2, 0), 1);
+    angle = other = -99;
+    EXPECT_EQ(AutoBookImageSkewCorrection(&angle, &other, &p.info, 2, 0), 0);
     EXPECT_EQ(angle, 0);
     EXPECT_EQ(other, 0);
     EXPECT_TRUE(vqtest::sameBits(p.page(), *blank.get()));
+
+    Pict empty = vqtest::makeBits(1200, 800, 300);
+    Pyramid q(*empty.get());
+    angle = other = -99;
+    EXPECT_EQ(AutoBookImageSkewCorrection(&angle, &other, &q.info, 2, 0), 1);
+    EXPECT_EQ(angle, 0);
+    EXPECT_EQ(other, 0);
+    EXPECT_TRUE(vqtest::sameBits(q.page(), *empty.get()));
 }
 
 #ifdef VQ_FAULT_INJECTION

@@ -12,6 +12,7 @@
 #include "fault_runs.h"
 #include "page_composer.h"
 #include "test_lists.h"
+#include "vktimgio_geometry.h"
 
 namespace {
 
@@ -129,6 +130,31 @@ TEST_F(SkewTest, ContoursFirstMeasureATable) {
         angle = 99;
         ASSERT_EQ(estimateSkewAngle(page.get(), 1, &angle, -1, 0), 1) << dpi;
         EXPECT_NEAR(angle, 1.0, 0.1) << dpi;
+    }
+}
+
+// A card of Japanese text at 300 dpi, 1024 x 640: three rows of tiles 213 pixels high. The
+// name lies clear of the tiles' borders, but the two long lines run across them (rows 213 and
+// 426), their middles a few pixels from them, as a card's lines fall where they will. Each
+// character is measured by the tile that holds its centre, so the card's turn is found
+// whichever way it is turned: from the name alone (four characters) it could not be.
+TEST_F(SkewTest, LinesAcrossTileBordersAreMeasured) {
+    PageComposer c(1024, 640, 300);
+    const char *lines[] = {"山田 太郎", "あおば産業株式会社 営業本部 第一課",
+                           "東京都中央区日本橋三丁目四番五号"};
+    const int32_t tops[] = {30, 190, 405};
+    for (int i = 0; i < 3; ++i) {
+        if (!c.text(vqtest::TextFont::Japanese, lines[i], 80, tops[i], i == 0 ? 56 : 44))
+            GTEST_SKIP() << "no Japanese font";
+    }
+    Pict upright = c.render();
+    for (double turn : {0.5, -0.5, 1.0, -1.0, 1.5, -1.5, 2.0, -2.0, 2.5, -2.5}) {
+        Pict page;
+        ASSERT_EQ(VIExtendRotation(upright.get(), page.get(), VI_CANVAS_KEEP, turn), VI_OK);
+        double angle = 99;
+        // A counter-clockwise turn leaves the lines rising to the right: a skew of -turn.
+        EXPECT_EQ(estimateSkewAngle(page.get(), 1, &angle, 2, 0), 1) << turn;
+        EXPECT_NEAR(angle, -turn, 0.2 + 1e-9) << turn;
     }
 }
 

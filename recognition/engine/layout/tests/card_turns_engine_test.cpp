@@ -19,9 +19,12 @@ namespace fs = std::filesystem;
 const fs::path kFolder = DICGEN_CI_FOLDER;
 
 // An upright horizontal card at 300 dpi, 1024 x 640 pixels (multiples of 32, so no row
-// padding moves a turned page): a name, a company and four lines of address and numbers, two
-// lines in each third of the card's height, clear of the thirds' borders even when turned.
-vqtest::Pict uprightCard() {
+// padding moves a turned page). The skew measurement's tiles are the card's thirds. By default:
+// a name, a company and four lines of address and numbers, two lines in each third, clear of
+// the thirds' borders even when turned. acrossThirds: the name, the company and one address
+// line, the two long lines across the thirds' borders (their middles a few pixels from them),
+// as a card's lines fall where they will; the name alone (four characters) tells no angle.
+vqtest::Pict uprightCard(bool acrossThirds = false) {
     vqtest::PageComposer c(1024, 640, 300);
     const std::vector<std::string> lines = {"山田 太郎",
                                             "あおば産業株式会社 営業本部 第一課",
@@ -29,11 +32,12 @@ vqtest::Pict uprightCard() {
                                             "青葉ビル七階 受付は二階です",
                                             "電話 ０３ー１２３４ー５６７８",
                                             "メールはこちらへどうぞ"};
-    const int32_t tops[] = {40, 120, 255, 335, 470, 550};
-    for (size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<int32_t> clear = {40, 120, 255, 335, 470, 550};
+    const std::vector<int32_t> across = {30, 190, 405};
+    const std::vector<int32_t> &tops = acrossThirds ? across : clear;
+    for (size_t i = 0; i < tops.size(); ++i) {
         const int32_t size = i == 0 ? 56 : 44;
-        const int32_t top = tops[i];
-        const auto drawn = c.text(vqtest::TextFont::Japanese, lines[i], 80, top, size);
+        const auto drawn = c.text(vqtest::TextFont::Japanese, lines[i], 80, tops[i], size);
         EXPECT_TRUE(drawn.has_value()) << lines[i];
     }
     return c.render();
@@ -57,19 +61,22 @@ protected:
 bool CardTurnsEngine::started = false;
 
 TEST_F(CardTurnsEngine, SkewedCardsComeBackStraight) {
-    const vqtest::Pict upright = uprightCard();
-    for (double turn : {0.5, -0.5, 1.5, -1.5, 2.5, -2.5}) {
-        vqtest::Pict page;
-        ASSERT_EQ(VIExtendRotation(upright.get(), page.get(), VI_CANVAS_KEEP, turn), VI_OK);
-        double angle = 0;
-        uint8_t direction = 9;
-        const int status = CLAutoRotate(&angle, page.get(), &direction);
-        // A counter-clockwise turn leaves the lines rising to the right: a skew of -turn,
-        // which the page is turned back by. Both angles are measured in tenths of a degree,
-        // so within 0.2 includes 0.2 itself.
-        EXPECT_EQ(status, 2) << turn;
-        EXPECT_NEAR(angle, -turn, 0.2 + 1e-9) << turn;
-        EXPECT_EQ(direction, 0) << turn;
+    for (const bool acrossThirds : {false, true}) {
+        SCOPED_TRACE(acrossThirds ? "lines across the thirds' borders" : "lines clear of them");
+        const vqtest::Pict upright = uprightCard(acrossThirds);
+        for (double turn : {0.5, -0.5, 1.0, -1.0, 1.5, -1.5, 2.0, -2.0, 2.5, -2.5}) {
+            vqtest::Pict page;
+            ASSERT_EQ(VIExtendRotation(upright.get(), page.get(), VI_CANVAS_KEEP, turn), VI_OK);
+            double angle = 0;
+            uint8_t direction = 9;
+            const int status = CLAutoRotate(&angle, page.get(), &direction);
+            // A counter-clockwise turn leaves the lines rising to the right: a skew of -turn,
+            // which the page is turned back by. Both angles are measured in tenths of a degree,
+            // so within 0.2 includes 0.2 itself.
+            EXPECT_EQ(status, 2) << turn;
+            EXPECT_NEAR(angle, -turn, 0.2 + 1e-9) << turn;
+            EXPECT_EQ(direction, 0) << turn;
+        }
     }
 }
 

@@ -160,6 +160,31 @@ TEST(CardBoxes, OtherDepthsBlankScansAndTheTwentyOneCardLimit) {
 }
 
 #ifdef VQ_FAULT_INJECTION
+// A blank platen as the scanner gives it, with its noise (the level +-4), lid closed and open,
+// grey and colour: its Otsu split lies inside the noise, two classes a few levels apart, which
+// is no card against background. It is binarised at the fixed level instead, and no card is
+// found.
+TEST(CardBoxes, NoisyBlankScansHoldNoCard) {
+    for (const bool white : {true, false})
+        for (const bool colour : {false, true})
+            for (const uint64_t seed : {1u, 2u}) {
+                SCOPED_TRACE(testing::Message()
+                             << "white " << white << " colour " << colour << " seed " << seed);
+                PlatenLayout blank;
+                blank.whiteBackground = white;
+                blank.colour = colour;
+                blank.seed = seed;
+                vqtest::PlatenScan scan = vqtest::composePlatenScan(blank);
+                CARD_POSITION p{};
+                p.count = 3;
+                p.x[1][2] = 55;
+                EXPECT_EQ(extractNameCardBoxesByTrackingAndDivision(scan.image.get(), &p, 1), 0);
+                EXPECT_EQ(extractNameCardBoxesByTracking(scan.image.get(), &p), 0);
+                EXPECT_EQ(p.count, 3);
+                EXPECT_EQ(p.x[1][2], 55);
+            }
+}
+
 TEST(CardBoxes, EveryRefusedAllocationGivesItsCodeAndLeavesPositionsAlone) {
     PlatenLayout layout;
     layout.width = 500;

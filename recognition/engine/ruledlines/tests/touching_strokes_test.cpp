@@ -20,7 +20,9 @@ using vqtest::Pict;
 
 namespace {
 
-constexpr int32_t kSize = 400;
+// The page is wider than high: the turned context's rows are its columns, and its turned x runs
+// over the page's height.
+constexpr int32_t kWidth = 480, kHeight = 400;
 constexpr int32_t kLineTop = 300;  // the horizontal line: rows 300 .. 300 + thickness - 1
 constexpr int32_t kLeftLine = 100; // the vertical line the E touches: from column 100
 constexpr int32_t kBarLine = 300;  // the vertical line through the bar of a T: from column 300
@@ -32,7 +34,7 @@ struct Glyphs {
 // A T, a + and a 7 cut by a horizontal line, an E touching a vertical line from its left and a
 // T whose bar a vertical line cuts; lines of the thickness given.
 Pict composedPage(Glyphs &g, int32_t thickness) {
-    vqtest::PageComposer pc(kSize, kSize, 300);
+    vqtest::PageComposer pc(kWidth, kHeight, 300);
     g.t = pc.glyph('T', 40, 270, 40, 60, 4);
     pc.line(140, 250, 140, 320, 4, vqtest::kTextLayer);
     pc.line(120, 270, 160, 270, 4, vqtest::kTextLayer);
@@ -92,7 +94,7 @@ int32_t cells(const RUN_CELL *list) {
 
 // The components, with their rebuilt runs, painted on a white page: the 8-connected parts in b.
 std::vector<vqtest::RefComponent> paintedParts(const RunCompStruct &ctx, const PageBox &b) {
-    Pict out = vqtest::makeBits(kSize, kSize, 300);
+    Pict out = vqtest::makeBits(kWidth, kHeight, 300);
     for (const RUN_COMP *k = ctx.comps; k != nullptr; k = k->next) {
         for (const RUN_LINK *l = k->runs; l != nullptr; l = l->next) {
             vqtest::fillBits(*out, l->run->x0, l->run->y0, l->run->x1, l->run->y1);
