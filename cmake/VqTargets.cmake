@@ -87,10 +87,18 @@ function(vq_static_helpers name)
     _vq_apply(${name} PUBLIC ${A_REST})
 endfunction()
 
+# Test programs take the shared precompiled header of vq_test_pch and are compiled without
+# -fPIC, as that header is.
+function(_vq_test_program name)
+    add_executable(${name} ${ARGN})
+    vq_warnings(${name})
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_precompile_headers(${name} REUSE_FROM vq_test_pch)
+endfunction()
+
 function(vq_test name)
     cmake_parse_arguments(A "" "" "SOURCES;LINK" ${ARGN})
-    add_executable(${name} ${A_SOURCES})
-    vq_warnings(${name})
+    _vq_test_program(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_LINK} vq_test_main)
     # Listing a sanitizer build's tests can take seconds on a loaded machine: allow a minute.
     gtest_discover_tests(${name}
@@ -101,8 +109,7 @@ endfunction()
 
 function(vq_display_test name)
     cmake_parse_arguments(A "" "" "SOURCES;LINK" ${ARGN})
-    add_executable(${name} ${A_SOURCES})
-    vq_warnings(${name})
+    _vq_test_program(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_LINK} vq_test_main)
     # The environment comes through env as the tests' launcher: a list-valued ENVIRONMENT does
     # not survive test discovery.
