@@ -87,12 +87,15 @@ function(vq_static_helpers name)
     _vq_apply(${name} PUBLIC ${A_REST})
 endfunction()
 
-# Test programs take the shared precompiled header of vq_test_pch and are compiled without
-# -fPIC, as that header is.
+# Test programs take the shared precompiled header of vq_test_pch and are compiled as that
+# header is: without -fPIC, with -pthread.
 function(_vq_test_program name)
     add_executable(${name} ${ARGN})
     vq_warnings(${name})
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    # Every test program is compiled with -pthread, as the header is: several link libraries
+    # that ask for it, and the compiler takes the header only where _REENTRANT agrees.
+    target_compile_options(${name} PRIVATE -pthread)
     target_precompile_headers(${name} REUSE_FROM vq_test_pch)
 endfunction()
 
