@@ -12,8 +12,8 @@
 #   A static PIC archive of sources compiled into more than one library; hidden everywhere.
 #
 # vq_test(<name> SOURCES ... [LINK targets])
-#   A GoogleTest program registered with CTest. Its main (tests/support/test_main.cpp) gives
-#   each test process a fresh, empty HOME.
+#   A GoogleTest program registered with CTest, one entry per test suite (vq_suite_tests). Its
+#   main (tests/support/test_main.cpp) gives each test process a fresh, empty HOME.
 #
 # vq_display_test(<name> SOURCES ... [LINK targets])
 #   A vq_test whose tests open real windows: labelled "display", run one at a time (resource
@@ -87,32 +87,69 @@ function(vq_static_helpers name)
     _vq_apply(${name} PUBLIC ${A_REST})
 endfunction()
 
+# Test programs take the shared precompiled header of vq_test_pch and are compiled as that
+# header is: without -fPIC, with -pthread.
+function(_vq_test_program name)
+    add_executable(${name} ${ARGN})
+    vq_warnings(${name})
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    # Every test program is compiled with -pthread, as the header is: several link libraries
+    # that ask for it, and the compiler takes the header only where _REENTRANT agrees.
+    target_compile_options(${name} PRIVATE -pthread)
+    target_precompile_headers(${name} REUSE_FROM vq_test_pch)
+endfunction()
+
+# vq_suite_tests(<program> [PREFIX text] [PROPERTIES props...])
+#   Registers a GoogleTest program with CTest, one entry per test suite (VqSuiteTests.cmake),
+#   listed again whenever ctest runs after the program was linked anew. Entries are named after
+#   their suite, after the prefix if one is given; the properties are set on every entry. The
+#   program's launcher (CROSSCOMPILING_EMULATOR) runs it.
+set(VQ_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VqSuiteTests.cmake)
+function(vq_suite_tests name)
+    cmake_parse_arguments(A "" "PREFIX" "PROPERTIES" ${ARGN})
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+    get_property(emulator TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR)
+    string(REPLACE ";" "\\;" emulator "${emulator}")
+    string(REPLACE ";" "\\;" properties "${A_PROPERTIES}")
+    file(GENERATE OUTPUT ${include_file} CONTENT
+"if(NOT EXISTS [==[${list_file}]==] OR
+   [==[$<TARGET_FILE:${name}>]==] IS_NEWER_THAN [==[${list_file}]==])
+    execute_process(COMMAND [==[${CMAKE_COMMAND}]==]
+        [==[-DTEST_EXECUTABLE=$<TARGET_FILE:${name}>]==]
+        [==[-DCTEST_FILE=${list_file}]==]
+        [==[-DWORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}]==]
+        [==[-DTEST_EMULATOR=${emulator}]==]
+        [==[-DTEST_PROPERTIES=${properties}]==]
+        [==[-DTEST_PREFIX=${A_PREFIX}]==]
+        -P [==[${VQ_SUITE_TESTS_SCRIPT}]==]
+        RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        add_test([==[${name}_NOT_LISTED]==] [==[${name}_NOT_LISTED]==])
+    endif()
+endif()
+if(EXISTS [==[${list_file}]==])
+    include([==[${list_file}]==])
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
 function(vq_test name)
     cmake_parse_arguments(A "" "" "SOURCES;LINK" ${ARGN})
-    add_executable(${name} ${A_SOURCES})
-    vq_warnings(${name})
+    _vq_test_program(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_LINK} vq_test_main)
-    # Listing a sanitizer build's tests can take seconds on a loaded machine: allow a minute.
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    vq_suite_tests(${name})
 endfunction()
 
 function(vq_display_test name)
     cmake_parse_arguments(A "" "" "SOURCES;LINK" ${ARGN})
-    add_executable(${name} ${A_SOURCES})
-    vq_warnings(${name})
+    _vq_test_program(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_LINK} vq_test_main)
-    # The environment comes through env as the tests' launcher: a list-valued ENVIRONMENT does
-    # not survive test discovery.
+    # The environment comes through env as the tests' launcher.
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
                  env NO_AT_BRIDGE=1 G_SLICE=always-malloc GDK_BACKEND=x11)
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES LABELS display RESOURCE_LOCK display)
+    vq_suite_tests(${name} PROPERTIES LABELS display RESOURCE_LOCK display)
 endfunction()
 
 function(vq_tool name)
