@@ -4,6 +4,7 @@
  *   eng::kByteReverse          a byte with its eight bits in reverse order
  *   eng::copyHeaderUnshared    a record's header into another, without shared pointers
  *   eng::rowOf                 the first byte of a row
+ *   eng::roundUp4              a row's byte count rounded up to whole 4-byte words
  */
 #ifndef ENOMEN_BIN_IMAGE_H
 #define ENOMEN_BIN_IMAGE_H
@@ -43,6 +44,10 @@ int copyHeaderUnshared(const CPict *src, CPict *dst);
 
 inline unsigned char *rowOf(const CPict *p, int32_t y) {
     return p->data + static_cast<size_t>(y) * static_cast<size_t>(p->cje);
+}
+
+inline int32_t roundUp4(int32_t n) {
+    return (n + 3) / 4 * 4;
 }
 
 }  // namespace eng

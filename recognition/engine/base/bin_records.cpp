@@ -20,9 +20,7 @@
 
 namespace {
 
-inline int32_t roundUp4(int32_t n) {
-    return (n + 3) / 4 * 4;
-}
+using eng::roundUp4;
 
 unsigned char *newPixels(int32_t cje, int32_t height) {
     if (cje <= 0 || height <= 0) return nullptr;

@@ -12,6 +12,7 @@
 #include "enomen.h"
 #include "common_boxes.h"
 #include "page_sizes.h"
+#include "rects.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ int32_t heightOf(const COMP_BOX *b) {
     return b->box[3] - b->box[1] + 1;
 }
 
-bool overlaps(const int32_t *a, const int32_t *b) {
-    return a[2] >= b[0] && b[2] >= a[0] && a[3] >= b[1] && b[3] >= a[1];
-}
+using eng::overlaps;
 
 bool isPicture(uint16_t regionClass) {
     return regionClass == REGION_PICTURE || regionClass == REGION_PICTURE_B;

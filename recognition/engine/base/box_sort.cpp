@@ -17,12 +17,16 @@
 #include "enomen.h"
 #include "common_boxes.h"
 #include "pointer_sort.h"
+#include "rects.h"
 
 using eng::BoxRing;
 
 namespace {
 
-constexpr int kLeft = 0, kTop = 1, kRight = 2, kBottom = 3;
+using eng::kBottom;
+using eng::kLeft;
+using eng::kRight;
+using eng::kTop;
 
 // The key of a box: side a (negated when descending), then side b (0 when none).
 struct KeyOf {

@@ -16,6 +16,7 @@
 #include "enomen.h"
 #include "common_boxes.h"
 #include "page_sizes.h"
+#include "rects.h"
 #include "stage_services.h"
 
 namespace {
@@ -32,9 +33,7 @@ bool insideRect(const COMP_BOX *b, const int32_t *r) {
     return b->box[0] >= r[0] && b->box[1] >= r[1] && b->box[2] <= r[2] && b->box[3] <= r[3];
 }
 
-bool overlaps(const int32_t *a, const int32_t *b) {
-    return a[2] >= b[0] && b[2] >= a[0] && a[3] >= b[1] && b[3] >= a[1];
-}
+using eng::overlaps;
 
 // Gives kind 1 to every box inside the rectangle whose extents (right - left, bottom - top)
 // are both below the limit, kind 0 to the others; returns how many got kind 1.

@@ -6,16 +6,17 @@
 #include <algorithm>
 #include <climits>
 
+#include "mode_codes.h"
 #include "result_rings.h"
 
 namespace {
 
-constexpr uint8_t kRuledLineStyle = 252;
-constexpr uint8_t kDeletedStyle = 253;
-constexpr uint8_t kPictureStyle = 254;
-constexpr uint8_t kPictureArea = 101;
-constexpr uint8_t kTableRectArea = 102;
-constexpr uint8_t kTableArea = 103;
+using eng::kCellArea;
+using eng::kDeletedStyle;
+using eng::kPictureArea;
+using eng::kPictureStyle;
+using eng::kRuledLineStyle;
+using eng::kTableRectArea;
 
 void setBox(int32_t box[4], int32_t left, int32_t top, int32_t right, int32_t bottom) {
     box[0] = left;
@@ -94,7 +95,7 @@ int updateFldBox(FLD *fld) {
     }
     if (head->Np == head) {
         freeLineFldList(&fld->Lp);
-        if (fld->mode.areaType == kTableArea) {
+        if (fld->mode.areaType == kCellArea) {
             std::copy(kept, kept + 4, fld->Fbox);
         } else {
             setBox(fld->Fbox, 0, 0, 0, 0);

@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mode_codes.h"
 #include "result_rings.h"
 
 namespace {
 
-constexpr uint8_t kRuledLineStyle = 252;
-constexpr uint8_t kDeletedStyle = 253;
-constexpr uint8_t kPictureStyle = 254;
+using eng::kDeletedStyle;
+using eng::kPictureStyle;
+using eng::kRuledLineStyle;
 constexpr int kTemplateRects = 50;
 
 bool sameBox(const FLD *a, const FLD *b) {

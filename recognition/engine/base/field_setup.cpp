@@ -9,13 +9,14 @@
 
 #include "engine_state.h"
 #include "enomen.h"
+#include "mode_codes.h"
 #include "stage_services.h"
 
 namespace {
 
-constexpr uint8_t kRuledLineStyle = 252;
-constexpr uint8_t kPictureStyle = 254;
-constexpr uint8_t kTableStyle = 255;
+using eng::kPictureStyle;
+using eng::kRuledLineStyle;
+using eng::kTableStyle;
 
 // The field box of two corners. A ruled-line field keeps its two ends paired: they are put
 // in order along the direction in which the segment runs farther.

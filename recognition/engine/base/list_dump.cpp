@@ -11,11 +11,12 @@
 
 #include "enomen.h"
 #include "result_file.h"
+#include "result_rings.h"
 #include "stage_services.h"
 
 namespace {
 
-constexpr int16_t kPassNew = -1;
+using eng::kPassNew;
 
 FILE *streamOr(FILE *out) {
     return out != nullptr ? out : stdout;

@@ -11,6 +11,7 @@
  */
 #include <cstdint>
 
+#include "rects.h"
 #include "result_rings.h"
 
 using eng::FldRing;
@@ -19,7 +20,10 @@ using eng::RecgRing;
 
 namespace {
 
-constexpr int kLeft = 0, kTop = 1, kRight = 2, kBottom = 3;
+using eng::kBottom;
+using eng::kLeft;
+using eng::kRight;
+using eng::kTop;
 
 // A key of one box side, or of the sum of two (the centre, doubled).
 template <class Node, int32_t (Node::*Box)[4]>

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int16_t kPassRing = 60;
 constexpr int16_t kPassChain = 150;
-constexpr int16_t kPassNew = -1;
+using eng::kPassNew;
 
 RECG *takeRecgHead() {
     return eng::makeRecgHead();

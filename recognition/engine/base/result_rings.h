@@ -3,7 +3,7 @@
  *
  *   eng::FldRing, eng::LineRing, eng::RecgRing
  *   eng::copyFldBody, eng::copyLineBody, eng::copyRecgBody
- *   eng::makeRecgHead
+ *   eng::kPassNew, eng::makeRecgHead
  */
 #ifndef ENOMEN_RESULT_RINGS_H
 #define ENOMEN_RESULT_RINGS_H
@@ -36,6 +36,9 @@ inline void copyLineBody(LINE_FLD *dst, const LINE_FLD *src) {
 inline void copyRecgBody(RECG *dst, const RECG *src) {
     std::memcpy(dst->box, src->box, offsetof(RECG, Dp) - offsetof(RECG, box));
 }
+
+/* The PASS of a new RECG and of a list head: its alternatives, if any, chain through Dp. */
+inline constexpr int16_t kPassNew = -1;
 
 /* A RECG list head: box (-1, -1, -1, -1), PASS -1, no alternatives; null when no node. */
 RECG *makeRecgHead();

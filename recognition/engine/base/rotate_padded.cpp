@@ -15,7 +15,7 @@
 namespace {
 
 // The header of src with the given geometry and a new zeroed buffer. 1 or -111 (data null).
-int prepareTarget(const CPict *src, CPict *dst, int32_t width, int32_t height, int32_t cje) {
+int preparePaddedTarget(const CPict *src, CPict *dst, int32_t width, int32_t height, int32_t cje) {
     const int status = eng::copyHeaderUnshared(src, dst);
     dst->width = width;
     dst->height = height;
@@ -29,7 +29,7 @@ int prepareTarget(const CPict *src, CPict *dst, int32_t width, int32_t height, i
 
 // Target of a 90-degree turn: width H, height 8 x cje of the source, cje 4 x ceil(H / 32).
 int prepareQuarterTurn(const CPict *src, CPict *dst) {
-    return prepareTarget(src, dst, src->height, 8 * src->cje, (src->height + 31) / 8 / 4 * 4);
+    return preparePaddedTarget(src, dst, src->height, 8 * src->cje, (src->height + 31) / 8 / 4 * 4);
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ int makeRotatedBinImageRight90(const CPict *src, CPict *dst) {
 int makeRotatedBinImage180(const CPict *src, CPict *dst) {
     const int32_t s = src->cje;
     const int32_t h = src->height;
-    if (prepareTarget(src, dst, src->width, h, s) != ENG_OK) return ENG_ERR_MEMORY;
+    if (preparePaddedTarget(src, dst, src->width, h, s) != ENG_OK) return ENG_ERR_MEMORY;
     const int32_t even = h & ~1;
     const unsigned char *rev = eng::kByteReverse.entry;
     for (int32_t i = 0; i < even; ++i) {

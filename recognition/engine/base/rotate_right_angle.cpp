@@ -15,9 +15,7 @@
 
 namespace {
 
-inline int32_t roundUp4(int32_t n) {
-    return (n + 3) / 4 * 4;
-}
+using eng::roundUp4;
 
 // The target geometry of a turn; the three resolutions are copied unchanged. The buffer is
 // the engine's zero-filled allocation. 1 or -111 (data then null).

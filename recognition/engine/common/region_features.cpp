@@ -11,14 +11,12 @@
 #include "bit_rows.h"
 #include "box_source.h"
 #include "common_boxes.h"
+#include "common_status.h"
 #include "region_classifier.h"
 
 namespace engine_common {
 
 namespace {
-
-constexpr int kOk = 1;
-constexpr int kMemory = -111;
 
 // Size class of a run length: 0 for 1-4, 1 for 5-8, 2 for 9-24, -1 otherwise.
 int runSizeClass(int32_t length) {

@@ -14,6 +14,7 @@
 #include "bit_rows.h"
 #include "box_source.h"
 #include "common_boxes.h"
+#include "common_status.h"
 #include "ring_list.h"
 
 namespace engine_common {
@@ -21,9 +22,6 @@ namespace engine_common {
 namespace {
 
 using SegRing = eng::Ring<RUN_SEG, &RUN_SEG::next, &RUN_SEG::prev>;
-
-constexpr int kOk = 1;
-constexpr int kMemory = -111;
 
 // Width plus height of a component.
 inline int32_t componentSize(const RUN_SEG *c) {

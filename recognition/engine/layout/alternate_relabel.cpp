@@ -16,22 +16,15 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
+#include "rects.h"
 
 namespace {
 
 constexpr int32_t kMaxComponents = 1000000;
 
-bool inside(const int32_t *inner, const int32_t *outer) {
-    return outer[0] <= inner[0] && outer[1] <= inner[1] && inner[2] <= outer[2] &&
-           inner[3] <= outer[3];
-}
-
-int32_t widthOf(const int32_t *b) {
-    return b[2] - b[0] + 1;
-}
-int32_t heightOf(const int32_t *b) {
-    return b[3] - b[1] + 1;
-}
+using eng::heightOf;
+using eng::inside;
+using eng::widthOf;
 
 // A copy of box (rectangle, pixel count, kind, group and flags) at the end of *list; null
 // when no node.

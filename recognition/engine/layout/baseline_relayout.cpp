@@ -20,6 +20,7 @@
 #include "field_steps.h"
 #include "layout_steps.h"
 #include "pointer_sort.h"
+#include "rects.h"
 #include "sub_context.h"
 
 namespace {
@@ -51,12 +52,7 @@ struct OwnedArray {
     }
 };
 
-void unite(int32_t *r, const int32_t *b) {
-    r[0] = std::min(r[0], b[0]);
-    r[1] = std::min(r[1], b[1]);
-    r[2] = std::max(r[2], b[2]);
-    r[3] = std::max(r[3], b[3]);
-}
+using eng::widen;
 
 bool strictlyOverlap(const int32_t *a, const int32_t *b) {
     return a[0] < b[2] && a[2] > b[0] && a[1] < b[3] && a[3] > b[1];
@@ -82,7 +78,7 @@ COMP_BOX *newRow(COMP_BOX **rows, const COMP_BOX *line) {
 void moveIntoRow(COMP_BOX *box, COMP_BOX *row) {
     eng::BoxRing::unlink(box);
     eng::BoxRing::linkTail(row->memberList, box);
-    unite(row->box, box->box);
+    widen(row->box, box->box);
 }
 
 // Step 3 of a line: the boxes of work (sorted by top) handed row by row to the baselines.
@@ -271,7 +267,7 @@ int joinAccentRows(COMP_BOX *blocks, const LayoutContext *ctx) {
             const int32_t nh = n->box[3] - n->box[1] + 1;
             if (g->box[2] - g->box[0] + 1 < e || gh > e) continue;
             if (nh > 2 * gh && n->box[3] - g->box[1] + 1 < nh * 150 / 100) {
-                unite(g->box, n->box);
+                widen(g->box, n->box);
                 if (moveBoxList(&n->memberList, &g->memberList) != ENG_OK) return ENG_ERR_MEMORY;
                 deleteBoxNode(n);
             }

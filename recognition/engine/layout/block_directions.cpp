@@ -21,22 +21,20 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
+#include "mode_codes.h"
+#include "rects.h"
 
 namespace {
 
-constexpr uint8_t kTableStyle = 255;
-constexpr uint8_t kTextStyle = 2;
+using eng::kTableStyle;
+using eng::kTextStyle;
 constexpr uint8_t kMixedH = 2;
 constexpr uint8_t kMixedV = 3;
-constexpr int32_t kNeighbourPercent = 70;
 
-int32_t widthOf(const int32_t *r) {
-    return r[2] - r[0] + 1;
-}
-int32_t heightOf(const int32_t *r) {
-    return r[3] - r[1] + 1;
-}
-double areaOf(const int32_t *r) {
+using eng::heightOf;
+using eng::widthOf;
+
+double blockArea(const int32_t *r) {
     return static_cast<double>(heightOf(r)) * widthOf(r);
 }
 
@@ -123,7 +121,7 @@ void dropNestedFragments(LayoutContext *ctx) {
         for (COMP_BOX *p = blocks->next; p != blocks && !deleted; p = p->next) {
             if (p->dir != minority) continue;
             const int32_t *P = p->box;
-            const double a = 0.2 * areaOf(P);
+            const double a = 0.2 * blockArea(P);
             for (COMP_BOX *q = blocks->next; q != blocks; q = q->next) {
                 const int32_t *Q = q->box;
                 if (q == p || Q[1] < P[1] || Q[3] > P[3] || Q[0] < P[0] || Q[2] > P[2]) continue;
@@ -134,7 +132,7 @@ void dropNestedFragments(LayoutContext *ctx) {
                     continue;
                 }
                 const bool small = widthOf(Q) < w230 || heightOf(Q) < h230;
-                if (q->dir == minority || (small && a > areaOf(Q))) {
+                if (q->dir == minority || (small && a > blockArea(Q))) {
                     deleteBoxNode(q);
                     deleted = true;
                     break;

@@ -17,22 +17,18 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
+#include "mode_codes.h"
+#include "rects.h"
 #include "sub_context.h"
 
 namespace {
 
-constexpr uint8_t kTableStyle = 255;
+using eng::kTableStyle;
 
-int32_t widthOf(const int32_t *r) {
-    return r[2] - r[0] + 1;
-}
-int32_t heightOf(const int32_t *r) {
-    return r[3] - r[1] + 1;
-}
-bool inside(const int32_t *inner, const int32_t *outer) {
-    return inner[0] >= outer[0] && inner[1] >= outer[1] && inner[2] <= outer[2] &&
-           inner[3] <= outer[3];
-}
+using eng::heightOf;
+using eng::inside;
+using eng::overlaps;
+using eng::widthOf;
 
 // Deletes box b, nested in a; a marked box (group 1) passes its mark to a. The box before b.
 COMP_BOX *deleteNestedInto(COMP_BOX *b, COMP_BOX *a) {
@@ -251,10 +247,6 @@ int markRubyLines(LayoutContext *ctx) {
     }
     refreshGroupBoxes(ctx->compList);
     return ENG_OK;
-}
-
-bool overlaps(const int32_t *a, const int32_t *b) {
-    return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3];
 }
 
 // A new box of the rectangle and direction at the end of *list. Null when no node was had.

@@ -18,18 +18,19 @@
 #include "enomen.h"
 #include "layout_steps.h"
 #include "line_axis.h"
+#include "mode_codes.h"
 
 namespace {
 
-constexpr uint8_t kTableMode = 255;
+using eng::kTableStyle;
 
 template <bool Vertical>
 class LineJoiner {
     using Ax = eng::LineAxis<Vertical>;
 
 public:
-    LineJoiner(COMP_BOX *block, const LayoutContext *ctx, COMP_BOX *l1, COMP_BOX *l2,
-               COMP_BOX *l3, int32_t size)
+    LineJoiner(COMP_BOX *block, const LayoutContext *ctx, COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3,
+               int32_t size)
         : block_(block), ctx_(ctx), seps_{l1, l2, l3}, a_(size) {}
 
     int run() {
@@ -79,7 +80,7 @@ private:
         int32_t u[4];
         unionRect(A, B, u);
         const bool along = Ax::alongHi(B) >= Ax::alongLo(A) && Ax::alongLo(B) <= Ax::alongHi(A);
-        const int64_t heightPercent = ctx_->fmode.formStyle == kTableMode ? 200 : 150;
+        const int64_t heightPercent = ctx_->fmode.formStyle == kTableStyle ? 200 : 150;
         if (along && (int64_t{u[2]} - u[0] + 1) * 100 < int64_t{ctx_->charW} * 150 &&
             (int64_t{u[3]} - u[1] + 1) * 100 < int64_t{ctx_->charH} * heightPercent) {
             return 1;
@@ -93,7 +94,8 @@ private:
         if (countBoxList(a->memberList) == 1 && countBoxList(b->memberList) == 1) return 1;
         const int64_t charSize = Ax::charSize(ctx_);
         if (along) {
-            if (int64_t{Ax::acrossLo(B)} + Ax::acrossHi(B) < int64_t{Ax::acrossLo(A)} + Ax::acrossHi(A)) {
+            if (int64_t{Ax::acrossLo(B)} + Ax::acrossHi(B) <
+                int64_t{Ax::acrossLo(A)} + Ax::acrossHi(A)) {
                 return 0;
             }
             if (s0 * 100 < charSize * 60 && s0 < s) return ovl * 100 > 60 * s0 ? 1 : 0;
@@ -142,16 +144,16 @@ private:
  *           may be null); size, the caller's character size
  *   Return: 1 (also for a block without lines); -111 when a member move fails
  */
-int joinLinesInBlockH(COMP_BOX *block, LayoutContext *ctx, COMP_BOX *l1, COMP_BOX *l2,
-                      COMP_BOX *l3, int32_t size) {
+int joinLinesInBlockH(COMP_BOX *block, LayoutContext *ctx, COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3,
+                      int32_t size) {
     if (block == nullptr || ctx == nullptr) return ENG_OK;
     return LineJoiner<false>(block, ctx, l1, l2, l3, size).run();
 }
 
 /* joinLinesInBlockV: the same for columns (sorted by descending right; horizontal separating
  * lines; widths against charW). 1; -111 also when a sort fails. */
-int joinLinesInBlockV(COMP_BOX *block, LayoutContext *ctx, COMP_BOX *l1, COMP_BOX *l2,
-                      COMP_BOX *l3, int32_t size) {
+int joinLinesInBlockV(COMP_BOX *block, LayoutContext *ctx, COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3,
+                      int32_t size) {
     if (block == nullptr || ctx == nullptr) return ENG_OK;
     return LineJoiner<true>(block, ctx, l1, l2, l3, size).run();
 }

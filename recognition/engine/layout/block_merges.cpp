@@ -28,9 +28,7 @@ using eng::crossesH;
 using eng::crossesV;
 using eng::sortInOrder;
 
-template <bool Vertical>
-constexpr eng::PairOrder kWritingOrder =
-    Vertical ? eng::PairOrder::kRightDesc : eng::PairOrder::kTop;
+using eng::kWritingOrder;
 
 int64_t areaOf(const int32_t *r) {
     return (int64_t{r[2]} - r[0] + 1) * (int64_t{r[3]} - r[1] + 1);

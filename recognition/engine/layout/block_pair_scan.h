@@ -1,7 +1,7 @@
 /*
  * block_pair_scan.h: the pair scan shared by the block merges of the layout.
  *
- *   Pair scan           PairOrder, scanBlockPairs
+ *   Pair scan           PairOrder, kWritingOrder, scanBlockPairs
  *   Helpers             unionOfRects, sortInOrder, crossesH, crossesV
  *
  * Each block R of the list, in list order, keeps a working rectangle, first its own. Every
@@ -25,6 +25,10 @@ namespace eng {
 
 // How the blocks are sorted before the scan.
 enum class PairOrder { kNone, kTop, kRightDesc };
+
+// The sort in the order of the writing: by top, V by descending right.
+template <bool Vertical>
+inline constexpr PairOrder kWritingOrder = Vertical ? PairOrder::kRightDesc : PairOrder::kTop;
 
 inline void unionOfRects(const int32_t *a, const int32_t *b, int32_t *u) {
     u[0] = std::min(a[0], b[0]);

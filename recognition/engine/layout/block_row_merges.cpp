@@ -23,22 +23,22 @@
 #include "enomen.h"
 #include "layout_steps.h"
 #include "line_axis.h"
+#include "mode_codes.h"
 
 namespace {
 
-constexpr uint8_t kTableMode = 255;
+using eng::kTableStyle;
 
 using eng::crossesH;
 using eng::crossesV;
 using eng::sortInOrder;
+
 bool overlaps(const COMP_BOX *list, const int32_t *r, const COMP_BOX *a = nullptr,
               const COMP_BOX *b = nullptr) {
     return anyOtherBoxOverlapsRect(list, r, a, b) == 1;
 }
 
-template <bool Vertical>
-constexpr eng::PairOrder kWritingOrder =
-    Vertical ? eng::PairOrder::kRightDesc : eng::PairOrder::kTop;
+using eng::kWritingOrder;
 
 int lineCount(const COMP_BOX *block) {
     return countBoxList(block->memberList);
@@ -278,7 +278,7 @@ int joinLinesAcrossSmallGapsH(LayoutContext *ctx) {
     }
     const int64_t limit = static_cast<int64_t>(ctx->pict->res * 4.0 / 100 * 8.0);
     const SEPARATOR_ITEM *seps = ctx->colSeps;
-    const bool sepsPart = !(ctx->fmode.formStyle == kTableMode && ctx->fmode.vline == 0);
+    const bool sepsPart = !(ctx->fmode.formStyle == kTableStyle && ctx->fmode.vline == 0);
     auto accept = [&](const COMP_BOX *r, const COMP_BOX *s, const int32_t *w) {
         if (lineCount(r) == 0 || lineCount(s) == 0) return false;
         const int32_t *S = s->box;

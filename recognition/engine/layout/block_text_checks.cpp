@@ -13,12 +13,13 @@
 #include "block_steps.h"
 #include "common_boxes.h"
 #include "enomen.h"
+#include "large_box_codes.h"
 #include "layout_steps.h"
 #include "stage_services.h"
 
 namespace {
 
-constexpr int16_t kLargeBox = 101;
+using eng::kLargeKind;
 constexpr int16_t kLoneBoxLimit = 1700;  // best distance a lone box may have and stay
 
 // The region class of the rectangle: 1 with *picture set; -111.
@@ -63,7 +64,7 @@ bool sparseInLargeBox(const LayoutContext *ctx, const COMP_BOX *l) {
     const int32_t *L = l->box;
     const COMP_BOX *hit = nullptr;
     for (const COMP_BOX *b = large->next; b != large && hit == nullptr; b = b->next) {
-        if (b->kind == kLargeBox && b->box[2] >= L[0] && b->box[0] <= L[2] && b->box[3] >= L[1] &&
+        if (b->kind == kLargeKind && b->box[2] >= L[0] && b->box[0] <= L[2] && b->box[3] >= L[1] &&
             b->box[1] <= L[3]) {
             hit = b;
         }

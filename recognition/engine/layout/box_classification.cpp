@@ -18,24 +18,25 @@
 #include "box_ring.h"
 #include "enomen.h"
 #include "common_boxes.h"
+#include "large_box_codes.h"
 #include "layout_steps.h"
+#include "rects.h"
 
 namespace {
 
-constexpr int16_t kLargeKind = 101;
-constexpr int16_t kPictureKind = 104;
-constexpr int16_t kPictureRegion = 552;
-constexpr int16_t kLargeBox = 553;
+using eng::kLargeBox;
+using eng::kLargeKind;
+using eng::kPictureKind;
+using eng::kPictureRegion;
 
 using eng::boxHeight;
 using eng::boxWidth;
+
 double densityOf(const COMP_BOX *b) {
     return static_cast<double>(b->pixelCount) / (static_cast<double>(boxWidth(b)) * boxHeight(b));
 }
-bool inside(const COMP_BOX *b, const COMP_BOX *r) {
-    return b->box[0] >= r->box[0] && b->box[1] >= r->box[1] && b->box[2] <= r->box[2] &&
-           b->box[3] <= r->box[3];
-}
+
+using eng::inside;
 
 // The parameters of one writing direction.
 struct Params {

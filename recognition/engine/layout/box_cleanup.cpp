@@ -18,13 +18,12 @@
 #include "enomen.h"
 #include "common_boxes.h"
 #include "layout_steps.h"
+#include "rects.h"
 
 namespace {
 
-bool inside(const COMP_BOX *b, const COMP_BOX *r) {
-    return b->box[0] >= r->box[0] && b->box[1] >= r->box[1] && b->box[2] <= r->box[2] &&
-           b->box[3] <= r->box[3];
-}
+using eng::inside;
+
 bool overlapsRect(const COMP_BOX *b, const int32_t *r) {
     return !(b->box[2] < r[0] || b->box[0] > r[2] || b->box[3] < r[1] || b->box[1] > r[3]);
 }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "box_ring.h"
 #include "card_regions.h"
 #include "card_turns.h"
 #include "common_boxes.h"
@@ -57,12 +58,8 @@ void resetForPage(int16_t dpi) {
     cardLayout.refused = 0;
 }
 
-int32_t widthOf(const COMP_BOX *b) {
-    return b->box[2] - b->box[0] + 1;
-}
-int32_t heightOf(const COMP_BOX *b) {
-    return b->box[3] - b->box[1] + 1;
-}
+using eng::boxHeight;
+using eng::boxWidth;
 
 /*
  * The sample boxes of the page: components inside the margin, long lines, nested and
@@ -87,7 +84,7 @@ int collectSampleBoxes(CPict *page, BoxSet *set) {
     const auto tooSmall = static_cast<int32_t>(std::trunc(d * 16 * 4.0 / 100.0 / 10.0));
     COMP_BOX *head = set->boxes;
     for (COMP_BOX *b = head->next; b != head; b = b->next) {
-        const int32_t w = widthOf(b), h = heightOf(b);
+        const int32_t w = boxWidth(b), h = boxHeight(b);
         const bool lopsided = h * 150 / 100 < w || w * 150 / 100 < h;
         const bool large = b->box[2] - b->box[0] >= tooLong || b->box[3] - b->box[1] >= tooLong;
         const bool small = w < tooSmall && h < tooSmall;

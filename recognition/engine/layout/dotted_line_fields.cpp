@@ -21,6 +21,7 @@
 #include "enomen.h"
 #include "common_boxes.h"
 #include "layout_steps.h"
+#include "rects.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct WorkLists {
 };
 
 // One direction of the search: along the line (indexes lo, hi of a box) and across it.
-struct Axis {
+struct SearchAxis {
     bool vertical;
     int32_t a0(const COMP_BOX *b) const { return b->box[vertical ? 1 : 0]; }
     int32_t a1(const COMP_BOX *b) const { return b->box[vertical ? 3 : 2]; }
@@ -46,10 +47,7 @@ struct Axis {
     int32_t across(const COMP_BOX *b) const { return c1(b) - c0(b) + 1; }
 };
 
-bool inside(const COMP_BOX *b, const COMP_BOX *r) {
-    return b->box[0] >= r->box[0] && b->box[1] >= r->box[1] && b->box[2] <= r->box[2] &&
-           b->box[3] <= r->box[3];
-}
+using eng::inside;
 
 void unite(COMP_BOX *r, const COMP_BOX *b) {
     r->box[0] = std::min(r->box[0], b->box[0]);
@@ -73,7 +71,7 @@ struct Running {
 
 // The sizes of one pass.
 struct Pass {
-    Axis ax;
+    SearchAxis ax;
     double K;      // dpi x 4 / 100
     int32_t k;     // 0.04 x dpi
     int32_t size;  // charW along a row, charH along a column
@@ -93,7 +91,7 @@ COMP_BOX *dropRun(COMP_BOX *run, COMP_BOX *dots) {
 
 // Chains the dots (sorted along the pass) into runs. 1; -111.
 int chainDots(COMP_BOX *dots, COMP_BOX **runs, const Pass &p) {
-    const Axis &ax = p.ax;
+    const SearchAxis &ax = p.ax;
     for (COMP_BOX *d = dots->next; d != dots; d = d->next) {
         d->kind = 1;
         d->group = 0;
@@ -124,7 +122,7 @@ int chainDots(COMP_BOX *dots, COMP_BOX **runs, const Pass &p) {
 
 // Whether the dots of a run are many, even in thickness and evenly spaced.
 bool regular(const COMP_BOX *run, const COMP_BOX *dots, const Pass &p) {
-    const Axis &ax = p.ax;
+    const SearchAxis &ax = p.ax;
     Running thick, spacing;
     int32_t previous = 0;
     for (const COMP_BOX *d = dots->next; d != dots; d = d->next) {
@@ -151,7 +149,7 @@ bool regular(const COMP_BOX *run, const COMP_BOX *dots, const Pass &p) {
 void countCrossing(const COMP_BOX *run, const COMP_BOX *list, const Pass &p, int32_t &count,
                    double &sum) {
     if (list == nullptr) return;
-    const Axis &ax = p.ax;
+    const SearchAxis &ax = p.ax;
     const int32_t c = (ax.c0(run) + ax.c1(run)) / 2;
     const int32_t b = static_cast<int32_t>(p.K * 3 / 10);
     for (const COMP_BOX *x = list->next; x != list; x = x->next) {
@@ -164,7 +162,7 @@ void countCrossing(const COMP_BOX *run, const COMP_BOX *list, const Pass &p, int
 
 // One direction: dots to runs, the runs judged and joined, kept runs to fields. 1; -111.
 int findRuns(LayoutContext *ctx, COMP_BOX *dots, COMP_BOX **runs, FLD **flds, const Pass &p) {
-    const Axis &ax = p.ax;
+    const SearchAxis &ax = p.ax;
     if (countBoxList(dots) == 0) return ENG_OK;
     if (chainDots(dots, runs, p) != ENG_OK) return ENG_ERR_MEMORY;
     if (*runs == nullptr) return ENG_OK;

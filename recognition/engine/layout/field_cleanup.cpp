@@ -22,12 +22,14 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "field_steps.h"
+#include "mode_codes.h"
+#include "rects.h"
 
 namespace {
 
-constexpr uint8_t kTextArea = 100;
-constexpr uint8_t kPictureArea = 101;
-constexpr uint8_t kTableRectArea = 102;
+using eng::kPictureArea;
+using eng::kTableRectArea;
+using eng::kTextArea;
 constexpr uint8_t kTableLineBit = 0x01;
 constexpr uint8_t kKindBit2 = 0x02;
 constexpr uint8_t kKindBit4 = 0x04;
@@ -35,13 +37,10 @@ constexpr uint8_t kKindBit8 = 0x08;
 constexpr uint8_t kKindBits = kKindBit2 | kKindBit4 | kKindBit8;
 constexpr uint8_t kJoinedBits = kTableLineBit | 0x10 | 0x20;
 
-bool overlaps(const int32_t *a, const int32_t *b) {
-    return a[0] <= b[2] && a[2] >= b[0] && a[1] <= b[3] && a[3] >= b[1];
-}
-bool inside(const int32_t *inner, const int32_t *outer) {
-    return inner[0] >= outer[0] && inner[1] >= outer[1] && inner[2] <= outer[2] &&
-           inner[3] <= outer[3];
-}
+using eng::inside;
+using eng::overlaps;
+using eng::widen;
+
 bool sameBox(const int32_t *a, const int32_t *b) {
     return std::equal(a, a + 4, b);
 }
@@ -65,19 +64,12 @@ void deleteFldsWhere(FLD *head, const Drop &drop) {
     }
 }
 
-void unite(int32_t *r, const int32_t *b) {
-    r[0] = std::min(r[0], b[0]);
-    r[1] = std::min(r[1], b[1]);
-    r[2] = std::max(r[2], b[2]);
-    r[3] = std::max(r[3], b[3]);
-}
-
 // The union of the characters of a line, or of the lines of a field.
 template <class Node>
 void unionOf(const Node *head, int32_t *box) {
     box[0] = box[1] = INT32_MAX;
     box[2] = box[3] = INT32_MIN;
-    for (const Node *n = head->Np; n != head; n = n->Np) unite(box, n->box);
+    for (const Node *n = head->Np; n != head; n = n->Np) widen(box, n->box);
 }
 
 // Resolves the lines of q against those of p (p's lines win where both overlap). Whether
@@ -206,7 +198,7 @@ int mergeOverlappingPictFlds(FLD *list) {
         for (FLD *q = list->Np; q != list; q = q->Np) {
             if (q == p || !isPicture(q) || !overlaps(q->Fbox, p->Fbox)) continue;
             int32_t u[4] = {p->Fbox[0], p->Fbox[1], p->Fbox[2], p->Fbox[3]};
-            unite(u, q->Fbox);
+            widen(u, q->Fbox);
             bool text = false;
             for (const FLD *f = list->Np; f != list && !text; f = f->Np) {
                 text = isText(f) && overlaps(f->Fbox, u);

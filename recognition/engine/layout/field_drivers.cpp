@@ -17,15 +17,16 @@
 #include "enomen.h"
 #include "field_steps.h"
 #include "layout_steps.h"
+#include "mode_codes.h"
 #include "stage_services.h"
 #include "table_steps.h"
 
 namespace {
 
-constexpr uint8_t kRuledLineStyle = 252;
-constexpr uint8_t kDeleteStyle = 253;
-constexpr uint8_t kPictureStyle = 254;
-constexpr uint8_t kTableStyle = 255;
+using eng::kDeletedStyle;
+using eng::kPictureStyle;
+using eng::kRuledLineStyle;
+using eng::kTableStyle;
 
 // The labelling window (widened by the table margin) and the region of a field, both clipped
 // to the page: rects[0..3] and rects[4..7].
@@ -146,7 +147,7 @@ int layoutEachUserField(CellStruct *cells, ImageInfo *info, CPict *textPict,
         for (FLD *field = cells->userFld->Np; field != cells->userFld; field = field->Np) {
             freeLayoutContextLists(&ctx);
             const uint8_t style = field->mode.formStyle;
-            if (style == kDeleteStyle) continue;
+            if (style == kDeletedStyle) continue;
             if (style == kPictureStyle || style == kRuledLineStyle) {
                 if (copyFixedUserField(field, cells) != ENG_OK) {
                     return failRun(&local, cells, &ctx);
@@ -195,7 +196,7 @@ int layoutFieldsForRecognition(CellStruct *cells, CPict *pict, CPict *orgPict, i
     InitCellStruct(&local);
     if (cells->userFld != nullptr) {
         for (FLD *field = cells->userFld->Np; field != cells->userFld; field = field->Np) {
-            if (field->mode.formStyle == kDeleteStyle) continue;
+            if (field->mode.formStyle == kDeletedStyle) continue;
             int32_t rects[8];
             fieldRects(field, pict, rects);
             freeCellStructLists(&local);

@@ -16,11 +16,12 @@
 
 #include "enomen.h"
 #include "field_steps.h"
+#include "mode_codes.h"
 
 namespace {
 
-constexpr uint8_t kTextArea = 100;
-constexpr uint8_t kTableStyle = 255;
+using eng::kTableStyle;
+using eng::kTextArea;
 constexpr uint8_t kLargeLine = 0;
 constexpr uint8_t kOrdinaryLine = 1;
 constexpr uint8_t kRubyLine = 2;

@@ -15,16 +15,17 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
+#include "mode_codes.h"
 
 namespace {
 
-constexpr uint8_t kMixedMode = 0;
-constexpr uint8_t kTextMode = 2;
-constexpr uint8_t kTableMode = 255;
-constexpr uint8_t kTextArea = 100;
-constexpr uint8_t kPictureArea = 101;
-constexpr uint8_t kTableArea = 102;
-constexpr uint8_t kCellArea = 103;
+using eng::kCellArea;
+using eng::kMixedStyle;
+using eng::kPictureArea;
+using eng::kTableRectArea;
+using eng::kTableStyle;
+using eng::kTextArea;
+using eng::kTextStyle;
 constexpr int32_t kMaxMembers = 5000;  // more lines in a block, characters in a line: dropped
 constexpr int kCharKindWord = 7;       // the character-kind word of a LINE_FLD
 
@@ -97,7 +98,7 @@ struct FieldMaker {
         if (cell) {
             f->mode.areaType = kCellArea;
         } else {
-            if (f->mode.formStyle == kMixedMode) f->mode.formStyle = kTextMode;
+            if (f->mode.formStyle == kMixedStyle) f->mode.formStyle = kTextStyle;
             f->mode.areaType = kTextArea;
         }
         f->mode.letterDir = block->dir;
@@ -112,8 +113,8 @@ struct FieldMaker {
         FLD *f = field(list, region->box, row, failed);
         if (failed) return ENG_ERR_MEMORY;
         f->col = 0;
-        f->mode.formStyle = kTableMode;
-        f->mode.areaType = kTableArea;
+        f->mode.formStyle = kTableStyle;
+        f->mode.areaType = kTableRectArea;
         f->mode.letterDir = region->dir;
         if (ctx->fmode.judgeKeisen != 1) {
             f->mode.hline = region->group == 1 || region->group == 2 ? 0 : 1;
@@ -128,8 +129,8 @@ struct FieldMaker {
         FLD *f = field(list, ctx->regionRect, 1, failed);
         if (failed) return nullptr;
         f->col = 0;
-        f->mode.formStyle = kTableMode;
-        f->mode.areaType = kTableArea;
+        f->mode.formStyle = kTableStyle;
+        f->mode.areaType = kTableRectArea;
         if (keisenHand) f->mode.judgeKeisen = 1;
         return f;
     }
@@ -153,7 +154,7 @@ struct FieldMaker {
         const uint8_t style = ctx->fmode.formStyle;
         COMP_BOX *blocks = ctx->compList;
         int32_t row = 1;
-        if (style != kTableMode) {
+        if (style != kTableStyle) {
             if (countBoxList(blocks) > 0) {
                 for (const COMP_BOX *b = blocks->next; b != blocks; b = b->next) {
                     const int status = blockField(list, b, row++, false);
@@ -163,12 +164,12 @@ struct FieldMaker {
                 bool failed = false;
                 FLD *f = field(list, ctx->regionRect, row++, failed);
                 if (failed) return ENG_ERR_MEMORY;
-                f->mode.formStyle = kTextMode;
+                f->mode.formStyle = kTextStyle;
                 f->mode.areaType = kTextArea;
                 f->mode.letterDir = ctx->fmode.letterDir;
                 textMeasures(f, 0);
             }
-            if (style == kTextMode) return ENG_OK;
+            if (style == kTextStyle) return ENG_OK;
             if (const COMP_BOX *large = ctx->largeList) {
                 for (const COMP_BOX *g = large->next; g != large; g = g->next) {
                     bool failed = false;
@@ -177,7 +178,7 @@ struct FieldMaker {
                     f->mode.areaType = kPictureArea;
                 }
             }
-            if (style != kMixedMode || ctx->tableList == nullptr) return ENG_OK;
+            if (style != kMixedStyle || ctx->tableList == nullptr) return ENG_OK;
             const COMP_BOX *tables = ctx->tableList;
             for (const COMP_BOX *t = tables->next; t != tables; t = t->next) {
                 const int status = tableRegionField(list, t, row++);

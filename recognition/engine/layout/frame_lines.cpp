@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "enomen.h"
+#include "large_box_codes.h"
 #include "layout_steps.h"
 #include "line_axis.h"
 
@@ -21,7 +22,7 @@ using eng::LineAxis;
 
 namespace {
 
-constexpr int16_t kPictureRegion = 552;
+using eng::kPictureRegion;
 constexpr int16_t kHorizontalEdge = 1;
 constexpr int16_t kVerticalEdge = 2;
 

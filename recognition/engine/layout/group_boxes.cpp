@@ -15,6 +15,7 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
+#include "rects.h"
 
 using eng::BoxRing;
 
@@ -22,17 +23,8 @@ namespace {
 
 constexpr int32_t kEmptyLow = 2147483647;
 
-bool inside(const COMP_BOX *b, const COMP_BOX *a) {
-    return b->box[0] >= a->box[0] && b->box[2] <= a->box[2] && b->box[1] >= a->box[1] &&
-           b->box[3] <= a->box[3];
-}
-
-void widen(int32_t *rect, const int32_t *by) {
-    if (by[0] < rect[0]) rect[0] = by[0];
-    if (by[1] < rect[1]) rect[1] = by[1];
-    if (by[2] > rect[2]) rect[2] = by[2];
-    if (by[3] > rect[3]) rect[3] = by[3];
-}
+using eng::inside;
+using eng::widen;
 
 void setEmptyGroupRect(int32_t *rect) {
     rect[0] = rect[1] = kEmptyLow;

@@ -14,13 +14,15 @@
 
 #include "enomen.h"
 #include "common_boxes.h"
+#include "large_box_codes.h"
 #include "layout_steps.h"
+#include "mode_codes.h"
 
 namespace {
 
-constexpr uint8_t kMixedMode = 0;
-constexpr uint8_t kTableMode = 255;
-constexpr int16_t kPictureRegion = 552;
+using eng::kMixedStyle;
+using eng::kPictureRegion;
+using eng::kTableStyle;
 
 enum Class : uint16_t { kText = 100, kPicture = 101, kTable = 103, kFramed = 104 };
 
@@ -119,7 +121,7 @@ private:
         }
         uint16_t cls = kTable;
         double s1 = 0, s2 = 1;
-        if (!(ctx_->fmode.formStyle == kTableMode && ctx_->fmode.judgeKeisen != 1)) {
+        if (!(ctx_->fmode.formStyle == kTableStyle && ctx_->fmode.judgeKeisen != 1)) {
             const int status = classifyRegionType(&cls, ctx_->pict, b->box, &s1, &s2);
             if (status != ENG_OK) return status;
             if (s1 > 0.4 && s1 < 0.6) {
@@ -174,7 +176,7 @@ private:
         status = examineInner(b, holdsPicture);
         if (status != ENG_OK || holdsPicture) return status;
         const uint8_t style = ctx_->fmode.formStyle;
-        if (style != kMixedMode && style != kTableMode) return ENG_OK;
+        if (style != kMixedStyle && style != kTableStyle) return ENG_OK;
         COMP_BOX *t = appendBoxNode(&ctx_->tableList);
         if (t == nullptr) return ENG_ERR_MEMORY;
         std::copy(b->box, b->box + 4, t->box);

@@ -10,14 +10,15 @@
 #include <cstdint>
 
 #include "enomen.h"
+#include "mode_codes.h"
 #include "table_steps.h"
 
 namespace {
 
-constexpr uint8_t kTextArea = 100;
-constexpr uint8_t kTableArea = 102;
-constexpr uint8_t kCellArea = 103;
-constexpr uint8_t kTextStyle = 2;
+using eng::kCellArea;
+using eng::kTableRectArea;
+using eng::kTextArea;
+using eng::kTextStyle;
 constexpr int16_t kBracketLimit = 800;  // the largest distance of a bracket taken
 constexpr int32_t kPoorMean = 1300;     // a stretch reading worse than this is read again
 
@@ -132,7 +133,7 @@ int recognizeFieldsAndCells(FLD *list, CPict *page, CPict *altPict) {
         if (isTextLike(f) && f->Lp != nullptr) {
             const int status = rerecognizeBracketedText(f, page, altPict);
             if (status <= 0) return status;
-        } else if (f->mode.areaType == kTableArea && f->subfld != nullptr) {
+        } else if (f->mode.areaType == kTableRectArea && f->subfld != nullptr) {
             for (FLD *s = f->subfld->Np; s != f->subfld; s = s->Np) {
                 if (skipped(s) || !isTextLike(s) || s->Lp == nullptr) continue;
                 const int status = rerecognizeBracketedText(s, page, altPict);
@@ -154,8 +155,8 @@ int rerecognizeBracketedText(FLD *fld, CPict *page, CPict *altPict) {
     return ENG_OK;
 }
 
-int layoutAndRecognizeRect(CellStruct *cells, const int32_t *rect, CPict *page,
-                           const fmode *mode, CPict *altPict) {
+int layoutAndRecognizeRect(CellStruct *cells, const int32_t *rect, CPict *page, const fmode *mode,
+                           CPict *altPict) {
     InitCellStruct(cells);
     FLD *user = appendFld(&cells->userFld);
     if (user == nullptr) return ENG_ERR_MEMORY;

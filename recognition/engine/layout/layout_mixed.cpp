@@ -11,12 +11,13 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
+#include "mode_codes.h"
 #include "table_steps.h"
 
 namespace {
 
-constexpr uint8_t kTableStyle = 255;
-constexpr uint8_t kTextArea = 100;
+using eng::kTableStyle;
+using eng::kTextArea;
 constexpr int32_t kMaxFieldComponents = 30000;
 constexpr int32_t kMaxRegistered = 50;
 

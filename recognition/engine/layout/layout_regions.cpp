@@ -15,18 +15,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include "box_ring.h"
 #include "card_regions.h"
 #include "common_boxes.h"
 #include "enomen.h"
 
 namespace {
 
-int32_t widthOf(const COMP_BOX *b) {
-    return b->box[2] - b->box[0] + 1;
-}
-int32_t heightOf(const COMP_BOX *b) {
-    return b->box[3] - b->box[1] + 1;
-}
+using eng::boxHeight;
+using eng::boxWidth;
 
 // Sum of the widths (heights) of every band but the first and the last.
 int32_t innerBandSpan(const COMP_BOX *bands, bool widths) {
@@ -34,7 +31,7 @@ int32_t innerBandSpan(const COMP_BOX *bands, bool widths) {
     int32_t sum = 0;
     const COMP_BOX *first = bands->next, *last = bands->prev;
     for (const COMP_BOX *b = first->next; b != bands && b != last; b = b->next)
-        sum += widths ? widthOf(b) : heightOf(b);
+        sum += widths ? boxWidth(b) : boxHeight(b);
     return sum;
 }
 
@@ -215,21 +212,21 @@ void decideRegionDirectionByNeighbours(LayoutRegion *head) {
 
 namespace {
 
-struct Window {
+struct PieceWindow {
     int32_t l, t, r, b;
 };
 
 bool takesPart(const COMP_BOX *b, int32_t maxW, int32_t maxH) {
-    return widthOf(b) <= maxW && heightOf(b) <= maxH;
+    return boxWidth(b) <= maxW && boxHeight(b) <= maxH;
 }
 
-bool overlapsWindow(const COMP_BOX *b, const Window &w) {
+bool overlapsWindow(const COMP_BOX *b, const PieceWindow &w) {
     return b->box[2] > w.l && b->box[0] < w.r && b->box[3] > w.t && b->box[1] < w.b;
 }
 
 // a grows by b on each side where b reaches beyond it, the window with it where b passes the
 // window too; b is deleted.
-void joinPiece(COMP_BOX *a, COMP_BOX *b, Window &w) {
+void joinPiece(COMP_BOX *a, COMP_BOX *b, PieceWindow &w) {
     if (b->box[0] < a->box[0]) {
         a->box[0] = b->box[0];
         w.l = std::min(w.l, b->box[0]);
@@ -269,9 +266,9 @@ int32_t joinCharacterPiecesOfSet(BoxSet *set, int16_t direction) {
     COMP_BOX *head = set->boxes;
     for (COMP_BOX *a = head->next; a != head; a = a->next) {
         if (!takesPart(a, maxW, maxH)) continue;
-        const int32_t w = widthOf(a), h = heightOf(a);
+        const int32_t w = boxWidth(a), h = boxHeight(a);
         const int32_t cx = (a->box[0] + a->box[2]) / 2, cy = (a->box[1] + a->box[3]) / 2;
-        Window win{a->box[0], a->box[1], a->box[2], a->box[3]};
+        PieceWindow win{a->box[0], a->box[1], a->box[2], a->box[3]};
         if (h > 1.5 * w) {
             win.l = cx - (3 * h) / 10;
             if (direction == REGION_HORIZONTAL) win.r = cx + (4 * h) / 10;

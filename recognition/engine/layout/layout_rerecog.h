@@ -1,7 +1,9 @@
 /*
- * layout_rerecog.h: what the local re-recognitions share (layout_rerecog_lines.cpp,
- * layout_rerecog_kinds.cpp).
+ * layout_rerecog.h: what the local re-recognitions and the word-gap services share
+ * (layout_rerecog_accept.cpp, layout_rerecog_lines.cpp, layout_rerecog_kinds.cpp,
+ * layout_word_gaps.cpp).
  *
+ *   Character codes   eng::kFullSpace, eng::kComma, eng::kPeriod
  *   Mode records      areaRerecogMode
  *   Tiny cards        eng::OneFieldLayout
  *   Result walks      eng::hasChars, eng::widenedRect
@@ -9,10 +11,16 @@
 #ifndef ENOMEN_LAYOUT_RERECOG_H
 #define ENOMEN_LAYOUT_RERECOG_H
 
+#include <cstdint>
+
 #include "enomen.h"
 #include "enomen_rerecog.h"
 
 namespace eng {
+
+inline constexpr uint16_t kFullSpace = 0x8140; /* full-width space */
+inline constexpr uint16_t kComma = 0x8143;     /* ， */
+inline constexpr uint16_t kPeriod = 0x8144;    /* ． */
 
 /* CLInitFMode with letterDir 0 and the character-kind set; latinLayout 1 when latin. */
 fmode areaRerecogMode(int32_t kindSet, bool latin);

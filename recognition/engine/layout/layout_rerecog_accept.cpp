@@ -17,14 +17,16 @@
 
 #include "enomen.h"
 #include "enomen_rerecog.h"
+#include "layout_rerecog.h"
+#include "rects.h"
 
 namespace {
 
-constexpr uint16_t kFullSpace = 0x8140;
+using eng::kFullSpace;
 constexpr uint16_t kOverline = 0x8150;    // ￣
 constexpr uint16_t kUnderscore = 0x8151;  // ＿
-constexpr uint16_t kPeriod = 0x8144;      // ．
-constexpr uint16_t kColon = 0x8146;       // ：
+using eng::kPeriod;
+constexpr uint16_t kColon = 0x8146;  // ：
 constexpr uint16_t kExclamation = 0x8149;
 constexpr uint16_t kAt = 0x8197;    // ＠
 constexpr uint16_t kMark = 0x81A6;  // ※
@@ -37,12 +39,10 @@ bool isBlank(const RECG *r) {
 bool takesPart(const FLD *f) {
     return f->mode.letterDir == 0 && f->mode.areaType != 101;
 }
-bool hasChars(const RECG *head) {
-    return head != nullptr && head->Np != head;
-}
-bool touches(const int32_t *a, const int32_t *b) {
-    return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3];
-}
+
+using eng::hasChars;
+using eng::overlaps;
+
 // inner lies wholly inside outer (sides may coincide).
 bool liesInside(const int32_t *inner, const int32_t *outer) {
     return inner[0] >= outer[0] && inner[1] >= outer[1] && inner[2] <= outer[2] &&
@@ -247,7 +247,7 @@ RECG *findRecgInFldsByBox(FLD *list, const int32_t *rect) {
         for (LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
             if (l->Rrp == nullptr) continue;
             for (RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
-                if (touches(r->box, rect)) return r;
+                if (overlaps(r->box, rect)) return r;
             }
         }
     }

@@ -14,6 +14,7 @@
 
 #include "engine_state.h"
 #include "layout_rerecog.h"
+#include "mode_codes.h"
 #include "stage_services.h"
 #include "vktimgio_geometry.h"
 
@@ -24,7 +25,7 @@ using eng::OneFieldLayout;
 using eng::widenedRect;
 
 constexpr uint16_t kMinus = 0x817C;  // －
-constexpr uint8_t kPictureArea = 101;
+using eng::kPictureArea;
 constexpr int32_t kLongLine = 20;
 
 bool lineHoldsKind(const LINE_FLD *l, uint8_t kind) {

@@ -16,6 +16,8 @@
 
 #include "engine_state.h"
 #include "layout_rerecog.h"
+#include "mode_codes.h"
+#include "rects.h"
 #include "stage_services.h"
 
 namespace eng {
@@ -85,17 +87,15 @@ using eng::hasChars;
 using eng::OneFieldLayout;
 using eng::widenedRect;
 
-constexpr uint16_t kFullSpace = 0x8140;
-constexpr uint16_t kComma = 0x8143;
-constexpr uint16_t kPeriod = 0x8144;
-constexpr uint8_t kPictureArea = 101;
+using eng::kComma;
+using eng::kFullSpace;
+using eng::kPeriod;
+using eng::kPictureArea;
 constexpr uint8_t kUnassigned = '7';
 constexpr int16_t kRerecognized = 2;
 constexpr int16_t kKeptPass = 5;
 
-bool touches(const int32_t *a, const int32_t *b) {
-    return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3];
-}
+using eng::overlaps;
 
 // Unlinks node and links it after at (both RECG or both LINE_FLD nodes).
 template <class Node>
@@ -125,7 +125,7 @@ bool aroundResultHolds(FLD *fields, const RECG *recg, int32_t kindSet, int32_t l
     if (countLineFld(first->Lp) != 1 || !hasChars(first->Lp->Np->Rrp)) return false;
     RECG *head = first->Lp->Np->Rrp;
     for (RECG *r = head->Np; r != head; r = r->Np) {
-        if (!touches(r->box, recg->box)) r = deleteRecg(r);
+        if (!overlaps(r->box, recg->box)) r = deleteRecg(r);
     }
     if (!hasChars(head)) return false;
     const bool marked = kindSet == 5 || kindSet == 35;

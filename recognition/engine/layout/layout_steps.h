@@ -14,8 +14,8 @@
  *   Script              detectLatinScript
  *   Character size      deleteDuplicateTinyBoxes, estimateCharSize, estimateTypicalValue,
  *                       typicalValueByDeviation, typicalValueByHistogram
- *   Character gaps      estimateCharGapX, estimateCharGapY, estimateCharGapXAndRowFit,
- *                       estimateCharGapYAndColumnFit
+ *   Character gaps      kNeighbourPercent, estimateCharGapX, estimateCharGapY,
+ *                       estimateCharGapXAndRowFit, estimateCharGapYAndColumnFit
  *   Trials              decideDirectionByTrialLayouts, decideDirectionByTrialSpread,
  *                       detectMissingTableRules,
  *                       countFilledRowBands, countFilledColumnBands
@@ -25,7 +25,7 @@
  *   Region layout       cardLayoutRegion, relabelFromAlternateImage
  *   Small-char splits   splitLeadingSmallCharsH, splitTrailingSmallCharsH,
  *                       splitLeadingSmallCharsV, splitTrailingSmallCharsV, charsRecogniseApart
- *   Mode                isLatinLayout
+ *   Mode                isLatinLayout, tableMode
  *   Group boxes         linkBoxToList, listBoundingBox, mergeGroupInto, updateGroupBoxExtent,
  *                       refreshGroupBoxes, absorbContainedLinesH, absorbContainedLinesV,
  *                       absorbContainedBlocksH, absorbContainedBlocksV,
@@ -333,6 +333,15 @@ int addWhiteGapSeparatorsV(COMP_BOX *gaps, LayoutContext *ctx);
 /* Latin mode: latinLayout (modeSpareA) 1, or 0 with charKind 1 (ENG_KIND). */
 inline bool isLatinLayout(const fmode &mode) {
     return mode.modeSpareA == 1 || (mode.modeSpareA == 0 && mode.charKind == 1);
+}
+
+/* The least neighbour height, in percent of charH, that the writing-direction decisions give
+ * the character-gap estimates. */
+inline constexpr int32_t kNeighbourPercent = 70;
+
+/* Table mode: the region's form style is 255 (table). */
+inline bool tableMode(const LayoutContext *ctx) {
+    return ctx->fmode.formStyle == 255;
 }
 #endif
 

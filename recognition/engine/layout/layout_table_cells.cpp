@@ -9,16 +9,17 @@
 #include <cstdint>
 
 #include "enomen.h"
+#include "mode_codes.h"
 #include "table_steps.h"
 
 namespace {
 
-constexpr uint8_t kTableArea = 102;
-constexpr uint8_t kCellArea = 103;
-constexpr uint8_t kTableStyle = 255;
+using eng::kCellArea;
+using eng::kTableRectArea;
+using eng::kTableStyle;
 
 bool isTableWithCells(const FLD *f) {
-    return f->mode.areaType == kTableArea && countFld(f->subfld) > 0;
+    return f->mode.areaType == kTableRectArea && countFld(f->subfld) > 0;
 }
 
 // Whether cell c of a table whose cells start at x = m is a narrow tall caption.
@@ -220,7 +221,7 @@ int assignTableCellsFromGrid(FLD *list, LayoutContext *ctx) {
     const int32_t nRowBands = ctx->rowSepCount - 1, nColBands = ctx->colSepCount - 1;
     if (nRowBands <= 0 || nColBands <= 0) return ENG_OK;
     for (FLD *t = list->Np; t != list; t = t->Np) {
-        if (t->mode.areaType != kTableArea || t->subfld == nullptr) continue;
+        if (t->mode.areaType != kTableRectArea || t->subfld == nullptr) continue;
         const int status = placeCells(t, ctx, nRowBands, nColBands);
         if (status == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
         if (status == 0) return ENG_OK;
@@ -232,7 +233,7 @@ int relayoutTableFields(CellStruct *cells, LayoutContext *ctx) {
     if (cells == nullptr || ctx == nullptr || cells->layoutFld == nullptr) return ENG_OK;
     FLD *list = cells->layoutFld;
     for (FLD *q = list->Np, *next = q->Np; q != list; q = next, next = q->Np) {
-        if (q->mode.areaType != kTableArea) continue;
+        if (q->mode.areaType != kTableRectArea) continue;
         fmode mode = q->mode;
         mode.formStyle = kTableStyle;
         mode.areaType = kCellArea;

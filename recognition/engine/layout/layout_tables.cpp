@@ -12,15 +12,16 @@
 
 #include "enomen.h"
 #include "field_steps.h"
+#include "mode_codes.h"
 #include "table_steps.h"
 
 namespace {
 
-constexpr uint8_t kTableArea = 102;
-constexpr int kTop = 0, kRight = 1, kBottom = 2, kLeft = 3;
+using eng::kTableRectArea;
+constexpr int kEncloseTop = 0, kEncloseRight = 1, kEncloseBottom = 2, kEncloseLeft = 3;
 
 bool hasCells(const FLD *f) {
-    return f->mode.areaType == kTableArea && countFld(f->subfld) > 0;
+    return f->mode.areaType == kTableRectArea && countFld(f->subfld) > 0;
 }
 
 bool holdsLines(const FLD *f) {
@@ -28,15 +29,15 @@ bool holdsLines(const FLD *f) {
 }
 
 // A CALLOC block of counts freed at the end of its scope.
-struct Counts {
+struct CountBlock {
     int32_t *p = nullptr;
     unsigned long n = 0;
-    explicit Counts(unsigned long count) : n(count) {
+    explicit CountBlock(unsigned long count) : n(count) {
         p = static_cast<int32_t *>(CALLOC(count, sizeof(int32_t)));
     }
-    Counts(const Counts &) = delete;
-    Counts &operator=(const Counts &) = delete;
-    ~Counts() { FREE(p, n * sizeof(int32_t)); }
+    CountBlock(const CountBlock &) = delete;
+    CountBlock &operator=(const CountBlock &) = delete;
+    ~CountBlock() { FREE(p, n * sizeof(int32_t)); }
 };
 
 // Two strokes along the profile: a row of at least full ink, rows with ink, an empty row, then
@@ -77,7 +78,7 @@ int measureLine(FLD *line, const CPict *page, int32_t f, bool vertical) {
         if (t <= 0 || v <= 0) continue;
         const int32_t rect[4] = {vertical ? a0 : w0, vertical ? w0 : a0, vertical ? a1 : w1,
                                  vertical ? w1 : a1};
-        Counts along(static_cast<unsigned long>(t)), across(static_cast<unsigned long>(v));
+        CountBlock along(static_cast<unsigned long>(t)), across(static_cast<unsigned long>(v));
         if (along.p == nullptr || across.p == nullptr) return ENG_ERR_MEMORY;
         // Ink across the line at each position along it, and ink along it at each offset.
         int s1 = vertical ? getRowProjectionInRect(along.p, page, rect)
@@ -112,9 +113,9 @@ int16_t encloseOf(const FLD *line) {
 
 // What one cell's side search needs.
 struct CellFrame {
-    int32_t G[4];                   // the table's box grown by E, on the page
-    int32_t cx, cy;                 // the grid cell's centre
-    int32_t IL, IT, IR, IB;         // the inner box
+    int32_t G[4];            // the table's box grown by E, on the page
+    int32_t cx, cy;          // the grid cell's centre
+    int32_t IL, IT, IR, IB;  // the inner box
 };
 
 // The closing line of one side, or null. probe is the probe rectangle; inside tells whether a
@@ -122,7 +123,7 @@ struct CellFrame {
 const FLD *closingLine(const FLD *lines, int side, bool inside, const int32_t *probe,
                        const CellFrame &k) {
     if (lines == nullptr) return nullptr;
-    const bool vertical = side == kRight || side == kLeft;
+    const bool vertical = side == kEncloseRight || side == kEncloseLeft;
     const int beyond = vertical ? 101 : 103;
     for (const FLD *l = lines->Np; l != lines; l = l->Np) {
         const uint8_t a = l->mode.areaType;
@@ -145,13 +146,13 @@ const FLD *closingLine(const FLD *lines, int side, bool inside, const int32_t *p
         }
         bool closes = false;
         switch (side) {
-            case kTop:
+            case kEncloseTop:
                 closes = b[1] < k.cy && b[3] < k.cy && b[0] <= k.IR && b[2] >= k.IL;
                 break;
-            case kBottom:
+            case kEncloseBottom:
                 closes = b[1] > k.cy && b[3] > k.cy && b[0] <= k.IR && b[2] >= k.IL;
                 break;
-            case kRight:
+            case kEncloseRight:
                 closes = b[0] > k.cx && b[2] > k.cx && b[1] <= k.IB && b[3] >= k.IT;
                 break;
             default:
@@ -212,16 +213,16 @@ int connectOneTable(FLD *t) {
             if (u == nullptr || w == nullptr) continue;
             if (horizontal) {
                 if (!frame && m.hline == 1) continue;
-                if (ruledBetween(u->enclose[kBottom], w->enclose[kTop])) continue;
-                if (u->enclose[kRight] != w->enclose[kRight] ||
-                    u->enclose[kLeft] != w->enclose[kLeft]) {
+                if (ruledBetween(u->enclose[kEncloseBottom], w->enclose[kEncloseTop])) continue;
+                if (u->enclose[kEncloseRight] != w->enclose[kEncloseRight] ||
+                    u->enclose[kEncloseLeft] != w->enclose[kEncloseLeft]) {
                     continue;
                 }
             } else {
                 if (!frame && m.vline == 1) continue;
-                if (ruledBetween(u->enclose[kLeft], w->enclose[kRight])) continue;
-                if (u->enclose[kTop] != w->enclose[kTop] ||
-                    u->enclose[kBottom] != w->enclose[kBottom]) {
+                if (ruledBetween(u->enclose[kEncloseLeft], w->enclose[kEncloseRight])) continue;
+                if (u->enclose[kEncloseTop] != w->enclose[kEncloseTop] ||
+                    u->enclose[kEncloseBottom] != w->enclose[kEncloseBottom]) {
                     continue;
                 }
             }
@@ -239,16 +240,16 @@ int connectOneTable(FLD *t) {
             if (gu != 0 && gu == gv) continue;
             if (horizontal) {
                 if (!frame && m.vline == 1) continue;
-                if (ruledBetween(u->enclose[kRight], v->enclose[kLeft])) continue;
-                if (u->enclose[kTop] != v->enclose[kTop] ||
-                    u->enclose[kBottom] != v->enclose[kBottom]) {
+                if (ruledBetween(u->enclose[kEncloseRight], v->enclose[kEncloseLeft])) continue;
+                if (u->enclose[kEncloseTop] != v->enclose[kEncloseTop] ||
+                    u->enclose[kEncloseBottom] != v->enclose[kEncloseBottom]) {
                     continue;
                 }
             } else {
                 if (!frame && m.hline == 1) continue;
-                if (ruledBetween(u->enclose[kBottom], v->enclose[kTop])) continue;
-                if (u->enclose[kRight] != v->enclose[kRight] ||
-                    u->enclose[kLeft] != v->enclose[kLeft]) {
+                if (ruledBetween(u->enclose[kEncloseBottom], v->enclose[kEncloseTop])) continue;
+                if (u->enclose[kEncloseRight] != v->enclose[kEncloseRight] ||
+                    u->enclose[kEncloseLeft] != v->enclose[kEncloseLeft]) {
                     continue;
                 }
             }
@@ -394,7 +395,7 @@ void alignCell(FLD *c, const FLD *table) {
 int markFldsNearTables(FLD *ruleList, FLD *fields) {
     if (ruleList == nullptr || fields == nullptr) return ENG_OK;
     for (const FLD *t = fields->Np; t != fields; t = t->Np) {
-        if (t->mode.areaType != kTableArea) continue;
+        if (t->mode.areaType != kTableRectArea) continue;
         const int32_t g[4] = {t->Fbox[0] - 24, t->Fbox[1] - 24, t->Fbox[2] + 24, t->Fbox[3] + 24};
         for (FLD *r = ruleList->Np; r != ruleList; r = r->Np) {
             const int32_t *b = r->Fbox;
@@ -463,7 +464,7 @@ int findCellEnclosures(FLD *fields, FLD *hRuleList, FLD *vRuleList, CPict *page)
                 horizontal ? Step{0, 1, c->col < maxCol} : Step{-1, 0, c->row > 1},
                 horizontal ? Step{1, 0, c->row < maxRow} : Step{0, 1, c->col < maxCol},
                 horizontal ? Step{0, -1, c->col > 1} : Step{1, 0, c->row < maxRow}};
-            for (int side = kTop; side <= kLeft; ++side) {
+            for (int side = kEncloseTop; side <= kEncloseLeft; ++side) {
                 const Step &s = steps[side];
                 int32_t n[4] = {0, 0, 0, 0};
                 const bool found =
@@ -471,15 +472,15 @@ int findCellEnclosures(FLD *fields, FLD *hRuleList, FLD *vRuleList, CPict *page)
                 const int32_t nx = (n[0] + n[2]) / 2, ny = (n[1] + n[3]) / 2;
                 int32_t probe[4];
                 switch (side) {
-                    case kTop:
+                    case kEncloseTop:
                         probe[0] = frame.IL, probe[2] = frame.IR;
                         probe[1] = found ? ny : frame.IT - D, probe[3] = frame.cy;
                         break;
-                    case kRight:
+                    case kEncloseRight:
                         probe[0] = frame.cx, probe[2] = found ? nx : frame.IR + D;
                         probe[1] = frame.IT, probe[3] = frame.IB;
                         break;
-                    case kBottom:
+                    case kEncloseBottom:
                         probe[0] = frame.IL, probe[2] = frame.IR;
                         probe[1] = frame.cy, probe[3] = found ? ny : frame.IB + D;
                         break;
@@ -488,7 +489,8 @@ int findCellEnclosures(FLD *fields, FLD *hRuleList, FLD *vRuleList, CPict *page)
                         probe[1] = frame.IT, probe[3] = frame.IB;
                         break;
                 }
-                const FLD *lines = side == kTop || side == kBottom ? hRuleList : vRuleList;
+                const FLD *lines =
+                    side == kEncloseTop || side == kEncloseBottom ? hRuleList : vRuleList;
                 const FLD *line = closingLine(lines, side, s.exists, probe, frame);
                 if (line == nullptr) continue;
                 c->enclose[side] = encloseOf(line);
@@ -521,7 +523,7 @@ int mergeCellLinesV(FLD *cell) {
 int computeCellAlignment(FLD *fields) {
     if (fields == nullptr) return ENG_OK;
     for (FLD *t = fields->Np; t != fields; t = t->Np) {
-        if (t->mode.areaType != kTableArea) continue;
+        if (t->mode.areaType != kTableRectArea) continue;
         if (t->subfld != nullptr) {
             for (FLD *c = t->subfld->Np; c != t->subfld; c = c->Np) alignCell(c, t);
         }

@@ -16,14 +16,15 @@
 #include "enomen.h"
 #include "enomen_rerecog.h"
 #include "engine_common.h"
+#include "layout_rerecog.h"
 
 namespace {
 
 constexpr int kBins = 256;
 constexpr int kMaxPasses = 6;
 constexpr int32_t kNoThreshold = 100;
-constexpr uint16_t kComma = 0x8143;
-constexpr uint16_t kPeriod = 0x8144;
+using eng::kComma;
+using eng::kPeriod;
 
 enum PunctClass { kOther = 0, kDigit = 1, kSeparator = 2 };
 

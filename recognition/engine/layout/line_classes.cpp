@@ -24,10 +24,6 @@ using eng::LineAxis;
 
 namespace {
 
-bool tableMode(const LayoutContext *ctx) {
-    return ctx->fmode.formStyle == 255;
-}
-
 // Deletes the small boxes overlapping rect: the list is walked in its order (H: by top, V: by
 // descending right) until the first box beyond rect.
 template <bool V>

@@ -18,12 +18,15 @@
 #include "block_steps.h"
 #include "common_boxes.h"
 #include "enomen.h"
+#include "large_box_codes.h"
 #include "layout_steps.h"
+#include "mode_codes.h"
+#include "rects.h"
 
 namespace {
 
-constexpr uint8_t kTableMode = 255;
-constexpr int16_t kPictureRegion = 552;  // a large box confirmed as a picture region
+using eng::kPictureRegion;
+using eng::kTableStyle;
 
 int64_t w(const int32_t *r) {
     return int64_t{r[2]} - r[0] + 1;
@@ -33,7 +36,8 @@ int64_t h(const int32_t *r) {
 }
 
 // Whether the region classifier calls the rectangle a picture. 1; -111.
-int classify(const LayoutContext *ctx, const int32_t *rect, bool &picture, uint16_t *cls = nullptr) {
+int classify(const LayoutContext *ctx, const int32_t *rect, bool &picture,
+             uint16_t *cls = nullptr) {
     uint16_t regionClass = 0;
     double s1 = 0, s2 = 0;
     const int status = classifyRegionType(&regionClass, ctx->pict, rect, &s1, &s2);
@@ -53,9 +57,7 @@ bool within(const int32_t *s, const int32_t *g, int64_t margin) {
            s[2] <= g[2] + margin;
 }
 
-bool overlaps(const int32_t *a, const int32_t *b) {
-    return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3];
-}
+using eng::overlaps;
 
 // Runs test(block, line) over every line of every block (blockTest first deciding whether a
 // block's lines are looked at); a line for which test answers 1 is deleted; then the group
@@ -80,69 +82,74 @@ int filterLines(LayoutContext *ctx, BlockTest blockTest, LineTest test) {
 
 template <bool Vertical>
 int deleteNoisyLines(LayoutContext *ctx) {
-    const int64_t pitch = Vertical ? int64_t{ctx->gapY} + ctx->charH : int64_t{ctx->gapX} + ctx->charW;
-    const int64_t small = Vertical ? VLayoutParams[VLP_vSmallBoxSize] : LayoutParams[LP_smallBoxSize];
+    const int64_t pitch =
+        Vertical ? int64_t{ctx->gapY} + ctx->charH : int64_t{ctx->gapX} + ctx->charW;
+    const int64_t small =
+        Vertical ? VLayoutParams[VLP_vSmallBoxSize] : LayoutParams[LP_smallBoxSize];
     const int64_t least = Vertical ? VLayoutParams[VLP_vMinTextSize] : LayoutParams[LP_minTextSize];
-    return filterLines(ctx, [](const COMP_BOX *) { return true; },
-                       [&](const COMP_BOX *l, bool &drop) -> int {
-                           const int32_t *L = l->box;
-                           const int64_t across = Vertical ? int64_t{L[2]} - L[0] : int64_t{L[3]} - L[1];
-                           if (across >= 2 * int64_t{Vertical ? ctx->charW : ctx->charH}) return ENG_OK;
-                           const int64_t length = Vertical ? h(L) : w(L);
-                           // A pitch of 0 (no measure) allows as many tiny members as one pitch.
-                           const int64_t n = pitch > 0 ? length / pitch : 0;
-                           const int64_t allowance = n > 0 ? 6 * n : 6;
-                           int64_t tiny = 0;
-                           if (const COMP_BOX *m = l->memberList) {
-                               for (const COMP_BOX *c = m->next; c != m; c = c->next) {
-                                   if (c->box[3] - c->box[1] < small && c->box[2] - c->box[0] < small) {
-                                       ++tiny;
-                                   }
-                               }
-                           }
-                           drop = tiny > allowance || (across < least && length < 2 * least);
-                           return ENG_OK;
-                       });
+    return filterLines(
+        ctx, [](const COMP_BOX *) { return true; },
+        [&](const COMP_BOX *l, bool &drop) -> int {
+            const int32_t *L = l->box;
+            const int64_t across = Vertical ? int64_t{L[2]} - L[0] : int64_t{L[3]} - L[1];
+            if (across >= 2 * int64_t{Vertical ? ctx->charW : ctx->charH}) return ENG_OK;
+            const int64_t length = Vertical ? h(L) : w(L);
+            // A pitch of 0 (no measure) allows as many tiny members as one pitch.
+            const int64_t n = pitch > 0 ? length / pitch : 0;
+            const int64_t allowance = n > 0 ? 6 * n : 6;
+            int64_t tiny = 0;
+            if (const COMP_BOX *m = l->memberList) {
+                for (const COMP_BOX *c = m->next; c != m; c = c->next) {
+                    if (c->box[3] - c->box[1] < small && c->box[2] - c->box[0] < small) {
+                        ++tiny;
+                    }
+                }
+            }
+            drop = tiny > allowance || (across < least && length < 2 * least);
+            return ENG_OK;
+        });
 }
 
 template <bool Vertical>
 int deleteThinPictureLines(LayoutContext *ctx) {
     if (countBoxList(ctx->compList) == 0) return ENG_OK;
     const int64_t t = static_cast<int64_t>(unit(ctx) * 3.0 / 10.0);
-    return filterLines(ctx,
-                       [&](const COMP_BOX *b) {
-                           return !Vertical || h(b->box) >= int64_t{ctx->charH} * 130 / 100;
-                       },
-                       [&](const COMP_BOX *l, bool &drop) -> int {
-                           if (w(l->box) >= t && h(l->box) >= t) return ENG_OK;
-                           return classify(ctx, l->box, drop);
-                       });
+    return filterLines(
+        ctx,
+        [&](const COMP_BOX *b) {
+            return !Vertical || h(b->box) >= int64_t{ctx->charH} * 130 / 100;
+        },
+        [&](const COMP_BOX *l, bool &drop) -> int {
+            if (w(l->box) >= t && h(l->box) >= t) return ENG_OK;
+            return classify(ctx, l->box, drop);
+        });
 }
 
 template <bool Vertical>
 int deleteSpeckLines(LayoutContext *ctx) {
     if (countBoxList(ctx->compList) == 0) return ENG_OK;
     const int64_t s = static_cast<int64_t>(unit(ctx) * 7.0 / 10.0);
-    return filterLines(ctx,
-                       [&](const COMP_BOX *b) {
-                           return !Vertical || h(b->box) >= int64_t{ctx->charH} * 130 / 100;
-                       },
-                       [&](const COMP_BOX *l, bool &drop) -> int {
-                           const COMP_BOX *m = l->memberList;
-                           if (m == nullptr) return ENG_OK;
-                           drop = true;
-                           for (const COMP_BOX *c = m->next; c != m; c = c->next) {
-                               const int64_t size = Vertical ? int64_t{c->box[2]} - c->box[0]
-                                                             : int64_t{c->box[3]} - c->box[1];
-                               if (size >= s) drop = false;
-                           }
-                           return ENG_OK;
-                       });
+    return filterLines(
+        ctx,
+        [&](const COMP_BOX *b) {
+            return !Vertical || h(b->box) >= int64_t{ctx->charH} * 130 / 100;
+        },
+        [&](const COMP_BOX *l, bool &drop) -> int {
+            const COMP_BOX *m = l->memberList;
+            if (m == nullptr) return ENG_OK;
+            drop = true;
+            for (const COMP_BOX *c = m->next; c != m; c = c->next) {
+                const int64_t size =
+                    Vertical ? int64_t{c->box[2]} - c->box[0] : int64_t{c->box[3]} - c->box[1];
+                if (size >= s) drop = false;
+            }
+            return ENG_OK;
+        });
 }
 
 template <bool Vertical>
 int computeTextArea(LayoutContext *ctx) {
-    const bool table = ctx->fmode.formStyle == kTableMode;
+    const bool table = ctx->fmode.formStyle == kTableStyle;
     int64_t bound[4] = {INT_MAX, INT_MAX, -INT_MAX, -INT_MAX};
     auto widen = [&](int64_t l, int64_t t, int64_t r, int64_t b) {
         bound[0] = std::min(bound[0], std::min(l, r));
@@ -171,8 +178,8 @@ int computeTextArea(LayoutContext *ctx) {
             }
         }
     }
-    const bool unset = bound[0] == INT_MAX || bound[1] == INT_MAX || bound[2] == -INT_MAX ||
-                       bound[3] == -INT_MAX;
+    const bool unset =
+        bound[0] == INT_MAX || bound[1] == INT_MAX || bound[2] == -INT_MAX || bound[3] == -INT_MAX;
     if (ctx->fmode.modeSpareE == 1 || unset) {
         std::copy(ctx->regionRect, ctx->regionRect + 4, ctx->textArea);
     } else {

@@ -16,17 +16,13 @@
 #include "enomen.h"
 #include "layout_steps.h"
 #include "line_axis.h"
+#include "rects.h"
 
 using eng::LineAxis;
 
 namespace {
 
-void widen(int32_t *rect, const int32_t *by) {
-    for (int i = 0; i < 2; ++i) {
-        if (by[i] < rect[i]) rect[i] = by[i];
-        if (by[i + 2] > rect[i + 2]) rect[i + 2] = by[i + 2];
-    }
-}
+using eng::widen;
 
 template <bool V>
 int joinStackedLines(COMP_BOX **list, int32_t size) {

@@ -26,10 +26,6 @@ namespace {
 constexpr unsigned long kWorkBytes = 40000;
 constexpr int32_t kMaxDistances = 9996;
 
-bool tableMode(const LayoutContext *ctx) {
-    return ctx->fmode.formStyle == 255;
-}
-
 // Marks the lines passing test 0, the others -1; the number marked 0.
 template <class Test>
 int32_t markQualifying(COMP_BOX *head, const Test &test) {

@@ -20,10 +20,11 @@
 #include "enomen.h"
 #include "layout_steps.h"
 #include "line_axis.h"
+#include "mode_codes.h"
 
 namespace {
 
-constexpr uint8_t kTableMode = 255;
+using eng::kTableStyle;
 
 void widenTo(int32_t *r, const int32_t *by) {
     r[0] = std::min(r[0], by[0]);
@@ -82,7 +83,7 @@ int mergeRowNeighbours(LayoutContext *ctx) {
         T = (int64_t{ctx->gapY} + ctx->charH) * VLayoutParams[VLP_vJoinGapPercent] / 100;
     } else {
         T = (int64_t{ctx->gapX} + ctx->charW) * LayoutParams[LP_joinGapPercent] / 100;
-        if (ctx->fmode.formStyle == kTableMode) T = T * 120 / 100;
+        if (ctx->fmode.formStyle == kTableStyle) T = T * 120 / 100;
     }
     if (sortInOrder<Vertical>(blocks) != ENG_OK) return ENG_ERR_MEMORY;
     for (COMP_BOX *a = blocks->next; a != blocks; a = a->next) {

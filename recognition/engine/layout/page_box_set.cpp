@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "box_ring.h"
 #include "card_regions.h"
 #include "common_boxes.h"
 #include "enomen.h"
@@ -30,12 +31,8 @@ namespace {
 
 PageRegionClassifier regionClassifier = classifyRegionType;
 
-int32_t widthOf(const COMP_BOX *b) {
-    return b->box[2] - b->box[0] + 1;
-}
-int32_t heightOf(const COMP_BOX *b) {
-    return b->box[3] - b->box[1] + 1;
-}
+using eng::boxHeight;
+using eng::boxWidth;
 
 // The longer side's integer multiple of the shorter, sides below 1 taken as 1.
 int32_t aspectOf(int32_t w, int32_t h) {
@@ -78,14 +75,14 @@ bool absorbIfSmall(COMP_BOX *a, COMP_BOX *b) {
 int32_t typicalSide(const COMP_BOX *head, int32_t n, int32_t estimate, bool widths) {
     int64_t squares = 0;
     for (const COMP_BOX *b = head->next; b != head; b = b->next) {
-        const int64_t d = estimate - std::max(widths ? widthOf(b) : heightOf(b), 1);
+        const int64_t d = estimate - std::max(widths ? boxWidth(b) : boxHeight(b), 1);
         squares += d * d;
     }
     const int32_t sd = static_cast<int32_t>(std::sqrt(static_cast<double>(squares / (n - 1))));
     int64_t sum = 0;
     int32_t k = 0;
     for (const COMP_BOX *b = head->next; b != head; b = b->next) {
-        const int32_t s = std::max(widths ? widthOf(b) : heightOf(b), 1);
+        const int32_t s = std::max(widths ? boxWidth(b) : boxHeight(b), 1);
         if (s >= estimate - sd && s <= estimate + sd) {
             sum += s;
             ++k;
@@ -119,15 +116,15 @@ int updateBoxSetStats(BoxSet *set) {
     const int32_t n = countBoxList(head);
     if (n == 1) {
         set->count = 1;
-        set->typWidth = widthOf(head->next);
-        set->typHeight = heightOf(head->next);
+        set->typWidth = boxWidth(head->next);
+        set->typHeight = boxHeight(head->next);
         return 1;
     }
     // First estimate from the near-square boxes; else from all but the needle-thin ones.
     int64_t sumW = 0, sumH = 0;
     int32_t k = 0;
     for (const COMP_BOX *b = head->next; b != head; b = b->next) {
-        const int32_t w = std::max(widthOf(b), 1), h = std::max(heightOf(b), 1);
+        const int32_t w = std::max(boxWidth(b), 1), h = std::max(boxHeight(b), 1);
         if (h <= 2 * w && w <= 2 * h) {
             sumW += w;
             sumH += h;
@@ -142,7 +139,7 @@ int updateBoxSetStats(BoxSet *set) {
         sumW = sumH = 0;
         k = 0;
         for (const COMP_BOX *b = head->next; b != head; b = b->next) {
-            const int32_t w = std::max(widthOf(b), 1), h = std::max(heightOf(b), 1);
+            const int32_t w = std::max(boxWidth(b), 1), h = std::max(boxHeight(b), 1);
             if (w <= 100 * h && h <= 100 * w) {
                 sumW += w;
                 sumH += h;
@@ -165,15 +162,15 @@ int updateBoxSetStatsFiltered(BoxSet *set, int16_t dpi) {
     const COMP_BOX *head = set->boxes;
     if (countBoxList(head) == 1) {
         set->count = 1;
-        set->typWidth = widthOf(head->next);
-        set->typHeight = heightOf(head->next);
+        set->typWidth = boxWidth(head->next);
+        set->typHeight = boxHeight(head->next);
         return 1;
     }
     const int16_t least = static_cast<int16_t>(dpi / 25);
     int64_t sumW = 0, sumH = 0;
     int32_t k = 0;
     for (const COMP_BOX *b = head->next; b != head; b = b->next) {
-        const int32_t w = std::max(widthOf(b), 1), h = std::max(heightOf(b), 1);
+        const int32_t w = std::max(boxWidth(b), 1), h = std::max(boxHeight(b), 1);
         if (w + h >= least && aspectOf(w, h) <= 100 && w <= 100 * h && h <= 100 * w) {
             sumW += w;
             sumH += h;
@@ -367,7 +364,7 @@ int32_t groupBoxesIntoHRuns(BoxSet *set, const int32_t *rect, int32_t gap) {
         for (COMP_BOX *b = head->next; b != head; b = b->next) {
             if (b->box[1] > y) break;
             if (b->box[3] < y || b->box[0] < rect[0] || b->box[2] > rect[2]) continue;
-            if (aspectOf(widthOf(b), heightOf(b)) > 100) continue;
+            if (aspectOf(boxWidth(b), boxHeight(b)) > 100) continue;
             covered = true;
             if (b->box[1] < s) {
                 s = y = b->box[3] + 1;
@@ -417,7 +414,7 @@ int32_t groupBoxesIntoVRuns(BoxSet *set, const int32_t *rect, int32_t gap) {
         for (COMP_BOX *b = head->next; b != head; b = b->next) {
             if (b->box[0] > x) break;
             if (b->box[2] < x || b->box[1] < rect[1] || b->box[3] > rect[3]) continue;
-            if (aspectOf(widthOf(b), heightOf(b)) > 100) continue;
+            if (aspectOf(boxWidth(b), boxHeight(b)) > 100) continue;
             covered = true;
             if (b->box[0] < s) {
                 s = x = b->box[2] + 1;

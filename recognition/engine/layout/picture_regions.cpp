@@ -20,12 +20,13 @@
 
 #include "enomen.h"
 #include "common_boxes.h"
+#include "large_box_codes.h"
 #include "layout_steps.h"
 
 namespace {
 
-constexpr int16_t kPictureRegion = 552;
-constexpr int16_t kLargeBox = 553;
+using eng::kLargeBox;
+using eng::kPictureRegion;
 
 double unitOf(const LayoutContext *ctx) {
     return ctx->pict->res * 4.0 / 100;

@@ -14,13 +14,14 @@
 #include <initializer_list>
 
 #include "enomen.h"
+#include "large_box_codes.h"
 #include "layout_steps.h"
 #include "stage_services.h"
 
 namespace {
 
-constexpr int16_t kText = 100;
-constexpr int16_t kPicture = 101;
+using eng::kPictureClass;
+using eng::kTextClass;
 
 // Projections and coverages of one box, in four zeroed arrays from CALLOC.
 class Coverage {
@@ -148,7 +149,7 @@ int confirmPictureByEdgeProjection(const LayoutContext *ctx, const COMP_BOX *box
 int classifyRegionBySampleRecognition(int16_t *regionClass, const LayoutContext *ctx, CPict *page,
                                       const int32_t *rect) {
     if (regionClass == nullptr || ctx == nullptr || rect == nullptr) return ENG_ERR_PARAM;
-    *regionClass = kPicture;
+    *regionClass = kPictureClass;
     const COMP_BOX *lines = ctx->compList;
     if (lines == nullptr) return ENG_OK;
     const int32_t minH = ctx->charH / 3, minW = ctx->charW / 3;
@@ -171,7 +172,7 @@ int classifyRegionBySampleRecognition(int16_t *regionClass, const LayoutContext 
     forEachSample([&](const COMP_BOX *) { return ++samples <= 100; });
     if (samples == 0) return ENG_OK;
     if (samples > 100) {
-        *regionClass = kText;
+        *regionClass = kTextClass;
         return ENG_OK;
     }
     const fmode &mode = ctx->fmode;
@@ -196,13 +197,13 @@ int classifyRegionBySampleRecognition(int16_t *regionClass, const LayoutContext 
             ++counted;
         }
         if (counted > 30) {
-            *regionClass = sum / counted > 1400 ? kPicture : kText;
+            *regionClass = sum / counted > 1400 ? kPictureClass : kTextClass;
             decided = true;
             return false;
         }
         return true;
     });
     if (status != ENG_OK || decided) return status;
-    *regionClass = counted == 0 || sum / counted > 1400 ? kPicture : kText;
+    *regionClass = counted == 0 || sum / counted > 1400 ? kPictureClass : kTextClass;
     return ENG_OK;
 }

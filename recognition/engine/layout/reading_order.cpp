@@ -23,6 +23,7 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "field_steps.h"
+#include "rects.h"
 #include "result_rings.h"
 
 namespace {
@@ -31,7 +32,10 @@ constexpr int16_t kVirtualSeparator = 16;
 constexpr int16_t kUnmarked = -1;
 constexpr int16_t kMarked = 1;
 
-enum Side { kLeft = 0, kTop = 1, kRight = 2, kBottom = 3 };
+using eng::kBottom;
+using eng::kLeft;
+using eng::kRight;
+using eng::kTop;
 
 // The runs of rows (Columns: columns) of the labelling window that no field covers, as boxes
 // across the window appended to *out. 1; -111.
@@ -148,11 +152,7 @@ int virtualSeparatorPass(FLD *list, LayoutContext *ctx, int32_t least, Blockers 
     return result;
 }
 
-// Boxes touching count as overlapping.
-bool overlaps(const int32_t *a, const int32_t *b) {
-    return a[kLeft] <= b[kRight] && a[kRight] >= b[kLeft] && a[kTop] <= b[kBottom] &&
-           a[kBottom] >= b[kTop];
-}
+using eng::overlaps;
 
 // The dividers of the reordering: copies of the ruled lines then the separators across the
 // writing, all unmarked. 1; -111 (nothing left in *out).

@@ -19,15 +19,16 @@
 #include "enomen.h"
 #include "field_steps.h"
 #include "layout_steps.h"
+#include "mode_codes.h"
 #include "separator_steps.h"
 #include "stage_services.h"
 #include "table_steps.h"
 
 namespace {
 
-constexpr uint8_t kMixedStyle = 0;
-constexpr uint8_t kTextStyle = 2;
-constexpr uint8_t kTableStyle = 255;
+using eng::kMixedStyle;
+using eng::kTableStyle;
+using eng::kTextStyle;
 constexpr int16_t kAnalysisRun = 100;
 constexpr int16_t kNestedRun = 1;
 constexpr int32_t kUnlimitedJoinGap = 21474836;

@@ -14,12 +14,13 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "field_steps.h"
+#include "mode_codes.h"
 #include "result_rings.h"
 
 namespace {
 
 constexpr int32_t kMaxCuts = 100;
-constexpr uint8_t kTableRectArea = 102;
+using eng::kTableRectArea;
 
 // 0.04 x dpi, the margin a cut keeps from a box's ends (10 pixels at 250 dpi).
 int32_t cutMargin(const LayoutContext *ctx) {

@@ -19,15 +19,17 @@
 #include "box_ring.h"
 #include "enomen.h"
 #include "common_boxes.h"
+#include "large_box_codes.h"
 #include "layout_steps.h"
+#include "mode_codes.h"
 
 using eng::BoxRing;
 
 namespace {
 
-constexpr uint8_t kTableStyle = 255;
+using eng::kTableStyle;
 constexpr uint8_t kDottedLineBit = 0x10;
-constexpr int16_t kPictureRegion = 552;
+using eng::kPictureRegion;
 
 // The lengths of one settling, from the page's resolution and the character size.
 struct Limits {
@@ -131,7 +133,7 @@ int judge(const Crossing &c, int32_t length, int32_t ownSize) {
 
 // One direction of the settling: the line's coordinates along it and across it, the box sides
 // facing them, and the sorts, tests and piece drops of that direction.
-struct Axis {
+struct SettlingAxis {
     bool horizontal;
 
     int32_t &start(RULED_LINE *l) const { return horizontal ? l->x0 : l->y0; }
@@ -170,7 +172,7 @@ struct Axis {
 };
 
 // Steps 4 and 5: the live lines of one direction judged by the boxes they cross.
-int settle(RULED_LINE *lines, LayoutContext *ctx, const Limits &lim, const Axis &axis) {
+int settle(RULED_LINE *lines, LayoutContext *ctx, const Limits &lim, const SettlingAxis &axis) {
     int status = axis.sortByStart(lines);
     if (status == ENG_OK) status = axis.sortBoxes(ctx->compList);
     if (status != ENG_OK) return status;
@@ -349,11 +351,11 @@ int resolveRuledLinesAndChars(RuledLinePair *pair, LayoutContext *ctx, CellStruc
     filterByRegionAndLength(pair->vertical, ctx, lim, false);
     if (countBoxList(ctx->compList) == 0) return ENG_OK;
     if (pair->horizontal != nullptr) {
-        const int status = settle(pair->horizontal, ctx, lim, Axis{true});
+        const int status = settle(pair->horizontal, ctx, lim, SettlingAxis{true});
         if (status != ENG_OK) return status;
     }
     if (pair->vertical != nullptr) {
-        const int status = settle(pair->vertical, ctx, lim, Axis{false});
+        const int status = settle(pair->vertical, ctx, lim, SettlingAxis{false});
         if (status != ENG_OK) return status;
     }
     if (cells != nullptr) offAlongDottedFields(pair, cells);

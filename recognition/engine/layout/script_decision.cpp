@@ -42,14 +42,14 @@ CharClass classOf(const RECG &r) {
     return CharClass::None;
 }
 
-struct Counts {
+struct ScriptCounts {
     int32_t latin = 0, digit = 0, japanese = 0;
     int32_t total() const { return latin + digit + japanese; }
 };
 
 // The limits of one pass: sizes strictly between the lower bounds and the upper ones, the
 // aspect lo x height <= 100 x width <= hi x height.
-struct Limits {
+struct PassLimits {
     int32_t minW, maxW, minH, maxH, lo, hi;
     bool fit(const COMP_BOX *b) const {
         const int32_t w = b->box[2] - b->box[0] + 1, h = b->box[3] - b->box[1] + 1;
@@ -64,7 +64,7 @@ int failure(int status) {
 }
 
 // One pass over the components: 1 counted; 0 or -111 the classifier failed.
-int samplePass(LayoutContext *ctx, const Limits &lim, Counts &counts) {
+int samplePass(LayoutContext *ctx, const PassLimits &lim, ScriptCounts &counts) {
     for (const COMP_BOX *b = ctx->compList->next; b != ctx->compList; b = b->next) {
         if (!lim.fit(b)) continue;
         RECG recg{};
@@ -111,12 +111,12 @@ int detectLatinScript(LayoutContext *ctx) {
     const int32_t regionH = ctx->regionRect[3] - ctx->regionRect[1] + 1;
     const int32_t maxW = std::min(ctx->charW * 250 / 100, regionW);
     const int32_t maxH = std::min(ctx->charH * 250 / 100, regionH);
-    Counts counts;
+    ScriptCounts counts;
     int status = samplePass(
         ctx, {ctx->charW * 90 / 100, maxW, ctx->charH * 90 / 100, maxH, 90, 120}, counts);
     if (status != ENG_OK) return status;
     if (counts.total() < 30 && countBoxList(ctx->compList) > 200) {
-        counts = Counts{};
+        counts = ScriptCounts{};
         status = samplePass(
             ctx, {ctx->charW * 80 / 100, maxW, ctx->charH * 80 / 100, maxH, 80, 125}, counts);
         if (status != ENG_OK) return status;

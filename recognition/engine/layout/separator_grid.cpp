@@ -20,6 +20,7 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
+#include "rects.h"
 #include "separator_steps.h"
 
 using eng::BoxRing;
@@ -125,12 +126,7 @@ bool centredIn(const COMP_BOX *b, const GRID_CELL &c) {
     return cx >= x0 && cx <= x1 && cy >= c.top && cy <= c.bottom;
 }
 
-void widen(int32_t *rect, const int32_t *by) {
-    if (by[0] < rect[0]) rect[0] = by[0];
-    if (by[1] < rect[1]) rect[1] = by[1];
-    if (by[2] > rect[2]) rect[2] = by[2];
-    if (by[3] > rect[3]) rect[3] = by[3];
-}
+using eng::widen;
 
 template <bool V>
 int mergeInCells(LayoutContext *ctx) {

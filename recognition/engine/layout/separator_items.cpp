@@ -15,11 +15,12 @@
 #include <cstdint>
 
 #include "enomen.h"
+#include "mode_codes.h"
 #include "separator_steps.h"
 
 namespace {
 
-constexpr uint8_t kTableMode = 255;
+using eng::kTableStyle;
 
 struct Peak {
     int32_t position;
@@ -50,7 +51,7 @@ int32_t collectPeaks(const int32_t *bins, int32_t n, int32_t origin, int32_t m, 
 // Both directions as one: H puts vertical items into colSeps from the lines' x edges; V puts
 // horizontal items into rowSeps from the columns' y edges.
 template <bool V>
-struct Axis {
+struct SeparatorAxis {
     static constexpr int lo = V ? 1 : 0;  // the lines' low edge along the projection
     static constexpr int hi = lo + 2;
     static SEPARATOR_ITEM *items(LayoutContext *ctx) { return V ? ctx->rowSeps : ctx->colSeps; }
@@ -102,12 +103,12 @@ struct WorkArrays {
 
 template <bool V>
 int findSeparators(LayoutContext *ctx, int32_t columns) {
-    using A = Axis<V>;
+    using A = SeparatorAxis<V>;
     if (ctx == nullptr || A::items(ctx) == nullptr) return ENG_OK;
     A::count(ctx) = 0;
     const COMP_BOX *blocks = ctx->compList;
     if (blocks == nullptr || blocks->next == blocks) return ENG_OK;
-    const bool table = ctx->fmode.formStyle == kTableMode;
+    const bool table = ctx->fmode.formStyle == kTableStyle;
     const int32_t charSize = V ? ctx->charH : ctx->charW;
     const int32_t binPercent =
         V ? VLayoutParams[VLP_vSepBinPercent] : LayoutParams[LP_sepBinPercent];

@@ -18,17 +18,17 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
+#include "mode_codes.h"
+#include "rects.h"
 
 using eng::BoxRing;
 
 namespace {
 
-constexpr uint8_t kTableMode = 255;
+using eng::kTableStyle;
 constexpr int32_t kCandidateSlots = 30;
 
-bool overlaps(const int32_t *a, const int32_t *b) {
-    return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3];
-}
+using eng::overlaps;
 
 // The candidate lines of one box: the count rises to 29, then each further candidate takes
 // the last slot, so at most 30 are compared and the last slot holds the latest.
@@ -56,10 +56,10 @@ COMP_BOX *chooseColumnForBox(const LayoutContext *ctx, const COMP_BOX *s, COMP_B
     for (int32_t i = 0; i < n; ++i) {
         COMP_BOX *l = cands[i];
         if (l->memberList == nullptr) continue;
-        const int64_t weight =
-            std::llabs(xc - l->box[0]) + std::llabs(xc - l->box[2]) < int64_t{ctx->columnW} * 60 / 100
-                ? 10
-                : 25;
+        const int64_t weight = std::llabs(xc - l->box[0]) + std::llabs(xc - l->box[2]) <
+                                       int64_t{ctx->columnW} * 60 / 100
+                                   ? 10
+                                   : 25;
         bool found = false;
         int64_t score = 0;
         for (const COMP_BOX *m = l->memberList->next; m != l->memberList; m = m->next) {
@@ -110,7 +110,8 @@ public:
             const int64_t lineSize = Vertical ? int64_t{line->box[2]} - line->box[0] + 1
                                               : int64_t{line->box[3]} - line->box[1] + 1;
             const int64_t tiny = lineSize / 20;
-            if (int64_t{s->box[3]} - s->box[1] + 1 < tiny && int64_t{s->box[2]} - s->box[0] + 1 < tiny) {
+            if (int64_t{s->box[3]} - s->box[1] + 1 < tiny &&
+                int64_t{s->box[2]} - s->box[0] + 1 < tiny) {
                 continue;
             }
             if (initBoxList(&line->memberList) != ENG_OK) return ENG_ERR_MEMORY;
@@ -131,11 +132,11 @@ private:
     void markNearBlocks() {
         COMP_BOX *small = ctx_->smallList;
         setBoxListKind(small, 0);
-        const int64_t alongTol =
-            Vertical || ctx_->fmode.formStyle != kTableMode
-                ? (int64_t{Vertical ? ctx_->charH : ctx_->charW} + (Vertical ? ctx_->gapY : ctx_->gapX)) *
-                      60 / 100
-                : int64_t{ctx_->charW} + ctx_->gapX;
+        const int64_t alongTol = Vertical || ctx_->fmode.formStyle != kTableStyle
+                                     ? (int64_t{Vertical ? ctx_->charH : ctx_->charW} +
+                                        (Vertical ? ctx_->gapY : ctx_->gapX)) *
+                                           60 / 100
+                                     : int64_t{ctx_->charW} + ctx_->gapX;
         const int64_t acrossTol = (Vertical ? ctx_->columnSpace : ctx_->lineSpace) / 5;
         const int64_t spacing = Vertical ? ctx_->columnSpace : ctx_->lineSpace;
         COMP_BOX *blocks = ctx_->compList;
@@ -157,7 +158,8 @@ private:
                 const int64_t beyond = Vertical ? (b->box[0] - acrossTol) - s->box[2]
                                                 : s->box[1] - (b->box[3] + acrossTol);
                 if (beyond >= spacing) break;
-                if (s->box[0] <= r[2] && r[0] <= s->box[2] && s->box[1] <= r[3] && r[1] <= s->box[3]) {
+                if (s->box[0] <= r[2] && r[0] <= s->box[2] && s->box[1] <= r[3] &&
+                    r[1] <= s->box[3]) {
                     s->kind = 1;
                 }
             }
@@ -169,13 +171,16 @@ private:
         if (Vertical) {
             const int64_t p = int64_t{ctx_->charH} + ctx_->gapY;
             const int64_t cs = ctx_->columnSpace;
-            if (!(S[3] >= L[1] - p && S[1] <= L[3] + p && S[2] >= L[0] - cs / 10 && S[0] <= L[2] + cs / 5)) {
+            if (!(S[3] >= L[1] - p && S[1] <= L[3] + p && S[2] >= L[0] - cs / 10 &&
+                  S[0] <= L[2] + cs / 5)) {
                 return false;
             }
         } else {
-            const int64_t f = isLatinLayout(ctx_->fmode) ? ctx_->lineSpace / 2 : ctx_->lineSpace / 5;
+            const int64_t f =
+                isLatinLayout(ctx_->fmode) ? ctx_->lineSpace / 2 : ctx_->lineSpace / 5;
             const int64_t p = int64_t{ctx_->charW} + ctx_->gapX;
-            if (!(S[1] <= L[3] + f && S[3] >= L[1] - f && S[2] >= L[0] - p / 2 && S[0] <= L[2] + p)) {
+            if (!(S[1] <= L[3] + f && S[3] >= L[1] - f && S[2] >= L[0] - p / 2 &&
+                  S[0] <= L[2] + p)) {
                 return false;
             }
         }

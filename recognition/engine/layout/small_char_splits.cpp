@@ -21,18 +21,15 @@
 #include "enomen.h"
 #include "field_steps.h"
 #include "layout_steps.h"
+#include "rects.h"
 #include "sub_context.h"
 
 namespace {
 
 using Boxes = std::vector<COMP_BOX *>;
 
-int32_t widthOf(const int32_t *b) {
-    return b[2] - b[0] + 1;
-}
-int32_t heightOf(const int32_t *b) {
-    return b[3] - b[1] + 1;
-}
+using eng::heightOf;
+using eng::widthOf;
 
 // The members of a group in list order.
 Boxes membersOf(const COMP_BOX *group) {

@@ -17,14 +17,16 @@
 
 #include "enomen.h"
 #include "common_boxes.h"
+#include "large_box_codes.h"
 #include "layout_steps.h"
+#include "mode_codes.h"
 #include "stage_services.h"
 
 namespace {
 
-constexpr uint8_t kTableStyle = 255;
-constexpr int16_t kTable = 103;
-constexpr int16_t kText = 100;
+using eng::kTableClass;
+using eng::kTableStyle;
+using eng::kTextClass;
 
 struct Rect {
     int32_t l, t, r, b;
@@ -248,7 +250,7 @@ int findTableLinesInRegion(int16_t *regionClass, int16_t *ruleCode, const int32_
                           std::min(rect[2], ctx->pict->cje * 8 - 1),
                           std::min(rect[3], ctx->pict->height - 1)};
     if (clipped[2] - clipped[0] < 3 * ctx->charH || clipped[3] - clipped[1] < 3 * ctx->charW) {
-        *regionClass = kText;
+        *regionClass = kTextClass;
         return ENG_OK;
     }
     const int32_t w = clipped[2] - clipped[0] + 1, h = clipped[3] - clipped[1] + 1;
@@ -279,10 +281,10 @@ int findTableLinesInRegion(int16_t *regionClass, int16_t *ruleCode, const int32_
         passes = p - q >= 0;
     }
     if (!((e + f > 1 && passes) || ctx->fmode.formStyle == kTableStyle)) {
-        *regionClass = kText;
+        *regionClass = kTextClass;
         return ENG_OK;
     }
-    *regionClass = kTable;
+    *regionClass = kTableClass;
     if (ctx->fmode.judgeKeisen == 1) {
         *ruleCode = ruleCodeOfMode(ctx->fmode);
         return ENG_OK;

@@ -23,27 +23,29 @@
 #include "enomen.h"
 #include "common_boxes.h"
 #include "layout_steps.h"
+#include "mode_codes.h"
 
 namespace {
 
-constexpr uint8_t kTableMode = 255;
+using eng::kTableStyle;
 
 // The underline window of the page's resolution.
-struct Window {
+struct UnderlineWindow {
     int32_t e, h;
-    explicit Window(const CPict *page)
+    explicit UnderlineWindow(const CPict *page)
         : e(static_cast<int32_t>(page->res * 4 / 100.0 * 10 / 10)),
           h(static_cast<int32_t>(page->res * 4 / 100.0 * 8 / 10)) {}
 };
 
-bool matches(const RULED_LINE *l, const int32_t *b, const Window &w, const CPict *page) {
+bool matches(const RULED_LINE *l, const int32_t *b, const UnderlineWindow &w, const CPict *page) {
     return b[0] - w.e < l->x0 && l->x0 < b[0] + w.e && b[2] - w.e < l->x1 && l->x1 < b[2] + w.e &&
            b[3] - w.h < l->y0 && l->y0 < b[3] + w.h &&
            isSolidHLineSegment(l->x0, l->x1, l->y0, l->y1, page) == 1;
 }
 
 // The first live horizontal line lying under the box, or null.
-RULED_LINE *lineUnder(RULED_LINE *head, const int32_t *box, const Window &w, const CPict *page) {
+RULED_LINE *lineUnder(RULED_LINE *head, const int32_t *box, const UnderlineWindow &w,
+                      const CPict *page) {
     if (head == nullptr) return nullptr;
     for (RULED_LINE *l = head->next; l != head; l = l->next) {
         if (l->state != 0 && matches(l, box, w, page)) return l;
@@ -110,7 +112,7 @@ int attachUnderlinesToBoxes(RuledLinePair *lines, LayoutContext *ctx) {
     if (!isLatinLayout(ctx->fmode)) return ENG_OK;
     dropLinesOutside(lines->horizontal, ctx->labelRect);
     dropLinesOutside(lines->vertical, ctx->labelRect);
-    const Window w(ctx->pict);
+    const UnderlineWindow w(ctx->pict);
     RULED_LINE *hl = lines->horizontal;
     if (hl != nullptr && ctx->compList != nullptr) {
         for (COMP_BOX *b = ctx->compList->next; b != ctx->compList; b = b->next) {
@@ -202,12 +204,12 @@ int restoreUnderlinedArea(const int32_t *rect, LayoutContext *ctx, CellStruct *c
  */
 int separateUnderlinesFromChars(LayoutContext *ctx, CellStruct *cells) {
     if (ctx == nullptr || cells == nullptr || ctx->pict == nullptr) return ENG_OK;
-    if (ctx->fmode.modeSpareF != 1 || ctx->fmode.formStyle == kTableMode) return ENG_OK;
+    if (ctx->fmode.modeSpareF != 1 || ctx->fmode.formStyle == kTableStyle) return ENG_OK;
     LineCopy copy;
     if (copyRuledLineLists(ctx->ruledLines, &copy.pair) != ENG_OK) return ENG_ERR_MEMORY;
     markAllRuledLines(&copy.pair);
     dropLinesOutside(copy.pair.horizontal, ctx->labelRect);
-    const Window w(ctx->pict);
+    const UnderlineWindow w(ctx->pict);
     bool changed = false;
     for (COMP_BOX **list : {&ctx->compList, &ctx->largeList}) {
         const bool large = list == &ctx->largeList;

@@ -20,16 +20,17 @@
 #include "enomen.h"
 #include "field_steps.h"
 #include "layout_steps.h"
+#include "mode_codes.h"
 #include "separator_steps.h"
 #include "stage_services.h"
 #include "table_steps.h"
 
 namespace {
 
-constexpr uint8_t kRuledLineStyle = 252;
-constexpr uint8_t kDeleteStyle = 253;
-constexpr uint8_t kPictureStyle = 254;
-constexpr uint8_t kTableStyle = 255;
+using eng::kDeletedStyle;
+using eng::kPictureStyle;
+using eng::kRuledLineStyle;
+using eng::kTableStyle;
 constexpr int32_t kMaxComponents = 1000000;
 constexpr int32_t kDotClusterCount = 10000;
 
@@ -404,7 +405,7 @@ int16_t CLGetLayoutfldFromUserfld(CellStruct *cells, ImageInfo *info, CPict *tex
     for (FLD *field = cells->userFld->Np; field != cells->userFld; field = field->Np) {
         freeLayoutContextLists(&ctx);
         const uint8_t style = field->mode.formStyle;
-        if (style == kDeleteStyle) continue;
+        if (style == kDeletedStyle) continue;
         if (style == kPictureStyle || style == kRuledLineStyle) {
             if (copyFixedUserField(field, cells) != ENG_OK) return fail();
             continue;

@@ -24,6 +24,8 @@
 #include "enomen.h"
 #include "layout_steps.h"
 #include "line_axis.h"
+#include "mode_codes.h"
+#include "rects.h"
 
 using eng::LineAxis;
 
@@ -98,12 +100,8 @@ struct GapSizes {
     int32_t charAcross, charAlong, b, n, extent, noGap;
 };
 
-int32_t widthOf(const int32_t *r) {
-    return r[2] - r[0] + 1;
-}
-int32_t heightOf(const int32_t *r) {
-    return r[3] - r[1] + 1;
-}
+using eng::heightOf;
+using eng::widthOf;
 
 // The narrowest gap offered on one side so far; width starts at the run's "no gap yet" value.
 struct Offer {
@@ -253,7 +251,7 @@ int findGaps(LayoutContext *ctx, const GapSizes &z) {
     return ENG_OK;
 }
 
-constexpr uint8_t kTableMode = 255;
+using eng::kTableStyle;
 
 // Whether a chain C may take piece X (both in the view): near it, overlapping it enough, not of
 // a too different width, not crossed by a ruled line across the gaps and no large box ending in
@@ -378,7 +376,7 @@ int filterGaps(LayoutContext *ctx) {
     // 4. Sorted and merged.
     if (!sortAndMergeGaps(&ctx->gapList)) return ENG_OK;
     // 5-7. Crossed by lines, too short, too wide.
-    const bool table = ctx->fmode.formStyle == kTableMode;
+    const bool table = ctx->fmode.formStyle == kTableStyle;
     for (COMP_BOX *w = ctx->gapList->next; w != ctx->gapList; w = w->next) {
         if (crossedByLines<V>(ctx, w->box, across) || heightOf(w->box) < h0 ||
             ((V || !table) && int64_t{w->box[2]} - w->box[0] >= int64_t{7} * along)) {

@@ -17,13 +17,13 @@
 #include "enomen.h"
 #include "common_boxes.h"
 #include "layout_steps.h"
+#include "mode_codes.h"
 #include "stage_services.h"
 
 namespace {
 
-constexpr uint8_t kTableStyle = 255;
+using eng::kTableStyle;
 constexpr uint8_t kUnknown = 4;
-constexpr int32_t kNeighbourPercent = 70;
 
 // The running mean and spread of the line sizes of one trial, and their summed area.
 struct TrialStats {

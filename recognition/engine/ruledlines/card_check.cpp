@@ -15,13 +15,6 @@ namespace eng {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kCardLongMm = 92, kCardShortMm = 56;
-
-double rad(double degrees) {
-    return degrees * kPi / 180;
-}
-
 int trunc(double v) {
     return static_cast<int>(v);
 }
@@ -38,8 +31,7 @@ enum class Side { Long, Short, None };
 
 int completeCornersByAngles(int X[4], int Y[4], const double A[4]) {
     const auto g = [](double a, double b) { return a - b > 89 && a - b < 91; };
-    const bool g02 = g(A[0], A[2]), g03 = g(A[0], A[3]), g12 = g(A[1], A[2]),
-               g13 = g(A[1], A[3]);
+    const bool g02 = g(A[0], A[2]), g03 = g(A[0], A[3]), g12 = g(A[1], A[2]), g13 = g(A[1], A[3]);
     if (!g02 && g03) {
         parallelogram(X, Y, 0, 1, 3, 2);
     } else if (!g02 && !g03 && g12) {
@@ -74,11 +66,9 @@ int fitCardSizeToCorners(int X[4], int Y[4], const double A[4], int longSide, in
         return s;
     };
     const double sTop = score(top, cTop, Y[0] <= mg && Y[1] <= mg, false);
-    const double sBottom =
-        score(bottom, cBottom, Y[2] >= yLast - mg && Y[3] >= yLast - mg, true);
+    const double sBottom = score(bottom, cBottom, Y[2] >= yLast - mg && Y[3] >= yLast - mg, true);
     const double sLeft = score(left, cLeft, X[0] <= mg && X[3] <= mg, false);
-    const double sRight =
-        score(right, cRight, X[1] >= xLast - mg && X[2] >= xLast - mg, false);
+    const double sRight = score(right, cRight, X[1] >= xLast - mg && X[2] >= xLast - mg, false);
     const auto classLength = [&](Side c) { return c == Side::Long ? L : S; };
 
     const auto fromCorner0 = [&](double h, double w) {
@@ -154,8 +144,8 @@ int fitCardSizeToCorners(int X[4], int Y[4], const double A[4], int longSide, in
 
 int checkCardRegion(const CPict *grey, const CardPoint *points, int count, int tableCount,
                     CardRegionTable *table, short division) {
-    if (grey == nullptr || table == nullptr || points == nullptr || count <= 0 ||
-        tableCount < 0 || tableCount >= CARD_REGION_ENTRIES)
+    if (grey == nullptr || table == nullptr || points == nullptr || count <= 0 || tableCount < 0 ||
+        tableCount >= CARD_REGION_ENTRIES)
         return -132;
     // The contour alone on a black image of the work image's size.
     CPict outline = *grey;

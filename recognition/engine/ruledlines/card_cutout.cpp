@@ -21,7 +21,6 @@ namespace eng {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kUprightTurn = 0.2;  // degrees
 constexpr size_t kLongestName = 500;
 

@@ -25,13 +25,6 @@ CardEdgeState cardEdges;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kCardLongMm = 92, kCardShortMm = 56;
-
-double rad(double degrees) {
-    return degrees * kPi / 180;
-}
-
 // An engine allocation released at the end of the scope.
 template <class T>
 struct Buffer {

@@ -21,6 +21,8 @@
  *                         edgeRangesForMissingEdges, findCardEdgesWide, findCardEdgesRepeated,
  *                         cornersInRanges, findSingleCardFrame, markNodesInImage
  *   Work images           eng::WorkPict
+ *   Card measures         eng::kPi, eng::rad, eng::kCardLongMm, eng::kCardShortMm,
+ *                         eng::kTraceThreshold
  *
  * The seed fill they use is engine_common::floodFillImage (common/capture_helpers.h).
  */
@@ -48,6 +50,19 @@ typedef struct CardRegionTable {
 } CardRegionTable;
 
 namespace eng {
+
+inline constexpr double kPi = 3.141592653589793;
+
+/* Degrees to radians. */
+inline double rad(double degrees) {
+    return degrees * kPi / 180;
+}
+
+/* The sides of a card in millimetres. */
+inline constexpr double kCardLongMm = 92, kCardShortMm = 56;
+
+/* The grey level the region tracing follows a card's outline at. */
+inline constexpr int kTraceThreshold = 75;
 
 /* A work image initialised empty and released at the end of its scope. */
 struct WorkPict {

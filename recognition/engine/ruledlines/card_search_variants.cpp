@@ -24,9 +24,7 @@ namespace eng {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr int kFramedRounds = 20;
-constexpr int kTraceThreshold = 75;
 
 double pixelsPerMm(const CPict *image) {
     return image->xres / 25.4;

@@ -24,7 +24,6 @@ constexpr int kDx[8] = {1, 1, 1, 0, -1, -1, -1, 0};
 constexpr int kDy[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
 constexpr int kNextSearch[8] = {6, 0, 0, 2, 2, 4, 4, 6};
 
-constexpr int kTraceThreshold = 75;
 constexpr int kAttempts = 50;
 constexpr int kMostCards = 21;
 

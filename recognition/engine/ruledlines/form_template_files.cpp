@@ -32,7 +32,7 @@ constexpr char kMagic[] = "layout 100";
 constexpr long kCapacityAt = 20;
 constexpr long kCountAt = 24;
 constexpr long kFlagsAt = 276;
-constexpr long kFeaturesAt = 576;
+using eng::kFeaturesAt;
 constexpr long kNamesAt = 13776;
 constexpr long kNameEntry = 256;
 constexpr long kTemplateHeader = 64;

@@ -22,7 +22,7 @@ namespace {
 constexpr int32_t kMatchedTemplates = 30;
 constexpr int kOffsetRecords = 50;
 constexpr int kHorizontalRecords = 26;
-constexpr long kFeaturesAt = 576;
+using eng::kFeaturesAt;
 
 struct OffsetRecord {
     double score;

@@ -92,6 +92,8 @@ int sortTemplateScoresDesc(TemplateScore *pairs, int32_t count);
 constexpr int kFormTemplateTextSize = 1024;
 constexpr int32_t kFormTemplateCapacity = 300;
 constexpr long kTemplateIndexSize = 90576;
+/* Where the index holds feature k of template t: 4 bytes at kFeaturesAt + 4 x (300 k + t). */
+constexpr long kFeaturesAt = 576;
 
 struct FormTemplateDb {
     char folder[kFormTemplateTextSize];    /* folder of the template files */

@@ -288,14 +288,7 @@ int extendByJudging(const Axis &ax, RULED_LINE *head, const RULED_LINE *crossing
     return ENG_OK;
 }
 
-void orientTopToBottom(RULED_LINE *head) {
-    for (RULED_LINE *l = head->next; l != head; l = l->next) {
-        if (l->y1 < l->y0) {
-            std::swap(l->x0, l->x1);
-            std::swap(l->y0, l->y1);
-        }
-    }
-}
+using eng::orientTopToBottom;
 
 }  // namespace
 

@@ -17,7 +17,7 @@
 namespace {
 
 // A line seen along its own direction: a0, a1 the ends along it, c0, c1 across.
-struct Axis {
+struct JoinAxis {
     bool horizontal;
     int32_t &a0(RULED_LINE *l) const { return horizontal ? l->x0 : l->y0; }
     int32_t &a1(RULED_LINE *l) const { return horizontal ? l->x1 : l->y1; }
@@ -49,7 +49,7 @@ int64_t squared(const Point &p, const Point &q) {
 // horizontal one) lies more than reach before p are passed, the walk ends at the first beyond.
 // The vertical form measures a horizontal line whose x range holds p's x by its across distance.
 const RULED_LINE *nearestOther(const RULED_LINE *others, const Point &p, double reach,
-                               const Axis &axis) {
+                               const JoinAxis &axis) {
     const RULED_LINE *best = nullptr;
     const double reach2 = reach * reach;
     int64_t bestDistance = 0;
@@ -75,14 +75,14 @@ const RULED_LINE *nearestOther(const RULED_LINE *others, const Point &p, double 
 }
 
 // The across value of p at along value v, interpolated in integers.
-int64_t acrossAt(const RULED_LINE *p, int64_t v, const Axis &axis) {
+int64_t acrossAt(const RULED_LINE *p, int64_t v, const JoinAxis &axis) {
     const int64_t a0 = axis.a0(p), a1 = axis.a1(p);
     if (a0 == a1) return axis.c0(p);
     return ((a0 - v) * axis.c1(p) + (v - a1) * axis.c0(p)) / (a0 - a1);
 }
 
 // Distance of (pa, pc) from the line through r.
-double distanceFrom(const RULED_LINE *r, int64_t pa, int64_t pc, double len, const Axis &axis) {
+double distanceFrom(const RULED_LINE *r, int64_t pa, int64_t pc, double len, const JoinAxis &axis) {
     const int64_t da = axis.a1(r) - axis.a0(r), dc = axis.c1(r) - axis.c0(r);
     if (len == 0) return std::hypot(static_cast<double>(pa - axis.a0(r)), pc - axis.c0(r));
     const int64_t cross = (pa - axis.a0(r)) * dc - (pc - axis.c0(r)) * da;
@@ -91,7 +91,7 @@ double distanceFrom(const RULED_LINE *r, int64_t pa, int64_t pc, double len, con
 
 // The nearest collinear partner of r within the join window, or null.
 RULED_LINE *findPartner(RULED_LINE *head, RULED_LINE *r, int32_t gap, int32_t offset,
-                        const Axis &axis, double *distance) {
+                        const JoinAxis &axis, double *distance) {
     const double len = std::hypot(static_cast<double>(r->x1 - r->x0), r->y1 - r->y0);
     // Horizontal lines are windowed by y0 + y1 within 6 offsets, vertical ones by their mean x
     // within 3 offsets.
@@ -127,7 +127,7 @@ RULED_LINE *findPartner(RULED_LINE *head, RULED_LINE *r, int32_t gap, int32_t of
 
 // Whether different lines of the other direction meet the facing ends of r and t.
 bool separated(const RULED_LINE *r, const RULED_LINE *t, const RULED_LINE *others,
-               const Axis &axis) {
+               const JoinAxis &axis) {
     if (others == nullptr || countRuledLines(others) == 0) return false;
     if (axis.a0(t) <= axis.a1(r) && axis.a1(t) >= axis.a0(r)) return false;  // overlapping
     const bool leftOf = axis.a1(t) < axis.a0(r);
@@ -140,7 +140,7 @@ bool separated(const RULED_LINE *r, const RULED_LINE *t, const RULED_LINE *other
 }
 
 void joinCollinear(RULED_LINE *head, const RULED_LINE *others, int32_t gap, int32_t offset,
-                   const Axis &axis) {
+                   const JoinAxis &axis) {
     if (head == nullptr) return;
     for (RULED_LINE *r = head->next; r != head; r = r->next) {
         for (;;) {
@@ -168,13 +168,13 @@ void joinCollinear(RULED_LINE *head, const RULED_LINE *others, int32_t gap, int3
     axis.sort(head);
 }
 
-double slopeOf(const RULED_LINE *l, const Axis &axis) {
+double slopeOf(const RULED_LINE *l, const JoinAxis &axis) {
     const int32_t da = axis.a1(l) - axis.a0(l);
     return da == 0 ? 0.0 : static_cast<double>(axis.c1(l) - axis.c0(l)) / da;
 }
 
 int bridgeGaps(RULED_LINE *head, const RULED_LINE *others, const COMP_BOX *boxes, const CPict *page,
-               const Axis &axis) {
+               const JoinAxis &axis) {
     if (head == nullptr || page == nullptr) return ENG_OK;
     const int32_t G = static_cast<int32_t>(page->res * 0.24);
     const double c = page->res * 0.02;
@@ -265,14 +265,14 @@ int bridgeGaps(RULED_LINE *head, const RULED_LINE *others, const COMP_BOX *boxes
  */
 int joinCollinearHRuledLines(RULED_LINE *hList, const RULED_LINE *vList) {
     joinCollinear(hList, vList, RuledLineParams[RLP_hJoinGap], RuledLineParams[RLP_hJoinOffset],
-                  Axis{true});
+                  JoinAxis{true});
     return ENG_OK;
 }
 
 /* joinCollinearVRuledLines: the vertical form, windowed by mean x within 3 vJoinOffset. 1. */
 int joinCollinearVRuledLines(RULED_LINE *vList, const RULED_LINE *hList) {
     joinCollinear(vList, hList, RuledLineParams[RLP_vJoinGap], RuledLineParams[RLP_vJoinOffset],
-                  Axis{false});
+                  JoinAxis{false});
     return ENG_OK;
 }
 
@@ -288,11 +288,11 @@ int joinCollinearVRuledLines(RULED_LINE *vList, const RULED_LINE *hList) {
  */
 int bridgeHRuledLineGaps(RULED_LINE *hList, const RULED_LINE *vList, const COMP_BOX *boxes,
                          const CPict *page) {
-    return bridgeGaps(hList, vList, boxes, page, Axis{true});
+    return bridgeGaps(hList, vList, boxes, page, JoinAxis{true});
 }
 
 /* bridgeVRuledLineGaps: the vertical form (slope dx/dy, bands judged vertically). */
 int bridgeVRuledLineGaps(RULED_LINE *vList, const RULED_LINE *hList, const COMP_BOX *boxes,
                          const CPict *page) {
-    return bridgeGaps(vList, hList, boxes, page, Axis{false});
+    return bridgeGaps(vList, hList, boxes, page, JoinAxis{false});
 }

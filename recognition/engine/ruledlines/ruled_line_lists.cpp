@@ -31,15 +31,7 @@ void orientLeftToRight(RULED_LINE *head) {
     }
 }
 
-// Puts the top end first where y1 < y0.
-void orientTopToBottom(RULED_LINE *head) {
-    for (RULED_LINE *l = head->next; l != head; l = l->next) {
-        if (l->y1 < l->y0) {
-            std::swap(l->x0, l->x1);
-            std::swap(l->y0, l->y1);
-        }
-    }
-}
+using eng::orientTopToBottom;
 
 using Key = eng::SortKey;
 

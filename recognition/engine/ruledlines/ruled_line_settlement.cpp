@@ -17,6 +17,7 @@
 
 #include "common_boxes.h"
 #include "enomen.h"
+#include "mode_codes.h"
 #include "stage_services.h"
 
 namespace {
@@ -26,7 +27,7 @@ constexpr int16_t kLargeKind = 101;
 constexpr int16_t kPictureKind = 104;
 constexpr int16_t kTextBlockGroup = 552;
 constexpr int16_t kLargeGroup = 553;
-constexpr uint8_t kTableStyle = 255;
+using eng::kTableStyle;
 constexpr uint8_t kTextPictStyle = 1;
 
 int32_t boxW(const COMP_BOX *b) {

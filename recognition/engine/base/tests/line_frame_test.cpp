@@ -21,7 +21,7 @@ namespace {
 
 // At 254 dpi a millimetre is 10 pixels (to 1e-6): a size in tenths of a millimetre is a size in
 // pixels.
-constexpr int16_t kDpi = 254;
+using enginetest::kDpi;
 
 // A page context and its twin over a 600 x 400 rectangle (the twin's imageWidth 400).
 struct Pair {

@@ -18,7 +18,7 @@ using vqtest::Pict;
 
 namespace {
 
-constexpr int16_t kDpi = 254;  // 1 mm = 10 pixels
+using enginetest::kDpi;
 
 int marked(const RunCompStruct &ctx) {
     int n = 0;

@@ -13,6 +13,9 @@
 
 namespace enginetest {
 
+// The resolution of the run tests' pages: at 254 dpi a millimetre is ten pixels.
+inline constexpr int16_t kDpi = 254;
+
 // A zeroed context released with freeRunCompStruct at the end of its scope.
 struct Context {
     RunCompStruct ctx{};

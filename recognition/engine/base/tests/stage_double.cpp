@@ -27,46 +27,43 @@ void log(const char *name) {
 
 }  // namespace stagedouble
 
-using stagedouble::log;
-
 int loadCeClassifier(const char *folder) {
-    log("loadCeClassifier");
+    stagedouble::log("loadCeClassifier");
     stagedouble::state().ceFolder = folder;
     return stagedouble::state().ceResult;
 }
 
 void freeCeClassifier(void) {
-    log("freeCeClassifier");
+    stagedouble::log("freeCeClassifier");
 }
 
 int freeSpellDic(void) {
-    log("freeSpellDic");
+    stagedouble::log("freeSpellDic");
     return 1;
 }
 
 int openPostalDics(const char *folder) {
-    log("openPostalDics");
+    stagedouble::log("openPostalDics");
     stagedouble::state().postalFolder = folder;
     return stagedouble::state().postalResult;
 }
 
 void closePostalDics(void) {
-    log("closePostalDics");
+    stagedouble::log("closePostalDics");
 }
 
 // Tests of the line cutting link the real parameter start and reset (both directions) instead.
 #ifndef STAGE_DOUBLE_WITHOUT_HSEG_PARAMS
 void initHCharSegParams(void) {
-    log("initHCharSegParams");
+    stagedouble::log("initHCharSegParams");
 }
 void initVCharSegParams(void) {
-    log("initVCharSegParams");
+    stagedouble::log("initVCharSegParams");
 }
 void resetHCharSegParams(int32_t, int16_t) {
-    log("resetHCharSegParams");
+    stagedouble::log("resetHCharSegParams");
 }
 void resetVCharSegParams(int32_t, int16_t) {
-    log("resetVCharSegParams");
+    stagedouble::log("resetVCharSegParams");
 }
 #endif
-

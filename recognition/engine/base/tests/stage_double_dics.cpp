@@ -4,15 +4,13 @@
 #include "stage_double.h"
 #include "stage_services.h"
 
-using stagedouble::log;
-
 int loadTemplateDics(const char *red, const char *yellow, const char *green, const char *blue,
                      const char *purple, const char *deepblue, const char *redspl,
                      const char *yellowspl, const char *greenspl,
                      const char *const *systemTemplates, const char *const *systemLeaves,
                      int systemCount, const char *learned, const char *learnedLeaves,
                      const char *sequence, const char *folder, int level) {
-    log("loadTemplateDics");
+    stagedouble::log("loadTemplateDics");
     auto &d = stagedouble::state();
     d.templatePaths = {red,    yellow,    green,    blue,    purple,        deepblue,
                        redspl, yellowspl, greenspl, learned, learnedLeaves, sequence};
@@ -24,13 +22,13 @@ int loadTemplateDics(const char *red, const char *yellow, const char *green, con
 }
 
 int freeTemplateDics(void) {
-    log("freeTemplateDics");
+    stagedouble::log("freeTemplateDics");
     return 1;
 }
 
 int initEngClassifier(const char *dictionary, const char *const *systemLearned,
                       int systemLearnedCount, const char *userLearned, const char *sequence) {
-    log("initEngClassifier");
+    stagedouble::log("initEngClassifier");
     auto &d = stagedouble::state();
     d.engPaths = {dictionary, userLearned, sequence};
     if (systemLearned != nullptr || systemLearnedCount != 0) {
@@ -40,5 +38,5 @@ int initEngClassifier(const char *dictionary, const char *const *systemLearned,
 }
 
 void freeEngClassifier(void) {
-    log("freeEngClassifier");
+    stagedouble::log("freeEngClassifier");
 }

@@ -19,7 +19,7 @@ using blocktest::column;
 using blocktest::line;
 using enginetest::TreeRow;
 
-struct Step {
+struct BlockStep {
     const char *name;
     std::vector<TreeRow> trees;  // compList
     std::function<int(LayoutContext *, CellStruct *)> run;
@@ -39,14 +39,16 @@ int withLarge(LayoutContext *ctx, bool vertical) {
                     : consolidateBlocksH(ctx, nullptr, nullptr, nullptr);
 }
 
-const std::vector<TreeRow> kLinesH = {line(0, 0, 99, 19), line(105, 0, 160, 19), line(0, 0, 199, 59, 0),
-                                      line(50, 10, 150, 49)};
+const std::vector<TreeRow> kLinesH = {line(0, 0, 99, 19), line(105, 0, 160, 19),
+                                      line(0, 0, 199, 59, 0), line(50, 10, 150, 49)};
 const std::vector<TreeRow> kColumnsV = {column(0, 0, 19, 99), column(0, 105, 19, 160),
                                         column(0, 0, 59, 199, 0), column(10, 50, 49, 150)};
-const std::vector<TreeRow> kBlocksH = {block({line(0, 0, 99, 19), line(105, 0, 160, 19), line(110, 22, 120, 30, 1, 1)}),
-                                       block({line(170, 0, 199, 19)}), block({line(0, 100, 99, 119)})};
+const std::vector<TreeRow> kBlocksH = {
+    block({line(0, 0, 99, 19), line(105, 0, 160, 19), line(110, 22, 120, 30, 1, 1)}),
+    block({line(170, 0, 199, 19)}), block({line(0, 100, 99, 119)})};
 const std::vector<TreeRow> kBlocksV = {block({column(100, 0, 119, 99), column(100, 105, 119, 160)}),
-                                       block({column(100, 170, 119, 199)}), block({column(0, 0, 19, 99)})};
+                                       block({column(100, 170, 119, 199)}),
+                                       block({column(0, 0, 19, 99)})};
 
 // A block of one line: a tall initial and three rows of eight characters beside it (V: above
 // three columns).
@@ -72,7 +74,7 @@ int finishing(LayoutContext *ctx, bool vertical, int (*step)(LayoutContext *)) {
     return step(ctx);
 }
 
-const std::vector<Step> kSteps = {
+const std::vector<BlockStep> kBlockSteps = {
     {"groupLinesIntoBlocksH", kLinesH, [](LayoutContext *c, CellStruct *) { return groupLinesIntoBlocksH(c); }},
     {"groupLinesIntoBlocksTableH", kLinesH, [](LayoutContext *c, CellStruct *) { return groupLinesIntoBlocksTableH(c); }},
     {"groupLinesIntoBlocksV", kColumnsV, [](LayoutContext *c, CellStruct *) { return groupLinesIntoBlocksV(c); }},
@@ -161,7 +163,7 @@ TEST(BlockFaults, EveryStepReturnsMemoryFailuresAndGivesEveryNodeBack) {
     composer.block(130, 4, 12, 12);
     vqtest::Pict page = composer.render();
     enginetest::PoolScope pools;
-    for (const Step &step : kSteps) {
+    for (const BlockStep &step : kBlockSteps) {
         auto call = [&]() -> int16_t {
             LayoutContext ctx;
             initLayoutContext(&ctx);
@@ -179,16 +181,16 @@ TEST(BlockFaults, EveryStepReturnsMemoryFailuresAndGivesEveryNodeBack) {
                 ctx.lineSpace = ctx.columnSpace = 30;
                 scaleLayoutParams(0, 250);
                 scaleVLayoutParams(0, 250);
-                if (enginetest::addTrees(&ctx.compList, step.trees)) status = step.run(&ctx, &cells);
+                if (enginetest::addTrees(&ctx.compList, step.trees))
+                    status = step.run(&ctx, &cells);
             }
             freeLayoutContext(&ctx);
             ClearCellStruct(&cells);
             return static_cast<int16_t>(status);
         };
-        layouttest::expectRefusalsGiveNodesBack(
-            step.name, call,
-            {eng::EnginePool::Box, eng::EnginePool::Fld, eng::EnginePool::LineFld,
-             eng::EnginePool::Recg});
+        layouttest::expectRefusalsGiveNodesBack(step.name, call,
+                                                {eng::EnginePool::Box, eng::EnginePool::Fld,
+                                                 eng::EnginePool::LineFld, eng::EnginePool::Recg});
     }
 }
 #endif

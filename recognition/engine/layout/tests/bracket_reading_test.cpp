@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "dicgen_folder.h"
 #include "enomen.h"
 #include "enomen_rerecog.h"
 #include "page_composer.h"
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using vqtest::TextFont;
 
-const fs::path kFolder = DICGEN_CI_FOLDER;
+using layouttest::kFolder;
 
 class BracketReading : public ::testing::Test {
 protected:

@@ -39,10 +39,10 @@ struct GlyphCard {
     std::vector<int32_t> sides;
 };
 
-constexpr int16_t kDpi = 300;
+constexpr int16_t kScanDpi = 300;
 
 GlyphCard composeGlyphs(size_t count, int32_t width = 640, int32_t height = 480) {
-    vqtest::PageComposer c(width, height, kDpi);
+    vqtest::PageComposer c(width, height, kScanDpi);
     GlyphCard card;
     int32_t x = 16, y = 16;
     for (size_t i = 0; i < count; ++i) {
@@ -252,7 +252,7 @@ TEST_F(CardOrientation, TooFewBoxesOrSamplesDecideNothing) {
         EXPECT_EQ(layoutdouble::state().levelsAtRecognition.size(), 20u);
         EXPECT_TRUE(vqtest::sameBits(*card.page, *before));
     }
-    vqtest::Pict blank = vqtest::makeBits(200, 100, kDpi);
+    vqtest::Pict blank = vqtest::makeBits(200, 100, kScanDpi);
     EXPECT_EQ(orient(blank).status, 0);
     vqtest::Pict none;
     EXPECT_EQ(orient(none).status, 3);

@@ -18,7 +18,7 @@ namespace {
 using vqtest::PageBox;
 using vqtest::PageComposer;
 
-struct Card {
+struct ComposedCard {
     vqtest::Pict page;           // the text layer only: the ruled line is known as a line box
     std::vector<PageBox> lines;  // the ink of each drawn line
     PageBox rule;                // the ruled line between the two parts of the last row
@@ -78,11 +78,11 @@ int32_t pixels(double mm, int16_t dpi) {
 // A card of 91 x 55 mm: a heading of twice the body size, three body lines and a last row
 // whose two halves of six characters, at the ordinary pitch, are parted by a ruled line
 // (vertical writing: columns from the right, the last one cut by a horizontal ruled line).
-Card composeCard(int16_t dpi, bool latin, bool vertical) {
+ComposedCard composeCard(int16_t dpi, bool latin, bool vertical) {
     const int32_t w = pixels(91, dpi), h = pixels(55, dpi);
     PageComposer page(vertical ? h : w, vertical ? w : h, dpi);
     const int32_t s = page.mm(3);
-    Card card;
+    ComposedCard card;
     // Positions along the writing (a) and across it (b, lines 7 mm apart).
     auto put = [&](int32_t a, int32_t b, int32_t size, int count) {
         const int32_t x = vertical ? page.width() - b - size : a;
@@ -111,7 +111,8 @@ struct LineSeen {
 };
 
 // The lines the layout makes of the card: labelled, measured, grouped.
-std::vector<LineSeen> groupCard(const Card &card, bool vertical, bool latin, bool rule = true) {
+std::vector<LineSeen> groupCard(const ComposedCard &card, bool vertical, bool latin,
+                                bool rule = true) {
     vqtest::Pict copy;
     EXPECT_EQ(VICopyCPictToCPict(card.page.get(), copy.get()), VI_OK);
     layouttest::Region region(std::move(copy));
@@ -142,7 +143,7 @@ std::vector<LineSeen> groupCard(const Card &card, bool vertical, bool latin, boo
 }
 
 // The components of the card lying inside a rectangle.
-int componentsIn(const Card &card, const PageBox &box) {
+int componentsIn(const ComposedCard &card, const PageBox &box) {
     int n = 0;
     for (const auto &c :
          vqtest::floodComponents(*card.page, 0, 0, card.page->width - 1, card.page->height - 1)) {
@@ -158,7 +159,7 @@ TEST(ComposedLines, EveryDrawnLineIsOneGroup) {
     for (const int16_t dpi : {200, 250, 300, 600}) {
         for (const bool latin : {false, true}) {
             for (const bool vertical : {false, true}) {
-                const Card card = composeCard(dpi, latin, vertical);
+                const ComposedCard card = composeCard(dpi, latin, vertical);
                 const std::vector<LineSeen> seen = groupCard(card, vertical, latin);
                 const std::string what = std::to_string(dpi) + (latin ? " Latin" : " Japanese") +
                                          (vertical ? " vertical" : " horizontal");
@@ -182,7 +183,7 @@ TEST(ComposedLines, EveryDrawnLineIsOneGroup) {
 // Without its ruled line the last row is one line: the rule is what keeps its halves apart.
 TEST(ComposedLines, TheRuledLineKeepsTheHalvesApart) {
     for (const bool vertical : {false, true}) {
-        const Card card = composeCard(250, false, vertical);
+        const ComposedCard card = composeCard(250, false, vertical);
         EXPECT_EQ(groupCard(card, vertical, false, false).size(), card.lines.size() - 1);
     }
 }

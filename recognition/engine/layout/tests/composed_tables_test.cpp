@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "composed_table.h"
+#include "dicgen_folder.h"
 #include "enomen.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 using vqtest::ComposedTable;
 namespace fs = std::filesystem;
 
-const fs::path kFolder = DICGEN_CI_FOLDER;
+using layouttest::kFolder;
 
 // The engine started on the data folder the build makes (the layout reads samples of text).
 class ComposedTables : public ::testing::Test {

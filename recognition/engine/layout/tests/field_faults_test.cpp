@@ -36,7 +36,7 @@ std::vector<FldTree> textField(const std::vector<std::array<int, 4>> &lines) {
     return {{{0, 0, 399, 399}, rows, {}}};
 }
 
-struct Step {
+struct FieldStep {
     const char *name;
     std::function<int(LayoutContext *, CellStruct *)> run;
 };
@@ -118,7 +118,7 @@ int splits(CellStruct *cells, bool title) {
                  : splitFldsAtIndentChanges(cells->layoutFld);
 }
 
-const std::vector<Step> kSteps = {
+const std::vector<FieldStep> kFieldSteps = {
     {"row profiles and cuts", [](LayoutContext *c, CellStruct *) { return rowProfiles(c); }},
     {"splitFldAtLine", [](LayoutContext *, CellStruct *cells) { return splitField(cells); }},
     {"relayoutBlocksByBaselines",
@@ -149,7 +149,7 @@ const std::vector<Step> kSteps = {
 TEST(FieldFaults, EveryStepReturnsMemoryFailuresAndGivesEveryNodeBack) {
     vqtest::Pict page = vqtest::makeBits(800, 600, 250);
     enginetest::PoolScope pools;
-    for (const Step &step : kSteps) {
+    for (const FieldStep &step : kFieldSteps) {
         auto call = [&]() -> int16_t {
             LayoutContext ctx;
             initLayoutContext(&ctx);

@@ -4,16 +4,17 @@
 
 #include <vector>
 
+#include "card_scans.h"
 #include "card_search.h"
 #include "platen_images.h"
 
 namespace {
 
-using vqtest::PlatenCard;
 using vqtest::Pict;
+using vqtest::PlatenCard;
 
 // A 100-dpi platen of 8.5 x 11.69 inches: band 11 pixels, cards 358 x 216 (91 x 55 mm).
-constexpr int16_t kDpi = 100;
+using cardscan::kDpi;
 constexpr int32_t kWidth = 850, kHeight = 1169, kBand = 11;
 
 uint8_t at(const Pict &p, int32_t x, int32_t y) {
@@ -85,20 +86,27 @@ TEST(CardBackground, CornerRunsAgainstTheCardSides) {
         {0, 0, 0},
     };
     for (const auto &c : cases) {
-        Pict scan = vqtest::makeGray(600, 600, [&](int32_t x, int32_t y) {
-            return static_cast<uint8_t>((y == 0 && x < c.gh) || (x == 0 && y < c.gv) ? 255 : 0);
-        }, kDpi);
+        Pict scan = vqtest::makeGray(
+            600, 600,
+            [&](int32_t x, int32_t y) {
+                return static_cast<uint8_t>((y == 0 && x < c.gh) || (x == 0 && y < c.gv) ? 255 : 0);
+            },
+            kDpi);
         EXPECT_EQ(eng::cornerIsBackground(scan.get(), 0, 0, 0), c.expected)
             << c.gh << " x " << c.gv;
         // The same runs seen from the bottom-right corner, going left and up.
-        Pict turned = vqtest::makeGray(600, 600, [&](int32_t x, int32_t y) {
-            return static_cast<uint8_t>(
-                (y == 599 && 599 - x < c.gh) || (x == 599 && 599 - y < c.gv) ? 255 : 0);
-        }, kDpi);
+        Pict turned = vqtest::makeGray(
+            600, 600,
+            [&](int32_t x, int32_t y) {
+                return static_cast<uint8_t>(
+                    (y == 599 && 599 - x < c.gh) || (x == 599 && 599 - y < c.gv) ? 255 : 0);
+            },
+            kDpi);
         EXPECT_EQ(eng::cornerIsBackground(turned.get(), 599, 599, 2), c.expected)
             << "corner 2: " << c.gh << " x " << c.gv;
     }
-    Pict scan = vqtest::makeGray(10, 10, [](int32_t, int32_t) { return uint8_t{255}; }, kDpi);
+    Pict scan = vqtest::makeGray(
+        10, 10, [](int32_t, int32_t) { return uint8_t{255}; }, kDpi);
     EXPECT_EQ(eng::cornerIsBackground(scan.get(), 0, 0, 4), -1);
     EXPECT_EQ(eng::cornerIsBackground(scan.get(), 0, 0, -1), -1);
 }

@@ -14,7 +14,7 @@ namespace {
 using vqtest::PlatenCard;
 using vqtest::PlatenLayout;
 
-constexpr double kMm300 = 300 / 25.4;
+using cardcheck::kMm300;
 
 struct Case {
     bool white;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "card_scans.h"
 #include "card_search.h"
 #include "platen_images.h"
 
@@ -14,7 +15,8 @@ namespace {
 
 using vqtest::Pict;
 
-constexpr int16_t kDpi = 100;
+using cardscan::kDpi;
+
 const int kL = static_cast<int>(92 * kDpi / 25.4), kS = static_cast<int>(56 * kDpi / 25.4);
 
 // The contour of the polygon through the corners, pixel by pixel along each side.
@@ -39,12 +41,14 @@ std::vector<std::pair<double, double>> rectangle(double cx, double cy, double w,
     const double t = degrees * 3.141592653589793 / 180, c = std::cos(t), s = std::sin(t);
     std::vector<std::pair<double, double>> out;
     const double us[4] = {-w / 2, w / 2, w / 2, -w / 2}, vs[4] = {-h / 2, -h / 2, h / 2, h / 2};
-    for (int k = 0; k < 4; ++k) out.push_back({cx + us[k] * c - vs[k] * s, cy + us[k] * s + vs[k] * c});
+    for (int k = 0; k < 4; ++k)
+        out.push_back({cx + us[k] * c - vs[k] * s, cy + us[k] * s + vs[k] * c});
     return out;
 }
 
 Pict workImage() {
-    return vqtest::makeGray(850, 1169, [](int32_t, int32_t) { return uint8_t{0}; }, kDpi);
+    return vqtest::makeGray(
+        850, 1169, [](int32_t, int32_t) { return uint8_t{0}; }, kDpi);
 }
 
 class CardCheck : public testing::Test {
@@ -110,7 +114,7 @@ TEST(CardCheckRules, CompleteCornersByAngles) {
     // Which corner becomes the parallelogram's fourth, P[k] = P[a] + P[b] - P[c], by which edge
     // pairs meet at right angles (89 < difference < 91, bounds excluded).
     struct {
-        double A[4];  // top, bottom, left, right
+        double A[4];     // top, bottom, left, right
         int k, a, b, c;  // k -1: nothing changes
     } cases[] = {
         {{90, 90, 0, 0}, -1, 0, 0, 0},  // all at right angles
@@ -146,18 +150,48 @@ TEST(CardCheckRules, FitCardSizeToCorners) {
         int status;
         int wantX[4], wantY[4];
     } cases[] = {
-        {"a card: unchanged", {100, 462, 462, 100}, {100, 100, 320, 320}, 1999, 1,
-         {100, 462, 462, 100}, {100, 100, 320, 320}},
-        {"two cards side by side: from the bottom left", {100, 824, 824, 100},
-         {100, 100, 320, 320}, 1999, 1, {100, 462, 462, 100}, {100, 100, 320, 320}},
-        {"two cards stacked: from the top left, top long", {100, 462, 462, 100},
-         {100, 100, 540, 540}, 1999, 1, {100, 462, 462, 100}, {100, 100, 320, 320}},
-        {"stacked, bottom nearer its length: from the bottom right", {100, 470, 462, 100},
-         {100, 100, 540, 540}, 1999, 1, {100, 462, 462, 100}, {320, 320, 540, 540}},
-        {"no side plausible", {100, 1100, 1100, 100}, {100, 100, 1000, 1000}, 1999, -1,
-         {100, 1100, 1100, 100}, {100, 100, 1000, 1000}},
-        {"stacked, the top on the image border: from the bottom right", {100, 462, 462, 100},
-         {5, 5, 445, 445}, 1999, 1, {100, 462, 462, 100}, {225, 225, 445, 445}},
+        {"a card: unchanged",
+         {100, 462, 462, 100},
+         {100, 100, 320, 320},
+         1999,
+         1,
+         {100, 462, 462, 100},
+         {100, 100, 320, 320}},
+        {"two cards side by side: from the bottom left",
+         {100, 824, 824, 100},
+         {100, 100, 320, 320},
+         1999,
+         1,
+         {100, 462, 462, 100},
+         {100, 100, 320, 320}},
+        {"two cards stacked: from the top left, top long",
+         {100, 462, 462, 100},
+         {100, 100, 540, 540},
+         1999,
+         1,
+         {100, 462, 462, 100},
+         {100, 100, 320, 320}},
+        {"stacked, bottom nearer its length: from the bottom right",
+         {100, 470, 462, 100},
+         {100, 100, 540, 540},
+         1999,
+         1,
+         {100, 462, 462, 100},
+         {320, 320, 540, 540}},
+        {"no side plausible",
+         {100, 1100, 1100, 100},
+         {100, 100, 1000, 1000},
+         1999,
+         -1,
+         {100, 1100, 1100, 100},
+         {100, 100, 1000, 1000}},
+        {"stacked, the top on the image border: from the bottom right",
+         {100, 462, 462, 100},
+         {5, 5, 445, 445},
+         1999,
+         1,
+         {100, 462, 462, 100},
+         {225, 225, 445, 445}},
     };
     for (const auto &c : cases) {
         int X[4], Y[4];

@@ -16,7 +16,7 @@ using vqtest::Pict;
 using vqtest::PlatenCard;
 using vqtest::PlatenLayout;
 
-constexpr double kMm300 = 300 / 25.4;
+using cardcheck::kMm300;
 
 // The row (from the top, to a fraction of a pixel) of the middle of the rule under the card's
 // name at column x: the darkness-weighted mean row of the first dark run below row from.

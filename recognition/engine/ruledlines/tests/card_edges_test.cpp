@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "card_scans.h"
 #include "card_search.h"
 #include "fault_runs.h"
 #include "platen_images.h"
@@ -13,10 +14,11 @@
 namespace {
 
 using vqtest::CardCorners;
-using vqtest::PlatenCard;
 using vqtest::Pict;
+using vqtest::PlatenCard;
 
-constexpr int16_t kDpi = 100;
+using cardscan::kDpi;
+using cardscan::outlineImage;
 
 struct Found {
     int status = 0;
@@ -46,15 +48,9 @@ Found find(const CPict &image, short extraHits = 0) {
     Found f;
     int32_t box[4];
     boundsOf(image, box);
-    f.status = eng::findCardEdges(&image, f.X, f.Y, extraHits, box, 0.0, 0.9, f.rho, f.angle, 1,
-                                  75);
+    f.status =
+        eng::findCardEdges(&image, f.X, f.Y, extraHits, box, 0.0, 0.9, f.rho, f.angle, 1, 75);
     return f;
-}
-
-Pict outlineImage(int32_t w, int32_t h, const PlatenCard &card, CardCorners &corners) {
-    Pict image = vqtest::makeGray(w, h, [](int32_t, int32_t) { return uint8_t{0}; }, kDpi);
-    corners = vqtest::drawCardOutline(*image, kDpi, card);
-    return image;
 }
 
 std::string describe(const Found &f, const CardCorners &c) {
@@ -68,10 +64,10 @@ std::string describe(const Found &f, const CardCorners &c) {
 
 void expectCorners(const Found &f, const CardCorners &c, int tolerance, const std::string &what) {
     for (int k = 0; k < 4; ++k) {
-        EXPECT_LE(std::abs(f.X[k] - c.X[k]), tolerance) << what << " corner " << k << ": "
-                                                        << describe(f, c);
-        EXPECT_LE(std::abs(f.Y[k] - c.Y[k]), tolerance) << what << " corner " << k << ": "
-                                                        << describe(f, c);
+        EXPECT_LE(std::abs(f.X[k] - c.X[k]), tolerance)
+            << what << " corner " << k << ": " << describe(f, c);
+        EXPECT_LE(std::abs(f.Y[k] - c.Y[k]), tolerance)
+            << what << " corner " << k << ": " << describe(f, c);
     }
 }
 
@@ -114,8 +110,8 @@ TEST(CardEdges, SidesAlongTheImageBorderAreRebuilt) {
     // the others and the card's size. Landscape and portrait.
     struct Case {
         const char *what;
-        double cx, cy;   // the centre, in card widths (w) and heights (h) from the image's
-        bool portrait;   // top-left corner; a side on an image border lies at 0 or the end
+        double cx, cy;  // the centre, in card widths (w) and heights (h) from the image's
+        bool portrait;  // top-left corner; a side on an image border lies at 0 or the end
     };
     for (const bool portrait : {false, true}) {
         const double w = portrait ? kH : kW, h = portrait ? kW : kH;

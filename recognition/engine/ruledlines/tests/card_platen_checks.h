@@ -11,6 +11,9 @@
 
 namespace cardcheck {
 
+// Pixels in a millimetre at 300 dpi.
+inline constexpr double kMm300 = 300 / 25.4;
+
 // The largest corner distance between reported card i and the true corners.
 inline double cornerError(const CARD_POSITION &p, int i, const vqtest::CardCornersF &c) {
     double worst = 0;

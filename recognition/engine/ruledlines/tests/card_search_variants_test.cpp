@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "card_scans.h"
 #include "card_search.h"
 #include "platen_images.h"
 
@@ -15,14 +16,8 @@ using vqtest::CardCorners;
 using vqtest::Pict;
 using vqtest::PlatenCard;
 
-constexpr int16_t kDpi = 100;
-
-Pict outlineImage(int32_t w, int32_t h, const PlatenCard &card, CardCorners &corners) {
-    Pict image = vqtest::makeGray(
-        w, h, [](int32_t, int32_t) { return uint8_t{0}; }, kDpi);
-    corners = vqtest::drawCardOutline(*image, kDpi, card);
-    return image;
-}
+using cardscan::kDpi;
+using cardscan::outlineImage;
 
 int worst(const int X[4], const int Y[4], const CardCorners &c) {
     int w = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "capture_helpers.h"
+#include "card_scans.h"
 #include "card_search.h"
 #include "platen_images.h"
 
@@ -17,7 +18,7 @@ namespace {
 using vqtest::Pict;
 using vqtest::PlatenCard;
 
-constexpr int16_t kDpi = 100;
+using cardscan::kDpi;
 constexpr double kPi = 3.141592653589793;
 
 struct Corners {

@@ -10,9 +10,22 @@
 #include <string>
 
 #include "form_templates.h"
+#include "stage_services.h"
 #include "synthetic_images.h"
 
 namespace formtest {
+
+// Parameters and weights at their defaults for the test, and again afterwards.
+struct ParamScope {
+    ParamScope() {
+        initFormTemplateParams();
+        initFormTemplateOffsets();
+    }
+    ~ParamScope() {
+        initFormTemplateParams();
+        initFormTemplateOffsets();
+    }
+};
 
 // A database whose folder (not made yet) and index lie in a fresh scratch folder.
 struct TemplateFolder {

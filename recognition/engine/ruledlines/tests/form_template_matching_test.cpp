@@ -22,17 +22,7 @@ using linetest::PairScope;
 using linetest::rows;
 using Rows = std::vector<LineRow>;
 
-// Parameters and weights at their defaults for the test, and again afterwards.
-struct ParamScope {
-    ParamScope() {
-        initFormTemplateParams();
-        initFormTemplateOffsets();
-    }
-    ~ParamScope() {
-        initFormTemplateParams();
-        initFormTemplateOffsets();
-    }
-};
+using formtest::ParamScope;
 
 // The caller's output lists of a matching, freed at the end.
 struct Outputs {

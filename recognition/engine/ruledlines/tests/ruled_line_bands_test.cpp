@@ -10,16 +10,12 @@ namespace {
 
 using enginetest::BoxRow;
 using enginetest::LineRow;
+using linetest::BoxScope;
 using linetest::LineScope;
 using linetest::PageInfo;
 using linetest::PairScope;
 using linetest::rows;
 using vqtest::fillBits;
-
-struct BoxScope {
-    COMP_BOX *list = nullptr;
-    ~BoxScope() { freeBoxList(&list); }
-};
 
 int judgeH(const int32_t (&rect)[4], const RULED_LINE *crossing, const COMP_BOX *boxes,
            const CPict *page, double limit) {

@@ -43,6 +43,12 @@ struct LineScope {
     enginetest::PoolScope pools;
 };
 
+// A box list freed at the end of a test.
+struct BoxScope {
+    COMP_BOX *list = nullptr;
+    ~BoxScope() { freeBoxList(&list); }
+};
+
 // Both lists of a pair freed at the end of a test.
 struct PairScope {
     RuledLinePair pair{nullptr, nullptr};

@@ -9,15 +9,11 @@
 namespace {
 
 using enginetest::LineRow;
+using linetest::BoxScope;
 using linetest::LineScope;
 using linetest::PageInfo;
 using linetest::PairScope;
 using linetest::rows;
-
-struct BoxScope {
-    COMP_BOX *list = nullptr;
-    ~BoxScope() { freeBoxList(&list); }
-};
 
 TEST(RuledLineSettlement, ABlankPageLeavesTheCandidatesAndHandsOutNoBoxes) {
     for (const int16_t mode : {0, 1, 2}) {
