@@ -397,15 +397,15 @@ std::string lyingTiff(const std::string &name, uint32_t width, uint16_t samples,
         put32(value);
     };
     put16(9);
-    entry(256, 4, 1, width);                               // columns
-    entry(257, 4, 1, 100);                                 // rows
-    entry(258, 3, samples, samples == 1 ? bits : bitsAt);  // bits per sample
-    entry(259, 3, 1, 1);                                   // no compression
-    entry(262, 3, 1, samples == 1 ? 1 : 2);                // grey or RGB
-    entry(273, 4, 1, dataAt);                              // the strip
-    entry(277, 3, 1, samples);                             // samples per pixel
-    entry(278, 4, 1, 100);                                 // rows per strip
-    entry(279, 4, 1, 4096);                                // strip bytes
+    entry(256, 4, 1, width);                                   // columns
+    entry(257, 4, 1, 100);                                     // rows
+    entry(258, 3, samples, samples == 1 ? bits : bitsAt);      // bits per sample
+    entry(259, 3, 1, 1);                                       // no compression
+    entry(262, 3, 1, samples == 1 ? 1 : 2);                    // grey or RGB
+    entry(273, 4, 1, dataAt);                                  // the strip
+    entry(277, 3, 1, samples);                                 // samples per pixel
+    entry(278, 4, 1, 100);                                     // rows per strip
+    entry(279, 4, 1, 4096);                                    // strip bytes
     put32(0);
     for (int i = 0; i < 4; ++i) put16(8);
     b.resize(4608, 0x55);
