@@ -8,6 +8,7 @@
  * "bigram.data" comes from outside: its count and code index are checked against the file's
  * size before anything is allocated, so a lying count or index is refused rather than read.
  */
+#include "char_codes.h"
 #include "company_pairs.h"
 
 #include <algorithm>
@@ -28,17 +29,7 @@ constexpr int kCompanyBlocks = 5;
 constexpr int kPositions = 256; /* positions 1 to 255 keep a mark */
 constexpr long kIndexEntries = 65536;
 
-constexpr uint16_t kUnderscore = 0x8151; /* ＿ */
-constexpr uint16_t kLongVowel = 0x815B;  /* ー */
-constexpr uint16_t kHyphen = 0x815D;     /* ‐ */
-constexpr uint16_t kKanjiOne = 0x88EA;   /* 一 */
-constexpr uint16_t kMiddleDot = 0x8145;  /* ・ */
-constexpr uint16_t kKabu = 0x8A94;       /* 株 */
-constexpr uint16_t kShiki = 0x8EAE;      /* 式 */
-constexpr uint16_t kKai = 0x89EF;        /* 会 */
-constexpr uint16_t kSha = 0x8ED0;        /* 社 */
-constexpr uint16_t kOpenParen = 0x8169;  /* （ */
-constexpr uint16_t kCloseParen = 0x816A; /* ） */
+constexpr uint16_t kShiki = 0x8EAE; /* 式 */
 
 bool isSpecial(uint16_t c) {
     return c == kUnderscore || c == kLongVowel || c == kHyphen || c == kKanjiOne;
