@@ -23,18 +23,8 @@ using platform::usb::kIOReturnError;
 using platform::usb::kIOReturnSuccess;
 using platform::usb::kIOReturnUnsupported;
 using platform::usb::Service;
-
-namespace {
-
-void logEnter(const char *operation, const void *self) {
-    IOLog("%s%s(%p) Enter.\n", rvt820::kLogTag, operation, self);
-}
-
-void logExit(const char *operation, const void *self) {
-    IOLog("%s%s(%p) Exit.\n", rvt820::kLogTag, operation, self);
-}
-
-}  // namespace
+using rvt820::logEnter;
+using rvt820::logExit;
 
 jp_torvane_RVT820Driver::jp_torvane_RVT820Driver() : Service(rvt820::kDriverClassName) {}
 

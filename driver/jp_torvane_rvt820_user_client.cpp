@@ -32,6 +32,8 @@ using rvt820::kLogOut;
 using rvt820::kLogStepIn;
 using rvt820::kLogStepOut;
 using rvt820::kLogTag;
+using rvt820::logEnter;
+using rvt820::logExit;
 
 namespace {
 
@@ -63,14 +65,6 @@ const Handler kHandlers[kTarvikSelectorCount] = {
     {"SendFirmwareFileRequest", true, &Engine::reqSendFWFile},
     {"DisconnectRequest", false, &Engine::reqDisconnect},
 };
-
-void logEnter(const char *operation, const void *self) {
-    IOLog("%s%s(%p) Enter.\n", kLogTag, operation, self);
-}
-
-void logExit(const char *operation, const void *self) {
-    IOLog("%s%s(%p) Exit.\n", kLogTag, operation, self);
-}
 
 UserClient *self(void *target) {
     return static_cast<UserClient *>(target);

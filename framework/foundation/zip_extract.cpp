@@ -35,7 +35,7 @@
 namespace vq {
 namespace {
 
-constexpr size_t kBlock = 4096;
+constexpr size_t kExtractBlock = 4096;
 constexpr mode_t kPermissionMask = 0777;
 
 bool isUtf8(const std::string &text) {
@@ -213,7 +213,7 @@ private:
         std::string temporary = paths::appendComponent(folder, ".vq3-unzip-XXXXXX");
         const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
         if (fd < 0) return false;
-        std::vector<uint8_t> block(kBlock);
+        std::vector<uint8_t> block(kExtractBlock);
         bool ok = true;
         for (;;) {
             const int64_t got = reader.read(block.data(), block.size());

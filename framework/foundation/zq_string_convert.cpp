@@ -9,9 +9,6 @@
 namespace vq {
 namespace {
 
-constexpr char16_t kVoicedMark = 0xFF9E;
-constexpr char16_t kSemiVoicedMark = 0xFF9F;
-
 std::optional<std::string> convertWith(const ZQString::ConvertMap &map, ZQString::Text text) {
     if (!text) return std::nullopt;
     return zqstring::utf8(zqstring::convertThrough(map, zqstring::units(*text)));
@@ -49,8 +46,8 @@ std::optional<std::string> ZQString::convertToFullWidth(Text text) {
     std::u16string unit;
     for (size_t i = 0; i < source.size(); ++i) {
         unit.assign(1, source[i]);
-        if (i + 1 < source.size() &&
-            (source[i + 1] == kVoicedMark || source[i + 1] == kSemiVoicedMark)) {
+        if (i + 1 < source.size() && (source[i + 1] == zqstring::kVoicedMark ||
+                                      source[i + 1] == zqstring::kSemiVoicedMark)) {
             unit += source[i + 1];
             if (map.count(unit) != 0) {
                 ++i;

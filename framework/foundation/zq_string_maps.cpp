@@ -32,8 +32,6 @@ constexpr std::u16string_view kHalfSemiVoiceable = u"ﾊﾋﾌﾍﾎ";
 constexpr std::u16string_view kFullSemiVoiced = u"パピプペポ";
 
 constexpr char16_t kIdeographicSpace = 0x3000;
-constexpr char16_t kVoicedMark = 0xFF9E;
-constexpr char16_t kSemiVoicedMark = 0xFF9F;
 
 // Adds the pairs of two equally long lists of characters.
 void addPairs(ZQString::ConvertMap &map, std::u16string_view keys, std::u16string_view values) {
@@ -100,11 +98,11 @@ ZQString::ConvertMap ZQString::makeFullWidthConvertMap() {
     map[u"\\"] = u"￥";
     addPairs(map, kHalfKana, kFullKana);
     for (size_t i = 0; i < kHalfVoiceable.size(); ++i) {
-        map.emplace(std::u16string{kHalfVoiceable[i], kVoicedMark},
+        map.emplace(std::u16string{kHalfVoiceable[i], zqstring::kVoicedMark},
                     std::u16string(1, kFullVoiced[i]));
     }
     for (size_t i = 0; i < kHalfSemiVoiceable.size(); ++i) {
-        map.emplace(std::u16string{kHalfSemiVoiceable[i], kSemiVoicedMark},
+        map.emplace(std::u16string{kHalfSemiVoiceable[i], zqstring::kSemiVoicedMark},
                     std::u16string(1, kFullSemiVoiced[i]));
     }
     return map;

@@ -2,6 +2,7 @@
  * zq_string_units.h: what the sources of ZQString share (private to the foundation).
  *
  *   Edges             units, utf8
+ *   Marks             kVoicedMark, kSemiVoicedMark
  *   Character sets    isPrintableAscii, isHalfWidthKatakana, isHangulSyllable,
  *                     isOneByteShiftJis, isAccepted, isKanaAccepted
  *   Maps              convertThrough
@@ -21,6 +22,10 @@ std::u16string units(std::string_view utf8);
 
 /* utf8: code units as a UTF-8 result (an unpaired surrogate, never made here, as U+FFFD). */
 std::string utf8(std::u16string_view units);
+
+/* The half-width voiced and semi-voiced marks ﾞ and ﾟ. */
+inline constexpr char16_t kVoicedMark = 0xFF9E;
+inline constexpr char16_t kSemiVoicedMark = 0xFF9F;
 
 inline bool isPrintableAscii(char16_t c) {
     return c >= 0x20 && c <= 0x7E;

@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 // Never destroyed: a worker may still ask the time while the process ends.
-Guarded<std::function<TimePoint()>> &replacement() {
+Guarded<std::function<TimePoint()>> &nowReplacement() {
     static auto *source = new Guarded<std::function<TimePoint()>>();
     return *source;
 }
@@ -22,12 +22,12 @@ Guarded<std::function<TimePoint()>> &replacement() {
 }  // namespace
 
 TimePoint now() {
-    std::function<TimePoint()> source = replacement().get();
+    std::function<TimePoint()> source = nowReplacement().get();
     return source ? source() : std::chrono::system_clock::now();
 }
 
 void setNowSource(std::function<TimePoint()> source) {
-    replacement().set(std::move(source));
+    nowReplacement().set(std::move(source));
 }
 
 void resetNowSource() {

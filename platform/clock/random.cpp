@@ -17,7 +17,7 @@
 namespace platform {
 namespace {
 
-Guarded<RandomSource> &replacement() {
+Guarded<RandomSource> &randomReplacement() {
     static Guarded<RandomSource> source;
     return source;
 }
@@ -38,7 +38,7 @@ void cryptographicBytes(uint8_t *buffer, size_t length) {
 
 void randomBytes(uint8_t *buffer, size_t length) {
     if (buffer == nullptr || length == 0) return;
-    RandomSource source = replacement().get();
+    RandomSource source = randomReplacement().get();
     if (source) {
         source(buffer, length);
     } else {
@@ -47,7 +47,7 @@ void randomBytes(uint8_t *buffer, size_t length) {
 }
 
 void setRandomSource(RandomSource source) {
-    replacement().set(std::move(source));
+    randomReplacement().set(std::move(source));
 }
 
 void resetRandomSource() {

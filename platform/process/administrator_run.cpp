@@ -25,10 +25,6 @@ extern char **environ;
 namespace platform::process {
 namespace {
 
-[[noreturn]] void fail(int error, const std::string &program) {
-    throw std::system_error(error, std::generic_category(), "cannot start " + program);
-}
-
 // One output stream of the child: its pipe's read end and the bytes kept of it.
 struct Capture {
     int fd = -1;
@@ -71,12 +67,12 @@ AdministratorRun runAsAdministrator(const std::string &pkexec, const std::string
                                     const std::vector<std::string> &arguments) {
     int outPipe[2];
     int errPipe[2];
-    if (::pipe2(outPipe, O_CLOEXEC) != 0) fail(errno, pkexec);
+    if (::pipe2(outPipe, O_CLOEXEC) != 0) failToStart(errno, pkexec);
     if (::pipe2(errPipe, O_CLOEXEC) != 0) {
         int error = errno;
         ::close(outPipe[0]);
         ::close(outPipe[1]);
-        fail(error, pkexec);
+        failToStart(error, pkexec);
     }
     FileActions files;
     int error =
@@ -107,7 +103,7 @@ AdministratorRun runAsAdministrator(const std::string &pkexec, const std::string
     if (error != 0) {
         ::close(outPipe[0]);
         ::close(errPipe[0]);
-        fail(error, pkexec);
+        failToStart(error, pkexec);
     }
 
     AdministratorRun run;

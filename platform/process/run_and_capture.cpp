@@ -17,18 +17,11 @@
 extern char **environ;
 
 namespace platform::process {
-namespace {
-
-[[noreturn]] void fail(int error, const std::string &program) {
-    throw std::system_error(error, std::generic_category(), "cannot start " + program);
-}
-
-}  // namespace
 
 CapturedRun runAndCapture(const std::string &program, const std::vector<std::string> &arguments,
                           const std::string &workingFolder) {
     int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) fail(errno, program);
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) failToStart(errno, program);
     FileActions files;
     int error = ::posix_spawn_file_actions_adddup2(&files.actions, pipeEnds[1], STDOUT_FILENO);
     if (error == 0 && !workingFolder.empty()) {
@@ -43,7 +36,7 @@ CapturedRun runAndCapture(const std::string &program, const std::vector<std::str
     ::close(pipeEnds[1]);
     if (error != 0) {
         ::close(pipeEnds[0]);
-        fail(error, program);
+        failToStart(error, program);
     }
 
     CapturedRun run;

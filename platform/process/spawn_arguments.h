@@ -1,6 +1,6 @@
 /*
- * spawn_arguments.h: the argument vector and the file actions of a started program (private to
- * the process layer).
+ * spawn_arguments.h: the argument vector and the file actions of a started program, and the
+ * error thrown when it cannot start (private to the process layer).
  */
 #ifndef PLATFORM_SPAWN_ARGUMENTS_H
 #define PLATFORM_SPAWN_ARGUMENTS_H
@@ -8,6 +8,7 @@
 #include <spawn.h>
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace platform::process {
@@ -33,6 +34,11 @@ struct FileActions {
     FileActions(const FileActions &) = delete;
     FileActions &operator=(const FileActions &) = delete;
 };
+
+// Thrown when the pipes or the child of a program cannot be made.
+[[noreturn]] inline void failToStart(int error, const std::string &program) {
+    throw std::system_error(error, std::generic_category(), "cannot start " + program);
+}
 
 }  // namespace platform::process
 

@@ -23,6 +23,7 @@
 #include "platform/ui_scroll_view.h"
 #include "platform/ui_table_view.h"
 #include "platform/ui_window.h"
+#include "typed_keys.h"
 
 namespace platform::ui {
 namespace {
@@ -32,16 +33,6 @@ const Color kPlatformBlue = Color::deviceRGB(0.22, 0.46, 0.84, 1.0);
 
 // Typed keys within this time of each other make one type-select text.
 constexpr auto kTypeSelectPause = std::chrono::seconds(1);
-
-// Whether a key types text (not a control character, not with Control or Command).
-bool typesText(const Event &event) {
-    if (event.characters.empty()) return false;
-    if ((event.modifierFlags & (ModifierFlag::kControl | ModifierFlag::kCommand)) != 0) {
-        return false;
-    }
-    const auto first = static_cast<unsigned char>(event.characters[0]);
-    return first >= 0x20 && first != 0x7F;
-}
 
 std::string lowered(std::string text) {
     for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

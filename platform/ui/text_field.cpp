@@ -9,6 +9,7 @@
  */
 #include "platform/ui_application.h"
 #include "platform/ui_controls.h"
+#include "typed_keys.h"
 
 namespace platform::ui {
 
@@ -20,17 +21,6 @@ std::string withoutLastCharacter(const std::string &text) {
     size_t end = text.size() - 1;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     return text.substr(0, end);
-}
-
-// Whether a key's characters are text to insert: no control characters, no function keys'
-// private characters.
-bool typesText(const Event &event) {
-    if (event.characters.empty()) return false;
-    if ((event.modifierFlags & (ModifierFlag::kControl | ModifierFlag::kCommand)) != 0) {
-        return false;
-    }
-    auto first = static_cast<unsigned char>(event.characters[0]);
-    return first >= 0x20 && first != 0x7F;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "entry_ciphers.h"
+#include "little_endian.h"
 
 namespace platform::zip {
 namespace {
@@ -31,10 +32,6 @@ size_t saltLength(int strength) {
 
 size_t keyLength(int strength) {
     return static_cast<size_t>(8 + 8 * strength);  // 16, 24, 32
-}
-
-uint16_t le16(const uint8_t *p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
 struct CipherFree {

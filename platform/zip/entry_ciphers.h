@@ -1,7 +1,7 @@
 /*
  * entry_ciphers.h: the two encryptions of zip entries (private to the zip layer).
  *
- *   Interface         EntryCipher
+ *   Interface         EntryCipher, kEncrypted
  *   Traditional       TraditionalKeys, kTraditionalHeader, openTraditionalCipher
  *   WinZip AES        AesField, findAesField, aesHeaderLength, kAesCodeLength, openAesCipher
  *
@@ -41,6 +41,9 @@ public:
     /* checksCrc: whether the entry's CRC must match the content. */
     virtual bool checksCrc() const = 0;
 };
+
+/* The general purpose flag bit of an encrypted entry. */
+inline constexpr uint16_t kEncrypted = 1 << 0;
 
 /* The key words of the traditional encryption. */
 class TraditionalKeys {

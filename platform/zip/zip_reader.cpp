@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "encrypted_entry.h"
+#include "little_endian.h"
 #include "platform/zip.h"
 
 namespace platform::zip {
 namespace {
 
-constexpr uint16_t kEncrypted = 1 << 0;
 constexpr uint16_t kDataDescriptor = 1 << 3;
 constexpr uint16_t kStrongEncryption = 1 << 6;
 constexpr uint16_t kMethodAes = 99;
@@ -37,19 +37,6 @@ constexpr size_t kCentralHeader = 46;
 constexpr size_t kLocalHeader = 30;
 constexpr uint32_t kCentralSignature = 0x02014b50;
 constexpr uint32_t kLocalSignature = 0x04034b50;
-
-uint16_t le16(const uint8_t *p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-uint32_t le32(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint64_t le64(const uint8_t *p) {
-    return static_cast<uint64_t>(le32(p)) | static_cast<uint64_t>(le32(p + 4)) << 32;
-}
 
 // The archive file as minizip reads it: a descriptor with a position of our own.
 struct Stream {

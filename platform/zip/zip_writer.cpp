@@ -28,9 +28,8 @@ namespace platform::zip {
 namespace {
 
 constexpr uLong kMadeByUnix = 3 << 8 | 20;  // Unix, format version 2.0
-constexpr uLong kEncrypted = 1 << 0;
 constexpr uLong kUtf8Names = 1 << 11;
-constexpr size_t kPiece = 16384;
+constexpr size_t kDeflatedPiece = 16384;
 
 bool beyondAscii(const std::string &text) {
     return std::any_of(text.begin(), text.end(),
@@ -50,7 +49,7 @@ struct Writer::State {
     uint32_t headerCrc = 0;
     uint32_t crc = 0;
     uint64_t size = 0;
-    std::vector<uint8_t> out = std::vector<uint8_t>(kPiece);
+    std::vector<uint8_t> out = std::vector<uint8_t>(kDeflatedPiece);
 
     ~State() {
         endDeflate();

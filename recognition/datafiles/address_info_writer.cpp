@@ -15,16 +15,16 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void put16(Bytes *out, uint32_t v) {
+void putLe16(Bytes *out, uint32_t v) {
     out->push_back(static_cast<uint8_t>(v));
     out->push_back(static_cast<uint8_t>(v >> 8));
 }
 
-void put32(Bytes *out, uint32_t v) {
+void putLe32(Bytes *out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-void patch32(Bytes *out, size_t at, uint32_t v) {
+void patchLe32(Bytes *out, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) (*out)[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
@@ -49,7 +49,7 @@ bool putCount(Bytes *out, size_t n, std::string *error) {
         *error = "a list of more than 65,535 entries";
         return false;
     }
-    put16(out, static_cast<uint32_t>(n));
+    putLe16(out, static_cast<uint32_t>(n));
     return true;
 }
 
@@ -62,7 +62,7 @@ bool putList(Bytes *out, const std::vector<Item> &items, Name name, bool withOff
     for (const Item &item : items) {
         if (withOffset) {
             slots->push_back(out->size());
-            put32(out, 0);
+            putLe32(out, 0);
         }
         if (!putName(out, name(item), error)) return false;
     }
@@ -75,14 +75,14 @@ std::optional<std::vector<uint8_t>> writeAddressInfoDic(
     const std::vector<AddressInfoPrefecture> &prefectures,
     const std::vector<AddressCodeRecord> &records, std::string *error) {
     Bytes out(12, 0);
-    patch32(&out, 8, static_cast<uint32_t>(out.size()));
+    patchLe32(&out, 8, static_cast<uint32_t>(out.size()));
     std::vector<size_t> prefectureSlots;
     if (!putList(&out, prefectures, [](const AddressInfoPrefecture &p) { return p.name; }, true,
                  &prefectureSlots, error)) {
         return std::nullopt;
     }
     for (size_t p = 0; p < prefectures.size(); ++p) {
-        patch32(&out, prefectureSlots[p], static_cast<uint32_t>(out.size()));
+        patchLe32(&out, prefectureSlots[p], static_cast<uint32_t>(out.size()));
         std::vector<size_t> citySlots;
         const auto &cities = prefectures[p].cities;
         if (!putList(&out, cities, [](const AddressInfoCity &c) { return c.name; }, true,
@@ -90,7 +90,7 @@ std::optional<std::vector<uint8_t>> writeAddressInfoDic(
             return std::nullopt;
         }
         for (size_t c = 0; c < cities.size(); ++c) {
-            patch32(&out, citySlots[c], static_cast<uint32_t>(out.size()));
+            patchLe32(&out, citySlots[c], static_cast<uint32_t>(out.size()));
             if (!putList(&out, cities[c].towns, [](const std::string &t) { return t; }, false,
                          nullptr, error)) {
                 return std::nullopt;
@@ -102,8 +102,8 @@ std::optional<std::vector<uint8_t>> writeAddressInfoDic(
                      [](const AddressCodeRecord &a, const AddressCodeRecord &b) {
                          return a.code < b.code;
                      });
-    patch32(&out, 4, static_cast<uint32_t>(out.size()));
-    put32(&out, static_cast<uint32_t>(sorted.size()));
+    patchLe32(&out, 4, static_cast<uint32_t>(out.size()));
+    putLe32(&out, static_cast<uint32_t>(sorted.size()));
     for (const AddressCodeRecord &r : sorted) {
         if (r.code.size() != 9 || !allDigits(r.code) || r.postcode.size() > 7 ||
             !allDigits(r.postcode)) {

@@ -9,7 +9,7 @@ namespace datafiles {
 namespace {
 
 /* The buffer with the writers' two special puts. */
-class Bytes : public LeBytes {
+class ClassifierBytes : public LeBytes {
 public:
     void feature(const CoarseFeature &vec) { raw(vec.data(), vec.size()); }
     void floats(const std::vector<float> &values, size_t n) { this->values(values, n); }
@@ -18,7 +18,7 @@ public:
 }  // namespace
 
 std::vector<uint8_t> prototypeFileBytes(const std::vector<Prototype> &protos) {
-    Bytes b;
+    ClassifierBytes b;
     for (const Prototype &p : protos) {
         b.put(p.group);
         b.feature(p.vec);
@@ -27,7 +27,7 @@ std::vector<uint8_t> prototypeFileBytes(const std::vector<Prototype> &protos) {
 }
 
 std::vector<uint8_t> linkFileBytes(const std::vector<Link> &links) {
-    Bytes b;
+    ClassifierBytes b;
     for (const Link &l : links) {
         b.put(uint32_t{0});
         b.put(l.parent);
@@ -37,7 +37,7 @@ std::vector<uint8_t> linkFileBytes(const std::vector<Link> &links) {
 }
 
 std::vector<uint8_t> leafFileBytes(const std::vector<Leaf> &leaves) {
-    Bytes b;
+    ClassifierBytes b;
     for (const Leaf &l : leaves) {
         b.put(l.kind);
         b.put(l.spare);
@@ -48,7 +48,7 @@ std::vector<uint8_t> leafFileBytes(const std::vector<Leaf> &leaves) {
 }
 
 std::vector<uint8_t> coarseFileBytes(const std::vector<CoarseTemplate> &templates) {
-    Bytes b;
+    ClassifierBytes b;
     for (const CoarseTemplate &t : templates) {
         b.put(t.flags);
         b.put(t.code);
@@ -64,7 +64,7 @@ std::vector<uint8_t> coarseFileBytes(const std::vector<CoarseTemplate> &template
 }
 
 std::vector<uint8_t> fineFileBytes(const FineDictionary &f) {
-    Bytes b;
+    ClassifierBytes b;
     b.put(f.h0);
     b.put(f.h1);
     b.put(f.D);
@@ -97,7 +97,7 @@ std::vector<uint8_t> fineFileBytes(const FineDictionary &f) {
 }
 
 std::vector<uint8_t> pairTableBytes(const PairTable &t) {
-    Bytes b;
+    ClassifierBytes b;
     b.put(static_cast<int32_t>(t.index.size()));
     for (const PairIndex &r : t.index) {
         b.put(r.code);

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "char_codes.h"
 #include "char_tests.h"
 #include "line_rules.h"
 #include "select_context.h"
@@ -26,7 +27,6 @@ namespace wqs {
 
 namespace {
 
-constexpr uint16_t kBlank = 0x8140;                       // 　
 constexpr uint16_t kTo = 0x9373;                          // 都
 constexpr uint16_t kDo = 0x93B9;                          // 道
 constexpr uint16_t kFu = 0x957B;                          // 府
@@ -40,7 +40,6 @@ constexpr uint16_t kMura = 0x91BA;                        // 村
 constexpr uint16_t kO = 0x91E5;                           // 大
 constexpr uint16_t kAza = 0x8E9A;                         // 字
 constexpr uint16_t kGaku = 0x8A77;                        // 学
-constexpr uint16_t kPostMark = 0x81A7;                    // 〒
 constexpr uint16_t kJo = 0x8FF0;                          // 条
 constexpr uint16_t kKataNo = 0x836D;                      // ノ
 constexpr uint16_t kBan = 0x94D4;                         // 番
@@ -49,15 +48,7 @@ constexpr uint16_t kChi = 0x926E;                         // 地
 constexpr uint16_t kChome1 = 0x929A;                      // 丁
 constexpr uint16_t kChome2 = 0x96DA;                      // 目
 constexpr uint16_t kNo = 0x82CC;                          // の
-constexpr uint16_t kMinus = 0x817C;                       // －
-constexpr uint16_t kHyphen = 0x815D;                      // ‐
-constexpr uint16_t kLongVowel = 0x815B;                   // ー
-constexpr uint16_t kKanjiOne = 0x88EA;                    // 一
-constexpr uint16_t kMiddleDot = 0x8145;                   // ・
 constexpr uint16_t kLetterA = 0x8260;                     // Ａ
-constexpr uint16_t kLetterH = 0x8267;                     // Ｈ
-constexpr uint16_t kOpenParen = 0x8169;                   // （
-constexpr uint16_t kBu = 0x9594;                          // 部
 constexpr uint16_t kTokyo[3] = {0x938C, 0x8B9E, 0x9373};  // 東京都
 constexpr char kCityWide[] = "\x88\xEA\x89\x7E";          // 一円
 
@@ -137,14 +128,6 @@ constexpr uint16_t kPlaceWords[15][3] = {
     {0x8DEC, 0x8BC6, 0x8F8A},  // 作業所
     {0x9841, 0x978D, 0x8F8A},  // 連絡所
 };
-
-uint16_t firstCode(const SEL_LINE *line, int i) {
-    return line->chars[i].cand[0].code;
-}
-
-bool has(const SEL_LINE *line, int i, uint16_t code) {
-    return i >= 0 && i < line->count && lineHasCode(line, i, code);
-}
 
 bool hasAny(const SEL_LINE *line, int i, uint16_t code) {
     if (i < 0 || i >= line->count) return false;
@@ -248,7 +231,7 @@ void markPlaceWord(const SEL_LINE *line, int n, SEL_ENTRY *entries) {
             while (length < 3 && word[length] != 0) ++length;
             if (p + length > n) continue;
             bool all = true;
-            for (int j = 0; j < length && all; ++j) all = has(line, p + j, word[j]);
+            for (int j = 0; j < length && all; ++j) all = hasCodeAt(line, p + j, word[j]);
             if (!all) continue;
             for (int j = 0; j < length; ++j) setEntryFirstCode(line, p + j, entries, '7');
             return;
@@ -258,8 +241,8 @@ void markPlaceWord(const SEL_LINE *line, int n, SEL_ENTRY *entries) {
 
 // 大字 after the city: both 'S' with their codes. True when taken.
 bool takeOaza(const SEL_LINE *line, int i, SEL_ENTRY *entries) {
-    if (i + 1 >= line->count || !has(line, i, kO) || !has(line, i + 1, kAza) ||
-        has(line, i + 1, kGaku))
+    if (i + 1 >= line->count || !hasCodeAt(line, i, kO) || !hasCodeAt(line, i + 1, kAza) ||
+        hasCodeAt(line, i + 1, kGaku))
         return false;
     setEntryCode(entries[i], 'S', kO, 1);
     setEntryCode(entries[i + 1], 'S', kAza, 1);
@@ -271,8 +254,8 @@ bool matchTokyo(SEL_LINE *line, int p, int n, SEL_ENTRY *entries) {
     if (p < 0 || p + 2 >= n) return false;
     if (hasAny(line, p + 3, kFu) || hasAny(line, p + 3, kShi)) return false;
     int count = 0;
-    for (int j = 0; j < 3; ++j) count += has(line, p + j, kTokyo[j]) ? 1 : 0;
-    if (count < 2 || !has(line, p + 2, kTokyo[2])) return false;
+    for (int j = 0; j < 3; ++j) count += hasCodeAt(line, p + j, kTokyo[j]) ? 1 : 0;
+    if (count < 2 || !hasCodeAt(line, p + 2, kTokyo[2])) return false;
     for (int j = 0; j < 3; ++j) {
         char bytes[2];
         putCodeBytes(kTokyo[j], bytes);
@@ -318,7 +301,7 @@ int findAddressSuffixes(SEL_LINE *line, int start, int n, SEL_ENTRY *entries) {
         for (int i = 1; i < n; ++i) {
             if (isFullDigitCode(firstCode(line, i - 1))) continue;
             for (const Suffix &s : kSuffixes) {
-                if (has(line, i, s.code)) marks[i] = s.mark;
+                if (hasCodeAt(line, i, s.code)) marks[i] = s.mark;
             }
         }
     }
@@ -420,21 +403,26 @@ int findStreetNumber(SEL_LINE *line, int n, int s) {
         return 1;
     };
     const auto isJoinMark = [&](int m) {
-        if (has(line, m, kMinus) || has(line, m, kHyphen) || has(line, m, kLongVowel) ||
-            has(line, m, kKanjiOne) || has(line, m, kMiddleDot))
+        if (hasCodeAt(line, m, kMinus) || hasCodeAt(line, m, kHyphen) ||
+            hasCodeAt(line, m, kLongVowel) || hasCodeAt(line, m, kKanjiOne) ||
+            hasCodeAt(line, m, kMiddleDot))
             return true;
         const uint16_t c = firstCode(line, m);
         return c >= kLetterA && c <= kLetterH;
     };
-    const auto chome = [&](int m) { return has(line, m, kChome1) && has(line, m + 1, kChome2); };
-    const auto noOrKataNo = [&](int m) { return has(line, m, kNo) || has(line, m, kKataNo); };
+    const auto chome = [&](int m) {
+        return hasCodeAt(line, m, kChome1) && hasCodeAt(line, m + 1, kChome2);
+    };
+    const auto noOrKataNo = [&](int m) {
+        return hasCodeAt(line, m, kNo) || hasCodeAt(line, m, kKataNo);
+    };
     while (i < n) {
         int m = i;
         const int cls = digitClass(line, i);
         if (cls != 0) {
             int j = i + 1;
             while (j < n) {
-                if (has(line, j, kChome1)) break;
+                if (hasCodeAt(line, j, kChome1)) break;
                 const int c = digitClass(line, j);
                 if (c == cls) {
                     ++j;
@@ -460,12 +448,13 @@ int findStreetNumber(SEL_LINE *line, int n, int s) {
         // The character x at m.
         i = m;
         const bool last = m == n - 1;
-        if (has(line, m, kPostMark)) break;
-        if (has(line, m, kJo) || has(line, m, kKataNo)) {
+        if (hasCodeAt(line, m, kPostMark)) break;
+        if (hasCodeAt(line, m, kJo) || hasCodeAt(line, m, kKataNo)) {
             i = m + 1;
-        } else if (has(line, m, kBan) || (has(line, m, kGo) && !last && has(line, m + 1, kChi))) {
+        } else if (hasCodeAt(line, m, kBan) ||
+                   (hasCodeAt(line, m, kGo) && !last && hasCodeAt(line, m + 1, kChi))) {
             joined = true;
-            if (!last && has(line, m + 1, kChi)) {
+            if (!last && hasCodeAt(line, m + 1, kChi)) {
                 i = noOrKataNo(m + 2) ? m + 3 : m + 2;
             } else {
                 i = m + 1;
@@ -478,26 +467,26 @@ int findStreetNumber(SEL_LINE *line, int n, int s) {
             setFirstCode(0, line, m + 1, bytes);
             joined = true;
             i = m + 2;
-        } else if (has(line, m, kGo)) {
+        } else if (hasCodeAt(line, m, kGo)) {
             return ok(m);
-        } else if (has(line, m, kNo)) {
+        } else if (hasCodeAt(line, m, kNo)) {
             joined = true;
             i = m + 1;
-        } else if (!last && has(line, m + 1, kJo)) {
+        } else if (!last && hasCodeAt(line, m + 1, kJo)) {
             i = m + 2;
-        } else if (!last && has(line, m + 1, kBan)) {
+        } else if (!last && hasCodeAt(line, m + 1, kBan)) {
             joined = true;
-            i = has(line, m + 2, kChi) ? m + 3 : m + 2;
+            i = hasCodeAt(line, m + 2, kChi) ? m + 3 : m + 2;
         } else if (!last && chome(m + 1)) {
             joined = true;
             i = m + 3;
-        } else if (!last && has(line, m + 1, kGo)) {
+        } else if (!last && hasCodeAt(line, m + 1, kGo)) {
             return ok(m + 1);
         } else if (!last && noOrKataNo(m + 1)) {
             joined = true;
             i = m + 2;
-        } else if ((!last && (has(line, m + 2, kJo) || has(line, m + 2, kBan) ||
-                              has(line, m + 2, kGo) || noOrKataNo(m + 2) || chome(m + 2))) ||
+        } else if ((!last && (hasCodeAt(line, m + 2, kJo) || hasCodeAt(line, m + 2, kBan) ||
+                              hasCodeAt(line, m + 2, kGo) || noOrKataNo(m + 2) || chome(m + 2))) ||
                    isJoinMark(m)) {
             i = m + 1;
         } else {
@@ -512,7 +501,7 @@ int findStreetNumber(SEL_LINE *line, int n, int s) {
         return 0;
     }
     int end = i - 1 < n - 1 ? i - 1 : n - 1;
-    if (has(line, end, kNo)) --end;
+    if (hasCodeAt(line, end, kNo)) --end;
     return ok(end);
 }
 
@@ -530,27 +519,28 @@ void markStreetNumber(const SEL_LINE *line, int index, SEL_ENTRY *entries) {
     while (i <= end && digitClass(line, i) != 0) {
         const int cls = digitClass(line, i);
         int j = i;
-        while (j <= end && digitClass(line, j) == cls && (j == i || !has(line, j, kChome1))) {
+        while (j <= end && digitClass(line, j) == cls && (j == i || !hasCodeAt(line, j, kChome1))) {
             setDigitEntry(line, j, entries);
             ++j;
         }
         if (j > end) break;
-        if (has(line, j, kBan)) {
+        if (hasCodeAt(line, j, kBan)) {
             setEntryCode(entries[j], entries[j].kind, kBan, entries[j].fixed);
-            if (has(line, j + 1, kChi) && j + 1 <= end) {
+            if (hasCodeAt(line, j + 1, kChi) && j + 1 <= end) {
                 ++j;
                 setEntryCode(entries[j], entries[j].kind, kChi, entries[j].fixed);
             }
-        } else if (has(line, j, kMinus) || has(line, j, kHyphen) || has(line, j, kLongVowel) ||
-                   has(line, j, kKanjiOne) || has(line, j, kMiddleDot)) {
+        } else if (hasCodeAt(line, j, kMinus) || hasCodeAt(line, j, kHyphen) ||
+                   hasCodeAt(line, j, kLongVowel) || hasCodeAt(line, j, kKanjiOne) ||
+                   hasCodeAt(line, j, kMiddleDot)) {
             setEntryCode(entries[j], entries[j].kind, kMinus, entries[j].fixed);
-        } else if (has(line, j, kChome1) && has(line, j + 1, kChome2) && j + 1 <= end) {
+        } else if (hasCodeAt(line, j, kChome1) && hasCodeAt(line, j + 1, kChome2) && j + 1 <= end) {
             setEntryCode(entries[j], entries[j].kind, kChome1, entries[j].fixed);
             ++j;
             setEntryCode(entries[j], entries[j].kind, kChome2, entries[j].fixed);
         } else {
             for (uint16_t joiner : {kGo, kJo, kNo}) {
-                if (!has(line, j, joiner)) continue;
+                if (!hasCodeAt(line, j, joiner)) continue;
                 setEntryCode(entries[j], entries[j].kind, joiner, entries[j].fixed);
                 break;
             }
@@ -776,7 +766,7 @@ int classifyAddressLine(SEL_LINE *line, int start, int n, SEL_ENTRY *entries) {
     int bestStart = -1, bestEnd = -1;
     bool searched = false;
     for (int i = streetStart; i < n; ++i) {
-        if (has(line, i, kOpenParen) && digitClass(line, i) == 0) break;
+        if (hasCodeAt(line, i, kOpenParen) && digitClass(line, i) == 0) break;
         if (bestStart >= 0 && firstCode(line, i) == kBlank) break;
         if (phoneLabelAt(line, i, n)) break;
         if (ls.postalStart >= 0 && i >= labelStart && i <= ls.postalEnd) break;

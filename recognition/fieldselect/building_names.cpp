@@ -10,6 +10,7 @@
  */
 #include <vector>
 
+#include "char_codes.h"
 #include "char_tests.h"
 #include "line_rules.h"
 
@@ -17,11 +18,7 @@ namespace wqs {
 
 namespace {
 
-constexpr uint16_t kOpenParen = 0x8169;   // （
-constexpr uint16_t kCloseParen = 0x816A;  // ）
-constexpr uint16_t kPi = 0x8373;          // ピ
-constexpr uint16_t kBi = 0x8372;          // ビ
-constexpr uint16_t kRu = 0x838B;          // ル
+constexpr uint16_t kPi = 0x8373;  // ピ
 
 // Numerals (in this order), then the multipliers and units a number word goes on with.
 constexpr uint16_t kNumerals[] = {0x88EA, 0x88EB, 0x93F1, 0x93F3, 0x8E4F, 0x8E51, 0x8E6C,
@@ -30,18 +27,6 @@ constexpr uint16_t kNumerals[] = {0x88EA, 0x88EB, 0x93F1, 0x93F3, 0x8E4F, 0x8E51
                                   0x875D, 0x815A, 0x819B};  // 一 壱 二 弐 三 参 四 ... Ⅹ 〇 ○
 constexpr uint16_t kMultipliers[] = {0x90E7, 0x9553, 0x8F5C, 0x875D};  // 千 百 十 Ⅹ
 constexpr uint16_t kUnits[] = {0x929B, 0x89AD, 0x969C};                // 兆 億 万
-
-template <size_t N>
-bool inList(const uint16_t (&list)[N], uint16_t code) {
-    for (uint16_t c : list) {
-        if (c == code) return true;
-    }
-    return false;
-}
-
-uint16_t codeAt(const char *s) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(s[0]) << 8 | static_cast<uint8_t>(s[1]));
-}
 
 bool entryIsNumberLabel(char kind) {
     return kind == '1' || kind == '2' || kind == 'U' || kind == 'V';

@@ -9,6 +9,7 @@
  * the katakana candidates of one or two characters. Where the readings stand is kept in the
  * library's state (ReadingState), so a caller asks for reading 0, 1, 2 ... of one range.
  */
+#include "char_codes.h"
 #include "char_tests.h"
 #include "select_context.h"
 
@@ -16,15 +17,10 @@ namespace wqs {
 
 namespace {
 
-constexpr int kMaxCalls = 200;           // calls after reading 0, the last one giving 0
-constexpr uint16_t kLongVowel = 0x815B;  // ー
-constexpr uint16_t kEquals = 0x8181;     // ＝
+constexpr int kMaxCalls = 200;        // calls after reading 0, the last one giving 0
+constexpr uint16_t kEquals = 0x8181;  // ＝
 
 enum Phase { kSingles = 1, kKatakana = 2, kDone = 3 };
-
-bool isKatakana(uint16_t code) {
-    return code >= 0x8340 && code <= 0x8396;
-}
 
 void putCode(char *out, int i, uint16_t code) {
     putCodeBytes(code, out + 2 * i);

@@ -9,15 +9,14 @@
 #include <algorithm>
 #include <iterator>
 
+#include "char_codes.h"
 #include "char_tests.h"
 
 namespace wqs {
 
 namespace {
 
-constexpr uint16_t kAmpersand = 0x8195;  // ＆
-constexpr uint16_t kNakaguro = 0x8145;   // ・
-constexpr uint16_t kLongVowel = 0x815B;  // ー
+constexpr uint16_t kNakaguro = 0x8145;  // ・
 
 // The digit table: class 1 first, then class 2.
 constexpr uint16_t kDigitTable[24] = {
@@ -48,13 +47,6 @@ constexpr uint16_t kVowels[5] = {0x8281, 0x8285, 0x8289, 0x828F, 0x8295};
 
 constexpr uint16_t kCapitalToSmall = 0x21;  // Ａ 0x8260 to ａ 0x8281
 
-uint16_t codeAt(const char *s) {
-    return static_cast<uint16_t>((static_cast<uint8_t>(s[0]) << 8) | static_cast<uint8_t>(s[1]));
-}
-
-bool isKatakana(uint16_t c) {
-    return c >= 0x8340 && c <= 0x8396;
-}
 bool isUpper(uint16_t c) {
     return c >= 0x8260 && c <= 0x8279;
 }

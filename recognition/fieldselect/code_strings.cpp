@@ -10,15 +10,12 @@
  */
 #include <cstring>
 
+#include "char_codes.h"
 #include "char_tests.h"
 
 namespace wqs {
 
 namespace {
-
-uint16_t codeAt(const char *s) {
-    return static_cast<uint16_t>((static_cast<uint8_t>(s[0]) << 8) | static_cast<uint8_t>(s[1]));
-}
 
 bool isSjisLead(uint8_t b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);

@@ -10,6 +10,7 @@
  * the file must be exactly as long as its count declares and its index must leave the code 0
  * out, so one cut short or zeroed is refused with its reason (vkt_data_errors.h).
  */
+#include "char_codes.h"
 #include "company_pairs.h"
 
 #include <algorithm>
@@ -32,17 +33,7 @@ constexpr int kCompanyBlocks = 5;
 constexpr int kPositions = 256; /* positions 1 to 255 keep a mark */
 constexpr long kIndexEntries = 65536;
 
-constexpr uint16_t kUnderscore = 0x8151; /* ＿ */
-constexpr uint16_t kLongVowel = 0x815B;  /* ー */
-constexpr uint16_t kHyphen = 0x815D;     /* ‐ */
-constexpr uint16_t kKanjiOne = 0x88EA;   /* 一 */
-constexpr uint16_t kMiddleDot = 0x8145;  /* ・ */
-constexpr uint16_t kKabu = 0x8A94;       /* 株 */
-constexpr uint16_t kShiki = 0x8EAE;      /* 式 */
-constexpr uint16_t kKai = 0x89EF;        /* 会 */
-constexpr uint16_t kSha = 0x8ED0;        /* 社 */
-constexpr uint16_t kOpenParen = 0x8169;  /* （ */
-constexpr uint16_t kCloseParen = 0x816A; /* ） */
+constexpr uint16_t kShiki = 0x8EAE; /* 式 */
 
 bool isSpecial(uint16_t c) {
     return c == kUnderscore || c == kLongVowel || c == kHyphen || c == kKanjiOne;

@@ -18,6 +18,7 @@
  */
 #include <vector>
 
+#include "char_codes.h"
 #include "char_tests.h"
 #include "line_rules.h"
 
@@ -254,39 +255,17 @@ const uint16_t kOrganisationChars[] = {
     0x9841, 0x9848, 0x984A, 0x98F0,         /* 連 路 労 會 */
 };
 
-constexpr uint16_t kOpenParen = 0x8169;   // （
-constexpr uint16_t kCloseParen = 0x816A;  // ）
-constexpr uint16_t kBu = 0x9594;          // 部
-constexpr uint16_t kKa = 0x89DB;          // 課
-constexpr uint16_t kChou = 0x92B7;        // 長
-constexpr uint16_t kBi = 0x8372;          // ビ
-constexpr uint16_t kRu = 0x838B;          // ル
-constexpr uint16_t kDo = 0x8368;          // ド
+constexpr uint16_t kKa = 0x89DB;      // 課
+constexpr uint16_t kChou = 0x92B7;    // 長
+constexpr uint16_t kKataDo = 0x8368;  // ド
 // ㈱ ㈲, and the codes 0x874D and 0x8750 taken for them
 constexpr uint16_t kCompanyMarks[] = {0x878A, 0x878B, 0x874D, 0x8750};
 // 大代表, a telephone label that reads like a building word
 constexpr uint16_t kMainNumber[] = {0x91E5, 0x91E3, 0x955C};
 
-int wordLength(const uint16_t *word, int width) {
-    int w = 0;
-    while (w < width && word[w] != 0) ++w;
-    return w;
-}
-
-bool isKatakana(uint16_t code) {
-    return code >= 0x8340 && code <= 0x8396;
-}
-
 uint16_t readingCode(const char *reading, int i) {
     return static_cast<uint16_t>(static_cast<uint8_t>(reading[2 * i]) << 8 |
                                  static_cast<uint8_t>(reading[2 * i + 1]));
-}
-
-bool allKind(const SEL_ENTRY *entries, int start, int length, char kind) {
-    for (int i = start; i < start + length; ++i) {
-        if (entries[i].kind != kind) return false;
-    }
-    return length > 0;
 }
 
 // The reading's codes become the first codes of the range's characters.
@@ -580,7 +559,7 @@ int classifyKeywordRange(SEL_LINE *line, int a, int b) {
         if (length == 0) continue;
         if (p != b - 1 && length == 1 && isKanjiLike(line->chars[a + p].cand[0].str)) continue;
         if (p < b - 2 && lineHasCode(line, a + p, kBi) && lineHasCode(line, a + p + 1, kRu) &&
-            lineHasCode(line, a + p + 2, kDo))
+            lineHasCode(line, a + p + 2, kKataDo))
             continue;  // ビルド: a word of its own, no building
         const uint16_t *word = kBuildingWords[index];
         for (int j = 0; j < 7 && word[j] != 0 && p + j < b; ++j) {

@@ -24,8 +24,6 @@ namespace wqs {
 
 namespace {
 
-constexpr int kLeft = 0, kTop = 1, kRight = 2, kBottom = 3;
-
 int width(const int32_t b[4]) {
     return b[kRight] - b[kLeft] + 1;
 }
@@ -44,14 +42,7 @@ bool hasInstance(const KIND_STAT &s, int j) {
     return s.count[j] > 0;
 }
 
-void grow(int32_t box[4], const int32_t r[4]) {
-    box[kLeft] = std::min(box[kLeft], r[kLeft]);
-    box[kTop] = std::min(box[kTop], r[kTop]);
-    box[kRight] = std::max(box[kRight], r[kRight]);
-    box[kBottom] = std::max(box[kBottom], r[kBottom]);
-}
-
-bool isNameKind(int k) {
+bool hasNameSlot(int k) {
     return k == 'A' || k == 'B' || k == 'd' || k == 'e';
 }
 int nameSlot(int k) {
@@ -291,7 +282,7 @@ int collectKindGeometry(FLD *head, SEL_ITEM *items, KIND_STAT *table) {
             setKindByte(r, '7');
         }
         const int s = c.kind;
-        const int sk = isNameKind(s) && kindByte(r) == '7' ? s : kindByte(r);
+        const int sk = hasNameSlot(s) && kindByte(r) == '7' ? s : kindByte(r);
         const int idx = kindIndex(sk);
         if (idx < 0) {
             stoppedLine = l;
@@ -301,7 +292,7 @@ int collectKindGeometry(FLD *head, SEL_ITEM *items, KIND_STAT *table) {
         KIND_STAT &st = table[idx];
         const bool vertical = f->mode.letterDir == 1;
         int instance;
-        if (isNameKind(s)) {
+        if (hasNameSlot(s)) {
             int &block = blocks[nameSlot(s)];
             if (block < kKindInstances && st.box[block][kRight] != 0) {
                 const int32_t *b = st.box[block];
@@ -324,7 +315,7 @@ int collectKindGeometry(FLD *head, SEL_ITEM *items, KIND_STAT *table) {
         st.step[instance] =
             static_cast<int16_t>(sk == 'A' || sk == 'B' ? blocks[nameSlot(sk)] + 1 : stepByte(r));
         const int n = ++st.count[instance];
-        grow(st.box[instance], r->box);
+        growBox(st.box[instance], r->box);
         work->sumW[idx][instance] += width(r->box);
         work->sumH[idx][instance] += height(r->box);
         if (n < kInstanceChars) {
@@ -415,7 +406,7 @@ int assignKindInstance(KIND_STAT *table, const int32_t r[4], int k, int dir) {
             joins = joinsHorizontal(table, k, in, r);
         }
         if (joins) {
-            grow(s.box[j], r);
+            growBox(s.box[j], r);
             ++s.count[j];
             return s.step[j];
         }
@@ -546,8 +537,8 @@ int extendNameByGeometry(FLD *head, SEL_ITEM *items, int count, KIND_STAT *table
     const bool hasLast = hasInstance(last, 0), hasFirst = hasInstance(firstName, 0);
     if (!hasLast && !hasFirst) return 0;
     int32_t name[4] = {kEmptyEdge, kEmptyEdge, 0, 0};
-    if (hasLast) grow(name, last.box[0]);
-    if (hasFirst) grow(name, firstName.box[0]);
+    if (hasLast) growBox(name, last.box[0]);
+    if (hasFirst) growBox(name, firstName.box[0]);
     const KIND_STAT &sizes = hasLast ? last : firstName;
     const int w = static_cast<int>(sizes.medW[0]), h = static_cast<int>(sizes.medH[0]);
     const int c = std::max(w, h) / 2;
@@ -654,7 +645,7 @@ int extendNameByGeometry(FLD *head, SEL_ITEM *items, int count, KIND_STAT *table
         }
         if (joinKind == 0) return;
         KIND_STAT &s = stat(table, joinKind);
-        grow(s.box[0], b);
+        growBox(s.box[0], b);
         const int n = ++s.count[0];
         s.meanW[0] += (width(b) - s.meanW[0]) / n;
         s.meanH[0] += (height(b) - s.meanH[0]) / n;

@@ -1,6 +1,7 @@
 /*
  * kind_geometry.h: where each kind's characters stand on the card and how large they are.
  *
+ *   Rectangles  kLeft, kTop, kRight, kBottom, growBox
  *   Table       KIND_STAT, kindStatTable
  *   Filling     collectKindGeometry
  *   Rules       assignKindInstance, guessReadingByPosition, spreadReadingKind,
@@ -16,12 +17,24 @@
 #ifndef WQS_KIND_GEOMETRY_H
 #define WQS_KIND_GEOMETRY_H
 
+#include <algorithm>
 #include <cstdint>
 
 #include "enomen.h"
 #include "sel_records.h"
 
 namespace wqs {
+
+/* The sides of a rectangle in its four values. */
+constexpr int kLeft = 0, kTop = 1, kRight = 2, kBottom = 3;
+
+/* Grows the box to take in the rectangle r. */
+inline void growBox(int32_t box[4], const int32_t r[4]) {
+    box[kLeft] = std::min(box[kLeft], r[kLeft]);
+    box[kTop] = std::min(box[kTop], r[kTop]);
+    box[kRight] = std::max(box[kRight], r[kRight]);
+    box[kBottom] = std::max(box[kBottom], r[kBottom]);
+}
 
 constexpr int kKindStats = 62;
 constexpr int kKindInstances = 5;

@@ -25,7 +25,6 @@ namespace wqs {
 
 namespace {
 
-constexpr int kLeft = 0, kTop = 1, kRight = 2, kBottom = 3;
 constexpr int kMaxRows = 5;
 constexpr uint16_t kSpace = 0x2000;
 constexpr uint16_t kFullSmallL = 0x828C, kFullCapitalI = 0x8268, kFullOne = 0x8250;
@@ -38,13 +37,6 @@ bool isFullSmall(uint16_t c) {
 }
 bool isLatinKind(int k) {
     return k == 'd' || k == 'e';
-}
-
-void grow(int32_t box[4], const int32_t r[4]) {
-    box[kLeft] = std::min(box[kLeft], r[kLeft]);
-    box[kTop] = std::min(box[kTop], r[kTop]);
-    box[kRight] = std::max(box[kRight], r[kRight]);
-    box[kBottom] = std::max(box[kBottom], r[kBottom]);
 }
 
 // A character the Latin passes collect: its RECG and SEL_CHAR.
@@ -184,7 +176,7 @@ std::vector<bool> farRows(const std::vector<Collected> &latin, const int32_t nam
                              static_cast<int>(rows.size()) < kMaxRows)) {
             rows.push_back(Row{{b[kLeft], b[kTop], b[kRight], b[kBottom]}});
         } else {
-            grow(rows.back().box, b);
+            growBox(rows.back().box, b);
         }
         (*rowOf)[i] = static_cast<int>(rows.size()) - 1;
     }
@@ -221,7 +213,7 @@ int splitRomajiName(FLD *head, SEL_ITEM *items, int count) {
             const uint8_t k = c.sel().kind;
             if (tooMany || c.dir() != 0) return;
             if (isNameKind(k)) {
-                grow(name, c.recg->box);
+                growBox(name, c.recg->box);
                 hasName = true;
             } else if (isLatinKind(k)) {
                 if (static_cast<int>(latin.size()) == kMaxSplitChars) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "char_codes.h"
 #include "char_tests.h"
 #include "line_rules.h"
 #include "select_alloc.h"
@@ -24,23 +25,9 @@ namespace wqs {
 
 namespace {
 
-constexpr uint16_t kBlank = 0x8140;                                      // 　
-constexpr uint16_t kPostMark = 0x81A7;                                   // 〒
-constexpr uint16_t kMinus = 0x817C;                                      // －
-constexpr uint16_t kOpenParen = 0x8169;                                  // （
-constexpr uint16_t kCloseParen = 0x816A;                                 // ）
-constexpr uint16_t kSlash = 0x815E;                                      // ／
-constexpr uint16_t kLongVowel = 0x815B;                                  // ー
-constexpr uint16_t kMiddleDot = 0x8145;                                  // ・
-constexpr uint16_t kUnderscore = 0x8151;                                 // ＿
-constexpr uint16_t kKanjiOne = 0x88EA;                                   // 一
-constexpr uint16_t kKen = 0x8C93;                                        // 兼
 constexpr uint16_t kChome[2] = {0x929A, 0x96DA};                         // 丁目
 constexpr uint16_t kDial[5] = {0x835F, 0x8343, 0x8384, 0x838B, 0x8343};  // ダイヤルイ
-constexpr uint16_t kKabu = 0x8A94;                                       // 株
 constexpr uint16_t kShikiLike[3] = {0x8EAE, 0x8E4F, 0x93F3};             // 式 三 弐
-constexpr uint16_t kKai = 0x89EF;                                        // 会
-constexpr uint16_t kSha = 0x8ED0;                                        // 社
 constexpr uint16_t kPostBox[3] = {0x8E84, 0x8F91, 0x94A0};               // 私書箱
 constexpr uint16_t kAgency[3] = {0x91E3, 0x979D, 0x9358};                // 代理店
 // Marks that join a number to its label (．，’：－).
@@ -50,17 +37,8 @@ constexpr int kMaxRanges = 30;
 // Room for the longest line and the zero entry behind it.
 constexpr int kEntryRoom = kMaxLineEntries + 1;
 
-uint16_t firstCode(const SEL_LINE *line, int i) {
-    return line->chars[i].cand[0].code;
-}
-bool has(const SEL_LINE *line, int i, uint16_t code) {
-    return i >= 0 && i < line->count && lineHasCode(line, i, code);
-}
 bool between(char k, char low, char high) {
     return k >= low && k <= high;
-}
-bool isNumberKind(char k) {
-    return between(k, 'U', 'W');
 }
 bool isLabelKind(char k) {
     return k == '1' || k == '2' || k == '4';
@@ -72,7 +50,8 @@ bool isNumberOrLabel(char k) {
 // Three consecutive characters with the three codes among their candidates.
 bool hasWord3(const SEL_LINE *line, int n, const uint16_t (&word)[3]) {
     for (int o = 0; o + 2 < n; ++o) {
-        if (has(line, o, word[0]) && has(line, o + 1, word[1]) && has(line, o + 2, word[2]))
+        if (hasCodeAt(line, o, word[0]) && hasCodeAt(line, o + 1, word[1]) &&
+            hasCodeAt(line, o + 2, word[2]))
             return true;
     }
     return false;
@@ -106,7 +85,7 @@ void classifyRanges(SEL_LINE *line, int n, SEL_ENTRY *entries) {
         const int o = ranges[r][0];
         int u = ranges[r][1] - o + 1;
         int h = classifyKeywordRange(line, o, u);
-        if (h == kNoClass && u > 1 && has(line, o + u - 1, kKen)) {
+        if (h == kNoClass && u > 1 && hasCodeAt(line, o + u - 1, kConcurrentKen)) {
             --u;
             h = classifyKeywordRange(line, o, u);
         }
@@ -308,7 +287,8 @@ void finishLineEntries(SEL_LINE *line, int n, SEL_ENTRY *entries) {
         }
         const uint16_t wanted = balance == -1 ? kOpenParen : balance == 1 ? kCloseParen : 0;
         for (int i = 0; i < n && wanted != 0; ++i) {
-            if (entries[i].kind != 'U' || entryCode(entries[i]) == wanted || !has(line, i, wanted))
+            if (entries[i].kind != 'U' || entryCode(entries[i]) == wanted ||
+                !hasCodeAt(line, i, wanted))
                 continue;
             putCodeBytes(wanted, entries[i].code);
             break;
@@ -329,8 +309,8 @@ void finishLineEntries(SEL_LINE *line, int n, SEL_ENTRY *entries) {
     }
     // 11. 丁目 after a postcode: the text between is the street.
     for (int o = 0; o < n - 2; ++o) {
-        if (digitClassOfChar(&line->chars[o]) == 0 || !has(line, o + 1, kChome[0]) ||
-            !has(line, o + 2, kChome[1]))
+        if (digitClassOfChar(&line->chars[o]) == 0 || !hasCodeAt(line, o + 1, kChome[0]) ||
+            !hasCodeAt(line, o + 2, kChome[1]))
             continue;
         if (o > 0) {
             int p = o - 1;
@@ -346,7 +326,7 @@ void finishLineEntries(SEL_LINE *line, int n, SEL_ENTRY *entries) {
     // 12. ダイヤルイン is no text of its own.
     for (int o = 0; o < n - 4; ++o) {
         bool all = true;
-        for (int j = 0; j < 5 && all; ++j) all = has(line, o + j, kDial[j]);
+        for (int j = 0; j < 5 && all; ++j) all = hasCodeAt(line, o + j, kDial[j]);
         if (!all) continue;
         for (int j = o; j <= o + 5 && j < n; ++j) {
             if (!isNumberOrLabel(entries[j].kind)) entries[j].kind = '7';
@@ -356,12 +336,13 @@ void finishLineEntries(SEL_LINE *line, int n, SEL_ENTRY *entries) {
     // 13. 株式会社 read with look-alikes.
     if (n > 3 && entries[0].kind == '7') {
         for (int o = 0; entries[o].kind == '7' && o + 3 < n; ++o) {
-            const bool first = has(line, o, kKabu);
-            const bool second = has(line, o + 1, kShikiLike[0]) ||
-                                has(line, o + 1, kShikiLike[1]) || has(line, o + 1, kShikiLike[2]);
+            const bool first = hasCodeAt(line, o, kKabu);
+            const bool second = hasCodeAt(line, o + 1, kShikiLike[0]) ||
+                                hasCodeAt(line, o + 1, kShikiLike[1]) ||
+                                hasCodeAt(line, o + 1, kShikiLike[2]);
             int score = first && second ? 3 : first ? 2 : second ? 1 : 0;
-            if (has(line, o + 2, kKai)) ++score;
-            if (has(line, o + 2, kSha) || has(line, o + 3, kSha)) ++score;
+            if (hasCodeAt(line, o + 2, kKai)) ++score;
+            if (hasCodeAt(line, o + 2, kSha) || hasCodeAt(line, o + 3, kSha)) ++score;
             if (score > 2) {
                 for (int j = 0; j < n; ++j) entries[j].kind = 'c';
                 break;
@@ -371,8 +352,8 @@ void finishLineEntries(SEL_LINE *line, int n, SEL_ENTRY *entries) {
     // 14. A rule line ーーー.
     for (int o = 0; o + 2 < n; ++o) {
         const uint16_t c = firstCode(line, o);
-        if (!has(line, o, kLongVowel) || !has(line, o + 1, kLongVowel) ||
-            !has(line, o + 2, kLongVowel) || firstCode(line, o + 1) != c ||
+        if (!hasCodeAt(line, o, kLongVowel) || !hasCodeAt(line, o + 1, kLongVowel) ||
+            !hasCodeAt(line, o + 2, kLongVowel) || firstCode(line, o + 1) != c ||
             firstCode(line, o + 2) != c)
             continue;
         for (int j = 0; j < n; ++j) {

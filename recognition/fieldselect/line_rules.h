@@ -2,7 +2,8 @@
  * line_rules.h: the rule families the per-line classification runs over the entries of one
  * line (SEL_ENTRY, one per character; kind ' ' undecided, code "　" while undecided).
  *
- *   Entries     isUndecided, setEntryCode, setEntryFirstCode, clearEntry
+ *   Entries     isUndecided, setEntryCode, setEntryFirstCode, clearEntry, allKind, isNumberKind
+ *   Characters  firstCode, hasCodeAt, hasCandidateCodeAt
  *   Numbers     classifyPhoneNumbers, matchPhoneLabel, findBestKeywordMatch,
  *               findFirstFullKeyword, hasManyDigits, classifyFaxByLetters,
  *               classifyUnlabelledPhone, normaliseDigitRange, setDigitEntry, clearPhoneKinds
@@ -32,6 +33,7 @@
 
 #include <cstdint>
 
+#include "char_tests.h"
 #include "enomen.h"
 #include "sel_records.h"
 #include "select_context.h"
@@ -53,6 +55,31 @@ void clearEntry(SEL_ENTRY &e);
 uint16_t entryCode(const SEL_ENTRY &e);
 /* Whether the code is among the near candidates of character i. */
 bool lineHasCode(const SEL_LINE *line, int i, uint16_t code);
+/* The first candidate code of character i. */
+inline uint16_t firstCode(const SEL_LINE *line, int i) {
+    return line->chars[i].cand[0].code;
+}
+/* Whether character i lies on the line and has the code among its near candidates. */
+inline bool hasCodeAt(const SEL_LINE *line, int i, uint16_t code) {
+    return i >= 0 && i < line->count && lineHasCode(line, i, code);
+}
+/* Whether the code is a candidate of character i, by the search of hasCandidateCode. */
+inline bool hasCandidateCodeAt(const SEL_LINE *line, int i, uint16_t code) {
+    char bytes[2];
+    putCodeBytes(code, bytes);
+    return hasCandidateCode(0, bytes, &line->chars[i]) != 0;
+}
+/* Whether the entries from start on, length of them, all have the kind (false for none). */
+inline bool allKind(const SEL_ENTRY *entries, int start, int length, char kind) {
+    for (int i = start; i < start + length; ++i) {
+        if (entries[i].kind != kind) return false;
+    }
+    return length > 0;
+}
+/* A telephone, fax or mobile number kind: 'U' to 'W'. */
+inline bool isNumberKind(char k) {
+    return k >= 'U' && k <= 'W';
+}
 /* The words that begin the query in the categories set (lookupWords); a dictionary's
  * failure counts as no word. */
 int lookupQueryWords(const char *query, WORD_MATCH *matches);
@@ -69,6 +96,13 @@ struct KeywordTable {
     int count;
     int width;
 };
+
+/* The codes of a keyword-table word: those before its first 0, at most width. */
+inline int wordLength(const uint16_t *word, int width) {
+    int w = 0;
+    while (w < width && word[w] != 0) ++w;
+    return w;
+}
 
 /* Label results of matchPhoneLabel. */
 enum PhoneLabel {

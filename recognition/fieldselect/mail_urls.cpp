@@ -8,6 +8,7 @@
  * five digits. The codes of the text are then chosen among the candidates for what such text
  * can hold: lower case after "＠" and in URLs, ｗｗｗ after two slashes.
  */
+#include "char_codes.h"
 #include "char_tests.h"
 #include "line_rules.h"
 #include "select_context.h"
@@ -16,28 +17,16 @@ namespace wqs {
 
 namespace {
 
-constexpr uint16_t kAt = 0x8197;         // ＠
-constexpr uint16_t kSlash = 0x815E;      // ／
-constexpr uint16_t kPeriod = 0x8144;     // ．
-constexpr uint16_t kColon = 0x8146;      // ：
-constexpr uint16_t kUnderscore = 0x8151; // ＿
-constexpr uint16_t kLongVowel = 0x815B;  // ー
-constexpr uint16_t kMinus = 0x817C;      // －
-constexpr uint16_t kFullStop = 0x8142;   // 。
-constexpr uint16_t kComma = 0x8141;      // 、
-constexpr uint16_t kFullComma = 0x8143;  // ，
-constexpr uint16_t kMiddleDot = 0x8145;  // ・
-constexpr uint16_t kKatakanaNo = 0x836D; // ノ
-constexpr uint16_t kQuote = 0x8166;      // ’
-constexpr uint16_t kOne = 0x8250;        // １
-constexpr uint16_t kZero = 0x824F;       // ０
+constexpr uint16_t kAt = 0x8197;          // ＠
+constexpr uint16_t kFullStop = 0x8142;    // 。
+constexpr uint16_t kKatakanaNo = 0x836D;  // ノ
 constexpr uint16_t kCircle = 0x819B;     // ○
 constexpr uint16_t kSmallI = 0x8289, kSmallD = 0x8284, kSmallC = 0x8283, kSmallO = 0x828F;
-constexpr uint16_t kSmallJ = 0x828A, kSmallP = 0x8290, kSmallW = 0x8297, kCapitalW = 0x8276;
-constexpr uint16_t kCapitalE = 0x8264, kSmallE = 0x8285, kCapitalI = 0x8268, kSmallL = 0x828C;
+constexpr uint16_t kSmallJ = 0x828A, kSmallP = 0x8290;
+constexpr uint16_t kCapitalE = 0x8264, kSmallE = 0x8285;
 constexpr uint16_t kFirstLatin = 0x829E;  // codes below: Latin, digits and symbols
 
-constexpr int kWordWidth = 15;
+constexpr int kMailUrlWordWidth = 15;
 constexpr int kLastMailWord = 4;
 constexpr int kInternetWord = 0, kInternetKanaWord = 1, kMailKanaWord = 3, kUrlWord = 5;
 constexpr int kHttpFullWord = 8, kHttpWord = 9, kHttpMisreadWord = 10;
@@ -61,15 +50,7 @@ const uint16_t kMailUrlWords[][15] = {
     {0x8260, 0x8272, 0x8260, 0x8267, 0x8268, 0x826D, 0x8264, 0x8273}, /* ＡＳＡＨＩＮＥＴ */
 };
 
-const KeywordTable kMailUrlTable{&kMailUrlWords[0][0], 15, kWordWidth};
-
-bool has(const SEL_LINE *line, int i, uint16_t code) {
-    char bytes[2];
-    putCodeBytes(code, bytes);
-    return hasCandidateCode(0, bytes, &line->chars[i]) != 0;
-}
-
-uint16_t firstCode(const SEL_LINE *line, int i) { return line->chars[i].cand[0].code; }
+const KeywordTable kMailUrlTable{&kMailUrlWords[0][0], 15, kMailUrlWordWidth};
 
 bool isMailWord(int k) { return k >= 0 && k <= kLastMailWord; }
 bool isBbsWord(int k) { return k >= kFirstBbsWord; }
@@ -95,17 +76,19 @@ int matchMailUrlWord(const SEL_LINE *line, int pos, int avail, int *index) {
     *index = -1;
     const int end = pos + avail;
     if (avail <= 0 || end > line->count) return 0;
-    if (has(line, pos, kColon) || has(line, pos, kPeriod)) return -1;
+    if (hasCandidateCodeAt(line, pos, kColon) || hasCandidateCodeAt(line, pos, kPeriod)) return -1;
     int k = 0;
     int length = findBestKeywordMatch(line, pos, avail, kMailUrlTable, &k);
     if (length == 0) return 0;
     if (isBbsWord(k) && pos + length + 2 < end) {
         const int p = pos + length;
-        const int agree = (has(line, p, kMinus) ? 1 : 0) + (has(line, p + 1, kSmallI) ? 1 : 0) +
-                          (has(line, p + 2, kSmallD) ? 1 : 0);
+        const int agree = (hasCandidateCodeAt(line, p, kMinus) ? 1 : 0) +
+                          (hasCandidateCodeAt(line, p + 1, kSmallI) ? 1 : 0) +
+                          (hasCandidateCodeAt(line, p + 2, kSmallD) ? 1 : 0);
         if (agree >= 2) length += 3;  // the member's "-id"
     }
-    if (pos + length < end && (has(line, pos + length, kColon) || has(line, pos + length, kPeriod)))
+    if (pos + length < end && (hasCandidateCodeAt(line, pos + length, kColon) ||
+                               hasCandidateCodeAt(line, pos + length, kPeriod)))
         ++length;
     if ((k == kInternetWord || k == kInternetKanaWord) && pos + length < end) {
         int second = 0;
@@ -121,8 +104,8 @@ int matchMailUrlWord(const SEL_LINE *line, int pos, int avail, int *index) {
         int marks = 0;
         for (int i = pos + length; i < end; ++i) {
             const uint16_t f = firstCode(line, i);
-            if (has(line, i, kAt) || f == kComma || f == kFullStop || f == kFullComma ||
-                f == kPeriod || f == kMiddleDot)
+            if (hasCandidateCodeAt(line, i, kAt) || f == kComma || f == kFullStop ||
+                f == kFullComma || f == kPeriod || f == kMiddleDot)
                 ++marks;
         }
         if (marks <= 1) return 0;
@@ -142,27 +125,34 @@ void findMailShape(const SEL_LINE *line, int start, int n, const SEL_ENTRY *entr
     for (int i = start; i < n; ++i) {
         if (!isUndecided(entries[i])) continue;
         if (i == start || !isUndecided(entries[i - 1])) runStart = i;
-        if (i > start && has(line, i, kAt)) at = true;
-        if (i > start + 3 && has(line, i, kPeriod)) dot = true;
-        if (has(line, i, kPeriod) && i + 2 < n) {
-            const bool co = has(line, i + 1, kSmallC) && has(line, i + 2, kSmallO);
-            const bool jp = has(line, i + 1, kSmallJ) && has(line, i + 2, kSmallP);
+        if (i > start && hasCandidateCodeAt(line, i, kAt)) at = true;
+        if (i > start + 3 && hasCandidateCodeAt(line, i, kPeriod)) dot = true;
+        if (hasCandidateCodeAt(line, i, kPeriod) && i + 2 < n) {
+            const bool co = hasCandidateCodeAt(line, i + 1, kSmallC) &&
+                            hasCandidateCodeAt(line, i + 2, kSmallO);
+            const bool jp = hasCandidateCodeAt(line, i + 1, kSmallJ) &&
+                            hasCandidateCodeAt(line, i + 2, kSmallP);
             if (co || jp) piece = true;
-            if (co && i + 5 < n && has(line, i + 3, kPeriod) && has(line, i + 4, kSmallJ) &&
-                firstCode(line, i + 5) == kSmallP)
+            if (co && i + 5 < n && hasCandidateCodeAt(line, i + 3, kPeriod) &&
+                hasCandidateCodeAt(line, i + 4, kSmallJ) && firstCode(line, i + 5) == kSmallP)
                 *mailEnd = i + 6;
-            if (jp && i + 4 < n && (has(line, i + 3, kCapitalE) || has(line, i + 3, kSmallE)) &&
-                has(line, i + 4, kMinus))
+            if (jp && i + 4 < n &&
+                (hasCandidateCodeAt(line, i + 3, kCapitalE) ||
+                 hasCandidateCodeAt(line, i + 3, kSmallE)) &&
+                hasCandidateCodeAt(line, i + 4, kMinus))
                 *mailEnd = i + 3;
         }
-        if (i > start && (has(line, i - 1, kSmallC) || has(line, i - 1, kSmallJ)) &&
-            has(line, i, kPeriod))
-            piece = piece || has(line, i - 1, kSmallC) || has(line, i - 1, kSmallJ);
+        if (i > start &&
+            (hasCandidateCodeAt(line, i - 1, kSmallC) ||
+             hasCandidateCodeAt(line, i - 1, kSmallJ)) &&
+            hasCandidateCodeAt(line, i, kPeriod))
+            piece = piece || hasCandidateCodeAt(line, i - 1, kSmallC) ||
+                    hasCandidateCodeAt(line, i - 1, kSmallJ);
     }
     if (runStart < 0) return;
-    if (n - start > 9 && runStart == start && has(line, start, kCapitalE)) {
+    if (n - start > 9 && runStart == start && hasCandidateCodeAt(line, start, kCapitalE)) {
         for (int i = start; i < start + 8 && i < n; ++i) {
-            if (has(line, i, kColon) && !hasLatinCandidate(&line->chars[i])) {
+            if (hasCandidateCodeAt(line, i, kColon) && !hasLatinCandidate(&line->chars[i])) {
                 runStart = i + 1;
                 break;
             }
@@ -198,7 +188,8 @@ int scanMailUrlKeywords(const SEL_LINE *line, int start, int n, SEL_ENTRY *entri
     for (int h = start; h < start + 2 * (n - start) / 3;) {
         int k = -1;
         const int length = matchMailUrlWord(line, h, n - h, &k);
-        if (length <= 0 || (h > start && has(line, h - 1, kAt)) || (isMailWord(k) && mailSeen) ||
+        if (length <= 0 || (h > start && hasCandidateCodeAt(line, h - 1, kAt)) ||
+            (isMailWord(k) && mailSeen) ||
             (k == kMailKanaWord && h > 2 && h + 2 < n && entries[h].kind == '1' &&
              entries[h + 1].kind == '1' && entries[h + 2].kind == '1')) {
             ++h;
@@ -217,7 +208,8 @@ int scanMailUrlKeywords(const SEL_LINE *line, int start, int n, SEL_ENTRY *entri
         if (isBbsWord(k)) {
             bool atNear = false;
             for (int i = h - 3; i < h + length + 10 && i < n; ++i) {
-                if (i >= start && (i < h || i >= h + length) && has(line, i, kAt)) atNear = true;
+                if (i >= start && (i < h || i >= h + length) && hasCandidateCodeAt(line, i, kAt))
+                    atNear = true;
             }
             if (atNear) {
                 cls = 'X';
@@ -234,12 +226,12 @@ int scanMailUrlKeywords(const SEL_LINE *line, int start, int n, SEL_ENTRY *entri
         // Go on behind the address: past the first "．" after its "＠".
         int next = after;
         for (int i = after; i < n; ++i) {
-            if (!has(line, i, kAt)) continue;
+            if (!hasCandidateCodeAt(line, i, kAt)) continue;
             for (int j = i + 1; j < n; ++j) {
-                if (!has(line, j, kPeriod)) continue;
+                if (!hasCandidateCodeAt(line, j, kPeriod)) continue;
                 next = j + 1;
                 for (int m = j + 1; m <= j + 4 && m < n; ++m) {
-                    if (has(line, m, kPeriod)) {
+                    if (hasCandidateCodeAt(line, m, kPeriod)) {
                         next = m + 1;
                         break;
                     }
@@ -264,7 +256,9 @@ int scanMailUrlLine(const SEL_LINE *line, int start, int n, SEL_ENTRY *entries, 
 
 namespace {
 
-bool isAddressKind(char k) { return k == 'X' || k == 'Y' || k == 'Z'; }
+bool isMailUrlKind(char k) {
+    return k == 'X' || k == 'Y' || k == 'Z';
+}
 
 // The first candidate an address can hold, or 0.
 uint16_t addressCode(const SEL_CHAR *c) {
@@ -321,15 +315,15 @@ int classifyMailUrl(const SEL_LINE *line, int start, int n, SEL_ENTRY *entries) 
     const int last = l.mailPosition[l.mailRecordCount - 1];
     if (last >= n) return 1;
     for (int i = last; i < n; ++i) {
-        if (!isAddressKind(entries[i].kind)) continue;
+        if (!isMailUrlKind(entries[i].kind)) continue;
         const uint16_t code = addressCode(&line->chars[i]);
         if (code != 0) setCode(entries[i], code);
     }
     // A slash ending an address is no part of it, except at the end of a URL line.
     for (int i = start; i < n; ++i) {
-        if (!isAddressKind(entries[i].kind)) continue;
+        if (!isMailUrlKind(entries[i].kind)) continue;
         int end = i;
-        while (end + 1 < n && isAddressKind(entries[end + 1].kind)) ++end;
+        while (end + 1 < n && isMailUrlKind(entries[end + 1].kind)) ++end;
         if (entryCode(entries[end]) == kSlash && !(entries[end].kind == 'Z' && end == n - 1))
             entries[end].kind = '8';
         i = end;
@@ -381,7 +375,8 @@ int classifyMailUrl(const SEL_LINE *line, int start, int n, SEL_ENTRY *entries) 
             if (++slashes == 2 && i + 3 < n + 1) {
                 bool w = false;
                 for (int j = i + 1; j <= i + 3 && j < n; ++j)
-                    w = w || has(line, j, kSmallW) || has(line, j, kCapitalW);
+                    w = w || hasCandidateCodeAt(line, j, kSmallW) ||
+                        hasCandidateCodeAt(line, j, kCapitalW);
                 if (w) {
                     for (int j = i + 1; j <= i + 3 && j < n; ++j) {
                         if (entries[j].kind == 'Z') setCode(entries[j], kSmallW);

@@ -21,7 +21,6 @@ namespace wqs {
 
 namespace {
 
-constexpr int kLeft = 0, kTop = 1, kRight = 2, kBottom = 3;
 constexpr int kMaxBlocks = 5;
 /* Name characters whose first distance the dictionary split keeps. */
 constexpr int kKeptDistances = 63;

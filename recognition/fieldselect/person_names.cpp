@@ -11,6 +11,7 @@
  */
 #include <vector>
 
+#include "char_codes.h"
 #include "char_tests.h"
 #include "line_rules.h"
 
@@ -18,28 +19,13 @@ namespace wqs {
 
 namespace {
 
-constexpr int kMaxNamePart = 18;         // characters of a last name tried
-constexpr int kMaxLatinPart = 19;        // characters of a Latin name's first part tried
-constexpr uint16_t kLongVowel = 0x815B;  // ー
-constexpr uint16_t kKanjiOne = 0x88EA;   // 一
-constexpr uint16_t kHyphen = 0x815D;     // ‐
-constexpr uint16_t kKen = 0x8C93;        // 兼
-constexpr uint16_t kOne = 0x8250;        // １
-constexpr uint16_t kCapitalI = 0x8268;   // Ｉ
-constexpr uint16_t kCapitalL = 0x826B;   // Ｌ
-constexpr uint16_t kSmallL = 0x828C;     // ｌ
-constexpr uint16_t kAmpersand = 0x8195;  // ＆
-constexpr uint16_t kFullComma = 0x8143;  // ，
-constexpr uint16_t kComma = 0x8141;      // 、
-constexpr uint16_t kQuote = 0x8166;      // ’
+constexpr int kMaxNamePart = 18;        // characters of a last name tried
+constexpr int kMaxLatinPart = 19;       // characters of a Latin name's first part tried
+constexpr uint16_t kCapitalL = 0x826B;  // Ｌ
 
 // Separators a Latin key drops: ‐ ー ― － ～ ． ， 。 、 ・ ’ ＝ ： ／
 constexpr uint16_t kLatinSeparators[] = {0x815D, 0x815B, 0x815C, 0x817C, 0x8160, 0x8144, 0x8143,
                                          0x8142, 0x8141, 0x8145, 0x8166, 0x8181, 0x8146, 0x815E};
-
-uint16_t codeAt(const char *s) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(s[0]) << 8 | static_cast<uint8_t>(s[1]));
-}
 
 bool isUpperCode(uint16_t c) {
     return c >= 0x8260 && c <= 0x8279;
@@ -49,13 +35,6 @@ bool isLowerCode(uint16_t c) {
 }
 bool isKatakanaCode(uint16_t c) {
     return c >= 0x8340 && c <= 0x8396;
-}
-
-bool allKind(const SEL_ENTRY *entries, int start, int length, char kind) {
-    for (int i = start; i < start + length; ++i) {
-        if (entries[i].kind != kind) return false;
-    }
-    return length > 0;
 }
 
 // The order of last-name (or first-part) lengths tried: 2, 1, 3, 4, ...
@@ -199,7 +178,7 @@ int classifyNameOrTitle(SEL_LINE *line, int start, int kanjiOnly, int n, SEL_ENT
     if (matchKeywordList(line, start, kCompanyFormList, n) != 0) return first;
     splitTitleRange(line, start, 1, n, entries);
     if (allKind(entries, start, n, 'D')) return 2;
-    const bool endsWithKen = line->chars[start + n - 1].cand[0].code == kKen;
+    const bool endsWithKen = line->chars[start + n - 1].cand[0].code == kConcurrentKen;
     for (int j = 1; j <= n - 3; ++j) {
         splitTitleRange(line, start, 1, j, entries);
         if (splitKanjiName(line, start + j, kanjiOnly, n - j, entries) == 2) {

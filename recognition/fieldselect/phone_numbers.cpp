@@ -12,6 +12,7 @@
  */
 #include <vector>
 
+#include "char_codes.h"
 #include "char_tests.h"
 #include "line_rules.h"
 
@@ -19,30 +20,17 @@ namespace wqs {
 
 namespace {
 
-constexpr uint16_t kBlank = 0x8140;        // 　
-constexpr uint16_t kOpenParen = 0x8169;    // （
-constexpr uint16_t kCloseParen = 0x816A;   // ）
-constexpr uint16_t kMinus = 0x817C;        // －
-constexpr uint16_t kHyphen = 0x815D;       // ‐
-constexpr uint16_t kLongVowel = 0x815B;    // ー
 constexpr uint16_t kDash = 0x815C;         // ―
-constexpr uint16_t kUnderscore = 0x8151;   // ＿
-constexpr uint16_t kPeriod = 0x8144;       // ．
-constexpr uint16_t kColon = 0x8146;        // ：
-constexpr uint16_t kSlash = 0x815E;        // ／
-constexpr uint16_t kKanjiOne = 0x88EA;     // 一
 constexpr uint16_t kKatakanaNi = 0x836A;   // ニ
 constexpr uint16_t kKatakanaYo = 0x8388;   // ヨ
 constexpr uint16_t kPlus = 0x817B;         // ＋
 constexpr uint16_t kSmallG = 0x8287;       // ｇ
-constexpr uint16_t kLetterO = 0x826E;      // Ｏ
 constexpr uint16_t kSquare = 0x81A0;       // □
 constexpr uint16_t kKanjiMouth = 0x8CFB;   // 口
 constexpr uint16_t kKatakanaRo = 0x838D;   // ロ
 constexpr uint16_t kHiraganaHe = 0x82D6;   // へ
 constexpr uint16_t kKatakanaHe = 0x8377;   // ヘ
 constexpr uint16_t kFirstHiragana = 0x829F;
-constexpr uint16_t kZero = 0x824F;         // ０
 
 const uint16_t kFaxWords[][10] = {
     {0x8273, 0x8264, 0x826B, 0x8264, 0x8265, 0x8260, 0x8277}, /* ＴＥＬＥＦＡＸ */
@@ -139,14 +127,14 @@ const uint16_t kTelQualifiers[][10] = {
     {0x878C}, /* ㈹ */
 };
 
-constexpr int kWordWidth = 10;
+constexpr int kPhoneWordWidth = 10;
 constexpr int kRifaxWord = 6;     // ＲＩＦＡＸ in the fax words
 constexpr int kInnerLineWord = 26; // （内） in the telephone words
 constexpr int kExtensionWord = 31; // 内線 in the telephone words
 
 template <size_t N>
-constexpr KeywordTable tableOf(const uint16_t (&t)[N][kWordWidth]) {
-    return KeywordTable{&t[0][0], static_cast<int>(N), kWordWidth};
+constexpr KeywordTable tableOf(const uint16_t (&t)[N][kPhoneWordWidth]) {
+    return KeywordTable{&t[0][0], static_cast<int>(N), kPhoneWordWidth};
 }
 
 // The codes a telephone number is written in (digits, kanji numerals, their look-alikes and
@@ -166,16 +154,6 @@ constexpr uint16_t kKanjiNumerals[] = {0x815A, 0x88EA, 0x93F1, 0x8E4F, 0x8E6C,
 // The digit openers a number range starts at: ０ ○ 〇 Ｏ （ 〈
 constexpr uint16_t kRangeOpeners[] = {0x824F, 0x819B, 0x815A, 0x826E, 0x8169, 0x8171};
 
-template <size_t N>
-bool inList(const uint16_t (&list)[N], uint16_t code) {
-    for (uint16_t c : list) {
-        if (c == code) return true;
-    }
-    return false;
-}
-
-uint16_t firstCode(const SEL_LINE *line, int i) { return line->chars[i].cand[0].code; }
-
 bool isNumberCode(uint16_t code) { return inList(kNumberCodes, code); }
 
 bool hasNumberCandidate(const SEL_CHAR *c) {
@@ -191,12 +169,6 @@ int kanjiNumeralValue(uint16_t code) {
         if (kKanjiNumerals[v] == code) return v;
     }
     return -1;
-}
-
-int wordLength(const uint16_t *word, int width) {
-    int w = 0;
-    while (w < width && word[w] != 0) ++w;
-    return w;
 }
 
 // A keyword separator at a line character ("一" is none in vertical lines).
@@ -497,7 +469,7 @@ char numberKindOfLabel(char label) {
     }
 }
 
-char labelClass(int label) {
+char phoneLabelClass(int label) {
     switch (label) {
     case kFaxLabel: return '2';
     case kTelexLabel: return '3';
@@ -514,8 +486,6 @@ char stateOfLabel(int label) {
     default: return 'U';
     }
 }
-
-bool isNumberKind(char k) { return k >= 'U' && k <= 'W'; }
 
 // A number character's code: its digit entry for a digit, else its first code.
 void setOwnCode(const SEL_LINE *line, int i, SEL_ENTRY *entries, char kind) {
@@ -716,7 +686,7 @@ int classifyPhoneNumbers(SEL_LINE *line, int start, int n, SEL_ENTRY *entries, c
                 return 0;
             }
             if (b == start) *state = '7';
-            labelKind = labelClass(label);
+            labelKind = phoneLabelClass(label);
         } else if (b == start) {
             const char before = *state;
             *state = '7';

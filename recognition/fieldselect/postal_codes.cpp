@@ -9,6 +9,7 @@
  */
 #include <cstring>
 
+#include "char_codes.h"
 #include "char_tests.h"
 #include "line_rules.h"
 #include "select_context.h"
@@ -18,13 +19,7 @@ namespace wqs {
 
 namespace {
 
-constexpr uint16_t kBlank = 0x8140;       // 　
-constexpr uint16_t kMinus = 0x817C;       // －
-constexpr uint16_t kKanjiOne = 0x88EA;    // 一
-constexpr uint16_t kLongVowel = 0x815B;   // ー
 constexpr uint16_t kSmallR = 0x8292;      // ｒ
-constexpr uint16_t kOpenParen = 0x8169;   // （
-constexpr uint16_t kCloseParen = 0x816A;  // ）
 constexpr uint16_t kPostOffice = 0x8BC7;  // 局
 constexpr uint16_t kTele = 0x9364;        // 電
 constexpr uint16_t kSpeech = 0x9862;      // 話
@@ -39,12 +34,6 @@ constexpr uint16_t kPostalLabels[3][6] = {
 };
 constexpr int kShortLabel = 1;  // 郵便, no label when 局 follows
 constexpr int kMarkLabel = 2;   // 〒
-
-bool has(const SEL_LINE *line, int i, uint16_t code) {
-    char bytes[2];
-    putCodeBytes(code, bytes);
-    return hasCandidateCode(0, bytes, &line->chars[i]) != 0;
-}
 
 bool digitAt(const SEL_LINE *line, int i, int n) {
     return i < n && digitClassOfCandidates(&line->chars[i]) != 0;
@@ -72,12 +61,17 @@ int labelLength(int label) {
 int isPostalCodeEnd(const SEL_LINE *line, int labelFlag, int i, int n) {
     if (i >= n) return 1;
     const SEL_CHAR *c = &line->chars[i];
-    if (isFullDigitCode(c->cand[0].code) || hasLatinCandidate(c) || has(line, i, kMinus)) return 0;
-    if (i + 1 < n && has(line, i, kCloseParen) &&
-        (digitAt(line, i + 1, n) || has(line, i + 1, kMinus)))
+    if (isFullDigitCode(c->cand[0].code) || hasLatinCandidate(c) ||
+        hasCandidateCodeAt(line, i, kMinus))
+        return 0;
+    if (i + 1 < n && hasCandidateCodeAt(line, i, kCloseParen) &&
+        (digitAt(line, i + 1, n) || hasCandidateCodeAt(line, i + 1, kMinus)))
         return 0;
     if (!labelFlag) return 1;
-    return has(line, i, kOpenParen) || has(line, i, kNumberMark) || has(line, i, kWard) ? 0 : 1;
+    return hasCandidateCodeAt(line, i, kOpenParen) || hasCandidateCodeAt(line, i, kNumberMark) ||
+                   hasCandidateCodeAt(line, i, kWard)
+               ? 0
+               : 1;
 }
 
 int findPostalCode(SEL_LINE *line, int labelFlag, int n, int pos, SEL_ENTRY *entries,
@@ -91,9 +85,11 @@ int findPostalCode(SEL_LINE *line, int labelFlag, int n, int pos, SEL_ENTRY *ent
             const int w = labelLength(k);
             if (pos + w > n) continue;
             bool all = true;
-            for (int j = 0; j < w && all; ++j) all = has(line, pos + j, kPostalLabels[k][j]);
+            for (int j = 0; j < w && all; ++j)
+                all = hasCandidateCodeAt(line, pos + j, kPostalLabels[k][j]);
             if (!all) continue;
-            if (k == kShortLabel && pos + w < n && has(line, pos + w, kPostOffice)) continue;
+            if (k == kShortLabel && pos + w < n && hasCandidateCodeAt(line, pos + w, kPostOffice))
+                continue;
             label = k;
             length = w;
         }
@@ -137,8 +133,9 @@ int findPostalCode(SEL_LINE *line, int labelFlag, int n, int pos, SEL_ENTRY *ent
     ls.postalStart = d;
     int sevenFrom = d;
     const int h = d + 3;
-    if (h < n - 1 && (has(line, h, kMinus) || has(line, h, kKanjiOne) ||
-                      has(line, h, kLongVowel) || has(line, h, kSmallR))) {
+    if (h < n - 1 &&
+        (hasCandidateCodeAt(line, h, kMinus) || hasCandidateCodeAt(line, h, kKanjiOne) ||
+         hasCandidateCodeAt(line, h, kLongVowel) || hasCandidateCodeAt(line, h, kSmallR))) {
         int after = 0;
         while (after < 4 && digitAt(line, h + 1 + after, n)) ++after;
         if (after >= 2) {
@@ -168,7 +165,8 @@ int findPostalCode(SEL_LINE *line, int labelFlag, int n, int pos, SEL_ENTRY *ent
     }
     const int end = d + 2 < n ? d + 2 : n - 1;
     ls.postalEnd = end;
-    if (n - (end + 1) > 2 && (has(line, end + 1, kTele) || has(line, end + 2, kSpeech))) {
+    if (n - (end + 1) > 2 &&
+        (hasCandidateCodeAt(line, end + 1, kTele) || hasCandidateCodeAt(line, end + 2, kSpeech))) {
         // A telephone label right after three digits: the rest is a telephone number.
         setFirstCode(0, line, end + 1, "\x93\x64");
         setFirstCode(0, line, end + 2, "\x98\x62");

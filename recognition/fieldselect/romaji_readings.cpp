@@ -11,6 +11,7 @@
  * The tables are this library's own over Shift_JIS: field selection links nothing of the
  * framework's text layer.
  */
+#include "char_codes.h"
 #include "romaji_readings.h"
 
 #include <cstdlib>
@@ -398,21 +399,13 @@ constexpr LetterKana kThreeLetters[115] = {
     {"\x82\x79\x82\x78\x82\x74", "\x82\xB6\x82\xE3"},  // ＺＹＵ じゅ
 };
 
-constexpr uint16_t kLongVowel = 0x815B;  // ー
-constexpr uint16_t kSmallTsu = 0x82C1;   // っ
-constexpr uint16_t kLetterO = 0x826E;    // Ｏ
-constexpr uint16_t kLetterH = 0x8267;    // Ｈ
-constexpr uint16_t kLetterI = 0x8268;    // Ｉ
-constexpr uint16_t kSmallL = 0x828C;     // ｌ
-constexpr uint16_t kDigitOne = 0x8250;   // １
-constexpr char kJi[] = "\x82\xB6";       // じ
-constexpr char kDji[] = "\x82\xC0";      // ぢ
-constexpr char kZu[] = "\x82\xB8";       // ず
-constexpr char kDzu[] = "\x82\xC3";      // づ
-
-uint16_t codeAt(const char *s) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(s[0]) << 8 | static_cast<uint8_t>(s[1]));
-}
+constexpr uint16_t kSmallTsu = 0x82C1;  // っ
+constexpr uint16_t kLetterI = 0x8268;   // Ｉ
+constexpr uint16_t kDigitOne = 0x8250;  // １
+constexpr char kJi[] = "\x82\xB6";      // じ
+constexpr char kDji[] = "\x82\xC0";     // ぢ
+constexpr char kZu[] = "\x82\xB8";      // ず
+constexpr char kDzu[] = "\x82\xC3";     // づ
 
 void append(std::string &out, uint16_t code) {
     out += static_cast<char>(code >> 8);

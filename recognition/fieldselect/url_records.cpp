@@ -8,6 +8,7 @@
  */
 #include <vector>
 
+#include "char_codes.h"
 #include "enomen_kinds.h"
 #include "line_rules.h"
 #include "select_alloc.h"
@@ -16,14 +17,12 @@ namespace wqs {
 
 namespace {
 
-constexpr uint16_t kSmallW = 0x8297, kCapitalW = 0x8276;
 constexpr uint16_t kHttp[4] = {0x8288, 0x8294, 0x8294, 0x8290};  // ｈｔｔｐ
 constexpr uint16_t kSchemeMarks[3] = {0x8146, 0x815E, 0x815E};   // ：／／
-constexpr uint16_t kOpenParen = 0x8169, kCloseParen = 0x816A, kMinus = 0x817C;
 
 uint16_t codeOf(const RECG *r) { return r->code[0]; }
 
-void setCode(RECG *r, uint16_t code) {
+void setRecgCode(RECG *r, uint16_t code) {
     r->code[0] = code;
     r->outCode = code;
 }
@@ -86,13 +85,13 @@ void fixUrlRecgGroups(RECG **recgs, int count) {
             if (all) www = i;
         }
         if (www >= 0) {
-            for (int k = 0; k < 3; ++k) setCode(recgs[www + k], kSmallW);
+            for (int k = 0; k < 3; ++k) setRecgCode(recgs[www + k], kSmallW);
             if (http < 0) {
                 for (int i = first; i < www; ++i) setKindByte(recgs[i], '7');
             } else if (www - http >= 4 && www - http <= 6) {
                 // The scheme's marks between ｈｔｔｐ and ｗｗｗ were misread.
                 for (int i = http + 4, k = 0; i < www && k < 3; ++i, ++k)
-                    setCode(recgs[i], kSchemeMarks[k]);
+                    setRecgCode(recgs[i], kSchemeMarks[k]);
             }
         } else if (http < 0 && end - first > 7) {
             for (int i = first; i < end; ++i) setKindByte(recgs[i], '7');

@@ -3,7 +3,7 @@
  * binarisation.
  *
  *   Records          vi::BandFileContext, vi::BandReader, vi::BandHandler
- *   Handler table    vi::findBandHandler (band_handlers.cpp)
+ *   Handler table    vi::findBandHandler (band_handlers.cpp), vi::isBmp
  *   Line supply      vi::nextBandLines, vi::skipBandLines, vi::reopenBandSource,
  *                    vi::freeBandReader (band_load.cpp)
  *   Format rows      vi::countedBandSkip, vi::memoryBand..., vi::sunBand..., vi::tiffBand...,
@@ -67,6 +67,11 @@ int16_t countedBandSkip(BandFileContext *ctx, BandReader *reader, int32_t n);
 
 // The row of the band-handler table for a format code (0 to 7); null for other codes.
 const BandHandler *findBandHandler(int16_t format);
+
+// Whether a format code is a BMP file (with its file header or as a bare DIB).
+inline bool isBmp(int16_t format) {
+    return format == VI_FORMAT_BMP || format == VI_FORMAT_DIB;
+}
 
 // Produces up to bandHeight lines into reader->produced: their number, 0 when the source is
 // exhausted, or a negative status (-123 for a source that ends early while scaling).

@@ -101,10 +101,6 @@ inline void putNibble(unsigned char *line, int32_t x, int v) {
     line[x >> 1] |= static_cast<unsigned char>((x & 1) != 0 ? v : v << 4);
 }
 
-bool isBmp(int16_t format) {
-    return format == VI_FORMAT_BMP || format == VI_FORMAT_DIB;
-}
-
 // Adds one cut source line to the window sums: per produced pixel the channel sums (three),
 // then the pixel count.
 void accumulate(BandReader *r, const unsigned char *line) {

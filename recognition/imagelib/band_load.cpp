@@ -26,10 +26,6 @@ namespace vi {
 
 namespace {
 
-bool isBmp(int16_t format) {
-    return format == VI_FORMAT_BMP || format == VI_FORMAT_DIB;
-}
-
 template <typename T>
 T *allocate(size_t count) {
     return static_cast<T *>(imageCalloc(count == 0 ? 1 : count, sizeof(T)));
@@ -271,8 +267,8 @@ void cellRow(const BandReader *r, const unsigned char *line, unsigned char *row,
 
 // Produces every line and writes it into the result rows (bottom-up for order 1), with a
 // progress step per band: (base + done x share) of the result height.
-int16_t writeRows(BandFileContext *ctx, BandReader *r, CPict *pict, RowConvert convert,
-                  const unsigned char *table, int32_t base = 0, int32_t share = 1) {
+int16_t produceIntoRows(BandFileContext *ctx, BandReader *r, CPict *pict, RowConvert convert,
+                        const unsigned char *table, int32_t base = 0, int32_t share = 1) {
     int32_t row = 0;
     while (row < r->outHeight) {
         const int32_t n = r->operate(ctx, r);
@@ -333,7 +329,7 @@ int16_t medianCutPasses(BandFileContext *ctx, BandReader *r, CPict *pict) {
     r->palette = nullptr;
     status = reopenBandSource(ctx, r, pict);
     if (status != VI_OK) return status;
-    return writeRows(ctx, r, pict, cellRow, cellMap.data(), r->outHeight / 2, 2);
+    return produceIntoRows(ctx, r, pict, cellRow, cellMap.data(), r->outHeight / 2, 2);
 }
 
 void releasePalette(CPict *pict) {
@@ -396,20 +392,20 @@ int16_t runMode(BandFileContext *ctx, BandReader *r, CPict *pict, const ImageOpe
     const int16_t depth = r->depth;
     switch (mode) {
         case 1:
-            return writeRows(ctx, r, pict, grayRowConverter(ctx, r, pict, table), table);
+            return produceIntoRows(ctx, r, pict, grayRowConverter(ctx, r, pict, table), table);
         case 2:
             return binarizeByBlocksBandwise(ctx, pict, set, r);
         case 3:
             if (depth == 24 || r->lineKind == LineKind::Color) return medianCutPasses(ctx, r, pict);
             if (depth == 1) {
-                return writeRows(ctx, r, pict,
-                                 r->lineKind == LineKind::Gray ? copyRow : bitsToGrayRow, nullptr);
+                return produceIntoRows(
+                    ctx, r, pict, r->lineKind == LineKind::Gray ? copyRow : bitsToGrayRow, nullptr);
             }
             if (depth == 4) {
                 nibbleTable(pict, ctx->zeroIsBlack, table, hasPalette(pict));
-                return writeRows(ctx, r, pict, nibbleRow, table);
+                return produceIntoRows(ctx, r, pict, nibbleRow, table);
             }
-            return writeRows(ctx, r, pict, copyRow, nullptr);
+            return produceIntoRows(ctx, r, pict, copyRow, nullptr);
         default:
             break;
     }
@@ -418,11 +414,11 @@ int16_t runMode(BandFileContext *ctx, BandReader *r, CPict *pict, const ImageOpe
         releasePalette(pict);
         ctx->probe->palette = nullptr;
         ctx->probe->palnum = 0;
-        return writeRows(ctx, r, pict, tableRow, table);
+        return produceIntoRows(ctx, r, pict, tableRow, table);
     }
     if (depth == 1 && r->pixelOp == PixelOp::Average)
         return binarizeByBlocksBandwise(ctx, pict, set, r);
-    const int16_t status = writeRows(ctx, r, pict, copyRow, nullptr);
+    const int16_t status = produceIntoRows(ctx, r, pict, copyRow, nullptr);
     if (status == VI_OK && pict->depth == 24 && !hasPalette(pict) &&
         (isBmp(r->format) ? r->order == 0 : r->order == 1)) {
         swapRedBlue(pict);

@@ -6,12 +6,17 @@
  *   Row length        vi::bitmapRowBytes
  *   Byte order        vi::getLe16, vi::getLe32, vi::putLe16, vi::putLe32
  *   Colour order      vi::swapRedBlue
+ *   Owned resources   vi::BmpFile, vi::BmpBuffer
  */
 #ifndef VKTIMGIO_BITMAP_LAYOUT_H
 #define VKTIMGIO_BITMAP_LAYOUT_H
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <utility>
+
+#include "image_alloc.h"
 
 namespace vi {
 
@@ -52,6 +57,18 @@ inline void putLe32(unsigned char *p, uint32_t v) {
 inline void swapRedBlue(unsigned char *row, int32_t count) {
     for (int32_t x = 0; x < count; ++x, row += 3) std::swap(row[0], row[2]);
 }
+
+// An open BMP file, closed when dropped.
+struct BmpFileCloser {
+    void operator()(FILE *f) const { std::fclose(f); }
+};
+using BmpFile = std::unique_ptr<FILE, BmpFileCloser>;
+
+// A line or chunk buffer from imageAlloc, freed when dropped.
+struct BmpBufferFree {
+    void operator()(unsigned char *p) const { imageFree(p); }
+};
+using BmpBuffer = std::unique_ptr<unsigned char, BmpBufferFree>;
 
 }  // namespace vi
 

@@ -26,16 +26,6 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE *f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-struct LineFree {
-    void operator()(unsigned char *p) const { vi::imageFree(p); }
-};
-using Line = std::unique_ptr<unsigned char, LineFree>;
-
 // What the reader needs of the headers beyond the record's fields.
 struct BmpLayout {
     int64_t dataOffset = 0;
@@ -110,7 +100,7 @@ int16_t parseHeaders(FILE *f, CPict *pict, BmpLayout &layout) {
     return VI_OK;
 }
 
-int16_t openFile(const CPict *pict, File &file) {
+int16_t openFile(const CPict *pict, vi::BmpFile &file) {
     if (pict == nullptr || pict->filename == nullptr || pict->filename[0] == '\0') {
         return VI_ERR_OPEN;
     }
@@ -257,7 +247,7 @@ int16_t readRows(FILE *f, CPict *pict, const BmpLayout &layout, RowForm form,
     const int32_t height = pict->height;
     const auto chunkRows =
         static_cast<int32_t>(std::clamp<size_t>(kChunkBytes / rowBytes, 1, height));
-    Line chunk(static_cast<unsigned char *>(
+    vi::BmpBuffer chunk(static_cast<unsigned char *>(
         vi::imageCalloc(static_cast<size_t>(chunkRows) * rowBytes, 1)));
     if (!chunk) return VI_ERR_MEMORY;
     for (int32_t done = 0; done < height;) {
@@ -327,7 +317,7 @@ namespace vi {
  *           top-down; -123 short or inconsistent headers
  */
 int16_t bmpProbe(CPict *pict) {
-    File file;
+    BmpFile file;
     const int16_t status = openFile(pict, file);
     if (status != VI_OK) return status;
     BmpLayout layout;
@@ -349,7 +339,7 @@ int16_t bmpProbe(CPict *pict) {
  *   3. On failure the record may keep a partly filled pixel buffer; the loader clears it.
  */
 int16_t bmpRead(CPict *pict, int16_t mode) {
-    File file;
+    BmpFile file;
     const int16_t status = openFile(pict, file);
     if (status != VI_OK) return status;
     return readOpened(file.get(), pict, mode);
@@ -361,7 +351,7 @@ namespace {
 
 // The band state of one open BMP file: rows are read by their place in the bottom-up file.
 struct BmpBand {
-    File file;
+    vi::BmpFile file;
     int64_t dataOffset = 0;
     int32_t rowBytes = 0;
     int32_t height = 0;

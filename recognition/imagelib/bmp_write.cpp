@@ -21,15 +21,6 @@ namespace {
 
 constexpr int32_t kHeadersBytes = 54;
 
-struct FileCloser {
-    void operator()(FILE *f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-struct LineFree {
-    void operator()(unsigned char *p) const { vi::imageFree(p); }
-};
-
 // The file header and the fields of an information header.
 void putHeaders(unsigned char *h, const VIDIBHeader &info, int32_t entries) {
     const int64_t dataOffset = kHeadersBytes + 4 * static_cast<int64_t>(entries);
@@ -52,7 +43,7 @@ void putHeaders(unsigned char *h, const VIDIBHeader &info, int32_t entries) {
 }
 
 // Checks the record and creates its file: 1, -132 invalid record, -121 no name or not created.
-int16_t createFile(const CPict *pict, File &file) {
+int16_t createFile(const CPict *pict, vi::BmpFile &file) {
     const int16_t status = CheckCPictParameter(pict);
     if (status != VI_OK) return status;
     if (pict->filename == nullptr || pict->filename[0] == '\0') return VI_ERR_OPEN;
@@ -81,7 +72,7 @@ int16_t writeRows(FILE *f, const CPict *pict, RowOf rowOf) {
 }
 
 // Closes the file; a failed close turns success into -122.
-int16_t finish(File &file, int16_t status) {
+int16_t finish(vi::BmpFile &file, int16_t status) {
     if (std::fclose(file.release()) != 0 && status == VI_OK) return VI_ERR_WRITE;
     return status;
 }
@@ -134,12 +125,12 @@ int16_t bmpWrite(const CPict *pict) {
     if (pict->depth != 1 && pict->depth != 4 && pict->depth != 8 && pict->depth != 24) {
         return VI_ERR_PARAM;
     }
-    std::unique_ptr<unsigned char, LineFree> line;
+    BmpBuffer line;
     if (pict->depth == 24) {
         line.reset(static_cast<unsigned char *>(imageCalloc(static_cast<size_t>(pict->cje), 1)));
         if (!line) return VI_ERR_MEMORY;
     }
-    File file;
+    BmpFile file;
     status = createFile(pict, file);
     if (status != VI_OK) return status;
 
@@ -200,7 +191,7 @@ int16_t dibWrite(const CPict *pict) {
     status = ConvertCPictToDIBHeader(pict, &info, &size);
     if (status != VI_OK) return status;
     std::unique_ptr<VIDIBHeader, decltype(&VIClearDIBHeader)> held(info, VIClearDIBHeader);
-    File file;
+    BmpFile file;
     status = createFile(pict, file);
     if (status != VI_OK) return status;
     const auto tableBytes = static_cast<size_t>(info->clrUsed) * 4;

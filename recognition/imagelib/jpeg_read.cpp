@@ -26,13 +26,13 @@ namespace {
 // block it stores, so a file cannot describe much more than 512 pixels per byte. Four times
 // that, or 4 megapixels for tiny files, is allowed before a header is taken for damaged.
 constexpr int64_t kPixelsPerFileByte = 2048;
-constexpr int64_t kPixelsAlwaysAllowed = 4 * 1024 * 1024;
+constexpr int64_t kFilePixelsAlwaysAllowed = 4 * 1024 * 1024;
 
 bool sizeFitsFile(FILE *file, const CPict *pict) {
     struct stat info;
     if (fstat(fileno(file), &info) != 0) return false;
     const int64_t pixels = static_cast<int64_t>(pict->width) * pict->height;
-    return pixels <= kPixelsAlwaysAllowed || pixels / kPixelsPerFileByte <= info.st_size;
+    return pixels <= kFilePixelsAlwaysAllowed || pixels / kPixelsPerFileByte <= info.st_size;
 }
 
 // Resolution from the JFIF density; other units keep the record's values.

@@ -359,9 +359,9 @@ int16_t decodeRow(LightTiff &t, unsigned char *line) {
     return status;
 }
 
-struct FileCloser {
+struct LightTiffCloser {
     LightTiff *tiff;
-    ~FileCloser() {
+    ~LightTiffCloser() {
         if (tiff != nullptr) lightTiffClose(*tiff);
     }
 };
@@ -373,7 +373,7 @@ int16_t lightTiffOpen(LightTiff &t, const char *path, int32_t page) {
     std::strcpy(t.name, path);
     t.slot = lightOpenFile(path);
     if (t.slot < 0) return VI_ERR_OPEN;
-    FileCloser closer{&t};
+    LightTiffCloser closer{&t};
     t.fileSize = lightFileSize(t.slot);
     if (t.fileSize < 0) return VI_ERR_READ;
     unsigned char head[4];

@@ -171,17 +171,18 @@ void paletteColors(const CPict *src, uint8_t colors[256][3]) {
 }
 
 // How a source row becomes samples for the averages.
-enum class Samples { Gray, Color, Palette, Nibbles };
+enum class AveragedSamples { Gray, Color, Palette, Nibbles };
 
 // The samples of one source row: the row itself, or its palette colours in line.
 template <int C>
-const uint8_t *sampleRow(const CPict *src, int32_t y, Samples kind, const uint8_t (*colors)[3],
-                         uint8_t *line) {
+const uint8_t *sampleRow(const CPict *src, int32_t y, AveragedSamples kind,
+                         const uint8_t (*colors)[3], uint8_t *line) {
     const unsigned char *in = rowAt(src, y);
-    if (kind == Samples::Gray || kind == Samples::Color) return in;
+    if (kind == AveragedSamples::Gray || kind == AveragedSamples::Color) return in;
     for (int32_t x = 0; x < src->width; ++x) {
-        const int index =
-            kind == Samples::Palette ? in[x] : ((x & 1) != 0 ? in[x >> 1] & 0x0f : in[x >> 1] >> 4);
+        const int index = kind == AveragedSamples::Palette
+                              ? in[x]
+                              : ((x & 1) != 0 ? in[x >> 1] & 0x0f : in[x >> 1] >> 4);
         std::memcpy(line + 3 * x, colors[index], 3);
     }
     return line;
@@ -240,7 +241,7 @@ void averageRow(const Sum *sums, const int32_t *first, const int32_t *inside, in
 // over the block rows, then the sums of each block's columns, divided exactly without a
 // division per pixel. The 2 x 2 mean of the leading columns is a row loop of its own.
 template <int C, class Sum>
-int16_t averageBlocksIn(const CPict *src, CPict *result, const Blocks &b, Samples kind) {
+int16_t averageBlocksIn(const CPict *src, CPict *result, const Blocks &b, AveragedSamples kind) {
     const int32_t outW = result->width;
     const int32_t w = src->width;
     const auto rowSamples = static_cast<size_t>(w) * C;
@@ -303,7 +304,7 @@ int16_t averageBlocksIn(const CPict *src, CPict *result, const Blocks &b, Sample
 }
 
 template <int C>
-int16_t averageBlocks(const CPict *src, CPict *result, double fx, double fy, Samples kind) {
+int16_t averageBlocks(const CPict *src, CPict *result, double fx, double fy, AveragedSamples kind) {
     Blocks b;
     const int16_t status = makeBlocks(b, src, result, fx, fy, Columns::Plain);
     if (status != VI_OK) return status;
@@ -490,8 +491,9 @@ int16_t shrinkBinaryToGray(const CPict *src, CPict *result, double fx, double fy
 /* shrink4BitByAverage: 24 bits, per channel the average palette colour of the block's pixels
  * that lie inside the row. */
 int16_t shrink4BitByAverage(const CPict *src, CPict *result, double fx, double fy) {
-    return shrinkInto(src, result, 24, fx, fy,
-                      [&] { return averageBlocks<3>(src, result, fx, fy, Samples::Nibbles); });
+    return shrinkInto(src, result, 24, fx, fy, [&] {
+        return averageBlocks<3>(src, result, fx, fy, AveragedSamples::Nibbles);
+    });
 }
 
 /* shrink4BitBySampling: 4 bits, the sampled nibbles, with the palette (or the grey ramp). */
@@ -504,8 +506,9 @@ int16_t shrink4BitBySampling(const CPict *src, CPict *result, double fx, double 
 
 /* shrinkPaletteByAverage: 24 bits, per channel the average palette colour of the block. */
 int16_t shrinkPaletteByAverage(const CPict *src, CPict *result, double fx, double fy) {
-    return shrinkInto(src, result, 24, fx, fy,
-                      [&] { return averageBlocks<3>(src, result, fx, fy, Samples::Palette); });
+    return shrinkInto(src, result, 24, fx, fy, [&] {
+        return averageBlocks<3>(src, result, fx, fy, AveragedSamples::Palette);
+    });
 }
 
 /* shrinkPaletteBySampling: 8 bits, the sampled indices, with a copy of the palette. */
@@ -519,7 +522,7 @@ int16_t shrinkPaletteBySampling(const CPict *src, CPict *result, double fx, doub
 /* shrinkGrayByAverage: 8 bits, the block average. */
 int16_t shrinkGrayByAverage(const CPict *src, CPict *result, double fx, double fy) {
     return shrinkInto(src, result, 8, fx, fy,
-                      [&] { return averageBlocks<1>(src, result, fx, fy, Samples::Gray); });
+                      [&] { return averageBlocks<1>(src, result, fx, fy, AveragedSamples::Gray); });
 }
 
 /* shrinkGrayBySampling: 8 bits, the sampled byte. */
@@ -529,8 +532,9 @@ int16_t shrinkGrayBySampling(const CPict *src, CPict *result, double fx, double 
 
 /* shrinkColorByAverage: 24 bits, per channel the block average. */
 int16_t shrinkColorByAverage(const CPict *src, CPict *result, double fx, double fy) {
-    return shrinkInto(src, result, 24, fx, fy,
-                      [&] { return averageBlocks<3>(src, result, fx, fy, Samples::Color); });
+    return shrinkInto(src, result, 24, fx, fy, [&] {
+        return averageBlocks<3>(src, result, fx, fy, AveragedSamples::Color);
+    });
 }
 
 /* shrinkColorBySampling: 24 bits, the sampled pixel. */

@@ -261,7 +261,7 @@ int16_t writeAll(FILE *file, const void *bytes, size_t count) {
     return std::fwrite(bytes, 1, count, file) == count ? VI_OK : VI_ERR_WRITE;
 }
 
-int16_t writeRows(FILE *file, const CPict *pict, int32_t rowBytes) {
+int16_t writeRasterRows(FILE *file, const CPict *pict, int32_t rowBytes) {
     std::vector<unsigned char> line(2 * static_cast<size_t>(pict->cje));
     for (int32_t y = 0; y < pict->height; ++y) {
         const unsigned char *row = vi::rowAt(pict, y);
@@ -377,7 +377,7 @@ int16_t sunWrite(const CPict *pict) {
     }
     status = progressStart(pict->height);
     if (status != VI_OK) return status;
-    status = writeRows(f.file, pict, rowBytes);
+    status = writeRasterRows(f.file, pict, rowBytes);
     if (status != VI_OK) return status;
     progressEnd(pict->height);
     FILE *file = f.file;

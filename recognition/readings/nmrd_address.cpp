@@ -25,7 +25,6 @@ namespace nmrd {
 namespace {
 
 constexpr size_t kMaxPath = 1024;
-constexpr uint16_t kSpace = 0x8140;
 constexpr uint16_t kPine = 0x8FBC;  // 松
 constexpr uint16_t kCity = 0x8E73;  // 市
 constexpr int kPineEntries = 306;

@@ -3,6 +3,7 @@
  *
  *   State        NmrdState, state
  *   Memory       nmrdCalloc, nmrdRealloc, nmrdFree
+ *   Codes        kSpace
  *   Tables       kLookAlikes, kSplitChars, kThreePieceChars and their lookups
  *   Matching     Positions, matchKeyChar, RubyCand, walkRubyTrie, freeRubyCands
  *   Addresses    WordTable, WordMatch, fuzzyMatchWord, fuzzyMatchWordLookalike,
@@ -42,6 +43,9 @@ NmrdState &state();
 void *nmrdCalloc(size_t count, size_t size);
 void *nmrdRealloc(void *block, size_t size);
 void nmrdFree(void *block);
+
+/* The full-width space, the lowest two-byte character code. */
+constexpr uint16_t kSpace = 0x8140;
 
 /* Look-alike rows: a code and up to four look-alikes (0 ends a row). Row 0 is 、. */
 constexpr int kLookAlikeRows = 220;

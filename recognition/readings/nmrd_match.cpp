@@ -18,7 +18,6 @@ namespace nmrd {
 
 namespace {
 
-constexpr uint16_t kSpace = 0x8140;
 // The score a three-piece slot starts from.
 constexpr int kSlotStart = 2000;
 

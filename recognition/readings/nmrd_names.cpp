@@ -10,10 +10,10 @@
 
 namespace {
 
+using nmrd::kSpace;
 using nmrd::Positions;
 using nmrd::RubyCand;
 
-constexpr uint16_t kSpace = 0x8140;
 constexpr size_t kMaxBytes = NMRD_NAME_BYTES - 1;
 
 bool isLeadByte(uint8_t b) {

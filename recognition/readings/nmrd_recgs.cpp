@@ -25,7 +25,6 @@ namespace nmrd {
 namespace {
 
 constexpr int kCands = 10;
-constexpr uint16_t kSpace = 0x8140;
 constexpr int kNoScore = 0x7FFF;
 constexpr int kErrEmptyList = -132;
 

@@ -50,7 +50,7 @@ Pict inForm(const Pict &colour, PhotoForm form) {
     return grey;
 }
 
-Pict uniformPaper(int32_t width, int32_t height, Rgb paper, PhotoForm form) {
+Pict uniformPaper(int32_t width, int32_t height, RgbBytes paper, PhotoForm form) {
     const Pict colour =
         colourImage(width, height, [&](int32_t, int32_t, int c) { return paper[c]; });
     return inForm(colour, form);
@@ -109,7 +109,7 @@ double PaperPhoto::meanOf(const Pict &result, uint8_t k, const PageBox &box) con
     return n == 0 ? -1.0 : sum / n;
 }
 
-PaperPhoto makePaperPhoto(int32_t width, int32_t height, Rgb paper, const Lighting &light,
+PaperPhoto makePaperPhoto(int32_t width, int32_t height, RgbBytes paper, const Lighting &light,
                           bool strokes, double inkShare, uint32_t seed, PhotoForm form) {
     PaperPhoto photo;
     photo.width = width;

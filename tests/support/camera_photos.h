@@ -35,7 +35,8 @@ namespace vqtest {
 
 enum class PhotoForm { Grey, Palette, Colour };
 
-using Rgb = std::array<uint8_t, 3>;
+// A colour as its red, green and blue bytes.
+using RgbBytes = std::array<uint8_t, 3>;
 
 // A 24-bit image whose byte c (0 red, 1 green, 2 blue) of pixel (x, y) is value(x, y, c).
 Pict colourImage(int32_t width, int32_t height,
@@ -45,7 +46,8 @@ Pict colourImage(int32_t width, int32_t height,
 Pict inForm(const Pict &colour, PhotoForm form);
 
 // Paper of one colour in every pixel.
-Pict uniformPaper(int32_t width, int32_t height, Rgb paper, PhotoForm form = PhotoForm::Colour);
+Pict uniformPaper(int32_t width, int32_t height, RgbBytes paper,
+                  PhotoForm form = PhotoForm::Colour);
 
 // A vertical step edge: columns left of x at level left, the others at level right.
 Pict stepEdge(int32_t width, int32_t height, int32_t x, uint8_t left, uint8_t right,
@@ -81,7 +83,7 @@ struct PaperPhoto {
 // Paper of colour paper under the light; with strokes, lines of dark strokes (bars and rings of
 // text size, at inkShare of the lit paper's level). Pixels within 2 of ink are kEdge, the rest
 // of the paper kPaper.
-PaperPhoto makePaperPhoto(int32_t width, int32_t height, Rgb paper, const Lighting &light,
+PaperPhoto makePaperPhoto(int32_t width, int32_t height, RgbBytes paper, const Lighting &light,
                           bool strokes, double inkShare, uint32_t seed,
                           PhotoForm form = PhotoForm::Colour);
 

@@ -6,15 +6,12 @@
 #include <algorithm>
 #include <string>
 
+#include "bit_images.h"
 #include "page_composer.h"
 
 namespace vqtest {
 
 namespace {
-
-bool bitAt(const CPict &bits, int32_t x, int32_t y) {
-    return (bits.data[static_cast<size_t>(y) * bits.cje + (x >> 3)] & (0x80u >> (x & 7))) != 0;
-}
 
 void setBit(CPict &bits, int32_t x, int32_t y) {
     bits.data[static_cast<size_t>(y) * bits.cje + (x >> 3)] |=

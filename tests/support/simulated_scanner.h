@@ -70,6 +70,9 @@ struct SimErrorLogEntry {
     uint32_t jamDetail = 0;
 };
 
+/* The serial number a simulated scanner has unless a test gives it another. */
+inline const std::string kScannerSerial = "RVT82000001";
+
 /* What the scanner holds; tests set any of it. */
 struct SimScannerState {
     std::string serialNumber = "RVT82000001";

@@ -26,16 +26,16 @@ namespace dicgen {
 
 namespace {
 
-constexpr int32_t kFeatures = datafiles::kGoldFeatures;
-constexpr int32_t kAxes = eng::kGoldAxes;
+constexpr int32_t kGoldFeatureCount = datafiles::kGoldFeatures;
+constexpr int32_t kGoldAxisCount = eng::kGoldAxes;
 /* Three standard deviations of an axis span 63 bytes on either side of 63. */
 constexpr double kSpreadDeviations = 3.0;
 /* The distance / 256 between a right and a wrong first class. */
 constexpr double kClearDistance = 1999.0;
-constexpr int32_t kMaxFineWeight = 8000;
+constexpr int32_t kMaxGoldFineWeight = 8000;
 constexpr int32_t kNoClass = -1;
 
-double median(std::vector<double> v) {
+double upperMedian(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -84,18 +84,20 @@ std::optional<GoldFit> fitGoldModel(const std::vector<SampleFeature> &samples, i
         features.push_back(s->gold.data());
         sampleClasses.push_back(classOf[s->code]);
     }
-    const GoldDiscriminant axes = fitGoldDiscriminant(features, sampleClasses, classes, kAxes);
+    const GoldDiscriminant axes =
+        fitGoldDiscriminant(features, sampleClasses, classes, kGoldAxisCount);
     fit.pcaAxes = axes.pcaAxes;
     datafiles::GoldModel &m = fit.model;
-    m.projection.assign(size_t{kFeatures} * datafiles::kGoldAxes, 0.0f);
+    m.projection.assign(size_t{kGoldFeatureCount} * datafiles::kGoldAxes, 0.0f);
     m.offsets.assign(datafiles::kGoldAxes, 0.0f);
     m.scales.assign(datafiles::kGoldAxes, 0.0f);
-    std::vector<float> projection(size_t{kFeatures} * kAxes), offsets(kAxes), scales(kAxes);
-    for (int32_t j = 0; j < kAxes; ++j) {
-        for (int32_t i = 0; i < kFeatures; ++i) {
-            projection[i * kAxes + j] =
-                static_cast<float>(axes.weights[static_cast<size_t>(i) * kAxes + j]);
-            m.projection[i * datafiles::kGoldAxes + j] = projection[i * kAxes + j];
+    std::vector<float> projection(size_t{kGoldFeatureCount} * kGoldAxisCount),
+        offsets(kGoldAxisCount), scales(kGoldAxisCount);
+    for (int32_t j = 0; j < kGoldAxisCount; ++j) {
+        for (int32_t i = 0; i < kGoldFeatureCount; ++i) {
+            projection[i * kGoldAxisCount + j] =
+                static_cast<float>(axes.weights[static_cast<size_t>(i) * kGoldAxisCount + j]);
+            m.projection[i * datafiles::kGoldAxes + j] = projection[i * kGoldAxisCount + j];
         }
         offsets[j] = m.offsets[j] = static_cast<float>(axes.offsets[j]);
         scales[j] = m.scales[j] =
@@ -103,32 +105,32 @@ std::optional<GoldFit> fitGoldModel(const std::vector<SampleFeature> &samples, i
     }
 
     /* Every sample's projected bytes, through the engine. */
-    std::vector<uint8_t> bytes(size_t{kAxes} * n);
+    std::vector<uint8_t> bytes(size_t{kGoldAxisCount} * n);
     parallelFor(n, threads, [&](int32_t s) {
         eng::projectGoldFeatures(used[s]->gold.data(), projection.data(), offsets.data(),
-                                 scales.data(), bytes.data() + size_t{kAxes} * s);
+                                 scales.data(), bytes.data() + size_t{kGoldAxisCount} * s);
     });
-    std::vector<double> meanBytes(size_t{kAxes} * classes, 0.0);
+    std::vector<double> meanBytes(size_t{kGoldAxisCount} * classes, 0.0);
     auto byteMeans = [&](int32_t j, int32_t c) -> double & {
-        return meanBytes[static_cast<size_t>(c) * kAxes + j];
+        return meanBytes[static_cast<size_t>(c) * kGoldAxisCount + j];
     };
     for (int32_t s = 0; s < n; ++s) {
-        for (int32_t j = 0; j < kAxes; ++j)
-            byteMeans(j, classOf[used[s]->code]) += bytes[kAxes * s + j];
+        for (int32_t j = 0; j < kGoldAxisCount; ++j)
+            byteMeans(j, classOf[used[s]->code]) += bytes[kGoldAxisCount * s + j];
     }
     for (int32_t c = 0; c < classes; ++c) {
-        for (int32_t j = 0; j < kAxes && counts[c] > 0; ++j) byteMeans(j, c) /= counts[c];
+        for (int32_t j = 0; j < kGoldAxisCount && counts[c] > 0; ++j) byteMeans(j, c) /= counts[c];
     }
-    std::vector<double> variance(kAxes, 0.0);
+    std::vector<double> variance(kGoldAxisCount, 0.0);
     for (int32_t s = 0; s < n; ++s) {
         const int32_t c = classOf[used[s]->code];
-        for (int32_t j = 0; j < kAxes; ++j) {
-            const double d = bytes[kAxes * s + j] - byteMeans(j, c);
+        for (int32_t j = 0; j < kGoldAxisCount; ++j) {
+            const double d = bytes[kGoldAxisCount * s + j] - byteMeans(j, c);
             variance[j] += d * d;
         }
     }
     const int32_t freedom = std::max(1, n - covered);
-    for (int32_t j = 0; j < kAxes; ++j) variance[j] = std::max(variance[j] / freedom, 0.5);
+    for (int32_t j = 0; j < kGoldAxisCount; ++j) variance[j] = std::max(variance[j] / freedom, 0.5);
 
     /* The output scale: the right class's and the nearest wrong class's distances (in units
      * of the inverse variances) of every 7th sample straddle kClearDistance x 256. */
@@ -136,13 +138,13 @@ std::optional<GoldFit> fitGoldModel(const std::vector<SampleFeature> &samples, i
     for (int32_t s = 0; s < n; s += 7) probes.push_back(s);
     std::vector<double> right(probes.size()), wrong(probes.size());
     parallelFor(static_cast<int32_t>(probes.size()), threads, [&](int32_t p) {
-        const uint8_t *b = bytes.data() + size_t{kAxes} * probes[p];
+        const uint8_t *b = bytes.data() + size_t{kGoldAxisCount} * probes[p];
         const int32_t own = classOf[used[probes[p]]->code];
         double best = 1e300;
         for (int32_t c = 0; c < classes; ++c) {
             if (counts[c] == 0) continue;
             double d = 0;
-            for (int32_t j = 0; j < kAxes; ++j) {
+            for (int32_t j = 0; j < kGoldAxisCount; ++j) {
                 const double e = byteMeans(j, c) - b[j];
                 d += e * e / variance[j];
             }
@@ -154,8 +156,8 @@ std::optional<GoldFit> fitGoldModel(const std::vector<SampleFeature> &samples, i
         }
         wrong[p] = best;
     });
-    const double rightMedian = std::max(median(right), 1e-3);
-    const double wrongMedian = std::max(median(wrong), rightMedian * 1.01);
+    const double rightMedian = std::max(upperMedian(right), 1e-3);
+    const double wrongMedian = std::max(upperMedian(wrong), rightMedian * 1.01);
     const double scale = kClearDistance * 256.0 / std::sqrt(rightMedian * wrongMedian);
     fit.outputScale = scale;
     fit.rightMedian = scale * rightMedian / 256.0;
@@ -173,10 +175,10 @@ std::optional<GoldFit> fitGoldModel(const std::vector<SampleFeature> &samples, i
         coarseWeight[j] =
             static_cast<uint8_t>(std::clamp<long>(std::lround(15 * steadiest / v), 1, 15));
     }
-    int16_t fineWeight[kAxes];
-    for (int32_t j = 0; j < kAxes; ++j) {
+    int16_t fineWeight[kGoldAxisCount];
+    for (int32_t j = 0; j < kGoldAxisCount; ++j) {
         fineWeight[j] = static_cast<int16_t>(
-            std::clamp<long>(std::lround(scale / (16 * variance[j])), 1, kMaxFineWeight));
+            std::clamp<long>(std::lround(scale / (16 * variance[j])), 1, kMaxGoldFineWeight));
     }
 
     m.codeToClass.assign(datafiles::kGoldCodeTable, 0xFFFF);
@@ -196,7 +198,7 @@ std::optional<GoldFit> fitGoldModel(const std::vector<SampleFeature> &samples, i
             m.coarseWeights.push_back(
                 datafiles::goldCoarseWeightWord(coarseWeight[2 * k], coarseWeight[2 * k + 1]));
         }
-        for (int32_t j = 0; j < kAxes; ++j) {
+        for (int32_t j = 0; j < kGoldAxisCount; ++j) {
             m.fineMeans.push_back(
                 static_cast<int16_t>(counts[c] == 0 ? 0 : std::lround(4 * byteMeans(j, c))));
             m.fineWeights.push_back(fineWeight[j]);

@@ -22,7 +22,7 @@
 
 namespace {
 
-int usage() {
+int cardUsage() {
     std::fprintf(stderr,
                  "usage: vq3-engine cards SCAN [--division] [--save BASE.EXT]"
                  " [--optimized | --mode N] [--mark OUT]\n");
@@ -114,13 +114,13 @@ int runCards(int argc, char **argv) {
         } else if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc) {
             char *end = nullptr;
             mode = std::strtol(argv[++i], &end, 10);
-            if (end == argv[i] || *end != '\0' || mode < -32768 || mode > 32767) return usage();
+            if (end == argv[i] || *end != '\0' || mode < -32768 || mode > 32767) return cardUsage();
             moded = true;
         } else {
-            return usage();
+            return cardUsage();
         }
     }
-    if (optimized && moded) return usage();
+    if (optimized && moded) return cardUsage();
 
     Image scan;
     std::string name = in;

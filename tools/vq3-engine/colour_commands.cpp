@@ -37,7 +37,7 @@
 
 namespace {
 
-int usage() {
+int colourUsage() {
     std::fprintf(stderr,
                  "usage: vq3-engine colours IMAGE [--rect L T R B] [--k N]\n"
                  "       vq3-engine colourbin IMAGE OUT [--rect L T R B]\n"
@@ -119,10 +119,10 @@ struct InfoRecord {
 }  // namespace
 
 int runColours(int argc, char **argv) {
-    if (argc < 3) return usage();
+    if (argc < 3) return colourUsage();
     int32_t rect[4] = {0, 0, 0, 0};
     long k = 0;
-    if (!parseOptions(argc, argv, 3, rect, &k)) return usage();
+    if (!parseOptions(argc, argv, 3, rect, &k)) return colourUsage();
     Loaded image;
     if (!image.load(argv[2])) return 1;
     repre_info *list = nullptr;
@@ -153,9 +153,9 @@ int runColours(int argc, char **argv) {
 }
 
 int runColourBin(int argc, char **argv) {
-    if (argc < 4) return usage();
+    if (argc < 4) return colourUsage();
     int32_t rect[4] = {0, 0, 0, 0};
-    if (!parseOptions(argc, argv, 4, rect, nullptr)) return usage();
+    if (!parseOptions(argc, argv, 4, rect, nullptr)) return colourUsage();
     Loaded image;
     if (!image.load(argv[2]) || !image.toPalette()) return 1;
     CPict page;
@@ -171,10 +171,10 @@ int runColourBin(int argc, char **argv) {
 }
 
 int runColourForm(int argc, char **argv) {
-    if (argc < 4) return usage();
+    if (argc < 4) return colourUsage();
     int32_t rect[4] = {0, 0, 0, 0};
     long offset = 0;
-    if (!parseOptions(argc, argv, 4, rect, nullptr, &offset)) return usage();
+    if (!parseOptions(argc, argv, 4, rect, nullptr, &offset)) return colourUsage();
     Loaded image;
     if (!image.load(argv[2])) return 1;
     CPict page;
@@ -189,9 +189,9 @@ int runColourForm(int argc, char **argv) {
 }
 
 int runForeground(int argc, char **argv) {
-    if (argc < 5) return usage();
+    if (argc < 5) return colourUsage();
     int32_t rect[4] = {0, 0, 0, 0};
-    if (!parseOptions(argc, argv, 5, rect, nullptr)) return usage();
+    if (!parseOptions(argc, argv, 5, rect, nullptr)) return colourUsage();
     Loaded image, mask;
     if (!image.load(argv[2]) || !mask.load(argv[3])) return 1;
     InfoRecord record;
@@ -212,7 +212,7 @@ int runForeground(int argc, char **argv) {
 }
 
 int runRemoveColours(int argc, char **argv) {
-    if (argc != 6) return usage();
+    if (argc != 6) return colourUsage();
     Loaded image, bin;
     if (!image.load(argv[2]) || !bin.load(argv[3])) return 1;
     InfoRecord record;

@@ -39,7 +39,7 @@
 
 namespace {
 
-int usage() {
+int distortionUsage() {
     std::fprintf(stderr,
                  "usage: vq3-engine straighten IN OUT\n"
                  "       vq3-engine corners IN\n"
@@ -51,12 +51,12 @@ int usage() {
 }
 
 // A record loaded as stored, cleared at the end.
-struct Loaded {
+struct StoredRecord {
     CPict pict;
-    Loaded() { InitCPictInfo(&pict); }
-    ~Loaded() { ClearCPictInfo(&pict); }
-    Loaded(const Loaded &) = delete;
-    Loaded &operator=(const Loaded &) = delete;
+    StoredRecord() { InitCPictInfo(&pict); }
+    ~StoredRecord() { ClearCPictInfo(&pict); }
+    StoredRecord(const StoredRecord &) = delete;
+    StoredRecord &operator=(const StoredRecord &) = delete;
     bool load(const char *path) {
         std::string name = path;
         pict.filename = name.data();
@@ -70,8 +70,8 @@ struct Loaded {
 }  // namespace
 
 int runStraighten(int argc, char **argv) {
-    if (argc != 4) return usage();
-    Loaded image;
+    if (argc != 4) return distortionUsage();
+    StoredRecord image;
     if (!image.load(argv[2])) return 1;
     const int16_t format = image.pict.format;
     const int status = AutoDistortionCorrection(&image.pict);
@@ -82,8 +82,8 @@ int runStraighten(int argc, char **argv) {
 }
 
 int runCorners(int argc, char **argv) {
-    if (argc != 3) return usage();
-    Loaded image;
+    if (argc != 3) return distortionUsage();
+    StoredRecord image;
     if (!image.load(argv[2])) return 1;
     int x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0};
     const int status = searchTransformCoordinates(&image.pict, x, y);
@@ -96,12 +96,13 @@ int runCorners(int argc, char **argv) {
 }
 
 int runWarp(int argc, char **argv) {
-    if (argc != 12) return usage();
+    if (argc != 12) return distortionUsage();
     int corners[8];
     for (int k = 0; k < 8; ++k) {
         char *end = nullptr;
         const long v = std::strtol(argv[4 + k], &end, 10);
-        if (end == argv[4 + k] || *end != '\0' || v < -1000000 || v > 1000000) return usage();
+        if (end == argv[4 + k] || *end != '\0' || v < -1000000 || v > 1000000)
+            return distortionUsage();
         corners[k] = static_cast<int>(v);
     }
     int x[4], y[4];
@@ -109,7 +110,7 @@ int runWarp(int argc, char **argv) {
         x[k] = corners[2 * k];
         y[k] = corners[2 * k + 1];
     }
-    Loaded image;
+    StoredRecord image;
     if (!image.load(argv[2])) return 1;
     CPict out;
     InitCPictInfo(&out);
@@ -121,8 +122,8 @@ int runWarp(int argc, char **argv) {
 }
 
 int runExpand(int argc, char **argv) {
-    if (argc != 4) return usage();
-    Loaded image;
+    if (argc != 4) return distortionUsage();
+    StoredRecord image;
     if (!image.load(argv[2])) return 1;
     CPict out;
     InitCPictInfo(&out);
@@ -140,7 +141,7 @@ int runExpand(int argc, char **argv) {
 }
 
 int runCardPhoto(int argc, char **argv) {
-    if (argc < 4) return usage();
+    if (argc < 4) return distortionUsage();
     bool enlarge = false, barrel = false;
     for (int i = 4; i < argc; ++i) {
         if (std::strcmp(argv[i], "--enlarge") == 0) {
@@ -148,10 +149,10 @@ int runCardPhoto(int argc, char **argv) {
         } else if (std::strcmp(argv[i], "--barrel") == 0) {
             barrel = true;
         } else {
-            return usage();
+            return distortionUsage();
         }
     }
-    Loaded image;
+    StoredRecord image;
     if (!image.load(argv[2])) return 1;
     const int16_t format = image.pict.format;
     int x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0};
@@ -178,20 +179,21 @@ int runCardPhoto(int argc, char **argv) {
 }
 
 int runBarrel(int argc, char **argv) {
-    if (argc != 5 && argc != 10) return usage();
+    if (argc != 5 && argc != 10) return distortionUsage();
     char *end = nullptr;
     const double strength = std::strtod(argv[4], &end);
-    if (end == argv[4] || *end != '\0' || !std::isfinite(strength)) return usage();
+    if (end == argv[4] || *end != '\0' || !std::isfinite(strength)) return distortionUsage();
     int rect[4] = {0, 0, -1, -1};
     if (argc == 10) {
-        if (std::strcmp(argv[5], "--rect") != 0) return usage();
+        if (std::strcmp(argv[5], "--rect") != 0) return distortionUsage();
         for (int k = 0; k < 4; ++k) {
             const long v = std::strtol(argv[6 + k], &end, 10);
-            if (end == argv[6 + k] || *end != '\0' || v < -1000000 || v > 1000000) return usage();
+            if (end == argv[6 + k] || *end != '\0' || v < -1000000 || v > 1000000)
+                return distortionUsage();
             rect[k] = static_cast<int>(v);
         }
     }
-    Loaded image;
+    StoredRecord image;
     if (!image.load(argv[2])) return 1;
     if (argc == 5) {
         rect[2] = image.pict.width - 1;

@@ -21,7 +21,7 @@
 
 namespace {
 
-int usage() {
+int headingUsage() {
     std::fprintf(stderr, "usage: vq3-engine heading PAGE L T R B OUT\n");
     return 2;
 }
@@ -29,12 +29,13 @@ int usage() {
 }  // namespace
 
 int runHeading(int argc, char **argv) {
-    if (argc != 8) return usage();
+    if (argc != 8) return headingUsage();
     int32_t rect[4];
     for (int k = 0; k < 4; ++k) {
         char *end = nullptr;
         const long v = std::strtol(argv[3 + k], &end, 10);
-        if (end == argv[3 + k] || *end != '\0' || v < -1000000 || v > 1000000) return usage();
+        if (end == argv[3 + k] || *end != '\0' || v < -1000000 || v > 1000000)
+            return headingUsage();
         rect[k] = static_cast<int32_t>(v);
     }
     CardPage page("vq3-engine");

@@ -29,7 +29,7 @@
 
 namespace {
 
-int usage() {
+int skewUsage() {
     std::fprintf(stderr,
                  "usage: vq3-engine deskew PAGE OUT [--region L T R B | --book] [--method N]"
                  " [--dir D]\n"
@@ -57,7 +57,7 @@ struct PagePyramid {
 }  // namespace
 
 int runDeskew(int argc, char **argv) {
-    if (argc < 4) return usage();
+    if (argc < 4) return skewUsage();
     bool book = false, region = false;
     int32_t rect[4] = {0, 0, 0, 0}, method = 2, dir = 0;
     for (int i = 4; i < argc; ++i) {
@@ -72,7 +72,7 @@ int runDeskew(int argc, char **argv) {
                    readInt(argv[++i], &method)) {
         } else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc && readInt(argv[++i], &dir)) {
         } else {
-            return usage();
+            return skewUsage();
         }
     }
     CardPage page("vq3-engine");
@@ -107,7 +107,7 @@ int runDeskew(int argc, char **argv) {
 }
 
 int runDirection(int argc, char **argv) {
-    if (argc != 4) return usage();
+    if (argc != 4) return skewUsage();
     CardPage page("vq3-engine");
     if (!page.load(argv[3])) return 1;
     const int started = InitRecgLibrary(argv[2]);

@@ -8,17 +8,16 @@ namespace {
 
 using std::chrono::milliseconds;
 using vqtest::eventually;
-
-constexpr const char *kSerial = "RVT82000001";  // the simulated scanner's
+using vqtest::kScannerSerial;
 
 class ControllerLoop : public vqtest::ControllerTest {
 protected:
     // The controller the manager made for the scanner.
     std::shared_ptr<vq::ZQTarvikController> controller() const {
-        return manager().getTarvikController(kSerial);
+        return manager().getTarvikController(kScannerSerial);
     }
     std::string storedPassword() const {
-        return model().deviceManagementData(kSerial)->password().value_or("(null)");
+        return model().deviceManagementData(kScannerSerial)->password().value_or("(null)");
     }
 };
 
@@ -45,7 +44,7 @@ TEST_F(ControllerLoop, AuthenticationByTheScannersPassAndTheStoredOne) {
         vqtest::SimScannerState state;
         state.accessPass = c.scannerPass;
         startScanner(state);
-        storeRecord(kSerial, c.storedPass);
+        storeRecord(kScannerSerial, c.storedPass);
         std::shared_ptr<vq::ZQTarvikTcpIF> link = connectScanner();
         std::shared_ptr<vq::ZQTarvikController> worker = controller();
         ASSERT_TRUE(worker);
@@ -78,7 +77,7 @@ TEST_F(ControllerLoop, AuthenticationByTheScannersPassAndTheStoredOne) {
 
         link->disconnect();
         ASSERT_TRUE(eventually([&] { return worker->threadTerminated(); }));
-        model().deleteDeviceManagementData(*model().deviceManagementData(kSerial));
+        model().deleteDeviceManagementData(*model().deviceManagementData(kScannerSerial));
         scanner.reset();
     }
 }
@@ -89,11 +88,12 @@ TEST_F(ControllerLoop, ANameChangedOnTheScannerIsStoredOnTheTenthCycle) {
     startScanner(state);
     useDaemonControllers();
     connectScanner();
-    ASSERT_EQ(model().deviceManagementData(kSerial)->deviceName(), "受付");
+    ASSERT_EQ(model().deviceManagementData(kScannerSerial)->deviceName(), "受付");
     scanner->update([](vqtest::SimScannerState &s) { s.deviceName = "二階の受付"; });
 
-    ASSERT_TRUE(eventually(
-        [&] { return model().deviceManagementData(kSerial)->deviceName() == "二階の受付"; }));
+    ASSERT_TRUE(eventually([&] {
+        return model().deviceManagementData(kScannerSerial)->deviceName() == "二階の受付";
+    }));
     // The settings were read once, after the tenth status poll, and only then.
     std::vector<std::string> numbers = scanner->numbers();
     auto settings = std::find(numbers.begin(), numbers.end(), "09");
@@ -108,10 +108,10 @@ TEST_F(ControllerLoop, ADeletedRecordDisconnectsTheScanner) {
     std::shared_ptr<vq::ZQTarvikController> worker = controller();
     ASSERT_TRUE(eventually([&] { return countOf("13") >= 1; }));
 
-    model().deleteDeviceManagementData(*model().deviceManagementData(kSerial));
+    model().deleteDeviceManagementData(*model().deviceManagementData(kScannerSerial));
     ASSERT_TRUE(eventually([&] { return worker->threadTerminated(); }));
     EXPECT_FALSE(link->connected());
-    EXPECT_FALSE(monitor().isConnected(kSerial));
+    EXPECT_FALSE(monitor().isConnected(kScannerSerial));
     EXPECT_EQ(controller(), nullptr);
     EXPECT_TRUE(manager().deviceList().empty());
     EXPECT_EQ(countOf("30"), 1u);  // the goodbye

@@ -6,9 +6,8 @@
 
 namespace {
 
+using vqtest::kScannerSerial;
 using vqtest::SimStep;
-
-constexpr const char *kSerial = "RVT82000001";  // the simulated scanner's
 
 // Reply 14 with the given words, the counters 0.
 std::vector<uint8_t> statusReply(uint32_t status, uint32_t errorDetail, uint32_t jamDetail) {
@@ -42,7 +41,7 @@ protected:
     std::vector<int32_t> troubles() const {
         std::vector<int32_t> codes;
         for (const vq::ZQTarvikErrorData &entry : monitor().errorlist()) {
-            EXPECT_EQ(entry.serialNumber(), kSerial);
+            EXPECT_EQ(entry.serialNumber(), kScannerSerial);
             EXPECT_EQ(entry.ipAddress(), "127.0.0.1");
             EXPECT_FALSE(entry.isUsb());
             codes.push_back(entry.status());
@@ -142,7 +141,7 @@ TEST_F(StatusPoll, RepliesThatFailChangeNothingAndSomeDisconnect) {
         EXPECT_EQ(controller->tarvikStatus(), vq::kTarvikStatusReady);
         EXPECT_TRUE(troubles().empty());
         EXPECT_EQ(link->connected(), !c.disconnects);
-        EXPECT_EQ(monitor().isConnected(kSerial), !c.disconnects);
+        EXPECT_EQ(monitor().isConnected(kScannerSerial), !c.disconnects);
         link->disconnect();
     }
 }
@@ -179,7 +178,7 @@ TEST_F(StatusPoll, ArrivingImagesStartTheApplicationWhenTheSettingsAskForIt) {
         settings.setEdited(c.edited);
         settings.setIsExecuteAutoSave(c.autoSave);
         settings.setIsAutoStart(c.autoStart);
-        vq::ZQDaemonSettings::instance().setTarvikAutoSaveSettings(kSerial, settings);
+        vq::ZQDaemonSettings::instance().setTarvikAutoSaveSettings(kScannerSerial, settings);
         scanner->update([](vqtest::SimScannerState &s) { s.cards[0].transferred = false; });
         manager().deviceListChanged();
 
@@ -192,7 +191,7 @@ TEST_F(StatusPoll, ArrivingImagesStartTheApplicationWhenTheSettingsAskForIt) {
         EXPECT_FALSE(manager().deviceListChanged());
         ASSERT_EQ(launcher->launches().size(), launches);
         if (c.launches) {
-            EXPECT_EQ(launcher->launches().back(), vqtest::launchFor(kSerial));
+            EXPECT_EQ(launcher->launches().back(), vqtest::launchFor(kScannerSerial));
         }
 
         // Transferred: noticed once, nothing started.

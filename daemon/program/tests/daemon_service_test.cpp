@@ -16,8 +16,6 @@ using namespace std::chrono_literals;
 using vq::ZQDaemonIpcError;
 using vq::ZQException;
 
-const std::string kSerial = "RVT82000001";
-
 bool listed(const std::vector<vq::ZQDeviceManagementData> &devices, const std::string &serial) {
     for (const auto &device : devices) {
         if (device.serialNumber() == serial) return true;
@@ -40,8 +38,8 @@ protected:
     void connectScanner() {
         auto reply = client.connectDeviceManually("127.0.0.1", scanner.tcpPort(), true);
         ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->serialNumber(), kSerial);
-        ASSERT_TRUE(eventually([&] { return listed(client.listDevices(), kSerial); }));
+        EXPECT_EQ(reply->serialNumber(), kScannerSerial);
+        ASSERT_TRUE(eventually([&] { return listed(client.listDevices(), kScannerSerial); }));
     }
 };
 
@@ -54,11 +52,11 @@ TEST_F(DaemonService, EveryOperationAgainstTheSimulatedScanner) {
     // Nothing attached yet; a search is still asked for.
     EXPECT_TRUE(client.listDevices().empty());
     EXPECT_FALSE(client.deviceListChanged());
-    EXPECT_EQ(client.getStatus(kSerial), nullptr);  // not connected: nothing
+    EXPECT_EQ(client.getStatus(kScannerSerial), nullptr);  // not connected: nothing
 
     // The broadcast search finds the scanner.
     client.broadcastRequest();
-    ASSERT_TRUE(eventually([&] { return listed(client.getUdpBroadcastResult(), kSerial); }));
+    ASSERT_TRUE(eventually([&] { return listed(client.getUdpBroadcastResult(), kScannerSerial); }));
     EXPECT_EQ(client.getUdpBroadcastResult()[0].staticPortNumber(), scanner.tcpPort());
 
     // A manual probe without keeping the connection, then one kept.
@@ -77,7 +75,7 @@ TEST_F(DaemonService, EveryOperationAgainstTheSimulatedScanner) {
     client.reloadDeviceList();
 
     // Status, error log and card images.
-    auto status = client.getStatus(kSerial);
+    auto status = client.getStatus(kScannerSerial);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->result(), 0);
     // The clock the daemon set on connecting, as the scanner keeps it.
@@ -87,34 +85,35 @@ TEST_F(DaemonService, EveryOperationAgainstTheSimulatedScanner) {
                   held[2], held[3], held[4], held[5]);
     EXPECT_EQ(status->dateTime(), clockText);
     EXPECT_EQ(status->transferImageCount(), 2);
-    auto log = client.getErrorLog(kSerial);
+    auto log = client.getErrorLog(kScannerSerial);
     ASSERT_TRUE(log);
     ASSERT_EQ(log->logCount(), 1);
     ASSERT_EQ(log->errorList().size(), 1u);
     EXPECT_EQ(log->errorList()[0].status(), vq::kTarvikStatusOpenedCover);
-    auto image = client.getNameCardImage(kSerial, 1, 1);
+    auto image = client.getNameCardImage(kScannerSerial, 1, 1);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->frontImageData(), scanner.state().cards[1].front);
-    image = client.getNameCardImage(kSerial, 0, 0);
+    image = client.getNameCardImage(kScannerSerial, 0, 0);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->frontImageData(), scanner.state().cards[0].front);
     EXPECT_EQ(image->backImageData(), scanner.state().cards[0].back);
     EXPECT_TRUE(scanner.state().cards[0].transferred);
 
     // Device settings: a name set and read back, the counters.
-    auto named = client.changeDeviceName(kSerial, "受付");
+    auto named = client.changeDeviceName(kScannerSerial, "受付");
     ASSERT_TRUE(named);
     EXPECT_EQ(named->deviceName(), "受付");
     EXPECT_EQ(scanner.state().deviceName, "受付");
-    EXPECT_EQ(client.getDeviceSettings(kSerial)->deviceName(), "受付");
-    ASSERT_TRUE(client.changeDataSaveCount(kSerial, 50));
+    EXPECT_EQ(client.getDeviceSettings(kScannerSerial)->deviceName(), "受付");
+    ASSERT_TRUE(client.changeDataSaveCount(kScannerSerial, 50));
     EXPECT_EQ(scanner.state().dataCount, 50);
-    ASSERT_TRUE(client.changeFeedCounter(kSerial, 7));
+    ASSERT_TRUE(client.changeFeedCounter(kScannerSerial, 7));
     EXPECT_EQ(scanner.state().feedCounter, 7);
 
     // The clock, in local time as the scanner keeps it.
     const std::time_t when = 1700000000;
-    auto clock = client.changeSystemTime(kSerial, std::chrono::system_clock::from_time_t(when));
+    auto clock =
+        client.changeSystemTime(kScannerSerial, std::chrono::system_clock::from_time_t(when));
     ASSERT_TRUE(clock);
     EXPECT_EQ(clock->result(), 0);
     std::tm local{};
@@ -126,10 +125,11 @@ TEST_F(DaemonService, EveryOperationAgainstTheSimulatedScanner) {
     EXPECT_EQ(scanner.state().clock, expected);
 
     // Network settings.
-    auto network = client.getNetworkSettings(kSerial);
+    auto network = client.getNetworkSettings(kScannerSerial);
     ASSERT_TRUE(network);
     EXPECT_EQ(network->ipv4(), "127.0.0.1");
-    network = client.enableNetworkSettings(kSerial, 5005, "10.0.0.5", "255.255.255.0", "10.0.0.1");
+    network =
+        client.enableNetworkSettings(kScannerSerial, 5005, "10.0.0.5", "255.255.255.0", "10.0.0.1");
     ASSERT_TRUE(network);
     EXPECT_EQ(network->tcpPortNumber(), 5005);
     EXPECT_EQ(scanner.state().ipv4, "10.0.0.5");
@@ -138,20 +138,20 @@ TEST_F(DaemonService, EveryOperationAgainstTheSimulatedScanner) {
     EXPECT_EQ(scanner.state().networkPort, 5005);
 
     // Access pass: changed, refused when wrong, accepted when right.
-    auto changed = client.changeAccessPass(kSerial, "s3cret");
+    auto changed = client.changeAccessPass(kScannerSerial, "s3cret");
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->result(), 0);
     EXPECT_EQ(scanner.state().accessPass, "s3cret");
-    auto wrong = client.authAccessPass(kSerial, "guess");
+    auto wrong = client.authAccessPass(kScannerSerial, "guess");
     ASSERT_TRUE(wrong);
     EXPECT_NE(wrong->authResult(), 0);
-    auto right = client.authAccessPass(kSerial, "s3cret");
+    auto right = client.authAccessPass(kScannerSerial, "s3cret");
     ASSERT_TRUE(right);
     EXPECT_EQ(right->authResult(), 0);
     // No log shows the access pass.
     EXPECT_EQ(daemonLog().find("s3cret"), std::string::npos);
     const std::string scannerLog = readText(vq::ZQVessaroFileConstants::systemDatabaseFolderPath() +
-                                            "/RVT820_" + kSerial + ".log");
+                                            "/RVT820_" + kScannerSerial + ".log");
     EXPECT_NE(scannerLog.find("XR05"), std::string::npos);  // the change was dumped, masked
     EXPECT_EQ(scannerLog.find("s3cret"), std::string::npos);
 
@@ -159,7 +159,8 @@ TEST_F(DaemonService, EveryOperationAgainstTheSimulatedScanner) {
     scanner.update([](SimScannerState &s) { s.errorDetail = vq::kErrorDetailOpenedCover; });
     ASSERT_TRUE(eventually([&] {
         for (const auto &error : client.tarvikErrorList()) {
-            if (error.status() == vq::kTarvikStatusOpenedCover && error.serialNumber() == kSerial)
+            if (error.status() == vq::kTarvikStatusOpenedCover &&
+                error.serialNumber() == kScannerSerial)
                 return true;
         }
         return false;
@@ -167,22 +168,22 @@ TEST_F(DaemonService, EveryOperationAgainstTheSimulatedScanner) {
     scanner.update([](SimScannerState &s) { s.errorDetail = 0; });
 
     // Auto-save settings: defaults carrying the serial, then stored and read back.
-    vq::ZQTarvikAutoSaveSettingsData settings = client.getTarvikAutoSaveSettings(kSerial);
-    EXPECT_EQ(settings.serialNumber(), kSerial);
+    vq::ZQTarvikAutoSaveSettingsData settings = client.getTarvikAutoSaveSettings(kScannerSerial);
+    EXPECT_EQ(settings.serialNumber(), kScannerSerial);
     EXPECT_FALSE(settings.edited());
     settings.setEdited(true);
     settings.setIsExecuteAutoSave(true);
     settings.setSaveTargetID("BOX-9");
-    client.setTarvikAutoSaveSettings(kSerial, settings);
-    EXPECT_EQ(client.getTarvikAutoSaveSettings(kSerial), settings);
+    client.setTarvikAutoSaveSettings(kScannerSerial, settings);
+    EXPECT_EQ(client.getTarvikAutoSaveSettings(kScannerSerial), settings);
     EXPECT_NE(readText(vq::ZQVessaroFileConstants::daemonSettingsFilePath()).find("BOX-9"),
               std::string::npos);
 
     // The older-device watch is run once (nothing to find yet).
-    client.ejectDevice(kSerial);
+    client.ejectDevice(kScannerSerial);
 
     // Firmware: the update started, the file's bytes received; a folder sends nothing.
-    auto start = client.startFirmwareUpdate(kSerial);
+    auto start = client.startFirmwareUpdate(kScannerSerial);
     ASSERT_TRUE(start);
     EXPECT_EQ(start->responseCode(), 0);
     EXPECT_TRUE(scanner.state().firmwareUpdateStarted);
@@ -192,27 +193,27 @@ TEST_F(DaemonService, EveryOperationAgainstTheSimulatedScanner) {
     std::ofstream(firmwarePath, std::ios::binary)
         .write(reinterpret_cast<const char *>(firmware.data()),
                static_cast<std::streamsize>(firmware.size()));
-    auto sent = client.sendFirmwareFile(kSerial, firmwarePath);
+    auto sent = client.sendFirmwareFile(kScannerSerial, firmwarePath);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->responseCode(), 0);
     EXPECT_EQ(scanner.state().firmwareFile, firmware);
-    EXPECT_EQ(client.sendFirmwareFile(kSerial, home), nullptr);
+    EXPECT_EQ(client.sendFirmwareFile(kScannerSerial, home), nullptr);
     EXPECT_EQ(scanner.state().firmwareFile, firmware);
 
     // Initialisation: the factory name comes back; forced, on a fresh connection.
-    auto initialized = client.initializeDevice(kSerial);
+    auto initialized = client.initializeDevice(kScannerSerial);
     ASSERT_TRUE(initialized);
     EXPECT_EQ(initialized->responseCode(), 0);
     EXPECT_EQ(scanner.state().deviceName, "RVT820");
     const size_t accepted = scanner.acceptedCount();
-    auto forced = client.forceInitialize(kSerial);
+    auto forced = client.forceInitialize(kScannerSerial);
     ASSERT_TRUE(forced);
     EXPECT_EQ(forced->responseCode(), 0);
     EXPECT_GT(scanner.acceptedCount(), accepted);
 
     // A ZQException raised in the daemon reaches the caller as the same exception.
     try {
-        client.enableNetworkSettings(kSerial, 5005, "10.0.5", "255.255.255.0", "10.0.0.1");
+        client.enableNetworkSettings(kScannerSerial, 5005, "10.0.5", "255.255.255.0", "10.0.0.1");
         ADD_FAILURE() << "no exception";
     } catch (const ZQException &raised) {
         EXPECT_EQ(raised.errorCode(), vq::kErrorParameter);
@@ -221,9 +222,9 @@ TEST_F(DaemonService, EveryOperationAgainstTheSimulatedScanner) {
     }
 
     // The disconnect request closes the scanner's connection.
-    ASSERT_TRUE(eventually([&] { return listed(client.listDevices(), kSerial); }));
+    ASSERT_TRUE(eventually([&] { return listed(client.listDevices(), kScannerSerial); }));
     const size_t closed = scanner.closedCount();
-    client.deviceDisconnectRequest(kSerial);
+    client.deviceDisconnectRequest(kScannerSerial);
     EXPECT_TRUE(scanner.waitForClosed(closed + 1));
 
     // The stop: no reply, the program ends with 0, the service is gone.
@@ -240,8 +241,8 @@ TEST_F(DaemonService, ASecondDaemonExitsWithoutStartingItsMonitors) {
     DaemonProcess second;
     ASSERT_TRUE(second.started());
     EXPECT_EQ(second.exitStatus(), 0);
-    EXPECT_EQ(scanner.acceptedCount(), accepted);        // the second searched nothing
-    EXPECT_TRUE(listed(client.listDevices(), kSerial));  // the first still serves
+    EXPECT_EQ(scanner.acceptedCount(), accepted);               // the second searched nothing
+    EXPECT_TRUE(listed(client.listDevices(), kScannerSerial));  // the first still serves
 
     client.terminateDaemonProgram();
     EXPECT_EQ(first->exitStatus(), 0);

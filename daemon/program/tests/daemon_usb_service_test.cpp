@@ -9,8 +9,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kSerial = "RVT82000001";
-
 // The listed device of the serial number; nothing when it is not listed.
 std::optional<vq::ZQDeviceManagementData> listedDevice(vq::ZQDaemonIpcClient &client,
                                                        const std::string &serial) {
@@ -38,19 +36,19 @@ protected:
 TEST_F(DaemonUsbService, TheScannerOnUsbIsListedAndServed) {
     useUsbScanner();
     auto daemon = startDaemon();
-    ASSERT_TRUE(eventually([&] { return listedDevice(client, kSerial).has_value(); }));
-    vq::ZQDeviceManagementData device = *listedDevice(client, kSerial);
+    ASSERT_TRUE(eventually([&] { return listedDevice(client, kScannerSerial).has_value(); }));
+    vq::ZQDeviceManagementData device = *listedDevice(client, kScannerSerial);
     EXPECT_TRUE(device.isConnected());
     EXPECT_EQ(device.ipAddress().value_or("(none)"), "");
     EXPECT_TRUE(device.isUsb());
 
     // The image and the error log as the scanner holds them.
-    auto image = client.getNameCardImage(kSerial, 1, 0);
+    auto image = client.getNameCardImage(kScannerSerial, 1, 0);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->responseCode(), 0);
     EXPECT_EQ(image->frontImageData(), scanner.state().cards[0].front);
     EXPECT_EQ(image->backImageData(), scanner.state().cards[0].back);
-    auto log = client.getErrorLog(kSerial);
+    auto log = client.getErrorLog(kScannerSerial);
     ASSERT_TRUE(log);
     EXPECT_EQ(log->logCount(), 2);
     ASSERT_EQ(log->errorList().size(), 2u);
@@ -72,12 +70,12 @@ TEST_F(DaemonUsbService, TheScannerOnUsbIsListedAndServed) {
     const size_t closedBefore = scanner.closedCount();
     auto reply = client.connectDeviceManually("127.0.0.1", scanner.tcpPort(), true);
     ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->serialNumber(), kSerial);
+    EXPECT_EQ(reply->serialNumber(), kScannerSerial);
     EXPECT_TRUE(scanner.waitForClosed(closedBefore + 1));
-    device = *listedDevice(client, kSerial);
+    device = *listedDevice(client, kScannerSerial);
     EXPECT_EQ(device.ipAddress().value_or("(none)"), "");
     EXPECT_EQ(client.listDevices().size(), 1u);
-    auto status = client.getStatus(kSerial);
+    auto status = client.getStatus(kScannerSerial);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->result(), 0);
 

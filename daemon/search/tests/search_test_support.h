@@ -17,6 +17,14 @@ namespace vqtest {
 
 using std::chrono::milliseconds;
 
+// The state of a simulated scanner with the serial number and the device name.
+inline SimScannerState scannerNamed(const std::string &serial, const std::string &name = "RVT820") {
+    SimScannerState state;
+    state.serialNumber = serial;
+    state.deviceName = name;
+    return state;
+}
+
 // How often the text occurs in the daemon log.
 inline size_t logCount(const std::string &text) {
     const std::string log = readText(logPath());

@@ -5,14 +5,8 @@
 namespace {
 
 using vqtest::eventually;
+using vqtest::scannerNamed;
 using vqtest::SimScannerState;
-
-SimScannerState scannerNamed(const std::string &serial, const std::string &name = "RVT820") {
-    SimScannerState state;
-    state.serialNumber = serial;
-    state.deviceName = name;
-    return state;
-}
 
 using TcpProbe = vqtest::SearchTest;
 

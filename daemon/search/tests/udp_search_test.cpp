@@ -10,13 +10,8 @@ namespace {
 
 using std::chrono::seconds;
 using vqtest::eventually;
+using vqtest::scannerNamed;
 using vqtest::SimScannerState;
-
-SimScannerState scannerNamed(const std::string &serial) {
-    SimScannerState state;
-    state.serialNumber = serial;
-    return state;
-}
 
 class UdpSearch : public vqtest::SearchTest {
 protected:

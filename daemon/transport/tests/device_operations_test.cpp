@@ -28,9 +28,6 @@ const T &as(const vq::ZQBaseTarvikTelegram &reply) {
     return dynamic_cast<const T &>(reply);
 }
 
-// 2013-05-01 10:20:30 in Tokyo.
-const vq::Date kDate = vq::Date(std::chrono::seconds(1367371230));
-
 class DeviceOperationsTest : public TcpTransportTest {
 protected:
     void SetUp() override {

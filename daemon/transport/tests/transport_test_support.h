@@ -27,6 +27,10 @@ namespace vqtest {
 
 using std::chrono::milliseconds;
 
+// 2013-05-01 10:20:30 in Tokyo: the time the tests set on the scanner (and, where they need
+// one, the computer's clock).
+inline const vq::Date kDate = vq::Date(std::chrono::seconds(1367371230));
+
 inline std::string readText(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;

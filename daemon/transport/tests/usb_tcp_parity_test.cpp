@@ -18,9 +18,6 @@ namespace {
 using vq::ZQBaseTarvikIF;
 using Reply = std::shared_ptr<vq::ZQBaseTarvikTelegram>;
 
-// 2013-05-01 10:20:30 in Tokyo; also the computer's clock while the tests run.
-const vq::Date kDate = vq::Date(std::chrono::seconds(1367371230));
-
 // One operation run on both links, with what the scanner holds or does for it and the
 // listed difference it shows (asserted, then taken out of the TCP reply's fields).
 struct Case {

@@ -11,10 +11,7 @@ namespace {
 using vq::ZQCommonSettings;
 using vq::ZQDeviceIds;
 using vq::ZQPadding;
-
-vq::ZQSystemDatabaseModel &model() {
-    return vq::ZQSystemDatabaseModel::instance();
-}
+using vqtest::model;
 
 class CommonSettings : public testing::Test {
 protected:

@@ -1,5 +1,5 @@
-// Helpers of the database layer's tests: an opened connection in the test's home folder and
-// the code of a raised ZQException.
+// Helpers of the database layer's tests: an opened connection in the test's home folder, the
+// system database model and the code of a raised ZQException.
 #ifndef VQ_DATABASE_TEST_SUPPORT_H
 #define VQ_DATABASE_TEST_SUPPORT_H
 
@@ -12,6 +12,7 @@
 
 #include "vq/zq_exception.h"
 #include "vq/zq_sqlite.h"
+#include "vq/zq_system_database_model.h"
 
 namespace vqtest {
 
@@ -32,6 +33,11 @@ int32_t raisedCode(Work work) {
 
 // Set once a test of this process has initialised the system database model.
 inline bool modelUsed = false;
+
+// The system database model of the process.
+inline vq::ZQSystemDatabaseModel &model() {
+    return vq::ZQSystemDatabaseModel::instance();
+}
 
 // The number of rows of a table.
 inline int64_t rowCount(vq::ZQSQLite &db, const std::string &table) {

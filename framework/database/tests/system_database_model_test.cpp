@@ -20,11 +20,8 @@ using vq::ZQDeviceIds;
 using vq::ZQSQLite;
 using vq::ZQSystemDatabaseModel;
 using vq::ZQVessaroFileConstants;
+using vqtest::model;
 using vqtest::raisedCode;
-
-ZQSystemDatabaseModel &model() {
-    return ZQSystemDatabaseModel::instance();
-}
 
 std::string loginName() {
     passwd *entry = getpwuid(getuid());

@@ -5,16 +5,15 @@
 #include <vector>
 
 #include "database_test_support.h"
+#include "device_serial.h"
 #include "vq/olddevices.h"
 
 namespace {
 
 using namespace vq;
+using vqtest::kDeviceSerial;
 using vqtest::raisedCode;
 using vqtest::rowCount;
-
-// A serial number whose image key is not 0, so that scrambling changes the bytes.
-const std::string kSerial = "L32-0042";
 
 std::vector<uint8_t> picture(size_t size, uint8_t seed) {
     std::vector<uint8_t> bytes(size);
@@ -35,7 +34,7 @@ protected:
                                   {cardId})
                     ->data();
     }
-    Dao images{db, kSerial};
+    Dao images{db, kDeviceSerial};
 };
 
 using Tables = testing::Types<ZQOlmera2ImageDao, ZQOlmera2BkImageDao, ZQOlmera2Thumb1Dao,
@@ -49,7 +48,7 @@ TYPED_TEST(BoxImages, AnImageComesBackByteForByteAndIsStoredScrambled) {
     EXPECT_EQ(this->images.selectImage(7), image);
     const std::vector<uint8_t> blob = this->stored(7);
     ASSERT_EQ(blob.size(), image.size());
-    const uint8_t key = ZQCipher(kSerial).imageEncryptKey();
+    const uint8_t key = ZQCipher(kDeviceSerial).imageEncryptKey();
     ASSERT_NE(key, 0);
     // The third generation scrambles every byte, the second only the first 567.
     const size_t scrambled = TypeParam::kGeneration == 3 ? image.size() : 567;

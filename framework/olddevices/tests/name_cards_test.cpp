@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "database_test_support.h"
+#include "device_serial.h"
 #include "vq/olddevices.h"
 
 namespace {
 
 using namespace vq;
+using vqtest::kDeviceSerial;
 using vqtest::raisedCode;
 using vqtest::rowCount;
 
-const std::string kSerial = "L32-0042";
 const char *kMark = "####/##/## ##:##:##";
 
 using Texts = std::vector<
@@ -86,7 +87,7 @@ protected:
         vqtest::OpenDatabase::SetUp();
         cards.createTable();
         backImages.createTable();
-        if constexpr (kThird) ZQOlmera3TeMemoDao(db, kSerial).createTable();
+        if constexpr (kThird) ZQOlmera3TeMemoDao(db, kDeviceSerial).createTable();
     }
     std::string column(const std::string &name, int64_t id = 1) {
         std::optional<plist::Value> value =
@@ -95,8 +96,8 @@ protected:
         if (value->integer()) return std::to_string(*value->integer());
         return *value->string();
     }
-    Dao cards{db, kSerial};
-    BkImage backImages{db, kSerial};
+    Dao cards{db, kDeviceSerial};
+    BkImage backImages{db, kDeviceSerial};
 };
 
 using Generations = testing::Types<ZQOlmera2NameCardsDao, ZQOlmera3NameCardsDao>;
@@ -106,7 +107,7 @@ TYPED_TEST(NameCards, ACardComesBackUnderItsSerialNumber) {
     const ZQNameCardData card = fullCard();
     EXPECT_EQ(this->cards.insert(card), 1);
     EXPECT_EQ(card.nameCardId(), std::nullopt);  // the record is not changed
-    std::optional<ZQNameCardData> read = TypeParam(this->db, kSerial).selectOne(1);
+    std::optional<ZQNameCardData> read = TypeParam(this->db, kDeviceSerial).selectOne(1);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->nameCardId(), "1");
     for (size_t i = 0; i < kTexts.size(); ++i) {
@@ -317,7 +318,7 @@ TEST_F(ThirdGenerationCards, ClearingTheContactAndUpdateTimes) {
 TEST_F(ThirdGenerationCards, TheFreeHandMemoFlag) {
     cards.insert(namedCard("a"));
     cards.insert(namedCard("b"));
-    ZQOlmera3TeMemoDao memos(db, kSerial);
+    ZQOlmera3TeMemoDao memos(db, kDeviceSerial);
     memos.insertImage(std::nullopt, 1);
     memos.insertImage(std::vector<uint8_t>{9, 9}, 2);
     EXPECT_FALSE(cards.selectOne(1)->hasFreeHandMemo());
@@ -347,7 +348,7 @@ TEST_F(ThirdGenerationCards, LongZipCodesAreCountedAndCutAtACharacterBoundary) {
 TEST_F(ThirdGenerationCards, AZipCodeThatDoesNotUnscrambleKeepsEighteenStoredCharacters) {
     cards.insert(namedCard("a"));
     // Ten bytes 0xFF scrambled: no UTF-8 text.
-    const ZQCipher cipher(kSerial);
+    const ZQCipher cipher(kDeviceSerial);
     std::string stored;
     for (int i = 0; i < 10; ++i) stored += cipher.textPair(0xFF);
     db->executeNonQuery("update NameCards set ZipCode1 = ?;", {stored});

@@ -19,13 +19,13 @@ using namespace std::chrono_literals;
 
 using AlertsTest = OffscreenTest;
 
-enum class Kind { Alert, Sheet };
+enum class QuestionForm { Alert, Sheet };
 
 // Asks one question of the kind on the calling thread (the sheet on the window).
-int32_t ask(Kind kind, ui::Window *window, const vq::ZQButtonTitle &defaultButton = "Yes",
+int32_t ask(QuestionForm kind, ui::Window *window, const vq::ZQButtonTitle &defaultButton = "Yes",
             const vq::ZQButtonTitle &alternateButton = "No",
             const vq::ZQButtonTitle &otherButton = "Later") {
-    if (kind == Kind::Alert) {
+    if (kind == QuestionForm::Alert) {
         return vq::ZQAlert::question("VQ-3", "Proceed?", defaultButton, alternateButton,
                                      otherButton, "%@ of %@ done", {"3", "5"});
     }
@@ -47,10 +47,10 @@ int32_t onWorker(const std::function<int32_t()> &call) {
 
 TEST_F(AlertsTest, EachButtonAnswersFromTheMainThreadAndFromAWorker) {
     auto window = std::make_shared<ui::Window>(Rect{0, 0, 300, 200}, ui::Window::kTitled);
-    for (Kind kind : {Kind::Alert, Kind::Sheet}) {
+    for (QuestionForm kind : {QuestionForm::Alert, QuestionForm::Sheet}) {
         for (bool worker : {false, true}) {
             for (int button : {1, 0, -1}) {
-                SCOPED_TRACE(std::string(kind == Kind::Alert ? "alert" : "sheet") +
+                SCOPED_TRACE(std::string(kind == QuestionForm::Alert ? "alert" : "sheet") +
                              (worker ? " on a worker, button " : " on main, button ") +
                              std::to_string(button));
                 backend->setAlertResponder(
@@ -66,7 +66,7 @@ TEST_F(AlertsTest, EachButtonAnswersFromTheMainThreadAndFromAWorker) {
                 EXPECT_EQ(shown.message, "Proceed?");
                 EXPECT_EQ(shown.informativeText, "3 of 5 done");
                 EXPECT_EQ(shown.buttonTitles, (std::vector<std::string>{"Yes", "No", "Later"}));
-                EXPECT_EQ(shown.parent, kind == Kind::Sheet ? window.get() : nullptr);
+                EXPECT_EQ(shown.parent, kind == QuestionForm::Sheet ? window.get() : nullptr);
             }
         }
     }

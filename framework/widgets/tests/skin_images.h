@@ -1,6 +1,7 @@
 // Skin images made by the widgets' tests: each named image a solid colour with four distinct
 // 8-point corners, so the pixels show which image was drawn and where its nine parts went;
-// and a surface to draw cells and views into directly.
+// a surface to draw cells and views into directly; and a target that notes the actions the
+// controls send.
 #ifndef VQ_SKIN_IMAGES_H
 #define VQ_SKIN_IMAGES_H
 
@@ -20,6 +21,15 @@
 namespace vqtest {
 
 using Pixel = platform::raster::Pixel;
+
+// An action target that notes the name of every action sent to it.
+struct ActionLog : platform::ui::ActionTarget {
+    std::vector<std::string> log;
+    bool performAction(const std::string &action, platform::ui::Control *) override {
+        log.push_back(action);
+        return true;
+    }
+};
 
 inline const std::vector<std::string> kSkinNames = {"sw_general_normal",
                                                     "sw_general_focused",

@@ -26,14 +26,6 @@ double lineHeightOf(const std::string &text, const ui::Font &font) {
     return ui::sizeWithAttributes(text, attributes).height;
 }
 
-struct Actions : ui::ActionTarget {
-    std::vector<std::string> log;
-    bool performAction(const std::string &action, ui::Control *) override {
-        log.push_back(action);
-        return true;
-    }
-};
-
 class SkinnedButtonsTest : public OffscreenTest {
 protected:
     void SetUp() override {
@@ -337,7 +329,7 @@ TEST_F(SkinnedButtonsTest, HoverTrackingUsesOneAreaActiveInTheKeyWindow) {
 
 TEST_F(SkinnedButtonsTest, APushButtonDrawsThePressedSkinWhileTrackingAndSendsItsActionOnce) {
     auto button = std::make_shared<vq::ZQButton>(Rect{20, 20, 100, 40});
-    auto target = std::make_shared<Actions>();
+    auto target = std::make_shared<ActionLog>();
     button->setTarget(target);
     button->setAction("go");
     window->contentView()->addSubview(button);
@@ -354,7 +346,7 @@ TEST_F(SkinnedButtonsTest, APushButtonDrawsThePressedSkinWhileTrackingAndSendsIt
 
 TEST_F(SkinnedButtonsTest, ADoubleActionButtonActsOnlyOnADoubleClick) {
     auto button = std::make_shared<vq::ZQDoubleActionButton>(Rect{20, 20, 100, 40});
-    auto target = std::make_shared<Actions>();
+    auto target = std::make_shared<ActionLog>();
     button->setTarget(target);
     button->setAction("open");
     window->contentView()->addSubview(button);
@@ -401,7 +393,7 @@ protected:
 
     std::string shownImage() const { return ui::nameOfImage(button->image().get()); }
 
-    std::shared_ptr<Actions> target = std::make_shared<Actions>();
+    std::shared_ptr<ActionLog> target = std::make_shared<ActionLog>();
     std::shared_ptr<NotingImageButton> button;
 };
 

@@ -23,14 +23,6 @@ namespace {
 using namespace vqtest;
 using ui::Rect;
 
-struct Actions : ui::ActionTarget {
-    std::vector<std::string> log;
-    bool performAction(const std::string &action, ui::Control *) override {
-        log.push_back(action);
-        return true;
-    }
-};
-
 class SkinnedDisplayTest : public DisplayTest {
 protected:
     void SetUp() override {
@@ -70,7 +62,7 @@ protected:
 };
 
 TEST_F(SkinnedDisplayTest, ClicksOnAPushButtonAndAnImageButtonSendTheirActions) {
-    auto target = std::make_shared<Actions>();
+    auto target = std::make_shared<ActionLog>();
     auto push = std::make_shared<vq::ZQButton>(Rect{10, 10, 100, 40});
     push->setTarget(target);
     push->setAction("push");

@@ -22,14 +22,6 @@ using ui::EventType;
 using ui::Rect;
 using Kind = ui::DrawOperation::Kind;
 
-struct Actions : ui::ActionTarget {
-    std::vector<std::string> log;
-    bool performAction(const std::string &action, ui::Control *) override {
-        log.push_back(action);
-        return true;
-    }
-};
-
 class SkinnedViewsTest : public OffscreenTest {
 protected:
     void SetUp() override {
@@ -59,7 +51,7 @@ protected:
 
 TEST_F(SkinnedViewsTest, ATextFieldSendsItsDoubleActionOnADoubleClickOnly) {
     auto field = std::make_shared<vq::ZQTextField>(Rect{20, 20, 150, 22});
-    auto target = std::make_shared<Actions>();
+    auto target = std::make_shared<ActionLog>();
     field->setTarget(target);
     window->contentView()->addSubview(field);
     auto click = [&](int count) {
@@ -76,7 +68,7 @@ TEST_F(SkinnedViewsTest, ATextFieldSendsItsDoubleActionOnADoubleClickOnly) {
 
 TEST_F(SkinnedViewsTest, F3IsTakenByATextFieldAndOtherKeyEquivalentsReachThePlatform) {
     auto field = std::make_shared<vq::ZQTextField>(Rect{20, 20, 150, 22});
-    auto target = std::make_shared<Actions>();
+    auto target = std::make_shared<ActionLog>();
     field->setTarget(target);
     window->contentView()->addSubview(field);
     window->makeFirstResponder(field.get());

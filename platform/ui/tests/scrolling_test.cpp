@@ -16,7 +16,7 @@ using ui::Rect;
 
 using ScrollingTest = OffscreenTest;
 
-std::shared_ptr<ui::Window> shownWindow(double width = 300, double height = 200) {
+std::shared_ptr<ui::Window> shownScrollingWindow(double width = 300, double height = 200) {
     auto window = std::make_shared<ui::Window>(Rect{0, 0, width, height}, ui::Window::kTitled);
     window->makeKeyAndOrderFront();
     return window;
@@ -47,7 +47,7 @@ TEST_F(ScrollingTest, ALabelWrapsAtWordsWithinItsWidth) {
     EXPECT_EQ(label->frame().width, 120);
     EXPECT_EQ(label->frame().height, wrapped);
 
-    auto window = shownWindow();
+    auto window = shownScrollingWindow();
     window->contentView()->addSubview(label);
     backend->render(*window);
     ui::DrawRecording recording = backend->recording(*window);
@@ -61,7 +61,7 @@ TEST_F(ScrollingTest, ALabelWrapsAtWordsWithinItsWidth) {
 
 // A scroll view of 200 x 100 over a document of 400 x 1000.
 struct Scrolled {
-    std::shared_ptr<ui::Window> window = shownWindow();
+    std::shared_ptr<ui::Window> window = shownScrollingWindow();
     std::shared_ptr<ui::ScrollView> scroll =
         std::make_shared<ui::ScrollView>(Rect{10, 10, 200, 100});
     std::shared_ptr<ui::View> document = std::make_shared<ui::View>(Rect{5, 5, 400, 1000});
@@ -101,7 +101,7 @@ TEST_F(ScrollingTest, TheScrollPointStaysWithinTheDocument) {
 }
 
 TEST_F(ScrollingTest, ScrollersHideWhileTheDocumentFits) {
-    auto window = shownWindow();
+    auto window = shownScrollingWindow();
     auto scroll = std::make_shared<ui::ScrollView>(Rect{0, 0, 200, 100});
     scroll->setHasHorizontalScroller(true);
     scroll->setDocumentView(std::make_shared<ui::View>(Rect{0, 0, 150, 80}));
@@ -177,7 +177,7 @@ TEST_F(ScrollingTest, TheDocumentIsDrawnFromTheScrollPoint) {
 }
 
 TEST_F(ScrollingTest, TheIndicatorSpinsOnTheRunLoopsTimerUntilStopped) {
-    auto window = shownWindow();
+    auto window = shownScrollingWindow();
     auto indicator = std::make_shared<ui::ProgressIndicator>(Rect{10, 10, 32, 32});
     indicator->setAnimationInterval(5);
     window->contentView()->addSubview(indicator);

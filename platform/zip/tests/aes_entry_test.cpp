@@ -10,16 +10,14 @@
 #include <vector>
 
 #include "aes_zip_writer.h"
+#include "home_folder.h"
 #include "platform/zip.h"
 #include "tool_runs.h"
 
 namespace {
 
 namespace zip = platform::zip;
-
-std::string home() {
-    return std::getenv("HOME");
-}
+using vqtest::home;
 
 std::string randomBytes(size_t length, unsigned seed) {
     std::mt19937 random(seed);

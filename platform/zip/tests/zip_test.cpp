@@ -9,16 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "home_folder.h"
 #include "platform/zip.h"
 #include "tool_runs.h"
 
 namespace {
 
 namespace zip = platform::zip;
-
-std::string home() {
-    return std::getenv("HOME");
-}
+using vqtest::home;
 
 void writeBytes(const std::string &path, const std::string &bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

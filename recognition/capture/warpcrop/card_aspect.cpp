@@ -12,8 +12,6 @@ namespace cap {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
-
 // The determinant of the rows (x, y, 1) of corners i, j, k.
 double cornerDeterminant(const int32_t x[4], const int32_t y[4], int i, int j, int k) {
     const double xi = x[i], yi = y[i], xj = x[j], yj = y[j], xk = x[k], yk = y[k];

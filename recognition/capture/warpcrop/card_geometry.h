@@ -17,6 +17,9 @@
 
 namespace cap {
 
+/* Degrees in one radian, for the angles the corner checks measure. */
+inline constexpr double kDegreesPerRadian = 57.29577951308232;
+
 /*
  * checkCardQuadrilateral: whether four corners make a card seen at a plausible angle.
  *   Return: 1; else the first failed test: -1 top-right not right of top-left, -2 bottom-left

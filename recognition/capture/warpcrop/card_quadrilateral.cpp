@@ -12,12 +12,6 @@
 
 namespace cap {
 
-namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
-
-}  // namespace
-
 double cornerAngleDegrees(int64_t dx1, int64_t dy1, int64_t dx2, int64_t dy2) {
     if (dx1 == 0 && dx2 == 0) return 90;
     if (dx1 == 0) return std::fabs(std::atan(double(dy2) / double(dx2)) * kDegreesPerRadian - 90);

@@ -67,7 +67,7 @@ std::string verticalField(int x, int fieldClass = 0) {
     return d.str();
 }
 
-const std::string kCard = "card 2000 1200\n";
+const std::string kCardLine = "card 2000 1200\n";
 
 // A line the classification reads as a company without a legal form.
 std::string company() {
@@ -148,11 +148,11 @@ TEST_F(SelectPipeline, DescribedCards) {
     const std::string longRun = "ぬぬぬぬぬぬぬぬ";
     const std::string companyLine = company();
     // The name line is vertical: the gap split of the name passes takes horizontal names only.
-    const std::string nameLine = kCard + verticalField(1000, 21);
+    const std::string nameLine = kCardLine + verticalField(1000, 21);
     const std::string vertical = "field 100 100 200 900 dir=v\nline 100 100 200 900\n";
     const CardCase cases[] = {
         {"nothing assigned and no name line",
-         kCard + field(100) + row(100, 100, "あいう", '7') + field(300) +
+         kCardLine + field(100) + row(100, 100, "あいう", '7') + field(300) +
              row(100, 300, "ぬぬぬぬ", '7'),
          1, "777|7777"},
         {"a run of two on the name line is the first name",
@@ -175,51 +175,52 @@ TEST_F(SelectPipeline, DescribedCards) {
              column(1000, 244, "ぬぬ", '7'),
          1, "BB8BB"},
         {"a horizontal name line is then split by its gap",
-         kCard + field(100, 21) + row(100, 100, "ぬぬ", '7') + row(196, 100, "・", '8') +
+         kCardLine + field(100, 21) + row(100, 100, "ぬぬ", '7') + row(196, 100, "・", '8') +
              row(244, 100, "ぬぬ", '7'),
          1, "AA8BB"},
         {"a legal form makes the company, the other company line the department",
-         kCard + field(100) + row(100, 100, "株式会社ぬぬ", '7') + companyLine, 1, "CCCCCC|EEEE7"},
+         kCardLine + field(100) + row(100, 100, "株式会社ぬぬ", '7') + companyLine, 1,
+         "CCCCCC|EEEE7"},
         {"a telephone RECG keeps its kind and candidates",
-         kCard + field(100) + ch(100, 100, 40, 50, "株:300", 'U') +
+         kCardLine + field(100) + ch(100, 100, 40, 50, "株:300", 'U') +
              ch(148, 100, 40, 50, "弐:300 式:350", 'U') + row(196, 100, "会社Ｘ", 'U'),
          1, "UUUUU", 0, 1, "弐 式"},
         {"an unassigned RECG takes the classification's candidates",
-         kCard + field(100) + ch(100, 100, 40, 50, "株:300", '7') +
+         kCardLine + field(100) + ch(100, 100, 40, 50, "株:300", '7') +
              ch(148, 100, 40, 50, "弐:300 式:350", '7') + row(196, 100, "会社Ｘ", '7'),
          1, "CCCC7", 0, 1, "式 弐"},
         {"a title between last-name characters is the last name",
-         kCard + field(100) + row(100, 100, "長", '7') + row(148, 100, "谷", 'D') +
+         kCardLine + field(100) + row(100, 100, "長", '7') + row(148, 100, "谷", 'D') +
              row(196, 100, "川", '7') + row(300, 100, "太郎", '7'),
          1, "AAABB"},
         {"the same in a vertical name",
-         kCard + vertical + ch(100, 100, 50, 40, "長:300", '7') +
+         kCardLine + vertical + ch(100, 100, 50, 40, "長:300", '7') +
              ch(100, 148, 50, 40, "谷:300", 'D') + ch(100, 196, 50, 40, "川:300", '7') +
              ch(100, 300, 50, 40, "太:300", '7') + ch(100, 348, 50, 40, "郎:300", '7'),
          1, "AAABB"},
         {"a small title character in a vertical name stays",
-         kCard + vertical + ch(100, 100, 50, 40, "長:300", '7') +
+         kCardLine + vertical + ch(100, 100, 50, 40, "長:300", '7') +
              ch(110, 148, 20, 15, "谷:300", 'D') + ch(100, 196, 50, 40, "川:300", '7') +
              ch(100, 300, 50, 40, "太:300", '7') + ch(100, 348, 50, 40, "郎:300", '7'),
          1, "ADABB"},
         {"a mail character of kanji only is left as it was",
-         kCard + field(100) + row(100, 100, "ｍａｉｌ＠", '7') +
+         kCardLine + field(100) + row(100, 100, "ｍａｉｌ＠", '7') +
              ch(340, 100, 40, 50, "亜:300 阿:350", '7') + row(388, 100, "ｂｃ．ｃｏｍ", '7'),
          1, "XXXXX7XXXXXX", 0, 5, "亜 阿"},
         {"a mail character takes its letter candidate",
-         kCard + field(100) + row(100, 100, "ｍａｉｌ＠", '7') +
+         kCardLine + field(100) + row(100, 100, "ｍａｉｌ＠", '7') +
              ch(340, 100, 40, 50, "亜:300 ａ:350", '7') + row(388, 100, "ｂｃ．ｃｏｍ", '7'),
          1, "XXXXXXXXXXXX", 0, 5, "ａ 亜"},
         {"mode 1 splits the name by its gap",
-         kCard + field(100, 21) + row(100, 100, "ぬぬ", '7') + row(400, 100, "ぬぬ", '7') +
+         kCardLine + field(100, 21) + row(100, 100, "ぬぬ", '7') + row(400, 100, "ぬぬ", '7') +
              field(300) + row(100, 300, "ＡＢＣ", '7'),
          1, "AABB|777", 1, 0, "Ａ"},
         {"mode 2 splits the Latin way and converts to one-byte codes",
-         kCard + field(100, 21) + row(100, 100, "ぬぬ", '7') + row(400, 100, "ぬぬ", '7') +
+         kCardLine + field(100, 21) + row(100, 100, "ぬぬ", '7') + row(400, 100, "ぬぬ", '7') +
              field(300) + row(100, 300, "ＡＢＣ", '7'),
          2, "BBAA|777", 1, 0, "A"},
         {"mode 3 runs neither split nor conversion",
-         kCard + field(100, 21) + row(100, 100, "ぬぬ", '7') + row(400, 100, "ぬぬ", '7') +
+         kCardLine + field(100, 21) + row(100, 100, "ぬぬ", '7') + row(400, 100, "ぬぬ", '7') +
              field(300) + row(100, 300, "ＡＢＣ", '7'),
          3, "BBBB|777", 1, 0, "Ａ"},
     };
@@ -234,7 +235,7 @@ TEST_F(SelectPipeline, DescribedCards) {
 }
 
 TEST_F(SelectPipeline, UnassignedCardKeepsItsKindsAndSteps) {
-    vqtest::DescribedCard card(kCard + field(100) + row(100, 100, "あいう", '7') + field(300) +
+    vqtest::DescribedCard card(kCardLine + field(100) + row(100, 100, "あいう", '7') + field(300) +
                                row(100, 300, "ぬぬぬぬ", '7'));
     ASSERT_TRUE(card.ok());
     EXPECT_EQ(WQselectFldAll(card.fieldList(), 1), WQS_OK);
@@ -374,7 +375,7 @@ TEST_F(SelectPipeline, TitleLettersEndAtAGap) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        std::string d = kCard + field(100);
+        std::string d = kCardLine + field(100);
         const std::vector<std::string> chars = wqtest::plain(c.text);
         for (size_t i = 0; i < chars.size(); ++i)
             d += ch(100 + c.lefts[i], 100, 40, 50, chars[i] + ":300", '7');
@@ -389,7 +390,7 @@ TEST_F(SelectPipeline, TitleLettersEndAtAGap) {
                   c.expected);
     }
     // In a vertical field the gaps run downwards.
-    std::string d = kCard + "field 100 100 200 900 dir=v\nline 100 100 200 900\n";
+    std::string d = kCardLine + "field 100 100 200 900 dir=v\nline 100 100 200 900\n";
     const int tops[] = {0, 48, 96, 144};
     const std::vector<std::string> chars = wqtest::plain("ＣＥＯＡ");
     for (int i = 0; i < 4; ++i)
@@ -410,8 +411,9 @@ TEST_F(SelectPipeline, TitleLettersEndAtAGap) {
 // rules that need no dictionary.
 TEST(SelectPipelineUnstarted, RunsWithoutDictionaries) {
     TerminateWQselectLibrary();
-    vqtest::DescribedCard card(kCard + field(100) + row(100, 100, "株式会社ぬぬ", '7') + company() +
-                               verticalField(1000, 21) + column(1000, 100, "ぬぬ", '7'));
+    vqtest::DescribedCard card(kCardLine + field(100) + row(100, 100, "株式会社ぬぬ", '7') +
+                               company() + verticalField(1000, 21) +
+                               column(1000, 100, "ぬぬ", '7'));
     ASSERT_TRUE(card.ok());
     EXPECT_EQ(WQselectFldAll(card.fieldList(), 1), WQS_OK);
     EXPECT_EQ(kinds(card.fields()), "CCCCCC|EEEE7|BB");
@@ -422,7 +424,7 @@ TEST(SelectPipelineUnstarted, RunsWithoutDictionaries) {
 // it was (its size cleared) and nothing left allocated; later refusals belong to the passes,
 // which go on.
 TEST_F(SelectPipeline, RefusedAllocations) {
-    const std::string d = kCard + field(100, 21) + row(100, 100, "ぬぬ", '7') + field(300) +
+    const std::string d = kCardLine + field(100, 21) + row(100, 100, "ぬぬ", '7') + field(300) +
                           row(100, 300, "株式会社ぬぬ", '7') + field(500) +
                           row(100, 500, "ｍａｉｌ＠ｂｃ", '7');
     // The item array, per item its kind byte, line and characters, the kind-string array and

@@ -130,24 +130,24 @@ TEST(BandLoad, UnscaledEqualsWholeLoadAndCut) {
     }
 }
 
-int gSteps = 0;
+int gBandSteps = 0;
 int gFirstTotal = 0;
 
 TEST(BandLoad, DefaultBandsOfATenthWithProgress) {
     Pict grey = vqtest::makeGrayRamp(300, 200);
     const std::string path = saveAs(*grey, VI_FORMAT_TIFF, "ramp.tif");
-    gSteps = 0;
+    gBandSteps = 0;
     VISetProgressCallback(
         [](int32_t phase, int32_t, int32_t total) {
             if (phase == 0) gFirstTotal = total;
-            if (phase == 1) ++gSteps;
+            if (phase == 1) ++gBandSteps;
             return 1;
         },
         nullptr);
     BandLoad load(path, defaults());
     VIResetProgressCallback();
     ASSERT_EQ(load.status, VI_OK);
-    EXPECT_EQ(gSteps, 10);
+    EXPECT_EQ(gBandSteps, 10);
     EXPECT_EQ(gFirstTotal, 200);
     EXPECT_TRUE(vqtest::samePixels(*grey, *load.pict));
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "binarize_internal.h"
+#include "filter_test_images.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
 #ifdef VQ_FAULT_INJECTION
@@ -12,6 +13,7 @@
 
 namespace {
 
+using filtertest::allLevels;
 using vqtest::makeGray;
 using vqtest::makeImage;
 using vqtest::Pict;
@@ -24,12 +26,6 @@ int countBlack(const Pict &bin) {
         }
     }
     return black;
-}
-
-// One pixel of every level 0..255 in a 16 x 16 image.
-Pict allLevels(int16_t dpi = 300) {
-    return makeGray(
-        16, 16, [](int32_t x, int32_t y) { return y * 16 + x; }, dpi);
 }
 
 TEST(Thds2, Histograms) {

@@ -83,11 +83,11 @@ Bytes buildBmp(const BmpSpec &s) {
 }
 
 // Writes bytes to a scratch file and loads it in a mode; the record keeps the file's name.
-struct Loaded {
+struct LoadedBmp {
     std::string path;
     Pict pict;
     int16_t status;
-    Loaded(const Bytes &bytes, int16_t mode, const char *name = "in.bmp")
+    LoadedBmp(const Bytes &bytes, int16_t mode, const char *name = "in.bmp")
         : path(vqtest::scratchPath(name)) {
         EXPECT_TRUE(vqtest::writeFileBytes(path, bytes));
         pict->filename = path.data();
@@ -141,7 +141,7 @@ TEST(BmpRead, HeaderVariantsGiveTheSamePixels) {
             }
             s.rows.push_back(row);
         }
-        Loaded in(buildBmp(s), 0);
+        LoadedBmp in(buildBmp(s), 0);
         ASSERT_EQ(in.status, VI_OK);
         const int16_t depth = c.bits == 32 ? 24 : static_cast<int16_t>(c.bits);
         EXPECT_EQ(in.pict->depth, depth);
@@ -157,7 +157,7 @@ TEST(BmpRead, HeaderVariantsGiveTheSamePixels) {
             }
         }
         // Grey: palette levels (or grayFromRgb of the colour) without palette.
-        Loaded grey(buildBmp(s), 1, "grey.bmp");
+        LoadedBmp grey(buildBmp(s), 1, "grey.bmp");
         ASSERT_EQ(grey.status, VI_OK);
         EXPECT_EQ(grey.pict->depth, 8);
         EXPECT_EQ(grey.pict->palnum, 0);
@@ -179,7 +179,7 @@ TEST(BmpRead, OneBitPaletteOrderDecidesInversion) {
         s.palette = blackFirst ? grayEntries(2)
                                : std::vector<std::array<uint8_t, 3>>{{255, 255, 255}, {0, 0, 0}};
         s.rows = {{0xf0, 0x40}, {0x0f, 0x80}};  // bottom row first
-        Loaded in(buildBmp(s), 0);
+        LoadedBmp in(buildBmp(s), 0);
         ASSERT_EQ(in.status, VI_OK);
         EXPECT_EQ(in.pict->depth, 1);
         EXPECT_EQ(in.pict->palnum, 0);
@@ -200,7 +200,7 @@ TEST(BmpRead, ResolutionsAndPartialPalettes) {
     s.colorsUsed = 3;
     s.palette = {{0, 0, 0}, {0, 0, 255}, {255, 255, 255}};
     s.rows = {{1, 7}};  // index 7 lies beyond the three entries
-    Loaded in(buildBmp(s), 0);
+    LoadedBmp in(buildBmp(s), 0);
     ASSERT_EQ(in.status, VI_OK);
     EXPECT_EQ(in.pict->xres, 300);
     EXPECT_EQ(in.pict->yres, 300);
@@ -208,7 +208,7 @@ TEST(BmpRead, ResolutionsAndPartialPalettes) {
     ASSERT_EQ(in.pict->palnum, 3);
     EXPECT_EQ(in.pict->palette[1].red, 255);
     EXPECT_EQ(in.pict->palette[1].blue, 0);
-    Loaded grey(buildBmp(s), 1, "g.bmp");
+    LoadedBmp grey(buildBmp(s), 1, "g.bmp");
     ASSERT_EQ(grey.status, VI_OK);
     EXPECT_EQ(grey.pict->data[0], grayFromRgb(255, 0, 0));
     EXPECT_EQ(grey.pict->data[1], 0);  // beyond palnum
@@ -265,7 +265,7 @@ TEST(BmpRead, RefusedHeaders) {
             direct->filename = nullptr;
         }
         // The loader refuses it too and leaves no pixels.
-        Loaded in(c.bytes, 0);
+        LoadedBmp in(c.bytes, 0);
         EXPECT_LT(in.status, 0);
         EXPECT_EQ(in.pict->data, nullptr);
     }

@@ -14,6 +14,7 @@
 
 namespace {
 
+using filtertest::allLevels;
 using filtertest::samePixels;
 using vqtest::makeGray;
 using vqtest::makeImage;
@@ -39,10 +40,6 @@ Rgb entry(const CPict &p, int i) {
 Rgb pixel(const Pict &p, int32_t x, int32_t y) {
     const unsigned char *q = p.row(y) + 3 * x;
     return {q[0], q[1], q[2]};
-}
-
-Pict allLevels() {
-    return makeGray(16, 16, [](int32_t x, int32_t y) { return y * 16 + x; });
 }
 
 TEST(SepiaPalette, FixedEntries) {

@@ -68,7 +68,7 @@ TEST(CPict, InitClearAndCreate) {
     EXPECT_EQ(CheckCPictParameter(&p), VI_ERR_PARAM);
 }
 
-CPict makeImage(int32_t width, int32_t height, int16_t depth) {
+CPict newImageRecord(int32_t width, int32_t height, int16_t depth) {
     CPict p;
     InitCPictInfo(&p);
     p.width = width;
@@ -85,7 +85,7 @@ void setPalette(CPict &p, std::vector<PaletteEntry> entries) {
 }
 
 TEST(CPict, RowPaddingOneBitWidth13) {
-    CPict p = makeImage(13, 2, 1);
+    CPict p = newImageRecord(13, 2, 1);
     std::memset(p.data, 0xff, static_cast<size_t>(p.cje * p.height));
     clearRowPadding(&p);
     for (int y = 0; y < 2; ++y) {
@@ -99,14 +99,14 @@ TEST(CPict, RowPaddingOneBitWidth13) {
 }
 
 TEST(CPict, RowPaddingByDepth) {
-    CPict four = makeImage(5, 1, 4);
+    CPict four = newImageRecord(5, 1, 4);
     std::memset(four.data, 0xab, 4);
     clearRowPadding(&four);
     EXPECT_EQ(four.data[2], 0xa0);
     EXPECT_EQ(four.data[3], 0);
     ClearCPictInfo(&four);
 
-    CPict grey = makeImage(5, 2, 8);
+    CPict grey = newImageRecord(5, 2, 8);
     clearRowPadding(&grey);
     EXPECT_EQ(grey.data[4], 0);
     EXPECT_EQ(grey.data[5], 255);
@@ -117,13 +117,13 @@ TEST(CPict, RowPaddingByDepth) {
     EXPECT_EQ(grey.data[8 + 7], 1);
     ClearCPictInfo(&grey);
 
-    CPict dark = makeImage(5, 1, 8);
+    CPict dark = newImageRecord(5, 1, 8);
     setPalette(dark, {{0, 0, 0}, {0, 0, 0}});
     clearRowPadding(&dark);
     EXPECT_EQ(dark.data[5], 255);
     ClearCPictInfo(&dark);
 
-    CPict colour = makeImage(3, 1, 24);
+    CPict colour = newImageRecord(3, 1, 24);
     clearRowPadding(&colour);
     EXPECT_EQ(colour.data[8], 0);
     EXPECT_EQ(colour.data[9], 255);
@@ -136,7 +136,7 @@ TEST(CPict, RowPaddingByDepth) {
 }
 
 TEST(CPict, CopyIsDeepAndDropsFileName) {
-    CPict src = makeImage(6, 2, 8);
+    CPict src = newImageRecord(6, 2, 8);
     char name[] = "in.bmp";
     src.filename = name;
     src.data[3] = 77;
@@ -157,7 +157,7 @@ TEST(CPict, CopyIsDeepAndDropsFileName) {
     EXPECT_EQ(dst.data[3], 77);
 
     // A 24-bit source keeps palnum but never passes a palette on.
-    CPict colour = makeImage(2, 2, 24);
+    CPict colour = newImageRecord(2, 2, 24);
     setPalette(colour, {{9, 9, 9}});
     ASSERT_EQ(VICopyCPictToCPict(&colour, &dst), VI_OK);
     EXPECT_EQ(dst.palette, nullptr);
@@ -168,7 +168,7 @@ TEST(CPict, CopyIsDeepAndDropsFileName) {
 }
 
 TEST(CPict, SearchColorFromPalette) {
-    CPict p = makeImage(2, 2, 8);
+    CPict p = newImageRecord(2, 2, 8);
     EXPECT_EQ(VISearchColorFromPalette(&p, 1, 2, 3), VI_ERR_PARAM);
     setPalette(p, {{10, 10, 10}, {20, 20, 20}, {200, 0, 0}});
     EXPECT_EQ(VISearchColorFromPalette(&p, 15, 15, 15), 0);  // a tie: the first wins
@@ -185,7 +185,7 @@ TEST(CPict, SearchColorFromPalette) {
 
 #ifdef VQ_FAULT_INJECTION
 TEST(CPict, CopyOutOfMemory) {
-    CPict src = makeImage(4, 4, 8);
+    CPict src = newImageRecord(4, 4, 8);
     setPalette(src, {{1, 1, 1}});
     for (long allowed : {0L, 1L}) {  // pixels fail, then the palette fails
         CPict dst;

@@ -1,4 +1,5 @@
-// Images and comparisons shared by the tests of the tone curves, colour adjustments and filters.
+// Images and comparisons shared by the tests of the tone curves, colour adjustments, filters and
+// binarisation.
 #ifndef VKTIMGIO_TESTS_FILTER_TEST_IMAGES_H
 #define VKTIMGIO_TESTS_FILTER_TEST_IMAGES_H
 
@@ -13,6 +14,12 @@ namespace filtertest {
 using vqtest::Pict;
 
 using vqtest::Random;
+
+// One pixel of every level 0..255 in a 16 x 16 grey image.
+inline Pict allLevels(int16_t dpi = 300) {
+    return vqtest::makeGray(
+        16, 16, [](int32_t x, int32_t y) { return y * 16 + x; }, dpi);
+}
 
 // An 8-bit grey or 24-bit record of random pixels (padding left 0).
 inline Pict randomImage(int32_t width, int32_t height, int16_t depth, uint64_t seed) {

@@ -63,11 +63,11 @@ bool writePng(const std::string &path, const PngSpec &s) {
     return std::fclose(f) == 0;
 }
 
-struct Loaded {
+struct LoadedPng {
     std::string path;
     Pict pict;
     int16_t status;
-    Loaded(const PngSpec &s, int16_t mode, const char *name = "in.png")
+    LoadedPng(const PngSpec &s, int16_t mode, const char *name = "in.png")
         : path(vqtest::scratchPath(name)) {
         EXPECT_TRUE(writePng(path, s));
         pict->filename = path.data();
@@ -92,7 +92,7 @@ TEST(PngRead, GreyDepths) {
     one.height = 1;
     one.bitDepth = 1;
     one.rows = {pack({0, 1, 1, 0, 1, 1, 1, 1, 0, 1}, 1)};
-    Loaded a(one, 0);
+    LoadedPng a(one, 0);
     ASSERT_EQ(a.status, VI_OK);
     EXPECT_EQ(a.pict->depth, 1);
     EXPECT_EQ(a.pict->data[0], 0x90);
@@ -103,7 +103,7 @@ TEST(PngRead, GreyDepths) {
     two.bitDepth = 2;
     two.width = 4;
     two.rows = {pack({0, 1, 2, 3}, 2)};
-    Loaded b(two, 0);
+    LoadedPng b(two, 0);
     ASSERT_EQ(b.status, VI_OK);
     EXPECT_EQ(b.pict->depth, 8);
     EXPECT_EQ(Bytes(b.pict->data, b.pict->data + 4), (Bytes{0, 85, 170, 255}));
@@ -113,12 +113,12 @@ TEST(PngRead, GreyDepths) {
     four.bitDepth = 4;
     four.width = 3;
     four.rows = {pack({1, 15, 7}, 4)};
-    Loaded c(four, 0);
+    LoadedPng c(four, 0);
     ASSERT_EQ(c.status, VI_OK);
     EXPECT_EQ(c.pict->depth, 4);
     EXPECT_EQ(c.pict->data[0], 0x1f);
     EXPECT_EQ(c.pict->data[1] & 0xf0, 0x70);
-    Loaded cg(four, 1, "g4.png");
+    LoadedPng cg(four, 1, "g4.png");
     ASSERT_EQ(cg.status, VI_OK);
     EXPECT_EQ(cg.pict->depth, 8);
     EXPECT_EQ(Bytes(cg.pict->data, cg.pict->data + 3), (Bytes{17, 255, 119}));
@@ -128,7 +128,7 @@ TEST(PngRead, GreyDepths) {
     sixteen.bitDepth = 16;
     sixteen.width = 2;
     sixteen.rows = {{0x12, 0xff, 0xab, 0x01}};
-    Loaded d(sixteen, 0);
+    LoadedPng d(sixteen, 0);
     ASSERT_EQ(d.status, VI_OK);
     EXPECT_EQ(d.pict->depth, 8);
     EXPECT_EQ(d.pict->data[0], 0x12);
@@ -146,14 +146,14 @@ TEST(PngRead, PaletteDepths) {
     one.colorType = PNG_COLOR_TYPE_PALETTE;
     one.palette = blackWhite;
     one.rows = {{0x0f}};
-    Loaded a(one, 0);
+    LoadedPng a(one, 0);
     ASSERT_EQ(a.status, VI_OK);
     EXPECT_EQ(a.pict->depth, 1);
     EXPECT_EQ(a.pict->data[0], 0xf0);
     EXPECT_EQ(a.pict->palnum, 0);
     // White first: as stored.
     one.palette = {{255, 255, 255}, {0, 0, 0}};
-    Loaded a2(one, 0, "w.png");
+    LoadedPng a2(one, 0, "w.png");
     ASSERT_EQ(a2.status, VI_OK);
     EXPECT_EQ(a2.pict->data[0], 0x0f);
 
@@ -163,7 +163,7 @@ TEST(PngRead, PaletteDepths) {
     two.width = 5;
     two.palette = colours;
     two.rows = {pack({3, 2, 1, 0, 2}, 2)};
-    Loaded b(two, 0);
+    LoadedPng b(two, 0);
     ASSERT_EQ(b.status, VI_OK);
     EXPECT_EQ(b.pict->depth, 8);
     EXPECT_EQ(b.pict->palnum, 4);
@@ -174,12 +174,12 @@ TEST(PngRead, PaletteDepths) {
     PngSpec four = two;
     four.bitDepth = 4;
     four.rows = {pack({3, 2, 1, 0, 2}, 4)};
-    Loaded c(four, 0);
+    LoadedPng c(four, 0);
     ASSERT_EQ(c.status, VI_OK);
     EXPECT_EQ(c.pict->depth, 4);
     EXPECT_EQ(c.pict->palnum, 4);
     EXPECT_EQ(c.pict->data[0], 0x32);
-    Loaded cg(four, 1, "g.png");
+    LoadedPng cg(four, 1, "g.png");
     ASSERT_EQ(cg.status, VI_OK);
     EXPECT_EQ(cg.pict->depth, 8);
     EXPECT_EQ(cg.pict->palnum, 0);
@@ -189,7 +189,7 @@ TEST(PngRead, PaletteDepths) {
     PngSpec eight = two;
     eight.bitDepth = 8;
     eight.rows = {{3, 2, 1, 0, 2}};
-    Loaded d(eight, 1);
+    LoadedPng d(eight, 1);
     ASSERT_EQ(d.status, VI_OK);
     EXPECT_EQ(d.pict->depth, 8);
     EXPECT_EQ(d.pict->palnum, 0);
@@ -204,12 +204,12 @@ TEST(PngRead, ColourSixteenBitsAndAlpha) {
     rgb.height = 1;
     rgb.colorType = PNG_COLOR_TYPE_RGB;
     rgb.rows = {{10, 20, 30, 200, 100, 50}};
-    Loaded a(rgb, 0);
+    LoadedPng a(rgb, 0);
     ASSERT_EQ(a.status, VI_OK);
     EXPECT_EQ(a.pict->depth, 24);
     EXPECT_EQ(Bytes(a.pict->data, a.pict->data + 6), (Bytes{10, 20, 30, 200, 100, 50}));
     // Grey mode: red 6968, green 23434, blue 2366 of 32768.
-    Loaded ag(rgb, 1, "g.png");
+    LoadedPng ag(rgb, 1, "g.png");
     ASSERT_EQ(ag.status, VI_OK);
     EXPECT_EQ(ag.pict->depth, 8);
     const auto weighted = [](int r, int g, int b) {
@@ -221,7 +221,7 @@ TEST(PngRead, ColourSixteenBitsAndAlpha) {
     PngSpec deep = rgb;
     deep.bitDepth = 16;
     deep.rows = {{10, 1, 20, 2, 30, 3, 200, 4, 100, 5, 50, 6}};
-    Loaded b(deep, 0, "d.png");
+    LoadedPng b(deep, 0, "d.png");
     ASSERT_EQ(b.status, VI_OK);
     EXPECT_EQ(Bytes(b.pict->data, b.pict->data + 6), (Bytes{10, 20, 30, 200, 100, 50}));
 
@@ -229,7 +229,7 @@ TEST(PngRead, ColourSixteenBitsAndAlpha) {
     PngSpec rgba = rgb;
     rgba.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
     rgba.rows = {{10, 20, 30, 255, 200, 100, 50, 0}};
-    Loaded c(rgba, 0, "a.png");
+    LoadedPng c(rgba, 0, "a.png");
     ASSERT_EQ(c.status, VI_OK);
     EXPECT_EQ(c.pict->depth, 24);
     EXPECT_EQ(Bytes(c.pict->data, c.pict->data + 6), (Bytes{10, 20, 30, 200, 100, 50}));
@@ -237,7 +237,7 @@ TEST(PngRead, ColourSixteenBitsAndAlpha) {
     rgba.backgroundColor.red = 255;
     rgba.backgroundColor.green = 255;
     rgba.backgroundColor.blue = 0;
-    Loaded d(rgba, 0, "bg.png");
+    LoadedPng d(rgba, 0, "bg.png");
     ASSERT_EQ(d.status, VI_OK);
     EXPECT_EQ(Bytes(d.pict->data, d.pict->data + 6), (Bytes{10, 20, 30, 255, 255, 0}));
 
@@ -246,7 +246,7 @@ TEST(PngRead, ColourSixteenBitsAndAlpha) {
     greyAlpha.height = 1;
     greyAlpha.colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
     greyAlpha.rows = {{40, 255, 90, 0}};
-    Loaded e(greyAlpha, 0, "ga.png");
+    LoadedPng e(greyAlpha, 0, "ga.png");
     ASSERT_EQ(e.status, VI_OK);
     EXPECT_EQ(e.pict->depth, 8);
     EXPECT_EQ(Bytes(e.pict->data, e.pict->data + 2), (Bytes{40, 90}));
@@ -262,7 +262,7 @@ TEST(PngRead, InterlacedAndResolutions) {
     s.ppmX = 11811;
     s.ppmY = 7874;
     for (int32_t y = 0; y < 23; ++y) s.rows.emplace_back(card.row(y), card.row(y) + 37 * 3);
-    Loaded a(s, 0);
+    LoadedPng a(s, 0);
     ASSERT_EQ(a.status, VI_OK);
     clearRowPadding(card.get());
     EXPECT_TRUE(vqtest::buffersEqual(*a.pict, *card));

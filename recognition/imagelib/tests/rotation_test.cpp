@@ -303,31 +303,31 @@ TEST(RegionRotation, SkewHalvesStopAtTheFirstFailure) {
 
 // ---- progress ----
 
-std::vector<std::vector<int32_t>> g_calls;
+std::vector<std::vector<int32_t>> g_rotationCalls;
 
-int record(int32_t phase, int32_t current, int32_t total) {
-    g_calls.push_back({phase, current, total});
+int recordRotationProgress(int32_t phase, int32_t current, int32_t total) {
+    g_rotationCalls.push_back({phase, current, total});
     return 1;
 }
 
 TEST(RotationProgress, ShearsReportHalvesExtendingRowsReportTheCanvas) {
-    VISetProgressCallback(record, nullptr);
+    VISetProgressCallback(recordRotationProgress, nullptr);
     Pict bits = vqtest::makeRandomPixels(100, 30, 1, 1);
-    g_calls.clear();
+    g_rotationCalls.clear();
     ASSERT_EQ(VISimpleRotation(bits.get(), 2.0), VI_OK);
     // Centre column (100 + 7) / 16 x 8 = 48, counted in bytes at 1 bit: 6; centre row 15.
     const std::vector<std::vector<int32_t>> want = {{0, 0, 130},  {1, 6, 130},  {1, 12, 130},
                                                     {1, 27, 130}, {1, 42, 130}, {2, 130, 130}};
-    EXPECT_EQ(g_calls, want);
+    EXPECT_EQ(g_rotationCalls, want);
 
     Pict grey = vqtest::makeRandomPixels(30, 20, 8, 2);
     Pict out;
-    g_calls.clear();
+    g_rotationCalls.clear();
     ASSERT_EQ(VIExtendRotation(grey.get(), out.get(), VI_CANVAS_ENLARGE, 90.0), VI_OK);
-    ASSERT_EQ(g_calls.size(), 32u);
-    EXPECT_EQ(g_calls.front(), (std::vector<int32_t>{0, 0, 50}));
-    EXPECT_EQ(g_calls[30], (std::vector<int32_t>{1, 29, 30}));
-    EXPECT_EQ(g_calls.back(), (std::vector<int32_t>{2, 50, 50}));
+    ASSERT_EQ(g_rotationCalls.size(), 32u);
+    EXPECT_EQ(g_rotationCalls.front(), (std::vector<int32_t>{0, 0, 50}));
+    EXPECT_EQ(g_rotationCalls[30], (std::vector<int32_t>{1, 29, 30}));
+    EXPECT_EQ(g_rotationCalls.back(), (std::vector<int32_t>{2, 50, 50}));
 
     VISetProgressCallback(
         [](int32_t phase, int32_t current, int32_t) { return phase == 1 && current == 3 ? 9 : 1; },

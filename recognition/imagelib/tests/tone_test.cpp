@@ -15,15 +15,11 @@
 
 namespace {
 
+using filtertest::allLevels;
 using filtertest::samePixels;
 using vqtest::makeGray;
 using vqtest::makeImage;
 using vqtest::Pict;
-
-// One pixel of every level 0..255 in a 16 x 16 grey image.
-Pict allLevels() {
-    return makeGray(16, 16, [](int32_t x, int32_t y) { return y * 16 + x; });
-}
 
 int levelAt(const Pict &p, int level) {
     return p.row(level / 16)[level % 16];

@@ -19,18 +19,14 @@
 #include "platform/text.h"
 #include "platform/xml.h"
 #include "scripted_build.h"
+#include "sjis_text.h"
 #include "vktimgio.h"
 #include "wq_ruby.h"
 
 namespace {
 
 using ocrtest::CardLine;
-
-std::string sjis(const std::string &utf8) {
-    const auto bytes = platform::text::encode(utf8, platform::text::CodePage::ShiftJis);
-    EXPECT_TRUE(bytes) << utf8;
-    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
+using ocrtest::sjis;
 
 std::string readFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);

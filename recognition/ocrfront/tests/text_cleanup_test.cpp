@@ -8,17 +8,13 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "sjis_text.h"
 #include "text_cleanup.h"
 
 namespace {
 
+using ocrtest::sjis;
 using platform::text::CodePage;
-
-std::string sjis(const std::string &utf8) {
-    const auto bytes = platform::text::encode(utf8, CodePage::ShiftJis);
-    EXPECT_TRUE(bytes) << utf8;
-    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
 
 std::string utf8(const std::string &sjisText) {
     const auto text = platform::text::decode(reinterpret_cast<const uint8_t *>(sjisText.data()),

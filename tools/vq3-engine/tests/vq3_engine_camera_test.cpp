@@ -4,24 +4,17 @@
 #include <string>
 
 #include "bit_images.h"
+#include "engine_runs.h"
 #include "enomen.h"
 #include "lit_pages.h"
 #include "tool_runs.h"
 
 namespace {
 
+using vqtest::loadStored;
 using vqtest::Pict;
 
 class Vq3EngineCameraTool : public vqtest::FreshHomeTest {};
-
-// Loads path as stored into pict.
-int16_t load(const std::string &path, Pict &pict) {
-    std::string name = path;
-    pict->filename = name.data();
-    const int16_t status = LoadImageFileProc(pict.get(), VI_LOAD_AS_STORED, 0);
-    pict->filename = nullptr;
-    return status;
-}
 
 TEST_F(Vq3EngineCameraTool, CameraWritesThePageTheEngineMakes) {
     vqtest::CameraPhoto photo = vqtest::makeCameraPhoto(640, 400, 300, 5);
@@ -37,9 +30,9 @@ TEST_F(Vq3EngineCameraTool, CameraWritesThePageTheEngineMakes) {
     EXPECT_EQ(run.output, "LocalMeanDifferBinarize: 1\nwrote " + out + ": 640 x 400\n");
 
     Pict source, expected, written;
-    ASSERT_EQ(load(in, source), VI_OK);
+    ASSERT_EQ(loadStored(in, source), VI_OK);
     ASSERT_EQ(LocalMeanDifferBinarize(source.get(), expected.get()), 1);
-    ASSERT_EQ(load(out, written), VI_OK);
+    ASSERT_EQ(loadStored(out, written), VI_OK);
     ASSERT_EQ(written->depth, 1);
     EXPECT_TRUE(vqtest::sameBits(*written, *expected));
     EXPECT_GT(vqtest::countBits(*written), 0);

@@ -6,23 +6,17 @@
 #include <cstdio>
 #include <string>
 
+#include "engine_runs.h"
 #include "enomen.h"
 #include "platen_images.h"
 #include "tool_runs.h"
 
 namespace {
 
+using vqtest::loadStored;
 using vqtest::Pict;
 
 class Vq3EngineCardsTool : public vqtest::FreshHomeTest {};
-
-int16_t load(const std::string &path, Pict &pict) {
-    std::string name = path;
-    pict->filename = name.data();
-    const int16_t status = LoadImageFileProc(pict.get(), VI_LOAD_AS_STORED, 0);
-    pict->filename = nullptr;
-    return status;
-}
 
 TEST_F(Vq3EngineCardsTool, PrintsThePositionsAndSavesTheCards) {
     vqtest::PlatenLayout layout;
@@ -68,7 +62,7 @@ TEST_F(Vq3EngineCardsTool, PrintsThePositionsAndSavesTheCards) {
                               marked + ": 2400 x 1300\n");
     for (const char *n : {"/card_01.bmp", "/card_02.bmp"}) {
         Pict card;
-        ASSERT_EQ(load(home + n, card), VI_OK) << n;
+        ASSERT_EQ(loadStored(home + n, card), VI_OK) << n;
         // A card of 91 x 55 mm at 300 dpi, either way up, less the report's 3 work pixels
         // (at 100 dpi) inward on every side, within 2 mm.
         const int longer = std::max(card->width, card->height),
@@ -77,7 +71,7 @@ TEST_F(Vq3EngineCardsTool, PrintsThePositionsAndSavesTheCards) {
         EXPECT_NEAR(shorter, 55 * 300 / 25.4 - 18, 2 * 300 / 25.4) << n;
     }
     Pict drawn;
-    ASSERT_EQ(load(marked, drawn), VI_OK);
+    ASSERT_EQ(loadStored(marked, drawn), VI_OK);
     ASSERT_EQ(drawn->depth, 24);
     // The first card's top edge in red, one pixel inside its line.
     const int x = (p.x[0][0] + p.x[1][0]) / 2;

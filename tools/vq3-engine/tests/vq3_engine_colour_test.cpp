@@ -8,11 +8,13 @@
 
 #include "bit_images.h"
 #include "color_cards.h"
+#include "engine_runs.h"
 #include "enomen.h"
 #include "tool_runs.h"
 
 namespace {
 
+using vqtest::loadStored;
 using vqtest::Pict;
 
 class Vq3EngineColourTool : public vqtest::FreshHomeTest {
@@ -27,14 +29,6 @@ protected:
         return path;
     }
 };
-
-int16_t load(const std::string &path, Pict &pict) {
-    std::string name = path;
-    pict->filename = name.data();
-    const int16_t status = LoadImageFileProc(pict.get(), VI_LOAD_AS_STORED, 0);
-    pict->filename = nullptr;
-    return status;
-}
 
 TEST_F(Vq3EngineColourTool, ColourbinWritesThePageTheEngineMakes) {
     vqtest::InkCard card = vqtest::makeInkCard(1075, 650, 300);
@@ -52,11 +46,11 @@ TEST_F(Vq3EngineColourTool, ColourbinWritesThePageTheEngineMakes) {
                               ": 1075 x 650\n");
 
     Pict source, expected, written;
-    ASSERT_EQ(load(in, source), VI_OK);
+    ASSERT_EQ(loadStored(in, source), VI_OK);
     Pict palette = vqtest::toPaletteImage(*source);
     int32_t rect[4] = {b.left, b.top, b.right, b.bottom};
     ASSERT_EQ(ColorImageLocalBinarization(palette.get(), rect, expected.get()), 1);
-    ASSERT_EQ(load(out, written), VI_OK);
+    ASSERT_EQ(loadStored(out, written), VI_OK);
     ASSERT_EQ(written->depth, 1);
     EXPECT_TRUE(vqtest::sameBits(*written, *expected));
     EXPECT_GT(vqtest::countBits(*written), 1000);
@@ -177,7 +171,7 @@ TEST_F(Vq3EngineColourTool, StampMeasuredAndRemovedThroughFiles) {
               1);
     freeColorInfo(&measured);
     Pict written;
-    ASSERT_EQ(load(cleaned, written), VI_OK);
+    ASSERT_EQ(loadStored(cleaned, written), VI_OK);
     ASSERT_EQ(written->depth, 1);
     EXPECT_TRUE(vqtest::sameBits(*written, *expected));
     EXPECT_LE(vqtest::countBitsUnder(*written, *card.stamp) * 100, vqtest::countBits(*card.stamp));

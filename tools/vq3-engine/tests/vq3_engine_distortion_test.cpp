@@ -9,6 +9,7 @@
 
 #include "card_photos.h"
 #include "distortion_pages.h"
+#include "engine_runs.h"
 #include "enomen.h"
 #include "enomen_border.h"
 #include "lit_pages.h"
@@ -16,26 +17,9 @@
 
 namespace {
 
+using vqtest::loadStored;
 using vqtest::Pict;
-
-int16_t load(const std::string &path, Pict &pict) {
-    std::string name = path;
-    pict->filename = name.data();
-    const int16_t status = LoadImageFileProc(pict.get(), VI_LOAD_AS_STORED, 0);
-    pict->filename = nullptr;
-    return status;
-}
-
-bool samePixels(const CPict &a, const CPict &b) {
-    if (a.width != b.width || a.height != b.height || a.depth != b.depth) return false;
-    const size_t row = static_cast<size_t>(a.width) * a.depth / 8;
-    for (int32_t y = 0; y < a.height; ++y) {
-        if (std::memcmp(a.data + static_cast<size_t>(y) * a.cje,
-                        b.data + static_cast<size_t>(y) * b.cje, row) != 0)
-            return false;
-    }
-    return true;
-}
+using vqtest::samePixelBytes;
 
 class Vq3EngineDistortionTool : public vqtest::FreshHomeTest {
 protected:
@@ -63,14 +47,14 @@ TEST_F(Vq3EngineDistortionTool, StraightenWritesThePageTheEngineStraightens) {
     EXPECT_NE(run.output.find("AutoDistortionCorrection: 1\n"), std::string::npos) << run.output;
 
     Pict page, written;
-    ASSERT_EQ(load(in, page), VI_OK);
+    ASSERT_EQ(loadStored(in, page), VI_OK);
     ASSERT_EQ(AutoDistortionCorrection(page.get()), 1);
-    ASSERT_EQ(load(out, written), VI_OK);
-    EXPECT_TRUE(samePixels(*page, *written));
+    ASSERT_EQ(loadStored(out, written), VI_OK);
+    EXPECT_TRUE(samePixelBytes(*page, *written));
 
     // The corners the command prints are the in-process search's.
     Pict again;
-    ASSERT_EQ(load(in, again), VI_OK);
+    ASSERT_EQ(loadStored(in, again), VI_OK);
     int x[4], y[4];
     ASSERT_EQ(searchTransformCoordinates(again.get(), x, y), 1);
     TerminateRecgLibrary();
@@ -87,7 +71,7 @@ TEST_F(Vq3EngineDistortionTool, StraightenWritesThePageTheEngineStraightens) {
 TEST_F(Vq3EngineDistortionTool, WarpAndExpandWriteTheEnginesImages) {
     const std::string in = writeSeenPage();
     Pict page;
-    ASSERT_EQ(load(in, page), VI_OK);
+    ASSERT_EQ(loadStored(in, page), VI_OK);
 
     const std::string warped = home + "/warped.png";
     const vqtest::ToolRun warp = vqtest::runTool(
@@ -97,8 +81,8 @@ TEST_F(Vq3EngineDistortionTool, WarpAndExpandWriteTheEnginesImages) {
     int x[4] = {60, 1239, 1239, 60}, y[4] = {60, 122, 595, 636};
     Pict mine, written;
     ASSERT_EQ(perspectiveDistortionCorrection(page.get(), mine.get(), x, y), 1);
-    ASSERT_EQ(load(warped, written), VI_OK);
-    EXPECT_TRUE(samePixels(*mine, *written));
+    ASSERT_EQ(loadStored(warped, written), VI_OK);
+    EXPECT_TRUE(samePixelBytes(*mine, *written));
 
     const std::string expanded = home + "/expanded.png";
     const vqtest::ToolRun expand = vqtest::runTool(VQ3_ENGINE_PROGRAM, {"expand", in, expanded});
@@ -141,7 +125,7 @@ TEST_F(Vq3EngineDistortionTool, CardPhotoWritesTheCardTheEngineStraightens) {
         ASSERT_EQ(run.status, 0) << run.output;
 
         Pict photo, written, mine;
-        ASSERT_EQ(load(in, photo), VI_OK);
+        ASSERT_EQ(loadStored(in, photo), VI_OK);
         int x[4], y[4];
         ASSERT_EQ(searchTransformCoordinatesByEdgeHough(photo.get(), x, y), 1);
         char corners[200];
@@ -155,8 +139,8 @@ TEST_F(Vq3EngineDistortionTool, CardPhotoWritesTheCardTheEngineStraightens) {
                                                                              mine.get(), c.enlarge)
                      : AutoDistortionCorrectionByEdgeHough(photo.get(), mine.get(), c.enlarge);
         ASSERT_EQ(status, 1);
-        ASSERT_EQ(load(out, written), VI_OK);
-        EXPECT_TRUE(samePixels(*mine, *written)) << run.output;
+        ASSERT_EQ(loadStored(out, written), VI_OK);
+        EXPECT_TRUE(samePixelBytes(*mine, *written)) << run.output;
     }
     EXPECT_EQ(vqtest::runTool(VQ3_ENGINE_PROGRAM, {"cardphoto", in, in, "--wide"}).status, 2);
 }
@@ -164,15 +148,15 @@ TEST_F(Vq3EngineDistortionTool, CardPhotoWritesTheCardTheEngineStraightens) {
 TEST_F(Vq3EngineDistortionTool, BarrelWritesTheEnginesCorrection) {
     const std::string in = writeCardPhoto(home), out = home + "/barrel.png";
     Pict photo, mine, written;
-    ASSERT_EQ(load(in, photo), VI_OK);
+    ASSERT_EQ(loadStored(in, photo), VI_OK);
     int rect[4] = {100, 50, 899, 649};
     const vqtest::ToolRun run = vqtest::runTool(
         VQ3_ENGINE_PROGRAM, {"barrel", in, out, "-4.5", "--rect", "100", "50", "899", "649"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("BarrelDistortionCorrection: 1\n"), std::string::npos);
     ASSERT_EQ(BarrelDistortionCorrection(photo.get(), mine.get(), rect, -4.5), 1);
-    ASSERT_EQ(load(out, written), VI_OK);
-    EXPECT_TRUE(samePixels(*mine, *written));
+    ASSERT_EQ(loadStored(out, written), VI_OK);
+    EXPECT_TRUE(samePixelBytes(*mine, *written));
     EXPECT_EQ(vqtest::runTool(VQ3_ENGINE_PROGRAM, {"barrel", in, out, "strong"}).status, 2);
 }
 

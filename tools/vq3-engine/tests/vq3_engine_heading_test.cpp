@@ -16,7 +16,7 @@ using vqtest::Pict;
 class Vq3EngineHeadingTool : public vqtest::FreshHomeTest {};
 
 // A page loaded as the tool loads it (card threshold).
-int16_t load(const std::string &path, Pict &pict) {
+int16_t loadCard(const std::string &path, Pict &pict) {
     std::string name = path;
     pict->filename = name.data();
     const int16_t status = LoadImageFileProc(pict.get(), VI_LOAD_CARD, 0);
@@ -45,14 +45,14 @@ TEST_F(Vq3EngineHeadingTool, HeadingWritesThePageTheExportGives) {
                               out + ": 600 x 300\n");
 
     Pict expected, written;
-    ASSERT_EQ(load(in, expected), VI_OK);
+    ASSERT_EQ(loadCard(in, expected), VI_OK);
     int32_t rect[4] = {549, 199, 50, 40};
     ASSERT_EQ(VIExtractHeadLineCharacterImage(expected.get(), rect), 1);
-    ASSERT_EQ(load(out, written), VI_OK);
+    ASSERT_EQ(loadCard(out, written), VI_OK);
     EXPECT_TRUE(vqtest::sameBits(*written, *expected));
     // Outside the rectangle the page is as it was; the thin text inside it is gone.
     Pict original;
-    ASSERT_EQ(load(in, original), VI_OK);
+    ASSERT_EQ(loadCard(in, original), VI_OK);
     for (int32_t y = 0; y < 300; ++y) {
         for (int32_t x = 0; x < 600; ++x) {
             const bool inside = x >= 50 && x <= 549 && y >= 40 && y <= 199;
@@ -71,7 +71,7 @@ TEST_F(Vq3EngineHeadingTool, HeadingWritesThePageTheExportGives) {
     EXPECT_EQ(none.status, 1) << none.output;
     EXPECT_EQ(none.output.rfind("VIExtractHeadLineCharacterImage: 0\n", 0), 0u) << none.output;
     Pict unchanged;
-    ASSERT_EQ(load(out, unchanged), VI_OK);
+    ASSERT_EQ(loadCard(out, unchanged), VI_OK);
     EXPECT_TRUE(vqtest::sameBits(*unchanged, *original));
 
     EXPECT_EQ(vqtest::runTool(VQ3_ENGINE_PROGRAM, {"heading", in, "1", "2", "3", out}).status, 2);

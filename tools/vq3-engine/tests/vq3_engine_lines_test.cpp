@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine_runs.h"
 #include "enomen.h"
 #include "page_composer.h"
 #include "ruled_line_cards.h"
@@ -11,11 +12,8 @@
 
 namespace {
 
+using vqtest::runEngine;
 using vqtest::ToolRun;
-
-ToolRun runEngine(const std::vector<std::string> &arguments) {
-    return vqtest::runTool(VQ3_ENGINE_PROGRAM, arguments);
-}
 
 bool load(const std::string &path, CPict &page) {
     InitCPictInfo(&page);
@@ -26,7 +24,7 @@ bool load(const std::string &path, CPict &page) {
     return ok;
 }
 
-bool samePixels(const CPict &a, const CPict &b) {
+bool sameBitPixels(const CPict &a, const CPict &b) {
     if (a.width != b.width || a.height != b.height) return false;
     for (int32_t y = 0; y < a.height; ++y) {
         for (int32_t x = 0; x < a.width; ++x) {
@@ -74,8 +72,8 @@ TEST_F(Vq3EngineLines, UnlineWritesWhatTheDeletionGivesInProcess) {
     int32_t rect[4] = {0, 0, 0, 0};
     const LineDeleteParams params{30, 40, 1};
     ASSERT_EQ(DeleteLineRestoreTouchedCharacter(&page, lines, rect, &out, &params), ENG_OK);
-    EXPECT_TRUE(samePixels(out, fromTool));
-    EXPECT_FALSE(samePixels(out, page)) << "the lines are gone";
+    EXPECT_TRUE(sameBitPixels(out, fromTool));
+    EXPECT_FALSE(sameBitPixels(out, page)) << "the lines are gone";
     ClearCPictInfo(&out);
     ClearImageInfo(&info);
     freeAllNodePools();

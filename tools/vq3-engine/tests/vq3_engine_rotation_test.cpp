@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine_runs.h"
 #include "enomen.h"
 #include "synthetic_images.h"
 #include "tool_runs.h"
@@ -11,27 +12,17 @@
 namespace {
 
 using vqtest::Pict;
+using vqtest::samePixelBytes;
 
 class Vq3EngineRotationTool : public vqtest::FreshHomeTest {};
 
 // The grey ramp comes back as 8-bit grey levels.
-int16_t load(const std::string &path, Pict &pict) {
+int16_t loadGray(const std::string &path, Pict &pict) {
     std::string name = path;
     pict->filename = name.data();
     const int16_t status = LoadImageFileProc(pict.get(), VI_LOAD_GRAY, 0);
     pict->filename = nullptr;
     return status;
-}
-
-bool samePixels(const CPict &a, const CPict &b) {
-    if (a.width != b.width || a.height != b.height || a.depth != b.depth) return false;
-    const size_t row = static_cast<size_t>(a.width) * a.depth / 8;
-    for (int32_t y = 0; y < a.height; ++y) {
-        if (std::memcmp(a.data + static_cast<size_t>(y) * a.cje,
-                        b.data + static_cast<size_t>(y) * b.cje, row) != 0)
-            return false;
-    }
-    return true;
 }
 
 // The image as it reads back from a PNG file (grey levels go through the file's conversion).
@@ -41,7 +32,7 @@ Pict throughFile(CPict &image, const std::string &path) {
     EXPECT_EQ(SaveImageFileProc(&image), VI_OK);
     image.filename = nullptr;
     Pict back;
-    EXPECT_EQ(load(path, back), VI_OK);
+    EXPECT_EQ(loadGray(path, back), VI_OK);
     return back;
 }
 
@@ -70,7 +61,7 @@ TEST_F(Vq3EngineRotationTool, AarotateWritesTheImageTheEngineTurns) {
             << run.output;
 
         Pict source, expected, written;
-        ASSERT_EQ(load(in, source), VI_OK);
+        ASSERT_EQ(loadGray(in, source), VI_OK);
         const bool extend = c.flags.size() > 0 && c.flags.back() == "--extend";
         if (!extend) {
             const int16_t mode = c.flags.empty() ? 1 : 2;
@@ -80,9 +71,9 @@ TEST_F(Vq3EngineRotationTool, AarotateWritesTheImageTheEngineTurns) {
         } else {
             ASSERT_EQ(AntiAliasRotationOptimizedExtend(source.get(), expected.get(), 7.3), 1);
         }
-        ASSERT_EQ(load(out, written), VI_OK);
+        ASSERT_EQ(loadGray(out, written), VI_OK);
         const Pict want = throughFile(extend ? *expected : *source, home + "/expected.png");
-        EXPECT_TRUE(samePixels(*written, *want)) << c.called;
+        EXPECT_TRUE(samePixelBytes(*written, *want)) << c.called;
         if (extend) {
             EXPECT_GT(written->width, 160);
         }

@@ -3,17 +3,15 @@
 
 #include <string>
 
+#include "engine_runs.h"
 #include "enomen.h"
 #include "ruled_line_cards.h"
 #include "tool_runs.h"
 
 namespace {
 
+using vqtest::runEngine;
 using vqtest::ToolRun;
-
-ToolRun runEngine(const std::vector<std::string> &arguments) {
-    return vqtest::runTool(VQ3_ENGINE_PROGRAM, arguments);
-}
 
 std::string listed(const char *name, const RULED_LINE *head) {
     int count = 0;

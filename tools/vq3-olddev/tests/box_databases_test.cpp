@@ -8,19 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "olddev_runs.h"
 #include "tool_runs.h"
 #include "vq/olddevices.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vqtest::runOlddev;
 using vqtest::ToolRun;
 
 const std::string kSerial = "L32-0042";
-
-ToolRun runTool(const std::vector<std::string> &arguments) {
-    return vqtest::runTool(VQ3_OLDDEV_PROGRAM, arguments);
-}
 
 std::shared_ptr<vq::ZQSQLite> openNew(const fs::path &path) {
     auto db = std::make_shared<vq::ZQSQLite>(path.string());
@@ -82,7 +80,7 @@ protected:
 };
 
 TEST_F(Vq3OlddevBoxDatabases, CardsAreListedUnscrambled) {
-    ToolRun run = runTool({"cards", second().string(), kSerial, "--gen", "2"});
+    ToolRun run = runOlddev({"cards", second().string(), kSerial, "--gen", "2"});
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.output,
               "2 card(s)\n"
@@ -92,13 +90,13 @@ TEST_F(Vq3OlddevBoxDatabases, CardsAreListedUnscrambled) {
               "card 2\n  companyName: Example Inc.\n  name: Jane Roe\n"
               "  createTime: 2013/05/20 14:30:00\n"
               "  star 1, enabled 1, back image 0, own card 0, send 0, order 0, angles 90/0\n");
-    ToolRun page = runTool(
+    ToolRun page = runOlddev(
         {"cards", second().string(), kSerial, "--gen", "2", "--offset", "1", "--count", "1"});
     ASSERT_EQ(page.status, 0);
     EXPECT_EQ(page.output.find("card 1\n"), std::string::npos);
     EXPECT_NE(page.output.find("card 2\n"), std::string::npos);
 
-    ToolRun third = runTool({"cards", this->third().string(), kSerial, "--gen", "3"});
+    ToolRun third = runOlddev({"cards", this->third().string(), kSerial, "--gen", "3"});
     ASSERT_EQ(third.status, 0);
     EXPECT_EQ(third.output,
               "1 card(s)\n"
@@ -111,25 +109,26 @@ TEST_F(Vq3OlddevBoxDatabases, CardsAreListedUnscrambled) {
 TEST_F(Vq3OlddevBoxDatabases, AnImageIsWrittenByteForByte) {
     const fs::path out = fs::path(home) / "out.jpg";
     ToolRun run =
-        runTool({"image", second().string(), kSerial, "2", "image", out.string(), "--gen", "2"});
+        runOlddev({"image", second().string(), kSerial, "2", "image", out.string(), "--gen", "2"});
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(fileBytes(out), picture());
     fs::remove(out);
-    ASSERT_EQ(runTool({"image", third().string(), kSerial, "1", "memo", out.string(), "--gen", "3"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        runOlddev({"image", third().string(), kSerial, "1", "memo", out.string(), "--gen", "3"})
+            .status,
+        0);
     EXPECT_EQ(fileBytes(out), picture());
     // No such image; a kind the generation lacks; a card id that is no number.
     EXPECT_EQ(
-        runTool({"image", second().string(), kSerial, "1", "image", out.string(), "--gen", "2"})
+        runOlddev({"image", second().string(), kSerial, "1", "image", out.string(), "--gen", "2"})
             .status,
         1);
     EXPECT_EQ(
-        runTool({"image", second().string(), kSerial, "1", "memo", out.string(), "--gen", "2"})
+        runOlddev({"image", second().string(), kSerial, "1", "memo", out.string(), "--gen", "2"})
             .status,
         2);
     EXPECT_EQ(
-        runTool({"image", second().string(), kSerial, "x", "image", out.string(), "--gen", "2"})
+        runOlddev({"image", second().string(), kSerial, "x", "image", out.string(), "--gen", "2"})
             .status,
         2);
 }
@@ -157,7 +156,7 @@ TEST_F(Vq3OlddevBoxDatabases, BackupsAreListedWithTheirBoxes) {
     vq::ZQOlmera2BackupSubDao(writer.db()).insert(box);
     writer.close();
 
-    ToolRun run = runTool({"backups", budb.string(), "--gen", "2"});
+    ToolRun run = runOlddev({"backups", budb.string(), "--gen", "2"});
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.output,
               "1 backup(s)\n"
@@ -182,7 +181,7 @@ TEST_F(Vq3OlddevBoxDatabases, BackupsAreListedWithTheirBoxes) {
         thirdBox.setNewestRegDate("2013/05/20 14:30:00");
         subs.insert(thirdBox);
     }
-    ToolRun listed = runTool({"backups", third.string(), "--gen", "3"});
+    ToolRun listed = runOlddev({"backups", third.string(), "--gen", "3"});
     ASSERT_EQ(listed.status, 0);
     EXPECT_EQ(listed.output,
               "1 backup(s)\n"
@@ -191,16 +190,16 @@ TEST_F(Vq3OlddevBoxDatabases, BackupsAreListedWithTheirBoxes) {
 }
 
 TEST_F(Vq3OlddevBoxDatabases, BadUsageAndUnreadableDatabases) {
-    EXPECT_EQ(runTool({"cards", second().string(), kSerial}).status, 2);
-    EXPECT_EQ(runTool({"cards", second().string(), kSerial, "--gen", "4"}).status, 2);
-    EXPECT_EQ(runTool({"cards", second().string(), kSerial, "--gen", "2", "--count", "-1"}).status,
-              2);
-    EXPECT_EQ(runTool({"backups", "--gen", "2"}).status, 2);
+    EXPECT_EQ(runOlddev({"cards", second().string(), kSerial}).status, 2);
+    EXPECT_EQ(runOlddev({"cards", second().string(), kSerial, "--gen", "4"}).status, 2);
+    EXPECT_EQ(
+        runOlddev({"cards", second().string(), kSerial, "--gen", "2", "--count", "-1"}).status, 2);
+    EXPECT_EQ(runOlddev({"backups", "--gen", "2"}).status, 2);
     const std::string missing = (fs::path(home) / "missing.db").string();
-    EXPECT_EQ(runTool({"cards", missing, kSerial, "--gen", "3"}).status, 1);
+    EXPECT_EQ(runOlddev({"cards", missing, kSerial, "--gen", "3"}).status, 1);
     EXPECT_FALSE(fs::exists(missing));
     // A box database is no backup database.
-    EXPECT_EQ(runTool({"backups", second().string(), "--gen", "2"}).status, 1);
+    EXPECT_EQ(runOlddev({"backups", second().string(), "--gen", "2"}).status, 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "olddev_runs.h"
 #include "platform/plist.h"
 #include "tool_runs.h"
 #include "usb_volume_fixture.h"
@@ -16,11 +17,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vqtest::runOlddev;
 using vqtest::ToolRun;
-
-vqtest::ToolRun runTool(const std::vector<std::string> &arguments) {
-    return vqtest::runTool(VQ3_OLDDEV_PROGRAM, arguments);
-}
 
 void writeBytes(const fs::path &path, const std::string &bytes) {
     fs::create_directories(path.parent_path());
@@ -64,16 +62,16 @@ protected:
 };
 
 TEST_F(Vq3OlddevTool, IdentifyPrintsKindSerialNameAndVersion) {
-    ToolRun run = runTool({"identify", second.string(), "1401"});
+    ToolRun run = runOlddev({"identify", second.string(), "1401"});
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "kind: 2 RVL32\nserial: L32-0042\nname: \nversion: 1.00\n");
-    EXPECT_EQ(runTool({"identify", third.string(), "2201"}).output,
+    EXPECT_EQ(runOlddev({"identify", third.string(), "2201"}).output,
               "kind: 5 RVL41\nserial: ABC\nname: \nversion: 1.00\n");
-    EXPECT_EQ(runTool({"identify", brisko.string(), "2001"}).output,
+    EXPECT_EQ(runOlddev({"identify", brisko.string(), "2001"}).output,
               "kind: 4 PL07\nserial: a0a1a2a3-a4a5-a6a7-a8a9-aaabacadaeaf\nname: 名刺入れ\n"
               "version: 2.01\n");
-    EXPECT_EQ(runTool({"identify", second.string(), "2201"}).status, 1);
-    EXPECT_EQ(runTool({"identify", second.string()}).status, 2);
+    EXPECT_EQ(runOlddev({"identify", second.string(), "2201"}).status, 1);
+    EXPECT_EQ(runOlddev({"identify", second.string()}).status, 2);
     // Nothing is registered.
     EXPECT_FALSE(fs::exists(fs::path(home) / "Library"));
 }
@@ -82,7 +80,7 @@ TEST_F(Vq3OlddevTool, ABriskoDeviceWithoutAnIdentifierIsShownAndNotWritten) {
     std::string data(256, '\0');
     data[8] = data[9] = data[10] = '1';
     writeBytes(brisko / "DRAVL2.DAT", data);
-    ToolRun run = runTool({"identify", brisko.string(), "2001"});
+    ToolRun run = runOlddev({"identify", brisko.string(), "2001"});
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "kind: 4 PL07\nserial: (no identifier yet)\nname: \nversion: 1.11\n");
     std::ifstream in(brisko / "DRAVL2.DAT", std::ios::binary);
@@ -110,7 +108,7 @@ TEST_F(Vq3OlddevTool, ScanListsTheAttachedDevicesOfTheMakersVendorId) {
                                                 tree.mountInfoPath()};
 
     // Without the vendor id in the settings nothing can be matched.
-    ToolRun unset = runTool(arguments);
+    ToolRun unset = runOlddev(arguments);
     EXPECT_EQ(unset.status, 1);
 
     const fs::path settings =
@@ -118,7 +116,7 @@ TEST_F(Vq3OlddevTool, ScanListsTheAttachedDevicesOfTheMakersVendorId) {
     fs::create_directories(settings.parent_path());
     ASSERT_TRUE(
         plist::writeFile(settings.string(), plist::Value(plist::Dict{{"usbVendorId", "0a1b"}})));
-    ToolRun run = runTool(arguments);
+    ToolRun run = runOlddev(arguments);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output,
               "3 device(s)\n"
@@ -136,19 +134,19 @@ TEST_F(Vq3OlddevTool, ScanListsTheAttachedDevicesOfTheMakersVendorId) {
                   "\n"
                   "  kind: 5 RVL41\n  serial: ABC\n  name: \n  version: 1.00\n");
 
-    EXPECT_EQ(runTool({"scan", "--sysfs", (fs::path(home) / "none").string()}).status, 1);
-    EXPECT_EQ(runTool({"scan", "--sysfs"}).status, 2);
+    EXPECT_EQ(runOlddev({"scan", "--sysfs", (fs::path(home) / "none").string()}).status, 1);
+    EXPECT_EQ(runOlddev({"scan", "--sysfs"}).status, 2);
 }
 
 TEST_F(Vq3OlddevTool, VersionReadsASettingsDatabase) {
-    ToolRun run = runTool({"version", (second / "SONAKI2" / "L32-0042_Sets.db").string()});
+    ToolRun run = runOlddev({"version", (second / "SONAKI2" / "L32-0042_Sets.db").string()});
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "1.00\n");
     const fs::path missing = fs::path(home) / "missing.db";
-    EXPECT_EQ(runTool({"version", missing.string()}).status, 1);
+    EXPECT_EQ(runOlddev({"version", missing.string()}).status, 1);
     EXPECT_FALSE(fs::exists(missing));
     writeBytes(fs::path(home) / "garbage.db", std::string(2048, 'x'));
-    EXPECT_EQ(runTool({"version", (fs::path(home) / "garbage.db").string()}).status, 1);
+    EXPECT_EQ(runOlddev({"version", (fs::path(home) / "garbage.db").string()}).status, 1);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFolder = DICGEN_CI_FOLDER;
+const fs::path kCiFolder = DICGEN_CI_FOLDER;
 
 class VerticalCardRecognition : public ::testing::TestWithParam<bool> {
 protected:
@@ -25,14 +25,14 @@ protected:
     CellStruct cells{};
     ImageInfo info{};
     void SetUp() override {
-        if (!fs::exists(kFolder / "quorv10blue.lin")) {
+        if (!fs::exists(kCiFolder / "quorv10blue.lin")) {
             GTEST_SKIP() << "the build made no data folder (IPAGothic is not installed)";
         }
         layoutdouble::reset();
         InitCPictInfo(&page);
         InitCellStruct(&cells);
         InitImageInfo(&info, 0);
-        ASSERT_EQ(InitRecgLibrary((kFolder.string() + "/").c_str()), 1);
+        ASSERT_EQ(InitRecgLibrary((kCiFolder.string() + "/").c_str()), 1);
     }
     void TearDown() override {
         freeCellStructLists(&cells);

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "channel_fills.h"
+#include "pixel_bytes.h"
 #include "synthetic_images.h"
 
 namespace {
 
+using vqtest::bytesOf;
 using vqtest::Pict;
 
 // A 9 x 7 map: 'a' the seed's region (its lower right part joined to the rest only at one
@@ -33,10 +35,6 @@ Pict mapImage(uint8_t region, const uint8_t other[3], int channel) {
         }
     }
     return pict;
-}
-
-std::vector<uint8_t> bytesOf(const CPict &pict) {
-    return {pict.data, pict.data + pict.cje * pict.height};
 }
 
 TEST(ChannelFill, FillsExactlyTheEightConnectedRegionInItsChannel) {

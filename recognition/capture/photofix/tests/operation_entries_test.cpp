@@ -7,15 +7,13 @@
 #include "blur_restoration.h"
 #include "operation_entries.h"
 #include "photofix.h"
+#include "pixel_bytes.h"
 #include "synthetic_images.h"
 
 namespace {
 
+using vqtest::bytesOf;
 using vqtest::Pict;
-
-std::vector<uint8_t> bytesOf(const CPict &pict) {
-    return {pict.data, pict.data + static_cast<long>(pict.cje) * pict.height};
-}
 
 TEST(OperationEntries, ShortFormsGiveTheFullCallsResults) {
     Pict card = vqtest::makeColorCard(240, 150, 100, 7);

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "fault_runs.h"
+#include "pixel_bytes.h"
 #include "synthetic_images.h"
 #include "tone_operations.h"
 #include "vktimgio_filters.h"
 
 namespace {
 
+using vqtest::bytesOf;
 using vqtest::Pict;
 
 using Histogram = std::array<double, 256>;
@@ -41,10 +43,6 @@ Pict levelImage(const std::vector<std::pair<int, int>> &counts, int16_t depth) {
         }
     }
     return pict;
-}
-
-std::vector<uint8_t> bytesOf(const CPict &pict) {
-    return {pict.data, pict.data + static_cast<long>(pict.cje) * pict.height};
 }
 
 TEST(HistogramSearch, PeaksValleysAndRangeSums) {

@@ -9,14 +9,14 @@
 
 namespace {
 
-struct Quad {
+struct CornerPoints {
     int32_t x[4], y[4];
 };
 
 TEST(CardQuadrilateral, EachTestFailsOnACornerSetMadeForIt) {
     struct Case {
         const char *what;
-        Quad q;
+        CornerPoints q;
         short want;
     };
     const Case cases[] = {
@@ -46,7 +46,7 @@ TEST(CardQuadrilateral, EachTestFailsOnACornerSetMadeForIt) {
 // Angles within 0.1 degree of the bounds 30 and 150, from both sides.
 TEST(CardQuadrilateral, AnglesJustInsideTheBoundsPassAndJustOutsideFail) {
     struct Case {
-        Quad q;
+        CornerPoints q;
         double angle;  // the angle the check measures at corner 0
         short want;
     };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "camera_photos.h"
+#include "corner_checks.h"
 #include "corner_search.h"
 #include "fault_runs.h"
 #include "synthetic_images.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+using vqtest::expectCornersNear;
 using vqtest::Pict;
 
 // A light rectangle (inclusive sides) on a dark ground, 8-bit grey.
@@ -185,16 +187,6 @@ TEST(EdgeLinesByHough, OnlyTheWidthDecidesTheShrink) {
         EXPECT_EQ(lines.point[1].y, c.bottom.y);
         EXPECT_EQ(lines.point[3].x, c.right.x);
         EXPECT_EQ(lines.point[3].y, c.right.y);
-    }
-}
-
-void expectCornersNear(const int32_t x[4], const int32_t y[4], const double X[4], const double Y[4],
-                       double tolerance) {
-    for (int k = 0; k < 4; ++k) {
-        const double error = std::hypot(x[k] - X[k], y[k] - Y[k]);
-        std::printf("  corner %d: (%d, %d) true (%.1f, %.1f) error %.1f px\n", k, x[k], y[k], X[k],
-                    Y[k], error);
-        EXPECT_LE(error, tolerance) << "corner " << k;
     }
 }
 

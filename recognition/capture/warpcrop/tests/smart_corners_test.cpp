@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "camera_photos.h"
+#include "corner_checks.h"
 #include "capture_helpers.h"
 #include "corner_share.h"
 #include "corner_search.h"
@@ -18,6 +19,7 @@
 
 namespace {
 
+using vqtest::expectCornersNear;
 using vqtest::Pict;
 
 struct PhotoCase {
@@ -27,16 +29,6 @@ struct PhotoCase {
     vqtest::Backdrop backdrop;
     double blurSigma, noise;
 };
-
-void expectCornersNear(const int32_t x[4], const int32_t y[4], const double X[4], const double Y[4],
-                       double tolerance) {
-    for (int k = 0; k < 4; ++k) {
-        const double error = std::hypot(x[k] - X[k], y[k] - Y[k]);
-        std::printf("  corner %d: (%d, %d) true (%.1f, %.1f) error %.1f px\n", k, x[k], y[k], X[k],
-                    Y[k], error);
-        EXPECT_LE(error, tolerance) << "corner " << k;
-    }
-}
 
 TEST(SmartCorners, CardPhotosWithinOnePercent) {
     using vqtest::Backdrop;
