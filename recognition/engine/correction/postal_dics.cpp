@@ -36,7 +36,7 @@ constexpr FILE *eng::PostalDicFiles::*kCloseOrder[] = {
     &eng::PostalDicFiles::jpTowns};
 
 // The longest path built: the folder (at most ENG_MAX_FOLDER_LENGTH), "/" and a name.
-constexpr size_t kMaxPath = 1024;
+constexpr size_t kMaxFilePath = 1024;
 
 }  // namespace
 
@@ -56,7 +56,7 @@ int openPostalDics(const char *folder) {
     if (base.empty() || base.back() != '/') base += '/';
     for (const DicFile &file : kOpenOrder) {
         const std::string path = base + file.name;
-        if (path.size() > kMaxPath) return ENG_ERR_OPEN;
+        if (path.size() > kMaxFilePath) return ENG_ERR_OPEN;
         FILE *handle = std::fopen(path.c_str(), "rb");
         if (handle == nullptr) return ENG_ERR_OPEN;
         FILE *&slot = eng::postalDics.*file.handle;
