@@ -86,7 +86,7 @@ bool readClass(DicReader &in, LatinTemplate &t, int32_t dims) {
 }
 
 /* Loads one learned file; type 'S' a system file, 'U' the user's. */
-int loadLearnedFile(const char *path, char type) {
+int loadLatinLearnedFile(const char *path, char type) {
     if (type == 'U') {
         latin.userPath = path;
         latin.userStart = latin.learnedCount;
@@ -273,14 +273,14 @@ int loadEngTemplateDic(const std::string &path) {
 int loadEngLearnDics(const char *const *systemPaths, int count, const char *userPath) {
     for (int i = 0; i < count && systemPaths != nullptr; ++i) {
         if (systemPaths[i] == nullptr) continue;
-        const int status = loadLearnedFile(systemPaths[i], 'S');
+        const int status = loadLatinLearnedFile(systemPaths[i], 'S');
         if (status <= 0) {
             freeEngClassifier();
             return status;
         }
     }
     if (userPath == nullptr) return ENG_OK;
-    const int status = loadLearnedFile(userPath, 'U');
+    const int status = loadLatinLearnedFile(userPath, 'U');
     if (status <= 0) freeEngClassifier();
     return status;
 }

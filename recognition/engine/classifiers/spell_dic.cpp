@@ -27,18 +27,17 @@
 
 namespace {
 
-constexpr int kPairs = 676;
 constexpr int kLoaded = 1;
 constexpr int kNotOpened = -121;
 constexpr int kBadDic = -123;
-constexpr int kNoMemory = -110;
+constexpr int kNoMemoryToLoad = -110;
 constexpr int kOutOfMemory = -111;
 constexpr int32_t kMaxLetters = 64;
-constexpr char kMagic[10] = {'S', 'p', 'e', 'l', 'l', 'C', 'a', 'r', 'd', 0};
+constexpr char kSpellDicMagic[10] = {'S', 'p', 'e', 'l', 'l', 'C', 'a', 'r', 'd', 0};
 
 struct PairTable {
-    int32_t start[kPairs];
-    int32_t number[kPairs];
+    int32_t start[spell::kPairs];
+    int32_t number[spell::kPairs];
     int32_t *ids; /* the entry's `words` ids */
 };
 
@@ -78,9 +77,9 @@ void releaseDic() {
 bool readInt32(FILE *f, int32_t *v) {
     unsigned char b[4];
     if (std::fread(b, 1, 4, f) != 4) return false;
-    *v = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                              static_cast<uint32_t>(b[2]) << 16 |
-                              static_cast<uint32_t>(b[3]) << 24);
+    *v =
+        static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                             static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
     return true;
 }
 
@@ -90,21 +89,13 @@ bool readInt32s(FILE *f, int32_t *v, int32_t count) {
     return true;
 }
 
-long bytesLeft(FILE *f) {
-    const long here = std::ftell(f);
-    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return -1;
-    const long end = std::ftell(f);
-    if (std::fseek(f, here, SEEK_SET) != 0) return -1;
-    return end - here;
-}
-
 /* The length entries and their pair tables: 1, -123 or -110. */
 int readEntries(FILE *f) {
     const uint32_t lengths = spellDic.lengths;
-    const long left = bytesLeft(f);
+    const long left = spell::bytesLeft(f);
     if (left < 0 || static_cast<int64_t>(lengths) * 8 > left) return kBadDic;
     spellDic.entries = static_cast<LengthEntry *>(CALLOC(lengths, sizeof(LengthEntry)));
-    if (spellDic.entries == nullptr) return kNoMemory;
+    if (spellDic.entries == nullptr) return kNoMemoryToLoad;
     for (uint32_t n = 0; n < lengths; ++n) {
         LengthEntry &e = spellDic.entries[n];
         if (!readInt32(f, &e.value) || !readInt32(f, &e.words) || e.words < 0) return kBadDic;
@@ -112,22 +103,23 @@ int readEntries(FILE *f) {
     for (uint32_t n = 1; n < lengths; ++n) {
         LengthEntry &e = spellDic.entries[n];
         if (e.words <= 0) continue;
-        const long rest = bytesLeft(f);
-        if (rest < 0 || static_cast<int64_t>(n) * (kPairs * 8 + static_cast<int64_t>(e.words) * 4) >
-                            rest)
+        const long rest = spell::bytesLeft(f);
+        if (rest < 0 ||
+            static_cast<int64_t>(n) * (spell::kPairs * 8 + static_cast<int64_t>(e.words) * 4) >
+                rest)
             return kBadDic;
         e.tables = static_cast<PairTable *>(CALLOC(n, sizeof(PairTable)));
-        if (e.tables == nullptr) return kNoMemory;
+        if (e.tables == nullptr) return kNoMemoryToLoad;
         for (uint32_t k = 0; k < n; ++k) {
             PairTable &t = e.tables[k];
-            for (int p = 0; p < kPairs; ++p) {
+            for (int p = 0; p < spell::kPairs; ++p) {
                 if (!readInt32(f, &t.start[p]) || !readInt32(f, &t.number[p])) return kBadDic;
                 if (t.start[p] < 0 || t.number[p] < 0 ||
                     static_cast<int64_t>(t.start[p]) + t.number[p] > e.words)
                     return kBadDic;
             }
             t.ids = static_cast<int32_t *>(MALLOC(static_cast<unsigned long>(e.words) * 4));
-            if (t.ids == nullptr) return kNoMemory;
+            if (t.ids == nullptr) return kNoMemoryToLoad;
             if (!readInt32s(f, t.ids, e.words)) return kBadDic;
         }
     }
@@ -137,14 +129,14 @@ int readEntries(FILE *f) {
 int loadFrom(FILE *f) {
     char magic[10];
     unsigned char head[14];
-    if (std::fread(magic, 1, 10, f) != 10 || std::memcmp(magic, kMagic, 10) != 0 ||
+    if (std::fread(magic, 1, 10, f) != 10 || std::memcmp(magic, kSpellDicMagic, 10) != 0 ||
         std::fread(head, 1, 14, f) != 14)
         return kBadDic;
     if ((head[0] | head[1] << 8) != 1) return kBadDic;
     int32_t lengths = 0;
     if (!readInt32(f, &spellDic.value) || !readInt32(f, &lengths)) return kBadDic;
     const int trie = loadWordTrie(&spellDic.trie, f);
-    if (trie == -4) return kNoMemory;
+    if (trie == -4) return kNoMemoryToLoad;
     if (trie != 0) return kBadDic;
     spellDic.lengths = static_cast<uint32_t>(lengths);
     return readEntries(f);
@@ -158,12 +150,11 @@ unsigned char asciiOf(uint16_t code) {
     if (code >= 0x8260 && code <= 0x8279) return static_cast<unsigned char>('A' + code - 0x8260);
     if (code >= 0x8281 && code <= 0x829A) return static_cast<unsigned char>('A' + code - 0x8281);
     static const std::map<uint16_t, unsigned char> symbols = {
-        {0x8149, '!'}, {0x8168, '"'},  {0x8194, '#'},  {0x8190, '$'},  {0x8193, '%'},
-        {0x8195, '&'}, {0x8166, '\''}, {0x8169, '('},  {0x816A, ')'},  {0x8196, '*'},
-        {0x817B, '+'}, {0x8141, ','},  {0x817C, '-'},  {0x8144, '.'},  {0x815E, '/'},
-        {0x8146, ':'}, {0x8147, ';'},  {0x8183, '<'},  {0x8181, '='},  {0x8184, '>'},
-        {0x8148, '?'}, {0x816D, '['},  {0x816E, ']'},  {0x814F, '^'},  {0x8151, '_'},
-        {0x816F, '{'}, {0x8162, '|'},  {0x8170, '}'},  {0x8160, '~'},  {0x818F, '\\'},
+        {0x8149, '!'},  {0x8168, '"'},  {0x8194, '#'}, {0x8190, '$'}, {0x8193, '%'}, {0x8195, '&'},
+        {0x8166, '\''}, {0x8169, '('},  {0x816A, ')'}, {0x8196, '*'}, {0x817B, '+'}, {0x8141, ','},
+        {0x817C, '-'},  {0x8144, '.'},  {0x815E, '/'}, {0x8146, ':'}, {0x8147, ';'}, {0x8183, '<'},
+        {0x8181, '='},  {0x8184, '>'},  {0x8148, '?'}, {0x816D, '['}, {0x816E, ']'}, {0x814F, '^'},
+        {0x8151, '_'},  {0x816F, '{'},  {0x8162, '|'}, {0x8170, '}'}, {0x8160, '~'}, {0x818F, '\\'},
         {0x8197, 0x40}, {0x817D, 0xB1}, {0x8192, 0xA3}};
     const auto it = symbols.find(code);
     return it == symbols.end() ? 0 : it->second;
@@ -219,7 +210,8 @@ std::vector<Partial> collectWords(const std::vector<RECG *> &places, const Lette
                 for (int32_t i = 0; i < table.number[pair]; ++i) {
                     const int32_t id = table.ids[table.start[pair] + i];
                     if (k == 1) {
-                        next.push_back(Partial{id, {static_cast<int8_t>(ja), static_cast<int8_t>(jb)}});
+                        next.push_back(
+                            Partial{id, {static_cast<int8_t>(ja), static_cast<int8_t>(jb)}});
                         continue;
                     }
                     const auto it = byId.find(id);
@@ -370,7 +362,8 @@ int spellCorrectFld(FLD *fld) {
         std::vector<RECG *> word;
         for (RECG *r = head->Np;; r = r->Np) {
             if (r == head || isSpaceRecord(r)) {
-                if (!word.empty() && word.size() <= kMaxLetters + 2) status = correctWord(word, text);
+                if (!word.empty() && word.size() <= kMaxLetters + 2)
+                    status = correctWord(word, text);
                 word.clear();
                 if (r == head || status != 1) break;
                 continue;

@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "enomen_spelling.h"
+#include "spell_internal.h"
 
 namespace {
-
-constexpr int kPairs = 676;
 
 bool put32(FILE *f, int32_t v) {
     const auto u = static_cast<uint32_t>(v);
@@ -48,7 +47,7 @@ bool writeTables(FILE *f, const std::vector<std::vector<Listed>> &byLength) {
         const auto &words = byLength[n];
         if (words.empty()) continue;
         for (size_t k = 1; k <= n; ++k) {
-            std::vector<std::vector<int32_t>> pairs(kPairs);
+            std::vector<std::vector<int32_t>> pairs(spell::kPairs);
             for (const Listed &w : words)
                 pairs[26 * (w.text[k - 1] - 'A') + (w.text[k] - 'A')].push_back(w.id);
             int32_t start = 0;

@@ -30,7 +30,7 @@ constexpr int kBadFile = -5;
 constexpr int kBadId = -6;
 constexpr int kExists = -7;
 constexpr int32_t kFirstCells = 1024;
-constexpr char kMagic[5] = {'W', 'A', 'R', 'Y', 0};
+constexpr char kTrieMagic[5] = {'W', 'A', 'R', 'Y', 0};
 
 void releaseArrays(WordTrie *trie) {
     FREE(trie->base, 0);
@@ -151,10 +151,9 @@ bool readInts(FILE *file, int32_t *values, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         unsigned char b[4];
         if (std::fread(b, 1, 4, file) != 4) return false;
-        values[i] = static_cast<int32_t>(static_cast<uint32_t>(b[0]) |
-                                         static_cast<uint32_t>(b[1]) << 8 |
-                                         static_cast<uint32_t>(b[2]) << 16 |
-                                         static_cast<uint32_t>(b[3]) << 24);
+        values[i] = static_cast<int32_t>(
+            static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+            static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
     }
     return true;
 }
@@ -162,21 +161,12 @@ bool readInts(FILE *file, int32_t *values, int32_t count) {
 bool writeInts(FILE *file, const int32_t *values, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         const auto v = static_cast<uint32_t>(values[i]);
-        const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                    static_cast<unsigned char>(v >> 16),
-                                    static_cast<unsigned char>(v >> 24)};
+        const unsigned char b[4] = {
+            static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+            static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
         if (std::fwrite(b, 1, 4, file) != 4) return false;
     }
     return true;
-}
-
-/* Bytes from the position to the end of the file, or -1 when not seekable. */
-long bytesLeft(FILE *file) {
-    const long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
-    const long end = std::ftell(file);
-    if (std::fseek(file, here, SEEK_SET) != 0) return -1;
-    return end - here;
 }
 
 }  // namespace
@@ -254,14 +244,14 @@ int loadWordTrie(WordTrie *trie, FILE *file) {
     char magic[5];
     int32_t head[3];
     if (trie == nullptr || file == nullptr) return kBadFile;
-    if (std::fread(magic, 1, 5, file) != 5 || std::memcmp(magic, kMagic, 5) != 0 ||
+    if (std::fread(magic, 1, 5, file) != 5 || std::memcmp(magic, kTrieMagic, 5) != 0 ||
         !readInts(file, head, 3) || head[0] != 0 || head[1] != 3)
         return kBadFile;
     const int32_t idSize = head[2];
     if (trie->cells > 0 || trie->idTable != nullptr) releaseArrays(trie);
     int32_t cells = 0;
     if (idSize < 0 || !readInts(file, &cells, 1) || cells < 2) return kBadFile;
-    const long left = bytesLeft(file);
+    const long left = spell::bytesLeft(file);
     if (left < 0 || (static_cast<int64_t>(cells) * 2 + idSize) * 4 > left) return kBadFile;
     trie->base = static_cast<int32_t *>(MALLOC(static_cast<unsigned long>(cells) * 4));
     trie->check = static_cast<int32_t *>(MALLOC(static_cast<unsigned long>(cells) * 4));
@@ -269,7 +259,8 @@ int loadWordTrie(WordTrie *trie, FILE *file) {
         trie->idTable = static_cast<int32_t *>(MALLOC(static_cast<unsigned long>(idSize) * 4));
     trie->cells = cells;
     trie->idTableSize = idSize;
-    if (trie->base == nullptr || trie->check == nullptr || (idSize > 0 && trie->idTable == nullptr)) {
+    if (trie->base == nullptr || trie->check == nullptr ||
+        (idSize > 0 && trie->idTable == nullptr)) {
         releaseArrays(trie);
         return kNoMemory;
     }
@@ -284,7 +275,7 @@ int loadWordTrie(WordTrie *trie, FILE *file) {
 int saveWordTrie(const WordTrie *trie, FILE *file) {
     if (trie == nullptr || file == nullptr) return kWriteFailed;
     const int32_t head[4] = {0, 3, trie->idTableSize, trie->cells};
-    if (std::fwrite(kMagic, 1, 5, file) != 5 || !writeInts(file, head, 4) ||
+    if (std::fwrite(kTrieMagic, 1, 5, file) != 5 || !writeInts(file, head, 4) ||
         !writeInts(file, trie->base, trie->cells) || !writeInts(file, trie->check, trie->cells) ||
         !writeInts(file, trie->idTable, trie->idTableSize))
         return kWriteFailed;
@@ -310,8 +301,8 @@ int insertWordTrie(WordTrie *trie, const char *key, int32_t id, int32_t *out, in
             if (trie->check[t] > 0) {
                 const std::vector<int32_t> mine = childBytes(trie, s);
                 const int32_t owner = trie->check[t];
-                const std::vector<int32_t> theirs = t == 1 ? std::vector<int32_t>{}
-                                                           : childBytes(trie, owner);
+                const std::vector<int32_t> theirs =
+                    t == 1 ? std::vector<int32_t>{} : childBytes(trie, owner);
                 int status;
                 if (t == 1 || mine.size() + 1 < theirs.size())
                     status = relocate(trie, s, mine, c, &s);

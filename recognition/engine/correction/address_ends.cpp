@@ -16,17 +16,11 @@ namespace {
 
 using namespace eng;
 
-constexpr uint16_t kNo = 0x836D;   /* ノ */
+using eng::sj::kNo;
+
 constexpr uint16_t kU = 0x8345;    /* ウ */
 constexpr uint16_t kBoku = 0x966D; /* 卜 */
 constexpr int16_t kPeriodDist = 1200;
-
-bool oneOf(uint16_t code, std::initializer_list<uint16_t> codes) {
-    for (uint16_t c : codes) {
-        if (c == code) return true;
-    }
-    return false;
-}
 
 uint16_t letter(char c) {
     return c >= 'a' ? sj::small(c) : sj::cap(c);

@@ -14,11 +14,12 @@
 
 namespace {
 
+using eng::sj::kIchi;
+using eng::sj::kJu;
+using eng::sj::kSmallL;
+
 constexpr uint16_t kNi = 0x836A;      /* ニ */
 constexpr uint16_t kNiKanji = 0x93F1; /* 二 */
-constexpr uint16_t kIchi = 0x88EA;    /* 一 */
-constexpr uint16_t kJu = 0x8F5C;      /* 十 */
-constexpr uint16_t kSmallL = 0x828C;  /* ｌ */
 
 bool isColonLike(uint16_t c) {
     return c == eng::sj::kColon || c == eng::sj::kSemicolon;

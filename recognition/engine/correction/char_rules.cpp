@@ -14,29 +14,23 @@ namespace {
 
 using namespace eng;
 
-constexpr uint16_t kKa = 0x834E;     /* ク */
-constexpr uint16_t kSmallI = 0x8342; /* ィ */
-constexpr uint16_t kI = 0x8343;      /* イ */
-constexpr uint16_t kTo = 0x8367;     /* ト */
-constexpr uint16_t kNao = 0x92BC;    /* 直 */
-constexpr uint16_t kDai = 0x91E3;    /* 代 */
-constexpr uint16_t kHyo = 0x955C;    /* 表 */
-constexpr uint16_t kIchi = 0x88EA;   /* 一 */
-constexpr uint16_t kJu = 0x8F5C;     /* 十 */
-constexpr uint16_t kDen = 0x9364;    /* 電 */
-constexpr uint16_t kHi = 0x93FA;     /* 日 */
-constexpr uint16_t kRoku = 0x985A;   /* 六 */
-constexpr uint16_t kBan = 0x94D4;    /* 番 */
+using eng::sj::kBan;
+using eng::sj::kDai;
+using eng::sj::kHi;
+using eng::sj::kI;
+using eng::sj::kIchi;
+using eng::sj::kJu;
+using eng::sj::kTo;
+
+constexpr uint16_t kKa = 0x834E;         /* ク */
+constexpr uint16_t kSmallKanaI = 0x8342; /* ィ */
+constexpr uint16_t kNao = 0x92BC;        /* 直 */
+constexpr uint16_t kHyo = 0x955C;        /* 表 */
+constexpr uint16_t kDen = 0x9364;        /* 電 */
+constexpr uint16_t kRoku = 0x985A;       /* 六 */
 
 bool isKanaForDash(uint16_t c) {
     return c >= 0x829F && c <= 0x839D;
-}
-
-bool oneOf(uint16_t code, std::initializer_list<uint16_t> codes) {
-    for (uint16_t c : codes) {
-        if (c == code) return true;
-    }
-    return false;
 }
 
 // Splits c into the parts of a parenthesised mark, （直） or （代表）: an opening （ already
@@ -180,7 +174,7 @@ int correctDigitLookAlikes(RECG **pos, int direction) {
     } else if (oneOf(f, {0x82D6 /* へ */, 0x82F1 /* ん */, 0x8377 /* ヘ */})) {
         if (vertical) SetCand(c, sj::kLParen);
     } else if (f == kTo) {
-        if (horizontal && !(p == kKa && (n == kSmallI || n == kI))) {
+        if (horizontal && !(p == kKa && (n == kSmallKanaI || n == kI))) {
             // １ keeps [left, left + w / 2], the inserted － the rest from one pixel after.
             const int32_t left = c->box[0];
             const int32_t right = c->box[2];

@@ -59,7 +59,7 @@ const ItemStepTable kEngineItemSteps = {
     .PostCorrect = ::PostCorrect,
 };
 
-ItemStepTable steps = kEngineItemSteps;
+ItemStepTable itemSteps = kEngineItemSteps;
 
 /* A list that can be classified: not null and holding a field; the page is read by the
  * rules. */
@@ -69,25 +69,25 @@ bool classifiable(const FLD *list, const ImageInfo *image) {
 
 /* The write-back over the fields once the item list is freed. */
 void writeBack(FLD *list, ImageInfo *image, int16_t language, bool withUrl) {
-    if (withUrl) steps.completeUrlFromDomain(list, image);
-    steps.numberAddressBlocks(list, language);
-    steps.applyRecgReplacementCodes(list);
-    steps.PostCorrect(list, language);
+    if (withUrl) itemSteps.completeUrlFromDomain(list, image);
+    itemSteps.numberAddressBlocks(list, language);
+    itemSteps.applyRecgReplacementCodes(list);
+    itemSteps.PostCorrect(list, language);
 }
 
 }  // namespace
 
 ItemStepTable &itemStepTable() {
-    return steps;
+    return itemSteps;
 }
 
 void resetItemStepTable() {
-    steps = kEngineItemSteps;
+    itemSteps = kEngineItemSteps;
 }
 
 }  // namespace eng
 
-using eng::steps;
+using eng::itemSteps;
 
 extern "C" {
 
@@ -98,42 +98,42 @@ int classifyFieldItems(FLD *list, ImageInfo *image, int16_t language) {
     CPict *page = &image->pict[0];
     FLD_ITEM *items = nullptr;
 
-    steps.upcaseRecgKindCodes(list);
-    steps.buildItemList(list, &items);
+    itemSteps.upcaseRecgKindCodes(list);
+    itemSteps.buildItemList(list, &items);
     if (items != nullptr) {
-        steps.sortItemListByLeftTop(items);
-        steps.mergePhoneLabelItems(items, list);
-        steps.settleMailUrlItems(items, image, list);
-        if (!latin) steps.fixMailLetterA(items, page);
+        itemSteps.sortItemListByLeftTop(items);
+        itemSteps.mergePhoneLabelItems(items, list);
+        itemSteps.settleMailUrlItems(items, image, list);
+        if (!latin) itemSteps.fixMailLetterA(items, page);
         if (!romanAddress) {
-            steps.fixMailCaseByBaseline(items, page);
-            steps.rerecogMailUrlChars(items, page);
+            itemSteps.fixMailCaseByBaseline(items, page);
+            itemSteps.rerecogMailUrlChars(items, page);
         }
-        steps.fixUrlSlashesAndWww(items, page);
-        steps.splitDotBeforeJp(items, page);
-        steps.completePostalCodeItems(items, image);
-        steps.checkCompanyFormItems(items);
-        steps.markLogoBesideCompanyForm(items, image, list);
+        itemSteps.fixUrlSlashesAndWww(items, page);
+        itemSteps.splitDotBeforeJp(items, page);
+        itemSteps.completePostalCodeItems(items, image);
+        itemSteps.checkCompanyFormItems(items);
+        itemSteps.markLogoBesideCompanyForm(items, image, list);
         if (!latin) {
-            steps.splitStackedCompanyForms(items, image);
-            steps.splitWideVerticalPairs(items, image);
-            steps.rerecogItemsAsUserFields(items, image);
-            steps.demoteSmallCompanyItems(items);
+            itemSteps.splitStackedCompanyForms(items, image);
+            itemSteps.splitWideVerticalPairs(items, image);
+            itemSteps.rerecogItemsAsUserFields(items, image);
+            itemSteps.demoteSmallCompanyItems(items);
         }
-        if (!romanAddress) steps.splitTouchingCompanyChars(items, image);
-        steps.pickNameLineItem(items, image, language);
-        steps.groupItemsDEBySuffix(items);
-        steps.markSmallIsolatedSegments(items);
-        steps.fixLetterWordsInDeptTitle(items);
-        if (!romanAddress) steps.fixKatakanaLookalikes(items, image, eng::kCompanyKind);
+        if (!romanAddress) itemSteps.splitTouchingCompanyChars(items, image);
+        itemSteps.pickNameLineItem(items, image, language);
+        itemSteps.groupItemsDEBySuffix(items);
+        itemSteps.markSmallIsolatedSegments(items);
+        itemSteps.fixLetterWordsInDeptTitle(items);
+        if (!romanAddress) itemSteps.fixKatakanaLookalikes(items, image, eng::kCompanyKind);
         if (!latin) {
-            steps.fixSmallKeInAddress(items);
-            steps.fixKuchiRoInAddress(items);
-            steps.regroupSpacedItemsH(items, image);
-            steps.regroupSpacedItemsV(items, image);
+            itemSteps.fixSmallKeInAddress(items);
+            itemSteps.fixKuchiRoInAddress(items);
+            itemSteps.regroupSpacedItemsH(items, image);
+            itemSteps.regroupSpacedItemsV(items, image);
         }
     }
-    steps.freeItemList(&items);
+    itemSteps.freeItemList(&items);
     eng::writeBack(list, image, language, true);
     return 0;
 }
@@ -142,14 +142,15 @@ int classifyFieldItemsBasic(FLD *list, ImageInfo *image, int16_t language) {
     if (!eng::classifiable(list, image)) return -1;
     FLD_ITEM *items = nullptr;
 
-    steps.upcaseRecgKindCodes(list);
-    steps.buildItemList(list, &items);
+    itemSteps.upcaseRecgKindCodes(list);
+    itemSteps.buildItemList(list, &items);
     if (items != nullptr) {
-        steps.sortItemListByLeftTop(items);
-        steps.checkCompanyFormItems(items);
-        if (japaneseAddressFlag == 0) steps.fixKatakanaLookalikes(items, image, eng::kCompanyKind);
+        itemSteps.sortItemListByLeftTop(items);
+        itemSteps.checkCompanyFormItems(items);
+        if (japaneseAddressFlag == 0)
+            itemSteps.fixKatakanaLookalikes(items, image, eng::kCompanyKind);
     }
-    steps.freeItemList(&items);
+    itemSteps.freeItemList(&items);
     eng::writeBack(list, image, language, false);
     return 0;
 }

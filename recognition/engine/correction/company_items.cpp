@@ -28,24 +28,20 @@
 #include "enomen_layout.h"
 #include "enomen_lists.h"
 #include "field_reading.h"
+#include "item_segments.h"
+#include "org_words.h"
 
 namespace eng {
 namespace {
 
+using eng::sj::kHi;
+
 const uint16_t kKabushikiGaisha[4] = {0x8A94, 0x8EAE, 0x89EF, 0x8ED0};  // 株式会社
 const uint16_t kYugenGaisha[4] = {0x974C, 0x8CC0, 0x89EF, 0x8ED0};      // 有限会社
-/* The fixed company name 株式会社光陽. */
-const uint16_t kFixedCompanyName[6] = {0x8A94, 0x8EAE, 0x89EF, 0x8ED0, 0x8CF5, 0x977A};
-const uint16_t kAtSign = 0x8197;  // ＠
-const uint16_t kHi = 0x93FA;      // 日
-const uint16_t kTatsu = 0x97A7;   // 立
+const uint16_t kAtSign = 0x8197;                                        // ＠
+const uint16_t kTatsu = 0x97A7;                                         // 立
 constexpr int32_t kNameLineKindSet = 21;
 const uint16_t kGroupSuffix[4] = {0x834F, 0x838B, 0x815B, 0x8376};  // グループ
-
-ITEM_SEG *firstSeg(const FLD_ITEM *item) {
-    if (item->segments == nullptr || item->segments->next == item->segments) return nullptr;
-    return item->segments->next;
-}
 
 int32_t height(const ITEM_SEG *s) {
     return s->bottom - s->top + 1;
@@ -172,9 +168,6 @@ int32_t overlap(int32_t a0, int32_t a1, int32_t b0, int32_t b1) {
 }
 
 /* Character classes by first candidate. */
-bool isKanjiCode(uint16_t c) {
-    return (c >= 0x889F && c <= 0x9872) || (c >= 0x989F && c <= 0xEAA4);
-}
 bool isKanaCode(uint16_t c) {
     return (c >= 0x8152 && c <= 0x815B) || (c >= 0x829F && c <= 0x82F1) ||
            (c >= 0x8340 && c <= 0x8394);
@@ -188,14 +181,6 @@ bool isSymbolCode(uint16_t c) {
 bool isDigitCode(uint16_t c) {
     return c >= 0x824F && c <= 0x8258;
 }
-int32_t charSize(const RECG *r) {
-    return std::max(recgWidth(r), recgHeight(r));
-}
-
-int32_t itemHeight(const FLD_ITEM *i) {
-    return i->bottom - i->top + 1;
-}
-
 void setItemKind(FLD_ITEM *item, uint8_t kind) {
     item->kind = kind;
     if (item->segments == nullptr) return;
@@ -229,14 +214,6 @@ const FormWord kCompanyForms[] = {
     {{0x8D87, 0x93AF, 0x89EF, 0x8ED0}, 4},                  // 合同会社
     {{0x8A94, 0x8EAE, 0x98F0, 0x8ED0}, 4},                  // 株式會社
 };
-
-/* The characters of a segment in order. */
-std::vector<RECG *> segmentChars(const ITEM_SEG *s) {
-    std::vector<RECG *> out;
-    RECG *r = s->first;
-    for (int32_t k = 0; k < s->count; ++k, r = r->Np) out.push_back(r);
-    return out;
-}
 
 /* The first company-form word (table order) among chars[from, to), at its first position:
  * true with *position and *length. */
@@ -405,7 +382,7 @@ bool suitsName(const ITEM_SEG *s, int language) {
     const RECG *r = s->first;
     for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
         const uint16_t c = firstCode(r);
-        if (isKanjiCode(c) || isKanaCode(c)) ++kanjiKana;
+        if (isJisLevelKanji(c) || isKanaCode(c)) ++kanjiKana;
         if (isLatinCode(c)) ++latin;
         readable = readable || r->dist[0] <= 1500;
     }
@@ -419,7 +396,7 @@ FLD_ITEM *findNameItem(FLD_ITEM *items, int language) {
     FLD_ITEM *best = nullptr;
     int64_t bestArea = -1;
     for (FLD_ITEM *i = items->next; i != items; i = i->next) {
-        ITEM_SEG *s = firstSeg(i);
+        ITEM_SEG *s = firstSegment(i);
         if (i->kind != '7' || s == nullptr || !suitsName(s, language)) continue;
         const int64_t area = static_cast<int64_t>(i->right - i->left + 1) * itemHeight(i);
         if (area > bestArea) {
@@ -428,11 +405,11 @@ FLD_ITEM *findNameItem(FLD_ITEM *items, int language) {
         }
     }
     if (best != nullptr) {
-        firstSeg(best)->fld->mode.charKind = kNameLineKindSet;
+        firstSegment(best)->fld->mode.charKind = kNameLineKindSet;
         return best;
     }
     for (FLD_ITEM *i = items->next; i != items; i = i->next) {
-        ITEM_SEG *s = firstSeg(i);
+        ITEM_SEG *s = firstSegment(i);
         if (i->kind != 'G' && s != nullptr && s->fld->mode.charKind == kNameLineKindSet) return i;
     }
     return nullptr;
@@ -445,7 +422,7 @@ FLD_ITEM *findRowPartner(FLD_ITEM *items, const FLD_ITEM *name) {
     FLD_ITEM *best = nullptr;
     int32_t bestGap = INT32_MAX;
     for (FLD_ITEM *o = items->next; o != items; o = o->next) {
-        if (o == name || o->vertical != 0 || o->kind == 'G' || firstSeg(o) == nullptr) continue;
+        if (o == name || o->vertical != 0 || o->kind == 'G' || firstSegment(o) == nullptr) continue;
         const int32_t common = std::min(o->bottom, name->bottom) - std::max(o->top, name->top) + 1;
         const int32_t ho = itemHeight(o);
         if (10 * common < 7 * h || 10 * ho <= 8 * h || 10 * ho >= 12 * h) continue;
@@ -461,7 +438,7 @@ FLD_ITEM *findRowPartner(FLD_ITEM *items, const FLD_ITEM *name) {
 
 bool plainNameText(const FLD_ITEM *item) {
     if (item->kind != '7') return false;
-    const ITEM_SEG *s = firstSeg(item);
+    const ITEM_SEG *s = firstSegment(item);
     const RECG *r = s->first;
     for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
         const uint16_t c = firstCode(r);
@@ -480,8 +457,8 @@ void widenBox(int32_t *box, const int32_t *by) {
 /* Appends the right-hand item's line to the left-hand item's line; the right-hand item's
  * segments join the left-hand item. */
 void joinNameLines(FLD_ITEM *items, FLD_ITEM *left, FLD_ITEM *right) {
-    ITEM_SEG *into = firstSeg(left);
-    ITEM_SEG *from = firstSeg(right);
+    ITEM_SEG *into = firstSegment(left);
+    ITEM_SEG *from = firstSegment(right);
     LINE_FLD *target = into->line;
     LINE_FLD *moved = from->line;
     FLD *targetFld = into->fld;
@@ -709,7 +686,7 @@ bool cardMeanSize(FLD_ITEM *items, double *mean) {
 
 CompanyMeasure measureCompany(FLD_ITEM *item) {
     CompanyMeasure m{item, 0, 0, 0};
-    ITEM_SEG *s = firstSeg(item);
+    ITEM_SEG *s = firstSegment(item);
     if (s == nullptr) return m;
     int64_t sum = 0;
     RECG *r = s->first;
@@ -769,7 +746,7 @@ int checkCompanyFormItems(FLD_ITEM *items) {
     if (items == nullptr) return 0;
     for (FLD_ITEM *m = items->next; m != items; m = m->next) {
         if (m->kind != 'C' || m->vertical != 0) continue;
-        ITEM_SEG *s = firstSeg(m);
+        ITEM_SEG *s = firstSegment(m);
         if (s == nullptr || s->first == nullptr) continue;
         RECG *r = s->first;
         if (s->count == 4 && (spells(r, kKabushikiGaisha, 4) || spells(r, kYugenGaisha, 4)) &&
@@ -905,7 +882,7 @@ int markLogoBesideCompanyForm(FLD_ITEM *items, ImageInfo *, FLD *list) {
     if (items == nullptr) return 0;
     for (FLD_ITEM *m = items->next; m != items; m = m->next) {
         if (m->kind != 'C' || m->vertical != 0) continue;
-        ITEM_SEG *s = firstSeg(m);
+        ITEM_SEG *s = firstSegment(m);
         if (s == nullptr || s->first == nullptr) continue;
         LogoScene z;
         z.chars = segmentChars(s);
@@ -937,7 +914,7 @@ int rerecogItemsAsUserFields(FLD_ITEM *items, ImageInfo *page) {
     if (items == nullptr || page == nullptr) return 0;
     for (FLD_ITEM *m = items->next; m != items; m = m->next) {
         if (m->kind != 'C' || m->vertical != 0) continue;
-        ITEM_SEG *s = firstSeg(m);
+        ITEM_SEG *s = firstSegment(m);
         if (s != nullptr && s->first != nullptr) rereadTallCompanyText(m, s, page);
     }
     return 0;
@@ -998,7 +975,7 @@ int pickNameLineItem(FLD_ITEM *items, ImageInfo *, int language) {
     if (name == nullptr || name->vertical != 0) return 0;
     FLD_ITEM *partner = findRowPartner(items, name);
     if (partner == nullptr || !plainNameText(partner)) return 0;
-    if (firstSeg(partner)->line == firstSeg(name)->line) return 0;
+    if (firstSegment(partner)->line == firstSegment(name)->line) return 0;
     if (partner->left < name->left) {
         joinNameLines(items, partner, name);
     } else {

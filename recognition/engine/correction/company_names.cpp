@@ -25,16 +25,17 @@ namespace {
 
 using namespace eng;
 
-constexpr uint16_t kShi = 0x8E78;   /* 支 */
-constexpr uint16_t kHon = 0x967B;   /* 本 */
-constexpr uint16_t kGaku = 0x8A77;  /* 学 */
-constexpr uint16_t kGi = 0x8B5A;    /* 技 */
-constexpr uint16_t kJutsu = 0x8F70; /* 術 */
-constexpr uint16_t kKou = 0x8D5A;   /* 校 */
-constexpr uint16_t kIn = 0x88F5;    /* 員 */
-constexpr uint16_t kCho = 0x92B7;   /* 長 */
-constexpr uint16_t kEi = 0x8963;    /* 営 */
-constexpr uint16_t kGyo = 0x8BC6;   /* 業 */
+using eng::sj::kCho;
+using eng::sj::kHon;
+using eng::sj::kIn;
+
+constexpr uint16_t kShiBranch = 0x8E78; /* 支 */
+constexpr uint16_t kGaku = 0x8A77;      /* 学 */
+constexpr uint16_t kGi = 0x8B5A;        /* 技 */
+constexpr uint16_t kJutsu = 0x8F70;     /* 術 */
+constexpr uint16_t kKou = 0x8D5A;       /* 校 */
+constexpr uint16_t kEi = 0x8963;        /* 営 */
+constexpr uint16_t kGyo = 0x8BC6;       /* 業 */
 
 /* Rows of kJapaneseCompanyForms. */
 constexpr int kRowFirstSuffix = 52;      /* 省 庁 署 院 社 合同会社 */
@@ -47,16 +48,6 @@ constexpr int kOrgRowAssociates = 4;
 constexpr int kOrgRowDepartment = 5;
 constexpr int kOrgRowDept = 21;
 constexpr int kMergedLimited = 1; /* Ｕｍｉｔｅｄ of kMergedLetterWords */
-
-int codeCount(const uint16_t *word, int slots) {
-    int n = 0;
-    while (n < slots && word[n] != 0) ++n;
-    return n;
-}
-
-bool isSmallLetter(uint16_t c) {
-    return c >= sj::kSmallA && c <= sj::kSmallZ;
-}
 
 // The last character that is no full-width space among covered characters from first
 // (spaces inside the run are not counted), the line's end ending the walk.
@@ -118,7 +109,7 @@ bool acceptedInLine(RECG *e, const RECG *head, int row, int covered) {
     }
     if (row == kRowSha) {
         RECG *before = charBefore(e, head);
-        if (before != nullptr && firstCode(before) == kShi) return false;
+        if (before != nullptr && firstCode(before) == kShiBranch) return false;
         if (before != nullptr && startsLine(before, head) && firstCode(before) == kHon) {
             return false;
         }
@@ -414,7 +405,7 @@ int splitMisreadLi(RECG **recg, ImageInfo *image) {
     RECG *t = r->Np;
     for (int i = 0; i < 5 && t != nullptr && t->candCount > 0; ++i, t = t->Np) {
         if (isFullCapital(firstCode(t))) ++capitals;
-        if (isSmallLetter(firstCode(t))) ++smalls;
+        if (isFullSmall(firstCode(t))) ++smalls;
     }
     SetCand(parts[0], sj::cap('L'));
     SetCand(parts[1], smalls < capitals ? sj::cap('I') : sj::small('i'));

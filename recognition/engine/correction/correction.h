@@ -2,8 +2,11 @@
  * correction.h: what the post-correction sources share.
  *
  *   Character codes    sj:: constants (Shift_JIS, the character in a comment)
- *   Code classes       isSpaceCode, isFullDigit, isFullCapital, isFullLatin, isHiragana,
- *                      isKatakana, isKanji, isKanjiNumeral
+ *   Field and kinds    kPictureArea, kCompanyKindSet
+ *   Code classes       isSpaceCode, isFullDigit, isFullCapital, isFullSmall, isFullLatin,
+ *                      isHiragana, isKatakana, isKanji, isKanjiNumeral, oneOf
+ *   Words              codeCount
+ *   Boxes              rectWidth, rectHeight, lineHeight
  *   RECG reading       firstCode, recgWidth, recgHeight
  *   Edits              unlinkAndFreeRecg, setRecgBox, setFirstCode, insertCodesAfter,
  *                      absorbRecg
@@ -84,6 +87,30 @@ constexpr uint16_t cap(char letter) {
 constexpr uint16_t small(char letter) {
     return static_cast<uint16_t>(kSmallA + (letter - 'a'));
 }
+constexpr uint16_t kSmallI = small('i');  /* ｉ */
+constexpr uint16_t kSmallL = small('l');  /* ｌ */
+constexpr uint16_t kSmallW = small('w');  /* ｗ */
+constexpr uint16_t kKu = 0x82AD;          /* く */
+constexpr uint16_t kI = 0x8343;           /* イ */
+constexpr uint16_t kShi = 0x8356;         /* シ */
+constexpr uint16_t kTa = 0x835E;          /* タ */
+constexpr uint16_t kTo = 0x8367;          /* ト */
+constexpr uint16_t kNo = 0x836D;          /* ノ */
+constexpr uint16_t kRe = 0x838C;          /* レ */
+constexpr uint16_t kRo = 0x838D;          /* ロ */
+constexpr uint16_t kN = 0x8393;           /* ン */
+constexpr uint16_t kPostalMark = 0x81A7;  /* 〒 */
+constexpr uint16_t kIchi = 0x88EA;        /* 一 */
+constexpr uint16_t kIn = 0x88F5;          /* 員 */
+constexpr uint16_t kKabu = 0x8A94;        /* 株 */
+constexpr uint16_t kKuchi = 0x8CFB;       /* 口 */
+constexpr uint16_t kSha = 0x8ED0;         /* 社 */
+constexpr uint16_t kJu = 0x8F5C;          /* 十 */
+constexpr uint16_t kDai = 0x91E3;         /* 代 */
+constexpr uint16_t kCho = 0x92B7;         /* 長 */
+constexpr uint16_t kHi = 0x93FA;          /* 日 */
+constexpr uint16_t kBan = 0x94D4;         /* 番 */
+constexpr uint16_t kHon = 0x967B;         /* 本 */
 constexpr uint16_t kNiKanji = 0x93F1;     /* 二 */
 constexpr uint16_t kCompanyMark = 0x878A; /* ㈱ */
 constexpr uint16_t kLimitedMark = 0x878B; /* ㈲ */
@@ -91,6 +118,11 @@ constexpr uint16_t kDaihyoMark = 0x878C;  /* ㈹ */
 constexpr uint16_t kTelMark = 0x8784;     /* ℡ */
 constexpr uint16_t kTelMarkB = 0x869D;    /* the telephone-label mark of the extended row */
 }  // namespace sj
+
+/* The area type of a picture field (fmode areaType). */
+constexpr uint8_t kPictureArea = 101;
+/* The character-kind set company names are read again with. */
+constexpr int32_t kCompanyKindSet = 20;
 
 /* A space in either form: full width, or the one-byte space held in the high half. */
 inline bool isSpaceCode(uint16_t c) {
@@ -101,6 +133,9 @@ inline bool isFullDigit(uint16_t c) {
 }
 inline bool isFullCapital(uint16_t c) {
     return c >= sj::kCapA && c <= sj::kCapZ;
+}
+inline bool isFullSmall(uint16_t c) {
+    return c >= sj::kSmallA && c <= sj::kSmallZ;
 }
 /* Full-width capitals and small letters, 0x8260..0x829A. */
 inline bool isFullLatin(uint16_t c) {
@@ -119,6 +154,31 @@ inline bool isKanji(uint16_t c) {
 }
 /* 一 二 三 四 五 六 七 八 九 十. */
 bool isKanjiNumeral(uint16_t c);
+/* True when code is one of codes. */
+inline bool oneOf(uint16_t code, std::initializer_list<uint16_t> codes) {
+    for (uint16_t c : codes) {
+        if (c == code) return true;
+    }
+    return false;
+}
+
+/* The codes of a word of a table row before its first 0, at most slots. */
+inline int codeCount(const uint16_t *word, int slots) {
+    int n = 0;
+    while (n < slots && word[n] != 0) ++n;
+    return n;
+}
+
+/* The width and height of a box (left, top, right, bottom), and of a line's box. */
+inline int32_t rectWidth(const int32_t *box) {
+    return box[2] - box[0] + 1;
+}
+inline int32_t rectHeight(const int32_t *box) {
+    return box[3] - box[1] + 1;
+}
+inline int32_t lineHeight(const LINE_FLD *line) {
+    return line->box[3] - line->box[1] + 1;
+}
 
 /* The first candidate, 0 for a RECG without candidates (a list head among them). */
 inline uint16_t firstCode(const RECG *recg) {

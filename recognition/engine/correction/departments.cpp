@@ -27,8 +27,9 @@ namespace {
 
 using namespace eng;
 
-constexpr uint16_t kHon = 0x967B; /* 本 */
-constexpr uint16_t kBu = 0x9594;  /* 部 */
+using eng::sj::kHon;
+
+constexpr uint16_t kBu = 0x9594; /* 部 */
 /* Rows of the long Latin department words that are abbreviations: Ｄｅｐｔ Ｄｉｖ Ｓｅｃｔ
  * Ｓｅｃ. */
 constexpr int kAbbreviationRows[] = {12, 14, 18, 20};
@@ -38,17 +39,11 @@ bool isKanjiDigit(uint16_t code) {
     return isFullDigit(code) || isKanjiNumeral(code) || code == sj::kMaru;
 }
 
-bool isLatinWord(const uint16_t *word, int slots) {
+bool hasNoKanaOrKanji(const uint16_t *word, int slots) {
     for (int i = 0; i < slots && word[i] != 0; ++i) {
         if (word[i] >= 0x829F) return false;
     }
     return true;
-}
-
-int codeCount(const uint16_t *word, int slots) {
-    int n = 0;
-    while (n < slots && word[n] != 0) ++n;
-    return n;
 }
 
 // The gap parameter of the line raised to the largest gap between the covered characters.
@@ -125,7 +120,7 @@ void repairChar(FLD *list, LINE_FLD *line, RECG **r, ImageInfo *image, int meanW
 // again replaces the old one), null when the list lost it.
 LINE_FLD *writeDeptWord(FLD *list, Cursor *s, const TableWordMatch &m, ImageInfo *image) {
     const int n = codeCount(m.word, m.slots);
-    if (isLatinWord(m.word, m.slots)) {
+    if (hasNoKanaOrKanji(m.word, m.slots)) {
         LINE_FLD *line = s->line;
         if (correctionServices().rerecognizeLineWithCodes(list, line, &image->pict[0], m.word, n,
                                                           nullptr, 0, KIND_DEPARTMENT) == 1 &&

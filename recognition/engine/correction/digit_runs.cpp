@@ -18,19 +18,19 @@ namespace {
 using eng::firstCode;
 using eng::kNumeralTable;
 using eng::kPunctuationTable;
+using eng::sj::kIchi;
+using eng::sj::kJu;
+using eng::sj::kKu;
+using eng::sj::kN;
+using eng::sj::kPostalMark;
 namespace sj = eng::sj;
 
-constexpr uint16_t kMailMark = 0x81A7;  /* 〒 */
-constexpr uint16_t kA = 0x8341;         /* ア, a look-alike of ７ */
-constexpr uint16_t kKu = 0x82AD;        /* く */
-constexpr uint16_t kSmallC = 0x8283;    /* ｃ */
-constexpr uint16_t kCapC = 0x8262;      /* Ｃ */
-constexpr uint16_t kSmallT = 0x8294;    /* ｔ */
-constexpr uint16_t kHachi = 0x94AA;     /* 八 */
-constexpr uint16_t kIchi = 0x88EA;      /* 一 */
-constexpr uint16_t kJu = 0x8F5C;        /* 十 */
-constexpr uint16_t kN = 0x8393;         /* ン */
-constexpr uint16_t kPlus = 0x817B;      /* ＋ */
+constexpr uint16_t kA = 0x8341;      /* ア, a look-alike of ７ */
+constexpr uint16_t kSmallC = 0x8283; /* ｃ */
+constexpr uint16_t kCapC = 0x8262;   /* Ｃ */
+constexpr uint16_t kSmallT = 0x8294; /* ｔ */
+constexpr uint16_t kHachi = 0x94AA;  /* 八 */
+constexpr uint16_t kPlus = 0x817B;   /* ＋ */
 constexpr uint16_t kBracketsH[2] = {sj::kLess, sj::kGreater};
 constexpr uint16_t kBracketsV[2] = {sj::kCapA, 0x8275 /* Ｖ */};
 
@@ -80,7 +80,7 @@ int countDigitRun(FLD *list, RECG *stop, RECG *start, int mode) {
     while (r != nullptr && r != stop) {
         const uint16_t f0 = firstCode(r);
         if (kindByte(r) != KIND_UNDETERMINED || f0 == sj::kTelMarkB || f0 == sj::kTelMark ||
-            f0 == kMailMark) {
+            f0 == kPostalMark) {
             return n;
         }
         RECG *next = after(r);
@@ -96,8 +96,7 @@ int countDigitRun(FLD *list, RECG *stop, RECG *start, int mode) {
         }
         if (!toPunctuation) {
             const int32_t w = eng::recgWidth(r), h = eng::recgHeight(r);
-            if ((index == 11 && f0 == sj::kColon && w < h / 2) ||
-                (f0 == sj::kMinus && h < w / 2)) {
+            if ((index == 11 && f0 == sj::kColon && w < h / 2) || (f0 == sj::kMinus && h < w / 2)) {
                 if (write) r->outCode = f0;
                 toPunctuation = true;
             }
@@ -112,8 +111,8 @@ int countDigitRun(FLD *list, RECG *stop, RECG *start, int mode) {
         if (!toPunctuation && punctuation == 0) {
             // Does the character belong to the word that follows the run?
             RECG *nx = next;
-            const bool wordFollows = nx != nullptr && numeralIndex(nx, 20, nullptr) < 0 &&
-                                     firstCode(nx) > 0x825F;
+            const bool wordFollows =
+                nx != nullptr && numeralIndex(nx, 20, nullptr) < 0 && firstCode(nx) > 0x825F;
             const bool atStart = r == start;
             bool firstIsNumeral = false;
             for (uint16_t code : kNumeralTable) firstIsNumeral = firstIsNumeral || code == f0;
@@ -171,8 +170,7 @@ int countDigitRun(FLD *list, RECG *stop, RECG *start, int mode) {
                     } else {
                         group = Group::Any;
                     }
-                } else if ((group == Group::Digits && kanji) ||
-                           (group == Group::Kanji && digit)) {
+                } else if ((group == Group::Digits && kanji) || (group == Group::Kanji && digit)) {
                     return n;
                 }
                 if (write) {
@@ -516,8 +514,7 @@ int classifyPhoneNumberRun(FLD *list, RECG *start, int length, int *skip, int *t
         w.bracket = false;
         --areaDigits;
     }
-    if (w.valid() && w.vertical && w.p->outCode == 0 && w.p->dist[0] > 1500 &&
-        w.remaining() > 5) {
+    if (w.valid() && w.vertical && w.p->outCode == 0 && w.p->dist[0] > 1500 && w.remaining() > 5) {
         w.p->outCode = sj::kLParen;
     }
     int taken = 0;

@@ -11,13 +11,15 @@
 
 #include "enomen_items.h"
 
+#include "correction.h"
 #include "enomen.h"
 
 namespace {
 
+using eng::kPictureArea;
+
 constexpr uint8_t kUnassigned = '7';
 constexpr uint8_t kPicture = 'G';
-constexpr uint8_t kPictureArea = 101;
 
 /* A zero-filled node; a new list's head when *list is null. The node is linked before the
  * head (at the end) or after it (at the start). */

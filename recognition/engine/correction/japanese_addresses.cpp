@@ -31,10 +31,11 @@ namespace {
 
 using namespace eng;
 
+using eng::sj::kKu;
+
 constexpr uint16_t kChome = 0x929A;      /* 丁 */
 constexpr uint16_t kGo = 0x8D86;         /* 号 */
-constexpr uint16_t kNo = 0x82CC;         /* の */
-constexpr uint16_t kKu = 0x82AD;         /* く */
+constexpr uint16_t kNoHiragana = 0x82CC; /* の */
 constexpr uint16_t kKataYo = 0x8388;     /* ヨ */
 constexpr uint16_t kKataRo = 0x838D;     /* ロ */
 constexpr uint16_t kKanjiKuchi = 0x8CFB; /* 口 */
@@ -42,14 +43,9 @@ constexpr uint16_t kKataTo = 0x8367;     /* ト */
 constexpr uint16_t kKataN = 0x8393;      /* ン */
 
 /* 丁目 番地 番 号 の 区 条 （大字）. */
-constexpr uint16_t addressUnitWordTable[8][4] = {{0x929A, 0x96DA},
-                                                 {0x94D4, 0x926E},
-                                                 {0x94D4},
-                                                 {kGo},
-                                                 {kNo},
-                                                 {0x8BE6},
-                                                 {0x8FF0},
-                                                 {sj::kLParen, 0x91E5, 0x8E9A, sj::kRParen}};
+constexpr uint16_t addressUnitWordTable[8][4] = {
+    {0x929A, 0x96DA}, {0x94D4, 0x926E}, {0x94D4}, {kGo},
+    {kNoHiragana},    {0x8BE6},         {0x8FF0}, {sj::kLParen, 0x91E5, 0x8E9A, sj::kRParen}};
 constexpr int kUnitChome = 0;
 constexpr int kUnitBanchi = 1;
 constexpr int kUnitGo = 3;
@@ -82,7 +78,7 @@ constexpr int kBuildingWordsShort = 6;
 uint8_t kindOf(const RECG *r) {
     return kindByte(r);
 }
-bool isKanaOrKanji(uint16_t c) {
+bool isJapaneseLetter(uint16_t c) {
     return isHiragana(c) || isKatakanaRow(c) || isKanji(c);
 }
 bool sameLine(const Cursor &a, const Cursor &b) {
@@ -220,7 +216,7 @@ int buildingCount(RECG *successor, const RECG *head) {
     for (RECG *t = successor; t != nullptr; t = charAfter(t, head), ++d) {
         if (kindOf(t) == KIND_BUILDING) return d + 4;
         if (kindOf(t) == KIND_STREET) {
-            if (t->outCode == kNo) return d + 2;
+            if (t->outCode == kNoHiragana) return d + 2;
             const RECG *n = charAfter(t, head);
             return n != nullptr && kindOf(n) == KIND_STREET ? d - 6 : d - 2;
         }
@@ -436,7 +432,7 @@ bool settingsFromNextLine(const Cursor &start) {
     bool kana = false;
     for (RECG *r = n->Rrp->Np; r != n->Rrp && r->candCount > 0; r = r->Np) {
         if (kindOf(r) != KIND_UNDETERMINED) return true;
-        if (r->outCode == 0 && isKanaOrKanji(firstCode(r))) kana = true;
+        if (r->outCode == 0 && isJapaneseLetter(firstCode(r))) kana = true;
     }
     return !kana;
 }

@@ -23,16 +23,8 @@ using namespace eng;
 
 constexpr int kCaseOffset = 0x21; /* a small letter is its capital + 0x21 */
 
-bool isSmallLetter(uint16_t code) {
-    return code >= sj::kSmallA && code <= sj::kSmallZ;
-}
-
 bool isLetter(uint16_t code) {
-    return isFullCapital(code) || isSmallLetter(code);
-}
-
-int32_t lineHeight(const LINE_FLD *line) {
-    return line->box[3] - line->box[1] + 1;
+    return isFullCapital(code) || isFullSmall(code);
 }
 
 // The top of recg lies within the top tenth of the line.
@@ -67,7 +59,7 @@ void fixCaseFrom(LINE_FLD *line, RECG *q) {
             code = firstCode(r);
         }
         if (isFullCapital(code)) ++capitals;
-        if (isSmallLetter(code)) ++smalls;
+        if (isFullSmall(code)) ++smalls;
     }
     if (capitals == smalls) return;
     for (RECG *r = q; r != nullptr && firstCode(r) != sj::kSpace; r = charAfter(r, line->Rrp)) {
@@ -76,14 +68,14 @@ void fixCaseFrom(LINE_FLD *line, RECG *q) {
         if (capitals > smalls) {
             if (code == sj::small('l')) {
                 changeCode(r, sj::cap('I'));
-            } else if (isSmallLetter(code) && topInTopTenth(r, line)) {
+            } else if (isFullSmall(code) && topInTopTenth(r, line)) {
                 changeCode(r, static_cast<uint16_t>(code - kCaseOffset));
             }
         } else if (isFullCapital(code) && !topInTopTenth(r, line)) {
             changeCode(r, static_cast<uint16_t>(code + kCaseOffset));
         } else if (code == sj::cap('I')) {
-            // A tall bar inside a word of small letters is ｌ (Ｐｌａｎｎｉｎｇ read as ＰＩａｎｎｉｎｇ),
-            // as ｌ becomes Ｉ in a word of capitals.
+            // A tall bar inside a word of small letters is ｌ (Ｐｌａｎｎｉｎｇ read as
+            // ＰＩａｎｎｉｎｇ), as ｌ becomes Ｉ in a word of capitals.
             changeCode(r, sj::small('l'));
         }
     }
@@ -99,12 +91,12 @@ int lineCharCount(const LINE_FLD *line) {
 
 int isLetterOfCase(uint16_t code, char selector) {
     if (selector == 'c') return isFullCapital(code) ? 1 : 0;
-    if (selector == 's') return isSmallLetter(code) ? 1 : 0;
+    if (selector == 's') return isFullSmall(code) ? 1 : 0;
     return -1;
 }
 
 int isCaseAmbiguousLetter(uint16_t code) {
-    if (isSmallLetter(code)) code = static_cast<uint16_t>(code - kCaseOffset);
+    if (isFullSmall(code)) code = static_cast<uint16_t>(code - kCaseOffset);
     if (!isFullCapital(code)) return 0;
     switch (code - sj::kCapA + 'A') {
         case 'C':
@@ -143,7 +135,7 @@ void fixLetterCaseInLine(LINE_FLD *line) {
 void capitaliseWordStart(LINE_FLD *line, RECG *c) {
     RECG *before = charBefore(c, line->Rrp);
     const uint16_t now = firstCode(c);
-    if ((before == nullptr || firstCode(before) == sj::kSpace) && isSmallLetter(now)) {
+    if ((before == nullptr || firstCode(before) == sj::kSpace) && isFullSmall(now)) {
         RECG *n1 = charAfter(c, line->Rrp);
         RECG *n2 = n1 != nullptr ? charAfter(n1, line->Rrp) : nullptr;
         if (now == sj::small('l')) {

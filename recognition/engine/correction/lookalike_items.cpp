@@ -29,23 +29,24 @@
 #include "enomen_items.h"
 #include "enomen_kinds.h"
 #include "enomen_pools.h"
+#include "item_segments.h"
 #include "kana_sizes.h"
 
 namespace eng {
 namespace {
 
+using eng::sj::kKabu;
+using eng::sj::kKuchi;
+using eng::sj::kN;
+using eng::sj::kRo;
+using eng::sj::kSha;
+using eng::sj::kTa;
+
 constexpr int32_t kPostalKindSet = 31;
-constexpr int32_t kCompanyKindSet = 20;
 
 constexpr uint16_t kKanjiOne = 0x88EA;   /* 一 */
-constexpr uint16_t kSha = 0x8ED0;        /* 社 */
-constexpr uint16_t kKabu = 0x8A94;       /* 株 */
-constexpr uint16_t kN = 0x8393;          /* ン */
 constexpr uint16_t kKe = 0x8350;         /* ケ */
 constexpr uint16_t kSmallKe = 0x8396;    /* ヶ */
-constexpr uint16_t kKuchi = 0x8CFB;      /* 口 */
-constexpr uint16_t kRo = 0x838D;         /* ロ */
-constexpr uint16_t kTa = 0x835E;         /* タ */
 constexpr uint16_t kO = 0x8349;          /* オ */
 constexpr uint16_t kSmallX = 0x8298;     /* ｘ */
 constexpr uint16_t kKatakanaNi = 0x836A; /* ニ */
@@ -100,9 +101,6 @@ constexpr LetterWord kLetterWords[] = {
 bool isKatakana(uint16_t c) {
     return c >= 0x8340 && c <= 0x8394;
 }
-bool isKanjiCode(uint16_t c) {
-    return (c >= 0x889F && c <= 0x9872) || (c >= 0x989F && c <= 0xEAA4);
-}
 bool isKana(uint16_t c) {
     return isHiragana(c) || isKatakana(c);
 }
@@ -140,21 +138,11 @@ int32_t height(const RECG *r) {
     return recgHeight(r);
 }
 
-ITEM_SEG *firstSegment(const FLD_ITEM *item) {
+/* The first segment of an item when it holds characters, else null. */
+ITEM_SEG *firstSegmentWithChars(const FLD_ITEM *item) {
     if (item->segments == nullptr || item->segments->next == item->segments) return nullptr;
     ITEM_SEG *s = item->segments->next;
     return s->first != nullptr ? s : nullptr;
-}
-
-/* The characters of a segment, in order. */
-std::vector<RECG *> segmentChars(const ITEM_SEG *s) {
-    std::vector<RECG *> out(static_cast<size_t>(std::max(0, s->count)));
-    RECG *r = s->first;
-    for (RECG *&c : out) {
-        c = r;
-        r = r->Np;
-    }
-    return out;
 }
 
 /* ---- Postal codes ---- */
@@ -195,7 +183,7 @@ FLD_ITEM *findPostcodeTail(FLD_ITEM *items, const FLD_ITEM *s, const ITEM_SEG *s
     const int32_t h = s->bottom - s->top + 1;
     for (FLD_ITEM *a = items->next; a != items; a = a->next) {
         if (a == s || a->kind != '7') continue;
-        const ITEM_SEG *as = firstSegment(a);
+        const ITEM_SEG *as = firstSegmentWithChars(a);
         if (as == nullptr || as->line != seg->line) continue;
         if (a->left < s->right - 1 || a->top > s->bottom || a->bottom < s->top) continue;
         if (a->left - s->right > h) continue;
@@ -231,7 +219,7 @@ void makeDigit(CPict *page, RECG *r, const ITEM_SEG *seg) {
 /* A horizontal postcode item of at most six digits completed by the unassigned item after it
  * when together they make a postcode of five or seven digits. */
 void completeShortPostcode(FLD_ITEM *items, FLD_ITEM *s, CPict *page) {
-    ITEM_SEG *seg = firstSegment(s);
+    ITEM_SEG *seg = firstSegmentWithChars(s);
     if (seg == nullptr) return;
     int i = 0;
     RECG *r = seg->first;
@@ -268,7 +256,7 @@ void completeShortPostcode(FLD_ITEM *items, FLD_ITEM *s, CPict *page) {
 /* ---- Letter words ---- */
 
 bool isWordNeighbour(uint16_t c) {
-    return isKanjiCode(c) || isFullDigit(c) || isHiragana(c) || isKatakana(c);
+    return isJisLevelKanji(c) || isFullDigit(c) || isHiragana(c) || isKatakana(c);
 }
 
 /* The longest letter word spelt at chars[at], or null. */
@@ -508,7 +496,7 @@ int completePostalCodeItems(FLD_ITEM *items, ImageInfo *page) {
     CPict *pict = page != nullptr ? &page->pict[0] : nullptr;
     for (FLD_ITEM *i = items->next; i != items; i = i->next) {
         if (i->kind != 'O' || i->vertical != 1) continue;
-        if (ITEM_SEG *s = firstSegment(i)) fixVerticalPostcodeHyphen(s);
+        if (ITEM_SEG *s = firstSegmentWithChars(i)) fixVerticalPostcodeHyphen(s);
     }
     for (FLD_ITEM *i = items->next; i != items; i = i->next) {
         if (i->kind == 'O' && i->vertical == 0) completeShortPostcode(items, i, pict);
@@ -520,7 +508,7 @@ int fixLetterWordsInDeptTitle(FLD_ITEM *items) {
     if (items == nullptr) return 0;
     for (FLD_ITEM *i = items->next; i != items; i = i->next) {
         if (i->vertical != 0 || (i->kind != 'D' && i->kind != 'E')) continue;
-        ITEM_SEG *s = firstSegment(i);
+        ITEM_SEG *s = firstSegmentWithChars(i);
         if (s == nullptr) continue;
         const std::vector<RECG *> chars = segmentChars(s);
         const int n = static_cast<int>(chars.size());
@@ -593,7 +581,7 @@ int fixKuchiRoInAddress(FLD_ITEM *items) {
                 const uint16_t g = firstCode(r);
                 if (g != kKuchi && g != kRo) continue;
                 const uint16_t p = firstCode(r->Bp);
-                if (isKanjiCode(p)) {
+                if (isJisLevelKanji(p)) {
                     takeCode(r, kKuchi);
                     continue;
                 }
@@ -616,7 +604,7 @@ int fixDakutenBeforeLongVowel(FLD_ITEM *items, ImageInfo *page) {
     if (items == nullptr || page == nullptr) return 0;
     for (FLD_ITEM *i = items->next; i != items; i = i->next) {
         if (i->vertical != 0 || i->kind != 'C') continue;
-        ITEM_SEG *s = firstSegment(i);
+        ITEM_SEG *s = firstSegmentWithChars(i);
         if (s == nullptr) continue;
         RECG *e = s->first;
         for (int32_t k = 0; k + 1 < s->count; ++k, e = e->Np) {

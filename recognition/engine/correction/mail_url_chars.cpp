@@ -28,6 +28,12 @@
 namespace eng {
 namespace {
 
+using eng::sj::kMinus;
+using eng::sj::kSmallI;
+using eng::sj::kSmallL;
+using eng::sj::kSmallW;
+using eng::sj::kUnderscore;
+
 constexpr int32_t kMailSet = 33;
 constexpr int32_t kUrlSet = 34;
 
@@ -36,7 +42,6 @@ constexpr uint16_t kCapitalA = 0x8260;
 constexpr uint16_t kDigit0 = 0x824F;
 constexpr uint16_t kDigit9 = 0x8258;
 constexpr uint16_t kSmallG = 0x8287;
-constexpr uint16_t kSmallI = 0x8289;
 constexpr uint16_t kSmallJ = 0x828A;
 constexpr uint16_t kSmallO = 0x828F;
 constexpr uint16_t kSmallP = 0x8290;
@@ -45,12 +50,9 @@ constexpr uint16_t kCapitalO = 0x826E;
 constexpr uint16_t kCapitalP = 0x826F;
 constexpr uint16_t kDot = 0x8144;
 constexpr uint16_t kMiddleDot = 0x8145;
-constexpr uint16_t kUnderscore = 0x8151;
-constexpr uint16_t kMinus = 0x817C;
 constexpr uint16_t kOpenQuote = 0x8165;
 constexpr uint16_t kCloseQuote = 0x8166;
 constexpr uint16_t kSmallV = 0x8296;
-constexpr uint16_t kSmallW = 0x8297;
 constexpr uint16_t kSmallY = 0x8299;
 constexpr int16_t kAssumedDist = 1200;
 constexpr uint16_t kAt = 0x8197;
@@ -62,7 +64,6 @@ constexpr uint16_t kWave = 0x8160;
 constexpr uint16_t kLongVowel = 0x815B;
 constexpr int16_t kUnionDistLimit = 1500;
 constexpr uint16_t kSmallD = 0x8284;
-constexpr uint16_t kSmallL = 0x828C;
 constexpr int16_t kLetterDLimit = 1499;
 constexpr uint16_t kCapitalJ = 0x8269;
 constexpr uint16_t kCapitalW = 0x8276;
@@ -430,7 +431,7 @@ RECG *rereadSymbol(CPict *page, ITEM_SEG *s, RECG *c, int32_t *k,
     return c;
 }
 
-bool isKanaOrKanji(uint16_t c) {
+bool isKanaKanjiOrSpace(uint16_t c) {
     return c > 0x829E || c == 0x8140;
 }
 
@@ -438,7 +439,7 @@ bool isKanaOrKanji(uint16_t c) {
 void rereadUprightChars(CPict *page, ITEM_SEG *s, int8_t vertical) {
     RECG *c = s->first;
     for (int32_t k = 0; k < s->count; ++k, c = c->Np) {
-        if (!isKanaOrKanji(firstCode(c))) continue;
+        if (!isKanaKanjiOrSpace(firstCode(c))) continue;
         RECG *next = c->Np;
         if (rerecogRecgRotated270(page, c) != 0) continue;
         if ((c->candFlag[0] & 1) != 0) {
@@ -501,7 +502,7 @@ void rereadAddressChars(CPict *page, ITEM_SEG *s, int8_t vertical) {
             }
             continue;
         }
-        if (isKanaOrKanji(g) && readAgain(page, c, s, &result)) {
+        if (isKanaKanjiOrSpace(g) && readAgain(page, c, s, &result)) {
             RECG *next = c->Np;
             const int32_t before = s->count;
             takeResult(s, c, result, false, vertical);

@@ -20,16 +20,18 @@
 #include "enomen_lists.h"
 #include "enomen_lines_correct.h"
 #include "field_reading.h"
+#include "item_segments.h"
 #include "line_steps.h"
 #include "vktimgio.h"
 
 namespace eng {
 namespace {
 
-constexpr uint16_t kCapitalM = 0x826C;    // Ｍ
-constexpr uint16_t kMailMark = 0x83FC;    // the classifier's mail mark
-constexpr uint16_t kUnderscore = 0x8151;  // ＿
-constexpr uint16_t kAtMark = 0x8197;      // ＠
+using eng::sj::kUnderscore;
+
+constexpr uint16_t kCapitalM = 0x826C;  // Ｍ
+constexpr uint16_t kMailMark = 0x83FC;  // the classifier's mail mark
+constexpr uint16_t kAtMark = 0x8197;    // ＠
 constexpr int32_t kMailCharKindSet = 33;
 constexpr int32_t kUrlCharKindSet = 34;
 constexpr int kFirstCountryRow = 22;  // ．ｃａ and ．ｊｐ: easily read inside other text
@@ -37,18 +39,9 @@ constexpr int kFirstCountryRow = 22;  // ．ｃａ and ．ｊｐ: easily read in
 int32_t itemWidth(const FLD_ITEM *i) {
     return i->right - i->left + 1;
 }
-int32_t itemHeight(const FLD_ITEM *i) {
-    return i->bottom - i->top + 1;
-}
-
-ITEM_SEG *firstSeg(const FLD_ITEM *item) {
-    if (item->segments == nullptr || item->segments->next == item->segments) return nullptr;
-    return item->segments->next;
-}
-
 /* The segment holding the address: the second when a label was merged in. */
 ITEM_SEG *addressSeg(const FLD_ITEM *item) {
-    ITEM_SEG *s = firstSeg(item);
+    ITEM_SEG *s = firstSegment(item);
     if (s != nullptr && item->merged == 1) {
         s = s->next == item->segments ? nullptr : s->next;
     }
@@ -70,12 +63,12 @@ void widen(int32_t *box, const int32_t *by) {
 void mergeMailUrlLabels(FLD_ITEM *items, bool *mailLabel, bool *urlLabel) {
     for (FLD_ITEM *j = items->next; j != items; j = j->next) {
         if (j->vertical != 0 || j->kind != '5') continue;
-        ITEM_SEG *js = firstSeg(j);
+        ITEM_SEG *js = firstSegment(j);
         FLD_ITEM *f = items->next;
         for (; f != items; f = f->next) {
             if (f == j || f->kind == 'G' || f->kind == 'g') continue;
             if (f->left < j->right || !overlapsVertically(j, f)) continue;
-            ITEM_SEG *fs = firstSeg(f);
+            ITEM_SEG *fs = firstSegment(f);
             if (fs != nullptr && js != nullptr && fs->line == js->line) break;
         }
         if (f != items && f->kind == 'X') *mailLabel = true;
@@ -162,7 +155,7 @@ LINE_FLD *onlyTextLine(FLD *fields, FLD **owner) {
 
 bool holdsAddress(FLD_ITEM *items, bool turned) {
     for (FLD_ITEM *i = items->next; i != items; i = i->next) {
-        ITEM_SEG *s = firstSeg(i);
+        ITEM_SEG *s = firstSegment(i);
         if (s != nullptr && (s->kind == 'X' || s->kind == '5' || (turned && s->kind == 'Z'))) {
             return true;
         }
@@ -228,7 +221,7 @@ void mapTurnedFields(FLD *fields, const ITEM_SEG *s, int32_t h) {
 /* Puts the new line's characters in place of the segment's in the page line; the segment
  * becomes the first segment of the new text's first item. */
 void replaceSegmentText(ITEM_SEG *s, LINE_FLD *fresh, FLD_ITEM *newItems) {
-    ITEM_SEG *taken = firstSeg(newItems->next);
+    ITEM_SEG *taken = firstSegment(newItems->next);
     RECG *before = s->first->Bp;
     RECG *after = s->last->Np;
     freeRecgRun(s->first, after);
@@ -288,7 +281,7 @@ int rereadSegment(FLD_ITEM *items, FLD_ITEM *m, ITEM_SEG *s, bool turned, ImageI
     if (outcome == Outcome::Skipped) return 0;
     FLD *owner = nullptr;
     LINE_FLD *fresh = onlyTextLine(r.cells.layoutFld, &owner);
-    if (fresh == nullptr || r.items->next == r.items || firstSeg(r.items->next) == nullptr ||
+    if (fresh == nullptr || r.items->next == r.items || firstSegment(r.items->next) == nullptr ||
         !holdsAddress(r.items, turned)) {
         return 0;
     }
@@ -327,7 +320,7 @@ void splitMailMarks(FLD_ITEM *items, ImageInfo *image) {
     services.selectCharKindSet(kMailCharKindSet);
     for (FLD_ITEM *n = items->next; n != items; n = n->next) {
         if (n->vertical != 0 || n->kind != 'X' || n->merged != 0) continue;
-        ITEM_SEG *s = firstSeg(n);
+        ITEM_SEG *s = firstSegment(n);
         if (s == nullptr || s->first == nullptr || firstCode(s->first) != kCapitalM) continue;
         RECG *mark = s->first;
         RECG scratch{};
@@ -366,7 +359,7 @@ FLD_ITEM *findUnderscoreItem(FLD_ITEM *items, const FLD_ITEM *n) {
             continue;
         }
         if (itemHeight(l) > h && itemWidth(l) < 2 * itemHeight(l)) continue;
-        ITEM_SEG *s = firstSeg(l);
+        ITEM_SEG *s = firstSegment(l);
         if (s != nullptr && s->count == 1) found = l;
     }
     /* Only a thin mark is an underscore: a thick one is some other character. */
@@ -378,7 +371,7 @@ FLD_ITEM *findUnderscoreItem(FLD_ITEM *items, const FLD_ITEM *n) {
  * between; 1 when moved. */
 bool joinUnderscore(FLD_ITEM *items, FLD_ITEM *n, FLD_ITEM *l) {
     ITEM_SEG *address = addressSeg(n);
-    ITEM_SEG *ls = firstSeg(l);
+    ITEM_SEG *ls = firstSegment(l);
     if (address == nullptr || ls == nullptr) return false;
     RECG *p = address->first;
     for (int32_t k = 1; k < address->count; ++k, p = p->Np) {

@@ -12,15 +12,17 @@
 #include "enomen_kinds.h"
 #include "enomen_lines_correct.h"
 #include "engine_state.h"
+#include "line_steps.h"
 #include "org_words.h"
 
 namespace {
 
 using namespace eng;
 
-constexpr uint16_t kRo = 0x9859;  /* 郎 */
-constexpr uint16_t kIn = 0x88F5;  /* 員 */
-constexpr uint16_t kCho = 0x92B7; /* 長 */
+using eng::sj::kCho;
+using eng::sj::kIn;
+
+constexpr uint16_t kRou = 0x9859; /* 郎 */
 
 void clearMatch(TableWordMatch *match) {
     match->word = nullptr;
@@ -55,12 +57,6 @@ void fill(TableWordMatch *match, const uint16_t *word, const TableTry &t, int sl
     match->group = static_cast<int16_t>(group);
 }
 
-// The character count characters after recg on its line, null past the line's end.
-RECG *charOnLine(RECG *recg, const RECG *head, int count) {
-    for (int i = 0; i < count && recg != nullptr; ++i) recg = charAfter(recg, head);
-    return recg;
-}
-
 // The line that holds recg, null when the list does not hold it.
 LINE_FLD *lineOf(FLD *list, RECG *recg) {
     FLD *fld = nullptr;
@@ -93,7 +89,7 @@ int16_t matchDeptWord(FLD *list, RECG *recg, TableWordMatch *match) {
     t = tryTable(list, recg, kJapaneseDeptWords, 38, 0);
     if (t.status == 0) return 0;
     // 部 read on a 郎 is the end of a given name such as 太郎, no department.
-    if (t.index == kDeptRowBu && firstCode(recg) == kRo) return 0;
+    if (t.index == kDeptRowBu && firstCode(recg) == kRou) return 0;
     fill(match, kJapaneseDeptWords[t.index], t, 4, 1);
     return static_cast<int16_t>(t.status);
 }

@@ -12,6 +12,7 @@
 #include "correction.h"
 #include "enomen.h"
 #include "enomen_items.h"
+#include "item_segments.h"
 #include "text_walk.h"
 
 namespace eng {
@@ -89,10 +90,6 @@ bool isOneOf(uint8_t kind, const char *set) {
     return false;
 }
 
-int32_t charSize(const RECG *r) {
-    return std::max(recgWidth(r), recgHeight(r));
-}
-
 /* Calls f on every character of every segment of the item. */
 template <typename F>
 void forEachChar(FLD_ITEM *item, F f) {
@@ -101,11 +98,6 @@ void forEachChar(FLD_ITEM *item, F f) {
         RECG *r = s->first;
         for (int32_t k = 0; k < s->count && r != nullptr; ++k, r = r->Np) f(s, r);
     }
-}
-
-ITEM_SEG *firstSegment(const FLD_ITEM *item) {
-    if (item->segments == nullptr || item->segments->next == item->segments) return nullptr;
-    return item->segments->next;
 }
 
 bool sameLineVerticalOverlap(const FLD_ITEM *m, const FLD_ITEM *p) {

@@ -23,20 +23,22 @@
 #include "engine_state.h"
 #include "enomen.h"
 #include "enomen_phone_postal.h"
+#include "item_segments.h"
 #include "phone_labels.h"
 #include "text_walk.h"
 
 namespace eng {
 namespace {
 
-constexpr uint16_t kShi = 0x8356;    /* シ */
-constexpr uint16_t kTo = 0x8367;     /* ト */
-constexpr uint16_t kRe = 0x838C;     /* レ */
-constexpr uint16_t kN = 0x8393;      /* ン */
+using eng::sj::kBan;
+using eng::sj::kN;
+using eng::sj::kRe;
+using eng::sj::kShi;
+using eng::sj::kTo;
+
 constexpr uint16_t kCapF = 0x8265;   /* Ｆ */
 constexpr uint16_t kSmallF = 0x8286; /* ｆ */
 constexpr int32_t kDigitAndDashSet = 35;
-constexpr uint16_t kBan = 0x94D4; /* 番 */
 constexpr int16_t kUnsure = 1800;
 /* The one-field card of the characters before a number: the layout's character-kind setting
  * and its switch that joins the field's region into one block. */
@@ -70,7 +72,7 @@ const uint16_t *labelWord(const Label &l) {
     }
 }
 
-struct Walk {
+struct PhoneFaxWalk {
     FLD *list;
     ImageInfo *image;
     int8_t tel = 1, fax = 1, mobile = 1;
@@ -120,7 +122,7 @@ void mark(RECG *r, uint8_t kind, int8_t step) {
 }
 
 /* r read again with the digit and dash set; the record standing in its place. */
-RECG *reread(const Walk &w, RECG *r) {
+RECG *reread(const PhoneFaxWalk &w, RECG *r) {
     RECG *before = r->Bp;
     const int32_t limit = r->candCount > 0 ? r->dist[0] : 0;
     if (correctionServices().rerecognizeAroundRecg(w.list, r, w.page(), kDigitAndDashSet, limit) ==
@@ -133,7 +135,7 @@ RECG *reread(const Walk &w, RECG *r) {
 }
 
 /* Step 4: a long run cut before a label word after a wide gap. */
-int cutLongRun(const Walk &w, RECG *head, const LINE_FLD *line, RECG *start, int n) {
+int cutLongRun(const PhoneFaxWalk &w, RECG *head, const LINE_FLD *line, RECG *start, int n) {
     if (n <= 26) return n;
     RECG *prev = start;
     RECG *x = charAfter(start, head);
@@ -148,12 +150,8 @@ int cutLongRun(const Walk &w, RECG *head, const LINE_FLD *line, RECG *start, int
     return n;
 }
 
-bool isKanjiCode(uint16_t c) {
-    return (c >= 0x889F && c <= 0x9872) || (c >= 0x989F && c <= 0xEAA4);
-}
-
 /* Step 5 (horizontal text): dash repairs over the run; the run's new length. */
-int repairRun(const Walk &w, RECG *head, RECG *start, int n, int passed) {
+int repairRun(const PhoneFaxWalk &w, RECG *head, RECG *start, int n, int passed) {
     int32_t h = 0, top = 0x7FFFFFFF, bottom = -1;
     RECG *r = start;
     for (int i = 0; i < n + passed && r != nullptr; ++i, r = charAfter(r, head)) {
@@ -170,7 +168,7 @@ int repairRun(const Walk &w, RECG *head, RECG *start, int n, int passed) {
     for (r = start; r != nullptr; r = charAfter(r, head)) {
         const int32_t height = recgHeight(r), width = recgWidth(r);
         const int32_t centre = (r->box[1] + r->box[3]) / 2;
-        if (isKanjiCode(firstCode(r)) && height <= h / 4 && 3 * height < 2 * width &&
+        if (isJisLevelKanji(firstCode(r)) && height <= h / 4 && 3 * height < 2 * width &&
             centre > top + h / 4 && centre < bottom - h / 4) {
             SetCand(r, sj::kMinus);
         }
@@ -234,7 +232,7 @@ void fillLine(RECG *head, RECG *end, int type) {
 /* The text image's area laid out as a card of one horizontal field joined into one block and
  * read again: true when the first line of the result holds a fax word at its first or second
  * character. Nothing of the card's own lists changes; a failing layout answers false. */
-bool faxWordInArea(const Walk &w, const int32_t *rect) {
+bool faxWordInArea(const PhoneFaxWalk &w, const int32_t *rect) {
     if (w.image == nullptr || w.image->pict[0].data == nullptr) return false;
     fmode mode;
     CLInitFMode(&mode);
@@ -264,7 +262,7 @@ bool faxWordInArea(const Walk &w, const int32_t *rect) {
 /* The kind of an ordinary number without a label word: after a telephone number,
  * the unassigned characters right before it may be a fax label that was read as something
  * else (one or two of them with an F, or their area read again). */
-uint8_t unlabelledKind(const Walk &w, RECG *head, RECG *s) {
+uint8_t unlabelledKind(const PhoneFaxWalk &w, RECG *head, RECG *s) {
     RECG *before = charBefore(s, head);
     if (w.tel > 1 && before != nullptr && kindByte(before) == '7') {
         int count = 0;
@@ -287,7 +285,7 @@ uint8_t unlabelledKind(const Walk &w, RECG *head, RECG *s) {
 
 /* Writes a label word over its characters from *pos with kind and step; *pos moves behind it.
  * false when the write failed. */
-bool writeLabel(Walk &w, Cursor *pos, const Label &l, uint8_t kind, int8_t step) {
+bool writeLabel(PhoneFaxWalk &w, Cursor *pos, const Label &l, uint8_t kind, int8_t step) {
     return applyWordAtPosition(w.list, &pos->fld, &pos->lineHead, &pos->line, &pos->recg,
                                labelWord(l), 10, kind, l.dist, step, 1) == 1;
 }
@@ -323,8 +321,8 @@ enum class WordWrite { None, Written, WrittenToTextEnd };
 /* An attribute word of the number at pos, on pos's line and unassigned: written with the
  * number's kind and step (（㈹ as ㈹), pos behind it (unchanged when the word ends the text).
  * *brackets: the brackets the matched word opens (positive) or closes. */
-WordWrite writeAttributeWord(Walk &w, Cursor *pos, uint8_t kind, int8_t step, int16_t labelDist,
-                             int *brackets) {
+WordWrite writeAttributeWord(PhoneFaxWalk &w, Cursor *pos, uint8_t kind, int8_t step,
+                             int16_t labelDist, int *brackets) {
     *brackets = 0;
     RECG *at = pos->recg;
     int index = -1, covered = 0;
@@ -355,7 +353,8 @@ WordWrite writeAttributeWord(Walk &w, Cursor *pos, uint8_t kind, int8_t step, in
  * attribute words after the number written with it and the extension digits after them, a
  * separator and a digit group after the end taken in. The number crosses into the next line
  * only when that line starts with （. */
-NumberEnd markNumber(Walk &w, Cursor pos, int count, uint8_t kind, int8_t step, int16_t labelDist) {
+NumberEnd markNumber(PhoneFaxWalk &w, Cursor pos, int count, uint8_t kind, int8_t step,
+                     int16_t labelDist) {
     NumberEnd e;
     e.step = step;
     e.pos = pos;
@@ -460,7 +459,7 @@ NumberEnd markNumber(Walk &w, Cursor pos, int count, uint8_t kind, int8_t step, 
 /* A bracket left open after an attribute word, closed at the first ） of the line from
  * the number's end, the characters up to it taken into the number and a ／ after it marked;
  * a fax word on the way ends the search. The last character taken. */
-RECG *closeBracket(Walk &w, const NumberEnd &e, uint8_t kind) {
+RECG *closeBracket(PhoneFaxWalk &w, const NumberEnd &e, uint8_t kind) {
     RECG *head = e.pos.recgHead;
     RECG *from = e.pos.recg;
     for (RECG *x = from; x != nullptr; x = charAfter(x, head)) {
@@ -498,7 +497,7 @@ using namespace eng;
 extern "C" int markPhoneFaxNumbers(FLD *list, ImageInfo *image) {
     Cursor c;
     if (!firstWalkChar(list, &c)) return 0;
-    Walk w{list, image};
+    PhoneFaxWalk w{list, image};
     for (;;) {
         RECG *s = c.recg;
         RECG *head = c.recgHead;

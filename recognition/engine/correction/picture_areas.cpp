@@ -18,20 +18,16 @@
 
 namespace {
 
-constexpr uint8_t kPictureArea = 101;
+using eng::kPictureArea;
+using eng::rectHeight;
+using eng::rectWidth;
 
 bool isPicture(const FLD *f) {
     return f->mode.areaType == kPictureArea;
 }
 
-int32_t width(const int32_t *box) {
-    return box[2] - box[0] + 1;
-}
-int32_t height(const int32_t *box) {
-    return box[3] - box[1] + 1;
-}
 int64_t area(const int32_t *box) {
-    return static_cast<int64_t>(width(box)) * height(box);
+    return static_cast<int64_t>(rectWidth(box)) * rectHeight(box);
 }
 
 bool hasRecgs(const LINE_FLD *line) {
@@ -65,7 +61,7 @@ LineSize measureLines(FLD *list) {
         const uint8_t dir = f->mode.letterDir;
         forEachLine(f, [&](LINE_FLD *l) {
             if (!hasRecgs(l)) return;
-            const int32_t w = width(l->box), ht = height(l->box);
+            const int32_t w = rectWidth(l->box), ht = rectHeight(l->box);
             sum += dir == 0 ? ht : dir == 1 ? w : std::min(w, ht);
             ++count;
         });
@@ -86,8 +82,8 @@ LineSize measureLines(FLD *list) {
 // The greatest line height of a text field, or its own height without lines.
 int32_t textHeight(FLD *f) {
     int32_t t = -1;
-    forEachLine(f, [&](LINE_FLD *l) { t = std::max(t, height(l->box)); });
-    return t < 0 ? height(f->Fbox) : t;
+    forEachLine(f, [&](LINE_FLD *l) { t = std::max(t, rectHeight(l->box)); });
+    return t < 0 ? rectHeight(f->Fbox) : t;
 }
 
 // Small text fields touching a picture vertically are absorbed into it; small text beside it
@@ -96,7 +92,7 @@ void absorptionPass(FLD *list, const LineSize &size, bool firstPass) {
     const int32_t S = size.S;
     for (FLD *p = list->Np; p != list; p = p->Np) {
         if (!isPicture(p)) continue;
-        const int32_t H = height(p->Fbox), W = width(p->Fbox);
+        const int32_t H = rectHeight(p->Fbox), W = rectWidth(p->Fbox);
         if (H < 2 * S) continue;
         if (firstPass ? 2 * W < S : W < size.h) continue;
         const int32_t q = W / 4;
@@ -157,7 +153,7 @@ void glyphPass(FLD *list, ImageInfo *image, const LineSize &size) {
             for (RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np, ++n) Ma = std::max(Ma, area(r->box));
             if (n == 1) {
                 RECG *r = l->Rrp->Np;
-                if (width(r->box) > 2 * m && height(r->box) > 2 * m) {
+                if (rectWidth(r->box) > 2 * m && rectHeight(r->box) > 2 * m) {
                     setKindByte(r, KIND_LOGO);
                     sum += area(r->box);
                     single = true;
@@ -175,7 +171,8 @@ void glyphPass(FLD *list, ImageInfo *image, const LineSize &size) {
             int big = 0;
             int64_t bigArea = 0;
             for (RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
-                if ((width(r->box) > 2 * m || height(r->box) > 2 * m) && r->dist[0] > 1200) {
+                if ((rectWidth(r->box) > 2 * m || rectHeight(r->box) > 2 * m) &&
+                    r->dist[0] > 1200) {
                     ++big;
                     bigArea += area(r->box);
                 }

@@ -16,35 +16,29 @@ namespace {
 
 using namespace eng;
 
-constexpr uint16_t kRo = 0x838D;    /* ロ */
-constexpr uint16_t kKuchi = 0x8CFB; /* 口 */
+using eng::sj::kDai;
+using eng::sj::kHi;
+using eng::sj::kIchi;
+using eng::sj::kKuchi;
+using eng::sj::kNo;
+using eng::sj::kRe;
+using eng::sj::kRo;
+using eng::sj::kTa;
+
 constexpr uint16_t kHoshi = 0x8AB1; /* 干 */
 constexpr uint16_t kSen = 0x90E7;   /* 千 */
-constexpr uint16_t kDai = 0x91E3;   /* 代 */
 constexpr uint16_t kHa = 0x9774;    /* 葉 */
-constexpr uint16_t kHi = 0x93FA;    /* 日 */
 constexpr uint16_t kGen = 0x8CBE;   /* 言 */
 constexpr uint16_t kZetsu = 0x90E3; /* 舌 */
 constexpr uint16_t kWa = 0x9862;    /* 話 */
-constexpr uint16_t kRe = 0x838C;    /* レ */
 constexpr uint16_t kRu = 0x838B;    /* ル */
 constexpr uint16_t kTe = 0x8365;    /* テ */
 constexpr uint16_t kDe = 0x8366;    /* デ */
-constexpr uint16_t kCho = 0x929A;   /* 丁 */
-constexpr uint16_t kIchi = 0x88EA;  /* 一 */
-constexpr uint16_t kNo = 0x836D;    /* ノ */
+constexpr uint16_t kTei = 0x929A;   /* 丁 */
 constexpr uint16_t kSan = 0x8E4F;   /* 三 */
 constexpr uint16_t kSara = 0x8E4D;  /* 皿 */
 constexpr uint16_t kNiju = 0x93F9;  /* 廿 */
-constexpr uint16_t kTa = 0x835E;    /* タ */
 constexpr uint16_t kYu = 0x975B;    /* 夕 */
-
-bool oneOf(uint16_t code, std::initializer_list<uint16_t> codes) {
-    for (uint16_t c : codes) {
-        if (c == code) return true;
-    }
-    return false;
-}
 
 bool roughlySquare(const RECG *c) {
     const int32_t w = recgWidth(c);
@@ -260,7 +254,7 @@ int kindRules(RECG **pos, int direction, LINE_FLD *line) {
                 absorbRecg(c, c->Np, 0);
             } else if (f == kRu && n == kTe) {
                 SetCand(c->Np, kDe);
-            } else if (f == kCho && (isFullLatin(p) || isFullLatin(n))) {
+            } else if (f == kTei && (isFullLatin(p) || isFullLatin(n))) {
                 SetCand(c, sj::cap('T'));
             }
             mergeAdjacentDashes(pos, direction, line->box);

@@ -23,6 +23,11 @@
 namespace eng {
 namespace {
 
+using eng::sj::kKu;
+using eng::sj::kN;
+using eng::sj::kShi;
+using eng::sj::kTo;
+
 /* 郵便番号, 郵便, 〒. */
 const uint16_t kPostalWords[3][5] = {
     {0x9758, 0x95D6, 0x94D4, 0x8D86},  // 郵便番号
@@ -30,10 +35,6 @@ const uint16_t kPostalWords[3][5] = {
     {0x81A7},                          // 〒
 };
 
-constexpr uint16_t kKu = 0x82AD;     /* く */
-constexpr uint16_t kShi = 0x8356;    /* シ */
-constexpr uint16_t kTo = 0x8367;     /* ト */
-constexpr uint16_t kN = 0x8393;      /* ン */
 constexpr uint16_t kAgency = 0x92A1; /* 庁 */
 constexpr int16_t kUnsureDigit = 1500;
 constexpr int16_t kUnsureMark = 1300;

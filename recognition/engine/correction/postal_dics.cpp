@@ -42,7 +42,7 @@ constexpr FILE *eng::PostalDicFiles::*kCloseOrder[] = {
     &eng::PostalDicFiles::jpTowns};
 
 // The longest path built: the folder (at most ENG_MAX_FOLDER_LENGTH), "/" and a name.
-constexpr size_t kMaxPath = 1024;
+constexpr size_t kMaxFilePath = 1024;
 
 // A node at offset held whole by the file: empty, or why not.
 std::string nodeProblem(FILE *file, uint32_t offset, pdic::DicBlock &node) {
@@ -144,7 +144,7 @@ int openPostalDics(const char *folder) {
     if (base.empty() || base.back() != '/') base += '/';
     for (const DicFile &file : kOpenOrder) {
         const std::string path = base + file.name;
-        if (path.size() > kMaxPath) return ENG_ERR_OPEN;
+        if (path.size() > kMaxFilePath) return ENG_ERR_OPEN;
         FILE *handle = std::fopen(path.c_str(), "rb");
         if (handle == nullptr) return vktRefuseDataFile(path, "cannot be opened", ENG_ERR_OPEN);
         const std::string why = indexProblem(file.handle, handle);

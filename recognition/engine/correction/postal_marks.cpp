@@ -29,11 +29,11 @@
 namespace {
 
 using eng::correctionServices;
+using eng::kPictureArea;
+using eng::sj::kMinus;
+using eng::sj::kPostalMark;
 
-constexpr uint16_t kPostalMark = 0x81A7; /* 〒 */
 constexpr uint16_t kFullSpace = 0x8140;
-constexpr uint16_t kMinus = 0x817C;
-constexpr uint8_t kPictureArea = 101;
 constexpr int16_t kCharKindDigits = 5;
 
 bool isVerticalText(const FLD *f) {

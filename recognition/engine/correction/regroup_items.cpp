@@ -24,7 +24,8 @@
 namespace eng {
 namespace {
 
-constexpr uint16_t kPostalMark = 0x81A7; /* 〒 */
+using eng::sj::kPostalMark;
+
 constexpr int kMaxPieces = 18;
 constexpr int kPasses = 9;
 constexpr int32_t kNameKindSet = 21;

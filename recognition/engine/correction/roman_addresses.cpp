@@ -88,7 +88,7 @@ constexpr auto japanWordTable = table<8>(kJapanWords);
 constexpr auto contactLabelTable = table<9>(kContactLabels);
 constexpr auto chomeWord = table<5>(kChomeWord);
 constexpr auto olderBuildingWordTable = table<8>(kOlderBuildingWords);
-constexpr auto countryWordTable = table<5>(kCountryWords);
+constexpr auto romanCountryWordTable = table<5>(kCountryWords);
 
 /* The prefectures of the older step: the 47 names in the postal regions' order, the first
  * spelled in full (Ｈｏｋｋａｉｄｏ). */
@@ -107,12 +107,6 @@ constexpr int kIbarakiSpelling = 48;
 constexpr int kBuildingCorporation = 0;
 constexpr uint16_t kKanaD = 0x8284; /* ｄ */
 
-int codeCount(const uint16_t *word, int slots) {
-    int n = 0;
-    while (n < slots && word[n] != 0) ++n;
-    return n;
-}
-
 bool isOneLikeLetter(uint16_t c) {
     return c == sj::cap('I') || c == sj::small('f') || c == sj::small('i') || c == sj::small('l');
 }
@@ -125,10 +119,6 @@ bool isClosingBracket(uint16_t c) {
 bool isSeparator(const RECG *r) {
     return r != nullptr && indexOfSeparatorCode(firstCode(r)) != 0;
 }
-int32_t lineHeight(const LINE_FLD *line) {
-    return line->box[3] - line->box[1] + 1;
-}
-
 // The character after r in reading order across lines, null at the text's end.
 RECG *nextInText(FLD *list, RECG *r, bool *lineChanged = nullptr) {
     Cursor c;
@@ -1185,9 +1175,10 @@ int correctRomanAddressFromPrefecture(FLD *list, FILE *wordTree, int16_t *addres
             }
             int w = 0, wc = 0;
             int16_t wd = 0x7FFF;
-            if (findBestTableWord(list, t, &countryWordTable[0][0], 3, 5, &w, &wd, &wc, 1) > 0 &&
+            if (findBestTableWord(list, t, &romanCountryWordTable[0][0], 3, 5, &w, &wd, &wc, 1) >
+                    0 &&
                 wc > 0) {
-                writeWord(list, t, countryWordTable[w].data(), 5, KIND_COUNTRY, wd, number);
+                writeWord(list, t, romanCountryWordTable[w].data(), 5, KIND_COUNTRY, wd, number);
             }
             break;
         }

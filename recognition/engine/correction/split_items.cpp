@@ -29,22 +29,15 @@
 namespace eng {
 namespace {
 
-constexpr int32_t kCompanyKindSet = 20;
+using eng::sj::kSha;
+
 constexpr int16_t kBothDirections = 3;
 constexpr int16_t kVertical = 2;
 constexpr int16_t kHalfDistLimit = 1800;
 
 constexpr uint16_t kKai = 0x89EF; /* 会 */
-constexpr uint16_t kSha = 0x8ED0; /* 社 */
 constexpr uint16_t kHou = 0x9640; /* 法 */
 constexpr uint16_t kJin = 0x906C; /* 人 */
-
-int32_t width(const int32_t *b) {
-    return b[2] - b[0] + 1;
-}
-int32_t height(const int32_t *b) {
-    return b[3] - b[1] + 1;
-}
 
 /* The first position of the smallest count in the middle fifth of n counts. */
 int32_t valley(const std::vector<int32_t> &counts, int32_t *smallest) {
@@ -60,13 +53,13 @@ int32_t valley(const std::vector<int32_t> &counts, int32_t *smallest) {
 }
 
 int32_t columnValley(CPict *page, const int32_t *box, int32_t *smallest) {
-    std::vector<int32_t> counts(static_cast<size_t>(std::max(1, width(box))), 0);
+    std::vector<int32_t> counts(static_cast<size_t>(std::max(1, rectWidth(box))), 0);
     getColumnProjectionInRect(counts.data(), page, box);
     return valley(counts, smallest);
 }
 
 int32_t rowValley(CPict *page, const int32_t *box, int32_t *smallest) {
-    std::vector<int32_t> counts(static_cast<size_t>(std::max(1, height(box))), 0);
+    std::vector<int32_t> counts(static_cast<size_t>(std::max(1, rectHeight(box))), 0);
     getRowProjectionInRect(counts.data(), page, box);
     return valley(counts, smallest);
 }
@@ -234,7 +227,7 @@ int splitBoxIntoQuarters(CPict *page, RECG *recg, RECG **parts) {
     const int32_t *b = recg->box;
     const int32_t c = columnValley(page, b, &vc);
     const int32_t r = rowValley(page, b, &vr);
-    if (20 * vc >= height(b) || 20 * vr >= width(b)) return 0;
+    if (20 * vc >= rectHeight(b) || 20 * vr >= rectWidth(b)) return 0;
     parts[0] = copyWithBox(recg, b[0] + c + 1, b[1], b[2], b[1] + r);     /* upper right */
     parts[1] = copyWithBox(recg, b[0] + c + 1, b[1] + r + 1, b[2], b[3]); /* lower right */
     parts[2] = copyWithBox(recg, b[0], b[1], b[0] + c, b[1] + r);         /* upper left */
@@ -284,8 +277,8 @@ int isUnassignedWideDoubtfulBox(const RECG *recg) {
 
 int findCentreGapColumn(CPict *page, const int32_t *rect) {
     if (page == nullptr || page->data == nullptr || rect == nullptr) return -1;
-    const int32_t w = width(rect);
-    if (w <= 0 || height(rect) <= 0) return -4;
+    const int32_t w = rectWidth(rect);
+    if (w <= 0 || rectHeight(rect) <= 0) return -4;
     int32_t *counts = static_cast<int32_t *>(engineCalloc(static_cast<size_t>(w), sizeof *counts));
     if (counts == nullptr) return -2;
     /* A column is empty when no pixel of it is ink, as on a grey copy where ink is below 128. */

@@ -24,13 +24,14 @@ namespace {
 
 using namespace eng;
 
-constexpr uint16_t kCho = 0x92B7;  /* 長 */
+using eng::sj::kCho;
+
 constexpr uint16_t kFuku = 0x959B; /* 副 */
 constexpr uint16_t kAmp = 0x8195;  /* ＆ */
 constexpr int kGroupDegree = 2;
 constexpr int kGroupDeptTitle = 3;
 
-int codeCount(const uint16_t *word, int slots) {
+int wordCodeCount(const uint16_t *word, int slots) {
     int n = 0;
     while (word != nullptr && n < slots && word[n] != 0) ++n;
     return n;
@@ -62,7 +63,7 @@ int32_t gapTo(const RECG *before, const RECG *after, bool vertical) {
 
 // The last of covered characters from first (full-width spaces inside not counted), null
 // when the line ends before.
-RECG *runEnd(RECG *first, const RECG *head, int covered) {
+RECG *runEndOnLine(RECG *first, const RECG *head, int covered) {
     RECG *r = first;
     for (int n = 1; n < covered && r != nullptr;) {
         r = charAfter(r, head);
@@ -76,7 +77,7 @@ RECG *runEnd(RECG *first, const RECG *head, int covered) {
 bool titleAt(FLD *list, RECG *r, const RECG *head, int language, TableWordMatch *m, RECG **after) {
     const int status = matchTitleWord(list, r, m, language);
     if (status == 0 || m->word == nullptr || m->covered <= 0) return false;
-    RECG *last = runEnd(r, head, m->covered);
+    RECG *last = runEndOnLine(r, head, m->covered);
     if (last == nullptr) return false;
     *after = charAfter(last, head);
     return true;
@@ -349,9 +350,9 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language) {
                 t->outCode = kCho;
             }
         } else if (correctionServices().rerecognizeLineWithCodes(
-                       list, line, &image->pict[0], m.word, codeCount(m.word, m.slots),
+                       list, line, &image->pict[0], m.word, wordCodeCount(m.word, m.slots),
                        joined ? second.word : nullptr,
-                       joined ? codeCount(second.word, second.slots) : 0, KIND_TITLE) == 1 &&
+                       joined ? wordCodeCount(second.word, second.slots) : 0, KIND_TITLE) == 1 &&
                    line->Np != nullptr && line->Np != c.lineHead) {
             LINE_FLD *fresh = line->Np;
             deleteLineFld(line);
@@ -364,8 +365,8 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language) {
                 if (c.next() == 0) return 1;
                 continue;
             }
-            removeSpacesInsideWords(s, t, head, codeCount(m.word, m.slots),
-                                    joined ? codeCount(second.word, second.slots) : 0);
+            removeSpacesInsideWords(s, t, head, wordCodeCount(m.word, m.slots),
+                                    joined ? wordCodeCount(second.word, second.slots) : 0);
         }
 
         // Brackets around the title are dropped (after the write, which covers the word only).

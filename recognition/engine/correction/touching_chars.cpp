@@ -29,7 +29,6 @@
 namespace eng {
 namespace {
 
-constexpr int32_t kCompanyKindSet = 20;
 constexpr int16_t kHorizontal = 1;
 constexpr int32_t kNoReading = INT32_MAX / 4;
 

@@ -69,13 +69,13 @@ using eng::charAfter;
 using eng::charBefore;
 using eng::Cursor;
 using eng::firstCode;
+using eng::sj::kI;
+using eng::sj::kIchi;
+using eng::sj::kKabu;
+using eng::sj::kSmallW;
 namespace sj = eng::sj;
 
-constexpr uint16_t kIchi = 0x88EA;   /* 一 */
-constexpr uint16_t kKabu = 0x8A94;   /* 株 */
-constexpr uint16_t kI = 0x8343;      /* イ */
-constexpr uint16_t kZu = 0x8359;     /* ズ */
-constexpr uint16_t kSmallW = 0x8297; /* ｗ */
+constexpr uint16_t kZu = 0x8359; /* ズ */
 
 int wordLength(const uint16_t *word, int maxLength) {
     int n = 0;
@@ -301,8 +301,8 @@ int estimateRunWordGap(RECG *run, int *threshold, int size) {
         mean /= gaps.size();
         const double deviation = sqrt(std::max(0.0, squares / gaps.size() - mean * mean));
         double m1 = 0, m2 = 0;
-        const int o = calcOtsuThreshold(shares.data(), largest + 1, nullptr, &m1, &m2, nullptr,
-                                        nullptr);
+        const int o =
+            calcOtsuThreshold(shares.data(), largest + 1, nullptr, &m1, &m2, nullptr, nullptr);
         // A hair over the value, so that a class mean a rounding error below a whole number
         // truncates to it.
         const int t = static_cast<int>((4.0 * o + m2) / 5.0 + 1e-9);
@@ -507,9 +507,8 @@ int findBestTableWord(FLD *list, RECG *recg, const uint16_t *table, int count, i
                            latinMode, Selection::Thresholds);
 }
 
-int findBestTableWordPlain(FLD *list, RECG *recg, const uint16_t *table, int count,
-                           int wordLength, int *index, int16_t *dist, int *covered,
-                           double *score) {
+int findBestTableWordPlain(FLD *list, RECG *recg, const uint16_t *table, int count, int wordLength,
+                           int *index, int16_t *dist, int *covered, double *score) {
     return chooseTableWord(list, recg, table, count, wordLength, index, dist, covered, score, 0,
                            Selection::Plain);
 }
@@ -699,7 +698,6 @@ int applyWordAtPosition(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **li
                 }
             } else if (i == L - 2 && t2 != nullptr && matches(t2, word[i + 1])) {
                 if (advance() == 0) break;
-
             }
         }
         t = c.recg;
@@ -798,12 +796,11 @@ int markWordTableMatches(FLD *list, const uint16_t *table, int count, int wordLe
     for (;;) {
         int index = 0, n = 0;
         int16_t d = 0x7FFF;
-        const int r =
-            findBestTableWord(list, c.recg, table, count, wordLength, &index, &d, &n, 0);
+        const int r = findBestTableWord(list, c.recg, table, count, wordLength, &index, &d, &n, 0);
         if (r > 0 && n > 1) {
             const RECG *before = c.recg;
-            if (applyAt(c, table + static_cast<size_t>(index) * wordLength, wordLength, kind, d,
-                        1, 1) == 0) {
+            if (applyAt(c, table + static_cast<size_t>(index) * wordLength, wordLength, kind, d, 1,
+                        1) == 0) {
                 return 1;
             }
             if (c.recg != before) continue;
@@ -847,8 +844,8 @@ void markFront(RECG *start, const RECG *lineHead, uint8_t kind, int8_t step) {
     }
     uint8_t frontKind = mark || fromStart > 2 ? kind : static_cast<uint8_t>(KIND_DROP);
     int8_t frontStep = mark || fromStart > 2 ? step : 1;
-    for (RECG *r = charBefore(start, lineHead);
-         r != nullptr && kindByte(r) == KIND_UNDETERMINED; r = charBefore(r, lineHead)) {
+    for (RECG *r = charBefore(start, lineHead); r != nullptr && kindByte(r) == KIND_UNDETERMINED;
+         r = charBefore(r, lineHead)) {
         markOwn(r, frontKind, frontStep);
         if (isCompanyMark(firstCode(r))) {
             frontKind = KIND_DROP;
@@ -859,8 +856,8 @@ void markFront(RECG *start, const RECG *lineHead, uint8_t kind, int8_t step) {
 
 }  // namespace
 
-int overwriteRunWithCodes(FLD *list, const uint16_t *table, int wordLength, int count,
-                          uint8_t kind, int8_t step, int frontMode, int writeMode) {
+int overwriteRunWithCodes(FLD *list, const uint16_t *table, int wordLength, int count, uint8_t kind,
+                          int8_t step, int frontMode, int writeMode) {
     Cursor c;
     if (wordLength <= 0 || table == nullptr || !textStart(list, &c)) return 0;
     bool written = false;
@@ -914,8 +911,7 @@ int writeTableWordsUnassigned(FLD *list, const uint16_t *table, int wordLength, 
     bool written = false;
     for (;;) {
         TableMatch match;
-        if (kindByte(c.recg) == KIND_UNDETERMINED &&
-            findAt(c, table, count, wordLength, &match)) {
+        if (kindByte(c.recg) == KIND_UNDETERMINED && findAt(c, table, count, wordLength, &match)) {
             bool free = true;
             Cursor w = c;
             for (int i = 0; i < match.covered && free; ++i) {
@@ -924,8 +920,8 @@ int writeTableWordsUnassigned(FLD *list, const uint16_t *table, int wordLength, 
             }
             if (free) {
                 const RECG *before = c.recg;
-                if (applyAt(c, table + static_cast<size_t>(match.index) * wordLength,
-                            wordLength, KIND_UNDETERMINED, match.dist, 0, writeMode) == 0) {
+                if (applyAt(c, table + static_cast<size_t>(match.index) * wordLength, wordLength,
+                            KIND_UNDETERMINED, match.dist, 0, writeMode) == 0) {
                     return 1;
                 }
                 written = true;

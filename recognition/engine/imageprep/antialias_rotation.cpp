@@ -15,15 +15,18 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <type_traits>
 
 #include "enomen.h"
+#include "pict_helpers.h"
 #include "vktalloc9.h"
 #include "vktimgio_geometry.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using eng::hasPalette;
+
 constexpr double kBlackThreshold = 0.5;  // the exported operations' 1-bit threshold
 
 // Pixel access by depth. Channels: the bytes interpolated independently per pixel.
@@ -76,7 +79,7 @@ inline unsigned char storeByte(double v) {
 template <class Px, class Interp>
 int32_t rotateWorker(CPict *dst, const CPict *src, int16_t enlarge, double angle,
                      double threshold) {
-    const double theta = angle * kPi / 180;
+    const double theta = angle * std::numbers::pi / 180;
     const double c = std::cos(theta), s = std::sin(theta);
 
     // The destination takes the source's header and no palette.
@@ -93,8 +96,8 @@ int32_t rotateWorker(CPict *dst, const CPict *src, int16_t enlarge, double angle
         dst->height = static_cast<int32_t>(w * std::fabs(s) + h * std::fabs(c) + 0.5);
     }
     const int32_t W = dst->width, H = dst->height, cjeDst = dst->cje;
-    const size_t bytes = static_cast<size_t>(cjeDst > 0 ? cjeDst : 0) *
-                         static_cast<size_t>(H > 0 ? H : 0);
+    const size_t bytes =
+        static_cast<size_t>(cjeDst > 0 ? cjeDst : 0) * static_cast<size_t>(H > 0 ? H : 0);
     if (bytes > 0) {
         dst->data = static_cast<unsigned char *>(ICALLOC(bytes, 1));
         if (dst->data == nullptr) return -111;
@@ -152,25 +155,21 @@ int32_t rotateWorker(CPict *dst, const CPict *src, int16_t enlarge, double angle
     return 1;
 }
 
-bool hasPalette(const CPict *p) {
-    return p->palette != nullptr && p->palnum > 0;
-}
-
 using Worker = int32_t (*)(CPict *, const CPict *, int16_t, double, double);
 
 // The worker for the image's depth and interpolation; null for a depth the rotation does not
 // handle (an 8-bit image with a palette included).
 Worker pickWorker(const CPict *image, bool bicubic) {
     switch (image->depth) {
-    case 1:
-        return bicubic ? eng::rotate1BitBicubic : eng::rotate1BitBilinear;
-    case 8:
-        if (hasPalette(image)) return nullptr;
-        return bicubic ? eng::rotate8BitBicubic : eng::rotate8BitBilinear;
-    case 24:
-        return bicubic ? eng::rotate24BitBicubic : eng::rotate24BitBilinear;
-    default:
-        return nullptr;
+        case 1:
+            return bicubic ? eng::rotate1BitBicubic : eng::rotate1BitBilinear;
+        case 8:
+            if (hasPalette(image)) return nullptr;
+            return bicubic ? eng::rotate8BitBicubic : eng::rotate8BitBilinear;
+        case 24:
+            return bicubic ? eng::rotate24BitBicubic : eng::rotate24BitBilinear;
+        default:
+            return nullptr;
     }
 }
 

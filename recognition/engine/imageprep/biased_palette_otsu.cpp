@@ -12,12 +12,11 @@
 #include "other_binarize.h"
 
 #include "engine_common.h"
+#include "pict_helpers.h"
 
 namespace {
 
-bool hasPalette(const CPict *p) {
-    return p->palette != nullptr && p->palnum > 0;
-}
+using eng::hasPalette;
 
 // The colour of a palette index; an index past the palette counts as black.
 inline PaletteEntry colourOf(const CPict *image, unsigned char index) {

@@ -6,18 +6,17 @@
  */
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "bin_image.h"
 #include "enomen.h"
+#include "pict_helpers.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kShearLimit = 2.0;  // angles from here on are turned in full
+using eng::roundUp4;
 
-inline int32_t roundUp4(int32_t n) {
-    return (n + 3) / 4 * 4;
-}
+constexpr double kShearLimit = 2.0;  // angles from here on are turned in full
 
 inline unsigned char *rowAt(CPict *image, int32_t y) {
     return image->data + static_cast<size_t>(y) * image->cje;
@@ -140,7 +139,7 @@ int rotateBinImage(CPict *image, int16_t mode, double angle) {
         return ENG_OK;
     }
     if (angle == 0 || image->data == nullptr) return ENG_OK;
-    const auto c = static_cast<int32_t>(1 / std::tan(angle * kPi / 180));
+    const auto c = static_cast<int32_t>(1 / std::tan(angle * std::numbers::pi / 180));
     if (c >= -8 && c <= 8) return ENG_OK;
     shearInPlace(image, c);
     return ENG_OK;
@@ -163,7 +162,7 @@ int rotateBinImageFull(CPict *dst, const CPict *src, int16_t mode, double angle)
     if (eng::copyHeaderUnshared(src, dst) != ENG_OK) return ENG_ERR_MEMORY;
     dst->data = nullptr;
     if (src->data == nullptr) return ENG_OK;
-    const double radians = angle * kPi / 180;
+    const double radians = angle * std::numbers::pi / 180;
     const double C = std::cos(radians), S = std::sin(radians);
     const int32_t cje = src->cje, h = src->height;
     int32_t outCje = cje, outH = h;
@@ -175,7 +174,8 @@ int rotateBinImageFull(CPict *dst, const CPict *src, int16_t mode, double angle)
     dst->cje = outCje;
     dst->height = outH;
     dst->width = outCje * 8;
-    const unsigned long bytes = static_cast<unsigned long>(outCje) * static_cast<unsigned long>(outH);
+    const unsigned long bytes =
+        static_cast<unsigned long>(outCje) * static_cast<unsigned long>(outH);
     unsigned char *out = static_cast<unsigned char *>(ICALLOC(bytes > 0 ? bytes : 1, 1));
     if (out == nullptr) return ENG_ERR_MEMORY;
     if (h <= 0) {

@@ -16,15 +16,14 @@
 
 #include "bin_image.h"
 #include "enomen.h"
+#include "pict_helpers.h"
 
 namespace {
 
-constexpr double kSolidBand = 80;  // percent black above which a band is uniform
-constexpr int32_t kBandMargin = 5; // percent of the band left out on every side
+using eng::roundUp4;
 
-inline int32_t roundUp4(int32_t n) {
-    return (n + 3) / 4 * 4;
-}
+constexpr double kSolidBand = 80;   // percent black above which a band is uniform
+constexpr int32_t kBandMargin = 5;  // percent of the band left out on every side
 
 inline bool pixel(const CPict *p, int32_t x, int32_t y) {
     return (p->data[static_cast<size_t>(y) * p->cje + (x >> 3)] & (0x80 >> (x & 7))) != 0;
@@ -90,7 +89,8 @@ bool neighbourhood(const CPict *src, int32_t x, int32_t y, bool all) {
     for (int32_t dy = -1; dy <= 1; ++dy) {
         for (int32_t dx = -1; dx <= 1; ++dx) {
             const int32_t nx = x + dx, ny = y + dy;
-            const bool black = nx >= 0 && ny >= 0 && nx < w && ny < src->height && pixel(src, nx, ny);
+            const bool black =
+                nx >= 0 && ny >= 0 && nx < w && ny < src->height && pixel(src, nx, ny);
             if (all && !black) return false;
             if (!all && black) return true;
         }
@@ -146,15 +146,15 @@ int intersectBinRect(const CPict *mask, CPict *target, const int32_t *rect) {
 int32_t *getHProjection(const RuledLinePair *pair) {
     return lineProfile(
         pair != nullptr ? pair->horizontal : nullptr,
-        [](const RULED_LINE *l) { return l->x1 - l->x0; }, [](const RULED_LINE *l) { return l->y0; },
-        "getHProjection: Malloc Error !!!\n");
+        [](const RULED_LINE *l) { return l->x1 - l->x0; },
+        [](const RULED_LINE *l) { return l->y0; }, "getHProjection: Malloc Error !!!\n");
 }
 
 int32_t *getVProjection(const RuledLinePair *pair) {
     return lineProfile(
         pair != nullptr ? pair->vertical : nullptr,
-        [](const RULED_LINE *l) { return l->y1 - l->y0; }, [](const RULED_LINE *l) { return l->x0; },
-        "getVProjection: Malloc Error !!!\n");
+        [](const RULED_LINE *l) { return l->y1 - l->y0; },
+        [](const RULED_LINE *l) { return l->x0; }, "getVProjection: Malloc Error !!!\n");
 }
 
 /*

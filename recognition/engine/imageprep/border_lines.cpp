@@ -21,8 +21,6 @@ namespace eng {
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-
 // A scratch block of points from MALLOC.
 class PointList {
 public:

@@ -11,6 +11,7 @@
 #include "border_lines.h"
 #include "capture_helpers.h"
 #include "distortion.h"
+#include "pict_helpers.h"
 
 namespace eng {
 
@@ -48,10 +49,6 @@ void applyCurvedQuadTransform(const int x[12], const int y[12], double *X, doubl
 }
 
 namespace {
-
-bool hasPalette(const CPict *image) {
-    return image->palette != nullptr && image->palnum > 0;
-}
 
 // Every output pixel (j, i) takes the source at map(j, i): bilinearly (grey, colour) or the
 // nearest pixel (palette); positions outside 0 <= X < W - 1, 0 <= Y < H - 1 give white or the

@@ -15,12 +15,11 @@
 #include "contour_corners.h"
 #include "contour_trace.h"
 #include "enomen.h"
+#include "pict_helpers.h"
 
 namespace {
 
-inline int32_t roundUp4(int32_t n) {
-    return (n + 3) / 4 * 4;
-}
+using eng::roundUp4;
 
 // The framed working copy of a byte image's rectangle: 1 for every nonzero source byte, 3 once
 // visited (still black).
@@ -224,7 +223,8 @@ int traceByteImageContours(CONTOUR **list, const CPict *bytes, const int32_t *re
     }
     ByteContourSink sink{list, &g};
     const int status = prep::traceBorders(g, sink);
-    if (status == ENG_ERR_MEMORY && !sink.reported) std::fputs("OUTBORDER malloc error !!!\n", stderr);
+    if (status == ENG_ERR_MEMORY && !sink.reported)
+        std::fputs("OUTBORDER malloc error !!!\n", stderr);
     FREE(g.cells, size);
     return status;
 }

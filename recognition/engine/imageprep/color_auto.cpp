@@ -11,9 +11,6 @@ namespace eng {
 
 namespace {
 
-constexpr double kDefaultMergeFactor = 0.66;
-constexpr double kDefaultPeakFraction = 0.1;
-constexpr int16_t kDefaultPeakScale = 5;
 constexpr double kLoneRadius = 0.5 * 2147483647.0;
 
 int32_t countAt(BinMatrix *const *planes, int y, int i, int q) {

@@ -10,7 +10,8 @@
  *                      makeRepreListFromCenters
  *   Binarisation       RepreBinSelector, binarizeByRepreColors, findNearestRepreColor
  *   Edge direction     estimateEdgeDirection
- *   Automatic colours  findColorCubePeaks, sortRepreListByWeight, mergeRepreColors,
+ *   Automatic colours  kDefaultMergeFactor, kDefaultPeakFraction, kDefaultPeakScale,
+ *                      findColorCubePeaks, sortRepreListByWeight, mergeRepreColors,
  *                      clearBinsNotDarkerThan, extractBackgroundAndTwoInks
  *
  * Every extraction fills the context anew: its rectangle, palette tables and histogram belong
@@ -227,6 +228,12 @@ int findNearestRepreColor(repre_info **list, const int16_t colour[3], int16_t *p
  *   Return: 1 (nothing written for fewer than 3 rows, no pixels or another depth); -111
  */
 int estimateEdgeDirection(const CPict *grey, CPict *edge, double *angle);
+
+/* The peak parameters of the automatic colours when the caller gives none: merge factor, peak
+ * fraction and peak scale. */
+constexpr double kDefaultMergeFactor = 0.66;
+constexpr double kDefaultPeakFraction = 0.1;
+constexpr int16_t kDefaultPeakScale = 5;
 
 /* Every local maximum of the 16 planes at least threshold and above its 26 neighbours as a
  * node (kind 1, weight its count, Y, I, Q its bins) of a new list in *list; the first largest

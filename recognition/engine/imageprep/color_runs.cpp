@@ -13,10 +13,6 @@ namespace eng {
 
 namespace {
 
-constexpr double kDefaultMergeFactor = 0.66;
-constexpr double kDefaultPeakFraction = 0.1;
-constexpr int16_t kDefaultPeakScale = 5;
-
 bool inCube(const YiqTriple &b) {
     return b.y >= 0 && b.y < kColorCubeAxis && b.i >= 0 && b.i < kColorCubeAxis && b.q >= 0 &&
            b.q < kColorCubeAxis;

@@ -10,16 +10,15 @@
 #include <vector>
 
 #include "common_boxes.h"
+#include "component_boxes.h"
 #include "enomen.h"
 
 namespace {
 
-constexpr int32_t kMostComponents = 1000000;
-constexpr int32_t kFewestBoxes = 12;
+using eng::kPageMostComponents;
+using eng::tenths;
 
-int32_t tenths(int32_t k, int16_t res) {
-    return static_cast<int32_t>(res * k * 4.0 / 100 / 10);
-}
+constexpr int32_t kFewestBoxes = 12;
 
 void dropLargeBoxes(COMP_BOX *head, int32_t d) {
     if (head == nullptr) return;
@@ -140,7 +139,7 @@ int measureComponentProfiles(double *rowGap, double *columnGap, const int32_t *r
     const int16_t res = image->res;
     COMP_BOX *list = nullptr;
     const int32_t least = std::max(20, tenths(12, res));
-    int status = labelComponentBoxes(&list, image, rect, 1, least, kMostComponents, 1);
+    int status = labelComponentBoxes(&list, image, rect, 1, least, kPageMostComponents, 1);
     if (status != ENG_OK || countBoxList(list) == 0) {
         freeBoxList(&list);
         return status == ENG_OK ? 0 : status;

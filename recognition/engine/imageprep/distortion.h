@@ -3,6 +3,7 @@
  * the automatic expansion (perspective_warp.cpp, strip_edge_angles.cpp,
  * distortion_correction.cpp, auto_expand.cpp).
  *
+ *   Angles           kRadiansPerDegree
  *   Warp             calcCorrectedRect, sampleRgbBilinear, warpColourRows, nearestSourceIndex
  *   State            PrepState, prepState (correctionWorkImage, the heading extraction's
  *                    two node pools)
@@ -29,6 +30,9 @@
 #include "node_pool.h"
 
 namespace eng {
+
+/* Degrees to radians, as the border-line and corner searches turn their angles. */
+constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 /* ---- Perspective warp (perspective_warp.cpp) ---- */
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <numbers>
 #include <vector>
 
 #include "common_boxes.h"
@@ -25,8 +26,6 @@ namespace eng {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr int32_t kMostBoxes = 80;    // the tile visit stops past this many boxes
 constexpr int32_t kFewestBoxes = 10;  // fewer boxes give no angle
 constexpr double kFirstAngle = 60, kLastAngle = 120, kAngleStep = 0.1;
@@ -71,8 +70,8 @@ struct Projection {
     double c = 0, s = 0;
 
     bool build(const VIPoint *points, int32_t n, double degrees) {
-        c = std::cos(degrees * kPi / 180);
-        s = std::sin(degrees * kPi / 180);
+        c = std::cos(degrees * std::numbers::pi / 180);
+        s = std::sin(degrees * std::numbers::pi / 180);
         values.resize(static_cast<size_t>(n));
         int32_t lo = INT32_MAX, hi = INT32_MIN;
         for (int32_t k = 0; k < n; ++k) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bin_image.h"
 #include "engine_common.h"
 
 namespace {
@@ -22,10 +23,6 @@ namespace {
 using engine_common::GrayBlock;
 
 constexpr int32_t kFixedBlock = 15;
-
-inline const unsigned char *rowOf(const CPict *p, int32_t y) {
-    return p->data + static_cast<size_t>(y) * static_cast<size_t>(p->cje);
-}
 
 void clipToImage(int32_t *rect, const CPict *image) {
     if (rect[0] < 0) rect[0] = 0;

@@ -13,14 +13,17 @@
 #include <cstring>
 
 #include "common_boxes.h"
+#include "component_boxes.h"
 #include "engine_state.h"
 #include "skew_direction.h"
 
 namespace {
 
-constexpr int32_t kTileMostComponents = 100000;
-constexpr int32_t kPageMostComponents = 1000000;
-constexpr int32_t kBorderReach = 16;    // boxes this close to a tile's border are cut by it
+using eng::dropBoxes;
+using eng::kBorderReach;
+using eng::kPageMostComponents;
+using eng::kTileMostComponents;
+
 constexpr int32_t kTileLeastBoxes = 8;  // a tile contributes with more than 7 boxes
 constexpr int32_t kMostTiles = 50;      // the visit stops past this many contributing tiles
 constexpr int32_t kMostSamples = 70;    // or past this many samples
@@ -39,14 +42,6 @@ int32_t pieceCount(int32_t n, int32_t c, int32_t s) {
     if (n / c >= s) return c;
     if (n < s) return 1;
     return std::max(1, n / s);
-}
-
-template <class Drop>
-void dropBoxes(COMP_BOX *head, Drop drop) {
-    if (head == nullptr) return;
-    for (COMP_BOX *b = head->next; b != head; b = b->next) {
-        if (drop(*b)) b = deleteBoxNode(b);
-    }
 }
 
 // True when one side of the box is less than half the other.

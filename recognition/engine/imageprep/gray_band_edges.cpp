@@ -13,25 +13,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bin_image.h"
 #include "engine_common.h"
+#include "pict_helpers.h"
 
 namespace {
 
-bool hasPalette(const CPict *p) {
-    return p->palette != nullptr && p->palnum > 0;
-}
+using eng::hasPalette;
 
 // A grey image the band methods and the edge image leave alone (their "nothing to do").
 bool skipped(const CPict *grey) {
     return grey->height <= 0 || grey->data == nullptr || grey->cje <= 0 || hasPalette(grey);
-}
-
-inline const unsigned char *rowOf(const CPict *p, int32_t y) {
-    return p->data + static_cast<size_t>(y) * static_cast<size_t>(p->cje);
-}
-
-inline unsigned char *rowOf(CPict *p, int32_t y) {
-    return p->data + static_cast<size_t>(y) * static_cast<size_t>(p->cje);
 }
 
 inline void setBit(unsigned char *row, int32_t x) {

@@ -16,12 +16,11 @@
 #include "engine_common.h"
 #include "gray_blocks.h"
 #include "local_mean_grid.h"
+#include "pict_helpers.h"
 
 namespace {
 
-bool hasPalette(const CPict *p) {
-    return p->palette != nullptr && p->palnum > 0;
-}
+using eng::hasPalette;
 
 // Discriminant-analysis statistics of a histogram of count levels (counts normalised by their
 // own sum; an empty histogram gives all-zero shares).

@@ -15,8 +15,11 @@
 #include <cstring>
 
 #include "engine_common.h"
+#include "pict_helpers.h"
 
 namespace {
+
+using eng::hasPixels;
 
 constexpr uint8_t kLetterArea = 100;     // 'd'
 constexpr uint8_t kTableRectArea = 102;  // 'f'
@@ -29,10 +32,6 @@ struct LineMethod {
     bool otsu;  // one global threshold per line; else local mean difference
     int R, T;
 };
-
-bool hasPixels(const CPict *p) {
-    return p != nullptr && p->data != nullptr && p->height > 0 && p->cje > 0;
-}
 
 bool textArea(const FLD *f) {
     return f->mode.areaType == kLetterArea || f->mode.areaType == kTableArea;

@@ -13,6 +13,7 @@
 
 #include "capture_helpers.h"
 #include "distortion.h"
+#include "pict_helpers.h"
 
 namespace eng {
 
@@ -40,9 +41,7 @@ int32_t nearestSourceIndex(double v) {
 
 namespace {
 
-bool hasPalette(const CPict *image) {
-    return image->palette != nullptr && image->palnum > 0;
-}
+using eng::hasPalette;
 
 // Every output pixel of row i at column j takes the source at the transform of (j, i); the
 // source's last column and row count as outside.

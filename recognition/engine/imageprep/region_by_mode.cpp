@@ -6,12 +6,11 @@
  *   One threshold        eng::binarizeRegionGrayOtsu
  */
 #include "other_binarize.h"
+#include "pict_helpers.h"
 
 namespace {
 
-bool hasPixels(const CPict *p) {
-    return p != nullptr && p->data != nullptr && p->height > 0 && p->cje > 0;
-}
+using eng::hasPixels;
 
 }  // namespace
 

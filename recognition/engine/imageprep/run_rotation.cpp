@@ -6,19 +6,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "bin_image.h"
 #include "enomen.h"
+#include "pict_helpers.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using eng::roundUp4;
+
 constexpr int32_t kManyRuns = 300;  // rows with more runs are merged first
 constexpr int32_t kMergeGap = 3;    // runs this close (or closer) are joined
-
-inline int32_t roundUp4(int32_t n) {
-    return (n + 3) / 4 * 4;
-}
 
 struct Turn {
     double C, S;
@@ -51,7 +50,8 @@ void fillQuad(CPict *dst, const double (*q)[2]) {
             const double *b = q[(k + 1) % 4];
             const double x0 = std::min(a[0], b[0]), x1 = std::max(a[0], b[0]);
             if (cx < x0 || cx > x1) continue;
-            const double y = x1 - x0 < 1e-12 ? a[1] : a[1] + (cx - a[0]) * (b[1] - a[1]) / (b[0] - a[0]);
+            const double y =
+                x1 - x0 < 1e-12 ? a[1] : a[1] + (cx - a[0]) * (b[1] - a[1]) / (b[0] - a[0]);
             if (x1 - x0 < 1e-12) {
                 lo = std::min({lo, a[1], b[1]});
                 hi = std::max({hi, a[1], b[1]});
@@ -76,7 +76,7 @@ int rotateByRuns(CPict *dst, const CPict *src, double angle, bool merge) {
     if (eng::copyHeaderUnshared(src, dst) != ENG_OK) return ENG_ERR_MEMORY;
     dst->data = nullptr;
     if (angle == 0 || src->data == nullptr) return ENG_OK;
-    const double radians = angle * kPi / 180;
+    const double radians = angle * std::numbers::pi / 180;
     const double C = std::cos(radians), S = std::sin(radians);
     const int32_t cje = src->cje, h = src->height;
     const int32_t outCje = roundUp4(
@@ -85,17 +85,23 @@ int rotateByRuns(CPict *dst, const CPict *src, double angle, bool merge) {
     dst->cje = outCje;
     dst->width = outCje * 8;
     dst->height = outH;
-    const unsigned long bytes = static_cast<unsigned long>(outCje) * static_cast<unsigned long>(outH);
+    const unsigned long bytes =
+        static_cast<unsigned long>(outCje) * static_cast<unsigned long>(outH);
     dst->data = static_cast<unsigned char *>(ICALLOC(bytes > 0 ? bytes : 1, 1));
     if (dst->data == nullptr) return ENG_ERR_MEMORY;
     const int32_t w = 8 * cje;
-    auto *runs = static_cast<int32_t *>(MALLOC(sizeof(int32_t) * static_cast<unsigned long>(w + 2)));
+    auto *runs =
+        static_cast<int32_t *>(MALLOC(sizeof(int32_t) * static_cast<unsigned long>(w + 2)));
     if (runs == nullptr) {
         IFREE(dst->data, bytes);
         dst->data = nullptr;
         return ENG_ERR_MEMORY;
     }
-    const Turn t{C, S, 8.0 * (cje / 2), static_cast<double>(h / 2), 8.0 * (outCje / 2),
+    const Turn t{C,
+                 S,
+                 8.0 * (cje / 2),
+                 static_cast<double>(h / 2),
+                 8.0 * (outCje / 2),
                  static_cast<double>(outH / 2)};
     for (int32_t y = 0; y < h; ++y) {
         const unsigned char *row = src->data + static_cast<size_t>(y) * cje;

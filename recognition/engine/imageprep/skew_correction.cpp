@@ -12,17 +12,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pict_helpers.h"
 #include "skew_direction.h"
 
 namespace {
 
+using eng::hasPixels;
+
 constexpr double kLargestAngle = 20;  // angles beyond this either way are never corrected
 constexpr int32_t kBookMargin = 16;   // the book's search rectangle leaves this border
 constexpr uint8_t kPictureField = 101;
-
-bool hasPixels(const CPict *p) {
-    return p != nullptr && p->data != nullptr && p->cje > 0 && p->height > 0;
-}
 
 // The decision of a measured angle before any rotation: 4, 1, or 0 to go on correcting.
 int16_t judgeAngle(double angle, int16_t method) {

@@ -18,16 +18,14 @@
 #include <cstdlib>
 
 #include "engine_common.h"
+#include "pict_helpers.h"
 
 namespace {
 
+using eng::hasPalette;
 using eng::SplitNode;
 
 constexpr int kRowBalanceRounds = 100;
-
-bool hasPalette(const CPict *p) {
-    return p->palette != nullptr && p->palnum > 0;
-}
 
 // The region lies inside the image (rows and columns at least 1 past the origin's far side).
 bool insideImage(const CPict *grey, const int32_t *r) {

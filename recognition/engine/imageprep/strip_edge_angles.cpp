@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <numbers>
 #include <vector>
 
 #include "distortion.h"
@@ -23,7 +24,6 @@ PrepState prepState = {};
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr int32_t kTableSize = 100;  // angles -50 .. 49 at index angle + 50
 constexpr int32_t kMostVotes = 16;   // the next qualifying strip ends the side
 constexpr int32_t kAnchorVote = 5;   // the voting strip that moves the anchor
@@ -37,7 +37,7 @@ int shearProfileEnergy(const RUN_COMP *components, int32_t offset, int32_t n, in
                        int32_t *energy, double angle, bool rows) {
     *energy = 0;
     if (components == nullptr) return 0;
-    const double t = std::tan(angle * kPi / 180);
+    const double t = std::tan(angle * std::numbers::pi / 180);
     std::vector<int32_t> counts;
     try {
         counts.assign(static_cast<size_t>(n > 0 ? n : 0), 0);

@@ -7,30 +7,20 @@
 #include <algorithm>
 
 #include "common_boxes.h"
+#include "component_boxes.h"
 #include "enomen.h"
 #include "stage_services.h"
 
 namespace {
 
-constexpr int32_t kTileMostComponents = 100000;
-constexpr int32_t kMostComponents = 1000000;
+using eng::dropBoxes;
+using eng::kBorderReach;
+using eng::kPageMostComponents;
+using eng::kTileMostComponents;
+using eng::tenths;
+
 constexpr int32_t kDotTexture = 8000;  // components beyond which the dot clusters go first
-constexpr int32_t kBorderReach = 16;   // boxes this close to a tile's border are cut by it
 constexpr uint8_t kUndecided = 4;
-
-// k tenths of a millimetre in pixels at res, truncated.
-int32_t tenths(int32_t k, int16_t res) {
-    return static_cast<int32_t>(res * k * 4.0 / 100 / 10);
-}
-
-// Deletes the boxes of the list for which drop is true.
-template <class Drop>
-void dropBoxes(COMP_BOX *head, Drop drop) {
-    if (head == nullptr) return;
-    for (COMP_BOX *b = head->next; b != head; b = b->next) {
-        if (drop(*b)) b = deleteBoxNode(b);
-    }
-}
 
 void dropBigBoxes(COMP_BOX *head, int32_t big) {
     dropBoxes(head, [big](const COMP_BOX &b) {
@@ -111,12 +101,13 @@ int detectTileWritingDirection(CPict *image, const int32_t *rect, int16_t *direc
     resetHCharSegParams(1, image->res);
     resetVCharSegParams(1, image->res);
     const int32_t least = 4 * LayoutParams[LP_minCompSpan];
-    int status = labelComponentBoxes(&ctx.compList, image, rect, 1, least, kMostComponents, 1);
+    int status = labelComponentBoxes(&ctx.compList, image, rect, 1, least, kPageMostComponents, 1);
     if (status == ENG_OK && countBoxList(ctx.compList) > kDotTexture) {
         status = removeDotClusterBoxes(&ctx, &ctx, 0);
         if (status == ENG_OK) {
             freeBoxList(&ctx.compList);
-            status = labelComponentBoxes(&ctx.compList, image, rect, 1, least, kMostComponents, 1);
+            status =
+                labelComponentBoxes(&ctx.compList, image, rect, 1, least, kPageMostComponents, 1);
         }
     }
     if (status == ENG_OK) {

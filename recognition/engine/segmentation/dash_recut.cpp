@@ -25,19 +25,15 @@ namespace {
 using eng::ClipBox;
 using eng::firstDist;
 using eng::leadCode;
+using eng::recgHeight;
+using eng::recgWidth;
 
 constexpr uint16_t kMinus = 0x817C;
 constexpr int32_t kPieceLimit = 1800;
 constexpr uint8_t kNumberKind = '7';
 
-int32_t heightOf(const RECG &r) {
-    return r.box[3] - r.box[1] + 1;
-}
 int32_t extentOf(const RECG &r) {
     return r.box[3] - r.box[1];
-}
-int32_t widthOf(const RECG &r) {
-    return r.box[2] - r.box[0] + 1;
 }
 
 bool minusLike(RECG &piece) {
@@ -122,8 +118,8 @@ int trySplitDashFromRecg(RECG **pos, CPict *page) {
     eng::threeWayPieces(clip, cut, pieces);
     const int status = readAll(pieces, 3, page, true);
     if (status <= 0) return status;
-    const int32_t middle = heightOf(pieces[1]);
-    if (middle > heightOf(pieces[0]) / 2 || middle > heightOf(pieces[2]) / 2) return ENG_OK;
+    const int32_t middle = recgHeight(&pieces[1]);
+    if (middle > recgHeight(&pieces[0]) / 2 || middle > recgHeight(&pieces[2]) / 2) return ENG_OK;
     if (!eng::piecesReadAsDigits(pieces, 3, cut.forced)) return 0;
     const int failing = (isDigitLikeRecg(&pieces[0]) ? 0 : 1) + (minusLike(pieces[1]) ? 0 : 1) +
                         (isDigitLikeRecg(&pieces[2]) ? 0 : 1);
@@ -150,7 +146,7 @@ int trySplitRecgHalvesForDash(RECG **pos, CPict *page) {
     if (status <= 0) return status;
     if (eitherReadsBadly(halves)) return ENG_OK;
     if (!isDigitLikeRecg(&halves[0]) || !minusLike(halves[1]) ||
-        extentOf(halves[1]) >= heightOf(halves[0]) / 2) {
+        extentOf(halves[1]) >= recgHeight(&halves[0]) / 2) {
         return 0;
     }
     preferDigitCand(&halves[0]);
@@ -165,7 +161,7 @@ int trySplitLeadingDash(RECG **pos, CPict *page) {
     const int status = readHalves(pos, page, halves);
     if (status <= 0) return status;
     if (eitherReadsBadly(halves)) return ENG_OK;
-    if (!isDigitLikeRecg(&halves[1]) || extentOf(halves[0]) >= heightOf(halves[1]) / 2) return 0;
+    if (!isDigitLikeRecg(&halves[1]) || extentOf(halves[0]) >= recgHeight(&halves[1]) / 2) return 0;
     SetCand(&halves[0], kMinus);
     preferDigitCand(&halves[1]);
     standForMinus(halves[0]);
@@ -188,7 +184,7 @@ int trySplitOffDashBetween(RECG **pos, CPict *page) {
     });
     if (status <= 0) return status;
     if (eitherReadsBadly(pieces)) return ENG_OK;
-    if (!isDigitLikeRecg(&pieces[0]) || extentOf(pieces[1]) >= heightOf(pieces[0]) / 2) return 0;
+    if (!isDigitLikeRecg(&pieces[0]) || extentOf(pieces[1]) >= recgHeight(&pieces[0]) / 2) return 0;
     preferDigitCand(&pieces[0]);
     SetCand(&pieces[1], kMinus);
     standForDigit(pieces[0]);
@@ -204,7 +200,7 @@ int tryMergeRecgPairForDash(RECG **pos, CPict *page) {
     });
     if (status <= 0) return status;
     if (eitherReadsBadly(pieces)) return ENG_OK;
-    if (!isDigitLikeRecg(&pieces[1]) || extentOf(pieces[0]) >= heightOf(pieces[1]) / 2) return 0;
+    if (!isDigitLikeRecg(&pieces[1]) || extentOf(pieces[0]) >= recgHeight(&pieces[1]) / 2) return 0;
     SetCand(&pieces[0], kMinus);
     preferDigitCand(&pieces[1]);
     standForMinus(pieces[0]);
@@ -221,7 +217,7 @@ bool isDotCode(uint16_t code) {
 /* A piece that stands as the minus: read as one, or a dot wider than ratio heights. */
 bool passesAsMinus(RECG &piece, double ratio) {
     if (minusLike(piece)) return true;
-    return widthOf(piece) > ratio * heightOf(piece) && isDotCode(leadCode(&piece));
+    return recgWidth(&piece) > ratio * recgHeight(&piece) && isDotCode(leadCode(&piece));
 }
 
 /* The width-driven cut: the digit digitFirst ? first : second, of the given width. */
@@ -304,8 +300,7 @@ int fixDigitRunDashes(RECG *end, RECG *first, CPict *page, int32_t count, int32_
     seen = 0;
     for (RECG *r = first; r != nullptr && r != end && seen < count; ++seen) {
         RECG *at = r;
-        if (isRunDigit(leadCode(r)) &&
-            (firstDist(r) > 1500 || r->box[2] - r->box[0] >= limit)) {
+        if (isRunDigit(leadCode(r)) && (firstDist(r) > 1500 || r->box[2] - r->box[0] >= limit)) {
             if (splitDigitThenDash(&at, page, digitWidth) == 1 ||
                 splitDashThenDigit(&at, page, digitWidth) == 1) {
                 ++cuts;

@@ -23,18 +23,13 @@ namespace {
 using eng::ClipBox;
 using eng::firstDist;
 using eng::leadCode;
+using eng::recgHeight;
+using eng::recgWidth;
 
 constexpr int32_t kReliable = 1100;
 
 bool isDigitLikeCode(uint16_t code) {
     return (code >= 0x824F && code <= 0x8258) || code == 0x8268 || code == 0x828C;
-}
-
-int32_t heightOf(const RECG &r) {
-    return r.box[3] - r.box[1] + 1;
-}
-int32_t widthOf(const RECG &r) {
-    return r.box[2] - r.box[0] + 1;
 }
 
 /* a and b within nine and eleven tenths of each other, both ways. */
@@ -105,7 +100,8 @@ void dropCandsByAspect(RECG *recg) {
     if (h <= 0) return;
     const double ratio = static_cast<double>(recg->box[2] - recg->box[0] + 1) / h;
     auto without = [](const auto &set) {
-        return [&set](uint16_t code) { return std::find(set.begin(), set.end(), code) == set.end(); };
+        return
+            [&set](uint16_t code) { return std::find(set.begin(), set.end(), code) == set.end(); };
     };
     if (ratio > 1.5) eng::keepCandsWhere(recg, without(kNarrow));
     if (ratio < 0.5) eng::keepCandsWhere(recg, without(kWide));
@@ -119,13 +115,14 @@ int splitInThree(RECG **pos, CPict *page, const ClipBox &clip, const eng::ThreeW
     eng::threeWayPieces(clip, cut, pieces);
     int status = trimAndReadAll(pieces, 3, page);
     if (status <= 0) return status;
-    const int32_t hl = heightOf(pieces[0]);
-    const int32_t hm = heightOf(pieces[1]);
-    const int32_t hr = heightOf(pieces[2]);
+    const int32_t hl = recgHeight(&pieces[0]);
+    const int32_t hm = recgHeight(&pieces[1]);
+    const int32_t hr = recgHeight(&pieces[2]);
     if (!heightsAgree(hl, hm) || !heightsAgree(hm, hr) || !heightsAgree(hl, hr)) return ENG_OK;
     const int32_t gapA = pieces[1].box[0] - pieces[0].box[2];
     const int32_t gapB = pieces[2].box[0] - pieces[1].box[2];
-    if ((widthOf(pieces[0]) + widthOf(pieces[1]) + widthOf(pieces[2])) / 3 < (gapA + gapB + 2) / 2) {
+    if ((recgWidth(&pieces[0]) + recgWidth(&pieces[1]) + recgWidth(&pieces[2])) / 3 <
+        (gapA + gapB + 2) / 2) {
         return 0;
     }
     if (!eng::piecesReadAsDigits(pieces, 3, cut.forced)) return 0;
@@ -166,7 +163,9 @@ int trySplitRecgInFour(RECG **pos, CPict *page) {
     if (n < 4) return 0;
     const int32_t x0 = clip.x0;
     const int32_t x1 = clip.x1;
-    auto empty = [&](int32_t x) { return x >= x0 && x <= x1 && p[static_cast<size_t>(x - x0)] == 0; };
+    auto empty = [&](int32_t x) {
+        return x >= x0 && x <= x1 && p[static_cast<size_t>(x - x0)] == 0;
+    };
     bool forced = false;
     int32_t i = 1;
     while (i < n && !empty(x0 + i)) ++i;
@@ -219,11 +218,11 @@ int trySplitRecgInFour(RECG **pos, CPict *page) {
                       eng::pieceOf(c, clip.top, w, clip.bottom),
                       eng::pieceOf(f + 1, clip.top, x1, clip.bottom)};
     for (const RECG &piece : pieces) {
-        if (widthOf(piece) <= 1 || heightOf(piece) <= 1) return 0;
+        if (recgWidth(&piece) <= 1 || recgHeight(&piece) <= 1) return 0;
     }
     const int status = trimAndReadAll(pieces, 4, page);
     if (status <= 0) return status;
-    if (!heightsAgree(heightOf(pieces[1]), heightOf(pieces[2]))) return 0;
+    if (!heightsAgree(recgHeight(&pieces[1]), recgHeight(&pieces[2]))) return 0;
     if (!eng::piecesReadAsDigits(pieces, 4, forced)) return 0;
     int failing = 0;
     for (int k = 0; k < 3; ++k) failing += isDigitLikeRecg(&pieces[k]) ? 0 : 1;

@@ -29,10 +29,6 @@ constexpr uint8_t kRubyLine = 2;
 constexpr uint8_t kTableStyle = 255;
 constexpr uint8_t kTableTextArea = 103;
 
-bool hasRecords(const RECG *head) {
-    return head != nullptr && head->Np != head;
-}
-
 // Links r into its list right after a.
 void linkAfter(RECG *a, RECG *r) {
     r->Bp = a;
@@ -236,7 +232,7 @@ int insertLatinWordSpaces(LINE_FLD *line, int32_t W) {
 
 // Spaces for an indented line, from the field's left edge to its first character.
 int insertIndentSpaces(FLD *fld, LINE_FLD *line, int32_t W) {
-    if (!hasRecords(line->Rrp)) return ENG_OK;
+    if (!eng::listHasRecords(line->Rrp)) return ENG_OK;
     RECG *c = line->Rrp->Np;
     const int32_t fieldLeft = fld->Fbox[0];
     const int32_t l = c->box[0] - fieldLeft + 1;
@@ -352,7 +348,7 @@ int mergeRubyPair(LINE_FLD *ruby, LINE_FLD *base, uint16_t marks[3][RUBY_MARK_CA
     RECG *bh = base->Rrp;
     RECG *start = bh->Np;
     while (start != bh && isSpace(start)) start = start->Np;
-    while (hasRecords(rh) && hasRecords(bh)) {
+    while (eng::listHasRecords(rh) && eng::listHasRecords(bh)) {
         RECG *f = rh->Np;
         RECG *e = findBaseKanji(bh, start, f, a);
         RECG *last = e;
@@ -394,7 +390,7 @@ int mergeRubyLines(FLD *fld, uint16_t marks[3][RUBY_MARK_CAPACITY], int a) {
     for (LINE_FLD *line = head->Np; line != head && line->Np != head;) {
         LINE_FLD *base = line->Np;
         if (line->lineByteB != kRubyLine || base->lineByteB == kRubyLine ||
-            !hasRecords(line->Rrp) || !hasRecords(base->Rrp)) {
+            !eng::listHasRecords(line->Rrp) || !eng::listHasRecords(base->Rrp)) {
             line = base;
             continue;
         }
@@ -420,7 +416,7 @@ int32_t expectedHeight(const LINE_FLD *line) {
  *   Return: 1; -111 no record (the spaces made stay)
  */
 int insertGapSpacesV(LINE_FLD *line, uint8_t areaType) {
-    if (line == nullptr || !hasRecords(line->Rrp)) return ENG_OK;
+    if (line == nullptr || !eng::listHasRecords(line->Rrp)) return ENG_OK;
     const int32_t h = expectedHeight(line);
     const int32_t a = areaType == kTableTextArea ? h / 5 : line->lineWord[LINE_GAP_W];
     if (a + h <= 0) return ENG_OK;
@@ -455,7 +451,7 @@ int insertGapSpacesV(LINE_FLD *line, uint8_t areaType) {
  *   1. A field whose rectH + interW is 0 or less gets no indentation spaces.
  */
 int insertIndentSpacesV(LINE_FLD *line, FLD *fld) {
-    if (line == nullptr || fld == nullptr || !hasRecords(line->Rrp)) return ENG_OK;
+    if (line == nullptr || fld == nullptr || !eng::listHasRecords(line->Rrp)) return ENG_OK;
     RECG *c = line->Rrp->Np;
     const int32_t t = fld->Fbox[1];
     const int32_t l = c->box[1] - t + 1;
@@ -487,7 +483,7 @@ int insertIndentSpacesV(LINE_FLD *line, FLD *fld) {
  *   1. A field whose step is 0 or less decides by the expected height alone.
  */
 int setLineEndFlagV(LINE_FLD *line, FLD *fld) {
-    if (line == nullptr || fld == nullptr || !hasRecords(line->Rrp)) return ENG_OK;
+    if (line == nullptr || fld == nullptr || !eng::listHasRecords(line->Rrp)) return ENG_OK;
     const RECG *last = line->Rrp->Bp;
     if (line->lineByteB == kRubyLine) {
         line->lineByteA = 0;
@@ -518,7 +514,7 @@ int insertCodeRecgAfter(RECG *recg, uint16_t code) {
 }
 
 int insertWordSpaces(LINE_FLD *line, CPict *page) {
-    if (line == nullptr || !hasRecords(line->Rrp)) return ENG_OK;
+    if (line == nullptr || !eng::listHasRecords(line->Rrp)) return ENG_OK;
     const int32_t W = expectedWidth(line);
     const int32_t G = line->lineWord[LINE_GAP_W];
     const int32_t h = latinGap(line, page, W, G);
@@ -560,7 +556,7 @@ int insertFldSpaces(FLD *fld, CPict *page, CellStruct *cells) {
             if (status <= 0) return status;
             continue;
         }
-        if (!hasRecords(line->Rrp)) continue;
+        if (!eng::listHasRecords(line->Rrp)) continue;
         const int32_t W = expectedWidth(line);
         if (isLatinMode(m)) {
             status = insertLatinWordSpaces(line, W);
@@ -585,7 +581,7 @@ int setLineEndFlags(FLD *fld) {
             if (status <= 0) return status;
             continue;
         }
-        if (!hasRecords(line->Rrp)) continue;
+        if (!eng::listHasRecords(line->Rrp)) continue;
         const RECG *last = line->Rrp->Bp;
         if (line->lineByteB == kRubyLine) {
             line->lineByteA = 0;
@@ -644,7 +640,7 @@ int fixTableNumberSeparators(FLD *fld) {
                                         0x81A2, 0x81A3, 0x81A4, 0x81A5, 0x81AA, 0x81AB};
     for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) {
         RECG *head = line->Rrp;
-        if (!hasRecords(head)) break;
+        if (!eng::listHasRecords(head)) break;
         bool skip = false;
         for (RECG *r = head->Np; r != head && !skip; r = r->Np) {
             skip = classifyRecgPunctDigit(r) == 0 &&

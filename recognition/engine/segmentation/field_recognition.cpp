@@ -32,9 +32,6 @@ constexpr int16_t kNoiseDistance = 1150;
 bool hasNodes(const FLD *head) {
     return head != nullptr && head->Np != head;
 }
-bool hasRecords(const RECG *head) {
-    return head != nullptr && head->Np != head;
-}
 bool isTextField(const FLD *fld) {
     return fld->mode.areaType == kTextArea || fld->mode.areaType == kTableTextArea;
 }
@@ -46,7 +43,7 @@ void dropEmptyTextFields(FLD *list) {
         if (fld->mode.areaType != kTextArea) continue;
         if (fld->Lp != nullptr) {
             for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) {
-                if (!hasRecords(line->Rrp)) line = deleteLineFld(line);
+                if (!eng::listHasRecords(line->Rrp)) line = deleteLineFld(line);
             }
         }
         if (fld->Lp == nullptr || fld->Lp->Np == fld->Lp) fld = deleteFld(fld);

@@ -45,7 +45,8 @@ bool isSymbol(uint16_t c) {
     return c >= 0x8140 && c <= 0x81FF;
 }
 
-bool hasRecords(const RECG *head) {
+/* True when the list whose head is head is linked and holds at least one record. */
+bool hasLinkedRecords(const RECG *head) {
     return head != nullptr && head->Np != nullptr && head->Np != head;
 }
 
@@ -54,7 +55,7 @@ bool hasRecords(const RECG *head) {
 void kanjiKanaSums(const RECG *head, int64_t *sum, int32_t *count) {
     *sum = 0;
     *count = 0;
-    if (!hasRecords(head)) return;
+    if (!hasLinkedRecords(head)) return;
     for (const RECG *r = head->Np; r != head; r = r->Np) {
         if (!isKanjiOrKana(r->code[0]) || r->dist[0] > kDistCap) continue;
         *sum += r->dist[0];
@@ -127,9 +128,12 @@ void compareSingle(const LINE_FLD *line, RECG *fresh, const RECG *old, int *G, i
     int32_t wd = 0, hdNew = 0, hdOld = 0;
     getRecgSizeDeviation(line, fresh, &wd, &hdNew);
     getRecgSizeDeviation(line, old, &wd, &hdOld);
-    const int64_t newPenalty = 2 * std::max(0, fresh->dist[0] - 800) * static_cast<int64_t>(atLeast10(hdNew));
-    const int64_t oldPenalty = std::max(0, old->dist[0] - 900) * static_cast<int64_t>(atLeast10(hdOld));
-    if (newPenalty > oldPenalty || (nc == 0x8285 && oc == 0x828F) || (nc == 0x8294 && oc == 0x828C)) {
+    const int64_t newPenalty =
+        2 * std::max(0, fresh->dist[0] - 800) * static_cast<int64_t>(atLeast10(hdNew));
+    const int64_t oldPenalty =
+        std::max(0, old->dist[0] - 900) * static_cast<int64_t>(atLeast10(hdOld));
+    if (newPenalty > oldPenalty || (nc == 0x8285 && oc == 0x828F) ||
+        (nc == 0x8294 && oc == 0x828C)) {
         takeOldReading(fresh, old);
         return;
     }
@@ -155,8 +159,7 @@ double sideProduct(const LINE_FLD *line, const Group &g, int32_t base, int facto
 void compareSeveral(const LINE_FLD *line, const Group &fresh, const Group &old, int *G, int *V) {
     const int n = static_cast<int>(fresh.boxes.size());
     *G += n;
-    const bool stacked =
-        hasStackedOrNestedBoxes(fresh.boxes.front(), fresh.boxes.back()) == 1;
+    const bool stacked = hasStackedOrNestedBoxes(fresh.boxes.front(), fresh.boxes.back()) == 1;
     const bool sameColumns = fresh.left() == old.left() && fresh.right() == old.right() &&
                              fresh.jointHeight() < old.jointHeight();
     const bool splitNarrow = n > 3 && width(old.boxes.front()) < 1.2 * old.jointHeight();
@@ -225,7 +228,7 @@ int meanKanjiKanaDist(const FLD *fld, int16_t *mean, int16_t *count) {
         for (const LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) {
             int64_t s = 0;
             int32_t c = 0;
-            if (!hasRecords(line->Rp)) continue;
+            if (!hasLinkedRecords(line->Rp)) continue;
             for (const RECG *r = line->Rp->Np; r != line->Rp; r = r->Np) {
                 if (!isKanjiOrKana(r->code[0]) || r->dist[0] > kDistCap) continue;
                 s += r->dist[0];
@@ -294,7 +297,7 @@ int hasStackedOrNestedBoxes(const RECG *first, const RECG *last) {
 }
 
 int compareRunReadings(LINE_FLD *line, RECG *fresh, RECG *first, RECG *last) {
-    if (!hasRecords(fresh) || first == nullptr || last == nullptr) return 0;
+    if (!hasLinkedRecords(fresh) || first == nullptr || last == nullptr) return 0;
     std::vector<RECG *> news, olds;
     for (RECG *r = fresh->Np; r != fresh; r = r->Np) news.push_back(r);
     for (RECG *r = first;; r = r->Np) {
@@ -329,11 +332,12 @@ int compareRunReadings(LINE_FLD *line, RECG *fresh, RECG *first, RECG *last) {
 }
 
 int rerecognizeLatinLine(FLD *fld, LINE_FLD *line, CPict *page, int16_t fieldMean) {
-    if (fld == nullptr || line == nullptr || !hasRecords(line->Rrp)) return ENG_OK;
+    if (fld == nullptr || line == nullptr || !hasLinkedRecords(line->Rrp)) return ENG_OK;
     RECG *head = line->Rrp;
     if (eng::classifier.lineRecgMode == 1 && fld->mode.modeSpareA != 1) {
         bool any = false;
-        for (const RECG *r = head->Np; r != head && !any; r = r->Np) any = isLetterOrDigit(r->code[0]);
+        for (const RECG *r = head->Np; r != head && !any; r = r->Np)
+            any = isLetterOrDigit(r->code[0]);
         if (!any) return ENG_OK;
     }
     const int32_t t1 = std::max<int32_t>(line->lineWord[LINE_RELIABLE_DIST], fieldMean);
@@ -363,8 +367,10 @@ int rerecognizeLatinLine(FLD *fld, LINE_FLD *line, CPict *page, int16_t fieldMea
         lastEnd = box[2];
         prevEnd = e;
         RECG *fresh = nullptr;
-        const int status = recogRectToRecgList(page, box[0], box[1], box[2], box[3], &fld->mode, &fresh);
-        if (status != ENG_OK || !hasRecords(fresh) || compareRunReadings(line, fresh, s, e) != 1) {
+        const int status =
+            recogRectToRecgList(page, box[0], box[1], box[2], box[3], &fld->mode, &fresh);
+        if (status != ENG_OK || !hasLinkedRecords(fresh) ||
+            compareRunReadings(line, fresh, s, e) != 1) {
             freeRecgList(&fresh);
             continue;
         }

@@ -23,10 +23,6 @@ void copyResult(const RECG *from, RECG *to) {
     copyRecgCand(from, to);
 }
 
-void emptyCache() {
-    freeRecgList(&segKeptRecgList);
-}
-
 }  // namespace
 
 /*
@@ -84,7 +80,7 @@ int recogniseUnionBox(const RECG *a, const RECG *b, RECG *out, CPict *page, LINE
 int cutLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page) {
     if (line == nullptr || mode == nullptr) return ENG_ERR_MEMORY;
     const bool latin = eng::isLatinField(mode);
-    emptyCache();
+    eng::emptySegCache();
     int status = recogniseLineBoxes(line, page);
     if (status <= 0) return status;
     if ((status = joinUpperMarksH(line, page)) <= 0) return status;
@@ -111,6 +107,6 @@ int cutLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page) {
     if ((status = recutParenXAsZerosH(line, page)) != ENG_OK) return status;
     keepPunctuationCandsH(line);
     if ((status = buildMergeAlternatives(line, page)) <= 0) return status;
-    emptyCache();
+    eng::emptySegCache();
     return status;
 }

@@ -3,13 +3,17 @@
  *
  *   Boxes        eng::boxWidth, eng::boxHeight, eng::centreX, eng::centreY
  *   Code sets    eng::isKanjiRange, eng::isHiragana, eng::isKatakana, eng::isKana,
- *                eng::isDigitCode, eng::isLatinCode, eng::isSymbolCode, eng::isAlnumCode
+ *                eng::isDigitCode, eng::isLatinCode, eng::isLowerLatinCode, eng::isSymbolCode,
+ *                eng::isAlnumCode, eng::isCodeIn
  *   State        eng::loadLineSizes
  *   Cut factors  eng::CutContext, eng::mergedRuleFactor, eng::singleRuleFactor,
  *                eng::inkGapTerm (cut_plausibility.cpp)
  */
 #ifndef ENOMEN_LINE_RECG_INTERNAL_H
 #define ENOMEN_LINE_RECG_INTERNAL_H
+
+#include <algorithm>
+#include <initializer_list>
 
 #include "engine_state.h"
 #include "enomen_records.h"
@@ -50,11 +54,18 @@ inline bool isDigitCode(uint16_t c) {
 inline bool isLatinCode(uint16_t c) {
     return c >= 0x8260 && c <= 0x829A;
 }
+inline bool isLowerLatinCode(uint16_t c) {
+    return c >= 0x8281 && c <= 0x829A;
+}
 inline bool isSymbolCode(uint16_t c) {
     return c >= 0x8140 && c <= 0x81FF;
 }
 inline bool isAlnumCode(uint16_t c) {
     return isDigitCode(c) || isLatinCode(c);
+}
+/* True when c is one of codes. */
+inline bool isCodeIn(uint16_t c, std::initializer_list<uint16_t> codes) {
+    return std::find(codes.begin(), codes.end(), c) != codes.end();
 }
 
 /* The line's expected sizes into lineRecgState, the fit cleared. */

@@ -26,25 +26,13 @@ namespace eng {
 
 namespace {
 
-bool in(uint16_t c, std::initializer_list<uint16_t> codes) {
-    return std::find(codes.begin(), codes.end(), c) != codes.end();
-}
-
 bool isKatakanaWide(uint16_t c) {
     return c >= 0x8340 && c <= 0x8396;
 }
 
-bool isLatinLetter(uint16_t c) {
-    return c >= 0x8260 && c <= 0x829A;
-}
-
-bool isLowerLatin(uint16_t c) {
-    return c >= 0x8281 && c <= 0x829A;
-}
-
 bool isKanjiNumeral(uint16_t c) {
-    return in(c, {0x88EA, 0x8CDC, 0x8E4F, 0x8E6C, 0x8EB5, 0x93F1, 0x94AA, 0x985A, 0x8BE3, 0x8F5C,
-                  0x815A});
+    return isCodeIn(c, {0x88EA, 0x8CDC, 0x8E4F, 0x8E6C, 0x8EB5, 0x93F1, 0x94AA, 0x985A, 0x8BE3,
+                        0x8F5C, 0x815A});
 }
 
 bool isBarCode(uint16_t c) {
@@ -274,7 +262,7 @@ int repairOne(const Ctx &x, RECG *&r) {
         dropRecord(next);
         return ENG_OK;
     }
-    if (c == 0x8294 && next != nullptr && in(next->code[0], {0x829A, 0x8251, 0x8279}) &&
+    if (c == 0x8294 && next != nullptr && isCodeIn(next->code[0], {0x829A, 0x8251, 0x8279}) &&
         x.horizontal && touching && x.page != nullptr && x.page->data != nullptr) {
         unionInto(r, next);
         dropRecord(next);
@@ -284,7 +272,7 @@ int repairOne(const Ctx &x, RECG *&r) {
         promote(r, 0x835A);
         return ENG_OK;
     }
-    const bool arrowLike = in(c, {0x8187, 0x81A8, 0x81A9});
+    const bool arrowLike = isCodeIn(c, {0x8187, 0x81A8, 0x81A9});
     if (arrowLike && r->PASS == SEG_PASS_ALTERNATIVE) {
         const FoundAlt found = findAlternativeByBox(x.line, r);
         if (found.alt == nullptr || !realBox(found.from, x.line->Rp)) return ENG_OK;
@@ -371,11 +359,11 @@ void lookalikeOne(const Ctx &x) {
             if (x.h >= 2 * x.w) {
                 if (x.eitherIs(isDigitCode)) {
                     promote(r, 0x8250);
-                } else if (x.eitherIs(isLatinLetter)) {
+                } else if (x.eitherIs(isLatinCode)) {
                     promote(r, 0x8268);
                 } else {
                     for (int32_t i = 0; i < std::min<int32_t>(r->candCount, CAND_MAX); ++i) {
-                        if (in(r->code[i], {0x8250, 0x8268, 0x828C})) {
+                        if (isCodeIn(r->code[i], {0x8250, 0x8268, 0x828C})) {
                             promote(r, r->code[i]);
                             break;
                         }
@@ -387,15 +375,15 @@ void lookalikeOne(const Ctx &x) {
             return;
         }
         case 0x8175:
-            if (isLowerLatin(p) && (isLowerLatin(n) || n == 0x8144)) promote(r, 0x8292);
+            if (isLowerLatinCode(p) && (isLowerLatinCode(n) || n == 0x8144)) promote(r, 0x8292);
             return;
         case 0x8176:
-            if (!isLatinLetter(n) && (p == 0 || p == 0x8144)) promote(r, 0x828A);
+            if (!isLatinCode(n) && (p == 0 || p == 0x8144)) promote(r, 0x828A);
             return;
         case 0x8250:
         case 0x8268:
         case 0x828C: {
-            if (in(n, {0x834A, 0x82A9, 0x97CD})) {
+            if (isCodeIn(n, {0x834A, 0x82A9, 0x97CD})) {
                 const LINE_FLD *l = x.line;
                 const RECG *q = recordAfter(x.fld, l, r);
                 const RECG *qq = q != nullptr ? recordAfter(x.fld, l, q) : nullptr;
@@ -408,8 +396,8 @@ void lookalikeOne(const Ctx &x) {
                 promote(r, 0x817C);
             } else if (isDigitCode(p) || isDigitCode(n)) {
                 promote(r, 0x8250);
-            } else if (x.eitherIs(isLatinLetter)) {
-                promote(r, isLowerLatin(p) || isLowerLatin(n) ? 0x828C : 0x8268);
+            } else if (x.eitherIs(isLatinCode)) {
+                promote(r, isLowerLatinCode(p) || isLowerLatinCode(n) ? 0x828C : 0x8268);
             } else if (x.eitherIs(isKana)) {
                 promote(r, 0x815B);
             } else if (p != 0 && n != 0) {
@@ -424,8 +412,8 @@ void lookalikeOne(const Ctx &x) {
             if (kataCtx) promote(r, 0x8378);
             return;
         case 0x82D8:
-            if (isKatakanaWide(p) || isKatakanaWide(n) || in(p, {0x815B, 0x817C}) ||
-                in(n, {0x815B, 0x817C})) {
+            if (isKatakanaWide(p) || isKatakanaWide(n) || isCodeIn(p, {0x815B, 0x817C}) ||
+                isCodeIn(n, {0x815B, 0x817C})) {
                 promote(r, 0x8379);
             }
             return;
@@ -469,7 +457,8 @@ void lookalikeOne(const Ctx &x) {
         case 0x836A:
             if (p == 0x91E6) {
                 promote(r, 0x93F1);
-            } else if (!kataCtx && !in(p, {0x815B, 0x817C}) && !in(n, {0x815B, 0x817C})) {
+            } else if (!kataCtx && !isCodeIn(p, {0x815B, 0x817C}) &&
+                       !isCodeIn(n, {0x815B, 0x817C})) {
                 promote(r, 0x93F1);
                 if (2 * x.w < x.h) promote(r, 0x8146);
             }
@@ -496,7 +485,7 @@ void lookalikeOne(const Ctx &x) {
         case 0x8273:
         case 0x929A:
             if (r->dist[0] > 959) {
-                if (x.eitherIs(isLatinLetter)) {
+                if (x.eitherIs(isLatinCode)) {
                     promote(r, 0x8273);
                 } else if (kanjiCtx) {
                     promote(r, 0x929A);
@@ -506,14 +495,14 @@ void lookalikeOne(const Ctx &x) {
         case 0x8277:
             /* A Ｘ that ends a Latin word stays a letter: the ＦＡＸ of a number's label is
              * followed by the number's first digit when no space is recorded between them. */
-            if (p != 0 && !isDigitCode(p) && !isLatinLetter(p) && isDigitCode(n)) {
+            if (p != 0 && !isDigitCode(p) && !isLatinCode(p) && isDigitCode(n)) {
                 promote(r, 0x817E);
             }
             return;
         case 0x8258:
         case 0x8287:
             if (r->candCount < 2 || r->dist[1] >= 2 * r->dist[0]) return;
-            if (isLatinLetter(p) && isLatinLetter(n)) {
+            if (isLatinCode(p) && isLatinCode(n)) {
                 promote(r, 0x8287);
             } else if (p != 0 && !isDigitCode(p) && isDigitCode(n)) {
                 promote(r, 0x8258);
@@ -601,7 +590,8 @@ void strokeByRows(const Ctx &x) {
 uint16_t voicedOf(uint16_t k, bool semi) {
     if (semi) {
         if (k == 0x82D6) return 0x8379;
-        return in(k, {0x836E, 0x8371, 0x8374, 0x8377, 0x837A}) ? static_cast<uint16_t>(k + 2) : 0;
+        return isCodeIn(k, {0x836E, 0x8371, 0x8374, 0x8377, 0x837A}) ? static_cast<uint16_t>(k + 2)
+                                                                     : 0;
     }
     switch (k) {
         case 0x82D6:
@@ -615,9 +605,9 @@ uint16_t voicedOf(uint16_t k, bool semi) {
         default:
             break;
     }
-    const bool takes =
-        in(k, {0x834A, 0x834C, 0x834E, 0x8350, 0x8352, 0x8354, 0x8356, 0x8358, 0x835A, 0x835C,
-               0x835E, 0x8360, 0x8363, 0x8365, 0x8367, 0x836E, 0x8371, 0x8374, 0x8377, 0x837A});
+    const bool takes = isCodeIn(
+        k, {0x834A, 0x834C, 0x834E, 0x8350, 0x8352, 0x8354, 0x8356, 0x8358, 0x835A, 0x835C,
+            0x835E, 0x8360, 0x8363, 0x8365, 0x8367, 0x836E, 0x8371, 0x8374, 0x8377, 0x837A});
     return takes ? static_cast<uint16_t>(k + 1) : 0;
 }
 
@@ -643,13 +633,13 @@ bool joinVoicingMark(const Ctx &x, bool semi) {
 }
 
 bool takesSmallYa(uint16_t k) {
-    return in(k, {0x82AB, 0x82AC, 0x82B5, 0x82B6, 0x82BF, 0x82C0, 0x82C9, 0x82D0, 0x82D1, 0x82D2,
-                  0x82DD, 0x82E8});
+    return isCodeIn(k, {0x82AB, 0x82AC, 0x82B5, 0x82B6, 0x82BF, 0x82C0, 0x82C9, 0x82D0, 0x82D1,
+                        0x82D2, 0x82DD, 0x82E8});
 }
 
 bool takesSmallKatakanaYa(uint16_t k) {
-    return in(k, {0x834C, 0x834D, 0x8356, 0x8357, 0x8360, 0x8361, 0x836A, 0x8371, 0x8372, 0x8373,
-                  0x837E, 0x838A});
+    return isCodeIn(k, {0x834C, 0x834D, 0x8356, 0x8357, 0x8360, 0x8361, 0x836A, 0x8371, 0x8372,
+                        0x8373, 0x837E, 0x838A});
 }
 
 bool isOpenerNeighbour(uint16_t k) {
@@ -667,7 +657,7 @@ void marksOne(const Ctx &x, RECG *&r) {
         strokeByRows(x);
         return;
     }
-    if (x.horizontal && in(c, {0x814A, 0x8167, 0x8168})) {
+    if (x.horizontal && isCodeIn(c, {0x814A, 0x8167, 0x8168})) {
         RECG *kana = x.prevRecord();
         if (joinVoicingMark(x, false)) r = kana;
         return;
@@ -678,13 +668,13 @@ void marksOne(const Ctx &x, RECG *&r) {
         return;
     }
     if (!x.horizontal) return;
-    if (in(c, {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7})) {
+    if (isCodeIn(c, {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7})) {
         if (!isHiragana(p)) promote(r, static_cast<uint16_t>(c + 1));
-    } else if (in(c, {0x82E1, 0x82E3, 0x82E5})) {
+    } else if (isCodeIn(c, {0x82E1, 0x82E3, 0x82E5})) {
         if (!takesSmallYa(p)) promote(r, static_cast<uint16_t>(c + 1));
-    } else if (in(c, {0x8340, 0x8342, 0x8344, 0x8346, 0x8348})) {
+    } else if (isCodeIn(c, {0x8340, 0x8342, 0x8344, 0x8346, 0x8348})) {
         if (!isKatakana(p)) promote(r, static_cast<uint16_t>(c + 1));
-    } else if (in(c, {0x8383, 0x8385, 0x8387})) {
+    } else if (isCodeIn(c, {0x8383, 0x8385, 0x8387})) {
         if (isKatakana(p) && p != 0x8394 && !takesSmallKatakanaYa(p)) {
             promote(r, static_cast<uint16_t>(c + 1));
         }

@@ -1,19 +1,27 @@
 /*
  * seg_internal.h: what the sources of the horizontal segmentation share among themselves.
  *
- *   Parameters     eng::segParam
- *   Records        eng::recgWidth, eng::firstDist, eng::isUndecided, eng::resetTransientPass
+ *   Parameters     eng::segParam, eng::kVerticalTextDirection
+ *   Records        eng::recgWidth, eng::firstDist, eng::isUndecided, eng::resetTransientPass,
+ *                  eng::listHasRecords, eng::noSimpleShape, eng::emptySegCache
  *   Chain editing  eng::detachRecgNeighbour, eng::freeRecgAlternatives, eng::listHeadOf
  *   Kinds          eng::isKanjiCode, eng::isLatinField
  */
 #ifndef ENOMEN_SEG_INTERNAL_H
 #define ENOMEN_SEG_INTERNAL_H
 
+#include <algorithm>
+
 #include "engine_state.h"
+#include "enomen_lists.h"
 #include "enomen_records.h"
 #include "enomen_segmentation.h"
 
 namespace eng {
+
+/* The writing direction handed to the recognition of a box of a vertical line (1 horizontal
+ * text, 2 vertical text, 3 both). */
+constexpr int16_t kVerticalTextDirection = 2;
 
 /* A working per-cent slot of the segmentation parameters. */
 inline int32_t segParam(int slot) {
@@ -26,8 +34,25 @@ inline int32_t recgWidth(const RECG *r) {
 inline int32_t recgHeight(const RECG *r) {
     return r->box[3] - r->box[1] + 1;
 }
+/* True when the list whose head is head holds at least one record. */
+inline bool listHasRecords(const RECG *head) {
+    return head != nullptr && head->Np != head;
+}
 inline int32_t firstDist(const RECG *r) {
     return r->dist[0];
+}
+/* The candidates from the first up to the first whose distance is above 2000 hold no simple
+ * shape. */
+inline bool noSimpleShape(const RECG *r) {
+    const int count = std::min<int>(r->candCount, 10);
+    for (int i = 0; i < count && r->dist[i] <= 2000; ++i) {
+        if (isCodeUnflaggedForCut(r->code[i]) == 0) return false;
+    }
+    return true;
+}
+/* Empties the recognition cache of the line cutting (segKeptRecgList). */
+inline void emptySegCache() {
+    freeRecgList(&segKeptRecgList);
 }
 /* PASS -1 or a transient mark above 1004. */
 inline bool isUndecided(const RECG *r) {

@@ -41,19 +41,9 @@ int16_t lineHeight(const LINE_FLD *line) {
     return static_cast<int16_t>(line->box[3] - line->box[1] + 1);
 }
 
-/* The candidates from the first up to the first whose distance is above 2000 hold no simple
- * shape. */
-bool noSimpleShape(const RECG *r) {
-    const int count = std::min<int>(r->candCount, 10);
-    for (int i = 0; i < count && r->dist[i] <= 2000; ++i) {
-        if (isCodeUnflaggedForCut(r->code[i]) == 0) return false;
-    }
-    return true;
-}
-
 bool qualifies(const RECG *r, int32_t level) {
     if (r->candCount <= 0) return true;
-    return eng::firstDist(r) <= level && noSimpleShape(r);
+    return eng::firstDist(r) <= level && eng::noSimpleShape(r);
 }
 
 bool isLatinOrDigit(uint16_t code) {

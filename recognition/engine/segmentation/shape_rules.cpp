@@ -28,12 +28,8 @@ namespace {
 
 constexpr int kAbove = 0, kOnBand = 1, kBelow = 2;
 
-bool in(uint16_t c, std::initializer_list<uint16_t> codes) {
-    return std::find(codes.begin(), codes.end(), c) != codes.end();
-}
-
 bool isBar(uint16_t c) {
-    return in(c, {0x8151, 0x815B, 0x817C, 0x8250, 0x8268, 0x828C, 0x88EA});
+    return isCodeIn(c, {0x8151, 0x815B, 0x817C, 0x8250, 0x8268, 0x828C, 0x88EA});
 }
 
 bool isJapanese(uint16_t c) {
@@ -42,10 +38,6 @@ bool isJapanese(uint16_t c) {
 
 bool isUpperLatin(uint16_t c) {
     return c >= 0x8260 && c <= 0x8279;
-}
-
-bool isLowerLatin(uint16_t c) {
-    return c >= 0x8281 && c <= 0x829A;
 }
 
 /* The first code of a neighbour, 0 when there is none. */
@@ -73,7 +65,7 @@ bool promoteFirstOf(RECG *r, std::initializer_list<uint16_t> codes) {
 uint16_t firstCandAmong(const RECG *r, std::initializer_list<uint16_t> codes) {
     const int32_t n = std::clamp<int32_t>(r->candCount, 0, CAND_MAX);
     for (int32_t i = 0; i < n; ++i) {
-        if (in(r->code[i], codes)) return r->code[i];
+        if (isCodeIn(r->code[i], codes)) return r->code[i];
     }
     return 0;
 }
@@ -108,10 +100,10 @@ int punctuationOfSmallPiece(const RuleBox &b) {
     int result = 0;
     if (c == 0x8141 || c == 0x8143) {
         result = 0;
-    } else if (in(c, {0x8142, 0x819B, 0x81A0, 0x824F, 0x826E, 0x828F})) {
+    } else if (isCodeIn(c, {0x8142, 0x819B, 0x81A0, 0x824F, 0x826E, 0x828F})) {
         const bool dot = ch > 6.0f * b.h || (ch > 3.0f * b.h && !boxHasClosedGap(b.page, b.r));
         result = promote(b.r, dot ? 0x8144 : 0x8142) ? 1 : 0;
-    } else if (in(c, {0x8144, 0x8145, 0x819C, 0x81A1})) {
+    } else if (isCodeIn(c, {0x8144, 0x8145, 0x819C, 0x81A1})) {
         const bool dot = ch > 6.0f * b.h || !boxHasClosedGap(b.page, b.r);
         result = promote(b.r, dot ? 0x8144 : 0x8142) ? 1 : 0;
     } else if (c == 0x8156 || c == 0x8168) {
@@ -172,7 +164,7 @@ int punctuationOfBox(const RuleBox &b, bool small) {
         if (b.h - b.w <= 1) promote(r, 0x8144);
         return 0;
     }
-    if (in(c, {0x8144, 0x8145, 0x819C, 0x81A1})) {
+    if (isCodeIn(c, {0x8144, 0x8145, 0x819C, 0x81A1})) {
         const bool elongated = std::max(b.w, b.h) > 2 * std::min(b.w, b.h);
         const bool big = b.w > 0.47f * W && b.h > 0.47f * H;
         if (big && !elongated && b.position == kOnBand && (c == 0x8144 || c == 0x8145)) {
@@ -197,7 +189,7 @@ int punctuationOfBox(const RuleBox &b, bool small) {
         return promote(r, b.position == kBelow ? 0x8167 : 0x8168) ? 1 : 0;
     }
     if (c == 0x8166) return small && b.position == kBelow && promote(r, 0x8143) ? 1 : 0;
-    if (in(c, {0x819B, 0x819D, 0x824F, 0x826E, 0x828F, 0x838D, 0x8CFB})) {
+    if (isCodeIn(c, {0x819B, 0x819D, 0x824F, 0x826E, 0x828F, 0x838D, 0x8CFB})) {
         if (b.w > 0.75f * W) return 0;
         if (!b.horizontal) {
             if (b.position == kOnBand) return promote(r, 0x8145) ? 1 : 0;
@@ -215,7 +207,7 @@ int punctuationOfBox(const RuleBox &b, bool small) {
         }
         return promote(r, 0x8144) ? 1 : 0;
     }
-    if (in(c, {0x8250, 0x8268, 0x828C, 0x88EA})) {
+    if (isCodeIn(c, {0x8250, 0x8268, 0x828C, 0x88EA})) {
         if (!small) return 0;
         if (b.position == kOnBand) return promote(r, 0x8145) ? 1 : 0;
         const bool low = b.horizontal ? b.position == kBelow : b.position == kAbove;
@@ -315,10 +307,10 @@ int fixRaisedMarks(const RuleBox &b) {
         return 0;
     }
     if (b.position != kAbove) return 0;
-    if (in(b.c, {0x8141, 0x8143, 0x8144, 0x8145, 0x81A1, 0x8289, 0x828C})) {
+    if (isCodeIn(b.c, {0x8141, 0x8143, 0x8144, 0x8145, 0x81A1, 0x8289, 0x828C})) {
         return b.horizontal && promote(b.r, 0x8166) ? 1 : 0;
     }
-    if (in(b.c, {0x8165, 0x8167, 0x8168})) return 1;
+    if (isCodeIn(b.c, {0x8165, 0x8167, 0x8168})) return 1;
     if (b.c == 0x8156) promote(b.r, 0x8168);
     return 0;
 }
@@ -360,8 +352,8 @@ int fixStrokeShapes(const RuleBox &b) {
             return 0;
         }
         if ((b.w < 0.2f * lineWidth || t > 7) && b.h >= 0.5f * H && p <= 80) {
-            if (in(b.c, {0x8146, 0x8147, 0x8149, 0x8160, 0x8163, 0x828C, 0x8294, 0x8292, 0x8250,
-                         0x8268, 0x8286, 0x8289})) {
+            if (isCodeIn(b.c, {0x8146, 0x8147, 0x8149, 0x8160, 0x8163, 0x828C, 0x8294, 0x8292,
+                               0x8250, 0x8268, 0x8286, 0x8289})) {
                 return 1;
             }
             return promote(r, 0x815B) ? 1 : 0;
@@ -387,9 +379,9 @@ int fixStrokeShapes(const RuleBox &b) {
         return 1;
     }
     if (b.a > 0 && (W / b.w) / b.a * (b.h / H) > 12.5f) {
-        if (in(b.c, {0x8250, 0x8268, 0x828C, 0x8146})) return 0;
+        if (isCodeIn(b.c, {0x8250, 0x8268, 0x828C, 0x8146})) return 0;
         if (b.c == 0x8163 && b.h > 2.0f / 3.0f * H) return promote(r, 0x8289) ? 1 : 0;
-        const bool always = in(b.c, {0x815B, 0x817C, 0x81A1, 0x88EA});
+        const bool always = isCodeIn(b.c, {0x815B, 0x817C, 0x81A1, 0x88EA});
         if (!always && ((getCodeProperty(b.c) & CODE_PROP_NARROW) != 0 ||
                         r->dist[0] <= b.line->lineWord[LINE_RELIABLE_DIST])) {
             return 0;
@@ -404,10 +396,10 @@ int fixStrokeShapes(const RuleBox &b) {
     }
     if (!isBar(b.c)) return 0;
     if (b.a > 0.8f && b.a < 1.2f) return p > 80 && promote(r, 0x81A1) ? 1 : 0;
-    if (b.a < 0.4f && in(b.c, {0x815B, 0x817C, 0x88EA})) {
+    if (b.a < 0.4f && isCodeIn(b.c, {0x815B, 0x817C, 0x88EA})) {
         const uint16_t pc = codeOf(prev), nc = codeOf(next);
         if (isUpperLatin(pc) || isUpperLatin(nc)) return promote(r, 0x8268) ? 1 : 0;
-        if (isLowerLatin(pc)) return promote(r, 0x828C) ? 1 : 0;
+        if (isLowerLatinCode(pc)) return promote(r, 0x828C) ? 1 : 0;
         const bool digits = (prev != nullptr || next != nullptr) &&
                             (prev == nullptr || isDigitCode(pc)) &&
                             (next == nullptr || isDigitCode(nc));
@@ -422,8 +414,8 @@ int fixBracketShapes(const RuleBox &b) {
     const bool low = b.position != kAbove;
     if (b.c == 0x8175 && low) {
         const uint16_t pc = codeOf(listPrev(b.head, r)), nc = codeOf(listNext(b.head, r));
-        const bool latin =
-            (isUpperLatin(pc) || isLowerLatin(pc)) || (isUpperLatin(nc) || isLowerLatin(nc));
+        const bool latin = (isUpperLatin(pc) || isLowerLatinCode(pc)) ||
+                           (isUpperLatin(nc) || isLowerLatinCode(nc));
         return latin && promote(r, 0x8292) ? 1 : 0;
     }
     if (b.c == 0x8177 && low) return promote(r, 0x8292) ? 1 : 0;

@@ -65,10 +65,6 @@ int newBitImage(CPict *out, int32_t width, int32_t height, const CPict *like) {
     return 1;
 }
 
-bool hasRecords(const RECG *head) {
-    return head != nullptr && head->Np != head;
-}
-
 bool isSymbol(uint16_t c) {
     return c >= 0x8140 && c <= 0x81FF;
 }
@@ -128,7 +124,7 @@ int tryLine(CPict *image, FLD *fld, LINE_FLD *line, LINE_FLD **replaced) {
     if (laid != ENG_OK || a.cells.layoutFld == nullptr) return ENG_OK;
     FLD *fresh = a.cells.layoutFld->Np;
     if (fresh == a.cells.layoutFld || fresh->Lp == nullptr || fresh->Lp->Np == fresh->Lp ||
-        !hasRecords(fresh->Lp->Np->Rp)) {
+        !eng::listHasRecords(fresh->Lp->Np->Rp)) {
         return ENG_OK;
     }
     if (prepareAndCutHFld(fresh, sheared) <= 0 || fresh->Lp == nullptr ||
@@ -136,7 +132,7 @@ int tryLine(CPict *image, FLD *fld, LINE_FLD *line, LINE_FLD **replaced) {
         return ENG_OK;
     }
     const int o = eng::slantOldScore(line);
-    if (!hasRecords(line->Rrp) && fresh->Lp->Np->Rrp == nullptr) return ENG_OK;
+    if (!eng::listHasRecords(line->Rrp) && fresh->Lp->Np->Rrp == nullptr) return ENG_OK;
     int n = 0, marks = 0;
     const int c = eng::slantNewScore(fresh, &n, &marks);
     if (!eng::takesStraightenedReading(o, c, n, marks)) return ENG_OK;
@@ -147,7 +143,7 @@ int tryLine(CPict *image, FLD *fld, LINE_FLD *line, LINE_FLD **replaced) {
     if (status <= 0) return status;
     if (fld->mode.areaType == 103 && fresh->mode.letterDir == 0) fixTableNumberSeparators(fresh);
     LINE_FLD *newLine = fresh->Lp->Np;
-    if (hasRecords(newLine->Rrp)) {
+    if (eng::listHasRecords(newLine->Rrp)) {
         for (RECG *r = newLine->Rrp->Np; r != newLine->Rrp; r = r->Np) {
             r->recgValueA = angle;
             r->recgValueB = r->box[0];
@@ -167,7 +163,7 @@ int tryLine(CPict *image, FLD *fld, LINE_FLD *line, LINE_FLD **replaced) {
 namespace eng {
 
 int slantOldScore(const LINE_FLD *line) {
-    if (!hasRecords(line->Rrp)) return SLANT_NO_READING;
+    if (!eng::listHasRecords(line->Rrp)) return SLANT_NO_READING;
     int sum = 0, n = 0;
     for (const RECG *r = line->Rrp->Np; r != line->Rrp; r = r->Np) {
         if (r->code[0] == 0x8140 && r->dist[0] == 0) continue;
@@ -179,7 +175,8 @@ int slantOldScore(const LINE_FLD *line) {
 
 int slantNewScore(const FLD *fld, int *n, int *marks) {
     *n = *marks = 0;
-    if (countLineFld(fld->Lp) != 1 || !hasRecords(fld->Lp->Np->Rrp)) return SLANT_NO_READING;
+    if (countLineFld(fld->Lp) != 1 || !eng::listHasRecords(fld->Lp->Np->Rrp))
+        return SLANT_NO_READING;
     const RECG *head = fld->Lp->Np->Rrp;
     int sum = 0;
     for (const RECG *r = head->Np; r != head; r = r->Np) {
@@ -302,7 +299,7 @@ int mapShearedRecgBoxes(LINE_FLD *line, CPict *sheared, int angle, const int32_t
         angle < 0 || angle > kMaxAngle) {
         return 0;
     }
-    if (!hasRecords(line->Rrp)) return 1;
+    if (!eng::listHasRecords(line->Rrp)) return 1;
     const double t = tanOf(angle);
     const int32_t D = static_cast<int32_t>((line->box[3] - line->box[1]) * t);
     for (RECG *r = line->Rrp->Np; r != line->Rrp; r = r->Np) {

@@ -20,29 +20,13 @@
 
 namespace {
 
-constexpr int16_t kVertical = 2;
 constexpr int16_t kBothDirections = 3;
 
 /* The distance of a reading below which a box counts as reliably read, the first limit of the
- * size estimate, its step and the distance above which later candidates are not looked at. */
+ * size estimate and its step. */
 constexpr int32_t kReliableStart = 1100;
 constexpr int32_t kFirstLevel = 700;
 constexpr int32_t kLevelStep = 100;
-constexpr int16_t kCandidateReach = 2000;
-
-void emptyCache() {
-    freeRecgList(&segKeptRecgList);
-}
-
-/* The candidates from the first up to the first whose distance is above 2000 hold no simple
- * shape. */
-bool noSimpleShape(const RECG *r) {
-    const int count = std::min<int>(r->candCount, 10);
-    for (int i = 0; i < count && r->dist[i] <= kCandidateReach; ++i) {
-        if (isCodeUnflaggedForCut(r->code[i]) == 0) return false;
-    }
-    return true;
-}
 
 /* The record that measures best by size (taller or wider, the first at equal size) among the
  * readings at most at the first level from 700 that has any; null when none has. */
@@ -51,7 +35,7 @@ RECG *largestReliable(RECG *head, Size size) {
     for (int32_t level = kFirstLevel; level < kReliableStart; level += kLevelStep) {
         RECG *best = nullptr;
         for (RECG *r = head->Np; r != head; r = r->Np) {
-            if (eng::firstDist(r) > level || !noSimpleShape(r)) continue;
+            if (eng::firstDist(r) > level || !eng::noSimpleShape(r)) continue;
             if (best == nullptr || size(r) > size(best)) best = r;
         }
         if (best != nullptr) return best;
@@ -111,7 +95,8 @@ int readPiece(RECG *piece, int32_t left, int32_t top, int32_t right, int32_t bot
 int recogniseLineBoxesV(LINE_FLD *line, CPict *page) {
     if (line == nullptr || line->Rp == nullptr) return ENG_OK;
     for (RECG *r = line->Rp->Np; r != line->Rp; r = r->Np) {
-        const int status = recogniseRecgCached(page, r, &segKeptRecgList, line, kVertical);
+        const int status =
+            recogniseRecgCached(page, r, &segKeptRecgList, line, eng::kVerticalTextDirection);
         if (status <= 0) return status;
         r->PASS = SEG_PASS_UNDECIDED;
     }
@@ -275,7 +260,7 @@ int splitDigitPairBoxesV(LINE_FLD *line, CPict *page) {
  */
 int cutVLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page) {
     if (line == nullptr || mode == nullptr) return ENG_ERR_MEMORY;
-    emptyCache();
+    eng::emptySegCache();
     int status = recogniseLineBoxesV(line, page);
     if (status <= 0) return status;
     estimateLineCharSizeV(line, mode, page);
@@ -296,6 +281,6 @@ int cutVLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page) {
         if ((status = cutTallBoxesV(line, 1, direction, reliable, page)) <= 0) return status;
     }
     if ((status = buildMergeAlternativesV(line, page)) <= 0) return status;
-    emptyCache();
+    eng::emptySegCache();
     return status;
 }

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int16_t kVertical = 2;
 constexpr int32_t kNoGap = 0x7FFF;
 constexpr int16_t kNoReading = 0x7FFF;
 
@@ -32,7 +31,7 @@ int readUnion(RECG *out, const RECG *first, const RECG *last, CPict *page, LINE_
         out->box[2] = std::max(out->box[2], r->box[2]);
         out->box[3] = std::max(out->box[3], r->box[3]);
     }
-    return recogniseRecgCached(page, out, &segKeptRecgList, line, kVertical);
+    return recogniseRecgCached(page, out, &segKeptRecgList, line, eng::kVerticalTextDirection);
 }
 
 bool isKana(uint16_t code) {

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int16_t kVertical = 2;
-
 /* Small marks a cut piece may not read as: '，' '．' '・' '：' '；' '‘' '’'. */
 bool isSmallMark(uint16_t code) {
     return (code >= 0x8143 && code <= 0x8147) || code == 0x8165 || code == 0x8166;
@@ -66,7 +64,7 @@ int readPiece(RECG *piece, const RECG *q, int32_t top, int32_t bottom, CPict *pa
     piece->box[3] = bottom;
     const int status = shrinkRectLeftRightToInk(piece->box, page);
     if (status != ENG_OK) return status;
-    return recogniseRecgCached(page, piece, &segKeptRecgList, line, kVertical);
+    return recogniseRecgCached(page, piece, &segKeptRecgList, line, eng::kVerticalTextDirection);
 }
 
 /* Appends a copy of the piece to the chain with PASS -1: false when no record. */

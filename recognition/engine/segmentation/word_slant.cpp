@@ -19,6 +19,7 @@
 #include "enomen.h"
 #include "enomen_lattice.h"
 #include "lattice_words.h"
+#include "seg_internal.h"
 #include "slant_scores.h"
 
 namespace {
@@ -30,10 +31,6 @@ using Word = eng::LatticeWord;
 
 bool isSpaceRecord(const RECG *r) {
     return r->candCount >= 1 && r->code[0] == 0x8140 && r->dist[0] == 0;
-}
-
-bool hasRecords(const RECG *head) {
-    return head != nullptr && head->Np != head;
 }
 
 std::vector<Word> wordsOf(const LINE_FLD *line) {
@@ -152,7 +149,7 @@ WordResult readWordSheared(CPict *image, FLD *fld, LINE_FLD *line, Word &w,
         return WordResult::Stop;
     }
     fresh = first->Lp->Np;
-    if (!hasRecords(fresh->Rrp)) return WordResult::Next;
+    if (!eng::listHasRecords(fresh->Rrp)) return WordResult::Next;
     for (RECG *r = fresh->Rrp->Np; r != fresh->Rrp; r = r->Np) {
         r->recgValueA = w.slant; /* shearAngle */
         r->recgValueB = r->box[0];
@@ -235,7 +232,7 @@ int estimateWordSlant(LINE_FLD *word, CPict *image, int *angle) {
 int recogFldByLattice(CPict *image, FLD *fld) {
     if (image == nullptr || fld == nullptr || fld->Lp == nullptr) return ENG_OK;
     for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) {
-        if (!hasRecords(line->Rrp)) return ENG_OK;
+        if (!eng::listHasRecords(line->Rrp)) return ENG_OK;
         std::vector<Word> words = wordsOf(line);
         if (words.empty()) return ENG_OK;
         measureLatinLine(line, line->Rrp, line->Rrp->Np);

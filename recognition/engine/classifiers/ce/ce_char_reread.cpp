@@ -28,7 +28,6 @@ namespace eng {
 
 namespace {
 
-constexpr int32_t N = kCeGlyphSide;
 constexpr int32_t kEdgeCopies = 16;
 
 bool pageInk(const CPict *page, int32_t x, int32_t y) {
@@ -40,7 +39,9 @@ bool pageInk(const CPict *page, int32_t x, int32_t y) {
 int32_t columnRuns(const uint8_t *glyph, int32_t column, int32_t top, int32_t bottom) {
     int32_t runs = 0;
     for (int32_t y = top; y <= bottom; ++y) {
-        if (glyph[y * N + column] == 1 && (y == top || glyph[(y - 1) * N + column] != 1)) ++runs;
+        if (glyph[y * kCeGlyphSide + column] == 1 &&
+            (y == top || glyph[(y - 1) * kCeGlyphSide + column] != 1))
+            ++runs;
     }
     return runs;
 }
@@ -87,12 +88,13 @@ int traceEdgeColumnContours(const uint8_t *glyph, const CeGlyphStats &bounds, in
     contours->count = 0;
     contours->points = 0;
     contours->step = 0;
-    std::vector<uint8_t> scratch(static_cast<size_t>(N) * N);
-    for (int32_t i = 0; i < N * N; ++i) scratch[i] = glyph[i] != 0 ? 1 : 0;
-    auto ink = [glyph](int32_t x, int32_t y) { return glyph[y * N + x] == 1; };
+    std::vector<uint8_t> scratch(static_cast<size_t>(kCeGlyphSide) * kCeGlyphSide);
+    for (int32_t i = 0; i < kCeGlyphSide * kCeGlyphSide; ++i) scratch[i] = glyph[i] != 0 ? 1 : 0;
+    auto ink = [glyph](int32_t x, int32_t y) { return glyph[y * kCeGlyphSide + x] == 1; };
     for (int32_t y = bounds.top; y <= bounds.bottom; ++y) {
         /* A seed is the first pixel of a run of the column not yet walked round. */
-        if (!ink(column, y) || scratch[y * N + column] != 1 || ink(column, y - 1)) continue;
+        if (!ink(column, y) || scratch[y * kCeGlyphSide + column] != 1 || ink(column, y - 1))
+            continue;
         int32_t d0 = -1;
         for (int32_t i = 0; i < 8 && d0 < 0; ++i) {
             const int32_t d = (4 + i) % 8;
@@ -111,33 +113,36 @@ int traceEdgeColumnContours(const uint8_t *glyph, const CeGlyphStats &bounds, in
 void fillContourRegion(const CeContours &contours, int32_t k, uint8_t *mask) {
     /* The contour's pixels wall in what they enclose: whatever a four-way flood from the
      * image's border cannot reach lies on or inside the contour. */
-    std::vector<uint8_t> state(static_cast<size_t>(N) * N, 0); /* 1 contour, 2 outside */
+    std::vector<uint8_t> state(static_cast<size_t>(kCeGlyphSide) * kCeGlyphSide,
+                               0); /* 1 contour, 2 outside */
     const CeContour &contour = contours.contours[k];
     for (int32_t p = contour.start; p < contour.start + contour.length; ++p) {
-        state[contours.row[p] * N + contours.col[p]] = 1;
+        state[contours.row[p] * kCeGlyphSide + contours.col[p]] = 1;
     }
     std::vector<int32_t> stack;
     auto push = [&](int32_t x, int32_t y) {
-        if (x < 0 || y < 0 || x >= N || y >= N || state[y * N + x] != 0) return;
-        state[y * N + x] = 2;
-        stack.push_back(y * N + x);
+        if (x < 0 || y < 0 || x >= kCeGlyphSide || y >= kCeGlyphSide ||
+            state[y * kCeGlyphSide + x] != 0)
+            return;
+        state[y * kCeGlyphSide + x] = 2;
+        stack.push_back(y * kCeGlyphSide + x);
     };
-    for (int32_t i = 0; i < N; ++i) {
+    for (int32_t i = 0; i < kCeGlyphSide; ++i) {
         push(i, 0);
-        push(i, N - 1);
+        push(i, kCeGlyphSide - 1);
         push(0, i);
-        push(N - 1, i);
+        push(kCeGlyphSide - 1, i);
     }
     while (!stack.empty()) {
         const int32_t at = stack.back();
         stack.pop_back();
-        const int32_t x = at % N, y = at / N;
+        const int32_t x = at % kCeGlyphSide, y = at / kCeGlyphSide;
         push(x + 1, y);
         push(x - 1, y);
         push(x, y + 1);
         push(x, y - 1);
     }
-    for (int32_t i = 0; i < N * N; ++i) mask[i] = state[i] != 2 ? 1 : 0;
+    for (int32_t i = 0; i < kCeGlyphSide * kCeGlyphSide; ++i) mask[i] = state[i] != 2 ? 1 : 0;
 }
 
 int removeIntrudingPieces(uint8_t *glyph, const CeChar *c, int32_t index, CeLineMarks *marks,
@@ -160,7 +165,7 @@ int removeIntrudingPieces(uint8_t *glyph, const CeChar *c, int32_t index, CeLine
         if (!contours) {
             contours.reset(new (std::nothrow) CeContours);
             if (!contours) return ENG_ERR_MEMORY;
-            mask.resize(static_cast<size_t>(N) * N);
+            mask.resize(static_cast<size_t>(kCeGlyphSide) * kCeGlyphSide);
         }
         traceEdgeColumnContours(glyph, bounds, column, contours.get());
         if (contours->count < 2) continue;
@@ -171,8 +176,8 @@ int removeIntrudingPieces(uint8_t *glyph, const CeChar *c, int32_t index, CeLine
         fillContourRegion(*contours, shortest, mask.data());
         for (int32_t y = bounds.top; y <= bounds.bottom; ++y) {
             for (int32_t x = bounds.left; x <= bounds.right; ++x) {
-                uint8_t &v = glyph[y * N + x];
-                if (mask[y * N + x] == 0 || v == 0) continue;
+                uint8_t &v = glyph[y * kCeGlyphSide + x];
+                if (mask[y * kCeGlyphSide + x] == 0 || v == 0) continue;
                 if (seeds[side].x < 0) seeds[side] = CeSeedPoint{x, y};
                 v = 0;
             }

@@ -23,7 +23,6 @@ namespace eng {
 
 namespace {
 
-constexpr int32_t N = kCeGlyphSide;
 /* The eight moves: 0 down, 1 down-right, 2 right, 3 up-right, 4 up, 5 up-left, 6 left,
  * 7 down-left (rows growing downwards). */
 constexpr int32_t kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
@@ -36,7 +35,7 @@ constexpr double kNoSlant = 1.4210854715202004e-14;
 struct Frame {
     double rx = 0, ry = 0, sx = 0, sy = 0;
     int32_t colmap[64], rowmap[64];
-    int32_t xmap[N], ymap[N];
+    int32_t xmap[kCeGlyphSide], ymap[kCeGlyphSide];
 };
 
 int32_t clampInt(double v, int32_t lo, int32_t hi) {
@@ -56,7 +55,7 @@ bool normaliseGlyphMoments(const uint8_t *glyph, const CeGlyphStats &s, Frame *f
     double n = 0, sumX = 0, sumY = 0, sumXX = 0, sumYY = 0;
     for (int32_t y = s.top; y <= s.bottom; ++y) {
         for (int32_t x = s.left; x <= s.right; ++x) {
-            const double v = glyph[y * N + x];
+            const double v = glyph[y * kCeGlyphSide + x];
             n += v;
             sumX += v * x;
             sumY += v * y;
@@ -81,12 +80,12 @@ bool normaliseGlyphMoments(const uint8_t *glyph, const CeGlyphStats &s, Frame *f
     }
     double a = mx + 0.5 - 32 / f->rx, b = my + 0.5 - 32 / f->ry;
     for (int32_t k = 0; k < 64; ++k) {
-        f->colmap[k] = clampInt(std::trunc(a), 0, N - 1);
-        f->rowmap[k] = clampInt(std::trunc(b), 0, N - 1);
+        f->colmap[k] = clampInt(std::trunc(a), 0, kCeGlyphSide - 1);
+        f->rowmap[k] = clampInt(std::trunc(b), 0, kCeGlyphSide - 1);
         a += 1 / f->rx;
         b += 1 / f->ry;
     }
-    for (int32_t i = 0; i < N; ++i) {
+    for (int32_t i = 0; i < kCeGlyphSide; ++i) {
         f->xmap[i] = clampInt(std::trunc((i - mx) * f->rx + 32 + 0.5), 0, 63);
         f->ymap[i] = clampInt(std::trunc((i - my) * f->ry + 32 + 0.5), 0, 63);
     }
@@ -96,7 +95,7 @@ bool normaliseGlyphMoments(const uint8_t *glyph, const CeGlyphStats &s, Frame *f
 void blockDensityFeatures(const uint8_t *glyph, const Frame &f, uint8_t *features) {
     int32_t counts[64] = {};
     for (int32_t k = 0; k < 64; ++k) {
-        const uint8_t *row = glyph + f.rowmap[k] * N;
+        const uint8_t *row = glyph + f.rowmap[k] * kCeGlyphSide;
         for (int32_t l = 0; l < 64; ++l) {
             if (row[f.colmap[l]] != 0) ++counts[8 * (k / 8) + l / 8];
         }
@@ -265,26 +264,26 @@ void addLineEdges(double *G, int32_t base, int32_t bandBase, int32_t band, const
 void edgeCrossingFeatures(uint8_t *glyph, const CeGlyphStats &s, const CeContours &t,
                           const Frame &f, uint8_t *features) {
     forEachPoint(t, false, [&](int32_t p) {
-        glyph[t.row[p] * N + t.col[p]] = static_cast<uint8_t>(4 + t.code[p] % 4);
+        glyph[t.row[p] * kCeGlyphSide + t.col[p]] = static_cast<uint8_t>(4 + t.code[p] % 4);
     });
     double G[312] = {};
-    int32_t xband[N], yband[N];
-    for (int32_t i = 0; i < N; ++i) {
+    int32_t xband[kCeGlyphSide], yband[kCeGlyphSide];
+    for (int32_t i = 0; i < kCeGlyphSide; ++i) {
         xband[i] = f.xmap[i] / 16;
         yband[i] = f.ymap[i] / 16;
     }
-    Edge starts[N], ends[N];
+    Edge starts[kCeGlyphSide], ends[kCeGlyphSide];
     int32_t t1 = 0;
     for (int32_t y = s.top; y <= s.bottom; ++y) {
-        const uint8_t *row = glyph + y * N;
+        const uint8_t *row = glyph + y * kCeGlyphSide;
         scanLine(
             s.left, s.right, [row](int32_t x) { return row[x]; }, rowEdgeClass, starts, ends, &t1);
         addLineEdges(G, 0, 192, yband[y], starts, ends, t1, xband, f.ry);
     }
     for (int32_t x = s.left; x <= s.right; ++x) {
         scanLine(
-            s.top, s.bottom, [glyph, x](int32_t y) { return glyph[y * N + x]; }, columnEdgeClass,
-            starts, ends, &t1);
+            s.top, s.bottom, [glyph, x](int32_t y) { return glyph[y * kCeGlyphSide + x]; },
+            columnEdgeClass, starts, ends, &t1);
         addLineEdges(G, 96, 252, xband[x], starts, ends, t1, yband, f.rx);
     }
     for (int32_t i = 0; i < 312; ++i) features[262 + i] = capped(G[i]);
@@ -299,9 +298,9 @@ int fail(CeGlyphStats *stats) {
 
 void findGlyphInkBounds(const uint8_t *glyph, CeGlyphStats *s) {
     s->top = s->left = s->bottom = s->right = -1;
-    for (int32_t y = 0; y < N; ++y) {
-        for (int32_t x = 0; x < N; ++x) {
-            if (glyph[y * N + x] != 1) continue;
+    for (int32_t y = 0; y < kCeGlyphSide; ++y) {
+        for (int32_t x = 0; x < kCeGlyphSide; ++x) {
+            if (glyph[y * kCeGlyphSide + x] != 1) continue;
             if (s->top < 0) {
                 s->top = s->bottom = static_cast<int16_t>(y);
                 s->left = s->right = static_cast<int16_t>(x);
@@ -320,15 +319,15 @@ void thickenGlyphHorizontally(uint8_t *glyph, CeGlyphStats *s, int32_t n) {
             if (s->left < 2) continue;
             for (int32_t y = s->top; y <= s->bottom; ++y) {
                 for (int32_t x = s->left; x <= s->right; ++x) {
-                    if (glyph[y * N + x] == 1) glyph[y * N + x - 1] = 1;
+                    if (glyph[y * kCeGlyphSide + x] == 1) glyph[y * kCeGlyphSide + x - 1] = 1;
                 }
             }
             --s->left;
         } else {
-            if (s->right > N - 3) continue;
+            if (s->right > kCeGlyphSide - 3) continue;
             for (int32_t y = s->top; y <= s->bottom; ++y) {
                 for (int32_t x = s->right; x >= s->left; --x) {
-                    if (glyph[y * N + x] == 1) glyph[y * N + x + 1] = 1;
+                    if (glyph[y * kCeGlyphSide + x] == 1) glyph[y * kCeGlyphSide + x + 1] = 1;
                 }
             }
             ++s->right;
@@ -342,15 +341,15 @@ void thickenGlyphVertically(uint8_t *glyph, CeGlyphStats *s, int32_t n) {
             if (s->top < 2) continue;
             for (int32_t x = s->left; x <= s->right; ++x) {
                 for (int32_t y = s->top; y <= s->bottom; ++y) {
-                    if (glyph[y * N + x] == 1) glyph[(y - 1) * N + x] = 1;
+                    if (glyph[y * kCeGlyphSide + x] == 1) glyph[(y - 1) * kCeGlyphSide + x] = 1;
                 }
             }
             --s->top;
         } else {
-            if (s->bottom > N - 3) continue;
+            if (s->bottom > kCeGlyphSide - 3) continue;
             for (int32_t x = s->left; x <= s->right; ++x) {
                 for (int32_t y = s->bottom; y >= s->top; --y) {
-                    if (glyph[y * N + x] == 1) glyph[(y + 1) * N + x] = 1;
+                    if (glyph[y * kCeGlyphSide + x] == 1) glyph[(y + 1) * kCeGlyphSide + x] = 1;
                 }
             }
             ++s->bottom;
@@ -361,10 +360,10 @@ void thickenGlyphVertically(uint8_t *glyph, CeGlyphStats *s, int32_t n) {
 void fillGlyphGaps(uint8_t *glyph, const CeGlyphStats &s) {
     for (int32_t x = s.left; x <= s.right; ++x) {
         for (int32_t y = s.top; y <= s.bottom; ++y) {
-            uint8_t &v = glyph[y * N + x];
+            uint8_t &v = glyph[y * kCeGlyphSide + x];
             if (v == 1) continue;
             int32_t sum = 3 * v;
-            for (int32_t d = 0; d < 8; ++d) sum += glyph[(y + kDy[d]) * N + x + kDx[d]];
+            for (int32_t d = 0; d < 8; ++d) sum += glyph[(y + kDy[d]) * kCeGlyphSide + x + kDx[d]];
             if (sum > 4) v = 1;
         }
     }
@@ -372,7 +371,7 @@ void fillGlyphGaps(uint8_t *glyph, const CeGlyphStats &s) {
 
 void traceCeContour(const uint8_t *glyph, uint8_t *scratch, int32_t x, int32_t y, int32_t d0,
                     int32_t kind, int32_t copies, CeContours *t) {
-    auto ink = [glyph](int32_t px, int32_t py) { return glyph[py * N + px] == 1; };
+    auto ink = [glyph](int32_t px, int32_t py) { return glyph[py * kCeGlyphSide + px] == 1; };
     CeContour &contour = t->contours[t->count++];
     contour.start = t->points + 1;
     contour.length = 0;
@@ -385,7 +384,7 @@ void traceCeContour(const uint8_t *glyph, uint8_t *scratch, int32_t x, int32_t y
         t->code[p] = static_cast<uint8_t>((d + 5) % 8);
         /* A point reached by a down-right move is marked 3, so that it is never taken for the
          * seed of a hole it already lies on. */
-        uint8_t &mark = scratch[cy * N + cx];
+        uint8_t &mark = scratch[cy * kCeGlyphSide + cx];
         if (mark != 3) mark = entered == 1 ? 3 : 2;
         ++contour.length;
         if (t->points >= kCeMaxPoints) break;
@@ -416,14 +415,14 @@ int traceGlyphContours(const uint8_t *glyph, const CeGlyphStats &s, int32_t c, C
     t->points = 0;
     t->step = c;
     /* The scratch copy: 1 ink not yet visited, 2 visited, 3 visited, reached down-right. */
-    uint8_t scratch[N * N];
-    for (int32_t i = 0; i < N * N; ++i) scratch[i] = glyph[i] != 0 ? 1 : 0;
-    auto ink = [glyph](int32_t x, int32_t y) { return glyph[y * N + x] == 1; };
+    uint8_t scratch[kCeGlyphSide * kCeGlyphSide];
+    for (int32_t i = 0; i < kCeGlyphSide * kCeGlyphSide; ++i) scratch[i] = glyph[i] != 0 ? 1 : 0;
+    auto ink = [glyph](int32_t x, int32_t y) { return glyph[y * kCeGlyphSide + x] == 1; };
     for (int32_t y = s.top; y <= s.bottom; ++y) {
         for (int32_t x = s.left; x <= s.right; ++x) {
-            const uint8_t here = scratch[y * N + x];
-            if (here == 0 || scratch[y * N + x - 1] != 0) continue;
-            const bool hole = scratch[(y - 1) * N + x - 1] != 0;
+            const uint8_t here = scratch[y * kCeGlyphSide + x];
+            if (here == 0 || scratch[y * kCeGlyphSide + x - 1] != 0) continue;
+            const bool hole = scratch[(y - 1) * kCeGlyphSide + x - 1] != 0;
             if (hole ? here == 3 : here != 1) continue;
             int32_t d0 = -1;
             for (int32_t i = 0; i < 8 && d0 < 0; ++i) {
@@ -457,9 +456,9 @@ int extractCeFeatures(uint8_t *glyph, int32_t passes, CeGlyphStats *s, uint8_t *
     *s = CeGlyphStats{};
     std::memset(features, 0, kCeFeatures);
     t->count = t->points = 0;
-    for (int32_t i = 0; i < N; ++i) {
-        glyph[i] = glyph[(N - 1) * N + i] = 0;
-        glyph[i * N] = glyph[i * N + N - 1] = 0;
+    for (int32_t i = 0; i < kCeGlyphSide; ++i) {
+        glyph[i] = glyph[(kCeGlyphSide - 1) * kCeGlyphSide + i] = 0;
+        glyph[i * kCeGlyphSide] = glyph[i * kCeGlyphSide + kCeGlyphSide - 1] = 0;
     }
     findGlyphInkBounds(glyph, s);
     if (s->top < 0) return fail(s);

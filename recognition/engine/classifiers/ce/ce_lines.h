@@ -6,7 +6,8 @@
  *   Records         CeChar, CeLine, CeLineMarks
  *   Lists           initCeChar, appendCeChar, newCeCharList, freeCeCharList, initCeLine,
  *                   appendCeLine, newCeLineList, freeCeLineList, initCeLineMarks,
- *                   appendCeLineMarks, newCeLineMarksList, freeCeLineMarksList, ceCharAt
+ *                   appendCeLineMarks, newCeLineMarksList, freeCeLineMarksList, ceCharAt,
+ *                   ceCharsOf
  *   Line model      buildCeLines, computeCeLineStats, storeCeResult, ceConfidence,
  *                   ceConfidenceLevel,
  *                   initCeCharFromBox, initCeCharFromBoxLinked, scriptClass, ceStatBox
@@ -25,6 +26,7 @@
 #define ENOMEN_CE_LINES_H
 
 #include <cstdint>
+#include <vector>
 
 #include "ce_classifier.h"
 #include "enomen_records.h"
@@ -121,6 +123,12 @@ int newCeLineMarksList(CeLineMarks **list);
 void freeCeLineMarksList(CeLineMarks **list);
 /* The character at position i of a line's list, or null. */
 CeChar *ceCharAt(const CeLine *line, int32_t i);
+/* The characters of a line's list, first to last. */
+inline std::vector<CeChar *> ceCharsOf(const CeLine *line) {
+    std::vector<CeChar *> at;
+    for (CeChar *c = line->chars->next; c != line->chars; c = c->next) at.push_back(c);
+    return at;
+}
 
 /* ---- Line model ---- */
 

@@ -52,12 +52,6 @@ struct CeRun {
     CeRun &operator=(const CeRun &) = delete;
 };
 
-std::vector<CeChar *> charsOf(const CeLine *line) {
-    std::vector<CeChar *> at;
-    for (CeChar *c = line->chars->next; c != line->chars; c = c->next) at.push_back(c);
-    return at;
-}
-
 /* A new result record of the piece's box, read by the main classifier on the page; the
  * split halves are first shrunk to their ink. Null when it could not be had or read. */
 RECG *readPiece(CPict *page, const CeChar *piece, bool shrink) {
@@ -107,7 +101,7 @@ void linkBefore(RECG *n, RECG *r) {
 
 /* Step 9 for one line: relabel logos, replace the records of accepted trials. */
 void applyLineMarks(CPict *page, CeLine *line, CeLineMarks *marks, bool trialsExist) {
-    const std::vector<CeChar *> at = charsOf(line);
+    const std::vector<CeChar *> at = ceCharsOf(line);
     const int32_t count = std::min(static_cast<int32_t>(at.size()), marks->count);
     for (int32_t i = 0; i < count; ++i) {
         CeChar *x = at[i];

@@ -26,12 +26,6 @@ constexpr uint16_t kFullWidthMinus = 0x817C;
 /* Status of a trial piece that was abandoned (not classified). */
 constexpr int kAbandoned = 0;
 
-std::vector<CeChar *> charsOf(const CeLine *line) {
-    std::vector<CeChar *> at;
-    for (CeChar *c = line->chars->next; c != line->chars; c = c->next) at.push_back(c);
-    return at;
-}
-
 /*
  * Places the piece's box from the page and classifies it, once more with two smoothing passes
  * when it traces as noisy with a poor discriminant distance; a piece read is stored and
@@ -85,7 +79,7 @@ int trySplitWideCeChars(const CPict *page, uint8_t *glyph, CeLineMarks *marks, C
         trials == nullptr || work == nullptr || line->chars == nullptr) {
         return ENG_ERR_PARAM;
     }
-    const std::vector<CeChar *> at = charsOf(line);
+    const std::vector<CeChar *> at = ceCharsOf(line);
     const double N = line->meanLogAspect;
     for (int32_t i = 0; i < static_cast<int32_t>(at.size()) && i < marks->count; ++i) {
         const CeChar *x = at[i];
@@ -124,7 +118,7 @@ int tryMergeCePairs(const CPict *page, uint8_t *glyph, CeLineMarks *marks, CeLin
         trials == nullptr || work == nullptr || line->chars == nullptr) {
         return ENG_ERR_PARAM;
     }
-    const std::vector<CeChar *> at = charsOf(line);
+    const std::vector<CeChar *> at = ceCharsOf(line);
     const int32_t count = std::min(static_cast<int32_t>(at.size()), marks->count);
     /* Only lines with a joinable pair of horizontal writing are tried. */
     bool joinable = false;

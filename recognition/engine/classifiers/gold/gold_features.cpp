@@ -22,7 +22,6 @@ namespace eng {
 
 namespace {
 
-constexpr int32_t N = kGoldGridSide;
 constexpr int32_t kAngleReach = 20;
 constexpr int32_t kAngleSide = 2 * kAngleReach + 1;
 /* Contours shorter than this carry no features. */
@@ -196,14 +195,14 @@ void traceGridContours(const uint8_t *grid, const GoldInkBox &box, int32_t u, Go
      * and to the right (so that it is not taken for the start of an inner contour). */
     uint8_t copy[kGoldGridBytes];
     for (int32_t i = 0; i < kGoldGridBytes; ++i) copy[i] = grid[i] != 0 ? 1 : 0;
-    auto inkAt = [&](int32_t x, int32_t y) { return grid[y * N + x] != 0; };
+    auto inkAt = [&](int32_t x, int32_t y) { return grid[y * kGoldGridSide + x] != 0; };
 
     for (int32_t y = box.top; y <= box.bottom; ++y) {
         for (int32_t x = box.left; x <= box.right; ++x) {
-            const uint8_t here = copy[y * N + x];
-            if (copy[y * N + x - 1] != 0 || here == 0) continue;
+            const uint8_t here = copy[y * kGoldGridSide + x];
+            if (copy[y * kGoldGridSide + x - 1] != 0 || here == 0) continue;
             int32_t kind;
-            if (copy[(y - 1) * N + x - 1] == 0) {
+            if (copy[(y - 1) * kGoldGridSide + x - 1] == 0) {
                 if (here != 1) continue;
                 kind = 0;
             } else {
@@ -230,7 +229,7 @@ void traceGridContours(const uint8_t *grid, const GoldInkBox &box, int32_t u, Go
             const int32_t secondX = x + kDx[first], secondY = y + kDy[first];
             int32_t cx = x, cy = y, leave = first, reached = -1;
             for (;;) {
-                uint8_t &mark = copy[cy * N + cx];
+                uint8_t &mark = copy[cy * kGoldGridSide + cx];
                 if (mark <= 2) mark = reached == 1 ? 3 : 2;
                 const int32_t nx = cx + kDx[leave], ny = cy + kDy[leave];
                 if (contour.length > 0 && cx == x && cy == y && nx == secondX && ny == secondY) {
@@ -332,12 +331,12 @@ void accumulateCrossingFeatures(uint8_t *grid, const GoldInkBox &box, const Gold
         const GoldContour &contour = c.contours[k];
         for (int32_t i = 0; i < contour.length; ++i) {
             const GoldPoint &p = c.points[contour.start + i];
-            grid[p.y * N + p.x] = static_cast<uint8_t>(4 + p.step % 4);
+            grid[p.y * kGoldGridSide + p.x] = static_cast<uint8_t>(4 + p.step % 4);
         }
     }
     double values[kCrossingValues] = {};
     for (int32_t y = box.top; y <= box.bottom; ++y) {
-        const uint8_t *row = grid + y * N;
+        const uint8_t *row = grid + y * kGoldGridSide;
         addRuns(
             values, 0, 192, maps.Y[y] / 16, box.left, box.right, m.sy,
             [row](int32_t x) { return row[x]; }, [&maps](int32_t x) { return maps.X[x] / 16; },
@@ -346,7 +345,7 @@ void accumulateCrossingFeatures(uint8_t *grid, const GoldInkBox &box, const Gold
     for (int32_t x = box.left; x <= box.right; ++x) {
         addRuns(
             values, 96, 252, maps.X[x] / 16, box.top, box.bottom, m.sx,
-            [grid, x](int32_t y) { return grid[y * N + x]; },
+            [grid, x](int32_t y) { return grid[y * kGoldGridSide + x]; },
             [&maps](int32_t y) { return maps.Y[y] / 16; }, columnClass);
     }
     for (int32_t i = 0; i < kCrossingValues; ++i) features[kCrossingBytes + i] = capped(values[i]);
@@ -355,9 +354,9 @@ void accumulateCrossingFeatures(uint8_t *grid, const GoldInkBox &box, const Gold
 int extractGoldFeatures(uint8_t *grid, uint8_t *features) {
     const int status = prepareGoldFeatureTables();
     if (status != 0) return status;
-    for (int32_t i = 0; i < N; ++i) {
-        grid[i] = grid[(N - 1) * N + i] = 0;
-        grid[i * N] = grid[i * N + N - 1] = 0;
+    for (int32_t i = 0; i < kGoldGridSide; ++i) {
+        grid[i] = grid[(kGoldGridSide - 1) * kGoldGridSide + i] = 0;
+        grid[i * kGoldGridSide] = grid[i * kGoldGridSide + kGoldGridSide - 1] = 0;
     }
     GoldInkBox box = findGridInkBounds(grid);
     if (box.top < 0) return GOLD_ERR_NO_BLACK;

@@ -20,9 +20,8 @@ namespace eng {
 
 namespace {
 
-constexpr int32_t N = kGoldGridSide;
 /* The last grid row or column a glyph may reach (the one after it stays white). */
-constexpr int32_t kLastInside = N - 2;
+constexpr int32_t kLastInside = kGoldGridSide - 2;
 
 /* Normalised size constant of the moments: a standard deviation maps to 15 positions. */
 constexpr double kMomentScale = 15.0;
@@ -74,7 +73,7 @@ int unpackBitsToGrid(const uint8_t *packed, uint8_t *grid, int32_t bytesPerRow, 
     if (factor >= 1.0f) {
         const int32_t h = std::min(rows, kLastInside), w = std::min(width, kLastInside);
         for (int32_t y = 0; y < h; ++y) {
-            for (int32_t x = 0; x < w; ++x) grid[(y + 1) * N + x + 1] = source(y, x);
+            for (int32_t x = 0; x < w; ++x) grid[(y + 1) * kGoldGridSide + x + 1] = source(y, x);
         }
     } else if (factor > 0.0f) {
         const int32_t n = truncated(static_cast<double>(width) * factor + 0.5);
@@ -84,8 +83,8 @@ int unpackBitsToGrid(const uint8_t *packed, uint8_t *grid, int32_t bytesPerRow, 
             const auto sy = static_cast<int32_t>(static_cast<float>(r) / factor);
             for (int32_t c = 0; c < w; ++c) {
                 const auto sx = static_cast<int32_t>(static_cast<float>(c) / factor);
-                grid[(r + 1) * N + c + 1] = source(sy, sx) | source(sy, sx + 1) |
-                                            source(sy + 1, sx) | source(sy + 1, sx + 1);
+                grid[(r + 1) * kGoldGridSide + c + 1] = source(sy, sx) | source(sy, sx + 1) |
+                                                        source(sy + 1, sx) | source(sy + 1, sx + 1);
             }
         }
     }
@@ -95,9 +94,9 @@ int unpackBitsToGrid(const uint8_t *packed, uint8_t *grid, int32_t bytesPerRow, 
 
 GoldInkBox findGridInkBounds(const uint8_t *grid) {
     GoldInkBox box;
-    for (int32_t y = 0; y < N; ++y) {
-        for (int32_t x = 0; x < N; ++x) {
-            if (grid[y * N + x] == 0) continue;
+    for (int32_t y = 0; y < kGoldGridSide; ++y) {
+        for (int32_t x = 0; x < kGoldGridSide; ++x) {
+            if (grid[y * kGoldGridSide + x] == 0) continue;
             if (box.top < 0) {
                 box.top = box.bottom = static_cast<int16_t>(y);
                 box.left = box.right = static_cast<int16_t>(x);
@@ -117,7 +116,7 @@ void widenThinGridInk(uint8_t *grid, GoldInkBox *box, int32_t passes) {
             if (box->left < 2) continue;
             for (int32_t y = box->top; y <= box->bottom; ++y) {
                 for (int32_t x = box->left; x <= box->right; ++x) {
-                    if (grid[y * N + x] != 0) grid[y * N + x - 1] = 1;
+                    if (grid[y * kGoldGridSide + x] != 0) grid[y * kGoldGridSide + x - 1] = 1;
                 }
             }
             if (box->left > 1) --box->left;
@@ -125,7 +124,7 @@ void widenThinGridInk(uint8_t *grid, GoldInkBox *box, int32_t passes) {
             if (box->right > kLastInside - 1) continue;
             for (int32_t y = box->top; y <= box->bottom; ++y) {
                 for (int32_t x = box->right; x >= box->left; --x) {
-                    if (grid[y * N + x] != 0) grid[y * N + x + 1] = 1;
+                    if (grid[y * kGoldGridSide + x] != 0) grid[y * kGoldGridSide + x + 1] = 1;
                 }
             }
             if (box->right <= kLastInside - 1) ++box->right;
@@ -139,7 +138,7 @@ void heightenThinGridInk(uint8_t *grid, GoldInkBox *box, int32_t passes) {
             if (box->top < 2) continue;
             for (int32_t x = box->left; x <= box->right; ++x) {
                 for (int32_t y = box->top; y <= box->bottom; ++y) {
-                    if (grid[y * N + x] != 0) grid[(y - 1) * N + x] = 1;
+                    if (grid[y * kGoldGridSide + x] != 0) grid[(y - 1) * kGoldGridSide + x] = 1;
                 }
             }
             if (box->top > 1) --box->top;
@@ -147,7 +146,7 @@ void heightenThinGridInk(uint8_t *grid, GoldInkBox *box, int32_t passes) {
             if (box->bottom > kLastInside - 1) continue;
             for (int32_t x = box->left; x <= box->right; ++x) {
                 for (int32_t y = box->bottom; y >= box->top; --y) {
-                    if (grid[y * N + x] != 0) grid[(y + 1) * N + x] = 1;
+                    if (grid[y * kGoldGridSide + x] != 0) grid[(y + 1) * kGoldGridSide + x] = 1;
                 }
             }
             if (box->bottom <= kLastInside - 1) ++box->bottom;
@@ -159,7 +158,7 @@ void computeGridMoments(const uint8_t *grid, GoldInkBox *box, GoldMoments *m, Go
     int64_t n = 0, sumX = 0, sumY = 0, sumXX = 0, sumYY = 0;
     for (int32_t y = box->top; y <= box->bottom; ++y) {
         for (int32_t x = box->left; x <= box->right; ++x) {
-            if (grid[y * N + x] == 0) continue;
+            if (grid[y * kGoldGridSide + x] == 0) continue;
             ++n;
             sumX += x;
             sumY += y;
@@ -186,24 +185,24 @@ void computeGridMoments(const uint8_t *grid, GoldInkBox *box, GoldMoments *m, Go
     limitAspect(&m->sigmaY, &m->sy, m->sx);
     limitAspect(&m->sigmaX, &m->sx, m->sy);
 
-    for (int32_t i = 0; i < N; ++i) {
+    for (int32_t i = 0; i < kGoldGridSide; ++i) {
         maps->X[i] = static_cast<uint8_t>(
             clampInt(truncated(32 - m->meanX * m->sx + 0.5 + i * m->sx), 0, 63));
         maps->Y[i] = static_cast<uint8_t>(
             clampInt(truncated(32 - m->meanY * m->sy + 0.5 + i * m->sy), 0, 63));
     }
     for (int32_t k = 0; k < 64; ++k) {
-        maps->IX[k] =
-            static_cast<uint8_t>(clampInt(truncated(m->meanX + 0.5 + (k - 32) / m->sx), 0, N - 1));
-        maps->IY[k] =
-            static_cast<uint8_t>(clampInt(truncated(m->meanY + 0.5 + (k - 32) / m->sy), 0, N - 1));
+        maps->IX[k] = static_cast<uint8_t>(
+            clampInt(truncated(m->meanX + 0.5 + (k - 32) / m->sx), 0, kGoldGridSide - 1));
+        maps->IY[k] = static_cast<uint8_t>(
+            clampInt(truncated(m->meanY + 0.5 + (k - 32) / m->sy), 0, kGoldGridSide - 1));
     }
 }
 
 void sampleGridToMeshCells(const uint8_t *grid, const GoldMaps &maps, uint8_t *mesh) {
     int32_t counts[64] = {};
     for (int32_t v = 0; v < 64; ++v) {
-        const uint8_t *row = grid + maps.IY[v] * N;
+        const uint8_t *row = grid + maps.IY[v] * kGoldGridSide;
         for (int32_t k = 0; k < 64; ++k) {
             if (row[maps.IX[k]] != 0) ++counts[goldMeshCell(v, k)];
         }

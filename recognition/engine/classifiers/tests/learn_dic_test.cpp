@@ -359,19 +359,19 @@ TEST_F(LearnDicTest, OpeningAfterTheFolderSetCountsIdsFromZero) {
 }
 
 // The candidates of the cross read as the engine's start leaves them.
-struct Reading {
+struct CrossCandidates {
     std::vector<uint16_t> codes;
     std::vector<int16_t> dists;
-    bool operator==(const Reading &) const = default;
+    bool operator==(const CrossCandidates &) const = default;
 };
 
-Reading readCross(int shift) {
+CrossCandidates readCross(int shift) {
     auto page = learntest::crossPage(shift);
     RECG recg{};
     recg.box[0] = recg.box[1] = 16 + shift;
     recg.box[2] = recg.box[3] = 47 + shift;
     EXPECT_EQ(recogCharBox(page.get(), &recg, nullptr, 1), 1);
-    Reading r;
+    CrossCandidates r;
     for (int i = 0; i < recg.candCount; ++i) {
         r.codes.push_back(recg.code[i]);
         r.dists.push_back(recg.dist[i]);
@@ -385,7 +385,7 @@ TEST_F(LearnDicTest, RecognitionAfterClosingIsAsAfterTheStart) {
     ASSERT_EQ(PcrcgLearn(&own, learntest::crossPage().get(), 0x82A6), 1);
     ClearLearnStruct(&own);
     ASSERT_EQ(InitRecgLibrary(data_.path().c_str()), 1);
-    const Reading atStart[2] = {readCross(0), readCross(4)};
+    const CrossCandidates atStart[2] = {readCross(0), readCross(4)};
     ASSERT_FALSE(atStart[0].codes.empty());
     EXPECT_EQ(atStart[0].codes[0], 0x82A6);
 

@@ -11,7 +11,7 @@ using correctiontest::recgAt;
 
 using CandEdits = CorrectionTest;
 
-constexpr const char *kHeader = "card 200 100\nfield 0 0 199 99\nline 0 0 199 30\n";
+constexpr const char *kNarrowHeader = "card 200 100\nfield 0 0 199 99\nline 0 0 199 30\n";
 
 std::vector<int16_t> distsOf(const RECG *r) {
     return std::vector<int16_t>(r->dist, r->dist + r->candCount);
@@ -41,7 +41,7 @@ TEST_F(CandEdits, SetCandCases) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.chars);
-        auto built = card(std::string(kHeader) + "char 0 0 9 29 " + c.chars + " rdist=77\n");
+        auto built = card(std::string(kNarrowHeader) + "char 0 0 9 29 " + c.chars + " rdist=77\n");
         RECG *r = recgAt(built->fields(), 0);
         SetCand(r, c.code);
         EXPECT_EQ(codesOf(r), c.codes);
@@ -53,7 +53,7 @@ TEST_F(CandEdits, SetCandCases) {
 
 TEST_F(CandEdits, SetCandOnFullListDropsTheTenthAndKeepsFlags) {
     auto built =
-        card(std::string(kHeader) +
+        card(std::string(kNarrowHeader) +
              "char 0 0 9 29 ０:10 １:20 ２:30 ３:40 ４:50 ５:60 ６:70 ７:80 ８:90 ９:99\n");
     RECG *r = recgAt(built->fields(), 0);
     for (int i = 0; i < 10; ++i) r->candFlag[i] = static_cast<uint8_t>(i + 1);
@@ -66,7 +66,7 @@ TEST_F(CandEdits, SetCandOnFullListDropsTheTenthAndKeepsFlags) {
 }
 
 TEST_F(CandEdits, SetCandWithoutCandidatesChangesNothing) {
-    auto built = card(std::string(kHeader) + "char 0 0 9 29 repl=Ａ\n");
+    auto built = card(std::string(kNarrowHeader) + "char 0 0 9 29 repl=Ａ\n");
     RECG *r = recgAt(built->fields(), 0);
     ASSERT_EQ(r->candCount, 0);
     SetCand(r, 0x8261);
@@ -77,7 +77,7 @@ TEST_F(CandEdits, SetCandWithoutCandidatesChangesNothing) {
 }
 
 TEST_F(CandEdits, RemoveCandCode) {
-    auto built = card(std::string(kHeader) + "char 0 0 9 29 Ａ:100 Ｂ:200 Ｃ:300 repl=Ａ\n" +
+    auto built = card(std::string(kNarrowHeader) + "char 0 0 9 29 Ａ:100 Ｂ:200 Ｃ:300 repl=Ａ\n" +
                       "char 10 0 19 29 Ｚ:100 repl=Ｚ\n");
     RECG *r = recgAt(built->fields(), 0);
     removeCandCode(r, 0x8263);  // absent: nothing
@@ -99,7 +99,7 @@ TEST_F(CandEdits, RemoveCandCode) {
 }
 
 TEST_F(CandEdits, SetCandInPlace) {
-    auto built = card(std::string(kHeader) + "char 0 0 9 29 Ａ:100 Ｂ:200\n");
+    auto built = card(std::string(kNarrowHeader) + "char 0 0 9 29 Ａ:100 Ｂ:200\n");
     RECG *r = recgAt(built->fields(), 0);
     setCandInPlace(r, 0x8261);
     EXPECT_EQ(codesOf(r), (std::vector<uint16_t>{0x8260, 0x8261}));
@@ -111,7 +111,7 @@ TEST_F(CandEdits, SetCandInPlace) {
 }
 
 TEST_F(CandEdits, InsertCopyOfAbsentCode) {
-    auto built = card(std::string(kHeader) +
+    auto built = card(std::string(kNarrowHeader) +
                       "char 0 0 9 29 Ａ:100 Ｂ:200 kind=U step=2 repl=Ａ rdist=55 pass=5\n" +
                       "char 10 0 19 29 Ｚ:100\n");
     RECG *source = recgAt(built->fields(), 0);
@@ -141,7 +141,7 @@ TEST_F(CandEdits, InsertCopyOfAbsentCode) {
 }
 
 TEST_F(CandEdits, InsertCopyMovesALaterCodeToTheFront) {
-    auto built = card(std::string(kHeader) + "char 0 0 9 29 Ａ:100 Ｂ:200 Ｃ:300\n");
+    auto built = card(std::string(kNarrowHeader) + "char 0 0 9 29 Ａ:100 Ｂ:200 Ｃ:300\n");
     RECG *pos = recgAt(built->fields(), 0);
     ASSERT_EQ(insertRecgCopyWithCode(&pos, 0x8262), ENG_OK);
     EXPECT_EQ(codesOf(pos), (std::vector<uint16_t>{0x8262, 0x8260, 0x8261}));
@@ -150,7 +150,8 @@ TEST_F(CandEdits, InsertCopyMovesALaterCodeToTheFront) {
 
 #ifdef VQ_FAULT_INJECTION
 TEST_F(CandEdits, InsertCopyRefusedChangesNothing) {
-    auto built = card(std::string(kHeader) + "char 0 0 9 29 Ａ:100\nchar 10 0 19 29 Ｂ:100\n");
+    auto built =
+        card(std::string(kNarrowHeader) + "char 0 0 9 29 Ａ:100\nchar 10 0 19 29 Ｂ:100\n");
     RECG *source = recgAt(built->fields(), 0);
     RECG *pos = source;
     {

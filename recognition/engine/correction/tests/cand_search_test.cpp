@@ -13,10 +13,10 @@ using correctiontest::recgAt;
 
 using CandSearch = CorrectionTest;
 
-constexpr const char *kHeader = "card 300 100\nfield 0 0 299 99\nline 0 0 299 30\n";
+using correctiontest::kOneLineHeader;
 
 std::unique_ptr<vqtest::DescribedCard> line(const std::string &chars) {
-    return card(std::string(kHeader) + chars);
+    return card(std::string(kOneLineHeader) + chars);
 }
 
 TEST_F(CandSearch, CandCodeDistance) {

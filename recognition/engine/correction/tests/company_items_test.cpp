@@ -21,9 +21,11 @@ using correctiontest::segmentsConsistent;
 
 using CompanyItems = CorrectionTest;
 
+using correctiontest::kHead;
+
 // Characters of one kind and step, size x size, touching (each starts on the column where the
 // one before ends), from x on top y.
-std::string run(const std::string &utf8Text, int x, int y, char kind, int size = 30) {
+std::string touchingRun(const std::string &utf8Text, int x, int y, char kind, int size = 30) {
     std::string out;
     for (size_t i = 0; i < utf8Text.size(); i += 3, x += size - 1) {
         out += "char " + std::to_string(x) + " " + std::to_string(y) + " " +
@@ -33,11 +35,9 @@ std::string run(const std::string &utf8Text, int x, int y, char kind, int size =
     return out;
 }
 
-std::string line(int y, int height = 30) {
+std::string lineOfHeight(int y, int height = 30) {
     return "line 0 " + std::to_string(y) + " 1999 " + std::to_string(y + height - 1) + "\n";
 }
-
-const std::string kHead = "card 2000 1200\nfield 0 0 1999 1199 dir=h\n";
 
 std::string checked(FLD *list) {
     ItemList items(list);
@@ -53,28 +53,31 @@ TEST_F(CompanyItems, LoneCompanyFormIsUnassigned) {
         std::string rows;
     };
     const std::vector<Case> cases = {
-        {"alone", kHead + line(0) + run("株式会社", 0, 0, 'C'), "7:1:株式会社"},
+        {"alone", kHead + lineOfHeight(0) + touchingRun("株式会社", 0, 0, 'C'), "7:1:株式会社"},
         // A second line, so the neighbour is an item of its own just right of the word.
         {"name beside",
-         kHead + line(0) + run("株式会社", 0, 0, 'C') + line(0) + run("山田", 140, 0, 'C'),
+         kHead + lineOfHeight(0) + touchingRun("株式会社", 0, 0, 'C') + lineOfHeight(0) +
+             touchingRun("山田", 140, 0, 'C'),
          "C:1:株式会社 C:1:山田"},
         {"name far",
-         kHead + line(0) + run("株式会社", 0, 0, 'C') + line(0) + run("山田", 300, 0, 'C'),
+         kHead + lineOfHeight(0) + touchingRun("株式会社", 0, 0, 'C') + lineOfHeight(0) +
+             touchingRun("山田", 300, 0, 'C'),
          "7:1:株式会社 C:1:山田"},
-        {"other word", kHead + line(0) + run("合同会社", 0, 0, 'C'), "C:1:合同会社"},
+        {"other word", kHead + lineOfHeight(0) + touchingRun("合同会社", 0, 0, 'C'),
+         "C:1:合同会社"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto built = card(c.description);
         EXPECT_EQ(checked(built->fields()), c.rows);
     }
-    auto built = card(kHead + line(0) + run("株式会社", 0, 0, 'C'));
+    auto built = card(kHead + lineOfHeight(0) + touchingRun("株式会社", 0, 0, 'C'));
     checked(built->fields());
     EXPECT_EQ(kindByte(correctiontest::recgAt(built->fields(), 3)), '7');
 }
 
 TEST_F(CompanyItems, TextBeforeTheFixedNameLeavesTheItem) {
-    auto built = card(kHead + line(0) + run("ロゴ株式会社光陽", 0, 0, 'C'));
+    auto built = card(kHead + lineOfHeight(0) + touchingRun("ロゴ株式会社光陽", 0, 0, 'C'));
     ItemList items(built->fields());
     checkCompanyFormItems(items.get());
     EXPECT_TRUE(segmentsConsistent(items.get()));
@@ -82,15 +85,16 @@ TEST_F(CompanyItems, TextBeforeTheFixedNameLeavesTheItem) {
     EXPECT_EQ(items.get()->next->left, 58);
     EXPECT_EQ(kindByte(correctiontest::recgAt(built->fields(), 0)), 'g');
     // At the start of the item nothing changes.
-    auto plain = card(kHead + line(0) + run("株式会社光陽ロゴ", 0, 0, 'C'));
+    auto plain = card(kHead + lineOfHeight(0) + touchingRun("株式会社光陽ロゴ", 0, 0, 'C'));
     EXPECT_EQ(checked(plain->fields()), "C:1:株式会社光陽ロゴ");
 }
 
 TEST_F(CompanyItems, SmallIsolatedSegmentsBecomeNoise) {
     // Assigned text 30 high on the left; a 15-high unassigned mark far to the right.
     std::string assigned;
-    for (int row = 0; row < 4; ++row) assigned += line(row * 40) + run("山", 0, row * 40, 'C');
-    const std::string small = line(0, 15) + run("ａ", 800, 0, '7', 15);
+    for (int row = 0; row < 4; ++row)
+        assigned += lineOfHeight(row * 40) + touchingRun("山", 0, row * 40, 'C');
+    const std::string small = lineOfHeight(0, 15) + touchingRun("ａ", 800, 0, '7', 15);
     auto four = card(kHead + assigned + small);
     ItemList items(four->fields());
     EXPECT_EQ(markSmallIsolatedSegments(items.get()), 0);
@@ -99,21 +103,22 @@ TEST_F(CompanyItems, SmallIsolatedSegmentsBecomeNoise) {
 
     // Three assigned segments: nothing is done.
     std::string three;
-    for (int row = 0; row < 3; ++row) three += line(row * 40) + run("山", 0, row * 40, 'C');
+    for (int row = 0; row < 3; ++row)
+        three += lineOfHeight(row * 40) + touchingRun("山", 0, row * 40, 'C');
     auto idle = card(kHead + three + small);
     ItemList idleItems(idle->fields());
     markSmallIsolatedSegments(idleItems.get());
     EXPECT_EQ(kindByte(correctiontest::recgAt(idle->fields(), 3)), '7');
 
     // Close to assigned text: kept.
-    auto close = card(kHead + assigned + line(0, 15) + run("ａ", 40, 0, '7', 15));
+    auto close = card(kHead + assigned + lineOfHeight(0, 15) + touchingRun("ａ", 40, 0, '7', 15));
     ItemList closeItems(close->fields());
     markSmallIsolatedSegments(closeItems.get());
     EXPECT_EQ(kindByte(correctiontest::recgAt(close->fields(), 4)), '7');
 }
 
 TEST_F(CompanyItems, RunMeasuresAndWordSearch) {
-    auto built = card(kHead + line(0) + "char 0 0 19 29 山:100\nchar 30 0 49 19 田:300\n" +
+    auto built = card(kHead + lineOfHeight(0) + "char 0 0 19 29 山:100\nchar 30 0 49 19 田:300\n" +
                       "char 45 0 64 29 株:200\n");
     RECG *first = correctiontest::recgAt(built->fields(), 0);
     RECG *last = correctiontest::recgAt(built->fields(), 2);
@@ -139,8 +144,8 @@ TEST_F(CompanyItems, RunMeasuresAndWordSearch) {
 TEST_F(CompanyItems, GroupDepartmentApartIsUnassigned) {
     // Two titles on the left, one above the other; a "…グループ" department far right or
     // between them.
-    const std::string titles =
-        kHead + line(0) + run("部長", 0, 0, 'D') + line(40) + run("課長", 0, 40, 'D');
+    const std::string titles = kHead + lineOfHeight(0) + touchingRun("部長", 0, 0, 'D') +
+                               lineOfHeight(40) + touchingRun("課長", 0, 40, 'D');
     struct Case {
         const char *name;
         int x, y;
@@ -148,15 +153,15 @@ TEST_F(CompanyItems, GroupDepartmentApartIsUnassigned) {
     };
     for (const Case &c : std::vector<Case>{{"far right", 600, 300, '7'}, {"below", 0, 80, 'E'}}) {
         SCOPED_TRACE(c.name);
-        auto built = card(titles + line(c.y) + run("営業グループ", c.x, c.y, 'E'));
+        auto built = card(titles + lineOfHeight(c.y) + touchingRun("営業グループ", c.x, c.y, 'E'));
         ItemList items(built->fields());
         EXPECT_EQ(groupItemsDEBySuffix(items.get()), 0);
         EXPECT_EQ(items.get()->prev->kind, c.kind);
         EXPECT_EQ(kindByte(correctiontest::recgAt(built->fields(), 9)), c.kind);
     }
     // Only two measured items: nothing.
-    auto two = card(kHead + line(0) + run("部長", 0, 0, 'D') + line(300) +
-                    run("営業グループ", 600, 300, 'E'));
+    auto two = card(kHead + lineOfHeight(0) + touchingRun("部長", 0, 0, 'D') + lineOfHeight(300) +
+                    touchingRun("営業グループ", 600, 300, 'E'));
     ItemList items(two->fields());
     groupItemsDEBySuffix(items.get());
     EXPECT_EQ(items.get()->prev->kind, 'E');
@@ -167,7 +172,7 @@ std::string textField(const std::string &utf8Text, int x, int y, char kind, int 
     const int right = x + static_cast<int>(utf8Text.size() / 3) * (size - 1);
     const std::string box = std::to_string(x) + " " + std::to_string(y) + " " +
                             std::to_string(right) + " " + std::to_string(y + size - 1);
-    return "field " + box + " dir=h\nline " + box + "\n" + run(utf8Text, x, y, kind, size);
+    return "field " + box + " dir=h\nline " + box + "\n" + touchingRun(utf8Text, x, y, kind, size);
 }
 
 int fieldCount(const FLD *list) {
@@ -238,15 +243,16 @@ TEST_F(CompanyItems, NameHalvesThatDoNotJoin) {
         EXPECT_EQ(built->fields()->Np->mode.charKind, c.mark);
     }
     // Two halves of one line (different step bytes) are not joined.
-    auto same = card(kHead + line(0, 40) + run("山田", 0, 0, '7', 40) +
+    auto same = card(kHead + lineOfHeight(0, 40) + touchingRun("山田", 0, 0, '7', 40) +
                      "char 300 0 339 39 太:100 kind=7 step=2\n");
     ItemList items(same->fields());
     pickNameLineItem(items.get(), nullptr, 1);
     EXPECT_EQ(itemRows(items.get()), "7:1:山田 7:2:太");
     // Unreadable text is no name: the mark goes to the readable item.
-    auto blurred = card(kHead + "field 0 500 999 560 dir=h\n" + line(500, 60) +
-                        "char 0 500 59 559 山:1600 kind=7\nchar 59 500 118 559 田:1501 kind=7\n" +
-                        "field 0 800 999 830 dir=h\n" + line(800) + run("太郎", 0, 800, '7'));
+    auto blurred =
+        card(kHead + "field 0 500 999 560 dir=h\n" + lineOfHeight(500, 60) +
+             "char 0 500 59 559 山:1600 kind=7\nchar 59 500 118 559 田:1501 kind=7\n" +
+             "field 0 800 999 830 dir=h\n" + lineOfHeight(800) + touchingRun("太郎", 0, 800, '7'));
     ItemList blurredItems(blurred->fields());
     pickNameLineItem(blurredItems.get(), nullptr, 1);
     EXPECT_EQ(blurred->fields()->Np->Np->mode.charKind, 0);
@@ -256,9 +262,11 @@ TEST_F(CompanyItems, NameHalvesThatDoNotJoin) {
 // A company item of the given size with a department and an address of size 30 as the card's
 // text.
 std::string companies(const std::string &big, const std::string &small, int smallX, int smallY) {
-    return "card 3000 2000\nfield 0 0 2999 1999 dir=h\n" + line(100, 60) +
-           run(big, 200, 100, 'C', 60) + line(smallY, 15) + run(small, smallX, smallY, 'C', 15) +
-           line(600) + run("営業部", 0, 600, 'E') + line(700) + run("東京都", 0, 700, 'Q');
+    return "card 3000 2000\nfield 0 0 2999 1999 dir=h\n" + lineOfHeight(100, 60) +
+           touchingRun(big, 200, 100, 'C', 60) + lineOfHeight(smallY, 15) +
+           touchingRun(small, smallX, smallY, 'C', 15) + lineOfHeight(600) +
+           touchingRun("営業部", 0, 600, 'E') + lineOfHeight(700) +
+           touchingRun("東京都", 0, 700, 'Q');
 }
 
 TEST_F(CompanyItems, SmallDistantCompanyItemIsNoise) {
@@ -287,16 +295,17 @@ TEST_F(CompanyItems, SmallDistantCompanyItemIsNoise) {
         EXPECT_EQ(items.get()->next->kind, 'C');
     }
     // A mean between the card's and the large item's: kept.
-    auto mid = card("card 3000 2000\nfield 0 0 2999 1999 dir=h\n" + line(0, 60) +
-                    run("山田商事", 0, 0, 'C', 60) + line(1200, 40) +
-                    run("東西物産", 1500, 1200, 'C', 40) + line(600) + run("営業部", 0, 600, 'E'));
+    auto mid = card("card 3000 2000\nfield 0 0 2999 1999 dir=h\n" + lineOfHeight(0, 60) +
+                    touchingRun("山田商事", 0, 0, 'C', 60) + lineOfHeight(1200, 40) +
+                    touchingRun("東西物産", 1500, 1200, 'C', 40) + lineOfHeight(600) +
+                    touchingRun("営業部", 0, 600, 'E'));
     ItemList midItems(mid->fields());
     demoteSmallCompanyItems(midItems.get());
     EXPECT_EQ(midItems.get()->next->next->kind, 'C');
     // Without text of the card's other kinds nothing is measured.
-    auto bare = card("card 3000 2000\nfield 0 0 2999 1999 dir=h\n" + line(0, 60) +
-                     run("山田商事", 0, 0, 'C', 60) + line(1200, 15) +
-                     run("東西物産", 1500, 1200, 'C', 15));
+    auto bare = card("card 3000 2000\nfield 0 0 2999 1999 dir=h\n" + lineOfHeight(0, 60) +
+                     touchingRun("山田商事", 0, 0, 'C', 60) + lineOfHeight(1200, 15) +
+                     touchingRun("東西物産", 1500, 1200, 'C', 15));
     ItemList bareItems(bare->fields());
     demoteSmallCompanyItems(bareItems.get());
     EXPECT_EQ(bareItems.get()->next->next->kind, 'C');
@@ -324,7 +333,7 @@ std::string glyph(const std::string &utf8Char, int x, int bottom, int width, int
 }
 
 // The kinds of the card's characters in text order.
-std::string kinds(const FLD *list) {
+std::string charKinds(const FLD *list) {
     std::string out;
     for (const auto &row : correctiontest::chars(list)) out += row.kind;
     return out;
@@ -336,22 +345,22 @@ TEST_F(CompanyItems, LogoBesideTheCompanyForm) {
         std::string text;  // the company line, bottom at 99
         std::string kinds;
     };
-    const std::string form = run("株式会社", 300, 70, 'C');  // 300 .. 416
+    const std::string form = touchingRun("株式会社", 300, 70, 'C');  // 300 .. 416
     const std::vector<Case> cases = {
         // Three letters twice the word's height, 80 before it (more than twice its width).
         {"tall letters apart",
          glyph("Ａ", 40, 99, 60, 60) + glyph("Ｂ", 100, 99, 60, 60) + glyph("Ｃ", 160, 99, 60, 60) +
-             run("株式会社", 300, 70, 'C') + run("山田", 416, 70, 'C'),
+             touchingRun("株式会社", 300, 70, 'C') + touchingRun("山田", 416, 70, 'C'),
          "GGGCCCCCC"},
         // 50 before it: less than twice the word's width.
         {"tall letters near",
          glyph("Ａ", 70, 99, 60, 60) + glyph("Ｂ", 130, 99, 60, 60) + glyph("Ｃ", 190, 99, 60, 60) +
-             run("株式会社", 300, 70, 'C') + run("山田", 416, 70, 'C'),
+             touchingRun("株式会社", 300, 70, 'C') + touchingRun("山田", 416, 70, 'C'),
          "CCCCCCCCC"},
         // One large mark, the word nearer to the text after it than to the mark.
         {"mark before a long name",
          glyph("Ｘ", 220, 99, 60, 60) + form + glyph("山", 427, 99, 30, 30) +
-             run("田商事", 456, 70, 'C'),
+             touchingRun("田商事", 456, 70, 'C'),
          "GCCCCCCCC"},
         // Only text before the word: a towering head and the character touching it.
         {"towering head",
@@ -370,23 +379,23 @@ TEST_F(CompanyItems, LogoBesideTheCompanyForm) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto built = card(kHead + line(0, 100) + c.text);
+        auto built = card(kHead + lineOfHeight(0, 100) + c.text);
         ItemList items(built->fields());
         EXPECT_EQ(markLogoBesideCompanyForm(items.get(), nullptr, built->fields()), 0);
         EXPECT_TRUE(segmentsConsistent(items.get()));
-        EXPECT_EQ(kinds(built->fields()), c.kinds);
+        EXPECT_EQ(charKinds(built->fields()), c.kinds);
     }
     // A character over a picture belongs to it.
-    auto pictured = card(kHead + line(0, 100) + glyph("Ａ", 200, 99, 30, 30) + form +
+    auto pictured = card(kHead + lineOfHeight(0, 100) + glyph("Ａ", 200, 99, 30, 30) + form +
                          "field 190 60 240 110 area=101\n");
     ItemList items(pictured->fields());
     markLogoBesideCompanyForm(items.get(), nullptr, pictured->fields());
-    EXPECT_EQ(kinds(pictured->fields()), "GCCCC");
+    EXPECT_EQ(charKinds(pictured->fields()), "GCCCC");
 
     // A gap in front of three characters wider than twice the others but not ten times: the
     // head is a logo when more than three lines of the card start in the gap, and a line across
     // the gap takes its field's lines out of the count.
-    const std::string head = kHead + line(0, 100) + glyph("Ａ", 33, 99, 30, 30) +
+    const std::string head = kHead + lineOfHeight(0, 100) + glyph("Ａ", 33, 99, 30, 30) +
                              glyph("Ｂ", 152, 99, 30, 30) + glyph("Ｃ", 201, 99, 30, 30) +
                              glyph("Ｄ", 250, 99, 30, 30) + form;
     auto linesAt = [](int count, int y) {
@@ -429,24 +438,27 @@ TEST_F(CompanyItems, TextUpToTheAtSignBeforeTheGroupName) {
         std::string rows;
     };
     const std::vector<Case> cases = {
-        {"at-sign close", run("ロ＠日立光陽株式会社", 0, 0, 'C'), "C:1:日立光陽株式会社"},
+        {"at-sign close", touchingRun("ロ＠日立光陽株式会社", 0, 0, 'C'), "C:1:日立光陽株式会社"},
         // The company form too far after 立: more than count - 3 characters.
-        {"form far", run("＠日立光陽", 0, 0, 'C') + run("あいうえ株式会社", 300, 0, '7'),
+        {"form far",
+         touchingRun("＠日立光陽", 0, 0, 'C') + touchingRun("あいうえ株式会社", 300, 0, '7'),
          "C:1:＠日立光陽 7:1:あいうえ株式会社"},
         // Within count - 3 characters after 立, beyond the segment on the line.
-        {"form on the line", run("ＸＹ＠日立光陽", 0, 0, 'C') + run("株式会社", 300, 0, '7'),
+        {"form on the line",
+         touchingRun("ＸＹ＠日立光陽", 0, 0, 'C') + touchingRun("株式会社", 300, 0, '7'),
          "C:1:日立光陽 7:1:株式会社"},
-        {"at-sign apart", run("＠", 0, 0, 'C') + run("日立光陽株式会社", 70, 0, 'C'),
+        {"at-sign apart",
+         touchingRun("＠", 0, 0, 'C') + touchingRun("日立光陽株式会社", 70, 0, 'C'),
          "C:1:＠日立光陽株式会社"},
-        {"name first", run("光陽＠日立株式会社", 0, 0, 'C'), "C:1:光陽＠日立株式会社"},
-        {"no at-sign", run("ロ日立光陽株式会社", 0, 0, 'C'), "C:1:ロ日立光陽株式会社"},
+        {"name first", touchingRun("光陽＠日立株式会社", 0, 0, 'C'), "C:1:光陽＠日立株式会社"},
+        {"no at-sign", touchingRun("ロ日立光陽株式会社", 0, 0, 'C'), "C:1:ロ日立光陽株式会社"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto built = card(kHead + line(0) + c.text);
+        auto built = card(kHead + lineOfHeight(0) + c.text);
         EXPECT_EQ(checked(built->fields()), c.rows);
     }
-    auto built = card(kHead + line(0) + run("ロ＠日立光陽株式会社", 0, 0, 'C'));
+    auto built = card(kHead + lineOfHeight(0) + touchingRun("ロ＠日立光陽株式会社", 0, 0, 'C'));
     ItemList items(built->fields());
     checkCompanyFormItems(items.get());
     EXPECT_EQ(kindByte(correctiontest::recgAt(built->fields(), 1)), 'g');
@@ -480,7 +492,7 @@ protected:
 };
 
 // The word 30 high at 300 .. 416 (bottom 99); two tall characters read 800 after it.
-const std::string kFormLine = kHead + line(0, 100) + run("株式会社", 300, 70, 'C');
+const std::string kFormLine = kHead + lineOfHeight(0, 100) + touchingRun("株式会社", 300, 70, 'C');
 std::string tallPair(int x, int height, int dist = 800) {
     return "char " + std::to_string(x) + " " + std::to_string(100 - height) + " " +
            std::to_string(x + 59) + " " + std::to_string(99) + " Ｘ:" + std::to_string(dist) +
@@ -548,8 +560,8 @@ TEST_F(TallCompanyText, ReadingKeptOnlyWhenMoreCertain) {
 
 TEST_F(TallCompanyText, TallTextBeforeTheWordReadAgain) {
     // Two tall characters before the word (the longer side), a picture mark ahead of them.
-    auto built = card(kHead + line(0, 100) + "char 0 30 59 99 ロ:100 kind=C step=1\n" +
-                      tallPair(100, 70) + run("株式会社", 300, 70, 'C'));
+    auto built = card(kHead + lineOfHeight(0, 100) + "char 0 30 59 99 ロ:100 kind=C step=1\n" +
+                      tallPair(100, 70) + touchingRun("株式会社", 300, 70, 'C'));
     readingText =
         "card 2000 1200\nfield 100 30 219 99 dir=h\nline 100 30 219 99\n"
         "char 100 30 159 99 光:200 kind=7\nchar 160 30 219 99 陽:300 kind=7\n";

@@ -12,35 +12,23 @@
 namespace {
 
 using correctiontest::card;
+using correctiontest::kinds;
 using correctiontest::recgAt;
 using correctiontest::text;
+using postaltest::plainWithFarSecond;
 
-// The characters of a UTF-8 text, each read first at distance 100 with a far second
-// candidate.
-std::vector<std::string> plain(const std::string &utf8Text) {
-    std::vector<std::string> out = postaltest::plain(utf8Text);
-    for (std::string &c : out) c += " 〓:2000";
-    return out;
-}
-
-std::string kinds(const FLD *list) {
-    std::string out;
-    for (int i = 0; RECG *r = recgAt(list, i); ++i) out += static_cast<char>(kindByte(r));
-    return out;
-}
-
-std::string steps(const FLD *list) {
+std::string stepDigits(const FLD *list) {
     std::string out;
     for (int i = 0; RECG *r = recgAt(list, i); ++i) out += std::to_string(stepByte(r));
     return out;
 }
 
 // A card of one line whose words stand 40 dots apart, their characters 20 x 30 with gaps of 4.
-std::string wordsCard(const std::vector<std::string> &words) {
+std::string lineOfWordsCard(const std::vector<std::string> &words) {
     std::string out = "card 4000 2000\nfield 0 0 3999 1999\nline 0 0 3999 29\n";
     int x = 0;
     for (const std::string &word : words) {
-        for (const std::string &c : plain(word)) {
+        for (const std::string &c : plainWithFarSecond(word)) {
             out += "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " + c +
                    " kind=7\n";
             x += 24;
@@ -75,7 +63,7 @@ TEST_F(CompanyNames, JapaneseCompanyFormsByTheirPlaceInTheLine) {
         {"山田株式会社", "CCCCCC"},  // a form after the name
     };
     for (const Case &c : cases) {
-        auto built = card(postaltest::linesCard({plain(c.line)}));
+        auto built = card(postaltest::linesCard({plainWithFarSecond(c.line)}));
         EXPECT_EQ(markCompanyWords(built->fields(), 1), 1) << c.line;
         EXPECT_EQ(kinds(built->fields()), c.kinds) << c.line;
     }
@@ -83,39 +71,40 @@ TEST_F(CompanyNames, JapaneseCompanyFormsByTheirPlaceInTheLine) {
 
 TEST_F(CompanyNames, CompanyLinesAreNumberedAndWrittenInTableSpelling) {
     // 株式会杜: the misread 社 takes the table's spelling.
-    std::vector<std::string> first = plain("株式会社山田");
+    std::vector<std::string> first = plainWithFarSecond("株式会社山田");
     first[3] = "杜:100 社:300";
-    auto built = card(postaltest::linesCard({first, plain("鈴木"), plain("大山工業株")}));
+    auto built = card(postaltest::linesCard(
+        {first, plainWithFarSecond("鈴木"), plainWithFarSecond("大山工業株")}));
     FLD *list = built->fields();
     EXPECT_EQ(markCompanyWords(list, 1), 1);
     EXPECT_EQ(kinds(list), "CCCCCC77CCCCC");
-    EXPECT_EQ(steps(list), "1111110022222");
+    EXPECT_EQ(stepDigits(list), "1111110022222");
     EXPECT_EQ(recgAt(list, 3)->outCode, 0x8ED0);  // 社
 }
 
 TEST_F(CompanyNames, DepartmentAndTitleTails) {
     // A department behind the form: the rest of the line is the department.
-    auto dept = card(postaltest::linesCard({plain("山田株式会社営業部")}));
+    auto dept = card(postaltest::linesCard({plainWithFarSecond("山田株式会社営業部")}));
     EXPECT_EQ(markCompanyWords(dept->fields(), 1), 1);
     EXPECT_EQ(kinds(dept->fields()), "CCCCCCEEE");
     // A title behind a school word on the first company line: the title tail.
-    auto title = card(postaltest::linesCard({plain("東京大学教授")}));
+    auto title = card(postaltest::linesCard({plainWithFarSecond("東京大学教授")}));
     EXPECT_EQ(markCompanyWords(title->fields(), 1), 1);
     EXPECT_EQ(kinds(title->fields()), "CCCCDD");
     // A title behind a company form of the first rows refuses it.
-    auto refused = card(postaltest::linesCard({plain("山田銀行部長")}));
+    auto refused = card(postaltest::linesCard({plainWithFarSecond("山田銀行部長")}));
     EXPECT_EQ(markCompanyWords(refused->fields(), 1), 1);
     EXPECT_EQ(kinds(refused->fields()), "777777");
 }
 
 TEST_F(CompanyNames, StrayMarkBeforeTheCompanyIsDropped) {
-    auto fixed = card(postaltest::linesCard({plain("＠光陽株式会社")}));
+    auto fixed = card(postaltest::linesCard({plainWithFarSecond("＠光陽株式会社")}));
     EXPECT_EQ(markCompanyWords(fixed->fields(), 1), 1);
     EXPECT_EQ(kinds(fixed->fields()), "8CCCCCC");
-    auto form = card(postaltest::linesCard({plain("Ｑ株式会社光陽")}));
+    auto form = card(postaltest::linesCard({plainWithFarSecond("Ｑ株式会社光陽")}));
     EXPECT_EQ(markCompanyWords(form->fields(), 1), 1);
     EXPECT_EQ(kinds(form->fields()), "8CCCCCC");
-    auto other = card(postaltest::linesCard({plain("＠山田株式会社")}));
+    auto other = card(postaltest::linesCard({plainWithFarSecond("＠山田株式会社")}));
     EXPECT_EQ(markCompanyWords(other->fields(), 1), 1);
     EXPECT_EQ(kinds(other->fields()), "CCCCCCC");
 }
@@ -131,17 +120,17 @@ TEST_F(CompanyNames, EmptyListsFindNothing) {
 }
 
 TEST_F(CompanyNames, LatinDepartmentOnTheSecondOrganisationLine) {
-    auto built = card(postaltest::linesCard({plain("Ｄｅｐａｒｔｍｅｎｔ")}));
+    auto built = card(postaltest::linesCard({plainWithFarSecond("Ｄｅｐａｒｔｍｅｎｔ")}));
     EXPECT_EQ(markLatinOrgWords(built->fields(), &image_, 2), 1);
     EXPECT_EQ(kinds(built->fields()), "CCCCCCCCCC");
 
-    auto two =
-        card(postaltest::linesCard({plain("Ｕｎｉｖｅｒｓｉｔｙ"), plain("Ｄｅｐａｒｔｍｅｎｔ")}));
+    auto two = card(postaltest::linesCard(
+        {plainWithFarSecond("Ｕｎｉｖｅｒｓｉｔｙ"), plainWithFarSecond("Ｄｅｐａｒｔｍｅｎｔ")}));
     FLD *list = two->fields();
     const size_t before = recogniser().calls().size();
     EXPECT_EQ(markLatinOrgWords(list, &image_, 2), 1);
     EXPECT_EQ(kinds(list), "CCCCCCCCCCEEEEEEEEEE");
-    EXPECT_EQ(steps(list), "11111111112222222222");
+    EXPECT_EQ(stepDigits(list), "11111111112222222222");
     // Each line was offered to the re-recognition with its word.
     int lineReads = 0;
     for (size_t i = before; i < recogniser().calls().size(); ++i) {
@@ -154,7 +143,7 @@ TEST_F(CompanyNames, LatinOrganisationWordsStartWithCapitals) {
     // Word starts read small become capitals (ｌ before ｓｔ the digit one); ｅ has no capital
     // look-alike and stays; the letters inside words are left.
     auto built = card(postaltest::linesCard(
-        {plain("ｌｎｓａｔｓｕ　ｊｏｈｏ　ｌｓｔ　ｅｘ　Ｕｎｉｖｅｒｓｉｔｙ")}));
+        {plainWithFarSecond("ｌｎｓａｔｓｕ　ｊｏｈｏ　ｌｓｔ　ｅｘ　Ｕｎｉｖｅｒｓｉｔｙ")}));
     FLD *list = built->fields();
     EXPECT_EQ(markLatinOrgWords(list, &image_, 2), 1);
     EXPECT_EQ(text(list), "Ｉｎｓａｔｓｕ　Ｊｏｈｏ　１ｓｔ　ｅｘ　Ｕｎｉｖｅｒｓｉｔｙ");
@@ -167,9 +156,9 @@ TEST_F(CompanyNames, LatinOrganisationWordsStartWithCapitals) {
         [] {
             std::string chars;
             int x = 72;
-            for (const std::string &c : plain("Ｕｎｉｖｅｒｓｉｔｙ")) {
-                chars += "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " +
-                         c + " kind=7\n";
+            for (const std::string &c : plainWithFarSecond("Ｕｎｉｖｅｒｓｉｔｙ")) {
+                chars += "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " + c +
+                         " kind=7\n";
                 x += 24;
             }
             return chars;
@@ -181,26 +170,30 @@ TEST_F(CompanyNames, LatinOrganisationWordsStartWithCapitals) {
 TEST_F(CompanyNames, LatinDepartmentLineTakesItsWordsLetterCase) {
     // The department step passes over this line, so the letter case is made here: the tall bar
     // of ＰＩａｎｎｉｎｇ is ｌ. The company line keeps its letters.
-    auto two = card(postaltest::linesCard({plain("ＡＩｐｈａ　Ｕｎｉｖｅｒｓｉｔｙ"),
-                                           plain("ＰＩａｎｎｉｎｇ　Ｄｅｐａｒｔｍｅｎｔ")}));
+    auto two =
+        card(postaltest::linesCard({plainWithFarSecond("ＡＩｐｈａ　Ｕｎｉｖｅｒｓｉｔｙ"),
+                                    plainWithFarSecond("ＰＩａｎｎｉｎｇ　Ｄｅｐａｒｔｍｅｎｔ")}));
     FLD *list = two->fields();
     EXPECT_EQ(markLatinOrgWords(list, &image_, 2), 1);
-    EXPECT_EQ(kinds(list), "CCCCCCCCCCCCCCCC" "EEEEEEEEEEEEEEEEEEE");
-    EXPECT_EQ(text(list), "ＡＩｐｈａ　Ｕｎｉｖｅｒｓｉｔｙ|Ｐｌａｎｎｉｎｇ　Ｄｅｐａｒｔｍｅｎｔ");
+    EXPECT_EQ(kinds(list),
+              "CCCCCCCCCCCCCCCC"
+              "EEEEEEEEEEEEEEEEEEE");
+    EXPECT_EQ(text(list),
+              "ＡＩｐｈａ　Ｕｎｉｖｅｒｓｉｔｙ|Ｐｌａｎｎｉｎｇ　Ｄｅｐａｒｔｍｅｎｔ");
 }
 
 TEST_F(CompanyNames, ShortLatinWordsCountAtTheLineEnds) {
     unsigned char found = 0;
-    auto middle = card(wordsCard({"ＡＢＣ", "Ｉｎｃ．", "ＸＹＺ"}));
+    auto middle = card(lineOfWordsCard({"ＡＢＣ", "Ｉｎｃ．", "ＸＹＺ"}));
     EXPECT_EQ(markLatinCompanyForms(middle->fields(), &image_, 1, &found, 2), 1);
     EXPECT_EQ(kinds(middle->fields()), "7777777777");
-    auto end = card(wordsCard({"ＡＢＣ", "Ｉｎｃ．"}));
+    auto end = card(lineOfWordsCard({"ＡＢＣ", "Ｉｎｃ．"}));
     found = 0;
     EXPECT_EQ(markLatinCompanyForms(end->fields(), &image_, 1, &found, 2), 1);
     EXPECT_EQ(kinds(end->fields()), "CCCCCCC");
     EXPECT_EQ(found, 1);
     // Another word set finds nothing.
-    auto other = card(wordsCard({"ＡＢＣ", "Ｉｎｃ．"}));
+    auto other = card(lineOfWordsCard({"ＡＢＣ", "Ｉｎｃ．"}));
     found = 0;
     EXPECT_EQ(markLatinCompanyForms(other->fields(), &image_, 3, &found, 2), 1);
     EXPECT_EQ(kinds(other->fields()), "7777777");
@@ -208,19 +201,19 @@ TEST_F(CompanyNames, ShortLatinWordsCountAtTheLineEnds) {
 }
 
 TEST_F(CompanyNames, LeadingAtMarkOfALatinCompanyLineStaysUnmarked) {
-    auto built = card(wordsCard({"＠", "Ｕｎｉｖｅｒｓｉｔｙ"}));
+    auto built = card(lineOfWordsCard({"＠", "Ｕｎｉｖｅｒｓｉｔｙ"}));
     EXPECT_EQ(markLatinOrgWords(built->fields(), &image_, 2), 1);
     EXPECT_EQ(kinds(built->fields()), "7CCCCCCCCCC");
 }
 
 TEST_F(CompanyNames, AssociatesMustEndTheLineItStarts) {
-    auto alone = card(wordsCard({"Ａｓｓｏｃｉａｔｅｓ"}));
+    auto alone = card(lineOfWordsCard({"Ａｓｓｏｃｉａｔｅｓ"}));
     EXPECT_EQ(markLatinOrgWords(alone->fields(), &image_, 2), 1);
     EXPECT_EQ(kinds(alone->fields()), std::string(10, 'C'));
-    auto followed = card(wordsCard({"Ａｓｓｏｃｉａｔｅｓ", "ＸＹＺ"}));
+    auto followed = card(lineOfWordsCard({"Ａｓｓｏｃｉａｔｅｓ", "ＸＹＺ"}));
     EXPECT_EQ(markLatinOrgWords(followed->fields(), &image_, 2), 1);
     EXPECT_EQ(kinds(followed->fields()), std::string(13, '7'));
-    auto after = card(wordsCard({"ＸＹＺ", "Ａｓｓｏｃｉａｔｅｓ"}));
+    auto after = card(lineOfWordsCard({"ＸＹＺ", "Ａｓｓｏｃｉａｔｅｓ"}));
     EXPECT_EQ(markLatinOrgWords(after->fields(), &image_, 2), 1);
     EXPECT_EQ(kinds(after->fields()), std::string(13, 'C'));
 }
@@ -247,7 +240,7 @@ TEST_F(CompanyNames, SpaceInsideTheMatchedFormUndoesIt) {
 
 TEST_F(CompanyNames, TallestLongUnassignedLineBecomesTheName) {
     // Ten unassigned characters are not enough.
-    auto ten = card(postaltest::linesCard({plain("ＡＢＣＤＥＦＧＨＩＪ")}));
+    auto ten = card(postaltest::linesCard({plainWithFarSecond("ＡＢＣＤＥＦＧＨＩＪ")}));
     EXPECT_EQ(markTallestUnassignedLine(ten->fields(), &image_), 0);
     EXPECT_EQ(kinds(ten->fields()), std::string(10, '7'));
 
@@ -441,7 +434,7 @@ protected:
             "card 200 40\nfield 0 0 199 39\nline 0 0 199 29\n"
             "char 24 0 43 29 Ｕ:100 kind=7 pass=3\n";
         int x = 48;
-        for (const std::string &c : plain(after)) {
+        for (const std::string &c : plainWithFarSecond(after)) {
             out += "char " + std::to_string(x) + " 0 " + std::to_string(x + 9) + " 29 " + c +
                    " kind=7\n";
             x += 12;

@@ -5,6 +5,7 @@
  *   Fixture       CorrectionTest
  *   Recogniser    ScriptedRecogniser, RecogAnswer, RecogCall
  *   Cards         card, recgAt, chars, CharRow, text, utf8, codesOf
+ *   Descriptions  kOneLineHeader, plain, oneLine, repeat, kinds, outCodes
  *   Memory        PoolExhaustion
  *
  * A test describes a recognised card as text (described_cards.h), runs a post-correction step
@@ -136,6 +137,56 @@ RECG *recgAt(const FLD *list, int index);
 std::string utf8(uint16_t code);
 // The candidate codes of a RECG, in order.
 std::vector<uint16_t> codesOf(const RECG *recg);
+
+// The head of a card of 300 x 100 with one field and one line 31 high.
+inline constexpr const char *kOneLineHeader = "card 300 100\nfield 0 0 299 99\nline 0 0 299 30\n";
+
+// The characters of a UTF-8 text, each with one candidate at distance 100.
+inline std::vector<std::string> plain(const std::string &utf8Text) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < utf8Text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8Text[i]);
+        const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        out.push_back(utf8Text.substr(i, len) + ":100");
+        i += len;
+    }
+    return out;
+}
+
+// A card of one horizontal line; each entry is one character's candidates ("Ａ:100 Ｂ:300"),
+// boxes 20 wide and 30 high from x = 0 with gaps of gap pixels, kinds '7'.
+inline std::string oneLine(const std::vector<std::string> &chars, int gap = 4) {
+    std::string out = "card 2000 400\nfield 0 0 1999 399\nline 0 0 1999 29\n";
+    int x = 0;
+    for (const std::string &c : chars) {
+        out +=
+            "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " + c + " kind=7\n";
+        x += 20 + gap;
+    }
+    return out;
+}
+
+// piece written times times.
+inline std::string repeat(const std::string &piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// The kind bytes of the card's characters in text order.
+inline std::string kinds(const FLD *list) {
+    std::string out;
+    for (int i = 0; RECG *r = recgAt(list, i); ++i) out += static_cast<char>(kindByte(r));
+    return out;
+}
+
+// The replacement codes of the card's characters in text order, "_" for a character without
+// one.
+inline std::string outCodes(const FLD *list) {
+    std::string out;
+    for (int i = 0; RECG *r = recgAt(list, i); ++i) out += r->outCode != 0 ? utf8(r->outCode) : "_";
+    return out;
+}
 
 // Leaves the RECG pool without free nodes and makes the next allocation fail, until the end
 // of its scope (fault-injection builds only).

@@ -10,22 +10,10 @@
 namespace {
 
 using correctiontest::card;
+using correctiontest::kinds;
 using correctiontest::recgAt;
 using correctiontest::text;
-
-// The characters of a UTF-8 text, each read first at distance 100 with a far second
-// candidate (a list of one stroke-like letter such as ｌ is never searched).
-std::vector<std::string> plain(const std::string &utf8Text) {
-    std::vector<std::string> out = postaltest::plain(utf8Text);
-    for (std::string &c : out) c += " 〓:2000";
-    return out;
-}
-
-std::string kinds(const FLD *list) {
-    std::string out;
-    for (int i = 0; RECG *r = recgAt(list, i); ++i) out += static_cast<char>(kindByte(r));
-    return out;
-}
+using postaltest::plainWithFarSecond;
 
 class Departments : public correctiontest::CorrectionTest {
 protected:
@@ -40,14 +28,15 @@ protected:
 };
 
 TEST_F(Departments, DepartmentWordAloneOnItsLine) {
-    auto built = card(postaltest::linesCard({plain("営業部"), plain("山田太郎")}));
+    auto built =
+        card(postaltest::linesCard({plainWithFarSecond("営業部"), plainWithFarSecond("山田太郎")}));
     EXPECT_EQ(run(built->fields(), 1), 1);
     EXPECT_EQ(kinds(built->fields()), "EEE7777");
     EXPECT_EQ(stepByte(recgAt(built->fields(), 0)), 1);
 }
 
 TEST_F(Departments, NumberedDepartmentKeepsItsNumeral) {
-    auto built = card(postaltest::linesCard({plain("営業三部")}));
+    auto built = card(postaltest::linesCard({plainWithFarSecond("営業三部")}));
     FLD *list = built->fields();
     EXPECT_EQ(run(list, 1), 1);
     EXPECT_EQ(kinds(list), "EEEE");
@@ -56,7 +45,7 @@ TEST_F(Departments, NumberedDepartmentKeepsItsNumeral) {
 }
 
 TEST_F(Departments, DepartmentWordCloseBeforeATitleIsLeftToTheTitleStep) {
-    std::vector<std::string> line = plain("東京営業部部長");
+    std::vector<std::string> line = plainWithFarSecond("東京営業部部長");
     line[5] += " kind=D";
     line[6] += " kind=D";
     auto close = card(postaltest::linesCard({line}));
@@ -80,7 +69,7 @@ TEST_F(Departments, CommaAfterAnAbbreviationBecomesAFullStop) {
     // Ｄｅｐｔ，Ｓａｌｅｓ with a word gap after the comma.
     std::string description = "card 1000 100\nfield 0 0 999 99\nline 0 0 999 29\n";
     int x = 0, i = 0;
-    for (const std::string &c : plain("Ｄｅｐｔ，Ｓａｌｅｓ")) {
+    for (const std::string &c : plainWithFarSecond("Ｄｅｐｔ，Ｓａｌｅｓ")) {
         description +=
             "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " + c + " kind=7\n";
         x += i++ == 4 ? 44 : 24;
@@ -103,7 +92,7 @@ TEST_F(Departments, CommaAfterAnAbbreviationBecomesAFullStop) {
 
 TEST_F(Departments, MergedLettersOfDivisionAreSplitAgain) {
     japaneseAddressFlag = 1;
-    auto built = card(postaltest::linesCard({plain("ＤＭｓｉｏｎ")}));
+    auto built = card(postaltest::linesCard({plainWithFarSecond("ＤＭｓｉｏｎ")}));
     FLD *list = built->fields();
     // The M (24..43) is cut at 1/6 and 5/6 of its width.
     recogniser().answer({24, 0, 27, 29}, {{{0x8289, 300}}, 1});
@@ -116,7 +105,7 @@ TEST_F(Departments, MergedLettersOfDivisionAreSplitAgain) {
 }
 
 TEST_F(Departments, BadlyReadPartLeavesTheMergedLetter) {
-    auto built = card(postaltest::linesCard({plain("ＤＭｓｉｏｎ")}));
+    auto built = card(postaltest::linesCard({plainWithFarSecond("ＤＭｓｉｏｎ")}));
     FLD *list = built->fields();
     recogniser().answer({24, 0, 27, 29}, {{{0x8289, 300}}, 1});
     recogniser().answer({28, 0, 40, 29}, {{{0x8296, 1800}}, 1});
@@ -128,7 +117,7 @@ TEST_F(Departments, BadlyReadPartLeavesTheMergedLetter) {
 }
 
 TEST_F(Departments, CapitalsAfterTheMergedLetterGiveCapitals) {
-    auto built = card(postaltest::linesCard({plain("ＤＭＳＩＯＮ")}));
+    auto built = card(postaltest::linesCard({plainWithFarSecond("ＤＭＳＩＯＮ")}));
     FLD *list = built->fields();
     recogniser().answer({24, 0, 27, 29}, {{{0x8289, 300}}, 1});
     recogniser().answer({28, 0, 40, 29}, {{{0x8296, 300}}, 1});
@@ -140,7 +129,7 @@ TEST_F(Departments, CapitalsAfterTheMergedLetterGiveCapitals) {
 }
 
 TEST_F(Departments, TrailingPeriodIsSplitOff) {
-    auto built = card(postaltest::linesCard({plain("Ｄｅｐｔ")}));
+    auto built = card(postaltest::linesCard({plainWithFarSecond("Ｄｅｐｔ")}));
     FLD *list = built->fields();
     recogniser().answer({72, 0, 90, 29}, {{{0x8294, 200}}, 1});
     recogniser().answer({91, 0, 91, 29}, {{{0x8144, 300}}, 1});
@@ -154,7 +143,7 @@ TEST_F(Departments, TrailingPeriodIsSplitOff) {
 
 TEST_F(Departments, LetterCaseFollowsTheWordsMajority) {
     // ＳＡＬＥｓ: from the second letter three capitals against one small letter.
-    auto raised = card(postaltest::linesCard({plain("ＳＡＬＥｓ")}));
+    auto raised = card(postaltest::linesCard({plainWithFarSecond("ＳＡＬＥｓ")}));
     fixLetterCaseInLine(firstLine(raised->fields()));
     EXPECT_EQ(text(raised->fields()), "ＳＡＬＥＳ");
     EXPECT_EQ(recgAt(raised->fields(), 4)->outCode, 0x8272);
@@ -167,7 +156,7 @@ TEST_F(Departments, LetterCaseFollowsTheWordsMajority) {
     fixLetterCaseInLine(firstLine(low->fields()));
     EXPECT_EQ(text(low->fields()), "ＳＡＬＥｓ");
     // The first letter of a word is never changed.
-    auto first = card(postaltest::linesCard({plain("ｓＡＬＥＳ")}));
+    auto first = card(postaltest::linesCard({plainWithFarSecond("ｓＡＬＥＳ")}));
     fixLetterCaseInLine(firstLine(first->fields()));
     EXPECT_EQ(text(first->fields()), "ｓＡＬＥＳ");
 }
@@ -184,23 +173,23 @@ TEST_F(Departments, SmallWordTakesSmallLetters) {
 
 TEST_F(Departments, TallBarInASmallWordIsASmallL) {
     // Ｉ as tall as the line inside ＰＩａｎｎｉｎｇ is ｌ; the replacement code follows.
-    auto built = card(postaltest::linesCard({plain("ＰＩａｎｎｉｎｇ")}));
+    auto built = card(postaltest::linesCard({plainWithFarSecond("ＰＩａｎｎｉｎｇ")}));
     fixLetterCaseInLine(firstLine(built->fields()));
     EXPECT_EQ(text(built->fields()), "Ｐｌａｎｎｉｎｇ");
     EXPECT_EQ(recgAt(built->fields(), 1)->outCode, 0x828C);
     // A word's first letter stays, and so does Ｉ in a word of capitals or on a tie.
     for (const char *kept : {"Ｉｎｔｅｒ", "ＡＩＲ", "ＡＩｘ"}) {
-        auto other = card(postaltest::linesCard({plain(kept)}));
+        auto other = card(postaltest::linesCard({plainWithFarSecond(kept)}));
         fixLetterCaseInLine(firstLine(other->fields()));
         EXPECT_EQ(text(other->fields()), kept);
     }
 }
 
 TEST_F(Departments, SpaceAfterADigitIsRemovedWhateverItsWidth) {
-    auto built = card(postaltest::linesCard({plain("第１　２部")}));
+    auto built = card(postaltest::linesCard({plainWithFarSecond("第１　２部")}));
     EXPECT_EQ(removeNarrowSpaces(firstLine(built->fields())), 1);
     EXPECT_EQ(text(built->fields()), "第１２部");
-    auto single = card(postaltest::linesCard({plain("部")}));
+    auto single = card(postaltest::linesCard({plainWithFarSecond("部")}));
     EXPECT_EQ(removeNarrowSpaces(firstLine(single->fields())), 0);
 }
 
@@ -249,7 +238,7 @@ TEST(LatinLetters, CaseTests) {
 
 #ifdef VQ_FAULT_INJECTION
 TEST_F(Departments, SplitsAndInsertionsWithoutMemoryLeaveTheLine) {
-    auto built = card(postaltest::linesCard({plain("ＤＭｓｉｏｎ")}));
+    auto built = card(postaltest::linesCard({plainWithFarSecond("ＤＭｓｉｏｎ")}));
     FLD *list = built->fields();
     RECG *m = recgAt(list, 1);
     {

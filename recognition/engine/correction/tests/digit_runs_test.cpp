@@ -15,9 +15,11 @@ using correctiontest::utf8;
 
 using DigitRuns = CorrectionTest;
 
+using correctiontest::outCodes;
+
 // One horizontal line 0..29; every character its own candidate at distance 100 (or the given
 // "C:D" entries), 20 wide and 4 apart; － a flat stroke 4 high in the middle, kind '7'.
-std::string oneLine(const std::vector<std::string> &chars) {
+std::string digitLine(const std::vector<std::string> &chars) {
     std::string out = "card 2000 400\nfield 0 0 1999 399\nline 0 0 1999 29\n";
     int x = 0;
     for (const std::string &c : chars) {
@@ -30,7 +32,7 @@ std::string oneLine(const std::vector<std::string> &chars) {
     return out;
 }
 
-std::vector<std::string> plain(const std::string &utf8Text) {
+std::vector<std::string> bareChars(const std::string &utf8Text) {
     std::vector<std::string> out;
     for (size_t i = 0; i < utf8Text.size();) {
         const unsigned char lead = static_cast<unsigned char>(utf8Text[i]);
@@ -38,12 +40,6 @@ std::vector<std::string> plain(const std::string &utf8Text) {
         out.push_back(utf8Text.substr(i, len));
         i += len;
     }
-    return out;
-}
-
-std::string outCodes(const FLD *list) {
-    std::string out;
-    for (int i = 0; RECG *r = recgAt(list, i); ++i) out += r->outCode != 0 ? utf8(r->outCode) : "_";
     return out;
 }
 
@@ -55,7 +51,7 @@ int run(FLD *list, int mode) {
 }
 
 TEST_F(DigitRuns, TelephoneRunCountedAndWritten) {
-    auto built = card(oneLine(plain("０３－１２３４－５６７８山")));
+    auto built = card(digitLine(bareChars("０３－１２３４－５６７８山")));
     FLD *list = built->fields();
     EXPECT_EQ(run(list, 1), 12);
     EXPECT_EQ(outCodes(list), "_____________");
@@ -68,18 +64,18 @@ TEST_F(DigitRuns, RunEnds) {
         std::vector<std::string> chars;
         int count;
     } cases[] = {
-        {plain("１２〒３４山"), 2},                          // a postal mark
-        {{"１", "２", "３:100 kind=U", "４", "山"}, 2},       // an assigned character
-        {{"１", "２", "三:500", "４", "山"}, 2},              // a sure kanji after digits
-        {{"１", "２", "三:1200", "４", "山"}, 4},             // an unsure one is passed over
-        {{"：", "１", "２", "山"}, 0},                        // a colon cannot start a run
-        {plain("一二三四山"), 4},                             // kanji numerals
+        {bareChars("１２〒３４山"), 2},                  // a postal mark
+        {{"１", "２", "３:100 kind=U", "４", "山"}, 2},  // an assigned character
+        {{"１", "２", "三:500", "４", "山"}, 2},         // a sure kanji after digits
+        {{"１", "２", "三:1200", "４", "山"}, 4},        // an unsure one is passed over
+        {{"：", "１", "２", "山"}, 0},                   // a colon cannot start a run
+        {bareChars("一二三四山"), 4},                    // kanji numerals
     };
     for (const Case &c : cases) {
         std::string description;
         for (const auto &s : c.chars) description += s + " ";
         SCOPED_TRACE(description);
-        std::string text = oneLine(c.chars);
+        std::string text = digitLine(c.chars);
         // The assigned character's description carries its own kind.
         for (size_t at = text.find("kind=U kind=7"); at != std::string::npos;
              at = text.find("kind=U kind=7")) {
@@ -97,16 +93,13 @@ TEST_F(DigitRuns, AreaCodes) {
         const char *buffer;
         int after;  // index of the character the position moved to
     } cases[] = {
-        {"０３（１２３４）５６７８山", 2, "03", 2},
-        {"０９０－１２３４－５６７８山", 3, "090", 3},
-        {"０８０１２３４５６７８山", 3, "080", 3},
-        {"０１２０－１２３－４５６山", 4, "0120", 4},
-        {"０４５６７８９山", 4, "0456", 4},
-        {"Ａ３山", 0, "", 0},
+        {"０３（１２３４）５６７８山", 2, "03", 2}, {"０９０－１２３４－５６７８山", 3, "090", 3},
+        {"０８０１２３４５６７８山", 3, "080", 3},  {"０１２０－１２３－４５６山", 4, "0120", 4},
+        {"０４５６７８９山", 4, "0456", 4},         {"Ａ３山", 0, "", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        auto built = card(oneLine(plain(c.text)));
+        auto built = card(digitLine(bareChars(c.text)));
         FLD *list = built->fields();
         run(list, 0);
         RECG *position = recgAt(list, 0);
@@ -123,15 +116,13 @@ TEST_F(DigitRuns, PhoneNumberKinds) {
         int covered;
         int type;
     } cases[] = {
-        {"０３－１２３４－５６７８山", 12, 0},
-        {"０９０－１２３４－５６７８山", 13, 3},
-        {"０５０－１２３４－５６７８山", 13, 1},
-        {"０１２０－１２３４５６山", 11, 2},
+        {"０３－１２３４－５６７８山", 12, 0},       {"０９０－１２３４－５６７８山", 13, 3},
+        {"０５０－１２３４－５６７８山", 13, 1},     {"０１２０－１２３４５６山", 11, 2},
         {"＋８１－３－１２３４－５６７８山", 15, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        auto built = card(oneLine(plain(c.text)));
+        auto built = card(digitLine(bareChars(c.text)));
         FLD *list = built->fields();
         const int length = run(list, 0);
         int skip = 0, type = -1;
@@ -142,7 +133,7 @@ TEST_F(DigitRuns, PhoneNumberKinds) {
 }
 
 TEST_F(DigitRuns, TooFewNumeralsIsNoNumber) {
-    auto built = card(oneLine(plain("ＡＢ－ＣＤ－１山")));
+    auto built = card(digitLine(bareChars("ＡＢ－ＣＤ－１山")));
     int skip = 0, type = -1;
     EXPECT_EQ(classifyPhoneNumberRun(built->fields(), recgAt(built->fields(), 0), 7, &skip, &type),
               0);

@@ -1,5 +1,5 @@
 // item_checks.h: what the tests of the item rules check on an item list: the segment
-// invariants, and the items as short rows.
+// invariants, and the items as short rows; and the rows of the cards they describe.
 #ifndef ENOMEN_ITEM_CHECKS_H
 #define ENOMEN_ITEM_CHECKS_H
 
@@ -78,6 +78,32 @@ private:
     FLD_ITEM *items_ = nullptr;
     int status_ = 0;
 };
+
+// The head of an item test's card: a card of 2000 x 1200 with one horizontal field over it.
+inline const std::string kHead = "card 2000 1200\nfield 0 0 1999 1199 dir=h\n";
+
+// A line across the card from top y, 30 high unless its bottom is given.
+inline std::string line(int y, int bottom = -1) {
+    return "line 0 " + std::to_string(y) + " 1999 " + std::to_string(bottom < 0 ? y + 29 : bottom) +
+           "\n";
+}
+
+// Characters 20 x 30 at a pitch of `pitch` from x on top y, all of one kind and step.
+inline std::string run(const std::string &utf8Text, int x, int y, char kind, int step,
+                       int pitch = 22) {
+    std::string out;
+    for (size_t i = 0; i < utf8Text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8Text[i]);
+        const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        out += "char " + std::to_string(x) + " " + std::to_string(y) + " " +
+               std::to_string(x + 19) + " " + std::to_string(y + 29) + " " +
+               utf8Text.substr(i, len) + ":100 kind=" + kind + " step=" + std::to_string(step) +
+               "\n";
+        x += pitch;
+        i += len;
+    }
+    return out;
+}
 
 }  // namespace correctiontest
 

@@ -14,26 +14,11 @@ using correctiontest::card;
 using correctiontest::chars;
 using correctiontest::recgAt;
 using postaltest::DicFolder;
+using postaltest::lineKinds;
 using postaltest::linesCard;
 using postaltest::plain;
 using postaltest::sj;
 using postaltest::textOf;
-
-// The kind codes of every line, lines separated by "|".
-std::string kinds(const FLD *list) {
-    std::string out;
-    bool firstLine = true;
-    for (const FLD *f = list->Np; f != list; f = f->Np) {
-        for (const LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
-            if (!firstLine) out += "|";
-            firstLine = false;
-            for (const RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
-                out += static_cast<char>(kindByte(r));
-            }
-        }
-    }
-    return out;
-}
 
 // The step bytes of the characters of one kind.
 std::vector<int> stepsOf(const FLD *list, char kind) {
@@ -49,19 +34,19 @@ using NoiseLines = correctiontest::CorrectionTest;
 TEST_F(NoiseLines, NoteAtTheStartOfALineMarksTheLine) {
     auto built = card(linesCard({plain("ＩＳＯ９００１認証"), plain("山田太郎")}));
     EXPECT_EQ(matchKeywordWordsStep(built->fields()), 1);
-    EXPECT_EQ(kinds(built->fields()), "888888888|7777");
+    EXPECT_EQ(lineKinds(built->fields()), "888888888|7777");
 }
 
 TEST_F(NoiseLines, NoteInsideALineIsLeft) {
     auto built = card(linesCard({plain("山田ＩＳＯ９００１認証")}));
     EXPECT_EQ(matchKeywordWordsStep(built->fields()), 1);
-    EXPECT_EQ(kinds(built->fields()), "77777777777");
+    EXPECT_EQ(lineKinds(built->fields()), "77777777777");
 }
 
 TEST_F(NoiseLines, PermitWordAloneMarksTheNumberBelow) {
     auto built = card(linesCard({plain("許可番号"), plain("１２３４５"), plain("山田")}));
     EXPECT_EQ(matchKeywordWordsStep(built->fields()), 1);
-    EXPECT_EQ(kinds(built->fields()), "8888|88888|77");
+    EXPECT_EQ(lineKinds(built->fields()), "8888|88888|77");
 }
 
 TEST_F(NoiseLines, NumberLineAboveThePermitWordIsLeft) {
@@ -74,7 +59,7 @@ TEST_F(NoiseLines, NumberLineAboveThePermitWordIsLeft) {
         "line 0 0 43 29\n"
         "char 0 0 19 29 １:100 kind=7\nchar 24 0 43 29 ２:100 kind=7\n");
     EXPECT_EQ(matchKeywordWordsStep(built->fields()), 1);
-    EXPECT_EQ(kinds(built->fields()), "8888|77");
+    EXPECT_EQ(lineKinds(built->fields()), "8888|77");
 }
 
 TEST_F(NoiseLines, EmptyListGivesZero) {
@@ -119,7 +104,7 @@ TEST_F(LatinCities, UsCityStateAndZipAreOneAddress) {
     FLD *list = built->fields();
     EXPECT_EQ(run(list), 1);
     // The space behind the key goes with it (a written word takes the separators after it).
-    EXPECT_EQ(kinds(list), "RRRRRRRRQQQOOOOO");
+    EXPECT_EQ(lineKinds(list), "RRRRRRRRQQQOOOOO");
     EXPECT_EQ(number_, 2);
     for (const auto &row : chars(list)) EXPECT_EQ(row.step, 1) << row;
     // The written codes are single-byte.
@@ -135,17 +120,17 @@ TEST_F(LatinCities, UsCityStateAndZipAreOneAddress) {
 TEST_F(LatinCities, KeyInSmallLettersIsRefused) {
     auto built = card(linesCard({plain("Ａｕｓｔｉｎ，　ｔｘ　７５２０１")}));
     EXPECT_EQ(run(built->fields()), 1);
-    EXPECT_EQ(kinds(built->fields()), "7777777777777777");
+    EXPECT_EQ(lineKinds(built->fields()), "7777777777777777");
     EXPECT_EQ(number_, 1);
 }
 
 TEST_F(LatinCities, ShortNumberBehindTheStateIsRefused) {
     auto shortCode = card(linesCard({plain("Ａｕｓｔｉｎ，　ＴＸ　７５２")}));
     EXPECT_EQ(run(shortCode->fields()), 1);
-    EXPECT_EQ(kinds(shortCode->fields()), "77777777777777");
+    EXPECT_EQ(lineKinds(shortCode->fields()), "77777777777777");
     auto nothing = card(linesCard({plain("Ａｕｓｔｉｎ，　ＴＸ")}));
     EXPECT_EQ(run(nothing->fields()), 1);
-    EXPECT_EQ(kinds(nothing->fields()), "RRRRRRRRQQ");
+    EXPECT_EQ(lineKinds(nothing->fields()), "RRRRRRRRQQ");
     EXPECT_EQ(number_, 2);
 }
 
@@ -153,7 +138,7 @@ TEST_F(LatinCities, CanadianPostalCodeWithASpaceGivesSixCodeCharacters) {
     auto built = card(linesCard({plain("Ｔｏｒｏｎｔｏ　ＯＮ　Ｍ５Ｖ　３Ｌ９")}));
     FLD *list = built->fields();
     EXPECT_EQ(run(list), 1);
-    EXPECT_EQ(kinds(list), "RRRRRRRRQQQOOOOOOO");
+    EXPECT_EQ(lineKinds(list), "RRRRRRRRQQQOOOOOOO");
     EXPECT_EQ(stepsOf(list, 'O').size(), 7u);  // six characters and the space between
 }
 
@@ -162,7 +147,7 @@ TEST_F(LatinCities, CityStartingItsLineMakesTheLineAboveTheStreet) {
         card(linesCard({plain("１２　Ｍａｉｎ"), plain("Ａｕｓｔｉｎ　ＴＸ　７５２０１")}));
     FLD *list = built->fields();
     EXPECT_EQ(run(list), 1);
-    EXPECT_EQ(kinds(list), "SSSSSSS|RRRRRRRQQQOOOOO");
+    EXPECT_EQ(lineKinds(list), "SSSSSSS|RRRRRRRQQQOOOOO");
     EXPECT_EQ(stepsOf(list, 'S'), std::vector<int>(7, 1));
     ASSERT_EQ(recogniser().calls().size(), 1u);
     EXPECT_EQ(recogniser().calls()[0].service, "rerecognizeLineRegion");
@@ -173,7 +158,7 @@ TEST_F(LatinCities, CityInsideALineMakesItsOwnStartTheStreet) {
     auto built = card(linesCard({plain("１２　Ｍａｉｎ　Ａｕｓｔｉｎ　ＴＸ")}));
     FLD *list = built->fields();
     EXPECT_EQ(run(list), 1);
-    EXPECT_EQ(kinds(list), "SSSSSSSSRRRRRRRQQ");
+    EXPECT_EQ(lineKinds(list), "SSSSSSSSRRRRRRRQQ");
     ASSERT_EQ(recogniser().calls().size(), 1u);
     EXPECT_EQ(recogniser().calls()[0].service, "insertWordSpaces");
 }
@@ -182,7 +167,7 @@ TEST_F(LatinCities, AddressLabelBeforeTheAddressIsSetAside) {
     auto built = card(linesCard({plain("Ａｄｄｒｅｓｓ"), plain("Ａｕｓｔｉｎ　ＴＸ")}));
     FLD *list = built->fields();
     EXPECT_EQ(run(list), 1);
-    EXPECT_EQ(kinds(list), "8888888|RRRRRRRQQ");
+    EXPECT_EQ(lineKinds(list), "8888888|RRRRRRRQQ");
     EXPECT_EQ(stepsOf(list, '8'), std::vector<int>(7, 1));
 }
 
@@ -200,7 +185,7 @@ TEST_F(LatinCities, CommaMadeOfASmallLowMark) {
     const RECG *mark = recgAt(list, 6);
     EXPECT_EQ(mark->code[0], 0x8143);
     EXPECT_EQ(mark->PASS, 5);
-    EXPECT_EQ(kinds(list), "RRRRRRRQQ");
+    EXPECT_EQ(lineKinds(list), "RRRRRRRQQ");
 }
 
 #ifdef VQ_FAULT_INJECTION
@@ -210,7 +195,7 @@ TEST_F(LatinCities, RegionSetWithoutMemoryEndsTheStep) {
         correctiontest::PoolExhaustion exhausted;
         EXPECT_EQ(run(built->fields()), -111);
     }
-    EXPECT_EQ(kinds(built->fields()), "7777777777777777");
+    EXPECT_EQ(lineKinds(built->fields()), "7777777777777777");
     EXPECT_EQ(number_, 1);
 }
 #endif

@@ -10,7 +10,7 @@ using correctiontest::recgAt;
 
 using ListPasses = CorrectionTest;
 
-constexpr const char *kHeader = "card 300 100\nfield 0 0 299 99\nline 0 0 299 30\n";
+using correctiontest::kOneLineHeader;
 
 TEST(ZenkakuToHankaku, WholeTableAndRanges) {
     // Every code of the symbol row with an equivalent; the others of 0x8140..0x8197 give 0.
@@ -51,7 +51,7 @@ TEST_F(ListPasses, EmptyListsGiveZero) {
 }
 
 TEST_F(ListPasses, KindCodesAndReplacements) {
-    auto built = card(std::string(kHeader) +
+    auto built = card(std::string(kOneLineHeader) +
                       "char 0 0 9 29 Ａ:100 Ｂ:200 repl=Ｂ rdist=5 step=3\n"
                       "char 10 0 19 29 Ｃ:100 kind=U\n");
     FLD *list = built->fields();
@@ -73,7 +73,7 @@ TEST_F(ListPasses, KindCodesAndReplacements) {
 }
 
 TEST_F(ListPasses, SingleByteOutput) {
-    auto built = card(std::string(kHeader) +
+    auto built = card(std::string(kOneLineHeader) +
                       "char 0 0 9 29 Ａ:100 あ:200 山:300 ；:400 、:500 0x4200:600\n"
                       "char 10 0 19 29 山:100 川:200 repl=山\n"
                       "char 20 0 29 29 ア:100 １:200 repl=１\n");
@@ -94,7 +94,7 @@ TEST_F(ListPasses, SingleByteOutput) {
 }
 
 TEST_F(ListPasses, FullWidthLatinOutput) {
-    auto built = card(std::string(kHeader) +
+    auto built = card(std::string(kOneLineHeader) +
                       "char 0 0 9 29 Ａ:100 あ:200 、:250 ；:300\n"
                       "char 10 0 19 29 山:100 repl=山\n"
                       "char 20 0 29 29 ア:100 １:200 repl=１\n");

@@ -24,7 +24,8 @@ using correctiontest::text;
 
 using LookalikeItems = CorrectionTest;
 
-const std::string kHead = "card 2000 1200\nfield 0 0 1999 1199 dir=h\n";
+using correctiontest::kHead;
+
 const std::string kLine = "line 0 0 1999 60\n";
 
 // One character: its box, its candidates ("ｘ:100" or "ｘ:100 ｙ:300"), kind and step.

@@ -18,7 +18,10 @@ using correctiontest::card;
 using correctiontest::CorrectionTest;
 using correctiontest::ItemList;
 using correctiontest::itemRows;
+using correctiontest::line;
 using correctiontest::RecogCall;
+using correctiontest::repeat;
+using correctiontest::run;
 using correctiontest::segmentsConsistent;
 using correctiontest::text;
 
@@ -40,27 +43,6 @@ protected:
     ImageInfo image_{};
     int merged_ = -1;
 };
-
-// Characters 20 x 30 at a pitch of `pitch` from x on top y, all of one kind and step.
-std::string run(const std::string &utf8Text, int x, int y, char kind, int step, int pitch = 22) {
-    std::string out;
-    for (size_t i = 0; i < utf8Text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(utf8Text[i]);
-        const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        out += "char " + std::to_string(x) + " " + std::to_string(y) + " " +
-               std::to_string(x + 19) + " " + std::to_string(y + 29) + " " +
-               utf8Text.substr(i, len) + ":100 kind=" + kind + " step=" + std::to_string(step) +
-               "\n";
-        x += pitch;
-        i += len;
-    }
-    return out;
-}
-
-std::string line(int y, int bottom = -1) {
-    return "line 0 " + std::to_string(y) + " 1999 " + std::to_string(bottom < 0 ? y + 29 : bottom) +
-           "\n";
-}
 
 const std::string kCard = "card 2000 1200\n";
 const std::string kField = "field 0 0 1999 1199 dir=h\n";
@@ -261,12 +243,6 @@ std::string marks(const FLD *list) {
         out += row.kind;
         out += std::to_string(row.step);
     }
-    return out;
-}
-
-std::string repeat(const std::string &piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
     return out;
 }
 

@@ -12,14 +12,8 @@ using correctiontest::card;
 using correctiontest::chars;
 using correctiontest::recgAt;
 using correctiontest::RecogCall;
-
-// The characters of a UTF-8 text, each read first at distance 100 with a far second
-// candidate (a list of one stroke-like letter such as ｌ is never searched).
-std::vector<std::string> plain(const std::string &utf8Text) {
-    std::vector<std::string> out = postaltest::plain(utf8Text);
-    for (std::string &c : out) c += " 〓:2000";
-    return out;
-}
+using correctiontest::repeat;
+using postaltest::plainWithFarSecond;
 
 // A horizontal card of one field whose lines hold the given characters (boxes 20 x 30, gaps
 // of 4); every line's character width estimate is 20 and its gap estimate 4.
@@ -40,7 +34,7 @@ void setLineEstimates(FLD *list) {
 }
 
 // Kind and step of every character: "X1" pairs, lines separated by "|".
-std::string marks(const FLD *list) {
+std::string lineMarks(const FLD *list) {
     std::string out;
     bool firstLine = true;
     for (const FLD *f = list->Np; f != list; f = f->Np) {
@@ -56,14 +50,8 @@ std::string marks(const FLD *list) {
     return out;
 }
 
-std::string repeat(const std::string &pair, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += pair;
-    return out;
-}
-
 // The codes the characters stand for: the replacement code, else the first candidate.
-std::string outCodes(const FLD *list) {
+std::string finalText(const FLD *list) {
     std::string out;
     for (int i = 0; RECG *r = recgAt(list, i); ++i) {
         out += correctiontest::utf8(r->outCode != 0 ? r->outCode : r->code[0]);
@@ -88,27 +76,27 @@ protected:
 };
 
 TEST_F(MailUrls, LabelledMailAddressWithAJapaneseDomain) {
-    auto built = build({plain("Ｅ－ｍａｉｌ：ｔａｒｏ＠ａｂｃ．ｃｏ．ｊｐ")});
+    auto built = build({plainWithFarSecond("Ｅ－ｍａｉｌ：ｔａｒｏ＠ａｂｃ．ｃｏ．ｊｐ")});
     FLD *list = built->fields();
     EXPECT_EQ(labelled(list), 1);
     // The colon goes with the label.
-    EXPECT_EQ(marks(list), repeat("51", 7) + repeat("X1", 14));
+    EXPECT_EQ(lineMarks(list), repeat("51", 7) + repeat("X1", 14));
     EXPECT_EQ(mailNumber_, 2);
-    EXPECT_EQ(outCodes(list), "Ｅ－ｍａｉｌ：ｔａｒｏ＠ａｂｃ．ｃｏ．ｊｐ");
+    EXPECT_EQ(finalText(list), "Ｅ－ｍａｉｌ：ｔａｒｏ＠ａｂｃ．ｃｏ．ｊｐ");
 }
 
 TEST_F(MailUrls, DomainEndingIsWrittenInItsTableSpelling) {
     // ｃ read as ｅ in the ending: the table word's code replaces it.
-    std::vector<std::string> line = plain("Ｅ－ｍａｉｌ：ａ＠ｂ．ｅｏ．ｊｐ");
+    std::vector<std::string> line = plainWithFarSecond("Ｅ－ｍａｉｌ：ａ＠ｂ．ｅｏ．ｊｐ");
     line[11] = "ｅ:400 ｃ:500";
     auto built = build({line});
     FLD *list = built->fields();
     EXPECT_EQ(labelled(list), 1);
-    EXPECT_EQ(outCodes(list), "Ｅ－ｍａｉｌ：ａ＠ｂ．ｃｏ．ｊｐ");
+    EXPECT_EQ(finalText(list), "Ｅ－ｍａｉｌ：ａ＠ｂ．ｃｏ．ｊｐ");
 }
 
 TEST_F(MailUrls, CommaInsideAnAddressBecomesAFullStop) {
-    auto built = build({plain("Ｅｍａｉｌ　ａ＠ｂｃ，ｃｏｍ")});
+    auto built = build({plainWithFarSecond("Ｅｍａｉｌ　ａ＠ｂｃ，ｃｏｍ")});
     FLD *list = built->fields();
     EXPECT_EQ(labelled(list), 1);
     EXPECT_EQ(recgAt(list, 10)->outCode, 0x8144);
@@ -116,7 +104,7 @@ TEST_F(MailUrls, CommaInsideAnAddressBecomesAFullStop) {
 }
 
 TEST_F(MailUrls, KanaInsideAnAddressIsReadAgainAsMailCharacters) {
-    auto built = build({plain("Ｅｍａｉｌ　ａノ＠ｂ．ｃｏｍ")});
+    auto built = build({plainWithFarSecond("Ｅｍａｉｌ　ａノ＠ｂ．ｃｏｍ")});
     FLD *list = built->fields();
     EXPECT_EQ(labelled(list), 1);
     const RECG *kana = recgAt(list, 7);
@@ -130,69 +118,75 @@ TEST_F(MailUrls, KanaInsideAnAddressIsReadAgainAsMailCharacters) {
 }
 
 TEST_F(MailUrls, UrlLabelBeforeMostlyJapaneseTextIsNoAddress) {
-    auto built = build({plain("ＵＲＬ：ａ．ｂ／あいう")});
+    auto built = build({plainWithFarSecond("ＵＲＬ：ａ．ｂ／あいう")});
     EXPECT_EQ(labelled(built->fields()), 1);
-    EXPECT_EQ(marks(built->fields()), repeat("70", 11));
+    EXPECT_EQ(lineMarks(built->fields()), repeat("70", 11));
 }
 
 TEST_F(MailUrls, WwwWithoutALabelStartsAWebAddress) {
-    auto built = build({plain("ｗｗｗ．ａｂｃ．ｃｏｍ")});
+    auto built = build({plainWithFarSecond("ｗｗｗ．ａｂｃ．ｃｏｍ")});
     FLD *list = built->fields();
     EXPECT_EQ(labelled(list), 1);
-    EXPECT_EQ(marks(list), repeat("Z1", 11));
+    EXPECT_EQ(lineMarks(list), repeat("Z1", 11));
     EXPECT_EQ(mailNumber_, 1);
 }
 
 TEST_F(MailUrls, SecureSchemeKeepsItsS) {
     // The label table spells only ｈｔｔｐ; written over an "https" address it turned the ｓ
     // into the colon and the slashes after it into more slashes.
-    for (const char *printed : {"ｈｔｔｐｓ：／／ｗｗｗ．ａｂｃ．ｃｏｍ", "ｈｔｔｐｓ：〃ｗｗｗ．ａｂｃ．ｃｏｍ"}) {
+    for (const char *printed :
+         {"ｈｔｔｐｓ：／／ｗｗｗ．ａｂｃ．ｃｏｍ", "ｈｔｔｐｓ：〃ｗｗｗ．ａｂｃ．ｃｏｍ"}) {
         SCOPED_TRACE(printed);
-        auto built = build({plain(printed)});
+        auto built = build({plainWithFarSecond(printed)});
         FLD *list = built->fields();
         EXPECT_EQ(labelled(list), 1);
-        EXPECT_EQ(outCodes(list).rfind("ｈｔｔｐｓ：", 0), 0u) << outCodes(list);
+        EXPECT_EQ(finalText(list).rfind("ｈｔｔｐｓ：", 0), 0u) << finalText(list);
         EXPECT_EQ(mailNumber_, 1);
     }
 }
 
 TEST_F(MailUrls, InternationalNeverStartsAnAddress) {
-    auto built = build({plain("ＩＮＴＥＲＮＡＴＩＯＮＡＬ　ａ＠ｂ．ｃｏｍ")});
+    auto built = build({plainWithFarSecond("ＩＮＴＥＲＮＡＴＩＯＮＡＬ　ａ＠ｂ．ｃｏｍ")});
     EXPECT_EQ(labelled(built->fields()), 1);
-    EXPECT_EQ(marks(built->fields()), repeat("70", 21));
+    EXPECT_EQ(lineMarks(built->fields()), repeat("70", 21));
 }
 
 TEST_F(MailUrls, AddressesAreNumberedPerCategory) {
-    auto built = build({plain("Ｅｍａｉｌ　ａ＠ｂ．ｃｏｍ"), plain("ＵＲＬ　ｗ．ｘ．ｃｏｍ／"),
-                        plain("Ｅｍａｉｌ　ｃ＠ｄ．ｊｐ")});
+    auto built = build({plainWithFarSecond("Ｅｍａｉｌ　ａ＠ｂ．ｃｏｍ"),
+                        plainWithFarSecond("ＵＲＬ　ｗ．ｘ．ｃｏｍ／"),
+                        plainWithFarSecond("Ｅｍａｉｌ　ｃ＠ｄ．ｊｐ")});
     FLD *list = built->fields();
     EXPECT_EQ(labelled(list), 1);
-    EXPECT_EQ(marks(list), repeat("51", 6) + repeat("X1", 7) + "|" + repeat("51", 4) +
-                               repeat("Z1", 8) + "|" + repeat("52", 6) + repeat("X2", 6));
+    EXPECT_EQ(lineMarks(list), repeat("51", 6) + repeat("X1", 7) + "|" + repeat("51", 4) +
+                                   repeat("Z1", 8) + "|" + repeat("52", 6) + repeat("X2", 6));
     EXPECT_EQ(mailNumber_, 3);
 }
 
 TEST_F(MailUrls, MailAddressGoesOnOnTheNextLineOnlyAtItsAtSign) {
-    auto split = build({plain("Ｅｍａｉｌ　ｔａｒｏ"), plain("＠ａｂｃ．ｊｐ")});
+    auto split =
+        build({plainWithFarSecond("Ｅｍａｉｌ　ｔａｒｏ"), plainWithFarSecond("＠ａｂｃ．ｊｐ")});
     EXPECT_EQ(labelled(split->fields()), 1);
-    EXPECT_EQ(marks(split->fields()), repeat("51", 6) + repeat("X1", 4) + "|" + repeat("X1", 7));
-    auto other = build({plain("Ｅｍａｉｌ　ｔａｒｏ＠ａｂ"), plain("ｃ．ｊｐ")});
+    EXPECT_EQ(lineMarks(split->fields()),
+              repeat("51", 6) + repeat("X1", 4) + "|" + repeat("X1", 7));
+    auto other =
+        build({plainWithFarSecond("Ｅｍａｉｌ　ｔａｒｏ＠ａｂ"), plainWithFarSecond("ｃ．ｊｐ")});
     EXPECT_EQ(labelled(other->fields()), 1);
-    EXPECT_EQ(marks(other->fields()), repeat("51", 6) + repeat("X1", 7) + "|" + repeat("70", 4));
+    EXPECT_EQ(lineMarks(other->fields()),
+              repeat("51", 6) + repeat("X1", 7) + "|" + repeat("70", 4));
 }
 
 TEST_F(MailUrls, FailingClassifierEndsThePassWithItsStatus) {
     // The bracket is read again with its neighbour; the unscripted classifier answers 0.
-    auto built = build({plain("Ｅｍａｉｌ　ａ（ｂ＠ｃ．ｊｐ")});
+    auto built = build({plainWithFarSecond("Ｅｍａｉｌ　ａ（ｂ＠ｃ．ｊｐ")});
     FLD *list = built->fields();
     EXPECT_EQ(labelled(list), 0);
-    EXPECT_EQ(marks(list).substr(0, 14), repeat("51", 6) + "X1");
+    EXPECT_EQ(lineMarks(list).substr(0, 14), repeat("51", 6) + "X1");
     ASSERT_FALSE(recogniser().calls().empty());
     EXPECT_EQ(recogniser().calls().back().service, "recogCharBox");
 }
 
 TEST_F(MailUrls, BracketAndItsNeighbourReadAsOneLetter) {
-    auto built = build({plain("Ｅｍａｉｌ　ａ（ｂ＠ｃ．ｊｐ")});
+    auto built = build({plainWithFarSecond("Ｅｍａｉｌ　ａ（ｂ＠ｃ．ｊｐ")});
     FLD *list = built->fields();
     const RECG *bracket = recgAt(list, 7);
     const RECG *next = recgAt(list, 8);
@@ -205,7 +199,8 @@ TEST_F(MailUrls, BracketAndItsNeighbourReadAsOneLetter) {
 
 TEST_F(MailUrls, UnlabelledAddressFoundByItsDomainEnding) {
     // The space before the address was set aside by an earlier step.
-    std::vector<std::string> line = plain("連絡先　ｔａｒｏ＠ａｂｃ．ｃｏ．ｊｐ　まで");
+    std::vector<std::string> line =
+        plainWithFarSecond("連絡先　ｔａｒｏ＠ａｂｃ．ｃｏ．ｊｐ　まで");
     line[3] += " kind=8";
     auto built = build({line});
     FLD *list = built->fields();
@@ -213,32 +208,33 @@ TEST_F(MailUrls, UnlabelledAddressFoundByItsDomainEnding) {
     EXPECT_EQ(markUnlabelledMails(list, &image_, &number), 1);
     EXPECT_EQ(number, 3);
     // The space after the ending goes with it (a written word takes the separators after it).
-    EXPECT_EQ(marks(list), repeat("70", 3) + "80" + repeat("X2", 15) + repeat("70", 2));
+    EXPECT_EQ(lineMarks(list), repeat("70", 3) + "80" + repeat("X2", 15) + repeat("70", 2));
 }
 
 TEST_F(MailUrls, UnlabelledAddressWithAColonLabel) {
-    auto built = build({plain("ｍａｉｌ：ａ＠ｂ．ｊｐ")});
+    auto built = build({plainWithFarSecond("ｍａｉｌ：ａ＠ｂ．ｊｐ")});
     FLD *list = built->fields();
     int16_t number = 1;
     EXPECT_EQ(markUnlabelledMails(list, &image_, &number), 1);
-    EXPECT_EQ(marks(list), repeat("51", 5) + repeat("X1", 6));
+    EXPECT_EQ(lineMarks(list), repeat("51", 5) + repeat("X1", 6));
 }
 
 TEST_F(MailUrls, UnlabelledAddressCrossesOneLineBreakBeforeItsAtSign) {
-    auto built = build({plain("ｔａｒｏ"), plain("ｙａｍａ＠ｂ．ｊｐ")});
+    auto built = build({plainWithFarSecond("ｔａｒｏ"), plainWithFarSecond("ｙａｍａ＠ｂ．ｊｐ")});
     int16_t number = 1;
     EXPECT_EQ(markUnlabelledMails(built->fields(), &image_, &number), 1);
-    EXPECT_EQ(marks(built->fields()), repeat("X1", 4) + "|" + repeat("X1", 9));
+    EXPECT_EQ(lineMarks(built->fields()), repeat("X1", 4) + "|" + repeat("X1", 9));
 }
 
 TEST_F(MailUrls, UnlabelledAddressStartsNoEarlierThanTheLineBefore) {
     // Earlier lines still unassigned (as when the pass runs on a fresh card) stay so; only the
     // line before the at-sign's may hold the start of the address.
-    auto built = build({plain("ａｂｃ"), plain("ｄｅ"), plain("ｔａｒｏ"), plain("ｙａｍａ＠ｂ．ｊｐ")});
+    auto built = build({plainWithFarSecond("ａｂｃ"), plainWithFarSecond("ｄｅ"),
+                        plainWithFarSecond("ｔａｒｏ"), plainWithFarSecond("ｙａｍａ＠ｂ．ｊｐ")});
     int16_t number = 1;
     EXPECT_EQ(markUnlabelledMails(built->fields(), &image_, &number), 1);
-    EXPECT_EQ(marks(built->fields()), repeat("70", 3) + "|" + repeat("70", 2) + "|" +
-                                          repeat("X1", 4) + "|" + repeat("X1", 9));
+    EXPECT_EQ(lineMarks(built->fields()), repeat("70", 3) + "|" + repeat("70", 2) + "|" +
+                                              repeat("X1", 4) + "|" + repeat("X1", 9));
 }
 
 TEST_F(MailUrls, AlphanumericCandidateIsPromoted) {

@@ -25,7 +25,7 @@ using postaltest::sj;
 using NameAlignment = CorrectionTest;
 
 // The lines in one horizontal field.
-std::string linesCard(const std::vector<std::vector<std::string>> &lines) {
+std::string horizontalLinesCard(const std::vector<std::vector<std::string>> &lines) {
     std::string out = postaltest::linesCard(lines);
     const std::string field = "field 0 0 3999 1999\n";
     out.replace(out.find(field), field.size(), "field 0 0 3999 1999 dir=h\n");
@@ -118,7 +118,7 @@ std::string firstCodes(const LINE_FLD *line) {
 }
 
 TEST_F(NameAlignment, CloseLinesRewrittenOthersNot) {
-    auto built = card(linesCard({
+    auto built = card(horizontalLinesCard({
         plain("日本郵便杜式会社"),                      // one code wrong
         plain("日本郵便杜式会社日本郵便杜式会社日本"),  // 18 characters: twice the name and more
         plain("日本郵"),                                // under half
@@ -138,7 +138,7 @@ TEST_F(NameAlignment, CloseLinesRewrittenOthersNot) {
 
 TEST_F(NameAlignment, FinelyCutBlockMergedAndReadAgain) {
     // 株 cut into two halves (木 and 朱): the narrowest pair is merged and read again.
-    auto built = card(linesCard({plain("日本郵便木朱式会社")}));
+    auto built = card(horizontalLinesCard({plain("日本郵便木朱式会社")}));
     ImageInfo image{};
     // The fourth and fifth boxes of the card: 96..115 and 120..139 (20 wide, 4 apart).
     recogniser().answer({96, 0, 139, 29}, {{{sj("株")[0], 400}}});
@@ -150,7 +150,7 @@ TEST_F(NameAlignment, FinelyCutBlockMergedAndReadAgain) {
 
 #ifdef VQ_FAULT_INJECTION
 TEST_F(NameAlignment, RefusedWorkArraysLeaveTheLines) {
-    auto built = card(linesCard({plain("日本郵便株式会杜")}));
+    auto built = card(horizontalLinesCard({plain("日本郵便株式会杜")}));
     ImageInfo image{};
     const auto text = officeName();
     for (long n = 0; n < 4; ++n) {

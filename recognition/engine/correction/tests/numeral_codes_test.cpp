@@ -19,40 +19,10 @@ using correctiontest::utf8;
 
 using NumeralCodes = CorrectionTest;
 
-// One horizontal line 0..29 high; entries "C:D ..." [box=l,t,r,b], boxes 20 wide with gaps 4.
-std::string oneLine(const std::vector<std::string> &chars) {
-    std::string out = "card 2000 400\nfield 0 0 1999 399\nline 0 0 1999 29\n";
-    int x = 0;
-    for (const std::string &c : chars) {
-        out += "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " + c +
-               " kind=7\n";
-        x += 24;
-    }
-    return out;
-}
-
-std::vector<std::string> plain(const std::string &utf8Text) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < utf8Text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(utf8Text[i]);
-        const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        out.push_back(utf8Text.substr(i, len) + ":100");
-        i += len;
-    }
-    return out;
-}
-
-std::string outCodes(const FLD *list) {
-    std::string out;
-    for (int i = 0; RECG *r = recgAt(list, i); ++i) out += r->outCode != 0 ? utf8(r->outCode) : "_";
-    return out;
-}
-
-std::string kinds(const FLD *list) {
-    std::string out;
-    for (int i = 0; RECG *r = recgAt(list, i); ++i) out += static_cast<char>(kindByte(r));
-    return out;
-}
+using correctiontest::kinds;
+using correctiontest::oneLine;
+using correctiontest::outCodes;
+using correctiontest::plain;
 
 TEST_F(NumeralCodes, NumericValueOfACharacter) {
     auto built = card(oneLine({"十:100", "〇:100", "ｌ:300 Ｉ:400", "５:100", "Ａ:100", "山:100"}));
@@ -184,8 +154,8 @@ TEST_F(NumeralCodes, CodeStringSplitAtSpaces) {
     ASSERT_EQ(splitCodeStringAtSpaces(codes, 6, &rows), 1);
     const std::vector<uint16_t> got(rows, rows + 18);
     free(rows);
-    EXPECT_EQ(got, (std::vector<uint16_t>{0x8260, 0, 0, 0, 0, 0,                //
-                                          0x8260, 0, 0, 0, 0, 0,                //
+    EXPECT_EQ(got, (std::vector<uint16_t>{0x8260, 0, 0, 0, 0, 0,  //
+                                          0x8260, 0, 0, 0, 0, 0,  //
                                           0x8260, 0x8261, 0x8262, 0, 0, 0}));
     EXPECT_EQ(splitCodeStringAtSpaces(codes, 1, &rows), 0);
     EXPECT_EQ(rows, nullptr);

@@ -18,28 +18,9 @@ using correctiontest::segmentsConsistent;
 
 using PhoneItems = CorrectionTest;
 
-// A run of characters on one line from x at top y, 20 x 30 each and 22 apart, all of one kind
-// and step.
-std::string run(const std::string &utf8Text, int x, int y, char kind, int step) {
-    std::string out;
-    for (size_t i = 0; i < utf8Text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(utf8Text[i]);
-        const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        out += "char " + std::to_string(x) + " " + std::to_string(y) + " " +
-               std::to_string(x + 19) + " " + std::to_string(y + 29) + " " +
-               utf8Text.substr(i, len) + ":100 kind=" + kind + " step=" + std::to_string(step) +
-               "\n";
-        x += 22;
-        i += len;
-    }
-    return out;
-}
-
-std::string line(int y) {
-    return "line 0 " + std::to_string(y) + " 1999 " + std::to_string(y + 29) + "\n";
-}
-
-const std::string kHead = "card 2000 1200\nfield 0 0 1999 1199 dir=h\n";
+using correctiontest::kHead;
+using correctiontest::line;
+using correctiontest::run;
 
 // Runs the rule on a fresh item list and gives its rows.
 std::string merged(FLD *list) {

@@ -12,6 +12,7 @@
 namespace {
 
 using correctiontest::card;
+using postaltest::cardOf;
 using postaltest::DicFolder;
 using postaltest::sj;
 
@@ -45,12 +46,6 @@ std::vector<LineRow> rowsOf(const FLD *list) {
         }
     }
     return rows;
-}
-
-std::string cardOf(const std::vector<std::string> &lines) {
-    std::vector<std::vector<std::string>> chars;
-    for (const std::string &line : lines) chars.push_back(postaltest::plain(line));
-    return postaltest::linesCard(chars);
 }
 
 // A card of one field whose lines hold words (characters 20 x 30 four apart, words 40 apart,

@@ -17,6 +17,7 @@ namespace {
 
 using correctiontest::card;
 using correctiontest::recgAt;
+using postaltest::cardOf;
 using postaltest::DicFolder;
 using postaltest::sj;
 
@@ -184,12 +185,6 @@ const std::vector<std::string> kLatinLines = {"Ｔａｒｏ　Ｓｍｉｔｈ",
 const std::vector<std::string> kJapaneseLines = {"株式会社山田商事", "山田太郎",
                                                  "〒１００－０００１", "東京都千代田区千代田１－１",
                                                  "ＴＥＬ０３－１２３４－５６７８"};
-
-std::string cardOf(const std::vector<std::string> &lines) {
-    std::vector<std::vector<std::string>> chars;
-    for (const std::string &line : lines) chars.push_back(postaltest::plain(line));
-    return postaltest::linesCard(chars);
-}
 
 // The postal and address dictionaries written and opened, the steps logged, the page and text
 // images of a card 4000 x 2000 without pixels.

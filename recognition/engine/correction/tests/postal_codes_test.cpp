@@ -15,32 +15,10 @@ using correctiontest::card;
 using correctiontest::utf8;
 using postaltest::DicFolder;
 using postaltest::linesCard;
+using postaltest::Marks;
+using postaltest::marksOf;
 using postaltest::plain;
 using postaltest::sj;
-
-// Kinds, steps and final codes (replacement code, else first candidate) of every line.
-struct Marks {
-    std::string kinds, steps, text;
-};
-
-Marks marksOf(const FLD *list) {
-    Marks m;
-    for (const FLD *f = list->Np; f != list; f = f->Np) {
-        for (const LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
-            if (!m.kinds.empty()) {
-                m.kinds += '|';
-                m.steps += '|';
-                m.text += '|';
-            }
-            for (const RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
-                m.kinds += static_cast<char>(kindByte(r));
-                m.steps += static_cast<char>('0' + stepByte(r));
-                m.text += utf8(r->outCode != 0 ? r->outCode : r->code[0]);
-            }
-        }
-    }
-    return m;
-}
 
 class PostalCodeMarks : public correctiontest::CorrectionTest {
 protected:

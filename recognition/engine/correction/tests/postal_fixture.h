@@ -1,5 +1,6 @@
-// What the tests of the postal dictionaries share: a data folder of the test's own with
-// writer-made dictionaries, recognised lines written as text, and code words.
+// What the tests of the postal dictionaries and of the other line rules share: a data folder of
+// the test's own with writer-made dictionaries, recognised lines written as text and read back,
+// and code words.
 #ifndef ENOMEN_POSTAL_FIXTURE_H
 #define ENOMEN_POSTAL_FIXTURE_H
 
@@ -35,14 +36,13 @@ inline std::string textOf(const uint16_t *codes) {
 }
 
 // The characters of a UTF-8 text, each with one candidate at distance 100.
-inline std::vector<std::string> plain(const std::string &utf8Text) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < utf8Text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(utf8Text[i]);
-        const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        out.push_back(utf8Text.substr(i, len) + ":100");
-        i += len;
-    }
+using correctiontest::plain;
+
+// The characters of a UTF-8 text, each read first at distance 100 with a far second
+// candidate.
+inline std::vector<std::string> plainWithFarSecond(const std::string &utf8Text) {
+    std::vector<std::string> out = plain(utf8Text);
+    for (std::string &c : out) c += " 〓:2000";
     return out;
 }
 
@@ -69,6 +69,54 @@ inline std::string linesCard(const std::vector<std::vector<std::string>> &lines)
         y += 40;
     }
     return out;
+}
+
+// A card of one field with one line per text, each character read plainly.
+inline std::string cardOf(const std::vector<std::string> &lines) {
+    std::vector<std::vector<std::string>> chars;
+    for (const std::string &line : lines) chars.push_back(plain(line));
+    return linesCard(chars);
+}
+
+// The kind codes of every line, lines separated by "|".
+inline std::string lineKinds(const FLD *list) {
+    std::string out;
+    bool firstLine = true;
+    for (const FLD *f = list->Np; f != list; f = f->Np) {
+        for (const LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
+            if (!firstLine) out += "|";
+            firstLine = false;
+            for (const RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
+                out += static_cast<char>(kindByte(r));
+            }
+        }
+    }
+    return out;
+}
+
+// Per line, what each character became: its kind, its step byte, and the code it stands for
+// (the replacement code, else the first candidate).
+struct Marks {
+    std::string kinds, steps, text;
+};
+inline Marks marksOf(const FLD *list) {
+    Marks m;
+    for (const FLD *f = list->Np; f != list; f = f->Np) {
+        if (f->Lp == nullptr) continue;
+        for (const LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
+            if (!m.kinds.empty()) {
+                m.kinds += '|';
+                m.steps += '|';
+                m.text += '|';
+            }
+            for (const RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
+                m.kinds += static_cast<char>(kindByte(r));
+                m.steps += static_cast<char>('0' + stepByte(r));
+                m.text += correctiontest::utf8(r->outCode != 0 ? r->outCode : r->code[0]);
+            }
+        }
+    }
+    return m;
 }
 
 // A folder under the test's HOME that the dictionaries are written to.

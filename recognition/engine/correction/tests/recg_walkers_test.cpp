@@ -12,7 +12,7 @@ using Walkers = CorrectionTest;
 
 // Field A: Ａ, a RECG without candidates, Ｃ; an empty line; Ｄ. Field B: a line without a
 // character list, then Ｅ. Field C: no lines. Field D: Ｆ.
-constexpr const char *kCard = R"(card 400 400
+constexpr const char *kWalkCard = R"(card 400 400
 field 0 0 99 99
 line 0 0 99 20
 char 0 0 9 20 Ａ:100
@@ -54,7 +54,7 @@ Position at(FLD *list, RECG *recg) {
 }
 
 TEST_F(Walkers, ForwardOverEmptyLinesAndFields) {
-    auto built = card(kCard);
+    auto built = card(kWalkCard);
     FLD *list = built->fields();
     Position p = at(list, recgAt(list, 0));
     struct Step {
@@ -73,7 +73,7 @@ TEST_F(Walkers, ForwardOverEmptyLinesAndFields) {
 }
 
 TEST_F(Walkers, BackwardEndsOnALineWithoutCharacterList) {
-    auto built = card(kCard);
+    auto built = card(kWalkCard);
     FLD *list = built->fields();
     Position p = at(list, recgAt(list, 5));  // Ｆ
     EXPECT_EQ(p.code(), 0x8265);
@@ -93,7 +93,7 @@ TEST_F(Walkers, BackwardEndsOnALineWithoutCharacterList) {
 }
 
 TEST_F(Walkers, TextLines) {
-    auto built = card(kCard);
+    auto built = card(kWalkCard);
     FLD *list = built->fields();
     FLD *fld = list->Np;
     LINE_FLD *head = fld->Lp;
@@ -115,7 +115,7 @@ TEST_F(Walkers, TextLines) {
 }
 
 TEST_F(Walkers, OwnersAndFields) {
-    auto built = card(kCard);
+    auto built = card(kWalkCard);
     FLD *list = built->fields();
     FLD *fld = nullptr;
     LINE_FLD *line = nullptr;

@@ -14,30 +14,10 @@ using correctiontest::card;
 using correctiontest::recgAt;
 using correctiontest::text;
 using postaltest::DicFolder;
+using postaltest::lineKinds;
 using postaltest::linesCard;
+using postaltest::plainWithFarSecond;
 using postaltest::sj;
-
-std::vector<std::string> plain(const std::string &utf8Text) {
-    std::vector<std::string> out = postaltest::plain(utf8Text);
-    for (std::string &c : out) c += " 〓:2000";
-    return out;
-}
-
-// The kind codes of every line, lines separated by "|".
-std::string kinds(const FLD *list) {
-    std::string out;
-    bool firstLine = true;
-    for (const FLD *f = list->Np; f != list; f = f->Np) {
-        for (const LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
-            if (!firstLine) out += "|";
-            firstLine = false;
-            for (const RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
-                out += static_cast<char>(kindByte(r));
-            }
-        }
-    }
-    return out;
-}
 
 // The replacement codes of the characters from first to last (inclusive) as UTF-8.
 std::string written(const FLD *list, int first, int last) {
@@ -65,7 +45,7 @@ std::string wordsLine(const std::vector<std::string> &words, int y) {
     std::string out = "line 0 " + std::to_string(y) + " 3999 " + std::to_string(y + 29) + "\n";
     int x = 0;
     for (const std::string &word : words) {
-        for (const std::string &c : plain(word)) {
+        for (const std::string &c : plainWithFarSecond(word)) {
             const bool flat = c.rfind("－", 0) == 0;
             out += "char " + std::to_string(x) + " " + std::to_string(flat ? y + 13 : y) + " " +
                    std::to_string(x + 19) + " " + std::to_string(flat ? y + 16 : y + 29) + " " + c +
@@ -76,7 +56,7 @@ std::string wordsLine(const std::vector<std::string> &words, int y) {
     }
     return out;
 }
-std::string wordsCard(const std::vector<std::vector<std::string>> &lines) {
+std::string horizontalWordsCard(const std::vector<std::vector<std::string>> &lines) {
     std::string out = "card 4000 2000\nfield 0 0 3999 1999 dir=h\n";
     int y = 0;
     for (const auto &words : lines) {
@@ -114,10 +94,10 @@ protected:
 };
 
 TEST_F(RomanAddresses, WardWithItsSuffixAndItsPrefecture) {
-    auto built = card(linesCard({plain("Ｍｉｎａｔｏ‐ｋｕ，Ｔｏｋｙｏ")}));
+    auto built = card(linesCard({plainWithFarSecond("Ｍｉｎａｔｏ‐ｋｕ，Ｔｏｋｙｏ")}));
     FLD *list = built->fields();
     EXPECT_EQ(run(list), 1);
-    EXPECT_EQ(kinds(list), "RRRRRRRRRRQQQQQ");
+    EXPECT_EQ(lineKinds(list), "RRRRRRRRRRQQQQQ");
     EXPECT_EQ(city_, recgAt(list, 0));
     EXPECT_EQ(stepByte(recgAt(list, 10)), 1);
     // No street line: the address ended early, its number stays.
@@ -152,16 +132,16 @@ TEST_F(RomanAddresses, MunicipalitySuffixBeforeThePrefecture) {
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.kinds);
-        auto built = card(wordsCard(k.lines));
+        auto built = card(horizontalWordsCard(k.lines));
         FLD *list = built->fields();
         EXPECT_EQ(run(list), 1);
-        EXPECT_EQ(kinds(list), k.kinds);
+        EXPECT_EQ(lineKinds(list), k.kinds);
         EXPECT_EQ(city_, recgAt(list, 0));
-        const int n = static_cast<int>(plain(k.municipality).size());
+        const int n = static_cast<int>(plainWithFarSecond(k.municipality).size());
         EXPECT_EQ(written(list, 0, n - 1), k.municipality);
     }
     // A suffix other than the ward's or the city's stays out of the word: no prefecture behind.
-    auto other = card(wordsCard({{"Ａｎｊｏ－ｘｙｚ，"}, {"Ａｉｃｈｉ", "Ｊａｐａｎ"}}));
+    auto other = card(horizontalWordsCard({{"Ａｎｊｏ－ｘｙｚ，"}, {"Ａｉｃｈｉ", "Ｊａｐａｎ"}}));
     EXPECT_EQ(run(other->fields()), 0);
 }
 
@@ -200,14 +180,15 @@ TEST_F(RomanAddresses, SharedNamesAndThePrintedSpellingOfIbaraki) {
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.kinds);
-        auto built = card(wordsCard(k.lines));
+        auto built = card(horizontalWordsCard(k.lines));
         FLD *list = built->fields();
         EXPECT_EQ(run(list), k.result);
-        EXPECT_EQ(kinds(list), k.kinds);
+        EXPECT_EQ(lineKinds(list), k.kinds);
     }
     // Each spelling of Ibaraki is written as printed.
     for (const std::string spelling : {"Ｉｂａｒａｋｉ", "Ｉｂａｒａｇｉ"}) {
-        auto built = card(wordsCard({{"Ｋａｓａｍａ－ｓｈｉ，"}, {spelling, "Ｊａｐａｎ"}}));
+        auto built =
+            card(horizontalWordsCard({{"Ｋａｓａｍａ－ｓｈｉ，"}, {spelling, "Ｊａｐａｎ"}}));
         FLD *list = built->fields();
         EXPECT_EQ(run(list), 1);
         EXPECT_EQ(written(list, 11, 17), spelling);
@@ -215,96 +196,99 @@ TEST_F(RomanAddresses, SharedNamesAndThePrintedSpellingOfIbaraki) {
 }
 
 TEST_F(RomanAddresses, MisreadTokyoIsWrittenTokyo) {
-    auto built = card(linesCard({plain("Ｃｈｉｙｏｄａ，Ｔｂｋｙｏ")}));
+    auto built = card(linesCard({plainWithFarSecond("Ｃｈｉｙｏｄａ，Ｔｂｋｙｏ")}));
     FLD *list = built->fields();
     EXPECT_EQ(run(list), 1);
-    EXPECT_EQ(kinds(list), "RRRRRRRRQQQQQ");
+    EXPECT_EQ(lineKinds(list), "RRRRRRRRQQQQQ");
     EXPECT_EQ(written(list, 8, 12), "Ｔｏｋｙｏ");
 }
 
 TEST_F(RomanAddresses, ShortOrLabelledWordsAreNoMunicipality) {
     // A word of two codes.
-    auto shortWord = card(linesCard({plain("Ｉｔ，Ｔｏｋｙｏ")}));
+    auto shortWord = card(linesCard({plainWithFarSecond("Ｉｔ，Ｔｏｋｙｏ")}));
     EXPECT_EQ(run(shortWord->fields()), 0);
-    EXPECT_EQ(kinds(shortWord->fields()), "77777777");
+    EXPECT_EQ(lineKinds(shortWord->fields()), "77777777");
     // A line holding a mail address.
-    auto mail = card(linesCard({plain("Ｃｈｉｙｏｄａ，Ｔｏｋｙｏ＠ｘ")}));
+    auto mail = card(linesCard({plainWithFarSecond("Ｃｈｉｙｏｄａ，Ｔｏｋｙｏ＠ｘ")}));
     EXPECT_EQ(run(mail->fields()), 0);
-    EXPECT_EQ(kinds(mail->fields()), std::string(15, '7'));
+    EXPECT_EQ(lineKinds(mail->fields()), std::string(15, '7'));
     // A word that goes on on the next line.
-    auto split = card(linesCard({plain("Ｃｈｉｙ"), plain("ｏｄａ，Ｔｏｋｙｏ")}));
+    auto split =
+        card(linesCard({plainWithFarSecond("Ｃｈｉｙ"), plainWithFarSecond("ｏｄａ，Ｔｏｋｙｏ")}));
     EXPECT_EQ(run(split->fields()), 0);
 }
 
 TEST_F(RomanAddresses, PostalCodeOfThreeAndFourDigits) {
-    auto built = card(wordsCard({{"Ｃｈｉｙｏｄａ", "１００－０００１"}}));
+    auto built = card(horizontalWordsCard({{"Ｃｈｉｙｏｄａ", "１００－０００１"}}));
     FLD *list = built->fields();
     EXPECT_EQ(run(list), 1);
-    EXPECT_EQ(kinds(list), "RRRRRRROOOOOOOO");
+    EXPECT_EQ(lineKinds(list), "RRRRRRROOOOOOOO");
     EXPECT_EQ(stepByte(recgAt(list, 7)), 1);
     // Seven digits without the hyphen are no postal code here.
-    auto seven = card(wordsCard({{"Ｃｈｉｙｏｄａ", "１０００００１"}}));
+    auto seven = card(horizontalWordsCard({{"Ｃｈｉｙｏｄａ", "１０００００１"}}));
     EXPECT_EQ(run(seven->fields()), 0);
-    EXPECT_EQ(kinds(seven->fields()), "77777777777777");
+    EXPECT_EQ(lineKinds(seven->fields()), "77777777777777");
 }
 
 TEST_F(RomanAddresses, OtherPrefectureIsNotWrittenButThePostalCodeCounts) {
-    auto built = card(wordsCard({{"Ｃｈｉｙｏｄａ", "Ｏｓａｋａ", "１００－０００１"}}));
+    auto built = card(horizontalWordsCard({{"Ｃｈｉｙｏｄａ", "Ｏｓａｋａ", "１００－０００１"}}));
     FLD *list = built->fields();
     EXPECT_EQ(run(list), 1);
-    EXPECT_EQ(kinds(list), "RRRRRRR77777OOOOOOOO");
+    EXPECT_EQ(lineKinds(list), "RRRRRRR77777OOOOOOOO");
 }
 
 TEST_F(RomanAddresses, CountryWordAloneConfirmsTheMunicipality) {
-    auto japan = card(wordsCard({{"Ｃｈｉｙｏｄａ", "Ｊａｐａｎ"}}));
+    auto japan = card(horizontalWordsCard({{"Ｃｈｉｙｏｄａ", "Ｊａｐａｎ"}}));
     EXPECT_EQ(run(japan->fields()), 1);
-    EXPECT_EQ(kinds(japan->fields()), "RRRRRRRIIIII");
-    auto japanese = card(wordsCard({{"Ｃｈｉｙｏｄａ", "Ｊａｐａｎｅｓｅ"}}));
+    EXPECT_EQ(lineKinds(japan->fields()), "RRRRRRRIIIII");
+    auto japanese = card(horizontalWordsCard({{"Ｃｈｉｙｏｄａ", "Ｊａｐａｎｅｓｅ"}}));
     EXPECT_EQ(run(japanese->fields()), 0);
-    EXPECT_EQ(kinds(japanese->fields()), std::string(15, '7'));
+    EXPECT_EQ(lineKinds(japanese->fields()), std::string(15, '7'));
 }
 
 TEST_F(RomanAddresses, ChomeBringsItsBlockNumberIntoTheTownPart) {
     // One digit before the dash: the town part starts at it.
-    auto one = card(wordsCard({{"１", "３－Ｃｈｏｍｅ"}, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));
+    auto one =
+        card(horizontalWordsCard({{"１", "３－Ｃｈｏｍｅ"}, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));
     FLD *list = one->fields();
     EXPECT_EQ(run(list), 1);
-    EXPECT_EQ(kinds(list), "SRRRRRRR|RRRRRRRQQQQQ");
+    EXPECT_EQ(lineKinds(list), "SRRRRRRR|RRRRRRRQQQQQ");
     EXPECT_EQ(number_, 2);
     EXPECT_EQ(stepByte(recgAt(list, 0)), 1);
     // Two digits set close: from the first of them.
-    auto two = card(wordsCard({{"１２－Ｃｈｏｍｅ"}, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));
+    auto two = card(horizontalWordsCard({{"１２－Ｃｈｏｍｅ"}, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));
     EXPECT_EQ(run(two->fields()), 1);
-    EXPECT_EQ(kinds(two->fields()), "RRRRRRRR|RRRRRRRQQQQQ");
+    EXPECT_EQ(lineKinds(two->fields()), "RRRRRRRR|RRRRRRRQQQQQ");
 }
 
 TEST_F(RomanAddresses, OneLikeLetterInTheBlockNumberBecomesADigit) {
-    auto built =
-        card(wordsCard({{"１－ｌ０", "Ｏｔｅｍａｃｈｉ"}, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));
+    auto built = card(
+        horizontalWordsCard({{"１－ｌ０", "Ｏｔｅｍａｃｈｉ"}, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));
     FLD *list = built->fields();
     EXPECT_EQ(run(list), 1);
-    EXPECT_EQ(kinds(list), "SSSSRRRRRRRR|RRRRRRRQQQQQ");
+    EXPECT_EQ(lineKinds(list), "SSSSRRRRRRRR|RRRRRRRQQQQQ");
     EXPECT_EQ(text(list).substr(0, 12), "１－１０");
 }
 
 TEST_F(RomanAddresses, StreetWithoutDigitsEndsTheAddress) {
-    auto built = card(wordsCard({{"Ａｂｃ"}, {"Ｘｙｚ"}, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));
+    auto built =
+        card(horizontalWordsCard({{"Ａｂｃ"}, {"Ｘｙｚ"}, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));
     FLD *list = built->fields();
     EXPECT_EQ(run(list), 1);
-    EXPECT_EQ(kinds(list), "777|SSS|RRRRRRRQQQQQ");
+    EXPECT_EQ(lineKinds(list), "777|SSS|RRRRRRRQQQQQ");
     EXPECT_EQ(number_, 1);
 }
 
 TEST_F(RomanAddresses, BuildingWordOnTheStreetLine) {
-    auto built = card(
-        wordsCard({{"５", "Ｍａｒｕ", "Ｂｌｄｇ．", "１－２"}, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));
+    auto built = card(horizontalWordsCard(
+        {{"５", "Ｍａｒｕ", "Ｂｌｄｇ．", "１－２"}, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));
     FLD *list = built->fields();
     EXPECT_EQ(run(list), 1);
-    EXPECT_EQ(kinds(list), "TTTTTTTTTTSSS|RRRRRRRQQQQQ");
+    EXPECT_EQ(lineKinds(list), "TTTTTTTTTTSSS|RRRRRRRQQQQQ");
 }
 
 TEST_F(RomanAddresses, TownNameBeforeTheMunicipality) {
-    auto built = card(wordsCard({{"Ｏｔｅｍａｃｈｉ", "Ｃｈｉｙｏｄａ"}}));
+    auto built = card(horizontalWordsCard({{"Ｏｔｅｍａｃｈｉ", "Ｃｈｉｙｏｄａ"}}));
     FLD *list = built->fields();
     for (int i = 0; RECG *r = recgAt(list, i); ++i) {
         setKindByte(r, 'R');
@@ -319,28 +303,29 @@ TEST_F(RomanAddresses, TownNameBeforeTheMunicipality) {
 
 TEST_F(RomanAddresses, CardTests) {
     // Mail domains.
-    auto jp = card(linesCard({plain("ａ＠ｂ．ｃｏ．ｊｐ")}));
+    auto jp = card(linesCard({plainWithFarSecond("ａ＠ｂ．ｃｏ．ｊｐ")}));
     for (int i = 0; RECG *r = recgAt(jp->fields(), i); ++i) setKindByte(r, 'X');
     EXPECT_EQ(mailDomainsNotJapanese(jp->fields()), 0);
-    auto com = card(linesCard({plain("ａ＠ｂ．ｃｏｍ")}));
+    auto com = card(linesCard({plainWithFarSecond("ａ＠ｂ．ｃｏｍ")}));
     for (int i = 0; RECG *r = recgAt(com->fields(), i); ++i) setKindByte(r, 'X');
     EXPECT_EQ(mailDomainsNotJapanese(com->fields()), 1);
-    auto none = card(linesCard({plain("ａｂ")}));
+    auto none = card(linesCard({plainWithFarSecond("ａｂ")}));
     EXPECT_EQ(mailDomainsNotJapanese(none->fields()), 1);
 
     // A country code 81 on a telephone number, not inside an unclosed bracket.
-    auto phone = card(linesCard({plain("＋８１－３－１２３４"), plain("（８１－３")}));
+    auto phone = card(
+        linesCard({plainWithFarSecond("＋８１－３－１２３４"), plainWithFarSecond("（８１－３")}));
     for (int i = 0; RECG *r = recgAt(phone->fields(), i); ++i) setKindByte(r, 'U');
     EXPECT_EQ(phoneHasJapanCountryCode(phone->fields()), 1);
-    auto bracketed = card(linesCard({plain("（８１－３")}));
+    auto bracketed = card(linesCard({plainWithFarSecond("（８１－３")}));
     for (int i = 1; RECG *r = recgAt(bracketed->fields(), i); ++i) setKindByte(r, 'v');
     EXPECT_EQ(phoneHasJapanCountryCode(bracketed->fields()), 0);
-    auto closed = card(linesCard({plain("（８１）３")}));
+    auto closed = card(linesCard({plainWithFarSecond("（８１）３")}));
     for (int i = 1; RECG *r = recgAt(closed->fields(), i); ++i) setKindByte(r, 'U');
     EXPECT_EQ(phoneHasJapanCountryCode(closed->fields()), 1);
 
     // Address kinds in either block.
-    auto address = card(linesCard({plain("ａｂ")}));
+    auto address = card(linesCard({plainWithFarSecond("ａｂ")}));
     EXPECT_EQ(hasAddressKindChars(address->fields()), 0);
     setKindByte(recgAt(address->fields(), 1), 'r');
     EXPECT_EQ(hasAddressKindChars(address->fields()), 1);
@@ -354,29 +339,29 @@ TEST_F(RomanAddresses, ResetClearsTheMarksAndSpaces) {
         "char 72 0 91 29 Ｄ:100 kind=8\n");
     FLD *list = built->fields();
     EXPECT_EQ(resetAddressMarks(list), 1);
-    EXPECT_EQ(kinds(list), "7G8");
+    EXPECT_EQ(lineKinds(list), "7G8");
     EXPECT_EQ(text(list), "ＢＣＤ");
     EXPECT_EQ(stepByte(recgAt(list, 0)), 0);
     EXPECT_EQ(recgAt(list, 0)->outCode, 0);
 }
 
 TEST_F(RomanAddresses, CountryWordAlone) {
-    auto built = card(wordsCard({{"Ｔｏｋｙｏ", "Ｊａｐａｎ"}}));
+    auto built = card(horizontalWordsCard({{"Ｔｏｋｙｏ", "Ｊａｐａｎ"}}));
     EXPECT_EQ(markJapanCountryWord(built->fields()), 1);
-    EXPECT_EQ(kinds(built->fields()), "77777IIIII");
-    auto none = card(wordsCard({{"Ｔｏｋｙｏ"}}));
+    EXPECT_EQ(lineKinds(built->fields()), "77777IIIII");
+    auto none = card(horizontalWordsCard({{"Ｔｏｋｙｏ"}}));
     EXPECT_EQ(markJapanCountryWord(none->fields()), 0);
 }
 
 TEST_F(RomanAddresses, ContactLabelsAndTheKuSuffix) {
-    auto built = card(linesCard({plain("ＴＥＬ１２３")}));
+    auto built = card(linesCard({plainWithFarSecond("ＴＥＬ１２３")}));
     FLD *list = built->fields();
     LINE_FLD *line = list->Np->Lp->Np;
     EXPECT_EQ(lineHasContactLabel(line, recgAt(list, 3)), 1);
     EXPECT_EQ(lineHasContactLabel(line, recgAt(list, 0)), 0);
-    auto small = card(linesCard({plain("ｔｅｌ１")}));
+    auto small = card(linesCard({plainWithFarSecond("ｔｅｌ１")}));
     EXPECT_EQ(lineHasContactLabel(small->fields()->Np->Lp->Np, recgAt(small->fields(), 3)), 1);
-    auto ku = card(linesCard({plain("Ａ‐ｋｕ")}));
+    auto ku = card(linesCard({plainWithFarSecond("Ａ‐ｋｕ")}));
     EXPECT_EQ(hasKuSuffixAt(recgAt(ku->fields(), 0), ku->fields()->Np->Lp->Np->Rrp, 1), 3);
     EXPECT_EQ(hasKuSuffixAt(recgAt(ku->fields(), 0), ku->fields()->Np->Lp->Np->Rrp, 0), 0);
 }
@@ -386,18 +371,18 @@ TEST_F(RomanAddresses, OlderStepFromThePrefectureBackToTheMunicipality) {
     folder_.write("wards.dic", datafiles::writeWordTree(
                                    {{sj("Ｍｉｎａｔｏ"), {0, 0, 0, 0, 0, 0, 0, 1}}}, nullptr));
     auto dic = folder_.open("wards.dic");
-    auto built =
-        card(linesCard({plain("１－２　Ｍｉｎａｔｏ，Ｔｏｋｙｏ　１０５－００１４　Ｊａｐａｎ")}));
+    auto built = card(linesCard(
+        {plainWithFarSecond("１－２　Ｍｉｎａｔｏ，Ｔｏｋｙｏ　１０５－００１４　Ｊａｐａｎ")}));
     FLD *list = built->fields();
     int16_t number = 2;
     EXPECT_EQ(correctRomanAddressFromPrefecture(list, dic.file, &number), 1);
     EXPECT_EQ(number, 3);
-    EXPECT_EQ(kinds(list), "SSSSRRRRRRRQQQQQQOOOOOOOO7IIIII");
+    EXPECT_EQ(lineKinds(list), "SSSSRRRRRRRQQQQQQOOOOOOOO7IIIII");
     EXPECT_EQ(stepByte(recgAt(list, 4)), 2);
     // Without the municipality before it the prefecture is no address.
-    auto alone = card(linesCard({plain("Ｓｈｉｂａ，Ｔｏｋｙｏ")}));
+    auto alone = card(linesCard({plainWithFarSecond("Ｓｈｉｂａ，Ｔｏｋｙｏ")}));
     EXPECT_EQ(correctRomanAddressFromPrefecture(alone->fields(), dic.file, &number), 0);
-    EXPECT_EQ(kinds(alone->fields()), "77777777777");
+    EXPECT_EQ(lineKinds(alone->fields()), "77777777777");
     EXPECT_EQ(number, 3);
 }
 

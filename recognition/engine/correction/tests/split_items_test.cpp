@@ -33,8 +33,8 @@ constexpr uint16_t kJin = 0x906C;    // 人
 
 const std::string kVertical = "card 400 400\nfield 0 0 399 399 dir=v\nline 90 0 190 399\n";
 
-std::string ch(int left, int top, int right, int bottom, const std::string &cands, char kind,
-               int step = 2) {
+std::string itemChar(int left, int top, int right, int bottom, const std::string &cands, char kind,
+                     int step = 2) {
     return "char " + std::to_string(left) + " " + std::to_string(top) + " " +
            std::to_string(right) + " " + std::to_string(bottom) + " " + cands + " kind=" + kind +
            " step=" + std::to_string(step) + "\n";
@@ -72,14 +72,16 @@ TEST_F(SplitItems, SquareBoxOfACompanyFormBecomesFourCharacters) {
         uint16_t lowerLeft;
         std::string rows;
     };
-    const std::string block = ch(100, 100, 139, 139, "株:1500", 'C');
+    const std::string block = itemChar(100, 100, 139, 139, "株:1500", 'C');
     const std::vector<Case> cases = {
         {"alone", block, kSha, "C:2:株式会社"},
-        {"last after a name", ch(100, 40, 139, 79, "山:300", 'C') + block, kSha, "C:2:山株式会社"},
+        {"last after a name", itemChar(100, 40, 139, 79, "山:300", 'C') + block, kSha,
+         "C:2:山株式会社"},
         {"other reading", block, kJin, "C:2:株"},
         {"already a company form",
-         ch(100, 0, 139, 39, "会:300", 'C') + ch(100, 45, 139, 84, "社:300", 'C') + block, kSha,
-         "C:2:会社株"},
+         itemChar(100, 0, 139, 39, "会:300", 'C') + itemChar(100, 45, 139, 84, "社:300", 'C') +
+             block,
+         kSha, "C:2:会社株"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +117,7 @@ TEST_F(SplitItems, LeftColumnReadOnlyAfterTrimming) {
     recogniser().answer({122, 122, 137, 137}, {{{kShiki, 300}}});
     recogniser().answer({102, 102, 116, 116}, {{{kKai, 300}}});
     recogniser().answer({102, 122, 116, 137}, {{{kSha, 300}}});
-    const std::string description = kVertical + ch(100, 100, 139, 139, "株:1500", 'C');
+    const std::string description = kVertical + itemChar(100, 100, 139, 139, "株:1500", 'C');
     auto untrimmed = card(description);
     ItemList untrimmedItems(untrimmed->fields());
     splitStackedCompanyForms(untrimmedItems.get(), &page.info);
@@ -136,15 +138,15 @@ TEST_F(SplitItems, UnassignedItemsOnlyWithoutVerticalCompanies) {
     drawBlock(*page.bits);
     scriptQuarters(recogniser(), kKai, kSha);
     // No vertical company item: the unassigned one is worked on.
-    auto built = card(kVertical + ch(100, 100, 139, 139, "株:1500", '7', 0));
+    auto built = card(kVertical + itemChar(100, 100, 139, 139, "株:1500", '7', 0));
     ItemList items(built->fields());
     splitStackedCompanyForms(items.get(), &page.info);
     EXPECT_EQ(itemRows(items.get()), "7:0:株式会社");
     EXPECT_TRUE(segmentsConsistent(items.get()));
     // With a vertical company item elsewhere it is not.
-    auto both = card(kVertical + ch(100, 100, 139, 139, "株:1500", '7', 0) +
+    auto both = card(kVertical + itemChar(100, 100, 139, 139, "株:1500", '7', 0) +
                      "field 200 0 399 399 dir=v\nline 250 0 290 399\n" +
-                     ch(250, 0, 289, 39, "山:300", 'C'));
+                     itemChar(250, 0, 289, 39, "山:300", 'C'));
     ItemList bothItems(both->fields());
     splitStackedCompanyForms(bothItems.get(), &page.info);
     EXPECT_EQ(itemRows(bothItems.get()), "7:0:株 C:2:山");
@@ -173,8 +175,8 @@ TEST_F(SplitItems, WideBoxPairSplitWhenTheirValleysAgree) {
         recogniser().answer({138 + c.shift, 145, 179, 184}, {{{kShiki, 300}}});
         recogniser().answer({100, 100, 137, 139}, {{{kKai, 300}}});
         recogniser().answer({100, 145, 137 + c.shift, 184}, {{{kSha, 300}}});
-        auto built = card(kVertical + ch(100, 100, 179, 139, "株:1500", 'C') +
-                          ch(100, 145, 179, 184, "会:1500", 'C'));
+        auto built = card(kVertical + itemChar(100, 100, 179, 139, "株:1500", 'C') +
+                          itemChar(100, 145, 179, 184, "会:1500", 'C'));
         ItemList items(built->fields());
         splitStackedCompanyForms(items.get(), &page.info);
         EXPECT_TRUE(segmentsConsistent(items.get()));
@@ -189,7 +191,7 @@ void drawWideBox(CPict &page, int y) {
 }
 
 std::string wideBox(int y, char kind = '7') {
-    return ch(100, y, 179, y + 39, "田:1200", kind, 0);
+    return itemChar(100, y, 179, y + 39, "田:1200", kind, 0);
 }
 
 TEST_F(SplitItems, PairsOfWideDoubtfulBoxes) {
@@ -212,9 +214,9 @@ TEST_F(SplitItems, PairsOfWideDoubtfulBoxes) {
         {"three", wideBox(100) + wideBox(145) + wideBox(190), "田田田"},
         {"one", wideBox(100), "田"},
         {"two after a character",
-         ch(100, 40, 139, 79, "山:300", '7', 0) + wideBox(100) + wideBox(145), "山株式会社"},
+         itemChar(100, 40, 139, 79, "山:300", '7', 0) + wideBox(100) + wideBox(145), "山株式会社"},
         {"not unassigned", wideBox(100, 'C') + wideBox(145, 'C'), "田田"},
-        {"sure readings", ch(100, 100, 179, 139, "田:999", '7', 0) + wideBox(145), "田田"},
+        {"sure readings", itemChar(100, 100, 179, 139, "田:999", '7', 0) + wideBox(145), "田田"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,7 +338,7 @@ TEST_F(SplitItemsMemory, NoPartsLeaveTheBoxesWhole) {
     drawBlock(*page.bits);
     for (int y : {300, 345}) drawWideBox(*page.bits, y);
     scriptQuarters(recogniser(), kKai, kSha);
-    auto built = card(kVertical + ch(100, 100, 139, 139, "株:1500", 'C'));
+    auto built = card(kVertical + itemChar(100, 100, 139, 139, "株:1500", 'C'));
     auto pair = card(kVertical + wideBox(300) + wideBox(345));
     RECG *block = recgAt(built->fields(), 0);
     RECG *parts[4] = {};

@@ -12,19 +12,9 @@
 namespace {
 
 using correctiontest::card;
+using correctiontest::kinds;
 using correctiontest::recgAt;
-
-std::vector<std::string> plain(const std::string &utf8Text) {
-    std::vector<std::string> out = postaltest::plain(utf8Text);
-    for (std::string &c : out) c += " 〓:2000";
-    return out;
-}
-
-std::string kinds(const FLD *list) {
-    std::string out;
-    for (int i = 0; RECG *r = recgAt(list, i); ++i) out += static_cast<char>(kindByte(r));
-    return out;
-}
+using postaltest::plainWithFarSecond;
 
 // One line of characters given as (left, width, height, text) with tops at 0.
 struct Glyph {
@@ -35,7 +25,8 @@ std::string glyphCard(const std::vector<Glyph> &glyphs) {
     std::string out = "card 4000 2000\nfield 0 0 3999 1999\nline 0 0 3999 49\n";
     for (const Glyph &g : glyphs) {
         out += "char " + std::to_string(g.left) + " 0 " + std::to_string(g.left + g.width - 1) +
-               " " + std::to_string(g.height - 1) + " " + plain(g.text)[0] + " kind=7\n";
+               " " + std::to_string(g.height - 1) + " " + plainWithFarSecond(g.text)[0] +
+               " kind=7\n";
     }
     return out;
 }
@@ -67,7 +58,7 @@ TEST_F(TitleRuns, TitleAtTheLineStartTakesTheTextBelowItsSize) {
 }
 
 TEST_F(TitleRuns, TitleAfterANameOfItsSizeIsNoTitle) {
-    auto built = card(postaltest::linesCard({plain("山田部長")}));
+    auto built = card(postaltest::linesCard({plainWithFarSecond("山田部長")}));
     EXPECT_EQ(run(built->fields(), 1), 1);
     EXPECT_EQ(kinds(built->fields()), "7777");
 }
@@ -100,7 +91,7 @@ TEST_F(TitleRuns, BracketedTitleAfterAName) {
 }
 
 TEST_F(TitleRuns, DepartmentBeforeABracketedTitleOnItsRun) {
-    auto built = card(postaltest::linesCard({plain("経理（部長）")}));
+    auto built = card(postaltest::linesCard({plainWithFarSecond("経理（部長）")}));
     FLD *list = built->fields();
     firstLine(list)->lineWord[3] = 4;
     EXPECT_EQ(run(list, 1), 1);
@@ -108,7 +99,7 @@ TEST_F(TitleRuns, DepartmentBeforeABracketedTitleOnItsRun) {
 }
 
 TEST_F(TitleRuns, NameCommaAndDegree) {
-    auto built = card(postaltest::linesCard({plain("Ｙａｍａｄａ，Ｐｈ．Ｄ．")}));
+    auto built = card(postaltest::linesCard({plainWithFarSecond("Ｙａｍａｄａ，Ｐｈ．Ｄ．")}));
     FLD *list = built->fields();
     EXPECT_EQ(run(list, 2), 1);
     EXPECT_EQ(kinds(list), "BBBBBB8DDDDD");
@@ -116,7 +107,8 @@ TEST_F(TitleRuns, NameCommaAndDegree) {
 }
 
 TEST_F(TitleRuns, CommaInsideTheRunEndsTheStep) {
-    auto built = card(postaltest::linesCard({plain("部長山，田"), plain("部長")}));
+    auto built =
+        card(postaltest::linesCard({plainWithFarSecond("部長山，田"), plainWithFarSecond("部長")}));
     FLD *list = built->fields();
     EXPECT_EQ(run(list, 1), 1);
     EXPECT_EQ(kinds(list), "DDD7777");
@@ -125,11 +117,11 @@ TEST_F(TitleRuns, CommaInsideTheRunEndsTheStep) {
 
 TEST_F(TitleRuns, JoinedTitlesAndDepartmentTitles) {
     // 代表取締役 and 社長 are one title.
-    auto joined = card(postaltest::linesCard({plain("代表取締役社長")}));
+    auto joined = card(postaltest::linesCard({plainWithFarSecond("代表取締役社長")}));
     EXPECT_EQ(run(joined->fields(), 1), 1);
     EXPECT_EQ(kinds(joined->fields()), "DDDDDDD");
     // 営業部 followed by 長 is a title of its own, the 長 written.
-    auto dept = card(postaltest::linesCard({plain("営業部長")}));
+    auto dept = card(postaltest::linesCard({plainWithFarSecond("営業部長")}));
     EXPECT_EQ(run(dept->fields(), 1), 1);
     EXPECT_EQ(kinds(dept->fields()), "DDDD");
     EXPECT_EQ(recgAt(dept->fields(), 3)->outCode, 0x92B7);
@@ -141,13 +133,13 @@ TEST_F(TitleRuns, LatinTitleReadsTheLineAgainAndTheNameAbove) {
     const char *name[] = {"Ｔ", "Ａ", "Ｒ", "Ｏ"};
     for (int i = 0; i < 4; ++i) {
         text += "char " + std::to_string(24 * i) + " 0 " + std::to_string(24 * i + 19) + " 29 " +
-                plain(name[i])[0] + " kind=7\n";
+                plainWithFarSecond(name[i])[0] + " kind=7\n";
     }
     text += "line 0 80 3999 139\n";
     const char *title[] = {"Ｍ", "ａ", "ｎ", "ａ", "ｇ", "ｅ", "ｒ"};
     for (int i = 0; i < 7; ++i) {
         text += "char " + std::to_string(24 * i) + " 80 " + std::to_string(24 * i + 19) + " 109 " +
-                plain(title[i])[0] + " kind=7\n";
+                plainWithFarSecond(title[i])[0] + " kind=7\n";
     }
     auto built = card(text);
     FLD *list = built->fields();
@@ -246,7 +238,7 @@ TEST_F(TitleRuns, LatinTitleReadAgainMarksItsWholeRunOnTheNewLine) {
     const struct {
         const char *text;
         const char *kinds;
-        const char *after;         // the text afterwards
+        const char *after;          // the text afterwards
         std::vector<int> spaces{};  // where the reading puts spaces of its own
     } cases[] = {
         // The word ends the line: the words before it join the title.
@@ -257,13 +249,16 @@ TEST_F(TitleRuns, LatinTitleReadAgainMarksItsWholeRunOnTheNewLine) {
         {"Ａｂｃ（Ｍａｎａｇｅｒ）", "EEE8DDDDDDD8", "Ａｂｃ（Ｍａｎａｇｅｒ）"},
         // Spaces the reading puts inside the title word go, the one before it stays.
         {"Ｄｉｒｅｃｔｏｒ", "DDDDDDDD", "Ｄｉｒｅｃｔｏｒ", {1}},
-        {"Ｓｅｎｉｏｒ　Ｅｎｇｉｎｅｅｒ", "DDDDDDDDDDDDDDD", "Ｓｅｎｉｏｒ　Ｅｎｇｉｎｅｅｒ", {9, 11}},
+        {"Ｓｅｎｉｏｒ　Ｅｎｇｉｎｅｅｒ",
+         "DDDDDDDDDDDDDDD",
+         "Ｓｅｎｉｏｒ　Ｅｎｇｉｎｅｅｒ",
+         {9, 11}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         std::string text = "card 4000 2000\nfield 0 0 3999 1999 dir=h\nline 0 0 3999 59\n";
         int x = 0;
-        for (const std::string &g : plain(c.text)) {
+        for (const std::string &g : plainWithFarSecond(c.text)) {
             const bool space = g.rfind("　", 0) == 0;
             text += "char " + std::to_string(space ? x + 8 : x) + " 0 " +
                     std::to_string(space ? x + 9 : x + 19) + " 29 " + g + " kind=7\n";
@@ -289,20 +284,22 @@ TEST_F(TitleRuns, EmptyList) {
 }
 
 TEST_F(TitleRuns, LatinTitleLinesOnACardWithoutTitles) {
-    auto built = card(postaltest::linesCard(
-        {plain("Ｍａｎａｇｅｒ"), plain("ＡＢＣ"), plain("Ｄｉｒｅｃｔｏｒ")}));
+    auto built = card(
+        postaltest::linesCard({plainWithFarSecond("Ｍａｎａｇｅｒ"), plainWithFarSecond("ＡＢＣ"),
+                               plainWithFarSecond("Ｄｉｒｅｃｔｏｒ")}));
     FLD *list = built->fields();
     EXPECT_EQ(markTitleLinesLatin(list), 1);
     EXPECT_EQ(kinds(list), "DDDDDDD777DDDDDDDD");
 
-    auto titled = card(postaltest::linesCard({plain("Ｍａｎａｇｅｒ"), plain("ＡＢＣ")}));
+    auto titled = card(postaltest::linesCard(
+        {plainWithFarSecond("Ｍａｎａｇｅｒ"), plainWithFarSecond("ＡＢＣ")}));
     setKindByte(recgAt(titled->fields(), 8), 'D');
     EXPECT_EQ(markTitleLinesLatin(titled->fields()), 0);
     EXPECT_EQ(kinds(titled->fields()),
               "7777777"
               "7D7");
 
-    auto none = card(postaltest::linesCard({plain("ＡＢＣ")}));
+    auto none = card(postaltest::linesCard({plainWithFarSecond("ＡＢＣ")}));
     EXPECT_EQ(markTitleLinesLatin(none->fields()), 0);
 }
 

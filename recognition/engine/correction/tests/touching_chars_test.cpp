@@ -33,10 +33,10 @@ Box boxOf(const RECG *r) {
 
 // The page: the left character's body with a bar reaching into the right box, the right
 // character's body, and optionally a small mark at the right box's upper left.
-struct Page {
+struct TouchingPage {
     vqtest::Pict bits = vqtest::makeBits(200, 200);
     ImageInfo info{};
-    explicit Page(bool mark, bool joined = false) {
+    explicit TouchingPage(bool mark, bool joined = false) {
         vqtest::fillBits(*bits, 13, 103, 35, 126);
         vqtest::fillBits(*bits, 36, 110, 44, 112);
         vqtest::fillBits(*bits, 48, 103, 66, 126);
@@ -46,7 +46,7 @@ struct Page {
     }
 };
 
-const std::string kHead = "card 200 200\nfield 0 0 199 199 dir=h\nline 0 95 199 135\n";
+const std::string kTouchingHead = "card 200 200\nfield 0 0 199 199 dir=h\nline 0 95 199 135\n";
 const std::string kLeft = "char 10 100 39 129 山:900 出:1000 kind=C step=1\n";
 const std::string kRight = "char 40 100 69 129 田:950 由:1100 kind=C step=1\n";
 
@@ -58,10 +58,10 @@ const Box kB = {38, 3, 56, 26};
 const Box kBM = {31, 1, 56, 26};
 
 TEST_F(TouchingChars, InkSharedOutAgainWhenTheReadingsImprove) {
-    Page page(false);
+    TouchingPage page(false);
     recogniser().answer(kA, {{{kYama, 300}, {0x8F6F, 700}}});
     recogniser().answer(kB, {{{kTa, 400}}});
-    auto built = card(kHead + kLeft + kRight);
+    auto built = card(kTouchingHead + kLeft + kRight);
     ItemList items(built->fields());
     EXPECT_EQ(splitTouchingCompanyChars(items.get(), &page.info), 0);
     const RECG *l = recgAt(built->fields(), 0);
@@ -111,11 +111,11 @@ TEST_F(TouchingChars, PairsLeftAlone) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Page page(false, c.joined);
+        TouchingPage page(false, c.joined);
         recogniser() = {};
         recogniser().answer(kA, {{{kYama, static_cast<int16_t>(c.yama)}}});
         recogniser().answer(kB, {{{kTa, static_cast<int16_t>(c.ta)}}});
-        auto built = card(kHead + c.chars);
+        auto built = card(kTouchingHead + c.chars);
         ItemList items(built->fields());
         splitTouchingCompanyChars(items.get(), &page.info);
         EXPECT_EQ(boxOf(recgAt(built->fields(), 0)), (Box{10, 100, 39, 129}));
@@ -124,9 +124,9 @@ TEST_F(TouchingChars, PairsLeftAlone) {
         EXPECT_EQ(reads, c.reads);
     }
     // A character carrying a split record is left alone.
-    Page page(false);
+    TouchingPage page(false);
     recogniser() = {};
-    auto built = card(kHead + kLeft + kRight);
+    auto built = card(kTouchingHead + kLeft + kRight);
     RECG *l = recgAt(built->fields(), 0);
     RECG split{};
     l->Dp = &split;
@@ -149,13 +149,13 @@ TEST_F(TouchingChars, MarkGoesWithTheBetterSide) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Page page(true);
+        TouchingPage page(true);
         recogniser() = {};
         recogniser().answer(kA, {{{kYama, static_cast<int16_t>(c.a)}}});
         recogniser().answer(kAM, {{{kYama, static_cast<int16_t>(c.am)}}});
         recogniser().answer(kB, {{{kTa, static_cast<int16_t>(c.b)}}});
         recogniser().answer(kBM, {{{kTa, static_cast<int16_t>(c.bm)}}});
-        auto built = card(kHead + kLeft + kRight);
+        auto built = card(kTouchingHead + kLeft + kRight);
         ItemList items(built->fields());
         splitTouchingCompanyChars(items.get(), &page.info);
         EXPECT_EQ(boxOf(recgAt(built->fields(), 0)), c.left);
@@ -166,17 +166,17 @@ TEST_F(TouchingChars, MarkGoesWithTheBetterSide) {
 TEST_F(TouchingChars, StrokeAcrossBothIsPaintedWithBoth) {
     // An underline below both characters, apart from their bodies, reaches over more than half
     // of each: both readings see it.
-    Page page(false);
+    TouchingPage page(false);
     vqtest::fillBits(*page.bits, 12, 128, 68, 129);
     recogniser().answer({2, 3, 58, 29}, {{{kYama, 300}}});
-    auto built = card(kHead + kLeft + kRight);
+    auto built = card(kTouchingHead + kLeft + kRight);
     ItemList items(built->fields());
     splitTouchingCompanyChars(items.get(), &page.info);
     EXPECT_EQ(boxOf(recgAt(built->fields(), 0)), (Box{12, 103, 68, 129}));
     EXPECT_EQ(boxOf(recgAt(built->fields(), 1)), (Box{12, 103, 68, 129}));
     // Without it each reads its own ink, which is not scripted: nothing changes.
-    Page plain(false);
-    auto other = card(kHead + kLeft + kRight);
+    TouchingPage plain(false);
+    auto other = card(kTouchingHead + kLeft + kRight);
     ItemList otherItems(other->fields());
     splitTouchingCompanyChars(otherItems.get(), &plain.info);
     EXPECT_EQ(boxOf(recgAt(other->fields(), 0)), (Box{10, 100, 39, 129}));
@@ -219,7 +219,7 @@ TEST_F(TouchingChars, PaintingRunComponents) {
 
 TEST_F(TouchingChars, CopyOfAReadingIntoAPageCharacter) {
     vqtest::Pict page = vqtest::makeBits(200, 200);
-    auto built = card(kHead + "char 10 100 39 129 ッ:900 ツ:1000 kind=C step=1\n" + kRight);
+    auto built = card(kTouchingHead + "char 10 100 39 129 ッ:900 ツ:1000 kind=C step=1\n" + kRight);
     RECG *small = recgAt(built->fields(), 0);
     LINE_FLD *line = built->fields()->Np->Lp->Np;
     RECG read{};

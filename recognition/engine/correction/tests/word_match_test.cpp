@@ -17,30 +17,9 @@ using correctiontest::text;
 
 using WordMatch = CorrectionTest;
 
-// A card of one horizontal line; each entry is one character's candidates ("Ａ:100 Ｂ:300"),
-// boxes 20 wide and 30 high from x = 0 with gaps of gap pixels, kinds '7'.
-std::string oneLine(const std::vector<std::string> &chars, int gap = 4) {
-    std::string out = "card 2000 400\nfield 0 0 1999 399\nline 0 0 1999 29\n";
-    int x = 0;
-    for (const std::string &c : chars) {
-        out += "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " + c +
-               " kind=7\n";
-        x += 20 + gap;
-    }
-    return out;
-}
-
-// Characters of one UTF-8 text, each its own one candidate at distance 100.
-std::vector<std::string> plain(const std::string &utf8Text) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < utf8Text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(utf8Text[i]);
-        const size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        out.push_back(utf8Text.substr(i, len) + ":100");
-        i += len;
-    }
-    return out;
-}
+using correctiontest::oneLine;
+using correctiontest::outCodes;
+using correctiontest::plain;
 
 std::vector<uint16_t> codes(const std::string &utf8Text) {
     std::vector<uint16_t> out;
@@ -63,9 +42,8 @@ Match matchAt(FLD *list, int index, const std::vector<uint16_t> &word) {
     LINE_FLD *line = nullptr;
     EXPECT_EQ(findRecgOwner(list, r, &fld, &line), 1);
     Match m;
-    m.result = matchWordAtPosition(list, &fld, &line, r, word.data(),
-                                   static_cast<int>(word.size()), &m.covered, &m.score,
-                                   &m.meanDist);
+    m.result = matchWordAtPosition(list, &fld, &line, r, word.data(), static_cast<int>(word.size()),
+                                   &m.covered, &m.score, &m.meanDist);
     return m;
 }
 
@@ -74,19 +52,11 @@ int applyAt(FLD *list, int index, const std::vector<uint16_t> &word, uint8_t kin
     eng::Cursor c;
     EXPECT_TRUE(eng::cursorAt(list, recgAt(list, index), &c));
     return applyWordAtPosition(list, &c.fld, &c.lineHead, &c.line, &c.recg, word.data(),
-                               static_cast<int>(word.size()), kind, 500,
-                               static_cast<int8_t>(step), mode);
+                               static_cast<int>(word.size()), kind, 500, static_cast<int8_t>(step),
+                               mode);
 }
 
-std::string outCodes(const FLD *list) {
-    std::string out;
-    for (int i = 0; RECG *r = recgAt(list, i); ++i) {
-        out += r->outCode != 0 ? correctiontest::utf8(r->outCode) : "_";
-    }
-    return out;
-}
-
-std::string kinds(const FLD *list) {
+std::string kindSteps(const FLD *list) {
     std::string out;
     for (int i = 0; RECG *r = recgAt(list, i); ++i) {
         out += static_cast<char>(kindByte(r));
@@ -130,8 +100,8 @@ TEST_F(WordMatch, SeparatorsAndSpacesInsideTheMatch) {
         int covered;
     } cases[] = {
         {"ＡＢ・ＣＤ", "ＡＢＣＤ", 3.5 / 4.0, 5},  // a separator costs half a point once
-        {"Ａ・Ｂ・Ｃ", "ＡＢＣ", 1.0, 4},           // not for words of three codes
-        {"ＡＢ　ＣＤ", "ＡＢＣＤ", 1.0, 4},         // a space after a match is free
+        {"Ａ・Ｂ・Ｃ", "ＡＢＣ", 1.0, 4},          // not for words of three codes
+        {"ＡＢ　ＣＤ", "ＡＢＣＤ", 1.0, 4},        // a space after a match is free
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -180,7 +150,7 @@ TEST_F(WordMatch, WritingKeepsRecognisedDigitsAndCapitals) {
         FLD *list = built->fields();
         EXPECT_EQ(applyAt(list, 0, codes("１２３ａｂｃ"), 'P', 2, mode), 1);
         EXPECT_EQ(outCodes(list), "１７３ＡＢＣ_");
-        EXPECT_EQ(kinds(list), "P2P2P2P2P2P270");
+        EXPECT_EQ(kindSteps(list), "P2P2P2P2P2P270");
     }
 }
 
@@ -197,7 +167,7 @@ TEST_F(WordMatch, SplitCharacterMergedInWriteMode) {
     auto marked = card(oneLine(plain("電言舌山")));
     EXPECT_EQ(applyAt(marked->fields(), 0, codes("電話"), 'T', 1, 0), 1);
     EXPECT_EQ(text(marked->fields()), "電言舌山");
-    EXPECT_EQ(kinds(marked->fields()), "T1T1T170");
+    EXPECT_EQ(kindSteps(marked->fields()), "T1T1T170");
 }
 
 TEST_F(WordMatch, MissingCharacterInsertedAsSplitHalf) {
@@ -257,9 +227,10 @@ TEST_F(WordMatch, LatinWordInsideALongerWordRejected) {
     } cases[] = {
         {"close neighbour", oneLine(plain("ＡＢＣ"), 3), 1, false},
         {"close neighbour, no boundary test", oneLine(plain("ＡＢＣ"), 3), 0, true},
-        {"far neighbour", "card 2000 400\nfield 0 0 1999 399\nline 0 0 1999 29\n"
-                          "char 0 0 19 29 Ａ:100 kind=7\nchar 22 0 41 29 Ｂ:100 kind=7\n"
-                          "char 121 0 140 29 Ｃ:100 kind=7\n",
+        {"far neighbour",
+         "card 2000 400\nfield 0 0 1999 399\nline 0 0 1999 29\n"
+         "char 0 0 19 29 Ａ:100 kind=7\nchar 22 0 41 29 Ｂ:100 kind=7\n"
+         "char 121 0 140 29 Ｃ:100 kind=7\n",
          1, true},
     };
     for (const Case &c : cases) {
@@ -304,8 +275,8 @@ TEST_F(WordMatch, TableChoosesTheClosestWord) {
               0);
     EXPECT_EQ(index, 0);
     EXPECT_DOUBLE_EQ(score, 1.0);
-    EXPECT_GT(findFirstPerfectTableWord(built->fields(), recgAt(built->fields(), 0),
-                                        table.data(), 3, 4, &index, &dist, &covered),
+    EXPECT_GT(findFirstPerfectTableWord(built->fields(), recgAt(built->fields(), 0), table.data(),
+                                        3, 4, &index, &dist, &covered),
               0);
     EXPECT_EQ(index, 0);
 }
@@ -317,15 +288,20 @@ TEST_F(WordMatch, FrontMarkingBeforeAWrittenWord) {
         const char *kinds;
     } cases[] = {
         {"ＡＢＣ商事山", "C2C2C2C2C270"},
-        {"ＡＢ商事山", "81" "81" "C2C270"},
-        {"Ａ㈱商事山", "81" "C2C2C270"},
+        {"ＡＢ商事山",
+         "81"
+         "81"
+         "C2C270"},
+        {"Ａ㈱商事山",
+         "81"
+         "C2C2C270"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         auto built = card(oneLine(plain(c.text)));
         FLD *list = built->fields();
         EXPECT_EQ(overwriteRunWithCodes(list, word.data(), 3, 1, 'C', 2, 1, 1), 1);
-        EXPECT_EQ(kinds(list), c.kinds);
+        EXPECT_EQ(kindSteps(list), c.kinds);
     }
 }
 
@@ -341,11 +317,11 @@ TEST_F(WordMatch, OfTwoWordsInARowTheLaterIsWritten) {
     };
     auto chained = card(line(0));
     EXPECT_EQ(overwriteRunWithCodes(chained->fields(), word.data(), 3, 1, 'C', 2, 0, 1), 1);
-    EXPECT_EQ(kinds(chained->fields()), "7070Q0C2C2");
+    EXPECT_EQ(kindSteps(chained->fields()), "7070Q0C2C2");
 
     auto kept = card(line(2));
     EXPECT_EQ(overwriteRunWithCodes(kept->fields(), word.data(), 3, 1, 'C', 2, 0, 1), 1);
-    EXPECT_EQ(kinds(kept->fields()), "C2C2Q0C2C2");
+    EXPECT_EQ(kindSteps(kept->fields()), "C2C2Q0C2C2");
 }
 
 TEST_F(WordMatch, MarkTableMatchesOverTheText) {
@@ -353,7 +329,7 @@ TEST_F(WordMatch, MarkTableMatchesOverTheText) {
     auto built = card(oneLine(plain("第一営業部長")));
     FLD *list = built->fields();
     EXPECT_EQ(markWordTableMatches(list, table.data(), 1, 4, 'D'), 1);
-    EXPECT_EQ(kinds(list), "7070D1D1D170");
+    EXPECT_EQ(kindSteps(list), "7070D1D1D170");
     EXPECT_EQ(outCodes(list), "__営業部_");
 
     auto unassigned = card(oneLine(plain("第一営業部長")));
@@ -367,15 +343,15 @@ TEST_F(WordMatch, WordGapOfARun) {
         int size;
         int threshold;
     } cases[] = {
-        {{0}, 20, 100},             // one character
-        {{0, 23, 46}, 20, 6},       // even gaps of 5: one more than the gap
-        {{0, 23, 46, 125}, 20, 12}, // gaps 5, 5, 61: between letter and word gap
+        {{0}, 20, 100},              // one character
+        {{0, 23, 46}, 20, 6},        // even gaps of 5: one more than the gap
+        {{0, 23, 46, 125}, 20, 12},  // gaps 5, 5, 61: between letter and word gap
     };
     for (const Case &c : cases) {
         std::string description = "card 2000 400\nfield 0 0 1999 399\nline 0 0 1999 29\n";
         for (int left : c.lefts) {
-            description += "char " + std::to_string(left) + " 0 " + std::to_string(left + 19) +
-                           " 29 Ａ:100\n";
+            description +=
+                "char " + std::to_string(left) + " 0 " + std::to_string(left + 19) + " 29 Ａ:100\n";
         }
         auto built = card(description);
         int threshold = 0;

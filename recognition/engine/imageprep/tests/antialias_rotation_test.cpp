@@ -4,24 +4,21 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "antialias_rotation.h"
 #include "bit_images.h"
 #include "enomen.h"
 #include "fault_runs.h"
+#include "owned_images.h"
 #include "synthetic_images.h"
 #include "vktimgio_geometry.h"
 
 namespace {
 
+using preptest::bytesOf;
 using vqtest::Pict;
-
-constexpr double kPi = 3.141592653589793;
-
-std::vector<uint8_t> bytesOf(const CPict &p) {
-    return {p.data, p.data + static_cast<size_t>(p.cje) * p.height};
-}
 
 Pict copyOf(const CPict &p) {
     Pict copy;
@@ -31,8 +28,9 @@ Pict copyOf(const CPict &p) {
 
 // A grey image of distinct levels: 1 + (x * 7 + y * 13) % 250.
 Pict patterned(int32_t w, int32_t h) {
-    return vqtest::makeGray(
-        w, h, [](int32_t x, int32_t y) { return static_cast<uint8_t>(1 + (x * 7 + y * 13) % 250); });
+    return vqtest::makeGray(w, h, [](int32_t x, int32_t y) {
+        return static_cast<uint8_t>(1 + (x * 7 + y * 13) % 250);
+    });
 }
 
 TEST(AntiAliasRotation, ATurnByZeroMovesThePictureOnePixelUpAndLeft) {
@@ -108,7 +106,8 @@ TEST(AntiAliasRotation, ALinearRampKeepsItsValueAtEachSourcePosition) {
     const int32_t w = 256, h = 120;
     const Pict ramp =
         vqtest::makeGray(w, h, [](int32_t x, int32_t) { return static_cast<uint8_t>(x); });
-    const double angle = 7.3, c = std::cos(angle * kPi / 180), s = std::sin(angle * kPi / 180);
+    const double angle = 7.3, c = std::cos(angle * std::numbers::pi / 180),
+                 s = std::sin(angle * std::numbers::pi / 180);
     for (const bool extend : {false, true}) {
         for (const int16_t mode : {int16_t{1}, int16_t{2}}) {
             Pict image = copyOf(*ramp), turned;
@@ -200,8 +199,8 @@ TEST(AntiAliasRotation, OptimizedLeavesTurnsNearARightAngleToThePlainRotation) {
     struct {
         double angle;
         bool plain;
-    } cases[] = {{2.5, false}, {1.5, true}, {88.5, true}, {-89.0, true}, {150.0, false},
-                 {45.0, false}, {-120.0, false}};
+    } cases[] = {{2.5, false},   {1.5, true},   {88.5, true},   {-89.0, true},
+                 {150.0, false}, {45.0, false}, {-120.0, false}};
     const Pict source = patterned(60, 40);
     for (const auto &c : cases) {
         Pict plain = copyOf(*source), interpolated = copyOf(*source), optimized = copyOf(*source);
@@ -216,8 +215,10 @@ TEST(AntiAliasRotation, OptimizedLeavesTurnsNearARightAngleToThePlainRotation) {
         ASSERT_EQ(VIExtendRotation(source.get(), plainExtended.get(), 1, c.angle), VI_OK);
         ASSERT_GE(AntiAliasRotationOptimizedExtend(source.get(), optimizedExtended.get(), c.angle),
                   0);
-        if (c.plain) EXPECT_EQ(bytesOf(*optimizedExtended), bytesOf(*plainExtended)) << c.angle;
-        else EXPECT_NE(bytesOf(*optimizedExtended), bytesOf(*plainExtended)) << c.angle;
+        if (c.plain)
+            EXPECT_EQ(bytesOf(*optimizedExtended), bytesOf(*plainExtended)) << c.angle;
+        else
+            EXPECT_NE(bytesOf(*optimizedExtended), bytesOf(*plainExtended)) << c.angle;
     }
     // The threshold follows the horizontal resolution: 1.5 degrees interpolates at 200 dpi.
     Pict low = copyOf(*source), interpolated = copyOf(*source);
@@ -241,8 +242,10 @@ TEST(AntiAliasRotation, ExtendTurnsOntoTheCanvasOfTheWholeTurn) {
     // the source stays as it was.
     const auto sourceBytes = bytesOf(*source);
     ASSERT_EQ(AntiAliasRotationExtend(source.get(), dst.get(), 2, 30.0), 1);
-    EXPECT_EQ(dst->width, static_cast<int32_t>(50 * std::cos(kPi / 6) + 30 * 0.5 + 1.0));
-    EXPECT_EQ(dst->height, static_cast<int32_t>(50 * 0.5 + 30 * std::cos(kPi / 6) + 0.5));
+    EXPECT_EQ(dst->width,
+              static_cast<int32_t>(50 * std::cos(std::numbers::pi / 6) + 30 * 0.5 + 1.0));
+    EXPECT_EQ(dst->height,
+              static_cast<int32_t>(50 * 0.5 + 30 * std::cos(std::numbers::pi / 6) + 0.5));
     EXPECT_EQ(bytesOf(*source), sourceBytes);
     // 1-bit: the canvas holds every black pixel of a centred block.
     Pict bits = vqtest::makeBits(80, 40, 300);
@@ -261,8 +264,7 @@ TEST(AntiAliasRotation, RefusedMemoryLeavesTheImageAsItWas) {
     for (const int16_t mode : {int16_t{1}, int16_t{2}}) {
         Pict image = copyOf(*source);
         const auto status = vqtest::runUntilNoRefusal(
-            20, 1,
-            [&] { return static_cast<int16_t>(AntiAliasRotation(image.get(), mode, 9.0)); },
+            20, 1, [&] { return static_cast<int16_t>(AntiAliasRotation(image.get(), mode, 9.0)); },
             [&](int16_t s, long n) {
                 EXPECT_EQ(s, -111) << "refused from " << n;
                 EXPECT_EQ(bytesOf(*image), bytesOf(*source)) << "refused from " << n;
@@ -272,7 +274,8 @@ TEST(AntiAliasRotation, RefusedMemoryLeavesTheImageAsItWas) {
         const auto extended = vqtest::runUntilNoRefusal(
             20, 1,
             [&] {
-                return static_cast<int16_t>(AntiAliasRotationExtend(source.get(), dst.get(), mode, 9.0));
+                return static_cast<int16_t>(
+                    AntiAliasRotationExtend(source.get(), dst.get(), mode, 9.0));
             },
             [&](int16_t s, long n) {
                 EXPECT_EQ(s, -111) << "refused from " << n;

@@ -6,6 +6,7 @@
 
 #include "distortion.h"
 #include "lit_pages.h"
+#include "owned_images.h"
 #include "page_composer.h"
 #include "synthetic_images.h"
 #include "test_lists.h"
@@ -13,6 +14,7 @@
 namespace {
 
 using enginetest::PoolScope;
+using preptest::samePixels;
 using vqtest::Pict;
 
 int16_t measuredDpi = 0;
@@ -20,12 +22,6 @@ int standInMeasure(int16_t *dpi, CPict *image) {
     EXPECT_EQ(image->depth, 1);
     *dpi = measuredDpi;
     return 1;
-}
-
-bool samePixels(const CPict &a, const CPict &b) {
-    if (a.width != b.width || a.height != b.height || a.depth != b.depth || a.cje != b.cje)
-        return false;
-    return std::memcmp(a.data, b.data, static_cast<size_t>(a.cje) * a.height) == 0;
 }
 
 // A grey page of w x h at 300 dpi with a grid of size x size blocks, pitch apart.

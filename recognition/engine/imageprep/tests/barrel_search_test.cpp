@@ -10,15 +10,13 @@
 #include "border_lines.h"
 #include "card_photos.h"
 #include "fault_runs.h"
+#include "owned_images.h"
 #include "synthetic_images.h"
 
 namespace {
 
+using preptest::bytesOf;
 using vqtest::Pict;
-
-std::vector<uint8_t> bytesOf(const CPict &p) {
-    return {p.data, p.data + static_cast<size_t>(p.cje) * p.height};
-}
 
 // Records the trial strengths while it lives.
 struct TrialLog {

@@ -8,21 +8,18 @@
 
 #include "bit_images.h"
 #include "enomen.h"
+#include "owned_images.h"
 #include "test_lists.h"
 
 namespace {
 
 using enginetest::PoolScope;
+using preptest::Owned;
 using vqtest::Pict;
 
 class UtilityTest : public testing::Test {
 protected:
     PoolScope pools;
-};
-
-struct Owned {
-    CPict p{};
-    ~Owned() { ClearCPictInfo(&p); }
 };
 
 TEST_F(UtilityTest, IntersectKeepsTheRectangleSides) {

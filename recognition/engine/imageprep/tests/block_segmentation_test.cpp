@@ -150,7 +150,8 @@ TEST(BlockSegmentation, MergingAndRenumbering) {
     EXPECT_EQ(labels(pair), (std::vector<int>{1, 1, 2, 2}));
 }
 
-Pict textPage(int32_t w, int32_t h) {
+// A grey page dark over its left third, with text-like strokes on light paper elsewhere.
+Pict bandedTextPage(int32_t w, int32_t h) {
     return vqtest::makeGray(w, h, [w](int32_t x, int32_t y) {
         if (x < w / 3) return uint8_t{40};
         const bool stroke = x % 17 < 3 && y % 30 > 6;
@@ -159,7 +160,7 @@ Pict textPage(int32_t w, int32_t h) {
 }
 
 TEST(BlockSegmentation, EntryPointsWriteNoPixel) {
-    Pict page = textPage(260, 180);
+    Pict page = bandedTextPage(260, 180);
     for (const int which : {0, 1}) {
         Pict out;
         const int status = which == 0 ? eng::segmentGrayImage25(page.get(), out.get())
@@ -177,7 +178,7 @@ TEST(BlockSegmentation, EntryPointsWriteNoPixel) {
 
 #ifdef VQ_FAULT_INJECTION
 TEST(BlockSegmentation, RefusedMemoryClearsTheOutput) {
-    Pict page = textPage(260, 180);
+    Pict page = bandedTextPage(260, 180);
     for (const int which : {0, 1}) {
         Pict out;
         const int16_t status = vqtest::runUntilNoRefusal(

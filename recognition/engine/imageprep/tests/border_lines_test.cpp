@@ -12,17 +12,15 @@
 #include "border_lines.h"
 #include "card_photos.h"
 #include "fault_runs.h"
+#include "owned_images.h"
 #include "synthetic_images.h"
 
 namespace {
 
+using preptest::bytesOf;
 using vqtest::Pict;
 
-std::vector<uint8_t> bytesOf(const CPict &p) {
-    return {p.data, p.data + static_cast<size_t>(p.cje) * p.height};
-}
-
-Pict copyOf(const CPict &p) {
+Pict copyOfPhoto(const CPict &p) {
     Pict c;
     VICopyCPictToCPict(&p, c.get());
     return c;
@@ -83,7 +81,7 @@ TEST(BorderLines, ACardNearTheBorderIsSearchedAgainOnATurnedCopy) {
     eng::findBorderLines(shot.photo.get(), firstAngles, first, 0);
     // The card runs past 98 % of the width: its right border lies beyond the scans.
     ASSERT_GT(std::max(first[eng::kBottomSide].x, first[eng::kRightSide].x), 0.98 * W);
-    Pict turned = copyOf(*shot.photo);
+    Pict turned = copyOfPhoto(*shot.photo);
     ASSERT_EQ(Make90DegreeRotatedImage(turned.get()), 1);
     VIPoint second[4];
     std::copy(first, first + 4, second);

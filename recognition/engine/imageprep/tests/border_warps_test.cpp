@@ -10,15 +10,14 @@
 
 #include "border_lines.h"
 #include "fault_runs.h"
+#include "owned_images.h"
 #include "synthetic_images.h"
 
 namespace {
 
+using preptest::bytesOf;
+using preptest::pattern;
 using vqtest::Pict;
-
-uint8_t pattern(int32_t x, int32_t y) {
-    return static_cast<uint8_t>((x * 37 + y * 11 + (x * y) % 7) & 0xFF);
-}
 
 Pict colourPattern(int32_t W, int32_t H) {
     Pict rgb = vqtest::makeImage(W, H, 24);
@@ -45,10 +44,6 @@ int sampleAt(const CPict &s, double X, double Y, int channel) {
     const double upper = at(x, y) * (1 - fx) + at(x + 1, y) * fx;
     const double lower = at(x, y + 1) * (1 - fx) + at(x + 1, y + 1) * fx;
     return static_cast<int>(fy * lower + (1 - fy) * upper);
-}
-
-std::vector<uint8_t> bytesOf(const CPict &p) {
-    return {p.data, p.data + static_cast<size_t>(p.cje) * p.height};
 }
 
 TEST(BilinearWarp, ARectangleIsReproducedSampledUpToItsLastFractionAcross) {

@@ -7,22 +7,19 @@
 #include "bit_images.h"
 #include "enomen.h"
 #include "fault_runs.h"
+#include "owned_images.h"
 #include "page_composer.h"
 #include "test_lists.h"
 
 namespace {
 
 using enginetest::PoolScope;
+using preptest::Owned;
 using vqtest::Pict;
 
 class ScalingTest : public testing::Test {
 protected:
     PoolScope pools;
-};
-
-struct Owned {
-    CPict p{};
-    ~Owned() { ClearCPictInfo(&p); }
 };
 
 TEST_F(ScalingTest, NearestNeighbourSizesAndPixels) {
@@ -35,7 +32,8 @@ TEST_F(ScalingTest, NearestNeighbourSizesAndPixels) {
     EXPECT_EQ(same.p.height, 30);
     for (int32_t y = 0; y < 30; ++y) {
         for (int32_t x = 0; x < 64; ++x) {
-            ASSERT_EQ(vqtest::bitAt(same.p, x, y), x < 48 && vqtest::bitAt(*src, x, y)) << x << "," << y;
+            ASSERT_EQ(vqtest::bitAt(same.p, x, y), x < 48 && vqtest::bitAt(*src, x, y))
+                << x << "," << y;
         }
     }
 
@@ -73,7 +71,8 @@ CONTOUR *contourOf(CONTOUR **list, const std::vector<std::pair<int32_t, int32_t>
 
 std::vector<std::pair<int32_t, int32_t>> pointsOf(const CONTOUR *c) {
     std::vector<std::pair<int32_t, int32_t>> out;
-    for (const CONTOUR_PT *p = c->points->next; p != c->points; p = p->next) out.push_back({p->x, p->y});
+    for (const CONTOUR_PT *p = c->points->next; p != c->points; p = p->next)
+        out.push_back({p->x, p->y});
     return out;
 }
 
@@ -89,7 +88,8 @@ TEST_F(ScalingTest, ChainCodesAndJoinedPoints) {
     CONTOUR *list = nullptr;
     CONTOUR *c = contourOf(&list, {{0, 0}, {2, 2}});
     ASSERT_EQ(connectContourPoints(list), 1);
-    EXPECT_EQ(pointsOf(c), (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 1}, {2, 2}, {1, 1}}));
+    EXPECT_EQ(pointsOf(c),
+              (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 1}, {2, 2}, {1, 1}}));
     EXPECT_EQ(c->count, 4);
     EXPECT_EQ(c->points->next->code, 7);
 

@@ -13,17 +13,13 @@
 #include "color_forms.h"
 #include "enomen.h"
 #include "fault_runs.h"
+#include "owned_images.h"
 #include "synthetic_images.h"
 
 namespace {
 
+using preptest::InfoScope;
 using vqtest::Pict;
-
-// A record owned by a test, freed at the end of its scope.
-struct InfoScope {
-    ColorInfo info{};
-    ~InfoScope() { freeColorInfo(&info); }
-};
 
 // A 24-bit image of one row per colour list entry, each pixel of row y the colour colours[y].
 Pict rgbRows(int32_t width, const std::vector<vqtest::Rgb> &colours) {

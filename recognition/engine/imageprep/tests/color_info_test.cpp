@@ -16,11 +16,11 @@ namespace {
 using Colour = std::tuple<int, int, int>;
 
 // A record owned by a test, freed at the end of its scope.
-struct InfoScope {
+struct ColorInfoScope {
     ColorInfo info{};
-    InfoScope() = default;
-    InfoScope(const Colour &mean, const Colour &lower, const Colour &upper,
-              const std::vector<Colour> &cells) {
+    ColorInfoScope() = default;
+    ColorInfoScope(const Colour &mean, const Colour &lower, const Colour &upper,
+                   const std::vector<Colour> &cells) {
         const int16_t m[3] = {int16_t(std::get<0>(mean)), int16_t(std::get<1>(mean)),
                               int16_t(std::get<2>(mean))};
         const int16_t l[3] = {int16_t(std::get<0>(lower)), int16_t(std::get<1>(lower)),
@@ -33,9 +33,9 @@ struct InfoScope {
             info.cells = eng::newColorInfoNode(0, std::get<0>(*c), std::get<1>(*c), std::get<2>(*c),
                                                info.cells);
     }
-    ~InfoScope() { freeColorInfo(&info); }
-    InfoScope(const InfoScope &) = delete;
-    InfoScope &operator=(const InfoScope &) = delete;
+    ~ColorInfoScope() { freeColorInfo(&info); }
+    ColorInfoScope(const ColorInfoScope &) = delete;
+    ColorInfoScope &operator=(const ColorInfoScope &) = delete;
 
     std::vector<Colour> chain() const { return colours(info.chain); }
     std::vector<Colour> cells() const { return colours(info.cells); }
@@ -58,12 +58,12 @@ void writeText(const std::string &path, const std::string &text) {
 const char kOneCell[] = "  10  20  30\n   0  16  16\n   0  16  32\n\n   0  16  32\n 256";
 
 TEST(ColorInfoFile, WritesFourCharacterFieldsAndTheEndMarkWithoutLineEnd) {
-    InfoScope record({10, 20, 30}, {0, 16, 16}, {0, 16, 32}, {{0, 16, 32}});
+    ColorInfoScope record({10, 20, 30}, {0, 16, 16}, {0, 16, 32}, {{0, 16, 32}});
     const std::string path = vqtest::scratchPath("one-cell.txt");
     ASSERT_EQ(saveColorInfoToFile(&record.info, path.c_str()), 1);
     EXPECT_EQ(fileText(path), kOneCell);
 
-    InfoScope empty({1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {});
+    ColorInfoScope empty({1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {});
     ASSERT_EQ(saveColorInfoToFile(&empty.info, path.c_str()), 1);
     EXPECT_EQ(fileText(path), "   1   2   3\n   4   5   6\n   7   8   9\n\n 256");
 }
@@ -71,7 +71,7 @@ TEST(ColorInfoFile, WritesFourCharacterFieldsAndTheEndMarkWithoutLineEnd) {
 TEST(ColorInfoFile, LoadsTheChainAndCellsButNotTheEndMark) {
     const std::string path = vqtest::scratchPath("load.txt");
     writeText(path, kOneCell);
-    InfoScope loaded;
+    ColorInfoScope loaded;
     loaded.info.status = 7;
     ASSERT_EQ(loadColorInfoToFile(&loaded.info, path.c_str()), 1);
     EXPECT_EQ(loaded.chain(), (std::vector<Colour>{{10, 20, 30}, {0, 16, 16}, {0, 16, 32}}));
@@ -81,12 +81,12 @@ TEST(ColorInfoFile, LoadsTheChainAndCellsButNotTheEndMark) {
 
 TEST(ColorInfoFile, LoadedCellsRunInReverseAndColoursSurviveRoundTrips) {
     const std::vector<Colour> abc = {{16, 0, 0}, {32, 48, 64}, {240, 240, 240}};
-    InfoScope record({100, 110, 120}, {16, 0, 0}, {240, 240, 240}, abc);
+    ColorInfoScope record({100, 110, 120}, {16, 0, 0}, {240, 240, 240}, abc);
     const std::string first = vqtest::scratchPath("abc.txt");
     const std::string second = vqtest::scratchPath("cba.txt");
     ASSERT_EQ(saveColorInfoToFile(&record.info, first.c_str()), 1);
 
-    InfoScope once;
+    ColorInfoScope once;
     ASSERT_EQ(loadColorInfoToFile(&once.info, first.c_str()), 1);
     const std::vector<Colour> cba(abc.rbegin(), abc.rend());
     EXPECT_EQ(once.cells(), cba);
@@ -95,14 +95,14 @@ TEST(ColorInfoFile, LoadedCellsRunInReverseAndColoursSurviveRoundTrips) {
               " 100 110 120\n  16   0   0\n 240 240 240\n\n 240 240 240\n"
               "  32  48  64\n  16   0   0\n 256");
 
-    InfoScope twice;
+    ColorInfoScope twice;
     ASSERT_EQ(loadColorInfoToFile(&twice.info, second.c_str()), 1);
     EXPECT_EQ(twice.chain(), record.chain());
     EXPECT_EQ(twice.cells(), abc);  // reversed twice
 }
 
 TEST(ColorInfoFile, UnopenablePathsAndMissingArguments) {
-    InfoScope record({10, 20, 30}, {0, 16, 16}, {0, 16, 32}, {});
+    ColorInfoScope record({10, 20, 30}, {0, 16, 16}, {0, 16, 32}, {});
     const std::string missing = vqtest::scratchPath("no-such-folder/info.txt");
     EXPECT_EQ(saveColorInfoToFile(&record.info, missing.c_str()), -121);
     EXPECT_EQ(loadColorInfoToFile(&record.info, missing.c_str()), -121);
@@ -111,7 +111,7 @@ TEST(ColorInfoFile, UnopenablePathsAndMissingArguments) {
     EXPECT_EQ(saveColorInfoToFile(&record.info, nullptr), -132);
     EXPECT_EQ(loadColorInfoToFile(nullptr, missing.c_str()), -132);
     // A record without its chain of three colours cannot be written.
-    InfoScope chainless;
+    ColorInfoScope chainless;
     EXPECT_EQ(saveColorInfoToFile(&chainless.info, vqtest::scratchPath("x.txt").c_str()), -132);
     freeColorInfo(nullptr);
 }
@@ -131,7 +131,7 @@ TEST(ColorInfoFile, DamagedFilesAreRefusedWithTheRecordUnchanged) {
     damaged.push_back("  10  20  30\n   0  16  16\n   0  16  32\n 256");          // no empty line
     damaged.push_back("  10  20  30\n   0  16  16\n   0  16  32\n\n    \n 256");  // blank field
 
-    InfoScope record({1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {{16, 16, 16}});
+    ColorInfoScope record({1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {{16, 16, 16}});
     const ColorInfoNode *chain = record.info.chain;
     const ColorInfoNode *cells = record.info.cells;
     const std::string path = vqtest::scratchPath("damaged.txt");
@@ -151,7 +151,7 @@ TEST(ColorInfoFile, RefusedNodesLeaveTheRecordAsItWas) {
     writeText(path,
               "  10  20  30\n   0  16  16\n   0  16  32\n\n   0  16  32\n  16  16  32\n"
               "   0   0   0\n 256");
-    InfoScope record;
+    ColorInfoScope record;
     const int16_t status = vqtest::runUntilNoRefusal(
         20, 1,
         [&] { return static_cast<int16_t>(loadColorInfoToFile(&record.info, path.c_str())); },

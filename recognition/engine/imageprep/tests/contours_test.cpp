@@ -20,7 +20,7 @@ struct Point {
     bool operator==(const Point &o) const { return x == o.x && y == o.y && code == o.code; }
 };
 
-std::vector<Point> pointsOf(const CONTOUR *c) {
+std::vector<Point> chainPointsOf(const CONTOUR *c) {
     std::vector<Point> out;
     for (const CONTOUR_PT *p = c->points->next; p != c->points; p = p->next) {
         out.push_back({p->x, p->y, p->code});
@@ -29,7 +29,7 @@ std::vector<Point> pointsOf(const CONTOUR *c) {
 }
 
 // The pixels of the first columns of a page as art, for failure messages.
-std::string art(const CPict &p, int32_t columns) {
+std::string pageArt(const CPict &p, int32_t columns) {
     std::string out;
     for (int32_t y = 0; y < p.height; ++y) {
         for (int32_t x = 0; x < columns; ++x) out += vqtest::bitAt(p, x, y) ? '#' : '.';
@@ -106,7 +106,7 @@ TEST_F(ContourTest, SmallCases) {
     EXPECT_EQ(found[0]->startX, 1);
     EXPECT_EQ(found[0]->startY, 1);
     EXPECT_EQ(found[0]->flag, 0);
-    EXPECT_EQ(pointsOf(found[0]), (std::vector<Point>{{1, 1, 7}, {2, 2, 3}}));
+    EXPECT_EQ(chainPointsOf(found[0]), (std::vector<Point>{{1, 1, 7}, {2, 2, 3}}));
     freeContourList(&list);
 }
 
@@ -120,7 +120,7 @@ TEST_F(ContourTest, SquareIsWalkedFromItsStartAndClosedBeforeTheReturn) {
     // Down the left side, along the bottom, up the right side, back along the top.
     const std::vector<Point> expected = {{1, 1, 6}, {1, 2, 6}, {1, 3, 0}, {2, 3, 0},
                                          {3, 3, 2}, {3, 2, 2}, {3, 1, 4}, {2, 1, 4}};
-    EXPECT_EQ(pointsOf(found[0]), expected);
+    EXPECT_EQ(chainPointsOf(found[0]), expected);
     EXPECT_EQ(found[0]->count, 8);
     EXPECT_EQ(found[0]->box[0], 0);
     freeContourList(&list);
@@ -143,7 +143,7 @@ TEST_F(ContourTest, RectangleClipsThePicture) {
     ASSERT_EQ(traceOuterContours(&list, page.get(), part, 1, 1), 1);
     found = contoursOf(list);
     ASSERT_EQ(found.size(), 1u);
-    for (const Point &p : pointsOf(found[0])) {
+    for (const Point &p : chainPointsOf(found[0])) {
         EXPECT_GE(p.x, 12);
         EXPECT_LE(p.x, 19);
     }
@@ -175,7 +175,7 @@ TEST_F(ContourTest, ByteAlignedRectangleInsideInkKeepsItsFrameWhite) {
 TEST_F(ContourTest, FilterByLengthAndExtent) {
     transformSearchParams.pixels.minContourLength = 2;
     transformSearchParams.pixels.minContourExtent = 1;
-    Pict two = vqtest::pageFromArt({"....", ".#..", "..#.", "...."});  // 2 points
+    Pict two = vqtest::pageFromArt({"....", ".#..", "..#.", "...."});    // 2 points
     Pict three = vqtest::pageFromArt({"....", ".##.", "..#.", "...."});  // 3 points
     const int32_t all[4] = {0, 0, 31, 3};
     CONTOUR *list = nullptr;
@@ -219,7 +219,7 @@ TEST_F(ContourTest, RandomBlobsGiveClosedChainsOfBorderPixels) {
         const auto found = contoursOf(list);
         ASSERT_FALSE(found.empty());
         for (const CONTOUR *c : found) {
-            const auto pts = pointsOf(c);
+            const auto pts = chainPointsOf(c);
             ASSERT_EQ(static_cast<int32_t>(pts.size()), c->count);
             ASSERT_GE(pts.size(), 2u);
             EXPECT_EQ(pts[0].x, c->startX);
@@ -307,7 +307,8 @@ TEST_F(ContourTest, SmoothContourCorners) {
         const int32_t all[4] = {0, 0, 8 * page->cje - 1, page->height - 1};
         ASSERT_EQ(smoothContourCorners(page.get(), all), 1) << c.name;
         EXPECT_TRUE(vqtest::sameBits(*page, *expected))
-            << c.name << "\n" << art(*page, static_cast<int32_t>(c.before[0].size()));
+            << c.name << "\n"
+            << pageArt(*page, static_cast<int32_t>(c.before[0].size()));
         // The whole-image form does the same.
         Pict again = vqtest::pageFromArt(c.before);
         ASSERT_EQ(smoothAllContourCorners(again.get()), 1);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "distortion.h"
@@ -11,6 +12,7 @@
 #include "distortion_pages.h"
 #include "fault_runs.h"
 #include "lit_pages.h"
+#include "owned_images.h"
 #include "page_composer.h"
 #include "synthetic_images.h"
 #include "test_lists.h"
@@ -18,15 +20,8 @@
 namespace {
 
 using enginetest::PoolScope;
+using preptest::samePixels;
 using vqtest::Pict;
-
-constexpr double kPi = 3.141592653589793;
-
-bool samePixels(const CPict &a, const CPict &b) {
-    if (a.width != b.width || a.height != b.height || a.depth != b.depth || a.cje != b.cje)
-        return false;
-    return std::memcmp(a.data, b.data, static_cast<size_t>(a.cje) * a.height) == 0;
-}
 
 class DistortionCorrection : public testing::Test {
 protected:
@@ -61,8 +56,10 @@ TEST(CorrectionAngles, TheCornersAreWhereTheLinesMeet) {
         EXPECT_EQ(y[0], 80);
         EXPECT_EQ(x[2], 1200);
         EXPECT_EQ(y[2], 700);
-        const double tt = std::tan(c.top * kPi / 180), tb = std::tan(c.bottom * kPi / 180);
-        const double tl = std::tan(c.left * kPi / 180), tr = std::tan(c.right * kPi / 180);
+        const double tt = std::tan(c.top * std::numbers::pi / 180),
+                     tb = std::tan(c.bottom * std::numbers::pi / 180);
+        const double tl = std::tan(c.left * std::numbers::pi / 180),
+                     tr = std::tan(c.right * std::numbers::pi / 180);
         if (c.left == 0) {
             EXPECT_EQ(x[3], x[0]);
         }
@@ -79,7 +76,7 @@ TEST(CorrectionAngles, TheCornersAreWhereTheLinesMeet) {
 
 std::vector<VIPoint> rowsOfPoints(double degrees, const std::vector<int> &counts) {
     std::vector<VIPoint> points;
-    const double t = std::tan(degrees * kPi / 180);
+    const double t = std::tan(degrees * std::numbers::pi / 180);
     for (size_t line = 0; line < counts.size(); ++line) {
         for (int k = 0; k < counts[line]; ++k) {
             const int32_t x = 30 + k * 40;
@@ -182,7 +179,7 @@ TEST_F(DistortionCorrection, OneBitAndSixteenBitImagesAreLeftAlone) {
 TEST_F(DistortionCorrection, OneLineFoundTwiceIsMeasuredAgainByStrips) {
     for (const bool second : {false, true}) {
         vqtest::PageComposer c(1300, 900, 300);
-        const double t = std::tan(2.5 * kPi / 180);
+        const double t = std::tan(2.5 * std::numbers::pi / 180);
         static const char kText[] = "HELT0123456789AEFHXT";
         std::vector<int32_t> tops = {60, 110, 160};
         if (second) tops.insert(tops.end(), {660, 710, 760});
@@ -197,7 +194,7 @@ TEST_F(DistortionCorrection, OneLineFoundTwiceIsMeasuredAgainByStrips) {
         Pict page = c.render();
         int x[4], y[4];
         ASSERT_EQ(searchTransformCoordinates(page.get(), x, y), 1) << second;
-        const double top = std::atan2(y[1] - y[0], x[1] - x[0]) * 180 / kPi;
+        const double top = std::atan2(y[1] - y[0], x[1] - x[0]) * 180 / std::numbers::pi;
         if (!second) {
             EXPECT_GT(std::fabs(top - 2.5), 0.3) << top;
             EXPECT_LT(std::fabs(top - std::round(top)), 0.2) << top;

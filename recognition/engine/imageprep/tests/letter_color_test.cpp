@@ -10,6 +10,7 @@
 #include "color_forms.h"
 #include "enomen.h"
 #include "fault_runs.h"
+#include "owned_images.h"
 #include "synthetic_images.h"
 
 namespace {
@@ -17,15 +18,14 @@ namespace {
 using vqtest::Pict;
 using Colour = std::tuple<int, int, int>;
 
-struct InfoScope {
-    ColorInfo info{};
-    ~InfoScope() { freeColorInfo(&info); }
-    static std::vector<Colour> colours(const ColorInfoNode *node) {
-        std::vector<Colour> out;
-        for (; node != nullptr; node = node->next) out.emplace_back(node->r, node->g, node->b);
-        return out;
-    }
-};
+using preptest::InfoScope;
+
+// The colours of a node chain, first to last.
+std::vector<Colour> coloursOf(const ColorInfoNode *node) {
+    std::vector<Colour> out;
+    for (; node != nullptr; node = node->next) out.emplace_back(node->r, node->g, node->b);
+    return out;
+}
 
 // Red letters (two bars) on white, 24-bit, and the mask of the letters.
 struct Letters {
@@ -52,9 +52,9 @@ TEST(LetterColour, RedLettersOnWhite) {
                                                 &measured.info),
               1);
     EXPECT_EQ(measured.info.status, 1);
-    EXPECT_EQ(InfoScope::colours(measured.info.chain),
+    EXPECT_EQ(coloursOf(measured.info.chain),
               (std::vector<Colour>{{255, 0, 0}, {240, 0, 0}, {240, 0, 0}}));
-    EXPECT_EQ(InfoScope::colours(measured.info.cells), (std::vector<Colour>{{240, 0, 0}}));
+    EXPECT_EQ(coloursOf(measured.info.cells), (std::vector<Colour>{{240, 0, 0}}));
     EXPECT_EQ(measured.info.cells->count, 2 * 7 * 12);
 }
 
@@ -71,7 +71,7 @@ TEST(LetterColour, NoBlackMaskPixels) {
     ASSERT_EQ(
         VIGetForegroundColorInfoFromCPICT(letters.image.get(), empty.get(), whole, &measured.info),
         1);
-    EXPECT_EQ(InfoScope::colours(measured.info.chain),
+    EXPECT_EQ(coloursOf(measured.info.chain),
               (std::vector<Colour>{{0, 0, 0}, {255, 255, 255}, {0, 0, 0}}));
     EXPECT_EQ(measured.info.cells, nullptr);
 
@@ -227,7 +227,7 @@ TEST(LetterColour, RefusedNodesLeaveTheRecordAsItWas) {
             EXPECT_EQ(measured.info.status, 0);
         });
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(InfoScope::colours(measured.info.cells).size(), 15u);
+    EXPECT_EQ(coloursOf(measured.info.cells).size(), 15u);
 }
 #endif
 

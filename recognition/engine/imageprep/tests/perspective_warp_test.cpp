@@ -7,16 +7,14 @@
 
 #include "distortion.h"
 #include "distortion_pages.h"
+#include "owned_images.h"
 #include "page_composer.h"
 #include "synthetic_images.h"
 
 namespace {
 
+using preptest::pattern;
 using vqtest::Pict;
-
-uint8_t pattern(int32_t x, int32_t y) {
-    return static_cast<uint8_t>((x * 37 + y * 11 + (x * y) % 7) & 0xFF);
-}
 
 TEST(PerspectiveWarp, UprightCornersReproduceTheSourceButItsLastColumnAndRow) {
     const int32_t W = 61, H = 23;

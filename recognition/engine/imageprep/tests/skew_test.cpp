@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <numbers>
 #include <vector>
 
 #include "bit_images.h"
@@ -19,8 +20,6 @@ namespace {
 using enginetest::PoolScope;
 using vqtest::PageComposer;
 using vqtest::Pict;
-
-constexpr double kPi = 3.141592653589793;
 
 class SkewTest : public testing::Test {
 protected:
@@ -38,9 +37,10 @@ protected:
 Pict tiltedTextPage(int16_t dpi, double degrees) {
     const double k = dpi / 300.0;
     PageComposer page(static_cast<int32_t>(1100 * k), static_cast<int32_t>(700 * k), dpi);
-    const double slope = std::tan(degrees * kPi / 180);
+    const double slope = std::tan(degrees * std::numbers::pi / 180);
     const int32_t cellW = static_cast<int32_t>(26 * k), cellH = static_cast<int32_t>(36 * k);
-    const int32_t pitch = static_cast<int32_t>(36 * k), stroke = std::max(2, static_cast<int32_t>(4 * k));
+    const int32_t pitch = static_cast<int32_t>(36 * k),
+                  stroke = std::max(2, static_cast<int32_t>(4 * k));
     const char *text = "HELT0123456789AEFHXT";
     for (int row = 0; row < 7; ++row) {
         const double top = (60 + row * 85) * k;
@@ -58,7 +58,7 @@ Pict tiltedTextPage(int16_t dpi, double degrees) {
 // as vertical writing on a card turned so that its level lines descend to the right.
 Pict tiltedColumnPage(int16_t dpi, double degrees) {
     PageComposer page(700, 1100, dpi);
-    const double slope = std::tan(degrees * kPi / 180);
+    const double slope = std::tan(degrees * std::numbers::pi / 180);
     const char *text = "HELT0123456789AEFHXT";
     for (int col = 0; col < 7; ++col) {
         const double left = 600 - col * 80;
@@ -74,7 +74,7 @@ Pict tiltedColumnPage(int16_t dpi, double degrees) {
 // A framed table turned by degrees about its top-left corner: its rules descend to the right.
 Pict tiltedTablePage(int16_t dpi, double degrees) {
     PageComposer page(1200, 800, dpi);
-    const double a = degrees * kPi / 180;
+    const double a = degrees * std::numbers::pi / 180;
     const double x0 = 80, y0 = 60;
     const auto at = [&](double x, double y, double *px, double *py) {
         *px = x0 + x * std::cos(a) - y * std::sin(a);
@@ -191,7 +191,8 @@ TEST_F(SkewTest, ShortPageHasNoHorizontalStrip) {
 TEST_F(SkewTest, RefusedMemoryGivesMinusOneWithNothingLeaked) {
     Pict text = tiltedTextPage(300, 1.5);
     Pict table = tiltedTablePage(300, 1.0);
-    for (auto [page, method] : {std::pair{text.get(), int16_t{2}}, std::pair{table.get(), int16_t{-1}}}) {
+    for (auto [page, method] :
+         {std::pair{text.get(), int16_t{2}}, std::pair{table.get(), int16_t{-1}}}) {
         const auto status = vqtest::runUntilNoRefusal(
             200, 37,
             [&] {
@@ -200,8 +201,8 @@ TEST_F(SkewTest, RefusedMemoryGivesMinusOneWithNothingLeaked) {
             },
             [](int16_t s, long n) { EXPECT_EQ(s, -1) << "refused from " << n; });
         EXPECT_EQ(status, 1);
-        for (auto pool : {eng::EnginePool::Box, eng::EnginePool::Contour,
-                          eng::EnginePool::ContourPoint}) {
+        for (auto pool :
+             {eng::EnginePool::Box, eng::EnginePool::Contour, eng::EnginePool::ContourPoint}) {
             const auto stats = eng::enginePoolStats(pool);
             EXPECT_EQ(stats.freeNodes, stats.blocks * stats.perBlock);
         }
@@ -269,7 +270,8 @@ TEST_F(SkewTest, FullRotationSizesAndStraightens) {
     EXPECT_EQ(page->width, page->cje * 8);
     EXPECT_EQ(page->cje % 4, 0);
     EXPECT_LE(spread(columnMeans(*page)), 2);
-    EXPECT_NEAR(static_cast<double>(vqtest::countBits(*page)), static_cast<double>(ink), ink * 0.03);
+    EXPECT_NEAR(static_cast<double>(vqtest::countBits(*page)), static_cast<double>(ink),
+                ink * 0.03);
 
     Pict kept = composer.render();
     ASSERT_EQ(rotateBinImage(kept.get(), 0, 2.0), 1);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "distortion.h"
@@ -17,7 +18,6 @@ using enginetest::PoolScope;
 using vqtest::PageComposer;
 using vqtest::Pict;
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kUnset = -100;
 
 struct Angles {
@@ -122,7 +122,7 @@ TEST_F(StripEdgeAngles, OnlyMidSizedComponentsCount) {
 TEST_F(StripEdgeAngles, TheSeventeenthStripEndsTheSideAndTheFifthMovesTheAnchor) {
     PageComposer c(801, 1850, 300);
     for (int32_t y = 5; y + 20 <= 800; y += 50) c.blockRow(20, 5, y, 20, 20, 40);
-    const double slope = std::tan(5 * kPi / 180);
+    const double slope = std::tan(5 * std::numbers::pi / 180);
     for (int32_t y = 805; y + 60 <= 1850; y += 50) {
         for (int32_t x = 5; x + 20 <= 801; x += 40)
             c.block(x, y + static_cast<int32_t>(std::lround(x * slope)), 20, 20);
@@ -225,7 +225,7 @@ TEST_F(StripEdgeAngles, APixelLandsInItsShearedBin) {
 // glyphs slanted alike: the side strips vote 5.
 TEST_F(StripEdgeAngles, ALeaningMarginGivesItsAngle) {
     PageComposer c(1300, 800, 300);
-    const double lean = std::tan(5 * kPi / 180);
+    const double lean = std::tan(5 * std::numbers::pi / 180);
     static const char kText[] = "HELT0123456789AEFHXT";
     for (int row = 0; row < 15; ++row) {
         const int32_t y = 20 + row * 50;

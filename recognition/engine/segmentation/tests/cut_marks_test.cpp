@@ -13,10 +13,9 @@ using linecut::addRead;
 using linecut::Box;
 using linecut::boxes;
 using linecut::codes;
+using linecut::kKanji;
 using linecut::makeLine;
 using linecut::state;
-
-constexpr uint16_t kKanji = 0x88A0;
 
 // A line of the boxes (each read as kanji at the distance given, 800 by default).
 struct Row {
@@ -39,8 +38,12 @@ TEST(CutMarks, UpperMarkJoinsTheNearerNeighbourUnlessNarrowerThanTheGap) {
     const Case cases[] = {
         {"near the left", {42, 0, 47, 8}, {{0, 0, 47, 59}, {60, 10, 99, 59}}},
         {"near the right", {50, 0, 55, 8}, {{0, 10, 39, 59}, {50, 0, 99, 59}}},
-        {"narrower than its gap", {46, 0, 49, 8}, {{0, 10, 39, 59}, {46, 0, 49, 8}, {60, 10, 99, 59}}},
-        {"low in the line", {42, 25, 47, 33}, {{0, 10, 39, 59}, {42, 25, 47, 33}, {60, 10, 99, 59}}},
+        {"narrower than its gap",
+         {46, 0, 49, 8},
+         {{0, 10, 39, 59}, {46, 0, 49, 8}, {60, 10, 99, 59}}},
+        {"low in the line",
+         {42, 25, 47, 33},
+         {{0, 10, 39, 59}, {42, 25, 47, 33}, {60, 10, 99, 59}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -63,7 +66,8 @@ TEST(CutMarks, OverlappingBitJoinsOnlyWhenTheUnionReadsWell) {
         size_t count;
     };
     const Case cases[] = {
-        // Overlapping the predecessor by two of nine columns (three make a third): the successor is not looked at.
+        // Overlapping the predecessor by two of nine columns (three make a third): the successor is
+        // not looked at.
         {"less than a third over the left", {37, 40, 45, 48}, 100, 3},
         {"a third over the left, union at 800", {35, 40, 43, 48}, 800, 2},
         {"a third over the left, union at 801", {35, 40, 43, 48}, 801, 3},
@@ -96,8 +100,9 @@ TEST(CutMarks, ParenthesisedXIsCutIntoZerosWhenAHalfReadsZero) {
         linecut::InkPage page(64, 48);
         page.fill({0, 2, 39, 41});
         LINE_FLD *lines = nullptr;
-        LINE_FLD *line = lineOf(&lines, {{{0, 0, 9, 43}, 0x8169}, {{10, 2, 29, 41}, 0x8277},
-                                         {{30, 0, 39, 43}, 0x816A}});
+        LINE_FLD *line =
+            lineOf(&lines,
+                   {{{0, 0, 9, 43}, 0x8169}, {{10, 2, 29, 41}, 0x8277}, {{30, 0, 39, 43}, 0x816A}});
         // The halves over the group's rows, trimmed to the ink.
         state().readings[{0, 2, 19, 41}] = {{c.left}, {600}};
         state().readings[{19, 2, 39, 41}] = {{c.right}, {600}};
@@ -134,8 +139,8 @@ TEST(CutMarks, RefusedRecordsLeaveTheLineAsItWas) {
     linecut::InkPage page(64, 64);
     page.fill({0, 2, 39, 41});
     LINE_FLD *lines = nullptr;
-    LINE_FLD *line = lineOf(&lines, {{{0, 0, 9, 43}, 0x8169}, {{10, 2, 29, 41}, 0x8277},
-                                     {{30, 0, 39, 43}, 0x816A}});
+    LINE_FLD *line = lineOf(
+        &lines, {{{0, 0, 9, 43}, 0x8169}, {{10, 2, 29, 41}, 0x8277}, {{30, 0, 39, 43}, 0x816A}});
     state().readings[{0, 2, 19, 41}] = {{0x824F}, {600}};
     const auto before = boxes(line->Rp);
     const int free = enginetest::freeNodes(eng::EnginePool::Recg);

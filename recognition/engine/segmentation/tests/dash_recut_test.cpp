@@ -14,10 +14,11 @@ using linecut::addRead;
 using linecut::Box;
 using linecut::boxes;
 using linecut::codes;
+using linecut::kBar;
+using linecut::kOne;
 using linecut::state;
 
-constexpr uint16_t kMinus = 0x817C, kBar = 0x815B, kDot = 0x8144, kOne = 0x8250, kTwo = 0x8251,
-                   kThree = 0x8252, kFive = 0x8254;
+constexpr uint16_t kMinus = 0x817C, kDot = 0x8144, kTwo = 0x8251, kThree = 0x8252, kFive = 0x8254;
 
 struct Record {
     Box box;
@@ -48,7 +49,8 @@ struct Number {
 };
 
 TEST(DashRecut, DigitMinusDigitFromOneBox) {
-    Number n({{0, 0, 9, 19}, {13, 9, 20, 11}, {24, 0, 33, 19}}, {{{0, 0, 33, 19}, {0x878A}, {1600}}});
+    Number n({{0, 0, 9, 19}, {13, 9, 20, 11}, {24, 0, 33, 19}},
+             {{{0, 0, 33, 19}, {0x878A}, {1600}}});
     n.reads({0, 0, 9, 19}, {kOne}, {700});
     n.reads({13, 9, 20, 11}, {kBar, kMinus}, {900, 950});
     n.reads({24, 0, 33, 19}, {kTwo}, {700});
@@ -70,7 +72,11 @@ TEST(DashRecut, HalvesOfADigitTouchingAHyphen) {
         std::vector<uint16_t> repl;
     };
     const Case cases[] = {
-        {"a minus among the right half's candidates", {kThree}, {kBar, kMinus}, 700, 1,
+        {"a minus among the right half's candidates",
+         {kThree},
+         {kBar, kMinus},
+         700,
+         1,
          {kThree, kMinus}},
         {"a right half read as a period only", {kThree}, {kDot}, 700, 0, {0}},
         {"a half at 1800", {kThree}, {kBar, kMinus}, 1800, 1, {0}},

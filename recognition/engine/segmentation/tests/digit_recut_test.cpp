@@ -13,11 +13,12 @@ using linecut::addRead;
 using linecut::Box;
 using linecut::boxes;
 using linecut::codes;
+using linecut::kKanji;
+using linecut::kOne;
 using linecut::makeLine;
 using linecut::state;
 
-constexpr uint16_t kOne = 0x8250, kCapI = 0x8268, kZero = 0x824F, kCapO = 0x826E;
-constexpr uint16_t kMark = 0x878A, kKanji = 0x88A0;
+constexpr uint16_t kCapI = 0x8268, kZero = 0x824F, kCapO = 0x826E, kMark = 0x878A;
 
 std::vector<uint16_t> candsOf(const RECG *r) {
     return std::vector<uint16_t>(r->code, r->code + std::max<int>(r->candCount, 0));
@@ -116,10 +117,16 @@ TEST(DigitRecut, ThreeWayCutRules) {
         // The middle digit more than a tenth taller than the outer ones: 1, unchanged.
         {"heights disagree", {{0, 0, 9, 19}, {13, 0, 22, 22}, {26, 0, 35, 19}}, {}, 1, 1},
         // No empty column: both cuts forced at a third; two pieces worse than 1100 refuse.
-        {"forced, two at 1150", {{0, 0, 35, 19}},
-         {{{0, 0, 12, 19}, 1150}, {{14, 0, 23, 19}, 1150}, {{25, 0, 35, 19}, 900}}, 0, 1},
-        {"forced, one at 1150", {{0, 0, 35, 19}},
-         {{{0, 0, 12, 19}, 1150}, {{14, 0, 23, 19}, 900}, {{25, 0, 35, 19}, 900}}, 1, 3},
+        {"forced, two at 1150",
+         {{0, 0, 35, 19}},
+         {{{0, 0, 12, 19}, 1150}, {{14, 0, 23, 19}, 1150}, {{25, 0, 35, 19}, 900}},
+         0,
+         1},
+        {"forced, one at 1150",
+         {{0, 0, 35, 19}},
+         {{{0, 0, 12, 19}, 1150}, {{14, 0, 23, 19}, 900}, {{25, 0, 35, 19}, 900}},
+         1,
+         3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

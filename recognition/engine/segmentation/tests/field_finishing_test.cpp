@@ -11,16 +11,13 @@ namespace {
 using fieldrows::addReadLine;
 using fieldrows::addTextFld;
 using fieldrows::codesOf;
+using fieldrows::kSpace;
+using fieldrows::kTa;
+using fieldrows::kYama;
 using fieldrows::Read;
 using fieldrows::readsOf;
 
-constexpr uint16_t kYama = 0x8E52, kTa = 0x9363, kSpace = 0x8140;
 constexpr uint16_t kA = 0x8260, kB = 0x8261, kC = 0x8262, kD = 0x8263, kE = 0x8264;
-
-void PrintTo(const Read &r, std::ostream *out) {
-    *out << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ",0x" << std::hex
-         << r.code << std::dec << "," << r.dist << "}";
-}
 
 class FieldFinishing : public ::testing::Test {
 protected:

@@ -14,8 +14,8 @@ namespace {
 
 using fieldrows::addReadLine;
 using fieldrows::addTextFld;
-
-constexpr uint16_t kYama = 0x8E52, kTa = 0x9363;
+using fieldrows::kTa;
+using fieldrows::kYama;
 
 class FieldRecognition : public ::testing::Test {
 protected:

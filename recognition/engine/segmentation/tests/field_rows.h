@@ -4,11 +4,15 @@
 #define FIELD_ROWS_H
 
 #include <initializer_list>
+#include <ostream>
 #include <vector>
 
 #include "enomen.h"
 
 namespace fieldrows {
+
+// Codes the tests read characters as: 山, 田 and the full-width space.
+constexpr uint16_t kYama = 0x8E52, kTa = 0x9363, kSpace = 0x8140;
 
 struct Char {
     int32_t left, right;
@@ -81,6 +85,12 @@ struct Read {
     int16_t dist;
     bool operator==(const Read &) const = default;
 };
+
+// A row printed as {left,top,right,bottom,0xcode,distance} in test failures.
+inline void PrintTo(const Read &r, std::ostream *out) {
+    *out << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ",0x" << std::hex
+         << r.code << std::dec << "," << r.dist << "}";
+}
 
 inline std::vector<Read> readsOf(const RECG *head) {
     std::vector<Read> out;

@@ -25,19 +25,22 @@ struct Reading {
 
 using Box = std::array<int32_t, 4>;
 
+// Codes the tests read boxes as: a kanji, the full-width digit one and the long-vowel bar.
+constexpr uint16_t kKanji = 0x88A0, kOne = 0x8250, kBar = 0x815B;
+
 struct Double {
-    std::map<Box, Reading> readings;        // by box; others read by reader, else fallback
+    std::map<Box, Reading> readings;  // by box; others read by reader, else fallback
     std::function<Reading(const Box &)> reader;
-    Reading fallback{{0x889F}, {500}};      // a kanji read reliably
-    int recogStatus = 1;                    // what recogCharBox answers
-    std::vector<Box> recognised;            // the boxes recogCharBox read, in order
-    std::vector<int16_t> directions;        // and the directions it was given
-    std::set<uint16_t> simpleShapes;        // codes isCodeUnflaggedForCut answers 0 for
-    int sizeFit = 1;                        // what isRecgSizeFitForCode answers
-    std::set<uint16_t> unfit;               // first codes it answers 0 for
+    Reading fallback{{0x889F}, {500}};         // a kanji read reliably
+    int recogStatus = 1;                       // what recogCharBox answers
+    std::vector<Box> recognised;               // the boxes recogCharBox read, in order
+    std::vector<int16_t> directions;           // and the directions it was given
+    std::set<uint16_t> simpleShapes;           // codes isCodeUnflaggedForCut answers 0 for
+    int sizeFit = 1;                           // what isRecgSizeFitForCode answers
+    std::set<uint16_t> unfit;                  // first codes it answers 0 for
     std::set<uint16_t> leftParts, rightParts;  // isCodeFragmentShape's 'L' and 'R' codes
-    std::vector<std::string> steps;         // the later cut rules called, in order
-    std::map<std::string, int> stepStatus;  // a rule's scripted status (default 1)
+    std::vector<std::string> steps;            // the later cut rules called, in order
+    std::map<std::string, int> stepStatus;     // a rule's scripted status (default 1)
 };
 
 Double &state();

@@ -11,15 +11,13 @@
 namespace {
 
 using fieldrows::codesOf;
+using fieldrows::kSpace;
+using fieldrows::kTa;
+using fieldrows::kYama;
 using fieldrows::Read;
 using fieldrows::readsOf;
 
-constexpr uint16_t kYama = 0x8E52, kTa = 0x9363, kSpace = 0x8140, kMaru = 0x8142;
-
-void PrintTo(const Read &r, std::ostream *out) {
-    *out << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ",0x" << std::hex
-         << r.code << std::dec << "," << r.dist << "}";
-}
+constexpr uint16_t kMaru = 0x8142;
 
 // One read character of a vertical line: its top and bottom, code and distance.
 struct VChar {

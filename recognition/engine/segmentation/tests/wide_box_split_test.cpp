@@ -13,11 +13,14 @@ namespace {
 using linecut::addRead;
 using linecut::Box;
 using linecut::boxes;
+using linecut::kBar;
+using linecut::kKanji;
+using linecut::kOne;
 using linecut::makeLine;
 using linecut::Reading;
 using linecut::state;
 
-constexpr uint16_t kKanji = 0x88A0, kSmallA = 0x8281, kOne = 0x8250, kBar = 0x815B;
+constexpr uint16_t kSmallA = 0x8281;
 
 // A wide box over columns 40 .. 159, rows 10 .. 49, between a left neighbour m and a right one
 // t, in a line of size base 40 (expected width 40, height 40). The box's cut candidates at a
@@ -74,11 +77,14 @@ TEST(WideBoxes, PitchCutsAndTheirRefusals) {
     };
     auto fortyWide = [](int l, int r) -> Reading {
         return r - l + 1 >= 39 && r - l + 1 <= 41 ? Reading{{kKanji}, {500}}
-                                                   : Reading{{kKanji}, {1500}};
+                                                  : Reading{{kKanji}, {1500}};
     };
     const Case cases[] = {
         {"pieces a pitch apart read well", kKanji, 38, fortyWide, cut},
-        {"every piece reads badly", kKanji, 38, [](int, int) { return Reading{{kKanji}, {1500}}; },
+        {"every piece reads badly", kKanji, 38,
+         [](int, int) {
+             return Reading{{kKanji}, {1500}};
+         },
          whole},
         {"the rest reads as a comma", kKanji, 38,
          [&](int l, int r) {
@@ -86,7 +92,10 @@ TEST(WideBoxes, PitchCutsAndTheirRefusals) {
          },
          whole},
         {"between two wide Latin letters", kSmallA, 38, fortyWide, cut},
-        {"between two narrow Latin letters", kSmallA, 8, fortyWide,
+        {"between two narrow Latin letters",
+         kSmallA,
+         8,
+         fortyWide,
          {{30, 37}, {40, 159}, {162, 169}}},
     };
     for (const Case &c : cases) {
@@ -157,7 +166,7 @@ TEST(WideBoxes, RefusedAllocationsLeaveTheLineAsItWas) {
     WideBox w({0, 10, 37, 49}, kKanji, {162, 10, 201, 49}, kKanji);
     readBy([](int l, int r) {
         return r - l + 1 >= 39 && r - l + 1 <= 41 ? Reading{{kKanji}, {500}}
-                                                   : Reading{{kKanji}, {1500}};
+                                                  : Reading{{kKanji}, {1500}};
     });
     const auto before = boxes(w.line->Rp);
     const int free = enginetest::freeNodes(eng::EnginePool::Recg);

@@ -1,0 +1,34 @@
+/*
+ * pict_helpers.h: small checks and sizes of the images the preparation reads and makes.
+ *
+ *   eng::roundUp4    a byte count rounded up to a multiple of four
+ *   eng::hasPalette  whether an image has colour-table entries
+ *   eng::hasPixels   whether an image has rows of pixels
+ */
+#ifndef ENOMEN_PICT_HELPERS_H
+#define ENOMEN_PICT_HELPERS_H
+
+#include <cstdint>
+
+#include "vktimgio.h"
+
+namespace eng {
+
+/* n rounded up to a multiple of four: the bytes of a row (cje) are kept in whole words. */
+inline int32_t roundUp4(int32_t n) {
+    return (n + 3) / 4 * 4;
+}
+
+/* True when the image has a colour table with at least one entry. */
+inline bool hasPalette(const CPict *p) {
+    return p->palette != nullptr && p->palnum > 0;
+}
+
+/* True when the image is given and has pixel rows. */
+inline bool hasPixels(const CPict *p) {
+    return p != nullptr && p->data != nullptr && p->height > 0 && p->cje > 0;
+}
+
+}  // namespace eng
+
+#endif
