@@ -32,8 +32,8 @@ using eng::correctionServices;
 using eng::kPictureArea;
 using eng::sj::kMinus;
 using eng::sj::kPostalMark;
+using eng::sj::kSpace;
 
-constexpr uint16_t kFullSpace = 0x8140;
 constexpr int16_t kCharKindDigits = 5;
 
 bool isVerticalText(const FLD *f) {
@@ -239,7 +239,7 @@ RECG *findRecgByRect(FLD *list, const int32_t *rect) {
     forEachVerticalLine(list, [&](FLD *, LINE_FLD *l) {
         if (found != nullptr || l->Rrp == nullptr) return;
         for (RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
-            if (r->code[0] != kFullSpace && std::memcmp(r->box, rect, sizeof r->box) == 0) {
+            if (r->code[0] != kSpace && std::memcmp(r->box, rect, sizeof r->box) == 0) {
                 found = r;
                 return;
             }
@@ -319,7 +319,7 @@ FLD *rerecognizeRegionAsHorizontal(ImageInfo *image, const int32_t *rect, FLD *l
     if (fresh->Lp != nullptr && fresh->Lp->Np != fresh->Lp && hasChars(fresh->Lp->Np)) {
         LINE_FLD *line = fresh->Lp->Np;
         for (RECG *r = line->Rrp->Np; r != line->Rrp; r = r->Np) {
-            if (r->code[0] == kFullSpace) {
+            if (r->code[0] == kSpace) {
                 // A space where the card has a character: that character's candidates.
                 const RECG *source = findRecgByRect(list, r->box);
                 if (source == nullptr) {

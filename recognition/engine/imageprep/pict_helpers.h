@@ -1,7 +1,6 @@
 /*
  * pict_helpers.h: small checks and sizes of the images the preparation reads and makes.
  *
- *   eng::roundUp4    a byte count rounded up to a multiple of four
  *   eng::hasPalette  whether an image has colour-table entries
  *   eng::hasPixels   whether an image has rows of pixels
  */
@@ -10,14 +9,10 @@
 
 #include <cstdint>
 
+#include "bin_image.h"
 #include "vktimgio.h"
 
 namespace eng {
-
-/* n rounded up to a multiple of four: the bytes of a row (cje) are kept in whole words. */
-inline int32_t roundUp4(int32_t n) {
-    return (n + 3) / 4 * 4;
-}
 
 /* True when the image has a colour table with at least one entry. */
 inline bool hasPalette(const CPict *p) {

@@ -161,8 +161,8 @@ TEST_F(ContourTest, ByteAlignedRectangleInsideInkKeepsItsFrameWhite) {
     const int32_t rect[4] = {8, 0, 23, 19};
     ASSERT_EQ(traceOuterContours(&list, page.get(), rect, 1, 1), 1);
     auto found = contoursOf(list);
-    ASSERT_EQ(found.size(), 1u) << art(*page, 40);
-    for (const Point &p : pointsOf(found[0])) {
+    ASSERT_EQ(found.size(), 1u) << pageArt(*page, 40);
+    for (const Point &p : chainPointsOf(found[0])) {
         EXPECT_GE(p.x, 8);
         EXPECT_LE(p.x, 23);
     }
