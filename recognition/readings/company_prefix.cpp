@@ -17,8 +17,7 @@ namespace wqruby {
 
 namespace {
 
-constexpr uint16_t kLongVowel = 0x815B;   // ー
-constexpr uint16_t kVoicedMark = 0x814A;  // ゛
+constexpr uint16_t kLongVowel = 0x815B;  // ー
 
 bool companyCategory(uint8_t c) {
     return c == '0' || c == '2';

@@ -15,8 +15,6 @@ namespace wqruby {
 
 namespace {
 
-constexpr uint16_t kKatakanaVu = 0x8394;  // ヴ
-
 // A name kanji by kanji: single bytes copied, kanji by the kind's set, others as they stand.
 void readByCharacters(int kind, const char *text, size_t count, ReadingText &reading) {
     size_t i = 0;

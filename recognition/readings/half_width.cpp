@@ -196,9 +196,6 @@ const HalfWidthRow kHalfWidthTable[kHalfWidthRows] = {
 
 namespace {
 
-constexpr uint16_t kVoicedMark = 0x814A;  // ゛
-constexpr uint16_t kKatakanaVu = 0x8394;  // ヴ
-
 // The row of a code (binary search, low 0, high 177), or null.
 const HalfWidthRow *halfWidthRow(uint16_t code) {
     int low = 0;

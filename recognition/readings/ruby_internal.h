@@ -42,6 +42,10 @@ constexpr size_t kHalfWidthBytes = 64;
 /* Characters of a company prefix key. */
 constexpr int kCompanyKeyChars = 25;
 
+/* Shift-JIS codes the readings test for. */
+constexpr uint16_t kVoicedMark = 0x814A; /* ゛ */
+constexpr uint16_t kKatakanaVu = 0x8394; /* ヴ */
+
 /* The library's process-wide state; every member is reset by TerminateRuby but the paths. */
 struct RubyContext {
     char rubyPath[wqpaths::kPathBytes];

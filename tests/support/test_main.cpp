@@ -10,6 +10,30 @@
 #include <filesystem>
 #include <string>
 
+#ifndef VQ_FAULT_INJECTION
+namespace {
+
+// A build without allocation-failure injection leaves out the cases that refuse allocations on
+// purpose; one skipped case per program, named after it, says so in every run and listing.
+class AllocationFailureCasesLeftOut : public testing::Test {
+public:
+    void TestBody() override {
+        GTEST_SKIP() << "the cases that refuse allocations on purpose are left out of this build: "
+                        "configure with -DVQ_FAULT_INJECTION=ON (scripts/test does)";
+    }
+};
+
+void registerLeftOutCases(const char *program) {
+    const std::string suite =
+        "WithoutFaultInjection_" + std::filesystem::path(program).filename().string();
+    testing::RegisterTest(suite.c_str(), "AllocationFailureCases", nullptr, nullptr, __FILE__,
+                          __LINE__,
+                          []() -> testing::Test * { return new AllocationFailureCasesLeftOut; });
+}
+
+}  // namespace
+#endif
+
 #define VQ_SANITIZER_HOOK extern "C" __attribute__((visibility("default"), used)) const char *
 VQ_SANITIZER_HOOK __asan_default_options() {
     return "allocator_may_return_null=1";
@@ -35,6 +59,9 @@ VQ_SANITIZER_HOOK __lsan_default_suppressions() {
 
 int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);
+#ifndef VQ_FAULT_INJECTION
+    registerLeftOutCases(argv[0]);
+#endif
     std::string pattern =
         (std::filesystem::temp_directory_path() / "vq3-test-home-XXXXXX").string();
     const char *home = mkdtemp(pattern.data());
