@@ -12,6 +12,10 @@
 # suite's cases share what the suite sets up once.
 cmake_minimum_required(VERSION 3.25)
 
+# The launcher and the properties come with their semicolons escaped: make them lists again.
+string(REPLACE "\\;" ";" TEST_EMULATOR "${TEST_EMULATOR}")
+string(REPLACE "\\;" ";" TEST_PROPERTIES "${TEST_PROPERTIES}")
+
 execute_process(
     COMMAND ${TEST_EMULATOR} "${TEST_EXECUTABLE}" --gtest_list_tests
     WORKING_DIRECTORY "${WORKING_DIRECTORY}"

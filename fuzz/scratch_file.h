@@ -30,7 +30,8 @@ inline const std::string &scratchFile(const char *target) {
 inline bool writeScratch(const std::string &path, const uint8_t *data, size_t size) {
     FILE *f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
-    const bool ok = std::fwrite(data, 1, size, f) == size;
+    // An empty input (a file cut to nothing) writes an empty file; fwrite takes no null.
+    const bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
     return std::fclose(f) == 0 && ok;
 }
 

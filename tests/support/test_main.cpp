@@ -1,14 +1,16 @@
 // Entry point of every test program.
 //
-// Each test process gets a fresh, empty HOME below the system's temporary folder, removed again
-// at exit, so no test reads or writes the real home folder and parallel test processes never
-// share one. Sanitizer defaults let tests provoke allocation failures on purpose, and leave
-// the toolkit's own leaks to the toolkit.
+// Each test process, and each test case in it, gets a fresh, empty HOME below the system's
+// temporary folder, removed again after it, so no test reads or writes the real home folder,
+// parallel test processes never share one and no case sees what an earlier one left. Sanitizer
+// defaults let tests provoke allocation failures on purpose, and leave the toolkit's own leaks to
+// the toolkit.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #ifndef VQ_FAULT_INJECTION
 namespace {
@@ -57,16 +59,49 @@ VQ_SANITIZER_HOOK __lsan_default_suppressions() {
            "leak:libjavascriptcoregtk-4.1.so\n";
 }
 
+namespace {
+
+// A fresh, empty HOME for the process, below the system's temporary folder; empty on failure.
+std::string makeHome() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vq3-test-home-XXXXXX").string();
+    const char *home = mkdtemp(pattern.data());
+    return home != nullptr ? std::string(home) : std::string();
+}
+
+// Each test case starts in a HOME of its own, removed after it, so files, settings and logs one
+// case leaves there are never seen by the next case of the same process. Suite set-up runs in
+// the process's HOME.
+class HomePerCase : public testing::EmptyTestEventListener {
+public:
+    explicit HomePerCase(std::string processHome) : processHome_(std::move(processHome)) {}
+    void OnTestStart(const testing::TestInfo &) override {
+        caseHome_ = makeHome();
+        if (!caseHome_.empty()) setenv("HOME", caseHome_.c_str(), 1);
+    }
+    void OnTestEnd(const testing::TestInfo &) override {
+        setenv("HOME", processHome_.c_str(), 1);
+        std::error_code ignored;
+        if (!caseHome_.empty()) std::filesystem::remove_all(caseHome_, ignored);
+        caseHome_.clear();
+    }
+
+private:
+    std::string processHome_;
+    std::string caseHome_;
+};
+
+}  // namespace
+
 int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);
 #ifndef VQ_FAULT_INJECTION
     registerLeftOutCases(argv[0]);
 #endif
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vq3-test-home-XXXXXX").string();
-    const char *home = mkdtemp(pattern.data());
-    if (home == nullptr) return 2;
-    setenv("HOME", home, 1);
+    const std::string home = makeHome();
+    if (home.empty()) return 2;
+    setenv("HOME", home.c_str(), 1);
+    testing::UnitTest::GetInstance()->listeners().Append(new HomePerCase(home));
     int result = RUN_ALL_TESTS();
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);

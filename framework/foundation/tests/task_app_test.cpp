@@ -60,11 +60,11 @@ TEST(Task, ExecuteCommandReturnsAtOnceAndTheProgramRuns) {
     EXPECT_THROW(ZQTask::executeCommand("/no/such/program", {}), std::system_error);
 }
 
-TEST(App, RestartDelayDefaultsToThreeSeconds) {
+TEST(TaskApp, RestartDelayDefaultsToThreeSeconds) {
     EXPECT_EQ(vq::ZQAppTimings().restartDelay, std::chrono::milliseconds(3000));
 }
 
-TEST(App, RestartStartsTheProgramAgainAndTerminates) {
+TEST(TaskApp, RestartStartsTheProgramAgainAndTerminates) {
     // A stand-in program that leaves a marker with its arguments.
     std::string marker = vqtest::home() + "/restarted";
     std::string program = vqtest::home() + "/program";
@@ -90,7 +90,7 @@ TEST(App, RestartStartsTheProgramAgainAndTerminates) {
     platform::app::setProgramPath("");
 }
 
-TEST(App, RestartOfAProgramThatCannotStartDoesNotTerminate) {
+TEST(TaskApp, RestartOfAProgramThatCannotStartDoesNotTerminate) {
     platform::app::setProgramPath(vqtest::home() + "/missing");
     int terminations = 0;
     platform::app::setTerminateHandler([&terminations] { ++terminations; });

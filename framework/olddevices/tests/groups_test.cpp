@@ -199,7 +199,7 @@ TYPED_TEST(GroupLinks, RemovingTheLinksOfACardOrOfAGroup) {
     EXPECT_EQ(rowCount(*this->db, this->linkTable()), 3);
 }
 
-class GroupTables : public vqtest::OpenDatabase {
+class OldDeviceGroupTables : public vqtest::OpenDatabase {
 protected:
     std::vector<std::string> dispNos(int64_t list) {
         std::vector<std::string> numbers;
@@ -212,7 +212,7 @@ protected:
     }
 };
 
-TEST_F(GroupTables, TheSecondGenerationNumbersAfterTheListsLargest) {
+TEST_F(OldDeviceGroupTables, TheSecondGenerationNumbersAfterTheListsLargest) {
     ZQOlmera2MyListDao links(db);
     links.createTable();
     links.insertCardId(1, 7);
@@ -224,7 +224,7 @@ TEST_F(GroupTables, TheSecondGenerationNumbersAfterTheListsLargest) {
     EXPECT_EQ(dispNos(8), (std::vector<std::string>{"NULL"}));
 }
 
-TEST_F(GroupTables, TheThirdGenerationNumbersEveryLinkZero) {
+TEST_F(OldDeviceGroupTables, TheThirdGenerationNumbersEveryLinkZero) {
     ZQOlmera3MyListDao links(db);
     links.createTable();
     links.insertCardId(1, 7);
@@ -233,7 +233,7 @@ TEST_F(GroupTables, TheThirdGenerationNumbersEveryLinkZero) {
     EXPECT_EQ(dispNos(7), (std::vector<std::string>{"4", "0"}));
 }
 
-TEST_F(GroupTables, NameIndexesOnlyInTheSecondGeneration) {
+TEST_F(OldDeviceGroupTables, NameIndexesOnlyInTheSecondGeneration) {
     ZQOlmera2BookmarkMasterDao(db).createTable();
     ZQOlmera2MyListMasterDao(db).createTable();
     ZQOlmera2BookmarkDao(db).createTable();

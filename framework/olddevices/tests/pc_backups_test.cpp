@@ -186,7 +186,7 @@ TEST_F(SecondGenerationBackups, FileParts) {
     EXPECT_EQ(files.getData(1, 2, 3, 2), std::nullopt);
 }
 
-TEST(BackupRecords, CardCountAndSizeTexts) {
+TEST(PcBackupRecords, CardCountAndSizeTexts) {
     EXPECT_EQ(backup("a", 1234, 5242880).formattedCardCount(), "1234 枚");
     EXPECT_EQ(backup("a", 1234, 5242880).byteSizeMB(), "5.0 MB");
     EXPECT_EQ(backup("a", std::nullopt, std::nullopt).byteSizeMB(), "0.0 MB");
@@ -194,7 +194,7 @@ TEST(BackupRecords, CardCountAndSizeTexts) {
     EXPECT_EQ(ZQOlmera3BackupMainData().byteSizeMB(), "0.0 MB");
 }
 
-TEST(BackupRecords, ClonesGetNewGroupRecords) {
+TEST(PcBackupRecords, ClonesGetNewGroupRecords) {
     ZQGroupMasterData mark;
     mark.setGroupId("4");
     mark.setGroupName("重要");
@@ -232,7 +232,7 @@ TEST(BackupRecords, ClonesGetNewGroupRecords) {
     EXPECT_EQ(thirdCopy.bookmarkList(), std::nullopt);
 }
 
-TEST(BackupRecords, TheIconIsTheRegisteredBackupIcon) {
+TEST(PcBackupRecords, TheIconIsTheRegisteredBackupIcon) {
     platform::app::clearImages();
     EXPECT_EQ(ZQOlmera2BackupMainData::icon(), nullptr);
     platform::app::registerImage("backup_icon", {0x89, 'P', 'N', 'G'});

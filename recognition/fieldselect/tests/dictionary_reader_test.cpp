@@ -455,7 +455,7 @@ TEST(Postcodes, DamagedFilesGiveTheirCodes) {
 
 // ---- Readings ----
 
-TEST(NameReadings, WholeNamesOneCharacterNamesAndTheKanaFallback) {
+TEST(DictionaryNameReadings, WholeNamesOneCharacterNamesAndTheKanaFallback) {
     Dic ruby("ruby.dic", readingDictionary({{"山田", '1', "やまだ"},
                                             {"山田", '0', "やまだ"},
                                             {"森", '0', "もり"},
@@ -490,7 +490,7 @@ TEST(NameReadings, WholeNamesOneCharacterNamesAndTheKanaFallback) {
     EXPECT_EQ(wqdic::readNameReading(r.reader, ruby.dic(), 0, "A", out), 0);
 }
 
-TEST(NameReadings, TheFallbackIsTheReadersOwn) {
+TEST(DictionaryNameReadings, TheFallbackIsTheReadersOwn) {
     Dic ruby("ruby.dic", readingDictionary({{"森", '0', "もり"}}));
     TestReader r;
     r.reader.fallback = [](const char *, char *out) {
@@ -503,7 +503,7 @@ TEST(NameReadings, TheFallbackIsTheReadersOwn) {
     EXPECT_EQ(wqdic::readNameReading(r.reader, ruby.dic(), 0, sjisText("森").c_str(), out), 1);
 }
 
-TEST(NameReadings, ReadFailuresComeBackWithoutTheFallback) {
+TEST(DictionaryNameReadings, ReadFailuresComeBackWithoutTheFallback) {
     const Bytes good = readingDictionary({{"森", '0', "もり"}, {"森田", '0', "もりた"}});
     const LeafParts p = partsOf(good, Layout::Short, "森");
     TestReader r;

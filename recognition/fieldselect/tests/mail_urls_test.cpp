@@ -32,14 +32,14 @@ Result classify(const std::vector<wqtest::CharSpec> &chars, char phoneState = 0)
     return {r, lines.kinds(0), lines.codes(0, 0, n)};
 }
 
-TEST(MailUrls, MailKeywordAndAddress) {
+TEST(SelectMailUrls, MailKeywordAndAddress) {
     const Result r = classify(plain("Ｅｍａｉｌ：ＴＡＲＯ＠ＡＢＣ．ＣＯ．ＪＰ"));
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(r.kinds, "555555XXXXXXXXXXXXXX");
     EXPECT_EQ(r.codes, "Ｅｍａｉｌ：ＴＡＲＯ＠ａｂｃ．ｃｏ．ｊｐ");
 }
 
-TEST(MailUrls, UrlGetsWwwInLowerCase) {
+TEST(SelectMailUrls, UrlGetsWwwInLowerCase) {
     // A URL keyword needs twice its length of text after it.
     const Result r = classify(plain("ｈｔｔｐ：／／ＷＷＷ．ＥＸＡＭＰＬＥＳＨＯＰＳＥＲＶＩＣＥ．ＣＯ．ＪＰ"));
     EXPECT_EQ(r.result, 1);
@@ -52,13 +52,13 @@ TEST(MailUrls, UrlGetsWwwInLowerCase) {
     EXPECT_EQ(v.codes.substr(v.codes.size() - 3 * 13), "／／ｗｗｗ．ａｂｃ．ｃｏｍ");
 }
 
-TEST(MailUrls, VoiceMailIsATelephoneLabel) {
+TEST(SelectMailUrls, VoiceMailIsATelephoneLabel) {
     const Result r = classify(plain("ボイスメール０３．１２３４．５６７８"), '7');
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(r.kinds.substr(0, 6), "111111");
 }
 
-TEST(MailUrls, NiftyWithAnAtIsMail) {
+TEST(SelectMailUrls, NiftyWithAnAtIsMail) {
     const Result r = classify(plain("ＮＩＦＴＹ：ＴＡＲＯ＠ＮＩＦＴＹ．ＣＯＭ"));
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(r.kinds, "555555XXXXXXXXXXXXXX");
@@ -71,7 +71,7 @@ TEST(MailUrls, NiftyWithAnAtIsMail) {
     EXPECT_EQ(bbs.codes.substr(0, 3 * 14), "ＮＩＦＴＹ：ＡＢＣ１２３４５");
 }
 
-TEST(MailUrls, ShortLinesAndShapes) {
+TEST(SelectMailUrls, ShortLinesAndShapes) {
     EXPECT_EQ(classify(plain("ａ＠ｂ．")).result, 0);  // 4 characters: not examined
     // An address without keyword, known by its "＠" and dots.
     const Result mail = classify(plain("ＴＡＲＯ＠ＡＢＣ．ＣＯ．ＪＰ"));
@@ -88,7 +88,7 @@ TEST(MailUrls, ShortLinesAndShapes) {
     EXPECT_EQ(classify(plain("東京都港区芝公園")).result, 0);
 }
 
-TEST(MailUrls, KeywordMatching) {
+TEST(SelectMailUrls, KeywordMatching) {
     RuleLines lines({plain("：ＵＲＬ"), plain("ＵＲＬ：ｗｗｗ．ａ．ｃｏｍ"), plain("ＵＲＬ：ａ")});
     ASSERT_TRUE(lines.ok());
     int index = 0;

@@ -21,7 +21,7 @@ int32_t inkCount(const dicgen::GlyphImage &g) {
     return n;
 }
 
-TEST(Samples, FontsAreFoundInTheirFixedOrderWithTheirStyles) {
+TEST(DicgenSamples, FontsAreFoundInTheirFixedOrderWithTheirStyles) {
     const auto fonts = dicgen::findFonts();
     for (size_t i = 1; i < fonts.size(); ++i) EXPECT_NE(fonts[i].name, fonts[i - 1].name);
     for (const auto &f : fonts) {
@@ -38,7 +38,7 @@ TEST(Samples, FontsAreFoundInTheirFixedOrderWithTheirStyles) {
     EXPECT_TRUE(dicgen::findFonts("/nonexistent-folder").empty());
 }
 
-TEST(Samples, AGlyphHasItsInkBoxAndTheSameSettingGivesTheSameImage) {
+TEST(DicgenSamples, AGlyphHasItsInkBoxAndTheSameSettingGivesTheSameImage) {
     const auto r = ipaGothic();
     if (!r) GTEST_SKIP() << "IPAGothic is not installed";
     dicgen::RenderSetting setting;
@@ -63,7 +63,7 @@ TEST(Samples, AGlyphHasItsInkBoxAndTheSameSettingGivesTheSameImage) {
     EXPECT_TRUE(leftInked && topInked);
 }
 
-TEST(Samples, ThresholdBlurNoiseAndTurnsChangeTheInk) {
+TEST(DicgenSamples, ThresholdBlurNoiseAndTurnsChangeTheInk) {
     const auto r = ipaGothic();
     if (!r) GTEST_SKIP() << "IPAGothic is not installed";
     dicgen::RenderSetting thin, bold;
@@ -85,7 +85,7 @@ TEST(Samples, ThresholdBlurNoiseAndTurnsChangeTheInk) {
     }
 }
 
-TEST(Samples, TheLongVowelMarkTurnsUprightForVerticalText) {
+TEST(DicgenSamples, TheLongVowelMarkTurnsUprightForVerticalText) {
     const auto r = ipaGothic();
     if (!r) GTEST_SKIP() << "IPAGothic is not installed";
     EXPECT_TRUE(dicgen::turnsInVerticalText(U'ー'));
@@ -101,7 +101,7 @@ TEST(Samples, TheLongVowelMarkTurnsUprightForVerticalText) {
     EXPECT_GT(upright->bottom - upright->top, 3 * (upright->right - upright->left));
 }
 
-TEST(Samples, AFontWithoutTheGlyphGivesNothing) {
+TEST(DicgenSamples, AFontWithoutTheGlyphGivesNothing) {
     for (const auto &f : dicgen::findFonts()) {
         if (f.name != "DejaVu Sans") continue;
         const auto r = dicgen::GlyphRenderer::open(f);
@@ -112,7 +112,7 @@ TEST(Samples, AFontWithoutTheGlyphGivesNothing) {
     }
 }
 
-TEST(Samples, PlansKeepTheHeldOutSizesApart) {
+TEST(DicgenSamples, PlansKeepTheHeldOutSizesApart) {
     for (auto profile : {dicgen::Profile::Ci, dicgen::Profile::Full}) {
         for (const auto &s : dicgen::trainingSettings(profile)) {
             for (int32_t held : dicgen::kHeldOutSizes) EXPECT_NE(s.pixelSize, held);

@@ -100,7 +100,7 @@ struct Outline {
     cap::ContourBuffers buffers;
 };
 
-TEST(ContourTrace, SingleDarkPixelIsAnOutlineOfLengthOne) {
+TEST(TextContourTrace, SingleDarkPixelIsAnOutlineOfLengthOne) {
     Pict image = vqtest::makeGray(9, 7, [](int32_t x, int32_t y) { return x == 4 && y == 3 ? 0 : 255; });
     Outline outline(9 * 7 / 2 + 1);
     int32_t length = 0;
@@ -124,7 +124,7 @@ TEST(ContourTrace, SingleDarkPixelIsAnOutlineOfLengthOne) {
     EXPECT_EQ(counts.contours, 0);
 }
 
-TEST(ContourTrace, FilledSquareTurnsFourTimes) {
+TEST(TextContourTrace, FilledSquareTurnsFourTimes) {
     Pict image = vqtest::makeGray(30, 24, [](int32_t x, int32_t y) {
         return x >= 7 && x < 17 && y >= 5 && y < 15 ? 0 : 255;
     });
@@ -164,7 +164,7 @@ TEST(ContourTrace, FilledSquareTurnsFourTimes) {
     EXPECT_EQ(cap::countContourTurns(colour.get(), &counts), -132);
 }
 
-TEST(ContourTrace, CornerTouchingSquaresAreErasedByOneFill) {
+TEST(TextContourTrace, CornerTouchingSquaresAreErasedByOneFill) {
     Pict image = vqtest::makeGray(20, 20, [](int32_t x, int32_t y) {
         const bool a = x >= 2 && x < 6 && y >= 2 && y < 6;
         const bool b = x >= 6 && x < 10 && y >= 6 && y < 10;
@@ -175,7 +175,7 @@ TEST(ContourTrace, CornerTouchingSquaresAreErasedByOneFill) {
         for (int32_t x = 0; x < 20; ++x) ASSERT_EQ(image.row(y)[x], 255) << x << "," << y;
 }
 
-TEST(ContourTrace, RingShapedRegionIsFilledWhole) {
+TEST(TextContourTrace, RingShapedRegionIsFilledWhole) {
     // A ring with a hole, reached from its top: every span is queued and found.
     Pict image = vqtest::makeGray(40, 40, [](int32_t x, int32_t y) {
         const int dx = x - 20, dy = y - 20, d = dx * dx + dy * dy;

@@ -452,7 +452,7 @@ TEST(ColourTest, GreySaturatedAndShort) {
     EXPECT_EQ(cap::isColourfulImage(narrow.get(), &chroma), 1);
 }
 
-TEST(BorderLines, SideThresholds) {
+TEST(CaptureBorderLines, SideThresholds) {
     struct Case {
         double mean;
         int strength, want;
@@ -463,7 +463,7 @@ TEST(BorderLines, SideThresholds) {
         EXPECT_EQ(cap::borderThreshold(c.mean, c.strength), c.want) << c.mean << " " << c.strength;
 }
 
-TEST(BorderLines, FlatImagesAndZeroStrength) {
+TEST(CaptureBorderLines, FlatImagesAndZeroStrength) {
     std::vector<cap::EdgeLine> h(cap::kEdgeLineSlots), v(cap::kEdgeLineSlots);
     int hc = 3, vc = 2;
     Pict flat = vqtest::makeGray(
@@ -489,7 +489,7 @@ double distanceToEdge(const vqtest::CameraCardPhoto &photo, int a, int b, double
     return std::fabs((x - photo.X[a]) * dy - (y - photo.Y[a]) * dx) / std::hypot(dx, dy);
 }
 
-TEST(BorderLines, ACardFillingTheFrame) {
+TEST(CaptureBorderLines, ACardFillingTheFrame) {
     vqtest::CameraView view;
     view.cardShare = 0.9;
     view.face = vqtest::CardFace::Colour;
@@ -537,7 +537,7 @@ TEST(BorderLines, ACardFillingTheFrame) {
 // A frame of bright lines d pixels inside the sides of a 1280 x 960 gradient image: the scans
 // start 1 % in (12 columns, 9 rows), the tracing margin is 1280 / 80 = 16. Lines within it keep
 // both ends at the seed (length 0); from 16 pixels in they span the image less that margin.
-TEST(BorderLines, LinesInsideTheTracingMarginHaveNoLength) {
+TEST(CaptureBorderLines, LinesInsideTheTracingMarginHaveNoLength) {
     const int p = 1280 / 80;
     for (const int d : {12, 15, 16, 40}) {
         SCOPED_TRACE(d);

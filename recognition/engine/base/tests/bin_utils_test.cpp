@@ -374,7 +374,7 @@ TEST(BinCleanup, ChainCodeSteps) {
     }
 }
 
-TEST(LocalMeanTest, InsideAndOutsideTheTable) {
+TEST(BinLocalMean, InsideAndOutsideTheTable) {
     int32_t row0[3] = {100, 200, 300};
     int32_t row1[3] = {400, 500, 600};
     int32_t *rows[2] = {row0, row1};

@@ -320,7 +320,7 @@ TEST_F(CardOrientation, BeyondThreeHundredCandidatesTwoCallsTakeTheSameSamples) 
     EXPECT_EQ(once, twice);
 }
 
-TEST(RandomSource, TheFirstDrawsFollowTheRecurrences) {
+TEST(OrientationRandomSource, TheFirstDrawsFollowTheRecurrences) {
     // Values computed once, apart from this code, from the seeding and refill recurrences:
     // some draws, and an FNV-1a hash over the little-endian bytes of the first 1,100.
     RandomState state;

@@ -137,7 +137,7 @@ TEST(TextArea, AClassifierOutOfMemoryIsReturned) {
 
 // ---- Large boxes ----
 
-TEST(LargeBoxes, PictureAndSliverBlocksNearALargeBoxGo) {
+TEST(LineCleanupLargeBoxes, PictureAndSliverBlocksNearALargeBoxGo) {
     BlockRegion region;
     // a = lineH / 2 = 10: blocks within the box widened by 10.
     regiondouble::script().answer = [](const std::array<int32_t, 4> &r) -> uint16_t {
@@ -152,7 +152,7 @@ TEST(LargeBoxes, PictureAndSliverBlocksNearALargeBoxGo) {
     EXPECT_EQ(lefts, (std::vector<int>{200, 400})) << "the sliver and the picture go";
 }
 
-TEST(LargeBoxes, ClearingPictureRegions) {
+TEST(LineCleanupLargeBoxes, ClearingPictureRegions) {
     struct Case {
         const char *what;
         uint16_t boxClass;
@@ -186,7 +186,7 @@ TEST(LargeBoxes, ClearingPictureRegions) {
     }
 }
 
-TEST(LargeBoxes, SmallBlocksInsideAFrameGoUnlessItIsAPictureRegion) {
+TEST(LineCleanupLargeBoxes, SmallBlocksInsideAFrameGoUnlessItIsAPictureRegion) {
     for (const int16_t group : {553, 552}) {
         BlockRegion region;
         ASSERT_TRUE(region.trees({block({line(10, 10, 50, 25)}), block({line(10, 40, 250, 80)})}));

@@ -22,7 +22,7 @@ vqtest::Pict blockPage(int32_t w, int32_t h, int16_t dpi, int size, int pitch) {
     return c.render();
 }
 
-TEST(VirtualDpi, ItsCharacterIsATenthOfAnInch) {
+TEST(TextPageVirtualDpi, ItsCharacterIsATenthOfAnInch) {
     PoolScope pools;
     struct {
         int size, pitch;
@@ -38,7 +38,7 @@ TEST(VirtualDpi, ItsCharacterIsATenthOfAnInch) {
     EXPECT_EQ(LayoutParams[LP_minCompSpan], 2) << "the parameters stay scaled to 150 dpi";
 }
 
-TEST(VirtualDpi, NoCharacterNoResolution) {
+TEST(TextPageVirtualDpi, NoCharacterNoResolution) {
     PoolScope pools;
     vqtest::Pict blank = vqtest::makeBits(300, 200, 300);
     int16_t dpi = 0;
@@ -48,7 +48,7 @@ TEST(VirtualDpi, NoCharacterNoResolution) {
     EXPECT_EQ(getVirtualDpi(nullptr, blank.get()), -132);
 }
 
-TEST(VirtualDpi, ACardOfSmallCharactersIsEnlarged) {
+TEST(TextPageVirtualDpi, ACardOfSmallCharactersIsEnlarged) {
     PoolScope pools;
     vqtest::Pict page = blockPage(1000, 600, 300, 20, 40);  // measures 200: 320 / 200
     double factor = 0;
@@ -87,7 +87,7 @@ void refuseInTurn(Call call) {
     EXPECT_GT(refusals, 2);
 }
 
-TEST(VirtualDpi, RefusedMemoryAnswersMinusOne) {
+TEST(TextPageVirtualDpi, RefusedMemoryAnswersMinusOne) {
     vqtest::Pict page = blockPage(600, 300, 300, 20, 40);
     refuseInTurn([&] {
         int16_t dpi = 0;
