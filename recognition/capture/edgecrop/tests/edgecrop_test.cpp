@@ -130,6 +130,7 @@ TEST(EdgeCropSettings, SettersGettersAndNullContexts) {
     EXPECT_EQ(own, nullptr);
 }
 
+#ifdef VQ_FAULT_INJECTION
 TEST(EdgeCropSettings, InitRefusedLeavesPointer) {
     EdgeCropContext *sentinel = reinterpret_cast<EdgeCropContext *>(&sentinel);
     EdgeCropContext *handle = sentinel;
@@ -142,6 +143,7 @@ TEST(EdgeCropSettings, InitRefusedLeavesPointer) {
     EXPECT_EQ(status, EC_OK);
     VkEC_FreeImage(&handle);
 }
+#endif
 
 TEST(EdgeCropLoad, BadFilesAndArguments) {
     Context ctx;

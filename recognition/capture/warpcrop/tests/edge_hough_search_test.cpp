@@ -228,6 +228,7 @@ TEST(CornersByEdgeHough, BorderCardRetriesOnTurnedCopy) {
     }
 }
 
+#ifdef VQ_FAULT_INJECTION
 TEST(CornersByEdgeHough, RefusedAllocations) {
     vqtest::CameraView view;
     view.width = 160;
@@ -242,5 +243,6 @@ TEST(CornersByEdgeHough, RefusedAllocations) {
         EXPECT_EQ(status, 1);
     }
 }
+#endif
 
 }  // namespace

@@ -530,6 +530,7 @@ TEST(SmartCorners, CancelAtEveryCallbackPoint) {
     }
 }
 
+#ifdef VQ_FAULT_INJECTION
 TEST(SmartCorners, RefusedAllocations) {
     vqtest::CameraView view;
     view.width = 200;
@@ -545,5 +546,6 @@ TEST(SmartCorners, RefusedAllocations) {
         [](int16_t s, long n) { EXPECT_EQ(s, VI_ERR_MEMORY) << "refusal after " << n; });
     EXPECT_GE(status, 0);
 }
+#endif
 
 }  // namespace
