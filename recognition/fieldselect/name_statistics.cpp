@@ -19,12 +19,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "enomen_kinds.h"
 #include "kind_tables.h"
 #include "select_alloc.h"
 #include "select_context.h"
+#include "vkt_data_errors.h"
 
 namespace wqs {
 
@@ -218,6 +220,26 @@ int loadNameModel(const char *path, NameModel *model) {
               std::fread(model->tail, sizeof model->tail, 1, f) == 1;
     std::fclose(f);
     return ok ? 1 : -132;
+}
+
+int checkNameModelFile(const char *path) {
+    if (path == nullptr || path[0] == 0) return -132;
+    std::FILE *f = std::fopen(path, "rb");
+    if (f == nullptr) return -132;
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    std::rewind(f);
+    std::vector<uint8_t> bytes(sizeof(NameModel));
+    const bool whole = size == static_cast<long>(bytes.size()) &&
+                       std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    std::fclose(f);
+    if (!whole) {
+        return vktRefuseDataFile(
+            path,
+            std::to_string(size) + " bytes, the name model takes " + std::to_string(bytes.size()),
+            -132);
+    }
+    return 1;
 }
 
 double verticalOverlapRatio(int top1, int bottom1, int top2, int bottom2) {

@@ -2,7 +2,7 @@
  * name_statistics.h: the person's name found by a statistical model of where names stand on a
  * landscape card.
  *
- *   Model      NameModel, loadNameModel
+ *   Model      NameModel, loadNameModel, checkNameModelFile
  *   Stage      findNameByStatistics, selectNameChars
  *   Parts      gridCellOfChar, nameScoreKana, nameScoreLatin, findNeighbourChars,
  *              verticalOverlapRatio, boxOverlapRatio, charScriptType, labelClass
@@ -36,6 +36,11 @@ struct NameModel {
 
 /* Fills model from the file: 1, or -132 when it cannot be opened or a block is short. */
 int loadNameModel(const char *path, NameModel *model);
+
+/* checkNameModelFile: 1 when the file is exactly one model long, else -132 with the reason
+ * recorded (vkt_data_errors.h). A model of zeros is whole: it counts nothing, and the stage
+ * then weighs no character as a name. */
+int checkNameModelFile(const char *path);
 
 /* Stage entry: -132 for a card the stage does not examine (see the source), -111 when the
  * layout text cannot be read, else selectNameChars' result. */

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "company_pairs.h"
+#include "name_statistics.h"
 #include "select_alloc.h"
 #include "select_context.h"
 #include "select_setup.h"
@@ -114,7 +115,8 @@ void releaseDictionaries() {
  *      "words.dic", "ruby.dic", "ruby_user.dic", "zip.dic", "user.dic", "extra.dic".
  *      "words.dic" and "ruby.dic" must have a whole first-character index that lists a word
  *      and names only offsets inside the file, and "bigram.data", when present, must be as
- *      long as its count declares (-121 otherwise, the reason recorded).
+ *      long as its count declares, and "statistics.data", when present, one whole model
+ *      (-121 otherwise, the reason recorded).
  *   2. The category filter starts with every category off.
  */
 int InitWQselectLibrary(const char *dicDir, const char *userDir) {
@@ -154,11 +156,16 @@ int InitWQselectLibrary(const char *dicDir, const char *userDir) {
     }
     c.userOpen = wqdic::openDicFile(c.user, c.paths.user);
     c.extraOpen = wqdic::openDicFile(c.extra, c.paths.extra);
-    // The character-pair model is read when a card is: one that is there but damaged is
-    // refused now, rather than its stage passed over card after card.
-    if (std::FILE *bigram = std::fopen(c.paths.bigram, "rb")) {
-        std::fclose(bigram);
-        if (checkPairModelFile(c.paths.bigram) != 1) {
+    // The character-pair and name models are read when a card is: one that is there but
+    // damaged is refused now, rather than its stage passed over card after card.
+    using ModelCheck = int (*)(const char *);
+    for (const auto &[path, check] :
+         {std::pair<const char *, ModelCheck>(c.paths.bigram, checkPairModelFile),
+          std::pair<const char *, ModelCheck>(c.paths.statistics, checkNameModelFile)}) {
+        std::FILE *model = std::fopen(path, "rb");
+        if (model == nullptr) continue;
+        std::fclose(model);
+        if (check(path) != 1) {
             releaseDictionaries();
             return WQS_ERR_OPEN;
         }

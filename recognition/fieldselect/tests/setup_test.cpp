@@ -6,6 +6,7 @@
 #include <string>
 
 #include "datafiles/pair_model_writer.h"
+#include "datafiles/statistics_writers.h"
 #include "vkt_data_errors.h"
 #include "dictionary_fixtures.h"
 #include "select_alloc.h"
@@ -150,8 +151,16 @@ TEST_F(SetUpFolder, AMissingRequiredDictionaryStopsTheStartWithNothingOpen) {
     EXPECT_STREQ(wqs::context().paths.user, "");
 }
 
-// A main dictionary cut short or zeroed, or a character-pair model that is not as long as its
-// count says, stops the start like a missing one, and its name and reason are recorded.
+// A name model with one grid cell's counts.
+Bytes nameModel() {
+    datafiles::NameStatistics model;
+    model.setPosition(3, 3, 5, 40);
+    return datafiles::nameStatisticsBytes(model);
+}
+
+// A main dictionary cut short or zeroed, a character-pair model that is not as long as its
+// count says, or a name model cut short, stops the start like a missing one, and its
+// name and reason are recorded.
 TEST_F(SetUpFolder, DamagedDictionariesStopTheStartByName) {
     struct Case {
         const char *file;
@@ -165,6 +174,7 @@ TEST_F(SetUpFolder, DamagedDictionariesStopTheStartByName) {
         {"ruby.dic", true, "its index lists no word"},
         {"bigram.data", false, "its count or code index is broken or cut short"},
         {"bigram.data", true, "its code index maps the code 0, no character"},
+        {"statistics.data", false, "17394 bytes, the name model takes 34788"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.zeroed ? " zeroed" : " cut"));
@@ -172,6 +182,7 @@ TEST_F(SetUpFolder, DamagedDictionariesStopTheStartByName) {
         datafiles::CharacterPairs pairs;
         pairs.add(0x8E52, 3);
         writeFile(folder + "/bigram.data", datafiles::characterPairBytes(pairs));
+        writeFile(folder + "/statistics.data", nameModel());
         const std::string path = folder + "/" + c.file;
         const auto size = std::filesystem::file_size(path);
         if (c.zeroed) {
@@ -192,6 +203,7 @@ TEST_F(SetUpFolder, DamagedDictionariesStopTheStartByName) {
     datafiles::CharacterPairs pairs;
     pairs.add(0x8E52, 3);
     writeFile(folder + "/bigram.data", datafiles::characterPairBytes(pairs));
+    writeFile(folder + "/statistics.data", nameModel());
     EXPECT_EQ(InitWQselectLibrary(folder.c_str(), folder.c_str()), WQS_OK);
 }
 
