@@ -125,7 +125,7 @@ protected:
         vq::ZQFile::setFailureHook(std::move(hook));
 #else
         (void)hook;
-        GTEST_SKIP() << "needs VQ_FAULT_INJECTION";
+        GTEST_SKIP() << "needs VQ_FAULT_INJECTION (the caller returns on the skip)";
 #endif
     }
 
@@ -216,6 +216,7 @@ TEST_F(DataRemoval, AFailingSystemFolderAnsweredNoStopsBeforeAnythingElse) {
     failWhen([&](std::string_view operation, const std::string &path) {
         return operation == "setAside" && path == systemFolder;
     });
+    if (IsSkipped()) return;
     EXPECT_EQ(uninstall({kStop}), 2);
     EXPECT_EQ(sheets(), std::vector<std::string>{kRemovalFailed});
     EXPECT_EQ(treeHash(home), before);
@@ -229,6 +230,7 @@ TEST_F(DataRemoval, AFailingSystemFolderAnsweredYesGoesOnAndKeepsIt) {
     failWhen([&](std::string_view operation, const std::string &path) {
         return operation == "setAside" && path == systemFolder;
     });
+    if (IsSkipped()) return;
     EXPECT_EQ(uninstall({kGoOn, kCardYes, kCardYes}), 1);
     EXPECT_EQ(sheets(), (std::vector<std::string>{kRemovalFailed, kCardData, kConfirmation}));
     EXPECT_EQ(treeHash(systemFolder), system);
@@ -242,6 +244,7 @@ TEST_F(DataRemoval, AFailingCardFolderAnsweredNoPutsTheOthersBackUnrun) {
     failWhen([&](std::string_view operation, const std::string &path) {
         return operation == "setAside" && path == cardFolder;
     });
+    if (IsSkipped()) return;
     EXPECT_EQ(uninstall({kCardYes, kCardYes, kStop}), 2);
     EXPECT_EQ(sheets(), (std::vector<std::string>{kCardData, kConfirmation, kRemovalFailed}));
     EXPECT_EQ(treeHash(home), before);
@@ -314,6 +317,7 @@ TEST_F(DataRemoval, AFailingEraseAfterTheScriptPutsTheFolderBack) {
         failWhen([prefix](std::string_view operation, const std::string &path) {
             return operation == "eraseDir" && path.rfind(prefix, 0) == 0;
         });
+        if (IsSkipped()) return;
         EXPECT_EQ(uninstall(row.answers), row.result);
         EXPECT_EQ(sheets(), row.sheets);
         for (const std::string &folder : row.back) {

@@ -301,6 +301,7 @@ TEST_F(PhoneFaxNumbers, UnassignedCharactersBeforeANumberReadAgainAsALabel) {
     markPhoneFaxNumbers(built->fields(), &blank);
     EXPECT_EQ(marksOf(built->fields()).kinds.substr(16), "111UUUUUUUUUUUU");
     EXPECT_EQ(AreaReading::calls, 0);
+#ifdef VQ_FAULT_INJECTION
     // Without free character records the area is not read: the number stays a telephone
     // number.
     AreaReading::readsFax = true;
@@ -312,6 +313,7 @@ TEST_F(PhoneFaxNumbers, UnassignedCharactersBeforeANumberReadAgainAsALabel) {
         EXPECT_EQ(markPhoneFaxNumbers(refused->fields(), &image), 1);
     }
     EXPECT_EQ(marksOf(refused->fields()).kinds.substr(16), "111UUUUUUUUUUUU");
+#endif
 }
 
 TEST_F(PhoneFaxNumbers, EmptyText) {

@@ -112,6 +112,7 @@ TEST_F(RegroupingRun, LeftAlone) {
     }
 }
 
+#ifdef VQ_FAULT_INJECTION
 TEST_F(RegroupingRun, RefusedCharacterLeavesTheGroup) {
     auto built = card(fragments());
     script();
@@ -124,6 +125,7 @@ TEST_F(RegroupingRun, RefusedCharacterLeavesTheGroup) {
     EXPECT_EQ(text(built->fields()), "アイウ|エオカ");
     EXPECT_TRUE(segmentsConsistent(items.get()));
 }
+#endif
 
 TEST_F(Regrouping, Geometry) {
     double a = -1, b = -1;
