@@ -10,9 +10,10 @@
  *               by cause), Tesseract's share of item texts found in its page text (timed on the
  *               in-sample set only); the in-sample set's time against Tesseract's
  *
- * The sets: in-sample (the data's own words, today's layouts, the training fonts), held-out
- * words, wide layouts, held-out fonts, all three held out, and the three conditions (camera,
- * scan300, degraded) on cards with all three held out; Japanese and Latin cards in turn.
+ * The sets, held out first: all three held out (words, wide layouts, fonts), the three
+ * conditions (camera, scan300, degraded) on such cards, held-out words, wide layouts and
+ * held-out fonts alone, and last the in-sample set (the data's own words, today's layouts, the
+ * training fonts); Japanese and Latin cards in turn.
  * VQ_OCR_DATA names another data folder (else the full profile's when the whole-set test made
  * it, else the ci one), VQ_OCR_CARDS the number of cards a set (20). One iteration reads every
  * card of a set on one thread with the tool's defaults (orientation and skew detected, the
@@ -55,15 +56,16 @@ struct CardSet {
     int tesseractFound = 0;
 };
 
+/* Held-out sets first; the in-sample set, the one Tesseract is timed on, last. */
 std::vector<CardSet> g_sets = {
-    {"in-sample", {false, false, false}, makecard::Condition::None, {}, {}, 0},
-    {"held-out words", {true, false, false}, makecard::Condition::None, {}, {}, 0},
-    {"wide layouts", {false, true, false}, makecard::Condition::None, {}, {}, 0},
-    {"held-out fonts", {false, false, true}, makecard::Condition::None, {}, {}, 0},
     {"all held out", {true, true, true}, makecard::Condition::None, {}, {}, 0},
     {"held out, camera", {true, true, true}, makecard::Condition::Camera, {}, {}, 0},
     {"held out, scan300", {true, true, true}, makecard::Condition::Scan300, {}, {}, 0},
     {"held out, degraded", {true, true, true}, makecard::Condition::Degraded, {}, {}, 0},
+    {"held-out words", {true, false, false}, makecard::Condition::None, {}, {}, 0},
+    {"wide layouts", {false, true, false}, makecard::Condition::None, {}, {}, 0},
+    {"held-out fonts", {false, false, true}, makecard::Condition::None, {}, {}, 0},
+    {"in-sample", {false, false, false}, makecard::Condition::None, {}, {}, 0},
 };
 
 std::string g_data;
@@ -274,7 +276,7 @@ int main(int argc, char **argv) {
     }
 #ifdef VQ_BENCH_TESSERACT
     /* Tesseract is timed on the in-sample set; on the others only its share is taken. */
-    benchmark::RegisterBenchmark("Tesseract/in-sample", TesseractCards, &g_sets[0])
+    benchmark::RegisterBenchmark("Tesseract/in-sample", TesseractCards, &g_sets.back())
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
 #endif
@@ -286,7 +288,7 @@ int main(int argc, char **argv) {
     vqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 #ifdef VQ_BENCH_TESSERACT
-    for (size_t i = 1; i < g_sets.size(); ++i) {
+    for (size_t i = 0; i + 1 < g_sets.size(); ++i) {
         if (const std::string why = tesseractSet(g_sets[i]); !why.empty()) {
             std::printf("Tesseract on %s: %s\n", g_sets[i].name, why.c_str());
         }
