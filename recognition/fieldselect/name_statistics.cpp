@@ -228,15 +228,12 @@ int checkNameModelFile(const char *path) {
     if (f == nullptr) return -132;
     long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    std::rewind(f);
-    std::vector<uint8_t> bytes(sizeof(NameModel));
-    const bool whole = size == static_cast<long>(bytes.size()) &&
-                       std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
     std::fclose(f);
-    if (!whole) {
+    constexpr long kModelBytes = static_cast<long>(sizeof(NameModel));
+    if (size != kModelBytes) {
         return vktRefuseDataFile(
             path,
-            std::to_string(size) + " bytes, the name model takes " + std::to_string(bytes.size()),
+            std::to_string(size) + " bytes, the name model takes " + std::to_string(kModelBytes),
             -132);
     }
     return 1;
