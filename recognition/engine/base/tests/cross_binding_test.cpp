@@ -12,7 +12,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,8 +37,11 @@ enum class Binding { Defined, Undefined };
 
 // The dynamic symbols of a shared library file: name -> defined or undefined.
 std::map<std::string, Binding> dynamicSymbols(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> file((std::istreambuf_iterator<char>(in)), {});
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::vector<char> file(in ? static_cast<size_t>(in.tellg()) : 0);
+    in.seekg(0);
+    in.read(file.data(), static_cast<std::streamsize>(file.size()));
+    file.resize(static_cast<size_t>(in.gcount()));
     std::map<std::string, Binding> out;
     if (file.size() < sizeof(Elf64_Ehdr)) return out;
     Elf64_Ehdr eh;
