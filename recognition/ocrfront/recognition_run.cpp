@@ -5,9 +5,9 @@
  *
  * The image is loaded and kept twice (the working input and the colour copy for saving); a
  * black-and-white copy serves only to find the skew and the orientation; the input is turned
- * upright (a grey or colour page sampled smoothly, page_turn.h), binarised again and handed to the stages of the engine build of the language, from
- * the layout to post-correction. The stages are reached through the build's record
- * (front_state.h).
+ * upright (a grey or colour page sampled smoothly, page_turn.h), binarised again and handed to the
+ * stages of the engine build of the language, from the layout to post-correction. The stages are
+ * reached through the build's record (front_state.h).
  */
 #include <sys/stat.h>
 

@@ -59,7 +59,7 @@ std::set<std::pair<int32_t, int32_t>> inkSpans(Page &page, int32_t from, int32_t
 }
 
 TEST(PageTurn, AHyphenTiltedByTheSkewComesBackStraight) {
-    int32_t stepped = 0; // hyphens the library's shear turn leaves with a step
+    int32_t stepped = 0;  // hyphens the library's shear turn leaves with a step
     for (const double tilt : {1.5, -2.4, 3.0, 5.0, -6.0}) {
         Page smooth(400, 200, 8), sheared(400, 200, 8);
         // A 600-dpi hyphen: 48 x 6 pixels, its edges on pixel boundaries when upright.
@@ -111,14 +111,14 @@ TEST(PageTurn, ColourTurnsPerChannelAndOtherPagesAreRefused) {
     ASSERT_EQ(ocrfront::turnPageSmoothly(&colour.pict, 3.0), VI_OK);
     EXPECT_EQ(colour.row(24)[32 * 3], 200);
     EXPECT_EQ(colour.row(24)[32 * 3 + 1], 40);
-    EXPECT_EQ(colour.row(0)[0 + 1], 255); // the uncovered corner is white
+    EXPECT_EQ(colour.row(0)[0 + 1], 255);  // the uncovered corner is white
 
     Page bits(64, 48, 1), grey(64, 48, 8);
     EXPECT_EQ(ocrfront::turnPageSmoothly(&bits.pict, 3.0), VI_ERR_PARAM);
     EXPECT_EQ(ocrfront::turnPageSmoothly(&grey.pict, std::nan("")), VI_ERR_PARAM);
     EXPECT_EQ(ocrfront::turnPageSmoothly(nullptr, 3.0), VI_ERR_PARAM);
     grey.row(10)[10] = 7;
-    ASSERT_EQ(ocrfront::turnPageSmoothly(&grey.pict, 0.1), VI_OK); // within 0.101: unchanged
+    ASSERT_EQ(ocrfront::turnPageSmoothly(&grey.pict, 0.1), VI_OK);  // within 0.101: unchanged
     EXPECT_EQ(grey.row(10)[10], 7);
 }
 
