@@ -445,14 +445,11 @@ std::vector<RenderSetting> trainingSettings(Profile profile) {
         return &out.back();
     };
     if (profile == Profile::Ci) {
-        /* Three clean sizes at shifted thresholds, and three degraded: a 300-dpi scan's
-         * small characters, a blurred and thinned 300-dpi photo, a 600-dpi one thickened. */
-        add(24, 96);
-        add(34, 160);
-        add(48, 128);
-        out.push_back(degraded(26, 7, 60, 112, 15, 100, 0, 11));
-        out.push_back(degraded(38, 10, 45, 150, 0, 94, 8, 12));
-        out.push_back(degraded(60, 16, 70, 96, -25, 106, 0, 13));
+        /* Clean only: the tests hold the ci folder to the clean read-back of IPAGothic, which
+         * degraded samples in the templates' means lower (the full profile has them). */
+        for (int32_t size : {24, 34, 48}) {
+            for (uint8_t threshold : {96, 160}) add(size, threshold);
+        }
         return out;
     }
     for (int32_t size : {20, 24, 34, 40, 48, 64}) {

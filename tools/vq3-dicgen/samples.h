@@ -118,7 +118,7 @@ constexpr int32_t kHeldOutSizes[2] = {30, 56};
  * the same glyphs degraded as scans and photos degrade them (Gaussian blur, shifted
  * thresholds that thicken and thin strokes, salt specks, JPEG at quality 40 to 70 before the
  * threshold, turns of up to 3 degrees and width jitter), at the pixel sizes of 300 and 600 dpi.
- * ci: 6 settings (3 clean, 3 degraded); full: 30 clean and 24 degraded. */
+ * ci: 6 clean settings (3 sizes x 2 thresholds); full: 30 clean and 24 degraded. */
 std::vector<RenderSetting> trainingSettings(Profile profile);
 /* The held-out settings: each of kHeldOutSizes at the middle threshold. */
 std::vector<RenderSetting> heldOutSettings();

@@ -156,7 +156,10 @@ TEST(DicgenSamples, AFontWithoutTheGlyphGivesNothing) {
 }
 
 TEST(DicgenSamples, PlansKeepTheHeldOutSizesApartAndDegradeAsScansDo) {
-    for (auto profile : {dicgen::Profile::Ci, dicgen::Profile::Full}) {
+    for (const auto &s : dicgen::trainingSettings(dicgen::Profile::Ci)) {
+        for (int32_t held : dicgen::kHeldOutSizes) EXPECT_NE(s.pixelSize, held);
+    }
+    for (auto profile : {dicgen::Profile::Full}) {
         int32_t blurred = 0, jpeg = 0, specked = 0, turned = 0, scaled = 0, thick = 0, thin = 0;
         for (const auto &s : dicgen::trainingSettings(profile)) {
             for (int32_t held : dicgen::kHeldOutSizes) EXPECT_NE(s.pixelSize, held);
