@@ -116,9 +116,14 @@ void interleaveRows(const float *const *rows, int32_t count, int32_t length, flo
     }
 }
 
-FEATURE_VECTOR_CLONES void projectRows(const float *const *rows, const float *interleaved,
-                                       int32_t stride, int32_t count, const float *input,
-                                       int32_t length, float *out) {
+namespace {
+
+// The loops of projectRows. The copies are chosen by a resolver local to the library that holds
+// them: a cloned function with external linkage would be an IFUNC symbol that a program linking
+// the feature code statically could define in place of the engine's, which the loader refuses.
+FEATURE_VECTOR_CLONES void projectRowsInVectors(const float *const *rows, const float *interleaved,
+                                                int32_t stride, int32_t count, const float *input,
+                                                int32_t length, float *out) {
     // Thirty-two rows at a time from the interleaved copy, in four vectors of eight sums: lane
     // l of a vector adds its row's products in the order of j, as the plain loop does, so the
     // results are bit for bit the same, while one vector multiply and add serve eight rows and
@@ -166,6 +171,13 @@ FEATURE_VECTOR_CLONES void projectRows(const float *const *rows, const float *in
         for (int32_t j = 0; j < length; ++j) sum += row[j] * input[j];
         out[k] = sum;
     }
+}
+
+}  // namespace
+
+void projectRows(const float *const *rows, const float *interleaved, int32_t stride, int32_t count,
+                 const float *input, int32_t length, float *out) {
+    projectRowsInVectors(rows, interleaved, stride, count, input, length, out);
 }
 
 }  // namespace eng
