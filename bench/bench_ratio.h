@@ -4,8 +4,9 @@
  *   vqbench::initialize       the benchmark library's start, with five repetitions interleaved
  *                             at random unless the command line says otherwise
  *   vqbench::checkOnce        a benchmark's check of its result, run once before it is timed
- *   vqbench::RatioReporter    a console reporter that keeps each benchmark's time per iteration
- *                             of every repetition, and prints the median ratios to the peers
+ *   vqbench::RatioReporter    a console reporter that keeps each benchmark's wall and CPU time
+ *                             per iteration of every repetition, and prints the median ratios
+ *                             to the peers, of both
  *
  * Repetitions of different benchmarks are interleaved, so that a peer and ours see the same load
  * of a shared machine; the ratio takes the median of each side's repetitions. A benchmark whose
@@ -68,8 +69,9 @@ public:
                 shown.push_back(run);
             } else if (run.run_type == Run::RT_Iteration) {
                 if (run.iterations > 0) {
-                    seconds_[name].push_back(run.real_accumulated_time /
-                                             static_cast<double>(run.iterations));
+                    const auto n = static_cast<double>(run.iterations);
+                    seconds_[name].push_back(run.real_accumulated_time / n);
+                    cpuSeconds_[name].push_back(run.cpu_accumulated_time / n);
                 }
                 if (run.repetitions <= 1) shown.push_back(run);
             } else if (run.aggregate_name == "median") {
@@ -79,18 +81,15 @@ public:
         if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
     }
 
-    // The median time per iteration of a benchmark's repetitions; 0 when it did not run.
-    double median(const std::string &name) const {
-        auto it = seconds_.find(name);
-        if (it == seconds_.end() || it->second.empty()) return 0;
-        std::vector<double> v = it->second;
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        return n % 2 != 0 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    }
+    // The median wall time per iteration of a benchmark's repetitions; 0 when it did not run.
+    double median(const std::string &name) const { return medianOf(seconds_, name); }
+    // The same for the CPU time (the main thread's, or the process's for a benchmark that
+    // measures the process's CPU time).
+    double medianCpu(const std::string &name) const { return medianOf(cpuSeconds_, name); }
 
-    // One line: both median times and numerator / denominator, with a note. A failed check on
-    // either side prints the failure instead; nothing when either benchmark was not selected.
+    // One line: both median wall times and numerator / denominator, the ratio of the median
+    // CPU times beside it, with a note. A failed check on either side prints the failure
+    // instead; nothing when either benchmark was not selected.
     void printRatio(const char *what, const char *numerator, const char *denominator,
                     const char *note) {
         for (const char *name : {numerator, denominator}) {
@@ -103,15 +102,27 @@ public:
         const double n = median(numerator);
         const double d = median(denominator);
         if (n <= 0 || d <= 0) return;
-        std::printf("%-44s %8.2f ms / %8.2f ms = %5.2f x   (%s)\n", what, n * 1e3, d * 1e3, n / d,
-                    note);
+        const double nCpu = medianCpu(numerator), dCpu = medianCpu(denominator);
+        std::printf("%-44s %8.2f ms / %8.2f ms = %5.2f x   cpu %5.2f x   (%s)\n", what, n * 1e3,
+                    d * 1e3, n / d, dCpu > 0 ? nCpu / dCpu : 0.0, note);
     }
 
     // 1 when any benchmark failed its check or its run, else 0.
     int exitStatus() const { return failed_.empty() ? 0 : 1; }
 
 private:
+    static double medianOf(const std::map<std::string, std::vector<double>> &times,
+                           const std::string &name) {
+        auto it = times.find(name);
+        if (it == times.end() || it->second.empty()) return 0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 != 0 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+
     std::map<std::string, std::vector<double>> seconds_;
+    std::map<std::string, std::vector<double>> cpuSeconds_;
     std::map<std::string, std::string> failed_;
 };
 

@@ -111,15 +111,53 @@ void SkewEstimate(benchmark::State &state) {
 }
 
 #ifdef VQ_BENCH_OPENCV
+// The least share of pixels on which a binarisation and its peer must agree: the block-adaptive
+// binarisation and the adaptive threshold nearly everywhere; the card threshold takes a
+// threshold per half page with an offset where Otsu takes one, so edges of ink differ more.
+constexpr double kLeastAdaptiveAgreement = 0.98;
+constexpr double kLeastOtsuAgreement = 0.95;
+
 cv::Mat cardMat() {
     return vqbench::greyMat(greyCard());
 }
 
-// False (and the benchmark failed) when OpenCV's result is not a grey image of the card's size.
-bool peerGood(benchmark::State &state, const cv::Mat &result) {
+// The share of the card's pixels on which our 1-bit result (ink 1) and OpenCV's inverted
+// binary result (ink 255) agree.
+double agreement(const CPict &ours, const cv::Mat &peer) {
+    const cv::Mat bits = vqbench::unpackedBits(ours);
+    int64_t same = 0;
+    for (int y = 0; y < bits.rows; ++y) {
+        for (int x = 0; x < bits.cols; ++x) {
+            same += (bits.at<uint8_t>(y, x) != 0) == (peer.at<uint8_t>(y, x) != 0);
+        }
+    }
+    return static_cast<double>(same) / (static_cast<double>(bits.rows) * bits.cols);
+}
+
+// False (and the benchmark failed) when OpenCV's result is not a grey image of the card's size,
+// or when it agrees with ours (made by binarize) on less than least of the pixels: the two
+// compute comparable things, so their images must be nearly the same, not only of one size.
+// The share is the counter "agreement".
+template <class Binarize>
+bool peerGood(benchmark::State &state, const cv::Mat &result, Binarize binarize, double least) {
     const cv::Mat source = cardMat();
-    if (!result.empty() && result.size() == source.size() && result.type() == CV_8UC1) return true;
-    state.SkipWithError("OpenCV gave no result of the card's size");
+    if (result.empty() || result.size() != source.size() || result.type() != CV_8UC1) {
+        state.SkipWithError("OpenCV gave no result of the card's size");
+        return false;
+    }
+    vqtest::Pict ours;
+    if (binarize(ours.get()) != VI_OK || ours->width != result.cols ||
+        ours->height != result.rows) {
+        state.SkipWithError("our binarisation gave no result of the card's size");
+        return false;
+    }
+    const double share = agreement(*ours, result);
+    state.counters["agreement"] = share;
+    if (share >= least) return true;
+    static char text[96];
+    std::snprintf(text, sizeof text, "ours and OpenCV's agree on %.4f of the pixels, below %.4f",
+                  share, least);
+    state.SkipWithError(text);
     return false;
 }
 
@@ -128,7 +166,10 @@ void OpenCvOtsu(benchmark::State &state) {
     const cv::Mat source = cardMat();
     cv::Mat result;
     cv::threshold(source, result, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
-    if (!peerGood(state, result)) return;
+    const auto card = [](CPict *out) {
+        return CLMakeBinDataFromGrayscaleData(&greyCard(), out, 0);
+    };
+    if (!peerGood(state, result, card, kLeastOtsuAgreement)) return;
     for (auto _ : state) {
         cv::threshold(source, result, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
         benchmark::DoNotOptimize(result.data);
@@ -141,7 +182,10 @@ void OpenCvAdaptiveMean(benchmark::State &state) {
     cv::Mat result;
     cv::adaptiveThreshold(source, result, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV,
                           81, 10);
-    if (!peerGood(state, result)) return;
+    const auto blocks = [](CPict *out) {
+        return MakeBinDataFromGrayscaleData(&greyCard(), out, 0, 0);
+    };
+    if (!peerGood(state, result, blocks, kLeastAdaptiveAgreement)) return;
     for (auto _ : state) {
         cv::adaptiveThreshold(source, result, 255, cv::ADAPTIVE_THRESH_MEAN_C,
                               cv::THRESH_BINARY_INV, 81, 10);

@@ -5,6 +5,8 @@
  *   Sets        CardSet, kSets, makeSet (vq3-makecard's card-set code at seed 80)
  *   Ours        readCard, Ours (initOCR once; per card doOCR and every item of its truth)
  *   Tesseract   tesseractPage, TesseractCards (jpn for Japanese cards, eng for Latin ones)
+ *   Processes   processRun: one card in a process of its own (the start, the card, the end), for
+ *               ours and Tesseract, with the process's CPU time and peak memory
  *   Report      main: per set the seconds per card, the share of items read verbatim and the
  *               share found anywhere in the card's items (vq3-ocr score's measures, its misses
  *               by cause), Tesseract's share of item texts found in its page text (timed on the
@@ -20,9 +22,20 @@
  * resolution of the file). The check before timing scores the set once: every card scored, the
  * shares and causes consistent (verbatim <= found <= expected, the causes summing to the
  * misses), and Tesseract gives text for every card.
+ * Tesseract runs with OMP_THREAD_LIMIT=1 (set by the program), so that both sides use one
+ * thread; the CPU times are the process's (every thread). Before anything is loaded, the
+ * first VQ_OCR_PROCESS_CARDS cards of the in-sample set (4) are each read in a process of its
+ * own, by ours and by Tesseract, and the start alone too: the medians of wall time, CPU time
+ * and peak memory (the child's maximum resident set, which includes the few megabytes of the
+ * bench program it was forked from).
  */
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -209,6 +222,124 @@ void TesseractCards(benchmark::State &state, CardSet *set) {
 }
 #endif
 
+/* What a process of its own cost: wall and CPU seconds, peak resident megabytes. */
+struct ProcessCost {
+    double wall = 0, cpu = 0, peakMb = 0;
+    bool ok = false;
+};
+
+/* Runs work in a forked child that exits with its result (0 for success) and measures the
+ * child. */
+template <class Work>
+ProcessCost processRun(Work work) {
+    ProcessCost cost;
+    std::fflush(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child < 0) return cost;
+    if (child == 0) _exit(work());
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(child, &status, 0, &usage) != child) return cost;
+    cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cost.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    cost.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return cost;
+}
+
+/* The median of each measure over the runs; ok when every run succeeded. */
+ProcessCost medianCost(std::vector<ProcessCost> runs) {
+    ProcessCost m;
+    if (runs.empty()) return m;
+    m.ok = std::all_of(runs.begin(), runs.end(), [](const ProcessCost &c) { return c.ok; });
+    auto median = [&runs](double ProcessCost::*field) {
+        std::vector<double> v;
+        for (const ProcessCost &c : runs) v.push_back(c.*field);
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 != 0 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    m.wall = median(&ProcessCost::wall);
+    m.cpu = median(&ProcessCost::cpu);
+    m.peakMb = median(&ProcessCost::peakMb);
+    return m;
+}
+
+struct ProcessRow {
+    const char *name;
+    ProcessCost cost;
+};
+
+/* Ours and Tesseract in processes of their own: the start alone, and the start with one card
+ * of the in-sample set, for each of the first count cards. */
+std::vector<ProcessRow> processRows(int count) {
+    const auto images = cardImages(g_sets.back());
+    const size_t n = std::min(images.size(), static_cast<size_t>(count));
+    std::vector<ProcessCost> start, card;
+    for (size_t i = 0; i < n; ++i) {
+        start.push_back(processRun([] {
+            const int code = initOCR(g_data.c_str(), nullptr);
+            postOCR();
+            return code == 0 ? 0 : 1;
+        }));
+        const auto &[image, language] = images[i];
+        card.push_back(processRun([&image = image, language = language] {
+            if (initOCR(g_data.c_str(), nullptr) != 0) return 1;
+            setOCRAutoRotate(1);
+            setOCRSkew(1);
+            readCard(image, language);
+            postOCR();
+            return 0;
+        }));
+    }
+    std::vector<ProcessRow> rows = {{"ours: start", medianCost(start)},
+                                    {"ours: start and one card", medianCost(card)}};
+#ifdef VQ_BENCH_TESSERACT
+    start.clear();
+    card.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const auto &[image, language] = images[i];
+        const char *data = language == 1 ? "jpn" : "eng";
+        start.push_back(processRun([data] {
+            tesseract::TessBaseAPI api;
+            const int code = api.Init(nullptr, data);
+            api.End();
+            return code == 0 ? 0 : 1;
+        }));
+        card.push_back(processRun([&image = image, language = language] {
+            tesseract::TessBaseAPI &api = language == 1 ? g_japanese : g_english;
+            if (api.Init(nullptr, language == 1 ? "jpn" : "eng") != 0) return 1;
+            g_tesseractStarted = true;
+            const bool read = !tesseractPage(image, language).empty();
+            api.End();
+            return read ? 0 : 1;
+        }));
+    }
+    rows.push_back({"Tesseract: start", medianCost(start)});
+    rows.push_back({"Tesseract: start and one card", medianCost(card)});
+#endif
+    return rows;
+}
+
+void printProcessRows(const std::vector<ProcessRow> &rows, int count) {
+    std::printf("\none process per card (the first %d in-sample cards, medians):\n", count);
+    std::printf("%-32s %8s %8s %8s\n", "", "wall s", "cpu s", "peak MB");
+    for (const ProcessRow &row : rows) {
+        if (!row.cost.ok) {
+            std::printf("%-32s FAILED\n", row.name);
+            continue;
+        }
+        std::printf("%-32s %8.3f %8.3f %8.1f\n", row.name, row.cost.wall, row.cost.cpu,
+                    row.cost.peakMb);
+    }
+    if (rows.size() == 4 && rows[1].cost.ok && rows[3].cost.ok && rows[3].cost.cpu > 0) {
+        std::printf("%-44s %5.2f x wall   cpu %5.2f x\n", "one card a process / Tesseract",
+                    rows[1].cost.wall / rows[3].cost.wall, rows[1].cost.cpu / rows[3].cost.cpu);
+    }
+}
+
 double share(int part, int whole) {
     return whole == 0 ? 0.0 : static_cast<double>(part) / whole;
 }
@@ -242,6 +373,8 @@ void printTable(const vqbench::RatioReporter &reporter) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    /* Tesseract's OpenMP threads would fight over the one core the bench is pinned to. */
+    setenv("OMP_THREAD_LIMIT", "1", 1);
     vqbench::initialize(&argc, argv);
     g_data = dataFolder();
     if (const char *count = std::getenv("VQ_OCR_CARDS"); count != nullptr && std::atoi(count) > 0) {
@@ -259,6 +392,12 @@ int main(int argc, char **argv) {
             return 1;
         }
     }
+    int processCards = 4;
+    if (const char *count = std::getenv("VQ_OCR_PROCESS_CARDS"); count != nullptr) {
+        processCards = std::max(0, std::atoi(count));
+    }
+    /* Before the parent loads anything, so that each child starts as small as it can. */
+    const std::vector<ProcessRow> processes = processRows(processCards);
     if (initOCR(g_data.c_str(), nullptr) != 0) {
         std::fprintf(stderr, "initOCR failed on %s\n", g_data.c_str());
         return 1;
@@ -272,12 +411,14 @@ int main(int argc, char **argv) {
     for (CardSet &set : g_sets) {
         benchmark::RegisterBenchmark((std::string("Ours/") + set.name).c_str(), Ours, &set)
             ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
             ->Iterations(1);
     }
 #ifdef VQ_BENCH_TESSERACT
     /* Tesseract is timed on the in-sample set; on the others only its share is taken. */
     benchmark::RegisterBenchmark("Tesseract/in-sample", TesseractCards, &g_sets.back())
         ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
         ->Iterations(1);
 #endif
     const std::time_t now = std::time(nullptr);
@@ -298,7 +439,9 @@ int main(int argc, char **argv) {
     std::printf("\n");
     const double ours = reporter.median("Ours/in-sample") / g_cards;
     if (ours > 0) {
-        std::printf("%-44s %8.3f s   (target 0.150 s)\n", "ours: seconds per in-sample card", ours);
+        std::printf("%-44s %8.3f s   cpu %.3f s   (target 0.150 s)\n",
+                    "ours: seconds per in-sample card", ours,
+                    reporter.medianCpu("Ours/in-sample") / g_cards);
     }
 #ifdef VQ_BENCH_TESSERACT
     reporter.printRatio("one in-sample card end to end / Tesseract", "Ours/in-sample",
@@ -306,6 +449,7 @@ int main(int argc, char **argv) {
     g_japanese.End();
     g_english.End();
 #endif
+    if (processCards > 0) printProcessRows(processes, processCards);
     postOCR();
     benchmark::Shutdown();
     fs::remove_all(scratch);

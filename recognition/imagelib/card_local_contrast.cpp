@@ -8,6 +8,7 @@
  *   Density         vi::isDenseBinaryImage
  */
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -114,27 +115,59 @@ int16_t stretchAndSmoothGray(CPict *grey, CPict *out, int32_t limit) {
     return VI_OK;
 }
 
-// The (2r + 1)-wide window sums of one row; positions outside the row count as border.
+// The (2r + 1)-wide window sums of one row; positions outside the row count as border. The
+// running sum is taken with the border terms only where the window reaches past the row.
 void rowWindowSums(const unsigned char *p, int32_t w, int32_t r, int32_t border, int32_t *out) {
     auto at = [&](int32_t x) { return x < 0 || x >= w ? border : static_cast<int32_t>(p[x]); };
     int32_t s = 0;
     for (int32_t x = -r; x <= r; ++x) s += at(x);
-    for (int32_t x = 0; x < w; ++x) {
+    // Inside [r, w - r - 1) both the entering and the leaving position lie in the row.
+    const int32_t innerFrom = std::min(r, w), innerTo = std::max(innerFrom, w - r - 1);
+    int32_t x = 0;
+    for (; x < innerFrom; ++x) {
+        out[x] = s;
+        s += at(x + r + 1) - at(x - r);
+    }
+    for (; x < innerTo; ++x) {
+        out[x] = s;
+        s += static_cast<int32_t>(p[x + r + 1]) - static_cast<int32_t>(p[x - r]);
+    }
+    for (; x < w; ++x) {
         out[x] = s;
         s += at(x + r + 1) - at(x - r);
     }
 }
 
-// Decides the pixels of row y from the window sums (window.sums[y - r .. y + r] in place).
-void decideRow(const CPict *grey, CPict *dst, LocalMeanWindow &window, int32_t y, int32_t radius,
-               const int32_t dx[8], const int32_t dy[8]) {
+// The marks of pixels from .. to - 1 of an inner row, 1 for black: the eight window sums,
+// each read at the pixel's column from its row of sums (shifted by the sample's column
+// offset), against the pixel's term and the threshold, all in 32 bits (the caller checks that
+// they cannot overflow). The vector form of the rule of decidePixels.
+VI_VECTOR_CLONES void markInnerPixels(const unsigned char *__restrict p,
+                                      const int32_t *__restrict s0, const int32_t *__restrict s1,
+                                      const int32_t *__restrict s2, const int32_t *__restrict s3,
+                                      const int32_t *__restrict s4, const int32_t *__restrict s5,
+                                      const int32_t *__restrict s6, const int32_t *__restrict s7,
+                                      int32_t area, int32_t threshold,
+                                      unsigned char *__restrict marks, int32_t from, int32_t to) {
+    for (int32_t x = from; x < to; ++x) {
+        const int32_t need = static_cast<int32_t>(p[x]) * area + threshold;
+        const bool t0 = s0[x] > need, t1 = s1[x] > need, t2 = s2[x] > need, t3 = s3[x] > need;
+        const bool t4 = s4[x] > need, t5 = s5[x] > need, t6 = s6[x] > need, t7 = s7[x] > need;
+        marks[x] = static_cast<unsigned char>(((t0 & t4) | (t2 & t6)) & ((t3 & t7) | (t1 & t5)));
+    }
+}
+
+// Decides pixels from .. to - 1 of row y one by one from the window sums (window.sums[y - r ..
+// y + r] in place): the rule in its plain form, the reference of markInnerPixels.
+void decidePixels(const CPict *grey, CPict *dst, LocalMeanWindow &window, int32_t y, int32_t radius,
+                  const int32_t dx[8], const int32_t dy[8], int32_t from, int32_t to) {
     const int32_t w = window.width;
     const int32_t h = window.height;
     const unsigned char *p = vi::rowAt(grey, y);
     unsigned char *out = vi::rowAt(dst, y);
     int32_t *const *rows = window.sums;
     const bool innerRow = y >= radius && y + radius < h;
-    for (int32_t x = 0; x < w; ++x) {
+    for (int32_t x = from; x < to; ++x) {
         window.pixel = p[x];
         window.pixelTerm = p[x] * window.area;
         // Inside the table the test is sum > pixel term + threshold, taken straight from the
@@ -153,6 +186,45 @@ void decideRow(const CPict *grey, CPict *dst, LocalMeanWindow &window, int32_t y
     }
 }
 
+// Sets the bits of out for the marks (0 or 1) from .. to - 1, eight marks a byte where whole
+// bytes are covered.
+void packMarks(const unsigned char *marks, unsigned char *out, int32_t from, int32_t to) {
+    int32_t x = from;
+    for (; x < to && (x & 7) != 0; ++x) {
+        out[x >> 3] = static_cast<unsigned char>(out[x >> 3] | marks[x] << (7 - (x & 7)));
+    }
+    for (; x + 8 <= to; x += 8) {
+        const unsigned char *m = marks + x;
+        out[x >> 3] =
+            static_cast<unsigned char>(out[x >> 3] | m[0] << 7 | m[1] << 6 | m[2] << 5 | m[3] << 4 |
+                                       m[4] << 3 | m[5] << 2 | m[6] << 1 | m[7]);
+    }
+    for (; x < to; ++x) {
+        out[x >> 3] = static_cast<unsigned char>(out[x >> 3] | marks[x] << (7 - (x & 7)));
+    }
+}
+
+// Decides the pixels of row y. With marks (a row of scratch bytes), the columns of an inner
+// row whose eight windows lie inside the table go through markInnerPixels, the others
+// through decidePixels; without, every pixel goes through decidePixels.
+void decideRow(const CPict *grey, CPict *dst, LocalMeanWindow &window, int32_t y, int32_t radius,
+               const int32_t dx[8], const int32_t dy[8], unsigned char *marks) {
+    const int32_t w = window.width;
+    const bool innerRow = y >= radius && y + radius < window.height;
+    const int32_t from = std::min(radius, w), to = std::max(from, w - radius);
+    if (marks == nullptr || !innerRow || from == to) {
+        decidePixels(grey, dst, window, y, radius, dx, dy, 0, w);
+        return;
+    }
+    decidePixels(grey, dst, window, y, radius, dx, dy, 0, from);
+    const int32_t *s[8];
+    for (int i = 0; i < 8; ++i) s[i] = window.sums[y + dy[i]] + dx[i];
+    markInnerPixels(vi::rowAt(grey, y), s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], window.area,
+                    window.threshold, marks, from, to);
+    packMarks(marks, vi::rowAt(dst, y), from, to);
+    decidePixels(grey, dst, window, y, radius, dx, dy, to, w);
+}
+
 }  // namespace
 
 namespace vi {
@@ -166,8 +238,16 @@ namespace vi {
  * Notes:
  *   1. Every byte of a row is tested, the padding columns included. Window positions outside
  *      the image take the image's mean level.
+ *   2. The columns of the inner rows whose windows all lie in the image are decided by the
+ *      vector form of the rule (markInnerPixels); binarizeByLocalContrastWith(..., false)
+ *      decides every pixel by the plain form, the tests' reference.
  */
 int16_t binarizeByLocalContrast(const CPict *grey, CPict *dst, int32_t radius, int32_t offset) {
+    return binarizeByLocalContrastWith(grey, dst, radius, offset, true);
+}
+
+int16_t binarizeByLocalContrastWith(const CPict *grey, CPict *dst, int32_t radius, int32_t offset,
+                                    bool vectorRows) {
     if (grey->height <= 0 || hasPalette(grey) || grey->data == nullptr) return VI_OK;
     imageFree(dst->data);
     const PaletteEntry *keepPalette = dst->palette;
@@ -217,6 +297,20 @@ int16_t binarizeByLocalContrast(const CPict *grey, CPict *dst, int32_t radius, i
     window.area = span * span;
     window.threshold = window.area * offset;
     window.border = border;
+    // The vector rows compare in 32 bits: only when no pixel term plus threshold can overflow.
+    const int64_t lowest = window.threshold,
+                  highest = int64_t{255} * window.area + window.threshold;
+    unsigned char *marks = nullptr;
+    if (vectorRows && lowest >= INT32_MIN && highest <= INT32_MAX) {
+        marks = static_cast<unsigned char *>(ICALLOC(static_cast<size_t>(w), 1));
+        if (marks == nullptr) {
+            IFREE(rowRing, 0);
+            IFREE(sumRing, 0);
+            IFREE(column, 0);
+            IFREE(rows, 0);
+            return VI_ERR_MEMORY;
+        }
+    }
 
     // Row sums of row j, in its slot of the ring; null for rows outside the image.
     auto rowSum = [&](int32_t j) -> const int32_t * {
@@ -246,15 +340,20 @@ int16_t binarizeByLocalContrast(const CPict *grey, CPict *dst, int32_t radius, i
         }
         const int32_t *in = rowSum(enter);
         const int32_t *leave = rowSum(y - radius);
-        for (int32_t x = 0; x < w; ++x) {
-            column[x] +=
-                (in != nullptr ? in[x] : outside) - (leave != nullptr ? leave[x] : outside);
+        if (in != nullptr && leave != nullptr) {
+            for (int32_t x = 0; x < w; ++x) column[x] += in[x] - leave[x];
+        } else {
+            for (int32_t x = 0; x < w; ++x) {
+                column[x] +=
+                    (in != nullptr ? in[x] : outside) - (leave != nullptr ? leave[x] : outside);
+            }
         }
-        if (y >= radius) decideRow(grey, dst, window, y - radius, radius, dx, dy);
+        if (y >= radius) decideRow(grey, dst, window, y - radius, radius, dx, dy, marks);
     }
     for (int32_t y = std::max(0, h - radius); y < h; ++y) {
-        decideRow(grey, dst, window, y, radius, dx, dy);
+        decideRow(grey, dst, window, y, radius, dx, dy, marks);
     }
+    IFREE(marks, 0);
     IFREE(rowRing, 0);
     IFREE(sumRing, 0);
     IFREE(column, 0);

@@ -5,13 +5,19 @@
  *   Index checks      checkZipIndex, checkCityTreeIndex
  *
  * The engine opens them as the last step of its start and keeps them open, read-only, until
- * its end; the lookups seek and read one node at a time. A lookup that meets a node the file
- * does not hold finds nothing, so the two dictionaries of the address correction have their
- * index levels read at the start: a file cut short, or zeroed, is refused there (-123, its
+ * its end; the lookups seek and read one node at a time. Each file is mapped into memory and
+ * its handle reads the mapping (fmemopen), so that a node costs a copy, not a seek and a read
+ * of the file; a file that cannot be mapped is read through a plain handle. A lookup that meets a
+ * node the file does not hold finds nothing, so the two dictionaries of the address correction have
+ * their index levels read at the start: a file cut short, or zeroed, is refused there (-123, its
  * name and the reason recorded) instead of correcting every address as unknown.
  */
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
+
+#include "platform/mapped_file.h"
 
 #include "dic_reader.h"
 #include "engine_state.h"
@@ -40,6 +46,21 @@ constexpr FILE *eng::PostalDicFiles::*kCloseOrder[] = {
     &eng::PostalDicFiles::postal,      &eng::PostalDicFiles::cityName,
     &eng::PostalDicFiles::latinCities, &eng::PostalDicFiles::jpCities,
     &eng::PostalDicFiles::jpTowns};
+
+constexpr size_t kDicCount = std::size(kOpenOrder);
+
+// The mappings the handles read, by the files' open order; each outlives its handle.
+platform::mapping::MappedFile mappedDics[kDicCount];
+
+// A read-only handle on the file at path: over its mapping when it can be mapped (the mapping
+// kept in mapped), else a plain one. Null when it cannot be opened.
+FILE *openDic(const std::string &path, platform::mapping::MappedFile &mapped) {
+    if (mapped.open(path) && mapped.size() > 0) {
+        if (FILE *handle = fmemopen(mapped.data(), mapped.size(), "r")) return handle;
+    }
+    mapped.close();
+    return std::fopen(path.c_str(), "rb");
+}
 
 // The longest path built: the folder (at most ENG_MAX_FOLDER_LENGTH), "/" and a name.
 constexpr size_t kMaxFilePath = 1024;
@@ -142,10 +163,12 @@ int openPostalDics(const char *folder) {
     if (std::strlen(folder) > ENG_MAX_FOLDER_LENGTH) return ENG_NOTHING;
     std::string base = folder;
     if (base.empty() || base.back() != '/') base += '/';
-    for (const DicFile &file : kOpenOrder) {
+    for (size_t i = 0; i < kDicCount; ++i) {
+        const DicFile &file = kOpenOrder[i];
         const std::string path = base + file.name;
         if (path.size() > kMaxFilePath) return ENG_ERR_OPEN;
-        FILE *handle = std::fopen(path.c_str(), "rb");
+        platform::mapping::MappedFile mapped;
+        FILE *handle = openDic(path, mapped);
         if (handle == nullptr) return vktRefuseDataFile(path, "cannot be opened", ENG_ERR_OPEN);
         const std::string why = indexProblem(file.handle, handle);
         if (!why.empty()) {
@@ -155,6 +178,7 @@ int openPostalDics(const char *folder) {
         FILE *&slot = eng::postalDics.*file.handle;
         if (slot != nullptr) std::fclose(slot);
         slot = handle;
+        mappedDics[i] = std::move(mapped);
     }
     return ENG_OK;
 }
@@ -170,4 +194,5 @@ void closePostalDics(void) {
         if (slot != nullptr) std::fclose(slot);
         slot = nullptr;
     }
+    for (platform::mapping::MappedFile &mapped : mappedDics) mapped.close();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "bit_images.h"
 #include "lit_pages.h"
 #include "card_local_contrast.h"
@@ -119,6 +121,50 @@ TEST(CardBinarization2, LocalContrastUsesTheMeanOutside) {
     ASSERT_EQ(vi::binarizeByLocalContrast(dot.get(), dst.get(), 28, 10), VI_OK);
     EXPECT_EQ(vqtest::countBits(*dst), 16);
     EXPECT_TRUE(vqtest::bitAt(*dst, 50, 40));
+}
+
+// The vector rows of the local-contrast pass give the bits of the plain rule pixel by pixel:
+// text on a card, noise, a gradient with edges, and images narrower or lower than a window.
+TEST(CardBinarization2, LocalContrastVectorRowsEqualThePlainRule) {
+    struct Case {
+        const char *name;
+        Pict grey;
+        int32_t radius, offset;
+    };
+    uint32_t seed = 12345;
+    auto noise = [&seed](int32_t, int32_t) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>(seed >> 24);
+    };
+    auto gradient = [](int32_t x, int32_t y) {
+        return (x * 3 + y) % 256 < 40 ? 30 : 90 + (x + 2 * y) % 150;
+    };
+    Case cases[] = {
+        {"card text", vqtest::greyFromBits(*cardBits(true), 40, 200), 28, 0},
+        {"noise, odd width", vqtest::makeGray(333, 91, noise), 5, 3},
+        {"noise, offset below zero", vqtest::makeGray(257, 64, noise), 3, -4},
+        {"gradient", vqtest::makeGray(301, 203, gradient), 28, 6},
+        {"gradient, radius 1", vqtest::makeGray(77, 45, gradient), 1, 0},
+        {"narrower than a window", vqtest::makeGray(40, 120, gradient), 28, 2},
+        {"lower than a window", vqtest::makeGray(200, 30, noise), 28, 0},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Pict vector, plain;
+        ASSERT_EQ(
+            vi::binarizeByLocalContrastWith(c.grey.get(), vector.get(), c.radius, c.offset, true),
+            VI_OK);
+        ASSERT_EQ(
+            vi::binarizeByLocalContrastWith(c.grey.get(), plain.get(), c.radius, c.offset, false),
+            VI_OK);
+        EXPECT_TRUE(vqtest::sameBits(*vector, *plain));
+        // The padding columns too: every byte of the rows.
+        ASSERT_EQ(vector->cje, plain->cje);
+        EXPECT_EQ(
+            std::memcmp(vector->data, plain->data, static_cast<size_t>(plain->cje) * plain->height),
+            0);
+        EXPECT_GT(vqtest::countBits(*plain), 0);
+    }
 }
 
 TEST(CardBinarization2, RefusesOtherDepths) {

@@ -9,19 +9,24 @@
  *
  * "quorv10gold_ce.lin" starts with four int32 section offsets (coarse, fine, unused,
  * projection), each checked against the file's size before the seek; "ceNSB.dic" is the
- * discriminant model from offset 0; "ceCharTbl.dat" is the class count 6777 and 5-byte
- * records (three bytes of text, a uint16 code). Numbers are little-endian. The tables come
- * zero-filled from the heap through ceAllocate; a failed start leaves none of them.
+ * discriminant model from offset 0, mapped privately and used in place (about 120 MB, of
+ * which a card touches the pages of the classes it compares); "ceCharTbl.dat" is the class
+ * count 6777 and 5-byte records (three bytes of text, a uint16 code). Numbers are
+ * little-endian. The other tables come zero-filled from the heap through ceAllocate; a failed
+ * start leaves none of them.
  */
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "ce_classifier.h"
+#include "platform/mapped_file.h"
 #include "enomen.h"
 #include "stage_services.h"
 #include "vkt_data_errors.h"
@@ -51,12 +56,29 @@ constexpr long kProjectionValues = static_cast<long>(kCeFeatures) * kCeFileAxes;
 /* The class directions follow the projection weights and the two axis arrays. */
 constexpr long kDirectionsOffset = (kProjectionValues + 2 * kCeFileAxes) * 4;
 constexpr long kCharRecordBytes = 5;
+/* "ceNSB.dic": means (double), eigenvectors (int8), eigen weights and projected means
+ * (double), divisors and addends (double), back to back from offset 0. */
+constexpr long kPerAxisValues = static_cast<long>(kCeClasses) * kCeEigenAxes;
+constexpr long kEigenValues = kPerAxisValues * kCeAxes;
+constexpr size_t kDiscriminantBytes = static_cast<size_t>(
+    kFineValues * 8 + kEigenValues + 2 * kPerAxisValues * 8 + 2 * kCeClasses * 8);
+/* The file is mapped and its tables used in place: every double table must start on an
+ * 8-byte boundary of the page-aligned mapping. */
+static_assert(kFineValues * 8 % 8 == 0 && kEigenValues % 8 == 0,
+              "the discriminant model's double tables lie on 8-byte boundaries");
 constexpr int32_t kReach = 20;
 constexpr int32_t kSide = 2 * kReach + 1;
 
 #ifdef VQ_FAULT_INJECTION
 long allocationsLeft = -1;
 #endif
+
+/* The discriminant model's file, mapped for as long as the classifier is loaded: its tables
+ * are used in place, and only the pages of the classes a card compares come into memory. */
+platform::mapping::MappedFile &discriminantFile() {
+    static platform::mapping::MappedFile file;
+    return file;
+}
 
 struct FileCloser {
     void operator()(FILE *f) const { std::fclose(f); }
@@ -202,44 +224,26 @@ int readCeFineTable(const std::string &path) {
 }
 
 int readCeMqdfModel(const std::string &path) {
-    Source source;
-    const int opened = openSource(path, &source);
-    if (opened != ENG_OK) return opened;
-    auto fail = [](int s) {
-        release(ceModel.means);
-        release(ceModel.eigenvectors);
-        release(ceModel.eigenWeights);
-        release(ceModel.projectedMeans);
-        release(ceModel.divisors);
-        release(ceModel.addends);
-        return s;
-    };
-    const long perAxis = static_cast<long>(kCeClasses) * kCeEigenAxes;
-    const long eigen = perAxis * kCeAxes;
-    ceModel.means = allocate<double>(kFineValues);
-    ceModel.eigenvectors = allocate<int8_t>(eigen);
-    ceModel.eigenWeights = allocate<double>(perAxis);
-    ceModel.projectedMeans = allocate<double>(perAxis);
-    ceModel.divisors = allocate<double>(kCeClasses);
-    ceModel.addends = allocate<double>(kCeClasses);
-    if (ceModel.means == nullptr || ceModel.eigenvectors == nullptr ||
-        ceModel.eigenWeights == nullptr || ceModel.projectedMeans == nullptr ||
-        ceModel.divisors == nullptr || ceModel.addends == nullptr) {
-        return fail(ENG_ERR_MEMORY);
+    platform::mapping::MappedFile &file = discriminantFile();
+    if (!file.open(path, platform::mapping::Access::CopyOnWrite)) {
+        return errno == ENOMEM ? ENG_ERR_MEMORY : ENG_ERR_OPEN;
     }
-    long at = 0;
-    int status = readAt(source, at, ceModel.means, kFineValues);
-    at += kFineValues * 8;
-    if (status == ENG_OK) status = readAt(source, at, ceModel.eigenvectors, eigen);
-    at += eigen;
-    if (status == ENG_OK) status = readAt(source, at, ceModel.eigenWeights, perAxis);
-    at += perAxis * 8;
-    if (status == ENG_OK) status = readAt(source, at, ceModel.projectedMeans, perAxis);
-    at += perAxis * 8;
-    if (status == ENG_OK) status = readAt(source, at, ceModel.divisors, kCeClasses);
-    at += kCeClasses * 8;
-    if (status == ENG_OK) status = readAt(source, at, ceModel.addends, kCeClasses);
-    return status == ENG_OK ? ENG_OK : fail(status);
+    if (file.size() < kDiscriminantBytes) {
+        file.close();
+        return ENG_ERR_READ;
+    }
+    uint8_t *at = file.data();
+    const auto take = [&at](auto *&table, long count) {
+        table = reinterpret_cast<std::remove_reference_t<decltype(table)>>(at);
+        at += count * static_cast<long>(sizeof *table);
+    };
+    take(ceModel.means, kFineValues);
+    take(ceModel.eigenvectors, kEigenValues);
+    take(ceModel.eigenWeights, kPerAxisValues);
+    take(ceModel.projectedMeans, kPerAxisValues);
+    take(ceModel.divisors, kCeClasses);
+    take(ceModel.addends, kCeClasses);
+    return ENG_OK;
 }
 
 int readCeClassDirections(const std::string &path) {
@@ -425,19 +429,17 @@ int loadCeClassifier(const char *folder) {
 
 void freeCeClassifier(void) {
     eng::CeModel &m = ceModel;
-    for (void *table :
-         {static_cast<void *>(m.coarse),         static_cast<void *>(m.fineMeans),
-          static_cast<void *>(m.fineWeights),    static_cast<void *>(m.fineBiases),
-          static_cast<void *>(m.directions),     static_cast<void *>(m.projection),
-          static_cast<void *>(m.axisBiases),     static_cast<void *>(m.axisScales),
-          static_cast<void *>(m.means),          static_cast<void *>(m.eigenvectors),
-          static_cast<void *>(m.eigenWeights),   static_cast<void *>(m.projectedMeans),
-          static_cast<void *>(m.divisors),       static_cast<void *>(m.addends),
-          static_cast<void *>(m.texts),          static_cast<void *>(m.codes),
-          static_cast<void *>(m.enabled),        static_cast<void *>(m.blockIndex),
-          static_cast<void *>(m.directionTable), static_cast<void *>(m.difference),
-          static_cast<void *>(m.squares)}) {
+    for (void *table : {static_cast<void *>(m.coarse), static_cast<void *>(m.fineMeans),
+                        static_cast<void *>(m.fineWeights), static_cast<void *>(m.fineBiases),
+                        static_cast<void *>(m.directions), static_cast<void *>(m.projection),
+                        static_cast<void *>(m.axisBiases), static_cast<void *>(m.axisScales),
+                        static_cast<void *>(m.texts), static_cast<void *>(m.codes),
+                        static_cast<void *>(m.enabled), static_cast<void *>(m.blockIndex),
+                        static_cast<void *>(m.directionTable), static_cast<void *>(m.difference),
+                        static_cast<void *>(m.squares)}) {
         std::free(table);
     }
+    /* The discriminant model's tables lie in its mapped file. */
+    eng::discriminantFile().close();
     m = eng::CeModel{};
 }

@@ -16,6 +16,15 @@
 
 #include "char_features.h"
 
+// The projection is compiled three times on x86-64 with GCC, for the base instruction set, AVX2
+// and x86-64-v4, the loader picking the best copy the processor runs; every copy multiplies and
+// adds separately in the same order (no contraction), so all give the same sums.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define FEATURE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define FEATURE_VECTOR_CLONES
+#endif
+
 namespace eng {
 
 namespace {
@@ -23,13 +32,7 @@ namespace {
 using Bytes8 = uint8_t __attribute__((vector_size(8)));
 using Words8 = uint16_t __attribute__((vector_size(16)));
 using Longs8 = uint32_t __attribute__((vector_size(32)));
-using Floats4 = float __attribute__((vector_size(16)));
-
-Floats4 loadFloats4(const float *p) {
-    Floats4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+using Floats8 = float __attribute__((vector_size(32)));
 
 }  // namespace
 
@@ -113,39 +116,54 @@ void interleaveRows(const float *const *rows, int32_t count, int32_t length, flo
     }
 }
 
-void projectRows(const float *const *rows, const float *interleaved, int32_t stride, int32_t count,
-                 const float *input, int32_t length, float *out) {
-    // Sixteen rows at a time from the interleaved copy, in four vectors of four sums: lane l
-    // of a vector adds its row's products in the order of j, as the plain loop does, so the
-    // results are bit for bit the same, while one vector multiply and add serve four rows and
-    // the four independent sums keep the adders busy.
+namespace {
+
+// The loops of projectRows. The copies are chosen by a resolver local to the library that holds
+// them: a cloned function with external linkage would be an IFUNC symbol that a program linking
+// the feature code statically could define in place of the engine's, which the loader refuses.
+FEATURE_VECTOR_CLONES void projectRowsInVectors(const float *const *rows, const float *interleaved,
+                                                int32_t stride, int32_t count, const float *input,
+                                                int32_t length, float *out) {
+    // Thirty-two rows at a time from the interleaved copy, in four vectors of eight sums: lane
+    // l of a vector adds its row's products in the order of j, as the plain loop does, so the
+    // results are bit for bit the same, while one vector multiply and add serve eight rows and
+    // the four independent sums keep the adders busy. The base copy does each vector as two
+    // halves, the AVX2 and AVX-512 copies at once.
     int32_t k = 0;
-    for (; k + 16 <= count; k += 16) {
-        const float *first = interleaved + static_cast<int64_t>(k) * stride;
-        const float *second = first + static_cast<int64_t>(8) * stride;
-        Floats4 s0 = {}, s1 = {}, s2 = {}, s3 = {};
+    for (; k + 32 <= count; k += 32) {
+        const float *g0 = interleaved + static_cast<int64_t>(k) * stride;
+        const float *g1 = g0 + static_cast<int64_t>(8) * stride;
+        const float *g2 = g1 + static_cast<int64_t>(8) * stride;
+        const float *g3 = g2 + static_cast<int64_t>(8) * stride;
+        Floats8 s0 = {}, s1 = {}, s2 = {}, s3 = {};
         for (int32_t j = 0; j < length; ++j) {
-            const Floats4 v = {input[j], input[j], input[j], input[j]};
-            s0 += loadFloats4(first + 8 * j) * v;
-            s1 += loadFloats4(first + 8 * j + 4) * v;
-            s2 += loadFloats4(second + 8 * j) * v;
-            s3 += loadFloats4(second + 8 * j + 4) * v;
+            const float x = input[j];
+            const Floats8 v = {x, x, x, x, x, x, x, x};
+            Floats8 r0, r1, r2, r3;
+            std::memcpy(&r0, g0 + 8 * j, sizeof r0);
+            std::memcpy(&r1, g1 + 8 * j, sizeof r1);
+            std::memcpy(&r2, g2 + 8 * j, sizeof r2);
+            std::memcpy(&r3, g3 + 8 * j, sizeof r3);
+            s0 += r0 * v;
+            s1 += r1 * v;
+            s2 += r2 * v;
+            s3 += r3 * v;
         }
         std::memcpy(out + k, &s0, sizeof s0);
-        std::memcpy(out + k + 4, &s1, sizeof s1);
-        std::memcpy(out + k + 8, &s2, sizeof s2);
-        std::memcpy(out + k + 12, &s3, sizeof s3);
+        std::memcpy(out + k + 8, &s1, sizeof s1);
+        std::memcpy(out + k + 16, &s2, sizeof s2);
+        std::memcpy(out + k + 24, &s3, sizeof s3);
     }
     for (; k + 8 <= count; k += 8) {
         const float *group = interleaved + static_cast<int64_t>(k) * stride;
-        Floats4 s0 = {}, s1 = {};
+        Floats8 s0 = {};
         for (int32_t j = 0; j < length; ++j) {
-            const Floats4 v = {input[j], input[j], input[j], input[j]};
-            s0 += loadFloats4(group + 8 * j) * v;
-            s1 += loadFloats4(group + 8 * j + 4) * v;
+            const float x = input[j];
+            Floats8 r0;
+            std::memcpy(&r0, group + 8 * j, sizeof r0);
+            s0 += r0 * Floats8{x, x, x, x, x, x, x, x};
         }
         std::memcpy(out + k, &s0, sizeof s0);
-        std::memcpy(out + k + 4, &s1, sizeof s1);
     }
     for (; k < count; ++k) {
         const float *row = rows[k];
@@ -153,6 +171,13 @@ void projectRows(const float *const *rows, const float *interleaved, int32_t str
         for (int32_t j = 0; j < length; ++j) sum += row[j] * input[j];
         out[k] = sum;
     }
+}
+
+}  // namespace
+
+void projectRows(const float *const *rows, const float *interleaved, int32_t stride, int32_t count,
+                 const float *input, int32_t length, float *out) {
+    projectRowsInVectors(rows, interleaved, stride, count, input, length, out);
 }
 
 }  // namespace eng

@@ -219,7 +219,7 @@ TEST_F(CeTables, EveryAllocationFailureLeavesNothingLoaded) {
         }
     }
     EXPECT_EQ(status, ENG_OK);
-    EXPECT_GT(n, 20);  // every table was refused once
+    EXPECT_GT(n, 14);  // every heap table was refused once (the discriminant model is mapped)
 }
 #endif
 

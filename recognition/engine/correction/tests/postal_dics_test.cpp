@@ -1,9 +1,13 @@
 // The seven postal and address dictionaries: opening and closing them with the engine, and
 // the node and group readers every lookup goes through.
 #include <dirent.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "datafiles/classifier_writers.h"
 #include "datafiles/gold_ce_writers.h"
@@ -38,13 +42,43 @@ int openCount() {
     return n;
 }
 
-// The process's open descriptors.
-int descriptors() {
+// The process's holds on files of folder: open descriptors and mappings (the dictionaries are
+// read through their mappings; one that cannot be mapped through a plain handle).
+int heldFiles(const std::string &folder) {
     int n = 0;
     DIR *dir = opendir("/proc/self/fd");
-    while (dirent *e = readdir(dir)) n += e->d_name[0] != '.';
+    while (dirent *e = readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        char target[4096];
+        const std::string link = std::string("/proc/self/fd/") + e->d_name;
+        const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        if (length > 0 && std::string(target, length).rfind(folder + "/", 0) == 0) ++n;
+    }
     closedir(dir);
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const size_t path = line.find('/');
+        if (path != std::string::npos && line.compare(path, folder.size() + 1, folder + "/") == 0) {
+            ++n;
+        }
+    }
     return n;
+}
+
+// Every byte the handle reads from its start, and the handle put back at its start.
+std::string readWhole(FILE *file) {
+    std::string bytes;
+    std::rewind(file);
+    char block[4096];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
+        bytes.append(block, got);
+    std::rewind(file);
+    return bytes;
+}
+
+std::string fileBytes(const postaltest::fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // A folder holding writer-made versions of all seven dictionaries.
@@ -71,19 +105,15 @@ protected:
 
 TEST_F(PostalDics, TrailingSlashOrNotOpensTheSameFiles) {
     writeAll(folder_);
-    ino_t first[7];
-    ASSERT_EQ(openPostalDics(folder_.path().c_str()), ENG_OK);
-    for (int i = 0; i < 7; ++i) {
-        struct stat st {};
-        ASSERT_EQ(fstat(fileno(handles(i)), &st), 0);
-        first[i] = st.st_ino;
-    }
-    closePostalDics();
-    ASSERT_EQ(openPostalDics((folder_.path().string() + "/").c_str()), ENG_OK);
-    for (int i = 0; i < 7; ++i) {
-        struct stat st {};
-        ASSERT_EQ(fstat(fileno(handles(i)), &st), 0);
-        EXPECT_EQ(st.st_ino, first[i]) << kPostalNames[i];
+    for (const std::string &given : {folder_.path().string(), folder_.path().string() + "/"}) {
+        SCOPED_TRACE(given);
+        ASSERT_EQ(openPostalDics(given.c_str()), ENG_OK);
+        for (int i = 0; i < 7; ++i) {
+            ASSERT_NE(handles(i), nullptr) << kPostalNames[i];
+            EXPECT_EQ(readWhole(handles(i)), fileBytes(folder_.path() / kPostalNames[i]))
+                << kPostalNames[i];
+        }
+        closePostalDics();
     }
 }
 
@@ -99,15 +129,16 @@ TEST_F(PostalDics, OverlongFolderOpensNothing) {
 TEST_F(PostalDics, MissingLatinCitiesLeavesTheFourBeforeOpen) {
     writeAll(folder_);
     postaltest::fs::remove(folder_.path() / "tesq_cities.dic");
-    const int before = descriptors();
+    const std::string folder = postaltest::fs::canonical(folder_.path()).string();
+    EXPECT_EQ(heldFiles(folder), 0);
     EXPECT_EQ(openPostalDics(folder_.path().c_str()), ENG_ERR_OPEN);
     for (int i = 0; i < 7; ++i) EXPECT_EQ(handles(i) != nullptr, i < 4) << kPostalNames[i];
-    EXPECT_EQ(descriptors(), before + 4);
+    EXPECT_EQ(heldFiles(folder), 4);
     closePostalDics();
     EXPECT_EQ(openCount(), 0);
-    EXPECT_EQ(descriptors(), before);
+    EXPECT_EQ(heldFiles(folder), 0);
     closePostalDics();  // nothing open: nothing happens
-    EXPECT_EQ(descriptors(), before);
+    EXPECT_EQ(heldFiles(folder), 0);
 }
 
 // The two dictionaries of the address correction, cut or zeroed, are refused at the start
@@ -190,7 +221,8 @@ TEST_F(PostalDics, GroupIndexShorterThanItsCountIsRefused) {
     EXPECT_EQ(readDicGroupOffset(file.file, 2, &offset), PDIC_NONE);
 }
 
-// The engine's start opens the seven last and its end closes them: no descriptor is left.
+// The engine's start opens the seven last and its end closes them: no descriptor or mapping
+// of the folder's files is left.
 TEST_F(PostalDics, EngineStartAndEnd) {
     writeAll(folder_);
     // The main and the gold classifier's files as the writers make them (an empty tree, a zero
@@ -200,12 +232,15 @@ TEST_F(PostalDics, EngineStartAndEnd) {
     folder_.write("quorv10gold.lin", datafiles::goldFileBytes({}));
     ASSERT_EQ(datafiles::writeEmptyCeFiles(folder_.path()), "");
     folder_.write("quorv10english.lin", datafiles::latinDictionaryBytes({}));
-    const int before = descriptors();
+    const std::string folder = postaltest::fs::canonical(folder_.path()).string();
+    EXPECT_EQ(heldFiles(folder), 0);
     ASSERT_EQ(InitRecgLibrary(folder_.path().c_str()), ENG_OK);
     EXPECT_EQ(openCount(), 7);
+    // At least the seven dictionaries and the ce classifier's discriminant model are mapped.
+    EXPECT_GE(heldFiles(folder), 8);
     EXPECT_EQ(TerminateRecgLibrary(), ENG_OK);
     EXPECT_EQ(openCount(), 0);
-    EXPECT_EQ(descriptors(), before);
+    EXPECT_EQ(heldFiles(folder), 0);
 }
 
 }  // namespace

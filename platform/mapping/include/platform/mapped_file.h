@@ -1,0 +1,99 @@
+/*
+ * mapped_file.h: a whole file mapped into memory.
+ *
+ *   platform::mapping::MappedFile    open, close, data, size, mapped
+ *
+ * The engine's data files are large and mostly read in small parts (a model's classes, a
+ * dictionary's nodes): mapped, they cost no read and no copy at the start, and only the pages
+ * a card touches come into memory, shared with every process that maps the same file.
+ * ReadOnly maps the pages read-only; CopyOnWrite maps them privately, so that a write in memory
+ * (a test setting a model's values) gives the process its own copy of that page and never
+ * reaches the file. An empty file opens with no pages (data() null, size() 0).
+ */
+#ifndef VQ_PLATFORM_MAPPED_FILE_H
+#define VQ_PLATFORM_MAPPED_FILE_H
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace platform::mapping {
+
+enum class Access { ReadOnly, CopyOnWrite };
+
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile() { close(); }
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+    MappedFile(MappedFile &&other) noexcept { *this = std::move(other); }
+    MappedFile &operator=(MappedFile &&other) noexcept {
+        if (this != &other) {
+            close();
+            data_ = std::exchange(other.data_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+            open_ = std::exchange(other.open_, false);
+        }
+        return *this;
+    }
+
+    /* Maps the regular file at path whole (what was mapped before is let go first). False
+     * when it cannot be opened, is no regular file or cannot be mapped; errno says why. */
+    bool open(const std::string &path, Access access = Access::ReadOnly) {
+        close();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat info {};
+        bool ok = ::fstat(fd, &info) == 0;
+        if (ok && !S_ISREG(info.st_mode)) {
+            errno = EINVAL;
+            ok = false;
+        }
+        if (ok && info.st_size > 0) {
+            const int protection = access == Access::ReadOnly ? PROT_READ : PROT_READ | PROT_WRITE;
+            void *at =
+                ::mmap(nullptr, static_cast<size_t>(info.st_size), protection, MAP_PRIVATE, fd, 0);
+            if (at == MAP_FAILED) {
+                ok = false;
+            } else {
+                data_ = static_cast<uint8_t *>(at);
+                size_ = static_cast<size_t>(info.st_size);
+            }
+        }
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        open_ = ok;
+        return ok;
+    }
+
+    /* Lets the pages go; pointers into them are no longer valid. */
+    void close() {
+        if (data_ != nullptr) ::munmap(data_, size_);
+        data_ = nullptr;
+        size_ = 0;
+        open_ = false;
+    }
+
+    bool mapped() const { return open_; }
+    /* The file's bytes: writable only under CopyOnWrite. */
+    uint8_t *data() const { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    uint8_t *data_ = nullptr;
+    size_t size_ = 0;
+    bool open_ = false;
+};
+
+}  // namespace platform::mapping
+
+#endif
