@@ -288,9 +288,81 @@ void cleanComponents(LayoutContext *ctx) {
     deleteLargeEnclosingBoxes(ctx);
 }
 
+// Strokes of large characters whose strokes are components of their own (二, 三, 川): a
+// line shorter than the largest character (0.4 inch) running along a bar-shaped component,
+// when another bar of at least half its length lies beside that bar, parallel to it and
+// overlapping it along the line, no farther across than the bar is long. A rule that short
+// beside a parallel bar is a character's stroke; the layout's settling alone would keep it
+// whenever the stroke is thinner than the boxes it takes for characters, which a 0.25-inch
+// glyph's strokes are at every resolution.
+struct BarAxis {
+    bool horizontal;
+    int32_t lo(const int32_t *b) const { return horizontal ? b[0] : b[1]; }  // along
+    int32_t hi(const int32_t *b) const { return horizontal ? b[2] : b[3]; }
+    int32_t near(const int32_t *b) const { return horizontal ? b[1] : b[0]; }  // across
+    int32_t far(const int32_t *b) const { return horizontal ? b[3] : b[2]; }
+    int32_t along(const int32_t *b) const { return hi(b) - lo(b) + 1; }
+    int32_t across(const int32_t *b) const { return far(b) - near(b) + 1; }
+    bool bar(const int32_t *b) const { return 4 * int64_t{across(b)} <= along(b); }
+};
+
+int32_t overlap(int32_t a0, int32_t a1, int32_t b0, int32_t b1) {
+    return std::max(0, std::min(a1, b1) - std::max(a0, b0) + 1);
+}
+
+// The bar the line runs along: a bar-shaped component that covers at least 80 % of the line
+// and is not much longer than it, and that the line crosses; null when there is none.
+const COMP_BOX *ownBar(const RULED_LINE *l, const COMP_BOX *head, const BarAxis &axis) {
+    const int32_t a0 = axis.horizontal ? l->x0 : l->y0, a1 = axis.horizontal ? l->x1 : l->y1;
+    const int32_t c0 = axis.horizontal ? std::min(l->y0, l->y1) : std::min(l->x0, l->x1);
+    const int32_t c1 = axis.horizontal ? std::max(l->y0, l->y1) : std::max(l->x0, l->x1);
+    const int32_t length = a1 - a0 + 1;
+    for (const COMP_BOX *b = head->next; b != head; b = b->next) {
+        if (!axis.bar(b->box) || c1 < axis.near(b->box) || c0 > axis.far(b->box)) continue;
+        if (5 * int64_t{overlap(a0, a1, axis.lo(b->box), axis.hi(b->box))} < 4 * int64_t{length})
+            continue;
+        if (4 * int64_t{axis.along(b->box)} > 5 * int64_t{length}) continue;
+        return b;
+    }
+    return nullptr;
+}
+
+bool hasParallelBar(const COMP_BOX *own, const COMP_BOX *head, const BarAxis &axis) {
+    const int32_t *o = own->box;
+    for (const COMP_BOX *b = head->next; b != head; b = b->next) {
+        if (b == own || !axis.bar(b->box) || 2 * axis.along(b->box) < axis.along(o)) continue;
+        const int32_t shared = overlap(axis.lo(o), axis.hi(o), axis.lo(b->box), axis.hi(b->box));
+        if (2 * shared < std::min(axis.along(o), axis.along(b->box))) continue;
+        const int32_t gap =
+            std::max(axis.near(b->box) - axis.far(o), axis.near(o) - axis.far(b->box));
+        if (gap > 0 && gap <= axis.along(o)) return true;
+    }
+    return false;
+}
+
+void dropStackedGlyphStrokes(RuledLinePair *pair, const LayoutContext *ctx) {
+    COMP_BOX *head = ctx->compList;
+    if (head == nullptr) return;
+    const int32_t character = static_cast<int32_t>(10 * (ctx->pict->res * 4.0 / 100.0));
+    for (const bool horizontal : {true, false}) {
+        RULED_LINE *lines = horizontal ? pair->horizontal : pair->vertical;
+        if (lines == nullptr) continue;
+        const BarAxis axis{horizontal};
+        for (RULED_LINE *l = lines->next; l != lines; l = l->next) {
+            if (l->fixed != 0) continue;
+            const int32_t length = horizontal ? l->x1 - l->x0 + 1 : l->y1 - l->y0 + 1;
+            if (length >= character) continue;
+            const COMP_BOX *own = ownBar(l, head, axis);
+            if (own != nullptr && hasParallelBar(own, head, axis)) l = deleteRuledLine(l);
+        }
+    }
+}
+
 // Steps 8 to 10: the mode's passes, then the settling of the lines.
 int layOutAndSettle(LayoutContext *ctx, ImageInfo *info, RuledLinePair *pair, int16_t mode,
                     bool *stop) {
+    // On the components as labelled: the passes below take dense bars for specks.
+    dropStackedGlyphStrokes(pair, ctx);
     int status = ENG_OK;
     if (mode == 0) {
         status = pictureRegionPass(ctx, info, pair);
@@ -341,6 +413,8 @@ int layOutAndSettle(LayoutContext *ctx, ImageInfo *info, RuledLinePair *pair, in
  *      as they are and no box is handed out.
  *   2. A failure after the labelling still hands the components out.
  *   3. The layout's picture marking of the large boxes runs through mergeAndMarkPictureBoxes.
+ *   4. Before the layout's passes, a line shorter than 0.4 inch along a bar-shaped component
+ *      with a parallel bar beside it (a stroke of 二 or 三) is deleted.
  */
 int settleRuledLinesByLayout(RuledLinePair *pair, ImageInfo *info, COMP_BOX **boxes, int16_t mode) {
     if (pair == nullptr || info == nullptr || boxes == nullptr) return ENG_ERR_PARAM;
