@@ -288,13 +288,19 @@ void cleanComponents(LayoutContext *ctx) {
     deleteLargeEnclosingBoxes(ctx);
 }
 
-// Strokes of large characters whose strokes are components of their own (二, 三, 川): a
-// line shorter than the largest character (0.4 inch) running along a bar-shaped component,
-// when another bar of at least half its length lies beside that bar, parallel to it and
-// overlapping it along the line, no farther across than the bar is long. A rule that short
-// beside a parallel bar is a character's stroke; the layout's settling alone would keep it
-// whenever the stroke is thinner than the boxes it takes for characters, which a 0.25-inch
-// glyph's strokes are at every resolution.
+// Strokes of large characters, judged on the components as labelled against the largest
+// character there is (0.4 inch, the table layout's limit) rather than against the page's
+// character size, for lines shorter than that:
+// - a line crossing glyph-sized components (neither side over 0.4 inch, at least 0.024 inch
+//   across the line) that cover more than 15 % of it and are more than 30 % as high as wide,
+//   the layout's own test for a stroke; the layout applies it only to boxes up to seven times
+//   the page's character height, so a glyph of 0.25 inch beside text of 0.035 inch kept its
+//   strokes as rules;
+// - a line running along a bar-shaped component when another bar of at least half its length
+//   lies beside that bar, parallel to it and overlapping it along the line, no farther across
+//   than the bar is long (the strokes of 二, 三, 川, each a component of its own): the layout
+//   takes a bar thinner than 0.024 inch for a piece of the line, and a 0.25-inch glyph's
+//   strokes are about that thick at every resolution.
 struct BarAxis {
     bool horizontal;
     int32_t lo(const int32_t *b) const { return horizontal ? b[0] : b[1]; }  // along
@@ -340,10 +346,31 @@ bool hasParallelBar(const COMP_BOX *own, const COMP_BOX *head, const BarAxis &ax
     return false;
 }
 
-void dropStackedGlyphStrokes(RuledLinePair *pair, const LayoutContext *ctx) {
+// Whether the glyph-sized components the line crosses make it a stroke (r1 > 15, r2 > 30).
+bool crossesGlyphs(const RULED_LINE *l, const COMP_BOX *head, const BarAxis &axis, int32_t length,
+                   int32_t thinnest, int32_t character) {
+    int64_t along = 0, across = 0;
+    for (const COMP_BOX *b = head->next; b != head; b = b->next) {
+        if (axis.across(b->box) < thinnest || axis.across(b->box) > character ||
+            axis.along(b->box) > character) {
+            continue;
+        }
+        const int crossed = axis.horizontal
+                                ? testBoxAgainstHLine(l->x0, l->y0, l->x1, l->y1, b->box)
+                                : testBoxAgainstVLine(l->x0, l->y0, l->x1, l->y1, b->box);
+        if (crossed != 1) continue;
+        along += axis.along(b->box);
+        across += axis.across(b->box);
+    }
+    return along * 100 / length > 15 && across * 100 / along > 30;
+}
+
+void dropGlyphStrokes(RuledLinePair *pair, const LayoutContext *ctx) {
     COMP_BOX *head = ctx->compList;
     if (head == nullptr) return;
-    const int32_t character = static_cast<int32_t>(10 * (ctx->pict->res * 4.0 / 100.0));
+    const double u = ctx->pict->res * 4.0 / 100.0;
+    const int32_t character = static_cast<int32_t>(10 * u);
+    const int32_t thinnest = static_cast<int32_t>(u * 6.0 / 10.0);
     for (const bool horizontal : {true, false}) {
         RULED_LINE *lines = horizontal ? pair->horizontal : pair->vertical;
         if (lines == nullptr) continue;
@@ -353,7 +380,10 @@ void dropStackedGlyphStrokes(RuledLinePair *pair, const LayoutContext *ctx) {
             const int32_t length = horizontal ? l->x1 - l->x0 + 1 : l->y1 - l->y0 + 1;
             if (length >= character) continue;
             const COMP_BOX *own = ownBar(l, head, axis);
-            if (own != nullptr && hasParallelBar(own, head, axis)) l = deleteRuledLine(l);
+            if ((own != nullptr && hasParallelBar(own, head, axis)) ||
+                crossesGlyphs(l, head, axis, length, thinnest, character)) {
+                l = deleteRuledLine(l);
+            }
         }
     }
 }
@@ -362,7 +392,7 @@ void dropStackedGlyphStrokes(RuledLinePair *pair, const LayoutContext *ctx) {
 int layOutAndSettle(LayoutContext *ctx, ImageInfo *info, RuledLinePair *pair, int16_t mode,
                     bool *stop) {
     // On the components as labelled: the passes below take dense bars for specks.
-    dropStackedGlyphStrokes(pair, ctx);
+    dropGlyphStrokes(pair, ctx);
     int status = ENG_OK;
     if (mode == 0) {
         status = pictureRegionPass(ctx, info, pair);
@@ -413,8 +443,9 @@ int layOutAndSettle(LayoutContext *ctx, ImageInfo *info, RuledLinePair *pair, in
  *      as they are and no box is handed out.
  *   2. A failure after the labelling still hands the components out.
  *   3. The layout's picture marking of the large boxes runs through mergeAndMarkPictureBoxes.
- *   4. Before the layout's passes, a line shorter than 0.4 inch along a bar-shaped component
- *      with a parallel bar beside it (a stroke of 二 or 三) is deleted.
+ *   4. Before the layout's passes, a line shorter than 0.4 inch is deleted when it crosses
+ *      glyph-sized components as a stroke does, or runs along a bar-shaped component with a
+ *      parallel bar beside it (a stroke of 二 or 三).
  */
 int settleRuledLinesByLayout(RuledLinePair *pair, ImageInfo *info, COMP_BOX **boxes, int16_t mode) {
     if (pair == nullptr || info == nullptr || boxes == nullptr) return ENG_ERR_PARAM;

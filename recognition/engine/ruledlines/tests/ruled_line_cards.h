@@ -21,6 +21,52 @@ struct DrawnRule {
     int32_t from, to, at, thickness;
 };
 
+// The rules of a drawn table: its horizontal rules top to bottom, then its vertical ones.
+inline void addTableRules(std::vector<DrawnRule> &rules, const vqtest::DrawnTable &table,
+                          int32_t thickness) {
+    for (size_t r = 0; r <= table.cells.size(); ++r) {
+        const int32_t y = r == 0 ? table.box.top : table.cells[r - 1][0].bottom + 1;
+        rules.push_back({true, table.box.left, table.box.right, y, thickness});
+    }
+    for (size_t k = 0; k <= table.cells[0].size(); ++k) {
+        const int32_t x = k == 0 ? table.box.left : table.cells[0][k - 1].right + 1;
+        rules.push_back({false, table.box.top, table.box.bottom, x, thickness});
+    }
+}
+
+// A frame drawn with outline(left, top, w, h, thickness), and its four rules.
+inline void drawFrame(vqtest::PageComposer &c, std::vector<DrawnRule> &rules, int32_t left,
+                      int32_t top, int32_t w, int32_t h, int32_t thickness) {
+    c.outline(left, top, w, h, thickness);
+    rules.push_back({true, left, left + w - 1, top, thickness});
+    rules.push_back({true, left, left + w - 1, top + h - thickness, thickness});
+    rules.push_back({false, top, top + h - 1, left, thickness});
+    rules.push_back({false, top, top + h - 1, left + w - thickness, thickness});
+}
+
+// A row of stroke glyphs 3.5 mm high with its top-left corner at (left, top), underlined
+// 0.8 mm below its ink, and the underline's rule.
+inline void drawUnderlinedRow(vqtest::PageComposer &c, std::vector<DrawnRule> &rules,
+                              const std::string &text, int32_t left, int32_t top,
+                              int32_t thickness) {
+    const std::vector<vqtest::PageBox> glyphs =
+        c.row(text, left, top, c.mm(2.5), c.mm(3.5), c.mm(3.2), std::max(2, c.mm(0.35)));
+    vqtest::PageBox span{0, 0, -1, -1};
+    for (const vqtest::PageBox &b : glyphs) {
+        if (b.left > b.right) continue;  // a space
+        if (span.left > span.right) {
+            span = b;
+            continue;
+        }
+        span.left = std::min(span.left, b.left);
+        span.right = std::max(span.right, b.right);
+        span.top = std::min(span.top, b.top);
+        span.bottom = std::max(span.bottom, b.bottom);
+    }
+    const vqtest::PageBox under = c.underline(span, c.mm(0.8), thickness);
+    rules.push_back({true, under.left, under.right, under.top, thickness});
+}
+
 // A card-sized page (91 x 55 mm) holding a 3 x 4 ruled table, a frame, underlined text, a
 // rule dashed in pieces shorter than hRunMinLength and two large glyphs whose long strokes
 // belong to them (E, and a three-stroke glyph like the character for "work").
@@ -36,14 +82,7 @@ struct RuledCard {
         const vqtest::DrawnTable table =
             c.table(c.mm(5), c.mm(5), {c.mm(12), c.mm(12), c.mm(12), c.mm(12)},
                     {c.mm(5), c.mm(5), c.mm(5)}, t);
-        for (size_t r = 0; r <= table.cells.size(); ++r) {
-            const int32_t y = r == 0 ? table.box.top : table.cells[r - 1][0].bottom + 1;
-            rules.push_back({true, table.box.left, table.box.right, y, t});
-        }
-        for (size_t k = 0; k <= table.cells[0].size(); ++k) {
-            const int32_t x = k == 0 ? table.box.left : table.cells[0][k - 1].right + 1;
-            rules.push_back({false, table.box.top, table.box.bottom, x, t});
-        }
+        addTableRules(rules, table, t);
         // Text in the table's cells, as a card's table holds it.
         for (size_t r = 0; r < table.cells.size(); ++r) {
             const vqtest::PageBox &cell = table.cells[r][1];
@@ -52,27 +91,11 @@ struct RuledCard {
         }
 
         const int32_t fl = c.mm(64), ft = c.mm(5), fw = c.mm(22), fh = c.mm(16);
-        c.outline(fl, ft, fw, fh, t);
-        rules.push_back({true, fl, fl + fw - 1, ft, t});
-        rules.push_back({true, fl, fl + fw - 1, ft + fh - t, t});
-        rules.push_back({false, ft, ft + fh - 1, fl, t});
-        rules.push_back({false, ft, ft + fh - 1, fl + fw - t, t});
+        drawFrame(c, rules, fl, ft, fw, fh, t);
         c.row("TEL", fl + c.mm(3), ft + c.mm(5), c.mm(2.5), c.mm(3.5), c.mm(3.2),
               std::max(2, c.mm(0.35)));
 
-        const std::vector<vqtest::PageBox> text =
-            c.row("HELLO 1234", c.mm(5), c.mm(30), c.mm(2.5), c.mm(3.5), c.mm(3.2),
-                  std::max(2, c.mm(0.35)));
-        vqtest::PageBox span = text.front();
-        for (const vqtest::PageBox &b : text) {
-            if (b.left > b.right) continue;  // the space
-            span.left = std::min(span.left, b.left);
-            span.right = std::max(span.right, b.right);
-            span.top = std::min(span.top, b.top);
-            span.bottom = std::max(span.bottom, b.bottom);
-        }
-        const vqtest::PageBox under = c.underline(span, c.mm(0.8), t);
-        rules.push_back({true, under.left, under.right, under.top, t});
+        drawUnderlinedRow(c, rules, "HELLO 1234", c.mm(5), c.mm(30), t);
 
         // Dashes of 2.5 mm, 1.5 mm apart: each shorter than hRunMinLength (4 mm).
         c.dashed(c.mm(5), c.mm(42), c.mm(50), c.mm(42), t, c.mm(2.5), c.mm(1.5));
@@ -140,14 +163,7 @@ struct GlyphCard {
         const int32_t t = std::max(2, c.mm(0.3));
         const vqtest::DrawnTable table = c.table(c.mm(5), c.mm(4), {c.mm(10), c.mm(10), c.mm(10)},
                                                  {c.mm(4), c.mm(4), c.mm(4), c.mm(4)}, t);
-        for (size_t r = 0; r <= table.cells.size(); ++r) {
-            const int32_t y = r == 0 ? table.box.top : table.cells[r - 1][0].bottom + 1;
-            rules.push_back({true, table.box.left, table.box.right, y, t});
-        }
-        for (size_t k = 0; k <= table.cells[0].size(); ++k) {
-            const int32_t x = k == 0 ? table.box.left : table.cells[0][k - 1].right + 1;
-            rules.push_back({false, table.box.top, table.box.bottom, x, t});
-        }
+        addTableRules(rules, table, t);
         const int32_t small = std::max(2, c.mm(0.3));
         for (size_t r = 0; r < table.cells.size(); ++r) {
             const vqtest::PageBox &cell = table.cells[r][1];
@@ -156,11 +172,7 @@ struct GlyphCard {
         }
 
         const int32_t fl = c.mm(48), ft = c.mm(4), fw = c.mm(38), fh = c.mm(13);
-        c.outline(fl, ft, fw, fh, t);
-        rules.push_back({true, fl, fl + fw - 1, ft, t});
-        rules.push_back({true, fl, fl + fw - 1, ft + fh - t, t});
-        rules.push_back({false, ft, ft + fh - 1, fl, t});
-        rules.push_back({false, ft, ft + fh - 1, fl + fw - t, t});
+        drawFrame(c, rules, fl, ft, fw, fh, t);
         c.row("TEL 03", fl + c.mm(3), ft + c.mm(4), c.mm(2.5), c.mm(3.5), c.mm(3.2),
               std::max(2, c.mm(0.35)));
 
@@ -189,18 +201,7 @@ struct GlyphCard {
         set(vqtest::TextFont::Latin, "T");
 
         // Underlined text at the right of the second row.
-        const std::vector<vqtest::PageBox> text = c.row(
-            "FAX 12", c.mm(36), c.mm(41), c.mm(2.5), c.mm(3.5), c.mm(3.2), std::max(2, c.mm(0.35)));
-        vqtest::PageBox span = text.front();
-        for (const vqtest::PageBox &b : text) {
-            if (b.left > b.right) continue;  // the space
-            span.left = std::min(span.left, b.left);
-            span.right = std::max(span.right, b.right);
-            span.top = std::min(span.top, b.top);
-            span.bottom = std::max(span.bottom, b.bottom);
-        }
-        const vqtest::PageBox under = c.underline(span, c.mm(0.8), t);
-        rules.push_back({true, under.left, under.right, under.top, t});
+        drawUnderlinedRow(c, rules, "FAX 12", c.mm(36), c.mm(41), t);
     }
 };
 

@@ -115,6 +115,38 @@ TEST(RuledLineSettlement, StrokesBesideParallelStrokesGoAndShortRulesStay) {
     }
 }
 
+// Text of 0.05 inch sets the page's character height, seven times which a 0.38-inch E exceeds:
+// the settling of the layout alone no longer counts it as a character, yet its top stroke is
+// no rule. A rule as long beside it stays.
+TEST(RuledLineSettlement, AGlyphOverSevenTimesTheTextHeightStillHasStrokes) {
+    for (const int16_t dpi : {250, 300, 400, 600}) {
+        for (const int16_t mode : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << dpi << " dpi, mode " << mode);
+            LineScope scope(dpi);
+            vqtest::PageComposer c(3 * dpi, 3 * dpi / 2, dpi);
+            const auto in = [dpi](double inches) { return static_cast<int32_t>(inches * dpi); };
+            const int32_t s = std::max(2, in(0.006));
+            for (int row = 0; row < 3; ++row) {
+                c.row("12345 67890 12345", in(0.1), in(0.1) + row * in(0.09), in(0.035), in(0.05),
+                      in(0.05), s);
+            }
+            const vqtest::PageBox e = c.glyph('E', in(1.0), in(0.6), in(0.3), in(0.38), in(0.03));
+            const int32_t t = std::max(2, in(0.01));
+            c.hline(in(2.0), in(0.8), in(0.3), t);
+            PageInfo page(c.render());
+            ASSERT_EQ(make_shrink_image_all(&page.info), ENG_OK);
+
+            const LineRow rule{in(2.0), in(0.8), in(2.0) + in(0.3) - 1, in(0.8)};
+            PairScope lines;
+            ASSERT_TRUE(enginetest::addLines(&lines.pair.horizontal,
+                                             {{e.left, e.top, e.right, e.top}, rule}));
+            BoxScope boxes;
+            ASSERT_EQ(settleRuledLinesByLayout(&lines.pair, &page.info, &boxes.list, mode), ENG_OK);
+            EXPECT_EQ(rows(lines.pair.horizontal), (std::vector<LineRow>{rule}));
+        }
+    }
+}
+
 TEST(RuledLineSettlement, InModeZeroALineInsideAPictureGoesWithItsComponents) {
     LineScope scope(250);
     vqtest::PageComposer c(800, 400, 250);
