@@ -15,10 +15,8 @@
 namespace {
 
 using enginetest::LineRow;
-using linetest::DrawnRule;
 using linetest::GlyphCard;
 using linetest::LineScope;
-using linetest::onRule;
 using linetest::PageInfo;
 using linetest::rows;
 
@@ -79,25 +77,9 @@ TEST_P(GlyphCards, OnlyTheRulesAreFoundAndTheGlyphsSurviveTheDeletion) {
     for (const LineRow &r : rows(out->vertical)) found << "v " << r << "\n";
     SCOPED_TRACE(found.str());
 
-    std::vector<bool> hit(card.rules.size(), false);
-    for (const bool horizontal : {true, false}) {
-        for (const LineRow &l : rows(horizontal ? out->horizontal : out->vertical)) {
-            bool matched = false;
-            for (size_t i = 0; i < card.rules.size(); ++i) {
-                const DrawnRule &r = card.rules[i];
-                if (r.horizontal == horizontal && onRule(r, l.x0, l.y0, l.x1, l.y1)) {
-                    matched = !hit[i];  // a second line on one rule is one too many
-                    hit[i] = true;
-                }
-            }
-            EXPECT_TRUE(matched) << (horizontal ? "h " : "v ") << l;
-        }
-    }
-    for (size_t i = 0; i < card.rules.size(); ++i) {
-        const DrawnRule &r = card.rules[i];
-        EXPECT_TRUE(hit[i]) << (r.horizontal ? "h" : "v") << " rule " << r.from << ".." << r.to
-                            << " at " << r.at;
-    }
+    // Each rule drawn is found once, and nothing else.
+    for (const std::string &m : linetest::unmatchedRules(*out, card.rules, true))
+        ADD_FAILURE() << m;
 
     // The deletion with the lines found, in each mode, keeps the glyphs.
     vqtest::Pict glyphsOnly = card.composer.render(vqtest::kTextLayer);
