@@ -288,9 +288,111 @@ void cleanComponents(LayoutContext *ctx) {
     deleteLargeEnclosingBoxes(ctx);
 }
 
+// Strokes of large characters, judged on the components as labelled against the largest
+// character there is (0.4 inch, the table layout's limit) rather than against the page's
+// character size, for lines shorter than that:
+// - a line crossing glyph-sized components (neither side over 0.4 inch, at least 0.024 inch
+//   across the line) that cover more than 15 % of it and are more than 30 % as high as wide,
+//   the layout's own test for a stroke; the layout applies it only to boxes up to seven times
+//   the page's character height, so a glyph of 0.25 inch beside text of 0.035 inch kept its
+//   strokes as rules;
+// - a line running along a bar-shaped component when another bar of at least half its length
+//   lies beside that bar, parallel to it and overlapping it along the line, no farther across
+//   than the bar is long (the strokes of 二, 三, 川, each a component of its own): the layout
+//   takes a bar thinner than 0.024 inch for a piece of the line, and a 0.25-inch glyph's
+//   strokes are about that thick at every resolution.
+struct BarAxis {
+    bool horizontal;
+    int32_t lo(const int32_t *b) const { return horizontal ? b[0] : b[1]; }  // along
+    int32_t hi(const int32_t *b) const { return horizontal ? b[2] : b[3]; }
+    int32_t near(const int32_t *b) const { return horizontal ? b[1] : b[0]; }  // across
+    int32_t far(const int32_t *b) const { return horizontal ? b[3] : b[2]; }
+    int32_t along(const int32_t *b) const { return hi(b) - lo(b) + 1; }
+    int32_t across(const int32_t *b) const { return far(b) - near(b) + 1; }
+    bool bar(const int32_t *b) const { return 4 * int64_t{across(b)} <= along(b); }
+};
+
+int32_t overlap(int32_t a0, int32_t a1, int32_t b0, int32_t b1) {
+    return std::max(0, std::min(a1, b1) - std::max(a0, b0) + 1);
+}
+
+// The bar the line runs along: a bar-shaped component that covers at least 80 % of the line
+// and is not much longer than it, and that the line crosses; null when there is none.
+const COMP_BOX *ownBar(const RULED_LINE *l, const COMP_BOX *head, const BarAxis &axis) {
+    const int32_t a0 = axis.horizontal ? l->x0 : l->y0, a1 = axis.horizontal ? l->x1 : l->y1;
+    const int32_t c0 = axis.horizontal ? std::min(l->y0, l->y1) : std::min(l->x0, l->x1);
+    const int32_t c1 = axis.horizontal ? std::max(l->y0, l->y1) : std::max(l->x0, l->x1);
+    const int32_t length = a1 - a0 + 1;
+    for (const COMP_BOX *b = head->next; b != head; b = b->next) {
+        if (!axis.bar(b->box) || c1 < axis.near(b->box) || c0 > axis.far(b->box)) continue;
+        if (5 * int64_t{overlap(a0, a1, axis.lo(b->box), axis.hi(b->box))} < 4 * int64_t{length})
+            continue;
+        if (4 * int64_t{axis.along(b->box)} > 5 * int64_t{length}) continue;
+        return b;
+    }
+    return nullptr;
+}
+
+bool hasParallelBar(const COMP_BOX *own, const COMP_BOX *head, const BarAxis &axis) {
+    const int32_t *o = own->box;
+    for (const COMP_BOX *b = head->next; b != head; b = b->next) {
+        if (b == own || !axis.bar(b->box) || 2 * axis.along(b->box) < axis.along(o)) continue;
+        const int32_t shared = overlap(axis.lo(o), axis.hi(o), axis.lo(b->box), axis.hi(b->box));
+        if (2 * shared < std::min(axis.along(o), axis.along(b->box))) continue;
+        const int32_t gap =
+            std::max(axis.near(b->box) - axis.far(o), axis.near(o) - axis.far(b->box));
+        if (gap > 0 && gap <= axis.along(o)) return true;
+    }
+    return false;
+}
+
+// Whether the glyph-sized components the line crosses make it a stroke (r1 > 15, r2 > 30).
+bool crossesGlyphs(const RULED_LINE *l, const COMP_BOX *head, const BarAxis &axis, int32_t length,
+                   int32_t thinnest, int32_t character) {
+    int64_t along = 0, across = 0;
+    for (const COMP_BOX *b = head->next; b != head; b = b->next) {
+        if (axis.across(b->box) < thinnest || axis.across(b->box) > character ||
+            axis.along(b->box) > character) {
+            continue;
+        }
+        const int crossed = axis.horizontal
+                                ? testBoxAgainstHLine(l->x0, l->y0, l->x1, l->y1, b->box)
+                                : testBoxAgainstVLine(l->x0, l->y0, l->x1, l->y1, b->box);
+        if (crossed != 1) continue;
+        along += axis.along(b->box);
+        across += axis.across(b->box);
+    }
+    return along * 100 / length > 15 && across * 100 / along > 30;
+}
+
+void dropGlyphStrokes(RuledLinePair *pair, const LayoutContext *ctx) {
+    COMP_BOX *head = ctx->compList;
+    if (head == nullptr) return;
+    const double u = ctx->pict->res * 4.0 / 100.0;
+    const int32_t character = static_cast<int32_t>(10 * u);
+    const int32_t thinnest = static_cast<int32_t>(u * 6.0 / 10.0);
+    for (const bool horizontal : {true, false}) {
+        RULED_LINE *lines = horizontal ? pair->horizontal : pair->vertical;
+        if (lines == nullptr) continue;
+        const BarAxis axis{horizontal};
+        for (RULED_LINE *l = lines->next; l != lines; l = l->next) {
+            if (l->fixed != 0) continue;
+            const int32_t length = horizontal ? l->x1 - l->x0 + 1 : l->y1 - l->y0 + 1;
+            if (length >= character) continue;
+            const COMP_BOX *own = ownBar(l, head, axis);
+            if ((own != nullptr && hasParallelBar(own, head, axis)) ||
+                crossesGlyphs(l, head, axis, length, thinnest, character)) {
+                l = deleteRuledLine(l);
+            }
+        }
+    }
+}
+
 // Steps 8 to 10: the mode's passes, then the settling of the lines.
 int layOutAndSettle(LayoutContext *ctx, ImageInfo *info, RuledLinePair *pair, int16_t mode,
                     bool *stop) {
+    // On the components as labelled: the passes below take dense bars for specks.
+    dropGlyphStrokes(pair, ctx);
     int status = ENG_OK;
     if (mode == 0) {
         status = pictureRegionPass(ctx, info, pair);
@@ -341,6 +443,9 @@ int layOutAndSettle(LayoutContext *ctx, ImageInfo *info, RuledLinePair *pair, in
  *      as they are and no box is handed out.
  *   2. A failure after the labelling still hands the components out.
  *   3. The layout's picture marking of the large boxes runs through mergeAndMarkPictureBoxes.
+ *   4. Before the layout's passes, a line shorter than 0.4 inch is deleted when it crosses
+ *      glyph-sized components as a stroke does, or runs along a bar-shaped component with a
+ *      parallel bar beside it (a stroke of 二 or 三).
  */
 int settleRuledLinesByLayout(RuledLinePair *pair, ImageInfo *info, COMP_BOX **boxes, int16_t mode) {
     if (pair == nullptr || info == nullptr || boxes == nullptr) return ENG_ERR_PARAM;

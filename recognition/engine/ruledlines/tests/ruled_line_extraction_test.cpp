@@ -70,25 +70,8 @@ TEST_P(ExtractLinesOnCards, FindsTheRulesAndNothingElse) {
     SCOPED_TRACE(describe(*out));
 
     // Every rule drawn is found, and every line found lies on a rule drawn.
-    std::vector<bool> found(card.rules.size(), false);
-    for (const bool horizontal : {true, false}) {
-        for (const LineRow &l : rows(horizontal ? out->horizontal : out->vertical)) {
-            bool matched = false;
-            for (size_t i = 0; i < card.rules.size(); ++i) {
-                const DrawnRule &r = card.rules[i];
-                if (r.horizontal == horizontal && onRule(r, l.x0, l.y0, l.x1, l.y1)) {
-                    found[i] = true;
-                    matched = true;
-                }
-            }
-            EXPECT_TRUE(matched) << (horizontal ? "h " : "v ") << l;
-        }
-    }
-    for (size_t i = 0; i < card.rules.size(); ++i) {
-        const DrawnRule &r = card.rules[i];
-        EXPECT_TRUE(found[i]) << (r.horizontal ? "h" : "v") << " rule " << r.from << ".." << r.to
-                              << " at " << r.at;
-    }
+    for (const std::string &m : linetest::unmatchedRules(*out, card.rules, false))
+        ADD_FAILURE() << m;
     EXPECT_TRUE(sortedH(rows(out->horizontal)));
     EXPECT_TRUE(sortedV(rows(out->vertical)));
     // The settlement released the 1/8 image.

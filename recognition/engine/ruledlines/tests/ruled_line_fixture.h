@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "bit_images.h"
 #include "enomen.h"
+#include "ruled_line_cards.h"
 #include "test_lists.h"
 
 namespace linetest {
@@ -57,6 +60,39 @@ struct PairScope {
 
 inline std::vector<enginetest::LineRow> rows(const RULED_LINE *head) {
     return enginetest::linesOf(head);
+}
+
+// The found lines against the rules drawn: a message for every line lying on no rule (with
+// once, also for a second line on a rule already matched) and for every rule no line lies on;
+// empty when they match.
+inline std::vector<std::string> unmatchedRules(const RuledLinePair &found,
+                                               const std::vector<DrawnRule> &rules, bool once) {
+    std::vector<std::string> messages;
+    std::vector<bool> hit(rules.size(), false);
+    for (const bool horizontal : {true, false}) {
+        for (const enginetest::LineRow &l : rows(horizontal ? found.horizontal : found.vertical)) {
+            bool matched = false;
+            for (size_t i = 0; i < rules.size(); ++i) {
+                const DrawnRule &r = rules[i];
+                if (r.horizontal != horizontal || !onRule(r, l.x0, l.y0, l.x1, l.y1)) continue;
+                matched = matched || !(once && hit[i]);
+                hit[i] = true;
+            }
+            if (!matched) {
+                std::ostringstream m;
+                m << (horizontal ? "h " : "v ") << l << " lies on no rule drawn";
+                messages.push_back(m.str());
+            }
+        }
+    }
+    for (size_t i = 0; i < rules.size(); ++i) {
+        if (hit[i]) continue;
+        std::ostringstream m;
+        m << (rules[i].horizontal ? "h" : "v") << " rule " << rules[i].from << ".." << rules[i].to
+          << " at " << rules[i].at << " is not found";
+        messages.push_back(m.str());
+    }
+    return messages;
 }
 
 }  // namespace linetest

@@ -1,6 +1,8 @@
 // The settlement of ruled-line candidates by a reduced layout of the page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "page_composer.h"
@@ -56,6 +58,91 @@ TEST(RuledLineSettlement, AStrokeOfAGlyphGoesAndARuleBesideItStays) {
     }
     EXPECT_EQ(page.info.pict[3].data, nullptr);
 }
+
+// A page of 3 x 1.5 inches at each resolution, settled in each mode.
+class SettlementOfGlyphStrokes : public testing::TestWithParam<std::tuple<int16_t, int16_t>> {
+protected:
+    int16_t dpi() const { return std::get<0>(GetParam()); }
+    int16_t mode() const { return std::get<1>(GetParam()); }
+    int32_t in(double inches) const { return static_cast<int32_t>(inches * dpi()); }
+    LineScope scope{dpi()};
+    vqtest::PageComposer c{3 * dpi(), 3 * dpi() / 2, dpi()};
+};
+
+// Glyphs whose strokes are components of their own, drawn with strokes of 0.02 inch (thinner
+// than the boxes the settling takes for characters): a 0.25-inch glyph of three horizontal
+// bars and one of three vertical bars, beside short rules that have no parallel bar: a rule
+// alone, a rule under a word and two dashes on one row.
+TEST_P(SettlementOfGlyphStrokes, StrokesBesideParallelStrokesGoAndShortRulesStay) {
+    const int32_t t = std::max(2, in(0.02));
+    c.row("HELLO", in(0.1), in(0.1), in(0.1), in(0.14), in(0.13), std::max(2, in(0.012)));
+    // Three bars like the character for "three": the bottom one the longest.
+    const int32_t g = in(1.0), bar = in(0.25);
+    c.block(g + bar / 10, in(0.6), bar * 8 / 10, t, vqtest::kTextLayer);
+    c.block(g + bar * 15 / 100, in(0.72), bar * 7 / 10, t, vqtest::kTextLayer);
+    c.block(g, in(0.84), bar, t, vqtest::kTextLayer);
+    // Three vertical bars like the character for "river".
+    const int32_t v = in(2.0);
+    c.block(v, in(0.5), t, bar * 8 / 10, vqtest::kTextLayer);
+    c.block(v + in(0.1), in(0.5), t, bar, vqtest::kTextLayer);
+    c.block(v + in(0.2), in(0.5), t, bar * 9 / 10, vqtest::kTextLayer);
+    // Short rules without a parallel bar.
+    c.hline(in(0.3), in(1.2), in(0.3), t);
+    const std::vector<vqtest::PageBox> word =
+        c.row("TE", in(1.0), in(1.1), in(0.1), in(0.14), in(0.13), std::max(2, in(0.012)));
+    const vqtest::PageBox under = c.underline(
+        {word.front().left, word.front().top, word.back().right, word.back().bottom}, in(0.03), t);
+    c.hline(in(1.8), in(1.2), in(0.3), t);
+    c.hline(in(2.2), in(1.2), in(0.3), t);
+    PageInfo page(c.render());
+    ASSERT_EQ(make_shrink_image_all(&page.info), ENG_OK);
+
+    const int32_t y3 = in(0.84);
+    const LineRow rule{in(0.3), in(1.2), in(0.3) + in(0.3) - 1, in(1.2)};
+    const LineRow underline{under.left, under.top, under.right, under.top};
+    const LineRow dash1{in(1.8), in(1.2), in(1.8) + in(0.3) - 1, in(1.2)};
+    const LineRow dash2{in(2.2), in(1.2), in(2.2) + in(0.3) - 1, in(1.2)};
+    PairScope lines;
+    ASSERT_TRUE(enginetest::addLines(&lines.pair.horizontal,
+                                     {{g, y3, g + bar - 1, y3}, rule, underline, dash1, dash2}));
+    ASSERT_TRUE(enginetest::addLines(&lines.pair.vertical,
+                                     {{v + in(0.1), in(0.5), v + in(0.1), in(0.5) + bar - 1}}));
+    BoxScope boxes;
+    ASSERT_EQ(settleRuledLinesByLayout(&lines.pair, &page.info, &boxes.list, mode()), ENG_OK);
+    const std::vector<LineRow> kept = rows(lines.pair.horizontal);
+    for (const LineRow &r : {rule, underline, dash1, dash2})
+        EXPECT_NE(std::find(kept.begin(), kept.end(), r), kept.end()) << r;
+    EXPECT_EQ(kept.size(), 4u) << "the bottom bar of the three is no rule";
+    EXPECT_TRUE(rows(lines.pair.vertical).empty()) << "the middle bar of the three is no rule";
+}
+
+// Text of 0.05 inch sets the page's character height, seven times which a 0.38-inch E exceeds:
+// the settling of the layout alone no longer counts it as a character, yet its top stroke is
+// no rule. A rule as long beside it stays.
+TEST_P(SettlementOfGlyphStrokes, AGlyphOverSevenTimesTheTextHeightStillHasStrokes) {
+    const int32_t s = std::max(2, in(0.006));
+    for (int row = 0; row < 3; ++row) {
+        c.row("12345 67890 12345", in(0.1), in(0.1) + row * in(0.09), in(0.035), in(0.05), in(0.05),
+              s);
+    }
+    const vqtest::PageBox e = c.glyph('E', in(1.0), in(0.6), in(0.3), in(0.38), in(0.03));
+    const int32_t t = std::max(2, in(0.01));
+    c.hline(in(2.0), in(0.8), in(0.3), t);
+    PageInfo page(c.render());
+    ASSERT_EQ(make_shrink_image_all(&page.info), ENG_OK);
+
+    const LineRow rule{in(2.0), in(0.8), in(2.0) + in(0.3) - 1, in(0.8)};
+    PairScope lines;
+    ASSERT_TRUE(
+        enginetest::addLines(&lines.pair.horizontal, {{e.left, e.top, e.right, e.top}, rule}));
+    BoxScope boxes;
+    ASSERT_EQ(settleRuledLinesByLayout(&lines.pair, &page.info, &boxes.list, mode()), ENG_OK);
+    EXPECT_EQ(rows(lines.pair.horizontal), (std::vector<LineRow>{rule}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ResolutionsAndModes, SettlementOfGlyphStrokes,
+                         testing::Combine(testing::Values<int16_t>(250, 300, 400, 600),
+                                          testing::Values<int16_t>(0, 1, 2)));
 
 TEST(RuledLineSettlement, InModeZeroALineInsideAPictureGoesWithItsComponents) {
     LineScope scope(250);
