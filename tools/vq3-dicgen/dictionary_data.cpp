@@ -534,7 +534,19 @@ const char *const kLatinTitles[] = {"President",
                                     "Analyst",
                                     "Account Executive",
                                     "Representative",
-                                    "Chief Executive Officer"};
+                                    "Chief Executive Officer",
+                                    "Senior Manager",
+                                    "Deputy General Manager",
+                                    "Section Manager",
+                                    "Division Manager",
+                                    "Executive Officer",
+                                    "Managing Executive Officer",
+                                    "Technical Director",
+                                    "Senior Researcher",
+                                    "Chief Engineer",
+                                    "General Mgr.",
+                                    "Sales Mgr.",
+                                    "Project Mgr."};
 const char *const kLatinDepartments[] = {"Sales Department",
                                          "Marketing Department",
                                          "Planning Department",
@@ -566,7 +578,16 @@ const char *const kLatinDepartments[] = {"Sales Department",
                                          "Audit Office",
                                          "Strategy Office",
                                          "Solutions Division",
-                                         "Facilities Management"};
+                                         "Facilities Management",
+                                         "General Affairs",
+                                         "Planning Office",
+                                         "Customer Service Department",
+                                         "Administration Department",
+                                         "Sales Dept.",
+                                         "Planning Dept.",
+                                         "Accounting Dept.",
+                                         "Engineering Div.",
+                                         "Overseas Sales Div."};
 
 /* The sample list: entries the dictionaries hold, for the makers of test cards, each marked
  * with its part (heldout::isHeldOutEntry). */

@@ -26,6 +26,7 @@
 #include "datafiles/postal_writers.h"
 #include "datafiles/statistics_writers.h"
 #include "dictionary_data.h"
+#include "field_models.h"
 #include "latin_model.h"
 #include "samples.h"
 
@@ -203,6 +204,8 @@ int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &temp
     }
     /* The dictionaries with their content, in place of the smallest forms. */
     if (writeDictionaryFiles(outDir, profile, sourcesDir) != 0) return 1;
+    /* Field selection's models, counted on cards drawn from the sample list just written. */
+    if (writeFieldModels(outDir, profile) != 0) return 1;
     std::string error;
     const auto latin = fitLatinClassifier(fonts, profile, kindSetCodes(1, {}), &error);
     if (!latin) {

@@ -64,8 +64,8 @@ void fixAbbreviationStops(FLD *list, LINE_FLD *line, ImageInfo *image) {
     for (RECG *c = line->Rrp->Np; c != line->Rrp && c->candCount > 0; c = c->Np) {
         int index = 0, covered = 0;
         int16_t dist = 0x7FFF;
-        if (findBestTableWord(list, c, &kLongLatinDeptWords[0][0], 46, 12, &index, &dist, &covered,
-                              1) == 0 ||
+        if (findBestTableWord(list, c, &kLongLatinDeptWords[0][0], kLongLatinDeptRows, 12, &index,
+                              &dist, &covered, 1) == 0 ||
             std::find(std::begin(kAbbreviationRows), std::end(kAbbreviationRows), index) ==
                 std::end(kAbbreviationRows)) {
             continue;

@@ -74,7 +74,7 @@ bool isRomanOrDigit(uint16_t code) {
 }
 
 int longDeptRows() {
-    return japaneseAddressFlag == 1 ? 46 : 8;
+    return japaneseAddressFlag == 1 ? kLongLatinDeptRows : 8;
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ int16_t matchLatinDeptWord(FLD *list, RECG *recg, TableWordMatch *match, int *ro
 
 int16_t matchTitleWord(FLD *list, RECG *recg, TableWordMatch *match, int language) {
     clearMatch(match);
-    const int latinRows = language == 1 || japaneseAddressFlag == 0 ? 14 : 39;
+    const int latinRows = language == 1 || japaneseAddressFlag == 0 ? 14 : kLatinTitleRows;
     TableTry t = tryTable(list, recg, kLatinTitleWords, latinRows, 1);
     if (t.status != 0) {
         if (language == 2 && t.index == kTitleRowEngineer) {

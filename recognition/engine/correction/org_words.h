@@ -15,8 +15,10 @@ namespace eng {
 
 extern const uint16_t kLatinDeptWords[5][10];
 extern const uint16_t kJapaneseDeptWords[38][4];
-extern const uint16_t kLongLatinDeptWords[46][12];
-extern const uint16_t kLatinTitleWords[39][11];
+constexpr int kLongLatinDeptRows = 53;
+extern const uint16_t kLongLatinDeptWords[kLongLatinDeptRows][12];
+constexpr int kLatinTitleRows = 41;
+extern const uint16_t kLatinTitleWords[kLatinTitleRows][11];
 extern const uint16_t kPlanningWord[1][8];
 extern const uint16_t kEngineeringWord[1][11];
 extern const uint16_t kEngineeringKanaWord[1][8];

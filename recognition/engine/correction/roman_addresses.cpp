@@ -670,11 +670,18 @@ bool readAddressAt(FLD *list, RECG *c, FILE *cityFile, int16_t *number, ImageInf
             suffixChars = suffixCovered;
         }
         writeMunicipality(list, &m, *number);
-        // Characters between the municipality and the prefecture on one line belong to it.
+        // Characters between the municipality and the prefecture on one line belong to it, but
+        // for the separators before the prefecture ("Chiyoda-ku, Tokyo 100-0005"): they are
+        // dropped, so the municipality ends with its own letters.
         if (lineOf(list, pos) == line) {
             for (RECG *r = charAfter(charOnLine(c, head, n - 1), head); r != nullptr && r != pos;
                  r = charAfter(r, head)) {
                 if (kindByte(r) == KIND_UNDETERMINED) markAddress(r, KIND_CITY, *number);
+            }
+            for (RECG *r = charBefore(pos, head);
+                 r != nullptr && isSeparator(r) && kindByte(r) == KIND_CITY;
+                 r = charBefore(r, head)) {
+                markAddress(r, KIND_DROP, *number);
             }
         }
         RECG *prefLast = charOnLine(pos, pl->Rrp, nameLength + suffixChars - 1);

@@ -6,7 +6,9 @@
  * A title word (部長, 代表取締役社長, Ｍａｎａｇｅｒ, Ｐｈ．Ｄ．) that starts its line, stands in
  * brackets, or is small print before the bigger name, gives its run the kind 'D'. On the way
  * the department in front of the title becomes 'E', the name in front of a degree or above a
- * Latin title 'B', and brackets and commas around the title '8'.
+ * Latin title 'B', and brackets and commas around the title '8'. A department and a title on
+ * one line parted by a space, a slash or a bar ("営業部　部長", "Sales Dept. / Manager") are
+ * split: the title counts wherever it stands, the department before it becomes 'E'.
  */
 #include <algorithm>
 
@@ -28,6 +30,7 @@ using eng::sj::kCho;
 
 constexpr uint16_t kFuku = 0x959B; /* 副 */
 constexpr uint16_t kAmp = 0x8195;  /* ＆ */
+constexpr uint16_t kBar = 0x8162;  /* ｜ */
 constexpr int kGroupDegree = 2;
 constexpr int kGroupDeptTitle = 3;
 
@@ -299,6 +302,80 @@ void removeSpacesInsideWords(RECG *s, const RECG *t, const RECG *head, int first
     }
 }
 
+// Whether r parts a department from the title after it: a full-width space (on Japanese cards;
+// Latin words are parted by spaces), a slash or a vertical bar.
+bool isDeptTitleSeparator(const RECG *r, int language) {
+    const uint16_t code = firstCode(r);
+    return code == sj::kSlash || code == kBar || (language != 2 && isSpaceCode(code));
+}
+
+// Whether a department word, read in full, lies wholly among the characters from first up to
+// stop (a best match may run on past stop with a character read wrong: it does not count).
+bool holdsDeptWord(FLD *list, RECG *first, const RECG *stop, const RECG *head, int language) {
+    int before = 0; /* characters from first up to stop */
+    for (RECG *r = first; r != nullptr && r != stop; r = charAfter(r, head)) ++before;
+    const int latinRows = japaneseAddressFlag == 1 ? kLongLatinDeptRows : 8;
+    int position = 0;
+    for (RECG *r = first; r != nullptr && r != stop; r = charAfter(r, head), ++position) {
+        int index = 0, covered = 0;
+        int16_t dist = 0x7FFF;
+        auto inside = [&](const uint16_t *table, int rows, int width) {
+            covered = 0;
+            /* The matcher lets a word take a stray separator after it: the separator that
+             * parts the department from the title may end the covered run. */
+            return findFirstPerfectTableWord(list, r, table, rows, width, &index, &dist,
+                                             &covered) != 0 &&
+                   covered > 0 &&
+                   (position + covered <= before ||
+                    (position + covered == before + 1 && stop != nullptr &&
+                     isDeptTitleSeparator(stop, language)));
+        };
+        if (language == 2 ? inside(&kLongLatinDeptWords[0][0], latinRows, 12)
+                          : inside(&kLatinDeptWords[0][0], 5, 10) ||
+                                inside(&kJapaneseDeptWords[0][0], 38, 4)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A department before the title word at s on its line, parted from the title by a separator
+// (a space, a slash or a bar; on Japanese cards also a gap as wide as half the title's
+// characters): the separator character in *separator (null for a gap) and the first
+// character of the title's run (the one after the separator) in *runFirst. Every character
+// before the separator must still be undecided, and they must hold a department word.
+bool deptBeforeTitle(FLD *list, RECG *s, const RECG *head, int language, bool vertical,
+                     RECG **separator, RECG **runFirst) {
+    for (RECG *u = charBefore(s, head); u != nullptr; u = charBefore(u, head)) {
+        RECG *next = charAfter(u, head);
+        const bool mark = isDeptTitleSeparator(u, language);
+        const bool gap = language != 2 && next != nullptr &&
+                         2 * gapTo(u, next, vertical) >= charSize(next, vertical);
+        if (!mark && !gap) {
+            if (kindByte(u) != KIND_UNDETERMINED) return false;
+            continue;
+        }
+        RECG *last = mark ? charBefore(u, head) : u; /* the department's last character */
+        if (last == nullptr) return false;
+        for (RECG *r = head->Np; r != nullptr; r = charAfter(r, head)) {
+            if (kindByte(r) != KIND_UNDETERMINED) return false;
+            if (r == last) break;
+        }
+        if (!holdsDeptWord(list, head->Np, charAfter(last, head), head, language)) return false;
+        *separator = mark ? u : nullptr;
+        *runFirst = next;
+        return true;
+    }
+    return false;
+}
+
+// The department before a separated title: 'E', the separator '8'.
+void markDeptBeforeTitle(RECG *separator, RECG *runFirst, const RECG *head) {
+    for (RECG *r = head->Np; r != nullptr && r != runFirst; r = charAfter(r, head)) {
+        markChar(r, r == separator ? KIND_DROP : KIND_DEPARTMENT, 1);
+    }
+}
+
 }  // namespace
 
 int markTitleRuns(FLD *list, ImageInfo *image, int language) {
@@ -329,9 +406,14 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language) {
             }
         }
         TitlePlace place;
+        RECG *separator = nullptr, *runFirst = nullptr;
+        bool afterDept = false;
         if (take) {
             place = placeTitle(s, t, head, m.group, n, vertical);
-            take = place.take;
+            // A title parted from a department before it counts wherever it stands.
+            afterDept = !place.bracketed &&
+                        deptBeforeTitle(list, s, head, language, vertical, &separator, &runFirst);
+            take = place.take || afterDept;
         }
         if (!take) {
             if (c.next() == 0) return 1;
@@ -360,8 +442,14 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language) {
             // The rest of the step works on the new line, where the reading marked the word.
             line = fresh;
             head = fresh->Rrp;
-            if (!titleOnNewLine(fresh, &s, &t) ||
-                !(place = placeTitle(s, t, head, m.group, n, vertical)).take) {
+            if (!titleOnNewLine(fresh, &s, &t)) {
+                if (c.next() == 0) return 1;
+                continue;
+            }
+            place = placeTitle(s, t, head, m.group, n, vertical);
+            afterDept = afterDept && !place.bracketed &&
+                        deptBeforeTitle(list, s, head, language, vertical, &separator, &runFirst);
+            if (!place.take && !afterDept) {
                 if (c.next() == 0) return 1;
                 continue;
             }
@@ -389,6 +477,10 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language) {
         }
 
         RECG *start = language == 2 ? head->Np : runStart(s, head, line, vertical);
+        if (afterDept) {
+            markDeptBeforeTitle(separator, runFirst, head);
+            start = runFirst;
+        }
         const int32_t T = sizeLimit(start, head, line, vertical);
         if (place.bracketed) {
             RECG *open = findBackOnLine(s, head, sj::kLParen);
@@ -424,8 +516,8 @@ int markTitleLinesLatin(FLD *list) {
         int row = 0, covered = 0;
         int16_t dist = 0x7FFF;
         if (kindByte(c.recg) == KIND_UNDETERMINED &&
-            findBestTableWord(list, c.recg, &kLatinTitleWords[0][0], 39, 11, &row, &dist, &covered,
-                              0) != 0 &&
+            findBestTableWord(list, c.recg, &kLatinTitleWords[0][0], kLatinTitleRows, 11, &row,
+                              &dist, &covered, 0) != 0 &&
             covered > 0) {
             markUnassignedInLine(c.line, KIND_TITLE, 1);
             marked = 1;

@@ -104,7 +104,6 @@ TEST_F(DicgenDataFolder, EveryFileWithItsExactSize) {
         {"user_ruby.dic", 49156},
         {"user/user_ruby.dic", 49156},
         {"statistics.data", 34788},
-        {"bigram.data", 4 + 131072 + 4 + 3},
         {"codeconv", 393216},
     };
     std::map<std::string, uintmax_t> found;
@@ -128,7 +127,7 @@ TEST_F(DicgenDataFolder, EveryFileWithItsExactSize) {
         {"tesq_cities.dic", 4},   {"tesq_cities_jp.dic", 4},
         {"tesq_towns_jp.dic", 4}, {"words.dic", 49156},
         {"ruby.dic", 49156},      {"zip.dic", 4},
-        {"NMRDruby_b.dic", 4}};
+        {"NMRDruby_b.dic", 4},    {"bigram.data", 4 + 131072 + 4 + 3}};
     for (const auto &[name, size] : smallest) {
         ASSERT_TRUE(found.count(name)) << name;
         EXPECT_GT(found[name], size) << name;

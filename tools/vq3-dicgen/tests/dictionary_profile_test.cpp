@@ -434,8 +434,9 @@ TEST_F(DictionaryProfile, CitiesOfTheEnginesAddressSteps) {
         int16_t number = 1;
         RECG *city = nullptr;
         EXPECT_EQ(correctRomanJapaneseAddress(built->fields(), jp.file, &number, &image, &city), 1);
-        // The comma between municipality and prefecture goes with the municipality.
-        EXPECT_EQ(kinds(built->fields()), "RRRRRRRRRQQQQQQQQ");
+        // The comma between municipality and prefecture is dropped: the municipality ends
+        // with its own letters.
+        EXPECT_EQ(kinds(built->fields()), "RRRRRRRR8QQQQQQQQ");
     }
     // A US city with its state and ZIP code.
     {

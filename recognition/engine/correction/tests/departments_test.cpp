@@ -225,6 +225,36 @@ TEST_F(Departments, RestoredWordAcrossASpace) {
     EXPECT_EQ(kindByte(recgAt(built->fields(), 0)), 'E');
 }
 
+// The heads and tails of Latin departments' names make their line the department when it starts
+// or ends with them, on cards with a Japanese address (the long word table).
+TEST_F(Departments, LatinDepartmentWordsOfTheLongTable) {
+    struct Case {
+        const char *line;
+        const char *kinds;
+    };
+    const Case cases[] = {
+        {"Ｔｅｃｈｎｉｃａｌ　Ｓｕｐｐｏｒｔ", "EEEEEEEEEEEEEEEEE"},
+        {"Ａｕｄｉｔ　Ｏｆｆｉｃｅ", "EEEEEEEEEEEE"},
+        {"Ｇｅｎｅｒａｌ　Ａｆｆａｉｒｓ", "EEEEEEEEEEEEEEE"},
+        {"Ｆａｃｉｌｉｔｉｅｓ　Ｍａｎａｇｅｍｅｎｔ", "EEEEEEEEEEEEEEEEEEEEE"},
+        {"Ｐｕｂｌｉｃ　Ｒｅｌａｔｉｏｎｓ", "EEEEEEEEEEEEEEEE"},
+        {"Ｃｏｒｐｏｒａｔｅ　Ｐｌａｎｎｉｎｇ", "EEEEEEEEEEEEEEEEEE"},
+        {"Ｑｕａｌｉｔｙ　Ａｓｓｕｒａｎｃｅ", "EEEEEEEEEEEEEEEEE"},
+        {"Ｔｏｋｙｏ　Ｔｏｗｅｒ", "77777777777"},  // no department word
+    };
+    for (const Case &c : cases) {
+        auto built = card(postaltest::linesCard({plainWithFarSecond(c.line)}));
+        japaneseAddressFlag = 1;
+        EXPECT_EQ(run(built->fields(), 2), 1);
+        EXPECT_EQ(kinds(built->fields()), c.kinds) << c.line;
+    }
+    // Without a Japanese address only the short head of the table is looked at.
+    auto built = card(postaltest::linesCard({plainWithFarSecond("Ａｕｄｉｔ　Ｏｆｆｉｃｅ")}));
+    japaneseAddressFlag = 0;
+    EXPECT_EQ(run(built->fields(), 2), 1);
+    EXPECT_EQ(kinds(built->fields()), "777777777777");
+}
+
 TEST(LatinLetters, CaseTests) {
     EXPECT_EQ(isLetterOfCase(0x8260, 'c'), 1);
     EXPECT_EQ(isLetterOfCase(0x8281, 'c'), 0);

@@ -136,6 +136,20 @@ TEST_F(OrgWords, TitleTablesInTheirOrder) {
     }
 }
 
+// The abbreviation of Manager is a Latin title on cards with a Japanese address, the long part
+// of the table.
+TEST_F(OrgWords, ManagerAbbreviatedIsATitle) {
+    japaneseAddressFlag = 1;
+    auto built = card(linesCard({plain("Ｍｇｒ．")}));
+    TableWordMatch m;
+    EXPECT_NE(matchTitleWord(built->fields(), recgAt(built->fields(), 0), &m, 2), 0);
+    EXPECT_EQ(wordOf(m), "Ｍｇｒ．");
+    EXPECT_EQ(m.covered, 4);
+    japaneseAddressFlag = 0;
+    matchTitleWord(built->fields(), recgAt(built->fields(), 0), &m, 2);
+    EXPECT_EQ(m.covered, 0);
+}
+
 TEST_F(OrgWords, DepartmentWordBeforeATitleSuffix) {
     TableWordMatch m;
     auto title = card(linesCard({plain("営業部長")}));

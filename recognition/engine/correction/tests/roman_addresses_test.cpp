@@ -97,11 +97,35 @@ TEST_F(RomanAddresses, WardWithItsSuffixAndItsPrefecture) {
     auto built = card(linesCard({plainWithFarSecond("Ｍｉｎａｔｏ‐ｋｕ，Ｔｏｋｙｏ")}));
     FLD *list = built->fields();
     EXPECT_EQ(run(list), 1);
-    EXPECT_EQ(lineKinds(list), "RRRRRRRRRRQQQQQ");
+    // The comma between the ward and its prefecture is dropped, not the ward's.
+    EXPECT_EQ(lineKinds(list), "RRRRRRRRR8QQQQQ");
     EXPECT_EQ(city_, recgAt(list, 0));
     EXPECT_EQ(stepByte(recgAt(list, 10)), 1);
     // No street line: the address ended early, its number stays.
     EXPECT_EQ(number_, 1);
+}
+
+// A Latin address on one line that ends in its postal code: the municipality, the prefecture
+// and the postal code each get their kind; the separators between the municipality and the
+// prefecture are dropped, so the municipality ends with its own letters.
+TEST_F(RomanAddresses, OneLineAddressEndingInItsPostalCode) {
+    struct Case {
+        std::vector<std::string> words;
+        const char *kinds;
+    };
+    const Case cases[] = {
+        {{"Ｍｉｎａｔｏ－ｋｕ，", "Ｔｏｋｙｏ", "１０５－００１１，", "Ｊａｐａｎ"},
+         "RRRRRRRRR8QQQQQOOOOOOOO7IIIII"},
+        {{"Ｍｉｎａｔｏ－ｋｕ", "Ｔｏｋｙｏ", "１０５－００１１"}, "RRRRRRRRRQQQQQOOOOOOOO"},
+        {{"Ｃｈｉｙｏｄａ－ｋｕ，", "Ｔｏｋｙｏ", "１００－０００５"}, "RRRRRRRRRR8QQQQQOOOOOOOO"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.kinds);
+        auto built = card(horizontalWordsCard({k.words}));
+        FLD *list = built->fields();
+        EXPECT_EQ(run(list), 1);
+        EXPECT_EQ(lineKinds(list), k.kinds);
+    }
 }
 
 // A municipality printed with its romanised suffix, the dash read as the hyphen or the minus,
@@ -120,8 +144,8 @@ TEST_F(RomanAddresses, MunicipalitySuffixBeforeThePrefecture) {
         const char *municipality; /* as written over its characters */
     };
     const Case cases[] = {
-        {{{"Ｍｉｎａｔｏ－ｋｕ，", "Ｔｏｋｙｏ"}}, "RRRRRRRRRRQQQQQ", "Ｍｉｎａｔｏ－ｋｕ"},
-        {{{"Ｍｉｎａｔｏ‐ｋｕ，", "Ｔｏｋｙｏ"}}, "RRRRRRRRRRQQQQQ", "Ｍｉｎａｔｏ‐ｋｕ"},
+        {{{"Ｍｉｎａｔｏ－ｋｕ，", "Ｔｏｋｙｏ"}}, "RRRRRRRRR8QQQQQ", "Ｍｉｎａｔｏ－ｋｕ"},
+        {{{"Ｍｉｎａｔｏ‐ｋｕ，", "Ｔｏｋｙｏ"}}, "RRRRRRRRR8QQQQQ", "Ｍｉｎａｔｏ‐ｋｕ"},
         {{{"Ａｎｊｏ－ｓｈｉ，"}, {"Ａｉｃｈｉ", "４４６－００３５，", "Ｊａｐａｎ"}},
          "RRRRRRRRR|QQQQQOOOOOOOO7IIIII",
          "Ａｎｊｏ－ｓｈｉ"},
@@ -164,7 +188,7 @@ TEST_F(RomanAddresses, SharedNamesAndThePrintedSpellingOfIbaraki) {
         {{{"Ｏｔａ－ｓｈｉ，"}, {"Ｇｕｎｍａ", "３７９－２３０６，", "Ｊａｐａｎ"}},
          1,
          "RRRRRRRR|QQQQQOOOOOOOO7IIIII"},
-        {{{"Ｏｔａ－ｋｕ，", "Ｔｏｋｙｏ"}}, 1, "RRRRRRRQQQQQ"},
+        {{{"Ｏｔａ－ｋｕ，", "Ｔｏｋｙｏ"}}, 1, "RRRRRR8QQQQQ"},
         // Not one of its prefectures, or none at all: the postal code and the country word do
         // not tell which municipality it is.
         {{{"Ｏｔａ－ｓｈｉ，"}, {"Ａｉｃｈｉ", "３７９－２３０６，", "Ｊａｐａｎ"}},
@@ -199,7 +223,7 @@ TEST_F(RomanAddresses, MisreadTokyoIsWrittenTokyo) {
     auto built = card(linesCard({plainWithFarSecond("Ｃｈｉｙｏｄａ，Ｔｂｋｙｏ")}));
     FLD *list = built->fields();
     EXPECT_EQ(run(list), 1);
-    EXPECT_EQ(lineKinds(list), "RRRRRRRRQQQQQ");
+    EXPECT_EQ(lineKinds(list), "RRRRRRR8QQQQQ");  // the comma before the prefecture dropped
     EXPECT_EQ(written(list, 8, 12), "Ｔｏｋｙｏ");
 }
 

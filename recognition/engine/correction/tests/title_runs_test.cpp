@@ -304,3 +304,41 @@ TEST_F(TitleRuns, LatinTitleLinesOnACardWithoutTitles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A department and a title on one line, parted by a space, a slash, a bar or a wide gap: the
+// department before it 'E', the separator '8', the title 'D'; without a department word, or
+// without a separator, the line stays as the title rule has it.
+TEST_F(TitleRuns, DepartmentAndTitleOnOneLineAreSplit) {
+    struct Case {
+        std::vector<Glyph> glyphs;
+        const char *kinds;
+    };
+    auto row = [](const std::vector<const char *> &texts, int wideGapAfter) {
+        std::vector<Glyph> out;
+        int x = 0;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            out.push_back({x, 20, 30, texts[i]});
+            x += static_cast<int>(i) == wideGapAfter ? 44 : 24;
+        }
+        return out;
+    };
+    const Case cases[] = {
+        {row({"営", "業", "部", "　", "部", "長"}, -1), "EEE8DD"},
+        {row({"経", "理", "課", "／", "課", "長"}, -1), "EEE8DD"},
+        {row({"営", "業", "本", "部", "｜", "部", "長"}, -1), "EEEE8DD"},
+        {row({"営", "業", "部", "部", "長"}, 2), "EEEDD"},   // a gap of a character's width
+        {row({"山", "田", "　", "部", "長"}, -1), "77777"},  // no department word before it
+        {row({"営", "業", "部", "長"}, -1), "DDDD"},         // no separator: one title
+    };
+    for (const Case &c : cases) {
+        auto built = card(glyphCard(c.glyphs));
+        FLD *list = built->fields();
+        firstLine(list)->lineWord[3] = 4;
+        EXPECT_EQ(run(list, 1), 1);
+        EXPECT_EQ(kinds(list), c.kinds) << c.glyphs.size();
+    }
+}
+
+}  // namespace
