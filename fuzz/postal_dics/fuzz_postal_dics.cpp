@@ -8,7 +8,7 @@
 #include "../postal_input.h"
 #include "../scratch_file.h"
 #include "described_cards.h"
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "enomen.h"
 #include "enomen_postal.h"
 

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "described_cards.h"
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "enomen.h"
 #include "enomen_postal.h"
 #include "nmrd_ruby.h"

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "code_vocabulary.h"
-#include "dic_reader.h"
+#include "classifier_dic_reader.h"
 #include "engine_state.h"
 #include "gold/gold_classifier.h"
 #include "learned_store.h"

@@ -21,7 +21,7 @@
 
 #include "correction.h"
 #include "correction_services.h"
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "enomen.h"
 #include "enomen_kinds.h"
 #include "enomen_postal.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "engine_state.h"
 #include "enomen.h"
 #include "stage_services.h"

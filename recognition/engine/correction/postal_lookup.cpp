@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "correction.h"
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "enomen_kinds.h"
 #include "enomen_postal.h"
 

@@ -8,7 +8,7 @@
  *   Zip file      pdic::readZipCityRecord, checkTownNamePath
  *   Codes         pdic::copyCodes
  */
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 
 #include <cstring>
 #include <vector>

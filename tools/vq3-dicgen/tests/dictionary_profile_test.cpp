@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "correction_kit.h"
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "dictionary_data.h"
 #include "dictionary_sources.h"
 #include "enomen_lines_correct.h"

@@ -8,7 +8,7 @@
 #include "datafiles/classifier_writers.h"
 #include "datafiles/gold_ce_writers.h"
 #include "datafiles/latin_writer.h"
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "engine_state.h"
 #include "enomen.h"
 #include "postal_fixture.h"

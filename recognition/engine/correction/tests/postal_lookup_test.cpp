@@ -2,7 +2,7 @@
 // names by city code.
 #include <cstring>
 
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "enomen_postal.h"
 #include "postal_fixture.h"
 
