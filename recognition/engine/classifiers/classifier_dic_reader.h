@@ -1,13 +1,14 @@
 /*
- * dic_reader.h: a dictionary file read field by field, shared by the classifiers' loaders.
+ * classifier_dic_reader.h: a classifier dictionary file read field by field, shared by the
+ * classifiers' loaders.
  *
  *   eng::DicReader
  *
  * Every read is checked and the bytes left are known, so a count can be checked against what
  * the file can still hold before anything is allocated for it.
  */
-#ifndef ENOMEN_DIC_READER_H
-#define ENOMEN_DIC_READER_H
+#ifndef ENOMEN_CLASSIFIER_DIC_READER_H
+#define ENOMEN_CLASSIFIER_DIC_READER_H
 
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,5 @@
 /*
- * dic_reader.cpp: nodes, group starts, prefecture and city names and exact town paths of the
+ * postal_dic_reader.cpp: nodes, group starts, prefecture and city names and exact town paths of the
  * postal and address dictionaries.
  *
  *   Nodes         readDicNode, readDicGroupOffset, seekDicGroup

@@ -1,6 +1,6 @@
 /*
- * dic_reader.h: the reader of the postal and address dictionary family, shared by the engine
- * and the name-reading library (the static archive enomen_dic_reader, hidden in each).
+ * postal_dic_reader.h: the reader of the postal and address dictionary family, shared by the
+ * engine and the name-reading library (the static archive postal_dic_reader, hidden in each).
  *
  *   Nodes          readDicNode, readDicGroupOffset, seekDicGroup, pdic::DicBlock
  *   Numbers        pdic::be16, pdic::be24, pdic::be32, pdic::entriesFit
@@ -15,8 +15,8 @@
  * back with free.
  * Statuses: 1 success, 0 nothing found, -111 out of memory, -123 read error or malformed node.
  */
-#ifndef ENOMEN_DIC_READER_H
-#define ENOMEN_DIC_READER_H
+#ifndef POSTAL_DIC_READER_H
+#define POSTAL_DIC_READER_H
 
 #include <stdint.h>
 #include <cstdio>
