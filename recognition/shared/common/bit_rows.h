@@ -12,7 +12,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "vktimgio.h"
+#include "vkt_image_record.h"
 
 namespace engine_common {
 

@@ -11,7 +11,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "vktimgio.h"
+#include "vkt_image_record.h"
 
 namespace engine_common {
 

@@ -16,14 +16,36 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "enomen_records.h"
+#include "box_records.h"
+#include "vkt_image_record.h"
 #include "vktalloc9.h"
 
+/*
+ * The library's own functions behind the four box operations, declared here so that the shared
+ * layer includes no header of a library above it. Each library includes this header beside its
+ * own declarations in the source that defines its box pool (engine: base/pools.cpp, image
+ * library: noise_pools.cpp), so a declaration here that drifts from the library's fails to
+ * compile there.
+ */
 #if defined(ENGINE_COMMON_IN_ENGINE)
-#include "enomen_boxes.h"
-#include "enomen_pools.h"
+extern "C" {
+/* enomen_pools.h */
+__attribute__((visibility("default"))) COMP_BOX *allocBoxNode(void);
+__attribute__((visibility("default"))) void freeBoxNode(COMP_BOX *node);
+/* enomen_boxes.h */
+COMP_BOX *appendBoxNode(COMP_BOX **list);
+int labelComponentBoxes(COMP_BOX **list, CPict *image, const int32_t *rect, int16_t scale,
+                        int32_t minSize, int32_t maxCount, int32_t keep);
+}
 #elif defined(ENGINE_COMMON_IN_IMAGELIB)
-#include "noise_labelling.h"
+extern "C" {
+/* noise_labelling.h */
+COMP_BOX *allocImgBoxNode(void);
+void releaseImgBoxNode(COMP_BOX *box);
+COMP_BOX *appendImgBoxNode(COMP_BOX **list);
+int labelRunComponents(COMP_BOX **list, CPict *image, const VIRect *rect, int32_t minSize,
+                       int32_t maxCount, int32_t keep);
+}
 #else
 #error "compile the shared engine sources for the engine or for the image library"
 #endif

@@ -18,7 +18,7 @@
 
 #include <stdint.h>
 
-#include "vktimgio.h"
+#include "vkt_image_record.h"
 
 #ifdef __cplusplus
 namespace engine_common {

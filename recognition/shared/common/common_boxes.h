@@ -20,7 +20,7 @@
 #include <stdint.h>
 
 #include "engine_common.h"
-#include "enomen_records.h"
+#include "box_records.h"
 
 #ifdef __cplusplus
 extern "C" {

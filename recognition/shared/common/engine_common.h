@@ -17,7 +17,7 @@
 
 #include <stdint.h>
 
-#include "vktimgio.h"
+#include "vkt_image_record.h"
 
 #if defined(ENGINE_COMMON_IN_ENGINE)
 #define ENGINE_COMMON_API __attribute__((visibility("default")))

@@ -19,7 +19,7 @@
 
 #include <stdint.h>
 
-#include "vktimgio.h"
+#include "vkt_image_record.h"
 
 namespace engine_common {
 

@@ -17,9 +17,9 @@
 
 #include <stdint.h>
 
-#include "enomen_records.h"
+#include "box_records.h"
 #include "node_pool.h"
-#include "vktimgio.h"
+#include "vkt_image_record.h"
 
 namespace engine_common {
 
