@@ -10,7 +10,7 @@
 #include "described_cards.h"
 #include "postal_dic_reader.h"
 #include "enomen.h"
-#include "enomen_postal.h"
+#include "correction/postal_stage.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "described_cards.h"
 #include "postal_dic_reader.h"
 #include "enomen.h"
-#include "enomen_postal.h"
+#include "correction/postal_stage.h"
 #include "nmrd_ruby.h"
 #include "platform/text.h"
 

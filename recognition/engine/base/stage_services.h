@@ -34,7 +34,7 @@
 
 #include "enomen_classify.h"
 #include "enomen_records.h"
-#include "enomen_rerecog.h"
+#include "layout/rerecog_stage.h"
 #include "enomen_segmentation.h"
 #include "vktimgio.h"
 

@@ -6,8 +6,8 @@
 #include "correction_services.h"
 
 #include "enomen_classify.h"
-#include "enomen_field_recog.h"
-#include "enomen_lattice.h"
+#include "segmentation/field_recog_stage.h"
+#include "segmentation/lattice_stage.h"
 #include "enomen_layout.h"
 #include "enomen_segmentation.h"
 #include "engine_state.h"

@@ -21,7 +21,7 @@
 #include "correction.h"
 #include "postal_dic_reader.h"
 #include "enomen_kinds.h"
-#include "enomen_postal.h"
+#include "correction/postal_stage.h"
 
 namespace {
 

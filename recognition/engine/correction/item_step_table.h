@@ -13,7 +13,7 @@
 
 #include <stdint.h>
 
-#include "enomen_items.h"
+#include "correction/items_stage.h"
 #include "enomen_records.h"
 
 namespace eng {

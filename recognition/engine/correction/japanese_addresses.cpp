@@ -24,7 +24,7 @@
 #include "postal_dic_reader.h"
 #include "enomen.h"
 #include "enomen_kinds.h"
-#include "enomen_postal.h"
+#include "correction/postal_stage.h"
 #include "line_steps.h"
 
 namespace {

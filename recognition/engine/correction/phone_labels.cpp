@@ -8,7 +8,7 @@
  * ＦＡＸ０ with a zero read for the letter O); the zero of the last two belongs to the number.
  */
 #include "correction.h"
-#include "enomen_phone_postal.h"
+#include "correction/phone_postal_stage.h"
 #include "phone_labels.h"
 
 namespace eng {

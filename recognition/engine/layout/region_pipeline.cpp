@@ -17,6 +17,7 @@
 #include "block_steps.h"
 #include "common_boxes.h"
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 #include "field_steps.h"
 #include "layout_steps.h"
 #include "mode_codes.h"

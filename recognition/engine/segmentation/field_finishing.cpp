@@ -19,6 +19,8 @@
 #include <iterator>
 
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
+#include "correction/line_correction_stage.h"
 #include "seg_internal.h"
 #include "stage_services.h"
 

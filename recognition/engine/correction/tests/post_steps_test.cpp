@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine_state.h"
-#include "enomen_post_steps.h"
+#include "correction/post_steps_stage.h"
 #include "post_step_table.h"
 #include "postal_fixture.h"
 #include "stage_services.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "postal_dic_reader.h"
-#include "enomen_postal.h"
+#include "correction/postal_stage.h"
 #include "postal_fixture.h"
 
 namespace {

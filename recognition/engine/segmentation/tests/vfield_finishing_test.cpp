@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 #include "field_rows.h"
 #include "stage_services.h"
 #include "test_lists.h"
