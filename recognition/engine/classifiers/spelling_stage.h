@@ -1,5 +1,6 @@
 /*
- * enomen_spelling.h: the double-array word trie and the Latin spelling correction.
+ * classifiers/spelling_stage.h (stage header): the double-array word trie and the Latin spelling
+ * correction.
  *
  *   Word trie    WordTrie, newWordTrie, loadWordTrie, lookupWordTrie, freeWordTrie,
  *                saveWordTrie, insertWordTrie

@@ -1,6 +1,7 @@
 /*
- * enomen_items.h: the item and segment lists of the field-item classification, and the
- * telephone-item and regrouping rules that work on them (recognition/engine/correction).
+ * correction/items_stage.h (stage header): the item and segment lists of the field-item
+ * classification, and the telephone-item and regrouping rules that work on them
+ * (recognition/engine/correction).
  *
  *   Records       FLD_ITEM, ITEM_SEG
  *   Nodes         appendItemNode, appendSegmentNode, prependSegmentNode, deleteItemNode,

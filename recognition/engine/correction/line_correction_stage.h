@@ -1,6 +1,6 @@
 /*
- * enomen_lines_correct.h: the post-correction steps that work on whole lines of Latin and mixed
- * text (recognition/engine/correction).
+ * correction/line_correction_stage.h (stage header): the post-correction steps that work on whole
+ * lines of Latin and mixed text (recognition/engine/correction).
  *
  *   Organisation words  TableWordMatch, matchDeptWord, matchLatinDeptWord, matchTitleWord,
  *                       lineHasLatinDeptWord

@@ -1,6 +1,6 @@
 /*
- * enomen_phone_postal.h: telephone and fax numbers, postal codes and the numbering of the
- * address blocks (recognition/engine/correction).
+ * correction/phone_postal_stage.h (stage header): telephone and fax numbers, postal codes and the
+ * numbering of the address blocks (recognition/engine/correction).
  *
  *   Address blocks   countAddressGroups, numberAddressBlocks
  *   Telephones       matchPhoneLabelWord, markPhoneFaxNumbers

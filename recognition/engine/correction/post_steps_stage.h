@@ -1,8 +1,8 @@
 /*
- * enomen_post_steps.h: the post steps that the recognition stage runs over a recognised card,
- * and the steps of its own they are made of.
+ * correction/post_steps_stage.h (stage header): the post steps that the recognition stage runs over
+ * a recognised card, and the steps of its own they are made of.
  *
- *   Sequence          runPostCorrectionSteps (declared in stage_services.h)
+ *   Sequence          runPostCorrectionSteps (declared in correction_stage.h)
  *   Mail and URLs     correctMailUrlFields, rerecogKanaKanjiLines
  *   Address driver    correctAddressFields
  *   Certification     substituteKeywordRuns

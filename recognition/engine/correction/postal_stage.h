@@ -1,5 +1,5 @@
 /*
- * enomen_postal.h: the postal and address dictionaries of post-correction
+ * correction/postal_stage.h (stage header): the postal and address dictionaries of post-correction
  * (recognition/engine/correction): postal-code lookups and the dictionary word matchers.
  *
  *   Files          openPostalDics, closePostalDics (declared with the frame's stage calls)

@@ -1,6 +1,6 @@
 /*
- * enomen_rerecog.h: the layout's local re-recognitions and its services to segmentation
- * (recognition/engine/layout, layout_rerecog*.cpp and layout_word_gaps.cpp).
+ * layout/rerecog_stage.h (stage header): the layout's local re-recognitions and its services to
+ * segmentation (recognition/engine/layout, layout_rerecog*.cpp and layout_word_gaps.cpp).
  *
  *   Accepting          findRecgInFldsByBox, matchRecgSpanByCorner, matchRecgSpanInFlds,
  *                      spliceRerecognizedRecgs, acceptBetterRecgs, acceptBetterRecgsY

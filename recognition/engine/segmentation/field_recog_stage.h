@@ -1,6 +1,7 @@
 /*
- * enomen_field_recog.h: the recognition of laid-out fields (recognition/engine/segmentation):
- * the field driver, the field finishing and the straightening of slanted lines.
+ * segmentation/field_recog_stage.h (stage header): the recognition of laid-out fields
+ * (recognition/engine/segmentation): the field driver, the field finishing and the straightening of
+ * slanted lines.
  *
  *   Field finishing     insertFldSpaces, insertWordSpaces, setLineEndFlags, decodeRubyMarks,
  *                       mergeRubyIntoLines, insertCodeRecgAfter, fixTableNumberSeparators,

@@ -1,8 +1,8 @@
 /*
- * enomen_lattice.h: the lattice path of Latin lines (recognition/engine/segmentation): line
- * preparation with its own recognition cache, the cut lattice of wide boxes, the merge
- * alternatives with Latin widths, the five Latin candidate rules and the best path with the
- * Latin cut costs.
+ * segmentation/lattice_stage.h (stage header): the lattice path of Latin lines
+ * (recognition/engine/segmentation): line preparation with its own recognition cache, the cut
+ * lattice of wide boxes, the merge alternatives with Latin widths, the five Latin candidate rules
+ * and the best path with the Latin cut costs.
  *
  *   Line preparation    recogLineByLattice, mergeOverlappingLineBoxes, recogBoxWithCache,
  *                       recogLineBoxesEng, initLineSegStats, markIsolatedLatinBoxes,
