@@ -30,7 +30,8 @@
 #include "engine_state.h"
 #include "gold/gold_classifier.h"
 #include "learned_store.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
+#include "enomen_classify.h"
 #include "template_dics.h"
 #include "vkt_data_errors.h"
 

@@ -22,7 +22,8 @@
 #include "classifier_dic_reader.h"
 #include "engine_state.h"
 #include "latin_classifier.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
+#include "enomen_classify.h"
 
 uint16_t *latinShapeFlags = nullptr;
 

@@ -11,7 +11,9 @@
 #include "enomen_layout.h"
 #include "enomen_segmentation.h"
 #include "engine_state.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
+#include "segmentation/segmentation_stage.h"
+#include "layout/rerecog_stage.h"
 
 namespace eng {
 

@@ -17,7 +17,8 @@
 #include "segmentation/field_recog_stage.h"
 #include "engine_state.h"
 #include "seg_internal.h"
-#include "stage_services.h"
+#include "correction/correction_stage.h"
+#include "segmentation/segmentation_stage.h"
 
 int32_t recogAddressMode = 0;
 

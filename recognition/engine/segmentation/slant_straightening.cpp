@@ -22,7 +22,6 @@
 #include "engine_state.h"
 #include "seg_internal.h"
 #include "slant_scores.h"
-#include "stage_services.h"
 
 namespace {
 

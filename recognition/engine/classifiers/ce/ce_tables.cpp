@@ -23,7 +23,7 @@
 
 #include "ce_classifier.h"
 #include "enomen.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
 #include "vkt_data_errors.h"
 
 namespace eng {

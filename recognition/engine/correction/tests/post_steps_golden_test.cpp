@@ -7,7 +7,7 @@
 #include "engine_state.h"
 #include "correction/post_steps_stage.h"
 #include "postal_fixture.h"
-#include "stage_services.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine_state.h"
 #include "enomen.h"
 #include "postal_fixture.h"
-#include "stage_services.h"
+#include "correction/correction_stage.h"
 #include "vkt_data_errors.h"
 
 namespace {
