@@ -1,6 +1,6 @@
 /*
  * item_step_table.h: the rules that the two item-classification entry points run, through one
- * record.
+ * record (a seam for tests).
  *
  *   eng::ItemStepTable, eng::itemStepTable, eng::resetItemStepTable
  *
