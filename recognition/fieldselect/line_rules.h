@@ -35,7 +35,6 @@
 
 #include "char_tests.h"
 #include "enomen.h"
-#include "correction/line_correction_stage.h"
 #include "sel_records.h"
 #include "select_context.h"
 #include "select_lookups.h"
