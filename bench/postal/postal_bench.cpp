@@ -18,7 +18,7 @@
 #include "enomen.h"
 #include "enomen_correct.h"
 #include "enomen_kinds.h"
-#include "enomen_postal.h"
+#include "correction/postal_stage.h"
 
 namespace {
 

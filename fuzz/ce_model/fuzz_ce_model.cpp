@@ -13,7 +13,7 @@
 #include "../scratch_file.h"
 #include "../scratch_folder.h"
 #include "ce/ce_classifier.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "../scratch_folder.h"
 #include "enomen.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
 #include "vktimgio.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "../postal_input.h"
 #include "../scratch_file.h"
 #include "described_cards.h"
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "enomen.h"
-#include "enomen_postal.h"
+#include "correction/postal_stage.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "../scratch_file.h"
 #include "enomen.h"
-#include "enomen_spelling.h"
+#include "classifiers/spelling_stage.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "../scratch_folder.h"
 #include "datafiles/gold_ce_writers.h"
 #include "dic_files.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include <stdint.h>
 
-#include "enomen_records.h"
+#include "box_records.h"
 #include "vktimgio.h"
 
 #ifdef __cplusplus

@@ -10,6 +10,7 @@
 #include "noise_labelling.h"
 #include "noise_pool_stats.h"
 
+#include "box_source.h"
 #include "common_boxes.h"
 #include "ring_list.h"
 #include "run_labelling.h"

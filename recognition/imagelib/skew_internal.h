@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "enomen_records.h"
+#include "box_records.h"
 #include "vktimgio.h"
 
 namespace vi {

@@ -53,7 +53,8 @@ struct EngineBuild {
     void (*clearCellStruct)(CellStruct *cells);
 };
 
-/* The builds, the libraries and the engine switches. */
+/* The builds, the libraries and the engine switches: the front end reaches the engines only
+ * through this record, a seam for tests (setServices installs a scripted build). */
 struct FrontServices {
     EngineBuild builds[3]; /* by BuildId */
     int (*initRuby)(const char *dicDir, const char *userDir);

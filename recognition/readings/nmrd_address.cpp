@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "nmrd_internal.h"
 
 namespace nmrd {

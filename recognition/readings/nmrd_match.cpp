@@ -11,7 +11,7 @@
  */
 #include <cstring>
 
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "nmrd_internal.h"
 
 namespace nmrd {

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <new>
 
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "nmrd_internal.h"
 
 namespace nmrd {

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <new>
 
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "enomen_correct.h"
 #include "enomen_lists.h"
 #include "enomen_pools.h"

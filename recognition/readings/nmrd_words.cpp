@@ -8,7 +8,7 @@
  *   nmrd::kOazaWords, nmrd::prefectureTable, nmrd::CodeText
  *   Private: Tester (the character test of a word code), walkWord, bestWord
  */
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "nmrd_internal.h"
 
 namespace nmrd {

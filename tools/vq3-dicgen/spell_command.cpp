@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "enomen_spelling.h"
+#include "classifiers/spelling_stage.h"
 
 namespace dicgen {
 

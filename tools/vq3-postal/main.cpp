@@ -32,9 +32,9 @@
 #include <vector>
 
 #include "described_cards.h"
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "enomen.h"
-#include "enomen_postal.h"
+#include "correction/postal_stage.h"
 #include "nmrd_ruby.h"
 #include "platform/text.h"
 

@@ -63,7 +63,7 @@
 #include "card_page.h"
 #include "ce/ce_classifier.h"
 #include "enomen.h"
-#include "enomen_lattice.h"
+#include "segmentation/lattice_stage.h"
 #include "gold/gold_classifier.h"
 #include "line_cut_run.h"
 #include "line_recog_run.h"

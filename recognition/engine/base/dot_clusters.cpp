@@ -17,7 +17,7 @@
 #include "common_boxes.h"
 #include "page_sizes.h"
 #include "rects.h"
-#include "stage_services.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

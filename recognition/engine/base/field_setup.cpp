@@ -10,7 +10,6 @@
 #include "engine_state.h"
 #include "enomen.h"
 #include "mode_codes.h"
-#include "stage_services.h"
 
 namespace {
 

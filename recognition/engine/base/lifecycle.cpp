@@ -11,7 +11,11 @@
 #include "enomen.h"
 #include "lifecycle.h"
 #include "vkt_data_errors.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
+#include "correction/correction_stage.h"
+#include "ruledlines/ruledlines_stage.h"
+#include "imageprep/imageprep_stage.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

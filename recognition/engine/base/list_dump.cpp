@@ -12,7 +12,6 @@
 #include "enomen.h"
 #include "result_file.h"
 #include "result_rings.h"
-#include "stage_services.h"
 
 namespace {
 

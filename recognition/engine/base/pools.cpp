@@ -17,6 +17,7 @@
  * image library carries its own copies of both).
  */
 #include "enomen.h"
+#include "box_source.h"
 #include "common_boxes.h"
 #include "pool_stats.h"
 #include "ring_list.h"

@@ -12,7 +12,6 @@
 #include "engine_state.h"
 #include "result_file.h"
 #include "ruled_line_ring.h"
-#include "stage_services.h"
 
 namespace {
 

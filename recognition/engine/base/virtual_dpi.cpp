@@ -10,7 +10,6 @@
 #include "virtual_dpi.h"
 
 #include "enomen.h"
-#include "stage_services.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 
 #include "enomen_imageprep.h"
 #include "engine_state.h"
-#include "stage_services.h"
+#include "enomen_classify.h"
+#include "enomen_segmentation.h"
 #include "template_dics.h"
 
 namespace eng {

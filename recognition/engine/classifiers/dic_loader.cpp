@@ -26,11 +26,12 @@
 #include <vector>
 
 #include "code_vocabulary.h"
-#include "dic_reader.h"
+#include "classifier_dic_reader.h"
 #include "engine_state.h"
 #include "gold/gold_classifier.h"
 #include "learned_store.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
+#include "enomen_classify.h"
 #include "template_dics.h"
 #include "vkt_data_errors.h"
 

@@ -1,6 +1,6 @@
 /*
  * latin_classifier.h: the Latin classifier's model, files and work buffers as held in memory
- * (the exported side is in enomen_classify.h and stage_services.h).
+ * (the exported side is in enomen_classify.h and classifiers_stage.h).
  *
  *   Templates     LatinTemplate, kLatinLearned, kLatinUnused, kLatinDeleted,
  *                 kLatinSequenceAttr

@@ -19,10 +19,11 @@
 
 #include "char_features.h"
 #include "code_vocabulary.h"
-#include "dic_reader.h"
+#include "classifier_dic_reader.h"
 #include "engine_state.h"
 #include "latin_classifier.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
+#include "enomen_classify.h"
 
 uint16_t *latinShapeFlags = nullptr;
 

@@ -24,7 +24,8 @@
 
 #include "code_vocabulary.h"
 #include "engine_state.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
+#include "enomen_classify.h"
 
 namespace eng {
 

@@ -16,7 +16,7 @@
 
 #include "engine_state.h"
 #include "gold/gold_classifier.h"
-#include "stage_services.h"
+#include "enomen_classify.h"
 #include "template_dics.h"
 
 namespace eng {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine_state.h"
-#include "stage_services.h"
+#include "enomen_classify.h"
 #include "template_dics.h"
 
 namespace eng {

@@ -7,7 +7,7 @@
  * The conversion itself is the dictionary family's (jis_codes.h), shared with field selection.
  */
 #include "jis_codes.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
 
 /*
  * sjisToEucChar

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "enomen_classify.h"
-#include "enomen_spelling.h"
+#include "classifiers/spelling_stage.h"
 #include "spell_internal.h"
 #include "vktalloc9.h"
 

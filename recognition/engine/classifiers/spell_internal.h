@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "enomen_spelling.h"
+#include "classifiers/spelling_stage.h"
 
 namespace spell {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "enomen_spelling.h"
+#include "classifiers/spelling_stage.h"
 #include "spell_internal.h"
 
 namespace {

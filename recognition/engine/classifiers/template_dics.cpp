@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "engine_state.h"
-#include "stage_services.h"
+#include "enomen_classify.h"
 #include "template_dics.h"
 
 namespace eng {

@@ -9,10 +9,10 @@
  * in reading order, office and place names the number after the address before them, the
  * telephone and fax numbers the block of the address they follow, postcodes their own count.
  */
-#include "enomen_phone_postal.h"
+#include "correction/phone_postal_stage.h"
 
 #include "correction.h"
-#include "enomen_items.h"
+#include "correction/items_stage.h"
 #include "enomen_kinds.h"
 #include "text_walk.h"
 

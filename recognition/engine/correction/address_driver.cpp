@@ -10,7 +10,7 @@
  */
 #include "correction.h"
 #include "engine_state.h"
-#include "enomen_post_steps.h"
+#include "correction/post_steps_stage.h"
 #include "post_step_table.h"
 
 namespace {

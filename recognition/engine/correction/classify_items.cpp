@@ -13,9 +13,9 @@
 #include "correction.h"
 #include "engine_state.h"
 #include "enomen_correct.h"
-#include "enomen_items.h"
-#include "enomen_phone_postal.h"
-#include "enomen_post_steps.h"
+#include "correction/items_stage.h"
+#include "correction/phone_postal_stage.h"
+#include "correction/post_steps_stage.h"
 #include "item_step_table.h"
 
 namespace eng {

@@ -6,12 +6,14 @@
 #include "correction_services.h"
 
 #include "enomen_classify.h"
-#include "enomen_field_recog.h"
-#include "enomen_lattice.h"
+#include "segmentation/field_recog_stage.h"
+#include "segmentation/lattice_stage.h"
 #include "enomen_layout.h"
 #include "enomen_segmentation.h"
 #include "engine_state.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
+#include "segmentation/segmentation_stage.h"
+#include "layout/rerecog_stage.h"
 
 namespace eng {
 

@@ -1,5 +1,6 @@
 /*
- * correction_services.h: what post-correction calls of the other stages, through one record.
+ * correction_services.h: what post-correction calls of the other stages, through one record (a
+ * seam for tests).
  *
  *   eng::CorrectionServices, eng::correctionServices, eng::resetCorrectionServices
  *

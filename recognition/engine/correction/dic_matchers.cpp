@@ -19,9 +19,9 @@
 #include <memory>
 
 #include "correction.h"
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "enomen_kinds.h"
-#include "enomen_postal.h"
+#include "correction/postal_stage.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
  */
 #include <algorithm>
 
-#include "enomen_items.h"
+#include "correction/items_stage.h"
 
 #include "correction.h"
 #include "enomen.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "correction.h"
-#include "enomen_items.h"
+#include "correction/items_stage.h"
 
 namespace eng {
 

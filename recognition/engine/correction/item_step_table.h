@@ -1,6 +1,6 @@
 /*
  * item_step_table.h: the rules that the two item-classification entry points run, through one
- * record.
+ * record (a seam for tests).
  *
  *   eng::ItemStepTable, eng::itemStepTable, eng::resetItemStepTable
  *
@@ -13,7 +13,7 @@
 
 #include <stdint.h>
 
-#include "enomen_items.h"
+#include "correction/items_stage.h"
 #include "enomen_records.h"
 
 namespace eng {

@@ -21,10 +21,10 @@
 
 #include "correction.h"
 #include "correction_services.h"
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "enomen.h"
 #include "enomen_kinds.h"
-#include "enomen_postal.h"
+#include "correction/postal_stage.h"
 #include "line_steps.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "enomen.h"
 #include "enomen_boxes.h"
 #include "enomen_classify.h"
-#include "enomen_items.h"
+#include "correction/items_stage.h"
 #include "enomen_kinds.h"
 #include "enomen_pools.h"
 #include "enomen_segmentation.h"

@@ -18,7 +18,7 @@
 #include "correction.h"
 #include "correction_services.h"
 #include "enomen.h"
-#include "enomen_phone_postal.h"
+#include "correction/phone_postal_stage.h"
 
 namespace eng {
 namespace {

@@ -9,7 +9,7 @@
  */
 #include "correction.h"
 #include "enomen_kinds.h"
-#include "enomen_lines_correct.h"
+#include "correction/line_correction_stage.h"
 #include "line_steps.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "correction.h"
 #include "enomen.h"
 #include "enomen_kinds.h"
-#include "enomen_lines_correct.h"
+#include "correction/line_correction_stage.h"
 #include "engine_state.h"
 #include "line_steps.h"
 #include "org_words.h"

@@ -11,7 +11,7 @@
 
 #include "correction.h"
 #include "enomen.h"
-#include "enomen_items.h"
+#include "correction/items_stage.h"
 #include "item_segments.h"
 #include "text_walk.h"
 

@@ -11,7 +11,7 @@
  * Ｄ．).
  */
 #include "correction.h"
-#include "enomen_phone_postal.h"
+#include "correction/phone_postal_stage.h"
 #include "phone_labels.h"
 
 namespace eng {

@@ -22,7 +22,7 @@
 #include "../layout/layout_rerecog.h"
 #include "engine_state.h"
 #include "enomen.h"
-#include "enomen_phone_postal.h"
+#include "correction/phone_postal_stage.h"
 #include "item_segments.h"
 #include "phone_labels.h"
 #include "text_walk.h"

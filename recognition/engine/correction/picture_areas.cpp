@@ -14,7 +14,7 @@
 
 #include "common_boxes.h"
 #include "correction.h"
-#include "enomen_post_steps.h"
+#include "correction/post_steps_stage.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 /*
  * post_step_table.h: the steps that the post-step sequence and the address driver run, through
- * one record.
+ * one record (a seam for tests).
  *
  *   eng::PostStepTable, eng::postStepTable, eng::resetPostStepTable
  *

@@ -9,12 +9,14 @@
  */
 #include "correction.h"
 #include "correction_services.h"
-#include "enomen_lines_correct.h"
-#include "enomen_phone_postal.h"
-#include "enomen_postal.h"
-#include "enomen_post_steps.h"
+#include "correction/line_correction_stage.h"
+#include "correction/phone_postal_stage.h"
+#include "correction/postal_stage.h"
+#include "correction/post_steps_stage.h"
 #include "post_step_table.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
+#include "correction/correction_stage.h"
+#include "layout/rerecog_stage.h"
 
 namespace eng {
 

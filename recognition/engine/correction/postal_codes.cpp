@@ -16,8 +16,8 @@
 #include "correction_services.h"
 #include "engine_state.h"
 #include "enomen.h"
-#include "enomen_phone_postal.h"
-#include "enomen_postal.h"
+#include "correction/phone_postal_stage.h"
+#include "correction/postal_stage.h"
 #include "text_walk.h"
 
 namespace eng {

@@ -19,10 +19,10 @@
 
 #include "platform/mapped_file.h"
 
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "engine_state.h"
 #include "enomen.h"
-#include "stage_services.h"
+#include "correction/correction_stage.h"
 #include "vkt_data_errors.h"
 
 namespace {

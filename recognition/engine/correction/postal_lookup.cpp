@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "correction.h"
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "enomen_kinds.h"
-#include "enomen_postal.h"
+#include "correction/postal_stage.h"
 
 namespace {
 

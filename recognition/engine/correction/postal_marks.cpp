@@ -19,9 +19,9 @@
 
 #include "correction.h"
 #include "correction_services.h"
-#include "enomen_items.h"
+#include "correction/items_stage.h"
 #include "enomen_layout.h"
-#include "enomen_post_steps.h"
+#include "correction/post_steps_stage.h"
 #include "field_reading.h"
 #include "postal_marks.h"
 #include "vktimgio.h"

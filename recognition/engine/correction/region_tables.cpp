@@ -19,8 +19,8 @@
 #include "correction.h"
 #include "enomen.h"
 #include "enomen_kinds.h"
-#include "enomen_lines_correct.h"
-#include "enomen_postal.h"
+#include "correction/line_correction_stage.h"
+#include "correction/postal_stage.h"
 #include "region_tables.h"
 
 namespace eng {

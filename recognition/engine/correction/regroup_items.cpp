@@ -19,7 +19,7 @@
 #include "correction_services.h"
 #include "engine_state.h"
 #include "enomen.h"
-#include "enomen_items.h"
+#include "correction/items_stage.h"
 
 namespace eng {
 namespace {

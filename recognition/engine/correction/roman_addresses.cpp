@@ -23,10 +23,11 @@
 #include "correction_services.h"
 #include "engine_state.h"
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 #include "enomen_kinds.h"
-#include "enomen_lines_correct.h"
+#include "correction/line_correction_stage.h"
 #include "enomen_lists.h"
-#include "enomen_postal.h"
+#include "correction/postal_stage.h"
 #include "line_steps.h"
 
 namespace {

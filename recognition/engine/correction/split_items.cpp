@@ -20,7 +20,7 @@
 #include "correction.h"
 #include "correction_services.h"
 #include "enomen.h"
-#include "enomen_items.h"
+#include "correction/items_stage.h"
 #include "enomen_kinds.h"
 #include "enomen_lists.h"
 #include "enomen_pools.h"

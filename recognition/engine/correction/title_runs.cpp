@@ -17,7 +17,7 @@
 #include "engine_state.h"
 #include "enomen.h"
 #include "enomen_kinds.h"
-#include "enomen_lines_correct.h"
+#include "correction/line_correction_stage.h"
 #include "enomen_lists.h"
 #include "line_steps.h"
 #include "org_words.h"

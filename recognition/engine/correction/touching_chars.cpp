@@ -22,7 +22,7 @@
 #include "correction_services.h"
 #include "engine_state.h"
 #include "enomen.h"
-#include "enomen_items.h"
+#include "correction/items_stage.h"
 #include "enomen_segmentation.h"
 #include "kana_sizes.h"
 

@@ -14,7 +14,7 @@
 
 #include "correction.h"
 #include "enomen_kinds.h"
-#include "enomen_postal.h"
+#include "correction/postal_stage.h"
 
 namespace {
 

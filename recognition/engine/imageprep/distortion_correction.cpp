@@ -20,7 +20,7 @@
 
 #include "common_boxes.h"
 #include "distortion.h"
-#include "stage_services.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace eng {
 

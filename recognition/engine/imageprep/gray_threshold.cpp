@@ -8,7 +8,7 @@
  *   Either               binarizeGrayAuto
  *
  * The Otsu levels (calcOtsuThreshold and the grey-image statistics) and the block method are
- * the shared ones of recognition/engine/common, which the image library carries too.
+ * the shared ones of recognition/shared/common, which the image library carries too.
  */
 #include <cstring>
 

@@ -9,7 +9,7 @@
 #include "common_boxes.h"
 #include "component_boxes.h"
 #include "enomen.h"
-#include "stage_services.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -37,9 +37,7 @@
 #include "enomen_lines.h"
 #include "enomen_layout.h"
 #include "enomen_segmentation.h"
-#include "enomen_field_recog.h"
 #include "enomen_correct.h"
-#include "enomen_lines_correct.h"
 #include "enomen_imageprep.h"
 #include "enomen_classify.h"
 

@@ -18,7 +18,8 @@
 #include "field_steps.h"
 #include "layout_steps.h"
 #include "mode_codes.h"
-#include "stage_services.h"
+#include "segmentation/segmentation_stage.h"
+#include "layout/layout_stage.h"
 #include "table_steps.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 #include "mode_codes.h"
 #include "table_steps.h"
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "enomen.h"
-#include "enomen_rerecog.h"
+#include "layout/rerecog_stage.h"
 
 namespace eng {
 

@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "enomen.h"
-#include "enomen_rerecog.h"
+#include "layout/rerecog_stage.h"
 #include "layout_rerecog.h"
 #include "rects.h"
 

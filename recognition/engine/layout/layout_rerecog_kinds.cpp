@@ -15,7 +15,9 @@
 #include "engine_state.h"
 #include "layout_rerecog.h"
 #include "mode_codes.h"
-#include "stage_services.h"
+#include "segmentation/field_recog_stage.h"
+#include "layout/rerecog_stage.h"
+#include "enomen_classify.h"
 #include "vktimgio_geometry.h"
 
 namespace {

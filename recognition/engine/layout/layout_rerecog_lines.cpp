@@ -18,7 +18,9 @@
 #include "layout_rerecog.h"
 #include "mode_codes.h"
 #include "rects.h"
-#include "stage_services.h"
+#include "segmentation/segmentation_stage.h"
+#include "segmentation/field_recog_stage.h"
+#include "layout/rerecog_stage.h"
 
 namespace eng {
 

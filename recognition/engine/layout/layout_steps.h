@@ -196,7 +196,7 @@ int moveFieldResults(CellStruct *from, CellStruct *to);
 
 /* One region (rects: labelling window, region) laid out into outCells; runMode 0 full, 1
  * nested, 100 analysis. 1; -111; -132; a failed shrink's status. runCardLayoutRegion
- * (stage_services.h) forwards to it. */
+ * (layout_stage.h) forwards to it. */
 int cardLayoutRegion(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
                      RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
                      int16_t runMode, LayoutContext *ctx, CPict *altPict);

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "enomen.h"
-#include "enomen_rerecog.h"
+#include "layout/rerecog_stage.h"
 #include "engine_common.h"
 #include "layout_rerecog.h"
 

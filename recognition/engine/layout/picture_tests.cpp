@@ -16,7 +16,6 @@
 #include "enomen.h"
 #include "large_box_codes.h"
 #include "layout_steps.h"
-#include "stage_services.h"
 
 namespace {
 

@@ -17,11 +17,13 @@
 #include "block_steps.h"
 #include "common_boxes.h"
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 #include "field_steps.h"
 #include "layout_steps.h"
 #include "mode_codes.h"
 #include "separator_steps.h"
-#include "stage_services.h"
+#include "segmentation/segmentation_stage.h"
+#include "layout/layout_stage.h"
 #include "table_steps.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "large_box_codes.h"
 #include "layout_steps.h"
 #include "mode_codes.h"
-#include "stage_services.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include <stdint.h>
 
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -13,7 +13,6 @@
 #include "enomen.h"
 #include "field_steps.h"
 #include "layout_steps.h"
-#include "stage_services.h"
 
 namespace {
 

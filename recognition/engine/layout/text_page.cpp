@@ -15,7 +15,7 @@
 #include "enomen.h"
 #include "common_boxes.h"
 #include "layout_steps.h"
-#include "stage_services.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "layout_steps.h"
 #include "mode_codes.h"
 #include "separator_steps.h"
-#include "stage_services.h"
+#include "segmentation/segmentation_stage.h"
 #include "table_steps.h"
 
 namespace {

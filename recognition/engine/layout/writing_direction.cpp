@@ -18,7 +18,7 @@
 #include "common_boxes.h"
 #include "layout_steps.h"
 #include "mode_codes.h"
-#include "stage_services.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

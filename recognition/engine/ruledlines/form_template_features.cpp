@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "form_templates.h"
-#include "stage_services.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "mode_codes.h"
-#include "stage_services.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

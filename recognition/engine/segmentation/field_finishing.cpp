@@ -19,8 +19,11 @@
 #include <iterator>
 
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
+#include "correction/line_correction_stage.h"
 #include "seg_internal.h"
-#include "stage_services.h"
+#include "segmentation/segmentation_stage.h"
+#include "layout/rerecog_stage.h"
 
 namespace {
 

@@ -14,9 +14,11 @@
  * layout list, drops the text fields left empty and runs the post steps of correction.
  */
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 #include "engine_state.h"
 #include "seg_internal.h"
-#include "stage_services.h"
+#include "correction/correction_stage.h"
+#include "segmentation/segmentation_stage.h"
 
 int32_t recogAddressMode = 0;
 

@@ -20,7 +20,7 @@
 
 #include "engine_state.h"
 #include "enomen.h"
-#include "enomen_lattice.h"
+#include "segmentation/lattice_stage.h"
 
 namespace {
 

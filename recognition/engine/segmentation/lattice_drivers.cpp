@@ -15,8 +15,9 @@
 
 #include "engine_state.h"
 #include "enomen.h"
-#include "enomen_lattice.h"
-#include "enomen_spelling.h"
+#include "segmentation/field_recog_stage.h"
+#include "segmentation/lattice_stage.h"
+#include "classifiers/spelling_stage.h"
 
 namespace {
 

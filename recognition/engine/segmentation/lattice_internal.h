@@ -9,7 +9,7 @@
 #define ENOMEN_LATTICE_INTERNAL_H
 
 #include "enomen_classify.h"
-#include "enomen_lattice.h"
+#include "segmentation/lattice_stage.h"
 #include "line_recg_internal.h"
 
 namespace eng {

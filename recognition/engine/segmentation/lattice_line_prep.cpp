@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "enomen.h"
-#include "enomen_lattice.h"
+#include "segmentation/lattice_stage.h"
 #include "lattice_internal.h"
 #include "page_clip.h"
 

@@ -15,7 +15,6 @@
 
 #include "enomen.h"
 #include "seg_internal.h"
-#include "stage_services.h"
 
 namespace {
 

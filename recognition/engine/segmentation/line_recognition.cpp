@@ -16,7 +16,7 @@
  */
 #include "enomen.h"
 #include "line_recg_internal.h"
-#include "stage_services.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 
@@ -143,7 +143,6 @@ int runPasses(FieldRun &run) {
 }
 
 }  // namespace
-
 
 int recognizeFieldLines(CPict *page, FLD *fld, int16_t direction) {
     if (page != nullptr) eng::classifier.page = {page->data, page->cje, page->height};

@@ -18,7 +18,7 @@
 
 #include "enomen.h"
 #include "seg_internal.h"
-#include "stage_services.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include <utility>
 
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 #include "engine_state.h"
 #include "seg_internal.h"
 #include "slant_scores.h"
-#include "stage_services.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "enomen.h"
 #include "page_clip.h"
 #include "seg_internal.h"
-#include "stage_services.h"
 
 namespace {
 

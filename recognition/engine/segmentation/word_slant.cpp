@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "enomen.h"
-#include "enomen_lattice.h"
+#include "segmentation/field_recog_stage.h"
+#include "segmentation/lattice_stage.h"
 #include "lattice_words.h"
 #include "seg_internal.h"
 #include "slant_scores.h"

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "correction_kit.h"
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "dictionary_data.h"
 #include "dictionary_sources.h"
-#include "enomen_lines_correct.h"
-#include "enomen_postal.h"
+#include "correction/line_correction_stage.h"
+#include "correction/postal_stage.h"
 #include "nmrd_ruby.h"
 #include "platform/text.h"
 #include "postal_fixture.h"

@@ -10,6 +10,7 @@
 
 #include "card_render.h"
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 #include "text_block_run.h"
 
 namespace {

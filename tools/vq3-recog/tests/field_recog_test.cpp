@@ -11,6 +11,7 @@
 
 #include "card_render.h"
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 #include "field_layout_double.h"
 #include "platform/text.h"
 #include "text_block_run.h"

@@ -8,7 +8,7 @@
  *   Files        writeDataFile
  *
  * The layout is the one the readers of field selection and of the readings libraries read
- * (recognition/fieldselect/dictionaries/word_dictionaries.h): the first-character index, split
+ * (recognition/shared/dictionaries/word_dictionaries.h): the first-character index, split
  * and leaf nodes, masked record lists, and for "zip.dic" the sorted key and value records. By
  * default a file fits every reader: leaves of at most 12,288 short or 8,192 long entries.
  */

@@ -4,7 +4,10 @@
 // the frame without it.
 #include "stage_double.h"
 
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
+#include "correction/correction_stage.h"
+#include "segmentation/segmentation_stage.h"
+#include "enomen_segmentation.h"
 
 namespace stagedouble {
 

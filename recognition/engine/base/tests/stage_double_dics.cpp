@@ -2,7 +2,7 @@
 // stage_double.cpp so that the tests linking the real classifier folder (which holds the
 // loaders) can use the rest of the double.
 #include "stage_double.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
 
 int loadTemplateDics(const char *red, const char *yellow, const char *green, const char *blue,
                      const char *purple, const char *deepblue, const char *redspl,

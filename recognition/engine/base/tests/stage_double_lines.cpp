@@ -2,7 +2,7 @@
 // the frame without it: the engine's start goes on scripting it.
 #include "enomen.h"
 #include "stage_double.h"
-#include "stage_services.h"
+#include "ruledlines/ruledlines_stage.h"
 
 void initRuledLineParams(void) {
     stagedouble::log("initRuledLineParams");

@@ -3,7 +3,7 @@
 // resolution go on scripting them.
 #include "enomen.h"
 #include "stage_double.h"
-#include "stage_services.h"
+#include "imageprep/imageprep_stage.h"
 
 void initTransformSearchParams(void) {
     stagedouble::log("initTransformSearchParams");

@@ -22,7 +22,7 @@
 
 #include "ce_lines.h"
 #include "enomen.h"
-#include "enomen_field_recog.h"
+#include "segmentation/field_recog_stage.h"
 
 namespace eng {
 

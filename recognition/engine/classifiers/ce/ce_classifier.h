@@ -3,7 +3,7 @@
  * glyph described by 574 feature bytes on a 96 x 96 image, projected to 150 values, searched
  * in three coarse stages and ranked by a quadratic discriminant.
  *
- *   Start and end   loadCeClassifier, freeCeClassifier (declared in stage_services.h)
+ *   Start and end   loadCeClassifier, freeCeClassifier (declared in classifiers_stage.h)
  *   Sizes           kCeClasses, kCeFeatures, kCeAxes, kCeFileAxes, kCeEigenAxes, kCePairs,
  *                   kCeCoarseCandidates, kCeFinalCandidates, kCeGlyphSide
  *   Model           CeModel, ceModel, CeKindFlag, ceKindFlags, ceAllocate

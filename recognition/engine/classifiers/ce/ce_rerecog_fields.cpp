@@ -21,7 +21,7 @@
 #include "enomen_correct.h"
 #include "enomen_kinds.h"
 #include "enomen_segmentation.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 

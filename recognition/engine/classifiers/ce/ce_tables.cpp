@@ -28,7 +28,7 @@
 #include "ce_classifier.h"
 #include "platform/mapped_file.h"
 #include "enomen.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
 #include "vkt_data_errors.h"
 
 namespace eng {

@@ -9,7 +9,7 @@
 #include "ce_test_model.h"
 #include "code_vocabulary.h"
 #include "enomen.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "enomen.h"
 #include "engine_state.h"
 #include "enomen_kinds.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
 #include "test_lists.h"
 
 namespace {

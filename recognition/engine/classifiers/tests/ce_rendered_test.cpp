@@ -14,7 +14,7 @@
 #include "enomen_kinds.h"
 #include "platform/fonts.h"
 #include "platform/text.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

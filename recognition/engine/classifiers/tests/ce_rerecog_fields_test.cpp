@@ -11,7 +11,7 @@
 #include "enomen_classify.h"
 #include "enomen_kinds.h"
 #include "pool_stats.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
 #include "test_lists.h"
 
 namespace {

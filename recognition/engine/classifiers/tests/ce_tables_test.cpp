@@ -12,7 +12,7 @@
 #include "dic_files.h"
 #include "enomen.h"
 #include "gold/gold_classifier.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
 #include "template_dics.h"
 
 namespace {

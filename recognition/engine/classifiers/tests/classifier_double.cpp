@@ -7,7 +7,6 @@
 
 #include "enomen_imageprep.h"
 #include "gold/gold_classifier.h"
-#include "stage_services.h"
 
 namespace clsdouble {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
 #include "template_dics.h"
 
 namespace dicfiles {

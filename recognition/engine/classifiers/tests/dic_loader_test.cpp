@@ -8,7 +8,7 @@
 #include "dic_files.h"
 #include "enomen.h"
 #include "learned_store.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
 #include "vkt_data_errors.h"
 
 #ifdef VQ_FAULT_INJECTION

@@ -11,7 +11,8 @@
 #include "classifier_fixture.h"
 #include "datafiles/latin_writer.h"
 #include "latin_classifier.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
+#include "enomen_classify.h"
 #ifdef VQ_FAULT_INJECTION
 #include "fault_runs.h"
 #endif

@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 
 #include "learn_fixture.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
+#include "enomen_classify.h"
 
 #ifdef VQ_FAULT_INJECTION
 #include "fault_runs.h"

@@ -6,7 +6,8 @@
 #include "dic_builder.h"
 #include "dic_files.h"
 #include "learned_store.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
+#include "enomen_classify.h"
 #include "synthetic_images.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "enomen.h"
-#include "enomen_spelling.h"
+#include "classifiers/spelling_stage.h"
 #include "fault_runs.h"
 #include "spell_internal.h"
 #include "test_lists.h"

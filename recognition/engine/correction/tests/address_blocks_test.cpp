@@ -3,7 +3,7 @@
 
 #include "correction_kit.h"
 #include "enomen_kinds.h"
-#include "enomen_phone_postal.h"
+#include "correction/phone_postal_stage.h"
 
 namespace {
 

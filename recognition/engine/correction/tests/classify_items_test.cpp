@@ -6,9 +6,9 @@
 
 #include "correction_kit.h"
 #include "engine_state.h"
-#include "enomen_items.h"
+#include "correction/items_stage.h"
 #include "enomen_kinds.h"
-#include "enomen_post_steps.h"
+#include "correction/post_steps_stage.h"
 #include "item_checks.h"
 #include "item_step_table.h"
 

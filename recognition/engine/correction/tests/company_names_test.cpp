@@ -6,7 +6,7 @@
 
 #include "bit_images.h"
 #include "engine_state.h"
-#include "enomen_lines_correct.h"
+#include "correction/line_correction_stage.h"
 #include "postal_fixture.h"
 
 namespace {

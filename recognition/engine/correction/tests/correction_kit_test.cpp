@@ -1,7 +1,7 @@
 // The test kit itself: the scripted recogniser answers by rectangle and logs its calls, the
 // copy double copies what the segmentation's copy does, the services are put back.
 #include "correction_kit.h"
-#include "enomen_rerecog.h"
+#include "layout/rerecog_stage.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // the word lists, their score limits, line ends, space entries and malformed files.
 #include <cstring>
 
-#include "dic_reader.h"
-#include "enomen_postal.h"
+#include "postal_dic_reader.h"
+#include "correction/postal_stage.h"
 #include "postal_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "correction_kit.h"
-#include "enomen_items.h"
+#include "correction/items_stage.h"
 #include "item_checks.h"
 
 #ifdef VQ_FAULT_INJECTION

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "correction_kit.h"
-#include "enomen_items.h"
+#include "correction/items_stage.h"
 
 namespace correctiontest {
 

@@ -5,7 +5,7 @@
 
 #include "correction.h"
 #include "enomen_kinds.h"
-#include "enomen_postal.h"
+#include "correction/postal_stage.h"
 #include "postal_fixture.h"
 
 namespace {

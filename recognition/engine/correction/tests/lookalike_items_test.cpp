@@ -6,7 +6,7 @@
 
 #include "bit_images.h"
 #include "correction_kit.h"
-#include "enomen_items.h"
+#include "correction/items_stage.h"
 #include "enomen_kinds.h"
 #include "item_checks.h"
 #include "synthetic_images.h"

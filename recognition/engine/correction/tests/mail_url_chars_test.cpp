@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "correction_kit.h"
-#include "enomen_items.h"
+#include "correction/items_stage.h"
 #include "item_checks.h"
 #include "bit_images.h"
 #include "synthetic_images.h"

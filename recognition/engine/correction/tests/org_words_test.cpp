@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine_state.h"
-#include "enomen_lines_correct.h"
+#include "correction/line_correction_stage.h"
 #include "postal_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "correction_kit.h"
-#include "enomen_phone_postal.h"
+#include "correction/phone_postal_stage.h"
 #include "postal_fixture.h"
 
 namespace {

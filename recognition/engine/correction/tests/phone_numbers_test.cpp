@@ -7,7 +7,7 @@
 #include "bit_images.h"
 #include "correction_kit.h"
 #include "enomen_kinds.h"
-#include "enomen_phone_postal.h"
+#include "correction/phone_postal_stage.h"
 #include "postal_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine_state.h"
-#include "enomen_post_steps.h"
+#include "correction/post_steps_stage.h"
 #include "postal_fixture.h"
-#include "stage_services.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "engine_state.h"
-#include "enomen_post_steps.h"
+#include "correction/post_steps_stage.h"
 #include "post_step_table.h"
 #include "postal_fixture.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
+#include "correction/correction_stage.h"
+#include "layout/rerecog_stage.h"
 
 namespace {
 

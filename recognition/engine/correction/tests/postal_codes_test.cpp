@@ -6,7 +6,7 @@
 #include "correction_kit.h"
 #include "engine_state.h"
 #include "enomen_kinds.h"
-#include "enomen_phone_postal.h"
+#include "correction/phone_postal_stage.h"
 #include "postal_fixture.h"
 
 namespace {

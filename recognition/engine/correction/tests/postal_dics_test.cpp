@@ -12,11 +12,11 @@
 #include "datafiles/classifier_writers.h"
 #include "datafiles/gold_ce_writers.h"
 #include "datafiles/latin_writer.h"
-#include "dic_reader.h"
+#include "postal_dic_reader.h"
 #include "engine_state.h"
 #include "enomen.h"
 #include "postal_fixture.h"
-#include "stage_services.h"
+#include "correction/correction_stage.h"
 #include "vkt_data_errors.h"
 
 namespace {

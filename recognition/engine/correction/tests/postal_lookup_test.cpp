@@ -2,8 +2,8 @@
 // names by city code.
 #include <cstring>
 
-#include "dic_reader.h"
-#include "enomen_postal.h"
+#include "postal_dic_reader.h"
+#include "correction/postal_stage.h"
 #include "postal_fixture.h"
 
 namespace {

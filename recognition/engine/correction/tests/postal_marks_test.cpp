@@ -7,7 +7,7 @@
 
 #include "bit_images.h"
 #include "correction_kit.h"
-#include "enomen_post_steps.h"
+#include "correction/post_steps_stage.h"
 #include "postal_marks.h"
 
 namespace {

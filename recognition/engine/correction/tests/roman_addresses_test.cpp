@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "enomen_lines_correct.h"
+#include "correction/line_correction_stage.h"
 #include "postal_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "correction_services.h"
 #include "engine_state.h"
-#include "enomen_lines_correct.h"
+#include "correction/line_correction_stage.h"
 #include "enomen_lists.h"
 #include "postal_fixture.h"
 

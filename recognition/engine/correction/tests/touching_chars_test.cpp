@@ -5,7 +5,7 @@
 
 #include "bit_images.h"
 #include "correction_kit.h"
-#include "enomen_items.h"
+#include "correction/items_stage.h"
 #include "enomen_kinds.h"
 #include "enomen_segmentation.h"
 #include "item_checks.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "enomen_kinds.h"
-#include "enomen_postal.h"
+#include "correction/postal_stage.h"
 #include "postal_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "distortion.h"
-#include "stage_services.h"
+#include "imageprep/imageprep_stage.h"
 #include "distortion_pages.h"
 #include "fault_runs.h"
 #include "lit_pages.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "distortion.h"
-#include "stage_services.h"
+#include "imageprep/imageprep_stage.h"
 #include "page_composer.h"
 #include "test_lists.h"
 

@@ -10,7 +10,7 @@
 
 #include "dicgen_folder.h"
 #include "enomen.h"
-#include "enomen_rerecog.h"
+#include "layout/rerecog_stage.h"
 #include "page_composer.h"
 
 namespace {

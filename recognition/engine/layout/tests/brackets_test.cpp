@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 #include "page_composer.h"
 #include "table_steps.h"
 #include "test_lists.h"

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "stage_services.h"
+#include "layout/layout_stage.h"
+#include "segmentation/field_recog_stage.h"
+#include "enomen_classify.h"
+#include "enomen_segmentation.h"
 #include "table_steps.h"
 
 namespace layoutdouble {
@@ -34,9 +37,9 @@ layoutdouble::Double &log(const char *name) {
 // Takes the place of the region layout in the tests linked with --wrap=runCardLayoutRegion;
 // elsewhere the real one runs and this is never called.
 extern "C" int __wrap_runCardLayoutRegion(const int32_t *rects, CellStruct *outCells, CPict *pict,
-                               CPict *orgPict, RuledLinePair *ruledLines, const fmode *mode,
-                               FLD *delfld, RECG *delp, int16_t runMode, LayoutContext *ctx,
-                               CPict *altPict) {
+                                          CPict *orgPict, RuledLinePair *ruledLines,
+                                          const fmode *mode, FLD *delfld, RECG *delp,
+                                          int16_t runMode, LayoutContext *ctx, CPict *altPict) {
     auto &d = log("runCardLayoutRegion");
     layoutdouble::RegionCall call{};
     std::copy(rects, rects + 8, call.rects.begin());

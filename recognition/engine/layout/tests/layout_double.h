@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 
 namespace layoutdouble {
 

@@ -7,7 +7,7 @@
 
 #include "described_cards.h"
 #include "enomen.h"
-#include "enomen_rerecog.h"
+#include "layout/rerecog_stage.h"
 #include "test_lists.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "described_cards.h"
 #include "engine_state.h"
 #include "enomen.h"
-#include "enomen_rerecog.h"
+#include "layout/rerecog_stage.h"
 #include "fault_runs.h"
 #include "page_composer.h"
 #include "pool_stats.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "enomen.h"
-#include "enomen_rerecog.h"
+#include "layout/rerecog_stage.h"
 #include "test_lists.h"
 
 namespace {

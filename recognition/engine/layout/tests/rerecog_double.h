@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 
 namespace rerecogdouble {
 

@@ -10,7 +10,7 @@
 
 #include "form_template_fixture.h"
 #include "ruled_line_fixture.h"
-#include "stage_services.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "form_templates.h"
-#include "stage_services.h"
+#include "ruledlines/ruledlines_stage.h"
 #include "synthetic_images.h"
 
 namespace formtest {

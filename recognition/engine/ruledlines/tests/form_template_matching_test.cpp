@@ -11,7 +11,6 @@
 #include "form_template_fixture.h"
 #include "page_composer.h"
 #include "ruled_line_fixture.h"
-#include "stage_services.h"
 
 namespace {
 

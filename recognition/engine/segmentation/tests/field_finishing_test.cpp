@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 #include "field_rows.h"
 #include "test_lists.h"
 

@@ -10,7 +10,7 @@
 #include "enomen.h"
 #include "latin_classifier.h"
 #include "platform/fonts.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
 #ifdef VQ_FAULT_INJECTION
 #include "fault_runs.h"
 #endif

@@ -5,7 +5,8 @@
 
 #include "engine_state.h"
 #include "latin_classifier.h"
-#include "stage_services.h"
+#include "classifiers/classifiers_stage.h"
+#include "enomen_segmentation.h"
 
 extern "C" int __real_recogCharBoxEng(CPict *page, RECG *recg, LINE_FLD *line);
 

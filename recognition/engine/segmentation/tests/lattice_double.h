@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "enomen.h"
-#include "enomen_lattice.h"
+#include "segmentation/lattice_stage.h"
 #include "synthetic_images.h"
 #include "test_lists.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "enomen.h"
-#include "enomen_lattice.h"
+#include "segmentation/lattice_stage.h"
 #include "platform/fonts.h"
 #include "synthetic_images.h"
 

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "engine_state.h"
-#include "stage_services.h"
+#include "segmentation/segmentation_stage.h"
+#include "enomen_classify.h"
+#include "enomen_segmentation.h"
 
 namespace linecut {
 
@@ -156,4 +158,3 @@ int promoteCandCode(RECG *recg, uint16_t code) {
     recg->code[0] = code;
     return 0;
 }
-

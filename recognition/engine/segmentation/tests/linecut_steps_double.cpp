@@ -3,7 +3,7 @@
 #include <string>
 
 #include "linecut_double.h"
-#include "stage_services.h"
+#include "enomen_segmentation.h"
 
 using linecut::state;
 

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "engine_state.h"
-#include "stage_services.h"
+#include "segmentation/segmentation_stage.h"
+#include "enomen_classify.h"
+#include "enomen_segmentation.h"
 
 namespace linerecg {
 

@@ -9,6 +9,7 @@
 
 #include "engine_state.h"
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 #include "field_layout_double.h"
 #include "field_rows.h"
 #include "platform/fonts.h"

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 #include "field_rows.h"
-#include "stage_services.h"
+#include "segmentation/segmentation_stage.h"
 #include "test_lists.h"
 
 namespace {

@@ -10,7 +10,8 @@
 #include "engine_state.h"
 #include "linecut_double.h"
 #include "pool_stats.h"
-#include "stage_services.h"
+#include "segmentation/segmentation_stage.h"
+#include "enomen_segmentation.h"
 
 namespace vlinecut {
 std::set<linecut::Box> &heightMisfits();
