@@ -1,7 +1,7 @@
 /*
  * enomen_border.h: the engine's exported border-line straightening of photographed cards, its
- * bilinear warp and its barrel (lens) distortion correction (image preparation, subsystem 4;
- * beside enomen_imageprep.h).
+ * bilinear warp and its barrel (lens) distortion correction (image preparation, beside
+ * enomen_imageprep.h).
  *
  *   Warps               bilinearDistortionCorrection, BarrelDistortionCorrection,
  *                       BarrelDistortionCorrection_eco
