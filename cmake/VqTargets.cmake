@@ -135,11 +135,13 @@ endif()
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
+# vq_test(<program> SOURCES ... [LINK ...] [PROPERTIES props...]): a GoogleTest program, one
+# ctest entry per suite; the properties (a TIMEOUT, say) are set on every entry.
 function(vq_test name)
-    cmake_parse_arguments(A "" "" "SOURCES;LINK" ${ARGN})
+    cmake_parse_arguments(A "" "" "SOURCES;LINK;PROPERTIES" ${ARGN})
     _vq_test_program(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_LINK} vq_test_main)
-    vq_suite_tests(${name})
+    vq_suite_tests(${name} PROPERTIES ${A_PROPERTIES})
 endfunction()
 
 function(vq_display_test name)

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "build.h"
 #include "ce/ce_classifier.h"
@@ -26,6 +26,7 @@
 #include "other_files.h"
 #include "platform/fonts.h"
 #include "platform/text.h"
+#include "synthetic_images.h"
 #include "vktimgio.h"
 
 namespace {
@@ -41,12 +42,8 @@ uintmax_t sizeOf(const std::string &name) {
 }
 
 std::string readFile(const fs::path &path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    std::string bytes(file ? static_cast<size_t>(file.tellg()) : 0, '\0');
-    file.seekg(0);
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(file.gcount()));
-    return bytes;
+    const std::vector<uint8_t> bytes = vqtest::readFileBytes(path.string());
+    return std::string(bytes.begin(), bytes.end());
 }
 
 uint16_t sjis(char32_t c) {
