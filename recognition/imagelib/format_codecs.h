@@ -5,7 +5,8 @@
  * Each format brings a probe (fills the header fields of the record named by its filename and
  * sets format to its own code; 1 or a failure status), a reader (the whole image in a reader
  * mode: 0 as stored, 1 grey; 1 or a failure status) and a writer (1 or a failure status). A
- * format whose reader or writer is not built yet has null entries and is skipped.
+ * format without a reader (the DIB and the source-text dumps are only written) has null probe
+ * and reader entries and is skipped.
  */
 #ifndef VKTIMGIO_FORMAT_CODECS_H
 #define VKTIMGIO_FORMAT_CODECS_H

@@ -3,8 +3,8 @@
  *
  *   vi::findFormatCodec
  *
- * One row per format code. Formats whose codecs are not built yet keep null entries: their
- * probes are skipped and loading or saving them gives -131.
+ * One row per format code. A format that is only written (the DIB, the source-text dumps) keeps
+ * null probe and reader entries: its probe is skipped and loading it gives -131.
  */
 #include "format_codecs.h"
 

@@ -1,6 +1,7 @@
 // The engine's start on a real data folder: the main, the gold, the ce and the Latin
 // classifier's files are valid ones made with the writers, and every other file is a one-byte
-// stand-in that the provisional loaders only open. A missing file gives its loader's status.
+// stand-in, which the start only opens (the postal dictionaries are read at each lookup). A
+// missing file gives its loader's status.
 #include <gtest/gtest.h>
 
 #include <filesystem>

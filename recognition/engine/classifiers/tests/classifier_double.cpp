@@ -1,4 +1,4 @@
-// The classifier's double of the stages not built yet (see classifier_double.h). The
+// The classifier's double of the stages it calls (see classifier_double.h). The
 // nearest-neighbour scaler stands in for the image preparation's, so that boxes under 8
 // pixels can be enlarged in tests.
 #include "classifier_double.h"

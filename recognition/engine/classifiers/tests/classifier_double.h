@@ -1,6 +1,6 @@
-// A double of the stages the main classifier calls that are not built yet (the second-opinion
-// classifier and its start, the character-image scalers), in place of the engine's own, so that tests can
-// script them.
+// A double of the stages the main classifier calls (the second-opinion classifier and its
+// start, the character-image scalers), in place of the engine's own, so that tests can script
+// them.
 #ifndef ENOMEN_CLASSIFIER_DOUBLE_H
 #define ENOMEN_CLASSIFIER_DOUBLE_H
 

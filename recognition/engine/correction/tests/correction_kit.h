@@ -12,7 +12,7 @@
  * on it and compares what the characters became as rows. Post-correction reaches the other
  * stages only through eng::correctionServices(): the fixture installs doubles of the candidate
  * copy and clear (as the segmentation defines them) and a scripted recogniser that answers by
- * rectangle and logs every call, so no test relies on a provisional body.
+ * rectangle and logs every call, so each test scripts what the other stages answer.
  */
 #ifndef ENOMEN_CORRECTION_KIT_H
 #define ENOMEN_CORRECTION_KIT_H

@@ -1,4 +1,4 @@
-// Stand-ins of the stages the layout calls before they are built (layout_double.h).
+// Stand-ins of the later stages the layout calls (layout_double.h).
 #include "layout_double.h"
 
 #include "common_boxes.h"

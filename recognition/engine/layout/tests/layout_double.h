@@ -1,7 +1,7 @@
 /*
- * layout_double.h: stand-ins of the stages the layout calls before they are built, linked into
- * the layout's tests in place of provisional.cpp (beside the frame's own double,
- * stage_double.cpp). Each records what it was handed and answers what the test scripts.
+ * layout_double.h: stand-ins of the later stages the layout calls, linked into the layout's
+ * tests in place of the real stages (beside the frame's own double, stage_double.cpp). Each
+ * records what it was handed and answers what the test scripts.
  *
  *   layoutdouble::state, layoutdouble::reset
  */
