@@ -229,7 +229,7 @@ int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &temp
         name.c_str(), static_cast<double>(latin->dic.C), static_cast<double>(latin->limit),
         static_cast<double>(kLatinSureLimit), latin->top1, latin->heldOut, latin->correctSure,
         latin->wrongSure);
-    std::printf("company-name classifier inert (zero models of their exact sizes); kind sets");
+    std::printf("charkind.N: kind sets");
     for (int number : kKindSetNumbers) std::printf(" %d", number);
     std::printf("\n");
     return 0;

@@ -35,9 +35,10 @@ std::vector<uint16_t> kindSetCodes(int number, const std::vector<uint16_t> &temp
 std::string writeKindSets(const std::string &folder, const std::vector<uint16_t> &templateCodes);
 
 /*
- * writeSmallestFiles: the inert second-opinion and company-name classifiers' files, the empty
- * sequence table, the postal dictionaries with empty trees, the word, reading and postcode
- * dictionaries without entries, and the code-conversion table, into the folder.
+ * writeSmallestFiles: the second-opinion and company-name classifiers' files as zero models of
+ * their exact sizes (the build then writes the fitted models over them), the empty sequence
+ * table, the postal dictionaries with empty trees, the word, reading and postcode dictionaries
+ * without entries, and the code-conversion table, into the folder.
  *   Return: "" or the name of the file that could not be written
  */
 std::string writeSmallestFiles(const std::string &folder);
