@@ -11,7 +11,8 @@
  * The dictionaries are made by the data-file writers in a temporary folder. Both sides of each
  * pair are checked once to give the same matches before anything is timed. The report ends with
  * the median times of the repetitions and their ratios; the file readers seek and read the
- * dictionary for every lookup, as specified, where the index has everything in memory.
+ * dictionary for every lookup, as their callers expect, where the index has everything in
+ * memory.
  */
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -8,7 +8,7 @@
  *
  * The card is a synthetic 600-dpi colour card of 2150 x 1300 pixels turned grey in memory.
  * OpenCV runs with one thread. Each of our filters gives its target a new zero-filled buffer
- * holding a copy of the source (the specified contract; the border keeps the source values)
+ * holding a copy of the source (the filters' contract; the border keeps the source values)
  * and releases it after the run; OpenCV writes into the same matrix every time. Before it is
  * timed each filter checks its result once: the median equals OpenCV's inside the border (where
  * OpenCV replicates the edge and ours keeps the source), the Gaussians lie within one level of

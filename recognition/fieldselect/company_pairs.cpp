@@ -146,7 +146,7 @@ struct Block {
     uint8_t chosen[kPositions] = {};
 };
 
-/* Step 2 and 3: the changes F of one block; false when no pass made one. */
+/* The changes F of one block; false when no pass made one. */
 bool chooseChanges(const LAYOUT_CHAR10 *chars, const Block &b, const PairModel &m,
                    std::vector<int> &F) {
     const int n = b.count;
@@ -254,7 +254,7 @@ void segmentBlock(const LAYOUT_CHAR10 *chars, Block &b, const PairModel &m) {
     }
 }
 
-/* Step 7: the changes and rejections onto the card. */
+/* The changes and rejections onto the card. */
 void writeBack(FLD *head, SEL_ITEM *items, const Block *blocks) {
     int item = 0;
     int block = -1;

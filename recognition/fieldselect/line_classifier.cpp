@@ -75,7 +75,7 @@ bool anyAddressOrNumber(const SEL_ENTRY &e) {
     return between(e.kind, 'P', 'S') || isNumberKind(e.kind);
 }
 
-// The keyword class of each undecided range decides its kind (step 11 of the classifier).
+// The keyword class of each undecided range decides its kind.
 void classifyRanges(SEL_LINE *line, int n, SEL_ENTRY *entries) {
     bool lineFlag = anyAddressOrNumber(entries[0]);
     for (int i = 1; i < n && !lineFlag; ++i) lineFlag = anyAddressOrNumber(entries[i]);

@@ -4,7 +4,7 @@
  *   vi::Scratch
  *
  * Working buffers come from the system allocator, or from the image allocator where an
- * operation is specified to take them from there; either way they are released when the
+ * operation's callers expect them from there; either way they are released when the
  * array goes out of scope.
  */
 #ifndef VKTIMGIO_SCRATCH_H

@@ -142,7 +142,7 @@ bool hasPalette(const CPict *p) {
     return p->palnum > 0 && p->palette != nullptr;
 }
 
-// The grey form of the contrast-stretched copy (step 2).
+// The grey form of the contrast-stretched copy.
 int greyOf(const CPict *stretched, CPict *grey) {
     switch (stretched->depth) {
         case 24:

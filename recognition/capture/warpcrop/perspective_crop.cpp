@@ -27,7 +27,7 @@ bool cancels(CancelCallback cb, const CPict *image) {
     return cb != nullptr && cb(kCropPhase, 0, image->height, image->width, image->data) != 0;
 }
 
-// The cut of step 8 from the warped canvas into dst (whose former buffer is released).
+// The last cut, from the warped canvas into dst (whose former buffer is released).
 int cutFromCanvas(const CPict *canvas, CPict *dst, short type, const cap::QuadRect &box,
                   const int64_t mappedX[4], const int64_t mappedY[4]) {
     ClearCPictInfo(dst);

@@ -75,13 +75,13 @@ struct DriverRun {
         }
     }
 
-    // Step 3: which city dictionary the address is read with.
+    // Which city dictionary the address is read with.
     void chooseCityDictionary() {
         if (mayBeJapanese()) romanJapanese(mode == ADDRESS_MODE_JAPANESE);
         if (japaneseAddressFlag == 0) latinCities();
     }
 
-    // Step 4: mail addresses; a card whose mail ends in a non-Japanese domain goes back to the
+    // Mail addresses; a card whose mail ends in a non-Japanese domain goes back to the
     // Latin city dictionary (automatic mode only).
     void mailAddresses() {
         mails(currentLanguage == POST_LANG_LATIN);
@@ -93,7 +93,7 @@ struct DriverRun {
         }
     }
 
-    // Steps 5 and 6: postal mark, postal codes, phones; a +81 phone on a Latin card read in
+    // Postal mark, postal codes, phones; a +81 phone on a Latin card read in
     // automatic mode switches to the romanised Japanese address.
     void postalAndPhones() {
         steps.rerecogPostalMarks(list, image);
@@ -120,7 +120,7 @@ struct DriverRun {
         steps.markPhoneFaxNumbers(list, image);
     }
 
-    // Step 7: the Japanese postal dictionaries, block numbers, office and company words.
+    // The Japanese postal dictionaries, block numbers, office and company words.
     void japanesePostal() {
         addressNumber = static_cast<int16_t>(steps.correctJapaneseAddressWithPrefecture(
             list, eng::postalDics.cityTree, eng::postalDics.zip, image));
@@ -131,7 +131,7 @@ struct DriverRun {
         steps.markCompanyWords(list, language);
     }
 
-    // Step 8: Latin company forms first on a Japanese address, else the organisation words.
+    // Latin company forms first on a Japanese address, else the organisation words.
     void latinCompanies() {
         unsigned char found = 0;
         if (japaneseAddressFlag == 1) {
@@ -141,7 +141,7 @@ struct DriverRun {
         if (found == 0) steps.markLatinOrgWords(list, image, language);
     }
 
-    // Step 10: the tallest line as the name (whatever the address: the name of a card with a
+    // The tallest line as the name (whatever the address: the name of a card with a
     // romanised Japanese address is found nowhere else), a second look for a romanised
     // Japanese address, Latin title lines and the country word.
     void latinCardEnd() {

@@ -855,7 +855,7 @@ bool writeCodes(FLD *list, Cursor *c, const uint16_t *codes, int count, uint8_t 
            (c->recgHead = c->line->Rrp) != nullptr;
 }
 
-/* Steps 3 to 5 of an address found at a prefecture (or without one): postal code, what stands
+/* In an address found at a prefecture (or without one): postal code, what stands
  * before it on its line, office words on the line above and the rest of the line start. */
 void finishAddress(FLD *list, const Cursor &lineOf, const RECG *addressStart, const char *postal,
                    int16_t number, ImageInfo *image) {

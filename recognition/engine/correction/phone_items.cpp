@@ -109,7 +109,7 @@ bool labelFitsNumber(uint8_t label, uint8_t number) {
            (label == '4' && number == 'W');
 }
 
-/* Step 2: every horizontal label item takes the number item right of it on its line. */
+/* Every horizontal label item takes the number item right of it on its line. */
 void mergeLabels(FLD_ITEM *items) {
     for (FLD_ITEM *m = items->next; m != items; m = m->next) {
         if (m->vertical != 0 || !isOneOf(m->kind, "1234")) continue;
@@ -127,7 +127,7 @@ void mergeLabels(FLD_ITEM *items) {
     }
 }
 
-/* Step 3b: 1 when a label or annotation word lies in the value segment. */
+/* 1 when a label or annotation word lies in the value segment. */
 bool holdsPhoneWord(FLD *list, const ITEM_SEG *value) {
     RECG *r = value->first;
     for (int32_t pos = 0; pos < value->count && r != nullptr; ++pos, r = r->Np) {
@@ -153,7 +153,7 @@ bool holdsPhoneWord(FLD *list, const ITEM_SEG *value) {
     return false;
 }
 
-/* Step 3c: a wide character of another line of the field close above or below the item. */
+/* A wide character of another line of the field close above or below the item. */
 bool wideCharNear(const FLD_ITEM *j) {
     const ITEM_SEG *s = firstSegment(j);
     if (s == nullptr || s->fld == nullptr || s->fld->Lp == nullptr) return false;
@@ -183,7 +183,8 @@ void setItemStep(FLD_ITEM *item, int8_t step) {
     forEachChar(item, [step](ITEM_SEG *, RECG *r) { setStepByte(r, step); });
 }
 
-/* Step 3e. */
+/* J becomes kind '8' with its characters; the later items of a 'U' or 'V' kind move up a
+ * step. */
 void demote(FLD_ITEM *items, FLD_ITEM *j) {
     const uint8_t kind = j->kind;
     forEachChar(j, [](ITEM_SEG *, RECG *r) { setKindByte(r, '8'); });
@@ -195,7 +196,7 @@ void demote(FLD_ITEM *items, FLD_ITEM *j) {
     }
 }
 
-/* Step 3d: true when J keeps its kind. */
+/* True when J keeps its kind. */
 bool hasNeighbour(FLD_ITEM *items, FLD_ITEM *j, int32_t e, int32_t g) {
     int32_t heights = 0, segs = 0;
     for (ITEM_SEG *s = j->segments->next; s != j->segments; s = s->next) {

@@ -134,7 +134,7 @@ RECG *reread(const PhoneFaxWalk &w, RECG *r) {
     return r;
 }
 
-/* Step 4: a long run cut before a label word after a wide gap. */
+/* A long run cut before a label word after a wide gap. */
 int cutLongRun(const PhoneFaxWalk &w, RECG *head, const LINE_FLD *line, RECG *start, int n) {
     if (n <= 26) return n;
     RECG *prev = start;
@@ -150,7 +150,7 @@ int cutLongRun(const PhoneFaxWalk &w, RECG *head, const LINE_FLD *line, RECG *st
     return n;
 }
 
-/* Step 5 (horizontal text): dash repairs over the run; the run's new length. */
+/* Dash repairs over the run of horizontal text; the run's new length. */
 int repairRun(const PhoneFaxWalk &w, RECG *head, RECG *start, int n, int passed) {
     int32_t h = 0, top = 0x7FFFFFFF, bottom = -1;
     RECG *r = start;
@@ -184,7 +184,7 @@ bool onLine(const RECG *r, const RECG *head) {
     return false;
 }
 
-/* Step 11: one to four unassigned characters of the line of s filled from their neighbours. */
+/* One to four unassigned characters of the line of s filled from their neighbours. */
 void fillLine(RECG *head, RECG *end, int type) {
     int open = 0, assigned = 0;
     for (RECG *r = head->Np; r != head && r != nullptr; r = r->Np) {
@@ -508,7 +508,7 @@ extern "C" int markPhoneFaxNumbers(FLD *list, ImageInfo *image) {
             Label label = findLabel(list, head, s);
             uint8_t kind = label.found ? label.number : 0;
             bool refused = false;
-            /* Step 2: without a label only a long run may be a number. */
+            /* Without a label only a long run may be a number. */
             if (!label.found) {
                 const int len = measure(list, head, s, 1);
                 if (len < 11) {
@@ -534,7 +534,7 @@ extern "C" int markPhoneFaxNumbers(FLD *list, ImageInfo *image) {
                     }
                 }
             }
-            /* Step 3: the run of the number. */
+            /* The run of the number. */
             RECG *r = label.found ? nth(s, head, label.covered) : s;
             Label second;
             int passed = 0;
@@ -623,7 +623,7 @@ extern "C" int markPhoneFaxNumbers(FLD *list, ImageInfo *image) {
                     n = cutLongRun(w, head, line, start, n);
                     n = repairRun(w, head, start, n, 0);
                 }
-                /* Step 6: the classification. */
+                /* The classification. */
                 int covered = classifyPhoneNumberRun(list, start, n, &skip, &type);
                 if (covered <= 7) {
                     const int span = (label.found ? label.covered : 0) + passed + n;
@@ -657,7 +657,7 @@ extern "C" int markPhoneFaxNumbers(FLD *list, ImageInfo *image) {
                         }
                     }
                     const int length = covered + skip >= n - 2 ? skip + covered : n;
-                    /* Step 7: the number's kind. */
+                    /* The number's kind. */
                     if (kind == 0) {
                         if (type == 3)
                             kind = 'W';
@@ -686,7 +686,7 @@ extern "C" int markPhoneFaxNumbers(FLD *list, ImageInfo *image) {
                             kind = second.number;
                         }
                     }
-                    /* Step 8: the label words. */
+                    /* The label words. */
                     bool labelsWritten = true;
                     int8_t labelStep = 0;
                     uint8_t firstLabelKind = 0;
@@ -716,7 +716,7 @@ extern "C" int markPhoneFaxNumbers(FLD *list, ImageInfo *image) {
                         x->score = label.dist;
                         x->outCode = firstCode(x);
                     }
-                    /* Steps 9 and 10: the number. */
+                    /* The number. */
                     int8_t *counter = w.counter(kind);
                     const int8_t step = *counter;
                     ++*counter;
@@ -726,7 +726,7 @@ extern "C" int markPhoneFaxNumbers(FLD *list, ImageInfo *image) {
                     const NumberEnd end =
                         markNumber(w, from, length - skip, kind, step, label.dist);
                     RECG *last = end.last;
-                    /* Step 11. */
+                    /* A bracket left open when an attribute word ended the number is closed. */
                     if (end.openAfterWord && end.more) {
                         if (RECG *closed = closeBracket(w, end, kind)) last = closed;
                     }

@@ -167,7 +167,7 @@ bool overlapAlong(const int32_t *a, const int32_t *b, const Axes &ax) {
     return lo(a, ax.along) <= hi(b, ax.along) && lo(b, ax.along) <= hi(a, ax.along);
 }
 
-/* Step 4: pieces joined into glyphs; the glyphs in piece order. */
+/* Pieces joined into glyphs; the glyphs in piece order. */
 std::vector<Glyph> buildGlyphs(std::vector<Piece> &pieces, const Axes &ax) {
     std::vector<Glyph> heads(pieces.size());
     for (size_t i = 0; i < pieces.size(); ++i) {
@@ -261,7 +261,7 @@ void recomputeFldBox(FLD *fld) {
 int regroup(FLD_ITEM *items, std::vector<Candidate> &cands, const Group &group, CPict *page,
             const Axes &ax) {
     const std::vector<int> &members = group.members;
-    /* Step 3. */
+    /* Only overlapping members, at most one of them large, are regrouped. */
     bool overlap = false;
     int large = 0;
     for (size_t i = 0; i < members.size(); ++i) {
@@ -271,7 +271,7 @@ int regroup(FLD_ITEM *items, std::vector<Candidate> &cands, const Group &group, 
         }
     }
     if (!overlap || large >= 2) return 0;
-    /* Step 4. */
+    /* The members' pieces in order along the line, joined into glyphs. */
     std::vector<Piece> pieces;
     for (int m : members) {
         const ITEM_SEG *s = cands[m].seg;
@@ -283,7 +283,7 @@ int regroup(FLD_ITEM *items, std::vector<Candidate> &cands, const Group &group, 
     });
     std::vector<Glyph> glyphs = buildGlyphs(pieces, ax);
     if (glyphs.size() < 2) return 0;
-    /* Step 5. */
+    /* Each glyph read with the name kind set. */
     correctionServices().selectCharKindSet(kNameKindSet);
     bool anyStacked = false;
     for (Glyph &g : glyphs) {
@@ -297,7 +297,7 @@ int regroup(FLD_ITEM *items, std::vector<Candidate> &cands, const Group &group, 
     }
     if (!anyStacked) return 0;
     for (int m : members) cands[m].kept = true;
-    /* Step 6: the checks. */
+    /* The checks. */
     for (Glyph &g : glyphs) g.dropped = g.dist < 0;
     const int m0 = pieces[glyphs[0].pieces.front()].member;
     if (glyphs.size() > 2 && glyphs[0].stacked && m0 != pieces[glyphs[1].pieces.front()].member) {
@@ -344,7 +344,7 @@ int regroup(FLD_ITEM *items, std::vector<Candidate> &cands, const Group &group, 
         if (same) return 0;
     }
     if (keptMembers < 2) return 0;
-    /* Step 7: the anchor. */
+    /* The anchor. */
     const Glyph *firstDropped = nullptr;
     for (const Glyph &g : glyphs) {
         if (g.dropped) {

@@ -185,7 +185,7 @@ Split splitAt(CPict *page, ITEM_SEG *s, RECG *box, RECG *upper, RECG *lower) {
     return Split::Pair;
 }
 
-/* Steps 1 and 2 on one segment: its first character, then its last. */
+/* One segment's ends split: its first character, then its last. */
 void splitSegmentEnds(CPict *page, ITEM_SEG *s, bool stopAfterFirst) {
     if (s->first == nullptr || s->count <= 0) return;
     const int32_t count = s->count;

@@ -55,7 +55,7 @@ void insertAfter(repre_color *place, repre_color *node) {
     place->next = node;
 }
 
-// Steps 1 to 8 of the automatic extraction: the peaks of the rectangle's histogram, merged
+// In the automatic extraction: the peaks of the rectangle's histogram, merged
 // into colours, in *list. The planes stay filled for the caller.
 int peaksOfRectangle(CPict *image, int32_t *rect, const RepreAutoParams *params, Planes &planes,
                      repre_info **list) {

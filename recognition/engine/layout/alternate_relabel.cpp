@@ -48,7 +48,7 @@ int outOfMemory(COMP_BOX **a, COMP_BOX **b, COMP_BOX **c) {
     return ENG_ERR_MEMORY;
 }
 
-// Step 1: the small boxes inside the labelling window labelled again on the page (pieces
+// The small boxes inside the labelling window labelled again on the page (pieces
 // below the least span erased); a box that yields nothing is cleared in the alternate page.
 int relabelSmallBoxes(LayoutContext *ctx, const int32_t *window) {
     if (ctx->smallList == nullptr) return ENG_OK;

@@ -81,7 +81,7 @@ void moveIntoRow(COMP_BOX *box, COMP_BOX *row) {
     widen(row->box, box->box);
 }
 
-// Step 3 of a line: the boxes of work (sorted by top) handed row by row to the baselines.
+// In a line: the boxes of work (sorted by top) handed row by row to the baselines.
 int distributeToRows(COMP_BOX *work, COMP_BOX **rows, const COMP_BOX *line, const double *s,
                      const double *o, int32_t rowCount) {
     for (int32_t i = 0; i < rowCount; ++i) {
@@ -105,7 +105,7 @@ int distributeToRows(COMP_BOX *work, COMP_BOX **rows, const COMP_BOX *line, cons
     return ENG_OK;
 }
 
-// Step 4 of a line: a box left over joins the first line of another block it overlaps.
+// In a line: a box left over joins the first line of another block it overlaps.
 void joinLeftoversToOtherLines(COMP_BOX *work, const LayoutContext *ctx, const COMP_BOX *line) {
     for (COMP_BOX *b = work->next; b != work;) {
         COMP_BOX *next = b->next;
@@ -128,7 +128,7 @@ void joinLeftoversToOtherLines(COMP_BOX *work, const LayoutContext *ctx, const C
     }
 }
 
-// Step 6 of a line: the small members of the rows taken out into small and attached again to
+// In a line: the small members of the rows taken out into small and attached again to
 // the row they lie at (several candidates: chooseLineForBox); those finding none are dropped.
 void reattachSmallBoxes(COMP_BOX *rows, COMP_BOX *small, const LayoutContext *ctx) {
     const int32_t size = LayoutParams[LP_smallBoxSize];

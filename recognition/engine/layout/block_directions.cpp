@@ -69,7 +69,7 @@ int cleanPrivateComponents(LayoutContext &p) {
     return classify();
 }
 
-// Step 2 of the mixed writing: blocks of the minority direction (dir == minority) near each
+// In the mixed writing: blocks of the minority direction (dir == minority) near each
 // other (1.4 character sizes) merge unless a ruled line along the writing crosses their union
 // or a table other than the two overlaps it; the walk starts again after every merge.
 template <bool Vertical>
@@ -105,7 +105,7 @@ int mergeCloseMinorityBlocks(LayoutContext *ctx) {
     return ENG_OK;
 }
 
-// Step 3 of the mixed writing: inside a block P of the minority direction whose rectangle no
+// In the mixed writing: inside a block P of the minority direction whose rectangle no
 // ruled line along the writing crosses and no large box or table overlaps, a block of the
 // minority direction goes, and one of the main direction when it is under 2.3 character sizes
 // wide or high and smaller than a fifth of P; the walk starts again after every deletion.

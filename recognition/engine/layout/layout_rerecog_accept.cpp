@@ -123,7 +123,7 @@ int matched(RECG *g0, RECG *g, RECG *n, RECG **newEnd, RECG **baseStart, RECG **
     return 1;
 }
 
-// Step 2 of the acceptance: the base run stays and the walk goes on after the new run.
+// In the acceptance: the base run stays and the walk goes on after the new run.
 bool baseRunStays(RECG *d, RECG *baseEnd, RECG *a, RECG *newEnd, bool kindY) {
     const uint16_t i = d->code[0], c = a->code[0];
     if (isDashLike(i)) {
@@ -136,7 +136,7 @@ bool baseRunStays(RECG *d, RECG *baseEnd, RECG *a, RECG *newEnd, bool kindY) {
     return c == kExclamation;
 }
 
-// Step 3: the base character is protected; the walk goes on with the next new character.
+// The base character is protected; the walk goes on with the next new character.
 bool baseIsProtected(const RECG *d, const RECG *a, bool kindY) {
     const uint16_t i = d->code[0], c = a->code[0];
     const uint8_t k = kindByte(d);
@@ -149,7 +149,7 @@ bool baseIsProtected(const RECG *d, const RECG *a, bool kindY) {
     return i == 0x828C && c == 0x8294;
 }
 
-// Step 5 of acceptBetterRecgs: whether runs of different extent change places.
+// In acceptBetterRecgs: whether runs of different extent change places.
 bool exchangesRuns(RECG *d, RECG *baseEnd, RECG *a, RECG *newEnd, int32_t g, int32_t h,
                    bool kindY) {
     const uint8_t k = kindByte(d);
@@ -170,7 +170,7 @@ bool exchangesRuns(RECG *d, RECG *baseEnd, RECG *a, RECG *newEnd, int32_t g, int
     return (g > kPoorDistance && h < g) || (kana && isKindXZ(k));
 }
 
-// Step 6 of acceptBetterRecgs: in every line, for each character the first other character
+// In acceptBetterRecgs: in every line, for each character the first other character
 // lying inside it is deleted unless its PASS is 5.
 void deleteNestedRecgs(FLD *base) {
     for (FLD *f = base->Np; f != base; f = f->Np) {

@@ -57,7 +57,7 @@ int32_t meanFirstDistance(const RECG *head) {
     return count > 0 ? sum / count : 0;
 }
 
-// Step 3 of rerecognizeRotatedLine: two touching － of a line read again as one box by the
+// In rerecognizeRotatedLine: two touching － of a line read again as one box by the
 // Latin classifier; still － it takes the joined box and the new candidates, the second goes.
 void joinDashes(LINE_FLD *line, CPict *image) {
     RECG *head = line->Rrp;
@@ -85,7 +85,7 @@ void joinDashes(LINE_FLD *line, CPict *image) {
     }
 }
 
-// Step 4: a box of the turned cut-out back onto the page; (left, top) is the cut-out's corner
+// A box of the turned cut-out back onto the page; (left, top) is the cut-out's corner
 // on the page, height the turned cut-out's height.
 void mapBack(int32_t *box, int32_t left, int32_t top, int32_t height) {
     const int32_t l = box[0], t = box[1], r = box[2], b = box[3];

@@ -118,7 +118,7 @@ fmode latinLineMode(bool blancOut) {
     return mode;
 }
 
-// Step 3 of rerecognizeAroundRecg: the result is one line over the RECG (characters off its box
+// In rerecognizeAroundRecg: the result is one line over the RECG (characters off its box
 // dropped), and every result line reads at a mean distance within twice the limit. Every
 // character is given kind '7' (and PASS 10 for the sets 5 and 35).
 bool aroundResultHolds(FLD *fields, const RECG *recg, int32_t kindSet, int32_t limit) {

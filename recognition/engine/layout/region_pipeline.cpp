@@ -105,7 +105,7 @@ CPict *eighthOf(CPict *page) {
     return &reinterpret_cast<ImageInfo *>(page)->pict[3];
 }
 
-// Steps 5 and 6: the components, thinned of dot clusters when there are very many.
+// The components, thinned of dot clusters when there are very many.
 int labelComponents(LayoutContext *ctx) {
     int status = labelWindow(ctx, ctx->pict, &ctx->compList);
     if (status != ENG_OK) return status;
@@ -117,7 +117,7 @@ int labelComponents(LayoutContext *ctx) {
     return status;
 }
 
-// Steps 7 to 11: the ruled lines found afresh are deleted inside the labelling window, the
+// The ruled lines found afresh are deleted inside the labelling window, the
 // characters they touch restored into orgPict, and the restored components added.
 int deleteRuledLinesFirst(LayoutContext *ctx) {
     CPict *page = ctx->pict;
@@ -171,7 +171,7 @@ int deleteRuledLinesFirst(LayoutContext *ctx) {
     return countBoxList(ctx->compList) > 0 ? ENG_OK : kNoComponent;
 }
 
-// Step 13: the pictures and tables of the 1/8 page as large boxes. Return: 1; -111; the
+// The pictures and tables of the 1/8 page as large boxes. Return: 1; -111; the
 // shrink's failing status.
 // A region whose 1/8 page holds no component that large (loosely set text, whose letters stay
 // apart at 1/8) has no picture or table: it goes on with its full-size components and no large
@@ -200,7 +200,7 @@ int collectShrunkLargeBoxes(LayoutContext *ctx) {
     return ENG_OK;
 }
 
-// Steps 12 to 21: the components classified into characters, small and large boxes, with the
+// The components classified into characters, small and large boxes, with the
 // page's own pixels back after the first classification. Return: 1; kNoComponent; -111; the
 // shrink's failing status.
 int classifyComponents(LayoutContext *ctx, CellStruct *out, const int32_t *rects,
@@ -263,7 +263,7 @@ int classifyComponents(LayoutContext *ctx, CellStruct *out, const int32_t *rects
     return ENG_OK;
 }
 
-// Steps 22 to 29: dotted lines, the page's ruled lines settled against the characters and
+// Dotted lines, the page's ruled lines settled against the characters and
 // turned into line boxes and ruled-line fields.
 int settleLines(LayoutContext *ctx, CellStruct *out) {
     OR_FAIL(detectDottedLines(ctx, out));
@@ -302,7 +302,7 @@ int32_t joinGap(const LayoutContext *ctx, bool vertical) {
     return v;
 }
 
-// Step 33 and its vertical twin: large regions, pictures and frames.
+// Large regions, pictures and frames, horizontal or vertical.
 int classifyLargeAreas(LayoutContext *ctx, bool vertical) {
     const fmode &m = ctx->fmode;
     if (m.transaction == 2) return ENG_OK;
@@ -318,7 +318,7 @@ int classifyLargeAreas(LayoutContext *ctx, bool vertical) {
     return ENG_OK;
 }
 
-// Steps 42 and 59: the separator items, their fields and the grid.
+// The separator items, their fields and the grid.
 int findSeparators(LayoutContext *ctx, CellStruct *out, bool vertical) {
     const fmode &m = ctx->fmode;
     ctx->rowSepCount = 0;
@@ -355,7 +355,7 @@ int findSeparators(LayoutContext *ctx, CellStruct *out, bool vertical) {
     return vertical ? buildSeparatorGridV(ctx) : buildSeparatorGridH(ctx);
 }
 
-// Step 46: forced joining keeps only the user's ruled lines and drops separators and frames.
+// Forced joining keeps only the user's ruled lines and drops separators and frames.
 int forceConnect(LayoutContext *ctx, bool vertical) {
     if (ctx->fmode.forceConnect != 1) return ENG_OK;
     keepBoxesOfGroup(&ctx->hRuleList, 1);
@@ -367,7 +367,7 @@ int forceConnect(LayoutContext *ctx, bool vertical) {
     return vertical ? forceConnectBlocksV(ctx) : forceConnectBlocksH(ctx);
 }
 
-// Steps 31 to 51: the horizontal path. With runMode 100 it stops after the separators.
+// The horizontal path. With runMode 100 it stops after the separators.
 int horizontalPath(LayoutContext *ctx, CellStruct *out, int16_t runMode) {
     const fmode &m = ctx->fmode;
     const bool table = isTable(ctx);
@@ -480,7 +480,7 @@ int horizontalPath(LayoutContext *ctx, CellStruct *out, int16_t runMode) {
     return ENG_OK;
 }
 
-// Steps 56 to 59: the vertical path, the axis-swapped twin of the horizontal one.
+// The vertical path, the axis-swapped twin of the horizontal one.
 int verticalPath(LayoutContext *ctx, CellStruct *out, int16_t runMode) {
     const fmode &m = ctx->fmode;
     const bool table = isTable(ctx);
@@ -585,7 +585,7 @@ int verticalPath(LayoutContext *ctx, CellStruct *out, int16_t runMode) {
     return ENG_OK;
 }
 
-// Step 55: the field clean-up.
+// The field clean-up.
 int cleanUpFields(LayoutContext *ctx, CellStruct *out) {
     removeDuplicateFlds(&out->hRuleFld);
     removeDuplicateFlds(&out->vRuleFld);
@@ -602,7 +602,7 @@ int cleanUpFields(LayoutContext *ctx, CellStruct *out) {
     return deleteBorderRuledLineFlds(out, ctx);
 }
 
-// Steps 53 to 55: mixed writing, field splits, tables and the clean-up.
+// Mixed writing, field splits, tables and the clean-up.
 int finishFields(LayoutContext *ctx, CellStruct *out, bool vertical) {
     const fmode &m = ctx->fmode;
     if (isTable(ctx)) {
@@ -623,7 +623,7 @@ int finishFields(LayoutContext *ctx, CellStruct *out, bool vertical) {
     return cleaned ? cleanUpFields(ctx, out) : ENG_OK;
 }
 
-// Steps 60 to 63: the ending of every run from the paths on.
+// The ending of every run from the paths on.
 int endRun(LayoutContext *ctx, CellStruct *out, int16_t runMode, int status) {
     const fmode &m = ctx->fmode;
     if (resolveOverlappingTextFlds(&out->layoutFld) == ENG_ERR_MEMORY) status = ENG_ERR_MEMORY;
@@ -636,7 +636,8 @@ int endRun(LayoutContext *ctx, CellStruct *out, int16_t runMode, int status) {
     return status;
 }
 
-// Steps 1 to 30 and the path; the page's pixels are put back by pixels on every return.
+// Set-up, labelling, classification and lines, then the path; the page's pixels are put back
+// by pixels on every return.
 int layOutRegion(const int32_t *rects, CellStruct *out, CPict *pict, CPict *orgPict,
                  RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
                  int16_t runMode, LayoutContext *ctx, CPict *altPict, PagePixels &pixels) {

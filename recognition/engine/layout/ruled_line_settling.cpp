@@ -64,7 +64,7 @@ int32_t pieceMargin(const CPict *page) {
 using eng::boxHeight;
 using eng::boxWidth;
 
-// Step 2: lines outside the labelling window, and short lines that are not fixed, go off.
+// Lines outside the labelling window, and short lines that are not fixed, go off.
 void filterByRegionAndLength(RULED_LINE *lines, const LayoutContext *ctx, const Limits &lim,
                              bool horizontal) {
     if (lines == nullptr) return;
@@ -171,7 +171,7 @@ struct SettlingAxis {
     }
 };
 
-// Steps 4 and 5: the live lines of one direction judged by the boxes they cross.
+// The live lines of one direction judged by the boxes they cross.
 int settle(RULED_LINE *lines, LayoutContext *ctx, const Limits &lim, const SettlingAxis &axis) {
     int status = axis.sortByStart(lines);
     if (status == ENG_OK) status = axis.sortBoxes(ctx->compList);
@@ -231,7 +231,7 @@ int settle(RULED_LINE *lines, LayoutContext *ctx, const Limits &lim, const Settl
     return status;
 }
 
-// Step 6: page lines lying along a dotted-line field are switched off.
+// Page lines lying along a dotted-line field are switched off.
 void offAlongDottedFields(RuledLinePair *pair, const CellStruct *cells) {
     for (const bool horizontal : {true, false}) {
         const FLD *fields = horizontal ? cells->hRuleFld : cells->vRuleFld;
@@ -257,7 +257,7 @@ void offAlongDottedFields(RuledLinePair *pair, const CellStruct *cells) {
     }
 }
 
-// Step 7: lines inside picture regions are switched off.
+// Lines inside picture regions are switched off.
 void offInsidePictures(RuledLinePair *pair, const COMP_BOX *large) {
     if (large == nullptr) return;
     for (const COMP_BOX *g = large->next; g != large; g = g->next) {

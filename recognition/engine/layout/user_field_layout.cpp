@@ -65,7 +65,7 @@ void cleanComponents(COMP_BOX **list, const FLD *exclude) {
     *list = set.boxes;
 }
 
-// Horizontal sequence, step 29 and 30: every line's members labelled again from the page,
+// Horizontal sequence: every line's members labelled again from the page,
 // then members lying inside a member of the neighbouring line of the block deleted.
 int relabelLineMembers(LayoutContext *ctx, const FLD *exclude) {
     for (COMP_BOX *block = ctx->compList->next; block != ctx->compList; block = block->next) {
@@ -96,7 +96,7 @@ int relabelLineMembers(LayoutContext *ctx, const FLD *exclude) {
     return ENG_OK;
 }
 
-// Vertical sequence, step 42: short columns (fewer than 4 members) merged into a column of
+// Vertical sequence: short columns (fewer than 4 members) merged into a column of
 // their block when together they stay within 170 % of its width.
 int mergeShortColumnsV(LayoutContext *ctx) {
     OR_FAIL(quickSortBoxListByRightDesc(ctx->compList));
@@ -148,7 +148,7 @@ int measureLines(LayoutContext *ctx, bool vertical) {
     return ENG_OK;
 }
 
-// Steps 14 to 33: the horizontal sequence into the local layoutFld.
+// The horizontal sequence into the local layoutFld.
 int layOutHorizontal(LayoutContext *ctx, CellStruct *local, const FLD *exclude) {
     fmode &m = ctx->fmode;
     const bool latin = isLatinLayout(m);
@@ -234,7 +234,7 @@ int layOutHorizontal(LayoutContext *ctx, CellStruct *local, const FLD *exclude) 
     return sortFldReadingOrderH(local->layoutFld, ctx);
 }
 
-// Steps 35 to 50: the vertical sequence (no member relabelling).
+// The vertical sequence (no member relabelling).
 int layOutVertical(LayoutContext *ctx, CellStruct *local) {
     fmode &m = ctx->fmode;
     auto consolidate = [ctx]() {
@@ -305,7 +305,7 @@ int layOutVertical(LayoutContext *ctx, CellStruct *local) {
     return sortFldReadingOrderV(local->layoutFld, ctx);
 }
 
-// Steps 6 to 13 and the sequence of one user field into the local CellStruct. 1; -111.
+// The set-up and the sequence of one user field into the local CellStruct. 1; -111.
 int layOutUserField(const FLD *field, CellStruct *cells, CellStruct *local, CPict *page,
                     CPict *textPict, RuledLinePair *ruledLines, const FLD *exclude,
                     LayoutContext *ctx) {

@@ -38,7 +38,7 @@ int64_t area(const COMP_BOX *b) {
     return int64_t{b->box[2] - b->box[0] + 1} * (b->box[3] - b->box[1] + 1);
 }
 
-// Step 2 of the grouping: crossings lower than d grow by the ones within c around them.
+// In the grouping: crossings lower than d grow by the ones within c around them.
 void growClusters(COMP_BOX *head, int32_t c, int32_t d) {
     std::vector<COMP_BOX *> working;
     for (COMP_BOX *b = head->next; b != head; b = b->next) {

@@ -23,7 +23,7 @@ void freePair(RuledLinePair *pair) {
     freeRuledLineList(&pair->vertical);
 }
 
-// Step 3 (mode 0): the crossing clusters cut out of the candidates.
+// Mode 0: the crossing clusters cut out of the candidates.
 int cutCrossingClusters(RuledLinePair *pair, const ImageInfo *info) {
     CrossingRecord record;
     initCrossingRecord(&record);
@@ -34,7 +34,8 @@ int cutCrossingClusters(RuledLinePair *pair, const ImageInfo *info) {
     return status == ENG_ERR_MEMORY ? ENG_ERR_MEMORY : ENG_OK;
 }
 
-// Steps 8 to 13, on the settled lines and the components left.
+// Weak short lines removed, then joins and bridges, on the settled lines and the components
+// left.
 int verifyJoinAndBridge(RuledLinePair *pair, COMP_BOX *boxes, const CPict *page) {
     if (removeWeakShortHRuledLines(pair->horizontal, pair->vertical, boxes, page) != ENG_OK ||
         removeWeakShortVRuledLines(pair->vertical, pair->horizontal, boxes, page) != ENG_OK) {

@@ -193,7 +193,7 @@ bool holdsText(const LayoutContext *ctx, const COMP_BOX *B) {
     return sum * 100 > 5 * int64_t{boxW(B)} * boxH(B);
 }
 
-// Step 4 of the picture-region pass: large boxes under 2 inches that are neither text by the
+// In the picture-region pass: large boxes under 2 inches that are neither text by the
 // region classifier nor by their characters take their components, small boxes and lines.
 int dropPictureRegions(LayoutContext *ctx, RuledLinePair *pair) {
     if (ctx->fmode.transaction == 2 || countBoxList(ctx->compList) == 0 ||
@@ -224,7 +224,7 @@ int dropPictureRegions(LayoutContext *ctx, RuledLinePair *pair) {
     return ENG_OK;
 }
 
-// Step 5: neighbouring large boxes under 2.4 inches whose sides lie within 0.1 inch of each
+// Neighbouring large boxes under 2.4 inches whose sides lie within 0.1 inch of each
 // other are merged.
 void mergeNearLargeBoxes(LayoutContext *ctx) {
     COMP_BOX *head = ctx->largeList;
@@ -279,7 +279,7 @@ int pictureRegionPass(LayoutContext *ctx, ImageInfo *info, RuledLinePair *pair) 
     return ENG_OK;
 }
 
-// The clean-up of the components shared by the table pass and steps 9.
+// The clean-up of the components shared by the table pass and the mode's other passes.
 void cleanComponents(LayoutContext *ctx) {
     deleteBoxesInsideBoxes(ctx);
     mergeOverlappingComponents(ctx->compList, ctx->gapY, LayoutParams[LP_mergeMinOverlap],
@@ -388,7 +388,7 @@ void dropGlyphStrokes(RuledLinePair *pair, const LayoutContext *ctx) {
     }
 }
 
-// Steps 8 to 10: the mode's passes, then the settling of the lines.
+// The mode's passes, then the settling of the lines.
 int layOutAndSettle(LayoutContext *ctx, ImageInfo *info, RuledLinePair *pair, int16_t mode,
                     bool *stop) {
     // On the components as labelled: the passes below take dense bars for specks.

@@ -38,7 +38,7 @@ bool isTextField(const FLD *fld) {
     return fld->mode.areaType == kTextArea || fld->mode.areaType == kTableTextArea;
 }
 
-// Step 4 of the entry: the lines of text fields without characters deleted, and the text
+// In the entry: the lines of text fields without characters deleted, and the text
 // fields left without lines.
 void dropEmptyTextFields(FLD *list) {
     for (FLD *fld = list->Np; fld != list; fld = fld->Np) {

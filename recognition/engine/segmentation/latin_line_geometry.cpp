@@ -41,7 +41,7 @@ bool known(float offset) {
     return offset < LATIN_LINE_UNKNOWN;
 }
 
-/* Steps 2 and 3: the three widths. */
+/* The three widths. */
 void measureWidths(const LINE_FLD *line, RECG *head, RECG *first, LatinLineGeometry &g) {
     const int32_t expected = line->lineWord[0];
     int64_t sum = 0;
@@ -93,7 +93,7 @@ struct PointSet {
     float offset = 0;
 };
 
-/* Step 11 and 12: the gap classes of the line. */
+/* The gap classes of the line. */
 void measureGaps(RECG *head, RECG *first, LatinLineGeometry &g) {
     std::array<int32_t, kGapBins> hist{};
     const RECG *previous = nullptr;
@@ -249,7 +249,7 @@ int measureLatinLine(LINE_FLD *line, RECG *head, RECG *first) {
         }
     }
 
-    // Step 5: the points of the four lines.
+    // The points of the four lines.
     for (RECG *r = first; r != nullptr && r != head; r = r->Np) {
         const uint16_t code = r->code[0];
         if (boxWidth(r) > 3 * boxHeight(r) || code <= 0x813F) continue;
@@ -270,7 +270,7 @@ int measureLatinLine(LINE_FLD *line, RECG *head, RECG *first) {
     }
     const int32_t u0 = sets[0].unit, u1 = sets[1].unit;
 
-    // Steps 6 and 7: the common slope.
+    // The common slope.
     float slope = 0;
     const PointSet &bottomSet = sets[3].size > sets[2].size ? sets[3] : sets[2];
     if (bottomSet.size > 1) {
@@ -294,7 +294,7 @@ int measureLatinLine(LINE_FLD *line, RECG *head, RECG *first) {
                 (n + static_cast<float>(u0 + u1));
     }
 
-    // Step 8: two rounds of offsets, the second re-weighted by the first.
+    // Two rounds of offsets, the second re-weighted by the first.
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < kSets; ++i) {
             PointSet &s = sets[i];
@@ -341,7 +341,7 @@ int measureLatinLine(LINE_FLD *line, RECG *head, RECG *first) {
         }
     }
 
-    // Step 9: the lines; step 10: lines too near to be both right.
+    // The lines, then the lines too near to be both right.
     g.slope = slope;
     float *stored[kSets] = {&g.capLine, &g.xHeightLine, &g.baseLine, &g.descenderLine};
     for (int i = 0; i < kSets; ++i) {

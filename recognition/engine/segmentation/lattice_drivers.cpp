@@ -28,8 +28,8 @@ bool hasNodes(const LINE_FLD *head) {
     return head != nullptr && head->Np != head;
 }
 
-/* Steps 1 and 3 to 6 of reading a line (step 2, the working list's geometry, when measure is
- * set): 1 or the first failing status. */
+/* One line read through the lattice path (with the working list's geometry measured first when
+ * measure is set): 1 or the first failing status. */
 int readLine(CPict *image, const FLD *fld, LINE_FLD *line, bool measure) {
     RECG *work = line->Rp;
     if (work != nullptr) {

@@ -114,7 +114,7 @@ bool stripsTouch(const RL_STRIP *upper, const RL_STRIP *lower) {
 }
 
 /*
- * Step 2 of the labelling: the strips of the rectangle's rows, in the list behind *list.
+ * In the labelling: the strips of the rectangle's rows, in the list behind *list.
  * false when memory runs out.
  */
 bool buildStrips(const uint8_t *bits, int32_t cje, const eng::PageClip &clip, Run *runs,
@@ -170,7 +170,7 @@ bool buildStrips(const uint8_t *bits, int32_t cje, const eng::PageClip &clip, Ru
     return true;
 }
 
-/* The labels of the touching strips, sorted by top and left (steps 4 and 5). Relabelling a
+/* The labels of the touching strips, sorted by top and left. Relabelling a
  * class means every strip holding its label takes the new one; a label names one class at a
  * time, so the classes are kept as a union-find whose root carries the class's label. */
 class StripLabels {
@@ -227,7 +227,7 @@ void labelStrips(std::vector<RL_STRIP *> &strips) {
     }
 }
 
-/* Step 7: the strips, sorted by label, moved into components. false when memory runs out (the
+/* The strips, sorted by label, moved into components. false when memory runs out (the
  * components made so far stay in runComponentList). */
 bool buildComponents(const std::vector<RL_STRIP *> &strips) {
     const size_t n = strips.size();

@@ -318,7 +318,7 @@ TEST(LocalDeviation, AFlatRegionIsDarkBelowNinetySixPercent) {
     EXPECT_EQ(dark, 1);
 }
 
-// The Part's threshold of one pixel at step 1: the 2u x 2u window moved inward at the sides.
+// The threshold of one pixel at step 1: the 2u x 2u window moved inward at the sides.
 int referenceThreshold(const Pict &image, int x, int y, int u) {
     auto window = [u](int g, int size, int *first) {
         *first = g < u ? g : g > size - u ? g - 2 * u + 1 : g - u;

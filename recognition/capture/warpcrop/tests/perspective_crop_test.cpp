@@ -109,7 +109,7 @@ bool nearBoundary(double u, double v, const CPict &src, bool palette) {
 }
 
 // Compares out's pixels of rows first..last, columns from..to (bytes at 8 bits) with the
-// Part's formulas evaluated directly; returns how many samples fell outside the source.
+// warp's formulas evaluated directly; returns how many samples fell outside the source.
 struct Compared {
     long inside = 0, outside = 0;
 };

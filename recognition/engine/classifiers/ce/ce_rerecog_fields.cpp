@@ -99,7 +99,7 @@ void linkBefore(RECG *n, RECG *r) {
     r->Bp = n;
 }
 
-/* Step 9 for one line: relabel logos, replace the records of accepted trials. */
+/* One line: relabel logos, replace the records of accepted trials. */
 void applyLineMarks(CPict *page, CeLine *line, CeLineMarks *marks, bool trialsExist) {
     const std::vector<CeChar *> at = ceCharsOf(line);
     const int32_t count = std::min(static_cast<int32_t>(at.size()), marks->count);
