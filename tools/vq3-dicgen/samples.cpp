@@ -24,10 +24,12 @@ namespace dicgen {
 
 namespace {
 
-/* The font table: every face the classifiers are trained on. inCi: the ci profile takes it
- * (IPA's four faces, the ci folder's classifiers as before, and eight Latin faces, which give
- * only the ASCII glyphs of the full-width letters, digits and marks: a few hundred samples
- * more; every other Japanese face adds some 600 characters or all the kanji). */
+/* The font table: every face the classifiers are trained on. inCi: the ci profile takes it:
+ * IPA's four faces, DejaVu Sans and DejaVu Serif, the faces the tests read the ci folder's
+ * classifiers back on. A letter, digit or mark drawn in Latin form has one template per
+ * family, the mean over every face that draws it: with the table's eight Latin faces in it,
+ * that mean moved so far from IPA Gothic's own hyphen and l that both were read as other
+ * marks. Every other Japanese face adds some 600 characters or all the kanji to the build. */
 struct KnownFont {
     const char *name;
     const char *path;
@@ -59,19 +61,19 @@ const KnownFont kKnownFonts[] = {
     {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", Style::Ascii, true, true},
     {"DejaVu Serif", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", Style::Ascii, true, true},
     {"DejaVu Sans Bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", Style::Ascii, true,
-     true},
+     false},
     {"DejaVu Serif Bold", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", Style::Ascii,
-     true, true},
-    {"Arimo", "/usr/share/fonts/truetype/croscore/Arimo-Regular.ttf", Style::Ascii, true, true},
+     true, false},
+    {"Arimo", "/usr/share/fonts/truetype/croscore/Arimo-Regular.ttf", Style::Ascii, true, false},
     {"Arimo Bold", "/usr/share/fonts/truetype/croscore/Arimo-Bold.ttf", Style::Ascii, true, false},
-    {"Tinos", "/usr/share/fonts/truetype/croscore/Tinos-Regular.ttf", Style::Ascii, true, true},
+    {"Tinos", "/usr/share/fonts/truetype/croscore/Tinos-Regular.ttf", Style::Ascii, true, false},
     {"Tinos Bold", "/usr/share/fonts/truetype/croscore/Tinos-Bold.ttf", Style::Ascii, true, false},
     {"Roboto", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf",
-     Style::Ascii, true, true},
+     Style::Ascii, true, false},
     {"Roboto Bold", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf",
      Style::Ascii, true, false},
     {"Open Sans", "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf", Style::Ascii, true,
-     true},
+     false},
     {"Open Sans Bold", "/usr/share/fonts/truetype/open-sans/OpenSans-Bold.ttf", Style::Ascii, true,
      false},
 };

@@ -50,6 +50,9 @@ TEST(DicgenSamples, TheFullProfileTrainsOnTheWholeFontTableTheCiProfileOnASubset
             return g.path == f.path;
         })) << f.name;
     }
+    // The ci profile: IPA's four faces, DejaVu Sans and DejaVu Serif, the faces its folder's
+    // classifiers are read back on.
+    EXPECT_LE(ci.size(), 6u);
     // Where the packages are installed: the faces and their families.
     const struct {
         const char *name;
@@ -59,9 +62,12 @@ TEST(DicgenSamples, TheFullProfileTrainsOnTheWholeFontTableTheCiProfileOnASubset
                     {"MotoyaLCedar", dicgen::Style::Gothic, false, false},
                     {"kiloji - B", dicgen::Style::Gothic, false, false},
                     {"Konatu Tohaba", dicgen::Style::Gothic, false, false},
-                    {"Arimo", dicgen::Style::Ascii, true, true},
+                    {"IPAPMincho", dicgen::Style::Mincho, true, true},
+                    {"DejaVu Serif", dicgen::Style::Ascii, true, true},
+                    {"DejaVu Sans Bold", dicgen::Style::Ascii, true, false},
+                    {"Arimo", dicgen::Style::Ascii, true, false},
                     {"Roboto Bold", dicgen::Style::Ascii, true, false},
-                    {"Open Sans", dicgen::Style::Ascii, true, true}};
+                    {"Open Sans", dicgen::Style::Ascii, true, false}};
     for (const auto &e : expected) {
         const auto it =
             std::find_if(full.begin(), full.end(), [&](const auto &f) { return f.name == e.name; });
