@@ -5,12 +5,13 @@
  *
  * The image is loaded and kept twice (the working input and the colour copy for saving); a
  * black-and-white copy serves only to find the skew and the orientation; the input is turned
- * upright, binarised again and handed to the stages of the engine build of the language, from
- * the layout to post-correction. The stages are reached through the build's record
- * (front_state.h).
+ * upright (a grey or colour page sampled smoothly, page_turn.h), binarised again and handed to the
+ * stages of the engine build of the language, from the layout to post-correction. The stages are
+ * reached through the build's record (front_state.h).
  */
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -18,6 +19,7 @@
 #include "vkt_data_errors.h"
 #include "front_state.h"
 #include "ocrfront14.h"
+#include "page_turn.h"
 
 namespace ocrfront {
 
@@ -87,6 +89,13 @@ int binarizeGray(const CPict &gray, CPict &bw) {
         status = CLMakeBinDataFromGrayscaleData(&gray, &bw, 0);
     }
     return status;
+}
+
+/* The input turned by the skew: a grey or colour page sampled bilinearly before it is
+ * binarised (page_turn.h), a 1-bit or palette one by the image library's turn. */
+void turnInput(CPict &input, double angle) {
+    const bool smooth = (input.depth == 8 && input.palette == nullptr) || input.depth == 24;
+    if (!smooth || turnPageSmoothly(&input, angle) != VI_OK) VISimpleRotation(&input, angle);
 }
 
 /* The release after a failed layout or recognition stage. */
@@ -159,8 +168,10 @@ int runRecognition(CPict &pageBinary) {
     setResolution(s.bw, resolution);
     if (s.options.skew == 1) {
         const int status = b.autoRotate(&s.skew, &s.bw, &s.mode.letterDir);
-        if (status == 0 || status == 2) {
-            VISimpleRotation(&s.input, s.skew);
+        /* A skew beyond the layout's own turn (4) is straightened up to kLargestPageSkew. */
+        const bool large = status == 4 && std::fabs(s.skew) <= kLargestPageSkew;
+        if (status == 0 || status == 2 || large) {
+            turnInput(s.input, s.skew);
             // The rotation leaves the image alone within 0.101 degrees of upright.
             turned = !(-0.101 < s.skew && s.skew < 0.101);
         } else {

@@ -351,7 +351,7 @@ int buildDataFolder(const BuildOptions &options) {
         }
     }
 
-    const auto fonts = findFonts(options.fontsDir);
+    const auto fonts = findFonts(options.fontsDir, options.profile);
     for (const FontSource &f : fonts) {
         if (const std::string why = refusedFont(f); !why.empty()) return fail(why);
     }

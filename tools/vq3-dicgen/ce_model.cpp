@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "build.h"
 #include "ce/ce_classifier.h"
@@ -102,15 +103,36 @@ std::vector<CeSamplePlan> ceSampleSettings(Profile profile) {
         s.threshold = threshold;
         out.push_back({font, s});
     };
+    /* A degraded sample: Gaussian blur, JPEG, a shifted threshold and a small turn. */
+    auto addDegraded = [&](const char *font, int32_t size, int32_t gaussTenths, int32_t quality,
+                           uint8_t threshold, int32_t turnTenths) {
+        RenderSetting s;
+        s.pixelSize = size;
+        s.gaussTenths = gaussTenths;
+        s.jpegQuality = quality;
+        s.threshold = threshold;
+        s.turnTenths = turnTenths;
+        out.push_back({font, s});
+    };
     if (profile == Profile::Ci) {
-        for (int32_t size : {24, 40, 64}) add("IPAGothic", size, 128);
+        for (int32_t size : {24, 48}) add("IPAGothic", size, 128);
         add("IPAMincho", 40, 128);
+        addDegraded("IPAGothic", 34, 10, 50, 140, 15);
         return out;
     }
     for (const char *font : {"IPAGothic", "IPAPGothic", "IPAMincho", "IPAPMincho"}) {
         for (int32_t size : {20, 24, 34, 40, 48, 64}) {
             for (uint8_t threshold : {96, 128, 160}) add(font, size, threshold);
         }
+    }
+    for (const char *font :
+         {"IPAGothic", "IPAMincho", "MotoyaLCedar", "kiloji", "kiloji - B", "Konatu Tohaba"}) {
+        for (const auto &[size, scale] : {std::pair{34, 1}, std::pair{64, 2}}) {
+            addDegraded(font, size, 6 * scale, 0, 128, 0);
+            addDegraded(font, size, 10 * scale, 50, 110, 20);
+            addDegraded(font, size, 8 * scale, 40, 150, -20);
+        }
+        if (std::string_view(font).substr(0, 3) != "IPA") add(font, 40, 128);
     }
     return out;
 }

@@ -33,8 +33,10 @@ namespace dicgen {
  * far as they go. */
 std::vector<CodeEntry> ceClassCodes();
 
-/* The fonts and settings each class is trained on: ci IPAGothic at 3 sizes and IPAMincho at
- * one; full every Japanese font at 6 sizes and 3 thresholds. */
+/* The fonts and settings each class is trained on: ci IPAGothic at 2 sizes and IPAMincho at
+ * one, clean, and IPAGothic once degraded (blur, JPEG, a thinner cut, a turn); full IPA's four
+ * faces at 6 sizes and 3 thresholds, and the fixed-width Japanese faces (IPA, Motoya L Cedar,
+ * Kiloji and its bold, Konatu Tohaba) clean and degraded three ways at 300 and 600 dpi. */
 struct CeSamplePlan {
     std::string font;
     RenderSetting setting;

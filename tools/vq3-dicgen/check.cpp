@@ -2,7 +2,7 @@
  * check.cpp: the data folder's self-check.
  *
  *   scriptName, scriptOf, heldOutSamples, recognise, bruteForceBest, checkDataFolder,
- *   printCheckReport
+ *   printCheckReport, checkHeldOutFaces, printFaceCheck
  */
 #include "check.h"
 
@@ -14,6 +14,8 @@
 #include "build.h"
 #include "code_set.h"
 #include "engine_state.h"
+#include "held_out.h"
+#include "platform/fonts.h"
 #include "sample_features.h"
 #include "template_dics.h"
 
@@ -224,6 +226,126 @@ void printCheckReport(const CheckReport &report) {
         std::printf(" %04X/%d/%04X/%04X", m.code, m.size, m.read, m.scanned);
     }
     std::printf("\n");
+}
+
+FaceCheck checkHeldOutFaces(const std::string &folder, int32_t kanjiStride) {
+    FaceCheck check;
+    check.kanjiStride = std::max(1, kanjiStride);
+    struct Face {
+        GlyphRenderer renderer;
+        int group;
+    };
+    std::vector<Face> faces;
+    auto add = [&](const char *family, int group, std::vector<std::string> *names) {
+        const auto path = platform::fonts::findFontFile(family);
+        if (!path) return;
+        const auto face = platform::fonts::Face::fromFile(*path);
+        /* fontconfig gives a stand-in for a family that is not installed: only the face
+         * itself is read. */
+        if (!face || face->family().rfind(family, 0) != 0) return;
+        auto r = GlyphRenderer::open(
+            {family, *path, group == 0 ? Style::Gothic : Style::Ascii, group == 1});
+        if (!r) return;
+        faces.push_back({std::move(*r), group});
+        names->push_back(family);
+    };
+    for (const char *f : heldout::kHeldOutJapaneseFaces) add(f, 0, &check.japaneseFaces);
+    for (const char *f : heldout::kHeldOutLatinFaces) add(f, 1, &check.latinFaces);
+
+    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    check.initStatus = InitRecgLibrary(dir.c_str());
+    if (check.initStatus != ENG_OK) {
+        TerminateRecgLibrary();
+        return check;
+    }
+    std::vector<CodeEntry> codes;
+    int32_t kanjiSeen = 0;
+    for (const CodeEntry &c : codeSet()) {
+        const Script script = scriptOf(c.sjis);
+        if (script == Script::Other) continue;
+        if (script == Script::Kanji1 || script == Script::Kanji2) {
+            if (kanjiSeen++ % check.kanjiStride != 0) continue;
+        }
+        codes.push_back(c);
+    }
+    const std::vector<RenderSetting> conditions[2] = {heldOutSettings(), heldOutDegradedSettings()};
+    for (const Face &face : faces) {
+        for (int condition = 0; condition < 2; ++condition) {
+            for (const RenderSetting &setting : conditions[condition]) {
+                for (const CodeEntry &c : codes) {
+                    const Script script = scriptOf(c.sjis);
+                    char32_t drawn = c.character;
+                    if (face.group == 1) {
+                        if (script != Script::Digits && script != Script::Letters) continue;
+                        drawn = asciiTwin(c.character);
+                    }
+                    if (!face.renderer.has(drawn)) continue;
+                    auto image = face.renderer.render(drawn, setting);
+                    if (!image) continue;
+                    const HeldOutSample sample{c.sjis, std::move(*image)};
+                    for (int16_t level = 2; level <= 3; ++level) {
+                        RECG r;
+                        if (recognise(sample, level, &r) != ENG_OK) continue;
+                        const bool first = r.code[0] == c.sjis;
+                        bool five = false;
+                        for (int k = 0; k < 5 && k < r.candCount; ++k) five |= r.code[k] == c.sjis;
+                        ScriptScore &score =
+                            check
+                                .scores[face.group][condition][level - 2][static_cast<int>(script)];
+                        ++score.count;
+                        score.top1 += first;
+                        score.top5 += five;
+                        if (script == Script::Kanji1 || script == Script::Kanji2) {
+                            ScriptScore &k = check.kanji[condition][level - 2];
+                            ++k.count;
+                            k.top1 += first;
+                            k.top5 += five;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    TerminateRecgLibrary();
+    return check;
+}
+
+void printFaceCheck(const FaceCheck &check) {
+    if (check.initStatus != ENG_OK) {
+        std::printf("held-out faces: the engine does not start (%d)\n", check.initStatus);
+        return;
+    }
+    auto list = [](const std::vector<std::string> &names) {
+        std::string out;
+        for (const std::string &n : names) out += (out.empty() ? "" : ", ") + n;
+        return out.empty() ? std::string("none installed") : out;
+    };
+    std::printf("held-out faces (never trained on), at");
+    for (int32_t size : kHeldOutSizes) std::printf(" %d", size);
+    std::printf(" pixels, kanji every %d., clean and degraded (%zu settings):\n", check.kanjiStride,
+                heldOutDegradedSettings().size());
+    std::printf("  Japanese: %s\n  Latin: %s\n", list(check.japaneseFaces).c_str(),
+                list(check.latinFaces).c_str());
+    static const char *const kConditions[2] = {"clean", "degraded"};
+    for (int level = 2; level <= 3; ++level) {
+        for (int condition = 0; condition < 2; ++condition) {
+            auto line = [&](const char *group, const char *script, const ScriptScore &score) {
+                if (score.count == 0) return;
+                std::printf("  level %d  %-8s  %-8s  %-14s %6d  top-1 %6.2f %%  top-5 %6.2f %%\n",
+                            level, kConditions[condition], group, script, score.count,
+                            score.top1Percent(), score.top5Percent());
+            };
+            const auto &japanese = check.scores[0][condition][level - 2];
+            const auto &latin = check.scores[1][condition][level - 2];
+            line("Japanese", "kanji", check.kanji[condition][level - 2]);
+            for (const Script s :
+                 {Script::Kanji1, Script::Kanji2, Script::Kana, Script::Digits, Script::Letters}) {
+                line("Japanese", scriptName(s), japanese[static_cast<int>(s)]);
+            }
+            line("Latin", "digits", latin[static_cast<int>(Script::Digits)]);
+            line("Latin", "letters", latin[static_cast<int>(Script::Letters)]);
+        }
+    }
 }
 
 }  // namespace dicgen

@@ -5,6 +5,7 @@
  *   Scripts   Script, scriptOf
  *   Report    ScriptScore, CheckReport, checkDataFolder, printCheckReport
  *   Samples   HeldOutSample, heldOutSamples, recognise, bruteForceBest
+ *   Faces     FaceCheck, checkHeldOutFaces, printFaceCheck
  */
 #ifndef VQ3_DICGEN_CHECK_H
 #define VQ3_DICGEN_CHECK_H
@@ -97,6 +98,29 @@ CheckReport checkDataFolder(const std::string &folder, const std::string &fontsD
                             int16_t topLevel = 3);
 
 void printCheckReport(const CheckReport &report);
+
+/* The read-back of the held-out faces (held_out.h: never trained on), clean and degraded. */
+struct FaceCheck {
+    int initStatus = 0;
+    std::vector<std::string> japaneseFaces, latinFaces; /* the faces found */
+    int32_t kanjiStride = 1;
+    /* [face group: 0 Japanese, 1 Latin][condition: 0 clean, 1 degraded][level 2, 3][script] */
+    std::array<std::array<std::array<std::array<ScriptScore, kScriptCount>, 2>, 2>, 2> scores{};
+    /* Kanji of both levels together, per condition and level (Japanese faces). */
+    std::array<std::array<ScriptScore, 2>, 2> kanji{};
+};
+
+/*
+ * checkHeldOutFaces: starts the engine on the folder and reads back, at levels 2 and 3, every
+ * scored code (kanji every kanjiStride-th) rendered in each held-out face found through
+ * fontconfig at kHeldOutSizes: clean (heldOutSettings) and degraded (heldOutDegradedSettings).
+ * The Japanese faces draw every scored code as it is; the Latin faces the ASCII digits and
+ * letters printed for the full-width ones.
+ *   Return: the check; initStatus is InitRecgLibrary's status (nothing read when it is not 1)
+ */
+FaceCheck checkHeldOutFaces(const std::string &folder, int32_t kanjiStride);
+
+void printFaceCheck(const FaceCheck &check);
 
 }  // namespace dicgen
 

@@ -113,6 +113,10 @@ std::optional<std::string> featureCacheKey(const std::vector<std::string> &keyFi
         addValue(&text, s.noise);
         addValue(&text, s.turnTenths);
         addValue(&text, s.seed);
+        addValue(&text, s.gaussTenths);
+        addValue(&text, s.jpegQuality);
+        addValue(&text, s.salt);
+        addValue(&text, s.widthPercent);
     }
     addValue(&text, jobs.size());
     for (const SampleJob &j : jobs) {

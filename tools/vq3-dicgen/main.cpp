@@ -19,13 +19,17 @@
  *
  * dictionaries writes those dictionaries alone into OUTDIR (made when missing).
  *
- *   vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N]
+ *   vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N] [--faces-every N]
+ *                    [--no-faces]
  *
  * check starts the engine on the folder and prints each file's size, the held-out renders'
  * top-1 and top-5 per script at levels 1, 2 and 3 (level 3 with the gold classifier's second
  * opinion), the calibrated distance histograms and the coarse tree's recall
  * against a scan of every template; it exits 1 when the engine does not start. --kanji-kana
- * reads back only level-1 kanji and kana, --every N only every Nth code.
+ * reads back only level-1 kanji and kana, --every N only every Nth code. Then it reads back
+ * the held-out faces (never trained on), clean and degraded, at levels 2 and 3: top-1 and
+ * top-5 of kanji, kana, digits and letters of the Japanese faces and of the Latin faces'
+ * digits and letters; their kanji every Nth (--faces-every, 10), none with --no-faces.
  *
  *   vq3-dicgen verify DATADIR
  *
@@ -76,7 +80,8 @@ const char kUsage[] =
     "usage: vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--sources DIR] [--force]\n"
     "                        [--jobs N] [--cache DIR [--cache-key FILE]...]\n"
     "       vq3-dicgen dictionaries OUTDIR [--profile ci|full] [--sources DIR]\n"
-    "       vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N]\n"
+    "       vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N] [--faces-every N]\n"
+    "                        [--no-faces]\n"
     "       vq3-dicgen verify DATADIR\n"
     "       vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT\n"
     "       vq3-dicgen readings KANJIDIC OUT.cpp\n"
@@ -275,8 +280,8 @@ int dictionaries(const std::vector<std::string_view> &args) {
 
 int check(const std::vector<std::string_view> &args) {
     std::string fonts;
-    bool kanjiAndKana = false;
-    int32_t every = 1;
+    bool kanjiAndKana = false, faces = true;
+    int32_t every = 1, facesEvery = 10;
     std::vector<std::string> positional;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--fonts" && i + 1 < args.size()) {
@@ -287,6 +292,12 @@ int check(const std::vector<std::string_view> &args) {
             const auto n = parseNumber(args[++i], 1, 1000);
             if (!n) return usage("--every takes 1 to 1000");
             every = *n;
+        } else if (args[i] == "--faces-every" && i + 1 < args.size()) {
+            const auto n = parseNumber(args[++i], 1, 1000);
+            if (!n) return usage("--faces-every takes 1 to 1000");
+            facesEvery = *n;
+        } else if (args[i] == "--no-faces") {
+            faces = false;
         } else if (args[i].size() > 1 && args[i].substr(0, 2) == "--") {
             return usage("unknown or incomplete option");
         } else {
@@ -296,7 +307,9 @@ int check(const std::vector<std::string_view> &args) {
     if (positional.size() != 1) return usage("check takes DATADIR");
     const auto report = dicgen::checkDataFolder(positional[0], fonts, kanjiAndKana, every);
     dicgen::printCheckReport(report);
-    return report.initStatus == 1 ? 0 : 1;
+    if (report.initStatus != 1) return 1;
+    if (faces) dicgen::printFaceCheck(dicgen::checkHeldOutFaces(positional[0], facesEvery));
+    return 0;
 }
 
 int verify(const std::vector<std::string_view> &args) {

@@ -9,8 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
+
+#include <jpeglib.h>
 
 #include "held_out.h"
 #include "platform/fonts.h"
@@ -19,20 +24,58 @@ namespace dicgen {
 
 namespace {
 
+/* The font table: every face the classifiers are trained on. inCi: the ci profile takes it:
+ * IPA's four faces, DejaVu Sans and DejaVu Serif, the faces the tests read the ci folder's
+ * classifiers back on. A letter, digit or mark drawn in Latin form has one template per
+ * family, the mean over every face that draws it: with the table's eight Latin faces in it,
+ * that mean moved so far from IPA Gothic's own hyphen and l that both were read as other
+ * marks. Every other Japanese face adds some 600 characters or all the kanji to the build. */
 struct KnownFont {
     const char *name;
     const char *path;
     Style style;
     bool proportional;
+    bool inCi;
 };
 
 const KnownFont kKnownFonts[] = {
-    {"IPAGothic", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", Style::Gothic, false},
-    {"IPAPGothic", "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf", Style::Gothic, true},
-    {"IPAMincho", "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf", Style::Mincho, false},
-    {"IPAPMincho", "/usr/share/fonts/opentype/ipafont-mincho/ipamp.ttf", Style::Mincho, true},
-    {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", Style::Ascii, true},
-    {"DejaVu Serif", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", Style::Ascii, true},
+    /* Japanese: IPA, IPAex, Motoya L Cedar, Kiloji (with its bold), Konatu. */
+    {"IPAGothic", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", Style::Gothic, false, true},
+    {"IPAPGothic", "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf", Style::Gothic, true, true},
+    {"IPAMincho", "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf", Style::Mincho, false, true},
+    {"IPAPMincho", "/usr/share/fonts/opentype/ipafont-mincho/ipamp.ttf", Style::Mincho, true, true},
+    /* IPAex's kanji are IPA's; its Latin letters are proportional. */
+    {"IPAexGothic", "/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf", Style::Gothic, true,
+     false},
+    {"IPAexMincho", "/usr/share/fonts/opentype/ipaexfont-mincho/ipaexm.ttf", Style::Mincho, true,
+     false},
+    {"MotoyaLCedar", "/usr/share/fonts/truetype/motoya-l-cedar/MTLc3m.ttf", Style::Gothic, false,
+     false},
+    {"kiloji", "/usr/share/fonts/truetype/kiloji/kiloji.ttf", Style::Gothic, false, false},
+    {"kiloji - B", "/usr/share/fonts/truetype/kiloji/kiloji_b.ttf", Style::Gothic, false, false},
+    {"kiloji - P", "/usr/share/fonts/truetype/kiloji/kiloji_p.ttf", Style::Gothic, true, false},
+    {"Konatu Tohaba", "/usr/share/fonts/truetype/konatu/KonatuTohaba.ttf", Style::Gothic, false,
+     false},
+    {"Konatu", "/usr/share/fonts/truetype/konatu/Konatu.ttf", Style::Gothic, true, false},
+    /* Latin, regular and bold: DejaVu, Croscore (Arimo, Tinos), Roboto, Open Sans. */
+    {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", Style::Ascii, true, true},
+    {"DejaVu Serif", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", Style::Ascii, true, true},
+    {"DejaVu Sans Bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", Style::Ascii, true,
+     false},
+    {"DejaVu Serif Bold", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", Style::Ascii,
+     true, false},
+    {"Arimo", "/usr/share/fonts/truetype/croscore/Arimo-Regular.ttf", Style::Ascii, true, false},
+    {"Arimo Bold", "/usr/share/fonts/truetype/croscore/Arimo-Bold.ttf", Style::Ascii, true, false},
+    {"Tinos", "/usr/share/fonts/truetype/croscore/Tinos-Regular.ttf", Style::Ascii, true, false},
+    {"Tinos Bold", "/usr/share/fonts/truetype/croscore/Tinos-Bold.ttf", Style::Ascii, true, false},
+    {"Roboto", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf",
+     Style::Ascii, true, false},
+    {"Roboto Bold", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf",
+     Style::Ascii, true, false},
+    {"Open Sans", "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf", Style::Ascii, true,
+     false},
+    {"Open Sans Bold", "/usr/share/fonts/truetype/open-sans/OpenSans-Bold.ttf", Style::Ascii, true,
+     false},
 };
 
 /* A coverage canvas, one byte a pixel. */
@@ -75,15 +118,17 @@ Canvas boxBlur(const Canvas &c, int32_t r) {
     return out;
 }
 
-/* Turned about the canvas centre, sampled bilinearly. */
-Canvas slant(const Canvas &c, int32_t tenths) {
+/* Turned about the canvas centre and scaled in width by widthPercent, sampled bilinearly. */
+Canvas slant(const Canvas &c, int32_t tenths, int32_t widthPercent) {
     const double a = tenths * M_PI / 1800.0, ca = std::cos(a), sa = std::sin(a);
+    const double inverseWidth = 100.0 / std::max(widthPercent, 1);
     const double cx = (c.width - 1) / 2.0, cy = (c.height - 1) / 2.0;
     Canvas out{c.width, c.height, std::vector<uint8_t>(c.px.size())};
     for (int32_t y = 0; y < c.height; ++y) {
         for (int32_t x = 0; x < c.width; ++x) {
-            const double sx = ca * (x - cx) + sa * (y - cy) + cx;
-            const double sy = -sa * (x - cx) + ca * (y - cy) + cy;
+            const double dx = (x - cx) * inverseWidth;
+            const double sx = ca * dx + sa * (y - cy) + cx;
+            const double sy = -sa * dx + ca * (y - cy) + cy;
             const int32_t x0 = static_cast<int32_t>(std::floor(sx));
             const int32_t y0 = static_cast<int32_t>(std::floor(sy));
             const double fx = sx - x0, fy = sy - y0;
@@ -92,6 +137,120 @@ Canvas slant(const Canvas &c, int32_t tenths) {
             out.px[static_cast<size_t>(y) * c.width + x] = static_cast<uint8_t>(std::lround(v));
         }
     }
+    return out;
+}
+
+/* The coverage blurred by a Gaussian of the sigma: the normalised kernel of side
+ * 2 x ceil(3 sigma) + 1, applied along rows and then columns, outside the canvas 0. (The image
+ * library's VIBlurFilter computes the same blur, but in the test build it runs unoptimised and
+ * took ten times the glyph's rendering; this source is optimised in every configuration.) */
+Canvas gaussianBlur(const Canvas &c, double sigma) {
+    const int32_t r = static_cast<int32_t>(std::ceil(3 * sigma));
+    std::vector<float> kernel(static_cast<size_t>(2 * r + 1));
+    float sum = 0;
+    for (int32_t k = -r; k <= r; ++k) {
+        kernel[k + r] = static_cast<float>(std::exp(-(k * k) / (2 * sigma * sigma)));
+        sum += kernel[k + r];
+    }
+    for (float &k : kernel) k /= sum;
+    std::vector<float> rows(c.px.size(), 0.0f);
+    for (int32_t y = 0; y < c.height; ++y) {
+        const uint8_t *in = &c.px[static_cast<size_t>(y) * c.width];
+        float *out = &rows[static_cast<size_t>(y) * c.width];
+        for (int32_t x = 0; x < c.width; ++x) {
+            float v = 0;
+            for (int32_t k = std::max(-r, -x); k <= std::min(r, c.width - 1 - x); ++k) {
+                v += kernel[k + r] * in[x + k];
+            }
+            out[x] = v;
+        }
+    }
+    Canvas out = c;
+    for (int32_t y = 0; y < c.height; ++y) {
+        for (int32_t x = 0; x < c.width; ++x) {
+            float v = 0;
+            for (int32_t k = std::max(-r, -y); k <= std::min(r, c.height - 1 - y); ++k) {
+                v += kernel[k + r] * rows[static_cast<size_t>(y + k) * c.width + x];
+            }
+            out.px[static_cast<size_t>(y) * c.width + x] =
+                static_cast<uint8_t>(std::min(255.0f, v + 0.5f));
+        }
+    }
+    return out;
+}
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void jpegFailed(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegErrors *>(info->err)->jump, 1);
+}
+
+/* The coverage as paper-white grey through a JPEG round trip at the quality (libjpeg in
+ * memory: the image library writes JPEG to files only); the canvas unchanged on a failure. */
+Canvas jpegRoundTrip(const Canvas &c, int32_t quality) {
+    std::vector<uint8_t> grey(c.px.size());
+    for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(255 - c.px[i]);
+    unsigned char *bytes = nullptr;
+    unsigned long size = 0;
+    std::vector<uint8_t> decoded(c.px.size());
+    volatile bool ok = false;
+    {
+        jpeg_compress_struct info{};
+        JpegErrors errors{};
+        info.err = jpeg_std_error(&errors.manager);
+        errors.manager.error_exit = jpegFailed;
+        if (setjmp(errors.jump) == 0) {
+            jpeg_create_compress(&info);
+            jpeg_mem_dest(&info, &bytes, &size);
+            info.image_width = static_cast<JDIMENSION>(c.width);
+            info.image_height = static_cast<JDIMENSION>(c.height);
+            info.input_components = 1;
+            info.in_color_space = JCS_GRAYSCALE;
+            jpeg_set_defaults(&info);
+            jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
+            jpeg_start_compress(&info, TRUE);
+            for (int32_t y = 0; y < c.height; ++y) {
+                JSAMPROW row = grey.data() + static_cast<size_t>(y) * c.width;
+                jpeg_write_scanlines(&info, &row, 1);
+            }
+            jpeg_finish_compress(&info);
+            ok = true;
+        }
+        jpeg_destroy_compress(&info);
+    }
+    if (ok) {
+        ok = false;
+        jpeg_decompress_struct info{};
+        JpegErrors errors{};
+        info.err = jpeg_std_error(&errors.manager);
+        errors.manager.error_exit = jpegFailed;
+        if (setjmp(errors.jump) == 0) {
+            jpeg_create_decompress(&info);
+            jpeg_mem_src(&info, bytes, size);
+            jpeg_read_header(&info, TRUE);
+            info.out_color_space = JCS_GRAYSCALE;
+            jpeg_start_decompress(&info);
+            if (static_cast<int32_t>(info.output_width) == c.width &&
+                static_cast<int32_t>(info.output_height) == c.height &&
+                info.output_components == 1) {
+                while (info.output_scanline < info.output_height) {
+                    JSAMPROW row =
+                        decoded.data() + static_cast<size_t>(info.output_scanline) * c.width;
+                    jpeg_read_scanlines(&info, &row, 1);
+                }
+                jpeg_finish_decompress(&info);
+                ok = true;
+            }
+        }
+        jpeg_destroy_decompress(&info);
+    }
+    std::free(bytes);
+    if (!ok) return c;
+    Canvas out = c;
+    for (size_t i = 0; i < decoded.size(); ++i) out.px[i] = static_cast<uint8_t>(255 - decoded[i]);
     return out;
 }
 
@@ -109,10 +268,11 @@ std::string findBelow(const std::string &dir, const std::string &name) {
     return hits.front().string();
 }
 
-std::vector<FontSource> findFonts(const std::string &dir) {
+std::vector<FontSource> findFonts(const std::string &dir, Profile profile) {
     std::vector<FontSource> out;
     std::error_code ec;
     for (const KnownFont &k : kKnownFonts) {
+        if (profile == Profile::Ci && !k.inCi) continue;
         std::string path;
         if (dir.empty()) {
             if (std::filesystem::is_regular_file(k.path, ec)) path = k.path;
@@ -163,7 +323,7 @@ std::optional<GlyphImage> GlyphRenderer::render(char32_t character,
 
     /* The glyph on its line: a cell of the em size (or the advance, when wider), a margin
      * around it that leaves room for the turns and the blur. */
-    const int32_t margin = 4 + setting.pixelSize / 8 + setting.blur;
+    const int32_t margin = 4 + setting.pixelSize / 8 + setting.blur + setting.gaussTenths / 5;
     const int32_t cellW = std::max(g->advance, setting.pixelSize);
     const int32_t cellH = std::max(setting.pixelSize, g->ascender + g->descender);
     Canvas c;
@@ -180,8 +340,12 @@ std::optional<GlyphImage> GlyphRenderer::render(char32_t character,
         }
     }
     if (setting.quarterTurn) c = quarterTurn(c);
-    if (setting.turnTenths != 0) c = slant(c, setting.turnTenths);
+    if (setting.turnTenths != 0 || setting.widthPercent != 100) {
+        c = slant(c, setting.turnTenths, setting.widthPercent);
+    }
     if (setting.blur > 0) c = boxBlur(c, setting.blur);
+    if (setting.gaussTenths > 0) c = gaussianBlur(c, setting.gaussTenths / 10.0);
+    if (setting.jpegQuality > 0) c = jpegRoundTrip(c, setting.jpegQuality);
 
     const uint8_t threshold = std::max<uint8_t>(setting.threshold, 1);
     std::vector<uint8_t> ink(c.px.size());
@@ -202,6 +366,28 @@ std::optional<GlyphImage> GlyphRenderer::render(char32_t character,
                 if (edge && perMille(random) < setting.noise) {
                     ink[static_cast<size_t>(y) * c.width + x] = v ? 0 : 1;
                 }
+            }
+        }
+    }
+
+    if (setting.salt > 0) {
+        /* Isolated specks and pin holes inside the ink's box, where a character's cut-out keeps
+         * them (specks outside it would be cut away as separate components). */
+        int32_t left = c.width, right = -1, top = c.height, bottom = -1;
+        for (int32_t y = 0; y < c.height; ++y) {
+            for (int32_t x = 0; x < c.width; ++x) {
+                if (!ink[static_cast<size_t>(y) * c.width + x]) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        std::mt19937 random((setting.seed + 7919u) ^ (static_cast<uint32_t>(character) * 40503u));
+        std::uniform_int_distribution<int32_t> perMille(0, 999);
+        for (int32_t y = top; y <= bottom; ++y) {
+            for (int32_t x = left; x <= right; ++x) {
+                if (perMille(random) < setting.salt) ink[static_cast<size_t>(y) * c.width + x] ^= 1;
             }
         }
     }
@@ -232,6 +418,25 @@ std::optional<GlyphImage> GlyphRenderer::render(char32_t character,
     return out;
 }
 
+namespace {
+
+/* A degraded sample: blur sigma and JPEG quality, threshold, turn, width, specks. */
+RenderSetting degraded(int32_t size, int32_t gaussTenths, int32_t quality, uint8_t threshold,
+                       int32_t turnTenths, int32_t widthPercent, int32_t salt, uint32_t seed) {
+    RenderSetting s;
+    s.pixelSize = size;
+    s.gaussTenths = gaussTenths;
+    s.jpegQuality = quality;
+    s.threshold = threshold;
+    s.turnTenths = turnTenths;
+    s.widthPercent = widthPercent;
+    s.salt = salt;
+    s.seed = seed;
+    return s;
+}
+
+}  // namespace
+
 std::vector<RenderSetting> trainingSettings(Profile profile) {
     std::vector<RenderSetting> out;
     auto add = [&](int32_t size, uint8_t threshold) {
@@ -242,6 +447,8 @@ std::vector<RenderSetting> trainingSettings(Profile profile) {
         return &out.back();
     };
     if (profile == Profile::Ci) {
+        /* Clean only: the tests hold the ci folder to the clean read-back of IPAGothic, which
+         * degraded samples in the templates' means lower (the full profile has them). */
         for (int32_t size : {24, 34, 48}) {
             for (uint8_t threshold : {96, 160}) add(size, threshold);
         }
@@ -259,6 +466,18 @@ std::vector<RenderSetting> trainingSettings(Profile profile) {
         add(size, 128)->turnTenths = 10;
         add(size, 128)->turnTenths = -10;
     }
+    /* Degraded: two sizes at 300 dpi and two at 600, the blur widths in proportion. */
+    for (const auto &[size, scale] :
+         {std::pair{24, 1}, std::pair{34, 1}, std::pair{48, 2}, std::pair{64, 2}}) {
+        out.push_back(degraded(size, 6 * scale, 0, 128, 0, 100, 0, seed++));
+        out.push_back(degraded(size, 11 * scale, 55, 100, 0, 100, 0, seed++));
+        out.push_back(degraded(size, 8 * scale, 40, 160, 0, 100, 0, seed++));
+        RenderSetting specks = degraded(size, 5 * scale, 0, 128, 0, 100, 10, seed++);
+        specks.noise = 20;
+        out.push_back(specks);
+        out.push_back(degraded(size, 6 * scale, 70, 128, 30, 92, 0, seed++));
+        out.push_back(degraded(size, 9 * scale, 50, 128, -30, 108, 0, seed++));
+    }
     return out;
 }
 
@@ -271,6 +490,16 @@ std::vector<RenderSetting> heldOutSettings() {
         out.push_back(s);
     }
     return out;
+}
+
+std::vector<RenderSetting> heldOutDegradedSettings() {
+    /* 30 pixels: a 300-dpi card's small characters; 56: a 600-dpi card's. The scan-like
+     * setting blurs lightly with JPEG 65 and a small turn; the photo-like one blurs more, with
+     * JPEG 45, a shifted threshold, a larger turn, a narrowed or widened glyph and specks. */
+    return {degraded(kHeldOutSizes[0], 7, 65, 128, 10, 100, 0, 9001),
+            degraded(kHeldOutSizes[0], 10, 45, 140, -20, 96, 4, 9002),
+            degraded(kHeldOutSizes[1], 12, 65, 128, -10, 100, 0, 9003),
+            degraded(kHeldOutSizes[1], 18, 45, 110, 20, 104, 4, 9004)};
 }
 
 char32_t asciiTwin(char32_t character) {

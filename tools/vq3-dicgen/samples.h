@@ -4,14 +4,15 @@
  *
  *   Fonts      Style, FontSource, findFonts, findBelow, refusedFont
  *   Rendering  RenderSetting, GlyphImage, GlyphRenderer
- *   Plans      Profile, trainingSettings, heldOutSettings, kHeldOutSizes
+ *   Plans      Profile, trainingSettings, heldOutSettings, heldOutDegradedSettings,
+ *              kHeldOutSizes
  *   Codes      asciiTwin, turnsInVerticalText
  *   Other files writeOtherFiles
  *
  * A sample is one character rendered alone on a line of its em size: FreeType's anti-aliased
- * coverage, optionally blurred, turned or speckled, cut at a threshold into a 1-bit image (rows
- * of bytes, the leftmost pixel in the high bit, a set bit ink) with its ink box. Everything is
- * seeded: the same font, character and setting give the same image.
+ * coverage, optionally turned, scaled, blurred, passed through JPEG or speckled, cut at a threshold
+ * into a 1-bit image (rows of bytes, the leftmost pixel in the high bit, a set bit ink) with its
+ * ink box. Everything is seeded: the same font, character and setting give the same image.
  */
 #ifndef VQ3_DICGEN_SAMPLES_H
 #define VQ3_DICGEN_SAMPLES_H
@@ -28,6 +29,8 @@ namespace dicgen {
  * Gothic and Mincho fonts are families of their own. */
 enum class Style : uint8_t { Gothic = 0, Mincho = 1, Ascii = 2, HalfGothic = 3, HalfMincho = 4 };
 
+enum class Profile { Ci, Full };
+
 struct FontSource {
     std::string name; /* the family, "IPAGothic" */
     std::string path; /* the font file */
@@ -36,12 +39,18 @@ struct FontSource {
 };
 
 /*
- * findFonts: the fonts the generator trains on, in a fixed order: IPAGothic, IPAPGothic,
- * IPAMincho, IPAPMincho, DejaVu Sans and Serif (the packages scripts/install-deps installs).
- * Each is looked for at its Debian path or, when dir is given, by its file name anywhere below
- * dir. The list is closed, so fonts other packages bring along never change the data folder.
+ * findFonts: the fonts the generator trains on, in the fixed order of its font table: the
+ * Japanese faces (IPA Gothic and Mincho with their proportional forms, IPAex Gothic and Mincho,
+ * Motoya L Cedar, Kiloji and its proportional and bold forms, Konatu and Konatu Tohaba), then
+ * the Latin ones (DejaVu Sans and Serif, Arimo, Tinos, Roboto, Open Sans, each regular and
+ * bold). The ci profile takes IPA's four faces and eight of the Latin ones (DejaVu Sans and
+ * Serif regular and bold, Arimo, Tinos, Roboto and Open Sans regular), so its samples grow
+ * little; the full profile takes every face. Each is
+ * looked for at its Debian path (the packages scripts/install-deps installs) or, when dir is
+ * given, by its file name anywhere below dir. The list is closed, so fonts other packages
+ * bring along never change the data folder.
  */
-std::vector<FontSource> findFonts(const std::string &dir = {});
+std::vector<FontSource> findFonts(const std::string &dir = {}, Profile profile = Profile::Ci);
 
 /* Why no data may be made from the font: its face (the family its file names) is held out
  * for measuring or reserved for an independent check (held_out.h); "" for a face the
@@ -53,15 +62,21 @@ std::string refusedFont(const FontSource &font);
  * order the file system lists them); "" when there is none. */
 std::string findBelow(const std::string &dir, const std::string &name);
 
-/* How one sample is drawn. */
+/* How one sample is drawn. The coverage is turned, scaled, blurred and passed through JPEG in
+ * that order, then cut at the threshold; the noise and the specks flip pixels of the cut. */
 struct RenderSetting {
     int32_t pixelSize = 48;
-    uint8_t threshold = 128;  /* coverage from which a pixel is ink */
-    bool quarterTurn = false; /* turned a quarter turn clockwise: the vertical form */
-    int32_t blur = 0;         /* box-blur radius of the coverage before the threshold */
-    int32_t noise = 0;        /* pixels of the ink's edge flipped, per thousand */
-    int32_t turnTenths = 0;   /* a slant turn, tenths of a degree (clockwise positive) */
-    uint32_t seed = 0;        /* the noise's seed (mixed with the character) */
+    uint8_t threshold = 128;    /* coverage from which a pixel is ink */
+    bool quarterTurn = false;   /* turned a quarter turn clockwise: the vertical form */
+    int32_t blur = 0;           /* box-blur radius of the coverage before the threshold */
+    int32_t noise = 0;          /* pixels of the ink's edge flipped, per thousand */
+    int32_t turnTenths = 0;     /* a slant turn, tenths of a degree (clockwise positive) */
+    uint32_t seed = 0;          /* the noise's seed (mixed with the character) */
+    int32_t gaussTenths = 0;    /* Gaussian blur, sigma in tenths of a pixel */
+    int32_t jpegQuality = 0;    /* a JPEG round trip of the grey image at this quality; 0 none */
+    int32_t salt = 0;           /* isolated pixels flipped inside the ink box, per thousand */
+    int32_t widthPercent = 100; /* the glyph's width scaled (a scan's uneven feed, a photo's
+                                   slant view) */
 };
 
 struct GlyphImage {
@@ -96,16 +111,21 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
-enum class Profile { Ci, Full };
-
 /* The pixel sizes the report reads back and no profile trains on. */
 constexpr int32_t kHeldOutSizes[2] = {30, 56};
 
-/* The settings each code is trained on: ci 3 sizes x 2 thresholds; full 6 sizes x 3 thresholds
- * and blurred, speckled and ±1 degree turned variants. */
+/* The settings each code is trained on: clean renders at several sizes and thresholds, and
+ * the same glyphs degraded as scans and photos degrade them (Gaussian blur, shifted
+ * thresholds that thicken and thin strokes, salt specks, JPEG at quality 40 to 70 before the
+ * threshold, turns of up to 3 degrees and width jitter), at the pixel sizes of 300 and 600 dpi.
+ * ci: 6 clean settings (3 sizes x 2 thresholds); full: 30 clean and 24 degraded. */
 std::vector<RenderSetting> trainingSettings(Profile profile);
 /* The held-out settings: each of kHeldOutSizes at the middle threshold. */
 std::vector<RenderSetting> heldOutSettings();
+/* The held-out degraded settings, drawn apart from every training one (other sizes, blur
+ * widths, qualities, turns and seeds): for each of kHeldOutSizes a scan-like and a photo-like
+ * degradation. */
+std::vector<RenderSetting> heldOutDegradedSettings();
 
 /* The ASCII character a full-width letter, digit or Latin mark (U+FF01 .. U+FF5E) is printed
  * as on cards; 0 for any other character. */

@@ -494,7 +494,11 @@ int writeCardSet(const SetOptions &o) {
         } else {
             vqtest::Pict grey = greyCard(content, *bits);
             if (o.variant == Variant::Skew) {
-                grey = turnGrey(grey, random.unit() * 4 - 2, kPaper);
+                const double drawn = random.unit();
+                const double angle = o.skewDegrees == 0 ? drawn * 4 - 2
+                                     : drawn < 0.5      ? -o.skewDegrees
+                                                        : o.skewDegrees;
+                grey = turnGrey(grey, angle, kPaper);
             } else if (o.variant == Variant::UpsideDown &&
                        Make180DegreeRotatedImage(grey.get()) != VI_OK) {
                 std::fprintf(stderr, "vq3-makecard: %s: cannot turn the card\n", base.c_str());

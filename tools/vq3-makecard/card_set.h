@@ -138,16 +138,18 @@ struct SetOptions {
     Variant variant = Variant::Clean;
     CardStyle style;
     Condition condition = Condition::None;
+    int skewDegrees = 0; /* skew: 0 draws -2 to 2 degrees; else this many, the way drawn */
 };
 
 /* Writes card-NNN.png (or .jpg for colour300 and the conditions) and card-NNN.truth for
  * NNN = 001 .. count into outDir (made when missing), Japanese and Latin layouts in turn: 0,
  * or 1 after printing why to stderr. A card is printed at 600 dpi from the composer's 1-bit
  * page as 8-bit grey (ink 25 on paper 245, its shapes in their grey); skew turns it by a drawn
- * angle of -2 to 2 degrees, upside-down by 180; colour300 mixes a blue ink into a cream paper
- * at 300 dpi (each 2 x 2 block's ink share) and saves a JPEG; a condition makes a colour JPEG
- * as card_conditions.h tells. Besides the language and the items, the truth file names the
- * card's variant, faces and condition in lines that start with "#". */
+ * angle of -2 to 2 degrees (or by skewDegrees either way, the way drawn), upside-down by 180;
+ * colour300 mixes a blue ink into a cream paper at 300 dpi (each 2 x 2 block's ink share) and saves
+ * a JPEG; a condition makes a colour JPEG as card_conditions.h tells. Besides the language and the
+ * items, the truth file names the card's variant, faces and condition in lines that start with "#".
+ */
 int writeCardSet(const SetOptions &options);
 
 }  // namespace makecard

@@ -5,7 +5,7 @@
  *
  *   vq3-makecard OUT [--width W] [--height H] [--dpi D] [--seed S] [--quality Q]
  *   vq3-makecard set OUTDIR --data DATADIR [--count N] [--seed S]
- *                    [--variant clean|skew|upside-down|colour300]
+ *                    [--variant clean|skew|upside-down|colour300] [--skew-degrees D]
  *                    [--words training|held-out] [--layouts today|wide]
  *                    [--fonts training|held-out] [--conditions none|camera|scan300|degraded]
  *
@@ -13,7 +13,9 @@
  * seed 1, from the training words in today's layouts and the training fonts, no condition. A
  * set's names, companies and places come from DATADIR's "samples.txt" (written by vq3-dicgen
  * build); see card_set.h for the cards and their truth files, card_conditions.h for the
- * conditions. A condition is drawn on a clean card: it takes no other variant.
+ * conditions. A condition is drawn on a clean card: it takes no other variant. --skew-degrees
+ * D (1 to 10, with --variant skew) turns every card by D degrees, the way drawn per card, in
+ * place of the drawn -2 to 2 degrees: the same cards at a fixed skew.
  */
 #include <charconv>
 #include <cstdio>
@@ -30,7 +32,7 @@ int usage() {
     std::fputs(
         "usage: vq3-makecard OUT [--width W] [--height H] [--dpi D] [--seed S] [--quality Q]\n"
         "       vq3-makecard set OUTDIR --data DATADIR [--count N] [--seed S]\n"
-        "                        [--variant clean|skew|upside-down|colour300]\n"
+        "                        [--variant clean|skew|upside-down|colour300] [--skew-degrees D]\n"
         "                        [--words training|held-out] [--layouts today|wide]\n"
         "                        [--fonts training|held-out]\n"
         "                        [--conditions none|camera|scan300|degraded]\n",
@@ -69,6 +71,10 @@ int cardSet(int argc, char **argv) {
             } else {
                 return usage();
             }
+        } else if (name == "--skew-degrees") {
+            int degrees = 0;
+            if (!parsePositive(value, degrees) || degrees > 10) return usage();
+            o.skewDegrees = degrees;
         } else if (name == "--words" && (value == "training" || value == "held-out")) {
             o.style.heldOutWords = value == "held-out";
         } else if (name == "--layouts" && (value == "today" || value == "wide")) {

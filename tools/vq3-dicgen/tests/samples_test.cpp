@@ -2,6 +2,9 @@
 // the fonts found at their Debian paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "samples.h"
 
 namespace {
@@ -36,6 +39,48 @@ TEST(DicgenSamples, FontsAreFoundInTheirFixedOrderWithTheirStyles) {
         }
     }
     EXPECT_TRUE(dicgen::findFonts("/nonexistent-folder").empty());
+}
+
+TEST(DicgenSamples, TheFullProfileTrainsOnTheWholeFontTableTheCiProfileOnASubset) {
+    const auto ci = dicgen::findFonts({}, dicgen::Profile::Ci);
+    const auto full = dicgen::findFonts({}, dicgen::Profile::Full);
+    EXPECT_LE(ci.size(), full.size());
+    for (const auto &f : ci) {
+        EXPECT_TRUE(std::any_of(full.begin(), full.end(), [&](const auto &g) {
+            return g.path == f.path;
+        })) << f.name;
+    }
+    // The ci profile: IPA's four faces, DejaVu Sans and DejaVu Serif, the faces its folder's
+    // classifiers are read back on.
+    EXPECT_LE(ci.size(), 6u);
+    // Where the packages are installed: the faces and their families.
+    const struct {
+        const char *name;
+        dicgen::Style style;
+        bool proportional, inCi;
+    } expected[] = {{"IPAexGothic", dicgen::Style::Gothic, true, false},
+                    {"MotoyaLCedar", dicgen::Style::Gothic, false, false},
+                    {"kiloji - B", dicgen::Style::Gothic, false, false},
+                    {"Konatu Tohaba", dicgen::Style::Gothic, false, false},
+                    {"IPAPMincho", dicgen::Style::Mincho, true, true},
+                    {"DejaVu Serif", dicgen::Style::Ascii, true, true},
+                    {"DejaVu Sans Bold", dicgen::Style::Ascii, true, false},
+                    {"Arimo", dicgen::Style::Ascii, true, false},
+                    {"Roboto Bold", dicgen::Style::Ascii, true, false},
+                    {"Open Sans", dicgen::Style::Ascii, true, false}};
+    for (const auto &e : expected) {
+        const auto it =
+            std::find_if(full.begin(), full.end(), [&](const auto &f) { return f.name == e.name; });
+        if (it == full.end()) continue; /* not installed (scripts/install-deps) */
+        EXPECT_EQ(it->style, e.style) << e.name;
+        EXPECT_EQ(it->proportional, e.proportional) << e.name;
+        EXPECT_EQ(
+            std::any_of(ci.begin(), ci.end(), [&](const auto &f) { return f.name == e.name; }),
+            e.inCi)
+            << e.name;
+        // No face of the table is held out or reserved.
+        EXPECT_EQ(dicgen::refusedFont(*it), "") << it->path;
+    }
 }
 
 TEST(DicgenSamples, AGlyphHasItsInkBoxAndTheSameSettingGivesTheSameImage) {
@@ -74,9 +119,13 @@ TEST(DicgenSamples, ThresholdBlurNoiseAndTurnsChangeTheInk) {
 
     dicgen::RenderSetting plain;
     plain.pixelSize = 30;
-    for (auto change :
-         {+[](dicgen::RenderSetting &s) { s.blur = 1; }, +[](dicgen::RenderSetting &s) { s.noise = 50; },
-          +[](dicgen::RenderSetting &s) { s.turnTenths = 10; }}) {
+    for (auto change : {+[](dicgen::RenderSetting &s) { s.blur = 1; },
+                        +[](dicgen::RenderSetting &s) { s.noise = 50; },
+                        +[](dicgen::RenderSetting &s) { s.turnTenths = 10; },
+                        +[](dicgen::RenderSetting &s) { s.gaussTenths = 10; },
+                        +[](dicgen::RenderSetting &s) { s.jpegQuality = 40; },
+                        +[](dicgen::RenderSetting &s) { s.salt = 20; },
+                        +[](dicgen::RenderSetting &s) { s.widthPercent = 92; }}) {
         dicgen::RenderSetting s = plain;
         change(s);
         const auto changed = r->render(U'東', s);
@@ -112,14 +161,46 @@ TEST(DicgenSamples, AFontWithoutTheGlyphGivesNothing) {
     }
 }
 
-TEST(DicgenSamples, PlansKeepTheHeldOutSizesApart) {
-    for (auto profile : {dicgen::Profile::Ci, dicgen::Profile::Full}) {
+TEST(DicgenSamples, PlansKeepTheHeldOutSizesApartAndDegradeAsScansDo) {
+    for (const auto &s : dicgen::trainingSettings(dicgen::Profile::Ci)) {
+        for (int32_t held : dicgen::kHeldOutSizes) EXPECT_NE(s.pixelSize, held);
+    }
+    for (auto profile : {dicgen::Profile::Full}) {
+        int32_t blurred = 0, jpeg = 0, specked = 0, turned = 0, scaled = 0, thick = 0, thin = 0;
         for (const auto &s : dicgen::trainingSettings(profile)) {
             for (int32_t held : dicgen::kHeldOutSizes) EXPECT_NE(s.pixelSize, held);
+            blurred += s.gaussTenths > 0;
+            if (s.jpegQuality != 0) {
+                ++jpeg;
+                EXPECT_TRUE(s.jpegQuality >= 40 && s.jpegQuality <= 70) << s.jpegQuality;
+            }
+            specked += s.salt > 0;
+            EXPECT_LE(std::abs(s.turnTenths), 30);
+            turned += s.turnTenths != 0;
+            scaled += s.widthPercent != 100;
+            thick += s.gaussTenths > 0 && s.threshold < 128;
+            thin += s.gaussTenths > 0 && s.threshold > 128;
         }
+        EXPECT_GT(blurred, 0);
+        EXPECT_GT(jpeg, 0);
+        EXPECT_GT(specked, 0);
+        EXPECT_GT(turned, 0);
+        EXPECT_GT(scaled, 0);
+        EXPECT_GT(thick, 0);
+        EXPECT_GT(thin, 0);
     }
     EXPECT_EQ(dicgen::trainingSettings(dicgen::Profile::Ci).size(), 6u);
+    EXPECT_EQ(dicgen::trainingSettings(dicgen::Profile::Full).size(), 54u);
     EXPECT_EQ(dicgen::heldOutSettings().size(), 2u);
+    // The degraded read-back draws its own blur widths, qualities and seeds.
+    for (const auto &h : dicgen::heldOutDegradedSettings()) {
+        EXPECT_TRUE(h.pixelSize == dicgen::kHeldOutSizes[0] ||
+                    h.pixelSize == dicgen::kHeldOutSizes[1]);
+        EXPECT_GT(h.gaussTenths, 0);
+        for (auto profile : {dicgen::Profile::Ci, dicgen::Profile::Full}) {
+            for (const auto &s : dicgen::trainingSettings(profile)) EXPECT_NE(h.seed, s.seed);
+        }
+    }
     EXPECT_EQ(dicgen::asciiTwin(U'Ａ'), U'A');
     EXPECT_EQ(dicgen::asciiTwin(U'０'), U'0');
     EXPECT_EQ(dicgen::asciiTwin(U'山'), 0u);
