@@ -6,6 +6,9 @@
  *
  * Some rows are misread forms matched like any other (ｆｑｘ, ＦＡ）（, Ｆ：Ｘ, and ＴＥＬ０ and
  * ＦＡＸ０ with a zero read for the letter O); the zero of the last two belongs to the number.
+ * The last rows of the tables hold the labels as Latin cards print them, capitalised (Ｔｅｌ,
+ * Ｆａｘ, Ｐｈｏｎｅ, Ｃｅｌｌ) or abbreviated to a letter and a full stop (Ｔ．, Ｆ．, Ｍ．,
+ * Ｄ．).
  */
 #include "correction.h"
 #include "correction/phone_postal_stage.h"
@@ -13,8 +16,8 @@
 
 namespace eng {
 
-/* Telephone words, 18 rows (0x869D the label mark of the extended row). */
-const uint16_t kTelephoneWords[18][10] = {
+/* Telephone words (0x869D the label mark of the extended row). */
+const uint16_t kTelephoneWords[kTelephoneRows][10] = {
     {0x8294, 0x8285, 0x828C, 0x8285, 0x8290, 0x8288, 0x828F, 0x828E, 0x8285},  // ｔｅｌｅｐｈｏｎｅ
     {0x8294, 0x8285, 0x828C, 0x8195, 0x8286, 0x8281, 0x8298},  // ｔｅｌ＆ｆａｘ
     {0x8374, 0x838A, 0x815B, 0x835F, 0x8343, 0x8384, 0x838B},  // フリーダイヤル
@@ -33,9 +36,13 @@ const uint16_t kTelephoneWords[18][10] = {
     {0x9364, 0x9862},                                          // 電話
     {0x869D},                                                  // 0x869D
     {0x8784},                                                  // ℡
+    // Capitalised and abbreviated labels (Tel:, Phone:, T.).
+    {0x8273, 0x8285, 0x828C},                  // Ｔｅｌ
+    {0x826F, 0x8288, 0x828F, 0x828E, 0x8285},  // Ｐｈｏｎｅ
+    {0x8273, 0x8144},                          // Ｔ．
 };
 
-const uint16_t kFaxWords[19][10] = {
+const uint16_t kFaxWords[kFaxRows][10] = {
     {0x8286, 0x8281, 0x8283, 0x8293, 0x8289, 0x828D, 0x8289, 0x828C, 0x8285},  // ｆａｃｓｉｍｉｌｅ
     {0x8273, 0x8264, 0x826B, 0x8264, 0x8265, 0x8260, 0x8277},  // ＴＥＬＥＦＡＸ
     {0x8374, 0x8340, 0x8362, 0x834E, 0x8358, 0x90EA, 0x9770},  // ファックス専用
@@ -55,9 +62,12 @@ const uint16_t kFaxWords[19][10] = {
     {0x8265, 0x8260, 0x816A, 0x8169},                          // ＦＡ）（
     {0x8286, 0x8281, 0x8298},                                  // ｆａｘ
     {0x8286, 0x8291, 0x8298},                                  // ｆｑｘ
+    // Capitalised and abbreviated labels (Fax:, F.).
+    {0x8265, 0x8281, 0x8298},  // Ｆａｘ
+    {0x8265, 0x8144},          // Ｆ．
 };
 
-const uint16_t kAttributeWords[31][10] = {
+const uint16_t kAttributeWords[kAttributeRows][10] = {
     {0x826F, 0x8261, 0x8277, 0x835F, 0x8343, 0x8384, 0x838B, 0x8343, 0x8393},  // ＰＢＸダイヤルイン
     {0x8169, 0x8B78, 0x93FA, 0x8143, 0x96E9, 0x8AD4, 0x92BC, 0x92CA, 0x816A},  // （休日，夜間直通）
     {0x8169, 0x8263, 0x8289, 0x8292, 0x8285, 0x8283, 0x8294, 0x8289, 0x828E,
@@ -90,6 +100,8 @@ const uint16_t kAttributeWords[31][10] = {
     {0x91E3, 0x955C},                                                  // 代表
     {0x8169, 0x878C},                                                  // （㈹
     {0x878C},                                                          // ㈹
+    // The abbreviated direct line (D.).
+    {0x8263, 0x8144},  // Ｄ．
 };
 
 const uint16_t kTelexWords[3][10] = {
@@ -98,7 +110,7 @@ const uint16_t kTelexWords[3][10] = {
     {0x8294, 0x8285, 0x828C, 0x8285, 0x8298},                  // ｔｅｌｅｘ
 };
 
-const uint16_t kMobileWords[9][10] = {
+const uint16_t kMobileWords[kMobileRows][10] = {
     {0x8283, 0x8285, 0x828C, 0x828C, 0x8295, 0x828C, 0x8281, 0x8292},  // ｃｅｌｌｕｌａｒ
     {0x8C67, 0x91D1, 0x8273, 0x8264, 0x826B},                          // 携帯ＴＥＬ
     {0x8C67, 0x91D1, 0x9364, 0x9862},                                  // 携帯電話
@@ -108,6 +120,9 @@ const uint16_t kMobileWords[9][10] = {
     {0x826F, 0x8267, 0x8272},                                          // ＰＨＳ
     {0x8C67, 0x91D1},                                                  // 携帯
     {0x826C, 0x828F, 0x8282, 0x8289, 0x828C, 0x8285},                  // Ｍｏｂｉｌｅ
+    // Capitalised and abbreviated labels (Cell:, M.).
+    {0x8262, 0x8285, 0x828C, 0x828C},  // Ｃｅｌｌ
+    {0x826C, 0x8144},                  // Ｍ．
 };
 
 namespace {
@@ -148,21 +163,24 @@ extern "C" int matchPhoneLabelWord(FLD *list, RECG *lineHead, RECG *recg, int *r
         return status;
     };
     if (list == nullptr || lineHead == nullptr || recg == nullptr) return 0;
-    if (int status = fittingWord(list, lineHead, recg, &kTelephoneWords[0][0], 18, &r, &d, &n)) {
+    if (int status =
+            fittingWord(list, lineHead, recg, &kTelephoneWords[0][0], kTelephoneRows, &r, &d, &n)) {
         int fr = -1, fn = 0;
         int16_t fd = 0x7FFF;
         const bool faxCloser =
-            fittingWord(list, lineHead, recg, &kFaxWords[0][0], 19, &fr, &fd, &fn) != 0 && fd < d;
+            fittingWord(list, lineHead, recg, &kFaxWords[0][0], kFaxRows, &fr, &fd, &fn) != 0 &&
+            fd < d;
         if (!faxCloser) {
             if (r == kTelZeroRow) return answer(status, kTelRow, n - 1, '1', 'U');
             return answer(status, r, n, '1', 'U');
         }
     }
-    if (int status = fittingWord(list, lineHead, recg, &kAttributeWords[0][0], 31, &r, &d, &n)) {
+    if (int status =
+            fittingWord(list, lineHead, recg, &kAttributeWords[0][0], kAttributeRows, &r, &d, &n)) {
         const bool mobile = r == kMobilePhoneAttributeRow || r == kMobileAttributeRow;
         return answer(status, r, n, 'U', mobile ? 'W' : 'U');
     }
-    if (int status = fittingWord(list, lineHead, recg, &kFaxWords[0][0], 19, &r, &d, &n)) {
+    if (int status = fittingWord(list, lineHead, recg, &kFaxWords[0][0], kFaxRows, &r, &d, &n)) {
         if (r == kFaxZeroRow) return answer(status, kFaxRow, n - 1, '2', 'V');
         if (r == kFaxColonRow) return answer(status, kFaxRow, n, '2', 'V');
         return answer(status, r, n, '2', 'V');
@@ -170,7 +188,8 @@ extern "C" int matchPhoneLabelWord(FLD *list, RECG *lineHead, RECG *recg, int *r
     if (int status = fittingWord(list, lineHead, recg, &kTelexWords[0][0], 3, &r, &d, &n)) {
         return answer(status, r, n, '3', 'V');
     }
-    if (int status = fittingWord(list, lineHead, recg, &kMobileWords[0][0], 9, &r, &d, &n)) {
+    if (int status =
+            fittingWord(list, lineHead, recg, &kMobileWords[0][0], kMobileRows, &r, &d, &n)) {
         return answer(status, r, n, '4', 'W');
     }
     return 0;
