@@ -6,9 +6,10 @@
  *
  * Some rows are misread forms matched like any other (ｆｑｘ, ＦＡ）（, Ｆ：Ｘ, and ＴＥＬ０ and
  * ＦＡＸ０ with a zero read for the letter O); the zero of the last two belongs to the number.
- * The last rows of the tables hold the labels as Latin cards print them, capitalised (Ｔｅｌ,
- * Ｆａｘ, Ｐｈｏｎｅ, Ｃｅｌｌ) or abbreviated to a letter and a full stop (Ｔ．, Ｆ．, Ｍ．,
- * Ｄ．).
+ * Latin labels match in either case, since each full-width letter has its other case among its
+ * look-alikes: Ｔｅｌ answers as ＴＥＬ, Ｆａｘ as ＦＡＸ, Ｐｈｏｎｅ as ｐｈｏｎｅ. The tables add
+ * only the forms no row spells: ｃｅｌｌ (before ｃｅｌ, so the longer word wins the tie) and
+ * the abbreviations of a letter and a full stop (Ｔ．, Ｆ．, Ｍ．, Ｄ．), kept in the last rows.
  */
 #include "correction.h"
 #include "correction/phone_postal_stage.h"
@@ -36,10 +37,8 @@ const uint16_t kTelephoneWords[kTelephoneRows][10] = {
     {0x9364, 0x9862},                                          // 電話
     {0x869D},                                                  // 0x869D
     {0x8784},                                                  // ℡
-    // Capitalised and abbreviated labels (Tel:, Phone:, T.).
-    {0x8273, 0x8285, 0x828C},                  // Ｔｅｌ
-    {0x826F, 0x8288, 0x828F, 0x828E, 0x8285},  // Ｐｈｏｎｅ
-    {0x8273, 0x8144},                          // Ｔ．
+    // The abbreviated label (T.).
+    {0x8273, 0x8144},  // Ｔ．
 };
 
 const uint16_t kFaxWords[kFaxRows][10] = {
@@ -62,9 +61,8 @@ const uint16_t kFaxWords[kFaxRows][10] = {
     {0x8265, 0x8260, 0x816A, 0x8169},                          // ＦＡ）（
     {0x8286, 0x8281, 0x8298},                                  // ｆａｘ
     {0x8286, 0x8291, 0x8298},                                  // ｆｑｘ
-    // Capitalised and abbreviated labels (Fax:, F.).
-    {0x8265, 0x8281, 0x8298},  // Ｆａｘ
-    {0x8265, 0x8144},          // Ｆ．
+    // The abbreviated label (F.).
+    {0x8265, 0x8144},  // Ｆ．
 };
 
 const uint16_t kAttributeWords[kAttributeRows][10] = {
@@ -115,14 +113,14 @@ const uint16_t kMobileWords[kMobileRows][10] = {
     {0x8C67, 0x91D1, 0x8273, 0x8264, 0x826B},                          // 携帯ＴＥＬ
     {0x8C67, 0x91D1, 0x9364, 0x9862},                                  // 携帯電話
     {0x88DA, 0x93AE, 0x9364, 0x9862},                                  // 移動電話
+    {0x8283, 0x8285, 0x828C, 0x828C},                                  // ｃｅｌｌ
     {0x8283, 0x8285, 0x828C},                                          // ｃｅｌ
     {0x826F, 0x8273, 0x8264},                                          // ＰＴＥ
     {0x826F, 0x8267, 0x8272},                                          // ＰＨＳ
     {0x8C67, 0x91D1},                                                  // 携帯
     {0x826C, 0x828F, 0x8282, 0x8289, 0x828C, 0x8285},                  // Ｍｏｂｉｌｅ
-    // Capitalised and abbreviated labels (Cell:, M.).
-    {0x8262, 0x8285, 0x828C, 0x828C},  // Ｃｅｌｌ
-    {0x826C, 0x8144},                  // Ｍ．
+    // The abbreviated label (M.).
+    {0x826C, 0x8144},  // Ｍ．
 };
 
 namespace {

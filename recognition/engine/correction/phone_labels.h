@@ -8,8 +8,8 @@
 
 namespace eng {
 
-constexpr int kTelephoneRows = 21;
-constexpr int kFaxRows = 21;
+constexpr int kTelephoneRows = 19;
+constexpr int kFaxRows = 20;
 constexpr int kAttributeRows = 32;
 constexpr int kMobileRows = 11;
 
