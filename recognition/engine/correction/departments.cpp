@@ -219,7 +219,93 @@ int splitTrailingPeriod(RECG **recg, ImageInfo *image) {
     return 1;
 }
 
+namespace {
+
+// Whether a word of the table lies wholly among the characters from first up to (not
+// including) stop on the line of head; the matcher lets a word take the separator after it,
+// so a word may also end at stop.
+bool holdsLatinWord(FLD *list, RECG *first, const RECG *stop, const RECG *head,
+                    const uint16_t *table, int rows, int width) {
+    int before = 0;
+    for (RECG *r = first; r != nullptr && r != stop; r = charAfter(r, head)) ++before;
+    int position = 0;
+    for (RECG *r = first; r != nullptr && r != stop; r = charAfter(r, head), ++position) {
+        int index = 0, covered = 0;
+        int16_t dist = 0x7FFF;
+        if (findBestTableWord(list, r, table, rows, width, &index, &dist, &covered, 0) != 0 &&
+            covered > 0 &&
+            (position + covered <= before ||
+             (stop != nullptr && position + covered == before + 1))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A Latin title and department on one line parted by a comma ("Researcher, Overseas Sales
+// Div.", "Representative, Accounting Dept."): the title step or the department step took the
+// whole line, or the title its first part only. When the characters after the first comma
+// hold a department word and those before it are the title or hold a title word, the part
+// before becomes 'D', the comma '8' and the part after 'E'.
+void splitTitleAndDepartmentAtComma(FLD *list) {
+    for (FLD *f = list->Np; f != list; f = f->Np) {
+        if (f->mode.areaType == kPictureArea || f->Lp == nullptr || f->mode.letterDir == 1 ||
+            f->mode.letterDir == 3) {
+            continue;
+        }
+        for (LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
+            RECG *head = l->Rrp;
+            if (head == nullptr || head->Np == head) continue;
+            RECG *comma = nullptr;
+            bool titleBefore = true, open = true;
+            for (RECG *r = head->Np; r != nullptr; r = charAfter(r, head)) {
+                const uint8_t k = kindByte(r);
+                if (k != KIND_TITLE && k != KIND_DEPARTMENT && k != KIND_UNDETERMINED &&
+                    k != KIND_DROP) {
+                    open = false;
+                    break;
+                }
+                if (comma == nullptr && firstCode(r) == sj::kFwComma) {
+                    comma = r;
+                } else if (comma == nullptr && k != KIND_TITLE) {
+                    titleBefore = false;
+                }
+            }
+            if (!open || comma == nullptr || comma == head->Np) continue;
+            RECG *afterComma = charAfter(comma, head);
+            if (afterComma == nullptr ||
+                !holdsLatinWord(list, afterComma, nullptr, head, &kLongLatinDeptWords[0][0],
+                                japaneseAddressFlag == 1 ? kLongLatinDeptRows : 8, 12) ||
+                !(titleBefore || holdsLatinWord(list, head->Np, comma, head,
+                                                &kLatinTitleWords[0][0], kLatinTitleRows, 11))) {
+                continue;
+            }
+            uint8_t kind = KIND_TITLE;
+            for (RECG *r = head->Np; r != nullptr; r = charAfter(r, head)) {
+                if (r == comma) {
+                    markChar(r, KIND_DROP, 1);
+                    kind = KIND_DEPARTMENT;
+                    continue;
+                }
+                markChar(r, kind, 1);
+            }
+        }
+    }
+}
+
+int markDepartmentLines(FLD *list, ImageInfo *image, int language);
+
+}  // namespace
+
 int markDepartmentRuns(FLD *list, ImageInfo *image, int language) {
+    const int status = markDepartmentLines(list, image, language);
+    if (status == 1 && language == 2) splitTitleAndDepartmentAtComma(list);
+    return status;
+}
+
+namespace {
+
+int markDepartmentLines(FLD *list, ImageInfo *image, int language) {
     Cursor c;
     if (!firstTextChar(list, &c)) return 0;
     for (;;) {
@@ -287,3 +373,5 @@ int markDepartmentRuns(FLD *list, ImageInfo *image, int language) {
         if (c.next() == 0) return 1;
     }
 }
+
+}  // namespace

@@ -11,6 +11,9 @@
  * kana and kanji are read again as address characters, a bracket and its neighbour are read
  * again as one letter, and domain endings are written in their table spelling.
  */
+#include <algorithm>
+#include <vector>
+
 #include "correction.h"
 #include "correction_services.h"
 #include "enomen_kinds.h"
@@ -59,6 +62,34 @@ const uint16_t mailUrlLabelTable[30][15] = {
 };
 
 enum Category { kMail = 0, kUrl = 1, kBbs = 2, kSkype = 3 };
+
+// The last character of a label word parted from the mail address after it by a word gap
+// where no space was read ("Ｅ ｎａｍｅ＠", "Ｅｍａｉｌ ｎａｍｅ＠"): up to seven letters or
+// hyphens at the start, then a gap at least 2.5 times the median gap between the characters
+// before the at-sign and at least 0.4 times their median height. Null when there is none.
+RECG *labelEndBeforeGap(RECG *first, const RECG *at, const RECG *head) {
+    std::vector<int32_t> gaps, heights;
+    std::vector<RECG *> chars;
+    for (RECG *r = first; r != nullptr && r != at; r = charAfter(r, head)) chars.push_back(r);
+    if (chars.size() < 3) return nullptr;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        heights.push_back(chars[i]->box[3] - chars[i]->box[1] + 1);
+        if (i + 1 < chars.size()) gaps.push_back(chars[i + 1]->box[0] - chars[i]->box[2]);
+    }
+    auto median = [](std::vector<int32_t> v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    const int32_t gapMedian = std::max<int32_t>(median(gaps), 1);
+    const int32_t heightMedian = median(heights);
+    for (size_t i = 0; i + 1 < chars.size() && i < 7; ++i) {
+        const uint16_t code = firstCode(chars[i]);
+        if (!isFullLatin(code) && code != sj::kHyphen && code != sj::kMinus) return nullptr;
+        const int32_t gap = gaps[i];
+        if (2 * gap >= 5 * gapMedian && 10 * gap >= 4 * heightMedian) return chars[i];
+    }
+    return nullptr;
+}
 
 constexpr int kLabelInternet = 0;
 constexpr int kLabelInternetKana = 1;
@@ -658,13 +689,26 @@ int markUnlabelledMails(FLD *list, ImageInfo *image, int16_t *mailNumber) {
             start = back;
         }
         if (start.recg != at && start.line == s.line) {
-            // A label before a colon: "Ｍａｉｌ：".
-            RECG *colon = nullptr;
+            // A label before a colon ("Ｍａｉｌ："), else before the last space or a word gap:
+            // an address holds no space, so a word parted from it by one is its label
+            // ("Ｅ　ｎａｍｅ＠").
+            RECG *colon = nullptr, *space = nullptr;
             for (RECG *r = start.recg; r != nullptr && r != at; r = charAfter(r, start.recgHead)) {
                 if (firstCode(r) == sj::kColon) {
                     colon = r;
                     break;
                 }
+                if (firstCode(r) == sj::kSpace) space = r;
+            }
+            if (colon == nullptr && space == nullptr)
+                space = labelEndBeforeGap(start.recg, at, start.recgHead);
+            if (colon == nullptr && space != nullptr) {
+                for (RECG *r = start.recg;; r = r->Np) {
+                    markChar(r, KIND_MAIL_LABEL, number);
+                    if (r == space) break;
+                }
+                Cursor afterSpace;
+                if (cursorAt(list, space->Np, &afterSpace)) start = afterSpace;
             }
             if (colon != nullptr) {
                 for (RECG *r = start.recg;; r = r->Np) {

@@ -1,7 +1,8 @@
 /*
  * phone_items.cpp: telephone items of the field-item classification.
  *
- *   Word tables   kLabelWords, kAnnotationWords, kNumberWords
+ *   Word tables   kNumberWords (the label and annotation words are the telephone step's own
+ *                 tables, phone_labels.h)
  *   Predicates    isKindUorV, isKindU, isPhoneOrLabelKind
  *   Merging       mergePhoneLabelItems (label merge, word search, size and neighbour tests,
  *                 demotion with the renumbering of the later numbers)
@@ -13,68 +14,11 @@
 #include "enomen.h"
 #include "correction/items_stage.h"
 #include "item_segments.h"
+#include "phone_labels.h"
 #include "text_walk.h"
 
 namespace eng {
 namespace {
-
-/* Telephone label words, 18 of 10 codes (0x869D the label mark of the extended row). */
-const uint16_t kLabelWords[18][10] = {
-    {0x8294, 0x8285, 0x828C, 0x8285, 0x8290, 0x8288, 0x828F, 0x828E, 0x8285},  // ｔｅｌｅｐｈｏｎｅ
-    {0x8294, 0x8285, 0x828C, 0x8195, 0x8286, 0x8281, 0x8298},  // ｔｅｌ＆ｆａｘ
-    {0x8374, 0x838A, 0x815B, 0x835F, 0x8343, 0x8384, 0x838B},  // フリーダイヤル
-    {0x837B, 0x8343, 0x8358, 0x8381, 0x815B, 0x838B},          // ボイスメール
-    {0x8294, 0x8285, 0x828C, 0x8286, 0x8281, 0x8298},          // ｔｅｌｆａｘ
-    {0x826E, 0x8286, 0x8286, 0x8289, 0x8283, 0x8285},          // Ｏｆｆｉｃｅ
-    {0x8263, 0x8289, 0x8292, 0x8285, 0x8283, 0x8294},          // Ｄｉｒｅｃｔ
-    {0x8290, 0x8288, 0x828F, 0x828E, 0x8285},                  // ｐｈｏｎｅ
-    {0x8296, 0x828F, 0x8289, 0x8283, 0x8285},                  // ｖｏｉｃｅ
-    {0x8365, 0x838C, 0x837A, 0x8393},                          // テレホン
-    {0x8E73, 0x8A4F, 0x8BC7, 0x94D4},                          // 市外局番
-    {0x9364, 0x9862, 0x94D4, 0x8D86},                          // 電話番号
-    {0x8273, 0x8264, 0x826B, 0x824F},                          // ＴＥＬ０
-    {0x8273, 0x8264, 0x826B},                                  // ＴＥＬ
-    {0x8294, 0x8285, 0x828C},                                  // ｔｅｌ
-    {0x9364, 0x9862},                                          // 電話
-    {0x869D},                                                  // 0x869D
-    {0x8784},                                                  // ℡
-};
-
-/* Annotation words of a telephone number, 31 of 10 codes. */
-const uint16_t kAnnotationWords[31][10] = {
-    {0x826F, 0x8261, 0x8277, 0x835F, 0x8343, 0x8384, 0x838B, 0x8343, 0x8393},  // ＰＢＸダイヤルイン
-    {0x8169, 0x8B78, 0x93FA, 0x8143, 0x96E9, 0x8AD4, 0x92BC, 0x92CA, 0x816A},  // （休日，夜間直通）
-    {0x8169, 0x8263, 0x8289, 0x8292, 0x8285, 0x8283, 0x8294, 0x8289, 0x828E,
-     0x816A},  // （Ｄｉｒｅｃｔｉｎ）
-    {0x8169, 0x835F, 0x8343, 0x838C, 0x834E, 0x8367, 0x8343, 0x8393, 0x816A},  // （ダイレクトイン）
-    {0x8169, 0x835F, 0x8343, 0x8384, 0x838B, 0x8343, 0x8393, 0x816A},  // （ダイヤルイン）
-    {0x835F, 0x8343, 0x838C, 0x834E, 0x8367, 0x8343, 0x8393},          // ダイレクトイン
-    {0x835F, 0x8343, 0x8384, 0x838B, 0x8343, 0x8393},                  // ダイヤルイン
-    {0x8169, 0x834F, 0x838B, 0x815B, 0x8376, 0x91E3, 0x955C, 0x816A},  // （グループ代表）
-    {0x8169, 0x8266, 0x8252, 0x8143, 0x8266, 0x8253, 0x816A},          // （Ｇ３，Ｇ４）
-    {0x8169, 0x96E9, 0x8AD4, 0x92BC, 0x92CA, 0x816A},                  // （夜間直通）
-    {0x8169, 0x8C67, 0x91D1, 0x9364, 0x9862, 0x816A},                  // （携帯電話）
-    {0x8263, 0x8289, 0x8292, 0x8285, 0x8283, 0x8294},                  // Ｄｉｒｅｃｔ
-    {0x8169, 0x91E5, 0x91E3, 0x955C, 0x816A},                          // （大代表）
-    {0x94E9, 0x8F91, 0x92BC, 0x92CA},                                  // 秘書直通
-    {0x8ED0, 0x92B7, 0x92BC, 0x92CA},                                  // 社長直通
-    {0x8169, 0x92BC, 0x92CA, 0x816A},                                  // （直通）
-    {0x9594, 0x92BC, 0x92CA},                                          // 部直通
-    {0x8169, 0x91E3, 0x955C, 0x816A},                                  // （代表）
-    {0x8169, 0x91E5, 0x91E3, 0x816A},                                  // （大代）
-    {0x8169, 0x8C67, 0x91D1, 0x816A},                                  // （携帯）
-    {0x91E5, 0x91E3, 0x955C},                                          // 大代表
-    {0x8169, 0x91E3, 0x816A},                                          // （代）
-    {0x8169, 0x92BC, 0x816A},                                          // （直）
-    {0x8169, 0x93E0, 0x816A},                                          // （内）
-    {0x8264, 0x8298, 0x8294},                                          // Ｅｘｔ
-    {0x92BC, 0x92CA},                                                  // 直通
-    {0x93E0, 0x90FC},                                                  // 内線
-    {0x96E9, 0x8AD4},                                                  // 夜間
-    {0x91E3, 0x955C},                                                  // 代表
-    {0x8169, 0x878C},                                                  // （㈹
-    {0x878C},                                                          // ㈹
-};
 
 /* Number words (free-dial prefixes), 2 of 14 codes, 7 and 8 long. */
 const uint16_t kNumberWords[2][14] = {
@@ -134,13 +78,13 @@ bool holdsPhoneWord(FLD *list, const ITEM_SEG *value) {
         const int rest = value->count - pos;
         int index = 0, covered = 0;
         int16_t dist = 0;
-        if (findBestTableWord(list, r, &kLabelWords[0][0], 18, 10, &index, &dist, &covered, 0) >
-                0 &&
+        if (findBestTableWord(list, r, &kTelephoneWords[0][0], kTelephoneRows, 10, &index, &dist,
+                              &covered, 0) > 0 &&
             covered > 1 && rest >= covered) {
             return true;
         }
-        if (findBestTableWord(list, r, &kAnnotationWords[0][0], 31, 10, &index, &dist, &covered,
-                              0) > 0 &&
+        if (findBestTableWord(list, r, &kAttributeWords[0][0], kAttributeRows, 10, &index, &dist,
+                              &covered, 0) > 0 &&
             covered > 1 && rest >= covered) {
             return true;
         }

@@ -6,6 +6,10 @@
  *
  * Some rows are misread forms matched like any other (ｆｑｘ, ＦＡ）（, Ｆ：Ｘ, and ＴＥＬ０ and
  * ＦＡＸ０ with a zero read for the letter O); the zero of the last two belongs to the number.
+ * Latin labels match in either case, since each full-width letter has its other case among its
+ * look-alikes: Ｔｅｌ answers as ＴＥＬ, Ｆａｘ as ＦＡＸ, Ｐｈｏｎｅ as ｐｈｏｎｅ. The tables add
+ * only the forms no row spells: ｃｅｌｌ (before ｃｅｌ, so the longer word wins the tie) and
+ * the abbreviations of a letter and a full stop (Ｔ．, Ｆ．, Ｍ．, Ｄ．), kept in the last rows.
  */
 #include "correction.h"
 #include "correction/phone_postal_stage.h"
@@ -13,8 +17,8 @@
 
 namespace eng {
 
-/* Telephone words, 18 rows (0x869D the label mark of the extended row). */
-const uint16_t kTelephoneWords[18][10] = {
+/* Telephone words (0x869D the label mark of the extended row). */
+const uint16_t kTelephoneWords[kTelephoneRows][10] = {
     {0x8294, 0x8285, 0x828C, 0x8285, 0x8290, 0x8288, 0x828F, 0x828E, 0x8285},  // ｔｅｌｅｐｈｏｎｅ
     {0x8294, 0x8285, 0x828C, 0x8195, 0x8286, 0x8281, 0x8298},  // ｔｅｌ＆ｆａｘ
     {0x8374, 0x838A, 0x815B, 0x835F, 0x8343, 0x8384, 0x838B},  // フリーダイヤル
@@ -33,9 +37,11 @@ const uint16_t kTelephoneWords[18][10] = {
     {0x9364, 0x9862},                                          // 電話
     {0x869D},                                                  // 0x869D
     {0x8784},                                                  // ℡
+    // The abbreviated label (T.).
+    {0x8273, 0x8144},  // Ｔ．
 };
 
-const uint16_t kFaxWords[19][10] = {
+const uint16_t kFaxWords[kFaxRows][10] = {
     {0x8286, 0x8281, 0x8283, 0x8293, 0x8289, 0x828D, 0x8289, 0x828C, 0x8285},  // ｆａｃｓｉｍｉｌｅ
     {0x8273, 0x8264, 0x826B, 0x8264, 0x8265, 0x8260, 0x8277},  // ＴＥＬＥＦＡＸ
     {0x8374, 0x8340, 0x8362, 0x834E, 0x8358, 0x90EA, 0x9770},  // ファックス専用
@@ -55,9 +61,11 @@ const uint16_t kFaxWords[19][10] = {
     {0x8265, 0x8260, 0x816A, 0x8169},                          // ＦＡ）（
     {0x8286, 0x8281, 0x8298},                                  // ｆａｘ
     {0x8286, 0x8291, 0x8298},                                  // ｆｑｘ
+    // The abbreviated label (F.).
+    {0x8265, 0x8144},  // Ｆ．
 };
 
-const uint16_t kAttributeWords[31][10] = {
+const uint16_t kAttributeWords[kAttributeRows][10] = {
     {0x826F, 0x8261, 0x8277, 0x835F, 0x8343, 0x8384, 0x838B, 0x8343, 0x8393},  // ＰＢＸダイヤルイン
     {0x8169, 0x8B78, 0x93FA, 0x8143, 0x96E9, 0x8AD4, 0x92BC, 0x92CA, 0x816A},  // （休日，夜間直通）
     {0x8169, 0x8263, 0x8289, 0x8292, 0x8285, 0x8283, 0x8294, 0x8289, 0x828E,
@@ -90,6 +98,8 @@ const uint16_t kAttributeWords[31][10] = {
     {0x91E3, 0x955C},                                                  // 代表
     {0x8169, 0x878C},                                                  // （㈹
     {0x878C},                                                          // ㈹
+    // The abbreviated direct line (D.).
+    {0x8263, 0x8144},  // Ｄ．
 };
 
 const uint16_t kTelexWords[3][10] = {
@@ -98,16 +108,19 @@ const uint16_t kTelexWords[3][10] = {
     {0x8294, 0x8285, 0x828C, 0x8285, 0x8298},                  // ｔｅｌｅｘ
 };
 
-const uint16_t kMobileWords[9][10] = {
+const uint16_t kMobileWords[kMobileRows][10] = {
     {0x8283, 0x8285, 0x828C, 0x828C, 0x8295, 0x828C, 0x8281, 0x8292},  // ｃｅｌｌｕｌａｒ
     {0x8C67, 0x91D1, 0x8273, 0x8264, 0x826B},                          // 携帯ＴＥＬ
     {0x8C67, 0x91D1, 0x9364, 0x9862},                                  // 携帯電話
     {0x88DA, 0x93AE, 0x9364, 0x9862},                                  // 移動電話
+    {0x8283, 0x8285, 0x828C, 0x828C},                                  // ｃｅｌｌ
     {0x8283, 0x8285, 0x828C},                                          // ｃｅｌ
     {0x826F, 0x8273, 0x8264},                                          // ＰＴＥ
     {0x826F, 0x8267, 0x8272},                                          // ＰＨＳ
     {0x8C67, 0x91D1},                                                  // 携帯
     {0x826C, 0x828F, 0x8282, 0x8289, 0x828C, 0x8285},                  // Ｍｏｂｉｌｅ
+    // The abbreviated label (M.).
+    {0x826C, 0x8144},  // Ｍ．
 };
 
 namespace {
@@ -148,21 +161,24 @@ extern "C" int matchPhoneLabelWord(FLD *list, RECG *lineHead, RECG *recg, int *r
         return status;
     };
     if (list == nullptr || lineHead == nullptr || recg == nullptr) return 0;
-    if (int status = fittingWord(list, lineHead, recg, &kTelephoneWords[0][0], 18, &r, &d, &n)) {
+    if (int status =
+            fittingWord(list, lineHead, recg, &kTelephoneWords[0][0], kTelephoneRows, &r, &d, &n)) {
         int fr = -1, fn = 0;
         int16_t fd = 0x7FFF;
         const bool faxCloser =
-            fittingWord(list, lineHead, recg, &kFaxWords[0][0], 19, &fr, &fd, &fn) != 0 && fd < d;
+            fittingWord(list, lineHead, recg, &kFaxWords[0][0], kFaxRows, &fr, &fd, &fn) != 0 &&
+            fd < d;
         if (!faxCloser) {
             if (r == kTelZeroRow) return answer(status, kTelRow, n - 1, '1', 'U');
             return answer(status, r, n, '1', 'U');
         }
     }
-    if (int status = fittingWord(list, lineHead, recg, &kAttributeWords[0][0], 31, &r, &d, &n)) {
+    if (int status =
+            fittingWord(list, lineHead, recg, &kAttributeWords[0][0], kAttributeRows, &r, &d, &n)) {
         const bool mobile = r == kMobilePhoneAttributeRow || r == kMobileAttributeRow;
         return answer(status, r, n, 'U', mobile ? 'W' : 'U');
     }
-    if (int status = fittingWord(list, lineHead, recg, &kFaxWords[0][0], 19, &r, &d, &n)) {
+    if (int status = fittingWord(list, lineHead, recg, &kFaxWords[0][0], kFaxRows, &r, &d, &n)) {
         if (r == kFaxZeroRow) return answer(status, kFaxRow, n - 1, '2', 'V');
         if (r == kFaxColonRow) return answer(status, kFaxRow, n, '2', 'V');
         return answer(status, r, n, '2', 'V');
@@ -170,7 +186,8 @@ extern "C" int matchPhoneLabelWord(FLD *list, RECG *lineHead, RECG *recg, int *r
     if (int status = fittingWord(list, lineHead, recg, &kTelexWords[0][0], 3, &r, &d, &n)) {
         return answer(status, r, n, '3', 'V');
     }
-    if (int status = fittingWord(list, lineHead, recg, &kMobileWords[0][0], 9, &r, &d, &n)) {
+    if (int status =
+            fittingWord(list, lineHead, recg, &kMobileWords[0][0], kMobileRows, &r, &d, &n)) {
         return answer(status, r, n, '4', 'W');
     }
     return 0;

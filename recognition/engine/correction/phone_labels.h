@@ -8,11 +8,16 @@
 
 namespace eng {
 
-extern const uint16_t kTelephoneWords[18][10];
-extern const uint16_t kFaxWords[19][10];
-extern const uint16_t kAttributeWords[31][10];
+constexpr int kTelephoneRows = 19;
+constexpr int kFaxRows = 20;
+constexpr int kAttributeRows = 32;
+constexpr int kMobileRows = 11;
+
+extern const uint16_t kTelephoneWords[kTelephoneRows][10];
+extern const uint16_t kFaxWords[kFaxRows][10];
+extern const uint16_t kAttributeWords[kAttributeRows][10];
 extern const uint16_t kTelexWords[3][10];
-extern const uint16_t kMobileWords[9][10];
+extern const uint16_t kMobileWords[kMobileRows][10];
 
 constexpr int kTelZeroRow = 12;              /* ＴＥＬ０ */
 constexpr int kTelRow = 13;                  /* ＴＥＬ */

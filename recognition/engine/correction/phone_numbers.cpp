@@ -252,7 +252,8 @@ bool faxWordInArea(const PhoneFaxWalk &w, const int32_t *rect) {
     for (int i = 0; i < 2 && r != nullptr; ++i, r = charAfter(r, head)) {
         int index = -1, covered = 0;
         int16_t dist = 0;
-        if (findBestTableWord(list, r, &kFaxWords[0][0], 19, 10, &index, &dist, &covered, 0) > 0) {
+        if (findBestTableWord(list, r, &kFaxWords[0][0], kFaxRows, 10, &index, &dist, &covered, 0) >
+            0) {
             return true;
         }
     }
@@ -328,8 +329,8 @@ WordWrite writeAttributeWord(PhoneFaxWalk &w, Cursor *pos, uint8_t kind, int8_t 
     int index = -1, covered = 0;
     int16_t dist = 0;
     if (at == nullptr || kindByte(at) != '7' ||
-        findBestTableWord(w.list, at, &kAttributeWords[0][0], 31, 10, &index, &dist, &covered, 0) <=
-            0 ||
+        findBestTableWord(w.list, at, &kAttributeWords[0][0], kAttributeRows, 10, &index, &dist,
+                          &covered, 0) <= 0 ||
         index < 0 || covered <= 0 || nth(at, pos->recgHead, covered - 1) == nullptr) {
         return WordWrite::None;
     }
@@ -465,8 +466,8 @@ RECG *closeBracket(PhoneFaxWalk &w, const NumberEnd &e, uint8_t kind) {
     for (RECG *x = from; x != nullptr; x = charAfter(x, head)) {
         int index = -1, covered = 0;
         int16_t dist = 0;
-        if (findBestTableWord(w.list, x, &kFaxWords[0][0], 19, 10, &index, &dist, &covered, 0) >
-            0) {
+        if (findBestTableWord(w.list, x, &kFaxWords[0][0], kFaxRows, 10, &index, &dist, &covered,
+                              0) > 0) {
             RECG *before = charBefore(x, head);
             if (before != nullptr && readAs(before) == sj::kLParen) reset(before);
             return nullptr;
@@ -519,15 +520,15 @@ extern "C" int markPhoneFaxNumbers(FLD *list, ImageInfo *image) {
                     for (int i = 1; i < len && x != nullptr; ++i, x = charAfter(x, head)) {
                         int index = -1, covered = 0;
                         int16_t dist = 0;
-                        if (findBestTableWord(list, x, &kAttributeWords[0][0], 31, 10, &index,
-                                              &dist, &covered, 0) > 0) {
+                        if (findBestTableWord(list, x, &kAttributeWords[0][0], kAttributeRows, 10,
+                                              &index, &dist, &covered, 0) > 0) {
                             if (index == kMobilePhoneAttributeRow || index == kMobileAttributeRow)
                                 kind = 'W';
                             break;
                         }
                         if (firstCode(charBefore(x, head)) == sj::kLParen &&
-                            findBestTableWord(list, x, &kFaxWords[0][0], 19, 10, &index, &dist,
-                                              &covered, 0) > 0) {
+                            findBestTableWord(list, x, &kFaxWords[0][0], kFaxRows, 10, &index,
+                                              &dist, &covered, 0) > 0) {
                             kind = 'V';
                             break;
                         }

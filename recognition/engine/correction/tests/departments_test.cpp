@@ -296,3 +296,40 @@ TEST_F(Departments, SplitsAndInsertionsWithoutMemoryLeaveTheLine) {
 #endif
 
 }  // namespace
+
+namespace {
+
+// A Latin title and department on one line parted by a comma: the part before the comma the
+// title ('D'), the comma '8', the part after the department ('E'), when a department word
+// follows the comma and the part before is the title or holds a title word.
+TEST_F(Departments, LatinTitleAndDepartmentPartedByAComma) {
+    japaneseAddressFlag = 1;
+    struct Case {
+        const char *text;
+        int titled;   // the characters from the first that the title step marked 'D'
+        char others;  // the kind of the rest
+        const char *kinds;
+    } cases[] = {
+        // The title step took the whole line.
+        {"Ｒｅｓｅａｒｃｈｅｒ，Ｓａｌｅｓ　Ｄｉｖ．", 21, 'D', "DDDDDDDDDD8EEEEEEEEEE"},
+        // It took the title and the comma, the department stayed unassigned.
+        {"Ｍａｎａｇｅｒ，Ｌｅｇａｌ　Ｄｅｐａｒｔｍｅｎｔ", 8, '7', "DDDDDDD8EEEEEEEEEEEEEEEE"},
+        // The department step took the whole line: a title word before the comma.
+        {"Ｍａｎａｇｅｒ，Ｌｅｇａｌ　Ｄｅｐａｒｔｍｅｎｔ", 0, 'E', "DDDDDDD8EEEEEEEEEEEEEEEE"},
+        // No department word after the comma, or no title before it: the line stays.
+        {"Ｍａｎａｇｅｒ，Ｔｏｋｙｏ", 13, 'D', "DDDDDDDDDDDDD"},
+        {"Ｓａｌｅｓ，Ｌｅｇａｌ　Ｄｅｐａｒｔｍｅｎｔ", 0, 'E', "EEEEEEEEEEEEEEEEEEEEEE"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> line = plainWithFarSecond(c.text);
+        for (size_t i = 0; i < line.size(); ++i) {
+            line[i] += std::string(" kind=") + (static_cast<int>(i) < c.titled ? 'D' : c.others);
+        }
+        auto built = card(postaltest::linesCard({line}));
+        EXPECT_EQ(run(built->fields(), 2), 1) << c.text;
+        EXPECT_EQ(kinds(built->fields()), c.kinds) << c.text;
+    }
+    japaneseAddressFlag = 0;
+}
+
+}  // namespace

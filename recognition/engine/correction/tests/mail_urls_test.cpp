@@ -211,12 +211,35 @@ TEST_F(MailUrls, UnlabelledAddressFoundByItsDomainEnding) {
     EXPECT_EQ(lineMarks(list), repeat("70", 3) + "80" + repeat("X2", 15) + repeat("70", 2));
 }
 
-TEST_F(MailUrls, UnlabelledAddressWithAColonLabel) {
-    auto built = build({plainWithFarSecond("ｍａｉｌ：ａ＠ｂ．ｊｐ")});
-    FLD *list = built->fields();
-    int16_t number = 1;
-    EXPECT_EQ(markUnlabelledMails(list, &image_, &number), 1);
-    EXPECT_EQ(lineMarks(list), repeat("51", 5) + repeat("X1", 6));
+// A label before the address ends at a colon, else at the last space before the at-sign, else
+// at a word gap where no space was read (an address holds no space): a word, or a lone letter,
+// parted from the address so is its label. A gap after other characters parts nothing.
+TEST_F(MailUrls, UnlabelledAddressWithALabel) {
+    struct Case {
+        const char *text;
+        int gapAfter;  // the index of the character a word gap follows, -1 for none
+        std::string marks;
+    } cases[] = {
+        {"ｍａｉｌ：ａ＠ｂ．ｊｐ", -1, repeat("51", 5) + repeat("X1", 6)},
+        {"Ｅ　ａ＠ｂ．ｊｐ", -1, repeat("51", 2) + repeat("X1", 6)},
+        {"Ｍａｉｌ　ａ＠ｂ．ｊｐ", -1, repeat("51", 5) + repeat("X1", 6)},
+        {"ｍａｉｌ：ｔｏ　ａ＠ｂ．ｊｐ", -1, repeat("51", 5) + repeat("X1", 9)},  // colon first
+        {"Ｅｔａｒｏ＠ｂ．ｊｐ", 0, "51" + repeat("X1", 9)},
+        {"Ｅｍａｉｌｔａｒｏ＠ｂ．ｊｐ", 4, repeat("51", 5) + repeat("X1", 9)},
+        {"１ｔａｒｏ＠ｂ．ｊｐ", 0, repeat("X1", 10)},  // no word before the gap
+        {"ｔａｒｏ＠ｂ．ｊｐ", -1, repeat("X1", 9)},    // no label
+    };
+    for (const Case &c : cases) {
+        auto built = build({plainWithFarSecond(c.text)});
+        FLD *list = built->fields();
+        for (int i = c.gapAfter + 1; c.gapAfter >= 0 && recgAt(list, i) != nullptr; ++i) {
+            recgAt(list, i)->box[0] += 15;  // a gap of 20 where the others are 5
+            recgAt(list, i)->box[2] += 15;
+        }
+        int16_t number = 1;
+        EXPECT_EQ(markUnlabelledMails(list, &image_, &number), 1) << c.text;
+        EXPECT_EQ(lineMarks(list), c.marks) << c.text;
+    }
 }
 
 TEST_F(MailUrls, UnlabelledAddressCrossesOneLineBreakBeforeItsAtSign) {
