@@ -10,6 +10,7 @@
 
 #include "correction_services.h"
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 
 namespace eng {
 

@@ -19,6 +19,7 @@
 #include "correction_services.h"
 #include "enomen.h"
 #include "correction/phone_postal_stage.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 namespace {

@@ -20,6 +20,7 @@
 #include "engine_state.h"
 #include "enomen.h"
 #include "correction/items_stage.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 namespace {

@@ -21,6 +21,7 @@
 #include "enomen_kinds.h"
 #include "enomen_lists.h"
 #include "engine_common.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 

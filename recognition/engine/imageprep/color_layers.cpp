@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "color_forms.h"
-#include "enomen_runs.h"
+#include "base/run_analysis_stage.h"
 #include "vktalloc9.h"
 
 namespace eng {

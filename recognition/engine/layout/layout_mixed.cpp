@@ -13,6 +13,7 @@
 #include "layout_steps.h"
 #include "mode_codes.h"
 #include "table_steps.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "line_bands.h"
 #include "run_helpers.h"
 #include "touching_strokes.h"
+#include "base/run_analysis_stage.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "platform/text.h"
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"
+#include "segmentation/segmentation_stage.h"
 #endif
 
 namespace correctiontest {
