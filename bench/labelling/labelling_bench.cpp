@@ -38,6 +38,7 @@
 #include "common_boxes.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

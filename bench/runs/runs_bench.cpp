@@ -24,6 +24,7 @@
 #include "bench_pages.h"
 #include "bench_ratio.h"
 #include "enomen.h"
+#include "base/run_analysis_stage.h"
 
 namespace {
 

@@ -186,15 +186,10 @@ int hasNoUndecidedEntry(int n, const SEL_ENTRY *entries) {
     return 1;
 }
 
-/*
- * finishLineEntries: the final passes of the classifier, in their order.
- * Notes:
- *   1. What the rules left undecided becomes '7'; names and companies inside an address
- *      become '0'; short number runs, stray postcode digits and label lines are undone;
- *      fixed words (丁目, ダイヤルイン, 株式会社 read with look-alikes, 私書箱, 代理店) decide
- *      their lines.
- */
-void finishLineEntries(SEL_LINE *line, int n, SEL_ENTRY *entries) {
+namespace {
+
+/* The undecided entries, names and companies inside an address line, and a lone space. */
+void finishUndecidedAndNames(SEL_LINE *line, int n, SEL_ENTRY *entries) {
     // 1. Undecided entries are not assigned.
     for (int i = 0; i < n; ++i) {
         if (isUndecided(entries[i])) setEntryCode(entries[i], '7', firstCode(line, i), 0);
@@ -227,6 +222,10 @@ void finishLineEntries(SEL_LINE *line, int n, SEL_ENTRY *entries) {
         }
         if (spaces == 1 && at > 0) entries[at].kind = entries[at - 1].kind;
     }
+}
+
+/* Number runs too short for a number, postcode digits after a label and stray postcode runs. */
+void undoShortRunsAndStrayPostcodes(int n, SEL_ENTRY *entries) {
     // 4. Too few digits for a number.
     for (char kind : {'U', 'V', 'W'}) {
         int count = 0;
@@ -277,6 +276,10 @@ void finishLineEntries(SEL_LINE *line, int n, SEL_ENTRY *entries) {
         if ((j - i == 4 || j - i == 7) && j < n) entries[j - 1].kind = '7';
         i = j;
     }
+}
+
+/* The brackets and a closing slash of a telephone number. */
+void mendTelephoneMarks(SEL_LINE *line, int n, SEL_ENTRY *entries) {
     // 8. Unbalanced brackets of a telephone number.
     {
         int balance = 0;
@@ -300,6 +303,11 @@ void finishLineEntries(SEL_LINE *line, int n, SEL_ENTRY *entries) {
         if (entryCode(entries[i]) == kSlash && i > 0) entries[i].kind = '8';
         break;
     }
+}
+
+/* Opening symbols and the fixed words that decide their lines (丁目, ダイヤルイン, 株式会社,
+ * ーーー, 私書箱, 代理店). */
+void applyFixedWords(SEL_LINE *line, int n, SEL_ENTRY *entries) {
     // 10. Symbols opening a company, title or department line.
     if (between(entries[0].kind, 'C', 'E')) {
         for (int i = 0; i < n && between(entries[i].kind, 'C', 'E'); ++i) {
@@ -371,6 +379,10 @@ void finishLineEntries(SEL_LINE *line, int n, SEL_ENTRY *entries) {
     if (hasWord3(line, n, kAgency)) {
         for (int j = 0; j < n; ++j) entries[j].kind = '6';
     }
+}
+
+/* Numbers without a label, marks between a label and its number, and a line of labels. */
+void finishNumbersAndLabels(SEL_LINE *line, int n, SEL_ENTRY *entries) {
     // 17. Numbers without a label.
     classifyFaxByLetters(line, 0, n, entries);
     classifyUnlabelledPhone(line, 0, n, entries);
@@ -397,6 +409,24 @@ void finishLineEntries(SEL_LINE *line, int n, SEL_ENTRY *entries) {
             if (entries[i].kind == 'U' || entries[i].kind == 'O') entries[i].kind = '8';
         }
     }
+}
+
+}  // namespace
+
+/*
+ * finishLineEntries: the final passes of the classifier, in their order.
+ * Notes:
+ *   1. What the rules left undecided becomes '7'; names and companies inside an address
+ *      become '0'; short number runs, stray postcode digits and label lines are undone;
+ *      fixed words (丁目, ダイヤルイン, 株式会社 read with look-alikes, 私書箱, 代理店) decide
+ *      their lines.
+ */
+void finishLineEntries(SEL_LINE *line, int n, SEL_ENTRY *entries) {
+    finishUndecidedAndNames(line, n, entries);
+    undoShortRunsAndStrayPostcodes(n, entries);
+    mendTelephoneMarks(line, n, entries);
+    applyFixedWords(line, n, entries);
+    finishNumbersAndLabels(line, n, entries);
 }
 
 /*

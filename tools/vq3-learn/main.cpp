@@ -39,6 +39,7 @@
 
 #include "card_page.h"
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "enomen.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace vq3recog {
 

@@ -18,6 +18,7 @@
 #include "enomen.h"
 #include "line_cut_run.h"
 #include "platform/text.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace vq3recog {
 

@@ -9,6 +9,7 @@
  */
 #include "bin_image.h"
 #include "enomen.h"
+#include "base/run_analysis_stage.h"
 
 /*
  * allocByteMatrix

@@ -16,7 +16,7 @@
 #include <numbers>
 
 #include "engine_state.h"
-#include "enomen_segmentation.h"
+#include "segmentation/segmentation_stage.h"
 #include "result_file.h"
 
 RuledLinePair pageRuledLines = {nullptr, nullptr};

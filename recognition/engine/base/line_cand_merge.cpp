@@ -14,6 +14,7 @@
 #include "enomen.h"
 #include "run_helpers.h"
 #include "run_pools.h"
+#include "base/run_analysis_stage.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "bin_image.h"
 #include "enomen.h"
 #include "run_helpers.h"
+#include "base/run_analysis_stage.h"
 
 namespace {
 

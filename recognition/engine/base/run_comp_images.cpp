@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "enomen.h"
+#include "base/run_analysis_stage.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "bit_rows.h"
 #include "enomen.h"
 #include "run_pools.h"
+#include "base/run_analysis_stage.h"
 
 namespace eng {
 

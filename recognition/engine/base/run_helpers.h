@@ -19,7 +19,7 @@
 #include <cmath>
 #include <vector>
 
-#include "enomen_runs.h"
+#include "base/run_analysis_stage.h"
 #include "vktalloc9.h"
 
 namespace eng {

@@ -8,6 +8,7 @@
  *                 freeRunCompStruct, freeRunBlockList
  */
 #include "run_pools.h"
+#include "base/run_analysis_stage.h"
 
 namespace eng {
 

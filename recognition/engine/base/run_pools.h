@@ -22,7 +22,7 @@
 
 #include <vector>
 
-#include "enomen_runs.h"
+#include "base/run_analysis_stage.h"
 #include "vktalloc9.h"
 
 namespace eng {

@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "enomen.h"
+#include "base/run_analysis_stage.h"
 
 namespace {
 

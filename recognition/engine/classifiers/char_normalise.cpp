@@ -13,7 +13,7 @@
 #include "enomen_imageprep.h"
 #include "engine_state.h"
 #include "enomen_classify.h"
-#include "enomen_segmentation.h"
+#include "segmentation/field_recog_stage.h"
 #include "template_dics.h"
 
 namespace eng {

@@ -18,6 +18,7 @@
 #include "learn_dic.h"
 #include "learned_store.h"
 #include "lifecycle.h"
+#include "segmentation/field_recog_stage.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "enomen.h"
 #include "classifiers/spelling_stage.h"
 #include "spell_internal.h"
 
@@ -72,7 +73,7 @@ int writeAll(FILE *f, const char *const *words, int32_t count, WordTrie *trie) {
         int32_t out = 0;
         const int status = insertWordTrie(trie, words[i], nextId, &out, 0);
         if (status == -7) continue;
-        if (status != 0) return -110;
+        if (status != 0) return ENG_ERR_DIC_MEMORY;
         if (byLength.size() < n) byLength.resize(n);
         byLength[n - 1].push_back(Listed{words[i], nextId++});
     }
@@ -81,7 +82,7 @@ int writeAll(FILE *f, const char *const *words, int32_t count, WordTrie *trie) {
     if (std::fwrite(magic, 1, 10, f) != 10 || std::fwrite(head, 1, 14, f) != 14 || !put32(f, 0) ||
         !put32(f, static_cast<int32_t>(byLength.size())) || saveWordTrie(trie, f) != 0 ||
         !writeTables(f, byLength))
-        return -121;
+        return ENG_ERR_OPEN;
     return 1;
 }
 
@@ -89,7 +90,7 @@ int writeAll(FILE *f, const char *const *words, int32_t count, WordTrie *trie) {
 
 extern "C" int writeSpellDic(const char *const *words, int32_t count, const char *path) {
     FILE *f = path != nullptr ? std::fopen(path, "wb") : nullptr;
-    if (f == nullptr) return -121;
+    if (f == nullptr) return ENG_ERR_OPEN;
     WordTrie *trie = newWordTrie();
     int status = -110;
     if (trie != nullptr) {

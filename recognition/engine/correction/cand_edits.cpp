@@ -10,6 +10,7 @@
 #include "cand_slots.h"
 #include "correction.h"
 #include "correction_services.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

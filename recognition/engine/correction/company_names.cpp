@@ -377,7 +377,7 @@ int splitMisreadLi(RECG **recg, ImageInfo *image) {
     const int32_t width = box[2] - box[0] + 1;
     if (page.data == nullptr || page.depth != 1 || page.cje * 8 < box[2] + 1 ||
         page.height < box[3] + 1 || width < 3) {
-        return -110;
+        return ENG_ERR_DIC_MEMORY;
     }
     // The cut: the column of least ink from a third to five sixths of the width, the
     // rightmost of equals, so the foot of the L stays left and the i goes right.
@@ -391,7 +391,7 @@ int splitMisreadLi(RECG **recg, ImageInfo *image) {
         }
     }
     RECG *parts[2];
-    if (!takeRecgs(parts, 2)) return -111;
+    if (!takeRecgs(parts, 2)) return ENG_ERR_MEMORY;
     setRecgBox(parts[0], box[0], box[1], cut - 1, box[3]);
     setRecgBox(parts[1], cut, box[1], box[2], box[3]);
     for (RECG *p : parts) {

@@ -16,6 +16,7 @@
 
 #include "enomen_records.h"
 #include "vktimgio.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 

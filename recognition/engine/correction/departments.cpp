@@ -153,7 +153,7 @@ int splitMisreadIvi(RECG **recg, ImageInfo *image) {
     const int32_t g = box[2] - box[0] + 1;
     const int32_t cuts[4] = {box[0], box[0] + g / 6, box[0] + 5 * g / 6, box[2]};
     RECG *parts[3];
-    if (!takeRecgs(parts, 3)) return -111;
+    if (!takeRecgs(parts, 3)) return ENG_ERR_MEMORY;
     for (int i = 0; i < 3; ++i) {
         setRecgBox(parts[i], i == 0 ? cuts[0] : cuts[i] + 1, box[1], cuts[i + 1], box[3]);
         const int status = readPart(parts[i], image, nullptr);
@@ -192,7 +192,7 @@ int splitTrailingPeriod(RECG **recg, ImageInfo *image) {
     clipToPage(box, image);
     if (box[2] <= box[0]) return 1;
     RECG *parts[2];
-    if (!takeRecgs(parts, 2)) return -111;
+    if (!takeRecgs(parts, 2)) return ENG_ERR_MEMORY;
     setRecgBox(parts[0], box[0], box[1], box[2] - 1, box[3]);
     setRecgBox(parts[1], box[2], box[1], box[2], box[3]);
     for (RECG *p : parts) {

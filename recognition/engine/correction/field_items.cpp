@@ -154,7 +154,7 @@ int sortItemListByLeftTop(FLD_ITEM *items) {
     for (FLD_ITEM *i = items->next; i != items; i = i->next) ++n;
     if (n < 2) return 1;
     FLD_ITEM **order = static_cast<FLD_ITEM **>(engineCalloc(n, sizeof(FLD_ITEM *)));
-    if (order == nullptr) return -111;
+    if (order == nullptr) return ENG_ERR_MEMORY;
     int k = 0;
     for (FLD_ITEM *i = items->next; i != items; i = i->next) order[k++] = i;
     /* Insertion sort: items equal in both keys keep their list order. */

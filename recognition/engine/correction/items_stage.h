@@ -38,6 +38,7 @@
 #include <stdint.h>
 
 #include "enomen_records.h"
+#include "segmentation/segmentation_stage.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -26,6 +26,7 @@
 #include "enomen_kinds.h"
 #include "correction/postal_stage.h"
 #include "line_steps.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

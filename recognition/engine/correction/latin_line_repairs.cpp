@@ -11,6 +11,7 @@
  * inserted where the gap is wide, and the letters inside a word take the case of its
  * majority (by their height and where their top lies).
  */
+#include "enomen.h"
 #include "correction.h"
 #include "correction_services.h"
 #include "enomen_kinds.h"
@@ -248,7 +249,7 @@ int insertGapSpaces(LINE_FLD *line, ImageInfo *image) {
         if (next == line->Rrp || next->candCount <= 0) break;
         if (next->box[0] - r->box[2] - 1 <= 2 * mean) continue;
         RECG *gap = allocRecg();
-        if (gap == nullptr) return -111;
+        if (gap == nullptr) return ENG_ERR_MEMORY;
         setRecgBox(gap, r->box[2] + 1, r->box[1], next->box[0] - 1, next->box[3]);
         const int status = correctionServices().recogCharBox(&image->pict[0], gap, line, 1);
         if (status <= 0) {

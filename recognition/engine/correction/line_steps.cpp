@@ -10,6 +10,7 @@
 
 #include "correction_services.h"
 #include "enomen.h"
+#include "segmentation/field_recog_stage.h"
 
 namespace eng {
 
@@ -80,7 +81,7 @@ int readPart(RECG *part, ImageInfo *image, LINE_FLD *line) {
     CorrectionServices &s = correctionServices();
     if (s.shrinkRectTopBottomToInk(part->box, &image->pict[0]) == -111 ||
         s.shrinkRectLeftRightToInk(part->box, &image->pict[0]) == -111) {
-        return -111;
+        return ENG_ERR_MEMORY;
     }
     const int status = s.recogCharBox(&image->pict[0], part, line, 1);
     return status <= 0 ? status : 1;

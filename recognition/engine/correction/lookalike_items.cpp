@@ -31,6 +31,7 @@
 #include "enomen_pools.h"
 #include "item_segments.h"
 #include "kana_sizes.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 namespace {

@@ -23,7 +23,7 @@
 #include "correction/items_stage.h"
 #include "enomen_kinds.h"
 #include "enomen_pools.h"
-#include "enomen_segmentation.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 namespace {

@@ -19,6 +19,7 @@
 #include "enomen_kinds.h"
 #include "correction/line_correction_stage.h"
 #include "line_steps.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

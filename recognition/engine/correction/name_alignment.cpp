@@ -19,6 +19,7 @@
 #include "correction_services.h"
 #include "enomen.h"
 #include "correction/phone_postal_stage.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 namespace {
@@ -188,7 +189,7 @@ int apply(const EditSequence *a, const EditSequence *b, const uint8_t *matrix, L
         blockChars.reserve(static_cast<size_t>(a->n + b->n));
         blockCodes.reserve(static_cast<size_t>(a->n + b->n));
     } catch (const std::bad_alloc &) {
-        return -111;
+        return ENG_ERR_MEMORY;
     }
     if (!readPath(a->n, b->n, matrix, &path)) return 0;
     const EditSequence *text = textIsA ? a : b;

@@ -26,6 +26,7 @@
 #include "item_segments.h"
 #include "phone_labels.h"
 #include "text_walk.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 namespace {

@@ -19,6 +19,7 @@
 #include "correction/phone_postal_stage.h"
 #include "correction/postal_stage.h"
 #include "text_walk.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 namespace {

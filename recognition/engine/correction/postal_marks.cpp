@@ -25,6 +25,7 @@
 #include "field_reading.h"
 #include "postal_marks.h"
 #include "vktimgio.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

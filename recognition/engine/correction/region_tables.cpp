@@ -102,9 +102,9 @@ int makeFullWidthStateName(int index, int table, int width, uint16_t **name, int
     *name = nullptr;
     *length = 0;
     const char *entry = regionEntry(table, index);
-    if (entry == nullptr || width <= 0) return -111;
+    if (entry == nullptr || width <= 0) return ENG_ERR_MEMORY;
     uint16_t *codes = static_cast<uint16_t *>(engineCalloc(width + 1, sizeof(uint16_t)));
-    if (codes == nullptr) return -111;
+    if (codes == nullptr) return ENG_ERR_MEMORY;
     *length = fullWidthName(entry, codes, width);
     *name = codes;
     return 1;
@@ -155,7 +155,7 @@ int expandStateBitSet(const uint8_t *set, uint16_t **names, int *width, uint16_t
     if (nameCodes == nullptr || keyCodes == nullptr) {
         engineFree(nameCodes);
         engineFree(keyCodes);
-        return -111;
+        return ENG_ERR_MEMORY;
     }
     int k = 0;
     for (int i = 0; i < 64; ++i) {

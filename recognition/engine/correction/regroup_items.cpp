@@ -20,6 +20,7 @@
 #include "engine_state.h"
 #include "enomen.h"
 #include "correction/items_stage.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 namespace {
@@ -257,11 +258,10 @@ void recomputeFldBox(FLD *fld) {
     }
 }
 
-/* One group: 0 done (changed or not), -1 when a new character could not be had. */
-int regroup(FLD_ITEM *items, std::vector<Candidate> &cands, const Group &group, CPict *page,
-            const Axes &ax) {
-    const std::vector<int> &members = group.members;
-    /* Only overlapping members, at most one of them large, are regrouped. */
+/* The members overlap along the line and at most one of them holds more than four
+ * pieces. */
+bool membersOverlap(const std::vector<Candidate> &cands, const std::vector<int> &members,
+                    const Axes &ax) {
     bool overlap = false;
     int large = 0;
     for (size_t i = 0; i < members.size(); ++i) {
@@ -270,9 +270,13 @@ int regroup(FLD_ITEM *items, std::vector<Candidate> &cands, const Group &group, 
             overlap = overlap || overlapAlong(cands[members[i]].box, cands[members[j]].box, ax);
         }
     }
-    if (!overlap || large >= 2) return 0;
-    /* The members' pieces in order along the line, joined into glyphs. */
-    std::vector<Piece> pieces;
+    return overlap && large < 2;
+}
+
+/* The members' pieces in order along the line (into pieces) and the glyphs they make. */
+std::vector<Glyph> glyphsOfMembers(const std::vector<Candidate> &cands,
+                                   const std::vector<int> &members, const Axes &ax,
+                                   std::vector<Piece> &pieces) {
     for (int m : members) {
         const ITEM_SEG *s = cands[m].seg;
         RECG *r = s->first;
@@ -281,9 +285,14 @@ int regroup(FLD_ITEM *items, std::vector<Candidate> &cands, const Group &group, 
     std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece &a, const Piece &b) {
         return lo(a.recg->box, ax.along) < lo(b.recg->box, ax.along);
     });
-    std::vector<Glyph> glyphs = buildGlyphs(pieces, ax);
-    if (glyphs.size() < 2) return 0;
-    /* Each glyph read with the name kind set. */
+    return buildGlyphs(pieces, ax);
+}
+
+/* Every glyph read as a name character, its start counted on its first member: true
+ * when a glyph is stacked (every member is then kept). */
+bool readGlyphs(std::vector<Glyph> &glyphs, std::vector<Candidate> &cands,
+                const std::vector<Piece> &pieces, const std::vector<int> &members, CPict *page,
+                const Axes &ax) {
     correctionServices().selectCharKindSet(kNameKindSet);
     bool anyStacked = false;
     for (Glyph &g : glyphs) {
@@ -295,9 +304,16 @@ int regroup(FLD_ITEM *items, std::vector<Candidate> &cands, const Group &group, 
         if (g.stacked) ++start.stacked;
         anyStacked = anyStacked || g.stacked;
     }
-    if (!anyStacked) return 0;
+    if (!anyStacked) return false;
     for (int m : members) cands[m].kept = true;
-    /* The checks. */
+    return true;
+}
+
+/* The checks. Glyphs and members that do not belong are dropped; kept receives the
+ * glyphs that stay. False when the group stays as it is. */
+bool checkGlyphs(FLD_ITEM *items, std::vector<Candidate> &cands, const std::vector<int> &members,
+                 std::vector<Glyph> &glyphs, const std::vector<Piece> &pieces, const Axes &ax,
+                 std::vector<Glyph *> &kept) {
     for (Glyph &g : glyphs) g.dropped = g.dist < 0;
     const int m0 = pieces[glyphs[0].pieces.front()].member;
     if (glyphs.size() > 2 && glyphs[0].stacked && m0 != pieces[glyphs[1].pieces.front()].member) {
@@ -320,13 +336,12 @@ int regroup(FLD_ITEM *items, std::vector<Candidate> &cands, const Group &group, 
             }
         }
     }
-    std::vector<Glyph *> kept;
     for (Glyph &g : glyphs) {
         if (g.dropped) continue;
-        if (g.dist > kSureDistance) return 0;
+        if (g.dist > kSureDistance) return false;
         kept.push_back(&g);
     }
-    if (kept.empty()) return 0;
+    if (kept.empty()) return false;
     int keptMembers = 0;
     for (int m : members) {
         const Candidate &c = cands[m];
@@ -341,10 +356,16 @@ int regroup(FLD_ITEM *items, std::vector<Candidate> &cands, const Group &group, 
                 break;
             }
         }
-        if (same) return 0;
+        if (same) return false;
     }
-    if (keptMembers < 2) return 0;
-    /* The anchor. */
+    return keptMembers >= 2;
+}
+
+/* The anchor, the first kept piece outside the first dropped glyph (else the last
+ * member's first piece), and its member in *anchorMember. */
+RECG *findAnchor(const std::vector<Candidate> &cands, const std::vector<int> &members,
+                 const std::vector<Glyph> &glyphs, const std::vector<Piece> &pieces,
+                 int *anchorMember) {
     const Glyph *firstDropped = nullptr;
     for (const Glyph &g : glyphs) {
         if (g.dropped) {
@@ -352,20 +373,20 @@ int regroup(FLD_ITEM *items, std::vector<Candidate> &cands, const Group &group, 
             break;
         }
     }
-    int anchorMember = -1;
+    *anchorMember = -1;
     RECG *anchor = nullptr;
     for (int m : members) {
         if (!cands[m].kept) continue;
         const ITEM_SEG *s = cands[m].seg;
         if (firstDropped == nullptr) {
-            anchorMember = m;
+            *anchorMember = m;
             anchor = s->first;
             break;
         }
         RECG *r = s->first;
         for (int k = 0; k < s->count && r != nullptr; ++k, r = r->Np) {
             if (!insideGlyph(*firstDropped, pieces, r)) {
-                anchorMember = m;
+                *anchorMember = m;
                 anchor = r;
                 break;
             }
@@ -373,16 +394,21 @@ int regroup(FLD_ITEM *items, std::vector<Candidate> &cands, const Group &group, 
         if (anchor != nullptr) break;
     }
     if (anchor == nullptr) {
-        anchorMember = members.back();
-        anchor = cands[anchorMember].seg->first;
+        *anchorMember = members.back();
+        anchor = cands[*anchorMember].seg->first;
     }
-    /* The new characters, all had before anything changes. */
-    std::vector<RECG *> made;
+    return anchor;
+}
+
+/* The new characters of the kept glyphs, all had before anything changes: false (none kept)
+ * when one could not be had. */
+bool makeGlyphChars(const std::vector<Glyph *> &kept, std::vector<RECG *> &made) {
     for (const Glyph *g : kept) {
         RECG *n = allocRecg();
         if (n == nullptr) {
             for (RECG *m : made) freeRecg(m);
-            return -1;
+            made.clear();
+            return false;
         }
         correctionServices().copyRecgCand(&g->read, n);
         for (int k = 0; k < 4; ++k) n->box[k] = g->box[k];
@@ -391,22 +417,31 @@ int regroup(FLD_ITEM *items, std::vector<Candidate> &cands, const Group &group, 
         n->outCode = firstCode(n);
         made.push_back(n);
     }
+    return true;
+}
+
+/* The new characters linked before the anchor, the host's segment, item, line and field grown
+ * by them. */
+void insertGlyphChars(const std::vector<RECG *> &made, RECG *anchor, Candidate &host) {
     for (RECG *n : made) {
         n->Bp = anchor->Bp;
         n->Np = anchor;
         anchor->Bp->Np = n;
         anchor->Bp = n;
     }
-    Candidate &host = cands[anchorMember];
     for (RECG *n : made) {
         unionRect(&host.seg->left, n->box);
         unionRect(&host.item->left, n->box);
         unionRect(host.seg->line->box, n->box);
         unionRect(host.seg->fld->Fbox, n->box);
     }
-    /* The fragments go; what lies in a dropped glyph stays. */
+}
+
+/* The kept members' fragments deleted; what lies in a dropped glyph stays. */
+void deleteFragments(const std::vector<Candidate> &cands, const std::vector<int> &members,
+                     const std::vector<Glyph> &glyphs, const std::vector<Piece> &pieces) {
     for (int m : members) {
-        Candidate &c = cands[m];
+        const Candidate &c = cands[m];
         if (!c.kept) continue;
         RECG *r = c.seg->first;
         const int count = c.seg->count;
@@ -418,6 +453,13 @@ int regroup(FLD_ITEM *items, std::vector<Candidate> &cands, const Group &group, 
             r = next;
         }
     }
+}
+
+/* The host's segment made of the new characters; the other kept members' items deleted, and
+ * the lines and fields they emptied deleted or their boxes computed again. */
+void settleMembers(std::vector<Candidate> &cands, const std::vector<int> &members, int anchorMember,
+                   const std::vector<RECG *> &made) {
+    Candidate &host = cands[anchorMember];
     host.seg->first = made.front();
     host.seg->last = made.back();
     host.seg->count = static_cast<int32_t>(made.size());
@@ -444,6 +486,26 @@ int regroup(FLD_ITEM *items, std::vector<Candidate> &cands, const Group &group, 
             recomputeFldBox(fld);
         }
     }
+}
+
+/* One group: 0 done (changed or not), -1 when a new character could not be had. */
+int regroup(FLD_ITEM *items, std::vector<Candidate> &cands, const Group &group, CPict *page,
+            const Axes &ax) {
+    const std::vector<int> &members = group.members;
+    if (!membersOverlap(cands, members, ax)) return 0;
+    std::vector<Piece> pieces;
+    std::vector<Glyph> glyphs = glyphsOfMembers(cands, members, ax, pieces);
+    if (glyphs.size() < 2) return 0;
+    if (!readGlyphs(glyphs, cands, pieces, members, page, ax)) return 0;
+    std::vector<Glyph *> kept;
+    if (!checkGlyphs(items, cands, members, glyphs, pieces, ax, kept)) return 0;
+    int anchorMember = -1;
+    RECG *anchor = findAnchor(cands, members, glyphs, pieces, &anchorMember);
+    std::vector<RECG *> made;
+    if (!makeGlyphChars(kept, made)) return -1;
+    insertGlyphChars(made, anchor, cands[anchorMember]);
+    deleteFragments(cands, members, glyphs, pieces);
+    settleMembers(cands, members, anchorMember, made);
     return 0;
 }
 

@@ -790,7 +790,7 @@ int mergeBracketOneIntoLetterD(FLD *list, ImageInfo *image) {
             (nc == sj::kDigit1 || nc == sj::cap('I') || nc == sj::small('i') ||
              nc == sj::small('l'))) {
             RECG *merged = allocRecg();
-            if (merged == nullptr) return -111;
+            if (merged == nullptr) return ENG_ERR_MEMORY;
             if (readUnion(r, n, image, merged)) {
                 SetCand(merged, kKanaD);
                 merged->PASS = r->PASS;
@@ -847,12 +847,12 @@ int cutBinaryRect(const CPict *page, const int32_t *rect, uint8_t **pixels, int3
     if (page == nullptr || page->data == nullptr || page->depth != 1 || rect[0] < 0 ||
         rect[1] < 0 || rect[2] < rect[0] || rect[3] < rect[1] || rect[2] >= page->cje * 8 ||
         rect[3] >= page->height) {
-        return -110;
+        return ENG_ERR_DIC_MEMORY;
     }
     *width = rect[2] - rect[0] + 1;
     *height = rect[3] - rect[1] + 1;
     uint8_t *out = static_cast<uint8_t *>(std::calloc(static_cast<size_t>(*width) * *height, 1));
-    if (out == nullptr) return -111;
+    if (out == nullptr) return ENG_ERR_MEMORY;
     for (int32_t y = 0; y < *height; ++y) {
         const unsigned char *row = page->data + static_cast<size_t>(rect[1] + y) * page->cje;
         for (int32_t x = 0; x < *width; ++x) {
@@ -867,7 +867,7 @@ int cutBinaryRect(const CPict *page, const int32_t *rect, uint8_t **pixels, int3
 int splitRecgAtColumn(RECG **recg, int32_t column, ImageInfo *image) {
     RECG *r = *recg;
     RECG *parts[2];
-    if (!takeRecgs(parts, 2)) return -111;
+    if (!takeRecgs(parts, 2)) return ENG_ERR_MEMORY;
     setRecgBox(parts[0], r->box[0], r->box[1], column - 1, r->box[3]);
     setRecgBox(parts[1], column, r->box[1], r->box[2], r->box[3]);
     for (RECG *p : parts) {

@@ -24,7 +24,7 @@
 #include "enomen_kinds.h"
 #include "enomen_lists.h"
 #include "enomen_pools.h"
-#include "enomen_segmentation.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 namespace {

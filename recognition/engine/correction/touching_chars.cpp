@@ -23,7 +23,7 @@
 #include "engine_state.h"
 #include "enomen.h"
 #include "correction/items_stage.h"
-#include "enomen_segmentation.h"
+#include "segmentation/segmentation_stage.h"
 #include "kana_sizes.h"
 
 namespace eng {

@@ -21,6 +21,7 @@
 #include "enomen_kinds.h"
 #include "enomen_lists.h"
 #include "engine_common.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 
@@ -541,6 +542,228 @@ RECG *insertHalf(RECG *recg, uint16_t code, bool vertical) {
 
 }  // namespace
 
+namespace {
+
+// One word's walk over the characters from a position: the cursor, what the covered
+// characters are given, and what the walk has seen so far.
+struct WordWalk {
+    Cursor c;
+    const uint16_t *word = nullptr;
+    int L = 0;
+    uint8_t kind = 0;
+    int16_t dist = 0;
+    int8_t step = 0;
+    bool vertical = false, write = false;
+    int i = 0, lastStep = 1;
+    bool matched = false, crossed = false, ranOut = false, haveFirst = false;
+    bool fillToCurrent = true;
+    Cursor first;
+    RECG *fillLast = nullptr;
+
+    int advance() {
+        lastStep = c.next();
+        if (lastStep == 0) ranOut = true;
+        return lastStep;
+    }
+};
+
+// The word's code i taken by the record as a space put before it, as the record's own letter
+// in the other case or digit, or passed over (a period, a building word's first reading):
+// true when the walk goes on with the next code.
+bool takePlainMatch(WordWalk &w, RECG *t, uint16_t N, uint16_t f0) {
+    if (N == sj::kSpace && f0 != sj::kSpace) {
+        RECG *prev = charBefore(t, w.c.recgHead);
+        if (w.write && prev != nullptr) {
+            RECG *space = prev;
+            if (insertRecgCopyWithCode(&space, sj::kSpace) == 1) {
+                const int axis = w.vertical ? 1 : 0;
+                space->box[axis] = prev->box[axis + 2] + 1;
+                space->box[axis + 2] = t->box[axis] - 1;
+                space->score = w.dist;
+                setStepByte(space, w.step);
+                space->candCount = 1;
+            }
+        }
+        ++w.i;
+        return true;
+    }
+    if (otherCase(N, f0) || (eng::isFullDigit(N) && eng::isFullDigit(f0))) {
+        t->outCode = f0;
+        w.advance();
+        ++w.i;
+        w.matched = true;
+        return true;
+    }
+    if (N == sj::kPeriod && t->PASS != 5 && !matches(t, sj::kMiddleDot)) {
+        w.advance();
+        ++w.i;
+        return true;
+    }
+    if (w.i == 0 && ((w.word == eng::japaneseBuildingWordTable[1] && f0 == kI) ||
+                     (w.word == eng::japaneseBuildingWordTable[3] && t->Np != nullptr &&
+                      t->Np->Np != nullptr && firstCode(t->Np->Np) == kZu))) {
+        w.advance();
+        ++w.i;
+        return true;
+    }
+    return false;
+}
+
+// The word's code i found among the record's candidates (a cut character's parts merged
+// when writing, marked when not): true when found.
+bool takeCandidateMatch(WordWalk &w, RECG *t, uint16_t N, uint16_t f0) {
+    int16_t d = 0;
+    const int m = findCandCode(t, N, &d);
+    if (m <= 0) return false;
+    if (w.write) {
+        t->outCode = otherCase(N, f0) ? f0 : N;
+        for (int part = 1; part < m; ++part) {
+            RECG *other = charAfter(t, w.c.recgHead);
+            if (other == nullptr) break;
+            eng::absorbRecg(t, other, 0);
+        }
+    } else {
+        RECG *part = t;
+        for (int p = 1; p < m && (part = charAfter(part, w.c.recgHead)) != nullptr; ++p) {
+            markOwn(part, w.kind, w.step);
+        }
+    }
+    // In mark mode the split parts stay and are passed over with the character.
+    const int steps = w.write ? 1 : m;
+    for (int s = 0; s < steps && !w.ranOut; ++s) {
+        if (w.advance() >= 2) w.crossed = true;
+    }
+    ++w.i;
+    w.matched = true;
+    return true;
+}
+
+// a. A separator inside the word stays, marked; b. ｗｗ／ｗ read as ｗｗｗ: the ／ is cut off
+// the preceding character. True when the walk goes on.
+bool keepSeparator(WordWalk &w, RECG *t, uint16_t N, uint16_t f0) {
+    if (w.matched && isSeparator(f0, w.vertical)) {
+        if (f0 == sj::kSlash || f0 == sj::kLongVowel || f0 == sj::kMinus) {
+            RECG *pos = t;
+            mergeAdjacentDashes(&pos, w.vertical ? 1 : 0, w.c.line->box);
+        }
+        if (matches(charAfter(t, w.c.recgHead), N) || t->PASS == 5) {
+            w.advance();
+            return true;
+        }
+    }
+    if (f0 == kSmallW && N == sj::kSlash && w.i + 1 < w.L && w.word[w.i + 1] == kSmallW) {
+        RECG *prev = charBefore(t, w.c.recgHead);
+        if (prev != nullptr && prev->outCode == sj::kSlash) {
+            if (RECG *copy = insertHalf(prev, sj::kSlash, w.vertical)) {
+                copy->score = w.dist;
+                setStepByte(copy, w.step);
+            }
+            ++w.i;
+            return true;
+        }
+    }
+    return false;
+}
+
+enum class Ahead { Taken, Stop, Go };
+
+// c. Look-ahead over the next two characters of the line: Taken when the walk goes on with
+// the next code, Stop when it ran out, Go when the record stands for a code of the word.
+Ahead lookAhead(WordWalk &w, RECG *t, uint16_t N) {
+    if (w.L <= 3) return Ahead::Go;
+    const uint16_t *word = w.word;
+    const int L = w.L;
+    RECG *t1 = charAfter(t, w.c.recgHead);
+    RECG *t2 = t1 != nullptr ? charAfter(t1, w.c.recgHead) : nullptr;
+    if (w.i < L - 2 && t2 != nullptr && matches(t1, word[w.i + 1]) && matches(t2, word[w.i + 2])) {
+        if (w.write) t->outCode = N;
+        w.advance();
+        ++w.i;
+        return Ahead::Taken;
+    }
+    if (w.i < L - 1 && matches(t, word[w.i + 1])) {
+        ++w.i;
+        return Ahead::Taken;
+    }
+    if (w.i < L - 2 && matches(t1, word[w.i + 2])) {
+        if (w.write) {
+            t->outCode = N;
+            if (RECG *copy = insertHalf(t, word[w.i + 1], w.vertical)) {
+                w.c.recg = copy;
+                ++w.i;
+            } else {
+                // No RECG for word[i + 1]: the word goes on without it.
+                w.advance();
+                w.i += 2;
+                return Ahead::Taken;
+            }
+        } else {
+            ++w.i;
+        }
+    } else if (w.i == L - 2 && t2 != nullptr && matches(t2, word[w.i + 1])) {
+        if (w.advance() == 0) return Ahead::Stop;
+    }
+    return Ahead::Go;
+}
+
+// d. After a line change a character that fits nothing ends the word before it: the kind is
+// filled back to the last character that has it.
+void endBeforeLineChange(WordWalk &w, RECG *t) {
+    setKindByte(t, KIND_UNDETERMINED);
+    w.fillToCurrent = false;
+    if (w.haveFirst && w.first.recg != t) {
+        Cursor back = w.c;
+        while (back.recg != w.first.recg && back.prev() != 0) {
+            if (kindByte(back.recg) == w.kind) {
+                w.fillLast = back.recg;
+                break;
+            }
+        }
+        if (w.fillLast == nullptr && kindByte(w.first.recg) == w.kind) w.fillLast = w.first.recg;
+    }
+}
+
+// e. The character stands for the code (the second of a cut character for the next).
+void standForCode(WordWalk &w, RECG *t) {
+    const uint16_t code = w.word[w.i];
+    mark(t, w.kind, w.dist, w.step);
+    if (w.write && !(code >= sj::kCompanyMark && code <= sj::kDaihyoMark)) t->outCode = code;
+    w.advance();
+    ++w.i;
+}
+
+// Separators and closing brackets after the word take its kind.
+void takeTrailingSeparators(WordWalk &w) {
+    if (w.ranOut || w.lastStep >= 2) return;
+    for (;;) {
+        RECG *t = w.c.recg;
+        if (!w.vertical && t->candCount >= 2 && t->code[0] == sj::kDigit3 &&
+            t->code[1] == sj::kColon) {
+            SetCand(t, sj::kColon);
+        }
+        const uint16_t f0 = firstCode(t);
+        if (!((indexOfSeparatorCode(f0) != 0 && f0 != kIchi) || f0 == sj::kRParen)) break;
+        markOwn(t, w.kind, w.step);
+        if (w.advance() != 1) break;
+    }
+}
+
+// The undetermined characters from the word's first to its end given its kind: false when
+// the walk ran past the last character.
+bool fillWordKind(const WordWalk &w) {
+    if (!w.haveFirst || (!w.fillToCurrent && w.fillLast == nullptr)) return true;
+    Cursor c = w.first;
+    for (;;) {
+        if (w.fillToCurrent && c.recg == w.c.recg && !w.ranOut) break;
+        if (kindByte(c.recg) == KIND_UNDETERMINED) markOwn(c.recg, w.kind, w.step);
+        if (!w.fillToCurrent && c.recg == w.fillLast) break;
+        if (c.next() == 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int applyWordAtPosition(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **line, RECG **recg,
                         const uint16_t *word, int maxLength, uint8_t kind, int16_t dist,
                         int8_t step, int writeMode) {
@@ -550,210 +773,54 @@ int applyWordAtPosition(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **li
     }
     const int L = wordLength(word, maxLength);
     if (L == 0) return 0;
-    Cursor c;
-    c.list = list;
-    c.fld = *fld;
-    c.lineHead = (*fld)->Lp;
-    c.line = *line;
-    c.recgHead = (*line)->Rrp;
-    c.recg = *recg;
-    const bool vertical = c.vertical();
-    const bool write = writeMode == 1;
+    WordWalk w;
+    w.c.list = list;
+    w.c.fld = *fld;
+    w.c.lineHead = (*fld)->Lp;
+    w.c.line = *line;
+    w.c.recgHead = (*line)->Rrp;
+    w.c.recg = *recg;
+    w.word = word;
+    w.L = L;
+    w.kind = kind;
+    w.dist = dist;
+    w.step = step;
+    w.vertical = w.c.vertical();
+    w.write = writeMode == 1;
 
-    int i = 0, lastStep = 1;
-    bool matched = false, crossed = false, ranOut = false, haveFirst = false;
-    bool fillToCurrent = true;
-    Cursor first;
-    RECG *fillLast = nullptr;
-    auto advance = [&]() {
-        lastStep = c.next();
-        if (lastStep == 0) ranOut = true;
-        return lastStep;
-    };
-
-    while (i < L && !ranOut) {
-        RECG *t = c.recg;
-        const uint16_t N = word[i];
+    while (w.i < L && !w.ranOut) {
+        RECG *t = w.c.recg;
+        const uint16_t N = word[w.i];
         const uint8_t own = kindByte(t);
         if (own != KIND_UNDETERMINED && own != kind) break;
         mark(t, kind, dist, step);
-        if (!haveFirst) {
-            first = c;
-            haveFirst = true;
+        if (!w.haveFirst) {
+            w.first = w.c;
+            w.haveFirst = true;
         }
         const uint16_t f0 = firstCode(t);
-        if (N == sj::kSpace && f0 != sj::kSpace) {
-            RECG *prev = charBefore(t, c.recgHead);
-            if (write && prev != nullptr) {
-                RECG *space = prev;
-                if (insertRecgCopyWithCode(&space, sj::kSpace) == 1) {
-                    const int axis = vertical ? 1 : 0;
-                    space->box[axis] = prev->box[axis + 2] + 1;
-                    space->box[axis + 2] = t->box[axis] - 1;
-                    space->score = dist;
-                    setStepByte(space, step);
-                    space->candCount = 1;
-                }
-            }
-            ++i;
+        if (takePlainMatch(w, t, N, f0) || takeCandidateMatch(w, t, N, f0) ||
+            keepSeparator(w, t, N, f0)) {
             continue;
         }
-        if (otherCase(N, f0) || (eng::isFullDigit(N) && eng::isFullDigit(f0))) {
-            t->outCode = f0;
-            advance();
-            ++i;
-            matched = true;
-            continue;
-        }
-        if (N == sj::kPeriod && t->PASS != 5 && !matches(t, sj::kMiddleDot)) {
-            advance();
-            ++i;
-            continue;
-        }
-        if (i == 0 && ((word == eng::japaneseBuildingWordTable[1] && f0 == kI) ||
-                       (word == eng::japaneseBuildingWordTable[3] && t->Np != nullptr &&
-                        t->Np->Np != nullptr && firstCode(t->Np->Np) == kZu))) {
-            advance();
-            ++i;
-            continue;
-        }
-        int16_t d = 0;
-        const int m = findCandCode(t, N, &d);
-        if (m > 0) {
-            if (write) {
-                t->outCode = otherCase(N, f0) ? f0 : N;
-                for (int part = 1; part < m; ++part) {
-                    RECG *other = charAfter(t, c.recgHead);
-                    if (other == nullptr) break;
-                    eng::absorbRecg(t, other, 0);
-                }
-            } else {
-                RECG *part = t;
-                for (int p = 1; p < m && (part = charAfter(part, c.recgHead)) != nullptr; ++p) {
-                    markOwn(part, kind, step);
-                }
-            }
-            // In mark mode the split parts stay and are passed over with the character.
-            const int steps = write ? 1 : m;
-            for (int s = 0; s < steps && !ranOut; ++s) {
-                if (advance() >= 2) crossed = true;
-            }
-            ++i;
-            matched = true;
-            continue;
-        }
-        // a. A separator inside the word stays, marked.
-        if (matched && isSeparator(f0, vertical)) {
-            if (f0 == sj::kSlash || f0 == sj::kLongVowel || f0 == sj::kMinus) {
-                RECG *pos = t;
-                mergeAdjacentDashes(&pos, vertical ? 1 : 0, c.line->box);
-            }
-            if (matches(charAfter(t, c.recgHead), N) || t->PASS == 5) {
-                advance();
-                continue;
-            }
-        }
-        // b. ｗｗ／ｗ read as ｗｗｗ: the ／ is cut off the preceding character.
-        if (f0 == kSmallW && N == sj::kSlash && i + 1 < L && word[i + 1] == kSmallW) {
-            RECG *prev = charBefore(t, c.recgHead);
-            if (prev != nullptr && prev->outCode == sj::kSlash) {
-                if (RECG *copy = insertHalf(prev, sj::kSlash, vertical)) {
-                    copy->score = dist;
-                    setStepByte(copy, step);
-                }
-                ++i;
-                continue;
-            }
-        }
-        // c. Look-ahead over the next two characters of the line.
-
-        if (L > 3) {
-            RECG *t1 = charAfter(t, c.recgHead);
-            RECG *t2 = t1 != nullptr ? charAfter(t1, c.recgHead) : nullptr;
-            if (i < L - 2 && t2 != nullptr && matches(t1, word[i + 1]) &&
-                matches(t2, word[i + 2])) {
-                if (write) t->outCode = N;
-                advance();
-                ++i;
-                continue;
-            }
-            if (i < L - 1 && matches(t, word[i + 1])) {
-                ++i;
-                continue;
-            }
-            if (i < L - 2 && matches(t1, word[i + 2])) {
-                if (write) {
-                    t->outCode = N;
-                    if (RECG *copy = insertHalf(t, word[i + 1], vertical)) {
-                        c.recg = copy;
-                        ++i;
-                    } else {
-                        // No RECG for word[i + 1]: the word goes on without it.
-                        advance();
-                        i += 2;
-                        continue;
-                    }
-                } else {
-                    ++i;
-                }
-            } else if (i == L - 2 && t2 != nullptr && matches(t2, word[i + 1])) {
-                if (advance() == 0) break;
-            }
-        }
-        t = c.recg;
-        // d. After a line change a character that fits nothing ends the word before it.
-        if (crossed) {
-            setKindByte(t, KIND_UNDETERMINED);
-            fillToCurrent = false;
-            if (haveFirst && first.recg != t) {
-                Cursor back = c;
-                while (back.recg != first.recg && back.prev() != 0) {
-                    if (kindByte(back.recg) == kind) {
-                        fillLast = back.recg;
-                        break;
-                    }
-                }
-                if (fillLast == nullptr && kindByte(first.recg) == kind) fillLast = first.recg;
-            }
+        const Ahead ahead = lookAhead(w, t, N);
+        if (ahead == Ahead::Taken) continue;
+        if (ahead == Ahead::Stop) break;
+        t = w.c.recg;
+        if (w.crossed) {
+            endBeforeLineChange(w, t);
             break;
         }
-        // e. The character stands for the code (the second of a cut character for the next).
-        const uint16_t code = word[i];
-        mark(t, kind, dist, step);
-        if (write && !(code >= sj::kCompanyMark && code <= sj::kDaihyoMark)) t->outCode = code;
-        advance();
-        ++i;
+        standForCode(w, t);
     }
+    takeTrailingSeparators(w);
 
-    // Separators and closing brackets after the word take its kind.
-    if (!ranOut && lastStep < 2) {
-        for (;;) {
-            RECG *t = c.recg;
-            if (!vertical && t->candCount >= 2 && t->code[0] == sj::kDigit3 &&
-                t->code[1] == sj::kColon) {
-                SetCand(t, sj::kColon);
-            }
-            const uint16_t f0 = firstCode(t);
-            if (!((indexOfSeparatorCode(f0) != 0 && f0 != kIchi) || f0 == sj::kRParen)) break;
-            markOwn(t, kind, step);
-            if (advance() != 1) break;
-        }
-    }
-
-    *fld = c.fld;
-    *line = c.line;
-    *recg = c.recg;
-    if (haveFirst && (fillToCurrent || fillLast != nullptr)) {
-        Cursor w = first;
-        for (;;) {
-            if (fillToCurrent && w.recg == c.recg && !ranOut) break;
-            if (kindByte(w.recg) == KIND_UNDETERMINED) markOwn(w.recg, kind, step);
-            if (!fillToCurrent && w.recg == fillLast) break;
-            if (w.next() == 0) return 0;
-        }
-    }
-    if (ranOut) return 0;
-    *lineHead = c.lineHead;
+    *fld = w.c.fld;
+    *line = w.c.line;
+    *recg = w.c.recg;
+    if (!fillWordKind(w)) return 0;
+    if (w.ranOut) return 0;
+    *lineHead = w.c.lineHead;
     return 1;
 }
 

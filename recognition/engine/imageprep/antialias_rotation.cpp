@@ -100,7 +100,7 @@ int32_t rotateWorker(CPict *dst, const CPict *src, int16_t enlarge, double angle
         static_cast<size_t>(cjeDst > 0 ? cjeDst : 0) * static_cast<size_t>(H > 0 ? H : 0);
     if (bytes > 0) {
         dst->data = static_cast<unsigned char *>(ICALLOC(bytes, 1));
-        if (dst->data == nullptr) return -111;
+        if (dst->data == nullptr) return ENG_ERR_MEMORY;
         if (!std::is_same<Px, Bits1>::value) std::memset(dst->data, 255, bytes);
     }
     if (h <= 0 || bytes == 0) return 1;
@@ -177,7 +177,7 @@ Worker pickWorker(const CPict *image, bool bicubic) {
 // when the worker succeeded, so a refused allocation leaves it as it was; its header ends as a
 // copy of the work image's, without file name.
 int32_t rotateInPlace(CPict *image, bool bicubic, double angle) {
-    if (image == nullptr) return -132;
+    if (image == nullptr) return ENG_ERR_PARAM;
     const Worker worker = pickWorker(image, bicubic);
     if (worker == nullptr) return -1;
     CPict work;
@@ -195,7 +195,7 @@ int32_t rotateInPlace(CPict *image, bool bicubic, double angle) {
 }
 
 int32_t rotateExtend(const CPict *src, CPict *dst, bool bicubic, double angle) {
-    if (src == nullptr || dst == nullptr || src == dst) return -132;
+    if (src == nullptr || dst == nullptr || src == dst) return ENG_ERR_PARAM;
     const Worker worker = pickWorker(src, bicubic);
     if (worker == nullptr) return -1;
     // A buffer the destination still holds would be overwritten and lost.
@@ -255,7 +255,7 @@ ENOMEN_API int32_t AntiAliasRotation(CPict *image, int16_t mode, double angle) {
 }
 
 ENOMEN_API int32_t AntiAliasRotationOptimized(CPict *image, double angle) {
-    if (image == nullptr) return -132;
+    if (image == nullptr) return ENG_ERR_PARAM;
     const double d = rightAngleDeviation(angle);
     if (d >= 0 && d <= eng::rotationThresholdForResolution(image->xres))
         return VISimpleRotation(image, angle);
@@ -268,7 +268,7 @@ ENOMEN_API int32_t AntiAliasRotationExtend(const CPict *src, CPict *dst, int16_t
 }
 
 ENOMEN_API int32_t AntiAliasRotationOptimizedExtend(const CPict *src, CPict *dst, double angle) {
-    if (src == nullptr || dst == nullptr || src == dst) return -132;
+    if (src == nullptr || dst == nullptr || src == dst) return ENG_ERR_PARAM;
     const double d = rightAngleDeviation(angle);
     if (d >= 0 && d <= eng::rotationThresholdForResolution(src->xres))
         return VIExtendRotation(src, dst, 1, angle);

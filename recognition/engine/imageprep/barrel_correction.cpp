@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "enomen.h"
 #include "border_lines.h"
 #include "capture_helpers.h"
 #include "distortion.h"
@@ -36,15 +37,16 @@ double barrelCoefficient(double strength, int32_t M) {
  *      Wr pixels.
  */
 int BarrelDistortionCorrection(CPict *source, CPict *output, int rect[4], double strength) {
-    if (source == nullptr || output == nullptr || rect == nullptr) return -132;
-    if ((source->depth != 8 && source->depth != 24) || source->data == nullptr) return -132;
+    if (source == nullptr || output == nullptr || rect == nullptr) return ENG_ERR_PARAM;
+    if ((source->depth != 8 && source->depth != 24) || source->data == nullptr)
+        return ENG_ERR_PARAM;
     const int32_t L = rect[0], T = rect[1];
     const int32_t Wr = rect[2] - rect[0] + 1, Hr = rect[3] - rect[1] + 1;
-    if (Wr <= 0 || Hr <= 0) return -132;
+    if (Wr <= 0 || Hr <= 0) return ENG_ERR_PARAM;
     const double c = eng::barrelCoefficient(strength, std::max(Wr, Hr));
     if (output->data != nullptr) {
         if (output->width != Wr || output->height != Hr || output->depth != source->depth)
-            return -132;
+            return ENG_ERR_PARAM;
     } else if (Wr == source->width && Hr == source->height) {
         const int16_t copied = VICopyCPictToCPict(source, output);
         if (copied != VI_OK) return copied;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "enomen.h"
 #include "border_lines.h"
 #include "distortion.h"
 #include "virtual_dpi.h"
@@ -97,7 +98,7 @@ int runSpanTrials(CPict *work, CPict *output, double from, double to, double ste
         VIPoint anchors[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
         const int found = findBorderLines(output, angles, anchors, 1);
         ClearCPictInfo(output);
-        if (found == -111) return -111;
+        if (found == -111) return ENG_ERR_MEMORY;
         int32_t spans[4];
         spansOf(anchors, spans);
         for (int k = 0; k < 4; ++k) {
@@ -151,7 +152,7 @@ int searchBarrelStrength(CPict *source, CPict *output, double *strength, int16_t
                          int y[4], double from, double to, double step, double size,
                          VIPoint anchors[4], double angles[4]) {
     if (step == 0) return 0;
-    if (source == nullptr || output == nullptr || strength == nullptr) return -132;
+    if (source == nullptr || output == nullptr || strength == nullptr) return ENG_ERR_PARAM;
     Scratch small;
     CPict *work = source;
     const double factor = sizeFactor(source, size);
@@ -191,7 +192,7 @@ int searchBarrelStrengthOnly(CPict *source, CPict *output, double *strength, int
                              int x[4], int y[4], double from, double to, double step, double size,
                              VIPoint anchors[4], double angles[4]) {
     if (step == 0) return 0;
-    if (source == nullptr || output == nullptr || strength == nullptr) return -132;
+    if (source == nullptr || output == nullptr || strength == nullptr) return ENG_ERR_PARAM;
     Scratch small;
     CPict *work = source;
     const double factor = sizeFactor(source, size);
@@ -219,7 +220,7 @@ int searchBarrelStrengthUntilFilled(CPict *source, CPict *output, double *streng
     if (step == 0) return 0;
     if (source == nullptr || output == nullptr || strength == nullptr || x == nullptr ||
         y == nullptr || anchors == nullptr || angles == nullptr)
-        return -132;
+        return ENG_ERR_PARAM;
     Scratch small;
     CPict *work = source;
     const double factor = sizeFactor(source, size);
@@ -283,10 +284,10 @@ int searchBarrelStrengthUntilFilledDefault(CPict *source, CPict *output, double 
  */
 int estimateBarrelStrength(CPict *image, double *strength, int16_t shrink, double from, double to,
                            double step) {
-    if (strength == nullptr) return -132;
+    if (strength == nullptr) return ENG_ERR_PARAM;
     *strength = 0;
     if (step == 0) return 0;
-    if (image == nullptr) return -132;
+    if (image == nullptr) return ENG_ERR_PARAM;
     Scratch small, trial;
     CPict *work = image;
     const double factor = sizeFactor(image, 640);

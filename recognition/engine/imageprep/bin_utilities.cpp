@@ -17,6 +17,7 @@
 #include "bin_image.h"
 #include "enomen.h"
 #include "pict_helpers.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

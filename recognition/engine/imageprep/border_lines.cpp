@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "enomen.h"
 #include "border_lines.h"
 #include "capture_helpers.h"
 #include "distortion.h"
@@ -120,7 +121,7 @@ int toCoordinate(double v) {
  *   4. The scan order decides the anchor on ties (the first point nearest the peak line).
  */
 int findBorderLines(CPict *image, double angles[4], VIPoint anchors[4], int16_t order) {
-    if (image == nullptr || angles == nullptr || anchors == nullptr) return -132;
+    if (image == nullptr || angles == nullptr || anchors == nullptr) return ENG_ERR_PARAM;
     CPict edge;
     InitCPictInfo(&edge);
     int level = 0;
@@ -145,13 +146,13 @@ int findBorderLines(CPict *image, double angles[4], VIPoint anchors[4], int16_t 
 
     if (W - 2 * mx < 1) {
         ClearCPictInfo(&edge);
-        return -111;
+        return ENG_ERR_MEMORY;
     }
     const int32_t horizontal = (W - 2 * mx + 1) / xs + 1, vertical = (H - 2 * my + 1) / ys + 1;
     PointList points(std::max(horizontal, vertical));
     if (!points.ok()) {
         ClearCPictInfo(&edge);
-        return -111;
+        return ENG_ERR_MEMORY;
     }
     int result = 0;
 
@@ -394,8 +395,8 @@ void borderRect(const VIPoint anchors[4], int16_t mode, int rect[4]) {
  */
 int searchCornersByBorderLines(CPict *image, int x[4], int y[4], VIPoint anchors[4],
                                double angles[4], int16_t mode) {
-    if (image == nullptr || x == nullptr || y == nullptr) return -132;
-    if (findBorderLines(image, angles, anchors, 0) == -111) return -111;
+    if (image == nullptr || x == nullptr || y == nullptr) return ENG_ERR_PARAM;
+    if (findBorderLines(image, angles, anchors, 0) == -111) return ENG_ERR_MEMORY;
     const int32_t W = image->width, H = image->height;
     int rect[4];
     borderRect(anchors, mode, rect);
@@ -418,7 +419,7 @@ int searchCornersByBorderLines(CPict *image, int x[4], int y[4], VIPoint anchors
     if (findBorderLines(&turned, turnedAngles, anchors, 0) == -111) {
         std::copy(kept, kept + 4, anchors);
         ClearCPictInfo(&turned);
-        return -111;
+        return ENG_ERR_MEMORY;
     }
     borderRect(anchors, mode, rect);
     int tx[4], ty[4];
@@ -453,7 +454,7 @@ int searchCornersByBorderLinesMode1(CPict *image, int x[4], int y[4], VIPoint an
  *      cannot be obtained.
  */
 int searchTransformCoordinatesByEdgeHough(CPict *image, int x[4], int y[4]) {
-    if (image == nullptr || x == nullptr || y == nullptr) return -132;
+    if (image == nullptr || x == nullptr || y == nullptr) return ENG_ERR_PARAM;
     VIPoint anchors[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
     double angles[4] = {0, 0, 0, 0};
     return eng::searchCornersByBorderLines(image, x, y, anchors, angles, 0);

@@ -8,6 +8,7 @@
  */
 #include <cstddef>
 
+#include "enomen.h"
 #include "border_lines.h"
 #include "capture_helpers.h"
 #include "distortion.h"
@@ -96,7 +97,8 @@ bool warpableSource(const CPict *source) {
 }  // namespace
 
 int curvedQuadDistortionCorrection(CPict *source, CPict *output, int x[12], int y[12]) {
-    if (!warpableSource(source) || output == nullptr || x == nullptr || y == nullptr) return -132;
+    if (!warpableSource(source) || output == nullptr || x == nullptr || y == nullptr)
+        return ENG_ERR_PARAM;
     const int16_t copied = VICopyCPictToCPict(source, output);
     if (copied != VI_OK) return copied;
     const double du = source->width > 1 ? source->width - 1 : 1;
@@ -120,8 +122,10 @@ int curvedQuadDistortionCorrection(CPict *source, CPict *output, int x[12], int 
  *      last palette index, as in the perspective warp.
  */
 int bilinearDistortionCorrection(CPict *source, CPict *output, int x[4], int y[4]) {
-    if (source == nullptr || output == nullptr || x == nullptr || y == nullptr) return -132;
-    if ((source->depth != 8 && source->depth != 24) || source->data == nullptr) return -132;
+    if (source == nullptr || output == nullptr || x == nullptr || y == nullptr)
+        return ENG_ERR_PARAM;
+    if ((source->depth != 8 && source->depth != 24) || source->data == nullptr)
+        return ENG_ERR_PARAM;
     int bounds[4];
     eng::calcCorrectedRect(x, y, bounds, 1);
     VIRect cut = {bounds[0], bounds[1], bounds[2], bounds[3]};

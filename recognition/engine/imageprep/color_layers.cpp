@@ -9,8 +9,9 @@
 #include <cstring>
 
 #include "color_forms.h"
-#include "enomen_runs.h"
+#include "base/run_analysis_stage.h"
 #include "vktalloc9.h"
+#include "base/owned.h"
 
 namespace eng {
 
@@ -28,13 +29,6 @@ int paletteIndexAt(repre_info **list, int16_t position) {
     }
     return position;
 }
-
-/* A record the function owns, released on every way out. */
-struct OwnedPict {
-    CPict pict;
-    OwnedPict() { InitCPictInfo(&pict); }
-    ~OwnedPict() { ClearCPictInfo(&pict); }
-};
 
 struct OwnedList {
     repre_info *list = nullptr;
@@ -94,7 +88,7 @@ int maskPaletteIndex(CPict *image8, const int32_t rect[4], RepreBinSelector *sel
 int dominantColorMask(const CPict *image, int32_t rect[4], CPict *out) {
     if (image == nullptr || image->data == nullptr || rect == nullptr || out == nullptr)
         return ENG_ERR_PARAM;
-    OwnedPict work;
+    eng::OwnedPict work;
     if (image->depth == 24) {
         if (Convert24BitColorImageTo8BitColorImage(image, &work.pict) != VI_OK)
             return ENG_ERR_MEMORY;
@@ -109,7 +103,7 @@ int dominantColorMask(const CPict *image, int32_t rect[4], CPict *out) {
                                                     &colours.list);
     if (status != ENG_OK) return status;
     if (count <= 1) return kErrSingleColour;
-    OwnedPict reduced;
+    eng::OwnedPict reduced;
     status = reduceToRepreColors(&work.pict, rect, &colours.list, &reduced.pict);
     if (status != ENG_OK) return status;
     RepreBinSelector sel{-1, 0, 0, 0, 0};

@@ -28,6 +28,7 @@
 
 #include "enomen.h"
 #include "node_pool.h"
+#include "base/run_analysis_stage.h"
 
 namespace eng {
 

@@ -16,6 +16,7 @@
 #include "component_boxes.h"
 #include "engine_state.h"
 #include "skew_direction.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include <stdint.h>
 
 #include "enomen.h"
+#include "base/run_analysis_stage.h"
 
 namespace eng {
 

@@ -18,6 +18,7 @@
 
 #include "distortion.h"
 #include "heading_chars.h"
+#include "base/run_analysis_stage.h"
 
 namespace {
 

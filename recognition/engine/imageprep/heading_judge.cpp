@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "heading_chars.h"
+#include "base/run_analysis_stage.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "enomen.h"
 #include "capture_helpers.h"
 #include "distortion.h"
 #include "pict_helpers.h"
@@ -93,9 +94,10 @@ void warpRows(const CPict *source, CPict *output, const double c[8]) {
  *      rows skip their padding.
  */
 int perspectiveDistortionCorrection(CPict *source, CPict *output, int x[4], int y[4]) {
-    if (source == nullptr || output == nullptr || x == nullptr || y == nullptr) return -132;
-    if (source->depth != 8 && source->depth != 24) return -132;
-    if (source->data == nullptr) return -132;
+    if (source == nullptr || output == nullptr || x == nullptr || y == nullptr)
+        return ENG_ERR_PARAM;
+    if (source->depth != 8 && source->depth != 24) return ENG_ERR_PARAM;
+    if (source->data == nullptr) return ENG_ERR_PARAM;
     int rect[4] = {0, 0, 0, 0};
     eng::calcCorrectedRect(x, y, rect, 2);
     const int u[4] = {rect[0], rect[2], rect[2], rect[0]};

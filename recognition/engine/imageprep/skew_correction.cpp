@@ -14,6 +14,7 @@
 
 #include "pict_helpers.h"
 #include "skew_direction.h"
+#include "base/owned.h"
 
 namespace {
 
@@ -30,15 +31,6 @@ int16_t judgeAngle(double angle, int16_t method) {
     if (-t < angle && angle < t) return eng::SKEW_NOT_NEEDED;
     return 0;
 }
-
-// A CPict of this file's own that is released when it goes out of scope.
-struct WorkPict {
-    CPict pict;
-    WorkPict() { InitCPictInfo(&pict); }
-    ~WorkPict() { ClearCPictInfo(&pict); }
-    WorkPict(const WorkPict &) = delete;
-    WorkPict &operator=(const WorkPict &) = delete;
-};
 
 // The four halvings released and made again from the corrected page: 1 or -111.
 int16_t rebuildHalvings(ImageInfo *info) {
@@ -111,7 +103,7 @@ int16_t skewCorrectRegion(double *angle, ImageInfo *info, int32_t *rect, int16_t
     }
     CPict *page = &info->pict[0];
     VIRect box{rect[0], rect[1], rect[2], rect[3]};
-    WorkPict cut;
+    eng::OwnedPict cut;
     const int16_t made = MakeSubPictImageFromPict(page, &box, &cut.pict);
     if (made == VI_ERR_MEMORY) return SKEW_NO_MEMORY;
     if (made != VI_OK) return made;
@@ -143,7 +135,7 @@ int splitBookPages(const int32_t *search, int32_t *leftPage, int32_t *rightPage,
     ImageInfo info;
     InitImageInfo(&info, page->res);
     info.pict[0] = *page;
-    WorkPict text;
+    eng::OwnedPict text;
     text.pict = *page;
     text.pict.filename = nullptr;
     text.pict.palette = nullptr;

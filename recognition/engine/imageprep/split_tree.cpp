@@ -19,6 +19,7 @@
 
 #include "engine_common.h"
 #include "pict_helpers.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

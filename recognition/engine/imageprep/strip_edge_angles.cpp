@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "distortion.h"
+#include "base/run_analysis_stage.h"
 
 namespace eng {
 

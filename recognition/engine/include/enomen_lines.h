@@ -21,8 +21,7 @@
  *   Line deletion       LineDeleteParams, DeleteLineRestoreTouchedCharacter (exported)
  *   Frame restoration   TouchRestoreParams, chr_info, chr_entry, chr_run, line_info,
  *                       line_entry, RestoreTouchedCharacter, free_chr_info, free_line_info,
- *                       free_restore (exported); makeChrInfoFromRunComps, makeLineInfo,
- *                       drawRunCompRuns, parseFrameCode, checkFrameCode,
+ *                       free_restore (exported); parseFrameCode, checkFrameCode,
  *                       resetLineRestoreState
  *   Card boxes          CARD_POSITION, CARD_PICTS, extractNameCardBoxesByTrackingAndDivision,
  *                       extractNameCardBoxesByTracking, rotateAndSegmentByCARD_POSITION,
@@ -45,7 +44,6 @@
 
 #include "enomen_api.h"
 #include "enomen_records.h"
-#include "enomen_runs.h"
 #include "vktimgio.h"
 
 #ifdef __cplusplus
@@ -332,14 +330,6 @@ ENOMEN_API void free_chr_info(chr_info *info);
 ENOMEN_API void free_line_info(line_info *info);
 ENOMEN_API void free_restore(CPict *out);
 
-/* Every run and rebuilt run of every component of ctx painted into image, moved by (-dx, -dy).
- * Return: 1. */
-int drawRunCompRuns(const RunCompStruct *ctx, int32_t dx, int32_t dy, CPict *image);
-/* info filled from ctx's components (the lists are appended to). 1; 0 info null; -111 (info's
- * list freed). */
-int makeChrInfoFromRunComps(const RunCompStruct *ctx, chr_info *info);
-/* One entry per candidate of page (hLines) and of turned (vLines). 1; -111 (both freed). */
-int makeLineInfo(const RunCompStruct *page, const RunCompStruct *turned, line_info *info);
 /* The number of a frame code written "0x...." when it is one the system knows, else 0. */
 int16_t parseFrameCode(const char *text);
 /* code when it is a known frame code, else 0. */
@@ -393,12 +383,10 @@ ENOMEN_API int extractNameCardBoxesByTracking(CPict *source, CARD_POSITION *posi
  * Optimized forms use AntiAliasRotationOptimized.
  *   Return: 1; otherwise the failing cut-out's or rotation's code
  */
-ENOMEN_API int rotateAndSegmentByCARD_POSITION(const CARD_POSITION *positions,
-                                               const CPict *source, CARD_PICTS *pictures,
-                                               short mode);
+ENOMEN_API int rotateAndSegmentByCARD_POSITION(const CARD_POSITION *positions, const CPict *source,
+                                               CARD_PICTS *pictures, short mode);
 ENOMEN_API int rotateOptimizedAndSegmentByCARD_POSITION(const CARD_POSITION *positions,
-                                                        const CPict *source,
-                                                        CARD_PICTS *pictures);
+                                                        const CPict *source, CARD_PICTS *pictures);
 /*
  * The same, each card saved under "BASE_NN.EXT" from source's file name, in source's file
  * format and format options. Files written before a failure stay.
@@ -420,8 +408,7 @@ ENOMEN_API int saveCardPicts(CARD_PICTS *pictures, const char *fileName);
 ENOMEN_API void ClearCardPicts(CARD_PICTS *pictures);
 /* The card outlines drawn into a 24-bit image, card i in colour i modulo 6 (bytes in memory
  * order: ff0000, 00ff00, 0000ff, 00ffff, ff00ff, ffff00). 1; 0 another depth (with cards). */
-ENOMEN_API int drawNameCardRectangle(CPict *image, const CARD_POSITION *positions,
-                                     short thickness);
+ENOMEN_API int drawNameCardRectangle(CPict *image, const CARD_POSITION *positions, short thickness);
 /* The four edges of the quadrilateral X, Y (corners as CARD_POSITION) in the pixel bytes
  * byte0, byte1, byte2, thickness + 1 pixels wide: the top and left lines grow inward, the
  * bottom and right ones outward; a negative thickness draws nothing. 1. */

@@ -317,7 +317,7 @@ int writeRegionFields(FLD **list, const LayoutRegion *head, CPict *page) {
         else
             bottom += m;
         if (setOneField(list, r->rect[0], r->rect[1], right, bottom, &mode, &field) == -111)
-            return -111;
+            return ENG_ERR_MEMORY;
     }
     numberFldList(*list);
     return 1;
@@ -380,7 +380,7 @@ int CardLayoutAll(FLD **userFld, ImageInfo *info, const int32_t *rect, FLD *excl
 
     if (cardLayout.refused) {
         releaseCard();
-        return -111;
+        return ENG_ERR_MEMORY;
     }
     status = writeRegionFields(userFld, *regions, page);
     releaseCard();

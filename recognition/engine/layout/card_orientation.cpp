@@ -83,7 +83,7 @@ int collectOrientationBoxes(CPict *page, BoxSet *set) {
     const int32_t whole[4] = {0, 0, page->width - 1, page->height - 1};
     const auto least = static_cast<int32_t>(std::trunc(d * 5 * 4.0 / 100.0 / 10.0));
     const int status = labelComponentBoxes(&set->boxes, page, whole, 1, least, 1000000, 1);
-    if (status == ENG_ERR_MEMORY) return -111;
+    if (status == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
     if (set->boxes == nullptr || set->boxes->next == set->boxes) return 1;
     sortBoxListByTop(set->boxes);
     deleteContainedBoxesOfSet(set);
@@ -172,7 +172,7 @@ int readSamples(CPict *page, const SampleItem *items, int32_t n, OrientationTall
     const int32_t stride = roundUp4((side + 7) / 8);
     const size_t bytes = static_cast<size_t>(stride) * side;
     Block first(bytes), second(bytes);
-    if (first.p == nullptr || second.p == nullptr) return -111;
+    if (first.p == nullptr || second.p == nullptr) return ENG_ERR_MEMORY;
 
     for (int32_t i = 0; i < n && tally->samples < kMostSamples; ++i) {
         const COMP_BOX *box = items[i].box;
@@ -250,7 +250,7 @@ int turnPage(CPict *page, int16_t angle) {
         status = MRotation90(page, &turned);
     else
         status = MRotation270(page, &turned);
-    if (status != ENG_OK) return -111;
+    if (status != ENG_OK) return ENG_ERR_MEMORY;
     IFREE(page->data, static_cast<unsigned long>(page->cje) * page->height);
     page->data = turned.data;
     page->cje = turned.cje;
@@ -286,12 +286,12 @@ int detectCardOrientation(CPict *page, int16_t *angle, OrientationTally *tallyOu
     OrientationTally tally{};
     if (tallyOut != nullptr) *tallyOut = tally;
     SetScope scope;
-    if (collectOrientationBoxes(page, &scope.set) != 1) return -111;
+    if (collectOrientationBoxes(page, &scope.set) != 1) return ENG_ERR_MEMORY;
     const int32_t count = scope.set.count;
     if (count < 3) return 0;
 
     Block table(sizeof(SampleItem) * static_cast<size_t>(count));
-    if (table.p == nullptr) return -111;
+    if (table.p == nullptr) return ENG_ERR_MEMORY;
     auto *items = static_cast<SampleItem *>(table.p);
     int32_t i = 0;
     for (const COMP_BOX *b = scope.set.boxes->next; b != scope.set.boxes; b = b->next, ++i) {

@@ -73,7 +73,7 @@ int collectSampleBoxes(CPict *page, BoxSet *set) {
     if (m == 0) m = 8;
     const int32_t rect[4] = {m, m, page->width - m, page->height - m};
     const int status = labelPageComponents(&set->boxes, page, rect);
-    if (status < 0) return -111;
+    if (status < 0) return ENG_ERR_MEMORY;
     if (set->boxes == nullptr || set->boxes->next == set->boxes) return 1;
     sortBoxListByTop(set->boxes);
     deleteLongLineBoxesOfSet(set);
@@ -120,7 +120,7 @@ int scanBoxAngle(const int32_t *xy, int32_t n, BoxAngleScan *scan) {
     Table<int32_t> peaks(kAngles);
     Table<int32_t> bins(static_cast<size_t>(2 * reach + 1));
     Table<int32_t> projections(static_cast<size_t>(n));
-    if (peaks.p == nullptr || bins.p == nullptr || projections.p == nullptr) return -111;
+    if (peaks.p == nullptr || bins.p == nullptr || projections.p == nullptr) return ENG_ERR_MEMORY;
 
     int32_t max = 0, lastIndex = 0, bestIndex = 0;
     for (int32_t a = 0; a < kAngles; ++a) {
@@ -189,14 +189,14 @@ int voteCardDirection(CPict *page, uint8_t *direction) {
     freeBoxSet(&cardLayout.pageSet);
     if (status == -111) {
         releaseCardLayout();
-        return -111;
+        return ENG_ERR_MEMORY;
     }
 
     LayoutRegion *head = cardLayout.regions;
     if (head != nullptr && head->next != head && head->prev->id < 3) {
         if (splitPass(&cardLayout.regions, page->res, 1) < 0 || cardLayout.refused) {
             releaseCardLayout();
-            return -111;
+            return ENG_ERR_MEMORY;
         }
         head = cardLayout.regions;
     }

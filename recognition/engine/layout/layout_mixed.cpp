@@ -13,6 +13,8 @@
 #include "layout_steps.h"
 #include "mode_codes.h"
 #include "table_steps.h"
+#include "segmentation/segmentation_stage.h"
+#include "base/owned.h"
 
 namespace {
 
@@ -20,11 +22,6 @@ using eng::kTableStyle;
 using eng::kTextArea;
 constexpr int32_t kMaxFieldComponents = 30000;
 constexpr int32_t kMaxRegistered = 50;
-
-#define OR_FAIL(call)                                        \
-    do {                                                     \
-        if ((call) == ENG_ERR_MEMORY) return ENG_ERR_MEMORY; \
-    } while (0)
 
 // The context and the temporary lists of one field's layout, released on every return.
 struct FieldRun {
@@ -49,34 +46,34 @@ struct FieldRun {
 int runBoxStages(FieldRun &run, const RuledLinePair *pageLines) {
     LayoutContext *X = &run.ctx;
     const bool table = X->fmode.formStyle == kTableStyle;
-    OR_FAIL(estimateCharSizeAndDirection(X, X->regionRect));
+    ENG_PASS_ON_MEMORY_FAILURE(estimateCharSizeAndDirection(X, X->regionRect));
     sortBoxListByTop(X->compList);
     if (table) {
-        OR_FAIL(classifyBoxesTableMode(X));
+        ENG_PASS_ON_MEMORY_FAILURE(classifyBoxesTableMode(X));
     } else {
-        OR_FAIL(classifyBoxes(X));
-        OR_FAIL(deleteCharBoxesInPictureRegions(X));
+        ENG_PASS_ON_MEMORY_FAILURE(classifyBoxes(X));
+        ENG_PASS_ON_MEMORY_FAILURE(deleteCharBoxesInPictureRegions(X));
     }
     deleteBoxesInsideBoxes(X);
     if (!isLatinLayout(X->fmode)) {
-        OR_FAIL(mergeOverlappingComponents(X->compList, X->gapY, LayoutParams[LP_mergeMinOverlap],
-                                           LayoutParams[LP_mergeMaxSize]));
+        ENG_PASS_ON_MEMORY_FAILURE(mergeOverlappingComponents(
+            X->compList, X->gapY, LayoutParams[LP_mergeMinOverlap], LayoutParams[LP_mergeMaxSize]));
         deleteCoveredSmallBoxes(X);
     }
     deleteLargeEnclosingBoxes(X);
     if (table) {
-        OR_FAIL(classifyBoxesTableMode(X));
+        ENG_PASS_ON_MEMORY_FAILURE(classifyBoxesTableMode(X));
         if (X->fmode.registerDel == 1) deleteBoxesInRegisteredRects(X);
         deleteBoxesOutsideRegion(X);
     } else {
-        OR_FAIL(classifyBoxes(X));
+        ENG_PASS_ON_MEMORY_FAILURE(classifyBoxes(X));
     }
-    OR_FAIL(mergeAndMarkPictureBoxes(X->largeList, X));
-    OR_FAIL(detectDottedLines(X, &run.cells));
-    OR_FAIL(copyRuledLineLists(pageLines, &run.lines));
+    ENG_PASS_ON_MEMORY_FAILURE(mergeAndMarkPictureBoxes(X->largeList, X));
+    ENG_PASS_ON_MEMORY_FAILURE(detectDottedLines(X, &run.cells));
+    ENG_PASS_ON_MEMORY_FAILURE(copyRuledLineLists(pageLines, &run.lines));
     markAllRuledLines(&run.lines);
-    OR_FAIL(resolveRuledLinesAndChars(&run.lines, X, &run.cells));
-    OR_FAIL(addRuledLinesAsBoxes(&run.lines, X));
+    ENG_PASS_ON_MEMORY_FAILURE(resolveRuledLinesAndChars(&run.lines, X, &run.cells));
+    ENG_PASS_ON_MEMORY_FAILURE(addRuledLinesAsBoxes(&run.lines, X));
     if (table) {
         deleteLineFragmentBoxes(X);
         deleteBoxesAtLineCrossings(X);
@@ -154,9 +151,9 @@ int layoutOneField(FLD *fld, CPict *page, RuledLinePair *pageLines) {
     std::copy(b, b + 4, X->regionRect);
     const int labelled = labelComponentBoxes(&X->compList, page, X->labelRect, 1,
                                              LayoutParams[LP_minCompSpan], kMaxFieldComponents, 1);
-    OR_FAIL(labelled);
+    ENG_PASS_ON_MEMORY_FAILURE(labelled);
     if (countBoxList(X->compList) == 0) return 0;
-    OR_FAIL(runBoxStages(run, pageLines));
+    ENG_PASS_ON_MEMORY_FAILURE(runBoxStages(run, pageLines));
     if (fld->mode.forceConnect == 1) {
         X->fmode.columnN = 1;
         X->fmode.modeValueB = 1; /* tableColumnN */

@@ -312,7 +312,7 @@ int mergeRegions(LayoutRegion *a, LayoutRegion *b) {
     a->rect[3] = std::max(a->rect[3], b->rect[3]);
     if (moveBoxList(&b->boxes.boxes, &a->boxes.boxes) != 1) {
         cardLayout.refused = 1;
-        return -111;
+        return ENG_ERR_MEMORY;
     }
     freeBoxList(&a->boxes.hGaps);
     freeBoxList(&a->boxes.vGaps);

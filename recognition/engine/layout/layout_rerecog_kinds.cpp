@@ -19,6 +19,7 @@
 #include "layout/rerecog_stage.h"
 #include "enomen_classify.h"
 #include "vktimgio_geometry.h"
+#include "base/owned.h"
 
 namespace {
 
@@ -118,15 +119,6 @@ void mapFields(FLD *list, int32_t left, int32_t top, int32_t height) {
         mapFields(f->subfld, left, top, height);
     }
 }
-
-// The cut-out of the turned rectangle, freed with the record.
-struct OwnedPict {
-    CPict pict;
-    OwnedPict() { InitCPictInfo(&pict); }
-    ~OwnedPict() { ClearCPictInfo(&pict); }
-    OwnedPict(const OwnedPict &) = delete;
-    OwnedPict &operator=(const OwnedPict &) = delete;
-};
 
 using Accept = int (*)(FLD *, FLD *);
 
@@ -237,7 +229,7 @@ int rerecognizeRotatedLine(CellStruct *cells, CPict *page, const int32_t *rect, 
     if (cells == nullptr || cells->layoutFld == nullptr) return ENG_OK;
     if (page == nullptr || rect == nullptr || line == nullptr) return ENG_ERR_PARAM;
     VIRect area = {rect[0], rect[1], rect[2], rect[3]};
-    OwnedPict cut;
+    eng::OwnedPict cut;
     int status = MakeSubPictImageFromPict(page, &area, &cut.pict);
     if (status != VI_OK) return status;
     if ((status = Make270DegreeRotatedImage(&cut.pict)) != VI_OK) return status;

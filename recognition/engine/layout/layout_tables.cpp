@@ -14,6 +14,7 @@
 #include "field_steps.h"
 #include "mode_codes.h"
 #include "table_steps.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

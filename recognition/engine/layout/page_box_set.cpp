@@ -224,7 +224,7 @@ int32_t deleteEdgeAndLargeBoxesOfSet(BoxSet *set, const int32_t *rect, const CPi
             uint16_t regionClass = 0;
             double s1 = 0, s2 = 0;
             const int status = regionClassifier(&regionClass, page, b->box, &s1, &s2);
-            if (status == -111) return -111;
+            if (status == -111) return ENG_ERR_MEMORY;
             if (status != 1 || regionClass != REGION_PICTURE) b = deleteBoxNode(b);
         }
     }
@@ -313,7 +313,7 @@ int buildPageBoxSet(CPict *page, const int32_t *rect, const FLD *userFlds) {
             deleteBoxesInsideRect(set, f->Fbox);
 
     deleteLongLineBoxesOfSet(set);
-    if (deleteEdgeAndLargeBoxesOfSet(set, r, page) == -111) return -111;
+    if (deleteEdgeAndLargeBoxesOfSet(set, r, page) == -111) return ENG_ERR_MEMORY;
     // The nesting and overlap passes walk the list by top.
     sortBoxListByTop(set->boxes);
     deleteContainedBoxesOfSet(set);
@@ -374,14 +374,14 @@ int32_t groupBoxesIntoHRuns(BoxSet *set, const int32_t *rect, int32_t gap) {
                 s = b->box[3] + 1;
                 y = b->box[3] + 2;
             } else {
-                if (!band(s, y - 1)) return -111;
+                if (!band(s, y - 1)) return ENG_ERR_MEMORY;
                 s = y = b->box[3] + 1;
             }
             break;
         }
         if (!covered) ++y;
     }
-    if (!band(s, rect[3])) return -111;
+    if (!band(s, rect[3])) return ENG_ERR_MEMORY;
     return bands;
 }
 
@@ -424,14 +424,14 @@ int32_t groupBoxesIntoVRuns(BoxSet *set, const int32_t *rect, int32_t gap) {
                 s = b->box[2] + 1;
                 x = b->box[2] + 2;
             } else {
-                if (!band(s, x - 1)) return -111;
+                if (!band(s, x - 1)) return ENG_ERR_MEMORY;
                 s = x = b->box[2] + 1;
             }
             break;
         }
         if (!covered) ++x;
     }
-    if (!band(s, rect[2])) return -111;
+    if (!band(s, rect[2])) return ENG_ERR_MEMORY;
     return bands;
 }
 

@@ -16,6 +16,7 @@
 #include "enomen.h"
 #include "large_box_codes.h"
 #include "layout_steps.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "segmentation/segmentation_stage.h"
 #include "layout/layout_stage.h"
 #include "table_steps.h"
+#include "base/owned.h"
 
 namespace {
 
@@ -38,11 +39,6 @@ constexpr int32_t kMaxComponents = 1000000;
 constexpr int32_t kDotClusterCount = 8000;
 // Internal: the region holds no component, the run ends with 1.
 constexpr int kNoComponent = 2;
-
-#define OR_FAIL(call)                                        \
-    do {                                                     \
-        if ((call) == ENG_ERR_MEMORY) return ENG_ERR_MEMORY; \
-    } while (0)
 
 // The page's own pixel buffer and horizontal resolution, put back on every return.
 class PagePixels {
@@ -70,15 +66,6 @@ private:
     unsigned char *data_;
     int16_t xres_;
     bool swapped_ = false;
-};
-
-// A ruled-line pair of the run's own, freed on every return.
-struct OwnedPair {
-    RuledLinePair pair{};
-    ~OwnedPair() {
-        freeRuledLineList(&pair.horizontal);
-        freeRuledLineList(&pair.vertical);
-    }
 };
 
 bool isTable(const LayoutContext *ctx) {
@@ -110,7 +97,7 @@ int labelComponents(LayoutContext *ctx) {
     int status = labelWindow(ctx, ctx->pict, &ctx->compList);
     if (status != ENG_OK) return status;
     if (countBoxList(ctx->compList) > kDotClusterCount) {
-        OR_FAIL(removeDotClusterBoxes(ctx, ctx, 0));
+        ENG_PASS_ON_MEMORY_FAILURE(removeDotClusterBoxes(ctx, ctx, 0));
         freeBoxList(&ctx->compList);
         status = labelWindow(ctx, ctx->pict, &ctx->compList);
     }
@@ -123,7 +110,7 @@ int deleteRuledLinesFirst(LayoutContext *ctx) {
     CPict *page = ctx->pict;
     const double k = 1000.0 / page->res * 0.25;
     const int sized = estimateCharSizeAndDirection(ctx, ctx->regionRect);
-    OR_FAIL(sized);
+    ENG_PASS_ON_MEMORY_FAILURE(sized);
     if (sized != ENG_OK) ctx->charW = ctx->charH = static_cast<int32_t>(40.0 / k);
     auto limit = [k](int32_t size) {
         int16_t v = static_cast<int16_t>(static_cast<int32_t>(size * k * 1.5));
@@ -132,8 +119,9 @@ int deleteRuledLinesFirst(LayoutContext *ctx) {
     };
     const LineDeleteParams params = {limit(ctx->charW), limit(ctx->charH), 0};
     {
-        OwnedPair fresh;
-        OR_FAIL(extractRuledLines(&fresh.pair, reinterpret_cast<ImageInfo *>(page), 1));
+        eng::OwnedRuledLinePair fresh;
+        ENG_PASS_ON_MEMORY_FAILURE(
+            extractRuledLines(&fresh.pair, reinterpret_cast<ImageInfo *>(page), 1));
         if (ctx->orgPict == nullptr) return ENG_OK;
         int32_t rect[4];
         std::copy(ctx->labelRect, ctx->labelRect + 4, rect);
@@ -142,13 +130,13 @@ int deleteRuledLinesFirst(LayoutContext *ctx) {
         const int deleted =
             DeleteLineRestoreTouchedCharacter(page, &fresh.pair, rect, ctx->orgPict, &params);
         page->xres = xres;
-        OR_FAIL(deleted);
+        ENG_PASS_ON_MEMORY_FAILURE(deleted);
     }
     // The restored page's components join those of the page, except exact duplicates.
     COMP_BOX *restored = nullptr;
     const int status = labelComponentBoxes(&restored, ctx->orgPict, ctx->labelRect, 1,
                                            LayoutParams[LP_minCompSpan], kMaxComponents, 1);
-    OR_FAIL(status);
+    ENG_PASS_ON_MEMORY_FAILURE(status);
     if (restored != nullptr) {
         for (COMP_BOX *c = restored->next; c != restored;) {
             COMP_BOX *next = c->next;
@@ -184,18 +172,18 @@ int collectShrunkLargeBoxes(LayoutContext *ctx) {
     }
     const int labelled =
         labelComponentBoxes(&ctx->shrinkList, eighth, ctx->labelRect, 8, 160, kMaxComponents, 1);
-    OR_FAIL(labelled);
+    ENG_PASS_ON_MEMORY_FAILURE(labelled);
     if (countBoxList(ctx->shrinkList) == 0) {
         freeBoxList(&ctx->shrinkList);
         return ENG_OK;
     }
     removeBoxesCentredInFlds(ctx->delfld, ctx->shrinkList);
-    OR_FAIL(classifyBoxRegions(ctx->shrinkList, ctx->pict));
+    ENG_PASS_ON_MEMORY_FAILURE(classifyBoxRegions(ctx->shrinkList, ctx->pict));
     for (COMP_BOX *b = ctx->shrinkList->next; b != ctx->shrinkList; b = b->next) {
         b->kind = 101;
         b->group = 0;
     }
-    OR_FAIL(collectLargeBoxes(ctx->shrinkList, ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(collectLargeBoxes(ctx->shrinkList, ctx));
     freeBoxList(&ctx->shrinkList);
     return ENG_OK;
 }
@@ -207,49 +195,50 @@ int classifyComponents(LayoutContext *ctx, CellStruct *out, const int32_t *rects
                        PagePixels &pixels) {
     fmode &m = ctx->fmode;
     removeBoxesCentredInFlds(ctx->delfld, ctx->compList);
-    OR_FAIL(estimateCharSizeAndDirection(ctx, ctx->regionRect));
+    ENG_PASS_ON_MEMORY_FAILURE(estimateCharSizeAndDirection(ctx, ctx->regionRect));
     if (!isText(ctx)) {
         const int status = collectShrunkLargeBoxes(ctx);
         if (status != ENG_OK) return status;
     }
-    OR_FAIL(addUserRuledLinesAsBoxes(out, ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(addUserRuledLinesAsBoxes(out, ctx));
     sortBoxListByTop(ctx->compList);
-    OR_FAIL(isTable(ctx) ? classifyBoxesTableMode(ctx) : classifyBoxes(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(isTable(ctx) ? classifyBoxesTableMode(ctx) : classifyBoxes(ctx));
     if (isText(ctx)) freeBoxList(&ctx->largeList);
     if (!isTable(ctx) && !isText(ctx)) {
-        OR_FAIL(deleteCharBoxesInPictureRegions(ctx));
-        OR_FAIL(growLargeBoxesOverComponents(ctx));
-        OR_FAIL(deleteCharBoxesInPictureRegions(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(deleteCharBoxesInPictureRegions(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(growLargeBoxesOverComponents(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(deleteCharBoxesInPictureRegions(ctx));
     }
     if (pixels.restore()) {
         intersectBinRect(ctx->altPict, ctx->pict, ctx->labelRect);
-        OR_FAIL(relabelFromAlternateImage(ctx, rects));
+        ENG_PASS_ON_MEMORY_FAILURE(relabelFromAlternateImage(ctx, rects));
     }
-    if (!isTable(ctx) && m.modeSpareF == 1) OR_FAIL(separateUnderlinesFromChars(ctx, out));
+    if (!isTable(ctx) && m.modeSpareF == 1)
+        ENG_PASS_ON_MEMORY_FAILURE(separateUnderlinesFromChars(ctx, out));
     deleteBoxesInsideBoxes(ctx);
     if (!isLatin(ctx)) {
-        OR_FAIL(mergeOverlappingComponents(ctx->compList, ctx->gapY,
-                                           LayoutParams[LP_mergeMinOverlap],
-                                           LayoutParams[LP_mergeMaxSize]));
+        ENG_PASS_ON_MEMORY_FAILURE(mergeOverlappingComponents(ctx->compList, ctx->gapY,
+                                                              LayoutParams[LP_mergeMinOverlap],
+                                                              LayoutParams[LP_mergeMaxSize]));
         deleteCoveredSmallBoxes(ctx);
     }
     deleteLargeEnclosingBoxes(ctx);
     if (isTable(ctx)) {
-        OR_FAIL(classifyBoxesTableMode(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(classifyBoxesTableMode(ctx));
         if (m.registerDel == 1) deleteBoxesInRegisteredRects(ctx);
         deleteBoxesOutsideRegion(ctx);
         freeBoxList(&ctx->largeList);
     } else {
-        OR_FAIL(classifyBoxes(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(classifyBoxes(ctx));
         if (isText(ctx)) freeBoxList(&ctx->largeList);
     }
-    OR_FAIL(estimateCharSizeAndDirection(ctx, ctx->regionRect));
+    ENG_PASS_ON_MEMORY_FAILURE(estimateCharSizeAndDirection(ctx, ctx->regionRect));
     if (m.charAuto == 1) {
         if (m.letterDir != 0 && m.letterDir != 2) {
             m.charKind = 0;
         } else {
             const int latin = detectLatinScript(ctx);
-            OR_FAIL(latin);
+            ENG_PASS_ON_MEMORY_FAILURE(latin);
             m.charKind = latin == 1 ? 1 : 0;
             if (m.charKind == 1) {
                 m.letterDir = 0;
@@ -266,18 +255,18 @@ int classifyComponents(LayoutContext *ctx, CellStruct *out, const int32_t *rects
 // Dotted lines, the page's ruled lines settled against the characters and
 // turned into line boxes and ruled-line fields.
 int settleLines(LayoutContext *ctx, CellStruct *out) {
-    OR_FAIL(detectDottedLines(ctx, out));
-    OwnedPair local;
-    OR_FAIL(copyRuledLineLists(ctx->ruledLines, &local.pair));
+    ENG_PASS_ON_MEMORY_FAILURE(detectDottedLines(ctx, out));
+    eng::OwnedRuledLinePair local;
+    ENG_PASS_ON_MEMORY_FAILURE(copyRuledLineLists(ctx->ruledLines, &local.pair));
     markAllRuledLines(&local.pair);
-    if (isLatin(ctx)) OR_FAIL(attachUnderlinesToBoxes(&local.pair, ctx));
-    OR_FAIL(resolveRuledLinesAndChars(&local.pair, ctx, out));
-    OR_FAIL(addRuledLinesAsBoxes(&local.pair, ctx));
+    if (isLatin(ctx)) ENG_PASS_ON_MEMORY_FAILURE(attachUnderlinesToBoxes(&local.pair, ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(resolveRuledLinesAndChars(&local.pair, ctx, out));
+    ENG_PASS_ON_MEMORY_FAILURE(addRuledLinesAsBoxes(&local.pair, ctx));
     if (isTable(ctx)) {
         deleteLineFragmentBoxes(ctx);
         deleteBoxesAtLineCrossings(ctx);
     }
-    OR_FAIL(addRuledLineFlds(&local.pair, out, ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(addRuledLineFlds(&local.pair, out, ctx));
     if (ctx->fmode.forceConnect == 1) {
         ctx->fmode.columnN = 1;
         ctx->fmode.modeValueB = 1; /* tableColumnN */
@@ -307,12 +296,13 @@ int classifyLargeAreas(LayoutContext *ctx, bool vertical) {
     const fmode &m = ctx->fmode;
     if (m.transaction == 2) return ENG_OK;
     if (!isTable(ctx)) {
-        OR_FAIL(classifyLargeRegions(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(classifyLargeRegions(ctx));
         deleteTextCoveredLargeBoxes(ctx);
-        OR_FAIL(vertical ? convertFramesToLineBoxesV(ctx) : convertFramesToLineBoxesH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(vertical ? convertFramesToLineBoxesV(ctx)
+                                            : convertFramesToLineBoxesH(ctx));
     } else if (m.judgeKeisen == 0) {
-        OR_FAIL(addRegionAsLargeBox(ctx));
-        OR_FAIL(classifyLargeRegions(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(addRegionAsLargeBox(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(classifyLargeRegions(ctx));
         deleteTextCoveredLargeBoxes(ctx);
     }
     return ENG_OK;
@@ -324,34 +314,34 @@ int findSeparators(LayoutContext *ctx, CellStruct *out, bool vertical) {
     ctx->rowSepCount = 0;
     ctx->colSepCount = 0;
     if (!isTable(ctx)) {
-        OR_FAIL(vertical ? findColumnSeparatorsV(ctx, m.columnN)
-                         : findColumnSeparatorsH(ctx, m.columnN));
+        ENG_PASS_ON_MEMORY_FAILURE(vertical ? findColumnSeparatorsV(ctx, m.columnN)
+                                            : findColumnSeparatorsH(ctx, m.columnN));
     } else if (!vertical) {
         if (m.vline == 1) {
-            OR_FAIL(findColumnSeparatorsH(ctx, m.modeValueB));
-            OR_FAIL(addLineGapSeparatorsH(ctx));
+            ENG_PASS_ON_MEMORY_FAILURE(findColumnSeparatorsH(ctx, m.modeValueB));
+            ENG_PASS_ON_MEMORY_FAILURE(addLineGapSeparatorsH(ctx));
         }
-        OR_FAIL(addRuleSeparatorsH(ctx));
-        OR_FAIL(addRuleSeparatorsV(ctx));
-        if (m.hline == 1) OR_FAIL(addLineGapSeparatorsV(ctx));
-        if (m.vline == 1) OR_FAIL(dropCrossingSeparatorsH(ctx));
-        OR_FAIL(removeEmptyColumnSeparatorsH(ctx));
-        if (m.hline == 1) OR_FAIL(dropCrossingSeparatorsV(ctx));
-        OR_FAIL(removeEmptyColumnSeparatorsV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(addRuleSeparatorsH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(addRuleSeparatorsV(ctx));
+        if (m.hline == 1) ENG_PASS_ON_MEMORY_FAILURE(addLineGapSeparatorsV(ctx));
+        if (m.vline == 1) ENG_PASS_ON_MEMORY_FAILURE(dropCrossingSeparatorsH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(removeEmptyColumnSeparatorsH(ctx));
+        if (m.hline == 1) ENG_PASS_ON_MEMORY_FAILURE(dropCrossingSeparatorsV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(removeEmptyColumnSeparatorsV(ctx));
     } else {
         if (m.hline == 1) {
-            OR_FAIL(findColumnSeparatorsV(ctx, m.modeValueB));
-            OR_FAIL(addLineGapSeparatorsV(ctx));
+            ENG_PASS_ON_MEMORY_FAILURE(findColumnSeparatorsV(ctx, m.modeValueB));
+            ENG_PASS_ON_MEMORY_FAILURE(addLineGapSeparatorsV(ctx));
         }
-        OR_FAIL(addRuleSeparatorsV(ctx));
-        OR_FAIL(addRuleSeparatorsH(ctx));
-        if (m.vline == 1) OR_FAIL(addLineGapSeparatorsH(ctx));
-        if (m.hline == 1) OR_FAIL(dropCrossingSeparatorsV(ctx));
-        OR_FAIL(removeEmptyColumnSeparatorsV(ctx));
-        if (m.vline == 1) OR_FAIL(dropCrossingSeparatorsH(ctx));
-        OR_FAIL(removeEmptyColumnSeparatorsH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(addRuleSeparatorsV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(addRuleSeparatorsH(ctx));
+        if (m.vline == 1) ENG_PASS_ON_MEMORY_FAILURE(addLineGapSeparatorsH(ctx));
+        if (m.hline == 1) ENG_PASS_ON_MEMORY_FAILURE(dropCrossingSeparatorsV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(removeEmptyColumnSeparatorsV(ctx));
+        if (m.vline == 1) ENG_PASS_ON_MEMORY_FAILURE(dropCrossingSeparatorsH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(removeEmptyColumnSeparatorsH(ctx));
     }
-    OR_FAIL(addSeparatorFlds(ctx, out));
+    ENG_PASS_ON_MEMORY_FAILURE(addSeparatorFlds(ctx, out));
     return vertical ? buildSeparatorGridV(ctx) : buildSeparatorGridH(ctx);
 }
 
@@ -375,107 +365,109 @@ int horizontalPath(LayoutContext *ctx, CellStruct *out, int16_t runMode) {
     auto consolidate = [ctx]() {
         return consolidateBlocksH(ctx, ctx->vRuleList, ctx->vFrameList, ctx->vSepList);
     };
-    OR_FAIL(groupCharsIntoLinesH(ctx, joinGap(ctx, false)));
-    OR_FAIL(splitUnderlinedLinesFromLargeBoxes(ctx, out));
-    OR_FAIL(classifyLargeAreas(ctx, false));
+    ENG_PASS_ON_MEMORY_FAILURE(groupCharsIntoLinesH(ctx, joinGap(ctx, false)));
+    ENG_PASS_ON_MEMORY_FAILURE(splitUnderlinedLinesFromLargeBoxes(ctx, out));
+    ENG_PASS_ON_MEMORY_FAILURE(classifyLargeAreas(ctx, false));
     if (m.forceConnect != 1 && !(table && m.vline == 0)) {
-        OR_FAIL(findWhiteColumnGapsH(ctx));
-        OR_FAIL(filterWhiteColumnGapsH(ctx));
-        OR_FAIL(addWhiteGapSeparatorsH(ctx->gapList, ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(findWhiteColumnGapsH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(filterWhiteColumnGapsH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(addWhiteGapSeparatorsH(ctx->gapList, ctx));
     }
     if (estimateHLineHeight(ctx) != ENG_OK) ctx->lineH = ctx->charH;
     const int spacing = estimateHLineSpacing(ctx);
-    OR_FAIL(spacing);
+    ENG_PASS_ON_MEMORY_FAILURE(spacing);
     if (spacing != ENG_OK) ctx->lineSpace = ctx->gapY;
     if (ctx->lineSpace < ctx->gapY / 2) ctx->lineSpace = ctx->gapY * 80 / 100;
-    OR_FAIL(deleteDenseNoiseBoxesH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(deleteDenseNoiseBoxesH(ctx));
     if (m.transaction != 2 && m.formStyle != kTextStyle) {
-        OR_FAIL(deleteCharsInDenseLargeBoxesH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(deleteCharsInDenseLargeBoxesH(ctx));
     }
-    OR_FAIL(markRubyBoxesH(ctx));
-    OR_FAIL(table ? groupLinesIntoBlocksTableH(ctx) : groupLinesIntoBlocksH(ctx));
-    if (!table && !latin) OR_FAIL(deleteNonTextLines(ctx));
-    OR_FAIL(consolidate());
-    OR_FAIL(attachSmallBoxesToLinesH(ctx, LayoutParams[LP_mergeMinOverlap],
-                                     LayoutParams[LP_mergeMaxSize]));
+    ENG_PASS_ON_MEMORY_FAILURE(markRubyBoxesH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(table ? groupLinesIntoBlocksTableH(ctx)
+                                     : groupLinesIntoBlocksH(ctx));
+    if (!table && !latin) ENG_PASS_ON_MEMORY_FAILURE(deleteNonTextLines(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(consolidate());
+    ENG_PASS_ON_MEMORY_FAILURE(attachSmallBoxesToLinesH(ctx, LayoutParams[LP_mergeMinOverlap],
+                                                        LayoutParams[LP_mergeMaxSize]));
     freeBoxList(&ctx->smallList);
-    if (!latin) OR_FAIL(mergeRowNeighboursH(ctx));
-    if (table) OR_FAIL(joinLineFragmentsH(ctx, ctx->vRuleList));
-    OR_FAIL(joinLinesAcrossGapsH(ctx, ctx->vRuleList));
-    OR_FAIL(consolidate());
+    if (!latin) ENG_PASS_ON_MEMORY_FAILURE(mergeRowNeighboursH(ctx));
+    if (table) ENG_PASS_ON_MEMORY_FAILURE(joinLineFragmentsH(ctx, ctx->vRuleList));
+    ENG_PASS_ON_MEMORY_FAILURE(joinLinesAcrossGapsH(ctx, ctx->vRuleList));
+    ENG_PASS_ON_MEMORY_FAILURE(consolidate());
     if (!table) {
-        OR_FAIL(mergeAlignedLinesH(ctx));
-        OR_FAIL(consolidate());
-        OR_FAIL(deleteNoisyLinesH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(mergeAlignedLinesH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(consolidate());
+        ENG_PASS_ON_MEMORY_FAILURE(deleteNoisyLinesH(ctx));
     }
-    OR_FAIL(computeTextAreaH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(computeTextAreaH(ctx));
     if (m.transaction != 2 && m.formStyle != kTableStyle && m.formStyle != kTextStyle) {
-        OR_FAIL(deletePictureBoxesInLargeBoxesH(ctx));
-        OR_FAIL(clearPictureRegions(ctx));
-        OR_FAIL(deleteSmallBoxesInLargeBoxesH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(deletePictureBoxesInLargeBoxesH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(clearPictureRegions(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(deleteSmallBoxesInLargeBoxesH(ctx));
     }
-    OR_FAIL(findSeparators(ctx, out, false));
+    ENG_PASS_ON_MEMORY_FAILURE(findSeparators(ctx, out, false));
     if (runMode == kAnalysisRun) return ENG_OK;
 
-    OR_FAIL(deleteLinesInsideBoxesH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(deleteLinesInsideBoxesH(ctx));
     if (!table) {
         if (!latin) {
-            OR_FAIL(mergeLinesWithinColumnsH(ctx));
-            OR_FAIL(mergeShortLinesH(ctx));
+            ENG_PASS_ON_MEMORY_FAILURE(mergeLinesWithinColumnsH(ctx));
+            ENG_PASS_ON_MEMORY_FAILURE(mergeShortLinesH(ctx));
         }
-        OR_FAIL(mergeSplitLinesH(ctx));
-        OR_FAIL(joinLinesAcrossSmallGapsH(ctx));
-        OR_FAIL(consolidate());
+        ENG_PASS_ON_MEMORY_FAILURE(mergeSplitLinesH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(joinLinesAcrossSmallGapsH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(consolidate());
     } else {
-        OR_FAIL(splitBlocksAtWideGapsH(ctx));
-        if (m.hline == 0 && m.vline == 0) OR_FAIL(mergeBlocksWithinRuledCellsH(ctx));
-        OR_FAIL(mergeSplitLinesH(ctx));
-        OR_FAIL(mergeBlocksInGridCellsH(ctx));
-        OR_FAIL(consolidateBlocksH(ctx, nullptr, nullptr, nullptr));
+        ENG_PASS_ON_MEMORY_FAILURE(splitBlocksAtWideGapsH(ctx));
+        if (m.hline == 0 && m.vline == 0)
+            ENG_PASS_ON_MEMORY_FAILURE(mergeBlocksWithinRuledCellsH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(mergeSplitLinesH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(mergeBlocksInGridCellsH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(consolidateBlocksH(ctx, nullptr, nullptr, nullptr));
     }
     if (!table) {
-        OR_FAIL(mergeAdjacentBlocksH(ctx));
-        if (m.transaction != 2) OR_FAIL(deleteHalftoneCharBoxes(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(mergeAdjacentBlocksH(ctx));
+        if (m.transaction != 2) ENG_PASS_ON_MEMORY_FAILURE(deleteHalftoneCharBoxes(ctx));
     }
-    OR_FAIL(forceConnect(ctx, false));
+    ENG_PASS_ON_MEMORY_FAILURE(forceConnect(ctx, false));
     if (!table) {
-        if (m.transaction != 2) OR_FAIL(verifyIsolatedCharsByRecognition(ctx));
-        if (!latin) OR_FAIL(deleteThinPictureLinesH(ctx));
-        OR_FAIL(deleteSpeckLinesH(ctx));
+        if (m.transaction != 2) ENG_PASS_ON_MEMORY_FAILURE(verifyIsolatedCharsByRecognition(ctx));
+        if (!latin) ENG_PASS_ON_MEMORY_FAILURE(deleteThinPictureLinesH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(deleteSpeckLinesH(ctx));
         if (!latin) {
-            OR_FAIL(mergeLinesWithinColumnsH(ctx));
-            OR_FAIL(mergeShortLinesH(ctx));
+            ENG_PASS_ON_MEMORY_FAILURE(mergeLinesWithinColumnsH(ctx));
+            ENG_PASS_ON_MEMORY_FAILURE(mergeShortLinesH(ctx));
         }
-        OR_FAIL(mergeSplitLinesH(ctx));
-        OR_FAIL(joinLinesAcrossSmallGapsH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(mergeSplitLinesH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(joinLinesAcrossSmallGapsH(ctx));
     }
-    OR_FAIL(consolidateBlocksH(ctx, ctx->vRuleList, ctx->vFrameList, nullptr));
-    OR_FAIL(decideBlockDirectionsH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(consolidateBlocksH(ctx, ctx->vRuleList, ctx->vFrameList, nullptr));
+    ENG_PASS_ON_MEMORY_FAILURE(decideBlockDirectionsH(ctx));
     if (m.forceConnect != 1 && !table && m.columnN != 1) {
-        OR_FAIL(splitLongLinesAtGapsH(ctx));
-        OR_FAIL(splitTallGroupsAtGapsH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(splitLongLinesAtGapsH(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(splitTallGroupsAtGapsH(ctx));
     }
-    OR_FAIL(deleteNestedCharBoxesH(ctx));
-    OR_FAIL(relayoutBlocksH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(deleteNestedCharBoxesH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(relayoutBlocksH(ctx));
     if (latin) {
-        OR_FAIL(relayoutBlocksByBaselines(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(relayoutBlocksByBaselines(ctx));
         if (estimateHLineHeight(ctx) != ENG_OK) ctx->lineH = ctx->charH;
-        if (m.modeSpareA == 0) OR_FAIL(consolidate());
+        if (m.modeSpareA == 0) ENG_PASS_ON_MEMORY_FAILURE(consolidate());
     } else if (m.modeSpareA == 0) {
-        OR_FAIL(consolidate());
+        ENG_PASS_ON_MEMORY_FAILURE(consolidate());
     }
     sortBoxListByTop(ctx->compList);
-    OR_FAIL(markRubyLinesH(ctx));
-    if (m.transaction == 2) OR_FAIL(wrapLargeBoxesAsBlocks(ctx));
-    OR_FAIL(makeFldsFromBlocksH(ctx, &out->layoutFld));
+    ENG_PASS_ON_MEMORY_FAILURE(markRubyLinesH(ctx));
+    if (m.transaction == 2) ENG_PASS_ON_MEMORY_FAILURE(wrapLargeBoxesAsBlocks(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(makeFldsFromBlocksH(ctx, &out->layoutFld));
     freeBoxList(&ctx->compList);
     freeBoxList(&ctx->largeList);
     if (!table) {
-        OR_FAIL(addVirtualSeparatorsH(out->layoutFld, ctx));
-        OR_FAIL(sortFldReadingOrderH(out->layoutFld, ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(addVirtualSeparatorsH(out->layoutFld, ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(sortFldReadingOrderH(out->layoutFld, ctx));
     } else if (m.judgeKeisen == 1) {
-        OR_FAIL(relayoutTallTableCells(out->layoutFld, ctx));
-        OR_FAIL(assignTableCellsFromGrid(out->layoutFld, ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(relayoutTallTableCells(out->layoutFld, ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(assignTableCellsFromGrid(out->layoutFld, ctx));
     }
     return ENG_OK;
 }
@@ -487,100 +479,102 @@ int verticalPath(LayoutContext *ctx, CellStruct *out, int16_t runMode) {
     auto consolidate = [ctx]() {
         return consolidateBlocksV(ctx, ctx->hRuleList, ctx->hFrameList, ctx->hSepList);
     };
-    OR_FAIL(quickSortBoxListByRightDesc(ctx->compList));
-    OR_FAIL(quickSortBoxListByRightDesc(ctx->largeList));
-    OR_FAIL(quickSortBoxListByRightDesc(ctx->smallList));
-    OR_FAIL(groupCharsIntoLinesV(ctx, joinGap(ctx, true)));
-    OR_FAIL(splitUnderlinedLinesFromLargeBoxesV(ctx, out));
-    OR_FAIL(classifyLargeAreas(ctx, true));
+    ENG_PASS_ON_MEMORY_FAILURE(quickSortBoxListByRightDesc(ctx->compList));
+    ENG_PASS_ON_MEMORY_FAILURE(quickSortBoxListByRightDesc(ctx->largeList));
+    ENG_PASS_ON_MEMORY_FAILURE(quickSortBoxListByRightDesc(ctx->smallList));
+    ENG_PASS_ON_MEMORY_FAILURE(groupCharsIntoLinesV(ctx, joinGap(ctx, true)));
+    ENG_PASS_ON_MEMORY_FAILURE(splitUnderlinedLinesFromLargeBoxesV(ctx, out));
+    ENG_PASS_ON_MEMORY_FAILURE(classifyLargeAreas(ctx, true));
     const bool directionSettled = (m.letterDir & ~2) == 1;
     if (directionSettled && m.forceConnect != 1 && !(table && m.hline == 0)) {
-        OR_FAIL(findWhiteColumnGapsV(ctx));
-        OR_FAIL(filterWhiteColumnGapsV(ctx));
-        OR_FAIL(addWhiteGapSeparatorsV(ctx->gapList, ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(findWhiteColumnGapsV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(filterWhiteColumnGapsV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(addWhiteGapSeparatorsV(ctx->gapList, ctx));
     }
     const int width = estimateVLineWidth(ctx);
-    OR_FAIL(width);
+    ENG_PASS_ON_MEMORY_FAILURE(width);
     if (width != ENG_OK) ctx->columnW = ctx->charW;
     const int spacing = estimateVLineSpacing(ctx);
-    OR_FAIL(spacing);
+    ENG_PASS_ON_MEMORY_FAILURE(spacing);
     if (spacing != ENG_OK) ctx->columnSpace = ctx->gapX;
     if (ctx->columnSpace < ctx->gapX / 2) ctx->columnSpace = ctx->gapX * 80 / 100;
-    OR_FAIL(deleteDenseNoiseBoxesV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(deleteDenseNoiseBoxesV(ctx));
     if (m.transaction != 2 && m.formStyle != kTextStyle) {
-        OR_FAIL(deleteCharsInDenseLargeBoxesV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(deleteCharsInDenseLargeBoxesV(ctx));
     }
-    OR_FAIL(markRubyBoxesV(ctx));
-    OR_FAIL(table ? groupLinesIntoBlocksTableV(ctx) : groupLinesIntoBlocksV(ctx));
-    if (!table) OR_FAIL(deleteThinBoxesWithCovered(ctx));
-    OR_FAIL(consolidate());
-    OR_FAIL(attachSmallBoxesToLinesV(ctx, VLayoutParams[VLP_vMergeMinOverlap],
-                                     VLayoutParams[VLP_vMergeMaxSize]));
+    ENG_PASS_ON_MEMORY_FAILURE(markRubyBoxesV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(table ? groupLinesIntoBlocksTableV(ctx)
+                                     : groupLinesIntoBlocksV(ctx));
+    if (!table) ENG_PASS_ON_MEMORY_FAILURE(deleteThinBoxesWithCovered(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(consolidate());
+    ENG_PASS_ON_MEMORY_FAILURE(attachSmallBoxesToLinesV(ctx, VLayoutParams[VLP_vMergeMinOverlap],
+                                                        VLayoutParams[VLP_vMergeMaxSize]));
     freeBoxList(&ctx->smallList);
-    OR_FAIL(mergeRowNeighboursV(ctx));
-    if (table) OR_FAIL(joinLineFragmentsV(ctx, ctx->hRuleList));
-    OR_FAIL(joinLinesAcrossGapsV(ctx, ctx->hRuleList));
-    OR_FAIL(consolidate());
+    ENG_PASS_ON_MEMORY_FAILURE(mergeRowNeighboursV(ctx));
+    if (table) ENG_PASS_ON_MEMORY_FAILURE(joinLineFragmentsV(ctx, ctx->hRuleList));
+    ENG_PASS_ON_MEMORY_FAILURE(joinLinesAcrossGapsV(ctx, ctx->hRuleList));
+    ENG_PASS_ON_MEMORY_FAILURE(consolidate());
     if (!table) {
-        OR_FAIL(mergeAlignedLinesV(ctx));
-        OR_FAIL(consolidate());
-        OR_FAIL(deleteNoisyLinesV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(mergeAlignedLinesV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(consolidate());
+        ENG_PASS_ON_MEMORY_FAILURE(deleteNoisyLinesV(ctx));
     }
-    OR_FAIL(computeTextAreaV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(computeTextAreaV(ctx));
     if (m.transaction != 2 && m.formStyle != kTableStyle && m.formStyle != kTextStyle) {
-        OR_FAIL(deletePictureBoxesInLargeBoxesV(ctx));
-        OR_FAIL(clearPictureRegions(ctx));
-        OR_FAIL(deleteSmallBoxesInLargeBoxesV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(deletePictureBoxesInLargeBoxesV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(clearPictureRegions(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(deleteSmallBoxesInLargeBoxesV(ctx));
     }
-    OR_FAIL(findSeparators(ctx, out, true));
+    ENG_PASS_ON_MEMORY_FAILURE(findSeparators(ctx, out, true));
     if (runMode == kAnalysisRun) return ENG_OK;
 
-    OR_FAIL(deleteLinesInsideBoxesV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(deleteLinesInsideBoxesV(ctx));
     auto mergeColumns = [ctx]() -> int {
-        OR_FAIL(mergeShortLinesV(ctx));
-        OR_FAIL(mergeSplitLinesV(ctx));
-        OR_FAIL(joinLinesAcrossSmallGapsV(ctx, 1));
+        ENG_PASS_ON_MEMORY_FAILURE(mergeShortLinesV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(mergeSplitLinesV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(joinLinesAcrossSmallGapsV(ctx, 1));
         return mergeLinesWithinColumnsV(ctx);
     };
     if (!table) {
-        OR_FAIL(mergeColumns());
-        OR_FAIL(consolidate());
-        OR_FAIL(mergeAdjacentBlocksV(ctx));
-        if (m.transaction != 2) OR_FAIL(deleteHalftoneCharBoxes(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(mergeColumns());
+        ENG_PASS_ON_MEMORY_FAILURE(consolidate());
+        ENG_PASS_ON_MEMORY_FAILURE(mergeAdjacentBlocksV(ctx));
+        if (m.transaction != 2) ENG_PASS_ON_MEMORY_FAILURE(deleteHalftoneCharBoxes(ctx));
     } else {
-        OR_FAIL(splitBlocksAtWideGapsV(ctx));
-        if (m.hline == 0 && m.vline == 0) OR_FAIL(mergeBlocksWithinRuledCellsV(ctx));
-        OR_FAIL(mergeSplitLinesV(ctx));
-        OR_FAIL(mergeBlocksInGridCellsV(ctx));
-        OR_FAIL(consolidateBlocksV(ctx, nullptr, nullptr, nullptr));
+        ENG_PASS_ON_MEMORY_FAILURE(splitBlocksAtWideGapsV(ctx));
+        if (m.hline == 0 && m.vline == 0)
+            ENG_PASS_ON_MEMORY_FAILURE(mergeBlocksWithinRuledCellsV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(mergeSplitLinesV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(mergeBlocksInGridCellsV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(consolidateBlocksV(ctx, nullptr, nullptr, nullptr));
     }
-    OR_FAIL(forceConnect(ctx, true));
+    ENG_PASS_ON_MEMORY_FAILURE(forceConnect(ctx, true));
     if (!table) {
-        if (m.transaction != 2) OR_FAIL(verifyIsolatedCharsByRecognition(ctx));
-        OR_FAIL(deleteThinPictureLinesV(ctx));
-        OR_FAIL(deleteSpeckLinesV(ctx));
-        OR_FAIL(mergeColumns());
+        if (m.transaction != 2) ENG_PASS_ON_MEMORY_FAILURE(verifyIsolatedCharsByRecognition(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(deleteThinPictureLinesV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(deleteSpeckLinesV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(mergeColumns());
     }
-    OR_FAIL(consolidateBlocksV(ctx, ctx->hRuleList, ctx->hFrameList, nullptr));
-    OR_FAIL(decideBlockDirectionsV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(consolidateBlocksV(ctx, ctx->hRuleList, ctx->hFrameList, nullptr));
+    ENG_PASS_ON_MEMORY_FAILURE(decideBlockDirectionsV(ctx));
     if (m.forceConnect != 1 && !table && m.columnN != 1) {
-        OR_FAIL(splitLongLinesAtGapsV(ctx));
-        OR_FAIL(splitTallGroupsAtGapsV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(splitLongLinesAtGapsV(ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(splitTallGroupsAtGapsV(ctx));
     }
-    OR_FAIL(deleteNestedCharBoxesV(ctx));
-    OR_FAIL(relayoutBlocksV(ctx));
-    OR_FAIL(consolidate());
-    OR_FAIL(quickSortBoxListByRightDesc(ctx->compList));
-    OR_FAIL(markRubyLinesV(ctx));
-    if (m.transaction == 2) OR_FAIL(wrapLargeBoxesAsBlocks(ctx));
-    OR_FAIL(makeFldsFromBlocksV(ctx, &out->layoutFld));
+    ENG_PASS_ON_MEMORY_FAILURE(deleteNestedCharBoxesV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(relayoutBlocksV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(consolidate());
+    ENG_PASS_ON_MEMORY_FAILURE(quickSortBoxListByRightDesc(ctx->compList));
+    ENG_PASS_ON_MEMORY_FAILURE(markRubyLinesV(ctx));
+    if (m.transaction == 2) ENG_PASS_ON_MEMORY_FAILURE(wrapLargeBoxesAsBlocks(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(makeFldsFromBlocksV(ctx, &out->layoutFld));
     freeBoxList(&ctx->compList);
     freeBoxList(&ctx->largeList);
     if (!table) {
-        OR_FAIL(addVirtualSeparatorsV(out->layoutFld, ctx));
-        OR_FAIL(sortFldReadingOrderV(out->layoutFld, ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(addVirtualSeparatorsV(out->layoutFld, ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(sortFldReadingOrderV(out->layoutFld, ctx));
     } else if (m.judgeKeisen == 1) {
-        OR_FAIL(assignTableCellsFromGrid(out->layoutFld, ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(assignTableCellsFromGrid(out->layoutFld, ctx));
     }
     return ENG_OK;
 }
@@ -589,14 +583,14 @@ int verticalPath(LayoutContext *ctx, CellStruct *out, int16_t runMode) {
 int cleanUpFields(LayoutContext *ctx, CellStruct *out) {
     removeDuplicateFlds(&out->hRuleFld);
     removeDuplicateFlds(&out->vRuleFld);
-    OR_FAIL(removeDuplicatePictFlds(&out->layoutFld));
+    ENG_PASS_ON_MEMORY_FAILURE(removeDuplicatePictFlds(&out->layoutFld));
     deleteRuledLineFldsOverPicts(&out->hRuleFld, out->layoutFld);
     deleteRuledLineFldsOverPicts(&out->vRuleFld, out->layoutFld);
     deleteFldsInsideFlds(&out->hRuleFld, ctx->delfld);
     deleteFldsInsideFlds(&out->vRuleFld, ctx->delfld);
-    OR_FAIL(deleteHugeAndNestedPictFlds(out->layoutFld, ctx));
-    OR_FAIL(mergeOverlappingPictFlds(out->layoutFld));
-    OR_FAIL(deleteSlenderPictFlds(out->layoutFld));
+    ENG_PASS_ON_MEMORY_FAILURE(deleteHugeAndNestedPictFlds(out->layoutFld, ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(mergeOverlappingPictFlds(out->layoutFld));
+    ENG_PASS_ON_MEMORY_FAILURE(deleteSlenderPictFlds(out->layoutFld));
     settleRuledLineFlds(&out->hRuleFld, out->layoutFld);
     settleRuledLineFlds(&out->vRuleFld, out->layoutFld);
     return deleteBorderRuledLineFlds(out, ctx);
@@ -606,16 +600,16 @@ int cleanUpFields(LayoutContext *ctx, CellStruct *out) {
 int finishFields(LayoutContext *ctx, CellStruct *out, bool vertical) {
     const fmode &m = ctx->fmode;
     if (isTable(ctx)) {
-        if (m.judgeKeisen == 0) OR_FAIL(relayoutTableFields(out, ctx));
+        if (m.judgeKeisen == 0) ENG_PASS_ON_MEMORY_FAILURE(relayoutTableFields(out, ctx));
         return cleanUpFields(ctx, out);
     }
-    if (!vertical && m.letterDir == 2) OR_FAIL(relayoutFieldsMixedH(out, ctx));
-    if (vertical && m.letterDir == 3) OR_FAIL(relayoutFieldsMixedV(out, ctx));
+    if (!vertical && m.letterDir == 2) ENG_PASS_ON_MEMORY_FAILURE(relayoutFieldsMixedH(out, ctx));
+    if (vertical && m.letterDir == 3) ENG_PASS_ON_MEMORY_FAILURE(relayoutFieldsMixedV(out, ctx));
     markRubyLinesInFlds(out->layoutFld);
-    OR_FAIL(splitFldsAtIndentChanges(out->layoutFld));
-    OR_FAIL(splitFldsAtMarkedLines(out->layoutFld));
+    ENG_PASS_ON_MEMORY_FAILURE(splitFldsAtIndentChanges(out->layoutFld));
+    ENG_PASS_ON_MEMORY_FAILURE(splitFldsAtMarkedLines(out->layoutFld));
     if (m.formStyle == kMixedStyle) {
-        OR_FAIL(relayoutTableFields(out, ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(relayoutTableFields(out, ctx));
         return cleanUpFields(ctx, out);
     }
     const bool cleaned =
@@ -650,8 +644,8 @@ int layOutRegion(const int32_t *rects, CellStruct *out, CPict *pict, CPict *orgP
     ctx->fmodeIn = *mode;
     std::copy(rects, rects + 4, ctx->labelRect);
     std::copy(rects + 4, rects + 8, ctx->regionRect);
-    OR_FAIL(copyFldList(delfld, &ctx->delfld));
-    OR_FAIL(copyRecgList(delp, &ctx->delp));
+    ENG_PASS_ON_MEMORY_FAILURE(copyFldList(delfld, &ctx->delfld));
+    ENG_PASS_ON_MEMORY_FAILURE(copyRecgList(delp, &ctx->delp));
     scaleLayoutParams(0, pict->res);
     scaleVLayoutParams(0, pict->res);
     resetHCharSegParams(0, pict->res);
@@ -662,17 +656,17 @@ int layOutRegion(const int32_t *rects, CellStruct *out, CPict *pict, CPict *orgP
 
     int status = labelComponents(ctx);
     if (status == kNoComponent) return ENG_OK;
-    OR_FAIL(status);
+    ENG_PASS_ON_MEMORY_FAILURE(status);
     const fmode &m = ctx->fmode;
     if (m.formStyle == kTableStyle && m.judgeKeisen == 1 && m.keisenDelete == 1) {
         status = deleteRuledLinesFirst(ctx);
         if (status == kNoComponent) return ENG_OK;
-        OR_FAIL(status);
+        ENG_PASS_ON_MEMORY_FAILURE(status);
     }
     status = classifyComponents(ctx, out, rects, pixels);
     if (status == kNoComponent) return ENG_OK;
     if (status != ENG_OK) return status;
-    OR_FAIL(settleLines(ctx, out));
+    ENG_PASS_ON_MEMORY_FAILURE(settleLines(ctx, out));
 
     const bool vertical = m.letterDir != 0 && m.letterDir != 2;
     status = vertical ? verticalPath(ctx, out, runMode) : horizontalPath(ctx, out, runMode);

@@ -15,6 +15,7 @@
 #include "enomen.h"
 #include "common_boxes.h"
 #include "layout_steps.h"
+#include "segmentation/field_recog_stage.h"
 
 namespace {
 

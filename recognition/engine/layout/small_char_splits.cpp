@@ -23,6 +23,7 @@
 #include "layout_steps.h"
 #include "rects.h"
 #include "sub_context.h"
+#include "segmentation/field_recog_stage.h"
 
 namespace {
 

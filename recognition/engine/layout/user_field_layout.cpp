@@ -24,6 +24,7 @@
 #include "separator_steps.h"
 #include "segmentation/segmentation_stage.h"
 #include "table_steps.h"
+#include "base/owned.h"
 
 namespace {
 
@@ -33,20 +34,6 @@ using eng::kRuledLineStyle;
 using eng::kTableStyle;
 constexpr int32_t kMaxComponents = 1000000;
 constexpr int32_t kDotClusterCount = 10000;
-
-#define OR_FAIL(call)                                        \
-    do {                                                     \
-        if ((call) == ENG_ERR_MEMORY) return ENG_ERR_MEMORY; \
-    } while (0)
-
-// A ruled-line pair of the field's own, freed on every return.
-struct OwnedPair {
-    RuledLinePair pair{};
-    ~OwnedPair() {
-        freeRuledLineList(&pair.horizontal);
-        freeRuledLineList(&pair.vertical);
-    }
-};
 
 // The boxes of *list cleaned as the page box sets are: boxes inside earlier ones, long
 // line-like boxes and boxes inside an excluded rectangle deleted.
@@ -76,7 +63,7 @@ int relabelLineMembers(LayoutContext *ctx, const FLD *exclude) {
             freeBoxList(&line->memberList);
             const int status = labelComponentBoxes(&line->memberList, ctx->pict, line->box, 1,
                                                    LayoutParams[LP_minCompSpan], kMaxComponents, 1);
-            OR_FAIL(status);
+            ENG_PASS_ON_MEMORY_FAILURE(status);
             cleanComponents(&line->memberList, exclude);
         }
         for (COMP_BOX *line = lines->next; line != lines; line = line->next) {
@@ -99,7 +86,7 @@ int relabelLineMembers(LayoutContext *ctx, const FLD *exclude) {
 // Vertical sequence: short columns (fewer than 4 members) merged into a column of
 // their block when together they stay within 170 % of its width.
 int mergeShortColumnsV(LayoutContext *ctx) {
-    OR_FAIL(quickSortBoxListByRightDesc(ctx->compList));
+    ENG_PASS_ON_MEMORY_FAILURE(quickSortBoxListByRightDesc(ctx->compList));
     for (COMP_BOX *block = ctx->compList->next; block != ctx->compList; block = block->next) {
         COMP_BOX *columns = block->memberList;
         if (columns == nullptr) continue;
@@ -117,7 +104,7 @@ int mergeShortColumnsV(LayoutContext *ctx) {
                     const int32_t box[4] = {
                         std::min(j->box[0], k->box[0]), std::min(j->box[1], k->box[1]),
                         std::max(j->box[2], k->box[2]), std::max(j->box[3], k->box[3])};
-                    OR_FAIL(mergeGroupInto(k, j));
+                    ENG_PASS_ON_MEMORY_FAILURE(mergeGroupInto(k, j));
                     std::copy(box, box + 4, j->box);
                     again = true;
                     break;
@@ -133,16 +120,16 @@ int measureLines(LayoutContext *ctx, bool vertical) {
     if (!vertical) {
         if (estimateHLineHeight(ctx) != ENG_OK) ctx->lineH = ctx->charH;
         const int spacing = estimateHLineSpacing(ctx);
-        OR_FAIL(spacing);
+        ENG_PASS_ON_MEMORY_FAILURE(spacing);
         if (spacing != ENG_OK) ctx->lineSpace = ctx->gapY;
         if (ctx->lineSpace < ctx->gapY / 2) ctx->lineSpace = ctx->gapY * 80 / 100;
         return ENG_OK;
     }
     const int width = estimateVLineWidth(ctx);
-    OR_FAIL(width);
+    ENG_PASS_ON_MEMORY_FAILURE(width);
     if (width != ENG_OK) ctx->columnW = ctx->charW;
     const int spacing = estimateVLineSpacing(ctx);
-    OR_FAIL(spacing);
+    ENG_PASS_ON_MEMORY_FAILURE(spacing);
     if (spacing != ENG_OK) ctx->columnSpace = ctx->gapX;
     if (ctx->columnSpace < ctx->gapX / 2) ctx->columnSpace = ctx->gapX * 80 / 100;
     return ENG_OK;
@@ -158,79 +145,80 @@ int layOutHorizontal(LayoutContext *ctx, CellStruct *local, const FLD *exclude) 
     sortBoxListByTop(ctx->compList);
     deleteBoxesInsideBoxes(ctx);
     if (!latin) {
-        OR_FAIL(mergeOverlappingComponents(ctx->compList, ctx->gapY,
-                                           LayoutParams[LP_mergeMinOverlap],
-                                           LayoutParams[LP_mergeMaxSize]));
+        ENG_PASS_ON_MEMORY_FAILURE(mergeOverlappingComponents(ctx->compList, ctx->gapY,
+                                                              LayoutParams[LP_mergeMinOverlap],
+                                                              LayoutParams[LP_mergeMaxSize]));
         deleteCoveredSmallBoxes(ctx);
     }
-    OR_FAIL(mergeAndMarkPictureBoxes(ctx->largeList, ctx));
-    OR_FAIL(classifyBoxes(ctx));
-    OR_FAIL(mergeAndMarkPictureBoxes(ctx->largeList, ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(mergeAndMarkPictureBoxes(ctx->largeList, ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(classifyBoxes(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(mergeAndMarkPictureBoxes(ctx->largeList, ctx));
     if (m.charAuto == 1) {
         if (m.letterDir != 0 && m.letterDir != 2) {
             m.charKind = 0;
         } else {
             const int script = detectLatinScript(ctx);
-            OR_FAIL(script);
+            ENG_PASS_ON_MEMORY_FAILURE(script);
             m.charKind = script == 1 ? 1 : 0;
             if (script == 1) m.blancOut = 1;
         }
     }
     const bool latinNow = isLatinLayout(m);
     m.columnN = 1;
-    OR_FAIL(groupCharsIntoLinesSplitH(ctx, (ctx->gapX + ctx->charW) * 20));
-    OR_FAIL(measureLines(ctx, false));
-    OR_FAIL(markRubyBoxesH(ctx));
-    OR_FAIL(deleteDenseNoiseBoxesH(ctx));
-    OR_FAIL(groupLinesIntoBlocksH(ctx));
-    if (!latinNow) OR_FAIL(deleteNonTextLines(ctx));
-    OR_FAIL(consolidate());
-    OR_FAIL(attachSmallBoxesToLinesH(ctx, LayoutParams[LP_mergeMinOverlap],
-                                     LayoutParams[LP_mergeMaxSize]));
+    ENG_PASS_ON_MEMORY_FAILURE(groupCharsIntoLinesSplitH(ctx, (ctx->gapX + ctx->charW) * 20));
+    ENG_PASS_ON_MEMORY_FAILURE(measureLines(ctx, false));
+    ENG_PASS_ON_MEMORY_FAILURE(markRubyBoxesH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(deleteDenseNoiseBoxesH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(groupLinesIntoBlocksH(ctx));
+    if (!latinNow) ENG_PASS_ON_MEMORY_FAILURE(deleteNonTextLines(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(consolidate());
+    ENG_PASS_ON_MEMORY_FAILURE(attachSmallBoxesToLinesH(ctx, LayoutParams[LP_mergeMinOverlap],
+                                                        LayoutParams[LP_mergeMaxSize]));
     freeBoxList(&ctx->smallList);
-    if (!latinNow) OR_FAIL(mergeRowNeighboursH(ctx));
-    OR_FAIL(joinLinesAcrossGapsH(ctx, ctx->vRuleList));
-    OR_FAIL(consolidate());
-    OR_FAIL(mergeAlignedLinesH(ctx));
-    OR_FAIL(consolidate());
-    OR_FAIL(deleteNoisyLinesH(ctx));
-    if (m.charKind != 1) OR_FAIL(computeTextAreaH(ctx));
-    OR_FAIL(deletePictureBoxesInLargeBoxesH(ctx));
-    OR_FAIL(clearPictureRegions(ctx));
-    OR_FAIL(deleteSmallBoxesInLargeBoxesH(ctx));
+    if (!latinNow) ENG_PASS_ON_MEMORY_FAILURE(mergeRowNeighboursH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(joinLinesAcrossGapsH(ctx, ctx->vRuleList));
+    ENG_PASS_ON_MEMORY_FAILURE(consolidate());
+    ENG_PASS_ON_MEMORY_FAILURE(mergeAlignedLinesH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(consolidate());
+    ENG_PASS_ON_MEMORY_FAILURE(deleteNoisyLinesH(ctx));
+    if (m.charKind != 1) ENG_PASS_ON_MEMORY_FAILURE(computeTextAreaH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(deletePictureBoxesInLargeBoxesH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(clearPictureRegions(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(deleteSmallBoxesInLargeBoxesH(ctx));
     ctx->rowSepCount = 0;
     ctx->colSepCount = 0;
-    OR_FAIL(findColumnSeparatorsH(ctx, m.columnN));
-    OR_FAIL(deleteLinesInsideBoxesH(ctx));
-    if (!latinNow) OR_FAIL(mergeLinesWithinColumnsH(ctx));
-    OR_FAIL(mergeSplitLinesH(ctx));
-    OR_FAIL(joinLinesAcrossSmallGapsH(ctx));
-    OR_FAIL(consolidate());
-    OR_FAIL(mergeMinorBlocksH(ctx));
-    OR_FAIL(forceConnectBlocksH(ctx));
-    OR_FAIL(decideBlockDirectionsH(ctx));
-    OR_FAIL(deleteNestedCharBoxesH(ctx));
-    OR_FAIL(relayoutBlocksH(ctx));
-    OR_FAIL(relayoutBlocksByBaselines(ctx));
-    OR_FAIL(consolidate());
-    OR_FAIL(splitTrailingSmallCharsH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(findColumnSeparatorsH(ctx, m.columnN));
+    ENG_PASS_ON_MEMORY_FAILURE(deleteLinesInsideBoxesH(ctx));
+    if (!latinNow) ENG_PASS_ON_MEMORY_FAILURE(mergeLinesWithinColumnsH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(mergeSplitLinesH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(joinLinesAcrossSmallGapsH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(consolidate());
+    ENG_PASS_ON_MEMORY_FAILURE(mergeMinorBlocksH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(forceConnectBlocksH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(decideBlockDirectionsH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(deleteNestedCharBoxesH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(relayoutBlocksH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(relayoutBlocksByBaselines(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(consolidate());
+    ENG_PASS_ON_MEMORY_FAILURE(splitTrailingSmallCharsH(ctx));
     sortBoxListByTop(ctx->compList);
-    OR_FAIL(splitLeadingSmallCharsH(ctx));
-    if (m.rubyDelete == 1) OR_FAIL(markRubyLinesH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(splitLeadingSmallCharsH(ctx));
+    if (m.rubyDelete == 1) ENG_PASS_ON_MEMORY_FAILURE(markRubyLinesH(ctx));
     if (ctx->compList != nullptr) {
-        OR_FAIL(relabelLineMembers(ctx, exclude));
+        ENG_PASS_ON_MEMORY_FAILURE(relabelLineMembers(ctx, exclude));
         refreshGroupBoxes(ctx->compList);
         if (m.formStyle != kTableStyle) {
             sortBoxListByTop(ctx->compList);
             for (COMP_BOX *b = ctx->compList->next; b != ctx->compList; b = b->next) {
-                if (countBoxList(b->memberList) > 0) OR_FAIL(joinSameRowLinesH(b));
+                if (countBoxList(b->memberList) > 0)
+                    ENG_PASS_ON_MEMORY_FAILURE(joinSameRowLinesH(b));
             }
         }
     }
-    OR_FAIL(makeFldsFromBlocksH(ctx, &local->layoutFld));
+    ENG_PASS_ON_MEMORY_FAILURE(makeFldsFromBlocksH(ctx, &local->layoutFld));
     freeBoxList(&ctx->compList);
     freeBoxList(&ctx->largeList);
-    OR_FAIL(addVirtualSeparatorsH(local->layoutFld, ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(addVirtualSeparatorsH(local->layoutFld, ctx));
     return sortFldReadingOrderH(local->layoutFld, ctx);
 }
 
@@ -240,68 +228,69 @@ int layOutVertical(LayoutContext *ctx, CellStruct *local) {
     auto consolidate = [ctx]() {
         return consolidateBlocksV(ctx, ctx->hRuleList, ctx->hFrameList, ctx->hSepList);
     };
-    OR_FAIL(quickSortBoxListByRightDesc(ctx->compList));
-    OR_FAIL(quickSortBoxListByRightDesc(ctx->largeList));
-    OR_FAIL(quickSortBoxListByRightDesc(ctx->smallList));
+    ENG_PASS_ON_MEMORY_FAILURE(quickSortBoxListByRightDesc(ctx->compList));
+    ENG_PASS_ON_MEMORY_FAILURE(quickSortBoxListByRightDesc(ctx->largeList));
+    ENG_PASS_ON_MEMORY_FAILURE(quickSortBoxListByRightDesc(ctx->smallList));
     deleteBoxesInsideBoxesV(ctx);
-    OR_FAIL(mergeOverlappingBoxesV(ctx->compList, ctx->gapX, VLayoutParams[VLP_vMergeMinOverlap],
-                                   VLayoutParams[VLP_vMergeMaxSize]));
+    ENG_PASS_ON_MEMORY_FAILURE(mergeOverlappingBoxesV(ctx->compList, ctx->gapX,
+                                                      VLayoutParams[VLP_vMergeMinOverlap],
+                                                      VLayoutParams[VLP_vMergeMaxSize]));
     deleteCoveredSmallBoxesV(ctx);
-    OR_FAIL(mergeAndMarkPictureBoxesV(ctx->largeList, ctx));
-    OR_FAIL(classifyBoxesVertical(ctx));
-    OR_FAIL(mergeAndMarkPictureBoxesV(ctx->largeList, ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(mergeAndMarkPictureBoxesV(ctx->largeList, ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(classifyBoxesVertical(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(mergeAndMarkPictureBoxesV(ctx->largeList, ctx));
     if (m.charAuto == 1) m.charKind = 0;
     m.columnN = 1;
-    OR_FAIL(groupCharsIntoLinesSplitV(ctx, (ctx->gapY + ctx->charH) * 20));
-    OR_FAIL(measureLines(ctx, true));
-    OR_FAIL(deleteDenseNoiseBoxesV(ctx));
-    OR_FAIL(markRubyBoxesV(ctx));
-    OR_FAIL(groupLinesIntoBlocksV(ctx));
-    OR_FAIL(deleteThinBoxesWithCovered(ctx));
-    OR_FAIL(consolidate());
-    OR_FAIL(attachSmallBoxesToLinesV(ctx, VLayoutParams[VLP_vMergeMinOverlap],
-                                     VLayoutParams[VLP_vMergeMaxSize]));
+    ENG_PASS_ON_MEMORY_FAILURE(groupCharsIntoLinesSplitV(ctx, (ctx->gapY + ctx->charH) * 20));
+    ENG_PASS_ON_MEMORY_FAILURE(measureLines(ctx, true));
+    ENG_PASS_ON_MEMORY_FAILURE(deleteDenseNoiseBoxesV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(markRubyBoxesV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(groupLinesIntoBlocksV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(deleteThinBoxesWithCovered(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(consolidate());
+    ENG_PASS_ON_MEMORY_FAILURE(attachSmallBoxesToLinesV(ctx, VLayoutParams[VLP_vMergeMinOverlap],
+                                                        VLayoutParams[VLP_vMergeMaxSize]));
     freeBoxList(&ctx->smallList);
-    OR_FAIL(mergeRowNeighboursV(ctx));
-    OR_FAIL(joinLinesAcrossGapsV(ctx, ctx->hRuleList));
-    if (ctx->compList != nullptr) OR_FAIL(mergeShortColumnsV(ctx));
-    OR_FAIL(consolidate());
-    OR_FAIL(mergeAlignedLinesV(ctx));
-    OR_FAIL(consolidate());
-    OR_FAIL(deleteNoisyLinesV(ctx));
-    OR_FAIL(computeTextAreaV(ctx));
-    OR_FAIL(deletePictureBoxesInLargeBoxesV(ctx));
-    OR_FAIL(clearPictureRegions(ctx));
-    OR_FAIL(deleteSmallBoxesInLargeBoxesV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(mergeRowNeighboursV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(joinLinesAcrossGapsV(ctx, ctx->hRuleList));
+    if (ctx->compList != nullptr) ENG_PASS_ON_MEMORY_FAILURE(mergeShortColumnsV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(consolidate());
+    ENG_PASS_ON_MEMORY_FAILURE(mergeAlignedLinesV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(consolidate());
+    ENG_PASS_ON_MEMORY_FAILURE(deleteNoisyLinesV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(computeTextAreaV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(deletePictureBoxesInLargeBoxesV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(clearPictureRegions(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(deleteSmallBoxesInLargeBoxesV(ctx));
     ctx->rowSepCount = 0;
     ctx->colSepCount = 0;
-    OR_FAIL(findColumnSeparatorsV(ctx, m.columnN));
-    OR_FAIL(deleteLinesInsideBoxesV(ctx));
-    OR_FAIL(mergeShortLinesV(ctx));
-    OR_FAIL(mergeSplitLinesV(ctx));
-    OR_FAIL(joinLinesAcrossSmallGapsV(ctx, 1));
-    OR_FAIL(mergeLinesWithinColumnsV(ctx));
-    OR_FAIL(consolidate());
-    OR_FAIL(mergeMinorBlocksV(ctx));
-    OR_FAIL(forceConnectBlocksV(ctx));
-    OR_FAIL(decideBlockDirectionsV(ctx));
-    OR_FAIL(relayoutBlocksV(ctx));
-    OR_FAIL(consolidate());
-    OR_FAIL(splitTrailingSmallCharsV(ctx));
-    OR_FAIL(quickSortBoxListByRightDesc(ctx->compList));
-    OR_FAIL(splitLeadingSmallCharsV(ctx));
-    if (m.rubyDelete == 1) OR_FAIL(markRubyLinesV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(findColumnSeparatorsV(ctx, m.columnN));
+    ENG_PASS_ON_MEMORY_FAILURE(deleteLinesInsideBoxesV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(mergeShortLinesV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(mergeSplitLinesV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(joinLinesAcrossSmallGapsV(ctx, 1));
+    ENG_PASS_ON_MEMORY_FAILURE(mergeLinesWithinColumnsV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(consolidate());
+    ENG_PASS_ON_MEMORY_FAILURE(mergeMinorBlocksV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(forceConnectBlocksV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(decideBlockDirectionsV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(relayoutBlocksV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(consolidate());
+    ENG_PASS_ON_MEMORY_FAILURE(splitTrailingSmallCharsV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(quickSortBoxListByRightDesc(ctx->compList));
+    ENG_PASS_ON_MEMORY_FAILURE(splitLeadingSmallCharsV(ctx));
+    if (m.rubyDelete == 1) ENG_PASS_ON_MEMORY_FAILURE(markRubyLinesV(ctx));
     refreshGroupBoxes(ctx->compList);
     if (m.formStyle != kTableStyle && ctx->compList != nullptr) {
         sortBoxListByLeft(ctx->compList);
         for (COMP_BOX *b = ctx->compList->next; b != ctx->compList; b = b->next) {
-            if (countBoxList(b->memberList) > 0) OR_FAIL(joinSameRowLinesV(b));
+            if (countBoxList(b->memberList) > 0) ENG_PASS_ON_MEMORY_FAILURE(joinSameRowLinesV(b));
         }
     }
-    OR_FAIL(makeFldsFromBlocksV(ctx, &local->layoutFld));
+    ENG_PASS_ON_MEMORY_FAILURE(makeFldsFromBlocksV(ctx, &local->layoutFld));
     freeBoxList(&ctx->compList);
     freeBoxList(&ctx->largeList);
-    OR_FAIL(addVirtualSeparatorsV(local->layoutFld, ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(addVirtualSeparatorsV(local->layoutFld, ctx));
     return sortFldReadingOrderV(local->layoutFld, ctx);
 }
 
@@ -310,7 +299,7 @@ int layOutUserField(const FLD *field, CellStruct *cells, CellStruct *local, CPic
                     CPict *textPict, RuledLinePair *ruledLines, const FLD *exclude,
                     LayoutContext *ctx) {
     freeCellStructLists(local);
-    OR_FAIL(mergeRuledLineFlds(cells, local));
+    ENG_PASS_ON_MEMORY_FAILURE(mergeRuledLineFlds(cells, local));
     resetLayoutContext(ctx);
     ctx->pict = page;
     ctx->orgPict = textPict;
@@ -323,33 +312,34 @@ int layOutUserField(const FLD *field, CellStruct *cells, CellStruct *local, CPic
     clipRectToImage(rect, page);
     std::copy(rect, rect + 4, ctx->labelRect);
     std::copy(rect, rect + 4, ctx->regionRect);
-    OR_FAIL(copyFldList(field->delfld, &ctx->delfld));
-    OR_FAIL(copyRecgList(field->delp, &ctx->delp));
+    ENG_PASS_ON_MEMORY_FAILURE(copyFldList(field->delfld, &ctx->delfld));
+    ENG_PASS_ON_MEMORY_FAILURE(copyRecgList(field->delp, &ctx->delp));
     scaleLayoutParams(0, page->res);
     scaleVLayoutParams(0, page->res);
     resetHCharSegParams(0, page->res);
     resetVCharSegParams(0, page->res);
 
     // The labelling scale is always 1: the full page.
-    OR_FAIL(labelComponentBoxes(&ctx->compList, page, ctx->labelRect, 1,
-                                LayoutParams[LP_minCompSpan], kMaxComponents, 1));
+    ENG_PASS_ON_MEMORY_FAILURE(labelComponentBoxes(
+        &ctx->compList, page, ctx->labelRect, 1, LayoutParams[LP_minCompSpan], kMaxComponents, 1));
     if (countBoxList(ctx->compList) == 0) return ENG_OK;
     if (countBoxList(ctx->compList) > kDotClusterCount) {
-        OR_FAIL(removeDotClusterBoxes(ctx, ctx, 1));
+        ENG_PASS_ON_MEMORY_FAILURE(removeDotClusterBoxes(ctx, ctx, 1));
     }
-    if (ctx->fmode.modeSpareF == 1) OR_FAIL(separateUnderlinesFromChars(ctx, local));
+    if (ctx->fmode.modeSpareF == 1)
+        ENG_PASS_ON_MEMORY_FAILURE(separateUnderlinesFromChars(ctx, local));
     cleanComponents(&ctx->compList, exclude);
     removeBoxesCentredInFlds(ctx->delfld, ctx->compList);
-    OR_FAIL(estimateCharSizeAndDirection(ctx, ctx->regionRect));
+    ENG_PASS_ON_MEMORY_FAILURE(estimateCharSizeAndDirection(ctx, ctx->regionRect));
 
-    OR_FAIL(addUserRuledLinesAsBoxes(local, ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(addUserRuledLinesAsBoxes(local, ctx));
     {
-        OwnedPair pair;
-        OR_FAIL(copyRuledLineLists(ruledLines, &pair.pair));
+        eng::OwnedRuledLinePair pair;
+        ENG_PASS_ON_MEMORY_FAILURE(copyRuledLineLists(ruledLines, &pair.pair));
         markAllRuledLines(&pair.pair);
-        OR_FAIL(resolveRuledLinesAndChars(&pair.pair, ctx, local));
-        OR_FAIL(addRuledLinesAsBoxes(&pair.pair, ctx));
-        OR_FAIL(addRuledLineFlds(&pair.pair, local, ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(resolveRuledLinesAndChars(&pair.pair, ctx, local));
+        ENG_PASS_ON_MEMORY_FAILURE(addRuledLinesAsBoxes(&pair.pair, ctx));
+        ENG_PASS_ON_MEMORY_FAILURE(addRuledLineFlds(&pair.pair, local, ctx));
     }
     const uint8_t dir = ctx->fmode.letterDir;
     return dir == 0 || dir == 2 ? layOutHorizontal(ctx, local, exclude)

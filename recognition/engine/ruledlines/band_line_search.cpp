@@ -16,6 +16,7 @@
 
 #include "line_bands.h"
 #include "run_helpers.h"
+#include "base/run_analysis_stage.h"
 
 namespace {
 

@@ -69,7 +69,7 @@ void thickenCardAreas(CPict *bin) {
 }
 
 int extractCardBoxes(CPict *source, CARD_POSITION *positions, short division) {
-    WorkPict work;
+    eng::OwnedPict work;
     double factor;
     int16_t r;
     if (source->xres <= 4) {
@@ -85,7 +85,7 @@ int extractCardBoxes(CPict *source, CARD_POSITION *positions, short division) {
     }
     if (r != VI_OK) return -501;
 
-    WorkPict grey;
+    eng::OwnedPict grey;
     const int g = greyOfWorkCopy(work.get(), grey.get());
     if (g != 1) return g;
     int16_t threshold = kBinThreshold;
@@ -97,14 +97,14 @@ int extractCardBoxes(CPict *source, CARD_POSITION *positions, short division) {
             threshold = kFallbackThreshold;
     }
     {
-        WorkPict bin, back;
+        eng::OwnedPict bin, back;
         if (VIMakeBinDataByThreshold(grey.get(), bin.get(), threshold, 0) != VI_OK) return -504;
         if (MakeGrayScaleDataFromBinData(bin.get(), back.get()) != VI_OK) return -505;
         std::swap(grey.pict, back.pict);
     }
     clearBorderAndFill(grey.get());
 
-    WorkPict cards;
+    eng::OwnedPict cards;
     if (VIMakeBinDataByThreshold(grey.get(), cards.get(), kCardThreshold, 0) != VI_OK) return -508;
     if (ReverseImageBW(cards.get()) != VI_OK) return -509;
     if (VINoiseReduction(cards.get(), nullptr, kSpeckSize) != VI_OK) return -510;

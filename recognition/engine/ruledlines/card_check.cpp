@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "enomen.h"
 #include "card_search.h"
 #include "vktalloc9.h"
 
@@ -146,7 +147,7 @@ int checkCardRegion(const CPict *grey, const CardPoint *points, int count, int t
                     CardRegionTable *table, short division) {
     if (grey == nullptr || table == nullptr || points == nullptr || count <= 0 || tableCount < 0 ||
         tableCount >= CARD_REGION_ENTRIES)
-        return -132;
+        return ENG_ERR_PARAM;
     // The contour alone on a black image of the work image's size.
     CPict outline = *grey;
     outline.depth = 8;
@@ -156,7 +157,7 @@ int checkCardRegion(const CPict *grey, const CardPoint *points, int count, int t
     outline.cje = CalculateCje(grey->width, 8);
     outline.data = static_cast<unsigned char *>(
         ICALLOC(static_cast<size_t>(outline.cje) * static_cast<size_t>(grey->height), 1));
-    if (outline.data == nullptr) return -111;
+    if (outline.data == nullptr) return ENG_ERR_MEMORY;
     int32_t box[4] = {points[0].x, points[0].y, points[0].x, points[0].y};
     for (int i = 0; i < count; ++i) {
         const CardPoint &p = points[i];

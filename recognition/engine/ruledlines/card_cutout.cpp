@@ -71,7 +71,7 @@ int cutCardUpright(const CARD_POSITION *p, int i, const CPict *source, CPict *pi
     VIRect cut = cutRectOf(p, i);
     const double t = p->angle[0][i] - 90;
     if (std::fabs(t) < kUprightTurn) return MakeSubPictImageFromPict(source, &cut, picture);
-    WorkPict work;
+    eng::OwnedPict work;
     int r = MakeSubPictImageFromPict(source, &cut, work.get());
     if (r != VI_OK) return r;
     r = turnImage(work.get(), turn, t);
@@ -145,7 +145,7 @@ int segmentAndSaveCards(const CARD_POSITION *positions, const CPict *source, Tur
     const size_t size = parts.length + 8;
     auto *name = static_cast<char *>(MALLOC(size));
     if (name == nullptr) return -6;
-    WorkPict out;
+    eng::OwnedPict out;
     const int n = std::clamp<int>(positions->count, 0, CARD_POSITION_MAX);
     int result = 1;
     for (int i = 0; i < n && result == 1; ++i) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "enomen.h"
 #include "capture_helpers.h"
 #include "card_search.h"
 #include "vktalloc9.h"
@@ -110,7 +111,7 @@ int pickPointOnLine(int point[2], const CardPoint *points, int count, double ang
     if (count <= 0) return 1;
     const int span = projectionSpan(points, count);
     Buffer<int32_t> counts(static_cast<size_t>(span) + 1);
-    if (counts.p == nullptr) return -111;
+    if (counts.p == nullptr) return ENG_ERR_MEMORY;
     const int n = angleCount(angle, angleAgain, step);
     double winner = angle;
     int best = -1, rho = 0;
@@ -143,7 +144,7 @@ int pickPointOnLineMinVotes(int point[2], const CardPoint *points, int count, do
     if (count <= 0) return 0;
     const int span = projectionSpan(points, count);
     Buffer<int32_t> counts(static_cast<size_t>(span) + 1);
-    if (counts.p == nullptr) return -111;
+    if (counts.p == nullptr) return ENG_ERR_MEMORY;
     const int n = angleCount(angle, angleAgain, step);
     int best = -1;
     for (int i = 0; i < n; ++i) {
@@ -171,7 +172,7 @@ int searchEdgeLineAngle(double *slopeAngle, const CardPoint *points, int count, 
     const int span = projectionSpan(points, count);
     Buffer<int32_t> counts(static_cast<size_t>(span) + 1);
     Buffer<int32_t> scores(static_cast<size_t>(n));
-    if (counts.p == nullptr || scores.p == nullptr) return -111;
+    if (counts.p == nullptr || scores.p == nullptr) return ENG_ERR_MEMORY;
     int best = -1, winner = 0, rho = 0;
     for (int i = 0; i < n; ++i) {
         int r = 0;
@@ -325,7 +326,7 @@ int voteCardEdges(const CPict *image, short extraHits, const int32_t box[4], dou
     const int perLine = (extraHits < 0 ? 0 : extraHits) + 1;
     const size_t lines = static_cast<size_t>(std::max((width + 1) / sx + 1, (height + 1) / sy + 1));
     Buffer<CardPoint> points(lines * perLine);
-    if (points.p == nullptr) return -111;
+    if (points.p == nullptr) return ENG_ERR_MEMORY;
 
     const auto hit = [&](int32_t x, int32_t y) {
         return x >= 0 && y >= 0 && x < width && y < height &&
@@ -396,7 +397,7 @@ int voteCardEdges(const CPict *image, short extraHits, const int32_t box[4], dou
         const double high = k < 2 ? ranges.rowHigh : ranges.columnHigh;
         const int found =
             searchEdgeLineAngle(&slope[k], points.p, count, edgePoints[k], low, high, 0.1);
-        if (found == -111) return -111;
+        if (found == -111) return ENG_ERR_MEMORY;
         if (found != 1) flags += flagOf[k];
     }
     for (int k = 2; k < 4; ++k) {

@@ -20,7 +20,7 @@
  *                         nextStartFromContour, findTableEntryBySize, drawQuadOutlineLines,
  *                         edgeRangesForMissingEdges, findCardEdgesWide, findCardEdgesRepeated,
  *                         cornersInRanges, findSingleCardFrame, markNodesInImage
- *   Work images           eng::WorkPict
+ *   Work images           eng::eng::OwnedPict
  *   Card measures         eng::kPi, eng::rad, eng::kCardLongMm, eng::kCardShortMm,
  *                         eng::kTraceThreshold
  *
@@ -32,6 +32,7 @@
 #include <stdint.h>
 
 #include "vktimgio.h"
+#include "base/owned.h"
 
 /* A point of a card outline. */
 struct CardPoint {
@@ -63,17 +64,6 @@ inline constexpr double kCardLongMm = 92, kCardShortMm = 56;
 
 /* The grey level the region tracing follows a card's outline at. */
 inline constexpr int kTraceThreshold = 75;
-
-/* A work image initialised empty and released at the end of its scope. */
-struct WorkPict {
-    CPict pict;
-    WorkPict() { InitCPictInfo(&pict); }
-    ~WorkPict() { ClearCPictInfo(&pict); }
-    WorkPict(const WorkPict &) = delete;
-    WorkPict &operator=(const WorkPict &) = delete;
-    CPict *operator->() { return &pict; }
-    CPict *get() { return &pict; }
-};
 
 /* Edges k: 0 top, 1 bottom, 2 left, 3 right. Fit flags: the sum of these for the sides not
  * fitted (0 when all four were). */

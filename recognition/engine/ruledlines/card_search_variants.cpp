@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "enomen.h"
 #include "capture_helpers.h"
 #include "card_search.h"
 #include "vktalloc9.h"
@@ -136,14 +137,14 @@ int findCardEdgesInImage(const CPict *image, int X[4], int Y[4], short n, double
 
 int findCardCornersInImageLines(const CPict *image, int X[4], int Y[4], double lineOffsets[4],
                                 double edgeAngles[4]) {
-    WorkPict grey;
+    eng::OwnedPict grey;
     const int g = greyOf(image, grey.get());
     if (g != 1) return g;
     return findCardEdgesInImage(grey.get(), X, Y, 0, lineOffsets, edgeAngles);
 }
 
 int findCardCornersInImage(const CPict *image, int X[4], int Y[4]) {
-    WorkPict grey;
+    eng::OwnedPict grey;
     const int g = greyOf(image, grey.get());
     if (g != 1) return g;
     double rho[4], angle[4];
@@ -155,7 +156,7 @@ int findCardCornersInImageUnused(const CPict *image, int X[4], int Y[4], int /*u
 }
 
 int findCardCornersByRuns(const CPict *image, int X[4], int Y[4], int threshold) {
-    WorkPict grey;
+    eng::OwnedPict grey;
     const int g = greyOf(image, grey.get());
     if (g != 1) return g;
     const CPict *p = grey.get();
@@ -191,12 +192,12 @@ int findCardCornersByRuns(const CPict *image, int X[4], int Y[4], int threshold)
 
 int markPointsInImage(CPict *image, const CardPoint *points, int count, unsigned char byte0,
                       unsigned char byte1, unsigned char byte2) {
-    WorkPict colour;
+    eng::OwnedPict colour;
     int16_t r;
     if (image->depth == 24) {
         r = VICopyCPictToCPict(image, colour.get());
     } else if (image->depth == 1 || image->depth == 4 || image->depth == 8) {
-        WorkPict eight;
+        eng::OwnedPict eight;
         const CPict *from = image;
         r = VI_OK;
         if (image->depth == 1) {
@@ -210,7 +211,7 @@ int markPointsInImage(CPict *image, const CardPoint *points, int count, unsigned
     } else {
         return -5;
     }
-    if (r != VI_OK) return -111;
+    if (r != VI_OK) return ENG_ERR_MEMORY;
     const unsigned char bytes[3] = {byte0, byte1, byte2};
     for (int i = 0; i < count; ++i) {
         for (int dy = -1; dy <= 1; ++dy) {
@@ -290,13 +291,14 @@ int traceRegionInFrame(const CPict *grey, const int frame[4], CardPoint start, i
 
 int checkCardRegionNarrow(const CPict *grey, const CardPoint *points, int count,
                           CardRegionTable *table) {
-    if (points == nullptr || count <= 0 || table->count >= CARD_REGION_ENTRIES) return -132;
-    WorkPict outline;
+    if (points == nullptr || count <= 0 || table->count >= CARD_REGION_ENTRIES)
+        return ENG_ERR_PARAM;
+    eng::OwnedPict outline;
     outline->width = grey->width;
     outline->height = grey->height;
     outline->depth = 8;
     outline->xres = outline->yres = outline->res = grey->xres;
-    if (CreateNewImageToCPictInfo(outline.get()) != VI_OK) return -111;
+    if (CreateNewImageToCPictInfo(outline.get()) != VI_OK) return ENG_ERR_MEMORY;
     int32_t box[4] = {points[0].x, points[0].y, points[0].x, points[0].y};
     for (int i = 0; i < count; ++i) {
         const CardPoint &p = points[i];
@@ -316,7 +318,7 @@ int checkCardRegionNarrow(const CPict *grey, const CardPoint *points, int count,
     const int quarter = box[1] + (box[3] - box[1]) / 4;
     CardPoint *top =
         static_cast<CardPoint *>(CALLOC(static_cast<size_t>(count), sizeof(CardPoint)));
-    if (top == nullptr) return -111;
+    if (top == nullptr) return ENG_ERR_MEMORY;
     int n = 0;
     for (int i = 0; i < count; ++i) {
         if (points[i].y <= quarter) top[n++] = points[i];
@@ -456,14 +458,14 @@ int cornersInRanges(const int X[4], const int Y[4], const int xRange[2], const i
 namespace {
 
 int singleCardFrame(const CPict *image, int X[4], int Y[4], bool repeated) {
-    WorkPict grey;
+    eng::OwnedPict grey;
     const int g = greyOf(image, grey.get());
     if (g != 1) return g;
     if (image->xres < 5 || image->xres > 4800) return -6;
-    WorkPict bits, back;
+    eng::OwnedPict bits, back;
     if (VIMakeBinDataByThreshold(grey.get(), bits.get(), 230, 0) != VI_OK ||
         MakeGrayScaleDataFromBinData(bits.get(), back.get()) != VI_OK)
-        return -111;
+        return ENG_ERR_MEMORY;
     const CPict *b = back.get();
     const int32_t box[4] = {0, 0, b->width - 1, b->height - 1};
     const int r =
@@ -503,12 +505,12 @@ int trackCardRegionsFramed(CPict *image, CardRegionTable *table, short flag) {
     const long capacity = static_cast<long>(W) * H;
     CardPoint *points =
         static_cast<CardPoint *>(CALLOC(static_cast<size_t>(capacity) + 1, sizeof(CardPoint)));
-    if (points == nullptr) return -111;
-    WorkPict grey;
+    if (points == nullptr) return ENG_ERR_MEMORY;
+    eng::OwnedPict grey;
     if (MakeGrayScaleDataFromBinData(image, grey.get()) != VI_OK ||
         ReverseImageBW(grey.get()) != VI_OK) {
         FREE(points, 0);
-        return -111;
+        return ENG_ERR_MEMORY;
     }
     // Without a resolution the shorter side counts as 128 mm.
     if (grey->xres <= 0) grey->xres = static_cast<int16_t>(std::min(W, H) / 5.039370078740157);
@@ -545,7 +547,7 @@ int trackCardRegionsFramed(CPict *image, CardRegionTable *table, short flag) {
         const int r = checkCardRegionNarrow(grey.get(), points, count, table);
         if (r == -111) {
             FREE(points, 0);
-            return -111;
+            return ENG_ERR_MEMORY;
         }
         eraseInsideContour(grey.get(), points, count);
         engine_common::floodFillImage(grey.get(), points[0].x, points[0].y, 0);

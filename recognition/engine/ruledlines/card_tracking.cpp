@@ -254,7 +254,7 @@ int trackCardRegions(CPict *image, CardRegionTable *table, short division) {
     CardPoint *points =
         static_cast<CardPoint *>(CALLOC(static_cast<size_t>(capacity) + 1, sizeof(CardPoint)));
     if (points == nullptr) return 0;
-    WorkPict grey;
+    eng::OwnedPict grey;
     if (MakeGrayScaleDataFromBinData(image, &grey.pict) != VI_OK ||
         ReverseImageBW(&grey.pict) != VI_OK) {
         FREE(points, 0);

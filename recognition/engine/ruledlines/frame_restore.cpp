@@ -18,6 +18,8 @@
 #include "line_bands.h"
 #include "run_helpers.h"
 #include "touching_strokes.h"
+#include "base/run_analysis_stage.h"
+#include "base/owned.h"
 
 namespace {
 
@@ -119,11 +121,6 @@ int attachAtEnds(RunCompStruct *ctx, int times) {
     return ENG_OK;
 }
 
-#define TRY(call)                                   \
-    do {                                            \
-        if ((call) != ENG_OK) return ENG_ERR_MEMORY; \
-    } while (0)
-
 // The runs of the turned view of the rectangle in v: read directly, or for large rectangles
 // from a turned copy of the page. Either way v's rectangle stays in page coordinates.
 int extractTurnedRuns(const CPict *work, RunCompStruct *v) {
@@ -150,13 +147,13 @@ int extractTurnedRuns(const CPict *work, RunCompStruct *v) {
 
 // Candidates of a context's runs found so far, sorted and merged (the frame kind 1 pass).
 int findPageLinesFirst(CPict *work, RunCompStruct *h) {
-    TRY(extractBlackRuns(work, h));
-    TRY(indexRunsByRow(h));
-    TRY(makeLineCandsFromRunPairs(h));
+    ENG_FAIL_AS_MEMORY(extractBlackRuns(work, h));
+    ENG_FAIL_AS_MEMORY(indexRunsByRow(h));
+    ENG_FAIL_AS_MEMORY(makeLineCandsFromRunPairs(h));
     mergeOverlappingLineCands(h);
-    TRY(thickenThinLineCands(h));
-    TRY(attachAtEnds(h, 2));
-    for (int i = 0; i < 3; ++i) TRY(addLongRunsNearLineCands(h));
+    ENG_FAIL_AS_MEMORY(thickenThinLineCands(h));
+    ENG_FAIL_AS_MEMORY(attachAtEnds(h, 2));
+    for (int i = 0; i < 3; ++i) ENG_FAIL_AS_MEMORY(addLongRunsNearLineCands(h));
     measureLineCands(h);
     h->lineCands = sortLineCandsByStart(h->lineCands);
     mergeCollinearLineCands(h);
@@ -178,17 +175,17 @@ int findFrameAndCharacters(CPict *work, const int32_t *rect, RunCompStruct *h, R
     int sides = ENG_OK;
 
     // Vertical lines, in the turned view.
-    TRY(extractTurnedRuns(work, v));
-    TRY(indexRunsByRow(v));
-    TRY(makeLineCandsFromRunPairs(v));
-    TRY(makeLineCandsFromLongRuns(v));
+    ENG_FAIL_AS_MEMORY(extractTurnedRuns(work, v));
+    ENG_FAIL_AS_MEMORY(indexRunsByRow(v));
+    ENG_FAIL_AS_MEMORY(makeLineCandsFromRunPairs(v));
+    ENG_FAIL_AS_MEMORY(makeLineCandsFromLongRuns(v));
     mergeOverlappingLineCands(v);
-    TRY(thickenThinLineCands(v));
-    TRY(attachAtEnds(v, 2));
+    ENG_FAIL_AS_MEMORY(thickenThinLineCands(v));
+    ENG_FAIL_AS_MEMORY(attachAtEnds(v, 2));
     measureLineCands(v);
     if (r == 200) {
-        TRY(thickenThinLineCands(v));
-        TRY(thickenThinLineCands(v));
+        ENG_FAIL_AS_MEMORY(thickenThinLineCands(v));
+        ENG_FAIL_AS_MEMORY(thickenThinLineCands(v));
         measureLineCands(v);
     }
     v->lineCands = sortLineCandsByStart(v->lineCands);
@@ -203,7 +200,7 @@ int findFrameAndCharacters(CPict *work, const int32_t *rect, RunCompStruct *h, R
 
     // Erasing them: with frame kind 1 the horizontal lines are found first and drawn back.
     if (h->eraseMode == 1) {
-        TRY(findPageLinesFirst(work, h));
+        ENG_FAIL_AS_MEMORY(findPageLinesFirst(work, h));
         if (lineRestoreState.outputsFlag == -1) return ENG_OK;
         eraseLineCandRunsRotated(work, v);
         drawLineCandRuns(work, h);
@@ -216,20 +213,20 @@ int findFrameAndCharacters(CPict *work, const int32_t *rect, RunCompStruct *h, R
     }
 
     // Horizontal lines.
-    TRY(extractBlackRuns(work, h));
-    TRY(indexRunsByRow(h));
-    TRY(makeLineCandsFromRunPairs(h));
-    TRY(makeLineCandsFromLongRuns(h));
+    ENG_FAIL_AS_MEMORY(extractBlackRuns(work, h));
+    ENG_FAIL_AS_MEMORY(indexRunsByRow(h));
+    ENG_FAIL_AS_MEMORY(makeLineCandsFromRunPairs(h));
+    ENG_FAIL_AS_MEMORY(makeLineCandsFromLongRuns(h));
     mergeOverlappingLineCands(h);
-    TRY(thickenThinLineCands(h));
-    TRY(attachAtEnds(h, 3));
+    ENG_FAIL_AS_MEMORY(thickenThinLineCands(h));
+    ENG_FAIL_AS_MEMORY(attachAtEnds(h, 3));
     if ((s = addLongRunsNearLineCands(h)) != ENG_OK) return s;
     joinLineCandsVertically(h);
     measureLineCands(h);
-    TRY(extendLineCandsAcrossGaps(h, 1.0));
+    ENG_FAIL_AS_MEMORY(extendLineCandsAcrossGaps(h, 1.0));
     h->lineCands = sortLineCandsByStart(h->lineCands);
     mergeCollinearLineCands(h);
-    TRY(thickenThinLineCands(h));
+    ENG_FAIL_AS_MEMORY(thickenThinLineCands(h));
     if (fitFrameToLineCands(h, v) == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
     if (!fixed && code == 9 && (s = removeLineCandsOffCellBorders(h)) != ENG_OK) return s;
     if (!fixed && code == 1 && (s = removeInnerLineCands(h)) != ENG_OK) return s;
@@ -239,14 +236,14 @@ int findFrameAndCharacters(CPict *work, const int32_t *rect, RunCompStruct *h, R
     if (checkFrameTopBottomLines(h) == ENG_ERR_FRAME_EDGE) sides = ENG_ERR_FRAME_EDGE;
 
     // Components and line remains.
-    TRY(buildRunCompsFromPairs(h));
+    ENG_FAIL_AS_MEMORY(buildRunCompsFromPairs(h));
     freeRunPairPool(h);
-    TRY(buildRunCompsFromFreeRuns(h));
+    ENG_FAIL_AS_MEMORY(buildRunCompsFromFreeRuns(h));
     if (!fixed) removeRunCompsOutsideFrame(h);
-    TRY(absorbThinCompsIntoLineCands(h, v));
+    ENG_FAIL_AS_MEMORY(absorbThinCompsIntoLineCands(h, v));
     measureLineCands(h);
     markRunCompsTouchingLines(h);
-    TRY(binRunCompsAlongLineCands(h));
+    ENG_FAIL_AS_MEMORY(binRunCompsAlongLineCands(h));
     mergeSimilarLineCandBins(h);
     if (fixed) {
         markSmallCompsOnLineCands(h);
@@ -272,7 +269,7 @@ int findFrameAndCharacters(CPict *work, const int32_t *rect, RunCompStruct *h, R
 
     // Characters touching the lines.
     linkRunCompsToLines(h, v);
-    TRY(pairSplitRunComps(h, v));
+    ENG_FAIL_AS_MEMORY(pairSplitRunComps(h, v));
     removeThinRunComps(h, 1);
     if ((s = rebuildTouchingStrokes(h, v)) != ENG_OK) return s;
     removeThinRunComps(h, 1);

@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "enomen.h"
+#include "base/run_analysis_stage.h"
 
 /* Where another line meets a band's line: pos, the x on a horizontal band, the y on a
  * vertical one; kind 1 the other line ends here, 2 starts here, 3 passes through. */

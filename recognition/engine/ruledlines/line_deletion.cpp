@@ -24,6 +24,7 @@
 #include "line_bands.h"
 #include "run_helpers.h"
 #include "touching_strokes.h"
+#include "base/run_analysis_stage.h"
 
 LineRestoreState lineRestoreState{};
 
@@ -213,8 +214,7 @@ int deleteVLine(CPict *work, const LineBandSet *set, const LineBand *band,
 int deleteHLine(const CPict *input, const LineBandSet *set, const LineBand *band,
                 const RunCompStruct *shared, CPict *work, RunCompStruct *a) {
     initBandContext(input, band, shared, a);
-    if (extractBlackRuns(input, a) != ENG_OK || indexRunsByRow(a) != ENG_OK)
-        return ENG_ERR_MEMORY;
+    if (extractBlackRuns(input, a) != ENG_OK || indexRunsByRow(a) != ENG_OK) return ENG_ERR_MEMORY;
     int settled = 0;
     while (settled == 0) {
         if (buildBandLineCands(band, a) != ENG_OK) return ENG_ERR_MEMORY;

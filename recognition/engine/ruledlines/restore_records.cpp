@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "enomen.h"
+#include "base/run_analysis_stage.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "enomen.h"
 #include "touching_strokes.h"
 #include "vktalloc9.h"
+#include "base/run_analysis_stage.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "run_pools.h"
 #include "touching_strokes.h"
 #include "vktalloc9.h"
+#include "base/run_analysis_stage.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 
 #include <stdint.h>
 
-#include "enomen_runs.h"
+#include "base/run_analysis_stage.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -8,6 +8,7 @@
  *   Classes     eng::classifyValueBlob, eng::classifyValueBlobs, eng::visitBlobRows
  *   Card search eng::findBandBlob, eng::findCardOrientationByBlobs, eng::densestRowOfBlob
  */
+#include "enomen.h"
 #include "value_blobs.h"
 
 #include <algorithm>
@@ -195,14 +196,14 @@ void releaseValueRuns() {
  *      f - 1 is not.
  */
 int buildValueRuns(const CPict *image, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    if (image == nullptr || image->data == nullptr || image->depth != 8) return -132;
+    if (image == nullptr || image->data == nullptr || image->depth != 8) return ENG_ERR_PARAM;
     if (x0 < 0 || y0 < 0 || x0 > x1 || y0 > y1 || x1 >= image->width || y1 >= image->height)
-        return -132;
+        return ENG_ERR_PARAM;
     releaseTable();
     const int32_t count = y1 + 1;
     auto *table = static_cast<VALUE_ROW *>(CALLOC(static_cast<unsigned long>(count),
                                                   sizeof(VALUE_ROW)));
-    if (table == nullptr) return -111;
+    if (table == nullptr) return ENG_ERR_MEMORY;
     colorContext.blobRows = table;
     colorContext.blobRowCount = count;
     colorContext.releaseBlobRows = releaseValueRuns;
@@ -218,7 +219,7 @@ int buildValueRuns(const CPict *image, int32_t x0, int32_t y0, int32_t x1, int32
             VALUE_RUN *run = appendValueRun(&table[y].runs);
             if (run == nullptr) {
                 releaseTable();
-                return -111;
+                return ENG_ERR_MEMORY;
             }
             run->x0 = f;
             run->x1 = j;
@@ -228,7 +229,7 @@ int buildValueRuns(const CPict *image, int32_t x0, int32_t y0, int32_t x1, int32
                 if (walk->value == value &&
                     (!pushLink(&run->up, walk) || !pushLink(&walk->down, run))) {
                     releaseTable();
-                    return -111;
+                    return ENG_ERR_MEMORY;
                 }
                 if (walk->x1 > j) break;
                 walk = walk->next;
@@ -248,7 +249,7 @@ int addRunToBlobStats(VALUE_RUN *run, BLOB_STATS *stats, int16_t mode) {
     const int32_t len = run->x1 - run->x0 + 1;
     if (mode == 2 || mode == 10) {
         auto *cell = static_cast<BlobMember *>(CALLOC(1, sizeof(BlobMember)));
-        if (cell == nullptr) return -111;
+        if (cell == nullptr) return ENG_ERR_MEMORY;
         cell->run = run;
         cell->next = stats->members;
         stats->members = cell;
@@ -373,7 +374,7 @@ int computeBlobShape(BLOB_STATS *stats, int16_t kind) {
 
 int classifyValueBlob(VALUE_RUN *seed, VALUE_ROW *row) {
     auto *stats = static_cast<BLOB_STATS *>(CALLOC(1, sizeof(BLOB_STATS)));
-    if (stats == nullptr) return -111;
+    if (stats == nullptr) return ENG_ERR_MEMORY;
     initBlobStats(stats);
     floodValueBlob(seed, stats, 0);
     computeBlobShape(stats, 10);
@@ -428,7 +429,7 @@ void visitBlobRows(const BLOB_STATS *stats) {
  *      run of the table, since a blob's runs may lie beyond the rectangle's columns.
  */
 int classifyValueBlobs() {
-    if (rows() == nullptr) return -132;
+    if (rows() == nullptr) return ENG_ERR_PARAM;
     colorContext.blobLabelCounter = kFirstBlobLabel;
     int32_t size = colorContext.xmax - colorContext.xmin + 1;
     forRuns(0, colorContext.blobRowCount - 1,
@@ -436,7 +437,7 @@ int classifyValueBlobs() {
     releaseHistogram();
     colorContext.blobRunHistogram =
         static_cast<int32_t *>(CALLOC(static_cast<unsigned long>(size), sizeof(int32_t)));
-    if (colorContext.blobRunHistogram == nullptr) return -111;
+    if (colorContext.blobRunHistogram == nullptr) return ENG_ERR_MEMORY;
     colorContext.blobHistogramSize = size;
     VALUE_ROW *table = rows();
     const int32_t first = std::max<int32_t>(colorContext.ymin, 0);
@@ -465,7 +466,7 @@ int classifyValueBlobs() {
 }
 
 int findBandBlob(int16_t resolution, BLOB_STATS *stats) {
-    if (rows() == nullptr) return -132;
+    if (rows() == nullptr) return ENG_ERR_PARAM;
     const int32_t m = mm1(resolution), w55 = mm55(resolution), h5 = mm5(resolution);
     forRuns(colorContext.ymin, colorContext.ymax, [&](VALUE_RUN *run) {
         if (run->label == kRunUnvisited && run->x1 - run->x0 < m) run->label = kRunExcluded;
@@ -493,7 +494,7 @@ int32_t densestRowOfBlob(const BLOB_STATS *stats) {
     const int32_t limit = stats->y0min + (stats->y1max - stats->y0min) / 2;
     if (limit <= 0) return 0;
     auto *sums = static_cast<int64_t *>(CALLOC(static_cast<unsigned long>(limit), sizeof(int64_t)));
-    if (sums == nullptr) return -111;
+    if (sums == nullptr) return ENG_ERR_MEMORY;
     for (const BlobMember *cell = stats->members; cell != nullptr; cell = cell->next) {
         const VALUE_RUN *run = cell->run;
         if (run->y0 >= 0 && run->y0 < limit) sums[run->y0] += run->x1 - run->x0 + 1;
@@ -515,8 +516,8 @@ int32_t densestRowOfBlob(const BLOB_STATS *stats) {
  *      expected place also answers 0.
  */
 int findCardOrientationByBlobs(const CPict *page, BLOB_STATS *stats) {
-    if (page == nullptr || stats == nullptr) return -132;
-    if (rows() == nullptr || colorContext.blobRowCount < page->height) return -132;
+    if (page == nullptr || stats == nullptr) return ENG_ERR_PARAM;
+    if (rows() == nullptr || colorContext.blobRowCount < page->height) return ENG_ERR_PARAM;
     const int16_t R = page->xres;
     const int32_t m = mm1(R), flatW = mm80(R), flatH = mm48(R), tolerance = mm7(R);
     const int32_t entry = colorContext.blobLabelCounter;
@@ -535,7 +536,7 @@ int findCardOrientationByBlobs(const CPict *page, BLOB_STATS *stats) {
             const bool turned =
                 std::abs(w - flatH) < tolerance && std::abs(h - flatW) < tolerance;
             if (!flat && !turned) continue;
-            if (collectMembers(stats) != 1) return -111;
+            if (collectMembers(stats) != 1) return ENG_ERR_MEMORY;
             if (turned) {
                 freeBlobMembers(stats);
                 result = 90;
@@ -543,7 +544,7 @@ int findCardOrientationByBlobs(const CPict *page, BLOB_STATS *stats) {
             }
             reference = densestRowOfBlob(stats);
             freeBlobMembers(stats);
-            if (reference < 0) return -111;
+            if (reference < 0) return ENG_ERR_MEMORY;
             stats->y0min = reference;
             break;
         }
@@ -573,7 +574,7 @@ int findCardOrientationByBlobs(const CPict *page, BLOB_STATS *stats) {
             measureBlob(run, stats);
             const int32_t w = stats->x1max - stats->x0min, h = stats->y1max - stats->y0min;
             if (std::abs(w - bandW) < 5 * m && std::abs(h - bandH) < 2 * m) {
-                if (collectMembers(stats) != 1) return -111;
+                if (collectMembers(stats) != 1) return ENG_ERR_MEMORY;
                 const int32_t top = stats->y0min;
                 freeBlobMembers(stats);
                 return top - reference - mm16(R) < 2 * m ? 0 : 180;

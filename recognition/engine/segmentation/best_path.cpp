@@ -18,6 +18,7 @@
 
 #include "enomen.h"
 #include "line_recg_internal.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ void dropResultChain(RECG **result) {
 }
 
 }  // namespace
-
 
 int copyRecgToChainEnd(RECG *result, const RECG *recg) {
     if (result == nullptr || recg == nullptr) return LINE_RECG_BAD_INPUT;

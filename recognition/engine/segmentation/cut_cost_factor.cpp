@@ -15,6 +15,7 @@
 
 #include "enomen.h"
 #include "line_recg_internal.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 
@@ -95,7 +96,6 @@ float horizontalTerm(const CutContext &c, float nw) {
 }  // namespace
 
 }  // namespace eng
-
 
 float cutCostFactor(const fmode *mode, const LINE_FLD *line, const RECG *cand, const RECG *ref) {
     if (cand == nullptr || line == nullptr) return 1.0f;

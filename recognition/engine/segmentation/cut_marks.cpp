@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "cut_rules_internal.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

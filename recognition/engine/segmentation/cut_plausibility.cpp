@@ -22,6 +22,7 @@
 
 #include "enomen.h"
 #include "line_recg_internal.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 

@@ -8,6 +8,7 @@
 #include "enomen_kinds.h"
 
 #include "cut_rules_internal.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 

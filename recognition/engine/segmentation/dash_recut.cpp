@@ -19,6 +19,7 @@
 #include "cut_rules_internal.h"
 #include "enomen_correct.h"
 #include "enomen_kinds.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 
 #include "cut_rules_internal.h"
 #include "enomen_kinds.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
  *                       isCountedRecg, checkFldLinesHaveChars, renumberTextAndTableFlds,
  *                       prepareAndCutHFld, prepareAndCutVFld, cutHFldLinesIntoChars,
  *                       recogAddressMode (Get_layoutfld_recog: enomen_segmentation.h)
+ *   Trimming to ink     shrinkRectTopBottomToInk, shrinkRectLeftRightToInk, clearRecgResult
  *   Slanted lines       estimateLineSlant, makeShearedLineImage, mapShearedRecgBoxes,
  *                       straightenSlantedLines, SLANT_NO_READING
  *
@@ -24,6 +25,7 @@
 
 #include "enomen_records.h"
 #include "vktimgio.h"
+#include "segmentation/segmentation_stage.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -169,6 +171,24 @@ int mapShearedRecgBoxes(LINE_FLD *line, CPict *sheared, int angle, const int32_t
  *           mapping's status at or below 0 (lines replaced before stay replaced)
  */
 int straightenSlantedLines(CPict *image, FLD *fld);
+
+/* ---- Ink trimming and result clearing (the classifiers' re-readings use them too) ---- */
+
+/*
+ * shrinkRectTopBottomToInk
+ *   in/out: rect, whose top and bottom move to the first and last rows holding ink within its
+ *           columns (both clipped to the page)
+ *   Return: 1; -150 no row holds ink (rect unchanged); -111 no memory
+ */
+int shrinkRectTopBottomToInk(int32_t *rect, const CPict *page);
+
+/* shrinkRectLeftRightToInk: the same for left and right; a rectangle without ink is left as it
+ * is and gives 1. -111 no memory. */
+int shrinkRectLeftRightToInk(int32_t *rect, const CPict *page);
+
+/* Box, candidates, flags, count, PASS, boxGroup, topMark, kind byte and replacement code to 0;
+ * links and scores stay. Return: 1. */
+int clearRecgResult(RECG *recg);
 
 #ifdef __cplusplus
 }

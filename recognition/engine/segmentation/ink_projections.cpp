@@ -13,6 +13,7 @@
 
 #include "enomen.h"
 #include "page_clip.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

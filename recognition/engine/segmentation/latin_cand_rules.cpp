@@ -21,6 +21,7 @@
 
 #include "enomen.h"
 #include "lattice_internal.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

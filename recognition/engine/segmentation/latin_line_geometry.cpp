@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "enomen.h"
+#include "segmentation/segmentation_stage.h"
 
 LatinLineGeometry latinLineGeometry;
 

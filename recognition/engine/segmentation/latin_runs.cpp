@@ -21,6 +21,7 @@
 #include "engine_state.h"
 #include "enomen.h"
 #include "segmentation/lattice_stage.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 
 #include "enomen.h"
 #include "lattice_internal.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "enomen.h"
 #include "lattice_internal.h"
 #include "page_clip.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "segmentation/field_recog_stage.h"
 #include "segmentation/lattice_stage.h"
 #include "classifiers/spelling_stage.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

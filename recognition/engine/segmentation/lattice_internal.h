@@ -11,6 +11,7 @@
 #include "enomen_classify.h"
 #include "segmentation/lattice_stage.h"
 #include "line_recg_internal.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 

@@ -19,6 +19,7 @@
 #include "segmentation/lattice_stage.h"
 #include "lattice_internal.h"
 #include "page_clip.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include <stdint.h>
 
 #include "enomen_records.h"
-#include "enomen_segmentation.h"
+#include "segmentation/segmentation_stage.h"
 #include "vktimgio.h"
 
 #ifdef __cplusplus

@@ -17,7 +17,7 @@
 
 #include "engine_state.h"
 #include "enomen_records.h"
-#include "enomen_segmentation.h"
+#include "segmentation/segmentation_stage.h"
 #include "seg_internal.h"
 
 namespace eng {

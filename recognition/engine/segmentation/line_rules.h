@@ -18,6 +18,7 @@
 #define ENOMEN_LINE_RULES_H
 
 #include "line_recg_internal.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 

@@ -17,6 +17,7 @@
 
 #include "enomen.h"
 #include "line_recg_internal.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 
@@ -232,7 +233,6 @@ float bandScale() {
 }  // namespace
 
 }  // namespace eng
-
 
 void setLineStatsFromLine(const LINE_FLD *line) {
     if (line == nullptr) return;

@@ -18,6 +18,7 @@
 
 #include "enomen.h"
 #include "seg_internal.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "cut_rules_internal.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

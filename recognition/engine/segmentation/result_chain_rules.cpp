@@ -21,6 +21,7 @@
 
 #include "enomen.h"
 #include "line_rules.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 
@@ -321,41 +322,43 @@ float heightMisfit(const Ctx &x, uint16_t code) {
                      x.line->lineWord[LINE_CHAR_H]);
 }
 
-void lookalikeOne(const Ctx &x) {
+/* Marks, bars, quotes and brackets against their look-alikes by the box and its neighbours.
+ * Return: true when the code is one of its cases. */
+bool lookalikeMarkOrBar(const Ctx &x) {
     RECG *r = x.r;
-    const uint16_t c = x.c, p = x.prev, n = x.next;
+    const uint16_t c = x.c;
+    const uint16_t p = x.prev;
+    const uint16_t n = x.next;
     const float charH = x.line->lineWord[LINE_CHAR_H];
-    const int16_t reliable = x.line->lineWord[LINE_RELIABLE_DIST];
     const bool kanjiCtx = x.eitherIs(isKanjiRange);
     const bool alnumCtx = x.eitherIs(isAlnumCode);
-    const bool kataCtx = x.eitherIs(isKatakana);
     switch (c) {
         case 0x8181:
             promote(r, 0x93F1);
-            return;
+            return true;
         case 0x8183:
         case 0x8184:
             promote(r, c == 0x8183 ? 0x8171 : 0x8172);
-            return;
+            return true;
         case 0x8146:
             if (x.w > x.h) promote(r, kanjiCtx ? 0x93F1 : 0x836A);
-            return;
+            return true;
         case 0x814B:
         case 0x818B:
             promote(r, isSymbolCode(p) || isAlnumCode(p) ? 0x818B : 0x814B);
-            return;
+            return true;
         case 0x817B:
         case 0x8F5C:
             promote(r, x.h > 0.84f * charH ? 0x8F5C : 0x817B);
-            return;
+            return true;
         case 0x815B:
         case 0x817C:
         case 0x88EA: {
             if (twoColumnGaps(x.page, r)) {
                 promote(r, 0x8163);
-                return;
+                return true;
             }
-            if (!x.horizontal) return;
+            if (!x.horizontal) return true;
             if (x.h >= 2 * x.w) {
                 if (x.eitherIs(isDigitCode)) {
                     promote(r, 0x8250);
@@ -369,17 +372,30 @@ void lookalikeOne(const Ctx &x) {
                         }
                     }
                 }
-                return;
+                return true;
             }
             promote(r, kanjiCtx ? 0x88EA : alnumCtx ? 0x817C : 0x815B);
-            return;
+            return true;
         }
         case 0x8175:
             if (isLowerLatinCode(p) && (isLowerLatinCode(n) || n == 0x8144)) promote(r, 0x8292);
-            return;
+            return true;
         case 0x8176:
             if (!isLatinCode(n) && (p == 0 || p == 0x8144)) promote(r, 0x828A);
-            return;
+            return true;
+        default:
+            return false;
+    }
+}
+
+/* A one, a capital I or a small l read as the neighbours and the box suggest. Return: true when the
+ * code is one of its cases. */
+bool lookalikeOneOrEll(const Ctx &x) {
+    RECG *r = x.r;
+    const uint16_t c = x.c;
+    const uint16_t p = x.prev;
+    const uint16_t n = x.next;
+    switch (c) {
         case 0x8250:
         case 0x8268:
         case 0x828C: {
@@ -389,7 +405,7 @@ void lookalikeOne(const Ctx &x) {
                 const RECG *qq = q != nullptr ? recordAfter(x.fld, l, q) : nullptr;
                 if (qq != nullptr && qq->code[0] == 0x8C8E) {
                     promote(r, 0x8250);
-                    return;
+                    return true;
                 }
             }
             if (isKanjiNumeral(p) || isKanjiNumeral(n)) {
@@ -403,20 +419,37 @@ void lookalikeOne(const Ctx &x) {
             } else if (p != 0 && n != 0) {
                 promote(r, x.h > x.w ? 0x8250 : 0x817C);
             }
-            return;
+            return true;
         }
+        default:
+            return false;
+    }
+}
+
+/* Katakana, hiragana and kanji look-alike pairs settled by their neighbours and size.
+ * Return: true when the code is one of its cases. */
+bool lookalikeKanaOrKanji(const Ctx &x) {
+    RECG *r = x.r;
+    const uint16_t c = x.c;
+    const uint16_t p = x.prev;
+    const uint16_t n = x.next;
+    const float charH = x.line->lineWord[LINE_CHAR_H];
+    const int16_t reliable = x.line->lineWord[LINE_RELIABLE_DIST];
+    const bool kanjiCtx = x.eitherIs(isKanjiRange);
+    const bool kataCtx = x.eitherIs(isKatakana);
+    switch (c) {
         case 0x82D6:
             if (isKatakana(n)) promote(r, 0x8377);
-            return;
+            return true;
         case 0x82D7:
             if (kataCtx) promote(r, 0x8378);
-            return;
+            return true;
         case 0x82D8:
             if (isKatakanaWide(p) || isKatakanaWide(n) || isCodeIn(p, {0x815B, 0x817C}) ||
                 isCodeIn(n, {0x815B, 0x817C})) {
                 promote(r, 0x8379);
             }
-            return;
+            return true;
         case 0x8377:
         case 0x8378:
         case 0x8379: {
@@ -428,7 +461,7 @@ void lookalikeOne(const Ctx &x) {
             } else if (!kanaLike(p) && !kanaLike(n)) {
                 promote(r, c == 0x8378 ? 0x82D7 : 0x82D8);
             }
-            return;
+            return true;
         }
         case 0x8347:
         case 0x8D48:
@@ -439,7 +472,7 @@ void lookalikeOne(const Ctx &x) {
             } else {
                 promote(r, sizeMisfit(x, 0x8D48) < sizeMisfit(x, 0x8347) ? 0x8D48 : 0x8347);
             }
-            return;
+            return true;
         case 0x834A:
         case 0x97CD: {
             if (n == 0x8C8E || n == 0x8F8A) {
@@ -452,7 +485,7 @@ void lookalikeOne(const Ctx &x) {
             } else if (kanjiCtx) {
                 promote(r, 0x97CD);
             }
-            return;
+            return true;
         }
         case 0x836A:
             if (p == 0x91E6) {
@@ -462,7 +495,7 @@ void lookalikeOne(const Ctx &x) {
                 promote(r, 0x93F1);
                 if (2 * x.w < x.h) promote(r, 0x8146);
             }
-            return;
+            return true;
         case 0x838D:
         case 0x8CFB: {
             const bool plain = !kataCtx && !isBarCode(p) && !isBarCode(n);
@@ -474,14 +507,29 @@ void lookalikeOne(const Ctx &x) {
             } else if (plain && x.h > 0.9f * charH) {
                 promote(r, 0x8CFB);
             }
-            return;
+            return true;
         }
         case 0x82E8:
         case 0x838A:
             if (r->dist[0] > reliable ? kataCtx : isKatakana(p) && isKatakana(n)) {
                 promote(r, 0x838A);
             }
-            return;
+            return true;
+        default:
+            return false;
+    }
+}
+
+/* Latin letters, digits and small kana against their look-alikes. Return: true when the code is one
+ * of its cases. */
+bool lookalikeLetterOrSmallKana(const Ctx &x) {
+    RECG *r = x.r;
+    const uint16_t c = x.c;
+    const uint16_t p = x.prev;
+    const uint16_t n = x.next;
+    const float charH = x.line->lineWord[LINE_CHAR_H];
+    const bool kanjiCtx = x.eitherIs(isKanjiRange);
+    switch (c) {
         case 0x8273:
         case 0x929A:
             if (r->dist[0] > 959) {
@@ -491,40 +539,49 @@ void lookalikeOne(const Ctx &x) {
                     promote(r, 0x929A);
                 }
             }
-            return;
+            return true;
         case 0x8277:
             /* A Ｘ that ends a Latin word stays a letter: the ＦＡＸ of a number's label is
              * followed by the number's first digit when no space is recorded between them. */
             if (p != 0 && !isDigitCode(p) && !isLatinCode(p) && isDigitCode(n)) {
                 promote(r, 0x817E);
             }
-            return;
+            return true;
         case 0x8258:
         case 0x8287:
-            if (r->candCount < 2 || r->dist[1] >= 2 * r->dist[0]) return;
+            if (r->candCount < 2 || r->dist[1] >= 2 * r->dist[0]) return true;
             if (isLatinCode(p) && isLatinCode(n)) {
                 promote(r, 0x8287);
             } else if (p != 0 && !isDigitCode(p) && isDigitCode(n)) {
                 promote(r, 0x8258);
             }
-            return;
+            return true;
         case 0x826B:
             if (!x.horizontal && openedBefore(x.fld, x.line, r, 0x8175, 0x8176)) {
                 promote(r, 0x8176);
             }
-            return;
+            return true;
         case 0x82C1:
         case 0x82C2: {
             const float cw = x.line->lineWord[LINE_CHAR_W];
             if (charH > 0 && x.h > 0 && 2 * cw / charH > 3.0f * x.w / x.h) promote(r, 0x82E8);
-            return;
+            return true;
         }
         case 0x82B1:
             if (x.horizontal && 3 * x.w < x.h) promote(r, 0x8146);
-            return;
+            return true;
         default:
-            return;
+            return false;
     }
+}
+
+/* A look-alike code of the record promoted where its box and neighbours call for it; each
+ * group of codes is settled by the first step that knows it. */
+void lookalikeOne(const Ctx &x) {
+    if (lookalikeMarkOrBar(x)) return;
+    if (lookalikeOneOrEll(x)) return;
+    if (lookalikeKanaOrKanji(x)) return;
+    lookalikeLetterOrSmallKana(x);
 }
 
 /* ---- fixMarksAndSmallKana ---- */

@@ -18,6 +18,7 @@
 #include "bit_rows.h"
 #include "enomen.h"
 #include "page_clip.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine_state.h"
 #include "enomen_lists.h"
 #include "enomen_records.h"
-#include "enomen_segmentation.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 

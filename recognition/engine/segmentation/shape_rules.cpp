@@ -21,6 +21,7 @@
 
 #include "enomen.h"
 #include "line_rules.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 

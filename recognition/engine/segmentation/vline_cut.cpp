@@ -16,6 +16,7 @@
 #include "enomen.h"
 #include "page_clip.h"
 #include "seg_internal.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

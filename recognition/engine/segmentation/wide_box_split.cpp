@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cut_rules_internal.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

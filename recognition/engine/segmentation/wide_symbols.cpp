@@ -9,6 +9,7 @@
 
 #include "enomen.h"
 #include "line_recg_internal.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

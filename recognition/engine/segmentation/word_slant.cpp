@@ -22,6 +22,7 @@
 #include "lattice_words.h"
 #include "seg_internal.h"
 #include "slant_scores.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

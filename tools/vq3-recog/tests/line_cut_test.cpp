@@ -13,6 +13,7 @@
 #include "platform/fonts.h"
 #include "platform/text.h"
 #include "vktimgio.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "enomen.h"
 #include "field_layout_double.h"
 #include "text_block_run.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

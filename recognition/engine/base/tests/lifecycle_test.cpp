@@ -12,6 +12,7 @@
 #include "test_lists.h"
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"
+#include "segmentation/segmentation_stage.h"
 #endif
 
 namespace {

@@ -8,6 +8,7 @@
 #include "run_test_support.h"
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"
+#include "base/run_analysis_stage.h"
 #endif
 
 using enginetest::addComp;

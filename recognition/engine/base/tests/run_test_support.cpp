@@ -6,6 +6,7 @@
 #include "bit_images.h"
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"
+#include "base/run_analysis_stage.h"
 #endif
 
 namespace enginetest {

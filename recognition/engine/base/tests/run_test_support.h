@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "enomen.h"
+#include "base/run_analysis_stage.h"
 
 namespace enginetest {
 

@@ -55,8 +55,8 @@ int placeShearedGlyphImage(const CPict *page, uint8_t *glyph, const CeChar *c, i
         return ENG_ERR_PARAM;
     }
     const int32_t w = c->right - c->left + 1, h = c->bottom - c->top + 1;
-    if (w < 1 || h < 1) return -103;
-    CeOwnedPict grey, bin, sheared, upright;
+    if (w < 1 || h < 1) return ENG_ERR_EMPTY_GLYPH_BOX;
+    eng::OwnedPict grey, bin, sheared, upright;
     grey.pict.width = w;
     grey.pict.height = h;
     grey.pict.depth = 8;
@@ -269,7 +269,7 @@ int recogCeChar(const CPict *page, uint8_t *glyph, CeChar *line, int32_t count, 
             status = removeIntrudingPieces(glyph, c, i, marks, seeds, overlapPrev, plainScale,
                                            overlapNext);
             if (status < 0) return status;
-            CeOwnedPict copy;
+            eng::OwnedPict copy;
             if (VICopyCPictToCPict(page, &copy.pict) != 1) return ENG_ERR_MEMORY;
             /* Glyph coordinates count from 1 (the placed box begins at row and column 1). */
             for (CeSeedPoint &s : seeds) {

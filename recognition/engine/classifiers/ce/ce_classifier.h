@@ -17,7 +17,7 @@
  *   Classification  CeWork, allocCeWork, clearCeWork, freeCeWork, ceProjectFeatures,
  *                   ceProjectWith, ceCoarseClassify, ceMqdfRank, ceExtractAndClassify,
  *                   ceClassOfCode
- *   Placement       CeOwnedPict, placeGlyphImage, trimBoxToInk, trimBoxToStrongInk
+ *   Placement       eng::OwnedPict, placeGlyphImage, trimBoxToInk, trimBoxToStrongInk
  *
  * The glyph image is 96 x 96 bytes, row-major, 1 ink and 0 background. Classes are numbered 0
  * to 6776; every table is process-wide, loaded by the engine's start and freed by its end.
@@ -30,9 +30,12 @@
 #include <string>
 
 #include "vktimgio.h"
+#include "base/owned.h"
 
 namespace eng {
 
+/* The status of a glyph placement or re-reading whose box has no rows or no columns. */
+constexpr int ENG_ERR_EMPTY_GLYPH_BOX = -103;
 constexpr int32_t kCeClasses = 6777;
 constexpr int32_t kCeFeatures = 574;
 constexpr int32_t kCeAxes = 150;      /* projected values used */
@@ -219,15 +222,6 @@ int ceExtractAndClassify(CeGlyphStats *stats, uint8_t *glyph, int32_t passes, Ce
 int32_t ceClassOfCode(uint16_t code, int32_t writingType);
 
 /* ---- Placement of a character on the glyph image ---- */
-
-/* An image record that releases its pixels. */
-struct CeOwnedPict {
-    CPict pict;
-    CeOwnedPict() { InitCPictInfo(&pict); }
-    ~CeOwnedPict() { ClearCPictInfo(&pict); }
-    CeOwnedPict(const CeOwnedPict &) = delete;
-    CeOwnedPict &operator=(const CeOwnedPict &) = delete;
-};
 
 /*
  * placeGlyphImage: copies the box (inclusive) of a 0/1 8-bit page to rows and columns 1 on of

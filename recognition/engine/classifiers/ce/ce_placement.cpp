@@ -64,7 +64,7 @@ int placeGlyphImage(const CPict *page, int32_t top, int32_t bottom, int32_t left
                     uint8_t *glyph, int32_t *height, int32_t *width, double *scale) {
     if (page == nullptr || page->data == nullptr || glyph == nullptr) return ENG_ERR_PARAM;
     int32_t h = bottom - top + 1, w = right - left + 1;
-    if (h < 1 || w < 1) return -103;
+    if (h < 1 || w < 1) return ENG_ERR_EMPTY_GLYPH_BOX;
     std::vector<uint8_t> box(static_cast<size_t>(h) * w, 0);
     for (int32_t y = std::max(top, 0); y <= std::min(bottom, page->height - 1); ++y) {
         const uint8_t *row = page->data + static_cast<size_t>(y) * page->cje;
@@ -74,7 +74,7 @@ int placeGlyphImage(const CPict *page, int32_t top, int32_t bottom, int32_t left
     }
     const double factor = static_cast<double>(kPlaceSide) / std::max(h, w);
     if (factor < 1) {
-        CeOwnedPict grey, shrunk, cut;
+        eng::OwnedPict grey, shrunk, cut;
         grey.pict.width = w;
         grey.pict.height = h;
         grey.pict.depth = 8;

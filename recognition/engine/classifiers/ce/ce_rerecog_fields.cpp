@@ -20,7 +20,7 @@
 #include "enomen_classify.h"
 #include "enomen_correct.h"
 #include "enomen_kinds.h"
-#include "enomen_segmentation.h"
+#include "segmentation/field_recog_stage.h"
 #include "classifiers/classifiers_stage.h"
 
 namespace eng {

@@ -1,6 +1,7 @@
 // The classifier's double of the stages it calls (see classifier_double.h). The
 // nearest-neighbour scaler stands in for the image preparation's, so that boxes under 8
 // pixels can be enlarged in tests.
+#include "enomen.h"
 #include "classifier_double.h"
 
 #include <cmath>
@@ -49,7 +50,7 @@ int scaleBinImageXY(CPict *target, const CPict *source, double fx, double fy) {
     target->width = std::max(1, static_cast<int32_t>(source->width * fx + 0.5));
     target->height = std::max(1, static_cast<int32_t>(source->height * fy + 0.5));
     target->depth = 1;
-    if (CreateNewImageToCPictInfo(target) != 1) return -111;
+    if (CreateNewImageToCPictInfo(target) != 1) return ENG_ERR_MEMORY;
     for (int32_t y = 0; y < target->height; ++y) {
         const int32_t sy = std::min(source->height - 1, static_cast<int32_t>(y / fy));
         for (int32_t x = 0; x < target->width; ++x) {

@@ -4,6 +4,7 @@
 #include "classifier_fixture.h"
 #include "dic_builder.h"
 #include "fault_runs.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

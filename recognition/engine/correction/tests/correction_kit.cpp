@@ -7,6 +7,7 @@
  *   Rows         card, chars, text, utf8, codesOf
  *   Memory       PoolExhaustion
  */
+#include "enomen.h"
 #include "correction_kit.h"
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "platform/text.h"
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"
+#include "segmentation/segmentation_stage.h"
 #endif
 
 namespace correctiontest {
@@ -235,7 +237,7 @@ struct Services {
         if (found == r.rectScript_.end()) return 1;
         for (const ScriptedRecogniser::ReadChar &c : found->second) {
             RECG *recg = appendRecg(out);
-            if (recg == nullptr) return -111;
+            if (recg == nullptr) return ENG_ERR_MEMORY;
             std::copy(c.box.begin(), c.box.end(), recg->box);
             recg->code[0] = c.code;
             recg->dist[0] = 100;

@@ -31,6 +31,7 @@
 #include "described_cards.h"
 #include "enomen.h"
 #include "test_lists.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace correctiontest {
 

@@ -2,6 +2,7 @@
 // copy double copies what the segmentation's copy does, the services are put back.
 #include "correction_kit.h"
 #include "layout/rerecog_stage.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "enomen_kinds.h"
 #include "correction/postal_stage.h"
 #include "postal_fixture.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

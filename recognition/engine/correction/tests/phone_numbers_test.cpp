@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "enomen.h"
 #include "bit_images.h"
 #include "correction_kit.h"
 #include "enomen_kinds.h"
@@ -250,7 +251,7 @@ struct AreaReading {
         int32_t x = l->box[0];
         for (uint16_t code : {0x8265, 0x8260, 0x8277}) { /* ＦＡＸ */
             RECG *r = appendRecg(&l->Rrp);
-            if (r == nullptr) return -111;
+            if (r == nullptr) return ENG_ERR_MEMORY;
             r->box[0] = x;
             r->box[1] = l->box[1];
             r->box[2] = x + 19;

@@ -8,7 +8,7 @@
 #include "correction_services.h"
 #include "correction/items_stage.h"
 #include "enomen_kinds.h"
-#include "enomen_segmentation.h"
+#include "segmentation/field_recog_stage.h"
 #include "item_checks.h"
 #include "synthetic_images.h"
 

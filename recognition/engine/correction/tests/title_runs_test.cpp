@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "enomen.h"
 #include "correction_services.h"
 #include "engine_state.h"
 #include "correction/line_correction_stage.h"
@@ -206,7 +207,7 @@ int readLineAgainAsItStood(FLD *, LINE_FLD *line, CPict *, const uint16_t *word,
     LINE_FLD *copies = nullptr;
     if (copyLineFld(line, &copies) != 1) {
         freeLineFldList(&copies);
-        return -111;
+        return ENG_ERR_MEMORY;
     }
     LINE_FLD *fresh = copies->Np;
     copies->Np = copies->Bp = copies;
@@ -218,7 +219,7 @@ int readLineAgainAsItStood(FLD *, LINE_FLD *line, CPict *, const uint16_t *word,
     std::vector<RECG *> read;
     for (RECG *r = fresh->Rrp->Np; r != fresh->Rrp; r = r->Np) read.push_back(r);
     for (int at : readingSpacesAfter) {
-        if (!spaceAfter(read.at(at))) return -111;
+        if (!spaceAfter(read.at(at))) return ENG_ERR_MEMORY;
     }
     for (RECG *r = fresh->Rrp->Np; r != fresh->Rrp; r = r->Np) {
         RECG *after = markSpelled(r, fresh->Rrp, word, count, kind);

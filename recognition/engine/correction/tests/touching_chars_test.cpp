@@ -7,7 +7,7 @@
 #include "correction_kit.h"
 #include "correction/items_stage.h"
 #include "enomen_kinds.h"
-#include "enomen_segmentation.h"
+#include "segmentation/segmentation_stage.h"
 #include "item_checks.h"
 #include "synthetic_images.h"
 

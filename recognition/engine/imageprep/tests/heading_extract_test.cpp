@@ -14,6 +14,7 @@
 #include "fault_runs.h"
 #include "heading_chars.h"
 #include "page_composer.h"
+#include "base/run_analysis_stage.h"
 
 namespace {
 

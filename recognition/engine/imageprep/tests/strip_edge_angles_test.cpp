@@ -11,6 +11,7 @@
 #include "imageprep/imageprep_stage.h"
 #include "page_composer.h"
 #include "test_lists.h"
+#include "base/run_analysis_stage.h"
 
 namespace {
 

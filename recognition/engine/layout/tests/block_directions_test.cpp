@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "enomen.h"
 #include "block_test_support.h"
 #include "layout_steps.h"
 #include "page_composer.h"
@@ -270,10 +271,10 @@ TEST(BlockDirections, RefusedAllocationsGiveMemoryFailuresAndFreeEverything) {
     for (bool vertical : {false, true}) {
         auto call = [&]() -> int16_t {
             layoutdouble::reset();
-            layoutdouble::state().regionRun = [](const RegionCall &c) {
+            layoutdouble::state().regionRun = [](const RegionCall &c) -> int {
                 FLD *text = enginetest::addFld(&c.out->layoutFld, 0, 0, 500, 500, 2, 100);
                 if (text == nullptr || enginetest::addLine(&text->Lp, 0, 0, 99, 19) == nullptr)
-                    return -111;
+                    return ENG_ERR_MEMORY;
                 return 1;
             };
             LayoutContext ctx;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "enomen.h"
 #include "block_test_support.h"
 #include "fault_runs.h"
 #include "layout_steps.h"
@@ -26,14 +27,15 @@ struct BlockStep {
 };
 
 int withSmall(LayoutContext *ctx, bool vertical) {
-    if (!enginetest::addBoxes(&ctx->smallList, {{50, 22, 53, 25}, {121, 50, 124, 53}})) return -111;
+    if (!enginetest::addBoxes(&ctx->smallList, {{50, 22, 53, 25}, {121, 50, 124, 53}}))
+        return ENG_ERR_MEMORY;
     return vertical ? attachSmallBoxesToLinesV(ctx, 5, 50) : attachSmallBoxesToLinesH(ctx, 0, 0);
 }
 
 int withLarge(LayoutContext *ctx, bool vertical) {
     if (!enginetest::addBox(&ctx->largeList, vertical ? enginetest::BoxRow{0, 110, 19, 150}
                                                       : enginetest::BoxRow{110, 0, 150, 19})) {
-        return -111;
+        return ENG_ERR_MEMORY;
     }
     return vertical ? consolidateBlocksV(ctx, nullptr, nullptr, nullptr)
                     : consolidateBlocksH(ctx, nullptr, nullptr, nullptr);
@@ -68,83 +70,114 @@ TreeRow initialBlock(bool vertical) {
 int finishing(LayoutContext *ctx, bool vertical, int (*step)(LayoutContext *)) {
     if (enginetest::addFld(&ctx->delfld, 1, 2, 3, 4) == nullptr ||
         enginetest::addRecg(&ctx->delp, 1, 2, 3, 4) == nullptr) {
-        return -111;
+        return ENG_ERR_MEMORY;
     }
     ctx->compList->next->dir = vertical ? 1 : 0;
     return step(ctx);
 }
 
 const std::vector<BlockStep> kBlockSteps = {
-    {"groupLinesIntoBlocksH", kLinesH, [](LayoutContext *c, CellStruct *) { return groupLinesIntoBlocksH(c); }},
-    {"groupLinesIntoBlocksTableH", kLinesH, [](LayoutContext *c, CellStruct *) { return groupLinesIntoBlocksTableH(c); }},
-    {"groupLinesIntoBlocksV", kColumnsV, [](LayoutContext *c, CellStruct *) { return groupLinesIntoBlocksV(c); }},
-    {"groupLinesIntoBlocksTableV", kColumnsV, [](LayoutContext *c, CellStruct *) { return groupLinesIntoBlocksTableV(c); }},
+    {"groupLinesIntoBlocksH", kLinesH,
+     [](LayoutContext *c, CellStruct *) { return groupLinesIntoBlocksH(c); }},
+    {"groupLinesIntoBlocksTableH", kLinesH,
+     [](LayoutContext *c, CellStruct *) { return groupLinesIntoBlocksTableH(c); }},
+    {"groupLinesIntoBlocksV", kColumnsV,
+     [](LayoutContext *c, CellStruct *) { return groupLinesIntoBlocksV(c); }},
+    {"groupLinesIntoBlocksTableV", kColumnsV,
+     [](LayoutContext *c, CellStruct *) { return groupLinesIntoBlocksTableV(c); }},
     {"joinLinesInBlockV", kBlocksV,
-     [](LayoutContext *c, CellStruct *) { return joinLinesInBlockV(c->compList->next, c, nullptr, nullptr, nullptr, 20); }},
-    {"attachSmallBoxesToLinesH", kBlocksH, [](LayoutContext *c, CellStruct *) { return withSmall(c, false); }},
-    {"attachSmallBoxesToLinesV", kBlocksV, [](LayoutContext *c, CellStruct *) { return withSmall(c, true); }},
-    {"mergeRowNeighboursH", kBlocksH, [](LayoutContext *c, CellStruct *) { return mergeRowNeighboursH(c); }},
-    {"mergeRowNeighboursV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeRowNeighboursV(c); }},
-    {"joinLineFragmentsV", kBlocksV, [](LayoutContext *c, CellStruct *) { return joinLineFragmentsV(c, nullptr); }},
-    {"joinLinesAcrossGapsV", kBlocksV, [](LayoutContext *c, CellStruct *) { return joinLinesAcrossGapsV(c, nullptr); }},
-    {"mergeAlignedLinesV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeAlignedLinesV(c); }},
-    {"mergeShortLinesH", kBlocksH, [](LayoutContext *c, CellStruct *) { return mergeShortLinesH(c); }},
-    {"mergeShortLinesV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeShortLinesV(c); }},
-    {"mergeLinesWithinColumnsH", kBlocksH, [](LayoutContext *c, CellStruct *) { return mergeLinesWithinColumnsH(c); }},
-    {"mergeLinesWithinColumnsV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeLinesWithinColumnsV(c); }},
+     [](LayoutContext *c, CellStruct *) {
+         return joinLinesInBlockV(c->compList->next, c, nullptr, nullptr, nullptr, 20);
+     }},
+    {"attachSmallBoxesToLinesH", kBlocksH,
+     [](LayoutContext *c, CellStruct *) { return withSmall(c, false); }},
+    {"attachSmallBoxesToLinesV", kBlocksV,
+     [](LayoutContext *c, CellStruct *) { return withSmall(c, true); }},
+    {"mergeRowNeighboursH", kBlocksH,
+     [](LayoutContext *c, CellStruct *) { return mergeRowNeighboursH(c); }},
+    {"mergeRowNeighboursV", kBlocksV,
+     [](LayoutContext *c, CellStruct *) { return mergeRowNeighboursV(c); }},
+    {"joinLineFragmentsV", kBlocksV,
+     [](LayoutContext *c, CellStruct *) { return joinLineFragmentsV(c, nullptr); }},
+    {"joinLinesAcrossGapsV", kBlocksV,
+     [](LayoutContext *c, CellStruct *) { return joinLinesAcrossGapsV(c, nullptr); }},
+    {"mergeAlignedLinesV", kBlocksV,
+     [](LayoutContext *c, CellStruct *) { return mergeAlignedLinesV(c); }},
+    {"mergeShortLinesH", kBlocksH,
+     [](LayoutContext *c, CellStruct *) { return mergeShortLinesH(c); }},
+    {"mergeShortLinesV", kBlocksV,
+     [](LayoutContext *c, CellStruct *) { return mergeShortLinesV(c); }},
+    {"mergeLinesWithinColumnsH", kBlocksH,
+     [](LayoutContext *c, CellStruct *) { return mergeLinesWithinColumnsH(c); }},
+    {"mergeLinesWithinColumnsV", kBlocksV,
+     [](LayoutContext *c, CellStruct *) { return mergeLinesWithinColumnsV(c); }},
     {"joinLinesAcrossSmallGapsV", kBlocksV,
      [](LayoutContext *c, CellStruct *) {
          c->rowSeps[0] = SEPARATOR_ITEM{0, 300, 799, 300, 10, 2};
          c->rowSepCount = 1;
          return joinLinesAcrossSmallGapsV(c, 1);
      }},
-    {"mergeSplitLinesV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeSplitLinesV(c); }},
-    {"mergeBlocksWithinRuledCellsV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeBlocksWithinRuledCellsV(c); }},
-    {"mergeAdjacentBlocksV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeAdjacentBlocksV(c); }},
-    {"mergeMinorBlocksV", kBlocksV, [](LayoutContext *c, CellStruct *) { return mergeMinorBlocksV(c); }},
-    {"forceConnectBlocksH", kBlocksH, [](LayoutContext *c, CellStruct *) { return forceConnectBlocksH(c); }},
-    {"forceConnectBlocksV", kBlocksV, [](LayoutContext *c, CellStruct *) { return forceConnectBlocksV(c); }},
+    {"mergeSplitLinesV", kBlocksV,
+     [](LayoutContext *c, CellStruct *) { return mergeSplitLinesV(c); }},
+    {"mergeBlocksWithinRuledCellsV", kBlocksV,
+     [](LayoutContext *c, CellStruct *) { return mergeBlocksWithinRuledCellsV(c); }},
+    {"mergeAdjacentBlocksV", kBlocksV,
+     [](LayoutContext *c, CellStruct *) { return mergeAdjacentBlocksV(c); }},
+    {"mergeMinorBlocksV", kBlocksV,
+     [](LayoutContext *c, CellStruct *) { return mergeMinorBlocksV(c); }},
+    {"forceConnectBlocksH", kBlocksH,
+     [](LayoutContext *c, CellStruct *) { return forceConnectBlocksH(c); }},
+    {"forceConnectBlocksV", kBlocksV,
+     [](LayoutContext *c, CellStruct *) { return forceConnectBlocksV(c); }},
     {"splitTallGroupsAtGapsH",
      {block({line(0, 0, 299, 19, 1, 4), line(0, 30, 299, 49, 1, 4), line(0, 450, 299, 469, 1, 4),
              line(0, 480, 299, 499, 1, 4)})},
      [](LayoutContext *c, CellStruct *) { return splitTallGroupsAtGapsH(c); }},
     {"splitTallGroupsAtGapsV (a cut)",
-     {block({column(480, 0, 499, 399, 1, 4), column(450, 0, 469, 399, 1, 4), column(30, 0, 49, 399, 1, 4),
-             column(0, 0, 19, 399, 1, 4)})},
+     {block({column(480, 0, 499, 399, 1, 4), column(450, 0, 469, 399, 1, 4),
+             column(30, 0, 49, 399, 1, 4), column(0, 0, 19, 399, 1, 4)})},
      [](LayoutContext *c, CellStruct *) {
          c->compList->next->dir = 1;
          return splitTallGroupsAtGapsV(c);
      }},
     {"splitLongLinesAtGapsV (a cut)",
-     {block({column(480, 0, 499, 239, 1, 4), column(450, 0, 469, 239, 1, 4), column(420, 0, 439, 239, 1, 4),
-             column(390, 0, 409, 239, 1, 4)})},
-     [](LayoutContext *c, CellStruct *) {
+     {block({column(480, 0, 499, 239, 1, 4), column(450, 0, 469, 239, 1, 4),
+             column(420, 0, 439, 239, 1, 4), column(390, 0, 409, 239, 1, 4)})},
+     [](LayoutContext *c, CellStruct *) -> int {
          c->compList->next->dir = 1;
          // Each column's characters in two groups, 0 .. 239 and 300 .. 539.
          for (COMP_BOX *l = c->compList->next->memberList->next; l != c->compList->next->memberList; l = l->next) {
-             if (enginetest::addBox(&l->memberList, {l->box[0], 300, l->box[2], 539}) == nullptr) return -111;
+             if (enginetest::addBox(&l->memberList, {l->box[0], 300, l->box[2], 539}) == nullptr)
+                 return ENG_ERR_MEMORY;
          }
          refreshGroupBoxes(c->compList);
          return splitLongLinesAtGapsV(c);
      }},
-    {"splitLongLinesAtGapsV", kBlocksV, [](LayoutContext *c, CellStruct *) { return splitLongLinesAtGapsV(c); }},
-    {"splitTallGroupsAtGapsV", kBlocksV, [](LayoutContext *c, CellStruct *) { return splitTallGroupsAtGapsV(c); }},
-    {"deleteHalftoneCharBoxes", kBlocksH, [](LayoutContext *c, CellStruct *) { return deleteHalftoneCharBoxes(c); }},
+    {"splitLongLinesAtGapsV", kBlocksV,
+     [](LayoutContext *c, CellStruct *) { return splitLongLinesAtGapsV(c); }},
+    {"splitTallGroupsAtGapsV", kBlocksV,
+     [](LayoutContext *c, CellStruct *) { return splitTallGroupsAtGapsV(c); }},
+    {"deleteHalftoneCharBoxes", kBlocksH,
+     [](LayoutContext *c, CellStruct *) { return deleteHalftoneCharBoxes(c); }},
     {"verifyIsolatedCharsByRecognition", kBlocksH,
      [](LayoutContext *c, CellStruct *) { return verifyIsolatedCharsByRecognition(c); }},
-    {"relayoutBlocksH", {initialBlock(false)},
+    {"relayoutBlocksH",
+     {initialBlock(false)},
      [](LayoutContext *c, CellStruct *) { return finishing(c, false, relayoutBlocksH); }},
-    {"relayoutBlocksV", {initialBlock(true)},
+    {"relayoutBlocksV",
+     {initialBlock(true)},
      [](LayoutContext *c, CellStruct *) { return finishing(c, true, relayoutBlocksV); }},
     {"wrapLargeBoxesAsBlocks", kBlocksH,
-     [](LayoutContext *c, CellStruct *) {
+     [](LayoutContext *c, CellStruct *) -> int {
          if (!enginetest::addBoxes(&c->largeList, {{300, 200, 350, 250}, {0, 0, 10, 10}, {360, 200, 399, 250}})) {
-             return -111;
+             return ENG_ERR_MEMORY;
          }
          return wrapLargeBoxesAsBlocks(c);
      }},
-    {"consolidateBlocksH", kBlocksH, [](LayoutContext *c, CellStruct *) { return withLarge(c, false); }},
-    {"consolidateBlocksV", kBlocksV, [](LayoutContext *c, CellStruct *) { return withLarge(c, true); }},
+    {"consolidateBlocksH", kBlocksH,
+     [](LayoutContext *c, CellStruct *) { return withLarge(c, false); }},
+    {"consolidateBlocksV", kBlocksV,
+     [](LayoutContext *c, CellStruct *) { return withLarge(c, true); }},
     {"makeFldsFromBlocksH", kBlocksH,
      [](LayoutContext *c, CellStruct *cells) {
          return enginetest::addFld(&c->delfld, 1, 2, 3, 4) == nullptr ? -111

@@ -68,7 +68,7 @@ public:
         if (make_shrink_image_all(&info) != 1) return -1;
         if (ExtractLines(&info, &lines) != 1) return -2;
         FLD *field = appendFld(&cells.userFld);
-        if (field == nullptr) return -111;
+        if (field == nullptr) return ENG_ERR_MEMORY;
         const int32_t box[4] = {kXs[0] - 2, kYs[0] - 2, kXs[4] + 4, kYs[3] + 4};
         std::memcpy(field->Fbox, box, sizeof box);
         CLInitFMode(&field->mode);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "enomen.h"
 #include "fault_runs.h"
 #include "layout_fixture.h"
 #include "layout_steps.h"
@@ -115,7 +116,7 @@ TEST_F(Drivers, OutOfMemoryInARunLeavesAnEmptyCellStruct) {
     user(300, 200, 500, 300, 2);
     layoutdouble::state().regionRun = [](const RegionCall &call) {
         enginetest::addFld(&call.out->layoutFld, 1, 1, 2, 2);
-        return -111;
+        return ENG_ERR_MEMORY;
     };
     EXPECT_EQ(run(), -111);
     EXPECT_EQ(cells.userFld, nullptr);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "enomen.h"
 #include "block_test_support.h"
 #include "fault_runs.h"
 #include "field_steps.h"
@@ -42,7 +43,7 @@ struct FieldStep {
 };
 
 int rowProfiles(LayoutContext *ctx) {
-    if (!enginetest::addTrees(&ctx->compList, {twoRowBlock()})) return -111;
+    if (!enginetest::addTrees(&ctx->compList, {twoRowBlock()})) return ENG_ERR_MEMORY;
     ctx->lineH = 30;
     const COMP_BOX *line = ctx->compList->next->memberList->next;
     int32_t *profile = nullptr, *cuts = nullptr;
@@ -60,7 +61,7 @@ int rowProfiles(LayoutContext *ctx) {
 
 int splitField(CellStruct *cells) {
     if (!enginetest::addFldTrees(&cells->layoutFld, textField({{0, 0, 99, 19}, {0, 30, 99, 49}})))
-        return -111;
+        return ENG_ERR_MEMORY;
     FLD *f = cells->layoutFld->Np;
     FLD *made = nullptr;
     const int status = splitFldAtLine(f, f->Lp->Np->Np, &made);
@@ -75,7 +76,7 @@ int splitField(CellStruct *cells) {
 int virtualSeparators(LayoutContext *ctx, CellStruct *cells, bool vertical) {
     if (!enginetest::addFlds(&cells->layoutFld,
                              {{100, 100, 300, 200}, {100, 400, 300, 500}, {500, 100, 700, 500}})) {
-        return -111;
+        return ENG_ERR_MEMORY;
     }
     COMP_BOX *runs = nullptr;
     int status = findEmptyRowsOfFlds(&runs, cells->layoutFld, ctx);
@@ -93,7 +94,7 @@ int readingOrder(LayoutContext *ctx, CellStruct *cells, bool vertical) {
                               {{250, 90, 250, 260, 2}}) ||
         !enginetest::addBoxes(vertical ? &ctx->hSepList : &ctx->vSepList,
                               {{260, 90, 260, 260, 16}})) {
-        return -111;
+        return ENG_ERR_MEMORY;
     }
     return vertical ? sortFldReadingOrderV(cells->layoutFld, ctx)
                     : sortFldReadingOrderH(cells->layoutFld, ctx);
@@ -105,7 +106,7 @@ int splits(CellStruct *cells, bool title) {
                                                                {49, 70, 299, 90},
                                                                {0, 100, 299, 120},
                                                                {49, 130, 299, 150}}))) {
-        return -111;
+        return ENG_ERR_MEMORY;
     }
     FLD *f = cells->layoutFld->Np;
     f->mode.letterDir = 0;
@@ -122,11 +123,11 @@ const std::vector<FieldStep> kFieldSteps = {
     {"row profiles and cuts", [](LayoutContext *c, CellStruct *) { return rowProfiles(c); }},
     {"splitFldAtLine", [](LayoutContext *, CellStruct *cells) { return splitField(cells); }},
     {"relayoutBlocksByBaselines",
-     [](LayoutContext *c, CellStruct *) {
+     [](LayoutContext *c, CellStruct *) -> int {
          if (!enginetest::addTrees(&c->compList, {twoRowBlock()}) ||
              enginetest::addFld(&c->delfld, 1, 2, 3, 4) == nullptr ||
              enginetest::addRecg(&c->delp, 1, 2, 3, 4) == nullptr) {
-             return -111;
+             return ENG_ERR_MEMORY;
          }
          c->lineH = 30;
          c->fmode.modeSpareA = 1;

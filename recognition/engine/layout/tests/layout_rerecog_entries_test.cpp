@@ -260,7 +260,7 @@ TEST_F(RerecogTest, TurnedLineBoxesMapBackAndTouchingDashesJoin) {
     InitCellStruct(&cells);
     cells.layoutFld = base.fields();
     // The reading writes its own characters into the first line: two touching －, then Ａ.
-    rerecogdouble::state().fields = [](FLD *list, CPict *) {
+    rerecogdouble::state().fields = [](FLD *list, CPict *) -> int {
         if (list == nullptr || list->Np->Lp == nullptr) return 1;
         LINE_FLD *l = list->Np->Lp->Np;
         freeRecgList(&l->Rrp);
@@ -269,7 +269,7 @@ TEST_F(RerecogTest, TurnedLineBoxesMapBackAndTouchingDashesJoin) {
         for (int i = 0; i < 3; ++i) {
             RECG *r = enginetest::addRecg(&l->Rrp, boxes[i][0], boxes[i][1], boxes[i][2],
                                           boxes[i][3], codes[i]);
-            if (r == nullptr) return -111;
+            if (r == nullptr) return ENG_ERR_MEMORY;
             r->dist[0] = 100;
             r->candCount = 1;
             setKindByte(r, i == 2 ? '7' : 'Y');
@@ -460,7 +460,7 @@ TEST_F(RerecogTest, RefusedAllocationsGiveMemoryFailuresAndGiveEveryNodeBack) {
         auto call = [&]() -> int16_t {
             std::string error;
             FLD *base = vqtest::buildDescribedCard(text, &error);
-            if (base == nullptr) return -111;
+            if (base == nullptr) return ENG_ERR_MEMORY;
             const std::string before = vqtest::describeCard(base);
             const int status = entry.run(base, g.page.get());
             if (status != 1 && entry.baseKeptOnFailure) {

@@ -1,4 +1,5 @@
 // The recognition stand-in of the re-recognition tests (see rerecog_double.h).
+#include "enomen.h"
 #include "rerecog_double.h"
 
 extern "C" {
@@ -56,7 +57,7 @@ int readLayoutBoxes(FLD *list, const std::vector<uint16_t> &codes, int16_t dist)
             size_t i = 0;
             for (const RECG *box = l->Rp->Np; box != l->Rp; box = box->Np, ++i) {
                 RECG *r = appendRecg(&l->Rrp);
-                if (r == nullptr) return -111;
+                if (r == nullptr) return ENG_ERR_MEMORY;
                 for (int k = 0; k < 4; ++k) r->box[k] = box->box[k];
                 r->code[0] = codes[i < codes.size() ? i : codes.size() - 1];
                 r->dist[0] = dist;

@@ -13,6 +13,7 @@
 #include "enomen.h"
 #include "layout_steps.h"
 #include "page_composer.h"
+#include "segmentation/field_recog_stage.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "enomen.h"
 #include "layout_fixture.h"
 #include "page_composer.h"
 #include "separator_steps.h"
@@ -699,11 +700,11 @@ TEST(TableRefusals, EachOperationGivesMinus111AndItsNodesBack) {
     layouttest::expectRefusalsGiveNodesBack(
         "relayoutFieldsMixedH",
         [&] {
-            layoutdouble::state().regionRun = [](const RegionCall &call) {
+            layoutdouble::state().regionRun = [](const RegionCall &call) -> int {
                 for (int i = 0; i < 2; ++i) {
                     FLD *f = addFld(&call.out->layoutFld, 100, 100 + i * 100, 150, 190 + i * 100);
                     if (f == nullptr || addLine(&f->Lp, 100, 100, 150, 190) == nullptr) {
-                        return -111;
+                        return ENG_ERR_MEMORY;
                     }
                 }
                 return 1;

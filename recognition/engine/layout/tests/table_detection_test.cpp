@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "enomen.h"
 #include "common_boxes.h"
 #include "layout_fixture.h"
 #include "layout_steps.h"
@@ -215,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, MissingRules, testing::ValuesIn(kFlags));
 
 TEST(MissingRulesTrial, OutOfMemoryIsReturned) {
     Region region(400, 300, 250);
-    layoutdouble::state().regionRun = [](const RegionCall &) { return -111; };
+    layoutdouble::state().regionRun = [](const RegionCall &) { return ENG_ERR_MEMORY; };
     uint8_t h = 0, v = 0, direction = 0;
     const int32_t rect[4] = {10, 10, 210, 250};
     EXPECT_EQ(detectMissingTableRules(&h, &v, rect, &region.ctx, &direction), -111);

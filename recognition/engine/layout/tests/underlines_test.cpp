@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "enomen.h"
 #include "bit_images.h"
 #include "layout_fixture.h"
 #include "layout_steps.h"
@@ -133,7 +134,7 @@ protected:
     // A fresh run: the restored page as the page, the components labelled.
     int prepare(rulestest::Bare &run) {
         rulestest::copyPixels(*page, *org);
-        if (!run.ready()) return -111;
+        if (!run.ready()) return ENG_ERR_MEMORY;
         run.ctx.orgPict = org.get();
         run.ctx.ruledLines = &lines;
         run.ctx.charW = run.ctx.charH = 40;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "enomen.h"
 #include "layout_fixture.h"
 #include "layout_steps.h"
 #include "page_composer.h"
@@ -136,7 +137,7 @@ TEST(DirectionTrials, CloseGapsAskTheTrialSpread) {
     EXPECT_EQ(layoutdouble::state().regions[1].mode.letterDir, 1);
 
     r.ctx.fmode.letterDir = 4;
-    layoutdouble::state().regionRun = [](const RegionCall &) { return -111; };
+    layoutdouble::state().regionRun = [](const RegionCall &) { return ENG_ERR_MEMORY; };
     EXPECT_EQ(estimateCharSizeAndDirection(&r.ctx, r.ctx.regionRect), -111);
 }
 
@@ -276,7 +277,7 @@ TEST_F(TrialLayouts, ATrialWithoutFieldsLeavesTheDirection) {
 TEST_F(TrialLayouts, OutOfMemoryInATrialIsReturned) {
     layoutdouble::state().regionRun = [](const RegionCall &call) {
         addTableWithLines(call.out, {{0, 0, 9, 9}});
-        return -111;
+        return ENG_ERR_MEMORY;
     };
     EXPECT_EQ(decideDirectionByTrialLayouts(rect, &region.ctx), -111);
 }

@@ -14,6 +14,7 @@
 #include "test_lists.h"
 #ifdef VQ_FAULT_INJECTION
 #include "fault_runs.h"
+#include "base/run_analysis_stage.h"
 #endif
 
 using enginetest::LineRow;

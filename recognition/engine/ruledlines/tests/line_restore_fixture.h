@@ -8,6 +8,7 @@
 
 #include "line_bands.h"
 #include "test_lists.h"
+#include "base/run_analysis_stage.h"
 
 namespace linetest {
 

@@ -9,6 +9,7 @@
 #include "touching_strokes.h"
 #ifdef VQ_FAULT_INJECTION
 #include "fault_runs.h"
+#include "base/run_analysis_stage.h"
 #endif
 
 using enginetest::Matrix;

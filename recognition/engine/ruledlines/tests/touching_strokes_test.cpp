@@ -12,6 +12,7 @@
 #include "touching_strokes.h"
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"
+#include "base/run_analysis_stage.h"
 #endif
 
 using enginetest::Context;

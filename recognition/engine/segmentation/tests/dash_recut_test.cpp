@@ -7,6 +7,7 @@
 #include "enomen_kinds.h"
 #include "fault_runs.h"
 #include "linecut_double.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "segmentation/field_recog_stage.h"
 #include "field_rows.h"
 #include "test_lists.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 // The double of field_layout_double.h.
+#include "enomen.h"
 #include "field_layout_double.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ namespace {
 // One text field for the user field, its components on one line: 1 or -111.
 int layoutOne(const FLD *user, CPict *page, FLD **out) {
     FLD *fld = appendFld(out);
-    if (fld == nullptr) return -111;
+    if (fld == nullptr) return ENG_ERR_MEMORY;
     for (int i = 0; i < 4; ++i) fld->Fbox[i] = user->Fbox[i];
     fld->mode = user->mode;
     fld->mode.areaType = 100;
@@ -33,7 +34,7 @@ int layoutOne(const FLD *user, CPict *page, FLD **out) {
     COMP_BOX *boxes = nullptr;
     if (labelComponentBoxes(&boxes, page, rect, 1, 0, 1000000, 1) != 1) {
         freeBoxList(&boxes);
-        return -111;
+        return ENG_ERR_MEMORY;
     }
     if (boxes == nullptr || boxes->next == boxes) {
         freeBoxList(&boxes);
@@ -42,14 +43,14 @@ int layoutOne(const FLD *user, CPict *page, FLD **out) {
     LINE_FLD *line = appendLineFld(&fld->Lp);
     if (line == nullptr) {
         freeBoxList(&boxes);
-        return -111;
+        return ENG_ERR_MEMORY;
     }
     int32_t box[4] = {INT32_MAX, INT32_MAX, -1, -1};
     for (COMP_BOX *b = boxes->next; b != boxes; b = b->next) {
         RECG *r = appendRecg(&line->Rp);
         if (r == nullptr) {
             freeBoxList(&boxes);
-            return -111;
+            return ENG_ERR_MEMORY;
         }
         for (int i = 0; i < 4; ++i) r->box[i] = b->box[i];
         box[0] = std::min(box[0], b->box[0]);
@@ -92,11 +93,11 @@ int layoutAll(CellStruct *cells, CPict *page) {
 
 extern "C" int __wrap_layoutEachUserField(CellStruct *cells, ImageInfo *info, CPict *,
                                           RuledLinePair *, int16_t, CPict *) {
-    if (cells == nullptr || info == nullptr) return -132;
+    if (cells == nullptr || info == nullptr) return ENG_ERR_PARAM;
     return layoutAll(cells, &info->pict[0]);
 }
 
 extern "C" int __wrap_layoutFieldsForRecognition(CellStruct *cells, CPict *pict, CPict *, int16_t) {
-    if (cells == nullptr || pict == nullptr) return -132;
+    if (cells == nullptr || pict == nullptr) return ENG_ERR_PARAM;
     return layoutAll(cells, pict);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "enomen.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace fieldrows {
 

@@ -6,6 +6,7 @@
 
 #include "bit_images.h"
 #include "enomen.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "classifiers/classifiers_stage.h"
 #ifdef VQ_FAULT_INJECTION
 #include "fault_runs.h"
+#include "segmentation/segmentation_stage.h"
 #endif
 
 namespace {

@@ -11,6 +11,7 @@
 #include "pool_stats.h"
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"
+#include "segmentation/segmentation_stage.h"
 #endif
 
 namespace {

@@ -10,6 +10,7 @@
 #include "field_layout_double.h"
 #include "field_rows.h"
 #include "lattice_double.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

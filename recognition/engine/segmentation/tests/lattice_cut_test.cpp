@@ -6,6 +6,7 @@
 
 #include "engine_state.h"
 #include "lattice_double.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

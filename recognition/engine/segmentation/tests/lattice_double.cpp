@@ -6,7 +6,7 @@
 #include "engine_state.h"
 #include "latin_classifier.h"
 #include "classifiers/classifiers_stage.h"
-#include "enomen_segmentation.h"
+#include "segmentation/segmentation_stage.h"
 
 extern "C" int __real_recogCharBoxEng(CPict *page, RECG *recg, LINE_FLD *line);
 

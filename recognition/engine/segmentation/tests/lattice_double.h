@@ -11,6 +11,7 @@
 #include "segmentation/lattice_stage.h"
 #include "synthetic_images.h"
 #include "test_lists.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace lattice {
 

@@ -8,6 +8,7 @@
 #include "engine_state.h"
 #include "lattice_double.h"
 #include "pool_stats.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 
@@ -108,7 +109,8 @@ TEST(LatticePrep, NeighboursReachingInLeaveTheirComponentsOut) {
     lattice::Line l2;
     RECG *inner = l2.add({14, 0, 15, 22}, {0x8290}, {1234});
     freeRecgList(&latticeKeptRecgList);
-    ASSERT_EQ(recogBoxWithCache(page.get(), inner, left, nullptr, &latticeKeptRecgList, nullptr), 1);
+    ASSERT_EQ(recogBoxWithCache(page.get(), inner, left, nullptr, &latticeKeptRecgList, nullptr),
+              1);
     EXPECT_EQ(inner->code[0], 0x8290);
     EXPECT_EQ(inner->dist[0], 1234);
 }

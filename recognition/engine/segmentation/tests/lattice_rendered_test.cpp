@@ -12,6 +12,7 @@
 
 #include "lattice_double.h"
 #include "platform/fonts.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

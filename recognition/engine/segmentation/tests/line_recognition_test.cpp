@@ -7,6 +7,7 @@
 
 #include "engine_state.h"
 #include "linerecg_double.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

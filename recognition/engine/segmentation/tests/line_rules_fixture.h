@@ -13,6 +13,7 @@
 #include "dic_files.h"
 #include "engine_state.h"
 #include "enomen.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace linerules {
 

@@ -4,6 +4,7 @@
 // otherwise; no page is given where a rule needs no ink.
 #include "line_rules.h"
 #include "line_rules_fixture.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

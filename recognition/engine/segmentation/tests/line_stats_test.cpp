@@ -7,6 +7,7 @@
 
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"
+#include "segmentation/segmentation_stage.h"
 #endif
 
 namespace {

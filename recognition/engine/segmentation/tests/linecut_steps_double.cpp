@@ -3,7 +3,7 @@
 #include <string>
 
 #include "linecut_double.h"
-#include "enomen_segmentation.h"
+#include "segmentation/segmentation_stage.h"
 
 using linecut::state;
 

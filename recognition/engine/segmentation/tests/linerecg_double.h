@@ -12,6 +12,7 @@
 
 #include "enomen.h"
 #include "test_lists.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace linerecg {
 

@@ -5,6 +5,7 @@
 #include "engine_state.h"
 #include "fault_runs.h"
 #include "linecut_double.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "enomen.h"
 #ifdef VQ_FAULT_INJECTION
 #include "fault_runs.h"
+#include "segmentation/segmentation_stage.h"
 #endif
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "engine_state.h"
 #include "linecut_double.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace {
 
