@@ -5,7 +5,7 @@
  *   Work area           FeatureWork, allocFeatureWork, freeFeatureWork
  *   Block layout        kBlockSide, blocksOfPosition
  *   Mesh feature        meshPatternTables, sampleMeshFeature
- *   Directional feature normaliseCharNonlinear, computeContourHistogram,
+ *   Directional feature densityRoots, normaliseCharNonlinear, computeContourHistogram,
  *                       computeOutlineProfiles, computeOutlineProfilesEx,
  *                       computeDirectionalFeatureOfBox
  *   Latin feature       kLatinFeatureSize, computeLatinFeatureOfBox
@@ -22,6 +22,7 @@
 #ifndef ENOMEN_CHAR_FEATURES_H
 #define ENOMEN_CHAR_FEATURES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -84,6 +85,10 @@ const MeshPatternTables &meshPatternTables();
 int sampleMeshFeature(const uint8_t *data, int32_t cje, int32_t left, int32_t top, int32_t w,
                       int32_t h, FeatureWork *work, uint8_t *feature);
 
+/* The roots of the line density: where divisor[i] is not 0, d[i] = floor(sqrt(K / divisor[i]))
+ * with the integer quotient; elsewhere d[i] is left as it is. K and the divisors are below
+ * 2^31. */
+void densityRoots(const uint32_t *divisor, uint32_t K, size_t n, uint32_t *d);
 /*
  * normaliseCharNonlinear: the box (W x H pixels from bit offset bitOffset of the byte at
  * boxByte, rows cje bytes apart) spread by line density into the gridW x gridH grid's

@@ -388,4 +388,37 @@ TEST(Distances, SideBySideSearchTakesWhatOneAtATimeTakes) {
     }
 }
 
+// The density's roots taken four at a time equal the integer square root of the integer
+// quotient, computed here without floating point, at the largest K a 320 x 320 box gives,
+// quotients just below and at perfect squares and divisors up to the largest (4 H x 4 W);
+// entries with divisor 0 keep their value, also in the tail after the last group of four.
+TEST(DirectionalFeature, DensityRootsAreTheIntegerRoots) {
+    // The largest s with s^2 <= v, by bisection.
+    auto exactRoot = [](uint32_t v) {
+        uint64_t lo = 0, hi = 65536;
+        while (hi - lo > 1) {
+            const uint64_t mid = (lo + hi) / 2;
+            (mid * mid <= v ? lo : hi) = mid;
+        }
+        return static_cast<uint32_t>(lo);
+    };
+    for (uint32_t K : {900u, 900u * 48 * 48, 900u * 320 * 320}) {
+        std::vector<uint32_t> divisors;
+        for (uint32_t m = 1; m <= 600; ++m) divisors.push_back(m);
+        for (uint32_t r = 1; r < 3000; r += 7) {
+            const uint32_t square = r * r;
+            if (square == 0 || square > K) continue;
+            divisors.push_back(K / square);     /* quotient at or just above r^2 */
+            divisors.push_back(K / square + 1); /* just below it */
+        }
+        for (uint32_t m : {1280u * 1280u, 819200u, 0u, 3u, 0u}) divisors.push_back(m);
+        std::vector<uint32_t> d(divisors.size(), 77u);
+        eng::densityRoots(divisors.data(), K, divisors.size(), d.data());
+        for (size_t i = 0; i < divisors.size(); ++i) {
+            const uint32_t expected = divisors[i] == 0 ? 77u : exactRoot(K / divisors[i]);
+            EXPECT_EQ(d[i], expected) << K << " " << divisors[i];
+        }
+    }
+}
+
 }  // namespace
