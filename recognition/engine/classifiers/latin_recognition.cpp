@@ -74,34 +74,34 @@ void projectLatinFeature(const uint8_t *feature, float *out) {
 }  // namespace
 
 float latinDistance(const float *p, const float *q, int32_t n, float bound) {
-    if (!(bound > 0)) return 0;
-    float sum = 0;
-    const int32_t lead = n % 5;
-    int32_t i = 0;
-    for (; i < lead; ++i) {
-        const float d = p[i] - q[i];
-        sum += d * d;
-        if (sum >= bound) return sum;
-    }
-    for (; i < n; i += 5) {
-        for (int32_t k = i; k < i + 5; ++k) {
-            const float d = p[k] - q[k];
-            sum += d * d;
-        }
-        if (sum >= bound) return sum;
-    }
-    return sum;
+    return fivesDistance(p, q, n, bound);
 }
 
 int selectLatinCandidates(const float *projected, const uint8_t *kindTable, LatinSlot *slots) {
     for (int i = 0; i < CAND_LIST_SIZE; ++i) emptySlot(slots[i]);
     float bound = kEmptyDist;
     bool passed = false;
+    // The templates go through the distance eight at a time, side by side.
+    const LatinTemplate *batch[8];
+    const float *vecs[8];
+    int32_t pending = 0;
+    auto flush = [&] {
+        takeSideBySide(
+            vecs, pending, bound,
+            [&](const float *const *q, int32_t lanes, float b, float *out) {
+                fivesDistances(projected, q, lanes, latin.dims, b, out);
+            },
+            [&](int32_t l, float d) {
+                if (!(d <= bound)) return; /* above the bound, or not a number */
+                passed = true;
+                bound = updateSlots(slots, *batch[l], d);
+            });
+        pending = 0;
+    };
     auto consider = [&](const LatinTemplate &t) {
-        const float d = latinDistance(projected, t.vec, latin.dims, bound);
-        if (!(d <= bound)) return; /* above the bound, or not a number */
-        passed = true;
-        bound = updateSlots(slots, t, d);
+        batch[pending] = &t;
+        vecs[pending] = t.vec;
+        if (++pending == 8) flush();
     };
     for (int32_t i = 0; i < latin.classCount; ++i) {
         const LatinTemplate &t = latin.classes[i];
@@ -113,6 +113,7 @@ int selectLatinCandidates(const float *projected, const uint8_t *kindTable, Lati
             if ((t.flags & (kLatinUnused | kLatinDeleted)) == 0 && t.kind != 0) consider(t);
         }
     }
+    if (pending > 0) flush();
     sortRecords(slots, CAND_LIST_SIZE, sizeof(LatinSlot), compareSlotDist);
     if (!passed) return 0;
     int n = 0;

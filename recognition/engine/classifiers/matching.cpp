@@ -292,17 +292,13 @@ int matchFine(CharWork *work, CandEntry *list, const LINE_FLD *line, int16_t dir
     }
     float bound = kFineEmpty;
     bool passed = false;
-    for (int32_t j = 0; j < dics.fineCount; ++j) {
-        if (dics.fineFlags == nullptr || !dics.fineFlags[j]) continue;
-        const FineTemplate &t = dics.fine[j];
-        if (filter.skips(t.sizeClass, t.code)) continue;
-        const float d = fineDistance(work->dictVector, t.vec, dics.D, bound);
-        if (d > bound) continue;
+    auto take = [&](const FineTemplate &t, float d) {
+        if (d > bound) return;
         int32_t i = 0;
         while (i < CAND_LIST_SIZE && local[i].code != t.code) ++i;
         if (i < CAND_LIST_SIZE && local[i].fineDist <= d) {
             passed = true;
-            continue;
+            return;
         }
         if (i == CAND_LIST_SIZE) i = CAND_LIST_SIZE - 1;
         while (local[i - 1].fineDist > d) {
@@ -316,7 +312,37 @@ int matchFine(CharWork *work, CandEntry *list, const LINE_FLD *line, int16_t dir
         local[i].fineDist = d;
         passed = true;
         bound = local[CAND_LIST_SIZE - 1].fineDist;
+    };
+    // The flagged templates go through the distance eight at a time, side by side.
+    const FineTemplate *batch[8];
+    const float *vecs[8];
+    int32_t pending = 0;
+    auto flush = [&] {
+        takeSideBySide(
+            vecs, pending, bound,
+            [&](const float *const *b, int32_t lanes, float first, float *out) {
+                fineDistances(work->dictVector, b, lanes, dics.D, first, out);
+            },
+            [&](int32_t l, float d) { take(*batch[l], d); });
+        pending = 0;
+    };
+    const uint8_t *flags = dics.fineFlags;
+    for (int32_t j = 0; j < dics.fineCount && flags != nullptr; ++j) {
+        // Most templates are not flagged: eight flags at a time are skipped while all are 0.
+        uint64_t eight = 0;
+        if (j + 8 <= dics.fineCount) std::memcpy(&eight, flags + j, sizeof eight);
+        if (j + 8 <= dics.fineCount && eight == 0) {
+            j += 7;
+            continue;
+        }
+        if (!flags[j]) continue;
+        const FineTemplate &t = dics.fine[j];
+        if (filter.skips(t.sizeClass, t.code)) continue;
+        batch[pending] = &t;
+        vecs[pending] = t.vec;
+        if (++pending == 8) flush();
     }
+    if (pending > 0) flush();
     sortRecords(local, CAND_LIST_SIZE, sizeof(CandEntry), compareEntryFineDist);
     if (local[0].templ == nullptr || !passed) return 2;
 

@@ -5,11 +5,12 @@
  *   Work area           FeatureWork, allocFeatureWork, freeFeatureWork
  *   Block layout        kBlockSide, blocksOfPosition
  *   Mesh feature        meshPatternTables, sampleMeshFeature
- *   Directional feature normaliseCharNonlinear, computeContourHistogram,
+ *   Directional feature densityRoots, normaliseCharNonlinear, computeContourHistogram,
  *                       computeOutlineProfiles, computeOutlineProfilesEx,
  *                       computeDirectionalFeatureOfBox
  *   Latin feature       kLatinFeatureSize, computeLatinFeatureOfBox
- *   Distances           coarseDistance, fineDistance, dotBytes
+ *   Distances           coarseDistance, fineDistance, fineDistances, fivesDistance,
+ *                       fivesDistances, dotBytes
  *   Projection          makePowerTables, projectFeature, interleavedRowsSize,
  *                       interleaveRows, projectRows
  *
@@ -21,7 +22,9 @@
 #ifndef ENOMEN_CHAR_FEATURES_H
 #define ENOMEN_CHAR_FEATURES_H
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "enomen_classify.h"
 
@@ -82,6 +85,10 @@ const MeshPatternTables &meshPatternTables();
 int sampleMeshFeature(const uint8_t *data, int32_t cje, int32_t left, int32_t top, int32_t w,
                       int32_t h, FeatureWork *work, uint8_t *feature);
 
+/* The roots of the line density: where divisor[i] is not 0, d[i] = floor(sqrt(K / divisor[i]))
+ * with the integer quotient; elsewhere d[i] is left as it is. K and the divisors are below
+ * 2^31. */
+void densityRoots(const uint32_t *divisor, uint32_t K, size_t n, uint32_t *d);
 /*
  * normaliseCharNonlinear: the box (W x H pixels from bit offset bitOffset of the byte at
  * boxByte, rows cje bytes apart) spread by line density into the gridW x gridH grid's
@@ -119,6 +126,41 @@ int computeLatinFeatureOfBox(const uint8_t *data, int32_t cje, int32_t left, int
 int32_t coarseDistance(const uint8_t *a, const uint8_t *b, int32_t count, int32_t bound);
 /* The same on floats (stops when strictly greater than bound). */
 float fineDistance(const float *a, const float *b, int32_t count, float bound);
+/* out[l] = fineDistance(a, b[l], count, bound) for the lanes (1 .. 8) vectors b[l], bit for bit,
+ * computed side by side. */
+void fineDistances(const float *a, const float *const *b, int32_t lanes, int32_t count, float bound,
+                   float *out);
+/*
+ * takeSideBySide: for the count (at most 8) vectors of a search whose bound tightens as
+ * templates are taken, calls take(l, d) in the order of l with d the distance of vector l
+ * under the bound in force when it is taken, exactly as one call at a time would give it.
+ * distances(vecs, n, bound, out) computes n lanes side by side with one bound; after a take
+ * changes the bound, the rest are computed again with the new one.
+ */
+template <typename Distances, typename Take>
+void takeSideBySide(const float *const *vecs, int32_t count, const float &bound,
+                    Distances &&distances, Take &&take) {
+    float d[8];
+    for (int32_t from = 0; from < count;) {
+        const float first = bound;
+        distances(vecs + from, count - from, first, d + from);
+        int32_t l = from;
+        while (l < count) {
+            take(l, d[l]);
+            ++l;
+            if (std::memcmp(&bound, &first, sizeof first) != 0) break;
+        }
+        from = l;
+    }
+}
+
+/* Sum of squared differences of n floats: the n % 5 leading values one at a time, then groups
+ * of 5, returned as soon as the sum reaches bound after one of them; 0 when bound is not above
+ * 0. */
+float fivesDistance(const float *p, const float *q, int32_t n, float bound);
+/* out[l] = fivesDistance(p, q[l], n, bound) for the lanes (1 .. 8) vectors q[l], bit for bit. */
+void fivesDistances(const float *p, const float *const *q, int32_t lanes, int32_t n, float bound,
+                    float *out);
 /* Sum of the products of count unsigned bytes. */
 int32_t dotBytes(int32_t count, const uint8_t *a, const uint8_t *b);
 

@@ -18,9 +18,20 @@
 #include "char_features.h"
 #include "feature_tables.h"
 
+// The density's roots are compiled three times on x86-64 with GCC, for the base instruction
+// set, AVX2 and x86-64-v4, the loader picking the best copy the processor runs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define FEATURE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define FEATURE_VECTOR_CLONES
+#endif
+
 namespace eng {
 
 namespace {
+
+using Doubles4 = double __attribute__((vector_size(32)));
+using Longs4 = int32_t __attribute__((vector_size(16)));
 
 /* Boxes are bounded to this many pixels a side before the density computation. */
 constexpr int32_t kWorkSide = 320;
@@ -95,6 +106,32 @@ void makeWorkBitmap(const uint8_t *boxByte, int32_t cje, int32_t bitOffset, int3
     }
 }
 
+// K and the divisors are below 2^31, so the double quotient truncates to the integer one (the
+// quotient lies at least 1 / divisor below the next integer, far more than half a unit in its
+// last place), and the roots are those of the scalar isqrt, four at a time.
+FEATURE_VECTOR_CLONES void densityRootsInVectors(const uint32_t *divisor, uint32_t K, size_t n,
+                                                 uint32_t *d) {
+    size_t i = 0;
+    const double k = static_cast<double>(K);
+    for (; i + 4 <= n; i += 4) {
+        Longs4 m, old;
+        std::memcpy(&m, divisor + i, sizeof m);
+        std::memcpy(&old, d + i, sizeof old);
+        const Longs4 used = m != 0;
+        const Longs4 safe = used ? m : Longs4{1, 1, 1, 1};
+        const Doubles4 q = k / __builtin_convertvector(safe, Doubles4);
+        const Doubles4 whole =
+            __builtin_convertvector(__builtin_convertvector(q, Longs4), Doubles4);
+        const Doubles4 root = {__builtin_sqrt(whole[0]), __builtin_sqrt(whole[1]),
+                               __builtin_sqrt(whole[2]), __builtin_sqrt(whole[3])};
+        const Longs4 out = used ? __builtin_convertvector(root, Longs4) : old;
+        std::memcpy(d + i, &out, sizeof out);
+    }
+    for (; i < n; ++i) {
+        if (divisor[i] != 0) d[i] = isqrt(K / divisor[i]);
+    }
+}
+
 /* The 48 source positions of one axis from its density projection. */
 void densityTable(const std::vector<uint64_t> &proj, int32_t n, uint64_t total, int32_t samples,
                   int32_t *table) {
@@ -114,6 +151,10 @@ void densityTable(const std::vector<uint64_t> &proj, int32_t n, uint64_t total, 
 
 }  // namespace
 
+void densityRoots(const uint32_t *divisor, uint32_t K, size_t n, uint32_t *d) {
+    densityRootsInVectors(divisor, K, n, d);
+}
+
 int normaliseCharNonlinear(const uint8_t *boxByte, int32_t cje, int32_t bitOffset, int32_t,
                            int32_t W, int32_t H, int32_t *grid, int32_t gridW, int32_t gridH,
                            int32_t marginX, int32_t marginY, int32_t sampleW, int32_t sampleH,
@@ -128,7 +169,7 @@ int normaliseCharNonlinear(const uint8_t *boxByte, int32_t cje, int32_t bitOffse
     const uint32_t K = 900u * static_cast<uint32_t>(W) * static_cast<uint32_t>(H);
     const uint32_t rhoBlack = isqrt(K / static_cast<uint32_t>(density * density));
     const size_t n = static_cast<size_t>(W) * H;
-    std::vector<uint32_t> r(n), d(n);
+    std::vector<uint32_t> r(n), d(n), m(n);
 
     /* Row pass. */
     int32_t blacks = 0;
@@ -163,7 +204,7 @@ int normaliseCharNonlinear(const uint8_t *boxByte, int32_t cje, int32_t bitOffse
     }
     if (blacks < 10) return -1;
 
-    /* Column pass. */
+    /* Column pass: each pixel's divisor of K, the roots then taken over the whole box. */
     const uint32_t twoH = 2u * H, fourH = 4u * H;
     for (int32_t x = 0; x < W; ++x) {
         auto at = [&](int32_t y) -> size_t { return static_cast<size_t>(y) * W + x; };
@@ -172,23 +213,27 @@ int normaliseCharNonlinear(const uint8_t *boxByte, int32_t cje, int32_t bitOffse
         for (int32_t y = 0; y < H; ++y) {
             if (!wb.at(x, y)) continue;
             if (!seen) {
-                for (int32_t k = 0; k < y; ++k) d[at(k)] = isqrt(K / (twoH * r[at(k)]));
+                for (int32_t k = 0; k < y; ++k) m[at(k)] = twoH * r[at(k)];
             } else {
                 const uint32_t len = static_cast<uint32_t>(y - runStart);
-                for (int32_t k = runStart; k < y; ++k) d[at(k)] = isqrt(K / ((len + 2) * r[at(k)]));
+                for (int32_t k = runStart; k < y; ++k) m[at(k)] = (len + 2) * r[at(k)];
             }
             d[at(y)] = rhoBlack;
+            m[at(y)] = 0;
             seen = true;
             runStart = y + 1;
         }
         if (seen) {
-            for (int32_t k = runStart; k < H; ++k) d[at(k)] = isqrt(K / (twoH * r[at(k)]));
+            for (int32_t k = runStart; k < H; ++k) m[at(k)] = twoH * r[at(k)];
         } else {
             for (int32_t k = 0; k < H; ++k) {
-                d[at(k)] = r[at(k)] == 4u * W ? 0 : isqrt(K / (fourH * r[at(k)]));
+                const bool empty = r[at(k)] == 4u * W;
+                d[at(k)] = 0;
+                m[at(k)] = empty ? 0 : fourH * r[at(k)];
             }
         }
     }
+    densityRoots(m.data(), K, n, d.data());
 
     /* Projections and the two position tables. */
     std::vector<uint64_t> hx(W, 0), hy(H, 0);

@@ -2,7 +2,8 @@
  * feature_distances.cpp: the distances of the matching and the projection into the dictionary
  * space.
  *
- *   Distances    coarseDistance, fineDistance, dotBytes
+ *   Distances    coarseDistance, fineDistance, fineDistances, fivesDistance, fivesDistances,
+ *                dotBytes
  *   Projection   makePowerTables, projectFeature, interleavedRowsSize, interleaveRows,
  *                projectRows
  *
@@ -33,21 +34,66 @@ using Bytes8 = uint8_t __attribute__((vector_size(8)));
 using Words8 = uint16_t __attribute__((vector_size(16)));
 using Longs8 = uint32_t __attribute__((vector_size(32)));
 using Floats8 = float __attribute__((vector_size(32)));
+using Ints8 = int32_t __attribute__((vector_size(32)));
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Words16 = uint16_t __attribute__((vector_size(32)));
+using Longs16 = uint32_t __attribute__((vector_size(64)));
 
-}  // namespace
+/* Adds the eight squares of a group of the coarse distance to the lanes of sum. The helpers
+ * pass their vectors by pointer: a vector returned by value would change the calling
+ * convention between the copies. */
+inline void addGroupSquares(const uint8_t *a, const uint8_t *b, Longs8 *sum) {
+    // A difference taken modulo 2^16 squares to the true square (below 2^16).
+    Bytes8 x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    const Words8 d = __builtin_convertvector(x, Words8) - __builtin_convertvector(y, Words8);
+    *sum += __builtin_convertvector(d * d, Longs8);
+}
 
-int32_t coarseDistance(const uint8_t *a, const uint8_t *b, int32_t count, int32_t bound) {
+/* The same for two groups, into sixteen lanes. */
+inline void addTwoGroupSquares(const uint8_t *a, const uint8_t *b, Longs16 *sum) {
+    Bytes16 x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    const Words16 d = __builtin_convertvector(x, Words16) - __builtin_convertvector(y, Words16);
+    *sum += __builtin_convertvector(d * d, Longs16);
+}
+
+inline int32_t laneSum(const Longs8 &q) {
+    return static_cast<int32_t>(q[0] + q[1] + q[2] + q[3] + q[4] + q[5] + q[6] + q[7]);
+}
+
+inline int32_t groupSum(const uint8_t *a, const uint8_t *b) {
+    Longs8 q = {};
+    addGroupSquares(a, b, &q);
+    return laneSum(q);
+}
+
+FEATURE_VECTOR_CLONES int32_t coarseDistanceInVectors(const uint8_t *a, const uint8_t *b,
+                                                      int32_t count, int32_t bound) {
+    // Eight groups at a time, summed in lanes and checked once: the sum only grows, so when it
+    // is still within the bound after the eighth group it was after each of them, and when it
+    // is not, the groups are walked again to the first one after which it exceeded the bound,
+    // where the plain loop stops. Integer sums do not depend on their order.
     int32_t sum = 0;
     int32_t i = 0;
+    for (; i + 64 <= count; i += 64) {
+        Longs16 q2 = {};
+        for (int32_t g = 0; g < 64; g += 16) addTwoGroupSquares(a + i + g, b + i + g, &q2);
+        const Longs8 q = __builtin_shufflevector(q2, q2, 0, 1, 2, 3, 4, 5, 6, 7) +
+                         __builtin_shufflevector(q2, q2, 8, 9, 10, 11, 12, 13, 14, 15);
+        if (sum + laneSum(q) <= bound) {
+            sum += laneSum(q);
+            continue;
+        }
+        for (int32_t g = 0;; g += 8) {
+            sum += groupSum(a + i + g, b + i + g);
+            if (sum > bound) return sum;
+        }
+    }
     for (; i + 8 <= count; i += 8) {
-        // A group's eight squares at once: a difference taken modulo 2^16 squares to the true
-        // square (below 2^16), and integer sums do not depend on their order.
-        Bytes8 x, y;
-        std::memcpy(&x, a + i, sizeof x);
-        std::memcpy(&y, b + i, sizeof y);
-        const Words8 d = __builtin_convertvector(x, Words8) - __builtin_convertvector(y, Words8);
-        const Longs8 q = __builtin_convertvector(d * d, Longs8);
-        sum += static_cast<int32_t>(q[0] + q[1] + q[2] + q[3] + q[4] + q[5] + q[6] + q[7]);
+        sum += groupSum(a + i, b + i);
         if (sum > bound) return sum;
     }
     for (; i < count; ++i) {
@@ -55,6 +101,73 @@ int32_t coarseDistance(const uint8_t *a, const uint8_t *b, int32_t count, int32_
         sum += d * d;
     }
     return sum;
+}
+
+/* Value i of the eight vectors, side by side. */
+inline void gather(const float *const *b, int32_t i, Floats8 *out) {
+    *out = Floats8{b[0][i], b[1][i], b[2][i], b[3][i], b[4][i], b[5][i], b[6][i], b[7][i]};
+}
+
+/* Adds (x - lane l of the gathered values)^2 to lane l of sum where open, 0 elsewhere. */
+inline void addSquare(float x, const float *const *b, int32_t i, const Ints8 &open, Floats8 *sum) {
+    Floats8 y;
+    gather(b, i, &y);
+    const Floats8 d = x - y;
+    *sum += open != 0 ? d * d : Floats8{};
+}
+
+inline bool anyLane(const Ints8 &open) {
+    return (open[0] | open[1] | open[2] | open[3] | open[4] | open[5] | open[6] | open[7]) != 0;
+}
+
+// The lane forms of the float distances: lane l adds the squares of vector l in the order
+// of the plain loop and is checked against the bound where the plain loop checks; once over
+// it, the lane adds no more (adding 0 keeps a sum of squares as it is), so each lane ends on
+// the plain loop's value bit for bit. The loop ends when every lane is over the bound.
+FEATURE_VECTOR_CLONES void fineDistancesInVectors(const float *a, const float *const *b,
+                                                  int32_t count, float bound, float *out) {
+    Floats8 sum = {};
+    Ints8 open = ~Ints8{};
+    int32_t i = 0;
+    for (; i + 8 <= count && anyLane(open); i += 8) {
+        for (int32_t k = i; k < i + 8; ++k) addSquare(a[k], b, k, open, &sum);
+        open &= ~(sum > bound);
+    }
+    for (; i < count && anyLane(open); ++i) addSquare(a[i], b, i, open, &sum);
+    std::memcpy(out, &sum, sizeof sum);
+}
+
+FEATURE_VECTOR_CLONES void fivesDistancesInVectors(const float *p, const float *const *q, int32_t n,
+                                                   float bound, float *out) {
+    Floats8 sum = {};
+    Ints8 open = ~Ints8{};
+    const int32_t lead = n % 5;
+    int32_t i = 0;
+    for (; i < lead && anyLane(open); ++i) {
+        addSquare(p[i], q, i, open, &sum);
+        open &= ~(sum >= bound);
+    }
+    for (i = lead; i < n && anyLane(open); i += 5) {
+        for (int32_t k = i; k < i + 5; ++k) addSquare(p[k], q, k, open, &sum);
+        open &= ~(sum >= bound);
+    }
+    std::memcpy(out, &sum, sizeof sum);
+}
+
+/* Fills the unused lanes with the first vector, so that every lane reads valid values. */
+template <typename F>
+void inLanes(const float *const *b, int32_t lanes, float *out, F &&run) {
+    const float *full[8];
+    float sums[8];
+    for (int32_t l = 0; l < 8; ++l) full[l] = b[l < lanes ? l : 0];
+    run(full, sums);
+    std::memcpy(out, sums, sizeof(float) * lanes);
+}
+
+}  // namespace
+
+int32_t coarseDistance(const uint8_t *a, const uint8_t *b, int32_t count, int32_t bound) {
+    return coarseDistanceInVectors(a, b, count, bound);
 }
 
 float fineDistance(const float *a, const float *b, int32_t count, float bound) {
@@ -72,6 +185,44 @@ float fineDistance(const float *a, const float *b, int32_t count, float bound) {
         sum += d * d;
     }
     return sum;
+}
+
+void fineDistances(const float *a, const float *const *b, int32_t lanes, int32_t count, float bound,
+                   float *out) {
+    inLanes(b, lanes, out, [&](const float *const *full, float *sums) {
+        fineDistancesInVectors(a, full, count, bound, sums);
+    });
+}
+
+float fivesDistance(const float *p, const float *q, int32_t n, float bound) {
+    if (!(bound > 0)) return 0;
+    float sum = 0;
+    const int32_t lead = n % 5;
+    int32_t i = 0;
+    for (; i < lead; ++i) {
+        const float d = p[i] - q[i];
+        sum += d * d;
+        if (sum >= bound) return sum;
+    }
+    for (; i < n; i += 5) {
+        for (int32_t k = i; k < i + 5; ++k) {
+            const float d = p[k] - q[k];
+            sum += d * d;
+        }
+        if (sum >= bound) return sum;
+    }
+    return sum;
+}
+
+void fivesDistances(const float *p, const float *const *q, int32_t lanes, int32_t n, float bound,
+                    float *out) {
+    if (!(bound > 0)) {
+        std::fill(out, out + lanes, 0.0f);
+        return;
+    }
+    inLanes(q, lanes, out, [&](const float *const *full, float *sums) {
+        fivesDistancesInVectors(p, full, n, bound, sums);
+    });
 }
 
 int32_t dotBytes(int32_t count, const uint8_t *a, const uint8_t *b) {

@@ -1,5 +1,8 @@
 // The coarse (mesh) feature with its normalisation, the directional feature and the
 // distances.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include "classifier_fixture.h"
@@ -256,6 +259,164 @@ TEST(Distances, ProjectedRowsEqualThePlainSums) {
                 for (int32_t j = 0; j < used; ++j) sum += rows[k][j] * input[j];
                 EXPECT_EQ(out[k], sum) << count << " " << k << " " << used;
             }
+        }
+    }
+}
+
+// Values of either sign with a few repeats, from a fixed linear congruential sequence.
+std::vector<float> floatValues(int32_t count, uint32_t seed) {
+    std::vector<float> v(count);
+    for (float &x : v) {
+        seed = seed * 1664525u + 1013904223u;
+        x = static_cast<float>(static_cast<int32_t>(seed >> 20) % 97) * 0.173f - 8.0f;
+    }
+    return v;
+}
+
+// The coarse distance checked once in eight groups gives the plain group-by-group loop's
+// value, also where it stops inside a block and with a remainder.
+TEST(Distances, CoarseDistanceStopsWhereThePlainLoopStops) {
+    auto plain = [](const uint8_t *a, const uint8_t *b, int32_t count, int32_t bound) {
+        int32_t sum = 0, i = 0;
+        for (; i + 8 <= count; i += 8) {
+            for (int32_t k = i; k < i + 8; ++k) sum += (a[k] - b[k]) * (a[k] - b[k]);
+            if (sum > bound) return sum;
+        }
+        for (; i < count; ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
+        return sum;
+    };
+    for (int32_t count : {0, 7, 8, 63, 64, 65, 130, 196, 200}) {
+        std::vector<uint8_t> a(count), b(count);
+        for (int32_t i = 0; i < count; ++i) {
+            a[i] = static_cast<uint8_t>((i * 37 + 11) % 256);
+            b[i] = static_cast<uint8_t>(i % 5 == 0 ? 255 - a[i] : (i * 91) % 256);
+        }
+        const int32_t total = plain(a.data(), b.data(), count, INT32_MAX);
+        for (int32_t bound : {-1, 0, 1000, total / 3, total / 2, total - 1, total, INT32_MAX}) {
+            EXPECT_EQ(eng::coarseDistance(a.data(), b.data(), count, bound),
+                      plain(a.data(), b.data(), count, bound))
+                << count << " " << bound;
+        }
+    }
+}
+
+// Each lane of the side-by-side float distances is the one-at-a-time distance bit for bit,
+// for every lane count, lengths with and without a remainder, and bounds that stop lanes at
+// different places (none, some, all, a bound that is not a number).
+TEST(Distances, LanesEqualTheOneAtATimeDistances) {
+    for (int32_t count : {0, 3, 5, 8, 13, 40, 64, 71}) {
+        const std::vector<float> a = floatValues(count, 7);
+        std::vector<std::vector<float>> b;
+        std::vector<const float *> pointers;
+        for (int32_t l = 0; l < 8; ++l) b.push_back(floatValues(count, 100 + l));
+        b[3] = a; /* a zero distance */
+        for (const auto &v : b) pointers.push_back(v.data());
+        const float whole = eng::fineDistance(a.data(), b[0].data(), count, 3.0e38f);
+        for (float bound : {-1.0f, 0.0f, 1.0f, whole / 4, whole / 2, whole, 3.0e38f, NAN}) {
+            for (int32_t lanes = 1; lanes <= 8; ++lanes) {
+                float fine[8], fives[8];
+                eng::fineDistances(a.data(), pointers.data(), lanes, count, bound, fine);
+                eng::fivesDistances(a.data(), pointers.data(), lanes, count, bound, fives);
+                for (int32_t l = 0; l < lanes; ++l) {
+                    const float f = eng::fineDistance(a.data(), pointers[l], count, bound);
+                    const float g = eng::fivesDistance(a.data(), pointers[l], count, bound);
+                    EXPECT_EQ(std::memcmp(&fine[l], &f, sizeof f), 0)
+                        << count << " " << bound << " " << lanes << " " << l;
+                    EXPECT_EQ(std::memcmp(&fives[l], &g, sizeof g), 0)
+                        << count << " " << bound << " " << lanes << " " << l;
+                }
+            }
+        }
+    }
+}
+
+// A best-three search whose bound tightens inside a group of eight takes the same templates
+// at the same distances as one distance at a time, also when a partial sum equals the new
+// bound exactly (the five-value distance accepts that sum).
+TEST(Distances, SideBySideSearchTakesWhatOneAtATimeTakes) {
+    const int32_t count = 10;
+    const std::vector<float> a(count, 0.0f);
+    // Vector k holds p at value 0, q at value 5 and 1 elsewhere: the five-value distance
+    // checks p^2 + 4, then p^2 + q^2 + 8. The third vector sets the bound to 13 inside the
+    // first group of eight, which (3, 4) then meets exactly after its first five values.
+    const std::pair<float, float> pq[] = {{3, 3}, {2, 2}, {4, 4}, {1, 1}, {2, 1}, {2, 1},
+                                          {3, 4}, {5, 5}, {2, 2}, {3, 3}, {1, 1}, {3, 4}};
+    std::vector<std::vector<float>> b;
+    for (const auto &[p, q] : pq) {
+        std::vector<float> v(count, 1.0f);
+        v[0] = p;
+        v[5] = q;
+        b.push_back(v);
+    }
+    using Distance = float (*)(const float *, const float *, int32_t, float);
+    using Lanes = void (*)(const float *, const float *const *, int32_t, int32_t, float, float *);
+    const std::pair<Distance, Lanes> kinds[] = {{eng::fineDistance, eng::fineDistances},
+                                                {eng::fivesDistance, eng::fivesDistances}};
+    for (const auto &[one, lanes] : kinds) {
+        auto search = [&](bool sideBySide) {
+            std::vector<float> best(3, 3.0e30f);
+            float bound = best[2];
+            std::vector<std::pair<size_t, float>> taken;
+            auto take = [&](size_t k, float d) {
+                if (!(d <= bound)) return;
+                taken.emplace_back(k, d);
+                best[2] = d;
+                std::sort(best.begin(), best.end());
+                bound = best[2];
+            };
+            for (size_t from = 0; from < b.size(); from += 8) {
+                const int32_t n = static_cast<int32_t>(std::min<size_t>(8, b.size() - from));
+                if (!sideBySide) {
+                    for (int32_t l = 0; l < n; ++l)
+                        take(from + l, one(a.data(), b[from + l].data(), count, bound));
+                    continue;
+                }
+                std::vector<const float *> vecs;
+                for (int32_t l = 0; l < n; ++l) vecs.push_back(b[from + l].data());
+                eng::takeSideBySide(
+                    vecs.data(), n, bound,
+                    [&](const float *const *v, int32_t m, float first, float *out) {
+                        lanes(a.data(), v, m, count, first, out);
+                    },
+                    [&](int32_t l, float d) { take(from + l, d); });
+            }
+            return taken;
+        };
+        const auto expected = search(false);
+        EXPECT_GT(expected.size(), 3u);
+        EXPECT_EQ(search(true), expected);
+    }
+}
+
+// The density's roots taken four at a time equal the integer square root of the integer
+// quotient, computed here without floating point, at the largest K a 320 x 320 box gives,
+// quotients just below and at perfect squares and divisors up to the largest (4 H x 4 W);
+// entries with divisor 0 keep their value, also in the tail after the last group of four.
+TEST(DirectionalFeature, DensityRootsAreTheIntegerRoots) {
+    // The largest s with s^2 <= v, by bisection.
+    auto exactRoot = [](uint32_t v) {
+        uint64_t lo = 0, hi = 65536;
+        while (hi - lo > 1) {
+            const uint64_t mid = (lo + hi) / 2;
+            (mid * mid <= v ? lo : hi) = mid;
+        }
+        return static_cast<uint32_t>(lo);
+    };
+    for (uint32_t K : {900u, 900u * 48 * 48, 900u * 320 * 320}) {
+        std::vector<uint32_t> divisors;
+        for (uint32_t m = 1; m <= 600; ++m) divisors.push_back(m);
+        for (uint32_t r = 1; r < 3000; r += 7) {
+            const uint32_t square = r * r;
+            if (square == 0 || square > K) continue;
+            divisors.push_back(K / square);     /* quotient at or just above r^2 */
+            divisors.push_back(K / square + 1); /* just below it */
+        }
+        for (uint32_t m : {1280u * 1280u, 819200u, 0u, 3u, 0u}) divisors.push_back(m);
+        std::vector<uint32_t> d(divisors.size(), 77u);
+        eng::densityRoots(divisors.data(), K, divisors.size(), d.data());
+        for (size_t i = 0; i < divisors.size(); ++i) {
+            const uint32_t expected = divisors[i] == 0 ? 77u : exactRoot(K / divisors[i]);
+            EXPECT_EQ(d[i], expected) << K << " " << divisors[i];
         }
     }
 }
