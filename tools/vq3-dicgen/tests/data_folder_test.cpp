@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A folder below the case's own HOME, which the test entry point removes when the case ends,
+// also when an assertion stops it early: the builds below leave hundreds of megabytes.
+fs::path caseFolder(const std::string &name) {
+    const char *home = std::getenv("HOME");
+    return fs::path(home != nullptr ? home : ::testing::TempDir().c_str()) / name;
+}
 
 const fs::path kFolder = DICGEN_CI_FOLDER;
 
@@ -388,8 +396,7 @@ void expectSameFolders(const fs::path &one, const fs::path &two) {
 TEST(DicgenFolderBuild, TwoBuildsAreTheSameByteForByte) {
     // Every 25th code, built with different splits among the workers, and a third time from
     // the features the second build kept.
-    const fs::path base =
-        fs::path(::testing::TempDir()) / ("dicgen_twice_" + std::to_string(getpid()));
+    const fs::path base = caseFolder("dicgen_twice");
     fs::remove_all(base);
     dicgen::BuildOptions options;
     options.codeStride = 25;
@@ -416,8 +423,7 @@ TEST(DicgenFolderBuild, TwoBuildsAreTheSameByteForByte) {
 }
 
 TEST(DicgenFolderBuild, ANonEmptyFolderIsRefusedWithoutForce) {
-    const fs::path out =
-        fs::path(::testing::TempDir()) / ("dicgen_refused_" + std::to_string(getpid()));
+    const fs::path out = caseFolder("dicgen_refused");
     fs::remove_all(out);
     fs::create_directories(out);
     std::ofstream(out / "keep.txt") << "kept";
@@ -427,8 +433,7 @@ TEST(DicgenFolderBuild, ANonEmptyFolderIsRefusedWithoutForce) {
     EXPECT_EQ(readFile(out / "keep.txt"), "kept");
     EXPECT_FALSE(fs::exists(out.string() + ".tmp"));
     // A plain file in its place is refused too.
-    const fs::path file =
-        fs::path(::testing::TempDir()) / ("dicgen_file_" + std::to_string(getpid()));
+    const fs::path file = caseFolder("dicgen_file");
     std::ofstream(file) << "x";
     options.outDir = file.string();
     options.force = true;
@@ -467,8 +472,7 @@ TEST(DicgenFolderBuild, HeldOutAndReservedFacesAreRefused) {
 
     const auto heldOutFile = platform::fonts::findFontFile("VL Gothic");
     if (!heldOutFile) GTEST_SKIP() << "VL Gothic is not installed (scripts/install-deps)";
-    const fs::path base =
-        fs::path(::testing::TempDir()) / ("dicgen_fonts_" + std::to_string(getpid()));
+    const fs::path base = caseFolder("dicgen_fonts");
     fs::remove_all(base);
     fs::create_directories(base / "fonts");
     fs::create_symlink(*heldOutFile, base / "fonts" / "ipag.ttf");
