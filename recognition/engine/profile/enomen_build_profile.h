@@ -4,7 +4,7 @@
  *   Limits        kAcceptDistanceLimit
  *   Data files    kCodeSequenceFileName, kLatinDictionaryFileName, kLatinLearnedFileName
  *
- * Every build of the engine supplies this header from its own include folder (chn/include for
+ * Every build of the engine supplies this header from its own include folder (chn/profile for
  * the Chinese build), with the same names and its own values. Only sources that read a build
  * difference include it; they are compiled once per build, every other source once for all.
  */

@@ -5,8 +5,9 @@
  *   Data files    kCodeSequenceFileName, kLatinDictionaryFileName, kLatinLearnedFileName
  *
  * The base build's header (recognition/engine/profile) has the same names with the base
- * values; this folder comes first in the Chinese build's include path. Only sources that
- * read a build difference include it.
+ * values; this folder (chn/profile) comes first in the Chinese build's include path. Only
+ * sources that read a build difference include it. The limit is the Chinese build's
+ * confident-recognition limit (800 where the base holds 1,100).
  */
 #ifndef ENOMEN_CHN_BUILD_PROFILE_H
 #define ENOMEN_CHN_BUILD_PROFILE_H
