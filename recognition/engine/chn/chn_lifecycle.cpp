@@ -149,8 +149,9 @@ int InitRecgLibrary_CHN(const char *folder) {
 
     const int namesStatus = eng::loadNameDictionaries(given);
 
-    // "<folder>/GBKDic/" from the folder as given: a trailing "/" makes the "/" double.
-    std::string classifierFolder = given;
+    // "<folder>/GBKDic/" from the folder as given: a trailing "/" makes the "/" double; no
+    // folder stands for the current one, "./GBKDic/".
+    std::string classifierFolder = folder != nullptr && folder[0] != '\0' ? folder : ".";
     classifierFolder += '/';
     classifierFolder += kClassifierFolderName;
     classifierFolder += '/';

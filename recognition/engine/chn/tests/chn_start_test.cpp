@@ -77,7 +77,7 @@ TEST_F(ChnStart, NullFolderIsTheCurrentFolder) {
     ASSERT_EQ(chdir(before.c_str()), 0);
     EXPECT_EQ(status, ENG_OK);
     EXPECT_EQ(kept, "./");
-    EXPECT_EQ(classifierFolder, ".//GBKDic/");
+    EXPECT_EQ(classifierFolder, "./GBKDic/");
 }
 
 TEST_F(ChnStart, TooLongFolderIsRefusedUpFront) {
