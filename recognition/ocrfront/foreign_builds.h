@@ -4,8 +4,9 @@
  *
  * Each mirrors the stage of the Japanese and Latin engine with the same name without suffix;
  * Get_layoutfld_recog of both builds takes the working pyramid, whose first page is the
- * text-only page, and PostCorrect of both takes the field list alone. Until the two builds
- * exist, provisional.cpp holds their stand-ins (hidden in this library).
+ * text-only page, and PostCorrect of both takes the field list alone. The Chinese build's
+ * exports come from its chief header (libeNomenLibCHN1); until the Korean build exists,
+ * provisional.cpp holds its stand-ins (hidden in this library).
  */
 #ifndef OCRFRONT_FOREIGN_BUILDS_H
 #define OCRFRONT_FOREIGN_BUILDS_H
@@ -13,27 +14,11 @@
 #include <stdint.h>
 
 #include "enomen.h"
+#include "enomen_chn.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-int InitRecgLibrary_CHN(const char *folder);
-int TerminateRecgLibrary_CHN(void);
-void fmodeInit_CHN(fmode *mode);
-void InitImageInfo_CHN(ImageInfo *info, int16_t resolution);
-int make_shrink_image_all_CHN(ImageInfo *info);
-int16_t LocalMeanDifferBinarize_CHN(CPict *source, CPict *result);
-int CLAutoRotate_CHN(double *angle, CPict *page, uint8_t *direction);
-int CLAutoRotate90_CHN(CPict *page, int16_t *angle);
-int ExtractLines_CHN(ImageInfo *info, RuledLinePair **lines);
-int CardLayoutAll_CHN(FLD **userFld, ImageInfo *info, const int32_t *rect, FLD *excluded);
-int16_t CLGetLayoutfldFromUserfld_CHN(CellStruct *cells, ImageInfo *info, CPict *textPict,
-                                      RuledLinePair *ruledLines, FLD *exclude);
-int Get_layoutfld_recog_CHN(CellStruct *cells, ImageInfo *page, ImageInfo *images, fmode *mode,
-                            int16_t language);
-int PostCorrect_CHN(FLD *list);
-void ClearCellStruct_CHN(CellStruct *cells);
 
 int InitRecgLibrary_KSC(const char *folder);
 int TerminateRecgLibrary_KSC(void);

@@ -1,13 +1,13 @@
 /*
- * provisional.cpp: stand-ins for the engine builds the front end calls that do not exist yet.
+ * provisional.cpp: stand-ins for the engine build the front end calls that does not exist yet.
  *
- *   Chinese build    InitRecgLibrary_CHN ... ClearCellStruct_CHN
  *   Korean build     InitRecgLibrary_KSC ... ClearCellStruct_KSC
  *
- * PROVISIONAL: the Chinese and Korean engine libraries replace these bodies (and this library
- * then links them). Until then each start answers -121, as a build whose data folder is
- * missing, so languages 3 and 4 give -3; the other stages answer 1 and find, make and change
- * nothing, except that the mode record and the pyramid get the Japanese build's defaults.
+ * PROVISIONAL: the Korean engine library replaces these bodies (and this library then links
+ * it), as the Chinese library already has. Until then its start answers -121, as a build whose
+ * data folder is missing, so language 4 gives -3; the other stages answer 1 and find, make and
+ * change nothing, except that the mode record and the pyramid get the Japanese build's
+ * defaults.
  */
 #include "foreign_builds.h"
 
@@ -60,5 +60,4 @@ constexpr int kMissing = ENG_ERR_OPEN;
     }                                                                                         \
     void ClearCellStruct##S(CellStruct *) {}
 
-OCRFRONT_PROVISIONAL_BUILD(_CHN)
 OCRFRONT_PROVISIONAL_BUILD(_KSC)

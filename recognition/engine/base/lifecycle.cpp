@@ -2,13 +2,14 @@
  * lifecycle.cpp: starting and stopping the engine on a data folder.
  *
  *   InitRecgLibrary, TerminateRecgLibrary
- *   Private:  eng::dictionaryPaths
+ *   Private:  eng::keptFolderText, eng::dictionaryPaths
  */
 #include <cstring>
 #include <string>
 
 #include "engine_state.h"
 #include "enomen.h"
+#include "enomen_build_profile.h"
 #include "lifecycle.h"
 #include "vkt_data_errors.h"
 #include "classifiers/classifiers_stage.h"
@@ -19,23 +20,32 @@
 
 namespace {
 
-// The dictionary files of the start, in path order.
+// The dictionary files of the start, in path order; the last three are the build's own.
 constexpr const char *kDictionaryNames[eng::kDictionaryPathCount] = {
-    "quorv10red.lin",      "quorv10yellow.lin",    "quorv10green.lin",  "quorv10blue.lin",
-    "quorv10purple.lin",   "quorv10deepblue.lin",  "quorv10redspl.lin", "quorv10yellowspl.lin",
-    "quorv10greenspl.lin", "quorv10lrn.lin",       "quorv10lrnspl.lin", "transTbl.lin",
-    "quorv10english.lin",  "quorv10englishlrn.lin"};
+    "quorv10red.lin",
+    "quorv10yellow.lin",
+    "quorv10green.lin",
+    "quorv10blue.lin",
+    "quorv10purple.lin",
+    "quorv10deepblue.lin",
+    "quorv10redspl.lin",
+    "quorv10yellowspl.lin",
+    "quorv10greenspl.lin",
+    "quorv10lrn.lin",
+    "quorv10lrnspl.lin",
+    eng::profile::kCodeSequenceFileName,
+    eng::profile::kLatinDictionaryFileName,
+    eng::profile::kLatinLearnedFileName};
 
-// The folder the engine works in: the one given, "./" for null or empty, with "/" at the end.
+}  // namespace
+
+namespace eng {
+
 std::string keptFolderText(const char *folder) {
     std::string text = folder != nullptr && folder[0] != '\0' ? folder : "./";
     if (text.back() != '/') text += '/';
     return text;
 }
-
-}  // namespace
-
-namespace eng {
 
 std::array<std::string, kDictionaryPathCount> dictionaryPaths(const char *folder) {
     const std::string base = keptFolderText(folder);
@@ -62,7 +72,7 @@ int InitRecgLibrary(const char *folder) {
     if (folder != nullptr && std::strlen(folder) > ENG_MAX_FOLDER_LENGTH) return ENG_NOTHING;
     if (eng::frame.folder != nullptr) TerminateRecgLibrary();
 
-    const std::string kept = keptFolderText(folder);
+    const std::string kept = eng::keptFolderText(folder);
     char *copy = static_cast<char *>(engineCalloc(kept.size() + 1, 1));
     if (copy == nullptr) return ENG_ERR_MEMORY;
     std::memcpy(copy, kept.c_str(), kept.size() + 1);

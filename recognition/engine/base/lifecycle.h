@@ -1,7 +1,7 @@
 /*
  * lifecycle.h: private helpers of the engine's start.
  *
- *   eng::dictionaryPaths
+ *   eng::keptFolderText, eng::dictionaryPaths
  */
 #ifndef ENOMEN_LIFECYCLE_H
 #define ENOMEN_LIFECYCLE_H
@@ -12,6 +12,9 @@
 namespace eng {
 
 constexpr int kDictionaryPathCount = 14;
+
+/* The folder the engine works in: the one given, "./" for null or empty, with "/" at the end. */
+std::string keptFolderText(const char *folder);
 
 /* The fourteen dictionary paths of a data folder ("./" for null), one "/" between. */
 std::array<std::string, kDictionaryPathCount> dictionaryPaths(const char *folder);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "enomen.h"
+#include "enomen_build_profile.h"
 #include "seg_internal.h"
 #include "segmentation/segmentation_stage.h"
 
@@ -26,7 +27,8 @@ constexpr int32_t kHDefaults[SEG_H_PARAM_COUNT] = {120, 25,  7,  8,   37,  30, 3
                                                    125, 120, 60, 125, 150, 30, 70, 40, 80,  250};
 constexpr int32_t kVDefaults[SEG_V_PARAM_COUNT] = {105, 20,  7,   10, 40,  45,  30, 70, 125,
                                                    115, 135, 100, 30, 125, 125, 30, 70};
-constexpr int16_t kAcceptDistance = 1100;
+// The build's confident-recognition limit (1,100 in the base build, 800 in the Chinese one).
+constexpr int16_t kAcceptDistance = eng::profile::kAcceptDistanceLimit;
 
 int16_t truncWord(double v) {
     const int32_t t = static_cast<int32_t>(v);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chn_folder.h"
 #include "front_state.h"
 #include "ocrfront14.h"
 #include "scripted_build.h"
@@ -162,16 +163,46 @@ TEST_F(FrontLifecycle, SwitchingBuilds) {
 }
 
 TEST_F(FrontLifecycle, TheProvisionalForeignBuildsAreMissing) {
+    // The Korean build's stand-ins (the Chinese build is real).
     ocrfront::FrontServices mixed = ocrfront::services();
-    mixed.builds[1] = ocrfront::realServices().builds[1];
     mixed.builds[2] = ocrfront::realServices().builds[2];
     ocrfront::setServices(&mixed);
     const std::string card = cardFile("card.png");
-    for (int language : {3, 4}) {
+    for (int language : {4}) {
         ASSERT_EQ(start(), 0);
         setOCRlang(static_cast<int16_t>(language));
-        EXPECT_EQ(doOCR(card.c_str()), -3);
-        EXPECT_EQ(doOCR(card.c_str()), -8);
+        EXPECT_EQ(doOCR(card.c_str()), OCR_ERR_DATA_MISSING);
+        EXPECT_EQ(doOCR(card.c_str()), OCR_ERR_NOT_INITIALISED);
+        postOCR();
+    }
+    ocrtest::installScriptedBuild();
+}
+
+// The real Chinese build on a sibling folder "<folder>_CHN" written for the test: it starts
+// there (what its road makes of the card waits for its classifier and layout, so only the start
+// is checked here), and a folder without the surname list fails the start with -3, after which
+// the front end refuses work until it is started again; a second round leaks nothing.
+TEST_F(FrontLifecycle, TheChineseBuildStartsOnItsSiblingFolder) {
+    ocrfront::FrontServices mixed = ocrfront::services();
+    mixed.builds[1] = ocrfront::realServices().builds[1];
+    ocrfront::setServices(&mixed);
+    const std::string card = cardFile("card.png");
+    ASSERT_EQ(start(), 0);
+    const chntest::ChnFolder chn(folder + "_CHN");
+    setOCRlang(3);
+    const int read = doOCR(card.c_str());
+    EXPECT_NE(read, OCR_ERR_DATA_MISSING);
+    EXPECT_NE(read, OCR_ERR_NOT_INITIALISED);
+    setOCRlang(1);
+    postOCR();
+
+    chn.remove("sei_CHN.dic");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(start(), 0);
+        setOCRlang(3);
+        EXPECT_EQ(doOCR(card.c_str()), OCR_ERR_DATA_MISSING);
+        EXPECT_EQ(doOCR(card.c_str()), OCR_ERR_NOT_INITIALISED);
         postOCR();
     }
     ocrtest::installScriptedBuild();

@@ -1,0 +1,19 @@
+# The Chinese build's source list (libeNomenLibCHN1): read by recognition/engine/CMakeLists.txt
+# before the stages are defined.
+#
+#   LIBRARY     the deliverable; its stage twins are named <LIBRARY>_<stage>
+#   INCLUDE     the folder searched first by every source compiled for this build: its
+#               profile (enomen_build_profile.h); the chief header is in include/ (public)
+#   LEAVE_OUT   base sources (relative to recognition/engine) whose operations the build
+#               replaces with its own form; bindings.list tells which name replaces which
+#   SOURCES     the build's own sources (chn/), compiled with its profile
+set(ENGINE_BUILD_CHN_LIBRARY eNomenLibCHN1)
+set(ENGINE_BUILD_CHN_SUFFIX _CHN)
+set(ENGINE_BUILD_CHN_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/profile)
+set(ENGINE_BUILD_CHN_LEAVE_OUT)
+set(ENGINE_BUILD_CHN_SOURCES
+    chn_lifecycle.cpp
+    code_tables.cpp
+    name_dictionaries.cpp
+    provisional_chn.cpp
+    recognize_one_char.cpp)

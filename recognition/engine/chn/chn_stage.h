@@ -1,0 +1,124 @@
+/*
+ * chn_stage.h: the Chinese build's own operations, for its start and its later stages.
+ *
+ *   Start state         chnState, ChnState
+ *   Classifier modes    setClassifierMode, getClassifierMode, loadDefaultClassifierSet,
+ *                       getLoadedClassifierSet, setClassifierSubset, setClassifierExclusion,
+ *                       selectClassifierSubset, getBlankCode, fillBlankCands,
+ *                       recognizeBoxByClassifier_CHN
+ *   Recogniser core     initRecognizerTables_CHN, freeRecognizerTables_CHN,
+ *                       buildCodePropertyTable_CHN, selectCharKindSet_CHN, setCharZoomMode_CHN,
+ *                       allocMatchContext, freeMatchContext, recognizeBoxByDictionary
+ *   Name dictionaries   loadNameDictionaries, loadNameDictionariesNamed, loadWordTreeFile,
+ *                       freeNameDictionaries, cityNameTree, surnameTree, matchSurnamePath_CHN,
+ *                       lookupSurname_CHN
+ *   Code tables         CodeTables, loadCodeTables, convertRecgCode, codeTables
+ *
+ * The classifier and recogniser-core operations have provisional bodies (provisional_chn.cpp)
+ * until the CJK classifier and the Chinese recogniser core replace them.
+ */
+#ifndef ENOMEN_CHN_STAGE_H
+#define ENOMEN_CHN_STAGE_H
+
+#include <stdint.h>
+
+#include <string>
+
+#include "enomen.h"
+#include "correction/postal_stage.h"
+
+namespace eng {
+
+/* ---- Start state ---- */
+
+struct ChnState {
+    /* The classifier folder the last start set ("<folder>/GBKDic/"); empty before any start. */
+    std::string classifierFolder;
+};
+ChnState &chnState();
+
+/* ---- Classifier modes (provisional) ---- */
+
+/* The GB classifier set and the blank code of a GB set. */
+constexpr int32_t kGbClassifierSet = 100;
+constexpr uint16_t kGbBlankCode = 0xA1A1;
+/* The status of a classifier set that cannot be loaded (a file missing or short). */
+constexpr int kClassifierSetMissing = -101;
+
+/* 1 with the mode stored (0, 100, 200, 300; every one loads set 100), or 0: a mode not
+ * accepted, or a set that does not load (the mode stays). */
+int setClassifierMode(int32_t mode);
+int32_t getClassifierMode();
+/* Switches to set 100 from the classifier folder: 0 loaded (or already), -101 a file missing. */
+int loadDefaultClassifierSet();
+int32_t getLoadedClassifierSet();
+void setClassifierSubset(int32_t subset);
+void setClassifierExclusion(int32_t exclusion);
+void selectClassifierSubset(int32_t subset);
+/* 0xA1A1 for sets 100 and 300, 0xA140 for set 200, 0x8140 when no set is loaded. */
+uint16_t getBlankCode();
+/* Ten blank codes with distances 1800 to 2700, count 1, mark word 0; returns 1. */
+int fillBlankCands(RECG *recg);
+
+/* ---- Recogniser core (provisional bodies run the base) ---- */
+
+/* Builds the code property table from the code-sequence file for the whole build (state 1);
+ * state 1 already: nothing; state 2 (the alphanumeric classifier's): rebuilt. On failure the
+ * matching context and the tables are released. */
+int initRecognizerTables_CHN(const char *sequenceFile);
+void freeRecognizerTables_CHN();
+int buildCodePropertyTable_CHN(const char *sequenceFile);
+int selectCharKindSet_CHN(int32_t set);
+int setCharZoomMode_CHN(int16_t mode);
+/* The dictionary path's matching context: 1, or -110 out of memory. */
+int allocMatchContext();
+void freeMatchContext();
+
+/* ---- Name dictionaries ---- */
+
+/* The Chinese data folder's city and surname files into their trees: 1; 0 a folder longer than
+ * 1000 bytes; -121 a file missing; -111 out of memory. */
+int loadNameDictionaries(const char *folder);
+/* The same with the files' suffix ("_CHN": "cityName_CHN.dic", "sei_CHN.dic"). */
+int loadNameDictionariesNamed(const char *folder, const char *suffix);
+/* One file into a tree under root (reset first): 1, -121 not opened, -111 out of memory (the
+ * nodes made so far stay under root). */
+int loadWordTreeFile(const char *path, WordTrieNode *root);
+void freeNameDictionaries();
+WordTrieNode *cityNameTree();
+WordTrieNode *surnameTree();
+/* The surname walk over first candidates from recg: 1 with a new zero-terminated code array
+ * (*codes, freed with engineFree), the mean distance and the count; 0 nothing matched; -111. */
+int matchSurnamePath_CHN(RECG *recg, int32_t maxCount, const WordTrieNode *tree, uint16_t **codes,
+                         int32_t *meanDist, int32_t *count);
+/* 1 and the number of characters from recg forming a surname path, or 0. */
+int lookupSurname_CHN(RECG *recg, int32_t maxCount, int32_t *count, const WordTrieNode *tree);
+
+/* ---- Code tables ---- */
+
+struct CodeTables {
+    uint16_t minimumCode = 0x8000;
+    uint16_t maximumCode = 0xFFFF;
+    int32_t entryCount = 0;     /* 32768 once loaded */
+    uint16_t *first = nullptr;  /* "MC1.dic": GB to Big5, unset 0xA1A1 */
+    uint16_t *second = nullptr; /* "MC2.dic": Big5 to GB, unset 0xA140 */
+};
+/* The process's tables (released when the process ends). */
+CodeTables &codeTables();
+/* 0 loaded (or already), -2 no memory, -3 a file not opened. */
+int loadCodeTables(CodeTables *tables, const char *firstPath, const char *secondPath);
+/* The code through the first table ('G', 'g') or the second ('B', 'b'); another letter gives
+ * the code; tables that do not load give the code unchanged (see code_tables.cpp). */
+uint16_t convertRecgCode(uint16_t code, char mode);
+
+}  // namespace eng
+
+extern "C" {
+/* Reads the RECG's rectangle with the CJK classifier: 1 (candidates in the RECG), or -110 when
+ * the classifier's dictionary set cannot be provided. C linkage: tests replace it (--wrap). */
+int recognizeBoxByClassifier_CHN(CPict *page, RECG *recg);
+/* The dictionary path's box reader: 1, or -110 when the match fails. */
+int recognizeBoxByDictionary(CPict *page, RECG *recg, LINE_FLD *line);
+}
+
+#endif
