@@ -322,16 +322,19 @@ float heightMisfit(const Ctx &x, uint16_t code) {
                      x.line->lineWord[LINE_CHAR_H]);
 }
 
+/* What every look-alike step reads of the record, its neighbours and its line. */
+struct Around {
+    RECG *r;
+    uint16_t c, p, n;
+    float charH;
+    int16_t reliable;
+    bool kanjiCtx, alnumCtx, kataCtx;
+};
+
 /* Marks, bars, quotes and brackets against their look-alikes by the box and its neighbours.
  * Return: true when the code is one of its cases. */
-bool lookalikeMarkOrBar(const Ctx &x) {
-    RECG *r = x.r;
-    const uint16_t c = x.c;
-    const uint16_t p = x.prev;
-    const uint16_t n = x.next;
-    const float charH = x.line->lineWord[LINE_CHAR_H];
-    const bool kanjiCtx = x.eitherIs(isKanjiRange);
-    const bool alnumCtx = x.eitherIs(isAlnumCode);
+bool lookalikeMarkOrBar(const Ctx &x, const Around &a) {
+    const auto &[r, c, p, n, charH, reliable, kanjiCtx, alnumCtx, kataCtx] = a;
     switch (c) {
         case 0x8181:
             promote(r, 0x93F1);
@@ -390,11 +393,8 @@ bool lookalikeMarkOrBar(const Ctx &x) {
 
 /* A one, a capital I or a small l read as the neighbours and the box suggest. Return: true when the
  * code is one of its cases. */
-bool lookalikeOneOrEll(const Ctx &x) {
-    RECG *r = x.r;
-    const uint16_t c = x.c;
-    const uint16_t p = x.prev;
-    const uint16_t n = x.next;
+bool lookalikeOneOrEll(const Ctx &x, const Around &a) {
+    const auto &[r, c, p, n, charH, reliable, kanjiCtx, alnumCtx, kataCtx] = a;
     switch (c) {
         case 0x8250:
         case 0x8268:
@@ -428,15 +428,8 @@ bool lookalikeOneOrEll(const Ctx &x) {
 
 /* Katakana, hiragana and kanji look-alike pairs settled by their neighbours and size.
  * Return: true when the code is one of its cases. */
-bool lookalikeKanaOrKanji(const Ctx &x) {
-    RECG *r = x.r;
-    const uint16_t c = x.c;
-    const uint16_t p = x.prev;
-    const uint16_t n = x.next;
-    const float charH = x.line->lineWord[LINE_CHAR_H];
-    const int16_t reliable = x.line->lineWord[LINE_RELIABLE_DIST];
-    const bool kanjiCtx = x.eitherIs(isKanjiRange);
-    const bool kataCtx = x.eitherIs(isKatakana);
+bool lookalikeKanaOrKanji(const Ctx &x, const Around &a) {
+    const auto &[r, c, p, n, charH, reliable, kanjiCtx, alnumCtx, kataCtx] = a;
     switch (c) {
         case 0x82D6:
             if (isKatakana(n)) promote(r, 0x8377);
@@ -522,13 +515,8 @@ bool lookalikeKanaOrKanji(const Ctx &x) {
 
 /* Latin letters, digits and small kana against their look-alikes. Return: true when the code is one
  * of its cases. */
-bool lookalikeLetterOrSmallKana(const Ctx &x) {
-    RECG *r = x.r;
-    const uint16_t c = x.c;
-    const uint16_t p = x.prev;
-    const uint16_t n = x.next;
-    const float charH = x.line->lineWord[LINE_CHAR_H];
-    const bool kanjiCtx = x.eitherIs(isKanjiRange);
+bool lookalikeLetterOrSmallKana(const Ctx &x, const Around &a) {
+    const auto &[r, c, p, n, charH, reliable, kanjiCtx, alnumCtx, kataCtx] = a;
     switch (c) {
         case 0x8273:
         case 0x929A:
@@ -578,10 +566,19 @@ bool lookalikeLetterOrSmallKana(const Ctx &x) {
 /* A look-alike code of the record promoted where its box and neighbours call for it; each
  * group of codes is settled by the first step that knows it. */
 void lookalikeOne(const Ctx &x) {
-    if (lookalikeMarkOrBar(x)) return;
-    if (lookalikeOneOrEll(x)) return;
-    if (lookalikeKanaOrKanji(x)) return;
-    lookalikeLetterOrSmallKana(x);
+    const Around a{x.r,
+                   x.c,
+                   x.prev,
+                   x.next,
+                   static_cast<float>(x.line->lineWord[LINE_CHAR_H]),
+                   x.line->lineWord[LINE_RELIABLE_DIST],
+                   x.eitherIs(isKanjiRange),
+                   x.eitherIs(isAlnumCode),
+                   x.eitherIs(isKatakana)};
+    if (lookalikeMarkOrBar(x, a)) return;
+    if (lookalikeOneOrEll(x, a)) return;
+    if (lookalikeKanaOrKanji(x, a)) return;
+    lookalikeLetterOrSmallKana(x, a);
 }
 
 /* ---- fixMarksAndSmallKana ---- */
