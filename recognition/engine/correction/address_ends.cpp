@@ -3,13 +3,17 @@
  *
  *   eng::correctAddressEnds
  *   Private:  the end character, ｊｐ endings and their dot, second-level domains, ｃｏｍ,
- *             ｈｔｔｐ：／／ and ｗｗｗ
+ *             other real endings read with a look-alike, ｈｔｔｐ：／／ and ｗｗｗ
  *
  * Runs at the end of a line that holds mail or web characters, after the character rules.
  * Where a character "absorbs" a neighbour it takes the neighbour's outer edge along the line,
  * covers it across the line, and the neighbour is unlinked and freed. An inserted period has
  * the single candidate ． at distance 1200.
  */
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "correction.h"
 
 namespace {
@@ -36,6 +40,45 @@ bool isAnyOf(uint16_t code, const char *letters) {
     return false;
 }
 
+/* The real top-level endings: the generic ones cards print and the country codes,
+ * space-separated and space-ended. */
+constexpr const char kRealEndings[] =
+    " com jp net org info biz edu gov int mil name pro mobi asia tel travel jobs shop store"
+    " site online tech app dev cloud design xyz club work link tokyo osaka nagoya yokohama kyoto"
+    " ac ad ae af ag ai al am ao aq ar as at au aw ax az ba bb bd be bf bg bh bi bj bm bn bo br"
+    " bs bt bw by bz ca cc cd cf cg ch ci ck cl cm cn co cr cu cv cw cx cy cz de dj dk dm do dz"
+    " ec ee eg er es et eu fi fj fk fm fo fr ga gd ge gf gg gh gi gl gm gn gp gq gr gs gt gu gw"
+    " gy hk hm hn hr ht hu id ie il im in io iq ir is it je jm jo ke kg kh ki km kn kp kr kw ky"
+    " kz la lb lc li lk lr ls lt lu lv ly ma mc md me mg mh mk ml mm mn mo mp mq mr ms mt mu mv"
+    " mw mx my mz na nc ne nf ng ni nl no np nr nu nz om pa pe pf pg ph pk pl pm pn pr ps pt pw"
+    " py qa re ro rs ru rw sa sb sc sd se sg sh si sk sl sm sn so sr ss st sv sx sy sz tc td tf"
+    " tg th tj tk tl tm tn to tr tt tv tw tz ua ug uk us uy uz va vc ve vg vi vn vu wf ws ye yt"
+    " za zm zw ";
+
+bool isRealEnding(const std::string &label) {
+    return !label.empty() && std::strstr(kRealEndings, (" " + label + " ").c_str()) != nullptr;
+}
+
+/* Small letters and digits that a blurred or thin print reads as one another. */
+bool lookAlike(char a, char b) {
+    static constexpr const char *kGroups[] = {"il1j", "lt", "o0", "gq9", "ce", "uv"};
+    for (const char *g : kGroups) {
+        if (a != b && std::strchr(g, a) != nullptr && std::strchr(g, b) != nullptr) return true;
+    }
+    return false;
+}
+
+/* The small ASCII letter or digit of a full-width letter or digit, 0 for anything else. */
+char asciiOf(uint16_t code) {
+    for (char c = 'a'; c <= 'z'; ++c) {
+        if (code == sj::small(c) || code == sj::cap(c)) return c;
+    }
+    if (code >= sj::kDigit0 && code < sj::kDigit0 + 10) {
+        return static_cast<char>('0' + (code - sj::kDigit0));
+    }
+    return 0;
+}
+
 class Ends {
 public:
     Ends(LINE_FLD *line, int direction)
@@ -57,6 +100,7 @@ private:
     bool jpEnding(RECG *e, int *status);
     bool secondLevelDomain(RECG *m, int *status);
     int comEnding();
+    void lookAlikeEnding();
     int webStart();
     int wwwRun(RECG *from);
 
@@ -266,6 +310,14 @@ bool Ends::secondLevelDomain(RECG *m, int *status) {
     if (!real(b)) return false;
     const uint16_t mc = f(m);
     const uint16_t bc = f(b);
+    // A single letter between periods before ．ｊｐ is no second-level domain: an ｍ there is
+    // ｃｏ whose letters touch, read as one. Its box is cut in two.
+    if (isPeriod(b) && isAnyOf(mc, "Mm")) {
+        const uint16_t co[2] = {sj::small('c'), sj::small('o')};
+        RECG *at = m;
+        if (insertCodesAfter(&at, co, 2, vertical_ ? 1 : 0) != ENG_OK) *status = ENG_ERR_MEMORY;
+        return true;
+    }
     const bool dotBefore = isPeriod(b->Bp);
     bool matched = true;
     if (isAnyOf(mc, "Cc") && (isAnyOf(bc, "Aa") || dotBefore)) {
@@ -341,6 +393,52 @@ int Ends::comEnding() {
         return ENG_OK;
     }
     return insertPeriodBetween(y);
+}
+
+/*
+ * The last label after a period, when it is no real ending but becomes exactly one with one
+ * character read as a look-alike (ｎｅｌ: ｎｅｔ, ｏｒｑ: ｏｒｇ) or with ｒｎ read as the ｍ
+ * whose shape the two make (ｃｏｒｎ: ｃｏｍ): that character set right. Anything else stays.
+ */
+void Ends::lookAlikeEnding() {
+    RECG *last = endCharacter();
+    if (!real(last)) return;
+    if (f(last) == sj::kSlash) last = last->Bp;
+    std::vector<RECG *> chars;
+    std::string label;
+    RECG *r = last;
+    for (; real(r) && asciiOf(f(r)) != 0; r = r->Bp) {
+        chars.insert(chars.begin(), r);
+        label.insert(label.begin(), asciiOf(f(r)));
+    }
+    if (!isPeriod(r) || label.empty() || isRealEnding(label)) return;
+    // One look-alike.
+    RECG *change = nullptr;
+    char wanted = 0;
+    int found = 0;
+    for (size_t i = 0; i < label.size(); ++i) {
+        for (char c = '0'; c <= 'z'; ++c) {
+            if (!lookAlike(label[i], c)) continue;
+            std::string other = label;
+            other[i] = c;
+            if (!isRealEnding(other)) continue;
+            ++found;
+            change = chars[i];
+            wanted = c;
+        }
+    }
+    if (found == 1) {
+        SetCand(change, wanted >= 'a' ? sj::small(wanted)
+                                      : static_cast<uint16_t>(sj::kDigit0 + (wanted - '0')));
+        return;
+    }
+    if (found > 1) return;
+    // ｒｎ for ｍ.
+    const size_t rn = label.find("rn");
+    if (rn == std::string::npos || label.find("rn", rn + 1) != std::string::npos) return;
+    if (!isRealEnding(label.substr(0, rn) + "m" + label.substr(rn + 2))) return;
+    SetCand(chars[rn], sj::small('m'));
+    absorb(chars[rn], chars[rn + 1]);
 }
 
 // ｈｔｔｐ：／／ at the start of a web address, then ｗｗｗ.
@@ -476,6 +574,8 @@ int Ends::wwwRun(RECG *from) {
 
 int Ends::run() {
     int status = ENG_OK;
+    // Before the ｊｐ and ｃｏｍ rules, which take a last ｌ for a slash (ｎｅｌ is ｎｅｔ).
+    lookAlikeEnding();
     RECG *e = endCharacter();
     if (e != nullptr) {
         const bool jp = jpEnding(e, &status);
