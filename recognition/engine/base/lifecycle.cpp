@@ -54,6 +54,35 @@ std::array<std::string, kDictionaryPathCount> dictionaryPaths(const char *folder
     return paths;
 }
 
+void setStageDefaults() {
+    initRuledLineParams();
+    resetLineRestoreState();
+    initFormTemplateOffsets();
+    initFormTemplateParams();
+    resetFormTemplateState();
+    initTransformSearchParams();
+    resetColorClusterContext();
+    initLayoutParams();
+    initVLayoutParams();
+    resetCardLayoutState();
+    initHCharSegParams();
+    initVCharSegParams();
+    clearKeptLists();
+    resetLineRecgState();
+    initNodePools();
+}
+
+void resetStageState() {
+    resetCardLayoutState();
+    releaseFormTemplateState();
+    freeAllNodePools();
+    clearKeptLists();
+    resetLineRecgState();
+    resetLineRestoreState();
+    resetColorClusterContext();
+    releaseCorrectionWorkImage();
+}
+
 }  // namespace eng
 
 /*
@@ -106,22 +135,7 @@ int InitRecgLibrary(const char *folder) {
         return status;
     }
 
-    initRuledLineParams();
-    resetLineRestoreState();
-    initFormTemplateOffsets();
-    initFormTemplateParams();
-    resetFormTemplateState();
-    initTransformSearchParams();
-    resetColorClusterContext();
-    initLayoutParams();
-    initVLayoutParams();
-    resetCardLayoutState();
-    initHCharSegParams();
-    initVCharSegParams();
-
-    eng::clearKeptLists();
-    eng::resetLineRecgState();
-    initNodePools();
+    eng::setStageDefaults();
 
     return openPostalDics(given);
 }
@@ -138,14 +152,7 @@ int InitRecgLibrary(const char *folder) {
  *   2. Safe when the engine is not started, and when called twice.
  */
 int TerminateRecgLibrary(void) {
-    resetCardLayoutState();
-    releaseFormTemplateState();
-    freeAllNodePools();
-    eng::clearKeptLists();
-    eng::resetLineRecgState();
-    resetLineRestoreState();
-    resetColorClusterContext();
-    releaseCorrectionWorkImage();
+    eng::resetStageState();
     closePostalDics();
     engineFree(eng::frame.folder);
     eng::frame.folder = nullptr;

@@ -19,6 +19,14 @@ std::string keptFolderText(const char *folder);
 /* The fourteen dictionary paths of a data folder ("./" for null), one "/" between. */
 std::array<std::string, kDictionaryPathCount> dictionaryPaths(const char *folder);
 
+/* The shared stages' parameters set to their defaults, the kept lists emptied and the node
+ * pools made: what every build's start does once its dictionaries are open. */
+void setStageDefaults();
+
+/* The shared stages' state released, the node pools and the kept lists with them: what every
+ * build's stop does first. */
+void resetStageState();
+
 }  // namespace eng
 
 #endif

@@ -35,21 +35,10 @@ constexpr int kClassifierSetFailed = ENG_ERR_OPEN;
 
 // The state every shared stage keeps between runs, reset by a start and a stop alike: heads
 // left in released pools would otherwise be read by the next start.
-void resetStageState() {
-    resetCardLayoutState();
-    releaseFormTemplateState();
-    freeAllNodePools();
-    eng::clearKeptLists();
-    eng::resetLineRecgState();
-    resetLineRestoreState();
-    resetColorClusterContext();
-    releaseCorrectionWorkImage();
-}
-
 // What steps 3 to 6 of a start hold: the node pools and stage state, the name dictionaries,
 // the alphanumeric classifier; with releaseTables also the recogniser tables.
 void releaseStarted(bool releaseTables) {
-    resetStageState();
+    eng::resetStageState();
     eng::freeNameDictionaries();
     if (releaseTables) eng::freeRecognizerTables_CHN();
     freeEngClassifier();
@@ -131,21 +120,7 @@ int InitRecgLibrary_CHN(const char *folder) {
         return status;
     }
 
-    initRuledLineParams();
-    resetLineRestoreState();
-    initFormTemplateOffsets();
-    initFormTemplateParams();
-    resetFormTemplateState();
-    initTransformSearchParams();
-    resetColorClusterContext();
-    initLayoutParams();
-    initVLayoutParams();
-    resetCardLayoutState();
-    initHCharSegParams();
-    initVCharSegParams();
-    eng::clearKeptLists();
-    eng::resetLineRecgState();
-    initNodePools();
+    eng::setStageDefaults();
 
     const int namesStatus = eng::loadNameDictionaries(given);
 
@@ -178,7 +153,7 @@ int InitRecgLibrary_CHN(const char *folder) {
  *   2. Safe when the build is not started, and when called twice.
  */
 int TerminateRecgLibrary_CHN(void) {
-    resetStageState();
+    eng::resetStageState();
     eng::freeNameDictionaries();
     engineFree(eng::frame.folder);
     eng::frame.folder = nullptr;
