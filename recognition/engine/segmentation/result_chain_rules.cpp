@@ -563,6 +563,30 @@ bool lookalikeLetterOrSmallKana(const Ctx &x, const Around &a) {
     }
 }
 
+bool isGreekOrCyrillicLetter(uint16_t c) {
+    return (c >= 0x839F && c <= 0x83D6) || (c >= 0x8440 && c <= 0x8491);
+}
+
+/* A Greek or Cyrillic letter beside a Latin letter, with no Greek or Cyrillic neighbour, is the
+ * Latin letter of its candidates that looks like it (Т and Ｔ, о and ｏ): a word does not mix
+ * the scripts. μ and Ω stay, as unit signs after a number or before a Latin unit. Return: true
+ * when the code is one of its cases. */
+bool lookalikeForeignLetter(const Ctx &x, const Around &a) {
+    const auto &[r, c, p, n, charH, reliable, kanjiCtx, alnumCtx, kataCtx] = a;
+    if (!isGreekOrCyrillicLetter(c)) return false;
+    if (c == 0x83CA || c == 0x83B6) return true;
+    if (isGreekOrCyrillicLetter(p) || isGreekOrCyrillicLetter(n)) return true;
+    if (!x.eitherIs(isLatinCode)) return true;
+    const int32_t count = std::min<int32_t>(r->candCount, CAND_MAX);
+    for (int32_t i = 1; i < count; ++i) {
+        if (isLatinCode(r->code[i])) {
+            promote(r, r->code[i]);
+            break;
+        }
+    }
+    return true;
+}
+
 /* A look-alike code of the record promoted where its box and neighbours call for it; each
  * group of codes is settled by the first step that knows it. */
 void lookalikeOne(const Ctx &x) {
@@ -576,6 +600,7 @@ void lookalikeOne(const Ctx &x) {
                    x.eitherIs(isAlnumCode),
                    x.eitherIs(isKatakana)};
     if (lookalikeMarkOrBar(x, a)) return;
+    if (lookalikeForeignLetter(x, a)) return;
     if (lookalikeOneOrEll(x, a)) return;
     if (lookalikeKanaOrKanji(x, a)) return;
     lookalikeLetterOrSmallKana(x, a);
