@@ -257,6 +257,11 @@ bool readPostalCode(FLD *list, RECG *p, int16_t number, bool separatorLastAllowe
     bool dashOrKanji = false, undone = false;
     RECG *r = p;
     for (int i = 0; i < limit && r != nullptr; ++i) {
+        // Inside the run the digit count took as numerals, a letter O or l is the digit it
+        // looks like ("123-O861").
+        if (i > 0 && (isZeroLikeLetter(firstCode(r)) || isOneLikeLetter(firstCode(r)))) {
+            SetCand(r, isZeroLikeLetter(firstCode(r)) ? sj::kDigit0 : sj::kDigit1);
+        }
         const uint16_t code = firstCode(r);
         const bool kanaKanji = code > 0x829A;
         if (isFullDigit(code) || kanaKanji || (code == sj::kMinus && !dashOrKanji)) {

@@ -126,6 +126,13 @@ TEST_F(RomanAddresses, OneLineAddressEndingInItsPostalCode) {
         EXPECT_EQ(run(list), 1);
         EXPECT_EQ(lineKinds(list), k.kinds);
     }
+    // A zero read as the letter O and a one read as l inside the code are its digits.
+    auto misread =
+        card(horizontalWordsCard({{"Ｍｉｎａｔｏ－ｋｕ", "Ｔｏｋｙｏ", "１０５－Ｏｌ１１"}}));
+    FLD *list = misread->fields();
+    EXPECT_EQ(run(list), 1);
+    EXPECT_EQ(lineKinds(list), "RRRRRRRRRQQQQQOOOOOOOO");
+    EXPECT_EQ(text(list), "Ｍｉｎａｔｏ－ｋｕＴｏｋｙｏ１０５－０１１１");
 }
 
 // A municipality printed with its romanised suffix, the dash read as the hyphen or the minus,
