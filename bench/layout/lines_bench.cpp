@@ -25,6 +25,7 @@
 #include "enomen.h"
 #include "layout_steps.h"
 #include "page_composer.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

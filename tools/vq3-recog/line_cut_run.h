@@ -21,6 +21,7 @@
 
 #include "enomen.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
 
 namespace vq3recog {
 

@@ -11,6 +11,7 @@
 #include "contour_corners.h"
 #include "enomen.h"
 #include "common_boxes.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

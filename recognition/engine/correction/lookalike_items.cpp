@@ -32,6 +32,7 @@
 #include "item_segments.h"
 #include "kana_sizes.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
 
 namespace eng {
 namespace {

@@ -24,6 +24,7 @@
 #include "enomen_kinds.h"
 #include "enomen_pools.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
 
 namespace eng {
 namespace {

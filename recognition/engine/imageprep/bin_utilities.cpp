@@ -18,6 +18,7 @@
 #include "enomen.h"
 #include "pict_helpers.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

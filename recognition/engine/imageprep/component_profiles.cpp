@@ -12,6 +12,7 @@
 #include "common_boxes.h"
 #include "component_boxes.h"
 #include "enomen.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

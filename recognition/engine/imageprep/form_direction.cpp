@@ -17,6 +17,7 @@
 #include "engine_state.h"
 #include "skew_direction.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

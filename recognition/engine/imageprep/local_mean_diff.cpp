@@ -18,6 +18,7 @@
 #include <new>
 
 #include "enomen.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

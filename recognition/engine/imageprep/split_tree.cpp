@@ -20,6 +20,7 @@
 #include "engine_common.h"
 #include "pict_helpers.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "component_boxes.h"
 #include "enomen.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

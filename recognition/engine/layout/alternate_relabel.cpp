@@ -17,6 +17,7 @@
 #include "enomen.h"
 #include "layout_steps.h"
 #include "rects.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "line_axis.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "large_box_codes.h"
 #include "layout_steps.h"
 #include "rects.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

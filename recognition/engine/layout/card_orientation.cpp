@@ -23,6 +23,7 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "random_gfsr.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "segmentation/segmentation_stage.h"
 #include "layout/layout_stage.h"
 #include "table_steps.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "enomen.h"
 #include "layout_steps.h"
 #include "mode_codes.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "table_steps.h"
 #include "segmentation/segmentation_stage.h"
 #include "base/owned.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

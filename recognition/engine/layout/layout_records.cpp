@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "enomen.h"
+#include "base/boxes_stage.h"
 
 /* InitCellStruct: the five heads null; nothing is freed. */
 void InitCellStruct(CellStruct *cells) {

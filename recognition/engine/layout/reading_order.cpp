@@ -25,6 +25,7 @@
 #include "field_steps.h"
 #include "rects.h"
 #include "result_rings.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

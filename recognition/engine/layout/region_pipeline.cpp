@@ -26,6 +26,7 @@
 #include "layout/layout_stage.h"
 #include "table_steps.h"
 #include "base/owned.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "large_box_codes.h"
 #include "layout_steps.h"
 #include "mode_codes.h"
+#include "base/boxes_stage.h"
 
 using eng::BoxRing;
 

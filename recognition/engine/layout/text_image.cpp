@@ -13,6 +13,7 @@
 #include "enomen.h"
 #include "field_steps.h"
 #include "layout_steps.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "common_boxes.h"
 #include "layout_steps.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

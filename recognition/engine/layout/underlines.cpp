@@ -24,6 +24,7 @@
 #include "common_boxes.h"
 #include "layout_steps.h"
 #include "mode_codes.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

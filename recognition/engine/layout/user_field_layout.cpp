@@ -25,6 +25,7 @@
 #include "segmentation/segmentation_stage.h"
 #include "table_steps.h"
 #include "base/owned.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 
 #include "common_boxes.h"
 #include "enomen.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

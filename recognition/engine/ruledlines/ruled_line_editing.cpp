@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "ruled_line_ring.h"
+#include "base/boxes_stage.h"
 
 using eng::RuledLineRing;
 

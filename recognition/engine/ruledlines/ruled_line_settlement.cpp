@@ -19,6 +19,7 @@
 #include "enomen.h"
 #include "mode_codes.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "enomen.h"
 #include "page_composer.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "common_boxes.h"
 #include "layout_fixture.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

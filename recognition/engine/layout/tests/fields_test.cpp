@@ -5,6 +5,7 @@
 #include <string>
 
 #include "block_test_support.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

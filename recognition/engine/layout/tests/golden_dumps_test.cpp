@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "block_test_support.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

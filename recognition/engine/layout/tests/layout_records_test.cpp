@@ -8,6 +8,7 @@
 
 #include "enomen.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

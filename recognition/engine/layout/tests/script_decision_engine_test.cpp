@@ -14,6 +14,7 @@
 #include "layout_steps.h"
 #include "page_composer.h"
 #include "segmentation/field_recog_stage.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

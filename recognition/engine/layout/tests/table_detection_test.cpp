@@ -10,6 +10,7 @@
 #include "layout_fixture.h"
 #include "layout_steps.h"
 #include "page_composer.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "page_composer.h"
 #include "ruled_line_fixture.h"
+#include "base/boxes_stage.h"
 
 namespace {
 
