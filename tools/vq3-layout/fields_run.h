@@ -24,6 +24,7 @@
 #include "enomen.h"
 #include "layout_steps.h"
 #include "base/boxes_stage.h"
+#include "base/bits_stage.h"
 
 struct FieldsRun {
     int status = 1;                                // 1, or the status of the failing stage

@@ -12,6 +12,7 @@
 #include "enomen.h"
 #include "common_boxes.h"
 #include "base/boxes_stage.h"
+#include "base/bits_stage.h"
 
 namespace {
 

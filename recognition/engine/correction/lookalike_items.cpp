@@ -33,6 +33,7 @@
 #include "kana_sizes.h"
 #include "segmentation/segmentation_stage.h"
 #include "base/boxes_stage.h"
+#include "base/bits_stage.h"
 
 namespace eng {
 namespace {

@@ -19,6 +19,7 @@
 #include "pict_helpers.h"
 #include "segmentation/segmentation_stage.h"
 #include "base/boxes_stage.h"
+#include "base/bits_stage.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "contour_trace.h"
 #include "enomen.h"
 #include "pict_helpers.h"
+#include "base/bits_stage.h"
 
 namespace {
 

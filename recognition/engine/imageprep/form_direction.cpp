@@ -18,6 +18,7 @@
 #include "skew_direction.h"
 #include "segmentation/segmentation_stage.h"
 #include "base/boxes_stage.h"
+#include "base/bits_stage.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 
 #include "engine_common.h"
 #include "pict_helpers.h"
+#include "base/bits_stage.h"
 
 namespace {
 

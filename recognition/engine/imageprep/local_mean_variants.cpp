@@ -14,6 +14,7 @@
 
 #include "enomen.h"
 #include "local_mean_grid.h"
+#include "base/bits_stage.h"
 
 namespace {
 

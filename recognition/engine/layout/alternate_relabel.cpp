@@ -18,6 +18,7 @@
 #include "layout_steps.h"
 #include "rects.h"
 #include "base/boxes_stage.h"
+#include "base/bits_stage.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "segmentation/field_recog_stage.h"
 #include "mode_codes.h"
 #include "table_steps.h"
+#include "base/bits_stage.h"
 
 namespace {
 

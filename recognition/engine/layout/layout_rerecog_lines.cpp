@@ -21,6 +21,7 @@
 #include "segmentation/segmentation_stage.h"
 #include "segmentation/field_recog_stage.h"
 #include "layout/rerecog_stage.h"
+#include "base/bits_stage.h"
 
 namespace eng {
 

@@ -14,6 +14,7 @@
 #include "field_steps.h"
 #include "layout_steps.h"
 #include "base/boxes_stage.h"
+#include "base/bits_stage.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "run_helpers.h"
 #include "touching_strokes.h"
 #include "base/run_analysis_stage.h"
+#include "base/bits_stage.h"
 
 LineRestoreState lineRestoreState{};
 

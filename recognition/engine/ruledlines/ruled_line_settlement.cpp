@@ -20,6 +20,7 @@
 #include "mode_codes.h"
 #include "segmentation/segmentation_stage.h"
 #include "base/boxes_stage.h"
+#include "base/bits_stage.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "owned_images.h"
 #include "page_composer.h"
 #include "test_lists.h"
+#include "base/bits_stage.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "enomen.h"
 #include "page_composer.h"
 #include "test_lists.h"
+#include "base/bits_stage.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "skew_direction.h"
 #include "skew_stand_ins.h"
 #include "test_lists.h"
+#include "base/bits_stage.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "other_binarize.h"
 #include "synthetic_images.h"
 #include "test_lists.h"
+#include "base/bits_stage.h"
 
 namespace {
 

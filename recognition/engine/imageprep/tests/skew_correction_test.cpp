@@ -14,6 +14,7 @@
 #include "skew_stand_ins.h"
 #include "test_lists.h"
 #include "tilted_rows.h"
+#include "base/bits_stage.h"
 
 namespace {
 

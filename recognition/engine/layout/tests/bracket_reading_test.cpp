@@ -12,6 +12,7 @@
 #include "enomen.h"
 #include "layout/rerecog_stage.h"
 #include "page_composer.h"
+#include "base/bits_stage.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "enomen.h"
 #include "page_composer.h"
+#include "base/bits_stage.h"
 
 namespace vqtest {
 

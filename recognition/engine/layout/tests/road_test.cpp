@@ -14,6 +14,7 @@
 #include "bit_images.h"
 #include "enomen.h"
 #include "page_composer.h"
+#include "base/bits_stage.h"
 
 namespace {
 
