@@ -26,6 +26,7 @@
 #include "layout_steps.h"
 #include "page_composer.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "enomen.h"
 #include "layout_steps.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 struct LineRun {
     struct Line {

@@ -8,6 +8,7 @@
  * for a null or empty list.
  */
 #include "correction.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "engine_common.h"
 #include "pict_helpers.h"
 #include "base/bits_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "pict_helpers.h"
 #include "skew_direction.h"
 #include "base/owned.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "common_boxes.h"
 #include "enomen.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

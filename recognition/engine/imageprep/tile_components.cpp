@@ -11,6 +11,7 @@
 #include "enomen.h"
 #include "segmentation/segmentation_stage.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "enomen.h"
 #include "line_axis.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "mode_codes.h"
 #include "rects.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

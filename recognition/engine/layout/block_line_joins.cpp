@@ -20,6 +20,7 @@
 #include "line_axis.h"
 #include "mode_codes.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "enomen.h"
 #include "layout_steps.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace eng {
 

@@ -22,6 +22,7 @@
 #include "layout_steps.h"
 #include "rects.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

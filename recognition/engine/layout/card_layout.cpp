@@ -18,6 +18,7 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "mode_codes.h"
 #include "table_steps.h"
 #include "base/bits_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

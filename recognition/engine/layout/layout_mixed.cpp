@@ -16,6 +16,7 @@
 #include "segmentation/segmentation_stage.h"
 #include "base/owned.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "enomen.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 /* InitCellStruct: the five heads null; nothing is freed. */
 void InitCellStruct(CellStruct *cells) {

@@ -22,6 +22,7 @@
 #include "segmentation/field_recog_stage.h"
 #include "layout/rerecog_stage.h"
 #include "base/bits_stage.h"
+#include "layout/layout_stage.h"
 
 namespace eng {
 

@@ -23,6 +23,7 @@
 #include "layout_steps.h"
 #include "line_axis.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 using eng::BoxRing;
 using eng::LineAxis;

@@ -23,6 +23,7 @@
 #include "large_box_codes.h"
 #include "layout_steps.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "large_box_codes.h"
 #include "layout_steps.h"
 #include "segmentation/segmentation_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "rects.h"
 #include "result_rings.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "layout_steps.h"
 #include "mode_codes.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 using eng::BoxRing;
 

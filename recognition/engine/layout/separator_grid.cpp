@@ -23,6 +23,7 @@
 #include "rects.h"
 #include "separator_steps.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 using eng::BoxRing;
 

@@ -18,6 +18,7 @@
 #include "enomen.h"
 #include "separator_steps.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "table_steps.h"
 #include "base/owned.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "enomen.h"
 #include "base/boxes_stage.h"
 #include "base/bits_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

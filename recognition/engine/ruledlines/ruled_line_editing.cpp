@@ -17,6 +17,7 @@
 #include "ruled_line_ring.h"
 #include "base/boxes_stage.h"
 #include "base/bits_stage.h"
+#include "layout/layout_stage.h"
 
 using eng::RuledLineRing;
 

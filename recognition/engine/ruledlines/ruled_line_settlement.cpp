@@ -21,6 +21,7 @@
 #include "segmentation/segmentation_stage.h"
 #include "base/boxes_stage.h"
 #include "base/bits_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The whole-list passes and the single-byte code conversion they use.
 #include "correction_kit.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "synthetic_images.h"
 #include "test_lists.h"
 #include "base/bits_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "other_binarize.h"
 #include "synthetic_images.h"
 #include "test_lists.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

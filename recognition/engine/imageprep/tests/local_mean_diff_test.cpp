@@ -10,6 +10,7 @@
 #include "lit_pages.h"
 #include "synthetic_images.h"
 #include "test_lists.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

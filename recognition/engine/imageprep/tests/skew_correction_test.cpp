@@ -15,6 +15,7 @@
 #include "test_lists.h"
 #include "tilted_rows.h"
 #include "base/bits_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

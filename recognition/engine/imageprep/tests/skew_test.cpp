@@ -14,6 +14,7 @@
 #include "page_composer.h"
 #include "test_lists.h"
 #include "vktimgio_geometry.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

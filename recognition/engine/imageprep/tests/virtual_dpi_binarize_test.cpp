@@ -7,6 +7,7 @@
 #include "synthetic_images.h"
 #include "test_lists.h"
 #include "virtual_dpi.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "layout/rerecog_stage.h"
 #include "page_composer.h"
 #include "base/bits_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "page_composer.h"
 #include "test_lists.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

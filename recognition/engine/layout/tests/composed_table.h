@@ -11,6 +11,7 @@
 #include "enomen.h"
 #include "page_composer.h"
 #include "base/bits_stage.h"
+#include "layout/layout_stage.h"
 
 namespace vqtest {
 

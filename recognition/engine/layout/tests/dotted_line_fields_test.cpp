@@ -11,6 +11,7 @@
 #include "rules_test_support.h"
 #include "test_lists.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "block_test_support.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

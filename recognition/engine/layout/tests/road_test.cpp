@@ -15,6 +15,7 @@
 #include "enomen.h"
 #include "page_composer.h"
 #include "base/bits_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "common_boxes.h"
 #include "test_lists.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"

@@ -10,6 +10,7 @@
 #include "pool_stats.h"
 #include "virtual_dpi.h"
 #include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 
