@@ -31,6 +31,7 @@
 #include "enomen.h"
 #include "page_composer.h"
 #include "base/bits_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 #ifdef VQ_BENCH_TESSERACT
 #include <tesseract/baseapi.h>

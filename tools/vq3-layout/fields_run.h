@@ -25,6 +25,7 @@
 #include "layout_steps.h"
 #include "base/boxes_stage.h"
 #include "base/bits_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 struct FieldsRun {
     int status = 1;                                // 1, or the status of the failing stage

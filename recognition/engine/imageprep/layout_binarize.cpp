@@ -18,6 +18,7 @@
 #include "pict_helpers.h"
 #include "base/bits_stage.h"
 #include "layout/layout_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "base/owned.h"
 #include "base/boxes_stage.h"
 #include "layout/layout_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "table_steps.h"
 #include "base/owned.h"
 #include "base/boxes_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

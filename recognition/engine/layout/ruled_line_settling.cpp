@@ -24,6 +24,7 @@
 #include "mode_codes.h"
 #include "base/boxes_stage.h"
 #include "layout/layout_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 using eng::BoxRing;
 

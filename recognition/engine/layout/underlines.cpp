@@ -26,6 +26,7 @@
 #include "mode_codes.h"
 #include "base/boxes_stage.h"
 #include "layout/layout_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "enomen.h"
 #include "base/run_analysis_stage.h"
 #include "base/bits_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

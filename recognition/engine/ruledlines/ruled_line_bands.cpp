@@ -20,6 +20,7 @@
 #include "base/boxes_stage.h"
 #include "base/bits_stage.h"
 #include "layout/layout_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "enomen.h"
 #include "ruled_line_ring.h"
 #include "base/boxes_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 using eng::RuledLineRing;
 

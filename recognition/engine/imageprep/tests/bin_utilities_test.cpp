@@ -10,6 +10,7 @@
 #include "enomen.h"
 #include "owned_images.h"
 #include "test_lists.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "region_test_support.h"
 #include "test_lists.h"
 #include "base/boxes_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "test_lists.h"
 #include "base/boxes_stage.h"
 #include "layout/layout_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"

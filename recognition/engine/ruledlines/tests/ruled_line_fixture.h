@@ -15,6 +15,7 @@
 #include "ruled_line_cards.h"
 #include "test_lists.h"
 #include "base/bits_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace linetest {
 

@@ -8,6 +8,7 @@
 #include "page_composer.h"
 #include "ruled_line_fixture.h"
 #include "base/boxes_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 
