@@ -25,6 +25,7 @@
 #include "line_steps.h"
 #include "region_tables.h"
 #include "layout/layout_stage.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
  */
 #include "correction.h"
 #include "layout/layout_stage.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "enomen_pools.h"
 #include "segmentation/segmentation_stage.h"
 #include "base/boxes_stage.h"
+#include "correction/correction_stage.h"
 
 namespace eng {
 namespace {

@@ -23,6 +23,7 @@
 #include "item_segments.h"
 #include "line_steps.h"
 #include "vktimgio.h"
+#include "correction/correction_stage.h"
 
 namespace eng {
 namespace {

@@ -20,6 +20,7 @@
 #include "enomen.h"
 #include "correction/phone_postal_stage.h"
 #include "segmentation/segmentation_stage.h"
+#include "correction/correction_stage.h"
 
 namespace eng {
 namespace {

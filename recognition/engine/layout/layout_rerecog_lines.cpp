@@ -23,6 +23,7 @@
 #include "layout/rerecog_stage.h"
 #include "base/bits_stage.h"
 #include "layout/layout_stage.h"
+#include "correction/correction_stage.h"
 
 namespace eng {
 
