@@ -18,6 +18,7 @@
 #include "correction/line_correction_stage.h"
 #include "line_steps.h"
 #include "correction/correction_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "enomen.h"
 #include "segmentation/field_recog_stage.h"
 #include "correction/correction_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 

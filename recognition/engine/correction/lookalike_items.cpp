@@ -34,6 +34,7 @@
 #include "segmentation/segmentation_stage.h"
 #include "base/boxes_stage.h"
 #include "base/bits_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 namespace {

@@ -26,6 +26,7 @@
 #include "segmentation/segmentation_stage.h"
 #include "base/boxes_stage.h"
 #include "correction/correction_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 namespace {

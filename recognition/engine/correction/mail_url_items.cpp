@@ -24,6 +24,7 @@
 #include "line_steps.h"
 #include "vktimgio.h"
 #include "correction/correction_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 namespace {

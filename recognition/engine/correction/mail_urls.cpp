@@ -21,6 +21,7 @@
 #include "line_steps.h"
 #include "segmentation/segmentation_stage.h"
 #include "correction/correction_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "layout_steps.h"
 #include "segmentation/field_recog_stage.h"
 #include "base/boxes_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "enomen.h"
 #include "random_gfsr.h"
 #include "base/boxes_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "layout/layout_stage.h"
 #include "table_steps.h"
 #include "base/boxes_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "layout_steps.h"
 #include "segmentation/segmentation_stage.h"
 #include "layout/layout_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

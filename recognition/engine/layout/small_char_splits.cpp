@@ -25,6 +25,7 @@
 #include "sub_context.h"
 #include "segmentation/field_recog_stage.h"
 #include "base/boxes_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

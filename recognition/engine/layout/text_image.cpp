@@ -15,6 +15,7 @@
 #include "layout_steps.h"
 #include "base/boxes_stage.h"
 #include "base/bits_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

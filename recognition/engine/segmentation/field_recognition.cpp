@@ -20,6 +20,7 @@
 #include "correction/correction_stage.h"
 #include "segmentation/segmentation_stage.h"
 #include "layout/layout_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 int32_t recogAddressMode = 0;
 

@@ -20,6 +20,7 @@
 #include "classifiers/spelling_stage.h"
 #include "segmentation/segmentation_stage.h"
 #include "layout/layout_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

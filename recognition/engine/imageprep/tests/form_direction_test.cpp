@@ -13,6 +13,7 @@
 #include "skew_stand_ins.h"
 #include "test_lists.h"
 #include "base/bits_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

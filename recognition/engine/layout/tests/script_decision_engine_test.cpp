@@ -15,6 +15,7 @@
 #include "page_composer.h"
 #include "segmentation/field_recog_stage.h"
 #include "base/boxes_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 
