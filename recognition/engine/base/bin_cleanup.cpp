@@ -13,6 +13,7 @@
 #include "common_boxes.h"
 #include "base/boxes_stage.h"
 #include "base/bits_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

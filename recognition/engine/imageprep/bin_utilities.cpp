@@ -21,6 +21,7 @@
 #include "base/boxes_stage.h"
 #include "base/bits_stage.h"
 #include "ruledlines/ruledlines_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

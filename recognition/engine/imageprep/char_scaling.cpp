@@ -17,6 +17,7 @@
 #include "enomen.h"
 #include "pict_helpers.h"
 #include "base/bits_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

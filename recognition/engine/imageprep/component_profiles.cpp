@@ -13,6 +13,7 @@
 #include "component_boxes.h"
 #include "enomen.h"
 #include "base/boxes_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

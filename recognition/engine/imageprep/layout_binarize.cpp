@@ -19,6 +19,7 @@
 #include "base/bits_stage.h"
 #include "layout/layout_stage.h"
 #include "ruledlines/ruledlines_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "enomen.h"
 #include "base/boxes_stage.h"
 #include "base/bits_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

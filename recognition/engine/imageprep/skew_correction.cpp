@@ -16,6 +16,7 @@
 #include "skew_direction.h"
 #include "base/owned.h"
 #include "layout/layout_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "pict_helpers.h"
 #include "segmentation/segmentation_stage.h"
 #include "base/boxes_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

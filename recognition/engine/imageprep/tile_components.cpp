@@ -12,6 +12,7 @@
 #include "segmentation/segmentation_stage.h"
 #include "base/boxes_stage.h"
 #include "layout/layout_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "base/owned.h"
 #include "base/boxes_stage.h"
 #include "ruledlines/ruledlines_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "owned_images.h"
 #include "test_lists.h"
 #include "ruledlines/ruledlines_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "page_composer.h"
 #include "test_lists.h"
 #include "base/bits_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "test_lists.h"
 #include "base/bits_stage.h"
 #include "layout/layout_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

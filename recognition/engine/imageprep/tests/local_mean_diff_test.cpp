@@ -11,6 +11,7 @@
 #include "synthetic_images.h"
 #include "test_lists.h"
 #include "layout/layout_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "tilted_rows.h"
 #include "base/bits_stage.h"
 #include "layout/layout_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

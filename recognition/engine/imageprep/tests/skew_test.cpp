@@ -15,6 +15,7 @@
 #include "test_lists.h"
 #include "vktimgio_geometry.h"
 #include "layout/layout_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

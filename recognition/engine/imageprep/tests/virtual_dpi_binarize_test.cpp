@@ -8,6 +8,7 @@
 #include "test_lists.h"
 #include "virtual_dpi.h"
 #include "layout/layout_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "enomen_segmentation.h"
 #include "table_steps.h"
 #include "classifiers/classifiers_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace layoutdouble {
 
