@@ -24,6 +24,7 @@
 #include "enomen.h"
 #include "platform/text.h"
 #include "text_block_run.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

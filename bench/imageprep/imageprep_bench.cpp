@@ -25,6 +25,7 @@
 #include "enomen.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
+#include "imageprep/imageprep_stage.h"
 
 #ifdef VQ_BENCH_OPENCV
 #include <opencv2/core.hpp>

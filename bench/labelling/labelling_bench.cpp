@@ -39,6 +39,7 @@
 #include "synthetic_images.h"
 #include "vktimgio.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -30,6 +30,8 @@
 #include "bench_ratio.h"
 #include "enomen.h"
 #include "page_composer.h"
+#include "base/bits_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 #ifdef VQ_BENCH_TESSERACT
 #include <tesseract/baseapi.h>

@@ -30,6 +30,7 @@
 #include "enomen.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

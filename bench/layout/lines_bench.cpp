@@ -25,6 +25,8 @@
 #include "enomen.h"
 #include "layout_steps.h"
 #include "page_composer.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "engine_common.h"
 #include "other_binarize.h"
 #include "synthetic_images.h"
+#include "imageprep/imageprep_stage.h"
 
 #ifdef VQ_BENCH_OPENCV
 #include <opencv2/core.hpp>

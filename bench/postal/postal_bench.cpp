@@ -19,6 +19,7 @@
 #include "enomen_correct.h"
 #include "enomen_kinds.h"
 #include "correction/postal_stage.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

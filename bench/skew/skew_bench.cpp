@@ -38,6 +38,8 @@
 #include "page_composer.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
+#include "base/bits_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 #ifdef VQ_BENCH_OPENCV
 #include <opencv2/core.hpp>

@@ -6,6 +6,7 @@
 
 #include "../scratch_file.h"
 #include "code_vocabulary.h"
+#include "classifiers/classifiers_stage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string &path = vqfuzz::scratchFile("fuzz_code_vocabulary");

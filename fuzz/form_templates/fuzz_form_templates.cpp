@@ -10,6 +10,7 @@
 #include "../scratch_file.h"
 #include "../scratch_folder.h"
 #include "form_templates.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "char_tests.h"
 #include "enomen_correct.h"
-#include "enomen_layout.h"
+#include "engine_helpers.h"
 #include "kind_geometry.h"
 #include "kind_tables.h"
 #include "line_rules.h"

@@ -17,6 +17,7 @@
 
 #include "postal_dic_reader.h"
 #include "enomen_correct.h"
+#include "engine_walkers.h"
 #include "enomen_lists.h"
 #include "enomen_pools.h"
 

@@ -18,6 +18,7 @@
 #include "platform/fonts.h"
 #include "sample_features.h"
 #include "template_dics.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace dicgen {
 

@@ -24,6 +24,8 @@
 #include "engine_state.h"
 #include "gold/gold_classifier.h"
 #include "template_dics.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 namespace dicgen {
 

@@ -34,6 +34,7 @@
 
 #include "enomen.h"
 #include "image_output.h"
+#include "base/bits_stage.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "enomen.h"
 #include "image_output.h"
 #include "skew_direction.h"
+#include "base/bits_stage.h"
 
 namespace {
 

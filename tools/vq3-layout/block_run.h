@@ -23,6 +23,8 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 // How a page is laid out: horizontal or vertical writing, mixed or table mode.
 struct BlockRunMode {

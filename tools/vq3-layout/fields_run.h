@@ -23,6 +23,9 @@
 #include "block_run.h"
 #include "enomen.h"
 #include "layout_steps.h"
+#include "base/boxes_stage.h"
+#include "base/bits_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 struct FieldsRun {
     int status = 1;                                // 1, or the status of the failing stage

@@ -20,6 +20,9 @@
 
 #include "enomen.h"
 #include "fields_run.h"
+#include "base/bits_stage.h"
+#include "layout/layout_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 struct TableRun {
     int status = 1;    // 1, or the status of the failing stage

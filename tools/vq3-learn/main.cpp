@@ -40,6 +40,8 @@
 #include "card_page.h"
 #include "enomen.h"
 #include "segmentation/field_recog_stage.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 namespace {
 

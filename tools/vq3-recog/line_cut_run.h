@@ -21,6 +21,8 @@
 
 #include "enomen.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace vq3recog {
 

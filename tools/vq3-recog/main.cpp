@@ -68,6 +68,8 @@
 #include "line_cut_run.h"
 #include "line_recog_run.h"
 #include "text_block_run.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 namespace {
 

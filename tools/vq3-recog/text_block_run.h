@@ -24,6 +24,7 @@
 
 #include "enomen.h"
 #include "line_recog_run.h"
+#include "base/boxes_stage.h"
 
 namespace vq3recog {
 

@@ -11,6 +11,9 @@
 #include "contour_corners.h"
 #include "enomen.h"
 #include "common_boxes.h"
+#include "base/boxes_stage.h"
+#include "base/bits_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "bin_halving.h"
 #include "bin_image.h"
 #include "enomen.h"
+#include "base/bits_stage.h"
 
 namespace {
 

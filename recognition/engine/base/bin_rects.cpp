@@ -9,6 +9,7 @@
 #include "bin_image.h"
 #include "bit_rows.h"
 #include "enomen.h"
+#include "base/bits_stage.h"
 
 /*
  * clearBinRect

@@ -14,6 +14,7 @@
 
 #include "bin_image.h"
 #include "enomen.h"
+#include "base/bits_stage.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "common_boxes.h"
 #include "page_sizes.h"
 #include "rects.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

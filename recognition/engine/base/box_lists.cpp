@@ -13,6 +13,7 @@
 #include "box_ring.h"
 #include "enomen.h"
 #include "common_boxes.h"
+#include "base/boxes_stage.h"
 
 using eng::BoxRing;
 

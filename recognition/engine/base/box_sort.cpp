@@ -18,6 +18,7 @@
 #include "common_boxes.h"
 #include "pointer_sort.h"
 #include "rects.h"
+#include "base/boxes_stage.h"
 
 using eng::BoxRing;
 

@@ -12,6 +12,7 @@
 
 #include "enomen.h"
 #include "run_labelling.h"
+#include "base/boxes_stage.h"
 
 /*
  * labelComponentBoxes

@@ -18,6 +18,8 @@
 #include "page_sizes.h"
 #include "rects.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
+#include "base/bits_stage.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "enomen_classify.h"
 #include "enomen_records.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/char_records_stage.h"
 
 /* Entries of the line tangent table: tan(i degrees) for i = 0 to 40. */
 #define LINE_TAN_ENTRIES 41

@@ -10,6 +10,7 @@
 #include "engine_state.h"
 #include "enomen.h"
 #include "mode_codes.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

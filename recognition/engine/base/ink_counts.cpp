@@ -8,6 +8,7 @@
 
 #include "bit_rows.h"
 #include "enomen.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

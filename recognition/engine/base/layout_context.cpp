@@ -9,6 +9,7 @@
 
 #include "enomen.h"
 #include "common_boxes.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
  * 250 dpi; every layout run rescales the working values from them for its page.
  */
 #include "enomen.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

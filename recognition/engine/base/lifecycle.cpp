@@ -17,6 +17,7 @@
 #include "ruledlines/ruledlines_stage.h"
 #include "imageprep/imageprep_stage.h"
 #include "segmentation/segmentation_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "enomen.h"
 #include "run_helpers.h"
 #include "base/run_analysis_stage.h"
+#include "base/bits_stage.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 
 #include "enomen.h"
 #include "vktimgio.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace eng {
 

@@ -8,6 +8,7 @@
 
 #include "bin_image.h"
 #include "enomen.h"
+#include "base/bits_stage.h"
 
 /*
  * rotateBinImageByAngle

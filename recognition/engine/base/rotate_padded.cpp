@@ -11,6 +11,7 @@
 #include "bin_image.h"
 #include "enomen.h"
 #include "common_boxes.h"
+#include "base/bits_stage.h"
 
 namespace {
 

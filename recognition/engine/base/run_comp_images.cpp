@@ -10,6 +10,7 @@
 
 #include "enomen.h"
 #include "base/run_analysis_stage.h"
+#include "base/bits_stage.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "enomen.h"
 #include "run_pools.h"
 #include "base/run_analysis_stage.h"
+#include "base/bits_stage.h"
 
 namespace {
 

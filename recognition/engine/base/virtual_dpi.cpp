@@ -10,6 +10,7 @@
 #include "virtual_dpi.h"
 
 #include "enomen.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

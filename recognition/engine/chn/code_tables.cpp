@@ -16,6 +16,7 @@
 #include "chn_stage.h"
 #include "enomen.h"
 #include "enomen_chn.h"
+#include "base/char_records_stage.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "enomen.h"
 #include "enomen_chn.h"
 #include "classifiers/code_vocabulary.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

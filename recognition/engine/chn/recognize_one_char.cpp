@@ -8,6 +8,7 @@
 #include "chn_stage.h"
 #include "enomen.h"
 #include "enomen_chn.h"
+#include "base/char_records_stage.h"
 
 /*
  * RecognizeOneChar_CHN

@@ -22,6 +22,8 @@
 #include "code_vocabulary.h"
 #include "engine_state.h"
 #include "vkt_data_errors.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 namespace eng {
 

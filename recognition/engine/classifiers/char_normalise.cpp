@@ -15,6 +15,8 @@
 #include "enomen_classify.h"
 #include "segmentation/field_recog_stage.h"
 #include "template_dics.h"
+#include "imageprep/imageprep_stage.h"
+#include "base/char_records_stage.h"
 
 namespace eng {
 

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "code_vocabulary.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 

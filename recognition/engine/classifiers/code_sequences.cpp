@@ -18,6 +18,8 @@
 
 #include "code_vocabulary.h"
 #include "engine_state.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 namespace eng {
 

@@ -34,6 +34,7 @@
 #include "enomen_classify.h"
 #include "template_dics.h"
 #include "vkt_data_errors.h"
+#include "base/char_records_stage.h"
 
 namespace eng {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "template_dics.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "enomen.h"
+#include "base/char_records_stage.h"
 
 namespace eng {
 

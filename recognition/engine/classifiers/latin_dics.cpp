@@ -24,6 +24,7 @@
 #include "latin_classifier.h"
 #include "classifiers/classifiers_stage.h"
 #include "enomen_classify.h"
+#include "base/char_records_stage.h"
 
 uint16_t *latinShapeFlags = nullptr;
 

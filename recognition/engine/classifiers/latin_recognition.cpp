@@ -14,6 +14,8 @@
 
 #include "char_features.h"
 #include "latin_classifier.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 namespace eng {
 

@@ -26,6 +26,7 @@
 #include "engine_state.h"
 #include "classifiers/classifiers_stage.h"
 #include "enomen_classify.h"
+#include "base/char_records_stage.h"
 
 namespace eng {
 

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 
 #include "template_dics.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 void setRecgBlankCand(RECG *recg) {
     if (recg == nullptr) return;

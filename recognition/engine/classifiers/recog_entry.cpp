@@ -18,6 +18,8 @@
 #include "gold/gold_classifier.h"
 #include "enomen_classify.h"
 #include "template_dics.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 namespace eng {
 

@@ -16,6 +16,8 @@
 #include <cstring>
 
 #include "template_dics.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "template_dics.h"
+#include "base/char_records_stage.h"
 
 namespace eng {
 

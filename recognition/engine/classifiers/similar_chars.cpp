@@ -14,6 +14,8 @@
 #include "engine_state.h"
 #include "enomen_classify.h"
 #include "template_dics.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 namespace eng {
 

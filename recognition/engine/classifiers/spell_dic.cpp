@@ -24,6 +24,7 @@
 #include "classifiers/spelling_stage.h"
 #include "spell_internal.h"
 #include "vktalloc9.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

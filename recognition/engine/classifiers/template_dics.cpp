@@ -13,6 +13,7 @@
 #include "engine_state.h"
 #include "enomen_classify.h"
 #include "template_dics.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 

@@ -27,6 +27,7 @@
 
 #include "char_features.h"
 #include "enomen.h"
+#include "base/char_records_stage.h"
 
 namespace eng {
 

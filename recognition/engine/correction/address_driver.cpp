@@ -12,6 +12,7 @@
 #include "engine_state.h"
 #include "correction/post_steps_stage.h"
 #include "post_step_table.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

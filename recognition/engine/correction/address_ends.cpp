@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "correction.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

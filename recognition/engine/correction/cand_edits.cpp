@@ -11,6 +11,7 @@
 #include "correction.h"
 #include "correction_services.h"
 #include "segmentation/segmentation_stage.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
  */
 #include "cand_slots.h"
 #include "enomen_correct.h"
+#include "correction/correction_stage.h"
 
 void removeCandCode(RECG *recg, uint16_t code) {
     if (recg == nullptr) return;

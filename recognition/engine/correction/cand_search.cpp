@@ -11,6 +11,7 @@
 #include "correction.h"
 #include "engine_state.h"
 #include "lookalike_tables.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
  * the position to the last one it made; every insertion can fail with -111.
  */
 #include "correction.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "correction/phone_postal_stage.h"
 #include "correction/post_steps_stage.h"
 #include "item_step_table.h"
+#include "correction/correction_stage.h"
 
 namespace eng {
 namespace {

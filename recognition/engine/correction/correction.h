@@ -25,6 +25,7 @@
 
 #include "enomen.h"
 #include "enomen_correct.h"
+#include "correction/correction_stage.h"
 
 namespace eng {
 

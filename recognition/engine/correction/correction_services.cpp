@@ -14,6 +14,7 @@
 #include "classifiers/classifiers_stage.h"
 #include "segmentation/segmentation_stage.h"
 #include "layout/rerecog_stage.h"
+#include "base/char_records_stage.h"
 
 namespace eng {
 

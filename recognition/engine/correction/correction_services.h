@@ -17,6 +17,7 @@
 #include "enomen_records.h"
 #include "vktimgio.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 

@@ -22,6 +22,7 @@
 #include "postal_dic_reader.h"
 #include "enomen_kinds.h"
 #include "correction/postal_stage.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "correction.h"
 #include "enomen_kinds.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "correction/items_stage.h"
 #include "enomen_records.h"
+#include "correction/correction_stage.h"
 
 namespace eng {
 

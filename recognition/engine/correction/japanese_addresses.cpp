@@ -27,6 +27,7 @@
 #include "correction/postal_stage.h"
 #include "line_steps.h"
 #include "segmentation/segmentation_stage.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "correction.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -24,6 +24,8 @@
 #include "correction/postal_stage.h"
 #include "line_steps.h"
 #include "region_tables.h"
+#include "layout/layout_stage.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

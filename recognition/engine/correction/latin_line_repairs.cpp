@@ -17,6 +17,8 @@
 #include "enomen_kinds.h"
 #include "correction/line_correction_stage.h"
 #include "line_steps.h"
+#include "correction/correction_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "correction_services.h"
 #include "enomen.h"
 #include "segmentation/field_recog_stage.h"
+#include "correction/correction_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 

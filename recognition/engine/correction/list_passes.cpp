@@ -8,6 +8,8 @@
  * for a null or empty list.
  */
 #include "correction.h"
+#include "layout/layout_stage.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -32,6 +32,9 @@
 #include "item_segments.h"
 #include "kana_sizes.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
+#include "base/bits_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 namespace {

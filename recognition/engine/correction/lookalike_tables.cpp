@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "lookalike_tables.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

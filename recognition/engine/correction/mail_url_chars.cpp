@@ -24,6 +24,9 @@
 #include "enomen_kinds.h"
 #include "enomen_pools.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
+#include "correction/correction_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 namespace {

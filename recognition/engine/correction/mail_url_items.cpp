@@ -23,6 +23,8 @@
 #include "item_segments.h"
 #include "line_steps.h"
 #include "vktimgio.h"
+#include "correction/correction_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 namespace {

@@ -20,6 +20,8 @@
 #include "correction/line_correction_stage.h"
 #include "line_steps.h"
 #include "segmentation/segmentation_stage.h"
+#include "correction/correction_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -20,6 +20,8 @@
 #include "enomen.h"
 #include "correction/phone_postal_stage.h"
 #include "segmentation/segmentation_stage.h"
+#include "correction/correction_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 namespace {

@@ -11,6 +11,7 @@
 #include "enomen_kinds.h"
 #include "correction/line_correction_stage.h"
 #include "line_steps.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "correction.h"
 #include "correction_services.h"
 #include "enomen_kinds.h"
+#include "correction/correction_stage.h"
 
 namespace eng {
 

@@ -14,6 +14,7 @@
 #include "engine_state.h"
 #include "line_steps.h"
 #include "org_words.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "item_segments.h"
 #include "phone_labels.h"
 #include "text_walk.h"
+#include "correction/correction_stage.h"
 
 namespace eng {
 namespace {

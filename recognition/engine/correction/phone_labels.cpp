@@ -14,6 +14,7 @@
 #include "correction.h"
 #include "correction/phone_postal_stage.h"
 #include "phone_labels.h"
+#include "correction/correction_stage.h"
 
 namespace eng {
 

@@ -27,6 +27,7 @@
 #include "phone_labels.h"
 #include "text_walk.h"
 #include "segmentation/segmentation_stage.h"
+#include "correction/correction_stage.h"
 
 namespace eng {
 namespace {

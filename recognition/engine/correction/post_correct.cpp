@@ -11,6 +11,7 @@
  * two boxes hold one character they are merged.
  */
 #include "correction.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <stdio.h>
 
 #include "enomen_records.h"
+#include "correction/correction_stage.h"
 
 namespace eng {
 

@@ -20,6 +20,7 @@
 #include "correction/postal_stage.h"
 #include "text_walk.h"
 #include "segmentation/segmentation_stage.h"
+#include "correction/correction_stage.h"
 
 namespace eng {
 namespace {

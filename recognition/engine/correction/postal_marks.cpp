@@ -26,6 +26,7 @@
 #include "postal_marks.h"
 #include "vktimgio.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

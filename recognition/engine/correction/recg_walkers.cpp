@@ -11,6 +11,7 @@
  * (start) the walkers answer 0 and leave the position on the list heads.
  */
 #include "enomen_correct.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

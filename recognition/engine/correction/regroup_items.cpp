@@ -21,6 +21,7 @@
 #include "enomen.h"
 #include "correction/items_stage.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 namespace {

@@ -29,6 +29,7 @@
 #include "enomen_lists.h"
 #include "correction/postal_stage.h"
 #include "line_steps.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

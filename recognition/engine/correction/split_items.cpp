@@ -25,6 +25,7 @@
 #include "enomen_lists.h"
 #include "enomen_pools.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 namespace {

@@ -21,6 +21,7 @@
 #include "enomen_lists.h"
 #include "line_steps.h"
 #include "org_words.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "correction/items_stage.h"
 #include "segmentation/segmentation_stage.h"
 #include "kana_sizes.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 namespace {

@@ -22,6 +22,7 @@
 #include "enomen_lists.h"
 #include "engine_common.h"
 #include "segmentation/segmentation_stage.h"
+#include "correction/correction_stage.h"
 
 namespace eng {
 

@@ -15,6 +15,7 @@
 #include "correction.h"
 #include "enomen_kinds.h"
 #include "correction/postal_stage.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "distortion.h"
 #include "virtual_dpi.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace eng {
 

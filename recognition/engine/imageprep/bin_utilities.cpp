@@ -18,6 +18,10 @@
 #include "enomen.h"
 #include "pict_helpers.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
+#include "base/bits_stage.h"
+#include "ruledlines/ruledlines_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
  */
 #include "common_boxes.h"
 #include "other_binarize.h"
+#include "base/boxes_stage.h"
 
 #include <cmath>
 #include <cstdlib>

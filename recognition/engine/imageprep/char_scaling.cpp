@@ -16,6 +16,8 @@
 #include "contour_trace.h"
 #include "enomen.h"
 #include "pict_helpers.h"
+#include "base/bits_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

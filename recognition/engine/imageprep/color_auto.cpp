@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "color_cluster.h"
+#include "base/bits_stage.h"
 
 namespace eng {
 

@@ -3,6 +3,7 @@
  * 16 x 16 x 16 YIQ histogram of an image rectangle.
  */
 #include "color_cluster.h"
+#include "imageprep/imageprep_stage.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "color_forms.h"
+#include "base/bits_stage.h"
 
 namespace eng {
 

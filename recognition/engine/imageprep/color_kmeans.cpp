@@ -7,6 +7,7 @@
 #include <random>
 
 #include "color_cluster.h"
+#include "base/bits_stage.h"
 
 namespace eng {
 

@@ -12,6 +12,7 @@
 #include "base/run_analysis_stage.h"
 #include "vktalloc9.h"
 #include "base/owned.h"
+#include "base/bits_stage.h"
 
 namespace eng {
 

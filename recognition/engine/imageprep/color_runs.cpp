@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "vktalloc9.h"
+#include "base/bits_stage.h"
 
 namespace eng {
 

@@ -12,6 +12,8 @@
 #include "common_boxes.h"
 #include "component_boxes.h"
 #include "enomen.h"
+#include "base/boxes_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "contour_trace.h"
 #include "enomen.h"
 #include "ring_list.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

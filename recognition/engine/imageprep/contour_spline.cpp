@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "enomen.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

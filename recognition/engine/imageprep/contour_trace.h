@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "enomen.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace prep {
 

@@ -17,6 +17,9 @@
 #include "engine_state.h"
 #include "skew_direction.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
+#include "base/bits_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

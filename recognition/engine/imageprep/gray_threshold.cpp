@@ -17,6 +17,7 @@
 #include "gray_blocks.h"
 #include "local_mean_grid.h"
 #include "pict_helpers.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

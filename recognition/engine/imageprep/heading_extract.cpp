@@ -19,6 +19,7 @@
 #include "distortion.h"
 #include "heading_chars.h"
 #include "base/run_analysis_stage.h"
+#include "base/bits_stage.h"
 
 namespace {
 

@@ -16,6 +16,10 @@
 
 #include "engine_common.h"
 #include "pict_helpers.h"
+#include "base/bits_stage.h"
+#include "layout/layout_stage.h"
+#include "ruledlines/ruledlines_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

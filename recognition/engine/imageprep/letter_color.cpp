@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "color_forms.h"
+#include "base/bits_stage.h"
 
 namespace eng {
 

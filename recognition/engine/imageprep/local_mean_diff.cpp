@@ -18,6 +18,9 @@
 #include <new>
 
 #include "enomen.h"
+#include "base/boxes_stage.h"
+#include "base/bits_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

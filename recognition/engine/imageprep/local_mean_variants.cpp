@@ -14,6 +14,8 @@
 
 #include "enomen.h"
 #include "local_mean_grid.h"
+#include "base/bits_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

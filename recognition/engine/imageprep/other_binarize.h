@@ -42,6 +42,7 @@
 
 #include "enomen.h"
 #include "gray_blocks.h"
+#include "base/boxes_stage.h"
 
 namespace eng {
 

@@ -7,6 +7,7 @@
  */
 #include "other_binarize.h"
 #include "pict_helpers.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

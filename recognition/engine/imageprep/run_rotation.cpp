@@ -11,6 +11,7 @@
 #include "bin_image.h"
 #include "enomen.h"
 #include "pict_helpers.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

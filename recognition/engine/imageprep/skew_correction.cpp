@@ -15,6 +15,8 @@
 #include "pict_helpers.h"
 #include "skew_direction.h"
 #include "base/owned.h"
+#include "layout/layout_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

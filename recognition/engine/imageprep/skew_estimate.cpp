@@ -9,6 +9,8 @@
 
 #include "common_boxes.h"
 #include "enomen.h"
+#include "layout/layout_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -20,6 +20,8 @@
 #include "engine_common.h"
 #include "pict_helpers.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 
 #include "distortion.h"
 #include "base/run_analysis_stage.h"
+#include "base/bits_stage.h"
 
 namespace eng {
 

@@ -10,6 +10,9 @@
 #include "component_boxes.h"
 #include "enomen.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

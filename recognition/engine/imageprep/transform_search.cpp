@@ -11,6 +11,8 @@
 
 #include "engine_common.h"
 #include "enomen.h"
+#include "layout/layout_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 TransformSearchParams transformSearchParams = {{90, 14, 100, 200}, {0, 0, 0, 0}};
 

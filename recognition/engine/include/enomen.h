@@ -11,15 +11,14 @@
  *
  * The records are in enomen_records.h, the item kind codes of the characters and the accessors
  * of their attr word in enomen_kinds.h, the node pools in enomen_pools.h, the result lists in
- * enomen_lists.h, the component boxes (lists, labelling, box filters, layout context) in
- * enomen_boxes.h, the 1-bit page images (pyramid, quarter turns, bit utilities, spans) in
- * enomen_bits.h, the stroke width in enomen_runs.h (the run-length analysis it stands on is
- * base/run_analysis_stage.h); the stages have one header per folder: the ruled lines
- * enomen_lines.h, the card layout enomen_layout.h, the segmentation enomen_segmentation.h, the
- * classifier enomen_classify.h, the post-correction enomen_correct.h, the image preparation
- * enomen_imageprep.h (the whole-line correction steps enomen_lines_correct.h). This header
- * includes them all. The engine runs one recognition at a time
- * per process: every list, pool and stage needs a successful InitRecgLibrary first.
+ * enomen_lists.h, the box filters in enomen_boxes.h, the 1-bit page pyramid and quarter turns
+ * in enomen_bits.h, the stroke width in enomen_runs.h; each stage's exports have one header:
+ * the ruled lines enomen_lines.h, the card layout enomen_layout.h, the segmentation
+ * enomen_segmentation.h, the classifier enomen_classify.h, the post-correction
+ * enomen_correct.h, the image preparation enomen_imageprep.h. This header includes them all.
+ * What the stages call of each other is declared in the stage folders' <stage>/<what>_stage.h
+ * headers, not here. The engine runs one recognition at a time per process: every list, pool
+ * and stage needs a successful InitRecgLibrary first.
  */
 #ifndef ENOMEN_H
 #define ENOMEN_H

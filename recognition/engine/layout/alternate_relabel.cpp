@@ -17,6 +17,8 @@
 #include "enomen.h"
 #include "layout_steps.h"
 #include "rects.h"
+#include "base/boxes_stage.h"
+#include "base/bits_stage.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "pointer_sort.h"
 #include "rects.h"
 #include "sub_context.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "line_axis.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -23,6 +23,8 @@
 #include "layout_steps.h"
 #include "mode_codes.h"
 #include "rects.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "mode_codes.h"
 #include "rects.h"
 #include "sub_context.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

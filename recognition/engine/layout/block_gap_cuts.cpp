@@ -24,6 +24,7 @@
 #include "layout_steps.h"
 #include "line_axis.h"
 #include "vktalloc9.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -20,6 +20,8 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace eng {
 

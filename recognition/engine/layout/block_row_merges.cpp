@@ -24,6 +24,8 @@
 #include "layout_steps.h"
 #include "line_axis.h"
 #include "mode_codes.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "large_box_codes.h"
 #include "layout_steps.h"
 #include "segmentation/field_recog_stage.h"
+#include "base/boxes_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

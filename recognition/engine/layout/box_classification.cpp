@@ -21,6 +21,8 @@
 #include "large_box_codes.h"
 #include "layout_steps.h"
 #include "rects.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

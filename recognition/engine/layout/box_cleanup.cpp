@@ -19,6 +19,8 @@
 #include "common_boxes.h"
 #include "layout_steps.h"
 #include "rects.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

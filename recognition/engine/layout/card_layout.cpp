@@ -17,6 +17,8 @@
 #include "card_regions.h"
 #include "common_boxes.h"
 #include "enomen.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -23,6 +23,8 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "random_gfsr.h"
+#include "base/boxes_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

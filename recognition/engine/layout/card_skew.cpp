@@ -20,6 +20,7 @@
 #include "card_turns.h"
 #include "common_boxes.h"
 #include "enomen.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "enomen.h"
 #include "common_boxes.h"
 #include "layout_steps.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

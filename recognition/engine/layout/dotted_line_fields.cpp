@@ -22,6 +22,7 @@
 #include "common_boxes.h"
 #include "layout_steps.h"
 #include "rects.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

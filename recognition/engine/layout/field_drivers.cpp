@@ -21,6 +21,8 @@
 #include "segmentation/segmentation_stage.h"
 #include "layout/layout_stage.h"
 #include "table_steps.h"
+#include "base/boxes_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

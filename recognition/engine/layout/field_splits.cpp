@@ -17,6 +17,7 @@
 #include "enomen.h"
 #include "field_steps.h"
 #include "mode_codes.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

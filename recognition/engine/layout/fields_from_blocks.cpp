@@ -16,6 +16,8 @@
 #include "enomen.h"
 #include "layout_steps.h"
 #include "mode_codes.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

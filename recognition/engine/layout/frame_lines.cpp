@@ -17,6 +17,7 @@
 #include "large_box_codes.h"
 #include "layout_steps.h"
 #include "line_axis.h"
+#include "base/boxes_stage.h"
 
 using eng::LineAxis;
 

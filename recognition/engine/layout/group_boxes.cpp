@@ -16,6 +16,7 @@
 #include "enomen.h"
 #include "layout_steps.h"
 #include "rects.h"
+#include "base/boxes_stage.h"
 
 using eng::BoxRing;
 

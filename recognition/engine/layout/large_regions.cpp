@@ -17,6 +17,8 @@
 #include "large_box_codes.h"
 #include "layout_steps.h"
 #include "mode_codes.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "segmentation/field_recog_stage.h"
 #include "mode_codes.h"
 #include "table_steps.h"
+#include "base/bits_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

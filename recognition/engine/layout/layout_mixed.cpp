@@ -15,6 +15,9 @@
 #include "table_steps.h"
 #include "segmentation/segmentation_stage.h"
 #include "base/owned.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

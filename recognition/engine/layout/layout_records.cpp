@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include "enomen.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 /* InitCellStruct: the five heads null; nothing is freed. */
 void InitCellStruct(CellStruct *cells) {

@@ -19,6 +19,7 @@
 #include "card_regions.h"
 #include "common_boxes.h"
 #include "enomen.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

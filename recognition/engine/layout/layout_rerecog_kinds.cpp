@@ -20,6 +20,7 @@
 #include "enomen_classify.h"
 #include "vktimgio_geometry.h"
 #include "base/owned.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

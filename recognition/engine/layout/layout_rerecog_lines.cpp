@@ -21,6 +21,9 @@
 #include "segmentation/segmentation_stage.h"
 #include "segmentation/field_recog_stage.h"
 #include "layout/rerecog_stage.h"
+#include "base/bits_stage.h"
+#include "layout/layout_stage.h"
+#include "correction/correction_stage.h"
 
 namespace eng {
 

@@ -11,6 +11,7 @@
 #include "enomen.h"
 #include "mode_codes.h"
 #include "table_steps.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

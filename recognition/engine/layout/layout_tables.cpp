@@ -15,6 +15,7 @@
 #include "mode_codes.h"
 #include "table_steps.h"
 #include "segmentation/segmentation_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "layout/rerecog_stage.h"
 #include "engine_common.h"
 #include "layout_rerecog.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

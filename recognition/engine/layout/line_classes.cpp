@@ -19,6 +19,7 @@
 #include "enomen.h"
 #include "layout_steps.h"
 #include "line_axis.h"
+#include "base/boxes_stage.h"
 
 using eng::LineAxis;
 

@@ -22,6 +22,7 @@
 #include "layout_steps.h"
 #include "mode_codes.h"
 #include "rects.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -22,6 +22,8 @@
 #include "enomen.h"
 #include "layout_steps.h"
 #include "line_axis.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 using eng::BoxRing;
 using eng::LineAxis;

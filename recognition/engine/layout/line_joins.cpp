@@ -17,6 +17,7 @@
 #include "layout_steps.h"
 #include "line_axis.h"
 #include "rects.h"
+#include "base/boxes_stage.h"
 
 using eng::LineAxis;
 

@@ -24,6 +24,7 @@
 #include "card_regions.h"
 #include "common_boxes.h"
 #include "enomen.h"
+#include "base/boxes_stage.h"
 
 CardLayoutState cardLayout = {{nullptr, nullptr, nullptr, 0, 0, 0}, nullptr, 4, 0, {}};
 

@@ -22,6 +22,8 @@
 #include "common_boxes.h"
 #include "large_box_codes.h"
 #include "layout_steps.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include "large_box_codes.h"
 #include "layout_steps.h"
 #include "segmentation/segmentation_stage.h"
+#include "layout/layout_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

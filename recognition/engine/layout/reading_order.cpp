@@ -25,6 +25,8 @@
 #include "field_steps.h"
 #include "rects.h"
 #include "result_rings.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -26,6 +26,9 @@
 #include "layout/layout_stage.h"
 #include "table_steps.h"
 #include "base/owned.h"
+#include "base/boxes_stage.h"
+#include "ruledlines/ruledlines_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

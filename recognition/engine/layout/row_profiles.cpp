@@ -16,6 +16,7 @@
 #include "field_steps.h"
 #include "mode_codes.h"
 #include "result_rings.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

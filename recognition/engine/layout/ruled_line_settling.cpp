@@ -22,6 +22,9 @@
 #include "large_box_codes.h"
 #include "layout_steps.h"
 #include "mode_codes.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 using eng::BoxRing;
 

@@ -16,6 +16,7 @@
 #include "common_boxes.h"
 #include "layout_steps.h"
 #include "segmentation/field_recog_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "enomen.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

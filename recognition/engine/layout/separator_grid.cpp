@@ -22,6 +22,8 @@
 #include "layout_steps.h"
 #include "rects.h"
 #include "separator_steps.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 using eng::BoxRing;
 

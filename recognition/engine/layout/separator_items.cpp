@@ -17,6 +17,7 @@
 #include "enomen.h"
 #include "mode_codes.h"
 #include "separator_steps.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "separator_steps.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

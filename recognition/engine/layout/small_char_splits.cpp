@@ -24,6 +24,8 @@
 #include "rects.h"
 #include "sub_context.h"
 #include "segmentation/field_recog_stage.h"
+#include "base/boxes_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

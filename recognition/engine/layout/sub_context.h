@@ -16,6 +16,7 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
+#include "base/boxes_stage.h"
 
 class SubLayoutContext {
 public:

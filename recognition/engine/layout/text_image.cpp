@@ -13,6 +13,9 @@
 #include "enomen.h"
 #include "field_steps.h"
 #include "layout_steps.h"
+#include "base/boxes_stage.h"
+#include "base/bits_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "common_boxes.h"
 #include "layout_steps.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -24,6 +24,9 @@
 #include "common_boxes.h"
 #include "layout_steps.h"
 #include "mode_codes.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

@@ -25,6 +25,8 @@
 #include "segmentation/segmentation_stage.h"
 #include "table_steps.h"
 #include "base/owned.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

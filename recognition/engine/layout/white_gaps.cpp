@@ -26,6 +26,8 @@
 #include "line_axis.h"
 #include "mode_codes.h"
 #include "rects.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 using eng::LineAxis;
 

@@ -19,6 +19,7 @@
 #include "layout_steps.h"
 #include "mode_codes.h"
 #include "layout/layout_stage.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
  * into its own build as a hidden copy.
  */
 #include "enomen_layout.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

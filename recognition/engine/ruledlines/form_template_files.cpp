@@ -22,6 +22,7 @@
 #include <system_error>
 
 #include "form_templates.h"
+#include "ruledlines/ruledlines_stage.h"
 
 static_assert(std::endian::native == std::endian::little,
               "mode records are stored as the little-endian bytes of the record");

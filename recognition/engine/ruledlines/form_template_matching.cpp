@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "form_templates.h"
+#include "ruledlines/ruledlines_stage.h"
 
 using eng::TemplateScore;
 

@@ -25,6 +25,8 @@
 #include "run_helpers.h"
 #include "touching_strokes.h"
 #include "base/run_analysis_stage.h"
+#include "base/bits_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 LineRestoreState lineRestoreState{};
 

@@ -14,6 +14,8 @@
 
 #include "enomen.h"
 #include "base/run_analysis_stage.h"
+#include "base/bits_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

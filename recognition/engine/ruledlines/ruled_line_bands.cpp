@@ -17,6 +17,10 @@
 
 #include "common_boxes.h"
 #include "enomen.h"
+#include "base/boxes_stage.h"
+#include "base/bits_stage.h"
+#include "layout/layout_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

@@ -18,6 +18,8 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "ruled_line_ring.h"
+#include "base/boxes_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 using eng::RuledLineRing;
 

@@ -15,6 +15,10 @@
 #include <utility>
 
 #include "ruled_line_ring.h"
+#include "base/boxes_stage.h"
+#include "base/bits_stage.h"
+#include "layout/layout_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 using eng::RuledLineRing;
 

@@ -11,6 +11,7 @@
  */
 #include "enomen.h"
 #include "engine_state.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

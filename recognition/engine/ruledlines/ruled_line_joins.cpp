@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "enomen.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

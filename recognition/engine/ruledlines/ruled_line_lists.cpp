@@ -16,6 +16,7 @@
 #include "enomen.h"
 #include "pointer_sort.h"
 #include "ruled_line_ring.h"
+#include "ruledlines/ruledlines_stage.h"
 
 using eng::RuledLineRing;
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "enomen.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

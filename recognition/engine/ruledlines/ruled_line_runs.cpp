@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "enomen.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

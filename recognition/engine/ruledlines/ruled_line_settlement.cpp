@@ -19,6 +19,10 @@
 #include "enomen.h"
 #include "mode_codes.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/boxes_stage.h"
+#include "base/bits_stage.h"
+#include "layout/layout_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

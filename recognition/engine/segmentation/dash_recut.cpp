@@ -20,6 +20,7 @@
 #include "enomen_correct.h"
 #include "enomen_kinds.h"
 #include "segmentation/segmentation_stage.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "cut_rules_internal.h"
 #include "enomen_kinds.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -19,6 +19,8 @@
 #include "seg_internal.h"
 #include "correction/correction_stage.h"
 #include "segmentation/segmentation_stage.h"
+#include "layout/layout_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 int32_t recogAddressMode = 0;
 

@@ -22,6 +22,7 @@
 #include "enomen.h"
 #include "lattice_internal.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 
 #include "enomen.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 LatinLineGeometry latinLineGeometry;
 

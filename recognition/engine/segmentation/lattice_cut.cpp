@@ -21,6 +21,7 @@
 #include "lattice_internal.h"
 #include "page_clip.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

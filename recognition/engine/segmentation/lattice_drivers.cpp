@@ -19,6 +19,8 @@
 #include "segmentation/lattice_stage.h"
 #include "classifiers/spelling_stage.h"
 #include "segmentation/segmentation_stage.h"
+#include "layout/layout_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "segmentation/lattice_stage.h"
 #include "line_recg_internal.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 

@@ -16,6 +16,7 @@
 #include "enomen.h"
 #include "seg_internal.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include "enomen.h"
 #include "line_recg_internal.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "enomen.h"
 #include "line_recg_internal.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 

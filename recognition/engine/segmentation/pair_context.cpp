@@ -20,6 +20,7 @@
 #include "enomen.h"
 #include "line_rules.h"
 #include "template_dics.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 

@@ -14,6 +14,7 @@
 
 #include "cut_rules_internal.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

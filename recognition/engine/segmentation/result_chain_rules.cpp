@@ -22,6 +22,8 @@
 #include "enomen.h"
 #include "line_rules.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 namespace eng {
 

@@ -19,6 +19,7 @@
 #include "enomen.h"
 #include "page_clip.h"
 #include "segmentation/segmentation_stage.h"
+#include "base/char_records_stage.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "enomen_lists.h"
 #include "enomen_records.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace eng {
 

@@ -20,6 +20,7 @@
 #include "enomen_build_profile.h"
 #include "seg_internal.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -73,6 +73,7 @@
 #include "enomen_segmentation.h"
 #include "segmentation/field_recog_stage.h"
 #include "vktimgio.h"
+#include "base/char_records_stage.h"
 
 #ifdef __cplusplus
 extern "C" {

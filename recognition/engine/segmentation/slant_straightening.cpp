@@ -23,6 +23,7 @@
 #include "seg_internal.h"
 #include "slant_scores.h"
 #include "segmentation/segmentation_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

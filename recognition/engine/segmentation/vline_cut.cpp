@@ -17,6 +17,7 @@
 #include "page_clip.h"
 #include "seg_internal.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

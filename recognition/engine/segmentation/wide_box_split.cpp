@@ -17,6 +17,7 @@
 
 #include "cut_rules_internal.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -29,6 +29,8 @@
 #include "platform/text.h"
 #include "synthetic_images.h"
 #include "vktimgio.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 namespace {
 

@@ -21,6 +21,8 @@
 #include "platform/fonts.h"
 #include "synthetic_images.h"
 #include "vktimgio_files.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 namespace {
 

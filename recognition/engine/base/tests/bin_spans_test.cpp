@@ -7,6 +7,7 @@
 
 #include "bit_images.h"
 #include "run_test_support.h"
+#include "base/bits_stage.h"
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"
 #include "base/run_analysis_stage.h"

@@ -8,6 +8,7 @@
 #include "common_boxes.h"
 #include "bit_images.h"
 #include "test_lists.h"
+#include "base/bits_stage.h"
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"
 #endif

@@ -6,6 +6,8 @@
 #include "common_boxes.h"
 #include "bit_images.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
+#include "base/bits_stage.h"
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"
 #endif

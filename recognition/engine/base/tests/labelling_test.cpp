@@ -7,6 +7,7 @@
 #include "common_boxes.h"
 #include "bit_images.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"
 #endif

@@ -7,6 +7,7 @@
 #include "bit_images.h"
 #include "enomen.h"
 #include "common_boxes.h"
+#include "base/bits_stage.h"
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"
 #endif

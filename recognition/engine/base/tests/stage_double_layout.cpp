@@ -3,6 +3,7 @@
 // scripting them.
 #include "enomen.h"
 #include "stage_double.h"
+#include "layout/layout_stage.h"
 
 void initLayoutParams(void) {
     stagedouble::log("initLayoutParams");

@@ -1,6 +1,7 @@
 // Ruled-line lists from literal tables (test_lists.h); a source of its own so that tests that
 // link the frame without the ruled-line folder can use the other helpers.
 #include "test_lists.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace enginetest {
 

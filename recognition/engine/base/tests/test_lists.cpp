@@ -1,6 +1,7 @@
 // Helpers of the engine tests.
 #include "common_boxes.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
 
 #include <unistd.h>
 

@@ -11,6 +11,7 @@
 #include "enomen_chn.h"
 #include "lifecycle.h"
 #include "classifiers/code_vocabulary.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

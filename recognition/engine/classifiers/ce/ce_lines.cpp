@@ -24,6 +24,7 @@
 #include "enomen.h"
 #include "enomen_correct.h"
 #include "enomen_kinds.h"
+#include "correction/correction_stage.h"
 
 namespace eng {
 

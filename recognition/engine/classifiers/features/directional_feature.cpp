@@ -17,6 +17,7 @@
 
 #include "char_features.h"
 #include "feature_tables.h"
+#include "base/char_records_stage.h"
 
 // The density's roots are compiled three times on x86-64 with GCC, for the base instruction
 // set, AVX2 and x86-64-v4, the loader picking the best copy the processor runs.

@@ -8,6 +8,7 @@
 
 #include "char_features.h"
 #include "vktalloc9.h"
+#include "base/char_records_stage.h"
 
 namespace eng {
 

@@ -8,6 +8,7 @@
  * the narrow Latin letters and marks apart.
  */
 #include "char_features.h"
+#include "base/char_records_stage.h"
 
 namespace eng {
 

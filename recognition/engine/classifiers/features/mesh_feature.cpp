@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "char_features.h"
+#include "base/char_records_stage.h"
 
 namespace eng {
 

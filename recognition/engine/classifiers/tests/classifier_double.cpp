@@ -8,6 +8,7 @@
 
 #include "enomen_imageprep.h"
 #include "gold/gold_classifier.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace clsdouble {
 

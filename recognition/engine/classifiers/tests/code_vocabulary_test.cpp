@@ -10,6 +10,7 @@
 
 #include "vkt_data_errors.h"
 #include "classifier_fixture.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "platform/fonts.h"
 #include "platform/text.h"
 #include "template_dics.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 namespace dicbuild {
 

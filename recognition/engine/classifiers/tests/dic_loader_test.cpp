@@ -10,6 +10,7 @@
 #include "learned_store.h"
 #include "classifiers/classifiers_stage.h"
 #include "vkt_data_errors.h"
+#include "base/char_records_stage.h"
 
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"

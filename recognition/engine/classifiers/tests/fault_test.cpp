@@ -5,6 +5,7 @@
 #include "dic_builder.h"
 #include "fault_runs.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

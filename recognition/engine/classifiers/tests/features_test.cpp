@@ -6,6 +6,8 @@
 #include <numeric>
 
 #include "classifier_fixture.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "latin_classifier.h"
 #include "classifiers/classifiers_stage.h"
 #include "enomen_classify.h"
+#include "base/char_records_stage.h"
 #ifdef VQ_FAULT_INJECTION
 #include "fault_runs.h"
 #endif

@@ -13,6 +13,7 @@
 #include "enomen.h"
 #include "platform/fonts.h"
 #include "synthetic_images.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include "classifier_fixture.h"
 #include "dic_builder.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 namespace {
 

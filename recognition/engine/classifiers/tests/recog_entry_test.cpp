@@ -2,6 +2,8 @@
 // word, the levels, the written candidates, the alternatives and RecognizeOneChar.
 #include "classifier_fixture.h"
 #include "dic_builder.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <random>
 
 #include "classifier_fixture.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 using vqtest::pageFromArt;
 

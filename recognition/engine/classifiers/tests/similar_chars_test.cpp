@@ -4,6 +4,7 @@
 #include <string>
 
 #include "classifier_fixture.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

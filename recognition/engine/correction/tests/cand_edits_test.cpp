@@ -1,6 +1,7 @@
 // Edits of one RECG's candidate list: SetCand, removeCandCode, setCandInPlace,
 // insertRecgCopyWithCode.
 #include "correction_kit.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

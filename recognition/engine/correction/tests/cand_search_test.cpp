@@ -4,6 +4,7 @@
 #include "correction_kit.h"
 #include "engine_state.h"
 #include "lookalike_tables.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "correction/post_steps_stage.h"
 #include "item_checks.h"
 #include "item_step_table.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "engine_state.h"
 #include "platform/text.h"
+#include "classifiers/classifiers_stage.h"
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"
 #include "segmentation/segmentation_stage.h"

@@ -3,6 +3,7 @@
 #include "correction_kit.h"
 #include "layout/rerecog_stage.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "correction_kit.h"
 #include "enomen_kinds.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The whole-list passes and the single-byte code conversion they use.
 #include "correction_kit.h"
+#include "layout/layout_stage.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

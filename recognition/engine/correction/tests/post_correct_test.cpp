@@ -1,6 +1,7 @@
 // The context post-correction over described cards: each rule's case as a card and what its
 // characters became.
 #include "correction_kit.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The walkers over a whole FLD list: lines of one field are taken whatever they hold, empty
 // lines are passed over only into another field, a RECG without candidates ends its line.
 #include "correction_kit.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

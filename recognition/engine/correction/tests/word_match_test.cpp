@@ -7,6 +7,7 @@
 #include "correction.h"
 #include "correction_kit.h"
 #include "enomen_kinds.h"
+#include "correction/correction_stage.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "enomen.h"
 #include "owned_images.h"
 #include "test_lists.h"
+#include "ruledlines/ruledlines_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "owned_images.h"
 #include "page_composer.h"
 #include "test_lists.h"
+#include "base/bits_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

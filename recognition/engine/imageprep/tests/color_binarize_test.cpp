@@ -15,6 +15,7 @@
 #include "repre_list_scope.h"
 #include "fault_runs.h"
 #include "synthetic_images.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

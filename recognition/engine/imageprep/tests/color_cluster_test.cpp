@@ -10,6 +10,7 @@
 #include "enomen.h"
 #include "repre_list_scope.h"
 #include "synthetic_images.h"
+#include "imageprep/imageprep_stage.h"
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"
 #endif

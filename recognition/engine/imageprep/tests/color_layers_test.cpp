@@ -7,6 +7,7 @@
 #include "color_layers.h"
 #include "repre_list_scope.h"
 #include "synthetic_images.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "enomen.h"
 #include "page_composer.h"
 #include "test_lists.h"
+#include "base/bits_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "enomen.h"
 #include "kanji_form_page.h"
 #include "skew_direction.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

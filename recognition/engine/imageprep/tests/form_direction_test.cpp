@@ -12,6 +12,8 @@
 #include "skew_direction.h"
 #include "skew_stand_ins.h"
 #include "test_lists.h"
+#include "base/bits_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "enomen.h"
 #include "gray_blocks.h"
 #include "synthetic_images.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -15,6 +15,9 @@
 #include "other_binarize.h"
 #include "synthetic_images.h"
 #include "test_lists.h"
+#include "base/bits_stage.h"
+#include "layout/layout_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

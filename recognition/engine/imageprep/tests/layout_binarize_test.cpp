@@ -11,6 +11,8 @@
 #include "other_binarize.h"
 #include "synthetic_images.h"
 #include "test_lists.h"
+#include "layout/layout_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "lit_pages.h"
 #include "synthetic_images.h"
 #include "test_lists.h"
+#include "layout/layout_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "fault_runs.h"
 #include "other_binarize.h"
 #include "synthetic_images.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

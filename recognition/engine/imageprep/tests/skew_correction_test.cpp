@@ -14,6 +14,9 @@
 #include "skew_stand_ins.h"
 #include "test_lists.h"
 #include "tilted_rows.h"
+#include "base/bits_stage.h"
+#include "layout/layout_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include "page_composer.h"
 #include "test_lists.h"
 #include "vktimgio_geometry.h"
+#include "layout/layout_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

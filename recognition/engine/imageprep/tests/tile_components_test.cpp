@@ -10,6 +10,9 @@
 #include "enomen.h"
 #include "page_composer.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "synthetic_images.h"
 #include "test_lists.h"
 #include "virtual_dpi.h"
+#include "layout/layout_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "layout_fixture.h"
 #include "layout_steps.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "block_test_support.h"
 #include "layout_steps.h"
 #include "page_composer.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

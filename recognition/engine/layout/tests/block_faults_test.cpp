@@ -11,6 +11,8 @@
 #include "fault_runs.h"
 #include "layout_steps.h"
 #include "page_composer.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "fault_runs.h"
 #include "layout_fixture.h"
 #include "page_composer.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

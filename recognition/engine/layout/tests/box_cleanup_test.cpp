@@ -6,6 +6,8 @@
 
 #include "common_boxes.h"
 #include "layout_fixture.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

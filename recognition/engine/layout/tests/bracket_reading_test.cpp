@@ -12,6 +12,8 @@
 #include "enomen.h"
 #include "layout/rerecog_stage.h"
 #include "page_composer.h"
+#include "base/bits_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "page_composer.h"
 #include "table_steps.h"
 #include "test_lists.h"
+#include "layout/layout_stage.h"
 
 #ifdef VQ_FAULT_INJECTION
 #include "fault_runs.h"

@@ -11,6 +11,7 @@
 #include "enomen.h"
 #include "page_composer.h"
 #include "vktimgio_geometry.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "layout_fixture.h"
 #include "layout_steps.h"
 #include "page_composer.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

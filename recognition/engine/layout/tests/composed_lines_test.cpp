@@ -12,6 +12,8 @@
 #include "layout_steps.h"
 #include "page_composer.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

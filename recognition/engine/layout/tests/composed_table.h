@@ -10,6 +10,9 @@
 
 #include "enomen.h"
 #include "page_composer.h"
+#include "base/bits_stage.h"
+#include "layout/layout_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace vqtest {
 

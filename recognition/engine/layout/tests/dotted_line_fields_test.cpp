@@ -10,6 +10,8 @@
 #include "page_composer.h"
 #include "rules_test_support.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -10,6 +10,9 @@
 #include "layout_fixture.h"
 #include "layout_steps.h"
 #include "page_composer.h"
+#include "base/boxes_stage.h"
+#include "base/bits_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

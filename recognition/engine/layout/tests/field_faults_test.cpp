@@ -10,6 +10,7 @@
 #include "fault_runs.h"
 #include "field_steps.h"
 #include "page_composer.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "block_test_support.h"
 #include "field_steps.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "block_test_support.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

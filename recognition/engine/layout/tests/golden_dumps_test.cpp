@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "block_test_support.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

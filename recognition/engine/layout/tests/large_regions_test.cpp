@@ -9,6 +9,8 @@
 #include "region_double.h"
 #include "rules_test_support.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "enomen_classify.h"
 #include "enomen_segmentation.h"
 #include "table_steps.h"
+#include "classifiers/classifiers_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace layoutdouble {
 

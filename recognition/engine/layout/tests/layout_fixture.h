@@ -13,6 +13,7 @@
 #include "layout_double.h"
 #include "stage_double.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
 
 #ifdef VQ_FAULT_INJECTION
 #include <functional>

@@ -8,6 +8,8 @@
 
 #include "enomen.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

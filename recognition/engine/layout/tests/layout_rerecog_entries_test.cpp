@@ -21,6 +21,7 @@
 #include "rerecog_double.h"
 #include "test_lists.h"
 #include "vktimgio_geometry.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

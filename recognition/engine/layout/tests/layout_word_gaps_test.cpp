@@ -9,6 +9,7 @@
 #include "enomen.h"
 #include "layout/rerecog_stage.h"
 #include "test_lists.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "layout_steps.h"
 #include "page_composer.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

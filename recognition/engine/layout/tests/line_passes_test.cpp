@@ -4,6 +4,7 @@
 
 #include "block_test_support.h"
 #include "common_boxes.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "enomen.h"
 #include "page_composer.h"
 #include "test_lists.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

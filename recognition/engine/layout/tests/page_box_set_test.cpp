@@ -8,6 +8,7 @@
 #include "common_boxes.h"
 #include "layout_fixture.h"
 #include "page_composer.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

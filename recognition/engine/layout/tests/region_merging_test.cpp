@@ -5,6 +5,7 @@
 
 #include "card_regions_support.h"
 #include "layout_fixture.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

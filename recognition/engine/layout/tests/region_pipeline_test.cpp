@@ -16,6 +16,8 @@
 #include "page_composer.h"
 #include "region_test_support.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

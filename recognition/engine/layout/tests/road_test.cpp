@@ -14,6 +14,9 @@
 #include "bit_images.h"
 #include "enomen.h"
 #include "page_composer.h"
+#include "base/bits_stage.h"
+#include "layout/layout_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "layout_steps.h"
 #include "rules_test_support.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

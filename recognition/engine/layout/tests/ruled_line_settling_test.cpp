@@ -10,6 +10,9 @@
 #include "enomen.h"
 #include "common_boxes.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"

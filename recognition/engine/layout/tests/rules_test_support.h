@@ -11,6 +11,7 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
 
 namespace rulestest {
 

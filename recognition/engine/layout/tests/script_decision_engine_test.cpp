@@ -14,6 +14,8 @@
 #include "layout_steps.h"
 #include "page_composer.h"
 #include "segmentation/field_recog_stage.h"
+#include "base/boxes_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

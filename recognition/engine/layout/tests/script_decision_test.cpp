@@ -9,6 +9,7 @@
 #include "layout_fixture.h"
 #include "layout_steps.h"
 #include "rules_test_support.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "enomen.h"
 #include "common_boxes.h"
 #include "test_lists.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "pool_stats.h"
 #include "separator_steps.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 #ifdef VQ_FAULT_INJECTION
 #include "fault_runs.h"

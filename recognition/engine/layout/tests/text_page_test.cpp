@@ -9,6 +9,8 @@
 #include "page_composer.h"
 #include "pool_stats.h"
 #include "virtual_dpi.h"
+#include "base/boxes_stage.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

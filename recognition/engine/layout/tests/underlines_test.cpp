@@ -12,6 +12,7 @@
 #include "page_composer.h"
 #include "rules_test_support.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

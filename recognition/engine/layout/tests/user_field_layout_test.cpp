@@ -13,6 +13,7 @@
 #include "page_composer.h"
 #include "region_test_support.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "layout_steps.h"
 #include "pool_stats.h"
 #include "test_lists.h"
+#include "base/boxes_stage.h"
 
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"

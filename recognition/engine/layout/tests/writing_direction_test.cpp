@@ -11,6 +11,7 @@
 #include "layout_fixture.h"
 #include "layout_steps.h"
 #include "page_composer.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

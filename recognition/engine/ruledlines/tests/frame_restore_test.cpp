@@ -10,6 +10,7 @@
 #include "bit_images.h"
 #include "line_restore_fixture.h"
 #include "page_composer.h"
+#include "ruledlines/ruledlines_stage.h"
 #ifdef VQ_FAULT_INJECTION
 #include "fault_runs.h"
 #endif

@@ -9,6 +9,7 @@
 #include "line_bands.h"
 #include "test_lists.h"
 #include "base/run_analysis_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace linetest {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ruled_line_fixture.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

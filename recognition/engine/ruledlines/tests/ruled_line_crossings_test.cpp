@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ruled_line_fixture.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

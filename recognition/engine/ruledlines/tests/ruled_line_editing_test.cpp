@@ -10,6 +10,7 @@
 #include "ruled_line_editing.h"
 #include "ruled_line_cards.h"
 #include "ruled_line_fixture.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

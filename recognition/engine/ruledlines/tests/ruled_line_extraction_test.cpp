@@ -11,6 +11,7 @@
 #include "pool_stats.h"
 #include "ruled_line_cards.h"
 #include "ruled_line_fixture.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

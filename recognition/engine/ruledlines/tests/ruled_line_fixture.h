@@ -14,6 +14,8 @@
 #include "enomen.h"
 #include "ruled_line_cards.h"
 #include "test_lists.h"
+#include "base/bits_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace linetest {
 

@@ -5,6 +5,7 @@
 
 #include "enomen.h"
 #include "test_lists.h"
+#include "ruledlines/ruledlines_stage.h"
 
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"

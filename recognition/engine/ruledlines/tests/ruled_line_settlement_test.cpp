@@ -7,6 +7,8 @@
 
 #include "page_composer.h"
 #include "ruled_line_fixture.h"
+#include "base/boxes_stage.h"
+#include "ruledlines/ruledlines_stage.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "fault_runs.h"
 #include "synthetic_images.h"
 #include "value_blobs.h"
+#include "imageprep/imageprep_stage.h"
 
 namespace {
 

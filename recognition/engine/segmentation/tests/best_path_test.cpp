@@ -5,6 +5,7 @@
 #include "engine_state.h"
 #include "linerecg_double.h"
 #include "pool_stats.h"
+#include "classifiers/classifiers_stage.h"
 
 #ifdef VQ_FAULT_INJECTION
 #include "vktalloc9_faults.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "enomen.h"
+#include "correction/correction_stage.h"
 
 int findCandCode(RECG *recg, uint16_t code, int16_t *dist) {
     for (int i = 0; i < recg->candCount && i < 10; ++i) {

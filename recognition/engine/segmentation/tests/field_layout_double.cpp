@@ -1,6 +1,7 @@
 // The double of field_layout_double.h.
 #include "enomen.h"
 #include "field_layout_double.h"
+#include "base/boxes_stage.h"
 
 #include <algorithm>
 #include <climits>

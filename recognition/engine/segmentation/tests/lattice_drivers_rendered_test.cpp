@@ -15,6 +15,7 @@
 #include "field_layout_double.h"
 #include "lattice_double.h"
 #include "platform/fonts.h"
+#include "layout/layout_stage.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "field_rows.h"
 #include "lattice_double.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "lattice_double.h"
 #include "platform/fonts.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

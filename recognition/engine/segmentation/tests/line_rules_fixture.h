@@ -14,6 +14,7 @@
 #include "engine_state.h"
 #include "enomen.h"
 #include "segmentation/segmentation_stage.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace linerules {
 

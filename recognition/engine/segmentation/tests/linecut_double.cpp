@@ -7,6 +7,7 @@
 #include "segmentation/segmentation_stage.h"
 #include "enomen_classify.h"
 #include "enomen_segmentation.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace linecut {
 

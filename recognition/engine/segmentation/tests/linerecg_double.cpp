@@ -8,6 +8,8 @@
 #include "segmentation/segmentation_stage.h"
 #include "enomen_classify.h"
 #include "enomen_segmentation.h"
+#include "classifiers/classifiers_stage.h"
+#include "base/char_records_stage.h"
 
 namespace linerecg {
 

@@ -4,6 +4,7 @@
 
 #include "line_rules.h"
 #include "line_rules_fixture.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace {
 

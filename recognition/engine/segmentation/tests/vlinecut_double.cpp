@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "linecut_double.h"
+#include "classifiers/classifiers_stage.h"
 
 namespace vlinecut {
 
