@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "glyph_bench.h"
 #include "ce/ce_classifier.h"
 #include "ce_model.h"
 #include "code_vocabulary.h"
@@ -42,14 +43,8 @@ bool prepare() {
         std::fprintf(stderr, "the engine does not start on %s\n", DICGEN_CI_FOLDER);
         return false;
     }
-    std::optional<dicgen::GlyphRenderer> font;
-    for (const auto &f : dicgen::findFonts()) {
-        if (f.name == "IPAGothic") font = dicgen::GlyphRenderer::open(f);
-    }
-    if (!font) {
-        std::fprintf(stderr, "IPAGothic is not installed\n");
-        return false;
-    }
+    auto font = vqbench::openIpaGothic();
+    if (!font) return false;
     /* Every code may be read. */
     eng::charKinds.active = nullptr;
     dicgen::RenderSetting setting;
@@ -119,16 +114,10 @@ int bruteForce(const Glyph &g, uint16_t *first) {
 
 template <class Run>
 std::string checkTop1(Run run) {
-    int32_t right = 0;
-    for (const Glyph &g : g_glyphs) {
+    return vqbench::firstCodeShare(g_glyphs.size(), [&](size_t i) {
         uint16_t first = 0;
-        right += run(g, &first) > 0 && first == g.code;
-    }
-    if (right * 10 < static_cast<int32_t>(g_glyphs.size()) * 9) {
-        return "first code right for only " + std::to_string(right) + " of " +
-               std::to_string(g_glyphs.size());
-    }
-    return "";
+        return run(g_glyphs[i], &first) > 0 && first == g_glyphs[i].code;
+    });
 }
 
 void CeClassify(benchmark::State &state) {
@@ -155,19 +144,13 @@ BENCHMARK(CeClassify)->Unit(benchmark::kMillisecond);
 BENCHMARK(BruteForceFine)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
-    vqbench::initialize(&argc, argv);
-    if (!prepare()) return 1;
-    std::printf("%zu characters, IPAGothic at 48 pixels; times are per %zu characters\n",
-                g_glyphs.size(), g_glyphs.size());
-    vqbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.printRatio("ce classification / brute-force fine distance", "CeClassify",
-                        "BruteForceFine",
-                        "the coarse stages leave about 400 of 6,777 classes to the fine one; the "
-                        "classification adds the discriminant of ten");
-    benchmark::Shutdown();
-    eng::freeCeWork(&g_work);
-    TerminateRecgLibrary();
-    return reporter.exitStatus();
+    return vqbench::runGlyphBench(
+        argc, argv, prepare, [] { return g_glyphs.size(); },
+        "ce classification / brute-force fine distance", "CeClassify", "BruteForceFine",
+        "the coarse stages leave about 400 of 6,777 classes to the fine one; the classification "
+        "adds the discriminant of ten",
+        [] {
+            eng::freeCeWork(&g_work);
+            TerminateRecgLibrary();
+        });
 }

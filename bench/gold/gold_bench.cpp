@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "glyph_bench.h"
 #include "code_set.h"
 #include "gold/gold_classifier.h"
 #include "samples.h"
@@ -41,14 +42,8 @@ bool prepare() {
         std::fprintf(stderr, "no gold model in %s\n", DICGEN_CI_FOLDER);
         return false;
     }
-    std::optional<dicgen::GlyphRenderer> font;
-    for (const auto &f : dicgen::findFonts()) {
-        if (f.name == "IPAGothic") font = dicgen::GlyphRenderer::open(f);
-    }
-    if (!font) {
-        std::fprintf(stderr, "IPAGothic is not installed\n");
-        return false;
-    }
+    auto font = vqbench::openIpaGothic();
+    if (!font) return false;
     dicgen::RenderSetting setting;
     setting.pixelSize = 48;
     int32_t i = 0;
@@ -100,17 +95,11 @@ int bruteForce(const Glyph &g, uint16_t *codes, int32_t *dists) {
 
 template <class Run>
 std::string checkTop1(Run run) {
-    int32_t right = 0;
-    for (const Glyph &g : g_glyphs) {
+    return vqbench::firstCodeShare(g_glyphs.size(), [&](size_t i) {
         uint16_t codes[50];
         int32_t dists[50];
-        right += run(g, codes, dists) > 0 && codes[0] == g.code;
-    }
-    if (right * 10 < static_cast<int32_t>(g_glyphs.size()) * 9) {
-        return "first code right for only " + std::to_string(right) + " of " +
-               std::to_string(g_glyphs.size());
-    }
-    return "";
+        return run(g_glyphs[i], codes, dists) > 0 && codes[0] == g_glyphs[i].code;
+    });
 }
 
 void GoldSearch(benchmark::State &state) {
@@ -153,15 +142,8 @@ BENCHMARK(GoldSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BruteForceFine)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
-    vqbench::initialize(&argc, argv);
-    if (!prepare()) return 1;
-    std::printf("%zu characters, IPAGothic at 48 pixels; times are per %zu characters\n",
-                g_glyphs.size(), g_glyphs.size());
-    vqbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.printRatio("gold search / brute-force fine distance", "GoldSearch", "BruteForceFine",
-                        "the coarse stage leaves about 200 of 3,807 classes to the fine one");
-    benchmark::Shutdown();
-    return reporter.exitStatus();
+    return vqbench::runGlyphBench(
+        argc, argv, prepare, [] { return g_glyphs.size(); },
+        "gold search / brute-force fine distance", "GoldSearch", "BruteForceFine",
+        "the coarse stage leaves about 200 of 3,807 classes to the fine one", [] {});
 }

@@ -564,40 +564,49 @@ int prefectureName(int number, char *buffer) {
     return 1;
 }
 
-/*
- * classifyAddressLine
- * Notes:
- *   1. Run after findAddressSuffixes; its positions are the line state's.
- *   2. The prefecture is read in a window of 3 or 4 characters ending at its suffix, the city
- *      and town as the longest dictionary words whose parent is the word before; without a
- *      dictionary prefecture the first window with a city word gives the city candidates.
- *   3. Returns 2 when at most one character follows the prefecture or city (a place name, not
- *      an address); else 1.
- */
-int classifyAddressLine(SEL_LINE *line, int start, int n, SEL_ENTRY *entries) {
-    if (line == nullptr || n <= 0 || n > line->count || n > kMaxLineEntries) return 1;
-    LineState &ls = context().line;
-    int pref = ls.prefectureEnd;
-    const int city = ls.cityEnd;
-    const int town = ls.townEnd;
-    WORD_MATCH matches[kMaxWordMatches];
+namespace {
 
-    // 1. Where the address starts.
-    int from = 0;
-    const int suffix = pref >= 0 ? pref : city;
-    if (suffix >= 0) {
-        if (ls.postalStart >= 0 &&
-            ((pref >= 0 && ls.postalStart < pref) || (city >= 0 && ls.postalStart < city))) {
-            from = ls.postalEnd + 1;
-        } else {
-            for (int i = 0; i <= suffix; ++i) {
-                if (firstCode(line, i) == kBlank) from = i + 1;
-            }
+// What the phases of classifyAddressLine hand on to each other (positions are entry indexes).
+struct AddressRead {
+    int n = 0;
+    int from = 0;     // where the address starts
+    int suffix = -1;  // the prefecture's suffix as findAddressSuffixes found it, else the city's
+    int pref = -1;    // the prefecture's suffix (a 東京都 read with look-alikes moves it)
+    int city = -1;    // the city's suffix
+    int town = -1;    // the town's suffix
+    int windowStart = -1;  // the window the prefecture or the city candidates were read in
+    Found prefecture;
+    Found townWord;
+    bool townTaken = false;
+    int lastPostcodes = 0;  // postcodes stored for the last town found
+    int streetStart = -1;   // where the street number search starts
+    bool street = false;
+    int townEndIndex = -1;
+    bool postal = false;
+    int buildingStart = -1;
+    int buildingEnd = -1;
+};
+
+// Where the address starts: after a postal code ahead of the suffix, else after the last blank
+// up to the suffix; leading non-kana characters are skipped.
+void findAddressStart(const SEL_LINE *line, const LineState &ls, AddressRead &ad) {
+    ad.from = 0;
+    ad.suffix = ad.pref >= 0 ? ad.pref : ad.city;
+    if (ad.suffix < 0) return;
+    if (ls.postalStart >= 0 && ((ad.pref >= 0 && ls.postalStart < ad.pref) ||
+                                (ad.city >= 0 && ls.postalStart < ad.city))) {
+        ad.from = ls.postalEnd + 1;
+    } else {
+        for (int i = 0; i <= ad.suffix; ++i) {
+            if (firstCode(line, i) == kBlank) ad.from = i + 1;
         }
-        while (from < suffix && firstCode(line, from) < 0x825F) ++from;
     }
+    while (ad.from < ad.suffix && firstCode(line, ad.from) < 0x825F) ++ad.from;
+}
 
-    // 2. 東京都 read with look-alikes.
+// 東京都 read with look-alikes, at the line's start or after a digit: the address starts there.
+void readTokyo(SEL_LINE *line, LineState &ls, SEL_ENTRY *entries, AddressRead &ad) {
+    const int n = ad.n;
     bool tokyo = matchTokyo(line, 0, n, entries);
     int at = 0;
     if (!tokyo) {
@@ -607,149 +616,159 @@ int classifyAddressLine(SEL_LINE *line, int start, int n, SEL_ENTRY *entries) {
         tokyo = at < n && matchTokyo(line, at, n, entries);
     }
     if (tokyo) {
-        from = at;
-        pref = at + 2;
-        ls.prefectureEnd = pref;
+        ad.from = at;
+        ad.pref = at + 2;
+        ls.prefectureEnd = ad.pref;
     }
+}
 
-    int windowStart = -1;
-    Found prefecture, cityWord, townWord;
-    bool oaza = false;
-    int townStart = -1;
-    int lastPostcodes = 0;
-    int streetStart = -1;
-    bool townTaken = false;
-
-    // 3. The prefecture.
-    if (pref >= 0 && pref - from + 1 >= 3) {
-        const int part = pref - from + 1;
-        const int width = part == 3 ? 3 : 4;
-        setCategoryList("0");
-        char reading[2 * 4 + 1];
-        uint8_t marks[4];
-        for (int w = part <= 4 ? from : pref - 3; !prefecture.ok; ++w) {
-            if (w + width <= n) {
-                for (int r = 0;
-                     nextCandidateReading(line, w, r, width, sizeof reading, reading, marks) != 0;
-                     ++r) {
-                    const int k = lookupQueryWords(reading, matches);
-                    int b = 0;
-                    while (b < k && matches[b].len != 6 && matches[b].len != 8) ++b;
-                    if (b == k) continue;
-                    const int length = matches[b].len / 2;
-                    if (n - (w + length) <= 1) return 2;
-                    takeReading(entries, w, length, reading, 'Q');
-                    prefecture = {true, w, length, matches[b].own, {}};
-                    windowStart = w;
-                    break;
-                }
-            }
-            if (prefecture.ok || w + 1 >= pref - 1) break;
-        }
-    }
-
-    // 4-6. The city and the town below the prefecture.
-    if (prefecture.ok) {
-        const int cs = prefecture.start + prefecture.length;
-        int width = n - cs < 8 ? n - cs : 8;
-        setCategoryList("1");
-        Found lastCity;
-        if (width > 0) {
-            std::vector<char> reading(static_cast<size_t>(2 * width + 1));
-            std::vector<uint8_t> marks(static_cast<size_t>(width));
-            for (int r = 0; nextCandidateReading(line, cs, r, width, 2 * width + 1, reading.data(),
-                                                 marks.data()) != 0;
-                 ++r) {
-                const int k = lookupQueryWords(reading.data(), matches);
-                const int b = longestChild(matches, k, prefecture.own);
-                if (b < 0) continue;
-                lastCity = {true, cs, matches[b].len / 2, matches[b].own, reading};
-                if (city < 0 || cs + lastCity.length - 1 >= city) break;
-            }
-        }
-        if (lastCity.ok) {
-            cityWord = lastCity;
-            takeReading(entries, cs, cityWord.length, cityWord.reading.data(), 'R');
-            townStart = cs + cityWord.length;
-            oaza = takeOaza(line, townStart, entries);
-            const int oazaStart = townStart;
-            if (oaza) townStart += 2;
-            Found best;
-            bool reached =
-                searchTowns(line, townStart, town, n, cityWord.own, true, 0, best, lastPostcodes);
-            if (!reached && !(best.ok && lastPostcodes >= 1)) {
-                best = Found{};
-                if (oaza) {
-                    townStart = oazaStart;
-                    reached = searchTowns(line, townStart, town, n, cityWord.own, false, 0, best,
-                                          lastPostcodes);
-                    if (!reached && lastPostcodes < 1) best = Found{};
-                }
-            }
-            if (best.ok) {
-                townWord = best;
-                townTaken = true;
-                if (townWord.length > 0)
-                    takeReading(entries, townWord.start, townWord.length, townWord.reading.data(),
-                                'R');
-                streetStart = townWord.start + townWord.length;
-            }
-        }
-    }
-
-    // 7. City candidates without a dictionary prefecture, and their towns.
-    if (!townTaken) {
-        int width = 8;
-        if (city > from) {
-            width = city + 4 - from;
-            if (width < 3) width = 3;
-            if (width > 8) width = 8;
-        }
-        setCategoryList("1");
-        int k = 0;
-        std::vector<char> cityReading;
-        int cityWindow = -1;
-        for (int w = from, tried = 0; w < n && tried < n - from - 1 && k == 0; ++w, ++tried) {
-            const int c = width < n - w ? width : n - w;
-            std::vector<char> reading(static_cast<size_t>(2 * c + 1));
-            std::vector<uint8_t> marks(static_cast<size_t>(c));
-            windowStart = w;
+// The prefecture in a window of 3 or 4 characters ending at its suffix. False when at most
+// one character follows it (a place name).
+bool readPrefecture(SEL_LINE *line, SEL_ENTRY *entries, AddressRead &ad) {
+    const int n = ad.n, pref = ad.pref, from = ad.from;
+    if (pref < 0 || pref - from + 1 < 3) return true;
+    WORD_MATCH matches[kMaxWordMatches];
+    const int part = pref - from + 1;
+    const int width = part == 3 ? 3 : 4;
+    setCategoryList("0");
+    char reading[2 * 4 + 1];
+    uint8_t marks[4];
+    for (int w = part <= 4 ? from : pref - 3; !ad.prefecture.ok; ++w) {
+        if (w + width <= n) {
             for (int r = 0;
-                 nextCandidateReading(line, w, r, c, 2 * c + 1, reading.data(), marks.data()) != 0;
+                 nextCandidateReading(line, w, r, width, sizeof reading, reading, marks) != 0;
                  ++r) {
-                k = lookupQueryWords(reading.data(), matches);
-                if (k > 0) {
-                    cityReading = reading;
-                    cityWindow = w;
-                    break;
-                }
+                const int k = lookupQueryWords(reading, matches);
+                int b = 0;
+                while (b < k && matches[b].len != 6 && matches[b].len != 8) ++b;
+                if (b == k) continue;
+                const int length = matches[b].len / 2;
+                if (n - (w + length) <= 1) return false;
+                takeReading(entries, w, length, reading, 'Q');
+                ad.prefecture = {true, w, length, matches[b].own, {}};
+                ad.windowStart = w;
+                break;
             }
         }
-        const std::vector<WORD_MATCH> candidates(matches, matches + k);
-        Found best;
-        for (const WORD_MATCH &cand : candidates) {
-            const int length = cand.len / 2;
-            if (n - (cityWindow + length) <= 1) return 2;
-            takeReading(entries, cityWindow, length, cityReading.data(), 'R');
-            int ts = cityWindow + length;
-            const bool candOaza = takeOaza(line, ts, entries);
-            const int oazaStart = ts;
-            if (candOaza) ts += 2;
-            const int minLength = best.ok ? best.length : 0;
-            searchTowns(line, ts, town, n, cand.own, false, minLength, best, lastPostcodes);
-            if (candOaza && lastPostcodes < 1)
-                searchTowns(line, oazaStart, town, n, cand.own, false, minLength, best,
-                            lastPostcodes);
-        }
-        if (best.ok && lastPostcodes >= 1) {
-            townWord = best;
-            townTaken = true;
-            takeReading(entries, townWord.start, townWord.length, townWord.reading.data(), 'S');
-            streetStart = townWord.start + townWord.length;
+        if (ad.prefecture.ok || w + 1 >= pref - 1) break;
+    }
+    return true;
+}
+
+// The city and the town below the dictionary prefecture.
+void readCityAndTown(SEL_LINE *line, SEL_ENTRY *entries, AddressRead &ad) {
+    if (!ad.prefecture.ok) return;
+    const int n = ad.n, city = ad.city, town = ad.town;
+    WORD_MATCH matches[kMaxWordMatches];
+    const int cs = ad.prefecture.start + ad.prefecture.length;
+    int width = n - cs < 8 ? n - cs : 8;
+    setCategoryList("1");
+    Found lastCity;
+    if (width > 0) {
+        std::vector<char> reading(static_cast<size_t>(2 * width + 1));
+        std::vector<uint8_t> marks(static_cast<size_t>(width));
+        for (int r = 0; nextCandidateReading(line, cs, r, width, 2 * width + 1, reading.data(),
+                                             marks.data()) != 0;
+             ++r) {
+            const int k = lookupQueryWords(reading.data(), matches);
+            const int b = longestChild(matches, k, ad.prefecture.own);
+            if (b < 0) continue;
+            lastCity = {true, cs, matches[b].len / 2, matches[b].own, reading};
+            if (city < 0 || cs + lastCity.length - 1 >= city) break;
         }
     }
+    if (!lastCity.ok) return;
+    const Found cityWord = lastCity;
+    takeReading(entries, cs, cityWord.length, cityWord.reading.data(), 'R');
+    int townStart = cs + cityWord.length;
+    const bool oaza = takeOaza(line, townStart, entries);
+    const int oazaStart = townStart;
+    if (oaza) townStart += 2;
+    Found best;
+    bool reached =
+        searchTowns(line, townStart, town, n, cityWord.own, true, 0, best, ad.lastPostcodes);
+    if (!reached && !(best.ok && ad.lastPostcodes >= 1)) {
+        best = Found{};
+        if (oaza) {
+            townStart = oazaStart;
+            reached = searchTowns(line, townStart, town, n, cityWord.own, false, 0, best,
+                                  ad.lastPostcodes);
+            if (!reached && ad.lastPostcodes < 1) best = Found{};
+        }
+    }
+    if (best.ok) {
+        ad.townWord = best;
+        ad.townTaken = true;
+        if (ad.townWord.length > 0)
+            takeReading(entries, ad.townWord.start, ad.townWord.length, ad.townWord.reading.data(),
+                        'R');
+        ad.streetStart = ad.townWord.start + ad.townWord.length;
+    }
+}
 
-    // 8. The street number.
+// City candidates without a dictionary prefecture, and their towns. False when at most one
+// character follows a candidate (a place name).
+bool readCityCandidates(SEL_LINE *line, SEL_ENTRY *entries, AddressRead &ad) {
+    if (ad.townTaken) return true;
+    const int n = ad.n, city = ad.city, town = ad.town, from = ad.from;
+    WORD_MATCH matches[kMaxWordMatches];
+    int width = 8;
+    if (city > from) {
+        width = city + 4 - from;
+        if (width < 3) width = 3;
+        if (width > 8) width = 8;
+    }
+    setCategoryList("1");
+    int k = 0;
+    std::vector<char> cityReading;
+    int cityWindow = -1;
+    for (int w = from, tried = 0; w < n && tried < n - from - 1 && k == 0; ++w, ++tried) {
+        const int c = width < n - w ? width : n - w;
+        std::vector<char> reading(static_cast<size_t>(2 * c + 1));
+        std::vector<uint8_t> marks(static_cast<size_t>(c));
+        ad.windowStart = w;
+        for (int r = 0;
+             nextCandidateReading(line, w, r, c, 2 * c + 1, reading.data(), marks.data()) != 0;
+             ++r) {
+            k = lookupQueryWords(reading.data(), matches);
+            if (k > 0) {
+                cityReading = reading;
+                cityWindow = w;
+                break;
+            }
+        }
+    }
+    const std::vector<WORD_MATCH> candidates(matches, matches + k);
+    Found best;
+    for (const WORD_MATCH &cand : candidates) {
+        const int length = cand.len / 2;
+        if (n - (cityWindow + length) <= 1) return false;
+        takeReading(entries, cityWindow, length, cityReading.data(), 'R');
+        int ts = cityWindow + length;
+        const bool candOaza = takeOaza(line, ts, entries);
+        const int oazaStart = ts;
+        if (candOaza) ts += 2;
+        const int minLength = best.ok ? best.length : 0;
+        searchTowns(line, ts, town, n, cand.own, false, minLength, best, ad.lastPostcodes);
+        if (candOaza && ad.lastPostcodes < 1)
+            searchTowns(line, oazaStart, town, n, cand.own, false, minLength, best,
+                        ad.lastPostcodes);
+    }
+    if (best.ok && ad.lastPostcodes >= 1) {
+        ad.townWord = best;
+        ad.townTaken = true;
+        takeReading(entries, ad.townWord.start, ad.townWord.length, ad.townWord.reading.data(),
+                    'S');
+        ad.streetStart = ad.townWord.start + ad.townWord.length;
+    }
+    return true;
+}
+
+// The street number: the longest one after the town, before a bracket, blank, telephone label
+// or the postal code; the text between the town and it 'S'.
+void readStreetNumber(SEL_LINE *line, LineState &ls, SEL_ENTRY *entries, AddressRead &ad) {
+    const int n = ad.n;
+    int streetStart = ad.streetStart;
     if (streetStart < 3) streetStart = ls.postalLabelStart < 3 ? ls.postalEnd + 3 : 3;
     for (int i = n - 1; i >= streetStart && i >= 0; --i) {
         if (isAddressKind(entries[i].kind)) {
@@ -789,21 +808,26 @@ int classifyAddressLine(SEL_LINE *line, int start, int n, SEL_ENTRY *entries) {
         ls.streetStart = searched ? -1 : streetStart;
         ls.streetEnd = -1;
     }
-    const bool street = ls.streetStart >= 0 && ls.streetEnd >= ls.streetStart;
-    const int townEndIndex = townTaken ? townWord.start + townWord.length - 1 : -1;
+    ad.streetStart = streetStart;
+    ad.street = ls.streetStart >= 0 && ls.streetEnd >= ls.streetStart;
+    ad.townEndIndex = ad.townTaken ? ad.townWord.start + ad.townWord.length - 1 : -1;
+}
 
-    // 9. A bare postal code before the address or after it.
+// A bare postal code before the address window, else the last one after the street number or
+// the town.
+void findBarePostalCode(SEL_LINE *line, LineState &ls, SEL_ENTRY *entries, AddressRead &ad) {
+    const int n = ad.n;
     if (ls.postalStart < 0) {
         char state = '7';
         bool found = false;
-        for (int i = 0; i <= windowStart - 3; ++i) {
+        for (int i = 0; i <= ad.windowStart - 3; ++i) {
             if (findPostalCode(line, 1, n, i, entries, &state) == 1) {
                 found = true;
                 break;
             }
         }
         if (!found) {
-            int p = street ? ls.streetEnd + 1 : townTaken ? townEndIndex + 1 : 0;
+            int p = ad.street ? ls.streetEnd + 1 : ad.townTaken ? ad.townEndIndex + 1 : 0;
             int label = -1, codeStart = -1, codeEnd = -1;
             for (; p < n - 2; ++p) {
                 if (findPostalCode(line, 1, n, p, entries, &state) == 1) {
@@ -817,159 +841,190 @@ int classifyAddressLine(SEL_LINE *line, int start, int n, SEL_ENTRY *entries) {
             ls.postalEnd = codeEnd;
         }
     }
-    const bool postal = ls.postalStart >= 0;
+    ad.postal = ls.postalStart >= 0;
+}
 
-    // 10. Between the dictionary window and the street number.
-    if (windowStart >= 0 && ls.streetStart >= 0) {
-        for (int i = windowStart; i < ls.streetStart && i < n; ++i) {
+// Address text before a telephone label later on the line: its undecided and '7' entries 'P'.
+void markAddressBeforePhoneLabel(const SEL_LINE *line, int n, SEL_ENTRY *entries) {
+    int first = 0;
+    while (first < n && !isAddressKind(entries[first].kind)) ++first;
+    if (first >= n) return;
+    int end = first;
+    while (end < n && (isAddressKind(entries[end].kind) || isUndecided(entries[end]) ||
+                       entries[end].kind == '7'))
+        ++end;
+    bool label = false;
+    for (int i = end + 1; i < n && !label; ++i) {
+        const char k = entries[i].kind;
+        label = k == '1' || k == '2' || k == '4';
+    }
+    if (!label) return;
+    int a = -1, b = -1;
+    for (int i = first; i < end; ++i) {
+        if (isUndecided(entries[i]) || entries[i].kind == '7') {
+            if (a < 0) a = i;
+            b = i;
+        }
+    }
+    for (int i = a; a >= 0 && i <= b; ++i) {
+        if (isUndecided(entries[i]) || entries[i].kind == '7')
+            setEntryFirstCode(line, i, entries, 'P');
+    }
+}
+
+// The building after the street number, up to the postal code or a telephone label.
+void readBuilding(SEL_LINE *line, const LineState &ls, SEL_ENTRY *entries, AddressRead &ad) {
+    if (!ad.street) return;
+    const int n = ad.n;
+    int bs = ls.streetEnd + 1;
+    while (bs < n && (entries[bs].kind == '8' || entries[bs].kind == 'O')) ++bs;
+    int be = n;
+    if (ls.postalLabelStart > bs) {
+        be = ls.postalLabelStart;
+    } else if (ls.postalStart > bs) {
+        be = ls.postalStart;
+    }
+    for (int i = bs; i < be; ++i) {
+        if (phoneLabelAt(line, i, n)) {
+            be = i;
+            break;
+        }
+    }
+    if (be - bs >= 2) {
+        ad.buildingStart = bs;
+        ad.buildingEnd = be - 1;
+        if (classifyBuildingRange(line, bs, be - bs, entries) != 1) {
+            const uint16_t c = entryCode(entries[be - 1]);
+            if ((c >> 8) == 0x81 && c > 0x815A) entries[be - 1].kind = '9';
+        }
+    }
+}
+
+// The address span, from the first of the street number, postal code, building or dictionary
+// window to the last of them: its blank entries 'L', up to five loose ones before it 'S'.
+// False when the line holds none of them.
+bool markAddressSpan(const SEL_LINE *line, const LineState &ls, SEL_ENTRY *entries,
+                     const AddressRead &ad) {
+    const int n = ad.n;
+    const bool dictionaryTown = ad.windowStart >= 0 && ad.townTaken;
+    if (!ad.postal && !ad.street && ad.buildingStart < 0 && !dictionaryTown) return false;
+    int firstPos = -1;
+    const auto earliest = [&](int p) {
+        if (p >= 0 && (firstPos < 0 || p < firstPos)) firstPos = p;
+    };
+    earliest(ad.street ? ls.streetStart : -1);
+    earliest(ad.postal ? (ls.postalLabelStart >= 0 && ls.postalLabelStart < ls.postalStart
+                              ? ls.postalLabelStart
+                              : ls.postalStart)
+                       : -1);
+    earliest(ad.buildingStart);
+    int spanStart = firstPos;
+    if (dictionaryTown && (firstPos < 0 || ad.windowStart < firstPos)) spanStart = ad.windowStart;
+    if (spanStart < 0) spanStart = 0;
+    while (spanStart > 0 && firstCode(line, spanStart - 1) == kBlank) --spanStart;
+    int spanEnd = -1;
+    for (int e : {ad.postal ? ls.postalEnd : -1, ad.street ? ls.streetEnd : -1, ad.buildingEnd,
+                  dictionaryTown ? ad.townEndIndex : -1})
+        if (e > spanEnd) spanEnd = e;
+    if (n - 1 - spanEnd <= 1) spanEnd = n - 1;
+    int firstAddress = spanStart;
+    while (firstAddress <= spanEnd && !isAddressKind(entries[firstAddress].kind)) ++firstAddress;
+    if (firstAddress <= spanEnd) {
+        int o = firstAddress - 1;
+        while (o >= spanStart && entries[o].kind != 'O') --o;
+        const int between = firstAddress - o - 1;
+        if (o >= spanStart && between >= 1 && between <= 5) {
+            bool loose = true;
+            for (int i = o + 1; i < firstAddress && loose; ++i) {
+                const char k = entries[i].kind;
+                loose = isUndecided(entries[i]) || k == '7' || k == 'L';
+            }
+            if (loose) {
+                for (int i = o + 1; i < firstAddress; ++i) setEntryFirstCode(line, i, entries, 'S');
+            }
+        }
+    }
+    for (int i = spanStart; i <= spanEnd; ++i) {
+        if (holdsBlank(entries[i])) setEntryFirstCode(line, i, entries, 'L');
+    }
+    return true;
+}
+
+// Without any address kind on the line: the undecided text around the suffix 'P'.
+void markAroundSuffix(const SEL_LINE *line, SEL_ENTRY *entries, const AddressRead &ad) {
+    const int n = ad.n;
+    bool any = false;
+    for (int i = 0; i < n && !any; ++i) any = entries[i].kind >= 'P' && entries[i].kind <= 'T';
+    if (any || ad.suffix < 0) return;
+    const int s = ad.pref >= 0 ? ad.pref : ad.city;
+    for (int i = s; i >= 0 && isUndecided(entries[i]); --i)
+        setEntryFirstCode(line, i, entries, 'P');
+    for (int i = s + 1; i < n && isUndecided(entries[i]); ++i)
+        setEntryFirstCode(line, i, entries, 'P');
+}
+
+}  // namespace
+
+/*
+ * classifyAddressLine
+ * Notes:
+ *   1. Run after findAddressSuffixes; its positions are the line state's.
+ *   2. The prefecture is read in a window of 3 or 4 characters ending at its suffix, the city
+ *      and town as the longest dictionary words whose parent is the word before; without a
+ *      dictionary prefecture the first window with a city word gives the city candidates.
+ *   3. Returns 2 when at most one character follows the prefecture or city (a place name, not
+ *      an address); else 1.
+ */
+int classifyAddressLine(SEL_LINE *line, int start, int n, SEL_ENTRY *entries) {
+    if (line == nullptr || n <= 0 || n > line->count || n > kMaxLineEntries) return 1;
+    LineState &ls = context().line;
+    AddressRead ad;
+    ad.n = n;
+    ad.pref = ls.prefectureEnd;
+    ad.city = ls.cityEnd;
+    ad.town = ls.townEnd;
+
+    findAddressStart(line, ls, ad);
+    readTokyo(line, ls, entries, ad);
+    if (!readPrefecture(line, entries, ad)) return 2;
+    readCityAndTown(line, entries, ad);
+    if (!readCityCandidates(line, entries, ad)) return 2;
+    readStreetNumber(line, ls, entries, ad);
+    findBarePostalCode(line, ls, entries, ad);
+
+    // Blank entries between the dictionary window and the street number: 'S'.
+    if (ad.windowStart >= 0 && ls.streetStart >= 0) {
+        for (int i = ad.windowStart; i < ls.streetStart && i < n; ++i) {
             if (holdsBlank(entries[i])) setEntryFirstCode(line, i, entries, 'S');
         }
     }
-
-    // 11. Address text before a telephone label later on the line.
-    {
-        int first = 0;
-        while (first < n && !isAddressKind(entries[first].kind)) ++first;
-        if (first < n) {
-            int end = first;
-            while (end < n && (isAddressKind(entries[end].kind) || isUndecided(entries[end]) ||
-                               entries[end].kind == '7'))
-                ++end;
-            bool label = false;
-            for (int i = end + 1; i < n && !label; ++i) {
-                const char k = entries[i].kind;
-                label = k == '1' || k == '2' || k == '4';
-            }
-            if (label) {
-                int a = -1, b = -1;
-                for (int i = first; i < end; ++i) {
-                    if (isUndecided(entries[i]) || entries[i].kind == '7') {
-                        if (a < 0) a = i;
-                        b = i;
-                    }
-                }
-                for (int i = a; a >= 0 && i <= b; ++i) {
-                    if (isUndecided(entries[i]) || entries[i].kind == '7')
-                        setEntryFirstCode(line, i, entries, 'P');
-                }
-            }
-        }
-    }
-
-    // 12. The postal code's digits.
-    if (postal) {
+    markAddressBeforePhoneLabel(line, n, entries);
+    // The postal code's digits.
+    if (ad.postal) {
         normalisePostalDigits(line);
         markPostalCode(line, start, entries);
     }
-
-    // 13. The building after the street number.
-    int buildingStart = -1, buildingEnd = -1;
-    if (street) {
-        int bs = ls.streetEnd + 1;
-        while (bs < n && (entries[bs].kind == '8' || entries[bs].kind == 'O')) ++bs;
-        int be = n;
-        if (ls.postalLabelStart > bs) {
-            be = ls.postalLabelStart;
-        } else if (ls.postalStart > bs) {
-            be = ls.postalStart;
-        }
-        for (int i = bs; i < be; ++i) {
-            if (phoneLabelAt(line, i, n)) {
-                be = i;
-                break;
-            }
-        }
-        if (be - bs >= 2) {
-            buildingStart = bs;
-            buildingEnd = be - 1;
-            if (classifyBuildingRange(line, bs, be - bs, entries) != 1) {
-                const uint16_t c = entryCode(entries[be - 1]);
-                if ((c >> 8) == 0x81 && c > 0x815A) entries[be - 1].kind = '9';
-            }
-        }
-    }
-
-    // 14. Text after a town without a street number.
-    if (!street && townTaken) {
-        for (int i = townEndIndex + 1; i < n; ++i) {
+    readBuilding(line, ls, entries, ad);
+    // Blank entries after a town without a street number: 'P'.
+    if (!ad.street && ad.townTaken) {
+        for (int i = ad.townEndIndex + 1; i < n; ++i) {
             if (holdsBlank(entries[i])) setEntryFirstCode(line, i, entries, 'P');
         }
     }
-
-    // 15. The postal code's own entries.
-    if (postal) {
+    // The postal code's own blank entries: 'O'.
+    if (ad.postal) {
         for (int i = ls.postalStart; i <= ls.postalEnd && i < n; ++i) {
             if (holdsBlank(entries[i])) setEntryFirstCode(line, i, entries, 'O');
         }
     }
-
-    // 16. The address span.
-    const bool dictionaryTown = windowStart >= 0 && townTaken;
-    if (!postal && !street && buildingStart < 0 && !dictionaryTown) return 1;
-    {
-        int firstPos = -1;
-        const auto earliest = [&](int p) {
-            if (p >= 0 && (firstPos < 0 || p < firstPos)) firstPos = p;
-        };
-        earliest(street ? ls.streetStart : -1);
-        earliest(postal ? (ls.postalLabelStart >= 0 && ls.postalLabelStart < ls.postalStart
-                               ? ls.postalLabelStart
-                               : ls.postalStart)
-                        : -1);
-        earliest(buildingStart);
-        int spanStart = firstPos;
-        if (dictionaryTown && (firstPos < 0 || windowStart < firstPos)) spanStart = windowStart;
-        if (spanStart < 0) spanStart = 0;
-        while (spanStart > 0 && firstCode(line, spanStart - 1) == kBlank) --spanStart;
-        int spanEnd = -1;
-        for (int e : {postal ? ls.postalEnd : -1, street ? ls.streetEnd : -1, buildingEnd,
-                      dictionaryTown ? townEndIndex : -1})
-            if (e > spanEnd) spanEnd = e;
-        if (n - 1 - spanEnd <= 1) spanEnd = n - 1;
-        int firstAddress = spanStart;
-        while (firstAddress <= spanEnd && !isAddressKind(entries[firstAddress].kind))
-            ++firstAddress;
-        if (firstAddress <= spanEnd) {
-            int o = firstAddress - 1;
-            while (o >= spanStart && entries[o].kind != 'O') --o;
-            const int between = firstAddress - o - 1;
-            if (o >= spanStart && between >= 1 && between <= 5) {
-                bool loose = true;
-                for (int i = o + 1; i < firstAddress && loose; ++i) {
-                    const char k = entries[i].kind;
-                    loose = isUndecided(entries[i]) || k == '7' || k == 'L';
-                }
-                if (loose) {
-                    for (int i = o + 1; i < firstAddress; ++i)
-                        setEntryFirstCode(line, i, entries, 'S');
-                }
-            }
-        }
-        for (int i = spanStart; i <= spanEnd; ++i) {
-            if (holdsBlank(entries[i])) setEntryFirstCode(line, i, entries, 'L');
-        }
-    }
-
-    // 17. Symbols that open the address text.
-    {
-        int i = 0;
-        while (i < n && !isAddressKind(entries[i].kind)) ++i;
-        for (; i < n && isSymbolBytes(entries[i].code); ++i) entries[i].kind = '8';
-    }
-
-    // 18. Without any address kind: the undecided text around the suffix.
-    bool any = false;
-    for (int i = 0; i < n && !any; ++i) any = entries[i].kind >= 'P' && entries[i].kind <= 'T';
-    if (!any && suffix >= 0) {
-        const int s = pref >= 0 ? pref : city;
-        for (int i = s; i >= 0 && isUndecided(entries[i]); --i)
-            setEntryFirstCode(line, i, entries, 'P');
-        for (int i = s + 1; i < n && isUndecided(entries[i]); ++i)
-            setEntryFirstCode(line, i, entries, 'P');
-    }
-
-    // 19. A place word in front of the address.
-    if (n > 10 && (pref >= 0 || city >= 0)) markPlaceWord(line, n, entries);
+    if (!markAddressSpan(line, ls, entries, ad)) return 1;
+    // Symbols that open the address text: '8'.
+    int i = 0;
+    while (i < n && !isAddressKind(entries[i].kind)) ++i;
+    for (; i < n && isSymbolBytes(entries[i].code); ++i) entries[i].kind = '8';
+    markAroundSuffix(line, entries, ad);
+    // A place word in front of the address.
+    if (n > 10 && (ad.pref >= 0 || ad.city >= 0)) markPlaceWord(line, n, entries);
     return 1;
 }
 

@@ -344,21 +344,22 @@ void findNeighbourChars(const LAYOUT_REC *records, const LAYOUT_CHAR *chars, int
     *afterChar = ac;
 }
 
-int selectNameChars(FLD *head, LAYOUT_REC *records, int width, int height, SEL_ITEM *items) {
+namespace {
+
+/* What the first pass over the header blocks learns: the labels present and each class's mean
+ * character size. */
+struct BlockSizes {
+    bool present[kKindLabelCount] = {};
+    int meanSize[kClassCount] = {};
+};
+
+/* Each header block's label index, its characters' class, size, relative size and script, and
+ * the labels present and the mean size per class. */
+void measureBlocks(LAYOUT_REC *records, LAYOUT_CHAR *chars, int height, BlockSizes &blocks) {
     int classOf[kKindLabelCount];
     for (int i = 0; i < kKindLabelCount; ++i) classOf[i] = labelClass(i);
-
-    if (width <= 6 || height <= 6) return -132;
-    std::vector<NameModel> modelStore(1);
-    NameModel &model = modelStore[0];
-    if (loadNameModel(context().paths.statistics, &model) != 1) return -132;
-
-    LAYOUT_CHAR *chars = layoutChars();
-    bool present[kKindLabelCount] = {};
     long sizeSum[kClassCount] = {};
     long sizeCount[kClassCount] = {};
-    int meanSize[kClassCount] = {};
-
     for (int r = 0; r < kStatsRecords; ++r) {
         LAYOUT_REC &rec = records[r];
         if (!isHeader(rec)) continue;
@@ -370,7 +371,7 @@ int selectNameChars(FLD *head, LAYOUT_REC *records, int width, int height, SEL_I
             }
         }
         rec.labelIndex = li;
-        if (li >= 0) present[li] = true;
+        if (li >= 0) blocks.present[li] = true;
         /* A header with no label (the country blocks) counts as class 10 and is never a name
          * or candidate block. */
         const int klass = li >= 0 ? classOf[li] : 10;
@@ -385,10 +386,13 @@ int selectNameChars(FLD *head, LAYOUT_REC *records, int width, int height, SEL_I
         }
     }
     for (int k = 0; k < kClassCount; ++k) {
-        if (sizeCount[k] > 0) meanSize[k] = static_cast<int>(sizeSum[k] / sizeCount[k]);
+        if (sizeCount[k] > 0) blocks.meanSize[k] = static_cast<int>(sizeSum[k] / sizeCount[k]);
     }
+}
 
-    /* Name check: a rule-found name block that does not look like a name becomes undecided. */
+/* Name check: a rule-found name block that does not look like a name becomes undecided. */
+void checkRuleNames(LAYOUT_REC *records, const LAYOUT_CHAR *chars, int width, int height,
+                    BlockSizes &blocks) {
     for (int r = 0; r < kStatsRecords; ++r) {
         LAYOUT_REC &rec = records[r];
         if (!isHeader(rec) || (rec.labelIndex != kLabelLast && rec.labelIndex != kLabelFirst)) {
@@ -414,13 +418,17 @@ int selectNameChars(FLD *head, LAYOUT_REC *records, int width, int height, SEL_I
         }
         if (japanese && latin) fail = true;
         if (fail) {
-            present[rec.labelIndex] = false;
+            blocks.present[rec.labelIndex] = false;
             rec.labelIndex = kLabelUndecided;
         }
     }
-    if (present[kLabelLast] && present[kLabelFirst]) return 3000;
+}
 
-    /* Candidates. */
+/* Candidates: the characters of the candidate blocks the model's shares take, at most
+ * kMaxSelected, in reading order. */
+std::vector<int> gatherCandidates(const LAYOUT_REC *records, const LAYOUT_CHAR *chars,
+                                  const NameModel &model, int width, int height,
+                                  const BlockSizes &blocks) {
     std::vector<int> sel;
     for (int r = 0; r < kStatsRecords; ++r) {
         const LAYOUT_REC &rec = records[r];
@@ -446,9 +454,9 @@ int selectNameChars(FLD *head, LAYOUT_REC *records, int width, int height, SEL_I
                 continue;
             }
             double pRel = 0;
-            if (present[kLabelCompany] && meanSize[1] > 0) {
-                const int rbin =
-                    std::min(static_cast<int>(std::trunc(c.size * 10.0 / meanSize[1] + 0.5)), 29);
+            if (blocks.present[kLabelCompany] && blocks.meanSize[1] > 0) {
+                const int rbin = std::min(
+                    static_cast<int>(std::trunc(c.size * 10.0 / blocks.meanSize[1] + 0.5)), 29);
                 if (!ratio(model.relative[0][1][rbin], model.relative[kAll][1][rbin], &pRel)) {
                     pRel = 0;
                 }
@@ -469,9 +477,12 @@ int selectNameChars(FLD *head, LAYOUT_REC *records, int width, int height, SEL_I
             if (take && static_cast<int>(sel.size()) < kMaxSelected) sel.push_back(i);
         }
     }
-    if (sel.empty()) return 0;
+    return sel;
+}
 
-    /* Row check. */
+/* Row check: the selection (not empty) keeps one band of rows. meanSel: the selection's mean
+ * size before the check. Returns 1, or -111 when the row counts cannot be allocated. */
+int checkRows(const LAYOUT_CHAR *chars, int height, std::vector<int> &sel, int *meanSel) {
     std::vector<uint16_t> rows;
     try {
         rows.assign(static_cast<size_t>(height) + 1, 0);
@@ -485,7 +496,7 @@ int selectNameChars(FLD *head, LAYOUT_REC *records, int width, int height, SEL_I
         for (int y = t; y <= b; ++y) ++rows[static_cast<size_t>(y)];
         selSizeSum += chars[i].size;
     }
-    const int meanSel = static_cast<int>(selSizeSum / static_cast<long>(sel.size()));
+    *meanSel = static_cast<int>(selSizeSum / static_cast<long>(sel.size()));
     int maxCount = 0;
     int runs = 0;
     int endFirst = -1;
@@ -498,61 +509,85 @@ int selectNameChars(FLD *head, LAYOUT_REC *records, int width, int height, SEL_I
         }
     }
     const int E = endFirst < 0 ? height : endFirst;
-    if (sel.size() > 1) {
-        int gaps = 0;
-        for (size_t k = 0; k + 1 < sel.size(); ++k) {
-            if (chars[sel[k]].bottom <= E && std::abs(sel[k + 1] - sel[k]) > 2 && ++gaps == 2) {
-                size_t drop = 0;
-                while (drop < sel.size() && chars[sel[drop]].bottom <= E) ++drop;
-                sel.erase(sel.begin(), sel.begin() + static_cast<long>(drop));
-                --runs;
-                break;
-            }
-        }
-        gaps = 0;
-        for (size_t k = 0; k + 1 < sel.size(); ++k) {
-            if (chars[sel[k]].top > E && std::abs(sel[k + 1] - sel[k]) >= 3 && ++gaps == 2) {
-                std::erase_if(sel, [&](int i) { return chars[i].top > E; });
-                --runs;
-                break;
-            }
-        }
-        if (runs > 1) {
-            std::erase_if(sel, [&](int i) {
-                for (int y = std::max(chars[i].top, 1); y <= std::min(chars[i].bottom, height - 1);
-                     ++y) {
-                    if (rows[static_cast<size_t>(y)] == maxCount) return false;
-                }
-                return true;
-            });
+    if (sel.size() <= 1) return 1;
+    int gaps = 0;
+    for (size_t k = 0; k + 1 < sel.size(); ++k) {
+        if (chars[sel[k]].bottom <= E && std::abs(sel[k + 1] - sel[k]) > 2 && ++gaps == 2) {
+            size_t drop = 0;
+            while (drop < sel.size() && chars[sel[drop]].bottom <= E) ++drop;
+            sel.erase(sel.begin(), sel.begin() + static_cast<long>(drop));
+            --runs;
+            break;
         }
     }
+    gaps = 0;
+    for (size_t k = 0; k + 1 < sel.size(); ++k) {
+        if (chars[sel[k]].top > E && std::abs(sel[k + 1] - sel[k]) >= 3 && ++gaps == 2) {
+            std::erase_if(sel, [&](int i) { return chars[i].top > E; });
+            --runs;
+            break;
+        }
+    }
+    if (runs > 1) {
+        std::erase_if(sel, [&](int i) {
+            for (int y = std::max(chars[i].top, 1); y <= std::min(chars[i].bottom, height - 1);
+                 ++y) {
+                if (rows[static_cast<size_t>(y)] == maxCount) return false;
+            }
+            return true;
+        });
+    }
+    return 1;
+}
 
-    /* Extension by the rows of what remains. */
-    int boxTop = 0, boxBottom = -1, boxLeft = 0, boxRight = -1;
-    if (!sel.empty()) {
-        boxTop = boxLeft = 1 << 30;
-        boxBottom = boxRight = -(1 << 30);
-        for (int i : sel) {
-            boxTop = std::min(boxTop, chars[i].top);
-            boxBottom = std::max(boxBottom, chars[i].bottom);
-            boxLeft = std::min(boxLeft, chars[i].left);
-            boxRight = std::max(boxRight, chars[i].right);
-        }
-        for (int r = 0; r < kStatsRecords; ++r) {
-            const LAYOUT_REC &rec = records[r];
-            if (!isHeader(rec) || !isCandidateLabel(rec.labelIndex)) continue;
-            for (int i = firstOf(rec); i < firstOf(rec) + rec.charCount; ++i) {
-                if (static_cast<int>(sel.size()) >= kMaxSelected) break;
-                if (std::find(sel.begin(), sel.end(), i) != sel.end()) continue;
-                const LAYOUT_CHAR &c = chars[i];
-                if (verticalOverlapRatio(boxTop, boxBottom, c.top, c.bottom) > 0.5 &&
-                    c.size > (2 * meanSel) / 3 && c.left > boxLeft && c.right < boxRight) {
-                    sel.push_back(i);
-                }
+/* Extension by the rows of what remains: candidate characters inside the selection's box,
+ * on its rows and larger than two thirds of meanSel. */
+void extendByRows(const LAYOUT_REC *records, const LAYOUT_CHAR *chars, int meanSel,
+                  std::vector<int> &sel) {
+    if (sel.empty()) return;
+    int boxTop = 1 << 30, boxLeft = 1 << 30;
+    int boxBottom = -(1 << 30), boxRight = -(1 << 30);
+    for (int i : sel) {
+        boxTop = std::min(boxTop, chars[i].top);
+        boxBottom = std::max(boxBottom, chars[i].bottom);
+        boxLeft = std::min(boxLeft, chars[i].left);
+        boxRight = std::max(boxRight, chars[i].right);
+    }
+    for (int r = 0; r < kStatsRecords; ++r) {
+        const LAYOUT_REC &rec = records[r];
+        if (!isHeader(rec) || !isCandidateLabel(rec.labelIndex)) continue;
+        for (int i = firstOf(rec); i < firstOf(rec) + rec.charCount; ++i) {
+            if (static_cast<int>(sel.size()) >= kMaxSelected) break;
+            if (std::find(sel.begin(), sel.end(), i) != sel.end()) continue;
+            const LAYOUT_CHAR &c = chars[i];
+            if (verticalOverlapRatio(boxTop, boxBottom, c.top, c.bottom) > 0.5 &&
+                c.size > (2 * meanSel) / 3 && c.left > boxLeft && c.right < boxRight) {
+                sel.push_back(i);
             }
         }
     }
+}
+
+}  // namespace
+
+int selectNameChars(FLD *head, LAYOUT_REC *records, int width, int height, SEL_ITEM *items) {
+    if (width <= 6 || height <= 6) return -132;
+    std::vector<NameModel> modelStore(1);
+    NameModel &model = modelStore[0];
+    if (loadNameModel(context().paths.statistics, &model) != 1) return -132;
+
+    LAYOUT_CHAR *chars = layoutChars();
+    BlockSizes blocks;
+    measureBlocks(records, chars, height, blocks);
+    checkRuleNames(records, chars, width, height, blocks);
+    if (blocks.present[kLabelLast] && blocks.present[kLabelFirst]) return 3000;
+
+    std::vector<int> sel = gatherCandidates(records, chars, model, width, height, blocks);
+    if (sel.empty()) return 0;
+    int meanSel = 0;
+    const int rows = checkRows(chars, height, sel, &meanSel);
+    if (rows != 1) return rows;
+    extendByRows(records, chars, meanSel, sel);
 
     /* Script check: the minority Latin characters go. */
     int latinCount = 0;

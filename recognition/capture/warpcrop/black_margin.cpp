@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "vkt_owned_pict.h"
 #include "engine_common.h"
 #include "margin_scans.h"
 #include "warpcrop_smart.h"
@@ -129,15 +130,6 @@ int32_t scanMarginColumns(const std::vector<LineClass> &lines, int32_t edge, int
 
 namespace {
 
-// A working record released at the end of the scope.
-struct Work {
-    CPict pict;
-    Work() { InitCPictInfo(&pict); }
-    ~Work() { ClearCPictInfo(&pict); }
-    Work(const Work &) = delete;
-    Work &operator=(const Work &) = delete;
-};
-
 bool hasPalette(const CPict *p) {
     return p->palnum > 0 && p->palette != nullptr;
 }
@@ -179,9 +171,9 @@ int eliminateBlackMargin(const CPict *src, CPict *dst) {
     if (status != VI_OK) return status;
     if (src->data == nullptr || src->width < 1 || src->height < 1) return WC_BAD_PARAMETER;
 
-    Work grey;
+    vkt::OwnedPict grey;
     {
-        Work stretched;
+        vkt::OwnedPict stretched;
         status = src->depth >= 8 ? VILinnerContrastEmphasis(src, &stretched.pict, 1.0)
                                  : VICopyCPictToCPict(src, &stretched.pict);
         if (status < 0) return status;

@@ -46,7 +46,7 @@ int fitSideLines(const CPict *image, SideLines *lines, int *missing) {
         image->height <= 0)
         return VI_ERR_PARAM;
     const double s = image->width > kWorkingWidth ? double(kWorkingWidth) / image->width : 1.0;
-    WorkPict work, grey, smooth, edge;
+    vkt::OwnedPict work, grey, smooth, edge;
     int status = s < 1.0 ? MakeShrinkImageFromPict(image, &work.pict, 0, s)
                          : VICopyCPictToCPict(image, &work.pict);
     if (status != VI_OK) return status;
@@ -200,7 +200,7 @@ int searchCornersByEdgeHough(const CPict *image, int32_t x[4], int32_t y[4]) {
 
     // The card hugs the border: search once more on a copy turned a quarter turn (the caller's
     // image is never turned).
-    WorkPict turned;
+    vkt::OwnedPict turned;
     status = VICopyCPictToCPict(image, &turned.pict);
     if (status == VI_OK) status = Make90DegreeRotatedImage(&turned.pict);
     if (status == VI_OK) status = fitSideLines(&turned.pict, &lines, &missing);

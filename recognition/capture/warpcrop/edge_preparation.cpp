@@ -79,7 +79,7 @@ int binarizeByLocalDeviation(const CPict *src, CPict *dst, double k, double R) {
     int step, u;
     localDeviationGrid(src, &step, &u);
 
-    WorkPict grid;
+    vkt::OwnedPict grid;
     grid.pict.width = (width + step - 1) / step;
     grid.pict.height = (height + step - 1) / step;
     grid.pict.depth = 8;
@@ -116,7 +116,7 @@ int binarizeByLocalDeviation(const CPict *src, CPict *dst, double k, double R) {
 
     // The grid enlarged to full size; a factor of 1 (step 1) cannot be enlarged and the grid
     // serves as it is. A shortage of memory is not hidden behind the coarse grid.
-    WorkPict enlarged;
+    vkt::OwnedPict enlarged;
     const CPict *levels = &grid.pict;
     const int16_t status =
         MakeExpandImageFromPict(&grid.pict, &enlarged.pict, 1, 0, double(width) / grid.pict.width);
@@ -187,7 +187,7 @@ int traceDarkComponent(const CPict *image, int x, int y, int dark, VIPoint *cont
 int removeSmallDarkBlobs(CPict *image, int minWidth, int maxWidth, int minHeight, int maxHeight,
                          int dark) {
     if (!image || image->depth != 8 || !image->data) return -1;
-    WorkPict copy;
+    vkt::OwnedPict copy;
     if (VICopyCPictToCPict(image, &copy.pict) != VI_OK) return 5;
     const int width = image->width, height = image->height;
     // Room for the border of any component; at least the first point of a trace.

@@ -5,6 +5,7 @@
  */
 #include <algorithm>
 
+#include "vkt_owned_pict.h"
 #include "card_geometry.h"
 #include "perspective_warps.h"
 #include "warpcrop_smart.h"
@@ -13,15 +14,6 @@ namespace {
 
 constexpr double kMinimumCornerAngle = 30.0;
 constexpr int kCropPhase = 2;
-
-// A canvas record released at the end of the scope.
-struct Canvas {
-    CPict pict;
-    Canvas() { InitCPictInfo(&pict); }
-    ~Canvas() { ClearCPictInfo(&pict); }
-    Canvas(const Canvas &) = delete;
-    Canvas &operator=(const Canvas &) = delete;
-};
 
 bool cancels(CancelCallback cb, const CPict *image) {
     return cb != nullptr && cb(kCropPhase, 0, image->height, image->width, image->data) != 0;
@@ -83,7 +75,7 @@ int perspectiveDistortionCorrectionAndCrop(const CPict *src, CPict *dst, const i
     if (cancels(cb, src)) return WC_CANCELLED;
 
     if (type == WC_CROP_CARD) return cap::perspectiveWarpCropped(src, dst, x, y, box, aspect);
-    Canvas canvas;
+    vkt::OwnedPict canvas;
     int64_t mappedX[4], mappedY[4];
     const int status =
         type <= WC_CROP_MAPPED_BOX

@@ -2,7 +2,8 @@
  * scratch_block.h: a block of n elements from MALLOC, freed when it goes out of scope.
  *
  *   ScratchBlock   n elements from MALLOC
- *   WorkPict       an image record released at the end of its scope
+ *
+ * Image records held for a scope are vkt::OwnedPict (vkt_owned_pict.h).
  */
 #ifndef WARPCROP_SCRATCH_BLOCK_H
 #define WARPCROP_SCRATCH_BLOCK_H
@@ -10,6 +11,7 @@
 #include <cstddef>
 
 #include "vktalloc9.h"
+#include "vkt_owned_pict.h"
 #include "vktimgio.h"
 
 namespace cap {
@@ -32,17 +34,6 @@ public:
 private:
     unsigned long bytes_;
     T *p_ = nullptr;
-};
-
-/* An image record, initialised empty and released (ClearCPictInfo) at the end of the scope. */
-struct WorkPict {
-    CPict pict;
-    WorkPict() { InitCPictInfo(&pict); }
-    ~WorkPict() { ClearCPictInfo(&pict); }
-    WorkPict(const WorkPict &) = delete;
-    WorkPict &operator=(const WorkPict &) = delete;
-    CPict *operator->() { return &pict; }
-    const CPict *operator->() const { return &pict; }
 };
 
 }  // namespace cap

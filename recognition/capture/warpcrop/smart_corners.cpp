@@ -182,7 +182,7 @@ int searchSmartCorners(const CPict *image, int32_t x[4], int32_t y[4], CancelCal
     const int m = m0 > kWorkingSize ? kWorkingSize : m0;
 
     // Preparation: the long edge structures of the photo as dark pixels.
-    WorkPict work, grey, edge, stretched, bits;
+    vkt::OwnedPict work, grey, edge, stretched, bits;
     int status = s < 1.0 ? MakeShrinkImageFromPict(image, &work.pict, 0, s)
                          : VICopyCPictToCPict(image, &work.pict);
     if (status != VI_OK) return status;
@@ -205,7 +205,7 @@ int searchSmartCorners(const CPict *image, int32_t x[4], int32_t y[4], CancelCal
     status = binarizeByLocalDeviation(traced, &bits.pict, -0.04, 100);
     if (status != 1) return status == 0 ? VI_ERR_PARAM : status;
     if (cancels(cb, &bits.pict)) return WC_CANCELLED;
-    WorkPict blobs;
+    vkt::OwnedPict blobs;
     status = MakeGrayScaleDataFromBinData(&bits.pict, &blobs.pict);
     if (status != VI_OK) return status;
     status = removeSmallDarkBlobs(&blobs.pict, 0, m / 4, 0, m / 4, 128);
@@ -256,7 +256,7 @@ int searchSmartCorners(const CPict *image, int32_t x[4], int32_t y[4], CancelCal
         };
         double chroma = 0;
         if (work.pict.depth == 24 && isColourfulImage(&work.pict, &chroma) == 1) {
-            WorkPict colourEdge;
+            vkt::OwnedPict colourEdge;
             int colourStrength = 0;
             if (engine_common::makeSobelEdgeImage(&work.pict, &colourEdge.pict, &colourStrength) ==
                     1 &&

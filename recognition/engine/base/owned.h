@@ -3,7 +3,7 @@
  *
  *   Images              OwnedPict
  *   Ruled lines         OwnedRuledLinePair
- *   Lists               BoxListRelease, OwnedBoxList, FldListRelease, OwnedFldList
+ *   Lists               OwnedList, OwnedBoxList, OwnedFldList
  *   Statuses            ENG_PASS_ON_MEMORY_FAILURE, ENG_FAIL_AS_MEMORY
  *
  * Each holder releases its record with the function the engine uses for it everywhere else
@@ -18,29 +18,16 @@
 #ifndef ENOMEN_BASE_OWNED_H
 #define ENOMEN_BASE_OWNED_H
 
-#include <memory>
-
 #include "enomen.h"
+#include "vkt_owned_pict.h"
 #include "vktimgio.h"
 #include "ruledlines/ruledlines_stage.h"
 
 namespace eng {
 
-/* An image record initialised empty and released (ClearCPictInfo) at the end of its scope. */
-class OwnedPict {
-public:
-    CPict pict;
-
-    OwnedPict() { InitCPictInfo(&pict); }
-    ~OwnedPict() { ClearCPictInfo(&pict); }
-    OwnedPict(const OwnedPict &) = delete;
-    OwnedPict &operator=(const OwnedPict &) = delete;
-
-    CPict *get() { return &pict; }
-    const CPict *get() const { return &pict; }
-    CPict *operator->() { return &pict; }
-    const CPict *operator->() const { return &pict; }
-};
+/* An image record initialised empty and released (ClearCPictInfo) at the end of its scope:
+ * the holder the capture libraries share (vkt_owned_pict.h). */
+using OwnedPict = vkt::OwnedPict;
 
 /* A pair of ruled-line lists, both freed (freeRuledLineList) at the end of its scope. */
 struct OwnedRuledLinePair {
@@ -55,17 +42,38 @@ struct OwnedRuledLinePair {
     OwnedRuledLinePair &operator=(const OwnedRuledLinePair &) = delete;
 };
 
-/* The release of a component-box list as a unique_ptr deleter. */
-struct BoxListRelease {
-    void operator()(COMP_BOX *list) const { freeBoxList(&list); }
-};
-using OwnedBoxList = std::unique_ptr<COMP_BOX, BoxListRelease>;
+/* A list freed by its engine release function (freeBoxList, freeFldList) at the end of its
+ * scope. ref() lends the list to the functions that fill, replace or free it through a
+ * pointer to the list pointer; release() hands it on. */
+template <typename T, void (*Release)(T **)>
+class OwnedList {
+public:
+    OwnedList() = default;
+    explicit OwnedList(T *list) : list_(list) {}
+    ~OwnedList() { Release(&list_); }
+    OwnedList(const OwnedList &) = delete;
+    OwnedList &operator=(const OwnedList &) = delete;
 
-/* The release of a field list as a unique_ptr deleter. */
-struct FldListRelease {
-    void operator()(FLD *list) const { freeFldList(&list); }
+    T *get() const { return list_; }
+    T **ref() { return &list_; }
+    T *operator->() const { return list_; }
+    explicit operator bool() const { return list_ != nullptr; }
+    T *release() {
+        T *list = list_;
+        list_ = nullptr;
+        return list;
+    }
+    void reset(T *list = nullptr) {
+        Release(&list_);
+        list_ = list;
+    }
+
+private:
+    T *list_ = nullptr;
 };
-using OwnedFldList = std::unique_ptr<FLD, FldListRelease>;
+
+using OwnedBoxList = OwnedList<COMP_BOX, freeBoxList>;
+using OwnedFldList = OwnedList<FLD, freeFldList>;
 
 }  // namespace eng
 

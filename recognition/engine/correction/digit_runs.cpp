@@ -57,6 +57,216 @@ bool isSmall(const RECG *r, int32_t s) {
 
 }  // namespace
 
+namespace {
+
+// Where countDigitRun stands on its walk, and what it has read so far.
+struct DigitRunWalk {
+    FLD *list;
+    RECG *stop;
+    RECG *start;
+    bool vertical;
+    int32_t lineW, lineH;
+    int32_t s;        // a character smaller than this both ways is read as punctuation
+    int32_t longGap;  // a gap longer than this before a character ends the run
+    int along;        // the box index along the writing direction
+    bool write;       // mode 0: the characters get their replacement codes
+    enum class Group { None, Digits, Kanji, Any } group = Group::None;
+    int n = 0;
+    int searched = 20;
+    bool seen = false, bracket = false, skipped = false, lastNumeral = false;
+    RECG *prev = nullptr;
+};
+
+// How one character is read.
+struct RunChar {
+    uint16_t punctuation = 0;
+    int16_t punctuationDist = 0;
+    bool isNumeral = false;
+    bool toPunctuation = false;
+    int index = -1;
+    int16_t d = 0;
+};
+
+// What one character does to the run: it ends it, it is read on (numeral or punctuation still
+// open), it was counted, or it was passed over.
+enum class RunStep { Stop, Read, Counted, Passed };
+
+// The first look: small characters, non-numerals, a thin colon or minus are punctuation; a ＋
+// look-alike before a digit is a plus sign.
+void lookAtChar(DigitRunWalk &w, RECG *r, RECG *next, uint16_t f0, RunChar &c) {
+    c.toPunctuation = isSmall(r, w.s);
+    if (!c.toPunctuation) {
+        c.index = numeralIndex(r, w.searched, &c.d);
+        c.toPunctuation = c.index < 0;
+    }
+    if (!c.toPunctuation) {
+        const int32_t wd = eng::recgWidth(r), h = eng::recgHeight(r);
+        if ((c.index == 11 && f0 == sj::kColon && wd < h / 2) || (f0 == sj::kMinus && h < wd / 2)) {
+            if (w.write) r->outCode = f0;
+            c.toPunctuation = true;
+        }
+    }
+    if (!c.toPunctuation && c.index == 19 && w.group != DigitRunWalk::Group::Kanji) {
+        const int following = numeralIndex(next, 20, nullptr);
+        if (following >= 1 && following <= 9) {
+            c.punctuation = kPlus;
+            c.punctuationDist = c.d;
+        }
+    }
+}
+
+// A numeral candidate: the run ends before a word it belongs to or after a long gap; a middle
+// dot between numerals is counted; else it is punctuation or a numeral of the run's group.
+RunStep readNumeral(DigitRunWalk &w, RECG *r, RECG *next, uint16_t f0, RunChar &c) {
+    // Does the character belong to the word that follows the run?
+    RECG *nx = next;
+    const bool wordFollows =
+        nx != nullptr && numeralIndex(nx, 20, nullptr) < 0 && firstCode(nx) > 0x825F;
+    const bool atStart = r == w.start;
+    bool firstIsNumeral = false;
+    for (uint16_t code : kNumeralTable) firstIsNumeral = firstIsNumeral || code == f0;
+    const bool tested = atStart ? (f0 == kA && !w.vertical) : !firstIsNumeral;
+    const int along = w.along;
+    RECG *prev = w.prev;
+    if (wordFollows && tested && prev != nullptr) {
+        const int32_t g1 = r->box[along] - prev->box[along + 2];
+        const int32_t g2 = nx->box[along] - r->box[along + 2];
+        const double c1 = (r->box[along] + r->box[along + 2]) / 2.0 -
+                          (prev->box[along] + prev->box[along + 2]) / 2.0;
+        const double c2 =
+            (nx->box[along] + nx->box[along + 2]) / 2.0 - (r->box[along] + r->box[along + 2]) / 2.0;
+        if (2 * g2 < g1 && 1.2 * c2 < c1) return RunStep::Stop;
+        if (f0 == kA && !w.vertical) {
+            const bool narrow = eng::recgWidth(r) < eng::recgHeight(r) / 2;
+            if (narrow ? (g2 < g1 && c2 < c1) : g2 < g1) return RunStep::Stop;
+        }
+    }
+    if (!atStart && prev != nullptr && r->box[along] - prev->box[along + 2] > w.longGap) {
+        return RunStep::Stop;
+    }
+    if (w.seen && (c.index == 1 || c.index == 10)) {
+        const int32_t length = w.vertical ? eng::recgHeight(r) : eng::recgWidth(r);
+        const bool beforeMinus = next != nullptr && firstCode(next) == sj::kMinus &&
+                                 length >= (w.vertical ? w.lineW : w.lineH) / 2;
+        if (CheckMiddleCode(w.list, r) == 1 && !beforeMinus) {
+            ++w.n;
+            if (!w.write) {
+                r->outCode = 0;
+                r->score = 0;
+            }
+            w.lastNumeral = false;
+            w.skipped = false;
+            return RunStep::Counted;
+        }
+    }
+    int pi = -1;
+    int16_t pd = 0x7FFF;
+    const bool wideColon = eng::recgWidth(r) >= eng::recgHeight(r) / 2;
+    if (matchRecgToCodeTable(r, kPunctuationTable, 9, &pi, &pd) == 1 && pd < c.d &&
+        !((pi == 4 || pi == 5) && wideColon && c.index == 11)) {
+        c.punctuation = kPunctuationTable[pi];
+        c.punctuationDist = pd;
+        return RunStep::Read;
+    }
+    using Group = DigitRunWalk::Group;
+    const bool kanji = c.index >= 10;
+    const bool digit = c.index >= 1 && c.index <= 9;
+    if (w.group == Group::None) {
+        if (digit) {
+            w.group = Group::Digits;
+            w.searched = 10;
+        } else if (kanji) {
+            w.group = Group::Kanji;
+        } else {
+            w.group = Group::Any;
+        }
+    } else if ((w.group == Group::Digits && kanji) || (w.group == Group::Kanji && digit)) {
+        return RunStep::Stop;
+    }
+    if (w.write) {
+        r->outCode = kNumeralTable[c.index];
+        r->score = c.d;
+    }
+    w.seen = true;
+    c.isNumeral = true;
+    return RunStep::Read;
+}
+
+// Punctuation, or a bracket look-alike of the writing direction. A colon or semicolon cannot
+// open the run, nor a wide colon stand in vertical writing.
+RunStep readPunctuation(const DigitRunWalk &w, RECG *r, RECG *next, uint16_t f0, RunChar &c) {
+    int pi = -1;
+    int16_t pd = 0x7FFF;
+    if (matchRecgToCodeTable(r, kPunctuationTable, 9, &pi, &pd) == 1) {
+        c.punctuation = kPunctuationTable[pi];
+        c.punctuationDist = pd;
+    } else if (matchRecgToCodeTable(r, w.vertical ? kBracketsV : kBracketsH, 2, &pi, &pd) == 1) {
+        c.punctuation = pi == 0 ? sj::kLParen : sj::kRParen;
+        c.punctuationDist = pd;
+    } else if (!w.vertical && w.lastNumeral && numeralIndex(next, 20, nullptr) >= 0 &&
+               (f0 == kKu ||
+                ((f0 == kCapC || f0 == kSmallC) && eng::recgWidth(r) < eng::recgHeight(r) / 3))) {
+        c.punctuation = sj::kLParen;
+        c.punctuationDist = r->dist[0];
+    }
+    if (c.punctuation != 0) {
+        if (w.n == 0 && (c.punctuation == sj::kColon || c.punctuation == sj::kSemicolon)) {
+            return RunStep::Stop; /* the run is empty */
+        }
+        if (w.vertical && c.punctuation == sj::kColon &&
+            eng::recgWidth(r) >= eng::recgHeight(r) / 2) {
+            return RunStep::Stop;
+        }
+    }
+    return RunStep::Read;
+}
+
+// A numeral or punctuation read: counted, its replacement code written in the writing mode.
+RunStep countChar(DigitRunWalk &w, RECG *r, const RunChar &c) {
+    if (c.punctuation == sj::kLParen) w.bracket = true;
+    if (c.punctuation == sj::kRParen) w.bracket = false;
+    if (w.write && c.punctuation != 0) {
+        r->outCode = c.punctuation;
+        r->score = c.punctuationDist;
+    }
+    ++w.n;
+    w.skipped = false;
+    w.lastNumeral = c.isNumeral;
+    return RunStep::Counted;
+}
+
+// Another character: passed over when uncertain and followed by more of the number.
+RunStep passOver(DigitRunWalk &w, RECG *r, RECG *next, uint16_t f0) {
+    if (w.bracket && f0 == sj::kSpace) {
+        if (w.write) {
+            r->outCode = sj::kRParen;
+            r->score = r->dist[0];
+        }
+        w.bracket = false;
+    }
+    RECG *r2 = next;
+    if (r2 == nullptr || r2 == w.stop || !w.seen || w.skipped || r->dist[0] < 1000) {
+        return RunStep::Stop;
+    }
+    if (isSmall(r2, w.s) || numeralIndex(r2, w.searched, nullptr) < 0) {
+        int pi = -1;
+        int16_t pd = 0;
+        if (matchRecgToCodeTable(r2, kPunctuationTable, 9, &pi, &pd) != 1) return RunStep::Stop;
+    } else if (!w.bracket && f0 == kKu) {
+        if (w.write) {
+            r->outCode = sj::kLParen;
+            r->score = r->dist[0];
+        }
+        w.bracket = true;
+    }
+    ++w.n;
+    w.skipped = true;
+    w.lastNumeral = false;
+    return RunStep::Passed;
+}
+
+}  // namespace
+
 int countDigitRun(FLD *list, RECG *stop, RECG *start, int mode) {
     FLD *fld = nullptr;
     LINE_FLD *line = nullptr;
@@ -64,194 +274,42 @@ int countDigitRun(FLD *list, RECG *stop, RECG *start, int mode) {
         findRecgOwner(list, start, &fld, &line) != 1) {
         return 0;
     }
-    const bool vertical = fld->mode.letterDir == 1;
-    const int32_t lineH = line->box[3] - line->box[1] + 1;
-    const int32_t lineW = line->box[2] - line->box[0] + 1;
-    const int32_t s = vertical ? lineW / 3 : lineH / 2;
-    const int32_t longGap = 5 * ((vertical ? lineW : lineH) - 1) + 5;
-    const int along = vertical ? 1 : 0;
-    const bool write = mode == 0;
-
-    enum class Group { None, Digits, Kanji, Any } group = Group::None;
-    int n = 0, searched = 20;
-    bool seen = false, bracket = false, skipped = false, lastNumeral = false;
-    RECG *prev = start->Bp != nullptr && start->Bp->candCount > 0 ? start->Bp : nullptr;
+    DigitRunWalk w{};
+    w.list = list;
+    w.stop = stop;
+    w.start = start;
+    w.vertical = fld->mode.letterDir == 1;
+    w.lineH = line->box[3] - line->box[1] + 1;
+    w.lineW = line->box[2] - line->box[0] + 1;
+    w.s = w.vertical ? w.lineW / 3 : w.lineH / 2;
+    w.longGap = 5 * ((w.vertical ? w.lineW : w.lineH) - 1) + 5;
+    w.along = w.vertical ? 1 : 0;
+    w.write = mode == 0;
+    w.prev = start->Bp != nullptr && start->Bp->candCount > 0 ? start->Bp : nullptr;
 
     RECG *r = start;
     while (r != nullptr && r != stop) {
         const uint16_t f0 = firstCode(r);
         if (kindByte(r) != KIND_UNDETERMINED || f0 == sj::kTelMarkB || f0 == sj::kTelMark ||
             f0 == kPostalMark) {
-            return n;
+            return w.n;
         }
         RECG *next = after(r);
-        uint16_t punctuation = 0;
-        int16_t punctuationDist = 0;
-        bool isNumeral = false;
-        int index = -1;
-        int16_t d = 0;
-        bool toPunctuation = isSmall(r, s);
-        if (!toPunctuation) {
-            index = numeralIndex(r, searched, &d);
-            toPunctuation = index < 0;
+        RunChar c;
+        lookAtChar(w, r, next, f0, c);
+        RunStep step = RunStep::Read;
+        if (!c.toPunctuation && c.punctuation == 0) step = readNumeral(w, r, next, f0, c);
+        if (step == RunStep::Read && !c.isNumeral && c.punctuation == 0) {
+            step = readPunctuation(w, r, next, f0, c);
         }
-        if (!toPunctuation) {
-            const int32_t w = eng::recgWidth(r), h = eng::recgHeight(r);
-            if ((index == 11 && f0 == sj::kColon && w < h / 2) || (f0 == sj::kMinus && h < w / 2)) {
-                if (write) r->outCode = f0;
-                toPunctuation = true;
-            }
-        }
-        if (!toPunctuation && index == 19 && group != Group::Kanji) {
-            const int following = numeralIndex(next, 20, nullptr);
-            if (following >= 1 && following <= 9) {
-                punctuation = kPlus;
-                punctuationDist = d;
-            }
-        }
-        if (!toPunctuation && punctuation == 0) {
-            // Does the character belong to the word that follows the run?
-            RECG *nx = next;
-            const bool wordFollows =
-                nx != nullptr && numeralIndex(nx, 20, nullptr) < 0 && firstCode(nx) > 0x825F;
-            const bool atStart = r == start;
-            bool firstIsNumeral = false;
-            for (uint16_t code : kNumeralTable) firstIsNumeral = firstIsNumeral || code == f0;
-            const bool tested = atStart ? (f0 == kA && !vertical) : !firstIsNumeral;
-            if (wordFollows && tested && prev != nullptr) {
-                const int32_t g1 = r->box[along] - prev->box[along + 2];
-                const int32_t g2 = nx->box[along] - r->box[along + 2];
-                const double c1 = (r->box[along] + r->box[along + 2]) / 2.0 -
-                                  (prev->box[along] + prev->box[along + 2]) / 2.0;
-                const double c2 = (nx->box[along] + nx->box[along + 2]) / 2.0 -
-                                  (r->box[along] + r->box[along + 2]) / 2.0;
-                if (2 * g2 < g1 && 1.2 * c2 < c1) return n;
-                if (f0 == kA && !vertical) {
-                    const bool narrow = eng::recgWidth(r) < eng::recgHeight(r) / 2;
-                    if (narrow ? (g2 < g1 && c2 < c1) : g2 < g1) return n;
-                }
-            }
-            if (!atStart && prev != nullptr && r->box[along] - prev->box[along + 2] > longGap) {
-                return n;
-            }
-            if (seen && (index == 1 || index == 10)) {
-                const int32_t length = vertical ? eng::recgHeight(r) : eng::recgWidth(r);
-                const bool beforeMinus = next != nullptr && firstCode(next) == sj::kMinus &&
-                                         length >= (vertical ? lineW : lineH) / 2;
-                if (CheckMiddleCode(list, r) == 1 && !beforeMinus) {
-                    ++n;
-                    if (!write) {
-                        r->outCode = 0;
-                        r->score = 0;
-                    }
-                    lastNumeral = false;
-                    skipped = false;
-                    if (next == stop) return n;
-                    prev = r;
-                    r = next;
-                    continue;
-                }
-            }
-            int pi = -1;
-            int16_t pd = 0x7FFF;
-            const bool wideColon = eng::recgWidth(r) >= eng::recgHeight(r) / 2;
-            if (matchRecgToCodeTable(r, kPunctuationTable, 9, &pi, &pd) == 1 && pd < d &&
-                !((pi == 4 || pi == 5) && wideColon && index == 11)) {
-                punctuation = kPunctuationTable[pi];
-                punctuationDist = pd;
-            } else {
-                const bool kanji = index >= 10;
-                const bool digit = index >= 1 && index <= 9;
-                if (group == Group::None) {
-                    if (digit) {
-                        group = Group::Digits;
-                        searched = 10;
-                    } else if (kanji) {
-                        group = Group::Kanji;
-                    } else {
-                        group = Group::Any;
-                    }
-                } else if ((group == Group::Digits && kanji) || (group == Group::Kanji && digit)) {
-                    return n;
-                }
-                if (write) {
-                    r->outCode = kNumeralTable[index];
-                    r->score = d;
-                }
-                seen = true;
-                isNumeral = true;
-            }
-        }
-        if (!isNumeral && punctuation == 0) {
-            // Punctuation, or a bracket look-alike of the writing direction.
-            int pi = -1;
-            int16_t pd = 0x7FFF;
-            if (matchRecgToCodeTable(r, kPunctuationTable, 9, &pi, &pd) == 1) {
-                punctuation = kPunctuationTable[pi];
-                punctuationDist = pd;
-            } else if (matchRecgToCodeTable(r, vertical ? kBracketsV : kBracketsH, 2, &pi, &pd) ==
-                       1) {
-                punctuation = pi == 0 ? sj::kLParen : sj::kRParen;
-                punctuationDist = pd;
-            } else if (!vertical && lastNumeral && numeralIndex(next, 20, nullptr) >= 0 &&
-                       (f0 == kKu || ((f0 == kCapC || f0 == kSmallC) &&
-                                      eng::recgWidth(r) < eng::recgHeight(r) / 3))) {
-                punctuation = sj::kLParen;
-                punctuationDist = r->dist[0];
-            }
-            if (punctuation != 0) {
-                if (n == 0 && (punctuation == sj::kColon || punctuation == sj::kSemicolon)) {
-                    return 0;
-                }
-                if (vertical && punctuation == sj::kColon &&
-                    eng::recgWidth(r) >= eng::recgHeight(r) / 2) {
-                    return n;
-                }
-            }
-        }
-        if (isNumeral || punctuation != 0) {
-            if (punctuation == sj::kLParen) bracket = true;
-            if (punctuation == sj::kRParen) bracket = false;
-            if (write && punctuation != 0) {
-                r->outCode = punctuation;
-                r->score = punctuationDist;
-            }
-            ++n;
-            skipped = false;
-            lastNumeral = isNumeral;
-            if (next == stop) return n;
-            prev = r;
-            r = next;
-            continue;
-        }
-        // Another character: passed over when uncertain and followed by more of the number.
-        if (bracket && f0 == sj::kSpace) {
-            if (write) {
-                r->outCode = sj::kRParen;
-                r->score = r->dist[0];
-            }
-            bracket = false;
-        }
-        RECG *r2 = next;
-        if (r2 == nullptr || r2 == stop || !seen || skipped || r->dist[0] < 1000) return n;
-        if (isSmall(r2, s) || numeralIndex(r2, searched, nullptr) < 0) {
-            int pi = -1;
-            int16_t pd = 0;
-            if (matchRecgToCodeTable(r2, kPunctuationTable, 9, &pi, &pd) != 1) return n;
-        } else if (!bracket && f0 == kKu) {
-            if (write) {
-                r->outCode = sj::kLParen;
-                r->score = r->dist[0];
-            }
-            bracket = true;
-        }
-        ++n;
-        skipped = true;
-        lastNumeral = false;
-        prev = r;
-        r = r2;
+        if (step == RunStep::Read && (c.isNumeral || c.punctuation != 0)) step = countChar(w, r, c);
+        if (step == RunStep::Read) step = passOver(w, r, next, f0);
+        if (step == RunStep::Stop) return w.n;
+        if (step == RunStep::Counted && next == stop) return w.n;
+        w.prev = r;
+        r = next;
     }
-    return n;
+    return w.n;
 }
 
 namespace {
@@ -383,38 +441,18 @@ struct PhoneWalk {
         return true;
     }
 };
-
-}  // namespace
-
-int classifyPhoneNumberRun(FLD *list, RECG *start, int length, int *skip, int *type) {
-    FLD *fld = nullptr;
-    LINE_FLD *line = nullptr;
-    if (start == nullptr || findRecgOwner(list, start, &fld, &line) != 1) return 0;
-    int numerals = 0, seenChars = 0;
-    for (RECG *r = start; r != line->Rrp && r->candCount > 0 && seenChars < length; r = r->Np) {
-        ++seenChars;
-        for (int i = 0; i < 21; ++i) {
-            if (firstCode(r) == kNumeralTable[i]) {
-                ++numerals;
-                break;
-            }
-        }
-    }
-    if (numerals < 4 && 2 * numerals < length) return 0;
-    *type = 0;
-    PhoneWalk w{list, line->Rrp, fld->mode.letterDir == 1, length, skip, start};
-    const int32_t lineH = line->box[3] - line->box[1] + 1;
-
-    // Leading noise.
+// Leading noise: a ３ before an opening bracket, punctuation, or a separator before ０, １ or an
+// opening bracket is skipped (the first and last dropped).
+void skipLeadingNoise(PhoneWalk &w, FLD *list, int32_t lineH) {
     RECG *next = after(w.p);
     if (firstCode(w.p) == sj::kDigit3 && w.p->outCode == 0 && next != nullptr &&
         readAs(next) == sj::kLParen && !w.vertical && eng::recgWidth(w.p) < lineH / 3) {
         w.p->outCode = sj::kColon;
         setKindByte(w.p, KIND_DROP);
-        ++*skip;
+        ++*w.skip;
         w.p = next;
     } else if (w.p->outCode == 0 && matchPunctuationTable(list, w.p) == 1) {
-        ++*skip;
+        ++*w.skip;
         w.p = next;
     } else if ((isSeparatorMark(w.p->outCode) || w.p->outCode == sj::kColon ||
                 w.p->outCode == sj::kSemicolon || w.p->outCode == sj::kRParen) &&
@@ -422,15 +460,15 @@ int classifyPhoneNumberRun(FLD *list, RECG *start, int length, int *skip, int *t
                (readAs(next) == sj::kDigit0 || readAs(next) == sj::kDigit1 ||
                 readAs(next) == sj::kLParen)) {
         setKindByte(w.p, KIND_DROP);
-        ++*skip;
+        ++*w.skip;
         w.p = next;
     }
-    if (!w.valid()) return w.covered;
+}
 
-    // Opening bracket or plus sign.
-    bool international = false;
+// An opening bracket or plus sign, look-alikes included. True for the plus sign.
+bool readOpening(PhoneWalk &w) {
     const uint16_t open = readAs(w.p);
-    next = after(w.p);
+    RECG *next = after(w.p);
     if (open == kSmallT || (w.vertical && (open == sj::kCapA || open == kHachi)) ||
         ((open == sj::kDigit1 || (w.vertical && open == kIchi)) && next != nullptr &&
          readAs(next) == sj::kDigit0)) {
@@ -442,66 +480,73 @@ int classifyPhoneNumberRun(FLD *list, RECG *start, int length, int *skip, int *t
         w.bracket = true;
         w.pass();
     } else if (w.p->outCode == kPlus) {
+        w.pass();
+        return true;
+    }
+    return false;
+}
+
+// The area code of a run longer than 9: its digits (the national ones after ８１), the number's
+// type (2 free dial, 1 or 3 by the 0x0 codes) and the closing bracket it leaves open.
+int readAreaCode(PhoneWalk &w, int *type, bool &international) {
+    if (w.length <= 9 || !w.valid()) return 0;
+    char digits[16] = {0};
+    RECG *at = w.p;
+    int areaDigits = readAreaCodeDigits(w.head, &at, w.vertical, digits, w.bracket);
+    for (; w.p != at && w.valid();) w.pass();
+    const std::string_view area(digits);
+    if (areaDigits == 4 && (area == "0120" || area == "0800")) {
+        *type = 2;
+    } else if (areaDigits == 3 && digits[2] == '0') {
+        *type = digits[1] == '5' ? 1 : 3;
+    } else if (areaDigits == 2 && area == "81") {
         international = true;
+        if (w.valid() && readAs(w.p) == sj::kMiddleDot) w.p->outCode = sj::kPeriod;
+        if (w.valid() && (readAs(w.p) == sj::kPeriod || readAs(w.p) == sj::kMinus)) w.pass();
+        char national[16] = {0};
+        at = w.p;
+        int more = readAreaCodeDigits(w.head, &at, w.vertical, national, w.bracket);
+        // A one-digit area code (＋８１－３－...) reads as its one digit.
+        if (more == 0 && national[0] != 0) {
+            more = 1;
+            at = w.p->Np;
+        }
+        for (; w.p != at && w.valid();) w.pass();
+        areaDigits = std::min(more, 5);
+    }
+    if (w.bracket) {
+        for (RECG *r = w.p; r != w.head && r->candCount > 0; r = r->Np) {
+            const uint16_t c = readAs(r);
+            if (r->outCode == sj::kRParen || r->outCode == sj::kDigit1) break;
+            if (r->outCode == sj::kMinus) break;
+            if (r->outCode == 0 && (c == sj::kSpace || c == kN)) {
+                r->outCode = sj::kRParen;
+                break;
+            }
+        }
+    }
+    return areaDigits;
+}
+
+// The separator after the area code: a bracket, hyphens, a １, or in vertical writing 一.
+void passAreaSeparator(PhoneWalk &w) {
+    if (!w.valid()) return;
+    const uint16_t c = readAs(w.p);
+    if (c == sj::kRParen || c == sj::kLParen) {
+        w.bracket = c == sj::kLParen;
+        w.pass();
+    } else if (!w.passHyphens() && !w.passOne() && w.vertical && c == kIchi && w.remaining() > 8) {
+        w.p->outCode = w.bracket ? sj::kRParen : sj::kLParen;
+        w.bracket = !w.bracket;
         w.pass();
     }
+}
 
-    // Area code.
-    int areaDigits = 0;
-    if (length > 9 && w.valid()) {
-        char digits[16] = {0};
-        RECG *at = w.p;
-        areaDigits = readAreaCodeDigits(w.head, &at, w.vertical, digits, w.bracket);
-        for (; w.p != at && w.valid();) w.pass();
-        const std::string_view area(digits);
-        if (areaDigits == 4 && (area == "0120" || area == "0800")) {
-            *type = 2;
-        } else if (areaDigits == 3 && digits[2] == '0') {
-            *type = digits[1] == '5' ? 1 : 3;
-        } else if (areaDigits == 2 && area == "81") {
-            international = true;
-            if (w.valid() && readAs(w.p) == sj::kMiddleDot) w.p->outCode = sj::kPeriod;
-            if (w.valid() && (readAs(w.p) == sj::kPeriod || readAs(w.p) == sj::kMinus)) w.pass();
-            char national[16] = {0};
-            at = w.p;
-            int more = readAreaCodeDigits(w.head, &at, w.vertical, national, w.bracket);
-            // A one-digit area code (＋８１－３－...) reads as its one digit.
-            if (more == 0 && national[0] != 0) {
-                more = 1;
-                at = w.p->Np;
-            }
-            for (; w.p != at && w.valid();) w.pass();
-            areaDigits = std::min(more, 5);
-        }
-        if (w.bracket) {
-            for (RECG *r = w.p; r != w.head && r->candCount > 0; r = r->Np) {
-                const uint16_t c = readAs(r);
-                if (r->outCode == sj::kRParen || r->outCode == sj::kDigit1) break;
-                if (r->outCode == sj::kMinus) break;
-                if (r->outCode == 0 && (c == sj::kSpace || c == kN)) {
-                    r->outCode = sj::kRParen;
-                    break;
-                }
-            }
-        }
-    }
-
-    // Separator after the area code.
-    if (w.valid()) {
-        const uint16_t c = readAs(w.p);
-        if (c == sj::kRParen || c == sj::kLParen) {
-            w.bracket = c == sj::kLParen;
-            w.pass();
-        } else if (!w.passHyphens() && !w.passOne() && w.vertical && c == kIchi &&
-                   w.remaining() > 8) {
-            w.p->outCode = w.bracket ? sj::kRParen : sj::kLParen;
-            w.bracket = !w.bracket;
-            w.pass();
-        }
-    }
-
-    // Exchange group.
-    int expected = *type == 3 ? 4 : *type == 2 ? 6 : (international ? 7 : 6) - areaDigits;
+// The exchange group: as many digits as the area code leaves (expected), its uncertain
+// characters read as their first numeral candidate. Returns the digits taken; a １ read as the
+// area code's closing bracket takes one digit off areaDigits.
+int readExchange(PhoneWalk &w, int type, bool international, int &areaDigits, int &expected) {
+    expected = type == 3 ? 4 : type == 2 ? 6 : (international ? 7 : 6) - areaDigits;
     int k = 0;
     for (RECG *r = w.p; r != w.head && r->candCount > 0 && k < w.remaining(); r = r->Np) {
         if (!(r->outCode > 0x824E || r->score > 1499)) break;
@@ -539,30 +584,63 @@ int classifyPhoneNumberRun(FLD *list, RECG *start, int length, int *skip, int *t
         w.pass();
         ++taken;
     }
-    if (*type == 2 && taken == expected) return w.covered;
+    return taken;
+}
 
-    // Separator before the subscriber group.
-    if (w.valid()) {
-        const uint16_t c = readAs(w.p);
-        if (w.p->outCode == 0 && !isSeparatorMark(c) && c != sj::kDigit1 && c != kIchi &&
-            c != sj::kLParen && c != sj::kRParen) {
-            if (w.remaining() >= 5) {
-                w.p->outCode = sj::kMinus;
-                w.pass();
-            }
-        } else if (c == sj::kLParen || c == sj::kRParen) {
+// The separator before the subscriber group: an unread character becomes a hyphen when five
+// characters follow; brackets, hyphens, a １ or 一 are passed.
+void passSubscriberSeparator(PhoneWalk &w) {
+    if (!w.valid()) return;
+    const uint16_t c = readAs(w.p);
+    if (w.p->outCode == 0 && !isSeparatorMark(c) && c != sj::kDigit1 && c != kIchi &&
+        c != sj::kLParen && c != sj::kRParen) {
+        if (w.remaining() >= 5) {
+            w.p->outCode = sj::kMinus;
             w.pass();
-        } else if (!w.passHyphens() && !w.passOne() && c == kIchi) {
-            if (w.vertical && w.bracket) {
-                w.p->outCode = sj::kRParen;
-                w.bracket = false;
-                w.pass();
-            } else if (w.remaining() >= 5) {
-                w.p->outCode = sj::kMinus;
-                w.pass();
+        }
+    } else if (c == sj::kLParen || c == sj::kRParen) {
+        w.pass();
+    } else if (!w.passHyphens() && !w.passOne() && c == kIchi) {
+        if (w.vertical && w.bracket) {
+            w.p->outCode = sj::kRParen;
+            w.bracket = false;
+            w.pass();
+        } else if (w.remaining() >= 5) {
+            w.p->outCode = sj::kMinus;
+            w.pass();
+        }
+    }
+}
+
+}  // namespace
+
+int classifyPhoneNumberRun(FLD *list, RECG *start, int length, int *skip, int *type) {
+    FLD *fld = nullptr;
+    LINE_FLD *line = nullptr;
+    if (start == nullptr || findRecgOwner(list, start, &fld, &line) != 1) return 0;
+    int numerals = 0, seenChars = 0;
+    for (RECG *r = start; r != line->Rrp && r->candCount > 0 && seenChars < length; r = r->Np) {
+        ++seenChars;
+        for (int i = 0; i < 21; ++i) {
+            if (firstCode(r) == kNumeralTable[i]) {
+                ++numerals;
+                break;
             }
         }
     }
+    if (numerals < 4 && 2 * numerals < length) return 0;
+    *type = 0;
+    PhoneWalk w{list, line->Rrp, fld->mode.letterDir == 1, length, skip, start};
+    skipLeadingNoise(w, list, line->box[3] - line->box[1] + 1);
+    if (!w.valid()) return w.covered;
+
+    bool international = readOpening(w);
+    int areaDigits = readAreaCode(w, type, international);
+    passAreaSeparator(w);
+    int expected = 0;
+    const int taken = readExchange(w, *type, international, areaDigits, expected);
+    if (*type == 2 && taken == expected) return w.covered;
+    passSubscriberSeparator(w);
 
     // Subscriber group.
     const int Q = 10 + (international || *type == 3 ? 1 : 0) - (taken + areaDigits);

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/owned.h"
 #include "correction.h"
 #include "correction_services.h"
 #include "enomen.h"
@@ -440,21 +441,18 @@ void returnVoicingMarks(CPict *page, RECG *e, RECG *c) {
     bool voiced = false;
     const int index = voicedIndex(firstCode(e), &voiced);
     if (index < 0) return;
-    COMP_BOX *boxes = nullptr;
-    if (labelComponentBoxes(&boxes, page, c->box, 1, 0, 64, 1) != 1 || boxes == nullptr) {
-        freeBoxList(&boxes);
-        return;
-    }
+    OwnedBoxList boxes;
+    if (labelComponentBoxes(boxes.ref(), page, c->box, 1, 0, 64, 1) != 1 || !boxes) return;
     int components = 0;
     int32_t marks[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     const int32_t quarterW = recgWidth(c) / 4, quarterH = height(e) / 4;
-    for (const COMP_BOX *b = boxes->next; b != boxes; b = b->next) {
+    for (const COMP_BOX *b = boxes->next; b != boxes.get(); b = b->next) {
         ++components;
         if (b->box[2] <= c->box[0] + quarterW && b->box[3] <= c->box[1] + quarterH) {
             unionRect(marks, b->box);
         }
     }
-    freeBoxList(&boxes);
+    boxes.reset();
     if (components < 2 || marks[0] == INT32_MAX) return;
     CPict cut;
     InitCPictInfo(&cut);

@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "base/owned.h"
 #include "correction.h"
 #include "correction_services.h"
 #include "enomen.h"
@@ -574,16 +575,13 @@ void splitDot(CPict *page, ITEM_SEG *s) {
     if (j == s->last) return;
     RECG *prev = j->Bp;
     if (firstCode(prev) == kDot || firstCode(prev) == kWideDot) return;
-    COMP_BOX *boxes = nullptr;
-    if (labelComponentBoxes(&boxes, page, j->box, 1, 0, kMostComponents, 1) != 1 ||
-        boxes == nullptr) {
-        freeBoxList(&boxes);
+    OwnedBoxList boxes;
+    if (labelComponentBoxes(boxes.ref(), page, j->box, 1, 0, kMostComponents, 1) != 1 || !boxes)
         return;
-    }
     const int32_t middleX = (j->box[0] + j->box[2]) / 2;
     const int32_t middleY = (s->top + s->bottom) / 2;
     const COMP_BOX *dot = nullptr;
-    for (const COMP_BOX *b = boxes->next; b != boxes; b = b->next) {
+    for (const COMP_BOX *b = boxes->next; b != boxes.get(); b = b->next) {
         const bool overlapsPrev = b->box[0] <= prev->box[2] && prev->box[0] <= b->box[2] &&
                                   b->box[1] <= prev->box[3] && prev->box[1] <= b->box[3];
         if (b->box[2] < middleX && b->box[1] > middleY && !overlapsPrev &&
@@ -593,7 +591,7 @@ void splitDot(CPict *page, ITEM_SEG *s) {
     }
     int32_t rest[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     bool others = false;
-    for (const COMP_BOX *b = boxes->next; b != boxes; b = b->next) {
+    for (const COMP_BOX *b = boxes->next; b != boxes.get(); b = b->next) {
         if (b == dot) continue;
         rest[0] = std::min(rest[0], b->box[0]);
         rest[1] = std::min(rest[1], b->box[1]);
@@ -612,7 +610,6 @@ void splitDot(CPict *page, ITEM_SEG *s) {
             ++s->count;
         }
     }
-    freeBoxList(&boxes);
 }
 
 /* Width units of a "www" piece: 'ｗ' 2, 'ｖ' and 'ｙ' 1, anything else 0. */

@@ -492,6 +492,285 @@ RECG *closeBracket(PhoneFaxWalk &w, const NumberEnd &e, uint8_t kind) {
     return nullptr;
 }
 
+/* What the walk found at a '7' character: its label, the run of the number and its kind. */
+struct NumberRun {
+    Label label;
+    Label second;       /* a second label at the run's start */
+    uint8_t kind = 0;   /* the label's number kind, else the attribute word's, else 0 */
+    RECG *r = nullptr;  /* the run's first character, after the label */
+    int passed = 0;     /* characters passed over before the number */
+    int n = 0;          /* the run's length */
+    bool taken = false; /* a run long enough for a number was found */
+    bool refused = false;
+};
+
+/* Without a label only a long run may be a number: a shorter one is cleared and refused; an
+ * attribute word in a long one makes it a mobile number, a fax word after ( a fax number. */
+void checkUnlabelledRun(FLD *list, RECG *head, RECG *s, NumberRun &run) {
+    const int len = measure(list, head, s, 1);
+    if (len < 11) {
+        clearReplacement(s, head, len);
+        run.refused = true;
+        return;
+    }
+    RECG *x = charAfter(s, head);
+    for (int i = 1; i < len && x != nullptr; ++i, x = charAfter(x, head)) {
+        int index = -1, covered = 0;
+        int16_t dist = 0;
+        if (findBestTableWord(list, x, &kAttributeWords[0][0], kAttributeRows, 10, &index, &dist,
+                              &covered, 0) > 0) {
+            if (index == kMobilePhoneAttributeRow || index == kMobileAttributeRow) run.kind = 'W';
+            break;
+        }
+        if (firstCode(charBefore(x, head)) == sj::kLParen &&
+            findBestTableWord(list, x, &kFaxWords[0][0], kFaxRows, 10, &index, &dist, &covered, 0) >
+                0) {
+            run.kind = 'V';
+            break;
+        }
+    }
+}
+
+/* The run of the number after the label: a run behind the label or short is read again from
+ * the next character; a second label or up to three characters are passed over in search of
+ * a long run; else a run of 7 to 9 is taken. */
+void findNumberRun(PhoneFaxWalk &w, RECG *head, RECG *s, bool horizontal, NumberRun &run) {
+    FLD *list = w.list;
+    const Label &label = run.label;
+    Label &second = run.second;
+    RECG *&r = run.r;
+    int &passed = run.passed;
+    int &n = run.n;
+    bool &taken = run.taken;
+    RECG *end = nth(r, head, n - 1);
+    const bool behind =
+        n > 0 && end != nullptr && (horizontal ? end->box[2] < s->box[0] : end->box[3] < s->box[1]);
+    if (behind || n < 6) {
+        const int rest = measure(list, head, charAfter(r, head), 0);
+        if (rest > 9) {
+            if (horizontal) {
+                RECG *now = reread(w, r);
+                if (now != r) {
+                    r = now;
+                    n = measure(list, head, r, 0);
+                } else {
+                    n = rest + 1;
+                }
+            } else {
+                n = rest + 1;
+            }
+            taken = n > 9;
+        }
+    }
+    if (!taken) {
+        if (label.found) second = findLabel(list, head, r);
+        if (!second.found || (label.kind == '4' && label.row != kCellularRow)) {
+            second.found = second.found && !(label.kind == '4');
+            if (horizontal) {
+                RECG *x = r;
+                for (int i = 0; i < 12 && x != nullptr; ++i, x = charAfter(x, head)) {
+                    if (x->candCount > 0 && x->dist[0] > kUnsure) {
+                        RECG *now = reread(w, x);
+                        if (x == r) r = now;
+                        break;
+                    }
+                }
+            }
+        } else {
+            passed = second.covered;
+        }
+        const int again = measure(list, head, nth(r, head, passed), 0);
+        if (again > 9) {
+            n = again;
+            taken = true;
+        } else if (passed > 0) {
+            n = again;
+        }
+    }
+    /* Passing over up to three characters in search of a long run. */
+    while (!taken && passed <= 2) {
+        ++passed;
+        RECG *from = nth(r, head, passed);
+        if (from == nullptr) break;
+        const int m = measure(list, head, from, 0);
+        RECG *mEnd = nth(from, head, m - 1);
+        if (m > 9 && mEnd != nullptr &&
+            (horizontal ? mEnd->box[2] > s->box[2] : mEnd->box[3] > s->box[3])) {
+            n = m;
+            taken = true;
+        } else if (m > 9) {
+            break;
+        }
+    }
+    if (!taken) {
+        if (second.found)
+            passed = second.covered;
+        else
+            passed = 0;
+        n = measure(list, head, nth(r, head, passed), 0);
+        taken = n >= 7 && n <= 9;
+    }
+}
+
+/* A long run classified again with the brackets read as １ put back; kept when the whole run
+ * then reads as one number, else the １s are restored. */
+void reclassifyBrackets(FLD *list, RECG *head, RECG *start, int n, int &covered, int &skip,
+                        int &type) {
+    std::vector<RECG *> brackets;
+    RECG *x = start;
+    for (int i = 0; i < n && x != nullptr; ++i, x = charAfter(x, head)) {
+        const uint16_t f = firstCode(x);
+        if ((f == sj::kLParen || f == sj::kRParen) && x->outCode == sj::kDigit1) {
+            brackets.push_back(x);
+            x->outCode = f;
+        }
+    }
+    if (brackets.empty()) return;
+    int skip2 = 0, type2 = 0;
+    const int again = classifyPhoneNumberRun(list, start, n, &skip2, &type2);
+    if (again == n) {
+        covered = again;
+        skip = skip2;
+        type = type2;
+    } else {
+        for (RECG *b : brackets) b->outCode = sj::kDigit1;
+    }
+}
+
+/* The number's kind from its type and labels, and the kind the second label's words take
+ * (*secondKind). */
+uint8_t numberKind(PhoneFaxWalk &w, RECG *head, RECG *s, const NumberRun &run, int type,
+                   uint8_t *secondKind) {
+    const Label &label = run.label;
+    const Label &second = run.second;
+    uint8_t kind = run.kind;
+    if (kind == 0) {
+        if (type == 3)
+            kind = 'W';
+        else if (type == 1 || type == 2)
+            kind = 'U';
+        else
+            kind = unlabelledKind(w, head, s);
+    } else if (label.found && currentLanguage == 1) {
+        if (type == 3 && kind == 'U' && label.kind == '1' && label.row >= 6 && label.row <= 17) {
+            kind = 'W';
+        } else if (type == 1 && label.kind == '4') {
+            kind = 'U';
+        }
+    }
+    *secondKind = second.found ? second.kind : 0;
+    if (second.found) {
+        if (label.kind == '4' && label.row == kCellularRow && second.kind == '1' &&
+            second.row == kPhoneRow) {
+            *secondKind = '4';
+            kind = 'W';
+        } else if (label.kind == '1' && second.kind == '2') {
+            *secondKind = '1';
+            kind = 'U';
+        } else {
+            kind = second.number;
+        }
+    }
+    return kind;
+}
+
+/* The label words: the first label at c, the second at the run's start. False when a label
+ * could not be written (the walk stops). */
+bool writeLabels(PhoneFaxWalk &w, const Cursor &c, const NumberRun &run, uint8_t secondKind,
+                 uint8_t *firstLabelKind, int8_t *labelStep) {
+    const Label &label = run.label;
+    const Label &second = run.second;
+    if (!label.found) return true;
+    *firstLabelKind = label.kind == 'U' && label.number == 'W' ? '4' : label.kind;
+    *labelStep = *w.counter(*firstLabelKind == '1' || *firstLabelKind == 'U' ? 'U'
+                            : *firstLabelKind == '4'                         ? 'W'
+                                                                             : 'V');
+    Cursor pos = c;
+    bool labelsWritten = writeLabel(w, &pos, label, *firstLabelKind, *labelStep);
+    if (labelsWritten && second.found) {
+        const int8_t secondStep = *w.counter(secondKind == '4'                          ? 'W'
+                                             : second.kind == '2' || second.kind == '3' ? 'V'
+                                                                                        : 'U');
+        Cursor at;
+        if (cursorAt(w.list, run.r, &at)) {
+            labelsWritten = writeLabel(w, &at, second, secondKind, secondStep);
+        }
+    }
+    return labelsWritten;
+}
+
+/* The '7' character at c: its label and run found, the run classified and marked. *resume:
+ * the last character given to a number (the walk goes on after it), else null. Returns false
+ * when the walk stops. */
+bool readNumberAt(PhoneFaxWalk &w, const Cursor &c, RECG **resume) {
+    FLD *list = w.list;
+    RECG *s = c.recg;
+    RECG *head = c.recgHead;
+    const bool horizontal = !c.vertical();
+    *resume = nullptr;
+    NumberRun run;
+    run.label = findLabel(list, head, s);
+    const Label &label = run.label;
+    run.kind = label.found ? label.number : 0;
+    if (!label.found) checkUnlabelledRun(list, head, s, run);
+    /* The run of the number. */
+    run.r = label.found ? nth(s, head, label.covered) : s;
+    run.n = run.r != nullptr && !run.refused ? measure(list, head, run.r, 0) : 0;
+    if (!run.refused && run.r != nullptr) findNumberRun(w, head, s, horizontal, run);
+    if (run.refused) return true;
+    int n = run.n;
+    RECG *start = run.taken ? nth(run.r, head, run.passed) : nullptr;
+    if (!run.taken || start == nullptr) {
+        clearReplacement(s, head, n);
+        w.previous = '7';
+        return true;
+    }
+    if (horizontal) {
+        n = cutLongRun(w, head, c.line, start, n);
+        n = repairRun(w, head, start, n, 0);
+    }
+    /* The classification. */
+    int skip = 0, type = 0;
+    int covered = classifyPhoneNumberRun(list, start, n, &skip, &type);
+    if (covered <= 7) {
+        const int span = (label.found ? label.covered : 0) + run.passed + n;
+        RECG *x = s;
+        for (int i = 0; i < span && x != nullptr; ++i, x = charAfter(x, head)) reset(x);
+        w.previous = '7';
+        return true;
+    }
+    if (n > 9) reclassifyBrackets(list, head, start, n, covered, skip, type);
+    const int length = covered + skip >= n - 2 ? skip + covered : n;
+    uint8_t secondKind = 0;
+    const uint8_t kind = numberKind(w, head, s, run, type, &secondKind);
+    /* The label words. */
+    uint8_t firstLabelKind = 0;
+    int8_t labelStep = 0;
+    if (!writeLabels(w, c, run, secondKind, &firstLabelKind, &labelStep)) return false;
+    RECG *x = start;
+    for (int i = 0; i < skip && x != nullptr; ++i, x = charAfter(x, head)) {
+        mark(x, firstLabelKind != 0 ? firstLabelKind : '8', labelStep);
+        x->score = label.dist;
+        x->outCode = firstCode(x);
+    }
+    /* The number. */
+    int8_t *counter = w.counter(kind);
+    const int8_t step = *counter;
+    ++*counter;
+    w.previous = kind;
+    Cursor from;
+    if (x == nullptr || !cursorAt(list, x, &from)) return false;
+    const NumberEnd end = markNumber(w, from, length - skip, kind, step, label.dist);
+    RECG *last = end.last;
+    /* A bracket left open when an attribute word ended the number is closed. */
+    if (end.openAfterWord && end.more) {
+        if (RECG *closed = closeBracket(w, end, kind)) last = closed;
+    }
+    fillLine(head, onLine(last, head) ? last : nullptr, type);
+    *resume = last;
+    return true;
+}
+
 }  // namespace
 }  // namespace eng
 
@@ -502,243 +781,8 @@ extern "C" int markPhoneFaxNumbers(FLD *list, ImageInfo *image) {
     if (!firstWalkChar(list, &c)) return 0;
     PhoneFaxWalk w{list, image};
     for (;;) {
-        RECG *s = c.recg;
-        RECG *head = c.recgHead;
-        LINE_FLD *line = c.line;
-        const bool horizontal = !c.vertical();
         RECG *resume = nullptr; /* the walk goes on after this character */
-        if (kindByte(s) == '7') {
-            Label label = findLabel(list, head, s);
-            uint8_t kind = label.found ? label.number : 0;
-            bool refused = false;
-            /* Without a label only a long run may be a number. */
-            if (!label.found) {
-                const int len = measure(list, head, s, 1);
-                if (len < 11) {
-                    clearReplacement(s, head, len);
-                    refused = true;
-                } else {
-                    RECG *x = charAfter(s, head);
-                    for (int i = 1; i < len && x != nullptr; ++i, x = charAfter(x, head)) {
-                        int index = -1, covered = 0;
-                        int16_t dist = 0;
-                        if (findBestTableWord(list, x, &kAttributeWords[0][0], kAttributeRows, 10,
-                                              &index, &dist, &covered, 0) > 0) {
-                            if (index == kMobilePhoneAttributeRow || index == kMobileAttributeRow)
-                                kind = 'W';
-                            break;
-                        }
-                        if (firstCode(charBefore(x, head)) == sj::kLParen &&
-                            findBestTableWord(list, x, &kFaxWords[0][0], kFaxRows, 10, &index,
-                                              &dist, &covered, 0) > 0) {
-                            kind = 'V';
-                            break;
-                        }
-                    }
-                }
-            }
-            /* The run of the number. */
-            RECG *r = label.found ? nth(s, head, label.covered) : s;
-            Label second;
-            int passed = 0;
-            int n = r != nullptr && !refused ? measure(list, head, r, 0) : 0;
-            bool taken = false;
-            if (!refused && r != nullptr) {
-                RECG *end = nth(r, head, n - 1);
-                const bool behind =
-                    n > 0 && end != nullptr &&
-                    (horizontal ? end->box[2] < s->box[0] : end->box[3] < s->box[1]);
-                if (behind || n < 6) {
-                    const int rest = measure(list, head, charAfter(r, head), 0);
-                    if (rest > 9) {
-                        if (horizontal) {
-                            RECG *now = reread(w, r);
-                            if (now != r) {
-                                r = now;
-                                n = measure(list, head, r, 0);
-                            } else {
-                                n = rest + 1;
-                            }
-                        } else {
-                            n = rest + 1;
-                        }
-                        taken = n > 9;
-                    }
-                }
-                if (!taken) {
-                    if (label.found) second = findLabel(list, head, r);
-                    if (!second.found || (label.kind == '4' && label.row != kCellularRow)) {
-                        second.found = second.found && !(label.kind == '4');
-                        if (horizontal) {
-                            RECG *x = r;
-                            for (int i = 0; i < 12 && x != nullptr; ++i, x = charAfter(x, head)) {
-                                if (x->candCount > 0 && x->dist[0] > kUnsure) {
-                                    RECG *now = reread(w, x);
-                                    if (x == r) r = now;
-                                    break;
-                                }
-                            }
-                        }
-                    } else {
-                        passed = second.covered;
-                    }
-                    const int again = measure(list, head, nth(r, head, passed), 0);
-                    if (again > 9) {
-                        n = again;
-                        taken = true;
-                    } else if (passed > 0) {
-                        n = again;
-                    }
-                }
-                /* Passing over up to three characters in search of a long run. */
-                while (!taken && passed <= 2) {
-                    ++passed;
-                    RECG *from = nth(r, head, passed);
-                    if (from == nullptr) break;
-                    const int m = measure(list, head, from, 0);
-                    RECG *mEnd = nth(from, head, m - 1);
-                    if (m > 9 && mEnd != nullptr &&
-                        (horizontal ? mEnd->box[2] > s->box[2] : mEnd->box[3] > s->box[3])) {
-                        n = m;
-                        taken = true;
-                    } else if (m > 9) {
-                        break;
-                    }
-                }
-                if (!taken) {
-                    if (second.found)
-                        passed = second.covered;
-                    else
-                        passed = 0;
-                    n = measure(list, head, nth(r, head, passed), 0);
-                    taken = n >= 7 && n <= 9;
-                }
-            }
-            RECG *start = taken ? nth(r, head, passed) : nullptr;
-            if (!refused && (!taken || start == nullptr)) {
-                clearReplacement(s, head, n);
-                refused = true;
-                w.previous = '7';
-            }
-            int skip = 0, type = 0;
-            if (!refused) {
-                if (horizontal) {
-                    n = cutLongRun(w, head, line, start, n);
-                    n = repairRun(w, head, start, n, 0);
-                }
-                /* The classification. */
-                int covered = classifyPhoneNumberRun(list, start, n, &skip, &type);
-                if (covered <= 7) {
-                    const int span = (label.found ? label.covered : 0) + passed + n;
-                    RECG *x = s;
-                    for (int i = 0; i < span && x != nullptr; ++i, x = charAfter(x, head)) reset(x);
-                    refused = true;
-                    w.previous = '7';
-                } else {
-                    if (n > 9) {
-                        std::vector<RECG *> brackets;
-                        RECG *x = start;
-                        for (int i = 0; i < n && x != nullptr; ++i, x = charAfter(x, head)) {
-                            const uint16_t f = firstCode(x);
-                            if ((f == sj::kLParen || f == sj::kRParen) &&
-                                x->outCode == sj::kDigit1) {
-                                brackets.push_back(x);
-                                x->outCode = f;
-                            }
-                        }
-                        if (!brackets.empty()) {
-                            int skip2 = 0, type2 = 0;
-                            const int again =
-                                classifyPhoneNumberRun(list, start, n, &skip2, &type2);
-                            if (again == n) {
-                                covered = again;
-                                skip = skip2;
-                                type = type2;
-                            } else {
-                                for (RECG *b : brackets) b->outCode = sj::kDigit1;
-                            }
-                        }
-                    }
-                    const int length = covered + skip >= n - 2 ? skip + covered : n;
-                    /* The number's kind. */
-                    if (kind == 0) {
-                        if (type == 3)
-                            kind = 'W';
-                        else if (type == 1 || type == 2)
-                            kind = 'U';
-                        else
-                            kind = unlabelledKind(w, head, s);
-                    } else if (label.found && currentLanguage == 1) {
-                        if (type == 3 && kind == 'U' && label.kind == '1' && label.row >= 6 &&
-                            label.row <= 17) {
-                            kind = 'W';
-                        } else if (type == 1 && label.kind == '4') {
-                            kind = 'U';
-                        }
-                    }
-                    uint8_t secondKind = second.found ? second.kind : 0;
-                    if (second.found) {
-                        if (label.kind == '4' && label.row == kCellularRow && second.kind == '1' &&
-                            second.row == kPhoneRow) {
-                            secondKind = '4';
-                            kind = 'W';
-                        } else if (label.kind == '1' && second.kind == '2') {
-                            secondKind = '1';
-                            kind = 'U';
-                        } else {
-                            kind = second.number;
-                        }
-                    }
-                    /* The label words. */
-                    bool labelsWritten = true;
-                    int8_t labelStep = 0;
-                    uint8_t firstLabelKind = 0;
-                    if (label.found) {
-                        firstLabelKind =
-                            label.kind == 'U' && label.number == 'W' ? '4' : label.kind;
-                        labelStep = *w.counter(firstLabelKind == '1' || firstLabelKind == 'U' ? 'U'
-                                               : firstLabelKind == '4'                        ? 'W'
-                                                                       : 'V');
-                        Cursor pos = c;
-                        labelsWritten = writeLabel(w, &pos, label, firstLabelKind, labelStep);
-                        if (labelsWritten && second.found) {
-                            const int8_t secondStep =
-                                *w.counter(secondKind == '4'                          ? 'W'
-                                           : second.kind == '2' || second.kind == '3' ? 'V'
-                                                                                      : 'U');
-                            Cursor at;
-                            if (cursorAt(list, r, &at)) {
-                                labelsWritten = writeLabel(w, &at, second, secondKind, secondStep);
-                            }
-                        }
-                    }
-                    if (!labelsWritten) return 1;
-                    RECG *x = start;
-                    for (int i = 0; i < skip && x != nullptr; ++i, x = charAfter(x, head)) {
-                        mark(x, firstLabelKind != 0 ? firstLabelKind : '8', labelStep);
-                        x->score = label.dist;
-                        x->outCode = firstCode(x);
-                    }
-                    /* The number. */
-                    int8_t *counter = w.counter(kind);
-                    const int8_t step = *counter;
-                    ++*counter;
-                    w.previous = kind;
-                    Cursor from;
-                    if (x == nullptr || !cursorAt(list, x, &from)) return 1;
-                    const NumberEnd end =
-                        markNumber(w, from, length - skip, kind, step, label.dist);
-                    RECG *last = end.last;
-                    /* A bracket left open when an attribute word ended the number is closed. */
-                    if (end.openAfterWord && end.more) {
-                        if (RECG *closed = closeBracket(w, end, kind)) last = closed;
-                    }
-                    fillLine(head, onLine(last, head) ? last : nullptr, type);
-                    resume = last;
-                }
-            }
-            if (refused) resume = nullptr;
-        }
+        if (kindByte(c.recg) == '7' && !readNumberAt(w, c, &resume)) return 1;
         if (resume != nullptr && cursorAt(list, resume, &c)) {
             if (c.next() == 0) return 1;
             continue;

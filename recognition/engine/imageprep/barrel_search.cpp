@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "base/owned.h"
 #include "enomen.h"
 #include "border_lines.h"
 #include "distortion.h"
@@ -27,15 +28,6 @@ BarrelTrialSeam barrelTrialSeam = {nullptr, nullptr};
 namespace {
 
 constexpr double kNoStrength = 99;
-
-// A CPict released when it goes out of scope.
-struct Scratch {
-    CPict pict;
-    Scratch() { InitCPictInfo(&pict); }
-    ~Scratch() { ClearCPictInfo(&pict); }
-    Scratch(const Scratch &) = delete;
-    Scratch &operator=(const Scratch &) = delete;
-};
 
 // output takes over made's pixels (output's own released).
 void takeOver(CPict *output, CPict *made) {
@@ -153,7 +145,7 @@ int searchBarrelStrength(CPict *source, CPict *output, double *strength, int16_t
                          VIPoint anchors[4], double angles[4]) {
     if (step == 0) return 0;
     if (source == nullptr || output == nullptr || strength == nullptr) return ENG_ERR_PARAM;
-    Scratch small;
+    eng::OwnedPict small;
     CPict *work = source;
     const double factor = sizeFactor(source, size);
     const bool shrunk = shrink != 0 && factor < 0.8;
@@ -193,7 +185,7 @@ int searchBarrelStrengthOnly(CPict *source, CPict *output, double *strength, int
                              VIPoint anchors[4], double angles[4]) {
     if (step == 0) return 0;
     if (source == nullptr || output == nullptr || strength == nullptr) return ENG_ERR_PARAM;
-    Scratch small;
+    eng::OwnedPict small;
     CPict *work = source;
     const double factor = sizeFactor(source, size);
     if (shrink != 0 && factor < 0.8) {
@@ -221,7 +213,7 @@ int searchBarrelStrengthUntilFilled(CPict *source, CPict *output, double *streng
     if (source == nullptr || output == nullptr || strength == nullptr || x == nullptr ||
         y == nullptr || anchors == nullptr || angles == nullptr)
         return ENG_ERR_PARAM;
-    Scratch small;
+    eng::OwnedPict small;
     CPict *work = source;
     const double factor = sizeFactor(source, size);
     const bool shrunk = shrink != 0 && factor < 1;
@@ -288,7 +280,7 @@ int estimateBarrelStrength(CPict *image, double *strength, int16_t shrink, doubl
     *strength = 0;
     if (step == 0) return 0;
     if (image == nullptr) return ENG_ERR_PARAM;
-    Scratch small, trial;
+    eng::OwnedPict small, trial;
     CPict *work = image;
     const double factor = sizeFactor(image, 640);
     if (shrink != 0 && factor < 0.8) {
@@ -361,7 +353,7 @@ int cutAndEnlarge(const CPict *image, CPict *cutInto, CPict *output, const int x
     if (cut.right == cut.left) return 1;
     const double factor = static_cast<double>(output->width) / (cut.right - cut.left);
     if (factor <= 1) return 1;
-    Scratch big;
+    eng::OwnedPict big;
     const int16_t expanded = MakeExpandImageFromPict(cutInto, &big.pict, 2, 144, factor);
     if (expanded != VI_OK) return expanded;
     takeOver(output, &big.pict);
@@ -388,7 +380,7 @@ int autoCorrectByBorderLinesFull(CPict *source, CPict *output, int16_t enlarge, 
     double angles[4] = {0, 0, 0, 0};
     double strength = 0;
     if (barrel == 1) {
-        Scratch searched;
+        eng::OwnedPict searched;
         const int found = searchBarrelStrength(source, &searched.pict, &strength, 1, x, y, 0, -5, 1,
                                                640, anchors, angles);
         if (found != 1) strength = 0;
@@ -396,7 +388,7 @@ int autoCorrectByBorderLinesFull(CPict *source, CPict *output, int16_t enlarge, 
         const int found = searchTransformCoordinatesByEdgeHough(source, x, y);
         if (found != 1) return found;
     }
-    Scratch grey, bin, colour;
+    eng::OwnedPict grey, bin, colour;
     int16_t status;
     if (source->depth == 24)
         status = Convert24BitColorImageTo8BitGrayscaleImage(source, &grey.pict);
@@ -412,7 +404,7 @@ int autoCorrectByBorderLinesFull(CPict *source, CPict *output, int16_t enlarge, 
         scaleImageToVirtualDpi(&bin.pict, &grey.pict, &colour.pict, VDPI_COLOR, 1, &factor);
     if (scaled < 0) return scaled;
     if (strength < 0 && strength != kNoStrength) {
-        Scratch corrected;
+        eng::OwnedPict corrected;
         const int applied = applyStrength(&colour.pict, &corrected.pict, strength);
         if (applied != 1) return applied;
         takeOver(&colour.pict, &corrected.pict);
@@ -438,7 +430,7 @@ int autoCorrectByBorderLinesFull(CPict *source, CPict *output, int16_t enlarge, 
     ClearCPictInfo(output);
     if (perspectiveDistortionCorrection(&colour.pict, output, x, y) != 1) return 0;
     if (enlarge == 1) {
-        Scratch cut;
+        eng::OwnedPict cut;
         const int done = cutAndEnlarge(output, &cut.pict, output, x, y);
         if (done != 1) return done;
     }
@@ -447,7 +439,7 @@ int autoCorrectByBorderLinesFull(CPict *source, CPict *output, int16_t enlarge, 
 
 int drawPointMarker(CPict *image, int32_t x, int32_t y, uint8_t b0, uint8_t b1, uint8_t b2) {
     if (image == nullptr || image->data == nullptr) return 0;
-    Scratch grey, colour;
+    eng::OwnedPict grey, colour;
     int16_t status;
     switch (image->depth) {
         case 1:
@@ -506,7 +498,7 @@ int AutoDistortionCorrectionByEdgeHough(CPict *source, CPict *output, short enla
     int x[4], y[4];
     const int found = searchTransformCoordinatesByEdgeHough(source, x, y);
     if (found != 1) return found;
-    eng::Scratch made;
+    eng::OwnedPict made;
     const int warped = perspectiveDistortionCorrection(output, &made.pict, x, y);
     if (warped != 1) return warped;
     if (enlarge == 1) {
@@ -539,7 +531,7 @@ int AutoDistortionCorrectionByEdgeHough_withPreprocessing(CPict *source, CPict *
     if (searchTransformCoordinatesByEdgeHough(source, x, y) != 1) return 0;
     if (perspectiveDistortionCorrection(source, output, x, y) != 1) return 0;
     if (enlarge == 1) {
-        eng::Scratch cut;
+        eng::OwnedPict cut;
         if (eng::cutAndEnlarge(output, &cut.pict, output, x, y) != 1) return 0;
     }
     return 1;

@@ -13,6 +13,7 @@
  * right; -1 where the neighbour lies outside the grid. Both entry points work out the
  * segmentation and release it: they write no output pixel.
  */
+#include "base/owned.h"
 #include "common_boxes.h"
 #include "other_binarize.h"
 #include "base/boxes_stage.h"
@@ -349,16 +350,11 @@ int groupLinkedGrayBlocks(CPict *out, const CPict *grey, const void *unused,
             if (flat <= 2) blocks[i].block.group = 0;
         }
     }
-    COMP_BOX *boxes = nullptr;
-    COMP_BOX *groups = nullptr;
-    auto fail = [&]() {
-        freeBoxList(&boxes);
-        freeBoxList(&groups);
-        return static_cast<int>(ENG_ERR_MEMORY);
-    };
+    OwnedBoxList boxes;
+    OwnedBoxList groups;
     for (int i = 0; i < n; ++i) {
-        COMP_BOX *box = appendBoxNode(&boxes);
-        if (box == nullptr) return fail();
+        COMP_BOX *box = appendBoxNode(boxes.ref());
+        if (box == nullptr) return ENG_ERR_MEMORY;
         box->box[0] = blocks[i].block.xFrom;
         box->box[1] = blocks[i].block.yFrom;
         box->box[2] = blocks[i].block.xTo;
@@ -383,31 +379,24 @@ int groupLinkedGrayBlocks(CPict *out, const CPict *grey, const void *unused,
     // The boxes in storage order carry their blocks' labels; each label's boxes move into the
     // member list of one group box.
     int i = 0;
-    for (COMP_BOX *box = boxes->next; box != boxes; box = box->next) {
+    for (COMP_BOX *box = boxes->next; box != boxes.get(); box = box->next) {
         box->group = static_cast<int16_t>(blocks[i].block.group);
         box->kind = static_cast<int16_t>(blocks[i].block.group < 0 ? -1 : 0);
         ++i;
     }
     for (int32_t l = 1; l <= label; ++l) {
-        COMP_BOX *group = appendBoxNode(&groups);
-        if (group == nullptr) return fail();
-        COMP_BOX *members = nullptr;
-        for (COMP_BOX *box = boxes->next; box != boxes; box = box->next) {
+        COMP_BOX *group = appendBoxNode(groups.ref());
+        if (group == nullptr) return ENG_ERR_MEMORY;
+        OwnedBoxList members;
+        for (COMP_BOX *box = boxes->next; box != boxes.get(); box = box->next) {
             if (box->kind < 0 || box->group != static_cast<int16_t>(l)) continue;
-            COMP_BOX *copy = appendBoxNode(&members);
-            if (copy == nullptr) {
-                freeBoxList(&members);
-                return fail();
-            }
+            COMP_BOX *copy = appendBoxNode(members.ref());
+            if (copy == nullptr) return ENG_ERR_MEMORY;
             for (int k = 0; k < 4; ++k) copy->box[k] = box->box[k];
             box = deleteBoxNode(box);
         }
-        const int status = moveBoxList(&members, &group->memberList);
-        freeBoxList(&members);
-        if (status != ENG_OK) return fail();
+        if (moveBoxList(members.ref(), &group->memberList) != ENG_OK) return ENG_ERR_MEMORY;
     }
-    freeBoxList(&boxes);
-    freeBoxList(&groups);
     return ENG_OK;
 }
 

@@ -31,10 +31,8 @@ int paletteIndexAt(repre_info **list, int16_t position) {
     return position;
 }
 
-struct OwnedList {
-    repre_info *list = nullptr;
-    ~OwnedList() { free_repre_list(&list); }
-};
+// A representative-colour list freed (free_repre_list) at the end of its scope.
+using OwnedRepreList = OwnedList<repre_info, free_repre_list>;
 
 const RepreAutoParams kFormParams = {0.66, 0.1, 5};
 
@@ -98,17 +96,17 @@ int dominantColorMask(const CPict *image, int32_t rect[4], CPict *out) {
     } else {
         return ENG_ERR_PARAM;
     }
-    OwnedList colours;
+    OwnedRepreList colours;
     int16_t count = 0;
-    int status = RepresentativeColorExtranctionAuto(&work.pict, rect, &count, &kFormParams,
-                                                    &colours.list);
+    int status =
+        RepresentativeColorExtranctionAuto(&work.pict, rect, &count, &kFormParams, colours.ref());
     if (status != ENG_OK) return status;
     if (count <= 1) return kErrSingleColour;
     eng::OwnedPict reduced;
-    status = reduceToRepreColors(&work.pict, rect, &colours.list, &reduced.pict);
+    status = reduceToRepreColors(&work.pict, rect, colours.ref(), &reduced.pict);
     if (status != ENG_OK) return status;
     RepreBinSelector sel{-1, 0, 0, 0, 0};
-    maskPaletteIndex(&reduced.pict, rect, &sel, &colours.list);
+    maskPaletteIndex(&reduced.pict, rect, &sel, colours.ref());
     ClearCPictInfo(out);
     return VICopyCPictToCPict(&reduced.pict, out) == VI_OK ? ENG_OK : ENG_ERR_MEMORY;
 }
@@ -280,12 +278,12 @@ int binarizeColorFormFields(const CPict *image, CPict *colour, int32_t rect[4], 
         return ENG_ERR_PARAM;
     int16_t threshold[3];
     {
-        OwnedList colours;
+        OwnedRepreList colours;
         int16_t count = 0;
-        const int status = RepresentativeColorExtranctionAuto(colour, rect, &count, &kFormParams,
-                                                              &colours.list);
+        const int status =
+            RepresentativeColorExtranctionAuto(colour, rect, &count, &kFormParams, colours.ref());
         if (status != ENG_OK) return status;
-        formInkThreshold(&colours.list, threshold, offset);
+        formInkThreshold(colours.ref(), threshold, offset);
     }
     int status = binarizeColorForm(image, rect, out, threshold, kBelowAll, nullptr, nullptr);
     if (status != ENG_OK) return status;
@@ -299,12 +297,12 @@ int binarizeColorFormFields(const CPict *image, CPict *colour, int32_t rect[4], 
     for (const auto &f : fields) {
         int32_t field[4] = {static_cast<int32_t>(f[0]), static_cast<int32_t>(f[1]),
                             static_cast<int32_t>(f[2]), static_cast<int32_t>(f[3])};
-        OwnedList colours;
-        status = RepresentativeColorExtranction(colour, field, 2, &colours.list);
+        OwnedRepreList colours;
+        status = RepresentativeColorExtranction(colour, field, 2, colours.ref());
         if (status == ENG_ERR_MEMORY) return status;
         if (status != ENG_OK) continue;  // colours not told apart: the ink threshold stands
         RepreBinSelector sel{-1, 0, 0, 0, 1};
-        status = binarizeByRepreColors(colour, field, out, &sel, &colours.list);
+        status = binarizeByRepreColors(colour, field, out, &sel, colours.ref());
         if (status != ENG_OK) return status;
     }
     return ENG_OK;

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "base/owned.h"
 #include "common_boxes.h"
 #include "component_boxes.h"
 #include "enomen.h"
@@ -139,23 +140,16 @@ int measureComponentProfiles(double *rowGap, double *columnGap, const int32_t *r
     *rowGap = 0;
     *columnGap = 0;
     const int16_t res = image->res;
-    COMP_BOX *list = nullptr;
+    eng::OwnedBoxList list;
     const int32_t least = std::max(20, tenths(12, res));
-    int status = labelComponentBoxes(&list, image, rect, 1, least, kPageMostComponents, 1);
-    if (status != ENG_OK || countBoxList(list) == 0) {
-        freeBoxList(&list);
-        return status == ENG_OK ? 0 : status;
-    }
+    int status = labelComponentBoxes(list.ref(), image, rect, 1, least, kPageMostComponents, 1);
+    if (status != ENG_OK || countBoxList(list.get()) == 0) return status == ENG_OK ? 0 : status;
     const int32_t d = tenths(100, res);
-    dropLargeBoxes(list, d);
-    mergeNeighbourBoxes(list, tenths(20, res), -tenths(2, res));
-    dropLargeBoxes(list, d);
-    if (countBoxList(list) < kFewestBoxes) {
-        freeBoxList(&list);
-        return 0;
-    }
-    status = measureRowGapProfile(rowGap, list, rect, image);
-    if (status == ENG_OK) status = measureColumnGapProfile(columnGap, list, rect, image);
-    freeBoxList(&list);
+    dropLargeBoxes(list.get(), d);
+    mergeNeighbourBoxes(list.get(), tenths(20, res), -tenths(2, res));
+    dropLargeBoxes(list.get(), d);
+    if (countBoxList(list.get()) < kFewestBoxes) return 0;
+    status = measureRowGapProfile(rowGap, list.get(), rect, image);
+    if (status == ENG_OK) status = measureColumnGapProfile(columnGap, list.get(), rect, image);
     return status;
 }

@@ -18,9 +18,11 @@
 #include <numbers>
 #include <vector>
 
+#include "base/owned.h"
 #include "common_boxes.h"
 #include "distortion.h"
 #include "imageprep/imageprep_stage.h"
+#include "imageprep/tile_boxes.h"
 
 namespace eng {
 
@@ -30,37 +32,6 @@ constexpr int32_t kMostBoxes = 80;    // the tile visit stops past this many box
 constexpr int32_t kFewestBoxes = 10;  // fewer boxes give no angle
 constexpr double kFirstAngle = 60, kLastAngle = 120, kAngleStep = 0.1;
 constexpr double kUnset = -100;
-
-// A growing array of points from MALLOC.
-class PointBuffer {
-public:
-    PointBuffer() = default;
-    PointBuffer(const PointBuffer &) = delete;
-    PointBuffer &operator=(const PointBuffer &) = delete;
-    ~PointBuffer() {
-        if (points_ != nullptr) FREE(points_, 0);
-    }
-    bool push(int32_t x, int32_t y) {
-        if (count_ == capacity_) {
-            const int32_t grown = capacity_ == 0 ? 128 : capacity_ * 2;
-            auto *more = static_cast<VIPoint *>(MALLOC(sizeof(VIPoint) * grown));
-            if (more == nullptr) return false;
-            if (count_ > 0) std::memcpy(more, points_, sizeof(VIPoint) * count_);
-            if (points_ != nullptr) FREE(points_, 0);
-            points_ = more;
-            capacity_ = grown;
-        }
-        points_[count_++] = {x, y};
-        return true;
-    }
-    const VIPoint *data() const { return points_; }
-    int32_t size() const { return count_; }
-
-private:
-    VIPoint *points_ = nullptr;
-    int32_t count_ = 0;
-    int32_t capacity_ = 0;
-};
 
 // The projections (int)(x cos a + y sin a) of the points counted in unit bins from their
 // least to their largest; false when the range does not fit.
@@ -312,49 +283,23 @@ int estimateTextAngleForCorners(CPict *bin, int16_t scale, double *angle, int16_
     const int32_t rows = h / mostRows >= nominalHeight ? mostRows : std::max(1, h / nominalHeight);
     const int32_t tw = (w / columns) * scale, th = (h / rows) * scale;
 
-    COMP_BOX *all = nullptr;
-    int32_t held = 0;
-    const int32_t tiles = columns * rows;
-    for (int32_t k = 0; k < tiles && held <= kMostBoxes; ++k) {
-        const int32_t col = vertical ? k / rows : k % columns;
-        const int32_t row = vertical ? k % rows : k / columns;
-        int32_t tile[4];
+    const auto tileOf = [&](int32_t col, int32_t row, int32_t tile[4]) {
         tile[0] = m + col * tw;
         tile[1] = m + row * th;
         tile[2] = tile[0] + tw - 2 * m;
         tile[3] = tile[1] + th - 2 * m;
-        COMP_BOX *boxes = nullptr;
-        const int status = collectTileCharBoxes(&boxes, bin, tile, scale);
-        if (status == ENG_ERR_MEMORY) {
-            freeBoxList(&boxes);
-            freeBoxList(&all);
-            return -1;
-        }
-        if (status == 0) {
-            freeBoxList(&boxes);
-            continue;
-        }
-        if (moveBoxList(&boxes, &all) != ENG_OK) {
-            freeBoxList(&boxes);
-            freeBoxList(&all);
-            return -1;
-        }
-        held = countBoxList(all);
-    }
-    if (held < kFewestBoxes) {
-        freeBoxList(&all);
-        return 0;
-    }
-    PointBuffer points;
-    for (const COMP_BOX *b = all->next; b != all; b = b->next) {
-        const int32_t cx = (b->box[0] + b->box[2]) / 2;
-        const int32_t cy = (b->box[1] + b->box[3]) / 2;
-        if (!(vertical ? points.push(cy, -cx) : points.push(cx, cy))) {
-            freeBoxList(&all);
-            return -1;
-        }
-    }
-    freeBoxList(&all);
+    };
+    const auto keep = [](int status, COMP_BOX *, int32_t, int32_t) {
+        return status == 0 ? TileBoxes::Drop : TileBoxes::Keep;
+    };
+    OwnedBoxList all;
+    const int32_t held =
+        collectTileBoxes(bin, scale, columns, rows, vertical, kMostBoxes, tileOf, keep, all);
+    if (held < 0) return -1;
+    if (held < kFewestBoxes) return 0;
+    PointBuffer points(128);
+    if (!gatherBoxCentres(all.get(), vertical, points)) return -1;
+    all.reset();
     const int status = searchLineAngleAndAnchor(angle, points.data(), points.size(), point,
                                                 kFirstAngle, kLastAngle, kAngleStep);
     if (status == 1) return 1;
@@ -446,34 +391,22 @@ int searchTransformCoordinates_eco(CPict *bin, int x[4], int y[4]) {
 int AutoDistortionCorrection(CPict *image) {
     if (image == nullptr) return 0;
     if (image->depth != 4 && image->depth != 8 && image->depth != 24) return 0;
-    CPict grey, bin;
-    InitCPictInfo(&grey);
-    InitCPictInfo(&bin);
     int x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0};
-    const auto release = [&] {
-        ClearCPictInfo(&grey);
-        ClearCPictInfo(&bin);
-    };
-    int status = eng::grayOfImage(image, &grey);
-    if (status != 1) {
-        release();
-        return status;
+    int status = 0;
+    {
+        // The grey and 1-bit forms are released once the corners are found.
+        eng::OwnedPict grey, bin;
+        status = eng::grayOfImage(image, grey.get());
+        if (status != 1) return status;
+        grey->res = 300;
+        status = eng::binarizeGrayForCorrection(grey.get(), bin.get());
+        if (status != 1) return status;
+        int16_t dpi = 0;
+        status = getVirtualDpiWithDefaults(&dpi, bin.get());
+        if (status != 1) return status;
+        bin->res = dpi;
+        status = searchTransformCoordinates(bin.get(), x, y);
     }
-    grey.res = 300;
-    status = eng::binarizeGrayForCorrection(&grey, &bin);
-    if (status != 1) {
-        release();
-        return status;
-    }
-    int16_t dpi = 0;
-    status = getVirtualDpiWithDefaults(&dpi, &bin);
-    if (status != 1) {
-        release();
-        return status;
-    }
-    bin.res = dpi;
-    status = searchTransformCoordinates(&bin, x, y);
-    release();
     if (status == 0) return 1;
     if (status != 1) return status;
     CPict warped;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/owned.h"
 #include "common_boxes.h"
 #include "component_boxes.h"
 #include "engine_state.h"
@@ -256,33 +257,27 @@ int detectFormDirection(CPict *image, int16_t *direction) {
     if (image == nullptr || direction == nullptr || image->data == nullptr) return ENG_ERR_PARAM;
     *direction = 0;
     const SampleSizes sizes(image->res);
-    COMP_BOX *samples = nullptr;
-    int status = collectTileSamples(&samples, image, sizes);
+    OwnedBoxList samples;
+    int status = collectTileSamples(samples.ref(), image, sizes);
     if (status != ENG_OK) return status;
-    if (countBoxList(samples) <= kPageFallback) {
-        freeBoxList(&samples);
-        status = collectPageSamples(&samples, image, sizes);
+    if (countBoxList(samples.get()) <= kPageFallback) {
+        samples.reset();
+        status = collectPageSamples(samples.ref(), image, sizes);
         if (status != ENG_OK) return status;
     }
-    if (countBoxList(samples) == 0) {
-        freeBoxList(&samples);
-        return ENG_NOTHING;
-    }
+    if (countBoxList(samples.get()) == 0) return ENG_NOTHING;
     FormDirectionCounts counts{};
     setLineRecgMode(1);
     status = selectCharKindSet(0);
     if (status > 0) status = setCharZoomMode(2);
-    if (status <= 0) {
-        freeBoxList(&samples);
-        return status;
-    }
+    if (status <= 0) return status;
     auto *recg = static_cast<RECG *>(CALLOC(1, sizeof(RECG)));
     status = recg != nullptr ? ENG_OK : ENG_ERR_MEMORY;
-    for (COMP_BOX *b = samples->next; status == ENG_OK && b != samples; b = b->next) {
+    for (COMP_BOX *b = samples->next; status == ENG_OK && b != samples.get(); b = b->next) {
         status = readSampleFourWays(image, b->box, recg, &counts);
     }
     if (recg != nullptr) FREE(recg, sizeof(RECG));
-    freeBoxList(&samples);
+    samples.reset();
     if (status != ENG_OK) return ENG_ERR_MEMORY;
     return decideFormDirection(counts, direction);
 }

@@ -12,6 +12,7 @@
  * swallow the text; the inside of a large dark area is as dark as its surroundings and stays
  * white beyond a band along its edges.
  */
+#include "base/owned.h"
 #include "common_boxes.h"
 #include "local_mean_grid.h"
 
@@ -28,15 +29,6 @@ constexpr int32_t kHalfWidth = 28;  // windows of 57 x 57 samples
 constexpr int32_t kOffset = 10;
 constexpr int16_t kUnmeasuredDpi = 400;
 
-// An image record released when it goes out of scope.
-struct Image {
-    CPict pict;
-    Image() { InitCPictInfo(&pict); }
-    ~Image() { ClearCPictInfo(&pict); }
-    Image(const Image &) = delete;
-    Image &operator=(const Image &) = delete;
-};
-
 // The grey working image of a 24-bit or 8-bit source; false for another depth. A failed
 // conversion leaves the working image empty (the classification then refuses it).
 bool makeWorkingGray(const CPict *source, CPict *work) {
@@ -46,7 +38,7 @@ bool makeWorkingGray(const CPict *source, CPict *work) {
     }
     if (source->depth != 8) return false;
     if (source->palette != nullptr) {
-        Image converted;
+        eng::OwnedPict converted;
         Convert8BitColorImageTo8BitGrayscaleImage(source, &converted.pict);
         VICopyCPictToCPict(&converted.pict, work);
     } else {
@@ -209,7 +201,7 @@ int binarizeRegionByLocalMeanDiff(const CPict *grey, int32_t *rect, CPict *resul
     if (grey == nullptr || rect == nullptr || result == nullptr) return ENG_ERR_PARAM;
     clipRectToImage(rect, result);
     VIRect box{rect[0], rect[1], rect[2], rect[3]};
-    Image cut, bin;
+    eng::OwnedPict cut, bin;
     int status = MakeSubPictImageFromPict(grey, &box, &cut.pict);
     if (status != VI_OK) return status;
     status = localMeanDiffThreshold(&cut.pict, &bin.pict, R, T);
@@ -235,7 +227,7 @@ int16_t LocalMeanDifferBinarize(CPict *source, CPict *result) {
     if (source == nullptr || result == nullptr) return ENG_ERR_PARAM;
     if (source->depth != 8 && source->depth != 24) return ENG_ERR_PARAM;
     int32_t rect[4] = {0, 0, source->width - 1, source->height - 1};
-    Image work, scratch;
+    eng::OwnedPict work, scratch;
     makeWorkingGray(source, &work.pict);
     createBinImageLike(source, result);
     int type = 0;

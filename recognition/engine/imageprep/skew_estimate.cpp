@@ -9,8 +9,9 @@
 
 #include "common_boxes.h"
 #include "enomen.h"
-#include "layout/layout_stage.h"
 #include "imageprep/imageprep_stage.h"
+#include "imageprep/tile_boxes.h"
+#include "layout/layout_stage.h"
 
 namespace {
 
@@ -26,34 +27,6 @@ constexpr int32_t kTileBorderReach = 16;  // collectTileCharBoxes drops boxes th
 int32_t mmPixels(int32_t res, double mm) {
     return static_cast<int32_t>(res * mm * 4 / 100);
 }
-
-// A growing array of points from MALLOC.
-class PointBuffer {
-public:
-    ~PointBuffer() {
-        if (points_ != nullptr) FREE(points_, 0);
-    }
-    bool push(int32_t x, int32_t y) {
-        if (count_ == capacity_) {
-            const int32_t grown = capacity_ == 0 ? 256 : capacity_ * 2;
-            auto *more = static_cast<VIPoint *>(MALLOC(sizeof(VIPoint) * grown));
-            if (more == nullptr) return false;
-            if (count_ > 0) std::memcpy(more, points_, sizeof(VIPoint) * count_);
-            if (points_ != nullptr) FREE(points_, 0);
-            points_ = more;
-            capacity_ = grown;
-        }
-        points_[count_++] = {x, y};
-        return true;
-    }
-    const VIPoint *data() const { return points_; }
-    int32_t size() const { return count_; }
-
-private:
-    VIPoint *points_ = nullptr;
-    int32_t count_ = 0;
-    int32_t capacity_ = 0;
-};
 
 // The number of pieces of an axis of length n: c unless a piece would be under s, then as
 // many pieces of at least s as fit, at least 1.
@@ -128,8 +101,7 @@ int estimateSkewAngle(CPict *image, int16_t scale, double *angle, int16_t method
  *      characters cut by a cell's border, and lines running along one, are measured once, by
  *      the cell that holds their centre.
  */
-int estimateSkewByComponentCentres(CPict *image, int16_t scale, double *angle,
-                                   int16_t letterDir) {
+int estimateSkewByComponentCentres(CPict *image, int16_t scale, double *angle, int16_t letterDir) {
     if (image == nullptr || angle == nullptr || image->data == nullptr || scale < 1) return 0;
     const int32_t w = image->cje * 8;
     const int32_t h = image->height;
@@ -156,54 +128,35 @@ int estimateSkewByComponentCentres(CPict *image, int16_t scale, double *angle,
     // boxes), and keeps the characters whose centre lies in its cell, so that every character
     // is measured once.
     const int32_t reach = transformSearchParams.pixels.bigBoxSize + kTileBorderReach + 1;
-    COMP_BOX *all = nullptr;
-    int32_t held = 0;
-    const int32_t tiles = columns * rows;
-    for (int32_t k = 0; k < tiles && held <= kMostBoxes; ++k) {
-        const int32_t col = vertical ? k / rows : k % columns;
-        const int32_t row = vertical ? k % rows : k / columns;
-        const int32_t cell[4] = {col * tw, row * th,
-                                 col + 1 == columns ? w - 1 : (col + 1) * tw - 1,
-                                 row + 1 == rows ? h - 1 : (row + 1) * th - 1};
-        int32_t tile[4];
+    const auto cellOf = [&](int32_t col, int32_t row, int32_t cell[4]) {
+        cell[0] = col * tw;
+        cell[1] = row * th;
+        cell[2] = col + 1 == columns ? w - 1 : (col + 1) * tw - 1;
+        cell[3] = row + 1 == rows ? h - 1 : (row + 1) * th - 1;
+    };
+    const auto tileOf = [&](int32_t col, int32_t row, int32_t tile[4]) {
+        int32_t cell[4];
+        cellOf(col, row, cell);
         tile[0] = std::max(m, cell[0] - reach);
         tile[1] = std::max(m, cell[1] - reach);
         tile[2] = std::min(w - 1 - m, cell[2] + reach);
         tile[3] = std::min(h - 1 - m, cell[3] + reach);
-        COMP_BOX *boxes = nullptr;
-        const int status = collectTileCharBoxes(&boxes, image, tile, scale);
-        if (status == ENG_ERR_MEMORY) {
-            freeBoxList(&boxes);
-            freeBoxList(&all);
-            return -1;
-        }
-        if (status != 1) {
-            freeBoxList(&boxes);
-            continue;
-        }
+    };
+    const auto keep = [&](int status, COMP_BOX *boxes, int32_t col, int32_t row) {
+        if (status != 1) return eng::TileBoxes::Drop;
+        int32_t cell[4];
+        cellOf(col, row, cell);
         keepBoxesCentredIn(boxes, cell);
-        if (moveBoxList(&boxes, &all) != ENG_OK) {
-            freeBoxList(&boxes);
-            freeBoxList(&all);
-            return -1;
-        }
-        held = countBoxList(all);
-    }
-
-    if (held < kFewestBoxes) {
-        freeBoxList(&all);
-        return 0;
-    }
-    PointBuffer points;
-    for (const COMP_BOX *b = all->next; b != all; b = b->next) {
-        const int32_t cx = (b->box[0] + b->box[2]) / 2;
-        const int32_t cy = (b->box[1] + b->box[3]) / 2;
-        if (!(vertical ? points.push(cy, -cx) : points.push(cx, cy))) {
-            freeBoxList(&all);
-            return -1;
-        }
-    }
-    freeBoxList(&all);
+        return eng::TileBoxes::Keep;
+    };
+    eng::OwnedBoxList all;
+    const int32_t held =
+        eng::collectTileBoxes(image, scale, columns, rows, vertical, kMostBoxes, tileOf, keep, all);
+    if (held < 0) return -1;
+    if (held < kFewestBoxes) return 0;
+    eng::PointBuffer points(256);
+    if (!eng::gatherBoxCentres(all.get(), vertical, points)) return -1;
+    all.reset();
     return searchResult(searchPointsAngle(angle, points.data(), points.size(), kFirstAngle,
                                           kLastAngle, kAngleStep));
 }
@@ -230,7 +183,7 @@ int estimateSkewByContours(CPict *image, int16_t scale, double *angle) {
     const int32_t sh = h / nh, sw = w / nv;
     const int32_t lastH = std::max(1, nh - 1), lastV = std::max(1, nv - 1);
 
-    PointBuffer points;
+    eng::PointBuffer points(256);
     CONTOUR *contours = nullptr;
     int32_t hi = 1, vi = 1;
     bool horizontalNext = true;

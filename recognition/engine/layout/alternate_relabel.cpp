@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/owned.h"
 #include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
@@ -42,37 +43,27 @@ COMP_BOX *appendCopy(const COMP_BOX *box, COMP_BOX **list) {
     return copy;
 }
 
-// Frees the lists and answers -111.
-int outOfMemory(COMP_BOX **a, COMP_BOX **b, COMP_BOX **c) {
-    freeBoxList(a);
-    freeBoxList(b);
-    freeBoxList(c);
-    return ENG_ERR_MEMORY;
-}
-
 // The small boxes inside the labelling window labelled again on the page (pieces
 // below the least span erased); a box that yields nothing is cleared in the alternate page.
 int relabelSmallBoxes(LayoutContext *ctx, const int32_t *window) {
     if (ctx->smallList == nullptr) return ENG_OK;
-    COMP_BOX *collected = nullptr;
+    eng::OwnedBoxList collected;
     for (COMP_BOX *b = ctx->smallList->next; b != ctx->smallList; b = b->next) {
         if (!inside(b->box, window)) continue;
-        COMP_BOX *pieces = nullptr;
-        const int status = labelComponentBoxes(&pieces, ctx->pict, b->box, 1,
+        eng::OwnedBoxList pieces;
+        const int status = labelComponentBoxes(pieces.ref(), ctx->pict, b->box, 1,
                                                LayoutParams[LP_minCompSpan], kMaxComponents, 0);
-        if (status == ENG_ERR_MEMORY) return outOfMemory(&pieces, &collected, &collected);
-        if (countBoxList(pieces) == 0) {
+        if (status == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
+        if (countBoxList(pieces.get()) == 0) {
             if (ctx->altPict != nullptr) clearBinRect(ctx->altPict, b->box);
-            freeBoxList(&pieces);
-        } else if (moveBoxList(&pieces, &collected) != ENG_OK) {
-            return outOfMemory(&pieces, &collected, &collected);
+            pieces.reset();
+        } else if (moveBoxList(pieces.ref(), collected.ref()) != ENG_OK) {
+            return ENG_ERR_MEMORY;
         }
         b = deleteBoxNode(b);
     }
     if (countBoxList(ctx->smallList) == 0) freeBoxList(&ctx->smallList);
-    if (moveBoxList(&collected, &ctx->smallList) != ENG_OK) {
-        return outOfMemory(&collected, &collected, &collected);
-    }
+    if (moveBoxList(collected.ref(), &ctx->smallList) != ENG_OK) return ENG_ERR_MEMORY;
     return ctx->smallList != nullptr ? quickSortBoxListByTopLeft(ctx->smallList) : ENG_OK;
 }
 
@@ -139,41 +130,39 @@ int relabelFromAlternateImage(LayoutContext *ctx, const int32_t *rects) {
     if (ctx->compList == nullptr) return ENG_OK;
     if (quickSortBoxListByTopLeft(ctx->compList) != ENG_OK) return ENG_ERR_MEMORY;
 
-    COMP_BOX *kept = nullptr;
-    COMP_BOX *finished = nullptr;
-    COMP_BOX *pieces = nullptr;
-    if (initBoxList(&kept) != ENG_OK || initBoxList(&finished) != ENG_OK) {
-        return outOfMemory(&kept, &finished, &pieces);
+    eng::OwnedBoxList kept;
+    eng::OwnedBoxList finished;
+    eng::OwnedBoxList pieces;
+    if (initBoxList(kept.ref()) != ENG_OK || initBoxList(finished.ref()) != ENG_OK) {
+        return ENG_ERR_MEMORY;
     }
     const int32_t minSpan = LayoutParams[LP_minCompSpan];
     const int32_t smallSize = LayoutParams[LP_smallBoxSize];
     for (COMP_BOX *p = ctx->compList->next; p != ctx->compList; p = p->next) {
-        const int status = labelComponentBoxes(&pieces, ctx->pict, p->box, 1, 1, kMaxComponents, 1);
-        if (status == ENG_ERR_MEMORY) return outOfMemory(&kept, &finished, &pieces);
-        COMP_BOX *fromP = nullptr;
-        if (countBoxList(pieces) == 0) {
-            if (appendCopy(p, &fromP) == nullptr) return outOfMemory(&kept, &finished, &pieces);
+        const int status =
+            labelComponentBoxes(pieces.ref(), ctx->pict, p->box, 1, 1, kMaxComponents, 1);
+        if (status == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
+        eng::OwnedBoxList fromP;
+        if (countBoxList(pieces.get()) == 0) {
+            if (appendCopy(p, fromP.ref()) == nullptr) return ENG_ERR_MEMORY;
         } else {
-            for (const COMP_BOX *c = pieces->next; c != pieces; c = c->next) {
+            for (const COMP_BOX *c = pieces->next; c != pieces.get(); c = c->next) {
                 const int32_t u = widthOf(c->box);
                 const int32_t v = heightOf(c->box);
                 if (u + v < minSpan || (u <= smallSize && v <= smallSize)) {
-                    if (coveredPiece(c, p, ctx, kept, finished)) continue;
+                    if (coveredPiece(c, p, ctx, kept.get(), finished.get())) continue;
                     if (u + v < minSpan) {
                         clearBinRect(ctx->pict, c->box);
                         if (ctx->altPict != nullptr) clearBinRect(ctx->altPict, c->box);
                         continue;
                     }
                     COMP_BOX *copy = appendBoxNode(&ctx->smallList);
-                    if (copy == nullptr) {
-                        freeBoxList(&fromP);
-                        return outOfMemory(&kept, &finished, &pieces);
-                    }
+                    if (copy == nullptr) return ENG_ERR_MEMORY;
                     std::copy(c->box, c->box + 4, copy->box);
                     copy->pixelCount = c->pixelCount;
                 } else if (characterShaped(u, v, ctx)) {
-                    COMP_BOX *copy = appendCopy(c, &fromP);
-                    if (copy == nullptr) return outOfMemory(&kept, &finished, &pieces);
+                    COMP_BOX *copy = appendCopy(c, fromP.ref());
+                    if (copy == nullptr) return ENG_ERR_MEMORY;
                     copy->kind = p->kind;
                     copy->group = p->group;
                     copy->mark = p->mark;
@@ -181,19 +170,14 @@ int relabelFromAlternateImage(LayoutContext *ctx, const int32_t *rects) {
                 }
             }
         }
-        freeBoxList(&pieces);
-        if (moveBoxList(&fromP, &kept) != ENG_OK) {
-            freeBoxList(&fromP);
-            return outOfMemory(&kept, &finished, &pieces);
-        }
+        pieces.reset();
+        if (moveBoxList(fromP.ref(), kept.ref()) != ENG_OK) return ENG_ERR_MEMORY;
         p = deleteBoxNode(p);
     }
-    if (moveBoxList(&finished, &ctx->compList) != ENG_OK ||
-        moveBoxList(&kept, &ctx->compList) != ENG_OK) {
-        return outOfMemory(&kept, &finished, &pieces);
+    if (moveBoxList(finished.ref(), &ctx->compList) != ENG_OK ||
+        moveBoxList(kept.ref(), &ctx->compList) != ENG_OK) {
+        return ENG_ERR_MEMORY;
     }
-    freeBoxList(&finished);
-    freeBoxList(&kept);
     if (countBoxList(ctx->compList) == 0) {
         freeBoxList(&ctx->compList);
         return ENG_OK;

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "base/owned.h"
 #include "box_ring.h"
 #include "common_boxes.h"
 #include "enomen.h"
@@ -27,15 +28,6 @@
 namespace {
 
 constexpr int32_t kMaxCandidates = 29;
-
-// A box list owned for the length of a scope.
-struct OwnedBoxes {
-    COMP_BOX *list = nullptr;
-    OwnedBoxes() = default;
-    OwnedBoxes(const OwnedBoxes &) = delete;
-    OwnedBoxes &operator=(const OwnedBoxes &) = delete;
-    ~OwnedBoxes() { freeBoxList(&list); }
-};
 
 // A CALLOC block of n values owned for the length of a scope.
 template <class T>
@@ -192,40 +184,40 @@ public:
             // leaves the line as it is.
             if (found != ENG_OK || count == 0) return ENG_OK;
         }
-        OwnedBoxes work;
-        if (copyBoxList(l->memberList, &work.list) != ENG_OK ||
-            cutTallBoxesAtRows(work.list, cuts.p, count, ctx_) != ENG_OK ||
-            quickSortBoxesForBaseline(work.list) != ENG_OK) {
+        eng::OwnedBoxList work;
+        if (copyBoxList(l->memberList, work.ref()) != ENG_OK ||
+            cutTallBoxesAtRows(work.get(), cuts.p, count, ctx_) != ENG_OK ||
+            quickSortBoxesForBaseline(work.get()) != ENG_OK) {
             return ENG_ERR_MEMORY;
         }
         OwnedArray<double> slopes, offsets;
         const auto rowCount = static_cast<unsigned long>(count) + 1;
         if (!slopes.allocate(rowCount) || !offsets.allocate(rowCount)) return ENG_ERR_MEMORY;
-        fitBaselines(work.list, cuts.p, count, l, ctx_, slopes.p, offsets.p);
-        sortBoxListByTop(work.list);
+        fitBaselines(work.get(), cuts.p, count, l, ctx_, slopes.p, offsets.p);
+        sortBoxListByTop(work.get());
 
-        OwnedBoxes rows;
-        if (initBoxList(&rows.list) != ENG_OK ||
-            distributeToRows(work.list, &rows.list, l, slopes.p, offsets.p,
+        eng::OwnedBoxList rows;
+        if (initBoxList(rows.ref()) != ENG_OK ||
+            distributeToRows(work.get(), rows.ref(), l, slopes.p, offsets.p,
                              static_cast<int32_t>(rowCount)) != ENG_OK) {
             return ENG_ERR_MEMORY;
         }
-        joinLeftoversToOtherLines(work.list, ctx_, l);
-        if (countBoxList(work.list) > 0) {
-            if (sub_.group<false>(&work.list, ctx_, join_) != ENG_OK ||
-                moveBoxList(&work.list, &rows.list) != ENG_OK) {
+        joinLeftoversToOtherLines(work.get(), ctx_, l);
+        if (countBoxList(work.get()) > 0) {
+            if (sub_.group<false>(work.ref(), ctx_, join_) != ENG_OK ||
+                moveBoxList(work.ref(), rows.ref()) != ENG_OK) {
                 return ENG_ERR_MEMORY;
             }
         }
         if (initBoxList(&sub_.ctx.smallList) != ENG_OK) return ENG_ERR_MEMORY;
-        reattachSmallBoxes(rows.list, sub_.ctx.smallList, ctx_);
+        reattachSmallBoxes(rows.get(), sub_.ctx.smallList, ctx_);
         freeBoxList(&sub_.ctx.smallList);
         // A row that was all small boxes and got none back is no row.
-        for (COMP_BOX *r = rows.list->next; r != rows.list; r = r->next) {
+        for (COMP_BOX *r = rows.get()->next; r != rows.get(); r = r->next) {
             if (r->memberList->next == r->memberList) r = deleteBoxNode(r);
         }
-        if (countBoxList(rows.list) > 1) {
-            moveBoxListAfter(&rows.list, l);
+        if (countBoxList(rows.get()) > 1) {
+            moveBoxListAfter(rows.ref(), l);
             deleteBoxNode(l);
         }
         return ENG_OK;

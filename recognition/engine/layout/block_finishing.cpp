@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/owned.h"
 #include "block_steps.h"
 #include "common_boxes.h"
 #include "enomen.h"
@@ -108,27 +109,22 @@ int relayoutTallInitial(COMP_BOX *f, LayoutContext *ctx, SubLayoutContext &initi
     if (!tall(o) && !tall(t)) return ENG_OK;
     const int32_t kept = tall(t) ? 2 : 1;
 
-    COMP_BOX *rows = nullptr;
-    if (copyBoxList(boxes, &rows) != ENG_OK) {
-        freeBoxList(&rows);
-        return ENG_ERR_MEMORY;
-    }
+    eng::OwnedBoxList rows;
+    if (copyBoxList(boxes, rows.ref()) != ENG_OK) return ENG_ERR_MEMORY;
     for (int i = 0; i < kept; ++i) deleteBoxNode(rows->next);
-    const int sorted = Vertical ? quickSortBoxListByRightDesc(rows) : quickSortBoxListByTop(rows);
-    if (sorted != ENG_OK || initial.group<Vertical>(&rows, ctx, gap) != ENG_OK) {
-        freeBoxList(&rows);
+    const int sorted =
+        Vertical ? quickSortBoxListByRightDesc(rows.get()) : quickSortBoxListByTop(rows.get());
+    if (sorted != ENG_OK || initial.group<Vertical>(rows.ref(), ctx, gap) != ENG_OK) {
         return ENG_ERR_MEMORY;
     }
-    bool accepted = countBoxList(rows) >= 2;
-    for (const COMP_BOX *l = accepted ? rows->next : rows; accepted && l != rows; l = l->next) {
+    bool accepted = countBoxList(rows.get()) >= 2;
+    for (const COMP_BOX *l = accepted ? rows->next : rows.get(); accepted && l != rows.get();
+         l = l->next) {
         const int32_t d = across<Vertical>(l->box);
         accepted = Vertical ? m >= 2 * d : 2 * d <= m && m <= 6 * d;
     }
-    if (!accepted) {
-        freeBoxList(&rows);
-        return ENG_OK;
-    }
-    moveBoxListAfter(&rows, f);
+    if (!accepted) return ENG_OK;
+    moveBoxListAfter(rows.ref(), f);
     while (countBoxList(boxes) > kept) deleteBoxNode(boxes->prev);
     const int32_t *first = boxes->next->box;
     const int32_t *last = boxes->prev->box;

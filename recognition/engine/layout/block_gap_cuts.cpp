@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/owned.h"
 #include "block_pair_scan.h"
 #include "block_steps.h"
 #include "box_ring.h"
@@ -187,20 +188,15 @@ int splitLongLines(LayoutContext *ctx) {
         if (b->kind == 1 || b->dir != (Vertical ? 1 : 0)) continue;
         if (int64_t{b->box[lo + 2]} - b->box[lo] + 1 < w0 || countBoxList(b->memberList) < 4)
             continue;
-        COMP_BOX *g0 = nullptr, *g1 = nullptr;
-        auto release = [&](int status) {
-            freeBoxList(&g0);
-            freeBoxList(&g1);
-            return status;
-        };
-        if (findGaps(&g0, b, ctx, 0) != ENG_OK || findGaps(&g1, b, ctx, 1) != ENG_OK) {
-            return release(ENG_ERR_MEMORY);
+        eng::OwnedBoxList g0, g1;
+        if (findGaps(g0.ref(), b, ctx, 0) != ENG_OK || findGaps(g1.ref(), b, ctx, 1) != ENG_OK) {
+            return ENG_ERR_MEMORY;
         }
         COMP_BOX *chosen = nullptr;
         int32_t header = 0;
-        if (countBoxList(g0) > 0 && countBoxList(g1) > 0) {
-            for (COMP_BOX *e = g0->next; e != g0; e = e->next) {
-                for (COMP_BOX *o = g1->next; o != g1; o = o->next) {
+        if (countBoxList(g0.get()) > 0 && countBoxList(g1.get()) > 0) {
+            for (COMP_BOX *e = g0->next; e != g0.get(); e = e->next) {
+                for (COMP_BOX *o = g1->next; o != g1.get(); o = o->next) {
                     const int32_t *E = e->box, *O = o->box;
                     if (E[2] < O[0] || O[2] < E[0] || E[3] < O[1] || O[3] < E[1]) continue;
                     if (bandWidth(e, lo) < bandWidth(o, lo)) {
@@ -210,37 +206,32 @@ int splitLongLines(LayoutContext *ctx) {
                     o = deleteBoxNode(o);
                 }
             }
-            chosen = countBoxList(g0) > 0 ? g0 : g1;
-            header = chosen == g0 ? 0 : 1;
-        } else if (countBoxList(g0) > 0) {
-            chosen = g0;
-        } else if (countBoxList(g1) > 0) {
-            chosen = g1;
+            chosen = countBoxList(g0.get()) > 0 ? g0.get() : g1.get();
+            header = chosen == g0.get() ? 0 : 1;
+        } else if (countBoxList(g0.get()) > 0) {
+            chosen = g0.get();
+        } else if (countBoxList(g1.get()) > 0) {
+            chosen = g1.get();
             header = 1;
         } else {
-            if (findGaps(&g0, b, ctx, 2) != ENG_OK) return release(ENG_ERR_MEMORY);
+            if (findGaps(g0.ref(), b, ctx, 2) != ENG_OK) return ENG_ERR_MEMORY;
             const int64_t centre = (int64_t{b->box[lo]} + b->box[lo + 2]) / 2;
-            if (g0 != nullptr) {
-                for (COMP_BOX *e = g0->next; e != g0; e = e->next) {
+            if (g0) {
+                for (COMP_BOX *e = g0->next; e != g0.get(); e = e->next) {
                     if (!(e->box[lo] <= centre && centre <= e->box[lo + 2])) e = deleteBoxNode(e);
                 }
             }
-            if (countBoxList(g0) == 0) {
-                release(ENG_OK);
-                continue;
-            }
-            chosen = g0;
+            if (countBoxList(g0.get()) == 0) continue;
+            chosen = g0.get();
             header = 2;
         }
         b->kind = 1;
-        if (cutAcrossLines<Vertical>(ctx, b, chosen, header) != ENG_OK)
-            return release(ENG_ERR_MEMORY);
+        if (cutAcrossLines<Vertical>(ctx, b, chosen, header) != ENG_OK) return ENG_ERR_MEMORY;
         // Empty lines and blocks go; the blocks before b are whole, so the walk goes on after
         // b, or after where b stood when it was emptied.
         COMP_BOX *before = b->prev;
         refreshGroupBoxes(blocks);
         b = before;
-        release(ENG_OK);
     }
     return closeCuts<Vertical>(blocks);
 }
@@ -263,37 +254,27 @@ int splitTallGroups(LayoutContext *ctx) {
         const int along = 1 - cut;
         if (int64_t{s->box[along + 2]} - s->box[along] + 1 < least) continue;
         if (countBoxList(s->memberList) <= 3) continue;
-        COMP_BOX *gaps = nullptr;
-        const int found = Vertical ? findSplitGapsAlongX(&gaps, s, ctx, 0)
-                                   : findSplitGapsAlongY(&gaps, s, ctx, 0);
-        if (found != ENG_OK) {
-            freeBoxList(&gaps);
-            return ENG_ERR_MEMORY;
-        }
-        if (gaps != nullptr) {
-            for (COMP_BOX *g = gaps->next; g != gaps; g = g->next) {
+        eng::OwnedBoxList gaps;
+        const int found = Vertical ? findSplitGapsAlongX(gaps.ref(), s, ctx, 0)
+                                   : findSplitGapsAlongY(gaps.ref(), s, ctx, 0);
+        if (found != ENG_OK) return ENG_ERR_MEMORY;
+        if (gaps) {
+            for (COMP_BOX *g = gaps->next; g != gaps.get(); g = g->next) {
                 if (int64_t{g->box[cut + 2]} - g->box[cut] + 1 < h3) g = deleteBoxNode(g);
             }
         }
-        if (countBoxList(gaps) == 0) {
-            freeBoxList(&gaps);
-            continue;
-        }
+        if (countBoxList(gaps.get()) == 0) continue;
         s->kind = 1;
         // The lines in order across the writing: by top, V from the left.
-        COMP_BOX *lines = s->memberList;
+        eng::OwnedBoxList lines(s->memberList);
         s->memberList = nullptr;
-        int status = Vertical ? quickSortBoxListByRightDesc(lines) : ENG_OK;
-        if (!Vertical) sortBoxListByTop(lines);
+        int status = Vertical ? quickSortBoxListByRightDesc(lines.get()) : ENG_OK;
+        if (!Vertical) sortBoxListByTop(lines.get());
         const COMP_BOX template_ = *s;
         COMP_BOX *before = deleteBoxNode(s);
-        if (status != ENG_OK) {
-            freeBoxList(&lines);
-            freeBoxList(&gaps);
-            return ENG_ERR_MEMORY;
-        }
+        if (status != ENG_OK) return ENG_ERR_MEMORY;
         const COMP_BOX *g = gaps->next;
-        while (status == ENG_OK && countBoxList(lines) > 0) {
+        while (status == ENG_OK && countBoxList(lines.get()) > 0) {
             COMP_BOX *part = newBlockLike(&ctx->compList, &template_);
             if (part == nullptr) {
                 status = ENG_ERR_MEMORY;
@@ -304,8 +285,8 @@ int splitTallGroups(LayoutContext *ctx) {
                 break;
             }
             const int64_t centre =
-                g == gaps ? INT64_MAX : (int64_t{g->box[cut]} + g->box[cut + 2]) / 2;
-            while (countBoxList(lines) > 0) {
+                g == gaps.get() ? INT64_MAX : (int64_t{g->box[cut]} + g->box[cut + 2]) / 2;
+            while (countBoxList(lines.get()) > 0) {
                 // V: the columns from the left, the tail of the list by descending right.
                 COMP_BOX *l = Vertical ? lines->prev : lines->next;
                 const int64_t at = Vertical ? l->box[2] : l->box[1];
@@ -313,10 +294,10 @@ int splitTallGroups(LayoutContext *ctx) {
                 BoxRing::unlink(l);
                 BoxRing::linkTail(part->memberList, l);
             }
-            if (g != gaps) g = g->next;
+            if (g != gaps.get()) g = g->next;
         }
-        freeBoxList(&lines);
-        freeBoxList(&gaps);
+        lines.reset();
+        gaps.reset();
         if (status != ENG_OK) return status;
         s = before;
     }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/owned.h"
 #include "block_steps.h"
 #include "common_boxes.h"
 #include "enomen.h"
@@ -276,15 +277,11 @@ int layoutFieldAsOneLine(const int32_t *rects, CellStruct *outCells, CPict *pict
 
     // One line of every component, in one block: the component ring becomes the line's
     // member list.
-    COMP_BOX *blocks = nullptr;
-    COMP_BOX *lines = nullptr;
-    COMP_BOX *block = appendBoxNode(&blocks);
-    COMP_BOX *line = block != nullptr ? appendBoxNode(&lines) : nullptr;
-    if (line == nullptr) {
-        freeBoxList(&blocks);
-        freeBoxList(&lines);
-        return fail();
-    }
+    eng::OwnedBoxList blocks;
+    eng::OwnedBoxList lines;
+    COMP_BOX *block = appendBoxNode(blocks.ref());
+    COMP_BOX *line = block != nullptr ? appendBoxNode(lines.ref()) : nullptr;
+    if (line == nullptr) return fail();
     COMP_BOX *members = ctx->compList;
     line->kind = 1;
     std::copy(members->next->box, members->next->box + 4, line->box);
@@ -296,8 +293,8 @@ int layoutFieldAsOneLine(const int32_t *rects, CellStruct *outCells, CPict *pict
     }
     line->memberList = members;
     std::copy(line->box, line->box + 4, block->box);
-    block->memberList = lines;
-    ctx->compList = blocks;
+    block->memberList = lines.release();
+    ctx->compList = blocks.release();
 
     deleteNestedCharBoxesH(ctx);
     if (makeFldsFromBlocksH(ctx, &outCells->layoutFld) == ENG_ERR_MEMORY) return fail();

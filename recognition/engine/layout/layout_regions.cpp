@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/owned.h"
 #include "box_ring.h"
 #include "card_regions.h"
 #include "common_boxes.h"
@@ -92,29 +93,24 @@ int getBoxListBounds(const COMP_BOX *list, int32_t *rect) {
 int makeRegionFromRect(const BoxSet *set, LayoutRegion **list, int32_t x0, int32_t y0, int32_t x1,
                        int32_t y1, int16_t direction, int32_t *count) {
     if (set == nullptr || set->boxes == nullptr) return 0;
-    COMP_BOX *copies = nullptr;
+    eng::OwnedBoxList copies;
     for (const COMP_BOX *b = set->boxes->next; b != set->boxes; b = b->next) {
         if (b->box[0] < x0 || b->box[2] > x1 || b->box[1] < y0 || b->box[3] > y1) continue;
-        COMP_BOX *c = appendBoxNode(&copies);
+        COMP_BOX *c = appendBoxNode(copies.ref());
         if (c == nullptr) {
             cardLayout.refused = 1;
-            freeBoxList(&copies);
             return 0;
         }
         std::copy(b->box, b->box + 4, c->box);
     }
     int32_t bounds[4];
-    if (!getBoxListBounds(copies, bounds)) {
-        freeBoxList(&copies);
-        return 0;
-    }
+    if (!getBoxListBounds(copies.get(), bounds)) return 0;
     LayoutRegion *r = appendRegion(list);
     if (r == nullptr) {
         cardLayout.refused = 1;
-        freeBoxList(&copies);
         return 0;
     }
-    r->boxes.boxes = copies;
+    r->boxes.boxes = copies.release();
     std::copy(bounds, bounds + 4, r->rect);
     r->id = *count;
     updateBoxSetStats(&r->boxes);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/owned.h"
 #include "box_ring.h"
 #include "common_boxes.h"
 #include "enomen.h"
@@ -108,12 +109,9 @@ struct Blockers {
 template <bool Rows>
 int virtualSeparatorPass(FLD *list, LayoutContext *ctx, int32_t least, Blockers first,
                          Blockers second, COMP_BOX **out) {
-    COMP_BOX *runs = nullptr;
-    const int status = findEmptyRuns<!Rows>(&runs, list, ctx);
-    if (status != ENG_OK) {
-        freeBoxList(&runs);
-        return status;
-    }
+    eng::OwnedBoxList runs;
+    const int status = findEmptyRuns<!Rows>(runs.ref(), list, ctx);
+    if (status != ENG_OK) return status;
     const int32_t *w = ctx->labelRect;
     const int pos = Rows ? kLeft : kTop;
     const int32_t q = Rows ? (w[kRight] - w[kLeft] + 1) / 4 : (w[kBottom] - w[kTop] + 1) / 4;
@@ -127,8 +125,7 @@ int virtualSeparatorPass(FLD *list, LayoutContext *ctx, int32_t least, Blockers 
         return false;
     };
     int result = ENG_OK;
-    for (COMP_BOX *r = runs != nullptr ? runs->next : nullptr; r != nullptr && r != runs;
-         r = r->next) {
+    for (COMP_BOX *r = runs ? runs->next : nullptr; r != nullptr && r != runs.get(); r = r->next) {
         const int32_t *g = r->box;
         const int32_t depth = Rows ? g[kBottom] - g[kTop] : g[kRight] - g[kLeft];
         if (depth < least || blocked(first, g) || blocked(second, g)) continue;
@@ -150,7 +147,6 @@ int virtualSeparatorPass(FLD *list, LayoutContext *ctx, int32_t least, Blockers 
             sep->box[kLeft] = sep->box[kRight] = mid;
         }
     }
-    freeBoxList(&runs);
     return result;
 }
 

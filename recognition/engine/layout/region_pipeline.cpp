@@ -136,12 +136,12 @@ int deleteRuledLinesFirst(LayoutContext *ctx) {
         ENG_PASS_ON_MEMORY_FAILURE(deleted);
     }
     // The restored page's components join those of the page, except exact duplicates.
-    COMP_BOX *restored = nullptr;
-    const int status = labelComponentBoxes(&restored, ctx->orgPict, ctx->labelRect, 1,
+    eng::OwnedBoxList restored;
+    const int status = labelComponentBoxes(restored.ref(), ctx->orgPict, ctx->labelRect, 1,
                                            LayoutParams[LP_minCompSpan], kMaxComponents, 1);
     ENG_PASS_ON_MEMORY_FAILURE(status);
-    if (restored != nullptr) {
-        for (COMP_BOX *c = restored->next; c != restored;) {
+    if (restored) {
+        for (COMP_BOX *c = restored->next; c != restored.get();) {
             COMP_BOX *next = c->next;
             bool seen = false;
             if (ctx->compList != nullptr) {
@@ -153,11 +153,7 @@ int deleteRuledLinesFirst(LayoutContext *ctx) {
             if (seen) deleteBoxNode(c);
             c = next;
         }
-        if (moveBoxList(&restored, &ctx->compList) != ENG_OK) {
-            freeBoxList(&restored);
-            return ENG_ERR_MEMORY;
-        }
-        freeBoxList(&restored);
+        if (moveBoxList(restored.ref(), &ctx->compList) != ENG_OK) return ENG_ERR_MEMORY;
     }
     return countBoxList(ctx->compList) > 0 ? ENG_OK : kNoComponent;
 }

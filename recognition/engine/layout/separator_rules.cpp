@@ -14,6 +14,7 @@
  */
 #include <cstdint>
 
+#include "base/owned.h"
 #include "common_boxes.h"
 #include "enomen.h"
 #include "separator_steps.h"
@@ -295,14 +296,11 @@ int addLineGapSeparators(LayoutContext *ctx) {
         g0 = hp ? P * 80 / 100 : ctx->columnSpace / 2;
         close = least(P * 80 / 100, dpiLengthH(ctx, 40));
     }
-    COMP_BOX *gaps = nullptr;
-    if (findGapBoxesInRect<V>(&gaps, ctx, ctx->textArea) != ENG_OK) {
-        freeBoxList(&gaps);
-        return ENG_ERR_MEMORY;
-    }
+    eng::OwnedBoxList gaps;
+    if (findGapBoxesInRect<V>(gaps.ref(), ctx, ctx->textArea) != ENG_OK) return ENG_ERR_MEMORY;
     const COMP_BOX *blocks = ctx->compList;
-    if (gaps != nullptr) {
-        for (const COMP_BOX *g = gaps->next; g != gaps; g = g->next) {
+    if (gaps) {
+        for (const COMP_BOX *g = gaps->next; g != gaps.get(); g = g->next) {
             const int32_t c = (g->box[lo] + g->box[hi]) / 2;
             if (blocks != nullptr) {
                 bool before = false, after = false;
@@ -315,7 +313,7 @@ int addLineGapSeparators(LayoutContext *ctx) {
             if (g->box[hi] - g->box[lo] < g0) continue;
             if (!s.add(c, c, 10, 2)) break;
         }
-        freeBoxList(&gaps);
+        gaps.reset();
     }
     s.sort();
     if (s.count() >= 3) {

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/owned.h"
 #include "common_boxes.h"
 #include "enomen.h"
 #include "field_steps.h"
@@ -308,22 +309,19 @@ int splitLine(COMP_BOX *line, LayoutContext *ctx, SubLayoutContext &sub, const S
         plan.vertical ? findRunV(members, line, plan.end) : findRunH(members, line, plan.end);
     if (run.empty()) return ENG_OK;
 
-    COMP_BOX *copies = nullptr;
-    int status = copyRun(run, &copies);
-    if (status == ENG_OK && !plan.vertical) status = cutRunAtRows(copies, ctx);
-    if (status != ENG_OK) {
-        freeBoxList(&copies);
-        return status;
-    }
+    eng::OwnedBoxList copies;
+    int status = copyRun(run, copies.ref());
+    if (status == ENG_OK && !plan.vertical) status = cutRunAtRows(copies.get(), ctx);
+    if (status != ENG_OK) return status;
     int32_t extent[4];
-    unionOf(copies, extent);
+    unionOf(copies.get(), extent);
     int32_t gap;
     if (plan.vertical) {
         gap = heightOf(extent);
-        status = quickSortBoxListByRightDesc(copies);
+        status = quickSortBoxListByRightDesc(copies.get());
     } else {
         gap = widthOf(extent);
-        sortBoxListByTop(copies);
+        sortBoxListByTop(copies.get());
     }
     LayoutContext &s = sub.ctx;
     const int32_t charW = s.charW;
@@ -335,24 +333,17 @@ int splitLine(COMP_BOX *line, LayoutContext *ctx, SubLayoutContext &sub, const S
         }
     }
     const bool split = !(plan.vertical && plan.end == End::kLeading);
-    if (status == ENG_OK) status = groupRun(&copies, ctx, sub, gap, plan.vertical, split);
+    if (status == ENG_OK) status = groupRun(copies.ref(), ctx, sub, gap, plan.vertical, split);
     s.charW = charW;
-    if (status != ENG_OK || !acceptableLines(copies, line, plan)) {
-        freeBoxList(&copies);
+    if (status != ENG_OK || !acceptableLines(copies.get(), line, plan)) {
         return status == ENG_ERR_MEMORY ? ENG_ERR_MEMORY : ENG_OK;
     }
     if (!plan.vertical) {
-        const int apart = charsRecogniseApart(copies, ctx->pict);
-        if (apart != 1) {
-            freeBoxList(&copies);
-            return ENG_OK;
-        }
-        if (plan.end == End::kTrailing) gatherTrailingLines(copies);
+        const int apart = charsRecogniseApart(copies.get(), ctx->pict);
+        if (apart != 1) return ENG_OK;
+        if (plan.end == End::kTrailing) gatherTrailingLines(copies.get());
     }
-    if (countBoxList(copies) == 0) {
-        freeBoxList(&copies);
-        return ENG_OK;
-    }
+    if (countBoxList(copies.get()) == 0) return ENG_OK;
     dropRunFromLine(run, line);
     const int32_t *b = line->box;
     const bool leading = plan.end == End::kLeading;
@@ -363,7 +354,7 @@ int splitLine(COMP_BOX *line, LayoutContext *ctx, SubLayoutContext &sub, const S
         status = leading ? appendSeparator(&ctx->vSepList, 2, b[0] - 2, b[1], b[0] - 1, b[3])
                          : appendSeparator(&ctx->vSepList, 2, b[2] + 1, b[1], b[2] + 2, b[3]);
     }
-    placeNewLines(&copies, line, !leading);
+    placeNewLines(copies.ref(), line, !leading);
     return status;
 }
 

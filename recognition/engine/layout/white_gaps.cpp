@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "base/owned.h"
 #include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
@@ -349,14 +350,14 @@ int filterGaps(LayoutContext *ctx) {
     const int32_t g = along * joinGap / 100;
 
     // 1-3. The pieces chained into gaps at least h0 long.
-    COMP_BOX *pieces = ctx->gapList;
+    eng::OwnedBoxList pieces(ctx->gapList);
     ctx->gapList = nullptr;
-    if (pieces != nullptr) {
-        setBoxListKind(pieces, 0);
-        for (COMP_BOX *p = pieces->next; p != pieces; p = p->next) {
+    if (pieces) {
+        setBoxListKind(pieces.get(), 0);
+        for (COMP_BOX *p = pieces->next; p != pieces.get(); p = p->next) {
             if (++p->kind > 1) continue;
             int32_t c[4] = {p->box[0], p->box[1], p->box[2], p->box[3]};
-            for (COMP_BOX *x = pieces->next; x != pieces; x = x->next) {
+            for (COMP_BOX *x = pieces->next; x != pieces.get(); x = x->next) {
                 if (x == p || x->kind > 1) continue;
                 if (int64_t{x->box[1]} > int64_t{c[3]} + int64_t{3} * l) break;
                 int32_t u[4];
@@ -368,12 +369,9 @@ int filterGaps(LayoutContext *ctx) {
                     ++x->kind;
                 }
             }
-            if (c[3] - c[1] >= h0 && !appendGap(&ctx->gapList, c)) {
-                freeBoxList(&pieces);
-                return ENG_ERR_MEMORY;
-            }
+            if (c[3] - c[1] >= h0 && !appendGap(&ctx->gapList, c)) return ENG_ERR_MEMORY;
         }
-        freeBoxList(&pieces);
+        pieces.reset();
     }
     // 4. Sorted and merged.
     if (!sortAndMergeGaps(&ctx->gapList)) return ENG_OK;

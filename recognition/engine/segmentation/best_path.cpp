@@ -4,7 +4,7 @@
  * graph, where a step takes either one box or a merged alternative that jumps over the boxes
  * it covers.
  *
- *   Build        buildBestPathChain
+ *   Build        buildBestPathChain (on buildPathChain, path_chain.h, shared with the lattice)
  *   Search       bestPathOverRun, relaxCutNode
  *   Read-out     appendBestPath, copyRecgToChainEnd
  *
@@ -18,21 +18,13 @@
 
 #include "enomen.h"
 #include "line_recg_internal.h"
+#include "segmentation/path_chain.h"
 #include "segmentation/segmentation_stage.h"
 
 namespace {
 
 constexpr int16_t kReliableBox = 900;
 constexpr int16_t kPoorAlternative = 1800;
-
-/* Empties a result chain made by the build: copies of merged records share their ring with the
- * working list, so every Dp is cut before the records go. */
-void dropResultChain(RECG **result) {
-    if (*result == nullptr) return;
-    for (RECG *r = (*result)->Np; r != nullptr && r != *result; r = r->Np) r->Dp = nullptr;
-    freeRecgList(result);
-    *result = nullptr;
-}
 
 }  // namespace
 
@@ -110,44 +102,7 @@ int buildBestPathChain(const fmode *mode, LINE_FLD *line, RECG *head, RECG **res
     if (result == nullptr) return LINE_RECG_BAD_INPUT;
     *result = nullptr;
     if (line == nullptr || head == nullptr) return LINE_RECG_BAD_INPUT;
-    const int32_t slots = countRecg(head) + 2;
-    auto *nodes =
-        static_cast<CutPathNode *>(CALLOC(static_cast<size_t>(slots), sizeof(CutPathNode)));
-    if (nodes == nullptr) return LINE_RECG_NO_MEMORY;
-    RECG *chain = allocRecg();
-    if (chain == nullptr) {
-        FREE(nodes, 0);
-        return LINE_RECG_NO_MEMORY;
-    }
-    std::memset(chain, 0, sizeof *chain);
-    chain->Np = chain->Bp = chain;
-    lineRecgState.pathNodes = nodes;
-
-    int status = ENG_OK;
-    for (RECG *r = head->Np; r != head && status == ENG_OK;) {
-        if (r->PASS != SEG_PASS_UNDECIDED) {
-            status = copyRecgToChainEnd(chain, r);
-            r = r->Np;
-            continue;
-        }
-        RECG *after = r;
-        int32_t b = 0;
-        while (after != head && after->PASS == SEG_PASS_UNDECIDED) {
-            after = after->Np;
-            ++b;
-        }
-        std::memset(nodes, 0, static_cast<size_t>(slots) * sizeof(CutPathNode));
-        status = bestPathOverRun(mode, line, head, r, after);
-        if (status == ENG_OK) status = appendBestPath(head, after, nodes, b, chain);
-        r = after;
-    }
-
-    lineRecgState.pathNodes = nullptr;
-    FREE(nodes, 0);
-    if (status != ENG_OK) {
-        dropResultChain(&chain);
-        return LINE_RECG_NO_MEMORY;
-    }
-    *result = chain;
-    return ENG_OK;
+    return buildPathChain(
+        head, result, nullptr, [](const RECG *r) { return r->PASS == SEG_PASS_UNDECIDED; },
+        [&](RECG *first, RECG *after) { return bestPathOverRun(mode, line, head, first, after); });
 }

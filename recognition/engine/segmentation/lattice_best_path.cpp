@@ -18,6 +18,7 @@
 
 #include "enomen.h"
 #include "lattice_internal.h"
+#include "segmentation/path_chain.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
 
@@ -31,13 +32,6 @@ constexpr float kForbidden = 100.0f;
 
 bool inRun(const RECG *r) {
     return r->PASS == SEG_PASS_UNDECIDED || r->PASS == SEG_PASS_LATTICE_PIECE;
-}
-
-void dropResultChain(RECG **result) {
-    if (*result == nullptr) return;
-    for (RECG *r = (*result)->Np; r != nullptr && r != *result; r = r->Np) r->Dp = nullptr;
-    freeRecgList(result);
-    *result = nullptr;
 }
 
 /* The first (last) code a sequence code stands for; other codes as they are. */
@@ -333,47 +327,10 @@ int buildBestPathChainEng(CPict *page, LINE_FLD *line, RECG *head, RECG **result
     if (result == nullptr) return LINE_RECG_BAD_INPUT;
     *result = nullptr;
     if (line == nullptr || head == nullptr) return LINE_RECG_BAD_INPUT;
-    const int32_t slots = countRecg(head) + 2;
-    auto *nodes =
-        static_cast<CutPathNode *>(CALLOC(static_cast<size_t>(slots), sizeof(CutPathNode)));
-    if (nodes == nullptr) return LINE_RECG_NO_MEMORY;
-    RECG *chain = allocRecg();
-    if (chain == nullptr) {
-        FREE(nodes, 0);
-        return LINE_RECG_NO_MEMORY;
-    }
-    std::memset(chain, 0, sizeof *chain);
-    chain->Np = chain->Bp = chain;
-    CutPathNode *saved = lineRecgState.pathNodes;
-    lineRecgState.pathNodes = nodes;
     LINE_FLD view = *line;
     view.Rp = head;
-
-    int status = ENG_OK;
-    for (RECG *r = head->Np; r != head && status == ENG_OK;) {
-        if (!inRun(r)) {
-            status = copyRecgToChainEnd(chain, r);
-            r = r->Np;
-            continue;
-        }
-        RECG *after = r;
-        int32_t b = 0;
-        while (after != head && inRun(after)) {
-            after = after->Np;
-            ++b;
-        }
-        std::memset(nodes, 0, static_cast<size_t>(slots) * sizeof(CutPathNode));
-        status = bestPathOverRunEng(page, &view, head, r, after);
-        if (status == ENG_OK) status = appendBestPath(head, after, nodes, b, chain);
-        r = after;
-    }
-
-    lineRecgState.pathNodes = saved;
-    FREE(nodes, 0);
-    if (status != ENG_OK) {
-        dropResultChain(&chain);
-        return LINE_RECG_NO_MEMORY;
-    }
-    *result = chain;
-    return ENG_OK;
+    return buildPathChain(head, result, lineRecgState.pathNodes, inRun,
+                          [&](RECG *first, RECG *after) {
+                              return bestPathOverRunEng(page, &view, head, first, after);
+                          });
 }

@@ -14,6 +14,7 @@
 #include "described_cards.h"
 #include "fault_runs.h"
 #include "datafiles/postal_writers.h"
+#include "nmrd_fixture.h"
 #include "nmrd_internal.h"
 #include "nmrd_recgs.h"
 #include "platform/text.h"
@@ -24,42 +25,11 @@ namespace fs = std::filesystem;
 using nmrd::Positions;
 using nmrd::WordMatch;
 
-datafiles::Codes sj(const std::string &utf8) {
-    return datafiles::sjisCodes(utf8).value();
-}
-
-std::string sjBytes(const std::string &utf8) {
-    const auto bytes = platform::text::encode(utf8, platform::text::CodePage::ShiftJis).value();
-    return std::string(bytes.begin(), bytes.end());
-}
-
-std::string utf8(const char *sjis) {
-    return platform::text::decode(reinterpret_cast<const uint8_t *>(sjis), std::strlen(sjis),
-                                  platform::text::CodePage::ShiftJis)
-        .value_or("?");
-}
-
-// Positions of step candidates each: every inner list is one position's candidates.
-std::vector<uint8_t> positions(const std::vector<std::vector<std::string>> &cands, int step) {
-    std::vector<uint8_t> out;
-    for (const auto &pos : cands) {
-        for (int k = 0; k < step; ++k) {
-            const uint16_t code = k < static_cast<int>(pos.size()) ? sj(pos[k])[0] : 0;
-            out.push_back(static_cast<uint8_t>(code >> 8));
-            out.push_back(static_cast<uint8_t>(code));
-        }
-    }
-    return out;
-}
-
-std::vector<uint8_t> plainText(const std::string &text) {
-    std::vector<uint8_t> out;
-    for (uint16_t c : sj(text)) {
-        out.push_back(static_cast<uint8_t>(c >> 8));
-        out.push_back(static_cast<uint8_t>(c));
-    }
-    return out;
-}
+using nmrdtest::plainText;
+using nmrdtest::positions;
+using nmrdtest::sj;
+using nmrdtest::sjBytes;
+using nmrdtest::utf8;
 
 TEST(FuzzyWordMatch, StepsOfTheWalk) {
     const struct {

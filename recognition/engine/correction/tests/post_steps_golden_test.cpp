@@ -12,9 +12,11 @@
 namespace {
 
 using correctiontest::card;
+using postaltest::blankCardImages;
 using postaltest::cardOf;
 using postaltest::DicFolder;
 using postaltest::sj;
+using postaltest::writeChiyodaDics;
 
 // What the characters of a line became: their first candidates, kinds and step bytes (a step
 // byte as one digit, '-' for a negative one).
@@ -75,29 +77,9 @@ class GoldenCards : public correctiontest::CorrectionTest {
 protected:
     GoldenCards() {
         SetPostalDicSts(1);
-        datafiles::CityNames names;
-        names.cities[16] = {{101, sj("千代田区")}};
-        folder_.write("tesq_toshi_gb.dic", datafiles::writeCityNameFile(names, nullptr));
-        folder_.write("tesq_addr_b.dic", datafiles::writePostalFile(
-                                             {{"1000001", 16101, sj("千代田"), {}, {}}}, nullptr));
-        folder_.write("tesq_toshi_b.dic",
-                      datafiles::writeCityTree({{sj("千代田区"), 16101}}, 47, nullptr));
-        folder_.write(
-            "tesq_zip_b.dic",
-            datafiles::writeZipFile({{16101, "1000000", {{sj("千代田"), "1000001"}}}}, nullptr));
-        folder_.write("tesq_cities.dic",
-                      datafiles::writeWordTree({{sj("ＬＯＮＤＯＮ"), {1}}}, nullptr));
-        folder_.write("tesq_cities_jp.dic",
-                      datafiles::writeWordTree({{sj("ＯＳＡＫＡ"), {1}}}, nullptr));
-        folder_.write("tesq_towns_jp.dic",
-                      datafiles::writeWordTree({{sj("ＵＭＥＤＡ"), {1}}}, nullptr));
+        writeChiyodaDics(folder_, 16, 101, 16101);
         EXPECT_EQ(openPostalDics(folder_.path().c_str()), ENG_OK);
-        for (ImageInfo *info : {&page_, &text_}) {
-            std::memset(static_cast<void *>(info), 0, sizeof *info);
-            info->pict[0].width = 4000;
-            info->pict[0].height = 2000;
-            info->pict[0].depth = 1;
-        }
+        blankCardImages(&page_, &text_);
     }
     ~GoldenCards() override {
         closePostalDics();

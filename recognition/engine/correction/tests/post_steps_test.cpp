@@ -19,9 +19,11 @@ namespace {
 
 using correctiontest::card;
 using correctiontest::recgAt;
+using postaltest::blankCardImages;
 using postaltest::cardOf;
 using postaltest::DicFolder;
 using postaltest::sj;
+using postaltest::writeChiyodaDics;
 
 // One step the sequence or the driver ran: its name, the currentLanguage and the flag it saw,
 // and the address number it was handed (-1 when it takes none).
@@ -193,17 +195,12 @@ const std::vector<std::string> kJapaneseLines = {"株式会社山田商事", "�
 class PostSteps : public correctiontest::CorrectionTest {
 protected:
     PostSteps() {
-        writeDictionaries();
+        writeChiyodaDics(folder_, 12, 0, 13001);
         EXPECT_EQ(openPostalDics(folder_.path().c_str()), ENG_OK);
         stepLog() = StepLog();
         engineSteps();
         installLoggedSteps();
-        for (ImageInfo *info : {&page_, &text_}) {
-            std::memset(static_cast<void *>(info), 0, sizeof *info);
-            info->pict[0].width = 4000;
-            info->pict[0].height = 2000;
-            info->pict[0].depth = 1;
-        }
+        blankCardImages(&page_, &text_);
     }
     ~PostSteps() override {
         eng::resetPostStepTable();
@@ -224,25 +221,6 @@ protected:
     ImageInfo page_{}, text_{};
 
 private:
-    void writeDictionaries() {
-        datafiles::CityNames names;
-        names.cities[12] = {{0, sj("千代田区")}};
-        folder_.write("tesq_toshi_gb.dic", datafiles::writeCityNameFile(names, nullptr));
-        folder_.write("tesq_addr_b.dic", datafiles::writePostalFile(
-                                             {{"1000001", 13001, sj("千代田"), {}, {}}}, nullptr));
-        folder_.write("tesq_toshi_b.dic",
-                      datafiles::writeCityTree({{sj("千代田区"), 13001}}, 47, nullptr));
-        folder_.write(
-            "tesq_zip_b.dic",
-            datafiles::writeZipFile({{13001, "1000000", {{sj("千代田"), "1000001"}}}}, nullptr));
-        folder_.write("tesq_cities.dic",
-                      datafiles::writeWordTree({{sj("ＬＯＮＤＯＮ"), {1}}}, nullptr));
-        folder_.write("tesq_cities_jp.dic",
-                      datafiles::writeWordTree({{sj("ＯＳＡＫＡ"), {1}}}, nullptr));
-        folder_.write("tesq_towns_jp.dic",
-                      datafiles::writeWordTree({{sj("ＵＭＥＤＡ"), {1}}}, nullptr));
-    }
-
     DicFolder folder_;
 };
 

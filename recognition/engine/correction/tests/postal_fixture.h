@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -149,6 +150,37 @@ public:
 private:
     fs::path path_;
 };
+
+// The dictionaries of one city, 千代田区 (city code cityCode; in the city-name file at the
+// prefecture slot under the number nameNumber) with the postcode 1000001 in 千代田, and the
+// Latin city and town trees (ＬＯＮＤＯＮ; ＯＳＡＫＡ, ＵＭＥＤＡ), written to folder.
+inline void writeChiyodaDics(const DicFolder &folder, int prefecture, int nameNumber,
+                             uint16_t cityCode) {
+    datafiles::CityNames names;
+    names.cities[prefecture] = {{nameNumber, sj("千代田区")}};
+    folder.write("tesq_toshi_gb.dic", datafiles::writeCityNameFile(names, nullptr));
+    folder.write("tesq_addr_b.dic", datafiles::writePostalFile(
+                                        {{"1000001", cityCode, sj("千代田"), {}, {}}}, nullptr));
+    folder.write("tesq_toshi_b.dic",
+                 datafiles::writeCityTree({{sj("千代田区"), cityCode}}, 47, nullptr));
+    folder.write(
+        "tesq_zip_b.dic",
+        datafiles::writeZipFile({{cityCode, "1000000", {{sj("千代田"), "1000001"}}}}, nullptr));
+    folder.write("tesq_cities.dic", datafiles::writeWordTree({{sj("ＬＯＮＤＯＮ"), {1}}}, nullptr));
+    folder.write("tesq_cities_jp.dic",
+                 datafiles::writeWordTree({{sj("ＯＳＡＫＡ"), {1}}}, nullptr));
+    folder.write("tesq_towns_jp.dic", datafiles::writeWordTree({{sj("ＵＭＥＤＡ"), {1}}}, nullptr));
+}
+
+// The page and text images of a card 4000 x 2000 without pixels.
+inline void blankCardImages(ImageInfo *page, ImageInfo *text) {
+    for (ImageInfo *info : {page, text}) {
+        std::memset(static_cast<void *>(info), 0, sizeof *info);
+        info->pict[0].width = 4000;
+        info->pict[0].height = 2000;
+        info->pict[0].depth = 1;
+    }
+}
 
 }  // namespace postaltest
 
