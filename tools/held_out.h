@@ -13,8 +13,10 @@
  *
  * Faces. The held-out faces (M+, VL Gothic, Takao and Ume for Japanese; URW base35, FreeFont
  * and Lato for Latin) draw the cards of the held-out fonts and are never trained on. The
- * reserved faces (Noto CJK and Noto Sans / Serif, Liberation, WenQuanYi, AR PL, Un, Nanum) are
- * kept for an independent check: neither trained on nor drawn by any card variant.
+ * reserved faces (Noto CJK JP, KR and HK and Noto Sans / Serif, Liberation, WenQuanYi, AR PL, Un,
+ * Nanum) are kept for an independent check: neither trained on nor drawn by any card variant.
+ * The simplified and traditional Chinese faces of Noto CJK (Noto Sans / Serif CJK SC and TC)
+ * are the Chinese build's training faces.
  */
 #ifndef VQ3_TOOLS_HELD_OUT_H
 #define VQ3_TOOLS_HELD_OUT_H
@@ -47,6 +49,11 @@ inline FaceRole faceRole(std::string_view family) {
     auto starts = [&](std::string_view prefix) {
         return family.size() >= prefix.size() && family.substr(0, prefix.size()) == prefix;
     };
+    static constexpr std::string_view kChineseTraining[] = {
+        "Noto Sans CJK SC", "Noto Sans CJK TC", "Noto Serif CJK SC", "Noto Serif CJK TC"};
+    for (const std::string_view f : kChineseTraining) {
+        if (family == f) return FaceRole::Training;
+    }
     static constexpr std::string_view kReserved[] = {"Noto ", "Liberation", "WenQuanYi", "AR PL",
                                                      "Nanum"};
     for (const std::string_view p : kReserved) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 namespace platform::fonts {
 
@@ -55,10 +56,14 @@ struct Face::Impl {
     }
 };
 
-std::optional<std::string> findFontFile(const std::string &family) {
+namespace {
+
+/* The file and the face index of the family fontconfig matches; nothing when the match is of
+ * another family (fontconfig always matches something). */
+std::optional<std::pair<std::string, int32_t>> findFontFace(const std::string &family) {
     FcConfig *config = FcInitLoadConfigAndFonts();
     if (config == nullptr) return std::nullopt;
-    std::optional<std::string> found;
+    std::optional<std::pair<std::string, int32_t>> found;
     FcPattern *pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.c_str()));
     FcConfigSubstitute(config, pattern, FcMatchPattern);
@@ -74,8 +79,11 @@ std::optional<std::string> findFontFile(const std::string &family) {
             }
         }
         FcChar8 *file = nullptr;
+        int index = 0;
         if (sameFamily && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-            found = reinterpret_cast<const char *>(file);
+            // A collection (.ttc) holds several faces: the match names which one.
+            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+            found.emplace(reinterpret_cast<const char *>(file), index);
         }
         FcPatternDestroy(match);
     }
@@ -84,17 +92,26 @@ std::optional<std::string> findFontFile(const std::string &family) {
     return found;
 }
 
-std::optional<Face> Face::fromFile(const std::string &path) {
+}  // namespace
+
+std::optional<std::string> findFontFile(const std::string &family) {
+    const auto face = findFontFace(family);
+    if (!face) return std::nullopt;
+    return face->first;
+}
+
+std::optional<Face> Face::fromFile(const std::string &path, int32_t index) {
+    if (index < 0) return std::nullopt;
     auto impl = std::make_shared<Impl>();
     if (FT_Init_FreeType(&impl->library) != 0) return std::nullopt;
-    if (FT_New_Face(impl->library, path.c_str(), 0, &impl->face) != 0) return std::nullopt;
+    if (FT_New_Face(impl->library, path.c_str(), index, &impl->face) != 0) return std::nullopt;
     return Face(std::move(impl));
 }
 
 std::optional<Face> Face::fromFamily(const std::string &family) {
-    const auto file = findFontFile(family);
-    if (!file) return std::nullopt;
-    return fromFile(*file);
+    const auto face = findFontFace(family);
+    if (!face) return std::nullopt;
+    return fromFile(face->first, face->second);
 }
 
 std::optional<TextBitmap> Face::render(const std::string &utf8, int32_t pixelSize,

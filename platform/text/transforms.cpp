@@ -29,13 +29,15 @@ const char *icuId(Transform kind) {
             return "NFD; [:Nonspacing Mark:] Remove; NFC";
         case Transform::KanaLatin:
             return "Hiragana-Latin; Katakana-Latin";
+        case Transform::SimplifiedTraditional:
+            return "Hans-Hant";
     }
     return nullptr;
 }
 
 // The calling thread's transliterator of the kind; null when ICU cannot build it.
 icu::Transliterator *transliteratorFor(Transform kind) {
-    thread_local std::unique_ptr<icu::Transliterator> built[4];
+    thread_local std::unique_ptr<icu::Transliterator> built[5];
     std::unique_ptr<icu::Transliterator> &slot = built[static_cast<int>(kind)];
     if (!slot) {
         UErrorCode status = U_ZERO_ERROR;

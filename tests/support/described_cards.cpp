@@ -59,9 +59,10 @@ uint16_t code(std::string_view token) {
     const bool one = units && (units->size() == 1 || (units->size() == 2 && (*units)[0] >= 0xD800 &&
                                                       (*units)[0] < 0xDC00));
     if (!one) throw Failure{"\"" + std::string(token) + "\" is not one character"};
-    const auto bytes = platform::text::encode(token, CodePage::ShiftJis);
+    const auto bytes = platform::text::encode(token, cardCodePage());
     if (!bytes || bytes->empty() || bytes->size() > 2) {
-        throw Failure{"\"" + std::string(token) + "\" has no code in code page 932"};
+        throw Failure{"\"" + std::string(token) + "\" has no code in code page " +
+                      cardCodePageName()};
     }
     return bytes->size() == 1 ? static_cast<uint16_t>((*bytes)[0] << 8)
                               : static_cast<uint16_t>(((*bytes)[0] << 8) | (*bytes)[1]);
@@ -190,7 +191,7 @@ std::string codeWord(uint16_t c) {
     const bool plain = !(n == 1 && (bytes[0] <= ' ' || bytes[0] == '#' || bytes[0] == ':' ||
                                     bytes[0] == '=' || bytes[0] == 0x7F));
     if (plain) {
-        const auto text = platform::text::decode(bytes, n, CodePage::ShiftJis);
+        const auto text = platform::text::decode(bytes, n, cardCodePage());
         if (text && !text->empty() && *text != "\u3000") {  // a full-width space reads badly
             // It must read back as the same code (one character, strict).
             try {

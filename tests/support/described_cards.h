@@ -2,7 +2,7 @@
  * described_cards.h: recognised cards written as text, for the tests of the recognition
  * stages after segmentation and for the tools.
  *
- *   DescribedCard, buildDescribedCard, describeCard
+ *   DescribedCard, buildDescribedCard, describeCard, cardCodePage, cardCodePageName
  *
  * A description builds the engine's FLD / LINE_FLD / RECG lists (in the engine's pools) of a
  * card as recognition leaves them. One record a line, words separated by spaces or tabs, "#"
@@ -21,10 +21,12 @@
  *                               character), the signed step byte, the replacement code and
  *                               distance, PASS (0)
  *
- * A character C is one UTF-8 character in code page 932 (strict: write － as U+FF0D and ～ as
- * U+FF5E) or a code 0xHHHH; a single-byte character is held as its byte in the high half
- * ("A" is 0x4100). A description that does not parse, or a character code page 932 cannot
- * hold, is refused with its line number.
+ * A character C is one UTF-8 character in the builder's code page (strict: write － as U+FF0D
+ * and ～ as U+FF5E) or a code 0xHHHH; a single-byte character is held as its byte in the high
+ * half ("A" is 0x4100). A description that does not parse, or a character the code page cannot
+ * hold, is refused with its line number. The code page is the engine build's: 932 in
+ * vq_test_cards and vq_test_cards_objects (card_code_page_932.cpp), 936 (GBK) in
+ * vq_test_cards_chn, the Chinese build's twin (card_code_page_936.cpp).
  */
 #ifndef VQTEST_DESCRIBED_CARDS_H
 #define VQTEST_DESCRIBED_CARDS_H
@@ -33,8 +35,13 @@
 #include <string_view>
 
 #include "enomen.h"
+#include "platform/text.h"
 
 namespace vqtest {
+
+/* The code page of the characters of a description, and its number as text ("932"). */
+platform::text::CodePage cardCodePage();
+const char *cardCodePageName();
 
 /* The lists of a description: the FLD list head, or null with *error "line N: ..." (an empty
  * description gives null and an empty error). The caller frees it with freeFldList. */

@@ -8,6 +8,13 @@
  *                              starts the build, loads IMAGE as black and white and reads the
  *                              box (RecognizeOneChar_CHN): one line per candidate with its GB
  *                              code, the character in UTF-8 and its distance
+ *   vq3-chn card DATADIR_CHN IMAGE [--lang -1|1] [--big5]
+ *                              starts the build, loads IMAGE as black and white and runs the
+ *                              card road through the exports (layout, lines, fields, field
+ *                              recognition in language 1 or -1, post-correction): each stage's
+ *                              status, then each field's lines, one a line, in UTF-8, or with
+ *                              --big5 each line's first codes in hexadecimal after
+ *                              convertRecg2Big5
  *
  * Exit status: 0 when every step answered 1, 1 otherwise, 2 for a usage error.
  */
@@ -25,7 +32,8 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: vq3-chn init DATADIR_CHN\n"
-                 "       vq3-chn char DATADIR_CHN IMAGE LEFT TOP RIGHT BOTTOM\n");
+                 "       vq3-chn char DATADIR_CHN IMAGE LEFT TOP RIGHT BOTTOM\n"
+                 "       vq3-chn card DATADIR_CHN IMAGE [--lang -1|1] [--big5]\n");
     return 2;
 }
 
@@ -84,9 +92,116 @@ int runChar(char **argv) {
     return status == 1 ? 0 : 1;
 }
 
+// Every line of the fields of a list, through visit(line's character list head).
+template <typename Visit>
+void eachFieldLine(const FLD *list, Visit visit) {
+    if (list == nullptr) return;
+    for (const FLD *f = list->Np; f != list && f != nullptr; f = f->Np) {
+        const LINE_FLD *lines = f->Lp;
+        if (lines == nullptr) continue;
+        for (const LINE_FLD *l = lines->Np; l != lines && l != nullptr; l = l->Np) {
+            if (l->Rrp != nullptr) visit(l->Rrp);
+        }
+    }
+}
+
+template <typename Visit>
+void eachChar(const RECG *chars, Visit visit) {
+    for (const RECG *r = chars->Np; r != chars && r != nullptr; r = r->Np) visit(r);
+}
+
+// The stage's status on its own line; true when it is the stage's success value.
+bool stage(const char *name, int status, int success = 1) {
+    std::printf("%s: %d\n", name, status);
+    return status == success;
+}
+
+int runCard(int argc, char **argv) {
+    int16_t language = 1;
+    bool big5 = false;
+    for (int a = 4; a < argc; ++a) {
+        if (std::strcmp(argv[a], "--lang") == 0 && a + 1 < argc) {
+            const std::string value = argv[++a];
+            if (value != "1" && value != "-1") return usage();
+            language = static_cast<int16_t>(std::atoi(value.c_str()));
+        } else if (std::strcmp(argv[a], "--big5") == 0) {
+            big5 = true;
+        } else {
+            return usage();
+        }
+    }
+    CardPage source("vq3-chn");
+    if (!source.load(argv[3])) return 1;
+    if (start(argv[2]) != 1) {
+        TerminateRecgLibrary_CHN();
+        return 1;
+    }
+    CPict *bw = source.get();
+    ImageInfo page{}, working{};
+    CellStruct cells{};
+    RuledLinePair *lines = nullptr;
+    fmode mode{};
+    InitCellStruct_CHN(&cells);
+    fmodeInit_CHN(&mode);
+    const int16_t xres = bw->xres > 0 ? bw->xres : 600;
+    InitImageInfo_CHN(&page, xres);
+    InitImageInfo_CHN(&working, xres);
+    bool ok =
+        stage("copy", VICopyCPictToCPict(bw, &page.pict[0])) &&
+        stage("make_shrink_image_all_CHN", make_shrink_image_all_CHN(&page)) &&
+        stage("CardLayoutAll_CHN", CardLayoutAll_CHN(&cells.userFld, &page, nullptr, nullptr));
+    if (ok) {
+        CPict &text = working.pict[0];
+        text = page.pict[0];
+        text.filename = nullptr;
+        text.data = nullptr;
+        text.palette = nullptr;
+        text.palnum = 0;
+        ok = stage("working image", CreateNewImageToCPictInfo(&text));
+    }
+    if (ok) {
+        std::printf("ExtractLines_CHN: %d\n", ExtractLines_CHN(&page, &lines));
+        ok =
+            stage("CLGetLayoutfldFromUserfld_CHN",
+                  CLGetLayoutfldFromUserfld_CHN(&cells, &page, &working.pict[0], lines, nullptr)) &&
+            stage("Get_layoutfld_recog_CHN",
+                  Get_layoutfld_recog_CHN(&cells, &page, &working, &mode, language)) &&
+            stage("PostCorrect_CHN", PostCorrect_CHN(cells.layoutFld));
+    }
+    if (ok && big5) convertRecg2Big5(cells.layoutFld);
+    size_t printed = 0;
+    if (ok) {
+        eachFieldLine(cells.layoutFld, [&](const RECG *chars) {
+            std::string line;
+            char code[16];
+            eachChar(chars, [&](const RECG *r) {
+                if (r->candCount < 1) return;
+                const auto c = static_cast<uint16_t>(r->code[0]);
+                if (big5) {
+                    std::snprintf(code, sizeof code, line.empty() ? "0x%04X" : " 0x%04X", c);
+                    line += code;
+                } else {
+                    line += gbCharacter(c);
+                }
+            });
+            std::printf("%s\n", line.c_str());
+            ++printed;
+        });
+        std::printf("%zu lines\n", printed);
+    }
+    ClearCellStruct_CHN(&cells);
+    for (ImageInfo *pyramid : {&working, &page}) {
+        ClearCPictInfo(&pyramid->pict[0]);
+        ClearImageInfo_CHN(pyramid);
+    }
+    TerminateRecgLibrary_CHN();
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc >= 4 && std::strcmp(argv[1], "card") == 0) return runCard(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "init") == 0) return runInit(argv[2]);
     if (argc == 8 && std::strcmp(argv[1], "char") == 0) return runChar(argv);
     return usage();

@@ -1,12 +1,13 @@
-// vq3-codetable: the code-page-932 codes of glyphs, for the engine's tables written from
-// glyph lists.
+// vq3-codetable: the two-byte codes of glyphs, for the engine's tables written from glyph
+// lists: code page 932 for the base build, 936 for the Chinese build's GB codes.
 //
-//   vq3-codetable [file]
+//   vq3-codetable [--code-page 932|936] [file]
 //
 // Reads UTF-8 text (the file, or standard input) and prints, for every character but ASCII
 // white space, its two-byte code as "0xXXXX, // glyph", one a line, in input order. A
-// character without a two-byte code in code page 932 (Shift_JIS with the NEC and IBM
-// extensions) stops the run with its line number on standard error and status 1.
+// character without a two-byte code in the code page (932: Shift_JIS with the NEC and IBM
+// extensions, the default; 936: GBK) stops the run with its line number on standard error and
+// status 1.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -31,15 +32,33 @@ size_t sequenceLength(unsigned char b) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc > 2) {
-        std::fprintf(stderr, "usage: vq3-codetable [file]\n");
-        return 2;
+    const char *usage = "usage: vq3-codetable [--code-page 932|936] [file]\n";
+    platform::text::CodePage page = platform::text::CodePage::ShiftJis;
+    const char *file = nullptr;
+    for (int a = 1; a < argc; ++a) {
+        const std::string arg = argv[a];
+        if (arg == "--code-page" && a + 1 < argc) {
+            const std::string number = argv[++a];
+            if (number == "932") {
+                page = platform::text::CodePage::ShiftJis;
+            } else if (number == "936") {
+                page = platform::text::CodePage::Gbk;
+            } else {
+                std::fprintf(stderr, "vq3-codetable: --code-page takes 932 or 936\n%s", usage);
+                return 2;
+            }
+        } else if (file == nullptr && arg.rfind("--", 0) != 0) {
+            file = argv[a];
+        } else {
+            std::fprintf(stderr, "%s", usage);
+            return 2;
+        }
     }
     std::string text;
-    if (argc == 2) {
-        std::ifstream in(argv[1], std::ios::binary);
+    if (file != nullptr) {
+        std::ifstream in(file, std::ios::binary);
         if (!in) {
-            std::fprintf(stderr, "vq3-codetable: cannot read %s\n", argv[1]);
+            std::fprintf(stderr, "vq3-codetable: cannot read %s\n", file);
             return 1;
         }
         text.assign(std::istreambuf_iterator<char>(in), {});
@@ -57,7 +76,7 @@ int main(int argc, char **argv) {
         const size_t n = std::min(sequenceLength(b), text.size() - i);
         const std::string glyph = text.substr(i, n);
         i += n;
-        const auto bytes = platform::text::encode(glyph, platform::text::CodePage::ShiftJis);
+        const auto bytes = platform::text::encode(glyph, page);
         if (!bytes || bytes->size() != 2) {
             std::fprintf(stderr, "vq3-codetable: line %d: \"%s\" has no two-byte code\n", line,
                          glyph.c_str());

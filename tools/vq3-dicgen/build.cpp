@@ -9,6 +9,7 @@
  * seeded or ordered, so the same samples give the same bytes.
  */
 #include "build.h"
+#include "chn_folder.h"
 #include "manifest.h"
 
 #include <algorithm>
@@ -344,10 +345,13 @@ int buildDataFolder(const BuildOptions &options) {
     if (outDir.empty()) return fail("no output folder");
     std::error_code ec;
     const fs::path out(outDir), tmp(outDir + ".tmp");
-    if (fs::exists(out, ec)) {
-        if (!fs::is_directory(out, ec)) return fail(outDir + " exists and is not a folder");
-        if (!fs::is_empty(out, ec) && !options.force) {
-            return fail(outDir + " is not empty (--force replaces it)");
+    const std::string chnDir = options.chn ? chineseFolderPath(outDir) : std::string();
+    const fs::path chnOut(chnDir), chnTmp(chnDir + ".tmp");
+    for (const std::string &dir : {outDir, chnDir}) {
+        if (dir.empty() || !fs::exists(dir, ec)) continue;
+        if (!fs::is_directory(dir, ec)) return fail(dir + " exists and is not a folder");
+        if (!fs::is_empty(dir, ec) && !options.force) {
+            return fail(dir + " is not empty (--force replaces it)");
         }
     }
 
@@ -470,9 +474,26 @@ int buildDataFolder(const BuildOptions &options) {
         ceCheck.heldOut ? 100.0 * ceCheck.top1 / ceCheck.heldOut : 0.0, seconds());
     const std::string manifestFailed = writeManifest(tmp.string());
     if (!manifestFailed.empty()) return fail(manifestFailed);
+    if (options.chn) {
+        const double chnStarted = seconds();
+        fs::remove_all(chnTmp, ec);
+        if (!fs::create_directories(chnTmp, ec)) return fail("cannot create " + chnTmp.string());
+        const std::string chnFailed =
+            writeChineseFiles(chnTmp.string(), fonts, options.profile, options.fontsDir);
+        if (!chnFailed.empty()) return fail(chnTmp.string() + ": " + chnFailed);
+        std::printf("the Chinese folder in %.1f s\n", seconds() - chnStarted);
+    }
     if (fs::exists(out, ec)) fs::remove_all(out, ec);
     fs::rename(tmp, out, ec);
     if (ec) return fail("cannot rename " + tmp.string() + " to " + outDir + ": " + ec.message());
+    if (options.chn) {
+        if (fs::exists(chnOut, ec)) fs::remove_all(chnOut, ec);
+        fs::rename(chnTmp, chnOut, ec);
+        if (ec) {
+            return fail("cannot rename " + chnTmp.string() + " to " + chnDir + ": " + ec.message());
+        }
+        std::printf("wrote %s\n", chnDir.c_str());
+    }
     std::printf("wrote %s in %.1f s\n", outDir.c_str(), seconds());
     return 0;
 }

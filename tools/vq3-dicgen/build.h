@@ -75,6 +75,7 @@ struct BuildOptions {
     std::string fontsDir;   /* empty: the Debian paths */
     std::string sourcesDir; /* the dictionaries' Debian data; empty: the Debian paths */
     bool force = false;     /* replace a non-empty outDir */
+    bool chn = false;       /* also the Chinese folder beside outDir (chn_folder.h) */
     int32_t workers = 2;
     int32_t codeStride = 1; /* N > 1: every Nth code only, a quick build for the tests */
     /* Where the main classifier's sample features are kept between builds (empty: nowhere),
@@ -84,7 +85,8 @@ struct BuildOptions {
     std::vector<std::string> cacheKeyFiles;
 };
 
-/* Makes the folder (written as outDir.tmp, renamed when complete): 0, or 1 after printing why. */
+/* Makes the folder (written as outDir.tmp, renamed when complete), with chn also the Chinese
+ * folder (likewise): 0, or 1 after printing why. */
 int buildDataFolder(const BuildOptions &options);
 
 }  // namespace dicgen

@@ -1,7 +1,8 @@
 # cmake -DDICGEN=<vq3-dicgen> -DFOLDER=<data folder> -DINPUTS=<files> -DARGS=<build options>
 #       -P ci_folder.cmake
 #
-# Makes the ci data folder with `vq3-dicgen build FOLDER ARGS`, unless the folder was made
+# Makes the ci data folder (and with --chn the Chinese one, FOLDER_CHN) with
+# `vq3-dicgen build FOLDER ARGS`, unless the folder was made
 # whole by a generator whose program and libraries (INPUTS) had the same content: a relink
 # that changed no byte of them (a touched engine source the generator never reaches in its
 # code, a rebuild after a checkout) keeps the folder and only marks it up to date. The stamp
@@ -14,7 +15,12 @@ foreach(input IN LISTS DICGEN INPUTS)
     string(APPEND key "${sum}  ${input}\n")
 endforeach()
 set(stamp "${FOLDER}.inputs")
-if(EXISTS "${stamp}" AND EXISTS "${FOLDER}/SHA256SUMS" AND EXISTS "${FOLDER}/quorv10blue.lin")
+set(complete TRUE)
+if("--chn" IN_LIST ARGS AND NOT EXISTS "${FOLDER}_CHN/GBKDic/MC2.dic")
+    set(complete FALSE)
+endif()
+if(complete AND EXISTS "${stamp}" AND EXISTS "${FOLDER}/SHA256SUMS"
+   AND EXISTS "${FOLDER}/quorv10blue.lin")
     file(READ "${stamp}" made)
     if(made STREQUAL key)
         message(STATUS "${FOLDER}: made by the same generator; kept")

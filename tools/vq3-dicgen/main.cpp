@@ -2,7 +2,7 @@
  * vq3-dicgen: makes the engine's data files from installed fonts, and renders test lines.
  *
  *   vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--sources DIR] [--force]
- *                    [--jobs N] [--cache DIR [--cache-key FILE]...]
+ *                    [--jobs N] [--cache DIR [--cache-key FILE]...] [--chn]
  *
  * build renders every covered code in every font found (at their Debian paths, or below DIR),
  * computes the engine's features and writes the data folder: OUTDIR.tmp first, renamed to
@@ -13,7 +13,9 @@
  * The word, reading, postcode, postal and address dictionaries are made from Debian's
  * skkdic-extra and mecab-ipadic files (at their Debian paths, or below the --sources DIR) and
  * the generator's hand lists; the ci profile keeps two prefectures' addresses and the 2,000
- * most common family and given names.
+ * most common family and given names. --chn also writes the Chinese build's folder OUTDIR_CHN
+ * (OUTDIR without a trailing "/", then "_CHN"; through OUTDIR_CHN.tmp likewise, --force
+ * covering it too): chn_folder.h.
  *
  *   vq3-dicgen dictionaries OUTDIR [--profile ci|full] [--sources DIR]
  *
@@ -78,7 +80,7 @@ namespace {
 
 const char kUsage[] =
     "usage: vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--sources DIR] [--force]\n"
-    "                        [--jobs N] [--cache DIR [--cache-key FILE]...]\n"
+    "                        [--jobs N] [--cache DIR [--cache-key FILE]...] [--chn]\n"
     "       vq3-dicgen dictionaries OUTDIR [--profile ci|full] [--sources DIR]\n"
     "       vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N] [--faces-every N]\n"
     "                        [--no-faces]\n"
@@ -226,6 +228,8 @@ int build(const std::vector<std::string_view> &args) {
             options.workers = *n;
         } else if (a == "--force") {
             options.force = true;
+        } else if (a == "--chn") {
+            options.chn = true;
         } else if (a == "--cache" && hasValue) {
             options.cacheDir = args[++i];
         } else if (a == "--cache-key" && hasValue) {

@@ -285,7 +285,7 @@ std::vector<FontSource> findFonts(const std::string &dir, Profile profile) {
 }
 
 std::string refusedFont(const FontSource &font) {
-    const auto face = platform::fonts::Face::fromFile(font.path);
+    const auto face = platform::fonts::Face::fromFile(font.path, font.index);
     if (!face) return {};
     const std::string family = face->family();
     switch (heldout::faceRole(family)) {
@@ -306,7 +306,7 @@ struct GlyphRenderer::Impl {
 };
 
 std::optional<GlyphRenderer> GlyphRenderer::open(const FontSource &font) {
-    auto face = platform::fonts::Face::fromFile(font.path);
+    auto face = platform::fonts::Face::fromFile(font.path, font.index);
     if (!face) return std::nullopt;
     return GlyphRenderer(font, std::make_shared<Impl>(Impl{std::move(*face)}));
 }

@@ -36,6 +36,7 @@ struct FontSource {
     std::string path; /* the font file */
     Style style;
     bool proportional; /* its ASCII glyphs also serve the full-width letters, digits, marks */
+    int32_t index = 0; /* the face in a collection (.ttc) */
 };
 
 /*

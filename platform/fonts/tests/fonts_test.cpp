@@ -13,6 +13,27 @@ TEST(Fonts, UnknownFamilyAndFile) {
     EXPECT_FALSE(Face::fromFile("/nonexistent/font.ttf"));
 }
 
+// A collection holds several faces: a family opens its own face, not the file's first. The
+// simplified and traditional Chinese faces draw 骨 differently (its inner stroke turns the
+// other way).
+TEST(Fonts, FamilyOpensItsFaceOfACollection) {
+    const auto sc = Face::fromFamily("Noto Sans CJK SC");
+    const auto tc = Face::fromFamily("Noto Sans CJK TC");
+    if (!sc || !tc) GTEST_SKIP() << "fonts-noto-cjk is not installed";
+    EXPECT_EQ(sc->family(), "Noto Sans CJK SC");
+    EXPECT_EQ(tc->family(), "Noto Sans CJK TC");
+    const auto a = sc->render("骨", 48), b = tc->render("骨", 48);
+    ASSERT_TRUE(a && b);
+    ASSERT_FALSE(a->glyphs[0].empty());
+    EXPECT_NE(a->rows, b->rows);
+    // Both faces live in one file; an index past its last face opens nothing.
+    const auto file = platform::fonts::findFontFile("Noto Sans CJK SC");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file, platform::fonts::findFontFile("Noto Sans CJK TC"));
+    EXPECT_FALSE(Face::fromFile(*file, 99));
+    EXPECT_FALSE(Face::fromFile(*file, -1));
+}
+
 TEST(Fonts, HorizontalAndVerticalText) {
     const auto face = Face::fromFamily("IPAGothic");
     if (!face) GTEST_SKIP() << "IPAGothic is not installed";

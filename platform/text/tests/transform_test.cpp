@@ -27,6 +27,9 @@ TEST(Transform, ForwardTransliterations) {
         {Transform::KanaLatin, u"ヤマダ", u"yamada"},
         {Transform::KanaLatin, u"abc", u"abc"},  // nothing to transliterate
         {Transform::MandarinLatin, u"", u""},
+        {Transform::SimplifiedTraditional, u"广州市", u"廣州市"},
+        {Transform::SimplifiedTraditional, u"张欧阳", u"張歐陽"},
+        {Transform::SimplifiedTraditional, u"深圳 abc", u"深圳 abc"},  // nothing to change
     };
     for (const TransformCase &c : cases) {
         EXPECT_EQ(platform::text::transform(c.text, c.kind), c.expected);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "chn_folder.h"
 #include "synthetic_images.h"
@@ -40,6 +41,38 @@ TEST(Vq3Chn, CharReadsTheBoxInOrder) {
         << run.output;
     EXPECT_EQ(runTool(VQ3_CHN_PROGRAM, {"char", folder.path(), path, "x", "0", "1", "1"}).status,
               2);
+}
+
+// The card road through the exports on a made card: every stage's status in road order, the
+// start and the layout stages answering 1 on it; the exit status follows the last stage (the
+// classifier set is inert and the Chinese line recognition not yet there, so what the
+// recognition stages make of the card is not checked here).
+TEST(Vq3Chn, CardRunsTheRoadThroughTheExports) {
+    const chntest::ChnFolder folder("card_CHN");
+    const std::string card = vqtest::scratchPath("chn_card.jpg");
+    ASSERT_EQ(runTool(VQ3_MAKECARD, {card}).status, 0);
+    for (const std::vector<std::string> &options :
+         {std::vector<std::string>{}, {"--lang", "-1", "--big5"}}) {
+        std::vector<std::string> arguments = {"card", folder.path(), card};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const auto run = runTool(VQ3_CHN_PROGRAM, arguments);
+        size_t at = 0;
+        for (const char *stage :
+             {"): 1\n", "copy: 1\n", "make_shrink_image_all_CHN: 1\n", "CardLayoutAll_CHN: 1\n",
+              "working image: 1\n", "ExtractLines_CHN: ", "CLGetLayoutfldFromUserfld_CHN: ",
+              "Get_layoutfld_recog_CHN: "}) {
+            at = run.output.find(stage, at);
+            ASSERT_NE(at, std::string::npos) << stage << "\n" << run.output;
+        }
+        const bool read = run.output.find("PostCorrect_CHN: 1\n") != std::string::npos;
+        EXPECT_EQ(run.status, read ? 0 : 1) << run.output;
+    }
+    for (const std::vector<std::string> &bad :
+         {std::vector<std::string>{"card", folder.path(), card, "--lang", "2"},
+          {"card", folder.path(), card, "--big"}}) {
+        EXPECT_EQ(runTool(VQ3_CHN_PROGRAM, bad).status, 2);
+    }
+    EXPECT_EQ(runTool(VQ3_CHN_PROGRAM, {"card", folder.path(), card + ".none"}).status, 1);
 }
 
 }  // namespace

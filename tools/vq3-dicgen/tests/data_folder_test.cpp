@@ -20,6 +20,7 @@
 #include "ce/ce_classifier.h"
 #include "ce_model.h"
 #include "check.h"
+#include "chn_folder.h"
 #include "enomen.h"
 #include "gold/gold_classifier.h"
 #include "gold_model.h"
@@ -380,7 +381,7 @@ TEST_F(DicgenDataFolder, TheLatinClassifierReadsACardLine) {
     EXPECT_EQ(TerminateRecgLibrary(), 1);
 }
 
-void expectSameFolders(const fs::path &one, const fs::path &two) {
+void expectSameFolders(const fs::path &one, const fs::path &two, size_t fewest = 31) {
     size_t compared = 0;
     for (const auto &entry : fs::recursive_directory_iterator(one)) {
         if (!entry.is_regular_file()) continue;
@@ -392,7 +393,7 @@ void expectSameFolders(const fs::path &one, const fs::path &two) {
         EXPECT_TRUE(readFile(entry.path()) == readFile(two / name)) << name;
         ++compared;
     }
-    EXPECT_GT(compared, 30u);
+    EXPECT_GE(compared, fewest);
 }
 
 TEST(DicgenFolderBuild, TwoBuildsAreTheSameByteForByte) {
@@ -442,6 +443,34 @@ TEST(DicgenFolderBuild, ANonEmptyFolderIsRefusedWithoutForce) {
     EXPECT_EQ(dicgen::buildDataFolder(options), 1);
     fs::remove_all(out);
     fs::remove(file);
+    // With --chn the Chinese folder beside it likewise, the trailing "/" left out of its name.
+    const fs::path chn = caseFolder("dicgen_chn_refused_CHN");
+    fs::create_directories(chn);
+    std::ofstream(chn / "keep.txt") << "kept";
+    options = {};
+    options.outDir = caseFolder("dicgen_chn_refused").string() + "/";
+    options.chn = true;
+    EXPECT_EQ(dicgen::buildDataFolder(options), 1);
+    EXPECT_EQ(readFile(chn / "keep.txt"), "kept");
+    EXPECT_FALSE(fs::exists(caseFolder("dicgen_chn_refused")));
+    fs::remove_all(chn);
+}
+
+// The Chinese folder the build made beside the ci folder, made again from the same fonts.
+TEST(DicgenFolderBuild, TheChineseFolderIsMadeAgainByteForByte) {
+    const fs::path made = dicgen::chineseFolderPath(kFolder.string() + "/");
+    if (!fs::exists(made / "GBKDic" / "MQU.dic")) {
+        GTEST_SKIP() << "the build made no Chinese folder (IPAGothic is not installed)";
+    }
+    EXPECT_EQ(made.string(), kFolder.string() + "_CHN");
+    const fs::path again = caseFolder("dicgen_chn_again");
+    fs::remove_all(again);
+    fs::create_directories(again);
+    ASSERT_EQ(dicgen::writeChineseFiles(again.string(), dicgen::findFonts({}, dicgen::Profile::Ci),
+                                        dicgen::Profile::Ci),
+              "");
+    expectSameFolders(made, again, 24);
+    fs::remove_all(again);
 }
 
 // No data is made from a held-out or a reserved face: the roles by family name, and a build
@@ -449,27 +478,32 @@ TEST(DicgenFolderBuild, ANonEmptyFolderIsRefusedWithoutForce) {
 // anything is rendered.
 TEST(DicgenFolderBuild, HeldOutAndReservedFacesAreRefused) {
     using heldout::FaceRole;
-    const std::pair<const char *, FaceRole> roles[] = {{"IPAGothic", FaceRole::Training},
-                                                       {"IPAPMincho", FaceRole::Training},
-                                                       {"DejaVu Sans", FaceRole::Training},
-                                                       {"DejaVu Serif", FaceRole::Training},
-                                                       {"M PLUS 1", FaceRole::HeldOut},
-                                                       {"VL Gothic", FaceRole::HeldOut},
-                                                       {"TakaoPGothic", FaceRole::HeldOut},
-                                                       {"Ume Mincho", FaceRole::HeldOut},
-                                                       {"Nimbus Sans", FaceRole::HeldOut},
-                                                       {"Nimbus Roman", FaceRole::HeldOut},
-                                                       {"FreeSerif", FaceRole::HeldOut},
-                                                       {"Lato", FaceRole::HeldOut},
-                                                       {"Noto Sans CJK JP", FaceRole::Reserved},
-                                                       {"Noto Serif CJK JP", FaceRole::Reserved},
-                                                       {"Noto Sans", FaceRole::Reserved},
-                                                       {"Liberation Serif", FaceRole::Reserved},
-                                                       {"WenQuanYi Zen Hei", FaceRole::Reserved},
-                                                       {"AR PL UMing CN", FaceRole::Reserved},
-                                                       {"UnDotum", FaceRole::Reserved},
-                                                       {"NanumGothic", FaceRole::Reserved},
-                                                       {"Unifont", FaceRole::Training}};
+    const std::pair<const char *, FaceRole> roles[] = {
+        {"IPAGothic", FaceRole::Training},
+        {"IPAPMincho", FaceRole::Training},
+        {"DejaVu Sans", FaceRole::Training},
+        {"DejaVu Serif", FaceRole::Training},
+        {"M PLUS 1", FaceRole::HeldOut},
+        {"VL Gothic", FaceRole::HeldOut},
+        {"TakaoPGothic", FaceRole::HeldOut},
+        {"Ume Mincho", FaceRole::HeldOut},
+        {"Nimbus Sans", FaceRole::HeldOut},
+        {"Nimbus Roman", FaceRole::HeldOut},
+        {"FreeSerif", FaceRole::HeldOut},
+        {"Lato", FaceRole::HeldOut},
+        {"Noto Sans CJK JP", FaceRole::Reserved},
+        {"Noto Serif CJK JP", FaceRole::Reserved},
+        {"Noto Sans CJK KR", FaceRole::Reserved},
+        {"Noto Sans Mono CJK SC", FaceRole::Reserved},
+        {"Noto Sans CJK SC", FaceRole::Training},
+        {"Noto Serif CJK TC", FaceRole::Training},
+        {"Noto Sans", FaceRole::Reserved},
+        {"Liberation Serif", FaceRole::Reserved},
+        {"WenQuanYi Zen Hei", FaceRole::Reserved},
+        {"AR PL UMing CN", FaceRole::Reserved},
+        {"UnDotum", FaceRole::Reserved},
+        {"NanumGothic", FaceRole::Reserved},
+        {"Unifont", FaceRole::Training}};
     for (const auto &[family, role] : roles) EXPECT_EQ(heldout::faceRole(family), role) << family;
 
     const auto heldOutFile = platform::fonts::findFontFile("VL Gothic");

@@ -58,9 +58,12 @@ struct GlyphCoverage {
 
 class Face {
 public:
-    /* The face of a font file (its first face); nothing when FreeType cannot open it. */
-    static std::optional<Face> fromFile(const std::string &path);
-    /* The installed face of the family; nothing when it is not installed. */
+    /* The face of a font file, by its index in a collection (0: the first, the only one of a
+     * single-face file); nothing when FreeType cannot open it or there is no such face. */
+    static std::optional<Face> fromFile(const std::string &path, int32_t index = 0);
+    /* The installed face of the family, the very face fontconfig matched (in a collection such
+     * as "NotoSansCJK-Regular.ttc", the SC or TC face asked for, not the file's first);
+     * nothing when it is not installed. */
     static std::optional<Face> fromFamily(const std::string &family);
 
     /*

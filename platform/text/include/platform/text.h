@@ -129,6 +129,7 @@ enum class Transform {
     MandarinLatin,       /* Chinese characters to pinyin with tone marks, syllables spaced */
     StripCombiningMarks, /* removes combining marks ("zhāng" gives "zhang") */
     KanaLatin, /* hiragana and katakana to Latin letters ("とうきょう" gives "tōkyō") */
+    SimplifiedTraditional, /* simplified Chinese characters to traditional ("广州" gives "廣州") */
 };
 
 /*

@@ -348,7 +348,7 @@ std::string utf8(uint16_t code) {
     uint8_t bytes[2] = {static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code & 0xFF)};
     const size_t n = (code & 0xFF) == 0 ? 1 : 2;
     if (code != 0) {
-        if (auto text = platform::text::decode(bytes, n, platform::text::CodePage::ShiftJis)) {
+        if (auto text = platform::text::decode(bytes, n, vqtest::cardCodePage())) {
             return *text;
         }
     }

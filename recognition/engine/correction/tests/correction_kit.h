@@ -134,7 +134,8 @@ std::vector<CharRow> chars(const FLD *list);
 std::string text(const FLD *list);
 // The index-th character of the card in text order (0 first), null past the end.
 RECG *recgAt(const FLD *list, int index);
-// A code as UTF-8 (0xHHHH for one code page 932 cannot show).
+// A code as UTF-8 (0xHHHH for one the card builder's code page cannot show: 932, or 936 in
+// the Chinese build's twin of the kit).
 std::string utf8(uint16_t code);
 // The candidate codes of a RECG, in order.
 std::vector<uint16_t> codesOf(const RECG *recg);

@@ -1,0 +1,74 @@
+/*
+ * chn_folder.h: the Chinese data folder ("OUTDIR_CHN") that `vq3-dicgen build OUTDIR --chn`
+ * writes beside the base folder.
+ *
+ *   Folder       chineseFolderPath, writeChineseFiles
+ *   Lists        chineseCityNames, chineseSurnames, withTraditionalForms
+ *   Kind sets    kGbKindSetNumbers, gbKindSetCodes
+ *   Code tables  gbToBig5Pairs, big5ToGbPairs
+ *   Fonts        chineseLatinFonts
+ *
+ * What the folder holds until the CJK classifier is trained: the empty code-sequence file, the
+ * Latin classifier of the base folder with the Latin glyphs of Noto Sans CJK SC and TC added,
+ * the city and surname lists (simplified and traditional, code page 936), the character-kind
+ * sets in GB codes, and in "GBKDic/" the inert GB classifier set (every file at its size, no
+ * class ever a candidate, no ratio) with the GB-Big5 code tables.
+ */
+#ifndef VQ3_DICGEN_CHN_FOLDER_H
+#define VQ3_DICGEN_CHN_FOLDER_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "datafiles/chn_writers.h"
+#include "samples.h"
+
+namespace dicgen {
+
+/* OUTDIR without its trailing "/", then "_CHN". */
+std::string chineseFolderPath(const std::string &outDir);
+
+/* The hand lists, simplified, UTF-8: the prefecture-level divisions (cities with 市, 地区,
+ * 自治州, 盟) and the county-level cities; the commonest surnames, the compound ones among them. */
+const std::vector<std::string> &chineseCityNames();
+const std::vector<std::string> &chineseSurnames();
+
+/* Each word, then its traditional form when that differs and code page 936 holds it; every
+ * word once, in first-seen order. */
+std::vector<std::string> withTraditionalForms(const std::vector<std::string> &words);
+
+/* The character-kind sets of the Chinese folder. */
+constexpr int kGbKindSetNumbers[] = {1, 5, 10, 20, 21, 31, 32, 33, 34, 35, 36, 38};
+/*
+ * gbKindSetCodes: the GB codes of one set, ascending.
+ *   Notes:
+ *   1. 1, 5, 10 and 33 to 36 are the Japanese sets (other_files.h) with each character in its
+ *      GB code (a character GB lacks is left out); 20, 21, 31 and 32 the GB2312 area of code
+ *      page 936 (rows 0xA1-0xA9 and 0xB0-0xF7) with the GBK additions the Chinese build tests
+ *      (㈱, ー, 〒, the unit signs, the small punctuation forms, –, 員 長 電 郵 網 頁); 38 the
+ *      letters, digits and Latin punctuation of 33 and 34.
+ */
+std::vector<uint16_t> gbKindSetCodes(int number);
+
+/* "MC1.dic": each two-byte code of code page 936 whose character, made traditional, code page
+ * 950 holds, to that Big5 code. "MC2.dic": each Big5 code to the code page 936 code of the same
+ * character. Pairs without an equivalent are left out. */
+std::vector<datafiles::CodePair> gbToBig5Pairs();
+std::vector<datafiles::CodePair> big5ToGbPairs();
+
+/* Noto Sans CJK SC and TC (their faces in the collection), found at the Debian path or, when
+ * dir is given, below dir; those not found are left out. */
+std::vector<FontSource> chineseLatinFonts(const std::string &dir = {});
+
+/*
+ * writeChineseFiles: every file of the Chinese folder into dir (which exists), the Latin
+ * classifier learned from fonts and the Chinese Latin faces.
+ *   Return: "" or why a file could not be made
+ */
+std::string writeChineseFiles(const std::string &dir, const std::vector<FontSource> &fonts,
+                              Profile profile, const std::string &fontsDir = {});
+
+}  // namespace dicgen
+
+#endif
