@@ -55,7 +55,8 @@ void projectGoldFeatures(const uint8_t *features, const float *projection, const
 }
 
 int goldFeaturesOfRect(const uint8_t *firstRow, int32_t left, int32_t top, int32_t right,
-                       int32_t bottom, int32_t bytesPerRow, uint8_t *features) {
+                       int32_t bottom, int32_t bytesPerRow, uint8_t *features,
+                       const GoldFeatureParams &params) {
     if (firstRow == nullptr || right < left || bottom < top || left < 0 || top < 0 ||
         bytesPerRow <= 0 || right / 8 >= bytesPerRow) {
         return GOLD_ERR_RECT;
@@ -78,7 +79,7 @@ int goldFeaturesOfRect(const uint8_t *firstRow, int32_t left, int32_t top, int32
     uint8_t grid[kGoldGridBytes];
     int status = unpackBitsToGrid(buffer, grid, copied, rows, factor);
     FREE(buffer, size);
-    if (status == 0) status = extractGoldFeatures(grid, features);
+    if (status == 0) status = extractGridFeatures(grid, features, params);
     return status;
 }
 
