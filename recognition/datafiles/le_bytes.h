@@ -28,8 +28,10 @@ public:
     /* The first n values, padded with zeros when there are fewer. */
     template <class T>
     void values(const std::vector<T> &v, size_t n) {
+        static_assert(std::endian::native == std::endian::little, "files are little-endian");
         const size_t have = v.size() < n ? v.size() : n;
-        for (size_t i = 0; i < have; ++i) put(v[i]);
+        const auto *bytes = reinterpret_cast<const uint8_t *>(v.data());
+        out_.insert(out_.end(), bytes, bytes + have * sizeof(T));
         zeros((n - have) * sizeof(T));
     }
     size_t size() const { return out_.size(); }

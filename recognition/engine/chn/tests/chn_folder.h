@@ -3,9 +3,10 @@
  *
  *   chntest::ChnFolder
  *
- * The start's files: an empty code-sequence file, an empty alphanumeric dictionary, the city and
- * surname lists (GB bytes, written out), the GB set's five files and its ratio file (they only
- * have to open while the classifier is provisional) and the two code tables.
+ * The start's files, made by the data-file writers: an empty code-sequence file, an empty
+ * alphanumeric dictionary, the city and surname lists, the inert GB set (every file at its
+ * size, no class ever a candidate, no ratio) and the two code tables (written out by hand: the
+ * first holds a line the reader must refuse).
  */
 #ifndef CHNTEST_CHN_FOLDER_H
 #define CHNTEST_CHN_FOLDER_H
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/chn_writers.h"
 #include "datafiles/latin_writer.h"
 
 namespace chntest {
@@ -24,18 +26,11 @@ inline void writeBytes(const std::filesystem::path &path, const std::string &byt
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// City names: 深圳市 (C9EE DBDA CAD0), 深州市 (C9EE D6DD CAD0) and 廣州市 (8F56 D6DD CAD0, 廣
-// from the GBK additions), after a comment line.
-inline const std::string kCityList =
-    "# cities\n"
-    "\xC9\xEE\xDB\xDA\xCA\xD0\n"
-    "\xC9\xEE\xD6\xDD\xCA\xD0\n"
-    "\x8F\x56\xD6\xDD\xCA\xD0\n";
+// City names 深圳市 (C9EE DBDA CAD0), 深州市 (C9EE D6DD CAD0) and 廣州市 (8F56 D6DD CAD0, 廣
+// from the GBK additions).
+inline const std::string kCityList = *datafiles::gbNameListBytes({"深圳市", "深州市", "廣州市"});
 // Surnames: 张 (D5C5), 張 (8F88), 欧阳 (C5B7 D1F4).
-inline const std::string kSurnameList =
-    "\xD5\xC5\n"
-    "\x8F\x88\n"
-    "\xC5\xB7\xD1\xF4\n";
+inline const std::string kSurnameList = *datafiles::gbNameListBytes({"张", "張", "欧阳"});
 // GB to Big5: 张 (D5C5) to 張 (B169); 国 (B9FA) to 0x3041, below 0x8000, is no entry. Big5
 // to GB: 張 back to 张. The rest of the count's line is the first of the counted lines.
 inline const std::string kFirstTable =
@@ -45,9 +40,6 @@ inline const std::string kFirstTable =
 inline const std::string kSecondTable =
     "2\n"
     "1 \xB1 \x69 \xD5 \xC5\n";
-
-inline const char *const kGbSetFiles[] = {"MQU.dic", "MLD.dic", "MSU.dic",
-                                          "MGL.dic", "MTR.dic", "GBWHR.dic"};
 
 class ChnFolder {
 public:
@@ -60,7 +52,7 @@ public:
         writeBytes(path_ / "quorv10english_chn.lin", std::string(latin.begin(), latin.end()));
         writeBytes(path_ / "cityName_CHN.dic", kCityList);
         writeBytes(path_ / "sei_CHN.dic", kSurnameList);
-        for (const char *name : kGbSetFiles) writeBytes(path_ / "GBKDic" / name, "");
+        if (!datafiles::writeGbClassifierFolder(path_ / "GBKDic", {})) std::abort();
         writeBytes(path_ / "GBKDic" / "MC1.dic", kFirstTable);
         writeBytes(path_ / "GBKDic" / "MC2.dic", kSecondTable);
     }

@@ -1,4 +1,5 @@
-// The name dictionaries and the GB-Big5 code tables of the Chinese build.
+// The name dictionaries and the GB-Big5 code tables of the Chinese build, and the data-file
+// writers' Chinese layouts read back by its loaders.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,10 @@
 
 #include "chn_folder.h"
 #include "chn_stage.h"
+#include "classifiers/code_vocabulary.h"
+#include "datafiles/charkind_writer.h"
+#include "datafiles/chn_writers.h"
+#include "enomen_classify.h"
 #include "enomen.h"
 #include "enomen_chn.h"
 #ifdef VQ_FAULT_INJECTION
@@ -227,6 +232,62 @@ TEST(ChnCodeTables, ConvertRecg2Big5OverAFieldList) {
     convertRecg2Big5(&list);
     EXPECT_EQ(zhang.code[0], 0xA1A1) << "converted again";
     convertRecg2Big5(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The data-file writers' Chinese layouts read back by the build's own loaders: what a generated
+// folder holds is what the engine gets.
+TEST(ChnDataFiles, WrittenFilesReadBackThroughTheLoaders) {
+    const ChnFolder folder("written_CHN");
+    // Name list: each word one path of its GB codes.
+    const auto names = datafiles::gbNameListBytes({"欧阳", "欧", "廣州市"});
+    ASSERT_TRUE(names);
+    writeBytes(folder.file("names.dic"), *names);
+    WordTrieNode root{};
+    ASSERT_EQ(eng::loadWordTreeFile(folder.file("names.dic").c_str(), &root), ENG_OK);
+    EXPECT_EQ(pathsOf(&root), (Words{{0xC5B7, 0xD1F4}, {0x8F56, 0xD6DD, 0xCAD0}}));
+    freeWordTreeDic(&root);
+
+    // Code tables: every pair lands, the count's own line included.
+    const auto first = datafiles::codeTableText({{0xD5C5, 0xB169}, {0x8F88, 0xB169}});
+    const auto second = datafiles::codeTableText({{0xB169, 0xD5C5}});
+    ASSERT_TRUE(first && second);
+    writeBytes(folder.file("GBKDic/MC1.dic"), *first);
+    writeBytes(folder.file("GBKDic/MC2.dic"), *second);
+    eng::CodeTables tables;
+    ASSERT_EQ(eng::loadCodeTables(&tables, folder.file("GBKDic/MC1.dic").c_str(),
+                                  folder.file("GBKDic/MC2.dic").c_str()),
+              0);
+    EXPECT_EQ(tables.first[0xD5C5 - 0x8000], 0xB169);
+    EXPECT_EQ(tables.first[0x8F88 - 0x8000], 0xB169);
+    EXPECT_EQ(tables.second[0xB169 - 0x8000], 0xD5C5);
+    engineFree(tables.first);
+    engineFree(tables.second);
+
+    // Code sequences: each line one record of its codes.
+    const auto sequences =
+        datafiles::codeSequenceText({{0x4000, {0xA3C1, 0xA3C2}}, {0x0001, {0xD5C5}}});
+    ASSERT_TRUE(sequences);
+    ASSERT_EQ(eng::parseTransText(sequences->data(), sequences->size()), ENG_OK);
+    uint16_t out[11] = {};
+    ASSERT_EQ(lookupTransCode(0x4000, out, eng::sequences.records, eng::sequences.count), 1);
+    EXPECT_EQ(std::vector<uint16_t>(out, out + 3), (std::vector<uint16_t>{0xA3C1, 0xA3C2, 0}));
+    ASSERT_EQ(lookupTransCode(0x0001, out, eng::sequences.records, eng::sequences.count), 1);
+    EXPECT_EQ(out[0], 0xD5C5);
+    eng::freeSequenceTable();
+
+    // A GB character-kind set in hexadecimal: exactly its codes.
+    const std::string kinds = datafiles::charKindText({0xB0A1, 0xB0A2, 0xB0A3, 0xD5C5});
+    std::vector<uint8_t> table(65536, 0);
+    ASSERT_EQ(eng::parseCharKindText(kinds.data(), kinds.size(), table.data()), ENG_OK);
+    std::vector<uint16_t> members;
+    for (size_t code = 0; code < table.size(); ++code) {
+        if (table[code] != 0) members.push_back(static_cast<uint16_t>(code));
+    }
+    EXPECT_EQ(members, (std::vector<uint16_t>{0xB0A1, 0xB0A2, 0xB0A3, 0xD5C5}));
 }
 
 }  // namespace
