@@ -92,9 +92,9 @@ protected:
         const auto &box = page.boxes[static_cast<size_t>(page.indexOf(code))];
         uint16_t codes[eng::kCjkCandidates];
         int32_t out[eng::kCjkCandidates];
-        const int count = eng::classifyCharImage(page.bytes.data(), {box[0], box[1]},
-                                                 {box[2], box[3]}, page.page.cje, codes, out,
-                                                 nullptr);
+        const int count =
+            eng::classifyCharImage(page.bytes.data(), {box[0], box[1]}, {box[2], box[3]},
+                                   page.page.cje, codes, out, nullptr);
         EXPECT_GE(count, 0);
         if (dists != nullptr) dists->assign(out, out + std::max(count, 0));
         return {codes, codes + std::max(count, 0)};
@@ -153,8 +153,7 @@ TEST_F(CjkClassifier, FilesMissingShortOrDividingByZeroRefuseTheSet) {
         {"fine missing", "MQU.dic", true, "", -101},
         {"fine one byte short", "MQU.dic", false, cut(fine, 1), -101},
         {"projected missing", "MLD.dic", true, "", -101},
-        {"projected one byte short", "MLD.dic", false, cut(trained().original("MLD.dic"), 1),
-         -101},
+        {"projected one byte short", "MLD.dic", false, cut(trained().original("MLD.dic"), 1), -101},
         {"auxiliary missing", "MGL.dic", true, "", -101},
         {"auxiliary one byte short", "MGL.dic", false, cut(aux, 1), -101},
         {"projection missing", "MTR.dic", true, "", -101},
@@ -164,8 +163,8 @@ TEST_F(CjkClassifier, FilesMissingShortOrDividingByZeroRefuseTheSet) {
         {"ratios shorter than their count", "GBWHR.dic", false, cut(ratios, 1), -101},
         {"a zero variance", "MTR.dic", false, withInt32At(projection, varianceAt, 0), -101},
         {"a zero fine normaliser", "MQU.dic", false, withInt32At(fine, fine.size() - 4, 0), -101},
-        {"a negative auxiliary normaliser", "MGL.dic", false,
-         withInt32At(aux, aux.size() - 4, -3), -101},
+        {"a negative auxiliary normaliser", "MGL.dic", false, withInt32At(aux, aux.size() - 4, -3),
+         -101},
         {"a subset file missing", "GB_CK_33.dic", true, "", 100},
         {"a list file ending early", "MSU.dic", false, "3\n", 100},
     };
@@ -240,8 +239,8 @@ TEST_F(CjkClassifier, EveryTrainedGlyphComesFirst) {
         ASSERT_FALSE(codes.empty());
         EXPECT_EQ(codes.front(), g.code);
         // Its check distance: 600 + 5 x 20; 丶 reports it twice.
-        EXPECT_EQ(dists.front(), g.code == 0xD8BC ? 2 * cjktest::kCheckDistance
-                                                  : cjktest::kCheckDistance);
+        EXPECT_EQ(dists.front(),
+                  g.code == 0xD8BC ? 2 * cjktest::kCheckDistance : cjktest::kCheckDistance);
         EXPECT_TRUE(std::is_sorted(dists.begin() + 1, dists.end()));
         // Fillers are never candidates.
         EXPECT_EQ(std::count(codes.begin(), codes.end(), 0xA1A1), 0);
@@ -272,7 +271,9 @@ TEST_F(CjkClassifier, SubsetsAndExclusionModes) {
     struct Case {
         int32_t exclusion;
         uint16_t glyph, first, absent;
-    } cases[] = {{0, 0xD8AD, 0, 0xD8AD}, {1, 0xD8AD, 0xD8AD, 0}, {1, 0xD2BB, 0, 0xD2BB},
+    } cases[] = {{0, 0xD8AD, 0, 0xD8AD},
+                 {1, 0xD8AD, 0xD8AD, 0},
+                 {1, 0xD2BB, 0, 0xD2BB},
                  {2, 0xD2BB, 0xD2BB, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.exclusion << " " << c.glyph);
@@ -320,13 +321,13 @@ TEST_F(CjkClassifier, BoxesTooSmallEmptyOrWithoutStrokes) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(eng::classifyCharImage(page.bytes.data(), c.leftTop, c.rightBottom,
-                                         page.page.cje, codes, dists, nullptr),
+        EXPECT_EQ(eng::classifyCharImage(page.bytes.data(), c.leftTop, c.rightBottom, page.page.cje,
+                                         codes, dists, nullptr),
                   c.status);
     }
     // One ink pixel is thickened to 3 x 3 and read.
-    EXPECT_GT(eng::classifyCharImage(page.bytes.data(), {29, 29}, {29, 29}, page.page.cje,
-                                     codes, dists, nullptr),
+    EXPECT_GT(eng::classifyCharImage(page.bytes.data(), {29, 29}, {29, 29}, page.page.cje, codes,
+                                     dists, nullptr),
               0);
 }
 
@@ -382,8 +383,7 @@ TEST_F(CjkClassifier, TheSingleCharacterReaderThroughTheStart) {
         SCOPED_TRACE(code);
         const auto &box = page.boxes[static_cast<size_t>(page.indexOf(code))];
         int16_t count = 0, codes[10] = {}, dists[10] = {};
-        ASSERT_EQ(RecognizeOneChar_CHN(&pict, box[0], box[1], box[2], box[3], &count, codes,
-                                       dists),
+        ASSERT_EQ(RecognizeOneChar_CHN(&pict, box[0], box[1], box[2], box[3], &count, codes, dists),
                   ENG_OK);
         EXPECT_GT(count, 0);
         EXPECT_EQ(static_cast<uint16_t>(codes[0]), code);

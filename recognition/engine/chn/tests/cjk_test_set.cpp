@@ -36,8 +36,8 @@ Strokes strokesOf(Shape shape) {
         case Shape::Ring:
             return {{4, 4, 43, 9}, {4, 38, 43, 43}, {4, 4, 9, 43}, {38, 4, 43, 43}};
         case Shape::RingBar:
-            return {{8, 0, 39, 5}, {8, 42, 39, 47}, {8, 0, 13, 47}, {34, 0, 39, 47},
-                    {8, 21, 39, 26}};
+            return {
+                {8, 0, 39, 5}, {8, 42, 39, 47}, {8, 0, 13, 47}, {34, 0, 39, 47}, {8, 21, 39, 26}};
         case Shape::Verticals:
             return {{4, 2, 9, 40}, {21, 0, 26, 47}, {38, 0, 43, 47}};
         case Shape::Dot: {
@@ -51,8 +51,8 @@ Strokes strokesOf(Shape shape) {
         case Shape::Beam:
             return {{4, 0, 43, 5}, {21, 0, 26, 47}, {0, 42, 47, 47}};
         case Shape::Grid4:
-            return {{0, 0, 47, 4}, {0, 43, 47, 47}, {0, 0, 4, 47}, {43, 0, 47, 47},
-                    {0, 21, 47, 25}, {21, 0, 25, 47}};
+            return {{0, 0, 47, 4},   {0, 43, 47, 47}, {0, 0, 4, 47},
+                    {43, 0, 47, 47}, {0, 21, 47, 25}, {21, 0, 25, 47}};
         case Shape::Upright:
             return {{21, 0, 26, 47}};
     }
@@ -74,8 +74,8 @@ std::vector<float> projectionMatrix() {
 Trained train(const GlyphPage &page, size_t k, const std::vector<float> &matrix) {
     const auto &box = page.boxes[k];
     uint8_t features[eng::kGoldFeatureBytes];
-    if (eng::goldFeaturesOfRect(page.bytes.data(), box[0], box[1], box[2], box[3],
-                                page.page.cje, features, eng::kCjkFeatureParams) != 0) {
+    if (eng::goldFeaturesOfRect(page.bytes.data(), box[0], box[1], box[2], box[3], page.page.cje,
+                                features, eng::kCjkFeatureParams) != 0) {
         std::abort();
     }
     eng::CjkFeatureState work{};
@@ -109,11 +109,11 @@ void placeClass(datafiles::GbClassifierSet &set, int32_t c, const Trained &t, in
 }  // namespace
 
 const std::vector<Glyph> kGlyphs = {
-    {0xD2BB, Shape::Bar, 1, 0},       {0xB6FE, Shape::Bars, 0, 1},
-    {0xCAAE, Shape::Cross, 0, 2},     {0xBFDA, Shape::Ring, 0, 3},
-    {0xC8D5, Shape::RingBar, 0, 4},   {0xB4A8, Shape::Verticals, 0, 5},
-    {0xD8BC, Shape::Dot, 0, 6},       {0xB9A4, Shape::Beam, 0, 7},
-    {0xD8AD, Shape::Upright, 2, 8},   {0xCCEF, Shape::Grid4, 0, 200},
+    {0xD2BB, Shape::Bar, 1, 0},     {0xB6FE, Shape::Bars, 0, 1},
+    {0xCAAE, Shape::Cross, 0, 2},   {0xBFDA, Shape::Ring, 0, 3},
+    {0xC8D5, Shape::RingBar, 0, 4}, {0xB4A8, Shape::Verticals, 0, 5},
+    {0xD8BC, Shape::Dot, 0, 6},     {0xB9A4, Shape::Beam, 0, 7},
+    {0xD8AD, Shape::Upright, 2, 8}, {0xCCEF, Shape::Grid4, 0, 200},
 };
 
 GlyphPage::GlyphPage() {

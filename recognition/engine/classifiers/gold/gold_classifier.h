@@ -7,7 +7,8 @@
  *   Entries        setGoldDicFolder, initGoldClassifier, recogGoldCandidates
  *   Sizes          kGoldGridSide, kGoldFeatureBytes, kGoldClasses, kGoldAxes, kGoldCoarseWords,
  *                  kGoldCandidates, kGoldSelected
- *   Glyph          GoldFeatureParams, kGoldFeatureParams, kCjkFeatureParams, goldFeaturesOfRect,
+ *   Glyph          GoldFeatureParams, kGoldFeatureParams, kCjkFeatureParams, goldPlaceFactor,
+ *                  goldFeaturesOfRect,
  *                  unpackBitsToGrid, extractGoldFeatures, extractCjkFeatures,
  *                  extractGridFeatures, thickenGridInk
  *   Feature steps  GoldInkBox, GoldMoments, GoldMaps, GoldPoint, GoldContours,
@@ -98,6 +99,9 @@ struct GoldFeatureParams {
 inline constexpr GoldFeatureParams kGoldFeatureParams{false, 48, 0};
 /* One thickening retry: a grid that still has no stroke after it would never get one. */
 inline constexpr GoldFeatureParams kCjkFeatureParams{true, 20, 1};
+
+/* The scale a rectangle is placed on the grid with: min(92 / rows, 92 / (8 x copied bytes)). */
+float goldPlaceFactor(int32_t rows, int32_t copiedBytes);
 
 /*
  * goldFeaturesOfRect: the feature bytes of a rectangle of a 1-bit page, as the search computes
