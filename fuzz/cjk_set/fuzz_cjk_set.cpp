@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../scratch_file.h"
+#include "../ring_glyph.h"
 #include "../scratch_folder.h"
 #include "chn_stage.h"
 #include "cjk_classifier.h"
@@ -88,20 +89,6 @@ const BaseSet &baseSet() {
     return base;
 }
 
-// A ring 24 pixels wide on a page of 4 bytes a row.
-const std::vector<uint8_t> &glyphPage() {
-    static const std::vector<uint8_t> page = [] {
-        std::vector<uint8_t> p(4 * 32, 0);
-        for (int y = 4; y < 28; ++y) {
-            for (int x = 4; x < 28; ++x) {
-                if (y < 9 || y > 22 || x < 9 || x > 22) p[y * 4 + x / 8] |= 0x80 >> (x % 8);
-            }
-        }
-        return p;
-    }();
-    return page;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -133,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (eng::selectClassifierSet(100) == 100) {
         uint16_t codes[eng::kCjkCandidates];
         int32_t dists[eng::kCjkCandidates];
-        const int count =
-            eng::classifyCharImage(glyphPage().data(), {4, 4}, {27, 27}, 4, codes, dists, nullptr);
+        const int count = eng::classifyCharImage(vqfuzz::ringGlyphPage().data(), {4, 4}, {27, 27},
+                                                 4, codes, dists, nullptr);
         if (count > eng::kCjkCandidates) __builtin_trap();
         volatile int32_t sum =
             eng::normalizeWidthByCode(0xD2BB, 40) + eng::normalizeHeightByCode(codes[0], 40);

@@ -20,6 +20,7 @@
 #include "chn_stage.h"
 #include "cjk_classifier.h"
 #include "classifiers/gold/gold_classifier.h"
+#include "classifiers/gold/counted_arrays.h"
 #include "vktalloc9.h"
 
 namespace eng {
@@ -66,17 +67,6 @@ const SetFiles *filesOfSet(int32_t set) {
     }
 }
 
-template <class T>
-T *allocArray(int64_t count) {
-    return static_cast<T *>(MALLOC(static_cast<unsigned long>(count * sizeof(T))));
-}
-
-template <class T>
-void freeArray(T *&p, int64_t count) {
-    FREE(p, static_cast<unsigned long>(count * sizeof(T)));
-    p = nullptr;
-}
-
 /* The set, its ratio tables and the feature state: one owner for the process. */
 struct ClassifierOwner {
     ClassifierDicSet set{};
@@ -85,30 +75,30 @@ struct ClassifierOwner {
     CjkFeatureState work{};
     ~ClassifierOwner() {
         release();
-        freeArray(work.projection, kProjectionCount);
+        freeCountedArray(work.projection, kProjectionCount);
     }
     void release();
 };
 
 void ClassifierOwner::release() {
     const int64_t n = set.classCount;
-    freeArray(set.fine, n * kCjkFineValues);
-    freeArray(set.coarse, n * kCjkCoarseValues);
-    freeArray(set.weightSums, n);
-    freeArray(set.weightedSquares, kWeightedSquareEntries);
-    freeArray(set.projected, n * kCjkAxes);
-    freeArray(set.projectedWeights, n * kCjkAxes);
-    freeArray(set.projectedConstants, n);
-    freeArray(set.squares, kCjkSquareEntries);
-    freeArray(set.attributes, n);
-    freeArray(set.codes, n + 1);
-    freeArray(set.fineConstants, n);
-    freeArray(set.aux, n * kCjkAuxValues);
-    freeArray(set.auxConstants, n);
-    freeArray(set.projection, kProjectionCount);
-    freeArray(set.membership, kCjkCodes);
-    freeArray(widthRatios, kCjkCodes);
-    freeArray(heightRatios, kCjkCodes);
+    freeCountedArray(set.fine, n * kCjkFineValues);
+    freeCountedArray(set.coarse, n * kCjkCoarseValues);
+    freeCountedArray(set.weightSums, n);
+    freeCountedArray(set.weightedSquares, kWeightedSquareEntries);
+    freeCountedArray(set.projected, n * kCjkAxes);
+    freeCountedArray(set.projectedWeights, n * kCjkAxes);
+    freeCountedArray(set.projectedConstants, n);
+    freeCountedArray(set.squares, kCjkSquareEntries);
+    freeCountedArray(set.attributes, n);
+    freeCountedArray(set.codes, n + 1);
+    freeCountedArray(set.fineConstants, n);
+    freeCountedArray(set.aux, n * kCjkAuxValues);
+    freeCountedArray(set.auxConstants, n);
+    freeCountedArray(set.projection, kProjectionCount);
+    freeCountedArray(set.membership, kCjkCodes);
+    freeCountedArray(widthRatios, kCjkCodes);
+    freeCountedArray(heightRatios, kCjkCodes);
     set = ClassifierDicSet{};
 }
 
@@ -152,23 +142,23 @@ std::string pathOf(const char *name) {
 bool allocateSet(ClassifierOwner &o, int32_t n) {
     ClassifierDicSet &s = o.set;
     s.classCount = n;
-    s.fine = allocArray<uint16_t>(int64_t{n} * kCjkFineValues);
-    s.coarse = allocArray<uint16_t>(int64_t{n} * kCjkCoarseValues);
-    s.weightSums = allocArray<int32_t>(n);
-    s.weightedSquares = allocArray<int32_t>(kWeightedSquareEntries);
-    s.projected = allocArray<uint16_t>(int64_t{n} * kCjkAxes);
-    s.projectedWeights = allocArray<int16_t>(int64_t{n} * kCjkAxes);
-    s.projectedConstants = allocArray<int32_t>(n);
-    s.squares = allocArray<int32_t>(kCjkSquareEntries);
-    s.attributes = allocArray<int16_t>(n);
-    s.codes = allocArray<uint16_t>(int64_t{n} + 1);
-    s.fineConstants = allocArray<int32_t>(n);
-    s.aux = allocArray<uint16_t>(int64_t{n} * kCjkAuxValues);
-    s.auxConstants = allocArray<int32_t>(n);
-    s.projection = allocArray<float>(kProjectionCount);
-    s.membership = allocArray<uint8_t>(kCjkCodes);
-    o.widthRatios = allocArray<uint8_t>(kCjkCodes);
-    o.heightRatios = allocArray<uint8_t>(kCjkCodes);
+    s.fine = allocCountedArray<uint16_t>(int64_t{n} * kCjkFineValues);
+    s.coarse = allocCountedArray<uint16_t>(int64_t{n} * kCjkCoarseValues);
+    s.weightSums = allocCountedArray<int32_t>(n);
+    s.weightedSquares = allocCountedArray<int32_t>(kWeightedSquareEntries);
+    s.projected = allocCountedArray<uint16_t>(int64_t{n} * kCjkAxes);
+    s.projectedWeights = allocCountedArray<int16_t>(int64_t{n} * kCjkAxes);
+    s.projectedConstants = allocCountedArray<int32_t>(n);
+    s.squares = allocCountedArray<int32_t>(kCjkSquareEntries);
+    s.attributes = allocCountedArray<int16_t>(n);
+    s.codes = allocCountedArray<uint16_t>(int64_t{n} + 1);
+    s.fineConstants = allocCountedArray<int32_t>(n);
+    s.aux = allocCountedArray<uint16_t>(int64_t{n} * kCjkAuxValues);
+    s.auxConstants = allocCountedArray<int32_t>(n);
+    s.projection = allocCountedArray<float>(kProjectionCount);
+    s.membership = allocCountedArray<uint8_t>(kCjkCodes);
+    o.widthRatios = allocCountedArray<uint8_t>(kCjkCodes);
+    o.heightRatios = allocCountedArray<uint8_t>(kCjkCodes);
     return s.fine != nullptr && s.coarse != nullptr && s.weightSums != nullptr &&
            s.weightedSquares != nullptr && s.projected != nullptr &&
            s.projectedWeights != nullptr && s.projectedConstants != nullptr &&
@@ -327,7 +317,7 @@ int prepareFeatureState(ClassifierOwner &o) {
         w.prepared = true;
     }
     if (w.projection == nullptr) {
-        w.projection = allocArray<float>(kProjectionCount);
+        w.projection = allocCountedArray<float>(kProjectionCount);
         if (w.projection == nullptr) return kClassifierNoMemory;
     }
     std::memcpy(w.projection, o.set.projection, sizeof(float) * kProjectionCount);
@@ -394,7 +384,7 @@ const uint8_t *classifierRatioTable(bool height) {
 void resetClassifierSetForTests() {
     ClassifierOwner &o = owner();
     o.release();
-    freeArray(o.work.projection, kProjectionCount);
+    freeCountedArray(o.work.projection, kProjectionCount);
     o.work = CjkFeatureState{};
 }
 
