@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../scratch_file.h"
+#include "../ring_glyph.h"
 #include "../scratch_folder.h"
 #include "gold/gold_classifier.h"
 
@@ -21,20 +22,6 @@ constexpr size_t kFileBytes = 3357748;
 uint32_t le32(const uint8_t *p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-// A ring 24 pixels wide on a page of 4 bytes a row.
-const std::vector<uint8_t> &glyphPage() {
-    static const std::vector<uint8_t> page = [] {
-        std::vector<uint8_t> p(4 * 32, 0);
-        for (int y = 4; y < 28; ++y) {
-            for (int x = 4; x < 28; ++x) {
-                if (y < 9 || y > 22 || x < 9 || x > 22) p[y * 4 + x / 8] |= 0x80 >> (x % 8);
-            }
-        }
-        return p;
-    }();
-    return page;
 }
 
 }  // namespace
@@ -61,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (initGoldClassifier() == 0) {
         uint16_t codes[50];
         int32_t dists[50];
-        const std::vector<uint8_t> &page = glyphPage();
+        const std::vector<uint8_t> &page = vqfuzz::ringGlyphPage();
         const int count =
             recogGoldCandidates(page.data(), 4, 4, 27, 27, 4, codes, dists, nullptr, 3);
         if (count > 50) __builtin_trap();

@@ -13,6 +13,9 @@ set(ENGINE_BUILD_CHN_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/profile)
 set(ENGINE_BUILD_CHN_LEAVE_OUT)
 set(ENGINE_BUILD_CHN_SOURCES
     chn_lifecycle.cpp
+    cjk_classifier_set.cpp
+    cjk_classify.cpp
+    classifier_modes.cpp
     code_tables.cpp
     name_dictionaries.cpp
     provisional_chn.cpp

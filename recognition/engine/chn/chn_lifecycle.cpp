@@ -104,6 +104,7 @@ int InitRecgLibrary_CHN(const char *folder) {
     const char *given = folder != nullptr && folder[0] != '\0' ? folder : copy;
 
     eng::clearClassifierState();
+    eng::clearClassifierValues();
     const auto paths = eng::dictionaryPaths(folder);
     int status = eng::initRecognizerTables_CHN(paths[11].c_str());
     if (status != ENG_OK) return status;
@@ -147,13 +148,15 @@ int InitRecgLibrary_CHN(const char *folder) {
  * TerminateRecgLibrary_CHN
  *   Return: 1
  * Notes:
- *   1. Order: node pools with the kept heads and the shared stages' state, name dictionaries,
+ *   1. Order: node pools with the kept heads and the shared stages' state, the classifier's
+ *      mode, subset and exclusion mode, name dictionaries,
  *      the folder copy, matching context and code tables, alphanumeric classifier. The GB set
  *      and the Big5 tables stay for the process.
  *   2. Safe when the build is not started, and when called twice.
  */
 int TerminateRecgLibrary_CHN(void) {
     eng::resetStageState();
+    eng::clearClassifierValues();
     eng::freeNameDictionaries();
     engineFree(eng::frame.folder);
     eng::frame.folder = nullptr;

@@ -5,7 +5,8 @@
  *   Classifier modes    setClassifierMode, getClassifierMode, loadDefaultClassifierSet,
  *                       getLoadedClassifierSet, setClassifierSubset, setClassifierExclusion,
  *                       selectClassifierSubset, getBlankCode, fillBlankCands,
- *                       recognizeBoxByClassifier_CHN
+ *                       normalizeWidthByCode, normalizeHeightByCode, clearClassifierValues,
+ *                       recognizeBoxByClassifier_CHN (the classifier: cjk_classifier.h)
  *   Recogniser core     initRecognizerTables_CHN, freeRecognizerTables_CHN,
  *                       buildCodePropertyTable_CHN, selectCharKindSet_CHN, setCharZoomMode_CHN,
  *                       allocMatchContext, freeMatchContext, recognizeBoxByDictionary
@@ -14,8 +15,8 @@
  *                       lookupSurname_CHN
  *   Code tables         CodeTables, loadCodeTables, convertRecgCode, codeTables
  *
- * The classifier and recogniser-core operations have provisional bodies (provisional_chn.cpp)
- * until the CJK classifier and the Chinese recogniser core replace them.
+ * The recogniser-core operations have provisional bodies (provisional_chn.cpp) until the
+ * Chinese recogniser core replaces them.
  */
 #ifndef ENOMEN_CHN_STAGE_H
 #define ENOMEN_CHN_STAGE_H
@@ -34,10 +35,15 @@ namespace eng {
 struct ChnState {
     /* The classifier folder the last start set ("<folder>/GBKDic/"); empty before any start. */
     std::string classifierFolder;
+    /* The classifier's values from a start to a stop (reset by both): the mode last accepted
+     * by setClassifierMode, the subset and the exclusion mode of the next classifications. */
+    int32_t classifierMode = 0;
+    int32_t classifierSubset = 0;
+    int32_t classifierExclusion = 0;
 };
 ChnState &chnState();
 
-/* ---- Classifier modes (provisional) ---- */
+/* ---- Classifier modes (classifier_modes.cpp) ---- */
 
 /* The GB classifier set and the blank code of a GB set. */
 constexpr int32_t kGbClassifierSet = 100;
@@ -49,7 +55,8 @@ constexpr int kClassifierSetMissing = -101;
  * accepted, or a set that does not load (the mode stays). */
 int setClassifierMode(int32_t mode);
 int32_t getClassifierMode();
-/* Switches to set 100 from the classifier folder: 0 loaded (or already), -101 a file missing. */
+/* Switches to set 100 from the classifier folder: 100 loaded, 0 already loaded, or the switch's
+ * failure (-101 a file missing or malformed, -501 no memory). */
 int loadDefaultClassifierSet();
 int32_t getLoadedClassifierSet();
 void setClassifierSubset(int32_t subset);
@@ -59,6 +66,12 @@ void selectClassifierSubset(int32_t subset);
 uint16_t getBlankCode();
 /* Ten blank codes with distances 1800 to 2700, count 1, mark word 0; returns 1. */
 int fillBlankCands(RECG *recg);
+/* value x 100 / the code's width (height) ratio of the GB set, or the value itself when set
+ * 100 is not loaded or the code's ratio is 0. */
+int32_t normalizeWidthByCode(uint16_t code, int32_t width);
+int32_t normalizeHeightByCode(uint16_t code, int32_t height);
+/* Clears the mode, the subset and the exclusion mode (a start and a stop). */
+void clearClassifierValues();
 
 /* ---- Recogniser core (provisional bodies run the base) ---- */
 

@@ -7,7 +7,10 @@
  *   Entries        setGoldDicFolder, initGoldClassifier, recogGoldCandidates
  *   Sizes          kGoldGridSide, kGoldFeatureBytes, kGoldClasses, kGoldAxes, kGoldCoarseWords,
  *                  kGoldCandidates, kGoldSelected
- *   Glyph          goldFeaturesOfRect, unpackBitsToGrid, extractGoldFeatures
+ *   Glyph          GoldFeatureParams, kGoldFeatureParams, kCjkFeatureParams, goldPlaceFactor,
+ *                  goldFeaturesOfRect,
+ *                  unpackBitsToGrid, extractGoldFeatures, extractCjkFeatures,
+ *                  extractGridFeatures, thickenGridInk
  *   Feature steps  GoldInkBox, GoldMoments, GoldMaps, GoldPoint, GoldContours,
  *                  findGridInkBounds, widenThinGridInk, heightenThinGridInk,
  *                  computeGridMoments, sampleGridToMeshCells, traceGridContours,
@@ -78,13 +81,37 @@ constexpr int32_t kGoldMaxPoints = 4096;
 constexpr int32_t kGoldPlaceSide = 92;
 
 /*
+ * The ways one extraction differs between the classifiers that use it: the gold classifier and
+ * the CJK classifier of the Chinese and Korean builds run the same steps with these values.
+ */
+struct GoldFeatureParams {
+    /* Bytes 192 and 193: trunc(ln(ink height / ink width) x 25 + 64.5) and the same of the
+     * moments' sigma ratio (true), or those ratios x 16 (false); both clamped to 0 .. 127. */
+    bool logShapeRatios;
+    /* Ink runs recorded per grid row and per column for the crossing values; the runs after
+     * the last one recorded are left out, the last recorded ends the line. */
+    int32_t runsPerLine;
+    /* How often a grid on which no contour of 7 points or more is found is thickened
+     * (thickenGridInk) and extracted again; after that it gives GOLD_ERR_NO_CONTOUR. */
+    int32_t thickenRetries;
+};
+/* 48 runs never bind on a 94-pixel line. */
+inline constexpr GoldFeatureParams kGoldFeatureParams{false, 48, 0};
+/* One thickening retry: a grid that still has no stroke after it would never get one. */
+inline constexpr GoldFeatureParams kCjkFeatureParams{true, 20, 1};
+
+/* The scale a rectangle is placed on the grid with: min(92 / rows, 92 / (8 x copied bytes)). */
+float goldPlaceFactor(int32_t rows, int32_t copiedBytes);
+
+/*
  * goldFeaturesOfRect: the feature bytes of a rectangle of a 1-bit page, as the search computes
  * them: its rows copied (the bits outside it cleared), placed on the grid at the scale
- * min(92 / height, 92 / (8 x bytes per copied row)), then extractGoldFeatures.
+ * min(92 / height, 92 / (8 x bytes per copied row)), then extractGridFeatures with params.
  *   Return: 0, GOLD_ERR_RECT (as recogGoldCandidates), GOLD_ERR_MEMORY or a feature status
  */
 int goldFeaturesOfRect(const uint8_t *firstRow, int32_t left, int32_t top, int32_t right,
-                       int32_t bottom, int32_t bytesPerRow, uint8_t *features);
+                       int32_t bottom, int32_t bytesPerRow, uint8_t *features,
+                       const GoldFeatureParams &params = kGoldFeatureParams);
 
 /*
  * unpackBitsToGrid: places rows of packed pixels (most significant bit first) on the grid at
@@ -110,6 +137,17 @@ int unpackBitsToGrid(const uint8_t *packed, uint8_t *grid, int32_t bytesPerRow, 
  *           (the tables)
  */
 int extractGoldFeatures(uint8_t *grid, uint8_t *features);
+/* The CJK classifier's features: extractGridFeatures with kCjkFeatureParams. */
+int extractCjkFeatures(uint8_t *grid, uint8_t *features);
+/* The extraction with the given differences (extractGoldFeatures: kGoldFeatureParams). */
+int extractGridFeatures(uint8_t *grid, uint8_t *features, const GoldFeatureParams &params);
+/*
+ * thickenGridInk: every ink cell of rows and columns 1 .. 94 moves one step down and right
+ * (held on row and column 94), then each cell of rows and columns 1 .. 94 becomes ink when a
+ * moved cell lies among its eight neighbours or on it; the rest of the grid is cleared.
+ *   Return: 0, or GOLD_ERR_MEMORY (the grid unchanged)
+ */
+int thickenGridInk(uint8_t *grid);
 
 /* ---- The feature steps ---- */
 
@@ -170,10 +208,11 @@ void accumulateDirectionFeatures(const GoldContours &contours, const GoldMaps &m
                                  const GoldMoments &moments, int32_t u, uint8_t *features);
 /* V2-V5: the shares (of 64) of horizontal, vertical, down-right and up-right steps. */
 void countStepDirections(const GoldContours &contours, int32_t u, int32_t shares[4]);
-/* Marks the contour points on the grid and writes feature bytes 262-573. */
+/* Marks the contour points on the grid and writes feature bytes 262-573 from at most
+ * runsPerLine ink runs of each row and column. */
 void accumulateCrossingFeatures(uint8_t *grid, const GoldInkBox &box, const GoldContours &contours,
-                                const GoldMaps &maps, const GoldMoments &moments,
-                                uint8_t *features);
+                                const GoldMaps &maps, const GoldMoments &moments, uint8_t *features,
+                                int32_t runsPerLine);
 
 /* ---- Tables, built once ---- */
 

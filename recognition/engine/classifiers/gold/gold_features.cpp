@@ -4,7 +4,8 @@
  *   Tables       prepareGoldFeatureTables, goldMeshCell, goldAngleCode
  *   Contours     traceGridContours, classifyContourPoints
  *   Features     accumulateDirectionFeatures, countStepDirections, accumulateCrossingFeatures
- *   The pass     extractGoldFeatures
+ *   The pass     extractGoldFeatures, extractCjkFeatures, extractGridFeatures
+ *   Thickening   thickenGridInk
  *
  * The contours are traced on the thickened grid; every point carries the direction of the step
  * that leaves it. Chords of u steps around each point tell straight stretches from left and
@@ -120,7 +121,8 @@ int32_t columnClass(uint8_t mark) {
  */
 template <class At, class BandOf, class ClassOf>
 void addRuns(double *values, int32_t base, int32_t bandBase, int32_t band, int32_t first,
-             int32_t last, double weight, At at, BandOf bandOf, ClassOf classOf) {
+             int32_t last, int32_t maxRuns, double weight, At at, BandOf bandOf, ClassOf classOf) {
+    int32_t runs = 0;
     int32_t previousEndClass = -1;
     int32_t pendingEnd = -1; /* the end of the run before, waiting for the next start */
     for (int32_t i = first; i <= last;) {
@@ -142,6 +144,9 @@ void addRuns(double *values, int32_t base, int32_t bandBase, int32_t band, int32
         }
         pendingEnd = end;
         previousEndClass = classOf(at(end));
+        /* The run table is full: the runs after it are not recorded, the last one kept ends
+         * the line. */
+        if (++runs == maxRuns) break;
     }
     if (pendingEnd >= 0) {
         values[base + (bandOf(pendingEnd) * 6 + previousEndClass) * 4 + 3] += weight;
@@ -325,7 +330,8 @@ void countStepDirections(const GoldContours &c, int32_t u, int32_t shares[4]) {
 }
 
 void accumulateCrossingFeatures(uint8_t *grid, const GoldInkBox &box, const GoldContours &c,
-                                const GoldMaps &maps, const GoldMoments &m, uint8_t *features) {
+                                const GoldMaps &maps, const GoldMoments &m, uint8_t *features,
+                                int32_t runsPerLine) {
     const int32_t count = c.count < kGoldMaxContours ? c.count : kGoldMaxContours;
     for (int32_t k = 0; k < count; ++k) {
         const GoldContour &contour = c.contours[k];
@@ -338,22 +344,54 @@ void accumulateCrossingFeatures(uint8_t *grid, const GoldInkBox &box, const Gold
     for (int32_t y = box.top; y <= box.bottom; ++y) {
         const uint8_t *row = grid + y * kGoldGridSide;
         addRuns(
-            values, 0, 192, maps.Y[y] / 16, box.left, box.right, m.sy,
+            values, 0, 192, maps.Y[y] / 16, box.left, box.right, runsPerLine, m.sy,
             [row](int32_t x) { return row[x]; }, [&maps](int32_t x) { return maps.X[x] / 16; },
             rowClass);
     }
     for (int32_t x = box.left; x <= box.right; ++x) {
         addRuns(
-            values, 96, 252, maps.X[x] / 16, box.top, box.bottom, m.sx,
+            values, 96, 252, maps.X[x] / 16, box.top, box.bottom, runsPerLine, m.sx,
             [grid, x](int32_t y) { return grid[y * kGoldGridSide + x]; },
             [&maps](int32_t y) { return maps.Y[y] / 16; }, columnClass);
     }
     for (int32_t i = 0; i < kCrossingValues; ++i) features[kCrossingBytes + i] = capped(values[i]);
 }
 
-int extractGoldFeatures(uint8_t *grid, uint8_t *features) {
-    const int status = prepareGoldFeatureTables();
-    if (status != 0) return status;
+int thickenGridInk(uint8_t *grid) {
+    auto *copy = static_cast<uint8_t *>(MALLOC(kGoldGridBytes));
+    if (copy == nullptr) return GOLD_ERR_MEMORY;
+    std::memset(copy, 0, kGoldGridBytes);
+    constexpr int32_t last = kGoldGridSide - 2;
+    for (int32_t r = 1; r <= last; ++r) {
+        for (int32_t c = 1; c <= last; ++c) {
+            if (grid[r * kGoldGridSide + c] == 0) continue;
+            /* One step down and right, held on the last row and column. */
+            const int32_t to = std::min(r + 1, last), toColumn = std::min(c + 1, last);
+            copy[to * kGoldGridSide + toColumn] = 1;
+        }
+    }
+    std::memset(grid, 0, kGoldGridBytes);
+    for (int32_t r = 1; r <= last; ++r) {
+        for (int32_t c = 1; c <= last; ++c) {
+            bool ink = false;
+            for (int32_t dr = -1; dr <= 1 && !ink; ++dr) {
+                for (int32_t dc = -1; dc <= 1 && !ink; ++dc) {
+                    ink = copy[(r + dr) * kGoldGridSide + c + dc] != 0;
+                }
+            }
+            if (ink) grid[r * kGoldGridSide + c] = 1;
+        }
+    }
+    FREE(copy, kGoldGridBytes);
+    return 0;
+}
+
+namespace {
+
+/* One pass of the extraction; *noStroke tells a failure the thickening may mend (no contour,
+ * or none long enough) from the others. */
+int extractOnce(uint8_t *grid, uint8_t *features, const GoldFeatureParams &params, bool *noStroke) {
+    *noStroke = false;
     for (int32_t i = 0; i < kGoldGridSide; ++i) {
         grid[i] = grid[(kGoldGridSide - 1) * kGoldGridSide + i] = 0;
         grid[i * kGoldGridSide] = grid[i * kGoldGridSide + kGoldGridSide - 1] = 0;
@@ -372,8 +410,14 @@ int extractGoldFeatures(uint8_t *grid, uint8_t *features) {
 
     const int32_t w = box.right - box.left + 1, h = box.bottom - box.top + 1;
     int32_t shape[6];
-    shape[0] = (w / 2 + h * 16) / w;
-    shape[1] = static_cast<int32_t>(16 * moments.sigmaY / moments.sigmaX);
+    if (params.logShapeRatios) {
+        shape[0] = static_cast<int32_t>(
+            std::log(static_cast<double>(h) / static_cast<double>(w)) * 25 + 64.5);
+        shape[1] = static_cast<int32_t>(std::log(moments.sigmaY / moments.sigmaX) * 25 + 64.5);
+    } else {
+        shape[0] = (w / 2 + h * 16) / w;
+        shape[1] = static_cast<int32_t>(16 * moments.sigmaY / moments.sigmaX);
+    }
     const int32_t u = std::max(static_cast<int32_t>(6 / (moments.sx + moments.sy) + 0.5), 3);
 
     static thread_local GoldContours contours;
@@ -382,7 +426,9 @@ int extractGoldFeatures(uint8_t *grid, uint8_t *features) {
     for (int32_t k = 0; k < contours.count && k < kGoldMaxContours; ++k) {
         anyUsable |= usable(contours.contours[k]);
     }
-    if (contours.count == 0 || contours.count > kGoldMaxContours || !anyUsable) {
+    if (contours.count > kGoldMaxContours) return GOLD_ERR_NO_CONTOUR;
+    if (contours.count == 0 || !anyUsable) {
+        *noStroke = true;
         return GOLD_ERR_NO_CONTOUR;
     }
     const GoldContour &last = contours.contours[contours.count - 1];
@@ -395,8 +441,30 @@ int extractGoldFeatures(uint8_t *grid, uint8_t *features) {
         features[kShapeBytes + i] =
             static_cast<uint8_t>(shape[i] < 0 ? 0 : std::min(shape[i], 127));
     }
-    accumulateCrossingFeatures(grid, box, contours, maps, moments, features);
+    accumulateCrossingFeatures(grid, box, contours, maps, moments, features, params.runsPerLine);
     return 0;
+}
+
+}  // namespace
+
+int extractGridFeatures(uint8_t *grid, uint8_t *features, const GoldFeatureParams &params) {
+    const int status = prepareGoldFeatureTables();
+    if (status != 0) return status;
+    for (int32_t pass = 0;; ++pass) {
+        bool noStroke = false;
+        const int result = extractOnce(grid, features, params, &noStroke);
+        if (result == 0 || !noStroke || pass >= params.thickenRetries) return result;
+        const int thickened = thickenGridInk(grid);
+        if (thickened != 0) return thickened;
+    }
+}
+
+int extractGoldFeatures(uint8_t *grid, uint8_t *features) {
+    return extractGridFeatures(grid, features, kGoldFeatureParams);
+}
+
+int extractCjkFeatures(uint8_t *grid, uint8_t *features) {
+    return extractGridFeatures(grid, features, kCjkFeatureParams);
 }
 
 }  // namespace eng

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "gold_classifier.h"
+#include "counted_arrays.h"
 #include "vktalloc9.h"
 
 namespace eng {
@@ -37,29 +38,18 @@ constexpr int64_t kProjectionSection =
     (int64_t{kGoldFeatureBytes} * kGoldFileAxes + 2 * kGoldFileAxes) * 4;
 constexpr int32_t kCoarseTableSize = 1024;
 
-template <class T>
-T *allocArray(int64_t count) {
-    return static_cast<T *>(MALLOC(static_cast<unsigned long>(count * sizeof(T))));
-}
-
-template <class T>
-void freeArray(T *&p, int64_t count) {
-    FREE(p, static_cast<unsigned long>(count * sizeof(T)));
-    p = nullptr;
-}
-
 void releaseModel(GoldModel *m) {
-    freeArray(m->coarseTable, kCoarseTableSize);
-    freeArray(m->coarseWords, kCoarseCount);
-    freeArray(m->fineMeans, kFineCount);
-    freeArray(m->fineWeights, kFineCount);
-    freeArray(m->constants, kGoldClasses);
-    freeArray(m->codes, kGoldClasses);
-    freeArray(m->codeToClass, kGoldCodeTable);
-    freeArray(m->directionMasks, kGoldClasses);
-    freeArray(m->projection, int64_t{kGoldFeatureBytes} * kGoldAxes);
-    freeArray(m->offsets, kGoldAxes);
-    freeArray(m->scales, kGoldAxes);
+    freeCountedArray(m->coarseTable, kCoarseTableSize);
+    freeCountedArray(m->coarseWords, kCoarseCount);
+    freeCountedArray(m->fineMeans, kFineCount);
+    freeCountedArray(m->fineWeights, kFineCount);
+    freeCountedArray(m->constants, kGoldClasses);
+    freeCountedArray(m->codes, kGoldClasses);
+    freeCountedArray(m->codeToClass, kGoldCodeTable);
+    freeCountedArray(m->directionMasks, kGoldClasses);
+    freeCountedArray(m->projection, int64_t{kGoldFeatureBytes} * kGoldAxes);
+    freeCountedArray(m->offsets, kGoldAxes);
+    freeCountedArray(m->scales, kGoldAxes);
 }
 
 /* The process-wide classifier: the folder, the model and whether it is still to be loaded. */
@@ -96,10 +86,10 @@ bool inside(int32_t offset, int64_t size, int64_t fileSize) {
 }
 
 int loadCoarse(FILE *file, int32_t a, GoldModel *m) {
-    m->coarseWords = allocArray<uint32_t>(kCoarseCount);
-    m->coarseTable = allocArray<uint16_t>(kCoarseTableSize);
-    auto *means = allocArray<int16_t>(kCoarseCount);
-    auto *weights = allocArray<uint16_t>(kCoarseCount);
+    m->coarseWords = allocCountedArray<uint32_t>(kCoarseCount);
+    m->coarseTable = allocCountedArray<uint16_t>(kCoarseTableSize);
+    auto *means = allocCountedArray<int16_t>(kCoarseCount);
+    auto *weights = allocCountedArray<uint16_t>(kCoarseCount);
     int status = 0;
     if (m->coarseWords == nullptr || m->coarseTable == nullptr || means == nullptr ||
         weights == nullptr) {
@@ -117,18 +107,18 @@ int loadCoarse(FILE *file, int32_t a, GoldModel *m) {
             }
         }
     }
-    freeArray(means, kCoarseCount);
-    freeArray(weights, kCoarseCount);
+    freeCountedArray(means, kCoarseCount);
+    freeCountedArray(weights, kCoarseCount);
     return status;
 }
 
 int loadFineAndCodes(FILE *file, int32_t b, int32_t c, GoldModel *m) {
-    m->fineMeans = allocArray<int16_t>(kFineCount);
-    m->fineWeights = allocArray<int16_t>(kFineCount);
-    m->constants = allocArray<int32_t>(kGoldClasses);
-    m->codes = allocArray<uint16_t>(kGoldClasses);
-    m->codeToClass = allocArray<uint16_t>(kGoldCodeTable);
-    m->directionMasks = allocArray<uint16_t>(kGoldClasses);
+    m->fineMeans = allocCountedArray<int16_t>(kFineCount);
+    m->fineWeights = allocCountedArray<int16_t>(kFineCount);
+    m->constants = allocCountedArray<int32_t>(kGoldClasses);
+    m->codes = allocCountedArray<uint16_t>(kGoldClasses);
+    m->codeToClass = allocCountedArray<uint16_t>(kGoldCodeTable);
+    m->directionMasks = allocCountedArray<uint16_t>(kGoldClasses);
     if (m->fineMeans == nullptr || m->fineWeights == nullptr || m->constants == nullptr ||
         m->codes == nullptr || m->codeToClass == nullptr || m->directionMasks == nullptr) {
         return GOLD_ERR_MEMORY;
@@ -145,9 +135,9 @@ int loadFineAndCodes(FILE *file, int32_t b, int32_t c, GoldModel *m) {
 }
 
 int loadProjection(FILE *file, int32_t d, GoldModel *m) {
-    m->projection = allocArray<float>(int64_t{kGoldFeatureBytes} * kGoldAxes);
-    m->offsets = allocArray<float>(kGoldAxes);
-    m->scales = allocArray<float>(kGoldAxes);
+    m->projection = allocCountedArray<float>(int64_t{kGoldFeatureBytes} * kGoldAxes);
+    m->offsets = allocCountedArray<float>(kGoldAxes);
+    m->scales = allocCountedArray<float>(kGoldAxes);
     if (m->projection == nullptr || m->offsets == nullptr || m->scales == nullptr) {
         return GOLD_ERR_MEMORY;
     }

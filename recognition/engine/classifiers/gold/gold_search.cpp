@@ -1,7 +1,7 @@
 /*
  * gold_search.cpp: the gold classifier's answer for one rectangle of a page.
  *
- *   Features     goldFeaturesOfRect
+ *   Features     goldPlaceFactor, goldFeaturesOfRect
  *   Projection   projectGoldFeatures
  *   Entry        recogGoldCandidates
  *
@@ -54,8 +54,14 @@ void projectGoldFeatures(const uint8_t *features, const float *projection, const
     }
 }
 
+float goldPlaceFactor(int32_t rows, int32_t copiedBytes) {
+    return std::min(static_cast<float>(kGoldPlaceSide) / static_cast<float>(rows),
+                    static_cast<float>(kGoldPlaceSide) / static_cast<float>(8 * copiedBytes));
+}
+
 int goldFeaturesOfRect(const uint8_t *firstRow, int32_t left, int32_t top, int32_t right,
-                       int32_t bottom, int32_t bytesPerRow, uint8_t *features) {
+                       int32_t bottom, int32_t bytesPerRow, uint8_t *features,
+                       const GoldFeatureParams &params) {
     if (firstRow == nullptr || right < left || bottom < top || left < 0 || top < 0 ||
         bytesPerRow <= 0 || right / 8 >= bytesPerRow) {
         return GOLD_ERR_RECT;
@@ -72,13 +78,11 @@ int goldFeaturesOfRect(const uint8_t *firstRow, int32_t left, int32_t top, int32
         out[0] &= static_cast<uint8_t>(0xFF >> (left % 8));
         out[copied - 1] &= static_cast<uint8_t>(0xFF << (7 - right % 8));
     }
-    const float factor =
-        std::min(static_cast<float>(kGoldPlaceSide) / static_cast<float>(rows),
-                 static_cast<float>(kGoldPlaceSide) / static_cast<float>(8 * copied));
+    const float factor = goldPlaceFactor(rows, copied);
     uint8_t grid[kGoldGridBytes];
     int status = unpackBitsToGrid(buffer, grid, copied, rows, factor);
     FREE(buffer, size);
-    if (status == 0) status = extractGoldFeatures(grid, features);
+    if (status == 0) status = extractGridFeatures(grid, features, params);
     return status;
 }
 

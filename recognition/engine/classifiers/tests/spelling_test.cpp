@@ -123,14 +123,16 @@ TEST(WordTrie, FiveThousandWordsSavedLoadedAndLookedUp) {
     std::vector<std::string> words;
     for (int i = 0; i < 5000; ++i) {
         std::string w;
-        for (int v = i * 7919 + 13, k = 0; k < 3 + i % 6; ++k, v /= 26) w += static_cast<char>('A' + v % 26);
+        for (int v = i * 7919 + 13, k = 0; k < 3 + i % 6; ++k, v /= 26)
+            w += static_cast<char>('A' + v % 26);
         words.push_back(w + std::to_string(i % 10));
     }
     Trie t(newWordTrie());
     std::vector<int32_t> ids;
     for (const std::string &w : words) {
         int32_t out = 0;
-        const int status = insertWordTrie(t.get(), w.c_str(), static_cast<int32_t>(ids.size()) + 1, &out, 1);
+        const int status =
+            insertWordTrie(t.get(), w.c_str(), static_cast<int32_t>(ids.size()) + 1, &out, 1);
         ASSERT_TRUE(status == 0 || status == -7) << status;
         ids.push_back(status == 0 ? -out : out);
     }
@@ -166,8 +168,9 @@ std::vector<unsigned char> trieBytes(const WordTrie *t) {
 
 int loadBytes(WordTrie *t, const std::vector<unsigned char> &bytes) {
     fs::path file = scratch("load.wary");
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     FILE *f = std::fopen(file.c_str(), "rb");
     const int status = loadWordTrie(t, f);
     std::fclose(f);
@@ -176,7 +179,8 @@ int loadBytes(WordTrie *t, const std::vector<unsigned char> &bytes) {
 }
 
 void put32(std::vector<unsigned char> &b, size_t at, int32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i));
 }
 
 TEST(WordTrie, DamagedFilesAreRefused) {
@@ -268,10 +272,14 @@ std::vector<Box> read(const char *text, bool lower = false) {
     std::vector<Box> out;
     for (const char *p = text; *p; ++p) {
         uint16_t c = 0;
-        if (*p >= 'A' && *p <= 'Z') c = static_cast<uint16_t>((lower && p != text ? 0x8281 : 0x8260) + (*p - 'A'));
-        else if (*p >= '0' && *p <= '9') c = static_cast<uint16_t>(0x824F + (*p - '0'));
-        else if (*p == '\'') c = 0x8166;
-        else if (*p == ' ') c = 0x8140;
+        if (*p >= 'A' && *p <= 'Z')
+            c = static_cast<uint16_t>((lower && p != text ? 0x8281 : 0x8260) + (*p - 'A'));
+        else if (*p >= '0' && *p <= '9')
+            c = static_cast<uint16_t>(0x824F + (*p - '0'));
+        else if (*p == '\'')
+            c = 0x8166;
+        else if (*p == ' ')
+            c = 0x8140;
         out.push_back({{c}, {static_cast<int16_t>(c == 0x8140 ? 0 : 300)}});
     }
     return out;
@@ -307,11 +315,12 @@ TEST(SpellCorrect, YamadaWithASecondCandidate) {
         int16_t second;  // distance of Ａ (or ａ) after Ｒ at 300
         bool corrected;
     };
-    for (const Case &c : {Case{"capitals, 30 apart", false, 330, true},
-                          Case{"capitals, 100 apart: above the capital gap limit", false, 400, false},
-                          Case{"mixed case, 100 apart", true, 400, true},
-                          Case{"mixed case, 109 apart", true, 409, true},
-                          Case{"mixed case, 110 apart", true, 410, false}}) {
+    for (const Case &c :
+         {Case{"capitals, 30 apart", false, 330, true},
+          Case{"capitals, 100 apart: above the capital gap limit", false, 400, false},
+          Case{"mixed case, 100 apart", true, 400, true},
+          Case{"mixed case, 109 apart", true, 409, true},
+          Case{"mixed case, 110 apart", true, 410, false}}) {
         FLD *list = nullptr;
         std::vector<Box> boxes = read("YAMRDA", c.lower);
         const uint16_t r = c.lower ? small('R') : cap('R');
@@ -338,19 +347,24 @@ TEST(SpellCorrect, WordsPassedOverOrLookedUp) {
         return b;
     };
     const std::vector<Case> cases = {
-        {"two letters never looked up", with("IR", 1, {{cap('R'), cap('T')}, {300, 310}}), 1, cap('R')},
-        {"three letters corrected", with("IRO", 1, {{cap('R'), cap('T')}, {300, 310}}), 1, cap('T')},
+        {"two letters never looked up", with("IR", 1, {{cap('R'), cap('T')}, {300, 310}}), 1,
+         cap('R')},
+        {"three letters corrected", with("IRO", 1, {{cap('R'), cap('T')}, {300, 310}}), 1,
+         cap('T')},
         {"four boxes with an apostrophe third: two letters left",
          with("IR'S", 1, {{cap('R'), cap('T')}, {300, 310}}), 1, cap('R')},
         {"six boxes ending in an apostrophe and a letter: the first four looked up",
          with("SATR'S", 3, {{cap('R'), cap('O')}, {300, 310}}), 3, cap('O')},
         {"a digit first with no letter behind it", with("Y4MADA", 1, {{0x8253}, {300}}), 1, 0x8253},
-        {"a word that is listed stays", with("YAMADA", 1, {{cap('A'), cap('R')}, {300, 301}}), 1, cap('A')},
-        {"the second word of a line", [] {
+        {"a word that is listed stays", with("YAMADA", 1, {{cap('A'), cap('R')}, {300, 301}}), 1,
+         cap('A')},
+        {"the second word of a line",
+         [] {
              std::vector<Box> b = read("TARO YAMRDA");
              b[8] = {{cap('R'), cap('A')}, {300, 310}};
              return b;
-         }(), 8, cap('A')},
+         }(),
+         8, cap('A')},
     };
     for (const Case &c : cases) {
         FLD *list = nullptr;
@@ -391,8 +405,9 @@ std::vector<unsigned char> fileBytes(const fs::path &p) {
 
 int loadDicBytes(const std::vector<unsigned char> &bytes) {
     fs::path file = scratch("bad.spell");
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     const int status = loadSpellDic(file.c_str());
     fs::remove(file);
     return status;
@@ -433,7 +448,9 @@ TEST(SpellDic, DamagedFilesLeaveNoDictionary) {
     magic[0] = 's';
     EXPECT_EQ(loadDicBytes(magic), -123);
     for (size_t cut : {size_t{5}, size_t{30}, good.size() / 2, good.size() - 1}) {
-        EXPECT_EQ(loadDicBytes(std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(cut))), -123)
+        EXPECT_EQ(loadDicBytes(std::vector<unsigned char>(good.begin(),
+                                                          good.begin() + static_cast<long>(cut))),
+                  -123)
             << cut;
         EXPECT_EQ(spellDicLengths(), 0u);
     }
