@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "font_groups.h"
+
 namespace dicgen {
 
 /* The family a font's templates are kept under; the half-width ASCII glyphs of the fixed-width
@@ -138,13 +140,14 @@ bool turnsInVerticalText(char32_t character);
  * writeOtherFiles: writes into outDir (which exists) every file of the data folder but the
  * main classifier's: the Latin classifier, the character-kind sets, the word, reading,
  * postcode, postal and address dictionaries (made from the Debian data found at its paths or
- * below sourcesDir, writeDictionaryFiles) and the smallest forms of the others.
+ * below sourcesDir, writeDictionaryFiles) and the smallest forms of the others. The Latin
+ * classifier keeps at most fontGroups classes per code and family (kMaxFontGroups).
  * templateCodes are the codes that have main-classifier templates (ascending).
  *   Return: 0, or non-zero after printing why to stderr
  */
 int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &templateCodes,
                     const std::vector<FontSource> &fonts, Profile profile,
-                    const std::string &sourcesDir = {});
+                    const std::string &sourcesDir = {}, int32_t fontGroups = kMaxFontGroups);
 
 }  // namespace dicgen
 
