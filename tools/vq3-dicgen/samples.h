@@ -45,9 +45,8 @@ struct FontSource {
  * Japanese faces (IPA Gothic and Mincho with their proportional forms, IPAex Gothic and Mincho,
  * Motoya L Cedar, Kiloji and its proportional and bold forms, Konatu and Konatu Tohaba), then
  * the Latin ones (DejaVu Sans and Serif, Arimo, Tinos, Roboto, Open Sans, each regular and
- * bold). The ci profile takes IPA's four faces and eight of the Latin ones (DejaVu Sans and
- * Serif regular and bold, Arimo, Tinos, Roboto and Open Sans regular), so its samples grow
- * little; the full profile takes every face. Each is
+ * bold). The ci profile takes IPA's four faces, DejaVu Sans and DejaVu Serif; the full
+ * profile takes every face. Each is
  * looked for at its Debian path (the packages scripts/install-deps installs) or, when dir is
  * given, by its file name anywhere below dir. The list is closed, so fonts other packages
  * bring along never change the data folder.
