@@ -3,7 +3,8 @@
  *
  *   kMeans, makeClassifier, templateCodes, buildDataFolder
  *
- * Templates are means over the samples of one code, family and form; the tree's three levels
+ * Templates are means over the samples of one code, family and form, one per group of fonts
+ * that draw the code alike (font_groups.h); the tree's three levels
  * are k-means clusterings of the templates' coarse vectors, each prototype linked to its
  * nearest parents and each template leafed under its nearest green prototypes. Every step is
  * seeded or ordered, so the same samples give the same bytes.
@@ -28,6 +29,7 @@
 #include "enomen.h"
 #include "ce_model.h"
 #include "feature_cache.h"
+#include "font_groups.h"
 #include "gold_model.h"
 #include "template_dics.h"
 
@@ -75,10 +77,46 @@ struct TemplateKey {
     uint16_t code;
     uint8_t style;
     uint8_t turned;
+    int32_t group = 0; /* the fonts' shape group (groupFonts) */
     bool operator<(const TemplateKey &o) const {
-        return std::tie(code, style, turned) < std::tie(o.code, o.style, o.turned);
+        return std::tie(code, style, turned, group) < std::tie(o.code, o.style, o.turned, o.group);
     }
 };
+
+/* The samples of each code, family and form, split by the groups of fonts that give the code
+ * alike shapes (groupFonts over the coarse features), so a face whose glyph lies far from the
+ * others' keeps a template of its own instead of pulling their mean. */
+std::map<TemplateKey, std::vector<size_t>> templateGroups(const std::vector<SampleFeature> &samples,
+                                                          int32_t threads, int32_t fontGroups) {
+    std::map<TemplateKey, std::vector<size_t>> byKey;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const SampleFeature &s = samples[i];
+        byKey[{s.code, s.style, s.turned}].push_back(i);
+    }
+    std::vector<const std::pair<const TemplateKey, std::vector<size_t>> *> entries;
+    for (const auto &entry : byKey) entries.push_back(&entry);
+    std::vector<std::vector<int32_t>> groupOfFont(entries.size());
+    parallelFor(static_cast<int32_t>(entries.size()), threads, [&](int32_t e) {
+        std::vector<FontShape> shapes;
+        double v[kCoarseBytes];
+        for (size_t i : entries[e]->second) {
+            const SampleFeature &s = samples[i];
+            for (int32_t d = 0; d < kCoarseBytes; ++d) v[d] = s.coarse[d];
+            addToFontShape(&shapes, s.font, v, kCoarseBytes);
+        }
+        for (FontShape &shape : shapes) finishFontShape(&shape);
+        groupOfFont[e] = groupFonts(shapes, fontGroups);
+    });
+    std::map<TemplateKey, std::vector<size_t>> groups;
+    for (size_t e = 0; e < entries.size(); ++e) {
+        for (size_t i : entries[e]->second) {
+            TemplateKey key = entries[e]->first;
+            key.group = groupOfFont[e][samples[i].font];
+            groups[key].push_back(i);
+        }
+    }
+    return groups;
+}
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -165,20 +203,21 @@ std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vec
 }
 
 datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &samples,
-                                           int32_t threads) {
+                                           int32_t threads, int32_t fontGroups) {
     datafiles::ClassifierFolder folder;
-    std::map<TemplateKey, std::vector<size_t>> groups;
+    const std::map<TemplateKey, std::vector<size_t>> groups =
+        templateGroups(samples, threads, fontGroups);
     std::map<uint16_t, bool> hasTurned;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const SampleFeature &s = samples[i];
-        groups[{s.code, s.style, s.turned}].push_back(i);
+    for (const SampleFeature &s : samples) {
         if (s.turned) hasTurned[s.code] = true;
     }
 
     /* Blue templates and fine templates, one per key in key order (so a code's fine templates
-     * are one run). */
+     * are one run); the template of each sample. */
     std::vector<TemplateKey> keys;
+    std::vector<size_t> templateOf(samples.size(), 0);
     for (const auto &[key, members] : groups) {
+        for (size_t i : members) templateOf[i] = keys.size();
         datafiles::CoarseTemplate blue;
         blue.code = key.code;
         std::vector<int64_t> sum(kCoarseBytes, 0);
@@ -281,14 +320,12 @@ datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &sam
     /* Calibration: the calibrated fine distance of a sample to its own template, a x d + b,
      * fitted by least squares to its calibrated coarse distance (d / 1000 + d / norm). The
      * engine computes (d - A) / B x 0.9 x G2 + G1 with G1 and G2 scaled by 0.9 at load. */
-    std::map<TemplateKey, size_t> indexOf;
-    for (size_t t = 0; t < keys.size(); ++t) indexOf[keys[t]] = t;
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
     int64_t m = 0;
     float power[kDirectionalBytes];
     for (size_t i = 0; i < samples.size(); i += 3) {
         const SampleFeature &s = samples[i];
-        const size_t t = indexOf[{s.code, s.style, s.turned}];
+        const size_t t = templateOf[i];
         const auto &blue = folder.blue[t];
         const int32_t dc =
             eng::coarseDistance(s.coarse.data(), blue.vec.data(), kCoarseBytes, INT32_MAX);
@@ -398,7 +435,7 @@ int buildDataFolder(const BuildOptions &options) {
     std::printf("samples: %zu (%zu characters x %zu settings)%s in %.1f s\n", samples.size(),
                 jobs.size(), settings.size(), cached ? " from the cache" : "", seconds());
 
-    const auto folder = makeClassifier(samples, options.workers);
+    const auto folder = makeClassifier(samples, options.workers, options.fontGroups);
     const auto covered = templateCodes(folder);
     std::printf(
         "templates: %zu blue over %zu codes; tree %zu red, %zu yellow, %zu green, "
@@ -436,7 +473,8 @@ int buildDataFolder(const BuildOptions &options) {
     if (!fs::create_directories(tmp, ec)) return fail("cannot create " + tmp.string());
     const std::string failed = datafiles::writeClassifierFolder(tmp.string() + "/", folder);
     if (!failed.empty()) return fail("cannot write " + failed);
-    if (writeOtherFiles(tmp.string(), covered, fonts, options.profile, options.sourcesDir) != 0) {
+    if (writeOtherFiles(tmp.string(), covered, fonts, options.profile, options.sourcesDir,
+                        options.fontGroups) != 0) {
         return fail("the other data files could not be written");
     }
     if (!datafiles::writeDataFile(tmp.string() + "/quorv10gold.lin",

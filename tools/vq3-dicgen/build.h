@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "datafiles/classifier_writers.h"
+#include "font_groups.h"
 #include "sample_features.h"
 
 namespace dicgen {
@@ -58,13 +59,16 @@ std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vec
                                          int32_t threads = 1);
 
 /*
- * makeClassifier: the main classifier's files from the training samples: a blue template per
- * code, family and form (mean coarse feature, ORed size classes, 0x40 on a turned form and 0x80
- * on its upright twin), the k-means tree, and the fine dictionary (identity projection, mean
- * power-transformed directional features, calibration fitted to the coarse one, typical sizes).
+ * makeClassifier: the main classifier's files from the training samples: blue templates per
+ * code, family and form, one per group of fonts that draw the code alike, at most fontGroups
+ * (groupFonts; 1: the mean over every font) (mean coarse feature, ORed size classes, 0x40 on a
+ * turned form and 0x80 on its upright twin), the k-means tree, and the fine dictionary (identity
+ * projection, mean power-transformed directional features, calibration fitted to the coarse one,
+ * typical sizes).
  */
 datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &samples,
-                                           int32_t threads = 1);
+                                           int32_t threads = 1,
+                                           int32_t fontGroups = kMaxFontGroups);
 
 /* The codes that have templates, ascending, once each. */
 std::vector<uint16_t> templateCodes(const datafiles::ClassifierFolder &folder);
@@ -83,6 +87,8 @@ struct BuildOptions {
      * through (the feature and classifier libraries, the renderer). */
     std::string cacheDir;
     std::vector<std::string> cacheKeyFiles;
+    /* The most templates, and Latin classes, a code keeps per family and form. */
+    int32_t fontGroups = kMaxFontGroups;
 };
 
 /* Makes the folder (written as outDir.tmp, renamed when complete), with chn also the Chinese

@@ -25,7 +25,7 @@ namespace dicgen {
 
 namespace {
 
-constexpr char kTag[8] = {'V', 'Q', 'D', 'G', 'F', 'C', '0', '1'};
+constexpr char kTag[8] = {'V', 'Q', 'D', 'G', 'F', 'C', '0', '2'};
 constexpr size_t kHeaderBytes = sizeof kTag + 4 + 8;
 
 static_assert(std::is_trivially_copyable_v<SampleFeature>, "records are kept as bytes");

@@ -2,7 +2,7 @@
  * latin_model.cpp: the Latin classifier learned from rendered samples.
  *
  *   Samples    LatinSample, latinVector, collectSamples
- *   Classes    meanClasses
+ *   Classes    meanClasses (per font group)
  *   Weight     weightAspect, countRightReads, chooseAspectWeight
  *   Scale      squaredDistance, fitLimit, fitLatinClassifier
  *
@@ -18,6 +18,7 @@
 
 #include "char_features.h"
 #include "code_set.h"
+#include "font_groups.h"
 
 namespace dicgen {
 
@@ -93,25 +94,44 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
     return samples;
 }
 
-/* One class per code and family: the mean of its samples, in code and family order. */
-std::vector<datafiles::LatinClass> meanClasses(const std::vector<LatinSample> &samples) {
-    std::map<std::pair<uint16_t, Style>, std::pair<std::vector<double>, size_t>> sums;
-    for (const LatinSample &s : samples) {
-        auto &[sum, count] = sums[{s.code, s.style}];
-        sum.resize(kFeatureSize, 0.0);
-        for (int j = 0; j < kFeatureSize; ++j) sum[j] += s.v[j];
-        ++count;
-    }
+/* The classes of each code and family: the means of its samples, one per group of fonts that
+ * give the code alike shapes (groupFonts), in code, family and group order. One mean over
+ * every face would lie far from a face whose glyph differs (a short thick hyphen, a footed l)
+ * and read it as another mark. */
+std::vector<datafiles::LatinClass> meanClasses(const std::vector<LatinSample> &samples,
+                                               int32_t fontGroups) {
+    std::map<std::pair<uint16_t, Style>, std::vector<const LatinSample *>> byKey;
+    for (const LatinSample &s : samples) byKey[{s.code, s.style}].push_back(&s);
     std::vector<datafiles::LatinClass> classes;
-    for (const auto &[key, total] : sums) {
-        datafiles::LatinClass c;
-        c.code = key.first;
-        c.kind = 1;
-        c.vec.resize(kFeatureSize);
-        for (int j = 0; j < kFeatureSize; ++j) {
-            c.vec[j] = static_cast<float>(total.first[j] / static_cast<double>(total.second));
+    std::vector<double> v(kFeatureSize);
+    for (const auto &[key, members] : byKey) {
+        std::vector<FontShape> shapes;
+        for (const LatinSample *s : members) {
+            std::copy(s->v.begin(), s->v.end(), v.begin());
+            addToFontShape(&shapes, s->font, v.data(), kFeatureSize);
         }
-        classes.push_back(std::move(c));
+        for (FontShape &shape : shapes) finishFontShape(&shape);
+        const std::vector<int32_t> groupOf = groupFonts(shapes, fontGroups);
+        const int32_t groups = *std::max_element(groupOf.begin(), groupOf.end()) + 1;
+        for (int32_t g = 0; g < groups; ++g) {
+            std::vector<double> sum(kFeatureSize, 0.0);
+            size_t count = 0;
+            for (size_t f = 0; f < shapes.size(); ++f) {
+                if (groupOf[f] != g) continue;
+                for (int j = 0; j < kFeatureSize; ++j) {
+                    sum[j] += shapes[f].mean[j] * static_cast<double>(shapes[f].count);
+                }
+                count += shapes[f].count;
+            }
+            datafiles::LatinClass c;
+            c.code = key.first;
+            c.kind = 1;
+            c.vec.resize(kFeatureSize);
+            for (int j = 0; j < kFeatureSize; ++j) {
+                c.vec[j] = static_cast<float>(sum[j] / static_cast<double>(count));
+            }
+            classes.push_back(std::move(c));
+        }
     }
     return classes;
 }
@@ -173,7 +193,7 @@ void countRightReads(const std::vector<const LatinSample *> &held,
  * the others.
  */
 float chooseAspectWeight(const std::vector<LatinSample> &training,
-                         const std::vector<LatinSample> &heldOut) {
+                         const std::vector<LatinSample> &heldOut, int32_t fontGroups) {
     std::vector<size_t> right(std::size(kAspectWeights), 0);
     size_t fonts = 0;
     for (const LatinSample &s : training) fonts = std::max(fonts, s.font + 1);
@@ -186,7 +206,8 @@ float chooseAspectWeight(const std::vector<LatinSample> &training,
         for (const LatinSample &s : heldOut) {
             if (s.font == f) held.push_back(&s);
         }
-        if (!others.empty() && !held.empty()) countRightReads(held, meanClasses(others), right);
+        if (!others.empty() && !held.empty())
+            countRightReads(held, meanClasses(others, fontGroups), right);
     }
     const size_t best =
         static_cast<size_t>(std::max_element(right.begin(), right.end()) - right.begin());
@@ -243,7 +264,8 @@ std::vector<HeldOutRead> heldOutReads(const std::vector<LatinSample> &heldOut,
 }  // namespace
 
 std::optional<LatinFit> fitLatinClassifier(const std::vector<FontSource> &fonts, Profile profile,
-                                           const std::vector<uint16_t> &codes, std::string *error) {
+                                           const std::vector<uint16_t> &codes, std::string *error,
+                                           int32_t fontGroups) {
     std::map<uint16_t, char32_t> characters;
     for (const CodeEntry &e : codeSet()) characters[e.sjis] = e.character;
     std::vector<std::pair<uint16_t, char32_t>> wanted;
@@ -265,10 +287,10 @@ std::optional<LatinFit> fitLatinClassifier(const std::vector<FontSource> &fonts,
     dic.D = dic.L = kFeatureSize;
     dic.S = 0;
     const auto heldOut = collectSamples(fonts, wanted, heldOutSettings(), power);
-    fit.aspectWeight = chooseAspectWeight(training, heldOut);
+    fit.aspectWeight = chooseAspectWeight(training, heldOut, fontGroups);
     dic.projection = datafiles::identityProjection(kFeatureSize);
     dic.projection[kAspectIndex][kAspectIndex] = fit.aspectWeight;
-    dic.classes = meanClasses(weightAspect(training, fit.aspectWeight));
+    dic.classes = meanClasses(weightAspect(training, fit.aspectWeight), fontGroups);
 
     /* Each held-out sample's nearest class of its own code and nearest class of another. */
     std::vector<float> correct, wrong;

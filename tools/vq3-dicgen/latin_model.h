@@ -7,8 +7,9 @@
  * The model is ours: the identity projection of the 457-value Latin feature (D = L = 457,
  * S = 0) after the power tables (h0 = 127^0.9, h1 = 255^0.7, so every value lies in 0 .. 1),
  * with the last value, the box's aspect, weighted by the weight that reads the most held-out
- * samples right (a dot, a dash and an underscore differ in little else), one class a code and
- * font family (Gothic, Mincho, ASCII) holding the mean of its training samples, kind 1. The
+ * samples right (a dot, a dash and an underscore differ in little else), a class per code,
+ * font family (Gothic, Mincho, ASCII) and group of fonts that draw the code alike holding the
+ * mean of its training samples, kind 1. The
  * distance scale maps the squared distance d to ((d - A) / B x 0.35 x C + E) x 0.8; with
  * A = 0, B = 1 and E = 0 it is 0.28 x C x d, and C is fitted so that the held-out samples'
  * correct reads fall at 900 (the sure limit) or below and their best wrong reads above it
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "datafiles/latin_writer.h"
+#include "font_groups.h"
 #include "samples.h"
 
 namespace dicgen {
@@ -45,6 +47,7 @@ struct LatinFit {
  * fitLatinClassifier: learns the classes of the codes from the fonts' samples of the profile
  * and fits the distance scale on the held-out samples.
  *   in:  codes, the full-width codes to learn (Shift_JIS, from the covered code set)
+ *        fontGroups, the most classes a code keeps per family (groupFonts)
  *   Return: the fit; nothing, with *error set, when no sample could be rendered
  * Notes:
  *   1. A font draws a code under its own family when it has the character, and its ASCII twin
@@ -52,7 +55,8 @@ struct LatinFit {
  *      differ from its full-width ones: a tailed l, a shorter dash).
  */
 std::optional<LatinFit> fitLatinClassifier(const std::vector<FontSource> &fonts, Profile profile,
-                                           const std::vector<uint16_t> &codes, std::string *error);
+                                           const std::vector<uint16_t> &codes, std::string *error,
+                                           int32_t fontGroups = kMaxFontGroups);
 
 }  // namespace dicgen
 

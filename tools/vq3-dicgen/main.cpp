@@ -2,7 +2,8 @@
  * vq3-dicgen: makes the engine's data files from installed fonts, and renders test lines.
  *
  *   vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--sources DIR] [--force]
- *                    [--jobs N] [--cache DIR [--cache-key FILE]...] [--chn]
+ *                    [--jobs N] [--cache DIR [--cache-key FILE]...] [--font-groups N]
+ *                    [--chn]
  *
  * build renders every covered code in every font found (at their Debian paths, or below DIR),
  * computes the engine's features and writes the data folder: OUTDIR.tmp first, renamed to
@@ -10,6 +11,8 @@
  * share the features; the folder does not depend on N. With --cache the main classifier's
  * features are kept in DIR and used again by a later build of the same plan whose key files
  * (the builds of the code the features run through, named by the caller) have the same bytes.
+ * --font-groups N: the most templates (and Latin classes) a code keeps per family and form,
+ * one per group of fonts that draw it alike (3; 1 gives the mean over every font).
  * The word, reading, postcode, postal and address dictionaries are made from Debian's
  * skkdic-extra and mecab-ipadic files (at their Debian paths, or below the --sources DIR) and
  * the generator's hand lists; the ci profile keeps two prefectures' addresses and the 2,000
@@ -80,7 +83,8 @@ namespace {
 
 const char kUsage[] =
     "usage: vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--sources DIR] [--force]\n"
-    "                        [--jobs N] [--cache DIR [--cache-key FILE]...] [--chn]\n"
+    "                        [--jobs N] [--cache DIR [--cache-key FILE]...] [--font-groups N]\n"
+    "                        [--chn]\n"
     "       vq3-dicgen dictionaries OUTDIR [--profile ci|full] [--sources DIR]\n"
     "       vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N] [--faces-every N]\n"
     "                        [--no-faces]\n"
@@ -226,6 +230,10 @@ int build(const std::vector<std::string_view> &args) {
             const auto n = parseNumber(args[++i], 1, 64);
             if (!n) return usage("--jobs takes 1 to 64");
             options.workers = *n;
+        } else if (a == "--font-groups" && hasValue) {
+            const auto n = parseNumber(args[++i], 1, 8);
+            if (!n) return usage("--font-groups takes 1 to 8");
+            options.fontGroups = *n;
         } else if (a == "--force") {
             options.force = true;
         } else if (a == "--chn") {

@@ -194,7 +194,7 @@ std::string writeSmallestFiles(const std::string &folder) {
 
 int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &templateCodes,
                     const std::vector<FontSource> &fonts, Profile profile,
-                    const std::string &sourcesDir) {
+                    const std::string &sourcesDir, int32_t fontGroups) {
     std::string failed = writeSmallestFiles(outDir);
     if (failed.empty()) failed = writeKindSets(outDir, templateCodes);
     if (!failed.empty()) {
@@ -207,7 +207,7 @@ int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &temp
     /* Field selection's models, counted on cards drawn from the sample list just written. */
     if (writeFieldModels(outDir, profile) != 0) return 1;
     std::string error;
-    const auto latin = fitLatinClassifier(fonts, profile, kindSetCodes(1, {}), &error);
+    const auto latin = fitLatinClassifier(fonts, profile, kindSetCodes(1, {}), &error, fontGroups);
     if (!latin) {
         std::fprintf(stderr, "vq3-dicgen: the Latin classifier: %s\n", error.c_str());
         return 1;
@@ -219,7 +219,8 @@ int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &temp
         return 1;
     }
     std::printf(
-        "%s: %zu classes (a full-width digit, letter or Latin mark per font family), "
+        "%s: %zu classes (a full-width digit, letter or Latin mark per font family and group "
+        "of fonts that draw it alike), "
         "identity projection D = L = 457, S = 0, the aspect weighted %g, kind 1\n",
         name.c_str(), latin->dic.classes.size(), static_cast<double>(latin->aspectWeight));
     std::printf(

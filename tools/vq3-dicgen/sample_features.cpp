@@ -77,6 +77,7 @@ int runWorker(int fd, const std::vector<FontSource> &fonts, const std::vector<Sa
             f.style = job.style;
             f.turned = job.turned;
             f.setting = static_cast<uint8_t>(s);
+            f.font = job.font;
             batch.push_back(f);
         }
         if (batch.size() >= 256 || j + 1 == last) {
@@ -273,7 +274,7 @@ std::vector<SampleJob> sampleJobs(const std::vector<FontSource> &fonts,
              * and some of another shape (IPAGothic's l has a foot), under a family of their own. */
             const char32_t twin = asciiTwin(c.character);
             if (twin != 0 && renderers[f].has(twin) && (japanese || fonts[f].proportional)) {
-                const Style style = fonts[f].proportional ? Style::Ascii
+                const Style style = fonts[f].proportional             ? Style::Ascii
                                     : fonts[f].style == Style::Mincho ? Style::HalfMincho
                                                                       : Style::HalfGothic;
                 jobs.push_back({c.sjis, twin, font, static_cast<uint8_t>(style), 0});

@@ -42,6 +42,7 @@ struct SampleFeature {
     std::array<uint8_t, kDirectionalBytes> directional{};
     uint8_t goldOk = 0; /* 1: gold holds the gold classifier's features of the box */
     std::array<uint8_t, kGoldBytes> gold{};
+    uint8_t font = 0; /* the index of its font in the build's font list */
 };
 
 /* The coarse and directional features of the sample's ink box, as recogCharBox computes them

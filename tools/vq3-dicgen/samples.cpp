@@ -26,10 +26,9 @@ namespace {
 
 /* The font table: every face the classifiers are trained on. inCi: the ci profile takes it:
  * IPA's four faces, DejaVu Sans and DejaVu Serif, the faces the tests read the ci folder's
- * classifiers back on. A letter, digit or mark drawn in Latin form has one template per
- * family, the mean over every face that draws it: with the table's eight Latin faces in it,
- * that mean moved so far from IPA Gothic's own hyphen and l that both were read as other
- * marks. Every other Japanese face adds some 600 characters or all the kanji to the build. */
+ * classifiers back on. A code keeps a template per group of faces that draw it alike
+ * (font_groups.h), so a face of another shape no longer moves the others' template. Every
+ * other Japanese face adds some 600 characters or all the kanji to the build. */
 struct KnownFont {
     const char *name;
     const char *path;

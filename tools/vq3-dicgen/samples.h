@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "font_groups.h"
+
 namespace dicgen {
 
 /* The family a font's templates are kept under; the half-width ASCII glyphs of the fixed-width
@@ -44,9 +46,8 @@ struct FontSource {
  * Japanese faces (IPA Gothic and Mincho with their proportional forms, IPAex Gothic and Mincho,
  * Motoya L Cedar, Kiloji and its proportional and bold forms, Konatu and Konatu Tohaba), then
  * the Latin ones (DejaVu Sans and Serif, Arimo, Tinos, Roboto, Open Sans, each regular and
- * bold). The ci profile takes IPA's four faces and eight of the Latin ones (DejaVu Sans and
- * Serif regular and bold, Arimo, Tinos, Roboto and Open Sans regular), so its samples grow
- * little; the full profile takes every face. Each is
+ * bold). The ci profile takes IPA's four faces, DejaVu Sans and DejaVu Serif; the full
+ * profile takes every face. Each is
  * looked for at its Debian path (the packages scripts/install-deps installs) or, when dir is
  * given, by its file name anywhere below dir. The list is closed, so fonts other packages
  * bring along never change the data folder.
@@ -139,13 +140,14 @@ bool turnsInVerticalText(char32_t character);
  * writeOtherFiles: writes into outDir (which exists) every file of the data folder but the
  * main classifier's: the Latin classifier, the character-kind sets, the word, reading,
  * postcode, postal and address dictionaries (made from the Debian data found at its paths or
- * below sourcesDir, writeDictionaryFiles) and the smallest forms of the others.
+ * below sourcesDir, writeDictionaryFiles) and the smallest forms of the others. The Latin
+ * classifier keeps at most fontGroups classes per code and family (kMaxFontGroups).
  * templateCodes are the codes that have main-classifier templates (ascending).
  *   Return: 0, or non-zero after printing why to stderr
  */
 int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &templateCodes,
                     const std::vector<FontSource> &fonts, Profile profile,
-                    const std::string &sourcesDir = {});
+                    const std::string &sourcesDir = {}, int32_t fontGroups = kMaxFontGroups);
 
 }  // namespace dicgen
 

@@ -82,6 +82,39 @@ TEST(DicgenClassifier, TemplatesPerCodeFamilyAndForm) {
     EXPECT_EQ(folder.fine.sizes[2].height, 100); /* the kanji is its own median */
 }
 
+// A face whose glyph lies far from the others' keeps a template of its own, so the mean of the
+// others does not move towards it; faces that draw a code alike share one. Each template is
+// the mean of its own fonts' samples, and a code's templates stay one run.
+TEST(DicgenClassifier, FacesOfAnotherShapeKeepATemplateOfTheirOwn) {
+    std::vector<dicgen::SampleFeature> samples;
+    auto add = [&](uint16_t code, uint8_t font, uint8_t level) {
+        for (uint32_t k = 0; k < 3; ++k) {
+            dicgen::SampleFeature s = sample(code, 2, 0, k);
+            s.font = font;
+            s.coarse.fill(static_cast<uint8_t>(level + k));
+            s.directional.fill(static_cast<uint8_t>(level + k));
+            samples.push_back(s);
+        }
+    };
+    add(0x817C, 0, 20); /* － in three faces, the third of another shape */
+    add(0x817C, 1, 20);
+    add(0x817C, 2, 120);
+    add(0x8260, 0, 60); /* Ａ in two alike faces */
+    add(0x8260, 1, 60);
+    const auto folder = dicgen::makeClassifier(samples);
+    ASSERT_EQ(folder.blue.size(), 3u);
+    EXPECT_EQ(folder.blue[0].code, 0x817C);
+    EXPECT_EQ(folder.blue[1].code, 0x817C);
+    EXPECT_EQ(folder.blue[2].code, 0x8260);
+    /* The means of fonts 0 and 1, of font 2 alone, of both faces of Ａ. */
+    EXPECT_EQ(folder.blue[0].vec[0], 21);
+    EXPECT_EQ(folder.blue[1].vec[0], 121);
+    EXPECT_EQ(folder.blue[2].vec[0], 61);
+    ASSERT_EQ(folder.fine.templates.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(folder.fine.templates[i].code, folder.blue[i].code);
+    EXPECT_EQ(dicgen::templateCodes(folder), (std::vector<uint16_t>{0x817C, 0x8260}));
+}
+
 TEST(DicgenClassifier, KMeansIsSeededAndKeepsAtMostOneCentrePerVector) {
     std::vector<std::vector<uint8_t>> data;
     std::mt19937 random(5);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
+#include "font_groups.h"
 #include "latin_model.h"
 
 namespace {
@@ -31,9 +33,15 @@ TEST(DicgenLatinClassifier, ClassesScaleAndHeldOutReads) {
     EXPECT_EQ(dic.projection[456][456], fit->aspectWeight);
     EXPECT_EQ(std::count(dic.projection[456].begin(), dic.projection[456].end(), 0.0f), 456);
 
-    // A class per code and family: Gothic and Mincho from the IPA fonts, ASCII from every
-    // font's ASCII glyphs.
-    EXPECT_EQ(dic.classes.size(), 3 * codes.size());
+    // Classes per code and family: Gothic and Mincho from the IPA fonts, ASCII from every
+    // font's ASCII glyphs, each a class per group of fonts that draw the code alike (one to
+    // kMaxFontGroups).
+    std::map<uint16_t, size_t> perCode;
+    for (const auto &c : dic.classes) ++perCode[c.code];
+    for (const auto &[code, n] : perCode) {
+        EXPECT_GE(n, 3u) << code;
+        EXPECT_LE(n, 3u * dicgen::kMaxFontGroups) << code;
+    }
     std::set<uint16_t> seen;
     for (const auto &c : dic.classes) {
         EXPECT_EQ(c.kind, 1);
