@@ -99,6 +99,12 @@ std::vector<uint8_t> gbRatioFileBytes(const std::vector<CodeRatio> &ratios) {
     return out.take();
 }
 
+GbClassifierFolder inertGbClassifierFolder() {
+    GbClassifierFolder folder;
+    folder.set.fine.assign(kGbSetClasses * kGbFine, gbFineElement(0, 2));
+    return folder;
+}
+
 bool writeGbClassifierFolder(const std::filesystem::path &folder, const GbClassifierFolder &dic) {
     const std::optional<std::string> list = gbClassListText(dic.set);
     if (!list) return false;

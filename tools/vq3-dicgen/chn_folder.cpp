@@ -264,7 +264,7 @@ std::string writeChineseFiles(const std::string &dir, const std::vector<FontSour
         }
     }
 
-    if (!datafiles::writeGbClassifierFolder(out / "GBKDic", {})) {
+    if (!datafiles::writeGbClassifierFolder(out / "GBKDic", datafiles::inertGbClassifierFolder())) {
         return "GBKDic: the GB classifier set cannot be written";
     }
     const struct {

@@ -18,6 +18,7 @@
 #include "cjk_classifier.h"
 #include "enomen.h"
 #include "enomen_chn.h"
+#include "base/char_records_stage.h"
 
 namespace eng {
 

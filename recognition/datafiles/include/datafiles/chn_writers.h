@@ -4,7 +4,8 @@
  *   GB classifier set   kGbSet*, GbClassifierSet, gbFineElement, gbFineFileBytes,
  *                       gbProjectedFileBytes, gbClassListText, gbAuxiliaryFileBytes,
  *                       gbProjectionFileBytes, kGbSubsetFiles, gbSubsetFileBytes, CodeRatio,
- *                       gbRatioFileBytes, GbClassifierFolder, writeGbClassifierFolder
+ *                       gbRatioFileBytes, GbClassifierFolder, inertGbClassifierFolder,
+ *                       writeGbClassifierFolder
  *   Name lists          gbNameListBytes
  *   Code tables         CodePair, codeTableText
  *   Code sequences      CodeSequence, codeSequenceText
@@ -58,8 +59,9 @@ constexpr size_t kGbProjectionFileBytes = (kGbFeatures * kGbProjected + 2 * kGbP
  *   1. A fine or auxiliary element is a 9-bit value (bits 0-8) and a 7-bit weight (bits 9-15),
  *      see gbFineElement. Projected values are signed (the reader adds 0x4000).
  *   2. A class beyond codes/attributes is written to the class list with the blank code and
- *      the inert attribute. Variances not given are 1 (the reader divides by their roots), so
- *      an empty record is the inert set: it loads and no class is ever a candidate.
+ *      the inert attribute. Variances not given are 1 (the reader divides by their roots).
+ *      An empty record has no fine weight, which the loader refuses: the inert set that loads
+ *      is inertGbClassifierFolder's.
  */
 struct GbClassifierSet {
     std::vector<uint16_t> codes;        /* classes: the GB code a class stands for */
@@ -124,6 +126,12 @@ struct GbClassifierFolder {
     std::vector<CodeRatio> ratios;
     std::array<std::optional<std::vector<uint16_t>>, 5> subsets;
 };
+/*
+ * inertGbClassifierFolder: the set that loads and yields no candidate: every class the blank
+ * code with attribute 100, every fine element of weight 2 (the loader refuses a mean weight sum
+ * of 0), variances and normalisers 1.
+ */
+GbClassifierFolder inertGbClassifierFolder();
 /*
  * writeGbClassifierFolder: writes the set's files into folder (created when missing),
  * replacing them; "MC1.dic" and "MC2.dic" are written by the caller (codeTableText).

@@ -41,15 +41,7 @@ inline const std::string kSecondTable =
     "2\n"
     "1 \xB1 \x69 \xD5 \xC5\n";
 
-// The inert GB set: every class left out (attribute 100), every fine element weighted, since
-// the set's loader refuses a set whose mean weight sum is 0.
-inline datafiles::GbClassifierFolder inertGbFolder() {
-    datafiles::GbClassifierFolder folder;
-    folder.set.fine.assign(datafiles::kGbSetClasses * datafiles::kGbFine,
-                           datafiles::gbFineElement(0, 2));
-    return folder;
-}
-
+// A start-ready Chinese folder with the inert GB set.
 class ChnFolder {
 public:
     // A folder below HOME (each test process has its own).
@@ -61,7 +53,9 @@ public:
         writeBytes(path_ / "quorv10english_chn.lin", std::string(latin.begin(), latin.end()));
         writeBytes(path_ / "cityName_CHN.dic", kCityList);
         writeBytes(path_ / "sei_CHN.dic", kSurnameList);
-        if (!datafiles::writeGbClassifierFolder(path_ / "GBKDic", inertGbFolder())) std::abort();
+        if (!datafiles::writeGbClassifierFolder(path_ / "GBKDic",
+                                                datafiles::inertGbClassifierFolder()))
+            std::abort();
         writeBytes(path_ / "GBKDic" / "MC1.dic", kFirstTable);
         writeBytes(path_ / "GBKDic" / "MC2.dic", kSecondTable);
     }
