@@ -67,8 +67,7 @@ std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vec
  * typical sizes).
  */
 datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &samples,
-                                           int32_t threads = 1,
-                                           int32_t fontGroups = kMaxFontGroups);
+                                           int32_t threads = 1, int32_t fontGroups = 1);
 
 /* The codes that have templates, ascending, once each. */
 std::vector<uint16_t> templateCodes(const datafiles::ClassifierFolder &folder);
@@ -88,7 +87,7 @@ struct BuildOptions {
     std::string cacheDir;
     std::vector<std::string> cacheKeyFiles;
     /* The most templates, and Latin classes, a code keeps per family and form. */
-    int32_t fontGroups = kMaxFontGroups;
+    int32_t fontGroups = 1;
 };
 
 /* Makes the folder (written as outDir.tmp, renamed when complete), with chn also the Chinese

@@ -56,7 +56,7 @@ struct LatinFit {
  */
 std::optional<LatinFit> fitLatinClassifier(const std::vector<FontSource> &fonts, Profile profile,
                                            const std::vector<uint16_t> &codes, std::string *error,
-                                           int32_t fontGroups = kMaxFontGroups);
+                                           int32_t fontGroups = 1);
 
 }  // namespace dicgen
 

@@ -12,7 +12,7 @@
  * features are kept in DIR and used again by a later build of the same plan whose key files
  * (the builds of the code the features run through, named by the caller) have the same bytes.
  * --font-groups N: the most templates (and Latin classes) a code keeps per family and form,
- * one per group of fonts that draw it alike (3; 1 gives the mean over every font).
+ * one per group of fonts that draw it alike (1, the default: the mean over every font).
  * The word, reading, postcode, postal and address dictionaries are made from Debian's
  * skkdic-extra and mecab-ipadic files (at their Debian paths, or below the --sources DIR) and
  * the generator's hand lists; the ci profile keeps two prefectures' addresses and the 2,000

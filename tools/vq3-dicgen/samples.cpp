@@ -26,8 +26,8 @@ namespace {
 
 /* The font table: every face the classifiers are trained on. inCi: the ci profile takes it:
  * IPA's four faces, DejaVu Sans and DejaVu Serif, the faces the tests read the ci folder's
- * classifiers back on. A code keeps a template per group of faces that draw it alike
- * (font_groups.h), so a face of another shape no longer moves the others' template. Every
+ * classifiers back on. With --font-groups a code keeps a template per group of faces that
+ * draw it alike (font_groups.h), so a face of another shape does not move the others'. Every
  * other Japanese face adds some 600 characters or all the kanji to the build. */
 struct KnownFont {
     const char *name;

@@ -147,7 +147,7 @@ bool turnsInVerticalText(char32_t character);
  */
 int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &templateCodes,
                     const std::vector<FontSource> &fonts, Profile profile,
-                    const std::string &sourcesDir = {}, int32_t fontGroups = kMaxFontGroups);
+                    const std::string &sourcesDir = {}, int32_t fontGroups = 1);
 
 }  // namespace dicgen
 

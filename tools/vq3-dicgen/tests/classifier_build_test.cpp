@@ -101,7 +101,7 @@ TEST(DicgenClassifier, FacesOfAnotherShapeKeepATemplateOfTheirOwn) {
     add(0x817C, 2, 120);
     add(0x8260, 0, 60); /* Ａ in two alike faces */
     add(0x8260, 1, 60);
-    const auto folder = dicgen::makeClassifier(samples);
+    const auto folder = dicgen::makeClassifier(samples, 1, dicgen::kMaxFontGroups);
     ASSERT_EQ(folder.blue.size(), 3u);
     EXPECT_EQ(folder.blue[0].code, 0x817C);
     EXPECT_EQ(folder.blue[1].code, 0x817C);

@@ -18,7 +18,8 @@ TEST(DicgenLatinClassifier, ClassesScaleAndHeldOutReads) {
     const std::vector<uint16_t> codes = {0x8260, 0x8281, 0x8298, 0x8252, 0x8256,
                                          0x8276, 0x817C, 0x8144, 0x8197, 0x8148};
     std::string error;
-    const auto fit = dicgen::fitLatinClassifier(fonts, dicgen::Profile::Ci, codes, &error);
+    const auto fit = dicgen::fitLatinClassifier(fonts, dicgen::Profile::Ci, codes, &error,
+                                                dicgen::kMaxFontGroups);
     ASSERT_TRUE(fit) << error;
     const auto &dic = fit->dic;
     EXPECT_EQ(dic.D, 457);
@@ -64,7 +65,8 @@ TEST(DicgenLatinClassifier, ClassesScaleAndHeldOutReads) {
     EXPECT_LE(fit->wrongSure * 100, fit->heldOut * 25) << fit->wrongSure;
 
     // Seeded and ordered: a second run gives the same file.
-    const auto again = dicgen::fitLatinClassifier(fonts, dicgen::Profile::Ci, codes, &error);
+    const auto again = dicgen::fitLatinClassifier(fonts, dicgen::Profile::Ci, codes, &error,
+                                                  dicgen::kMaxFontGroups);
     ASSERT_TRUE(again);
     EXPECT_EQ(datafiles::latinDictionaryBytes(again->dic), datafiles::latinDictionaryBytes(dic));
 

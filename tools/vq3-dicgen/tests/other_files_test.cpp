@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <sstream>
 
@@ -199,23 +200,33 @@ TEST(DicgenWriteOtherFiles, LatinClassifierBesideTheOthers) {
     for (int number : dicgen::kKindSetNumbers) {
         EXPECT_TRUE(fs::exists(folder / ("charkind." + std::to_string(number)))) << number;
     }
-    // Its header and identity projection, then 288 classes: the 96 codes of set 1 in the
-    // three families, each of kind 1; the scale E and C last.
+    // Its header and identity projection, then the classes: the 96 codes of set 1 in the
+    // three families, each with a class per group of fonts that draw it alike (one to
+    // kMaxFontGroups), each of kind 1; the scale E and C last.
     const std::string latin = readFile(folder / "quorv10english.lin");
-    ASSERT_EQ(latin.size(), 14u + 4 * 457 * 457 + 12 + 288 * (20 + 4 * 457) + 8);
+    const size_t classes = 14 + 4 * 457 * 457 + 12;
+    ASSERT_GT(latin.size(), classes);
+    int32_t count = 0;
+    std::memcpy(&count, latin.data() + classes - 12, sizeof count);
+    EXPECT_GE(count, 288);
+    EXPECT_LE(count, 288 * dicgen::kMaxFontGroups);
+    ASSERT_EQ(latin.size(), classes + static_cast<size_t>(count) * (20 + 4 * 457) + 8);
     int16_t dsl[3];
     std::memcpy(dsl, latin.data() + 8, sizeof dsl);
     EXPECT_EQ(dsl[0], 457);
     EXPECT_EQ(dsl[1], 0);
     EXPECT_EQ(dsl[2], 457);
-    const size_t classes = 14 + 4 * 457 * 457 + 12;
-    for (size_t i = 0; i < 288; ++i) {
+    const auto set1 = dicgen::kindSetCodes(1, {});
+    std::map<uint16_t, int> perCode;
+    for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
         uint16_t code = 0;
         std::memcpy(&code, latin.data() + classes + i * (20 + 4 * 457), 2);
         EXPECT_EQ(latin[classes + i * (20 + 4 * 457) + 2], 1) << i;
-        const auto set1 = dicgen::kindSetCodes(1, {});
         EXPECT_TRUE(std::binary_search(set1.begin(), set1.end(), code)) << std::hex << code;
+        ++perCode[code];
     }
+    EXPECT_EQ(perCode.size(), 96u);
+    for (const auto &[code, n] : perCode) EXPECT_GE(n, 3) << std::hex << code;
     float c = 0;
     std::memcpy(&c, latin.data() + latin.size() - 4, 4);
     EXPECT_GT(c, 0.0f);
