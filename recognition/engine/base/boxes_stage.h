@@ -98,6 +98,9 @@ int quickSortBoxListByRightDescTop(COMP_BOX *head);
 int labelComponentBoxes(COMP_BOX **list, CPict *image, const int32_t *rect, int16_t scale,
                         int32_t minSize, int32_t maxCount, int32_t keep);
 
+/* The component count at which the layout's labelling gives up on a page (a page of noise). */
+inline constexpr int32_t kMaxLayoutComponents = 1000000;
+
 /*
  * countBlackPixelsInRect, blackRatioInRect, countRunsInRect
  *   out: count (black pixels or runs) or ratio (black percentage 0..100)

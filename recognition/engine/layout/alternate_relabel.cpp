@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int32_t kMaxComponents = 1000000;
-
 using eng::heightOf;
 using eng::inside;
 using eng::widthOf;
@@ -51,8 +49,9 @@ int relabelSmallBoxes(LayoutContext *ctx, const int32_t *window) {
     for (COMP_BOX *b = ctx->smallList->next; b != ctx->smallList; b = b->next) {
         if (!inside(b->box, window)) continue;
         eng::OwnedBoxList pieces;
-        const int status = labelComponentBoxes(pieces.ref(), ctx->pict, b->box, 1,
-                                               LayoutParams[LP_minCompSpan], kMaxComponents, 0);
+        const int status =
+            labelComponentBoxes(pieces.ref(), ctx->pict, b->box, 1, LayoutParams[LP_minCompSpan],
+                                kMaxLayoutComponents, 0);
         if (status == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
         if (countBoxList(pieces.get()) == 0) {
             if (ctx->altPict != nullptr) clearBinRect(ctx->altPict, b->box);
@@ -140,7 +139,7 @@ int relabelFromAlternateImage(LayoutContext *ctx, const int32_t *rects) {
     const int32_t smallSize = LayoutParams[LP_smallBoxSize];
     for (COMP_BOX *p = ctx->compList->next; p != ctx->compList; p = p->next) {
         const int status =
-            labelComponentBoxes(pieces.ref(), ctx->pict, p->box, 1, 1, kMaxComponents, 1);
+            labelComponentBoxes(pieces.ref(), ctx->pict, p->box, 1, 1, kMaxLayoutComponents, 1);
         if (status == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
         eng::OwnedBoxList fromP;
         if (countBoxList(pieces.get()) == 0) {

@@ -38,7 +38,6 @@ using eng::kTextStyle;
 constexpr int16_t kAnalysisRun = 100;
 constexpr int16_t kNestedRun = 1;
 constexpr int32_t kUnlimitedJoinGap = 21474836;
-constexpr int32_t kMaxComponents = 1000000;
 constexpr int32_t kDotClusterCount = 8000;
 // Internal: the region holds no component, the run ends with 1.
 constexpr int kNoComponent = 2;
@@ -85,7 +84,7 @@ bool isLatin(const LayoutContext *ctx) {
 // Return: 1; kNoComponent; -111.
 int labelWindow(LayoutContext *ctx, CPict *image, COMP_BOX **list) {
     const int status = labelComponentBoxes(list, image, ctx->labelRect, 1,
-                                           LayoutParams[LP_minCompSpan], kMaxComponents, 1);
+                                           LayoutParams[LP_minCompSpan], kMaxLayoutComponents, 1);
     if (status == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
     return countBoxList(*list) > 0 ? ENG_OK : kNoComponent;
 }
@@ -138,7 +137,7 @@ int deleteRuledLinesFirst(LayoutContext *ctx) {
     // The restored page's components join those of the page, except exact duplicates.
     eng::OwnedBoxList restored;
     const int status = labelComponentBoxes(restored.ref(), ctx->orgPict, ctx->labelRect, 1,
-                                           LayoutParams[LP_minCompSpan], kMaxComponents, 1);
+                                           LayoutParams[LP_minCompSpan], kMaxLayoutComponents, 1);
     ENG_PASS_ON_MEMORY_FAILURE(status);
     if (restored) {
         for (COMP_BOX *c = restored->next; c != restored.get();) {
@@ -169,8 +168,8 @@ int collectShrunkLargeBoxes(LayoutContext *ctx) {
         const int shrunk = VIMakeAliasingShrink1BitPict(ctx->pict, eighth, 0.125, 0.125, 0.01);
         if (shrunk != ENG_OK) return shrunk;
     }
-    const int labelled =
-        labelComponentBoxes(&ctx->shrinkList, eighth, ctx->labelRect, 8, 160, kMaxComponents, 1);
+    const int labelled = labelComponentBoxes(&ctx->shrinkList, eighth, ctx->labelRect, 8, 160,
+                                             kMaxLayoutComponents, 1);
     ENG_PASS_ON_MEMORY_FAILURE(labelled);
     if (countBoxList(ctx->shrinkList) == 0) {
         freeBoxList(&ctx->shrinkList);
@@ -232,6 +231,8 @@ int classifyComponents(LayoutContext *ctx, CellStruct *out, const int32_t *rects
         if (isText(ctx)) freeBoxList(&ctx->largeList);
     }
     ENG_PASS_ON_MEMORY_FAILURE(estimateCharSizeAndDirection(ctx, ctx->regionRect));
+    // The automatic script choice, as the user field makes it, but a region found Latin switches
+    // the whole mode to Latin and settles the choice (the user field only drops spaces).
     if (m.charAuto == 1) {
         if (m.letterDir != 0 && m.letterDir != 2) {
             m.charKind = 0;

@@ -34,7 +34,6 @@ using eng::kDeletedStyle;
 using eng::kPictureStyle;
 using eng::kRuledLineStyle;
 using eng::kTableStyle;
-constexpr int32_t kMaxComponents = 1000000;
 constexpr int32_t kDotClusterCount = 10000;
 
 // The boxes of *list cleaned as the page box sets are: boxes inside earlier ones, long
@@ -63,8 +62,9 @@ int relabelLineMembers(LayoutContext *ctx, const FLD *exclude) {
         for (COMP_BOX *line = lines->next; line != lines; line = line->next) {
             if (countBoxList(line->memberList) == 0) continue;
             freeBoxList(&line->memberList);
-            const int status = labelComponentBoxes(&line->memberList, ctx->pict, line->box, 1,
-                                                   LayoutParams[LP_minCompSpan], kMaxComponents, 1);
+            const int status =
+                labelComponentBoxes(&line->memberList, ctx->pict, line->box, 1,
+                                    LayoutParams[LP_minCompSpan], kMaxLayoutComponents, 1);
             ENG_PASS_ON_MEMORY_FAILURE(status);
             cleanComponents(&line->memberList, exclude);
         }
@@ -155,6 +155,8 @@ int layOutHorizontal(LayoutContext *ctx, CellStruct *local, const FLD *exclude) 
     ENG_PASS_ON_MEMORY_FAILURE(mergeAndMarkPictureBoxes(ctx->largeList, ctx));
     ENG_PASS_ON_MEMORY_FAILURE(classifyBoxes(ctx));
     ENG_PASS_ON_MEMORY_FAILURE(mergeAndMarkPictureBoxes(ctx->largeList, ctx));
+    // The automatic script choice, as a region makes it, but a Latin field only drops spaces and
+    // keeps the choice open (the region's switches the whole mode to Latin).
     if (m.charAuto == 1) {
         if (m.letterDir != 0 && m.letterDir != 2) {
             m.charKind = 0;
@@ -322,8 +324,9 @@ int layOutUserField(const FLD *field, CellStruct *cells, CellStruct *local, CPic
     resetVCharSegParams(0, page->res);
 
     // The labelling scale is always 1: the full page.
-    ENG_PASS_ON_MEMORY_FAILURE(labelComponentBoxes(
-        &ctx->compList, page, ctx->labelRect, 1, LayoutParams[LP_minCompSpan], kMaxComponents, 1));
+    ENG_PASS_ON_MEMORY_FAILURE(labelComponentBoxes(&ctx->compList, page, ctx->labelRect, 1,
+                                                   LayoutParams[LP_minCompSpan],
+                                                   kMaxLayoutComponents, 1));
     if (countBoxList(ctx->compList) == 0) return ENG_OK;
     if (countBoxList(ctx->compList) > kDotClusterCount) {
         ENG_PASS_ON_MEMORY_FAILURE(removeDotClusterBoxes(ctx, ctx, 1));
