@@ -2,9 +2,9 @@
  * dicgen_bench.cpp: recogCharBox per character at levels 1 and 2 over the data folder the
  * build generates (ci profile), beside a brute-force coarse scan of every blue template
  * (written here: the coarse feature, then the distance to each template the box's size allows).
- * The characters are held-out IPAGothic renders of every 8th level-1 kanji and kana at 30 and
- * 56 pixels. The check: the level-1 tree search finds the brute-force best code for at least
- * 99 % of them. The report gives characters per second and the ratios.
+ * The characters are in-sample IPAGothic renders at untrained sizes of every 8th level-1 kanji and
+ * kana at 30 and 56 pixels. The check: the level-1 tree search finds the brute-force best code for
+ * at least 99 % of them. The report gives characters per second and the ratios.
  */
 #include <cstdio>
 #include <vector>

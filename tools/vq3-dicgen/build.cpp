@@ -494,8 +494,8 @@ int buildDataFolder(const BuildOptions &options) {
             return fail("cannot write KwCharTbl.dat");
         }
         std::printf(
-            "KwCharTbl.dat: %d codes flagged (held-out IPAGothic renders of the gold classes "
-            "read as another code at level 2, and those codes); held-out top-1 of %d: "
+            "KwCharTbl.dat: %d codes flagged (in-sample IPAGothic renders at untrained sizes "
+            "of the gold classes read as another code at level 2, and those codes); top-1 of %d: "
             "level 2 %d, gold classifier %d (%.2f %%), in %.1f s\n",
             check.flagged, check.heldOut, check.mainTop1, check.goldTop1,
             check.heldOut ? 100.0 * check.goldTop1 / check.heldOut : 0.0, seconds());
@@ -506,8 +506,8 @@ int buildDataFolder(const BuildOptions &options) {
     const int32_t ceStride = options.profile == Profile::Ci ? 4 : 1;
     const CeCheck ceCheck = checkCeModel(tmp.string(), fonts, ceStride * options.codeStride);
     std::printf(
-        "ce classifier: held-out IPAGothic renders of every %d. class read back: top-1 %d of "
-        "%d (%.2f %%), in %.1f s\n",
+        "ce classifier: in-sample IPAGothic renders at untrained sizes of every %d. class "
+        "read back: top-1 %d of %d (%.2f %%), in %.1f s\n",
         ceStride * options.codeStride, ceCheck.top1, ceCheck.heldOut,
         ceCheck.heldOut ? 100.0 * ceCheck.top1 / ceCheck.heldOut : 0.0, seconds());
     const std::string manifestFailed = writeManifest(tmp.string());

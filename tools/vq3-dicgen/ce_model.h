@@ -73,7 +73,7 @@ std::string writeCeModel(const std::string &folder, const CeFit &fit);
 
 struct CeCheck {
     int initStatus = 0;
-    int32_t heldOut = 0; /* held-out IPAGothic renders read */
+    int32_t heldOut = 0; /* in-sample IPAGothic renders at untrained sizes read */
     int32_t top1 = 0;    /* of them, the right code first in the final list */
 };
 
