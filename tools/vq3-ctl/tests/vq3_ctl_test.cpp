@@ -27,7 +27,16 @@ CtlErrors ctlInto(const std::string &output, const std::vector<std::string> &arg
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(errors)};
 }
 
-using Vq3CtlTool = DaemonServiceTest;
+// These tests are about the tool, not the daemon's waits: the scanner gets ten seconds to answer,
+// so a machine loaded by a parallel test run does not turn a slow reply into "returned nothing".
+class Vq3CtlTool : public DaemonServiceTest {
+protected:
+    void SetUp() override {
+        DaemonServiceTest::SetUp();
+        (*overrides["tarvik"].dict())["replyTimeout"] = 10000;
+        writeOverrides();
+    }
+};
 
 TEST_F(Vq3CtlTool, DrivesTheDaemonFromTheCommandLine) {
     auto daemon = startDaemon();
