@@ -1,5 +1,6 @@
 // Fuzz target: the input is read as a sequence file (and the code tables are built over it,
-// every sequence looked up and sized) and parsed as a character-kind set text.
+// every sequence looked up and sized) and parsed as a character-kind set text, as the build
+// linked reads set files (fuzz/code_vocabulary_chn links the Chinese build).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     eng::freeCodeTables();
 
     std::vector<uint8_t> table(eng::kCodeCount, 0);
-    eng::parseCharKindText(reinterpret_cast<const char *>(data), size, table.data());
+    eng::parseCharKindText(reinterpret_cast<const char *>(data), size, table.data(),
+                           eng::buildKindTextBytes());
     return 0;
 }

@@ -9,14 +9,17 @@
  *                       recognizeBoxByClassifier_CHN (the classifier: cjk_classifier.h)
  *   Recogniser core     initRecognizerTables_CHN, freeRecognizerTables_CHN,
  *                       buildCodePropertyTable_CHN, selectCharKindSet_CHN, setCharZoomMode_CHN,
- *                       allocMatchContext, freeMatchContext, recognizeBoxByDictionary
+ *                       allocMatchContext, freeMatchContext, recognizeBoxByDictionary,
+ *                       recognizeChainByDictionary, recognizeChainByClassifier,
+ *                       requestedCharKindSet, splitBoxByCodeTable, isCharSizeConsistent,
+ *                       isCharWidthConsistent, isCharHeightConsistent, rowCellToShiftJis
  *   Name dictionaries   loadNameDictionaries, loadNameDictionariesNamed, loadWordTreeFile,
  *                       freeNameDictionaries, cityNameTree, surnameTree, matchSurnamePath_CHN,
  *                       lookupSurname_CHN
  *   Code tables         CodeTables, loadCodeTables, convertRecgCode, codeTables
  *
- * The recogniser-core operations have provisional bodies (provisional_chn.cpp) until the
- * Chinese recogniser core replaces them.
+ * The recogniser core: dictionary_path.cpp (the matching context, the dictionary path, the
+ * chain readers) and recognizer_core.cpp (the rest).
  */
 #ifndef ENOMEN_CHN_STAGE_H
 #define ENOMEN_CHN_STAGE_H
@@ -73,7 +76,7 @@ int32_t normalizeHeightByCode(uint16_t code, int32_t height);
 /* Clears the mode, the subset and the exclusion mode (a start and a stop). */
 void clearClassifierValues();
 
-/* ---- Recogniser core (provisional bodies run the base) ---- */
+/* ---- Recogniser core ---- */
 
 /* Builds the code property table from the code-sequence file for the whole build (state 1);
  * state 1 already: nothing; state 2 (the alphanumeric classifier's): rebuilt. On failure the
@@ -81,11 +84,30 @@ void clearClassifierValues();
 int initRecognizerTables_CHN(const char *sequenceFile);
 void freeRecognizerTables_CHN();
 int buildCodePropertyTable_CHN(const char *sequenceFile);
+/* (recognizer_core.cpp) The set last asked of selectCharKindSet_CHN, stored before its range
+ * check; then the base selection: 1, -300 above 999, -110, or the loader's failure. */
+int32_t requestedCharKindSet();
 int selectCharKindSet_CHN(int32_t set);
+/* Stores the zoom mode as given (no limit): 1. */
 int setCharZoomMode_CHN(int16_t mode);
-/* The dictionary path's matching context: 1, or -110 out of memory. */
+/* The RECG whose first code stands for a sequence cut into one piece per code along the width
+ * (direction 0) or the height: 1, or -111 no memory (the pieces made stay linked). */
+int splitBoxByCodeTable(RECG *recg, int32_t direction);
+/* 1 when the RECG's box, normalised by its first code's ratios, lies within tolerance per cent
+ * of the line's character width and height (both, width, height); 1 for a missing RECG or
+ * line or a size-exempt code (property 2); a reference of 0 passes only above 9,999. */
+int isCharSizeConsistent(const RECG *recg, const LINE_FLD *line, int32_t tolerance);
+int isCharWidthConsistent(const RECG *recg, const LINE_FLD *line, int32_t tolerance);
+int isCharHeightConsistent(const RECG *recg, const LINE_FLD *line, int32_t tolerance);
+/* The Shift_JIS code (two bytes, lead first) of a row-cell code (two bytes 0xA1 .. 0xFE). */
+void rowCellToShiftJis(uint8_t *out, const uint8_t *in);
+/* The dictionary path's matching context (dictionary_path.cpp): 1 (also when it exists), or
+ * -110 out of memory. */
 int allocMatchContext();
 void freeMatchContext();
+/* The context's feature work area (its per-sample block lists), null without a context. */
+struct FeatureWork;
+FeatureWork *matchContextFeaturesForTests();
 
 /* ---- Name dictionaries ---- */
 
@@ -132,6 +154,10 @@ extern "C" {
 int recognizeBoxByClassifier_CHN(CPict *page, RECG *recg);
 /* The dictionary path's box reader: 1, or -110 when the match fails. */
 int recognizeBoxByDictionary(CPict *page, RECG *recg, LINE_FLD *line);
+/* recg and, first, its ring of alternatives up to stop, read on the current page record:
+ * 1, -110, or the first other status of an alternative. */
+int recognizeChainByDictionary(RECG *stop, RECG *recg, LINE_FLD *line);
+int recognizeChainByClassifier(RECG *stop, RECG *recg);
 }
 
 #endif

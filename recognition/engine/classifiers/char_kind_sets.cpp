@@ -3,7 +3,7 @@
  *
  *   Cache        charKinds, freeCharKindSets, applySequenceRule
  *   Selection    selectCharKindSet, getCharKindTable, getActiveCharKindSet
- *   Set files    readCharKindFile, parseCharKindText
+ *   Set files    readCharKindFile, parseCharKindText, buildKindTextBytes
  *   Candidates   promoteCandCode
  *
  * Set 0 is the default code set of the property build; sets 1 to 999 are the Shift_JIS texts
@@ -11,6 +11,8 @@
  * groups count: "(A-Z)(!O)" allows Ａ to Ｚ but Ｏ. Printable ASCII reads as its full-width
  * character; "!" excludes, "-" makes a range, "\" makes the next mark literal, "0x" and four
  * hexadecimal digits give a code, and a comment runs from slash-star to the next star-slash.
+ * The build profile says which byte of a double-byte character is the high one (the Chinese
+ * build's set files: the second); every selection records the number asked for.
  */
 #include <algorithm>
 #include <cctype>
@@ -20,6 +22,7 @@
 #include <utility>
 
 #include "code_vocabulary.h"
+#include "enomen_build_profile.h"
 #include "engine_state.h"
 #include "vkt_data_errors.h"
 #include "classifiers/classifiers_stage.h"
@@ -49,8 +52,10 @@ enum class Token { End, Char, Open, Close, Range, Exclude, Escape, Comment, BadH
  * as its full-width character, any other byte as the lead byte of a two-byte character. */
 class SetText {
 public:
-    SetText(const char *text, size_t size)
-        : p_(reinterpret_cast<const uint8_t *>(text)), n_(size) {}
+    SetText(const char *text, size_t size, KindTextBytes bytes)
+        : p_(reinterpret_cast<const uint8_t *>(text)),
+          n_(size),
+          secondHigh_(bytes == KindTextBytes::SecondHigh) {}
 
     /* The next character: false at the end; broken is set for a lead byte at the end. */
     bool character(uint16_t &code) {
@@ -70,7 +75,8 @@ public:
                 i_ = n_;
                 return false;
             }
-            code = static_cast<uint16_t>(b << 8 | p_[i_ + 1]);
+            code = secondHigh_ ? static_cast<uint16_t>(p_[i_ + 1] << 8 | b)
+                               : static_cast<uint16_t>(b << 8 | p_[i_ + 1]);
             i_ += 2;
             return true;
         }
@@ -153,6 +159,7 @@ private:
 
     const uint8_t *p_;
     size_t n_;
+    bool secondHigh_;
     size_t i_ = 0;
     bool broken_ = false;
 };
@@ -205,16 +212,20 @@ int readCharKindFile(const char *folder, int32_t number, std::string &text) {
     return ENG_OK;
 }
 
+KindTextBytes buildKindTextBytes() {
+    return profile::kKindTextSecondByteHigh ? KindTextBytes::SecondHigh : KindTextBytes::FirstHigh;
+}
+
 /*
  * parseCharKindText
- *   in:     text, size, a set text
+ *   in:     text, size, a set text; bytes, which byte of a double-byte character is high
  *   in/out: table, whose flags the groups set (1 allowed) or clear (excluded)
  *   Return: 1; -5 malformed (a group opened inside a group or left open, a ")" outside a
  *           group, a mark ending a range, a range without a start, a hexadecimal code that is
  *           not four digits or is 0, an exclusion or escape left open, a lone lead byte)
  */
-int parseCharKindText(const char *text, size_t size, uint8_t *table) {
-    SetText in(text, size);
+int parseCharKindText(const char *text, size_t size, uint8_t *table, KindTextBytes bytes) {
+    SetText in(text, size, bytes);
     uint16_t pending = 0;
     bool inGroup = false, exclude = false, escape = false;
     auto commit = [&] {
@@ -284,6 +295,7 @@ int parseCharKindText(const char *text, size_t size, uint8_t *table) {
 using eng::charKinds;
 
 int selectCharKindSet(int32_t set) {
+    charKinds.requested = set;
     if (set < 0 || set >= eng::kCharKindSets) return ENG_ERR_KIND_NUMBER;
     if (set == 0) {
         charKinds.active = charKinds.sets[0];
@@ -296,7 +308,10 @@ int selectCharKindSet(int32_t set) {
         if (table == nullptr) return ENG_ERR_DIC_MEMORY;
         std::string text;
         int status = eng::readCharKindFile(eng::frame.folder, set, text);
-        if (status == ENG_OK) status = eng::parseCharKindText(text.data(), text.size(), table);
+        if (status == ENG_OK) {
+            status =
+                eng::parseCharKindText(text.data(), text.size(), table, eng::buildKindTextBytes());
+        }
         if (status != ENG_OK) {
             const std::string name = "charkind." + std::to_string(set);
             vktRefuseDataFile(name,

@@ -93,15 +93,19 @@ int makeNormCharImage(const CharPage *page, const int32_t *rect, int16_t zoom, i
 
 /*
  * computeCoarseFeature
- *   in:     page; work, the box (left, top, width, height), inside the page
- *   Return: 1; -10 an empty or inkless box; the status of a failed image operation
+ *   in:     page; work, the box (left, top, width, height), inside the page; features, the
+ *           work area whose mesh table spreads the cells; sampling, the mesh feature's ink
+ *           test and table check
+ *   Return: 1; -10 an empty or inkless box; -110 a mesh table refused (SampledCells); the
+ *           status of a failed image operation
  */
-int computeCoarseFeature(const CharPage *page, CharWork *work) {
+int computeCoarseFeature(const CharPage *page, CharWork *work, FeatureWork *features,
+                         MeshSampling sampling) {
     if (work->width <= 0 || work->height <= 0) return ENG_NO_CHARACTER;
     ClearCPictInfo(&classifier.rescaled);
     if (work->width >= 30 && work->height >= 30) {
         return sampleMeshFeature(page->data, page->cje, work->left, work->top, work->width,
-                                 work->height, &dics.work, work->coarseFeature);
+                                 work->height, features, work->coarseFeature, sampling);
     }
     const int32_t rect[4] = {work->left, work->top, work->left + work->width - 1,
                              work->top + work->height - 1};
@@ -123,8 +127,8 @@ int computeCoarseFeature(const CharPage *page, CharWork *work) {
     second.top = ink[1];
     second.width = ink[2];
     second.height = ink[3];
-    return sampleMeshFeature(image.data, image.cje, ink[0], ink[1], ink[2], ink[3], &dics.work,
-                             work->coarseFeature);
+    return sampleMeshFeature(image.data, image.cje, ink[0], ink[1], ink[2], ink[3], features,
+                             work->coarseFeature, sampling);
 }
 
 /* The directional feature of the box (or of the rescaled image's ink box after an

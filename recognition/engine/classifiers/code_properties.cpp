@@ -11,12 +11,14 @@
  *
  * The property table is built once at the engine's start from the glyph lists of
  * code_glyph_lists.cpp and the code ranges below; the same build makes the default code set
- * (character-kind set 0) and marks the size class of the small punctuation templates.
+ * (character-kind set 0) and marks the size class of the small punctuation templates. The list
+ * of property value 1 is the build profile's (the Chinese build: GB kana codes).
  */
 #include <cstdlib>
 #include <cstring>
 
 #include "code_vocabulary.h"
+#include "enomen_build_profile.h"
 #include "classifiers/classifiers_stage.h"
 
 namespace eng {
@@ -54,7 +56,7 @@ void orList(uint32_t *p, const uint16_t (&codes)[N], uint32_t value) {
 /* The rows of the property table. */
 void fillProperties(uint32_t *p) {
     constexpr CodeRange kBrackets{0x8169, 0x817A}; /* （ to 】 */
-    orList(p, kPropSmallKana, CODE_PROP_SMALL_KANA);
+    for (uint16_t c : profile::kSmallKanaCodes) p[c] |= CODE_PROP_SMALL_KANA;
 
     orList(p, kPropSizeExempt, CODE_PROP_SIZE_EXEMPT);
     orRange(p, kBrackets, CODE_PROP_SIZE_EXEMPT);
@@ -111,27 +113,26 @@ int32_t deviationPercent(int32_t value, int32_t standard) {
     return std::abs(value - standard) * 100 / standard;
 }
 
-enum class Axis { Both, Width, Height };
+}  // namespace
 
-int fitsLine(const RECG *recg, const LINE_FLD *line, int16_t percent, Axis axis) {
+int recgFitsLineSize(const RECG *recg, const LINE_FLD *line, int32_t percent, SizeAxis axis,
+                     CodeScale widthScale, CodeScale heightScale) {
     if (recg == nullptr || line == nullptr) return 1;
     const uint16_t code = recg->code[0];
     if ((getCodeProperty(code) & CODE_PROP_SIZE_EXEMPT) != 0) return 1;
-    const int32_t w = scaleByCodeWidth(code, recg->box[2] - recg->box[0] + 1);
-    const int32_t h = scaleByCodeHeight(code, recg->box[3] - recg->box[1] + 1);
+    const int32_t w = widthScale(code, recg->box[2] - recg->box[0] + 1);
+    const int32_t h = heightScale(code, recg->box[3] - recg->box[1] + 1);
     const bool widthFits = deviationPercent(w, line->lineWord[0]) <= percent;
     const bool heightFits = deviationPercent(h, line->lineWord[1]) <= percent;
     switch (axis) {
-        case Axis::Width:
+        case SizeAxis::Width:
             return widthFits ? 1 : 0;
-        case Axis::Height:
+        case SizeAxis::Height:
             return heightFits ? 1 : 0;
         default:
             return widthFits && heightFits ? 1 : 0;
     }
 }
-
-}  // namespace
 
 uint8_t *codeWidthTable() {
     return typicalSizes;
@@ -235,15 +236,18 @@ int32_t scaleByCodeHeight(uint16_t code, int32_t value) {
 }
 
 int isRecgSizeFitForCode(const RECG *recg, const LINE_FLD *line, int16_t percent) {
-    return eng::fitsLine(recg, line, percent, eng::Axis::Both);
+    return eng::recgFitsLineSize(recg, line, percent, eng::SizeAxis::Both, scaleByCodeWidth,
+                                 scaleByCodeHeight);
 }
 
 int isRecgWidthFitForCode(const RECG *recg, const LINE_FLD *line, int16_t percent) {
-    return eng::fitsLine(recg, line, percent, eng::Axis::Width);
+    return eng::recgFitsLineSize(recg, line, percent, eng::SizeAxis::Width, scaleByCodeWidth,
+                                 scaleByCodeHeight);
 }
 
 int isRecgHeightFitForCode(const RECG *recg, const LINE_FLD *line, int16_t percent) {
-    return eng::fitsLine(recg, line, percent, eng::Axis::Height);
+    return eng::recgFitsLineSize(recg, line, percent, eng::SizeAxis::Height, scaleByCodeWidth,
+                                 scaleByCodeHeight);
 }
 
 const uint16_t *findCodeInList(const uint16_t *codes, int32_t count, uint16_t code) {

@@ -5,7 +5,7 @@
  *   Table        sequences, readTransTable, parseTransText, freeSequenceTable, findSequence
  *   Registering  appendTransCode
  *   Lookup       lookupTransCode, sizeSequenceCode
- *   Splitting    splitRecgBySequence, expandSequenceRecgs
+ *   Splitting    splitRecgBySequence, expandSequenceRecgs, keepSequenceHead, linkRecgAfter
  *
  * "transTbl.lin" holds one sequence a line: the internal code, then its codes, separated by
  * commas. A token is a two-byte Shift_JIS character, 0x and hexadecimal digits, or a decimal
@@ -234,6 +234,24 @@ void freeSequenceTable() {
     sequences.capacity = 0;
 }
 
+void keepSequenceHead(RECG *recg, uint16_t code) {
+    recg->code[0] = code;
+    recg->candCount = 1;
+    recg->candFlag[0] = 2;
+    for (int32_t k = 1; k < CAND_MAX; ++k) {
+        recg->code[k] = 0;
+        recg->dist[k] = 0;
+        recg->candFlag[k] = 0;
+    }
+}
+
+void linkRecgAfter(RECG *previous, RECG *piece) {
+    piece->Bp = previous;
+    piece->Np = previous->Np;
+    if (previous->Np != nullptr) previous->Np->Bp = piece;
+    previous->Np = piece;
+}
+
 const SeqRecord *findSequence(uint16_t code) {
     return searchTable(sequences.records, sequences.count, code);
 }
@@ -351,14 +369,7 @@ int splitRecgBySequence(RECG *recg, uint8_t direction) {
     const float step = static_cast<float>(extent) / static_cast<float>(m);
 
     recg->box[farSide] = static_cast<int32_t>(static_cast<float>(nearEdge) + step - 1.0f);
-    recg->code[0] = seq->codes[0];
-    recg->candCount = 1;
-    recg->candFlag[0] = 2;
-    for (int32_t k = 1; k < CAND_MAX; ++k) {
-        recg->code[k] = 0;
-        recg->dist[k] = 0;
-        recg->candFlag[k] = 0;
-    }
+    eng::keepSequenceHead(recg, seq->codes[0]);
     std::vector<RECG *> pieces{recg};
     for (int32_t i = 1; i < m; ++i) {
         RECG *prev = pieces.back();
@@ -373,10 +384,7 @@ int splitRecgBySequence(RECG *recg, uint8_t direction) {
         piece->box[farSide] = static_cast<int32_t>(static_cast<float>(nearEdge) +
                                                    static_cast<float>(i + 1) * step - 1.0f);
         piece->code[0] = seq->codes[i];
-        piece->Bp = prev;
-        piece->Np = prev->Np;
-        if (prev->Np != nullptr) prev->Np->Bp = piece;
-        prev->Np = piece;
+        eng::linkRecgAfter(prev, piece);
         pieces.push_back(piece);
     }
     pieces.back()->box[farSide] = farEdge;

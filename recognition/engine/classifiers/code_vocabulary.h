@@ -4,10 +4,11 @@
  *
  *   Glyph lists         kProp..., kTemplate...Marks, kSecondLevelKanji, kAsciiFullWidth
  *   Property table      buildCodePropertyTable, freeCodeTables, codeWidthTable,
- *                       codeHeightTable
- *   Sequences           SeqRecord, SequenceTable, sequences, readTransTable
- *   Character kinds     CharKindState, charKinds, readCharKindFile, parseCharKindText,
- *                       applySequenceRule
+ *                       codeHeightTable, recgFitsLineSize
+ *   Sequences           SeqRecord, SequenceTable, sequences, readTransTable, findSequence,
+ *                       keepSequenceHead, linkRecgAfter
+ *   Character kinds     CharKindState, charKinds, KindTextBytes, readCharKindFile,
+ *                       parseCharKindText, buildKindTextBytes, applySequenceRule
  *
  * Everything here lives from the table build at the engine's start to freeCodeTables; one
  * recognition runs at a time.
@@ -56,6 +57,14 @@ int buildCodePropertyTable(const char *sequenceFile, TemplateRecord *blue, int32
                            FineTemplate *fine, int32_t fineCount, int16_t loadState);
 /* Frees the property table, the 1000 sets and the sequence table; load state 0. */
 void freeCodeTables();
+/* A code's length scaled by its typical size (scaleByCodeWidth and its kin). */
+using CodeScale = int32_t (*)(uint16_t code, int32_t length);
+enum class SizeAxis { Both, Width, Height };
+/* 1 when recg's box, its width and height scaled by its first code's scalers, lies within
+ * percent of the line's character width and height (both, or one of them); 1 for a missing RECG
+ * or line or a size-exempt code; a line size of 0 deviates by 10,000 per cent. */
+int recgFitsLineSize(const RECG *recg, const LINE_FLD *line, int32_t percent, SizeAxis axis,
+                     CodeScale widthScale, CodeScale heightScale);
 /* The typical width and height tables (65536 bytes, 100 until a dictionary stores its own). */
 uint8_t *codeWidthTable();
 uint8_t *codeHeightTable();
@@ -91,6 +100,11 @@ int parseTransText(const char *text, size_t size);
 void freeSequenceTable();
 /* The record of an internal code, or null. */
 const SeqRecord *findSequence(uint16_t code);
+/* The first piece of a split sequence: code its only candidate (count 1, flag 2, its distance
+ * kept, the other codes, distances and flags cleared). */
+void keepSequenceHead(RECG *recg, uint16_t code);
+/* Links piece into a chain after previous. */
+void linkRecgAfter(RECG *previous, RECG *piece);
 
 /* ---- Character-kind sets (char_kind_sets.cpp) ---- */
 
@@ -100,7 +114,11 @@ struct CharKindState {
     uint8_t *sets[kCharKindSets] = {}; /* set tables by number; entry 0 the default set */
     uint8_t *active = nullptr;         /* the active set table */
     int16_t activeNumber = 0;
+    int32_t requested = 0; /* the number last asked of selectCharKindSet (also out of range) */
 };
+
+/* Which byte of a set text's double-byte character is the high byte of its code. */
+enum class KindTextBytes { FirstHigh, SecondHigh };
 
 extern CharKindState charKinds;
 
@@ -110,7 +128,10 @@ void applySequenceRule(uint8_t *table);
 /* Reads "charkind.N" of the folder into text: 1; -121; -110. */
 int readCharKindFile(const char *folder, int32_t number, std::string &text);
 /* Sets the flags of the text's groups in table: 1 or -5. */
-int parseCharKindText(const char *text, size_t size, uint8_t *table);
+int parseCharKindText(const char *text, size_t size, uint8_t *table,
+                      KindTextBytes bytes = KindTextBytes::FirstHigh);
+/* The reading of this build's set files (its profile). */
+KindTextBytes buildKindTextBytes();
 /* Frees sets 1 to 999 and set 0; no set active. */
 void freeCharKindSets();
 

@@ -2,14 +2,15 @@
  * recog_entry.cpp: the one-character recognition entries of the main classifier and its mode
  * words.
  *
- *   Entries      recogCharBox, recogRecgAlternatives, RecognizeOneChar
- *   Mode words   setRecgLevel, getRecgLevel, setCharZoomMode, getCharZoomMode,
- *                setLineRecgMode, getLineRecgMode, copyFMode
+ *   Entries      eng::recogTemplateBox, eng::clipBoxToPage, eng::writeCandidateResult,
+ *                RecognizeOneChar
  *
  * A recognition: the box (clipped to the page) gets its coarse feature and the coarse match;
  * an ambiguous result at level 2 or 3 goes on to the directional feature and the fine match,
  * at level 3 also to the second opinion; the result is written into the RECG and look-alike
- * codes are appended.
+ * codes are appended. The box readers that the other stages call (recogCharBox,
+ * recogRecgAlternatives) are in box_reading.cpp, which a foreign build replaces; the mode words
+ * are in mode_words.cpp.
  */
 #include <algorithm>
 #include <cstring>
@@ -28,12 +29,22 @@ namespace {
 /* Room of the second-opinion classifier's answer. */
 constexpr int32_t kGoldRoom = 50;
 
-int16_t effectiveDirection(int16_t direction) {
-    return currentLanguage == 2 ? 3 : direction;
+}  // namespace
+
+bool clipBoxToPage(const CharPage &page, const int32_t *box, int32_t *clipped) {
+    const int32_t pageRight = page.cje * 8 - 1, pageBottom = page.height - 1;
+    if (box[2] < box[0] || box[3] < box[1] || box[0] > pageRight || box[2] < 0 ||
+        box[1] > pageBottom || box[3] < 0) {
+        return false;
+    }
+    clipped[0] = std::max(box[0], 0);
+    clipped[1] = std::max(box[1], 0);
+    clipped[2] = std::min(box[2], pageRight);
+    clipped[3] = std::min(box[3], pageBottom);
+    return true;
 }
 
-/* Writes the candidate list into the RECG: count candidates, then blanks up to entry 6. */
-void writeResult(RECG *recg, const CandEntry *list, int16_t count) {
+void writeCandidateResult(RECG *recg, const CandEntry *list, int16_t count) {
     recg->candCount = count;
     for (int32_t i = 0; i < count && i < CAND_LIST_SIZE; ++i) {
         recg->code[i] = list[i].code;
@@ -49,24 +60,15 @@ void writeResult(RECG *recg, const CandEntry *list, int16_t count) {
     recg->recgWordB = static_cast<uint16_t>((recg->recgWordB & ~1u) | ((list[0].flags >> 15) & 1));
 }
 
-/*
- * The steps after the page record is set: the box of recg (clipped to the page), features,
- * matching, result. 1 or -110.
- */
-int recogBox(RECG *recg, const LINE_FLD *line, int16_t direction) {
+int recogTemplateBox(RECG *recg, const LINE_FLD *line, int16_t direction) {
     const CharPage &page = classifier.page;
     if (!dics.workReady || page.data == nullptr) return ENG_ERR_DIC_MEMORY;
-    const int32_t pageRight = page.cje * 8 - 1, pageBottom = page.height - 1;
-    int32_t left = recg->box[0], top = recg->box[1], right = recg->box[2], bottom = recg->box[3];
-    if (right < left || bottom < top || left > pageRight || right < 0 || top > pageBottom ||
-        bottom < 0) {
+    int32_t box[4];
+    if (!clipBoxToPage(page, recg->box, box)) {
         setRecgBlankCand(recg);
         return ENG_OK;
     }
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, pageRight);
-    bottom = std::min(bottom, pageBottom);
+    const int32_t left = box[0], top = box[1], right = box[2], bottom = box[3];
 
     CharWork &work = classifier.work;
     work.left = left;
@@ -113,32 +115,14 @@ int recogBox(RECG *recg, const LINE_FLD *line, int16_t direction) {
             mergeSecondOpinion(savedCount, saved, gold, codes, dists, &work, list);
         }
     }
-    writeResult(recg, list, work.candCount);
+    writeCandidateResult(recg, list, work.candCount);
     addSimilarCandidates(recg);
     return ENG_OK;
 }
 
-}  // namespace
-
 }  // namespace eng
 
 using eng::classifier;
-
-int recogCharBox(CPict *page, RECG *recg, LINE_FLD *line, int16_t direction) {
-    if (page == nullptr || page->data == nullptr || recg == nullptr) return ENG_ERR_DIC_MEMORY;
-    classifier.page = {page->data, page->cje, page->height};
-    return eng::recogBox(recg, line, eng::effectiveDirection(direction));
-}
-
-int recogRecgAlternatives(RECG *head, RECG *recg, LINE_FLD *line, int16_t direction) {
-    if (recg == nullptr) return ENG_ERR_DIC_MEMORY;
-    if (recg->Dp != nullptr && recg->Dp != head) {
-        const int status = recogRecgAlternatives(head, recg->Dp, line, direction);
-        if (status != ENG_OK) return status;
-    }
-    if (recg->code[0] != 0) return ENG_OK;
-    return eng::recogBox(recg, line, eng::effectiveDirection(direction));
-}
 
 int RecognizeOneChar(CPict *pict, int32_t left, int32_t top, int32_t right, int32_t bottom,
                      int16_t *count, int16_t *codes, int16_t *dists) {
@@ -166,34 +150,4 @@ int RecognizeOneChar(CPict *pict, int32_t left, int32_t top, int32_t right, int3
     }
     FREE(recg, sizeof(RECG));
     return ENG_OK;
-}
-
-int setRecgLevel(int16_t level) {
-    classifier.recgLevel = level;
-    return 0;
-}
-
-int16_t getRecgLevel(void) {
-    return classifier.recgLevel;
-}
-
-int setCharZoomMode(int16_t mode) {
-    classifier.charZoom = static_cast<uint16_t>(mode) > 2 ? 2 : mode;
-    return ENG_OK;
-}
-
-int16_t getCharZoomMode(void) {
-    return classifier.charZoom;
-}
-
-void setLineRecgMode(int16_t mode) {
-    classifier.lineRecgMode = mode;
-}
-
-int16_t getLineRecgMode(void) {
-    return classifier.lineRecgMode;
-}
-
-void copyFMode(const fmode *source, fmode *target) {
-    if (source != nullptr && target != nullptr) *target = *source;
 }

@@ -2,15 +2,19 @@
  * similar_chars.cpp: look-alike codes added behind a recognised character.
  *
  *   Table        kSimilarRows (key and up to three look-alikes; generated from
- *                similar_chars.txt by vq3-codetable), eng::sortSimilarCharTable
+ *                similar_chars.txt by vq3-codetable), eng::sortSimilarCharTable,
+ *                eng::similarCharRows, eng::similarCharCodes
  *   Candidates   eng::addSimilarCandidates
  *
- * The table is sorted by key once; the lookup finds the first row of a key (the key 。 has
- * two rows: its punctuation look-alikes are found, its round look-alikes never).
+ * A build's profile may add rows after a given row of the generated ones (the Chinese build:
+ * ＋ and 十). The table is sorted by key once; the lookup finds the first row of a key (the key 。
+ * has two rows: its punctuation look-alikes are found, its round look-alikes never).
  */
+#include <array>
 #include <cstring>
 #include <vector>
 
+#include "enomen_build_profile.h"
 #include "engine_state.h"
 #include "enomen_classify.h"
 #include "template_dics.h"
@@ -252,8 +256,13 @@ constexpr SimilarRow kSimilarRows[] = {
 constexpr int32_t kSimilarCount =
     static_cast<int32_t>(sizeof kSimilarRows / sizeof kSimilarRows[0]);
 static_assert(kSimilarCount == 214);
+/* The rows of the table: the generated ones and the profile's. */
+constexpr int32_t kExtraCount = static_cast<int32_t>(profile::kExtraSimilarRows.size());
+constexpr int32_t kRowCount = kSimilarCount + kExtraCount;
+static_assert(profile::kExtraSimilarRowsAfter >= 0 &&
+              profile::kExtraSimilarRowsAfter <= kSimilarCount);
 
-SimilarRecord table[kSimilarCount];
+SimilarRecord table[kRowCount];
 bool sorted = false;
 
 uint16_t codeAt(const uint8_t *b) {
@@ -278,11 +287,19 @@ void putCode(uint8_t *b, uint16_t code) {
 
 }  // namespace
 
+std::vector<std::array<uint16_t, 4>> similarCharRows() {
+    std::vector<std::array<uint16_t, 4>> rows;
+    for (const SimilarRow &r : kSimilarRows)
+        rows.push_back({r.key, r.alike[0], r.alike[1], r.alike[2]});
+    rows.insert(rows.begin() + profile::kExtraSimilarRowsAfter, profile::kExtraSimilarRows.begin(),
+                profile::kExtraSimilarRows.end());
+    return rows;
+}
+
 std::vector<uint16_t> similarCharCodes() {
     std::vector<uint16_t> codes;
-    for (const SimilarRow &r : kSimilarRows) {
-        codes.push_back(r.key);
-        for (uint16_t c : r.alike) {
+    for (const std::array<uint16_t, 4> &r : similarCharRows()) {
+        for (uint16_t c : r) {
             if (c != 0) codes.push_back(c);
         }
     }
@@ -292,13 +309,12 @@ std::vector<uint16_t> similarCharCodes() {
 /* Fills and sorts the table (once): 1. */
 int sortSimilarCharTable() {
     if (sorted) return ENG_OK;
-    for (int32_t i = 0; i < kSimilarCount; ++i) {
+    const std::vector<std::array<uint16_t, 4>> rows = similarCharRows();
+    for (int32_t i = 0; i < kRowCount; ++i) {
         std::memset(table[i].bytes, 0, sizeof table[i].bytes);
-        putCode(table[i].bytes, kSimilarRows[i].key);
-        for (int32_t j = 0; j < 3; ++j)
-            putCode(table[i].bytes + 2 + 2 * j, kSimilarRows[i].alike[j]);
+        for (int32_t j = 0; j < 4; ++j) putCode(table[i].bytes + 2 * j, rows[i][j]);
     }
-    sortRecords(table, kSimilarCount, sizeof(SimilarRecord), compareRows);
+    sortRecords(table, kRowCount, sizeof(SimilarRecord), compareRows);
     sorted = true;
     return ENG_OK;
 }
@@ -313,7 +329,7 @@ int addSimilarCandidates(RECG *recg) {
     sortSimilarCharTable();
     const uint16_t key = recg->code[0];
     int32_t index = -1;
-    bsearchRecordTable(table, kSimilarCount, sizeof(SimilarRecord), &key, &index, compareRowKey);
+    bsearchRecordTable(table, kRowCount, sizeof(SimilarRecord), &key, &index, compareRowKey);
     if (index < 0) return 0;
     while (index > 0 && codeAt(table[index - 1].bytes) == key) --index;
     const uint8_t *row = table[index].bytes;

@@ -12,8 +12,9 @@
  *                       computeDirectionalFeature, projectDirectionalFeature
  *   Matching            classifyBoxSizeForMatch, matchCoarse, matchFine, mergeSecondOpinion,
  *                       secondOpinionWanted, addSimilarCandidates, sortSimilarCharTable,
- *                       similarCharCodes,
+ *                       similarCharRows, similarCharCodes,
  *                       insertBestTemplate, resetCandidateList
+ *   Recognition         recogTemplateBox, clipBoxToPage, writeCandidateResult
  *
  * The records of the dictionary files keep their byte layout (little-endian, checked sizes).
  * Every structure here lives from the dictionaries' load to their release; one recognition
@@ -22,6 +23,7 @@
 #ifndef ENOMEN_TEMPLATE_DICS_H
 #define ENOMEN_TEMPLATE_DICS_H
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -221,7 +223,10 @@ int buildCodeIndex();
 int getInkBox(const CPict *image, const int32_t *rect, int32_t *box);
 int makeNormCharImage(const CharPage *page, const int32_t *rect, int16_t zoom, int16_t threshold,
                       double fx, double fy, CPict *out);
-int computeCoarseFeature(const CharPage *page, CharWork *work);
+/* The coarse feature of work's box, spread by the work area's mesh table (the dictionaries'
+ * by default): 1, -10 no ink, -110 a refused mesh table, or an image operation's status. */
+int computeCoarseFeature(const CharPage *page, CharWork *work, FeatureWork *features = &dics.work,
+                         MeshSampling sampling = MeshSampling::BoxBytes);
 int computeDirectionalFeature(const CharPage *page, CharWork *work);
 int projectDirectionalFeature(CharWork *work);
 
@@ -238,7 +243,23 @@ void mergeSecondOpinion(int32_t savedCount, const uint16_t *saved, int32_t goldC
                         const uint16_t *goldCodes, const int32_t *goldDists, CharWork *work,
                         CandEntry *list);
 int addSimilarCandidates(RECG *recg);
+
+/* ---- Recognition (recog_entry.cpp) ---- */
+/* The template recognition of recg's box (clipped to the page) on the page record set in
+ * classifier.page: features, the coarse match, at level 2 or 3 the fine match (level 3 also
+ * the second opinion), the result and the look-alike codes. 1 (a box without ink is marked
+ * blank), or -110 when the dictionaries are not ready or a feature step fails. */
+int recogTemplateBox(RECG *recg, const LINE_FLD *line, int16_t direction);
+/* The box (left, top, right, bottom) clipped to the page into clipped: false when it is
+ * reversed or nothing of it lies on the page. */
+bool clipBoxToPage(const CharPage &page, const int32_t *box, int32_t *clipped);
+/* Writes count candidates of the list into the RECG (code, distance below 32767, flag from
+ * mark bit 0x20), the entries after them up to the last blank; the mark word's bit 0 from the
+ * first candidate's flags. */
+void writeCandidateResult(RECG *recg, const CandEntry *list, int16_t count);
 int sortSimilarCharTable();
+/* The similar-character table's rows in order: a key and up to three look-alikes (0 none). */
+std::vector<std::array<uint16_t, 4>> similarCharRows();
 /* The similar-character table's codes in row order: each key, then its look-alikes. */
 std::vector<uint16_t> similarCharCodes();
 

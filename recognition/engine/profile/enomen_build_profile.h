@@ -1,8 +1,10 @@
 /*
  * enomen_build_profile.h: the base build's profile (libeNomenLib12).
  *
- *   Limits        kAcceptDistanceLimit
+ *   Limits        kAcceptDistanceLimit, kCharZoomModeLimited
  *   Data files    kCodeSequenceFileName, kLatinDictionaryFileName, kLatinLearnedFileName
+ *   Code tables   kSmallKanaCodes, kExtraSimilarRowsAfter, kExtraSimilarRows
+ *   Set texts     kKindTextSecondByteHigh
  *
  * Every build of the engine supplies this header from its own include folder (chn/profile for
  * the Chinese build), with the same names and its own values. Only sources that read a build
@@ -17,6 +19,14 @@
 
 #include <stdint.h>
 
+#include <array>
+#include <span>
+
+namespace eng {
+/* The glyph list of property value 1 (classifiers/code_glyph_lists.cpp). */
+extern const uint16_t kPropSmallKana[74];
+}  // namespace eng
+
 namespace eng::profile {
 
 /* The confident-recognition distance limit that the segmentation parameters start with. */
@@ -26,6 +36,21 @@ inline constexpr int16_t kAcceptDistanceLimit = 1100;
 inline constexpr const char *kCodeSequenceFileName = "transTbl.lin";
 inline constexpr const char *kLatinDictionaryFileName = "quorv10english.lin";
 inline constexpr const char *kLatinLearnedFileName = "quorv10englishlrn.lin";
+
+/* Character zoom modes above 2 (as unsigned) are stored as 2. */
+inline constexpr bool kCharZoomModeLimited = true;
+
+/* Property value 1 of the code property table: the punctuation, the kana with voicing marks
+ * and the small kana. */
+inline constexpr std::span<const uint16_t> kSmallKanaCodes{kPropSmallKana};
+
+/* Look-alike rows that the similar-character table holds after its row kExtraSimilarRowsAfter
+ * besides those of similar_chars.txt: none. */
+inline constexpr int32_t kExtraSimilarRowsAfter = 0;
+inline constexpr std::array<std::array<uint16_t, 4>, 0> kExtraSimilarRows{};
+
+/* A double-byte character of a "charkind" set text is read with its first byte high. */
+inline constexpr bool kKindTextSecondByteHigh = false;
 
 }  // namespace eng::profile
 

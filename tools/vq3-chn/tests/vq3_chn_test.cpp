@@ -75,4 +75,28 @@ TEST(Vq3Chn, CardRunsTheRoadThroughTheExports) {
     EXPECT_EQ(runTool(VQ3_CHN_PROGRAM, {"card", folder.path(), card + ".none"}).status, 1);
 }
 
+// On the generated Chinese folder (its kind sets and code-sequence file) the road reads the card
+// end to end: every stage answers 1 and the fields' lines are printed. The folder's GB set is
+// still inert, so what the lines say is not checked.
+TEST(Vq3Chn, CardIsReadEndToEndOnTheGeneratedFolder) {
+    const std::string card = vqtest::scratchPath("chn_card_ci.jpg");
+    ASSERT_EQ(runTool(VQ3_MAKECARD, {card}).status, 0);
+    for (const std::vector<std::string> &options :
+         {std::vector<std::string>{}, {"--lang", "-1"}, {"--big5"}}) {
+        std::vector<std::string> arguments = {"card", DICGEN_CI_FOLDER_CHN, card};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const auto run = runTool(VQ3_CHN_PROGRAM, arguments);
+        size_t at = 0;
+        for (const char *stage :
+             {"): 1\n", "copy: 1\n", "make_shrink_image_all_CHN: 1\n", "CardLayoutAll_CHN: 1\n",
+              "working image: 1\n", "ExtractLines_CHN: 1\n", "CLGetLayoutfldFromUserfld_CHN: 1\n",
+              "Get_layoutfld_recog_CHN: 1\n", "PostCorrect_CHN: 1\n", " lines\n"}) {
+            at = run.output.find(stage, at);
+            ASSERT_NE(at, std::string::npos) << stage << "\n" << run.output;
+        }
+        EXPECT_EQ(run.output.find("\n0 lines\n"), std::string::npos) << run.output;
+        EXPECT_EQ(run.status, 0) << run.output;
+    }
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 /*
  * enomen_build_profile.h: the Chinese build's profile (libeNomenLibCHN1).
  *
- *   Limits        kAcceptDistanceLimit
+ *   Limits        kAcceptDistanceLimit, kCharZoomModeLimited
  *   Data files    kCodeSequenceFileName, kLatinDictionaryFileName, kLatinLearnedFileName
+ *   Code tables   kSmallKanaCodes, kExtraSimilarRowsAfter, kExtraSimilarRows
+ *   Set texts     kKindTextSecondByteHigh
  *
  * The base build's header (recognition/engine/profile) has the same names with the base
  * values; this folder (chn/profile) comes first in the Chinese build's include path. Only
@@ -18,6 +20,9 @@
 
 #include <stdint.h>
 
+#include <array>
+#include <span>
+
 namespace eng::profile {
 
 /* The confident-recognition distance limit that the segmentation parameters start with. */
@@ -27,6 +32,35 @@ inline constexpr int16_t kAcceptDistanceLimit = 800;
 inline constexpr const char *kCodeSequenceFileName = "transTbl_chn.lin";
 inline constexpr const char *kLatinDictionaryFileName = "quorv10english_chn.lin";
 inline constexpr const char *kLatinLearnedFileName = "quorv10englishlrn_chn.lin";
+
+/* The character zoom mode is stored as given (the base limits it to 2). */
+inline constexpr bool kCharZoomModeLimited = false;
+
+/* Property value 1 of the code property table: the GB codes of the kana with voicing marks and
+ * of the small kana (written from the glyphs by vq3-codetable --code-page 936). */
+inline constexpr uint16_t kGbSmallKana[] = {
+    0xA4AC, 0xA4AE, 0xA4B0, 0xA4B2, 0xA4B4, 0xA4B6, 0xA4B8, 0xA4BA, /* がぎぐげござじず */
+    0xA4BC, 0xA4BE, 0xA4C0, 0xA4C2, 0xA4C3, 0xA4C5, 0xA4C7, 0xA4C9, /* ぜぞだぢっづでど */
+    0xA4D0, 0xA4D1, 0xA4D3, 0xA4D4, 0xA4D6, 0xA4D7, 0xA4D9, 0xA4DA, /* ばぱびぴぶぷべぺ */
+    0xA4DC, 0xA4DD, 0xA4E3, 0xA4E5, 0xA4E7, 0xA5A1, 0xA5A3, 0xA5A5, /* ぼぽゃゅょァィゥ */
+    0xA5A7, 0xA5A9, 0xA5AC, 0xA5AE, 0xA5B0, 0xA5B2, 0xA5B4, 0xA5B6, /* ェォガギグゲゴザ */
+    0xA5B8, 0xA5BA, 0xA5BC, 0xA5BE, 0xA5C0, 0xA5C2, 0xA5C3, 0xA5C5, /* ジズゼゾダヂッヅ */
+    0xA5C7, 0xA5C9, 0xA5D0, 0xA5D1, 0xA5D3, 0xA5D4, 0xA5D6, 0xA5D7, /* デドバパビピブプ */
+    0xA5D9, 0xA5DA, 0xA5DC, 0xA5DD, 0xA5E3, 0xA5E5, 0xA5E7, 0xA5F5, /* ベペボポャュョヵ */
+    0xA5F6,                                                         /* ヶ */
+};
+inline constexpr std::span<const uint16_t> kSmallKanaCodes{kGbSmallKana};
+
+/* Look-alike rows that the similar-character table (Shift_JIS codes, as the rest of it) holds
+ * after its 17th row: a key, then up to three look-alikes (0 none). */
+inline constexpr int32_t kExtraSimilarRowsAfter = 17;
+inline constexpr std::array<std::array<uint16_t, 4>, 2> kExtraSimilarRows{{
+    {0x817B, 0x8F5C, 0, 0}, /* ＋:十 */
+    {0x8F5C, 0x817B, 0, 0}, /* 十:＋ */
+}};
+
+/* A double-byte character of a "charkind" set text is read with its second byte high. */
+inline constexpr bool kKindTextSecondByteHigh = true;
 
 }  // namespace eng::profile
 

@@ -22,6 +22,17 @@ ScriptedClassifier scripted;
 
 }  // namespace
 
+namespace chntest {
+// For the other tests of this program (chn_box_reading_test.cpp).
+std::vector<std::array<int32_t, 4>> &scriptedBoxes() {
+    return scripted.boxes;
+}
+void scriptCodes(const std::vector<uint16_t> &codes) {
+    scripted = ScriptedClassifier{};
+    scripted.codes = codes;
+}
+}  // namespace chntest
+
 extern "C" int __wrap_recognizeBoxByClassifier_CHN(CPict *, RECG *recg) {
     scripted.boxes.push_back({recg->box[0], recg->box[1], recg->box[2], recg->box[3]});
     recg->candCount = static_cast<int16_t>(scripted.codes.size());

@@ -77,13 +77,23 @@ struct MeshPatternTables {
 };
 const MeshPatternTables &meshPatternTables();
 
+/* How the mesh feature tests for ink and spreads a cell over its blocks:
+ *   BoxBytes     ink anywhere in the box's pixels; the mesh table as the work area built it
+ *   SampledCells ink on the 48 x 48 samples only; every cell used must list 1, 2 or 4 blocks
+ *                (another count refuses the table) */
+enum class MeshSampling { BoxBytes, SampledCells };
+/* The status of a mesh table whose cell lists another number of blocks. */
+constexpr int kFeatureBadCellList = -110;
+
 /*
  * sampleMeshFeature: the 196-byte coarse feature of the box (left, top, w, h) of a 1-bit image,
- * sampled at 48 x 48 positions. Return 1, or -10 when no pixel of the box is black.
+ * sampled at 48 x 48 positions. Return 1; -10 when there is no ink (in the box's pixels, or on
+ * the samples with SampledCells); -110 a cell listing another number of blocks (SampledCells).
  * The box must lie inside the image.
  */
 int sampleMeshFeature(const uint8_t *data, int32_t cje, int32_t left, int32_t top, int32_t w,
-                      int32_t h, FeatureWork *work, uint8_t *feature);
+                      int32_t h, FeatureWork *work, uint8_t *feature,
+                      MeshSampling sampling = MeshSampling::BoxBytes);
 
 /* The roots of the line density: where divisor[i] is not 0, d[i] = floor(sqrt(K / divisor[i]))
  * with the integer quotient; elsewhere d[i] is left as it is. K and the divisors are below

@@ -6,7 +6,9 @@
  * The box is sampled at 48 x 48 positions; each black sample marks, in each of its eight
  * neighbour cells of a 50 x 50 pattern grid, the side it lies on as seen from that cell. A
  * cell's pattern gives a plane and a weight (meshPatternTables), added to every block the
- * cell lies in; the 196 sums, capped at 255, are the feature.
+ * cell lies in; the 196 sums, capped at 255, are the feature. With MeshSampling::SampledCells
+ * the ink test is made on the samples (a box whose ink falls between them has none) and the
+ * mesh table's block lists are checked as they are read.
  */
 #include <algorithm>
 #include <cstring>
@@ -40,11 +42,14 @@ bool boxHasInk(const uint8_t *data, int32_t cje, int32_t left, int32_t top, int3
 }  // namespace
 
 int sampleMeshFeature(const uint8_t *data, int32_t cje, int32_t left, int32_t top, int32_t w,
-                      int32_t h, FeatureWork *work, uint8_t *feature) {
-    if (w <= 0 || h <= 0 || !boxHasInk(data, cje, left, top, w, h)) return ENG_NO_CHARACTER;
+                      int32_t h, FeatureWork *work, uint8_t *feature, MeshSampling sampling) {
+    const bool onSamples = sampling == MeshSampling::SampledCells;
+    if (w <= 0 || h <= 0) return ENG_NO_CHARACTER;
+    if (!onSamples && !boxHasInk(data, cje, left, top, w, h)) return ENG_NO_CHARACTER;
 
     uint8_t pattern[kPatternSide][kPatternSide];
     std::memset(pattern, 0, sizeof pattern);
+    bool sampledInk = false;
     int32_t xs[kSampleSide];
     for (int32_t i = 0; i < kSampleSide; ++i) xs[i] = left + i * (w - 1) / 47;
     for (int32_t j = 0; j < kSampleSide; ++j) {
@@ -52,6 +57,7 @@ int sampleMeshFeature(const uint8_t *data, int32_t cje, int32_t left, int32_t to
         const int32_t cy = j + 1;
         for (int32_t i = 0; i < kSampleSide; ++i) {
             if (!pixelAt(data, cje, xs[i], y)) continue;
+            sampledInk = true;
             const int32_t cx = i + 1;
             pattern[cy - 1][cx - 1] |= 0x08;
             pattern[cy - 1][cx] |= 0x04;
@@ -64,6 +70,8 @@ int sampleMeshFeature(const uint8_t *data, int32_t cje, int32_t left, int32_t to
         }
     }
 
+    if (onSamples && !sampledInk) return ENG_NO_CHARACTER;
+
     const MeshPatternTables &t = meshPatternTables();
     int32_t *acc = work->accumulator;
     std::memset(acc, 0, COARSE_FEATURE_SIZE * sizeof(int32_t));
@@ -73,6 +81,9 @@ int sampleMeshFeature(const uint8_t *data, int32_t cje, int32_t left, int32_t to
             const int32_t weight = t.weight[p];
             if (weight == 0) continue;
             const MeshCell &cell = work->meshCells[r * kPatternSide + c];
+            if (onSamples && cell.blockCount != 1 && cell.blockCount != 2 && cell.blockCount != 4) {
+                return kFeatureBadCellList;
+            }
             for (int32_t b = 0; b < cell.blockCount; ++b)
                 acc[t.offset[p] + cell.blocks[b]] += weight;
         }
