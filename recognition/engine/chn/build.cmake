@@ -10,13 +10,17 @@
 set(ENGINE_BUILD_CHN_LIBRARY eNomenLibCHN1)
 set(ENGINE_BUILD_CHN_SUFFIX _CHN)
 set(ENGINE_BUILD_CHN_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/profile)
-set(ENGINE_BUILD_CHN_LEAVE_OUT)
+set(ENGINE_BUILD_CHN_LEAVE_OUT
+    segmentation/cut_node.cpp
+    segmentation/pair_context_step.cpp)
 set(ENGINE_BUILD_CHN_SOURCES
+    best_path_chn.cpp
     chn_lifecycle.cpp
     cjk_classifier_set.cpp
     cjk_classify.cpp
     classifier_modes.cpp
     code_tables.cpp
     name_dictionaries.cpp
+    pair_context_chn.cpp
     provisional_chn.cpp
     recognize_one_char.cpp)

@@ -1,0 +1,44 @@
+/*
+ * chn_line_passes.h: the Chinese build's forms of the line passes, on GB codes (the classes:
+ * profile/gb_code_classes.h).
+ *
+ *   Best path          scoreBestPathStep_CHN, charShapeFactor_CHN (best_path_chn.cpp)
+ *   Pair context       applyPairContext_CHN, countKatakanaRun_CHN (pair_context_chn.cpp)
+ *   Classifier path    getBoxPosClass, fixPunctBySize, fixLatinSymbolsByContext
+ *                      (classifier_line_fixes.cpp)
+ */
+#ifndef ENOMEN_CHN_LINE_PASSES_H
+#define ENOMEN_CHN_LINE_PASSES_H
+
+#include <stdint.h>
+
+#include "enomen.h"
+#include "segmentation/segmentation_stage.h"
+
+/*
+ * scoreBestPathStep_CHN
+ *   The base step of the best path (relaxCutNode, whose arguments it takes) with the factor
+ *   charShapeFactor_CHN while the GB classifier set (100) is loaded, and 1 otherwise. Every
+ *   base caller of relaxCutNode in the Chinese build reaches it (bindings.list).
+ *   Return: 1.
+ */
+int scoreBestPathStep_CHN(const fmode *mode, LINE_FLD *line, RECG *head, RECG *p, RECG *after,
+                          CutPathNode *nodes, int32_t i);
+/*
+ *   The shape factor of node p (a box, or a merged alternative of PASS -2) starting at the
+ *   piece q (p itself, or the first box p covers), on line's working list (its head is the
+ *   line's end node): the radical factor 2 for a single piece read as one of 47 radicals; on
+ *   horizontal lines the rules of merged alternatives (digits kept apart, Ｕ over Ｌｔ, unit
+ *   signs) and of single boxes (narrow readings with digit alternatives, low symbols touching a
+ *   neighbour, letters beside a dot or dash) on top.
+ */
+float charShapeFactor_CHN(const LINE_FLD *line, const RECG *p, const RECG *q);
+
+/* The base pair-context step (applyPairContext's arguments and result) with katakana runs of GB
+ * codes (0xA5A1..0xA5F6, 0xA960, 0xA3AD) and no test of the first reading's sequence flag. */
+int applyPairContext_CHN(CPict *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
+/* The length of the GB katakana run around recg, continuing once into next's (prev's) chain. */
+int32_t countKatakanaRun_CHN(const RECG *head, const RECG *recg, const LINE_FLD *next,
+                             const LINE_FLD *prev);
+
+#endif
