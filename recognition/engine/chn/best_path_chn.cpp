@@ -12,6 +12,7 @@
 #include "chn_line_passes.h"
 
 #include "chn_stage.h"
+#include "line_recg_internal.h"
 #include "engine_state.h"
 #include "profile/gb_code_classes.h"
 
@@ -47,12 +48,6 @@ bool isDotOrDash(uint16_t c) {
     return c == 0xA1A4 || c == 0xA971 || c == 0xA960 || c == 0xA3AD || c == 0xA3AE;
 }
 
-int32_t width(const RECG *r) {
-    return r->box[2] - r->box[0] + 1;
-}
-int32_t height(const RECG *r) {
-    return r->box[3] - r->box[1] + 1;
-}
 /* a's right edge and b's left edge are adjacent columns. */
 bool touches(const RECG *a, const RECG *b) {
     return a->box[2] + 1 == b->box[0];
@@ -86,7 +81,7 @@ enum class Step { DigitPair, WideDigitLike, Done };
  * step that applies to its code. */
 float mergedFactor(const ShapeNode &s, float w, float W) {
     const uint16_t c = s.p->code[0], cq = s.q->code[0], cn = s.n != nullptr ? s.n->code[0] : 0;
-    const float h = static_cast<float>(height(s.p));
+    const float h = static_cast<float>(boxHeight(s.p));
     float f = 1.0f;
     const bool nEnd = s.isEnd(s.n);
     const bool apart = !nEnd && s.q->box[2] + 1 < s.n->box[0];
@@ -149,7 +144,7 @@ bool letterBesideLooseMark(const ShapeNode &s) {
 float singleFactor(const ShapeNode &s) {
     const RECG *p = s.p;
     const uint16_t c = p->code[0];
-    const int32_t w = width(p), h = height(p);
+    const int32_t w = boxWidth(p), h = boxHeight(p);
     const float lineH = static_cast<float>(s.line->box[3] - s.line->box[1] + 1);
     float f = 1.0f;
     const bool rowSymbol =
@@ -194,7 +189,7 @@ float charShapeFactor_CHN(const LINE_FLD *line, const RECG *p, const RECG *q) {
     if (lineRecgState.letterDir == 1) return radical;
     float f;
     if (p->PASS == SEG_PASS_ALTERNATIVE) {
-        f = mergedFactor(s, static_cast<float>(width(p)),
+        f = mergedFactor(s, static_cast<float>(boxWidth(p)),
                          static_cast<float>(line->lineWord[LINE_CHAR_W]));
     } else {
         f = singleFactor(s);

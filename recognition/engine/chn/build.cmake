@@ -18,6 +18,7 @@ set(ENGINE_BUILD_CHN_SOURCES
     chn_lifecycle.cpp
     cjk_classifier_set.cpp
     cjk_classify.cpp
+    classifier_line_fixes.cpp
     classifier_modes.cpp
     code_tables.cpp
     name_dictionaries.cpp

@@ -41,4 +41,22 @@ int applyPairContext_CHN(CPict *page, FLD *fld, LINE_FLD *line, RECG *head, RECG
 int32_t countKatakanaRun_CHN(const RECG *head, const RECG *recg, const LINE_FLD *next,
                              const LINE_FLD *prev);
 
+/* The position class of recg in line: 11 above the line's middle, 12 below it, 13 across it on
+ * a horizontal line (height at most three times the width); 21, 22, 23 left of, right of and
+ * across the middle column on a vertical one. */
+int getBoxPosClass(const LINE_FLD *line, const RECG *recg);
+/*
+ * fixPunctBySize
+ *   in:     page, the 1-bit page (the colon test labels its ink); fld, not read
+ *   in/out: line, each record of its result chain (Rrp) relabelled by its size and position
+ *           against the line's expected character size: dots, circles, commas, dashes,
+ *           equals signs, boxes and enclosures, ∫ beside digits, narrow readings made of two
+ *           stacked dots
+ *   Return: 1 (also for an empty chain)
+ */
+int fixPunctBySize(CPict *page, FLD *fld, LINE_FLD *line);
+/* Symbols beside Latin letters or digits become the letters or digits they resemble (∪ Ｕ,
+ * ∩ ｎ, ∈ε Ｅ, ∥‖ Ｉ ｌ １, ○ ０ Ｏ); only the line's result chain is read. Return: 1. */
+int fixLatinSymbolsByContext(CPict *page, FLD *fld, LINE_FLD *line);
+
 #endif

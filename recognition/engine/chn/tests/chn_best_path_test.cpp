@@ -6,7 +6,7 @@
 #include "chn_line_fixture.h"
 #include "chn_line_passes.h"
 
-namespace {
+namespace chn_path_test {
 
 using chntest::ChnLine;
 using chntest::GbSetLoaded;
@@ -242,4 +242,4 @@ TEST(ChnPairContext, WithoutAPairTableNothingChanges) {
     freeFldList(&flds);
 }
 
-}  // namespace
+}  // namespace chn_path_test

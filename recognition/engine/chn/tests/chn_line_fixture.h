@@ -94,6 +94,13 @@ struct ChnLine {
     }
 };
 
+// A list of no record (its head only).
+inline RECG *emptyChain() {
+    RECG *list = nullptr;
+    deleteRecg(appendRecg(&list));
+    return list;
+}
+
 // The GB classifier set counts as loaded while the scope lives (no files are read).
 struct GbSetLoaded {
     explicit GbSetLoaded(bool loaded = true) {
