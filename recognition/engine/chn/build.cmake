@@ -12,6 +12,7 @@ set(ENGINE_BUILD_CHN_SUFFIX _CHN)
 set(ENGINE_BUILD_CHN_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/profile)
 set(ENGINE_BUILD_CHN_LEAVE_OUT
     segmentation/cut_node.cpp
+    segmentation/line_code_set_base.cpp
     segmentation/pair_context_step.cpp)
 set(ENGINE_BUILD_CHN_SOURCES
     best_path_chn.cpp
@@ -21,6 +22,7 @@ set(ENGINE_BUILD_CHN_SOURCES
     classifier_line_fixes.cpp
     classifier_modes.cpp
     code_tables.cpp
+    gb_line_codes.cpp
     name_dictionaries.cpp
     pair_context_chn.cpp
     provisional_chn.cpp

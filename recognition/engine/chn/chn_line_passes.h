@@ -59,4 +59,28 @@ int fixPunctBySize(CPict *page, FLD *fld, LINE_FLD *line);
  * ∩ ｎ, ∈ε Ｅ, ∥‖ Ｉ ｌ １, ○ ０ Ｏ); only the line's result chain is read. Return: 1. */
 int fixLatinSymbolsByContext(CPict *page, FLD *fld, LINE_FLD *line);
 
+/* ---- The size passes in GB codes (gb_line_codes.cpp) ---- */
+
+namespace eng {
+struct LineCodeSet;
+/* The GB code of a base (Shift_JIS) character the line passes name: the same cell in rows 3 to
+ * 6 (digits, letters, kana, Greek), a listed code for the few symbols and kanji they name, else
+ * kNoLineCode. */
+uint16_t gbOfShiftJis(uint16_t code);
+/* The Chinese build's LineCodeSet (also what lineCodeSet() gives in this build). */
+const LineCodeSet &gbLineCodes();
+}  // namespace eng
+
+/* The size fit's collectors of measureLineCharSizes in GB codes: the counts and extremes of the
+ * boxes from first up to head with the number of fit points (...2_CHN), and the fit points'
+ * centres, n of each (full-size characters, kana but those of the excluded lists of the
+ * writing direction, on horizontal lines the digits and the letters of full height). */
+int32_t collectSizeFitPoints2_CHN(RECG *head, RECG *first);
+void collectSizeFitPoints_CHN(RECG *head, RECG *first, float *xs, float *ys, int32_t n);
+/* The small-form test of a box by its size and place in the line, in GB codes. */
+int isSmallFormBySize_CHN(const LINE_FLD *line, const RECG *head, const RECG *recg);
+/* The letter case and small kana by size (fixLetterCase, then fixSmallKana) in GB codes: 1 when
+ * one of them settled the box, else 0. */
+int correctLatinCaseBySize(const LINE_FLD *line, const RECG *head, RECG *recg);
+
 #endif
