@@ -83,4 +83,23 @@ int isSmallFormBySize_CHN(const LINE_FLD *line, const RECG *head, const RECG *re
  * one of them settled the box, else 0. */
 int correctLatinCaseBySize(const LINE_FLD *line, const RECG *head, RECG *recg);
 
+/* ---- The dictionary line recogniser's passes in GB codes (gb_line_codes.cpp) ---- */
+
+/* The mean first distance (at most 1950) and count of the full-size characters and kana of the
+ * field's working lists (none when 2 or fewer average above 1500): meanKanjiKanaDist. */
+int getFldKanjiMeanDistance_CHN(const FLD *fld, int16_t *mean, int16_t *count);
+/* The line's full-size characters and kana folded into the running mean and count:
+ * lineDistStats (the run thresholds stay the base's T1 and T2). */
+int getLineKanjiStats_CHN(const LINE_FLD *line, int16_t *mean, int16_t *count);
+/* 1 when the line reads too little as full-size characters and kana, or reads it poorly:
+ * isLineLatinSuspect. */
+int isLineMostlyNonKanji_CHN(const LINE_FLD *line);
+/* The Latin and digit runs read poorly, read again through the lattice path and kept when the
+ * new reading wins (rerecognizeLatinLine): letters, digits, Greek, ∫ and unit signs by GB
+ * codes, GB row 2 where the base tests its numbered symbols. */
+int rerecogAlnumRunsOfLine_CHN(FLD *fld, LINE_FLD *line, CPict *page, int16_t fieldMean);
+/* compareRunReadings with the GB symbols (row 1, row 3 but letters and digits, 0xA6D9..0xA6FF,
+ * row 9) for both readings' codes and no kept ｅ/ｏ, ｔ/ｌ pairs. */
+int scoreAlnumRunCut_CHN(LINE_FLD *line, RECG *fresh, RECG *first, RECG *last);
+
 #endif

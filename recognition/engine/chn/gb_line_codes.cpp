@@ -4,7 +4,9 @@
  *
  *   gbOfShiftJis, gbLineCodes; lineCodeSet (the base name, this build's set)
  *   collectSizeFitPoints_CHN, collectSizeFitPoints2_CHN, isSmallFormBySize_CHN,
- *   correctLatinCaseBySize
+ *   correctLatinCaseBySize; the dictionary line recogniser's getFldKanjiMeanDistance_CHN,
+ *   getLineKanjiStats_CHN, isLineMostlyNonKanji_CHN, rerecogAlnumRunsOfLine_CHN,
+ *   scoreAlnumRunCut_CHN
  *
  * A base character keeps its cell in GB where the two code sets share a row's layout: the
  * digits and letters (row 3), hiragana (row 4), katakana (row 5) and Greek (row 6). The few
@@ -32,6 +34,7 @@ constexpr CodePair kNamedCodes[] = {
     {0x8145, 0xA1A4},  // ・ (GB ·)
     {0x815B, 0xA960},  // ー
     {0x817C, 0xA3AD},  // －
+    {0x81E7, 0xA1D2},  // ∫
     {0x8CFB, 0xBFDA},  // 口
     {0x8D48, 0xB9A4},  // 工
     {0x8DCB, 0xB2C5},  // 才
@@ -47,7 +50,13 @@ bool isGbFullKanaV(uint16_t c) {
     return gb::isGbKana(c) && !gb::isGbClass(gb::GbClass::SizeFitSkippedV, c);
 }
 
-const LineCodeSet kGbLineCodes{gbOfShiftJis, gb::isGbFullSize, isGbFullKanaH, isGbFullKanaV, true};
+bool isGbRunSymbol(uint16_t c) {
+    return gb::isGbClass(gb::GbClass::RunSymbol, c);
+}
+
+const LineCodeSet kGbLineCodes{
+    gbOfShiftJis,  gb::isGbFullSize, isGbFullKanaH,          isGbFullKanaV, true,
+    isGbRunSymbol, gb::isGbUnitSign, gb::isGbNumberedSymbol, false};
 
 }  // namespace
 
@@ -96,4 +105,24 @@ int isSmallFormBySize_CHN(const LINE_FLD *line, const RECG *head, const RECG *re
 int correctLatinCaseBySize(const LINE_FLD *line, const RECG *head, RECG *recg) {
     if (eng::fixLetterCaseIn(eng::kGbLineCodes, line, head, recg) != 0) return 1;
     return eng::fixSmallKanaIn(eng::kGbLineCodes, line, head, recg);
+}
+
+int getFldKanjiMeanDistance_CHN(const FLD *fld, int16_t *mean, int16_t *count) {
+    return eng::meanKanjiKanaDistIn(eng::kGbLineCodes, fld, mean, count);
+}
+
+int getLineKanjiStats_CHN(const LINE_FLD *line, int16_t *mean, int16_t *count) {
+    return eng::lineDistStatsIn(eng::kGbLineCodes, line, mean, count);
+}
+
+int isLineMostlyNonKanji_CHN(const LINE_FLD *line) {
+    return eng::isLineLatinSuspectIn(eng::kGbLineCodes, line);
+}
+
+int rerecogAlnumRunsOfLine_CHN(FLD *fld, LINE_FLD *line, CPict *page, int16_t fieldMean) {
+    return eng::rerecognizeLatinLineIn(eng::kGbLineCodes, fld, line, page, fieldMean);
+}
+
+int scoreAlnumRunCut_CHN(LINE_FLD *line, RECG *fresh, RECG *first, RECG *last) {
+    return eng::compareRunReadingsIn(eng::kGbLineCodes, line, fresh, first, last);
 }

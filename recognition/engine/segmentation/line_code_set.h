@@ -3,7 +3,10 @@
  *
  *   LineCodeSet, lineCodeSet, kShiftJisLineCodes
  *   Passes in a set's codes   countFitPointsIn, collectFitPointsIn (line_stats.cpp),
- *                             isSmallFormIn, fixLetterCaseIn, fixSmallKanaIn (small_forms.cpp)
+ *                             isSmallFormIn, fixLetterCaseIn, fixSmallKanaIn (small_forms.cpp),
+ *                             meanKanjiKanaDistIn, lineDistStatsIn, compareRunReadingsIn,
+ *                             rerecognizeLatinLineIn (latin_runs.cpp), isLineLatinSuspectIn
+ *                             (line_recognition.cpp)
  *
  * The passes are written once, against the base build's characters: a rule names a character
  * by its Shift_JIS code and asks the build's set for that character's code (of), and asks the
@@ -18,6 +21,7 @@
 #include <stdint.h>
 
 #include "enomen_records.h"
+#include "vkt_image_record.h"
 
 namespace eng {
 
@@ -34,6 +38,12 @@ struct LineCodeSet {
     bool (*isFullKanaV)(uint16_t c);
     /* The digit nine enters the size fit of a horizontal line (the base: no, it may descend). */
     bool nineFitsSize;
+    /* The symbols of the Latin-run comparison, the unit signs and the numbered symbols. */
+    bool (*isRunSymbol)(uint16_t c);
+    bool (*isUnitSign)(uint16_t c);
+    bool (*isNumberedSymbol)(uint16_t c);
+    /* A Latin run read again keeps its old ｏ under a new ｅ and its old ｌ under a new ｔ. */
+    bool runPairExceptions;
 
     bool is(uint16_t c, uint16_t base) const { return c == of(base); }
     /* c lies in the build's span between the codes of two base characters. */
@@ -67,6 +77,15 @@ void collectFitPointsIn(const LineCodeSet &k, RECG *head, RECG *first, float *xs
 int isSmallFormIn(const LineCodeSet &k, const LINE_FLD *line, const RECG *head, const RECG *r);
 int fixLetterCaseIn(const LineCodeSet &k, const LINE_FLD *line, const RECG *head, RECG *r);
 int fixSmallKanaIn(const LineCodeSet &k, const LINE_FLD *line, const RECG *head, RECG *r);
+/* meanKanjiKanaDist, lineDistStats, compareRunReadings, rerecognizeLatinLine and
+ * isLineLatinSuspect (segmentation_stage.h, lattice_stage.h) in the set's codes. */
+int meanKanjiKanaDistIn(const LineCodeSet &k, const FLD *fld, int16_t *mean, int16_t *count);
+int lineDistStatsIn(const LineCodeSet &k, const LINE_FLD *line, int16_t *mean, int16_t *count);
+int compareRunReadingsIn(const LineCodeSet &k, LINE_FLD *line, RECG *fresh, RECG *first,
+                         RECG *last);
+int rerecognizeLatinLineIn(const LineCodeSet &k, FLD *fld, LINE_FLD *line, CPict *page,
+                           int16_t fieldMean);
+int isLineLatinSuspectIn(const LineCodeSet &k, const LINE_FLD *line);
 
 }  // namespace eng
 

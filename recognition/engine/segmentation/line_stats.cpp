@@ -180,7 +180,23 @@ float bandScale() {
 
 }  // namespace
 
-const LineCodeSet kShiftJisLineCodes{sameCode, isShiftJisKanji, isFullKanaH, isFullKanaV, false};
+namespace {
+
+bool isShiftJisRowOne(uint16_t c) {
+    return c >= 0x8140 && c <= 0x81FF;
+}
+bool isShiftJisUnitSign(uint16_t c) {
+    return c >= 0x876F && c <= 0x8774;
+}
+bool isShiftJisNumberedSymbol(uint16_t c) {
+    return c >= 0x8740 && c <= 0x878C;
+}
+
+}  // namespace
+
+const LineCodeSet kShiftJisLineCodes{
+    sameCode,           isShiftJisKanji,          isFullKanaH, isFullKanaV, false, isShiftJisRowOne,
+    isShiftJisUnitSign, isShiftJisNumberedSymbol, true};
 
 /* Counts and extremes of the boxes from first up to head; the number of fit points. */
 int32_t countFitPointsIn(const LineCodeSet &k, RECG *head, RECG *first) {
