@@ -101,5 +101,9 @@ int rerecogAlnumRunsOfLine_CHN(FLD *fld, LINE_FLD *line, CPict *page, int16_t fi
 /* compareRunReadings with the GB symbols (row 1, row 3 but letters and digits, 0xA6D9..0xA6FF,
  * row 9) for both readings' codes and no kept ｅ/ｏ, ｔ/ｌ pairs. */
 int scoreAlnumRunCut_CHN(LINE_FLD *line, RECG *fresh, RECG *first, RECG *last);
+/* The bracket row of the look-alike pass on the line's chain from first up to head: ＜ (0xA3BC)
+ * becomes 〈 (0xA1B4) and ＞ (0xA3BE) 〉 (0xA1B5); a learned reading within 669 stays. Return: 1.
+ */
+int fixBracketPairs_CHN(FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
 
 #endif

@@ -6,7 +6,7 @@
  *   collectSizeFitPoints_CHN, collectSizeFitPoints2_CHN, isSmallFormBySize_CHN,
  *   correctLatinCaseBySize; the dictionary line recogniser's getFldKanjiMeanDistance_CHN,
  *   getLineKanjiStats_CHN, isLineMostlyNonKanji_CHN, rerecogAlnumRunsOfLine_CHN,
- *   scoreAlnumRunCut_CHN
+ *   scoreAlnumRunCut_CHN, fixBracketPairs_CHN (the bracket row of the look-alike pass)
  *
  * A base character keeps its cell in GB where the two code sets share a row's layout: the
  * digits and letters (row 3), hiragana (row 4), katakana (row 5) and Greek (row 6). The few
@@ -16,6 +16,7 @@
 
 #include <iterator>
 
+#include "classifiers/classifiers_stage.h"
 #include "line_rules.h"
 #include "profile/gb_code_classes.h"
 #include "segmentation/line_code_set.h"
@@ -125,4 +126,18 @@ int rerecogAlnumRunsOfLine_CHN(FLD *fld, LINE_FLD *line, CPict *page, int16_t fi
 
 int scoreAlnumRunCut_CHN(LINE_FLD *line, RECG *fresh, RECG *first, RECG *last) {
     return eng::compareRunReadingsIn(eng::kGbLineCodes, line, fresh, first, last);
+}
+
+int fixBracketPairs_CHN(FLD *, LINE_FLD *line, RECG *head, RECG *first) {
+    if (line == nullptr || head == nullptr) return ENG_OK;
+    for (RECG *r = first; r != nullptr && r != head; r = r->Np) {
+        // A reading from a learned template within 669 is left as it is, as by the base's
+        // look-alike pass whose bracket row this is.
+        if ((r->recgWordB & 1) != 0 && r->dist[0] <= 669) continue;
+        if (r->code[0] == 0xA3BC)
+            promoteCandCode(r, 0xA1B4);  // ＜ to 〈
+        else if (r->code[0] == 0xA3BE)
+            promoteCandCode(r, 0xA1B5);  // ＞ to 〉
+    }
+    return ENG_OK;
 }

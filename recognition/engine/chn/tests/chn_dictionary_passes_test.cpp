@@ -129,4 +129,31 @@ TEST(ChnDictionaryPasses, TheBaseSetKeepsItsLetterPairs) {
     freeRecgList(&fresh);
 }
 
+TEST(ChnDictionaryPasses, AngleBracketsPairByTheBracketRow) {
+    const struct {
+        const char *name;
+        uint16_t code;
+        uint16_t topMark;
+        int16_t dist;
+        uint16_t first;
+    } cases[] = {
+        {"＜ becomes 〈", 0xA3BC, 0, 500, 0xA1B4},
+        {"＞ becomes 〉", 0xA3BE, 0, 500, 0xA1B5},
+        {"〈 stays", 0xA1B4, 0, 500, 0xA1B4},
+        {"a learned reading within 669 stays", 0xA3BC, 1, 669, 0xA3BC},
+        {"a learned reading above 669 becomes 〈", 0xA3BC, 1, 670, 0xA1B4},
+        {"Shift_JIS ＜ is no GB code", 0x8183, 0, 500, 0x8183},
+    };
+    for (const auto &c : cases) {
+        ChnLine l;
+        l.add({0, 5, 39, 44}, {kHan});
+        RECG *r = l.add({50, 5, 69, 44}, {c.code}, {c.dist});
+        r->recgWordB = c.topMark;
+        l.line->Rrp = l.list;
+        l.line->Rp = nullptr;
+        ASSERT_EQ(fixBracketPairs_CHN(nullptr, l.line, l.list, l.list->Np), 1);
+        EXPECT_EQ(r->code[0], c.first) << c.name;
+    }
+}
+
 }  // namespace chn_dictionary_test
