@@ -11,16 +11,23 @@ set(ENGINE_BUILD_CHN_LIBRARY eNomenLibCHN1)
 set(ENGINE_BUILD_CHN_SUFFIX _CHN)
 set(ENGINE_BUILD_CHN_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/profile)
 set(ENGINE_BUILD_CHN_LEAVE_OUT
-    classifiers/box_reading.cpp)
+    classifiers/box_reading.cpp
+    segmentation/cut_node.cpp
+    segmentation/line_code_set_base.cpp
+    segmentation/pair_context_step.cpp)
 set(ENGINE_BUILD_CHN_SOURCES
     base_bindings.cpp
+    best_path_chn.cpp
     chn_lifecycle.cpp
     cjk_classifier_set.cpp
     cjk_classify.cpp
+    classifier_line_fixes.cpp
     classifier_modes.cpp
     code_tables.cpp
     dictionary_path.cpp
+    gb_line_codes.cpp
     name_dictionaries.cpp
+    pair_context_chn.cpp
     provisional_chn.cpp
     recognize_one_char.cpp
     recognizer_core.cpp)

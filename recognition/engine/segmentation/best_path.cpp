@@ -5,7 +5,7 @@
  * it covers.
  *
  *   Build        buildBestPathChain (on buildPathChain, path_chain.h, shared with the lattice)
- *   Search       bestPathOverRun, relaxCutNode
+ *   Search       bestPathOverRun, eng::relaxCutNodeBy (relaxCutNode: cut_node.cpp)
  *   Read-out     appendBestPath, copyRecgToChainEnd
  *
  * A step costs the candidate's first distance x its plausibility factor (cutCostFactor) x the
@@ -41,11 +41,11 @@ int copyRecgToChainEnd(RECG *result, const RECG *recg) {
     return ENG_OK;
 }
 
-int relaxCutNode(const fmode *mode, LINE_FLD *line, RECG *head, RECG *p, RECG *after,
-                 CutPathNode *nodes, int32_t i) {
+int eng::relaxCutNodeBy(CutFactorFn factor, const fmode *mode, LINE_FLD *line, RECG *head, RECG *p,
+                        RECG *after, CutPathNode *nodes, int32_t i) {
     const bool lastBox = p->Np == after;
     CutPathNode &node = nodes[i];
-    node.cost = static_cast<float>(p->dist[0]) * cutCostFactor(mode, line, p, p) +
+    node.cost = static_cast<float>(p->dist[0]) * factor(mode, line, p, p) +
                 (lastBox ? 0.0f : nodes[i + 1].cost);
     node.choice = p;
     if (p->PASS == SEG_PASS_MERGED) return ENG_OK;
@@ -59,9 +59,9 @@ int relaxCutNode(const fmode *mode, LINE_FLD *line, RECG *head, RECG *p, RECG *a
         }
         if (h == 0) continue;
         if (smallest < kReliableBox && q->dist[0] > kPoorAlternative) continue;
-        const float cost = static_cast<float>(q->dist[0]) * cutCostFactor(mode, line, q, p) *
-                               static_cast<float>(h) +
-                           (q->Np == after ? 0.0f : nodes[i + h].cost);
+        const float cost =
+            static_cast<float>(q->dist[0]) * factor(mode, line, q, p) * static_cast<float>(h) +
+            (q->Np == after ? 0.0f : nodes[i + h].cost);
         if (cost < node.cost) {
             node.cost = cost;
             node.choice = q;

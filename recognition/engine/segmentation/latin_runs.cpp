@@ -5,6 +5,8 @@
  *   Distances   meanKanjiKanaDist, lineDistStats
  *   Runs        rerecognizeLatinLine, compareRunReadings, getRecgSizeDeviation,
  *               hasStackedOrNestedBoxes
+ *   In a build's codes   meanKanjiKanaDistIn, lineDistStatsIn, rerecognizeLatinLineIn,
+ *                        compareRunReadingsIn (the base names run in lineCodeSet())
  *
  * The field mean of the kanji and kana distances read so far sets what counts as a poor
  * reading (T1 = max(the line's reliable distance, the field mean), T2 = 1.3 x T1). A run
@@ -21,6 +23,7 @@
 #include "engine_state.h"
 #include "enomen.h"
 #include "segmentation/lattice_stage.h"
+#include "segmentation/line_code_set.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
 
@@ -29,22 +32,20 @@ namespace {
 constexpr int16_t kDistCap = 1950;
 constexpr int32_t kFewMean = 1500;
 
-bool isKanjiOrKana(uint16_t c) {
-    return (c >= 0x889F && c <= 0x9872) || (c >= 0x989F && c <= 0xEAA4) ||
-           (c >= 0x829F && c <= 0x82F1) || (c >= 0x8340 && c <= 0x8394);
+using eng::LineCodeSet;
+
+bool isKanjiOrKana(const LineCodeSet &k, uint16_t c) {
+    return k.isKanji(c) || k.isKana(c);
 }
 
-bool isAlnumClass(uint16_t c) {
-    return c == 0x81E7 || (c >= 0x824F && c <= 0x8258) || (c >= 0x8260 && c <= 0x829A) ||
-           (c >= 0x839F && c <= 0x83D6) || (c >= 0x876F && c <= 0x8774);
+/* Letters, digits, Greek letters, ∫ and the unit signs. */
+bool isAlnumClass(const LineCodeSet &k, uint16_t c) {
+    return k.is(c, 0x81E7) || k.isDigit(c) || k.isLatin(c) || k.inSpan(c, 0x839F, 0x83D6) ||
+           k.isUnitSign(c);
 }
 
-bool isLetterOrDigit(uint16_t c) {
-    return (c >= 0x824F && c <= 0x8258) || (c >= 0x8260 && c <= 0x829A);
-}
-
-bool isSymbol(uint16_t c) {
-    return c >= 0x8140 && c <= 0x81FF;
+bool isLetterOrDigit(const LineCodeSet &k, uint16_t c) {
+    return k.isDigit(c) || k.isLatin(c);
 }
 
 /* True when the list whose head is head is linked and holds at least one record. */
@@ -54,12 +55,12 @@ bool hasLinkedRecords(const RECG *head) {
 
 /* Sum and count of the kanji and kana first distances (at most 1950) of a working list; one or
  * two boxes whose mean exceeds 1500 count as none. */
-void kanjiKanaSums(const RECG *head, int64_t *sum, int32_t *count) {
+void kanjiKanaSums(const LineCodeSet &k, const RECG *head, int64_t *sum, int32_t *count) {
     *sum = 0;
     *count = 0;
     if (!hasLinkedRecords(head)) return;
     for (const RECG *r = head->Np; r != head; r = r->Np) {
-        if (!isKanjiOrKana(r->code[0]) || r->dist[0] > kDistCap) continue;
+        if (!isKanjiOrKana(k, r->code[0]) || r->dist[0] > kDistCap) continue;
         *sum += r->dist[0];
         ++*count;
     }
@@ -117,9 +118,10 @@ void takeOldReading(RECG *fresh, const RECG *old) {
 }
 
 /* One new box against one old box: +1 G, +1 V as the group counts and votes. */
-void compareSingle(const LINE_FLD *line, RECG *fresh, const RECG *old, int *G, int *V) {
+void compareSingle(const LineCodeSet &k, const LINE_FLD *line, RECG *fresh, const RECG *old, int *G,
+                   int *V) {
     const uint16_t nc = fresh->code[0], oc = old->code[0];
-    if (isSymbol(nc) && isSymbol(oc)) {
+    if (k.isRunSymbol(nc) && k.isRunSymbol(oc)) {
         if (nc != oc && promoteCandCode(fresh, oc) != 0) {
             ++*G;
             ++*V;
@@ -134,8 +136,9 @@ void compareSingle(const LINE_FLD *line, RECG *fresh, const RECG *old, int *G, i
         2 * std::max(0, fresh->dist[0] - 800) * static_cast<int64_t>(atLeast10(hdNew));
     const int64_t oldPenalty =
         std::max(0, old->dist[0] - 900) * static_cast<int64_t>(atLeast10(hdOld));
-    if (newPenalty > oldPenalty || (nc == 0x8285 && oc == 0x828F) ||
-        (nc == 0x8294 && oc == 0x828C)) {
+    const bool keptPair = k.runPairExceptions && ((k.is(nc, 0x8285) && k.is(oc, 0x828F)) ||
+                                                  (k.is(nc, 0x8294) && k.is(oc, 0x828C)));
+    if (newPenalty > oldPenalty || keptPair) {
         takeOldReading(fresh, old);
         return;
     }
@@ -200,23 +203,23 @@ struct Thresholds {
     int32_t t1, t2;
 };
 
-bool startsRun(const RECG *q, const Thresholds &t) {
+bool startsRun(const LineCodeSet &k, const RECG *q, const Thresholds &t) {
     const uint16_t c = q->code[0];
-    return isAlnumClass(c) ? q->dist[0] > t.t1 : q->dist[0] >= t.t2;
+    return isAlnumClass(k, c) ? q->dist[0] > t.t1 : q->dist[0] >= t.t2;
 }
 
-/* A symbol of 0x8740..0x878C read within T2 between two letters or digits. */
-bool startsAfter(const RECG *q, const RECG *head, const Thresholds &t) {
+/* A numbered symbol read within T2 between two letters or digits. */
+bool startsAfter(const LineCodeSet &k, const RECG *q, const RECG *head, const Thresholds &t) {
     const uint16_t c = q->code[0];
-    return c >= 0x8740 && c <= 0x878C && q->dist[0] < t.t2 && q->Bp != head && q->Np != head &&
-           isAlnumClass(q->Bp->code[0]) && isAlnumClass(q->Np->code[0]);
+    return k.isNumberedSymbol(c) && q->dist[0] < t.t2 && q->Bp != head && q->Np != head &&
+           isAlnumClass(k, q->Bp->code[0]) && isAlnumClass(k, q->Np->code[0]);
 }
 
 /* Whether a neighbour joins the run. */
-bool joins(const RECG *n, const RECG *head, const RECG *prevEnd, int32_t lastEnd, int32_t gap,
-           int32_t reach, const Thresholds &t) {
+bool joins(const LineCodeSet &k, const RECG *n, const RECG *head, const RECG *prevEnd,
+           int32_t lastEnd, int32_t gap, int32_t reach, const Thresholds &t) {
     return n != head && n->PASS != SEG_PASS_SMALL_LOW && n != prevEnd && gap <= reach &&
-           n->box[0] >= lastEnd && (isAlnumClass(n->code[0]) || n->dist[0] >= t.t1);
+           n->box[0] >= lastEnd && (isAlnumClass(k, n->code[0]) || n->dist[0] >= t.t1);
 }
 
 }  // namespace
@@ -224,6 +227,24 @@ bool joins(const RECG *n, const RECG *head, const RECG *prevEnd, int32_t lastEnd
 extern "C" {
 
 int meanKanjiKanaDist(const FLD *fld, int16_t *mean, int16_t *count) {
+    return eng::meanKanjiKanaDistIn(eng::lineCodeSet(), fld, mean, count);
+}
+
+int lineDistStats(const LINE_FLD *line, int16_t *mean, int16_t *count) {
+    return eng::lineDistStatsIn(eng::lineCodeSet(), line, mean, count);
+}
+
+int compareRunReadings(LINE_FLD *line, RECG *fresh, RECG *first, RECG *last) {
+    return eng::compareRunReadingsIn(eng::lineCodeSet(), line, fresh, first, last);
+}
+
+int rerecognizeLatinLine(FLD *fld, LINE_FLD *line, CPict *page, int16_t fieldMean) {
+    return eng::rerecognizeLatinLineIn(eng::lineCodeSet(), fld, line, page, fieldMean);
+}
+
+}  // extern "C"
+
+int eng::meanKanjiKanaDistIn(const LineCodeSet &k, const FLD *fld, int16_t *mean, int16_t *count) {
     int64_t sum = 0;
     int32_t n = 0;
     if (fld != nullptr && fld->Lp != nullptr) {
@@ -232,7 +253,7 @@ int meanKanjiKanaDist(const FLD *fld, int16_t *mean, int16_t *count) {
             int32_t c = 0;
             if (!hasLinkedRecords(line->Rp)) continue;
             for (const RECG *r = line->Rp->Np; r != line->Rp; r = r->Np) {
-                if (!isKanjiOrKana(r->code[0]) || r->dist[0] > kDistCap) continue;
+                if (!isKanjiOrKana(k, r->code[0]) || r->dist[0] > kDistCap) continue;
                 s += r->dist[0];
                 ++c;
             }
@@ -246,11 +267,12 @@ int meanKanjiKanaDist(const FLD *fld, int16_t *mean, int16_t *count) {
     return ENG_OK;
 }
 
-int lineDistStats(const LINE_FLD *line, int16_t *mean, int16_t *count) {
+int eng::lineDistStatsIn(const LineCodeSet &k, const LINE_FLD *line, int16_t *mean,
+                         int16_t *count) {
     if (line == nullptr || mean == nullptr || count == nullptr) return ENG_OK;
     int64_t sum = 0;
     int32_t n = 0;
-    kanjiKanaSums(line->Rp, &sum, &n);
+    kanjiKanaSums(k, line->Rp, &sum, &n);
     if (n == 0) return ENG_OK;
     const int64_t total = sum + static_cast<int64_t>(*count) * *mean;
     const int32_t all = n + *count;
@@ -258,6 +280,8 @@ int lineDistStats(const LINE_FLD *line, int16_t *mean, int16_t *count) {
     *count = static_cast<int16_t>(std::min<int32_t>(all, INT16_MAX));
     return ENG_OK;
 }
+
+extern "C" {
 
 int getRecgSizeDeviation(const LINE_FLD *line, const RECG *recg, int32_t *widthDev,
                          int32_t *heightDev) {
@@ -298,7 +322,10 @@ int hasStackedOrNestedBoxes(const RECG *first, const RECG *last) {
     return 0;
 }
 
-int compareRunReadings(LINE_FLD *line, RECG *fresh, RECG *first, RECG *last) {
+}  // extern "C"
+
+int eng::compareRunReadingsIn(const LineCodeSet &k, LINE_FLD *line, RECG *fresh, RECG *first,
+                              RECG *last) {
     if (!hasLinkedRecords(fresh) || first == nullptr || last == nullptr) return 0;
     std::vector<RECG *> news, olds;
     for (RECG *r = fresh->Np; r != fresh; r = r->Np) news.push_back(r);
@@ -326,20 +353,21 @@ int compareRunReadings(LINE_FLD *line, RECG *fresh, RECG *first, RECG *last) {
         if (i >= news.size())
             while (j < olds.size()) o.boxes.push_back(olds[j++]);
         if (n.boxes.size() == 1 && o.boxes.size() == 1)
-            compareSingle(line, n.boxes[0], o.boxes[0], &G, &V);
+            compareSingle(k, line, n.boxes[0], o.boxes[0], &G, &V);
         else
             compareSeveral(line, n, o, &G, &V);
     }
     return G >= 2 * V ? 1 : 0;
 }
 
-int rerecognizeLatinLine(FLD *fld, LINE_FLD *line, CPict *page, int16_t fieldMean) {
+int eng::rerecognizeLatinLineIn(const LineCodeSet &k, FLD *fld, LINE_FLD *line, CPict *page,
+                                int16_t fieldMean) {
     if (fld == nullptr || line == nullptr || !hasLinkedRecords(line->Rrp)) return ENG_OK;
     RECG *head = line->Rrp;
     if (eng::classifier.lineRecgMode == 1 && fld->mode.modeSpareA != 1) {
         bool any = false;
         for (const RECG *r = head->Np; r != head && !any; r = r->Np)
-            any = isLetterOrDigit(r->code[0]);
+            any = isLetterOrDigit(k, r->code[0]);
         if (!any) return ENG_OK;
     }
     const int32_t t1 = std::max<int32_t>(line->lineWord[LINE_RELIABLE_DIST], fieldMean);
@@ -350,17 +378,17 @@ int rerecognizeLatinLine(FLD *fld, LINE_FLD *line, CPict *page, int16_t fieldMea
     for (RECG *q = head->Np; q != head; q = q->Np) {
         if (q->box[0] < lastEnd) continue;
         RECG *start = nullptr;
-        if (startsRun(q, t)) {
+        if (startsRun(k, q, t)) {
             start = q;
-        } else if (startsAfter(q, head, t)) {
+        } else if (startsAfter(k, q, head, t)) {
             start = q->Np;
         } else {
             continue;
         }
         RECG *s = start, *e = start;
-        while (joins(s->Bp, head, prevEnd, lastEnd, s->box[0] - s->Bp->box[2] - 1, reach, t))
+        while (joins(k, s->Bp, head, prevEnd, lastEnd, s->box[0] - s->Bp->box[2] - 1, reach, t))
             s = s->Bp;
-        while (joins(e->Np, head, prevEnd, lastEnd, e->Np->box[0] - e->box[2] - 1, reach, t))
+        while (joins(k, e->Np, head, prevEnd, lastEnd, e->Np->box[0] - e->box[2] - 1, reach, t))
             e = e->Np;
         int32_t box[4];
         unionBox(s, e, box);
@@ -372,7 +400,7 @@ int rerecognizeLatinLine(FLD *fld, LINE_FLD *line, CPict *page, int16_t fieldMea
         const int status =
             recogRectToRecgList(page, box[0], box[1], box[2], box[3], &fld->mode, &fresh);
         if (status != ENG_OK || !hasLinkedRecords(fresh) ||
-            compareRunReadings(line, fresh, s, e) != 1) {
+            compareRunReadingsIn(k, line, fresh, s, e) != 1) {
             freeRecgList(&fresh);
             continue;
         }
@@ -395,5 +423,3 @@ int rerecognizeLatinLine(FLD *fld, LINE_FLD *line, CPict *page, int16_t fieldMea
     }
     return ENG_OK;
 }
-
-}  // extern "C"

@@ -16,6 +16,7 @@
  */
 #include "enomen.h"
 #include "line_recg_internal.h"
+#include "segmentation/line_code_set.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
 #include "base/char_records_stage.h"
@@ -169,6 +170,10 @@ int recognizeFieldLines(CPict *page, FLD *fld, int16_t direction) {
 }
 
 int isLineLatinSuspect(const LINE_FLD *line) {
+    return eng::isLineLatinSuspectIn(eng::lineCodeSet(), line);
+}
+
+int eng::isLineLatinSuspectIn(const LineCodeSet &k, const LINE_FLD *line) {
     if (line == nullptr || !hasRecords(line->Rrp)) return 0;
     int32_t all = 0, kanji = 0, allWidth = 0, kanjiWidth = 0;
     int16_t smallest = 0x7FFF;
@@ -176,7 +181,7 @@ int isLineLatinSuspect(const LINE_FLD *line) {
         ++all;
         allWidth += eng::boxWidth(r);
         const uint16_t c = r->code[0];
-        if (!eng::isKanjiRange(c) && !eng::isKana(c)) continue;
+        if (!k.isKanji(c) && !k.isKana(c)) continue;
         ++kanji;
         kanjiWidth += eng::boxWidth(r);
         if (r->dist[0] < smallest) smallest = r->dist[0];

@@ -5,7 +5,8 @@
  *   Pair context   PairMatch, PAIR_*, findPairEntries, findPairTrieEntry,
  *                  descendPairTrieForward, descendPairTrieBackward, mergePairMatch,
  *                  scorePairContextForward, scorePairContextBackward, combinePairScores,
- *                  countKatakanaRun (pair_context.cpp)
+ *                  countKatakanaRun, PairContextForm, kShiftJisPairContext,
+ *                  countKatakanaRunIn, applyPairContextIn (pair_context.cpp)
  *   Small forms    fixLetterCase, fixSmallKana, isSmallForm, isLowInLine (small_forms.cpp)
  *   Shape rules    RuleBox, fixRaisedMarks, fixPunctuationBySize, fixStrokeShapes,
  *                  fixBracketShapes (shape_rules.cpp)
@@ -66,6 +67,21 @@ int32_t combinePairScores(PairMatch *matches, int32_t count);
 /* The length of the run of katakana, long-vowel marks and minus signs around recg. */
 int32_t countKatakanaRun(const RECG *head, const RECG *recg, const LINE_FLD *next,
                          const LINE_FLD *prev);
+
+/* What the pair context of a build reads in its own codes: the characters of a katakana run,
+ * and whether a first reading's complete sequence with flag 2 lets the run length decide (the
+ * base; without it, the run length always decides). */
+struct PairContextForm {
+    bool (*isRunCode)(uint16_t code);
+    bool readsSequenceFlag;
+};
+/* The base build's form: Shift_JIS katakana 0x8340..0x8396 with 0x815B and 0x817C. */
+extern const PairContextForm kShiftJisPairContext;
+/* countKatakanaRun and applyPairContext in the given form (one body for every build). */
+int32_t countKatakanaRunIn(const PairContextForm &form, const RECG *head, const RECG *recg,
+                           const LINE_FLD *next, const LINE_FLD *prev);
+int applyPairContextIn(const PairContextForm &form, FLD *fld, LINE_FLD *line, RECG *head,
+                       RECG *first);
 
 /* ---- Neighbours in a list ---- */
 

@@ -2,8 +2,9 @@
  * line_stats.cpp: what line recognition measures of the line it works on (lineRecgState).
  *
  *   Line sizes        setLineStatsFromLine
- *   Measuring         measureLineCharSizes; private: classifyBoxesForLineStats,
- *                     collectFitPoints, fitLineLeastSquares
+ *   Measuring         measureLineCharSizes; countFitPointsIn, collectFitPointsIn (the two
+ *                     collectors, in a build's codes); private: fitLineLeastSquares
+ *   Codes             kShiftJisLineCodes (the base build's LineCodeSet)
  *   Judging a box     judgeBoxAgainstLineFit, fitDeviation, exceedsFitBand, fitBandRatio,
  *                     exceedsFitTenth
  *   Kind set          isAlnumAllowed
@@ -17,6 +18,7 @@
 
 #include "enomen.h"
 #include "line_recg_internal.h"
+#include "segmentation/line_code_set.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
 
@@ -39,14 +41,6 @@ enum class BoxClass {
 
 bool inList(uint16_t c, std::initializer_list<uint16_t> codes) {
     return std::find(codes.begin(), codes.end(), c) != codes.end();
-}
-
-/* Full-width letters by their ASCII letter. */
-constexpr uint16_t cap(char c) {
-    return static_cast<uint16_t>(0x8260 + (c - 'A'));
-}
-constexpr uint16_t small(char c) {
-    return static_cast<uint16_t>(0x8281 + (c - 'a'));
 }
 
 bool isFullKanaH(uint16_t c) {
@@ -72,10 +66,19 @@ bool isFullKanaV(uint16_t c) {
     return false;
 }
 
-BoxClass classifyCode(uint16_t c, bool horizontal) {
-    if (isKanjiRange(c)) return BoxClass::Kanji;
-    if (horizontal ? isFullKanaH(c) : isFullKanaV(c)) return BoxClass::FullKana;
-    if (isKana(c)) return BoxClass::OtherKana;
+uint16_t sameCode(uint16_t base) {
+    return base;
+}
+bool isShiftJisKanji(uint16_t c) {
+    return isKanjiRange(c);
+}
+
+BoxClass classifyCode(const LineCodeSet &k, uint16_t c, bool horizontal) {
+    auto cap = [&](char a) { return k.capital(a); };
+    auto small = [&](char a) { return k.small(a); };
+    if (k.isKanji(c)) return BoxClass::Kanji;
+    if (horizontal ? k.isFullKanaH(c) : k.isFullKanaV(c)) return BoxClass::FullKana;
+    if (k.isKana(c)) return BoxClass::OtherKana;
     if (inList(c, {small('a'), small('e'), small('m'), small('n'), small('r')})) {
         return BoxClass::Small;
     }
@@ -83,7 +86,7 @@ BoxClass classifyCode(uint16_t c, bool horizontal) {
         return BoxClass::SmallStroke;
     }
     if (horizontal) {
-        if (c >= 0x824F && c <= 0x8257) return BoxClass::TallAlnum;
+        if (k.inSpan(c, 0x824F, 0x8257)) return BoxClass::TallAlnum;
         if (inList(c, {cap('A'),   cap('B'),   cap('D'),  cap('E'), cap('F'),   cap('G'),
                        cap('H'),   cap('J'),   cap('K'),  cap('L'), cap('M'),   cap('N'),
                        cap('Q'),   cap('R'),   cap('T'),  cap('Y'), small('b'), small('d'),
@@ -95,10 +98,10 @@ BoxClass classifyCode(uint16_t c, bool horizontal) {
                        small('w'), small('x'), small('z')})) {
             return BoxClass::Round;
         }
-        if (c == 0x8258) return BoxClass::Other;
+        if (k.is(c, 0x8258)) return BoxClass::Other;
     } else {
-        if (c >= 0x824F && c <= 0x8258) return BoxClass::TallAlnum;
-        const bool capital = c >= cap('A') && c <= cap('Z') && c != cap('I') && c != cap('U');
+        if (k.isDigit(c)) return BoxClass::TallAlnum;
+        const bool capital = k.isUpper(c) && c != cap('I') && c != cap('U');
         if (capital) return BoxClass::TallAlnum;
         if (inList(c, {small('b'), small('c'), small('d'), small('f'), small('h'), small('k'),
                        small('o'), small('p'), small('s'), small('v'), small('w'), small('x'),
@@ -107,7 +110,7 @@ BoxClass classifyCode(uint16_t c, bool horizontal) {
         }
     }
     if (inList(c, {cap('I'), cap('U'), small('g'), small('l'), small('u')}) ||
-        (c >= 0x827A && c <= 0x8280)) {
+        k.inSpan(c, 0x827A, 0x8280)) {
         return BoxClass::Other;
     }
     return BoxClass::None;
@@ -118,71 +121,15 @@ bool entersStats(const RECG *r) {
 }
 
 /* Whether a box of the class is a fit point by its size. */
-bool isFitPoint(const RECG *r, BoxClass k, bool horizontal) {
+bool isFitPoint(const LineCodeSet &k, const RECG *r, BoxClass cls, bool horizontal) {
     const LineRecgState &s = lineRecgState;
-    const bool fitClass =
-        k == BoxClass::Kanji || k == BoxClass::FullKana || (k == BoxClass::TallAlnum && horizontal);
+    const bool nine = horizontal && k.nineFitsSize && k.is(r->code[0], 0x8258);
+    const bool fitClass = cls == BoxClass::Kanji || cls == BoxClass::FullKana ||
+                          (cls == BoxClass::TallAlnum && horizontal) || nine;
     if (!fitClass) return false;
     const float w = static_cast<float>(boxWidth(r)), h = static_cast<float>(boxHeight(r));
     return (w > 0.8f * s.lineCharW && w < 1.3f * s.lineCharW) ||
            (h > 0.8f * s.lineCharH && h < 1.3f * s.lineCharH);
-}
-
-/* Counts and extremes of the boxes from first up to head; the number of fit points. */
-int32_t classifyBoxesForLineStats(RECG *head, RECG *first) {
-    LineRecgState &s = lineRecgState;
-    const bool horizontal = s.letterDir == 0;
-    int32_t points = 0;
-    for (RECG *r = first; r != nullptr && r != head; r = r->Np) {
-        if (!entersStats(r)) continue;
-        const BoxClass k = classifyCode(r->code[0], horizontal);
-        const int16_t w = static_cast<int16_t>(boxWidth(r)), h = static_cast<int16_t>(boxHeight(r));
-        switch (k) {
-            case BoxClass::Kanji:
-            case BoxClass::OtherKana:
-                ++s.japaneseCount;
-                break;
-            case BoxClass::FullKana:
-                ++s.japaneseCount;
-                s.kanaMaxH = std::max(s.kanaMaxH, h);
-                s.kanaMaxW = std::max(s.kanaMaxW, w);
-                break;
-            case BoxClass::TallAlnum:
-            case BoxClass::Round:
-                ++s.alnumCount;
-                s.alnumMaxH = std::max(s.alnumMaxH, h);
-                break;
-            case BoxClass::Small:
-                ++s.alnumCount;
-                s.xHeightMin = std::min(s.xHeightMin, h);
-                break;
-            case BoxClass::SmallStroke:
-                ++s.alnumCount;
-                s.xHeightMin = std::min(s.xHeightMin, static_cast<int16_t>(0.9f * h));
-                break;
-            case BoxClass::Other:
-                ++s.alnumCount;
-                break;
-            case BoxClass::None:
-                break;
-        }
-        if (isFitPoint(r, k, horizontal)) ++points;
-    }
-    return points;
-}
-
-/* The centres of the fit points into xs and ys (n of each). */
-void collectFitPoints(RECG *head, RECG *first, float *xs, float *ys, int32_t n) {
-    const bool horizontal = lineRecgState.letterDir == 0;
-    int32_t i = 0;
-    for (RECG *r = first; r != nullptr && r != head && i < n; r = r->Np) {
-        if (!entersStats(r) || !isFitPoint(r, classifyCode(r->code[0], horizontal), horizontal)) {
-            continue;
-        }
-        xs[i] = static_cast<float>(centreX(r));
-        ys[i] = static_cast<float>(centreY(r));
-        ++i;
-    }
 }
 
 /* Least squares of v against u over n points: slope, intercept and residual into the state. A
@@ -233,6 +180,83 @@ float bandScale() {
 
 }  // namespace
 
+namespace {
+
+bool isShiftJisRowOne(uint16_t c) {
+    return c >= 0x8140 && c <= 0x81FF;
+}
+bool isShiftJisUnitSign(uint16_t c) {
+    return c >= 0x876F && c <= 0x8774;
+}
+bool isShiftJisNumberedSymbol(uint16_t c) {
+    return c >= 0x8740 && c <= 0x878C;
+}
+
+}  // namespace
+
+const LineCodeSet kShiftJisLineCodes{
+    sameCode,           isShiftJisKanji,          isFullKanaH, isFullKanaV, false, isShiftJisRowOne,
+    isShiftJisUnitSign, isShiftJisNumberedSymbol, true};
+
+/* Counts and extremes of the boxes from first up to head; the number of fit points. */
+int32_t countFitPointsIn(const LineCodeSet &k, RECG *head, RECG *first) {
+    LineRecgState &s = lineRecgState;
+    const bool horizontal = s.letterDir == 0;
+    int32_t points = 0;
+    for (RECG *r = first; r != nullptr && r != head; r = r->Np) {
+        if (!entersStats(r)) continue;
+        const BoxClass cls = classifyCode(k, r->code[0], horizontal);
+        const int16_t w = static_cast<int16_t>(boxWidth(r)), h = static_cast<int16_t>(boxHeight(r));
+        switch (cls) {
+            case BoxClass::Kanji:
+            case BoxClass::OtherKana:
+                ++s.japaneseCount;
+                break;
+            case BoxClass::FullKana:
+                ++s.japaneseCount;
+                s.kanaMaxH = std::max(s.kanaMaxH, h);
+                s.kanaMaxW = std::max(s.kanaMaxW, w);
+                break;
+            case BoxClass::TallAlnum:
+            case BoxClass::Round:
+                ++s.alnumCount;
+                s.alnumMaxH = std::max(s.alnumMaxH, h);
+                break;
+            case BoxClass::Small:
+                ++s.alnumCount;
+                s.xHeightMin = std::min(s.xHeightMin, h);
+                break;
+            case BoxClass::SmallStroke:
+                ++s.alnumCount;
+                s.xHeightMin = std::min(s.xHeightMin, static_cast<int16_t>(0.9f * h));
+                break;
+            case BoxClass::Other:
+                ++s.alnumCount;
+                break;
+            case BoxClass::None:
+                break;
+        }
+        if (isFitPoint(k, r, cls, horizontal)) ++points;
+    }
+    return points;
+}
+
+/* The centres of the fit points into xs and ys (n of each). */
+void collectFitPointsIn(const LineCodeSet &k, RECG *head, RECG *first, float *xs, float *ys,
+                        int32_t n) {
+    const bool horizontal = lineRecgState.letterDir == 0;
+    int32_t i = 0;
+    for (RECG *r = first; r != nullptr && r != head && i < n; r = r->Np) {
+        if (!entersStats(r) ||
+            !isFitPoint(k, r, classifyCode(k, r->code[0], horizontal), horizontal)) {
+            continue;
+        }
+        xs[i] = static_cast<float>(centreX(r));
+        ys[i] = static_cast<float>(centreY(r));
+        ++i;
+    }
+}
+
 }  // namespace eng
 
 void setLineStatsFromLine(const LINE_FLD *line) {
@@ -248,7 +272,8 @@ int measureLineCharSizes(RECG *head, RECG *first) {
     s.xHeightMin = 0x7FFF;
     if (first == nullptr) first = head;
 
-    const int32_t points = eng::classifyBoxesForLineStats(head, first);
+    const eng::LineCodeSet &codes = eng::lineCodeSet();
+    const int32_t points = eng::countFitPointsIn(codes, head, first);
     if (s.alnumCount <= 2 && s.alnumMaxH > 0 && s.alnumMaxH < 0.7f * s.lineCharH) {
         s.alnumMaxH = static_cast<int16_t>(s.lineCharH);
     }
@@ -275,7 +300,7 @@ int measureLineCharSizes(RECG *head, RECG *first) {
     auto *xs = static_cast<float *>(MALLOC(static_cast<size_t>(points) * 2 * sizeof(float)));
     if (xs == nullptr) return ENG_OK;
     float *ys = xs + points;
-    eng::collectFitPoints(head, first, xs, ys, points);
+    eng::collectFitPointsIn(codes, head, first, xs, ys, points);
     if (s.letterDir == 0) {
         eng::fitLineLeastSquares(xs, ys, points);
     } else {

@@ -6,7 +6,10 @@
  *   Table lookups  findPairEntries, findPairTrieEntry, descendPairTrieForward,
  *                  descendPairTrieBackward
  *   Walks          scorePairContextForward, scorePairContextBackward, mergePairMatch
- *   Decision       combinePairScores, countKatakanaRun, applyPairContext
+ *   Decision       combinePairScores, countKatakanaRun; the bodies shared
+ *                  with other builds, countKatakanaRunIn and applyPairContextIn, take the
+ *                  build's PairContextForm (its katakana-run codes, whether it reads a
+ *                  sequence's flag); applyPairContext: pair_context_step.cpp
  *
  * A walk that reaches the end of the text (the field's first or last character) looks the code
  * 0xFFFF up as the last character and takes the sequences it completes, then stops.
@@ -108,10 +111,11 @@ bool isKatakanaRunCode(uint16_t c) {
 
 /* Katakana-run characters from r on in the direction, continuing once into other's chain when
  * the run reaches the chain's end. */
-int32_t runFrom(const RECG *head, const RECG *r, const LINE_FLD *other, bool forward) {
+int32_t runFrom(const PairContextForm &form, const RECG *head, const RECG *r, const LINE_FLD *other,
+                bool forward) {
     int32_t n = 0;
     for (;;) {
-        while (r != nullptr && r != head && isKatakanaRunCode(r->code[0])) {
+        while (r != nullptr && r != head && form.isRunCode(r->code[0])) {
             ++n;
             r = forward ? r->Np : r->Bp;
         }
@@ -134,7 +138,8 @@ bool complete(const PairMatch &m) {
 }
 
 /* The decision for one record of the chain. */
-void decide(const LINE_FLD *prev, const LINE_FLD *next, const RECG *head, RECG *r) {
+void decide(const PairContextForm &form, const LINE_FLD *prev, const LINE_FLD *next,
+            const RECG *head, RECG *r) {
     if (r->candCount < 2) return;
     if ((getCodeProperty(r->code[0]) & CODE_PROP_LOOK_ALIKE) == 0 ||
         (getCodeProperty(r->code[1]) & CODE_PROP_LOOK_ALIKE) == 0) {
@@ -152,11 +157,11 @@ void decide(const LINE_FLD *prev, const LINE_FLD *next, const RECG *head, RECG *
         return;
     }
     if (complete(b1) && b2.length - b1.length <= 1) return;
-    if ((table().sequences[b1.sequence].flags & 2) == 0) {
+    if (form.readsSequenceFlag && (table().sequences[b1.sequence].flags & 2) == 0) {
         swapFirstCodes(r);
         return;
     }
-    if (b2.length >= countKatakanaRun(head, r, next, prev)) swapFirstCodes(r);
+    if (b2.length >= countKatakanaRunIn(form, head, r, next, prev)) swapFirstCodes(r);
 }
 
 }  // namespace
@@ -271,20 +276,28 @@ int32_t combinePairScores(PairMatch *matches, int32_t count) {
     return best;
 }
 
-int32_t countKatakanaRun(const RECG *head, const RECG *recg, const LINE_FLD *next,
-                         const LINE_FLD *prev) {
+const PairContextForm kShiftJisPairContext{isKatakanaRunCode, true};
+
+int32_t countKatakanaRunIn(const PairContextForm &form, const RECG *head, const RECG *recg,
+                           const LINE_FLD *next, const LINE_FLD *prev) {
     int32_t n = 0;
-    if (isKatakanaRunCode(recg->code[0])) n = 1 + runFrom(head, recg->Np, next, true);
-    return n + runFrom(head, recg->Bp, prev, false);
+    if (form.isRunCode(recg->code[0])) n = 1 + runFrom(form, head, recg->Np, next, true);
+    return n + runFrom(form, head, recg->Bp, prev, false);
 }
 
-}  // namespace eng
+int32_t countKatakanaRun(const RECG *head, const RECG *recg, const LINE_FLD *next,
+                         const LINE_FLD *prev) {
+    return countKatakanaRunIn(kShiftJisPairContext, head, recg, next, prev);
+}
 
-int applyPairContext(CPict *, FLD *fld, LINE_FLD *line, RECG *head, RECG *first) {
+int applyPairContextIn(const PairContextForm &form, FLD *fld, LINE_FLD *line, RECG *head,
+                       RECG *first) {
     if (line == nullptr || head == nullptr || first == nullptr) return ENG_OK;
     const LINE_FLD *lines = fld != nullptr ? fld->Lp : nullptr;
     const LINE_FLD *prev = line->Bp != nullptr && line->Bp != lines ? line->Bp : nullptr;
     const LINE_FLD *next = line->Np != nullptr && line->Np != lines ? line->Np : nullptr;
-    for (RECG *r = first; r != nullptr && r != head; r = r->Np) eng::decide(prev, next, head, r);
+    for (RECG *r = first; r != nullptr && r != head; r = r->Np) decide(form, prev, next, head, r);
     return ENG_OK;
 }
+
+}  // namespace eng

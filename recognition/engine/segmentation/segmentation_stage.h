@@ -857,6 +857,17 @@ int applyPairContext(CPict *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *fi
 
 #ifdef __cplusplus
 }
+
+namespace eng {
+
+/* The weight of a step of the best path: (mode, line, candidate, first box it covers). */
+using CutFactorFn = float (*)(const fmode *, const LINE_FLD *, const RECG *, const RECG *);
+/* relaxCutNode with the factor given: one body for every build's step (the base weighs with
+ * cutCostFactor). Return: 1. */
+int relaxCutNodeBy(CutFactorFn factor, const fmode *mode, LINE_FLD *line, RECG *head, RECG *p,
+                   RECG *after, CutPathNode *nodes, int32_t i);
+
+}  // namespace eng
 #endif
 
 #endif

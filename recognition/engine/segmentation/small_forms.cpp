@@ -4,6 +4,9 @@
  *
  *   Rules  fixLetterCase, fixSmallKana
  *   Tests  isSmallForm, isLowInLine
+ *   In a build's codes   fixLetterCaseIn, fixSmallKanaIn, isSmallFormIn: the rules name their
+ *                        characters by Shift_JIS code and read the build's code through the
+ *                        LineCodeSet (line_code_set.h); the base names run in lineCodeSet()
  *
  * The tests read the line-recognition state of the line: the expected sizes (W, H), the
  * measured letter heights (alnumMaxH, xHeightMin), the kana height (kanaMaxH; S is it when
@@ -17,6 +20,7 @@
 
 #include "enomen.h"
 #include "line_rules.h"
+#include "segmentation/line_code_set.h"
 #include "segmentation/segmentation_stage.h"
 
 namespace eng {
@@ -49,16 +53,14 @@ constexpr Twin kSmallKanaTwins[] = {
     {0x8341, 0x8340}, {0x8343, 0x8342}, {0x8345, 0x8344}, {0x8347, 0x8346}, {0x8349, 0x8348},
     {0x8363, 0x8362}, {0x8384, 0x8383}, {0x8386, 0x8385}, {0x8388, 0x8387}, {0x838F, 0x838E}};
 
-bool isLatinLetter(uint16_t c) {
-    return (c >= 0x8260 && c <= 0x8279) || (c >= 0x8281 && c <= 0x829A);
+bool isXHeightLetter(const LineCodeSet &k, uint16_t c) {
+    return k.is(c, 0x8281) || k.is(c, 0x8283) || k.is(c, 0x8285) || k.is(c, 0x8287) ||
+           k.inSpan(c, 0x828D, 0x829A);
 }
 
-bool isXHeightLetter(uint16_t c) {
-    return c == 0x8281 || c == 0x8283 || c == 0x8285 || c == 0x8287 || (c >= 0x828D && c <= 0x829A);
-}
-
-bool isDescender(uint16_t c) {
-    return c == 0x8287 || c == 0x828A || c == 0x8290 || c == 0x8291 || c == 0x8299;
+bool isDescender(const LineCodeSet &k, uint16_t c) {
+    return k.is(c, 0x8287) || k.is(c, 0x828A) || k.is(c, 0x8290) || k.is(c, 0x8291) ||
+           k.is(c, 0x8299);
 }
 
 bool goodFit() {
@@ -86,16 +88,16 @@ bool smallByMeasuredHeight(float h) {
 }
 
 /* 9, P, g, p on a horizontal line: against the fit, else against a Latin neighbour's bottom. */
-bool smallDescenderTwin(const RECG *head, const RECG *r, float cx, float cy) {
+bool smallDescenderTwin(const LineCodeSet &k, const RECG *head, const RECG *r, float cx, float cy) {
     if (goodFit()) return exceedsFitTenth(cx, cy) != 0;
     const RECG *n = listPrev(head, r);
-    if (n == nullptr || !isLatinLetter(n->code[0])) n = listNext(head, r);
-    if (n == nullptr || !isLatinLetter(n->code[0])) return false;
+    if (n == nullptr || !k.isLatin(n->code[0])) n = listNext(head, r);
+    if (n == nullptr || !k.isLatin(n->code[0])) return false;
     const float reach = 0.12f * static_cast<float>(boxHeight(r));
     const float apart = std::fabs(static_cast<float>(n->box[3] - r->box[3]));
     const uint16_t nc = n->code[0];
-    if (nc == 0x8287 || nc == 0x8290) return false;
-    if (isDescender(nc)) return apart <= reach;
+    if (k.is(nc, 0x8287) || k.is(nc, 0x8290)) return false;
+    if (isDescender(k, nc)) return apart <= reach;
     return apart > reach;
 }
 
@@ -128,7 +130,7 @@ bool smallI(const RECG *head, const RECG *r, float S) {
            static_cast<float>(boxWidth(r)) < 0.6f * static_cast<float>(boxHeight(p));
 }
 
-bool smallKanaH(const RECG *head, const RECG *r, float cx, float cy) {
+bool smallKanaH(const LineCodeSet &k, const RECG *head, const RECG *r, float cx, float cy) {
     const LineRecgState &s = lineRecgState;
     const float S = kanaScale();
     const float w = static_cast<float>(boxWidth(r)), h = static_cast<float>(boxHeight(r));
@@ -137,7 +139,7 @@ bool smallKanaH(const RECG *head, const RECG *r, float cx, float cy) {
         float ratio = 0;
         if (fitBandRatio(&ratio, cx, cy) != 0) return true;
         if (ratio <= 0.2f) return false;
-        if (c == 0x8343) return smallI(head, r, S);
+        if (k.is(c, 0x8343)) return smallI(head, r, S);
         const RECG *p = listPrev(head, r), *n = listNext(head, r);
         if (p != nullptr && n != nullptr) {
             const float middle = (static_cast<float>(centreY(p)) + centreY(n)) / 2;
@@ -146,34 +148,35 @@ bool smallKanaH(const RECG *head, const RECG *r, float cx, float cy) {
         if (!(w < 0.9f * s.lineCharW && h < 0.9f * s.lineCharH)) return false;
         return isLowInLine(head, r, 1, cx, cy) != 0;
     }
-    if (c == 0x8343) return smallI(head, r, S);
-    const float limit = (c == 0x82C2 || c == 0x8363) ? 0.75f : 0.85f;
+    if (k.is(c, 0x8343)) return smallI(head, r, S);
+    const float limit = (k.is(c, 0x82C2) || k.is(c, 0x8363)) ? 0.75f : 0.85f;
     if (!(h < limit * S)) return false;
     return isLowInLine(head, r, 1, cx, cy) != 0;
 }
 
-bool smallV(const LINE_FLD *line, const RECG *head, const RECG *r, float cx, float cy) {
+bool smallV(const LineCodeSet &k, const LINE_FLD *line, const RECG *head, const RECG *r, float cx,
+            float cy) {
     const LineRecgState &s = lineRecgState;
     const float S = kanaScale();
     const float w = static_cast<float>(boxWidth(r)), h = static_cast<float>(boxHeight(r));
     const uint16_t c = r->code[0];
-    if (isLatinLetter(c) || c == 0x824F) {
+    if (k.isLatin(c) || k.is(c, 0x824F)) {
         return w < 0.7f * line->lineWord[LINE_CHAR_W] && smallByMeasuredHeight(h);
     }
     if (goodFit()) {
         if (exceedsFitBand(cy, cx) != 0) return true;
-        if (c == 0x82C2) return h < 0.65f * s.kanaMaxH && isLowInLine(head, r, 1, cx, cy) != 0;
+        if (k.is(c, 0x82C2)) return h < 0.65f * s.kanaMaxH && isLowInLine(head, r, 1, cx, cy) != 0;
         const RECG *p = listPrev(head, r), *n = listNext(head, r);
         if (p != nullptr && n != nullptr) {
             const float middle = (static_cast<float>(centreX(p)) + centreX(n)) / 2;
             return w < 0.7f * s.lineCharW && cx > middle && h < 0.7f * s.lineCharH;
         }
     }
-    if (c == 0x8343) return h < 0.8f * S;
+    if (k.is(c, 0x8343)) return h < 0.8f * S;
     bool shortEnough;
-    if (c == 0x8363) {
+    if (k.is(c, 0x8363)) {
         shortEnough = w < 0.75f * s.lineCharW || h < 0.7f * S;
-    } else if (c == 0x82C2) {
+    } else if (k.is(c, 0x82C2)) {
         shortEnough = h < 0.65f * S;
     } else {
         shortEnough = h < 0.9f * S;
@@ -181,25 +184,28 @@ bool smallV(const LINE_FLD *line, const RECG *head, const RECG *r, float cx, flo
     return shortEnough && isLowInLine(head, r, 1, cx, cy) != 0;
 }
 
-uint16_t twinOf(const Twin *twins, size_t n, uint16_t c, bool toSmall) {
+/* The twin of c in the build's codes; 0 none (also where the build has no code for it). */
+uint16_t twinOf(const LineCodeSet &k, const Twin *twins, size_t n, uint16_t c, bool toSmall) {
     for (size_t i = 0; i < n; ++i) {
-        if (toSmall && twins[i].large == c) return twins[i].small;
-        if (!toSmall && twins[i].small == c) return twins[i].large;
+        const uint16_t large = k.of(twins[i].large), small = k.of(twins[i].small);
+        if (large == kNoLineCode || small == kNoLineCode) continue;
+        if (toSmall && large == c) return small;
+        if (!toSmall && small == c) return large;
     }
     return 0;
 }
 
 /* The case a Latin neighbour's top says, on horizontal lines with few letters: 1 upper, 0
  * lower, -1 no verdict. */
-int caseByNeighbour(const RECG *head, const RECG *r) {
+int caseByNeighbour(const LineCodeSet &k, const RECG *head, const RECG *r) {
     const RECG *n = listNext(head, r);
-    if (n == nullptr || !isLatinLetter(n->code[0])) n = listPrev(head, r);
-    if (n == nullptr || !isLatinLetter(n->code[0])) return -1;
+    if (n == nullptr || !k.isLatin(n->code[0])) n = listPrev(head, r);
+    if (n == nullptr || !k.isLatin(n->code[0])) return -1;
     const float h = static_cast<float>(boxHeight(r));
     const float below = static_cast<float>(r->box[1] - n->box[1]); /* > 0: our top is lower */
     const uint16_t nc = n->code[0];
-    if (nc == 0x8289 || nc == 0x828A || nc == 0x8294) return below <= 1 ? 1 : 0;
-    if (isXHeightLetter(nc)) return -below > 0.1f * h ? 1 : 0;
+    if (k.is(nc, 0x8289) || k.is(nc, 0x828A) || k.is(nc, 0x8294)) return below <= 1 ? 1 : 0;
+    if (isXHeightLetter(k, nc)) return -below > 0.1f * h ? 1 : 0;
     if (std::fabs(below) <= 0.2f * h) return 1;
     if (below > 0.2f * h) return 0;
     return -1;
@@ -249,30 +255,34 @@ int isLowInLine(const RECG *head, const RECG *r, int smallForm, float cx, float 
     return left > 0 && left - right > k / 2 && left > k ? 1 : 0;
 }
 
-int isSmallForm(const LINE_FLD *line, const RECG *head, const RECG *r) {
+int isSmallFormIn(const LineCodeSet &k, const LINE_FLD *line, const RECG *head, const RECG *r) {
     if (line == nullptr || r == nullptr) return 0;
     const float cx = static_cast<float>(centreX(r)), cy = static_cast<float>(centreY(r));
     const uint16_t c = r->code[0];
-    if (lineRecgState.letterDir != 0) return smallV(line, head, r, cx, cy) ? 1 : 0;
-    if (c == 0x8258 || c == 0x826F || c == 0x8287 || c == 0x8290) {
-        return smallDescenderTwin(head, r, cx, cy) ? 1 : 0;
+    if (lineRecgState.letterDir != 0) return smallV(k, line, head, r, cx, cy) ? 1 : 0;
+    if (k.is(c, 0x8258) || k.is(c, 0x826F) || k.is(c, 0x8287) || k.is(c, 0x8290)) {
+        return smallDescenderTwin(k, head, r, cx, cy) ? 1 : 0;
     }
-    if (isLatinLetter(c) || c == 0x824F) {
+    if (k.isLatin(c) || k.is(c, 0x824F)) {
         return smallLetterH(static_cast<float>(boxHeight(r)), cx, cy) ? 1 : 0;
     }
-    return smallKanaH(head, r, cx, cy) ? 1 : 0;
+    return smallKanaH(k, head, r, cx, cy) ? 1 : 0;
 }
 
-int fixLetterCase(const LINE_FLD *line, const RECG *head, RECG *r) {
+int isSmallForm(const LINE_FLD *line, const RECG *head, const RECG *r) {
+    return isSmallFormIn(lineCodeSet(), line, head, r);
+}
+
+int fixLetterCaseIn(const LineCodeSet &k, const LINE_FLD *line, const RECG *head, RECG *r) {
     if (r == nullptr) return 0;
     const uint16_t c = r->code[0];
-    if (!((isLatinLetter(c) && c != 0x8292) || c == 0x824F || c == 0x8258)) return 0;
-    const uint16_t toSmall = twinOf(kLetterTwins, std::size(kLetterTwins), c, true);
-    const uint16_t toLarge = twinOf(kLetterTwins, std::size(kLetterTwins), c, false);
+    if (!((k.isLatin(c) && !k.is(c, 0x8292)) || k.is(c, 0x824F) || k.is(c, 0x8258))) return 0;
+    const uint16_t toSmall = twinOf(k, kLetterTwins, std::size(kLetterTwins), c, true);
+    const uint16_t toLarge = twinOf(k, kLetterTwins, std::size(kLetterTwins), c, false);
     if (toSmall == 0 && toLarge == 0) return 1;
-    bool small = isSmallForm(line, head, r) != 0;
+    bool small = isSmallFormIn(k, line, head, r) != 0;
     if (lineRecgState.letterDir == 0 && lineRecgState.alnumCount <= 10) {
-        const int verdict = caseByNeighbour(head, r);
+        const int verdict = caseByNeighbour(k, head, r);
         if (verdict >= 0) small = verdict == 0;
     }
     if (small && toSmall != 0) promote(r, toSmall);
@@ -280,20 +290,29 @@ int fixLetterCase(const LINE_FLD *line, const RECG *head, RECG *r) {
     return 1;
 }
 
-int fixSmallKana(const LINE_FLD *line, const RECG *head, RECG *r) {
+int fixLetterCase(const LINE_FLD *line, const RECG *head, RECG *r) {
+    return fixLetterCaseIn(lineCodeSet(), line, head, r);
+}
+
+int fixSmallKanaIn(const LineCodeSet &k, const LINE_FLD *line, const RECG *head, RECG *r) {
     if (r == nullptr) return 0;
-    const uint16_t to = twinOf(kKanaTwins, std::size(kKanaTwins), r->code[0], true);
+    const uint16_t to = twinOf(k, kKanaTwins, std::size(kKanaTwins), r->code[0], true);
     if (to != 0) {
-        if (isSmallForm(line, head, r) == 0) return 0;
+        if (isSmallFormIn(k, line, head, r) == 0) return 0;
         return promote(r, to) ? 1 : 0;
     }
     /* The classifier cannot tell a small kana from its full-size form either way: a small form
      * read on a box nearly a full character wide or high takes its full-size form. A box
      * smaller than that keeps it, also where the small-form test finds no proof (a small kana
      * set level with its neighbours). */
-    const uint16_t large = twinOf(kSmallKanaTwins, std::size(kSmallKanaTwins), r->code[0], false);
+    const uint16_t large =
+        twinOf(k, kSmallKanaTwins, std::size(kSmallKanaTwins), r->code[0], false);
     if (large == 0 || !nearlyFullSizeBox(r)) return 0;
     return promote(r, large) ? 1 : 0;
+}
+
+int fixSmallKana(const LINE_FLD *line, const RECG *head, RECG *r) {
+    return fixSmallKanaIn(lineCodeSet(), line, head, r);
 }
 
 }  // namespace eng

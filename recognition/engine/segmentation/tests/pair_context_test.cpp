@@ -215,6 +215,27 @@ TEST_F(PairContext, TheDecisionRules) {
     }
 }
 
+TEST_F(PairContext, AFormThatReadsNoSequenceFlagLetsTheRunDecide) {
+    // The first reading's sequence has no flag: the base swaps at once, a form that reads no
+    // flag swaps only when the second's sequence is as long as the katakana run (6 here).
+    const eng::PairContextForm flagless{
+        [](uint16_t c) { return c == 0x815B || c == 0x817C || (c >= 0x8340 && c <= 0x8396); },
+        false};
+    for (bool readsFlag : {true, false}) {
+        SCOPED_TRACE(readsFlag);
+        start(tableOf({{kHa, {kU}, {kI}}, {kBa, {kU, kE}, {kI, kA}}}));
+        LINE_FLD *l = line({oneRow(0, kA), oneRow(40, kI), pairRow(80, kHa, kBa), oneRow(120, kU),
+                            oneRow(160, kE), oneRow(200, kO)},
+                           true);
+        const eng::PairContextForm &form = readsFlag ? eng::kShiftJisPairContext : flagless;
+        ASSERT_EQ(eng::applyPairContextIn(form, fld_, l, l->Rrp, l->Rrp->Np), 1);
+        EXPECT_EQ(at(l->Rrp, 2)->code[0], readsFlag ? kBa : kHa);
+        freeFldList(&flds_);
+        TerminateRecgLibrary();
+        started_ = false;
+    }
+}
+
 TEST_F(PairContext, TheKatakanaRunCrossesIntoTheNeighbouringLines) {
     start();
     LINE_FLD *a = line({oneRow(0, kKanjiA), oneRow(40, kA)}, true);
