@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "correction.h"
@@ -98,9 +99,10 @@ void remeasure(FLD_ITEM *item, ITEM_SEG *s) {
     }
 }
 
-/* The characters before at (pos of them) get 'g' and leave the segment. */
-void cutHead(FLD_ITEM *item, ITEM_SEG *s, RECG *at, int32_t pos) {
-    for (RECG *g = s->first; g != at; g = g->Np) setKindByte(g, 'g');
+/* The characters before at (pos of them) get kind (logo text 'g' unless said) and leave the
+ * segment. */
+void cutHead(FLD_ITEM *item, ITEM_SEG *s, RECG *at, int32_t pos, uint8_t kind = 'g') {
+    for (RECG *g = s->first; g != at; g = g->Np) setKindByte(g, kind);
     s->first = at;
     s->count -= pos;
     remeasure(item, s);
@@ -311,6 +313,151 @@ void logoBeforeAndAfter(LogoScene &z) {
     int32_t tallest = 0;
     for (size_t i = 0; i < z.k; ++i) tallest = std::max(tallest, charHeight(z.chars[i]));
     if (tallest > 2 * z.Sa) z.before('G');
+}
+
+/* ---- A picture box at the head of a line ---- */
+
+/* A flat box printed before a line's text is read as pieces: the box whole (a square or a
+ * disc), or, where the binarisation keeps only its edges, its corners or arcs, the upper ones
+ * joined to the line and the lower ones a line of their own below (or the other way round).
+ * The head of a line is such a box when it stands apart from the text after it, clearly
+ * taller than that text and near square: one piece alone, or pieces that, with the whole
+ * lines lying in their columns above or below, cover at most half of the box they make. */
+struct Box {
+    int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    int64_t covered = 0; /* the area of the pieces added */
+    void add(const int32_t *b) {
+        left = std::min(left, b[0]);
+        top = std::min(top, b[1]);
+        right = std::max(right, b[2]);
+        bottom = std::max(bottom, b[3]);
+        covered += static_cast<int64_t>(b[2] - b[0] + 1) * (b[3] - b[1] + 1);
+    }
+    int32_t width() const { return right - left + 1; }
+    int32_t height() const { return bottom - top + 1; }
+    int64_t area() const { return static_cast<int64_t>(width()) * height(); }
+};
+
+constexpr size_t kMostLogoPieces = 6; /* pieces of the box read on the text's line */
+constexpr double kLogoTaller = 1.3;   /* the box's height over the text's */
+constexpr double kLogoGap = 0.4;      /* the gap after the box, of the text's height */
+constexpr double kSquareMost = 1.4;   /* the box's longer side over its shorter */
+constexpr double kLogoStands = 0.12;  /* how far it reaches above or below the text */
+constexpr double kPieceShorter = 0.8; /* a lone edge's corners over the text's letters */
+constexpr uint16_t kFullWidthSpace = 0x8140;
+constexpr uint16_t kSpace = 0x2000; /* a one-byte space as a character code */
+
+bool nearSquare(const Box &b) {
+    const int32_t w = b.width(), h = b.height();
+    return std::max(w, h) <= kSquareMost * std::min(w, h);
+}
+
+bool wholeLine(const ITEM_SEG *q) {
+    int32_t n = 0;
+    for (const RECG *r = q->line->Rrp->Np; r != q->line->Rrp && r != nullptr; r = r->Np) ++n;
+    return n == q->count;
+}
+
+/* The lines that lie within the head's columns (an eighth of its width spare) and above or
+ * below it within its width, each taken while the union stays near square; the union in *box. */
+std::vector<std::pair<FLD_ITEM *, ITEM_SEG *>> logoPartners(FLD_ITEM *items, const ITEM_SEG *own,
+                                                            Box *box) {
+    std::vector<std::pair<FLD_ITEM *, ITEM_SEG *>> out;
+    const Box head = *box;
+    const int32_t spare = head.width() / 8;
+    for (FLD_ITEM *o = items->next; o != items; o = o->next) {
+        if (o->segments == nullptr || o->vertical != 0) continue;
+        for (ITEM_SEG *q = o->segments->next; q != o->segments; q = q->next) {
+            if (q->line == own->line || q->line == nullptr || q->line->Rrp == nullptr) continue;
+            if (q->left < head.left - spare || q->right > head.right + spare) continue;
+            if (q->bottom < head.top - head.width() || q->top > head.bottom + head.width()) {
+                continue;
+            }
+            if (!wholeLine(q)) continue;
+            Box joined = *box;
+            const RECG *r = q->first;
+            for (int32_t k = 0; k < q->count; ++k, r = r->Np) joined.add(r->box);
+            if (joined.height() > kSquareMost * joined.width()) continue;
+            *box = joined;
+            out.emplace_back(o, q);
+        }
+    }
+    return out;
+}
+
+/* Whether each of the first n pieces is shorter than the tallest character after them by
+ * a fifth at least. */
+bool piecesShorter(const std::vector<RECG *> &chars, const std::vector<size_t> &at, size_t n) {
+    int32_t tallest = 0;
+    for (size_t i = n; i < at.size(); ++i) tallest = std::max(tallest, charHeight(chars[at[i]]));
+    for (size_t i = 0; i < n; ++i) {
+        if (charHeight(chars[at[i]]) > kPieceShorter * tallest) return false;
+    }
+    return true;
+}
+
+/* Marks the picture pieces at the head of the item's first segment 'G': true when it did.
+ * Spaces (a Latin line holds them) are no pieces. */
+bool markLogoBoxAtHead(FLD_ITEM *items, FLD_ITEM *m) {
+    ITEM_SEG *s = firstSegment(m);
+    if (s == nullptr || s->first == nullptr) return false;
+    std::vector<RECG *> chars = segmentChars(s);
+    std::vector<size_t> at;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const uint16_t c = firstCode(chars[i]);
+        if (c != kFullWidthSpace && c != kSpace) at.push_back(i);
+    }
+    const size_t most = std::min(kMostLogoPieces, at.size() >= 2 ? at.size() - 2 : 0);
+    for (size_t n = 1; n <= most; ++n) {
+        Box head, text;
+        for (size_t i = 0; i < n; ++i) head.add(chars[at[i]]->box);
+        for (size_t i = n; i < at.size(); ++i) text.add(chars[at[i]]->box);
+        RECG *first = chars[at[n]];
+        const double tall = kLogoTaller * text.height(), stands = kLogoStands * text.height();
+        /* Measured against the taller of the text and the head's pieces, so that the gap
+         * after a word of capitals before lower-case letters is no logo's gap. */
+        int32_t measure = text.height();
+        for (size_t i = 0; i < n; ++i) measure = std::max(measure, charHeight(chars[at[i]]));
+        if (first->box[0] - head.right < kLogoGap * measure) continue;
+        /* A box is taller than the text it stands beside: its pieces on the line reach above
+         * or below that text. */
+        if (head.top > text.top - stands && head.bottom < text.bottom + stands) continue;
+        std::vector<std::pair<FLD_ITEM *, ITEM_SEG *>> partners;
+        const auto boxed = [&](const Box &b) {
+            return nearSquare(b) && b.height() >= tall && 2 * b.covered <= b.area();
+        };
+        bool logo = n == 1 && nearSquare(head) && head.height() >= tall;
+        if (!logo) {
+            Box box = head;
+            partners = logoPartners(items, s, &box);
+            logo = boxed(box);
+        }
+        /* Corners along one edge only (the others lost), each shorter than the text's
+         * letters: the box is the square on them, grown away from the edge they reach beyond
+         * the text by. */
+        if (!logo && head.width() > head.height() && piecesShorter(chars, at, n)) {
+            partners.clear();
+            Box box = head;
+            if (head.top <= text.top - stands) {
+                box.bottom = box.top + box.width() - 1;
+            } else {
+                box.top = box.bottom - box.width() + 1;
+            }
+            logo = boxed(box);
+        }
+        if (!logo) continue;
+        cutHead(m, s, first, static_cast<int32_t>(at[n]), 'G');
+        for (const auto &[item, segment] : partners) {
+            setRunKind(segment, 'G');
+            bool whole = true;
+            for (ITEM_SEG *q = item->segments->next; q != item->segments; q = q->next) {
+                whole = whole && q->kind == 'G';
+            }
+            if (whole) item->kind = 'G';
+        }
+        return true;
+    }
+    return false;
 }
 
 /* Lines of the card starting inside the gap (right of the character before it, left of the
@@ -880,6 +1027,9 @@ RECG *findCodeRunInRecgs(RECG *first, int32_t count, const uint16_t *word, int32
 
 int markLogoBesideCompanyForm(FLD_ITEM *items, ImageInfo *, FLD *list) {
     if (items == nullptr) return 0;
+    for (FLD_ITEM *m = items->next; m != items; m = m->next) {
+        if (m->vertical == 0 && m->kind != 'G') markLogoBoxAtHead(items, m);
+    }
     for (FLD_ITEM *m = items->next; m != items; m = m->next) {
         if (m->kind != 'C' || m->vertical != 0) continue;
         ITEM_SEG *s = firstSegment(m);
