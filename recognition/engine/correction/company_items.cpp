@@ -4,7 +4,8 @@
  *   checkCompanyFormItems      a lone company-form word is no company; text before the
  *                              card owner's full company name, or up to the at-sign before a
  *                              group's name, is not part of it
- *   markLogoBesideCompanyForm  text beside a company-form word that is a logo becomes 'G'
+ *   markLogoBesideCompanyForm  a flat box read as pieces before a line's text, and text
+ *                              beside a company-form word that is a logo, become 'G'
  *   rerecogItemsAsUserFields   text much taller than the company-form word beside it read
  *                              again as a field of its own
  *   demoteSmallCompanyItems    company items printed small and apart become '8'
@@ -396,12 +397,43 @@ bool piecesShorter(const std::vector<RECG *> &chars, const std::vector<size_t> &
     return true;
 }
 
-/* Marks the picture pieces at the head of the item's first segment 'G': true when it did.
- * Spaces (a Latin line holds them) are no pieces. */
-bool markLogoBoxAtHead(FLD_ITEM *items, FLD_ITEM *m) {
-    ITEM_SEG *s = firstSegment(m);
-    if (s == nullptr || s->first == nullptr) return false;
-    std::vector<RECG *> chars = segmentChars(s);
+/* The segments' characters before the line's position end become 'G': a segment wholly
+ * before it takes the kind, one that runs on past it loses its head; an item left with
+ * pictures only becomes one. */
+void markLineHead(FLD_ITEM *items, const LINE_FLD *line, const std::vector<RECG *> &chars,
+                  size_t end) {
+    for (FLD_ITEM *o = items->next; o != items; o = o->next) {
+        if (o->segments == nullptr) continue;
+        bool touched = false;
+        for (ITEM_SEG *q = o->segments->next; q != o->segments; q = q->next) {
+            if (q->line != line) continue;
+            const size_t index = static_cast<size_t>(
+                std::find(chars.begin(), chars.end(), q->first) - chars.begin());
+            if (index >= end) continue;
+            touched = true;
+            const size_t k = end - index;
+            if (k >= static_cast<size_t>(q->count)) {
+                setRunKind(q, 'G');
+            } else {
+                cutHead(o, q, chars[end], static_cast<int32_t>(k), 'G');
+            }
+        }
+        if (!touched) continue;
+        bool whole = true;
+        for (ITEM_SEG *q = o->segments->next; q != o->segments; q = q->next) {
+            whole = whole && q->kind == 'G';
+        }
+        if (whole) o->kind = 'G';
+    }
+}
+
+/* Marks the picture pieces at the head of the segment's line 'G' (whichever items hold
+ * them): true when it did. Spaces (a Latin line holds them) are no pieces. */
+bool markLogoBoxAtHead(FLD_ITEM *items, ITEM_SEG *s) {
+    std::vector<RECG *> chars;
+    for (RECG *r = s->line->Rrp->Np; r != s->line->Rrp && r != nullptr; r = r->Np) {
+        chars.push_back(r);
+    }
     std::vector<size_t> at;
     for (size_t i = 0; i < chars.size(); ++i) {
         const uint16_t c = firstCode(chars[i]);
@@ -412,12 +444,16 @@ bool markLogoBoxAtHead(FLD_ITEM *items, FLD_ITEM *m) {
         Box head, text;
         for (size_t i = 0; i < n; ++i) head.add(chars[at[i]]->box);
         for (size_t i = n; i < at.size(); ++i) text.add(chars[at[i]]->box);
-        RECG *first = chars[at[n]];
+        const RECG *first = chars[at[n]];
         const double tall = kLogoTaller * text.height(), stands = kLogoStands * text.height();
-        /* Measured against the taller of the text and the head's pieces, so that the gap
-         * after a word of capitals before lower-case letters is no logo's gap. */
+        /* Measured against the taller of the text and the head's pieces of a letter's size,
+         * so that the gap after a word of capitals before lower-case letters is no logo's
+         * gap; a piece taller than that is the box itself. */
         int32_t measure = text.height();
-        for (size_t i = 0; i < n; ++i) measure = std::max(measure, charHeight(chars[at[i]]));
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t h = charHeight(chars[at[i]]);
+            if (h < tall) measure = std::max(measure, h);
+        }
         if (first->box[0] - head.right < kLogoGap * measure) continue;
         /* A box is taller than the text it stands beside: its pieces on the line reach above
          * or below that text. */
@@ -446,7 +482,7 @@ bool markLogoBoxAtHead(FLD_ITEM *items, FLD_ITEM *m) {
             logo = boxed(box);
         }
         if (!logo) continue;
-        cutHead(m, s, first, static_cast<int32_t>(at[n]), 'G');
+        markLineHead(items, s->line, chars, at[n]);
         for (const auto &[item, segment] : partners) {
             setRunKind(segment, 'G');
             bool whole = true;
@@ -1027,8 +1063,16 @@ RECG *findCodeRunInRecgs(RECG *first, int32_t count, const uint16_t *word, int32
 
 int markLogoBesideCompanyForm(FLD_ITEM *items, ImageInfo *, FLD *list) {
     if (items == nullptr) return 0;
+    /* Each horizontal line once, from the segment that starts it. */
     for (FLD_ITEM *m = items->next; m != items; m = m->next) {
-        if (m->vertical == 0 && m->kind != 'G') markLogoBoxAtHead(items, m);
+        if (m->vertical != 0 || m->kind == 'G' || m->segments == nullptr) continue;
+        for (ITEM_SEG *s = m->segments->next; s != m->segments; s = s->next) {
+            if (s->line != nullptr && s->line->Rrp != nullptr && s->first == s->line->Rrp->Np &&
+                s->kind != 'G') {
+                markLogoBoxAtHead(items, s);
+                break;
+            }
+        }
     }
     for (FLD_ITEM *m = items->next; m != items; m = m->next) {
         if (m->kind != 'C' || m->vertical != 0) continue;

@@ -455,6 +455,8 @@ TEST_F(CompanyItems, BoxAtTheHeadOfALine) {
                                      glyph("┛", 245, 234, 37, 37, '7');
     const std::vector<Case> cases = {
         {"solid box", top + glyph("■", 143, 235, 140, 141) + text(340), "GCCCC"},
+        // The box left unassigned beside the company's text on the line.
+        {"box of another kind", top + glyph("●", 143, 235, 140, 141, '7') + text(340), "GCCCC"},
         // The same box 20 before the text: part of the line.
         {"box touching the text", top + glyph("■", 143, 235, 140, 141) + text(303), "CCCCC"},
         // A first character barely taller than the text.
