@@ -397,6 +397,14 @@ bool piecesShorter(const std::vector<RECG *> &chars, const std::vector<size_t> &
     return true;
 }
 
+/* An item whose segments are all picture pieces becomes a picture. */
+void pictureWhenAllPieces(FLD_ITEM *item) {
+    for (ITEM_SEG *q = item->segments->next; q != item->segments; q = q->next) {
+        if (q->kind != 'G') return;
+    }
+    item->kind = 'G';
+}
+
 /* The segments' characters before the line's position end become 'G': a segment wholly
  * before it takes the kind, one that runs on past it loses its head; an item left with
  * pictures only becomes one. */
@@ -418,12 +426,7 @@ void markLineHead(FLD_ITEM *items, const LINE_FLD *line, const std::vector<RECG 
                 cutHead(o, q, chars[end], static_cast<int32_t>(k), 'G');
             }
         }
-        if (!touched) continue;
-        bool whole = true;
-        for (ITEM_SEG *q = o->segments->next; q != o->segments; q = q->next) {
-            whole = whole && q->kind == 'G';
-        }
-        if (whole) o->kind = 'G';
+        if (touched) pictureWhenAllPieces(o);
     }
 }
 
@@ -485,11 +488,7 @@ bool markLogoBoxAtHead(FLD_ITEM *items, ITEM_SEG *s) {
         markLineHead(items, s->line, chars, at[n]);
         for (const auto &[item, segment] : partners) {
             setRunKind(segment, 'G');
-            bool whole = true;
-            for (ITEM_SEG *q = item->segments->next; q != item->segments; q = q->next) {
-                whole = whole && q->kind == 'G';
-            }
-            if (whole) item->kind = 'G';
+            pictureWhenAllPieces(item);
         }
         return true;
     }
