@@ -345,8 +345,6 @@ constexpr double kLogoGap = 0.4;      /* the gap after the box, of the text's he
 constexpr double kSquareMost = 1.4;   /* the box's longer side over its shorter */
 constexpr double kLogoStands = 0.12;  /* how far it reaches above or below the text */
 constexpr double kPieceShorter = 0.8; /* a lone edge's corners over the text's letters */
-constexpr uint16_t kFullWidthSpace = 0x8140;
-constexpr uint16_t kSpace = 0x2000; /* a one-byte space as a character code */
 
 bool nearSquare(const Box &b) {
     const int32_t w = b.width(), h = b.height();
@@ -439,8 +437,7 @@ bool markLogoBoxAtHead(FLD_ITEM *items, ITEM_SEG *s) {
     }
     std::vector<size_t> at;
     for (size_t i = 0; i < chars.size(); ++i) {
-        const uint16_t c = firstCode(chars[i]);
-        if (c != kFullWidthSpace && c != kSpace) at.push_back(i);
+        if (!isSpaceCode(firstCode(chars[i]))) at.push_back(i);
     }
     const size_t most = std::min(kMostLogoPieces, at.size() >= 2 ? at.size() - 2 : 0);
     for (size_t n = 1; n <= most; ++n) {
