@@ -4,7 +4,8 @@
  *   checkCompanyFormItems      a lone company-form word is no company; text before the
  *                              card owner's full company name, or up to the at-sign before a
  *                              group's name, is not part of it
- *   markLogoBesideCompanyForm  text beside a company-form word that is a logo becomes 'G'
+ *   markLogoBesideCompanyForm  a flat box read as pieces before a line's text, and text
+ *                              beside a company-form word that is a logo, become 'G'
  *   rerecogItemsAsUserFields   text much taller than the company-form word beside it read
  *                              again as a field of its own
  *   demoteSmallCompanyItems    company items printed small and apart become '8'
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "correction.h"
@@ -98,9 +100,10 @@ void remeasure(FLD_ITEM *item, ITEM_SEG *s) {
     }
 }
 
-/* The characters before at (pos of them) get 'g' and leave the segment. */
-void cutHead(FLD_ITEM *item, ITEM_SEG *s, RECG *at, int32_t pos) {
-    for (RECG *g = s->first; g != at; g = g->Np) setKindByte(g, 'g');
+/* The characters before at (pos of them) get kind (logo text 'g' unless said) and leave the
+ * segment. */
+void cutHead(FLD_ITEM *item, ITEM_SEG *s, RECG *at, int32_t pos, uint8_t kind = 'g') {
+    for (RECG *g = s->first; g != at; g = g->Np) setKindByte(g, kind);
     s->first = at;
     s->count -= pos;
     remeasure(item, s);
@@ -311,6 +314,182 @@ void logoBeforeAndAfter(LogoScene &z) {
     int32_t tallest = 0;
     for (size_t i = 0; i < z.k; ++i) tallest = std::max(tallest, charHeight(z.chars[i]));
     if (tallest > 2 * z.Sa) z.before('G');
+}
+
+/* ---- A picture box at the head of a line ---- */
+
+/* A flat box printed before a line's text is read as pieces: the box whole (a square or a
+ * disc), or, where the binarisation keeps only its edges, its corners or arcs, the upper ones
+ * joined to the line and the lower ones a line of their own below (or the other way round).
+ * The head of a line is such a box when it stands apart from the text after it, clearly
+ * taller than that text and near square: one piece alone, or pieces that, with the whole
+ * lines lying in their columns above or below, cover at most half of the box they make. */
+struct Box {
+    int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    int64_t covered = 0; /* the area of the pieces added */
+    void add(const int32_t *b) {
+        left = std::min(left, b[0]);
+        top = std::min(top, b[1]);
+        right = std::max(right, b[2]);
+        bottom = std::max(bottom, b[3]);
+        covered += static_cast<int64_t>(b[2] - b[0] + 1) * (b[3] - b[1] + 1);
+    }
+    int32_t width() const { return right - left + 1; }
+    int32_t height() const { return bottom - top + 1; }
+    int64_t area() const { return static_cast<int64_t>(width()) * height(); }
+};
+
+constexpr size_t kMostLogoPieces = 6; /* pieces of the box read on the text's line */
+constexpr double kLogoTaller = 1.3;   /* the box's height over the text's */
+constexpr double kLogoGap = 0.4;      /* the gap after the box, of the text's height */
+constexpr double kSquareMost = 1.4;   /* the box's longer side over its shorter */
+constexpr double kLogoStands = 0.12;  /* how far it reaches above or below the text */
+constexpr double kPieceShorter = 0.8; /* a lone edge's corners over the text's letters */
+
+bool nearSquare(const Box &b) {
+    const int32_t w = b.width(), h = b.height();
+    return std::max(w, h) <= kSquareMost * std::min(w, h);
+}
+
+bool wholeLine(const ITEM_SEG *q) {
+    int32_t n = 0;
+    for (const RECG *r = q->line->Rrp->Np; r != q->line->Rrp && r != nullptr; r = r->Np) ++n;
+    return n == q->count;
+}
+
+/* The lines that lie within the head's columns (an eighth of its width spare) and above or
+ * below it within its width, each taken while the union stays near square; the union in *box. */
+std::vector<std::pair<FLD_ITEM *, ITEM_SEG *>> logoPartners(FLD_ITEM *items, const ITEM_SEG *own,
+                                                            Box *box) {
+    std::vector<std::pair<FLD_ITEM *, ITEM_SEG *>> out;
+    const Box head = *box;
+    const int32_t spare = head.width() / 8;
+    for (FLD_ITEM *o = items->next; o != items; o = o->next) {
+        if (o->segments == nullptr || o->vertical != 0) continue;
+        for (ITEM_SEG *q = o->segments->next; q != o->segments; q = q->next) {
+            if (q->line == own->line || q->line == nullptr || q->line->Rrp == nullptr) continue;
+            if (q->left < head.left - spare || q->right > head.right + spare) continue;
+            if (q->bottom < head.top - head.width() || q->top > head.bottom + head.width()) {
+                continue;
+            }
+            if (!wholeLine(q)) continue;
+            Box joined = *box;
+            const RECG *r = q->first;
+            for (int32_t k = 0; k < q->count; ++k, r = r->Np) joined.add(r->box);
+            if (joined.height() > kSquareMost * joined.width()) continue;
+            *box = joined;
+            out.emplace_back(o, q);
+        }
+    }
+    return out;
+}
+
+/* Whether each of the first n pieces is shorter than the tallest character after them by
+ * a fifth at least. */
+bool piecesShorter(const std::vector<RECG *> &chars, const std::vector<size_t> &at, size_t n) {
+    int32_t tallest = 0;
+    for (size_t i = n; i < at.size(); ++i) tallest = std::max(tallest, charHeight(chars[at[i]]));
+    for (size_t i = 0; i < n; ++i) {
+        if (charHeight(chars[at[i]]) > kPieceShorter * tallest) return false;
+    }
+    return true;
+}
+
+/* An item whose segments are all picture pieces becomes a picture. */
+void pictureWhenAllPieces(FLD_ITEM *item) {
+    for (ITEM_SEG *q = item->segments->next; q != item->segments; q = q->next) {
+        if (q->kind != 'G') return;
+    }
+    item->kind = 'G';
+}
+
+/* The segments' characters before the line's position end become 'G': a segment wholly
+ * before it takes the kind, one that runs on past it loses its head; an item left with
+ * pictures only becomes one. */
+void markLineHead(FLD_ITEM *items, const LINE_FLD *line, const std::vector<RECG *> &chars,
+                  size_t end) {
+    for (FLD_ITEM *o = items->next; o != items; o = o->next) {
+        if (o->segments == nullptr) continue;
+        bool touched = false;
+        for (ITEM_SEG *q = o->segments->next; q != o->segments; q = q->next) {
+            if (q->line != line) continue;
+            const size_t index = static_cast<size_t>(
+                std::find(chars.begin(), chars.end(), q->first) - chars.begin());
+            if (index >= end) continue;
+            touched = true;
+            const size_t k = end - index;
+            if (k >= static_cast<size_t>(q->count)) {
+                setRunKind(q, 'G');
+            } else {
+                cutHead(o, q, chars[end], static_cast<int32_t>(k), 'G');
+            }
+        }
+        if (touched) pictureWhenAllPieces(o);
+    }
+}
+
+/* Marks the picture pieces at the head of the segment's line 'G' (whichever items hold
+ * them): true when it did. Spaces (a Latin line holds them) are no pieces. */
+bool markLogoBoxAtHead(FLD_ITEM *items, ITEM_SEG *s) {
+    std::vector<RECG *> chars;
+    for (RECG *r = s->line->Rrp->Np; r != s->line->Rrp && r != nullptr; r = r->Np) {
+        chars.push_back(r);
+    }
+    std::vector<size_t> at;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        if (!isSpaceCode(firstCode(chars[i]))) at.push_back(i);
+    }
+    const size_t most = std::min(kMostLogoPieces, at.size() >= 2 ? at.size() - 2 : 0);
+    for (size_t n = 1; n <= most; ++n) {
+        Box head, text;
+        for (size_t i = 0; i < n; ++i) head.add(chars[at[i]]->box);
+        for (size_t i = n; i < at.size(); ++i) text.add(chars[at[i]]->box);
+        const RECG *first = chars[at[n]];
+        const double tall = kLogoTaller * text.height(), stands = kLogoStands * text.height();
+        /* Measured against the taller of the text and the head's pieces of a letter's size,
+         * so that the gap after a word of capitals before lower-case letters is no logo's
+         * gap; a piece taller than that is the box itself. */
+        int32_t measure = text.height();
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t h = charHeight(chars[at[i]]);
+            if (h < tall) measure = std::max(measure, h);
+        }
+        if (first->box[0] - head.right < kLogoGap * measure) continue;
+        /* A box is taller than the text it stands beside: its pieces on the line reach above
+         * or below that text. */
+        if (head.top > text.top - stands && head.bottom < text.bottom + stands) continue;
+        std::vector<std::pair<FLD_ITEM *, ITEM_SEG *>> partners;
+        const auto boxed = [&](const Box &b) {
+            return nearSquare(b) && b.height() >= tall && 2 * b.covered <= b.area();
+        };
+        bool logo = n == 1 && nearSquare(head) && head.height() >= tall;
+        if (!logo) {
+            Box box = head;
+            partners = logoPartners(items, s, &box);
+            logo = boxed(box);
+        }
+        /* Corners along one edge only (the others lost), each shorter than the text's
+         * letters: the box is the square on them, grown away from the edge they reach beyond
+         * the text by. */
+        if (!logo && head.width() > head.height() && piecesShorter(chars, at, n)) {
+            partners.clear();
+            Box box = head;
+            if (head.top <= text.top - stands) {
+                box.bottom = box.top + box.width() - 1;
+            } else {
+                box.top = box.bottom - box.width() + 1;
+            }
+            logo = boxed(box);
+        }
+        if (!logo) continue;
+        markLineHead(items, s->line, chars, at[n]);
+        for (const auto &[item, segment] : partners) {
+            setRunKind(segment, 'G');
+            pictureWhenAllPieces(item);
+        }
+        return true;
+    }
+    return false;
 }
 
 /* Lines of the card starting inside the gap (right of the character before it, left of the
@@ -880,6 +1059,17 @@ RECG *findCodeRunInRecgs(RECG *first, int32_t count, const uint16_t *word, int32
 
 int markLogoBesideCompanyForm(FLD_ITEM *items, ImageInfo *, FLD *list) {
     if (items == nullptr) return 0;
+    /* Each horizontal line once, from the segment that starts it. */
+    for (FLD_ITEM *m = items->next; m != items; m = m->next) {
+        if (m->vertical != 0 || m->kind == 'G' || m->segments == nullptr) continue;
+        for (ITEM_SEG *s = m->segments->next; s != m->segments; s = s->next) {
+            if (s->line != nullptr && s->line->Rrp != nullptr && s->first == s->line->Rrp->Np &&
+                s->kind != 'G') {
+                markLogoBoxAtHead(items, s);
+                break;
+            }
+        }
+    }
     for (FLD_ITEM *m = items->next; m != items; m = m->next) {
         if (m->kind != 'C' || m->vertical != 0) continue;
         ITEM_SEG *s = firstSegment(m);

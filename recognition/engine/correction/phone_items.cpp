@@ -200,7 +200,9 @@ int mergePhoneLabelItems(FLD_ITEM *items, FLD *list) {
             ITEM_SEG *value = firstSegment(j);
             if (value == nullptr) continue;
             if (j->merged == 1) {
-                if (value->count > 1) continue;
+                // A label word, or a label letter standing alone before the number (T, F, M,
+                // D), names it.
+                if (value->count > 1 || isFullCapital(value->first->outCode)) continue;
                 value = value->next;
                 if (value == j->segments) continue;
             }

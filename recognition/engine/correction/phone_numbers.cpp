@@ -15,6 +15,7 @@
  * Each number gets the next step of its own kind (telephone, fax and mobile are counted apart
  * from 1), so that several numbers of one card stay apart until the address blocks number them.
  */
+#include <algorithm>
 #include <vector>
 
 #include "correction.h"
@@ -79,6 +80,7 @@ struct PhoneFaxWalk {
     ImageInfo *image;
     int8_t tel = 1, fax = 1, mobile = 1;
     uint8_t previous = '7';
+    uint8_t lettered = 0; /* the kind a lone label letter gave the number after it */
 
     CPict *page() const { return image != nullptr ? &image->pict[0] : nullptr; }
     int8_t *counter(uint8_t kind) {
@@ -699,6 +701,47 @@ bool writeLabels(PhoneFaxWalk &w, const Cursor &c, const NumberRun &run, uint8_t
     return labelsWritten;
 }
 
+/* A label letter alone before a number (T or D a telephone or direct line, F a fax, M a
+ * mobile; printed without a full stop, so no label word spells it): a character with the
+ * capital among its first candidates (a D is often read as 0), first on its line or apart
+ * from what stands before it, and apart from the digit after it by a quarter of its height and
+ * by more than twice the widest gap between that digit and the three after it. The number's
+ * kind, 0 when the character is no such label. */
+uint8_t loneLabelLetter(RECG *head, RECG *s, uint16_t *letter) {
+    struct LabelLetter {
+        uint16_t code;
+        uint8_t kind;
+    };
+    static constexpr LabelLetter kLetters[] = {
+        {sj::cap('T'), 'U'}, {sj::cap('D'), 'U'}, {kCapF, 'V'}, {sj::cap('M'), 'W'}};
+    uint8_t kind = 0;
+    for (int i = 0; i < s->candCount && i < 3 && kind == 0; ++i) {
+        for (const LabelLetter &l : kLetters) {
+            if (s->code[i] == l.code) {
+                kind = l.kind;
+                *letter = l.code;
+            }
+        }
+    }
+    if (kind == 0) return 0;
+    const int32_t h = recgHeight(s);
+    const RECG *before = charBefore(s, head);
+    if (before != nullptr && s->box[0] - before->box[2] < h) return 0;
+    RECG *digit = charAfter(s, head);
+    while (digit != nullptr && isSpaceCode(firstCode(digit))) digit = charAfter(digit, head);
+    if (digit == nullptr || !isFullDigit(firstCode(digit))) return 0;
+    const int32_t gap = digit->box[0] - s->box[2];
+    int32_t inner = 1;
+    RECG *x = digit;
+    for (int i = 0; i < 3; ++i) {
+        RECG *y = charAfter(x, head);
+        if (y == nullptr) break;
+        inner = std::max(inner, y->box[0] - x->box[2]);
+        x = y;
+    }
+    return 4 * gap >= h && gap > 2 * inner ? kind : 0;
+}
+
 /* The '7' character at c: its label and run found, the run classified and marked. *resume:
  * the last character given to a number (the walk goes on after it), else null. Returns false
  * when the walk stops. */
@@ -708,11 +751,22 @@ bool readNumberAt(PhoneFaxWalk &w, const Cursor &c, RECG **resume) {
     RECG *head = c.recgHead;
     const bool horizontal = !c.vertical();
     *resume = nullptr;
+    uint16_t letter = 0;
+    if (const uint8_t lettered = horizontal ? loneLabelLetter(head, s, &letter) : 0) {
+        mark(s, lettered == 'U' ? '1' : lettered == 'V' ? '2' : '4', *w.counter(lettered));
+        s->outCode = letter;
+        w.lettered = lettered;
+        *resume = s;
+        return true;
+    }
+    const uint8_t lettered = w.lettered;
+    w.lettered = 0;
     NumberRun run;
     run.label = findLabel(list, head, s);
     const Label &label = run.label;
     run.kind = label.found ? label.number : 0;
     if (!label.found) checkUnlabelledRun(list, head, s, run);
+    if (!label.found && run.kind == 0) run.kind = lettered;
     /* The run of the number. */
     run.r = label.found ? nth(s, head, label.covered) : s;
     run.n = run.r != nullptr && !run.refused ? measure(list, head, run.r, 0) : 0;
@@ -789,6 +843,9 @@ extern "C" int markPhoneFaxNumbers(FLD *list, ImageInfo *image) {
         }
         const int step = c.next();
         if (step == 0) return 1;
-        if (step >= 2) w.previous = '7';
+        if (step >= 2) {
+            w.previous = '7';
+            w.lettered = 0;
+        }
     }
 }

@@ -431,6 +431,66 @@ TEST_F(CompanyItems, LogoBesideTheCompanyForm) {
     }
 }
 
+// A flat box printed before a line, read as one piece or as its corners: the pieces leave the
+// line as a picture ('G'), and so do the corners read as a line of their own.
+TEST_F(CompanyItems, BoxAtTheHeadOfALine) {
+    struct Case {
+        const char *name;
+        std::string lines;  // the line at the top and what follows it
+        std::string kinds;
+    };
+    // Four characters 80 x 85, bottom 196, from x.
+    auto text = [](int x) {
+        std::string out;
+        const char *const chars[] = {"日", "本", "産", "業"};
+        for (const char *c : chars) {
+            out += glyph(c, x, 196, 80, 85);
+            x += 92;
+        }
+        return out;
+    };
+    const std::string top = lineOfHeight(95, 141);
+    const std::string upperCorners = glyph("┏", 143, 131, 37, 37) + glyph("┓", 245, 131, 37, 37);
+    const std::string lowerCorners = "line 143 198 281 234\n" + glyph("┗", 143, 234, 37, 37, '7') +
+                                     glyph("┛", 245, 234, 37, 37, '7');
+    const std::vector<Case> cases = {
+        {"solid box", top + glyph("■", 143, 235, 140, 141) + text(340), "GCCCC"},
+        // The box left unassigned beside the company's text on the line.
+        {"box of another kind", top + glyph("●", 143, 235, 140, 141, '7') + text(340), "GCCCC"},
+        // The same box 20 before the text: part of the line.
+        {"box touching the text", top + glyph("■", 143, 235, 140, 141) + text(303), "CCCCC"},
+        // A first character barely taller than the text.
+        {"large first character", top + glyph("株", 143, 200, 95, 95) + text(340), "CCCCC"},
+        {"upper corners, lower ones below", top + upperCorners + text(347) + lowerCorners,
+         "GGCCCCGG"},
+        {"upper corners alone", top + upperCorners + text(347), "GGCCCC"},
+        // Corners as tall as the letters after them, nothing below: no box to complete.
+        {"tall pieces along one edge",
+         top + glyph("「", 143, 185, 37, 90) + glyph("」", 245, 185, 37, 90) + text(347), "CCCCCC"},
+        // Capitals before lower-case letters with a word's gap: the gap is measured against
+        // the capitals.
+        {"capitals before lower case",
+         top + glyph("Ｋ", 149, 197, 48, 63) + glyph("Ｉ", 202, 197, 20, 63) +
+             glyph("ｎ", 238, 197, 40, 48) + glyph("ｃ", 283, 197, 38, 48) +
+             glyph("ｏ", 326, 197, 40, 48),
+         "CCCCC"},
+        // A name below the corners' columns would fill more than half of the box: it stays,
+        // the corners are a box of their own.
+        {"text below the corners",
+         top + upperCorners + text(347) + "line 143 198 281 270\n" +
+             glyph("山", 143, 270, 90, 72, '7') + glyph("田", 233, 270, 48, 72, '7'),
+         "GGCCCC77"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(kHead + c.lines);
+        ItemList items(built->fields());
+        EXPECT_EQ(markLogoBesideCompanyForm(items.get(), nullptr, built->fields()), 0);
+        EXPECT_TRUE(segmentsConsistent(items.get()));
+        EXPECT_EQ(charKinds(built->fields()), c.kinds);
+    }
+}
+
 TEST_F(CompanyItems, TextUpToTheAtSignBeforeTheGroupName) {
     struct Case {
         const char *name;

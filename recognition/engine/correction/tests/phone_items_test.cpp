@@ -66,6 +66,29 @@ TEST_F(PhoneItems, AnnotationWordKeepsASmallIsolatedNumber) {
     EXPECT_EQ(merged(annotated->fields()), "U:1:０３－１２３４－５６７８（代表）");
 }
 
+TEST_F(PhoneItems, LabelLetterKeepsAnIsolatedNumber) {
+    // A label of one character before a lone number: the letter a lone label letter was given
+    // names it; a one-character label of another code does not.
+    struct Case {
+        const char *name;
+        std::string label;
+        std::string rows;
+    };
+    const std::string digits = run("０３－１２３４－５６７８", 40, 600, 'V', 1);
+    const std::vector<Case> cases = {
+        {"letter", "char 0 600 19 629 Ｆ:100 kind=2 step=1 repl=Ｆ\n",
+         "V:1:Ｆ/０３－１２３４－５６７８"},
+        {"letter read as a digit", "char 0 600 19 629 ０:100 Ｆ:300 kind=2 step=1 repl=Ｆ\n",
+         "V:1:０/０３－１２３４－５６７８"},
+        {"other mark", "char 0 600 19 629 ℡:100 kind=2 step=1\n", "8:1:℡/０３－１２３４－５６７８"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(kHead + line(600) + c.label + digits);
+        EXPECT_EQ(merged(built->fields()), c.rows);
+    }
+}
+
 TEST_F(PhoneItems, DemotionClosesTheGapInTheNumbering) {
     // Three telephone numbers: the first alone far below, the other two side by side; two
     // mobile numbers, the first alone.

@@ -2,6 +2,7 @@
 // lines and the kinds and steps they end with.
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "enomen.h"
@@ -162,6 +163,45 @@ TEST_F(PhoneFaxNumbers, CellularPhoneIsOneMobileLabel) {
     const Marks m = marksOf(built->fields());
     EXPECT_EQ(m.kinds, "4444444444444WWWWWWWWWWWW") << m.text;
     EXPECT_EQ(m.steps, "1111111111111111111111111") << m.text;
+}
+
+// A capital label letter alone before the number (no full stop), apart from its first digit
+// by more than twice the gaps between the digits: the letter is the label and names the
+// number's kind, also when it is read as a digit with the letter among its candidates. Near
+// the digits, or with no letter among its first candidates, it is no label.
+TEST_F(PhoneFaxNumbers, LoneLabelLetterBeforeTheNumber) {
+    struct Case {
+        const char *name;
+        std::string letter;
+        int extra;  // pixels added to the gap of 4 after the letter
+        std::string kinds;
+        std::string replacement;
+    };
+    const std::vector<Case> cases = {
+        {"telephone", "Ｔ:100", 16, "1UUUUUUUUUUUU", "Ｔ"},
+        {"direct line read as 0", "０:800 Ｄ:900", 16, "1UUUUUUUUUUUU", "Ｄ"},
+        {"fax", "Ｆ:100", 16, "2VVVVVVVVVVVV", "Ｆ"},
+        {"mobile", "Ｍ:100", 16, "4WWWWWWWWWWWW", "Ｍ"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built =
+            spacedLine(joined({{c.letter}, plain("０３－１２３４－５６７８")}), 1, c.extra, 5);
+        ImageInfo image{};
+        EXPECT_EQ(markPhoneFaxNumbers(built->fields(), &image), 1);
+        const Marks m = marksOf(built->fields());
+        EXPECT_EQ(m.kinds, c.kinds) << m.text;
+        EXPECT_EQ(utf8(correctiontest::recgAt(built->fields(), 0)->outCode), c.replacement);
+    }
+    for (const auto &[letter, extra] : std::vector<std::pair<std::string, int>>{
+             {"Ｆ:100", 0}, {"０:100 ８:200 ６:300 Ｆ:400", 16}}) {
+        SCOPED_TRACE(letter + " " + std::to_string(extra));
+        auto built = spacedLine(joined({{letter}, plain("０３－１２３４－５６７８")}), 1, extra, 5);
+        ImageInfo image{};
+        markPhoneFaxNumbers(built->fields(), &image);
+        const Marks m = marksOf(built->fields());
+        EXPECT_EQ(m.kinds.find_first_of("24"), std::string::npos) << m.kinds << " " << m.text;
+    }
 }
 
 // A run of 27 characters holding the fax word Ｆ：Ｘ 12 characters in (its letters read unsure,
