@@ -3,7 +3,7 @@
  * pixels.
  *
  *   Cache     BoxFeatureCache::find, BoxFeatureCache::insert, BoxFeatureCache::clear
- *   Entries   mainBoxFeatures, latinBoxFeatures
+ *   Entries   mainBoxFeatures, latinBoxFeatures, goldBoxFeatures
  */
 #include "box_feature_cache.h"
 
@@ -32,6 +32,9 @@ void appendBoxPixels(const uint8_t *data, int32_t cje, int32_t left, int32_t top
 
 }  // namespace
 
+// The caches outlive every static object (never destroyed), so a release of dictionaries
+// during the program's exit still finds its cache.
+
 BoxFeatureCache::Entry *BoxFeatureCache::find(const uint8_t *data, int32_t cje, int32_t left,
                                               int32_t top, int32_t w, int32_t h, int32_t tag) {
     key_.clear();
@@ -56,13 +59,18 @@ void BoxFeatureCache::clear() {
 }
 
 BoxFeatureCache &mainBoxFeatures() {
-    static BoxFeatureCache cache;
-    return cache;
+    static auto *cache = new BoxFeatureCache;
+    return *cache;
 }
 
 BoxFeatureCache &latinBoxFeatures() {
-    static BoxFeatureCache cache;
-    return cache;
+    static auto *cache = new BoxFeatureCache;
+    return *cache;
+}
+
+BoxFeatureCache &goldBoxFeatures() {
+    static auto *cache = new BoxFeatureCache;
+    return *cache;
 }
 
 }  // namespace eng

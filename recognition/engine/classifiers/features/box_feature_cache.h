@@ -3,7 +3,7 @@
  * pixels.
  *
  *   Cache     BoxFeatureCache (find, insert, clear)
- *   Entries   mainBoxFeatures, latinBoxFeatures
+ *   Entries   mainBoxFeatures, latinBoxFeatures, goldBoxFeatures
  *
  * A line's boxes are read more than once: as cut, again with other character kinds, as parts
  * of merged or re-split boxes, and in the re-reading of whole fields. A box's features depend
@@ -33,6 +33,7 @@ public:
         bool second = false;      /* whether the second step's results are kept */
         std::vector<uint8_t> bytes;
         std::vector<float> values;
+        std::vector<int32_t> numbers;
     };
 
     /* The entry of the box (left, top, w, h) of a 1-bit image of cje bytes a row, read with the
@@ -55,10 +56,11 @@ private:
     size_t keyBytes_ = 0;
 };
 
-/* The main classifier's and the Latin classifier's caches, emptied when their dictionaries
- * are released. */
+/* The main, the Latin and the second-opinion classifiers' caches, each emptied when its
+ * dictionaries are released. */
 BoxFeatureCache &mainBoxFeatures();
 BoxFeatureCache &latinBoxFeatures();
+BoxFeatureCache &goldBoxFeatures();
 
 }  // namespace eng
 
