@@ -165,7 +165,8 @@ int recogCharBoxEng(CPict *page, RECG *recg, LINE_FLD *) {
     }
     eng::BoxFeatureCache &cache = eng::latinBoxFeatures();
     eng::BoxFeatureCache::Entry *kept =
-        cache.find(page->data, page->cje, left, top, work.width, work.height, 0);
+        cache.find(page->data, page->cje, left, top, work.width, work.height,
+                   eng::normalisationBitPhase(left, work.width));
     int status;
     if (kept != nullptr) {
         status = kept->status;

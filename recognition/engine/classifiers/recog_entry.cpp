@@ -84,12 +84,14 @@ int recogBox(RECG *recg, const LINE_FLD *line, int16_t direction) {
     std::memset(work.coarseFeature, 0, COARSE_FEATURE_SIZE);
     std::memset(work.dictVector, 0, sizeof(float) * dics.work.dims);
 
-    // A box sampled on the page has features of its pixels alone; a smaller one is enlarged
-    // first, by the zoom mode.
-    const int32_t zoomTag = work.width >= 30 && work.height >= 30 ? -1 : classifier.charZoom;
+    // A box sampled on the page has features of its pixels alone (and of its bit offset, near
+    // the widest normalised boxes); a smaller one is enlarged first, by the zoom mode.
+    const bool onPage = work.width >= 30 && work.height >= 30;
+    const int32_t tag =
+        onPage ? 8 * 3 + normalisationBitPhase(work.left, work.width) : 8 * classifier.charZoom;
     BoxFeatureCache &cache = mainBoxFeatures();
     BoxFeatureCache::Entry *kept =
-        cache.find(page.data, page.cje, work.left, work.top, work.width, work.height, zoomTag);
+        cache.find(page.data, page.cje, work.left, work.top, work.width, work.height, tag);
     int status;
     bool computed = kept == nullptr;
     if (kept != nullptr) {

@@ -1,7 +1,7 @@
 /*
  * directional_feature.cpp: the directional feature of a character box.
  *
- *   Normalisation   normaliseCharNonlinear
+ *   Normalisation   normalisationBitPhase, normaliseCharNonlinear
  *   Features        computeContourHistogram, computeOutlineProfiles, computeOutlineProfilesEx,
  *                   computeDirectionalFeatureOfBox
  *
@@ -173,6 +173,10 @@ void densityTable(const uint64_t *proj, int32_t n, uint64_t total, int32_t sampl
 
 void densityRoots(const uint32_t *divisor, uint32_t K, size_t n, uint32_t *d) {
     densityRootsInVectors(divisor, K, n, d);
+}
+
+int32_t normalisationBitPhase(int32_t left, int32_t w) {
+    return w + 7 > kWorkSide && w <= kWorkSide ? left % 8 : 0;
 }
 
 int normaliseCharNonlinear(const uint8_t *boxByte, int32_t cje, int32_t bitOffset, int32_t,

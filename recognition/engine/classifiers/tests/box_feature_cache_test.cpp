@@ -181,6 +181,31 @@ TEST_F(KeptFeaturesTest, TheFineStageAfterACoarseOnlyReading) {
     }
 }
 
+// A box of 314 to 320 pixels is normalised whole at one bit offset and cropped to its ink at
+// a larger one: the same pixels at the two offsets are two boxes.
+TEST_F(KeptFeaturesTest, TheWidestBoxesAreKeptByTheirBitOffset) {
+    buildThree();
+    auto readAt = [&](int32_t left) {
+        auto page = vqtest::makeBits(344, 48);
+        vqtest::fillBits(*page, left + 40, 8, left + 270, 30);
+        vqtest::fillBits(*page, left + 50, 14, left + 260, 24, false);
+        return read(page.get(), left, 2, left + 315, 41);
+    };
+    eng::mainBoxFeatures().clear();
+    const Reading whole = readAt(0);
+    eng::mainBoxFeatures().clear();
+    const Reading cropped = readAt(7);
+    EXPECT_NE(whole.dir, cropped.dir);
+    eng::mainBoxFeatures().clear();
+    readAt(0);
+    expectSame(readAt(7), cropped);
+    expectSame(readAt(8), whole);
+    EXPECT_EQ(eng::normalisationBitPhase(7, 313), 0);
+    EXPECT_EQ(eng::normalisationBitPhase(7, 314), 7);
+    EXPECT_EQ(eng::normalisationBitPhase(15, 320), 7);
+    EXPECT_EQ(eng::normalisationBitPhase(7, 321), 0);
+}
+
 TEST_F(KeptFeaturesTest, ReleasingTheDictionariesEmptiesTheCache) {
     buildThree();
     auto page = vqtest::makeBits(64, 48);
