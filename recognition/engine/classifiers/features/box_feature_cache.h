@@ -47,8 +47,9 @@ public:
     void clear();
     size_t size() const { return entries_.size(); }
 
-    static constexpr size_t kMostEntries = 2048;
-    static constexpr size_t kMostKeyBytes = size_t{4} << 20;
+    // A card's boxes take a few hundred entries; the bounds keep a cache to a few megabytes.
+    static constexpr size_t kMostEntries = 1024;
+    static constexpr size_t kMostKeyBytes = size_t{2} << 20;
 
 private:
     std::unordered_map<std::string, Entry> entries_;
