@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "box_feature_cache.h"
 #include "char_features.h"
 #include "code_vocabulary.h"
 #include "classifier_dic_reader.h"
@@ -56,6 +57,7 @@ void releaseLearned() {
 }
 
 void releaseModel() {
+    latinBoxFeatures().clear();
     if (latin.projection != nullptr) {
         for (int32_t i = 0; i < latin.dims; ++i) FREE(latin.projection[i], 0);
         FREE(latin.projection, 0);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "box_feature_cache.h"
 #include "char_features.h"
 #include "latin_classifier.h"
 #include "classifiers/classifiers_stage.h"
@@ -162,14 +163,31 @@ int recogCharBoxEng(CPict *page, RECG *recg, LINE_FLD *) {
         setRecgBlankCand(recg);
         return ENG_OK;
     }
-    const int status = eng::computeLatinFeatureOfBox(page->data, page->cje, left, top, work.width,
-                                                     work.height, latin.grid, latin.feature);
+    eng::BoxFeatureCache &cache = eng::latinBoxFeatures();
+    eng::BoxFeatureCache::Entry *kept =
+        cache.find(page->data, page->cje, left, top, work.width, work.height,
+                   eng::normalisationBitPhase(left, work.width));
+    int status;
+    if (kept != nullptr) {
+        status = kept->status;
+        std::copy(kept->bytes.begin(), kept->bytes.end(), latin.feature);
+        std::copy(kept->values.begin(), kept->values.end(), latin.projected);
+    } else {
+        status = eng::computeLatinFeatureOfBox(page->data, page->cje, left, top, work.width,
+                                               work.height, latin.grid, latin.feature);
+        if (status == eng::kFeatureOk) eng::projectLatinFeature(latin.feature, latin.projected);
+        if (status == eng::kFeatureOk || status == ENG_NO_CHARACTER) {
+            kept = cache.insert();
+            kept->status = status;
+            kept->bytes.assign(latin.feature, latin.feature + eng::kLatinMaxDimension);
+            kept->values.assign(latin.projected, latin.projected + latin.dims);
+        }
+    }
     if (status == ENG_NO_CHARACTER) {
         setRecgBlankCand(recg);
         return ENG_OK;
     }
     if (status != eng::kFeatureOk) return ENG_ERR_DIC_MEMORY;
-    eng::projectLatinFeature(latin.feature, latin.projected);
 
     const int n = eng::selectLatinCandidates(latin.projected, getCharKindTable(), slots);
     const int count = std::min(n, 5);

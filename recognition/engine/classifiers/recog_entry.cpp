@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "box_feature_cache.h"
 #include "engine_state.h"
 #include "gold/gold_classifier.h"
 #include "enomen_classify.h"
@@ -85,7 +86,28 @@ int recogTemplateBox(RECG *recg, const LINE_FLD *line, int16_t direction) {
     std::memset(work.coarseFeature, 0, COARSE_FEATURE_SIZE);
     std::memset(work.dictVector, 0, sizeof(float) * dics.work.dims);
 
-    int status = computeCoarseFeature(&page, &work);
+    // A box sampled on the page has features of its pixels alone (and of its bit offset, near
+    // the widest normalised boxes); a smaller one is enlarged first, by the zoom mode.
+    const bool onPage = work.width >= 30 && work.height >= 30;
+    const int32_t tag =
+        onPage ? 8 * 3 + normalisationBitPhase(work.left, work.width) : 8 * classifier.charZoom;
+    BoxFeatureCache &cache = mainBoxFeatures();
+    BoxFeatureCache::Entry *kept =
+        cache.find(page.data, page.cje, work.left, work.top, work.width, work.height, tag);
+    int status;
+    bool computed = kept == nullptr;
+    if (kept != nullptr) {
+        status = kept->status;
+        std::memcpy(work.coarseFeature, kept->bytes.data(), COARSE_FEATURE_SIZE);
+        ClearCPictInfo(&classifier.rescaled);
+    } else {
+        status = computeCoarseFeature(&page, &work);
+        if (status == ENG_OK || status == ENG_NO_CHARACTER) {
+            kept = cache.insert();
+            kept->status = status;
+            kept->bytes.assign(work.coarseFeature, work.coarseFeature + COARSE_FEATURE_SIZE);
+        }
+    }
     if (status == ENG_NO_CHARACTER) {
         setRecgBlankCand(recg);
         return ENG_OK;
@@ -97,14 +119,35 @@ int recogTemplateBox(RECG *recg, const LINE_FLD *line, int16_t direction) {
         uint16_t saved[4] = {};
         const int32_t savedCount = std::min<int32_t>(work.candCount, 4);
         for (int32_t i = 0; i < savedCount; ++i) saved[i] = list[i].code;
-        status = computeDirectionalFeature(&page, &work);
+        if (kept != nullptr && kept->second) {
+            status = kept->secondStatus;
+            std::memcpy(work.dirFeature, kept->bytes.data() + COARSE_FEATURE_SIZE,
+                        DIR_FEATURE_SIZE);
+            std::copy(kept->values.begin(), kept->values.end(), work.dictVector);
+        } else {
+            // The directional feature of an enlarged box reads the enlargement the coarse
+            // feature leaves behind.
+            if (!computed && computeCoarseFeature(&page, &work) != ENG_OK) {
+                return ENG_ERR_DIC_MEMORY;
+            }
+            status = computeDirectionalFeature(&page, &work);
+            if (status == ENG_OK && projectDirectionalFeature(&work) != ENG_OK) {
+                return ENG_ERR_DIC_MEMORY;
+            }
+            if (kept != nullptr && (status == ENG_OK || status == ENG_NO_CHARACTER)) {
+                kept->second = true;
+                kept->secondStatus = status;
+                kept->bytes.resize(COARSE_FEATURE_SIZE);
+                kept->bytes.insert(kept->bytes.end(), work.dirFeature,
+                                   work.dirFeature + DIR_FEATURE_SIZE);
+                kept->values.assign(work.dictVector, work.dictVector + dics.work.dims);
+            }
+        }
         if (status == ENG_NO_CHARACTER) {
             setRecgBlankCand(recg);
             return ENG_OK;
         }
-        if (status != ENG_OK || projectDirectionalFeature(&work) != ENG_OK) {
-            return ENG_ERR_DIC_MEMORY;
-        }
+        if (status != ENG_OK) return ENG_ERR_DIC_MEMORY;
         matchFine(&work, list, line, direction);
         if (classifier.recgLevel == 3 && secondOpinionWanted(list)) {
             uint16_t codes[kGoldRoom] = {};

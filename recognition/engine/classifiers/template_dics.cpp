@@ -10,6 +10,7 @@
  */
 #include <cstring>
 
+#include "box_feature_cache.h"
 #include "engine_state.h"
 #include "enomen_classify.h"
 #include "template_dics.h"
@@ -75,6 +76,7 @@ void releaseTemplateDics() {
     FREE(dics.pairs.sequences, 0);
     if (dics.workReady) freeFeatureWork(&dics.work);
     ClearCPictInfo(&classifier.rescaled);
+    mainBoxFeatures().clear();
     std::memset(static_cast<void *>(&dics), 0, sizeof dics);
 }
 

@@ -5,8 +5,8 @@
  *   Work area           FeatureWork, allocFeatureWork, freeFeatureWork
  *   Block layout        kBlockSide, blocksOfPosition
  *   Mesh feature        meshPatternTables, sampleMeshFeature
- *   Directional feature densityRoots, normaliseCharNonlinear, computeContourHistogram,
- *                       computeOutlineProfiles, computeOutlineProfilesEx,
+ *   Directional feature densityRoots, normalisationBitPhase, normaliseCharNonlinear,
+ * computeContourHistogram, computeOutlineProfiles, computeOutlineProfilesEx,
  *                       computeDirectionalFeatureOfBox
  *   Latin feature       kLatinFeatureSize, computeLatinFeatureOfBox
  *   Distances           coarseDistance, fineDistance, fineDistances, fivesDistance,
@@ -99,6 +99,11 @@ int sampleMeshFeature(const uint8_t *data, int32_t cje, int32_t left, int32_t to
  * with the integer quotient; elsewhere d[i] is left as it is. K and the divisors are below
  * 2^31. */
 void densityRoots(const uint32_t *divisor, uint32_t K, size_t n, uint32_t *d);
+/* The bit offset of a box's left edge as far as its normalisation depends on it: a box wider
+ * than 320 columns once its offset in the first byte is counted is sampled and cropped to its
+ * ink, a narrower one is not, so a box of 314 to 320 pixels reads differently at different
+ * offsets. left % 8 for those widths, 0 for every other. */
+int32_t normalisationBitPhase(int32_t left, int32_t w);
 /*
  * normaliseCharNonlinear: the box (W x H pixels from bit offset bitOffset of the byte at
  * boxByte, rows cje bytes apart) spread by line density into the gridW x gridH grid's

@@ -1,7 +1,7 @@
 /*
  * directional_feature.cpp: the directional feature of a character box.
  *
- *   Normalisation   normaliseCharNonlinear
+ *   Normalisation   normalisationBitPhase, normaliseCharNonlinear
  *   Features        computeContourHistogram, computeOutlineProfiles, computeOutlineProfilesEx,
  *                   computeDirectionalFeatureOfBox
  *
@@ -52,20 +52,36 @@ struct WorkBitmap {
     bool at(int32_t x, int32_t y) const { return px[static_cast<size_t>(y) * W + x] != 0; }
 };
 
+/* The normalisation's working arrays, kept from box to box (one normalisation runs at a time
+ * on a thread): a box of up to 320 x 320 pixels needs over a megabyte of them, which fresh
+ * memory would fault in page by page on every call. Each call sizes and fills what it uses. */
+struct NormaliseScratch {
+    WorkBitmap wb;
+    std::vector<uint8_t> sampled;
+    std::vector<int32_t> xs, ys, cols, rows;
+    std::vector<uint32_t> r, d, m;
+    std::vector<uint64_t> hx, hy;
+};
+
+NormaliseScratch &normaliseScratch() {
+    thread_local NormaliseScratch scratch;
+    return scratch;
+}
+
 /* Positions of an axis of n pixels: 320 spread ones when n is longer, else every one. */
-std::vector<int32_t> axisPositions(int32_t n) {
-    std::vector<int32_t> pos;
+void axisPositions(int32_t n, std::vector<int32_t> *pos) {
+    pos->clear();
     if (n > kWorkSide) {
-        for (int32_t i = 0; i < kWorkSide; ++i) pos.push_back(i * (n - 1) / (kWorkSide - 1));
+        for (int32_t i = 0; i < kWorkSide; ++i) pos->push_back(i * (n - 1) / (kWorkSide - 1));
     } else {
-        for (int32_t i = 0; i < n; ++i) pos.push_back(i);
+        for (int32_t i = 0; i < n; ++i) pos->push_back(i);
     }
-    return pos;
 }
 
 /* Builds the work bitmap of the box; sampled and cropped to its ink when it exceeds 320. */
 void makeWorkBitmap(const uint8_t *boxByte, int32_t cje, int32_t bitOffset, int32_t W, int32_t H,
-                    WorkBitmap *wb) {
+                    NormaliseScratch *scratch) {
+    WorkBitmap *wb = &scratch->wb;
     auto row = [&](int32_t y) { return boxByte + static_cast<size_t>(y) * cje; };
     if (W + bitOffset <= kWorkSide && H <= kWorkSide) {
         wb->W = W;
@@ -77,9 +93,12 @@ void makeWorkBitmap(const uint8_t *boxByte, int32_t cje, int32_t bitOffset, int3
         }
         return;
     }
-    const std::vector<int32_t> xs = axisPositions(W), ys = axisPositions(H);
+    std::vector<int32_t> &xs = scratch->xs, &ys = scratch->ys;
+    axisPositions(W, &xs);
+    axisPositions(H, &ys);
     const int32_t sw = static_cast<int32_t>(xs.size()), sh = static_cast<int32_t>(ys.size());
-    std::vector<uint8_t> s(static_cast<size_t>(sw) * sh);
+    std::vector<uint8_t> &s = scratch->sampled;
+    s.assign(static_cast<size_t>(sw) * sh, 0);
     int32_t x0 = sw, x1 = -1, y0 = sh, y1 = -1;
     for (int32_t j = 0; j < sh; ++j) {
         for (int32_t i = 0; i < sw; ++i) {
@@ -134,7 +153,7 @@ FEATURE_VECTOR_CLONES void densityRootsInVectors(const uint32_t *divisor, uint32
 }
 
 /* The 48 source positions of one axis from its density projection. */
-void densityTable(const std::vector<uint64_t> &proj, int32_t n, uint64_t total, int32_t samples,
+void densityTable(const uint64_t *proj, int32_t n, uint64_t total, int32_t samples,
                   int32_t *table) {
     const uint64_t step = (15 * static_cast<uint64_t>(n) + total) / samples;
     uint64_t target = step / 2;
@@ -156,21 +175,32 @@ void densityRoots(const uint32_t *divisor, uint32_t K, size_t n, uint32_t *d) {
     densityRootsInVectors(divisor, K, n, d);
 }
 
+int32_t normalisationBitPhase(int32_t left, int32_t w) {
+    return w + 7 > kWorkSide && w <= kWorkSide ? left % 8 : 0;
+}
+
 int normaliseCharNonlinear(const uint8_t *boxByte, int32_t cje, int32_t bitOffset, int32_t,
                            int32_t W, int32_t H, int32_t *grid, int32_t gridW, int32_t gridH,
                            int32_t marginX, int32_t marginY, int32_t sampleW, int32_t sampleH,
                            int32_t density) {
     std::memset(grid, 0, sizeof(int32_t) * gridW * gridH);
     if (W <= 0 || H <= 0) return -1;
-    WorkBitmap wb;
-    makeWorkBitmap(boxByte, cje, bitOffset, W, H, &wb);
-    W = wb.W;
-    H = wb.H;
+    NormaliseScratch &scratch = normaliseScratch();
+    makeWorkBitmap(boxByte, cje, bitOffset, W, H, &scratch);
+    W = scratch.wb.W;
+    H = scratch.wb.H;
+    // Plain pointers from here: the arrays live beyond the call, so the compiler could not keep
+    // their addresses in registers across the byte stores otherwise.
+    const uint8_t *px = scratch.wb.px.data();
+    auto inked = [px, W](int32_t x, int32_t y) { return px[static_cast<size_t>(y) * W + x] != 0; };
 
     const uint32_t K = 900u * static_cast<uint32_t>(W) * static_cast<uint32_t>(H);
     const uint32_t rhoBlack = isqrt(K / static_cast<uint32_t>(density * density));
     const size_t n = static_cast<size_t>(W) * H;
-    std::vector<uint32_t> r(n), d(n), m(n);
+    scratch.r.assign(n, 0);
+    scratch.d.assign(n, 0);
+    scratch.m.assign(n, 0);
+    uint32_t *r = scratch.r.data(), *d = scratch.d.data(), *m = scratch.m.data();
 
     /* Row pass. */
     int32_t blacks = 0;
@@ -178,7 +208,7 @@ int normaliseCharNonlinear(const uint8_t *boxByte, int32_t cje, int32_t bitOffse
         uint32_t *rv = &r[static_cast<size_t>(y) * W];
         int32_t first = -1, last = -1;
         for (int32_t x = 0; x < W; ++x) {
-            if (wb.at(x, y)) {
+            if (inked(x, y)) {
                 if (first < 0) first = x;
                 last = x;
                 ++blacks;
@@ -192,13 +222,13 @@ int normaliseCharNonlinear(const uint8_t *boxByte, int32_t cje, int32_t bitOffse
         for (int32_t x = last + 1; x < W; ++x) rv[x] = 2u * W;
         int32_t x = first;
         while (x <= last) {
-            if (wb.at(x, y)) {
+            if (inked(x, y)) {
                 rv[x] = rhoBlack;
                 ++x;
                 continue;
             }
             int32_t e = x;
-            while (!wb.at(e, y)) ++e;
+            while (!inked(e, y)) ++e;
             for (int32_t k = x; k < e; ++k) rv[k] = static_cast<uint32_t>(e - x + 2);
             x = e;
         }
@@ -212,7 +242,7 @@ int normaliseCharNonlinear(const uint8_t *boxByte, int32_t cje, int32_t bitOffse
         bool seen = false;
         int32_t runStart = 0;
         for (int32_t y = 0; y < H; ++y) {
-            if (!wb.at(x, y)) continue;
+            if (!inked(x, y)) continue;
             if (!seen) {
                 for (int32_t k = 0; k < y; ++k) m[at(k)] = twoH * r[at(k)];
             } else {
@@ -234,10 +264,12 @@ int normaliseCharNonlinear(const uint8_t *boxByte, int32_t cje, int32_t bitOffse
             }
         }
     }
-    densityRoots(m.data(), K, n, d.data());
+    densityRoots(m, K, n, d);
 
     /* Projections and the two position tables. */
-    std::vector<uint64_t> hx(W, 0), hy(H, 0);
+    scratch.hx.assign(W, 0);
+    scratch.hy.assign(H, 0);
+    uint64_t *hx = scratch.hx.data(), *hy = scratch.hy.data();
     uint64_t T = 0;
     for (int32_t y = 0; y < H; ++y) {
         for (int32_t x = 0; x < W; ++x) {
@@ -247,17 +279,19 @@ int normaliseCharNonlinear(const uint8_t *boxByte, int32_t cje, int32_t bitOffse
             T += v;
         }
     }
-    std::vector<int32_t> cols(sampleW), rows(sampleH);
-    densityTable(hx, W, T, sampleW, cols.data());
-    densityTable(hy, H, T, sampleH, rows.data());
+    scratch.cols.assign(sampleW, 0);
+    scratch.rows.assign(sampleH, 0);
+    int32_t *cols = scratch.cols.data(), *rows = scratch.rows.data();
+    densityTable(hx, W, T, sampleW, cols);
+    densityTable(hy, H, T, sampleH, rows);
 
     for (int32_t k = 0; k < sampleH; ++k) {
         const int32_t rk = rows[k];
         for (int32_t m = 0; m < sampleW; ++m) {
             const int32_t cm = cols[m];
-            bool ink = wb.at(cm, rk);
-            if (!ink && m > 0 && cm - 1 > cols[m - 1]) ink = wb.at(cm - 1, rk);
-            if (!ink && k > 0 && rk - 1 > rows[k - 1]) ink = wb.at(cm, rk - 1);
+            bool ink = inked(cm, rk);
+            if (!ink && m > 0 && cm - 1 > cols[m - 1]) ink = inked(cm - 1, rk);
+            if (!ink && k > 0 && rk - 1 > rows[k - 1]) ink = inked(cm, rk - 1);
             grid[(marginY + k) * gridW + marginX + m] = ink ? 1 : 0;
         }
     }

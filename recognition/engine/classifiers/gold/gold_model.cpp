@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "box_feature_cache.h"
 #include "gold_classifier.h"
 #include "counted_arrays.h"
 #include "vktalloc9.h"
@@ -39,6 +40,7 @@ constexpr int64_t kProjectionSection =
 constexpr int32_t kCoarseTableSize = 1024;
 
 void releaseModel(GoldModel *m) {
+    goldBoxFeatures().clear();
     freeCountedArray(m->coarseTable, kCoarseTableSize);
     freeCountedArray(m->coarseWords, kCoarseCount);
     freeCountedArray(m->fineMeans, kFineCount);

@@ -3,6 +3,7 @@
  *
  *   Features     goldPlaceFactor, goldFeaturesOfRect
  *   Projection   projectGoldFeatures
+ *   Shortlist    the coarse stage (its answers kept by the rectangle's pixels)
  *   Entry        recogGoldCandidates
  *
  * The 574 feature bytes are projected to 150 bytes. The coarse stage compares the first 30 of
@@ -13,7 +14,9 @@
  */
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "box_feature_cache.h"
 #include "gold_classifier.h"
 #include "vktalloc9.h"
 
@@ -88,20 +91,23 @@ int goldFeaturesOfRect(const uint8_t *firstRow, int32_t left, int32_t top, int32
 
 }  // namespace eng
 
-int recogGoldCandidates(const uint8_t *firstRow, int32_t left, int32_t top, int32_t right,
-                        int32_t bottom, int32_t bytesPerRow, uint16_t *codes, int32_t *dists,
-                        const uint8_t *filter, int16_t direction) {
-    using namespace eng;
-    if (codes == nullptr || dists == nullptr) return GOLD_ERR_RECT;
-    const GoldModel *model = goldModel();
-    if (model == nullptr) return GOLD_ERR_FILE;
+namespace eng {
 
+namespace {
+
+/*
+ * The projected features of the rectangle and its shortlist: the classes (of the direction)
+ * whose coarse distance lies within the bin that completes the 200 nearest, in class order.
+ * 0 or the features' status.
+ */
+int goldShortlist(const GoldModel *model, const uint8_t *firstRow, int32_t left, int32_t top,
+                  int32_t right, int32_t bottom, int32_t bytesPerRow, int16_t direction,
+                  uint8_t *projected, std::vector<int32_t> *shortlist) {
     uint8_t features[kGoldFeatureBytes];
     const int status =
         goldFeaturesOfRect(firstRow, left, top, right, bottom, bytesPerRow, features);
     if (status != 0) return status;
 
-    uint8_t projected[kGoldAxes];
     projectGoldFeatures(features, model->projection, model->offsets, model->scales, projected);
     uint32_t coarseFeature[kGoldCoarseWords];
     for (int32_t k = 0; k < kGoldCoarseWords; ++k) {
@@ -137,12 +143,58 @@ int recogGoldCandidates(const uint8_t *firstRow, int32_t left, int32_t top, int3
         }
     }
     const int32_t threshold = bin << 4;
+    shortlist->clear();
+    for (int32_t c = 0; c < kGoldClasses; ++c) {
+        if (coarse[c] <= threshold) shortlist->push_back(c);
+    }
+    return 0;
+}
 
-    /* The classes within the threshold, in class order. */
+/* Whether the rectangle is one goldFeaturesOfRect reads (else it refuses it). */
+bool readableRect(const uint8_t *firstRow, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                  int32_t bytesPerRow) {
+    return firstRow != nullptr && right >= left && bottom >= top && left >= 0 && top >= 0 &&
+           bytesPerRow > 0 && right / 8 < bytesPerRow;
+}
+
+}  // namespace
+
+}  // namespace eng
+
+int recogGoldCandidates(const uint8_t *firstRow, int32_t left, int32_t top, int32_t right,
+                        int32_t bottom, int32_t bytesPerRow, uint16_t *codes, int32_t *dists,
+                        const uint8_t *filter, int16_t direction) {
+    using namespace eng;
+    if (codes == nullptr || dists == nullptr) return GOLD_ERR_RECT;
+    const GoldModel *model = goldModel();
+    if (model == nullptr) return GOLD_ERR_FILE;
+
+    // The features depend on the rectangle's pixels and on where it starts in its first byte
+    // (the rows are placed on the grid in whole bytes); the shortlist also on the direction.
+    uint8_t projected[kGoldAxes];
+    BoxFeatureCache::Entry *kept = nullptr;
+    BoxFeatureCache &cache = goldBoxFeatures();
+    if (readableRect(firstRow, left, top, right, bottom, bytesPerRow)) {
+        const int32_t tag = (left % 8) | (direction & 3) << 3;
+        kept =
+            cache.find(firstRow, bytesPerRow, left, top, right - left + 1, bottom - top + 1, tag);
+    }
+    if (kept == nullptr) {
+        std::vector<int32_t> shortlist;
+        const int status = goldShortlist(model, firstRow, left, top, right, bottom, bytesPerRow,
+                                         direction, projected, &shortlist);
+        if (status != 0) return status;
+        kept = cache.insert();
+        kept->bytes.assign(projected, projected + kGoldAxes);
+        kept->numbers = std::move(shortlist);
+    } else {
+        std::memcpy(projected, kept->bytes.data(), kGoldAxes);
+    }
+
+    /* The shortlisted classes the filter allows, in class order. */
     int32_t selected[kGoldSelected];
     int32_t count = 0, passed = 0;
-    for (int32_t c = 0; c < kGoldClasses; ++c) {
-        if (coarse[c] > threshold) continue;
+    for (const int32_t c : kept->numbers) {
         if (filter != nullptr) {
             if (filter[model->codes[c]] == 1) selected[count++] = c;
             if (++passed == kGoldSelected) break;

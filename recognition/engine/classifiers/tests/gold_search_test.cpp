@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "box_feature_cache.h"
 #include "datafiles/gold_ce_writers.h"
 #include "gold/gold_classifier.h"
 #include "vktalloc9.h"
@@ -280,6 +281,58 @@ TEST_F(GoldClassifier, GlyphsAreFoundAmongTheClasses) {
         EXPECT_TRUE(std::equal(codes, codes + n, codesAlone));
         EXPECT_TRUE(std::equal(dists, dists + 50, distsAlone));
     }
+}
+
+// A rectangle read again takes its shortlist from the cache when its pixels, their place in
+// the first byte and the direction are the same; every answer equals a fresh one.
+TEST_F(GoldClassifier, ARectangleReadAgainAnswersAsAFreshOne) {
+    loadSmallModel();
+    std::vector<uint8_t> crossOnly(65536, 0);
+    crossOnly[kCross] = 1;
+    struct Case {
+        int32_t left;
+        int16_t direction;
+        const uint8_t *filter;
+        bool kept; /* whether the shortlist comes from the cache */
+    } cases[] = {
+        {13, 1, nullptr, false},         {13, 1, nullptr, true},  {21, 1, nullptr, true},
+        {14, 1, nullptr, false},         {13, 2, nullptr, false}, {13, 1, crossOnly.data(), true},
+        {21, 2, crossOnly.data(), true}, {13, 0, nullptr, false},
+    };
+    struct Answer {
+        int n;
+        uint16_t codes[50];
+        int32_t dists[50];
+    };
+    auto read = [](const Case &c) {
+        Page page;
+        drawCross(&page, c.left, 30);
+        page.fill(c.left + 42, 30, c.left + 44, 69); /* ink beside the rectangle */
+        Answer a{};
+        a.n = recogGoldCandidates(page.bytes.data(), c.left, 30, c.left + 39, 69, kBytesPerRow,
+                                  a.codes, a.dists, c.filter, c.direction);
+        return a;
+    };
+    std::vector<Answer> fresh;
+    for (const Case &c : cases) {
+        eng::goldBoxFeatures().clear();
+        fresh.push_back(read(c));
+    }
+    eng::goldBoxFeatures().clear();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(testing::Message()
+                     << c.left << " " << c.direction << " " << (c.filter != nullptr));
+        const size_t before = eng::goldBoxFeatures().size();
+        const Answer a = read(c);
+        EXPECT_EQ(eng::goldBoxFeatures().size() == before, c.kept);
+        EXPECT_EQ(a.n, fresh[i].n);
+        EXPECT_TRUE(std::equal(a.codes, a.codes + 50, fresh[i].codes));
+        EXPECT_TRUE(std::equal(a.dists, a.dists + 50, fresh[i].dists));
+    }
+    /* A model released (and loaded again) starts with an empty cache. */
+    eng::resetGoldClassifierForTests();
+    EXPECT_EQ(eng::goldBoxFeatures().size(), 0u);
 }
 
 TEST_F(GoldClassifier, FiltersDirectionsAndShortLists) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bit_images.h"
+#include "box_feature_cache.h"
 #include "classifier_fixture.h"
 #include "datafiles/latin_writer.h"
 #include "latin_classifier.h"
@@ -298,6 +300,31 @@ TEST_F(LatinTest, BlankAndExcludedBoxes) {
     }
     EXPECT_EQ(r.code[7], 0x4242);  // beyond the seven positions: left as it was
     EXPECT_EQ(r.recgWordB, 0);
+}
+
+// A box read again (here, and as the same pixels elsewhere on the page) takes its kept
+// features and reads as before; a restarted classifier with another projection computes them
+// afresh.
+TEST_F(LatinTest, ABoxReadAgainReadsAsBefore) {
+    auto same = [](const RECG &a, const RECG &b) {
+        return a.candCount == b.candCount && std::memcmp(a.code, b.code, sizeof a.code) == 0 &&
+               std::memcmp(a.dist, b.dist, sizeof a.dist) == 0;
+    };
+    ASSERT_EQ(start(aspectDictionary({{0x8260, 3}, {0x8261, 5}})), 1);
+    const RECG first = read();
+    EXPECT_TRUE(same(first, read()));
+    vqtest::fillBits(*page_, 0, 0, 39, 31, false);
+    vqtest::fillBits(*page_, 5, 4, 14, 23);
+    vqtest::fillBits(*page_, 17, 0, 39, 31); /* ink beside the box */
+    EXPECT_TRUE(same(first, read()));
+    freeEngClassifier();
+    LatinDictionary halved = aspectDictionary({{0x8260, 3}, {0x8261, 5}});
+    halved.projection = {{0.5f}};
+    ASSERT_EQ(start(halved), 1);
+    const RECG restarted = read();
+    EXPECT_FALSE(same(first, restarted));
+    eng::latinBoxFeatures().clear();
+    EXPECT_TRUE(same(restarted, read()));
 }
 
 TEST_F(LatinTest, CandidatesOneACodeScaledAndCut) {
