@@ -446,10 +446,10 @@ std::vector<RenderSetting> trainingSettings(Profile profile) {
         return &out.back();
     };
     /* The glyph as the front end's local binarisation of a grey card leaves it: corners and
-     * stroke ends rounded, strokes a pixel or more bolder on each side (the coverage blurred,
-     * then cut low), at the em of a card's small lines on a 600-dpi card (about 57 pixels)
-     * and a 300-dpi one (about 28). Without them a bold narrow letter, stretched to the
-     * feature's square, looks like none of its clean samples (j read as i). */
+     * stroke ends rounded, strokes bolder (the coverage blurred, then cut low), at the em of a
+     * card's small lines on a 600-dpi card (about 57 pixels) and a 300-dpi one (about 28). Without
+     * them a bold narrow letter, stretched to the feature's square, looks like none of its clean
+     * samples (j read as i). */
     auto addFrontEndCut = [&](bool asciiOnly) {
         for (const auto &[size, gaussTenths] : {std::pair{28, 8}, std::pair{64, 15}}) {
             RenderSetting *s = add(size, 64);
@@ -458,10 +458,10 @@ std::vector<RenderSetting> trainingSettings(Profile profile) {
         }
     };
     if (profile == Profile::Ci) {
-        /* Clean renders, and the front end's cut of the ASCII glyphs only: the tests hold the
-         * ci folder to the clean read-back of IPAGothic, which degraded samples in the
-         * templates' means lower (the full profile has them), and the ASCII glyphs are a few
-         * hundred of the samples, where every code would cost the CI build a third more. */
+        /* Clean renders, and the front end's cut of the ASCII glyphs for the main classifier
+         * only: the tests hold the ci folder to the clean read-back of IPAGothic, which
+         * degraded samples in the means lower (the Latin classifier's ｌ drew away from its
+         * footed l), and the glyphs are a few hundred samples where all cost a fifth more. */
         for (int32_t size : {24, 34, 48}) {
             for (uint8_t threshold : {96, 160}) add(size, threshold);
         }

@@ -80,7 +80,8 @@ struct RenderSetting {
     int32_t widthPercent = 100; /* the glyph's width scaled (a scan's uneven feed, a photo's
                                    slant view) */
     bool asciiOnly = false;     /* drawn only for the ASCII glyphs printed for letters, digits
-                                   and marks (the ASCII and half-width families) */
+                                   and marks (the ASCII and half-width families), and only
+                                   for the main classifier */
 };
 
 /* Whether samples of the family are drawn at the setting. */

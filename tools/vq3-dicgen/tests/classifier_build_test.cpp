@@ -224,8 +224,8 @@ TEST(DicgenSampleJobs, LookAlikesOfLatinLettersGiveNoSamples) {
 }
 
 // A setting for the ASCII glyphs gives samples of the jobs of the ASCII and half-width
-// families only: the full-width ｊ of IPAGothic has its clean sample and no other, its
-// half-width j and DejaVu Sans's j both.
+// families only: IPAGothic's full-width ｊ has its clean sample and no other, its half-width
+// j and DejaVu Sans's j both.
 TEST(DicgenSampleJobs, ASettingForTheAsciiGlyphsSkipsTheOtherFamilies) {
     const TrainingFonts t;
     const int gothic = t.index("IPAGothic"), sans = t.index("DejaVu Sans");
