@@ -117,6 +117,7 @@ std::optional<std::string> featureCacheKey(const std::vector<std::string> &keyFi
         addValue(&text, s.jpegQuality);
         addValue(&text, s.salt);
         addValue(&text, s.widthPercent);
+        addValue(&text, s.asciiOnly);
     }
     addValue(&text, jobs.size());
     for (const SampleJob &j : jobs) {

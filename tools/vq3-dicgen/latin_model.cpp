@@ -82,6 +82,7 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
             }
             for (const auto &[drawn, style] : forms) {
                 for (const RenderSetting &setting : settings) {
+                    if (setting.asciiOnly) continue; /* the main classifier's alone */
                     const auto image = renderer->render(drawn, setting);
                     if (!image) continue;
                     if (auto v = latinVector(*image, power)) {

@@ -445,12 +445,27 @@ std::vector<RenderSetting> trainingSettings(Profile profile) {
         out.push_back(s);
         return &out.back();
     };
+    /* The glyph as the front end's local binarisation of a grey card leaves it: corners and
+     * stroke ends rounded, strokes bolder (the coverage blurred, then cut low), at the em of a
+     * card's small lines on a 600-dpi card (about 57 pixels) and a 300-dpi one (about 28). Without
+     * them a bold narrow letter, stretched to the feature's square, looks like none of its clean
+     * samples (j read as i). */
+    auto addFrontEndCut = [&](bool asciiOnly) {
+        for (const auto &[size, gaussTenths] : {std::pair{28, 8}, std::pair{64, 15}}) {
+            RenderSetting *s = add(size, 64);
+            s->gaussTenths = gaussTenths;
+            s->asciiOnly = asciiOnly;
+        }
+    };
     if (profile == Profile::Ci) {
-        /* Clean only: the tests hold the ci folder to the clean read-back of IPAGothic, which
-         * degraded samples in the templates' means lower (the full profile has them). */
+        /* Clean renders, and the front end's cut of the ASCII glyphs for the main classifier
+         * only: the tests hold the ci folder to the clean read-back of IPAGothic, which
+         * degraded samples in the means lower (the Latin classifier's ｌ drew away from its
+         * footed l), and the glyphs are a few hundred samples where all cost a fifth more. */
         for (int32_t size : {24, 34, 48}) {
             for (uint8_t threshold : {96, 160}) add(size, threshold);
         }
+        addFrontEndCut(true);
         return out;
     }
     for (int32_t size : {20, 24, 34, 40, 48, 64}) {
@@ -477,7 +492,13 @@ std::vector<RenderSetting> trainingSettings(Profile profile) {
         out.push_back(degraded(size, 6 * scale, 70, 128, 30, 92, 0, seed++));
         out.push_back(degraded(size, 9 * scale, 50, 128, -30, 108, 0, seed++));
     }
+    addFrontEndCut(false);
     return out;
+}
+
+bool drawnInSetting(const RenderSetting &setting, Style style) {
+    return !setting.asciiOnly || style == Style::Ascii || style == Style::HalfGothic ||
+           style == Style::HalfMincho;
 }
 
 std::vector<RenderSetting> heldOutSettings() {

@@ -79,7 +79,13 @@ struct RenderSetting {
     int32_t salt = 0;           /* isolated pixels flipped inside the ink box, per thousand */
     int32_t widthPercent = 100; /* the glyph's width scaled (a scan's uneven feed, a photo's
                                    slant view) */
+    bool asciiOnly = false;     /* drawn only for the ASCII glyphs printed for letters, digits
+                                   and marks (the ASCII and half-width families), and only
+                                   for the main classifier */
 };
+
+/* Whether samples of the family are drawn at the setting. */
+bool drawnInSetting(const RenderSetting &setting, Style style);
 
 struct GlyphImage {
     int32_t width = 0, height = 0;
@@ -120,7 +126,10 @@ constexpr int32_t kHeldOutSizes[2] = {30, 56};
  * the same glyphs degraded as scans and photos degrade them (Gaussian blur, shifted
  * thresholds that thicken and thin strokes, salt specks, JPEG at quality 40 to 70 before the
  * threshold, turns of up to 3 degrees and width jitter), at the pixel sizes of 300 and 600 dpi.
- * ci: 6 clean settings (3 sizes x 2 thresholds); full: 30 clean and 24 degraded. */
+ * Both also learn the glyphs as the front end's binarisation of a grey card cuts them (blurred,
+ * then cut low: bolder, corners rounded) at a 300-dpi and a 600-dpi card's small lines.
+ * ci: 6 clean settings (3 sizes x 2 thresholds) and the front end's cut of the ASCII glyphs;
+ * full: 30 clean, 24 degraded and the front end's cut of every glyph. */
 std::vector<RenderSetting> trainingSettings(Profile profile);
 /* The held-out settings: each of kHeldOutSizes at the middle threshold. */
 std::vector<RenderSetting> heldOutSettings();

@@ -223,6 +223,37 @@ TEST(DicgenSampleJobs, LookAlikesOfLatinLettersGiveNoSamples) {
     }
 }
 
+// A setting for the ASCII glyphs gives samples of the jobs of the ASCII and half-width
+// families only: IPAGothic's full-width ｊ has its clean sample and no other, its half-width
+// j and DejaVu Sans's j both.
+TEST(DicgenSampleJobs, ASettingForTheAsciiGlyphsSkipsTheOtherFamilies) {
+    const TrainingFonts t;
+    const int gothic = t.index("IPAGothic"), sans = t.index("DejaVu Sans");
+    if (t.renderers.empty() || gothic < 0 || sans < 0) {
+        GTEST_SKIP() << "the training fonts are not installed";
+    }
+    using dicgen::Style;
+    const uint16_t j = 0x828A; /* ｊ */
+    const std::vector<dicgen::SampleJob> jobs = {
+        {j, U'ｊ', static_cast<uint8_t>(gothic), static_cast<uint8_t>(Style::Gothic), 0},
+        {j, U'j', static_cast<uint8_t>(gothic), static_cast<uint8_t>(Style::HalfGothic), 0},
+        {j, U'j', static_cast<uint8_t>(sans), static_cast<uint8_t>(Style::Ascii), 0}};
+    dicgen::RenderSetting clean, cut;
+    clean.pixelSize = cut.pixelSize = 40;
+    cut.threshold = 64;
+    cut.gaussTenths = 10;
+    cut.asciiOnly = true;
+    std::vector<dicgen::SampleFeature> samples;
+    ASSERT_TRUE(dicgen::computeFeatures(t.fonts, jobs, {clean, cut}, 1, &samples));
+    std::multiset<std::pair<uint8_t, uint8_t>> got; /* family, setting */
+    for (const auto &f : samples) got.insert({f.style, f.setting});
+    const auto g = static_cast<uint8_t>(Style::Gothic);
+    const auto h = static_cast<uint8_t>(Style::HalfGothic);
+    const auto a = static_cast<uint8_t>(Style::Ascii);
+    EXPECT_EQ(got,
+              (std::multiset<std::pair<uint8_t, uint8_t>>{{g, 0}, {h, 0}, {h, 1}, {a, 0}, {a, 1}}));
+}
+
 // Two inks are the same letter when their boxes are within a pixel and at most one pixel in 16
 // differs at the best shift: a glyph and itself, and itself moved by a pixel, are; a glyph
 // and another letter's, or its own with a stroke added, are not.

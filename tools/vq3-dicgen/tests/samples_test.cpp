@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "samples.h"
 
@@ -108,6 +109,27 @@ TEST(DicgenSamples, AGlyphHasItsInkBoxAndTheSameSettingGivesTheSameImage) {
     EXPECT_TRUE(leftInked && topInked);
 }
 
+// The front end's cut of a grey card (the coverage blurred, then cut low) leaves a narrow
+// letter bolder than the clean render at the middle threshold, as the road's binarised page
+// shows it: DejaVu Sans's j a pixel wider at 28 pixels, two at 64.
+TEST(DicgenSamples, TheFrontEndCutIsBolderThanTheCleanRender) {
+    for (const auto &f : dicgen::findFonts()) {
+        if (f.name != "DejaVu Sans") continue;
+        const auto r = dicgen::GlyphRenderer::open(f);
+        ASSERT_TRUE(r);
+        for (const auto &s : dicgen::trainingSettings(dicgen::Profile::Ci)) {
+            if (!s.asciiOnly) continue;
+            SCOPED_TRACE(s.pixelSize);
+            dicgen::RenderSetting clean;
+            clean.pixelSize = s.pixelSize;
+            const auto a = r->render(U'j', clean), b = r->render(U'j', s);
+            ASSERT_TRUE(a && b);
+            EXPECT_GE(b->right - b->left, a->right - a->left + s.pixelSize / 32);
+            EXPECT_GT(inkCount(*b), inkCount(*a));
+        }
+    }
+}
+
 TEST(DicgenSamples, ThresholdBlurNoiseAndTurnsChangeTheInk) {
     const auto r = ipaGothic();
     if (!r) GTEST_SKIP() << "IPAGothic is not installed";
@@ -189,8 +211,30 @@ TEST(DicgenSamples, PlansKeepTheHeldOutSizesApartAndDegradeAsScansDo) {
         EXPECT_GT(thick, 0);
         EXPECT_GT(thin, 0);
     }
-    EXPECT_EQ(dicgen::trainingSettings(dicgen::Profile::Ci).size(), 6u);
-    EXPECT_EQ(dicgen::trainingSettings(dicgen::Profile::Full).size(), 54u);
+    EXPECT_EQ(dicgen::trainingSettings(dicgen::Profile::Ci).size(), 8u);
+    EXPECT_EQ(dicgen::trainingSettings(dicgen::Profile::Full).size(), 56u);
+    // Both profiles learn the glyphs as the front end's binarisation of a grey card cuts
+    // them (blurred and cut low: bolder, rounded), at a 300-dpi and a 600-dpi card's small
+    // lines, and the ci profile nothing degraded besides.
+    for (auto profile : {dicgen::Profile::Ci, dicgen::Profile::Full}) {
+        std::vector<int32_t> cutSizes;
+        for (const auto &s : dicgen::trainingSettings(profile)) {
+            if (s.gaussTenths > 0 && s.threshold < 96 && s.jpegQuality == 0 && s.salt == 0 &&
+                s.turnTenths == 0 && s.widthPercent == 100) {
+                cutSizes.push_back(s.pixelSize);
+                // The ci profile draws the cut for the ASCII glyphs only, the full one for all.
+                EXPECT_EQ(s.asciiOnly, profile == dicgen::Profile::Ci);
+            } else {
+                EXPECT_FALSE(s.asciiOnly);
+            }
+            if (profile == dicgen::Profile::Ci) {
+                EXPECT_EQ(s.jpegQuality, 0);
+                EXPECT_EQ(s.salt + s.noise + s.turnTenths, 0);
+                EXPECT_EQ(s.widthPercent, 100);
+            }
+        }
+        EXPECT_EQ(cutSizes, (std::vector<int32_t>{28, 64}));
+    }
     EXPECT_EQ(dicgen::heldOutSettings().size(), 2u);
     // The degraded read-back draws its own blur widths, qualities and seeds.
     for (const auto &h : dicgen::heldOutDegradedSettings()) {
@@ -200,6 +244,17 @@ TEST(DicgenSamples, PlansKeepTheHeldOutSizesApartAndDegradeAsScansDo) {
         for (auto profile : {dicgen::Profile::Ci, dicgen::Profile::Full}) {
             for (const auto &s : dicgen::trainingSettings(profile)) EXPECT_NE(h.seed, s.seed);
         }
+    }
+    // A setting for the ASCII glyphs draws the ASCII and half-width families only.
+    using dicgen::Style;
+    dicgen::RenderSetting ascii;
+    ascii.asciiOnly = true;
+    for (const auto &[style, drawn] :
+         {std::pair{Style::Gothic, false}, std::pair{Style::Mincho, false},
+          std::pair{Style::Ascii, true}, std::pair{Style::HalfGothic, true},
+          std::pair{Style::HalfMincho, true}}) {
+        EXPECT_EQ(dicgen::drawnInSetting(ascii, style), drawn) << static_cast<int>(style);
+        EXPECT_TRUE(dicgen::drawnInSetting(dicgen::RenderSetting{}, style));
     }
     EXPECT_EQ(dicgen::asciiTwin(U'Ａ'), U'A');
     EXPECT_EQ(dicgen::asciiTwin(U'０'), U'0');
