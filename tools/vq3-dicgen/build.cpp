@@ -29,6 +29,7 @@
 #include "enomen.h"
 #include "ce_model.h"
 #include "feature_cache.h"
+#include "gb_set.h"
 #include "font_groups.h"
 #include "gold_model.h"
 #include "template_dics.h"
@@ -516,8 +517,32 @@ int buildDataFolder(const BuildOptions &options) {
         const double chnStarted = seconds();
         fs::remove_all(chnTmp, ec);
         if (!fs::create_directories(chnTmp, ec)) return fail("cannot create " + chnTmp.string());
-        const std::string chnFailed =
-            writeChineseFiles(chnTmp.string(), fonts, options.profile, options.fontsDir);
+        GbSetOptions gbOptions;
+        gbOptions.profile = options.profile;
+        gbOptions.fontsDir = options.fontsDir;
+        gbOptions.workers = options.workers;
+        gbOptions.codeStride = options.codeStride;
+        gbOptions.cacheDir = options.cacheDir;
+        gbOptions.cacheKeyFiles = options.cacheKeyFiles;
+        std::string gbError;
+        const auto gb = fitGbClassifierSet(gbOptions, &gbError);
+        if (gb) {
+            std::string faces;
+            for (const std::string &f : gb->faces) faces += (faces.empty() ? "" : ", ") + f;
+            std::printf(
+                "GBKDic: %d real classes, %d of them with samples, %d samples%s (%s); %d "
+                "principal axes, then 125 discriminant axes; scale %.4g: check distance of the "
+                "right class %.0f, of the nearest other %.0f (medians of training samples, each "
+                "left out of its class's mean; %.1f %% of the right ones below 800), in %.1f s\n",
+                gb->realClasses, gb->coveredClasses, gb->samples,
+                gb->cached ? " from the cache" : "", faces.c_str(), gb->pcaAxes, gb->scale,
+                gb->rightMedian, gb->wrongMedian, gb->rightBelow800, seconds() - chnStarted);
+        } else {
+            std::fprintf(stderr, "vq3-dicgen: the GB classifier set stays inert: %s\n",
+                         gbError.c_str());
+        }
+        const std::string chnFailed = writeChineseFiles(
+            chnTmp.string(), fonts, options.profile, options.fontsDir, gb ? &gb->folder : nullptr);
         if (!chnFailed.empty()) return fail(chnTmp.string() + ": " + chnFailed);
         std::printf("the Chinese folder in %.1f s\n", seconds() - chnStarted);
     }

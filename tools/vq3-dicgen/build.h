@@ -6,6 +6,7 @@
  *               templateCodes
  *   Folder      BuildOptions, buildDataFolder
  *   Threads     parallelFor
+ *   Statistics  upperMedian
  */
 #ifndef VQ3_DICGEN_BUILD_H
 #define VQ3_DICGEN_BUILD_H
@@ -37,6 +38,13 @@ void parallelFor(int32_t n, int32_t threads, Fn fn) {
     }
     for (int32_t i = 0; i < static_cast<int32_t>(int64_t{n} / threads); ++i) fn(i);
     for (auto &th : running) th.join();
+}
+
+/* The upper median of the values (the element at half the count, sorted); 0 when empty. */
+inline double upperMedian(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 /* Prototypes of the red, yellow and green levels (fewer when there are fewer templates). */

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <set>
 
 #include "datafiles/charkind_writer.h"
@@ -163,6 +164,56 @@ std::vector<uint16_t> gbKindSetCodes(int number) {
     }
 }
 
+char32_t gbCharacter(uint16_t code) {
+    const std::u16string c = characterOf(code, CodePage::Gbk);
+    return c.empty() ? 0 : c[0];
+}
+
+uint16_t gbCodeOf(char32_t character) {
+    if (character == 0 || character > 0xFFFF) return 0;
+    return codeOf(std::u16string(1, static_cast<char16_t>(character)), CodePage::Gbk);
+}
+
+uint16_t big5CodeOf(char32_t character) {
+    if (character == 0 || character > 0xFFFF) return 0;
+    return codeOf(std::u16string(1, static_cast<char16_t>(character)), CodePage::Big5);
+}
+
+bool inGb2312Area(uint16_t code) {
+    const unsigned lead = code >> 8, trail = code & 0xFF;
+    return ((lead >= 0xA1 && lead <= 0xA9) || (lead >= 0xB0 && lead <= 0xF7)) && trail >= 0xA1 &&
+           trail <= 0xFE;
+}
+
+std::vector<uint16_t> gbClassifierCodes() {
+    Codes codes = gbKindSetCodes(20);
+    std::vector<std::string> words = chineseCityNames();
+    words.insert(words.end(), chineseSurnames().begin(), chineseSurnames().end());
+    for (const std::string &word : withTraditionalForms(words)) {
+        const auto units = platform::text::toUtf16(word);
+        if (!units) continue;
+        for (const char16_t c : *units) {
+            if (const uint16_t gb = codeOf(std::u16string(1, c), CodePage::Gbk); gb != 0) {
+                codes.push_back(gb);
+            }
+        }
+    }
+    /* Big5 level 1: leads 0xA4 to 0xC6, trails 0x40-0x7E and 0xA1-0xFE, up to 0xC67E. */
+    for (unsigned lead = 0xA4; lead <= 0xC6; ++lead) {
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail > 0x7E && trail < 0xA1) continue;
+            const auto big5 = static_cast<uint16_t>(lead << 8 | trail);
+            if (big5 > 0xC67E) break;
+            const std::u16string c = characterOf(big5, CodePage::Big5);
+            if (c.empty()) continue;
+            if (const uint16_t gb = codeOf(c, CodePage::Gbk); gb != 0) codes.push_back(gb);
+        }
+    }
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    return codes;
+}
+
 std::vector<datafiles::CodePair> gbToBig5Pairs() {
     std::vector<datafiles::CodePair> pairs;
     forEachTwoByteCode([&](uint16_t gb) {
@@ -188,40 +239,51 @@ std::vector<datafiles::CodePair> big5ToGbPairs() {
     return pairs;
 }
 
-std::vector<FontSource> chineseLatinFonts(const std::string &dir) {
-    static constexpr const char *kFile = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-    static constexpr const char *kFamilies[] = {"Noto Sans CJK SC", "Noto Sans CJK TC"};
-    std::string path;
+namespace {
+
+/* The faces of one Noto CJK collection by family name, in the order given: never a face by
+ * its position (the first of each collection is the Japanese one, reserved). */
+void addCollectionFaces(const std::string &dir, const char *file,
+                        std::initializer_list<const char *> families, Style style,
+                        std::vector<FontSource> *out) {
+    const std::string debian = std::string("/usr/share/fonts/opentype/noto/") + file;
     std::error_code ec;
-    if (dir.empty()) {
-        if (fs::is_regular_file(kFile, ec)) path = kFile;
-    } else {
-        for (const auto &entry : fs::recursive_directory_iterator(dir, ec)) {
-            if (entry.path().filename() == fs::path(kFile).filename()) {
-                path = entry.path().string();
-                break;
-            }
-        }
-    }
-    std::vector<FontSource> out;
-    if (path.empty()) return out;
-    // The collection's faces by their own family names: never its first face by position
-    // (the Japanese one, reserved).
-    for (const char *family : kFamilies) {
+    const std::string path =
+        dir.empty() ? (fs::is_regular_file(debian, ec) ? debian : "") : findBelow(dir, file);
+    if (path.empty()) return;
+    for (const char *family : families) {
         for (int32_t index = 0;; ++index) {
             const auto face = platform::fonts::Face::fromFile(path, index);
             if (!face) break;
             if (face->family() == family) {
-                out.push_back({family, path, Style::Gothic, false, index});
+                out->push_back({family, path, style, false, index});
                 break;
             }
         }
     }
+}
+
+}  // namespace
+
+std::vector<FontSource> chineseLatinFonts(const std::string &dir) {
+    std::vector<FontSource> out;
+    addCollectionFaces(dir, "NotoSansCJK-Regular.ttc", {"Noto Sans CJK SC", "Noto Sans CJK TC"},
+                       Style::Gothic, &out);
+    return out;
+}
+
+std::vector<FontSource> chineseClassifierFonts(const std::string &dir) {
+    std::vector<FontSource> out;
+    addCollectionFaces(dir, "NotoSansCJK-Regular.ttc", {"Noto Sans CJK SC"}, Style::Gothic, &out);
+    addCollectionFaces(dir, "NotoSerifCJK-Regular.ttc", {"Noto Serif CJK SC"}, Style::Mincho, &out);
+    addCollectionFaces(dir, "NotoSansCJK-Regular.ttc", {"Noto Sans CJK TC"}, Style::Gothic, &out);
+    addCollectionFaces(dir, "NotoSerifCJK-Regular.ttc", {"Noto Serif CJK TC"}, Style::Mincho, &out);
     return out;
 }
 
 std::string writeChineseFiles(const std::string &dir, const std::vector<FontSource> &fonts,
-                              Profile profile, const std::string &fontsDir) {
+                              Profile profile, const std::string &fontsDir,
+                              const datafiles::GbClassifierFolder *gbSet) {
     const fs::path out(dir);
     std::error_code ec;
     fs::create_directories(out / "GBKDic", ec);
@@ -264,7 +326,12 @@ std::string writeChineseFiles(const std::string &dir, const std::vector<FontSour
         }
     }
 
-    if (!datafiles::writeGbClassifierFolder(out / "GBKDic", datafiles::inertGbClassifierFolder())) {
+    datafiles::GbClassifierFolder gb = gbSet ? *gbSet : datafiles::inertGbClassifierFolder();
+    /* The subset slots 1 to 5 hold the kind sets 33, 34, 35, 36 and 5. */
+    constexpr int kSubsetKinds[] = {33, 34, 35, 36, 5};
+    static_assert(std::size(kSubsetKinds) == datafiles::kGbSubsetFiles.size());
+    for (size_t k = 0; k < gb.subsets.size(); ++k) gb.subsets[k] = gbKindSetCodes(kSubsetKinds[k]);
+    if (!datafiles::writeGbClassifierFolder(out / "GBKDic", gb)) {
         return "GBKDic: the GB classifier set cannot be written";
     }
     const struct {
@@ -280,11 +347,11 @@ std::string writeChineseFiles(const std::string &dir, const std::vector<FontSour
     std::printf(
         "%s: Latin classifier of %zu classes (Noto Sans CJK SC and TC: %zu faces added), "
         "%zu city names and %zu surnames with their traditional forms, kind sets in GB "
-        "codes, the inert GB classifier set, code tables of %zu and %zu pairs\n",
+        "codes, the %s GB classifier set, code tables of %zu and %zu pairs\n",
         dir.c_str(), latin->dic.classes.size(), chinese.size(),
         withTraditionalForms(chineseCityNames()).size(),
-        withTraditionalForms(chineseSurnames()).size(), tables[0].pairs.size(),
-        tables[1].pairs.size());
+        withTraditionalForms(chineseSurnames()).size(), gbSet ? "trained" : "inert",
+        tables[0].pairs.size(), tables[1].pairs.size());
     return "";
 }
 

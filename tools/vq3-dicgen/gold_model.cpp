@@ -35,12 +35,6 @@ constexpr double kClearDistance = 1999.0;
 constexpr int32_t kMaxGoldFineWeight = 8000;
 constexpr int32_t kNoClass = -1;
 
-double upperMedian(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 std::vector<uint16_t> goldClassCodes() {

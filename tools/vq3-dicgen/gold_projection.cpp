@@ -2,7 +2,7 @@
  * gold_projection.cpp: principal components, then the linear discriminant (see
  * gold_projection.h).
  *
- *   fitGoldDiscriminant, symmetricEigen
+ *   fitGoldDiscriminant, symmetricEigen, projectCjkSamples
  *
  * The scatter matrices are summed in double precision over blocks of samples and divided by
  * the sample count, so that the discriminant's axes come out with unit within-class variance.
@@ -13,6 +13,9 @@
 #include <Eigen/Eigenvalues>
 #include <algorithm>
 #include <cmath>
+
+#include "build.h"
+#include "gold/gold_classifier.h"
 
 namespace dicgen {
 
@@ -110,6 +113,15 @@ void symmetricEigen(const std::vector<double> &matrix, int32_t n, std::vector<do
             (*vectors)[static_cast<size_t>(i) * n + k] = solver.eigenvectors()(i, from);
         }
     }
+}
+
+void projectCjkSamples(const std::vector<const uint8_t *> &features, const float *projection,
+                       const float *means, const float *deviations, int32_t threads,
+                       int32_t *values) {
+    parallelFor(static_cast<int32_t>(features.size()), threads, [&](int32_t s) {
+        eng::projectCjkValues(features[s], projection, means, deviations,
+                              values + size_t{eng::kCjkProjectedAxes} * s);
+    });
 }
 
 }  // namespace dicgen

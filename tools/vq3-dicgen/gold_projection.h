@@ -1,11 +1,11 @@
 /*
  * gold_projection.h: the gold classifier's projection axes from the samples' feature bytes.
  *
- *   GoldDiscriminant, fitGoldDiscriminant, symmetricEigen
+ *   GoldDiscriminant, fitGoldDiscriminant, symmetricEigen, projectCjkSamples
  *
- * Dense linear algebra only (Eigen): compiled apart from the rest of the generator, without
- * the sanitizers in the test build (they multiply the time of Eigen's own loops and find
- * nothing in them).
+ * Dense linear algebra only (Eigen, and the CJK classifier's projection of every sample):
+ * compiled apart from the rest of the generator, without the sanitizers in the test build (they
+ * multiply the time of these loops over every sample and find nothing in them).
  */
 #ifndef VQ3_DICGEN_GOLD_PROJECTION_H
 #define VQ3_DICGEN_GOLD_PROJECTION_H
@@ -37,6 +37,12 @@ GoldDiscriminant fitGoldDiscriminant(const std::vector<const uint8_t *> &feature
  * belongs to value k) of a symmetric n x n matrix, row-major. */
 void symmetricEigen(const std::vector<double> &matrix, int32_t n, std::vector<double> *values,
                     std::vector<double> *vectors);
+
+/* The CJK classifier's 125 projected values of every sample's 574 feature bytes, by the
+ * library's own arithmetic (projectCjkValues), on threads threads: values holds 125 per sample. */
+void projectCjkSamples(const std::vector<const uint8_t *> &features, const float *projection,
+                       const float *means, const float *deviations, int32_t threads,
+                       int32_t *values);
 
 }  // namespace dicgen
 

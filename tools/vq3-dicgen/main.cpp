@@ -36,6 +36,14 @@
  * top-5 of kanji, kana, digits and letters of the Japanese faces and of the Latin faces'
  * digits and letters; their kanji every Nth (--faces-every, 10), none with --no-faces.
  *
+ *   vq3-dicgen check-chn DATADIR_CHN [--fonts DIR] [--every N]
+ *
+ * check-chn starts the Chinese library (its shared build) on the Chinese folder and reads the
+ * GB set's training faces at the held-out sizes back through RecognizeOneChar_CHN: top-1 and
+ * top-5 per face and group, the distance histograms of right and wrong first candidates and the
+ * shares of right ones below 800 and wrong ones below 900 (chn_check.h); every Nth code of each
+ * group with --every N. It exits 1 when the library does not start.
+ *
  *   vq3-dicgen verify DATADIR
  *
  * build also writes "SHA256SUMS", the SHA-256 of every file of the folder (sha256sum's form).
@@ -73,6 +81,7 @@
 #include "build.h"
 #include "dictionary_data.h"
 #include "check.h"
+#include "chn_check.h"
 #include "manifest.h"
 #include "platform/fonts.h"
 #include "readings_command.h"
@@ -86,6 +95,7 @@ const char kUsage[] =
     "                        [--jobs N] [--cache DIR [--cache-key FILE]...] [--font-groups N]\n"
     "                        [--chn]\n"
     "       vq3-dicgen dictionaries OUTDIR [--profile ci|full] [--sources DIR]\n"
+    "       vq3-dicgen check-chn DATADIR_CHN [--fonts DIR] [--every N]\n"
     "       vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N] [--faces-every N]\n"
     "                        [--no-faces]\n"
     "       vq3-dicgen verify DATADIR\n"
@@ -324,6 +334,27 @@ int check(const std::vector<std::string_view> &args) {
     return 0;
 }
 
+int checkChn(const std::vector<std::string_view> &args) {
+    std::string fonts;
+    int32_t every = 1;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--fonts" && i + 1 < args.size()) {
+            fonts = args[++i];
+        } else if (args[i] == "--every" && i + 1 < args.size()) {
+            const auto n = parseNumber(args[++i], 1, 1000);
+            if (!n) return usage("--every takes 1 to 1000");
+            every = *n;
+        } else if (args[i].size() > 1 && args[i].substr(0, 2) == "--") {
+            return usage("unknown or incomplete option");
+        } else {
+            positional.emplace_back(args[i]);
+        }
+    }
+    if (positional.size() != 1) return usage("check-chn takes DATADIR_CHN");
+    return dicgen::checkChineseFolder(positional[0], every, fonts);
+}
+
 int verify(const std::vector<std::string_view> &args) {
     if (args.size() != 1) return usage("verify takes DATADIR");
     const dicgen::ManifestCheck check = dicgen::verifyManifest(std::string(args[0]));
@@ -347,6 +378,7 @@ int main(int argc, char **argv) {
     if (command == "build") return build(args);
     if (command == "dictionaries") return dictionaries(args);
     if (command == "check") return check(args);
+    if (command == "check-chn") return checkChn(args);
     if (command == "verify") return verify(args);
     if (command == "readings") return dicgen::runReadings(args);
     if (command == "spell") return dicgen::runSpell(args);

@@ -55,7 +55,8 @@ bool writeAll(int fd, const void *data, size_t size) {
 
 /* A worker: renders and computes its share of the samples and writes the records. */
 int runWorker(int fd, const std::vector<FontSource> &fonts, const std::vector<SampleJob> &jobs,
-              size_t first, size_t last, const std::vector<RenderSetting> &settings) {
+              size_t first, size_t last, const std::vector<RenderSetting> &settings,
+              FeatureKind kind) {
     if (!startFeatureEngine()) return 3;
     std::vector<GlyphRenderer> renderers;
     for (const FontSource &f : fonts) {
@@ -73,7 +74,9 @@ int runWorker(int fd, const std::vector<FontSource> &fonts, const std::vector<Sa
             const auto image = renderers[job.font].render(job.character, setting);
             if (!image) continue;
             SampleFeature f;
-            if (!computeSampleFeature(*image, &f)) continue;
+            const bool ok = kind == FeatureKind::Cjk ? computeCjkSampleFeature(*image, &f)
+                                                     : computeSampleFeature(*image, &f);
+            if (!ok) continue;
             f.code = job.code;
             f.style = job.style;
             f.turned = job.turned;
@@ -134,6 +137,19 @@ bool computeSampleFeature(const GlyphImage &image, SampleFeature *out) {
     out->sizeClass = boxSizeClass(work.width, work.height, image.emSize);
     out->goldOk = eng::goldFeaturesOfRect(image.rows.data(), image.left, image.top, image.right,
                                           image.bottom, image.bytesPerRow, out->gold.data()) == 0;
+    return true;
+}
+
+bool computeCjkSampleFeature(const GlyphImage &image, SampleFeature *out) {
+    if (image.empty()) return false;
+    if (eng::goldFeaturesOfRect(image.rows.data(), image.left, image.top, image.right, image.bottom,
+                                image.bytesPerRow, out->gold.data(), eng::kCjkFeatureParams) != 0) {
+        return false;
+    }
+    out->goldOk = 1;
+    out->inkWidth = static_cast<uint16_t>(image.right - image.left + 1);
+    out->inkHeight = static_cast<uint16_t>(image.bottom - image.top + 1);
+    out->emSize = static_cast<uint16_t>(image.emSize);
     return true;
 }
 
@@ -287,7 +303,7 @@ std::vector<SampleJob> sampleJobs(const std::vector<FontSource> &fonts,
 
 bool computeFeatures(const std::vector<FontSource> &fonts, const std::vector<SampleJob> &jobs,
                      const std::vector<RenderSetting> &settings, int32_t workers,
-                     std::vector<SampleFeature> *out) {
+                     std::vector<SampleFeature> *out, FeatureKind kind) {
     workers = std::max(1, std::min<int32_t>(workers, 64));
     struct Worker {
         pid_t pid = -1;
@@ -307,7 +323,7 @@ bool computeFeatures(const std::vector<FontSource> &fonts, const std::vector<Sam
         const pid_t pid = fork();
         if (pid == 0) {
             close(fds[0]);
-            const int status = runWorker(fds[1], fonts, jobs, first, last, settings);
+            const int status = runWorker(fds[1], fonts, jobs, first, last, settings, kind);
             close(fds[1]);
             _exit(status);
         }

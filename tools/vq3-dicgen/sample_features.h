@@ -3,7 +3,8 @@
  * feature code in the order a recognition runs it.
  *
  *   Engine      startFeatureEngine, stopFeatureEngine
- *   Features    SampleFeature, computeSampleFeature, boxSizeClass, powerFeature
+ *   Features    SampleFeature, computeSampleFeature, computeCjkSampleFeature, boxSizeClass,
+ *               powerFeature
  *   Plans       SampleJob, sampleJobs, renderJob
  *   Runs        computeFeatures
  */
@@ -50,6 +51,11 @@ struct SampleFeature {
  * gold classifier's features of the box as its search computes them: false when the engine
  * finds no character in the box. */
 bool computeSampleFeature(const GlyphImage &image, SampleFeature *out);
+
+/* The CJK classifier's features of the sample's ink box, as the Chinese build computes them
+ * (goldFeaturesOfRect with kCjkFeatureParams), into gold, with the ink box's size: false when
+ * the extraction fails. The main classifier's features are left zero. */
+bool computeCjkSampleFeature(const GlyphImage &image, SampleFeature *out);
 
 /* The size classes classifyBoxSizeForMatch gives a box of w x h pixels without a line and on
  * a line whose characters are em x em, ORed. */
@@ -99,15 +105,19 @@ std::vector<SampleJob> sampleJobs(const std::vector<FontSource> &fonts,
                                   const std::vector<GlyphRenderer> &renderers,
                                   const std::vector<CodeEntry> &codes);
 
+/* The features a run computes: the main and gold classifiers' (computeSampleFeature) or the
+ * CJK classifier's only (computeCjkSampleFeature). */
+enum class FeatureKind : uint8_t { Main, Cjk };
+
 /*
  * computeFeatures: the features of every job under every setting, in job then setting order,
  * computed by jobs worker processes (each a fixed share of the jobs, so the result does not
- * depend on the count). Samples without ink are left out.
+ * depend on the count). Samples without ink, or whose features fail, are left out.
  *   Return: true, or false (after printing why) when a worker failed
  */
 bool computeFeatures(const std::vector<FontSource> &fonts, const std::vector<SampleJob> &jobs,
                      const std::vector<RenderSetting> &settings, int32_t workers,
-                     std::vector<SampleFeature> *out);
+                     std::vector<SampleFeature> *out, FeatureKind kind = FeatureKind::Main);
 
 }  // namespace dicgen
 

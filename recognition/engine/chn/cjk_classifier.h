@@ -9,7 +9,8 @@
  *                      classifierRatioTables, resetClassifierSetForTests
  *   Feature state      CjkFeatureState, cjkFeatureState
  *   Classification     CharCorner, classifyCharImage, runCjkClassifier, projectCjkFeatures,
- *                      rankClassifierCandidates, preselectClassifierClasses
+ *                      rankClassifierCandidates, preselectClassifierClasses, classAdmitted,
+ *                      classFineDistance
  *   Candidate table    ClassifierCandidate, ClassifierWork, classifierCandidates,
  *                      classifierWork
  *
@@ -171,6 +172,14 @@ int32_t rankClassifierCandidates(const ClassifierDicSet &set, const int32_t *val
  */
 int32_t preselectClassifierClasses(const ClassifierDicSet &set, const int32_t *coarse,
                                    int32_t *selected, int32_t *distances);
+
+/* Whether class c may be a candidate: attribute 99 or below, not the exclusion mode's
+ * attribute (mode 0 leaves out 2, mode 1 leaves out 1), its code in the set's subset (when one
+ * is chosen), a weight-sum percentage above 0. */
+bool classAdmitted(const ClassifierDicSet &set, int32_t c);
+/* The fine distance of class c: its constant plus the weighted squares of its projected
+ * prototype against four times the values, divided by 10,000. */
+int32_t classFineDistance(const ClassifierDicSet &set, int32_t c, const int32_t *values);
 
 /* ---- Candidate table ---- */
 

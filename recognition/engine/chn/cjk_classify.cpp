@@ -45,7 +45,8 @@ int64_t fineFormatSum(const uint16_t *elements, const int32_t *values, int32_t c
     return sum;
 }
 
-/* Whether the class may be a candidate under the set's exclusion mode and subset. */
+}  // namespace
+
 bool classAdmitted(const ClassifierDicSet &set, int32_t c) {
     const int16_t attribute = set.attributes[c];
     if (attribute > 99) return false;
@@ -58,9 +59,7 @@ bool classAdmitted(const ClassifierDicSet &set, int32_t c) {
     return set.weightSums[c] > 0;
 }
 
-/* The fine distance of class c: its constant plus the weighted squares of its projected
- * prototype against four times the values, divided by 10,000. */
-int32_t fineDistance(const ClassifierDicSet &set, int32_t c, const int32_t *values) {
+int32_t classFineDistance(const ClassifierDicSet &set, int32_t c, const int32_t *values) {
     const uint16_t *prototype = set.projected + int64_t{c} * kCjkAxes;
     const int16_t *weights = set.projectedWeights + int64_t{c} * kCjkAxes;
     int64_t sum = set.projectedConstants[c];
@@ -80,20 +79,9 @@ int32_t fineDistance(const ClassifierDicSet &set, int32_t c, const int32_t *valu
     return clampDistance(sum / 10000);
 }
 
-}  // namespace
-
 void projectCjkFeatures(const uint8_t *features, const CjkFeatureState &work, int32_t *values) {
-    float y[kCjkAxes];
-    std::memcpy(y, work.means, sizeof y);
-    for (int32_t i = 0; i < kGoldFeatureBytes; ++i) {
-        const float f = features[i];
-        const float *row = work.projection + i * kCjkAxes;
-        for (int32_t j = 0; j < kCjkAxes; ++j) y[j] += f * row[j];
-    }
-    for (int32_t j = 0; j < kCjkAxes; ++j) {
-        const float v = y[j] * 16.0f / work.deviations[j] + 600.0f;
-        values[j] = !(v > 0.0f) ? 0 : (v >= 1023.0f ? 1023 : static_cast<int32_t>(v));
-    }
+    static_assert(kCjkAxes == kCjkProjectedAxes);
+    projectCjkValues(features, work.projection, work.means, work.deviations, values);
 }
 
 int32_t preselectClassifierClasses(const ClassifierDicSet &set, const int32_t *coarse,
@@ -147,7 +135,7 @@ int32_t rankClassifierCandidates(const ClassifierDicSet &set, const int32_t *val
     const int32_t count = preselectClassifierClasses(set, coarse, selected, distances.data());
 
     int32_t fine[kCjkPreselected];
-    for (int32_t i = 0; i < count; ++i) fine[i] = fineDistance(set, selected[i], values);
+    for (int32_t i = 0; i < count; ++i) fine[i] = classFineDistance(set, selected[i], values);
 
     int32_t written = 0;
     while (written < kCjkCandidates) {

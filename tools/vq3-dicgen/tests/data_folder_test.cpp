@@ -21,6 +21,8 @@
 #include "ce_model.h"
 #include "check.h"
 #include "chn_folder.h"
+#include "feature_cache.h"
+#include "gb_set.h"
 #include "enomen.h"
 #include "gold/gold_classifier.h"
 #include "gold_model.h"
@@ -456,20 +458,37 @@ TEST(DicgenFolderBuild, ANonEmptyFolderIsRefusedWithoutForce) {
     fs::remove_all(chn);
 }
 
-// The Chinese folder the build made beside the ci folder, made again from the same fonts.
+// The Chinese folder the build made beside the ci folder, made again from the same fonts, its GB
+// set fitted again (on one thread) from the features the build kept.
 TEST(DicgenFolderBuild, TheChineseFolderIsMadeAgainByteForByte) {
     const fs::path made = dicgen::chineseFolderPath(kFolder.string() + "/");
     if (!fs::exists(made / "GBKDic" / "MQU.dic")) {
         GTEST_SKIP() << "the build made no Chinese folder (IPAGothic is not installed)";
     }
     EXPECT_EQ(made.string(), kFolder.string() + "_CHN");
+    // The cache keeps one plan: features-KEY.bin.
+    const fs::path cache = kFolder.parent_path() / "dicgen-cache" / "chn";
+    std::string key;
+    std::error_code ec;
+    for (const auto &entry : fs::directory_iterator(cache, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("features-", 0) == 0 && entry.path().extension() == ".bin") {
+            key = entry.path().stem().string().substr(9);
+        }
+    }
+    if (key.empty()) GTEST_SKIP() << "the build kept no GB features (fonts-noto-cjk missing)";
+    std::vector<dicgen::SampleFeature> samples;
+    ASSERT_TRUE(dicgen::loadCachedFeatures(cache.string(), key, &samples));
+    std::string error;
+    const auto gb = dicgen::gbClassifierSetFromSamples(dicgen::gbClasses(), samples, 1, &error);
+    ASSERT_TRUE(gb) << error;
     const fs::path again = caseFolder("dicgen_chn_again");
     fs::remove_all(again);
     fs::create_directories(again);
     ASSERT_EQ(dicgen::writeChineseFiles(again.string(), dicgen::findFonts({}, dicgen::Profile::Ci),
-                                        dicgen::Profile::Ci),
+                                        dicgen::Profile::Ci, {}, &gb->folder),
               "");
-    expectSameFolders(made, again, 24);
+    expectSameFolders(made, again, 29);
     fs::remove_all(again);
 }
 

@@ -1,6 +1,7 @@
 // The Chinese folder the generator makes beside the ci data folder (vq3-dicgen build --chn): its
 // files and sizes, the build started on it, its kind sets, name lists and code tables read by
-// the build's own loaders.
+// the build's own loaders, and its GB classifier set reading characters rendered in its training
+// faces at sizes it was not trained on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +13,13 @@
 #include <vector>
 
 #include "chn_stage.h"
+#include "cjk_classifier.h"
+#include "gold/gold_classifier.h"
 #include "classifiers/code_vocabulary.h"
 #include "enomen.h"
 #include "enomen_chn.h"
+#include "platform/fonts.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -56,7 +61,7 @@ TEST_F(ChnGeneratedFolder, EveryFileWithItsSize) {
     }
     const std::map<std::string, uintmax_t> exact = {
         {"transTbl_chn.lin", 0},    {"GBKDic/MQU.dic", 3228916}, {"GBKDic/MLD.dic", 7977312},
-        {"GBKDic/MGL.dic", 253252}, {"GBKDic/MTR.dic", 288000},  {"GBKDic/GBWHR.dic", 4},
+        {"GBKDic/MGL.dic", 253252}, {"GBKDic/MTR.dic", 288000},
     };
     for (const auto &[name, size] : exact) {
         ASSERT_TRUE(found.count(name)) << name;
@@ -64,8 +69,10 @@ TEST_F(ChnGeneratedFolder, EveryFileWithItsSize) {
         found.erase(name);
     }
     // Files whose size follows their content.
-    const char *sized[] = {"quorv10english_chn.lin", "cityName_CHN.dic", "sei_CHN.dic",
-                           "GBKDic/MSU.dic",         "GBKDic/MC1.dic",   "GBKDic/MC2.dic"};
+    const char *sized[] = {"quorv10english_chn.lin", "cityName_CHN.dic",    "sei_CHN.dic",
+                           "GBKDic/MSU.dic",         "GBKDic/MC1.dic",      "GBKDic/MC2.dic",
+                           "GBKDic/GBWHR.dic",       "GBKDic/GB_CK_33.dic", "GBKDic/GB_CK_34.dic",
+                           "GBKDic/GB_CK_35.dic",    "GBKDic/GB_CK_36.dic", "GBKDic/GB_CK_5.dic"};
     for (const char *name : sized) {
         ASSERT_TRUE(found.count(name)) << name;
         EXPECT_GT(found[name], 0u) << name;
@@ -152,6 +159,173 @@ TEST_F(ChnGeneratedFolder, CodeTablesMapGbToBig5) {
     }
     engineFree(tables.first);
     engineFree(tables.second);
+}
+
+// A text rendered in one face, as a 1-bit page the library reads.
+struct RenderedLine {
+    platform::fonts::TextBitmap bitmap;
+    std::vector<uint8_t> bytes;
+    CPict page{};
+};
+
+std::optional<RenderedLine> renderLine(const char *family, const std::string &text, int32_t px) {
+    const auto face = platform::fonts::Face::fromFamily(family);
+    if (!face || face->family() != family) return std::nullopt;
+    auto bitmap = face->render(text, px);
+    if (!bitmap) return std::nullopt;
+    RenderedLine line;
+    line.bitmap = std::move(*bitmap);
+    const int32_t cje = (line.bitmap.bytesPerRow + 3) / 4 * 4;
+    line.bytes.assign(static_cast<size_t>(cje) * line.bitmap.height, 0);
+    for (int32_t y = 0; y < line.bitmap.height; ++y) {
+        std::copy_n(line.bitmap.rows.begin() + static_cast<ptrdiff_t>(y) * line.bitmap.bytesPerRow,
+                    line.bitmap.bytesPerRow, line.bytes.begin() + static_cast<ptrdiff_t>(y) * cje);
+    }
+    line.page.data = line.bytes.data();
+    line.page.width = line.bitmap.width;
+    line.page.cje = cje;
+    line.page.height = line.bitmap.height;
+    line.page.depth = 1;
+    return line;
+}
+
+// The GB code of one character (UTF-32).
+uint16_t gbCode(char32_t c) {
+    const auto utf8 = platform::text::fromUtf16(std::u16string(1, static_cast<char16_t>(c)));
+    if (!utf8) return 0;
+    const auto bytes = platform::text::encode(*utf8, platform::text::CodePage::Gbk);
+    if (!bytes || bytes->size() != 2) return 0;
+    return static_cast<uint16_t>((*bytes)[0] << 8 | (*bytes)[1]);
+}
+
+class ChnGeneratedSet : public ChnGeneratedFolder {
+protected:
+    void SetUp() override {
+        ChnGeneratedFolder::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_EQ(InitRecgLibrary_CHN(kFolder.c_str()), ENG_OK);
+    }
+    void TearDown() override { TerminateRecgLibrary_CHN(); }
+    // The candidates of glyph k of the line.
+    static std::vector<std::pair<uint16_t, int16_t>> read(RenderedLine &line, size_t k) {
+        const auto &g = line.bitmap.glyphs[k];
+        int16_t count = 0, codes[10] = {}, dists[10] = {};
+        EXPECT_EQ(RecognizeOneChar_CHN(&line.page, g.left, g.top, g.right, g.bottom, &count, codes,
+                                       dists),
+                  ENG_OK);
+        std::vector<std::pair<uint16_t, int16_t>> out;
+        for (int16_t i = 0; i < count && i < 10; ++i)
+            out.emplace_back(static_cast<uint16_t>(codes[i]), dists[i]);
+        return out;
+    }
+};
+
+// Whether the preselection keeps the class that the fine distance ranks first over every class
+// the search admits (the brute force the preselection stands in for).
+bool preselectionKeepsBest(const RenderedLine &line, size_t k) {
+    const auto &g = line.bitmap.glyphs[k];
+    uint8_t features[eng::kGoldFeatureBytes];
+    if (eng::goldFeaturesOfRect(line.page.data, g.left, g.top, g.right, g.bottom, line.page.cje,
+                                features, eng::kCjkFeatureParams) != 0) {
+        return false;
+    }
+    int32_t values[eng::kCjkAxes];
+    eng::projectCjkFeatures(features, *eng::cjkFeatureState(), values);
+    const eng::ClassifierDicSet &set = eng::classifierSet();
+    int32_t best = -1, bestDist = 0;
+    for (int32_t c = 0; c < set.classCount; ++c) {
+        if (!eng::classAdmitted(set, c)) continue;
+        const int32_t d = eng::classFineDistance(set, c, values);
+        if (best < 0 || d < bestDist) {
+            best = c;
+            bestDist = d;
+        }
+    }
+    int32_t coarse[eng::kCjkCoarseValues];
+    for (int32_t j = 0; j < eng::kCjkCoarseValues; ++j) coarse[j] = values[j] / 2;
+    std::vector<int32_t> distances(static_cast<size_t>(set.classCount));
+    int32_t selected[eng::kCjkPreselected];
+    const int32_t n = eng::preselectClassifierClasses(set, coarse, selected, distances.data());
+    return std::find(selected, selected + n, best) != selected + n;
+}
+
+// An address in the simplified face and one in the traditional face at 42 pixels (a size no
+// training sample has) read right first; a telephone line set in the same font's Latin glyphs
+// has each full-width code among the first three.
+TEST_F(ChnGeneratedSet, AddressesAndTelephoneLinesReadRight) {
+    const struct {
+        const char *family;
+        const char *text;
+        int32_t within; /* the expected code among the first within */
+    } cases[] = {
+        {"Noto Sans CJK SC", "北京市海淀区中关村大街１号", 1},
+        {"Noto Sans CJK TC", "臺北市信義區", 1},
+        {"Noto Sans CJK SC", "TEL 010-8234 5678", 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        auto line = renderLine(c.family, c.text, 42);
+        if (!line) GTEST_SKIP() << c.family << " is not installed (fonts-noto-cjk)";
+        const auto units = platform::text::toUtf16(c.text);
+        ASSERT_TRUE(units);
+        ASSERT_EQ(line->bitmap.glyphs.size(), units->size());
+        for (size_t k = 0; k < units->size(); ++k) {
+            if (line->bitmap.glyphs[k].empty()) continue;
+            char32_t ch = (*units)[k];
+            if (ch > 0x20 && ch < 0x7F) ch += 0xFEE0;  // the full-width form the set reads
+            const uint16_t expected = gbCode(ch);
+            ASSERT_NE(expected, 0);
+            const auto found = read(*line, k);
+            const auto end = found.begin() + std::min<ptrdiff_t>(c.within, found.size());
+            EXPECT_TRUE(
+                std::any_of(found.begin(), end, [&](const auto &f) { return f.first == expected; }))
+                << "character " << k << " expected " << std::hex << expected << " read "
+                << (found.empty() ? 0 : found[0].first);
+        }
+    }
+}
+
+// Level-1 hanzi (every 11th) of the simplified faces at the held-out sizes 30 and 56: top-1, the
+// distance scale of right first candidates over all of them (below 800, the confident limit)
+// and, in the sans face at 30 pixels, the preselection's recall of the brute force's best class.
+TEST_F(ChnGeneratedSet, LevelOneHanziAtUntrainedSizes) {
+    int32_t right = 0, confident = 0;
+    for (const char *family : {"Noto Sans CJK SC", "Noto Serif CJK SC"}) {
+        std::string text;
+        std::vector<uint16_t> expected;
+        for (unsigned lead = 0xB0; lead <= 0xD7; ++lead) {
+            for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
+                if ((lead - 0xB0) * 94 + trail - 0xA1 >= 3755) break;
+                if (((lead - 0xB0) * 94 + trail - 0xA1) % 11 != 0) continue;
+                const uint8_t b[2] = {static_cast<uint8_t>(lead), static_cast<uint8_t>(trail)};
+                const auto utf8 = platform::text::decode(b, 2, platform::text::CodePage::Gbk);
+                ASSERT_TRUE(utf8);
+                text += *utf8;
+                expected.push_back(static_cast<uint16_t>(lead << 8 | trail));
+            }
+        }
+        for (int32_t px : {30, 56}) {
+            SCOPED_TRACE(std::string(family) + " " + std::to_string(px));
+            auto line = renderLine(family, text, px);
+            if (!line) GTEST_SKIP() << family << " is not installed (fonts-noto-cjk)";
+            ASSERT_EQ(line->bitmap.glyphs.size(), expected.size());
+            const bool recall = std::string(family) == "Noto Sans CJK SC" && px == 30;
+            int32_t top1 = 0, kept = 0;
+            for (size_t k = 0; k < expected.size(); ++k) {
+                const auto found = read(*line, k);
+                if (!found.empty() && found[0].first == expected[k]) {
+                    ++top1;
+                    confident += found[0].second < 800;
+                }
+                if (recall) kept += preselectionKeepsBest(*line, k);
+            }
+            const double n = static_cast<double>(expected.size());
+            EXPECT_GE(top1 / n, 0.95) << top1 << " of " << n;
+            if (recall) EXPECT_GE(kept / n, 0.995) << kept << " of " << n;
+            right += top1;
+        }
+    }
+    EXPECT_GE(confident, 0.95 * right) << confident << " of " << right;
 }
 
 }  // namespace

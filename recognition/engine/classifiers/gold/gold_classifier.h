@@ -19,6 +19,7 @@
  *   Tables         prepareGoldFeatureTables, goldMeshCell, goldAngleCode
  *   Model          GoldModel, packCoarseWord, projectGoldFeatures, goldModel,
  *                  resetGoldClassifierForTests
+ *   CJK values     kCjkProjectedAxes, projectCjkValues
  *
  * Grid coordinates are column x and row y (y growing downward) of the 96 x 96 byte grid, 0
  * white and 1 ink, with rows 0 and 95 and columns 0 and 95 always white; normalised
@@ -251,6 +252,33 @@ void projectGoldFeatures(const uint8_t *features, const float *projection, const
 const GoldModel *goldModel();
 /* Forgets the loaded model and the folder, so that a test loads another. */
 void resetGoldClassifierForTests();
+
+/* ---- CJK values ---- */
+
+constexpr int32_t kCjkProjectedAxes = 125;
+/*
+ * projectCjkValues: the CJK classifier's projected values of the feature bytes (of both builds'
+ * classifier and of the generator that fits its set): trunc(y x 16 / deviation + 600) clamped
+ * to 0 .. 1023, y = mean + the matrix-weighted sum of every feature byte, in float, byte after
+ * byte. Inline, so that the generator runs the very same arithmetic over its samples in a
+ * source of its own, compiled without the sanitizers.
+ *   in:  projection, 574 rows of 125; means, deviations, 125 each
+ *   out: values, 125
+ */
+inline void projectCjkValues(const uint8_t *features, const float *projection, const float *means,
+                             const float *deviations, int32_t *values) {
+    float y[kCjkProjectedAxes];
+    for (int32_t j = 0; j < kCjkProjectedAxes; ++j) y[j] = means[j];
+    for (int32_t i = 0; i < kGoldFeatureBytes; ++i) {
+        const float f = features[i];
+        const float *row = projection + i * kCjkProjectedAxes;
+        for (int32_t j = 0; j < kCjkProjectedAxes; ++j) y[j] += f * row[j];
+    }
+    for (int32_t j = 0; j < kCjkProjectedAxes; ++j) {
+        const float v = y[j] * 16.0f / deviations[j] + 600.0f;
+        values[j] = !(v > 0.0f) ? 0 : (v >= 1023.0f ? 1023 : static_cast<int32_t>(v));
+    }
+}
 
 }  // namespace eng
 

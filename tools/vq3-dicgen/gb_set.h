@@ -1,0 +1,103 @@
+/*
+ * gb_set.h: the Chinese build's GB classifier set ("GBKDic/" of the Chinese folder), learned
+ * from the Noto CJK SC and TC faces through the library's own CJK feature extraction.
+ *
+ *   Classes   GbClass, gbClasses
+ *   Jobs      gbSampleJobs, gbTrainingSettings
+ *   Fit       GbSetOptions, GbSetFit, fitGbClassifierSet, gbClassifierSetFromSamples
+ *
+ * A class is a GB code and a form: the upright form (attribute 0, or 1 when the code also has a
+ * vertical-writing class) or the quarter-turned form of a character vertical text turns
+ * (attribute 2). Every class after the real ones, up to 15,828, is a filler (attribute 100).
+ *
+ * The samples' 574 feature bytes (goldFeaturesOfRect with the CJK parameters) go through
+ * principal components and a linear discriminant to 125 axes (fitGoldDiscriminant); the means
+ * and variances of the set's projection put three standard deviations of each axis 400 values
+ * from 600, so the projected values spread inside 0 .. 1023. Each distance of the set is a
+ * weighted sum of squares whose weights are the inverse pooled within-class variances, scaled
+ * by one factor: the projected (fine) distance, the check distance of the fine prototypes (the
+ * first 100 values halved) and the auxiliary prototypes (feature bytes 192-197). The factor puts
+ * the geometric mean of the median right and the median nearest wrong class's check distance
+ * of the training samples (each left out of its own class's mean) at kGbClearDistance, between
+ * the confident 800 and the unusable beyond.
+ */
+#ifndef VQ3_DICGEN_GB_SET_H
+#define VQ3_DICGEN_GB_SET_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "datafiles/chn_writers.h"
+#include "sample_features.h"
+#include "samples.h"
+
+namespace dicgen {
+
+struct GbClass {
+    uint16_t code;
+    int16_t attribute; /* 0, 1 the upright twin of a vertical class, 2 the vertical class */
+    char32_t character;
+    bool traditionalOnly; /* a hanzi outside the GB2312 area: drawn by the TC faces only */
+    bool traditionalToo;  /* a hanzi of the GB2312 area that Big5 level 1 also holds: drawn by
+                             both */
+};
+
+/* The real classes, ascending by code, a vertical class right after its upright twin; every
+ * codeStride-th code only when codeStride > 1 (a quick set for the tests). */
+std::vector<GbClass> gbClasses(int32_t codeStride = 1);
+
+/* The renders of each class: its character in the SC faces, and in the TC faces when it is a
+ * hanzi traditional text also prints (a traditional-only hanzi in the TC faces alone), turned
+ * for a vertical class; a full-width letter, digit or mark also as the ASCII
+ * glyph of the same faces. SampleJob::code is the class's number. fonts: chineseClassifierFonts. */
+std::vector<SampleJob> gbSampleJobs(const std::vector<FontSource> &fonts,
+                                    const std::vector<GlyphRenderer> &renderers,
+                                    const std::vector<GbClass> &classes);
+
+/* The settings the GB set learns from: ci 2 sizes (24 and 48 pixels) x 2 thresholds (96, 160),
+ * clean (the hanzi read at the untrained sizes 30 and 56 as well as with the third size, and the
+ * sanitized ci build stays within a minute); full the 6 sizes x 3 thresholds with the blurred,
+ * speckled and +-1 degree turned variants (the first 30 of trainingSettings). */
+std::vector<RenderSetting> gbTrainingSettings(Profile profile);
+
+/* The distance the fit puts between the right and the nearest wrong class (see above). */
+constexpr double kGbClearDistance = 850.0;
+
+struct GbSetOptions {
+    Profile profile = Profile::Ci;
+    std::string fontsDir;
+    int32_t workers = 2;
+    int32_t codeStride = 1;
+    std::string cacheDir; /* the features kept between builds (its "chn" folder); empty: none */
+    std::vector<std::string> cacheKeyFiles;
+};
+
+struct GbSetFit {
+    datafiles::GbClassifierFolder folder; /* the set and the ratios; no subsets */
+    int32_t realClasses = 0, coveredClasses = 0, samples = 0, pcaAxes = 0;
+    bool cached = false;
+    double scale = 0;         /* check-distance units per unit of the variance-weighted sum */
+    double rightMedian = 0;   /* check distances of the training samples, their own class */
+    double wrongMedian = 0;   /* and the nearest other class */
+    double rightBelow800 = 0; /* shares of the training samples, per cent */
+    std::vector<std::string> faces;
+};
+
+/*
+ * fitGbClassifierSet: renders the classes in the Chinese classifier's faces under the profile's
+ * training settings, computes their features (from the cache when its key matches) and fits
+ * the set.
+ *   Return: the set, or nothing with *error set (no Noto CJK SC face, no samples)
+ */
+std::optional<GbSetFit> fitGbClassifierSet(const GbSetOptions &options, std::string *error);
+
+/* The fit from samples (SampleFeature::code the class number, gold the CJK features). */
+std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &classes,
+                                                   const std::vector<SampleFeature> &samples,
+                                                   int32_t threads, std::string *error);
+
+}  // namespace dicgen
+
+#endif

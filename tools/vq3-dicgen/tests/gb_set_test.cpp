@@ -1,0 +1,154 @@
+// The GB classifier set's classes and renders, and its fit from a few classes' samples: the
+// same bytes on any number of threads, the distance scale it reports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "chn_folder.h"
+#include "gb_set.h"
+
+namespace {
+
+using dicgen::GbClass;
+
+const GbClass *find(const std::vector<GbClass> &classes, uint16_t code, int16_t attribute) {
+    for (const GbClass &c : classes) {
+        if (c.code == code && c.attribute == attribute) return &c;
+    }
+    return nullptr;
+}
+
+TEST(GbSet, ClassesCoverGb2312TheTestedAdditionsTraditionalAndVerticalForms) {
+    const auto classes = dicgen::gbClasses();
+    EXPECT_LE(classes.size(), datafiles::kGbSetClasses);
+    EXPECT_GT(classes.size(), 9000u);
+    EXPECT_TRUE(std::is_sorted(classes.begin(), classes.end(),
+                               [](const GbClass &a, const GbClass &b) { return a.code < b.code; }));
+    const struct {
+        const char *what;
+        char32_t character;
+        int16_t attribute;
+        bool traditionalOnly;
+        bool traditionalToo;
+    } cases[] = {
+        {"level-1 hanzi, simplified only", U'国', 0, false, false},
+        {"level-1 hanzi of both scripts", U'北', 0, false, true},
+        {"level-2 hanzi (Big5 level 2)", U'亍', 0, false, false},
+        {"GBK addition the stages test", U'㈱', 0, false, false},
+        {"full-width digit", U'１', 0, false, false},
+        {"traditional of the word lists", U'臺', 0, true, false},
+        {"Big5 level 1", U'這', 0, true, false},
+        {"long vowel mark, upright twin", U'ー', 1, false, false},
+        {"long vowel mark, vertical form", U'ー', 2, false, false},
+        {"bracket, vertical form", U'（', 2, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint16_t code = dicgen::gbCodeOf(c.character);
+        ASSERT_NE(code, 0);
+        const GbClass *found = find(classes, code, c.attribute);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->traditionalOnly, c.traditionalOnly);
+        EXPECT_EQ(found->traditionalToo, c.traditionalToo);
+        EXPECT_EQ(found->character, c.character);
+    }
+    // A character vertical text does not turn has no attribute-1 twin.
+    EXPECT_EQ(find(classes, dicgen::gbCodeOf(U'啊'), 1), nullptr);
+}
+
+TEST(GbSet, RendersComeFromTheFacesOfTheirScript) {
+    const auto fonts = dicgen::chineseClassifierFonts();
+    std::vector<dicgen::GlyphRenderer> renderers;
+    for (const auto &f : fonts) renderers.push_back(*dicgen::GlyphRenderer::open(f));
+    if (fonts.size() < 4) GTEST_SKIP() << "the Noto CJK SC and TC faces are not installed";
+    const std::vector<GbClass> classes = {
+        {dicgen::gbCodeOf(U'国'), 0, U'国', false, false},
+        {dicgen::gbCodeOf(U'臺'), 0, U'臺', true, false},
+        {dicgen::gbCodeOf(U'Ａ'), 0, U'Ａ', false, false},
+        {dicgen::gbCodeOf(U'ー'), 2, U'ー', false, false},
+        {dicgen::gbCodeOf(U'北'), 0, U'北', false, true},
+    };
+    const auto jobs = dicgen::gbSampleJobs(fonts, renderers, classes);
+    auto faces = [&](uint16_t number, char32_t drawn) {
+        std::vector<std::string> out;
+        for (const auto &j : jobs) {
+            if (j.code == number && j.character == drawn) out.push_back(fonts[j.font].name);
+        }
+        return out;
+    };
+    const std::vector<std::string> simplified = {"Noto Sans CJK SC", "Noto Serif CJK SC"};
+    const std::vector<std::string> traditional = {"Noto Sans CJK TC", "Noto Serif CJK TC"};
+    EXPECT_EQ(faces(0, U'国'), simplified);
+    EXPECT_EQ(faces(1, U'臺'), traditional);
+    EXPECT_EQ(faces(2, U'Ａ'), simplified);
+    EXPECT_EQ(faces(2, U'A'), simplified) << "the ASCII glyph cards print";
+    EXPECT_EQ(faces(3, U'ー'), simplified);
+    EXPECT_EQ(faces(4, U'北'), std::vector<std::string>({"Noto Sans CJK SC", "Noto Serif CJK SC",
+                                                         "Noto Sans CJK TC", "Noto Serif CJK TC"}));
+    for (const auto &j : jobs) EXPECT_EQ(j.turned, j.code == 3 ? 1 : 0);
+}
+
+TEST(GbSet, FitIsTheSameOnAnyThreadsAndPutsTheClearDistanceBetweenRightAndWrong) {
+    const auto fonts = dicgen::chineseClassifierFonts();
+    if (fonts.empty()) GTEST_SKIP() << "the Noto CJK faces are not installed";
+    std::vector<dicgen::GlyphRenderer> renderers;
+    for (const auto &f : fonts) renderers.push_back(*dicgen::GlyphRenderer::open(f));
+    const auto classes = dicgen::gbClasses(400);
+    const auto jobs = dicgen::gbSampleJobs(fonts, renderers, classes);
+    std::vector<dicgen::SampleFeature> samples;
+    ASSERT_TRUE(dicgen::computeFeatures(fonts, jobs,
+                                        dicgen::gbTrainingSettings(dicgen::Profile::Ci), 2,
+                                        &samples, dicgen::FeatureKind::Cjk));
+    std::string error;
+    const auto one = dicgen::gbClassifierSetFromSamples(classes, samples, 1, &error);
+    ASSERT_TRUE(one) << error;
+    const auto three = dicgen::gbClassifierSetFromSamples(classes, samples, 3, &error);
+    ASSERT_TRUE(three) << error;
+    const auto &a = one->folder.set, &b = three->folder.set;
+    EXPECT_EQ(datafiles::gbFineFileBytes(a), datafiles::gbFineFileBytes(b));
+    EXPECT_EQ(datafiles::gbProjectedFileBytes(a), datafiles::gbProjectedFileBytes(b));
+    EXPECT_EQ(datafiles::gbAuxiliaryFileBytes(a), datafiles::gbAuxiliaryFileBytes(b));
+    EXPECT_EQ(datafiles::gbProjectionFileBytes(a), datafiles::gbProjectionFileBytes(b));
+    EXPECT_EQ(datafiles::gbRatioFileBytes(one->folder.ratios),
+              datafiles::gbRatioFileBytes(three->folder.ratios));
+
+    EXPECT_EQ(one->realClasses, static_cast<int32_t>(classes.size()));
+    EXPECT_EQ(one->coveredClasses, one->realClasses);
+    EXPECT_LT(one->rightMedian, 800);
+    EXPECT_GT(one->wrongMedian, 900);
+    EXPECT_NEAR(std::sqrt(one->rightMedian * one->wrongMedian), dicgen::kGbClearDistance, 1e-6);
+    // Every projected value of a prototype lies inside the library's range (4 x 0 .. 1023).
+    for (int16_t v : a.projectedValues) {
+        EXPECT_GE(v, 0);
+        EXPECT_LE(v, 4092);
+    }
+    // Every code drawn upright has its ratios, none 0.
+    EXPECT_FALSE(one->folder.ratios.empty());
+    for (const auto &r : one->folder.ratios) {
+        EXPECT_GT(r.widthPercent, 0) << std::hex << r.code;
+        EXPECT_GT(r.heightPercent, 0) << std::hex << r.code;
+    }
+}
+
+TEST(GbSet, TrainingSettingsLeaveTheHeldOutSizesOut) {
+    for (auto profile : {dicgen::Profile::Ci, dicgen::Profile::Full}) {
+        const auto settings = dicgen::gbTrainingSettings(profile);
+        EXPECT_EQ(settings.size(), profile == dicgen::Profile::Ci ? 4u : 30u);
+        for (const auto &s : settings) {
+            for (int32_t held : dicgen::kHeldOutSizes) EXPECT_NE(s.pixelSize, held);
+            EXPECT_EQ(s.gaussTenths, 0) << "no degraded setting";
+            EXPECT_EQ(s.jpegQuality, 0);
+        }
+    }
+}
+
+TEST(GbSet, TooFewSamplesAreRefused) {
+    std::string error;
+    EXPECT_FALSE(dicgen::gbClassifierSetFromSamples(dicgen::gbClasses(400), {}, 1, &error));
+    EXPECT_EQ(error, "too few samples of the GB classes");
+}
+
+}  // namespace
