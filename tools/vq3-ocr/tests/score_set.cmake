@@ -100,6 +100,12 @@ foreach(case "colour300/card-001.jpg;--res;600" "upside-down/card-001.png;--no-r
     endif()
 endforeach()
 
+# The Chinese build, on the folder's "_CHN" sibling when the build made one, runs a generated
+# card through the front end (language 3): doOCR returns 0.
+if(EXISTS ${FOLDER}_CHN)
+    expect_run(0 "" ${OCR} ${FOLDER} ${WORK}/clean/card-001.png --lang 3)
+endif()
+
 # A missing image and a missing data folder are named; a folder without cards and a usage
 # error.
 expect_run(255 "absent.png: no such file" ${OCR} ${FOLDER} ${WORK}/absent.png)
