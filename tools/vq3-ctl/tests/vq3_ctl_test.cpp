@@ -27,16 +27,7 @@ CtlErrors ctlInto(const std::string &output, const std::vector<std::string> &arg
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(errors)};
 }
 
-// These tests are about the tool, not the daemon's waits: the scanner gets ten seconds to answer,
-// so a machine loaded by a parallel test run does not turn a slow reply into "returned nothing".
-class Vq3CtlTool : public DaemonServiceTest {
-protected:
-    void SetUp() override {
-        DaemonServiceTest::SetUp();
-        (*overrides["tarvik"].dict())["replyTimeout"] = 10000;
-        writeOverrides();
-    }
-};
+using Vq3CtlTool = DaemonServiceTest;
 
 TEST_F(Vq3CtlTool, DrivesTheDaemonFromTheCommandLine) {
     auto daemon = startDaemon();
@@ -85,6 +76,11 @@ TEST_F(Vq3CtlTool, DrivesTheDaemonFromTheCommandLine) {
                    "RVT82000001", "5000", "1.2.3", "255.0.0.0", "0.0.0.0"})
                   .status,
               1);
+
+    // The refused settings above may have the daemon connect to the scanner again: wait until
+    // it is connected, so the next call reaches the scanner.
+    ASSERT_TRUE(eventually(
+        [] { return ctl({"listDevices"}).output.find("isConnected: true") != std::string::npos; }));
 
     // Every way a call fails is a non-zero status with the reason on the standard error: no
     // card at the index (the scanner's responseCode 1, the reply still printed), port 0, and a
