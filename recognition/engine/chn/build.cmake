@@ -14,7 +14,8 @@ set(ENGINE_BUILD_CHN_LEAVE_OUT
     classifiers/box_reading.cpp
     segmentation/cut_node.cpp
     segmentation/line_code_set_base.cpp
-    segmentation/pair_context_step.cpp)
+    segmentation/pair_context_step.cpp
+    segmentation/recg_cache.cpp)
 set(ENGINE_BUILD_CHN_SOURCES
     base_bindings.cpp
     best_path_chn.cpp
@@ -25,9 +26,12 @@ set(ENGINE_BUILD_CHN_SOURCES
     classifier_modes.cpp
     code_tables.cpp
     dictionary_path.cpp
+    field_finishing_chn.cpp
     gb_line_codes.cpp
+    line_recognition_chn.cpp
     name_dictionaries.cpp
     pair_context_chn.cpp
     provisional_chn.cpp
+    recognition_cache.cpp
     recognize_one_char.cpp
     recognizer_core.cpp)

@@ -32,8 +32,13 @@ struct CodePair {
 /* The characters outside rows 3 to 6 that the passes name, with their GB codes. */
 constexpr CodePair kNamedCodes[] = {
     {0x8140, 0xA1A1},  // space
+    {0x8141, 0xA1A2},  // 、
+    {0x8142, 0xA1A3},  // 。
+    {0x8143, 0xA3AC},  // ，
+    {0x8144, 0xA3AE},  // ．
     {0x8145, 0xA1A4},  // ・ (GB ·)
     {0x815B, 0xA960},  // ー
+    {0x8176, 0xA1B9},  // 」
     {0x817C, 0xA3AD},  // －
     {0x81E7, 0xA1D2},  // ∫
     {0x8CFB, 0xBFDA},  // 口

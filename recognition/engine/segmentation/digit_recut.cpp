@@ -3,7 +3,8 @@
  * digits, a parenthesised kanji such as '㈱' for three or four, or just a poor reading), into
  * pieces at their ink gaps.
  *
- *   Candidates   isDigitLikeRecg, preferDigitCand, dropCandsByAspect
+ *   Candidates   isDigitLikeRecg, preferDigitCand (in the build's codes: eng::isDigitLikeRecgIn,
+ *                eng::preferDigitCandIn), dropCandsByAspect
  *   Rules        trySplitRecgInThree, trySplitRecgInFour, trySplitRecgByGaps
  *   Line passes  resplitWideSymbolsInFour, resplitWideSymbolsInThree,
  *                resplitWideSymbolsInHalves
@@ -17,6 +18,8 @@
 
 #include "cut_rules_internal.h"
 #include "enomen_kinds.h"
+#include "segmentation/build_forms.h"
+#include "segmentation/line_code_set.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
 
@@ -29,10 +32,6 @@ using eng::recgHeight;
 using eng::recgWidth;
 
 constexpr int32_t kReliable = 1100;
-
-bool isDigitLikeCode(uint16_t code) {
-    return (code >= 0x824F && code <= 0x8258) || code == 0x8268 || code == 0x828C;
-}
 
 /* a and b within nine and eleven tenths of each other, both ways. */
 bool heightsAgree(int32_t a, int32_t b) {
@@ -49,6 +48,11 @@ int trimAndReadAll(RECG *pieces, int count, CPict *page) {
     return ENG_OK;
 }
 
+/* A digit, 'Ｉ' or 'ｌ' in the build's codes. */
+bool isDigitLikeIn(const eng::LineCodeSet &k, uint16_t code) {
+    return k.isDigit(code) || k.is(code, 0x8268) || k.is(code, 0x828C);
+}
+
 void settleDigit(RECG *piece) {
     dropCandsByAspect(piece);
     preferDigitCand(piece);
@@ -57,9 +61,13 @@ void settleDigit(RECG *piece) {
 }  // namespace
 
 int isDigitLikeRecg(const RECG *recg) {
+    return eng::isDigitLikeRecgIn(eng::lineCodeSet(), recg);
+}
+
+int eng::isDigitLikeRecgIn(const LineCodeSet &k, const RECG *recg) {
     const int n = std::min<int>(recg->candCount, 3);
     for (int i = 0; i < n; ++i) {
-        if (isDigitLikeCode(recg->code[i])) return 1;
+        if (isDigitLikeIn(k, recg->code[i])) return 1;
     }
     return 0;
 }
@@ -71,10 +79,14 @@ int isDigitLikeRecg(const RECG *recg) {
  *   Return: 1; 0 no digit-like candidate among the first three (record unchanged)
  */
 int preferDigitCand(RECG *recg) {
+    return eng::preferDigitCandIn(eng::lineCodeSet(), recg);
+}
+
+int eng::preferDigitCandIn(const LineCodeSet &k, RECG *recg) {
     const int n = std::min<int>(recg->candCount, 3);
     int found = -1;
     for (int i = 0; i < n && found < 0; ++i) {
-        if (isDigitLikeCode(recg->code[i])) found = i;
+        if (isDigitLikeIn(k, recg->code[i])) found = i;
     }
     if (found < 0) return 0;
     if (found > 0) {
@@ -82,7 +94,9 @@ int preferDigitCand(RECG *recg) {
         std::swap(recg->dist[0], recg->dist[found]);
         std::swap(recg->candFlag[0], recg->candFlag[found]);
     }
-    if (recg->code[0] == 0x8268 || recg->code[0] == 0x828C) promoteCandCode(recg, 0x8250);
+    if (k.is(recg->code[0], 0x8268) || k.is(recg->code[0], 0x828C)) {
+        promoteCandCode(recg, k.of(0x8250));
+    }
     return 1;
 }
 

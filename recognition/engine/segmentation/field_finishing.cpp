@@ -6,11 +6,13 @@
  *   Vertical lines  insertGapSpacesV, insertIndentSpacesV, setLineEndFlagV,
  *                   mergeRubyIntoLinesV
  *   Line ends       setLineEndFlags
+ *   In a build's codes  eng::insertWordSpacesIn, eng::setLineEndFlagsIn, eng::setLineEndFlagVIn
  *   Ruby readings   decodeRubyMarks, mergeRubyIntoLines, insertCodeRecgAfter
  *   Table numbers   fixTableNumberSeparators
  *
  * Inserted characters are ordinary RECG records with one candidate: a space is 0x8140 with
- * distance 0 over the gap it fills, a ruby mark its code with an empty box and PASS 30. A
+ * distance 0 over the gap it fills (the word spaces and the line ends read the build's codes,
+ * line_code_set.h), a ruby mark its code with an empty box and PASS 30. A
  * vertical line's steps measure along its column: top and bottom for left and right, the
  * expected height and rectH for the expected width and rectW.
  */
@@ -19,7 +21,9 @@
 #include <iterator>
 
 #include "enomen.h"
+#include "segmentation/build_forms.h"
 #include "segmentation/field_recog_stage.h"
+#include "segmentation/line_code_set.h"
 #include "correction/line_correction_stage.h"
 #include "seg_internal.h"
 #include "segmentation/segmentation_stage.h"
@@ -133,10 +137,10 @@ int insertGapSpaces(LINE_FLD *line, int32_t W, int32_t f) {
     return ENG_OK;
 }
 
-// A space over the gap between a and b, the middle half of the line high.
-int insertMidSpace(LINE_FLD *line, RECG *a, const RECG *b) {
+// A space (code space) over the gap between a and b, the middle half of the line high.
+int insertMidSpace(LINE_FLD *line, RECG *a, const RECG *b, uint16_t space = kSpace) {
     const int32_t H = lineHeight(line);
-    return insertOneCode(a, kSpace, a->box[2] + 1, line->box[1] + H / 4, b->box[0] - 1,
+    return insertOneCode(a, space, a->box[2] + 1, line->box[1] + H / 4, b->box[0] - 1,
                          line->box[3] - H / 4) != nullptr
                ? ENG_OK
                : ENG_ERR_MEMORY;
@@ -256,24 +260,38 @@ int insertIndentSpaces(FLD *fld, LINE_FLD *line, int32_t W) {
     return ENG_OK;
 }
 
-bool isPunct(uint16_t c) {
-    return c >= 0x8141 && c <= 0x8144;
-}
-bool isLatinLetter(uint16_t c) {
-    return c >= 0x8260 && c <= 0x829A;
-}
-bool isDigit(uint16_t c) {
-    return c >= 0x824F && c <= 0x8258;
-}
+/* The characters the word-space and line-end rules read, in a build's codes. */
+struct FinishingCodes {
+    const eng::LineCodeSet &k;
+
+    /* 、。，． may stand before a word space. */
+    bool isPunct(uint16_t c) const {
+        return k.is(c, 0x8141) || k.is(c, 0x8142) || k.is(c, 0x8143) || k.is(c, 0x8144);
+    }
+    bool isLetter(uint16_t c) const { return k.isLatin(c); }
+    bool isDigit(uint16_t c) const { return k.isDigit(c); }
+    /* 。 and 」 end a paragraph. */
+    bool closesParagraph(uint16_t c) const { return k.is(c, 0x8142) || k.is(c, 0x8176); }
+    uint16_t space() const { return k.of(kSpace); }
+
+    bool qualifies(uint16_t a, uint16_t b) const {
+        return ((isPunct(a) || isLetter(a)) && isLetter(b)) || (isLetter(a) && isDigit(b)) ||
+               (isDigit(a) && isLetter(b));
+    }
+};
 
 // The gap h between Latin letters that makes a word space, from the letter pairs of the line
 // or else from the expected sizes.
-int32_t latinGap(const LINE_FLD *line, const CPict *page, int32_t W, int32_t G) {
+int32_t latinGap(const FinishingCodes &codes, const LINE_FLD *line, const CPict *page, int32_t W,
+                 int32_t G) {
     const RECG *head = line->Rrp;
+    const auto letterPair = [&](const RECG *a) {
+        return codes.isLetter(a->code[0]) && codes.isLetter(a->Np->code[0]);
+    };
     double sum = 0;
     int n = 0;
     for (const RECG *a = head->Np; a->Np != head; a = a->Np) {
-        if (isLatinLetter(a->code[0]) && isLatinLetter(a->Np->code[0])) {
+        if (letterPair(a)) {
             sum += a->Np->box[0] - a->box[2] + 1;
             ++n;
         }
@@ -283,7 +301,7 @@ int32_t latinGap(const LINE_FLD *line, const CPict *page, int32_t W, int32_t G) 
         double near = 0;
         int k = 0;
         for (const RECG *a = head->Np; a->Np != head; a = a->Np) {
-            if (!isLatinLetter(a->code[0]) || !isLatinLetter(a->Np->code[0])) continue;
+            if (!letterPair(a)) continue;
             const int32_t g = a->Np->box[0] - a->box[2] + 1;
             if (g >= m - 4 && g <= m + 4) {
                 near += g;
@@ -297,11 +315,6 @@ int32_t latinGap(const LINE_FLD *line, const CPict *page, int32_t W, int32_t G) 
     const int32_t low = std::max({byRes, W * eng::segParam(SEG_SPACE_MIN_CHAR_PCT) / 100,
                                   G * eng::segParam(SEG_SPACE_GAP_PCT) / 100});
     return std::min(W * eng::segParam(SEG_SPACE_MAX_CHAR_PCT) / 100, low);
-}
-
-bool qualifies(uint16_t a, uint16_t b) {
-    return ((isPunct(a) || isLatinLetter(a)) && isLatinLetter(b)) ||
-           (isLatinLetter(a) && isDigit(b)) || (isDigit(a) && isLatinLetter(b));
 }
 
 bool isKanji(const RECG *r) {
@@ -486,11 +499,15 @@ int insertIndentSpacesV(LINE_FLD *line, FLD *fld) {
  *   1. A field whose step is 0 or less decides by the expected height alone.
  */
 int setLineEndFlagV(LINE_FLD *line, FLD *fld) {
+    return eng::setLineEndFlagVIn(eng::lineCodeSet(), line, fld);
+}
+
+int eng::setLineEndFlagVIn(const LineCodeSet &k, LINE_FLD *line, FLD *fld) {
     if (line == nullptr || fld == nullptr || !eng::listHasRecords(line->Rrp)) return ENG_OK;
     const RECG *last = line->Rrp->Bp;
     if (line->lineByteB == kRubyLine) {
         line->lineByteA = 0;
-    } else if (last->code[0] == 0x8142 || last->code[0] == 0x8176) {
+    } else if (FinishingCodes{k}.closesParagraph(last->code[0])) {
         line->lineByteA = 1;
     } else {
         const int32_t b = fld->Fbox[3] - last->box[3] + 1;
@@ -517,10 +534,15 @@ int insertCodeRecgAfter(RECG *recg, uint16_t code) {
 }
 
 int insertWordSpaces(LINE_FLD *line, CPict *page) {
+    return eng::insertWordSpacesIn(eng::lineCodeSet(), line, page);
+}
+
+int eng::insertWordSpacesIn(const LineCodeSet &k, LINE_FLD *line, CPict *page) {
     if (line == nullptr || !eng::listHasRecords(line->Rrp)) return ENG_OK;
+    const FinishingCodes codes{k};
     const int32_t W = expectedWidth(line);
     const int32_t G = line->lineWord[LINE_GAP_W];
-    const int32_t h = latinGap(line, page, W, G);
+    const int32_t h = latinGap(codes, line, page, W, G);
     const int32_t byGap = static_cast<int32_t>(
         1.4 * std::max(5, std::min(G, static_cast<int32_t>(W / 7.0 + 0.5))) + 0.5);
     const int32_t T = std::max(h, byGap);
@@ -529,12 +551,12 @@ int insertWordSpaces(LINE_FLD *line, CPict *page) {
     for (RECG *a = head->Np; a != head && a->Np != head;) {
         RECG *b = a->Np;
         bool now = false;
-        if (qualifies(a->code[0], b->code[0])) {
+        if (codes.qualifies(a->code[0], b->code[0])) {
             const int32_t t = b->box[0] - a->box[2] + 1;
             const int32_t u = first || a->Bp == head ? t : a->box[0] - a->Bp->box[2] + 1;
             first = false;
             if (t >= T && (inserted || t >= 2 * u) && a->box[2] + 1 < b->box[0] - 1) {
-                if (insertMidSpace(line, a, b) != ENG_OK) return ENG_ERR_MEMORY;
+                if (insertMidSpace(line, a, b, codes.space()) != ENG_OK) return ENG_ERR_MEMORY;
                 now = true;
             }
         }
@@ -575,12 +597,16 @@ int insertFldSpaces(FLD *fld, CPict *page, CellStruct *cells) {
 }
 
 int setLineEndFlags(FLD *fld) {
+    return eng::setLineEndFlagsIn(eng::lineCodeSet(), fld);
+}
+
+int eng::setLineEndFlagsIn(const LineCodeSet &k, FLD *fld) {
     if (fld == nullptr || fld->Lp == nullptr) return ENG_OK;
     freeWorkingLists(fld);
     const int32_t step = fld->interW + fld->rectW;
     for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) {
         if (fld->mode.letterDir != 0) {
-            const int status = setLineEndFlagV(line, fld);
+            const int status = setLineEndFlagVIn(k, line, fld);
             if (status <= 0) return status;
             continue;
         }
@@ -588,7 +614,7 @@ int setLineEndFlags(FLD *fld) {
         const RECG *last = line->Rrp->Bp;
         if (line->lineByteB == kRubyLine) {
             line->lineByteA = 0;
-        } else if (last->code[0] == 0x8142 || last->code[0] == 0x8176) {
+        } else if (FinishingCodes{k}.closesParagraph(last->code[0])) {
             line->lineByteA = 1;
         } else {
             const int32_t b = fld->Fbox[2] - last->box[2] + 1;

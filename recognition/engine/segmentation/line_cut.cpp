@@ -1,72 +1,17 @@
 /*
- * line_cut.cpp: cutting a horizontal line into characters, and the recognition cache every
- * step reads through.
+ * line_cut.cpp: cutting a horizontal line into characters.
  *
  *   Cutting       cutLineIntoChars
- *   Cache         recogniseRecgCached, recogniseLineBoxes, recogniseUnionBox
  *
- * The cache is the kept list segKeptRecgList: one record per rectangle recognised, keyed by
- * its four edges alone (not by line or direction), holding the count, candidates, PASS,
- * boxGroup and topMark the recognition gave. The cutting empties it at its start and after a
- * successful end; a failed run leaves it to the next start.
+ * Every step reads through the recognition cache (recg_cache.cpp): the kept list
+ * segKeptRecgList, one record per rectangle recognised, keyed by its four edges alone (not by
+ * line or direction). The cutting empties it at its start and after a successful end; a failed
+ * run leaves it to the next start.
  */
-#include <algorithm>
-#include <cstring>
-
 #include "enomen.h"
 #include "seg_internal.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
-
-namespace {
-
-void copyResult(const RECG *from, RECG *to) {
-    copyRecgCand(from, to);
-}
-
-}  // namespace
-
-/*
- * recogniseRecgCached
- *   Return: 1; recogCharBox's non-positive status; -111 the cache could not grow (freed)
- */
-int recogniseRecgCached(CPict *page, RECG *recg, RECG **cache, LINE_FLD *line, int16_t direction) {
-    if (recg == nullptr || cache == nullptr) return ENG_ERR_MEMORY;
-    if (const RECG *kept = findRecgByBoxInList(recg, *cache); kept != nullptr) {
-        copyResult(kept, recg);
-        return ENG_OK;
-    }
-    const int status = recogCharBox(page, recg, line, direction);
-    if (status <= 0) return status;
-    RECG *kept = appendRecg(cache);
-    if (kept == nullptr) {
-        freeRecgList(cache);
-        return ENG_ERR_MEMORY;
-    }
-    std::memcpy(kept->box, recg->box, sizeof kept->box);
-    copyResult(recg, kept);
-    return ENG_OK;
-}
-
-/* recogniseLineBoxes: every character in order, no line, direction 1; then PASS -1. */
-int recogniseLineBoxes(LINE_FLD *line, CPict *page) {
-    if (line == nullptr || line->Rp == nullptr) return ENG_OK;
-    for (RECG *r = line->Rp->Np; r != line->Rp; r = r->Np) {
-        const int status = recogniseRecgCached(page, r, &segKeptRecgList, nullptr, 1);
-        if (status <= 0) return status;
-        r->PASS = SEG_PASS_UNDECIDED;
-    }
-    return ENG_OK;
-}
-
-int recogniseUnionBox(const RECG *a, const RECG *b, RECG *out, CPict *page, LINE_FLD *line,
-                      int16_t direction) {
-    out->box[0] = std::min(a->box[0], b->box[0]);
-    out->box[1] = std::min(a->box[1], b->box[1]);
-    out->box[2] = std::max(a->box[2], b->box[2]);
-    out->box[3] = std::max(a->box[3], b->box[3]);
-    return recogniseRecgCached(page, out, &segKeptRecgList, line, direction);
-}
 
 /*
  * cutLineIntoChars

@@ -2,7 +2,8 @@
  * line_recognition.cpp: the recognition of a text field's lines as whole lines, after
  * segmentation has cut them into boxes.
  *
- *   Driver         recognizeFieldLines; private: firstPass, latinPass, secondPass
+ *   Driver         recognizeFieldLines, eng::recognizeFieldLinesAs, eng::kBaseFieldLines,
+ *                  eng::loadFieldIntoLineState; private: firstPass, latinPass, secondPass
  *   Latin lines    isLineLatinSuspect, rerecognizeLineByLattice
  *
  * The first pass reads every box of a line's working list with its alternatives, measures the
@@ -12,9 +13,10 @@
  * word 3). The second pass runs the rule passes, the sequence expansion and the pair context
  * over the result chains, after the first has finished every line, so that the pair context
  * sees the next line's chain. On return no result record shares an alternative with the
- * working lists.
+ * working lists. A build may choose some of the steps (build_forms.h).
  */
 #include "enomen.h"
+#include "build_forms.h"
 #include "line_recg_internal.h"
 #include "segmentation/line_code_set.h"
 #include "segmentation/segmentation_stage.h"
@@ -27,6 +29,7 @@ constexpr int16_t kRubyLine = 2;
 
 /* What the passes share: the page, the field, its mode and the kind sets to switch. */
 struct FieldRun {
+    const eng::FieldLinesForm &form;
     CPict *page;
     FLD *fld;
     int16_t direction;
@@ -58,15 +61,15 @@ int firstPassLine(FieldRun &run, LINE_FLD *line) {
     RECG *head = line->Rp;
     if (hasRecords(head)) {
         for (RECG *r = head->Np; r != head; r = r->Np) {
-            status = recogRecgAlternatives(head, r, line, run.direction);
+            status = run.form.readChain(head, r, line, run.direction);
             if (status != ENG_OK) return status;
         }
     }
     if (head != nullptr) {
         measureLineCharSizes(head, head->Np);
-        status = splitWideSymbolBoxes(&eng::classifier.page, line, head, head->Np);
+        status = run.form.splitWideSymbols(&eng::classifier.page, line, head, head->Np);
         if (status != ENG_OK) return status;
-        refineRecgCuts(&eng::classifier.page, line, head, head->Np);
+        run.form.refineCuts(&eng::classifier.page, line, head, head->Np);
     }
     if (line->Rrp != nullptr) {
         clearLineAltLinks(line);
@@ -77,9 +80,9 @@ int firstPassLine(FieldRun &run, LINE_FLD *line) {
         return LINE_RECG_NO_MEMORY;
     }
     if (run.horizontal() && run.alnum && run.mode().modeFlagA == 1 &&
-        line->lineByteB != kRubyLine) {
-        lineDistStats(line, &run.fieldMean, &run.fieldCount);
-        status = rerecognizeLatinLine(run.fld, line, run.page, run.fieldMean);
+        (line->lineByteB != kRubyLine || run.form.latinRunsOnRuby)) {
+        run.form.lineStats(line, &run.fieldMean, &run.fieldCount);
+        status = run.form.latinRuns(run.fld, line, run.page, run.fieldMean);
         if (status != ENG_OK) return status;
     }
     return run.leaveLine(line);
@@ -120,18 +123,17 @@ int secondPassLine(FieldRun &run, LINE_FLD *line) {
         if (status == ENG_OK && run.mode().modeSpareC == 0) {
             status = expandSequenceRecgs(run.fld, head, head->Np);
         }
-        if (status == ENG_OK) status = applyPairContext(run.page, run.fld, line, head, head->Np);
+        if (status == ENG_OK)
+            status = run.form.pairContext(run.page, run.fld, line, head, head->Np);
         if (status != ENG_OK) return status;
     }
     return run.leaveLine(line);
 }
 
-int runPasses(FieldRun &run) {
+int runPasses(FieldRun &run, int16_t activeSet) {
     const fmode &mode = run.mode();
     int status = ENG_OK;
-    if (mode.charKind != 0 && (status = selectCharKindSet(mode.charKind)) != ENG_OK) {
-        return status;
-    }
+    if (activeSet != 0 && (status = selectCharKindSet(mode.charKind)) != ENG_OK) return status;
     LINE_FLD *lines = run.fld->Lp;
     for (LINE_FLD *line = lines->Np; line != lines; line = line->Np) {
         if ((status = firstPassLine(run, line)) != ENG_OK) return status;
@@ -147,26 +149,55 @@ int runPasses(FieldRun &run) {
 
 }  // namespace
 
-int recognizeFieldLines(CPict *page, FLD *fld, int16_t direction) {
-    if (page != nullptr) eng::classifier.page = {page->data, page->cje, page->height};
-    FieldRun run{page, fld, direction, isAlnumAllowed() != 0, 0, 0};
-    if (run.alnum && fld != nullptr && fld->Lp != nullptr) {
-        meanKanjiKanaDist(fld, &run.fieldMean, &run.fieldCount);
-    }
-    if (page == nullptr || page->data == nullptr || page->cje <= 0 || page->height <= 0 ||
-        fld == nullptr || fld->Lp == nullptr || fld->mode.letterDir > 1) {
+const eng::FieldLinesForm eng::kBaseFieldLines{
+    false,
+    recogRecgAlternatives,
+    meanKanjiKanaDist,
+    lineDistStats,
+    rerecognizeLatinLine,
+    false,
+    splitWideSymbolBoxes,
+    [](const CharPage *page, LINE_FLD *line, RECG *head, RECG *first) {
+        refineRecgCuts(page, line, head, first);
+    },
+    applyPairContext};
+
+int eng::loadFieldIntoLineState(const FLD *fld, int16_t activeSet) {
+    const CharPage &page = eng::classifier.page;
+    if (page.data == nullptr || page.cje <= 0 || page.height <= 0 || fld == nullptr ||
+        fld->Lp == nullptr || fld->mode.letterDir > 1) {
         return LINE_RECG_BAD_INPUT;
     }
     LineRecgState &s = lineRecgState;
     s.letterDir = fld->mode.letterDir;
-    s.charKindSet = fld->mode.charKind;
+    s.charKindSet = activeSet;
     s.fldCharW = fld->rectW;
     s.fldCharH = fld->rectH;
     s.fldLineH = fld->lineH;
+    return ENG_OK;
+}
 
-    const int status = runPasses(run);
+int eng::recognizeFieldLinesAs(const FieldLinesForm &form, CPict *page, FLD *fld,
+                               int16_t direction) {
+    if (page != nullptr) eng::classifier.page = {page->data, page->cje, page->height};
+    FieldRun run{form, page, fld, direction, isAlnumAllowed() != 0, 0, 0};
+    if (run.alnum && fld != nullptr && fld->Lp != nullptr) {
+        form.fieldMean(fld, &run.fieldMean, &run.fieldCount);
+    }
+    if (page == nullptr || page->data == nullptr) return LINE_RECG_BAD_INPUT;
+    const int16_t activeSet = fld == nullptr        ? 0
+                              : form.kindCheckSetUp ? fld->mode.kindTag
+                                                    : fld->mode.charKind;
+    const int setUp = loadFieldIntoLineState(fld, activeSet);
+    if (setUp != ENG_OK) return setUp;
+
+    const int status = runPasses(run, activeSet);
     for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) clearLineAltLinks(line);
     return status;
+}
+
+int recognizeFieldLines(CPict *page, FLD *fld, int16_t direction) {
+    return eng::recognizeFieldLinesAs(eng::kBaseFieldLines, page, fld, direction);
 }
 
 int isLineLatinSuspect(const LINE_FLD *line) {

@@ -3,7 +3,7 @@
  * expected character size, their shape, ink and position across the line: punctuation and
  * raised marks, bars and strokes, brackets, letter case and small kana.
  *
- *   Walk          refineRecgCuts
+ *   Walk          refineRecgCuts, eng::forEachInRefineOrder
  *   Rules         fixRaisedMarks, fixPunctuationBySize, fixStrokeShapes, fixBracketShapes
  *                 (then fixLetterCase and fixSmallKana, small_forms.cpp)
  *   Candidates    promoteListedPunct, dropCandsBeforeQuote
@@ -16,10 +16,12 @@
  */
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
 #include "enomen.h"
+#include "build_forms.h"
 #include "line_rules.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
@@ -483,10 +485,10 @@ int dropCandsBeforeQuote(RECG *recg) {
     return 0;
 }
 
-int refineRecgCuts(const CharPage *page, LINE_FLD *line, RECG *head, RECG *recg) {
+void eng::forEachInRefineOrder(RECG *head, RECG *recg, const std::function<void(RECG *)> &visit) {
     /* A chain of alternatives is short; the limit only guards against a broken link. */
     constexpr size_t kChainLimit = 4096;
-    if (line == nullptr || recg == nullptr || recg == head) return ENG_OK;
+    if (recg == nullptr || recg == head) return;
     /* The records of the list from recg on (only recg when it is an alternative). */
     std::vector<RECG *> boxes;
     for (RECG *r = recg; r != nullptr && r != head; r = r->Np) {
@@ -502,10 +504,13 @@ int refineRecgCuts(const CharPage *page, LINE_FLD *line, RECG *head, RECG *recg)
              d = eng::alternativeOf(head, d)) {
             chain.push_back(d);
         }
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            eng::applyRules(page, line, head, *it);
-        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) visit(*it);
     }
-    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) eng::applyRules(page, line, head, *it);
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) visit(*it);
+}
+
+int refineRecgCuts(const CharPage *page, LINE_FLD *line, RECG *head, RECG *recg) {
+    if (line == nullptr) return ENG_OK;
+    eng::forEachInRefineOrder(head, recg, [&](RECG *r) { eng::applyRules(page, line, head, r); });
     return ENG_OK;
 }

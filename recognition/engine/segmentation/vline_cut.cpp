@@ -2,7 +2,7 @@
  * vline_cut.cpp: cutting a vertical line into characters.
  *
  *   Cutting        cutVLineIntoChars
- *   Its steps      recogniseLineBoxesV, estimateLineCharSizeV, splitDigitPairBoxesV,
+ *   Its steps      estimateLineCharSizeV, splitDigitPairBoxesV,
  *                  splitDigitPairBox
  *
  * The twin of the horizontal cutting with the axes exchanged (top and bottom along the line,
@@ -91,18 +91,6 @@ int readPiece(RECG *piece, int32_t left, int32_t top, int32_t right, int32_t bot
 }
 
 }  // namespace
-
-/* recogniseLineBoxesV: every character in order, with the line and direction 2; then PASS -1. */
-int recogniseLineBoxesV(LINE_FLD *line, CPict *page) {
-    if (line == nullptr || line->Rp == nullptr) return ENG_OK;
-    for (RECG *r = line->Rp->Np; r != line->Rp; r = r->Np) {
-        const int status =
-            recogniseRecgCached(page, r, &segKeptRecgList, line, eng::kVerticalTextDirection);
-        if (status <= 0) return status;
-        r->PASS = SEG_PASS_UNDECIDED;
-    }
-    return ENG_OK;
-}
 
 /*
  * estimateLineCharSizeV

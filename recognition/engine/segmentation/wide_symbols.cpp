@@ -3,11 +3,14 @@
  * usually hold two characters: a merged record is undone into its pieces, any other box is cut
  * in halves when its right half reads as a character.
  *
- *   splitWideSymbolBoxes, copyRecgChainPrefix
+ *   splitWideSymbolBoxes, eng::splitWideSymbolBoxesBy, copyRecgChainPrefix
+ *
+ * A build may choose which readings count as wide symbols (eng::splitWideSymbolBoxesBy).
  */
 #include <cstring>
 
 #include "enomen.h"
+#include "build_forms.h"
 #include "line_recg_internal.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
@@ -142,12 +145,17 @@ RECG *copyRecgChainPrefix(const RECG *first, int32_t n) {
 }
 
 int splitWideSymbolBoxes(const CharPage *page, LINE_FLD *line, RECG *head, RECG *first) {
+    return eng::splitWideSymbolBoxesBy(readsAsWideSymbol, page, line, head, first);
+}
+
+int eng::splitWideSymbolBoxesBy(bool (*readsAsWide)(const RECG *), const CharPage *page,
+                                LINE_FLD *line, RECG *head, RECG *first) {
     if (page == nullptr || head == nullptr) return LINE_RECG_BAD_INPUT;
     CPict view = eng::pageRecordView(page);
     for (RECG *q = first != nullptr ? first : head->Np; q != head;) {
         RECG *resume = q->Np;
         int status = ENG_OK;
-        if (readsAsWideSymbol(q)) {
+        if (readsAsWide(q)) {
             if (q->PASS == SEG_PASS_MERGED) {
                 status = undoMergedBox(q, &resume);
             } else if (q->dist[0] > kSplitAbove) {
