@@ -7,8 +7,9 @@
  *                      recognitionCacheCounts, setRecognitionCacheEnabledForTests
  *                      (recognition_cache.cpp)
  *   Line recognisers   setLineRecgStateFromFld, recognizeFieldLinesByClassifier,
- *                      recognizeFieldLines_CHN, resplitWideSymbolRecgs_CHN, refineRecgCuts_CHN,
- *                      promoteFullStopBySize (line_recognition_chn.cpp)
+ *                      recognizeFieldLines_CHN, eng::dictionaryFieldLines,
+ *                      resplitWideSymbolRecgs_CHN, refineRecgCuts_CHN, promoteFullStopBySize
+ *                      (line_recognition_chn.cpp)
  *   Field finishing    insertWordSpaces_CHN, markParagraphEnds_CHN, hasDigitCandidate_CHN,
  *                      promoteDigitCandidate_CHN, promoteAlnumCandidate (field_finishing_chn.cpp)
  *
@@ -85,6 +86,11 @@ int recognizeFieldLinesByClassifier(CPict *page, FLD *fld);
  * reader, the per-line size check on ruby lines too, the Chinese repair passes and pair
  * context. selector: 0 from every caller (not read). */
 int recognizeFieldLines_CHN(CPict *page, FLD *fld, int16_t selector);
+namespace eng {
+struct FieldLinesForm;
+/* The steps recognizeFieldLines_CHN runs (tests replace single steps). */
+const FieldLinesForm &dictionaryFieldLines();
+}  // namespace eng
 /* The base wide-symbol pass on ∞ (0xA1DE) alone; its readings by the classifier mode.
  * Return: 1; -110 no record; a failing reading's status. */
 int resplitWideSymbolRecgs_CHN(const CharPage *page, LINE_FLD *line, RECG *head, RECG *first);

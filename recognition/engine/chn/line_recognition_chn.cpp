@@ -109,6 +109,10 @@ int recognizeLineByClassifier(CPict *page, FLD *fld, LINE_FLD *line) {
 
 }  // namespace
 
+const eng::FieldLinesForm &eng::dictionaryFieldLines() {
+    return kDictionaryLines;
+}
+
 int setLineRecgStateFromFld(FLD *fld) {
     return eng::loadFieldIntoLineState(fld, fld != nullptr ? fld->mode.kindTag : 0);
 }

@@ -1,0 +1,116 @@
+// The scripted box readers of the Chinese build's line tests (see chn_reader_script.h).
+#include "chn_reader_script.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "chn_line_recognition.h"
+
+extern "C" int __real_recognizeBoxByClassifier_CHN(CPict *page, RECG *recg);
+extern "C" int __real_recognizeBoxByDictionary(CPict *page, RECG *recg, LINE_FLD *line);
+
+namespace chntest {
+
+namespace {
+
+ReaderScript current;
+
+const Reading *scripted(const RECG *recg) {
+    const Box box{recg->box[0], recg->box[1], recg->box[2], recg->box[3]};
+    if (auto it = current.byBox.find(box); it != current.byBox.end()) return &it->second;
+    return current.otherwise ? &*current.otherwise : nullptr;
+}
+
+int answer(const Reading &r, RECG *recg) {
+    if (r.status != 1) return r.status;
+    recg->candCount = static_cast<int16_t>(r.codes.size());
+    for (size_t i = 0; i < r.codes.size() && i < 10; ++i) {
+        recg->code[i] = r.codes[i];
+        recg->dist[i] = i < r.dists.size() ? r.dists[i] : static_cast<int16_t>(500 + 100 * i);
+        recg->candFlag[i] = 0;
+    }
+    recg->PASS = r.pass;
+    recg->recgWordA = r.wordA;
+    recg->recgWordB = r.wordB;
+    return 1;
+}
+
+void log(char reader, const RECG *recg) {
+    current.calls.push_back({reader, {recg->box[0], recg->box[1], recg->box[2], recg->box[3]}});
+}
+
+std::string codesOf(const RECG *r) {
+    char text[16];
+    std::string out;
+    for (int i = 0; i < r->candCount && i < 3; ++i) {
+        std::snprintf(text, sizeof text, "%s%04X/%d", i > 0 ? " " : "", r->code[i], r->dist[i]);
+        out += text;
+    }
+    return out;
+}
+
+std::string recordOf(const RECG *r) {
+    std::ostringstream out;
+    out << "[" << r->box[0] << "," << r->box[1] << "," << r->box[2] << "," << r->box[3]
+        << "] PASS " << r->PASS << " " << codesOf(r);
+    return out.str();
+}
+
+}  // namespace
+
+ReaderScript &script() {
+    return current;
+}
+
+void resetScript() {
+    current = ReaderScript{};
+}
+
+std::vector<Box> callsOf(char reader) {
+    std::vector<Box> out;
+    for (const ReaderCall &c : current.calls)
+        if (c.reader == reader) out.push_back(c.box);
+    return out;
+}
+
+std::string describeLine(const LINE_FLD *line) {
+    std::ostringstream out;
+    out << "working list:\n";
+    if (line->Rp != nullptr) {
+        for (const RECG *r = line->Rp->Np; r != line->Rp; r = r->Np) {
+            out << "  " << recordOf(r) << "\n";
+            int n = 0;
+            for (const RECG *a = r->Dp; a != nullptr && a != line->Rp && a != r && n < 50;
+                 a = a->Dp, ++n) {
+                out << "    alternative " << recordOf(a) << "\n";
+                if (r->PASS == 60) break;
+            }
+        }
+    }
+    out << "result chain:\n";
+    if (line->Rrp != nullptr) {
+        for (const RECG *r = line->Rrp->Np; r != line->Rrp; r = r->Np) {
+            out << "  " << recordOf(r) << "\n";
+        }
+    }
+    out << "reader calls: " << current.calls.size() << " (";
+    for (char reader : {'C', 'D'}) out << reader << " " << callsOf(reader).size() << " ";
+    const eng::RecognitionCacheCounts &counts = eng::recognitionCacheCounts();
+    out << "), cache hits " << counts.hits << " of " << counts.hits + counts.reads
+        << " readings\n";
+    return out.str();
+}
+
+}  // namespace chntest
+
+extern "C" int __wrap_recognizeBoxByClassifier_CHN(CPict *page, RECG *recg) {
+    chntest::log('C', recg);
+    if (const chntest::Reading *r = chntest::scripted(recg)) return chntest::answer(*r, recg);
+    return __real_recognizeBoxByClassifier_CHN(page, recg);
+}
+
+extern "C" int __wrap_recognizeBoxByDictionary(CPict *page, RECG *recg, LINE_FLD *line) {
+    chntest::log('D', recg);
+    if (const chntest::Reading *r = chntest::scripted(recg)) return chntest::answer(*r, recg);
+    return __real_recognizeBoxByDictionary(page, recg, line);
+}
