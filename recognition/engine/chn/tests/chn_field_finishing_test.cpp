@@ -10,7 +10,7 @@
 #include "enomen.h"
 #include "segmentation/segmentation_stage.h"
 
-namespace {
+namespace finishingtest {
 
 constexpr uint16_t kSpace = 0xA1A1, kHanzi = 0xB9FA, kHanzi2 = 0xD6D0, kFive = 0xA3B5;
 constexpr uint16_t kCapitalI = 0xA3C9, kOne = 0xA3B1, kPeriod = 0xA1A3, kLetterA = 0xA3C1;
@@ -62,8 +62,8 @@ TEST(ChnWordSpaces, OneSpaceInTheWideGapBetweenWords) {
         }
         return spaces;
     };
-    const auto A = letter('A'), B = letter('B'), C = letter('C'), D = letter('D'),
-               E = letter('E'), F = letter('F'), Z = letter('Z');
+    const auto A = letter('A'), B = letter('B'), C = letter('C'), D = letter('D'), E = letter('E'),
+               F = letter('F'), Z = letter('Z');
     // Ｃ spans 77..106 and Ｄ starts at 145: the space spans 107..144 and the rows 0 + 40 / 4
     // to 39 - 40 / 4.
     EXPECT_EQ(spaced({{A, 1}, {B, 6}, {C, 6}, {D, 40}, {E, 6}, {F, 6}}),
@@ -79,14 +79,16 @@ TEST(ChnWordSpaces, OneSpaceInTheWideGapBetweenWords) {
 // the spaces inserted before it.
 TEST(ChnWordSpaces, BaseNameAndRefusedRecord) {
     const std::vector<std::pair<uint16_t, int32_t>> chars = {
-        {letter('A'), 1}, {letter('B'), 6}, {letter('C'), 6}, {letter('D'), 40},
+        {letter('A'), 1}, {letter('B'), 6}, {letter('C'), 6},  {letter('D'), 40},
         {letter('E'), 6}, {letter('F'), 6}, {letter('G'), 40}, {letter('H'), 6}};
-    WordLine base(chars);
-    EXPECT_EQ(insertWordSpaces(base.line, nullptr), 1);
-    WordLine chinese(chars);
-    EXPECT_EQ(insertWordSpaces_CHN(chinese.line, nullptr), 1);
-    EXPECT_EQ(base.chain(), chinese.chain());
-    EXPECT_EQ(chinese.chain().size(), chars.size() + 2);
+    const auto spacedBy = [&](int (*insert)(LINE_FLD *, CPict *)) {
+        WordLine w(chars);
+        EXPECT_EQ(insert(w.line, nullptr), 1);
+        return w.chain();
+    };
+    const auto chinese = spacedBy(insertWordSpaces_CHN);
+    EXPECT_EQ(spacedBy(insertWordSpaces), chinese);
+    EXPECT_EQ(chinese.size(), chars.size() + 2);
 
     WordLine refused(chars);
     RECG *spare = allocRecg();
@@ -127,6 +129,7 @@ TEST(ChnParagraphEnds, LineEndsByCodeKindAndDistance) {
         FLD *flds = nullptr;
         FLD *fld = enginetest::addFld(&flds, 0, 0, 599, 99);
         fmodeInit(&fld->mode);
+        fld->mode.letterDir = 0;
         fld->rectW = c.rectW;
         fld->interW = c.rectW == 0 ? 0 : 10;
         LINE_FLD *line = enginetest::addLine(&fld->Lp, 0, 0, c.lastRight, 39);
@@ -236,4 +239,4 @@ TEST(ChnDigitPromotion, AlnumCandidateToTheTop) {
     EXPECT_EQ(promoteAlnumCandidate(&none), 0);
 }
 
-}  // namespace
+}  // namespace finishingtest

@@ -14,7 +14,7 @@
 #include "enomen_chn.h"
 #include "segmentation/segmentation_stage.h"
 
-namespace {
+namespace cachetest {
 
 using chntest::Box;
 using chntest::Reading;
@@ -216,4 +216,4 @@ TEST_F(ChnRecognitionCache, StopWithAFilledCacheAndStartAgain) {
     EXPECT_EQ(cachedCount(), 1);
 }
 
-}  // namespace
+}  // namespace cachetest

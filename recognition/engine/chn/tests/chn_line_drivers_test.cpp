@@ -17,7 +17,7 @@
 #include "segmentation/build_forms.h"
 #include "segmentation/segmentation_stage.h"
 
-namespace {
+namespace driverstest {
 
 using chntest::Box;
 using chntest::Reading;
@@ -34,6 +34,7 @@ protected:
         ASSERT_EQ(InitRecgLibrary_CHN(folder_.path().c_str()), ENG_OK);
         fld_ = enginetest::addFld(&flds_, 0, 0, 599, 199);
         fmodeInit(&fld_->mode);
+        fld_->mode.letterDir = 0;
         fld_->rectW = fld_->rectH = 40;
         fld_->interW = 10;
         fld_->lineH = 40;
@@ -88,7 +89,7 @@ TEST_F(ChnLineDrivers, DictionaryDriverSelectsCharKindByTheKindCheckSet) {
     addLine(10, {});
     deleteLineFld(fld_->Lp->Np);
     fld_->mode.charKind = 5;
-    ASSERT_EQ(selectCharKindSet_CHN(0), ENG_OK);
+    ASSERT_EQ(eng::selectCharKindSet_CHN(0), ENG_OK);
     fld_->mode.kindTag = 0;
     EXPECT_EQ(recognizeFieldLines_CHN(&page_.pict, fld_, 0), 1);
     EXPECT_EQ(lineRecgState.charKindSet, 0);
@@ -108,6 +109,7 @@ TEST_F(ChnLineDrivers, DictionaryDriverChecksRubyLinesToo) {
     ruby->lineByteB = 2;
     addLine(60, {20});
     fld_->mode.modeFlagA = 1;
+    fld_->mode.modeSpareA = 1;  // ruby lines keep the field's kind set
     chntest::script().otherwise = Reading{{kLetterA}};
     for (const bool chinese : {true, false}) {
         eng::FieldLinesForm form = chinese ? eng::dictionaryFieldLines() : eng::kBaseFieldLines;
@@ -202,10 +204,10 @@ TEST(ChnFullStop, SmallLowReadingsAfterLettersBecomeFullStops) {
         bool loaded, promoted;
     } cases[] = {
         {kLetterA, -1, kHanzi, 40, 40, 36, true, true},
-        {kHanzi, -1, kHanzi, 40, 40, 36, true, false},   // after a hanzi
-        {kOne, -1, kHanzi, 40, 40, 36, true, true},      // after a digit
-        {kLetterA, -1, kHanzi, 40, 40, 12, true, false}, // above the middle
-        {kLetterA, -1, kHanzi, 40, 40, 36, false, false},// another set loaded
+        {kHanzi, -1, kHanzi, 40, 40, 36, true, false},     // after a hanzi
+        {kOne, -1, kHanzi, 40, 40, 36, true, true},        // after a digit
+        {kLetterA, -1, kHanzi, 40, 40, 12, true, false},   // above the middle
+        {kLetterA, -1, kHanzi, 40, 40, 36, false, false},  // another set loaded
         {kLetterA, 5, kLetterB, 40, 40, 36, true, true},
         {kLetterA, 5, 0, 40, 40, 36, true, true},
         {kLetterA, 5, kHanzi, 40, 40, 36, true, false},  // a piece before a hanzi
@@ -240,4 +242,4 @@ TEST(ChnFullStop, RefinementSkipsConfidentReadings) {
     }
 }
 
-}  // namespace
+}  // namespace driverstest

@@ -51,8 +51,8 @@ std::string codesOf(const RECG *r) {
 
 std::string recordOf(const RECG *r) {
     std::ostringstream out;
-    out << "[" << r->box[0] << "," << r->box[1] << "," << r->box[2] << "," << r->box[3]
-        << "] PASS " << r->PASS << " " << codesOf(r);
+    out << "[" << r->box[0] << "," << r->box[1] << "," << r->box[2] << "," << r->box[3] << "] PASS "
+        << r->PASS << " " << codesOf(r);
     return out.str();
 }
 
@@ -75,7 +75,10 @@ std::vector<Box> callsOf(char reader) {
 
 std::string describeLine(const LINE_FLD *line) {
     std::ostringstream out;
-    out << "working list:\n";
+    out << "line [" << line->box[0] << "," << line->box[1] << "," << line->box[2] << ","
+        << line->box[3] << "] expects width " << line->lineWord[LINE_CHAR_W] << " height "
+        << line->lineWord[LINE_CHAR_H] << " gap " << line->lineWord[LINE_GAP_W] << " pitch "
+        << line->lineWord[LINE_PITCH] << "\nworking list:\n";
     if (line->Rp != nullptr) {
         for (const RECG *r = line->Rp->Np; r != line->Rp; r = r->Np) {
             out << "  " << recordOf(r) << "\n";
@@ -96,8 +99,7 @@ std::string describeLine(const LINE_FLD *line) {
     out << "reader calls: " << current.calls.size() << " (";
     for (char reader : {'C', 'D'}) out << reader << " " << callsOf(reader).size() << " ";
     const eng::RecognitionCacheCounts &counts = eng::recognitionCacheCounts();
-    out << "), cache hits " << counts.hits << " of " << counts.hits + counts.reads
-        << " readings\n";
+    out << "), cache hits " << counts.hits << " of " << counts.hits + counts.reads << " readings\n";
     return out.str();
 }
 

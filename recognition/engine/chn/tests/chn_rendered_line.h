@@ -16,6 +16,7 @@
 #include "platform/fonts.h"
 #include "base/boxes_stage.h"
 #include "segmentation/field_recog_stage.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace chntest {
 
@@ -56,8 +57,8 @@ public:
                                          vertical ? platform::fonts::Direction::Vertical
                                                   : platform::fonts::Direction::Horizontal);
         if (!bitmap) return nullptr;
-        auto field = std::unique_ptr<RenderedField>(new RenderedField(
-            bitmap->width + 2 * kMargin, bitmap->height + 2 * kMargin));
+        auto field = std::unique_ptr<RenderedField>(
+            new RenderedField(bitmap->width + 2 * kMargin, bitmap->height + 2 * kMargin));
         int32_t ink[4] = {0x7FFFFFFF, 0x7FFFFFFF, -1, -1};
         for (int32_t y = 0; y < bitmap->height; ++y) {
             for (int32_t x = 0; x < bitmap->width; ++x) {
@@ -69,13 +70,31 @@ public:
                 ink[3] = std::max(ink[3], y + kMargin);
             }
         }
-        if (ink[2] < 0 || !field->build(ink, px, vertical)) return nullptr;
+        if (ink[2] < 0) return nullptr;
+        for (const auto &g : bitmap->glyphs) {
+            if (g.empty()) continue;
+            field->glyphs.push_back(
+                {g.left + kMargin, g.top + kMargin, g.right + kMargin, g.bottom + kMargin});
+        }
+        std::memcpy(field->ink_, ink, sizeof field->ink_);
+        field->px_ = px;
+        field->vertical_ = vertical;
+        if (!field->label() || !field->rebuild()) return nullptr;
         return field;
     }
     ~RenderedField() { freeFldList(&list_); }
 
-    // The build's segmentation of the field: 1 or the first failing status.
+    // The field made anew from the line's components (the former one freed): true when made.
+    bool rebuild() {
+        freeFldList(&list_);
+        return build();
+    }
+
+    // The build's segmentation of the field, with the segmentation parameters for the page's
+    // resolution as the field recognition sets them: 1 or the first failing status.
     int cut() {
+        resetHCharSegParams(1, page.pict.res);
+        resetVCharSegParams(1, page.pict.res);
         return fld->mode.letterDir == 0 ? prepareAndCutHFld(fld, &page.pict)
                                         : prepareAndCutVFld(fld, &page.pict);
     }
@@ -91,49 +110,70 @@ public:
         return out;
     }
 
+    // The rendered characters' ink boxes on the page (characters without ink left out), and
+    // the boxes of the line's result chain.
+    std::vector<std::array<int32_t, 4>> glyphs;
+    std::vector<std::array<int32_t, 4>> resultBoxes() const {
+        std::vector<std::array<int32_t, 4>> out;
+        const RECG *head = line()->Rrp;
+        for (const RECG *r = head != nullptr ? head->Np : nullptr; r != nullptr && r != head;
+             r = r->Np) {
+            out.push_back({r->box[0], r->box[1], r->box[2], r->box[3]});
+        }
+        return out;
+    }
+
     TestPage page;
     FLD *fld = nullptr;
 
 private:
     RenderedField(int32_t width, int32_t height) : page(width, height) {}
 
-    bool build(const int32_t *ink, int32_t px, bool vertical) {
+    // The line's components in reading order (by left edge, or by top edge in a vertical line).
+    bool label() {
+        COMP_BOX *boxes = nullptr;
+        if (labelComponentBoxes(&boxes, &page.pict, ink_, 1, 0, 100000, 1) != 1) return false;
+        for (COMP_BOX *b = boxes != nullptr ? boxes->next : nullptr; b != nullptr && b != boxes;
+             b = b->next) {
+            components_.push_back({b->box[0], b->box[1], b->box[2], b->box[3]});
+        }
+        freeBoxList(&boxes);
+        const size_t along = vertical_ ? 1 : 0;
+        std::stable_sort(components_.begin(), components_.end(),
+                         [&](const auto &a, const auto &b) { return a[along] < b[along]; });
+        return !components_.empty();
+    }
+
+    bool build() {
         fld = appendFld(&list_);
         if (fld == nullptr) return false;
         fmodeInit(&fld->mode);
-        fld->mode.letterDir = vertical ? 1 : 0;
+        fld->mode.letterDir = vertical_ ? 1 : 0;
         fld->mode.areaType = 100;
         fld->mode.formStyle = 2;
-        for (int i = 0; i < 4; ++i) fld->Fbox[i] = ink[i] + (i < 2 ? -4 : 4);
+        for (int i = 0; i < 4; ++i) fld->Fbox[i] = ink_[i] + (i < 2 ? -4 : 4);
         // The field's sizes from the rendering: characters an em square, a tenth of an em
         // apart, the line as thick as its ink.
-        fld->rectW = fld->rectH = static_cast<int16_t>(px);
-        fld->interW = static_cast<int16_t>(std::max(1, px / 10));
-        fld->lineH = static_cast<int16_t>(vertical ? ink[2] - ink[0] + 1 : ink[3] - ink[1] + 1);
+        fld->rectW = fld->rectH = static_cast<int16_t>(px_);
+        fld->interW = static_cast<int16_t>(std::max(1, px_ / 10));
+        fld->lineH =
+            static_cast<int16_t>(vertical_ ? ink_[2] - ink_[0] + 1 : ink_[3] - ink_[1] + 1);
         LINE_FLD *line = appendLineFld(&fld->Lp);
         if (line == nullptr) return false;
-        std::memcpy(line->box, ink, sizeof line->box);
-        COMP_BOX *boxes = nullptr;
-        if (labelComponentBoxes(&boxes, &page.pict, ink, 1, 0, 100000, 1) != 1) return false;
-        // The components in reading order (by left edge, or by top edge in a vertical line).
-        std::vector<std::array<int32_t, 4>> found;
-        for (COMP_BOX *b = boxes != nullptr ? boxes->next : nullptr; b != nullptr && b != boxes;
-             b = b->next) {
-            found.push_back({b->box[0], b->box[1], b->box[2], b->box[3]});
-        }
-        freeBoxList(&boxes);
-        const size_t along = vertical ? 1 : 0;
-        std::stable_sort(found.begin(), found.end(),
-                         [&](const auto &a, const auto &b) { return a[along] < b[along]; });
-        for (const auto &b : found) {
+        std::memcpy(line->box, ink_, sizeof line->box);
+        for (const auto &b : components_) {
             RECG *r = appendRecg(&line->Rp);
             if (r == nullptr) return false;
             std::memcpy(r->box, b.data(), sizeof r->box);
             r->PASS = -1;
         }
-        return line->Rp != nullptr;
+        return true;
     }
 
+    int32_t ink_[4] = {};
+    int32_t px_ = 0;
+    bool vertical_ = false;
+    std::vector<std::array<int32_t, 4>> components_;
     FLD *list_ = nullptr;
 };
 
