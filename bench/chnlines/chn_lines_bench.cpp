@@ -47,8 +47,8 @@ bool prepare() {
     if (!units) return false;
     for (char16_t u : *units) {
         const auto utf8 = platform::text::fromUtf16(std::u16string(1, u));
-        const auto bytes = utf8 ? platform::text::encode(*utf8, platform::text::CodePage::Gbk)
-                                : std::nullopt;
+        const auto bytes =
+            utf8 ? platform::text::encode(*utf8, platform::text::CodePage::Gbk) : std::nullopt;
         if (!bytes || bytes->size() != 2) return false;
         g_expected.push_back(static_cast<uint16_t>((*bytes)[0] << 8 | (*bytes)[1]));
     }
@@ -75,7 +75,8 @@ std::string check(bool cache) {
     const auto codes = readWith(cache);
     if (codes != readWith(!cache)) return "the cache changes what the line reads";
     int32_t right = 0;
-    for (size_t i = 0; i < codes.size() && i < g_expected.size(); ++i) right += codes[i] == g_expected[i];
+    for (size_t i = 0; i < codes.size() && i < g_expected.size(); ++i)
+        right += codes[i] == g_expected[i];
     if (codes.size() != g_expected.size() || right < 18) {
         return std::to_string(codes.size()) + " characters, " + std::to_string(right) + " right";
     }
@@ -105,8 +106,9 @@ BENCHMARK(WithoutCache)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv) {
     vqbench::initialize(&argc, argv);
     if (!prepare()) return 1;
-    std::printf("a line of 20 characters, Noto Sans CJK SC (a training face) at 42 pixels "
-                "(an untrained size); times are per line\n");
+    std::printf(
+        "a line of 20 characters, Noto Sans CJK SC (a training face) at 42 pixels "
+        "(an untrained size); times are per line\n");
     vqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
@@ -116,9 +118,10 @@ int main(int argc, char **argv) {
     readWith(true);
     const eng::RecognitionCacheCounts &counts = eng::recognitionCacheCounts();
     const int64_t all = counts.hits + counts.reads;
-    std::printf("readings answered from the cache: %lld of %lld (%.1f %%)\n",
-                static_cast<long long>(counts.hits), static_cast<long long>(all),
-                all > 0 ? 100.0 * static_cast<double>(counts.hits) / static_cast<double>(all) : 0.0);
+    std::printf(
+        "readings answered from the cache: %lld of %lld (%.1f %%)\n",
+        static_cast<long long>(counts.hits), static_cast<long long>(all),
+        all > 0 ? 100.0 * static_cast<double>(counts.hits) / static_cast<double>(all) : 0.0);
     g_field.reset();
     TerminateRecgLibrary_CHN();
     return reporter.exitStatus();

@@ -37,7 +37,7 @@ struct ReaderCall {
 
 struct ReaderScript {
     std::map<Box, Reading> byBox;
-    std::optional<Reading> otherwise; // unscripted boxes; none: the real reader
+    std::optional<Reading> otherwise;  // unscripted boxes; none: the real reader
     std::vector<ReaderCall> calls;
 };
 
