@@ -8,7 +8,13 @@ uint16_t sameCode(uint16_t code) {
     return code;
 }
 
-const eng::LineCodeSet kCodes{.of = sameCode};
+eng::LineCodeSet identityCodes() {
+    eng::LineCodeSet codes{};
+    codes.of = sameCode;
+    return codes;
+}
+
+const eng::LineCodeSet kCodes = identityCodes();
 
 }  // namespace
 
