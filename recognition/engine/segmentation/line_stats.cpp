@@ -196,7 +196,8 @@ bool isShiftJisNumberedSymbol(uint16_t c) {
 
 const LineCodeSet kShiftJisLineCodes{
     sameCode,           isShiftJisKanji,          isFullKanaH, isFullKanaV, false, isShiftJisRowOne,
-    isShiftJisUnitSign, isShiftJisNumberedSymbol, true};
+    isShiftJisUnitSign, isShiftJisNumberedSymbol, true,        sameCode,    isShiftJisRowOne,
+    true,               true,                     true,        true,        true};
 
 /* Counts and extremes of the boxes from first up to head; the number of fit points. */
 int32_t countFitPointsIn(const LineCodeSet &k, RECG *head, RECG *first) {
