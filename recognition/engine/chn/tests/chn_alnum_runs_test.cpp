@@ -1,14 +1,22 @@
 // The Latin and digit runs of a Chinese line read again (rerecogAlnumRunsOfLine_CHN): which
-// records start a run in GB codes, and a better reading replacing the run. The rectangle reader
+// records start a run in GB codes, and a better reading replacing the run; the base's own
+// comparisons of a run's readings (scoreAlnumRunCut_CHN) and Latin-suspect lines
+// (isLineMostlyNonKanji_CHN) in the GB codes of the same characters. The rectangle reader
 // of the lattice path is replaced through the linker's wrap: it counts the rectangles it is
 // asked for and reads each as one record of the scripted code (none: an empty list).
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "chn_line_passes.h"
+#include "chn_same_char.h"
 #include "engine_state.h"
+#include "latin_run_cases.h"
+#include "latin_suspect_lines.h"
 #include "test_lists.h"
 
 namespace chn_alnum_runs_test {
@@ -162,6 +170,66 @@ TEST(ChnAlnumRuns, ABetterReadingReplacesTheRun) {
     EXPECT_EQ(l.reads(kA), 1);
     EXPECT_EQ(l.codes(), (std::vector<uint16_t>{kHan, kA, kHan}));
     eng::classifier.lineRecgMode = mode;
+}
+
+TEST(ChnAlnumRuns, TheBaseComparisonsInGbCodes) {
+    // Where this build's comparison differs: no ｅ/ｏ pair, the new ｅ stays.
+    const std::map<std::string, std::pair<int, uint16_t>> differs = {
+        {"ｅ against an old ｏ takes the old", {1, 0xA3E5}},
+    };
+    size_t differing = 0;
+    for (const latinruns::CompareCase &c : latinruns::compareCases()) {
+        SCOPED_TRACE(c.what);
+        enginetest::PoolScope pools;
+        RECG *olds = nullptr, *news = nullptr;
+        auto listOf = [](RECG **list, const std::vector<latinruns::Row> &rows) {
+            for (const latinruns::Row &row : rows) {
+                RECG *r = appendRecg(list);
+                r->box[0] = row.left, r->box[1] = row.top, r->box[2] = row.right;
+                r->box[3] = row.bottom;
+                r->code[0] = chntest::gbOfSameChar(row.code);
+                ASSERT_NE(r->code[0], 0);
+                r->dist[0] = row.dist;
+                r->candCount = 1;
+            }
+        };
+        listOf(&olds, c.olds);
+        listOf(&news, c.news);
+        LINE_FLD line{};
+        line.lineWord[LINE_CHAR_W] = line.lineWord[LINE_CHAR_H] = 40;
+        const auto differ = differs.find(c.what);
+        differing += differ != differs.end() ? 1 : 0;
+        const int replaces = differ != differs.end() ? differ->second.first : c.replaces;
+        const uint16_t first = differ != differs.end() ? differ->second.second
+                                                       : chntest::gbOfSameChar(c.firstNewAfter);
+        EXPECT_EQ(scoreAlnumRunCut_CHN(&line, news, olds->Np, olds->Bp), replaces);
+        EXPECT_EQ(news->Np->code[0], first);
+        freeRecgList(&olds);
+        freeRecgList(&news);
+    }
+    EXPECT_EQ(differing, differs.size());
+}
+
+TEST(ChnAlnumRuns, TheBasesLatinSuspectLinesInGbCodes) {
+    for (const linerules::SuspectLine &row : linerules::latinSuspectLines()) {
+        SCOPED_TRACE(row.name);
+        enginetest::PoolScope pools;
+        LINE_FLD *lines = nullptr;
+        LINE_FLD *line = enginetest::addLine(&lines, 0, 0, 399, 39);
+        RECG *list = nullptr;
+        deleteRecg(appendRecg(&list));
+        int left = 0;
+        for (const auto &[code, dist, width] : row.boxes) {
+            RECG *r = enginetest::addRecg(&list, left, 0, left + width - 1, 39,
+                                          chntest::gbOfSameChar(code));
+            ASSERT_NE(r->code[0], 0);
+            r->dist[0] = dist;
+            r->candCount = 1;
+            left += width + 2;
+        }
+        line->Rrp = list;
+        EXPECT_EQ(isLineMostlyNonKanji_CHN(line), row.suspect);
+    }
 }
 
 }  // namespace chn_alnum_runs_test

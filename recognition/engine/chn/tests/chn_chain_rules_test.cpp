@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "chn_line_passes.h"
+#include "chn_same_char.h"
 #include "engine_state.h"
-#include "platform/text.h"
 #include "result_chain_cases.h"
 #include "segmentation/line_code_set.h"
 #include "test_lists.h"
@@ -21,25 +21,8 @@ namespace chn_chain_rules_test {
 
 using linerules::Row;
 
-// The GB code of the character a Shift_JIS code stands for; the base's middle dot ・, which GB
-// lacks, is GB's ·. 0 when either code page lacks the character.
-uint16_t gbOf(uint16_t shiftJis) {
-    if (shiftJis == 0x8145) return 0xA1A4;
-    const uint8_t bytes[2] = {static_cast<uint8_t>(shiftJis >> 8),
-                              static_cast<uint8_t>(shiftJis & 0xFF)};
-    using platform::text::CodePage;
-    const auto text = platform::text::decode(bytes, 2, CodePage::ShiftJis);
-    if (!text) return 0;
-    const auto gb = platform::text::encode(*text, CodePage::Gbk);
-    if (!gb || gb->size() != 2) return 0;
-    return static_cast<uint16_t>((*gb)[0] << 8 | (*gb)[1]);
-}
-
-std::vector<uint16_t> gbOf(const std::vector<uint16_t> &codes) {
-    std::vector<uint16_t> out;
-    for (uint16_t c : codes) out.push_back(gbOf(c));
-    return out;
-}
+using chntest::gbOfSameChar;
+using chntest::gbOfSameChars;
 
 // One horizontal field; its lines' result chains are written as rows, on lines of expected
 // size 40 x 40 (as the base's test lines).
@@ -134,7 +117,7 @@ TEST(ChnChainRules, TheBaseLinesInGbCodesGiveTheBasesResults) {
         SCOPED_TRACE(c.name);
         std::vector<Row> rows = c.rows;
         for (Row &row : rows) {
-            row.codes = gbOf(row.codes);
+            row.codes = gbOfSameChars(row.codes);
             for (uint16_t code : row.codes) ASSERT_NE(code, 0) << "a character GB lacks";
         }
         ChainField f;
@@ -142,7 +125,7 @@ TEST(ChnChainRules, TheBaseLinesInGbCodesGiveTheBasesResults) {
         runGb(f, l);
         const auto differ = differs.find(c.name);
         differing += differ != differs.end() ? 1 : 0;
-        EXPECT_EQ(firstCodes(l->Rrp), differ != differs.end() ? differ->second : gbOf(c.expected));
+        EXPECT_EQ(firstCodes(l->Rrp), differ != differs.end() ? differ->second : gbOfSameChars(c.expected));
     }
     EXPECT_EQ(differing, differs.size());
 }
@@ -303,7 +286,7 @@ TEST(ChnChainRules, EveryNamedCharacterHasItsGbCodeBothWays) {
             const auto code = static_cast<uint16_t>(lead << 8 | trail);
             const uint16_t gb = eng::gbOfShiftJis(code);
             if (gb == eng::kNoLineCode) continue;
-            const uint16_t same = gbOf(code);
+            const uint16_t same = gbOfSameChar(code);
             if (same == 0) continue;  // a cell of rows 3 to 7 that the base leaves empty
             EXPECT_EQ(gb, same) << std::hex << code;
             EXPECT_EQ(eng::shiftJisOfGb(gb), code) << std::hex << code;
