@@ -154,8 +154,10 @@ TEST(ChnAlnumRuns, ModeWordOneReadsNothingInALineWithoutGbLettersOrDigits) {
     const int16_t mode = eng::classifier.lineRecgMode;
     for (int16_t word : {1, 2}) {
         eng::classifier.lineRecgMode = word;
-        RunLine l{{10, 49, kHan, 500}, {60, 99, kHan, 1900}};
-        EXPECT_EQ(l.reads(), word == 1 ? 0 : 1) << word;
+        {
+            RunLine l{{10, 49, kHan, 500}, {60, 99, kHan, 1900}};
+            EXPECT_EQ(l.reads(), word == 1 ? 0 : 1) << word;
+        }
         RunLine m{{10, 49, kA, 500}, {60, 99, kHan, 1900}};
         EXPECT_EQ(m.reads(), 1) << word;
     }

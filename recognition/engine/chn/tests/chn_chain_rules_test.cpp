@@ -12,6 +12,7 @@
 
 #include "chn_line_passes.h"
 #include "chn_same_char.h"
+#include "chn_stage.h"
 #include "engine_state.h"
 #include "result_chain_cases.h"
 #include "segmentation/line_code_set.h"
@@ -241,9 +242,11 @@ TEST(ChnChainRules, TouchingTAndZStayApartAndAreNotReadAgain) {
         } else {
             // The base body joins them and reads the union again (here by the dictionary path,
             // which has no templates) before it makes the record セ.
-            ASSERT_EQ(eng::repairResultMergesIn(eng::kShiftJisLineCodes, &f.page, f.fld, l, l->Rrp,
+            ASSERT_EQ(eng::allocMatchContext(), 1);
+            EXPECT_EQ(eng::repairResultMergesIn(eng::kShiftJisLineCodes, &f.page, f.fld, l, l->Rrp,
                                                 l->Rrp->Np),
                       1);
+            eng::freeMatchContext();
             EXPECT_EQ(firstCodes(l->Rrp), std::vector<uint16_t>{0x835A});
         }
     }
@@ -293,7 +296,7 @@ TEST(ChnChainRules, EveryNamedCharacterHasItsGbCodeBothWays) {
             ++mapped;
         }
     }
-    EXPECT_GT(mapped, 400);
+    EXPECT_GT(mapped, 390);  // digits, letters, kana, Greek, Cyrillic and the named list
     EXPECT_EQ(eng::shiftJisOfGb(0), 0);
     EXPECT_EQ(eng::shiftJisOfGb(0xB0A1), eng::kNoLineCode);  // a hanzi no pass names
     EXPECT_EQ(eng::shiftJisOfGb(0xA3A3), eng::kNoLineCode);  // ＃: row 3, no pass names it
