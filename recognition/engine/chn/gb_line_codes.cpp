@@ -23,7 +23,6 @@
 
 #include <iterator>
 
-#include "classifiers/classifiers_stage.h"
 #include "line_rules.h"
 #include "profile/gb_code_classes.h"
 #include "segmentation/line_code_set.h"
@@ -209,17 +208,7 @@ int scoreAlnumRunCut_CHN(LINE_FLD *line, RECG *fresh, RECG *first, RECG *last) {
 }
 
 int fixBracketPairs_CHN(FLD *, LINE_FLD *line, RECG *head, RECG *first) {
-    if (line == nullptr || head == nullptr) return ENG_OK;
-    for (RECG *r = first; r != nullptr && r != head; r = r->Np) {
-        // A reading from a learned template within 669 is left as it is, as by the base's
-        // look-alike pass whose bracket row this is.
-        if ((r->recgWordB & 1) != 0 && r->dist[0] <= 669) continue;
-        if (r->code[0] == 0xA3BC)
-            promoteCandCode(r, 0xA1B4);  // ＜ to 〈
-        else if (r->code[0] == 0xA3BE)
-            promoteCandCode(r, 0xA1B5);  // ＞ to 〉
-    }
-    return ENG_OK;
+    return eng::fixAngleBracketsIn(eng::kGbLineCodes, line, head, first);
 }
 
 int applyLineSymbolRules_CHN(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head,

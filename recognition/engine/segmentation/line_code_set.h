@@ -8,7 +8,7 @@
  *                             rerecognizeLatinLineIn (latin_runs.cpp), isLineLatinSuspectIn
  *                             (line_recognition.cpp), repairResultMergesIn,
  *                             fixLookalikesByContextIn, fixMarksAndSmallKanaIn,
- *                             findClosingAngleIn (result_chain_rules.cpp)
+ *                             findClosingAngleIn, fixAngleBracketsIn (result_chain_rules.cpp)
  *
  * The passes are written once, against the base build's characters: a rule names a character
  * by its Shift_JIS code and asks the build's set for that character's code (of), and asks the
@@ -114,6 +114,9 @@ int fixMarksAndSmallKanaIn(const LineCodeSet &k, const CharPage *page, FLD *fld,
                            RECG *head, RECG *first);
 int findClosingAngleIn(const LineCodeSet &k, const FLD *fld, const LINE_FLD *line,
                        const RECG *recg);
+/* The look-alike pass's bracket row alone over the chain from first up to head: ＜ and ＞
+ * become 〈 and 〉 (a learned reading within 669 stays). Return: 1. */
+int fixAngleBracketsIn(const LineCodeSet &k, LINE_FLD *line, RECG *head, RECG *first);
 
 }  // namespace eng
 

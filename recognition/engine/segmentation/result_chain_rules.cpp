@@ -378,6 +378,11 @@ struct Around {
     bool kanjiCtx, alnumCtx, kataCtx;
 };
 
+/* The angle bracket of ＜ (＞): 〈 (〉). */
+uint16_t openingOrClosingAngle(uint16_t b) {
+    return b == 0x8183 ? 0x8171 : 0x8172;
+}
+
 /* Marks, bars, quotes and brackets against their look-alikes by the box and its neighbours.
  * Return: true when the code is one of its cases. */
 bool lookalikeMarkOrBar(const Ctx &x, const Around &a) {
@@ -389,7 +394,7 @@ bool lookalikeMarkOrBar(const Ctx &x, const Around &a) {
             return true;
         case 0x8183:
         case 0x8184:
-            x.to(c == 0x8183 ? 0x8171 : 0x8172);
+            x.to(openingOrClosingAngle(c));
             return true;
         case 0x8146:
             if (x.w > x.h) x.to(kanjiCtx ? 0x93F1 : 0x836A);
@@ -904,6 +909,16 @@ int fixMarksAndSmallKanaIn(const LineCodeSet &k, const CharPage *page, FLD *fld,
     for (RECG *r = first; r != nullptr && r != head; r = r->Np) {
         if (skipped(fld, r, false)) continue;
         marksOne(makeCtx(k, page, fld, line, head, r), r);
+    }
+    return ENG_OK;
+}
+
+int fixAngleBracketsIn(const LineCodeSet &k, LINE_FLD *line, RECG *head, RECG *first) {
+    if (!usable(line, head, first)) return ENG_OK;
+    for (RECG *r = first; r != nullptr && r != head; r = r->Np) {
+        if (skipped(nullptr, r, true)) continue;
+        const uint16_t b = k.baseOf(r->code[0]);
+        if (b == 0x8183 || b == 0x8184) promoteBase(k, r, openingOrClosingAngle(b));
     }
     return ENG_OK;
 }
