@@ -119,9 +119,7 @@ int fixBracketPairs_CHN(FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
  */
 int applyLineSymbolRules_CHN(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head,
                              RECG *first);
-int applyLineCharRules_CHN(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head,
-                           RECG *first);
-int applyLineKanaRules_CHN(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head,
-                           RECG *first);
+int applyLineCharRules_CHN(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
+int applyLineKanaRules_CHN(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
 
 #endif

@@ -119,11 +119,22 @@ bool isGbSymbolRow(uint16_t c) {
     return gb::isGbClass(gb::GbClass::SymbolRow, c);
 }
 
-const LineCodeSet kGbLineCodes{
-    gbOfShiftJis,  gb::isGbFullSize, isGbFullKanaH,          isGbFullKanaV, true,
-    isGbRunSymbol, gb::isGbUnitSign, gb::isGbNumberedSymbol, false,         shiftJisOfGb,
-    isGbSymbolRow, false,            false,                  false,         false,
-    false};
+const LineCodeSet kGbLineCodes{.of = gbOfShiftJis,
+                               .isKanji = gb::isGbFullSize,
+                               .isFullKanaH = isGbFullKanaH,
+                               .isFullKanaV = isGbFullKanaV,
+                               .nineFitsSize = true,
+                               .isRunSymbol = isGbRunSymbol,
+                               .isUnitSign = gb::isGbUnitSign,
+                               .isNumberedSymbol = gb::isGbNumberedSymbol,
+                               .runPairExceptions = false,
+                               .baseOf = shiftJisOfGb,
+                               .isSymbolRow = isGbSymbolRow,
+                               .joinsTzAsSe = false,
+                               .makesDegreeOrSemiVoicedMark = false,
+                               .joinsVoicingMarkGlyph = false,
+                               .joinsSemiVoicedMark = false,
+                               .strokeMayBeSmallI = false};
 
 }  // namespace
 

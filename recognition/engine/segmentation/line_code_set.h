@@ -108,8 +108,8 @@ int isLineLatinSuspectIn(const LineCodeSet &k, const LINE_FLD *line);
  * (segmentation_stage.h) in the set's codes. */
 int repairResultMergesIn(const LineCodeSet &k, const CharPage *page, FLD *fld, LINE_FLD *line,
                          RECG *head, RECG *first);
-int fixLookalikesByContextIn(const LineCodeSet &k, const CharPage *page, FLD *fld,
-                             LINE_FLD *line, RECG *head, RECG *first);
+int fixLookalikesByContextIn(const LineCodeSet &k, const CharPage *page, FLD *fld, LINE_FLD *line,
+                             RECG *head, RECG *first);
 int fixMarksAndSmallKanaIn(const LineCodeSet &k, const CharPage *page, FLD *fld, LINE_FLD *line,
                            RECG *head, RECG *first);
 int findClosingAngleIn(const LineCodeSet &k, const FLD *fld, const LINE_FLD *line,

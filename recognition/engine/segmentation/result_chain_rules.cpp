@@ -138,8 +138,7 @@ struct Ctx {
 
 Ctx makeCtx(const LineCodeSet &k, const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head,
             RECG *r) {
-    const uint16_t c = r->code[0], prev = getPrevCharCode(line, r),
-                   next = getNextCharCode(line, r);
+    const uint16_t c = r->code[0], prev = getPrevCharCode(line, r), next = getNextCharCode(line, r);
     return {k,
             page,
             fld,
@@ -301,16 +300,15 @@ int repairOne(const Ctx &x, RECG *&r) {
     if (b == 0x8166 && runOf(head, r, x.c) == 2) return joinRun(k, head, r, 2, 0x8168);
     RECG *next = x.nextRecord();
     const bool touching = next != nullptr && next->box[0] == r->box[2] + 1;
-    if (b == 0x8169 && next != nullptr && k.is(next->code[0], 0x816A) && x.horizontal &&
-        touching) {
+    if (b == 0x8169 && next != nullptr && k.is(next->code[0], 0x816A) && x.horizontal && touching) {
         unionInto(r, next);
         promoteBase(k, r, 0x824F);
         dropRecord(next);
         return ENG_OK;
     }
     if (k.joinsTzAsSe && b == 0x8294 && next != nullptr &&
-        isCodeIn(k.baseOf(next->code[0]), {0x829A, 0x8251, 0x8279}) && x.horizontal &&
-        touching && x.page != nullptr && x.page->data != nullptr) {
+        isCodeIn(k.baseOf(next->code[0]), {0x829A, 0x8251, 0x8279}) && x.horizontal && touching &&
+        x.page != nullptr && x.page->data != nullptr) {
         unionInto(r, next);
         dropRecord(next);
         CPict view = pageRecordView(x.page);
@@ -559,8 +557,7 @@ bool lookalikeKanaOrKanji(const Ctx &x, const Around &a) {
         }
         case 0x82E8:
         case 0x838A:
-            if (r->dist[0] > reliable ? kataCtx
-                                      : k.isKatakana(x.prev) && k.isKatakana(x.next)) {
+            if (r->dist[0] > reliable ? kataCtx : k.isKatakana(x.prev) && k.isKatakana(x.next)) {
                 x.to(0x838A);
             }
             return true;
@@ -893,8 +890,8 @@ int repairResultMergesIn(const LineCodeSet &k, const CharPage *page, FLD *fld, L
     return ENG_OK;
 }
 
-int fixLookalikesByContextIn(const LineCodeSet &k, const CharPage *page, FLD *fld,
-                             LINE_FLD *line, RECG *head, RECG *first) {
+int fixLookalikesByContextIn(const LineCodeSet &k, const CharPage *page, FLD *fld, LINE_FLD *line,
+                             RECG *head, RECG *first) {
     if (!usable(line, head, first)) return ENG_OK;
     for (RECG *r = first; r != nullptr && r != head; r = r->Np) {
         if (skipped(fld, r, true)) continue;

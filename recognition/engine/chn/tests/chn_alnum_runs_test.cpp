@@ -142,8 +142,8 @@ TEST(ChnAlnumRuns, ANumberedSymbolOfGbRowTwoBetweenLettersStartsARunAfterIt) {
     eng::classifier.lineRecgMode = 2;
     // A letter read at 940 (within T1) after a symbol read well between letters: the symbol
     // starts the run at the letter after it, which alone is read again.
-    for (const auto &[symbol, reads] : {std::pair<uint16_t, int>{0xA2B1, 1}, {0xA2F1, 1},
-                                        {0x8740, 0}, {0xA1A4, 0}}) {
+    for (const auto &[symbol, reads] :
+         {std::pair<uint16_t, int>{0xA2B1, 1}, {0xA2F1, 1}, {0x8740, 0}, {0xA1A4, 0}}) {
         RunLine l{{10, 39, kA, 940}, {60, 89, symbol, 600}, {110, 139, kA, 940}};
         EXPECT_EQ(l.reads(), reads) << std::hex << symbol;
     }

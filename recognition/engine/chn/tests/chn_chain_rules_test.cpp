@@ -126,7 +126,8 @@ TEST(ChnChainRules, TheBaseLinesInGbCodesGiveTheBasesResults) {
         runGb(f, l);
         const auto differ = differs.find(c.name);
         differing += differ != differs.end() ? 1 : 0;
-        EXPECT_EQ(firstCodes(l->Rrp), differ != differs.end() ? differ->second : gbOfSameChars(c.expected));
+        EXPECT_EQ(firstCodes(l->Rrp),
+                  differ != differs.end() ? differ->second : gbOfSameChars(c.expected));
     }
     EXPECT_EQ(differing, differs.size());
 }
@@ -147,7 +148,12 @@ TEST(ChnChainRules, OnlyQuotesJoinAsVoicingMarksAndTheSemiVoicedMarkNever) {
         {"“ after ウ", 0xA5A6, 0xA1B0, {0xA5F4}, 0x8345, 0x8167, {0x8394}},
         {"゛ after カ", 0xA5AB, 0xA961, {0xA5AB, 0xA961}, 0x834A, 0x814A, {0x834B}},
         {"’ after カ", 0xA5AB, 0xA1AF, {0xA5AB, 0xA1AF}, 0x834A, 0x8166, {0x834A, 0x8166}},
-        {"“ after ア, which takes no mark", 0xA5A2, 0xA1B0, {0xA5A2, 0xA1B0}, 0x8341, 0x8167,
+        {"“ after ア, which takes no mark",
+         0xA5A2,
+         0xA1B0,
+         {0xA5A2, 0xA1B0},
+         0x8341,
+         0x8167,
          {0x8341, 0x8167}},
         {"゜ after ホ", 0xA5DB, 0xA962, {0xA5DB, 0xA962}, 0x837A, 0x814B, {0x837C}},
         {"° after ホ", 0xA5DB, 0xA1E3, {0xA5DB, 0xA1E3}, 0x837A, 0x818B, {0x837C}},
@@ -181,9 +187,9 @@ TEST(ChnChainRules, NoRuleMakesTheDegreeSignTheSemiVoicedMarkOrACaret) {
         {"＾ between hanzi", {0xB0A1, 0xA3DE, 0xB0A1}, {0x88A0, 0x814F, 0x88A0}, 0x814F},
     };
     auto lineOf = [](ChainField &f, const std::array<uint16_t, 3> &codes, uint16_t blank) {
-        return f.line({{0, 0, 39, 39, {codes[0]}}, {42, 0, 49, 9, {codes[1]}},
-                       {52, 0, 91, 39, {codes[2]}}},
-                      blank);
+        return f.line(
+            {{0, 0, 39, 39, {codes[0]}}, {42, 0, 49, 9, {codes[1]}}, {52, 0, 91, 39, {codes[2]}}},
+            blank);
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
