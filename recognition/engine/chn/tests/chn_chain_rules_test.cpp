@@ -284,6 +284,22 @@ TEST(ChnChainRules, ClosingAnglesAreFoundByCharacter) {
     }
 }
 
+TEST(ChnChainRules, TheBaseNamesOfThisBuildReadGbCodes) {
+    // What line recognition's second pass and post-correction call in this build.
+    ChainField f;
+    LINE_FLD *l = f.line({{0, 18, 3, 21, {0xA1A4}},
+                          {8, 18, 11, 21, {0xA1A4}},
+                          {16, 18, 19, 21, {0xA1A4}},
+                          {24, 10, 53, 29, {0xA3BD}},
+                          {56, 4, 91, 39, {0xA5AB}},
+                          {92, 0, 99, 9, {0xA1B0}}},
+                         0xA1A1);
+    ASSERT_EQ(repairResultMerges(nullptr, f.fld, l, l->Rrp, l->Rrp->Np), 1);
+    ASSERT_EQ(fixLookalikesByContext(nullptr, f.fld, l, l->Rrp, l->Rrp->Np), 1);
+    ASSERT_EQ(fixMarksAndSmallKana(nullptr, f.fld, l, l->Rrp, l->Rrp->Np), 1);
+    EXPECT_EQ(firstCodes(l->Rrp), (std::vector<uint16_t>{0xA1AD, 0xB6FE, 0xA5AC}));  // …二ガ
+}
+
 TEST(ChnChainRules, EveryNamedCharacterHasItsGbCodeBothWays) {
     // Every Shift_JIS code the set maps is the GB code of the same character; every GB code it
     // reads back maps to it again.
