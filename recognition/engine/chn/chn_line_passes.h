@@ -64,9 +64,12 @@ int fixLatinSymbolsByContext(CPict *page, FLD *fld, LINE_FLD *line);
 namespace eng {
 struct LineCodeSet;
 /* The GB code of a base (Shift_JIS) character the line passes name: the same cell in rows 3 to
- * 6 (digits, letters, kana, Greek), a listed code for the few symbols and kanji they name, else
- * kNoLineCode. */
+ * 7 (digits, letters, kana, Greek, Cyrillic), a listed code for the symbols and kanji they name,
+ * else kNoLineCode. */
 uint16_t gbOfShiftJis(uint16_t code);
+/* The inverse: the base (Shift_JIS) character of a GB code, over the digits and letters of row
+ * 3, rows 4 to 7 and the listed characters; 0 for 0, else kNoLineCode. */
+uint16_t shiftJisOfGb(uint16_t code);
 /* The Chinese build's LineCodeSet (also what lineCodeSet() gives in this build). */
 const LineCodeSet &gbLineCodes();
 }  // namespace eng
@@ -105,5 +108,18 @@ int scoreAlnumRunCut_CHN(LINE_FLD *line, RECG *fresh, RECG *first, RECG *last);
  * becomes 〈 (0xA1B4) and ＞ (0xA3BE) 〉 (0xA1B5); a learned reading within 669 stays. Return: 1.
  */
 int fixBracketPairs_CHN(FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
+/*
+ * applyLineSymbolRules_CHN, applyLineCharRules_CHN, applyLineKanaRules_CHN
+ *   The second pass's three rule passes over the line's result chain from first (the base
+ *   build's repairResultMerges, fixLookalikesByContext, fixMarksAndSmallKana, whose arguments
+ *   and results they take) in GB codes; the base names reach the same bodies in this build.
+ *   Without the base's rules of ｔ + ｚ, ２ or Ｚ made セ (and its reading again), of ゛ and the
+ *   semi-voiced mark joined to a kana, of a stroke with a dot above made ｉ; a record that a rule
+ *   would make the degree sign or the semi-voiced mark stays as it is.
+ */
+int applyLineSymbolRules_CHN(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head,
+                             RECG *first);
+int applyLineCharRules_CHN(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
+int applyLineKanaRules_CHN(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
 
 #endif

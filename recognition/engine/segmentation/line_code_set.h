@@ -6,7 +6,9 @@
  *                             isSmallFormIn, fixLetterCaseIn, fixSmallKanaIn (small_forms.cpp),
  *                             meanKanjiKanaDistIn, lineDistStatsIn, compareRunReadingsIn,
  *                             rerecognizeLatinLineIn (latin_runs.cpp), isLineLatinSuspectIn
- *                             (line_recognition.cpp)
+ *                             (line_recognition.cpp), repairResultMergesIn,
+ *                             fixLookalikesByContextIn, fixMarksAndSmallKanaIn,
+ *                             findClosingAngleIn, fixAngleBracketsIn (result_chain_rules.cpp)
  *
  * The passes are written once, against the base build's characters: a rule names a character
  * by its Shift_JIS code and asks the build's set for that character's code (of), and asks the
@@ -22,6 +24,8 @@
 
 #include "enomen_records.h"
 #include "vkt_image_record.h"
+
+struct CharPage;
 
 namespace eng {
 
@@ -44,6 +48,20 @@ struct LineCodeSet {
     bool (*isNumberedSymbol)(uint16_t c);
     /* A Latin run read again keeps its old ｏ under a new ｅ and its old ｌ under a new ｔ. */
     bool runPairExceptions;
+    /* The base character of a build code (the inverse of `of` over the characters the passes
+     * name); kNoLineCode for a code whose character they never name. */
+    uint16_t (*baseOf)(uint16_t c);
+    /* The symbol rows (the base's row 1). */
+    bool (*isSymbolRow)(uint16_t c);
+    /* Rules of the result-chain passes that a build may lack: ｔ touching a following ｚ, ２ or
+     * Ｚ joined, read again and made セ; a rule making the degree sign or the semi-voiced mark
+     * (a record that would become one stays as it is); ゛ joined as a voicing mark (“ and ”
+     * always are); the semi-voiced mark joined; a stroke with a dot above it made ｉ. */
+    bool joinsTzAsSe;
+    bool makesDegreeOrSemiVoicedMark;
+    bool joinsVoicingMarkGlyph;
+    bool joinsSemiVoicedMark;
+    bool strokeMayBeSmallI;
 
     bool is(uint16_t c, uint16_t base) const { return c == of(base); }
     /* c lies in the build's span between the codes of two base characters. */
@@ -86,6 +104,19 @@ int compareRunReadingsIn(const LineCodeSet &k, LINE_FLD *line, RECG *fresh, RECG
 int rerecognizeLatinLineIn(const LineCodeSet &k, FLD *fld, LINE_FLD *line, CPict *page,
                            int16_t fieldMean);
 int isLineLatinSuspectIn(const LineCodeSet &k, const LINE_FLD *line);
+/* repairResultMerges, fixLookalikesByContext, fixMarksAndSmallKana and findClosingAngle
+ * (segmentation_stage.h) in the set's codes. */
+int repairResultMergesIn(const LineCodeSet &k, const CharPage *page, FLD *fld, LINE_FLD *line,
+                         RECG *head, RECG *first);
+int fixLookalikesByContextIn(const LineCodeSet &k, const CharPage *page, FLD *fld, LINE_FLD *line,
+                             RECG *head, RECG *first);
+int fixMarksAndSmallKanaIn(const LineCodeSet &k, const CharPage *page, FLD *fld, LINE_FLD *line,
+                           RECG *head, RECG *first);
+int findClosingAngleIn(const LineCodeSet &k, const FLD *fld, const LINE_FLD *line,
+                       const RECG *recg);
+/* The look-alike pass's bracket row alone over the chain from first up to head: ＜ and ＞
+ * become 〈 and 〉 (a learned reading within 669 stays). Return: 1. */
+int fixAngleBracketsIn(const LineCodeSet &k, LINE_FLD *line, RECG *head, RECG *first);
 
 }  // namespace eng
 

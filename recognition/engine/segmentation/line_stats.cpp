@@ -194,9 +194,22 @@ bool isShiftJisNumberedSymbol(uint16_t c) {
 
 }  // namespace
 
-const LineCodeSet kShiftJisLineCodes{
-    sameCode,           isShiftJisKanji,          isFullKanaH, isFullKanaV, false, isShiftJisRowOne,
-    isShiftJisUnitSign, isShiftJisNumberedSymbol, true};
+const LineCodeSet kShiftJisLineCodes{.of = sameCode,
+                                     .isKanji = isShiftJisKanji,
+                                     .isFullKanaH = isFullKanaH,
+                                     .isFullKanaV = isFullKanaV,
+                                     .nineFitsSize = false,
+                                     .isRunSymbol = isShiftJisRowOne,
+                                     .isUnitSign = isShiftJisUnitSign,
+                                     .isNumberedSymbol = isShiftJisNumberedSymbol,
+                                     .runPairExceptions = true,
+                                     .baseOf = sameCode,
+                                     .isSymbolRow = isShiftJisRowOne,
+                                     .joinsTzAsSe = true,
+                                     .makesDegreeOrSemiVoicedMark = true,
+                                     .joinsVoicingMarkGlyph = true,
+                                     .joinsSemiVoicedMark = true,
+                                     .strokeMayBeSmallI = true};
 
 /* Counts and extremes of the boxes from first up to head; the number of fit points. */
 int32_t countFitPointsIn(const LineCodeSet &k, RECG *head, RECG *first) {

@@ -13,6 +13,12 @@
  * mean that one of them is of the class. A record whose best candidate came from a learned
  * template read within 669 (topMark bit 0) is skipped by the look-alike pass, and by the other
  * two when the field's mode says so (reliableMarkSkip, modeFlagC, 1).
+ *
+ * The rules are written once, against the base build's characters: a rule names a character by
+ * its Shift_JIS code, reads a record's code as the base character it stands for (baseOf of the
+ * build's LineCodeSet) and writes the build's code of the character it settles on (of); the
+ * class tests (kanji, kana, letters, digits) are the set's. The base names run in
+ * lineCodeSet(); a set may lack a few rules (the LineCodeSet switches).
  */
 #include <algorithm>
 #include <cmath>
@@ -21,6 +27,7 @@
 
 #include "enomen.h"
 #include "line_rules.h"
+#include "segmentation/line_code_set.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
 #include "base/char_records_stage.h"
@@ -29,17 +36,35 @@ namespace eng {
 
 namespace {
 
-bool isKatakanaWide(uint16_t c) {
-    return c >= 0x8340 && c <= 0x8396;
+/* Katakana with ヵ and ヶ. */
+bool isKatakanaWide(const LineCodeSet &k, uint16_t c) {
+    return k.inSpan(c, 0x8340, 0x8396);
 }
 
-bool isKanjiNumeral(uint16_t c) {
-    return isCodeIn(c, {0x88EA, 0x8CDC, 0x8E4F, 0x8E6C, 0x8EB5, 0x93F1, 0x94AA, 0x985A, 0x8BE3,
+/* Classes of a code of the build; 0 (no character) is of none. */
+bool isKanjiOf(const LineCodeSet &k, uint16_t c) {
+    return c != 0 && k.isKanji(c);
+}
+bool isAlnumOf(const LineCodeSet &k, uint16_t c) {
+    return k.isDigit(c) || k.isLatin(c);
+}
+
+/* Lists of base characters, asked with a base character (baseOf). */
+bool isKanjiNumeral(uint16_t b) {
+    return isCodeIn(b, {0x88EA, 0x8CDC, 0x8E4F, 0x8E6C, 0x8EB5, 0x93F1, 0x94AA, 0x985A, 0x8BE3,
                         0x8F5C, 0x815A});
 }
 
-bool isBarCode(uint16_t c) {
-    return c == 0x815B || c == 0x817C || c == 0x88EA;
+bool isBarCode(uint16_t b) {
+    return b == 0x815B || b == 0x817C || b == 0x88EA;
+}
+
+/* The build's code of the base character brought to the front; nothing when the build has no
+ * such character or makes no degree sign or semi-voiced mark. */
+void promoteBase(const LineCodeSet &k, RECG *r, uint16_t base) {
+    if (!k.makesDegreeOrSemiVoicedMark && (base == 0x818B || base == 0x814B)) return;
+    const uint16_t code = k.of(base);
+    if (code != kNoLineCode) promote(r, code);
 }
 
 bool learnedAndReliable(const RECG *r) {
@@ -88,31 +113,44 @@ RECG *copyOf(const RECG *source) {
     return r;
 }
 
-/* What a pass reads of one record. */
+/* What a pass reads of one record: its code and its neighbours' in the build's codes (c, prev,
+ * next) and as base characters (cb, pb, nb; 0 for no neighbour). */
 struct Ctx {
+    const LineCodeSet &k;
     const CharPage *page;
     FLD *fld;
     LINE_FLD *line;
     RECG *head;
     RECG *r;
     uint16_t c, prev, next;
+    uint16_t cb, pb, nb;
     int32_t w, h;
     bool horizontal;
 
-    bool eitherIs(bool (*test)(uint16_t)) const { return test(prev) || test(next); }
+    /* The class test (a LineCodeSet member) holds for either neighbour. */
+    bool eitherIs(bool (LineCodeSet::*test)(uint16_t) const) const {
+        return (k.*test)(prev) || (k.*test)(next);
+    }
+    void to(uint16_t base) const { promoteBase(k, r, base); }
     RECG *nextRecord() const { return r->Np != head ? r->Np : nullptr; }
     RECG *prevRecord() const { return r->Bp != head ? r->Bp : nullptr; }
 };
 
-Ctx makeCtx(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *r) {
-    return {page,
+Ctx makeCtx(const LineCodeSet &k, const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head,
+            RECG *r) {
+    const uint16_t c = r->code[0], prev = getPrevCharCode(line, r), next = getNextCharCode(line, r);
+    return {k,
+            page,
             fld,
             line,
             head,
             r,
-            r->code[0],
-            getPrevCharCode(line, r),
-            getNextCharCode(line, r),
+            c,
+            prev,
+            next,
+            k.baseOf(c),
+            prev != 0 ? k.baseOf(prev) : uint16_t{0},
+            next != 0 ? k.baseOf(next) : uint16_t{0},
             boxWidth(r),
             boxHeight(r),
             lineRecgState.letterDir == 0};
@@ -161,14 +199,15 @@ int32_t runOf(const RECG *head, const RECG *r, uint16_t code) {
     return n;
 }
 
-/* n records from r replaced by one copy of r with their union box and code brought forward. */
-int joinRun(RECG *head, RECG *&r, int32_t n, uint16_t code) {
+/* n records from r replaced by one copy of r with their union box and the base character's code
+ * brought forward. */
+int joinRun(const LineCodeSet &k, RECG *head, RECG *&r, int32_t n, uint16_t base) {
     RECG *joined = copyOf(r);
     if (joined == nullptr) return LINE_RECG_NO_MEMORY;
     joined->Dp = r->Dp;
     RECG *q = r;
     for (int32_t i = 0; i < n; ++i, q = q->Np) unionInto(joined, q);
-    promote(joined, code);
+    promoteBase(k, joined, base);
     insertBefore(r, joined);
     for (int32_t i = 0; i < n; ++i) dropRecord(joined->Np);
     (void)head;
@@ -242,10 +281,11 @@ int undoMergedRecord(const Ctx &x, RECG *&r, bool arrowLike) {
     while (k < members.size() && members[k] != found.from && !sameBox(members[k], found.from)) ++k;
     if (k >= members.size()) return ENG_OK;
     if (!arrowLike) {
+        const LineCodeSet &k = x.k;
         const RECG *after = found.alt->Np;
-        if (found.alt->code[0] == 0x8169 || after == nullptr || after == x.line->Rp ||
-            after->code[0] != 0x816A || after->dist[0] >= r->dist[0] ||
-            !openedBefore(x.fld, x.line, r, 0x8169, 0x816A)) {
+        if (k.is(found.alt->code[0], 0x8169) || after == nullptr || after == x.line->Rp ||
+            !k.is(after->code[0], 0x816A) || after->dist[0] >= r->dist[0] ||
+            !openedBefore(x.fld, x.line, r, k.of(0x8169), k.of(0x816A))) {
             return ENG_OK;
         }
     }
@@ -253,29 +293,31 @@ int undoMergedRecord(const Ctx &x, RECG *&r, bool arrowLike) {
 }
 
 int repairOne(const Ctx &x, RECG *&r) {
-    const uint16_t c = x.c;
+    const LineCodeSet &k = x.k;
+    const uint16_t b = x.cb;
     RECG *head = x.head;
-    if (c == 0x8145 && runOf(head, r, 0x8145) == 3) return joinRun(head, r, 3, 0x8163);
-    if (c == 0x8166 && runOf(head, r, 0x8166) == 2) return joinRun(head, r, 2, 0x8168);
+    if (b == 0x8145 && runOf(head, r, x.c) == 3) return joinRun(k, head, r, 3, 0x8163);
+    if (b == 0x8166 && runOf(head, r, x.c) == 2) return joinRun(k, head, r, 2, 0x8168);
     RECG *next = x.nextRecord();
     const bool touching = next != nullptr && next->box[0] == r->box[2] + 1;
-    if (c == 0x8169 && next != nullptr && next->code[0] == 0x816A && x.horizontal && touching) {
+    if (b == 0x8169 && next != nullptr && k.is(next->code[0], 0x816A) && x.horizontal && touching) {
         unionInto(r, next);
-        promote(r, 0x824F);
+        promoteBase(k, r, 0x824F);
         dropRecord(next);
         return ENG_OK;
     }
-    if (c == 0x8294 && next != nullptr && isCodeIn(next->code[0], {0x829A, 0x8251, 0x8279}) &&
-        x.horizontal && touching && x.page != nullptr && x.page->data != nullptr) {
+    if (k.joinsTzAsSe && b == 0x8294 && next != nullptr &&
+        isCodeIn(k.baseOf(next->code[0]), {0x829A, 0x8251, 0x8279}) && x.horizontal && touching &&
+        x.page != nullptr && x.page->data != nullptr) {
         unionInto(r, next);
         dropRecord(next);
         CPict view = pageRecordView(x.page);
         const int status = recogCharBox(&view, r, x.line, 1);
         if (status != ENG_OK) return status;
-        promote(r, 0x835A);
+        promoteBase(k, r, 0x835A);
         return ENG_OK;
     }
-    const bool arrowLike = isCodeIn(c, {0x8187, 0x81A8, 0x81A9});
+    const bool arrowLike = isCodeIn(b, {0x8187, 0x81A8, 0x81A9});
     if (arrowLike && r->PASS == SEG_PASS_ALTERNATIVE) {
         const FoundAlt found = findAlternativeByBox(x.line, r);
         if (found.alt == nullptr || !realBox(found.from, x.line->Rp)) return ENG_OK;
@@ -324,7 +366,8 @@ float heightMisfit(const Ctx &x, uint16_t code) {
                      x.line->lineWord[LINE_CHAR_H]);
 }
 
-/* What every look-alike step reads of the record, its neighbours and its line. */
+/* What every look-alike step reads of the record, its neighbours and its line; c, p and n are
+ * base characters (Ctx::cb, pb, nb). */
 struct Around {
     RECG *r;
     uint16_t c, p, n;
@@ -333,45 +376,51 @@ struct Around {
     bool kanjiCtx, alnumCtx, kataCtx;
 };
 
+/* The angle bracket of ＜ (＞): 〈 (〉). */
+uint16_t openingOrClosingAngle(uint16_t b) {
+    return b == 0x8183 ? 0x8171 : 0x8172;
+}
+
 /* Marks, bars, quotes and brackets against their look-alikes by the box and its neighbours.
  * Return: true when the code is one of its cases. */
 bool lookalikeMarkOrBar(const Ctx &x, const Around &a) {
     const auto &[r, c, p, n, charH, reliable, kanjiCtx, alnumCtx, kataCtx] = a;
+    const LineCodeSet &k = x.k;
     switch (c) {
         case 0x8181:
-            promote(r, 0x93F1);
+            x.to(0x93F1);
             return true;
         case 0x8183:
         case 0x8184:
-            promote(r, c == 0x8183 ? 0x8171 : 0x8172);
+            x.to(openingOrClosingAngle(c));
             return true;
         case 0x8146:
-            if (x.w > x.h) promote(r, kanjiCtx ? 0x93F1 : 0x836A);
+            if (x.w > x.h) x.to(kanjiCtx ? 0x93F1 : 0x836A);
             return true;
         case 0x814B:
         case 0x818B:
-            promote(r, isSymbolCode(p) || isAlnumCode(p) ? 0x818B : 0x814B);
+            x.to(k.isSymbolRow(x.prev) || isAlnumOf(k, x.prev) ? 0x818B : 0x814B);
             return true;
         case 0x817B:
         case 0x8F5C:
-            promote(r, x.h > 0.84f * charH ? 0x8F5C : 0x817B);
+            x.to(x.h > 0.84f * charH ? 0x8F5C : 0x817B);
             return true;
         case 0x815B:
         case 0x817C:
         case 0x88EA: {
             if (twoColumnGaps(x.page, r)) {
-                promote(r, 0x8163);
+                x.to(0x8163);
                 return true;
             }
             if (!x.horizontal) return true;
             if (x.h >= 2 * x.w) {
-                if (x.eitherIs(isDigitCode)) {
-                    promote(r, 0x8250);
-                } else if (x.eitherIs(isLatinCode)) {
-                    promote(r, 0x8268);
+                if (x.eitherIs(&LineCodeSet::isDigit)) {
+                    x.to(0x8250);
+                } else if (x.eitherIs(&LineCodeSet::isLatin)) {
+                    x.to(0x8268);
                 } else {
                     for (int32_t i = 0; i < std::min<int32_t>(r->candCount, CAND_MAX); ++i) {
-                        if (isCodeIn(r->code[i], {0x8250, 0x8268, 0x828C})) {
+                        if (isCodeIn(k.baseOf(r->code[i]), {0x8250, 0x8268, 0x828C})) {
                             promote(r, r->code[i]);
                             break;
                         }
@@ -379,14 +428,14 @@ bool lookalikeMarkOrBar(const Ctx &x, const Around &a) {
                 }
                 return true;
             }
-            promote(r, kanjiCtx ? 0x88EA : alnumCtx ? 0x817C : 0x815B);
+            x.to(kanjiCtx ? 0x88EA : alnumCtx ? 0x817C : 0x815B);
             return true;
         }
         case 0x8175:
-            if (isLowerLatinCode(p) && (isLowerLatinCode(n) || n == 0x8144)) promote(r, 0x8292);
+            if (k.isLower(x.prev) && (k.isLower(x.next) || n == 0x8144)) x.to(0x8292);
             return true;
         case 0x8176:
-            if (!isLatinCode(n) && (p == 0 || p == 0x8144)) promote(r, 0x828A);
+            if (!k.isLatin(x.next) && (p == 0 || p == 0x8144)) x.to(0x828A);
             return true;
         default:
             return false;
@@ -397,6 +446,7 @@ bool lookalikeMarkOrBar(const Ctx &x, const Around &a) {
  * code is one of its cases. */
 bool lookalikeOneOrEll(const Ctx &x, const Around &a) {
     const auto &[r, c, p, n, charH, reliable, kanjiCtx, alnumCtx, kataCtx] = a;
+    const LineCodeSet &k = x.k;
     switch (c) {
         case 0x8250:
         case 0x8268:
@@ -405,21 +455,21 @@ bool lookalikeOneOrEll(const Ctx &x, const Around &a) {
                 const LINE_FLD *l = x.line;
                 const RECG *q = recordAfter(x.fld, l, r);
                 const RECG *qq = q != nullptr ? recordAfter(x.fld, l, q) : nullptr;
-                if (qq != nullptr && qq->code[0] == 0x8C8E) {
-                    promote(r, 0x8250);
+                if (qq != nullptr && k.is(qq->code[0], 0x8C8E)) {
+                    x.to(0x8250);
                     return true;
                 }
             }
             if (isKanjiNumeral(p) || isKanjiNumeral(n)) {
-                promote(r, 0x817C);
-            } else if (isDigitCode(p) || isDigitCode(n)) {
-                promote(r, 0x8250);
-            } else if (x.eitherIs(isLatinCode)) {
-                promote(r, isLowerLatinCode(p) || isLowerLatinCode(n) ? 0x828C : 0x8268);
-            } else if (x.eitherIs(isKana)) {
-                promote(r, 0x815B);
+                x.to(0x817C);
+            } else if (x.eitherIs(&LineCodeSet::isDigit)) {
+                x.to(0x8250);
+            } else if (x.eitherIs(&LineCodeSet::isLatin)) {
+                x.to(x.eitherIs(&LineCodeSet::isLower) ? 0x828C : 0x8268);
+            } else if (x.eitherIs(&LineCodeSet::isKana)) {
+                x.to(0x815B);
             } else if (p != 0 && n != 0) {
-                promote(r, x.h > x.w ? 0x8250 : 0x817C);
+                x.to(x.h > x.w ? 0x8250 : 0x817C);
             }
             return true;
         }
@@ -432,40 +482,41 @@ bool lookalikeOneOrEll(const Ctx &x, const Around &a) {
  * Return: true when the code is one of its cases. */
 bool lookalikeKanaOrKanji(const Ctx &x, const Around &a) {
     const auto &[r, c, p, n, charH, reliable, kanjiCtx, alnumCtx, kataCtx] = a;
+    const LineCodeSet &k = x.k;
     switch (c) {
         case 0x82D6:
-            if (isKatakana(n)) promote(r, 0x8377);
+            if (k.isKatakana(x.next)) x.to(0x8377);
             return true;
         case 0x82D7:
-            if (kataCtx) promote(r, 0x8378);
+            if (kataCtx) x.to(0x8378);
             return true;
         case 0x82D8:
-            if (isKatakanaWide(p) || isKatakanaWide(n) || isCodeIn(p, {0x815B, 0x817C}) ||
-                isCodeIn(n, {0x815B, 0x817C})) {
-                promote(r, 0x8379);
+            if (isKatakanaWide(k, x.prev) || isKatakanaWide(k, x.next) ||
+                isCodeIn(p, {0x815B, 0x817C}) || isCodeIn(n, {0x815B, 0x817C})) {
+                x.to(0x8379);
             }
             return true;
         case 0x8377:
         case 0x8378:
         case 0x8379: {
-            auto kanaLike = [](uint16_t k) {
-                return isKatakanaWide(k) || k == 0x815B || k == 0x817C;
+            auto kanaLike = [&k](uint16_t code, uint16_t base) {
+                return isKatakanaWide(k, code) || base == 0x815B || base == 0x817C;
             };
             if (c == 0x8377) {
-                if (!kanaLike(n)) promote(r, 0x82D6);
-            } else if (!kanaLike(p) && !kanaLike(n)) {
-                promote(r, c == 0x8378 ? 0x82D7 : 0x82D8);
+                if (!kanaLike(x.next, n)) x.to(0x82D6);
+            } else if (!kanaLike(x.prev, p) && !kanaLike(x.next, n)) {
+                x.to(c == 0x8378 ? 0x82D7 : 0x82D8);
             }
             return true;
         }
         case 0x8347:
         case 0x8D48:
-            if (isKanjiRange(p) && isKanjiRange(n)) {
-                promote(r, 0x8D48);
+            if (isKanjiOf(k, x.prev) && isKanjiOf(k, x.next)) {
+                x.to(0x8D48);
             } else if (kataCtx) {
-                promote(r, 0x8347);
+                x.to(0x8347);
             } else {
-                promote(r, sizeMisfit(x, 0x8D48) < sizeMisfit(x, 0x8347) ? 0x8D48 : 0x8347);
+                x.to(sizeMisfit(x, k.of(0x8D48)) < sizeMisfit(x, k.of(0x8347)) ? 0x8D48 : 0x8347);
             }
             return true;
         case 0x834A:
@@ -474,21 +525,21 @@ bool lookalikeKanaOrKanji(const Ctx &x, const Around &a) {
                 const LINE_FLD *l = x.line;
                 const RECG *q = recordAfter(x.fld, l, r);
                 const bool tall = q != nullptr && x.h > 0.8f * boxHeight(q);
-                promote(r, tall ? 0x834A : 0x8395);
+                x.to(tall ? 0x834A : 0x8395);
             } else if ((kataCtx || p == 0x815B || n == 0x815B) && !kanjiCtx) {
-                promote(r, 0x834A);
+                x.to(0x834A);
             } else if (kanjiCtx) {
-                promote(r, 0x97CD);
+                x.to(0x97CD);
             }
             return true;
         }
         case 0x836A:
             if (p == 0x91E6) {
-                promote(r, 0x93F1);
+                x.to(0x93F1);
             } else if (!kataCtx && !isCodeIn(p, {0x815B, 0x817C}) &&
                        !isCodeIn(n, {0x815B, 0x817C})) {
-                promote(r, 0x93F1);
-                if (2 * x.w < x.h) promote(r, 0x8146);
+                x.to(0x93F1);
+                if (2 * x.w < x.h) x.to(0x8146);
             }
             return true;
         case 0x838D:
@@ -496,18 +547,18 @@ bool lookalikeKanaOrKanji(const Ctx &x, const Around &a) {
             const bool plain = !kataCtx && !isBarCode(p) && !isBarCode(n);
             if (x.horizontal) {
                 if (plain && p != 0 && n != 0 &&
-                    heightMisfit(x, 0x8CFB) < heightMisfit(x, 0x838D)) {
-                    promote(r, 0x8CFB);
+                    heightMisfit(x, k.of(0x8CFB)) < heightMisfit(x, k.of(0x838D))) {
+                    x.to(0x8CFB);
                 }
             } else if (plain && x.h > 0.9f * charH) {
-                promote(r, 0x8CFB);
+                x.to(0x8CFB);
             }
             return true;
         }
         case 0x82E8:
         case 0x838A:
-            if (r->dist[0] > reliable ? kataCtx : isKatakana(p) && isKatakana(n)) {
-                promote(r, 0x838A);
+            if (r->dist[0] > reliable ? kataCtx : k.isKatakana(x.prev) && k.isKatakana(x.next)) {
+                x.to(0x838A);
             }
             return true;
         default:
@@ -519,54 +570,55 @@ bool lookalikeKanaOrKanji(const Ctx &x, const Around &a) {
  * of its cases. */
 bool lookalikeLetterOrSmallKana(const Ctx &x, const Around &a) {
     const auto &[r, c, p, n, charH, reliable, kanjiCtx, alnumCtx, kataCtx] = a;
+    const LineCodeSet &k = x.k;
     switch (c) {
         case 0x8273:
         case 0x929A:
             if (r->dist[0] > 959) {
-                if (x.eitherIs(isLatinCode)) {
-                    promote(r, 0x8273);
+                if (x.eitherIs(&LineCodeSet::isLatin)) {
+                    x.to(0x8273);
                 } else if (kanjiCtx) {
-                    promote(r, 0x929A);
+                    x.to(0x929A);
                 }
             }
             return true;
         case 0x8277:
             /* A Ｘ that ends a Latin word stays a letter: the ＦＡＸ of a number's label is
              * followed by the number's first digit when no space is recorded between them. */
-            if (p != 0 && !isDigitCode(p) && !isLatinCode(p) && isDigitCode(n)) {
-                promote(r, 0x817E);
+            if (p != 0 && !k.isDigit(x.prev) && !k.isLatin(x.prev) && k.isDigit(x.next)) {
+                x.to(0x817E);
             }
             return true;
         case 0x8258:
         case 0x8287:
             if (r->candCount < 2 || r->dist[1] >= 2 * r->dist[0]) return true;
-            if (isLatinCode(p) && isLatinCode(n)) {
-                promote(r, 0x8287);
-            } else if (p != 0 && !isDigitCode(p) && isDigitCode(n)) {
-                promote(r, 0x8258);
+            if (k.isLatin(x.prev) && k.isLatin(x.next)) {
+                x.to(0x8287);
+            } else if (p != 0 && !k.isDigit(x.prev) && k.isDigit(x.next)) {
+                x.to(0x8258);
             }
             return true;
         case 0x826B:
-            if (!x.horizontal && openedBefore(x.fld, x.line, r, 0x8175, 0x8176)) {
-                promote(r, 0x8176);
+            if (!x.horizontal && openedBefore(x.fld, x.line, r, k.of(0x8175), k.of(0x8176))) {
+                x.to(0x8176);
             }
             return true;
         case 0x82C1:
         case 0x82C2: {
             const float cw = x.line->lineWord[LINE_CHAR_W];
-            if (charH > 0 && x.h > 0 && 2 * cw / charH > 3.0f * x.w / x.h) promote(r, 0x82E8);
+            if (charH > 0 && x.h > 0 && 2 * cw / charH > 3.0f * x.w / x.h) x.to(0x82E8);
             return true;
         }
         case 0x82B1:
-            if (x.horizontal && 3 * x.w < x.h) promote(r, 0x8146);
+            if (x.horizontal && 3 * x.w < x.h) x.to(0x8146);
             return true;
         default:
             return false;
     }
 }
 
-bool isGreekOrCyrillicLetter(uint16_t c) {
-    return (c >= 0x839F && c <= 0x83D6) || (c >= 0x8440 && c <= 0x8491);
+bool isGreekOrCyrillicLetter(const LineCodeSet &k, uint16_t c) {
+    return k.inSpan(c, 0x839F, 0x83D6) || k.inSpan(c, 0x8440, 0x8491);
 }
 
 /* A Greek or Cyrillic letter beside a Latin letter, with no Greek or Cyrillic neighbour, is the
@@ -575,13 +627,14 @@ bool isGreekOrCyrillicLetter(uint16_t c) {
  * when the code is one of its cases. */
 bool lookalikeForeignLetter(const Ctx &x, const Around &a) {
     const auto &[r, c, p, n, charH, reliable, kanjiCtx, alnumCtx, kataCtx] = a;
-    if (!isGreekOrCyrillicLetter(c)) return false;
+    const LineCodeSet &k = x.k;
+    if (!isGreekOrCyrillicLetter(k, x.c)) return false;
     if (c == 0x83CA || c == 0x83B6) return true;
-    if (isGreekOrCyrillicLetter(p) || isGreekOrCyrillicLetter(n)) return true;
-    if (!x.eitherIs(isLatinCode)) return true;
+    if (isGreekOrCyrillicLetter(k, x.prev) || isGreekOrCyrillicLetter(k, x.next)) return true;
+    if (!x.eitherIs(&LineCodeSet::isLatin)) return true;
     const int32_t count = std::min<int32_t>(r->candCount, CAND_MAX);
     for (int32_t i = 1; i < count; ++i) {
-        if (isLatinCode(r->code[i])) {
+        if (k.isLatin(r->code[i])) {
             promote(r, r->code[i]);
             break;
         }
@@ -592,15 +645,16 @@ bool lookalikeForeignLetter(const Ctx &x, const Around &a) {
 /* A look-alike code of the record promoted where its box and neighbours call for it; each
  * group of codes is settled by the first step that knows it. */
 void lookalikeOne(const Ctx &x) {
+    const LineCodeSet &k = x.k;
     const Around a{x.r,
-                   x.c,
-                   x.prev,
-                   x.next,
+                   x.cb,
+                   x.pb,
+                   x.nb,
                    static_cast<float>(x.line->lineWord[LINE_CHAR_H]),
                    x.line->lineWord[LINE_RELIABLE_DIST],
-                   x.eitherIs(isKanjiRange),
-                   x.eitherIs(isAlnumCode),
-                   x.eitherIs(isKatakana)};
+                   isKanjiOf(k, x.prev) || isKanjiOf(k, x.next),
+                   isAlnumOf(k, x.prev) || isAlnumOf(k, x.next),
+                   x.eitherIs(&LineCodeSet::isKatakana)};
     if (lookalikeMarkOrBar(x, a)) return;
     if (lookalikeForeignLetter(x, a)) return;
     if (lookalikeOneOrEll(x, a)) return;
@@ -641,33 +695,35 @@ void strokeByRows(const Ctx &x) {
     const bool oneReach = reach <= 0.25f || reach >= 0.8f;
     if (boxInkPercent(x.page, r) <= 27.0f) {
         if (groups.size() == 1 && x.h <= 2.4f * x.w) {
-            promote(r, 0x815E);
+            x.to(0x815E);
         } else if (oneReach) {
-            promote(r, 0x8250);
+            x.to(0x8250);
         } else if (reach >= 0.5f) {
-            promote(r, 0x8149);
+            x.to(0x8149);
         }
         return;
     }
-    if ((x.c == 0x8149 || x.c == 0x8250) && oneReach) {
-        promote(r, 0x8250);
+    if ((x.cb == 0x8149 || x.cb == 0x8250) && oneReach) {
+        x.to(0x8250);
         return;
     }
     if (!x.horizontal) {
-        if (x.c == 0x8149 && groups.size() == 1) promote(r, 0x815B);
+        if (x.cb == 0x8149 && groups.size() == 1) x.to(0x815B);
         return;
     }
+    if (!x.k.strokeMayBeSmallI) return;
     const int32_t lineTop = x.line->box[1], lineH = x.line->box[3] - x.line->box[1] + 1;
     if (4 * (r->box[1] - lineTop) > lineH) return;
     for (const auto &g : groups) {
         if (rows[g.first] == 0 && 2 * g.first < x.h && g.first > 0) {
-            promote(r, 0x8289);
+            x.to(0x8289);
             return;
         }
     }
 }
 
-/* The voiced (semi-voiced) form of the kana before a mark, or 0 when it takes none. */
+/* The voiced (semi-voiced) form of the kana before a mark as a base character, or 0 when it
+ * takes none; k is the kana as a base character. */
 uint16_t voicedOf(uint16_t k, bool semi) {
     if (semi) {
         if (k == 0x82D6) return 0x8379;
@@ -694,11 +750,13 @@ uint16_t voicedOf(uint16_t k, bool semi) {
 
 /* A voicing mark joined into the kana before it: true when joined (the mark is freed). */
 bool joinVoicingMark(const Ctx &x, bool semi) {
+    const LineCodeSet &k = x.k;
     RECG *mark = x.r;
     RECG *kana = x.prevRecord();
     if (kana == nullptr) return false;
-    const uint16_t to = voicedOf(kana->code[0], semi);
-    if (to == 0) return false;
+    const uint16_t base = voicedOf(k.baseOf(kana->code[0]), semi);
+    const uint16_t to = base != 0 ? k.of(base) : kNoLineCode;
+    if (to == kNoLineCode) return false;
     const float kw = static_cast<float>(scaleByCodeWidth(kana->code[0], boxWidth(kana)));
     const float kh = static_cast<float>(scaleByCodeHeight(kana->code[0], boxHeight(kana)));
     const float jointH = static_cast<float>(std::max(kana->box[3], mark->box[3]) -
@@ -713,83 +771,103 @@ bool joinVoicingMark(const Ctx &x, bool semi) {
     return true;
 }
 
-bool takesSmallYa(uint16_t k) {
-    return isCodeIn(k, {0x82AB, 0x82AC, 0x82B5, 0x82B6, 0x82BF, 0x82C0, 0x82C9, 0x82D0, 0x82D1,
+/* The marks joined as a voicing mark: “ and ”, and ゛ where the build joins it. */
+bool isVoicingMark(const LineCodeSet &k, uint16_t b) {
+    return b == 0x8167 || b == 0x8168 || (b == 0x814A && k.joinsVoicingMarkGlyph);
+}
+
+bool takesSmallYa(uint16_t b) {
+    return isCodeIn(b, {0x82AB, 0x82AC, 0x82B5, 0x82B6, 0x82BF, 0x82C0, 0x82C9, 0x82D0, 0x82D1,
                         0x82D2, 0x82DD, 0x82E8});
 }
 
-bool takesSmallKatakanaYa(uint16_t k) {
-    return isCodeIn(k, {0x834C, 0x834D, 0x8356, 0x8357, 0x8360, 0x8361, 0x836A, 0x8371, 0x8372,
+bool takesSmallKatakanaYa(uint16_t b) {
+    return isCodeIn(b, {0x834C, 0x834D, 0x8356, 0x8357, 0x8360, 0x8361, 0x836A, 0x8371, 0x8372,
                         0x8373, 0x837E, 0x838A});
 }
 
-bool isOpenerNeighbour(uint16_t k) {
-    return k == 0x8171 || k == 0x8183 || k == 0x82AD;
+bool isOpenerNeighbour(uint16_t b) {
+    return b == 0x8171 || b == 0x8183 || b == 0x82AD;
 }
 
-bool afterKanjiOrHiragana(uint16_t p) {
-    return isKanjiRange(p) || isHiragana(p);
+bool afterKanjiOrHiragana(const LineCodeSet &k, uint16_t p) {
+    return isKanjiOf(k, p) || k.isHiragana(p);
+}
+
+/* The base character of the closing angle ahead of recg (0x8172 or 0x8184), or 0. */
+uint16_t closingAngleBase(const LineCodeSet &k, const FLD *fld, const LINE_FLD *line,
+                          const RECG *recg) {
+    if (line == nullptr || recg == nullptr) return 0;
+    for (const RECG *q = recordAfter(fld, line, recg); q != nullptr;
+         q = recordAfter(fld, line, q)) {
+        const uint16_t b = k.baseOf(q->code[0]);
+        if (b == 0x8171 || b == 0x8183) return 0;
+        if (b == 0x8172 || b == 0x8184) return b;
+    }
+    return 0;
 }
 
 /* One record; r moves on when the record was joined into the one before it. */
 void marksOne(const Ctx &x, RECG *&r) {
-    const uint16_t c = x.c, p = x.prev, n = x.next;
+    const LineCodeSet &k = x.k;
+    const uint16_t c = x.cb, p = x.pb, n = x.nb;
     if (c == 0x8149 || c == 0x8250 || c == 0x828C) {
         strokeByRows(x);
         return;
     }
-    if (x.horizontal && isCodeIn(c, {0x814A, 0x8167, 0x8168})) {
+    if (x.horizontal && isVoicingMark(k, c)) {
         RECG *kana = x.prevRecord();
         if (joinVoicingMark(x, false)) r = kana;
         return;
     }
-    if (x.horizontal && c == 0x814B) {
+    if (x.horizontal && c == 0x814B && k.joinsSemiVoicedMark) {
         RECG *kana = x.prevRecord();
         if (joinVoicingMark(x, true)) r = kana;
         return;
     }
     if (!x.horizontal) return;
     if (isCodeIn(c, {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7})) {
-        if (!isHiragana(p)) promote(r, static_cast<uint16_t>(c + 1));
+        if (!k.isHiragana(x.prev)) x.to(static_cast<uint16_t>(c + 1));
     } else if (isCodeIn(c, {0x82E1, 0x82E3, 0x82E5})) {
-        if (!takesSmallYa(p)) promote(r, static_cast<uint16_t>(c + 1));
+        if (!takesSmallYa(p)) x.to(static_cast<uint16_t>(c + 1));
     } else if (isCodeIn(c, {0x8340, 0x8342, 0x8344, 0x8346, 0x8348})) {
-        if (!isKatakana(p)) promote(r, static_cast<uint16_t>(c + 1));
+        if (!k.isKatakana(x.prev)) x.to(static_cast<uint16_t>(c + 1));
     } else if (isCodeIn(c, {0x8383, 0x8385, 0x8387})) {
-        if (isKatakana(p) && p != 0x8394 && !takesSmallKatakanaYa(p)) {
-            promote(r, static_cast<uint16_t>(c + 1));
+        if (k.isKatakana(x.prev) && p != 0x8394 && !takesSmallKatakanaYa(p)) {
+            x.to(static_cast<uint16_t>(c + 1));
         }
     } else if (c == 0x836D) {
-        const bool before = p == 0x8146 || p == 0x815E || isAlnumCode(p);
-        const bool after = n == 0x815E || n == 0x836D || isAlnumCode(n);
-        if (before && after) promote(r, 0x815E);
+        const bool before = p == 0x8146 || p == 0x815E || isAlnumOf(k, x.prev);
+        const bool after = n == 0x815E || n == 0x836D || isAlnumOf(k, x.next);
+        if (before && after) x.to(0x815E);
     } else if (c == 0x838D || c == 0x8CFB) {
-        if ((isDigitCode(p) || isDigitCode(n)) && !x.eitherIs(isKatakana) && 3 * x.w < 2 * x.h) {
-            promote(r, 0x824F);
+        if (x.eitherIs(&LineCodeSet::isDigit) && !x.eitherIs(&LineCodeSet::isKatakana) &&
+            3 * x.w < 2 * x.h) {
+            x.to(0x824F);
         }
     } else if (c == 0x9E48) {
-        if (n != 0x8171 && n != 0x82AD) promote(r, 0x93FA);
+        if (n != 0x8171 && n != 0x82AD) x.to(0x93FA);
     } else if (c == 0x8171) {
-        if (afterKanjiOrHiragana(p) && findClosingAngle(x.fld, x.line, r) == 0) {
-            promote(r, 0x82AD);
+        if (afterKanjiOrHiragana(k, x.prev) && closingAngleBase(k, x.fld, x.line, r) == 0) {
+            x.to(0x82AD);
         } else if (isOpenerNeighbour(p) || isOpenerNeighbour(n)) {
-            promote(r, 0x8183);
+            x.to(0x8183);
         }
     } else if (c == 0x8183) {
         if (isOpenerNeighbour(p) || isOpenerNeighbour(n)) return;
-        const int closing = findClosingAngle(x.fld, x.line, r);
+        const uint16_t closing = closingAngleBase(k, x.fld, x.line, r);
         if (closing != 0) {
-            promote(r, static_cast<uint16_t>(closing - 1));
-        } else if (afterKanjiOrHiragana(p)) {
-            promote(r, 0x82AD);
+            x.to(static_cast<uint16_t>(closing - 1));
+        } else if (afterKanjiOrHiragana(k, x.prev)) {
+            x.to(0x82AD);
         }
     } else if (c == 0x82AD) {
-        if (afterKanjiOrHiragana(p) || isHiragana(n)) return;
-        const int closing = findClosingAngle(x.fld, x.line, r);
+        if (afterKanjiOrHiragana(k, x.prev) || k.isHiragana(x.next)) return;
+        const uint16_t closing = closingAngleBase(k, x.fld, x.line, r);
         if (closing != 0) {
-            promote(r, static_cast<uint16_t>(closing - 1));
+            x.to(static_cast<uint16_t>(closing - 1));
         } else if (p == 0x8183 || p == 0x8171 || n == 0x8183 || n == 0x8171) {
-            promote(r, 0x8183);
+            x.to(0x8183);
         }
     }
 }
@@ -800,36 +878,67 @@ bool usable(const LINE_FLD *line, const RECG *head, const RECG *first) {
 
 }  // namespace
 
-}  // namespace eng
-
-int repairResultMerges(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first) {
-    if (!eng::usable(line, head, first)) return ENG_OK;
+int repairResultMergesIn(const LineCodeSet &k, const CharPage *page, FLD *fld, LINE_FLD *line,
+                         RECG *head, RECG *first) {
+    if (!usable(line, head, first)) return ENG_OK;
     for (RECG *r = first; r != nullptr && r != head; r = r->Np) {
-        if (eng::skipped(fld, r, false)) continue;
-        const eng::Ctx x = eng::makeCtx(page, fld, line, head, r);
-        const int status = eng::repairOne(x, r);
+        if (skipped(fld, r, false)) continue;
+        const Ctx x = makeCtx(k, page, fld, line, head, r);
+        const int status = repairOne(x, r);
         if (status != ENG_OK) return status;
     }
     return ENG_OK;
 }
 
-int fixLookalikesByContext(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head,
-                           RECG *first) {
-    if (!eng::usable(line, head, first)) return ENG_OK;
+int fixLookalikesByContextIn(const LineCodeSet &k, const CharPage *page, FLD *fld, LINE_FLD *line,
+                             RECG *head, RECG *first) {
+    if (!usable(line, head, first)) return ENG_OK;
     for (RECG *r = first; r != nullptr && r != head; r = r->Np) {
-        if (eng::skipped(fld, r, true)) continue;
-        eng::lookalikeOne(eng::makeCtx(page, fld, line, head, r));
+        if (skipped(fld, r, true)) continue;
+        lookalikeOne(makeCtx(k, page, fld, line, head, r));
     }
     return ENG_OK;
 }
 
-int fixMarksAndSmallKana(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first) {
-    if (!eng::usable(line, head, first)) return ENG_OK;
+int fixMarksAndSmallKanaIn(const LineCodeSet &k, const CharPage *page, FLD *fld, LINE_FLD *line,
+                           RECG *head, RECG *first) {
+    if (!usable(line, head, first)) return ENG_OK;
     for (RECG *r = first; r != nullptr && r != head; r = r->Np) {
-        if (eng::skipped(fld, r, false)) continue;
-        eng::marksOne(eng::makeCtx(page, fld, line, head, r), r);
+        if (skipped(fld, r, false)) continue;
+        marksOne(makeCtx(k, page, fld, line, head, r), r);
     }
     return ENG_OK;
+}
+
+int fixAngleBracketsIn(const LineCodeSet &k, LINE_FLD *line, RECG *head, RECG *first) {
+    if (!usable(line, head, first)) return ENG_OK;
+    for (RECG *r = first; r != nullptr && r != head; r = r->Np) {
+        if (skipped(nullptr, r, true)) continue;
+        const uint16_t b = k.baseOf(r->code[0]);
+        if (b == 0x8183 || b == 0x8184) promoteBase(k, r, openingOrClosingAngle(b));
+    }
+    return ENG_OK;
+}
+
+int findClosingAngleIn(const LineCodeSet &k, const FLD *fld, const LINE_FLD *line,
+                       const RECG *recg) {
+    const uint16_t b = closingAngleBase(k, fld, line, recg);
+    return b != 0 ? k.of(b) : 0;
+}
+
+}  // namespace eng
+
+int repairResultMerges(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first) {
+    return eng::repairResultMergesIn(eng::lineCodeSet(), page, fld, line, head, first);
+}
+
+int fixLookalikesByContext(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head,
+                           RECG *first) {
+    return eng::fixLookalikesByContextIn(eng::lineCodeSet(), page, fld, line, head, first);
+}
+
+int fixMarksAndSmallKana(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first) {
+    return eng::fixMarksAndSmallKanaIn(eng::lineCodeSet(), page, fld, line, head, first);
 }
 
 int rerecogLineFromRecg(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *recg) {
@@ -842,12 +951,5 @@ int fixNarrowSymbolsFromRecg(const CharPage *page, FLD *fld, LINE_FLD *line, REC
 }
 
 int findClosingAngle(const FLD *fld, const LINE_FLD *line, const RECG *recg) {
-    if (line == nullptr || recg == nullptr) return 0;
-    for (const RECG *q = eng::recordAfter(fld, line, recg); q != nullptr;
-         q = eng::recordAfter(fld, line, q)) {
-        const uint16_t c = q->code[0];
-        if (c == 0x8171 || c == 0x8183) return 0;
-        if (c == 0x8172 || c == 0x8184) return c;
-    }
-    return 0;
+    return eng::findClosingAngleIn(eng::lineCodeSet(), fld, line, recg);
 }

@@ -10,6 +10,7 @@
 #include "field_layout_double.h"
 #include "field_rows.h"
 #include "lattice_double.h"
+#include "latin_run_cases.h"
 #include "segmentation/segmentation_stage.h"
 
 namespace {
@@ -133,11 +134,7 @@ TEST(LatinRuns, ABetterReadingReplacesTheRun) {
 }
 
 // Old and new records as rows {left, top, right, bottom, code, distance}.
-struct Row {
-    int32_t left, top, right, bottom;
-    uint16_t code;
-    int16_t dist;
-};
+using latinruns::Row;
 
 RECG *listOf(RECG **list, const std::vector<Row> &rows) {
     for (const Row &row : rows) {
@@ -152,27 +149,8 @@ RECG *listOf(RECG **list, const std::vector<Row> &rows) {
 
 TEST(LatinRuns, ReadingsComparedGroupByGroup) {
     lattice::Scope scope;
-    struct Case {
-        const char *what;
-        std::vector<Row> olds, news;
-        int replaces;
-        uint16_t firstNewAfter;  // the first new record's code afterwards
-    };
-    const std::vector<Case> cases = {
-        {"the same codes", {{10, 10, 39, 49, kCapA, 1400}}, {{10, 10, 39, 49, kCapA, 500}}, 1, kCapA},
-        {"a better letter stays new", {{10, 10, 39, 49, 0x8262, 1400}}, {{10, 10, 39, 49, kCapA, 500}}, 1, kCapA},
-        {"a worse letter takes the old reading", {{10, 10, 39, 49, 0x8262, 1000}},
-         {{10, 10, 39, 49, kCapA, 1800}}, 1, 0x8262},
-        {"ｅ against an old ｏ takes the old", {{10, 10, 39, 49, 0x828F, 1400}},
-         {{10, 10, 39, 49, 0x8285, 500}}, 1, 0x828F},
-        {"two stacked new boxes against one old",
-         {{10, 10, 39, 49, kKanji, 1300}},
-         {{10, 10, 39, 25, kCapA, 500}, {10, 30, 39, 49, kCapA, 500}}, 0, kCapA},
-        {"two new letters for one wide old box",
-         {{10, 10, 69, 49, kKanji, 1500}},
-         {{10, 10, 38, 49, kCapA, 500}, {41, 10, 69, 49, 0x8261, 500}}, 1, kCapA},
-    };
-    for (const Case &c : cases) {
+    const std::vector<latinruns::CompareCase> &cases = latinruns::compareCases();
+    for (const latinruns::CompareCase &c : cases) {
         RECG *olds = nullptr, *news = nullptr;
         RECG *first = listOf(&olds, c.olds);
         listOf(&news, c.news);

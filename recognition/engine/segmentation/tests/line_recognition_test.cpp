@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine_state.h"
+#include "latin_suspect_lines.h"
 #include "linerecg_double.h"
 #include "segmentation/segmentation_stage.h"
 
@@ -243,28 +244,7 @@ TEST(LineRecognition, AFailingLatticeReadingEndsTheRun) {
 }
 
 TEST(LineRecognition, LatinSuspectLines) {
-    struct Row {
-        const char *name;
-        std::vector<std::tuple<uint16_t, int16_t, int>> boxes;  // code, distance, width
-        int suspect;
-    };
-    auto latin = [](int n) {
-        return std::vector<std::tuple<uint16_t, int16_t, int>>(n, {0x8260, 500, 20});
-    };
-    auto with = [](std::vector<std::tuple<uint16_t, int16_t, int>> v,
-                   std::tuple<uint16_t, int16_t, int> box) {
-        v.insert(v.begin(), box);
-        return v;
-    };
-    const Row rows[] = {
-        {"empty", {}, 0},
-        {"all Latin", latin(3), 1},
-        {"one kanji in eight", with(latin(7), {0x889F, 1600, 20}), 0},
-        {"one poor kanji in nine", with(latin(8), {0x889F, 1600, 20}), 1},
-        {"one doubtful narrow kanji", with(latin(8), {0x889F, 1000, 20}), 1},
-        {"one good kanji", with(latin(8), {0x889F, 900, 20}), 0},
-        {"one doubtful wide kanji", with(latin(8), {0x889F, 1000, 40}), 0},
-    };
+    const std::vector<linerules::SuspectLine> &rows = linerules::latinSuspectLines();
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         linerecg::Scope scope;

@@ -1,6 +1,7 @@
 // The engine started on a small data folder the writers make (with a pair table of the test's
 // choice and, when asked, a character-kind set), and one field of horizontal lines whose
-// records a test writes as rows: box, candidate codes (distances 500, 600, ...), PASS.
+// records a test writes as rows (Row, result_chain_cases.h): box, candidate codes (distances
+// 500, 600, ...), PASS.
 #ifndef ENOMEN_LINE_RULES_FIXTURE_H
 #define ENOMEN_LINE_RULES_FIXTURE_H
 
@@ -12,17 +13,12 @@
 #include "datafiles/charkind_writer.h"
 #include "dic_files.h"
 #include "engine_state.h"
+#include "result_chain_cases.h"
 #include "enomen.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
 
 namespace linerules {
-
-struct Row {
-    int left, top, right, bottom;
-    std::vector<uint16_t> codes;
-    int16_t pass = -1;
-};
 
 class LineRulesTest : public ::testing::Test {
 protected:
