@@ -315,6 +315,14 @@ uint16_t getLatinShapeFlags(uint16_t code);
 
 #ifdef __cplusplus
 }
+
+namespace eng {
+/* initEngClassifier's steps; fillTangents false leaves the line tangent table unfilled (a
+ * build that reads none). */
+int startEngClassifier(const char *dictionary, const char *const *systemLearned,
+                       int systemLearnedCount, const char *userLearned, const char *sequenceFile,
+                       bool fillTangents);
+}  // namespace eng
 #endif
 
 #endif
