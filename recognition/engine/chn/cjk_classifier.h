@@ -85,11 +85,11 @@ struct ClassifierDicSet {
     int32_t *auxConstants; /* N */
     int32_t auxNormaliser; /* 1 until the file is read */
     float *projection;     /* projectionShape.featureBytes x 125 */
-    CjkProjectionShape projectionShape;
-    GoldFeatureParams featureParams; /* the extraction (the Korean set thickens no grid) */
+    CjkProjectionShape projectionShape = kGbProjectionShape;
+    GoldFeatureParams featureParams = kCjkFeatureParams; /* the Korean set thickens no grid */
     /* The check against the fine and auxiliary prototypes: of every candidate, order kept
      * (set 300), or of the best one, the others moved by the same amount. */
-    bool checkEachCandidate;
+    bool checkEachCandidate = false;
     float means[kCjkAxes];
     float variances[kCjkAxes];
     int32_t subset; /* copied from the process-wide value at every classification */
@@ -127,7 +127,7 @@ struct CjkFeatureState {
     float means[kCjkAxes];
     float deviations[kCjkAxes]; /* square roots of the set's variances */
     float *projection;          /* a copy of the set's matrix */
-    CjkProjectionShape shape;   /* the set's projection shape */
+    CjkProjectionShape shape = kGbProjectionShape; /* the set's projection shape */
     bool prepared;              /* the gold extraction's cell map and angle table are built */
 };
 /* The process-wide feature state. */

@@ -19,7 +19,6 @@
 #include "chn_stage.h"
 #include "cjk_classifier.h"
 #include "enomen.h"
-#include "enomen_chn.h"
 #include "enomen_build_profile.h"
 #include "base/char_records_stage.h"
 

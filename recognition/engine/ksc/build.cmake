@@ -8,15 +8,18 @@ set(ENGINE_BUILD_KSC_LIBRARY eNomenLibKSC1)
 set(ENGINE_BUILD_KSC_SUFFIX _KSC)
 set(ENGINE_BUILD_KSC_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/profile)
 set(ENGINE_BUILD_KSC_PRIVATE_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../chn
+    ${CMAKE_CURRENT_LIST_DIR}/../chn/include
     ${CMAKE_CURRENT_LIST_DIR}/recognition)
 set(ENGINE_BUILD_KSC_LEAVE_OUT)
 set(ENGINE_BUILD_KSC_SOURCES
     recognition/ksc_lifecycle.cpp
+    recognition/ksc_noise.cpp
     recognition/ksc_classifier.cpp
     recognition/classifier_box_reader_ksc.cpp
     recognition/chn_bindings_ksc.cpp
     recognition/recognize_one_char_ksc.cpp
     recognition/provisional_ksc.cpp
+    ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp
     ../chn/cjk_classifier_set.cpp
     ../chn/cjk_classify.cpp

@@ -10,7 +10,8 @@
  *                      initCjkClassifierState_KSC, destroyCjkClassifierState_KSC,
  *                      freeCjkSetBuffers_KSC, loadedClassifierSetRecord_KSC
  *   Code tables        selectCharKindSet_KSC, readTransTable_KSC, initEngClassifier_KSC
- *   Provisional        selectClassifierSubset_KSC, appendRecg_KSC (provisional_ksc.cpp)
+ *   Provisional        selectClassifierSubset_KSC, appendRecg_KSC, removeDotClusterBoxes_KSC
+ *                      (provisional_ksc.cpp)
  *   Box reader         recognizeBoxByClassifier_KSC (C linkage)
  */
 #ifndef ENOMEN_KSC_STAGE_H
@@ -21,6 +22,7 @@
 #include "chn_stage.h"
 #include "cjk_classifier.h"
 #include "enomen.h"
+#include "base/boxes_stage.h"
 
 namespace eng {
 
@@ -90,6 +92,8 @@ int initEngClassifier_KSC(const char *dictionary, const char *const *systemLearn
 void selectClassifierSubset_KSC(int32_t subset);
 /* appendRecg (the engine's) until the Korean field recognition. */
 RECG *appendRecg_KSC(RECG **list);
+/* removeDotClusterBoxes (the engine's) until the Korean box steps. */
+int removeDotClusterBoxes_KSC(LayoutContext *ctx, const LayoutContext *rectCtx, int32_t keep);
 
 }  // namespace eng
 
