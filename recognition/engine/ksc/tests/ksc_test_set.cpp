@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "cjk_classifier.h"
 #include "classifiers/gold/gold_classifier.h"
 #include "platform/fonts.h"
 
