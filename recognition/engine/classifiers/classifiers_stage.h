@@ -259,6 +259,8 @@ int expandSequenceRecgs(const FLD *fld, const RECG *end, RECG *first);
  *   1. A set file is read once and kept; sequence codes are allowed by their codes anew on
  *      every selection.
  *   2. On failure the set active before stays active, and the failed set is not kept.
+ *   3. A build whose profile reads no set file (the Korean build) makes set 0 active for any
+ *      number and returns 1.
  */
 int selectCharKindSet(int32_t set);
 /* The active set's 65536 flags (1 = code allowed); null before the tables are built. */

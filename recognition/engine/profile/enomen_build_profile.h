@@ -4,7 +4,7 @@
  *   Limits        kAcceptDistanceLimit, kCharZoomModeLimited
  *   Data files    kCodeSequenceFileName, kLatinDictionaryFileName, kLatinLearnedFileName
  *   Code tables   kSmallKanaCodes, kExtraSimilarRowsAfter, kExtraSimilarRows
- *   Set texts     kKindTextSecondByteHigh
+ *   Set texts     kKindTextSecondByteHigh, kCharKindSetsFromFiles
  *   Sequences     readCodeSequences
  *
  * Every build of the engine supplies this header from its own include folder (chn/profile for
@@ -55,6 +55,8 @@ inline constexpr std::array<std::array<uint16_t, 4>, 0> kExtraSimilarRows{};
 
 /* A double-byte character of a "charkind" set text is read with its first byte high. */
 inline constexpr bool kKindTextSecondByteHigh = false;
+/* The character-kind sets 1 to 999 are read from the "charkind.N" files. */
+inline constexpr bool kCharKindSetsFromFiles = true;
 
 /* The code-sequence table the start builds the code properties over: the file's sequences. */
 inline int readCodeSequences(const char *path) {

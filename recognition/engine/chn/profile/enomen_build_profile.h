@@ -4,7 +4,7 @@
  *   Limits        kAcceptDistanceLimit, kCharZoomModeLimited
  *   Data files    kCodeSequenceFileName, kLatinDictionaryFileName, kLatinLearnedFileName
  *   Code tables   kSmallKanaCodes, kExtraSimilarRowsAfter, kExtraSimilarRows
- *   Set texts     kKindTextSecondByteHigh
+ *   Set texts     kKindTextSecondByteHigh, kCharKindSetsFromFiles
  *   Sequences     readCodeSequences
  *   CJK set       kClassifierSet, kClassifierBlankCode, kNameFileSuffix
  *
@@ -68,6 +68,8 @@ inline constexpr std::array<std::array<uint16_t, 4>, 2> kExtraSimilarRows{{
 
 /* A double-byte character of a "charkind" set text is read with its second byte high. */
 inline constexpr bool kKindTextSecondByteHigh = true;
+/* The character-kind sets 1 to 999 are read from the "charkind.N" files. */
+inline constexpr bool kCharKindSetsFromFiles = true;
 
 /* The code-sequence table the start builds the code properties over: the file's sequences. */
 inline int readCodeSequences(const char *path) {

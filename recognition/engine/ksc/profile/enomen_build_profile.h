@@ -4,7 +4,7 @@
  *   Limits        kAcceptDistanceLimit, kCharZoomModeLimited
  *   Data files    kCodeSequenceFileName, kLatinDictionaryFileName, kLatinLearnedFileName
  *   Code tables   kSmallKanaCodes, kExtraSimilarRowsAfter, kExtraSimilarRows
- *   Set texts     kKindTextSecondByteHigh
+ *   Set texts     kKindTextSecondByteHigh, kCharKindSetsFromFiles
  *   Sequences     readCodeSequences
  *   CJK set       kClassifierSet, kClassifierBlankCode, kNameFileSuffix
  *
@@ -57,6 +57,8 @@ inline constexpr std::array<std::array<uint16_t, 4>, 0> kExtraSimilarRows{};
 
 /* The build reads no "charkind" set text; the base's reading stands. */
 inline constexpr bool kKindTextSecondByteHigh = false;
+/* No "charkind.N" file is read: every selection makes the default set 0 the active one. */
+inline constexpr bool kCharKindSetsFromFiles = false;
 
 /* The code-sequence table the start builds the code properties over: an empty one (the path
  * kept for appends, no file read). */

@@ -123,10 +123,9 @@ void freeCjkSetBuffers_KSC() {
     selectClassifierSet(0);
 }
 
-int selectCharKindSet_KSC(int32_t) {
-    charKinds.active = charKinds.sets[0];
-    charKinds.activeNumber = 0;
-    return ENG_OK;
+int selectCharKindSet_KSC(int32_t set) {
+    /* The engine's selection compiled with this build's profile: set 0 whatever the number. */
+    return selectCharKindSet(set);
 }
 
 int readTransTable_KSC(const char *path) {

@@ -14,6 +14,7 @@
 #include "enomen_ksc.h"
 #include "ksc_stage.h"
 #include "ksc_test_set.h"
+#include "classifiers/classifiers_stage.h"
 #include "classifiers/code_vocabulary.h"
 #include "classifiers/gold/gold_classifier.h"
 
@@ -417,6 +418,9 @@ TEST(KscCodeTables, SequenceTableStartsEmptyAndKindSetZeroIsActive) {
     EXPECT_EQ(eng::charKinds.activeNumber, 0);
     EXPECT_NE(eng::charKinds.active, nullptr);
     EXPECT_EQ(eng::charKinds.active, eng::charKinds.sets[0]);
+    // The engine's callers of the selection reach the same: the build reads no set file.
+    EXPECT_EQ(selectCharKindSet(1200), ENG_OK);
+    EXPECT_EQ(eng::charKinds.activeNumber, 0);
     EXPECT_EQ(TerminateRecgLibrary_KSC(), ENG_OK);
 }
 
