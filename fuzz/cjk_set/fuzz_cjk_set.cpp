@@ -16,6 +16,7 @@
 #include "../scratch_file.h"
 #include "../ring_glyph.h"
 #include "../scratch_folder.h"
+#include "../set_file_mutation.h"
 #include "chn_stage.h"
 #include "cjk_classifier.h"
 #include "datafiles/chn_writers.h"
@@ -27,23 +28,6 @@ constexpr const char *kFiles[] = {"MQU.dic",      "MLD.dic",      "MGL.dic",    
                                   "GB_CK_36.dic", "GB_CK_5.dic",  "GBWHR.dic"};
 constexpr size_t kBinaryFiles = 4;
 constexpr size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
-
-uint32_t le32(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-std::vector<uint8_t> fileBytes(const std::string &path) {
-    std::vector<uint8_t> bytes;
-    if (FILE *f = std::fopen(path.c_str(), "rb")) {
-        uint8_t chunk[65536];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        std::fclose(f);
-    }
-    return bytes;
-}
 
 // The written set's folder and each file's bytes.
 struct BaseSet {
@@ -83,7 +67,9 @@ const BaseSet &baseSet() {
         dic.subsets[2] = std::vector<uint16_t>{0xBFDA};
         dic.subsets[4] = std::vector<uint16_t>{};
         if (b.folder.empty() || !datafiles::writeGbClassifierFolder(b.folder, dic)) std::abort();
-        for (const char *name : kFiles) b.files.push_back(fileBytes(b.folder + "/" + name));
+        for (const char *name : kFiles) {
+            b.files.push_back(vqfuzz::fileBytes(b.folder + "/" + name));
+        }
         return b;
     }();
     return base;
@@ -97,20 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const size_t which = data[0] % kFileCount;
     const std::string path = base.folder + "/" + kFiles[which];
     const std::vector<uint8_t> &original = base.files[which];
-    std::vector<uint8_t> file;
-    if (which < kBinaryFiles && size >= 6) {
-        file = original;
-        const uint32_t value = le32(data + 2);
-        if (data[1] % 2 == 0) {
-            file.resize(file.size() - std::min<size_t>(value, file.size()));
-        } else if (!file.empty()) {
-            const size_t position = value % file.size();
-            const size_t fits = std::min(size - 6, file.size() - position);
-            std::memcpy(file.data() + position, data + 6, fits);
-        }
-    } else {
-        file.assign(data + 2, data + size);
-    }
+    const std::vector<uint8_t> file =
+        vqfuzz::mutatedFile(original, which < kBinaryFiles, data, size);
     if (!vqfuzz::writeScratch(path, file.data(), file.size())) return 0;
 
     eng::resetClassifierSetForTests();

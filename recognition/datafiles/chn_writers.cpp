@@ -29,33 +29,33 @@ uint16_t gbFineElement(uint16_t value, uint16_t weight) {
     return static_cast<uint16_t>((value & 0x1FF) | ((weight & 0x7F) << 9));
 }
 
-std::vector<uint8_t> gbFineFileBytes(const GbClassifierSet &set) {
+std::vector<uint8_t> gbFineFileBytes(const GbClassifierSet &set, size_t classes) {
     LeBytes out;
-    out.values(set.fine, kGbSetClasses * kGbFine);
-    out.values(set.fineConstants, kGbSetClasses);
+    out.values(set.fine, classes * kGbFine);
+    out.values(set.fineConstants, classes);
     out.put(set.fineNormaliser);
     return out.take();
 }
 
-std::vector<uint8_t> gbProjectedFileBytes(const GbClassifierSet &set) {
+std::vector<uint8_t> gbProjectedFileBytes(const GbClassifierSet &set, size_t classes) {
     LeBytes out;
-    out.values(set.projectedValues, kGbSetClasses * kGbProjected);
-    out.values(set.projectedWeights, kGbSetClasses * kGbProjected);
-    out.values(set.projectedConstants, kGbSetClasses);
+    out.values(set.projectedValues, classes * kGbProjected);
+    out.values(set.projectedWeights, classes * kGbProjected);
+    out.values(set.projectedConstants, classes);
     return out.take();
 }
 
-std::vector<uint8_t> gbAuxiliaryFileBytes(const GbClassifierSet &set) {
+std::vector<uint8_t> gbAuxiliaryFileBytes(const GbClassifierSet &set, size_t classes) {
     LeBytes out;
-    out.values(set.auxiliary, kGbSetClasses * kGbAuxiliary);
-    out.values(set.auxiliaryConstants, kGbSetClasses);
+    out.values(set.auxiliary, classes * kGbAuxiliary);
+    out.values(set.auxiliaryConstants, classes);
     out.put(set.auxiliaryNormaliser);
     return out.take();
 }
 
-std::vector<uint8_t> gbProjectionFileBytes(const GbClassifierSet &set) {
+std::vector<uint8_t> gbProjectionFileBytes(const GbClassifierSet &set, size_t features) {
     LeBytes out;
-    out.values(set.projection, kGbFeatures * kGbProjected);
+    out.values(set.projection, features * kGbProjected);
     out.values(set.means, kGbProjected);
     for (size_t i = 0; i < kGbProjected; ++i) {
         out.put(i < set.variances.size() ? set.variances[i] : 1.0f);
@@ -63,10 +63,10 @@ std::vector<uint8_t> gbProjectionFileBytes(const GbClassifierSet &set) {
     return out.take();
 }
 
-std::optional<std::string> gbClassListText(const GbClassifierSet &set) {
-    std::string text = std::to_string(kGbSetClasses) + "\n";
+std::optional<std::string> gbClassListText(const GbClassifierSet &set, size_t classes) {
+    std::string text = std::to_string(classes) + "\n";
     char line[64];
-    for (size_t c = 0; c < kGbSetClasses; ++c) {
+    for (size_t c = 0; c < classes; ++c) {
         const uint16_t code = c < set.codes.size() ? set.codes[c] : kGbBlankCode;
         const int attribute = c < set.attributes.size() ? set.attributes[c] : kGbInertAttribute;
         if (!isTwoByteCode(code)) return std::nullopt;

@@ -20,8 +20,10 @@ set(ENGINE_BUILD_CHN_SOURCES
     base_bindings.cpp
     best_path_chn.cpp
     chn_lifecycle.cpp
+    cjk_build_start.cpp
     cjk_classifier_set.cpp
     cjk_classify.cpp
+    classifier_box_reader.cpp
     classifier_line_fixes.cpp
     classifier_modes.cpp
     code_tables.cpp

@@ -2,72 +2,21 @@
  * chn_lifecycle.cpp: starting and stopping the Chinese build on its data folder.
  *
  *   InitRecgLibrary_CHN, TerminateRecgLibrary_CHN
- *   Private:  eng::chnState, eng::initRecognizerTables_CHN, eng::freeRecognizerTables_CHN
  *
- * The start reads no template dictionary, no second classifier and no postal dictionary: the
- * code tables come from the code-sequence file, characters from the CJK classifier's GB set in
- * the "GBKDic" folder, and the address and person-name steps from the name dictionaries.
+ * The steps are those of every build with the CJK classifier (cjk_build_start.cpp); the
+ * Chinese build's start loads the alphanumeric classifier too and sets classifier mode 100
+ * (the GB set). The start state and the recogniser tables: recognizer_core.cpp.
  */
-#include <cstdio>
-#include <cstring>
-#include <string>
-
 #include "chn_stage.h"
-#include "engine_state.h"
 #include "enomen.h"
 #include "enomen_chn.h"
-#include "lifecycle.h"
-#include "classifiers/classifiers_stage.h"
-#include "classifiers/code_vocabulary.h"
-#include "classifiers/gold/gold_classifier.h"
-#include "imageprep/imageprep_stage.h"
-#include "ruledlines/ruledlines_stage.h"
-#include "segmentation/segmentation_stage.h"
 
 namespace {
 
-// The classifier's dictionary folder inside the data folder.
-constexpr const char *kClassifierFolderName = "GBKDic";
-// Longest classifier folder text (a 1024-byte buffer with its terminator).
-constexpr size_t kClassifierFolderMax = 1023;
-// What a start returns when the GB classifier set does not load.
-constexpr int kClassifierSetFailed = ENG_ERR_OPEN;
-
-// The state every shared stage keeps between runs, reset by a start and a stop alike: heads
-// left in released pools would otherwise be read by the next start.
-// What steps 3 to 6 of a start hold: the node pools and stage state, the name dictionaries,
-// the alphanumeric classifier; with releaseTables also the recogniser tables.
-void releaseStarted(bool releaseTables) {
-    eng::resetStageState();
-    eng::freeNameDictionaries();
-    if (releaseTables) eng::freeRecognizerTables_CHN();
-    freeEngClassifier();
-}
+// The Chinese start: the alphanumeric classifier too, classifier mode 100.
+constexpr eng::CjkBuildStart kChineseBuild{true, 100};
 
 }  // namespace
-
-namespace eng {
-
-ChnState &chnState() {
-    static ChnState state;
-    return state;
-}
-
-int initRecognizerTables_CHN(const char *sequenceFile) {
-    const int16_t state = isCodeTableLoaded();
-    if (state == 1) return ENG_OK;
-    if (state == 2) freeCodeTables();
-    const int status = buildCodePropertyTable_CHN(sequenceFile);
-    if (status != ENG_OK) freeRecognizerTables_CHN();
-    return status;
-}
-
-void freeRecognizerTables_CHN() {
-    freeMatchContext();
-    if (isCodeTableLoaded() != 0) freeCodeTables();
-}
-
-}  // namespace eng
 
 /*
  * InitRecgLibrary_CHN
@@ -89,59 +38,7 @@ void freeRecognizerTables_CHN() {
  *      code tables and the classifier set.
  */
 int InitRecgLibrary_CHN(const char *folder) {
-    if (folder != nullptr && std::strlen(folder) > ENG_MAX_FOLDER_LENGTH) return ENG_NOTHING;
-    if (eng::frame.folder != nullptr) {
-        releaseStarted(false);
-        engineFree(eng::frame.folder);
-        eng::frame.folder = nullptr;
-    }
-
-    const std::string kept = eng::keptFolderText(folder);
-    char *copy = static_cast<char *>(engineCalloc(kept.size() + 1, 1));
-    if (copy == nullptr) return ENG_ERR_MEMORY;
-    std::memcpy(copy, kept.c_str(), kept.size() + 1);
-    eng::frame.folder = copy;
-    const char *given = folder != nullptr && folder[0] != '\0' ? folder : copy;
-
-    eng::clearClassifierState();
-    eng::clearClassifierValues();
-    const auto paths = eng::dictionaryPaths(folder);
-    int status = eng::initRecognizerTables_CHN(paths[11].c_str());
-    if (status != ENG_OK) return status;
-
-    status = initEngClassifier(paths[12].c_str(), nullptr, 0, paths[13].c_str(), paths[11].c_str());
-    if (status != ENG_OK) {
-        // A file the classifier cannot read (not a memory failure) is named on standard output.
-        if (status != ENG_ERR_MEMORY && status != ENG_ERR_DIC_MEMORY) {
-            std::printf("%s\n", paths[12].c_str());
-            std::fflush(stdout);
-        }
-        freeEngClassifier();
-        eng::freeRecognizerTables_CHN();
-        return status;
-    }
-
-    eng::setStageDefaults();
-
-    const int namesStatus = eng::loadNameDictionaries(given);
-
-    // "<folder>/GBKDic/" from the folder as given: a trailing "/" makes the "/" double; no
-    // folder stands for the current one, "./GBKDic/".
-    std::string classifierFolder = folder != nullptr && folder[0] != '\0' ? folder : ".";
-    classifierFolder += '/';
-    classifierFolder += kClassifierFolderName;
-    classifierFolder += '/';
-    if (classifierFolder.size() > kClassifierFolderMax)
-        classifierFolder.resize(kClassifierFolderMax);
-    eng::chnState().classifierFolder = classifierFolder;
-    setGoldDicFolder(classifierFolder.c_str());
-
-    if (eng::setClassifierMode(100) != ENG_OK) {
-        releaseStarted(true);
-        return kClassifierSetFailed;
-    }
-    eng::allocMatchContext();
-    return namesStatus;
+    return eng::startCjkBuild(folder, kChineseBuild);
 }
 
 /*
@@ -155,12 +52,5 @@ int InitRecgLibrary_CHN(const char *folder) {
  *   2. Safe when the build is not started, and when called twice.
  */
 int TerminateRecgLibrary_CHN(void) {
-    eng::resetStageState();
-    eng::clearClassifierValues();
-    eng::freeNameDictionaries();
-    engineFree(eng::frame.folder);
-    eng::frame.folder = nullptr;
-    eng::freeRecognizerTables_CHN();
-    freeEngClassifier();
-    return ENG_OK;
+    return eng::stopCjkBuild(kChineseBuild);
 }

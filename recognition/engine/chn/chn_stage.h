@@ -1,12 +1,13 @@
 /*
  * chn_stage.h: the Chinese build's own operations, for its start and its later stages.
  *
- *   Start state         chnState, ChnState
+ *   Start state         chnState, ChnState, CjkBuildStart, startCjkBuild, stopCjkBuild
  *   Classifier modes    setClassifierMode, getClassifierMode, loadDefaultClassifierSet,
  *                       getLoadedClassifierSet, setClassifierSubset, setClassifierExclusion,
  *                       selectClassifierSubset, getBlankCode, fillBlankCands,
  *                       normalizeWidthByCode, normalizeHeightByCode, clearClassifierValues,
- *                       recognizeBoxByClassifier_CHN (the classifier: cjk_classifier.h)
+ *                       readBoxWithClassifier, recognizeBoxByClassifier_CHN (the classifier:
+ *                       cjk_classifier.h)
  *   Recogniser core     initRecognizerTables_CHN, freeRecognizerTables_CHN,
  *                       buildCodePropertyTable_CHN, selectCharKindSet_CHN, setCharZoomMode_CHN,
  *                       allocMatchContext, freeMatchContext, recognizeBoxByDictionary,
@@ -46,26 +47,42 @@ struct ChnState {
 };
 ChnState &chnState();
 
+/* ---- Start and stop of a build with the CJK classifier (cjk_build_start.cpp) ---- */
+
+/* What tells the builds' starts apart: whether the alphanumeric classifier is loaded (and
+ * released by the stop), and the classifier mode the start sets. */
+struct CjkBuildStart {
+    bool latinClassifier;
+    int32_t classifierMode;
+};
+/* The start's steps (InitRecgLibrary_CHN's notes): 1 started; 0 folder longer than 1000
+ * characters; -111 no memory for the folder copy; the code-table or alphanumeric loader's
+ * status; -121 the classifier set did not load; else the name dictionaries' status (started). */
+int startCjkBuild(const char *folder, const CjkBuildStart &build);
+/* The stop: the recogniser tables' release status (1). Safe when not started, and twice. */
+int stopCjkBuild(const CjkBuildStart &build);
+
 /* ---- Classifier modes (classifier_modes.cpp) ---- */
 
-/* The GB classifier set and the blank code of a GB set. */
+/* The GB classifier set and the blank code of a GB (and of the Korean) set. */
 constexpr int32_t kGbClassifierSet = 100;
 constexpr uint16_t kGbBlankCode = 0xA1A1;
 /* The status of a classifier set that cannot be loaded (a file missing or short). */
 constexpr int kClassifierSetMissing = -101;
 
-/* 1 with the mode stored (0, 100, 200, 300; every one loads set 100), or 0: a mode not
- * accepted, or a set that does not load (the mode stays). */
+/* 1 with the mode stored (0, 100, 200, 300; every one loads the build's set, 100 or 300), or
+ * 0: a mode not accepted, or a set that does not load (the mode stays). */
 int setClassifierMode(int32_t mode);
 int32_t getClassifierMode();
-/* Switches to set 100 from the classifier folder: 100 loaded, 0 already loaded, or the switch's
- * failure (-101 a file missing or malformed, -501 no memory). */
+/* Switches to the build's set from the classifier folder: the set loaded, 0 already loaded, or
+ * the switch's failure (-101 a file missing or malformed, -501 no memory). */
 int loadDefaultClassifierSet();
 int32_t getLoadedClassifierSet();
 void setClassifierSubset(int32_t subset);
 void setClassifierExclusion(int32_t exclusion);
 void selectClassifierSubset(int32_t subset);
-/* 0xA1A1 for sets 100 and 300, 0xA140 for set 200, 0x8140 when no set is loaded. */
+/* 0xA1A1 for sets 100 and 300, 0xA140 for set 200, 0x8140 when no set is loaded; always
+ * 0xA1A1 in the Korean build. */
 uint16_t getBlankCode();
 /* Ten blank codes with distances 1800 to 2700, count 1, mark word 0; returns 1. */
 int fillBlankCands(RECG *recg);
@@ -75,6 +92,15 @@ int32_t normalizeWidthByCode(uint16_t code, int32_t width);
 int32_t normalizeHeightByCode(uint16_t code, int32_t height);
 /* Clears the mode, the subset and the exclusion mode (a start and a stop). */
 void clearClassifierValues();
+/* The body of the builds' classifier box readers (recognizeBoxByClassifier_CHN, _KSC): the
+ * RECG's rectangle through classifyCharImage, at most 7 candidates, the blank list on a
+ * classifier failure: 1, or -110 when the set cannot be provided. */
+int readBoxWithClassifier(CPict *page, RECG *recg);
+/* The single-character reader's body (RecognizeOneChar_CHN's notes) with the build's
+ * classifier box reader and subset selection. */
+int recognizeOneCharWith(CPict *pict, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                         int16_t *count, int16_t *codes, int16_t *dists,
+                         int (*readBox)(CPict *, RECG *), void (*selectSubset)(int32_t));
 
 /* ---- Recogniser core ---- */
 
@@ -82,7 +108,8 @@ void clearClassifierValues();
  * state 1 already: nothing; state 2 (the alphanumeric classifier's): rebuilt. On failure the
  * matching context and the tables are released. */
 int initRecognizerTables_CHN(const char *sequenceFile);
-void freeRecognizerTables_CHN();
+/* Releases the matching context and the code tables: 1. */
+int freeRecognizerTables_CHN();
 int buildCodePropertyTable_CHN(const char *sequenceFile);
 /* (recognizer_core.cpp) The set last asked of selectCharKindSet_CHN, stored before its range
  * check; then the base selection: 1, -300 above 999, -110, or the loader's failure. */
@@ -111,8 +138,10 @@ FeatureWork *matchContextFeaturesForTests();
 
 /* ---- Name dictionaries ---- */
 
-/* The Chinese data folder's city and surname files into their trees: 1; 0 a folder longer than
- * 1000 bytes; -121 a file missing; -111 out of memory. */
+/* The data folder's city and surname files (the build's suffix: "cityName_CHN.dic",
+ * "sei_CHN.dic"; "_KRN" in the Korean build) into their trees: 1; 0 a folder longer than
+ * 1000 bytes; -121 a file missing (a missing city file leaves both trees empty); -111 out of
+ * memory. */
 int loadNameDictionaries(const char *folder);
 /* The same with the files' suffix ("_CHN": "cityName_CHN.dic", "sei_CHN.dic"). */
 int loadNameDictionariesNamed(const char *folder, const char *suffix);

@@ -1,8 +1,9 @@
 /*
- * cjk_classifier.h: the CJK classifier of the Chinese build: a statistical classifier over a
- * switchable dictionary set (set 100, the GB set of 15,828 classes), 574 feature bytes
- * projected to 125 values, a coarse preselection of about 200 classes, a fine distance and a
- * check of the best class.
+ * cjk_classifier.h: the CJK classifier of the Chinese and Korean builds: a statistical
+ * classifier over a switchable dictionary set (set 100, the GB set of 15,828 classes; set 300,
+ * the Korean set of 7,475), 574 feature bytes (262 for set 300) projected to 125 values, a
+ * coarse preselection of about 200 classes, a fine distance and a check of the best class (of
+ * every candidate for set 300).
  *
  *   Sizes and codes    kCjk..., kClassifier..., classCountOfSet
  *   Dictionary set     ClassifierDicSet, selectClassifierSet, classifierSet,
@@ -22,6 +23,8 @@
 #define ENOMEN_CJK_CLASSIFIER_H
 
 #include <stdint.h>
+
+#include "classifiers/gold/gold_classifier.h"
 
 namespace eng {
 
@@ -81,7 +84,12 @@ struct ClassifierDicSet {
     uint16_t *aux;         /* N x 6, the fine format */
     int32_t *auxConstants; /* N */
     int32_t auxNormaliser; /* 1 until the file is read */
-    float *projection;     /* 574 x 125 */
+    float *projection;     /* projectionShape.featureBytes x 125 */
+    CjkProjectionShape projectionShape = kGbProjectionShape;
+    GoldFeatureParams featureParams = kCjkFeatureParams; /* the Korean set thickens no grid */
+    /* The check against the fine and auxiliary prototypes: of every candidate, order kept
+     * (set 300), or of the best one, the others moved by the same amount. */
+    bool checkEachCandidate = false;
     float means[kCjkAxes];
     float variances[kCjkAxes];
     int32_t subset; /* copied from the process-wide value at every classification */
@@ -118,7 +126,8 @@ void resetClassifierSetForTests();
 struct CjkFeatureState {
     float means[kCjkAxes];
     float deviations[kCjkAxes]; /* square roots of the set's variances */
-    float *projection;          /* a copy of the set's 574 x 125 matrix */
+    float *projection;          /* a copy of the set's matrix */
+    CjkProjectionShape shape = kGbProjectionShape; /* the set's projection shape */
     bool prepared;              /* the gold extraction's cell map and angle table are built */
 };
 /* The process-wide feature state. */
@@ -148,7 +157,7 @@ int runCjkClassifier(ClassifierDicSet &set, const CjkFeatureState &work, const u
                      CharCorner leftTop, CharCorner rightBottom, int32_t bytesPerLine,
                      uint16_t *codes, int32_t *dists);
 /* The 125 projected values of the feature bytes: trunc(y x 16 / deviation + 600) clamped to
- * 0 .. 1023, y = mean + the matrix-weighted sum of every feature byte. */
+ * 0 .. 1023, y = mean + the matrix-weighted sum of the feature bytes the set's shape takes. */
 void projectCjkFeatures(const uint8_t *features, const CjkFeatureState &work, int32_t *values);
 /*
  * rankClassifierCandidates: the candidate search over the set.
@@ -159,6 +168,8 @@ void projectCjkFeatures(const uint8_t *features, const CjkFeatureState &work, in
  *   1. The best class's distance is its check distance; every other is raised by the
  *      difference between it and the best's fine distance. With set 100, the best codes
  *      0xD8BC, 0xE1EA, 0xEAB7 and 0xEBB6 have their distance doubled.
+ *   2. A set that checks each candidate (set 300) gives every candidate its own check
+ *      distance, in the order of the fine distances (they need not ascend).
  */
 int32_t rankClassifierCandidates(const ClassifierDicSet &set, const int32_t *values,
                                  const int32_t *aux, int32_t *classes, int32_t *dists);

@@ -5,8 +5,9 @@
  *   resetClassifierSetForTests, cjkFeatureState
  *
  * A set is five files of the classifier folder (fine, projected, list, auxiliary and projection
- * file: "MQU.dic", "MLD.dic", "MSU.dic", "MGL.dic", "MTR.dic" for set 100), the subset files
- * and, for set 100, the ratio file "GBWHR.dic". Binary values are little-endian and every read
+ * file: "MQU.dic", "MLD.dic", "MSU.dic", "MGL.dic", "MTR.dic" for set 100, "KQU.dic" ..
+ * "KTR.dic" for set 300), the subset files ("GB_CK_*", "KR_CK_*") and, for set 100, the ratio
+ * file "GBWHR.dic". Binary values are little-endian and every read
  * is checked against the file's size first: a file that is missing or shorter than its layout
  * refuses the set. The coarse prototypes, the weight sums and the two square tables are derived
  * at load.
@@ -32,13 +33,17 @@ static_assert(std::endian::native == std::endian::little,
 
 constexpr int kSetRefused = kClassifierSetMissing;
 constexpr int32_t kWeightedSquareEntries = 1024 * 64;
+/* Room for the largest projection (574 rows); a set fills its shape's rows. */
 constexpr int32_t kProjectionCount = kGoldFeatureBytes * kCjkAxes;
 
-/* The files of one set. */
+/* The files of one set and how it projects and checks. */
 struct SetFiles {
     const char *fine, *projected, *list, *aux, *projection;
     const char *subsets[kCjkSubsetSlots]; /* null: a slot without members */
     const char *ratios;                   /* null: none */
+    CjkProjectionShape shape;
+    bool checkEachCandidate;
+    GoldFeatureParams featureParams;
 };
 
 constexpr SetFiles kGbFiles = {"MQU.dic",
@@ -48,11 +53,25 @@ constexpr SetFiles kGbFiles = {"MQU.dic",
                                "MTR.dic",
                                {"GB_CK_33.dic", "GB_CK_34.dic", "GB_CK_35.dic", "GB_CK_36.dic",
                                 "GB_CK_5.dic", nullptr, nullptr, nullptr},
-                               "GBWHR.dic"};
-constexpr SetFiles kBig5Files = {"BQU.dic", "BLD.dic", "BSU.dic", "BGL.dic",
-                                 "BTR.dic", {},        nullptr};
-constexpr SetFiles kKoreanFiles = {"KQU.dic", "KLD.dic", "KSU.dic", "KGL.dic",
-                                   "KTR.dic", {},        nullptr};
+                               "GBWHR.dic",
+                               kGbProjectionShape,
+                               false,
+                               kCjkFeatureParams};
+constexpr SetFiles kBig5Files = {"BQU.dic", "BLD.dic", "BSU.dic", "BGL.dic", "BTR.dic",
+                                 {},        nullptr,   kGbProjectionShape,   false, kCjkFeatureParams};
+/* The Korean set: five subset files of its own, no ratio file, 262 feature bytes, every
+ * candidate checked. */
+constexpr SetFiles kKoreanFiles = {"KQU.dic",
+                                   "KLD.dic",
+                                   "KSU.dic",
+                                   "KGL.dic",
+                                   "KTR.dic",
+                                   {"KR_CK_33.dic", "KR_CK_34.dic", "KR_CK_35.dic", "KR_CK_36.dic",
+                                    "KR_CK_5.dic", nullptr, nullptr, nullptr},
+                                   nullptr,
+                                   kKoreanProjectionShape,
+                                   true,
+                                   kKoreanCjkFeatureParams};
 
 const SetFiles *filesOfSet(int32_t set) {
     switch (set) {
@@ -261,8 +280,10 @@ int readAuxAndProjection(ClassifierDicSet &s, const SetFiles &files) {
         if (s.auxNormaliser <= 0) return kSetRefused;
     }
     SetFile f(pathOf(files.projection));
-    if (f.file == nullptr || f.size < (kProjectionCount + 2 * kCjkAxes) * 4) return kSetRefused;
-    if (!f.read(s.projection, kProjectionCount) || !f.read(s.means, kCjkAxes) ||
+    const int64_t projectionCount = int64_t{files.shape.featureBytes} * kCjkAxes;
+    if (f.file == nullptr || f.size < (projectionCount + 2 * kCjkAxes) * 4) return kSetRefused;
+    std::memset(s.projection, 0, sizeof(float) * kProjectionCount);
+    if (!f.read(s.projection, projectionCount) || !f.read(s.means, kCjkAxes) ||
         !f.read(s.variances, kCjkAxes)) {
         return kSetRefused;
     }
@@ -321,6 +342,7 @@ int prepareFeatureState(ClassifierOwner &o) {
         if (w.projection == nullptr) return kClassifierNoMemory;
     }
     std::memcpy(w.projection, o.set.projection, sizeof(float) * kProjectionCount);
+    w.shape = o.set.projectionShape;
     for (int32_t j = 0; j < kCjkAxes; ++j) {
         w.means[j] = o.set.means[j];
         w.deviations[j] = std::sqrt(o.set.variances[j]);
@@ -331,6 +353,9 @@ int prepareFeatureState(ClassifierOwner &o) {
 int loadSet(ClassifierOwner &o, int32_t set) {
     const SetFiles &files = *filesOfSet(set);
     if (!allocateSet(o, classCountOfSet(set))) return kClassifierNoMemory;
+    o.set.projectionShape = files.shape;
+    o.set.checkEachCandidate = files.checkEachCandidate;
+    o.set.featureParams = files.featureParams;
     int status = readFineFile(o.set, files.fine);
     if (status == 0) status = readProjectedFile(o.set, files.projected);
     if (status == 0) status = readListFile(o.set, files.list);

@@ -4,11 +4,12 @@
  *   classifyCharImage, runCjkClassifier, projectCjkFeatures, rankClassifierCandidates,
  *   preselectClassifierClasses, classifierCandidates, classifierWork
  *
- * The box's 574 feature bytes (the gold extraction with the CJK differences) are projected to
- * 125 values. The preselection compares the first 40 of them, halved, with every class's coarse
+ * The box's 574 feature bytes (the gold extraction with the CJK differences; the Korean set
+ * reads the first 262) are projected to 125 values. The preselection compares the first 40 of them, halved, with every class's coarse
  * prototype and keeps about 200 classes; the fine distance over all 125 ranks those; the best
  * one is checked against its fine prototype (100 values) and its auxiliary prototype (the six
- * shape bytes), and the others are moved by the same amount. Sums are taken in 64 bits and
+ * shape bytes), and the others are moved by the same amount (the Korean set checks every
+ * candidate alike and keeps their order). Sums are taken in 64 bits and
  * clamped to 2,147,483,647: the products of real data exceed 32 bits.
  */
 #include <algorithm>
@@ -81,7 +82,7 @@ int32_t classFineDistance(const ClassifierDicSet &set, int32_t c, const int32_t 
 
 void projectCjkFeatures(const uint8_t *features, const CjkFeatureState &work, int32_t *values) {
     static_assert(kCjkAxes == kCjkProjectedAxes);
-    projectCjkValues(features, work.projection, work.means, work.deviations, values);
+    projectCjkValues(features, work.projection, work.means, work.deviations, values, work.shape);
 }
 
 int32_t preselectClassifierClasses(const ClassifierDicSet &set, const int32_t *coarse,
@@ -151,17 +152,24 @@ int32_t rankClassifierCandidates(const ClassifierDicSet &set, const int32_t *val
     }
     if (written == 0) return 0;
 
-    /* The check of the best class against its fine and auxiliary prototypes. */
-    const int32_t b = classes[0];
+    /* The check of a class against its fine and auxiliary prototypes. */
     int32_t halved[kCjkFineValues];
     for (int32_t j = 0; j < kCjkFineValues; ++j) halved[j] = values[j] / 2;
-    const int64_t fineCheck = fineFormatSum(set.fine + int64_t{b} * kCjkFineValues, halved,
-                                            kCjkFineValues, set.fineConstants[b]) /
-                              set.fineNormaliser;
-    const int64_t auxCheck = fineFormatSum(set.aux + int64_t{b} * kCjkAuxValues, aux, kCjkAuxValues,
-                                           set.auxConstants[b]) /
-                             set.auxNormaliser;
-    const int32_t check = clampDistance(fineCheck + 5 * auxCheck);
+    const auto checkDistance = [&](int32_t c) {
+        const int64_t fineCheck = fineFormatSum(set.fine + int64_t{c} * kCjkFineValues, halved,
+                                                kCjkFineValues, set.fineConstants[c]) /
+                                  set.fineNormaliser;
+        const int64_t auxCheck = fineFormatSum(set.aux + int64_t{c} * kCjkAuxValues, aux,
+                                               kCjkAuxValues, set.auxConstants[c]) /
+                                 set.auxNormaliser;
+        return clampDistance(fineCheck + 5 * auxCheck);
+    };
+    if (set.checkEachCandidate) {
+        for (int32_t i = 0; i < written; ++i) dists[i] = checkDistance(classes[i]);
+        return written;
+    }
+    const int32_t b = classes[0];
+    const int32_t check = checkDistance(b);
     const int64_t raise = int64_t{check} - dists[0];
     for (int32_t i = 1; i < written; ++i) dists[i] = clampDistance(dists[i] + raise);
     dists[0] = check;
@@ -179,7 +187,7 @@ int runCjkClassifier(ClassifierDicSet &set, const CjkFeatureState &work, const u
     if (rightBottom.x < leftTop.x || rightBottom.y < leftTop.y) return kClassifierEmptyBox;
     uint8_t features[kGoldFeatureBytes];
     const int status = goldFeaturesOfRect(pixels, leftTop.x, leftTop.y, rightBottom.x,
-                                          rightBottom.y, bytesPerLine, features, kCjkFeatureParams);
+                                          rightBottom.y, bytesPerLine, features, set.featureParams);
     if (status != 0) return status;
     int32_t values[kCjkAxes];
     projectCjkFeatures(features, work, values);

@@ -5,19 +5,21 @@
  *   setClassifierMode, getClassifierMode, loadDefaultClassifierSet, getLoadedClassifierSet,
  *   setClassifierSubset, setClassifierExclusion, selectClassifierSubset, getBlankCode,
  *   fillBlankCands, normalizeWidthByCode, normalizeHeightByCode, clearClassifierValues,
- *   recognizeBoxByClassifier_CHN
+ *   readBoxWithClassifier (the box readers' body: classifier_box_reader.cpp for the Chinese
+ *   build)
  *
  * The mode, the subset and the exclusion mode are the library's (ChnState, from a start to a
  * stop); the loaded set and its width and height ratios are the classifier set's and stay for
- * the process. Every accepted mode loads the GB set: code that needs to know the set reads
- * getLoadedClassifierSet, not the mode.
+ * the process. Every accepted mode loads the build's set (the profile's kClassifierSet: the GB
+ * set 100, the Korean set 300): code that needs to know the set reads getLoadedClassifierSet,
+ * not the mode.
  */
 #include <algorithm>
 
 #include "chn_stage.h"
 #include "cjk_classifier.h"
 #include "enomen.h"
-#include "enomen_chn.h"
+#include "enomen_build_profile.h"
 #include "base/char_records_stage.h"
 
 namespace eng {
@@ -57,7 +59,7 @@ int32_t getClassifierMode() {
 }
 
 int loadDefaultClassifierSet() {
-    return selectClassifierSet(kGbClassifierSet);
+    return selectClassifierSet(profile::kClassifierSet);
 }
 
 int32_t getLoadedClassifierSet() {
@@ -77,6 +79,7 @@ void selectClassifierSubset(int32_t subset) {
 }
 
 uint16_t getBlankCode() {
+    if (profile::kClassifierBlankCode != 0) return profile::kClassifierBlankCode;
     switch (getLoadedClassifierSet()) {
         case 100:
         case 300:
@@ -107,10 +110,8 @@ int32_t normalizeHeightByCode(uint16_t code, int32_t height) {
     return normalizedByRatio(code, height, true);
 }
 
-}  // namespace eng
-
 /*
- * recognizeBoxByClassifier_CHN
+ * readBoxWithClassifier
  *   in:  page, the 1-bit page; recg, its box (left, top, right, bottom)
  *   out: recg's candidates (at most 7, the rest of the first seven slots 0xA1A1 / 0x7FFF)
  *   Return: 1; -110 the classifier's set cannot be provided
@@ -121,8 +122,7 @@ int32_t normalizeHeightByCode(uint16_t code, int32_t height) {
  *   3. The classifier path's candidates carry flag 0 and mark word 0: it has no learned
  *      templates.
  */
-int recognizeBoxByClassifier_CHN(CPict *page, RECG *recg) {
-    using namespace eng;
+int readBoxWithClassifier(CPict *page, RECG *recg) {
     ClassifierWork &work = classifierWork();
     const int32_t left = std::max(recg->box[0], 0), top = std::max(recg->box[1], 0);
     const int32_t right = std::min(recg->box[2], page->width - 1);
@@ -166,3 +166,5 @@ int recognizeBoxByClassifier_CHN(CPict *page, RECG *recg) {
     recg->recgWordB = 0;
     return ENG_OK;
 }
+
+}  // namespace eng

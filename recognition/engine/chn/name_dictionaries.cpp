@@ -17,6 +17,7 @@
 
 #include "chn_stage.h"
 #include "enomen.h"
+#include "enomen_build_profile.h"
 
 namespace {
 
@@ -102,12 +103,17 @@ int loadNameDictionariesNamed(const char *folder, const char *suffix) {
     if (folder == nullptr || std::strlen(folder) > kFolderMax) return ENG_NOTHING;
     const int status =
         loadWordTreeFile(wordFilePath(folder, "cityName", suffix).c_str(), &cityRoot);
-    if (status != ENG_OK) return status;
+    if (status != ENG_OK) {
+        // The surname file is not read: no tree of an earlier load stays behind.
+        freeWordTreeDic(&surnameRoot);
+        surnameRoot = WordTrieNode{};
+        return status;
+    }
     return loadWordTreeFile(wordFilePath(folder, "sei", suffix).c_str(), &surnameRoot);
 }
 
 int loadNameDictionaries(const char *folder) {
-    return loadNameDictionariesNamed(folder, "_CHN");
+    return loadNameDictionariesNamed(folder, profile::kNameFileSuffix);
 }
 
 void freeNameDictionaries() {

@@ -1,7 +1,8 @@
 /*
- * recognize_one_char.cpp: the Chinese build's single-character reader.
+ * recognize_one_char.cpp: the single-character reader of the builds with the CJK classifier.
  *
- *   RecognizeOneChar_CHN
+ *   RecognizeOneChar_CHN, eng::recognizeOneCharWith (the body; RecognizeOneChar_KSC runs it
+ *   with the Korean box reader and subset selection)
  */
 #include <algorithm>
 
@@ -27,6 +28,13 @@
  */
 int RecognizeOneChar_CHN(CPict *pict, int32_t left, int32_t top, int32_t right, int32_t bottom,
                          int16_t *count, int16_t *codes, int16_t *dists) {
+    return eng::recognizeOneCharWith(pict, left, top, right, bottom, count, codes, dists,
+                                     recognizeBoxByClassifier_CHN, eng::selectClassifierSubset);
+}
+
+int eng::recognizeOneCharWith(CPict *pict, int32_t left, int32_t top, int32_t right,
+                              int32_t bottom, int16_t *count, int16_t *codes, int16_t *dists,
+                              int (*readBox)(CPict *, RECG *), void (*selectSubset)(int32_t)) {
     if (pict == nullptr || count == nullptr || codes == nullptr || dists == nullptr) return 0;
     auto *recg = static_cast<RECG *>(CALLOC(1, sizeof(RECG)));
     if (recg == nullptr) return ENG_ERR_MEMORY;
@@ -39,8 +47,8 @@ int RecognizeOneChar_CHN(CPict *pict, int32_t left, int32_t top, int32_t right, 
     if (recg->box[0] > recg->box[2] || recg->box[1] > recg->box[3]) {
         eng::fillBlankCands(recg);
     } else if (eng::getClassifierMode() != 0) {
-        eng::selectClassifierSubset(0);
-        status = recognizeBoxByClassifier_CHN(pict, recg);
+        selectSubset(0);
+        status = readBox(pict, recg);
     } else {
         status = eng::selectCharKindSet_CHN(20);
         if (status > 0) status = eng::setCharZoomMode_CHN(2);

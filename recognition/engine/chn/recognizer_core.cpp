@@ -1,6 +1,7 @@
 /*
  * recognizer_core.cpp: the Chinese build's small routines of the recogniser core.
  *
+ *   Start state     chnState, initRecognizerTables_CHN, freeRecognizerTables_CHN
  *   Tables          buildCodePropertyTable_CHN
  *   Mode words      requestedCharKindSet, selectCharKindSet_CHN, setCharZoomMode_CHN
  *   Sequences       splitBoxByCodeTable
@@ -14,6 +15,27 @@
 #include "base/char_records_stage.h"
 
 namespace eng {
+
+ChnState &chnState() {
+    static ChnState state;
+    return state;
+}
+
+/* The build's code tables (the Korean build's start reaches the same body). */
+int initRecognizerTables_CHN(const char *sequenceFile) {
+    const int16_t state = isCodeTableLoaded();
+    if (state == 1) return ENG_OK;
+    if (state == 2) freeCodeTables();
+    const int status = buildCodePropertyTable_CHN(sequenceFile);
+    if (status != ENG_OK) freeRecognizerTables_CHN();
+    return status;
+}
+
+int freeRecognizerTables_CHN() {
+    freeMatchContext();
+    if (isCodeTableLoaded() != 0) freeCodeTables();
+    return ENG_OK;
+}
 
 /* The base operations compiled with this build's profile are the Chinese forms: the property
  * table with the GB kana of property value 1, the selection reading set files with the second

@@ -296,6 +296,11 @@ using eng::charKinds;
 
 int selectCharKindSet(int32_t set) {
     charKinds.requested = set;
+    if (!eng::profile::kCharKindSetsFromFiles) {
+        charKinds.active = charKinds.sets[0];
+        charKinds.activeNumber = 0;
+        return ENG_OK;
+    }
     if (set < 0 || set >= eng::kCharKindSets) return ENG_ERR_KIND_NUMBER;
     if (set == 0) {
         charKinds.active = charKinds.sets[0];

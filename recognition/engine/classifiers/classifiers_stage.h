@@ -259,6 +259,8 @@ int expandSequenceRecgs(const FLD *fld, const RECG *end, RECG *first);
  *   1. A set file is read once and kept; sequence codes are allowed by their codes anew on
  *      every selection.
  *   2. On failure the set active before stays active, and the failed set is not kept.
+ *   3. A build whose profile reads no set file (the Korean build) makes set 0 active for any
+ *      number and returns 1.
  */
 int selectCharKindSet(int32_t set);
 /* The active set's 65536 flags (1 = code allowed); null before the tables are built. */
@@ -315,6 +317,14 @@ uint16_t getLatinShapeFlags(uint16_t code);
 
 #ifdef __cplusplus
 }
+
+namespace eng {
+/* initEngClassifier's steps; fillTangents false leaves the line tangent table unfilled (a
+ * build that reads none). */
+int startEngClassifier(const char *dictionary, const char *const *systemLearned,
+                       int systemLearnedCount, const char *userLearned, const char *sequenceFile,
+                       bool fillTangents);
+}  // namespace eng
 #endif
 
 #endif

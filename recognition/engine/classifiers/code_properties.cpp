@@ -145,12 +145,13 @@ uint8_t *codeHeightTable() {
 /*
  * buildCodePropertyTable
  * Notes:
- *   1. Nothing is built when the sequence file cannot be read.
+ *   1. Nothing is built when the sequence file cannot be read (the build's reader: the Korean
+ *      build starts an empty table and reads no file).
  *   2. Tables allocated before a failure stay until freeCodeTables.
  */
 int buildCodePropertyTable(const char *sequenceFile, TemplateRecord *blue, int32_t blueCount,
                            FineTemplate *fine, int32_t fineCount, int16_t loadState) {
-    const int read = readTransTable(sequenceFile);
+    const int read = profile::readCodeSequences(sequenceFile);
     if (read != ENG_OK) return read;
 
     if (tables.properties == nullptr) {

@@ -225,6 +225,19 @@ int readTransTable(const char *path) {
     return parseTransText(text.data(), text.size());
 }
 
+int startEmptySequenceTable(const char *path) {
+    sequences.path = path != nullptr ? path : "";
+    if (sequences.capacity != kGrowBy) {
+        /* A grown table of an earlier reading starts again at one step. */
+        FREE(sequences.records, 0);
+        sequences.records = nullptr;
+        sequences.capacity = 0;
+    }
+    if (!startTable()) return ENG_ERR_MEMORY;
+    std::memset(sequences.records, 0, static_cast<size_t>(sequences.capacity) * sizeof(SeqRecord));
+    return ENG_OK;
+}
+
 void freeSequenceTable() {
     FREE(sequences.records, 0);
     FREE(sequences.used, 0);

@@ -5,7 +5,8 @@
  *   Glyph lists         kProp..., kTemplate...Marks, kSecondLevelKanji, kAsciiFullWidth
  *   Property table      buildCodePropertyTable, freeCodeTables, codeWidthTable,
  *                       codeHeightTable, recgFitsLineSize
- *   Sequences           SeqRecord, SequenceTable, sequences, readTransTable, findSequence,
+ *   Sequences           SeqRecord, SequenceTable, sequences, readTransTable,
+ *                       startEmptySequenceTable, findSequence,
  *                       keepSequenceHead, linkRecgAfter
  *   Character kinds     CharKindState, charKinds, KindTextBytes, readCharKindFile,
  *                       parseCharKindText, buildKindTextBytes, applySequenceRule
@@ -96,6 +97,9 @@ extern SequenceTable sequences;
 int readTransTable(const char *path);
 /* The same reading over a text in memory (the table's path is left as it is): 1 or -111. */
 int parseTransText(const char *text, size_t size);
+/* An empty table (no flag set, count 0, its records cleared) that appends go to path: 1 or
+ * -111. A build that starts without the sequence file reads nothing else. */
+int startEmptySequenceTable(const char *path);
 /* Frees the sequence table and clears its count, capacity and used flags. */
 void freeSequenceTable();
 /* The record of an internal code, or null. */

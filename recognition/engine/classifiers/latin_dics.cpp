@@ -326,7 +326,15 @@ int allocEngClassifierWork() {
  */
 int initEngClassifier(const char *dictionary, const char *const *systemLearned,
                       int systemLearnedCount, const char *userLearned, const char *sequenceFile) {
-    using eng::latin;
+    return eng::startEngClassifier(dictionary, systemLearned, systemLearnedCount, userLearned,
+                                   sequenceFile, true);
+}
+
+namespace eng {
+
+int startEngClassifier(const char *dictionary, const char *const *systemLearned,
+                       int systemLearnedCount, const char *userLearned, const char *sequenceFile,
+                       bool fillTangents) {
     freeEngClassifier();
     if (dictionary == nullptr) return ENG_ERR_OPEN;
     int status = eng::loadEngTemplateDic(dictionary);
@@ -348,9 +356,11 @@ int initEngClassifier(const char *dictionary, const char *const *systemLearned,
         freeEngClassifier();
         return status;
     }
-    initLineTanTable();
+    if (fillTangents) initLineTanTable();
     return ENG_OK;
 }
+
+}  // namespace eng
 
 /*
  * freeEngClassifier: releases the projection, the classes, the learned templates, the work

@@ -4,10 +4,12 @@
  *   Limits        kAcceptDistanceLimit, kCharZoomModeLimited
  *   Data files    kCodeSequenceFileName, kLatinDictionaryFileName, kLatinLearnedFileName
  *   Code tables   kSmallKanaCodes, kExtraSimilarRowsAfter, kExtraSimilarRows
- *   Set texts     kKindTextSecondByteHigh
+ *   Set texts     kKindTextSecondByteHigh, kCharKindSetsFromFiles
+ *   Sequences     readCodeSequences
  *
  * Every build of the engine supplies this header from its own include folder (chn/profile for
- * the Chinese build), with the same names and its own values. Only sources that read a build
+ * the Chinese build), with the same names and its own values; the builds with the CJK
+ * classifier add its values (kClassifierSet and its kin). Only sources that read a build
  * difference include it; they are compiled once per build, every other source once for all.
  */
 #ifndef ENOMEN_BUILD_PROFILE_H
@@ -23,6 +25,8 @@
 #include <span>
 
 namespace eng {
+/* The code-sequence reader (classifiers/code_vocabulary.h). */
+int readTransTable(const char *path);
 /* The glyph list of property value 1 (classifiers/code_glyph_lists.cpp). */
 extern const uint16_t kPropSmallKana[74];
 }  // namespace eng
@@ -51,6 +55,13 @@ inline constexpr std::array<std::array<uint16_t, 4>, 0> kExtraSimilarRows{};
 
 /* A double-byte character of a "charkind" set text is read with its first byte high. */
 inline constexpr bool kKindTextSecondByteHigh = false;
+/* The character-kind sets 1 to 999 are read from the "charkind.N" files. */
+inline constexpr bool kCharKindSetsFromFiles = true;
+
+/* The code-sequence table the start builds the code properties over: the file's sequences. */
+inline int readCodeSequences(const char *path) {
+    return readTransTable(path);
+}
 
 }  // namespace eng::profile
 

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "chn_folder.h"
+#include "ksc_folder.h"
 #include "front_state.h"
 #include "ocrfront14.h"
 #include "scripted_build.h"
@@ -162,19 +164,46 @@ TEST_F(FrontLifecycle, SwitchingBuilds) {
     EXPECT_EQ(calls({"InitRecgLibrary"}), Strings{});  // the Japanese build stays loaded
 }
 
-TEST_F(FrontLifecycle, TheProvisionalForeignBuildsAreMissing) {
-    // The Korean build's stand-ins (the Chinese build is real).
+// The real Korean build on a sibling folder "<folder>_KRN" written for the test: without the
+// folder, and without its surname list, the start fails with -3 and the front end refuses work
+// until it is started again; with the list back it starts over the build left started, and
+// postOCR stops it. Languages 3, 4 and 1 in turn start and stop each build once.
+TEST_F(FrontLifecycle, TheKoreanBuildStartsOnItsSiblingFolder) {
     ocrfront::FrontServices mixed = ocrfront::services();
+    mixed.builds[1] = ocrfront::realServices().builds[1];
     mixed.builds[2] = ocrfront::realServices().builds[2];
     ocrfront::setServices(&mixed);
     const std::string card = cardFile("card.png");
-    for (int language : {4}) {
-        ASSERT_EQ(start(), 0);
+    ASSERT_EQ(start(), 0);
+    setOCRlang(4);
+    EXPECT_EQ(doOCR(card.c_str()), OCR_ERR_DATA_MISSING) << "no _KRN folder";
+    EXPECT_EQ(doOCR(card.c_str()), OCR_ERR_NOT_INITIALISED);
+    postOCR();
+
+    const ksctest::KoreanFolder krn(folder + "_KRN");
+    krn.remove("sei_KRN.dic");
+    ASSERT_EQ(start(), 0);
+    setOCRlang(4);
+    EXPECT_EQ(doOCR(card.c_str()), OCR_ERR_DATA_MISSING);
+    EXPECT_EQ(doOCR(card.c_str()), OCR_ERR_NOT_INITIALISED);
+    std::ofstream(krn.file("sei_KRN.dic"), std::ios::binary) << ksctest::kSurnameList;
+    ASSERT_EQ(start(), 0);
+    setOCRlang(4);
+    int read = doOCR(card.c_str());
+    EXPECT_NE(read, OCR_ERR_DATA_MISSING);
+    EXPECT_NE(read, OCR_ERR_NOT_INITIALISED);
+    postOCR();
+
+    const chntest::ChnFolder chn(folder + "_CHN");
+    ASSERT_EQ(start(), 0);
+    for (int language : {3, 4, 1}) {
+        SCOPED_TRACE(language);
         setOCRlang(static_cast<int16_t>(language));
-        EXPECT_EQ(doOCR(card.c_str()), OCR_ERR_DATA_MISSING);
-        EXPECT_EQ(doOCR(card.c_str()), OCR_ERR_NOT_INITIALISED);
-        postOCR();
+        read = doOCR(card.c_str());
+        EXPECT_NE(read, OCR_ERR_DATA_MISSING);
+        EXPECT_NE(read, OCR_ERR_NOT_INITIALISED);
     }
+    postOCR();
     ocrtest::installScriptedBuild();
 }
 

@@ -285,7 +285,9 @@ TEST_F(Vq3OcrTool, RunsOnAMadeCard) {
     EXPECT_EQ(vqtest::runTool(VQ3_OCR, {folder, home + "/text.jpg"}).status, 255);       // -1
     EXPECT_EQ(vqtest::runTool(VQ3_OCR, {home + "/none", card}).status, 256 - 3);         // -3
     EXPECT_EQ(vqtest::runTool(VQ3_OCR, {card, card}).status, 256 - 3);                   // -3
+    // No "_CHN" or "_KRN" sibling: the foreign builds do not start.
     EXPECT_EQ(vqtest::runTool(VQ3_OCR, {folder, card, "--lang", "3"}).status, 256 - 3);  // -3
+    EXPECT_EQ(vqtest::runTool(VQ3_OCR, {folder, card, "--lang", "4"}).status, 256 - 3);  // -3
     EXPECT_EQ(vqtest::runTool(VQ3_OCR, {folder, card, "--lang", "9"}).status, 2);
     EXPECT_EQ(vqtest::runTool(VQ3_OCR, {folder, card, "--res", "72"}).status, 2);
     EXPECT_EQ(vqtest::runTool(VQ3_OCR, {folder, card, "--no-rotate", "--no-skew"}).status, 0);

@@ -20,7 +20,7 @@
  * build reads a literal double-byte character with its bytes swapped.
  *
  * Binary numbers are little-endian. Every array of the classifier set has a fixed number of
- * elements; a record that holds fewer is padded (zeros, and see GbClassifierSet for the class
+ * elements (the GB set's by default; the Korean set, ksc_writers.h, passes its own counts); a record that holds fewer is padded (zeros, and see GbClassifierSet for the class
  * list and the variances), so an empty record gives the files at their exact sizes.
  */
 #ifndef DATAFILES_CHN_WRITERS_H
@@ -84,15 +84,18 @@ struct GbClassifierSet {
 uint16_t gbFineElement(uint16_t value, uint16_t weight);
 
 /* "MQU.dic": classes x 100 elements, the class constants, the normaliser (kGbFineFileBytes). */
-std::vector<uint8_t> gbFineFileBytes(const GbClassifierSet &set);
+std::vector<uint8_t> gbFineFileBytes(const GbClassifierSet &set, size_t classes = kGbSetClasses);
 /* "MLD.dic": classes x 125 values, classes x 125 weights, the class constants
  * (kGbProjectedFileBytes). */
-std::vector<uint8_t> gbProjectedFileBytes(const GbClassifierSet &set);
+std::vector<uint8_t> gbProjectedFileBytes(const GbClassifierSet &set,
+                                          size_t classes = kGbSetClasses);
 /* "MGL.dic": classes x 6 elements, the class constants, the normaliser (kGbAuxiliaryFileBytes). */
-std::vector<uint8_t> gbAuxiliaryFileBytes(const GbClassifierSet &set);
+std::vector<uint8_t> gbAuxiliaryFileBytes(const GbClassifierSet &set,
+                                          size_t classes = kGbSetClasses);
 /* "MTR.dic": the 574 x 125 projection, the 125 means, the 125 variances as floats
  * (kGbProjectionFileBytes). */
-std::vector<uint8_t> gbProjectionFileBytes(const GbClassifierSet &set);
+std::vector<uint8_t> gbProjectionFileBytes(const GbClassifierSet &set,
+                                           size_t features = kGbFeatures);
 /*
  * gbClassListText: "MSU.dic", the class count on the first line, then one line per class:
  * its number from 1, the character's two bytes, its code in hexadecimal, its attribute and 0
@@ -100,7 +103,8 @@ std::vector<uint8_t> gbProjectionFileBytes(const GbClassifierSet &set);
  *   Return: nothing when a code is not a two-byte code (lead byte 0x81 .. 0xFE, trail byte
  *           0x40 .. 0xFE), whose bytes the reader could not take as a character
  */
-std::optional<std::string> gbClassListText(const GbClassifierSet &set);
+std::optional<std::string> gbClassListText(const GbClassifierSet &set,
+                                           size_t classes = kGbSetClasses);
 
 /* The subset files of slots 1 to 5 ("GB_CK_33.dic" .. "GB_CK_36.dic" stand for character
  * kinds 33 to 36, "GB_CK_5.dic" for kind 5). */

@@ -4,7 +4,9 @@
  *   Limits        kAcceptDistanceLimit, kCharZoomModeLimited
  *   Data files    kCodeSequenceFileName, kLatinDictionaryFileName, kLatinLearnedFileName
  *   Code tables   kSmallKanaCodes, kExtraSimilarRowsAfter, kExtraSimilarRows
- *   Set texts     kKindTextSecondByteHigh
+ *   Set texts     kKindTextSecondByteHigh, kCharKindSetsFromFiles
+ *   Sequences     readCodeSequences
+ *   CJK set       kClassifierSet, kClassifierBlankCode, kNameFileSuffix
  *
  * The base build's header (recognition/engine/profile) has the same names with the base
  * values; this folder (chn/profile) comes first in the Chinese build's include path. Only
@@ -22,6 +24,11 @@
 
 #include <array>
 #include <span>
+
+namespace eng {
+/* The code-sequence reader (classifiers/code_vocabulary.h). */
+int readTransTable(const char *path);
+}  // namespace eng
 
 namespace eng::profile {
 
@@ -61,6 +68,19 @@ inline constexpr std::array<std::array<uint16_t, 4>, 2> kExtraSimilarRows{{
 
 /* A double-byte character of a "charkind" set text is read with its second byte high. */
 inline constexpr bool kKindTextSecondByteHigh = true;
+/* The character-kind sets 1 to 999 are read from the "charkind.N" files. */
+inline constexpr bool kCharKindSetsFromFiles = true;
+
+/* The code-sequence table the start builds the code properties over: the file's sequences. */
+inline int readCodeSequences(const char *path) {
+    return readTransTable(path);
+}
+
+/* The CJK classifier's set that every accepted classifier mode loads, the blank code of its
+ * box readers (0: by the loaded set), and the suffix of the name files of the start. */
+inline constexpr int32_t kClassifierSet = 100;
+inline constexpr uint16_t kClassifierBlankCode = 0;
+inline constexpr const char *kNameFileSuffix = "_CHN";
 
 }  // namespace eng::profile
 

@@ -1,6 +1,7 @@
-# The Chinese library's dynamic symbols and dependencies (ctest, cmake -P):
-#   -DLIBRARY=<libeNomenLibCHN1.so> -DBASE=<libeNomenLib12.so> -DEXPORTS=<exports.list>
-# It exports exactly the names of exports.list, none of them also exported by the base
+# A foreign build's dynamic symbols and dependencies (ctest, cmake -P):
+#   -DLIBRARY=<libeNomenLibCHN1.so> -DOTHERS=<libeNomenLib12.so;...> -DEXPORTS=<exports.list>
+#   (-DBASE=<library> stands for a single other library)
+# It exports exactly the names of exports.list, none of them also exported by another build's
 # library, and needs the image and allocation libraries but no other engine build.
 file(STRINGS ${EXPORTS} lines REGEX "^[^#]")
 set(expected)
@@ -37,12 +38,17 @@ endif()
 list(LENGTH actual count)
 message(STATUS "${count} exports as listed")
 
-defined_names(${BASE} base_names)
-set(shared ${actual})
-list(REMOVE_ITEM shared ${base_names})
-if(NOT shared STREQUAL actual)
-    message(FATAL_ERROR "exported by both builds: the base library exports a listed name")
+if(DEFINED BASE)
+    list(APPEND OTHERS ${BASE})
 endif()
+foreach(other IN LISTS OTHERS)
+    defined_names(${other} other_names)
+    set(shared ${actual})
+    list(REMOVE_ITEM shared ${other_names})
+    if(NOT shared STREQUAL actual)
+        message(FATAL_ERROR "exported by two builds: ${other} exports a listed name")
+    endif()
+endforeach()
 
 execute_process(COMMAND readelf -d ${LIBRARY} OUTPUT_VARIABLE dynamic)
 foreach(needed libvktimgio libvktalloc9)

@@ -100,6 +100,8 @@ struct GoldFeatureParams {
 inline constexpr GoldFeatureParams kGoldFeatureParams{false, 48, 0};
 /* One thickening retry: a grid that still has no stroke after it would never get one. */
 inline constexpr GoldFeatureParams kCjkFeatureParams{true, 20, 1};
+/* The Korean set's extraction: no thickening, a grid without a stroke fails at once. */
+inline constexpr GoldFeatureParams kKoreanCjkFeatureParams{true, 20, 0};
 
 /* The scale a rectangle is placed on the grid with: min(92 / rows, 92 / (8 x copied bytes)). */
 float goldPlaceFactor(int32_t rows, int32_t copiedBytes);
@@ -257,26 +259,42 @@ void resetGoldClassifierForTests();
 
 constexpr int32_t kCjkProjectedAxes = 125;
 /*
+ * How a CJK set projects: the feature bytes its matrix has rows for (the first ones of the
+ * record) and the precision of the final scaling, single (the GB set) or double (the Korean
+ * set, 262 rows).
+ */
+struct CjkProjectionShape {
+    int32_t featureBytes;
+    bool doubleScale;
+};
+inline constexpr CjkProjectionShape kGbProjectionShape{kGoldFeatureBytes, false};
+inline constexpr CjkProjectionShape kKoreanProjectionShape{262, true};
+/*
  * projectCjkValues: the CJK classifier's projected values of the feature bytes (of both builds'
  * classifier and of the generator that fits its set): trunc(y x 16 / deviation + 600) clamped
- * to 0 .. 1023, y = mean + the matrix-weighted sum of every feature byte, in float, byte after
- * byte. Inline, so that the generator runs the very same arithmetic over its samples in a
- * source of its own, compiled without the sanitizers.
- *   in:  projection, 574 rows of 125; means, deviations, 125 each
+ * to 0 .. 1023, y = mean + the matrix-weighted sum of the first shape.featureBytes feature
+ * bytes, accumulated in float, byte after byte (a zero byte adds nothing). Inline, so that the
+ * generator runs the very same arithmetic over its samples in a source of its own, compiled
+ * without the sanitizers.
+ *   in:  projection, shape.featureBytes rows of 125; means, deviations, 125 each
  *   out: values, 125
  */
 inline void projectCjkValues(const uint8_t *features, const float *projection, const float *means,
-                             const float *deviations, int32_t *values) {
+                             const float *deviations, int32_t *values,
+                             const CjkProjectionShape &shape = kGbProjectionShape) {
     float y[kCjkProjectedAxes];
     for (int32_t j = 0; j < kCjkProjectedAxes; ++j) y[j] = means[j];
-    for (int32_t i = 0; i < kGoldFeatureBytes; ++i) {
+    for (int32_t i = 0; i < shape.featureBytes; ++i) {
+        if (features[i] == 0) continue;
         const float f = features[i];
         const float *row = projection + i * kCjkProjectedAxes;
         for (int32_t j = 0; j < kCjkProjectedAxes; ++j) y[j] += f * row[j];
     }
     for (int32_t j = 0; j < kCjkProjectedAxes; ++j) {
-        const float v = y[j] * 16.0f / deviations[j] + 600.0f;
-        values[j] = !(v > 0.0f) ? 0 : (v >= 1023.0f ? 1023 : static_cast<int32_t>(v));
+        const double v = shape.doubleScale
+                             ? static_cast<double>(y[j]) * 4.0 * 4.0 / deviations[j] + 600.0
+                             : static_cast<double>(y[j] * 16.0f / deviations[j] + 600.0f);
+        values[j] = !(v > 0.0) ? 0 : (v >= 1023.0 ? 1023 : static_cast<int32_t>(v));
     }
 }
 

@@ -1,0 +1,30 @@
+# The Korean build's source list (libeNomenLibKSC1): read by recognition/engine/CMakeLists.txt
+# before the stages are defined. The keys are those of chn/build.cmake; besides its own
+# sources (recognition/: the frame and the classifier; layout/: the Korean layout) the build
+# compiles the Chinese build's sources of the operations it runs as the Chinese build has them
+# (the recogniser core, the CJK classifier, the name dictionaries), with this build's profile.
+#   PRIVATE_INCLUDE   folders of the build's private headers (the Chinese build's own)
+set(ENGINE_BUILD_KSC_LIBRARY eNomenLibKSC1)
+set(ENGINE_BUILD_KSC_SUFFIX _KSC)
+set(ENGINE_BUILD_KSC_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/profile)
+set(ENGINE_BUILD_KSC_PRIVATE_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../chn
+    ${CMAKE_CURRENT_LIST_DIR}/../chn/include
+    ${CMAKE_CURRENT_LIST_DIR}/recognition)
+set(ENGINE_BUILD_KSC_LEAVE_OUT)
+set(ENGINE_BUILD_KSC_SOURCES
+    recognition/ksc_lifecycle.cpp
+    recognition/ksc_noise.cpp
+    recognition/ksc_classifier.cpp
+    recognition/classifier_box_reader_ksc.cpp
+    recognition/chn_bindings_ksc.cpp
+    recognition/recognize_one_char_ksc.cpp
+    recognition/provisional_ksc.cpp
+    ../chn/cjk_build_start.cpp
+    ../chn/classifier_modes.cpp
+    ../chn/cjk_classifier_set.cpp
+    ../chn/cjk_classify.cpp
+    ../chn/dictionary_path.cpp
+    ../chn/name_dictionaries.cpp
+    ../chn/recognize_one_char.cpp
+    ../chn/recognizer_core.cpp)
+list(TRANSFORM ENGINE_BUILD_KSC_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

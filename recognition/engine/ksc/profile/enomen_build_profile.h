@@ -1,0 +1,77 @@
+/*
+ * enomen_build_profile.h: the Korean build's profile (libeNomenLibKSC1).
+ *
+ *   Limits        kAcceptDistanceLimit, kCharZoomModeLimited
+ *   Data files    kCodeSequenceFileName, kLatinDictionaryFileName, kLatinLearnedFileName
+ *   Code tables   kSmallKanaCodes, kExtraSimilarRowsAfter, kExtraSimilarRows
+ *   Set texts     kKindTextSecondByteHigh, kCharKindSetsFromFiles
+ *   Sequences     readCodeSequences
+ *   CJK set       kClassifierSet, kClassifierBlankCode, kNameFileSuffix
+ *
+ * The base build's header (recognition/engine/profile) has the same names with the base
+ * values; this folder (ksc/profile) comes first in the Korean build's include path. Codes are
+ * KS X 1001 codes (ksc_code_classes.h). The Korean build keeps the base's confident limit
+ * (1,100) and data-file names, stores the zoom mode as given (it runs the Chinese build's
+ * setter), starts with an empty code-sequence table (it reads no "transTbl.lin") and loads the
+ * CJK classifier's Korean set, 300.
+ */
+#ifndef ENOMEN_KSC_BUILD_PROFILE_H
+#define ENOMEN_KSC_BUILD_PROFILE_H
+
+#ifndef ENOMEN_BUILD_PROFILED
+#error "a source that includes the build profile is listed in BUILD_SOURCES of its stage"
+#endif
+
+#include <stdint.h>
+
+#include <array>
+#include <span>
+
+#include "ksc_code_classes.h"
+
+namespace eng {
+/* The Korean code-sequence reader (ksc/recognition/ksc_classifier.cpp). */
+int readTransTable_KSC(const char *path);
+}  // namespace eng
+
+namespace eng::profile {
+
+/* The confident-recognition distance limit that the segmentation parameters start with. */
+inline constexpr int16_t kAcceptDistanceLimit = 1100;
+
+/* The start's code-sequence file and alphanumeric classifier files (the base's names). */
+inline constexpr const char *kCodeSequenceFileName = "transTbl.lin";
+inline constexpr const char *kLatinDictionaryFileName = "quorv10english.lin";
+inline constexpr const char *kLatinLearnedFileName = "quorv10englishlrn.lin";
+
+/* The character zoom mode is stored as given. */
+inline constexpr bool kCharZoomModeLimited = false;
+
+/* Property value 1 of the code property table: the KS X 1001 codes of the kana with voicing
+ * marks and of the small kana. */
+inline constexpr std::span<const uint16_t> kSmallKanaCodes{ks::kSmallKana};
+
+/* No look-alike rows besides those of the similar-character table. */
+inline constexpr int32_t kExtraSimilarRowsAfter = 0;
+inline constexpr std::array<std::array<uint16_t, 4>, 0> kExtraSimilarRows{};
+
+/* The build reads no "charkind" set text; the base's reading stands. */
+inline constexpr bool kKindTextSecondByteHigh = false;
+/* No "charkind.N" file is read: every selection makes the default set 0 the active one. */
+inline constexpr bool kCharKindSetsFromFiles = false;
+
+/* The code-sequence table the start builds the code properties over: an empty one (the path
+ * kept for appends, no file read). */
+inline int readCodeSequences(const char *path) {
+    return readTransTable_KSC(path);
+}
+
+/* The CJK classifier's set that every accepted classifier mode loads, the blank code of its
+ * box readers, and the suffix of the name files of the start. */
+inline constexpr int32_t kClassifierSet = 300;
+inline constexpr uint16_t kClassifierBlankCode = ks::kBlank;
+inline constexpr const char *kNameFileSuffix = "_KRN";
+
+}  // namespace eng::profile
+
+#endif

@@ -1,0 +1,93 @@
+/*
+ * vq3-ksc: runs the Korean build of the engine (libeNomenLibKSC1) by hand, through its exports
+ * only.
+ *
+ *   vq3-ksc init DATADIR_KRN   starts the build on a Korean data folder, prints the start's
+ *                              and the stop's status
+ *   vq3-ksc char DATADIR_KRN IMAGE L T R B
+ *                              starts the build, loads IMAGE as black and white and reads the
+ *                              box (RecognizeOneChar_KSC, corners in either order): one line
+ *                              per candidate with its KS X 1001 code, the character in UTF-8
+ *                              and its distance
+ *
+ * Exit status: 0 when every step answered 1, 1 otherwise, 2 for a usage error.
+ */
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "card_page.h"
+#include "enomen_ksc.h"
+#include "platform/text.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: vq3-ksc init DATADIR_KRN\n"
+                 "       vq3-ksc char DATADIR_KRN IMAGE LEFT TOP RIGHT BOTTOM\n");
+    return 2;
+}
+
+bool parseCoordinate(const char *text, int32_t *value) {
+    char *end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0') return false;
+    *value = static_cast<int32_t>(v);
+    return true;
+}
+
+// The character of a KS X 1001 code in UTF-8 (code page 949), "?" when it has none.
+std::string ksCharacter(uint16_t code) {
+    const uint8_t bytes[2] = {static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code)};
+    const auto text = code >= 0x8000
+                          ? platform::text::decode(bytes, 2, platform::text::CodePage::Uhc)
+                          : platform::text::decode(bytes + 1, 1, platform::text::CodePage::Uhc);
+    return text ? *text : "?";
+}
+
+int start(const char *folder) {
+    const int status = InitRecgLibrary_KSC(folder);
+    std::printf("InitRecgLibrary_KSC(\"%s\"): %d\n", folder, status);
+    return status;
+}
+
+int runInit(const char *folder) {
+    const int started = start(folder);
+    const int stopped = TerminateRecgLibrary_KSC();
+    std::printf("TerminateRecgLibrary_KSC(): %d\n", stopped);
+    return started == 1 && stopped == 1 ? 0 : 1;
+}
+
+int runChar(char **argv) {
+    int32_t box[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!parseCoordinate(argv[4 + i], &box[i])) return usage();
+    }
+    CardPage page("vq3-ksc");
+    if (!page.load(argv[3])) return 1;
+    if (start(argv[2]) != 1) {
+        TerminateRecgLibrary_KSC();
+        return 1;
+    }
+    int16_t count = 0;
+    int16_t codes[10] = {};
+    int16_t dists[10] = {};
+    const int status =
+        RecognizeOneChar_KSC(page.get(), box[0], box[1], box[2], box[3], &count, codes, dists);
+    std::printf("RecognizeOneChar_KSC: %d, %d candidates\n", status, status == 1 ? count : 0);
+    for (int i = 0; status == 1 && i < count && i < 10; ++i) {
+        const auto code = static_cast<uint16_t>(codes[i]);
+        std::printf("0x%04X %s %d\n", code, ksCharacter(code).c_str(), dists[i]);
+    }
+    TerminateRecgLibrary_KSC();
+    return status == 1 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 3 && std::string(argv[1]) == "init") return runInit(argv[2]);
+    if (argc == 8 && std::string(argv[1]) == "char") return runChar(argv);
+    return usage();
+}
