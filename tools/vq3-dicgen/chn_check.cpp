@@ -10,6 +10,7 @@
 #include "chn_check.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -19,6 +20,7 @@
 #include "chn_folder.h"
 #include "enomen_chn.h"
 #include "gb_set.h"
+#include "sample_features.h"
 #include "samples.h"
 
 namespace dicgen {
@@ -137,6 +139,15 @@ bool sameShapeOtherSize(char32_t a, char32_t b) {
     return a != b && caseAlike(a) && lower(a) == lower(b);
 }
 
+/* Whether the face draws two characters alike: their inks at 48 pixels boxes within a pixel,
+ * at most one pixel in 16 differing at the best shift (Α and Ａ, │ and ｜). */
+bool drawnAlike(const GlyphRenderer &renderer, char32_t a, char32_t b) {
+    if (a == 0 || b == 0) return false;
+    const GlyphInk inkA = glyphInk(renderer, a), inkB = glyphInk(renderer, b);
+    const int32_t differ = inkDifference(inkA, inkB);
+    return differ != INT32_MAX && int64_t{differ} * 16 <= std::min(inkA.count, inkB.count);
+}
+
 }  // namespace
 
 int checkChineseFolder(const std::string &folder, int32_t every, const std::string &fontsDir) {
@@ -160,7 +171,7 @@ int checkChineseFolder(const std::string &folder, int32_t every, const std::stri
     Distances all, hanzi;
     std::array<Distances, kGroups> byGroup{};
     std::map<std::pair<uint16_t, uint16_t>, Confusion> confusions;
-    int64_t sizeTwins = 0, sizeTwinsBelow900 = 0;
+    int64_t sizeTwins = 0, sizeTwinsBelow900 = 0, alike = 0, alikeBelow900 = 0;
     struct HanziMiss {
         std::string face;
         uint16_t rendered, read;
@@ -224,9 +235,13 @@ int checkChineseFolder(const std::string &folder, int32_t every, const std::stri
                 Confusion &k = confusions[{c.code, read}];
                 ++k.count;
                 k.below900 += dists[0] < 900;
-                if (sameShapeOtherSize(c.character, gbCharacter(read))) {
+                const char32_t readCharacter = gbCharacter(read);
+                if (sameShapeOtherSize(c.character, readCharacter)) {
                     ++sizeTwins;
                     sizeTwinsBelow900 += dists[0] < 900;
+                } else if (drawnAlike(*renderer, c.character, readCharacter)) {
+                    ++alike;
+                    alikeBelow900 += dists[0] < 900;
                 }
             }
         }
@@ -254,6 +269,10 @@ int checkChineseFolder(const std::string &folder, int32_t every, const std::stri
         "wrong first candidates of the same shape at another size (small kana, c o s v w "
         "x z): %lld, %lld of them below 900\n",
         static_cast<long long>(sizeTwins), static_cast<long long>(sizeTwinsBelow900));
+    std::printf(
+        "wrong first candidates the face draws alike (ink at 48 pixels within a pixel's "
+        "shift and 1/16): %lld, %lld of them below 900\n",
+        static_cast<long long>(alike), static_cast<long long>(alikeBelow900));
     /* The commonest wrong readings, most frequent first. */
     std::vector<std::pair<std::pair<uint16_t, uint16_t>, Confusion>> listed(confusions.begin(),
                                                                             confusions.end());
