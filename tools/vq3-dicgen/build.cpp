@@ -370,6 +370,62 @@ std::vector<uint16_t> templateCodes(const datafiles::ClassifierFolder &folder) {
     return codes;
 }
 
+namespace {
+
+/* Writes the Chinese folder into chnTmp (made afresh): the GB set fitted on the Chinese faces
+ * and the other Chinese files. Return: "" or why it failed. */
+std::string writeChineseFolder(const BuildOptions &options, const std::vector<FontSource> &fonts,
+                               const fs::path &chnTmp) {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
+    std::error_code ec;
+    fs::remove_all(chnTmp, ec);
+    if (!fs::create_directories(chnTmp, ec)) return "cannot create " + chnTmp.string();
+    GbSetOptions gbOptions;
+    gbOptions.profile = options.profile;
+    gbOptions.fontsDir = options.fontsDir;
+    gbOptions.workers = options.workers;
+    gbOptions.codeStride = options.codeStride;
+    gbOptions.cacheDir = options.cacheDir;
+    gbOptions.cacheKeyFiles = options.cacheKeyFiles;
+    std::string gbError;
+    const auto gb = fitGbClassifierSet(gbOptions, &gbError);
+    if (gb) {
+        std::string faces;
+        for (const std::string &f : gb->faces) faces += (faces.empty() ? "" : ", ") + f;
+        std::printf(
+            "GBKDic: %d real classes, %d of them with samples, %d samples%s (%s); %d "
+            "principal axes, then 125 discriminant axes; scale %.4g: check distance of the "
+            "right class %.0f, of the nearest other %.0f (medians of training samples, each "
+            "left out of its class's mean; %.1f %% of the right ones below 800), in %.1f s\n",
+            gb->realClasses, gb->coveredClasses, gb->samples, gb->cached ? " from the cache" : "",
+            faces.c_str(), gb->pcaAxes, gb->scale, gb->rightMedian, gb->wrongMedian,
+            gb->rightBelow800, seconds());
+    } else {
+        std::fprintf(stderr, "vq3-dicgen: the GB classifier set stays inert: %s\n",
+                     gbError.c_str());
+    }
+    const std::string chnFailed = writeChineseFiles(chnTmp.string(), fonts, options.profile,
+                                                    options.fontsDir, gb ? &gb->folder : nullptr);
+    if (!chnFailed.empty()) return chnTmp.string() + ": " + chnFailed;
+    std::printf("the Chinese folder in %.1f s\n", seconds());
+    return "";
+}
+
+/* Renames the finished Chinese folder into place. Return: "" or why it failed. */
+std::string placeChineseFolder(const fs::path &chnTmp, const fs::path &chnOut) {
+    std::error_code ec;
+    if (fs::exists(chnOut, ec)) fs::remove_all(chnOut, ec);
+    fs::rename(chnTmp, chnOut, ec);
+    if (ec)
+        return "cannot rename " + chnTmp.string() + " to " + chnOut.string() + ": " + ec.message();
+    std::printf("wrote %s\n", chnOut.string().c_str());
+    return "";
+}
+
+}  // namespace
+
 int buildDataFolder(const BuildOptions &options) {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
@@ -383,9 +439,10 @@ int buildDataFolder(const BuildOptions &options) {
     if (outDir.empty()) return fail("no output folder");
     std::error_code ec;
     const fs::path out(outDir), tmp(outDir + ".tmp");
-    const std::string chnDir = options.chn ? chineseFolderPath(outDir) : std::string();
+    const bool chn = options.chn || options.chnOnly;
+    const std::string chnDir = chn ? chineseFolderPath(outDir) : std::string();
     const fs::path chnOut(chnDir), chnTmp(chnDir + ".tmp");
-    for (const std::string &dir : {outDir, chnDir}) {
+    for (const std::string &dir : {options.chnOnly ? std::string() : outDir, chnDir}) {
         if (dir.empty() || !fs::exists(dir, ec)) continue;
         if (!fs::is_directory(dir, ec)) return fail(dir + " exists and is not a folder");
         if (!fs::is_empty(dir, ec) && !options.force) {
@@ -408,6 +465,14 @@ int buildDataFolder(const BuildOptions &options) {
     if (!japanese) return fail("no Japanese font found (IPAGothic, IPAMincho and their kin)");
     for (const FontSource &f : fonts)
         std::printf("font %-18s %s\n", f.name.c_str(), f.path.c_str());
+    if (options.chnOnly) {
+        const std::string chnFailed = writeChineseFolder(options, fonts, chnTmp);
+        if (!chnFailed.empty()) return fail(chnFailed);
+        const std::string placeFailed = placeChineseFolder(chnTmp, chnOut);
+        if (!placeFailed.empty()) return fail(placeFailed);
+        std::printf("in %.1f s\n", seconds());
+        return 0;
+    }
 
     std::vector<CodeEntry> codes;
     const auto all = codeSet();
@@ -514,48 +579,15 @@ int buildDataFolder(const BuildOptions &options) {
     const std::string manifestFailed = writeManifest(tmp.string());
     if (!manifestFailed.empty()) return fail(manifestFailed);
     if (options.chn) {
-        const double chnStarted = seconds();
-        fs::remove_all(chnTmp, ec);
-        if (!fs::create_directories(chnTmp, ec)) return fail("cannot create " + chnTmp.string());
-        GbSetOptions gbOptions;
-        gbOptions.profile = options.profile;
-        gbOptions.fontsDir = options.fontsDir;
-        gbOptions.workers = options.workers;
-        gbOptions.codeStride = options.codeStride;
-        gbOptions.cacheDir = options.cacheDir;
-        gbOptions.cacheKeyFiles = options.cacheKeyFiles;
-        std::string gbError;
-        const auto gb = fitGbClassifierSet(gbOptions, &gbError);
-        if (gb) {
-            std::string faces;
-            for (const std::string &f : gb->faces) faces += (faces.empty() ? "" : ", ") + f;
-            std::printf(
-                "GBKDic: %d real classes, %d of them with samples, %d samples%s (%s); %d "
-                "principal axes, then 125 discriminant axes; scale %.4g: check distance of the "
-                "right class %.0f, of the nearest other %.0f (medians of training samples, each "
-                "left out of its class's mean; %.1f %% of the right ones below 800), in %.1f s\n",
-                gb->realClasses, gb->coveredClasses, gb->samples,
-                gb->cached ? " from the cache" : "", faces.c_str(), gb->pcaAxes, gb->scale,
-                gb->rightMedian, gb->wrongMedian, gb->rightBelow800, seconds() - chnStarted);
-        } else {
-            std::fprintf(stderr, "vq3-dicgen: the GB classifier set stays inert: %s\n",
-                         gbError.c_str());
-        }
-        const std::string chnFailed = writeChineseFiles(
-            chnTmp.string(), fonts, options.profile, options.fontsDir, gb ? &gb->folder : nullptr);
-        if (!chnFailed.empty()) return fail(chnTmp.string() + ": " + chnFailed);
-        std::printf("the Chinese folder in %.1f s\n", seconds() - chnStarted);
+        const std::string chnFailed = writeChineseFolder(options, fonts, chnTmp);
+        if (!chnFailed.empty()) return fail(chnFailed);
     }
     if (fs::exists(out, ec)) fs::remove_all(out, ec);
     fs::rename(tmp, out, ec);
     if (ec) return fail("cannot rename " + tmp.string() + " to " + outDir + ": " + ec.message());
     if (options.chn) {
-        if (fs::exists(chnOut, ec)) fs::remove_all(chnOut, ec);
-        fs::rename(chnTmp, chnOut, ec);
-        if (ec) {
-            return fail("cannot rename " + chnTmp.string() + " to " + chnDir + ": " + ec.message());
-        }
-        std::printf("wrote %s\n", chnDir.c_str());
+        const std::string placeFailed = placeChineseFolder(chnTmp, chnOut);
+        if (!placeFailed.empty()) return fail(placeFailed);
     }
     std::printf("wrote %s in %.1f s\n", outDir.c_str(), seconds());
     return 0;

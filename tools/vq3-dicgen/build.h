@@ -87,6 +87,7 @@ struct BuildOptions {
     std::string sourcesDir; /* the dictionaries' Debian data; empty: the Debian paths */
     bool force = false;     /* replace a non-empty outDir */
     bool chn = false;       /* also the Chinese folder beside outDir (chn_folder.h) */
+    bool chnOnly = false;   /* the Chinese folder alone (outDir is neither made nor touched) */
     int32_t workers = 2;
     int32_t codeStride = 1; /* N > 1: every Nth code only, a quick build for the tests */
     /* Where the main classifier's sample features are kept between builds (empty: nowhere),

@@ -10,13 +10,17 @@
 #include "chn_check.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "chn_folder.h"
 #include "enomen_chn.h"
 #include "gb_set.h"
+#include "sample_features.h"
 #include "samples.h"
 
 namespace dicgen {
@@ -47,6 +51,103 @@ struct Score {
     int64_t reads = 0, top1 = 0, top5 = 0;
 };
 
+/* First candidates' distances of one population: histograms and the two shares. */
+struct Distances {
+    std::array<int64_t, kBins> rightHist{}, wrongHist{};
+    int64_t right = 0, wrong = 0, rightBelow800 = 0, wrongBelow900 = 0;
+    void add(bool isRight, int32_t dist) {
+        const int bin = std::clamp(dist / kBinWidth, 0, kBins - 1);
+        if (isRight) {
+            ++right;
+            ++rightHist[bin];
+            rightBelow800 += dist < 800;
+        } else {
+            ++wrong;
+            ++wrongHist[bin];
+            wrongBelow900 += dist < 900;
+        }
+    }
+    void printShares(const char *name) const {
+        std::printf(
+            "%s: right first candidates below 800 %.2f %% of %lld, wrong below 900 %.2f %% "
+            "of %lld\n",
+            name, right ? 100.0 * rightBelow800 / right : 0.0, static_cast<long long>(right),
+            wrong ? 100.0 * wrongBelow900 / wrong : 0.0, static_cast<long long>(wrong));
+    }
+};
+
+/* A wrong first candidate: how often the pair came up and below 900. */
+struct Confusion {
+    int64_t count = 0, below900 = 0;
+};
+
+std::string utf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+/* The large kana of a small one (ぁ -> あ, ッ -> ツ, ヵ -> カ); the character itself otherwise. */
+char32_t largeKana(char32_t c) {
+    const char32_t base = c >= 0x30A1 && c <= 0x30FA ? c - 0x60 : c;
+    const char32_t shift = base == c ? 0 : 0x60;
+    switch (base) {
+        case 0x3041:
+        case 0x3043:
+        case 0x3045:
+        case 0x3047:
+        case 0x3049:
+        case 0x3063:
+        case 0x3083:
+        case 0x3085:
+        case 0x3087:
+        case 0x308E:
+            return base + 1 + shift;
+        default:
+            break;
+    }
+    if (c == 0x30F5) return 0x30AB;
+    if (c == 0x30F6) return 0x30B1;
+    return c;
+}
+
+/* Whether two characters are drawn alike and differ in size alone, so that only the line they
+ * sit in tells them apart: a small kana and its large one, a letter whose small form is its
+ * capital made smaller (c o s v w x z, full width). The box a classifier sees has no em. */
+bool sameShapeOtherSize(char32_t a, char32_t b) {
+    if (a != b && largeKana(a) == largeKana(b)) return true;
+    auto lower = [](char32_t c) { return c >= 0xFF21 && c <= 0xFF3A ? c + 0x20 : c; };
+    auto caseAlike = [&](char32_t c) {
+        const char32_t l = lower(c);
+        return l == 0xFF43 || l == 0xFF4F || l == 0xFF53 || l == 0xFF56 || l == 0xFF57 ||
+               l == 0xFF58 || l == 0xFF5A;
+    };
+    return a != b && caseAlike(a) && lower(a) == lower(b);
+}
+
+/* Whether the face draws two characters alike: their inks at 48 pixels boxes within a pixel,
+ * at most one pixel in 16 differing at the best shift (Α and Ａ, │ and ｜). */
+bool drawnAlike(const GlyphRenderer &renderer, char32_t a, char32_t b) {
+    if (a == 0 || b == 0) return false;
+    const GlyphInk inkA = glyphInk(renderer, a), inkB = glyphInk(renderer, b);
+    const int32_t differ = inkDifference(inkA, inkB);
+    return differ != INT32_MAX && int64_t{differ} * 16 <= std::min(inkA.count, inkB.count);
+}
+
 }  // namespace
 
 int checkChineseFolder(const std::string &folder, int32_t every, const std::string &fontsDir) {
@@ -67,8 +168,16 @@ int checkChineseFolder(const std::string &folder, int32_t every, const std::stri
     for (const GbClass &c : gbClasses()) {
         if (c.attribute != 2) classes.push_back(c);
     }
-    std::array<int64_t, kBins> rightHist{}, wrongHist{};
-    int64_t right = 0, wrong = 0, rightBelow800 = 0, wrongBelow900 = 0;
+    Distances all, hanzi;
+    std::array<Distances, kGroups> byGroup{};
+    std::map<std::pair<uint16_t, uint16_t>, Confusion> confusions;
+    int64_t sizeTwins = 0, sizeTwinsBelow900 = 0, alike = 0, alikeBelow900 = 0;
+    struct HanziMiss {
+        std::string face;
+        uint16_t rendered, read;
+        int32_t px, dist;
+    };
+    std::vector<HanziMiss> hanziWrong;
     std::printf("in-sample faces at untrained sizes (%d and %d pixels), every %d. code\n",
                 kHeldOutSizes[0], kHeldOutSizes[1], every);
     for (const FontSource &font : fonts) {
@@ -112,15 +221,27 @@ int checkChineseFolder(const std::string &folder, int32_t every, const std::stri
                     return static_cast<uint16_t>(k) == c.code;
                 });
                 if (count <= 0) continue;
-                const int bin = std::clamp(dists[0] / kBinWidth, 0, kBins - 1);
-                if (first) {
-                    ++right;
-                    ++rightHist[bin];
-                    rightBelow800 += dists[0] < 800;
-                } else {
-                    ++wrong;
-                    ++wrongHist[bin];
-                    wrongBelow900 += dists[0] < 900;
+                all.add(first, dists[0]);
+                byGroup[static_cast<int>(g)].add(first, dists[0]);
+                /* The hanzi the classifier is held to: level 1 in the SC faces, the traditional
+                 * classes in the TC faces. */
+                const bool held = g == Group::Level1 || g == Group::Traditional;
+                if (held) hanzi.add(first, dists[0]);
+                if (first) continue;
+                const auto read = static_cast<uint16_t>(codes[0]);
+                if (held) {
+                    hanziWrong.push_back({font.name, c.code, read, setting.pixelSize, dists[0]});
+                }
+                Confusion &k = confusions[{c.code, read}];
+                ++k.count;
+                k.below900 += dists[0] < 900;
+                const char32_t readCharacter = gbCharacter(read);
+                if (sameShapeOtherSize(c.character, readCharacter)) {
+                    ++sizeTwins;
+                    sizeTwinsBelow900 += dists[0] < 900;
+                } else if (drawnAlike(*renderer, c.character, readCharacter)) {
+                    ++alike;
+                    alikeBelow900 += dists[0] < 900;
                 }
             }
         }
@@ -135,14 +256,43 @@ int checkChineseFolder(const std::string &folder, int32_t every, const std::stri
     std::printf("first candidates' distances (bins of %d, the last open):\n", kBinWidth);
     std::printf("%8s %8s %8s\n", "from", "right", "wrong");
     for (int b = 0; b < kBins; ++b) {
-        if (rightHist[b] == 0 && wrongHist[b] == 0) continue;
-        std::printf("%8d %8lld %8lld\n", b * kBinWidth, static_cast<long long>(rightHist[b]),
-                    static_cast<long long>(wrongHist[b]));
+        if (all.rightHist[b] == 0 && all.wrongHist[b] == 0) continue;
+        std::printf("%8d %8lld %8lld\n", b * kBinWidth, static_cast<long long>(all.rightHist[b]),
+                    static_cast<long long>(all.wrongHist[b]));
     }
-    std::printf("right first candidates below 800: %.2f %% of %lld\n",
-                right ? 100.0 * rightBelow800 / right : 0.0, static_cast<long long>(right));
-    std::printf("wrong first candidates below 900: %.2f %% of %lld\n",
-                wrong ? 100.0 * wrongBelow900 / wrong : 0.0, static_cast<long long>(wrong));
+    for (int g = 0; g < kGroups; ++g) {
+        if (byGroup[g].right + byGroup[g].wrong > 0) byGroup[g].printShares(kGroupNames[g]);
+    }
+    hanzi.printShares("level-1 hanzi (SC faces) and traditional (TC faces)");
+    all.printShares("every group");
+    std::printf(
+        "wrong first candidates of the same shape at another size (small kana, c o s v w "
+        "x z): %lld, %lld of them below 900\n",
+        static_cast<long long>(sizeTwins), static_cast<long long>(sizeTwinsBelow900));
+    std::printf(
+        "wrong first candidates the face draws alike (ink at 48 pixels within a pixel's "
+        "shift and 1/16): %lld, %lld of them below 900\n",
+        static_cast<long long>(alike), static_cast<long long>(alikeBelow900));
+    /* The commonest wrong readings, most frequent first. */
+    std::vector<std::pair<std::pair<uint16_t, uint16_t>, Confusion>> listed(confusions.begin(),
+                                                                            confusions.end());
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const auto &a, const auto &b) { return a.second.count > b.second.count; });
+    constexpr size_t kListed = 60;
+    std::printf("commonest wrong first candidates (rendered -> read: renders, below 900):\n");
+    for (size_t i = 0; i < listed.size() && i < kListed; ++i) {
+        const auto &[pair, k] = listed[i];
+        std::printf("  %s %04X -> %s %04X: %lld, %lld\n", utf8(gbCharacter(pair.first)).c_str(),
+                    pair.first, utf8(gbCharacter(pair.second)).c_str(), pair.second,
+                    static_cast<long long>(k.count), static_cast<long long>(k.below900));
+    }
+    std::printf(
+        "wrong first candidates of the hanzi (face, pixels, rendered -> read, distance):\n");
+    for (const HanziMiss &m : hanziWrong) {
+        std::printf("  %s %d %s %04X -> %s %04X %d\n", m.face.c_str(), m.px,
+                    utf8(gbCharacter(m.rendered)).c_str(), m.rendered,
+                    utf8(gbCharacter(m.read)).c_str(), m.read, m.dist);
+    }
     TerminateRecgLibrary_CHN();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "build.h"
 #include "chn_folder.h"
@@ -44,6 +45,29 @@ bool traditionalFace(const FontSource &f) {
 template <class T>
 T clampRound(double v, T low, T high) {
     return static_cast<T>(std::clamp<double>(std::lround(v), low, high));
+}
+
+/* The features of jobs x settings, from the cache's folder sub when its key matches, else
+ * computed (and kept there). */
+bool gbFeatures(const GbSetOptions &options, const std::vector<FontSource> &fonts,
+                const std::vector<SampleJob> &jobs, const std::vector<RenderSetting> &settings,
+                const char *sub, std::vector<SampleFeature> *samples, bool *cached) {
+    std::optional<std::string> key;
+    const std::string cacheDir = options.cacheDir.empty() ? "" : options.cacheDir + "/" + sub;
+    if (!cacheDir.empty()) {
+        std::string why;
+        key = featureCacheKey(options.cacheKeyFiles, fonts, jobs, settings, &why);
+        if (!key) std::fprintf(stderr, "vq3-dicgen: no GB feature cache: %s\n", why.c_str());
+    }
+    *cached = key && loadCachedFeatures(cacheDir, *key, samples);
+    if (*cached) return true;
+    if (!computeFeatures(fonts, jobs, settings, options.workers, samples, FeatureKind::Cjk)) {
+        return false;
+    }
+    if (key && !storeCachedFeatures(cacheDir, *key, *samples)) {
+        std::fprintf(stderr, "vq3-dicgen: cannot keep the GB features in %s\n", cacheDir.c_str());
+    }
+    return true;
 }
 
 }  // namespace
@@ -103,6 +127,22 @@ std::vector<RenderSetting> gbTrainingSettings(Profile profile) {
         std::erase_if(out, [](const RenderSetting &s) { return s.pixelSize == 34 || s.asciiOnly; });
     } else {
         out.resize(std::min<size_t>(out.size(), 30));
+    }
+    return out;
+}
+
+std::vector<RenderSetting> gbNonHanziSettings(Profile profile) {
+    std::vector<RenderSetting> out;
+    const bool ci = profile == Profile::Ci;
+    for (int32_t size :
+         ci ? std::vector<int32_t>{20, 28, 34, 40, 44, 64} : std::vector<int32_t>{28, 44}) {
+        for (int32_t threshold :
+             ci ? std::vector<int32_t>{96, 160} : std::vector<int32_t>{64, 128, 192}) {
+            RenderSetting s;
+            s.pixelSize = size;
+            s.threshold = static_cast<uint8_t>(threshold);
+            out.push_back(s);
+        }
     }
     return out;
 }
@@ -341,26 +381,29 @@ std::optional<GbSetFit> fitGbClassifierSet(const GbSetOptions &options, std::str
     }
     const std::vector<GbClass> classes = gbClasses(options.codeStride);
     const std::vector<SampleJob> jobs = gbSampleJobs(fonts, renderers, classes);
-    const std::vector<RenderSetting> settings = gbTrainingSettings(options.profile);
     std::vector<SampleFeature> samples;
-    std::optional<std::string> key;
-    const std::string cacheDir = options.cacheDir.empty() ? "" : options.cacheDir + "/chn";
-    if (!cacheDir.empty()) {
-        std::string why;
-        key = featureCacheKey(options.cacheKeyFiles, fonts, jobs, settings, &why);
-        if (!key) std::fprintf(stderr, "vq3-dicgen: no GB feature cache: %s\n", why.c_str());
+    bool cached = false;
+    if (!gbFeatures(options, fonts, jobs, gbTrainingSettings(options.profile), "chn", &samples,
+                    &cached)) {
+        *error = "the GB samples' features could not be computed";
+        return std::nullopt;
     }
-    const bool cached = key && loadCachedFeatures(cacheDir, *key, &samples);
-    if (!cached) {
-        if (!computeFeatures(fonts, jobs, settings, options.workers, &samples, FeatureKind::Cjk)) {
-            *error = "the GB samples' features could not be computed";
-            return std::nullopt;
-        }
-        if (key && !storeCachedFeatures(cacheDir, *key, samples)) {
-            std::fprintf(stderr, "vq3-dicgen: cannot keep the GB features in %s\n",
-                         cacheDir.c_str());
-        }
+    /* The kana, symbols and Latin forms at more sizes and thresholds: some 1,700 renders
+     * against 30,000 of hanzi, many of them drawn nearly alike (ロ 口, カ 力, Ｏ ０), so that
+     * their means and the discriminant's axes rest on few samples otherwise. */
+    std::vector<SampleJob> smallJobs;
+    std::copy_if(jobs.begin(), jobs.end(), std::back_inserter(smallJobs),
+                 [&](const SampleJob &j) { return !isHanzi(classes[j.code].character); });
+    std::vector<SampleFeature> more;
+    bool moreCached = false;
+    if (!smallJobs.empty() &&
+        !gbFeatures(options, fonts, smallJobs, gbNonHanziSettings(options.profile), "chn-small",
+                    &more, &moreCached)) {
+        *error = "the GB samples' features could not be computed";
+        return std::nullopt;
     }
+    samples.insert(samples.end(), more.begin(), more.end());
+    cached = cached && (smallJobs.empty() || moreCached);
     auto fit = gbClassifierSetFromSamples(classes, samples, options.workers, error);
     if (!fit) return std::nullopt;
     fit->cached = cached;

@@ -3,7 +3,7 @@
  * from the Noto CJK SC and TC faces through the library's own CJK feature extraction.
  *
  *   Classes   GbClass, gbClasses
- *   Jobs      gbSampleJobs, gbTrainingSettings
+ *   Jobs      gbSampleJobs, gbTrainingSettings, gbNonHanziSettings
  *   Fit       GbSetOptions, GbSetFit, fitGbClassifierSet, gbClassifierSetFromSamples
  *
  * A class is a GB code and a form: the upright form (attribute 0, or 1 when the code also has a
@@ -61,6 +61,11 @@ std::vector<SampleJob> gbSampleJobs(const std::vector<FontSource> &fonts,
  * sanitized ci build stays within a minute); full the 6 sizes x 3 thresholds with the blurred,
  * speckled and +-1 degree turned variants (the first 30 of trainingSettings). */
 std::vector<RenderSetting> gbTrainingSettings(Profile profile);
+
+/* The settings the classes other than hanzi (kana, symbols, Latin forms) learn from besides:
+ * ci 20, 28, 34, 40, 44 and 64 pixels x thresholds 96 and 160, full 28 and 44 pixels (sizes it
+ * lacks) x 64, 128 and 192; clean, never the held-out sizes. */
+std::vector<RenderSetting> gbNonHanziSettings(Profile profile);
 
 /* The distance the fit puts between the right and the nearest wrong class (see above). */
 constexpr double kGbClearDistance = 850.0;

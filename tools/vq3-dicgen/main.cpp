@@ -3,7 +3,7 @@
  *
  *   vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--sources DIR] [--force]
  *                    [--jobs N] [--cache DIR [--cache-key FILE]...] [--font-groups N]
- *                    [--chn]
+ *                    [--chn | --chn-only]
  *
  * build renders every covered code in every font found (at their Debian paths, or below DIR),
  * computes the engine's features and writes the data folder: OUTDIR.tmp first, renamed to
@@ -18,7 +18,8 @@
  * the generator's hand lists; the ci profile keeps two prefectures' addresses and the 2,000
  * most common family and given names. --chn also writes the Chinese build's folder OUTDIR_CHN
  * (OUTDIR without a trailing "/", then "_CHN"; through OUTDIR_CHN.tmp likewise, --force
- * covering it too): chn_folder.h.
+ * covering it too): chn_folder.h. --chn-only writes OUTDIR_CHN alone (OUTDIR is neither made nor
+ * touched), for work on the Chinese folder.
  *
  *   vq3-dicgen dictionaries OUTDIR [--profile ci|full] [--sources DIR]
  *
@@ -40,9 +41,10 @@
  *
  * check-chn starts the Chinese library (its shared build) on the Chinese folder and reads the
  * GB set's training faces at the held-out sizes back through RecognizeOneChar_CHN: top-1 and
- * top-5 per face and group, the distance histograms of right and wrong first candidates and the
- * shares of right ones below 800 and wrong ones below 900 (chn_check.h); every Nth code of each
- * group with --every N. It exits 1 when the library does not start.
+ * top-5 per face and group, the distance histograms of right and wrong first candidates, the
+ * shares of right ones below 800 and wrong ones below 900 per group and over the hanzi, and the
+ * commonest wrong readings (chn_check.h); every code by default, every Nth of each group with
+ * --every N. It exits 1 when the library does not start.
  *
  *   vq3-dicgen verify DATADIR
  *
@@ -93,7 +95,7 @@ namespace {
 const char kUsage[] =
     "usage: vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--sources DIR] [--force]\n"
     "                        [--jobs N] [--cache DIR [--cache-key FILE]...] [--font-groups N]\n"
-    "                        [--chn]\n"
+    "                        [--chn | --chn-only]\n"
     "       vq3-dicgen dictionaries OUTDIR [--profile ci|full] [--sources DIR]\n"
     "       vq3-dicgen check-chn DATADIR_CHN [--fonts DIR] [--every N]\n"
     "       vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N] [--faces-every N]\n"
@@ -248,6 +250,8 @@ int build(const std::vector<std::string_view> &args) {
             options.force = true;
         } else if (a == "--chn") {
             options.chn = true;
+        } else if (a == "--chn-only") {
+            options.chnOnly = true;
         } else if (a == "--cache" && hasValue) {
             options.cacheDir = args[++i];
         } else if (a == "--cache-key" && hasValue) {

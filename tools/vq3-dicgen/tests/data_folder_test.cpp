@@ -458,6 +458,35 @@ TEST(DicgenFolderBuild, ANonEmptyFolderIsRefusedWithoutForce) {
     fs::remove_all(chn);
 }
 
+// --chn-only writes the Chinese folder alone: the base folder, here one that a plain build would
+// refuse, is neither made again nor touched.
+TEST(DicgenFolderBuild, TheChineseFolderAloneLeavesTheBaseFolderAsItIs) {
+    const fs::path out = caseFolder("dicgen_chn_only");
+    const fs::path chn = caseFolder("dicgen_chn_only_CHN");
+    fs::remove_all(out);
+    fs::remove_all(chn);
+    fs::create_directories(out);
+    std::ofstream(out / "keep.txt") << "kept";
+    dicgen::BuildOptions options;
+    options.outDir = out.string();
+    options.chnOnly = true;
+    options.codeStride = 400;
+    ASSERT_EQ(dicgen::buildDataFolder(options), 0);
+    EXPECT_EQ(readFile(out / "keep.txt"), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(out.string() + ".tmp"));
+    EXPECT_FALSE(fs::exists(chn.string() + ".tmp"));
+    for (const char *name : {"quorv10english_chn.lin", "charkind.20", "GBKDic/MQU.dic",
+                             "GBKDic/GBWHR.dic", "GBKDic/MC1.dic"}) {
+        EXPECT_TRUE(fs::exists(chn / name)) << name;
+    }
+    // A non-empty Chinese folder is refused without --force, and kept.
+    EXPECT_EQ(dicgen::buildDataFolder(options), 1);
+    EXPECT_TRUE(fs::exists(chn / "GBKDic" / "MQU.dic"));
+    fs::remove_all(out);
+    fs::remove_all(chn);
+}
+
 // The Chinese folder the build made beside the ci folder, made again from the same fonts, its GB
 // set fitted again (on one thread) from the features the build kept.
 TEST(DicgenFolderBuild, TheChineseFolderIsMadeAgainByteForByte) {
@@ -466,19 +495,24 @@ TEST(DicgenFolderBuild, TheChineseFolderIsMadeAgainByteForByte) {
         GTEST_SKIP() << "the build made no Chinese folder (IPAGothic is not installed)";
     }
     EXPECT_EQ(made.string(), kFolder.string() + "_CHN");
-    // The cache keeps one plan: features-KEY.bin.
-    const fs::path cache = kFolder.parent_path() / "dicgen-cache" / "chn";
-    std::string key;
-    std::error_code ec;
-    for (const auto &entry : fs::directory_iterator(cache, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("features-", 0) == 0 && entry.path().extension() == ".bin") {
-            key = entry.path().stem().string().substr(9);
-        }
-    }
-    if (key.empty()) GTEST_SKIP() << "the build kept no GB features (fonts-noto-cjk missing)";
+    // Each of the two caches (every class; the classes other than hanzi at more sizes) keeps
+    // one plan: features-KEY.bin.
     std::vector<dicgen::SampleFeature> samples;
-    ASSERT_TRUE(dicgen::loadCachedFeatures(cache.string(), key, &samples));
+    for (const char *sub : {"chn", "chn-small"}) {
+        const fs::path cache = kFolder.parent_path() / "dicgen-cache" / sub;
+        std::string key;
+        std::error_code ec;
+        for (const auto &entry : fs::directory_iterator(cache, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("features-", 0) == 0 && entry.path().extension() == ".bin") {
+                key = entry.path().stem().string().substr(9);
+            }
+        }
+        if (key.empty()) GTEST_SKIP() << "the build kept no GB features (fonts-noto-cjk missing)";
+        std::vector<dicgen::SampleFeature> kept;
+        ASSERT_TRUE(dicgen::loadCachedFeatures(cache.string(), key, &kept)) << sub;
+        samples.insert(samples.end(), kept.begin(), kept.end());
+    }
     std::string error;
     const auto gb = dicgen::gbClassifierSetFromSamples(dicgen::gbClasses(), samples, 1, &error);
     ASSERT_TRUE(gb) << error;

@@ -133,14 +133,38 @@ TEST(GbSet, FitIsTheSameOnAnyThreadsAndPutsTheClearDistanceBetweenRightAndWrong)
     }
 }
 
+// Every class's settings and the further ones of the classes other than hanzi: none at a
+// held-out size, none degraded, and the further ones at sizes or thresholds the first lack.
 TEST(GbSet, TrainingSettingsLeaveTheHeldOutSizesOut) {
-    for (auto profile : {dicgen::Profile::Ci, dicgen::Profile::Full}) {
-        const auto settings = dicgen::gbTrainingSettings(profile);
-        EXPECT_EQ(settings.size(), profile == dicgen::Profile::Ci ? 4u : 30u);
+    using dicgen::Profile;
+    const struct {
+        Profile profile;
+        bool further;
+        size_t count;
+    } cases[] = {
+        {Profile::Ci, false, 4},
+        {Profile::Full, false, 30},
+        {Profile::Ci, true, 12},
+        {Profile::Full, true, 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.profile == Profile::Ci ? "ci" : "full") +
+                     (c.further ? " further" : ""));
+        const auto settings = c.further ? dicgen::gbNonHanziSettings(c.profile)
+                                        : dicgen::gbTrainingSettings(c.profile);
+        EXPECT_EQ(settings.size(), c.count);
+        const auto every = dicgen::gbTrainingSettings(c.profile);
         for (const auto &s : settings) {
             for (int32_t held : dicgen::kHeldOutSizes) EXPECT_NE(s.pixelSize, held);
             EXPECT_EQ(s.gaussTenths, 0) << "no degraded setting";
             EXPECT_EQ(s.jpegQuality, 0);
+            if (!c.further) continue;
+            EXPECT_FALSE(std::any_of(every.begin(), every.end(),
+                                     [&](const auto &e) {
+                                         return e.pixelSize == s.pixelSize &&
+                                                e.threshold == s.threshold;
+                                     }))
+                << s.pixelSize << " px at " << int{s.threshold};
         }
     }
 }

@@ -285,6 +285,31 @@ TEST_F(ChnGeneratedSet, AddressesAndTelephoneLinesReadRight) {
     }
 }
 
+// A box read alone cannot tell a small kana from its large one, ｃ from Ｃ or ー from 一: the
+// set's ink ratios do, for the line passes that scale a box by its code. A box of the same size
+// normalised by the small form's ratio comes out at least a tenth larger.
+TEST_F(ChnGeneratedSet, TheRatiosPartGlyphsThatDifferInSizeAlone) {
+    const struct {
+        char32_t small, large;
+        bool width; /* compared across, else up and down */
+    } cases[] = {
+        {U'ぁ', U'あ', false}, {U'ッ', U'ツ', false}, {U'ｃ', U'Ｃ', false},
+        {U'ｏ', U'Ｏ', false}, {U'ロ', U'口', false}, {U'ー', U'一', true},
+    };
+    for (const auto &c : cases) {
+        const uint16_t small = gbCode(c.small), large = gbCode(c.large);
+        ASSERT_NE(small, 0);
+        ASSERT_NE(large, 0);
+        auto scaled = [&](uint16_t code) {
+            return c.width ? eng::normalizeWidthByCode(code, 1000)
+                           : eng::normalizeHeightByCode(code, 1000);
+        };
+        EXPECT_GE(scaled(small) * 10, scaled(large) * 11)
+            << std::hex << small << " " << scaled(small) << " against " << large << " "
+            << scaled(large);
+    }
+}
+
 // Level-1 hanzi (every 11th) of the simplified faces at the held-out sizes 30 and 56: top-1, the
 // distance scale of right first candidates over all of them (below 800, the confident limit)
 // and, in the sans face at 30 pixels, the preselection's recall of the brute force's best class.
