@@ -123,8 +123,10 @@ LINE_FLD *writeDeptWord(FLD *list, Cursor *s, const TableWordMatch &m, ImageInfo
     const int n = codeCount(m.word, m.slots);
     if (hasNoKanaOrKanji(m.word, m.slots)) {
         LINE_FLD *line = s->line;
+        // A department word corrects look-alikes only: Accounts read into Accounting would
+        // leave Accountsng.
         if (correctionServices().rerecognizeLineWithCodes(list, line, &image->pict[0], m.word, n,
-                                                          nullptr, 0, KIND_DEPARTMENT) == 1 &&
+                                                          nullptr, 0, KIND_DEPARTMENT, 2) == 1 &&
             line->Np != nullptr && line->Np != s->lineHead) {
             LINE_FLD *fresh = line->Np;
             deleteLineFld(line);
@@ -139,8 +141,9 @@ LINE_FLD *writeDeptWord(FLD *list, Cursor *s, const TableWordMatch &m, ImageInfo
     const bool keepThird = third != nullptr && isKanjiDigit(firstCode(third));
     Cursor w = *s;
     LINE_FLD *line = s->line;
+    // Only characters that can stand for the word's codes take them (技術開発部 stays).
     applyWordAtPosition(list, &w.fld, &w.lineHead, &w.line, &w.recg, m.word, m.slots,
-                        KIND_DEPARTMENT, m.dist, 1, 1);
+                        KIND_DEPARTMENT, m.dist, 1, 2);
     if (keepThird) third->outCode = firstCode(third);
     return line;
 }

@@ -435,7 +435,7 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language) {
         } else if (correctionServices().rerecognizeLineWithCodes(
                        list, line, &image->pict[0], m.word, wordCodeCount(m.word, m.slots),
                        joined ? second.word : nullptr,
-                       joined ? wordCodeCount(second.word, second.slots) : 0, KIND_TITLE) == 1 &&
+                       joined ? wordCodeCount(second.word, second.slots) : 0, KIND_TITLE, 1) == 1 &&
                    line->Np != nullptr && line->Np != c.lineHead) {
             LINE_FLD *fresh = line->Np;
             deleteLineFld(line);

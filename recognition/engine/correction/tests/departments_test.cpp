@@ -84,7 +84,7 @@ TEST_F(Departments, CommaAfterAnAbbreviationBecomesAFullStop) {
     for (const auto &call : recogniser().calls()) {
         if (call.service == "rerecognizeLineWithCodes") {
             reread = true;
-            EXPECT_EQ(call.args, (std::vector<int32_t>{4, 0, 'E'}));
+            EXPECT_EQ(call.args, (std::vector<int32_t>{4, 0, 'E', 2}));  // near candidates only
         }
     }
     EXPECT_TRUE(reread);

@@ -203,7 +203,7 @@ bool spaceAfter(RECG *a) {
 // A line reading again as it stood, with the spaces of readingSpacesAfter: a copy of the line
 // linked after it, the characters of the expected words given the kind.
 int readLineAgainAsItStood(FLD *, LINE_FLD *line, CPict *, const uint16_t *word, int32_t count,
-                           const uint16_t *word2, int32_t count2, uint8_t kind) {
+                           const uint16_t *word2, int32_t count2, uint8_t kind, int32_t) {
     LINE_FLD *copies = nullptr;
     if (copyLineFld(line, &copies) != 1) {
         freeLineFldList(&copies);
