@@ -501,6 +501,20 @@ bool markTownPart(FLD *list, RECG *p, int16_t number) {
     if (t == nullptr) return false;
     line = lineOf(list, t);
     RECG *head = line->Rrp;
+    // The number's last zero read as the letter O (２－１－２０ Ｋｉｔａ...): after a digit and
+    // before the word gap (a space, or a gap wider than the one before it), it is the digit.
+    if (RECG *d = charBefore(t, head); d != nullptr && isFullDigit(firstCode(d)) &&
+                                       isZeroLikeLetter(firstCode(t))) {
+        RECG *nn = charAfter(t, head);
+        const bool spaceAfter = nn != nullptr && firstCode(nn) == sj::kSpace;
+        if (nn != nullptr && (spaceAfter || gapBefore(t, head) < nn->box[0] - t->box[2])) {
+            SetCand(t, sj::kDigit0);
+            t = nn;
+            while (charAfter(t, head) != nullptr && firstCode(t) == sj::kSpace) {
+                t = charAfter(t, head);
+            }
+        }
+    }
     // A zero or one set apart before the town name belongs to it (Ｏｔｅｍａｃｈｉ, Ｉｃｈｉ...).
     if (RECG *b = charBefore(t, head)) {
         if ((firstCode(b) == sj::kDigit0 || firstCode(b) == sj::kDigit1) &&
@@ -517,10 +531,15 @@ bool markTownPart(FLD *list, RECG *p, int16_t number) {
             t = n;
             RECG *nn = charAfter(t, head);
             const uint16_t code = firstCode(t);
+            // A space read after the zero is the word gap itself: the name starts behind it.
+            const bool spaceAfter = nn != nullptr && firstCode(nn) == sj::kSpace;
             if ((code == sj::kDigit0 || code == sj::small('o') || code == sj::cap('O')) &&
-                nn != nullptr && gapBefore(t, head) < nn->box[0] - t->box[2]) {
+                nn != nullptr && (spaceAfter || gapBefore(t, head) < nn->box[0] - t->box[2])) {
                 SetCand(t, sj::kDigit0);
                 t = nn;
+                while (spaceAfter && charAfter(t, head) != nullptr && firstCode(t) == sj::kSpace) {
+                    t = charAfter(t, head);
+                }
             }
         }
     }
