@@ -491,7 +491,9 @@ bool markTownPart(FLD *list, RECG *p, int16_t number) {
             if (t != nullptr && firstCode(t) == sj::kDigit0) SetCand(t, sj::cap('O'));
             break;
         }
-        if (firstCode(r) > 0x825F && eligible) {
+        // A Latin letter: a digit misread as a Greek or Cyrillic letter (б for ６) starts no
+        // town name.
+        if ((isFullCapital(firstCode(r)) || isFullSmall(firstCode(r))) && eligible) {
             t = r;
             break;
         }

@@ -301,9 +301,9 @@ TEST_F(RomanAddresses, OneLikeLetterInTheBlockNumberBecomesADigit) {
     EXPECT_EQ(text(list).substr(0, 12), "１－１０");
 }
 
-TEST_F(RomanAddresses, BlockNumbersLastZeroStaysWithTheNumber) {
+TEST_F(RomanAddresses, MisreadDigitsStayWithTheBlockNumber) {
     // The last zero of the number, read as a letter or followed by a space read in the word
-    // gap, is a digit of the street; the town starts after the gap.
+    // gap, is a digit of the street; the town starts after the gap, at a Latin letter.
     struct Case {
         std::vector<std::string> street;
         const char *kinds;
@@ -315,6 +315,8 @@ TEST_F(RomanAddresses, BlockNumbersLastZeroStaysWithTheNumber) {
         {{"２－１－２Ｏ", "　", "Ｏｔｅｍａｃｈｉ"}, "SSSSSSSRRRRRRRR",
          "２－１－２０　Ｏｔｅｍａｃｈｉ"},
         {{"１－２", "Ｏｔｅｍａｃｈｉ"}, "SSSRRRRRRRR", "１－２Ｏｔｅｍａｃｈｉ"},
+        // A digit read as a Cyrillic letter starts no town name.
+        {{"б－８－５Ｏｔｅｍａｃｈｉ"}, "SSSSSRRRRRRRR", "б－８－５Ｏｔｅｍａｃｈｉ"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
