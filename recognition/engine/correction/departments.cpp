@@ -226,20 +226,25 @@ int splitTrailingPeriod(RECG **recg, ImageInfo *image) {
 namespace {
 
 // Whether a word of the table lies wholly among the characters from first up to (not
-// including) stop on the line of head; the matcher lets a word take the separator after it,
-// so a word may also end at stop.
+// including) stop on the line of head.
 bool holdsLatinWord(FLD *list, RECG *first, const RECG *stop, const RECG *head,
                     const uint16_t *table, int rows, int width) {
-    int before = 0;
-    for (RECG *r = first; r != nullptr && r != stop; r = charAfter(r, head)) ++before;
-    int position = 0;
-    for (RECG *r = first; r != nullptr && r != stop; r = charAfter(r, head), ++position) {
+    // The matcher lets a word take the separators after it (Ｒｅｓｅａｒｃｈｅｒ，　): a word
+    // whose covered run reaches stop holds there when it passes stop over separators only.
+    const auto endsBeforeStop = [&](RECG *r, int covered) {
+        bool past = false;
+        int n = 0;
+        for (RECG *q = r; q != nullptr && n < covered; q = charAfter(q, head), ++n) {
+            past = past || q == stop;
+            if (past && indexOfSeparatorCode(firstCode(q)) == 0) return false;
+        }
+        return true;
+    };
+    for (RECG *r = first; r != nullptr && r != stop; r = charAfter(r, head)) {
         int index = 0, covered = 0;
         int16_t dist = 0x7FFF;
         if (findBestTableWord(list, r, table, rows, width, &index, &dist, &covered, 0) != 0 &&
-            covered > 0 &&
-            (position + covered <= before ||
-             (stop != nullptr && position + covered == before + 1))) {
+            covered > 0 && endsBeforeStop(r, covered)) {
             return true;
         }
     }
