@@ -505,8 +505,8 @@ bool markTownPart(FLD *list, RECG *p, int16_t number) {
     RECG *head = line->Rrp;
     // The number's last zero read as the letter O (２－１－２０ Ｋｉｔａ...): after a digit and
     // before the word gap (a space, or a gap wider than the one before it), it is the digit.
-    if (RECG *d = charBefore(t, head); d != nullptr && isFullDigit(firstCode(d)) &&
-                                       isZeroLikeLetter(firstCode(t))) {
+    if (RECG *d = charBefore(t, head);
+        d != nullptr && isFullDigit(firstCode(d)) && isZeroLikeLetter(firstCode(t))) {
         RECG *nn = charAfter(t, head);
         const bool spaceAfter = nn != nullptr && firstCode(nn) == sj::kSpace;
         if (nn != nullptr && (spaceAfter || gapBefore(t, head) < nn->box[0] - t->box[2])) {

@@ -865,8 +865,8 @@ bool isOpen(uint8_t own, uint8_t kind) {
 
 }  // namespace
 
-int markWordTableMatches(FLD *list, const uint16_t *table, int count, int wordLength,
-                         uint8_t kind, int writeMode) {
+int markWordTableMatches(FLD *list, const uint16_t *table, int count, int wordLength, uint8_t kind,
+                         int writeMode) {
     Cursor c;
     if (table == nullptr || wordLength <= 0 || !textStart(list, &c)) return 0;
     for (;;) {

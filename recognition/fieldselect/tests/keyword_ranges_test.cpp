@@ -145,8 +145,7 @@ TEST_F(ShortTitleSplits, SplitAtADepartmentsLastCharacter) {
         const char *text;
         const char *kinds;
     } cases[] = {
-        {"財務部参与", "EEEDD"},
-        {"人事課医師", "EEEDD"},
+        {"財務部参与", "EEEDD"}, {"人事課医師", "EEEDD"},
         {"財務参与", "DDDD"},  // 務 ends no department
         {"営業部長", "DDDD"},  // 部長 is not cut after 部
         {"参与", "DD"},

@@ -312,7 +312,8 @@ TEST_F(RomanAddresses, MisreadDigitsStayWithTheBlockNumber) {
         {{"１－ｌ０", "Ｏｔｅｍａｃｈｉ"}, "SSSSRRRRRRRR", "１－１０Ｏｔｅｍａｃｈｉ"},
         {{"１－ｌ０", "　", "Ｏｔｅｍａｃｈｉ"}, "SSSSSRRRRRRRR", "１－１０　Ｏｔｅｍａｃｈｉ"},
         {{"２－１－２Ｏ", "Ｏｔｅｍａｃｈｉ"}, "SSSSSSRRRRRRRR", "２－１－２０Ｏｔｅｍａｃｈｉ"},
-        {{"２－１－２Ｏ", "　", "Ｏｔｅｍａｃｈｉ"}, "SSSSSSSRRRRRRRR",
+        {{"２－１－２Ｏ", "　", "Ｏｔｅｍａｃｈｉ"},
+         "SSSSSSSRRRRRRRR",
          "２－１－２０　Ｏｔｅｍａｃｈｉ"},
         {{"１－２", "Ｏｔｅｍａｃｈｉ"}, "SSSRRRRRRRR", "１－２Ｏｔｅｍａｃｈｉ"},
         // A digit read as a Cyrillic letter starts no town name.
