@@ -316,6 +316,9 @@ TEST_F(RomanAddresses, MisreadDigitsStayWithTheBlockNumber) {
          "SSSSSSSRRRRRRRR",
          "２－１－２０　Ｏｔｅｍａｃｈｉ"},
         {{"１－２", "Ｏｔｅｍａｃｈｉ"}, "SSSRRRRRRRR", "１－２Ｏｔｅｍａｃｈｉ"},
+        {{"５－１ｌ－ｌｌ", "Ｏｔｅｍａｃｈｉ"},
+         "SSSSSSSRRRRRRRR",
+         "５－１１－１１Ｏｔｅｍａｃｈｉ"},
         // A digit read as a Cyrillic letter starts no town name.
         {{"б－８－５Ｏｔｅｍａｃｈｉ"}, "SSSSSRRRRRRRR", "б－８－５Ｏｔｅｍａｃｈｉ"},
     };
@@ -326,6 +329,21 @@ TEST_F(RomanAddresses, MisreadDigitsStayWithTheBlockNumber) {
         EXPECT_EQ(run(list), 1);
         EXPECT_EQ(lineKinds(list), std::string(c.kinds) + "|RRRRRRRQQQQQ");
         EXPECT_EQ(text(list).substr(0, std::string(c.text).size()), c.text);
+    }
+}
+
+TEST_F(RomanAddresses, LoneLetterBeforeTheGapWithADigitCandidateIsTheDigit) {
+    // ５－１９－１６ with the 6 read ｄ (６ its second candidate); without the candidate the ｄ
+    // starts the town.
+    for (const bool candidate : {true, false}) {
+        SCOPED_TRACE(candidate);
+        auto built = card(horizontalWordsCard(
+            {{"５－１９－１ｄ", "Ｏｔｅｍａｃｈｉ"}, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));
+        FLD *list = built->fields();
+        if (candidate) recgAt(list, 6)->code[1] = 0x8255;  // ６
+        EXPECT_EQ(run(list), 1);
+        EXPECT_EQ(lineKinds(list),
+                  candidate ? "SSSSSSSRRRRRRRR|RRRRRRRQQQQQ" : "SSSSSSRRRRRRRRR|RRRRRRRQQQQQ");
     }
 }
 
