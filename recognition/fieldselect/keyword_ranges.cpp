@@ -263,6 +263,15 @@ constexpr uint16_t kCompanyMarks[] = {0x878A, 0x878B, 0x874D, 0x8750};
 // 大代表, a telephone label that reads like a building word
 constexpr uint16_t kMainNumber[] = {0x91E5, 0x91E3, 0x955C};
 
+// Whether character i reads as a department's last character (部 課 室 局 係).
+bool endsDepartment(const SEL_LINE *line, int i) {
+    constexpr uint16_t kDepartmentEnds[] = {kBu, kKa, 0x8EBA, 0x8BC7, 0x8C57};
+    for (uint16_t code : kDepartmentEnds) {
+        if (lineHasCode(line, i, code)) return true;
+    }
+    return false;
+}
+
 uint16_t readingCode(const char *reading, int i) {
     return static_cast<uint16_t>(static_cast<uint8_t>(reading[2 * i]) << 8 |
                                  static_cast<uint8_t>(reading[2 * i + 1]));
@@ -777,10 +786,13 @@ int testAgencyRange(const SEL_LINE *line, int start, int length, SEL_ENTRY *entr
  */
 int splitTitleRange(const SEL_LINE *line, int start, int flag, int length, SEL_ENTRY *entries) {
     const int first = testTitleRange(line, start, flag, length, entries);
-    if (length < 6 || context().card.departmentSeen != 0 || !allKind(entries, start, length, 'D'))
+    if (length < 4 || context().card.departmentSeen != 0 || !allKind(entries, start, length, 'D'))
         return first;
     const int d = context().line.titleSuffixLength;
     if (d >= length - 1) return first;
+    // A shorter range is split only at its title suffix, where a department's own last
+    // character (財務部 参与, 人事課 医師) ends what stands before it.
+    if (length < 6 && !(d >= 2 && endsDepartment(line, start + length - d - 1))) return first;
     if (d >= 2) {
         testDepartmentRange(line, start, 1, length - d, entries);
         if (allKind(entries, start, length - d, 'E')) {
@@ -788,7 +800,7 @@ int splitTitleRange(const SEL_LINE *line, int start, int flag, int length, SEL_E
             if (allKind(entries, start + length - d, d, 'D')) return t;
         }
     }
-    for (int title = 2; length - title >= 3; ++title) {
+    for (int title = 2; length >= 6 && length - title >= 3; ++title) {
         const int part = length - title;
         testDepartmentRange(line, start, 1, part, entries);
         if (!allKind(entries, start, part, 'E')) continue;

@@ -147,7 +147,7 @@ LINE_FLD *readLineAgain(FLD *list, LINE_FLD *line, ImageInfo *image, const uint1
                         int slots, uint8_t kind, const LINE_FLD *lineHead, bool *replaced) {
     *replaced = false;
     if (correctionServices().rerecognizeLineWithCodes(
-            list, line, &image->pict[0], word, codeCount(word, slots), nullptr, 0, kind) == 1 &&
+            list, line, &image->pict[0], word, codeCount(word, slots), nullptr, 0, kind, 1) == 1 &&
         line->Np != nullptr && line->Np != lineHead) {
         LINE_FLD *fresh = line->Np;
         deleteLineFld(line);

@@ -53,10 +53,11 @@ struct CorrectionServices {
     int (*rerecognizeLineRegion)(FLD *list, LINE_FLD *line, CPict *page);
     /* Reads a line again and merges the new candidates into its RECGs: 1 when merged. */
     int (*rerecognizeLineAddCands)(FLD *list, LINE_FLD *line, CPict *page);
-    /* Reads a line again expecting the code words; 1 when a new line replaced it. */
+    /* Reads a line again expecting the code words, written in writeMode (1 all codes, 2 only
+     * over characters that can stand for them); 1 when a new line replaced it. */
     int (*rerecognizeLineWithCodes)(FLD *list, LINE_FLD *line, CPict *page, const uint16_t *codes,
                                     int32_t count, const uint16_t *codes2, int32_t count2,
-                                    uint8_t kind);
+                                    uint8_t kind, int32_t writeMode);
     /* Inserts full-width spaces where the gaps between Latin letters or digits are wide
      * against the line's mean gap: 1, or -111. */
     int (*insertWordSpaces)(LINE_FLD *line, CPict *page);

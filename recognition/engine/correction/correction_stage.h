@@ -186,7 +186,8 @@ int findFirstPerfectTableWord(FLD *list, RECG *recg, const uint16_t *table, int 
  *           success)
  *   in:     word, maxLength; kind, dist, step: what the covered characters are given;
  *           writeMode 1 writes the word's codes as replacement codes (inserting, merging and
- *           splitting RECGs where the text needs it), 0 only marks
+ *           splitting RECGs where the text needs it), 2 writes a code only over a character
+ *           that can stand for it (findCandCode) and inserts none, 0 only marks
  *   Return: 1; 0 for an empty list or word, or when the walk ran past the last character
  * Notes:
  *   1. A digit or a letter in the other case keeps the recognised code. An insertion that
@@ -195,9 +196,10 @@ int findFirstPerfectTableWord(FLD *list, RECG *recg, const uint16_t *table, int 
 int applyWordAtPosition(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **line, RECG **recg,
                         const uint16_t *word, int maxLength, uint8_t kind, int16_t dist,
                         int8_t step, int writeMode);
-/* Marks every table word found in the text with kind (step 1, codes written): 1, or 0 when
- * there is no text. */
-int markWordTableMatches(FLD *list, const uint16_t *table, int count, int wordLength, uint8_t kind);
+/* Marks every table word found in the text with kind (step 1, codes written in writeMode, see
+ * applyWordAtPosition): 1, or 0 when there is no text. */
+int markWordTableMatches(FLD *list, const uint16_t *table, int count, int wordLength, uint8_t kind,
+                         int writeMode = 1);
 /*
  * overwriteRunWithCodes
  *   Writes the table words found among characters of kind '7' or kind with kind and step;

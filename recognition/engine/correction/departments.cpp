@@ -123,8 +123,10 @@ LINE_FLD *writeDeptWord(FLD *list, Cursor *s, const TableWordMatch &m, ImageInfo
     const int n = codeCount(m.word, m.slots);
     if (hasNoKanaOrKanji(m.word, m.slots)) {
         LINE_FLD *line = s->line;
+        // A department word corrects look-alikes only: Accounts read into Accounting would
+        // leave Accountsng.
         if (correctionServices().rerecognizeLineWithCodes(list, line, &image->pict[0], m.word, n,
-                                                          nullptr, 0, KIND_DEPARTMENT) == 1 &&
+                                                          nullptr, 0, KIND_DEPARTMENT, 2) == 1 &&
             line->Np != nullptr && line->Np != s->lineHead) {
             LINE_FLD *fresh = line->Np;
             deleteLineFld(line);
@@ -139,8 +141,9 @@ LINE_FLD *writeDeptWord(FLD *list, Cursor *s, const TableWordMatch &m, ImageInfo
     const bool keepThird = third != nullptr && isKanjiDigit(firstCode(third));
     Cursor w = *s;
     LINE_FLD *line = s->line;
+    // Only characters that can stand for the word's codes take them (技術開発部 stays).
     applyWordAtPosition(list, &w.fld, &w.lineHead, &w.line, &w.recg, m.word, m.slots,
-                        KIND_DEPARTMENT, m.dist, 1, 1);
+                        KIND_DEPARTMENT, m.dist, 1, 2);
     if (keepThird) third->outCode = firstCode(third);
     return line;
 }
@@ -223,20 +226,25 @@ int splitTrailingPeriod(RECG **recg, ImageInfo *image) {
 namespace {
 
 // Whether a word of the table lies wholly among the characters from first up to (not
-// including) stop on the line of head; the matcher lets a word take the separator after it,
-// so a word may also end at stop.
+// including) stop on the line of head.
 bool holdsLatinWord(FLD *list, RECG *first, const RECG *stop, const RECG *head,
                     const uint16_t *table, int rows, int width) {
-    int before = 0;
-    for (RECG *r = first; r != nullptr && r != stop; r = charAfter(r, head)) ++before;
-    int position = 0;
-    for (RECG *r = first; r != nullptr && r != stop; r = charAfter(r, head), ++position) {
+    // The matcher lets a word take the separators after it (Ｒｅｓｅａｒｃｈｅｒ，　): a word
+    // whose covered run reaches stop holds there when it passes stop over separators only.
+    const auto endsBeforeStop = [&](RECG *r, int covered) {
+        bool past = false;
+        int n = 0;
+        for (RECG *q = r; q != nullptr && n < covered; q = charAfter(q, head), ++n) {
+            past = past || q == stop;
+            if (past && indexOfSeparatorCode(firstCode(q)) == 0) return false;
+        }
+        return true;
+    };
+    for (RECG *r = first; r != nullptr && r != stop; r = charAfter(r, head)) {
         int index = 0, covered = 0;
         int16_t dist = 0x7FFF;
         if (findBestTableWord(list, r, table, rows, width, &index, &dist, &covered, 0) != 0 &&
-            covered > 0 &&
-            (position + covered <= before ||
-             (stop != nullptr && position + covered == before + 1))) {
+            covered > 0 && endsBeforeStop(r, covered)) {
             return true;
         }
     }

@@ -491,7 +491,9 @@ bool markTownPart(FLD *list, RECG *p, int16_t number) {
             if (t != nullptr && firstCode(t) == sj::kDigit0) SetCand(t, sj::cap('O'));
             break;
         }
-        if (firstCode(r) > 0x825F && eligible) {
+        // A Latin letter: a digit misread as a Greek or Cyrillic letter (б for ６) starts no
+        // town name.
+        if ((isFullCapital(firstCode(r)) || isFullSmall(firstCode(r))) && eligible) {
             t = r;
             break;
         }
@@ -501,6 +503,52 @@ bool markTownPart(FLD *list, RECG *p, int16_t number) {
     if (t == nullptr) return false;
     line = lineOf(list, t);
     RECG *head = line->Rrp;
+    // The number's last characters read as letters (２－１－２０ read ２－１－２Ｏ, ５－１１－１１
+    // read ５－１ｌ－ｌｌ, a ６ read ｄ): from a letter right after a digit to the word gap (a
+    // space, or a gap wider than the one before the letter), before a Latin letter, up to four
+    // characters that are digits, minus signs or letters like ０ and １ -- or one letter with a
+    // digit among its candidates -- are the number's. The town starts behind the gap.
+    if (RECG *d = charBefore(t, head); d != nullptr && isFullDigit(firstCode(d))) {
+        const int32_t inside = gapBefore(t, head);
+        std::vector<RECG *> run;
+        RECG *town = nullptr;
+        for (RECG *q = t; q != nullptr && run.size() < 5; q = charAfter(q, head)) {
+            run.push_back(q);
+            RECG *next = charAfter(q, head);
+            if (next == nullptr) break;
+            if (firstCode(next) == sj::kSpace || next->box[0] - q->box[2] > inside) {
+                while (next != nullptr && firstCode(next) == sj::kSpace) {
+                    next = charAfter(next, head);
+                }
+                if (next != nullptr &&
+                    (isFullCapital(firstCode(next)) || isFullSmall(firstCode(next)))) {
+                    town = next;
+                }
+                break;
+            }
+        }
+        bool number = town != nullptr && run.size() <= 4;
+        for (RECG *q : run) {
+            const uint16_t c = firstCode(q);
+            number = number && (isFullDigit(c) || c == sj::kMinus || isOneLikeLetter(c) ||
+                                isZeroLikeLetter(c));
+        }
+        uint16_t digit = 0;
+        if (!number && town != nullptr && run.size() == 1) {
+            for (int i = 1; i < run[0]->candCount && i < 10 && digit == 0; ++i) {
+                if (isFullDigit(run[0]->code[i])) digit = run[0]->code[i];
+            }
+        }
+        if (number || digit != 0) {
+            for (RECG *q : run) {
+                const uint16_t c = firstCode(q);
+                if (isZeroLikeLetter(c)) SetCand(q, sj::kDigit0);
+                if (isOneLikeLetter(c)) SetCand(q, sj::kDigit1);
+            }
+            if (digit != 0) SetCand(run[0], digit);
+            t = town;
+        }
+    }
     // A zero or one set apart before the town name belongs to it (Ｏｔｅｍａｃｈｉ, Ｉｃｈｉ...).
     if (RECG *b = charBefore(t, head)) {
         if ((firstCode(b) == sj::kDigit0 || firstCode(b) == sj::kDigit1) &&
@@ -517,10 +565,15 @@ bool markTownPart(FLD *list, RECG *p, int16_t number) {
             t = n;
             RECG *nn = charAfter(t, head);
             const uint16_t code = firstCode(t);
+            // A space read after the zero is the word gap itself: the name starts behind it.
+            const bool spaceAfter = nn != nullptr && firstCode(nn) == sj::kSpace;
             if ((code == sj::kDigit0 || code == sj::small('o') || code == sj::cap('O')) &&
-                nn != nullptr && gapBefore(t, head) < nn->box[0] - t->box[2]) {
+                nn != nullptr && (spaceAfter || gapBefore(t, head) < nn->box[0] - t->box[2])) {
                 SetCand(t, sj::kDigit0);
                 t = nn;
+                while (spaceAfter && charAfter(t, head) != nullptr && firstCode(t) == sj::kSpace) {
+                    t = charAfter(t, head);
+                }
             }
         }
     }

@@ -223,9 +223,26 @@ RunEnd markRun(RECG *from, RECG *stopAt, const RECG *head, LINE_FLD *line, int32
             line->lineWord[0] = static_cast<int16_t>(meanLineCharWidth(line));
         maxGap = 2 * line->lineWord[0];
     }
+    // A Latin letter with both an ascender and a descender (ｊ) can pass the size limit and
+    // still lie within the band of the title's own letters; bigger text reaches out of it.
+    int32_t bandTop = INT32_MAX, bandBottom = INT32_MIN;
+    if (language == 2 && !vertical) {
+        for (RECG *r = head->Np; r != nullptr; r = charAfter(r, head)) {
+            if (kindByte(r) != KIND_TITLE) continue;
+            bandTop = std::min(bandTop, r->box[1]);
+            bandBottom = std::max(bandBottom, r->box[3]);
+        }
+    }
+    const auto withinBand = [&](const RECG *r) {
+        return bandTop <= bandBottom && r->box[2] - r->box[0] < T && r->box[1] >= bandTop - T / 5 &&
+               r->box[3] <= bandBottom + T / 5;
+    };
     for (RECG *r = from; r != nullptr; r = charAfter(r, head)) {
         if (r == stopAt) break;
-        if (!noLimit && (r->box[3] - r->box[1] >= T || r->box[2] - r->box[0] >= T)) break;
+        if (!noLimit && (r->box[3] - r->box[1] >= T || r->box[2] - r->box[0] >= T) &&
+            !withinBand(r)) {
+            break;
+        }
         const uint8_t k = kindByte(r);
         if (k != KIND_FIRST_NAME && k != KIND_COMPANY && k != KIND_TITLE && k != KIND_DROP) {
             if (firstCode(r) == sj::kFwComma) {
@@ -435,7 +452,7 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language) {
         } else if (correctionServices().rerecognizeLineWithCodes(
                        list, line, &image->pict[0], m.word, wordCodeCount(m.word, m.slots),
                        joined ? second.word : nullptr,
-                       joined ? wordCodeCount(second.word, second.slots) : 0, KIND_TITLE) == 1 &&
+                       joined ? wordCodeCount(second.word, second.slots) : 0, KIND_TITLE, 1) == 1 &&
                    line->Np != nullptr && line->Np != c.lineHead) {
             LINE_FLD *fresh = line->Np;
             deleteLineFld(line);

@@ -555,6 +555,9 @@ struct WordWalk {
     int16_t dist = 0;
     int8_t step = 0;
     bool vertical = false, write = false;
+    // Write mode 2: a code is written only over a character that can stand for it (one of its
+    // candidates or their look-alikes); the word corrects misreadings, never invents letters.
+    bool nearOnly = false;
     int i = 0, lastStep = 1;
     bool matched = false, crossed = false, ranOut = false, haveFirst = false;
     bool fillToCurrent = true;
@@ -677,7 +680,7 @@ Ahead lookAhead(WordWalk &w, RECG *t, uint16_t N) {
     RECG *t1 = charAfter(t, w.c.recgHead);
     RECG *t2 = t1 != nullptr ? charAfter(t1, w.c.recgHead) : nullptr;
     if (w.i < L - 2 && t2 != nullptr && matches(t1, word[w.i + 1]) && matches(t2, word[w.i + 2])) {
-        if (w.write) t->outCode = N;
+        if (w.write && !w.nearOnly) t->outCode = N;
         w.advance();
         ++w.i;
         return Ahead::Taken;
@@ -687,7 +690,7 @@ Ahead lookAhead(WordWalk &w, RECG *t, uint16_t N) {
         return Ahead::Taken;
     }
     if (w.i < L - 2 && matches(t1, word[w.i + 2])) {
-        if (w.write) {
+        if (w.write && !w.nearOnly) {
             t->outCode = N;
             if (RECG *copy = insertHalf(t, word[w.i + 1], w.vertical)) {
                 w.c.recg = copy;
@@ -728,7 +731,11 @@ void endBeforeLineChange(WordWalk &w, RECG *t) {
 void standForCode(WordWalk &w, RECG *t) {
     const uint16_t code = w.word[w.i];
     mark(t, w.kind, w.dist, w.step);
-    if (w.write && !(code >= sj::kCompanyMark && code <= sj::kDaihyoMark)) t->outCode = code;
+    int16_t d = 0;
+    const bool near = !w.nearOnly || findCandCode(t, code, &d) == 1;
+    if (w.write && near && !(code >= sj::kCompanyMark && code <= sj::kDaihyoMark)) {
+        t->outCode = code;
+    }
     w.advance();
     ++w.i;
 }
@@ -787,7 +794,8 @@ int applyWordAtPosition(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **li
     w.dist = dist;
     w.step = step;
     w.vertical = w.c.vertical();
-    w.write = writeMode == 1;
+    w.write = writeMode == 1 || writeMode == 2;
+    w.nearOnly = writeMode == 2;
 
     while (w.i < L && !w.ranOut) {
         RECG *t = w.c.recg;
@@ -857,8 +865,8 @@ bool isOpen(uint8_t own, uint8_t kind) {
 
 }  // namespace
 
-int markWordTableMatches(FLD *list, const uint16_t *table, int count, int wordLength,
-                         uint8_t kind) {
+int markWordTableMatches(FLD *list, const uint16_t *table, int count, int wordLength, uint8_t kind,
+                         int writeMode) {
     Cursor c;
     if (table == nullptr || wordLength <= 0 || !textStart(list, &c)) return 0;
     for (;;) {
@@ -868,7 +876,7 @@ int markWordTableMatches(FLD *list, const uint16_t *table, int count, int wordLe
         if (r > 0 && n > 1) {
             const RECG *before = c.recg;
             if (applyAt(c, table + static_cast<size_t>(index) * wordLength, wordLength, kind, d, 1,
-                        1) == 0) {
+                        writeMode) == 0) {
                 return 1;
             }
             if (c.recg != before) continue;

@@ -161,6 +161,7 @@ struct CodeWords {
     const uint16_t *codes2;
     int32_t count2;
     uint8_t kind;
+    int32_t writeMode;
 };
 
 // rerecognizeLineRegion, rerecognizeLineAddCands and rerecognizeLineWithCodes.
@@ -188,9 +189,10 @@ int rerecognizeLineAs(LineUse use, FLD *list, LINE_FLD *line, CPict *page, const
     if (list != nullptr) spliceRerecognizedRecgs(list, fields);
     fillRecgKindCodes(fields);
     if (use == LineUse::WithCodes) {
-        markWordTableMatches(fields, words->codes, 1, words->count, words->kind);
+        markWordTableMatches(fields, words->codes, 1, words->count, words->kind, words->writeMode);
         if (words->codes2 != nullptr) {
-            markWordTableMatches(fields, words->codes2, 1, words->count2, words->kind);
+            markWordTableMatches(fields, words->codes2, 1, words->count2, words->kind,
+                                 words->writeMode);
         }
     }
     LINE_FLD *at = line;
@@ -390,11 +392,13 @@ int rerecognizeLineAddCands(FLD *list, LINE_FLD *line, CPict *page) {
 }
 
 /* rerecognizeLineWithCodes: rerecognizeLineRegion with the words of the tables (codes2 may be
- * null) marked in the new lines by kind (markWordTableMatches); only lines with a result list
+ * null) marked in the new lines by kind (markWordTableMatches, codes written in writeMode:
+ * 1 every code, 2 only over characters that can stand for it); only lines with a result list
  * move. */
 int rerecognizeLineWithCodes(FLD *list, LINE_FLD *line, CPict *page, const uint16_t *codes,
-                             int32_t count, const uint16_t *codes2, int32_t count2, uint8_t kind) {
-    const CodeWords words = {codes, count, codes2, count2, kind};
+                             int32_t count, const uint16_t *codes2, int32_t count2, uint8_t kind,
+                             int32_t writeMode) {
+    const CodeWords words = {codes, count, codes2, count2, kind, writeMode};
     return rerecognizeLineAs(LineUse::WithCodes, list, line, page, &words);
 }
 

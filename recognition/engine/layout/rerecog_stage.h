@@ -74,9 +74,10 @@ int rerecognizeLineRegion(FLD *list, LINE_FLD *line, CPict *page);
 /* Reads a line again and takes the better new characters into its RECGs: 1 when merged. */
 int rerecognizeLineAddCands(FLD *list, LINE_FLD *line, CPict *page);
 /* rerecognizeLineRegion, with the words of the code-word tables marked in the new line by
- * kind (codes2 may be null). */
+ * kind (codes2 may be null), their codes written in writeMode (markWordTableMatches). */
 int rerecognizeLineWithCodes(FLD *list, LINE_FLD *line, CPict *page, const uint16_t *codes,
-                             int32_t count, const uint16_t *codes2, int32_t count2, uint8_t kind);
+                             int32_t count, const uint16_t *codes2, int32_t count2, uint8_t kind,
+                             int32_t writeMode = 1);
 /* The kind passes 'X', 'Z', long vertical lines and 'Y' over cells->layoutFld: 1, or -111. */
 int rerecognizeWithCharKinds(CellStruct *cells, ImageInfo *image);
 /* A vertical line's rectangle turned and read as horizontal text; the new characters replace

@@ -122,6 +122,47 @@ TEST_F(KeywordRanges, TitleWithoutACoveredDepartmentStaysATitle) {
     EXPECT_EQ(lines_->kinds(0), "DDDDDD");
 }
 
+// A short title range is split only where a department's last character (部 課 室 局 係)
+// ends the part before its title word.
+class ShortTitleSplits : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(wqtest::startWithWords("short-titles", {
+                                                               {"財務部", '9'},
+                                                               {"人事課", '9'},
+                                                               {"財務", '9'},
+                                                               {"営業", '9'},
+                                                               {"参与", 'B'},
+                                                               {"医師", 'B'},
+                                                               {"部長", 'B'},
+                                                           }));
+    }
+    void TearDown() override { TerminateWQselectLibrary(); }
+};
+
+TEST_F(ShortTitleSplits, SplitAtADepartmentsLastCharacter) {
+    struct Case {
+        const char *text;
+        const char *kinds;
+    } cases[] = {
+        {"財務部参与", "EEEDD"}, {"人事課医師", "EEEDD"},
+        {"財務参与", "DDDD"},  // 務 ends no department
+        {"営業部長", "DDDD"},  // 部長 is not cut after 部
+        {"参与", "DD"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        wqs::resetLineState();
+        wqs::context().card.departmentSeen = 0;
+        RuleLines lines({plain(c.text)});
+        ASSERT_TRUE(lines.ok()) << lines.error();
+        const int n = lines.size(0);
+        EXPECT_EQ(wqs::classifyKeywordRange(lines.line(0), 0, n), wqs::kTitleClass);
+        EXPECT_EQ(wqs::splitTitleRange(lines.line(0), 0, 0, n, lines.entries(0)), 1);
+        EXPECT_EQ(lines.kinds(0), c.kinds);
+    }
+}
+
 TEST_F(KeywordRanges, RangeTests) {
     RuleLines lines(
         {plain("海外営業部長"), plain("大和商事"), plain("地域振興会"), plain("ＡＢＣ部長")});

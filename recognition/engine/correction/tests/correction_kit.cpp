@@ -172,11 +172,11 @@ struct Services {
     }
     static int rerecognizeLineWithCodes(FLD *, LINE_FLD *line, CPict *, const uint16_t *,
                                         int32_t count, const uint16_t *, int32_t count2,
-                                        uint8_t kind) {
+                                        uint8_t kind, int32_t writeMode) {
         ScriptedRecogniser &r = ScriptedRecogniser::current();
         r.calls_.push_back({"rerecognizeLineWithCodes",
                             {line->box[0], line->box[1], line->box[2], line->box[3]},
-                            {count, count2, kind}});
+                            {count, count2, kind, writeMode}});
         return r.rerecognitionStatus_;
     }
     static int16_t layOutUserFields(CellStruct *cells, ImageInfo *, CPict *, RuledLinePair *,

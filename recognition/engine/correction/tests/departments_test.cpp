@@ -84,7 +84,7 @@ TEST_F(Departments, CommaAfterAnAbbreviationBecomesAFullStop) {
     for (const auto &call : recogniser().calls()) {
         if (call.service == "rerecognizeLineWithCodes") {
             reread = true;
-            EXPECT_EQ(call.args, (std::vector<int32_t>{4, 0, 'E'}));
+            EXPECT_EQ(call.args, (std::vector<int32_t>{4, 0, 'E', 2}));  // near candidates only
         }
     }
     EXPECT_TRUE(reread);
@@ -316,6 +316,10 @@ TEST_F(Departments, LatinTitleAndDepartmentPartedByAComma) {
         {"Ｍａｎａｇｅｒ，Ｌｅｇａｌ　Ｄｅｐａｒｔｍｅｎｔ", 8, '7', "DDDDDDD8EEEEEEEEEEEEEEEE"},
         // The department step took the whole line: a title word before the comma.
         {"Ｍａｎａｇｅｒ，Ｌｅｇａｌ　Ｄｅｐａｒｔｍｅｎｔ", 0, 'E', "DDDDDDD8EEEEEEEEEEEEEEEE"},
+        // The title word matched with the comma and the space after it, behind a word that
+        // is no title.
+        {"Ｓｅｎｉｏｒ　Ｒｅｓｅａｒｃｈｅｒ，　Ｓａｌｅｓ　Ｄｉｖ．", 0, 'E',
+         "DDDDDDDDDDDDDDDDD8EEEEEEEEEEE"},
         // No department word after the comma, or no title before it: the line stays.
         {"Ｍａｎａｇｅｒ，Ｔｏｋｙｏ", 13, 'D', "DDDDDDDDDDDDD"},
         {"Ｓａｌｅｓ，Ｌｅｇａｌ　Ｄｅｐａｒｔｍｅｎｔ", 0, 'E', "EEEEEEEEEEEEEEEEEEEEEE"},

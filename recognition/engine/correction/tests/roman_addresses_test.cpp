@@ -301,6 +301,52 @@ TEST_F(RomanAddresses, OneLikeLetterInTheBlockNumberBecomesADigit) {
     EXPECT_EQ(text(list).substr(0, 12), "１－１０");
 }
 
+TEST_F(RomanAddresses, MisreadDigitsStayWithTheBlockNumber) {
+    // The last zero of the number, read as a letter or followed by a space read in the word
+    // gap, is a digit of the street; the town starts after the gap, at a Latin letter.
+    struct Case {
+        std::vector<std::string> street;
+        const char *kinds;
+        const char *text;
+    } cases[] = {
+        {{"１－ｌ０", "Ｏｔｅｍａｃｈｉ"}, "SSSSRRRRRRRR", "１－１０Ｏｔｅｍａｃｈｉ"},
+        {{"１－ｌ０", "　", "Ｏｔｅｍａｃｈｉ"}, "SSSSSRRRRRRRR", "１－１０　Ｏｔｅｍａｃｈｉ"},
+        {{"２－１－２Ｏ", "Ｏｔｅｍａｃｈｉ"}, "SSSSSSRRRRRRRR", "２－１－２０Ｏｔｅｍａｃｈｉ"},
+        {{"２－１－２Ｏ", "　", "Ｏｔｅｍａｃｈｉ"},
+         "SSSSSSSRRRRRRRR",
+         "２－１－２０　Ｏｔｅｍａｃｈｉ"},
+        {{"１－２", "Ｏｔｅｍａｃｈｉ"}, "SSSRRRRRRRR", "１－２Ｏｔｅｍａｃｈｉ"},
+        {{"５－１ｌ－ｌｌ", "Ｏｔｅｍａｃｈｉ"},
+         "SSSSSSSRRRRRRRR",
+         "５－１１－１１Ｏｔｅｍａｃｈｉ"},
+        // A digit read as a Cyrillic letter starts no town name.
+        {{"б－８－５Ｏｔｅｍａｃｈｉ"}, "SSSSSRRRRRRRR", "б－８－５Ｏｔｅｍａｃｈｉ"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        auto built = card(horizontalWordsCard({c.street, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));
+        FLD *list = built->fields();
+        EXPECT_EQ(run(list), 1);
+        EXPECT_EQ(lineKinds(list), std::string(c.kinds) + "|RRRRRRRQQQQQ");
+        EXPECT_EQ(text(list).substr(0, std::string(c.text).size()), c.text);
+    }
+}
+
+TEST_F(RomanAddresses, LoneLetterBeforeTheGapWithADigitCandidateIsTheDigit) {
+    // ５－１９－１６ with the 6 read ｄ (６ its second candidate); without the candidate the ｄ
+    // starts the town.
+    for (const bool candidate : {true, false}) {
+        SCOPED_TRACE(candidate);
+        auto built = card(horizontalWordsCard(
+            {{"５－１９－１ｄ", "Ｏｔｅｍａｃｈｉ"}, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));
+        FLD *list = built->fields();
+        if (candidate) recgAt(list, 6)->code[1] = 0x8255;  // ６
+        EXPECT_EQ(run(list), 1);
+        EXPECT_EQ(lineKinds(list),
+                  candidate ? "SSSSSSSRRRRRRRR|RRRRRRRQQQQQ" : "SSSSSSRRRRRRRRR|RRRRRRRQQQQQ");
+    }
+}
+
 TEST_F(RomanAddresses, StreetWithoutDigitsEndsTheAddress) {
     auto built =
         card(horizontalWordsCard({{"Ａｂｃ"}, {"Ｘｙｚ"}, {"Ｃｈｉｙｏｄａ", "Ｔｏｋｙｏ"}}));

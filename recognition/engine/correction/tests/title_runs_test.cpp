@@ -203,7 +203,7 @@ bool spaceAfter(RECG *a) {
 // A line reading again as it stood, with the spaces of readingSpacesAfter: a copy of the line
 // linked after it, the characters of the expected words given the kind.
 int readLineAgainAsItStood(FLD *, LINE_FLD *line, CPict *, const uint16_t *word, int32_t count,
-                           const uint16_t *word2, int32_t count2, uint8_t kind) {
+                           const uint16_t *word2, int32_t count2, uint8_t kind, int32_t) {
     LINE_FLD *copies = nullptr;
     if (copyLineFld(line, &copies) != 1) {
         freeLineFldList(&copies);
@@ -274,6 +274,43 @@ TEST_F(TitleRuns, LatinTitleReadAgainMarksItsWholeRunOnTheNewLine) {
         EXPECT_EQ(correctiontest::text(list), c.after);
         // The old line is gone: one line is left.
         EXPECT_EQ(countLineFld(list->Np->Lp), 1);
+    }
+}
+
+TEST_F(TitleRuns, LatinRunTakesTallLettersWithinTheTitlesBand) {
+    // Letters 20 wide, 30 tall, 24 apart; ｇ and ｊ reach down to 41 and 45 (descenders), the
+    // name after the title is bigger text reaching to 59. ｊ passes the size limit but lies in
+    // the band of the title's own letters; the name does not.
+    const struct {
+        const char *text;
+        const char *kinds;
+    } cases[] = {
+        {"Ｐｒｏｊｅｃｔ　Ｍａｎａｇｅｒ", "DDDDDDDDDDDDDDD"},
+        {"Ｍａｎａｇｅｒ　Ｙａｍａｄａ", "DDDDDDDD777777"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string text = "card 4000 2000\nfield 0 0 3999 1999 dir=h\nline 0 0 3999 59\n";
+        int x = 0;
+        bool name = false;
+        for (const std::string &g : plainWithFarSecond(c.text)) {
+            const bool space = g.rfind("　", 0) == 0;
+            name = name || (space && std::string(c.text).rfind("Ｍａｎａｇｅｒ", 0) == 0);
+            const int bottom = g.rfind("ｊ", 0) == 0   ? 45
+                               : g.rfind("ｇ", 0) == 0 ? 41
+                               : name && !space        ? 59
+                                                       : 29;
+            text += "char " + std::to_string(space ? x + 8 : x) + " 0 " +
+                    std::to_string(space ? x + 9 : x + 19) + " " + std::to_string(bottom) + " " +
+                    g + " kind=7\n";
+            x += space ? 40 : 24;
+        }
+        auto built = card(text);
+        FLD *list = built->fields();
+        eng::correctionServices().rerecognizeLineWithCodes = readLineAgainAsItStood;
+        readingSpacesAfter = {};
+        EXPECT_EQ(run(list, 2), 1);
+        EXPECT_EQ(kinds(list), c.kinds);
     }
 }
 

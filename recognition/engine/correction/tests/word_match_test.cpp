@@ -184,6 +184,50 @@ TEST_F(WordMatch, MissingCharacterInsertedAsSplitHalf) {
     EXPECT_EQ(rows[2].box, (std::array<int32_t, 4>{34, 0, 43, 29}));
 }
 
+TEST_F(WordMatch, NearOnlyWritingCorrectsLookAlikesButInventsNothing) {
+    // Each card is written with the word in mode 1 and in mode 2: mode 2 writes a code only over
+    // a character whose candidates can stand for it and inserts no character.
+    struct Case {
+        const char *description;
+        std::vector<std::string> chars;
+        const char *word;
+        const char *writeAll;  // outCodes after mode 1
+        const char *nearOnly;  // outCodes after mode 2
+        int countAfterNearOnly;
+    } cases[] = {
+        {"a longer word read right keeps its letter", plain("Ａｃｃｏｕｎｔｉｎｇ"),
+         "Ａｃｃｏｕｎｔｓ", "Ａｃｃｏｕｎｔｓ__", "Ａｃｃｏｕｎｔ___", 10},
+        {"a second candidate is corrected",
+         {"Ａ:100", "ｃ:100", "ｃ:100", "０:100 ｏ:400", "ｕ:100", "ｎ:100", "ｔ:100", "ｓ:100",
+          "山:100"},
+         "Ａｃｃｏｕｎｔｓ",
+         "Ａｃｃｏｕｎｔｓ_",
+         "Ａｃｃｏｕｎｔｓ_",
+         9},
+        {"a kanji with no such candidate stays", plain("開発部山"), "開本部", "開本部_", "開_部_",
+         4},
+        {"a kanji with the candidate is corrected",
+         {"開:100", "発:100 本:500", "部:100", "山:100"},
+         "開本部",
+         "開本部_",
+         "開本部_",
+         4},
+        {"no letter is inserted for a missing one", plain("ＡＸＤ山"), "ＡＢＣＤ", "ＡＢＣＤ_",
+         "Ａ_Ｄ_", 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.description);
+        auto all = card(oneLine(c.chars));
+        EXPECT_EQ(applyAt(all->fields(), 0, codes(c.word), 'E', 1, 1), 1);
+        EXPECT_EQ(outCodes(all->fields()), c.writeAll);
+        auto near = card(oneLine(c.chars));
+        EXPECT_EQ(applyAt(near->fields(), 0, codes(c.word), 'E', 1, 2), 1);
+        EXPECT_EQ(outCodes(near->fields()), c.nearOnly);
+        EXPECT_EQ(correctiontest::chars(near->fields()).size(),
+                  static_cast<size_t>(c.countAfterNearOnly));
+    }
+}
+
 TEST_F(WordMatch, SpaceInsertedBetweenWords) {
     auto built = card(oneLine(plain("ＡＢ山"), 10));
     FLD *list = built->fields();
