@@ -282,12 +282,20 @@ constexpr auto kLookAlikeKeys = [] {
     return keys;
 }();
 
+// One bit per code that keys a look-alike row: most codes asked for key none and are refused
+// without the search.
+constexpr auto kLookAlikeKeyBits = [] {
+    std::array<uint64_t, 1024> bits{};
+    for (const auto &row : kLookAlikes) bits[row[0] >> 6] |= uint64_t{1} << (row[0] & 63);
+    return bits;
+}();
+
 }  // namespace
 
 namespace eng {
 
 const uint16_t *lookAlikeRow(uint16_t code) {
-    if (code == 0) return nullptr;
+    if (code == 0 || ((kLookAlikeKeyBits[code >> 6] >> (code & 63)) & 1) == 0) return nullptr;
     const auto *at = std::lower_bound(kLookAlikeKeys.begin(), kLookAlikeKeys.end(),
                                       std::pair<uint16_t, uint16_t>{code, 0});
     if (at == kLookAlikeKeys.end() || at->first != code) return nullptr;
