@@ -321,15 +321,16 @@ void computeContourHistogram(const int32_t *grid, int32_t size, uint8_t *out, in
         const int32_t *c = grid + (cy - 1) * kGridSide + x;
         return (c[0] != 0 ? 1 : 0) | (c[kGridSide] != 0 ? 8 : 0) | (c[2 * kGridSide] != 0 ? 64 : 0);
     };
+    // The columns of a band of three rows are made first, in a loop without branches.
+    constexpr int32_t kFirstColumn = margin - 2, kColumns = kSampleSide + 4;
+    int32_t columns[kColumns];
     for (int32_t cy = margin - 1; cy <= margin + kSampleSide; ++cy) {
         const int32_t *rowBlocks = blocks[cy - (margin - 1)];
         const int32_t nr = blockCount[cy - (margin - 1)];
-        int32_t left = column(cy, margin - 2), centre = column(cy, margin - 1);
+        for (int32_t i = 0; i < kColumns; ++i) columns[i] = column(cy, kFirstColumn + i);
         for (int32_t cx = margin - 1; cx <= margin + kSampleSide; ++cx) {
-            const int32_t right = column(cy, cx + 1);
-            const int32_t w = left | centre << 1 | right << 2;
-            left = centre;
-            centre = right;
+            const int32_t *c = columns + (cx - 1 - kFirstColumn);
+            const int32_t w = c[0] | c[1] << 1 | c[2] << 2;
             const int32_t weight = t.weight[w];
             if (weight == 0) continue;
             const int32_t *colBlocks = blocks[cx - (margin - 1)];
