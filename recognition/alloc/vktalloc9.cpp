@@ -7,16 +7,22 @@
  *   Data files:      vktSetDataFileError, vktDataFileError, vktClearDataFileError
  *
  * Each wrapper forwards to the C allocator, so blocks of both families are interchangeable.
- * Nothing is pooled or counted, except in fault-injection builds, where one counter lets tests
- * make the n-th allocation fail.
+ * Released blocks of 256 KB or more are kept for the next request of about their size (up to
+ * 48 MB of them, block_cache.h) instead of going back to the system, so that a card's page
+ * images reuse the pages the previous ones faulted in; builds with AddressSanitizer keep none,
+ * so that a use after release stays visible. Nothing is counted, except in fault-injection
+ * builds, where one counter lets tests make the n-th allocation fail.
  */
 #include "vktalloc9.h"
+
+#include <malloc.h>
 
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
+#include "block_cache.h"
 #include "vkt_data_errors.h"
 
 #ifdef VQ_FAULT_INJECTION
@@ -62,13 +68,32 @@ constexpr bool injectFailure() {
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepBlocks = false;
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+
+// Never destroyed: blocks may be released by other libraries' static destructors at exit.
+vktalloc::BlockCache &keptBlocks() {
+    static auto *cache = new vktalloc::BlockCache(size_t{48} << 20);
+    return *cache;
+}
+
 void *allocate(unsigned long size) {
     if (injectFailure()) return nullptr;
+    if (kKeepBlocks) {
+        if (void *p = keptBlocks().take(size)) return p;
+    }
     return std::malloc(size);
 }
 
 void *allocateZeroed(unsigned long count, unsigned long size) {
     if (injectFailure()) return nullptr;
+    if (kKeepBlocks && size != 0 && count <= ~0ul / size) {
+        const unsigned long bytes = count * size;
+        if (void *p = keptBlocks().take(bytes)) return std::memset(p, 0, bytes);
+    }
     return std::calloc(count, size);
 }
 
@@ -78,6 +103,7 @@ void *reallocate(void *p, unsigned long size) {
 }
 
 void release(void *p) {
+    if (kKeepBlocks && p != nullptr && keptBlocks().keep(p, malloc_usable_size(p))) return;
     std::free(p);
 }
 

@@ -7,6 +7,9 @@
  * full-width letters, every kana with its voiced, semi-voiced and small forms, and a few kanji
  * with their near twins. Searched from the top; the first row of a code is used.
  */
+#include <array>
+#include <cstdint>
+
 #include "char_tests.h"
 
 namespace wqs {
@@ -227,9 +230,18 @@ constexpr uint16_t kLookAlikes[211][5] = {
     {0x9379, 0x8E6D, 0, 0, 0},                /* 土 士 */
 };
 
+// One bit per code that starts a row: most codes asked for start none and are refused without
+// the search.
+constexpr auto kRowKeyBits = [] {
+    std::array<uint64_t, 1024> bits{};
+    for (const auto &row : kLookAlikes) bits[row[0] >> 6] |= uint64_t{1} << (row[0] & 63);
+    return bits;
+}();
+
 }  // namespace
 
 const uint16_t *lookAlikeRow(uint16_t code) {
+    if (((kRowKeyBits[code >> 6] >> (code & 63)) & 1) == 0) return nullptr;
     for (const auto &row : kLookAlikes) {
         if (row[0] == code) return row;
     }

@@ -76,7 +76,8 @@ int16_t stretchAndSmoothGray(CPict *grey, CPict *out, int32_t limit) {
         const int v = static_cast<int>(256.0 / (g - f) * (k - f) + 0.5);
         table[k] = static_cast<unsigned char>(v <= 0 ? 0 : (v >= 256 ? 255 : v));
     }
-    for (size_t i = 0; i < n; ++i) grey->data[i] = table[grey->data[i]];
+    unsigned char *pixels = grey->data;  // held apart: a byte store may alias grey->data
+    for (size_t i = 0; i < n; ++i) pixels[i] = table[pixels[i]];
 
     unsigned char *smooth = vi::allocatePixels(grey->cje, grey->height);
     if (smooth == nullptr) return VI_ERR_MEMORY;

@@ -93,7 +93,9 @@ int16_t Convert8BitColorImageTo8BitGrayscaleImage(const CPict *src, CPict *dst) 
     int16_t status = prepareGray(src, dst, src->cje);
     if (status != VI_OK) return status;
     const size_t bytes = vi::pixelBytes(src);
-    for (size_t i = 0; i < bytes; ++i) dst->data[i] = table[src->data[i]];
+    const unsigned char *from = src->data;
+    unsigned char *to = dst->data;  // not read through dst in the loop: a byte store may alias it
+    for (size_t i = 0; i < bytes; ++i) to[i] = table[from[i]];
     clearRowPadding(dst);
     return VI_OK;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "block_cache.h"
 #include "vkt_data_errors.h"
 #include "vktalloc9.h"
 #ifdef VQ_FAULT_INJECTION
@@ -56,6 +57,85 @@ TEST(Alloc, OutOfMemoryGivesNull) {
     std::memset(p, 1, 16);
     EXPECT_EQ(IREALLOC(p, huge), nullptr);
     FREE(p, 16);
+}
+
+// A large block released and asked for again comes back zero-filled from ICALLOC and CALLOC
+// (kept or not), and written blocks of both families stay apart.
+TEST(Alloc, LargeBlocksReleasedAndTakenAgainAreZeroFilled) {
+    const unsigned long n = 3ul << 20;
+    for (auto alloc_fn : {CALLOC, ICALLOC}) {
+        auto *a = static_cast<unsigned char *>(IMALLOC(n));
+        ASSERT_NE(a, nullptr);
+        std::memset(a, 0xA5, n);
+        IFREE(a, n);
+        auto *b = static_cast<unsigned char *>(alloc_fn(n / 4, 4));
+        auto *c = static_cast<unsigned char *>(MALLOC(n));
+        ASSERT_NE(b, nullptr);
+        ASSERT_NE(c, nullptr);
+        std::memset(c, 0x5A, n);
+        for (unsigned long i = 0; i < n; i += 4093) ASSERT_EQ(b[i], 0) << i;
+        EXPECT_EQ(b[n - 1], 0);
+        FREE(b, n);
+        FREE(c, n);
+    }
+}
+
+struct TakeCase {
+    size_t kept, asked;
+    bool given;
+};
+
+TEST(BlockCache, GivesAKeptBlockToRequestsOfHalfItsSizeUpToItsSize) {
+    constexpr size_t k = vktalloc::BlockCache::kSmallest;
+    const TakeCase cases[] = {{4 * k, 4 * k, true},     {4 * k, 2 * k, true},
+                              {4 * k, 2 * k - 1, false}, {4 * k, 4 * k + 1, false},
+                              {2 * k, k, true},          {2 * k, k - 1, false}};
+    for (const TakeCase &c : cases) {
+        vktalloc::BlockCache cache(64 * k);
+        void *p = std::malloc(c.kept);
+        ASSERT_TRUE(cache.keep(p, c.kept));
+        void *q = cache.take(c.asked);
+        EXPECT_EQ(q == p, c.given) << c.kept << " " << c.asked;
+        EXPECT_EQ(cache.count(), c.given ? 0 : 1);
+        if (q != nullptr) std::free(q);
+    }
+}
+
+TEST(BlockCache, TakesTheSmallestFitAndRefusesSmallOrOversizedBlocks) {
+    constexpr size_t k = vktalloc::BlockCache::kSmallest;
+    vktalloc::BlockCache cache(16 * k);
+    void *small = std::malloc(k - 1);
+    EXPECT_FALSE(cache.keep(small, k - 1));
+    EXPECT_FALSE(cache.keep(small, 17 * k));
+    std::free(small);
+    void *big = std::malloc(6 * k), *fit = std::malloc(4 * k);
+    ASSERT_TRUE(cache.keep(big, 6 * k));
+    ASSERT_TRUE(cache.keep(fit, 4 * k));
+    EXPECT_EQ(cache.take(3 * k), fit);
+    EXPECT_EQ(cache.take(3 * k), big);
+    EXPECT_EQ(cache.take(3 * k), nullptr);
+    EXPECT_EQ(cache.held(), 0u);
+    std::free(fit);
+    std::free(big);
+}
+
+TEST(BlockCache, ReleasesTheOldestBlocksBeyondItsSlotsOrBudget) {
+    constexpr size_t k = vktalloc::BlockCache::kSmallest;
+    constexpr int slots = vktalloc::BlockCache::kSlots;
+    vktalloc::BlockCache cache(size_t{slots + 4} * k);
+    void *first = std::malloc(k);
+    ASSERT_TRUE(cache.keep(first, k));
+    for (int i = 1; i < slots; ++i) ASSERT_TRUE(cache.keep(std::malloc(2 * k), 2 * k));
+    // Twelve k at most: the k block leaves first, then the oldest 2k one; six 2k blocks stay.
+    EXPECT_EQ(cache.count(), 6);
+    EXPECT_EQ(cache.held(), 12 * k);
+    vktalloc::BlockCache few(size_t{4 * slots} * k);
+    for (int i = 0; i <= slots; ++i) ASSERT_TRUE(few.keep(std::malloc(k), k));
+    EXPECT_EQ(few.count(), slots);
+    EXPECT_EQ(few.held(), slots * k);
+    few.releaseAll();
+    EXPECT_EQ(few.count(), 0);
+    EXPECT_EQ(few.held(), 0u);
 }
 
 #ifdef VQ_FAULT_INJECTION

@@ -271,15 +271,15 @@ constexpr uint16_t kThreeParts[][4] = {
 constexpr uint16_t kSeparators[12] = {0x8141, 0x8142, 0x8143, 0x8144, 0x8145, 0x8146,
                                       0x8147, 0x815E, 0x815B, 0x817C, 0x88EA, 0x8140};
 
-// The look-alike rows' key codes with their row numbers, in order, for a binary search; a key
-// with several rows finds its first.
-constexpr auto kLookAlikeKeys = [] {
-    std::array<std::pair<uint16_t, uint16_t>, std::size(kLookAlikes)> keys{};
-    for (size_t i = 0; i < keys.size(); ++i) {
-        keys[i] = {kLookAlikes[i][0], static_cast<uint16_t>(i)};
+// For each code, one more than the number of its first look-alike row (0: none), so that a
+// look-up is one read.
+static_assert(std::size(kLookAlikes) < 255, "row numbers fit a byte");
+constexpr auto kRowOfCode = [] {
+    std::array<uint8_t, 65536> rows{};
+    for (size_t i = std::size(kLookAlikes); i-- > 0;) {
+        rows[kLookAlikes[i][0]] = static_cast<uint8_t>(i + 1);
     }
-    std::sort(keys.begin(), keys.end());
-    return keys;
+    return rows;
 }();
 
 }  // namespace
@@ -287,11 +287,8 @@ constexpr auto kLookAlikeKeys = [] {
 namespace eng {
 
 const uint16_t *lookAlikeRow(uint16_t code) {
-    if (code == 0) return nullptr;
-    const auto *at = std::lower_bound(kLookAlikeKeys.begin(), kLookAlikeKeys.end(),
-                                      std::pair<uint16_t, uint16_t>{code, 0});
-    if (at == kLookAlikeKeys.end() || at->first != code) return nullptr;
-    return kLookAlikes[at->second] + 1;
+    if (code == 0 || kRowOfCode[code] == 0) return nullptr;
+    return kLookAlikes[kRowOfCode[code] - 1] + 1;
 }
 
 const uint16_t *splitRow(uint16_t code) {

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <utility>
 
+#include "bit_rows.h"
 #include "enomen.h"
 #include "segmentation/field_recog_stage.h"
 #include "engine_state.h"
@@ -210,8 +211,12 @@ int eng::measureSlant(const int32_t *lineBox, CPict *image, SlantProfile *out) {
     const int32_t e = static_cast<int32_t>(H * tanOf(kMaxAngle));
     const int32_t N = w + e + 1;
     constexpr int kAngles = kMaxAngle + 1;
+    // Each angle's histogram has a slot past its end: the runs are first entered as steps (+1
+    // where a run starts, -1 after it ends), then summed along, which gives the same counts as
+    // one increment per ink pixel and angle at a cost per run.
+    const int32_t S = N + 1;
     auto *hist =
-        static_cast<int32_t *>(CALLOC(static_cast<unsigned long>(kAngles) * N, sizeof(int32_t)));
+        static_cast<int32_t *>(CALLOC(static_cast<unsigned long>(kAngles) * S, sizeof(int32_t)));
     auto *shift =
         static_cast<int32_t *>(CALLOC(static_cast<unsigned long>(kAngles) * H, sizeof(int32_t)));
     if (hist == nullptr || shift == nullptr) {
@@ -223,17 +228,26 @@ int eng::measureSlant(const int32_t *lineBox, CPict *image, SlantProfile *out) {
         for (int32_t i = 0; i < H; ++i) shift[k * H + i] = static_cast<int32_t>((h - i) * tanOf(k));
     }
     for (int32_t i = 0; i < H; ++i) {
-        for (int32_t x = 0; x < w; ++x) {
-            if (!pixelAt(image, left + x, top + i)) continue;
-            const int32_t base = e + 1 + x;
-            for (int k = 0; k < kAngles; ++k) ++hist[k * N + base - shift[k * H + i]];
-        }
+        const unsigned char *row = image->data + static_cast<size_t>(top + i) * image->cje;
+        engine_common::forEachBlackRun(row, left, left + w - 1, [&](int32_t from, int32_t to) {
+            const int32_t base = e + 1 + (from - left);
+            const int32_t length = to - from + 1;
+            for (int k = 0; k < kAngles; ++k) {
+                int32_t *bins = hist + k * S + base - shift[k * H + i];
+                ++bins[0];
+                --bins[length];
+            }
+        });
+    }
+    for (int k = 0; k < kAngles; ++k) {
+        int32_t *bins = hist + k * S;
+        for (int32_t j = 1; j < N; ++j) bins[j] += bins[j - 1];
     }
     int32_t zeros[kAngles];
     int32_t least = N;
     for (int k = 0; k < kAngles; ++k) {
         zeros[k] = 0;
-        for (int32_t j = 0; j < N; ++j) zeros[k] += hist[k * N + j] == 0;
+        for (int32_t j = 0; j < N; ++j) zeros[k] += hist[k * S + j] == 0;
         least = std::min(least, zeros[k]);
     }
     int32_t best = 0, dip = N + 1;
@@ -249,7 +263,7 @@ int eng::measureSlant(const int32_t *lineBox, CPict *image, SlantProfile *out) {
         }
     }
     // The chosen histogram's empty bins outside the ink and its runs of empty bins inside it.
-    const int32_t *chosen = hist + bestK * N;
+    const int32_t *chosen = hist + bestK * S;
     int32_t first = 0, last = N - 1;
     while (first < N && chosen[first] == 0) ++first;
     while (last >= first && chosen[last] == 0) --last;

@@ -87,9 +87,13 @@ void makeWorkBitmap(const uint8_t *boxByte, int32_t cje, int32_t bitOffset, int3
         wb->W = W;
         wb->H = H;
         wb->px.assign(static_cast<size_t>(W) * H, 0);
+        // Through plain pointers: the bitmap lives in thread-local storage, whose address the
+        // compiler would otherwise look up again for every byte stored.
+        uint8_t *px = wb->px.data();
         for (int32_t y = 0; y < H; ++y) {
-            for (int32_t x = 0; x < W; ++x)
-                wb->px[static_cast<size_t>(y) * W + x] = bitAt(row(y), bitOffset + x);
+            const uint8_t *src = row(y);
+            uint8_t *out = px + static_cast<size_t>(y) * W;
+            for (int32_t x = 0; x < W; ++x) out[x] = bitAt(src, bitOffset + x) ? 1 : 0;
         }
         return;
     }
@@ -285,14 +289,19 @@ int normaliseCharNonlinear(const uint8_t *boxByte, int32_t cje, int32_t bitOffse
     densityTable(hx, W, T, sampleW, cols);
     densityTable(hy, H, T, sampleH, rows);
 
+    // A sample is inked when its pixel is, or the pixel left of it when the previous column
+    // sample lies further left, or the one above it when the previous row sample lies further
+    // up. The bitmap's bytes are 0 or 1, so the three are or-ed; an unused neighbour is read
+    // as the pixel itself, which leaves the result alone and keeps the loop free of branches.
     for (int32_t k = 0; k < sampleH; ++k) {
         const int32_t rk = rows[k];
+        const uint8_t *line = px + static_cast<size_t>(rk) * W;
+        const uint8_t *above = k > 0 && rk - 1 > rows[k - 1] ? line - W : line;
+        int32_t *out = grid + (marginY + k) * gridW + marginX;
         for (int32_t m = 0; m < sampleW; ++m) {
             const int32_t cm = cols[m];
-            bool ink = inked(cm, rk);
-            if (!ink && m > 0 && cm - 1 > cols[m - 1]) ink = inked(cm - 1, rk);
-            if (!ink && k > 0 && rk - 1 > rows[k - 1]) ink = inked(cm, rk - 1);
-            grid[(marginY + k) * gridW + marginX + m] = ink ? 1 : 0;
+            const int32_t left = m > 0 && cm - 1 > cols[m - 1] ? 1 : 0;
+            out[m] = line[cm] | line[cm - left] | above[cm];
         }
     }
     return 0;
@@ -312,15 +321,16 @@ void computeContourHistogram(const int32_t *grid, int32_t size, uint8_t *out, in
         const int32_t *c = grid + (cy - 1) * kGridSide + x;
         return (c[0] != 0 ? 1 : 0) | (c[kGridSide] != 0 ? 8 : 0) | (c[2 * kGridSide] != 0 ? 64 : 0);
     };
+    // The columns of a band of three rows are made first, in a loop without branches.
+    constexpr int32_t kFirstColumn = margin - 2, kColumns = kSampleSide + 4;
+    int32_t columns[kColumns];
     for (int32_t cy = margin - 1; cy <= margin + kSampleSide; ++cy) {
         const int32_t *rowBlocks = blocks[cy - (margin - 1)];
         const int32_t nr = blockCount[cy - (margin - 1)];
-        int32_t left = column(cy, margin - 2), centre = column(cy, margin - 1);
+        for (int32_t i = 0; i < kColumns; ++i) columns[i] = column(cy, kFirstColumn + i);
         for (int32_t cx = margin - 1; cx <= margin + kSampleSide; ++cx) {
-            const int32_t right = column(cy, cx + 1);
-            const int32_t w = left | centre << 1 | right << 2;
-            left = centre;
-            centre = right;
+            const int32_t *c = columns + (cx - 1 - kFirstColumn);
+            const int32_t w = c[0] | c[1] << 1 | c[2] << 2;
             const int32_t weight = t.weight[w];
             if (weight == 0) continue;
             const int32_t *colBlocks = blocks[cx - (margin - 1)];

@@ -20,10 +20,6 @@ namespace eng {
 
 namespace {
 
-inline bool pixelAt(const uint8_t *data, int32_t cje, int32_t x, int32_t y) {
-    return (data[static_cast<size_t>(y) * cje + x / 8] >> (7 - x % 8)) & 1;
-}
-
 /* True when some pixel of the box is black (the row bytes masked at both ends). */
 bool boxHasInk(const uint8_t *data, int32_t cje, int32_t left, int32_t top, int32_t w, int32_t h) {
     const int32_t right = left + w - 1;
@@ -47,26 +43,31 @@ int sampleMeshFeature(const uint8_t *data, int32_t cje, int32_t left, int32_t to
     if (w <= 0 || h <= 0) return ENG_NO_CHARACTER;
     if (!onSamples && !boxHasInk(data, cje, left, top, w, h)) return ENG_NO_CHARACTER;
 
-    uint8_t pattern[kPatternSide][kPatternSide];
-    std::memset(pattern, 0, sizeof pattern);
-    bool sampledInk = false;
+    // The samples' ink with a border two cells wide: sample (j, i) at ink[j + 2][i + 2]. A
+    // cell's pattern holds a bit for each of its eight neighbours that is an inked sample, as
+    // if each sample had marked its neighbour cells, made here cell by cell without branches.
+    constexpr int32_t kInkSide = kSampleSide + 4;
+    uint8_t ink[kInkSide][kInkSide];
+    std::memset(ink, 0, sizeof ink);
     int32_t xs[kSampleSide];
     for (int32_t i = 0; i < kSampleSide; ++i) xs[i] = left + i * (w - 1) / 47;
+    uint8_t anyInk = 0;
     for (int32_t j = 0; j < kSampleSide; ++j) {
-        const int32_t y = top + j * (h - 1) / 47;
-        const int32_t cy = j + 1;
+        const uint8_t *row = data + static_cast<size_t>(top + j * (h - 1) / 47) * cje;
+        uint8_t *out = ink[j + 2] + 2;
         for (int32_t i = 0; i < kSampleSide; ++i) {
-            if (!pixelAt(data, cje, xs[i], y)) continue;
-            sampledInk = true;
-            const int32_t cx = i + 1;
-            pattern[cy - 1][cx - 1] |= 0x08;
-            pattern[cy - 1][cx] |= 0x04;
-            pattern[cy - 1][cx + 1] |= 0x02;
-            pattern[cy][cx - 1] |= 0x10;
-            pattern[cy][cx + 1] |= 0x01;
-            pattern[cy + 1][cx - 1] |= 0x20;
-            pattern[cy + 1][cx] |= 0x40;
-            pattern[cy + 1][cx + 1] |= 0x80;
+            out[i] = static_cast<uint8_t>((row[xs[i] / 8] >> (7 - xs[i] % 8)) & 1);
+            anyInk |= out[i];
+        }
+    }
+    const bool sampledInk = anyInk != 0;
+    uint8_t pattern[kPatternSide][kPatternSide];
+    for (int32_t r = 0; r < kPatternSide; ++r) {
+        const uint8_t *up = ink[r], *mid = ink[r + 1], *down = ink[r + 2];
+        for (int32_t c = 0; c < kPatternSide; ++c) {
+            pattern[r][c] = static_cast<uint8_t>(
+                up[c] << 7 | up[c + 1] << 6 | up[c + 2] << 5 | mid[c] << 0 | mid[c + 2] << 4 |
+                down[c] << 1 | down[c + 1] << 2 | down[c + 2] << 3);
         }
     }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <string>
+#include <vector>
 
 #include "classifier_fixture.h"
 #include "classifiers/classifiers_stage.h"
@@ -86,6 +88,72 @@ TEST_F(FeatureTest, WidthOneSamplesOneColumn) {
         eng::sampleMeshFeature(page->data, page->cje, 10, 0, 48, 48, &eng::dics.work, block.data()),
         1);
     EXPECT_EQ(one, block);
+}
+
+// The coarse feature by the plain loop: each inked sample marks the side it lies on in its
+// eight neighbour cells, then the cells' patterns are summed into their blocks.
+std::vector<uint8_t> plainMesh(const vqtest::Pict &page, int32_t left, int32_t top, int32_t w,
+                               int32_t h) {
+    uint8_t pattern[eng::kPatternSide][eng::kPatternSide] = {};
+    for (int32_t j = 0; j < eng::kSampleSide; ++j) {
+        const int32_t y = top + j * (h - 1) / 47, cy = j + 1;
+        for (int32_t i = 0; i < eng::kSampleSide; ++i) {
+            const int32_t x = left + i * (w - 1) / 47, cx = i + 1;
+            if (!vqtest::bitAt(*page, x, y)) continue;
+            pattern[cy - 1][cx - 1] |= 0x08;
+            pattern[cy - 1][cx] |= 0x04;
+            pattern[cy - 1][cx + 1] |= 0x02;
+            pattern[cy][cx - 1] |= 0x10;
+            pattern[cy][cx + 1] |= 0x01;
+            pattern[cy + 1][cx - 1] |= 0x20;
+            pattern[cy + 1][cx] |= 0x40;
+            pattern[cy + 1][cx + 1] |= 0x80;
+        }
+    }
+    const eng::MeshPatternTables &t = eng::meshPatternTables();
+    std::vector<int32_t> acc(COARSE_FEATURE_SIZE, 0);
+    for (int32_t r = 0; r < eng::kPatternSide; ++r) {
+        for (int32_t c = 0; c < eng::kPatternSide; ++c) {
+            const uint8_t p = pattern[r][c];
+            const eng::MeshCell &cell = eng::dics.work.meshCells[r * eng::kPatternSide + c];
+            for (int32_t b = 0; b < cell.blockCount && t.weight[p] != 0; ++b)
+                acc[t.offset[p] + cell.blocks[b]] += t.weight[p];
+        }
+    }
+    std::vector<uint8_t> out(COARSE_FEATURE_SIZE);
+    for (int32_t i = 0; i < COARSE_FEATURE_SIZE; ++i) {
+        out[i] = static_cast<uint8_t>(std::min(acc[i], 255));
+    }
+    return out;
+}
+
+// The patterns made cell by cell from the bordered ink grid give the plain loop's feature, on
+// noise of several densities, boxes off the byte grid, of one column and larger than 48.
+TEST_F(FeatureTest, MeshFeatureEqualsThePlainLoop) {
+    auto page = vqtest::makeBits(200, 160);
+    struct Box {
+        int32_t left, top, w, h;
+    } boxes[] = {{0, 0, 48, 48}, {3, 5, 48, 48}, {11, 2, 1, 48}, {7, 9, 130, 97}, {1, 1, 20, 150}};
+    for (int percent : {2, 20, 50, 90}) {
+        std::memset(page->data, 0, static_cast<size_t>(page->cje) * page->height);
+        uint32_t seed = 977u + static_cast<uint32_t>(percent);
+        for (int32_t y = 0; y < 160; ++y) {
+            for (int32_t x = 0; x < 200; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                if (static_cast<int>((seed >> 16) % 100) < percent) vqtest::setBitAt(*page, x, y);
+            }
+        }
+        for (const Box &b : boxes) {
+            SCOPED_TRACE(std::to_string(percent) + "% at " + std::to_string(b.left) + "," +
+                         std::to_string(b.top) + " " + std::to_string(b.w) + "x" +
+                         std::to_string(b.h));
+            std::vector<uint8_t> got(COARSE_FEATURE_SIZE);
+            ASSERT_EQ(eng::sampleMeshFeature(page->data, page->cje, b.left, b.top, b.w, b.h,
+                                             &eng::dics.work, got.data()),
+                      1);
+            EXPECT_EQ(got, plainMesh(page, b.left, b.top, b.w, b.h));
+        }
+    }
 }
 
 // The 60 x 60 grid of a box (byte-aligned 1-bit rows of an art page).

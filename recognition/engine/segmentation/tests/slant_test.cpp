@@ -2,10 +2,12 @@
 // scores that decide between two readings, and the lines it leaves alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "engine_state.h"
 #include "enomen.h"
@@ -108,6 +110,120 @@ TEST_F(SlantedLines, TheSlantOfShearedLinesIsMeasuredWithinADegree) {
             EXPECT_LE(std::abs(measured - angle), 1) << measured;
             freeFldList(&list);
         }
+    }
+}
+
+// The slant profile by the plain loops: one increment per ink pixel and angle, then the
+// choice of the angle and the chosen histogram's empty bins, as the measure makes them.
+eng::SlantProfile plainSlant(const int32_t *lineBox, const CPict *image) {
+    eng::SlantProfile out;
+    const int32_t left = std::max(lineBox[0], 0), top = std::max(lineBox[1], 0);
+    const int32_t right = std::min(lineBox[2], image->cje * 8 - 1);
+    const int32_t bottom = std::min(lineBox[3], image->height - 1);
+    if (left > right || top > bottom) return out;
+    constexpr int kAngles = 41;
+    const int32_t w = right - left + 1, H = bottom - top + 1, h = H - 1;
+    const int32_t e = static_cast<int32_t>(H * lineTanTable[kAngles - 1]);
+    const int32_t N = w + e + 1;
+    std::vector<std::vector<int32_t>> hist(kAngles, std::vector<int32_t>(N, 0));
+    for (int32_t i = 0; i < H; ++i) {
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t px = left + x, py = top + i;
+            if ((image->data[static_cast<size_t>(py) * image->cje + px / 8] & (0x80 >> (px % 8))) ==
+                0) {
+                continue;
+            }
+            for (int k = 0; k < kAngles; ++k) {
+                ++hist[k][e + 1 + x - static_cast<int32_t>((h - i) * lineTanTable[k])];
+            }
+        }
+    }
+    int32_t zeros[kAngles], least = N;
+    for (int k = 0; k < kAngles; ++k) {
+        zeros[k] = static_cast<int32_t>(std::count(hist[k].begin(), hist[k].end(), 0));
+        least = std::min(least, zeros[k]);
+    }
+    int32_t best = 0, dip = N + 1;
+    int bestK = 0;
+    for (int k = 0; k < kAngles; ++k) {
+        const int32_t d = zeros[k] - least;
+        if (d > best && d - best > 0.2 * (best - dip)) {
+            bestK = k;
+            best = d;
+            dip = N + 1;
+        } else if (d < best && d < dip && k > bestK) {
+            dip = d;
+        }
+    }
+    const std::vector<int32_t> &chosen = hist[bestK];
+    int32_t first = 0, last = N - 1;
+    while (first < N && chosen[first] == 0) ++first;
+    while (last >= first && chosen[last] == 0) --last;
+    int32_t gaps = 0;
+    for (int32_t j = first + 1; j <= last; ++j) gaps += chosen[j] == 0 && chosen[j - 1] != 0;
+    out.angle = bestK;
+    out.zeros = zeros[bestK];
+    out.outerZeros = first + (N - 1 - last);
+    out.innerGaps = first <= last ? gaps : 0;
+    out.width = w;
+    out.height = H;
+    return out;
+}
+
+// The measure enters ink runs as steps and sums them: on drawn lines, noise of several
+// densities, solid and empty rows and boxes reaching past the image it gives the plain loops'
+// profile.
+TEST_F(SlantedLines, TheMeasureGivesThePlainLoopsProfile) {
+    struct Case {
+        const char *name;
+        int angle;        // the rendered line's lean; -1: noise of the density below
+        int percent;      // noise density
+        int32_t box[4];   // relative to the ink box; the ink box itself when all 0
+    } cases[] = {
+        {"upright line", 0, 0, {0, 0, 0, 0}},
+        {"leaning line", 14, 0, {0, 0, 0, 0}},
+        {"line, box past the image", 8, 0, {-30, -5, 400, 60}},
+        {"sparse noise", -1, 3, {0, 0, 0, 0}},
+        {"dense noise", -1, 60, {0, 0, 0, 0}},
+        {"solid", -1, 100, {0, 0, 0, 0}},
+        {"noise, box off the byte grid", -1, 30, {3, 1, -5, -2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCPictInfo(&page);
+        if (c.angle >= 0) {
+            if (!renderLeaning(&page, "山田太郎", 42, c.angle)) GTEST_SKIP() << "IPAGothic missing";
+        } else {
+            page.width = 301;
+            page.height = 47;
+            page.depth = 1;
+            page.xres = page.yres = page.res = 400;
+            ASSERT_EQ(CreateNewImageToCPictInfo(&page), VI_OK);
+            std::memset(page.data, 0, static_cast<size_t>(page.cje) * page.height);
+            uint32_t seed = 12345;
+            for (int32_t y = 0; y < page.height; ++y) {
+                for (int32_t x = 0; x < page.width; ++x) {
+                    seed = seed * 1103515245u + 12345u;
+                    if (static_cast<int>((seed >> 16) % 100) < c.percent) {
+                        page.data[static_cast<size_t>(y) * page.cje + x / 8] |=
+                            static_cast<uint8_t>(0x80 >> (x % 8));
+                    }
+                }
+            }
+        }
+        int32_t box[4];
+        inkBox(&page, box);
+        if (box[2] < 0) box[0] = box[1] = 0, box[2] = page.width - 1, box[3] = page.height - 1;
+        for (int i = 0; i < 4; ++i) box[i] += c.box[i];
+        const eng::SlantProfile want = plainSlant(box, &page);
+        eng::SlantProfile got;
+        ASSERT_EQ(eng::measureSlant(box, &page, &got), 1);
+        EXPECT_EQ(got.angle, want.angle);
+        EXPECT_EQ(got.zeros, want.zeros);
+        EXPECT_EQ(got.outerZeros, want.outerZeros);
+        EXPECT_EQ(got.innerGaps, want.innerGaps);
+        EXPECT_EQ(got.width, want.width);
+        EXPECT_EQ(got.height, want.height);
     }
 }
 
