@@ -290,6 +290,32 @@ bool implausiblePiece(const CutWalk &k, const RECG *piece) {
            piece->box[1] != k.upperQuarter;
 }
 
+/* Whether columns from..to of b hold the stem of a narrow letter: at least two columns whose
+ * ink reaches over two thirds of b's height, and, with dotted, a blank row between a dot and
+ * the stem (i, j). A piece narrower than a third of a lowercase letter is tried only then:
+ * anything else that narrow is a sliver or a stroke of a wider letter. In a box no wider than
+ * high (fl, ll) a plain stem will do; in a wider one (Lt, ", L") only a dotted one. */
+bool stemPiece(const CutWalk &k, const RECG *b, int32_t from, int32_t to, bool dotted) {
+    if (to - from < 1) return false;
+    int32_t rect[4] = {from, b->box[1], to, b->box[3]};
+    if (shrinkRectTopBottomToInk(rect, k.page) != ENG_OK) return false;
+    const int32_t h = rect[3] - rect[1] + 1;
+    if (3 * h < 2 * recgHeight(b)) return false;
+    if (!dotted) return true;
+    std::vector<int32_t> rows(static_cast<size_t>(h), 0);
+    if (getRowProjectionInRect(rows.data(), k.page, rect) != ENG_OK) return false;
+    for (int32_t y = 1; y + 1 < h; ++y) {
+        if (rows[static_cast<size_t>(y)] == 0) return true;
+    }
+    return false;
+}
+
+/* The letters a stem alone reads as: i, j, l, f, t, I and the digit one. */
+bool isThinLetter(uint16_t code) {
+    return code == 0x8289 || code == 0x828A || code == 0x828C || code == 0x8286 || code == 0x8294 ||
+           code == 0x8268 || code == 0x8250;
+}
+
 /* Tries every cut of the current step's window. 1 done; -111; a classification status. */
 int tryStep(const CutWalk &k, RECG *b, int32_t j, const int32_t *cuts, int32_t count,
             CutCandTable *table) {
@@ -300,8 +326,10 @@ int tryStep(const CutWalk &k, RECG *b, int32_t j, const int32_t *cuts, int32_t c
     const int32_t minPiece = k.L / 3;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t c = cuts[i];
-        if (c < lower || c > upper || c <= j || c - j < minPiece) continue;
-        if (c != right && right - c < minPiece) continue;
+        if (c < lower || c > upper || c <= j) continue;
+        const bool thin = c - j < minPiece;
+        if (thin && !stemPiece(k, b, j, c, !narrow)) continue;
+        if (c != right && right - c < minPiece && !stemPiece(k, b, c + 1, right, !narrow)) continue;
         RECG piece;
         std::memset(&piece, 0, sizeof piece);
         piece.box[0] = j;
@@ -323,6 +351,8 @@ int tryStep(const CutWalk &k, RECG *b, int32_t j, const int32_t *cuts, int32_t c
             piece.dist[0] = static_cast<int16_t>(std::min<int32_t>(raised, 0x7FFF));
         }
         if (implausiblePiece(k, &piece)) continue;
+        /* A stem narrower than a third of a letter stands for a narrow letter only. */
+        if (thin && !isThinLetter(piece.code[0])) continue;
         /* A box narrower than high is walked only as two touching tall letters (fl, ll): a
          * short piece of it is a letter's foot or serif, not a letter. */
         if (narrow && 3 * recgHeight(&piece) < 2 * recgHeight(b)) continue;

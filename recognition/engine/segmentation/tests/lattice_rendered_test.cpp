@@ -231,17 +231,21 @@ TEST_F(TouchingPair, RnReadWellAsMStaysWhole) {
 
 TEST_F(TouchingPair, PoorlyReadPairsAreCutIntoTheirLetters) {
     // Pairs whose touching letters read poorly as one character, in training faces and in
-    // faces the classifiers never saw (Lato, FreeSerif): the box is densely inked and no wider
-    // than a letter (fl, ll) or not much wider (ta), yet the lattice cuts it and the pieces
-    // read as the two letters.
+    // faces the classifiers never saw (Lato, FreeSans, FreeSerif): the box is densely inked and
+    // no wider than a letter (fl, ll, fi) or not much wider (ta, ri), and the stem of an i is
+    // narrower than a third of a letter, yet the lattice cuts it and the pieces read as the two
+    // letters.
     struct Case {
         const char *face;
         const char *pair;
     };
     const Case cases[] = {
-        {"DejaVu Sans", "ta"}, {"DejaVu Serif", "ll"}, {"DejaVu Serif", "fi"}, {"Arimo", "ta"},
-        {"Tinos", "fl"},       {"Tinos", "fi"},        {"Open Sans", "ta"},    {"Lato", "ta"},
-        {"Lato", "fl"},        {"FreeSerif", "fl"},
+        {"DejaVu Sans", "ta"}, {"DejaVu Sans", "fi"},  {"DejaVu Sans", "ri"},
+        {"DejaVu Sans", "fl"}, {"DejaVu Serif", "ll"}, {"DejaVu Serif", "fi"},
+        {"Arimo", "ta"},       {"Arimo", "fi"},        {"Roboto", "fl"},
+        {"Tinos", "fl"},       {"Tinos", "fi"},        {"Open Sans", "ta"},
+        {"Lato", "ta"},        {"Lato", "fl"},         {"Lato", "fi"},
+        {"FreeSerif", "fl"},   {"FreeSans", "ri"},
     };
     int tried = 0;
     for (const Case &c : cases) {
