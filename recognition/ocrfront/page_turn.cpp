@@ -1,7 +1,7 @@
 /*
  * page_turn.cpp: the grey or colour page turned by bilinear sampling.
  *
- *   turnPageSmoothly
+ *   turnPageSmoothly, turnsSmoothly
  */
 #include "page_turn.h"
 
@@ -33,13 +33,26 @@ unsigned borderGray(const CPict *image) {
 
 }  // namespace
 
+bool turnsSmoothly(const CPict *image) {
+    if (image == nullptr) return false;
+    if (image->depth == 24) return true;
+    if (image->depth != 8) return false;
+    if (image->palette == nullptr) return true;
+    if (image->palnum <= 0 || image->palnum > 256) return false;
+    for (int32_t i = 0; i < image->palnum; ++i) {
+        const PaletteEntry &e = image->palette[i];
+        if (e.red != i || e.green != i || e.blue != i) return false;
+    }
+    return true;
+}
+
 int16_t turnPageSmoothly(CPict *image, double angle) {
     if (image == nullptr || image->data == nullptr || image->width <= 0 || image->height <= 0 ||
         !std::isfinite(angle)) {
         return VI_ERR_PARAM;
     }
     const int32_t channels = image->depth == 8 ? 1 : image->depth == 24 ? 3 : 0;
-    if (channels == 0 || (channels == 1 && image->palette != nullptr)) return VI_ERR_PARAM;
+    if (channels == 0 || !turnsSmoothly(image)) return VI_ERR_PARAM;
     if (-0.101 < angle && angle < 0.101) return VI_OK;
 
     const int32_t w = image->width, h = image->height, stride = image->cje;

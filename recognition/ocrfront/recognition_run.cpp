@@ -92,10 +92,11 @@ int binarizeGray(const CPict &gray, CPict &bw) {
 }
 
 /* The input turned by the skew: a grey or colour page sampled bilinearly before it is
- * binarised (page_turn.h), a 1-bit or palette one by the image library's turn. */
+ * binarised (page_turn.h), a 1-bit or other palette one by the image library's turn. */
 void turnInput(CPict &input, double angle) {
-    const bool smooth = (input.depth == 8 && input.palette == nullptr) || input.depth == 24;
-    if (!smooth || turnPageSmoothly(&input, angle) != VI_OK) VISimpleRotation(&input, angle);
+    if (!turnsSmoothly(&input) || turnPageSmoothly(&input, angle) != VI_OK) {
+        VISimpleRotation(&input, angle);
+    }
 }
 
 /* The release after a failed layout or recognition stage. */

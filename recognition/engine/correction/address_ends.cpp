@@ -26,6 +26,7 @@ using eng::sj::kNo;
 constexpr uint16_t kU = 0x8345;    /* ウ */
 constexpr uint16_t kBoku = 0x966D; /* 卜 */
 constexpr int16_t kPeriodDist = 1200;
+constexpr uint16_t kWave = 0x8160; /* ～ */
 
 uint16_t letter(char c) {
     return c >= 'a' ? sj::small(c) : sj::cap(c);
@@ -528,9 +529,36 @@ int Ends::webStart() {
     return wwwRun(at->Np);
 }
 
-// ｗｗｗ read as v-like letters or as two wide letters (horizontal lines only).
+// A character a blurred ｗｗｗ is read as: the wave, dot, low line and dash marks its strokes
+// leave, and the v-like letters.
+bool wwwPiece(uint16_t code) {
+    return oneOf(code, {kWave, sj::kPeriod, sj::kUnderscore, sj::kMinus, sj::kHyphen}) ||
+           isAnyOf(code, "VWvwy");
+}
+
+// ｗｗｗ read as v-like letters or as two wide letters (horizontal lines only); read as marks
+// and letters of that kind (～．．, ～＿＿, ～－ｗｗ) before the period of the domain.
 int Ends::wwwRun(RECG *from) {
     if (vertical_ || !real(from)) return ENG_OK;
+    {
+        RECG *r = from;
+        int n = 0;
+        for (; real(r) && n < 7 && wwwPiece(f(r)); r = r->Np) ++n;
+        // Two or more pieces, at least one a mark, then the period and a letter.
+        bool mark = false;
+        for (RECG *q = from; n >= 3 && q != r->Bp; q = q->Np) {
+            mark = mark || !isAnyOf(f(q), "VWvwy");
+        }
+        const bool dotThenLetter =
+            real(r) && asciiOf(f(r)) != 0 && !isFullDigit(f(r)) && f(r->Bp) == sj::kPeriod;
+        if (n >= 3 && mark && dotThenLetter && f(from) != sj::kPeriod) {
+            RECG *dot = r->Bp;
+            while (from->Np != dot) absorb(from, from->Np);
+            const uint16_t www[3] = {sj::small('w'), sj::small('w'), sj::small('w')};
+            RECG *at = from;
+            return insertCodesAfter(&at, www, 3, 0) == ENG_OK ? ENG_OK : ENG_ERR_MEMORY;
+        }
+    }
     RECG *stop = nullptr;
     int count = 0;
     int ws = 0;

@@ -3,7 +3,7 @@
  *
  *   fixMailLetterA          'ｏ' or 'ｑ' read again as 'ａ'
  *   fixMailCaseByBaseline   letter case, dots, dashes and digits by the address's baseline and
- *                           x-height
+ *                           x-height; l, I and 1 by their ink and neighbours
  *   fixUrlSlashesAndWww     "www" rebuilt from 'ｖ', 'ｙ' and 'ｗ' pieces, a broken slash joined,
  *                           a capital 'Ｗ' of "/Www" cut down to a small one
  *   rerecogMailUrlChars     the at-sign found or rebuilt, symbols of addresses read again
@@ -11,6 +11,7 @@
  */
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -70,6 +71,8 @@ constexpr int16_t kUnionDistLimit = 1500;
 constexpr uint16_t kSmallD = 0x8284;
 constexpr int16_t kLetterDLimit = 1499;
 constexpr uint16_t kCapitalJ = 0x8269;
+constexpr uint16_t kCapitalI = 0x8268;
+constexpr uint16_t kVBar = 0x8162;
 constexpr uint16_t kCapitalW = 0x8276;
 constexpr uint16_t kWideDot = 0x8155;
 constexpr int32_t kMostComponents = 64;
@@ -249,6 +252,88 @@ bool rejoinDetachedDot(CPict *page, FLD_ITEM *item, ITEM_SEG *s, RECG *r) {
     return true;
 }
 
+bool isStrokeGlyph(uint16_t c) {
+    return c == kSmallL || c == kCapitalI || c == kDigit0 + 1 || c == kVBar;
+}
+
+bool inkAt(const CPict *page, int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= 8 * page->cje || y >= page->height) return false;
+    return (page->data[static_cast<size_t>(y) * static_cast<size_t>(page->cje) +
+                       static_cast<size_t>(x / 8)] &
+            (0x80u >> (x % 8))) != 0;
+}
+
+/* Whether a stroke's ink carries the flag of a one: ink left of the stem over at least a sixth
+ * of the height in the upper two fifths, and none right of it there (a serif l has a short
+ * top-left serif only, a serif I serifs on both sides). The stem is the ink run nearest the
+ * box's middle on the row three quarters down. */
+bool hasOneFlag(const CPict *page, const RECG *r) {
+    const int32_t left = r->box[0], right = r->box[2], top = r->box[1];
+    const int32_t h = recgHeight(r);
+    if (page == nullptr || page->data == nullptr || h < 12) return false;
+    const int32_t y = top + 3 * h / 4;
+    const int32_t middle = (left + right) / 2;
+    int32_t stemLeft = -1, stemRight = -1, nearest = INT32_MAX;
+    for (int32_t x = left; x <= right;) {
+        if (!inkAt(page, x, y)) {
+            ++x;
+            continue;
+        }
+        const int32_t start = x;
+        while (x <= right && inkAt(page, x, y)) ++x;
+        const int32_t centre = (start + x - 1) / 2;
+        if (std::abs(centre - middle) < nearest) {
+            nearest = std::abs(centre - middle);
+            stemLeft = start;
+            stemRight = x - 1;
+        }
+    }
+    if (stemLeft < 0) return false;
+    int32_t leftRows = 0, rightRows = 0;
+    for (int32_t row = top; row < top + 2 * h / 5; ++row) {
+        bool l = false, rr = false;
+        for (int32_t x = left; x < stemLeft - 1; ++x) l = l || inkAt(page, x, row);
+        for (int32_t x = stemRight + 2; x <= right; ++x) rr = rr || inkAt(page, x, row);
+        leftRows += l ? 1 : 0;
+        rightRows += rr ? 1 : 0;
+    }
+    return 6 * leftRows >= h && rightRows == 0;
+}
+
+/* The nearest letter or digit before (step -1) or after (step 1) r within the segment, 0 when
+ * there is none. */
+uint16_t nearestAlnum(const ITEM_SEG *s, const RECG *r, int step) {
+    for (const RECG *q = r; q != (step < 0 ? s->first : s->last);) {
+        q = step < 0 ? q->Bp : q->Np;
+        const uint16_t c = firstCode(q);
+        if (isSmall(c) || isCapital(c) || isDigit(c)) return c;
+    }
+    return 0;
+}
+
+/* A stroke glyph of an address (ｌ Ｉ １ ｜) told by its ink and its neighbours: with a one's
+ * flag a one; else a digit one stays unless a letter and no digit stands beside it; a capital I
+ * in an address of more capitals than small letters; otherwise a small l, the letter addresses
+ * are written in. */
+void fixStrokeGlyph(const CPict *page, const ITEM_SEG *s, RECG *r) {
+    const uint16_t g = firstCode(r);
+    const uint16_t before = nearestAlnum(s, r, -1), after = nearestAlnum(s, r, 1);
+    if (hasOneFlag(page, r)) {
+        SetCand(r, kDigit0 + 1);
+        return;
+    }
+    const bool letterBeside = letterIndex(before) >= 0 || letterIndex(after) >= 0;
+    if (g == kDigit0 + 1 && (isDigit(before) || isDigit(after) || !letterBeside)) return;
+    int32_t smalls = 0, capitals = 0;
+    const RECG *q = s->first;
+    for (int32_t k = 0; k < s->count; ++k, q = q->Np) {
+        if (q == r) continue;
+        smalls += isSmall(firstCode(q)) ? 1 : 0;
+        capitals += isCapital(firstCode(q)) ? 1 : 0;
+    }
+    SetCand(r, capitals > smalls ? kCapitalI : kSmallL);
+}
+
 /* Rules by position for one character; its first candidate may change. */
 void fixByBand(CPict *page, FLD_ITEM *item, ITEM_SEG *s, RECG *r, const Band &band) {
     const int32_t top = r->box[1], bottom = r->box[3];
@@ -256,6 +341,10 @@ void fixByBand(CPict *page, FLD_ITEM *item, ITEM_SEG *s, RECG *r, const Band &ba
     RECG result;
     if ((g == kDigit0 + 1 || g == kCapitalJ || g == kSmallL) && top > band.x) {
         if (rejoinDetachedDot(page, item, s, r)) return;
+    }
+    if (isStrokeGlyph(g)) {
+        fixStrokeGlyph(page, s, r);
+        return;
     }
     if (g == kSmallJ && band.b != band.b0 && band.b > bottom) {
         if (readAgain(page, r, s, &result)) {

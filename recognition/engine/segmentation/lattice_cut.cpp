@@ -96,14 +96,12 @@ int addColumnInkAndRuns(int32_t *ink, int32_t *runs, const CPict *page, const in
     return ENG_OK;
 }
 
-/*
- * findCutCandidatesInRectEng
- *   Notes:
- *   1. A dense box (mean non-zero profile over the height above 60 per cent) narrower than 1.2
- *      heights, a box of 4 columns or less and a profile without a valley give no list.
- */
-int findCutCandidatesInRectEng(int32_t **cuts, int32_t *count, const CPict *page,
-                               const int32_t *rect, int32_t) {
+namespace {
+
+/* The valley search of findCutCandidatesInRectEng; with denseRefused false a dense box narrower
+ * than 1.2 heights is searched too. */
+int findCutCandidates(int32_t **cuts, int32_t *count, const CPict *page, const int32_t *rect,
+                      bool denseRefused) {
     if (cuts == nullptr || count == nullptr) return ENG_ERR_PARAM;
     *cuts = nullptr;
     *count = 0;
@@ -127,7 +125,7 @@ int findCutCandidatesInRectEng(int32_t **cuts, int32_t *count, const CPict *page
     }
     if (pCount == 0) return ENG_OK;
     const double m = pSum / pCount;
-    if (m / h * 100 > 60 && 1.2 * h > n) return ENG_OK;
+    if (denseRefused && m / h * 100 > 60 && 1.2 * h > n) return ENG_OK;
     if (n <= 4) return ENG_OK;
     int32_t *V = valleys.p;
     double vSum = 0;
@@ -160,6 +158,19 @@ int findCutCandidatesInRectEng(int32_t **cuts, int32_t *count, const CPict *page
     *cuts = list;
     *count = k;
     return ENG_OK;
+}
+
+}  // namespace
+
+/*
+ * findCutCandidatesInRectEng
+ *   Notes:
+ *   1. A dense box (mean non-zero profile over the height above 60 per cent) narrower than 1.2
+ *      heights, a box of 4 columns or less and a profile without a valley give no list.
+ */
+int findCutCandidatesInRectEng(int32_t **cuts, int32_t *count, const CPict *page,
+                               const int32_t *rect, int32_t) {
+    return findCutCandidates(cuts, count, page, rect, true);
 }
 
 /* ---- The cut-candidate table ---- */
@@ -279,17 +290,46 @@ bool implausiblePiece(const CutWalk &k, const RECG *piece) {
            piece->box[1] != k.upperQuarter;
 }
 
+/* Whether columns from..to of b hold the stem of a narrow letter: at least two columns whose
+ * ink reaches over two thirds of b's height, and, with dotted, a blank row between a dot and
+ * the stem (i, j). A piece narrower than a third of a lowercase letter is tried only then:
+ * anything else that narrow is a sliver or a stroke of a wider letter. In a box no wider than
+ * high (fl, ll) a plain stem will do; in a wider one (Lt, ", L") only a dotted one. */
+bool stemPiece(const CutWalk &k, const RECG *b, int32_t from, int32_t to, bool dotted) {
+    if (to - from < 1) return false;
+    int32_t rect[4] = {from, b->box[1], to, b->box[3]};
+    if (shrinkRectTopBottomToInk(rect, k.page) != ENG_OK) return false;
+    const int32_t h = rect[3] - rect[1] + 1;
+    if (3 * h < 2 * recgHeight(b)) return false;
+    if (!dotted) return true;
+    std::vector<int32_t> rows(static_cast<size_t>(h), 0);
+    if (getRowProjectionInRect(rows.data(), k.page, rect) != ENG_OK) return false;
+    for (int32_t y = 1; y + 1 < h; ++y) {
+        if (rows[static_cast<size_t>(y)] == 0) return true;
+    }
+    return false;
+}
+
+/* The letters a stem alone reads as: i, j, l, f, t, I and the digit one. */
+bool isThinLetter(uint16_t code) {
+    return code == 0x8289 || code == 0x828A || code == 0x828C || code == 0x8286 || code == 0x8294 ||
+           code == 0x8268 || code == 0x8250;
+}
+
 /* Tries every cut of the current step's window. 1 done; -111; a classification status. */
 int tryStep(const CutWalk &k, RECG *b, int32_t j, const int32_t *cuts, int32_t count,
             CutCandTable *table) {
+    const bool narrow = recgWidth(b) < recgHeight(b);
     const int32_t lower = table->lowerEnd[table->step];
     const int32_t upper = table->upperEnd[table->step];
     const int32_t right = b->box[2];
     const int32_t minPiece = k.L / 3;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t c = cuts[i];
-        if (c < lower || c > upper || c <= j || c - j < minPiece) continue;
-        if (c != right && right - c < minPiece) continue;
+        if (c < lower || c > upper || c <= j) continue;
+        const bool thin = c - j < minPiece;
+        if (thin && !stemPiece(k, b, j, c, !narrow)) continue;
+        if (c != right && right - c < minPiece && !stemPiece(k, b, c + 1, right, !narrow)) continue;
         RECG piece;
         std::memset(&piece, 0, sizeof piece);
         piece.box[0] = j;
@@ -311,6 +351,11 @@ int tryStep(const CutWalk &k, RECG *b, int32_t j, const int32_t *cuts, int32_t c
             piece.dist[0] = static_cast<int16_t>(std::min<int32_t>(raised, 0x7FFF));
         }
         if (implausiblePiece(k, &piece)) continue;
+        /* A stem narrower than a third of a letter stands for a narrow letter only. */
+        if (thin && !isThinLetter(piece.code[0])) continue;
+        /* A box narrower than high is walked only as two touching tall letters (fl, ll): a
+         * short piece of it is a letter's foot or serif, not a letter. */
+        if (narrow && 3 * recgHeight(&piece) < 2 * recgHeight(b)) continue;
         if (piece.dist[0] < b->dist[0]) storeBetterCutCand(&piece, table);
     }
     return ENG_OK;
@@ -335,7 +380,9 @@ int walkBox(const CutWalk &k, RECG *b, const int32_t *cuts, int32_t count, CutCa
         int32_t upper = j + k.Wd * o + k.T;
         if (j + k.Wd * o > right) {
             if (m == 0) {
-                if (a < 1.0f || (b->dist[0] <= kReadableDist && a < 2.0f)) return ENG_OK;
+                /* A box no wider than a letter is walked only when it reads poorly: two
+                 * touching narrow letters (fl, ll) make such a box. */
+                if (b->dist[0] <= kReadableDist && a < 2.0f) return ENG_OK;
             } else {
                 upper = right;
             }
@@ -465,8 +512,7 @@ int cutWideBoxesByLattice(LINE_FLD *line, CPict *page) {
                               ((b->candFlag[0] & 1) != 0 && d * 100 > 95 * k.R);
         if (!selected) continue;
         if (a > 4.0f && 2 * h < k.H &&
-            (h <= 4 || (g.typicalWidth > 0 &&
-                        (k.W == 0 || (w > 0.9f * k.W && w < 1.1f * k.W))))) {
+            (h <= 4 || (g.typicalWidth > 0 && (k.W == 0 || (w > 0.9f * k.W && w < 1.1f * k.W))))) {
             continue;
         }
         if (b->PASS == SEG_PASS_MERGED && b->Dp != nullptr) {
@@ -479,7 +525,13 @@ int cutWideBoxesByLattice(LINE_FLD *line, CPict *page) {
         }
         int32_t *cuts = nullptr;
         int32_t count = 0;
-        status = findCutCandidatesInRectEng(&cuts, &count, page, b->box, line->lineWord[LINE_PITCH]);
+        status =
+            findCutCandidatesInRectEng(&cuts, &count, page, b->box, line->lineWord[LINE_PITCH]);
+        /* A box that reads poorly is searched for valleys however densely it is inked: letters
+         * that touch (ta, fl) fill a box as densely as one wide letter does. */
+        if (status > 0 && count == 0 && d > kReadableDist) {
+            status = findCutCandidates(&cuts, &count, page, b->box, false);
+        }
         if (status <= 0 || count == 0) {
             FREE(cuts, 0);
             continue;
@@ -696,7 +748,8 @@ int buildMergeAlternativesEng(LINE_FLD *line, CPict *page, int16_t mode) {
     eng::resetTransientPass(head);
     if (undecidedMode) {
         for (RECG *r = head->Np; r != head; r = r->Np) {
-            if (r->PASS == SEG_PASS_UNDECIDED && r->Dp != nullptr) eng::freeRecgAlternatives(r, head);
+            if (r->PASS == SEG_PASS_UNDECIDED && r->Dp != nullptr)
+                eng::freeRecgAlternatives(r, head);
         }
         int inRun = 0;
         for (RECG *r = head->Np; r != head; r = r->Np) {

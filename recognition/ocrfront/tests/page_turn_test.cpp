@@ -2,11 +2,14 @@
 // turn goes the library's way, other depths are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <utility>
 
 #include "page_turn.h"
+#include "vktalloc9.h"
 
 namespace {
 
@@ -120,6 +123,37 @@ TEST(PageTurn, ColourTurnsPerChannelAndOtherPagesAreRefused) {
     grey.row(10)[10] = 7;
     ASSERT_EQ(ocrfront::turnPageSmoothly(&grey.pict, 0.1), VI_OK);  // within 0.101: unchanged
     EXPECT_EQ(grey.row(10)[10], 7);
+}
+
+TEST(PageTurn, AGreyPageLoadedWithTheGreyRampTurnsSmoothly) {
+    // A grey PNG loads as 8 bits with the 256-entry grey ramp as its palette: its indices are
+    // its grey levels and it turns as a page without palette does. Another palette is refused.
+    struct Case {
+        const char *name;
+        int shift;  // palette entry i holds grey i + shift
+        int16_t status;
+    };
+    for (const Case &c : {Case{"grey ramp", 0, VI_OK}, Case{"shifted greys", 1, VI_ERR_PARAM}}) {
+        SCOPED_TRACE(c.name);
+        Page ramp(400, 200, 8), plain(400, 200, 8);
+        drawBar(ramp, 199.5, 99.5, 48, 6, 4.0);
+        drawBar(plain, 199.5, 99.5, 48, 6, 4.0);
+        ramp.pict.palnum = 256;
+        ramp.pict.palette = static_cast<PaletteEntry *>(ICALLOC(256, sizeof(PaletteEntry)));
+        ASSERT_NE(ramp.pict.palette, nullptr);
+        for (int i = 0; i < 256; ++i) {
+            const auto grey = static_cast<int16_t>(std::min(255, i + c.shift));
+            ramp.pict.palette[i] = PaletteEntry{grey, grey, grey};
+        }
+        EXPECT_EQ(ocrfront::turnsSmoothly(&ramp.pict), c.status == VI_OK);
+        ASSERT_EQ(ocrfront::turnPageSmoothly(&ramp.pict, -4.0), c.status);
+        if (c.status != VI_OK) continue;
+        ASSERT_EQ(ocrfront::turnPageSmoothly(&plain.pict, -4.0), VI_OK);
+        for (int32_t y = 0; y < 200; ++y) {
+            ASSERT_EQ(std::memcmp(ramp.row(y), plain.row(y), 400), 0) << "row " << y;
+        }
+        EXPECT_EQ(inkSpans(ramp, 180, 219).size(), 1u);  // the hyphen lies level again
+    }
 }
 
 }  // namespace

@@ -112,6 +112,46 @@ TEST_F(MailUrlChars, StrokeUnderADetachedDotReadsI) {
     for (const RecogCall &call : recogniser().calls()) EXPECT_NE(call.service, "recogCharBoxEng");
 }
 
+TEST_F(MailUrlChars, StrokeGlyphsByInkAndNeighbours) {
+    // A stroke 4 pixels wide from row 0 to 29 at x 48 between two characters; "flag": ink
+    // leaning left from the top over rows 2 .. 9; "serif": a top-left serif on rows 0 .. 1.
+    enum Ink { kBar, kFlag, kSerif };
+    struct Case {
+        const char *name;
+        const char *before;
+        const char *stroke;
+        const char *after;
+        Ink ink;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"capital I among small letters", "ａ", "Ｉ", "ｂ", kBar, "ａｌｂ"},
+        {"digit one among small letters", "ａ", "１", "ｂ", kBar, "ａｌｂ"},
+        {"bar among capitals", "Ａ", "ｌ", "Ｂ", kBar, "ＡＩＢ"},
+        {"bar between a capital and a small letter", "Ａ", "Ｉ", "ｂ", kBar, "Ａｌｂ"},
+        {"one among digits", "２", "１", "３", kBar, "２１３"},
+        {"one beside a digit", "ａ", "１", "３", kBar, "ａ１３"},
+        {"flagged l", "ａ", "ｌ", "ｂ", kFlag, "ａ１ｂ"},
+        {"serif l", "ａ", "１", "ｂ", kSerif, "ａｌｂ"},
+        {"vertical bar", "ａ", "｜", "ｂ", kBar, "ａｌｂ"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        vqtest::Pict page = vqtest::makeBits(200, 100);
+        vqtest::fillBits(*page, 48, 0, 51, 29, true);
+        if (c.ink == kFlag) {
+            for (int y = 2; y <= 9; ++y) vqtest::fillBits(*page, 49 - y / 2 - 1, y, 47, y, true);
+        } else if (c.ink == kSerif) {
+            vqtest::fillBits(*page, 44, 0, 47, 1, true);
+        }
+        auto built = card(address(
+            {{c.before, 0, 0, 19, 29}, {c.stroke, 44, 0, 51, 29}, {c.after, 72, 0, 91, 29}}));
+        ItemList items(built->fields());
+        EXPECT_EQ(fixMailCaseByBaseline(items.get(), page.get()), 0);
+        EXPECT_EQ(text(built->fields()), c.text);
+    }
+}
+
 TEST_F(MailUrlChars, CapitalOAmongDigitsIsZero) {
     // ａ Ｏ １ : an 'Ｏ' after a small letter before a digit is '０'; ＃ ０ ｘ: a '０' after a
     // symbol before a letter is 'Ｏ'.

@@ -158,7 +158,7 @@ TEST_F(RenderedLattice, PairsSetOnePixelCloserReadAsTheirLetters) {
 }
 
 // "bake " and a pair whose second letter is moved closer pixel by pixel until the pair's
-// letters touch: -3 for r with n or m, -2 for f with i (the f then meets the i's dot).
+// letters touch: -3 for r with n or m in DejaVu Sans.
 class TouchingPair : public RenderedLattice {
 protected:
     void TearDown() override {
@@ -229,23 +229,40 @@ TEST_F(TouchingPair, RnReadWellAsMStaysWhole) {
     EXPECT_GT(tried, 0);
 }
 
-TEST_F(TouchingPair, FiNarrowerThanTallStaysWhole) {
-    // The f meeting the i's dot makes one box with the i's stem inside it, narrower than it is
-    // high and densely inked: it has no cut candidates (and a walk would pass it over at its
-    // first step). The pair comes out as one character.
-    ASSERT_NO_FATAL_FAILURE(touch("fi"));
-    const auto codes = read(page_, *line_, false);
-    ASSERT_EQ(codes.size(), 5u);
-    EXPECT_EQ(std::vector<uint16_t>(codes.begin(), codes.begin() + 4), fullWidth("bake"));
-    const RECG *box = pairBox();
-    EXPECT_LT(width(box), height(box));
-    EXPECT_NE(box->PASS, SEG_PASS_LATTICE_PIECE);
-    int32_t *cuts = nullptr;
-    int32_t count = -1;
-    ASSERT_EQ(findCutCandidatesInRectEng(&cuts, &count, page_.get(), box->box, 0), 1);
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(cuts, nullptr);
-    FREE(cuts, 0);
+TEST_F(TouchingPair, PoorlyReadPairsAreCutIntoTheirLetters) {
+    // Pairs whose touching letters read poorly as one character, in training faces and in
+    // faces the classifiers never saw (Lato, FreeSans, FreeSerif): the box is densely inked and
+    // no wider than a letter (fl, ll, fi) or not much wider (ta, ri), and the stem of an i is
+    // narrower than a third of a letter, yet the lattice cuts it and the pieces read as the two
+    // letters.
+    struct Case {
+        const char *face;
+        const char *pair;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", "ta"}, {"DejaVu Sans", "fi"},  {"DejaVu Sans", "ri"},
+        {"DejaVu Sans", "fl"}, {"DejaVu Serif", "ll"}, {"DejaVu Serif", "fi"},
+        {"Arimo", "ta"},       {"Arimo", "fi"},        {"Roboto", "fl"},
+        {"Tinos", "fl"},       {"Tinos", "fi"},        {"Open Sans", "ta"},
+        {"Lato", "ta"},        {"Lato", "fl"},         {"Lato", "fi"},
+        {"FreeSerif", "fl"},   {"FreeSans", "ri"},
+    };
+    int tried = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + c.pair);
+        auto face = platform::fonts::Face::fromFamily(c.face);
+        if (!face) continue;
+        face_ = face;
+        ASSERT_NO_FATAL_FAILURE(touch(c.pair));
+        EXPECT_EQ(read(page_, *line_, true), fullWidth(std::string("bake ") + c.pair));
+        int pieces = 0;
+        for (const RECG *r = line_->head()->Np; r != line_->head(); r = r->Np) {
+            pieces += r->PASS == SEG_PASS_LATTICE_PIECE ? 1 : 0;
+        }
+        EXPECT_GE(pieces, 2);
+        ++tried;
+    }
+    EXPECT_GT(tried, 0);
 }
 
 TEST_F(RenderedLattice, NamesAndNumbersComeOutWithTheirCaseAndPunctuation) {
