@@ -2,6 +2,7 @@
  * frame_lines.cpp: dense large boxes turned into frame-line boxes.
  *
  *   Frame lines         convertFramesToLineBoxesH, convertFramesToLineBoxesV
+ *   Tall lines          joinCloseLinesH, joinCloseLinesV
  *
  * A large box drawn with plenty of ink around a text area (a band, a filled frame) keeps text
  * apart like ruled lines do. Such a box gives four degenerate boxes holding its edges: the top
@@ -10,11 +11,18 @@
  * ink: a thin outline), too small across the writing direction (under three character sizes),
  * of kind 100, or when a text line runs across its border, unless it is a confirmed picture
  * region (group 552).
+ *
+ * joinCloseLinesH joins tall lines (at least two line heights) standing side by side, as a
+ * framed heading split by a gap would leave them, where no ruled line or separator crosses the
+ * gap and no third line reaches into their union. The engine's own layout does not call it;
+ * the Korean user-field layout does, before lines are grouped into blocks.
  */
+#include <algorithm>
 #include <cstdint>
 
 #include "enomen.h"
 #include "large_box_codes.h"
+#include "layout_stage.h"
 #include "layout_steps.h"
 #include "line_axis.h"
 #include "base/boxes_stage.h"
@@ -87,7 +95,67 @@ int convertFrames(LayoutContext *ctx) {
     return ENG_OK;
 }
 
+// The lines of compList (lines, before blocks) two by two: a line C beside A joins A when both
+// are at least 2 x lineH across (V: 2 x columnW), they overlap across so that twice the
+// overlap + 2 is at least A's size or more than C's far side minus its near side, the gap
+// along is at most A's size, no ruled line or separator crosses the gap and no other line
+// touches the union. A grows to the union, C's members move to A, the scan starts again.
+template <bool V>
+int joinCloseLines(LayoutContext *ctx) {
+    using A = LineAxis<V>;
+    if (ctx == nullptr || countBoxList(ctx->compList) < 2) return ENG_OK;
+    COMP_BOX *lines = ctx->compList;
+    const int64_t least = 2 * int64_t{V ? ctx->columnW : ctx->lineH};
+    const COMP_BOX *rules = V ? ctx->hRuleList : ctx->vRuleList;
+    const COMP_BOX *seps = V ? ctx->hSepList : ctx->vSepList;
+    for (COMP_BOX *a = lines->next; a != lines; a = a->next) {
+        if (A::size(a->box) < least) continue;
+        for (COMP_BOX *c = lines->next; c != lines; c = c->next) {
+            if (c == a) continue;
+            const int32_t *ra = a->box;
+            const int32_t *rc = c->box;
+            if (A::size(rc) < least) continue;
+            const int64_t overlap = int64_t{std::min(A::acrossHi(ra), A::acrossHi(rc))} -
+                                    std::max(A::acrossLo(ra), A::acrossLo(rc));
+            if (2 * overlap + 2 < A::size(ra) &&
+                2 * overlap + 2 <= int64_t{A::acrossHi(rc)} - A::acrossLo(rc)) {
+                continue;
+            }
+            const bool after = A::alongLo(rc) > A::alongHi(ra);
+            if (!after && A::alongHi(rc) >= A::alongLo(ra)) continue;  // not side by side
+            const int64_t gap = after ? int64_t{A::alongLo(rc)} - A::alongHi(ra)
+                                      : int64_t{A::alongLo(ra)} - A::alongHi(rc);
+            if (gap > A::size(ra)) continue;
+            int32_t between[4];
+            between[A::kAlong] = after ? A::alongHi(ra) : A::alongHi(rc);
+            between[A::kAlong + 2] = after ? A::alongLo(rc) : A::alongLo(ra);
+            between[A::kAcross] = std::min(A::acrossLo(ra), A::acrossLo(rc));
+            between[A::kAcross + 2] = std::max(A::acrossHi(ra), A::acrossHi(rc));
+            const bool crossed = V ? boxListCrossesHLine(rules, between) == 1 ||
+                                         boxListCrossesHLine(seps, between) == 1
+                                   : boxListCrossesVLine(rules, between) == 1 ||
+                                         boxListCrossesVLine(seps, between) == 1;
+            if (crossed) continue;
+            const int32_t u[4] = {std::min(ra[0], rc[0]), std::min(ra[1], rc[1]),
+                                  std::max(ra[2], rc[2]), std::max(ra[3], rc[3])};
+            if (anyOtherBoxOverlapsRect(lines, u, a, c) == 1) continue;
+            if (mergeGroupInto(c, a) != ENG_OK) return ENG_ERR_MEMORY;
+            std::copy(u, u + 4, a->box);
+            c = lines;
+        }
+    }
+    return ENG_OK;
+}
+
 }  // namespace
+
+int joinCloseLinesH(LayoutContext *ctx) {
+    return joinCloseLines<false>(ctx);
+}
+
+int joinCloseLinesV(LayoutContext *ctx) {
+    return joinCloseLines<true>(ctx);
+}
 
 int convertFramesToLineBoxesH(LayoutContext *ctx) {
     return convertFrames<false>(ctx);

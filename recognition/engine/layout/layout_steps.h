@@ -43,7 +43,8 @@
  *                       deleteDenseNoiseBoxesV, deleteCharsInDenseLargeBoxesH,
  *                       deleteCharsInDenseLargeBoxesV, deleteNonTextLines,
  *                       deleteThinBoxesWithCovered
- *   Frame lines         convertFramesToLineBoxesH, convertFramesToLineBoxesV
+ *   Frame lines         convertFramesToLineBoxesH, convertFramesToLineBoxesV,
+ *                       joinCloseLinesH, joinCloseLinesV
  *   White gaps          findWhiteColumnGapsH, findWhiteColumnGapsV, filterWhiteColumnGapsH,
  *                       filterWhiteColumnGapsV, addWhiteGapSeparatorsH, addWhiteGapSeparatorsV
  */
@@ -303,6 +304,12 @@ int deleteThinBoxesWithCovered(LayoutContext *ctx);
  * by centre. 1; -111 when an edge cannot be appended (those appended so far stay). */
 int convertFramesToLineBoxesH(LayoutContext *ctx);
 int convertFramesToLineBoxesV(LayoutContext *ctx);
+/* joinCloseLinesH: lines of compList at least 2 x lineH high side by side (overlapping enough
+ * across, gap at most the first one's height) joined when no vertical ruled line or separator
+ * crosses the gap and no third line touches the union. joinCloseLinesV: the axis swap
+ * (2 x columnW, horizontal ruled lines and separators). 1; -111. */
+int joinCloseLinesH(LayoutContext *ctx);
+int joinCloseLinesV(LayoutContext *ctx);
 
 /* ---- White gaps (white_gaps.cpp) ---- */
 

@@ -1,6 +1,7 @@
 // Frame lines: dense large boxes turned into their four edges.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "layout_fixture.h"
@@ -196,6 +197,80 @@ TEST(FrameLines, ListsAreSortedOnlyWhenThereAreLargeBoxes) {
             EXPECT_EQ(enginetest::boxesOf(r.ctx.vFrameList), withLarge ? vSorted : vUnsorted);
         }
     }
+}
+
+// Tall lines side by side: line A at 100..149 (x 100..199), line height 20, so both lines must
+// be at least 40 high and the gap at most A's 50. Each case is run as written (H) and with x
+// and y swapped (V: column width 20, horizontal rules and separators).
+struct CloseLinesCase {
+    const char *name;
+    std::vector<BoxRow> lines;   // compList, A first
+    std::vector<BoxRow> rules;   // vertical ruled lines (H)
+    std::vector<BoxRow> seps;    // vertical white-gap separators (H)
+    std::vector<BoxRow> expect;  // compList afterwards
+};
+
+BoxRow swapped(const BoxRow &b) {
+    return {b.top, b.left, b.bottom, b.right, b.kind, b.group, b.pixels};
+}
+std::vector<BoxRow> swapped(const std::vector<BoxRow> &rows) {
+    std::vector<BoxRow> out;
+    for (const BoxRow &b : rows) out.push_back(swapped(b));
+    return out;
+}
+
+TEST(FrameLines, TallLinesSideBySideJoinUnlessSomethingStandsBetween) {
+    const BoxRow a{100, 100, 199, 149};
+    const BoxRow beside{240, 105, 320, 150};  // gap 41, overlap 44
+    const BoxRow joined{100, 100, 320, 150};
+    const std::vector<CloseLinesCase> cases = {
+        {"joined", {a, beside}, {}, {}, {joined}},
+        {"joined from the right", {beside, a}, {}, {}, {{100, 100, 320, 150}}},
+        {"gap over A's height", {a, {251, 105, 320, 150}}, {}, {}, {a, {251, 105, 320, 150}}},
+        {"gap just A's height", {a, {249, 105, 320, 150}}, {}, {}, {{100, 100, 320, 150}}},
+        {"second line too low", {a, {240, 105, 320, 143}}, {}, {}, {a, {240, 105, 320, 143}}},
+        {"too little overlap", {a, {240, 140, 320, 189}}, {}, {}, {a, {240, 140, 320, 189}}},
+        {"overlapping along", {a, {190, 105, 320, 150}}, {}, {}, {a, {190, 105, 320, 150}}},
+        {"ruled line in the gap", {a, beside}, {{220, 50, 220, 300}}, {}, {a, beside}},
+        {"separator in the gap", {a, beside}, {}, {{220, 90, 221, 160}}, {a, beside}},
+        {"third line in the union", {a, beside, {205, 120, 230, 130}}, {}, {},
+         {a, beside, {205, 120, 230, 130}}},
+    };
+    for (bool v : {false, true}) {
+        for (const CloseLinesCase &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (v ? " (V)" : " (H)"));
+            Region r(800, 600, 250);
+            r.ctx.lineH = 20;
+            r.ctx.columnW = 20;
+            const auto rows = [&](const std::vector<BoxRow> &x) { return v ? swapped(x) : x; };
+            for (const BoxRow &l : rows(c.lines)) {
+                ASSERT_NE(enginetest::addBox(&r.ctx.compList, l), nullptr);
+            }
+            for (const BoxRow &l : rows(c.rules)) {
+                ASSERT_NE(enginetest::addBox(v ? &r.ctx.hRuleList : &r.ctx.vRuleList, l), nullptr);
+            }
+            for (const BoxRow &l : rows(c.seps)) {
+                ASSERT_NE(enginetest::addBox(v ? &r.ctx.hSepList : &r.ctx.vSepList, l), nullptr);
+            }
+            ASSERT_EQ(v ? joinCloseLinesV(&r.ctx) : joinCloseLinesH(&r.ctx), 1);
+            EXPECT_EQ(enginetest::boxesOf(r.ctx.compList), rows(c.expect));
+        }
+    }
+}
+
+TEST(FrameLines, JoiningTallLinesMovesTheMembers) {
+    Region r(800, 600, 250);
+    r.ctx.lineH = 20;
+    using enginetest::TreeRow;
+    const TreeRow left{{100, 100, 199, 149},
+                       {TreeRow{{100, 100, 149, 149}, {}}, TreeRow{{150, 100, 199, 149}, {}}}};
+    const TreeRow right{{240, 105, 320, 150}, {TreeRow{{240, 105, 320, 150}, {}}}};
+    ASSERT_TRUE(enginetest::addTrees(&r.ctx.compList, {left, right}));
+    ASSERT_EQ(joinCloseLinesH(&r.ctx), 1);
+    ASSERT_EQ(enginetest::boxesOf(r.ctx.compList), (std::vector<BoxRow>{{100, 100, 320, 150}}));
+    EXPECT_EQ(enginetest::boxesOf(r.ctx.compList->next->memberList),
+              (std::vector<BoxRow>{
+                  {100, 100, 149, 149}, {150, 100, 199, 149}, {240, 105, 320, 150}}));
 }
 
 #ifdef VQ_FAULT_INJECTION
