@@ -18,8 +18,8 @@
 
 namespace ocrfront {
 
-/* Pages whose edges measure at least this sigma are sharpened (a sharp 300-dpi card measures
- * about 0.8, a 600-dpi one less). */
+/* Pages whose edges measure at least this sigma are sharpened (a hard edge, and a sharp
+ * 300-dpi card, measure about 0.8). */
 constexpr double kLeastSharpenedBlur = 0.9;
 
 /*
