@@ -19,6 +19,7 @@
 #include "vkt_data_errors.h"
 #include "front_state.h"
 #include "ocrfront14.h"
+#include "page_sharpen.h"
 #include "page_turn.h"
 
 namespace ocrfront {
@@ -82,12 +83,21 @@ void reverseRegions(CPict &image) {
 
 /* The scanner-mode binarisation of a grey page: the two-pass card binarisation, else (a 0 of
  * it) the card threshold alone. */
-int binarizeGray(const CPict &gray, CPict &bw) {
+int binarizeGray(const CPict &page, CPict &bw) {
+    CPict sharpened;
+    InitCPictInfo(&sharpened);
+    const double blur = measurePageBlur(&page);
+    if (isBlurredPage(blur) &&
+        (VICopyCPictToCPict(&page, &sharpened) != 1 || sharpenPage(&sharpened) != VI_OK)) {
+        ClearCPictInfo(&sharpened);
+    }
+    const CPict &gray = hasPixels(sharpened) ? sharpened : page;
     int status = CLMakeBinDataFromGrayscaleData2(&gray, &bw, 0);
     if (status == 0) {
         ClearCPictInfo(&bw);
         status = CLMakeBinDataFromGrayscaleData(&gray, &bw, 0);
     }
+    ClearCPictInfo(&sharpened);
     return status;
 }
 
