@@ -96,8 +96,7 @@ ENOMEN_API int16_t CLGetLayoutfldFromUserfld(CellStruct *cells, ImageInfo *info,
  *           the angle; 4 the angle exceeds 2.75 degrees in size (page untouched)
  * Notes:
  *   1. The angle is the image preparation's projection estimate or the alignment of the
- *      card's character boxes: the smaller in size, unless both exceed 0.2 degrees; the boxes
- *      alone when the projection estimate finds no angle.
+ *      card's character boxes: the smaller in size, unless both exceed 0.2 degrees.
  */
 ENOMEN_API int CLAutoRotate(double *angle, CPict *page, uint8_t *direction);
 /*

@@ -222,8 +222,7 @@ int voteCardDirection(CPict *page, uint8_t *direction) {
  * CLAutoRotate
  * Notes:
  *   1. An estimator status other than 1, 0 and -1 gives angle 0 and result 0 (no usable
- *      angle): nothing measured is trusted then. When the estimator finds no angle (0), the
- *      character boxes' angle alone decides.
+ *      angle): nothing measured is trusted then.
  *   2. The page is turned by rotateBinImage in mode 1; a refused turn gives -1 with the page
  *      unchanged.
  */
@@ -237,13 +236,10 @@ int CLAutoRotate(double *angle, CPict *page, uint8_t *direction) {
     double e = 0;
     const int estimate = estimateSkewAngle(page, 1, &e, 2, dir);
     if (estimate == -1) return -1;
-    // The projection estimate finds no angle on some blurred or slightly distorted pages that
-    // the character boxes still measure: only an estimator failure ends the measurement.
-    if (estimate != 1 && estimate != 0) {
+    if (estimate != 1) {
         *angle = 0;
         return 0;
     }
-    if (estimate == 0) e = 0;
 
     BoxSet set{};
     if (collectSampleBoxes(page, &set) != 1) {

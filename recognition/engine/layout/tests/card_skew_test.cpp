@@ -129,7 +129,7 @@ TEST_F(CardSkew, TheEstimatorsStatuses) {
         int estimator;
         int status;
     };
-    for (const Row &row : {Row{-1, -1}, Row{2, 0}, Row{-5, 0}}) {
+    for (const Row &row : {Row{0, 0}, Row{-1, -1}, Row{2, 0}, Row{-5, 0}}) {
         layoutdouble::reset();
         layoutdouble::state().skewStatus = row.estimator;
         layoutdouble::state().skewAngle = 1.7;
@@ -138,29 +138,6 @@ TEST_F(CardSkew, TheEstimatorsStatuses) {
         EXPECT_EQ(s.status, row.status) << row.estimator;
         if (row.status == 0) EXPECT_EQ(s.angle, 0.0) << row.estimator;
         EXPECT_TRUE(layoutdouble::state().rotations.empty());
-    }
-}
-
-TEST_F(CardSkew, WithoutAnEstimateTheBoxAngleDecides) {
-    // The estimator finds no angle: the rows' own angle is measured and turned, a large one is
-    // reported, a level page is left alone.
-    struct Row {
-        double pageSkew;
-        int status;
-    };
-    for (const Row &row : {Row{1.5, 2}, Row{-2.0, 2}, Row{4.0, 4}, Row{0.0, 1}}) {
-        layoutdouble::reset();
-        layoutdouble::state().skewStatus = 0;
-        layoutdouble::state().skewAngle = 3.0;
-        vqtest::Pict page = skewedRows(row.pageSkew);
-        const Skew s = deskew(page);
-        EXPECT_EQ(s.status, row.status) << row.pageSkew;
-        EXPECT_NEAR(s.angle, row.pageSkew, 0.15) << row.pageSkew;
-        const auto &rotations = layoutdouble::state().rotations;
-        if (row.status == 2)
-            EXPECT_EQ(rotations, std::vector<double>{s.angle});
-        else
-            EXPECT_TRUE(rotations.empty());
     }
 }
 
