@@ -15,6 +15,7 @@ set(ENGINE_BUILD_CHN_LEAVE_OUT
     segmentation/cut_node.cpp
     segmentation/line_code_set_base.cpp
     segmentation/pair_context_step.cpp
+    segmentation/field_recog_base.cpp
     segmentation/recg_cache.cpp)
 set(ENGINE_BUILD_CHN_SOURCES
     base_bindings.cpp
@@ -26,9 +27,11 @@ set(ENGINE_BUILD_CHN_SOURCES
     classifier_modes.cpp
     code_tables.cpp
     dictionary_path.cpp
+    field_driver_chn.cpp
     field_finishing_chn.cpp
     gb_line_codes.cpp
     line_recognition_chn.cpp
+    line_segmentation_chn.cpp
     name_dictionaries.cpp
     pair_context_chn.cpp
     provisional_chn.cpp
