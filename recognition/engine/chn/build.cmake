@@ -11,6 +11,7 @@ set(ENGINE_BUILD_CHN_LIBRARY eNomenLibCHN1)
 set(ENGINE_BUILD_CHN_SUFFIX _CHN)
 set(ENGINE_BUILD_CHN_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/profile)
 set(ENGINE_BUILD_CHN_LEAVE_OUT
+    base/layout_build_form_base.cpp
     classifiers/box_reading.cpp
     segmentation/cut_node.cpp
     segmentation/line_code_set_base.cpp

@@ -4,6 +4,7 @@
  *
  *   Box reading        prepareLayoutBoxReading_CHN, readLayoutBox_CHN
  *   Orientation        CLAutoRotate90_CHN, detectCardOrientation_CHN, kChnOrientationReading
+ *   Layout form        eng::layoutBuildForm (minimum component size, labelling)
  *
  * A layout step reads a box with the CJK classifier (whole set) while a classifier mode is set,
  * with the dictionary path under the step's kind set and the Lagrange zoom otherwise. The
@@ -17,6 +18,7 @@
 #include "enomen.h"
 #include "enomen_build_profile.h"
 #include "enomen_chn.h"
+#include "base/boxes_stage.h"
 #include "layout/card_turns.h"
 
 namespace {
@@ -55,6 +57,13 @@ int prepareLayoutBoxReading_CHN(int32_t kindSet) {
 int readLayoutBox_CHN(CPict *page, RECG *recg) {
     return classifierModeSet() ? recognizeBoxByClassifier_CHN(page, recg)
                                : recognizeBoxByDictionary(page, recg, nullptr);
+}
+
+// The layout as a whole: minimum component size 28, and the specks a labelling drops erased
+// from the image it labels.
+const eng::LayoutBuildForm &eng::layoutBuildForm() {
+    static constexpr LayoutBuildForm kChnLayoutForm = {28, 0};
+    return kChnLayoutForm;
 }
 
 const eng::OrientationReading kChnOrientationReading = {prepareOrientationReading,

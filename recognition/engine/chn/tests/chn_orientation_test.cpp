@@ -14,7 +14,9 @@
 #include "chn_stage.h"
 #include "enomen.h"
 #include "enomen_chn.h"
+#include "base/boxes_stage.h"
 #include "layout/card_turns.h"
+#include "layout/layout_stage.h"
 #ifdef VQ_FAULT_INJECTION
 #include "fault_runs.h"
 #endif
@@ -131,6 +133,18 @@ TEST_F(ChnOrientation, Results) {
     EXPECT_EQ(angle, 0);
     CPict blank{};
     EXPECT_EQ(CLAutoRotate90_CHN(&blank, &angle), 3);
+}
+
+// The layout's minimum component size is 28 at 250 dpi and scales as the base's 35 does.
+TEST(ChnLayoutForm, MinimumComponentSize) {
+    initLayoutParams();
+    EXPECT_EQ(LayoutParams[LP_minCompSpan], 28);
+    const std::vector<std::pair<int16_t, int32_t>> rows = {{250, 2}, {400, 4}, {1000, 11}};
+    for (const auto &[dpi, span] : rows) {
+        scaleLayoutParams(0, dpi);
+        EXPECT_EQ(LayoutParams[LP_minCompSpan], span) << dpi;
+    }
+    initLayoutParams();
 }
 
 #ifdef VQ_FAULT_INJECTION
