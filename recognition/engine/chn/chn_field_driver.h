@@ -36,8 +36,8 @@
  *   After the field recognition, whatever its status, the classifier subset and exclusion are
  *   0 again.
  */
-int recogniseLayoutFields_CHN(CellStruct *cells, ImageInfo *page, ImageInfo *images,
-                              fmode *mode, int language);
+int recogniseLayoutFields_CHN(CellStruct *cells, ImageInfo *page, ImageInfo *images, fmode *mode,
+                              int language);
 /* One text field (100, 103) with lines not yet all read: cut, read as whole lines, finished.
  * Return: 1 (also when there is nothing to do); the first status at or below 0 of a step. */
 int recogOneFld_CHN(FLD *fld, CPict *page, CellStruct *cells);

@@ -51,18 +51,12 @@ bool isTextField(const FLD *fld) {
 }
 
 constexpr eng::ChnFieldSteps kChnFieldSteps = {
-    layoutEachUserField,
-    recognizeHorizontalLine_CHN,
-    recognizeVerticalLine_CHN,
-    recognizeFieldLinesByClassifier,
-    recognizeFieldLines_CHN,
-    resetRecgKindCodes,
-    correctMailUrlFields,
-    rerecognizeWithCharKinds,
-    PostCorrect_CHN,
-    resolvePictureFlds,
-    markCertificationText_CHN,
-    correctAddressFields_CHN,
+    layoutEachUserField,       recognizeHorizontalLine_CHN,
+    recognizeVerticalLine_CHN, recognizeFieldLinesByClassifier,
+    recognizeFieldLines_CHN,   resetRecgKindCodes,
+    correctMailUrlFields,      rerecognizeWithCharKinds,
+    PostCorrect_CHN,           resolvePictureFlds,
+    markCertificationText_CHN, correctAddressFields_CHN,
     classifyFieldItems_CHN,
 };
 eng::ChnFieldSteps steps = kChnFieldSteps;
@@ -185,8 +179,8 @@ int recogOneFld_CHN(FLD *fld, CPict *page, CellStruct *cells) {
     return ENG_OK;
 }
 
-int recogniseLayoutFields_CHN(CellStruct *cells, ImageInfo *page, ImageInfo *images,
-                              fmode *mode, int language) {
+int recogniseLayoutFields_CHN(CellStruct *cells, ImageInfo *page, ImageInfo *images, fmode *mode,
+                              int language) {
     if (page == nullptr || page->pict[0].data == nullptr) return 0;
     if (language != -1 && language != 1) return 0;
     if (cells == nullptr || images == nullptr) return ENG_ERR_PARAM;

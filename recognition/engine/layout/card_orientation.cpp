@@ -285,8 +285,8 @@ int readBaseBox(CPict *image, RECG *recg) {
 
 }  // namespace
 
-const eng::OrientationReading eng::kBaseOrientationReading = {prepareBaseReading, readBaseBox,
-                                                               true, true};
+const eng::OrientationReading eng::kBaseOrientationReading = {prepareBaseReading, readBaseBox, true,
+                                                              true};
 
 int32_t decideOrientation(const OrientationTally *tally) {
     return eng::decideOrientationAs(tally, true);

@@ -103,7 +103,6 @@ void freeLayoutLists(CellStruct *cells) {
 
 }  // namespace eng
 
-
 int computeFldMeanDistances(FLD *list) {
     if (!hasNodes(list)) return 0;
     int sum = 0, count = 0;
@@ -196,4 +195,3 @@ int recogAndDropNoiseFlds(CellStruct *cells, CPict *image) {
     }
     return ENG_OK;
 }
-

@@ -44,8 +44,8 @@ int failingStep = -1;        // the post step (index in calls) that returns 0
 
 int visitLine(LINE_FLD *line) {
     const eng::ChnState &s = eng::chnState();
-    visits.push_back({line->box[1], s.classifierSubset, s.classifierExclusion,
-                      eng::requestedCharKindSet()});
+    visits.push_back(
+        {line->box[1], s.classifierSubset, s.classifierExclusion, eng::requestedCharKindSet()});
     return 1;
 }
 
@@ -92,9 +92,9 @@ void scriptSteps() {
                                CPict *) { return postStep("layout"); };
 }
 
-const std::vector<std::string> kPostSteps = {
-    "resetKinds", "mailUrl",  "kindRereads",   "PostCorrect", "resetKinds",
-    "pictures",   "certification", "address", "classify"};
+const std::vector<std::string> kPostSteps = {"resetKinds",    "mailUrl",    "kindRereads",
+                                             "PostCorrect",   "resetKinds", "pictures",
+                                             "certification", "address",    "classify"};
 
 class ChnFieldDriver : public testing::Test {
 protected:
@@ -210,7 +210,7 @@ TEST_F(ChnFieldDriver, PostStepsInOrderAndTheirStatuses) {
         const std::string step = failing < 0 ? "none" : kPostSteps[failing];
         const int expected =
             failing < 0 || step == "resetKinds" || step == "kindRereads" || step == "classify" ? 1
-                                                                                                  : 0;
+                                                                                               : 0;
         if (failing < 0) failingStep = -1;
         EXPECT_EQ(run(1), expected) << "failing " << step;
         std::vector<std::string> want = {"byClassifier"};
@@ -245,9 +245,9 @@ TEST_F(ChnFieldDriver, ClassifierStateBeforeEachLine) {
     addField({100, 150, 200, 250}, 0, 33, 1);
     addField({400, 450, 500}, 1, 33, 1);
     ASSERT_EQ(run(-1), 1);
-    const std::vector<LineVisit> want = {
-        {100, 1, 0, 33}, {150, 0, 0, 0}, {200, 0, 0, 33}, {250, 0, 0, 33},
-        {400, 1, 1, 33}, {450, 0, 1, 0}, {500, 1, 1, 33}};
+    const std::vector<LineVisit> want = {{100, 1, 0, 33}, {150, 0, 0, 0},  {200, 0, 0, 33},
+                                         {250, 0, 0, 33}, {400, 1, 1, 33}, {450, 0, 1, 0},
+                                         {500, 1, 1, 33}};
     EXPECT_EQ(visits, want);
     EXPECT_EQ(eng::chnState().classifierSubset, 0);
     EXPECT_EQ(eng::chnState().classifierExclusion, 0);

@@ -34,12 +34,18 @@ TEST(ChnOrientationDecision, NoThirdOrientationLookUp) {
         int32_t base, chinese;
     };
     const std::vector<Row> rows = {
-        {"H has more good readings", {{6000, 100, 100, 0}, {2, 3, 3, 0}, {0, 100, 100, 100},
-                                      {1, 5, 0, 0}, 6}, 0, 1},
+        {"H has more good readings",
+         {{6000, 100, 100, 0}, {2, 3, 3, 0}, {0, 100, 100, 100}, {1, 5, 0, 0}, 6},
+         0,
+         1},
         {"T's surplus within H's extra wins, T reads worse",
-         {{5000, 100, 100, 0}, {6, 3, 3, 0}, {0, 100, 100, 100}, {1, 5, 0, 0}, 6}, 0, 1},
-        {"T reads better", {{6000, 5000, 100, 0}, {60, 3, 3, 0}, {0, 100, 100, 100},
-                            {1, 5, 0, 0}, 6}, 0, -1},
+         {{5000, 100, 100, 0}, {6, 3, 3, 0}, {0, 100, 100, 100}, {1, 5, 0, 0}, 6},
+         0,
+         1},
+        {"T reads better",
+         {{6000, 5000, 100, 0}, {60, 3, 3, 0}, {0, 100, 100, 100}, {1, 5, 0, 0}, 6},
+         0,
+         -1},
     };
     for (const Row &row : rows) {
         EXPECT_EQ(decideOrientation(&row.tally), row.base) << row.name;
@@ -77,8 +83,8 @@ protected:
 // symmetric.
 TEST_F(ChnOrientation, ReadingAndLimitsByClassifierMode) {
     const std::vector<std::tuple<int32_t, int16_t, bool>> rows = {
-        {0, 510, true},    {0, 490, false},  {0, 790, true},   {0, 810, false},
-        {100, 710, true},  {100, 690, false}, {100, 1090, true}, {100, 1110, false}};
+        {0, 510, true},   {0, 490, false},   {0, 790, true},    {0, 810, false},
+        {100, 710, true}, {100, 690, false}, {100, 1090, true}, {100, 1110, false}};
     for (const auto &[mode, dist, used] : rows) {
         ASSERT_EQ(eng::setClassifierMode(mode), 1);
         ASSERT_EQ(eng::selectCharKindSet_CHN(0), ENG_OK);
