@@ -17,6 +17,7 @@
 #include "base/boxes_stage.h"
 #include "layout/card_turns.h"
 #include "layout/layout_stage.h"
+#include "vkt_image_record.h"
 #ifdef VQ_FAULT_INJECTION
 #include "fault_runs.h"
 #endif
@@ -151,6 +152,45 @@ TEST(ChnLayoutForm, MinimumComponentSize) {
         EXPECT_EQ(LayoutParams[LP_minCompSpan], span) << dpi;
     }
     initLayoutParams();
+}
+
+// A card without layout fields is laid out by the field recognition through the region layout:
+// on a page of squares strewn with one-pixel specks, the specks (width plus height under the
+// scaled minimum) are erased from the page it labels; the squares stay.
+TEST_F(ChnOrientation, RegionLayoutErasesTheSpecks) {
+    std::vector<std::pair<int, int>> specks;
+    for (int x = 15; x < 590; x += 37) specks.emplace_back(x, 20 + x % 250);
+    for (const auto &[x, y] : specks) page_.ink(x, y);
+    const auto inked = [](const CPict &p, int x, int y) {
+        return (p.data[static_cast<size_t>(y) * p.cje + x / 8] & (0x80 >> x % 8)) != 0;
+    };
+    chntest::script().otherwise = chntest::Reading{{kHanzi}};
+    ImageInfo info{}, working{};
+    InitImageInfo(&info, 400);
+    InitImageInfo(&working, 400);
+    ASSERT_EQ(VICopyCPictToCPict(&page_.pict, &info.pict[0]), 1);
+    info.pict[0].res = info.pict[0].xres = info.pict[0].yres = 400;
+    ASSERT_EQ(make_shrink_image_all(&info), 1);
+    working.pict[0] = info.pict[0];
+    working.pict[0].data = nullptr;
+    working.pict[0].filename = nullptr;
+    working.pict[0].palette = nullptr;
+    working.pict[0].palnum = 0;
+    ASSERT_EQ(CreateNewImageToCPictInfo(&working.pict[0]), 1);
+    CellStruct cells{};
+    InitCellStruct(&cells);
+    fmode mode{};
+    fmodeInit(&mode);
+    EXPECT_EQ(Get_layoutfld_recog_CHN(&cells, &info, &working, &mode, -1), 1);
+    int left = 0;
+    for (const auto &[x, y] : specks) left += inked(info.pict[0], x, y) ? 1 : 0;
+    EXPECT_LE(left, 1) << "of " << specks.size() << " specks (one touches a square)";
+    EXPECT_TRUE(inked(info.pict[0], 40, 40)) << "a square's corner";
+    ClearCellStruct(&cells);
+    for (ImageInfo *pyramid : {&working, &info}) {
+        ClearCPictInfo(&pyramid->pict[0]);
+        ClearImageInfo(pyramid);
+    }
 }
 
 #ifdef VQ_FAULT_INJECTION
