@@ -8,13 +8,14 @@
  *                              starts the build, loads IMAGE as black and white and reads the
  *                              box (RecognizeOneChar_CHN): one line per candidate with its GB
  *                              code, the character in UTF-8 and its distance
- *   vq3-chn card DATADIR_CHN IMAGE [--lang -1|1] [--big5]
+ *   vq3-chn card DATADIR_CHN IMAGE [--lang -1|1] [--big5] [--rotate]
  *                              starts the build, loads IMAGE as black and white and runs the
- *                              card road through the exports (layout, lines, fields, field
- *                              recognition in language 1 or -1, post-correction): each stage's
- *                              status, then each field's lines, one a line, in UTF-8, or with
- *                              --big5 each line's first codes in hexadecimal after
- *                              convertRecg2Big5
+ *                              card road through the exports (with --rotate first the quarter
+ *                              turn, CLAutoRotate90_CHN, its result and angle; layout, lines,
+ *                              fields, field recognition in language 1 or -1, post-correction):
+ *                              each stage's status, then per field a line "field L T R B dir D"
+ *                              and its lines, one a line, in UTF-8, or with --big5 each line's
+ *                              codes in hexadecimal after convertRecg2Big5
  *
  * Exit status: 0 when every step answered 1, 1 otherwise, 2 for a usage error.
  */
@@ -33,7 +34,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: vq3-chn init DATADIR_CHN\n"
                  "       vq3-chn char DATADIR_CHN IMAGE LEFT TOP RIGHT BOTTOM\n"
-                 "       vq3-chn card DATADIR_CHN IMAGE [--lang -1|1] [--big5]\n");
+                 "       vq3-chn card DATADIR_CHN IMAGE [--lang -1|1] [--big5] [--rotate]\n");
     return 2;
 }
 
@@ -92,11 +93,13 @@ int runChar(char **argv) {
     return status == 1 ? 0 : 1;
 }
 
-// Every line of the fields of a list, through visit(line's character list head).
-template <typename Visit>
-void eachFieldLine(const FLD *list, Visit visit) {
+// Every line of the fields of a list, through visit(line's character list head); each field
+// first through field(the field).
+template <typename Field, typename Visit>
+void eachFieldLine(const FLD *list, Field field, Visit visit) {
     if (list == nullptr) return;
     for (const FLD *f = list->Np; f != list && f != nullptr; f = f->Np) {
+        field(f);
         const LINE_FLD *lines = f->Lp;
         if (lines == nullptr) continue;
         for (const LINE_FLD *l = lines->Np; l != lines && l != nullptr; l = l->Np) {
@@ -119,6 +122,7 @@ bool stage(const char *name, int status, int success = 1) {
 int runCard(int argc, char **argv) {
     int16_t language = 1;
     bool big5 = false;
+    bool rotate = false;
     for (int a = 4; a < argc; ++a) {
         if (std::strcmp(argv[a], "--lang") == 0 && a + 1 < argc) {
             const std::string value = argv[++a];
@@ -126,6 +130,8 @@ int runCard(int argc, char **argv) {
             language = static_cast<int16_t>(std::atoi(value.c_str()));
         } else if (std::strcmp(argv[a], "--big5") == 0) {
             big5 = true;
+        } else if (std::strcmp(argv[a], "--rotate") == 0) {
+            rotate = true;
         } else {
             return usage();
         }
@@ -137,6 +143,11 @@ int runCard(int argc, char **argv) {
         return 1;
     }
     CPict *bw = source.get();
+    if (rotate) {
+        int16_t angle = 0;
+        const int turned = CLAutoRotate90_CHN(bw, &angle);
+        std::printf("CLAutoRotate90_CHN: %d, angle %d\n", turned, turned == 2 ? angle : 0);
+    }
     ImageInfo page{}, working{};
     CellStruct cells{};
     RuledLinePair *lines = nullptr;
@@ -171,7 +182,11 @@ int runCard(int argc, char **argv) {
     if (ok && big5) convertRecg2Big5(cells.layoutFld);
     size_t printed = 0;
     if (ok) {
-        eachFieldLine(cells.layoutFld, [&](const RECG *chars) {
+        const auto field = [](const FLD *f) {
+            std::printf("field %d %d %d %d dir %d\n", f->Fbox[0], f->Fbox[1], f->Fbox[2],
+                        f->Fbox[3], f->mode.letterDir);
+        };
+        eachFieldLine(cells.layoutFld, field, [&](const RECG *chars) {
             std::string line;
             char code[16];
             eachChar(chars, [&](const RECG *r) {

@@ -232,6 +232,18 @@ void scaleVLayoutParams(int32_t unused, int16_t dpi);
 
 #ifdef __cplusplus
 }
+
+namespace eng {
+/* What a build changes in the layout as a whole: the default of the minimum component size
+ * (LayoutParams[LP_minCompSpan] at 250 dpi, scaled like the others) and the last argument of
+ * the layout's labellings that may erase the specks they drop (1 keeps them in the image). */
+struct LayoutBuildForm {
+    int32_t minCompSpan;
+    int16_t keepDropped;
+};
+/* The build's form (base/layout_build_form_base.cpp in the base build). */
+const LayoutBuildForm &layoutBuildForm();
+}  // namespace eng
 #endif
 
 #endif

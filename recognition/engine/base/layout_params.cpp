@@ -6,7 +6,8 @@
  *
  * One process-wide array of 64 working values: LayoutParams (41 entries, horizontal writing and
  * the shared steps) followed by VLayoutParams (23, vertical writing). The defaults hold for
- * 250 dpi; every layout run rescales the working values from them for its page.
+ * 250 dpi; every layout run rescales the working values from them for its page. The minimum
+ * component size's default is the build's (eng::layoutBuildForm).
  */
 #include "enomen.h"
 #include "base/boxes_stage.h"
@@ -29,7 +30,8 @@ constexpr Rule kRules[kCount] = {
 void scaleBlock(int first, int count, int16_t dpi) {
     const double d = dpi * 4.0 / 100.0 / 10.0;
     for (int i = first; i < first + count; ++i) {
-        const int32_t value = layoutParamDefaults[i];
+        const int32_t value =
+            i == LP_minCompSpan ? eng::layoutBuildForm().minCompSpan : layoutParamDefaults[i];
         switch (kRules[i]) {
             case D:
                 layoutParamValues[i] = static_cast<int32_t>(value * d);

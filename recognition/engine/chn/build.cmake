@@ -11,10 +11,12 @@ set(ENGINE_BUILD_CHN_LIBRARY eNomenLibCHN1)
 set(ENGINE_BUILD_CHN_SUFFIX _CHN)
 set(ENGINE_BUILD_CHN_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/profile)
 set(ENGINE_BUILD_CHN_LEAVE_OUT
+    base/layout_build_form_base.cpp
     classifiers/box_reading.cpp
     segmentation/cut_node.cpp
     segmentation/line_code_set_base.cpp
     segmentation/pair_context_step.cpp
+    segmentation/field_recog_base.cpp
     segmentation/recg_cache.cpp)
 set(ENGINE_BUILD_CHN_SOURCES
     base_bindings.cpp
@@ -28,9 +30,12 @@ set(ENGINE_BUILD_CHN_SOURCES
     classifier_modes.cpp
     code_tables.cpp
     dictionary_path.cpp
+    field_driver_chn.cpp
     field_finishing_chn.cpp
     gb_line_codes.cpp
+    layout_chn.cpp
     line_recognition_chn.cpp
+    line_segmentation_chn.cpp
     name_dictionaries.cpp
     pair_context_chn.cpp
     provisional_chn.cpp

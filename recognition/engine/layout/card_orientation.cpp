@@ -2,15 +2,19 @@
  * card_orientation.cpp: the quarter turn that brings a card upright, found by reading sample
  * characters in their four orientations.
  *
- *   Entry           CLAutoRotate90
- *   Estimate        detectCardOrientation, the candidates and their shuffle, the samples
- *   Decision        decideOrientation
+ *   Entry           CLAutoRotate90, eng::autoRotate90As
+ *   Estimate        detectCardOrientation, eng::detectCardOrientationAs, the candidates and
+ *                   their shuffle, the samples
+ *   Decision        decideOrientation, eng::decideOrientationAs
+ *   Base reading    eng::kBaseOrientationReading
  *
  * Up to 40 well-shaped component boxes are cut out of the page and recognised as found and
  * after one, two and three quarter turns clockwise; the orientations that read best vote. A
  * box that reads well in two orientations (a symmetric character) tells nothing and is left
  * out. The candidates beyond the first few are shuffled by the fixed-seed random source, so
- * one page always gives the same samples.
+ * one page always gives the same samples. How a sample is read and judged (its set-up, the
+ * reader, the two distance limits, the level, one decision rule) is a build's reading
+ * (eng::OrientationReading); the base build's is kBaseOrientationReading.
  */
 #include <algorithm>
 #include <cmath>
@@ -28,8 +32,6 @@
 
 namespace {
 
-constexpr int16_t kRejectDistance = 1100;  // the recognisers' shared rejection distance
-constexpr int16_t kSureDistance = 500;     // a reading this good in two turns: symmetric
 constexpr int32_t kMostCandidates = 300;
 constexpr int32_t kKeptInOrder = 5;
 constexpr int32_t kMostSamples = 40;
@@ -153,12 +155,12 @@ void cutBox(const CPict *page, const COMP_BOX *box, CPict *image) {
     }
 }
 
-// The best distance of one reading of the whole image, or the classifier's status (<= 0).
-int readImage(CPict *image, int16_t *distance) {
+// The best distance of one reading of the whole image, or the reader's status (<= 0).
+int readImage(const eng::OrientationReading &form, CPict *image, int16_t *distance) {
     RECG recg{};
     recg.box[2] = image->width - 1;
     recg.box[3] = image->height - 1;
-    const int status = recogCharBox(image, &recg, nullptr, kBothDirections);
+    const int status = form.read(image, &recg);
     if (status <= 0) return status;
     *distance = recg.dist[0];
     return 1;
@@ -168,7 +170,9 @@ int readImage(CPict *image, int16_t *distance) {
  * Reads every candidate in four orientations until 40 samples are taken and adds the samples
  * to the tally. 1; -111; the classifier's status when it fails.
  */
-int readSamples(CPict *page, const SampleItem *items, int32_t n, OrientationTally *tally) {
+int readSamples(const eng::OrientationReading &form, const eng::OrientationLimits &limits,
+                CPict *page, const SampleItem *items, int32_t n, OrientationTally *tally) {
+    const int16_t goodLimit = limits.good, sureLimit = limits.veryGood;
     int32_t side = 1;
     for (int32_t i = 0; i < n; ++i) side = std::max(side, items[i].longer);
     const int32_t stride = roundUp4((side + 7) / 8);
@@ -194,11 +198,11 @@ int readSamples(CPict *page, const SampleItem *items, int32_t n, OrientationTall
         bool accepted[4] = {};
         int32_t rejected = 0, sure = 0;
         for (int32_t k = 0; k < 4; ++k) {
-            const int status = readImage(&image, &dist[k]);
+            const int status = readImage(form, &image, &dist[k]);
             if (status <= 0) return status;
-            accepted[k] = dist[k] < kRejectDistance;
+            accepted[k] = dist[k] < goodLimit;
             if (!accepted[k]) ++rejected;
-            if (dist[k] < kSureDistance) ++sure;
+            if (dist[k] < sureLimit) ++sure;
             if (k == 3) break;
             turned.width = image.height;
             turned.height = image.width;
@@ -208,7 +212,7 @@ int readSamples(CPict *page, const SampleItem *items, int32_t n, OrientationTall
             std::swap(image, turned);
         }
         if (rejected > 3 || sure > 1) continue;
-        int16_t least = kRejectDistance;
+        int16_t least = goodLimit;
         for (int32_t k = 0; k < 4; ++k) {
             if (accepted[k]) {
                 tally->accSum[k] += dist[k];
@@ -263,7 +267,32 @@ int turnPage(CPict *page, int16_t angle) {
 
 }  // namespace
 
+namespace {
+
+// The base build's reading: kind set 20 with the Lagrange zoom, the boxes read in both
+// directions; good under the shared rejection distance, symmetric under 500.
+int prepareBaseReading(eng::OrientationLimits *limits) {
+    int status = selectCharKindSet(kKanaKanjiSet);
+    if (status > 0) status = setCharZoomMode(kLagrangeZoom);
+    limits->good = 1100;
+    limits->veryGood = 500;
+    return status;
+}
+
+int readBaseBox(CPict *image, RECG *recg) {
+    return recogCharBox(image, recg, nullptr, kBothDirections);
+}
+
+}  // namespace
+
+const eng::OrientationReading eng::kBaseOrientationReading = {prepareBaseReading, readBaseBox, true,
+                                                              true};
+
 int32_t decideOrientation(const OrientationTally *tally) {
+    return eng::decideOrientationAs(tally, true);
+}
+
+int32_t eng::decideOrientationAs(const OrientationTally *tally, bool thirdLookup) {
     const auto less = [](int32_t a, int32_t b) { return a < b; };
     const auto more = [](int32_t a, int32_t b) { return a > b; };
     const int32_t t = extremeOf(tally->rejSum, less);
@@ -272,8 +301,10 @@ int32_t decideOrientation(const OrientationTally *tally) {
     const int32_t *count = tally->accCount;
     if (t == g && g == v) return v;
     if (t == g) {
-        for (int32_t o = 0; o < 4; ++o)
-            if (o != t && o != v && count[o] == count[v]) return t;
+        if (thirdLookup) {
+            for (int32_t o = 0; o < 4; ++o)
+                if (o != t && o != v && count[o] == count[v]) return t;
+        }
         if (count[t] < count[v]) return v;
         if (count[t] - count[v] <= tally->votes[v] - tally->votes[t] && meanWorse(tally, t, v))
             return v;
@@ -285,6 +316,11 @@ int32_t decideOrientation(const OrientationTally *tally) {
 }
 
 int detectCardOrientation(CPict *page, int16_t *angle, OrientationTally *tallyOut) {
+    return eng::detectCardOrientationAs(eng::kBaseOrientationReading, page, angle, tallyOut);
+}
+
+int eng::detectCardOrientationAs(const OrientationReading &form, CPict *page, int16_t *angle,
+                                 OrientationTally *tallyOut) {
     OrientationTally tally{};
     if (tallyOut != nullptr) *tallyOut = tally;
     SetScope scope;
@@ -306,14 +342,14 @@ int detectCardOrientation(CPict *page, int16_t *angle, OrientationTally *tallyOu
     const int32_t n = chooseCandidates(items, count);
     if (n == 0) return 0;
 
-    int status = selectCharKindSet(kKanaKanjiSet);
-    if (status > 0) status = setCharZoomMode(kLagrangeZoom);
+    OrientationLimits limits{};
+    int status = form.prepare(&limits);
     if (status <= 0) return status;
-    status = readSamples(page, items, n, &tally);
+    status = readSamples(form, limits, page, items, n, &tally);
     if (tallyOut != nullptr) *tallyOut = tally;
     if (status != 1) return status;
     if (tally.samples <= 2) return 0;
-    const int32_t k = decideOrientation(&tally);
+    const int32_t k = decideOrientationAs(&tally, form.thirdOrientationLookup);
     if (k < 0) return 0;
     *angle = kAngleOfTurn[k];
     return 1;
@@ -330,13 +366,17 @@ int detectCardOrientation(CPict *page, int16_t *angle, OrientationTally *tallyOu
  *      counter-clockwise (MRotation270); a refused turn gives -1 with the page unchanged.
  */
 int CLAutoRotate90(CPict *page, int16_t *angle) {
+    return eng::autoRotate90As(eng::kBaseOrientationReading, page, angle);
+}
+
+int eng::autoRotate90As(const OrientationReading &form, CPict *page, int16_t *angle) {
     if (page == nullptr || page->data == nullptr) return 3;
     if (angle == nullptr) return 0;
     const int16_t level = getRecgLevel();
-    setRecgLevel(kSampleLevel);
+    if (form.samplesAtLevel2) setRecgLevel(kSampleLevel);
     int16_t found = 0;
-    const int status = detectCardOrientation(page, &found, nullptr);
-    setRecgLevel(level);
+    const int status = detectCardOrientationAs(form, page, &found, nullptr);
+    if (form.samplesAtLevel2) setRecgLevel(level);
     if (status == -111 || status == ENG_ERR_DIC_MEMORY) return -1;
     if (status != 1) {
         *angle = 0;

@@ -85,6 +85,36 @@ int detectCardOrientation(CPict *page, int16_t *angle, OrientationTally *tally);
 
 #ifdef __cplusplus
 }
+
+namespace eng {
+
+/* The distances that judge a sample's reading: good (accepted) under `good`, symmetric when
+ * two orientations read under `veryGood`. */
+struct OrientationLimits {
+    int16_t good;
+    int16_t veryGood;
+};
+/* How a build reads the orientation samples. */
+struct OrientationReading {
+    /* The reading's set-up before the samples, and its limits: 1, or a status <= 0 that ends
+     * the estimate. */
+    int (*prepare)(OrientationLimits *limits);
+    /* One sample (the RECG's box over the whole image): 1 with the candidates, or <= 0. */
+    int (*read)(CPict *image, RECG *recg);
+    /* When T (least poor sum) equals G (most good sum) and H (most wins) differs: true takes
+     * T when a third orientation has as many good readings as H. */
+    bool thirdOrientationLookup;
+    /* The recogniser's level set to 2 for the samples and restored. */
+    bool samplesAtLevel2;
+};
+extern const OrientationReading kBaseOrientationReading;
+int32_t decideOrientationAs(const OrientationTally *tally, bool thirdLookup);
+int detectCardOrientationAs(const OrientationReading &form, CPict *page, int16_t *angle,
+                            OrientationTally *tally);
+/* CLAutoRotate90's body with the build's reading. */
+int autoRotate90As(const OrientationReading &form, CPict *page, int16_t *angle);
+
+}  // namespace eng
 #endif
 
 #endif

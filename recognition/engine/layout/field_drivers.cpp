@@ -260,8 +260,9 @@ int layoutFieldAsOneLine(const int32_t *rects, CellStruct *outCells, CPict *pict
     resetHCharSegParams(0, pict->res);
     resetVCharSegParams(0, pict->res);
 
-    const int labelled = labelComponentBoxes(&ctx->compList, pict, ctx->labelRect, 1,
-                                             LayoutParams[LP_minCompSpan], 1000000, 1);
+    const int labelled =
+        labelComponentBoxes(&ctx->compList, pict, ctx->labelRect, 1, LayoutParams[LP_minCompSpan],
+                            1000000, eng::layoutBuildForm().keepDropped);
     if (labelled == ENG_ERR_MEMORY) return fail();
     if (labelled == ENG_OK && countBoxList(ctx->compList) > 0) {
         removeBoxesCentredInFlds(ctx->delfld, ctx->compList);

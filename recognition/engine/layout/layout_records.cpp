@@ -58,6 +58,7 @@ void CLInitFMode(fmode *mode) {
 /* initLayoutParams: the 41 working entries of LayoutParams from the defaults. */
 void initLayoutParams(void) {
     std::copy(layoutParamDefaults, layoutParamDefaults + LAYOUT_PARAM_COUNT, LayoutParams);
+    LayoutParams[LP_minCompSpan] = eng::layoutBuildForm().minCompSpan;
 }
 
 /* initVLayoutParams: the 23 working entries of VLayoutParams from the defaults. */

@@ -80,11 +80,13 @@ bool isLatin(const LayoutContext *ctx) {
     return isLatinLayout(ctx->fmode);
 }
 
-// The page's components inside the labelling window into *list (small ones left in the image).
+// The page's components inside the labelling window into *list (small ones left in the image
+// or erased, as the build's layout form says).
 // Return: 1; kNoComponent; -111.
 int labelWindow(LayoutContext *ctx, CPict *image, COMP_BOX **list) {
-    const int status = labelComponentBoxes(list, image, ctx->labelRect, 1,
-                                           LayoutParams[LP_minCompSpan], kMaxLayoutComponents, 1);
+    const int status =
+        labelComponentBoxes(list, image, ctx->labelRect, 1, LayoutParams[LP_minCompSpan],
+                            kMaxLayoutComponents, eng::layoutBuildForm().keepDropped);
     if (status == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
     return countBoxList(*list) > 0 ? ENG_OK : kNoComponent;
 }
@@ -137,7 +139,8 @@ int deleteRuledLinesFirst(LayoutContext *ctx) {
     // The restored page's components join those of the page, except exact duplicates.
     eng::OwnedBoxList restored;
     const int status = labelComponentBoxes(restored.ref(), ctx->orgPict, ctx->labelRect, 1,
-                                           LayoutParams[LP_minCompSpan], kMaxLayoutComponents, 1);
+                                           LayoutParams[LP_minCompSpan], kMaxLayoutComponents,
+                                           eng::layoutBuildForm().keepDropped);
     ENG_PASS_ON_MEMORY_FAILURE(status);
     if (restored) {
         for (COMP_BOX *c = restored->next; c != restored.get();) {

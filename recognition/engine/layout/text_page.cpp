@@ -194,7 +194,9 @@ int estimateVirtualCharSize(int32_t *size, CPict *image) {
     *size = std::max(ctx.charW, ctx.charH);
     if (components > kDotTexture) {
         status = removeDotClusterBoxes(&ctx, &ctx, 0);
-        if (status == ENG_OK) status = scratch.label(10, kMostAfterDots, true);
+        if (status == ENG_OK) {
+            status = scratch.label(10, kMostAfterDots, eng::layoutBuildForm().keepDropped != 0);
+        }
         if (status == ENG_ERR_MEMORY) return status;
         if (status != ENG_OK) return ENG_OK;  // over the limit: the first size stands
     }

@@ -166,7 +166,7 @@ int eraseLinesAndRelabel(int32_t *rect, int16_t size, LayoutContext *ctx, CellSt
     std::copy(rect, rect + 4, f->Fbox);
     if (ctx->orgPict != nullptr &&
         labelComponentBoxes(list, ctx->orgPict, rect, 1, LayoutParams[LP_minCompSpan], 1000000,
-                            1) == ENG_ERR_MEMORY) {
+                            eng::layoutBuildForm().keepDropped) == ENG_ERR_MEMORY) {
         return ENG_ERR_MEMORY;
     }
     return ENG_OK;

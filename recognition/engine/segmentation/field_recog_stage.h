@@ -15,6 +15,9 @@
  *   Slanted lines       estimateLineSlant, makeShearedLineImage, mapShearedRecgBoxes,
  *                       straightenSlantedLines, SLANT_NO_READING
  *
+ * eng::: the shared bodies of the mean distances and the entry's clean-up (field_recognition.cpp),
+ * which a foreign build's own entry and mean distances use too.
+ *
  * Only Get_layoutfld_recog is exported; the others serve the engine's stages (the card layout
  * and post-correction recognise fields of their own through recogFldList).
  */
@@ -192,6 +195,23 @@ int clearRecgResult(RECG *recg);
 
 #ifdef __cplusplus
 }
+
+namespace eng {
+/* 1 when the record enters a mean distance: isCountedRecg with `space` skipped as well (a
+ * build's own space code; the base's lies in the skipped symbol row). */
+int isCountedRecgSkipping(const RECG *recg, uint16_t space);
+/* computeFldLineMeanDistances' body, skipping `space` too (isCountedRecgSkipping). */
+int fldLinesMeanDistance(FLD *fld, int *sum, int *count, uint16_t space);
+/* The entry's clean-up: in every text field (100) each line without result records deleted,
+ * then each field left without lines. */
+void dropEmptyTextFields(FLD *list);
+/* The layout list and the two ruled-line lists freed. */
+void freeLayoutLists(CellStruct *cells);
+/* true when the list head holds at least one field. */
+inline bool hasFieldNodes(const FLD *head) {
+    return head != nullptr && head->Np != head;
+}
+}  // namespace eng
 #endif
 
 #endif

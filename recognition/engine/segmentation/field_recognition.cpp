@@ -1,12 +1,15 @@
 /*
  * field_recognition.cpp: the recognition of a laid-out card, field by field.
  *
- *   Exported           Get_layoutfld_recog
  *   Field lists        recogFldList, recogAndDropNoiseFlds, renumberTextAndTableFlds
- *   One field          recogOneFld, checkFldLinesHaveChars, prepareAndCutHFld,
- *                      prepareAndCutVFld, cutHFldLinesIntoChars
- *   Mean distances     computeFldMeanDistances, computeFldLineMeanDistances, isCountedRecg
+ *   One field          checkFldLinesHaveChars
+ *   Mean distances     computeFldMeanDistances, isCountedRecg, eng::isCountedRecgSkipping,
+ *                      eng::fldLinesMeanDistance
+ *   Entry helpers      eng::dropEmptyTextFields, eng::freeLayoutLists
  *   Setting            recogAddressMode
+ *
+ * The operations a foreign build replaces (the exported entry, the per-field step and its cut
+ * halves, the line mean distances) are in field_recog_base.cpp.
  *
  * A text field is cut line by line, its lines are recognised as whole lines, it is finished
  * (spaces, line ends, ruby readings, table numbers) and its slanted lines are read again. The
@@ -30,7 +33,6 @@ constexpr uint8_t kTextArea = 100;
 constexpr uint8_t kPictureArea = 101;
 constexpr uint8_t kTableGroup = 102;
 constexpr uint8_t kTableTextArea = 103;
-constexpr uint8_t kRubyLine = 2;
 constexpr int16_t kNoiseDistance = 1150;
 
 bool hasNodes(const FLD *head) {
@@ -40,8 +42,47 @@ bool isTextField(const FLD *fld) {
     return fld->mode.areaType == kTextArea || fld->mode.areaType == kTableTextArea;
 }
 
-// In the entry: the lines of text fields without characters deleted, and the text
-// fields left without lines.
+// The sums of a text field's counted characters added to sum and count; its mean written.
+void accumulateField(FLD *fld, int *sum, int *count) {
+    int s = 0, n = 0;
+    computeFldLineMeanDistances(fld, &s, &n);
+    fld->fldValueA = static_cast<int16_t>(n > 0 ? s / n : 0);
+    *sum += s;
+    *count += n;
+}
+
+}  // namespace
+
+int isCountedRecg(const RECG *r) {
+    return eng::isCountedRecgSkipping(r, 0x8140);
+}
+
+namespace eng {
+
+int isCountedRecgSkipping(const RECG *r, uint16_t space) {
+    if (r->candCount == 0 || r->dist[0] == 0) return 0;
+    const uint16_t c = r->code[0];
+    if (c == space || (c >= 0x8140 && c <= 0x81FF)) return 0;
+    return c == 0x88EA || c == 0x8250 || c == 0x8268 || c == 0x828C ? 0 : 1;
+}
+
+int fldLinesMeanDistance(FLD *fld, int *sum, int *count, uint16_t space) {
+    if (fld == nullptr || !isTextField(fld) || fld->Lp == nullptr) return 0;
+    for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) {
+        if (line->Rrp == nullptr) continue;
+        int s = 0, n = 0;
+        for (const RECG *r = line->Rrp->Np; r != line->Rrp; r = r->Np) {
+            if (!isCountedRecgSkipping(r, space)) continue;
+            s += r->dist[0];
+            ++n;
+        }
+        line->lineWord[LINE_MEAN_DIST] = static_cast<int16_t>(n > 0 ? s / n : 0);
+        *sum += s;
+        *count += n;
+    }
+    return *count > 0 ? *sum / *count : 0;
+}
+
 void dropEmptyTextFields(FLD *list) {
     for (FLD *fld = list->Np; fld != list; fld = fld->Np) {
         if (fld->mode.areaType != kTextArea) continue;
@@ -60,40 +101,7 @@ void freeLayoutLists(CellStruct *cells) {
     freeFldList(&cells->vRuleFld);
 }
 
-// The sums of a text field's counted characters added to sum and count; its mean written.
-void accumulateField(FLD *fld, int *sum, int *count) {
-    int s = 0, n = 0;
-    computeFldLineMeanDistances(fld, &s, &n);
-    fld->fldValueA = static_cast<int16_t>(n > 0 ? s / n : 0);
-    *sum += s;
-    *count += n;
-}
-
-}  // namespace
-
-int isCountedRecg(const RECG *r) {
-    if (r->candCount == 0 || r->dist[0] == 0) return 0;
-    const uint16_t c = r->code[0];
-    if (c >= 0x8140 && c <= 0x81FF) return 0;
-    return c == 0x88EA || c == 0x8250 || c == 0x8268 || c == 0x828C ? 0 : 1;
-}
-
-int computeFldLineMeanDistances(FLD *fld, int *sum, int *count) {
-    if (fld == nullptr || !isTextField(fld) || fld->Lp == nullptr) return 0;
-    for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) {
-        if (line->Rrp == nullptr) continue;
-        int s = 0, n = 0;
-        for (const RECG *r = line->Rrp->Np; r != line->Rrp; r = r->Np) {
-            if (!isCountedRecg(r)) continue;
-            s += r->dist[0];
-            ++n;
-        }
-        line->lineWord[LINE_MEAN_DIST] = static_cast<int16_t>(n > 0 ? s / n : 0);
-        *sum += s;
-        *count += n;
-    }
-    return *count > 0 ? *sum / *count : 0;
-}
+}  // namespace eng
 
 int computeFldMeanDistances(FLD *list) {
     if (!hasNodes(list)) return 0;
@@ -131,81 +139,6 @@ int checkFldLinesHaveChars(FLD *fld) {
 int renumberTextAndTableFlds(FLD *list) {
     numberFldListByAreaType(list, kTextArea);
     numberFldListByAreaType(list, kTableGroup);
-    return ENG_OK;
-}
-
-int cutHFldLinesIntoChars(FLD *fld, CPict *image) {
-    const fmode &m = fld->mode;
-    for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) {
-        const bool ruby = line->lineByteB == kRubyLine;
-        int status = ENG_OK;
-        if (ruby) {
-            setLineRecgMode(1);
-            status = selectCharKindSet(m.modeValueA);
-        }
-        if (status > 0) status = cutLineIntoChars(line, &m, image);
-        if (ruby) {
-            setLineRecgMode(m.modeFlagB);
-            const int back = selectCharKindSet(m.charKind);
-            if (status > 0) status = back;
-        }
-        if (status <= 0) return status;
-    }
-    return ENG_OK;
-}
-
-int prepareAndCutHFld(FLD *fld, CPict *image) {
-    if (fld == nullptr || fld->Lp == nullptr) return ENG_OK;
-    int status = mergeLineBoxesByGap(fld);
-    if (status > 0) status = mergeSmallLineBoxes(fld);
-    if (status > 0) status = estimateFldCharSize(fld);
-    if (status > 0) status = setLineCharSizes(fld);
-    if (status <= 0) return status;
-    setLineRecgMode(fld->mode.modeFlagB);
-    status = selectCharKindSet(fld->mode.charKind);
-    if (status > 0) status = setCharZoomMode(fld->mode.charZoom);
-    if (status > 0) status = cutHFldLinesIntoChars(fld, image);
-    return status <= 0 ? status : ENG_OK;
-}
-
-int prepareAndCutVFld(FLD *fld, CPict *image) {
-    if (fld == nullptr || fld->Lp == nullptr) return ENG_OK;
-    const fmode &m = fld->mode;
-    int status = mergeLineBoxesByGapV(fld);
-    if (status > 0) status = mergeSmallLineBoxesV(fld);
-    if (status > 0) status = estimateFldCharSizeV(fld);
-    if (status > 0) status = setLineCharSizesV(fld);
-    if (status > 0) status = selectCharKindSet(m.charKind);
-    if (status > 0) status = setCharZoomMode(m.charZoom);
-    if (status <= 0) return status;
-    for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) {
-        const bool ruby = line->lineByteB == kRubyLine;
-        if (ruby && (status = selectCharKindSet(m.modeValueA)) <= 0) return status;
-        status = cutVLineIntoChars(line, &m, image);
-        if (ruby) {
-            const int back = selectCharKindSet(m.charKind);
-            if (status > 0) status = back;
-        }
-        if (status <= 0) return status;
-    }
-    return ENG_OK;
-}
-
-int recogOneFld(FLD *fld, CPict *image, CellStruct *cells) {
-    if (fld == nullptr || !isTextField(fld) || fld->Lp == nullptr) return ENG_OK;
-    if (checkFldLinesHaveChars(fld) == 1) return ENG_OK;
-    fld->mode.modeValueA = 0;
-    const bool horizontal = fld->mode.letterDir == 0;
-    int status = horizontal ? prepareAndCutHFld(fld, image) : prepareAndCutVFld(fld, image);
-    if (status <= 0) return status;
-    if (fld->Lp == nullptr) return ENG_OK;
-    if ((status = recognizeFieldLines(image, fld, horizontal ? 1 : 2)) <= 0) return status;
-    if ((status = insertFldSpaces(fld, image, cells)) <= 0) return status;
-    if ((status = setLineEndFlags(fld)) <= 0) return status;
-    if ((status = mergeRubyIntoLines(fld)) <= 0) return status;
-    if (!horizontal) return ENG_OK;
-    if (fld->mode.areaType == kTableTextArea) fixTableNumberSeparators(fld);
-    straightenSlantedLines(image, fld);
     return ENG_OK;
 }
 
@@ -261,38 +194,4 @@ int recogAndDropNoiseFlds(CellStruct *cells, CPict *image) {
         if (fld->fldValueA > kNoiseDistance) fld = deleteFld(fld);
     }
     return ENG_OK;
-}
-
-int Get_layoutfld_recog(CellStruct *cells, ImageInfo *page, ImageInfo *images, fmode *mode,
-                        int16_t language) {
-    currentLanguage = language;
-    if (page == nullptr || page->pict[0].data == nullptr) return 0;
-    if (cells == nullptr || images == nullptr) return ENG_ERR_PARAM;
-    japaneseAddressFlag = 0;
-    CPict *pagePict = &page->pict[0];
-    if (cells->layoutFld == nullptr) {
-        freeFldList(&cells->hRuleFld);
-        freeFldList(&cells->vRuleFld);
-        int status = ENG_OK;
-        if (cells->userFld == nullptr &&
-            (status = setWholePageField(cells, mode, pagePict)) != ENG_OK) {
-            return status;
-        }
-        status = layoutEachUserField(cells, page, &images->pict[0], &pageRuledLines, 0, nullptr);
-        if (status != ENG_OK) return status;
-        if (!hasNodes(cells->layoutFld)) return ENG_OK;
-    }
-    int status = recogFldList(cells->layoutFld, &images->pict[0], cells, 100, nullptr);
-    if (status != ENG_OK) {
-        freeLayoutLists(cells);
-        return status;
-    }
-    dropEmptyTextFields(cells->layoutFld);
-    if (!hasNodes(cells->layoutFld)) {
-        freeLayoutLists(cells);
-        return ENG_OK;
-    }
-    freeFldList(&cells->hRuleFld);
-    freeFldList(&cells->vRuleFld);
-    return runPostCorrectionSteps(cells, page, images, language, recogAddressMode);
 }

@@ -1,6 +1,8 @@
 // vq3-chn run as a program on a small Chinese data folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -95,8 +97,35 @@ TEST(Vq3Chn, CardIsReadEndToEndOnTheGeneratedFolder) {
             ASSERT_NE(at, std::string::npos) << stage << "\n" << run.output;
         }
         EXPECT_EQ(run.output.find("\n0 lines\n"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("\nfield "), std::string::npos) << run.output;
         EXPECT_EQ(run.status, 0) << run.output;
     }
+}
+
+// --rotate runs the quarter turn before the road and prints its result and angle; every field
+// is printed with its box and writing direction before its lines.
+TEST(Vq3Chn, CardRotateAndFieldHeaders) {
+    const std::string card = vqtest::scratchPath("chn_card_rotate.jpg");
+    ASSERT_EQ(runTool(VQ3_MAKECARD, {card}).status, 0);
+    const auto run = runTool(VQ3_CHN_PROGRAM, {"card", DICGEN_CI_FOLDER_CHN, card, "--rotate"});
+    const size_t turn = run.output.find("CLAutoRotate90_CHN: ");
+    ASSERT_NE(turn, std::string::npos) << run.output;
+    EXPECT_LT(turn, run.output.find("copy: 1\n")) << run.output;
+    int result = -9, angle = -9;
+    ASSERT_EQ(
+        std::sscanf(run.output.c_str() + turn, "CLAutoRotate90_CHN: %d, angle %d", &result, &angle),
+        2);
+    EXPECT_TRUE(result == 0 || result == 1 || result == 2) << result;
+    if (result == 2) EXPECT_TRUE(angle == 90 || angle == 180 || angle == 270) << angle;
+    size_t at = run.output.find("PostCorrect_CHN: 1\n");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    int l = 0, t = 0, r = 0, b = 0, dir = 0;
+    at = run.output.find("field ", at);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    ASSERT_EQ(
+        std::sscanf(run.output.c_str() + at, "field %d %d %d %d dir %d", &l, &t, &r, &b, &dir), 5);
+    EXPECT_LE(l, r);
+    EXPECT_LE(t, b);
 }
 
 }  // namespace
