@@ -269,11 +269,13 @@ TEST_F(DistortionCorrection, RefusedMemoryLeavesTheImageAsItWas) {
     Views v = makeViews(300);
     Pict original;
     ASSERT_EQ(VICopyCPictToCPict(v.seen.get(), original.get()), 1);
-    // The number of allocations of a whole run: the least n that refuses nothing.
+    // The number of allocations of a whole run: the least n that refuses nothing. Every run
+    // starts without the kept work image, so every run makes the same allocations.
     long allowedLeft = -1;
     const auto refusedAfter = [&](long n) {
         Pict image;
         VICopyCPictToCPict(original.get(), image.get());
+        releaseCorrectionWorkImage();
         vktalloc9FailAfter(n);
         const int status = AutoDistortionCorrection(image.get());
         const long refused = vktalloc9FailedCount();
@@ -287,13 +289,15 @@ TEST_F(DistortionCorrection, RefusedMemoryLeavesTheImageAsItWas) {
         }
         return refused;
     };
-    // One run with an allowance it never uses up counts them.
+    // One run with an allowance it never uses up counts them; a run with a large allowance
+    // makes a few more than the least that goes through, so step down from there.
     const long allowance = 1L << 40;
     ASSERT_EQ(refusedAfter(allowance), 0);
-    const long high = allowance - allowedLeft;
+    long high = allowance - allowedLeft;
+    ASSERT_GT(high, 0);
+    while (high > 0 && refusedAfter(high - 1) == 0) --high;
     ASSERT_GT(high, 0);
     // The warp's own allocations are the last ones; spread further refusals over the search.
-    EXPECT_GT(refusedAfter(high - 1), 0);
     for (long n = high - 2; n >= 0 && n >= high - 4; --n) refusedAfter(n);
     for (long n = 0; n < high; n += std::max(1L, high / 12)) refusedAfter(n);
 }
