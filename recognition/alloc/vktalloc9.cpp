@@ -3,7 +3,7 @@
  *
  *   General blocks:  MALLOC, CALLOC, REALLOC, FREE
  *   Image buffers:   IMALLOC, ICALLOC, IREALLOC, IFREE
- *   Test builds:     vktalloc9FailAfter, vktalloc9FailedCount
+ *   Test builds:     vktalloc9FailAfter, vktalloc9FailedCount, vktalloc9AllowedLeft
  *   Data files:      vktSetDataFileError, vktDataFileError, vktClearDataFileError
  *
  * Each wrapper forwards to the C allocator, so blocks of both families are interchangeable.
@@ -57,6 +57,10 @@ extern "C" void vktalloc9FailAfter(long n) {
 
 extern "C" long vktalloc9FailedCount(void) {
     return g_failed.load(std::memory_order_relaxed);
+}
+
+extern "C" long vktalloc9AllowedLeft(void) {
+    return g_allowed.load(std::memory_order_relaxed);
 }
 #else
 namespace {

@@ -202,16 +202,18 @@ int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &temp
                      failed.c_str());
         return 1;
     }
-    /* The dictionaries with their content, in place of the smallest forms. */
-    if (writeDictionaryFiles(outDir, profile, sourcesDir) != 0) return 1;
-    /* Field selection's models, counted on cards drawn from the sample list just written. */
-    if (writeFieldModels(outDir, profile) != 0) return 1;
+    /* The Latin classifier is fitted before the dictionaries and the field models are made, so
+     * fonts that give no Latin sample fail the build before those minutes are spent. */
     std::string error;
     const auto latin = fitLatinClassifier(fonts, profile, kindSetCodes(1, {}), &error, fontGroups);
     if (!latin) {
         std::fprintf(stderr, "vq3-dicgen: the Latin classifier: %s\n", error.c_str());
         return 1;
     }
+    /* The dictionaries with their content, in place of the smallest forms. */
+    if (writeDictionaryFiles(outDir, profile, sourcesDir) != 0) return 1;
+    /* Field selection's models, counted on cards drawn from the sample list just written. */
+    if (writeFieldModels(outDir, profile) != 0) return 1;
     const std::string name = "quorv10english.lin";
     if (!datafiles::writeDataFile(outDir + "/" + name,
                                   datafiles::latinDictionaryBytes(latin->dic))) {

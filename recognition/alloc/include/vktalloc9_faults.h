@@ -17,6 +17,9 @@ extern "C" {
 VKTALLOC9_API void vktalloc9FailAfter(long n);
 /* Number of allocations refused since the last vktalloc9FailAfter call. */
 VKTALLOC9_API long vktalloc9FailedCount(void);
+/* Allocations still allowed before the first refusal (-1 while injection is off): after a run
+ * that met no refusal, n minus this is the number of allocations the run made. */
+VKTALLOC9_API long vktalloc9AllowedLeft(void);
 
 #ifdef __cplusplus
 }

@@ -156,6 +156,30 @@ TEST(Alloc, InjectedFailureAfterN) {
     IFREE(b, 0);
     FREE(e, 0);
 }
+
+// What is left of the allowance counts the allocations of a run that met no refusal; a refusal
+// leaves nothing, and injection off reads -1.
+TEST(Alloc, AllowanceLeftCountsTheAllocationsMade) {
+    vktalloc9FailAfter(10);
+    EXPECT_EQ(vktalloc9AllowedLeft(), 10);
+    void *a = MALLOC(4);
+    void *b = IREALLOC(nullptr, 4);
+    void *c = CALLOC(1, 4);
+    EXPECT_EQ(vktalloc9AllowedLeft(), 7);
+    EXPECT_EQ(vktalloc9FailedCount(), 0);
+    vktalloc9FailAfter(1);
+    void *d = IMALLOC(4);
+    void *e = MALLOC(4);
+    EXPECT_EQ(vktalloc9AllowedLeft(), 0);
+    EXPECT_EQ(vktalloc9FailedCount(), 1);
+    vktalloc9FailAfter(-1);
+    EXPECT_EQ(vktalloc9AllowedLeft(), -1);
+    EXPECT_EQ(e, nullptr);
+    FREE(a, 0);
+    IFREE(b, 0);
+    FREE(c, 0);
+    IFREE(d, 0);
+}
 #endif
 
 TEST(DataFileError, RecordsTheLastRefusalWithItsFileNameUntilCleared) {

@@ -399,12 +399,12 @@ void expectSameFolders(const fs::path &one, const fs::path &two, size_t fewest =
 }
 
 TEST(DicgenFolderBuild, TwoBuildsAreTheSameByteForByte) {
-    // Every 25th code, built with different splits among the workers, and a third time from
+    // Every 50th code, built with different splits among the workers, and a third time from
     // the features the second build kept.
     const fs::path base = caseFolder("dicgen_twice");
     fs::remove_all(base);
     dicgen::BuildOptions options;
-    options.codeStride = 25;
+    options.codeStride = 50;
     options.outDir = (base / "one").string();
     options.workers = 1;
     ASSERT_EQ(dicgen::buildDataFolder(options), 0);

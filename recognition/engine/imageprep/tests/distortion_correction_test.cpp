@@ -269,13 +269,17 @@ TEST_F(DistortionCorrection, RefusedMemoryLeavesTheImageAsItWas) {
     Views v = makeViews(300);
     Pict original;
     ASSERT_EQ(VICopyCPictToCPict(v.seen.get(), original.get()), 1);
-    // The number of allocations of a whole run: the least n that refuses nothing.
+    // The number of allocations of a whole run: the least n that refuses nothing. Every run
+    // starts without the kept work image, so every run makes the same allocations.
+    long allowedLeft = -1;
     const auto refusedAfter = [&](long n) {
         Pict image;
         VICopyCPictToCPict(original.get(), image.get());
+        releaseCorrectionWorkImage();
         vktalloc9FailAfter(n);
         const int status = AutoDistortionCorrection(image.get());
         const long refused = vktalloc9FailedCount();
+        allowedLeft = vktalloc9AllowedLeft();
         vktalloc9FailAfter(-1);
         // A refusal in the search may leave a side unfound (1, nothing corrected); from the
         // first refusal on every allocation is refused, so the warp never completes.
@@ -285,15 +289,16 @@ TEST_F(DistortionCorrection, RefusedMemoryLeavesTheImageAsItWas) {
         }
         return refused;
     };
-    long high = 64;
-    while (refusedAfter(high) > 0) high *= 2;
-    long low = high / 2;
-    while (low + 1 < high) {
-        const long mid = (low + high) / 2;
-        (refusedAfter(mid) > 0 ? low : high) = mid;
-    }
+    // One run with an allowance it never uses up counts them; a run with a large allowance
+    // makes a few more than the least that goes through, so step down from there.
+    const long allowance = 1L << 40;
+    ASSERT_EQ(refusedAfter(allowance), 0);
+    long high = allowance - allowedLeft;
+    ASSERT_GT(high, 0);
+    while (high > 0 && refusedAfter(high - 1) == 0) --high;
+    ASSERT_GT(high, 0);
     // The warp's own allocations are the last ones; spread further refusals over the search.
-    for (long n = high - 1; n >= 0 && n >= high - 4; --n) refusedAfter(n);
+    for (long n = high - 2; n >= 0 && n >= high - 4; --n) refusedAfter(n);
     for (long n = 0; n < high; n += std::max(1L, high / 12)) refusedAfter(n);
 }
 #endif

@@ -11,9 +11,9 @@
 #include "latin_classifier.h"
 #include "platform/fonts.h"
 #include "classifiers/classifiers_stage.h"
+#include "segmentation/segmentation_stage.h"
 #ifdef VQ_FAULT_INJECTION
 #include "fault_runs.h"
-#include "segmentation/segmentation_stage.h"
 #endif
 
 namespace {
