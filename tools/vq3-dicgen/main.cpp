@@ -3,7 +3,7 @@
  *
  *   vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--sources DIR] [--force]
  *                    [--jobs N] [--cache DIR [--cache-key FILE]...] [--font-groups N]
- *                    [--chn | --chn-only]
+ *                    [--chn | --chn-only] [--ksc | --ksc-only] [--hanja-words FILE]
  *
  * build renders every covered code in every font found (at their Debian paths, or below DIR),
  * computes the engine's features and writes the data folder: OUTDIR.tmp first, renamed to
@@ -19,7 +19,9 @@
  * most common family and given names. --chn also writes the Chinese build's folder OUTDIR_CHN
  * (OUTDIR without a trailing "/", then "_CHN"; through OUTDIR_CHN.tmp likewise, --force
  * covering it too): chn_folder.h. --chn-only writes OUTDIR_CHN alone (OUTDIR is neither made nor
- * touched), for work on the Chinese folder.
+ * touched), for work on the Chinese folder. --ksc and --ksc-only do the same for the Korean
+ * build's folder OUTDIR_KRN (ksc_folder.h); its hanja are ranked by --hanja-words FILE
+ * (Debian's libhangul hanja list by default).
  *
  *   vq3-dicgen dictionaries OUTDIR [--profile ci|full] [--sources DIR]
  *
@@ -95,7 +97,7 @@ namespace {
 const char kUsage[] =
     "usage: vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--sources DIR] [--force]\n"
     "                        [--jobs N] [--cache DIR [--cache-key FILE]...] [--font-groups N]\n"
-    "                        [--chn | --chn-only]\n"
+    "                        [--chn | --chn-only] [--ksc | --ksc-only] [--hanja-words FILE]\n"
     "       vq3-dicgen dictionaries OUTDIR [--profile ci|full] [--sources DIR]\n"
     "       vq3-dicgen check-chn DATADIR_CHN [--fonts DIR] [--every N]\n"
     "       vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N] [--faces-every N]\n"
@@ -252,6 +254,12 @@ int build(const std::vector<std::string_view> &args) {
             options.chn = true;
         } else if (a == "--chn-only") {
             options.chnOnly = true;
+        } else if (a == "--ksc") {
+            options.ksc = true;
+        } else if (a == "--ksc-only") {
+            options.kscOnly = true;
+        } else if (a == "--hanja-words" && hasValue) {
+            options.hanjaWords = args[++i];
         } else if (a == "--cache" && hasValue) {
             options.cacheDir = args[++i];
         } else if (a == "--cache-key" && hasValue) {
