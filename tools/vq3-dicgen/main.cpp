@@ -86,6 +86,7 @@
 #include "dictionary_data.h"
 #include "check.h"
 #include "chn_check.h"
+#include "ksc_check.h"
 #include "manifest.h"
 #include "platform/fonts.h"
 #include "readings_command.h"
@@ -100,6 +101,7 @@ const char kUsage[] =
     "                        [--chn | --chn-only] [--ksc | --ksc-only] [--hanja-words FILE]\n"
     "       vq3-dicgen dictionaries OUTDIR [--profile ci|full] [--sources DIR]\n"
     "       vq3-dicgen check-chn DATADIR_CHN [--fonts DIR] [--every N]\n"
+    "       vq3-dicgen check-ksc DATADIR_KRN [--every N]\n"
     "       vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N] [--faces-every N]\n"
     "                        [--no-faces]\n"
     "       vq3-dicgen verify DATADIR\n"
@@ -346,7 +348,8 @@ int check(const std::vector<std::string_view> &args) {
     return 0;
 }
 
-int checkChn(const std::vector<std::string_view> &args) {
+/* check-chn and check-ksc: the Chinese or the Korean folder read back. */
+int checkCjk(const std::vector<std::string_view> &args, bool korean) {
     std::string fonts;
     int32_t every = 1;
     std::vector<std::string> positional;
@@ -362,6 +365,10 @@ int checkChn(const std::vector<std::string_view> &args) {
         } else {
             positional.emplace_back(args[i]);
         }
+    }
+    if (korean) {
+        if (positional.size() != 1 || !fonts.empty()) return usage("check-ksc takes DATADIR_KRN");
+        return dicgen::checkKoreanFolder(positional[0], every);
     }
     if (positional.size() != 1) return usage("check-chn takes DATADIR_CHN");
     return dicgen::checkChineseFolder(positional[0], every, fonts);
@@ -390,7 +397,8 @@ int main(int argc, char **argv) {
     if (command == "build") return build(args);
     if (command == "dictionaries") return dictionaries(args);
     if (command == "check") return check(args);
-    if (command == "check-chn") return checkChn(args);
+    if (command == "check-chn") return checkCjk(args, false);
+    if (command == "check-ksc") return checkCjk(args, true);
     if (command == "verify") return verify(args);
     if (command == "readings") return dicgen::runReadings(args);
     if (command == "spell") return dicgen::runSpell(args);
