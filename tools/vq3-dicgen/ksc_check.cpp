@@ -24,13 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum Group { kHangul, kHanja, kSymbols, kLatin, kGroups };
-constexpr const char *kGroupNames[] = {"Hangul", "hanja", "symbols", "digits-and-letters"};
+enum KoreanGroup { kHangul, kHanja, kSymbols, kLatin, kKoreanGroups };
+constexpr const char *kKoreanGroupNames[] = {"Hangul", "hanja", "symbols", "digits-and-letters"};
 constexpr int32_t kAccept = 1100;
-constexpr int32_t kBinWidth = 200;
-constexpr int32_t kBins = 16;
+constexpr int32_t kValueBinWidth = 200;
+constexpr int32_t kValueBins = 16;
 
-Group groupOf(const KscClass &c) {
+KoreanGroup koreanGroupOf(const KscClass &c) {
     if (c.code >= 0xB0A1 && c.code <= 0xC8FE) return kHangul;
     if (c.code >= 0xCAA1) return kHanja;
     if (c.code >= 0xA3B0 && c.code <= 0xA3FA && std::isalnum(static_cast<int>(c.character - 0xFEE0))) {
@@ -39,15 +39,15 @@ Group groupOf(const KscClass &c) {
     return kSymbols;
 }
 
-struct Tally {
+struct KoreanTally {
     int64_t reads = 0, top1 = 0, top5 = 0, twins = 0;
 };
 
-struct Values {
-    std::array<int64_t, kBins> right{}, wrong{};
+struct KoreanValues {
+    std::array<int64_t, kValueBins> right{}, wrong{};
     int64_t rightCount = 0, wrongCount = 0, rightBelow = 0, wrongBelow = 0;
     void add(bool isRight, int32_t value) {
-        const int32_t bin = std::clamp(value / kBinWidth, 0, kBins - 1);
+        const int32_t bin = std::clamp(value / kValueBinWidth, 0, kValueBins - 1);
         if (isRight) {
             ++right[bin];
             ++rightCount;
@@ -62,7 +62,7 @@ struct Values {
 
 /* The faces read: the training faces (in-sample; in the collections by family name) and the
  * held-out ones, with whether they are held out. */
-std::vector<std::pair<FontSource, bool>> checkedFaces() {
+std::vector<std::pair<FontSource, bool>> koreanCheckedFaces() {
     std::vector<std::pair<FontSource, bool>> out;
     for (const FontSource &f : koreanClassifierFonts("", Profile::Ci)) out.push_back({f, false});
     for (const char *family : {"Baekmuk Gulim", "Baekmuk Dotum", "Baekmuk Batang"}) {
@@ -96,11 +96,11 @@ int checkKoreanFolder(const std::string &folder, int32_t every) {
     }
     bool ranked = false;
     const auto classes = kscClasses(kHanjaWordList, datafiles::kKoreanSetClasses, &ranked);
-    std::array<int32_t, kGroups> counts{};
+    std::array<int32_t, kKoreanGroups> counts{};
     int32_t vertical = 0;
-    for (const KscClass &c : classes) (c.kind == 2 ? vertical : counts[groupOf(c)]) += 1;
+    for (const KscClass &c : classes) (c.kind == 2 ? vertical : counts[koreanGroupOf(c)]) += 1;
     std::printf("classes (as this generator lists them%s):", ranked ? "" : ", hanja in code order");
-    for (int g = 0; g < kGroups; ++g) std::printf(" %s %d", kGroupNames[g], counts[g]);
+    for (int g = 0; g < kKoreanGroups; ++g) std::printf(" %s %d", kKoreanGroupNames[g], counts[g]);
     std::printf(" vertical %d\n", vertical);
     /* The hanja encoded twice: either code is the character. */
     std::map<uint16_t, uint16_t> twin;
@@ -110,18 +110,18 @@ int checkKoreanFolder(const std::string &folder, int32_t every) {
             twin[p.to[0]] = p.from[0];
         }
     }
-    Values inSample, heldOut;
+    KoreanValues inSample, heldOut;
     std::printf("renders at untrained sizes (%d and %d pixels), every %d. class\n", kHeldOutSizes[0],
                 kHeldOutSizes[1], every);
-    for (const auto &[source, held] : checkedFaces()) {
+    for (const auto &[source, held] : koreanCheckedFaces()) {
         const std::string &family = source.name;
         auto renderer = GlyphRenderer::open(source);
         if (!renderer) continue;
-        std::array<Tally, kGroups> tally{};
-        std::array<int32_t, kGroups> seen{};
+        std::array<KoreanTally, kKoreanGroups> tally{};
+        std::array<int32_t, kKoreanGroups> seen{};
         for (const KscClass &c : classes) {
             if (c.kind == 2) continue;
-            const Group g = groupOf(c);
+            const KoreanGroup g = koreanGroupOf(c);
             if (seen[g]++ % every != 0 || !renderer->has(c.character)) continue;
             for (const RenderSetting &setting : heldOutSettings()) {
                 const auto image = renderer->render(c.character, setting);
@@ -143,7 +143,7 @@ int checkKoreanFolder(const std::string &folder, int32_t every) {
                                          image->bottom, &count, codes, values) != 1) {
                     continue;
                 }
-                Tally &t = tally[g];
+                KoreanTally &t = tally[g];
                 ++t.reads;
                 auto is = [&](int16_t k) { return static_cast<uint16_t>(k) == c.code; };
                 const bool first = count > 0 && is(codes[0]);
@@ -156,22 +156,22 @@ int checkKoreanFolder(const std::string &folder, int32_t every) {
                 if (count > 0 && !twinFirst) (held ? heldOut : inSample).add(first, values[0]);
             }
         }
-        for (int g = 0; g < kGroups; ++g) {
-            const Tally &t = tally[g];
+        for (int g = 0; g < kKoreanGroups; ++g) {
+            const KoreanTally &t = tally[g];
             if (t.reads == 0) continue;
             std::printf("%s%s %s top-1 %.2f %% top-5 %.2f %% (%lld renders; %lld read as the "
                         "twin code)\n",
-                        family.c_str(), held ? " (held out)" : "", kGroupNames[g],
+                        family.c_str(), held ? " (held out)" : "", kKoreanGroupNames[g],
                         100.0 * t.top1 / t.reads, 100.0 * t.top5 / t.reads,
                         static_cast<long long>(t.reads), static_cast<long long>(t.twins));
         }
     }
     for (const auto &[name, v] : {std::pair{"training faces", &inSample}, std::pair{"held-out faces", &heldOut}}) {
         std::printf("%s: first candidates' values (bins of %d, the last open): from right wrong\n",
-                    name, kBinWidth);
-        for (int b = 0; b < kBins; ++b) {
+                    name, kValueBinWidth);
+        for (int b = 0; b < kValueBins; ++b) {
             if (v->right[b] + v->wrong[b] == 0) continue;
-            std::printf("%8d %8lld %8lld\n", b * kBinWidth, static_cast<long long>(v->right[b]),
+            std::printf("%8d %8lld %8lld\n", b * kValueBinWidth, static_cast<long long>(v->right[b]),
                         static_cast<long long>(v->wrong[b]));
         }
         std::printf("%s: right first candidates below %d %.2f %% of %lld, wrong below %d %.2f %% "

@@ -53,7 +53,9 @@ TEST(KscFolder, ClassesAreHangulSymbolsVerticalTwinsAndHanjaInCodeOrder) {
             ++vertical;
             EXPECT_TRUE((c.code >> 8) == 0xA1 || (c.code >> 8) == 0xA3) << std::hex << c.code;
         }
-        if (c.kind == 1) EXPECT_EQ(classes[i + 1].kind, 2);
+        if (c.kind == 1) {
+            EXPECT_EQ(classes[i + 1].kind, 2);
+        }
         if (c.code >= 0xB0A1 && c.code <= 0xC8FE) ++hangul;
         else if (c.code >= 0xCAA1) ++hanja;
         else if (c.kind != 2) ++symbols;
@@ -70,7 +72,9 @@ TEST(KscFolder, ClassesAreHangulSymbolsVerticalTwinsAndHanjaInCodeOrder) {
     const std::set<uint16_t> codes = codesOf(classes);
     for (const auto &p : dicgen::kSurnameHanjaPairs) {
         for (uint16_t code : {p.from[0], p.from[1], p.to[0], p.to[1]}) {
-            if (code != 0) EXPECT_TRUE(codes.count(code)) << std::hex << code;
+            if (code != 0) {
+                EXPECT_TRUE(codes.count(code)) << std::hex << code;
+            }
         }
     }
     for (uint16_t code : dicgen::kscNamedHanja()) EXPECT_TRUE(codes.count(code)) << std::hex << code;
@@ -178,7 +182,9 @@ TEST(KscFolder, TheCiFolderHoldsTheKoreanFilesAtTheirSizes) {
     EXPECT_TRUE(std::is_sorted(records.begin(), records.end()));
     EXPECT_EQ(std::adjacent_find(records.begin(), records.end()), records.end());
     for (size_t i = 0; i < records.size(); ++i) {
-        if (records[i].second == 2) EXPECT_EQ(records[i - 1], std::make_pair(records[i].first, 1));
+        if (records[i].second == 2) {
+            EXPECT_EQ(records[i - 1], std::make_pair(records[i].first, 1));
+        }
     }
 
     for (const char *name : datafiles::kKoreanSubsetFiles) {
