@@ -11,7 +11,7 @@
  */
 #include "build.h"
 #include "chn_folder.h"
-#include "ksc_folder.h"
+#include "korean_folder.h"
 #include "manifest.h"
 
 #include <algorithm>

@@ -88,7 +88,7 @@ struct BuildOptions {
     bool force = false;     /* replace a non-empty outDir */
     bool chn = false;       /* also the Chinese folder beside outDir (chn_folder.h) */
     bool chnOnly = false;   /* the Chinese folder alone (outDir is neither made nor touched) */
-    bool ksc = false;       /* also the Korean folder beside outDir (ksc_folder.h) */
+    bool ksc = false;       /* also the Korean folder beside outDir (korean_folder.h) */
     bool kscOnly = false;   /* the Korean folder alone (outDir is neither made nor touched) */
     std::string hanjaWords; /* the hanja word list ranking the Korean set's hanja */
     int32_t workers = 2;

@@ -18,7 +18,7 @@
 #include "feature_cache.h"
 #include "gold/gold_classifier.h"
 #include "gold_projection.h"
-#include "ksc_folder.h"
+#include "korean_folder.h"
 #include "platform/fonts.h"
 
 namespace dicgen {

@@ -14,7 +14,7 @@
 #include "datafiles/ksc_writers.h"
 #include "enomen_ksc.h"
 #include "gb_set.h"
-#include "ksc_folder.h"
+#include "korean_folder.h"
 #include "platform/fonts.h"
 #include "samples.h"
 

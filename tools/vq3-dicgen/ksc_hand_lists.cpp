@@ -6,7 +6,7 @@
  */
 #include <sstream>
 
-#include "ksc_folder.h"
+#include "korean_folder.h"
 
 namespace dicgen {
 

@@ -20,7 +20,7 @@
  * (OUTDIR without a trailing "/", then "_CHN"; through OUTDIR_CHN.tmp likewise, --force
  * covering it too): chn_folder.h. --chn-only writes OUTDIR_CHN alone (OUTDIR is neither made nor
  * touched), for work on the Chinese folder. --ksc and --ksc-only do the same for the Korean
- * build's folder OUTDIR_KRN (ksc_folder.h); its hanja are ranked by --hanja-words FILE
+ * build's folder OUTDIR_KRN (korean_folder.h); its hanja are ranked by --hanja-words FILE
  * (Debian's libhangul hanja list by default).
  *
  *   vq3-dicgen dictionaries OUTDIR [--profile ci|full] [--sources DIR]

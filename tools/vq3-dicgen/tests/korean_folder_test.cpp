@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "datafiles/ksc_writers.h"
-#include "ksc_folder.h"
+#include "korean_folder.h"
 
 namespace {
 

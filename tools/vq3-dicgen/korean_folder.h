@@ -1,5 +1,5 @@
 /*
- * ksc_folder.h: the Korean data folder ("OUTDIR_KRN") that `vq3-dicgen build OUTDIR --ksc`
+ * korean_folder.h: the Korean data folder ("OUTDIR_KRN") that `vq3-dicgen build OUTDIR --ksc`
  * writes beside the base folder.
  *
  *   Folder     koreanFolderPath, writeKoreanFiles
@@ -10,8 +10,8 @@
  * first) and in "GBKDic/" the Korean classifier set (set 300, 7,475 classes) with its subset
  * files. Nothing else: the Korean start opens no other file.
  */
-#ifndef VQ3_DICGEN_KSC_FOLDER_H
-#define VQ3_DICGEN_KSC_FOLDER_H
+#ifndef VQ3_DICGEN_KOREAN_FOLDER_H
+#define VQ3_DICGEN_KOREAN_FOLDER_H
 
 #include <cstdint>
 #include <string>

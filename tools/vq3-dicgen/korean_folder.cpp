@@ -1,11 +1,11 @@
 /*
- * ksc_folder.cpp: the Korean data folder (see ksc_folder.h).
+ * korean_folder.cpp: the Korean data folder (see korean_folder.h).
  *
  *   Codes   kscCharacter, kscCodeOf, kscNamedHanja, kscClasses, kscSubsetCodes
  *   Lists   kSurnameHanjaPairs, koreanSurnameList
  *   Folder  koreanFolderPath, writeKoreanFiles
  */
-#include "ksc_folder.h"
+#include "korean_folder.h"
 
 #include <algorithm>
 #include <cstdio>
