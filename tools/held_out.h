@@ -13,10 +13,11 @@
  *
  * Faces. The held-out faces (M+, VL Gothic, Takao and Ume for Japanese; URW base35, FreeFont
  * and Lato for Latin) draw the cards of the held-out fonts and are never trained on. The
- * reserved faces (Noto CJK JP, KR and HK and Noto Sans / Serif, Liberation, WenQuanYi, AR PL, Un,
+ * reserved faces (Noto CJK JP and HK and Noto Sans / Serif, Liberation, WenQuanYi, AR PL, Un,
  * Nanum) are kept for an independent check: neither trained on nor drawn by any card variant.
  * The simplified and traditional Chinese faces of Noto CJK (Noto Sans / Serif CJK SC and TC)
- * are the Chinese build's training faces.
+ * are the Chinese build's training faces, the Korean ones (Noto Sans / Serif CJK KR) the
+ * Korean build's; Baekmuk's Korean faces are held out.
  */
 #ifndef VQ3_TOOLS_HELD_OUT_H
 #define VQ3_TOOLS_HELD_OUT_H
@@ -49,9 +50,10 @@ inline FaceRole faceRole(std::string_view family) {
     auto starts = [&](std::string_view prefix) {
         return family.size() >= prefix.size() && family.substr(0, prefix.size()) == prefix;
     };
-    static constexpr std::string_view kChineseTraining[] = {
-        "Noto Sans CJK SC", "Noto Sans CJK TC", "Noto Serif CJK SC", "Noto Serif CJK TC"};
-    for (const std::string_view f : kChineseTraining) {
+    static constexpr std::string_view kCjkTraining[] = {
+        "Noto Sans CJK SC",  "Noto Sans CJK TC",  "Noto Serif CJK SC",
+        "Noto Serif CJK TC", "Noto Sans CJK KR",  "Noto Serif CJK KR"};
+    for (const std::string_view f : kCjkTraining) {
         if (family == f) return FaceRole::Training;
     }
     static constexpr std::string_view kReserved[] = {"Noto ", "Liberation", "WenQuanYi", "AR PL",
@@ -63,7 +65,8 @@ inline FaceRole faceRole(std::string_view family) {
     if (family.size() > 2 && starts("Un") && family[2] >= 'A' && family[2] <= 'Z') {
         return FaceRole::Reserved;
     }
-    static constexpr std::string_view kHeldOut[] = {"M PLUS",
+    static constexpr std::string_view kHeldOut[] = {"Baekmuk",
+                                                    "M PLUS",
                                                     "Mplus",
                                                     "M+",
                                                     "VL ",

@@ -11,6 +11,7 @@
  */
 #include "build.h"
 #include "chn_folder.h"
+#include "korean_folder.h"
 #include "manifest.h"
 
 #include <algorithm>
@@ -413,7 +414,54 @@ std::string writeChineseFolder(const BuildOptions &options, const std::vector<Fo
     return "";
 }
 
-/* Renames the finished Chinese folder into place. Return: "" or why it failed. */
+/* Writes the Korean folder into kscTmp (made afresh): the Korean set fitted on the Noto CJK KR
+ * faces (inert without them) and the name lists. Return: "" or why it failed. */
+std::string writeKoreanFolder(const BuildOptions &options, const fs::path &kscTmp) {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
+    std::error_code ec;
+    fs::remove_all(kscTmp, ec);
+    if (!fs::create_directories(kscTmp, ec)) return "cannot create " + kscTmp.string();
+    GbSetOptions setOptions;
+    setOptions.profile = options.profile;
+    setOptions.fontsDir = options.fontsDir;
+    setOptions.workers = options.workers;
+    setOptions.cacheDir = options.cacheDir;
+    setOptions.cacheKeyFiles = options.cacheKeyFiles;
+    std::string error;
+    bool ranked = false;
+    const std::string words = options.hanjaWords.empty() ? kHanjaWordList : options.hanjaWords;
+    const auto fit = fitKoreanClassifierSet(setOptions, words, &ranked, &error);
+    datafiles::KoreanClassifierFolder folder = datafiles::inertKoreanClassifierFolder();
+    if (fit) {
+        folder.set = fit->folder.set;
+        std::string faces;
+        for (const std::string &f : fit->faces) faces += (faces.empty() ? "" : ", ") + f;
+        std::printf(
+            "GBKDic (Korean): %d classes (hanja %s), %d of them with samples, %d samples%s "
+            "(%s); %d principal axes, then 125 discriminant axes; scale %.4g: check distance "
+            "of the right class %.0f, of the nearest other %.0f (%.1f %% of the right ones "
+            "below 800), in %.1f s\n",
+            fit->realClasses, ranked ? "ranked by the hanja word list" : "in code order",
+            fit->coveredClasses, fit->samples, fit->cached ? " from the cache" : "",
+            faces.c_str(), fit->pcaAxes, fit->scale, fit->rightMedian, fit->wrongMedian,
+            fit->rightBelow800, seconds());
+        if (!ranked) {
+            std::fprintf(stderr, "vq3-dicgen: %s not found (libhangul-data): hanja in code order\n",
+                         words.c_str());
+        }
+    } else {
+        std::fprintf(stderr, "vq3-dicgen: the Korean classifier set stays inert: %s\n",
+                     error.c_str());
+    }
+    const std::string failed = writeKoreanFiles(kscTmp.string(), folder);
+    if (!failed.empty()) return kscTmp.string() + ": " + failed;
+    std::printf("the Korean folder in %.1f s\n", seconds());
+    return "";
+}
+
+/* Renames the finished Chinese or Korean folder into place. Return: "" or why it failed. */
 std::string placeChineseFolder(const fs::path &chnTmp, const fs::path &chnOut) {
     std::error_code ec;
     if (fs::exists(chnOut, ec)) fs::remove_all(chnOut, ec);
@@ -442,7 +490,11 @@ int buildDataFolder(const BuildOptions &options) {
     const bool chn = options.chn || options.chnOnly;
     const std::string chnDir = chn ? chineseFolderPath(outDir) : std::string();
     const fs::path chnOut(chnDir), chnTmp(chnDir + ".tmp");
-    for (const std::string &dir : {options.chnOnly ? std::string() : outDir, chnDir}) {
+    const bool ksc = options.ksc || options.kscOnly;
+    const std::string kscDir = ksc ? koreanFolderPath(outDir) : std::string();
+    const fs::path kscOut(kscDir), kscTmp(kscDir + ".tmp");
+    const bool only = options.chnOnly || options.kscOnly;
+    for (const std::string &dir : {only ? std::string() : outDir, chnDir, kscDir}) {
         if (dir.empty() || !fs::exists(dir, ec)) continue;
         if (!fs::is_directory(dir, ec)) return fail(dir + " exists and is not a folder");
         if (!fs::is_empty(dir, ec) && !options.force) {
@@ -465,11 +517,21 @@ int buildDataFolder(const BuildOptions &options) {
     if (!japanese) return fail("no Japanese font found (IPAGothic, IPAMincho and their kin)");
     for (const FontSource &f : fonts)
         std::printf("font %-18s %s\n", f.name.c_str(), f.path.c_str());
-    if (options.chnOnly) {
-        const std::string chnFailed = writeChineseFolder(options, fonts, chnTmp);
-        if (!chnFailed.empty()) return fail(chnFailed);
-        const std::string placeFailed = placeChineseFolder(chnTmp, chnOut);
-        if (!placeFailed.empty()) return fail(placeFailed);
+    if (only) {
+        if (options.chnOnly) {
+            const std::string chnFailed = writeChineseFolder(options, fonts, chnTmp);
+            if (!chnFailed.empty()) return fail(chnFailed);
+        }
+        if (options.kscOnly) {
+            const std::string kscFailed = writeKoreanFolder(options, kscTmp);
+            if (!kscFailed.empty()) return fail(kscFailed);
+        }
+        for (const auto &[tmpDir, outPath] :
+             {std::pair{chnTmp, chnOut}, std::pair{kscTmp, kscOut}}) {
+            if (outPath.empty() || !fs::exists(tmpDir, ec)) continue;
+            const std::string placeFailed = placeChineseFolder(tmpDir, outPath);
+            if (!placeFailed.empty()) return fail(placeFailed);
+        }
         std::printf("in %.1f s\n", seconds());
         return 0;
     }
@@ -582,11 +644,19 @@ int buildDataFolder(const BuildOptions &options) {
         const std::string chnFailed = writeChineseFolder(options, fonts, chnTmp);
         if (!chnFailed.empty()) return fail(chnFailed);
     }
+    if (options.ksc) {
+        const std::string kscFailed = writeKoreanFolder(options, kscTmp);
+        if (!kscFailed.empty()) return fail(kscFailed);
+    }
     if (fs::exists(out, ec)) fs::remove_all(out, ec);
     fs::rename(tmp, out, ec);
     if (ec) return fail("cannot rename " + tmp.string() + " to " + outDir + ": " + ec.message());
     if (options.chn) {
         const std::string placeFailed = placeChineseFolder(chnTmp, chnOut);
+        if (!placeFailed.empty()) return fail(placeFailed);
+    }
+    if (options.ksc) {
+        const std::string placeFailed = placeChineseFolder(kscTmp, kscOut);
         if (!placeFailed.empty()) return fail(placeFailed);
     }
     std::printf("wrote %s in %.1f s\n", outDir.c_str(), seconds());

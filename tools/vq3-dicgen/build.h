@@ -88,6 +88,9 @@ struct BuildOptions {
     bool force = false;     /* replace a non-empty outDir */
     bool chn = false;       /* also the Chinese folder beside outDir (chn_folder.h) */
     bool chnOnly = false;   /* the Chinese folder alone (outDir is neither made nor touched) */
+    bool ksc = false;       /* also the Korean folder beside outDir (korean_folder.h) */
+    bool kscOnly = false;   /* the Korean folder alone (outDir is neither made nor touched) */
+    std::string hanjaWords; /* the hanja word list ranking the Korean set's hanja */
     int32_t workers = 2;
     int32_t codeStride = 1; /* N > 1: every Nth code only, a quick build for the tests */
     /* Where the main classifier's sample features are kept between builds (empty: nowhere),
@@ -100,7 +103,7 @@ struct BuildOptions {
 };
 
 /* Makes the folder (written as outDir.tmp, renamed when complete), with chn also the Chinese
- * folder (likewise): 0, or 1 after printing why. */
+ * folder and with ksc the Korean one (likewise): 0, or 1 after printing why. */
 int buildDataFolder(const BuildOptions &options);
 
 }  // namespace dicgen

@@ -1,7 +1,8 @@
 # cmake -DDICGEN=<vq3-dicgen> -DFOLDER=<data folder> -DINPUTS=<files> -DARGS=<build options>
 #       -P ci_folder.cmake
 #
-# Makes the ci data folder (and with --chn the Chinese one, FOLDER_CHN) with
+# Makes the ci data folder (with --chn the Chinese one, FOLDER_CHN, with --ksc the Korean one,
+# FOLDER_KRN) with
 # `vq3-dicgen build FOLDER ARGS`, unless the folder was made
 # whole by a generator whose program and libraries (INPUTS) had the same content: a relink
 # that changed no byte of them (a touched engine source the generator never reaches in its
@@ -17,6 +18,9 @@ endforeach()
 set(stamp "${FOLDER}.inputs")
 set(complete TRUE)
 if("--chn" IN_LIST ARGS AND NOT EXISTS "${FOLDER}_CHN/GBKDic/MC2.dic")
+    set(complete FALSE)
+endif()
+if("--ksc" IN_LIST ARGS AND NOT EXISTS "${FOLDER}_KRN/GBKDic/KSU.dic")
     set(complete FALSE)
 endif()
 if(complete AND EXISTS "${stamp}" AND EXISTS "${FOLDER}/SHA256SUMS"

@@ -18,6 +18,8 @@
 #include "feature_cache.h"
 #include "gold/gold_classifier.h"
 #include "gold_projection.h"
+#include "korean_folder.h"
+#include "platform/fonts.h"
 
 namespace dicgen {
 
@@ -38,6 +40,12 @@ bool isHanzi(char32_t c) {
     return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
 }
 
+/* The classes drawn in every stroke of the set's script (hanzi, hanja, Hangul syllables):
+ * those other than these also learn at more sizes. */
+bool isLargeClass(char32_t c) {
+    return isHanzi(c) || (c >= 0xAC00 && c <= 0xD7A3);
+}
+
 bool traditionalFace(const FontSource &f) {
     return f.name.size() > 3 && f.name.compare(f.name.size() - 3, 3, " TC") == 0;
 }
@@ -51,21 +59,22 @@ T clampRound(double v, T low, T high) {
  * computed (and kept there). */
 bool gbFeatures(const GbSetOptions &options, const std::vector<FontSource> &fonts,
                 const std::vector<SampleJob> &jobs, const std::vector<RenderSetting> &settings,
-                const char *sub, std::vector<SampleFeature> *samples, bool *cached) {
+                const std::string &sub, FeatureKind kind, std::vector<SampleFeature> *samples,
+                bool *cached) {
     std::optional<std::string> key;
     const std::string cacheDir = options.cacheDir.empty() ? "" : options.cacheDir + "/" + sub;
     if (!cacheDir.empty()) {
         std::string why;
         key = featureCacheKey(options.cacheKeyFiles, fonts, jobs, settings, &why);
-        if (!key) std::fprintf(stderr, "vq3-dicgen: no GB feature cache: %s\n", why.c_str());
+        if (!key) std::fprintf(stderr, "vq3-dicgen: no %s feature cache: %s\n", sub.c_str(), why.c_str());
     }
     *cached = key && loadCachedFeatures(cacheDir, *key, samples);
     if (*cached) return true;
-    if (!computeFeatures(fonts, jobs, settings, options.workers, samples, FeatureKind::Cjk)) {
+    if (!computeFeatures(fonts, jobs, settings, options.workers, samples, kind)) {
         return false;
     }
     if (key && !storeCachedFeatures(cacheDir, *key, *samples)) {
-        std::fprintf(stderr, "vq3-dicgen: cannot keep the GB features in %s\n", cacheDir.c_str());
+        std::fprintf(stderr, "vq3-dicgen: cannot keep the features in %s\n", cacheDir.c_str());
     }
     return true;
 }
@@ -149,9 +158,10 @@ std::vector<RenderSetting> gbNonHanziSettings(Profile profile) {
 
 std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &classes,
                                                    const std::vector<SampleFeature> &samples,
-                                                   int32_t threads, std::string *error) {
+                                                   int32_t threads, std::string *error,
+                                                   const CjkSetConfig &config) {
     const auto k = static_cast<int32_t>(classes.size());
-    if (static_cast<size_t>(k) > datafiles::kGbSetClasses) {
+    if (static_cast<size_t>(k) > config.maxClasses) {
         *error = "more classes than the set holds";
         return std::nullopt;
     }
@@ -165,7 +175,7 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
     const auto covered = static_cast<int32_t>(
         std::count_if(counts.begin(), counts.end(), [](int32_t c) { return c > 0; }));
     if (n < 2 || covered < 2) {
-        *error = "too few samples of the GB classes";
+        *error = std::string("too few samples of the ") + config.name + " classes";
         return std::nullopt;
     }
     GbSetFit fit;
@@ -199,7 +209,7 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
     /* Every sample's values and auxiliary bytes, through the library's projection. */
     std::vector<int32_t> values(size_t{kGbAxes} * n);
     projectCjkSamples(features, set.projection.data(), set.means.data(), deviations.data(), threads,
-                      values.data());
+                      values.data(), config.shape);
     auto valueOf = [&](int32_t s, int32_t j) { return values[size_t{kGbAxes} * s + j]; };
     auto auxOf = [&](int32_t s, int32_t j) { return used[s]->gold[kGbAuxFirstByte + j]; };
     std::vector<double> mean(size_t{kGbAxes} * k, 0.0), auxMean(size_t{kGbAux} * k, 0.0);
@@ -360,8 +370,65 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
 
 std::optional<GbSetFit> fitGbClassifierSet(const GbSetOptions &options, std::string *error) {
     const std::vector<FontSource> fonts = chineseClassifierFonts(options.fontsDir);
+    if (std::none_of(fonts.begin(), fonts.end(),
+                     [](const FontSource &f) { return !traditionalFace(f); })) {
+        *error = "Noto Sans CJK SC not found (fonts-noto-cjk)";
+        return std::nullopt;
+    }
+    return fitCjkClassifierSet(options, fonts, gbClasses(options.codeStride), kGbSetConfig, error);
+}
+
+std::vector<FontSource> koreanClassifierFonts(const std::string &dir, Profile profile) {
+    std::vector<FontSource> out;
+    const struct {
+        const char *file, *family;
+        Style style;
+        bool full;
+    } faces[] = {{"NotoSansCJK-Regular.ttc", "Noto Sans CJK KR", Style::Gothic, false},
+                 {"NotoSerifCJK-Regular.ttc", "Noto Serif CJK KR", Style::Mincho, false},
+                 {"NotoSansCJK-Bold.ttc", "Noto Sans CJK KR", Style::Gothic, true},
+                 {"NotoSerifCJK-Bold.ttc", "Noto Serif CJK KR", Style::Mincho, true}};
+    for (const auto &f : faces) {
+        if (f.full && profile != Profile::Full) continue;
+        const std::string debian = std::string("/usr/share/fonts/opentype/noto/") + f.file;
+        std::error_code ec;
+        const std::string path = dir.empty()
+                                     ? (std::filesystem::is_regular_file(debian, ec) ? debian : "")
+                                     : findBelow(dir, f.file);
+        if (path.empty()) continue;
+        /* By family name, never by position: the collections' first face is reserved. */
+        for (int32_t index = 0;; ++index) {
+            const auto face = platform::fonts::Face::fromFile(path, index);
+            if (!face) break;
+            if (face->family() == f.family) {
+                out.push_back({f.family, path, f.style, false, index});
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+std::optional<GbSetFit> fitKoreanClassifierSet(const GbSetOptions &options,
+                                               const std::string &hanjaWords, bool *ranked,
+                                               std::string *error) {
+    const std::vector<FontSource> fonts = koreanClassifierFonts(options.fontsDir, options.profile);
+    if (fonts.empty()) {
+        *error = "Noto Sans CJK KR not found (fonts-noto-cjk)";
+        return std::nullopt;
+    }
+    std::vector<GbClass> classes;
+    for (const KscClass &c : kscClasses(hanjaWords, datafiles::kKoreanSetClasses, ranked)) {
+        classes.push_back({c.code, c.kind, c.character, false, false});
+    }
+    return fitCjkClassifierSet(options, fonts, classes, kKoreanSetConfig, error);
+}
+
+std::optional<GbSetFit> fitCjkClassifierSet(const GbSetOptions &options,
+                                            const std::vector<FontSource> &fonts,
+                                            const std::vector<GbClass> &classes,
+                                            const CjkSetConfig &config, std::string *error) {
     std::vector<GlyphRenderer> renderers;
-    bool simplified = false;
     for (const FontSource &f : fonts) {
         if (const std::string why = refusedFont(f); !why.empty()) {
             *error = why;
@@ -373,19 +440,14 @@ std::optional<GbSetFit> fitGbClassifierSet(const GbSetOptions &options, std::str
             return std::nullopt;
         }
         renderers.push_back(std::move(*r));
-        simplified |= !traditionalFace(f);
     }
-    if (!simplified) {
-        *error = "Noto Sans CJK SC not found (fonts-noto-cjk)";
-        return std::nullopt;
-    }
-    const std::vector<GbClass> classes = gbClasses(options.codeStride);
     const std::vector<SampleJob> jobs = gbSampleJobs(fonts, renderers, classes);
+    const std::string failed = std::string("the ") + config.name + " samples' features could not be computed";
     std::vector<SampleFeature> samples;
     bool cached = false;
-    if (!gbFeatures(options, fonts, jobs, gbTrainingSettings(options.profile), "chn", &samples,
-                    &cached)) {
-        *error = "the GB samples' features could not be computed";
+    if (!gbFeatures(options, fonts, jobs, gbTrainingSettings(options.profile), config.cacheSub,
+                    config.features, &samples, &cached)) {
+        *error = failed;
         return std::nullopt;
     }
     /* The kana, symbols and Latin forms at more sizes and thresholds: some 1,700 renders
@@ -393,18 +455,19 @@ std::optional<GbSetFit> fitGbClassifierSet(const GbSetOptions &options, std::str
      * their means and the discriminant's axes rest on few samples otherwise. */
     std::vector<SampleJob> smallJobs;
     std::copy_if(jobs.begin(), jobs.end(), std::back_inserter(smallJobs),
-                 [&](const SampleJob &j) { return !isHanzi(classes[j.code].character); });
+                 [&](const SampleJob &j) { return !isLargeClass(classes[j.code].character); });
     std::vector<SampleFeature> more;
     bool moreCached = false;
     if (!smallJobs.empty() &&
-        !gbFeatures(options, fonts, smallJobs, gbNonHanziSettings(options.profile), "chn-small",
-                    &more, &moreCached)) {
-        *error = "the GB samples' features could not be computed";
+        !gbFeatures(options, fonts, smallJobs, gbNonHanziSettings(options.profile),
+                    std::string(config.cacheSub) + "-small", config.features, &more,
+                    &moreCached)) {
+        *error = failed;
         return std::nullopt;
     }
     samples.insert(samples.end(), more.begin(), more.end());
     cached = cached && (smallJobs.empty() || moreCached);
-    auto fit = gbClassifierSetFromSamples(classes, samples, options.workers, error);
+    auto fit = gbClassifierSetFromSamples(classes, samples, options.workers, error, config);
     if (!fit) return std::nullopt;
     fit->cached = cached;
     for (const FontSource &f : fonts) fit->faces.push_back(f.name);

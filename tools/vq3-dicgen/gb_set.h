@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "datafiles/chn_writers.h"
+#include "datafiles/ksc_writers.h"
+#include "gold/gold_classifier.h"
 #include "sample_features.h"
 #include "samples.h"
 
@@ -67,6 +69,22 @@ std::vector<RenderSetting> gbTrainingSettings(Profile profile);
  * lacks) x 64, 128 and 192; clean, never the held-out sizes. */
 std::vector<RenderSetting> gbNonHanziSettings(Profile profile);
 
+/* What differs between the sets one trainer fits: the GB set (574 feature bytes, up to
+ * 15,828 classes) and the Korean set (262 bytes with the Korean parameters, doubled scaling,
+ * 7,475 classes). */
+struct CjkSetConfig {
+    const char *name;       /* "GB", "Korean": in messages */
+    size_t maxClasses;
+    eng::CjkProjectionShape shape;
+    FeatureKind features;
+    const char *cacheSub;   /* the feature cache's folders: cacheSub and cacheSub + "-small" */
+};
+inline constexpr CjkSetConfig kGbSetConfig{"GB", datafiles::kGbSetClasses, eng::kGbProjectionShape,
+                                           FeatureKind::Cjk, "chn"};
+inline constexpr CjkSetConfig kKoreanSetConfig{"Korean", datafiles::kKoreanSetClasses,
+                                               eng::kKoreanProjectionShape, FeatureKind::Korean,
+                                               "krn"};
+
 /* The distance the fit puts between the right and the nearest wrong class (see above). */
 constexpr double kGbClearDistance = 850.0;
 
@@ -98,10 +116,35 @@ struct GbSetFit {
  */
 std::optional<GbSetFit> fitGbClassifierSet(const GbSetOptions &options, std::string *error);
 
+/* Noto Sans and Serif CJK KR by family name in the collections (regular; the bold faces too
+ * for the full profile), at the Debian path or below dir; those not found are left out. */
+std::vector<FontSource> koreanClassifierFonts(const std::string &dir, Profile profile);
+
+/*
+ * fitKoreanClassifierSet: the Korean set: kscClasses (the hanja ranked by the word list
+ * hanjaWords) in the Korean faces, with the Korean features and projection.
+ *   out: *classCount the classes; *ranked whether the word list was read
+ *   Return: the fit (its set holds the Korean classes), or nothing with *error set
+ */
+std::optional<GbSetFit> fitKoreanClassifierSet(const GbSetOptions &options,
+                                               const std::string &hanjaWords, bool *ranked,
+                                               std::string *error);
+
+/*
+ * fitCjkClassifierSet: the same for any set: classes rendered in fonts (their faces opened
+ * here) under the profile's settings, with config's features.
+ *   Return: the set, or nothing with *error set
+ */
+std::optional<GbSetFit> fitCjkClassifierSet(const GbSetOptions &options,
+                                            const std::vector<FontSource> &fonts,
+                                            const std::vector<GbClass> &classes,
+                                            const CjkSetConfig &config, std::string *error);
+
 /* The fit from samples (SampleFeature::code the class number, gold the CJK features). */
 std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &classes,
                                                    const std::vector<SampleFeature> &samples,
-                                                   int32_t threads, std::string *error);
+                                                   int32_t threads, std::string *error,
+                                                   const CjkSetConfig &config = kGbSetConfig);
 
 }  // namespace dicgen
 

@@ -117,10 +117,10 @@ void symmetricEigen(const std::vector<double> &matrix, int32_t n, std::vector<do
 
 void projectCjkSamples(const std::vector<const uint8_t *> &features, const float *projection,
                        const float *means, const float *deviations, int32_t threads,
-                       int32_t *values) {
+                       int32_t *values, const eng::CjkProjectionShape &shape) {
     parallelFor(static_cast<int32_t>(features.size()), threads, [&](int32_t s) {
         eng::projectCjkValues(features[s], projection, means, deviations,
-                              values + size_t{eng::kCjkProjectedAxes} * s);
+                              values + size_t{eng::kCjkProjectedAxes} * s, shape);
     });
 }
 

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "gold/gold_classifier.h"
+
 namespace dicgen {
 
 struct GoldDiscriminant {
@@ -42,7 +44,8 @@ void symmetricEigen(const std::vector<double> &matrix, int32_t n, std::vector<do
  * library's own arithmetic (projectCjkValues), on threads threads: values holds 125 per sample. */
 void projectCjkSamples(const std::vector<const uint8_t *> &features, const float *projection,
                        const float *means, const float *deviations, int32_t threads,
-                       int32_t *values);
+                       int32_t *values,
+                       const eng::CjkProjectionShape &shape = eng::kGbProjectionShape);
 
 }  // namespace dicgen
 

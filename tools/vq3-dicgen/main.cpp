@@ -3,7 +3,7 @@
  *
  *   vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--sources DIR] [--force]
  *                    [--jobs N] [--cache DIR [--cache-key FILE]...] [--font-groups N]
- *                    [--chn | --chn-only]
+ *                    [--chn | --chn-only] [--ksc | --ksc-only] [--hanja-words FILE]
  *
  * build renders every covered code in every font found (at their Debian paths, or below DIR),
  * computes the engine's features and writes the data folder: OUTDIR.tmp first, renamed to
@@ -19,7 +19,9 @@
  * most common family and given names. --chn also writes the Chinese build's folder OUTDIR_CHN
  * (OUTDIR without a trailing "/", then "_CHN"; through OUTDIR_CHN.tmp likewise, --force
  * covering it too): chn_folder.h. --chn-only writes OUTDIR_CHN alone (OUTDIR is neither made nor
- * touched), for work on the Chinese folder.
+ * touched), for work on the Chinese folder. --ksc and --ksc-only do the same for the Korean
+ * build's folder OUTDIR_KRN (korean_folder.h); its hanja are ranked by --hanja-words FILE
+ * (Debian's libhangul hanja list by default).
  *
  *   vq3-dicgen dictionaries OUTDIR [--profile ci|full] [--sources DIR]
  *
@@ -84,6 +86,7 @@
 #include "dictionary_data.h"
 #include "check.h"
 #include "chn_check.h"
+#include "ksc_check.h"
 #include "manifest.h"
 #include "platform/fonts.h"
 #include "readings_command.h"
@@ -95,9 +98,10 @@ namespace {
 const char kUsage[] =
     "usage: vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--sources DIR] [--force]\n"
     "                        [--jobs N] [--cache DIR [--cache-key FILE]...] [--font-groups N]\n"
-    "                        [--chn | --chn-only]\n"
+    "                        [--chn | --chn-only] [--ksc | --ksc-only] [--hanja-words FILE]\n"
     "       vq3-dicgen dictionaries OUTDIR [--profile ci|full] [--sources DIR]\n"
     "       vq3-dicgen check-chn DATADIR_CHN [--fonts DIR] [--every N]\n"
+    "       vq3-dicgen check-ksc DATADIR_KRN [--every N]\n"
     "       vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N] [--faces-every N]\n"
     "                        [--no-faces]\n"
     "       vq3-dicgen verify DATADIR\n"
@@ -252,6 +256,12 @@ int build(const std::vector<std::string_view> &args) {
             options.chn = true;
         } else if (a == "--chn-only") {
             options.chnOnly = true;
+        } else if (a == "--ksc") {
+            options.ksc = true;
+        } else if (a == "--ksc-only") {
+            options.kscOnly = true;
+        } else if (a == "--hanja-words" && hasValue) {
+            options.hanjaWords = args[++i];
         } else if (a == "--cache" && hasValue) {
             options.cacheDir = args[++i];
         } else if (a == "--cache-key" && hasValue) {
@@ -338,7 +348,8 @@ int check(const std::vector<std::string_view> &args) {
     return 0;
 }
 
-int checkChn(const std::vector<std::string_view> &args) {
+/* check-chn and check-ksc: the Chinese or the Korean folder read back. */
+int checkCjk(const std::vector<std::string_view> &args, bool korean) {
     std::string fonts;
     int32_t every = 1;
     std::vector<std::string> positional;
@@ -354,6 +365,10 @@ int checkChn(const std::vector<std::string_view> &args) {
         } else {
             positional.emplace_back(args[i]);
         }
+    }
+    if (korean) {
+        if (positional.size() != 1 || !fonts.empty()) return usage("check-ksc takes DATADIR_KRN");
+        return dicgen::checkKoreanFolder(positional[0], every);
     }
     if (positional.size() != 1) return usage("check-chn takes DATADIR_CHN");
     return dicgen::checkChineseFolder(positional[0], every, fonts);
@@ -382,7 +397,8 @@ int main(int argc, char **argv) {
     if (command == "build") return build(args);
     if (command == "dictionaries") return dictionaries(args);
     if (command == "check") return check(args);
-    if (command == "check-chn") return checkChn(args);
+    if (command == "check-chn") return checkCjk(args, false);
+    if (command == "check-ksc") return checkCjk(args, true);
     if (command == "verify") return verify(args);
     if (command == "readings") return dicgen::runReadings(args);
     if (command == "spell") return dicgen::runSpell(args);

@@ -74,8 +74,9 @@ int runWorker(int fd, const std::vector<FontSource> &fonts, const std::vector<Sa
             const auto image = renderers[job.font].render(job.character, setting);
             if (!image) continue;
             SampleFeature f;
-            const bool ok = kind == FeatureKind::Cjk ? computeCjkSampleFeature(*image, &f)
-                                                     : computeSampleFeature(*image, &f);
+            const bool ok = kind == FeatureKind::Cjk      ? computeCjkSampleFeature(*image, &f)
+                            : kind == FeatureKind::Korean ? computeKoreanSampleFeature(*image, &f)
+                                                          : computeSampleFeature(*image, &f);
             if (!ok) continue;
             f.code = job.code;
             f.style = job.style;
@@ -140,17 +141,33 @@ bool computeSampleFeature(const GlyphImage &image, SampleFeature *out) {
     return true;
 }
 
-bool computeCjkSampleFeature(const GlyphImage &image, SampleFeature *out) {
+namespace {
+
+bool cjkSampleFeature(const GlyphImage &image, SampleFeature *out,
+                      const eng::GoldFeatureParams &params, size_t featureBytes) {
     if (image.empty()) return false;
+    out->gold.fill(0);
     if (eng::goldFeaturesOfRect(image.rows.data(), image.left, image.top, image.right, image.bottom,
-                                image.bytesPerRow, out->gold.data(), eng::kCjkFeatureParams) != 0) {
+                                image.bytesPerRow, out->gold.data(), params) != 0) {
         return false;
     }
+    std::fill(out->gold.begin() + static_cast<std::ptrdiff_t>(featureBytes), out->gold.end(), 0);
     out->goldOk = 1;
     out->inkWidth = static_cast<uint16_t>(image.right - image.left + 1);
     out->inkHeight = static_cast<uint16_t>(image.bottom - image.top + 1);
     out->emSize = static_cast<uint16_t>(image.emSize);
     return true;
+}
+
+}  // namespace
+
+bool computeCjkSampleFeature(const GlyphImage &image, SampleFeature *out) {
+    return cjkSampleFeature(image, out, eng::kCjkFeatureParams, out->gold.size());
+}
+
+bool computeKoreanSampleFeature(const GlyphImage &image, SampleFeature *out) {
+    return cjkSampleFeature(image, out, eng::kKoreanCjkFeatureParams,
+                            static_cast<size_t>(eng::kKoreanProjectionShape.featureBytes));
 }
 
 uint8_t boxSizeClass(int32_t w, int32_t h, int32_t em) {

@@ -56,6 +56,9 @@ bool computeSampleFeature(const GlyphImage &image, SampleFeature *out);
  * (goldFeaturesOfRect with kCjkFeatureParams), into gold, with the ink box's size: false when
  * the extraction fails. The main classifier's features are left zero. */
 bool computeCjkSampleFeature(const GlyphImage &image, SampleFeature *out);
+/* The Korean classifier's features (the same extraction with the Korean parameters, as the
+ * Korean library reads a box), its 262 bytes in gold, the rest zero. */
+bool computeKoreanSampleFeature(const GlyphImage &image, SampleFeature *out);
 
 /* The size classes classifyBoxSizeForMatch gives a box of w x h pixels without a line and on
  * a line whose characters are em x em, ORed. */
@@ -105,9 +108,10 @@ std::vector<SampleJob> sampleJobs(const std::vector<FontSource> &fonts,
                                   const std::vector<GlyphRenderer> &renderers,
                                   const std::vector<CodeEntry> &codes);
 
-/* The features a run computes: the main and gold classifiers' (computeSampleFeature) or the
- * CJK classifier's only (computeCjkSampleFeature). */
-enum class FeatureKind : uint8_t { Main, Cjk };
+/* The features a run computes: the main and gold classifiers' (computeSampleFeature), the
+ * CJK classifier's only (computeCjkSampleFeature) or the Korean set's
+ * (computeKoreanSampleFeature). */
+enum class FeatureKind : uint8_t { Main, Cjk, Korean };
 
 /*
  * computeFeatures: the features of every job under every setting, in job then setting order,
