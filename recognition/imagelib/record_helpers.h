@@ -15,8 +15,10 @@
 #include "vktimgio.h"
 
 // A row loop also compiled for AVX2 where the processor has it (chosen once at load time);
-// the arithmetic and its results are the same, only more values run at once.
-#if defined(__x86_64__)
+// the arithmetic and its results are the same, only more values run at once. GCC only, as the
+// other clones: a Clang build with the sanitizers instruments the copy-choosing resolver, which
+// the loader runs before the sanitizer runtime is bound, and the program dies at load.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define VI_ROW_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define VI_ROW_CLONES
