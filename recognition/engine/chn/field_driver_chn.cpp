@@ -128,10 +128,7 @@ int recogFldLinesH_CHN(FLD *fld, CPict *page) {
 
 int recogFldHorizontal_CHN(FLD *fld, CPict *page) {
     if (fld == nullptr || fld->Lp == nullptr) return ENG_OK;
-    int status = mergeLineBoxesByGap(fld);
-    if (status > 0) status = mergeSmallLineBoxes(fld);
-    if (status > 0) status = estimateFldCharSize(fld);
-    if (status > 0) status = setLineCharSizes(fld);
+    int status = prepareFldLineBoxes(fld);
     if (status <= 0) return status;
     setLineRecgMode(fld->mode.modeFlagB);
     status = selectKindSet(fld->mode.charKind);
@@ -143,10 +140,7 @@ int recogFldHorizontal_CHN(FLD *fld, CPict *page) {
 int recogFldVertical_CHN(FLD *fld, CPict *page) {
     if (fld == nullptr || fld->Lp == nullptr) return ENG_OK;
     const fmode &m = fld->mode;
-    int status = mergeLineBoxesByGapV(fld);
-    if (status > 0) status = mergeSmallLineBoxesV(fld);
-    if (status > 0) status = estimateFldCharSizeV(fld);
-    if (status > 0) status = setLineCharSizesV(fld);
+    int status = prepareFldLineBoxesV(fld);
     if (status > 0) status = selectKindSet(m.charKind);
     if (status > 0) status = setCharZoomMode_CHN(m.charZoom);
     if (status <= 0) return status;

@@ -58,10 +58,7 @@ int cutHFldLinesIntoChars(FLD *fld, CPict *image) {
 
 int prepareAndCutHFld(FLD *fld, CPict *image) {
     if (fld == nullptr || fld->Lp == nullptr) return ENG_OK;
-    int status = mergeLineBoxesByGap(fld);
-    if (status > 0) status = mergeSmallLineBoxes(fld);
-    if (status > 0) status = estimateFldCharSize(fld);
-    if (status > 0) status = setLineCharSizes(fld);
+    int status = prepareFldLineBoxes(fld);
     if (status <= 0) return status;
     setLineRecgMode(fld->mode.modeFlagB);
     status = selectCharKindSet(fld->mode.charKind);
@@ -73,10 +70,7 @@ int prepareAndCutHFld(FLD *fld, CPict *image) {
 int prepareAndCutVFld(FLD *fld, CPict *image) {
     if (fld == nullptr || fld->Lp == nullptr) return ENG_OK;
     const fmode &m = fld->mode;
-    int status = mergeLineBoxesByGapV(fld);
-    if (status > 0) status = mergeSmallLineBoxesV(fld);
-    if (status > 0) status = estimateFldCharSizeV(fld);
-    if (status > 0) status = setLineCharSizesV(fld);
+    int status = prepareFldLineBoxesV(fld);
     if (status > 0) status = selectCharKindSet(m.charKind);
     if (status > 0) status = setCharZoomMode(m.charZoom);
     if (status <= 0) return status;

@@ -3,6 +3,7 @@
  * character is recognised, for horizontal fields and their vertical twins.
  *
  *   mergeLineBoxesByGap, mergeSmallLineBoxes, mergeLineBoxesByGapV, mergeSmallLineBoxesV
+ *   prepareFldLineBoxes, prepareFldLineBoxesV (the merges, then the character sizes)
  *
  * For each line, W = rectW x (line height x 100 / lineH) / 100 is the expected width, and
  * from it the span limit S, the gap limit G, the overhang M and the reach R (per cent slots 0
@@ -168,4 +169,26 @@ int mergeLineBoxesByGapV(FLD *fld) {
 int mergeSmallLineBoxesV(FLD *fld) {
     forEachLine(fld, true, mergeSmall);
     return ENG_OK;
+}
+
+/*
+ * prepareFldLineBoxes, prepareFldLineBoxesV
+ *   What every build does to a field's lines before they are cut: the two box merges, then the
+ *   field's character size and each line's. Stops at the first status of 0 or less and returns
+ *   it; ENG_OK otherwise.
+ */
+int prepareFldLineBoxes(FLD *fld) {
+    int status = mergeLineBoxesByGap(fld);
+    if (status > 0) status = mergeSmallLineBoxes(fld);
+    if (status > 0) status = estimateFldCharSize(fld);
+    if (status > 0) status = setLineCharSizes(fld);
+    return status;
+}
+
+int prepareFldLineBoxesV(FLD *fld) {
+    int status = mergeLineBoxesByGapV(fld);
+    if (status > 0) status = mergeSmallLineBoxesV(fld);
+    if (status > 0) status = estimateFldCharSizeV(fld);
+    if (status > 0) status = setLineCharSizesV(fld);
+    return status;
 }

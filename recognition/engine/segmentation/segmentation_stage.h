@@ -17,7 +17,7 @@
  *   Parameters          SEG_* slot numbers, initHCharSegParams, resetHCharSegParams
  *   Character sizes     estimateFldCharSize, setLineCharSizes, estimateLineCharSize,
  *                       getLineSizeBase, classifyLinePitch
- *   Box merging         mergeLineBoxesByGap, mergeSmallLineBoxes
+ *   Box merging         mergeLineBoxesByGap, mergeSmallLineBoxes, prepareFldLineBoxes(V)
  *   Chain editing       replaceRunWithMergedRecg, spliceRecgChain, spliceRecgChainForRecg,
  *                       replaceRecgByChain, reverseRecgChain, mergeRecgsByMask,
  *                       dropDuplicateAltRecgs, copyRecgCand,
@@ -335,6 +335,10 @@ void resetVCharSegParams(int32_t scale, int16_t dpi);
  * field's sizes scaled by its width (pitch along the column, rectH + interW). Return: 1. */
 int mergeLineBoxesByGapV(FLD *fld);
 int mergeSmallLineBoxesV(FLD *fld);
+/* A field's lines made ready to cut: both box merges, then the field's and each line's character
+ * size (line_box_merge.cpp); the vertical form with the vertical twins. */
+int prepareFldLineBoxes(FLD *fld);
+int prepareFldLineBoxesV(FLD *fld);
 int estimateFldCharSizeV(FLD *fld);
 int setLineCharSizesV(FLD *fld);
 
