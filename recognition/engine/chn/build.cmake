@@ -39,6 +39,8 @@ set(ENGINE_BUILD_CHN_SOURCES
     name_dictionaries.cpp
     pair_context_chn.cpp
     provisional_chn.cpp
+    address_chn.cpp
+    word_tables_chn.cpp
     recognition_cache.cpp
     recognize_one_char.cpp
     recognizer_core.cpp)

@@ -1,0 +1,127 @@
+/*
+ * chn/chn_dictionary_steps.h: the Chinese build's address, organisation and postcode steps of
+ * the dictionary correction, and their word tables.
+ *
+ *   Word tables    kProvinceWords ... kHyphenLookalikes (word_tables_chn.cpp), kOpenMarks,
+ *                  kCloseMarks
+ *   Addresses      correctPrefectureAddresses_CHN, correctCityAddresses_CHN,
+ *                  parseAddressAt_CHN, parseAddressLevels_CHN, markBranchOfficeLine_CHN,
+ *                  markHeadOfficeLines_CHN, extendAddressWithBuildingWords_CHN
+ *                  (address_chn.cpp)
+ *   Postcodes      checkPostcodes_CHN, countNumberRun_CHN, CheckMiddleCode_CHN,
+ *                  markSmallLowMarkAsComma_CHN (postcodes_chn.cpp)
+ *
+ * The tables hold GB codes (code page 936, written by vq3-codetable --code-page 936), one word a
+ * row, zero-padded to the row width, the word in a comment; the steps rely on their row order.
+ * Words are found with findBestTableWord and written with applyWordAtPosition (write mode 1):
+ * in this build those names reach the GB look-alike forms once they exist.
+ */
+#ifndef ENOMEN_CHN_DICTIONARY_STEPS_H
+#define ENOMEN_CHN_DICTIONARY_STEPS_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include "enomen_records.h"
+
+namespace eng::chnword {
+
+/* Provinces: rows 1-17 (1-based) cities governed directly and special regions, 18-97 autonomous
+ * regions and provinces, 98-152 counties and cities of Taiwan (152 rows of 8 codes). */
+extern const uint16_t kProvinceWords[152][8];
+/* Address levels: rows 0-15 'R', 16-40 'S'; rows 22 and 23 (番 号) once per address (41 rows of 3 codes). */
+extern const uint16_t kAddressLevelWords[41][3];
+/* Building words: the first 21 are the building step's (33 rows of 5 codes). */
+extern const uint16_t kBuildingWords[33][5];
+/* Office words: the first 7 are the head-office words (15 rows of 5 codes). */
+extern const uint16_t kOfficeWords[15][5];
+/* Latin department words (5 rows of 10 codes). */
+extern const uint16_t kLatinDeptWords[5][10];
+/* Department words; row 42 is 部 (73 rows of 4 codes). */
+extern const uint16_t kDeptWords[73][4];
+/* Latin and katakana titles; row 8 is コンサルタント (class 0) (14 rows of 9 codes). */
+extern const uint16_t kLatinTitleWords[14][9];
+/* Degrees (4 rows of 7 codes). */
+extern const uint16_t kDegreeWords[4][7];
+/* Long titles; row 2 is エンジニア (14 rows of 5 codes). */
+extern const uint16_t kLongTitleWords[14][5];
+/* The one word that voids エンジニア when it matches more than 6 characters (1 rows of 8 codes). */
+extern const uint16_t kEngineeringWord[1][8];
+/* Titles (156 rows of 3 codes). */
+extern const uint16_t kTitleWords[156][3];
+/* Company forms; the row number decides the company rules (92 rows of 6 codes). */
+extern const uint16_t kCompanyFormWords[92][6];
+/* Latin company words; rows 5 and 24 are the department words (31 rows of 12 codes). */
+extern const uint16_t kLatinCompanyWords[31][12];
+/* Postcode labels (由阣扁 is a frequent misreading of 邮编) (10 rows of 5 codes). */
+extern const uint16_t kPostcodeLabels[10][5];
+/* Numerals: ０-９, then 一 to 十 (20 codes). */
+extern const uint16_t kNumeralCodes[20];
+/* Number separators (｛ ｝ read as （ ）) (13 codes). */
+extern const uint16_t kNumberSeparators[13];
+/* Characters read for a hyphen between digits (6 codes). */
+extern const uint16_t kHyphenLookalikes[6];
+
+/* Brackets around a building word: （ ＜ 〈 く and the ideographic space; ） ＞ 〉 and the
+ * ideographic space. */
+inline constexpr uint16_t kOpenMarks[5] = {0xA3A8, 0xA3BC, 0xA1B4, 0xA4AF, 0xA1A1};
+inline constexpr uint16_t kCloseMarks[4] = {0xA3A9, 0xA3BE, 0xA1B5, 0xA1A1};
+
+/* Province rows (1-based numbers): directly governed 1..17, provinces 18..97, Taiwan 98..152. */
+constexpr int kDirectProvinceLast = 17;
+constexpr int kProvinceLast = 97;
+/* Level rows: 0..15 give 'R', the rest 'S'; 22 and 23 (番 号) stand once in an address. */
+constexpr int kLevelCityRows = 16;
+constexpr int kLevelBanRow = 22;
+constexpr int kLevelHaoRow = 23;
+/* Building rows the building-line step matches; office rows that are head-office words. */
+constexpr int kBuildingLineWords = 21;
+constexpr int kHeadOfficeWords = 7;
+
+}  // namespace eng::chnword
+
+/* ---- Addresses (address_chn.cpp); the FILE arguments are not read ---- */
+
+/*
+ * correctPrefectureAddresses_CHN
+ *   At each unassigned province word followed by an address (parseAddressAt_CHN): the word 'Q',
+ *   the address's levels, an office line above it 'M', what precedes the province on its line
+ *   '8', all with the address's number.
+ *   Return: the next address number (1 when none was found), 0 for a list without text
+ */
+int correctPrefectureAddresses_CHN(FLD *list, FILE *, FILE *, ImageInfo *image);
+/* Addresses that start with a city name of the city tree, numbered from *addressNumber on
+ * (which grows per address): 1, 0 for a list without text. */
+int correctCityAddresses_CHN(FLD *list, FILE *, FILE *, int16_t *addressNumber, ImageInfo *image);
+/*
+ * parseAddressAt_CHN
+ *   in/out: recg, the first character after the province word (or of the city name), moved
+ *           behind the address (null when the text ended there); addressNumber, incremented
+ *           per address written
+ *   in:     province, the province row number (1..152), 0 when the address must start with a
+ *           city name
+ *   Return: the level count (1 when only a city name counted), 0 no address (nothing written,
+ *           or the city name's write failed after the levels were written)
+ */
+int parseAddressAt_CHN(FLD *list, RECG **recg, FILE *, FILE *, int province,
+                       int16_t *addressNumber, char *, ImageInfo *image);
+/*
+ * parseAddressLevels_CHN
+ *   in/out: position, the first character of the levels, moved behind what was written
+ *   in:     number, the address's item number
+ *   Return: the number of level and building words written; 1 when fewer than two level
+ *           words were found (nothing written)
+ */
+int parseAddressLevels_CHN(FLD *list, RECG **position, int16_t number, ImageInfo *image);
+/* An office word among the first six unassigned characters of the line (lineHead its
+ * character-list head): the word and the line's other unassigned characters 'M' with number.
+ * 1, 0 for an empty line. */
+int markBranchOfficeLine_CHN(FLD *list, RECG *lineHead, int16_t number);
+/* A line of one head-office word alone: 'M' with the number of the address that follows. 1, 0
+ * for a list without text. */
+int markHeadOfficeLines_CHN(FLD *list);
+/* A building word after an address: its line 'T' with the address's number, brackets around
+ * it '8'. 1, 0 for a list without text. */
+int extendAddressWithBuildingWords_CHN(FLD *list);
+
+#endif
