@@ -8,8 +8,8 @@
  *                  parseAddressAt_CHN, parseAddressLevels_CHN, markBranchOfficeLine_CHN,
  *                  markHeadOfficeLines_CHN, extendAddressWithBuildingWords_CHN
  *                  (address_chn.cpp)
- *   Postcodes      checkPostcodes_CHN, countNumberRun_CHN, CheckMiddleCode_CHN,
- *                  markSmallLowMarkAsComma_CHN (postcodes_chn.cpp)
+ *   Postcodes      checkPostcodes_CHN, CheckMiddleCode_CHN, markSmallLowMarkAsComma_CHN
+ *                  (postcodes_chn.cpp)
  *
  * The tables hold GB codes (code page 936, written by vq3-codetable --code-page 936), one word a
  * row, zero-padded to the row width, the word in a comment; the steps rely on their row order.
@@ -123,5 +123,23 @@ int markHeadOfficeLines_CHN(FLD *list);
 /* A building word after an address: its line 'T' with the address's number, brackets around
  * it '8'. 1, 0 for a list without text. */
 int extendAddressWithBuildingWords_CHN(FLD *list);
+
+/* ---- Postcodes and number marks (postcodes_chn.cpp) ---- */
+
+/*
+ * checkPostcodes_CHN
+ *   Every unassigned postcode label (a one-character one read better than 1300) followed by
+ *   digits: the label '8', the digits (and a hyphen between them) 'O', both with the
+ *   postcode's number from 1. A run of at most two digits gives the label back ('7').
+ *   Return: 1 after the walk, 0 for a list without text; language is not read
+ */
+int checkPostcodes_CHN(FLD *list, ImageInfo *image, int language);
+/* 1 when recg is a hyphen look-alike of a number's size (at most 0.6 of the line's height,
+ * at least half as wide as high; across the line in a vertical field unless re-read
+ * vertically, PASS 10): its replacement code becomes － with the match's distance. Else 0. */
+int CheckMiddleCode_CHN(FLD *list, RECG *recg);
+/* A mark narrower than a tenth and lower than a fifth of the line's height in its lower half
+ * becomes ， with PASS 5: 1, else 0. */
+int markSmallLowMarkAsComma_CHN(LINE_FLD *line, RECG *recg);
 
 #endif

@@ -9,7 +9,7 @@
 #include "correction_kit.h"
 #include "enomen_chn.h"
 
-namespace {
+namespace chn_address_test {
 
 using correctiontest::card;
 using correctiontest::kinds;
@@ -178,4 +178,4 @@ TEST_F(ChnKit, StartWithoutCityFileParsesDirectCitiesOnly) {
     TerminateRecgLibrary_CHN();
 }
 
-}  // namespace
+}  // namespace chn_address_test
