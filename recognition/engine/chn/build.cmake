@@ -40,6 +40,7 @@ set(ENGINE_BUILD_CHN_SOURCES
     pair_context_chn.cpp
     provisional_chn.cpp
     address_chn.cpp
+    org_words_chn.cpp
     postcodes_chn.cpp
     word_tables_chn.cpp
     recognition_cache.cpp

@@ -8,6 +8,8 @@
  *                  parseAddressAt_CHN, parseAddressLevels_CHN, markBranchOfficeLine_CHN,
  *                  markHeadOfficeLines_CHN, extendAddressWithBuildingWords_CHN
  *                  (address_chn.cpp)
+ *   Organisations  matchDepartmentWord_CHN, matchTitleWord_CHN, correctCompanyNames_CHN,
+ *                  correctLatinCompanyNames_CHN, markDepartmentLines_CHN (org_words_chn.cpp)
  *   Postcodes      checkPostcodes_CHN, CheckMiddleCode_CHN, markSmallLowMarkAsComma_CHN
  *                  (postcodes_chn.cpp)
  *
@@ -23,6 +25,7 @@
 #include <stdio.h>
 
 #include "enomen_records.h"
+#include "correction/line_correction_stage.h"
 
 namespace eng::chnword {
 
@@ -123,6 +126,32 @@ int markHeadOfficeLines_CHN(FLD *list);
 /* A building word after an address: its line 'T' with the address's number, brackets around
  * it '8'. 1, 0 for a list without text. */
 int extendAddressWithBuildingWords_CHN(FLD *list);
+
+/* ---- Company, department and title words (org_words_chn.cpp) ---- */
+
+/* The Latin, then the other department words at recg; 部 read on a 郎 is refused. match
+ * as matchDeptWord gives it (group 1). Return: the walker status, 0 when none. */
+int16_t matchDepartmentWord_CHN(FLD *list, RECG *recg, TableWordMatch *match);
+/* Latin and katakana titles (group 1, 0 for コンサルタント), degrees (2), long titles and
+ * titles (1), each with the Latin pitch test; then a department word followed by 员, 員, 长
+ * or 長 (group 3). language is not read. Return: the walker status, 0 when none. */
+int16_t matchTitleWord_CHN(FLD *list, RECG *recg, TableWordMatch *match, int language);
+/*
+ * correctCompanyNames_CHN
+ *   A company-form word makes its line a company line ('C'), or a title line ('D': a form of
+ *   rows up to 37 starting a line whose last character, right behind it, is a member or head
+ *   character), numbered 1, 2, ... per line; words behind it on the line may veto the line or
+ *   give the characters behind it 'E' or 'D'.
+ *   Return: 1 after the walk, 0 for a list without text
+ */
+int correctCompanyNames_CHN(FLD *list);
+/* A Latin company word starting or ending its line (or longer than five characters): the
+ * line, read again with the word's codes, 'C' (Ｄｅｐａｒｔｍｅｎｔ and Ｄｅｐｔ． after the
+ * first line found 'E'), numbered per line. 1, 0 for a list without text. */
+int correctLatinCompanyNames_CHN(FLD *list, ImageInfo *image);
+/* A department word starting or ending its line (or standing apart before a title or
+ * department): the line 'E' with number 1. 1, 0 for a list without text. */
+int markDepartmentLines_CHN(FLD *list, ImageInfo *image);
 
 /* ---- Postcodes and number marks (postcodes_chn.cpp) ---- */
 

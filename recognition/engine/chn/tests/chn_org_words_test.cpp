@@ -1,0 +1,149 @@
+// The Chinese company, department and title steps on described cards in GB codes.
+#include <string>
+#include <vector>
+
+#include "chn_dictionary_steps.h"
+#include "correction_kit.h"
+
+namespace chn_org_words_test {
+
+using correctiontest::card;
+using correctiontest::kinds;
+using correctiontest::plain;
+using correctiontest::recgAt;
+using ChnKit = correctiontest::CorrectionTest;
+
+// Lines of characters (each "字:100" or with more candidates and a kind), one field, 20 x 30
+// boxes with gaps of 4, lines 40 apart.
+std::string rows(const std::vector<std::vector<std::string>> &lines) {
+    std::string out = "card 2000 1000\nfield 0 0 1999 999\n";
+    int y = 0;
+    for (const auto &chars : lines) {
+        out += "line 0 " + std::to_string(y) + " 1999 " + std::to_string(y + 29) + "\n";
+        int x = 0;
+        for (const std::string &c : chars) {
+            const bool hasKind = c.find("kind=") != std::string::npos;
+            out += "char " + std::to_string(x) + " " + std::to_string(y) + " " +
+                   std::to_string(x + 19) + " " + std::to_string(y + 29) + " " + c +
+                   (hasKind ? "\n" : " kind=7\n");
+            x += 24;
+        }
+        y += 40;
+    }
+    return out;
+}
+
+std::string steps(const FLD *list) {
+    std::string out;
+    for (int i = 0; RECG *r = recgAt(list, i); ++i) out += std::to_string(stepByte(r));
+    return out;
+}
+
+TEST_F(ChnKit, CompanyLinesByTheirFormWords) {
+    const struct {
+        const char *name;
+        std::vector<std::vector<std::string>> lines;
+        std::string kinds, steps;
+    } cases[] = {
+        {"two company lines numbered 1 and 2", {plain("北京某某有限公司"), plain("深圳某某银行")},
+         "CCCCCCCC" "CCCCCC", "11111111" "222222"},
+        {"本社 at the line start", {plain("本社")}, "77", "00"},
+        {"支社", {plain("东京支社")}, "7777", "0000"},
+        {"form of row 21 starting a line ending in 员", {plain("银行员")}, "DDD", "111"},
+        {"form of row 72 starting a line", {plain("公司员")}, "CCC", "111"},
+        {"a department behind the first company's form", {plain("某某研究院销售部")},
+         "CCCCCEEE", "11111111"},
+        {"a department behind a second company's form", {plain("某某有限公司"), plain("某某研究院销售部")},
+         "CCCCCC" "77777777", "111111" "00000000"},
+        {"logo mark before 日立", {{"＠:100", "日:100", "立:100", "有:100", "限:100", "公:100",
+                                   "司:100"}},
+         "8CCCCCC", "1111111"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(rows(c.lines));
+        EXPECT_EQ(correctCompanyNames_CHN(built->fields()), 1);
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+        EXPECT_EQ(steps(built->fields()), c.steps);
+    }
+}
+
+TEST_F(ChnKit, LatinCompanyLinesByTheirWords) {
+    const struct {
+        const char *name;
+        std::vector<std::string> line;
+        std::string kinds;
+        size_t rereads;
+    } cases[] = {
+        {"Ｌｔｄ． ending the line", plain("ＡＢＣ　Ｌｔｄ．"), "CCCCCCCC", 1},
+        {"Ｌｔｄ． inside the line", plain("ＡＢ　Ｌｔｄ．　ＸＹ"), "7777777777", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(rows({c.line}));
+        const size_t earlier = recogniser().calls().size();
+        EXPECT_EQ(correctLatinCompanyNames_CHN(built->fields(), nullptr), 1);
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+        size_t rereads = 0;
+        for (size_t i = earlier; i < recogniser().calls().size(); ++i) {
+            const auto &call = recogniser().calls()[i];
+            if (call.service == "rerecognizeLineWithCodes") {
+                ++rereads;
+                EXPECT_EQ(call.args, (std::vector<int32_t>{4, 0, 'C', 1}));
+            }
+        }
+        EXPECT_EQ(rereads, c.rereads);
+    }
+}
+
+TEST_F(ChnKit, DepartmentLines) {
+    const struct {
+        const char *name;
+        std::vector<std::string> line;
+        std::string kinds;
+    } cases[] = {
+        {"销售部 starting a line", plain("销售部张三"), "EEEEE"},
+        {"first character already a title", {"销:100 kind=D", "售:100", "部:100"}, "D77"},
+        {"销售 inside the line before unassigned characters", plain("张三销售经理"), "777777"},
+        {"部 read on 郎 ending the line", {"张:100", "太:100", "郎:100 部:300"}, "777"},
+        {"部 ending the line", {"张:100", "太:100", "部:100"}, "7EE"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(rows({c.line}));
+        EXPECT_EQ(markDepartmentLines_CHN(built->fields(), nullptr), 1);
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+    }
+}
+
+TEST_F(ChnKit, DepartmentWordOfLettersIsReadAgainWithItsCodes) {
+    auto built = card(rows({plain("Ｄｅｐｔ．")}));
+    EXPECT_EQ(markDepartmentLines_CHN(built->fields(), nullptr), 1);
+    ASSERT_EQ(recogniser().calls().size(), 1u);
+    EXPECT_EQ(recogniser().calls()[0].service, "rerecognizeLineWithCodes");
+    EXPECT_EQ(recogniser().calls()[0].args, (std::vector<int32_t>{5, 0, 'E', 1}));
+    EXPECT_EQ(kinds(built->fields()), "7EEEE");
+}
+
+TEST_F(ChnKit, TitleMatcherClasses) {
+    const struct {
+        const char *text;
+        int group;
+        int covered;
+    } cases[] = {
+        {"总经理", 1, 3}, {"Ｐｈ．Ｄ．", 2, 5}, {"コンサルタント", 0, 7},
+        {"エンジニア", 1, 5}, {"エンジニアリング", 0, 0}, {"营业部长", 3, 3}, {"销售部", 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        auto built = card(rows({plain(c.text)}));
+        TableWordMatch m;
+        matchTitleWord_CHN(built->fields(), recgAt(built->fields(), 0), &m, 1);
+        EXPECT_EQ(m.covered, c.covered);
+        if (c.covered > 0) {
+            EXPECT_EQ(m.group, c.group);
+        }
+    }
+}
+
+}  // namespace chn_org_words_test
