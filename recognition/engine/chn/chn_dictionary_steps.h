@@ -9,7 +9,8 @@
  *                  markHeadOfficeLines_CHN, extendAddressWithBuildingWords_CHN
  *                  (address_chn.cpp)
  *   Organisations  matchDepartmentWord_CHN, matchTitleWord_CHN, correctCompanyNames_CHN,
- *                  correctLatinCompanyNames_CHN, markDepartmentLines_CHN (org_words_chn.cpp)
+ *                  correctLatinCompanyNames_CHN, correctTitles_CHN, markDepartmentLines_CHN
+ *                  (org_words_chn.cpp)
  *   Postcodes      checkPostcodes_CHN, CheckMiddleCode_CHN, markSmallLowMarkAsComma_CHN
  *                  (postcodes_chn.cpp)
  *
@@ -149,6 +150,12 @@ int correctCompanyNames_CHN(FLD *list);
  * line, read again with the word's codes, 'C' (Ｄｅｐａｒｔｍｅｎｔ and Ｄｅｐｔ． after the
  * first line found 'E'), numbered per line. 1, 0 for a list without text. */
 int correctLatinCompanyNames_CHN(FLD *list, ImageInfo *image);
+/* The title step (markTitleRuns) with the Chinese matchers and the GB codes of its brackets,
+ * comma, space, 副 and ＆: a title word starting its line, in brackets, after 副 or ＆, or
+ * small before bigger text, gives its run 'D' with number 1 (always written over the
+ * characters); one directly followed by a department word is passed over, one followed by a
+ * title word taken with it. 1, 0 for a list without text. */
+int correctTitles_CHN(FLD *list, ImageInfo *image, int language);
 /* A department word starting or ending its line (or standing apart before a title or
  * department): the line 'E' with number 1. 1, 0 for a list without text. */
 int markDepartmentLines_CHN(FLD *list, ImageInfo *image);

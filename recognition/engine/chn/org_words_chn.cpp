@@ -2,7 +2,8 @@
  * org_words_chn.cpp: company, department and title words of the Chinese build.
  *
  *   Matchers   matchDepartmentWord_CHN, matchTitleWord_CHN
- *   Lines      correctCompanyNames_CHN, correctLatinCompanyNames_CHN, markDepartmentLines_CHN
+ *   Lines      correctCompanyNames_CHN, correctLatinCompanyNames_CHN, correctTitles_CHN,
+ *              markDepartmentLines_CHN
  *
  * Company lines are found by their legal-form words (有限公司, 银行, 大学 ...), Latin company
  * lines by theirs (Ｌｔｄ．, Ｃｏｒｐ．), department lines by department words (销售部, 事业部)
@@ -16,6 +17,7 @@
 #include "correction/correction_services.h"
 #include "correction/line_correction_stage.h"
 #include "correction/line_steps.h"
+#include "correction/title_codes.h"
 #include "enomen_kinds.h"
 
 namespace chnorg {
@@ -134,6 +136,52 @@ Tail examineTail(FLD *list, RECG *after, const RECG *head, int row, int covered,
     }
     return out;
 }
+
+/* A hanzi: a code outside the symbol rows 0xA1A0..0xA9FF. */
+bool isHanzi(uint16_t c) {
+    return c >= 0x8140 && (c < 0xA1A0 || c > 0xA9FF);
+}
+bool isKanaOrHanzi(uint16_t c) {
+    return (c >= 0xA4A1 && c <= 0xA5F6) || isHanzi(c);
+}
+/* The member or head character after a department title keeps its own reading among 员 員 长
+ * 長; anything else is written 长. */
+uint16_t headCode(const RECG *r) {
+    for (uint16_t code : kMemberOrHead) {
+        if (eng::firstCode(r) == code) return code;
+    }
+    return kMemberOrHead[2];
+}
+
+int16_t matchTitle(FLD *list, RECG *recg, TableWordMatch *match, int language) {
+    return matchTitleWord_CHN(list, recg, match, language);
+}
+int16_t matchDept(FLD *list, RECG *recg, TableWordMatch *match) {
+    return matchDepartmentWord_CHN(list, recg, match);
+}
+
+const eng::TitleCodes kGbTitleCodes = {
+    .space = 0xA1A1,
+    .comma = 0xA3AC,      /* ， */
+    .leftParen = 0xA3A8,  /* （ */
+    .rightParen = 0xA3A9, /* ） */
+    .slash = 0xA3AF,      /* ／ */
+    .bar = 0xA3FC,        /* ｜ */
+    .fuku = 0xB8B1,       /* 副 */
+    .amp = 0xA3A6,        /* ＆ */
+    .isKanaOrKanji = isKanaOrHanzi,
+    .isTitleKanji = isHanzi,
+    .headCode = headCode,
+    .matchTitle = matchTitle,
+    .matchDept = matchDept,
+    .latinDeptWords = &words::kLatinDeptWords[0][0],
+    .latinDeptRows = 5,
+    .latinDeptWidth = 10,
+    .deptWords = &words::kDeptWords[0][0],
+    .deptRows = 73,
+    .deptWidth = 4,
+    .alwaysWrite = true,
+};
 
 }  // namespace chnorg
 
@@ -327,6 +375,10 @@ int correctLatinCompanyNames_CHN(FLD *list, ImageInfo *image) {
         eng::cursorToLineEnd(&c, fld, line);
         if (c.next() == 0) return 1;
     }
+}
+
+int correctTitles_CHN(FLD *list, ImageInfo *image, int language) {
+    return eng::markTitleRunsWith(list, image, language, kGbTitleCodes);
 }
 
 int markDepartmentLines_CHN(FLD *list, ImageInfo *image) {

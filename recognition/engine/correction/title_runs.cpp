@@ -21,17 +21,49 @@
 #include "enomen_lists.h"
 #include "line_steps.h"
 #include "org_words.h"
+#include "title_codes.h"
 #include "correction/correction_stage.h"
 
 namespace {
 
 using namespace eng;
 
-using eng::sj::kCho;
+bool shiftJisKanaOrKanji(uint16_t c) {
+    return c >= 0x829F;
+}
+bool shiftJisTitleKanji(uint16_t c) {
+    return (c >= 0x889F && c <= 0x9872) || (c >= 0x989F && c <= 0xEAA4);
+}
+uint16_t shiftJisHead(const RECG *) {
+    return sj::kCho;
+}
 
-constexpr uint16_t kFuku = 0x959B; /* 副 */
-constexpr uint16_t kAmp = 0x8195;  /* ＆ */
-constexpr uint16_t kBar = 0x8162;  /* ｜ */
+const TitleCodes kShiftJisTitleCodes = {
+    .space = sj::kSpace,
+    .comma = sj::kFwComma,
+    .leftParen = sj::kLParen,
+    .rightParen = sj::kRParen,
+    .slash = sj::kSlash,
+    .bar = 0x8162,  /* ｜ */
+    .fuku = 0x959B, /* 副 */
+    .amp = 0x8195,  /* ＆ */
+    .isKanaOrKanji = shiftJisKanaOrKanji,
+    .isTitleKanji = shiftJisTitleKanji,
+    .headCode = shiftJisHead,
+    .matchTitle = matchTitleWord,
+    .matchDept = matchDeptWord,
+    .latinDeptWords = &kLatinDeptWords[0][0],
+    .latinDeptRows = 5,
+    .latinDeptWidth = 10,
+    .deptWords = &kJapaneseDeptWords[0][0],
+    .deptRows = 38,
+    .deptWidth = 4,
+    .alwaysWrite = false,
+};
+
+/* The code set of the step running now. */
+const TitleCodes *titleCodes = &kShiftJisTitleCodes;
+
 constexpr int kGroupDegree = 2;
 constexpr int kGroupDeptTitle = 3;
 
@@ -43,13 +75,9 @@ int wordCodeCount(const uint16_t *word, int slots) {
 
 bool hasKanaOrKanji(const uint16_t *word, int slots) {
     for (int i = 0; i < slots && word[i] != 0; ++i) {
-        if (word[i] >= 0x829F) return true;
+        if (titleCodes->isKanaOrKanji(word[i])) return true;
     }
     return false;
-}
-
-bool isTitleKanji(uint16_t c) {
-    return (c >= 0x889F && c <= 0x9872) || (c >= 0x989F && c <= 0xEAA4);
 }
 
 // A character's size: its height, or its width when it is more than twice as wide as tall
@@ -71,7 +99,7 @@ RECG *runEndOnLine(RECG *first, const RECG *head, int covered) {
     RECG *r = first;
     for (int n = 1; n < covered && r != nullptr;) {
         r = charAfter(r, head);
-        if (r != nullptr && firstCode(r) != sj::kSpace) ++n;
+        if (r != nullptr && firstCode(r) != titleCodes->space) ++n;
     }
     return r;
 }
@@ -79,7 +107,7 @@ RECG *runEndOnLine(RECG *first, const RECG *head, int covered) {
 // A title word at r whose covered characters all lie on r's line: the character after it in
 // *after (null at the line's end).
 bool titleAt(FLD *list, RECG *r, const RECG *head, int language, TableWordMatch *m, RECG **after) {
-    const int status = matchTitleWord(list, r, m, language);
+    const int status = titleCodes->matchTitle(list, r, m, language);
     if (status == 0 || m->word == nullptr || m->covered <= 0) return false;
     RECG *last = runEndOnLine(r, head, m->covered);
     if (last == nullptr) return false;
@@ -106,7 +134,7 @@ RECG *findBackOnLine(RECG *r, const RECG *head, uint16_t code) {
 bool isComma(RECG *r) {
     int16_t d = 0;
     return r != nullptr && r->candCount > 0 &&
-           (firstCode(r) == sj::kFwComma || findCandCode(r, sj::kFwComma, &d) == 1);
+           (firstCode(r) == titleCodes->comma || findCandCode(r, titleCodes->comma, &d) == 1);
 }
 
 // The name before a degree: 'B' up to the degree, a comma before it (and a space after the
@@ -114,7 +142,7 @@ bool isComma(RECG *r) {
 void markNameBeforeDegree(RECG *s, const RECG *head) {
     RECG *stop = charBefore(s, head);
     RECG *space = nullptr;
-    if (stop != nullptr && firstCode(stop) == sj::kSpace) {
+    if (stop != nullptr && firstCode(stop) == titleCodes->space) {
         space = stop;
         stop = charBefore(stop, head);
     }
@@ -126,11 +154,11 @@ void markNameBeforeDegree(RECG *s, const RECG *head) {
     }
     if (comma != nullptr) {
         markChar(comma, KIND_DROP, 1);
-        comma->outCode = sj::kFwComma;
+        comma->outCode = titleCodes->comma;
     }
     if (space != nullptr) {
         markChar(space, KIND_DROP, 1);
-        space->outCode = sj::kSpace;
+        space->outCode = titleCodes->space;
     }
 }
 
@@ -150,7 +178,7 @@ void markNameAbove(FLD *list, const Cursor &c, ImageInfo *image) {
     for (RECG *r = first; r != nullptr && kindByte(r) == KIND_UNDETERMINED;
          r = charAfter(r, head)) {
         ++count;
-        if (firstCode(r) >= 0x829F) ++kana;
+        if (titleCodes->isKanaOrKanji(firstCode(r))) ++kana;
     }
     if (5 * kana >= count || lineHasLatinDeptWord(list, line) != 0) return;
     if (correctionServices().rerecognizeLineRegion(list, line, &image->pict[0]) != 1) return;
@@ -245,7 +273,7 @@ RunEnd markRun(RECG *from, RECG *stopAt, const RECG *head, LINE_FLD *line, int32
         }
         const uint8_t k = kindByte(r);
         if (k != KIND_FIRST_NAME && k != KIND_COMPANY && k != KIND_TITLE && k != KIND_DROP) {
-            if (firstCode(r) == sj::kFwComma) {
+            if (firstCode(r) == titleCodes->comma) {
                 setKindByte(r, KIND_UNDETERMINED);
                 setStepByte(r, 0);
                 return RunEnd::Comma;
@@ -273,15 +301,15 @@ TitlePlace placeTitle(RECG *s, RECG *t, const RECG *head, int group, int n, bool
     place.bigTextFollows = t != nullptr && charSize(s, vertical) <= charSize(t, vertical) * 7 / 10;
     RECG *p = charBefore(s, head);
     if (p != nullptr) {
-        if (firstCode(p) == sj::kLParen) {
+        if (firstCode(p) == titleCodes->leftParen) {
             place.openMark = p;
-            place.closeMark = t != nullptr ? findOnLine(t, head, sj::kRParen) : nullptr;
+            place.closeMark = t != nullptr ? findOnLine(t, head, titleCodes->rightParen) : nullptr;
             place.bracketed = place.closeMark != nullptr;
-        } else if (t != nullptr && firstCode(t) == sj::kRParen) {
+        } else if (t != nullptr && firstCode(t) == titleCodes->rightParen) {
             place.closeMark = t;
-            place.openMark = findBackOnLine(s, head, sj::kLParen);
+            place.openMark = findBackOnLine(s, head, titleCodes->leftParen);
             place.bracketed = true;
-        } else if (group != kGroupDegree && firstCode(p) != kFuku && firstCode(p) != kAmp) {
+        } else if (group != kGroupDegree && firstCode(p) != titleCodes->fuku && firstCode(p) != titleCodes->amp) {
             // A degree follows its name; other titles inside a line must be small print before
             // bigger text, or long.
             place.take = place.bigTextFollows || n >= 7;
@@ -310,7 +338,7 @@ void removeSpacesInsideWords(RECG *s, const RECG *t, const RECG *head, int first
     int letters = 0;
     for (RECG *r = s; r != nullptr && r != t;) {
         RECG *next = charAfter(r, head);
-        if (firstCode(r) != sj::kSpace) {
+        if (firstCode(r) != titleCodes->space) {
             ++letters;
         } else if ((letters > 0 && letters < first) ||
                    (letters > first && letters < first + second)) {
@@ -324,7 +352,7 @@ void removeSpacesInsideWords(RECG *s, const RECG *t, const RECG *head, int first
 // Latin words are parted by spaces), a slash or a vertical bar.
 bool isDeptTitleSeparator(const RECG *r, int language) {
     const uint16_t code = firstCode(r);
-    return code == sj::kSlash || code == kBar || (language != 2 && isSpaceCode(code));
+    return code == titleCodes->slash || code == titleCodes->bar || (language != 2 && (code == titleCodes->space || isSpaceCode(code)));
 }
 
 // Whether a department word, read in full, lies wholly among the characters from first up to
@@ -349,8 +377,9 @@ bool holdsDeptWord(FLD *list, RECG *first, const RECG *stop, const RECG *head, i
                      isDeptTitleSeparator(stop, language)));
         };
         if (language == 2 ? inside(&kLongLatinDeptWords[0][0], latinRows, 12)
-                          : inside(&kLatinDeptWords[0][0], 5, 10) ||
-                                inside(&kJapaneseDeptWords[0][0], 38, 4)) {
+                          : inside(titleCodes->latinDeptWords, titleCodes->latinDeptRows,
+                                   titleCodes->latinDeptWidth) ||
+                                inside(titleCodes->deptWords, titleCodes->deptRows, titleCodes->deptWidth)) {
             return true;
         }
     }
@@ -397,6 +426,15 @@ void markDeptBeforeTitle(RECG *separator, RECG *runFirst, const RECG *head) {
 }  // namespace
 
 int markTitleRuns(FLD *list, ImageInfo *image, int language) {
+    return eng::markTitleRunsWith(list, image, language, kShiftJisTitleCodes);
+}
+
+int eng::markTitleRunsWith(FLD *list, ImageInfo *image, int language, const TitleCodes &set) {
+    struct Active {
+        const TitleCodes *saved = titleCodes;
+        explicit Active(const TitleCodes &set) { titleCodes = &set; }
+        ~Active() { titleCodes = saved; }
+    } active(set);
     Cursor c;
     if (!firstTextChar(list, &c)) return 0;
     for (;;) {
@@ -415,7 +453,7 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language) {
         if (take && t != nullptr) {
             TableWordMatch dept;
             RECG *afterSecond = nullptr;
-            if (matchDeptWord(list, t, &dept) != 0 && dept.covered > 0) {
+            if (titleCodes->matchDept(list, t, &dept) != 0 && dept.covered > 0) {
                 take = false;  // the department step takes it
             } else if (titleAt(list, t, head, language, &second, &afterSecond)) {
                 n += second.covered;
@@ -441,13 +479,13 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language) {
         // Writing the word: kana and kanji over the characters, Latin by reading the line again.
         FLD *fld = c.fld;
         LINE_FLD *line = c.line;
-        if (hasKanaOrKanji(m.word, m.slots)) {
+        if (titleCodes->alwaysWrite || hasKanaOrKanji(m.word, m.slots)) {
             Cursor w = c;
             applyWordAtPosition(list, &w.fld, &w.lineHead, &w.line, &w.recg, m.word, m.slots,
                                 KIND_TITLE, m.dist, 1, 1);
             if (m.group == kGroupDeptTitle && t != nullptr) {
                 markChar(t, KIND_TITLE, 1);
-                t->outCode = kCho;
+                t->outCode = titleCodes->headCode(t);
             }
         } else if (correctionServices().rerecognizeLineWithCodes(
                        list, line, &image->pict[0], m.word, wordCodeCount(m.word, m.slots),
@@ -487,7 +525,7 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language) {
             noLimit = true;
         } else if (language == 2 && japaneseAddressFlag == 0) {
             markNameAbove(list, c, image);
-        } else if (p != nullptr && isTitleKanji(firstCode(s)) && firstCode(s) == firstCode(p)) {
+        } else if (p != nullptr && titleCodes->isTitleKanji(firstCode(s)) && firstCode(s) == firstCode(p)) {
             for (RECG *r = p; r != nullptr && kindByte(r) == KIND_UNDETERMINED;
                  r = charBefore(r, head)) {
                 markChar(r, KIND_DEPARTMENT, 1);
@@ -501,7 +539,7 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language) {
         }
         const int32_t T = sizeLimit(start, head, line, vertical);
         if (place.bracketed) {
-            RECG *open = findBackOnLine(s, head, sj::kLParen);
+            RECG *open = findBackOnLine(s, head, titleCodes->leftParen);
             if (open != nullptr && kindByte(open) == KIND_DROP) {
                 bool before = false;
                 for (RECG *r = head->Np; r != nullptr && r != open; r = charAfter(r, head)) {

@@ -147,3 +147,29 @@ TEST_F(ChnKit, TitleMatcherClasses) {
 }
 
 }  // namespace chn_org_words_test
+
+namespace chn_org_words_test {
+
+TEST_F(ChnKit, TitleLines) {
+    const struct {
+        const char *name;
+        std::vector<std::string> line;
+        std::string kinds, written;
+    } cases[] = {
+        {"title taken with the title after it", plain("总经理助理"), "DDDDD", "总经理助理"},
+        {"title followed by a department word", plain("总经理销售部"), "777777", "______"},
+        {"title in brackets after a department", plain("销售（总经理）"), "EE8DDD8",
+         "销售（总经理）"},
+        {"title after 副 inside the line", plain("张三副总经理"), "DDDDDD", "张三副总经理"},
+        {"title inside the line", plain("张三总经理"), "77777", "_____"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(rows({c.line}));
+        EXPECT_EQ(correctTitles_CHN(built->fields(), nullptr, 1), 1);
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+        EXPECT_EQ(correctiontest::outCodes(built->fields()), c.written);
+    }
+}
+
+}  // namespace chn_org_words_test
