@@ -11,7 +11,8 @@
  *   Organisations  matchDepartmentWord_CHN, matchTitleWord_CHN, correctCompanyNames_CHN,
  *                  correctLatinCompanyNames_CHN, correctTitles_CHN, markDepartmentLines_CHN
  *                  (org_words_chn.cpp)
- *   Postcodes      checkPostcodes_CHN, CheckMiddleCode_CHN, markSmallLowMarkAsComma_CHN
+ *   Postcodes      checkPostcodes_CHN, countNumberRun_CHN, CheckMiddleCode_CHN,
+ *                  markSmallLowMarkAsComma_CHN
  *                  (postcodes_chn.cpp)
  *
  * The tables hold GB codes (code page 936, written by vq3-codetable --code-page 936), one word a
@@ -170,6 +171,17 @@ int markDepartmentLines_CHN(FLD *list, ImageInfo *image);
  *   Return: 1 after the walk, 0 for a list without text; language is not read
  */
 int checkPostcodes_CHN(FLD *list, ImageInfo *image, int language);
+/*
+ * countNumberRun_CHN
+ *   The number of consecutive unassigned characters from start (never reaching stop) that
+ *   belong to a number: numerals (０..９ or 一..十, not mixed), separators, brackets, with single
+ *   unsure characters between them; mode 0 gives them their table codes as replacement codes
+ *   (｛ ｝ as （ ）), mode 1 only measures. It stops at 〒; a thin colon read as 二 and a flat
+ *   dash read as a numeral other than 一 stay what they are; in horizontal writing く or a
+ *   thin Ｃ between numerals is （ and a space after an opened bracket ～; ＜ ＞ (Ａ Ｖ in
+ *   vertical writing) are brackets.
+ */
+int countNumberRun_CHN(FLD *list, RECG *stop, RECG *start, int mode);
 /* 1 when recg is a hyphen look-alike of a number's size (at most 0.6 of the line's height,
  * at least half as wide as high; across the line in a vertical field unless re-read
  * vertically, PASS 10): its replacement code becomes － with the match's distance. Else 0. */

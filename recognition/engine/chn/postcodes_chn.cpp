@@ -3,6 +3,7 @@
  * Chinese build.
  *
  *   Postcodes   checkPostcodes_CHN
+ *   Numbers     countNumberRun_CHN
  *   Marks       CheckMiddleCode_CHN, markSmallLowMarkAsComma_CHN
  *
  * A postcode follows a label (邮编, 邮政编码, 〒 ...): the label gets kind '8', the digits kind
@@ -15,6 +16,7 @@
 #include "chn_dictionary_steps.h"
 #include "correction/correction.h"
 #include "correction/correction_services.h"
+#include "correction/digit_run_codes.h"
 #include "correction/line_steps.h"
 #include "correction/text_walk.h"
 #include "enomen_kinds.h"
@@ -232,6 +234,49 @@ RECG *readPostcode(Postcode &p, RECG *s, int covered, int16_t dist) {
     return last;
 }
 
+/* ｛ and ｝ stand for brackets. */
+uint16_t separatorWritten(uint16_t code) {
+    if (code == 0xA3FB) return kLeftParen;
+    if (code == 0xA3FD) return 0xA3A9;
+    return code;
+}
+
+constexpr uint16_t kColons[2] = {0xA3BA, 0xA973};     /* ： ﹕ */
+constexpr uint16_t kSemicolons[2] = {0xA3BB, 0xA972}; /* ； ﹔ */
+/* ― － ー and the small dash: flat, they stay dashes though read as a numeral. */
+constexpr uint16_t kFlatDashes[4] = {0xA1AA, 0xA3AD, 0xA960, 0xA843};
+constexpr uint16_t kStopMarks[1] = {0xA893}; /* 〒 */
+
+const eng::DigitRunCodes kGbRunCodes = {
+    .numerals = words::kNumeralCodes,
+    .separators = words::kNumberSeparators,
+    .separatorCount = 13,
+    .written = separatorWritten,
+    .colons = kColons,
+    .colonCount = 2,
+    .semicolons = kSemicolons,
+    .semicolonCount = 2,
+    .flatDashes = kFlatDashes,
+    .flatDashCount = 4,
+    .flatDashExcept = 10, /* 一 */
+    .stopMarks = kStopMarks,
+    .stopMarkCount = 1,
+    .minus = kMinus,
+    .plus = 0xA3AB,  /* ＋ */
+    .space = 0xA1A1,
+    .leftParen = kLeftParen,
+    .rightParen = 0xA3A9,
+    .spaceAfterBracket = 0xA1AB, /* ～ */
+    .sevenLookAlike = 0xA5A2,    /* ア */
+    .letterFloor = 0xA3C0,
+    .capC = 0xA3C3,   /* Ｃ */
+    .smallC = 0xA3E3, /* ｃ */
+    .ku = 0xA4AF,     /* く */
+    .bracketsH = {0xA3BC, 0xA3BE},  /* ＜ ＞ */
+    .bracketsV = {0xA3C1, 0xA3D6},  /* Ａ Ｖ */
+    .checkMiddle = CheckMiddleCode_CHN,
+};
+
 }  // namespace chnpost
 
 using namespace chnpost;
@@ -261,6 +306,10 @@ int CheckMiddleCode_CHN(FLD *list, RECG *recg) {
     recg->outCode = kMinus;
     recg->score = best;
     return 1;
+}
+
+int countNumberRun_CHN(FLD *list, RECG *stop, RECG *start, int mode) {
+    return eng::countDigitRunWith(list, stop, start, mode, kGbRunCodes);
 }
 
 int markSmallLowMarkAsComma_CHN(LINE_FLD *line, RECG *recg) {

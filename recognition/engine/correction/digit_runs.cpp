@@ -13,6 +13,7 @@
 #include "correction.h"
 #include "enomen_kinds.h"
 #include "correction/correction_stage.h"
+#include "digit_run_codes.h"
 
 namespace {
 
@@ -23,17 +24,70 @@ using eng::sj::kIchi;
 using eng::sj::kJu;
 using eng::sj::kKu;
 using eng::sj::kN;
-using eng::sj::kPostalMark;
 namespace sj = eng::sj;
 
-constexpr uint16_t kA = 0x8341;      /* ア, a look-alike of ７ */
-constexpr uint16_t kSmallC = 0x8283; /* ｃ */
-constexpr uint16_t kCapC = 0x8262;   /* Ｃ */
 constexpr uint16_t kSmallT = 0x8294; /* ｔ */
 constexpr uint16_t kHachi = 0x94AA;  /* 八 */
 constexpr uint16_t kPlus = 0x817B;   /* ＋ */
-constexpr uint16_t kBracketsH[2] = {sj::kLess, sj::kGreater};
-constexpr uint16_t kBracketsV[2] = {sj::kCapA, 0x8275 /* Ｖ */};
+
+constexpr uint16_t kShiftJisColons[1] = {sj::kColon};
+constexpr uint16_t kShiftJisSemicolons[1] = {sj::kSemicolon};
+constexpr uint16_t kShiftJisDashes[1] = {sj::kMinus};
+constexpr uint16_t kShiftJisStops[3] = {sj::kTelMarkB, sj::kTelMark, sj::kPostalMark};
+
+const eng::DigitRunCodes kShiftJisRunCodes = {
+    .numerals = eng::kNumeralTable,
+    .separators = eng::kPunctuationTable,
+    .separatorCount = 9,
+    .written = nullptr,
+    .colons = kShiftJisColons,
+    .colonCount = 1,
+    .semicolons = kShiftJisSemicolons,
+    .semicolonCount = 1,
+    .flatDashes = kShiftJisDashes,
+    .flatDashCount = 1,
+    .flatDashExcept = -1,
+    .stopMarks = kShiftJisStops,
+    .stopMarkCount = 3,
+    .minus = sj::kMinus,
+    .plus = kPlus,
+    .space = sj::kSpace,
+    .leftParen = sj::kLParen,
+    .rightParen = sj::kRParen,
+    .spaceAfterBracket = sj::kRParen,
+    .sevenLookAlike = 0x8341, /* ア */
+    .letterFloor = 0x825F,
+    .capC = 0x8262,   /* Ｃ */
+    .smallC = 0x8283, /* ｃ */
+    .ku = sj::kKu,
+    .bracketsH = {sj::kLess, sj::kGreater},
+    .bracketsV = {sj::kCapA, 0x8275 /* Ｖ */},
+    .checkMiddle = CheckMiddleCode,
+};
+
+/* The code set of the walk running now. */
+const eng::DigitRunCodes *runCodes = &kShiftJisRunCodes;
+
+bool inCodes(uint16_t code, const uint16_t *codes, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (codes[i] == code) return true;
+    }
+    return false;
+}
+bool isColon(uint16_t code) {
+    return inCodes(code, runCodes->colons, runCodes->colonCount);
+}
+bool isSemicolon(uint16_t code) {
+    return inCodes(code, runCodes->semicolons, runCodes->semicolonCount);
+}
+/* The code a matched separator is written as. */
+uint16_t separatorWritten(int index) {
+    const uint16_t code = runCodes->separators[index];
+    return runCodes->written != nullptr ? runCodes->written(code) : code;
+}
+int matchSeparator(RECG *r, int *index, int16_t *dist) {
+    return matchRecgToCodeTable(r, runCodes->separators, runCodes->separatorCount, index, dist);
+}
 
 // The character after r on its line (or the run), null at the end.
 RECG *after(const RECG *r) {
@@ -44,7 +98,7 @@ RECG *after(const RECG *r) {
 int numeralIndex(RECG *r, int searched, int16_t *dist) {
     int index = -1;
     int16_t d = 0x7FFF;
-    if (r == nullptr || matchRecgToCodeTable(r, kNumeralTable, searched, &index, &d) != 1) {
+    if (r == nullptr || matchRecgToCodeTable(r, runCodes->numerals, searched, &index, &d) != 1) {
         return -1;
     }
     if (dist != nullptr) *dist = d;
@@ -101,7 +155,9 @@ void lookAtChar(DigitRunWalk &w, RECG *r, RECG *next, uint16_t f0, RunChar &c) {
     }
     if (!c.toPunctuation) {
         const int32_t wd = eng::recgWidth(r), h = eng::recgHeight(r);
-        if ((c.index == 11 && f0 == sj::kColon && wd < h / 2) || (f0 == sj::kMinus && h < wd / 2)) {
+        if ((c.index == 11 && isColon(f0) && wd < h / 2) ||
+            (c.index != runCodes->flatDashExcept &&
+             inCodes(f0, runCodes->flatDashes, runCodes->flatDashCount) && h < wd / 2)) {
             if (w.write) r->outCode = f0;
             c.toPunctuation = true;
         }
@@ -109,7 +165,7 @@ void lookAtChar(DigitRunWalk &w, RECG *r, RECG *next, uint16_t f0, RunChar &c) {
     if (!c.toPunctuation && c.index == 19 && w.group != DigitRunWalk::Group::Kanji) {
         const int following = numeralIndex(next, 20, nullptr);
         if (following >= 1 && following <= 9) {
-            c.punctuation = kPlus;
+            c.punctuation = runCodes->plus;
             c.punctuationDist = c.d;
         }
     }
@@ -121,11 +177,11 @@ RunStep readNumeral(DigitRunWalk &w, RECG *r, RECG *next, uint16_t f0, RunChar &
     // Does the character belong to the word that follows the run?
     RECG *nx = next;
     const bool wordFollows =
-        nx != nullptr && numeralIndex(nx, 20, nullptr) < 0 && firstCode(nx) > 0x825F;
+        nx != nullptr && numeralIndex(nx, 20, nullptr) < 0 && firstCode(nx) > runCodes->letterFloor;
     const bool atStart = r == w.start;
     bool firstIsNumeral = false;
-    for (uint16_t code : kNumeralTable) firstIsNumeral = firstIsNumeral || code == f0;
-    const bool tested = atStart ? (f0 == kA && !w.vertical) : !firstIsNumeral;
+    for (int i = 0; i < 20; ++i) firstIsNumeral = firstIsNumeral || runCodes->numerals[i] == f0;
+    const bool tested = atStart ? (f0 == runCodes->sevenLookAlike && !w.vertical) : !firstIsNumeral;
     const int along = w.along;
     RECG *prev = w.prev;
     if (wordFollows && tested && prev != nullptr) {
@@ -136,7 +192,7 @@ RunStep readNumeral(DigitRunWalk &w, RECG *r, RECG *next, uint16_t f0, RunChar &
         const double c2 =
             (nx->box[along] + nx->box[along + 2]) / 2.0 - (r->box[along] + r->box[along + 2]) / 2.0;
         if (2 * g2 < g1 && 1.2 * c2 < c1) return RunStep::Stop;
-        if (f0 == kA && !w.vertical) {
+        if (f0 == runCodes->sevenLookAlike && !w.vertical) {
             const bool narrow = eng::recgWidth(r) < eng::recgHeight(r) / 2;
             if (narrow ? (g2 < g1 && c2 < c1) : g2 < g1) return RunStep::Stop;
         }
@@ -146,9 +202,9 @@ RunStep readNumeral(DigitRunWalk &w, RECG *r, RECG *next, uint16_t f0, RunChar &
     }
     if (w.seen && (c.index == 1 || c.index == 10)) {
         const int32_t length = w.vertical ? eng::recgHeight(r) : eng::recgWidth(r);
-        const bool beforeMinus = next != nullptr && firstCode(next) == sj::kMinus &&
+        const bool beforeMinus = next != nullptr && firstCode(next) == runCodes->minus &&
                                  length >= (w.vertical ? w.lineW : w.lineH) / 2;
-        if (CheckMiddleCode(w.list, r) == 1 && !beforeMinus) {
+        if (runCodes->checkMiddle(w.list, r) == 1 && !beforeMinus) {
             ++w.n;
             if (!w.write) {
                 r->outCode = 0;
@@ -162,9 +218,10 @@ RunStep readNumeral(DigitRunWalk &w, RECG *r, RECG *next, uint16_t f0, RunChar &
     int pi = -1;
     int16_t pd = 0x7FFF;
     const bool wideColon = eng::recgWidth(r) >= eng::recgHeight(r) / 2;
-    if (matchRecgToCodeTable(r, kPunctuationTable, 9, &pi, &pd) == 1 && pd < c.d &&
-        !((pi == 4 || pi == 5) && wideColon && c.index == 11)) {
-        c.punctuation = kPunctuationTable[pi];
+    if (matchSeparator(r, &pi, &pd) == 1 && pd < c.d &&
+        !((isColon(runCodes->separators[pi]) || isSemicolon(runCodes->separators[pi])) &&
+          wideColon && c.index == 11)) {
+        c.punctuation = separatorWritten(pi);
         c.punctuationDist = pd;
         return RunStep::Read;
     }
@@ -184,7 +241,7 @@ RunStep readNumeral(DigitRunWalk &w, RECG *r, RECG *next, uint16_t f0, RunChar &
         return RunStep::Stop;
     }
     if (w.write) {
-        r->outCode = kNumeralTable[c.index];
+        r->outCode = runCodes->numerals[c.index];
         r->score = c.d;
     }
     w.seen = true;
@@ -197,23 +254,24 @@ RunStep readNumeral(DigitRunWalk &w, RECG *r, RECG *next, uint16_t f0, RunChar &
 RunStep readPunctuation(const DigitRunWalk &w, RECG *r, RECG *next, uint16_t f0, RunChar &c) {
     int pi = -1;
     int16_t pd = 0x7FFF;
-    if (matchRecgToCodeTable(r, kPunctuationTable, 9, &pi, &pd) == 1) {
-        c.punctuation = kPunctuationTable[pi];
+    if (matchSeparator(r, &pi, &pd) == 1) {
+        c.punctuation = separatorWritten(pi);
         c.punctuationDist = pd;
-    } else if (matchRecgToCodeTable(r, w.vertical ? kBracketsV : kBracketsH, 2, &pi, &pd) == 1) {
-        c.punctuation = pi == 0 ? sj::kLParen : sj::kRParen;
+    } else if (matchRecgToCodeTable(r, w.vertical ? runCodes->bracketsV : runCodes->bracketsH, 2,
+                                    &pi, &pd) == 1) {
+        c.punctuation = pi == 0 ? runCodes->leftParen : runCodes->rightParen;
         c.punctuationDist = pd;
     } else if (!w.vertical && w.lastNumeral && numeralIndex(next, 20, nullptr) >= 0 &&
-               (f0 == kKu ||
-                ((f0 == kCapC || f0 == kSmallC) && eng::recgWidth(r) < eng::recgHeight(r) / 3))) {
-        c.punctuation = sj::kLParen;
+               (f0 == runCodes->ku || ((f0 == runCodes->capC || f0 == runCodes->smallC) &&
+                                        eng::recgWidth(r) < eng::recgHeight(r) / 3))) {
+        c.punctuation = runCodes->leftParen;
         c.punctuationDist = r->dist[0];
     }
     if (c.punctuation != 0) {
-        if (w.n == 0 && (c.punctuation == sj::kColon || c.punctuation == sj::kSemicolon)) {
+        if (w.n == 0 && (isColon(c.punctuation) || isSemicolon(c.punctuation))) {
             return RunStep::Stop; /* the run is empty */
         }
-        if (w.vertical && c.punctuation == sj::kColon &&
+        if (w.vertical && isColon(c.punctuation) &&
             eng::recgWidth(r) >= eng::recgHeight(r) / 2) {
             return RunStep::Stop;
         }
@@ -223,8 +281,8 @@ RunStep readPunctuation(const DigitRunWalk &w, RECG *r, RECG *next, uint16_t f0,
 
 // A numeral or punctuation read: counted, its replacement code written in the writing mode.
 RunStep countChar(DigitRunWalk &w, RECG *r, const RunChar &c) {
-    if (c.punctuation == sj::kLParen) w.bracket = true;
-    if (c.punctuation == sj::kRParen) w.bracket = false;
+    if (c.punctuation == runCodes->leftParen) w.bracket = true;
+    if (c.punctuation == runCodes->rightParen) w.bracket = false;
     if (w.write && c.punctuation != 0) {
         r->outCode = c.punctuation;
         r->score = c.punctuationDist;
@@ -237,9 +295,9 @@ RunStep countChar(DigitRunWalk &w, RECG *r, const RunChar &c) {
 
 // Another character: passed over when uncertain and followed by more of the number.
 RunStep passOver(DigitRunWalk &w, RECG *r, RECG *next, uint16_t f0) {
-    if (w.bracket && f0 == sj::kSpace) {
+    if (w.bracket && f0 == runCodes->space) {
         if (w.write) {
-            r->outCode = sj::kRParen;
+            r->outCode = runCodes->spaceAfterBracket;
             r->score = r->dist[0];
         }
         w.bracket = false;
@@ -251,10 +309,10 @@ RunStep passOver(DigitRunWalk &w, RECG *r, RECG *next, uint16_t f0) {
     if (isSmall(r2, w.s) || numeralIndex(r2, w.searched, nullptr) < 0) {
         int pi = -1;
         int16_t pd = 0;
-        if (matchRecgToCodeTable(r2, kPunctuationTable, 9, &pi, &pd) != 1) return RunStep::Stop;
-    } else if (!w.bracket && f0 == kKu) {
+        if (matchSeparator(r2, &pi, &pd) != 1) return RunStep::Stop;
+    } else if (!w.bracket && f0 == runCodes->ku) {
         if (w.write) {
-            r->outCode = sj::kLParen;
+            r->outCode = runCodes->leftParen;
             r->score = r->dist[0];
         }
         w.bracket = true;
@@ -268,6 +326,15 @@ RunStep passOver(DigitRunWalk &w, RECG *r, RECG *next, uint16_t f0) {
 }  // namespace
 
 int countDigitRun(FLD *list, RECG *stop, RECG *start, int mode) {
+    return eng::countDigitRunWith(list, stop, start, mode, kShiftJisRunCodes);
+}
+
+int eng::countDigitRunWith(FLD *list, RECG *stop, RECG *start, int mode, const DigitRunCodes &set) {
+    struct Active {
+        const DigitRunCodes *saved = runCodes;
+        explicit Active(const DigitRunCodes &set) { runCodes = &set; }
+        ~Active() { runCodes = saved; }
+    } active(set);
     FLD *fld = nullptr;
     LINE_FLD *line = nullptr;
     if (start == nullptr || stop == nullptr || start == stop ||
@@ -290,8 +357,8 @@ int countDigitRun(FLD *list, RECG *stop, RECG *start, int mode) {
     RECG *r = start;
     while (r != nullptr && r != stop) {
         const uint16_t f0 = firstCode(r);
-        if (kindByte(r) != KIND_UNDETERMINED || f0 == sj::kTelMarkB || f0 == sj::kTelMark ||
-            f0 == kPostalMark) {
+        if (kindByte(r) != KIND_UNDETERMINED ||
+            inCodes(f0, runCodes->stopMarks, runCodes->stopMarkCount)) {
             return w.n;
         }
         RECG *next = after(r);

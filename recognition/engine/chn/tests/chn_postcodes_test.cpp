@@ -151,3 +151,58 @@ TEST(ChnWordTables, RowsDecodeToTheirWords) {
 }
 
 }  // namespace chn_postcodes_test
+
+namespace chn_postcodes_test {
+
+// Characters 20 x 30 with gaps of 4 on one line 30 high; an entry " w=6" narrows the
+// character's box, " h=6" flattens it (ending at y = 19).
+std::string numberLine(const std::vector<std::string> &chars) {
+    std::string out = "card 2000 400\nfield 0 0 1999 399\nline 0 0 1999 29\n";
+    int x = 0;
+    for (std::string c : chars) {
+        int w = 20, top = 0;
+        if (const size_t at = c.find(" w="); at != std::string::npos) {
+            w = std::stoi(c.substr(at + 3));
+            c = c.substr(0, at);
+        }
+        if (const size_t at = c.find(" h="); at != std::string::npos) {
+            top = 30 - std::stoi(c.substr(at + 3)) - 10;
+            c = c.substr(0, at);
+        }
+        out += "char " + std::to_string(x) + " " + std::to_string(top) + " " +
+               std::to_string(x + w - 1) + " " + std::to_string(top == 0 ? 29 : 19) + " " + c +
+               " kind=7\n";
+        x += w + 4;
+    }
+    return out;
+}
+
+TEST_F(ChnKit, NumberRunsInGbCodes) {
+    const struct {
+        const char *name;
+        std::vector<std::string> chars;
+        int count;
+        std::string written;
+    } cases[] = {
+        {"braces read as brackets", plain("０１０｛１２３｝４５"), 10, "０１０（１２３）４５"},
+        {"the run stops at 〒", plain("１２〒３４"), 2, "１２___"},
+        {"a thin colon read as 二 keeps the colon",
+         {"一:100", "二:100", "：:200 二:200 w=6", "三:100", "四:100"}, 5, "一二：三四"},
+        {"a wide colon read as 二 is the numeral",
+         {"一:100", "二:100", "：:200 二:200", "三:100", "四:100"}, 5, "一二二三四"},
+        {"a flat dash read as 二 keeps the dash",
+         {"一:100", "二:100", "－:200 二:200 h=6", "三:100", "四:100"}, 5, "一二－三四"},
+        {"a thin Ｃ between numerals opens a bracket",
+         {"０:100", "Ｃ:100 w=6", "１:100", "２:100"}, 4, "０（１２"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(numberLine(c.chars));
+        FLD *list = built->fields();
+        RECG *head = list->Np->Lp->Np->Rrp;
+        EXPECT_EQ(countNumberRun_CHN(list, head, recgAt(list, 0), 0), c.count);
+        EXPECT_EQ(correctiontest::outCodes(list), c.written);
+    }
+}
+
+}  // namespace chn_postcodes_test
