@@ -206,3 +206,29 @@ TEST_F(ChnKit, NumberRunsInGbCodes) {
 }
 
 }  // namespace chn_postcodes_test
+
+namespace chn_postcodes_test {
+
+// A numeral that ends the digits in the hyphen's place, not flat: a copy read as － goes in
+// behind it, the two side by side in its box, and the digits after it join the postcode.
+TEST_F(ChnKit, HyphenCopyBehindANumeralInTheHyphensPlace) {
+    auto built = card(
+        "card 400 100\nfield 0 0 399 99\nline 0 0 399 29\n"
+        "char 0 0 19 29 邮:100 kind=7\nchar 24 0 43 29 编:100 kind=7\n"
+        "char 48 0 67 29 ５:100 kind=7\nchar 72 0 91 29 １:100 kind=7\n"
+        "char 96 0 115 29 ８:100 kind=7\nchar 120 10 135 21 一:100 －:300 kind=7\n"
+        "char 140 0 159 29 ０:100 kind=7\nchar 164 0 183 29 ５:100 kind=7\n"
+        "char 188 0 207 29 ７:100 kind=7\n");
+    EXPECT_EQ(checkPostcodes_CHN(built->fields(), nullptr, 1), 1);
+    EXPECT_EQ(kinds(built->fields()), "88OOOOOOOOO");
+    EXPECT_EQ(correctiontest::outCodes(built->fields()), "邮编５１８一－０５７");
+    const RECG *numeral = recgAt(built->fields(), 5);
+    const RECG *copy = recgAt(built->fields(), 6);
+    EXPECT_EQ((std::array<int32_t, 4>{numeral->box[0], numeral->box[1], numeral->box[2],
+                                      numeral->box[3]}),
+              (std::array<int32_t, 4>{120, 10, 127, 21}));
+    EXPECT_EQ((std::array<int32_t, 4>{copy->box[0], copy->box[1], copy->box[2], copy->box[3]}),
+              (std::array<int32_t, 4>{128, 10, 135, 21}));
+}
+
+}  // namespace chn_postcodes_test
