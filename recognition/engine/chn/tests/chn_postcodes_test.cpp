@@ -220,7 +220,7 @@ TEST_F(ChnKit, HyphenCopyBehindANumeralInTheHyphensPlace) {
         "char 140 0 159 29 ０:100 kind=7\nchar 164 0 183 29 ５:100 kind=7\n"
         "char 188 0 207 29 ７:100 kind=7\n");
     EXPECT_EQ(checkPostcodes_CHN(built->fields(), nullptr, 1), 1);
-    EXPECT_EQ(kinds(built->fields()), "88OOOOOOOOO");
+    EXPECT_EQ(kinds(built->fields()), "88OOOOOOOO");
     EXPECT_EQ(correctiontest::outCodes(built->fields()), "邮编５１８一－０５７");
     const RECG *numeral = recgAt(built->fields(), 5);
     const RECG *copy = recgAt(built->fields(), 6);
