@@ -212,13 +212,23 @@ namespace chn_postcodes_test {
 // A numeral that ends the digits in the hyphen's place, not flat: a copy read as － goes in
 // behind it, the two side by side in its box, and the digits after it join the postcode.
 TEST_F(ChnKit, HyphenCopyBehindANumeralInTheHyphensPlace) {
-    auto built = card(
+    const std::string kCard =
         "card 400 100\nfield 0 0 399 99\nline 0 0 399 29\n"
         "char 0 0 19 29 邮:100 kind=7\nchar 24 0 43 29 编:100 kind=7\n"
         "char 48 0 67 29 ５:100 kind=7\nchar 72 0 91 29 １:100 kind=7\n"
         "char 96 0 115 29 ８:100 kind=7\nchar 120 10 135 21 一:100 －:300 kind=7\n"
         "char 140 0 159 29 ０:100 kind=7\nchar 164 0 183 29 ５:100 kind=7\n"
-        "char 188 0 207 29 ７:100 kind=7\n");
+        "char 188 0 207 29 ７:100 kind=7\n";
+    auto built = card(kCard);
+    {
+        // No record for the copy: the postcode ends before the numeral, the rest unassigned.
+        auto refused = card(kCard);
+        {
+            correctiontest::PoolExhaustion exhausted;
+            EXPECT_EQ(checkPostcodes_CHN(refused->fields(), nullptr, 1), 1);
+        }
+        EXPECT_EQ(kinds(refused->fields()), "88OOO7777");
+    }
     EXPECT_EQ(checkPostcodes_CHN(built->fields(), nullptr, 1), 1);
     EXPECT_EQ(kinds(built->fields()), "88OOOOOOOO");
     EXPECT_EQ(correctiontest::outCodes(built->fields()), "邮编５１８一－０５７");
