@@ -59,19 +59,26 @@ TEST_F(ChnPostCorrect, RewritesByCodePositionAndKind) {
         {"left bracket", fieldOf(row({"张", "［", "１"})), "张（１"},
         {"right bracket between hanzi", fieldOf(row({"张", "］", "李"})), "张１李"},
         // A dash low in the line: ＿; between katakana ー; between digits －; ー between hanzi —.
-        {"low dash", fieldOf(row({"张"}) + at(20, 26, 39, 28, "－:300 kind=7") + at(40, 0, 59, 29, "李:300 kind=7")),
+        {"low dash",
+         fieldOf(row({"张"}) + at(20, 26, 39, 28, "－:300 kind=7") +
+                 at(40, 0, 59, 29, "李:300 kind=7")),
          "张＿李"},
         {"dash between katakana",
-         fieldOf(row({"ア"}) + at(20, 13, 39, 16, "－:300 kind=7") + at(40, 0, 59, 29, "ア:300 kind=7")),
+         fieldOf(row({"ア"}) + at(20, 13, 39, 16, "－:300 kind=7") +
+                 at(40, 0, 59, 29, "ア:300 kind=7")),
          "アーア"},
         {"dash between digits",
-         fieldOf(row({"１"}) + at(20, 13, 39, 16, "ー:300 kind=7") + at(40, 0, 59, 29, "２:300 kind=7")),
+         fieldOf(row({"１"}) + at(20, 13, 39, 16, "ー:300 kind=7") +
+                 at(40, 0, 59, 29, "２:300 kind=7")),
          "１－２"},
         {"long vowel between hanzi",
-         fieldOf(row({"张"}) + at(20, 13, 39, 16, "ー:300 kind=7") + at(40, 0, 59, 29, "李:300 kind=7")),
+         fieldOf(row({"张"}) + at(20, 13, 39, 16, "ー:300 kind=7") +
+                 at(40, 0, 59, 29, "李:300 kind=7")),
          "张—李"},
         {"vertical: no dash position rule",
-         fieldOf(row({"张"}) + at(20, 13, 39, 16, "ー:300 kind=7") + at(40, 0, 59, 29, "李:300 kind=7"), "v"),
+         fieldOf(
+             row({"张"}) + at(20, 13, 39, 16, "ー:300 kind=7") + at(40, 0, 59, 29, "李:300 kind=7"),
+             "v"),
          "张ー李"},
         // Number kinds.
         {"ｇ in a number", fieldOf(row({"１", "ｇ"}, "kind=U")), "１９"},
@@ -137,7 +144,8 @@ TEST_F(ChnPostCorrect, RightBracketAfterDigitByItsCandidates) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cands);
-        auto built = card(fieldOf(row({"１"}) + at(20, 0, 39, 29, std::string(c.cands) + " kind=7")));
+        auto built =
+            card(fieldOf(row({"１"}) + at(20, 0, 39, 29, std::string(c.cands) + " kind=7")));
         ASSERT_EQ(PostCorrect_CHN(built->fields()), 1);
         EXPECT_EQ(text(built->fields()), c.expected);
     }
@@ -195,10 +203,10 @@ TEST_F(ChnPostCorrect, MergedDashIsFreedWithItsAlternatives) {
     alternative->Np = second;
     second->Dp = alternative;
     second->PASS = 60;
-    const int freeBefore = freeNodes(eng::EnginePool::Recg);
+    const int freeBefore = enginetest::freeNodes(eng::EnginePool::Recg);
     ASSERT_EQ(PostCorrect_CHN(built->fields()), 1);
     EXPECT_EQ(text(built->fields()), "１－");
-    EXPECT_EQ(freeNodes(eng::EnginePool::Recg), freeBefore + 2);
+    EXPECT_EQ(enginetest::freeNodes(eng::EnginePool::Recg), freeBefore + 2);
     const std::vector<CharRow> merged = {{"１", {0, 0, 19, 29}, 'U', 0},
                                          {"－", {20, 14, 39, 16}, 'U', 0}};
     EXPECT_EQ(chars(built->fields()), merged);
@@ -207,9 +215,9 @@ TEST_F(ChnPostCorrect, MergedDashIsFreedWithItsAlternatives) {
 // A refused insertion ends the pass with -111: the character keeps its new code and its whole
 // box, nothing after it is visited.
 TEST_F(ChnPostCorrect, RefusedInsertionStopsThePass) {
-    auto built = card(fieldOf(row({"ト"}, "kind=U") + at(20, 0, 39, 29, "张:300 kind=7") +
-                              at(40, 0, 59, 29, "エ:300 kind=7") +
-                              at(60, 0, 79, 29, "李:300 kind=7")));
+    auto built =
+        card(fieldOf(row({"ト"}, "kind=U") + at(20, 0, 39, 29, "张:300 kind=7") +
+                     at(40, 0, 59, 29, "エ:300 kind=7") + at(60, 0, 79, 29, "李:300 kind=7")));
     {
         correctiontest::PoolExhaustion exhausted;
         EXPECT_EQ(PostCorrect_CHN(built->fields()), -111);
@@ -221,8 +229,8 @@ TEST_F(ChnPostCorrect, RefusedInsertionStopsThePass) {
 // Nothing to do: no list, picture fields only, lines without characters.
 TEST_F(ChnPostCorrect, EmptyInputsReturnOneUnchanged) {
     EXPECT_EQ(PostCorrect_CHN(nullptr), 1);
-    const std::string picture = "card 400 400\nfield 0 0 399 399 area=101\nline 0 0 399 30\n" +
-                                row({"张", "エ", "李"});
+    const std::string picture =
+        "card 400 400\nfield 0 0 399 399 area=101\nline 0 0 399 30\n" + row({"张", "エ", "李"});
     const std::string noChars =
         "card 400 400\nfield 0 0 399 399\nline 0 0 399 30 rrp=none\nline 0 40 399 70\n";
     for (const std::string &description : {picture, noChars}) {
