@@ -15,6 +15,7 @@ set(ENGINE_BUILD_CHN_LEAVE_OUT
     classifiers/box_reading.cpp
     correction/post_correct.cpp
     correction/word_code_set_base.cpp
+    layout/rerecog_form_base.cpp
     segmentation/cut_node.cpp
     segmentation/line_code_set_base.cpp
     segmentation/pair_context_step.cpp
@@ -45,4 +46,6 @@ set(ENGINE_BUILD_CHN_SOURCES
     recognition_cache.cpp
     recognize_one_char.cpp
     recognizer_core.cpp
+    rerecog_chn.cpp
+    sjis_to_gb.cpp
     word_match_chn.cpp)
