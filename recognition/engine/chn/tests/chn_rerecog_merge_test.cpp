@@ -2,6 +2,9 @@
 // as a row of a card read before (the card's character) and after (the re-read one).
 #include <string>
 
+#include <vector>
+
+#include "chn_stage.h"
 #include "correction_kit.h"
 #include "layout/rerecog_stage.h"
 
@@ -94,6 +97,32 @@ TEST_F(ChnRerecogMerge, RunsOfDifferentExtent) {
                 << vqtest::describeCard(base->fields()) << vqtest::describeCard(fresh->fields());
         }
     }
+}
+
+// A kind pass over a line of mail characters on a blank page: the re-read finds nothing, and the
+// classifier subset and the kind set are back at 0 and 20 afterwards.
+TEST_F(ChnRerecogMerge, KindPassLeavesTheDefaultSelection) {
+    auto built = card("card 400 200\nfield 10 10 389 59 dir=h\nline 10 10 389 49\n"
+                      "char 20 10 39 49 ａ:300 kind=X\nchar 40 10 59 49 ＠:300 kind=X\n");
+    const int32_t width = 400, height = 200;
+    std::vector<uint8_t> bytes(static_cast<size_t>((width + 31) / 32 * 4) * height, 0);
+    ImageInfo image{};
+    CPict &page = image.pict[0];
+    page.data = bytes.data();
+    page.width = width;
+    page.height = height;
+    page.cje = (width + 31) / 32 * 4;
+    page.depth = 1;
+    page.res = page.xres = page.yres = 400;
+    CellStruct cells{};
+    cells.layoutFld = built->fields();
+    eng::selectClassifierSubset(3);
+    eng::selectCharKindSet_CHN(99);
+    EXPECT_EQ(rerecognizeWithCharKinds(&cells, &image), 1);
+    EXPECT_EQ(eng::chnState().classifierSubset, 0);
+    EXPECT_EQ(eng::requestedCharKindSet(), 20);
+    EXPECT_EQ(text(built->fields()), "ａ＠");
+    cells.layoutFld = nullptr;
 }
 
 }  // namespace
