@@ -1,7 +1,7 @@
 /*
  * rerecog_chn.cpp: the Chinese build's form of the local re-recognition passes.
  *
- *   eng::rerecogForm (the base name in this build), eng::chnRerecogForm
+ *   eng::rerecogForm (the base name in this build), rerecognizeAroundRecg_CHN
  *
  * The passes of layout/ run here with the CJK classifier: a re-read by kind selects the
  * classifier subset of the kind (and the dictionary path's kind set) before it reads and the
@@ -19,6 +19,7 @@
 #include "chn_stage.h"
 #include "enomen_kinds.h"
 #include "layout/rerecog_form.h"
+#include "layout/rerecog_stage.h"
 
 namespace {
 
@@ -110,4 +111,8 @@ const eng::RerecogForm kChnRerecogForm = {
 
 const eng::RerecogForm &eng::rerecogForm() {
     return kChnRerecogForm;
+}
+
+int rerecognizeAroundRecg_CHN(FLD *list, RECG *recg, CPict *page, int32_t kindSet, int32_t limit) {
+    return rerecognizeAroundRecg(list, recg, page, kindSet, limit);
 }
