@@ -8,14 +8,17 @@
  *                              starts the build, loads IMAGE as black and white and reads the
  *                              box (RecognizeOneChar_CHN): one line per candidate with its GB
  *                              code, the character in UTF-8 and its distance
- *   vq3-chn card DATADIR_CHN IMAGE [--lang -1|1] [--big5] [--rotate]
+ *   vq3-chn card DATADIR_CHN IMAGE [--lang -1|1] [--big5] [--rotate] [--kinds]
  *                              starts the build, loads IMAGE as black and white and runs the
  *                              card road through the exports (with --rotate first the quarter
  *                              turn, CLAutoRotate90_CHN, its result and angle; layout, lines,
  *                              fields, field recognition in language 1 or -1, post-correction):
  *                              each stage's status, then per field a line "field L T R B dir D"
  *                              and its lines, one a line, in UTF-8, or with --big5 each line's
- *                              codes in hexadecimal after convertRecg2Big5
+ *                              codes in hexadecimal after convertRecg2Big5; with --kinds
+ *                              each line is followed by its characters, one a line:
+ *                              "  C kind K step S repl 0xXXXX R" (the item kind code, the step
+ *                              byte, the replacement code and its character, "-" for none)
  *
  * Exit status: 0 when every step answered 1, 1 otherwise, 2 for a usage error.
  */
@@ -26,6 +29,7 @@
 
 #include "card_page.h"
 #include "enomen_chn.h"
+#include "enomen_kinds.h"
 #include "platform/text.h"
 
 namespace {
@@ -34,7 +38,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: vq3-chn init DATADIR_CHN\n"
                  "       vq3-chn char DATADIR_CHN IMAGE LEFT TOP RIGHT BOTTOM\n"
-                 "       vq3-chn card DATADIR_CHN IMAGE [--lang -1|1] [--big5] [--rotate]\n");
+                 "       vq3-chn card DATADIR_CHN IMAGE [--lang -1|1] [--big5] [--rotate] "
+                 "[--kinds]\n");
     return 2;
 }
 
@@ -123,6 +128,7 @@ int runCard(int argc, char **argv) {
     int16_t language = 1;
     bool big5 = false;
     bool rotate = false;
+    bool showKinds = false;
     for (int a = 4; a < argc; ++a) {
         if (std::strcmp(argv[a], "--lang") == 0 && a + 1 < argc) {
             const std::string value = argv[++a];
@@ -132,6 +138,8 @@ int runCard(int argc, char **argv) {
             big5 = true;
         } else if (std::strcmp(argv[a], "--rotate") == 0) {
             rotate = true;
+        } else if (std::strcmp(argv[a], "--kinds") == 0) {
+            showKinds = true;
         } else {
             return usage();
         }
@@ -201,6 +209,18 @@ int runCard(int argc, char **argv) {
             });
             std::printf("%s\n", line.c_str());
             ++printed;
+            if (showKinds) {
+                eachChar(chars, [](const RECG *r) {
+                    if (r->candCount < 1) return;
+                    const uint8_t kind = kindByte(r);
+                    const int8_t step = stepByte(r);
+                    const auto repl = static_cast<uint16_t>(r->outCode);
+                    std::printf("  %s kind %c step %d repl 0x%04X %s\n",
+                                gbCharacter(static_cast<uint16_t>(r->code[0])).c_str(),
+                                kind >= 0x21 && kind < 0x7F ? kind : '-', step, repl,
+                                repl != 0 ? gbCharacter(repl).c_str() : "-");
+                });
+            }
         });
         std::printf("%zu lines\n", printed);
     }

@@ -13,6 +13,9 @@ set(ENGINE_BUILD_CHN_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/profile)
 set(ENGINE_BUILD_CHN_LEAVE_OUT
     base/layout_build_form_base.cpp
     classifiers/box_reading.cpp
+    correction/post_correct.cpp
+    correction/word_code_set_base.cpp
+    layout/rerecog_form_base.cpp
     segmentation/cut_node.cpp
     segmentation/line_code_set_base.cpp
     segmentation/pair_context_step.cpp
@@ -38,6 +41,7 @@ set(ENGINE_BUILD_CHN_SOURCES
     line_segmentation_chn.cpp
     name_dictionaries.cpp
     pair_context_chn.cpp
+    post_correct_chn.cpp
     provisional_chn.cpp
     address_chn.cpp
     org_words_chn.cpp
@@ -45,4 +49,7 @@ set(ENGINE_BUILD_CHN_SOURCES
     word_tables_chn.cpp
     recognition_cache.cpp
     recognize_one_char.cpp
-    recognizer_core.cpp)
+    recognizer_core.cpp
+    rerecog_chn.cpp
+    sjis_to_gb.cpp
+    word_match_chn.cpp)

@@ -1,7 +1,8 @@
 /*
  * char_rules.cpp: rewrites of one character by what its item kind allows.
  *
- *   correctDigitLookAlikes, mergeAdjacentDashes, expandCompanyMarkChar, lowercaseLatinCand,
+ *   correctDigitLookAlikes, mergeAdjacentDashes (the build's set, word_code_set.h),
+ *   eng::mergeAdjacentDashesShiftJis, expandCompanyMarkChar, lowercaseLatinCand,
  *   promoteFirstNonKanaCand
  *   Private:  eng::setRecgBox, eng::setFirstCode, eng::insertCodesAfter, eng::absorbRecg
  *
@@ -9,6 +10,7 @@
  * the position to the last one it made; every insertion can fail with -111.
  */
 #include "correction.h"
+#include "word_code_set.h"
 #include "correction/correction_stage.h"
 
 namespace {
@@ -243,7 +245,7 @@ int correctDigitLookAlikes(RECG **pos, int direction) {
  *      union at most 1.5 line heights (widths when vertical) long and 0.3 of that thick.
  *   2. The merged dash is ー after kana, － otherwise.
  */
-int mergeAdjacentDashes(RECG **pos, int direction, const int32_t *lineBox) {
+int eng::mergeAdjacentDashesShiftJis(RECG **pos, int direction, const int32_t *lineBox) {
     RECG *c = *pos;
     const uint16_t f = firstCode(c);
     if (!oneOf(f, {sj::kMiddleDot, sj::kLongVowel, sj::kHBar, sj::kMinus})) return 0;
@@ -272,6 +274,11 @@ int mergeAdjacentDashes(RECG **pos, int direction, const int32_t *lineBox) {
     SetCand(c, isKanaForDash(firstCode(c->Bp)) ? sj::kLongVowel : sj::kMinus);
     unlinkAndFreeRecg(next);
     return 1;
+}
+
+/* The base name merges with the build's set. */
+int mergeAdjacentDashes(RECG **pos, int direction, const int32_t *lineBox) {
+    return eng::wordCodeSet().mergeDashes(pos, direction, lineBox);
 }
 
 /*

@@ -284,6 +284,13 @@ int classifyPhoneNumberRun(FLD *list, RECG *start, int length, int *skip, int *t
 
 #ifdef __cplusplus
 }
+
+namespace eng {
+/* The base's forward step of stepToNextChar (results as stepToNextChar); a build that varies
+ * stepToNextChar runs it inside its own form. */
+int stepToNextCharPlain(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **line, RECG **recgHead,
+                        RECG **recg);
+}  // namespace eng
 #endif
 
 #endif

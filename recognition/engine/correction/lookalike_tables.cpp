@@ -3,7 +3,7 @@
  *
  *   Look-alikes      eng::lookAlikeRow (218 rows)
  *   Splits           eng::splitRow (16 rows), eng::threePartRow
- *   Separators       indexOfSeparatorCode
+ *   Separators       eng::shiftJisSeparatorIndex; indexOfSeparatorCode (the build's set)
  *
  * Shift_JIS codes with the character in a comment. The tables are this engine's own: the
  * field-selection and name-reading libraries keep tables of their own that differ.
@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "lookalike_tables.h"
+#include "word_code_set.h"
 #include "correction/correction_stage.h"
 
 namespace {
@@ -313,9 +314,14 @@ size_t lookAlikeRowCount() {
 
 }  // namespace eng
 
-int indexOfSeparatorCode(uint16_t code) {
+int eng::shiftJisSeparatorIndex(uint16_t code) {
     for (int i = 0; i < 12; ++i) {
         if (kSeparators[i] == code) return i + 1;
     }
     return 0;
+}
+
+/* The base name walks the separators of the build's set. */
+int indexOfSeparatorCode(uint16_t code) {
+    return eng::wordCodeSet().separatorIndex(code);
 }

@@ -1,14 +1,18 @@
 /*
  * recg_walkers.cpp: stepping through the characters of a whole FLD list.
  *
- *   findRecgOwner, stepToNextTextLine, stepToPrevTextLine, stepToNextChar, stepToPrevChar,
- *   stepToNextFldWithLines, stepToPrevFldWithLines
+ *   findRecgOwner, stepToNextTextLine, stepToPrevTextLine, eng::stepToNextCharPlain,
+ *   stepToPrevChar, stepToNextFldWithLines, stepToPrevFldWithLines
  *
  * A position is the FLD list head, the current FLD, its line-list head, the current line, that
  * line's character-list head and the current RECG; the walkers take the last five by reference
  * and move them together. Inside one field the next line is taken whatever it holds; lines
  * without characters are passed over only when the walk crosses into another field. At the end
  * (start) the walkers answer 0 and leave the position on the list heads.
+ *
+ * stepToNextChar is the only walker a build varies (the Chinese build removes a duplicated
+ * character before it steps): it lives in recg_step_next.cpp, a member of its own in this
+ * archive, so that a build whose objects define it never pulls the base's.
  */
 #include "enomen_correct.h"
 #include "correction/correction_stage.h"
@@ -113,8 +117,8 @@ int stepToPrevTextLine(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **lin
     return stepLine(list, fld, lineHead, line, false);
 }
 
-int stepToNextChar(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **line, RECG **recgHead,
-                   RECG **recg) {
+int eng::stepToNextCharPlain(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **line,
+                             RECG **recgHead, RECG **recg) {
     return stepChar(list, fld, lineHead, line, recgHead, recg, true);
 }
 

@@ -22,6 +22,7 @@
 #include "enomen_lists.h"
 #include "engine_common.h"
 #include "segmentation/segmentation_stage.h"
+#include "word_code_set.h"
 #include "correction/correction_stage.h"
 
 namespace eng {
@@ -72,9 +73,6 @@ using eng::charBefore;
 using eng::Cursor;
 using eng::firstCode;
 using eng::sj::kI;
-using eng::sj::kIchi;
-using eng::sj::kKabu;
-using eng::sj::kSmallW;
 namespace sj = eng::sj;
 
 constexpr uint16_t kZu = 0x8359; /* ズ */
@@ -90,23 +88,17 @@ bool matches(RECG *recg, uint16_t code) {
     return recg != nullptr && findCandCode(recg, code, &d) > 0;
 }
 
+const eng::WordCodeSet &codes() {
+    return eng::wordCodeSet();
+}
+
 // A separator of the matcher; in a vertical field 一 is a character like any other.
 bool isSeparator(uint16_t code, bool vertical) {
-    return indexOfSeparatorCode(code) != 0 && !(vertical && code == kIchi);
+    return codes().separatorIndex(code) != 0 && !(vertical && code == codes().ichi);
 }
 
-// The same full-width letter in the other case.
 bool otherCase(uint16_t a, uint16_t b) {
-    const auto letter = [](uint16_t c) { return c >= sj::kCapA && c <= 0x829D; };
-    return letter(a) && letter(b) && (a > b ? a - b : b - a) == 0x21;
-}
-
-bool isFullLatinLetter(uint16_t c) {
-    return (c >= sj::kCapA && c <= sj::kCapZ) || (c >= sj::kSmallA && c <= sj::kSmallZ);
-}
-
-bool isCompanyMark(uint16_t c) {
-    return c == sj::kCompanyMark || c == sj::kLimitedMark || c == kKabu;
+    return codes().otherCase(a, b);
 }
 
 void mark(RECG *recg, uint8_t kind, int16_t dist, int8_t step) {
@@ -139,7 +131,66 @@ bool laterCandidateAllowed(const RECG *recg, uint16_t code) {
     return recg->dist[1] <= d0 + 200 && di <= 1.5 * d0;
 }
 
+// The base set's rules (Shift_JIS).
+bool sjIsKanji(uint16_t c) {
+    return eng::isKanji(c);
+}
+bool sjIsFullDigit(uint16_t c) {
+    return eng::isFullDigit(c);
+}
+bool sjIsLatinLetter(uint16_t c) {
+    return (c >= sj::kCapA && c <= sj::kCapZ) || (c >= sj::kSmallA && c <= sj::kSmallZ);
+}
+bool sjIsLatinWordCode(uint16_t c) {
+    return (c >= sj::kCapA && c <= 0x829E) || c == sj::kPeriod;
+}
+bool sjOtherCase(uint16_t a, uint16_t b) {
+    const auto letter = [](uint16_t c) { return c >= sj::kCapA && c <= 0x829D; };
+    return letter(a) && letter(b) && (a > b ? a - b : b - a) == 0x21;
+}
+// The base counts every character that is no separator as the start of the text.
+bool sjEndsLead(uint16_t c, bool vertical) {
+    return !(eng::shiftJisSeparatorIndex(c) != 0 && !(vertical && c == sj::kIchi));
+}
+bool sjColonReadAsDigit(const RECG *t) {
+    return t->candCount >= 2 && t->code[0] == sj::kDigit3 && t->code[1] == sj::kColon;
+}
+bool sjKeepsMark(uint16_t c) {
+    return c >= sj::kCompanyMark && c <= sj::kDaihyoMark;
+}
+bool sjIsCompanyMark(uint16_t c) {
+    return c == sj::kCompanyMark || c == sj::kLimitedMark || c == sj::kKabu;
+}
+
 }  // namespace
+
+const eng::WordCodeSet eng::kShiftJisWordCodes = {
+    &kShiftJisCandSearch,
+    sj::kSpace,
+    sj::kPeriod,
+    sj::kMiddleDot,
+    sj::kSlash,
+    sj::kLongVowel,
+    sj::kMinus,
+    sj::kRParen,
+    sj::kSmallW,
+    sj::kColon,
+    sj::kDigit0,
+    sj::kIchi,
+    shiftJisSeparatorIndex,
+    sjIsKanji,
+    sjIsFullDigit,
+    sjIsLatinLetter,
+    sjIsLatinWordCode,
+    sjOtherCase,
+    sjEndsLead,
+    sjColonReadAsDigit,
+    true,
+    true,
+    sjKeepsMark,
+    sjIsCompanyMark,
+    mergeAdjacentDashesShiftJis,
+};
 
 int matchWordAtPosition(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const uint16_t *word,
                         int maxLength, int *covered, double *score, int *meanDist) {
@@ -180,7 +231,7 @@ int matchWordAtPosition(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const
             if (t->candCount > 0 && isCodeOrLookAlike(t, word[k])) ++firstHits;
             sum += d;
             points += 1.0;
-            if (leadCounting && !isSeparator(firstCode(t), vertical)) leadCounting = false;
+            if (leadCounting && codes().endsLead(firstCode(t), vertical)) leadCounting = false;
             step();
             lastMatched = true;
             separatorSkipped = false;
@@ -191,7 +242,7 @@ int matchWordAtPosition(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const
                 sum += d;
                 step();
             }
-            while (!ended && firstCode(c.recg) == sj::kSpace) step();
+            while (!ended && firstCode(c.recg) == codes().space) step();
             continue;
         }
         if (leadCounting) ++lead;
@@ -240,13 +291,13 @@ int matchWordAtPosition(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const
     if (!ended && c.recg != charAfter(c.recgHead, c.recgHead) && result > 0) {
         for (;;) {
             RECG *t = c.recg;
-            if (!vertical && t->candCount >= 2 && t->code[0] == sj::kDigit3 &&
-                t->code[1] == sj::kColon) {
-                SetCand(t, sj::kColon);
-            }
+            if (!vertical && codes().isColonReadAsDigit(t)) SetCand(t, codes().colon);
             if (!isSeparator(firstCode(t), vertical)) break;
             /* 一 before a kanji begins the next word (一宮市 after its prefecture). */
-            if (firstCode(t) == kIchi && eng::isKanji(firstCode(charAfter(t, c.recgHead)))) break;
+            if (firstCode(t) == codes().ichi &&
+                codes().isKanji(firstCode(charAfter(t, c.recgHead)))) {
+                break;
+            }
             const int s = c.next();
             if (s == 0 || s > result) break;
             ++n;
@@ -254,7 +305,7 @@ int matchWordAtPosition(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const
     }
 
     bool accepted = L - n <= 2 && lead <= 3 && (L < 2 || firstHits > 0);
-    if (accepted && L == 1 && n == 1 && firstCode(recg) != word[0] && word[0] >= sj::kDigit0) {
+    if (accepted && L == 1 && n == 1 && firstCode(recg) != word[0] && word[0] >= codes().digit0) {
         accepted = laterCandidateAllowed(recg, word[0]);
     }
     *fld = c.fld;
@@ -416,18 +467,18 @@ bool insideLatinWord(LINE_FLD *line, RECG *recg, int covered) {
         line->lineWord[0] = saved;
     }
     RECG *before = charBefore(recg, line->Rrp);
-    if (before != nullptr && isFullLatinLetter(firstCode(before)) &&
+    if (before != nullptr && codes().isLatinLetter(firstCode(before)) &&
         recg->box[0] - before->box[2] <= gap) {
         return true;
     }
     RECG *after = onLine == covered ? charAfter(last, line->Rrp) : nullptr;
-    return after != nullptr && isFullLatinLetter(firstCode(after)) &&
+    return after != nullptr && codes().isLatinLetter(firstCode(after)) &&
            after->box[0] - last->box[2] <= gap;
 }
 
 bool isLatinWord(const uint16_t *word, int length) {
     for (int i = 0; i < length; ++i) {
-        if (!(word[i] >= sj::kCapA && word[i] <= 0x829E) && word[i] != sj::kPeriod) return false;
+        if (!codes().isLatinWordCode(word[i])) return false;
     }
     return length > 0;
 }
@@ -575,11 +626,12 @@ struct WordWalk {
 // in the other case or digit, or passed over (a period, a building word's first reading):
 // true when the walk goes on with the next code.
 bool takePlainMatch(WordWalk &w, RECG *t, uint16_t N, uint16_t f0) {
-    if (N == sj::kSpace && f0 != sj::kSpace) {
+    const eng::WordCodeSet &cs = codes();
+    if (N == cs.space && f0 != cs.space) {
         RECG *prev = charBefore(t, w.c.recgHead);
         if (w.write && prev != nullptr) {
             RECG *space = prev;
-            if (insertRecgCopyWithCode(&space, sj::kSpace) == 1) {
+            if (insertRecgCopyWithCode(&space, cs.space) == 1) {
                 const int axis = w.vertical ? 1 : 0;
                 space->box[axis] = prev->box[axis + 2] + 1;
                 space->box[axis + 2] = t->box[axis] - 1;
@@ -591,21 +643,22 @@ bool takePlainMatch(WordWalk &w, RECG *t, uint16_t N, uint16_t f0) {
         ++w.i;
         return true;
     }
-    if (otherCase(N, f0) || (eng::isFullDigit(N) && eng::isFullDigit(f0))) {
+    if (otherCase(N, f0) || (cs.isFullDigit(N) && cs.isFullDigit(f0))) {
         t->outCode = f0;
         w.advance();
         ++w.i;
         w.matched = true;
         return true;
     }
-    if (N == sj::kPeriod && t->PASS != 5 && !matches(t, sj::kMiddleDot)) {
+    if (N == cs.period && t->PASS != 5 && !matches(t, cs.middleDot)) {
         w.advance();
         ++w.i;
         return true;
     }
-    if (w.i == 0 && ((w.word == eng::japaneseBuildingWordTable[1] && f0 == kI) ||
-                     (w.word == eng::japaneseBuildingWordTable[3] && t->Np != nullptr &&
-                      t->Np->Np != nullptr && firstCode(t->Np->Np) == kZu))) {
+    if (cs.buildingWordCases && w.i == 0 &&
+        ((w.word == eng::japaneseBuildingWordTable[1] && f0 == kI) ||
+         (w.word == eng::japaneseBuildingWordTable[3] && t->Np != nullptr && t->Np->Np != nullptr &&
+          firstCode(t->Np->Np) == kZu))) {
         w.advance();
         ++w.i;
         return true;
@@ -645,20 +698,21 @@ bool takeCandidateMatch(WordWalk &w, RECG *t, uint16_t N, uint16_t f0) {
 // a. A separator inside the word stays, marked; b. ｗｗ／ｗ read as ｗｗｗ: the ／ is cut off
 // the preceding character. True when the walk goes on.
 bool keepSeparator(WordWalk &w, RECG *t, uint16_t N, uint16_t f0) {
+    const eng::WordCodeSet &cs = codes();
     if (w.matched && isSeparator(f0, w.vertical)) {
-        if (f0 == sj::kSlash || f0 == sj::kLongVowel || f0 == sj::kMinus) {
+        if (f0 == cs.slash || f0 == cs.longVowel || f0 == cs.minus) {
             RECG *pos = t;
-            mergeAdjacentDashes(&pos, w.vertical ? 1 : 0, w.c.line->box);
+            cs.mergeDashes(&pos, w.vertical ? 1 : 0, w.c.line->box);
         }
         if (matches(charAfter(t, w.c.recgHead), N) || t->PASS == 5) {
             w.advance();
             return true;
         }
     }
-    if (f0 == kSmallW && N == sj::kSlash && w.i + 1 < w.L && w.word[w.i + 1] == kSmallW) {
+    if (f0 == cs.smallW && N == cs.slash && w.i + 1 < w.L && w.word[w.i + 1] == cs.smallW) {
         RECG *prev = charBefore(t, w.c.recgHead);
-        if (prev != nullptr && prev->outCode == sj::kSlash) {
-            if (RECG *copy = insertHalf(prev, sj::kSlash, w.vertical)) {
+        if (prev != nullptr && prev->outCode == cs.slash) {
+            if (RECG *copy = insertHalf(prev, cs.slash, w.vertical)) {
                 copy->score = w.dist;
                 setStepByte(copy, w.step);
             }
@@ -733,7 +787,7 @@ void standForCode(WordWalk &w, RECG *t) {
     mark(t, w.kind, w.dist, w.step);
     int16_t d = 0;
     const bool near = !w.nearOnly || findCandCode(t, code, &d) == 1;
-    if (w.write && near && !(code >= sj::kCompanyMark && code <= sj::kDaihyoMark)) {
+    if (w.write && near && !codes().keepsMark(code)) {
         t->outCode = code;
     }
     w.advance();
@@ -745,12 +799,10 @@ void takeTrailingSeparators(WordWalk &w) {
     if (w.ranOut || w.lastStep >= 2) return;
     for (;;) {
         RECG *t = w.c.recg;
-        if (!w.vertical && t->candCount >= 2 && t->code[0] == sj::kDigit3 &&
-            t->code[1] == sj::kColon) {
-            SetCand(t, sj::kColon);
-        }
+        const eng::WordCodeSet &cs = codes();
+        if (!w.vertical && cs.colonInWriter && cs.isColonReadAsDigit(t)) SetCand(t, cs.colon);
         const uint16_t f0 = firstCode(t);
-        if (!((indexOfSeparatorCode(f0) != 0 && f0 != kIchi) || f0 == sj::kRParen)) break;
+        if (!((cs.separatorIndex(f0) != 0 && f0 != cs.ichi) || f0 == cs.rParen)) break;
         markOwn(t, w.kind, w.step);
         if (w.advance() != 1) break;
     }
@@ -915,7 +967,7 @@ void markFront(RECG *start, const RECG *lineHead, uint8_t kind, int8_t step) {
             counting = false;
             continue;
         }
-        if (isCompanyMark(firstCode(r))) mark = true;
+        if (codes().isCompanyMark(firstCode(r))) mark = true;
         if (counting) ++fromStart;
     }
     uint8_t frontKind = mark || fromStart > 2 ? kind : static_cast<uint8_t>(KIND_DROP);
@@ -923,7 +975,7 @@ void markFront(RECG *start, const RECG *lineHead, uint8_t kind, int8_t step) {
     for (RECG *r = charBefore(start, lineHead); r != nullptr && kindByte(r) == KIND_UNDETERMINED;
          r = charBefore(r, lineHead)) {
         markOwn(r, frontKind, frontStep);
-        if (isCompanyMark(firstCode(r))) {
+        if (codes().isCompanyMark(firstCode(r))) {
             frontKind = KIND_DROP;
             frontStep = 1;
         }

@@ -16,13 +16,13 @@
 #include <cstring>
 
 #include "enomen.h"
+#include "layout/rerecog_form.h"
 #include "layout/rerecog_stage.h"
 #include "layout_rerecog.h"
 #include "rects.h"
 
 namespace {
 
-using eng::kFullSpace;
 constexpr uint16_t kOverline = 0x8150;    // ￣
 constexpr uint16_t kUnderscore = 0x8151;  // ＿
 using eng::kPeriod;
@@ -33,8 +33,12 @@ constexpr uint16_t kMark = 0x81A6;  // ※
 constexpr int32_t kSlack = 2;
 constexpr int32_t kPoorDistance = 300;
 
+const eng::MergeRules &rules() {
+    return *eng::rerecogForm().merge;
+}
+
 bool isBlank(const RECG *r) {
-    return r->code[0] < 0x8141;
+    return rules().isBlank(r->code[0]);
 }
 bool takesPart(const FLD *f) {
     return f->mode.letterDir == 0 && f->mode.areaType != 101;
@@ -53,14 +57,40 @@ bool holdsWidened(const int32_t *outer, const int32_t *inner) {
     return inner[0] >= outer[0] - kSlack && inner[1] >= outer[1] - kSlack &&
            inner[2] <= outer[2] + kSlack && inner[3] <= outer[3] + kSlack;
 }
-bool isDashLike(uint16_t c) {
+// The base's rules (Shift_JIS).
+bool sjIsBlank(uint16_t c) {
+    return c < 0x8141;
+}
+bool sjIsDash(uint16_t c) {
     return c == 0x88EA || c == kUnderscore || c == 0x815B || c == 0x817C;
 }
-bool isDigit(uint16_t c) {
+bool sjReplacesDash(uint16_t c) {
+    return c == kOverline || c == kUnderscore;
+}
+bool sjIsCapital(uint16_t c) {
+    return c >= 0x8260 && c <= 0x8279;
+}
+bool sjIsExclamation(uint16_t c) {
+    return c == kExclamation;
+}
+bool sjIsDigit(uint16_t c) {
     return c >= 0x824F && c <= 0x8258;
 }
-bool isKanaOrKanji(uint16_t c) {
+bool sjIsNumberMark(uint16_t c) {
+    return c == 0x8169 || c == 0x816A || c == 0x817C;
+}
+bool sjKeepsAlnumPair(const RECG *d, const RECG *a) {
+    const uint16_t i = d->code[0], c = a->code[0];
+    const uint8_t k = kindByte(d);
+    if ((k == 'Z' || k == '5') && i == kColon && (c == 0x8165 || c == 0x8166)) return true;
+    if (i == 0x828F && c == 0x8285 && a->dist[0] >= d->dist[0] - 99) return true;
+    return i == 0x828C && c == 0x8294;
+}
+bool sjIsKanaOrKanji(uint16_t c) {
     return c >= 0x829F;
+}
+bool isKanaOrKanji(uint16_t c) {
+    return rules().isKanaOrKanji(c);
 }
 bool isOGroup(uint8_t k) {
     return k != 0 && std::strchr("OUVWouv", k) != nullptr;
@@ -110,7 +140,7 @@ bool extendRuns(const RECG *lineHead, RECG *&g, RECG *&n, bool stopAtMark) {
             if (isBlank(g)) return false;
         } else {
             n = n->Np;
-            if (isBlank(n) || (stopAtMark && n->code[0] == kMark)) return false;
+            if (isBlank(n) || (stopAtMark && n->code[0] == rules().mark)) return false;
         }
     }
     return true;
@@ -125,28 +155,27 @@ int matched(RECG *g0, RECG *g, RECG *n, RECG **newEnd, RECG **baseStart, RECG **
 
 // In the acceptance: the base run stays and the walk goes on after the new run.
 bool baseRunStays(RECG *d, RECG *baseEnd, RECG *a, RECG *newEnd, bool kindY) {
+    const eng::MergeRules &m = rules();
     const uint16_t i = d->code[0], c = a->code[0];
-    if (isDashLike(i)) {
-        if (c != kOverline && c != kUnderscore) return true;
-        if (!kindY && newEnd != a && newEnd->code[0] == c && baseEnd == d) return true;
+    if (m.isDash(i)) {
+        if (!m.replacesDash(c)) return true;
+        if (m.dashRunOfEqualEnds && !kindY && newEnd != a && newEnd->code[0] == c && baseEnd == d) {
+            return true;
+        }
     }
-    if (c >= 0x8260 && c <= 0x8279 && i == c + 33) return true;
-    auto isAt = [](uint16_t code) { return code == kAt; };
+    if (m.isCapital(c) && i == c + m.smallOffset) return true;
+    auto isAt = [](uint16_t code) { return code == rules().at; };
     if (runHolds(d, baseEnd, isAt) || runHolds(a, newEnd, isAt)) return true;
-    return c == kExclamation;
+    return m.isExclamation(c);
 }
 
 // The base character is protected; the walk goes on with the next new character.
 bool baseIsProtected(const RECG *d, const RECG *a, bool kindY) {
-    const uint16_t i = d->code[0], c = a->code[0];
-    const uint8_t k = kindByte(d);
-    if (isOGroup(k) && (isDigit(i) || (kindY && (i == 0x8169 || i == 0x816A || i == 0x817C)))) {
-        return true;
-    }
+    const eng::MergeRules &m = rules();
+    const uint16_t i = d->code[0];
+    if (isOGroup(kindByte(d)) && (m.isDigit(i) || (kindY && m.isNumberMark(i)))) return true;
     if (kindY) return false;
-    if ((k == 'Z' || k == '5') && i == kColon && (c == 0x8165 || c == 0x8166)) return true;
-    if (i == 0x828F && c == 0x8285 && a->dist[0] >= d->dist[0] - 99) return true;
-    return i == 0x828C && c == 0x8294;
+    return m.keepsAlnumPair(d, a);
 }
 
 // In acceptBetterRecgs: whether runs of different extent change places.
@@ -157,13 +186,16 @@ bool exchangesRuns(RECG *d, RECG *baseEnd, RECG *a, RECG *newEnd, int32_t g, int
         if ((isKindXZ(k) || k == 'Y') && runHolds(d, baseEnd, isKanaOrKanji)) g = 2 * h;
         return g > kPoorDistance && h < g;
     }
-    const bool kana =
-        runHolds(d, baseEnd, [](uint16_t code) { return isKanaOrKanji(code) || code == kMark; });
+    const eng::MergeRules &m = rules();
+    const bool kana = runHolds(
+        d, baseEnd, [](uint16_t code) { return isKanaOrKanji(code) || code == rules().mark; });
     if (d == baseEnd && a->Np == newEnd) {
         const uint16_t i = d->code[0], c = a->code[0], second = newEnd->code[0];
-        if (i == 0x826A && c == 0x828C && second == kPeriod) g = static_cast<int32_t>(g * 1.5);
-        if ((c == kPeriod && d->Bp->code[0] != kUnderscore) ||
-            (second == kPeriod && d->Np->code[0] != kUnderscore)) {
+        if (i == m.capitalL && c == m.smallL && second == m.period) {
+            g = static_cast<int32_t>(g * 1.5);
+        }
+        if ((c == m.period && d->Bp->code[0] != m.underscore) ||
+            (second == m.period && d->Np->code[0] != m.underscore)) {
             g = static_cast<int32_t>(g * 1.5);
         }
     }
@@ -197,7 +229,7 @@ void acceptRuns(FLD *base, FLD *fresh, bool kindY) {
             RECG *head = l->Rrp;
             if (head == nullptr) continue;
             for (RECG *a = head->Np; a != head; a = a->Np) {
-                if (isBlank(a) || (kindY && a->code[0] == kMark)) continue;
+                if (isBlank(a) || (kindY && a->code[0] == rules().mark)) continue;
                 if (findRecgInFldsByBox(base, a->box) == nullptr) break;
                 RECG *newEnd = nullptr, *d = nullptr, *baseEnd = nullptr;
                 if (!matchRecgSpanInFlds(base, a, &newEnd, &d, &baseEnd)) continue;
@@ -237,6 +269,26 @@ void acceptRuns(FLD *base, FLD *fresh, bool kindY) {
 }
 
 }  // namespace
+
+const eng::MergeRules eng::kBaseMergeRules = {
+    sjIsBlank,
+    kMark,
+    sjIsDash,
+    sjReplacesDash,
+    true,
+    sjIsCapital,
+    33,
+    kAt,
+    sjIsExclamation,
+    sjIsDigit,
+    sjIsNumberMark,
+    sjKeepsAlnumPair,
+    sjIsKanaOrKanji,
+    0x826A,
+    0x828C,
+    kPeriod,
+    kUnderscore,
+};
 
 /* findRecgInFldsByBox: the first character of the horizontal non-picture fields whose box
  * overlaps or touches rect, or null. */
@@ -351,11 +403,11 @@ int spliceRerecognizedRecgs(FLD *base, FLD *fresh) {
             if (head == nullptr) continue;
             const int32_t tenth = (l->box[3] - l->box[1] + 1) / 10;
             for (RECG *a = head->Np; a != head; a = a->Np) {
-                if (a->code[0] == kFullSpace && a->box[2] - a->box[0] + 1 < tenth) {
+                if (a->code[0] == eng::rerecogForm().space && a->box[2] - a->box[0] + 1 < tenth) {
                     a = deleteRecg(a);
                     continue;
                 }
-                if (a->code[0] != kMark) continue;
+                if (a->code[0] != rules().mark) continue;
                 if (findRecgInFldsByBox(base, a->box) == nullptr) break;
                 RECG *newEnd = nullptr, *baseStart = nullptr, *baseEnd = nullptr;
                 if (matchRecgSpanByCorner(base, a, &newEnd, &baseStart, &baseEnd)) {

@@ -16,6 +16,7 @@
 #include "layout_rerecog.h"
 #include "mode_codes.h"
 #include "segmentation/field_recog_stage.h"
+#include "layout/rerecog_form.h"
 #include "layout/rerecog_stage.h"
 #include "enomen_classify.h"
 #include "vktimgio_geometry.h"
@@ -151,16 +152,21 @@ int kindPass(CellStruct *cells, ImageInfo *image, uint8_t kind, int32_t set, boo
         }
     }
     if (!added) return ENG_OK;
+    const eng::RerecogForm &form = eng::rerecogForm();
+    if (form.beforeKindRead != nullptr) form.beforeKindRead(set);
     int status = one.layOut(&pageRuledLines);
     if (status == ENG_OK) {
-        status = rerecognizeFieldLines(one.fields(), &one.info);
+        status = form.kindPassReadsLines(set) ? rerecognizeFieldLines(one.fields(), &one.info) : 0;
+        if (status == ENG_OK && form.afterLatticeRead != nullptr) {
+            form.afterLatticeRead(one.fields());
+        }
         if (status != ENG_OK && status != ENG_ERR_MEMORY) {
             status = recogFldList(one.fields(), one.textPict(), &one.cells, 0, nullptr);
         }
     }
-    if (status == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
-    accept(cells->layoutFld, one.fields());
-    return ENG_OK;
+    if (status != ENG_ERR_MEMORY) accept(cells->layoutFld, one.fields());
+    if (form.afterKindRead != nullptr) form.afterKindRead(set);
+    return status == ENG_ERR_MEMORY ? ENG_ERR_MEMORY : ENG_OK;
 }
 
 // Pass 3: the long vertical lines of unassigned characters, turned and read with set 38.
@@ -182,7 +188,17 @@ int verticalPass(CellStruct *cells, ImageInfo *image) {
     return ENG_OK;
 }
 
+bool baseReadsLines(int32_t) {
+    return true;
+}
+
 }  // namespace
+
+const eng::RerecogForm eng::kBaseRerecogForm = {
+    nullptr, nullptr,         nullptr,
+    nullptr, baseReadsLines,  nullptr,
+    true,    eng::kFullSpace, &eng::kBaseMergeRules,
+};
 
 /*
  * rerecognizeWithCharKinds
@@ -238,14 +254,17 @@ int rerecognizeRotatedLine(CellStruct *cells, CPict *page, const int32_t *rect, 
     const int32_t whole[4] = {0, 0, cut.pict.width - 1, cut.pict.height - 1};
     if (one.add(whole, eng::areaRerecogMode(kindSet, true)) != ENG_OK) return ENG_ERR_MEMORY;
     if ((status = one.layOut(nullptr)) != ENG_OK) return status;
+    const eng::RerecogForm &form = eng::rerecogForm();
+    if (form.beforeKindRead != nullptr) form.beforeKindRead(kindSet);
     status = recogFldList(one.fields(), one.textPict(), &one.cells, 0, nullptr);
+    if (form.afterKindRead != nullptr) form.afterKindRead(kindSet);
     if (status != ENG_OK) return status;
     FLD *fields = one.fields();
     if (fields == nullptr || fields->Np == fields || fields->Np->Lp == nullptr ||
         fields->Np->Lp->Np == fields->Np->Lp) {
         return 0;
     }
-    for (FLD *f = fields->Np; f != fields; f = f->Np) {
+    for (FLD *f = fields->Np; f != fields && form.joinsMinusPairs; f = f->Np) {
         if (f->Lp == nullptr) continue;
         for (LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) joinDashes(l, &cut.pict);
     }

@@ -20,6 +20,7 @@
 #include "rects.h"
 #include "segmentation/segmentation_stage.h"
 #include "segmentation/field_recog_stage.h"
+#include "layout/rerecog_form.h"
 #include "layout/rerecog_stage.h"
 #include "base/bits_stage.h"
 #include "layout/layout_stage.h"
@@ -141,7 +142,7 @@ bool aroundResultHolds(FLD *fields, const RECG *recg, int32_t kindSet, int32_t l
             int32_t sum = 0, count = 0;
             for (RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
                 setKindByte(r, kUnassigned);
-                if (r->code[0] == kFullSpace) continue;
+                if (r->code[0] == eng::rerecogForm().space) continue;
                 ++count;
                 sum += r->dist[0];
                 if (marked) r->PASS = 10;
@@ -172,7 +173,10 @@ int rerecognizeLineAs(LineUse use, FLD *list, LINE_FLD *line, CPict *page, const
     widenedRect(line->box, 2, 4, rect);
     int status = one.add(rect, latinLineMode(use != LineUse::AddCands));
     if (status == ENG_OK) status = one.layOut(&pageRuledLines);
-    if (status == ENG_OK) status = rerecognizeFieldLines(one.fields(), &one.info);
+    if (status == ENG_OK) {
+        status = rerecognizeFieldLines(one.fields(), &one.info);
+        if (const auto convert = eng::rerecogForm().afterLatticeRead) convert(one.fields());
+    }
     if (status == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
     FLD *fields = one.fields();
     if (fields == nullptr || fields->Np == fields) return 0;
@@ -271,10 +275,15 @@ int rerecognizeAroundRecg(FLD *list, RECG *recg, CPict *page, int32_t kindSet, i
     OneFieldLayout one(page);
     int32_t rect[4];
     widenedRect(recg->box, 2, 4, rect);
+    const eng::RerecogForm &form = eng::rerecogForm();
     int status = one.add(rect, eng::areaRerecogMode(kindSet, false));
+    const bool selected = status == ENG_OK;
+    if (selected && form.beforeAroundRead != nullptr) form.beforeAroundRead(kindSet);
     if (status == ENG_OK) status = one.layOut(&pageRuledLines);
-    if (status == ENG_OK)
+    if (status == ENG_OK) {
         status = recogFldList(one.fields(), one.textPict(), &one.cells, 0, nullptr);
+    }
+    if (selected && form.afterAroundRead != nullptr) form.afterAroundRead(kindSet);
     if (status == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
     if (status != ENG_OK) return 0;
     FLD *fields = one.fields();

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,44 @@ TEST(Vq3Chn, CardRotateAndFieldHeaders) {
         std::sscanf(run.output.c_str() + at, "field %d %d %d %d dir %d", &l, &t, &r, &b, &dir), 5);
     EXPECT_LE(l, r);
     EXPECT_LE(t, b);
+}
+
+// --kinds follows each printed line with its characters, one a line: the character, its kind
+// code, step byte and replacement code; as many as the line has characters.
+TEST(Vq3Chn, CardKindsListsEachCharacter) {
+    const std::string card = vqtest::scratchPath("chn_card_kinds.jpg");
+    ASSERT_EQ(runTool(VQ3_MAKECARD, {card}).status, 0);
+    const auto run = runTool(VQ3_CHN_PROGRAM, {"card", DICGEN_CI_FOLDER_CHN, card, "--kinds"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const size_t start = run.output.find("PostCorrect_CHN: 1\n");
+    ASSERT_NE(start, std::string::npos) << run.output;
+    std::istringstream lines(run.output.substr(start));
+    const std::regex kindLine(R"(  \S+ kind \S step -?\d+ repl 0x[0-9A-F]{4} \S+)");
+    std::string text, line;
+    size_t characters = 0, listed = 0, textLines = 0;
+    const auto close = [&] {
+        EXPECT_EQ(listed, characters) << text;
+        listed = 0;
+    };
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        if (line.rfind("  ", 0) == 0) {
+            EXPECT_TRUE(std::regex_match(line, kindLine)) << line;
+            ++listed;
+            continue;
+        }
+        if (textLines > 0) close();
+        if (line.rfind("field ", 0) == 0 || line.find(" lines") != std::string::npos) {
+            characters = listed = 0;
+            textLines = 0;
+            continue;
+        }
+        text = line;
+        characters = 0;
+        for (unsigned char c : line) characters += (c & 0xC0) != 0x80;
+        ++textLines;
+    }
+    EXPECT_NE(run.output.find(" kind "), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -106,4 +106,32 @@ TEST_F(ChnRenderedLines, DISABLED_TelephoneLineComesOutWithItsCodes) {
     }
 }
 
+// A telephone number whose dash is drawn as 一 or ー between digits: cut by the segmentation,
+// each glyph answered with its own code (the dash as drawn), the post-correction makes the dash
+// a hyphen-minus by its place in the line and its neighbours.
+TEST_F(ChnRenderedLines, DashDrawnBetweenDigitsBecomesHyphenMinus) {
+    for (const char *text : {"０１０一８２３４５６", "０１０ー８２３４５６"}) {
+        for (const int32_t px : {30, 42, 64}) {
+            SCOPED_TRACE(testing::Message() << text << " " << px);
+            auto field = chntest::RenderedField::make("Noto Sans CJK SC", text, px, false);
+            if (!field) GTEST_SKIP() << "Noto Sans CJK SC is not installed";
+            const std::vector<uint16_t> codes = gbCodes(text);
+            ASSERT_EQ(field->glyphs.size(), codes.size());
+            chntest::resetScript();
+            for (size_t i = 0; i < codes.size(); ++i) {
+                chntest::script().byBox[field->glyphs[i]] = chntest::Reading{{codes[i]}, {300}};
+            }
+            chntest::script().otherwise = chntest::Reading{{0xA1F9}, {1800}};
+            ASSERT_EQ(field->cut(), ENG_OK) << chntest::describeLine(field->line());
+            ASSERT_EQ(recognizeFieldLinesByClassifier(&field->page.pict, field->fld), ENG_OK);
+            ASSERT_EQ(field->resultCodes(), codes) << chntest::describeLine(field->line());
+            FLD *list = field->fld->Bp;
+            ASSERT_EQ(PostCorrect_CHN(list), 1);
+            std::vector<uint16_t> expected = codes;
+            expected[3] = 0xA3AD;
+            EXPECT_EQ(field->resultCodes(), expected) << chntest::describeLine(field->line());
+        }
+    }
+}
+
 }  // namespace renderedtest
