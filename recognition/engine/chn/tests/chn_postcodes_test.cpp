@@ -209,14 +209,15 @@ TEST_F(ChnKit, NumberRunsInGbCodes) {
 
 namespace chn_postcodes_test {
 
-// A numeral that ends the digits in the hyphen's place, not flat: a copy read as － goes in
+// A numeral that ends the digits in the hyphen's place, not flat, with － a close second (within
+// twice its distance, so the GB search finds it): a copy read as － goes in
 // behind it, the two side by side in its box, and the digits after it join the postcode.
 TEST_F(ChnKit, HyphenCopyBehindANumeralInTheHyphensPlace) {
     const std::string kCard =
         "card 400 100\nfield 0 0 399 99\nline 0 0 399 29\n"
         "char 0 0 19 29 邮:100 kind=7\nchar 24 0 43 29 编:100 kind=7\n"
         "char 48 0 67 29 ５:100 kind=7\nchar 72 0 91 29 １:100 kind=7\n"
-        "char 96 0 115 29 ８:100 kind=7\nchar 120 10 135 21 一:100 －:300 kind=7\n"
+        "char 96 0 115 29 ８:100 kind=7\nchar 120 10 135 21 一:100 －:180 kind=7\n"
         "char 140 0 159 29 ０:100 kind=7\nchar 164 0 183 29 ５:100 kind=7\n"
         "char 188 0 207 29 ７:100 kind=7\n";
     auto built = card(kCard);
