@@ -37,6 +37,7 @@ set(ENGINE_BUILD_CHN_SOURCES
     line_recognition_chn.cpp
     line_segmentation_chn.cpp
     name_dictionaries.cpp
+    name_rules_chn.cpp
     pair_context_chn.cpp
     provisional_chn.cpp
     recognition_cache.cpp

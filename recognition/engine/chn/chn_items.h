@@ -1,0 +1,64 @@
+/*
+ * chn_items.h: the Chinese build's rules of the item classification that the base engine does
+ * not have, and its mail and name tables.
+ *
+ *   Companies     demoteBareLimitedCompany_CHN, demoteSmallCompanyLines_CHN
+ *   Names         findPersonName_CHN, splitNameRun_CHN, rectGapDistance_CHN, recgRunBox_CHN,
+ *                 ItemRect
+ *   Tables        mailUrlLabelWords_CHN, mailDomainEndings_CHN, phoneWords_CHN,
+ *                 phoneAnnotations_CHN, qualityMarkWords_CHN, companyForms_CHN,
+ *                 deptTitleFixes_CHN (chn_item_tables.cpp)
+ *
+ * The rules work on the item and segment lists of the classification (correction/items_stage.h)
+ * in GB codes; they change the kinds of the characters through them.
+ */
+#ifndef ENOMEN_CHN_ITEMS_H
+#define ENOMEN_CHN_ITEMS_H
+
+#include <stdint.h>
+
+#include "correction/items_stage.h"
+#include "enomen.h"
+
+namespace eng {
+
+/* ---- Companies (name_rules_chn.cpp) ---- */
+
+/* A horizontal company item that is only the limited-company word 有限公司, printed as four
+ * touching characters and with no other company item near it, becomes unassigned ('7'): 0. */
+int demoteBareLimitedCompany_CHN(FLD_ITEM *items);
+/* Company lines clearly smaller than the card's text and standing apart from every larger
+ * company line become '8': 0; -1 when its entries cannot be allocated (nothing changed). */
+int demoteSmallCompanyLines_CHN(FLD_ITEM *items);
+
+/* ---- Names (name_rules_chn.cpp) ---- */
+
+struct ItemRect {
+    int32_t left, top, right, bottom;
+};
+
+/*
+ * findPersonName_CHN
+ *   in/out: items, the item list
+ *   Return: 0 when done or nothing to do; -111 when the title or department list cannot be
+ *           allocated (the candidates freed, nothing changed)
+ * Notes:
+ *   1. Runs of unassigned segments that can be a name (a surname of the surname tree at their
+ *      head, or a line the name-line pick marked with charKind 21) become candidates; the one
+ *      chosen by its place beside the title and department items, its size and its surname
+ *      gets item kind 'A', its characters 'A' and 'B' (splitNameRun_CHN).
+ *   2. When the candidate array cannot grow, the pass ends without a choice (0).
+ */
+int findPersonName_CHN(FLD_ITEM *items);
+/* |gx| + |gy|: gx, gy the gaps from a to b (positive when b lies right of or below a, 0 when
+ * the spans overlap). */
+int32_t rectGapDistance_CHN(const ItemRect &a, const ItemRect &b, int32_t *gx, int32_t *gy);
+/* The union of the rectangles of count characters from first. */
+void recgRunBox_CHN(const RECG *first, int32_t count, ItemRect *box);
+/* The first characters of the run become the last name ('A'), the others the first name ('B'):
+ * by the widest step between character centres, the surname length or a default. */
+void splitNameRun_CHN(RECG *first, int32_t count, int32_t surnameLength);
+
+}  // namespace eng
+
+#endif
