@@ -21,6 +21,7 @@ set(ENGINE_BUILD_CHN_LEAVE_OUT
 set(ENGINE_BUILD_CHN_SOURCES
     base_bindings.cpp
     best_path_chn.cpp
+    chn_item_tables.cpp
     chn_lifecycle.cpp
     cjk_build_start.cpp
     cjk_classifier_set.cpp

@@ -59,6 +59,27 @@ void recgRunBox_CHN(const RECG *first, int32_t count, ItemRect *box);
  * by the widest step between character centres, the surname length or a default. */
 void splitNameRun_CHN(RECG *first, int32_t count, int32_t surnameLength);
 
+/* ---- Tables (chn_item_tables.cpp) ---- */
+
+struct CompanyFormWord {
+    uint16_t word[6];
+    int32_t length;
+};
+struct DeptTitleFix {
+    uint16_t misread[4];
+    uint16_t word[4];
+    int32_t length;
+};
+
+extern const uint16_t mailUrlLabelWords_CHN[46][15];
+extern const uint16_t mailDomainEndings_CHN[93][7];
+extern const uint16_t phoneWords_CHN[29][10];
+extern const uint16_t phoneAnnotations_CHN[60][10];
+extern const uint16_t qualityMarkWords_CHN[2][14];
+extern const int32_t qualityMarkLengths_CHN[2];
+extern const CompanyFormWord companyForms_CHN[17];
+extern const DeptTitleFix deptTitleFixes_CHN[13];
+
 }  // namespace eng
 
 #endif
