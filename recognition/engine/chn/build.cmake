@@ -13,6 +13,7 @@ set(ENGINE_BUILD_CHN_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/profile)
 set(ENGINE_BUILD_CHN_LEAVE_OUT
     base/layout_build_form_base.cpp
     classifiers/box_reading.cpp
+    correction/mail_urls_base.cpp
     segmentation/cut_node.cpp
     segmentation/line_code_set_base.cpp
     segmentation/pair_context_step.cpp
@@ -37,6 +38,7 @@ set(ENGINE_BUILD_CHN_SOURCES
     layout_chn.cpp
     line_recognition_chn.cpp
     line_segmentation_chn.cpp
+    mail_urls_chn.cpp
     name_dictionaries.cpp
     name_rules_chn.cpp
     pair_context_chn.cpp

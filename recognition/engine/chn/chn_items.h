@@ -5,6 +5,8 @@
  *   Companies     demoteBareLimitedCompany_CHN, demoteSmallCompanyLines_CHN
  *   Names         findPersonName_CHN, splitNameRun_CHN, rectGapDistance_CHN, recgRunBox_CHN,
  *                 ItemRect
+ *   Mail and web  correctMailUrlByLabelWords_CHN, correctMailDomainEndings_CHN, chnMailUrlForm
+ *                 (mail_urls_chn.cpp)
  *   Tables        mailUrlLabelWords_CHN, mailDomainEndings_CHN, phoneWords_CHN,
  *                 phoneAnnotations_CHN, qualityMarkWords_CHN, companyForms_CHN,
  *                 deptTitleFixes_CHN (chn_item_tables.cpp)
@@ -58,6 +60,17 @@ void recgRunBox_CHN(const RECG *first, int32_t count, ItemRect *box);
 /* The first characters of the run become the last name ('A'), the others the first name ('B'):
  * by the widest step between character centres, the surname length or a default. */
 void splitNameRun_CHN(RECG *first, int32_t count, int32_t surnameLength);
+
+/* ---- Mail and web addresses (mail_urls_chn.cpp) ---- */
+
+struct MailUrlForm;
+/* The GB form of the mail and web steps (correction/mail_url_form.h). */
+const MailUrlForm &chnMailUrlForm();
+/* The labelled step over the Chinese and Latin label words: results as markLabelledMailUrls
+ * (1; 0 for an empty list; a failed reading of a merged bracket box). */
+int correctMailUrlByLabelWords_CHN(FLD *list, ImageInfo *image, int16_t *mailNumber, int language);
+/* The at-sign step over the 93 domain endings: results as markUnlabelledMails. */
+int correctMailDomainEndings_CHN(FLD *list, ImageInfo *image, int16_t *mailNumber);
 
 /* ---- Tables (chn_item_tables.cpp) ---- */
 
