@@ -35,6 +35,7 @@ set(ENGINE_BUILD_CHN_SOURCES
     field_driver_chn.cpp
     field_finishing_chn.cpp
     gb_line_codes.cpp
+    item_passes_chn.cpp
     layout_chn.cpp
     line_recognition_chn.cpp
     line_segmentation_chn.cpp

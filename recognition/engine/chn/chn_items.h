@@ -7,6 +7,8 @@
  *                 ItemRect
  *   Mail and web  correctMailUrlByLabelWords_CHN, correctMailDomainEndings_CHN, chnMailUrlForm
  *                 (mail_urls_chn.cpp)
+ *   Item passes   markLogoBesideCompanyForm_CHN, rerecogItemsAsUserFields_CHN,
+ *                 fixLetterWordsInDeptTitle_CHN, splitDotBeforeJp_CHN (item_passes_chn.cpp)
  *   Tables        mailUrlLabelWords_CHN, mailDomainEndings_CHN, phoneWords_CHN,
  *                 phoneAnnotations_CHN, qualityMarkWords_CHN, companyForms_CHN,
  *                 deptTitleFixes_CHN (chn_item_tables.cpp)
@@ -19,6 +21,7 @@
 
 #include <stdint.h>
 
+#include "correction/item_forms.h"
 #include "correction/items_stage.h"
 #include "enomen.h"
 
@@ -72,12 +75,20 @@ int correctMailUrlByLabelWords_CHN(FLD *list, ImageInfo *image, int16_t *mailNum
 /* The at-sign step over the 93 domain endings: results as markUnlabelledMails. */
 int correctMailDomainEndings_CHN(FLD *list, ImageInfo *image, int16_t *mailNumber);
 
+/* ---- The base item passes in their Chinese forms (item_passes_chn.cpp) ---- */
+
+/* The base passes over the Chinese company-form table (companyForms_CHN). */
+int markLogoBesideCompanyForm_CHN(FLD_ITEM *items, ImageInfo *page, FLD *list);
+int rerecogItemsAsUserFields_CHN(FLD_ITEM *items, ImageInfo *page);
+/* Misread letter words of titles and departments (deptTitleFixes_CHN) rewritten where hanzi,
+ * digits or kana border them: 0. */
+int fixLetterWordsInDeptTitle_CHN(FLD_ITEM *items);
+/* A dot merged into the 'ｃ' of a final "ｃｎ" made a character of its own (kind set 34 with
+ * its classifier subset while it runs, kind set 20 and subset 0 after): 0. */
+int splitDotBeforeJp_CHN(FLD_ITEM *items, CPict *page);
+
 /* ---- Tables (chn_item_tables.cpp) ---- */
 
-struct CompanyFormWord {
-    uint16_t word[6];
-    int32_t length;
-};
 struct DeptTitleFix {
     uint16_t misread[4];
     uint16_t word[4];

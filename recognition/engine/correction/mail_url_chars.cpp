@@ -25,6 +25,7 @@
 #include "correction/items_stage.h"
 #include "enomen_kinds.h"
 #include "enomen_pools.h"
+#include "item_forms.h"
 #include "segmentation/segmentation_stage.h"
 #include "base/boxes_stage.h"
 #include "correction/correction_stage.h"
@@ -653,17 +654,21 @@ void rereadUrlSymbols(CPict *page, ITEM_SEG *s, int8_t vertical) {
     }
 }
 
-/* The dot merged into a 'ｊ' before 'ｐ': a character of its own before the 'ｊ'. */
-void splitDot(CPict *page, ITEM_SEG *s) {
+/* The dot merged into the first letter of an ending ('ｊ' before 'ｐ'): a character of its own
+ * before the letter. */
+void splitDot(CPict *page, ITEM_SEG *s, const DotPairForm &form) {
     if (s->count <= 2) return;
     RECG *j = s->first->Np;
     for (int32_t k = 1; k + 1 < s->count; ++k, j = j->Np) {
         const uint16_t g = firstCode(j), n = firstCode(j->Np);
-        if ((g == kSmallJ || g == kCapitalJ) && (n == kSmallP || n == kCapitalP)) break;
+        if ((g == form.first[0] || g == form.first[1]) &&
+            (n == form.second[0] || n == form.second[1])) {
+            break;
+        }
     }
     if (j == s->last) return;
     RECG *prev = j->Bp;
-    if (firstCode(prev) == kDot || firstCode(prev) == kWideDot) return;
+    if (firstCode(prev) == form.dots[0] || firstCode(prev) == form.dots[1]) return;
     OwnedBoxList boxes;
     if (labelComponentBoxes(boxes.ref(), page, j->box, 1, 0, kMostComponents, 1) != 1 || !boxes)
         return;
@@ -691,7 +696,7 @@ void splitDot(CPict *page, ITEM_SEG *s) {
     /* A dot alone in the box leaves nothing to split it from. */
     if (dot != nullptr && others) {
         RECG *copy = prev;
-        if (insertRecgCopyWithCode(&copy, kDot) == 1) {
+        if (insertRecgCopyWithCode(&copy, form.dot) == 1) {
             copy->candCount = 1;
             copy->PASS = 5;
             std::memcpy(copy->box, dot->box, sizeof copy->box);
@@ -901,12 +906,8 @@ void fixCapitalW(CPict *page, ITEM_SEG *s) {
 int splitDotBeforeJp(FLD_ITEM *items, CPict *page) {
     if (items == nullptr) return 0;
     correctionServices().selectCharKindSet(kUrlSet);
-    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
-        if (i->vertical != 0 || (i->kind != 'X' && i->kind != 'Z')) continue;
-        ITEM_SEG *s = addressSegment(i);
-        if (s != nullptr && s->first != nullptr) splitDot(page, s);
-    }
-    return 0;
+    const DotPairForm jp = {{kSmallJ, kCapitalJ}, {kSmallP, kCapitalP}, {kDot, kWideDot}, kDot};
+    return splitDotBeforePairAs(items, page, jp);
 }
 
 int fixUrlSlashesAndWww(FLD_ITEM *items, CPict *page) {
@@ -924,3 +925,13 @@ int fixUrlSlashesAndWww(FLD_ITEM *items, CPict *page) {
 }
 
 }  // extern "C"
+
+int eng::splitDotBeforePairAs(FLD_ITEM *items, CPict *page, const DotPairForm &form) {
+    if (items == nullptr) return 0;
+    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
+        if (i->vertical != 0 || (i->kind != 'X' && i->kind != 'Z')) continue;
+        ITEM_SEG *s = addressSegment(i);
+        if (s != nullptr && s->first != nullptr) splitDot(page, s, form);
+    }
+    return 0;
+}

@@ -161,10 +161,10 @@ TEST(ChnItemTables, CompanyFormsAndTitleFixes) {
     for (size_t r = 0; r < forms.size(); ++r) {
         const Codes &codes = formCodes[r];
         EXPECT_EQ(eng::companyForms_CHN[r].length, static_cast<int32_t>(codes.size()));
-        EXPECT_EQ(rowCodes(eng::companyForms_CHN[r].word, 6), codes) << forms[r];
+        EXPECT_EQ(rowCodes(eng::companyForms_CHN[r].codes, 6), codes) << forms[r];
     }
     EXPECT_EQ(eng::companyForms_CHN[forms.size()].length, 0);
-    EXPECT_EQ(rowCodes(eng::companyForms_CHN[2].word, 6), (Codes{0xD3D0, 0xCFDE, 0xB9AB, 0xCBBE}));
+    EXPECT_EQ(rowCodes(eng::companyForms_CHN[2].codes, 6), (Codes{0xD3D0, 0xCFDE, 0xB9AB, 0xCBBE}));
 
     const auto pairs = words(
         "Ｃ＆ｌ Ｃ＆Ｉ Ｃ＆１ Ｃ＆Ｉ ＬＳｌ ＬＳＩ ＬＳ１ ＬＳＩ Ｓｌ ＳＩ Ｓ１ ＳＩ ｌＴ ＩＴ "

@@ -1,0 +1,100 @@
+// Base item passes in the Chinese build's form, on item lists of described cards in GB codes.
+#include <string>
+#include <vector>
+
+#include "bit_images.h"
+#include "chn_items.h"
+#include "chn_stage.h"
+#include "correction_kit.h"
+#include "enomen_kinds.h"
+#include "item_checks.h"
+
+namespace {
+
+using correctiontest::card;
+using correctiontest::ItemList;
+using correctiontest::segmentsConsistent;
+using correctiontest::text;
+
+using ChnItemPasses = correctiontest::CorrectionTest;
+
+// One line of characters 20 x 30, 24 apart, of one kind.
+std::string lineOf(const std::string &utf8, char kind) {
+    std::string out = "card 2000 1200\nfield 0 0 1999 1199 dir=h\nline 0 0 1999 40\n";
+    int x = 0;
+    for (size_t i = 0; i < utf8.size(); i += 3, x += 24) {
+        out += "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " +
+               utf8.substr(i, 3) + ":100 kind=" + kind + " step=1\n";
+    }
+    return out;
+}
+
+TEST_F(ChnItemPasses, LetterWordsOfDepartmentsAndTitles) {
+    const struct {
+        std::string line;
+        char kind;
+        std::string text;
+    } cases[] = {
+        {"ｌＰ部", 'E', "ＩＰ部"},          // followed by a hanzi
+        {"技术ｌＴ部", 'E', "技术ＩＴ部"},  // hanzi on both sides
+        {"１Ｔ经理", 'D', "ＩＴ经理"},      // a title line
+        {"ＬＳ１部", 'E', "ＬＳＩ部"},      // the longest row
+        {"ｌＯ部", 'E', "ｌＯ部"},          // kept as it is
+        {"ＡｌＰ部", 'E', "ＡｌＰ部"},      // bordered by a Latin letter
+        {"ｌＰ，", 'E', "ｌＰ，"},          // bordered by a symbol
+        {"ｌＰ部", 'C', "ｌＰ部"},          // not a department or title
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        auto built = card(lineOf(c.line, c.kind));
+        ItemList items(built->fields());
+        EXPECT_EQ(eng::fixLetterWordsInDeptTitle_CHN(items.get()), 0);
+        EXPECT_EQ(text(built->fields()), c.text);
+    }
+    // The rewritten character takes the code as its replacement code.
+    auto built = card(lineOf("ｌＰ部", 'E'));
+    ItemList items(built->fields());
+    eng::fixLetterWordsInDeptTitle_CHN(items.get());
+    EXPECT_EQ(correctiontest::recgAt(built->fields(), 0)->outCode, 0xA3C9);
+}
+
+TEST_F(ChnItemPasses, DotBeforeTheFinalCn) {
+    // ｃ ｏ ｍ ｃ ｎ: the second 'ｃ' (box 72 .. 91) holds a low dot at its left and the letter.
+    struct Case {
+        const char *name;
+        std::string before;  // the character read before the 'ｃ'
+        bool dot;
+        std::string text;
+    };
+    for (const Case &c : std::vector<Case>{{"small component there", "ｍ", true, "ｃｏｍ．ｃｎ"},
+                                           {"no component", "ｍ", false, "ｃｏｍｃｎ"},
+                                           {"full stop before", "．", true, "ｃｏ．ｃｎ"},
+                                           {"middle dot before", "·", true, "ｃｏ·ｃｎ"}}) {
+        SCOPED_TRACE(c.name);
+        vqtest::Pict page = vqtest::makeBits(200, 100);
+        if (c.dot) vqtest::fillBits(*page, 74, 25, 76, 28, true);
+        vqtest::fillBits(*page, 82, 14, 90, 29, true);
+        const std::string description =
+            "card 2000 1200\nfield 0 0 1999 1199 dir=h\nline 0 0 1999 40\n"
+            "char 0 10 19 29 ｃ:100 kind=X step=1\nchar 24 10 43 29 ｏ:100 kind=X step=1\n"
+            "char 48 10 67 29 " +
+            c.before +
+            ":100 kind=X step=1\nchar 72 10 91 29 ｃ:100 kind=X step=1\n"
+            "char 96 10 115 29 ｎ:100 kind=X step=1\n";
+        auto built = card(description);
+        ItemList items(built->fields());
+        EXPECT_EQ(eng::splitDotBeforeJp_CHN(items.get(), page.get()), 0);
+        EXPECT_TRUE(segmentsConsistent(items.get()));
+        EXPECT_EQ(text(built->fields()), c.text);
+        if (c.text == "ｃｏｍ．ｃｎ") {
+            const RECG *dot = correctiontest::recgAt(built->fields(), 3);
+            EXPECT_EQ(dot->box[0], 74);
+            EXPECT_EQ(dot->outCode, 0xA3AE);
+            EXPECT_EQ(correctiontest::recgAt(built->fields(), 4)->box[0], 82);
+        }
+    }
+    // The pass leaves kind set 20 and subset 0 active.
+    EXPECT_EQ(eng::chnState().classifierSubset, 0);
+}
+
+}  // namespace

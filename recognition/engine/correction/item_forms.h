@@ -1,0 +1,59 @@
+/*
+ * item_forms.h: the tables and codes some item rules read of a build, and those rules' bodies
+ * over them (recognition/engine/correction).
+ *
+ *   Company forms   CompanyFormWord, baseCompanyForms, markLogoBesideCompanyFormAs,
+ *                   rerecogItemsAsUserFieldsAs
+ *   Letter words    LetterWordForm, fixLetterWordsInDeptTitleAs
+ *   Domain dots     DotPairForm, splitDotBeforePairAs
+ *
+ * The base entry points (items_stage.h) are these bodies with the base engine's tables and
+ * codes; a foreign build calls them with its own, so the rules stay one code.
+ */
+#ifndef ENOMEN_ITEM_FORMS_H
+#define ENOMEN_ITEM_FORMS_H
+
+#include <stdint.h>
+
+#include "correction/items_stage.h"
+#include "enomen_records.h"
+
+namespace eng {
+
+/* ---- Company forms (company_items.cpp) ---- */
+
+/* A company-form word; a table ends with a row of length 0 and is searched in its order. */
+struct CompanyFormWord {
+    uint16_t codes[6];
+    int32_t length;
+};
+const CompanyFormWord *baseCompanyForms();
+int markLogoBesideCompanyFormAs(FLD_ITEM *items, ImageInfo *page, FLD *list,
+                                const CompanyFormWord *forms);
+int rerecogItemsAsUserFieldsAs(FLD_ITEM *items, ImageInfo *page, const CompanyFormWord *forms);
+
+/* ---- Letter words of titles and departments (lookalike_items.cpp) ---- */
+
+struct LetterWordForm {
+    /* The longest misread letter word spelt from chars[at] (n characters): its length and
+     * *word its spelling; 0 when none. */
+    int (*wordAt)(RECG *const *chars, int n, int at, const uint16_t **word);
+    /* A character that may border a letter word. */
+    bool (*isNeighbour)(uint16_t code);
+};
+int fixLetterWordsInDeptTitleAs(FLD_ITEM *items, const LetterWordForm &form);
+
+/* ---- A dot merged into the first letter of a domain ending (mail_url_chars.cpp) ---- */
+
+struct DotPairForm {
+    uint16_t first[2];  /* the ending's first letter, small and capital */
+    uint16_t second[2]; /* its second letter */
+    uint16_t dots[2];   /* characters before the pair that already stand for the dot */
+    uint16_t dot;       /* the code of the dot made */
+};
+/* The dot split off in the first address segment of every horizontal mail and web item: 0. */
+int splitDotBeforePairAs(FLD_ITEM *items, CPict *page, const DotPairForm &form);
+
+}  // namespace eng
+
+#endif
