@@ -8,7 +8,8 @@
  *   Mail and web  correctMailUrlByLabelWords_CHN, correctMailDomainEndings_CHN, chnMailUrlForm
  *                 (mail_urls_chn.cpp)
  *   Item passes   markLogoBesideCompanyForm_CHN, rerecogItemsAsUserFields_CHN,
- *                 fixLetterWordsInDeptTitle_CHN, splitDotBeforeJp_CHN (item_passes_chn.cpp)
+ *                 fixLetterWordsInDeptTitle_CHN, splitDotBeforeJp_CHN, mergePhoneLabelItems_CHN
+ *                 (item_passes_chn.cpp)
  *   Tables        mailUrlLabelWords_CHN, mailDomainEndings_CHN, phoneWords_CHN,
  *                 phoneAnnotations_CHN, qualityMarkWords_CHN, companyForms_CHN,
  *                 deptTitleFixes_CHN (chn_item_tables.cpp)
@@ -77,6 +78,10 @@ int correctMailDomainEndings_CHN(FLD *list, ImageInfo *image, int16_t *mailNumbe
 
 /* ---- The base item passes in their Chinese forms (item_passes_chn.cpp) ---- */
 
+/* Telephone labels merged into their numbers, numbers kept by the Chinese telephone words,
+ * annotations and quality-mark numbers (phoneWords_CHN, phoneAnnotations_CHN,
+ * qualityMarkWords_CHN), the others tested by size and neighbours: 0. */
+int mergePhoneLabelItems_CHN(FLD_ITEM *items, FLD *list);
 /* The base passes over the Chinese company-form table (companyForms_CHN). */
 int markLogoBesideCompanyForm_CHN(FLD_ITEM *items, ImageInfo *page, FLD *list);
 int rerecogItemsAsUserFields_CHN(FLD_ITEM *items, ImageInfo *page);

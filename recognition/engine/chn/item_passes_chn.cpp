@@ -4,6 +4,7 @@
  *   Company forms   markLogoBesideCompanyForm_CHN, rerecogItemsAsUserFields_CHN
  *   Letter words    fixLetterWordsInDeptTitle_CHN
  *   Domain dots     splitDotBeforeJp_CHN
+ *   Telephones      mergePhoneLabelItems_CHN
  *
  * Each is the base body (correction/item_forms.h) with the GB tables and codes: the company
  * forms and the title and department fixes of chn_item_tables.cpp, the ending "ｃｎ" in place of
@@ -47,6 +48,14 @@ bool isDeptNeighbour(uint16_t c) {
 }
 
 }  // namespace item_passes_chn
+
+int mergePhoneLabelItems_CHN(FLD_ITEM *items, FLD *list) {
+    static const PhoneWordForm form = {&phoneWords_CHN[0][0],       29,
+                                       &phoneAnnotations_CHN[0][0], 60,
+                                       &qualityMarkWords_CHN[0][0], qualityMarkLengths_CHN,
+                                       gb::isGbUpperLatin};
+    return mergePhoneLabelItemsAs(items, list, form);
+}
 
 int markLogoBesideCompanyForm_CHN(FLD_ITEM *items, ImageInfo *page, FLD *list) {
     return markLogoBesideCompanyFormAs(items, page, list, companyForms_CHN);

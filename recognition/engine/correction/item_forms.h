@@ -6,6 +6,7 @@
  *                   rerecogItemsAsUserFieldsAs
  *   Letter words    LetterWordForm, fixLetterWordsInDeptTitleAs
  *   Domain dots     DotPairForm, splitDotBeforePairAs
+ *   Telephones      PhoneWordForm, mergePhoneLabelItemsAs
  *
  * The base entry points (items_stage.h) are these bodies with the base engine's tables and
  * codes; a foreign build calls them with its own, so the rules stay one code.
@@ -53,6 +54,21 @@ struct DotPairForm {
 };
 /* The dot split off in the first address segment of every horizontal mail and web item: 0. */
 int splitDotBeforePairAs(FLD_ITEM *items, CPict *page, const DotPairForm &form);
+
+/* ---- Telephone label items (phone_items.cpp) ---- */
+
+struct PhoneWordForm {
+    const uint16_t *phoneWords; /* rows of 10 codes */
+    int phoneRows;
+    const uint16_t *annotations; /* rows of 10 codes */
+    int annotationRows;
+    const uint16_t *qualityMarks; /* 2 rows of 14 codes */
+    const int32_t *qualityMarkLengths;
+    /* A label letter standing alone before its number (T, F, M, D). */
+    bool (*isCapital)(uint16_t code);
+};
+/* mergePhoneLabelItems over a build's word tables: 0. */
+int mergePhoneLabelItemsAs(FLD_ITEM *items, FLD *list, const PhoneWordForm &form);
 
 }  // namespace eng
 

@@ -98,3 +98,50 @@ TEST_F(ChnItemPasses, DotBeforeTheFinalCn) {
 }
 
 }  // namespace
+
+namespace {
+
+using correctiontest::itemRows;
+
+// A line of characters 30 x 30 from x on top y, of one kind.
+std::string runAt(const std::string &utf8, int x, int y, char kind) {
+    std::string out = "line 0 " + std::to_string(y) + " 1999 " + std::to_string(y + 29) + "\n";
+    for (size_t i = 0; i < utf8.size(); i += 3, x += 32) {
+        out += "char " + std::to_string(x) + " " + std::to_string(y) + " " +
+               std::to_string(x + 29) + " " + std::to_string(y + 29) + " " + utf8.substr(i, 3) +
+               ":100 kind=" + kind + " step=1\n";
+    }
+    return out;
+}
+
+TEST_F(ChnItemPasses, TelephoneLabelsAndWords) {
+    const std::string head = "card 2000 1200\nfield 0 0 1999 1199 dir=h\n";
+    // The address line gives the card's mean size (30); a number far from every other item
+    // with nothing naming it is no telephone number.
+    const std::string address = runAt("北京市海淀区", 0, 0, 'R');
+    const struct {
+        const char *name;
+        std::string description;
+        std::string rows;
+    } cases[] = {
+        {"label merged into the number right of it",
+         head + address + runAt("电话", 0, 400, '1') +
+             "char 100 400 129 429 ８:100 kind=U step=1\n"
+             "char 132 400 161 429 ８:100 kind=U step=1\n",
+         "R:1:北京市海淀区 U:1:电话/８８"},
+        {"isolated number", head + address + runAt("１３８００１３８０００", 1000, 900, 'U'),
+         "R:1:北京市海淀区 8:1:１３８００１３８０００"},
+        {"kept by its annotation",
+         head + address + runAt("（手机）１３８００１３８０００", 900, 900, 'U'),
+         "R:1:北京市海淀区 U:1:（手机）１３８００１３８０００"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(c.description);
+        ItemList items(built->fields());
+        EXPECT_EQ(eng::mergePhoneLabelItems_CHN(items.get(), built->fields()), 0);
+        EXPECT_EQ(itemRows(items.get()), c.rows);
+    }
+}
+
+}  // namespace
