@@ -8,7 +8,8 @@
  *   Mail and web  correctMailUrlByLabelWords_CHN, correctMailDomainEndings_CHN, chnMailUrlForm
  *                 (mail_urls_chn.cpp)
  *   Item passes   markLogoBesideCompanyForm_CHN, rerecogItemsAsUserFields_CHN,
- *                 fixLetterWordsInDeptTitle_CHN, splitDotBeforeJp_CHN, mergePhoneLabelItems_CHN
+ *                 fixLetterWordsInDeptTitle_CHN, splitDotBeforeJp_CHN, mergePhoneLabelItems_CHN,
+ *                 pickNameLineItem_CHN
  *                 (item_passes_chn.cpp)
  *   Tables        mailUrlLabelWords_CHN, mailDomainEndings_CHN, phoneWords_CHN,
  *                 phoneAnnotations_CHN, qualityMarkWords_CHN, companyForms_CHN,
@@ -82,6 +83,10 @@ int correctMailDomainEndings_CHN(FLD *list, ImageInfo *image, int16_t *mailNumbe
  * annotations and quality-mark numbers (phoneWords_CHN, phoneAnnotations_CHN,
  * qualityMarkWords_CHN), the others tested by size and neighbours: 0. */
 int mergePhoneLabelItems_CHN(FLD_ITEM *items, FLD *list);
+/* The largest unassigned line mostly of hanzi and kana (language 1) is marked as the name line
+ * (charKind 21), joined by a line of the same height beside it without narrow symbols, Latin
+ * letters or digits: 0. */
+int pickNameLineItem_CHN(FLD_ITEM *items, ImageInfo *page, int language);
 /* The base passes over the Chinese company-form table (companyForms_CHN). */
 int markLogoBesideCompanyForm_CHN(FLD_ITEM *items, ImageInfo *page, FLD *list);
 int rerecogItemsAsUserFields_CHN(FLD_ITEM *items, ImageInfo *page);

@@ -5,6 +5,7 @@
  *   Letter words    fixLetterWordsInDeptTitle_CHN
  *   Domain dots     splitDotBeforeJp_CHN
  *   Telephones      mergePhoneLabelItems_CHN
+ *   The name line   pickNameLineItem_CHN
  *
  * Each is the base body (correction/item_forms.h) with the GB tables and codes: the company
  * forms and the title and department fixes of chn_item_tables.cpp, the ending "ｃｎ" in place of
@@ -47,7 +48,25 @@ bool isDeptNeighbour(uint16_t c) {
     return !gb::isGbSymbolRow(c) || gb::isGbDigit(c) || gb::isGbKana(c);
 }
 
+/* The name's characters: hanzi, hiragana and katakana. */
+bool isHanziOrKana(uint16_t c) {
+    return !gb::isGbSymbolRow(c) || gb::isGbKana(c);
+}
+bool isLatin(uint16_t c) {
+    return gb::isGbLatin(c);
+}
+/* Narrow symbols, Latin letters and digits keep a line from joining the name. */
+bool breaksNameText(uint16_t c) {
+    return gb::isGbClass(gb::GbClass::RunSymbol, c) || gb::isGbLatin(c) || gb::isGbDigit(c);
+}
+
 }  // namespace item_passes_chn
+
+int pickNameLineItem_CHN(FLD_ITEM *items, ImageInfo *, int language) {
+    static const NameLineForm form = {item_passes_chn::isHanziOrKana, item_passes_chn::isLatin,
+                                      item_passes_chn::breaksNameText};
+    return pickNameLineItemAs(items, language, form);
+}
 
 int mergePhoneLabelItems_CHN(FLD_ITEM *items, FLD *list) {
     static const PhoneWordForm form = {&phoneWords_CHN[0][0],       29,

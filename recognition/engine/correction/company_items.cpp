@@ -553,14 +553,14 @@ void logoBeforeOnly(LogoScene &z, FLD *list, const LINE_FLD *own) {
 /* ---- The name line ---- */
 
 /* Whether the first segment of an unassigned item may be the name in this language. */
-bool suitsName(const ITEM_SEG *s, int language) {
+bool suitsName(const NameLineForm &form, const ITEM_SEG *s, int language) {
     int32_t kanjiKana = 0, latin = 0;
     bool readable = false;
     const RECG *r = s->first;
     for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
         const uint16_t c = firstCode(r);
-        if (isJisLevelKanji(c) || isKanaCode(c)) ++kanjiKana;
-        if (isLatinCode(c)) ++latin;
+        if (form.isKanjiOrKana(c)) ++kanjiKana;
+        if (form.isLatin(c)) ++latin;
         readable = readable || r->dist[0] <= 1500;
     }
     if (!readable) return false;
@@ -569,12 +569,12 @@ bool suitsName(const ITEM_SEG *s, int language) {
     return true;
 }
 
-FLD_ITEM *findNameItem(FLD_ITEM *items, int language) {
+FLD_ITEM *findNameItem(const NameLineForm &form, FLD_ITEM *items, int language) {
     FLD_ITEM *best = nullptr;
     int64_t bestArea = -1;
     for (FLD_ITEM *i = items->next; i != items; i = i->next) {
         ITEM_SEG *s = firstSegment(i);
-        if (i->kind != '7' || s == nullptr || !suitsName(s, language)) continue;
+        if (i->kind != '7' || s == nullptr || !suitsName(form, s, language)) continue;
         const int64_t area = static_cast<int64_t>(i->right - i->left + 1) * itemHeight(i);
         if (area > bestArea) {
             best = i;
@@ -613,15 +613,21 @@ FLD_ITEM *findRowPartner(FLD_ITEM *items, const FLD_ITEM *name) {
     return best;
 }
 
-bool plainNameText(const FLD_ITEM *item) {
+bool plainNameText(const NameLineForm &form, const FLD_ITEM *item) {
     if (item->kind != '7') return false;
     const ITEM_SEG *s = firstSegment(item);
     const RECG *r = s->first;
     for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
-        const uint16_t c = firstCode(r);
-        if (isSymbolCode(c) || isDigitCode(c) || isLatinCode(c)) return false;
+        if (form.breaksNameText(firstCode(r))) return false;
     }
     return true;
+}
+
+bool isBaseKanjiOrKana(uint16_t c) {
+    return isJisLevelKanji(c) || isKanaCode(c);
+}
+bool isBaseNameBreaker(uint16_t c) {
+    return isSymbolCode(c) || isDigitCode(c) || isLatinCode(c);
 }
 
 void widenBox(int32_t *box, const int32_t *by) {
@@ -1180,11 +1186,18 @@ int demoteSmallCompanyItems(FLD_ITEM *items) {
 }
 
 int pickNameLineItem(FLD_ITEM *items, ImageInfo *, int language) {
+    static const NameLineForm form = {isBaseKanjiOrKana, isLatinCode, isBaseNameBreaker};
+    return pickNameLineItemAs(items, language, form);
+}
+
+}  // extern "C"
+
+int eng::pickNameLineItemAs(FLD_ITEM *items, int language, const NameLineForm &form) {
     if (items == nullptr) return 0;
-    FLD_ITEM *name = findNameItem(items, language);
+    FLD_ITEM *name = findNameItem(form, items, language);
     if (name == nullptr || name->vertical != 0) return 0;
     FLD_ITEM *partner = findRowPartner(items, name);
-    if (partner == nullptr || !plainNameText(partner)) return 0;
+    if (partner == nullptr || !plainNameText(form, partner)) return 0;
     if (firstSegment(partner)->line == firstSegment(name)->line) return 0;
     if (partner->left < name->left) {
         joinNameLines(items, partner, name);
@@ -1193,5 +1206,3 @@ int pickNameLineItem(FLD_ITEM *items, ImageInfo *, int language) {
     }
     return 0;
 }
-
-}  // extern "C"

@@ -7,6 +7,7 @@
  *   Letter words    LetterWordForm, fixLetterWordsInDeptTitleAs
  *   Domain dots     DotPairForm, splitDotBeforePairAs
  *   Telephones      PhoneWordForm, mergePhoneLabelItemsAs
+ *   The name line   NameLineForm, pickNameLineItemAs
  *
  * The base entry points (items_stage.h) are these bodies with the base engine's tables and
  * codes; a foreign build calls them with its own, so the rules stay one code.
@@ -69,6 +70,18 @@ struct PhoneWordForm {
 };
 /* mergePhoneLabelItems over a build's word tables: 0. */
 int mergePhoneLabelItemsAs(FLD_ITEM *items, FLD *list, const PhoneWordForm &form);
+
+/* ---- The name line (company_items.cpp) ---- */
+
+struct NameLineForm {
+    bool (*isKanjiOrKana)(uint16_t code); /* the name's own characters */
+    bool (*isLatin)(uint16_t code);
+    /* A character that keeps a neighbour line from joining the name (symbols, digits and
+     * Latin letters). */
+    bool (*breaksNameText)(uint16_t code);
+};
+/* pickNameLineItem with a build's character classes: 0. */
+int pickNameLineItemAs(FLD_ITEM *items, int language, const NameLineForm &form);
 
 }  // namespace eng
 

@@ -145,3 +145,66 @@ TEST_F(ChnItemPasses, TelephoneLabelsAndWords) {
 }
 
 }  // namespace
+
+namespace {
+
+// The charKind word of the field of the item's first segment.
+int kindSetOf(const FLD_ITEM *item) {
+    return item->segments->next->fld->mode.charKind;
+}
+
+TEST_F(ChnItemPasses, NameLinePick) {
+    // Fields of one line each: the largest line mostly of hanzi is the name line.
+    const std::string head = "card 2000 1200\n";
+    auto field = [](int y, int h) {
+        return "field 0 " + std::to_string(y) + " 1999 " + std::to_string(y + h - 1) + " dir=h\n";
+    };
+    const std::string description = head + field(0, 30) + runAt("北京市海淀区", 0, 0, '7') +
+                                    field(100, 60) + "line 0 100 1999 159\n" +
+                                    "char 0 100 59 159 张:100 kind=7 step=1\n"
+                                    "char 62 100 121 159 三:100 kind=7 step=1\n" +
+                                    field(300, 60) + "line 0 300 1999 359\n" +
+                                    "char 0 300 59 359 Ａ:100 kind=7 step=1\n"
+                                    "char 62 300 121 359 Ｂ:100 kind=7 step=1\n"
+                                    "char 124 300 183 359 Ｃ:100 kind=7 step=1\n";
+    auto built = card(description);
+    ItemList items(built->fields());
+    EXPECT_EQ(eng::pickNameLineItem_CHN(items.get(), nullptr, 1), 0);
+    const FLD_ITEM *address = items.get()->next;
+    const FLD_ITEM *name = address->next;
+    const FLD_ITEM *latin = name->next;
+    EXPECT_EQ(kindSetOf(address), 0);
+    EXPECT_EQ(kindSetOf(name), 21);
+    EXPECT_EQ(kindSetOf(latin), 0);
+}
+
+TEST_F(ChnItemPasses, NameLineJoinsAPlainNeighbour) {
+    const std::string head = "card 2000 1200\n";
+    auto line = [](const std::string &text, int x) {
+        std::string out = "field " + std::to_string(x) + " 100 1999 159 dir=h\nline " +
+                          std::to_string(x) + " 100 1999 159\n";
+        for (size_t i = 0; i < text.size(); i += 3, x += 62) {
+            out += "char " + std::to_string(x) + " 100 " + std::to_string(x + 59) + " 159 " +
+                   text.substr(i, 3) + ":100 kind=7 step=1\n";
+        }
+        return out;
+    };
+    const struct {
+        const char *name;
+        std::string right;
+        std::string text;
+    } cases[] = {
+        {"hanzi beside", "明", "张三明"},
+        {"digit beside", "１", "张三|１"},
+        {"Latin letter beside", "Ａ", "张三|Ａ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(head + line("张三", 0) + line(c.right, 200));
+        ItemList items(built->fields());
+        EXPECT_EQ(eng::pickNameLineItem_CHN(items.get(), nullptr, 1), 0);
+        EXPECT_EQ(text(built->fields()), c.text);
+    }
+}
+
+}  // namespace
