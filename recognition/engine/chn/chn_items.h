@@ -9,7 +9,7 @@
  *                 (mail_urls_chn.cpp)
  *   Item passes   markLogoBesideCompanyForm_CHN, rerecogItemsAsUserFields_CHN,
  *                 fixLetterWordsInDeptTitle_CHN, splitDotBeforeJp_CHN, mergePhoneLabelItems_CHN,
- *                 pickNameLineItem_CHN
+ *                 pickNameLineItem_CHN, fixMailLetterA_CHN, rerecogRecgRotated270_CHN
  *                 (item_passes_chn.cpp)
  *   Tables        mailUrlLabelWords_CHN, mailDomainEndings_CHN, phoneWords_CHN,
  *                 phoneAnnotations_CHN, qualityMarkWords_CHN, companyForms_CHN,
@@ -87,6 +87,12 @@ int mergePhoneLabelItems_CHN(FLD_ITEM *items, FLD *list);
  * (charKind 21), joined by a line of the same height beside it without narrow symbols, Latin
  * letters or digits: 0. */
 int pickNameLineItem_CHN(FLD_ITEM *items, ImageInfo *page, int language);
+/* 'ｏ', 'ｑ' and 'Ｑ' of mail and web items that the alphanumeric classifier reads (converted to
+ * GB) as 'ａ' become 'ａ': 0. */
+int fixMailLetterA_CHN(FLD_ITEM *items, CPict *page);
+/* The RECG's rectangle turned by 270 degrees read by the alphanumeric classifier, the reading
+ * converted to GB before it is copied: as rerecogRecgRotated270. */
+int rerecogRecgRotated270_CHN(CPict *page, RECG *recg);
 /* The base passes over the Chinese company-form table (companyForms_CHN). */
 int markLogoBesideCompanyForm_CHN(FLD_ITEM *items, ImageInfo *page, FLD *list);
 int rerecogItemsAsUserFields_CHN(FLD_ITEM *items, ImageInfo *page);

@@ -6,6 +6,7 @@
  *   Domain dots     splitDotBeforeJp_CHN
  *   Telephones      mergePhoneLabelItems_CHN
  *   The name line   pickNameLineItem_CHN
+ *   Mail readings   fixMailLetterA_CHN, rerecogRecgRotated270_CHN
  *
  * Each is the base body (correction/item_forms.h) with the GB tables and codes: the company
  * forms and the title and department fixes of chn_item_tables.cpp, the ending "ｃｎ" in place of
@@ -13,6 +14,7 @@
  */
 #include "chn_items.h"
 #include "chn_stage.h"
+#include "code_conversion_provisional.h"
 #include "correction/correction_services.h"
 #include "profile/gb_code_classes.h"
 
@@ -61,6 +63,15 @@ bool breaksNameText(uint16_t c) {
 }
 
 }  // namespace item_passes_chn
+
+int fixMailLetterA_CHN(FLD_ITEM *items, CPict *page) {
+    // ｏ, ｑ and Ｑ read again; the reading converted, 'ａ' first makes the character 'ａ'.
+    return fixMailLetterAAs(items, page, {{0xA3EF, 0xA3F1, 0xA3D1}, 0xA3E1, convertRecgSjisToGb});
+}
+
+int rerecogRecgRotated270_CHN(CPict *page, RECG *recg) {
+    return rerecogRecgRotated270As(page, recg, convertRecgSjisToGb);
+}
 
 int pickNameLineItem_CHN(FLD_ITEM *items, ImageInfo *, int language) {
     static const NameLineForm form = {item_passes_chn::isHanziOrKana, item_passes_chn::isLatin,

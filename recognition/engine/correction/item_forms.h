@@ -8,6 +8,8 @@
  *   Domain dots     DotPairForm, splitDotBeforePairAs
  *   Telephones      PhoneWordForm, mergePhoneLabelItemsAs
  *   The name line   NameLineForm, pickNameLineItemAs
+ *   Mail readings   ReadingConversion, MailLetterAForm, fixMailLetterAAs,
+ *                   rerecogRecgRotated270As
  *
  * The base entry points (items_stage.h) are these bodies with the base engine's tables and
  * codes; a foreign build calls them with its own, so the rules stay one code.
@@ -82,6 +84,22 @@ struct NameLineForm {
 };
 /* pickNameLineItem with a build's character classes: 0. */
 int pickNameLineItemAs(FLD_ITEM *items, int language, const NameLineForm &form);
+
+/* ---- Mail characters read again (mail_url_chars.cpp, mail_url_items.cpp) ---- */
+
+/* A build's conversion of the alphanumeric classifier's reading into its own codes, run on
+ * every record the classifier filled before its codes are compared or copied; null for none. */
+using ReadingConversion = void (*)(RECG *reading);
+
+struct MailLetterAForm {
+    uint16_t tried[3]; /* the characters read again (ｏ, ｑ and the build's third) */
+    uint16_t smallA;
+    ReadingConversion convert;
+};
+/* fixMailLetterA with a build's codes: 0. */
+int fixMailLetterAAs(FLD_ITEM *items, CPict *page, const MailLetterAForm &form);
+/* rerecogRecgRotated270 with the reading converted before it is copied. */
+int rerecogRecgRotated270As(CPict *page, RECG *recg, ReadingConversion convert);
 
 }  // namespace eng
 

@@ -784,21 +784,31 @@ using namespace eng;
 extern "C" {
 
 int fixMailLetterA(FLD_ITEM *items, CPict *page) {
+    return fixMailLetterAAs(items, page, {{kSmallO, kSmallQ, kSmallQ}, kSmallA, nullptr});
+}
+
+}  // extern "C"
+
+int eng::fixMailLetterAAs(FLD_ITEM *items, CPict *page, const MailLetterAForm &form) {
     if (items == nullptr) return 0;
     forAddressItems(items, [&](FLD_ITEM *, ITEM_SEG *s) {
         RECG *r = s->first;
         for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
             const uint16_t g = firstCode(r);
-            if (g != kSmallO && g != kSmallQ) continue;
+            if (g != form.tried[0] && g != form.tried[1] && g != form.tried[2]) continue;
             RECG result;
-            if (!readAgain(page, r, s, &result) || result.code[0] != kSmallA) continue;
-            SetCand(r, kSmallA);
+            if (!readAgain(page, r, s, &result)) continue;
+            if (form.convert != nullptr) form.convert(&result);
+            if (result.code[0] != form.smallA) continue;
+            SetCand(r, form.smallA);
             r->outCode = result.code[0];
             r->score = result.dist[0];
         }
     });
     return 0;
 }
+
+extern "C" {
 
 int fixMailCaseByBaseline(FLD_ITEM *items, CPict *page) {
     if (items == nullptr) return 0;

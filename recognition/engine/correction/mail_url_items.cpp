@@ -20,6 +20,7 @@
 #include "enomen_lists.h"
 #include "correction/line_correction_stage.h"
 #include "field_reading.h"
+#include "item_forms.h"
 #include "item_segments.h"
 #include "line_steps.h"
 #include "vktimgio.h"
@@ -567,6 +568,12 @@ int hasRecgOfKind(FLD *list, uint8_t kind) {
 }
 
 int rerecogRecgRotated270(CPict *page, RECG *recg) {
+    return rerecogRecgRotated270As(page, recg, nullptr);
+}
+
+}  // extern "C"
+
+int eng::rerecogRecgRotated270As(CPict *page, RECG *recg, ReadingConversion convert) {
     VIRect rect{recg->box[0], recg->box[1], recg->box[2], recg->box[3]};
     CPict turned;
     InitCPictInfo(&turned);
@@ -582,6 +589,7 @@ int rerecogRecgRotated270(CPict *page, RECG *recg) {
     status = correctionServices().recogCharBoxEng(&turned, &scratch, nullptr);
     ClearCPictInfo(&turned);
     if (status != 1 || scratch.candCount <= 0) return -1;
+    if (convert != nullptr) convert(&scratch);
     recg->candCount = scratch.candCount;
     std::memcpy(recg->code, scratch.code, sizeof recg->code);
     std::memcpy(recg->dist, scratch.dist, sizeof recg->dist);
@@ -590,5 +598,3 @@ int rerecogRecgRotated270(CPict *page, RECG *recg) {
     recg->score = recg->dist[0];
     return 0;
 }
-
-}  // extern "C"

@@ -208,3 +208,25 @@ TEST_F(ChnItemPasses, NameLineJoinsAPlainNeighbour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChnItemPasses, MailLetterAReadAgain) {
+    // ｏ, ｑ and Ｑ of a mail item; the alphanumeric classifier answers in Shift_JIS ('ａ' 0x8281,
+    // 'ｑ' 0x8291), converted to GB before the comparison.
+    auto built = card(lineOf("ＱｑｏｘＱ", 'X'));
+    recogniser().answer({0, 0, 19, 29}, {{{0x8281, 300}}});
+    recogniser().answer({24, 0, 43, 29}, {{{0x8291, 200}, {0x8281, 400}}});
+    ItemList items(built->fields());
+    EXPECT_EQ(eng::fixMailLetterA_CHN(items.get(), nullptr), 0);
+    EXPECT_EQ(text(built->fields()), "ａｑｏｘＱ");
+    const RECG *a = correctiontest::recgAt(built->fields(), 0);
+    EXPECT_EQ(a->outCode, 0xA3E1);
+    EXPECT_EQ(a->score, 300);
+    // Only ｏ, ｑ and Ｑ are read again: ｘ is not.
+    int readings = 0;
+    for (const auto &call : recogniser().calls()) readings += call.service == "recogCharBoxEng";
+    EXPECT_EQ(readings, 4);
+}
+
+}  // namespace
