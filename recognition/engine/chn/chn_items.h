@@ -9,7 +9,8 @@
  *                 (mail_urls_chn.cpp)
  *   Item passes   markLogoBesideCompanyForm_CHN, rerecogItemsAsUserFields_CHN,
  *                 fixLetterWordsInDeptTitle_CHN, splitDotBeforeJp_CHN, mergePhoneLabelItems_CHN,
- *                 pickNameLineItem_CHN, fixMailLetterA_CHN, rerecogRecgRotated270_CHN
+ *                 pickNameLineItem_CHN, fixMailLetterA_CHN, rerecogRecgRotated270_CHN,
+ *                 fixUrlSlashesAndWww_CHN
  *                 (item_passes_chn.cpp)
  *   Tables        mailUrlLabelWords_CHN, mailDomainEndings_CHN, phoneWords_CHN,
  *                 phoneAnnotations_CHN, qualityMarkWords_CHN, companyForms_CHN,
@@ -93,6 +94,10 @@ int fixMailLetterA_CHN(FLD_ITEM *items, CPict *page);
 /* The RECG's rectangle turned by 270 degrees read by the alphanumeric classifier, the reading
  * converted to GB before it is copied: as rerecogRecgRotated270. */
 int rerecogRecgRotated270_CHN(CPict *page, RECG *recg);
+/* "www" rebuilt from 'ｖ', 'ｙ' and 'ｗ' pieces, broken slashes joined, "/Www" mended in web
+ * items, readings converted to GB (kind set 34 with its subset while it runs, kind set 20 and
+ * subset 0 after): 0. */
+int fixUrlSlashesAndWww_CHN(FLD_ITEM *items, CPict *page);
 /* The base passes over the Chinese company-form table (companyForms_CHN). */
 int markLogoBesideCompanyForm_CHN(FLD_ITEM *items, ImageInfo *page, FLD *list);
 int rerecogItemsAsUserFields_CHN(FLD_ITEM *items, ImageInfo *page);

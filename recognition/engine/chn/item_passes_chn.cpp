@@ -6,7 +6,7 @@
  *   Domain dots     splitDotBeforeJp_CHN
  *   Telephones      mergePhoneLabelItems_CHN
  *   The name line   pickNameLineItem_CHN
- *   Mail readings   fixMailLetterA_CHN, rerecogRecgRotated270_CHN
+ *   Mail readings   fixMailLetterA_CHN, rerecogRecgRotated270_CHN, fixUrlSlashesAndWww_CHN
  *
  * Each is the base body (correction/item_forms.h) with the GB tables and codes: the company
  * forms and the title and department fixes of chn_item_tables.cpp, the ending "ｃｎ" in place of
@@ -71,6 +71,20 @@ int fixMailLetterA_CHN(FLD_ITEM *items, CPict *page) {
 
 int rerecogRecgRotated270_CHN(CPict *page, RECG *recg) {
     return rerecogRecgRotated270As(page, recg, convertRecgSjisToGb);
+}
+
+int fixUrlSlashesAndWww_CHN(FLD_ITEM *items, CPict *page) {
+    using namespace item_passes_chn;
+    if (items == nullptr) return 0;
+    CorrectionServices &services = correctionServices();
+    services.selectCharKindSet(kUrlKindSet);
+    selectClassifierSubset(kUrlSubset);
+    // ｗ ｖ ｙ ／ Ｗ
+    const int status = fixUrlSlashesAndWwwAs(
+        items, page, {0xA3F7, 0xA3F6, 0xA3F9, 0xA3AF, 0xA3D7, convertRecgSjisToGb});
+    services.selectCharKindSet(kDefaultKindSet);
+    selectClassifierSubset(0);
+    return status;
 }
 
 int pickNameLineItem_CHN(FLD_ITEM *items, ImageInfo *, int language) {

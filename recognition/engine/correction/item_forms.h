@@ -9,7 +9,7 @@
  *   Telephones      PhoneWordForm, mergePhoneLabelItemsAs
  *   The name line   NameLineForm, pickNameLineItemAs
  *   Mail readings   ReadingConversion, MailLetterAForm, fixMailLetterAAs,
- *                   rerecogRecgRotated270As
+ *                   rerecogRecgRotated270As, UrlCharForm, fixUrlSlashesAndWwwAs
  *
  * The base entry points (items_stage.h) are these bodies with the base engine's tables and
  * codes; a foreign build calls them with its own, so the rules stay one code.
@@ -100,6 +100,13 @@ struct MailLetterAForm {
 int fixMailLetterAAs(FLD_ITEM *items, CPict *page, const MailLetterAForm &form);
 /* rerecogRecgRotated270 with the reading converted before it is copied. */
 int rerecogRecgRotated270As(CPict *page, RECG *recg, ReadingConversion convert);
+
+struct UrlCharForm {
+    uint16_t smallW, smallV, smallY, slash, capitalW;
+    ReadingConversion convert;
+};
+/* fixUrlSlashesAndWww with a build's codes (the caller selects the kind set): 0. */
+int fixUrlSlashesAndWwwAs(FLD_ITEM *items, CPict *page, const UrlCharForm &form);
 
 }  // namespace eng
 

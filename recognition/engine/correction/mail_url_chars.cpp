@@ -157,11 +157,18 @@ bool readAgain(CPict *page, const RECG *recg, const ITEM_SEG *s, RECG *result) {
            result->candCount > 0;
 }
 
-/* The character read again and given code; on a failed reading code alone at 1200. */
-void readAgainAs(CPict *page, ITEM_SEG *s, RECG *r, uint16_t code) {
+/* The character read again and given code; on a failed reading code alone at 1200. A build's
+ * conversion runs on the character and on those a sequence code made of it. */
+void readAgainAs(CPict *page, ITEM_SEG *s, RECG *r, uint16_t code,
+                 ReadingConversion convert = nullptr) {
     RECG result;
     if (readAgain(page, r, s, &result)) {
+        RECG *after = r->Np;
         takeResult(s, r, result, false, 0);
+        for (RECG *made = r; convert != nullptr && made != after; made = made->Np) {
+            convert(made);
+            made->outCode = made->code[0];
+        }
         SetCand(r, code);
     } else {
         r->candCount = 1;
@@ -707,9 +714,9 @@ void splitDot(CPict *page, ITEM_SEG *s, const DotPairForm &form) {
 }
 
 /* Width units of a "www" piece: 'ｗ' 2, 'ｖ' and 'ｙ' 1, anything else 0. */
-int wwwUnits(const RECG *r) {
+int wwwUnits(const UrlCharForm &f, const RECG *r) {
     const uint16_t g = firstCode(r);
-    return g == kSmallW ? 2 : (g == kSmallV || g == kSmallY) ? 1 : 0;
+    return g == f.smallW ? 2 : (g == f.smallV || g == f.smallY) ? 1 : 0;
 }
 
 /* Deletes the character after r from the line and the segment. */
@@ -721,17 +728,17 @@ void deleteNext(ITEM_SEG *s, RECG *r) {
 }
 
 /* The three characters from first, six width units between them, made three 'ｗ'. */
-void rebuildWww(CPict *page, ITEM_SEG *s, RECG *first) {
+void rebuildWww(const UrlCharForm &f, CPict *page, ITEM_SEG *s, RECG *first) {
     RECG *r = first;
     for (int n = 0; n < 3; ++n, r = r->Np) {
-        if (firstCode(r) == kSmallW) continue;
+        if (firstCode(r) == f.smallW) continue;
         RECG *next = r->Np;
-        if (firstCode(next) == kSmallW) {
+        if (firstCode(next) == f.smallW) {
             /* The piece takes the left half of the 'ｗ' after it; the rest reads 'ｖ'. */
             const int32_t middle = (next->box[0] + next->box[2]) / 2;
             r->box[2] = middle;
             next->box[0] = middle + 1;
-            next->code[0] = kSmallV;
+            next->code[0] = f.smallV;
         } else {
             for (int i = 0; i < 4; ++i) {
                 r->box[i] =
@@ -739,21 +746,21 @@ void rebuildWww(CPict *page, ITEM_SEG *s, RECG *first) {
             }
             deleteNext(s, r);
         }
-        readAgainAs(page, s, r, kSmallW);
+        readAgainAs(page, s, r, f.smallW, f.convert);
     }
 }
 
 /* Runs of 'ｖ', 'ｙ' and 'ｗ' six units wide that are not three 'ｗ' become "www". */
-void fixWww(CPict *page, ITEM_SEG *s) {
+void fixWww(const UrlCharForm &f, CPict *page, ITEM_SEG *s) {
     RECG *r = s->first;
     for (int32_t k = 0; k < s->count;) {
         int units = 0;
         int chars = 0;
         int ws = 0;
         RECG *e = r;
-        for (int32_t j = k; j < s->count && wwwUnits(e) > 0; ++j, e = e->Np) {
-            units += wwwUnits(e);
-            ws += wwwUnits(e) == 2 ? 1 : 0;
+        for (int32_t j = k; j < s->count && wwwUnits(f, e) > 0; ++j, e = e->Np) {
+            units += wwwUnits(f, e);
+            ws += wwwUnits(f, e) == 2 ? 1 : 0;
             ++chars;
         }
         if (chars == 0) {
@@ -764,7 +771,7 @@ void fixWww(CPict *page, ITEM_SEG *s) {
         if (units == 6 && ws != 3) {
             RECG *before = r->Bp;
             const bool atStart = r == s->first;
-            rebuildWww(page, s, r);
+            rebuildWww(f, page, s, r);
             if (atStart) s->first = before->Np;
             /* Past the three new characters. */
             r = before->Np->Np->Np->Np;
@@ -866,12 +873,12 @@ int rerecogMailUrlChars(FLD_ITEM *items, CPict *page) {
 }
 
 /* A slash broken in two: the upper right piece close after the lower left one joins it. */
-void joinBrokenSlashes(CPict *page, ITEM_SEG *s) {
+void joinBrokenSlashes(const UrlCharForm &f, CPict *page, ITEM_SEG *s) {
     const int32_t spacing = s->line->lineWord[3];
     RECG *r = s->first;
     for (int32_t k = 0; k + 1 < s->count; ++k, r = r->Np) {
         RECG *n = r->Np;
-        if (firstCode(r) != kSlash || firstCode(n) != kSlash) continue;
+        if (firstCode(r) != f.slash || firstCode(n) != f.slash) continue;
         if (n->box[0] <= (r->box[0] + r->box[2]) / 2 || n->box[3] >= (r->box[1] + r->box[3]) / 2 ||
             n->box[0] - r->box[2] - 1 >= spacing) {
             continue;
@@ -880,19 +887,19 @@ void joinBrokenSlashes(CPict *page, ITEM_SEG *s) {
             r->box[i] = i < 2 ? std::min(r->box[i], n->box[i]) : std::max(r->box[i], n->box[i]);
         }
         deleteNext(s, r);
-        readAgainAs(page, s, r, kSlash);
+        readAgainAs(page, s, r, f.slash, f.convert);
     }
 }
 
 /* "/Www": a capital 'Ｗ' whose right half is empty at the top is a small 'ｗ' under a stray
  * mark; its box moves down to the letter. */
-void fixCapitalW(CPict *page, ITEM_SEG *s) {
+void fixCapitalW(const UrlCharForm &f, CPict *page, ITEM_SEG *s) {
     if (page == nullptr) return;
     RECG *r = s->first;
     for (int32_t k = 0; k + 3 < s->count; ++k, r = r->Np) {
         RECG *w = r->Np;
-        if (firstCode(r) != kSlash || firstCode(w) != kCapitalW || firstCode(w->Np) != kSmallW ||
-            firstCode(w->Np->Np) != kSmallW) {
+        if (firstCode(r) != f.slash || firstCode(w) != f.capitalW || firstCode(w->Np) != f.smallW ||
+            firstCode(w->Np->Np) != f.smallW) {
             continue;
         }
         const int32_t height = recgHeight(w);
@@ -907,7 +914,7 @@ void fixCapitalW(CPict *page, ITEM_SEG *s) {
         }
         if (2 * empty > w->Np->box[1] - w->box[1]) {
             w->box[1] += empty;
-            readAgainAs(page, s, w, kSmallW);
+            readAgainAs(page, s, w, f.smallW, f.convert);
         }
         return;
     }
@@ -923,15 +930,8 @@ int splitDotBeforeJp(FLD_ITEM *items, CPict *page) {
 int fixUrlSlashesAndWww(FLD_ITEM *items, CPict *page) {
     if (items == nullptr) return 0;
     correctionServices().selectCharKindSet(kUrlSet);
-    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
-        if (i->vertical != 0 || i->kind != 'Z') continue;
-        ITEM_SEG *s = addressSegment(i);
-        if (s == nullptr || s->first == nullptr) continue;
-        fixWww(page, s);
-        joinBrokenSlashes(page, s);
-        fixCapitalW(page, s);
-    }
-    return 0;
+    return fixUrlSlashesAndWwwAs(items, page,
+                                 {kSmallW, kSmallV, kSmallY, kSlash, kCapitalW, nullptr});
 }
 
 }  // extern "C"
@@ -942,6 +942,19 @@ int eng::splitDotBeforePairAs(FLD_ITEM *items, CPict *page, const DotPairForm &f
         if (i->vertical != 0 || (i->kind != 'X' && i->kind != 'Z')) continue;
         ITEM_SEG *s = addressSegment(i);
         if (s != nullptr && s->first != nullptr) splitDot(page, s, form);
+    }
+    return 0;
+}
+
+int eng::fixUrlSlashesAndWwwAs(FLD_ITEM *items, CPict *page, const UrlCharForm &form) {
+    if (items == nullptr) return 0;
+    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
+        if (i->vertical != 0 || i->kind != 'Z') continue;
+        ITEM_SEG *s = addressSegment(i);
+        if (s == nullptr || s->first == nullptr) continue;
+        fixWww(form, page, s);
+        joinBrokenSlashes(form, page, s);
+        fixCapitalW(form, page, s);
     }
     return 0;
 }

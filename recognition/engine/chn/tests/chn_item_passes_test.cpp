@@ -230,3 +230,34 @@ TEST_F(ChnItemPasses, MailLetterAReadAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChnItemPasses, UrlWwwAndSlashes) {
+    // ｖ ｖ ｗ ｗ: six width units that are not three 'ｗ' become "www" (readings fail: the code
+    // alone).
+    auto www = card(lineOf("ｖｖｗｗ．ａｂ．ｃｎ", 'Z'));
+    ItemList wwwItems(www->fields());
+    EXPECT_EQ(eng::fixUrlSlashesAndWww_CHN(wwwItems.get(), nullptr), 0);
+    EXPECT_TRUE(segmentsConsistent(wwwItems.get()));
+    EXPECT_EQ(text(www->fields()), "ｗｗｗ．ａｂ．ｃｎ");
+
+    // A slash broken in two, the upper right piece close after the lower left one: joined and
+    // read again; the Shift_JIS reading ('／', 'Ｃ') converted, '／' first.
+    auto slash = card(
+        "card 2000 1200\nfield 0 0 1999 1199 dir=h\nline 0 0 1999 40\n"
+        "char 0 0 19 29 ａ:100 kind=Z step=1\nchar 24 15 33 29 ／:100 kind=Z step=1\n"
+        "char 30 0 39 12 ／:100 kind=Z step=1\nchar 44 0 63 29 ｂ:100 kind=Z step=1\n");
+    for (FLD *f = slash->fields()->Np; f != slash->fields(); f = f->Np) {
+        f->Lp->Np->lineWord[3] = 4;
+    }
+    recogniser().answer({24, 0, 39, 29}, {{{0x8262, 500}, {0x815E, 600}}});
+    ItemList slashItems(slash->fields());
+    EXPECT_EQ(eng::fixUrlSlashesAndWww_CHN(slashItems.get(), nullptr), 0);
+    EXPECT_EQ(text(slash->fields()), "ａ／ｂ");
+    const RECG *joined = correctiontest::recgAt(slash->fields(), 1);
+    EXPECT_EQ(joined->code[0], 0xA3AF);
+    EXPECT_EQ(eng::chnState().classifierSubset, 0);
+}
+
+}  // namespace
