@@ -9,8 +9,8 @@
  *                 (mail_urls_chn.cpp)
  *   Item passes   markLogoBesideCompanyForm_CHN, rerecogItemsAsUserFields_CHN,
  *                 fixLetterWordsInDeptTitle_CHN, splitDotBeforeJp_CHN, mergePhoneLabelItems_CHN,
- *                 pickNameLineItem_CHN, fixMailLetterA_CHN, rerecogRecgRotated270_CHN,
- *                 fixUrlSlashesAndWww_CHN
+ *                 pickNameLineItem_CHN, fixMailLetterA_CHN, fixMailCaseByBaseline_CHN,
+ *                 rerecogRecgRotated270_CHN, fixUrlSlashesAndWww_CHN
  *                 (item_passes_chn.cpp)
  *   Tables        mailUrlLabelWords_CHN, mailDomainEndings_CHN, phoneWords_CHN,
  *                 phoneAnnotations_CHN, qualityMarkWords_CHN, companyForms_CHN,
@@ -91,6 +91,10 @@ int pickNameLineItem_CHN(FLD_ITEM *items, ImageInfo *page, int language);
 /* 'ｏ', 'ｑ' and 'Ｑ' of mail and web items that the alphanumeric classifier reads (converted to
  * GB) as 'ａ' become 'ａ': 0. */
 int fixMailLetterA_CHN(FLD_ITEM *items, CPict *page);
+/* Letter case, dots, dashes and digits of mail and web items by the address's baseline and
+ * x-height (the x-height from a, e, g, m, n, q, r and y only; without one, the letters alike in
+ * both cases by their top against the baseline; no '９' made 'ｇ'); readings converted: 0. */
+int fixMailCaseByBaseline_CHN(FLD_ITEM *items, CPict *page);
 /* The RECG's rectangle turned by 270 degrees read by the alphanumeric classifier, the reading
  * converted to GB before it is copied: as rerecogRecgRotated270. */
 int rerecogRecgRotated270_CHN(CPict *page, RECG *recg);

@@ -6,7 +6,8 @@
  *   Domain dots     splitDotBeforeJp_CHN
  *   Telephones      mergePhoneLabelItems_CHN
  *   The name line   pickNameLineItem_CHN
- *   Mail readings   fixMailLetterA_CHN, rerecogRecgRotated270_CHN, fixUrlSlashesAndWww_CHN
+ *   Mail readings   fixMailLetterA_CHN, fixMailCaseByBaseline_CHN, rerecogRecgRotated270_CHN,
+ *                   fixUrlSlashesAndWww_CHN
  *
  * Each is the base body (correction/item_forms.h) with the GB tables and codes: the company
  * forms and the title and department fixes of chn_item_tables.cpp, the ending "ｃｎ" in place of
@@ -62,11 +63,85 @@ bool breaksNameText(uint16_t c) {
     return gb::isGbClass(gb::GbClass::RunSymbol, c) || gb::isGbLatin(c) || gb::isGbDigit(c);
 }
 
+/* Subset 1 with kind set 33, 2 with 34, 0 otherwise. */
+void selectSubsetOfKindSet(int32_t kindSet) {
+    selectClassifierSubset(kindSet == 33 ? 1 : kindSet == 34 ? kUrlSubset : 0);
+}
+
+bool isNarrowSymbol(uint16_t c) {
+    return gb::isGbClass(gb::GbClass::RunSymbol, c);
+}
+/* Read again: codes outside the symbol, digit, Latin and hiragana rows; not the space. */
+bool isMailRereadable(uint16_t c) {
+    return c < 0xA1A1 || c > 0xA49F;
+}
+
+/* The GB codes of the base's characters (the same cells of GB row 3 for letters and digits). */
+const MailCharCodes kChnCodes = {
+    .smallA = 0xA3E1,
+    .capitalA = 0xA3C1,
+    .digit0 = 0xA3B0,
+    .digit9 = 0xA3B9,
+    .smallD = 0xA3E4,
+    .smallG = 0xA3E7,
+    .smallI = 0xA3E9,
+    .smallJ = 0xA3EA,
+    .smallL = 0xA3EC,
+    .smallO = 0xA3EF,
+    .smallP = 0xA3F0,
+    .smallQ = 0xA3F1,
+    .smallV = 0xA3F6,
+    .smallW = 0xA3F7,
+    .smallY = 0xA3F9,
+    .capitalI = 0xA3C9,
+    .capitalJ = 0xA3CA,
+    .capitalO = 0xA3CF,
+    .capitalP = 0xA3D0,
+    .capitalW = 0xA3D7,
+    .dot = 0xA3AE,
+    .middleDot = 0xA1A4,
+    .wideDot = 0xA967,
+    .openQuote = 0xA1AE,
+    .closeQuote = 0xA1AF,
+    .at = 0xA3C0,
+    .openParen = 0xA3A8,
+    .closeParen = 0xA3A9,
+    .slash = 0xA3AF,
+    .colon = 0xA3BA,
+    .wave = 0xA1AB,
+    .longVowel = 0xA960,
+    .vBar = 0xA3FC,
+    .minus = 0xA3AD,
+    .underscore = 0xA3DF,
+    .extraToA = 0xA3D1,  // Ｑ
+    .isSymbol = isNarrowSymbol,
+    .isRereadable = isMailRereadable,
+    .convert = convertRecgSjisToGb,
+    .onKindSet = selectSubsetOfKindSet,
+    .xHeightLetters = "aegmnqry",
+    .sureHeightCaseRule = true,
+    .nineToG = false,
+};
+
+/* Kind set 20 and subset 0 again after a pass that selected others. */
+void leaveKindSets() {
+    correctionServices().selectCharKindSet(kDefaultKindSet);
+    selectClassifierSubset(0);
+}
+
 }  // namespace item_passes_chn
 
 int fixMailLetterA_CHN(FLD_ITEM *items, CPict *page) {
     // ｏ, ｑ and Ｑ read again; the reading converted, 'ａ' first makes the character 'ａ'.
-    return fixMailLetterAAs(items, page, {{0xA3EF, 0xA3F1, 0xA3D1}, 0xA3E1, convertRecgSjisToGb});
+    const int status = fixMailLetterAAs(items, page, item_passes_chn::kChnCodes);
+    item_passes_chn::leaveKindSets();
+    return status;
+}
+
+int fixMailCaseByBaseline_CHN(FLD_ITEM *items, CPict *page) {
+    const int status = fixMailCaseByBaselineAs(items, page, item_passes_chn::kChnCodes);
+    item_passes_chn::leaveKindSets();
+    return status;
 }
 
 int rerecogRecgRotated270_CHN(CPict *page, RECG *recg) {
@@ -79,11 +154,8 @@ int fixUrlSlashesAndWww_CHN(FLD_ITEM *items, CPict *page) {
     CorrectionServices &services = correctionServices();
     services.selectCharKindSet(kUrlKindSet);
     selectClassifierSubset(kUrlSubset);
-    // ｗ ｖ ｙ ／ Ｗ
-    const int status = fixUrlSlashesAndWwwAs(
-        items, page, {0xA3F7, 0xA3F6, 0xA3F9, 0xA3AF, 0xA3D7, convertRecgSjisToGb});
-    services.selectCharKindSet(kDefaultKindSet);
-    selectClassifierSubset(0);
+    const int status = fixUrlSlashesAndWwwAs(items, page, kChnCodes);
+    leaveKindSets();
     return status;
 }
 

@@ -8,8 +8,8 @@
  *   Domain dots     DotPairForm, splitDotBeforePairAs
  *   Telephones      PhoneWordForm, mergePhoneLabelItemsAs
  *   The name line   NameLineForm, pickNameLineItemAs
- *   Mail readings   ReadingConversion, MailLetterAForm, fixMailLetterAAs,
- *                   rerecogRecgRotated270As, UrlCharForm, fixUrlSlashesAndWwwAs
+ *   Mail readings   ReadingConversion, MailCharCodes, baseMailCharCodes, fixMailLetterAAs,
+ *                   fixMailCaseByBaselineAs, fixUrlSlashesAndWwwAs, rerecogRecgRotated270As
  *
  * The base entry points (items_stage.h) are these bodies with the base engine's tables and
  * codes; a foreign build calls them with its own, so the rules stay one code.
@@ -91,22 +91,36 @@ int pickNameLineItemAs(FLD_ITEM *items, int language, const NameLineForm &form);
  * every record the classifier filled before its codes are compared or copied; null for none. */
 using ReadingConversion = void (*)(RECG *reading);
 
-struct MailLetterAForm {
-    uint16_t tried[3]; /* the characters read again (ｏ, ｑ and the build's third) */
-    uint16_t smallA;
+/* The codes and rules of the mail and web character fixes (fixMailLetterA,
+ * fixMailCaseByBaseline, fixUrlSlashesAndWww) of a build. */
+struct MailCharCodes {
+    uint16_t smallA, capitalA, digit0, digit9;
+    uint16_t smallD, smallG, smallI, smallJ, smallL, smallO, smallP, smallQ, smallV, smallW, smallY;
+    uint16_t capitalI, capitalJ, capitalO, capitalP, capitalW;
+    uint16_t dot, middleDot, wideDot, openQuote, closeQuote, at, openParen, closeParen, slash,
+        colon, wave, longVowel, vBar, minus, underscore;
+    uint16_t extraToA; /* a third character read again as 'ａ' besides ｏ and ｑ (0 none) */
+    bool (*isSymbol)(uint16_t code);
+    bool (*isRereadable)(uint16_t code);
     ReadingConversion convert;
+    /* Null, or called after the character-kind set of a re-read is made active. */
+    void (*onKindSet)(int32_t kindSet);
+    /* The small letters whose tops give the x-height. */
+    const char *xHeightLetters;
+    /* Without an x-height, letters alike in both cases take their case from their top against
+     * the baseline when characters of sure full height exist. */
+    bool sureHeightCaseRule;
+    /* A '９' reaching below the baseline and not above the x-height becomes 'ｇ'. */
+    bool nineToG;
 };
-/* fixMailLetterA with a build's codes: 0. */
-int fixMailLetterAAs(FLD_ITEM *items, CPict *page, const MailLetterAForm &form);
+const MailCharCodes &baseMailCharCodes();
+/* fixMailLetterA, fixMailCaseByBaseline and fixUrlSlashesAndWww with a build's codes: 0. */
+int fixMailLetterAAs(FLD_ITEM *items, CPict *page, const MailCharCodes &codes);
+int fixMailCaseByBaselineAs(FLD_ITEM *items, CPict *page, const MailCharCodes &codes);
+int fixUrlSlashesAndWwwAs(FLD_ITEM *items, CPict *page, const MailCharCodes &codes);
+
 /* rerecogRecgRotated270 with the reading converted before it is copied. */
 int rerecogRecgRotated270As(CPict *page, RECG *recg, ReadingConversion convert);
-
-struct UrlCharForm {
-    uint16_t smallW, smallV, smallY, slash, capitalW;
-    ReadingConversion convert;
-};
-/* fixUrlSlashesAndWww with a build's codes (the caller selects the kind set): 0. */
-int fixUrlSlashesAndWwwAs(FLD_ITEM *items, CPict *page, const UrlCharForm &form);
 
 }  // namespace eng
 

@@ -261,3 +261,55 @@ TEST_F(ChnItemPasses, UrlWwwAndSlashes) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Glyph {
+    const char *text;
+    int left, top, right, bottom;
+};
+
+std::string mailLine(const std::vector<Glyph> &glyphs) {
+    std::string out = "card 2000 1200\nfield 0 0 1999 1199 dir=h\nline 0 0 1999 40\n";
+    for (const Glyph &g : glyphs) {
+        out += "char " + std::to_string(g.left) + " " + std::to_string(g.top) + " " +
+               std::to_string(g.right) + " " + std::to_string(g.bottom) + " " + g.text +
+               ":100 kind=X step=1\n";
+    }
+    return out;
+}
+
+TEST_F(ChnItemPasses, MailCaseByBaseline) {
+    const struct {
+        const char *name;
+        std::vector<Glyph> glyphs;
+        std::string text;
+    } cases[] = {
+        // ｏ and ｃ give no x-height here; ｋ is of full height for sure: a 'ｃ' whose top lies
+        // above 0.8 of the height from the baseline is a capital.
+        {"case by the sure full height",
+         {{"ｏ", 0, 10, 19, 29}, {"ｃ", 24, 4, 43, 29}, {"ｋ", 48, 0, 67, 29}},
+         "ｏＣｋ"},
+        {"no character of sure full height",
+         {{"ｏ", 0, 10, 19, 29}, {"ｃ", 24, 4, 43, 29}, {"ｗ", 48, 10, 67, 29}},
+         "ｏｃｗ"},
+        // The x-height from ａ and ｍ: a 'ｃ' reaching above it is a capital.
+        {"case by the x-height",
+         {{"ａ", 0, 10, 19, 29}, {"ｍ", 24, 10, 43, 29}, {"ｃ", 48, 0, 67, 29}},
+         "ａｍＣ"},
+        // A '９' below the baseline stays a digit.
+        {"nine below the baseline",
+         {{"ａ", 0, 10, 19, 29}, {"ｍ", 24, 10, 43, 29}, {"９", 48, 12, 67, 35}},
+         "ａｍ９"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(mailLine(c.glyphs));
+        ItemList items(built->fields());
+        EXPECT_EQ(eng::fixMailCaseByBaseline_CHN(items.get(), nullptr), 0);
+        EXPECT_EQ(text(built->fields()), c.text);
+    }
+    EXPECT_EQ(eng::chnState().classifierSubset, 0);
+}
+
+}  // namespace
