@@ -10,7 +10,7 @@
  *   Item passes   markLogoBesideCompanyForm_CHN, rerecogItemsAsUserFields_CHN,
  *                 fixLetterWordsInDeptTitle_CHN, splitDotBeforeJp_CHN, mergePhoneLabelItems_CHN,
  *                 pickNameLineItem_CHN, fixMailLetterA_CHN, fixMailCaseByBaseline_CHN,
- *                 rerecogRecgRotated270_CHN, fixUrlSlashesAndWww_CHN
+ *                 rerecogRecgRotated270_CHN, fixUrlSlashesAndWww_CHN, rerecogMailUrlChars_CHN
  *                 (item_passes_chn.cpp)
  *   Tables        mailUrlLabelWords_CHN, mailDomainEndings_CHN, phoneWords_CHN,
  *                 phoneAnnotations_CHN, qualityMarkWords_CHN, companyForms_CHN,
@@ -95,6 +95,12 @@ int fixMailLetterA_CHN(FLD_ITEM *items, CPict *page);
  * x-height (the x-height from a, e, g, m, n, q, r and y only; without one, the letters alike in
  * both cases by their top against the baseline; no '９' made 'ｇ'); readings converted: 0. */
 int fixMailCaseByBaseline_CHN(FLD_ITEM *items, CPict *page);
+/* Characters of mail and web items read again: kana and hanzi (codes outside 0xA1A1-0xA49F)
+ * turned in vertical items and directly in horizontal ones, sequence codes split by the code
+ * table, 'Ｊ' with a following '１' or 'ｌ' joined into 'ｄ', a missing '＠' found among '０',
+ * 'Ｏ' and '９' (the CJK classifier's candidates up to 2,000 asked after the alphanumeric one),
+ * the narrow symbols of addresses; readings converted to GB: 0. */
+int rerecogMailUrlChars_CHN(FLD_ITEM *items, CPict *page);
 /* The RECG's rectangle turned by 270 degrees read by the alphanumeric classifier, the reading
  * converted to GB before it is copied: as rerecogRecgRotated270. */
 int rerecogRecgRotated270_CHN(CPict *page, RECG *recg);

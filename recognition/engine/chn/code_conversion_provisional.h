@@ -4,7 +4,8 @@
  * characters again, until the re-recognition passes' own conversion lands (its header then
  * takes these declarations and this file goes).
  *
- *   convertRecgSjisToGb, convertFldListSjisToGb (bodies in provisional_chn.cpp)
+ *   convertSjisSymbolToGb, convertRecgSjisToGb, convertFldListSjisToGb (bodies in
+ *   provisional_chn.cpp)
  */
 #ifndef ENOMEN_CHN_CODE_CONVERSION_PROVISIONAL_H
 #define ENOMEN_CHN_CODE_CONVERSION_PROVISIONAL_H
@@ -13,6 +14,9 @@
 
 namespace eng {
 
+/* One Shift_JIS code of 0x8141-0x829A in GB; any other code with bit 15 set the space 0xA1A1,
+ * a single-byte code as it is. */
+uint16_t convertSjisSymbolToGb(uint16_t code);
 /* The candidate codes of recg (may be null) from Shift_JIS to GB, in place. */
 void convertRecgSjisToGb(RECG *recg);
 /* Every RECG of every line of every field of list (may be null). */

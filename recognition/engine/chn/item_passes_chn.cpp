@@ -7,7 +7,7 @@
  *   Telephones      mergePhoneLabelItems_CHN
  *   The name line   pickNameLineItem_CHN
  *   Mail readings   fixMailLetterA_CHN, fixMailCaseByBaseline_CHN, rerecogRecgRotated270_CHN,
- *                   fixUrlSlashesAndWww_CHN
+ *                   fixUrlSlashesAndWww_CHN, rerecogMailUrlChars_CHN
  *
  * Each is the base body (correction/item_forms.h) with the GB tables and codes: the company
  * forms and the title and department fixes of chn_item_tables.cpp, the ending "ｃｎ" in place of
@@ -76,6 +76,10 @@ bool isMailRereadable(uint16_t c) {
     return c < 0xA1A1 || c > 0xA49F;
 }
 
+int splitSequence(RECG *recg, uint8_t direction) {
+    return splitBoxByCodeTable(recg, direction);
+}
+
 /* The GB codes of the base's characters (the same cells of GB row 3 for letters and digits). */
 const MailCharCodes kChnCodes = {
     .smallA = 0xA3E1,
@@ -114,6 +118,11 @@ const MailCharCodes kChnCodes = {
     .minus = 0xA3AD,
     .underscore = 0xA3DF,
     .extraToA = 0xA3D1,  // Ｑ
+    .dOpening = 0xA3CA,  // Ｊ
+    .nineForAt = 0xA3B9,
+    .atAmongCands = true,
+    .convertCode = convertSjisSymbolToGb,
+    .splitSequence = splitSequence,
     .isSymbol = isNarrowSymbol,
     .isRereadable = isMailRereadable,
     .convert = convertRecgSjisToGb,
@@ -156,6 +165,12 @@ int fixUrlSlashesAndWww_CHN(FLD_ITEM *items, CPict *page) {
     selectClassifierSubset(kUrlSubset);
     const int status = fixUrlSlashesAndWwwAs(items, page, kChnCodes);
     leaveKindSets();
+    return status;
+}
+
+int rerecogMailUrlChars_CHN(FLD_ITEM *items, CPict *page) {
+    const int status = rerecogMailUrlCharsAs(items, page, item_passes_chn::kChnCodes);
+    item_passes_chn::leaveKindSets();
     return status;
 }
 

@@ -4,7 +4,7 @@
  *   Post-correction    PostCorrect_CHN
  *   Card road          markCertificationText_CHN, correctAddressFields_CHN,
  *                      classifyFieldItems_CHN
- *   Code conversion    convertRecgSjisToGb, convertFldListSjisToGb
+ *   Code conversion    convertSjisSymbolToGb, convertRecgSjisToGb, convertFldListSjisToGb
  *
  * PROVISIONAL. The Chinese post-correction, the certification mark and the address correction
  * return 1 and the item classification 0, none changing anything, until their own work lands
@@ -36,15 +36,16 @@ int classifyFieldItems_CHN(FLD *, ImageInfo *, int) {
     return 0;
 }
 
+uint16_t eng::convertSjisSymbolToGb(uint16_t code) {
+    if ((code & 0x8000) == 0) return code;
+    const uint16_t gb = code >= 0x8141 && code <= 0x829A ? eng::gbOfShiftJis(code) : 0;
+    return gb != 0 ? gb : 0xA1A1;
+}
+
 void eng::convertRecgSjisToGb(RECG *recg) {
     if (recg == nullptr) return;
     const int count = recg->candCount < 10 ? recg->candCount : 10;
-    for (int i = 0; i < count; ++i) {
-        const uint16_t c = recg->code[i];
-        if ((c & 0x8000) == 0) continue;
-        const uint16_t gb = c >= 0x8141 && c <= 0x829A ? eng::gbOfShiftJis(c) : 0;
-        recg->code[i] = gb != 0 ? gb : 0xA1A1;
-    }
+    for (int i = 0; i < count; ++i) recg->code[i] = convertSjisSymbolToGb(recg->code[i]);
 }
 
 void eng::convertFldListSjisToGb(FLD *list) {

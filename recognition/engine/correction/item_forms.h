@@ -9,7 +9,8 @@
  *   Telephones      PhoneWordForm, mergePhoneLabelItemsAs
  *   The name line   NameLineForm, pickNameLineItemAs
  *   Mail readings   ReadingConversion, MailCharCodes, baseMailCharCodes, fixMailLetterAAs,
- *                   fixMailCaseByBaselineAs, fixUrlSlashesAndWwwAs, rerecogRecgRotated270As
+ *                   fixMailCaseByBaselineAs, fixUrlSlashesAndWwwAs, rerecogMailUrlCharsAs,
+ *                   rerecogRecgRotated270As
  *
  * The base entry points (items_stage.h) are these bodies with the base engine's tables and
  * codes; a foreign build calls them with its own, so the rules stay one code.
@@ -99,7 +100,16 @@ struct MailCharCodes {
     uint16_t capitalI, capitalJ, capitalO, capitalP, capitalW;
     uint16_t dot, middleDot, wideDot, openQuote, closeQuote, at, openParen, closeParen, slash,
         colon, wave, longVowel, vBar, minus, underscore;
-    uint16_t extraToA; /* a third character read again as 'ａ' besides ｏ and ｑ (0 none) */
+    uint16_t extraToA;  /* a third character read again as 'ａ' besides ｏ and ｑ (0 none) */
+    uint16_t dOpening;  /* the character that a following '１' or 'ｌ' joins into 'ｄ' */
+    uint16_t nineForAt; /* a further character an at-sign may have been read as (0 none) */
+    /* The main classifier's reading of a missing at-sign: any candidate up to the distance
+     * 2,000 (true) or the first one only. */
+    bool atAmongCands;
+    /* Null, or a code of the code-sequence table in the build's codes. */
+    uint16_t (*convertCode)(uint16_t code);
+    /* Null (the correction services' split), or the build's split of a sequence code. */
+    int (*splitSequence)(RECG *recg, uint8_t direction);
     bool (*isSymbol)(uint16_t code);
     bool (*isRereadable)(uint16_t code);
     ReadingConversion convert;
@@ -118,6 +128,8 @@ const MailCharCodes &baseMailCharCodes();
 int fixMailLetterAAs(FLD_ITEM *items, CPict *page, const MailCharCodes &codes);
 int fixMailCaseByBaselineAs(FLD_ITEM *items, CPict *page, const MailCharCodes &codes);
 int fixUrlSlashesAndWwwAs(FLD_ITEM *items, CPict *page, const MailCharCodes &codes);
+/* rerecogMailUrlChars with a build's codes: 0. */
+int rerecogMailUrlCharsAs(FLD_ITEM *items, CPict *page, const MailCharCodes &codes);
 
 /* rerecogRecgRotated270 with the reading converted before it is copied. */
 int rerecogRecgRotated270As(CPict *page, RECG *recg, ReadingConversion convert);

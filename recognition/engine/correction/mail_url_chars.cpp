@@ -86,6 +86,11 @@ const MailCharCodes kBaseCodes = {
     .minus = sj::kMinus,
     .underscore = sj::kUnderscore,
     .extraToA = 0,
+    .dOpening = 0x8169,
+    .nineForAt = 0,
+    .atAmongCands = false,
+    .convertCode = nullptr,
+    .splitSequence = nullptr,
     .isSymbol = isBaseSymbol,
     .isRereadable = isBaseRereadable,
     .convert = nullptr,
@@ -180,9 +185,11 @@ void takeResult(ITEM_SEG *s, RECG *recg, const RECG &result, bool withBox, int8_
     if (!isSequenceResult(result)) return;
     RECG *after = recg->Np;
     const bool wasLast = recg == s->last;
-    if (correctionServices().splitRecgBySequence(recg, static_cast<uint8_t>(vertical)) != 1) {
-        return;
-    }
+    const uint8_t direction = static_cast<uint8_t>(vertical);
+    const int split = cc->splitSequence != nullptr
+                          ? cc->splitSequence(recg, direction)
+                          : correctionServices().splitRecgBySequence(recg, direction);
+    if (split != 1) return;
     RECG *r = recg;
     for (; r->Np != after; r = r->Np) {
         if (cc->convert != nullptr) cc->convert(r);
@@ -513,6 +520,17 @@ void deletePrev(ITEM_SEG *s, RECG *r) {
 
 void deleteNext(ITEM_SEG *s, RECG *r);
 
+/* The main classifier's reading names the at-sign: first, or among the candidates up to the
+ * distance 2,000 where the build looks there. */
+bool readsAt(const RECG &result) {
+    if (result.candCount <= 0) return false;
+    if (!cc->atAmongCands) return result.code[0] == cc->at;
+    for (int i = 0; i < result.candCount && i < 10 && result.dist[i] <= 2000; ++i) {
+        if (result.code[i] == cc->at) return true;
+    }
+    return false;
+}
+
 /* Finds the at-sign of a mail address or rebuilds it from '（' + 'ａ', 'Ｏ' or '０': its
  * character, or null. */
 RECG *findOrMakeAt(CPict *page, ITEM_SEG *s, int8_t vertical) {
@@ -534,15 +552,16 @@ RECG *findOrMakeAt(CPict *page, ITEM_SEG *s, int8_t vertical) {
     r = s->first;
     for (int32_t k = 0; k + 1 < s->count; ++k, r = r->Np) {
         const uint16_t g = firstCode(r);
-        if (g != cc->capitalO && g != cc->digit0) continue;
+        if (g != cc->capitalO && g != cc->digit0 && (cc->nineForAt == 0 || g != cc->nineForAt)) {
+            continue;
+        }
         if (readAgain(page, r, s, &result) && result.code[0] == cc->at) {
             takeResult(s, r, result, false, vertical);
             return r;
         }
         result = RECG{};
         std::memcpy(result.box, r->box, sizeof result.box);
-        if (correctionServices().recogCharBox(page, &result, s->line, 1) > 0 &&
-            result.candCount > 0 && result.code[0] == cc->at) {
+        if (correctionServices().recogCharBox(page, &result, s->line, 1) > 0 && readsAt(result)) {
             SetCand(r, cc->at);
             return r;
         }
@@ -595,7 +614,7 @@ void rereadUprightChars(CPict *page, ITEM_SEG *s, int8_t vertical) {
     for (int32_t k = 0; k < s->count; ++k, c = c->Np) {
         if (!isKanaKanjiOrSpace(firstCode(c))) continue;
         RECG *next = c->Np;
-        if (rerecogRecgRotated270(page, c) != 0) continue;
+        if (rerecogRecgRotated270As(page, c, cc->convert) != 0) continue;
         if ((c->candFlag[0] & 1) != 0) {
             RECG result = *c;
             const int32_t before = s->count;
@@ -614,7 +633,8 @@ bool fixTouchingPair(CPict *page, ITEM_SEG *s, RECG *c, RECG *d) {
     uint16_t codes[11] = {};
     if (isSequenceResult(result) && lookupTransCode(result.code[0], codes, nullptr, 0) == 1 &&
         codes[0] != 0 && codes[1] != 0) {
-        const uint16_t l1 = codes[0], l2 = codes[1];
+        const uint16_t l1 = cc->convertCode != nullptr ? cc->convertCode(codes[0]) : codes[0];
+        const uint16_t l2 = cc->convertCode != nullptr ? cc->convertCode(codes[1]) : codes[1];
         const uint16_t cc = firstCode(c), dc = firstCode(d);
         if (l1 == cc && l2 != dc && !isSmall(dc)) {
             SetCand(d, l2);
@@ -641,7 +661,7 @@ void rereadAddressChars(CPict *page, ITEM_SEG *s, int8_t vertical) {
         RECG result;
         const bool leansIn = d != nullptr && d->box[0] <= c->box[2] + 1 && d->box[1] < c->box[1];
         const uint16_t dc = firstCode(d);
-        if (leansIn && g == cc->openParen && (dc == cc->digit0 + 1 || dc == cc->smallL)) {
+        if (leansIn && g == cc->dOpening && (dc == cc->digit0 + 1 || dc == cc->smallL)) {
             if (readUnion(page, c, d, s, &result) && result.code[0] == cc->smallD &&
                 result.dist[0] <= kLetterDLimit) {
                 deleteNext(s, c);
@@ -901,14 +921,20 @@ int eng::fixMailCaseByBaselineAs(FLD_ITEM *items, CPict *page, const MailCharCod
 extern "C" {
 
 int rerecogMailUrlChars(FLD_ITEM *items, CPict *page) {
+    return rerecogMailUrlCharsAs(items, page, kBaseCodes);
+}
+
+}  // extern "C"
+
+int eng::rerecogMailUrlCharsAs(FLD_ITEM *items, CPict *page, const MailCharCodes &codes) {
     if (items == nullptr) return 0;
-    CorrectionServices &services = correctionServices();
+    CodesScope scope(codes);
     for (int upright = 1; upright >= 0; --upright) {
         for (FLD_ITEM *i = items->next; i != items; i = i->next) {
             if (i->vertical != upright || (i->kind != 'X' && i->kind != 'Z')) continue;
             ITEM_SEG *s = addressSegment(i);
             if (s == nullptr || s->first == nullptr) continue;
-            services.selectCharKindSet(i->kind == 'X' ? kMailSet : kUrlSet);
+            selectKindSet(i->kind == 'X' ? kMailSet : kUrlSet);
             if (upright == 1) {
                 rereadUprightChars(page, s, i->vertical);
             } else {
@@ -916,7 +942,7 @@ int rerecogMailUrlChars(FLD_ITEM *items, CPict *page) {
             }
         }
     }
-    services.selectCharKindSet(kMailSet);
+    selectKindSet(kMailSet);
     for (FLD_ITEM *i = items->next; i != items; i = i->next) {
         if (i->vertical != 0) continue;
         ITEM_SEG *s = nullptr;
@@ -928,7 +954,7 @@ int rerecogMailUrlChars(FLD_ITEM *items, CPict *page) {
         }
         if (s != nullptr && s->first != nullptr) rereadMailSymbols(page, s, i->vertical);
     }
-    services.selectCharKindSet(kUrlSet);
+    selectKindSet(kUrlSet);
     for (FLD_ITEM *i = items->next; i != items; i = i->next) {
         if (i->vertical != 0 || i->kind != 'Z') continue;
         ITEM_SEG *s = addressSegment(i);
@@ -936,6 +962,8 @@ int rerecogMailUrlChars(FLD_ITEM *items, CPict *page) {
     }
     return 0;
 }
+
+extern "C" {
 
 /* A slash broken in two: the upper right piece close after the lower left one joins it. */
 void joinBrokenSlashes(CPict *page, ITEM_SEG *s) {

@@ -589,7 +589,8 @@ int eng::rerecogRecgRotated270As(CPict *page, RECG *recg, ReadingConversion conv
     status = correctionServices().recogCharBoxEng(&turned, &scratch, nullptr);
     ClearCPictInfo(&turned);
     if (status != 1 || scratch.candCount <= 0) return -1;
-    if (convert != nullptr) convert(&scratch);
+    // A sequence code is converted when it is split.
+    if (convert != nullptr && (scratch.candFlag[0] & 1) == 0) convert(&scratch);
     recg->candCount = scratch.candCount;
     std::memcpy(recg->code, scratch.code, sizeof recg->code);
     std::memcpy(recg->dist, scratch.dist, sizeof recg->dist);

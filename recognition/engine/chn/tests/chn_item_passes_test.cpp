@@ -313,3 +313,44 @@ TEST_F(ChnItemPasses, MailCaseByBaseline) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChnItemPasses, MissingAtSignAmongTheClassifierCandidates) {
+    const struct {
+        const char *name;
+        int16_t atDistance;
+        std::string text;
+    } cases[] = {
+        {"at-sign within 2,000", 1800, "ａ＠ｂ．ｃｎ"},
+        {"at-sign beyond 2,000", 2100, "ａ９ｂ．ｃｎ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(lineOf("ａ９ｂ．ｃｎ", 'X'));
+        // The alphanumeric classifier reads nothing; the CJK classifier a hanzi first.
+        recogniser().answer({24, 0, 43, 29}, {{{0xD5C5, 1500}, {0xA3C0, c.atDistance}}});
+        ItemList items(built->fields());
+        EXPECT_EQ(eng::rerecogMailUrlChars_CHN(items.get(), nullptr), 0);
+        EXPECT_EQ(text(built->fields()), c.text);
+    }
+    EXPECT_EQ(eng::chnState().classifierSubset, 0);
+}
+
+TEST_F(ChnItemPasses, LetterDFromJAndAStroke) {
+    // 'Ｊ' with a '１' leaning into it above: the pair read as 'ｄ' (a Shift_JIS answer,
+    // converted) becomes one character. (Their distances differ: equal ones would make them a
+    // touching pair read as one sequence code.)
+    auto built = card(
+        "card 2000 1200\nfield 0 0 1999 1199 dir=h\nline 0 0 1999 40\n"
+        "char 0 5 19 29 Ｊ:100 kind=X step=1\nchar 20 0 27 29 １:150 kind=X step=1\n"
+        "char 32 10 51 29 ａ:100 kind=X step=1\nchar 56 10 75 29 ＠:100 kind=X step=1\n"
+        "char 80 10 99 29 ｂ:100 kind=X step=1\n");
+    recogniser().answer({0, 0, 27, 29}, {{{0x8284, 800}}});
+    ItemList items(built->fields());
+    EXPECT_EQ(eng::rerecogMailUrlChars_CHN(items.get(), nullptr), 0);
+    EXPECT_TRUE(segmentsConsistent(items.get()));
+    EXPECT_EQ(text(built->fields()), "ｄａ＠ｂ");
+}
+
+}  // namespace
