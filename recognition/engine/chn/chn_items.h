@@ -10,7 +10,8 @@
  *   Item passes   markLogoBesideCompanyForm_CHN, rerecogItemsAsUserFields_CHN,
  *                 fixLetterWordsInDeptTitle_CHN, splitDotBeforeJp_CHN, mergePhoneLabelItems_CHN,
  *                 pickNameLineItem_CHN, fixMailLetterA_CHN, fixMailCaseByBaseline_CHN,
- *                 rerecogRecgRotated270_CHN, fixUrlSlashesAndWww_CHN, rerecogMailUrlChars_CHN
+ *                 rerecogRecgRotated270_CHN, fixUrlSlashesAndWww_CHN, rerecogMailUrlChars_CHN,
+ *                 settleMailUrlItems_CHN
  *                 (item_passes_chn.cpp)
  *   Tables        mailUrlLabelWords_CHN, mailDomainEndings_CHN, phoneWords_CHN,
  *                 phoneAnnotations_CHN, qualityMarkWords_CHN, companyForms_CHN,
@@ -101,6 +102,11 @@ int fixMailCaseByBaseline_CHN(FLD_ITEM *items, CPict *page);
  * 'Ｏ' and '９' (the CJK classifier's candidates up to 2,000 asked after the alphanumeric one),
  * the narrow symbols of addresses; readings converted to GB: 0. */
 int rerecogMailUrlChars_CHN(FLD_ITEM *items, CPict *page);
+/* Labels joined to their mail and web items, unassigned tall or long text read again as mail
+ * text (the sub-field converted to GB; the labelled step with language 1 turned, 2 on a long
+ * line), an underscore below an address joined as ＿ (0xA3DF); no mail mark split off: 0, or
+ * the status of a failed turned reading. */
+int settleMailUrlItems_CHN(FLD_ITEM *items, ImageInfo *image, FLD *list);
 /* The RECG's rectangle turned by 270 degrees read by the alphanumeric classifier, the reading
  * converted to GB before it is copied: as rerecogRecgRotated270. */
 int rerecogRecgRotated270_CHN(CPict *page, RECG *recg);

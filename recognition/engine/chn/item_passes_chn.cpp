@@ -7,7 +7,7 @@
  *   Telephones      mergePhoneLabelItems_CHN
  *   The name line   pickNameLineItem_CHN
  *   Mail readings   fixMailLetterA_CHN, fixMailCaseByBaseline_CHN, rerecogRecgRotated270_CHN,
- *                   fixUrlSlashesAndWww_CHN, rerecogMailUrlChars_CHN
+ *                   fixUrlSlashesAndWww_CHN, rerecogMailUrlChars_CHN, settleMailUrlItems_CHN
  *
  * Each is the base body (correction/item_forms.h) with the GB tables and codes: the company
  * forms and the title and department fixes of chn_item_tables.cpp, the ending "ｃｎ" in place of
@@ -165,6 +165,15 @@ int fixUrlSlashesAndWww_CHN(FLD_ITEM *items, CPict *page) {
     selectClassifierSubset(kUrlSubset);
     const int status = fixUrlSlashesAndWwwAs(items, page, kChnCodes);
     leaveKindSets();
+    return status;
+}
+
+int settleMailUrlItems_CHN(FLD_ITEM *items, ImageInfo *image, FLD *list) {
+    // Sub-fields read again converted to GB; the labelled mail step with language 1 on a turned
+    // segment and 2 on a long line; no mail mark split off; the underscore ＿.
+    static const MailItemForm form = {convertFldListSjisToGb, 1, 2, false, 0xA3DF};
+    const int status = settleMailUrlItemsAs(items, image, list, form);
+    item_passes_chn::leaveKindSets();
     return status;
 }
 

@@ -10,7 +10,7 @@
  *   The name line   NameLineForm, pickNameLineItemAs
  *   Mail readings   ReadingConversion, MailCharCodes, baseMailCharCodes, fixMailLetterAAs,
  *                   fixMailCaseByBaselineAs, fixUrlSlashesAndWwwAs, rerecogMailUrlCharsAs,
- *                   rerecogRecgRotated270As
+ *                   rerecogRecgRotated270As, MailItemForm, settleMailUrlItemsAs
  *
  * The base entry points (items_stage.h) are these bodies with the base engine's tables and
  * codes; a foreign build calls them with its own, so the rules stay one code.
@@ -130,6 +130,20 @@ int fixMailCaseByBaselineAs(FLD_ITEM *items, CPict *page, const MailCharCodes &c
 int fixUrlSlashesAndWwwAs(FLD_ITEM *items, CPict *page, const MailCharCodes &codes);
 /* rerecogMailUrlChars with a build's codes: 0. */
 int rerecogMailUrlCharsAs(FLD_ITEM *items, CPict *page, const MailCharCodes &codes);
+
+/* What settleMailUrlItems reads of a build. */
+struct MailItemForm {
+    /* Null, or the build's conversion of a sub-field the line recognition read again. */
+    void (*convertFields)(FLD *fields);
+    /* The language the labelled mail step gets on a turned segment and on a long line. */
+    int turnedLanguage;
+    int lineLanguage;
+    /* A leading 'Ｍ' that reads as the mail mark is split off as a label. */
+    bool splitMailMarks;
+    uint16_t underscore;
+};
+/* settleMailUrlItems with a build's form: 0, or the status of a failed turned reading. */
+int settleMailUrlItemsAs(FLD_ITEM *items, ImageInfo *image, FLD *list, const MailItemForm &form);
 
 /* rerecogRecgRotated270 with the reading converted before it is copied. */
 int rerecogRecgRotated270As(CPict *page, RECG *recg, ReadingConversion convert);

@@ -354,3 +354,66 @@ TEST_F(ChnItemPasses, LetterDFromJAndAStroke) {
 }
 
 }  // namespace
+
+namespace {
+
+using correctiontest::kHead;
+
+// The layout of a reading: one field whose line holds what the description gives.
+std::string scriptedLayout;
+int16_t layOutScripted(CellStruct *cells, ImageInfo *, CPict *, RuledLinePair *, FLD *) {
+    std::string error;
+    cells->layoutFld = vqtest::buildDescribedCard(scriptedLayout, &error);
+    EXPECT_EQ(error, "");
+    return cells->layoutFld != nullptr ? 1 : 0;
+}
+
+class ChnMailItems : public correctiontest::CorrectionTest {
+protected:
+    ChnMailItems() { image_.pict[0] = *page_; }
+    std::string settled(FLD *list, int *merged = nullptr) {
+        ItemList items(list);
+        EXPECT_EQ(eng::settleMailUrlItems_CHN(items.get(), &image_, list), 0);
+        EXPECT_TRUE(segmentsConsistent(items.get()));
+        if (merged != nullptr) *merged = items.get()->next->merged;
+        return correctiontest::itemRows(items.get());
+    }
+    vqtest::Pict page_ = vqtest::makeBits(400, 300);
+    ImageInfo image_{};
+};
+
+TEST_F(ChnMailItems, TurnedReadingConvertedToGb) {
+    // A vertical unassigned segment 12 x 200 read turned; the reading comes in Shift_JIS codes
+    // (ｘ ＠ ｙ ． ｃ ｎ) and is converted before the mail steps mark it.
+    auto built = card(
+        "card 2000 1200\nfield 100 0 140 250 dir=v\nline 100 0 140 250\n"
+        "char 100 0 111 99 ａ:100 kind=7 step=0\n"
+        "char 100 100 111 199 ｂ:100 kind=7 step=0\n");
+    scriptedLayout =
+        "card 240 12\nfield 0 0 239 11 dir=h\nline 0 0 239 11\n"
+        "char 0 0 39 11 0x8298:100\nchar 40 2 79 11 0x8197:100\n"
+        "char 80 0 119 11 0x8299:100\nchar 120 9 159 11 0x8144:100\n"
+        "char 160 0 199 11 0x8283:100\nchar 200 0 239 11 0x828E:100\n";
+    eng::correctionServices().CLGetLayoutfldFromUserfld = layOutScripted;
+    EXPECT_EQ(settled(built->fields()), "X:1:ｘ＠ｙ．ｃｎ");
+}
+
+TEST_F(ChnMailItems, NoMailMarkSplitOff) {
+    auto built =
+        card(kHead + correctiontest::line(0) + correctiontest::run("Ｍａ＠ｂ．ｃｎ", 0, 0, 'X', 1));
+    recogniser().answer({0, 0, 19, 29}, {{{0x83FC, 50}}});
+    int merged = -1;
+    EXPECT_EQ(settled(built->fields(), &merged), "X:1:Ｍａ＠ｂ．ｃｎ");
+    EXPECT_EQ(merged, 0);
+    for (const auto &call : recogniser().calls()) EXPECT_NE(call.service, "recogCharBox");
+}
+
+TEST_F(ChnMailItems, UnderscoreBelowTheAddress) {
+    auto built =
+        card(kHead + correctiontest::line(0) + correctiontest::run("ａｂｃｄ", 0, 0, 'X', 1, 30) +
+             correctiontest::line(32, 34) + "char 49 32 60 34 －:300 kind=7 step=0\n");
+    EXPECT_EQ(settled(built->fields()), "X:1:ａｂ＿ｃｄ");
+    EXPECT_EQ(correctiontest::recgAt(built->fields(), 2)->outCode, 0xA3DF);
+}
+
+}  // namespace
