@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "chn_folder.h"
 #include "chn_items.h"
 #include "chn_stage.h"
 #include "correction_kit.h"
+#include "enomen_chn.h"
 #include "enomen_kinds.h"
 #include "item_checks.h"
 #include "vktalloc9_faults.h"
@@ -311,5 +313,29 @@ TEST_F(ChnNameRules, RefusedTitleListGivesNoChoice) {
     EXPECT_TRUE(refused);
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// Started on a folder without its surname file: the start reports it (-121) and the library
+// runs; the name search finds no surname and takes the line marked as the name line.
+TEST(ChnNameRulesStarted, WithoutSurnameFileTheMarkedLineIsTheName) {
+    const chntest::ChnFolder folder("chn_no_surnames");
+    folder.remove("sei_CHN.dic");
+    ASSERT_EQ(InitRecgLibrary_CHN(folder.path().c_str()), ENG_ERR_OPEN);
+    {
+        // 张 heads the first line: a surname only when the tree holds it.
+        vqtest::DescribedCard built("card 2000 1200\n" + fieldAt(0, 40) +
+                                    run("张三", 0, 0, '7', 40, 40) + fieldAt(100, 30, 21) +
+                                    run("明华", 0, 100, '7'));
+        ASSERT_NE(built.fields(), nullptr);
+        ItemList items(built.fields());
+        EXPECT_EQ(eng::findPersonName_CHN(items.get()), 0);
+        EXPECT_EQ(itemRows(items.get()), "7:1:张三 A:1:明华");
+        EXPECT_EQ(kinds(built.fields()), "77AB");
+    }
+    EXPECT_EQ(TerminateRecgLibrary_CHN(), ENG_OK);
+}
 
 }  // namespace
