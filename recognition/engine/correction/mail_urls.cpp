@@ -616,7 +616,7 @@ int markLabelledMailUrlsAs(const MailUrlForm &f, FLD *list, ImageInfo *image, in
             next = f.labelGluedToWord(label, s, charBefore(s, after.recgHead),
                                       charAfter(s, after.recgHead));
         }
-        const uint16_t *labelRow = [&f](int row) { return f.labels + row * f.labelWidth; }(label);
+        const uint16_t *labelRow = f.labels + label * f.labelWidth;
         const uint16_t *labelWord = labelRow;
         uint16_t joined[32] = {};
         int joinedLength = 0;
