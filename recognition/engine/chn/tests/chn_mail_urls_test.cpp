@@ -7,6 +7,7 @@
 #include "chn_items.h"
 #include "correction/correction_services.h"
 #include "correction/line_correction_stage.h"
+#include "correction/post_step_table.h"
 #include "correction_kit.h"
 #include "enomen_kinds.h"
 #include "enomen_pools.h"
@@ -255,6 +256,25 @@ TEST_F(ChnMailUrls, EmptyListGivesZero) {
     auto built = card("card 100 100\nfield 0 0 99 99 dir=h\n");
     EXPECT_EQ(labelled(built->fields()), 0);
     EXPECT_EQ(unlabelled(built->fields()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The base names (the post steps' and the address driver's step record) reach the Chinese
+// forms in this build.
+TEST_F(ChnMailUrls, BaseNamesReachTheChineseForms) {
+    const eng::PostStepTable &steps = eng::postStepTable();
+    auto labelledCard = build({"电子邮箱：ａ＠ｂ．ｃｏｍ．ｃｎ"});
+    int16_t number = 1;
+    EXPECT_EQ(steps.markLabelledMailUrls(labelledCard->fields(), &image_, &number, 1), 1);
+    EXPECT_TRUE(
+        marksMatch(lineMarks(labelledCard->fields()), repeat("51", 4) + "??" + repeat("X1", 10)));
+    auto unlabelledCard = build({"Ｅｍａｉｌ﹕ａ＠ｂ．ｃｎ"});
+    number = 1;
+    EXPECT_EQ(steps.markUnlabelledMails(unlabelledCard->fields(), &image_, &number), 1);
+    EXPECT_EQ(lineMarks(unlabelledCard->fields()), repeat("51", 6) + repeat("X1", 6));
 }
 
 }  // namespace
