@@ -16,6 +16,7 @@ set(ENGINE_BUILD_CHN_LEAVE_OUT
     correction/post_correct.cpp
     correction/word_code_set_base.cpp
     layout/rerecog_form_base.cpp
+    correction/mail_urls_base.cpp
     segmentation/cut_node.cpp
     segmentation/line_code_set_base.cpp
     segmentation/pair_context_step.cpp
@@ -24,6 +25,7 @@ set(ENGINE_BUILD_CHN_LEAVE_OUT
 set(ENGINE_BUILD_CHN_SOURCES
     base_bindings.cpp
     best_path_chn.cpp
+    chn_item_tables.cpp
     chn_lifecycle.cpp
     cjk_build_start.cpp
     cjk_classifier_set.cpp
@@ -36,10 +38,13 @@ set(ENGINE_BUILD_CHN_SOURCES
     field_driver_chn.cpp
     field_finishing_chn.cpp
     gb_line_codes.cpp
+    item_passes_chn.cpp
     layout_chn.cpp
     line_recognition_chn.cpp
     line_segmentation_chn.cpp
+    mail_urls_chn.cpp
     name_dictionaries.cpp
+    name_rules_chn.cpp
     pair_context_chn.cpp
     post_correct_chn.cpp
     provisional_chn.cpp

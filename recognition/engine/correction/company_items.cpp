@@ -30,6 +30,7 @@
 #include "enomen_layout.h"
 #include "enomen_lists.h"
 #include "field_reading.h"
+#include "item_forms.h"
 #include "item_segments.h"
 #include "org_words.h"
 
@@ -195,13 +196,8 @@ void setItemKind(FLD_ITEM *item, uint8_t kind) {
 
 /* ---- Company-form words ---- */
 
-struct FormWord {
-    uint16_t codes[6];
-    int32_t length;
-};
-
 /* Searched in this order. */
-const FormWord kCompanyForms[] = {
+const CompanyFormWord kCompanyForms[] = {
     {{0x8ED0, 0x89EF, 0x959F, 0x8E83, 0x9640, 0x906C}, 6},  // 社会福祉法人
     {{0x93C6, 0x97A7, 0x8D73, 0x90AD, 0x9640, 0x906C}, 6},  // 独立行政法人
     {{0x8DE0, 0x9263, 0x9640, 0x906C}, 4},                  // 財団法人
@@ -216,13 +212,15 @@ const FormWord kCompanyForms[] = {
     {{0x8D87, 0x96BC, 0x89EF, 0x8ED0}, 4},                  // 合名会社
     {{0x8D87, 0x93AF, 0x89EF, 0x8ED0}, 4},                  // 合同会社
     {{0x8A94, 0x8EAE, 0x98F0, 0x8ED0}, 4},                  // 株式會社
+    {{0}, 0},
 };
 
 /* The first company-form word (table order) among chars[from, to), at its first position:
  * true with *position and *length. */
-bool findFormWord(const std::vector<RECG *> &chars, size_t from, size_t to, size_t *position,
-                  int32_t *length) {
-    for (const FormWord &w : kCompanyForms) {
+bool findFormWord(const CompanyFormWord *forms, const std::vector<RECG *> &chars, size_t from,
+                  size_t to, size_t *position, int32_t *length) {
+    for (const CompanyFormWord *f = forms; f->length > 0; ++f) {
+        const CompanyFormWord &w = *f;
         const size_t n = static_cast<size_t>(w.length);
         for (size_t p = from; p + n <= to; ++p) {
             if (spells(chars[p], w.codes, w.length)) {
@@ -555,14 +553,14 @@ void logoBeforeOnly(LogoScene &z, FLD *list, const LINE_FLD *own) {
 /* ---- The name line ---- */
 
 /* Whether the first segment of an unassigned item may be the name in this language. */
-bool suitsName(const ITEM_SEG *s, int language) {
+bool suitsName(const NameLineForm &form, const ITEM_SEG *s, int language) {
     int32_t kanjiKana = 0, latin = 0;
     bool readable = false;
     const RECG *r = s->first;
     for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
         const uint16_t c = firstCode(r);
-        if (isJisLevelKanji(c) || isKanaCode(c)) ++kanjiKana;
-        if (isLatinCode(c)) ++latin;
+        if (form.isKanjiOrKana(c)) ++kanjiKana;
+        if (form.isLatin(c)) ++latin;
         readable = readable || r->dist[0] <= 1500;
     }
     if (!readable) return false;
@@ -571,12 +569,12 @@ bool suitsName(const ITEM_SEG *s, int language) {
     return true;
 }
 
-FLD_ITEM *findNameItem(FLD_ITEM *items, int language) {
+FLD_ITEM *findNameItem(const NameLineForm &form, FLD_ITEM *items, int language) {
     FLD_ITEM *best = nullptr;
     int64_t bestArea = -1;
     for (FLD_ITEM *i = items->next; i != items; i = i->next) {
         ITEM_SEG *s = firstSegment(i);
-        if (i->kind != '7' || s == nullptr || !suitsName(s, language)) continue;
+        if (i->kind != '7' || s == nullptr || !suitsName(form, s, language)) continue;
         const int64_t area = static_cast<int64_t>(i->right - i->left + 1) * itemHeight(i);
         if (area > bestArea) {
             best = i;
@@ -615,15 +613,21 @@ FLD_ITEM *findRowPartner(FLD_ITEM *items, const FLD_ITEM *name) {
     return best;
 }
 
-bool plainNameText(const FLD_ITEM *item) {
+bool plainNameText(const NameLineForm &form, const FLD_ITEM *item) {
     if (item->kind != '7') return false;
     const ITEM_SEG *s = firstSegment(item);
     const RECG *r = s->first;
     for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
-        const uint16_t c = firstCode(r);
-        if (isSymbolCode(c) || isDigitCode(c) || isLatinCode(c)) return false;
+        if (form.breaksNameText(firstCode(r))) return false;
     }
     return true;
+}
+
+bool isBaseKanjiOrKana(uint16_t c) {
+    return isJisLevelKanji(c) || isKanaCode(c);
+}
+bool isBaseNameBreaker(uint16_t c) {
+    return isSymbolCode(c) || isDigitCode(c) || isLatinCode(c);
 }
 
 void widenBox(int32_t *box, const int32_t *by) {
@@ -795,14 +799,15 @@ void rereadCompanyText(FLD_ITEM *item, ITEM_SEG *s, RECG *first, RECG *last, con
 
 /* The first company-form word of the item's first segment (picture marks at its ends left
  * out) and the text on its longer side, read again when it is much taller than the word. */
-void rereadTallCompanyText(FLD_ITEM *item, ITEM_SEG *s, ImageInfo *page) {
+void rereadTallCompanyText(FLD_ITEM *item, ITEM_SEG *s, ImageInfo *page,
+                           const CompanyFormWord *forms) {
     const std::vector<RECG *> chars = segmentChars(s);
     size_t from = 0, to = chars.size();
     while (from < to && isPictureMark(chars[from])) ++from;
     while (to > from && isPictureMark(chars[to - 1])) --to;
     size_t pos = 0;
     int32_t length = 0;
-    if (!findFormWord(chars, from, to, &pos, &length)) return;
+    if (!findFormWord(forms, chars, from, to, &pos, &length)) return;
     const size_t end = pos + static_cast<size_t>(length);
     const size_t i = pos - from, n = to - end;
     int32_t wordTop = INT32_MAX, wordBottom = INT32_MIN;
@@ -1057,7 +1062,24 @@ RECG *findCodeRunInRecgs(RECG *first, int32_t count, const uint16_t *word, int32
     return nullptr;
 }
 
-int markLogoBesideCompanyForm(FLD_ITEM *items, ImageInfo *, FLD *list) {
+int markLogoBesideCompanyForm(FLD_ITEM *items, ImageInfo *page, FLD *list) {
+    return markLogoBesideCompanyFormAs(items, page, list, kCompanyForms);
+}
+
+int rerecogItemsAsUserFields(FLD_ITEM *items, ImageInfo *page) {
+    return rerecogItemsAsUserFieldsAs(items, page, kCompanyForms);
+}
+
+}  // extern "C"
+
+namespace eng {
+
+const CompanyFormWord *baseCompanyForms() {
+    return kCompanyForms;
+}
+
+int markLogoBesideCompanyFormAs(FLD_ITEM *items, ImageInfo *, FLD *list,
+                                const CompanyFormWord *forms) {
     if (items == nullptr) return 0;
     /* Each horizontal line once, from the segment that starts it. */
     for (FLD_ITEM *m = items->next; m != items; m = m->next) {
@@ -1077,7 +1099,7 @@ int markLogoBesideCompanyForm(FLD_ITEM *items, ImageInfo *, FLD *list) {
         LogoScene z;
         z.chars = segmentChars(s);
         int32_t length = 0;
-        if (!findFormWord(z.chars, 0, z.chars.size(), &z.word, &length)) continue;
+        if (!findFormWord(forms, z.chars, 0, z.chars.size(), &z.word, &length)) continue;
         z.k = z.word;
         z.wordEnd = z.word + static_cast<size_t>(length);
         z.A = z.chars.size() - z.wordEnd;
@@ -1100,15 +1122,19 @@ int markLogoBesideCompanyForm(FLD_ITEM *items, ImageInfo *, FLD *list) {
     return 0;
 }
 
-int rerecogItemsAsUserFields(FLD_ITEM *items, ImageInfo *page) {
+int rerecogItemsAsUserFieldsAs(FLD_ITEM *items, ImageInfo *page, const CompanyFormWord *forms) {
     if (items == nullptr || page == nullptr) return 0;
     for (FLD_ITEM *m = items->next; m != items; m = m->next) {
         if (m->kind != 'C' || m->vertical != 0) continue;
         ITEM_SEG *s = firstSegment(m);
-        if (s != nullptr && s->first != nullptr) rereadTallCompanyText(m, s, page);
+        if (s != nullptr && s->first != nullptr) rereadTallCompanyText(m, s, page, forms);
     }
     return 0;
 }
+
+}  // namespace eng
+
+extern "C" {
 
 int demoteSmallCompanyItems(FLD_ITEM *items) {
     if (items == nullptr) return 0;
@@ -1160,11 +1186,18 @@ int demoteSmallCompanyItems(FLD_ITEM *items) {
 }
 
 int pickNameLineItem(FLD_ITEM *items, ImageInfo *, int language) {
+    static const NameLineForm form = {isBaseKanjiOrKana, isLatinCode, isBaseNameBreaker};
+    return pickNameLineItemAs(items, language, form);
+}
+
+}  // extern "C"
+
+int eng::pickNameLineItemAs(FLD_ITEM *items, int language, const NameLineForm &form) {
     if (items == nullptr) return 0;
-    FLD_ITEM *name = findNameItem(items, language);
+    FLD_ITEM *name = findNameItem(form, items, language);
     if (name == nullptr || name->vertical != 0) return 0;
     FLD_ITEM *partner = findRowPartner(items, name);
-    if (partner == nullptr || !plainNameText(partner)) return 0;
+    if (partner == nullptr || !plainNameText(form, partner)) return 0;
     if (firstSegment(partner)->line == firstSegment(name)->line) return 0;
     if (partner->left < name->left) {
         joinNameLines(items, partner, name);
@@ -1173,5 +1206,3 @@ int pickNameLineItem(FLD_ITEM *items, ImageInfo *, int language) {
     }
     return 0;
 }
-
-}  // extern "C"

@@ -30,6 +30,7 @@
 #include "correction/items_stage.h"
 #include "enomen_kinds.h"
 #include "enomen_pools.h"
+#include "item_forms.h"
 #include "item_segments.h"
 #include "kana_sizes.h"
 #include "segmentation/segmentation_stage.h"
@@ -264,8 +265,8 @@ bool isWordNeighbour(uint16_t c) {
     return isJisLevelKanji(c) || isFullDigit(c) || isHiragana(c) || isKatakana(c);
 }
 
-/* The longest letter word spelt at chars[at], or null. */
-const LetterWord *letterWordAt(RECG *const *chars, int n, int at) {
+/* The longest letter word spelt at chars[at]: its length and spelling, or 0. */
+int letterWordAt(RECG *const *chars, int n, int at, const uint16_t **word) {
     const LetterWord *best = nullptr;
     for (const LetterWord &w : kLetterWords) {
         if (at + w.length > n || (best != nullptr && best->length >= w.length)) continue;
@@ -273,7 +274,9 @@ const LetterWord *letterWordAt(RECG *const *chars, int n, int at) {
         for (int i = 0; i < w.length && same; ++i) same = firstCode(chars[at + i]) == w.pattern[i];
         if (same) best = &w;
     }
-    return best;
+    if (best == nullptr) return 0;
+    *word = best->word;
+    return best->length;
 }
 
 /* ---- Katakana look-alikes ---- */
@@ -507,6 +510,12 @@ int completePostalCodeItems(FLD_ITEM *items, ImageInfo *page) {
 }
 
 int fixLetterWordsInDeptTitle(FLD_ITEM *items) {
+    return fixLetterWordsInDeptTitleAs(items, {letterWordAt, isWordNeighbour});
+}
+
+}  // extern "C"
+
+int eng::fixLetterWordsInDeptTitleAs(FLD_ITEM *items, const LetterWordForm &form) {
     if (items == nullptr) return 0;
     for (FLD_ITEM *i = items->next; i != items; i = i->next) {
         if (i->vertical != 0 || (i->kind != 'D' && i->kind != 'E')) continue;
@@ -515,19 +524,22 @@ int fixLetterWordsInDeptTitle(FLD_ITEM *items) {
         const std::vector<RECG *> chars = segmentChars(s);
         const int n = static_cast<int>(chars.size());
         for (int at = 0; at < n;) {
-            const LetterWord *w = letterWordAt(chars.data(), n, at);
-            const int end = w != nullptr ? at + w->length : 0;
-            if (w == nullptr || (at > 0 && !isWordNeighbour(firstCode(chars[at - 1]))) ||
-                (end < n && !isWordNeighbour(firstCode(chars[end])))) {
+            const uint16_t *word = nullptr;
+            const int length = form.wordAt(chars.data(), n, at, &word);
+            const int end = at + length;
+            if (length == 0 || (at > 0 && !form.isNeighbour(firstCode(chars[at - 1]))) ||
+                (end < n && !form.isNeighbour(firstCode(chars[end])))) {
                 ++at;
                 continue;
             }
-            for (int k = 0; k < w->length; ++k) takeCode(chars[at + k], w->word[k]);
+            for (int k = 0; k < length; ++k) takeCode(chars[at + k], word[k]);
             at = end;
         }
     }
     return 0;
 }
+
+extern "C" {
 
 int fixKatakanaLookalikes(FLD_ITEM *items, ImageInfo *page, int kind) {
     (void)page;

@@ -25,6 +25,7 @@
 #include "correction/items_stage.h"
 #include "enomen_kinds.h"
 #include "enomen_pools.h"
+#include "item_forms.h"
 #include "segmentation/segmentation_stage.h"
 #include "base/boxes_stage.h"
 #include "correction/correction_stage.h"
@@ -33,77 +34,116 @@
 namespace eng {
 namespace {
 
-using eng::sj::kMinus;
-using eng::sj::kSmallI;
-using eng::sj::kSmallL;
-using eng::sj::kSmallW;
-using eng::sj::kUnderscore;
-
 constexpr int32_t kMailSet = 33;
 constexpr int32_t kUrlSet = 34;
-
-constexpr uint16_t kSmallA = 0x8281;
-constexpr uint16_t kCapitalA = 0x8260;
-constexpr uint16_t kDigit0 = 0x824F;
-constexpr uint16_t kDigit9 = 0x8258;
-constexpr uint16_t kSmallG = 0x8287;
-constexpr uint16_t kSmallJ = 0x828A;
-constexpr uint16_t kSmallO = 0x828F;
-constexpr uint16_t kSmallP = 0x8290;
-constexpr uint16_t kSmallQ = 0x8291;
-constexpr uint16_t kCapitalO = 0x826E;
-constexpr uint16_t kCapitalP = 0x826F;
-constexpr uint16_t kDot = 0x8144;
-constexpr uint16_t kMiddleDot = 0x8145;
-constexpr uint16_t kOpenQuote = 0x8165;
-constexpr uint16_t kCloseQuote = 0x8166;
-constexpr uint16_t kSmallV = 0x8296;
-constexpr uint16_t kSmallY = 0x8299;
 constexpr int16_t kAssumedDist = 1200;
-constexpr uint16_t kAt = 0x8197;
-constexpr uint16_t kOpenParen = 0x8169;
-constexpr uint16_t kCloseParen = 0x816A;
-constexpr uint16_t kSlash = 0x815E;
-constexpr uint16_t kColon = 0x8146;
-constexpr uint16_t kWave = 0x8160;
-constexpr uint16_t kLongVowel = 0x815B;
 constexpr int16_t kUnionDistLimit = 1500;
-constexpr uint16_t kSmallD = 0x8284;
 constexpr int16_t kLetterDLimit = 1499;
-constexpr uint16_t kCapitalJ = 0x8269;
-constexpr uint16_t kCapitalI = 0x8268;
-constexpr uint16_t kVBar = 0x8162;
-constexpr uint16_t kCapitalW = 0x8276;
-constexpr uint16_t kWideDot = 0x8155;
 constexpr int32_t kMostComponents = 64;
 
+bool isBaseSymbol(uint16_t c) {
+    return c >= 0x8140 && c <= 0x81FF;
+}
+/* Kana, kanji and the full-width space: read again turned or as address characters. */
+bool isBaseRereadable(uint16_t c) {
+    return c > 0x829E || c == 0x8140;
+}
+
+const MailCharCodes kBaseCodes = {
+    .smallA = 0x8281,
+    .capitalA = 0x8260,
+    .digit0 = 0x824F,
+    .digit9 = 0x8258,
+    .smallD = 0x8284,
+    .smallG = 0x8287,
+    .smallI = sj::kSmallI,
+    .smallJ = 0x828A,
+    .smallL = sj::kSmallL,
+    .smallO = 0x828F,
+    .smallP = 0x8290,
+    .smallQ = 0x8291,
+    .smallV = 0x8296,
+    .smallW = sj::kSmallW,
+    .smallY = 0x8299,
+    .capitalI = 0x8268,
+    .capitalJ = 0x8269,
+    .capitalO = 0x826E,
+    .capitalP = 0x826F,
+    .capitalW = 0x8276,
+    .dot = 0x8144,
+    .middleDot = 0x8145,
+    .wideDot = 0x8155,
+    .openQuote = 0x8165,
+    .closeQuote = 0x8166,
+    .at = 0x8197,
+    .openParen = 0x8169,
+    .closeParen = 0x816A,
+    .slash = 0x815E,
+    .colon = 0x8146,
+    .wave = 0x8160,
+    .longVowel = 0x815B,
+    .vBar = 0x8162,
+    .minus = sj::kMinus,
+    .underscore = sj::kUnderscore,
+    .extraToA = 0,
+    .dOpening = 0x8169,
+    .nineForAt = 0,
+    .atAmongCands = false,
+    .convertCode = nullptr,
+    .splitSequence = nullptr,
+    .isSymbol = isBaseSymbol,
+    .isRereadable = isBaseRereadable,
+    .convert = nullptr,
+    .onKindSet = nullptr,
+    .xHeightLetters = "acegmnopqrsuvwxyz",
+    .sureHeightCaseRule = false,
+    .nineToG = true,
+};
+
+/* The codes of the build whose passes run: the base's, or a build's for the length of a call
+ * of its entry point (CodesScope). */
+const MailCharCodes *cc = &kBaseCodes;
+
+struct CodesScope {
+    explicit CodesScope(const MailCharCodes &codes) : saved(cc) { cc = &codes; }
+    ~CodesScope() { cc = saved; }
+    CodesScope(const CodesScope &) = delete;
+    CodesScope &operator=(const CodesScope &) = delete;
+    const MailCharCodes *saved;
+};
+
+void selectKindSet(int32_t set) {
+    correctionServices().selectCharKindSet(set);
+    if (cc->onKindSet != nullptr) cc->onKindSet(set);
+}
+
 bool isSmall(uint16_t c) {
-    return c >= kSmallA && c < kSmallA + 26;
+    return c >= cc->smallA && c < cc->smallA + 26;
 }
 bool isCapital(uint16_t c) {
-    return c >= kCapitalA && c < kCapitalA + 26;
+    return c >= cc->capitalA && c < cc->capitalA + 26;
 }
 bool isDigit(uint16_t c) {
-    return c >= kDigit0 && c <= kDigit9;
+    return c >= cc->digit0 && c <= cc->digit9;
 }
 bool isSymbol(uint16_t c) {
-    return c >= 0x8140 && c <= 0x81FF;
+    return cc->isSymbol(c);
 }
 /* The letter's place in the alphabet, or -1. */
 int letterIndex(uint16_t c) {
-    if (isSmall(c)) return c - kSmallA;
-    if (isCapital(c)) return c - kCapitalA;
+    if (isSmall(c)) return c - cc->smallA;
+    if (isCapital(c)) return c - cc->capitalA;
     return -1;
 }
 bool inLetters(uint16_t c, const char *letters) {
-    return isSmall(c) && std::strchr(letters, 'a' + (c - kSmallA)) != nullptr;
+    return isSmall(c) && std::strchr(letters, 'a' + (c - cc->smallA)) != nullptr;
 }
 /* Small letters standing on the baseline, and those whose top is at the x-height. */
 bool isBaselineLetter(uint16_t c) {
     return inLetters(c, "abcdefhiklmnorstuvwxz");
 }
 bool isXHeightLetter(uint16_t c) {
-    return inLetters(c, "acegmnopqrsuvwxyz");
+    return inLetters(c, cc->xHeightLetters);
 }
 /* Letters whose capital and small forms differ only in size. */
 bool isCaseBySize(uint16_t c) {
@@ -122,6 +162,16 @@ bool isSequenceResult(const RECG &r) {
     return (r.candFlag[0] & 1) != 0;
 }
 
+/* The alphanumeric classifier's reading of result's box: true with candidates. A build's
+ * conversion runs on it at once, unless it is a sequence code (converted when split). */
+bool readEng(CPict *page, RECG *result, LINE_FLD *line) {
+    if (correctionServices().recogCharBoxEng(page, result, line) != 1 || result->candCount <= 0) {
+        return false;
+    }
+    if (cc->convert != nullptr && !isSequenceResult(*result)) cc->convert(result);
+    return true;
+}
+
 /* The character takes the reading; a sequence code becomes one character per code, the
  * segment following. The box is taken when withBox. */
 void takeResult(ITEM_SEG *s, RECG *recg, const RECG &result, bool withBox, int8_t vertical) {
@@ -135,14 +185,18 @@ void takeResult(ITEM_SEG *s, RECG *recg, const RECG &result, bool withBox, int8_
     if (!isSequenceResult(result)) return;
     RECG *after = recg->Np;
     const bool wasLast = recg == s->last;
-    if (correctionServices().splitRecgBySequence(recg, static_cast<uint8_t>(vertical)) != 1) {
-        return;
-    }
+    const uint8_t direction = static_cast<uint8_t>(vertical);
+    const int split = cc->splitSequence != nullptr
+                          ? cc->splitSequence(recg, direction)
+                          : correctionServices().splitRecgBySequence(recg, direction);
+    if (split != 1) return;
     RECG *r = recg;
     for (; r->Np != after; r = r->Np) {
+        if (cc->convert != nullptr) cc->convert(r);
         r->outCode = r->code[0];
         ++s->count;
     }
+    if (cc->convert != nullptr) cc->convert(r);
     r->outCode = r->code[0];
     if (wasLast) s->last = r;
 }
@@ -152,8 +206,7 @@ void takeResult(ITEM_SEG *s, RECG *recg, const RECG &result, bool withBox, int8_
 bool readAgain(CPict *page, const RECG *recg, const ITEM_SEG *s, RECG *result) {
     *result = RECG{};
     std::memcpy(result->box, recg->box, sizeof result->box);
-    return correctionServices().recogCharBoxEng(page, result, s->line) == 1 &&
-           result->candCount > 0;
+    return readEng(page, result, s->line);
 }
 
 /* The character read again and given code; on a failed reading code alone at 1200. */
@@ -175,7 +228,7 @@ void forAddressItems(FLD_ITEM *items, F f) {
         if (i->vertical != 0 || (i->kind != 'X' && i->kind != 'Z')) continue;
         ITEM_SEG *s = addressSegment(i);
         if (s == nullptr || s->first == nullptr) continue;
-        correctionServices().selectCharKindSet(i->kind == 'X' ? kMailSet : kUrlSet);
+        selectKindSet(i->kind == 'X' ? kMailSet : kUrlSet);
         f(i, s);
     }
 }
@@ -184,11 +237,19 @@ void forAddressItems(FLD_ITEM *items, F f) {
 struct Band {
     int32_t b0, b, x0, x;
     int nb, nx;
+    int nk; /* characters of full height for sure (counted for the builds that use them) */
 };
+
+/* Digits, small letters standing on the baseline with their top above the x-height (b d f h i
+ * k l t) and capitals that differ from their small letter in shape. */
+bool isSureFullHeight(uint16_t c) {
+    if (isDigit(c) || inLetters(c, "bdfhiklt")) return true;
+    return isCapital(c) && !isCaseBySize(c) && letterIndex(c) != 'p' - 'a';
+}
 
 Band measureBand(const ITEM_SEG *s) {
     int64_t bottoms = 0, tops = 0;
-    int nb = 0, nx = 0;
+    int nb = 0, nx = 0, nk = 0;
     RECG *r = s->first;
     for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
         const uint16_t g = firstCode(r);
@@ -200,10 +261,12 @@ Band measureBand(const ITEM_SEG *s) {
             tops += r->box[1];
             ++nx;
         }
+        if (cc->sureHeightCaseRule && isSureFullHeight(g)) ++nk;
     }
     Band band{};
     band.nb = nb;
     band.nx = nx;
+    band.nk = nk;
     band.b0 = nb > 0 ? static_cast<int32_t>(bottoms / nb) : s->bottom;
     band.b = nb > 0 ? (s->bottom + band.b0) / 2 : s->bottom;
     band.x0 = nx > 0 ? static_cast<int32_t>(tops / nx) : s->top;
@@ -218,10 +281,10 @@ bool nearlySquare(const RECG *r) {
 }
 
 uint16_t smallForm(uint16_t c) {
-    return static_cast<uint16_t>(kSmallA + letterIndex(c));
+    return static_cast<uint16_t>(cc->smallA + letterIndex(c));
 }
 uint16_t capitalForm(uint16_t c) {
-    return static_cast<uint16_t>(kCapitalA + letterIndex(c));
+    return static_cast<uint16_t>(cc->capitalA + letterIndex(c));
 }
 
 /* A short stroke whose dot stands apart above it: the box from the dot down read again,
@@ -243,9 +306,8 @@ bool rejoinDetachedDot(CPict *page, FLD_ITEM *item, ITEM_SEG *s, RECG *r) {
     result.box[1] = band[1] + first;
     result.box[2] = r->box[2];
     result.box[3] = r->box[3];
-    if (correctionServices().recogCharBoxEng(page, &result, s->line) != 1 ||
-        result.candCount <= 0 || isSequenceResult(result) ||
-        (result.code[0] != kSmallI && result.code[0] != kSmallJ)) {
+    if (!readEng(page, &result, s->line) || isSequenceResult(result) ||
+        (result.code[0] != cc->smallI && result.code[0] != cc->smallJ)) {
         return false;
     }
     takeResult(s, r, result, true, item->vertical);
@@ -253,7 +315,7 @@ bool rejoinDetachedDot(CPict *page, FLD_ITEM *item, ITEM_SEG *s, RECG *r) {
 }
 
 bool isStrokeGlyph(uint16_t c) {
-    return c == kSmallL || c == kCapitalI || c == kDigit0 + 1 || c == kVBar;
+    return c == cc->smallL || c == cc->capitalI || c == cc->digit0 + 1 || c == cc->vBar;
 }
 
 bool inkAt(const CPict *page, int32_t x, int32_t y) {
@@ -319,11 +381,11 @@ void fixStrokeGlyph(const CPict *page, const ITEM_SEG *s, RECG *r) {
     const uint16_t g = firstCode(r);
     const uint16_t before = nearestAlnum(s, r, -1), after = nearestAlnum(s, r, 1);
     if (hasOneFlag(page, r)) {
-        SetCand(r, kDigit0 + 1);
+        SetCand(r, cc->digit0 + 1);
         return;
     }
     const bool letterBeside = letterIndex(before) >= 0 || letterIndex(after) >= 0;
-    if (g == kDigit0 + 1 && (isDigit(before) || isDigit(after) || !letterBeside)) return;
+    if (g == cc->digit0 + 1 && (isDigit(before) || isDigit(after) || !letterBeside)) return;
     int32_t smalls = 0, capitals = 0;
     const RECG *q = s->first;
     for (int32_t k = 0; k < s->count; ++k, q = q->Np) {
@@ -331,7 +393,7 @@ void fixStrokeGlyph(const CPict *page, const ITEM_SEG *s, RECG *r) {
         smalls += isSmall(firstCode(q)) ? 1 : 0;
         capitals += isCapital(firstCode(q)) ? 1 : 0;
     }
-    SetCand(r, capitals > smalls ? kCapitalI : kSmallL);
+    SetCand(r, capitals > smalls ? cc->capitalI : cc->smallL);
 }
 
 /* Rules by position for one character; its first candidate may change. */
@@ -339,28 +401,28 @@ void fixByBand(CPict *page, FLD_ITEM *item, ITEM_SEG *s, RECG *r, const Band &ba
     const int32_t top = r->box[1], bottom = r->box[3];
     uint16_t g = firstCode(r);
     RECG result;
-    if ((g == kDigit0 + 1 || g == kCapitalJ || g == kSmallL) && top > band.x) {
+    if ((g == cc->digit0 + 1 || g == cc->capitalJ || g == cc->smallL) && top > band.x) {
         if (rejoinDetachedDot(page, item, s, r)) return;
     }
     if (isStrokeGlyph(g)) {
         fixStrokeGlyph(page, s, r);
         return;
     }
-    if (g == kSmallJ && band.b != band.b0 && band.b > bottom) {
+    if (g == cc->smallJ && band.b != band.b0 && band.b > bottom) {
         if (readAgain(page, r, s, &result)) {
             const uint16_t first = result.code[0];
-            if ((first == kSmallI || first == kSmallJ) && !isSequenceResult(result)) {
+            if ((first == cc->smallI || first == cc->smallJ) && !isSequenceResult(result)) {
                 takeResult(s, r, result, false, item->vertical);
-                if (first == kSmallJ && result.candCount > 1 && result.code[1] == kSmallI &&
+                if (first == cc->smallJ && result.candCount > 1 && result.code[1] == cc->smallI &&
                     result.dist[0] + 50 * (band.b - bottom) / (band.b - band.b0) > result.dist[1]) {
-                    SetCand(r, kSmallI);
+                    SetCand(r, cc->smallI);
                 }
-                if (firstCode(r) == kSmallI) return;
+                if (firstCode(r) == cc->smallI) return;
             }
         }
         g = firstCode(r);
     }
-    if ((g == kDot || g == kMiddleDot || g == kUnderscore || g == kMinus) &&
+    if ((g == cc->dot || g == cc->middleDot || g == cc->underscore || g == cc->minus) &&
         2 * recgHeight(r) > band.b - band.x + 1) {
         if (readAgain(page, r, s, &result) && !isSequenceResult(result)) {
             takeResult(s, r, result, false, item->vertical);
@@ -371,7 +433,14 @@ void fixByBand(CPict *page, FLD_ITEM *item, ITEM_SEG *s, RECG *r, const Band &ba
         SetCand(r, top < band.x ? capitalForm(g) : smallForm(g));
         return;
     }
-    if ((g == kCapitalP || g == kSmallP) && band.nb > 0) {
+    if (cc->sureHeightCaseRule && isCaseBySize(g) && band.nk > 0) {
+        // No x-height measured: a capital reaches above 0.8 of the height from the baseline
+        // to the segment's top.
+        const bool capital = 10 * (band.b - top) > 8 * (band.b - s->top + 1);
+        SetCand(r, capital ? capitalForm(g) : smallForm(g));
+        return;
+    }
+    if ((g == cc->capitalP || g == cc->smallP) && band.nb > 0) {
         bool small;
         if (band.nx > 0) {
             small = (top > band.x && bottom > band.b) ||
@@ -379,29 +448,29 @@ void fixByBand(CPict *page, FLD_ITEM *item, ITEM_SEG *s, RECG *r, const Band &ba
         } else {
             small = bottom > band.b;
         }
-        SetCand(r, small ? kSmallP : kCapitalP);
+        SetCand(r, small ? cc->smallP : cc->capitalP);
         return;
     }
-    if (g == kUnderscore || g == kMinus) {
+    if (g == cc->underscore || g == cc->minus) {
         const int32_t w = recgWidth(r), h = recgHeight(r);
         if (w <= 3 * h && nearlySquare(r)) {
-            SetCand(r, kDot);
+            SetCand(r, cc->dot);
             return;
         }
         const int32_t middle =
             band.nx > 0 ? (band.x0 + 2 * band.b0) / 3 : (band.x0 + 4 * band.b0) / 5;
-        SetCand(r, top < middle ? kMinus : kUnderscore);
+        SetCand(r, top < middle ? cc->minus : cc->underscore);
         return;
     }
-    if ((g == kOpenQuote || (g == kCloseQuote && top > band.x0)) && nearlySquare(r)) {
-        SetCand(r, kDot);
+    if ((g == cc->openQuote || (g == cc->closeQuote && top > band.x0)) && nearlySquare(r)) {
+        SetCand(r, cc->dot);
         return;
     }
     if (isDigit(g)) {
         if (top >= band.x && bottom <= band.b) {
             if (readAgain(page, r, s, &result)) takeResult(s, r, result, false, item->vertical);
-        } else if (g == kDigit9 && top > band.x && bottom > band.b) {
-            SetCand(r, kSmallG);
+        } else if (cc->nineToG && g == cc->digit9 && top > band.x && bottom > band.b) {
+            SetCand(r, cc->smallG);
         }
     }
 }
@@ -414,20 +483,20 @@ void fixZeroAndO(ITEM_SEG *s) {
         const uint16_t g = firstCode(r);
         const uint16_t p = firstCode(r->Bp);
         const uint16_t n = firstCode(r->Np);
-        if (g == kCapitalO && isDigit(n)) {
+        if (g == cc->capitalO && isDigit(n)) {
             bool zero = isSmall(p) || isSymbol(p);
-            if (p == kCapitalO) {
+            if (p == cc->capitalO) {
                 RECG *q = r->Bp;
                 int32_t j = k - 1;
-                while (j > 0 && firstCode(q) == kCapitalO) {
+                while (j > 0 && firstCode(q) == cc->capitalO) {
                     q = q->Bp;
                     --j;
                 }
-                zero = firstCode(q) != kCapitalO && isSmall(firstCode(q));
+                zero = firstCode(q) != cc->capitalO && isSmall(firstCode(q));
             }
-            if (zero) SetCand(r, kDigit0);
-        } else if (g == kDigit0 && isSymbol(p) && (isSmall(n) || isCapital(n))) {
-            SetCand(r, kCapitalO);
+            if (zero) SetCand(r, cc->digit0);
+        } else if (g == cc->digit0 && isSymbol(p) && (isSmall(n) || isCapital(n))) {
+            SetCand(r, cc->capitalO);
         }
     }
 }
@@ -438,8 +507,7 @@ bool readUnion(CPict *page, const RECG *a, const RECG *b, const ITEM_SEG *s, REC
     for (int i = 0; i < 4; ++i) {
         result->box[i] = i < 2 ? std::min(a->box[i], b->box[i]) : std::max(a->box[i], b->box[i]);
     }
-    return correctionServices().recogCharBoxEng(page, result, s->line) == 1 &&
-           result->candCount > 0;
+    return readEng(page, result, s->line);
 }
 
 /* Deletes the character before r from the line and the segment. */
@@ -452,18 +520,29 @@ void deletePrev(ITEM_SEG *s, RECG *r) {
 
 void deleteNext(ITEM_SEG *s, RECG *r);
 
+/* The main classifier's reading names the at-sign: first, or among the candidates up to the
+ * distance 2,000 where the build looks there. */
+bool readsAt(const RECG &result) {
+    if (result.candCount <= 0) return false;
+    if (!cc->atAmongCands) return result.code[0] == cc->at;
+    for (int i = 0; i < result.candCount && i < 10 && result.dist[i] <= 2000; ++i) {
+        if (result.code[i] == cc->at) return true;
+    }
+    return false;
+}
+
 /* Finds the at-sign of a mail address or rebuilds it from '（' + 'ａ', 'Ｏ' or '０': its
  * character, or null. */
 RECG *findOrMakeAt(CPict *page, ITEM_SEG *s, int8_t vertical) {
     RECG *r = s->first;
     for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
-        if (firstCode(r) == kAt) return r;
+        if (firstCode(r) == cc->at) return r;
     }
     RECG result;
     r = s->first;
     for (int32_t k = 0; k + 1 < s->count; ++k, r = r->Np) {
-        if (firstCode(r) != kOpenParen || firstCode(r->Np) != kSmallA) continue;
-        if (readUnion(page, r, r->Np, s, &result) && result.code[0] == kAt) {
+        if (firstCode(r) != cc->openParen || firstCode(r->Np) != cc->smallA) continue;
+        if (readUnion(page, r, r->Np, s, &result) && result.code[0] == cc->at) {
             deleteNext(s, r);
             takeResult(s, r, result, true, vertical);
             return r;
@@ -473,16 +552,17 @@ RECG *findOrMakeAt(CPict *page, ITEM_SEG *s, int8_t vertical) {
     r = s->first;
     for (int32_t k = 0; k + 1 < s->count; ++k, r = r->Np) {
         const uint16_t g = firstCode(r);
-        if (g != kCapitalO && g != kDigit0) continue;
-        if (readAgain(page, r, s, &result) && result.code[0] == kAt) {
+        if (g != cc->capitalO && g != cc->digit0 && (cc->nineForAt == 0 || g != cc->nineForAt)) {
+            continue;
+        }
+        if (readAgain(page, r, s, &result) && result.code[0] == cc->at) {
             takeResult(s, r, result, false, vertical);
             return r;
         }
         result = RECG{};
         std::memcpy(result.box, r->box, sizeof result.box);
-        if (correctionServices().recogCharBox(page, &result, s->line, 1) > 0 &&
-            result.candCount > 0 && result.code[0] == kAt) {
-            SetCand(r, kAt);
+        if (correctionServices().recogCharBox(page, &result, s->line, 1) > 0 && readsAt(result)) {
+            SetCand(r, cc->at);
             return r;
         }
     }
@@ -498,10 +578,10 @@ RECG *rereadSymbol(CPict *page, ITEM_SEG *s, RECG *c, int32_t *k,
     };
     const uint16_t g = firstCode(c);
     RECG result;
-    if (g == kCloseQuote && c != s->first) {
+    if (g == cc->closeQuote && c != s->first) {
         RECG *letter = c->Bp;
         const uint16_t l = firstCode(letter);
-        if ((l == kSmallI || l == kSmallJ) && readUnion(page, letter, c, s, &result) &&
+        if ((l == cc->smallI || l == cc->smallJ) && readUnion(page, letter, c, s, &result) &&
             result.code[0] == l) {
             takeResult(s, letter, result, true, vertical);
             deleteNext(s, letter);
@@ -516,8 +596,8 @@ RECG *rereadSymbol(CPict *page, ITEM_SEG *s, RECG *c, int32_t *k,
             return c;
         }
     }
-    if (g == kLongVowel) {
-        SetCand(c, kMinus);
+    if (g == cc->longVowel) {
+        SetCand(c, cc->minus);
     } else if (readAgain(page, c, s, &result)) {
         takeResult(s, c, result, false, vertical);
     }
@@ -525,7 +605,7 @@ RECG *rereadSymbol(CPict *page, ITEM_SEG *s, RECG *c, int32_t *k,
 }
 
 bool isKanaKanjiOrSpace(uint16_t c) {
-    return c > 0x829E || c == 0x8140;
+    return cc->isRereadable(c);
 }
 
 /* Rule 1: kana, kanji and spaces of an upright address read again turned. */
@@ -534,7 +614,7 @@ void rereadUprightChars(CPict *page, ITEM_SEG *s, int8_t vertical) {
     for (int32_t k = 0; k < s->count; ++k, c = c->Np) {
         if (!isKanaKanjiOrSpace(firstCode(c))) continue;
         RECG *next = c->Np;
-        if (rerecogRecgRotated270(page, c) != 0) continue;
+        if (rerecogRecgRotated270As(page, c, cc->convert) != 0) continue;
         if ((c->candFlag[0] & 1) != 0) {
             RECG result = *c;
             const int32_t before = s->count;
@@ -553,7 +633,8 @@ bool fixTouchingPair(CPict *page, ITEM_SEG *s, RECG *c, RECG *d) {
     uint16_t codes[11] = {};
     if (isSequenceResult(result) && lookupTransCode(result.code[0], codes, nullptr, 0) == 1 &&
         codes[0] != 0 && codes[1] != 0) {
-        const uint16_t l1 = codes[0], l2 = codes[1];
+        const uint16_t l1 = cc->convertCode != nullptr ? cc->convertCode(codes[0]) : codes[0];
+        const uint16_t l2 = cc->convertCode != nullptr ? cc->convertCode(codes[1]) : codes[1];
         const uint16_t cc = firstCode(c), dc = firstCode(d);
         if (l1 == cc && l2 != dc && !isSmall(dc)) {
             SetCand(d, l2);
@@ -580,15 +661,15 @@ void rereadAddressChars(CPict *page, ITEM_SEG *s, int8_t vertical) {
         RECG result;
         const bool leansIn = d != nullptr && d->box[0] <= c->box[2] + 1 && d->box[1] < c->box[1];
         const uint16_t dc = firstCode(d);
-        if (leansIn && g == kOpenParen && (dc == kDigit0 + 1 || dc == kSmallL)) {
-            if (readUnion(page, c, d, s, &result) && result.code[0] == kSmallD &&
+        if (leansIn && g == cc->dOpening && (dc == cc->digit0 + 1 || dc == cc->smallL)) {
+            if (readUnion(page, c, d, s, &result) && result.code[0] == cc->smallD &&
                 result.dist[0] <= kLetterDLimit) {
                 deleteNext(s, c);
                 takeResult(s, c, result, true, vertical);
                 continue;
             }
         }
-        if (leansIn && (g == kOpenParen || g == kCloseParen)) {
+        if (leansIn && (g == cc->openParen || g == cc->closeParen)) {
             if (readUnion(page, c, d, s, &result)) {
                 deleteNext(s, c);
                 takeResult(s, c, result, true, vertical);
@@ -613,19 +694,20 @@ void rereadMailSymbols(CPict *page, ITEM_SEG *s, int8_t vertical) {
     for (int32_t k = 0; k < s->count; ++k, c = c->Np) {
         const uint16_t g = firstCode(c);
         if (c == at) pastAt = true;
-        if (!isSymbol(g) || g == kAt || g == kDot || g == kSlash || g == kMinus) continue;
-        if (g == kUnderscore && !pastAt) continue;
-        if (g == kCloseParen && c != s->first) {
-            if (firstCode(c->Bp) != kAt) continue;
+        if (!isSymbol(g) || g == cc->at || g == cc->dot || g == cc->slash || g == cc->minus)
+            continue;
+        if (g == cc->underscore && !pastAt) continue;
+        if (g == cc->closeParen && c != s->first) {
+            if (firstCode(c->Bp) != cc->at) continue;
             RECG result;
-            bool joined = readUnion(page, c->Bp, c, s, &result) && result.code[0] == kAt;
+            bool joined = readUnion(page, c->Bp, c, s, &result) && result.code[0] == cc->at;
             if (joined) {
                 takeResult(s, c, result, true, vertical);
             } else {
                 result = RECG{};
                 std::memcpy(result.box, c->box, sizeof result.box);
                 joined = correctionServices().recogCharBox(page, &result, s->line, 1) > 0 &&
-                         result.candCount > 0 && result.code[0] == kAt;
+                         result.candCount > 0 && result.code[0] == cc->at;
                 if (joined) takeResult(s, c, result, false, vertical);
             }
             if (joined) {
@@ -635,7 +717,7 @@ void rereadMailSymbols(CPict *page, ITEM_SEG *s, int8_t vertical) {
             }
             continue;
         }
-        c = rereadSymbol(page, s, c, &k, {kAt, kDot, kSlash, kMinus}, vertical);
+        c = rereadSymbol(page, s, c, &k, {cc->at, cc->dot, cc->slash, cc->minus}, vertical);
     }
 }
 
@@ -644,26 +726,31 @@ void rereadUrlSymbols(CPict *page, ITEM_SEG *s, int8_t vertical) {
     RECG *c = s->first;
     for (int32_t k = 0; k < s->count; ++k, c = c->Np) {
         const uint16_t g = firstCode(c);
-        if (!isSymbol(g) || g == kDot || g == kColon || g == kUnderscore || g == kSlash ||
-            g == kWave || g == kMinus) {
+        if (!isSymbol(g) || g == cc->dot || g == cc->colon || g == cc->underscore ||
+            g == cc->slash || g == cc->wave || g == cc->minus) {
             continue;
         }
-        c = rereadSymbol(page, s, c, &k, {kDot, kColon, kUnderscore, kSlash, kWave, kMinus},
+        c = rereadSymbol(page, s, c, &k,
+                         {cc->dot, cc->colon, cc->underscore, cc->slash, cc->wave, cc->minus},
                          vertical);
     }
 }
 
-/* The dot merged into a 'ｊ' before 'ｐ': a character of its own before the 'ｊ'. */
-void splitDot(CPict *page, ITEM_SEG *s) {
+/* The dot merged into the first letter of an ending ('ｊ' before 'ｐ'): a character of its own
+ * before the letter. */
+void splitDot(CPict *page, ITEM_SEG *s, const DotPairForm &form) {
     if (s->count <= 2) return;
     RECG *j = s->first->Np;
     for (int32_t k = 1; k + 1 < s->count; ++k, j = j->Np) {
         const uint16_t g = firstCode(j), n = firstCode(j->Np);
-        if ((g == kSmallJ || g == kCapitalJ) && (n == kSmallP || n == kCapitalP)) break;
+        if ((g == form.first[0] || g == form.first[1]) &&
+            (n == form.second[0] || n == form.second[1])) {
+            break;
+        }
     }
     if (j == s->last) return;
     RECG *prev = j->Bp;
-    if (firstCode(prev) == kDot || firstCode(prev) == kWideDot) return;
+    if (firstCode(prev) == form.dots[0] || firstCode(prev) == form.dots[1]) return;
     OwnedBoxList boxes;
     if (labelComponentBoxes(boxes.ref(), page, j->box, 1, 0, kMostComponents, 1) != 1 || !boxes)
         return;
@@ -691,7 +778,7 @@ void splitDot(CPict *page, ITEM_SEG *s) {
     /* A dot alone in the box leaves nothing to split it from. */
     if (dot != nullptr && others) {
         RECG *copy = prev;
-        if (insertRecgCopyWithCode(&copy, kDot) == 1) {
+        if (insertRecgCopyWithCode(&copy, form.dot) == 1) {
             copy->candCount = 1;
             copy->PASS = 5;
             std::memcpy(copy->box, dot->box, sizeof copy->box);
@@ -704,7 +791,7 @@ void splitDot(CPict *page, ITEM_SEG *s) {
 /* Width units of a "www" piece: 'ｗ' 2, 'ｖ' and 'ｙ' 1, anything else 0. */
 int wwwUnits(const RECG *r) {
     const uint16_t g = firstCode(r);
-    return g == kSmallW ? 2 : (g == kSmallV || g == kSmallY) ? 1 : 0;
+    return g == cc->smallW ? 2 : (g == cc->smallV || g == cc->smallY) ? 1 : 0;
 }
 
 /* Deletes the character after r from the line and the segment. */
@@ -719,14 +806,14 @@ void deleteNext(ITEM_SEG *s, RECG *r) {
 void rebuildWww(CPict *page, ITEM_SEG *s, RECG *first) {
     RECG *r = first;
     for (int n = 0; n < 3; ++n, r = r->Np) {
-        if (firstCode(r) == kSmallW) continue;
+        if (firstCode(r) == cc->smallW) continue;
         RECG *next = r->Np;
-        if (firstCode(next) == kSmallW) {
+        if (firstCode(next) == cc->smallW) {
             /* The piece takes the left half of the 'ｗ' after it; the rest reads 'ｖ'. */
             const int32_t middle = (next->box[0] + next->box[2]) / 2;
             r->box[2] = middle;
             next->box[0] = middle + 1;
-            next->code[0] = kSmallV;
+            next->code[0] = cc->smallV;
         } else {
             for (int i = 0; i < 4; ++i) {
                 r->box[i] =
@@ -734,7 +821,7 @@ void rebuildWww(CPict *page, ITEM_SEG *s, RECG *first) {
             }
             deleteNext(s, r);
         }
-        readAgainAs(page, s, r, kSmallW);
+        readAgainAs(page, s, r, cc->smallW);
     }
 }
 
@@ -779,15 +866,32 @@ using namespace eng;
 extern "C" {
 
 int fixMailLetterA(FLD_ITEM *items, CPict *page) {
+    return fixMailLetterAAs(items, page, kBaseCodes);
+}
+
+int fixMailCaseByBaseline(FLD_ITEM *items, CPict *page) {
+    return fixMailCaseByBaselineAs(items, page, kBaseCodes);
+}
+
+}  // extern "C"
+
+const MailCharCodes &eng::baseMailCharCodes() {
+    return kBaseCodes;
+}
+
+int eng::fixMailLetterAAs(FLD_ITEM *items, CPict *page, const MailCharCodes &codes) {
     if (items == nullptr) return 0;
+    CodesScope scope(codes);
     forAddressItems(items, [&](FLD_ITEM *, ITEM_SEG *s) {
         RECG *r = s->first;
         for (int32_t k = 0; k < s->count; ++k, r = r->Np) {
             const uint16_t g = firstCode(r);
-            if (g != kSmallO && g != kSmallQ) continue;
+            if (g != cc->smallO && g != cc->smallQ && (cc->extraToA == 0 || g != cc->extraToA)) {
+                continue;
+            }
             RECG result;
-            if (!readAgain(page, r, s, &result) || result.code[0] != kSmallA) continue;
-            SetCand(r, kSmallA);
+            if (!readAgain(page, r, s, &result) || result.code[0] != cc->smallA) continue;
+            SetCand(r, cc->smallA);
             r->outCode = result.code[0];
             r->score = result.dist[0];
         }
@@ -795,8 +899,9 @@ int fixMailLetterA(FLD_ITEM *items, CPict *page) {
     return 0;
 }
 
-int fixMailCaseByBaseline(FLD_ITEM *items, CPict *page) {
+int eng::fixMailCaseByBaselineAs(FLD_ITEM *items, CPict *page, const MailCharCodes &codes) {
     if (items == nullptr) return 0;
+    CodesScope scope(codes);
     forAddressItems(items, [&](FLD_ITEM *item, ITEM_SEG *s) {
         const Band band = measureBand(s);
         RECG *r = s->first;
@@ -813,15 +918,23 @@ int fixMailCaseByBaseline(FLD_ITEM *items, CPict *page) {
     return 0;
 }
 
+extern "C" {
+
 int rerecogMailUrlChars(FLD_ITEM *items, CPict *page) {
+    return rerecogMailUrlCharsAs(items, page, kBaseCodes);
+}
+
+}  // extern "C"
+
+int eng::rerecogMailUrlCharsAs(FLD_ITEM *items, CPict *page, const MailCharCodes &codes) {
     if (items == nullptr) return 0;
-    CorrectionServices &services = correctionServices();
+    CodesScope scope(codes);
     for (int upright = 1; upright >= 0; --upright) {
         for (FLD_ITEM *i = items->next; i != items; i = i->next) {
             if (i->vertical != upright || (i->kind != 'X' && i->kind != 'Z')) continue;
             ITEM_SEG *s = addressSegment(i);
             if (s == nullptr || s->first == nullptr) continue;
-            services.selectCharKindSet(i->kind == 'X' ? kMailSet : kUrlSet);
+            selectKindSet(i->kind == 'X' ? kMailSet : kUrlSet);
             if (upright == 1) {
                 rereadUprightChars(page, s, i->vertical);
             } else {
@@ -829,7 +942,7 @@ int rerecogMailUrlChars(FLD_ITEM *items, CPict *page) {
             }
         }
     }
-    services.selectCharKindSet(kMailSet);
+    selectKindSet(kMailSet);
     for (FLD_ITEM *i = items->next; i != items; i = i->next) {
         if (i->vertical != 0) continue;
         ITEM_SEG *s = nullptr;
@@ -841,7 +954,7 @@ int rerecogMailUrlChars(FLD_ITEM *items, CPict *page) {
         }
         if (s != nullptr && s->first != nullptr) rereadMailSymbols(page, s, i->vertical);
     }
-    services.selectCharKindSet(kUrlSet);
+    selectKindSet(kUrlSet);
     for (FLD_ITEM *i = items->next; i != items; i = i->next) {
         if (i->vertical != 0 || i->kind != 'Z') continue;
         ITEM_SEG *s = addressSegment(i);
@@ -850,13 +963,15 @@ int rerecogMailUrlChars(FLD_ITEM *items, CPict *page) {
     return 0;
 }
 
+extern "C" {
+
 /* A slash broken in two: the upper right piece close after the lower left one joins it. */
 void joinBrokenSlashes(CPict *page, ITEM_SEG *s) {
     const int32_t spacing = s->line->lineWord[3];
     RECG *r = s->first;
     for (int32_t k = 0; k + 1 < s->count; ++k, r = r->Np) {
         RECG *n = r->Np;
-        if (firstCode(r) != kSlash || firstCode(n) != kSlash) continue;
+        if (firstCode(r) != cc->slash || firstCode(n) != cc->slash) continue;
         if (n->box[0] <= (r->box[0] + r->box[2]) / 2 || n->box[3] >= (r->box[1] + r->box[3]) / 2 ||
             n->box[0] - r->box[2] - 1 >= spacing) {
             continue;
@@ -865,7 +980,7 @@ void joinBrokenSlashes(CPict *page, ITEM_SEG *s) {
             r->box[i] = i < 2 ? std::min(r->box[i], n->box[i]) : std::max(r->box[i], n->box[i]);
         }
         deleteNext(s, r);
-        readAgainAs(page, s, r, kSlash);
+        readAgainAs(page, s, r, cc->slash);
     }
 }
 
@@ -876,8 +991,8 @@ void fixCapitalW(CPict *page, ITEM_SEG *s) {
     RECG *r = s->first;
     for (int32_t k = 0; k + 3 < s->count; ++k, r = r->Np) {
         RECG *w = r->Np;
-        if (firstCode(r) != kSlash || firstCode(w) != kCapitalW || firstCode(w->Np) != kSmallW ||
-            firstCode(w->Np->Np) != kSmallW) {
+        if (firstCode(r) != cc->slash || firstCode(w) != cc->capitalW ||
+            firstCode(w->Np) != cc->smallW || firstCode(w->Np->Np) != cc->smallW) {
             continue;
         }
         const int32_t height = recgHeight(w);
@@ -892,7 +1007,7 @@ void fixCapitalW(CPict *page, ITEM_SEG *s) {
         }
         if (2 * empty > w->Np->box[1] - w->box[1]) {
             w->box[1] += empty;
-            readAgainAs(page, s, w, kSmallW);
+            readAgainAs(page, s, w, cc->smallW);
         }
         return;
     }
@@ -901,17 +1016,32 @@ void fixCapitalW(CPict *page, ITEM_SEG *s) {
 int splitDotBeforeJp(FLD_ITEM *items, CPict *page) {
     if (items == nullptr) return 0;
     correctionServices().selectCharKindSet(kUrlSet);
-    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
-        if (i->vertical != 0 || (i->kind != 'X' && i->kind != 'Z')) continue;
-        ITEM_SEG *s = addressSegment(i);
-        if (s != nullptr && s->first != nullptr) splitDot(page, s);
-    }
-    return 0;
+    const DotPairForm jp = {
+        {cc->smallJ, cc->capitalJ}, {cc->smallP, cc->capitalP}, {cc->dot, cc->wideDot}, cc->dot};
+    return splitDotBeforePairAs(items, page, jp);
 }
 
 int fixUrlSlashesAndWww(FLD_ITEM *items, CPict *page) {
     if (items == nullptr) return 0;
     correctionServices().selectCharKindSet(kUrlSet);
+    return fixUrlSlashesAndWwwAs(items, page, kBaseCodes);
+}
+
+}  // extern "C"
+
+int eng::splitDotBeforePairAs(FLD_ITEM *items, CPict *page, const DotPairForm &form) {
+    if (items == nullptr) return 0;
+    for (FLD_ITEM *i = items->next; i != items; i = i->next) {
+        if (i->vertical != 0 || (i->kind != 'X' && i->kind != 'Z')) continue;
+        ITEM_SEG *s = addressSegment(i);
+        if (s != nullptr && s->first != nullptr) splitDot(page, s, form);
+    }
+    return 0;
+}
+
+int eng::fixUrlSlashesAndWwwAs(FLD_ITEM *items, CPict *page, const MailCharCodes &codes) {
+    if (items == nullptr) return 0;
+    CodesScope scope(codes);
     for (FLD_ITEM *i = items->next; i != items; i = i->next) {
         if (i->vertical != 0 || i->kind != 'Z') continue;
         ITEM_SEG *s = addressSegment(i);
@@ -922,5 +1052,3 @@ int fixUrlSlashesAndWww(FLD_ITEM *items, CPict *page) {
     }
     return 0;
 }
-
-}  // extern "C"

@@ -20,6 +20,7 @@
 #include "enomen_lists.h"
 #include "correction/line_correction_stage.h"
 #include "field_reading.h"
+#include "item_forms.h"
 #include "item_segments.h"
 #include "line_steps.h"
 #include "vktimgio.h"
@@ -97,8 +98,8 @@ enum class Outcome { Taken, Skipped, Stop };
 
 /* Lays the whole image of the reading out as one field with the mail characters and reads it;
  * Stop with *status for the turned reading's failures. */
-Outcome readSegmentText(SegmentReading &r, const int32_t *rect, bool turned, ImageInfo *page,
-                        int *status) {
+Outcome readSegmentText(const MailItemForm &form, SegmentReading &r, const int32_t *rect,
+                        bool turned, ImageInfo *page, int *status) {
     const Outcome failed = turned ? Outcome::Stop : Outcome::Skipped;
     fmode mode;
     CLInitFMode(&mode);
@@ -128,13 +129,15 @@ Outcome readSegmentText(SegmentReading &r, const int32_t *rect, bool turned, Ima
     } else if (services.rerecognizeFieldLines(fields, page) != 1) {
         return Outcome::Skipped;
     }
+    if (form.convertFields != nullptr) form.convertFields(fields);
     for (FLD *f = fields->Np; f != fields; f = f->Np) {
         if (f->Lp == nullptr) continue;
         for (LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) initLineSegStats(l, &f->mode, nullptr);
     }
     fillRecgKindCodes(fields);
     int16_t mailNumber = 1;
-    markLabelledMailUrls(fields, &r.info, &mailNumber, 0);
+    markLabelledMailUrls(fields, &r.info, &mailNumber,
+                         turned ? form.turnedLanguage : form.lineLanguage);
     markUnlabelledMails(fields, &r.info, &mailNumber);
     if (buildItemList(fields, &r.items) != 0) return Outcome::Skipped;
     return Outcome::Taken;
@@ -256,7 +259,8 @@ void replaceSegmentText(ITEM_SEG *s, LINE_FLD *fresh, FLD_ITEM *newItems) {
 
 /* Reads one segment of an unassigned item again as mail text; 0 to go on, else the status that
  * ends the rule. */
-int rereadSegment(FLD_ITEM *items, FLD_ITEM *m, ITEM_SEG *s, bool turned, ImageInfo *page) {
+int rereadSegment(const MailItemForm &form, FLD_ITEM *items, FLD_ITEM *m, ITEM_SEG *s, bool turned,
+                  ImageInfo *page) {
     SegmentReading r;
     int32_t rect[4];
     int32_t h = 0;
@@ -278,7 +282,7 @@ int rereadSegment(FLD_ITEM *items, FLD_ITEM *m, ITEM_SEG *s, bool turned, ImageI
         rect[3] = s->bottom;
     }
     int status = 1;
-    const Outcome outcome = readSegmentText(r, rect, turned, page, &status);
+    const Outcome outcome = readSegmentText(form, r, rect, turned, page, &status);
     if (outcome == Outcome::Stop) return status;
     if (outcome == Outcome::Skipped) return 0;
     FLD *owner = nullptr;
@@ -300,7 +304,7 @@ int rereadSegment(FLD_ITEM *items, FLD_ITEM *m, ITEM_SEG *s, bool turned, ImageI
 
 /* Unassigned items whose segments are tall (turned mail text) or long: read again as mail
  * text; 0, or the status that ends the rule. */
-int rereadMailSegments(FLD_ITEM *items, ImageInfo *page, bool mailLabel) {
+int rereadMailSegments(const MailItemForm &form, FLD_ITEM *items, ImageInfo *page, bool mailLabel) {
     for (FLD_ITEM *m = items->next; m != items; m = m->next) {
         if (m->kind != '7' || m->segments == nullptr) continue;
         const bool turned = m->vertical != 0 || mailLabel;
@@ -308,7 +312,7 @@ int rereadMailSegments(FLD_ITEM *items, ImageInfo *page, bool mailLabel) {
             const int32_t w = s->right - s->left + 1;
             const int32_t h = s->bottom - s->top + 1;
             if (turned ? h < 10 * w : w < 10 * h) continue;
-            const int status = rereadSegment(items, m, s, turned, page);
+            const int status = rereadSegment(form, items, m, s, turned, page);
             if (status != 0) return status;
         }
     }
@@ -371,7 +375,7 @@ FLD_ITEM *findUnderscoreItem(FLD_ITEM *items, const FLD_ITEM *n) {
 
 /* Moves the underscore item's character into the address between the characters it lies
  * between; 1 when moved. */
-bool joinUnderscore(FLD_ITEM *items, FLD_ITEM *n, FLD_ITEM *l) {
+bool joinUnderscore(FLD_ITEM *items, FLD_ITEM *n, FLD_ITEM *l, uint16_t underscore) {
     ITEM_SEG *address = addressSeg(n);
     ITEM_SEG *ls = firstSegment(l);
     if (address == nullptr || ls == nullptr) return false;
@@ -391,8 +395,8 @@ bool joinUnderscore(FLD_ITEM *items, FLD_ITEM *n, FLD_ITEM *l) {
     mark->Np = p->Np;
     p->Np->Bp = mark;
     p->Np = mark;
-    SetCand(mark, kUnderscore);
-    mark->outCode = kUnderscore;
+    SetCand(mark, underscore);
+    mark->outCode = underscore;
     mark->score = mark->dist[0];
     mark->attr = p->attr;
     ++address->count;
@@ -491,23 +495,33 @@ using namespace eng;
 extern "C" {
 
 int settleMailUrlItems(FLD_ITEM *items, ImageInfo *image, FLD *list) {
+    static const MailItemForm form = {nullptr, 0, 0, true, kUnderscore};
+    return settleMailUrlItemsAs(items, image, list, form);
+}
+
+}  // extern "C"
+
+int eng::settleMailUrlItemsAs(FLD_ITEM *items, ImageInfo *image, FLD *list,
+                              const MailItemForm &form) {
     (void)list;
     if (items == nullptr || items->next == items) return 0;
     bool mailLabel = false;
     bool urlLabel = false;
     mergeMailUrlLabels(items, &mailLabel, &urlLabel);
     if (!(mailLabel && urlLabel)) {
-        const int status = rereadMailSegments(items, image, mailLabel);
+        const int status = rereadMailSegments(form, items, image, mailLabel);
         if (status != 0) return status;
     }
-    splitMailMarks(items, image);
+    if (form.splitMailMarks) splitMailMarks(items, image);
     for (FLD_ITEM *n = items->next; n != items; n = n->next) {
         if (n->vertical != 0 || n->kind != 'X') continue;
         FLD_ITEM *l = findUnderscoreItem(items, n);
-        if (l != nullptr) joinUnderscore(items, n, l);
+        if (l != nullptr) joinUnderscore(items, n, l, form.underscore);
     }
     return 0;
 }
+
+extern "C" {
 
 int completeUrlFromDomain(FLD *list, ImageInfo *image) {
     if (list == nullptr || list->Np == list || list->Np == nullptr) return 0;
@@ -567,6 +581,12 @@ int hasRecgOfKind(FLD *list, uint8_t kind) {
 }
 
 int rerecogRecgRotated270(CPict *page, RECG *recg) {
+    return rerecogRecgRotated270As(page, recg, nullptr);
+}
+
+}  // extern "C"
+
+int eng::rerecogRecgRotated270As(CPict *page, RECG *recg, ReadingConversion convert) {
     VIRect rect{recg->box[0], recg->box[1], recg->box[2], recg->box[3]};
     CPict turned;
     InitCPictInfo(&turned);
@@ -582,6 +602,8 @@ int rerecogRecgRotated270(CPict *page, RECG *recg) {
     status = correctionServices().recogCharBoxEng(&turned, &scratch, nullptr);
     ClearCPictInfo(&turned);
     if (status != 1 || scratch.candCount <= 0) return -1;
+    // A sequence code is converted when it is split.
+    if (convert != nullptr && (scratch.candFlag[0] & 1) == 0) convert(&scratch);
     recg->candCount = scratch.candCount;
     std::memcpy(recg->code, scratch.code, sizeof recg->code);
     std::memcpy(recg->dist, scratch.dist, sizeof recg->dist);
@@ -590,5 +612,3 @@ int rerecogRecgRotated270(CPict *page, RECG *recg) {
     recg->score = recg->dist[0];
     return 0;
 }
-
-}  // extern "C"

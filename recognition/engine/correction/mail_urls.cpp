@@ -2,7 +2,8 @@
  * mail_urls.cpp: e-mail addresses, web addresses and on-line ids, found by their label words
  * or by an at-sign and a domain ending, marked and repaired.
  *
- *   markLabelledMailUrls, markUnlabelledMails, promoteAlnumCand, hasAlnumFirstCand
+ *   markLabelledMailUrlsAs, markUnlabelledMailsAs, baseMailUrlForm, promoteAlnumCand,
+ *   hasAlnumFirstCand
  *
  * A label word ("Ｅ－ｍａｉｌ", "ＵＲＬ", "ホームページ" ...) gets kind '5' and its address
  * the kind of its category: 'X' e-mail, 'Z' URL, 'Y' bulletin-board id, 'y' Skype id. The
@@ -10,6 +11,9 @@
  * characters typical of misread addresses are repaired: commas and full stops become ．,
  * kana and kanji are read again as address characters, a bracket and its neighbour are read
  * again as one letter, and domain endings are written in their table spelling.
+ *
+ * The codes, tables and the few rules a build changes come from a MailUrlForm
+ * (mail_url_form.h); the base engine's entry points (mail_urls_base.cpp) pass the base form.
  */
 #include <algorithm>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "enomen_kinds.h"
 #include "correction/line_correction_stage.h"
 #include "line_steps.h"
+#include "mail_url_form.h"
 #include "segmentation/segmentation_stage.h"
 #include "correction/correction_stage.h"
 #include "classifiers/classifiers_stage.h"
@@ -70,7 +75,7 @@ enum Category { kMail = 0, kUrl = 1, kBbs = 2, kSkype = 3 };
 // where no space was read ("Ｅ ｎａｍｅ＠", "Ｅｍａｉｌ ｎａｍｅ＠"): up to seven letters or
 // hyphens at the start, then a gap at least 2.5 times the median gap between the characters
 // before the at-sign and at least 0.4 times their median height. Null when there is none.
-RECG *labelEndBeforeGap(RECG *first, const RECG *at, const RECG *head) {
+RECG *labelEndBeforeGap(const MailUrlForm &f, RECG *first, const RECG *at, const RECG *head) {
     std::vector<int32_t> gaps, heights;
     std::vector<RECG *> chars;
     for (RECG *r = first; r != nullptr && r != at; r = charAfter(r, head)) chars.push_back(r);
@@ -87,7 +92,7 @@ RECG *labelEndBeforeGap(RECG *first, const RECG *at, const RECG *head) {
     const int32_t heightMedian = median(heights);
     for (size_t i = 0; i + 1 < chars.size() && i < 7; ++i) {
         const uint16_t code = firstCode(chars[i]);
-        if (!isFullLatin(code) && code != sj::kHyphen && code != sj::kMinus) return nullptr;
+        if (!f.isFullLatin(code) && code != f.hyphen && code != f.minus) return nullptr;
         const int32_t gap = gaps[i];
         if (2 * gap >= 5 * gapMedian && 10 * gap >= 4 * heightMedian) return chars[i];
     }
@@ -96,26 +101,20 @@ RECG *labelEndBeforeGap(RECG *first, const RECG *at, const RECG *head) {
 
 constexpr int kLabelInternet = 0;
 constexpr int kLabelInternetKana = 1;
-constexpr int kLastMailLabel = 10;
-constexpr int kFirstBbsLabel = 23;
-constexpr int kLastBbsLabel = 26;
-constexpr int kLabelInternational = 29;
-constexpr int kLabelHttpWww = 15;
-constexpr int kLabelHttp = 16;
 constexpr int kHttpLength = 4;
 constexpr int kDistanceLimit = 1800;
 constexpr int32_t kMailKindSet = 33;
 constexpr int32_t kUrlKindSet = 34;
 
-Category categoryOf(int label) {
-    if (label <= kLastMailLabel) return kMail;
-    if (label < kFirstBbsLabel) return kUrl;
-    if (label <= kLastBbsLabel) return kBbs;
+Category categoryOf(const MailUrlForm &f, int label) {
+    if (label <= f.lastMailLabel) return kMail;
+    if (label < f.firstBbsLabel) return kUrl;
+    if (label <= f.lastBbsLabel) return kBbs;
     return kSkype;
 }
 
 // The words that are part of the web address they start (http, www and misread forms).
-bool isUrlPart(int label) {
+bool isBaseUrlPart(int label) {
     return (label >= 15 && label <= 17) || (label >= 19 && label <= 22);
 }
 
@@ -132,8 +131,11 @@ uint8_t valueKindOf(Category category) {
     }
 }
 
-bool isKanaOrKanji(uint16_t code) {
+bool isBaseKanaOrKanji(uint16_t code) {
     return code > 0x829E;
+}
+bool isBaseAddressRange(uint16_t code) {
+    return code < 0x829F;
 }
 
 bool hasCand(const RECG *recg, uint16_t code) {
@@ -144,33 +146,42 @@ bool hasCand(const RECG *recg, uint16_t code) {
 }
 
 // The punctuation, the at-sign and slash-like characters of an address.
-bool isAddressChar(const RECG *recg, bool *punctuation) {
+bool isAddressChar(const MailUrlForm &f, const RECG *recg, bool *punctuation) {
     const uint16_t code = firstCode(recg);
-    *punctuation = (code >= sj::kComma && code <= sj::kMiddleDot) || code == sj::kAt;
-    return *punctuation || (code < 0x829F && hasCand(recg, sj::kSlash));
+    *punctuation = f.isPunctuation(code) || code == f.at;
+    return *punctuation || (f.isAddressRange(code) && hasCand(recg, f.slash));
 }
 
-bool isDotLike(uint16_t code) {
+bool isBasePunctuation(uint16_t code) {
+    return code >= sj::kComma && code <= sj::kMiddleDot;
+}
+
+bool isBaseDotLike(uint16_t code) {
     return code == sj::kPeriod || code == sj::kComma || code == sj::kFullStop ||
            code == sj::kFwComma;
 }
 
-bool labelStartsAt(FLD *list, RECG *recg) {
+bool baseMergedIsAlnum(RECG *merged) {
+    const uint16_t code = merged->code[0];
+    return (code >= 0x824F && code <= 0x829D) || promoteAlnumCand(merged) == 1;
+}
+
+bool labelStartsAt(const MailUrlForm &f, FLD *list, RECG *recg) {
     int index = 0, covered = 0;
     int16_t dist = 0x7FFF;
-    return findBestTableWord(list, recg, &mailUrlLabelTable[0][0], 30, 15, &index, &dist, &covered,
-                             0) != 0 &&
+    return findBestTableWord(list, recg, f.labels, f.labelRows, f.labelWidth, &index, &dist,
+                             &covered, 0) != 0 &&
            covered > 0;
 }
 
 // The character after a scheme word's ｈｔｔｐ reads ｓ: the address is "https", which the
 // label table does not spell. Written over with the plain scheme, its ｓ would become a colon.
-bool readsSecureScheme(Cursor c) {
+bool readsSecureScheme(const MailUrlForm &f, Cursor c) {
     for (int i = 0; i < kHttpLength; ++i) {
         if (c.next() != 1) return false;
     }
     const uint16_t code = firstCode(c.recg);
-    return code == sj::small('s') || code == sj::cap('S');
+    return code == f.smallS || code == f.capS;
 }
 
 bool isHorizontal(const FLD *fld) {
@@ -182,7 +193,7 @@ constexpr int kKept = 2;
 // A bracket and its neighbour read again as one character. first and second are neighbours
 // on a line; 1 when merged (second removed, first holding the reading), kKept when kept, or
 // the classifier's failing status (0 or below).
-int mergeBracketPair(RECG *first, RECG *second, ImageInfo *image) {
+int mergeBracketPair(const MailUrlForm &f, RECG *first, RECG *second, ImageInfo *image) {
     RECG merged{};
     merged.box[0] = std::min(first->box[0], second->box[0]);
     merged.box[1] = std::min(first->box[1], second->box[1]);
@@ -191,8 +202,7 @@ int mergeBracketPair(RECG *first, RECG *second, ImageInfo *image) {
     const int status = correctionServices().recogCharBox(&image->pict[0], &merged, nullptr, 1);
     if (status <= 0) return status;
     if (merged.candCount <= 0) return kKept;
-    const uint16_t code = merged.code[0];
-    const bool alnum = (code >= 0x824F && code <= 0x829D) || promoteAlnumCand(&merged) == 1;
+    const bool alnum = f.mergedIsAlnum(&merged);
     const int mean = (first->dist[0] + second->dist[0]) / 2;
     if (!alnum || merged.dist[0] >= mean || merged.dist[0] >= 1500) return kKept;
     correctionServices().copyRecgCand(&merged, first);
@@ -203,9 +213,11 @@ int mergeBracketPair(RECG *first, RECG *second, ImageInfo *image) {
 
 // Kana or kanji read again as address characters: true when the RECG was replaced (the
 // cursor then stands on the first new character).
-bool rereadKana(FLD *list, Cursor *v, ImageInfo *image, int32_t kindSet) {
+bool rereadKana(const MailUrlForm &f, FLD *list, Cursor *v, ImageInfo *image, int32_t kindSet) {
     RECG *r = v->recg;
-    if (!isKanaOrKanji(firstCode(r))) return false;
+    if (!f.isRereadable(firstCode(r))) return false;
+    int32_t box[4];
+    for (int k = 0; k < 4; ++k) box[k] = r->box[k];
     if (correctionServices().rerecognizeAroundRecg(list, r, &image->pict[0], kindSet,
                                                    kDistanceLimit) != 1) {
         return false;
@@ -214,36 +226,44 @@ bool rereadKana(FLD *list, Cursor *v, ImageInfo *image, int32_t kindSet) {
     if (next == nullptr || next == v->recgHead || next->candCount <= 0) return false;
     unlinkAndFreeRecg(r);
     v->recg = next;
+    if (f.dropDuplicateAfterReread) {
+        // The reading can leave a character with the removed one's rectangle behind the new
+        // ones: it is the same ink twice.
+        RECG *twin = next->Np;
+        if (twin != nullptr && twin != v->recgHead && twin->box[0] == box[0] &&
+            twin->box[1] == box[1] && twin->box[2] == box[2] && twin->box[3] == box[3]) {
+            unlinkAndFreeRecg(twin);
+        }
+    }
     return true;
 }
 
 // The brackets of a value: "（" with the character after it, "）" with the one before it.
 // 1 when merged (the cursor on the merged character), kKept, or the classifier's failing
 // status.
-int mergeBrackets(Cursor *v, ImageInfo *image) {
+int mergeBrackets(const MailUrlForm &f, Cursor *v, ImageInfo *image) {
     RECG *r = v->recg;
     const uint16_t code = firstCode(r);
-    if (code == sj::kLParen) {
+    if (code == f.lparen) {
         RECG *next = charAfter(r, v->recgHead);
         if (next == nullptr) return kKept;
-        return mergeBracketPair(r, next, image);
+        return mergeBracketPair(f, r, next, image);
     }
-    if (code == sj::kRParen) {
+    if (code == f.rparen) {
         RECG *prev = charBefore(r, v->recgHead);
         if (prev == nullptr) return kKept;
-        const int status = mergeBracketPair(prev, r, image);
+        const int status = mergeBracketPair(f, prev, r, image);
         if (status == 1) v->recg = prev;
         return status;
     }
     return kKept;
 }
 
-void writeValueChar(RECG *r, uint8_t kind, int8_t number) {
+void writeValueChar(const MailUrlForm &f, RECG *r, uint8_t kind, int8_t number) {
     setKindByte(r, kind);
     setStepByte(r, number);
     const uint16_t code = firstCode(r);
-    r->outCode =
-        code == sj::kComma || code == sj::kFullStop || code == sj::kFwComma ? sj::kPeriod : code;
+    r->outCode = f.isDotLike(code) ? f.period : code;
     r->score = r->candCount > 0 ? r->dist[0] : 0;
 }
 
@@ -255,22 +275,22 @@ struct ValueCounts {
     int kana = 0;
 };
 
-ValueCounts countValue(Cursor v) {
+ValueCounts countValue(const MailUrlForm &f, Cursor v) {
     ValueCounts n;
     for (;;) {
         if (kindByte(v.recg) == KIND_UNDETERMINED) {
             ++n.all;
             bool punctuation = false;
-            if (isAddressChar(v.recg, &punctuation)) {
+            if (isAddressChar(f, v.recg, &punctuation)) {
                 ++n.address;
                 if (punctuation) ++n.punctuation;
             }
-            if (isKanaOrKanji(firstCode(v.recg))) ++n.kana;
+            if (!f.isAddressRange(firstCode(v.recg))) ++n.kana;
         }
         const int step = v.next();
         if (step == 0) break;
         if (step >= 2) {
-            if (firstCode(v.recg) == sj::kAt && kindByte(v.recg) == KIND_UNDETERMINED) {
+            if (firstCode(v.recg) == f.at && kindByte(v.recg) == KIND_UNDETERMINED) {
                 ++n.all;
                 ++n.address;
                 ++n.punctuation;
@@ -282,10 +302,10 @@ ValueCounts countValue(Cursor v) {
 }
 
 // A domain ending at the cursor: its index and characters, or -1.
-int matchSuffix(FLD *list, RECG *recg, int *covered, int16_t *dist) {
+int matchSuffix(const MailUrlForm &f, FLD *list, RECG *recg, int *covered, int16_t *dist) {
     int index = 0;
-    if (findBestTableWord(list, recg, &domainSuffixTable[0][0], 24, 6, &index, dist, covered, 0) ==
-            0 ||
+    if (findBestTableWord(list, recg, f.endings, f.endingRows, f.endingWidth, &index, dist, covered,
+                          0) == 0 ||
         *covered <= 0) {
         return -1;
     }
@@ -303,19 +323,20 @@ struct LabelState {
 
 // Marks a value from the cursor; the cursor ends on the character reached. Text when the end
 // of the text was reached; status the classifier's failing status (0 or below) or 1.
-ValueEnd markValue(FLD *list, Cursor *v, ImageInfo *image, const LabelState &s, int *status) {
+ValueEnd markValue(const MailUrlForm &f, FLD *list, Cursor *v, ImageInfo *image,
+                   const LabelState &s, int *status) {
     *status = 1;
     const int16_t w = v->line->lineWord[0];
     const int16_t g = v->line->lineWord[3];
     RECG *before = charBefore(v->recg, v->recgHead);
-    bool dot = before != nullptr && before->outCode == sj::kPeriod;
+    bool dot = before != nullptr && before->outCode == f.period;
     bool atSeen = false;
     bool wasPeriod = false;
     for (;;) {
         if (kindByte(v->recg) != KIND_UNDETERMINED) return ValueEnd::Value;
-        rereadKana(list, v, image, s.mail ? kMailKindSet : kUrlKindSet);
+        rereadKana(f, list, v, image, s.mail ? kMailKindSet : kUrlKindSet);
         if (isHorizontal(v->fld)) {
-            const int merged = mergeBrackets(v, image);
+            const int merged = mergeBrackets(f, v, image);
             if (merged <= 0) {
                 *status = merged;
                 return ValueEnd::Value;
@@ -323,14 +344,14 @@ ValueEnd markValue(FLD *list, Cursor *v, ImageInfo *image, const LabelState &s, 
             if (v->recg->PASS == -1) markSmallLowMarkAsComma(v->line, v->recg);
         }
         RECG *r = v->recg;
-        writeValueChar(r, s.valueKind, s.number);
-        if (isDotLike(firstCode(r))) dot = true;
-        if (s.mail && firstCode(r) == sj::kAt) atSeen = true;
-        wasPeriod = r->outCode == sj::kPeriod;
+        writeValueChar(f, r, s.valueKind, s.number);
+        if (f.isDotLike(firstCode(r))) dot = true;
+        if (s.mail && firstCode(r) == f.at) atSeen = true;
+        wasPeriod = r->outCode == f.period;
 
         const int step = v->next();
         if (step == 0) return ValueEnd::Text;
-        if (step >= 2 && !(s.mail && !atSeen && firstCode(v->recg) == sj::kAt)) {
+        if (step >= 2 && !(s.mail && !atSeen && firstCode(v->recg) == f.at)) {
             return ValueEnd::Value;
         }
         if (kindByte(v->recg) != KIND_UNDETERMINED) return ValueEnd::Value;
@@ -342,7 +363,7 @@ ValueEnd markValue(FLD *list, Cursor *v, ImageInfo *image, const LabelState &s, 
             Cursor back = *v;
             if (back.prev() != 0) {
                 setKindByte(back.recg, KIND_UNDETERMINED);
-                const int index = matchSuffix(list, back.recg, &covered, &dist);
+                const int index = matchSuffix(f, list, back.recg, &covered, &dist);
                 setKindByte(back.recg, s.valueKind);
                 bool take = false;
                 RECG *last =
@@ -351,19 +372,19 @@ ValueEnd markValue(FLD *list, Cursor *v, ImageInfo *image, const LabelState &s, 
                     RECG *after = charAfter(last, back.recgHead);
                     if (after == nullptr) {
                         take = true;
-                    } else if (labelStartsAt(list, after)) {
+                    } else if (labelStartsAt(f, list, after)) {
                         take = true;
                     } else {
                         const int gap = after->box[0] - last->box[2];
-                        take = gap > 2 * g && firstCode(last) != sj::kSlash &&
-                               (s.mail || firstCode(after) != sj::kSlash);
+                        take = gap > 2 * g && firstCode(last) != f.slash &&
+                               (s.mail || firstCode(after) != f.slash);
                     }
                 }
                 if (take) {
                     LINE_FLD *startLine = back.line;
                     applyWordAtPosition(list, &back.fld, &back.lineHead, &back.line, &back.recg,
-                                        domainSuffixTable[index], 6, s.valueKind, dist, s.number,
-                                        1);
+                                        f.endings + index * f.endingWidth, f.endingWidth,
+                                        s.valueKind, dist, s.number, 1);
                     RECG *after = charAfter(last, startLine->Rrp);
                     if (after == nullptr) {
                         // The ending closed its line: the value ends there.
@@ -377,7 +398,7 @@ ValueEnd markValue(FLD *list, Cursor *v, ImageInfo *image, const LabelState &s, 
                     v->recg = after;
                     if (s.mail) {
                         RECG *prev = charBefore(after, v->recgHead);
-                        if (prev != nullptr && prev->outCode == sj::kSlash) {
+                        if (prev != nullptr && prev->outCode == f.slash) {
                             setKindByte(prev, KIND_DROP);
                         }
                         return ValueEnd::Value;
@@ -386,9 +407,9 @@ ValueEnd markValue(FLD *list, Cursor *v, ImageInfo *image, const LabelState &s, 
                     bool path = false;
                     int k = 0;
                     RECG *t = after;
-                    for (; t != nullptr && k < 16 && firstCode(t) != sj::kAt;
+                    for (; t != nullptr && k < 16 && firstCode(t) != f.at;
                          t = charAfter(t, v->recgHead), ++k) {
-                        if (hasCand(t, sj::kSlash)) {
+                        if (hasCand(t, f.slash)) {
                             path = true;
                             break;
                         }
@@ -401,11 +422,11 @@ ValueEnd markValue(FLD *list, Cursor *v, ImageInfo *image, const LabelState &s, 
         }
 
         // A slash after the at-sign ends an e-mail address.
-        if (s.mail && atSeen && !wasPeriod && hasCand(v->recg, sj::kSlash)) {
+        if (s.mail && atSeen && !wasPeriod && hasCand(v->recg, f.slash)) {
             RECG *slash = v->recg;
             setKindByte(slash, KIND_DROP);
             setStepByte(slash, s.number);
-            slash->outCode = sj::kSlash;
+            slash->outCode = f.slash;
             slash->score = s.labelDist;
             return v->next() == 0 ? ValueEnd::Text : ValueEnd::Value;
         }
@@ -416,10 +437,10 @@ ValueEnd markValue(FLD *list, Cursor *v, ImageInfo *image, const LabelState &s, 
             const int gap = v->recg->box[0] - prev->box[2];
             if (w < g) {
                 if (gap > 2 * g) return ValueEnd::Value;
-                if (gap > g && labelStartsAt(list, v->recg)) return ValueEnd::Value;
+                if (gap > g && labelStartsAt(f, list, v->recg)) return ValueEnd::Value;
             } else {
                 if (gap > w) return ValueEnd::Value;
-                if (gap > 2 * g && dot && w < 4 * g && labelStartsAt(list, v->recg)) {
+                if (gap > 2 * g && dot && w < 4 * g && labelStartsAt(f, list, v->recg)) {
                     return ValueEnd::Value;
                 }
             }
@@ -495,7 +516,51 @@ int hasAlnumFirstCand(RECG *recg) {
     return promoteAlnumCand(recg);
 }
 
-int markLabelledMailUrls(FLD *list, ImageInfo *image, int16_t *mailNumber, int language) {
+namespace eng {
+
+const MailUrlForm &baseMailUrlForm() {
+    static const MailUrlForm form = {
+        .labels = &mailUrlLabelTable[0][0],
+        .labelRows = 30,
+        .labelWidth = 15,
+        .lastMailLabel = 10,
+        .firstBbsLabel = 23,
+        .lastBbsLabel = 26,
+        .internationalLabel = 29,
+        .httpWwwLabel = 15,
+        .httpLabel = 16,
+        .isUrlPart = isBaseUrlPart,
+        .labelGluedToWord = nullptr,
+        .endings = &domainSuffixTable[0][0],
+        .endingRows = 24,
+        .endingWidth = 6,
+        .at = sj::kAt,
+        .period = sj::kPeriod,
+        .slash = sj::kSlash,
+        .lparen = sj::kLParen,
+        .rparen = sj::kRParen,
+        .space = sj::kSpace,
+        .hyphen = sj::kHyphen,
+        .minus = sj::kMinus,
+        .smallS = sj::small('s'),
+        .capS = sj::cap('S'),
+        .colon = sj::kColon,
+        .colon2 = 0,
+        .isPunctuation = isBasePunctuation,
+        .isDotLike = isBaseDotLike,
+        .isAddressRange = isBaseAddressRange,
+        .isRereadable = isBaseKanaOrKanji,
+        .isFullLatin = isFullLatin,
+        .mergedIsAlnum = baseMergedIsAlnum,
+        .stopWithoutPunctuation = true,
+        .rereadInUnlabelled = true,
+        .dropDuplicateAfterReread = false,
+    };
+    return form;
+}
+
+int markLabelledMailUrlsAs(const MailUrlForm &f, FLD *list, ImageInfo *image, int16_t *mailNumber,
+                           int language) {
     Cursor c;
     if (!firstTextChar(list, &c)) return 0;
     int16_t counters[4] = {1, 1, 1, 1};
@@ -511,18 +576,19 @@ int markLabelledMailUrls(FLD *list, ImageInfo *image, int16_t *mailNumber, int l
             if (c.next() == 0 || !skipPictures(&c)) return finish(1);
             continue;
         }
-        if (firstCode(c.recg) == sj::kAt && !startsLine(c.recg, c.recgHead) && !firstSinceAddress) {
+        if (firstCode(c.recg) == f.at && !startsLine(c.recg, c.recgHead) && !firstSinceAddress) {
             atMet = true;
         }
         firstSinceAddress = false;
 
         int label = 0, covered = 0;
         int16_t dist = 0x7FFF;
-        const bool found = findBestTableWord(list, c.recg, &mailUrlLabelTable[0][0], 30, 15, &label,
-                                             &dist, &covered, 0) != 0 &&
+        const bool found = findBestTableWord(list, c.recg, f.labels, f.labelRows, f.labelWidth,
+                                             &label, &dist, &covered, 0) != 0 &&
                            covered > 0;
-        bool next = !found || (language == 2 && label >= kFirstBbsLabel && label <= kLastBbsLabel);
-        if (!next && label == kLabelInternational) {
+        bool next =
+            !found || (language == 2 && label >= f.firstBbsLabel && label <= f.lastBbsLabel);
+        if (!next && label == f.internationalLabel) {
             // Passed over whole: it never starts an address.
             for (int i = 0; i < 13; ++i) {
                 if (c.next() == 0 || !skipPictures(&c)) return finish(1);
@@ -545,21 +611,27 @@ int markLabelledMailUrls(FLD *list, ImageInfo *image, int16_t *mailNumber, int l
             after.recg->box[2] < c.recg->box[0] - 2 * lineH) {
             next = true;
         }
-        const uint16_t *labelWord = mailUrlLabelTable[label];
-        uint16_t joined[30] = {};
+        if (!next && reached == 1 && f.labelGluedToWord != nullptr) {
+            RECG *s = after.recg;
+            next = f.labelGluedToWord(label, s, charBefore(s, after.recgHead),
+                                      charAfter(s, after.recgHead));
+        }
+        const uint16_t *labelRow = f.labels + label * f.labelWidth;
+        const uint16_t *labelWord = labelRow;
+        uint16_t joined[32] = {};
         int joinedLength = 0;
-        if (!next && label <= kLastMailLabel) {
+        if (!next && label <= f.lastMailLabel) {
             bool needAt = atMet;
             Cursor t = c;
             for (int i = 0; i < covered; ++i, t.next()) {
-                if (firstCode(t.recg) == sj::kAt) needAt = true;
+                if (firstCode(t.recg) == f.at) needAt = true;
             }
             const bool followsOnLine = reached == 1;
             if (needAt) {
                 bool atFollows = false;
                 for (RECG *r = followsOnLine ? after.recg : nullptr; r != nullptr;
                      r = charAfter(r, after.recgHead)) {
-                    if (firstCode(r) == sj::kAt) atFollows = true;
+                    if (firstCode(r) == f.at) atFollows = true;
                 }
                 if (!atFollows) next = true;
             }
@@ -569,16 +641,19 @@ int markLabelledMailUrls(FLD *list, ImageInfo *image, int16_t *mailNumber, int l
                 } else {
                     int second = 0, secondCovered = 0;
                     int16_t secondDist = 0x7FFF;
-                    if (findBestTableWord(list, after.recg, &mailUrlLabelTable[0][0], 30, 15,
+                    if (findBestTableWord(list, after.recg, f.labels, f.labelRows, f.labelWidth,
                                           &second, &secondDist, &secondCovered, 0) != 0 &&
-                        secondCovered > 0 && second != kLabelInternational) {
+                        secondCovered > 0 && second != f.internationalLabel) {
                         // インターネット and the second word written as one.
-                        for (int i = 0; i < 15 && mailUrlLabelTable[kLabelInternetKana][i] != 0;
+                        const uint16_t *kana = f.labels + kLabelInternetKana * f.labelWidth;
+                        const uint16_t *word = f.labels + second * f.labelWidth;
+                        for (int i = 0; i < f.labelWidth && kana[i] != 0 && joinedLength < 32;
                              ++i) {
-                            joined[joinedLength++] = mailUrlLabelTable[kLabelInternetKana][i];
+                            joined[joinedLength++] = kana[i];
                         }
-                        for (int i = 0; i < 15 && mailUrlLabelTable[second][i] != 0; ++i) {
-                            joined[joinedLength++] = mailUrlLabelTable[second][i];
+                        for (int i = 0; i < f.labelWidth && word[i] != 0 && joinedLength < 32;
+                             ++i) {
+                            joined[joinedLength++] = word[i];
                         }
                         labelWord = joined;
                         label = second;
@@ -587,11 +662,11 @@ int markLabelledMailUrls(FLD *list, ImageInfo *image, int16_t *mailNumber, int l
                 }
             }
         }
-        if (!next && (label == kLabelHttpWww || label == kLabelHttp) && readsSecureScheme(c)) {
+        if (!next && (label == f.httpWwwLabel || label == f.httpLabel) && readsSecureScheme(f, c)) {
             // ｈｔｔｐｓ, then the rest of the word (：／／ｗｗｗ).
-            for (int i = 0; i < 15 && mailUrlLabelTable[label][i] != 0; ++i) {
-                joined[joinedLength++] = mailUrlLabelTable[label][i];
-                if (i + 1 == kHttpLength) joined[joinedLength++] = sj::small('s');
+            for (int i = 0; i < f.labelWidth && labelRow[i] != 0 && joinedLength < 31; ++i) {
+                joined[joinedLength++] = labelRow[i];
+                if (i + 1 == kHttpLength) joined[joinedLength++] = f.smallS;
             }
             labelWord = joined;
         }
@@ -600,22 +675,24 @@ int markLabelledMailUrls(FLD *list, ImageInfo *image, int16_t *mailNumber, int l
             continue;
         }
 
-        Category category = categoryOf(label);
-        uint8_t labelKind = isUrlPart(label)   ? KIND_URL
-                            : category == kBbs ? KIND_BBS_ID
-                                               : KIND_MAIL_LABEL;
-        Cursor valueStart = isUrlPart(label) ? c : after;
-        if (!isUrlPart(label) && reached == 0) return finish(1);
+        Category category = categoryOf(f, label);
+        const bool urlPart = f.isUrlPart(label);
+        uint8_t labelKind = urlPart ? KIND_URL : category == kBbs ? KIND_BBS_ID : KIND_MAIL_LABEL;
+        Cursor valueStart = urlPart ? c : after;
+        if (!urlPart && reached == 0) return finish(1);
         const int8_t number = static_cast<int8_t>(counters[category]);
 
-        const ValueCounts n = countValue(valueStart);
-        if (n.address == 0 && !(label >= kFirstBbsLabel && n.kana <= n.all / 3)) next = true;
+        const ValueCounts n = countValue(f, valueStart);
+        if (n.address == 0 && !(label >= f.firstBbsLabel && n.kana <= n.all / 3)) next = true;
         if (n.address > 0 && n.kana > n.all / 3) next = true;
         if (next) {
             if (c.next() == 0 || !skipPictures(&c)) return finish(1);
             continue;
         }
-        if (n.address > 0 && n.punctuation == 0 && labelKind == KIND_MAIL_LABEL) return finish(1);
+        if (f.stopWithoutPunctuation && n.address > 0 && n.punctuation == 0 &&
+            labelKind == KIND_MAIL_LABEL) {
+            return finish(1);
+        }
         Category counted = category;
         if (category == kBbs && n.address > 1) {
             labelKind = KIND_MAIL_LABEL;
@@ -624,7 +701,7 @@ int markLabelledMailUrls(FLD *list, ImageInfo *image, int16_t *mailNumber, int l
         const uint8_t valueKind = counted == kMail ? valueKindOf(kMail) : valueKindOf(category);
 
         Cursor w = c;
-        const int wordLength = joinedLength > 0 ? joinedLength : 15;
+        const int wordLength = joinedLength > 0 ? joinedLength : f.labelWidth;
         if (applyWordAtPosition(list, &w.fld, &w.lineHead, &w.line, &w.recg, labelWord, wordLength,
                                 labelKind, dist, number, 1) == 0) {
             return finish(1);
@@ -639,7 +716,7 @@ int markLabelledMailUrls(FLD *list, ImageInfo *image, int16_t *mailNumber, int l
         }
         const LabelState state{valueKind, number, dist, valueKind == KIND_MAIL};
         int status = 1;
-        const ValueEnd end = markValue(list, &c, image, state, &status);
+        const ValueEnd end = markValue(f, list, &c, image, state, &status);
         ++counters[counted];
         firstSinceAddress = true;
         atMet = false;
@@ -648,11 +725,11 @@ int markLabelledMailUrls(FLD *list, ImageInfo *image, int16_t *mailNumber, int l
     }
 }
 
-int markUnlabelledMails(FLD *list, ImageInfo *image, int16_t *mailNumber) {
+int markUnlabelledMailsAs(const MailUrlForm &f, FLD *list, ImageInfo *image, int16_t *mailNumber) {
     Cursor c;
     if (!firstTextChar(list, &c)) return 0;
     for (;;) {
-        if (kindByte(c.recg) != KIND_UNDETERMINED || firstCode(c.recg) != sj::kAt) {
+        if (kindByte(c.recg) != KIND_UNDETERMINED || firstCode(c.recg) != f.at) {
             if (c.next() == 0) return 1;
             continue;
         }
@@ -662,7 +739,7 @@ int markUnlabelledMails(FLD *list, ImageInfo *image, int16_t *mailNumber) {
         int index = -1, covered = 0;
         int16_t dist = 0x7FFF;
         while (kindByte(c.recg) == KIND_UNDETERMINED) {
-            index = matchSuffix(list, c.recg, &covered, &dist);
+            index = matchSuffix(f, list, c.recg, &covered, &dist);
             if (index >= 0) break;
             const int step = c.next();
             if (step == 0) return 1;
@@ -672,9 +749,9 @@ int markUnlabelledMails(FLD *list, ImageInfo *image, int16_t *mailNumber) {
         const int8_t number = static_cast<int8_t>(*mailNumber);
         Cursor w = c;
         RECG *suffixStart = c.recg;
-        const int written =
-            applyWordAtPosition(list, &w.fld, &w.lineHead, &w.line, &w.recg,
-                                domainSuffixTable[index], 6, KIND_MAIL, dist, number, 1);
+        const int written = applyWordAtPosition(list, &w.fld, &w.lineHead, &w.line, &w.recg,
+                                                f.endings + index * f.endingWidth, f.endingWidth,
+                                                KIND_MAIL, dist, number, 1);
 
         // The start of the address: back from the at-sign over unassigned characters, into the
         // line before at most (an address wrapped once, as the marking below allows). Every
@@ -697,14 +774,15 @@ int markUnlabelledMails(FLD *list, ImageInfo *image, int16_t *mailNumber) {
             // ("Ｅ　ｎａｍｅ＠").
             RECG *colon = nullptr, *space = nullptr;
             for (RECG *r = start.recg; r != nullptr && r != at; r = charAfter(r, start.recgHead)) {
-                if (firstCode(r) == sj::kColon) {
+                const uint16_t code = firstCode(r);
+                if (code == f.colon || (f.colon2 != 0 && code == f.colon2)) {
                     colon = r;
                     break;
                 }
-                if (firstCode(r) == sj::kSpace) space = r;
+                if (code == f.space) space = r;
             }
             if (colon == nullptr && space == nullptr)
-                space = labelEndBeforeGap(start.recg, at, start.recgHead);
+                space = labelEndBeforeGap(f, start.recg, at, start.recgHead);
             if (colon == nullptr && space != nullptr) {
                 for (RECG *r = start.recg;; r = r->Np) {
                     markChar(r, KIND_MAIL_LABEL, number);
@@ -718,7 +796,7 @@ int markUnlabelledMails(FLD *list, ImageInfo *image, int16_t *mailNumber) {
                     markChar(r, KIND_MAIL_LABEL, number);
                     if (r == colon) break;
                 }
-                colon->outCode = sj::kColon;
+                colon->outCode = firstCode(colon);
                 Cursor afterColon;
                 if (cursorAt(list, colon->Np, &afterColon)) start = afterColon;
             }
@@ -730,8 +808,8 @@ int markUnlabelledMails(FLD *list, ImageInfo *image, int16_t *mailNumber) {
         int status = 1;
         for (;;) {
             if (kindByte(v.recg) != KIND_UNDETERMINED) break;
-            rereadKana(list, &v, image, kMailKindSet);
-            status = mergeBrackets(&v, image);
+            if (f.rereadInUnlabelled) rereadKana(f, list, &v, image, kMailKindSet);
+            status = mergeBrackets(f, &v, image);
             if (status <= 0) return status;
             if (v.recg == at) passedAt = true;
             markChar(v.recg, KIND_MAIL, number);
@@ -755,3 +833,5 @@ int markUnlabelledMails(FLD *list, ImageInfo *image, int16_t *mailNumber) {
         }
     }
 }
+
+}  // namespace eng

@@ -13,6 +13,7 @@
 #include "correction.h"
 #include "enomen.h"
 #include "correction/items_stage.h"
+#include "item_forms.h"
 #include "item_segments.h"
 #include "phone_labels.h"
 #include "text_walk.h"
@@ -26,7 +27,7 @@ const uint16_t kNumberWords[2][14] = {
     {0x8250, 0x8254, 0x824F, 0x8258, 0x824F, 0x824F, 0x8250},          // １５０９００１
     {0x8250, 0x8254, 0x824F, 0x8250, 0x8253, 0x824F, 0x824F, 0x8250},  // １５０１４００１
 };
-constexpr int kNumberWordLength[2] = {7, 8};
+constexpr int32_t kNumberWordLength[2] = {7, 8};
 
 bool isOneOf(uint8_t kind, const char *set) {
     for (; *set != 0; ++set) {
@@ -73,25 +74,25 @@ void mergeLabels(FLD_ITEM *items) {
 }
 
 /* 1 when a label or annotation word lies in the value segment. */
-bool holdsPhoneWord(FLD *list, const ITEM_SEG *value) {
+bool holdsPhoneWord(const PhoneWordForm &form, FLD *list, const ITEM_SEG *value) {
     RECG *r = value->first;
     for (int32_t pos = 0; pos < value->count && r != nullptr; ++pos, r = r->Np) {
         const int rest = value->count - pos;
         int index = 0, covered = 0;
         int16_t dist = 0;
-        if (findBestTableWord(list, r, &kTelephoneWords[0][0], kTelephoneRows, 10, &index, &dist,
+        if (findBestTableWord(list, r, form.phoneWords, form.phoneRows, 10, &index, &dist, &covered,
+                              0) > 0 &&
+            covered > 1 && rest >= covered) {
+            return true;
+        }
+        if (findBestTableWord(list, r, form.annotations, form.annotationRows, 10, &index, &dist,
                               &covered, 0) > 0 &&
             covered > 1 && rest >= covered) {
             return true;
         }
-        if (findBestTableWord(list, r, &kAttributeWords[0][0], kAttributeRows, 10, &index, &dist,
-                              &covered, 0) > 0 &&
-            covered > 1 && rest >= covered) {
-            return true;
-        }
-        if (findBestTableWord(list, r, &kNumberWords[0][0], 2, 14, &index, &dist, &covered, 0) >
-                0 &&
-            rest >= covered && index >= 0 && index < 2 && covered > kNumberWordLength[index] / 2) {
+        if (findBestTableWord(list, r, form.qualityMarks, 2, 14, &index, &dist, &covered, 0) > 0 &&
+            rest >= covered && index >= 0 && index < 2 &&
+            covered > form.qualityMarkLengths[index] / 2) {
             return false;
         }
     }
@@ -184,6 +185,15 @@ int isPhoneOrLabelKind(uint8_t kind, int *isLabel) {
 }
 
 int mergePhoneLabelItems(FLD_ITEM *items, FLD *list) {
+    static const PhoneWordForm form = {
+        &kTelephoneWords[0][0], kTelephoneRows,    &kAttributeWords[0][0], kAttributeRows,
+        &kNumberWords[0][0],    kNumberWordLength, isFullCapital};
+    return mergePhoneLabelItemsAs(items, list, form);
+}
+
+}  // extern "C"
+
+int eng::mergePhoneLabelItemsAs(FLD_ITEM *items, FLD *list, const PhoneWordForm &form) {
     if (items == nullptr) return 0;
     int32_t sumK = 0, countC = 0;
     for (FLD_ITEM *item = items->next; item != items; item = item->next) {
@@ -202,11 +212,11 @@ int mergePhoneLabelItems(FLD_ITEM *items, FLD *list) {
             if (j->merged == 1) {
                 // A label word, or a label letter standing alone before the number (T, F, M,
                 // D), names it.
-                if (value->count > 1 || isFullCapital(value->first->outCode)) continue;
+                if (value->count > 1 || form.isCapital(value->first->outCode)) continue;
                 value = value->next;
                 if (value == j->segments) continue;
             }
-            if (j->labelWord != 1 && holdsPhoneWord(list, value)) j->labelWord = 1;
+            if (j->labelWord != 1 && holdsPhoneWord(form, list, value)) j->labelWord = 1;
             if (j->labelWord == 1) continue;
             int32_t i = 0, sizes = 0;
             forEachChar(j, [&](ITEM_SEG *, RECG *r) {
@@ -227,6 +237,8 @@ int mergePhoneLabelItems(FLD_ITEM *items, FLD *list) {
     }
     return 0;
 }
+
+extern "C" {
 
 int scanKindUVItems(FLD *list) {
     Cursor c;

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "chn_items.h"
 #include "chn_line_recognition.h"
 #include "chn_reader_script.h"
 #include "chn_rendered_line.h"
+#include "correction/correction_stage.h"
 #include "enomen.h"
 #include "enomen_chn.h"
+#include "enomen_kinds.h"
 #include "platform/text.h"
 
 namespace renderedtest {
@@ -131,6 +134,31 @@ TEST_F(ChnRenderedLines, DashDrawnBetweenDigitsBecomesHyphenMinus) {
             expected[3] = 0xA3AD;
             EXPECT_EQ(field->resultCodes(), expected) << chntest::describeLine(field->line());
         }
+    }
+}
+
+// A name line read by the classifier line recogniser: the only unassigned line, headed by a
+// surname of the generated folder's list, is the name (its item 'A', the surname 'A', the rest
+// 'B').
+TEST_F(ChnRenderedLines, NameLineIsFoundAndSplit) {
+    for (const int32_t px : {42, 64}) {
+        SCOPED_TRACE(px);
+        std::string trace;
+        const auto field = read("张小明", px, false, &trace);
+        if (!field) GTEST_SKIP() << "Noto Sans CJK SC is not installed";
+        ASSERT_EQ(field->resultCodes(), gbCodes("张小明")) << trace;
+        FLD *list = field->fld->Np;  // the field is the list's only one
+        fillRecgKindCodes(list);     // unread kinds become unassigned ('7')
+        FLD_ITEM *items = nullptr;
+        ASSERT_EQ(buildItemList(list, &items), 0);
+        EXPECT_EQ(eng::findPersonName_CHN(items), 0);
+        EXPECT_EQ(items->next->kind, 'A');
+        std::string kinds;
+        const RECG *head = field->line()->Rrp;
+        for (const RECG *r = head->Np; r != head; r = r->Np)
+            kinds += static_cast<char>(kindByte(r));
+        EXPECT_EQ(kinds, "ABB") << trace;
+        freeItemList(&items);
     }
 }
 
