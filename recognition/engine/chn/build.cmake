@@ -13,6 +13,8 @@ set(ENGINE_BUILD_CHN_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/profile)
 set(ENGINE_BUILD_CHN_LEAVE_OUT
     base/layout_build_form_base.cpp
     classifiers/box_reading.cpp
+    imageprep/imageprep_build_form_base.cpp
+    ruledlines/ruled_line_build_form_base.cpp
     segmentation/cut_node.cpp
     segmentation/line_code_set_base.cpp
     segmentation/pair_context_step.cpp
@@ -33,6 +35,7 @@ set(ENGINE_BUILD_CHN_SOURCES
     field_driver_chn.cpp
     field_finishing_chn.cpp
     gb_line_codes.cpp
+    image_prep_chn.cpp
     layout_chn.cpp
     line_recognition_chn.cpp
     line_segmentation_chn.cpp
