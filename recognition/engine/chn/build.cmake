@@ -14,6 +14,7 @@ set(ENGINE_BUILD_CHN_LEAVE_OUT
     base/layout_build_form_base.cpp
     classifiers/box_reading.cpp
     imageprep/imageprep_build_form_base.cpp
+    layout/layout_decision_form_base.cpp
     ruledlines/ruled_line_build_form_base.cpp
     segmentation/cut_node.cpp
     segmentation/line_code_set_base.cpp
@@ -37,6 +38,7 @@ set(ENGINE_BUILD_CHN_SOURCES
     gb_line_codes.cpp
     image_prep_chn.cpp
     layout_chn.cpp
+    layout_decisions_chn.cpp
     line_recognition_chn.cpp
     line_segmentation_chn.cpp
     name_dictionaries.cpp
