@@ -181,6 +181,10 @@ int readSampleFourWays(const CPict *page, const int32_t *box, RECG *recg,
         }
         ClearCPictInfo(&cut);
         cut = turned;
+        // A quarter turn lays the character against the padded edge of the rows (8 x cje
+        // pixels), beyond the width when the rows carry padding: the readers clip a box to the
+        // width, so the width is the rows' whole span.
+        cut.width = cut.cje * 8;
         clearRecgResult(recg);
         eng::turnedSampleRect(k + 1, bw, bh, cut.cje * 8, cut.height, recg->box);
     }

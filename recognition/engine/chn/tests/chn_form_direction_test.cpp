@@ -56,7 +56,7 @@ TEST(ChnFormDirectionOnTheFolder, TurnedCardsAreBroughtUpright) {
         ASSERT_EQ(turn.make(card->get(), turned.get()), 1) << turn.name;
         Pict before;
         ASSERT_EQ(VICopyCPictToCPict(turned.get(), before.get()), 1);
-        EXPECT_EQ(AutoCorrectFormDirection_CHN(turned.get()), 1) << turn.name;
+        EXPECT_EQ(AutoCorrectFormDirection(turned.get()), 1) << turn.name;
         EXPECT_TRUE(samePixels(*turned, *before)) << turn.name << ": the export turned the image";
         int16_t direction = -1;
         EXPECT_EQ(eng::detectFormDirection(turned.get(), &direction), 1) << turn.name;

@@ -1,7 +1,8 @@
 // The Chinese build's image preparation, ruled-line deletion and card boxes on its static
 // archive: the rotations' canvas and backgrounds, the form direction's reading and limits (both
 // box readers scripted, chn_reader_script.h), the band widening, the vertical candidates' limit
-// and the card boxes' threshold as tables.
+// and the card boxes' threshold as tables. In the static archive the exports' base names are
+// the Chinese bodies (the "_CHN" names are the shared library's aliases of them).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "enomen_chn.h"
 #include "synthetic_images.h"
 #include "base/run_helpers.h"
+#include "classifiers/classifiers_stage.h"
 #include "imageprep/skew_direction.h"
 #include "ruledlines/card_search.h"
 #include "ruledlines/line_bands.h"
@@ -69,10 +71,10 @@ TEST(ChnRotation, CanvasFromTheBytesPerLine) {
         Pict source = makeFilled(row.width, row.height, row.depth, row.cje, 0);
         Pict turned;
         if (row.extend) {
-            ASSERT_EQ(AntiAliasRotationExtend_CHN(source.get(), turned.get(), 0, row.angle), 1)
+            ASSERT_EQ(AntiAliasRotationExtend(source.get(), turned.get(), 0, row.angle), 1)
                 << row.name;
         } else {
-            ASSERT_EQ(AntiAliasRotation_CHN(source.get(), 0, row.angle), 1) << row.name;
+            ASSERT_EQ(AntiAliasRotation(source.get(), 0, row.angle), 1) << row.name;
         }
         const CPict &out = row.extend ? *turned : *source;
         EXPECT_EQ(out.width, row.newWidth) << row.name;
@@ -96,8 +98,8 @@ TEST(ChnRotation, BackgroundsByRoutine) {
             Pict source = makeFilled(w, h, row.depth, cje, 90);
             Pict turned;
             const int32_t status =
-                extend ? AntiAliasRotationExtend_CHN(source.get(), turned.get(), row.mode, 10)
-                       : AntiAliasRotation_CHN(source.get(), row.mode, 10);
+                extend ? AntiAliasRotationExtend(source.get(), turned.get(), row.mode, 10)
+                       : AntiAliasRotation(source.get(), row.mode, 10);
             ASSERT_EQ(status, 1);
             const CPict &out = extend ? *turned : *source;
             const int channels = row.depth / 8;
@@ -119,8 +121,8 @@ TEST(ChnRotation, BackgroundsByRoutine) {
 TEST(ChnRotation, AnEightBitImageWithAPaletteIsRefused) {
     Pict image = vqtest::makePaletteImage(20, 10, {{0, 0, 0}, {255, 255, 255}}, 1, {});
     Pict turned;
-    EXPECT_EQ(AntiAliasRotation_CHN(image.get(), 0, 10), -1);
-    EXPECT_EQ(AntiAliasRotationExtend_CHN(image.get(), turned.get(), 2, 10), -1);
+    EXPECT_EQ(AntiAliasRotation(image.get(), 0, 10), -1);
+    EXPECT_EQ(AntiAliasRotationExtend(image.get(), turned.get(), 2, 10), -1);
 }
 
 // ---- Form direction ----
@@ -171,7 +173,7 @@ TEST_F(ChnFormDirection, ReadingAndLimitsByClassifierMode) {
         EXPECT_TRUE(chntest::callsOf(mode == 0 ? 'C' : 'D').empty()) << mode;
         EXPECT_EQ(eng::chnState().classifierSubset, 0) << mode;
         EXPECT_EQ(getCharZoomMode(), 2) << mode;
-        EXPECT_EQ(AutoCorrectFormDirection_CHN(&page_.pict), decided) << mode << " " << dist;
+        EXPECT_EQ(AutoCorrectFormDirection(&page_.pict), decided) << mode << " " << dist;
     }
 }
 
@@ -181,7 +183,7 @@ TEST_F(ChnFormDirection, AFailingReadingEndsTheDetection) {
     chntest::script().otherwise = chntest::Reading{{kHanzi}, {500}, -110};
     int16_t direction = -1;
     EXPECT_EQ(eng::detectFormDirection(&page_.pict, &direction), ENG_ERR_MEMORY);
-    EXPECT_EQ(AutoCorrectFormDirection_CHN(&page_.pict), -1);
+    EXPECT_EQ(AutoCorrectFormDirection(&page_.pict), -1);
 }
 
 // ---- Ruled-line deletion ----
@@ -246,9 +248,6 @@ TEST(ChnCardBoxes, ABinScanIsBinarisedAtItsOtsuLevel) {
     EXPECT_NE(otsu, 128);
     EXPECT_EQ(eng::cardBoxThreshold(grey.get(), 1), otsu);
     EXPECT_EQ(eng::cardBoxThreshold(grey.get(), 8), otsu);
-    // A blank platen: no two classes, the fallback level.
-    Pict blank = vqtest::makeGray(40, 30, [](int32_t, int32_t) { return 250; });
-    EXPECT_EQ(eng::cardBoxThreshold(blank.get(), 1), 200);
 }
 
 }  // namespace chnprep

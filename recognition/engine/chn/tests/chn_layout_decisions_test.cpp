@@ -17,6 +17,8 @@
 #include "enomen.h"
 #include "enomen_chn.h"
 #include "test_lists.h"
+#include "classifiers/classifiers_stage.h"
+#include "layout/layout_decision_form.h"
 #include "layout/layout_stage.h"
 #include "layout/rerecog_stage.h"
 #include "layout/table_steps.h"
@@ -164,7 +166,8 @@ TEST_F(ChnLayoutDecisions, LatinRegionsInGbCodes) {
             chntest::resetScript();
             chntest::script().otherwise = row.reading;
             EXPECT_EQ(isLatinTextRegion(&ctx_), row.latin) << row.name << ", mode " << mode;
-            EXPECT_EQ(detectLatinScript(&ctx_), row.latin) << row.name << ", mode " << mode;
+            EXPECT_EQ(eng::detectLatinScriptAs(eng::layoutDecisionForm(), &ctx_), row.latin)
+                << row.name << ", mode " << mode;
             EXPECT_EQ(chntest::callsOf(mode == 0 ? 'D' : 'C').size(), 12u) << row.name;
             EXPECT_TRUE(chntest::callsOf(mode == 0 ? 'C' : 'D').empty()) << row.name;
         }
@@ -179,8 +182,8 @@ TEST_F(ChnLayoutDecisions, SplitReadingSetUpAndStatus) {
     // Two rows of two small characters.
     COMP_BOX *lines = nullptr;
     const std::vector<enginetest::TreeRow> rows = {
-        enginetest::groupOf({{{100, 100, 119, 119}}, {{124, 100, 143, 119}}}),
-        enginetest::groupOf({{{100, 124, 119, 143}}, {{124, 124, 143, 143}}}),
+        enginetest::groupOf({{{100, 100, 119, 119}, {}}, {{124, 100, 143, 119}, {}}}),
+        enginetest::groupOf({{{100, 124, 119, 143}, {}}, {{124, 124, 143, 143}, {}}}),
     };
     ASSERT_TRUE(enginetest::addTrees(&lines, rows));
     for (const auto &r : rows) {
@@ -214,7 +217,7 @@ TEST_F(ChnLayoutDecisions, SplitReadingSetUpAndStatus) {
 // limits decide.
 TEST_F(ChnLayoutDecisions, SampleCheckReading) {
     std::vector<enginetest::TreeRow> members;
-    for (int i = 0; i < 40; ++i) members.push_back({{20 + 12 * (i % 40), 50, 29 + 12 * (i % 40), 59}});
+    for (int i = 0; i < 40; ++i) members.push_back({{20 + 12 * i, 50, 29 + 12 * i, 59}, {}});
     ASSERT_TRUE(enginetest::addTrees(&ctx_.compList, {enginetest::groupOf(members)}));
     ctx_.charW = ctx_.charH = 10;
     ctx_.fmode.charKind = 7;
@@ -241,9 +244,9 @@ TEST_F(ChnLayoutDecisions, SampleCheckReading) {
 // A vertical group whose columns arrive unsorted is merged in top order (the upper column's
 // members first) and left sorted by right edge descending.
 TEST_F(ChnLayoutDecisions, StackedColumnsMergeInTopOrder) {
-    const enginetest::TreeRow lower = enginetest::groupOf({{{300, 160, 339, 199}}});
-    const enginetest::TreeRow left = enginetest::groupOf({{{200, 100, 239, 139}}});
-    const enginetest::TreeRow upper = enginetest::groupOf({{{302, 100, 341, 139}}});
+    const enginetest::TreeRow lower = enginetest::groupOf({{{300, 160, 339, 199}, {}}});
+    const enginetest::TreeRow left = enginetest::groupOf({{{200, 100, 239, 139}, {}}});
+    const enginetest::TreeRow upper = enginetest::groupOf({{{302, 100, 341, 139}, {}}});
     COMP_BOX *blocks = nullptr;
     ASSERT_TRUE(enginetest::addTrees(&blocks, {enginetest::groupOf({lower, left, upper})}));
     COMP_BOX *block = blocks->next;
