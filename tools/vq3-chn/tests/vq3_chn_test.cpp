@@ -211,11 +211,9 @@ TEST(Vq3Chn, CardsOnAPlatenScan) {
     };
     for (const Row &row : {Row{"white", true, false}, Row{"dark", false, false},
                            Row{"dark, 1 bit", false, true}}) {
-        vqtest::PlatenLayout layout;
-        layout.width = 2400;
-        layout.height = 1900;
+        vqtest::PlatenLayout layout;  // A4 at 300 dpi
         layout.whiteBackground = row.white;
-        layout.cards = {{91, 55, 650, 500, 10}, {91, 55, 1750, 520, -7}, {55, 91, 1200, 1350, 4}};
+        layout.cards = {{91, 55, 700, 600, 10}, {91, 55, 1800, 1500, -7}, {55, 91, 900, 2600, 4}};
         vqtest::PlatenScan scan = vqtest::composePlatenScan(layout);
         vqtest::Pict bits;
         CPict *image = scan.image.get();

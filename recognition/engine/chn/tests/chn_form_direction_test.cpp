@@ -10,6 +10,7 @@
 
 #include "chn_card_page.h"
 #include "chn_reader_script.h"
+#include "cjk_classifier.h"
 #include "enomen.h"
 #include "enomen_chn.h"
 #include "base/bits_stage.h"
@@ -38,6 +39,8 @@ TEST(ChnFormDirectionOnTheFolder, TurnedCardsAreBroughtUpright) {
     std::optional<Pict> card = chntest::renderChineseCard();
     if (!card) GTEST_SKIP() << "Noto Sans CJK SC is not installed";
     chntest::resetScript();
+    // The folder's own GB set, not one an earlier test of the program loaded.
+    eng::resetClassifierSetForTests();
     const std::string path = folder.string() + "/";
     ASSERT_EQ(InitRecgLibrary_CHN(path.c_str()), 1);
     struct Turn {
@@ -68,6 +71,7 @@ TEST(ChnFormDirectionOnTheFolder, TurnedCardsAreBroughtUpright) {
         EXPECT_TRUE(samePixels(*turned, **card)) << turn.name;
     }
     TerminateRecgLibrary_CHN();
+    eng::resetClassifierSetForTests();
 }
 
 }  // namespace chndirection
