@@ -1,6 +1,7 @@
 // The form direction of a Chinese card read by the build's CJK classifier on the generated
 // folder (build*/data/dicgen-ci_CHN): the card turned by a quarter, a half and three quarters
 // is found turned and brought upright; the export answers 1 and leaves the image as it was.
+// The card is rendered in Noto Sans CJK SC, a face the folder is trained on (in-sample).
 #include <gtest/gtest.h>
 
 #include <filesystem>
