@@ -14,6 +14,7 @@
 #include "chn_reader_script.h"
 #include "chn_rendered_line.h"
 #include "chn_stage.h"
+#include "common_boxes.h"
 #include "enomen.h"
 #include "enomen_chn.h"
 #include "test_lists.h"
@@ -22,6 +23,9 @@
 #include "layout/layout_stage.h"
 #include "layout/rerecog_stage.h"
 #include "layout/table_steps.h"
+#ifdef VQ_FAULT_INJECTION
+#include "fault_runs.h"
+#endif
 
 namespace {
 
@@ -264,6 +268,28 @@ TEST_F(ChnLayoutDecisions, StackedColumnsMergeInTopOrder) {
     freeBoxList(&empty);
     freeBoxList(&blocks);
 }
+
+#ifdef VQ_FAULT_INJECTION
+// A sort that runs out of memory ends the merge with -111.
+TEST_F(ChnLayoutDecisions, StackedColumnsSortOutOfMemory) {
+    COMP_BOX *blocks = nullptr;
+    ASSERT_TRUE(enginetest::addTrees(
+        &blocks, {enginetest::groupOf({enginetest::groupOf({{{300, 160, 339, 199}, {}}}),
+                                       enginetest::groupOf({{{200, 100, 239, 139}, {}}}),
+                                       enginetest::groupOf({{{302, 100, 341, 139}, {}}})})}));
+    int refusals = 0;
+    const int16_t status = vqtest::runUntilNoRefusal(
+        40, 1, [&] { return static_cast<int16_t>(mergeStackedMembersV(blocks->next)); },
+        [&](int16_t s, long n) {
+            ++refusals;
+            EXPECT_EQ(s, ENG_ERR_MEMORY) << "refusal " << n;
+        });
+    EXPECT_EQ(status, 1);
+    EXPECT_GT(refusals, 0);
+    EXPECT_EQ(countBoxList(blocks->next->memberList), 2);
+    freeBoxList(&blocks);
+}
+#endif
 
 // 、。，． are class 2, a digit among the candidates class 1; a separator followed by three
 // digits becomes ，, one followed by fewer digits that end the run ．.
