@@ -105,10 +105,7 @@ protected:
     void squares() {
         for (int i = 0; i < 6; ++i) {
             const int l = 40 + i * 80, t = 100;
-            page_.fill(l, t, l + 39, t + 3);
-            page_.fill(l, t + 36, l + 39, t + 39);
-            page_.fill(l, t, l + 3, t + 39);
-            page_.fill(l + 36, t, l + 39, t + 39);
+            page_.hollowSquare(l, t);
             enginetest::addBox(&ctx_.compList, {l, t, l + 39, t + 39, -1, 0, 300});
         }
     }
@@ -344,12 +341,7 @@ TEST_F(ChnLayoutDecisions, BracketDelimiters) {
         {"a Shift_JIS parenthesis", 0x8169, 100, false},
     };
     // Two characters between the brackets: hollow squares where their records stand.
-    for (const int l : {140, 220}) {
-        page_.fill(l, 50, l + 30, 53);
-        page_.fill(l, 77, l + 30, 80);
-        page_.fill(l, 50, l + 3, 80);
-        page_.fill(l + 27, 50, l + 30, 80);
-    }
+    for (const int l : {140, 220}) page_.hollowSquare(l, 50, 31);
     for (const Row &row : rows) {
         FLD *fields = nullptr;
         FLD *field = enginetest::addFld(&fields, 50, 40, 400, 90);
