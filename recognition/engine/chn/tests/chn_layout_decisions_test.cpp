@@ -19,6 +19,7 @@
 #include "enomen_chn.h"
 #include "test_lists.h"
 #include "classifiers/classifiers_stage.h"
+#include "layout/block_steps.h"
 #include "layout/layout_decision_form.h"
 #include "layout/layout_stage.h"
 #include "layout/rerecog_stage.h"
@@ -233,6 +234,32 @@ TEST_F(ChnLayoutDecisions, SampleCheckReading) {
             EXPECT_EQ(confirmTextBlockBySampleRecognition(&answer, &ctx_, &page_.pict, rect), 1);
             EXPECT_EQ(answer, cls) << mode << " " << dist;
             EXPECT_EQ(chntest::callsOf(mode == 0 ? 'D' : 'C').size(), 31u) << mode;
+            if (mode == 0) {
+                EXPECT_EQ(eng::requestedCharKindSet(), 7);
+            } else {
+                EXPECT_EQ(eng::chnState().classifierSubset, 0);
+            }
+        }
+    }
+}
+
+// A lone square box is read like the samples (subset 0 with the classifier, the field's kind
+// set on the dictionary path) and its line deleted when it reads over 1700.
+TEST_F(ChnLayoutDecisions, LoneBoxesReadByMode) {
+    ctx_.fmode.charKind = 7;
+    for (const int32_t mode : {100, 0}) {
+        ASSERT_EQ(eng::setClassifierMode(mode), 1);
+        for (const auto &[dist, kept] : {std::pair{1800, false}, std::pair{1600, true}}) {
+            freeBoxList(&ctx_.compList);
+            ASSERT_TRUE(enginetest::addTrees(
+                &ctx_.compList, {enginetest::groupOf({enginetest::groupOf({{{50, 50, 89, 89}, {}}}),
+                                                      enginetest::groupOf({{{50, 150, 69, 239}, {}}})})}));
+            eng::setClassifierSubset(3);
+            chntest::resetScript();
+            chntest::script().otherwise = chntest::Reading{{kHanzi}, {static_cast<int16_t>(dist)}};
+            EXPECT_EQ(verifyIsolatedCharsByRecognition(&ctx_), 1);
+            EXPECT_EQ(countBoxList(ctx_.compList->next->memberList), kept ? 2 : 1) << mode << " " << dist;
+            EXPECT_EQ(chntest::callsOf(mode == 0 ? 'D' : 'C').size(), 1u) << mode;
             if (mode == 0) {
                 EXPECT_EQ(eng::requestedCharKindSet(), 7);
             } else {
