@@ -284,8 +284,7 @@ int runRotate(int argc, char **argv) {
     CPict &out = extend ? turned.pict : source.pict;
     std::printf("%s: %d\n", name, status);
     if (status != 1) return 1;
-    std::printf("%d x %d, %d bits, %d bytes per line\n", out.width, out.height, out.depth,
-                out.cje);
+    std::printf("%d x %d, %d bits, %d bytes per line\n", out.width, out.height, out.depth, out.cje);
     std::string path = argv[3];
     out.filename = path.data();
     out.format = imageFormatOfName(path, out.format);

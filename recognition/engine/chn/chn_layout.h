@@ -36,8 +36,8 @@ int isLatinTextRegion(LayoutContext *ctx);
 int isSplitRecognitionBetter_CHN(const COMP_BOX *lines, CPict *page);
 /* classifyRegionBySampleRecognition with the Chinese set-up (subset 0 with a classifier mode):
  * 1 with *regionClass 100 or 101; -111. */
-int confirmTextBlockBySampleRecognition(int16_t *regionClass, const LayoutContext *ctx,
-                                        CPict *page, const int32_t *rect);
+int confirmTextBlockBySampleRecognition(int16_t *regionClass, const LayoutContext *ctx, CPict *page,
+                                        const int32_t *rect);
 /* joinSameRowLinesV with the columns sorted by top before and by right edge after: 1; -111. */
 int mergeStackedMembersV(COMP_BOX *block);
 

@@ -81,8 +81,8 @@ int isSplitRecognitionBetter_CHN(const COMP_BOX *lines, CPict *page) {
     return eng::charsRecogniseApartAs(kChnLayoutDecisions, lines, page);
 }
 
-int confirmTextBlockBySampleRecognition(int16_t *regionClass, const LayoutContext *ctx,
-                                        CPict *page, const int32_t *rect) {
+int confirmTextBlockBySampleRecognition(int16_t *regionClass, const LayoutContext *ctx, CPict *page,
+                                        const int32_t *rect) {
     return eng::classifyRegionBySampleRecognitionAs(kChnLayoutDecisions, regionClass, ctx, page,
                                                     rect);
 }

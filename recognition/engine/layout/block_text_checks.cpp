@@ -50,7 +50,8 @@ int rejectsLoneBox(bool *reject, const LayoutContext *ctx, const COMP_BOX *l) {
     for (int i = 0; i < 4; ++i) recg.box[i] = l->box[i];
     const fmode &mode = ctx->fmode;
     setLineRecgMode(mode.modeFlagB); /* lineRecgMode */
-    int status = classifierStatus(eng::layoutDecisionForm().prepareBoxReading(mode.charKind, false));
+    int status =
+        classifierStatus(eng::layoutDecisionForm().prepareBoxReading(mode.charKind, false));
     if (status == ENG_OK) {
         status = classifierStatus(isLatinLayout(mode) ? recogCharBoxEng(ctx->pict, &recg, nullptr)
                                                       : recogCharBox(ctx->pict, &recg, nullptr, 3));

@@ -51,8 +51,7 @@ const LayoutDecisionForm &layoutDecisionForm();
 int detectLatinScriptAs(const LayoutDecisionForm &form, LayoutContext *ctx);
 int charsRecogniseApartAs(const LayoutDecisionForm &form, const COMP_BOX *lines, CPict *page);
 int classifyRegionBySampleRecognitionAs(const LayoutDecisionForm &form, int16_t *regionClass,
-                                        const LayoutContext *ctx, CPict *page,
-                                        const int32_t *rect);
+                                        const LayoutContext *ctx, CPict *page, const int32_t *rect);
 int joinSameRowLinesVAs(const LayoutDecisionForm &form, COMP_BOX *block);
 
 }  // namespace eng

@@ -156,9 +156,9 @@ int classifyRegionBySampleRecognition(int16_t *regionClass, const LayoutContext 
                                                     page, rect);
 }
 
-int eng::classifyRegionBySampleRecognitionAs(const LayoutDecisionForm &form,
-                                             int16_t *regionClass, const LayoutContext *ctx,
-                                             CPict *page, const int32_t *rect) {
+int eng::classifyRegionBySampleRecognitionAs(const LayoutDecisionForm &form, int16_t *regionClass,
+                                             const LayoutContext *ctx, CPict *page,
+                                             const int32_t *rect) {
     if (regionClass == nullptr || ctx == nullptr || rect == nullptr) return ENG_ERR_PARAM;
     *regionClass = kPictureClass;
     const COMP_BOX *lines = ctx->compList;

@@ -433,8 +433,7 @@ int charsRecogniseApart(const COMP_BOX *lines, CPict *page) {
     return eng::charsRecogniseApartAs(eng::layoutDecisionForm(), lines, page);
 }
 
-int eng::charsRecogniseApartAs(const LayoutDecisionForm &form, const COMP_BOX *lines,
-                               CPict *page) {
+int eng::charsRecogniseApartAs(const LayoutDecisionForm &form, const COMP_BOX *lines, CPict *page) {
     int status = form.prepareBoxReading(20, true);
     if (status <= 0) return status;
     if (lines == nullptr || page == nullptr) return 0;

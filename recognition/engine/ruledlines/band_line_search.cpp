@@ -58,8 +58,7 @@ void dropOffLine(RunCompStruct *ctx, int32_t t, int32_t xa, int32_t ya, int32_t 
     eng::deleteLineCandsIf(ctx, [&](const LINE_CAND *c) {
         double r0 = 0, r1 = 0;
         lineResidualsAtPoints(&r0, &r1, c->startX, c->startY, c->endX, c->endY, xa, ya, xb, yb);
-        const double limit =
-            longLimit2t && c->endX - c->startX > 2 * ctx->refLength ? 2.0 * t : t;
+        const double limit = longLimit2t && c->endX - c->startX > 2 * ctx->refLength ? 2.0 * t : t;
         return std::fabs(r0) + std::fabs(r1) >= limit ? static_cast<int>(RUN_FREE) : -1;
     });
 }
@@ -117,8 +116,8 @@ void dropHLineCandsOffLine(RunCompStruct *ctx, int32_t tolerance, int16_t x0, in
 void dropVLineCandsOffLine(RunCompStruct *ctx, int32_t tolerance, int16_t x0, int16_t y0,
                            int16_t x1, int16_t y1) {
     const int32_t w = ctx->imageWidth;
-    dropOffLine(ctx, tolerance, static_cast<int16_t>(w - y1), x1, static_cast<int16_t>(w - y0),
-                x0, !eng::ruledLineBuildForm().oneVLineLimit);
+    dropOffLine(ctx, tolerance, static_cast<int16_t>(w - y1), x1, static_cast<int16_t>(w - y0), x0,
+                !eng::ruledLineBuildForm().oneVLineLimit);
 }
 
 /*

@@ -157,7 +157,9 @@ TEST(Vq3Chn, RotateWithTheChineseExports) {
         uint8_t corner;
     };
     const std::vector<Row> rows = {
-        {{"--bicubic", "--extend"}, "AntiAliasRotationExtend_CHN: 1\n35 x 25, 8 bits, 36 bytes per line\n", 0},
+        {{"--bicubic", "--extend"},
+         "AntiAliasRotationExtend_CHN: 1\n35 x 25, 8 bits, 36 bytes per line\n",
+         0},
         {{}, "AntiAliasRotation_CHN: 1\n30 x 20, 8 bits, 32 bytes per line\n", 255},
     };
     for (const Row &row : rows) {
@@ -174,8 +176,8 @@ TEST(Vq3Chn, RotateWithTheChineseExports) {
         EXPECT_EQ(turned.row(0)[0], row.corner) << run.output;
     }
     EXPECT_EQ(runTool(VQ3_CHN_PROGRAM, {"rotate", in, out, "ten"}).status, 2);
-    EXPECT_EQ(runTool(VQ3_CHN_PROGRAM, {"rotate", in, out, "10", "--bicubic", "--optimized"}).status,
-              2);
+    EXPECT_EQ(
+        runTool(VQ3_CHN_PROGRAM, {"rotate", in, out, "10", "--bicubic", "--optimized"}).status, 2);
 }
 
 // direction: a Chinese card turned by half reads as turned on the generated folder: 1, and the
@@ -209,8 +211,8 @@ TEST(Vq3Chn, CardsOnAPlatenScan) {
         const char *name;
         bool white, bits;
     };
-    for (const Row &row : {Row{"white", true, false}, Row{"dark", false, false},
-                           Row{"dark, 1 bit", false, true}}) {
+    for (const Row &row :
+         {Row{"white", true, false}, Row{"dark", false, false}, Row{"dark, 1 bit", false, true}}) {
         vqtest::PlatenLayout layout;  // A4 at 300 dpi
         layout.whiteBackground = row.white;
         layout.cards = {{91, 55, 700, 600, 10}, {91, 55, 1800, 1500, -7}, {55, 91, 900, 2600, 4}};
@@ -230,9 +232,8 @@ TEST(Vq3Chn, CardsOnAPlatenScan) {
         while (std::getline(lines, line)) {
             int n = 0;
             int x[4], y[4];
-            if (std::sscanf(line.c_str(),
-                            "card %d: corners (%d, %d) (%d, %d) (%d, %d) (%d, %d)", &n, &x[0],
-                            &y[0], &x[1], &y[1], &x[2], &y[2], &x[3], &y[3]) == 9) {
+            if (std::sscanf(line.c_str(), "card %d: corners (%d, %d) (%d, %d) (%d, %d) (%d, %d)",
+                            &n, &x[0], &y[0], &x[1], &y[1], &x[2], &y[2], &x[3], &y[3]) == 9) {
                 found.push_back({});
                 for (int k = 0; k < 4; ++k) {
                     found.back().push_back(x[k]);

@@ -33,7 +33,8 @@ inline std::optional<vqtest::Pict> renderChineseCard() {
         for (int32_t y = 0; y < bitmap->height && top + y < card->height; ++y) {
             for (int32_t x = 0; x < bitmap->width && 100 + x < card->width; ++x) {
                 if (bitmap->at(x, y))
-                    card.row(top + y)[(100 + x) / 8] |= static_cast<unsigned char>(0x80 >> (100 + x) % 8);
+                    card.row(top + y)[(100 + x) / 8] |=
+                        static_cast<unsigned char>(0x80 >> (100 + x) % 8);
             }
         }
         top += bitmap->height + px;

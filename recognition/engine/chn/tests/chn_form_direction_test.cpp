@@ -66,8 +66,7 @@ TEST(ChnFormDirectionOnTheFolder, TurnedCardsAreBroughtUpright) {
         EXPECT_EQ(eng::detectFormDirection(turned.get(), &direction), 1) << turn.name;
         EXPECT_EQ(direction, turn.direction) << turn.name;
         // The base step's correction brings the card upright.
-        EXPECT_EQ(eng::formDirectionCore(turned.get(), 1, &direction),
-                  turn.direction == 0 ? 1 : 2)
+        EXPECT_EQ(eng::formDirectionCore(turned.get(), 1, &direction), turn.direction == 0 ? 1 : 2)
             << turn.name;
         EXPECT_TRUE(samePixels(*turned, **card)) << turn.name;
     }

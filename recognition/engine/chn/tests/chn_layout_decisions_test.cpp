@@ -69,8 +69,8 @@ extern "C" int __wrap_recogFldList(FLD *list, CPict *page, CellStruct *cells, in
 
 namespace chnlayout {
 
-using enginetest::BoxRow;
 using enginetest::boxesOf;
+using enginetest::BoxRow;
 
 constexpr uint16_t kHanzi = 0xB9FA;
 
@@ -189,7 +189,8 @@ TEST_F(ChnLayoutDecisions, SplitReadingSetUpAndStatus) {
     };
     ASSERT_TRUE(enginetest::addTrees(&lines, rows));
     for (const auto &r : rows) {
-        for (const auto &m : r.members) page_.fill(m.box.left, m.box.top, m.box.right, m.box.bottom);
+        for (const auto &m : r.members)
+            page_.fill(m.box.left, m.box.top, m.box.right, m.box.bottom);
     }
     const chntest::Box whole = {100, 100, 143, 143};
     for (const int32_t mode : {0, 100}) {
@@ -252,13 +253,15 @@ TEST_F(ChnLayoutDecisions, LoneBoxesReadByMode) {
         for (const auto &[dist, kept] : {std::pair{1800, false}, std::pair{1600, true}}) {
             freeBoxList(&ctx_.compList);
             ASSERT_TRUE(enginetest::addTrees(
-                &ctx_.compList, {enginetest::groupOf({enginetest::groupOf({{{50, 50, 89, 89}, {}}}),
-                                                      enginetest::groupOf({{{50, 150, 69, 239}, {}}})})}));
+                &ctx_.compList,
+                {enginetest::groupOf({enginetest::groupOf({{{50, 50, 89, 89}, {}}}),
+                                      enginetest::groupOf({{{50, 150, 69, 239}, {}}})})}));
             eng::setClassifierSubset(3);
             chntest::resetScript();
             chntest::script().otherwise = chntest::Reading{{kHanzi}, {static_cast<int16_t>(dist)}};
             EXPECT_EQ(verifyIsolatedCharsByRecognition(&ctx_), 1);
-            EXPECT_EQ(countBoxList(ctx_.compList->next->memberList), kept ? 2 : 1) << mode << " " << dist;
+            EXPECT_EQ(countBoxList(ctx_.compList->next->memberList), kept ? 2 : 1)
+                << mode << " " << dist;
             EXPECT_EQ(chntest::callsOf(mode == 0 ? 'D' : 'C').size(), 1u) << mode;
             if (mode == 0) {
                 EXPECT_EQ(eng::requestedCharKindSet(), 7);
@@ -319,7 +322,7 @@ TEST_F(ChnLayoutDecisions, StackedColumnsSortOutOfMemory) {
 // digits becomes ，, one followed by fewer digits that end the run ．.
 TEST_F(ChnLayoutDecisions, NumberPunctuationInGbCodes) {
     const std::vector<std::pair<std::vector<uint16_t>, int>> classes = {
-        {{0xA1A2}, 2}, {{0xA1A3}, 2}, {{0xA3AC}, 2}, {{0xA3AE}, 2},
+        {{0xA1A2}, 2},         {{0xA1A3}, 2}, {{0xA3AC}, 2}, {{0xA3AE}, 2},
         {{kHanzi, 0xA3B5}, 1}, {{0xA3B0}, 1}, {{0x8143}, 0}, {{kHanzi}, 0}};
     for (const auto &[codes, cls] : classes) {
         RECG r{};
@@ -332,8 +335,8 @@ TEST_F(ChnLayoutDecisions, NumberPunctuationInGbCodes) {
         uint16_t separator;  // the first separator's first code afterwards
     };
     const std::vector<Run> runs = {
-        {{0xA3B1, 0xA3B2, 0xA1A3, 0xA3B3, 0xA3B4, 0xA3B5}, 0xA3AC},          // 12。345
-        {{0xA3B1, 0xA3B2, 0xA1A2, 0xA3B5}, 0xA3AE},                          // 12、5
+        {{0xA3B1, 0xA3B2, 0xA1A3, 0xA3B3, 0xA3B4, 0xA3B5}, 0xA3AC},                  // 12。345
+        {{0xA3B1, 0xA3B2, 0xA1A2, 0xA3B5}, 0xA3AE},                                  // 12、5
         {{0xA3B1, 0xA1A2, 0xA3B2, 0xA3B3, 0xA1A2, 0xA3B4, 0xA3B5, 0xA3B6}, 0xA1A2},  // 1、23、456
     };
     for (const Run &run : runs) {
