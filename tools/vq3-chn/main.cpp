@@ -19,8 +19,25 @@
  *                              each line is followed by its characters, one a line:
  *                              "  C kind K step S repl 0xXXXX R" (the item kind code, the step
  *                              byte, the replacement code and its character, "-" for none)
+ *   vq3-chn rotate IN OUT ANGLE [--bicubic | --optimized] [--extend]
+ *                              loads IN as stored (1, 8 or 24 bits; grey palette as grey),
+ *                              turns it by ANGLE degrees with the Chinese rotation exports
+ *                              (AntiAliasRotation_CHN in place, mode 2 with --bicubic;
+ *                              --optimized the Optimized form; --extend onto the canvas that
+ *                              holds the whole turn, the Extend forms), prints the status and
+ *                              the new image's width, height and bytes per line, saves OUT
+ *   vq3-chn direction DATADIR_CHN IMAGE
+ *                              starts the build, loads IMAGE as black and white and prints
+ *                              the result of AutoCorrectFormDirection_CHN: 1 a direction was
+ *                              decided, 0 none (the export neither turns the image nor hands
+ *                              the direction back)
+ *   vq3-chn cards IMAGE [--division]
+ *                              the cards on the platen scan IMAGE (loaded as stored) by
+ *                              extractNameCardBoxesByTrackingAndDivision_CHN: its status, then
+ *                              each card's corners and edge angles
  *
- * Exit status: 0 when every step answered 1, 1 otherwise, 2 for a usage error.
+ * Exit status: 0 when every step answered 1 (direction: also 0, undecided), 1 otherwise, 2 for
+ * a usage error.
  */
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +45,7 @@
 #include <string>
 
 #include "card_page.h"
+#include "card_positions.h"
 #include "enomen_chn.h"
 #include "enomen_kinds.h"
 #include "platform/text.h"
@@ -39,7 +57,10 @@ int usage() {
                  "usage: vq3-chn init DATADIR_CHN\n"
                  "       vq3-chn char DATADIR_CHN IMAGE LEFT TOP RIGHT BOTTOM\n"
                  "       vq3-chn card DATADIR_CHN IMAGE [--lang -1|1] [--big5] [--rotate] "
-                 "[--kinds]\n");
+                 "[--kinds]\n"
+                 "       vq3-chn rotate IN OUT ANGLE [--bicubic | --optimized] [--extend]\n"
+                 "       vq3-chn direction DATADIR_CHN IMAGE\n"
+                 "       vq3-chn cards IMAGE [--division]\n");
     return 2;
 }
 
@@ -233,11 +254,107 @@ int runCard(int argc, char **argv) {
     return ok ? 0 : 1;
 }
 
+// A pict released on leaving scope (the file name is never the pict's own).
+struct OwnedImage {
+    CPict pict;
+    OwnedImage() { InitCPictInfo(&pict); }
+    ~OwnedImage() {
+        pict.filename = nullptr;
+        ClearCPictInfo(&pict);
+    }
+    OwnedImage(const OwnedImage &) = delete;
+    OwnedImage &operator=(const OwnedImage &) = delete;
+};
+
+int runRotate(int argc, char **argv) {
+    char *end = nullptr;
+    const double angle = std::strtod(argv[4], &end);
+    if (end == argv[4] || *end != '\0') return usage();
+    bool bicubic = false, optimized = false, extend = false;
+    for (int a = 5; a < argc; ++a) {
+        if (std::strcmp(argv[a], "--bicubic") == 0) {
+            bicubic = true;
+        } else if (std::strcmp(argv[a], "--optimized") == 0) {
+            optimized = true;
+        } else if (std::strcmp(argv[a], "--extend") == 0) {
+            extend = true;
+        } else {
+            return usage();
+        }
+    }
+    if (bicubic && optimized) return usage();
+    OwnedImage source, turned;
+    if (!loadScanAsStored(&source.pict, argv[2], "vq3-chn")) return 1;
+    const int16_t mode = bicubic ? 2 : 0;
+    int32_t status = 0;
+    const char *name = nullptr;
+    if (extend && optimized) {
+        name = "AntiAliasRotationOptimizedExtend_CHN";
+        status = AntiAliasRotationOptimizedExtend_CHN(&source.pict, &turned.pict, angle);
+    } else if (extend) {
+        name = "AntiAliasRotationExtend_CHN";
+        status = AntiAliasRotationExtend_CHN(&source.pict, &turned.pict, mode, angle);
+    } else if (optimized) {
+        name = "AntiAliasRotationOptimized_CHN";
+        status = AntiAliasRotationOptimized_CHN(&source.pict, angle);
+    } else {
+        name = "AntiAliasRotation_CHN";
+        status = AntiAliasRotation_CHN(&source.pict, mode, angle);
+    }
+    CPict &out = extend ? turned.pict : source.pict;
+    std::printf("%s: %d\n", name, status);
+    if (status != 1) return 1;
+    std::printf("%d x %d, %d bits, %d bytes per line\n", out.width, out.height, out.depth, out.cje);
+    std::string path = argv[3];
+    out.filename = path.data();
+    out.format = imageFormatOfName(path, out.format);
+    const int16_t saved = SaveImageFileProc(&out);
+    out.filename = nullptr;
+    if (saved != VI_OK) {
+        std::fprintf(stderr, "vq3-chn: %s: save status %d\n", argv[3], saved);
+        return 1;
+    }
+    return 0;
+}
+
+int runDirection(char **argv) {
+    CardPage page("vq3-chn");
+    if (!page.load(argv[3])) return 1;
+    if (start(argv[2]) != 1) {
+        TerminateRecgLibrary_CHN();
+        return 1;
+    }
+    const int status = AutoCorrectFormDirection_CHN(page.get());
+    std::printf("AutoCorrectFormDirection_CHN: %d\n", status);
+    TerminateRecgLibrary_CHN();
+    return status == 1 || status == 0 ? 0 : 1;
+}
+
+int runCards(int argc, char **argv) {
+    bool division = false;
+    for (int a = 3; a < argc; ++a) {
+        if (std::strcmp(argv[a], "--division") != 0) return usage();
+        division = true;
+    }
+    OwnedImage scan;
+    if (!loadScanAsStored(&scan.pict, argv[2], "vq3-chn")) return 1;
+    CARD_POSITION positions{};
+    const int found =
+        extractNameCardBoxesByTrackingAndDivision_CHN(&scan.pict, &positions, division ? 1 : 0);
+    std::printf("extractNameCardBoxesByTrackingAndDivision_CHN: %d\n", found);
+    if (found < 0) return 1;
+    printCardPositions(positions);
+    return found == 1 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc >= 4 && std::strcmp(argv[1], "card") == 0) return runCard(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "init") == 0) return runInit(argv[2]);
     if (argc == 8 && std::strcmp(argv[1], "char") == 0) return runChar(argv);
+    if (argc >= 5 && std::strcmp(argv[1], "rotate") == 0) return runRotate(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "direction") == 0) return runDirection(argv);
+    if (argc >= 3 && std::strcmp(argv[1], "cards") == 0) return runCards(argc, argv);
     return usage();
 }

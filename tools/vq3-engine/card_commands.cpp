@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "card_positions.h"
 #include "enomen.h"
 
 namespace {
@@ -45,16 +46,6 @@ int16_t formatOfExtension(const std::string &path, int16_t fallback) {
     if (ext == "jpg" || ext == "jpeg" || ext == "JPG" || ext == "JPEG") return VI_FORMAT_JPEG;
     if (ext == "tif" || ext == "tiff" || ext == "TIF" || ext == "TIFF") return VI_FORMAT_TIFF;
     return fallback;
-}
-
-void printPositions(const CARD_POSITION &p) {
-    std::printf("cards: %d\n", p.count);
-    for (int i = 0; i < p.count; ++i) {
-        std::printf("card %d: corners", i + 1);
-        for (int k = 0; k < 4; ++k) std::printf(" (%d, %d)", p.x[k][i], p.y[k][i]);
-        std::printf(" angles %.1f %.1f %.1f %.1f\n", p.angle[0][i], p.angle[1][i], p.angle[2][i],
-                    p.angle[3][i]);
-    }
 }
 
 // A 24-bit copy of the scan with the card outlines, saved as out.
@@ -123,26 +114,13 @@ int runCards(int argc, char **argv) {
     if (optimized && moded) return cardUsage();
 
     Image scan;
-    std::string name = in;
-    scan.pict.filename = name.data();
-    int16_t loaded = LoadImageFileProc(&scan.pict, VI_LOAD_AS_STORED, 0);
-    // Grey files load with a grey palette; the interpolated rotations take grey levels, so
-    // load those again as grey.
-    if (loaded == VI_OK && scan.pict.depth == 8 && isGrayPalette(&scan.pict) == 1) {
-        ClearCPictInfo(&scan.pict);
-        loaded = LoadImageFileProc(&scan.pict, VI_LOAD_GRAY, 0);
-    }
-    scan.pict.filename = nullptr;
-    if (loaded != VI_OK) {
-        std::fprintf(stderr, "vq3-engine: %s: load status %d\n", in, loaded);
-        return 1;
-    }
+    if (!loadScanAsStored(&scan.pict, in, "vq3-engine")) return 1;
     CARD_POSITION positions{};
     const int found =
         extractNameCardBoxesByTrackingAndDivision(&scan.pict, &positions, division ? 1 : 0);
     std::printf("extractNameCardBoxesByTrackingAndDivision: %d\n", found);
     if (found < 0) return 1;
-    printPositions(positions);
+    printCardPositions(positions);
     int result = 0;
     if (save != nullptr) {
         std::string base = save;

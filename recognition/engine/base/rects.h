@@ -3,7 +3,8 @@
  * way boxes, lines and fields keep them.
  *
  *   eng::kLeft, eng::kTop, eng::kRight, eng::kBottom
- *   eng::widthOf, eng::heightOf, eng::overlaps, eng::inside, eng::widen
+ *   eng::widthOf, eng::heightOf, eng::recgWidth, eng::recgHeight, eng::overlaps, eng::inside,
+ *   eng::widen
  */
 #ifndef ENOMEN_RECTS_H
 #define ENOMEN_RECTS_H
@@ -23,6 +24,13 @@ inline int32_t widthOf(const int32_t *r) {
 }
 inline int32_t heightOf(const int32_t *r) {
     return r[3] - r[1] + 1;
+}
+/* The same of a character record's box. */
+inline int32_t recgWidth(const RECG *r) {
+    return widthOf(r->box);
+}
+inline int32_t recgHeight(const RECG *r) {
+    return heightOf(r->box);
 }
 
 /* Whether a and b share at least one pixel. */

@@ -17,6 +17,9 @@ set(ENGINE_BUILD_CHN_LEAVE_OUT
     correction/word_code_set_base.cpp
     layout/rerecog_form_base.cpp
     correction/mail_urls_base.cpp
+    imageprep/imageprep_build_form_base.cpp
+    layout/layout_decision_form_base.cpp
+    ruledlines/ruled_line_build_form_base.cpp
     segmentation/cut_node.cpp
     segmentation/line_code_set_base.cpp
     segmentation/pair_context_step.cpp
@@ -39,7 +42,9 @@ set(ENGINE_BUILD_CHN_SOURCES
     field_finishing_chn.cpp
     gb_line_codes.cpp
     item_passes_chn.cpp
+    image_prep_chn.cpp
     layout_chn.cpp
+    layout_decisions_chn.cpp
     line_recognition_chn.cpp
     line_segmentation_chn.cpp
     mail_urls_chn.cpp

@@ -25,6 +25,8 @@
 
 #include "enomen.h"
 #include "enomen_correct.h"
+#include "kana_ranges.h"
+#include "rects.h"
 #include "correction/correction_stage.h"
 
 namespace eng {
@@ -142,9 +144,6 @@ inline bool isFullSmall(uint16_t c) {
 inline bool isFullLatin(uint16_t c) {
     return c >= sj::kCapA && c <= sj::kSmallZ;
 }
-inline bool isHiragana(uint16_t c) {
-    return c >= 0x829F && c <= 0x82F1;
-}
 /* Katakana as the context rules read it, 0x8340..0x839D. */
 inline bool isKatakanaRow(uint16_t c) {
     return c >= 0x8340 && c <= 0x839D;
@@ -184,12 +183,6 @@ inline int32_t lineHeight(const LINE_FLD *line) {
 /* The first candidate, 0 for a RECG without candidates (a list head among them). */
 inline uint16_t firstCode(const RECG *recg) {
     return recg != nullptr && recg->candCount > 0 ? recg->code[0] : 0;
-}
-inline int32_t recgWidth(const RECG *recg) {
-    return recg->box[2] - recg->box[0] + 1;
-}
-inline int32_t recgHeight(const RECG *recg) {
-    return recg->box[3] - recg->box[1] + 1;
 }
 
 /* Unlinks a RECG from its list and returns it to the pool. */

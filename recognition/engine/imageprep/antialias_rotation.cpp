@@ -9,15 +9,19 @@
  *   sx = cxSrc + u cos - v sin,  sy = cySrc + u sin + v cos,  u = x + 1 - cxDst, v = y + 1 - cyDst.
  * The products (x + 1) cos and (y + 1) sin are accumulated by additions, row by row and pixel
  * by pixel, so the truncated source positions follow those sums. Positions outside the range
- * the interpolation can read keep the background (white).
+ * the interpolation can read keep the background (white; the build's form may give the canvas
+ * and the background otherwise, imageprep_build_form.h).
  */
 #include "antialias_rotation.h"
+
+#include "imageprep_build_form.h"
 
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <type_traits>
 
+#include "bin_image.h"
 #include "enomen.h"
 #include "pict_helpers.h"
 #include "vktalloc9.h"
@@ -48,6 +52,7 @@ struct Rgb24 {
 // The interpolations as separable weights over kTaps columns and rows starting kBefore before
 // the truncated position; the accepted source range is [kLow, size - kHigh].
 struct Bilinear {
+    static constexpr bool kBicubic = false;
     static constexpr int kTaps = 2, kBefore = 0, kLow = 0, kHigh = 2;
     static void weights(double f, double w[2]) {
         w[0] = 1 - f;
@@ -58,6 +63,7 @@ struct Bilinear {
 // Cubic convolution with parameter -1: k(t) = |t|^3 - 2|t|^2 + 1 below 1, -|t|^3 + 5|t|^2 -
 // 8|t| + 4 from 1 to 2, taken at 1 + f, f, 1 - f and 2 - f for f in [0, 1).
 struct Bicubic {
+    static constexpr bool kBicubic = true;
     static constexpr int kTaps = 4, kBefore = 1, kLow = 2, kHigh = 3;
     static void weights(double f, double w[4]) {
         const double a = 1 + f, b = 1 - f, c = 2 - f;
@@ -76,6 +82,42 @@ inline unsigned char storeByte(double v) {
     return static_cast<unsigned char>(v);
 }
 
+using eng::roundUp4;
+
+// The enlarged canvas measured from the source's bytes per line B and height H (the padding of
+// a row counted as image), with bytes per line rounded up to a multiple of 4 here.
+void canvasFromBytesPerLine(CPict *dst, const CPict *src, double c, double s) {
+    const double B = src->cje, H = src->height;
+    switch (src->depth) {
+        case 1: {
+            const auto n = static_cast<int32_t>((8 * B * c + H * s + 0.5) * 0.125 + 0.5);
+            dst->width = 8 * n;
+            dst->cje = roundUp4(n);
+            dst->height = static_cast<int32_t>(8 * B * s + H * c + 0.5);
+            break;
+        }
+        case 8:
+            dst->width = static_cast<int32_t>(B * c + H * s + 0.5 + 0.5);
+            dst->cje = roundUp4(dst->width);
+            dst->height = static_cast<int32_t>(H * c + B * s + 0.5);
+            break;
+        default: {
+            const auto t = static_cast<int32_t>(((B / 3) * c + H * s + 0.5) * 3 + 0.5);
+            dst->width = t / 3;
+            dst->cje = roundUp4(t);
+            dst->height = static_cast<int32_t>((B / 3) * s + H * c + 0.5);
+            break;
+        }
+    }
+}
+
+template <class Px, class Interp>
+uint8_t backgroundOf(const eng::ImagePrepBuildForm &form) {
+    if (std::is_same<Px, Gray8>::value)
+        return Interp::kBicubic ? form.bicubic8Background : form.bilinear8Background;
+    return Interp::kBicubic ? form.bicubic24Background : form.bilinear24Background;
+}
+
 template <class Px, class Interp>
 int32_t rotateWorker(CPict *dst, const CPict *src, int16_t enlarge, double angle,
                      double threshold) {
@@ -89,11 +131,16 @@ int32_t rotateWorker(CPict *dst, const CPict *src, int16_t enlarge, double angle
     dst->palnum = 0;
     if (src->data == nullptr) return 1;
 
+    const eng::ImagePrepBuildForm &form = eng::imagePrepBuildForm();
     const int32_t w = src->width, h = src->height;
-    if (enlarge == 1) {
+    if (enlarge == 1 && form.canvasFromBytesPerLine) {
+        canvasFromBytesPerLine(dst, src, std::fabs(c), std::fabs(s));
+    } else if (enlarge == 1) {
         dst->width = static_cast<int32_t>(w * std::fabs(c) + h * std::fabs(s) + 0.5 + 0.5);
         dst->cje = CalculateCje(dst->width, src->depth);
         dst->height = static_cast<int32_t>(w * std::fabs(s) + h * std::fabs(c) + 0.5);
+    } else if (form.canvasFromBytesPerLine) {
+        dst->cje = roundUp4(src->cje);
     }
     const int32_t W = dst->width, H = dst->height, cjeDst = dst->cje;
     const size_t bytes =
@@ -101,7 +148,8 @@ int32_t rotateWorker(CPict *dst, const CPict *src, int16_t enlarge, double angle
     if (bytes > 0) {
         dst->data = static_cast<unsigned char *>(ICALLOC(bytes, 1));
         if (dst->data == nullptr) return ENG_ERR_MEMORY;
-        if (!std::is_same<Px, Bits1>::value) std::memset(dst->data, 255, bytes);
+        if (!std::is_same<Px, Bits1>::value)
+            std::memset(dst->data, backgroundOf<Px, Interp>(form), bytes);
     }
     if (h <= 0 || bytes == 0) return 1;
 

@@ -4,7 +4,8 @@
  *
  * Each worker gives dst the header of src (no palette), a new zero-filled buffer of src's size
  * (enlarge 0) or of the canvas that holds the whole turn (enlarge 1), filled with white, and
- * the turned pixels. 1-bit workers set a pixel black where the interpolated value reaches
+ * the turned pixels (canvas and background as the build's form gives them,
+ * imageprep_build_form.h). 1-bit workers set a pixel black where the interpolated value reaches
  * threshold; the others ignore it. Return: 1 (also for a source without pixels, which leaves
  * dst without); -111 no memory, dst then without pixels. dst must hold no buffer.
  */

@@ -16,6 +16,7 @@
 #include "common_boxes.h"
 #include "component_boxes.h"
 #include "engine_state.h"
+#include "imageprep_build_form.h"
 #include "skew_direction.h"
 #include "segmentation/segmentation_stage.h"
 #include "base/boxes_stage.h"
@@ -145,7 +146,7 @@ int collectPageSamples(COMP_BOX **samples, CPict *image, const SampleSizes &s) {
 
 // One sample recognised in its four orientations into the counters. 1; -111.
 int readSampleFourWays(const CPict *page, const int32_t *box, RECG *recg,
-                       eng::FormDirectionCounts *counts) {
+                       eng::FormDirectionCounts *counts, int32_t limit) {
     CPict cut;
     InitCPictInfo(&cut);
     if (eng::cutSampleSquare(page, box, &cut) != ENG_OK) return ENG_ERR_MEMORY;
@@ -163,8 +164,8 @@ int readSampleFourWays(const CPict *page, const int32_t *box, RECG *recg,
         // with the most and the closest good readings has the largest good sum; summing the
         // distances themselves would favour an orientation read poorly just under the limit.
         const int32_t d = recg->dist[0];
-        if (d < acceptDistanceLimit) {
-            counts->goodSum[k] += acceptDistanceLimit - d;
+        if (d < limit) {
+            counts->goodSum[k] += limit - d;
             ++counts->goodCount[k];
         } else {
             counts->poorSum[k] += d;
@@ -180,6 +181,10 @@ int readSampleFourWays(const CPict *page, const int32_t *box, RECG *recg,
         }
         ClearCPictInfo(&cut);
         cut = turned;
+        // A quarter turn lays the character against the padded edge of the rows (8 x cje
+        // pixels), beyond the width when the rows carry padding: the readers clip a box to the
+        // width, so the width is the rows' whole span.
+        cut.width = cut.cje * 8;
         clearRecgResult(recg);
         eng::turnedSampleRect(k + 1, bw, bh, cut.cje * 8, cut.height, recg->box);
     }
@@ -268,13 +273,14 @@ int detectFormDirection(CPict *image, int16_t *direction) {
     if (countBoxList(samples.get()) == 0) return ENG_NOTHING;
     FormDirectionCounts counts{};
     setLineRecgMode(1);
-    status = selectCharKindSet(0);
-    if (status > 0) status = setCharZoomMode(2);
+    const eng::ImagePrepBuildForm &form = eng::imagePrepBuildForm();
+    status = form.prepareFormDirectionReading();
     if (status <= 0) return status;
+    const int32_t limit = form.formDirectionLimit();
     auto *recg = static_cast<RECG *>(CALLOC(1, sizeof(RECG)));
     status = recg != nullptr ? ENG_OK : ENG_ERR_MEMORY;
     for (COMP_BOX *b = samples->next; status == ENG_OK && b != samples.get(); b = b->next) {
-        status = readSampleFourWays(image, b->box, recg, &counts);
+        status = readSampleFourWays(image, b->box, recg, &counts, limit);
     }
     if (recg != nullptr) FREE(recg, sizeof(RECG));
     samples.reset();

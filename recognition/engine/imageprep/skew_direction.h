@@ -121,9 +121,11 @@ void turnedSampleRect(int turn, int32_t bw, int32_t bh, int32_t W, int32_t H, in
  * whole page) recognised in four orientations.
  *   out: direction, 0, 90, 180 or 270: the clockwise angle by which the form lies turned
  *   Return: 1 decided; 0 undecided or too few samples; the non-positive status of the
- *           character-kind or zoom setter; -111 out of memory or a classifier failure
+ *           reading's set-up; -111 out of memory or a classifier failure
  * Notes:
- *   1. Leaves the classifier in line-recognition mode 1, character-kind set 0, zoom mode 2.
+ *   1. Leaves the classifier in line-recognition mode 1 and the set-up of the build's form
+ *      (imageprep_build_form.h; the base: character-kind set 0, zoom mode 2). A reading is
+ *      confident below the form's limit.
  */
 int detectFormDirection(CPict *image, int16_t *direction);
 /*

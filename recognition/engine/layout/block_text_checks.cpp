@@ -14,6 +14,7 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "large_box_codes.h"
+#include "layout_decision_form.h"
 #include "layout_steps.h"
 #include "segmentation/field_recog_stage.h"
 #include "base/boxes_stage.h"
@@ -49,8 +50,8 @@ int rejectsLoneBox(bool *reject, const LayoutContext *ctx, const COMP_BOX *l) {
     for (int i = 0; i < 4; ++i) recg.box[i] = l->box[i];
     const fmode &mode = ctx->fmode;
     setLineRecgMode(mode.modeFlagB); /* lineRecgMode */
-    int status = classifierStatus(selectCharKindSet(mode.charKind));
-    if (status == ENG_OK) status = classifierStatus(setCharZoomMode(2));
+    int status =
+        classifierStatus(eng::layoutDecisionForm().prepareBoxReading(mode.charKind, false));
     if (status == ENG_OK) {
         status = classifierStatus(isLatinLayout(mode) ? recogCharBoxEng(ctx->pict, &recg, nullptr)
                                                       : recogCharBox(ctx->pict, &recg, nullptr, 3));
@@ -128,8 +129,8 @@ int deleteHalftoneCharBoxes(LayoutContext *ctx) {
  *           classifier
  * Notes:
  *   1. A line of one roughly square box (each side over 80 % of the other) is recognised
- *      (Latin mode: by the alphanumeric classifier) and deleted when its best distance is
- *      over 1700.
+ *      (the build's set-up for the mode's kind set; Latin mode: by the alphanumeric
+ *      classifier) and deleted when its best distance is over 1700.
  *   2. A line over a large box whose boxes cover under 35 % of it is deleted when the region
  *      classifier takes it for a picture.
  *   3. Any other failing set-up or recognition ends the checks with 1; the group boxes are

@@ -19,6 +19,7 @@
 #include "enomen.h"
 #include "common_boxes.h"
 #include "large_box_codes.h"
+#include "layout_decision_form.h"
 #include "layout_steps.h"
 #include "rects.h"
 #include "base/boxes_stage.h"
@@ -62,32 +63,46 @@ bool tooElongated(int32_t w, int32_t h, const Params &p) {
 }
 
 // The rejection rules of classifyBoxes (horizontal strokes measured against the larger and
-// smaller character size) or of its vertical twin (against charW and charH as they are).
+// smaller character size) or of its vertical twin (against charW and charH as they are). Where
+// the build lets wide boxes through (wideLimit above 0), a box that fails only by being too
+// wide, or wide and low, stays when it is at most wideLimit wide.
 struct Rejection {
     const LayoutContext *ctx;
     Params p;
     bool vertical;
     int32_t pageW, pageH;
+    int32_t wideLimit;
 
     bool operator()(const COMP_BOX *b) const {
         const int32_t w = boxWidth(b), h = boxHeight(b);
         const int32_t cw = ctx->charW, ch = ctx->charH;
         if (w > pageW && h > pageH) return true;
-        if (tooElongated(w, h, p)) return true;
+        const bool tooWide = 100LL * w > int64_t{p.maxAspect} * h;
+        const bool tooTall = 100LL * h > int64_t{p.maxAspect} * w;
         const int32_t longH =
             vertical ? cw * p.thinLong / 100 : std::max(cw, ch) * p.thinLong / 100;
         const int32_t shortH =
             vertical ? ch * p.thinShort / 100 : std::min(cw, ch) * p.thinShort / 100;
-        if (w > longH && h < shortH) return true;
-        return h > ch * p.thinLong / 100 && w < cw * p.thinShort / 100;
+        const bool wideAndLow = w > longH && h < shortH;
+        const bool tallAndNarrow = h > ch * p.thinLong / 100 && w < cw * p.thinShort / 100;
+        if (tooTall || tallAndNarrow) return true;
+        if (!tooWide && !wideAndLow) return false;
+        return wideLimit <= 0 || w > wideLimit;
     }
 };
 
 Rejection rejectionOf(const LayoutContext *ctx, const Params &p, bool vertical) {
     const double u = ctx->pict->res * 4.0 / 100.0;
     const int32_t pageW = ctx->pict->cje * 8, pageH = ctx->pict->height;
-    return {ctx, p, vertical, std::max(static_cast<int32_t>(40 * u), pageW * p.pageBox / 100),
-            std::max(static_cast<int32_t>(20 * u), pageH * p.pageBox / 100)};
+    const auto widePass = eng::layoutDecisionForm().wideBoxesPass;
+    const int32_t wideLimit =
+        !vertical && widePass != nullptr && widePass() ? 3 * std::max(ctx->charW, ctx->charH) : 0;
+    return {ctx,
+            p,
+            vertical,
+            std::max(static_cast<int32_t>(40 * u), pageW * p.pageBox / 100),
+            std::max(static_cast<int32_t>(20 * u), pageH * p.pageBox / 100),
+            wideLimit};
 }
 
 // Moves a box to the end of target as a new node (rectangle and pixel count); the old node is
@@ -244,6 +259,9 @@ int classifyOrdinary(LayoutContext *ctx, bool vertical) {
  *      2, wider than half largeBoxWidth; or wider than largeBoxWidth and over half as high,
  *      not in transaction 2) go to largeList, boxes at most smallBoxSize each way to smallList.
  *   4. The three lists end sorted by top.
+ *   5. Where the build's form lets wide boxes through (layout_decision_form.h), a box failing
+ *      the shape test only by being too elongated along x or a long hairline, and at most
+ *      three times max(charW, charH) wide, passes in both passes.
  */
 int classifyBoxes(LayoutContext *ctx) {
     return classifyOrdinary(ctx, false);

@@ -5,11 +5,15 @@
  * as a small text field, and its characters replace the old ones when they read better.
  *
  *   recognizeFieldsAndCells, rerecognizeBracketedText, layoutAndRecognizeRect, collectFldRecgs
+ *
+ * The bracket codes, the blank and the characters the stretch's mean leaves out are the build
+ * profile's (the base: the Shift_JIS brackets and the field mean's counted characters).
  */
 #include <algorithm>
 #include <cstdint>
 
 #include "enomen.h"
+#include "enomen_build_profile.h"
 #include "segmentation/field_recog_stage.h"
 #include "mode_codes.h"
 #include "table_steps.h"
@@ -25,14 +29,20 @@ using eng::kTextStyle;
 constexpr int16_t kBracketLimit = 800;  // the largest distance of a bracket taken
 constexpr int32_t kPoorMean = 1300;     // a stretch reading worse than this is read again
 
-// Shift_JIS brackets: the vertical lines open and close.
-constexpr uint16_t kOpening[] = {0x8161, 0x8162, 0x8169, 0x816B, 0x816D, 0x816F,
-                                 0x8171, 0x8173, 0x8175, 0x8177, 0x8179};
-constexpr uint16_t kClosing[] = {0x8161, 0x8162, 0x816A, 0x816C, 0x816E, 0x8170,
-                                 0x8172, 0x8174, 0x8176, 0x8178, 0x817A};
+using eng::profile::kBracketClosingCodes;
+using eng::profile::kBracketOpeningCodes;
 
 bool usable(const RECG *r) {
-    return r->candCount != 0 && r->code[0] != 0x8140;
+    return r->candCount != 0 && r->code[0] != eng::profile::kBracketBlankCode;
+}
+
+// Whether an enclosed character enters the stretch's mean distance.
+bool countedInMean(const RECG *r) {
+    if constexpr (eng::profile::kBracketMeanByCodes) {
+        return r->dist[0] != 0 && !eng::profile::bracketMeanLeavesOut(r->code[0]);
+    } else {
+        return isCountedRecg(r) != 0;
+    }
 }
 
 template <size_t N>
@@ -72,9 +82,9 @@ void replaceBetween(RECG *open, RECG *close, RECG **with) {
 // recognition's result; -111.
 int rereadLine(LINE_FLD *line, FLD *fld, CPict *page, CPict *altPict) {
     RECG *head = line->Rrp;
-    const RECG *o = findBracket(head->Np, head, kOpening);
+    const RECG *o = findBracket(head->Np, head, kBracketOpeningCodes);
     if (o == nullptr || o->Np == head) return 1;
-    const RECG *k = findBracket(o->Np, head, kClosing);
+    const RECG *k = findBracket(o->Np, head, kBracketClosingCodes);
     if (k == nullptr || k == o->Np) return 1;
     int64_t sum = 0;
     int32_t count = 0;
@@ -84,7 +94,7 @@ int rereadLine(LINE_FLD *line, FLD *fld, CPict *page, CPict *altPict) {
         box[1] = std::min(box[1], r->box[1]);
         box[2] = std::max(box[2], r->box[2]);
         box[3] = std::max(box[3], r->box[3]);
-        if (!usable(r) || isCountedRecg(r) == 0) continue;
+        if (!usable(r) || !countedInMean(r)) continue;
         sum += r->dist[0];
         ++count;
     }

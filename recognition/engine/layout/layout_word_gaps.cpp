@@ -16,6 +16,7 @@
 #include "enomen.h"
 #include "layout/rerecog_stage.h"
 #include "engine_common.h"
+#include "layout_decision_form.h"
 #include "layout_rerecog.h"
 #include "correction/correction_stage.h"
 
@@ -24,9 +25,6 @@ namespace {
 constexpr int kBins = 256;
 constexpr int kMaxPasses = 6;
 constexpr int32_t kNoThreshold = 100;
-using eng::kComma;
-using eng::kPeriod;
-
 enum PunctClass { kOther = 0, kDigit = 1, kSeparator = 2 };
 
 }  // namespace
@@ -94,13 +92,16 @@ int estimateWordGapThreshold(RECG *list, int32_t *threshold, int32_t charSize) {
 }
 
 /* classifyRecgPunctDigit: 2 for 、 。 ， ． first; 1 when a counted candidate (the first of a
- * RECG with candidates) is a full-width digit; else 0. */
+ * RECG with candidates) is a full-width digit; else 0 (the codes of the build's form). */
 int classifyRecgPunctDigit(const RECG *recg) {
     if (recg == nullptr) return kOther;
-    if (recg->code[0] >= 0x8141 && recg->code[0] <= kPeriod) return kSeparator;
+    const eng::LayoutDecisionForm &form = eng::layoutDecisionForm();
+    for (const uint16_t separator : form.separators) {
+        if (recg->code[0] == separator) return kSeparator;
+    }
     const int count = recg->candCount < 10 ? recg->candCount : 10;
     for (int i = 0; i < count; ++i) {
-        if (isFullWidthDigit(recg->code[i])) return kDigit;
+        if (recg->code[i] >= form.firstDigit && recg->code[i] <= form.lastDigit) return kDigit;
     }
     return kOther;
 }
@@ -139,7 +140,8 @@ void promoteCandidate(RECG *recg, uint16_t code) {
  *           separator, or more than two groups after a separator that are not three long)
  * Notes:
  *   1. A separator followed by exactly three digits becomes ，; one followed by another number
- *      of digits that reach the end of the run becomes ．; the others are left.
+ *      of digits that reach the end of the run becomes ．; the others are left (the codes of
+ *      the build's form).
  */
 int fixNumberSeparators(RECG *first, RECG *last) {
     if (first == nullptr || last == nullptr) return 0;
@@ -162,6 +164,7 @@ int fixNumberSeparators(RECG *first, RECG *last) {
     }
     if (group >= 0 && group != 3) ++bad;
     if (separators == 0 || bad > 2) return 0;
+    const eng::LayoutDecisionForm &form = eng::layoutDecisionForm();
     for (RECG *r = first;; r = r->Np) {
         if (classifyRecgPunctDigit(r) == kSeparator) {
             int digits = 0;
@@ -171,9 +174,9 @@ int fixNumberSeparators(RECG *first, RECG *last) {
                 toEnd = d->Np == last;
             }
             if (digits == 3) {
-                promoteCandidate(r, kComma);
+                promoteCandidate(r, form.comma);
             } else if (digits > 0 && toEnd) {
-                promoteCandidate(r, kPeriod);
+                promoteCandidate(r, form.fullStop);
             }
         }
         if (r == last) break;

@@ -18,6 +18,7 @@
 #include "block_steps.h"
 #include "common_boxes.h"
 #include "enomen.h"
+#include "layout_decision_form.h"
 #include "layout_steps.h"
 #include "line_axis.h"
 #include "mode_codes.h"
@@ -292,13 +293,18 @@ int mergeAlignedLines(LayoutContext *ctx) {
 
 // ---- Lines of one height on one row of a block ----
 
+// sortColumns (vertical only): the columns visited by top edge, right edge descending at
+// equal tops, and left sorted by right edge descending after the merges.
 template <bool Vertical>
-int joinSameRowLines(COMP_BOX *block) {
+int joinSameRowLines(COMP_BOX *block, bool sortColumns = false) {
     if (block == nullptr || countBoxList(block->memberList) == 0) return ENG_OK;
     COMP_BOX *lines = block->memberList;
     if (!Vertical) {
         sortBoxListByTop(lines);
         sortBoxListByLeft(lines);
+    } else if (sortColumns) {
+        if (quickSortBoxListByRightDesc(lines) != ENG_OK) return ENG_ERR_MEMORY;
+        sortBoxListByTop(lines);
     }
     for (COMP_BOX *a = lines->next; a != lines; a = a->next) {
         int32_t A[4];
@@ -329,6 +335,8 @@ int joinSameRowLines(COMP_BOX *block) {
         std::copy(A, A + 4, a->box);
     }
     if (!Vertical) sortBoxListByTop(lines);
+    if (Vertical && sortColumns && quickSortBoxListByRightDesc(lines) != ENG_OK)
+        return ENG_ERR_MEMORY;
     return ENG_OK;
 }
 
@@ -391,7 +399,13 @@ int mergeAlignedLinesV(LayoutContext *ctx) {
 int joinSameRowLinesH(COMP_BOX *block) {
     return joinSameRowLines<false>(block);
 }
-/* joinSameRowLinesV: the same for columns, nothing sorted. 1; -111. */
+/* joinSameRowLinesV: the same for columns, nothing sorted (where the build's form sorts, the
+ * columns are visited by top and left by right edge descending). 1; -111, also a sort out of
+ * memory. */
 int joinSameRowLinesV(COMP_BOX *block) {
-    return joinSameRowLines<true>(block);
+    return eng::joinSameRowLinesVAs(eng::layoutDecisionForm(), block);
+}
+
+int eng::joinSameRowLinesVAs(const LayoutDecisionForm &form, COMP_BOX *block) {
+    return joinSameRowLines<true>(block, form.sortStackedColumns);
 }

@@ -15,6 +15,7 @@
 
 #include "enomen.h"
 #include "large_box_codes.h"
+#include "layout_decision_form.h"
 #include "layout_steps.h"
 #include "segmentation/segmentation_stage.h"
 #include "layout/layout_stage.h"
@@ -143,13 +144,21 @@ int confirmPictureByEdgeProjection(const LayoutContext *ctx, const COMP_BOX *box
  * Notes:
  *   1. Samples are the members lying inside the rectangle at least charH / 3 high and charW / 3
  *      wide. None: 101; more than 100: 100.
- *   2. Each sample is recognised (line mode lineRecgMode, the mode's character-kind set, zoom
- *      mode 2, recogCharBox; in Latin mode then recogCharBoxEng, whose result counts). A best
+ *   2. Each sample is recognised (line mode lineRecgMode, the build's set-up for the mode's
+ *      character-kind set (the base: that set and zoom mode 2), recogCharBox; in Latin mode
+ *      then recogCharBoxEng, whose result counts). A best
  *      distance of 300 or more counts; once more than 30 count, a mean over 1400 is a picture,
  *      else text. At the end: none counted, picture; else the same mean rule.
  */
 int classifyRegionBySampleRecognition(int16_t *regionClass, const LayoutContext *ctx, CPict *page,
                                       const int32_t *rect) {
+    return eng::classifyRegionBySampleRecognitionAs(eng::layoutDecisionForm(), regionClass, ctx,
+                                                    page, rect);
+}
+
+int eng::classifyRegionBySampleRecognitionAs(const LayoutDecisionForm &form, int16_t *regionClass,
+                                             const LayoutContext *ctx, CPict *page,
+                                             const int32_t *rect) {
     if (regionClass == nullptr || ctx == nullptr || rect == nullptr) return ENG_ERR_PARAM;
     *regionClass = kPictureClass;
     const COMP_BOX *lines = ctx->compList;
@@ -188,7 +197,7 @@ int classifyRegionBySampleRecognition(int16_t *regionClass, const LayoutContext 
         clearRecgResult(&recg);
         for (int i = 0; i < 4; ++i) recg.box[i] = m->box[i];
         setLineRecgMode(mode.modeFlagB); /* lineRecgMode */
-        if (selectCharKindSet(mode.charKind) <= 0 || setCharZoomMode(2) <= 0 ||
+        if (form.prepareBoxReading(mode.charKind, false) <= 0 ||
             recogCharBox(page, &recg, nullptr, 3) <= 0 ||
             (latin && recogCharBoxEng(page, &recg, nullptr) <= 0)) {
             status = ENG_ERR_MEMORY;

@@ -7,42 +7,20 @@
  * classifier over all codes, and the first candidates counted as Latin letters, digits or
  * Japanese characters. The region is Latin when more than four were counted and at least 80 %
  * of them are letters or digits. Symbols, and the digit zero and letter O that both scripts
- * write alike, are not counted.
+ * write alike, are not counted. The reading's set-up and the classes of the codes are the
+ * build's (layout_decision_form.h).
  */
 #include <algorithm>
 #include <cstdint>
 
 #include "enomen.h"
 #include "common_boxes.h"
+#include "layout_decision_form.h"
 #include "layout_steps.h"
 #include "segmentation/field_recog_stage.h"
 #include "classifiers/classifiers_stage.h"
 
 namespace {
-
-enum class CharClass { None, Latin, Digit, Japanese };
-
-bool fullWidthLatin(uint16_t c) {
-    return c >= 0x8260 && c <= 0x829A;
-}
-
-// The class of a recognised sample by its first two candidates, in the order of the rules.
-CharClass classOf(const RECG &r) {
-    const uint16_t c1 = r.code[0];
-    if (r.candCount <= 0 || r.dist[0] > 1300 || r.candFlag[0] == 1 ||
-        (c1 >= 0x8140 && c1 <= 0x81FF) || c1 == 0x824F || c1 == 0x828F || c1 == 0x826E) {
-        return CharClass::None;
-    }
-    if (fullWidthLatin(c1) || (r.candCount > 1 && fullWidthLatin(r.code[1]) && r.dist[1] <= 799)) {
-        return CharClass::Latin;
-    }
-    if (c1 >= 0x824F && c1 <= 0x8258) return CharClass::Digit;
-    if ((c1 >= 0x889F && c1 <= 0x9872) || (c1 >= 0x989F && c1 <= 0xEA9E) ||
-        (c1 >= 0x829F && c1 <= 0x82F1) || (c1 >= 0x8340 && c1 <= 0x8394)) {
-        return CharClass::Japanese;
-    }
-    return CharClass::None;
-}
 
 struct ScriptCounts {
     int32_t latin = 0, digit = 0, japanese = 0;
@@ -66,28 +44,29 @@ int failure(int status) {
 }
 
 // One pass over the components: 1 counted; 0 or -111 the classifier failed.
-int samplePass(LayoutContext *ctx, const PassLimits &lim, ScriptCounts &counts) {
+int samplePass(const eng::LayoutDecisionForm &form, LayoutContext *ctx, const PassLimits &lim,
+               int pass, ScriptCounts &counts) {
     for (const COMP_BOX *b = ctx->compList->next; b != ctx->compList; b = b->next) {
         if (!lim.fit(b)) continue;
         RECG recg{};
         clearRecgResult(&recg);
         std::copy(b->box, b->box + 4, recg.box);
         setLineRecgMode(2);
-        int status = selectCharKindSet(0);
-        if (status > 0) status = setCharZoomMode(2);
+        int status = form.prepareBoxReading(0, false);
         if (status > 0) status = recogCharBox(ctx->pict, &recg, nullptr, 3);
         if (status <= 0) return failure(status);
-        switch (classOf(recg)) {
-            case CharClass::Latin:
+        if (recg.candCount <= 0 || recg.dist[0] > 1300 || recg.candFlag[0] == 1) continue;
+        switch (form.scriptClassOf(recg, pass)) {
+            case eng::ScriptClass::Letter:
                 ++counts.latin;
                 break;
-            case CharClass::Digit:
+            case eng::ScriptClass::Digit:
                 ++counts.digit;
                 break;
-            case CharClass::Japanese:
+            case eng::ScriptClass::Native:
                 ++counts.japanese;
                 break;
-            case CharClass::None:
+            case eng::ScriptClass::None:
                 break;
         }
     }
@@ -105,9 +84,14 @@ int samplePass(LayoutContext *ctx, const PassLimits &lim, ScriptCounts &counts) 
  *      the region's size, aspect 0.9 to 1.2. When fewer than 30 were counted out of more than
  *      200 components, a second pass from scratch takes sizes above 80 % and aspect 0.8 to
  *      1.25.
- *   2. The classifier is left at line-recognition mode 2, kind set 0 and zoom mode 2.
+ *   2. The classifier is left at line-recognition mode 2 and the build's set-up for kind set 0
+ *      (the base: kind set 0 and zoom mode 2).
  */
 int detectLatinScript(LayoutContext *ctx) {
+    return eng::detectLatinScriptAs(eng::layoutDecisionForm(), ctx);
+}
+
+int eng::detectLatinScriptAs(const LayoutDecisionForm &form, LayoutContext *ctx) {
     if (ctx == nullptr || ctx->pict == nullptr || countBoxList(ctx->compList) < 2) return 0;
     const int32_t regionW = ctx->regionRect[2] - ctx->regionRect[0] + 1;
     const int32_t regionH = ctx->regionRect[3] - ctx->regionRect[1] + 1;
@@ -115,12 +99,13 @@ int detectLatinScript(LayoutContext *ctx) {
     const int32_t maxH = std::min(ctx->charH * 250 / 100, regionH);
     ScriptCounts counts;
     int status = samplePass(
-        ctx, {ctx->charW * 90 / 100, maxW, ctx->charH * 90 / 100, maxH, 90, 120}, counts);
+        form, ctx, {ctx->charW * 90 / 100, maxW, ctx->charH * 90 / 100, maxH, 90, 120}, 1, counts);
     if (status != ENG_OK) return status;
     if (counts.total() < 30 && countBoxList(ctx->compList) > 200) {
         counts = ScriptCounts{};
-        status = samplePass(
-            ctx, {ctx->charW * 80 / 100, maxW, ctx->charH * 80 / 100, maxH, 80, 125}, counts);
+        status = samplePass(form, ctx,
+                            {ctx->charW * 80 / 100, maxW, ctx->charH * 80 / 100, maxH, 80, 125}, 2,
+                            counts);
         if (status != ENG_OK) return status;
     }
     const int32_t t = counts.total();

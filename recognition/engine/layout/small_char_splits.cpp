@@ -21,6 +21,7 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "field_steps.h"
+#include "layout_decision_form.h"
 #include "layout_steps.h"
 #include "rects.h"
 #include "sub_context.h"
@@ -425,11 +426,15 @@ int splitTrailingSmallCharsV(LayoutContext *ctx) {
  *   Return: 1 the members read one by one have a lower mean first-candidate distance than the
  *           lines' union read as one character; 0 not (or no member); the classifier's
  *           failing status (0 or below from the set-up, the reading's otherwise)
+ * Notes:
+ *   1. The set-up is the build's for kind set 20, with zoom mode 2 in every classifier mode.
  */
 int charsRecogniseApart(const COMP_BOX *lines, CPict *page) {
-    int status = selectCharKindSet(20);
-    if (status <= 0) return status;
-    status = setCharZoomMode(2);
+    return eng::charsRecogniseApartAs(eng::layoutDecisionForm(), lines, page);
+}
+
+int eng::charsRecogniseApartAs(const LayoutDecisionForm &form, const COMP_BOX *lines, CPict *page) {
+    int status = form.prepareBoxReading(20, true);
     if (status <= 0) return status;
     if (lines == nullptr || page == nullptr) return 0;
     int32_t whole[4];

@@ -6,6 +6,8 @@
  *   Code tables   kSmallKanaCodes, kExtraSimilarRowsAfter, kExtraSimilarRows
  *   Set texts     kKindTextSecondByteHigh, kCharKindSetsFromFiles
  *   Sequences     readCodeSequences
+ *   Brackets      kBracketOpeningCodes, kBracketClosingCodes, kBracketBlankCode,
+ *                 kBracketMeanByCodes, bracketMeanLeavesOut
  *
  * Every build of the engine supplies this header from its own include folder (chn/profile for
  * the Chinese build), with the same names and its own values; the builds with the CJK
@@ -61,6 +63,19 @@ inline constexpr bool kCharKindSetsFromFiles = true;
 /* The code-sequence table the start builds the code properties over: the file's sequences. */
 inline int readCodeSequences(const char *path) {
     return readTransTable(path);
+}
+
+/* The re-reading of bracketed text: the codes that open and close a bracketed stretch, the
+ * blank code that is never a delimiter, and whether the stretch's mean distance leaves out the
+ * codes of bracketMeanLeavesOut (and zero distances) instead of the field mean's rule. */
+inline constexpr uint16_t kBracketOpeningCodes[] = {0x8161, 0x8162, 0x8169, 0x816B, 0x816D, 0x816F,
+                                                    0x8171, 0x8173, 0x8175, 0x8177, 0x8179};
+inline constexpr uint16_t kBracketClosingCodes[] = {0x8161, 0x8162, 0x816A, 0x816C, 0x816E, 0x8170,
+                                                    0x8172, 0x8174, 0x8176, 0x8178, 0x817A};
+inline constexpr uint16_t kBracketBlankCode = 0x8140;
+inline constexpr bool kBracketMeanByCodes = false;
+inline bool bracketMeanLeavesOut(uint16_t) {
+    return false;
 }
 
 }  // namespace eng::profile

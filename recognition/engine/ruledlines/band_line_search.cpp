@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "line_bands.h"
+#include "ruled_line_build_form.h"
 #include "run_helpers.h"
 #include "base/run_analysis_stage.h"
 
@@ -50,12 +51,14 @@ int halveLongRunLength(RunCompStruct *ctx) {
 }
 
 // Deletes (runs freed) the candidates whose fitted ends lie off the reference line by
-// tolerance or more in all (twice that for candidates longer than twice the long-run length).
-void dropOffLine(RunCompStruct *ctx, int32_t t, int32_t xa, int32_t ya, int32_t xb, int32_t yb) {
+// tolerance or more in all (twice that for candidates longer than twice the long-run length,
+// when longLimit2t).
+void dropOffLine(RunCompStruct *ctx, int32_t t, int32_t xa, int32_t ya, int32_t xb, int32_t yb,
+                 bool longLimit2t) {
     eng::deleteLineCandsIf(ctx, [&](const LINE_CAND *c) {
         double r0 = 0, r1 = 0;
         lineResidualsAtPoints(&r0, &r1, c->startX, c->startY, c->endX, c->endY, xa, ya, xb, yb);
-        const double limit = c->endX - c->startX > 2 * ctx->refLength ? 2.0 * t : t;
+        const double limit = longLimit2t && c->endX - c->startX > 2 * ctx->refLength ? 2.0 * t : t;
         return std::fabs(r0) + std::fabs(r1) >= limit ? static_cast<int>(RUN_FREE) : -1;
     });
 }
@@ -105,15 +108,16 @@ int buildBandRunComps(const LineBand *, RunCompStruct *ctx) {
 
 void dropHLineCandsOffLine(RunCompStruct *ctx, int32_t tolerance, int16_t x0, int16_t y0,
                            int16_t x1, int16_t y1) {
-    dropOffLine(ctx, tolerance, x0, y0, x1, y1);
+    dropOffLine(ctx, tolerance, x0, y0, x1, y1, true);
 }
 
-/* dropVLineCandsOffLine: the reference line (page coordinates) turned into the band's view. */
+/* dropVLineCandsOffLine: the reference line (page coordinates) turned into the band's view;
+ * long candidates against twice the limit unless the build's form keeps one limit. */
 void dropVLineCandsOffLine(RunCompStruct *ctx, int32_t tolerance, int16_t x0, int16_t y0,
                            int16_t x1, int16_t y1) {
     const int32_t w = ctx->imageWidth;
-    dropOffLine(ctx, tolerance, static_cast<int16_t>(w - y1), x1, static_cast<int16_t>(w - y0),
-                x0);
+    dropOffLine(ctx, tolerance, static_cast<int16_t>(w - y1), x1, static_cast<int16_t>(w - y0), x0,
+                !eng::ruledLineBuildForm().oneVLineLimit);
 }
 
 /*

@@ -3,10 +3,11 @@
  * cleared of the background that reaches its corners, inverted so that the cards are black,
  * cleaned of specks and thickened; the cards are then tracked region by region and reported
  * in the scan's pixels. A scan without two grey levels at least 48 apart (a blank platen and
- * its noise) is binarised at the fixed level, not at the noise's Otsu split.
+ * its noise) is binarised at the fixed level, not at the noise's Otsu split; the grey copy
+ * of a 1-bit scan at 128, or at its Otsu level where the build's form says so.
  *
  *   extractNameCardBoxesByTrackingAndDivision, extractNameCardBoxesByTracking (exported);
- *   eng::dilateBinRowsInto
+ *   eng::dilateBinRowsInto, eng::cardBoxThreshold
  */
 #include <algorithm>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "card_search.h"
 #include "engine_common.h"
 #include "enomen_lines.h"
+#include "ruled_line_build_form.h"
 #include "vktalloc9.h"
 
 namespace eng {
@@ -68,6 +70,21 @@ void thickenCardAreas(CPict *bin) {
     FREE(copy, 0);
 }
 
+}  // namespace
+
+int16_t cardBoxThreshold(const CPict *grey, int16_t workDepth) {
+    if (workDepth == 1 && !ruledLineBuildForm().autoThresholdForBinScans) return kBinThreshold;
+    int16_t threshold = kBinThreshold;
+    double darkMean = 0, brightMean = 0;
+    if (calcOtsuStatsOfGray(&threshold, grey, nullptr, &darkMean, &brightMean, nullptr, nullptr) !=
+            1 ||
+        brightMean - darkMean < kLeastClassSpread)
+        threshold = kFallbackThreshold;
+    return threshold;
+}
+
+namespace {
+
 int extractCardBoxes(CPict *source, CARD_POSITION *positions, short division) {
     eng::OwnedPict work;
     double factor;
@@ -88,14 +105,7 @@ int extractCardBoxes(CPict *source, CARD_POSITION *positions, short division) {
     eng::OwnedPict grey;
     const int g = greyOfWorkCopy(work.get(), grey.get());
     if (g != 1) return g;
-    int16_t threshold = kBinThreshold;
-    if (work->depth != 1) {
-        double darkMean = 0, brightMean = 0;
-        if (calcOtsuStatsOfGray(&threshold, grey.get(), nullptr, &darkMean, &brightMean, nullptr,
-                                nullptr) != 1 ||
-            brightMean - darkMean < kLeastClassSpread)
-            threshold = kFallbackThreshold;
-    }
+    const int16_t threshold = cardBoxThreshold(grey.get(), work->depth);
     {
         eng::OwnedPict bin, back;
         if (VIMakeBinDataByThreshold(grey.get(), bin.get(), threshold, 0) != VI_OK) return -504;

@@ -11,7 +11,8 @@
  *                         eng::eraseInsideContour, eng::dropRepeatedValues,
  *                         eng::compareIntsAscending, eng::makeCardOutline,
  *                         eng::clearCardRegionTable
- *   Card boxes            eng::dilateBinRowsInto (the exports are in enomen_lines.h)
+ *   Card boxes            eng::dilateBinRowsInto, eng::cardBoxThreshold (the exports are in
+ *                         enomen_lines.h)
  *   Earlier forms         eng::findCardEdgesNarrow, findCardEdgesInImage,
  *                         findCardCornersInImage, findCardCornersByRuns, markPointsInImage,
  *                         pickPointOnLineMinVotes, searchEdgeLineAngleMinVotes,
@@ -243,6 +244,14 @@ int makeCardOutline(const CardRegionTable *table, CardPoint *points, int *count,
 void clearCardRegionTable(CardRegionTable *table);
 
 /* ---- Card boxes (card_boxes.cpp) ---- */
+
+/*
+ * cardBoxThreshold: the level the card-box search binarises its grey work copy at: 128 for
+ * the copy of a 1-bit scan (workDepth 1) unless the build's form takes the Otsu level there
+ * too; else the Otsu level of grey, or 200 when that fails or when the two classes' means lie
+ * less than 48 apart (a blank platen and its noise).
+ */
+int16_t cardBoxThreshold(const CPict *grey, int16_t workDepth);
 
 /*
  * dilateBinRowsInto: 1-bit rows (bytesPerRow x 8 pixels wide) thickened by the kernel: a white

@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "line_bands.h"
+#include "ruled_line_build_form.h"
 #include "run_helpers.h"
 #include "touching_strokes.h"
 #include "base/run_analysis_stage.h"
@@ -260,12 +261,14 @@ int selectRuledLinesInRect(const RuledLinePair *lines, const int32_t *rect, Line
 }
 
 /* clipAndWidenLineBands: bands clipped to the rectangle along their line and widened across it
- * by the half sizes (tenths of a millimetre, rounded to pixels), held inside the rectangle. */
+ * by the half sizes (tenths of a millimetre in pixels, rounded, or truncated where the build's
+ * form says so), held inside the rectangle. */
 void clipAndWidenLineBands(int16_t resolution, int32_t hHalf, int32_t vHalf, const int32_t *rect,
                            LineBandSet *set) {
-    set->crossTol = static_cast<int16_t>(0.01968505 * resolution + 0.5);
-    const auto hw = static_cast<int32_t>(tenths(hHalf, resolution) + 0.5);
-    const auto vw = static_cast<int32_t>(tenths(vHalf, resolution) + 0.5);
+    const double half = eng::ruledLineBuildForm().truncateBandSizes ? 0 : 0.5;
+    set->crossTol = static_cast<int16_t>(0.01968505 * resolution + half);
+    const auto hw = static_cast<int32_t>(tenths(hHalf, resolution) + half);
+    const auto vw = static_cast<int32_t>(tenths(vHalf, resolution) + half);
     for (LineBand *b = set->horizontal; b != nullptr; b = b->next) {
         b->left = std::max(b->left, rect[0]);
         b->right = std::min(b->right, rect[2]);

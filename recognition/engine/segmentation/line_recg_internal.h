@@ -17,6 +17,7 @@
 
 #include "engine_state.h"
 #include "enomen_records.h"
+#include "kana_ranges.h"
 #include "segmentation/segmentation_stage.h"
 #include "seg_internal.h"
 
@@ -38,9 +39,6 @@ inline int32_t centreY(const RECG *r) {
 /* Kanji of both levels as line recognition counts them. */
 inline bool isKanjiRange(uint16_t c) {
     return (c >= 0x889F && c <= 0x9872) || (c >= 0x989F && c <= 0xEAA4);
-}
-inline bool isHiragana(uint16_t c) {
-    return c >= 0x829F && c <= 0x82F1;
 }
 inline bool isKatakana(uint16_t c) {
     return c >= 0x8340 && c <= 0x8394;

@@ -15,6 +15,7 @@
 #include "engine_state.h"
 #include "enomen_lists.h"
 #include "enomen_records.h"
+#include "rects.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
 
@@ -29,12 +30,6 @@ inline int32_t segParam(int slot) {
     return segParams[slot];
 }
 
-inline int32_t recgWidth(const RECG *r) {
-    return r->box[2] - r->box[0] + 1;
-}
-inline int32_t recgHeight(const RECG *r) {
-    return r->box[3] - r->box[1] + 1;
-}
 /* True when the list whose head is head holds at least one record. */
 inline bool listHasRecords(const RECG *head) {
     return head != nullptr && head->Np != head;

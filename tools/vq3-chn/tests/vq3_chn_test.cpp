@@ -1,14 +1,18 @@
 // vq3-chn run as a program on a small Chinese data folder.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "chn_card_page.h"
 #include "chn_folder.h"
+#include "platen_images.h"
 #include "synthetic_images.h"
 #include "tool_runs.h"
 
@@ -166,6 +170,135 @@ TEST(Vq3Chn, CardKindsListsEachCharacter) {
         ++textLines;
     }
     EXPECT_NE(run.output.find(" kind "), std::string::npos) << run.output;
+// Saves an image as a PNG file of the scratch folder and gives its path.
+std::string savePng(CPict *image, const char *name) {
+    const std::string path = vqtest::scratchPath(name);
+    std::string file = path;
+    image->filename = file.data();
+    image->format = VI_FORMAT_PNG;
+    const int16_t saved = SaveImageFileProc(image);
+    image->filename = nullptr;
+    EXPECT_EQ(saved, VI_OK) << path;
+    return path;
+}
+
+// rotate: the Chinese canvas (from the bytes per line, 32 for the grey file 30 pixels wide;
+// rounded up to 4) and backgrounds (black corners bicubically, white bilinearly for 8 bits).
+TEST(Vq3Chn, RotateWithTheChineseExports) {
+    vqtest::Pict grey = vqtest::makeGray(30, 20, [](int32_t, int32_t) { return uint8_t{90}; });
+    const std::string in = savePng(grey.get(), "chn_rotate_in.png");
+    const std::string out = vqtest::scratchPath("chn_rotate_out.png");
+    struct Row {
+        std::vector<std::string> options;
+        std::string printed;
+        uint8_t corner;
+    };
+    const std::vector<Row> rows = {
+        {{"--bicubic", "--extend"},
+         "AntiAliasRotationExtend_CHN: 1\n35 x 25, 8 bits, 36 bytes per line\n",
+         0},
+        {{}, "AntiAliasRotation_CHN: 1\n30 x 20, 8 bits, 32 bytes per line\n", 255},
+    };
+    for (const Row &row : rows) {
+        std::vector<std::string> arguments = {"rotate", in, out, "10"};
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        const auto run = runTool(VQ3_CHN_PROGRAM, arguments);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output, row.printed);
+        vqtest::Pict turned;
+        std::string name = out;
+        turned->filename = name.data();
+        ASSERT_EQ(LoadImageFileProc(turned.get(), VI_LOAD_GRAY, 0), VI_OK);
+        turned->filename = nullptr;
+        EXPECT_EQ(turned.row(0)[0], row.corner) << run.output;
+    }
+    EXPECT_EQ(runTool(VQ3_CHN_PROGRAM, {"rotate", in, out, "ten"}).status, 2);
+    EXPECT_EQ(
+        runTool(VQ3_CHN_PROGRAM, {"rotate", in, out, "10", "--bicubic", "--optimized"}).status, 2);
+}
+
+// direction: a Chinese card turned by half reads as turned on the generated folder: 1, and the
+// file is not changed (the export neither turns the image nor hands the direction back).
+TEST(Vq3Chn, DirectionOfATurnedCard) {
+    std::optional<vqtest::Pict> card = chntest::renderChineseCard();
+    if (!card) GTEST_SKIP() << "Noto Sans CJK SC is not installed";
+    vqtest::Pict turned = vqtest::makeImage((*card)->width, (*card)->height, 1, 400);
+    const int32_t w = turned->width, h = turned->height;
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            if ((card->row(y)[x / 8] & (0x80 >> x % 8)) != 0)
+                turned.row(h - 1 - y)[(w - 1 - x) / 8] |=
+                    static_cast<unsigned char>(0x80 >> (w - 1 - x) % 8);
+        }
+    }
+    const std::string path = savePng(turned.get(), "chn_card_turned.png");
+    const auto run = runTool(VQ3_CHN_PROGRAM, {"direction", DICGEN_CI_FOLDER_CHN, path});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("\nAutoCorrectFormDirection_CHN: 1\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(runTool(VQ3_CHN_PROGRAM, {"direction", DICGEN_CI_FOLDER_CHN, path + ".none"}).status,
+              1);
+}
+
+// cards: three cards turned by up to 10 degrees on a 300-dpi platen scan, on a white and on a
+// dark platen, grey and (the dark one) binarised: three boxes whose corners lie within 2 mm of
+// the true corners.
+TEST(Vq3Chn, CardsOnAPlatenScan) {
+    struct Row {
+        const char *name;
+        bool white, bits;
+    };
+    for (const Row &row :
+         {Row{"white", true, false}, Row{"dark", false, false}, Row{"dark, 1 bit", false, true}}) {
+        vqtest::PlatenLayout layout;  // A4 at 300 dpi
+        layout.whiteBackground = row.white;
+        layout.cards = {{91, 55, 700, 600, 10}, {91, 55, 1800, 1500, -7}, {55, 91, 900, 2600, 4}};
+        vqtest::PlatenScan scan = vqtest::composePlatenScan(layout);
+        vqtest::Pict bits;
+        CPict *image = scan.image.get();
+        if (row.bits) {
+            ASSERT_EQ(VIMakeBinDataByThreshold(scan.image.get(), bits.get(), 128, 0), VI_OK);
+            image = bits.get();
+        }
+        const std::string path = savePng(image, "chn_platen.png");
+        const auto run = runTool(VQ3_CHN_PROGRAM, {"cards", path});
+        EXPECT_EQ(run.status, 0) << row.name << "\n" << run.output;
+        std::istringstream lines(run.output);
+        std::string line;
+        std::vector<std::vector<double>> found;
+        while (std::getline(lines, line)) {
+            int n = 0;
+            int x[4], y[4];
+            if (std::sscanf(line.c_str(), "card %d: corners (%d, %d) (%d, %d) (%d, %d) (%d, %d)",
+                            &n, &x[0], &y[0], &x[1], &y[1], &x[2], &y[2], &x[3], &y[3]) == 9) {
+                found.push_back({});
+                for (int k = 0; k < 4; ++k) {
+                    found.back().push_back(x[k]);
+                    found.back().push_back(y[k]);
+                }
+            }
+        }
+        ASSERT_EQ(found.size(), 3u) << row.name << "\n" << run.output;
+        const double limit = vqtest::mmToPixels(2, 300);
+        for (const vqtest::CardCornersF &truth : scan.corners) {
+            // The box of the same card: each true corner near one of its corners.
+            double best = 1e9;
+            for (const auto &box : found) {
+                double worst = 0;
+                for (int k = 0; k < 4; ++k) {
+                    double nearest = 1e9;
+                    for (int j = 0; j < 4; ++j)
+                        nearest = std::min(nearest, std::hypot(box[2 * j] - truth.x[k],
+                                                               box[2 * j + 1] - truth.y[k]));
+                    worst = std::max(worst, nearest);
+                }
+                best = std::min(best, worst);
+            }
+            EXPECT_LT(best, limit) << row.name << "\n" << run.output;
+        }
+    }
+    EXPECT_EQ(runTool(VQ3_CHN_PROGRAM, {"cards", "/nonexistent.png"}).status, 1);
+    EXPECT_EQ(runTool(VQ3_CHN_PROGRAM, {"cards", "x.png", "--other"}).status, 2);
 }
 
 }  // namespace

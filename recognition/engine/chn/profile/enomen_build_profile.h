@@ -7,6 +7,8 @@
  *   Set texts     kKindTextSecondByteHigh, kCharKindSetsFromFiles
  *   Sequences     readCodeSequences
  *   CJK set       kClassifierSet, kClassifierBlankCode, kNameFileSuffix
+ *   Brackets      kBracketOpeningCodes, kBracketClosingCodes, kBracketBlankCode,
+ *                 kBracketMeanByCodes, bracketMeanLeavesOut
  *
  * The base build's header (recognition/engine/profile) has the same names with the base
  * values; this folder (chn/profile) comes first in the Chinese build's include path. Only
@@ -24,6 +26,8 @@
 
 #include <array>
 #include <span>
+
+#include "gb_code_classes.h"
 
 namespace eng {
 /* The code-sequence reader (classifiers/code_vocabulary.h). */
@@ -81,6 +85,22 @@ inline int readCodeSequences(const char *path) {
 inline constexpr int32_t kClassifierSet = 100;
 inline constexpr uint16_t kClassifierBlankCode = 0;
 inline constexpr const char *kNameFileSuffix = "_CHN";
+
+/* The re-reading of bracketed text: ↑ and ↓ open and close, and the codes 0xA15D .. 0xA17A
+ * (brackets in Big5, kept as given; no GB text holds them); the blank is never a delimiter.
+ * The stretch's mean distance leaves out zero distances, the symbols of the Latin-run cuts
+ * (row 1, row 3 without letters and digits, 0xA6D9..0xA6FF, row 9), 0xA2B0, 0xA2D7, 0xA2F4,
+ * 一 and ー. */
+inline constexpr uint16_t kBracketOpeningCodes[] = {0xA1FC, 0xA1FD, 0xA15D, 0xA161, 0xA165,
+                                                    0xA169, 0xA16D, 0xA171, 0xA175, 0xA179};
+inline constexpr uint16_t kBracketClosingCodes[] = {0xA1FC, 0xA1FD, 0xA15E, 0xA162, 0xA166,
+                                                    0xA16A, 0xA16E, 0xA172, 0xA176, 0xA17A};
+inline constexpr uint16_t kBracketBlankCode = 0xA1A1;
+inline constexpr bool kBracketMeanByCodes = true;
+inline bool bracketMeanLeavesOut(uint16_t code) {
+    return gb::isGbClass(gb::GbClass::RunSymbol, code) || code == 0xA2B0 || code == 0xA2D7 ||
+           code == 0xA2F4 || code == 0xD2BB || code == 0xA960;
+}
 
 }  // namespace eng::profile
 

@@ -62,13 +62,7 @@ protected:
         chntest::resetScript();
         chntest::writeBytes(std::filesystem::path(folder_.path()) / "charkind.20", "0-9\n");
         ASSERT_EQ(InitRecgLibrary_CHN(folder_.path().c_str()), ENG_OK);
-        for (int i = 0; i < 10; ++i) {
-            const int l = 40 + (i % 5) * 100, t = 40 + (i / 5) * 100;
-            page_.fill(l, t, l + 39, t + 3);
-            page_.fill(l, t + 36, l + 39, t + 39);
-            page_.fill(l, t, l + 3, t + 39);
-            page_.fill(l + 36, t, l + 39, t + 39);
-        }
+        page_.tenSquares();
     }
     void TearDown() override {
         TerminateRecgLibrary_CHN();

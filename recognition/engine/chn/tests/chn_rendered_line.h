@@ -40,6 +40,17 @@ struct TestPage {
         for (int32_t y = t; y <= b; ++y)
             for (int32_t x = l; x <= r; ++x) ink(x, y);
     }
+    // A hollow square of the side with strokes 4 pixels wide, its top-left corner at (l, t).
+    void hollowSquare(int32_t l, int32_t t, int32_t side = 40) {
+        fill(l, t, l + side - 1, t + 3);
+        fill(l, t + side - 4, l + side - 1, t + side - 1);
+        fill(l, t, l + 3, t + side - 1);
+        fill(l + side - 4, t, l + side - 1, t + side - 1);
+    }
+    // Ten hollow 40 x 40 squares in two rows of five, 100 pixels apart from (40, 40).
+    void tenSquares() {
+        for (int i = 0; i < 10; ++i) hollowSquare(40 + (i % 5) * 100, 40 + (i / 5) * 100);
+    }
 };
 
 // The field of one line. The library must be started (its pools hold the records).

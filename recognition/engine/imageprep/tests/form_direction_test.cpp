@@ -206,6 +206,8 @@ TEST_F(FormDirectionTest, FavouredOrientationGivesTheDirection) {
         // Samples are read four times each, at most some 70 tiles' worth.
         EXPECT_EQ(skewtest::reader.calls % 4, 0);
         EXPECT_GE(skewtest::reader.calls, 4 * 15);
+        // A turned cut-out's character lies within its width, where the readers look.
+        EXPECT_EQ(skewtest::reader.beyondWidth, 0);
 
         EXPECT_EQ(eng::formDirectionCore(page.get(), 1, &direction), row.core);
         Pict expected;

@@ -48,6 +48,7 @@ int __wrap_recogCharBox(CPict *page, RECG *recg, LINE_FLD *line, int16_t directi
     skewtest::Reader &r = skewtest::reader;
     if (!r.active) return __real_recogCharBox(page, recg, line, direction);
     if (++r.calls == r.failAt) return ENG_ERR_DIC_MEMORY;
+    if (recg->box[2] >= page->width) ++r.beyondWidth;
     recg->dist[0] = skewtest::turnsOfBox(recg) == r.favoured ? r.good : r.poor;
     recg->candCount = 1;
     return ENG_OK;

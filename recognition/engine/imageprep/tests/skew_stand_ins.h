@@ -35,6 +35,7 @@ struct Reader {
     int16_t poor = 2000;
     int failAt = 0;
     int calls = 0;
+    int beyondWidth = 0;  // readings whose box reaches past the image's width
 };
 extern Reader reader;
 
