@@ -1,0 +1,108 @@
+/*
+ * ksc_layout.h: the Korean build's layout context and the operations on it.
+ *
+ *   Context             LayoutContext_KSC, clearLayoutContext_KSC, freeLayoutContextLists_KSC
+ *   Parameters          initLayoutParams_KSC
+ *   Boxes               mergeOverlappingBoxes_KSC, collectSolidSmallBoxes_KSC,
+ *                       deleteDuplicateTinyBoxes_KSC, estimateCharSize_KSC
+ *   Grid                GridFillCounts, countGridCellsByRows_KSC, countGridCellsByColumns_KSC
+ *   Table rules         detectTableRuleKinds_KSC
+ *   Box clean-up        decideDirectionByTrialLayout_KSC, isRegionMostlyAlphanumeric_KSC,
+ *                       restoreTouchedCharsInRect_KSC, deleteBoxesAtLineCrossings_KSC,
+ *                       resolveRuledLinesAndChars_KSC and the engine's steps on the record
+ *   Image preparation   measureRectGrayStats_KSC, estimateWritingDirection_KSC,
+ *                       detectFormDirectionByRecog_KSC, scaleBinImageXY_KSC
+ *   Region layout       cardLayoutRegion_KSC, decideDirectionByLineSpread_KSC (provisional)
+ *
+ * The Korean build compiles every source that reads the layout record with the separator
+ * arrays inside it (ENOMEN_LAYOUT_INLINE_SEPARATORS), so the record the engine's operations
+ * name LayoutContext is this build's LayoutContext_KSC. The record keeps the engine's member
+ * names; the Korean names are given beside them:
+ *   labelRect regionRect, regionRect procRect, compList compBoxes, largeList largeBoxes,
+ *   tableList tableBlocks, hRuleList hRuleBoxes, vRuleList vRuleBoxes, hSepList hSepBoxes,
+ *   vSepList vSepBoxes, hFrameList hFrameBoxes, vFrameList vFrameBoxes, smallList smallBoxes,
+ *   shrinkList shrunkBoxes, gapList whiteGaps, spareList spareBoxes, charW charWidth,
+ *   charH charHeight, gapX charGapX, gapY charGapY, lineH lineHeight, lineSpace lineSpacing,
+ *   columnW columnWidth, columnSpace columnSpacing, fmode workMode, fmodeIn givenMode,
+ *   rowSeps/rowSepCount hSeps/hSepCount, colSeps/colSepCount vSeps/vSepCount, grid cellGrid,
+ *   pict pageImages, altPict altImage, orgPict textImage, ruledLines, delfld fldList,
+ *   delp recgList.
+ */
+#ifndef ENOMEN_KSC_LAYOUT_H
+#define ENOMEN_KSC_LAYOUT_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "enomen.h"
+
+#ifndef ENOMEN_LAYOUT_INLINE_SEPARATORS
+#error "the Korean layout is compiled with the separator arrays inside the layout record"
+#endif
+
+using LayoutContext_KSC = LayoutContext;
+
+// The field order of the record: with 64-bit pointers it is 120,392 bytes.
+static_assert(offsetof(LayoutContext_KSC, fmode) == 184);
+static_assert(offsetof(LayoutContext_KSC, rowSeps) == 328);
+static_assert(offsetof(LayoutContext_KSC, colSeps) == 60332);
+static_assert(offsetof(LayoutContext_KSC, grid) == 120336);
+static_assert(sizeof(void *) != 8 || sizeof(LayoutContext_KSC) == 120392);
+
+/* The counts of a grid: full lines, broken lines, filled cells, empty cells. */
+struct GridFillCounts {
+    int32_t fullLines;
+    int32_t brokenLines;
+    int32_t filledCells;
+    int32_t emptyCells;
+};
+static_assert(sizeof(GridFillCounts) == 4 * sizeof(int32_t));
+
+namespace eng {
+
+/* ---- Context and parameters (layout_context_ksc.cpp) ---- */
+
+/* Every byte of the record zero, both separator arrays included; nothing allocated. */
+void clearLayoutContext_KSC(LayoutContext_KSC *ctx);
+/* The thirteen box lists, cellGrid, fldList and recgList released; all left null. */
+void freeLayoutContextLists_KSC(LayoutContext_KSC *ctx);
+/* The Korean defaults into the process-wide LayoutParams: the engine's, with the long-piece
+ * ratio (LP_thinLongPct) at 300. */
+void initLayoutParams_KSC();
+
+/* ---- Boxes and grid (box_grid_ksc.cpp) ---- */
+
+/* The engine's box operations on the Korean record. */
+int mergeOverlappingBoxes_KSC(COMP_BOX *head, int32_t reach, int32_t minSpan, int32_t maxSpan);
+int collectSolidSmallBoxes_KSC(LayoutContext_KSC *ctx, COMP_BOX **out, int32_t width,
+                               int32_t height);
+int deleteDuplicateTinyBoxes_KSC(LayoutContext_KSC *ctx);
+int estimateCharSize_KSC(LayoutContext_KSC *ctx, int32_t aspect);
+/* The cells between neighbouring separators, rows from hSeps (columns from vSeps); a zero
+ * flag takes only the separators of kinds 30 and 40 as bounds. Return: 1; -132 no counts. */
+int countGridCellsByRows_KSC(GridFillCounts *counts, const LayoutContext_KSC *ctx,
+                             int32_t allRows, int32_t allColumns);
+int countGridCellsByColumns_KSC(GridFillCounts *counts, const LayoutContext_KSC *ctx,
+                                int32_t allColumns, int32_t allRows);
+
+/* ---- Table rules (table_rules_ksc.cpp) ---- */
+
+/* Whether a table lacks its horizontal (vertical) rules, by a nested layout of rect in a
+ * context of its own; formStyle receives the nested run's direction byte. 1; -111. */
+int detectTableRuleKinds_KSC(uint8_t *hRule, uint8_t *vRule, const int32_t *rect,
+                             LayoutContext_KSC *ctx, uint8_t *formStyle);
+
+/* ---- Region layout: provisional bodies (provisional_ksc.cpp) ---- */
+
+/* The engine's region layout on a cleared context, until the Korean layout pipeline. */
+int cardLayoutRegion_KSC(const int32_t *rects, CellStruct *outCells, CPict *pict,
+                         CPict *orgPict, RuledLinePair *ruledLines, const fmode *mode,
+                         FLD *delfld, RECG *delp, int16_t runMode, LayoutContext_KSC *ctx,
+                         CPict *altPict);
+/* The engine's direction by line spread, until the Korean vertical writing. */
+int decideDirectionByLineSpread_KSC(int16_t *code, const int32_t *rect, int16_t modeArgument,
+                                    LayoutContext_KSC *ctx);
+
+}  // namespace eng
+
+#endif
