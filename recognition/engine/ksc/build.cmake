@@ -31,6 +31,7 @@ set(ENGINE_BUILD_KSC_SOURCES
     layout/layout_context_ksc.cpp
     layout/box_grid_ksc.cpp
     layout/table_rules_ksc.cpp
+    layout/image_prep_ksc.cpp
     ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp
     ../chn/cjk_classifier_set.cpp

@@ -92,6 +92,16 @@ int countGridCellsByColumns_KSC(GridFillCounts *counts, const LayoutContext_KSC 
 int detectTableRuleKinds_KSC(uint8_t *hRule, uint8_t *vRule, const int32_t *rect,
                              LayoutContext_KSC *ctx, uint8_t *formStyle);
 
+/* ---- Image preparation (image_prep_ksc.cpp) ---- */
+
+/* Histogram, count, two-pass sample deviation and rounded mean (the result) of an 8-bit
+ * image's rectangle (inclusive); 0 for an empty one. */
+int measureRectGrayStats_KSC(double *deviation, int32_t *histogram, int32_t *count,
+                             const CPict *image, int32_t left, int32_t top, int32_t right,
+                             int32_t bottom);
+/* src scaled by a across and b down into dst (without pixels), pixel by pixel. 1; -111. */
+int scaleBinImageXY_KSC(CPict *dst, const CPict *src, double a, double b);
+
 /* ---- Region layout: provisional bodies (provisional_ksc.cpp) ---- */
 
 /* The engine's region layout on a cleared context, until the Korean layout pipeline. */
