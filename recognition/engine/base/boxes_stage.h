@@ -243,6 +243,14 @@ struct LayoutBuildForm {
     int32_t minCompSpan;
     int16_t keepDropped;
     int32_t thinLongPct = 500;
+    /* The keepDropped of the relabelling after an underlined area is restored (-1: keepDropped). */
+    int16_t restoreKeepDropped = -1;
+    /* A component at a ruled-line crossing goes only when it lies inside both lines' spans. */
+    bool crossingBoxInsideLines = true;
+    /* A short line crossing exactly one character box is a stroke whatever its length. */
+    bool singleCrossingIsStroke = false;
+    /* The direction by trial layouts, when the build has its own (null: the base's). */
+    int (*trialLayouts)(const int32_t *rect, LayoutContext *ctx) = nullptr;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();

@@ -19,7 +19,8 @@ set(ENGINE_BUILD_KSC_TWIN_STAGES
     eNomenLib12_frame eNomenLib12_imageprep eNomenLib12_lines eNomenLib12_layout)
 set(ENGINE_BUILD_KSC_LEAVE_OUT
     base/layout_context.cpp
-    base/layout_build_form_base.cpp)
+    base/layout_build_form_base.cpp
+    imageprep/form_direction_reading_base.cpp)
 set(ENGINE_BUILD_KSC_SOURCES
     recognition/ksc_lifecycle.cpp
     recognition/ksc_noise.cpp
@@ -32,6 +33,9 @@ set(ENGINE_BUILD_KSC_SOURCES
     layout/box_grid_ksc.cpp
     layout/table_rules_ksc.cpp
     layout/image_prep_ksc.cpp
+    layout/box_cleanup_ksc.cpp
+    layout/alnum_region_ksc.cpp
+    layout/form_direction_ksc.cpp
     ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp
     ../chn/cjk_classifier_set.cpp

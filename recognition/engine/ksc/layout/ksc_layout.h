@@ -92,6 +92,39 @@ int countGridCellsByColumns_KSC(GridFillCounts *counts, const LayoutContext_KSC 
 int detectTableRuleKinds_KSC(uint8_t *hRule, uint8_t *vRule, const int32_t *rect,
                              LayoutContext_KSC *ctx, uint8_t *formStyle);
 
+/* ---- Box clean-up, size and direction (box_cleanup_ksc.cpp, alnum_region_ksc.cpp) ---- */
+
+/* letterDir of workMode 2 or 3 by two trial layouts of rect in a work context of its own; a
+ * trial without text lines counts 0. 1; -111. */
+int decideDirectionByTrialLayout_KSC(const int32_t *rect, LayoutContext_KSC *ctx);
+/* 1 when the region's sampled characters are mostly Latin letters and digits (KS X 1001),
+ * read with the Korean recognisers; else 0, also when a reading fails. */
+int isRegionMostlyAlphanumeric_KSC(LayoutContext_KSC *ctx);
+/* The engine's restore of an underlined area, the specks its relabelling drops erased. */
+int restoreTouchedCharsInRect_KSC(const int32_t *rect, LayoutContext_KSC *ctx, CellStruct *cells);
+/* Every component at a crossing of two group-0 line boxes deleted. Return: 1. */
+int deleteBoxesAtLineCrossings_KSC(LayoutContext_KSC *ctx);
+/* The engine's settling of ruled lines, a short line crossing one character box a stroke. */
+int resolveRuledLinesAndChars_KSC(RuledLinePair *pair, LayoutContext_KSC *ctx, CellStruct *cells);
+/* The engine's steps on the Korean record. */
+int estimateCharSizeAndDirection_KSC(LayoutContext_KSC *ctx, const int32_t *rect);
+int classifyBoxesTableMode_KSC(LayoutContext_KSC *ctx);
+int deleteCharBoxesInPictureRegions_KSC(LayoutContext_KSC *ctx);
+int markTextBlockLargeBoxes_KSC(COMP_BOX *list, LayoutContext_KSC *ctx);
+int deleteBoxesInRegisteredRects_KSC(LayoutContext_KSC *ctx);
+int detectDottedLines_KSC(LayoutContext_KSC *ctx, CellStruct *cells);
+int attachUnderlinesToBoxes_KSC(RuledLinePair *lines, LayoutContext_KSC *ctx);
+int testBoxAgainstHLine_KSC(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const int32_t *rect);
+int testBoxAgainstVLine_KSC(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const int32_t *rect);
+int deleteLineFragmentBoxes_KSC(LayoutContext_KSC *ctx);
+
+/* ---- Direction estimates (form_direction_ksc.cpp) ---- */
+
+/* flag 1 when the rectangle's writing is vertical or undecided, else 0. 1; -111. */
+int estimateWritingDirection_KSC(CPict *image, const int32_t *rect, int16_t *flag);
+/* The page's orientation by sample readings with the Korean recognisers. 1; 0; -111. */
+int detectFormDirectionByRecog_KSC(CPict *image, int16_t *direction);
+
 /* ---- Image preparation (image_prep_ksc.cpp) ---- */
 
 /* Histogram, count, two-pass sample deviation and rounded mean (the result) of an 8-bit

@@ -23,8 +23,19 @@
 namespace {
 
 // The Korean layout: the engine's minimum component size (35) and specks kept in the images
-// it labels, and thin pieces counted as line pieces from three character sizes on (300 %).
-constexpr eng::LayoutBuildForm kKscLayoutForm = {35, 1, 300};
+// it labels, but erased by the relabelling of a restored area; thin pieces counted as line
+// pieces from three character sizes on (300 %); every component at a ruled-line crossing
+// deleted; a short line crossing one character box a stroke; the trial layouts in a work
+// context of their own.
+constexpr eng::LayoutBuildForm kKscLayoutForm = {
+    .minCompSpan = 35,
+    .keepDropped = 1,
+    .thinLongPct = 300,
+    .restoreKeepDropped = 0,
+    .crossingBoxInsideLines = false,
+    .singleCrossingIsStroke = true,
+    .trialLayouts = eng::decideDirectionByTrialLayout_KSC,
+};
 
 }  // namespace
 

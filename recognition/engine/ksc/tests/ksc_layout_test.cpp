@@ -267,11 +267,12 @@ TEST(KscTableRules, NestedRegionIsWidenedAndClippedProcessingRectangleIsNot) {
     // 0.04 x 250 = 10 pixels; the page is 480 (60 bytes) wide and 320 high.
     const std::vector<int32_t> rect = {4, 4, 475, 318};
     runTableTest(t, rect);
-    ASSERT_EQ(nestedRects.size(), 1u);
+    // The first region layout is the nested run's (its own trial layouts may follow).
+    ASSERT_GE(nestedRects.size(), 1u);
     EXPECT_EQ(nestedRects[0], (std::vector<int32_t>{0, 0, 479, 319, 4, 4, 475, 318}));
     nestedRects.clear();
     runTableTest(t, {-5, 2, 500, 330});
-    ASSERT_EQ(nestedRects.size(), 1u);
+    ASSERT_GE(nestedRects.size(), 1u);
     EXPECT_EQ(nestedRects[0], (std::vector<int32_t>{0, 0, 479, 319, 0, 2, 479, 319}));
 }
 
