@@ -20,7 +20,8 @@ set(ENGINE_BUILD_KSC_TWIN_STAGES
 set(ENGINE_BUILD_KSC_LEAVE_OUT
     base/layout_context.cpp
     base/layout_build_form_base.cpp
-    imageprep/form_direction_reading_base.cpp)
+    imageprep/form_direction_reading_base.cpp
+    imageprep/bin_scale_xy.cpp)
 set(ENGINE_BUILD_KSC_SOURCES
     recognition/ksc_lifecycle.cpp
     recognition/ksc_noise.cpp

@@ -2,10 +2,11 @@
  * image_prep_ksc.cpp: the Korean build's forms of two image-preparation routines.
  *
  *   Grey statistics   measureRectGrayStats_KSC
- *   1-bit scaling     scaleBinImageXY_KSC
+ *   1-bit scaling     scaleBinImageXY_KSC, scaleBinImageXY
  *
  * The grey statistics take the deviation in a second pass over the rectangle; the scaling maps
- * every destination pixel on its own. Both give the engine's results by other means.
+ * every destination pixel on its own. Both give the engine's results by other means. The engine's callers of scaleBinImageXY (the character
+ * normalisation) reach the Korean scaling: the base's imageprep/bin_scale_xy.cpp is left out.
  */
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "ksc_layout.h"
 #include "base/bin_image.h"
 #include "base/bits_stage.h"
+#include "imageprep/imageprep_stage.h"
 
 /*
  * measureRectGrayStats_KSC
@@ -88,7 +90,8 @@ int eng::scaleBinImageXY_KSC(CPict *dst, const CPict *src, double a, double b) {
     if (columns == nullptr || rows == nullptr) {
         FREE(columns, 0);
         FREE(rows, 0);
-        ClearCPictInfo(dst);
+        IFREE(dst->data, 0);
+        dst->data = nullptr;
         return ENG_ERR_MEMORY;
     }
     for (int32_t x = 0; x < W; ++x) {
@@ -113,4 +116,8 @@ int eng::scaleBinImageXY_KSC(CPict *dst, const CPict *src, double a, double b) {
     FREE(columns, 0);
     FREE(rows, 0);
     return ENG_OK;
+}
+
+int scaleBinImageXY(CPict *dst, const CPict *src, double fx, double fy) {
+    return eng::scaleBinImageXY_KSC(dst, src, fx, fy);
 }

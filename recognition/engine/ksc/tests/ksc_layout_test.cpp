@@ -8,6 +8,7 @@
 #include "enomen.h"
 #include "fault_runs.h"
 #include "ksc_layout.h"
+#include "ksc_layout_context.h"
 #include "page_composer.h"
 #include "bit_images.h"
 #include "synthetic_images.h"
@@ -37,16 +38,8 @@ extern "C" int __wrap_cardLayoutRegion(const int32_t *rects, CellStruct *cells, 
 namespace {
 
 using enginetest::addBox;
+using ksctest::Context;
 using enginetest::BoxRow;
-
-// A context on the heap (the record is 120 KB), cleared, its lists released at the end.
-struct Context {
-    Context() : ctx(new LayoutContext_KSC) { eng::clearLayoutContext_KSC(ctx.get()); }
-    ~Context() { eng::freeLayoutContextLists_KSC(ctx.get()); }
-    LayoutContext_KSC *operator->() { return ctx.get(); }
-    LayoutContext_KSC *get() { return ctx.get(); }
-    std::unique_ptr<LayoutContext_KSC> ctx;
-};
 
 TEST(KscLayoutContext, ClearingZeroesEveryByteAndAllocatesNothing) {
     Context c;
