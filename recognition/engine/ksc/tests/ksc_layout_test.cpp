@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "enomen.h"
@@ -18,9 +19,11 @@
 #include "ruledlines/ruledlines_stage.h"
 #include "imageprep/imageprep_stage.h"
 
-// The rectangles the nested runs were given (the region layout of this build is wrapped).
+// The rectangles the nested runs were given (the region layout of this build is wrapped); a
+// test may script the nested run instead of laying the region out.
 namespace {
 std::vector<std::vector<int32_t>> nestedRects;
+std::function<int(LayoutContext *)> scriptedNestedRun;
 }  // namespace
 
 extern "C" int __real_cardLayoutRegion(const int32_t *, CellStruct *, CPict *, CPict *,
@@ -31,6 +34,7 @@ extern "C" int __wrap_cardLayoutRegion(const int32_t *rects, CellStruct *cells, 
                                        FLD *delfld, RECG *delp, int16_t runMode,
                                        LayoutContext *ctx, CPict *altPict) {
     nestedRects.emplace_back(rects, rects + 8);
+    if (scriptedNestedRun) return scriptedNestedRun(ctx);
     return __real_cardLayoutRegion(rects, cells, pict, orgPict, lines, mode, delfld, delp,
                                    runMode, ctx, altPict);
 }
@@ -267,6 +271,63 @@ TEST(KscTableRules, NestedRegionIsWidenedAndClippedProcessingRectangleIsNot) {
     runTableTest(t, {-5, 2, 500, 330});
     ASSERT_GE(nestedRects.size(), 1u);
     EXPECT_EQ(nestedRects[0], (std::vector<int32_t>{0, 0, 479, 319, 0, 2, 479, 319}));
+}
+
+// The table-rule decision over the separators and components a nested run leaves: 4 x 4
+// separators at 0, 100, 200, 300 (3 x 3 cells).
+struct RuleCase {
+    const char *name;
+    uint8_t direction;
+    std::vector<int16_t> rowKinds, colKinds;
+    int filledCells;  // cells holding a component, row by row
+    uint8_t h, v;
+};
+
+TEST(KscTableRules, FlagsFromTheNestedRunsSeparators) {
+    const std::vector<int16_t> ruled = {30, 30, 30, 30}, white = {10, 20, 10, 10};
+    const std::vector<RuleCase> cases = {
+        {"fully ruled, text in every cell", 0, ruled, ruled, 9, 0, 0},
+        {"rows by white space only", 0, white, ruled, 9, 1, 0},
+        {"columns by white space only", 0, ruled, white, 9, 0, 1},
+        {"two rows full: not above 70 % of 4, but no more white than ruled", 2, ruled, ruled, 6,
+         0, 0},
+        {"one ruled row separator among white ones", 0, {30, 10, 20, 10}, ruled, 9, 1, 0},
+        {"vertical writing, ruled rows", 1, ruled, ruled, 9, 0, 0},
+        {"vertical writing, rows by white space", 1, white, ruled, 9, 1, 0},
+        {"no row separator, horizontal", 0, {}, ruled, 9, 0, 0},
+        {"no row separator, undecided direction", 4, {}, ruled, 9, 1, 0},
+        {"no column separator", 0, ruled, {}, 9, 0, 0},
+    };
+    vqtest::Pict page = vqtest::makeBits(400, 400, 250);
+    for (const RuleCase &t : cases) {
+        scriptedNestedRun = [&t](LayoutContext *nested) {
+            nested->fmode.letterDir = t.direction;
+            nested->rowSepCount = static_cast<int32_t>(t.rowKinds.size());
+            for (size_t i = 0; i < t.rowKinds.size(); ++i) {
+                const int32_t y = static_cast<int32_t>(i) * 100;
+                nested->rowSeps[i] = {0, y, 300, y, t.rowKinds[i], 0};
+            }
+            nested->colSepCount = static_cast<int32_t>(t.colKinds.size());
+            for (size_t i = 0; i < t.colKinds.size(); ++i) {
+                const int32_t x = static_cast<int32_t>(i) * 100;
+                nested->colSeps[i] = {x, 0, x, 300, t.colKinds[i], 0};
+            }
+            for (int k = 0; k < t.filledCells; ++k) {
+                const int32_t x = (k % 3) * 100 + 40, y = (k / 3) * 100 + 40;
+                if (addBox(&nested->compList, {x, y, x + 20, y + 20}) == nullptr) return -111;
+            }
+            return 1;
+        };
+        Context c;
+        c->pict = page.get();
+        uint8_t h = 9, v = 9, style = 9;
+        const int32_t rect[4] = {0, 0, 300, 300};
+        EXPECT_EQ(eng::detectTableRuleKinds_KSC(&h, &v, rect, c.get(), &style), 1) << t.name;
+        EXPECT_EQ(h, t.h) << t.name;
+        EXPECT_EQ(v, t.v) << t.name;
+        EXPECT_EQ(style, t.direction) << t.name;
+    }
+    scriptedNestedRun = nullptr;
 }
 
 TEST(KscTableRules, EveryRefusedAllocationGivesOutOfMemoryAndLeavesNothing) {
