@@ -32,9 +32,16 @@ int prepareKoreanReading() {
     return status > 0 ? eng::setCharZoomMode_CHN(2) : status;
 }
 
+// The padded quarter turns leave a turned cut-out's character in the padding of its rows,
+// beyond its width field, where the sample's rectangle points: the Korean readers clip to the
+// width, so the cut-out is read over its whole padded row.
 int readKoreanSample(CPict *cut, RECG *recg) {
-    return classifierModeSet() ? recognizeBoxByClassifier_KSC(cut, recg)
-                               : recognizeBoxByDictionary(cut, recg, nullptr);
+    const int32_t width = cut->width;
+    cut->width = cut->cje * 8;
+    const int status = classifierModeSet() ? recognizeBoxByClassifier_KSC(cut, recg)
+                                           : recognizeBoxByDictionary(cut, recg, nullptr);
+    cut->width = width;
+    return status;
 }
 
 constexpr eng::FormDirectionReading kKoreanReading = {prepareKoreanReading, readKoreanSample};
