@@ -21,7 +21,6 @@
 
 namespace {
 
-
 // The framed working copy of a byte image's rectangle: 1 for every nonzero source byte, 3 once
 // visited (still black).
 struct ByteGrid {

@@ -197,8 +197,8 @@ int eng::deleteBoxesAtLineCrossingsAs(LayoutContext *ctx, bool insideBothLines) 
                 const int32_t *r = b->box;
                 const bool near =
                     r[0] - t <= p[0] && p[0] <= r[2] + t && r[1] - t <= p[1] && p[1] <= r[3] + t;
-                const bool inside = h->box[0] < r[0] && r[2] < h->box[2] && v->box[1] < r[1] &&
-                                    r[3] < v->box[3];
+                const bool inside =
+                    h->box[0] < r[0] && r[2] < h->box[2] && v->box[1] < r[1] && r[3] < v->box[3];
                 if (near && (inside || !insideBothLines)) {
                     b = deleteBoxNode(b);
                 }

@@ -367,13 +367,13 @@ int eng::resolveRuledLinesAndCharsAs(RuledLinePair *pair, LayoutContext *ctx, Ce
     filterByRegionAndLength(pair->vertical, ctx, lim, false);
     if (countBoxList(ctx->compList) == 0) return ENG_OK;
     if (pair->horizontal != nullptr) {
-        const int status = settle(pair->horizontal, ctx, lim, SettlingAxis{true},
-                                  singleCrossingIsStroke);
+        const int status =
+            settle(pair->horizontal, ctx, lim, SettlingAxis{true}, singleCrossingIsStroke);
         if (status != ENG_OK) return status;
     }
     if (pair->vertical != nullptr) {
-        const int status = settle(pair->vertical, ctx, lim, SettlingAxis{false},
-                                  singleCrossingIsStroke);
+        const int status =
+            settle(pair->vertical, ctx, lim, SettlingAxis{false}, singleCrossingIsStroke);
         if (status != ENG_OK) return status;
     }
     if (cells != nullptr) offAlongDottedFields(pair, cells);

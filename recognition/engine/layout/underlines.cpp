@@ -160,8 +160,8 @@ int eraseLinesAndRelabel(int32_t *rect, int16_t size, LayoutContext *ctx, CellSt
 }
 
 /* eng::eraseLinesAndRelabelAs: eraseLinesAndRelabel with the relabelling's keepDropped. */
-int eng::eraseLinesAndRelabelAs(int32_t *rect, int16_t size, LayoutContext *ctx,
-                                CellStruct *cells, COMP_BOX **list, int16_t keepDropped) {
+int eng::eraseLinesAndRelabelAs(int32_t *rect, int16_t size, LayoutContext *ctx, CellStruct *cells,
+                                COMP_BOX **list, int16_t keepDropped) {
     const bool latin = ctx->fmode.charKind == 1 || ctx->fmode.modeSpareA == 1; /* latinLayout */
     const LineDeleteParams params{size, size, static_cast<int16_t>(latin ? 1 : 0)};
     if (DeleteLineRestoreTouchedCharacter(ctx->pict, ctx->ruledLines, rect, ctx->orgPict,
@@ -189,7 +189,8 @@ int eng::eraseLinesAndRelabelAs(int32_t *rect, int16_t size, LayoutContext *ctx,
 int restoreUnderlinedArea(const int32_t *rect, LayoutContext *ctx, CellStruct *cells) {
     const eng::LayoutBuildForm &form = eng::layoutBuildForm();
     return eng::restoreUnderlinedAreaAs(
-        rect, ctx, cells, form.restoreKeepDropped >= 0 ? form.restoreKeepDropped : form.keepDropped);
+        rect, ctx, cells,
+        form.restoreKeepDropped >= 0 ? form.restoreKeepDropped : form.keepDropped);
 }
 
 /* eng::restoreUnderlinedAreaAs: restoreUnderlinedArea with the relabelling's keepDropped (0

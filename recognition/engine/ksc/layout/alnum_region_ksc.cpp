@@ -39,8 +39,7 @@ bool ignoredCode(uint16_t c) {
     return c == 0x824F || c == 0x828F || c == 0x826E || c == 0x819B;
 }
 bool otherScript(uint16_t c) {
-    return (c >= 0xA4A1 && c <= 0xA4F3) || (c >= 0xA5A1 && c <= 0xA5F4) || c < 0xA1A0 ||
-           c > 0xA9FF;
+    return (c >= 0xA4A1 && c <= 0xA4F3) || (c >= 0xA5A1 && c <= 0xA5F4) || c < 0xA1A0 || c > 0xA9FF;
 }
 
 SampleClass classOf(const RECG &r) {

@@ -33,10 +33,10 @@ struct WorkContextRelease {
 };
 
 // A trial of the Korean build: the region layout clears the work context itself.
-int runKoreanTrial(const int32_t *rects, CellStruct *result, LayoutContext *ctx,
-                   const fmode *trial, LayoutContext *work) {
-    return eng::cardLayoutRegion_KSC(rects, result, ctx->pict, ctx->orgPict, ctx->ruledLines,
-                                     trial, nullptr, nullptr, 1, work, ctx->altPict);
+int runKoreanTrial(const int32_t *rects, CellStruct *result, LayoutContext *ctx, const fmode *trial,
+                   LayoutContext *work) {
+    return eng::cardLayoutRegion_KSC(rects, result, ctx->pict, ctx->orgPict, ctx->ruledLines, trial,
+                                     nullptr, nullptr, 1, work, ctx->altPict);
 }
 
 }  // namespace

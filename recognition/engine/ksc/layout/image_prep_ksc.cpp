@@ -5,8 +5,9 @@
  *   1-bit scaling     scaleBinImageXY_KSC, scaleBinImageXY
  *
  * The grey statistics take the deviation in a second pass over the rectangle; the scaling maps
- * every destination pixel on its own. Both give the engine's results by other means. The engine's callers of scaleBinImageXY (the character
- * normalisation) reach the Korean scaling: the base's imageprep/bin_scale_xy.cpp is left out.
+ * every destination pixel on its own. Both give the engine's results by other means. The engine's
+ * callers of scaleBinImageXY (the character normalisation) reach the Korean scaling: the base's
+ * imageprep/bin_scale_xy.cpp is left out.
  */
 #include <cmath>
 #include <cstring>

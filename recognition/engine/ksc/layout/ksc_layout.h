@@ -80,8 +80,8 @@ int deleteDuplicateTinyBoxes_KSC(LayoutContext_KSC *ctx);
 int estimateCharSize_KSC(LayoutContext_KSC *ctx, int32_t aspect);
 /* The cells between neighbouring separators, rows from hSeps (columns from vSeps); a zero
  * flag takes only the separators of kinds 30 and 40 as bounds. Return: 1; -132 no counts. */
-int countGridCellsByRows_KSC(GridFillCounts *counts, const LayoutContext_KSC *ctx,
-                             int32_t allRows, int32_t allColumns);
+int countGridCellsByRows_KSC(GridFillCounts *counts, const LayoutContext_KSC *ctx, int32_t allRows,
+                             int32_t allColumns);
 int countGridCellsByColumns_KSC(GridFillCounts *counts, const LayoutContext_KSC *ctx,
                                 int32_t allColumns, int32_t allRows);
 
@@ -138,10 +138,9 @@ int scaleBinImageXY_KSC(CPict *dst, const CPict *src, double a, double b);
 /* ---- Region layout: provisional bodies (provisional_ksc.cpp) ---- */
 
 /* The engine's region layout on a cleared context, until the Korean layout pipeline. */
-int cardLayoutRegion_KSC(const int32_t *rects, CellStruct *outCells, CPict *pict,
-                         CPict *orgPict, RuledLinePair *ruledLines, const fmode *mode,
-                         FLD *delfld, RECG *delp, int16_t runMode, LayoutContext_KSC *ctx,
-                         CPict *altPict);
+int cardLayoutRegion_KSC(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
+                         RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
+                         int16_t runMode, LayoutContext_KSC *ctx, CPict *altPict);
 /* The engine's direction by line spread, until the Korean vertical writing. */
 int decideDirectionByLineSpread_KSC(int16_t *code, const int32_t *rect, int16_t modeArgument,
                                     LayoutContext_KSC *ctx);

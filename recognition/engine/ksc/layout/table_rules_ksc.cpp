@@ -73,10 +73,14 @@ int eng::detectTableRuleKinds_KSC(uint8_t *hRule, uint8_t *vRule, const int32_t 
     const CPict *page = ctx->pict;
     const int32_t grow = static_cast<int32_t>(page->res * 4.0 / 100.0);
     const int32_t right = page->cje * 8 - 1, bottom = page->height - 1;
-    const int32_t rects[8] = {std::max(rect[0] - grow, 0), std::max(rect[1] - grow, 0),
-                              std::min(rect[2] + grow, right), std::min(rect[3] + grow, bottom),
-                              std::max(rect[0], 0),        std::max(rect[1], 0),
-                              std::min(rect[2], right),    std::min(rect[3], bottom)};
+    const int32_t rects[8] = {std::max(rect[0] - grow, 0),
+                              std::max(rect[1] - grow, 0),
+                              std::min(rect[2] + grow, right),
+                              std::min(rect[3] + grow, bottom),
+                              std::max(rect[0], 0),
+                              std::max(rect[1], 0),
+                              std::min(rect[2], right),
+                              std::min(rect[3], bottom)};
 
     fmode trial = ctx->fmode;
     if (trial.letterDir > 1) trial.letterDir = 4;
@@ -94,9 +98,9 @@ int eng::detectTableRuleKinds_KSC(uint8_t *hRule, uint8_t *vRule, const int32_t 
     clearLayoutContext_KSC(nested.get());
     CellStruct cells;
     InitCellStruct(&cells);
-    const int status = cardLayoutRegion_KSC(rects, &cells, ctx->pict, ctx->orgPict,
-                                            ctx->ruledLines, &trial, nullptr, nullptr, 100,
-                                            nested.get(), ctx->altPict);
+    const int status =
+        cardLayoutRegion_KSC(rects, &cells, ctx->pict, ctx->orgPict, ctx->ruledLines, &trial,
+                             nullptr, nullptr, 100, nested.get(), ctx->altPict);
     ClearCellStruct(&cells);
     if (status == ENG_ERR_MEMORY) return status;
 

@@ -43,8 +43,8 @@ int cardLayoutRegion_KSC(const int32_t *rects, CellStruct *outCells, CPict *pict
                          RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
                          int16_t runMode, LayoutContext_KSC *ctx, CPict *altPict) {
     clearLayoutContext_KSC(ctx);
-    return cardLayoutRegion(rects, outCells, pict, orgPict, ruledLines, mode, delfld, delp,
-                            runMode, ctx, altPict);
+    return cardLayoutRegion(rects, outCells, pict, orgPict, ruledLines, mode, delfld, delp, runMode,
+                            ctx, altPict);
 }
 
 int decideDirectionByLineSpread_KSC(int16_t *code, const int32_t *rect, int16_t modeArgument,

@@ -88,10 +88,9 @@ extern "C" int __wrap_labelComponentBoxes(COMP_BOX **list, CPict *image, const i
 namespace {
 
 using enginetest::addBox;
-using ksctest::Context;
 using enginetest::BoxRow;
 using enginetest::LineRow;
-
+using ksctest::Context;
 
 class ScriptedReading : public testing::Test {
 protected:
@@ -131,19 +130,21 @@ TEST_F(ScriptedReading, LettersAndDigitsDecideByShareAndCount) {
         {"four letters: too few", {letter, letter, {kSmallA}, {kZ}}, 0},
         {"five, four of them letters or digits", {letter, letter, digit, letter, hangul}, 1},
         {"ten, seven of them letters or digits",
-         {letter, letter, digit, letter, hangul, letter, {kHanja}, digit, hangul, letter}, 0},
+         {letter, letter, digit, letter, hangul, letter, {kHanja}, digit, hangul, letter},
+         0},
         // Capital O and zero count neither way: as others 4 of 7, as letters 6 of 7.
-        {"O and zero not counted", {letter, letter, letter, letter, hangul, {0x826E}, {0x824F}},
-         1},
+        {"O and zero not counted", {letter, letter, letter, letter, hangul, {0x826E}, {0x824F}}, 1},
         // As a letter the fifth would make 5 of 5.
         {"zero alone not counted", {letter, letter, letter, letter, {0x824F}}, 0},
         {"a reading above 1300 ignored", {letter, letter, letter, letter, {kA, 1301}}, 0},
         {"a reading at 1300 counted", {letter, letter, letter, letter, {kA, 1300}}, 1},
         {"a first candidate flagged 1 ignored", {letter, letter, letter, letter, {kA, 500, 1}}, 0},
         {"a letter as second candidate under 800",
-         {letter, letter, letter, letter, {kHangul, 500, 0, kA, 799}}, 1},
+         {letter, letter, letter, letter, {kHangul, 500, 0, kA, 799}},
+         1},
         {"a letter as second candidate at 800 is not",
-         {letter, letter, letter, {kHangul, 500, 0, kA, 800}, {kHangul}}, 0},
+         {letter, letter, letter, {kHangul, 500, 0, kA, 800}, {kHangul}},
+         0},
         {"symbols not counted", {letter, letter, letter, letter, {0xA1A2}, {0xA3AE}, hangul}, 1},
     };
     for (const auto &t : cases) {
@@ -225,8 +226,7 @@ TEST(KscCrossings, EveryBoxAtACrossingGoesEvenBeyondTheLineEnd) {
         std::vector<BoxRow> left = enginetest::boxesOf(c->compList);
         std::vector<int> lefts;
         for (const BoxRow &b : left) lefts.push_back(b.left);
-        const std::vector<int> expected =
-            korean ? std::vector<int>{70} : std::vector<int>{45, 70};
+        const std::vector<int> expected = korean ? std::vector<int>{70} : std::vector<int>{45, 70};
         EXPECT_EQ(lefts, expected) << (korean ? "Korean" : "engine");
     }
 }
@@ -245,14 +245,26 @@ TEST(KscRuledLines, ShortLinesCrossingOneOrSeveralCharacters) {
     // 250 dpi: the long-line threshold 400 pixels, pieces thinner than 5 across a line.
     vqtest::Pict page = vqtest::makeBits(800, 400, 250);
     const std::vector<SettleCase> cases = {
-        {"one wide character: a stroke, its ends stay", {100, 100, 160, 100},
-         {{90, 80, 170, 120}}, 0, {90}},
-        {"several characters, low coverage: real, the thin piece goes", {100, 100, 399, 100},
-         {{120, 90, 139, 109}, {200, 99, 240, 101}, {300, 90, 319, 109}}, 1, {120, 300}},
-        {"several characters, high coverage: a stroke", {100, 100, 199, 100},
-         {{100, 90, 139, 109}, {150, 90, 189, 109}}, 0, {100, 150}},
-        {"a long line keeps its state, its pieces go", {100, 100, 520, 100},
-         {{90, 80, 170, 120}, {200, 99, 240, 101}}, 1, {90}},
+        {"one wide character: a stroke, its ends stay",
+         {100, 100, 160, 100},
+         {{90, 80, 170, 120}},
+         0,
+         {90}},
+        {"several characters, low coverage: real, the thin piece goes",
+         {100, 100, 399, 100},
+         {{120, 90, 139, 109}, {200, 99, 240, 101}, {300, 90, 319, 109}},
+         1,
+         {120, 300}},
+        {"several characters, high coverage: a stroke",
+         {100, 100, 199, 100},
+         {{100, 90, 139, 109}, {150, 90, 189, 109}},
+         0,
+         {100, 150}},
+        {"a long line keeps its state, its pieces go",
+         {100, 100, 520, 100},
+         {{90, 80, 170, 120}, {200, 99, 240, 101}},
+         1,
+         {90}},
     };
     for (const SettleCase &t : cases) {
         Context c;

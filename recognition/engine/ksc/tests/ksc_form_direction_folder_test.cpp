@@ -63,8 +63,9 @@ protected:
 
 TEST_F(KscFormDirectionFolder, ATurnedKoreanCardGetsItsDirection) {
     KoreanCard card;
-    const char *lines[] = {"주식회사 한국전자", "영업부 과장 김대한", "서울특별시 강남구 테헤란로 123",
-                           "전화 02-1234-5678", "팩스 02-1234-5679"};
+    const char *lines[] = {"주식회사 한국전자", "영업부 과장 김대한",
+                           "서울특별시 강남구 테헤란로 123", "전화 02-1234-5678",
+                           "팩스 02-1234-5679"};
     int32_t top = 60;
     for (const char *line : lines) {
         ASSERT_TRUE(card.write(*face_, line, 60, top, line == lines[1] ? 64 : 44));

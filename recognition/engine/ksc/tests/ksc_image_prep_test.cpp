@@ -59,7 +59,8 @@ TEST(KscGrayStats, AgreesWithTheOnePassFormulaOnRandomRectangles) {
     vqtest::Random rng(145);
     vqtest::Pict gray = vqtest::makeGray(97, 61, [&](int32_t, int32_t) { return rng.byte(); });
     for (int trial = 0; trial < 200; ++trial) {
-        const int32_t l = static_cast<int32_t>(rng.unit() * 97), t = static_cast<int32_t>(rng.unit() * 61);
+        const int32_t l = static_cast<int32_t>(rng.unit() * 97),
+                      t = static_cast<int32_t>(rng.unit() * 61);
         const int32_t r = l + static_cast<int32_t>(rng.unit() * (97 - l));
         const int32_t b = t + static_cast<int32_t>(rng.unit() * (61 - t));
         int64_t sum = 0, squares = 0;
@@ -113,7 +114,8 @@ void expectReference(const CPict &got, const CPict &src, double a, double b) {
             const auto sx = static_cast<int32_t>(x / a + 0.5);
             const auto sy = static_cast<int32_t>(y / b + 0.5);
             const bool expected = x < W && sx < src.width && sy < src.height && bit(src, sx, sy);
-            ASSERT_EQ(bit(got, x, y), expected) << "a " << a << " b " << b << " at " << x << "," << y;
+            ASSERT_EQ(bit(got, x, y), expected)
+                << "a " << a << " b " << b << " at " << x << "," << y;
         }
     }
 }

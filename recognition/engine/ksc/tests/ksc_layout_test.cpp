@@ -31,19 +31,19 @@ extern "C" int __real_cardLayoutRegion(const int32_t *, CellStruct *, CPict *, C
                                        LayoutContext *, CPict *);
 extern "C" int __wrap_cardLayoutRegion(const int32_t *rects, CellStruct *cells, CPict *pict,
                                        CPict *orgPict, RuledLinePair *lines, const fmode *mode,
-                                       FLD *delfld, RECG *delp, int16_t runMode,
-                                       LayoutContext *ctx, CPict *altPict) {
+                                       FLD *delfld, RECG *delp, int16_t runMode, LayoutContext *ctx,
+                                       CPict *altPict) {
     nestedRects.emplace_back(rects, rects + 8);
     if (scriptedNestedRun) return scriptedNestedRun(ctx);
-    return __real_cardLayoutRegion(rects, cells, pict, orgPict, lines, mode, delfld, delp,
-                                   runMode, ctx, altPict);
+    return __real_cardLayoutRegion(rects, cells, pict, orgPict, lines, mode, delfld, delp, runMode,
+                                   ctx, altPict);
 }
 
 namespace {
 
 using enginetest::addBox;
-using ksctest::Context;
 using enginetest::BoxRow;
+using ksctest::Context;
 
 TEST(KscLayoutContext, ClearingZeroesEveryByteAndAllocatesNothing) {
     Context c;
@@ -69,8 +69,8 @@ TEST(KscLayoutContext, ReleaseFreesEveryListAndTheGrid) {
     Context c;
     for (COMP_BOX **list :
          {&c->compList, &c->largeList, &c->tableList, &c->hRuleList, &c->vRuleList, &c->hSepList,
-          &c->vSepList, &c->hFrameList, &c->vFrameList, &c->smallList, &c->shrinkList,
-          &c->gapList, &c->spareList}) {
+          &c->vSepList, &c->hFrameList, &c->vFrameList, &c->smallList, &c->shrinkList, &c->gapList,
+          &c->spareList}) {
         ASSERT_NE(addBox(list, {1, 2, 3, 4}), nullptr);
     }
     c->rowSepCount = 3;
@@ -159,7 +159,8 @@ TEST(KscGridCounts, RowsAndColumnsOfTheSeparatorGrid) {
     // (t + b) / 2).
     const auto grid3 = hSeps({{0, 30}, {100, 30}, {200, 30}});
     const auto cols3 = vSeps({{0, 30}, {100, 30}, {200, 30}});
-    const std::vector<BoxRow> threeCells = {{40, 40, 60, 60}, {140, 40, 160, 60}, {40, 140, 60, 160}};
+    const std::vector<BoxRow> threeCells = {
+        {40, 40, 60, 60}, {140, 40, 160, 60}, {40, 140, 60, 160}};
     const std::vector<GridCase> cases = {
         {"no component", grid3, cols3, {}, true, 1, 1, {0, 0, 0, 0}},
         {"one row separator", hSeps({{0, 30}}), cols3, threeCells, true, 1, 1, {0, 0, 0, 0}},
@@ -169,16 +170,40 @@ TEST(KscGridCounts, RowsAndColumnsOfTheSeparatorGrid) {
         // Centre (100, 50) lies on the edge between the two upper cells: inside both.
         {"a centre on a cell edge", grid3, cols3, {{90, 40, 110, 60}}, true, 1, 1, {1, 1, 2, 2}},
         // Kinds 30/40 only: the kind-10 row separator at 100 is skipped, one row 0..200.
-        {"kind 10 skipped", hSeps({{0, 30}, {100, 10}, {200, 40}}), cols3, threeCells, true, 0, 1,
+        {"kind 10 skipped",
+         hSeps({{0, 30}, {100, 10}, {200, 40}}),
+         cols3,
+         threeCells,
+         true,
+         0,
+         1,
          {1, 0, 2, 0}},
         // No further kind-30/40 separator after 100: the counting stops there (one row).
-        {"no further ruled separator", hSeps({{0, 40}, {100, 30}, {200, 20}}), cols3,
-         {{40, 140, 60, 160}}, true, 0, 1, {0, 1, 0, 2}},
+        {"no further ruled separator",
+         hSeps({{0, 40}, {100, 30}, {200, 20}}),
+         cols3,
+         {{40, 140, 60, 160}},
+         true,
+         0,
+         1,
+         {0, 1, 0, 2}},
         // The same with every separator taken: two rows.
-        {"all rows", hSeps({{0, 40}, {100, 30}, {200, 20}}), cols3, {{40, 140, 60, 160}}, true,
-         1, 1, {0, 2, 1, 3}},
+        {"all rows",
+         hSeps({{0, 40}, {100, 30}, {200, 20}}),
+         cols3,
+         {{40, 140, 60, 160}},
+         true,
+         1,
+         1,
+         {0, 2, 1, 3}},
         // Columns by kind: the kind-20 column separator is skipped, one column wide.
-        {"columns by kind", grid3, vSeps({{0, 30}, {100, 20}, {200, 30}}), threeCells, false, 0, 1,
+        {"columns by kind",
+         grid3,
+         vSeps({{0, 30}, {100, 20}, {200, 30}}),
+         threeCells,
+         false,
+         0,
+         1,
          {1, 0, 2, 0}},
     };
     for (const GridCase &t : cases) {
@@ -186,12 +211,12 @@ TEST(KscGridCounts, RowsAndColumnsOfTheSeparatorGrid) {
         setSeps(c.get(), t.rows, t.cols);
         for (const BoxRow &b : t.boxes) ASSERT_NE(addBox(&c->compList, b), nullptr);
         GridFillCounts got{-1, -1, -1, -1};
-        const int status = t.byRows ? eng::countGridCellsByRows_KSC(&got, c.get(), t.allA, t.allB)
-                                    : eng::countGridCellsByColumns_KSC(&got, c.get(), t.allA, t.allB);
+        const int status = t.byRows
+                               ? eng::countGridCellsByRows_KSC(&got, c.get(), t.allA, t.allB)
+                               : eng::countGridCellsByColumns_KSC(&got, c.get(), t.allA, t.allB);
         EXPECT_EQ(status, 1) << t.name;
-        EXPECT_TRUE(got == t.expected)
-            << t.name << ": " << got.fullLines << " " << got.brokenLines << " " << got.filledCells
-            << " " << got.emptyCells;
+        EXPECT_TRUE(got == t.expected) << t.name << ": " << got.fullLines << " " << got.brokenLines
+                                       << " " << got.filledCells << " " << got.emptyCells;
     }
 }
 
@@ -289,8 +314,8 @@ TEST(KscTableRules, FlagsFromTheNestedRunsSeparators) {
         {"fully ruled, text in every cell", 0, ruled, ruled, 9, 0, 0},
         {"rows by white space only", 0, white, ruled, 9, 1, 0},
         {"columns by white space only", 0, ruled, white, 9, 0, 1},
-        {"two rows full: not above 70 % of 4, but no more white than ruled", 2, ruled, ruled, 6,
-         0, 0},
+        {"two rows full: not above 70 % of 4, but no more white than ruled", 2, ruled, ruled, 6, 0,
+         0},
         {"one ruled row separator among white ones", 0, {30, 10, 20, 10}, ruled, 9, 1, 0},
         {"vertical writing, ruled rows", 1, ruled, ruled, 9, 0, 0},
         {"vertical writing, rows by white space", 1, white, ruled, 9, 1, 0},
