@@ -9,6 +9,7 @@
 
 #include "enomen.h"
 #include "bit_images.h"
+#include "gray_blocks.h"
 #include "ksc_layout.h"
 #include "synthetic_images.h"
 
@@ -90,6 +91,23 @@ TEST(KscGrayStats, APageSizedRectangleSumsWithoutOverflow) {
     EXPECT_EQ(s.mean, 255);
     EXPECT_EQ(s.deviation, 0.0);
     EXPECT_EQ(s.histogram[255], side * side);
+}
+
+// The block binarisation of this build measures its blocks as the rectangle statistics do.
+TEST(KscGrayStats, TheBlockStatisticsAreTheRectangleStatistics) {
+    vqtest::Random rng(80);
+    vqtest::Pict gray = vqtest::makeGray(
+        230, 170, [&](int32_t, int32_t) { return rng.byte(); }, 300);
+    const int32_t b = engine_common::grayBlockSize(300, 230, 170);
+    const int32_t columns = (230 + b - 1) / b, rows = (170 + b - 1) / b;
+    std::vector<engine_common::GrayBlock> blocks(static_cast<size_t>(columns) * rows);
+    engine_common::measureGrayBlocks(gray.get(), b, columns, rows, blocks.data());
+    for (const engine_common::GrayBlock &k : blocks) {
+        const Stats s = measure(gray.get(), k.xFrom, k.yFrom, k.xTo, k.yTo);
+        EXPECT_EQ(s.mean, k.mean);
+        EXPECT_EQ(s.deviation, k.deviation) << k.xFrom << "," << k.yFrom;
+        EXPECT_EQ(static_cast<uint32_t>(s.count), k.pixels);
+    }
 }
 
 // ---- 1-bit scaling ----

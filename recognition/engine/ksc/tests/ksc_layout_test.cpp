@@ -114,40 +114,19 @@ TEST(KscLayoutParams, KoreanDefaultsDifferOnlyInTheLongPieceRatio) {
 
 // ---- Grid counts ----
 
-struct Sep {
-    int32_t x0, y0, x1, y1;
-    int16_t kind;
-};
+using ksctest::columnSeparators;
+using ksctest::ContextTable;
+using ksctest::rowSeparators;
+using ksctest::SeparatorRow;
+
 struct GridCase {
     const char *name;
-    std::vector<Sep> rows, cols;
+    std::vector<SeparatorRow> rows, cols;
     std::vector<BoxRow> boxes;
     bool byRows;
     int32_t allA, allB;
     GridFillCounts expected;
 };
-
-void setSeps(LayoutContext_KSC *ctx, const std::vector<Sep> &rows, const std::vector<Sep> &cols) {
-    ctx->rowSepCount = static_cast<int32_t>(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        ctx->rowSeps[i] = {rows[i].x0, rows[i].y0, rows[i].x1, rows[i].y1, rows[i].kind, 0};
-    }
-    ctx->colSepCount = static_cast<int32_t>(cols.size());
-    for (size_t i = 0; i < cols.size(); ++i) {
-        ctx->colSeps[i] = {cols[i].x0, cols[i].y0, cols[i].x1, cols[i].y1, cols[i].kind, 0};
-    }
-}
-
-std::vector<Sep> hSeps(std::initializer_list<std::pair<int32_t, int16_t>> ys) {
-    std::vector<Sep> out;
-    for (auto [y, kind] : ys) out.push_back({0, y, 300, y, kind});
-    return out;
-}
-std::vector<Sep> vSeps(std::initializer_list<std::pair<int32_t, int16_t>> xs) {
-    std::vector<Sep> out;
-    for (auto [x, kind] : xs) out.push_back({x, 0, x, 300, kind});
-    return out;
-}
 
 bool operator==(const GridFillCounts &a, const GridFillCounts &b) {
     return a.fullLines == b.fullLines && a.brokenLines == b.brokenLines &&
@@ -157,21 +136,35 @@ bool operator==(const GridFillCounts &a, const GridFillCounts &b) {
 TEST(KscGridCounts, RowsAndColumnsOfTheSeparatorGrid) {
     // Separators at 0, 100, 200 both ways: 2 x 2 cells. A box's centre is ((l + r) / 2,
     // (t + b) / 2).
-    const auto grid3 = hSeps({{0, 30}, {100, 30}, {200, 30}});
-    const auto cols3 = vSeps({{0, 30}, {100, 30}, {200, 30}});
+    const auto grid3 = rowSeparators({{0, 30}, {100, 30}, {200, 30}});
+    const auto cols3 = columnSeparators({{0, 30}, {100, 30}, {200, 30}});
     const std::vector<BoxRow> threeCells = {
         {40, 40, 60, 60}, {140, 40, 160, 60}, {40, 140, 60, 160}};
     const std::vector<GridCase> cases = {
         {"no component", grid3, cols3, {}, true, 1, 1, {0, 0, 0, 0}},
-        {"one row separator", hSeps({{0, 30}}), cols3, threeCells, true, 1, 1, {0, 0, 0, 0}},
-        {"one column separator", grid3, vSeps({{0, 30}}), threeCells, false, 1, 1, {0, 0, 0, 0}},
+        {"one row separator",
+         rowSeparators({{0, 30}}),
+         cols3,
+         threeCells,
+         true,
+         1,
+         1,
+         {0, 0, 0, 0}},
+        {"one column separator",
+         grid3,
+         columnSeparators({{0, 30}}),
+         threeCells,
+         false,
+         1,
+         1,
+         {0, 0, 0, 0}},
         {"three of four cells, by rows", grid3, cols3, threeCells, true, 1, 1, {1, 1, 3, 1}},
         {"three of four cells, by columns", grid3, cols3, threeCells, false, 1, 1, {1, 1, 3, 1}},
         // Centre (100, 50) lies on the edge between the two upper cells: inside both.
         {"a centre on a cell edge", grid3, cols3, {{90, 40, 110, 60}}, true, 1, 1, {1, 1, 2, 2}},
         // Kinds 30/40 only: the kind-10 row separator at 100 is skipped, one row 0..200.
         {"kind 10 skipped",
-         hSeps({{0, 30}, {100, 10}, {200, 40}}),
+         rowSeparators({{0, 30}, {100, 10}, {200, 40}}),
          cols3,
          threeCells,
          true,
@@ -180,7 +173,7 @@ TEST(KscGridCounts, RowsAndColumnsOfTheSeparatorGrid) {
          {1, 0, 2, 0}},
         // No further kind-30/40 separator after 100: the counting stops there (one row).
         {"no further ruled separator",
-         hSeps({{0, 40}, {100, 30}, {200, 20}}),
+         rowSeparators({{0, 40}, {100, 30}, {200, 20}}),
          cols3,
          {{40, 140, 60, 160}},
          true,
@@ -189,7 +182,7 @@ TEST(KscGridCounts, RowsAndColumnsOfTheSeparatorGrid) {
          {0, 1, 0, 2}},
         // The same with every separator taken: two rows.
         {"all rows",
-         hSeps({{0, 40}, {100, 30}, {200, 20}}),
+         rowSeparators({{0, 40}, {100, 30}, {200, 20}}),
          cols3,
          {{40, 140, 60, 160}},
          true,
@@ -199,7 +192,7 @@ TEST(KscGridCounts, RowsAndColumnsOfTheSeparatorGrid) {
         // Columns by kind: the kind-20 column separator is skipped, one column wide.
         {"columns by kind",
          grid3,
-         vSeps({{0, 30}, {100, 20}, {200, 30}}),
+         columnSeparators({{0, 30}, {100, 20}, {200, 30}}),
          threeCells,
          false,
          0,
@@ -208,8 +201,7 @@ TEST(KscGridCounts, RowsAndColumnsOfTheSeparatorGrid) {
     };
     for (const GridCase &t : cases) {
         Context c;
-        setSeps(c.get(), t.rows, t.cols);
-        for (const BoxRow &b : t.boxes) ASSERT_NE(addBox(&c->compList, b), nullptr);
+        ASSERT_TRUE(ksctest::fill(c.get(), ContextTable{t.boxes, t.rows, t.cols}));
         GridFillCounts got{-1, -1, -1, -1};
         const int status = t.byRows
                                ? eng::countGridCellsByRows_KSC(&got, c.get(), t.allA, t.allB)
@@ -326,22 +318,21 @@ TEST(KscTableRules, FlagsFromTheNestedRunsSeparators) {
     vqtest::Pict page = vqtest::makeBits(400, 400, 250);
     for (const RuleCase &t : cases) {
         scriptedNestedRun = [&t](LayoutContext *nested) {
-            nested->fmode.letterDir = t.direction;
-            nested->rowSepCount = static_cast<int32_t>(t.rowKinds.size());
+            ContextTable table;
+            table.letterDir = t.direction;
             for (size_t i = 0; i < t.rowKinds.size(); ++i) {
                 const int32_t y = static_cast<int32_t>(i) * 100;
-                nested->rowSeps[i] = {0, y, 300, y, t.rowKinds[i], 0};
+                table.rows.push_back({0, y, 300, y, t.rowKinds[i]});
             }
-            nested->colSepCount = static_cast<int32_t>(t.colKinds.size());
             for (size_t i = 0; i < t.colKinds.size(); ++i) {
                 const int32_t x = static_cast<int32_t>(i) * 100;
-                nested->colSeps[i] = {x, 0, x, 300, t.colKinds[i], 0};
+                table.columns.push_back({x, 0, x, 300, t.colKinds[i]});
             }
             for (int k = 0; k < t.filledCells; ++k) {
                 const int32_t x = (k % 3) * 100 + 40, y = (k / 3) * 100 + 40;
-                if (addBox(&nested->compList, {x, y, x + 20, y + 20}) == nullptr) return -111;
+                table.boxes.push_back({x, y, x + 20, y + 20});
             }
-            return 1;
+            return ksctest::fill(nested, table) ? 1 : -111;
         };
         Context c;
         c->pict = page.get();
