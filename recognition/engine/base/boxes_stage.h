@@ -251,6 +251,9 @@ struct LayoutBuildForm {
     bool singleCrossingIsStroke = false;
     /* The direction by trial layouts, when the build has its own (null: the base's). */
     int (*trialLayouts)(const int32_t *rect, LayoutContext *ctx) = nullptr;
+    /* Whether a region is written in Latin script, when the build reads its samples otherwise
+     * (null: the base's detectLatinScript). */
+    int (*latinScript)(LayoutContext *ctx) = nullptr;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();

@@ -15,6 +15,7 @@
 #include "enomen.h"
 #include "common_boxes.h"
 #include "layout_steps.h"
+#include "base/boxes_stage.h"
 #include "segmentation/field_recog_stage.h"
 #include "classifiers/classifiers_stage.h"
 
@@ -106,8 +107,11 @@ int samplePass(LayoutContext *ctx, const PassLimits &lim, ScriptCounts &counts) 
  *      200 components, a second pass from scratch takes sizes above 80 % and aspect 0.8 to
  *      1.25.
  *   2. The classifier is left at line-recognition mode 2, kind set 0 and zoom mode 2.
+ *   3. A build with a test of its own (its layout form's latinScript) answers through it.
  */
 int detectLatinScript(LayoutContext *ctx) {
+    const auto buildForm = eng::layoutBuildForm().latinScript;
+    if (buildForm != nullptr) return buildForm(ctx);
     if (ctx == nullptr || ctx->pict == nullptr || countBoxList(ctx->compList) < 2) return 0;
     const int32_t regionW = ctx->regionRect[2] - ctx->regionRect[0] + 1;
     const int32_t regionH = ctx->regionRect[3] - ctx->regionRect[1] + 1;

@@ -26,7 +26,7 @@ namespace {
 // it labels, but erased by the relabelling of a restored area; thin pieces counted as line
 // pieces from three character sizes on (300 %); every component at a ruled-line crossing
 // deleted; a short line crossing one character box a stroke; the trial layouts in a work
-// context of their own.
+// context of their own; the Latin-script test read with the Korean readers.
 constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .minCompSpan = 35,
     .keepDropped = 1,
@@ -35,6 +35,7 @@ constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .crossingBoxInsideLines = false,
     .singleCrossingIsStroke = true,
     .trialLayouts = eng::decideDirectionByTrialLayout_KSC,
+    .latinScript = eng::isRegionMostlyAlphanumeric_KSC,
 };
 
 }  // namespace

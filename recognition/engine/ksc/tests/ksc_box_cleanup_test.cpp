@@ -169,6 +169,17 @@ TEST_F(ScriptedReading, AFewReadingsAmongManyBoxesAreDecidedByTheSecondPassAlone
     EXPECT_EQ(script.calls, 221);
 }
 
+// The engine's Latin-script test, which the layout steps compiled for this build call, is the
+// Korean one (the base's reads Shift_JIS codes and would count none of these letters).
+TEST_F(ScriptedReading, TheLayoutsLatinTestIsTheKoreanOne) {
+    vqtest::Pict page = vqtest::makeBits(64, 64, 250);
+    Context c;
+    fillBoxes(c, page.get(), 5);
+    for (int i = 0; i < 5; ++i) script.readings.push_back({kA});
+    EXPECT_EQ(detectLatinScript(c.get()), 1);
+    EXPECT_EQ(script.calls, 5);
+}
+
 TEST_F(ScriptedReading, AFailingRecognitionGivesZero) {
     vqtest::Pict page = vqtest::makeBits(64, 64, 250);
     Context c;
