@@ -77,6 +77,12 @@ function(vq_engine_build_library build)
     # object library takes no objects of another).
     get_property(stages GLOBAL PROPERTY ENGINE_STAGES)
     target_include_directories(${library}_objects BEFORE PRIVATE ${ENGINE_BUILD_${build}_INCLUDE})
+    # Definitions that change a shared record's layout for the build (DEFINES of build.cmake):
+    # its own sources, its twins and whatever links its static form see the same record.
+    if(ENGINE_BUILD_${build}_DEFINES)
+        target_compile_definitions(${library}_objects PRIVATE ${ENGINE_BUILD_${build}_DEFINES})
+        target_compile_definitions(${library}_static PUBLIC ${ENGINE_BUILD_${build}_DEFINES})
+    endif()
     target_include_directories(${library}_objects PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
         ${ENGINE_BUILD_${build}_PRIVATE_INCLUDE})
     target_link_libraries(${library}_objects PRIVATE ${stages})
@@ -88,6 +94,23 @@ function(vq_engine_build_library build)
     foreach(stage IN LISTS stages)
         get_property(exclude TARGET ${stage} PROPERTY ENGINE_BUILD_${build}_EXCLUDE)
         get_property(twin_sources TARGET ${stage} PROPERTY ENGINE_BUILD_${build}_SOURCES)
+        get_property(whole TARGET ${stage} PROPERTY ENGINE_BUILD_${build}_WHOLE)
+        get_target_property(stage_dir ${stage} SOURCE_DIR)
+        if(whole)
+            # Every source of the stage (those added after its definition too) but the ones
+            # the build leaves out.
+            get_target_property(stage_sources ${stage} SOURCES)
+            set(twin_sources)
+            foreach(source IN LISTS stage_sources)
+                if(NOT IS_ABSOLUTE ${source})
+                    set(source ${stage_dir}/${source})
+                endif()
+                file(RELATIVE_PATH relative ${ENGINE_DIR} ${source})
+                if(NOT relative IN_LIST ENGINE_BUILD_${build}_LEAVE_OUT)
+                    list(APPEND twin_sources ${source})
+                endif()
+            endforeach()
+        endif()
         if(exclude)
             set(stage_objects "$<FILTER:$<TARGET_OBJECTS:${stage}>,EXCLUDE,${exclude}>")
         else()
@@ -95,11 +118,21 @@ function(vq_engine_build_library build)
         endif()
         if(twin_sources)
             string(REPLACE "eNomenLib12_" "${library}_" twin ${stage})
+            # A source the stage compiles outside the unity batches stays outside them here.
+            foreach(source IN LISTS twin_sources)
+                get_source_file_property(alone ${source} DIRECTORY ${stage_dir}
+                    SKIP_UNITY_BUILD_INCLUSION)
+                if(alone)
+                    set_source_files_properties(${source} PROPERTIES
+                        SKIP_UNITY_BUILD_INCLUSION ON)
+                endif()
+            endforeach()
             add_library(${twin} OBJECT ${twin_sources})
             target_include_directories(${twin} BEFORE PRIVATE ${ENGINE_BUILD_${build}_INCLUDE})
             target_include_directories(${twin} PRIVATE
                 $<TARGET_PROPERTY:${stage},INCLUDE_DIRECTORIES>)
             target_compile_definitions(${twin} PRIVATE ENOMEN_BUILD_PROFILED
+                ${ENGINE_BUILD_${build}_DEFINES}
                 $<TARGET_PROPERTY:${stage},COMPILE_DEFINITIONS>)
             target_compile_options(${twin} PRIVATE $<TARGET_PROPERTY:${stage},COMPILE_OPTIONS>)
             target_link_libraries(${twin} PRIVATE $<TARGET_PROPERTY:${stage},LINK_LIBRARIES>)

@@ -235,11 +235,25 @@ void scaleVLayoutParams(int32_t unused, int16_t dpi);
 
 namespace eng {
 /* What a build changes in the layout as a whole: the default of the minimum component size
- * (LayoutParams[LP_minCompSpan] at 250 dpi, scaled like the others) and the last argument of
- * the layout's labellings that may erase the specks they drop (1 keeps them in the image). */
+ * (LayoutParams[LP_minCompSpan] at 250 dpi, scaled like the others), the last argument of
+ * the layout's labellings that may erase the specks they drop (1 keeps them in the image) and
+ * the default of the long-piece ratio (LayoutParams[LP_thinLongPct], per cent of the
+ * character size from which a thin box is a line piece). */
 struct LayoutBuildForm {
     int32_t minCompSpan;
     int16_t keepDropped;
+    int32_t thinLongPct = 500;
+    /* The keepDropped of the relabelling after an underlined area is restored (-1: keepDropped). */
+    int16_t restoreKeepDropped = -1;
+    /* A component at a ruled-line crossing goes only when it lies inside both lines' spans. */
+    bool crossingBoxInsideLines = true;
+    /* A short line crossing exactly one character box is a stroke whatever its length. */
+    bool singleCrossingIsStroke = false;
+    /* The direction by trial layouts, when the build has its own (null: the base's). */
+    int (*trialLayouts)(const int32_t *rect, LayoutContext *ctx) = nullptr;
+    /* Whether a region is written in Latin script, when the build reads its samples otherwise
+     * (null: the base's detectLatinScript). */
+    int (*latinScript)(LayoutContext *ctx) = nullptr;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();

@@ -2,7 +2,10 @@
  * layout_context.cpp: set-up and release of the working record of a layout run.
  *
  *   initLayoutContext, layoutContextReady, resetLayoutContext, freeLayoutContextLists,
- *   freeLayoutContext, clipRectToImage
+ *   freeLayoutContext
+ *
+ * A build that holds the separator arrays inside the record leaves this file out and gives
+ * these names its own bodies.
  */
 #include <cstring>
 #include <initializer_list>
@@ -77,20 +80,4 @@ void freeLayoutContext(LayoutContext *ctx) {
     FREE(ctx->colSeps, 0);
     ctx->rowSeps = nullptr;
     ctx->colSeps = nullptr;
-}
-
-/*
- * clipRectToImage
- *   in/out: rect, left, top, right, bottom
- *   in:     pict
- * Notes:
- *   1. The width bound is the padded row, 8 x cje. Left and top are not clipped against the
- *      far edges, nor right and bottom against 0.
- */
-void clipRectToImage(int32_t *rect, const CPict *pict) {
-    if (rect == nullptr || pict == nullptr) return;
-    if (rect[0] < 0) rect[0] = 0;
-    if (rect[1] < 0) rect[1] = 0;
-    if (rect[2] >= pict->cje * 8) rect[2] = pict->cje * 8 - 1;
-    if (rect[3] >= pict->height) rect[3] = pict->height - 1;
 }

@@ -6,8 +6,8 @@
  *
  * One process-wide array of 64 working values: LayoutParams (41 entries, horizontal writing and
  * the shared steps) followed by VLayoutParams (23, vertical writing). The defaults hold for
- * 250 dpi; every layout run rescales the working values from them for its page. The minimum
- * component size's default is the build's (eng::layoutBuildForm).
+ * 250 dpi; every layout run rescales the working values from them for its page. The defaults
+ * of the minimum component size and of the long-piece ratio are the build's (eng::layoutBuildForm).
  */
 #include "enomen.h"
 #include "base/boxes_stage.h"
@@ -26,12 +26,18 @@ constexpr Rule kRules[kCount] = {
     // VLayoutParams
     T, N, N, D, D, N, N, T, D, N, N, N, N, N, N, D, T, N, N, N, N, N, N};
 
+// The default of entry i in this build: the build's form for the two entries it sets.
+int32_t buildDefault(int i) {
+    if (i == LP_minCompSpan) return eng::layoutBuildForm().minCompSpan;
+    if (i == LP_thinLongPct) return eng::layoutBuildForm().thinLongPct;
+    return layoutParamDefaults[i];
+}
+
 // Rescales the working entries first .. first + count - 1.
 void scaleBlock(int first, int count, int16_t dpi) {
     const double d = dpi * 4.0 / 100.0 / 10.0;
     for (int i = first; i < first + count; ++i) {
-        const int32_t value =
-            i == LP_minCompSpan ? eng::layoutBuildForm().minCompSpan : layoutParamDefaults[i];
+        const int32_t value = buildDefault(i);
         switch (kRules[i]) {
             case D:
                 layoutParamValues[i] = static_cast<int32_t>(value * d);

@@ -35,7 +35,6 @@ constexpr int32_t kMostTiles = 50;      // the visit stops past this many contri
 constexpr int32_t kMostSamples = 70;    // or past this many samples
 constexpr int32_t kPageFallback = 14;   // with this many samples or fewer the page is used
 constexpr int32_t kPageLeastBoxes = 8;
-constexpr int16_t kBothDirections = 3;
 
 // Pixels of mm millimetres at res dots per inch (res x 4 / 100 a millimetre), truncated.
 int32_t mmPixels(int16_t res, double mm) {
@@ -146,7 +145,8 @@ int collectPageSamples(COMP_BOX **samples, CPict *image, const SampleSizes &s) {
 
 // One sample recognised in its four orientations into the counters. 1; -111.
 int readSampleFourWays(const CPict *page, const int32_t *box, RECG *recg,
-                       eng::FormDirectionCounts *counts, int32_t limit) {
+                       eng::FormDirectionCounts *counts, const eng::FormDirectionReading &reading,
+                       int32_t limit) {
     CPict cut;
     InitCPictInfo(&cut);
     if (eng::cutSampleSquare(page, box, &cut) != ENG_OK) return ENG_ERR_MEMORY;
@@ -156,7 +156,7 @@ int readSampleFourWays(const CPict *page, const int32_t *box, RECG *recg,
     std::memcpy(recg->box, upright, sizeof upright);
     int status = ENG_OK;
     for (int k = 0; k < 4; ++k) {
-        if (recogCharBox(&cut, recg, nullptr, kBothDirections) != ENG_OK) {
+        if (reading.read(&cut, recg) != ENG_OK) {
             status = ENG_ERR_MEMORY;
             break;
         }
@@ -259,6 +259,10 @@ void turnedSampleRect(int turn, int32_t bw, int32_t bh, int32_t W, int32_t H, in
 }
 
 int detectFormDirection(CPict *image, int16_t *direction) {
+    return detectFormDirectionAs(image, direction, formDirectionReading());
+}
+
+int detectFormDirectionAs(CPict *image, int16_t *direction, const FormDirectionReading &reading) {
     if (image == nullptr || direction == nullptr || image->data == nullptr) return ENG_ERR_PARAM;
     *direction = 0;
     const SampleSizes sizes(image->res);
@@ -272,15 +276,13 @@ int detectFormDirection(CPict *image, int16_t *direction) {
     }
     if (countBoxList(samples.get()) == 0) return ENG_NOTHING;
     FormDirectionCounts counts{};
-    setLineRecgMode(1);
-    const eng::ImagePrepBuildForm &form = eng::imagePrepBuildForm();
-    status = form.prepareFormDirectionReading();
+    status = reading.prepare();
     if (status <= 0) return status;
-    const int32_t limit = form.formDirectionLimit();
+    const int32_t limit = eng::imagePrepBuildForm().formDirectionLimit();
     auto *recg = static_cast<RECG *>(CALLOC(1, sizeof(RECG)));
     status = recg != nullptr ? ENG_OK : ENG_ERR_MEMORY;
     for (COMP_BOX *b = samples->next; status == ENG_OK && b != samples.get(); b = b->next) {
-        status = readSampleFourWays(image, b->box, recg, &counts, limit);
+        status = readSampleFourWays(image, b->box, recg, &counts, reading, limit);
     }
     if (recg != nullptr) FREE(recg, sizeof(RECG));
     samples.reset();

@@ -128,6 +128,18 @@ void turnedSampleRect(int turn, int32_t bw, int32_t bh, int32_t W, int32_t H, in
  *      confident below the form's limit.
  */
 int detectFormDirection(CPict *image, int16_t *direction);
+/* How a build reads the samples of the form direction: prepare sets the recogniser up once
+ * (its non-positive status ends the detection), read recognises the cut-out's rectangle of
+ * recg (-111 or another status other than 1 is a failure). */
+struct FormDirectionReading {
+    int (*prepare)();
+    int (*read)(CPict *cut, RECG *recg);
+};
+/* The build's reading (form_direction_reading_base.cpp in the base build). */
+const FormDirectionReading &formDirectionReading();
+/* detectFormDirection with the given reading; a sample counts as read below
+ * the build form's limit (imagePrepBuildForm().formDirectionLimit). */
+int detectFormDirectionAs(CPict *image, int16_t *direction, const FormDirectionReading &reading);
 /*
  * formDirectionCore
  *   in/out: image; with turn set a turned form is replaced by its upright turn

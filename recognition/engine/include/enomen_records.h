@@ -217,7 +217,9 @@ typedef struct GRID_CELL {
 /*
  * The working record of one layout run. The context owns its thirteen box lists, the grid,
  * the two separator arrays and its delfld and delp lists; the images and the ruled lines are
- * borrowed from the caller.
+ * borrowed from the caller. A build compiled with ENOMEN_LAYOUT_INLINE_SEPARATORS holds the
+ * two arrays inside the record (nothing to allocate or free for them); every source of such
+ * a build that reads the record is compiled for it.
  */
 typedef struct LayoutContext {
     int32_t labelRect[4];  /* labelling window: left, top, right, bottom, inclusive */
@@ -242,10 +244,18 @@ typedef struct LayoutContext {
     int32_t columnW, columnSpace;
     struct fmode fmode;   /* working mode record; its letterDir is the writing direction */
     struct fmode fmodeIn; /* the mode record as the caller gave it */
+#ifdef ENOMEN_LAYOUT_INLINE_SEPARATORS
+    /* A build that holds the separator arrays inside the record (the Korean build). */
+    SEPARATOR_ITEM rowSeps[LAYOUT_SEPARATOR_CAPACITY];
+    int32_t rowSepCount;
+    SEPARATOR_ITEM colSeps[LAYOUT_SEPARATOR_CAPACITY];
+    int32_t colSepCount;
+#else
     SEPARATOR_ITEM *rowSeps;
     int32_t rowSepCount;
     SEPARATOR_ITEM *colSeps;
     int32_t colSepCount;
+#endif
     struct GRID_CELL *grid; /* (rowSepCount - 1) x (colSepCount - 1) cells, released with FREE */
     CPict *pict;            /* working 1-bit page; its res is the dpi of every size */
     CPict *altPict;         /* alternate page of the same geometry, or null */

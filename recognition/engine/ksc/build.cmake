@@ -9,8 +9,19 @@ set(ENGINE_BUILD_KSC_SUFFIX _KSC)
 set(ENGINE_BUILD_KSC_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/profile)
 set(ENGINE_BUILD_KSC_PRIVATE_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../chn
     ${CMAKE_CURRENT_LIST_DIR}/../chn/include
-    ${CMAKE_CURRENT_LIST_DIR}/recognition)
-set(ENGINE_BUILD_KSC_LEAVE_OUT)
+    ${CMAKE_CURRENT_LIST_DIR}/recognition
+    ${CMAKE_CURRENT_LIST_DIR}/layout)
+# The layout context holds its separator arrays inside the record in this build: every stage
+# that reads the record is compiled again whole with that layout (TWIN_STAGES), and the base's
+# context set-up and layout form give way to the build's (layout/layout_context_ksc.cpp).
+set(ENGINE_BUILD_KSC_DEFINES ENOMEN_LAYOUT_INLINE_SEPARATORS)
+set(ENGINE_BUILD_KSC_TWIN_STAGES
+    eNomenLib12_frame eNomenLib12_imageprep eNomenLib12_lines eNomenLib12_layout)
+set(ENGINE_BUILD_KSC_LEAVE_OUT
+    base/layout_context.cpp
+    base/layout_build_form_base.cpp
+    imageprep/form_direction_reading_base.cpp
+    imageprep/bin_scale_xy.cpp)
 set(ENGINE_BUILD_KSC_SOURCES
     recognition/ksc_lifecycle.cpp
     recognition/ksc_noise.cpp
@@ -19,6 +30,13 @@ set(ENGINE_BUILD_KSC_SOURCES
     recognition/chn_bindings_ksc.cpp
     recognition/recognize_one_char_ksc.cpp
     recognition/provisional_ksc.cpp
+    layout/layout_context_ksc.cpp
+    layout/box_grid_ksc.cpp
+    layout/table_rules_ksc.cpp
+    layout/image_prep_ksc.cpp
+    layout/box_cleanup_ksc.cpp
+    layout/alnum_region_ksc.cpp
+    layout/form_direction_ksc.cpp
     ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp
     ../chn/cjk_classifier_set.cpp

@@ -275,7 +275,7 @@ int mergeLinesWithinColumnsV(LayoutContext *ctx) {
  */
 int joinLinesAcrossSmallGapsH(LayoutContext *ctx) {
     COMP_BOX *blocks = ctx->compList;
-    if (countBoxList(blocks) == 0 || ctx->colSepCount <= 1 || ctx->colSeps == nullptr) {
+    if (countBoxList(blocks) == 0 || ctx->colSepCount <= 1 || !layoutContextReady(ctx)) {
         return ENG_OK;
     }
     const int64_t limit = static_cast<int64_t>(ctx->pict->res * 4.0 / 100 * 8.0);

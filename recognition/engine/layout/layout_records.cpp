@@ -59,6 +59,7 @@ void CLInitFMode(fmode *mode) {
 void initLayoutParams(void) {
     std::copy(layoutParamDefaults, layoutParamDefaults + LAYOUT_PARAM_COUNT, LayoutParams);
     LayoutParams[LP_minCompSpan] = eng::layoutBuildForm().minCompSpan;
+    LayoutParams[LP_thinLongPct] = eng::layoutBuildForm().thinLongPct;
 }
 
 /* initVLayoutParams: the 23 working entries of VLayoutParams from the defaults. */

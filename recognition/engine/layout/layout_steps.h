@@ -337,6 +337,32 @@ int addWhiteGapSeparatorsV(COMP_BOX *gaps, LayoutContext *ctx);
 #ifdef __cplusplus
 }
 
+namespace eng {
+/* The forms a build varies of three clean-up steps: the crossing deletion with or without the
+ * test that a box lies inside both lines (ruled_line_boxes.cpp); the settling of ruled lines
+ * with a single crossed box always a stroke (ruled_line_settling.cpp); the restore of an
+ * underlined area and its relabelling with the specks it drops kept or erased (underlines.cpp).
+ * Results as the base operations'. */
+int deleteBoxesAtLineCrossingsAs(LayoutContext *ctx, bool insideBothLines);
+int resolveRuledLinesAndCharsAs(RuledLinePair *pair, LayoutContext *ctx, CellStruct *cells,
+                                bool singleCrossingIsStroke);
+int restoreUnderlinedAreaAs(const int32_t *rect, LayoutContext *ctx, CellStruct *cells,
+                            int16_t keepDropped);
+int eraseLinesAndRelabelAs(int32_t *rect, int16_t size, LayoutContext *ctx, CellStruct *cells,
+                           COMP_BOX **list, int16_t keepDropped);
+/* How a build runs the two trial layouts of the direction decision (writing_direction.cpp):
+ * runTrial lays rects out into result on work with the trial's mode (the caller's pages and
+ * lines); emptyTrialDecides lets a trial without fields count 0 instead of ending the
+ * decision. */
+struct TrialLayoutForm {
+    int (*runTrial)(const int32_t *rects, CellStruct *result, LayoutContext *ctx,
+                    const fmode *trial, LayoutContext *work);
+    bool emptyTrialDecides;
+};
+int decideDirectionByTrialLayoutsAs(const int32_t *rect, LayoutContext *ctx, LayoutContext *work,
+                                    const TrialLayoutForm &form);
+}  // namespace eng
+
 /* Latin mode: latinLayout (modeSpareA) 1, or 0 with charKind 1 (ENG_KIND). */
 inline bool isLatinLayout(const fmode &mode) {
     return mode.modeSpareA == 1 || (mode.modeSpareA == 0 && mode.charKind == 1);

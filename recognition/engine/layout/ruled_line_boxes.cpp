@@ -165,9 +165,18 @@ int deleteLineFragmentBoxes(LayoutContext *ctx) {
 /*
  * deleteBoxesAtLineCrossings: where a horizontal and a vertical line box of group 0 cross
  * (their crossing point inside both boxes), every component within 0.008 x dpi of the point
- * that lies strictly inside the spans of both lines is deleted. Return: 1.
+ * that lies strictly inside the spans of both lines is deleted (the build's form may drop that
+ * test). Return: 1.
  */
 int deleteBoxesAtLineCrossings(LayoutContext *ctx) {
+    return eng::deleteBoxesAtLineCrossingsAs(ctx, eng::layoutBuildForm().crossingBoxInsideLines);
+}
+
+/*
+ * eng::deleteBoxesAtLineCrossingsAs: deleteBoxesAtLineCrossings, the test that a box lies
+ * strictly inside both lines' spans made only when insideBothLines is set. Return: 1.
+ */
+int eng::deleteBoxesAtLineCrossingsAs(LayoutContext *ctx, bool insideBothLines) {
     if (ctx == nullptr || ctx->pict == nullptr || ctx->compList == nullptr ||
         ctx->vRuleList == nullptr || countBoxList(ctx->hRuleList) == 0) {
         return ENG_OK;
@@ -186,8 +195,11 @@ int deleteBoxesAtLineCrossings(LayoutContext *ctx) {
             if (!within(p, h->box) || !within(p, v->box)) continue;
             for (COMP_BOX *b = comps->next; b != comps; b = b->next) {
                 const int32_t *r = b->box;
-                if (r[0] - t <= p[0] && p[0] <= r[2] + t && r[1] - t <= p[1] && p[1] <= r[3] + t &&
-                    h->box[0] < r[0] && r[2] < h->box[2] && v->box[1] < r[1] && r[3] < v->box[3]) {
+                const bool near =
+                    r[0] - t <= p[0] && p[0] <= r[2] + t && r[1] - t <= p[1] && p[1] <= r[3] + t;
+                const bool inside =
+                    h->box[0] < r[0] && r[2] < h->box[2] && v->box[1] < r[1] && r[3] < v->box[3];
+                if (near && (inside || !insideBothLines)) {
                     b = deleteBoxNode(b);
                 }
             }

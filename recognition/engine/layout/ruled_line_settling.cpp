@@ -125,8 +125,9 @@ struct Crossing {
 };
 
 // Decides a judged line by its crossing boxes: 0 off, 1 kept.
-int judge(const Crossing &c, int32_t length, int32_t ownSize) {
+int judge(const Crossing &c, int32_t length, int32_t ownSize, bool singleCrossingIsStroke) {
     if (c.count == 0) return 1;
+    if (c.count == 1 && singleCrossingIsStroke) return 0;
     const int32_t r1 = static_cast<int32_t>(c.along / length * 100.0);
     const int32_t r2 = static_cast<int32_t>(c.across / c.along * 100.0);
     if (r1 > 15 && r2 > 30) return 0;
@@ -175,7 +176,8 @@ struct SettlingAxis {
 };
 
 // The live lines of one direction judged by the boxes they cross.
-int settle(RULED_LINE *lines, LayoutContext *ctx, const Limits &lim, const SettlingAxis &axis) {
+int settle(RULED_LINE *lines, LayoutContext *ctx, const Limits &lim, const SettlingAxis &axis,
+           bool singleCrossingIsStroke) {
     int status = axis.sortByStart(lines);
     if (status == ENG_OK) status = axis.sortBoxes(ctx->compList);
     if (status != ENG_OK) return status;
@@ -219,7 +221,7 @@ int settle(RULED_LINE *lines, LayoutContext *ctx, const Limits &lim, const Settl
             }
             b = next;
         }
-        if (judge(c, length, ownSize) == 0) {
+        if (judge(c, length, ownSize, singleCrossingIsStroke) == 0) {
             l->state = 0;
             continue;
         }
@@ -346,6 +348,17 @@ int markAllRuledLines(RuledLinePair *pair) {
  *      large box of group 552) go off, fixed ones excepted.
  */
 int resolveRuledLinesAndChars(RuledLinePair *pair, LayoutContext *ctx, CellStruct *cells) {
+    return eng::resolveRuledLinesAndCharsAs(pair, ctx, cells,
+                                            eng::layoutBuildForm().singleCrossingIsStroke);
+}
+
+/*
+ * eng::resolveRuledLinesAndCharsAs: resolveRuledLinesAndChars; with singleCrossingIsStroke a
+ * judged line that crosses exactly one character box goes off whatever its length, and no
+ * line's start moves.
+ */
+int eng::resolveRuledLinesAndCharsAs(RuledLinePair *pair, LayoutContext *ctx, CellStruct *cells,
+                                     bool singleCrossingIsStroke) {
     if (ctx == nullptr || ctx->pict == nullptr) return ENG_ERR_PARAM;
     if (pair == nullptr) return ENG_OK;
     const Limits lim = limitsOf(ctx);
@@ -354,11 +367,13 @@ int resolveRuledLinesAndChars(RuledLinePair *pair, LayoutContext *ctx, CellStruc
     filterByRegionAndLength(pair->vertical, ctx, lim, false);
     if (countBoxList(ctx->compList) == 0) return ENG_OK;
     if (pair->horizontal != nullptr) {
-        const int status = settle(pair->horizontal, ctx, lim, SettlingAxis{true});
+        const int status =
+            settle(pair->horizontal, ctx, lim, SettlingAxis{true}, singleCrossingIsStroke);
         if (status != ENG_OK) return status;
     }
     if (pair->vertical != nullptr) {
-        const int status = settle(pair->vertical, ctx, lim, SettlingAxis{false});
+        const int status =
+            settle(pair->vertical, ctx, lim, SettlingAxis{false}, singleCrossingIsStroke);
         if (status != ENG_OK) return status;
     }
     if (cells != nullptr) offAlongDottedFields(pair, cells);

@@ -17,6 +17,7 @@
 #include "common_boxes.h"
 #include "layout_decision_form.h"
 #include "layout_steps.h"
+#include "base/boxes_stage.h"
 #include "segmentation/field_recog_stage.h"
 #include "classifiers/classifiers_stage.h"
 
@@ -86,8 +87,11 @@ int samplePass(const eng::LayoutDecisionForm &form, LayoutContext *ctx, const Pa
  *      1.25.
  *   2. The classifier is left at line-recognition mode 2 and the build's set-up for kind set 0
  *      (the base: kind set 0 and zoom mode 2).
+ *   3. A build with a test of its own (its layout form's latinScript) answers through it.
  */
 int detectLatinScript(LayoutContext *ctx) {
+    const auto buildForm = eng::layoutBuildForm().latinScript;
+    if (buildForm != nullptr) return buildForm(ctx);
     return eng::detectLatinScriptAs(eng::layoutDecisionForm(), ctx);
 }
 

@@ -68,7 +68,7 @@ template <bool V>
 int buildGrid(LayoutContext *ctx) {
     if (ctx == nullptr) return ENG_OK;
     const int32_t nH = ctx->rowSepCount, nV = ctx->colSepCount;
-    if (nH < 2 || nV < 2 || ctx->rowSeps == nullptr || ctx->colSeps == nullptr) return ENG_OK;
+    if (nH < 2 || nV < 2 || !layoutContextReady(ctx)) return ENG_OK;
     FREE(ctx->grid, 0);
     const auto cells = static_cast<unsigned long>(nH - 1) * static_cast<unsigned long>(nV - 1);
     ctx->grid = static_cast<GRID_CELL *>(CALLOC(cells, sizeof(GRID_CELL)));
@@ -298,13 +298,13 @@ void intersectSegments(int32_t *point, const int32_t *a, const int32_t *b) {
 }
 
 int addSeparatorFlds(const LayoutContext *ctx, CellStruct *cells) {
-    if (ctx == nullptr || cells == nullptr) return ENG_OK;
-    for (int32_t i = 0; ctx->rowSeps != nullptr && i < ctx->rowSepCount; ++i) {
+    if (ctx == nullptr || cells == nullptr || !layoutContextReady(ctx)) return ENG_OK;
+    for (int32_t i = 0; i < ctx->rowSepCount; ++i) {
         const SEPARATOR_ITEM &s = ctx->rowSeps[i];
         if (s.kind == 30 || s.kind == 40) continue;
         if (!appendSeparatorFld(&cells->hRuleFld, s, ctx->fmodeIn, 1)) return ENG_ERR_MEMORY;
     }
-    for (int32_t i = 0; ctx->colSeps != nullptr && i < ctx->colSepCount; ++i) {
+    for (int32_t i = 0; i < ctx->colSepCount; ++i) {
         const SEPARATOR_ITEM &s = ctx->colSeps[i];
         if (s.kind == 30 || s.kind == 40) continue;
         if (!appendSeparatorFld(&cells->vRuleFld, s, ctx->fmodeIn, 2)) return ENG_ERR_MEMORY;

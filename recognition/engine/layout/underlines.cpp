@@ -155,6 +155,13 @@ int attachUnderlinesToBoxes(RuledLinePair *lines, LayoutContext *ctx) {
  */
 int eraseLinesAndRelabel(int32_t *rect, int16_t size, LayoutContext *ctx, CellStruct *cells,
                          COMP_BOX **list) {
+    return eng::eraseLinesAndRelabelAs(rect, size, ctx, cells, list,
+                                       eng::layoutBuildForm().keepDropped);
+}
+
+/* eng::eraseLinesAndRelabelAs: eraseLinesAndRelabel with the relabelling's keepDropped. */
+int eng::eraseLinesAndRelabelAs(int32_t *rect, int16_t size, LayoutContext *ctx, CellStruct *cells,
+                                COMP_BOX **list, int16_t keepDropped) {
     const bool latin = ctx->fmode.charKind == 1 || ctx->fmode.modeSpareA == 1; /* latinLayout */
     const LineDeleteParams params{size, size, static_cast<int16_t>(latin ? 1 : 0)};
     if (DeleteLineRestoreTouchedCharacter(ctx->pict, ctx->ruledLines, rect, ctx->orgPict,
@@ -166,7 +173,7 @@ int eraseLinesAndRelabel(int32_t *rect, int16_t size, LayoutContext *ctx, CellSt
     std::copy(rect, rect + 4, f->Fbox);
     if (ctx->orgPict != nullptr &&
         labelComponentBoxes(list, ctx->orgPict, rect, 1, LayoutParams[LP_minCompSpan], 1000000,
-                            eng::layoutBuildForm().keepDropped) == ENG_ERR_MEMORY) {
+                            keepDropped) == ENG_ERR_MEMORY) {
         return ENG_ERR_MEMORY;
     }
     return ENG_OK;
@@ -180,6 +187,16 @@ int eraseLinesAndRelabel(int32_t *rect, int16_t size, LayoutContext *ctx, CellSt
  * join compList. 1; -111.
  */
 int restoreUnderlinedArea(const int32_t *rect, LayoutContext *ctx, CellStruct *cells) {
+    const eng::LayoutBuildForm &form = eng::layoutBuildForm();
+    return eng::restoreUnderlinedAreaAs(
+        rect, ctx, cells,
+        form.restoreKeepDropped >= 0 ? form.restoreKeepDropped : form.keepDropped);
+}
+
+/* eng::restoreUnderlinedAreaAs: restoreUnderlinedArea with the relabelling's keepDropped (0
+ * erases from orgPict the components it drops). 1; -111. */
+int eng::restoreUnderlinedAreaAs(const int32_t *rect, LayoutContext *ctx, CellStruct *cells,
+                                 int16_t keepDropped) {
     if (rect == nullptr || ctx == nullptr || cells == nullptr) return ENG_OK;
     int32_t r[4] = {rect[0], rect[1], rect[2], rect[3]};
     if (ctx->compList != nullptr) {
@@ -193,8 +210,8 @@ int restoreUnderlinedArea(const int32_t *rect, LayoutContext *ctx, CellStruct *c
             r[3] = std::max(r[3], b[3]);
         }
     }
-    return eraseLinesAndRelabel(r, static_cast<int16_t>(r[3] - r[1] + 1), ctx, cells,
-                                &ctx->compList);
+    return eraseLinesAndRelabelAs(r, static_cast<int16_t>(r[3] - r[1] + 1), ctx, cells,
+                                  &ctx->compList, keepDropped);
 }
 
 /*

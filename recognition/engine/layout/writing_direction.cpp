@@ -88,6 +88,14 @@ uint8_t byShape(int32_t w, int32_t h, uint8_t horizontalMain, uint8_t verticalMa
     return w > h ? horizontalMain : verticalMain;
 }
 
+// A trial of the base build: the work context reset, then laid out as a nested run.
+int runTrialOnPreparedContext(const int32_t *rects, CellStruct *result, LayoutContext *ctx,
+                              const fmode *trial, LayoutContext *work) {
+    resetLayoutContext(work);
+    return runCardLayoutRegion(rects, result, ctx->pict, ctx->orgPict, ctx->ruledLines, trial,
+                               nullptr, nullptr, 1, work, ctx->altPict);
+}
+
 }  // namespace
 
 /*
@@ -172,7 +180,9 @@ int estimateCharSizeAndDirection(LayoutContext *ctx, const int32_t *rect) {
     }
     const double m = ctx->gapY == 0 ? 100.0 : static_cast<double>(ctx->gapX) / ctx->gapY;
     if (table) {
-        const int status = decideDirectionByTrialLayouts(rect, ctx);
+        const auto trialLayouts = eng::layoutBuildForm().trialLayouts;
+        const int status = trialLayouts != nullptr ? trialLayouts(rect, ctx)
+                                                   : decideDirectionByTrialLayouts(rect, ctx);
         if (status == ENG_ERR_MEMORY) return status;
         if (mode.letterDir == 2) mode.letterDir = 0;
         if (mode.letterDir == 3) mode.letterDir = 1;
@@ -211,6 +221,28 @@ int estimateCharSizeAndDirection(LayoutContext *ctx, const int32_t *rect) {
  */
 int decideDirectionByTrialLayouts(const int32_t *rect, LayoutContext *ctx) {
     if (rect == nullptr || ctx == nullptr || ctx->pict == nullptr) return ENG_ERR_PARAM;
+    LayoutContext scratch;
+    initLayoutContext(&scratch);
+    if (!layoutContextReady(&scratch)) return ENG_ERR_MEMORY;
+    const eng::TrialLayoutForm form = {runTrialOnPreparedContext, false};
+    const int status = eng::decideDirectionByTrialLayoutsAs(rect, ctx, &scratch, form);
+    freeLayoutContext(&scratch);
+    return status;
+}
+
+/*
+ * eng::decideDirectionByTrialLayoutsAs
+ *   in:     rect, ctx: as decideDirectionByTrialLayouts
+ *   in/out: work, the trials' context, its lists released after each trial
+ *   in:     form, how a trial is run and whether a trial without fields still decides (its
+ *           term then 0) or ends the decision with letterDir unchanged
+ *   Return: 1; -111
+ */
+int eng::decideDirectionByTrialLayoutsAs(const int32_t *rect, LayoutContext *ctx,
+                                         LayoutContext *work, const TrialLayoutForm &form) {
+    if (rect == nullptr || ctx == nullptr || ctx->pict == nullptr || work == nullptr) {
+        return ENG_ERR_PARAM;
+    }
     int32_t rects[8];
     for (int i = 0; i < 2; ++i) {
         int32_t *r = rects + 4 * i;
@@ -229,9 +261,6 @@ int decideDirectionByTrialLayouts(const int32_t *rect, LayoutContext *ctx) {
     trial.hdottedLine = trial.vdottedLine = 1;
     trial.keisenDelete = 0;
 
-    LayoutContext scratch;
-    initLayoutContext(&scratch);
-    if (!layoutContextReady(&scratch)) return ENG_ERR_MEMORY;
     TrialStats stats[2];
     for (int t = 0; t < 2; ++t) {
         const bool horizontal = t == 0;
@@ -240,21 +269,16 @@ int decideDirectionByTrialLayouts(const int32_t *rect, LayoutContext *ctx) {
         trial.vline = horizontal ? 0 : 1;
         CellStruct result;
         InitCellStruct(&result);
-        resetLayoutContext(&scratch);
-        const int status =
-            runCardLayoutRegion(rects, &result, ctx->pict, ctx->orgPict, ctx->ruledLines, &trial,
-                                nullptr, nullptr, 1, &scratch, ctx->altPict);
-        freeLayoutContextLists(&scratch);
-        if (status == ENG_ERR_MEMORY || result.layoutFld == nullptr ||
-            countFld(result.layoutFld) == 0) {
+        const int status = form.runTrial(rects, &result, ctx, &trial, work);
+        freeLayoutContextLists(work);
+        const bool noField = result.layoutFld == nullptr || countFld(result.layoutFld) == 0;
+        if (status == ENG_ERR_MEMORY || (noField && !form.emptyTrialDecides)) {
             ClearCellStruct(&result);
-            freeLayoutContext(&scratch);
             return status == ENG_ERR_MEMORY ? ENG_ERR_MEMORY : ENG_OK;
         }
         stats[t] = statsOf(result.layoutFld, horizontal);
         ClearCellStruct(&result);
     }
-    freeLayoutContext(&scratch);
     const double h = stats[0].ratio(ctx->charH) * stats[0].score();
     const double v = stats[1].score() * stats[1].ratio(ctx->charW);
     ctx->fmode.letterDir = v - h >= -6 ? 2 : 3;

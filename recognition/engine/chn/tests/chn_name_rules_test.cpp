@@ -47,7 +47,7 @@ std::string fieldAt(int y, int h, int kindSet = 0) {
 }
 
 // The kinds of every character in text order.
-std::string kinds(const FLD *list) {
+std::string charKinds(const FLD *list) {
     std::string out;
     for (const auto &c : correctiontest::chars(list)) out += c.kind;
     return out;
@@ -76,7 +76,7 @@ protected:
         const int result = eng::findPersonName_CHN(items.get());
         if (status != nullptr) *status = result;
         EXPECT_TRUE(correctiontest::segmentsConsistent(items.get()));
-        return itemRows(items.get()) + " | " + kinds(built->fields());
+        return itemRows(items.get()) + " | " + charKinds(built->fields());
     }
 };
 
@@ -140,7 +140,7 @@ TEST_F(ChnCompanyRules, BareLimitedCompanyWord) {
         ItemList items(built->fields());
         EXPECT_EQ(eng::demoteBareLimitedCompany_CHN(items.get()), 0);
         EXPECT_EQ(itemRows(items.get()), c.rows);
-        EXPECT_EQ(kinds(built->fields()).substr(0, 4), std::string(4, c.rows[0]));
+        EXPECT_EQ(charKinds(built->fields()).substr(0, 4), std::string(4, c.rows[0]));
     }
 }
 
@@ -177,7 +177,7 @@ TEST_F(ChnCompanyRules, SmallCompanyLines) {
         EXPECT_EQ(eng::demoteSmallCompanyLines_CHN(items.get()), 0);
         EXPECT_EQ(itemRows(items.get()), c.rows);
         if (c.rows[0] == '8') {
-            EXPECT_EQ(kinds(built->fields()).substr(0, 2), "88");
+            EXPECT_EQ(charKinds(built->fields()).substr(0, 2), "88");
         }
     }
 }
@@ -301,13 +301,13 @@ TEST_F(ChnNameRules, RefusedTitleListGivesNoChoice) {
         vktalloc9FailAfter(-1);
         if (failed == 0) {
             EXPECT_EQ(status, 0);
-            EXPECT_EQ(kinds(built->fields()), "ABDDEEE");
+            EXPECT_EQ(charKinds(built->fields()), "ABDDEEE");
             break;
         }
         EXPECT_TRUE(status == 0 || status == ENG_ERR_MEMORY) << status;
         if (status == ENG_ERR_MEMORY) {
             refused = true;
-            EXPECT_EQ(kinds(built->fields()), "77DDEEE");
+            EXPECT_EQ(charKinds(built->fields()), "77DDEEE");
         }
     }
     EXPECT_TRUE(refused);

@@ -5,15 +5,21 @@
  *   Field recognition    selectClassifierSubset_KSC, appendRecg_KSC (the Korean field
  *                        recognition)
  *   Box steps            removeDotClusterBoxes_KSC (the Korean ruled lines and boxes)
+ *   Region layout        cardLayoutRegion_KSC (the Korean layout pipeline),
+ *                        decideDirectionByLineSpread_KSC (the Korean vertical writing)
  *
  * PROVISIONAL. PostCorrect_KSC returns 1 and changes nothing (the base post-correction keeps
  * its name, hidden, for the base's step records); the subset selection sets the subset asked
- * for; appendRecg_KSC and removeDotClusterBoxes_KSC are the engine's operations. Nothing read
+ * for; appendRecg_KSC, removeDotClusterBoxes_KSC and the two
+ * layout steps are the engine's operations (on this build's record, the region layout on a
+ * cleared context). Nothing read
  * through these bodies is a Korean recognition result.
  */
 #include "enomen.h"
 #include "enomen_ksc.h"
+#include "ksc_layout.h"
 #include "ksc_stage.h"
+#include "layout/layout_steps.h"
 
 int PostCorrect_KSC(FLD *) {
     return ENG_OK;
@@ -31,6 +37,19 @@ RECG *appendRecg_KSC(RECG **list) {
 
 int removeDotClusterBoxes_KSC(LayoutContext *ctx, const LayoutContext *rectCtx, int32_t keep) {
     return removeDotClusterBoxes(ctx, rectCtx, keep);
+}
+
+int cardLayoutRegion_KSC(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
+                         RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
+                         int16_t runMode, LayoutContext_KSC *ctx, CPict *altPict) {
+    clearLayoutContext_KSC(ctx);
+    return cardLayoutRegion(rects, outCells, pict, orgPict, ruledLines, mode, delfld, delp, runMode,
+                            ctx, altPict);
+}
+
+int decideDirectionByLineSpread_KSC(int16_t *code, const int32_t *rect, int16_t modeArgument,
+                                    LayoutContext_KSC *ctx) {
+    return decideDirectionByTrialSpread(code, rect, modeArgument, ctx);
 }
 
 }  // namespace eng

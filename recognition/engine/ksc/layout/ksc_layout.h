@@ -1,0 +1,150 @@
+/*
+ * ksc_layout.h: the Korean build's layout context and the operations on it.
+ *
+ *   Context             LayoutContext_KSC, clearLayoutContext_KSC, freeLayoutContextLists_KSC
+ *   Parameters          initLayoutParams_KSC
+ *   Boxes               mergeOverlappingBoxes_KSC, collectSolidSmallBoxes_KSC,
+ *                       deleteDuplicateTinyBoxes_KSC, estimateCharSize_KSC
+ *   Grid                GridFillCounts, countGridCellsByRows_KSC, countGridCellsByColumns_KSC
+ *   Table rules         detectTableRuleKinds_KSC
+ *   Box clean-up        decideDirectionByTrialLayout_KSC, isRegionMostlyAlphanumeric_KSC,
+ *                       restoreTouchedCharsInRect_KSC, deleteBoxesAtLineCrossings_KSC,
+ *                       resolveRuledLinesAndChars_KSC and the engine's steps on the record
+ *   Image preparation   measureRectGrayStats_KSC, estimateWritingDirection_KSC,
+ *                       detectFormDirectionByRecog_KSC, scaleBinImageXY_KSC
+ *   Region layout       cardLayoutRegion_KSC, decideDirectionByLineSpread_KSC (provisional)
+ *
+ * The Korean build compiles every source that reads the layout record with the separator
+ * arrays inside it (ENOMEN_LAYOUT_INLINE_SEPARATORS), so the record the engine's operations
+ * name LayoutContext is this build's LayoutContext_KSC. The record keeps the engine's member
+ * names; the Korean names are given beside them:
+ *   labelRect regionRect, regionRect procRect, compList compBoxes, largeList largeBoxes,
+ *   tableList tableBlocks, hRuleList hRuleBoxes, vRuleList vRuleBoxes, hSepList hSepBoxes,
+ *   vSepList vSepBoxes, hFrameList hFrameBoxes, vFrameList vFrameBoxes, smallList smallBoxes,
+ *   shrinkList shrunkBoxes, gapList whiteGaps, spareList spareBoxes, charW charWidth,
+ *   charH charHeight, gapX charGapX, gapY charGapY, lineH lineHeight, lineSpace lineSpacing,
+ *   columnW columnWidth, columnSpace columnSpacing, fmode workMode, fmodeIn givenMode,
+ *   rowSeps/rowSepCount hSeps/hSepCount, colSeps/colSepCount vSeps/vSepCount, grid cellGrid,
+ *   pict pageImages, altPict altImage, orgPict textImage, ruledLines, delfld fldList,
+ *   delp recgList.
+ */
+#ifndef ENOMEN_KSC_LAYOUT_H
+#define ENOMEN_KSC_LAYOUT_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "enomen.h"
+
+#ifndef ENOMEN_LAYOUT_INLINE_SEPARATORS
+#error "the Korean layout is compiled with the separator arrays inside the layout record"
+#endif
+
+using LayoutContext_KSC = LayoutContext;
+
+// The field order of the record: with 64-bit pointers it is 120,392 bytes.
+static_assert(offsetof(LayoutContext_KSC, fmode) == 184);
+static_assert(offsetof(LayoutContext_KSC, rowSeps) == 328);
+static_assert(offsetof(LayoutContext_KSC, colSeps) == 60332);
+static_assert(offsetof(LayoutContext_KSC, grid) == 120336);
+static_assert(sizeof(void *) != 8 || sizeof(LayoutContext_KSC) == 120392);
+
+/* The counts of a grid: full lines, broken lines, filled cells, empty cells. */
+struct GridFillCounts {
+    int32_t fullLines;
+    int32_t brokenLines;
+    int32_t filledCells;
+    int32_t emptyCells;
+};
+static_assert(sizeof(GridFillCounts) == 4 * sizeof(int32_t));
+
+namespace eng {
+
+/* ---- Context and parameters (layout_context_ksc.cpp) ---- */
+
+/* Every byte of the record zero, both separator arrays included; nothing allocated. */
+void clearLayoutContext_KSC(LayoutContext_KSC *ctx);
+/* The thirteen box lists, cellGrid, fldList and recgList released; all left null. */
+void freeLayoutContextLists_KSC(LayoutContext_KSC *ctx);
+/* The Korean defaults into the process-wide LayoutParams: the engine's, with the long-piece
+ * ratio (LP_thinLongPct) at 300. */
+void initLayoutParams_KSC();
+
+/* ---- Boxes and grid (box_grid_ksc.cpp) ---- */
+
+/* The engine's box operations on the Korean record. */
+int mergeOverlappingBoxes_KSC(COMP_BOX *head, int32_t reach, int32_t minSpan, int32_t maxSpan);
+int collectSolidSmallBoxes_KSC(LayoutContext_KSC *ctx, COMP_BOX **out, int32_t width,
+                               int32_t height);
+int deleteDuplicateTinyBoxes_KSC(LayoutContext_KSC *ctx);
+int estimateCharSize_KSC(LayoutContext_KSC *ctx, int32_t aspect);
+/* The cells between neighbouring separators, rows from hSeps (columns from vSeps); a zero
+ * flag takes only the separators of kinds 30 and 40 as bounds. Return: 1; -132 no counts. */
+int countGridCellsByRows_KSC(GridFillCounts *counts, const LayoutContext_KSC *ctx, int32_t allRows,
+                             int32_t allColumns);
+int countGridCellsByColumns_KSC(GridFillCounts *counts, const LayoutContext_KSC *ctx,
+                                int32_t allColumns, int32_t allRows);
+
+/* ---- Table rules (table_rules_ksc.cpp) ---- */
+
+/* Whether a table lacks its horizontal (vertical) rules, by a nested layout of rect in a
+ * context of its own; formStyle receives the nested run's direction byte. 1; -111. */
+int detectTableRuleKinds_KSC(uint8_t *hRule, uint8_t *vRule, const int32_t *rect,
+                             LayoutContext_KSC *ctx, uint8_t *formStyle);
+
+/* ---- Box clean-up, size and direction (box_cleanup_ksc.cpp, alnum_region_ksc.cpp) ---- */
+
+/* letterDir of workMode 2 or 3 by two trial layouts of rect in a work context of its own; a
+ * trial without text lines counts 0. 1; -111. */
+int decideDirectionByTrialLayout_KSC(const int32_t *rect, LayoutContext_KSC *ctx);
+/* 1 when the region's sampled characters are mostly Latin letters and digits (KS X 1001),
+ * read with the Korean recognisers; else 0, also when a reading fails. */
+int isRegionMostlyAlphanumeric_KSC(LayoutContext_KSC *ctx);
+/* The engine's restore of an underlined area, the specks its relabelling drops erased. */
+int restoreTouchedCharsInRect_KSC(const int32_t *rect, LayoutContext_KSC *ctx, CellStruct *cells);
+/* Every component at a crossing of two group-0 line boxes deleted. Return: 1. */
+int deleteBoxesAtLineCrossings_KSC(LayoutContext_KSC *ctx);
+/* The engine's settling of ruled lines, a short line crossing one character box a stroke. */
+int resolveRuledLinesAndChars_KSC(RuledLinePair *pair, LayoutContext_KSC *ctx, CellStruct *cells);
+/* The engine's steps on the Korean record. */
+int estimateCharSizeAndDirection_KSC(LayoutContext_KSC *ctx, const int32_t *rect);
+int classifyBoxesTableMode_KSC(LayoutContext_KSC *ctx);
+int deleteCharBoxesInPictureRegions_KSC(LayoutContext_KSC *ctx);
+int markTextBlockLargeBoxes_KSC(COMP_BOX *list, LayoutContext_KSC *ctx);
+int deleteBoxesInRegisteredRects_KSC(LayoutContext_KSC *ctx);
+int detectDottedLines_KSC(LayoutContext_KSC *ctx, CellStruct *cells);
+int attachUnderlinesToBoxes_KSC(RuledLinePair *lines, LayoutContext_KSC *ctx);
+int testBoxAgainstHLine_KSC(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const int32_t *rect);
+int testBoxAgainstVLine_KSC(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const int32_t *rect);
+int deleteLineFragmentBoxes_KSC(LayoutContext_KSC *ctx);
+
+/* ---- Direction estimates (form_direction_ksc.cpp) ---- */
+
+/* flag 1 when the rectangle's writing is vertical or undecided, else 0. 1; -111. */
+int estimateWritingDirection_KSC(CPict *image, const int32_t *rect, int16_t *flag);
+/* The page's orientation by sample readings with the Korean recognisers. 1; 0; -111. */
+int detectFormDirectionByRecog_KSC(CPict *image, int16_t *direction);
+
+/* ---- Image preparation (image_prep_ksc.cpp) ---- */
+
+/* Histogram, count, two-pass sample deviation and rounded mean (the result) of an 8-bit
+ * image's rectangle (inclusive); 0 for an empty one. */
+int measureRectGrayStats_KSC(double *deviation, int32_t *histogram, int32_t *count,
+                             const CPict *image, int32_t left, int32_t top, int32_t right,
+                             int32_t bottom);
+/* src scaled by a across and b down into dst (without pixels), pixel by pixel. 1; -111. */
+int scaleBinImageXY_KSC(CPict *dst, const CPict *src, double a, double b);
+
+/* ---- Region layout: provisional bodies (provisional_ksc.cpp) ---- */
+
+/* The engine's region layout on a cleared context, until the Korean layout pipeline. */
+int cardLayoutRegion_KSC(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
+                         RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
+                         int16_t runMode, LayoutContext_KSC *ctx, CPict *altPict);
+/* The engine's direction by line spread, until the Korean vertical writing. */
+int decideDirectionByLineSpread_KSC(int16_t *code, const int32_t *rect, int16_t modeArgument,
+                                    LayoutContext_KSC *ctx);
+
+}  // namespace eng
+
+#endif
