@@ -333,7 +333,7 @@ TEST(ChnNameRulesStarted, WithoutSurnameFileTheMarkedLineIsTheName) {
         ItemList items(built.fields());
         EXPECT_EQ(eng::findPersonName_CHN(items.get()), 0);
         EXPECT_EQ(itemRows(items.get()), "7:1:张三 A:1:明华");
-        EXPECT_EQ(kinds(built.fields()), "77AB");
+        EXPECT_EQ(charKinds(built.fields()), "77AB");
     }
     EXPECT_EQ(TerminateRecgLibrary_CHN(), ENG_OK);
 }
