@@ -14,10 +14,14 @@ set(ENGINE_BUILD_CHN_LEAVE_OUT
     base/layout_build_form_base.cpp
     classifiers/box_reading.cpp
     segmentation/cut_node.cpp
+    segmentation/lattice_form_base.cpp
     segmentation/line_code_set_base.cpp
+    segmentation/line_cut.cpp
     segmentation/pair_context_step.cpp
     segmentation/field_recog_base.cpp
-    segmentation/recg_cache.cpp)
+    segmentation/recg_cache.cpp
+    segmentation/recut_form_base.cpp
+    segmentation/seg_form_base.cpp)
 set(ENGINE_BUILD_CHN_SOURCES
     base_bindings.cpp
     best_path_chn.cpp
@@ -30,6 +34,7 @@ set(ENGINE_BUILD_CHN_SOURCES
     classifier_modes.cpp
     code_tables.cpp
     dictionary_path.cpp
+    digit_box_split_chn.cpp
     field_driver_chn.cpp
     field_finishing_chn.cpp
     gb_line_codes.cpp
@@ -41,4 +46,5 @@ set(ENGINE_BUILD_CHN_SOURCES
     provisional_chn.cpp
     recognition_cache.cpp
     recognize_one_char.cpp
-    recognizer_core.cpp)
+    recognizer_core.cpp
+    seg_forms_chn.cpp)
