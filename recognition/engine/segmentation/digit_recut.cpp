@@ -17,7 +17,6 @@
 #include <array>
 
 #include "cut_rules_internal.h"
-#include "enomen_correct.h"
 #include "enomen_kinds.h"
 #include "segmentation/build_forms.h"
 #include "segmentation/line_code_set.h"
@@ -105,8 +104,9 @@ int eng::preferDigitCandIn(const LineCodeSet &k, RECG *recg) {
  * dropCandsByAspect
  *   A box more than 1.5 times as wide as tall loses its narrow shapes, one less than half as
  *   wide as tall its wide shapes (the build's lists); the flag bytes stay in place. A record
- *   left without candidates gets the build's fallback through SetCand (a minus for a wide
- *   box, a one for a narrow box) or, where the build has none (the base), stays empty.
+ *   left without candidates gets the build's fallback (a minus for a wide box, a one for a
+ *   narrow box) first at the distance its first candidate had or, where the build has none
+ *   (the base), stays empty.
  */
 void dropCandsByAspect(RECG *recg) {
     const eng::RecutForm &f = eng::recutForm();
@@ -114,8 +114,16 @@ void dropCandsByAspect(RECG *recg) {
     if (h <= 0) return;
     const double ratio = static_cast<double>(recg->box[2] - recg->box[0] + 1) / h;
     auto settle = [recg](bool (*drop)(uint16_t), uint16_t fallback) {
+        const bool hadCands = recg->candCount > 0;
+        const int16_t oldFirst = recg->dist[0];
         eng::keepCandsWhere(recg, [drop](uint16_t code) { return !drop(code); });
-        if (recg->candCount == 0 && fallback != 0) SetCand(recg, fallback);
+        if (recg->candCount != 0 || fallback == 0 || !hadCands) return;
+        // What SetCand makes of an absent code: first, at the old first candidate's distance
+        // (SetCand itself leaves a record without candidates alone).
+        recg->code[0] = fallback;
+        recg->dist[0] = oldFirst;
+        recg->candCount = 1;
+        recg->outCode = fallback;
     };
     if (ratio > 1.5) settle(f.isNarrowShape, f.wideFallback);
     if (ratio < 0.5) settle(f.isWideShape, f.narrowFallback);
