@@ -27,24 +27,6 @@ constexpr uint16_t kCompanyMark = 0xA95A; /* ㈱ */
 constexpr uint16_t kMinus = 0xA3AD;       /* － */
 constexpr uint16_t kDigitOne = 0xA3B1;    /* １ */
 
-bool isFullSize(uint16_t c) {
-    return gb::isGbFullSize(c);
-}
-bool isAlnum(uint16_t c) {
-    return gb::isGbAlnum(c);
-}
-bool isLatin(uint16_t c) {
-    return gb::isGbLatin(c);
-}
-bool isKana(uint16_t c) {
-    return gb::isGbKana(c);
-}
-bool isSmallPunct(uint16_t c) {
-    return gb::isGbSmallPunct(c);
-}
-bool isThin(uint16_t c) {
-    return gb::isGbThin(c);
-}
 int sizeFits(const RECG *r, const LINE_FLD *line, int16_t percent) {
     return eng::isCharSizeConsistent(r, line, percent);
 }
@@ -122,16 +104,16 @@ int selectLatticeFieldKindSet(int32_t charKind) {
 }  // namespace
 
 const eng::SegForm eng::chnSegForm = {
-    .isFullSize = isFullSize,
-    .isDigitOrLatin = isAlnum,
-    .isLatinLetter = isLatin,
+    .isFullSize = eng::gb::isGbFullSize,
+    .isDigitOrLatin = eng::gb::isGbAlnum,
+    .isLatinLetter = eng::gb::isGbLatin,
     .scaleWidth = eng::normalizeWidthByCode,
     .sizeFits = sizeFits,
     .widthFits = widthFits,
     .heightFits = heightFits,
-    .isKana = isKana,
-    .isSmallPunct = isSmallPunct,
-    .isThinChar = isThin,
+    .isKana = eng::gb::isGbKana,
+    .isSmallPunct = eng::gb::isGbSmallPunct,
+    .isThinChar = eng::gb::isGbThin,
     .firstNot = 0xA5AB,            /* カ */
     .laterNot = {0xA5EC, 0xA5ED},  /* レ ロ */
     .unionLookalikes = false,
