@@ -58,9 +58,12 @@ protected:
         if (!field) return nullptr;
         chntest::resetScript();
         eng::recognitionCacheCounts() = {};
+        chntest::traceLineStages(true);
         EXPECT_EQ(field->cut(), ENG_OK) << chntest::describeLine(field->line());
+        chntest::traceLineStages(false);
         EXPECT_EQ(recognizeFieldLinesByClassifier(&field->page.pict, field->fld), ENG_OK);
-        *trace = chntest::describeLine(field->line());
+        *trace = "the cut stage by stage:\n" + chntest::stageTrace() +
+                 chntest::describeLine(field->line());
         return field;
     }
     // A line whose every pair of neighbours touches (sharing one column, one row set
