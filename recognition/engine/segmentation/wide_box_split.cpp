@@ -244,7 +244,8 @@ bool allowsStrokePart(const RECG *n, const RECG *head) {
 
 /*
  * splitBoxFromLeft and, with fromRight, splitBoxFromRight: pieces a step apart that read
- * within the limit; with retry the window moves on by half when it has no trial, and the
+ * within the limit; with retry the window moves on by half when it has no trial (the next
+ * piece, or the rest, still starts where the last piece ended, so no ink is left out), and the
  * rest must then read better than the box. The chain comes back left to right.
  */
 int splitBoxFrom(const Cutter &k, Chain &chain, const RECG *r, const RECG *head, bool fromRight,
@@ -262,6 +263,9 @@ int splitBoxFrom(const Cutter &k, Chain &chain, const RECG *r, const RECG *head,
                (!fromRight && (code == f.twoStrokeKana || code == f.twoStrokeKanji));
     };
     int32_t edge = fromRight ? right : left;
+    // Where the next piece starts: the window may move on past edge, the piece never does, so
+    // the columns a window passed over belong to the next piece (or the rest).
+    int32_t start = edge;
     for (;;) {
         const int32_t lo = fromRight ? std::max(edge - step - tol, left) : edge + step - tol;
         const int32_t hi = fromRight ? edge - step + tol : std::min(edge + step + tol, right);
@@ -271,8 +275,8 @@ int splitBoxFrom(const Cutter &k, Chain &chain, const RECG *r, const RECG *head,
             if (x < lo || x > hi) continue;
             RECG piece;
             RECG other;
-            status = fromRight ? readPiece(k, r->box, x, edge, piece)
-                               : readPiece(k, r->box, edge, x, piece);
+            status = fromRight ? readPiece(k, r->box, x, start, piece)
+                               : readPiece(k, r->box, start, x, piece);
             if (status <= 0) return status;
             status = fromRight ? readPiece(k, r->box, left, x, other)
                                : readPiece(k, r->box, x, right, other);
@@ -287,6 +291,7 @@ int splitBoxFrom(const Cutter &k, Chain &chain, const RECG *r, const RECG *head,
         if (best.any) {
             chain.push_back(best.piece);
             edge = fromRight ? best.piece.box[0] - 1 : best.piece.box[2] + 1;
+            start = edge;
             continue;
         }
         if (!retry) break;
@@ -295,10 +300,10 @@ int splitBoxFrom(const Cutter &k, Chain &chain, const RECG *r, const RECG *head,
         edge = middle;
     }
     if (chain.empty()) return ENG_OK;
-    if (fromRight ? edge > left : edge < right) {
+    if (fromRight ? start > left : start < right) {
         RECG rest;
-        status = fromRight ? readPiece(k, r->box, left, edge, rest)
-                           : readPiece(k, r->box, edge, right, rest);
+        status = fromRight ? readPiece(k, r->box, left, start, rest)
+                           : readPiece(k, r->box, start, right, rest);
         if (status <= 0) return status;
         if ((retry && firstDist(&rest) >= firstDist(r)) || isExcluded(leadCode(&rest))) {
             chain.clear();
