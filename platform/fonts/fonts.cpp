@@ -45,6 +45,40 @@ struct Placed {
     std::vector<uint8_t> px;
 };
 
+/* The first and last column (row, across = false) of a placed glyph's ink, relative to its
+ * bitmap; false without ink. */
+bool inkSpan(const Placed &p, bool columns, int32_t &first, int32_t &last) {
+    first = columns ? p.w : p.h;
+    last = -1;
+    for (int32_t y = 0; y < p.h; ++y) {
+        for (int32_t x = 0; x < p.w; ++x) {
+            if (!p.px[static_cast<size_t>(y) * p.w + x]) continue;
+            const int32_t at = columns ? x : y;
+            first = std::min(first, at);
+            last = std::max(last, at);
+        }
+    }
+    return last >= 0;
+}
+
+/* Moves each inked glyph along the line so that its ink starts on the last column (row) of the
+ * ink before it; returns the new end of the line (the pen after the last glyph's ink). */
+int32_t setTouching(std::vector<Placed> &placed, bool horizontal) {
+    bool any = false;
+    int32_t previousEnd = 0;
+    int32_t end = 0;
+    for (Placed &p : placed) {
+        int32_t first = 0, last = 0;
+        if (!inkSpan(p, horizontal, first, last)) continue;
+        int32_t &at = horizontal ? p.x : p.y;
+        if (any) at = previousEnd - first;
+        previousEnd = at + last;
+        end = std::max(end, previousEnd + 1);
+        any = true;
+    }
+    return end;
+}
+
 }  // namespace
 
 struct Face::Impl {
@@ -115,7 +149,8 @@ std::optional<Face> Face::fromFamily(const std::string &family) {
 }
 
 std::optional<TextBitmap> Face::render(const std::string &utf8, int32_t pixelSize,
-                                       Direction direction, int32_t margin, int32_t spacing) const {
+                                       Direction direction, int32_t margin, int32_t spacing,
+                                       bool touch) const {
     const auto text = codePoints(utf8);
     if (!text || pixelSize < 1 || pixelSize > 1000 || margin < 0 || spacing < 0 || spacing > 1000) {
         return std::nullopt;
@@ -157,6 +192,7 @@ std::optional<TextBitmap> Face::render(const std::string &utf8, int32_t pixelSiz
         }
         placed.push_back(std::move(p));
     }
+    if (touch) pen = setTouching(placed, direction == Direction::Horizontal);
 
     /* The extent of everything drawn, then the bitmap with the margin around it. */
     int32_t minX = 0, minY = 0;

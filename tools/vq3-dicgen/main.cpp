@@ -56,14 +56,15 @@
  * its folder at the start; verify finds what a start cannot: a changed byte that leaves a
  * file's structure whole.
  *
- *   vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT
+ *   vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N | --touch] TEXT OUT
  *   vq3-dicgen readings KANJIDIC OUT.cpp
  *   vq3-dicgen spell WORDLIST OUT
  *
  * render-line sets the UTF-8 TEXT on one line in the font NAME (a family found through
  * fontconfig, or the path of a font file when NAME holds a '/') at N pixels per em, black on
  * white, and writes it as a 1-bit image in the format of OUT's extension (.png, .bmp, .tif).
- * It prints the image size and each character's ink box (left, top, right, bottom, inclusive;
+ * With --touch each character's ink is set against the ink before it, the two sharing one
+ * column (one row set vertically). It prints the image size and each character's ink box (left, top, right, bottom, inclusive;
  * "-" for a character without ink), the boxes a test hands to the recogniser one by one.
  *
  * readings writes the kana readings library's per-kanji reading table as C++ source, made from
@@ -105,7 +106,8 @@ const char kUsage[] =
     "       vq3-dicgen check DATADIR [--fonts DIR] [--kanji-kana] [--every N] [--faces-every N]\n"
     "                        [--no-faces]\n"
     "       vq3-dicgen verify DATADIR\n"
-    "       vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N] TEXT OUT\n"
+    "       vq3-dicgen render-line --font NAME --px N [--vertical] [--spacing N | --touch] TEXT "
+    "OUT\n"
     "       vq3-dicgen readings KANJIDIC OUT.cpp\n"
     "       vq3-dicgen spell WORDLIST OUT\n";
 
@@ -166,6 +168,7 @@ int renderLine(const std::vector<std::string_view> &args) {
     std::string font;
     std::optional<int32_t> px;
     int32_t spacing = 0;
+    bool touch = false;
     auto direction = platform::fonts::Direction::Horizontal;
     std::vector<std::string> positional;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -181,6 +184,8 @@ int renderLine(const std::vector<std::string_view> &args) {
             spacing = *s;
         } else if (a == "--vertical") {
             direction = platform::fonts::Direction::Vertical;
+        } else if (a == "--touch") {
+            touch = true;
         } else if (a.size() > 1 && a.substr(0, 2) == "--") {
             return usage("unknown or incomplete option");
         } else {
@@ -188,6 +193,7 @@ int renderLine(const std::vector<std::string_view> &args) {
         }
     }
     if (font.empty() || !px) return usage("render-line needs --font and --px");
+    if (touch && spacing != 0) return usage("--touch takes no --spacing");
     if (positional.size() != 2) return usage("render-line takes TEXT and OUT");
     const std::string &text = positional[0], &out = positional[1];
     const int16_t format = formatOfPath(out);
@@ -200,7 +206,7 @@ int renderLine(const std::vector<std::string_view> &args) {
                      font.c_str());
         return 1;
     }
-    const auto bitmap = face->render(text, *px, direction, 4, spacing);
+    const auto bitmap = face->render(text, *px, direction, 4, spacing, touch);
     if (!bitmap) {
         std::fprintf(stderr, "vq3-dicgen: the text is not valid UTF-8\n");
         return 1;

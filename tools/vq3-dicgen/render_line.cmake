@@ -20,6 +20,9 @@ else()
         ${WORK}/column.bmp)
     expect_run(0 "format: +3 \\(BMP\\).*height: +146.*depth: +1"
         ${IMAGE} probe ${WORK}/column.bmp)
+    # Touching characters (their geometry: the fonts library's test).
+    expect_run(0 "wrote .*touch.png: [0-9]+ x [0-9]+, 2 characters"
+        ${DICGEN} render-line --font IPAGothic --px 42 --touch "山田" ${WORK}/touch.png)
 endif()
 
 expect_run(1 "font No Such Family 9 is not installed"
@@ -27,4 +30,6 @@ expect_run(1 "font No Such Family 9 is not installed"
 expect_run(2 "--px takes 1 to 1000" ${DICGEN} render-line --font IPAGothic --px 0 a ${WORK}/x.png)
 expect_run(2 "OUT must end in" ${DICGEN} render-line --font IPAGothic --px 9 a ${WORK}/x.jpg)
 expect_run(2 "needs --font and --px" ${DICGEN} render-line a ${WORK}/x.png)
+expect_run(2 "--touch takes no --spacing"
+    ${DICGEN} render-line --font IPAGothic --px 9 --touch --spacing 3 a ${WORK}/x.png)
 expect_run(2 "unknown command" ${DICGEN} frobnicate)

@@ -1,6 +1,8 @@
 // Faces by family and file, and text rendered to 1-bit bitmaps with each glyph's ink box.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/fonts.h"
 
 namespace {
@@ -87,6 +89,28 @@ TEST(Fonts, SpacingMovesEveryLaterCharacter) {
                   d == Direction::Horizontal ? 14 * tight->height : 14 * tight->width);
     }
     EXPECT_FALSE(face->render("一", 40, Direction::Horizontal, 4, -1));
+}
+
+// Touching characters: each inked character's ink shares exactly one column (one row set
+// vertically) with the ink before it, in every direction; a space between moves nothing.
+TEST(Fonts, TouchingCharactersShareOneColumn) {
+    const auto face = Face::fromFamily("Noto Sans CJK SC");
+    if (!face) GTEST_SKIP() << "Noto Sans CJK SC is not installed";
+    for (const Direction d : {Direction::Horizontal, Direction::Vertical}) {
+        const auto set = face->render("北京 ０１０", 42, d, 4, 0, true);
+        ASSERT_TRUE(set);
+        std::vector<platform::fonts::GlyphInk> inked;
+        for (const auto &g : set->glyphs)
+            if (!g.empty()) inked.push_back(g);
+        ASSERT_EQ(inked.size(), 5u);
+        for (size_t i = 1; i < inked.size(); ++i) {
+            if (d == Direction::Horizontal) {
+                EXPECT_EQ(inked[i].left, inked[i - 1].right) << i;
+            } else {
+                EXPECT_EQ(inked[i].top, inked[i - 1].bottom) << i;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -21,10 +21,14 @@ set(ENGINE_BUILD_CHN_LEAVE_OUT
     layout/layout_decision_form_base.cpp
     ruledlines/ruled_line_build_form_base.cpp
     segmentation/cut_node.cpp
+    segmentation/lattice_form_base.cpp
     segmentation/line_code_set_base.cpp
+    segmentation/line_cut.cpp
     segmentation/pair_context_step.cpp
     segmentation/field_recog_base.cpp
-    segmentation/recg_cache.cpp)
+    segmentation/recg_cache.cpp
+    segmentation/recut_form_base.cpp
+    segmentation/seg_form_base.cpp)
 set(ENGINE_BUILD_CHN_SOURCES
     base_bindings.cpp
     best_path_chn.cpp
@@ -38,6 +42,7 @@ set(ENGINE_BUILD_CHN_SOURCES
     classifier_modes.cpp
     code_tables.cpp
     dictionary_path.cpp
+    digit_box_split_chn.cpp
     field_driver_chn.cpp
     field_finishing_chn.cpp
     gb_line_codes.cpp
@@ -61,5 +66,6 @@ set(ENGINE_BUILD_CHN_SOURCES
     recognize_one_char.cpp
     recognizer_core.cpp
     rerecog_chn.cpp
+    seg_forms_chn.cpp
     sjis_to_gb.cpp
     word_match_chn.cpp)

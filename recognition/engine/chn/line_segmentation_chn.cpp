@@ -1,20 +1,238 @@
 /*
- * line_segmentation_chn.cpp: the Chinese build's entries that cut one line into characters.
+ * line_segmentation_chn.cpp: the Chinese build's stage sequences that cut one line into
+ * characters, and its lattice-path fields.
  *
- *   recognizeHorizontalLine_CHN, recognizeVerticalLine_CHN
+ *   Sequences    recognizeHorizontalLine_CHN, recognizeVerticalLine_CHN,
+ *                cutLineIntoChars, cutVLineIntoChars (adapters: the base's line_cut.cpp is
+ *                left out, so every base caller reaches these)
+ *   Stages       chooseFinalLineCuts_CHN, splitTallBoxesByCutsV_CHN, tallBoxAspectFactor_CHN
+ *   Step table   eng::chnLineSteps, eng::resetChnLineSteps
+ *   Lattice      recogFldForLattice_CHN, recogFldListByLattice_CHN
  *
- * Both run the base stage sequences (cutLineIntoChars, cutVLineIntoChars), whose box readings
- * already go through this build's cache and classifier mode.
+ * The base stages the sequences call read this build's codes and limits (seg_forms_chn.cpp)
+ * and its box readers through the recognition cache (recognition_cache.cpp).
  */
-#include "chn_field_driver.h"
+#include <algorithm>
 
+#include "chn_field_driver.h"
+#include "chn_line_recognition.h"
+#include "chn_segmentation.h"
+#include "chn_stage.h"
 #include "enomen.h"
+#include "seg_internal.h"
+#include "segmentation/build_forms.h"
 #include "segmentation/segmentation_stage.h"
 
-int recognizeHorizontalLine_CHN(LINE_FLD *line, const fmode *mode, CPict *page) {
-    return cutLineIntoChars(line, mode, page);
+namespace {
+
+/* The distance limit of the second round of wide and tall cuts, as a factor of the line's. */
+constexpr double kWiderLimit = 1.5;
+
+constexpr eng::ChnLineSteps kChnLineSteps = {
+    .readBoxes = recognizeLineBoxesCached_CHN,
+    .joinUpperMarks = joinUpperMarksH,
+    .joinOverlappingBits = joinOverlappingBitsH,
+    .estimateSize = estimateLineCharSize,
+    .splitByKind = splitLatinBoxes,
+    .mergeSmallKana = mergeSmallKana,
+    .resplitInFour = resplitWideSymbolsInFour,
+    .resplitInThree = resplitWideSymbolsInThree,
+    .resplitInHalves = resplitWideSymbolsInHalves,
+    .splitDigitWithDash = splitWideDigitBoxWithDash_CHN,
+    .splitDigitPair = splitWideDigitBoxPair_CHN,
+    .markIsolated = markIsolatedBoxes,
+    .mergePiecePairs = mergePiecePairs,
+    .markNarrow = markNarrowBoxes,
+    .splitWide = splitWideBoxes,
+    .refineByPitch = refineLineCutsByPitch,
+    .parenXAsZeros = recutParenXAsZerosH,
+    .chooseFinalCuts = chooseFinalLineCuts_CHN,
+    .readBoxesV = recognizeLineBoxesCached_CHN,
+    .estimateSizeV = estimateLineCharSizeV,
+    .mergeSmallKanaV = mergeSmallKanaV,
+    .splitDigitPairsV = splitDigitPairBoxesV,
+    .markIsolatedV = markIsolatedBoxesV,
+    .mergePiecePairsV = mergePiecePairsV,
+    .markShortV = markShortBoxesV,
+    .splitTallV = splitTallBoxesByCutsV_CHN,
+    .chooseFinalCutsV = buildMergeAlternativesV,
+};
+
+eng::ChnLineSteps steps = kChnLineSteps;
+
+/* A field restricted to Latin letters and digits: ENG_KIND (1) or the kind sets 33 to 36. */
+bool restrictedKind(const fmode *mode) {
+    return mode->charKind == 1 || (mode->charKind >= 33 && mode->charKind <= 36);
 }
 
+bool classifierScalesTallBoxes() {
+    const int32_t mode = eng::getClassifierMode();
+    return mode == 100 || mode == 200;
+}
+
+}  // namespace
+
+namespace eng {
+
+ChnLineSteps &chnLineSteps() {
+    return steps;
+}
+
+void resetChnLineSteps() {
+    steps = kChnLineSteps;
+}
+
+}  // namespace eng
+
+/*
+ * recognizeHorizontalLine_CHN
+ *   The cache emptied; every box read; the two small-box merges; the size estimate (its status
+ *   ignored) and the distance limit of the build (800); the Latin split for restricted kinds;
+ *   small kana merged; the three wide-symbol re-splits; the touching-digit passes; isolated
+ *   boxes; piece pairs (unrestricted kinds); narrow boxes; wide boxes at the limit and 1.5
+ *   times it, from the left and the right; the pitch refinement from both sides; "(X)" as
+ *   zeros; the touching-digit passes again; the final cuts; the cache emptied.
+ *   Return: 1; the first stage status of 0 or below (-111 out of memory), the line keeping
+ *   what the finished stages made
+ */
+int recognizeHorizontalLine_CHN(LINE_FLD *line, const fmode *mode, CPict *page) {
+    if (line == nullptr || mode == nullptr) return ENG_ERR_MEMORY;
+    const eng::ChnLineSteps &s = steps;
+    const bool restricted = restrictedKind(mode);
+    eng::emptySegCache();
+    int status = s.readBoxes(line, page);
+    if (status <= 0) return status;
+    if ((status = s.joinUpperMarks(line, page)) <= 0) return status;
+    if ((status = s.joinOverlappingBits(line, page)) <= 0) return status;
+    s.estimateSize(line, mode, page);
+    const int16_t limit = acceptDistanceLimit;
+    line->lineWord[LINE_RELIABLE_DIST] = limit;
+    if (restricted && (status = s.splitByKind(line, page)) <= 0) return status;
+    if ((status = s.mergeSmallKana(line, page)) <= 0) return status;
+    if ((status = s.resplitInFour(line, page)) <= 0) return status;
+    if ((status = s.resplitInThree(line, page)) <= 0) return status;
+    if ((status = s.resplitInHalves(line, page)) <= 0) return status;
+    if ((status = s.splitDigitWithDash(line, page)) <= 0) return status;
+    if ((status = s.splitDigitPair(line, page)) <= 0) return status;
+    if ((status = s.markIsolated(line)) <= 0) return status;
+    if (!restricted && (status = s.mergePiecePairs(line, page)) <= 0) return status;
+    if ((status = s.markNarrow(line)) <= 0) return status;
+    const auto wider = static_cast<int16_t>(limit * kWiderLimit);
+    for (const int16_t l : {limit, wider}) {
+        for (const int16_t splitMode : {int16_t{0}, int16_t{1}}) {
+            if ((status = s.splitWide(line, splitMode, l, page)) <= 0) return status;
+        }
+    }
+    if ((status = s.refineByPitch(line, 0, limit, page)) <= 0) return status;
+    if ((status = s.refineByPitch(line, 1, limit, page)) <= 0) return status;
+    if ((status = s.parenXAsZeros(line, page)) != ENG_OK) return status;
+    if ((status = s.splitDigitWithDash(line, page)) <= 0) return status;
+    if ((status = s.splitDigitPair(line, page)) <= 0) return status;
+    if ((status = s.chooseFinalCuts(line, page)) <= 0) return status;
+    eng::emptySegCache();
+    return status;
+}
+
+/*
+ * recognizeVerticalLine_CHN
+ *   The cache emptied; every box read; the size estimate (its status ignored); small pieces
+ *   merged; digit pairs split; isolated boxes; piece pairs; short boxes; tall boxes cut
+ *   coarsely down and up at the limit and 1.5 times it; piece pairs again; tall boxes cut
+ *   finely down and up (not in classifier modes 100 and 200); the final cuts; the cache
+ *   emptied.
+ *   Return: as recognizeHorizontalLine_CHN
+ */
 int recognizeVerticalLine_CHN(LINE_FLD *line, const fmode *mode, CPict *page) {
-    return cutVLineIntoChars(line, mode, page);
+    if (line == nullptr || mode == nullptr) return ENG_ERR_MEMORY;
+    const eng::ChnLineSteps &s = steps;
+    eng::emptySegCache();
+    int status = s.readBoxesV(line, page);
+    if (status <= 0) return status;
+    s.estimateSizeV(line, mode, page);
+    if ((status = s.mergeSmallKanaV(line, page)) <= 0) return status;
+    if ((status = s.splitDigitPairsV(line, page)) <= 0) return status;
+    if ((status = s.markIsolatedV(line)) <= 0) return status;
+    if ((status = s.mergePiecePairsV(line, page)) <= 0) return status;
+    if ((status = s.markShortV(line)) <= 0) return status;
+    const int16_t limit = line->lineWord[LINE_RELIABLE_DIST];
+    const auto wider = static_cast<int16_t>(limit * kWiderLimit);
+    for (const int16_t l : {limit, wider}) {
+        for (const int16_t direction : {int16_t{0}, int16_t{1}}) {
+            if ((status = s.splitTallV(line, 0, direction, l, page)) <= 0) return status;
+        }
+    }
+    if ((status = s.mergePiecePairsV(line, page)) <= 0) return status;
+    if (!classifierScalesTallBoxes()) {
+        for (const int16_t direction : {int16_t{0}, int16_t{1}}) {
+            if ((status = s.splitTallV(line, 1, direction, limit, page)) <= 0) return status;
+        }
+    }
+    if ((status = s.chooseFinalCutsV(line, page)) <= 0) return status;
+    eng::emptySegCache();
+    return status;
+}
+
+int cutLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page) {
+    return recognizeHorizontalLine_CHN(line, mode, page);
+}
+
+int cutVLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page) {
+    return recognizeVerticalLine_CHN(line, mode, page);
+}
+
+/*
+ * chooseFinalLineCuts_CHN
+ *   Notes:
+ *   1. With estimates 30 high and 20 wide and parameter 15 at 150 the limit is 45 (the base,
+ *      from the width alone, 30).
+ */
+int chooseFinalLineCuts_CHN(LINE_FLD *line, CPict *page) {
+    if (line == nullptr || line->Rp == nullptr) return ENG_OK;
+    const int32_t base = std::max<int32_t>(line->lineWord[LINE_CHAR_W], line->lineWord[LINE_CHAR_H]);
+    return eng::buildMergeAlternativesFrom(line, page, base);
+}
+
+double tallBoxAspectFactor_CHN(const LINE_FLD *line) {
+    if (line == nullptr || line->Rp == nullptr) return 1.0;
+    const RECG *head = line->Rp;
+    int64_t sum = 0;
+    int64_t count = 0;
+    for (const RECG *r = head->Np; r != head; r = r->Np) {
+        if (r->PASS > SEG_PASS_TRANSIENT) continue;
+        sum += eng::firstDist(r);
+        ++count;
+    }
+    if (count == 0) return 1.0;
+    const int64_t mean = sum / count;
+    const double h = line->lineWord[LINE_CHAR_H];
+    const double w = line->lineWord[LINE_CHAR_W];
+    int64_t heights = 0;
+    int64_t widths = 0;
+    for (const RECG *r = head->Np; r != head; r = r->Np) {
+        if (r->PASS > SEG_PASS_TRANSIENT || eng::firstDist(r) >= mean) continue;
+        const int32_t rh = r->box[3] - r->box[1] + 1;
+        const int32_t rw = r->box[2] - r->box[0] + 1;
+        if (rh > 0.8 * h && rw > 0.8 * w) {
+            heights += rh;
+            widths += rw;
+        }
+    }
+    if (widths == 0) return 1.0;
+    double x = static_cast<double>(heights) / static_cast<double>(widths);
+    if (x > 1.2) x *= 1.1;
+    return x;
+}
+
+int splitTallBoxesByCutsV_CHN(LINE_FLD *line, int16_t mode, int16_t direction, int16_t limit,
+                              CPict *page) {
+    const double factor = classifierScalesTallBoxes() ? tallBoxAspectFactor_CHN(line) : 1.0;
+    return eng::cutTallBoxesVScaled(line, mode, direction, limit, page, factor);
+}
+
+int recogFldForLattice_CHN(FLD *fld, CPict *image, CellStruct *cells) {
+    return eng::recogOneFldByLatticeAs(eng::chnLatticeForm, fld, image, cells);
+}
+
+int recogFldListByLattice_CHN(FLD *list, CPict *image, CellStruct *cells) {
+    return eng::recogFldListByLatticeAs(eng::chnLatticeForm, list, image, cells);
 }

@@ -12,6 +12,7 @@
  */
 #include "enomen.h"
 #include "seg_internal.h"
+#include "segmentation/build_forms.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
 
@@ -67,8 +68,9 @@ bool placeHolds(RECG *q, const Place &at, Free free, Small small, Extra extra, F
  *   100. An undecided record narrower than S that reads below the reliable distance gets
  *   PASS 30 when its place allows: apart from each undecided neighbour (gap at least Og and
  *   centres more than Op apart), the neighbours small, its size fit for its code in the middle
- *   of the line; a first record never reads 0x834A, a later one never 0x838C or 0x838D (except
- *   a middle record whose right neighbour is undecided or both are decided).
+ *   of the line; a first record never reads カ, a later one never レ or ロ (except a middle
+ *   record whose right neighbour is undecided or both are decided). Codes, width scaling and
+ *   size fit are the build's (segForm).
  */
 int markIsolatedBoxes(LINE_FLD *line) {
     if (line == nullptr || line->Rp == nullptr) return ENG_OK;
@@ -84,12 +86,16 @@ int markIsolatedBoxes(LINE_FLD *line) {
             ((right->box[0] + right->box[2]) - (left->box[0] + left->box[2])) / 2;
         return gap >= og && centres > op;
     };
-    auto small = [s](const RECG *n) { return normalisedWidth(n) < s; };
-    auto fits = [line](const RECG *q) { return isRecgSizeFitForCode(q, line, 30) != 0; };
-    auto firstOk = [](const RECG *q) { return q->code[0] != 0x834A; };
-    auto laterOk = [](const RECG *q) { return q->code[0] != 0x838C && q->code[0] != 0x838D; };
+    const eng::SegForm &f = eng::segForm();
+    auto width = [&f](const RECG *r) { return f.scaleWidth(r->code[0], eng::recgWidth(r)); };
+    auto small = [s, &width](const RECG *n) { return width(n) < s; };
+    auto fits = [line, &f](const RECG *q) { return f.sizeFits(q, line, 30) != 0; };
+    auto firstOk = [&f](const RECG *q) { return q->code[0] != f.firstNot; };
+    auto laterOk = [&f](const RECG *q) {
+        return q->code[0] != f.laterNot[0] && q->code[0] != f.laterNot[1];
+    };
     for (RECG *q = head->Np; q != head; q = q->Np) {
-        if (q->PASS != SEG_PASS_UNDECIDED || normalisedWidth(q) >= s) continue;
+        if (q->PASS != SEG_PASS_UNDECIDED || width(q) >= s) continue;
         if (eng::firstDist(q) >= reliable) continue;
         if (placeHolds(q, placeOf(q, head), apart, small, fits, firstOk, laterOk, true)) {
             q->PASS = SEG_PASS_ISOLATED;

@@ -65,6 +65,93 @@ int splitWideSymbolBoxesBy(bool (*readsAsWide)(const RECG *), const CharPage *pa
  * an alternative. */
 void forEachInRefineOrder(RECG *head, RECG *recg, const std::function<void(RECG *)> &visit);
 
+/* The codes and limits of the line cutting's stages that differ between builds. The stage
+ * bodies are written once and read the forms of the build they are linked into (segForm:
+ * seg_form_base.cpp, recutForm: recut_form_base.cpp in the base; a foreign build leaves those
+ * sources out and defines its own), so every caller of a stage reaches the build's form. */
+struct SegForm {
+    /* The full-size characters (the base: level-1 and level-2 kanji), the digits and Latin
+     * letters, and the width scaling of a box by its code. */
+    bool (*isFullSize)(uint16_t c);
+    bool (*isDigitOrLatin)(uint16_t c);
+    bool (*isLatinLetter)(uint16_t c);
+    int32_t (*scaleWidth)(uint16_t code, int32_t width);
+    /* The size, width and height tests of a reading against the line's sizes (1 fits). */
+    int (*sizeFits)(const RECG *recg, const LINE_FLD *line, int16_t percent);
+    int (*widthFits)(const RECG *recg, const LINE_FLD *line, int16_t percent);
+    int (*heightFits)(const RECG *recg, const LINE_FLD *line, int16_t percent);
+    /* Hiragana and katakana. */
+    bool (*isKana)(uint16_t c);
+    /* Small punctuation and thin characters (the splitters of wide and tall boxes). */
+    bool (*isSmallPunct)(uint16_t c);
+    bool (*isThinChar)(uint16_t c);
+    /* The isolated-box marks: a first box never reads firstNot, a later one never laterNot. */
+    uint16_t firstNot;
+    uint16_t laterNot[2];
+    /* The vertical piece-pair merge keeps apart the look-alike unions (二, ニ, Ｔ, 丁). */
+    bool unionLookalikes;
+};
+
+/* The re-cut passes' codes and limits (the cut rules of horizontal lines). */
+struct RecutForm {
+    /* A company mark re-cut above markDist; another reading above doubtfulDist between two
+     * neighbours whose first codes lie above kanaEnd; the infinity sign cut in halves; a
+     * four-way cut refused when its fourth piece reads refusedFourth. */
+    bool (*isCompanyMark)(uint16_t c);
+    int32_t markDist;
+    int32_t doubtfulDist;
+    uint16_t kanaEnd;
+    uint16_t infinity;
+    bool (*refusedFourth)(uint16_t c);
+    /* The candidates a wide (narrow) box loses, and the code it gets through SetCand when none
+     * is left (0: none). */
+    bool (*isNarrowShape)(uint16_t c);
+    bool (*isWideShape)(uint16_t c);
+    uint16_t wideFallback;
+    uint16_t narrowFallback;
+    /* "(X)" re-cut as zeros: the brackets, the two letters and the zero. */
+    uint16_t openParen, closeParen, capitalX, smallX, zero;
+    /* The dash re-cuts: the minus, whether a piece holds it (1, with its distance), the flat
+     * dots that pass as a minus, the members of a digit run. */
+    uint16_t minus;
+    int (*findMinus)(RECG *piece, int16_t *dist);
+    bool (*isFlatDot)(uint16_t c);
+    bool (*isRunDigit)(uint16_t c);
+    /* The piece-pair merge: the NO + RE read as RU rule, the at sign that spoils the pair
+     * ahead, the unions never formed, the small marks exempt from the PASS 120 marking. */
+    uint16_t pieceNo, pieceRe, pieceRu, atSign;
+    bool (*neverJoined)(uint16_t c);
+    bool (*isSmallMark)(uint16_t c);
+    /* The splitters of wide boxes: the start of the kana rows, the colon and the two-stroke
+     * pieces a cut may leave. */
+    uint16_t kanaStart;
+    uint16_t colon, twoStrokeKana, twoStrokeKanji;
+};
+
+extern const RecutForm kBaseRecutForm;
+const RecutForm &recutForm();
+extern const SegForm kBaseSegForm;
+const SegForm &segForm();
+
+/* buildMergeAlternatives with the size base of its limit given. */
+int buildMergeAlternativesFrom(LINE_FLD *line, CPict *page, int32_t sizeBase);
+/* cutTallBoxesV with its threshold multiplied by factor (truncated). */
+int cutTallBoxesVScaled(LINE_FLD *line, int16_t mode, int16_t direction, int16_t limit,
+                        CPict *page, double factor);
+
+/* The lattice path's choices of a build: the kind set a field that asks for its own is read
+ * with, and whether every field read is spelling-corrected (the base: only while the Japanese
+ * address switch is on). latticeForm: lattice_form_base.cpp in the base, left out by a
+ * foreign build that defines its own. */
+struct LatticeForm {
+    int (*selectFieldKindSet)(int32_t charKind);
+    bool spellAlways;
+};
+extern const LatticeForm kBaseLatticeForm;
+const LatticeForm &latticeForm();
+int recogFldListByLatticeAs(const LatticeForm &form, FLD *list, CPict *image, CellStruct *cells);
+int recogOneFldByLatticeAs(const LatticeForm &form, FLD *fld, CPict *image, CellStruct *cells);
+
 struct LineCodeSet;
 /* insertWordSpaces, setLineEndFlags, setLineEndFlagV, isDigitLikeRecg and preferDigitCand with
  * the characters they name (letters, digits, 、。，．, 」, the space, Ｉ ｌ １) in k's codes. */

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "cut_rules_internal.h"
+#include "segmentation/build_forms.h"
 #include "segmentation/segmentation_stage.h"
 
 namespace {
@@ -142,20 +143,22 @@ int joinOverlappingBitsH(LINE_FLD *line, CPict *page) {
 
 /*
  * recutParenXAsZerosH
- *   Three records read '(' 'X' ')' (full width, X either case) are cut again into two halves
- *   at the middle of the group; when either half reads '0' the halves replace the three.
+ *   Three records read '(' 'X' ')' (full width, X either case; the build's codes) are cut
+ *   again into two halves at the middle of the group; when either half reads '0' the halves
+ *   replace the three.
  *   Return: 1; -111; a recognition's status below 1
  */
 int recutParenXAsZerosH(LINE_FLD *line, CPict *page) {
     if (line == nullptr || line->Rp == nullptr) return ENG_OK;
     RECG *head = line->Rp;
+    const eng::RecutForm &f = eng::recutForm();
     for (RECG *open = head->Np; open != head;) {
         RECG *x = open->Np;
         RECG *close = x != head ? x->Np : head;
         if (close == head) break;
         const uint16_t xc = leadCode(x);
-        if (leadCode(open) != 0x8169 || (xc != 0x8277 && xc != 0x8298) ||
-            leadCode(close) != 0x816A) {
+        if (leadCode(open) != f.openParen || (xc != f.capitalX && xc != f.smallX) ||
+            leadCode(close) != f.closeParen) {
             open = x;
             continue;
         }
@@ -187,7 +190,7 @@ int recutParenXAsZerosH(LINE_FLD *line, CPict *page) {
             }
             piece->PASS = SEG_PASS_UNDECIDED;
         }
-        if (leadCode(pieces[0]) != 0x824F && leadCode(pieces[1]) != 0x824F) {
+        if (leadCode(pieces[0]) != f.zero && leadCode(pieces[1]) != f.zero) {
             release();
             open = close->Np;
             continue;

@@ -10,7 +10,7 @@
  *
  * Pieces are trimmed to their ink and read directly by the classifier (direction 1, no line,
  * no cache). A cut is kept only when the pieces read as a digit and a full-width minus; the
- * new records (PASS 10) carry the code each stands for (a digit its own, the minus 0x817C with
+ * new records (PASS 10) carry the code each stands for (a digit its own, the build's minus with
  * the distance post-correction's matching finds for it), and the list pointer is left on the
  * first of them.
  */
@@ -19,6 +19,7 @@
 #include "cut_rules_internal.h"
 #include "enomen_correct.h"
 #include "enomen_kinds.h"
+#include "segmentation/build_forms.h"
 #include "segmentation/segmentation_stage.h"
 #include "correction/correction_stage.h"
 
@@ -30,7 +31,6 @@ using eng::leadCode;
 using eng::recgHeight;
 using eng::recgWidth;
 
-constexpr uint16_t kMinus = 0x817C;
 constexpr int32_t kPieceLimit = 1800;
 constexpr uint8_t kNumberKind = '7';
 
@@ -38,9 +38,10 @@ int32_t extentOf(const RECG &r) {
     return r.box[3] - r.box[1];
 }
 
+/* The build's minus among the piece's readings (findCandCode in the base). */
 bool minusLike(RECG &piece) {
     int16_t dist = 0;
-    return findCandCode(&piece, kMinus, &dist) == 1;
+    return eng::recutForm().findMinus(&piece, &dist) == 1;
 }
 
 /* Trims a piece (only a lack of memory stops, unless strict, when an inkless piece does too)
@@ -59,16 +60,17 @@ int readAll(RECG *pieces, int count, CPict *page, bool strict) {
     return ENG_OK;
 }
 
-/* The code a piece stands for: a digit its own first reading, a minus 0x817C at the distance
- * findCandCode gives it. */
+/* The code a piece stands for: a digit its own first reading, the build's minus at the distance
+ * its minus test gives it. */
 void standForDigit(RECG &piece) {
     piece.outCode = leadCode(&piece);
     piece.score = firstDist(&piece);
 }
 void standForMinus(RECG &piece) {
+    const eng::RecutForm &f = eng::recutForm();
     int16_t dist = 0;
-    findCandCode(&piece, kMinus, &dist);
-    piece.outCode = kMinus;
+    f.findMinus(&piece, &dist);
+    piece.outCode = f.minus;
     piece.score = dist;
 }
 
@@ -164,7 +166,7 @@ int trySplitLeadingDash(RECG **pos, CPict *page) {
     if (status <= 0) return status;
     if (eitherReadsBadly(halves)) return ENG_OK;
     if (!isDigitLikeRecg(&halves[1]) || extentOf(halves[0]) >= recgHeight(&halves[1]) / 2) return 0;
-    SetCand(&halves[0], kMinus);
+    SetCand(&halves[0], eng::recutForm().minus);
     preferDigitCand(&halves[1]);
     standForMinus(halves[0]);
     standForDigit(halves[1]);
@@ -188,7 +190,7 @@ int trySplitOffDashBetween(RECG **pos, CPict *page) {
     if (eitherReadsBadly(pieces)) return ENG_OK;
     if (!isDigitLikeRecg(&pieces[0]) || extentOf(pieces[1]) >= recgHeight(&pieces[0]) / 2) return 0;
     preferDigitCand(&pieces[0]);
-    SetCand(&pieces[1], kMinus);
+    SetCand(&pieces[1], eng::recutForm().minus);
     standForDigit(pieces[0]);
     standForMinus(pieces[1]);
     return eng::replaceRunByPieces(pos, (*pos)->Np, pieces, 2, kNumberKind, true);
@@ -203,7 +205,7 @@ int tryMergeRecgPairForDash(RECG **pos, CPict *page) {
     if (status <= 0) return status;
     if (eitherReadsBadly(pieces)) return ENG_OK;
     if (!isDigitLikeRecg(&pieces[1]) || extentOf(pieces[0]) >= recgHeight(&pieces[1]) / 2) return 0;
-    SetCand(&pieces[0], kMinus);
+    SetCand(&pieces[0], eng::recutForm().minus);
     preferDigitCand(&pieces[1]);
     standForMinus(pieces[0]);
     standForDigit(pieces[1]);
@@ -212,14 +214,10 @@ int tryMergeRecgPairForDash(RECG **pos, CPict *page) {
 
 namespace {
 
-bool isDotCode(uint16_t code) {
-    return code == 0x8144 || code == 0x8145;
-}
-
 /* A piece that stands as the minus: read as one, or a dot wider than ratio heights. */
 bool passesAsMinus(RECG &piece, double ratio) {
     if (minusLike(piece)) return true;
-    return recgWidth(&piece) > ratio * recgHeight(&piece) && isDotCode(leadCode(&piece));
+    return recgWidth(&piece) > ratio * recgHeight(&piece) && eng::recutForm().isFlatDot(leadCode(&piece));
 }
 
 /* The width-driven cut: the digit digitFirst ? first : second, of the given width. */
@@ -264,14 +262,6 @@ int splitDashThenDigit(RECG **pos, CPict *page, int32_t width) {
     return splitByWidth(pos, page, width, false);
 }
 
-namespace {
-
-bool isRunDigit(uint16_t code) {
-    return (isFullWidthDigit(code) == 1 && code != 0x8250) || code == 0x826E || code == 0x828F;
-}
-
-}  // namespace
-
 /*
  * fixDigitRunDashes
  *   Along at most count records from first (not reaching end): the digits that read badly or
@@ -281,14 +271,15 @@ bool isRunDigit(uint16_t code) {
  */
 int fixDigitRunDashes(RECG *end, RECG *first, CPict *page, int32_t count, int32_t skip) {
     if ((skip & 0xFF) != 0 || count <= 0 || first == nullptr || first == end) return 0;
+    const eng::RecutForm &f = eng::recutForm();
     int32_t digitSum = 0, digits = 0, minusSum = 0, minuses = 0;
     int32_t seen = 0;
     for (RECG *r = first; r != nullptr && r != end && seen < count; r = r->Np, ++seen) {
         const uint16_t code = leadCode(r);
-        if (isRunDigit(code) && firstDist(r) < 1000) {
+        if (f.isRunDigit(code) && firstDist(r) < 1000) {
             digitSum += eng::recgWidth(r);
             ++digits;
-        } else if (code == kMinus) {
+        } else if (code == f.minus) {
             minusSum += eng::recgWidth(r);
             ++minuses;
         }
@@ -302,7 +293,7 @@ int fixDigitRunDashes(RECG *end, RECG *first, CPict *page, int32_t count, int32_
     seen = 0;
     for (RECG *r = first; r != nullptr && r != end && seen < count; ++seen) {
         RECG *at = r;
-        if (isRunDigit(leadCode(r)) && (firstDist(r) > 1500 || r->box[2] - r->box[0] >= limit)) {
+        if (f.isRunDigit(leadCode(r)) && (firstDist(r) > 1500 || r->box[2] - r->box[0] >= limit)) {
             if (splitDigitThenDash(&at, page, digitWidth) == 1 ||
                 splitDashThenDigit(&at, page, digitWidth) == 1) {
                 ++cuts;

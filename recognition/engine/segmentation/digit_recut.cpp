@@ -103,24 +103,30 @@ int eng::preferDigitCandIn(const LineCodeSet &k, RECG *recg) {
 /*
  * dropCandsByAspect
  *   A box more than 1.5 times as wide as tall loses its narrow shapes, one less than half as
- *   wide as tall its wide shapes; the flag bytes stay in place and a record may be left
- *   without candidates.
+ *   wide as tall its wide shapes (the build's lists); the flag bytes stay in place. A record
+ *   left without candidates gets the build's fallback (a minus for a wide box, a one for a
+ *   narrow box) first at the distance its first candidate had or, where the build has none
+ *   (the base), stays empty.
  */
 void dropCandsByAspect(RECG *recg) {
-    static constexpr std::array<uint16_t, 17> kNarrow = {
-        0x8250, 0x8268, 0x8289, 0x828C, 0x8169, 0x816A, 0x816B, 0x816C, 0x8146,
-        0x8145, 0x815E, 0x836D, 0x8269, 0x828A, 0x8286, 0x8292, 0x8294};
-    static constexpr std::array<uint16_t, 7> kWide = {0x815B, 0x815C, 0x815D, 0x817C,
-                                                      0x8145, 0x88EA, 0x8151};
+    const eng::RecutForm &f = eng::recutForm();
     const int32_t h = recg->box[3] - recg->box[1] + 1;
     if (h <= 0) return;
     const double ratio = static_cast<double>(recg->box[2] - recg->box[0] + 1) / h;
-    auto without = [](const auto &set) {
-        return
-            [&set](uint16_t code) { return std::find(set.begin(), set.end(), code) == set.end(); };
+    auto settle = [recg](bool (*drop)(uint16_t), uint16_t fallback) {
+        const bool hadCands = recg->candCount > 0;
+        const int16_t oldFirst = recg->dist[0];
+        eng::keepCandsWhere(recg, [drop](uint16_t code) { return !drop(code); });
+        if (recg->candCount != 0 || fallback == 0 || !hadCands) return;
+        // What SetCand makes of an absent code: first, at the old first candidate's distance
+        // (SetCand itself leaves a record without candidates alone).
+        recg->code[0] = fallback;
+        recg->dist[0] = oldFirst;
+        recg->candCount = 1;
+        recg->outCode = fallback;
     };
-    if (ratio > 1.5) eng::keepCandsWhere(recg, without(kNarrow));
-    if (ratio < 0.5) eng::keepCandsWhere(recg, without(kWide));
+    if (ratio > 1.5) settle(f.isNarrowShape, f.wideFallback);
+    if (ratio < 0.5) settle(f.isWideShape, f.narrowFallback);
 }
 
 namespace {
@@ -242,9 +248,7 @@ int trySplitRecgInFour(RECG **pos, CPict *page) {
     if (!eng::piecesReadAsDigits(pieces, 4, forced)) return 0;
     int failing = 0;
     for (int k = 0; k < 3; ++k) failing += isDigitLikeRecg(&pieces[k]) ? 0 : 1;
-    const uint16_t last = leadCode(&pieces[3]);
-    if (!isDigitLikeRecg(&pieces[3]) || last == 0x815C || last == 0x815D || last == 0x817C ||
-        last == 0x88EA) {
+    if (!isDigitLikeRecg(&pieces[3]) || eng::recutForm().refusedFourth(leadCode(&pieces[3]))) {
         ++failing;
     }
     if (failing > 1) return 0;
@@ -281,10 +285,6 @@ int trySplitRecgByGaps(RECG **pos, CPict *page, LINE_FLD *line) {
 
 namespace {
 
-bool isCompanyMark(uint16_t code) {
-    return code >= 0x878A && code <= 0x878C;
-}
-
 /* Runs rule on each record select picks, going on after what the rule leaves in place. A
  * -150 (a trimmed piece without ink) leaves the record as it is; other negative results end
  * the pass. */
@@ -301,34 +301,41 @@ int resplitPass(LINE_FLD *line, Select select, Rule rule) {
 }
 
 bool wideMark(const RECG *r) {
-    return isCompanyMark(leadCode(r)) && firstDist(r) > 1700;
+    const eng::RecutForm &f = eng::recutForm();
+    return f.isCompanyMark(leadCode(r)) && firstDist(r) > f.markDist;
 }
 
 }  // namespace
 
-/* Boxes read as a company mark (worse than 1700) cut in four: 1 or a rule's failure. */
+/* Boxes read as a company mark (worse than the form's limit: 1700 in the base) cut in four: 1
+ * or a rule's failure. */
 int resplitWideSymbolsInFour(LINE_FLD *line, CPict *page) {
     return resplitPass(
         line, [](const RECG *r, const RECG *) { return wideMark(r); },
         [page](RECG **r) { return trySplitRecgInFour(r, page); });
 }
 
-/* Company marks worse than 1700, and other readings worse than 1900 between two non-kana,
- * non-alphanumeric records, cut in three: 1 or a rule's failure. */
+/* Company marks worse than the form's limit, and other readings worse than its doubtful limit
+ * (1700 and 1900 in the base) between two records beyond the kana rows, cut in three: 1 or a
+ * rule's failure. */
 int resplitWideSymbolsInThree(LINE_FLD *line, CPict *page) {
     return resplitPass(
         line,
         [](const RECG *r, const RECG *head) {
-            if (isCompanyMark(leadCode(r))) return firstDist(r) > 1700;
-            return firstDist(r) > 1900 && r->Bp != head && r->Np != head &&
-                   leadCode(r->Bp) > 0x829E && leadCode(r->Np) > 0x829E;
+            const eng::RecutForm &f = eng::recutForm();
+            if (f.isCompanyMark(leadCode(r))) return firstDist(r) > f.markDist;
+            return firstDist(r) > f.doubtfulDist && r->Bp != head && r->Np != head &&
+                   leadCode(r->Bp) > f.kanaEnd && leadCode(r->Np) > f.kanaEnd;
         },
         [page](RECG **r) { return trySplitRecgInThree(r, page); });
 }
 
-/* '∞' and company marks worse than 1700 cut in halves: 1 or a rule's failure. */
+/* '∞' and company marks worse than the form's limit cut in halves: 1 or a rule's failure. */
 int resplitWideSymbolsInHalves(LINE_FLD *line, CPict *page) {
     return resplitPass(
-        line, [](const RECG *r, const RECG *) { return leadCode(r) == 0x8187 || wideMark(r); },
+        line,
+        [](const RECG *r, const RECG *) {
+            return leadCode(r) == eng::recutForm().infinity || wideMark(r);
+        },
         [page, line](RECG **r) { return trySplitRecgByGaps(r, page, line); });
 }

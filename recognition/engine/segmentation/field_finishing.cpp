@@ -72,8 +72,9 @@ RECG *insertOneCode(RECG *a, uint16_t code, int32_t left, int32_t top, int32_t r
     return r;
 }
 
+/* An inserted space (the build's space at distance 0). */
 bool isSpace(const RECG *r) {
-    return r->code[0] == kSpace && r->dist[0] == 0;
+    return r->code[0] == eng::lineCodeSet().of(kSpace) && r->dist[0] == 0;
 }
 
 bool isLatinMode(const fmode &m) {
@@ -317,8 +318,9 @@ int32_t latinGap(const FinishingCodes &codes, const LINE_FLD *line, const CPict 
     return std::min(W * eng::segParam(SEG_SPACE_MAX_CHAR_PCT) / 100, low);
 }
 
+/* A kanji, or the build's full-size character. */
 bool isKanji(const RECG *r) {
-    return eng::isKanjiCode(r->code[0]);
+    return eng::segForm().isFullSize(r->code[0]);
 }
 
 // The base character the ruby character f belongs over, searching from start on (spaces

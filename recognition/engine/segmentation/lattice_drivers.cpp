@@ -1,7 +1,8 @@
 /*
  * lattice_drivers.cpp: the drivers of the lattice path over fields, lines and page rectangles.
  *
- *   Fields       recogFldListByLattice, recogOneFldByLattice
+ *   Fields       recogFldListByLattice, recogOneFldByLattice (eng::recogFldListByLatticeAs,
+ *                eng::recogOneFldByLatticeAs with the build's LatticeForm)
  *   Lines        recogFldLinesByLattice, finishLineByLattice, recogAltChainEng
  *   Rectangles   recogRectToRecgList
  *
@@ -18,6 +19,7 @@
 #include "segmentation/field_recog_stage.h"
 #include "segmentation/lattice_stage.h"
 #include "classifiers/spelling_stage.h"
+#include "segmentation/build_forms.h"
 #include "segmentation/segmentation_stage.h"
 #include "layout/layout_stage.h"
 #include "classifiers/classifiers_stage.h"
@@ -70,11 +72,11 @@ int readLine(CPict *image, const FLD *fld, LINE_FLD *line, bool measure) {
 }
 
 /* Reads one text field: 1 or the first failing status. */
-int readField(FLD *fld, CPict *image, CellStruct *cells) {
+int readField(const eng::LatticeForm &form, FLD *fld, CPict *image, CellStruct *cells) {
     if (!hasNodes(fld->Lp) || checkFldLinesHaveChars(fld) == 1) return ENG_OK;
     int status;
     if (fld->mode.modeSpareA == 1) { /* keepKindSet */
-        status = selectCharKindSet(fld->mode.charKind);
+        status = form.selectFieldKindSet(fld->mode.charKind);
         if (status <= 0) return status;
     }
     for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) {
@@ -91,16 +93,18 @@ int readField(FLD *fld, CPict *image, CellStruct *cells) {
     return ENG_OK;
 }
 
-/* The sub-fields of a table group up to the first that already holds characters; each read
- * sub-field is spelling-corrected when spell is set: 1 or the first failing status. */
-int readGroup(FLD *group, CPict *image, CellStruct *cells, bool spell) {
+/* The sub-fields of a table group up to the first that already holds characters; after each
+ * read sub-field spellTarget (the sub-field itself when null) is spelling-corrected when spell
+ * is set: 1 or the first failing status. */
+int readGroup(const eng::LatticeForm &form, FLD *group, CPict *image, CellStruct *cells,
+              bool spell, FLD *spellTarget) {
     if (group->subfld == nullptr) return ENG_OK;
     for (FLD *sub = group->subfld->Np; sub != group->subfld; sub = sub->Np) {
         if (!hasNodes(sub->Lp)) continue;
         if (checkFldLinesHaveChars(sub) == 1) return ENG_OK;
-        const int status = readField(sub, image, cells);
+        const int status = readField(form, sub, image, cells);
         if (status <= 0) return status;
-        if (spell) spellCorrectFld(sub);
+        if (spell) spellCorrectFld(spellTarget != nullptr ? spellTarget : sub);
     }
     return ENG_OK;
 }
@@ -138,25 +142,11 @@ int collectResults(FLD *list, RECG **out) {
 extern "C" {
 
 int recogFldListByLattice(FLD *list, CPict *image, CellStruct *cells) {
-    if (list == nullptr) return ENG_OK;
-    for (FLD *fld = list->Np; fld != list; fld = fld->Np) {
-        const bool spell = japaneseAddressFlag != 0;
-        int status;
-        if (fld->mode.areaType == 102 && fld->subfld != nullptr) {
-            status = readGroup(fld, image, cells, spell);
-        } else {
-            status = recogOneFldByLattice(fld, image, cells);
-            if (status > 0 && spell && readable(fld)) spellCorrectFld(fld);
-        }
-        if (status <= 0) return status;
-    }
-    return ENG_OK;
+    return eng::recogFldListByLatticeAs(eng::latticeForm(), list, image, cells);
 }
 
 int recogOneFldByLattice(FLD *fld, CPict *image, CellStruct *cells) {
-    if (fld == nullptr || !readable(fld)) return ENG_OK;
-    if (fld->mode.areaType == 102) return readGroup(fld, image, cells, false);
-    return readField(fld, image, cells);
+    return eng::recogOneFldByLatticeAs(eng::latticeForm(), fld, image, cells);
 }
 
 int recogFldLinesByLattice(CPict *image, FLD *fld) {
@@ -224,3 +214,33 @@ int recogRectToRecgList(CPict *image, int32_t left, int32_t top, int32_t right, 
 }
 
 }  // extern "C"
+
+/*
+ * eng::recogFldListByLatticeAs
+ *   The fields of the list in order; a table group (102) through its sub-fields. A field read
+ *   is spelling-corrected while the Japanese address switch is on, or always with the form's
+ *   spellAlways; then a group's sub-fields, and with spellAlways the group itself after each.
+ */
+int eng::recogFldListByLatticeAs(const LatticeForm &form, FLD *list, CPict *image,
+                                 CellStruct *cells) {
+    if (list == nullptr) return ENG_OK;
+    for (FLD *fld = list->Np; fld != list; fld = fld->Np) {
+        const bool spell = form.spellAlways || japaneseAddressFlag != 0;
+        int status;
+        if (fld->mode.areaType == 102 && fld->subfld != nullptr) {
+            status = readGroup(form, fld, image, cells, spell, form.spellAlways ? fld : nullptr);
+        } else {
+            status = recogOneFldByLatticeAs(form, fld, image, cells);
+            if (status > 0 && spell && readable(fld)) spellCorrectFld(fld);
+        }
+        if (status <= 0) return status;
+    }
+    return ENG_OK;
+}
+
+int eng::recogOneFldByLatticeAs(const LatticeForm &form, FLD *fld, CPict *image,
+                                CellStruct *cells) {
+    if (fld == nullptr || !readable(fld)) return ENG_OK;
+    if (fld->mode.areaType == 102) return readGroup(form, fld, image, cells, false, nullptr);
+    return readField(form, fld, image, cells);
+}

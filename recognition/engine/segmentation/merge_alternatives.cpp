@@ -18,6 +18,7 @@
 
 #include "enomen.h"
 #include "seg_internal.h"
+#include "segmentation/build_forms.h"
 #include "segmentation/segmentation_stage.h"
 
 namespace {
@@ -216,7 +217,13 @@ int buildAlternatives(LINE_FLD *line, CPict *page, int32_t limit, const Axis &ax
  */
 int buildMergeAlternatives(LINE_FLD *line, CPict *page) {
     if (line == nullptr || line->Rp == nullptr) return ENG_OK;
-    const int32_t limit = getLineSizeBase(line) * eng::segParam(SEG_ALT_MERGE_WIDTH_PCT) / 100;
+    return eng::buildMergeAlternativesFrom(line, page, getLineSizeBase(line));
+}
+
+/* buildMergeAlternatives with the size base b of its limit given. */
+int eng::buildMergeAlternativesFrom(LINE_FLD *line, CPict *page, int32_t sizeBase) {
+    if (line == nullptr || line->Rp == nullptr) return ENG_OK;
+    const int32_t limit = sizeBase * eng::segParam(SEG_ALT_MERGE_WIDTH_PCT) / 100;
     return buildAlternatives(line, page, limit, kHorizontal);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "cut_rules_internal.h"
+#include "segmentation/build_forms.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
 
@@ -190,15 +191,6 @@ int mergeSmallKana(LINE_FLD *line, CPict *page) {
 
 namespace {
 
-bool neverJoined(uint16_t code) {
-    return code == 0x8140 || (code >= 0x878A && code <= 0x878C);
-}
-
-bool isSmallMarkCode(uint16_t code) {
-    return (code >= 0x8141 && code <= 0x8145) || (code >= 0x814A && code <= 0x814F) ||
-           (code >= 0x8165 && code <= 0x8168);
-}
-
 /* The state of one line's pair walk. */
 struct PairWalk {
     LINE_FLD *line;
@@ -220,6 +212,7 @@ int unionOf(PairWalk &w, RECG *a, RECG *b, Union &u) {
 
 /* Walks one run of two or more undecided records, first .. (stop excluded). */
 int walkRun(PairWalk &w, RECG *first, RECG *stop) {
+    const eng::RecutForm &f = eng::recutForm();
     RECG *head = w.head;
     bool open = true;
     Union ahead;                // the look-ahead union of the last pair, for the next one
@@ -257,19 +250,19 @@ int walkRun(PairWalk &w, RECG *first, RECG *stop) {
             aheadFor = b;
         } else {
             if ((status = unionOf(w, b, c, ahead)) <= 0) return status;
-            if (leadCode(&ahead.rec) == 0x8197) ahead.rec.dist[0] = 0x7FFF;
+            if (leadCode(&ahead.rec) == f.atSign) ahead.rec.dist[0] = 0x7FFF;
             aheadFor = b;
         }
         const int32_t da = firstDist(a);
         const int32_t db = firstDist(b);
-        const bool special = leadCode(a) == 0x836D && da < 1100 && leadCode(b) == 0x838C &&
-                             db < 1100 && leadCode(&ua.rec) == 0x838B && ua.d() < 1100;
+        const bool special = leadCode(a) == f.pieceNo && da < 1100 && leadCode(b) == f.pieceRe &&
+                             db < 1100 && leadCode(&ua.rec) == f.pieceRu && ua.d() < 1100;
         const bool gapOk = c == head || c->box[0] - b->box[2] >= b->box[0] - a->box[2];
         if (pairW >= w.limit && ua.d() >= (da + db) / 4 && !special) {
             a = b;
             continue;
         }
-        const bool join = !neverJoined(leadCode(&ua.rec)) &&
+        const bool join = !f.neverJoined(leadCode(&ua.rec)) &&
                           (special || (ua.d() < 9 * (da + db) / 20 && gapOk));
         if (join) {
             RECG *merged = nullptr;
@@ -282,7 +275,7 @@ int walkRun(PairWalk &w, RECG *first, RECG *stop) {
         const bool reliableLeft =
             open && a->PASS == SEG_PASS_UNDECIDED && b->PASS == SEG_PASS_UNDECIDED && da < w.R &&
             ua.d() > w.R * 140 / 100 && da < ua.d() * 60 / 100 && db < ua.d() * 80 / 100 &&
-            a->box[2] - a->box[0] >= w.minW && !isSmallMarkCode(leadCode(a));
+            a->box[2] - a->box[0] >= w.minW && !f.isSmallMark(leadCode(a));
         if (reliableLeft) {
             a->PASS = SEG_PASS_RELIABLE_LEFT;
         } else {

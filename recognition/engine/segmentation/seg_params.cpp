@@ -19,6 +19,7 @@
 #include "enomen.h"
 #include "enomen_build_profile.h"
 #include "seg_internal.h"
+#include "segmentation/build_forms.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
 
@@ -47,10 +48,6 @@ int16_t lineHeight(const LINE_FLD *line) {
 bool qualifies(const RECG *r, int32_t level) {
     if (r->candCount <= 0) return true;
     return eng::firstDist(r) <= level && eng::noSimpleShape(r);
-}
-
-bool isLatinOrDigit(uint16_t code) {
-    return (code >= 0x8260 && code <= 0x829A) || (code >= 0x824F && code <= 0x8258);
 }
 
 void useLineHeight(LINE_FLD *line, int16_t h) {
@@ -185,7 +182,8 @@ int32_t getLineSizeBase(const LINE_FLD *line) {
  * estimateLineCharSize
  *   The line's expected sizes from its recognised characters (after cutLineIntoChars has read
  *   them): the widest reliable reading that is no simple shape gives the width, preferring a
- *   kanji; the tallest reliable reading the height.
+ *   full-size character (the build's: kanji in the base); the tallest reliable reading the
+ *   height.
  */
 int estimateLineCharSize(LINE_FLD *line, const fmode *mode, const CPict *page) {
     if (line == nullptr) return ENG_OK;
@@ -230,6 +228,7 @@ int estimateLineCharSize(LINE_FLD *line, const fmode *mode, const CPict *page) {
     }
 
     // The reference box of the width.
+    const eng::SegForm &f = eng::segForm();
     RECG *k = nullptr;
     int32_t widest = 0;
     int kanji = 0, other = 0, met = 0;
@@ -238,20 +237,20 @@ int estimateLineCharSize(LINE_FLD *line, const fmode *mode, const CPict *page) {
             if (!qualifies(r, level)) continue;
             if (met < 200) {
                 ++met;
-                (eng::isKanjiCode(r->code[0]) ? kanji : other) += 1;
+                (f.isFullSize(r->code[0]) ? kanji : other) += 1;
             }
             if (k == nullptr || eng::recgWidth(r) > widest) {
                 k = r;
                 widest = eng::recgWidth(r);
             }
         }
-        if (k != nullptr && (eng::isKanjiCode(k->code[0]) || eng::firstDist(k) > 700)) break;
+        if (k != nullptr && (f.isFullSize(k->code[0]) || eng::firstDist(k) > 700)) break;
     }
     if (k != nullptr) {
         const uint16_t code = k->code[0];
         word[LINE_CHAR_W] = static_cast<int16_t>(
-            isLatinOrDigit(code) || other > kanji ? widest : scaleByCodeWidth(code, widest));
-        if (!eng::isKanjiCode(code)) word[LINE_SIZE_FLAG] = 0;
+            f.isDigitOrLatin(code) || other > kanji ? widest : f.scaleWidth(code, widest));
+        if (!f.isFullSize(code)) word[LINE_SIZE_FLAG] = 0;
         int32_t gap = INT32_MAX;
         if (k->Np != head) gap = k->Np->box[0] - k->box[2] + 1;
         if (k->Bp != head) gap = std::min(gap, k->box[0] - k->Bp->box[2] + 1);

@@ -1,13 +1,14 @@
 /*
- * vline_cut.cpp: cutting a vertical line into characters.
+ * vline_cut.cpp: steps of cutting a vertical line into characters (the sequence itself,
+ * cutVLineIntoChars, is in line_cut.cpp).
  *
- *   Cutting        cutVLineIntoChars
  *   Its steps      estimateLineCharSizeV, splitDigitPairBoxesV,
  *                  splitDigitPairBox
  *
  * The twin of the horizontal cutting with the axes exchanged (top and bottom along the line,
  * the line's width across it, recognition direction 2) and a list of steps of its own. Every
- * box is recognised through the segmentation's recognition cache (segKeptRecgList).
+ * box is recognised through the segmentation's recognition cache (segKeptRecgList). The digit
+ * tests read the build's codes (lineCodeSet).
  */
 #include <algorithm>
 #include <cstring>
@@ -16,6 +17,8 @@
 #include "enomen.h"
 #include "page_clip.h"
 #include "seg_internal.h"
+#include "segmentation/build_forms.h"
+#include "segmentation/line_code_set.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
 
@@ -46,8 +49,10 @@ RECG *largestReliable(RECG *head, Size size) {
 
 /* ---- Digits side by side ---- */
 
+/* A digit, 'Ｉ' or 'ｌ' in the build's codes. */
 bool isDigitLikeCode(uint16_t code) {
-    return (code >= 0x824F && code <= 0x8258) || code == 0x8268 || code == 0x828C;
+    const eng::LineCodeSet &k = eng::lineCodeSet();
+    return k.isDigit(code) || k.is(code, 0x8268) || k.is(code, 0x828C);
 }
 
 /* One of the first min(count, 3) candidates is digit-like. */
@@ -72,7 +77,8 @@ void preferDigit(RECG *r) {
             break;
         }
     }
-    if (r->code[0] == 0x8268 || r->code[0] == 0x828C) promoteCandCode(r, 0x8250);
+    const eng::LineCodeSet &k = eng::lineCodeSet();
+    if (k.is(r->code[0], 0x8268) || k.is(r->code[0], 0x828C)) promoteCandCode(r, k.of(0x8250));
 }
 
 /* A piece of a box over the columns left .. right and the rows top .. bottom, its rows
@@ -232,44 +238,9 @@ int splitDigitPairBoxesV(LINE_FLD *line, CPict *page) {
     for (RECG *r = head->Np; r != head; r = r->Np) {
         const int32_t height = eng::recgHeight(r);
         if (r->PASS != SEG_PASS_UNDECIDED || height <= h / 2 || height >= h * 120 / 100) continue;
-        if (eng::firstDist(r) < reliable && isRecgWidthFitForCode(r, line, 30) != 0) continue;
+        if (eng::firstDist(r) < reliable && eng::segForm().widthFits(r, line, 30) != 0) continue;
         const int status = splitDigitPairBox(&r, page, line);
         if (status != ENG_OK) return status;
     }
     return ENG_OK;
-}
-
-/*
- * cutVLineIntoChars
- *   The twelve steps: the cache emptied; every box recognised; the character size estimated
- *   (the reliable distance it raised kept); small side pieces merged; digit pairs split;
- *   isolated boxes marked; piece pairs merged; short boxes marked; tall boxes cut coarsely down
- *   and up at the reliable distance and at 1.5 times it; piece pairs merged again; tall boxes
- *   cut finely down and up; merge alternatives built; the cache emptied.
- */
-int cutVLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page) {
-    if (line == nullptr || mode == nullptr) return ENG_ERR_MEMORY;
-    eng::emptySegCache();
-    int status = recogniseLineBoxesV(line, page);
-    if (status <= 0) return status;
-    estimateLineCharSizeV(line, mode, page);
-    if ((status = mergeSmallKanaV(line, page)) <= 0) return status;
-    if ((status = splitDigitPairBoxesV(line, page)) <= 0) return status;
-    if ((status = markIsolatedBoxesV(line)) <= 0) return status;
-    if ((status = mergePiecePairsV(line, page)) <= 0) return status;
-    if ((status = markShortBoxesV(line)) <= 0) return status;
-    const int16_t reliable = line->lineWord[LINE_RELIABLE_DIST];
-    const int16_t wider = static_cast<int16_t>(reliable * 1.5);
-    for (const int16_t limit : {reliable, wider}) {
-        for (const int16_t direction : {int16_t{0}, int16_t{1}}) {
-            if ((status = cutTallBoxesV(line, 0, direction, limit, page)) <= 0) return status;
-        }
-    }
-    if ((status = mergePiecePairsV(line, page)) <= 0) return status;
-    for (const int16_t direction : {int16_t{0}, int16_t{1}}) {
-        if ((status = cutTallBoxesV(line, 1, direction, reliable, page)) <= 0) return status;
-    }
-    if ((status = buildMergeAlternativesV(line, page)) <= 0) return status;
-    eng::emptySegCache();
-    return status;
 }

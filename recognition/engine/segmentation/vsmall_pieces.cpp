@@ -14,6 +14,7 @@
 
 #include "enomen.h"
 #include "seg_internal.h"
+#include "segmentation/build_forms.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
 
@@ -37,7 +38,7 @@ int readUnion(RECG *out, const RECG *first, const RECG *last, CPict *page, LINE_
 }
 
 bool isKana(uint16_t code) {
-    return (code >= 0x829F && code <= 0x82F1) || (code >= 0x8340 && code <= 0x8394);
+    return eng::segForm().isKana(code);
 }
 
 /* A join of mergeSmallKanaV: its reading and the run it replaces; pair is the two boxes of a
@@ -54,7 +55,7 @@ struct Join {
 void judgeTwo(Join &x, const RECG *a, const RECG *b, int16_t t, const LINE_FLD *line) {
     const int32_t d = eng::firstDist(&x.reading);
     const double mean = (eng::firstDist(a) + eng::firstDist(b)) / 2.0;
-    x.acceptable = d < t && isRecgHeightFitForCode(&x.reading, line, 20) != 0 && d < mean;
+    x.acceptable = d < t && eng::segForm().heightFits(&x.reading, line, 20) != 0 && d < mean;
     x.better = d < eng::firstDist(a) && d < eng::firstDist(b);
 }
 
@@ -65,7 +66,7 @@ void judgeThree(Join &x, const RECG *a, const RECG *b, const RECG *c, int16_t t,
     const double mean = (eng::firstDist(a) + eng::firstDist(b) + eng::firstDist(c)) / 3.0;
     x.better = d < eng::firstDist(a) && d < eng::firstDist(b) && d < eng::firstDist(c) &&
                d < eng::firstDist(&x.pair);
-    x.acceptable = isRecgHeightFitForCode(&x.reading, line, 20) != 0 && d < mean &&
+    x.acceptable = eng::segForm().heightFits(&x.reading, line, 20) != 0 && d < mean &&
                    (d < t || (x.better && d < 1.3 * t));
 }
 
@@ -95,12 +96,13 @@ void takeFirstAlternative(Reading &out, const RECG *r) {
     out.valid = true;
 }
 
+/* The look-alike unions kept apart, in a build that has the exceptions (segForm). */
 bool isTwoStrokeCode(uint16_t code) {
-    return code == 0x93F1 || code == 0x836A; /* '二', 'ニ' */
+    return eng::segForm().unionLookalikes && (code == 0x93F1 || code == 0x836A); /* '二', 'ニ' */
 }
 
 bool isTeeCode(uint16_t code) {
-    return code == 0x8273 || code == 0x929A; /* 'Ｔ', '丁' */
+    return eng::segForm().unionLookalikes && (code == 0x8273 || code == 0x929A); /* 'Ｔ', '丁' */
 }
 
 /* One run of undecided pieces of mergePiecePairsV. */

@@ -15,37 +15,22 @@
 
 #include "enomen.h"
 #include "seg_internal.h"
+#include "segmentation/build_forms.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
 
 namespace {
 
-/* Small marks a cut piece may not read as: '，' '．' '・' '：' '；' '‘' '’'. */
+/* Small marks a cut piece may not read as (the build's small punctuation: '，' '．' '・' '：'
+ * '；' '‘' '’' in the base). */
 bool isSmallMark(uint16_t code) {
-    return (code >= 0x8143 && code <= 0x8147) || code == 0x8165 || code == 0x8166;
+    return eng::segForm().isSmallPunct(code);
 }
 
-/* Codes a longer piece may take over from a shorter one of the same reading: '．' '・' 'ー'
- * '－' '→' '←' '↑' '↓', 0x81AF, '一' '１' 'Ｉ' 'ｌ'. */
+/* Codes a longer piece may take over from a shorter one of the same reading: the build's thin
+ * characters ('．' '・' 'ー' '－' '→' '←' '↑' '↓', 0x81AF, '一' '１' 'Ｉ' 'ｌ' in the base). */
 bool onlyLengthens(uint16_t code) {
-    switch (code) {
-        case 0x8144:
-        case 0x8145:
-        case 0x815B:
-        case 0x817C:
-        case 0x81A8:
-        case 0x81A9:
-        case 0x81AA:
-        case 0x81AB:
-        case 0x81AF:
-        case 0x88EA:
-        case 0x8250:
-        case 0x8268:
-        case 0x828C:
-            return true;
-        default:
-            return false;
-    }
+    return eng::segForm().isThinChar(code);
 }
 
 /* The cut rows of a box, released on scope exit. */
@@ -97,7 +82,7 @@ int choosePiece(const Rows &rows, int32_t lo, int32_t hi, int16_t limit, LINE_FL
         if (e < lo || e > hi) continue;
         const int status = pieceAt(&piece, e);
         if (status <= 0) return status;
-        if (eng::firstDist(&piece) >= limit || isRecgHeightFitForCode(&piece, line, 30) == 0 ||
+        if (eng::firstDist(&piece) >= limit || eng::segForm().heightFits(&piece, line, 30) == 0 ||
             isSmallMark(piece.code[0])) {
             continue;
         }
@@ -219,13 +204,20 @@ int cutTallBoxUpV(RECG **chain, const RECG *q, int16_t limit, int32_t size, int3
  *   2. The replaced box goes back to the pool with its alternatives.
  */
 int cutTallBoxesV(LINE_FLD *line, int16_t mode, int16_t direction, int16_t limit, CPict *page) {
+    return eng::cutTallBoxesVScaled(line, mode, direction, limit, page, 1.0);
+}
+
+/* cutTallBoxesV with its threshold thr multiplied by factor (truncated). */
+int eng::cutTallBoxesVScaled(LINE_FLD *line, int16_t mode, int16_t direction, int16_t limit,
+                             CPict *page, double factor) {
     if (line == nullptr || line->Rp == nullptr) return ENG_OK;
     RECG *head = line->Rp;
     const int32_t c = line->lineWord[LINE_CHAR_H];
     if (c <= 9 || head->Np == head) return ENG_OK;
     const int16_t T = line->lineWord[LINE_RELIABLE_DIST];
     const int32_t span = eng::segParam(SEG_V_SPLIT_SPAN_PCT);
-    const int32_t thr = mode == 0 ? c * span / 100 : c * span / 200;
+    int32_t thr = mode == 0 ? c * span / 100 : c * span / 200;
+    if (factor != 1.0) thr = static_cast<int32_t>(thr * factor);
     const int32_t pitch = mode == 0 ? c : c / 2;
     const int32_t window = mode == 0 ? c * 70 / 200 : c * eng::segParam(SEG_V_SPLIT_TOL_PCT) / 200;
     eng::resetTransientPass(head);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cut_rules_internal.h"
+#include "segmentation/build_forms.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
 
@@ -29,26 +30,18 @@ using Chain = std::vector<RECG>;
 
 constexpr int32_t kNoScore = 0x7FFF;
 
+/* The build's small punctuation, thin characters, digits and Latin letters. */
 bool isExcluded(uint16_t code) {
-    return (code >= 0x8143 && code <= 0x8147) || code == 0x8165 || code == 0x8166;
+    return eng::segForm().isSmallPunct(code);
 }
-
 bool isStrokeLike(uint16_t code) {
-    switch (code) {
-    case 0x81A8: case 0x81A9: case 0x81AA: case 0x81AB: case 0x81AF: case 0x88EA:
-    case 0x8144: case 0x8145: case 0x815B: case 0x817C: case 0x8250: case 0x8268:
-    case 0x828C:
-        return true;
-    default:
-        return false;
-    }
+    return eng::segForm().isThinChar(code);
 }
-
 bool isDigitOrLatin(uint16_t code) {
-    return (code >= 0x824F && code <= 0x8258) || (code >= 0x8260 && code <= 0x829A);
+    return eng::segForm().isDigitOrLatin(code);
 }
 bool isLatinLetter(uint16_t code) {
-    return code >= 0x8260 && code <= 0x829A;
+    return eng::segForm().isLatinLetter(code);
 }
 
 /* The context every builder reads. */
@@ -59,11 +52,11 @@ struct Cutter {
 };
 
 bool fits(const Cutter &k, const RECG *r, int16_t percent) {
-    return r == nullptr || isRecgSizeFitForCode(r, k.line, percent) == 1;
+    return r == nullptr || eng::segForm().sizeFits(r, k.line, percent) == 1;
 }
 
 int32_t scaledWidth(const RECG *r) {
-    return scaleByCodeWidth(leadCode(r), recgWidth(r));
+    return eng::segForm().scaleWidth(leadCode(r), recgWidth(r));
 }
 
 /* The piece over columns x0 .. x1 and the rows of box, trimmed in its rows and read through
@@ -244,14 +237,15 @@ int splitBoxWithMerge(const Cutter &k, Chain &chain, int32_t &mean, const RECG *
     return ENG_OK;
 }
 
-/* A neighbour's first code that allows a cut leaving a 'ノ'-like part: below the kana. */
+/* A neighbour's first code that allows a cut leaving a 'ノ'-like part: below the kana rows. */
 bool allowsStrokePart(const RECG *n, const RECG *head) {
-    return n == head || leadCode(n) < 0x829F;
+    return n == head || leadCode(n) < eng::recutForm().kanaStart;
 }
 
 /*
  * splitBoxFromLeft and, with fromRight, splitBoxFromRight: pieces a step apart that read
- * within the limit; with retry the window moves on by half when it has no trial, and the
+ * within the limit; with retry the window moves on by half when it has no trial (the next
+ * piece, or the rest, still starts where the last piece ended, so no ink is left out), and the
  * rest must then read better than the box. The chain comes back left to right.
  */
 int splitBoxFrom(const Cutter &k, Chain &chain, const RECG *r, const RECG *head, bool fromRight,
@@ -263,10 +257,15 @@ int splitBoxFrom(const Cutter &k, Chain &chain, const RECG *r, const RECG *head,
     const int32_t left = r->box[0];
     const int32_t right = r->box[2];
     const bool neighbourAllows = allowsStrokePart(r->Np, head) || allowsStrokePart(r->Bp, head);
-    auto strokePart = [fromRight](uint16_t code) {
-        return code == 0x8146 || (!fromRight && (code == 0x836A || code == 0x93F1));
+    const eng::RecutForm &f = eng::recutForm();
+    auto strokePart = [fromRight, &f](uint16_t code) {
+        return code == f.colon ||
+               (!fromRight && (code == f.twoStrokeKana || code == f.twoStrokeKanji));
     };
     int32_t edge = fromRight ? right : left;
+    // Where the next piece starts: the window may move on past edge, the piece never does, so
+    // the columns a window passed over belong to the next piece (or the rest).
+    int32_t start = edge;
     for (;;) {
         const int32_t lo = fromRight ? std::max(edge - step - tol, left) : edge + step - tol;
         const int32_t hi = fromRight ? edge - step + tol : std::min(edge + step + tol, right);
@@ -276,8 +275,8 @@ int splitBoxFrom(const Cutter &k, Chain &chain, const RECG *r, const RECG *head,
             if (x < lo || x > hi) continue;
             RECG piece;
             RECG other;
-            status = fromRight ? readPiece(k, r->box, x, edge, piece)
-                               : readPiece(k, r->box, edge, x, piece);
+            status = fromRight ? readPiece(k, r->box, x, start, piece)
+                               : readPiece(k, r->box, start, x, piece);
             if (status <= 0) return status;
             status = fromRight ? readPiece(k, r->box, left, x, other)
                                : readPiece(k, r->box, x, right, other);
@@ -292,6 +291,7 @@ int splitBoxFrom(const Cutter &k, Chain &chain, const RECG *r, const RECG *head,
         if (best.any) {
             chain.push_back(best.piece);
             edge = fromRight ? best.piece.box[0] - 1 : best.piece.box[2] + 1;
+            start = edge;
             continue;
         }
         if (!retry) break;
@@ -300,10 +300,10 @@ int splitBoxFrom(const Cutter &k, Chain &chain, const RECG *r, const RECG *head,
         edge = middle;
     }
     if (chain.empty()) return ENG_OK;
-    if (fromRight ? edge > left : edge < right) {
+    if (fromRight ? start > left : start < right) {
         RECG rest;
-        status = fromRight ? readPiece(k, r->box, left, edge, rest)
-                           : readPiece(k, r->box, edge, right, rest);
+        status = fromRight ? readPiece(k, r->box, left, start, rest)
+                           : readPiece(k, r->box, start, right, rest);
         if (status <= 0) return status;
         if ((retry && firstDist(&rest) >= firstDist(r)) || isExcluded(leadCode(&rest))) {
             chain.clear();

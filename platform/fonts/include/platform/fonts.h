@@ -70,12 +70,16 @@ public:
      * render: the UTF-8 text at pixelSize pixels per em, set on one line (Horizontal: glyphs
      * side by side on a common baseline; Vertical: one em-square cell a character, top to
      * bottom, glyphs centred in the cell), with margin white pixels around it and spacing
-     * extra white pixels between one character and the next. Nothing for text that is not
-     * valid UTF-8, a pixel size outside 1 .. 1000 or a spacing outside 0 .. 1000.
+     * extra white pixels between one character and the next. With touch, spacing is not
+     * used: each character's ink is moved against the ink of the character before it until
+     * the two share exactly one column (one row in a vertical line), the ink ORed; characters
+     * without ink stay where they are set. Nothing for text that is not valid UTF-8, a pixel
+     * size outside 1 .. 1000 or a spacing outside 0 .. 1000.
      */
     std::optional<TextBitmap> render(const std::string &utf8, int32_t pixelSize,
                                      Direction direction = Direction::Horizontal,
-                                     int32_t margin = 4, int32_t spacing = 0) const;
+                                     int32_t margin = 4, int32_t spacing = 0,
+                                     bool touch = false) const;
 
     /* The family name the font file gives its face ("IPAGothic"); "" when it gives none. */
     std::string family() const;

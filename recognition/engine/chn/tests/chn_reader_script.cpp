@@ -1,10 +1,12 @@
 // The scripted box readers of the Chinese build's line tests (see chn_reader_script.h).
 #include "chn_reader_script.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
 #include "chn_line_recognition.h"
+#include "chn_segmentation.h"
 
 extern "C" int __real_recognizeBoxByClassifier_CHN(CPict *page, RECG *recg);
 extern "C" int __real_recognizeBoxByDictionary(CPict *page, RECG *recg, LINE_FLD *line);
@@ -101,6 +103,84 @@ std::string describeLine(const LINE_FLD *line) {
     const eng::RecognitionCacheCounts &counts = eng::recognitionCacheCounts();
     out << "), cache hits " << counts.hits << " of " << counts.hits + counts.reads << " readings\n";
     return out.str();
+}
+
+namespace {
+
+std::string stageLog;
+eng::ChnLineSteps originalSteps;
+
+template <size_t N>
+struct StageName {
+    char text[N];
+    constexpr StageName(const char (&name)[N]) { std::copy_n(name, N, text); }
+};
+
+void noteStage(const char *name, const LINE_FLD *line, int status) {
+    std::ostringstream out;
+    out << name << " -> " << status << ":";
+    const bool vertical = line->box[3] - line->box[1] > line->box[2] - line->box[0];
+    if (line->Rp != nullptr) {
+        for (const RECG *r = line->Rp->Np; r != line->Rp; r = r->Np) {
+            out << " " << r->box[vertical ? 1 : 0] << ".." << r->box[vertical ? 3 : 2] << "/"
+                << std::hex << (r->candCount > 0 ? r->code[0] : 0) << std::dec;
+        }
+    }
+    stageLog += out.str() + "\n";
+}
+
+template <StageName Name, auto Field, class... Args>
+int tracedStage(LINE_FLD *line, Args... args) {
+    const int status = (originalSteps.*Field)(line, args...);
+    noteStage(Name.text, line, status);
+    return status;
+}
+
+}  // namespace
+
+void traceLineStages(bool on) {
+    eng::ChnLineSteps &s = eng::chnLineSteps();
+    if (!on) {
+        eng::resetChnLineSteps();
+        return;
+    }
+    stageLog.clear();
+    originalSteps = s;
+    using S = eng::ChnLineSteps;
+    using P = CPict *;
+    using M = const fmode *;
+    using C = const CPict *;
+    s.readBoxes = tracedStage<"read", &S::readBoxes, P>;
+    s.joinUpperMarks = tracedStage<"upper marks", &S::joinUpperMarks, P>;
+    s.joinOverlappingBits = tracedStage<"overlapping bits", &S::joinOverlappingBits, P>;
+    s.estimateSize = tracedStage<"size", &S::estimateSize, M, C>;
+    s.splitByKind = tracedStage<"by kind", &S::splitByKind, P>;
+    s.mergeSmallKana = tracedStage<"small kana", &S::mergeSmallKana, P>;
+    s.resplitInFour = tracedStage<"in four", &S::resplitInFour, P>;
+    s.resplitInThree = tracedStage<"in three", &S::resplitInThree, P>;
+    s.resplitInHalves = tracedStage<"in halves", &S::resplitInHalves, P>;
+    s.splitDigitWithDash = tracedStage<"digit and dash", &S::splitDigitWithDash, P>;
+    s.splitDigitPair = tracedStage<"digit pair", &S::splitDigitPair, P>;
+    s.markIsolated = tracedStage<"isolated", &S::markIsolated>;
+    s.mergePiecePairs = tracedStage<"piece pairs", &S::mergePiecePairs, P>;
+    s.markNarrow = tracedStage<"narrow", &S::markNarrow>;
+    s.splitWide = tracedStage<"wide", &S::splitWide, int16_t, int16_t, P>;
+    s.refineByPitch = tracedStage<"pitch", &S::refineByPitch, int16_t, int16_t, P>;
+    s.parenXAsZeros = tracedStage<"(X)", &S::parenXAsZeros, P>;
+    s.chooseFinalCuts = tracedStage<"final", &S::chooseFinalCuts, P>;
+    s.readBoxesV = tracedStage<"read", &S::readBoxesV, P>;
+    s.estimateSizeV = tracedStage<"size", &S::estimateSizeV, M, C>;
+    s.mergeSmallKanaV = tracedStage<"small pieces", &S::mergeSmallKanaV, P>;
+    s.splitDigitPairsV = tracedStage<"digit pairs", &S::splitDigitPairsV, P>;
+    s.markIsolatedV = tracedStage<"isolated", &S::markIsolatedV>;
+    s.mergePiecePairsV = tracedStage<"piece pairs", &S::mergePiecePairsV, P>;
+    s.markShortV = tracedStage<"short", &S::markShortV>;
+    s.splitTallV = tracedStage<"tall", &S::splitTallV, int16_t, int16_t, int16_t, P>;
+    s.chooseFinalCutsV = tracedStage<"final", &S::chooseFinalCutsV, P>;
+}
+
+const std::string &stageTrace() {
+    return stageLog;
 }
 
 }  // namespace chntest

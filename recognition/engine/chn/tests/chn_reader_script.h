@@ -51,6 +51,12 @@ std::vector<Box> callsOf(char reader);
 // far and the cache's counts, for a failing test's message.
 std::string describeLine(const LINE_FLD *line);
 
+// The line cutting's stages traced: while on, every stage of the two sequences appends its
+// name, status and the line's boxes after it (left..right or top..bottom and first code) to
+// stageTrace(), as a cut is printed stage by stage; off puts the stages back.
+void traceLineStages(bool on);
+const std::string &stageTrace();
+
 }  // namespace chntest
 
 #endif

@@ -58,15 +58,18 @@ class RenderedField {
 public:
     static constexpr int32_t kMargin = 40;
 
-    // The text in the family at px pixels per em, horizontal or vertical; nothing when the face
-    // is not installed or the page cannot be labelled.
+    // The text in the family at px pixels per em, horizontal or vertical, with every pair of
+    // neighbours touching when touch is set; nothing when the face is not installed or the
+    // page cannot be labelled.
     static std::unique_ptr<RenderedField> make(const char *family, const std::string &text,
-                                               int32_t px, bool vertical = false) {
+                                               int32_t px, bool vertical = false,
+                                               bool touch = false) {
         const auto face = platform::fonts::Face::fromFamily(family);
         if (!face || face->family() != family) return nullptr;
         const auto bitmap = face->render(text, px,
                                          vertical ? platform::fonts::Direction::Vertical
-                                                  : platform::fonts::Direction::Horizontal);
+                                                  : platform::fonts::Direction::Horizontal,
+                                         4, 0, touch);
         if (!bitmap) return nullptr;
         auto field = std::unique_ptr<RenderedField>(
             new RenderedField(bitmap->width + 2 * kMargin, bitmap->height + 2 * kMargin));

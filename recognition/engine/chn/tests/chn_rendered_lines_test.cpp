@@ -54,15 +54,42 @@ protected:
     // The field of the text cut and read by the classifier line recogniser; null when the face
     // is missing. trace: what a failure prints.
     std::unique_ptr<chntest::RenderedField> read(const std::string &text, int32_t px, bool vertical,
-                                                 std::string *trace) {
-        auto field = chntest::RenderedField::make("Noto Sans CJK SC", text, px, vertical);
+                                                 std::string *trace,
+                                                 const char *family = "Noto Sans CJK SC",
+                                                 bool touch = false) {
+        auto field = chntest::RenderedField::make(family, text, px, vertical, touch);
         if (!field) return nullptr;
         chntest::resetScript();
         eng::recognitionCacheCounts() = {};
+        chntest::traceLineStages(true);
         EXPECT_EQ(field->cut(), ENG_OK) << chntest::describeLine(field->line());
+        chntest::traceLineStages(false);
         EXPECT_EQ(recognizeFieldLinesByClassifier(&field->page.pict, field->fld), ENG_OK);
-        *trace = chntest::describeLine(field->line());
+        *trace = "the cut stage by stage:\n" + chntest::stageTrace() +
+                 chntest::describeLine(field->line());
         return field;
+    }
+    // A line whose every pair of neighbours touches (sharing one column, one row set
+    // vertically) in the family at 42 pixels, cut and read: true when the cut gives one record
+    // a character (its centre along the line on that character's ink) and the codes are the
+    // text's.
+    bool readsTouching(const char *family, const std::string &text, bool vertical,
+                       bool *skipped) {
+        std::string trace;
+        const auto field = read(text, 42, vertical, &trace, family, true);
+        *skipped = field == nullptr;
+        if (!field) return false;
+        const auto boxes = field->resultBoxes();
+        bool cut = boxes.size() == field->glyphs.size();
+        const size_t from = vertical ? 1 : 0;
+        for (size_t i = 0; cut && i < boxes.size(); ++i) {
+            const int32_t centre = (boxes[i][from] + boxes[i][from + 2]) / 2;
+            cut = centre >= field->glyphs[i][from] && centre <= field->glyphs[i][from + 2];
+        }
+        const bool exact = cut && field->resultCodes() == gbCodes(text);
+        EXPECT_TRUE(exact) << family << " " << text << (vertical ? " vertical" : "") << "\n"
+                           << trace;
+        return exact;
     }
 };
 
@@ -133,6 +160,33 @@ TEST_F(ChnRenderedLines, DashDrawnBetweenDigitsBecomesHyphenMinus) {
             std::vector<uint16_t> expected = codes;
             expected[3] = 0xA3AD;
             EXPECT_EQ(field->resultCodes(), expected) << chntest::describeLine(field->line());
+        }
+    }
+}
+
+// A company name of hanzi set horizontally with touching characters comes out exactly.
+TEST_F(ChnRenderedLines, TouchingHanziAreCutApart) {
+    for (const char *family : {"Noto Sans CJK SC", "Noto Serif CJK SC"}) {
+        bool skipped = false;
+        readsTouching(family, "北京星海科技有限公司", false, &skipped);
+        if (skipped) GTEST_SKIP() << family << " is not installed";
+    }
+}
+
+// The whole set: the address and the telephone number too, horizontally and vertically.
+// Touching hanzi whose shared column falls inside a wide box are cut at poor readings (海淀 in
+// the Sans face), a vertical line touching from end to end is one box that the size estimate
+// takes for one character, and the telephone digits meet the classifier's look-alikes of the
+// untouched line; enable when they read.
+TEST_F(ChnRenderedLines, DISABLED_TouchingLinesComeOutWithTheirCodes) {
+    for (const char *family : {"Noto Sans CJK SC", "Noto Serif CJK SC"}) {
+        for (const char *text :
+             {"北京市海淀区中关村大街１号", "北京星海科技有限公司", "０１０－８２３４５６７８"}) {
+            for (const bool vertical : {false, true}) {
+                bool skipped = false;
+                readsTouching(family, text, vertical, &skipped);
+                if (skipped) GTEST_SKIP() << family << " is not installed";
+            }
         }
     }
 }

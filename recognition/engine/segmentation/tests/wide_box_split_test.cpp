@@ -162,6 +162,27 @@ TEST(WideBoxes, FineCutsRefuseAStrokePartBetweenKanji) {
     }
 }
 
+// A window without a trial moves on, but the next piece still starts where the last one
+// ended: the columns passed over are never left out of the chain (from either side).
+TEST(WideBoxes, FineCutsLeaveNoColumnsOut) {
+    for (const int16_t side : {int16_t{0}, int16_t{1}}) {
+        SCOPED_TRACE(side);
+        WideBox w({0, 10, 37, 49}, kKanji, {162, 10, 201, 49}, kKanji);
+        readBy([](int l, int r) {
+            return r - l + 1 >= 39 && r - l + 1 <= 41 ? Reading{{kKanji}, {500}}
+                                                      : Reading{{kKanji}, {1500}};
+        });
+        EXPECT_EQ(refineLineCutsByPitch(w.line, side, 1100, &w.page.pict), 1);
+        const Columns got = w.columns();
+        ASSERT_GT(got.size(), 3U) << "the box was not cut";
+        for (size_t i = 2; i + 1 < got.size(); ++i) {
+            EXPECT_EQ(got[i].first, got[i - 1].second + 1) << "columns left out before " << i;
+        }
+        EXPECT_EQ(got[1].first, 40);
+        EXPECT_EQ(got[got.size() - 2].second, 159);
+    }
+}
+
 #ifdef VQ_FAULT_INJECTION
 TEST(WideBoxes, RefusedAllocationsLeaveTheLineAsItWas) {
     WideBox w({0, 10, 37, 49}, kKanji, {162, 10, 201, 49}, kKanji);
