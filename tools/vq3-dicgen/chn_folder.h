@@ -84,10 +84,13 @@ std::vector<FontSource> chineseLatinFonts(const std::string &dir = {});
  * at the Debian paths or below dir; those not found are left out. */
 std::vector<FontSource> chineseClassifierFonts(const std::string &dir = {});
 
+/* The text of the folder's "samples.txt": the words of test cards (chn_samples.cpp). */
+std::string chineseSamplesText();
+
 /*
  * writeChineseFiles: every file of the Chinese folder into dir (which exists), the Latin
  * classifier learned from fonts and the Chinese Latin faces, "GBKDic/" with gbSet (null: the
- * inert set) and the subset files of the kind sets 33 to 36 and 5.
+ * inert set), the subset files of the kind sets 33 to 36 and 5 and "samples.txt".
  *   Return: "" or why a file could not be made
  */
 std::string writeChineseFiles(const std::string &dir, const std::vector<FontSource> &fonts,
