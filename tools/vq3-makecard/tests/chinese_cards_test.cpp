@@ -219,12 +219,14 @@ TEST_F(ChineseCards, SetWritesTheSameCardsLinesAndTruthForOneSeed) {
         run.insert(run.end(), args.begin(), args.end());
         EXPECT_EQ(vqtest::runTool(VQ3_MAKECARD, run).status, 2) << args[2 % args.size()];
     }
-    // A Japanese list is refused for Chinese cards with the kind it lacks.
+    // A Japanese list is refused for Chinese cards (SampleListReadAndRefused: the kind it lacks)
+    // and no card is written.
     writeText(fs::path(home) / "jp/samples.txt", "family\t山田\tやまだ\tYamada\n");
-    const vqtest::ToolRun refused = vqtest::runTool(
-        VQ3_MAKECARD, {"set", home + "/y", "--data", home + "/jp", "--lang", "3"});
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.output.find("no chn-family entry"), std::string::npos) << refused.output;
+    EXPECT_EQ(vqtest::runTool(VQ3_MAKECARD,
+                              {"set", home + "/y", "--data", home + "/jp", "--lang", "3"})
+                  .status,
+              1);
+    EXPECT_FALSE(fs::exists(fs::path(home) / "y/card-001.png"));
 }
 
 }  // namespace
