@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "card_set.h"
+#include "card_test_files.h"
 #include "platform/text.h"
 #include "synthetic_images.h"
 #include "tool_runs.h"
@@ -39,15 +40,8 @@ const char kChineseList[] =
     "held-out\tchn-address\t浙江省\t杭州市\t西湖区\t310000\t0571\n"
     "family\t山田\tやまだ\tYamada\n";
 
-void writeText(const fs::path &path, const std::string &text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readText(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using cardtest::readText;
+using cardtest::writeText;
 
 class ChineseCards : public vqtest::FreshHomeTest {};
 
