@@ -3,7 +3,8 @@
  * writes beside the base folder.
  *
  *   Folder       chineseFolderPath, writeChineseFiles
- *   Lists        chineseCityNames, chineseSurnames, withTraditionalForms
+ *   Lists        splitWords, chineseCityNames, chineseSurnames, withTraditionalForms,
+ *                chineseSamplesText
  *   Kind sets    kGbKindSetNumbers, gbKindSetCodes
  *   GB codes     gbCharacter, gbCodeOf, big5CodeOf, inGb2312Area, gbClassifierCodes
  *   Code tables  gbToBig5Pairs, big5ToGbPairs
@@ -33,6 +34,8 @@ std::string chineseFolderPath(const std::string &outDir);
 
 /* The hand lists, simplified, UTF-8: the prefecture-level divisions (cities with 市, 地区,
  * 自治州, 盟) and the county-level cities; the commonest surnames, the compound ones among them. */
+/* The words of a text separated by white space (the hand lists' form). */
+std::vector<std::string> splitWords(const char *text);
 const std::vector<std::string> &chineseCityNames();
 const std::vector<std::string> &chineseSurnames();
 

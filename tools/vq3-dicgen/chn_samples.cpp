@@ -10,21 +10,12 @@
  * are lists of their own that no classifier or dictionary of the folder is made from. Each entry
  * is marked with its part (heldout::isHeldOutEntry), as in the Japanese list.
  */
-#include <sstream>
-
 #include "chn_folder.h"
 #include "held_out.h"
 
 namespace dicgen {
 
 namespace {
-
-std::vector<std::string> words(const char *text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
 
 /* Given names of one and two characters. */
 constexpr const char *kGiven = R"(
@@ -109,17 +100,17 @@ std::string chineseSamplesText() {
     std::vector<std::string> surnames;
     for (const std::string &s : chineseSurnames()) surnames.push_back(s);
     addEntries(out, "chn-family", surnames);
-    addEntries(out, "chn-given", words(kGiven));
-    addEntries(out, "chn-company", words(kCompany));
-    addEntries(out, "chn-business", words(kBusiness));
-    addEntries(out, "chn-form", words(kForms));
-    addEntries(out, "chn-department", words(kDepartments));
-    addEntries(out, "chn-title", words(kTitles));
-    addEntries(out, "chn-road", words(kRoads));
-    addEntries(out, "chn-syllable", words(kSyllables));
+    addEntries(out, "chn-given", splitWords(kGiven));
+    addEntries(out, "chn-company", splitWords(kCompany));
+    addEntries(out, "chn-business", splitWords(kBusiness));
+    addEntries(out, "chn-form", splitWords(kForms));
+    addEntries(out, "chn-department", splitWords(kDepartments));
+    addEntries(out, "chn-title", splitWords(kTitles));
+    addEntries(out, "chn-road", splitWords(kRoads));
+    addEntries(out, "chn-syllable", splitWords(kSyllables));
     std::vector<std::string> addresses;
     for (const Place &p : kPlaces) {
-        for (const std::string &district : words(p.districts)) {
+        for (const std::string &district : splitWords(p.districts)) {
             addresses.push_back(std::string(p.province) + "\t" + p.city + "\t" + district + "\t" +
                                 p.postcode + "\t" + p.areaCode);
         }
