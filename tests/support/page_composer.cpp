@@ -156,7 +156,17 @@ const std::optional<platform::fonts::Face> &faceOf(const std::string &family) {
 }  // namespace
 
 const char *familyOf(TextFont font) {
-    return font == TextFont::Japanese ? "IPAGothic" : "DejaVu Sans";
+    switch (font) {
+    case TextFont::Japanese:
+        return "IPAGothic";
+    case TextFont::Latin:
+        return "DejaVu Sans";
+    case TextFont::ChineseSans:
+        return "Noto Sans CJK SC";
+    case TextFont::ChineseSerif:
+        return "Noto Serif CJK SC";
+    }
+    return "DejaVu Sans";
 }
 
 std::optional<int32_t> PageComposer::textWidth(TextFont font, const std::string &utf8,

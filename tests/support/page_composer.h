@@ -59,9 +59,11 @@ struct DrawnText {
     std::vector<PageBox> lines;
 };
 
-// The fonts text is set from: Japanese (IPA Gothic) and Latin (DejaVu Sans).
-enum class TextFont { Japanese, Latin };
-// The fontconfig family of the font: "IPAGothic" or "DejaVu Sans".
+// The fonts text is set from: Japanese (IPA Gothic), Latin (DejaVu Sans) and simplified
+// Chinese (Noto Sans CJK SC, Noto Serif CJK SC; faces of collections, opened by family).
+enum class TextFont { Japanese, Latin, ChineseSans, ChineseSerif };
+// The fontconfig family of the font: "IPAGothic", "DejaVu Sans", "Noto Sans CJK SC" or
+// "Noto Serif CJK SC".
 const char *familyOf(TextFont font);
 
 // A ruled table as drawn: its outer box and the inner rectangle of every cell, row by row.

@@ -319,6 +319,8 @@ std::string writeChineseFiles(const std::string &dir, const std::vector<FontSour
         if (!writeText(out / l.name, *bytes)) return std::string(l.name) + " cannot be written";
     }
 
+    if (!writeText(out / "samples.txt", chineseSamplesText())) return "samples.txt cannot be written";
+
     for (int number : kGbKindSetNumbers) {
         const std::string name = "charkind." + std::to_string(number);
         if (!writeText(out / name, datafiles::charKindText(gbKindSetCodes(number)))) {

@@ -3,7 +3,8 @@
  * writes beside the base folder.
  *
  *   Folder       chineseFolderPath, writeChineseFiles
- *   Lists        chineseCityNames, chineseSurnames, withTraditionalForms
+ *   Lists        splitWords, chineseCityNames, chineseSurnames, withTraditionalForms,
+ *                chineseSamplesText
  *   Kind sets    kGbKindSetNumbers, gbKindSetCodes
  *   GB codes     gbCharacter, gbCodeOf, big5CodeOf, inGb2312Area, gbClassifierCodes
  *   Code tables  gbToBig5Pairs, big5ToGbPairs
@@ -33,6 +34,8 @@ std::string chineseFolderPath(const std::string &outDir);
 
 /* The hand lists, simplified, UTF-8: the prefecture-level divisions (cities with 市, 地区,
  * 自治州, 盟) and the county-level cities; the commonest surnames, the compound ones among them. */
+/* The words of a text separated by white space (the hand lists' form). */
+std::vector<std::string> splitWords(const char *text);
 const std::vector<std::string> &chineseCityNames();
 const std::vector<std::string> &chineseSurnames();
 
@@ -84,10 +87,13 @@ std::vector<FontSource> chineseLatinFonts(const std::string &dir = {});
  * at the Debian paths or below dir; those not found are left out. */
 std::vector<FontSource> chineseClassifierFonts(const std::string &dir = {});
 
+/* The text of the folder's "samples.txt": the words of test cards (chn_samples.cpp). */
+std::string chineseSamplesText();
+
 /*
  * writeChineseFiles: every file of the Chinese folder into dir (which exists), the Latin
  * classifier learned from fonts and the Chinese Latin faces, "GBKDic/" with gbSet (null: the
- * inert set) and the subset files of the kind sets 33 to 36 and 5.
+ * inert set), the subset files of the kind sets 33 to 36 and 5 and "samples.txt".
  *   Return: "" or why a file could not be made
  */
 std::string writeChineseFiles(const std::string &dir, const std::vector<FontSource> &fonts,

@@ -1,7 +1,7 @@
 /*
  * chn_hand_lists.cpp: the Chinese folder's hand lists: the cities and the surnames, simplified.
  *
- *   chineseCityNames, chineseSurnames
+ *   splitWords, chineseCityNames, chineseSurnames
  */
 #include <sstream>
 
@@ -9,14 +9,14 @@
 
 namespace dicgen {
 
-namespace {
-
-std::vector<std::string> split(const char *text) {
+std::vector<std::string> splitWords(const char *text) {
     std::vector<std::string> words;
     std::istringstream in(text);
     for (std::string w; in >> w;) words.push_back(w);
     return words;
 }
+
+namespace {
 
 /* The four municipalities, then province by province the prefecture-level divisions, then the
  * county-level cities. */
@@ -135,12 +135,12 @@ constexpr const char *kSurnames = R"(
 }  // namespace
 
 const std::vector<std::string> &chineseCityNames() {
-    static const std::vector<std::string> words = split(kCities);
+    static const std::vector<std::string> words = splitWords(kCities);
     return words;
 }
 
 const std::vector<std::string> &chineseSurnames() {
-    static const std::vector<std::string> words = split(kSurnames);
+    static const std::vector<std::string> words = splitWords(kSurnames);
     return words;
 }
 

@@ -1,10 +1,10 @@
 /*
  * card_set.cpp: business cards with known field texts.
  *
- *   Samples    readSampleList
+ *   Samples    readSampleList (readChineseEntry)
  *   Content    fullWidth, makeCardContent (japaneseCard, latinCard: today's layouts)
  *   Images     composeBits, greyCard, colourCard, turnGrey, colourHalf
- *   Files      truthText, writeCardSet
+ *   Files      truthText, linesText, writeCardSet
  */
 #include "card_set.h"
 
@@ -159,8 +159,9 @@ int32_t characters(const std::string &utf8) {
     return n;
 }
 
-/* The 1-bit page of the content's text at dpi. */
-vqtest::Pict composeBits(const CardContent &content, int16_t dpi, bool *complete) {
+/* The 1-bit page of the content's text at dpi; with boxes, the ink box of each line. */
+vqtest::Pict composeBits(const CardContent &content, int16_t dpi, bool *complete,
+                         std::vector<vqtest::PageBox> *boxes = nullptr) {
     const auto mm = [dpi](double millimetres) {
         return static_cast<int32_t>(std::lround(millimetres * dpi / 25.4));
     };
@@ -187,9 +188,9 @@ vqtest::Pict composeBits(const CardContent &content, int16_t dpi, bool *complete
                 if (size > 1) --size;
             }
         }
-        if (!composer.text(line.face, line.text, left, top, size, line.vertical)) {
-            *complete = false;
-        }
+        const auto drawn = composer.text(line.face, line.text, left, top, size, line.vertical);
+        if (!drawn) *complete = false;
+        if (boxes) boxes->push_back(drawn ? drawn->box : vqtest::PageBox{0, 0, -1, -1});
     }
     return composer.render();
 }
@@ -290,8 +291,61 @@ bool save(vqtest::Pict &pict, const std::string &path, int16_t format, int16_t q
 
 }  // namespace
 
+namespace {
+
+/* One "chn-" entry (fields without the held-out mark) into the list: false when malformed. */
+bool readChineseEntry(const std::vector<std::string> &f, ChineseSamples &into) {
+    const std::string &kind = f[0];
+    if (kind == "chn-address") {
+        if (f.size() != 6 || f[4].size() != 6 ||
+            !std::all_of(f[4].begin(), f[4].end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            return false;
+        }
+        into.addresses.push_back({f[1], f[2], f[3], f[4], f[5]});
+        return true;
+    }
+    std::vector<std::string> *list = kind == "chn-family"       ? &into.family
+                                     : kind == "chn-given"      ? &into.given
+                                     : kind == "chn-company"    ? &into.company
+                                     : kind == "chn-business"   ? &into.business
+                                     : kind == "chn-form"       ? &into.forms
+                                     : kind == "chn-department" ? &into.departments
+                                     : kind == "chn-title"      ? &into.titles
+                                     : kind == "chn-road"       ? &into.roads
+                                     : kind == "chn-syllable"   ? &into.syllables
+                                                                : nullptr;
+    if (list == nullptr || f.size() != 2) return false;
+    list->push_back(f[1]);
+    return true;
+}
+
+/* The Chinese part read, its short hand lists filled from the training part: "" or the first
+ * kind without an entry. */
+std::string completeChinese(ChineseSamples &s, const ChineseSamples &training, WordPart part) {
+    if (part == WordPart::HeldOut) {
+        for (auto [list, fallback] :
+             {std::pair{&s.forms, &training.forms}, {&s.departments, &training.departments},
+              {&s.titles, &training.titles}, {&s.roads, &training.roads},
+              {&s.syllables, &training.syllables}, {&s.business, &training.business}}) {
+            if (list->empty()) *list = *fallback;
+        }
+    }
+    const std::pair<const char *, size_t> needed[] = {
+        {"chn-family", s.family.size()},         {"chn-given", s.given.size()},
+        {"chn-company", s.company.size()},       {"chn-business", s.business.size()},
+        {"chn-form", s.forms.size()},            {"chn-department", s.departments.size()},
+        {"chn-title", s.titles.size()},          {"chn-road", s.roads.size()},
+        {"chn-syllable", s.syllables.size()},    {"chn-address", s.addresses.size()}};
+    for (const auto &[kind, n] : needed) {
+        if (n == 0) return kind;
+    }
+    return "";
+}
+
+}  // namespace
+
 std::optional<SampleList> readSampleList(const std::string &path, std::string *error,
-                                         WordPart part) {
+                                         WordPart part, SampleScript script) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         *error = path + ": cannot be read (vq3-dicgen build writes it into the data folder)";
@@ -309,6 +363,16 @@ std::optional<SampleList> readSampleList(const std::string &path, std::string *e
         const std::string &kind = f[0];
         const bool empty = std::any_of(f.begin(), f.end(), [](const auto &x) { return x.empty(); });
         bool ok = !empty;
+        if (kind.rfind("chn-", 0) == 0) {
+            if (script == SampleScript::Chinese) {
+                if (!ok || !readChineseEntry(f, into.chinese)) {
+                    *error = path + ":" + std::to_string(number) + ": malformed " + kind + " line";
+                    return std::nullopt;
+                }
+            }
+            continue;
+        }
+        if (script == SampleScript::Chinese) continue;
         if (ok && (kind == "family" || kind == "given") && f.size() == 4) {
             (kind == "family" ? into.family : into.given).push_back({f[1], f[2], f[3]});
         } else if (ok && (kind == "company" || kind == "business") && f.size() == 4) {
@@ -335,13 +399,22 @@ std::optional<SampleList> readSampleList(const std::string &path, std::string *e
             return std::nullopt;
         }
     }
+    const char *partName = part == WordPart::HeldOut ? " held-out" : "";
+    if (script == SampleScript::Chinese) {
+        const std::string missing = completeChinese(s.chinese, training.chinese, part);
+        if (!missing.empty()) {
+            *error = path + ": no" + partName + " " + missing +
+                     " entry (vq3-dicgen build --chn writes the list into the _CHN folder)";
+            return std::nullopt;
+        }
+        return s;
+    }
     if (part == WordPart::HeldOut) {
         /* The hand lists are short: their held-out part may be empty. */
         if (s.forms.empty()) s.forms = training.forms;
         if (s.departments.empty()) s.departments = training.departments;
         if (s.titles.empty()) s.titles = training.titles;
     }
-    const char *partName = part == WordPart::HeldOut ? " held-out" : "";
     const std::pair<const char *, size_t> needed[] = {
         {"family", s.family.size()},
         {"given", s.given.size()},
@@ -386,6 +459,7 @@ CardContent makeCardContent(const SampleList &samples, Layout layout, Random &ra
 
 CardContent makeCardContent(const SampleList &samples, Layout layout, const CardStyle &style,
                             Random &random) {
+    if (layout == Layout::Chinese) return chineseCard(samples.chinese, random);
     const Drawn d = drawSamples(samples, style.heldOutWords, random);
     const CardFaces faces = drawFaces(layout, style.heldOutFonts, random);
     if (style.wideLayouts) return wideCard(d, layout, faces, random);
@@ -426,6 +500,18 @@ std::string truthText(const CardContent &content) {
     return out;
 }
 
+std::string linesText(const CardContent &content, const std::vector<vqtest::PageBox> &boxes) {
+    std::string out;
+    for (size_t i = 0; i < content.lines.size() && i < boxes.size(); ++i) {
+        const vqtest::PageBox &b = boxes[i];
+        if (b.left > b.right) continue; /* nothing drawn */
+        out += std::to_string(b.left) + " " + std::to_string(b.top) + " " +
+               std::to_string(b.right) + " " + std::to_string(b.bottom) + "\t" +
+               fullWidth(content.lines[i].text) + "\n";
+    }
+    return out;
+}
+
 namespace {
 
 /* The truth file's lines that tell how the card was made. */
@@ -452,9 +538,11 @@ std::string madeLines(const SetOptions &o, const CardContent &content, const Con
 
 int writeCardSet(const SetOptions &o) {
     std::string error;
+    const bool chinese = o.language == 3;
     const auto samples =
         readSampleList(o.dataDir + "/samples.txt", &error,
-                       o.style.heldOutWords ? WordPart::HeldOut : WordPart::Training);
+                       o.style.heldOutWords ? WordPart::HeldOut : WordPart::Training,
+                       chinese ? SampleScript::Chinese : SampleScript::Japanese);
     if (!samples) {
         std::fprintf(stderr, "vq3-makecard: %s\n", error.c_str());
         return 1;
@@ -468,7 +556,9 @@ int writeCardSet(const SetOptions &o) {
     for (int i = 1; i <= o.count; ++i) {
         /* Each card has a generator of its own, so a card does not depend on the count. */
         Random random(o.seed * 0x9E3779B97F4A7C15ULL + static_cast<uint64_t>(i));
-        const Layout layout = i % 2 == 1 ? Layout::Japanese : Layout::Latin;
+        const Layout layout = chinese      ? Layout::Chinese
+                              : i % 2 == 1 ? Layout::Japanese
+                                           : Layout::Latin;
         const CardContent content = makeCardContent(*samples, layout, o.style, random);
         const ConditionPlan plan = drawCondition(o.condition, random);
         char stem[32];
@@ -476,12 +566,15 @@ int writeCardSet(const SetOptions &o) {
         const std::string base = o.outDir + stem;
 
         bool complete = false;
-        vqtest::Pict bits = composeBits(content, 600, &complete);
+        std::vector<vqtest::PageBox> boxes;
+        vqtest::Pict bits = composeBits(content, 600, &complete, &boxes);
         if (!complete) {
             std::fprintf(stderr,
                          "vq3-makecard: a face of the card is not installed (%s; "
                          "scripts/install-deps installs them)\n",
-                         o.style.heldOutFonts ? "the held-out faces" : "IPA Gothic, DejaVu Sans");
+                         chinese                ? "Noto Sans CJK SC, Noto Serif CJK SC"
+                         : o.style.heldOutFonts ? "the held-out faces"
+                                                : "IPA Gothic, DejaVu Sans");
             return 1;
         }
         bool saved = false;
@@ -514,6 +607,14 @@ int writeCardSet(const SetOptions &o) {
         if (!file.flush()) {
             std::fprintf(stderr, "vq3-makecard: %s.truth: cannot write\n", base.c_str());
             return 1;
+        }
+        if (chinese) {
+            std::ofstream lines(base + ".lines", std::ios::binary);
+            lines << linesText(content, boxes);
+            if (!lines.flush()) {
+                std::fprintf(stderr, "vq3-makecard: %s.lines: cannot write\n", base.c_str());
+                return 1;
+            }
         }
     }
     std::printf("wrote %d cards to %s\n", o.count, o.outDir.c_str());

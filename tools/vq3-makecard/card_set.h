@@ -42,17 +42,32 @@ struct SampleAddress {
     std::string prefecture, municipality, town, postcode; /* postcode: 7 digits */
     std::string latinPrefecture, latinMunicipality, latinTown;
 };
+/* The words of Chinese cards (the "_CHN" folder's list): a city's province, district, its
+ * postcode (6 digits) and telephone area code. */
+struct ChineseAddress {
+    std::string province, city, district, postcode, areaCode;
+};
+struct ChineseSamples {
+    std::vector<std::string> family, given, company, business, forms, departments, titles;
+    std::vector<std::string> roads;     /* road names: "中山" for 中山路 */
+    std::vector<std::string> syllables; /* pinyin syllables of mail addresses and domains */
+    std::vector<ChineseAddress> addresses;
+};
 struct SampleList {
     std::vector<SampleName> family, given;
     std::vector<SampleWord> company, business;
     std::vector<std::string> forms, departments, titles;
     std::vector<std::string> latinTitles, latinDepartments;
     std::vector<SampleAddress> addresses;
+    ChineseSamples chinese; /* filled from a Chinese list */
 };
 
 /* The part of the list the cards draw from: the training entries, or the held-out ones
  * (the lines marked "held-out"). */
 enum class WordPart { Training, HeldOut };
+/* The kinds of list: the Japanese folder's (Japanese and Latin cards) or the "_CHN" folder's
+ * (the "chn-" kinds, Chinese cards). */
+enum class SampleScript { Japanese, Chinese };
 
 /*
  * readSampleList: the entries of one part of a list file.
@@ -63,9 +78,10 @@ enum class WordPart { Training, HeldOut };
  *      lists are short); the training part's serve then.
  */
 std::optional<SampleList> readSampleList(const std::string &path, std::string *error,
-                                         WordPart part = WordPart::Training);
+                                         WordPart part = WordPart::Training,
+                                         SampleScript script = SampleScript::Japanese);
 
-enum class Layout { Japanese, Latin };
+enum class Layout { Japanese, Latin, Chinese };
 
 /* What a card is drawn from and how it is laid out. */
 struct CardStyle {
@@ -101,11 +117,11 @@ struct Shape {
 };
 
 struct CardContent {
-    int language; /* the front end's language option: 1 Japanese, 2 Latin */
+    int language; /* the front end's language option: 1 Japanese, 2 Latin, 3 Chinese */
     std::vector<PrintedLine> lines;
     std::vector<CardItem> items; /* in item-number order */
     std::vector<Shape> shapes;   /* drawn under the text */
-    bool portrait = false;       /* a 55 x 91 mm card (vertical Japanese) */
+    bool portrait = false;       /* a 55 x 91 mm card (vertical Japanese or Chinese) */
     std::string layoutName;      /* "today" or the wide layout's features */
 };
 
@@ -119,6 +135,16 @@ CardContent makeCardContent(const SampleList &samples, Layout layout, vqtest::Ra
 /* The same in the style given (the list is the part the style's words come from). */
 CardContent makeCardContent(const SampleList &samples, Layout layout, const CardStyle &style,
                             vqtest::Random &random);
+/*
+ * chineseCard: a Chinese card (card_chinese.cpp) from a Chinese list: name, company, department
+ * and title, the address (province, city, district, road and number) with its postcode, the
+ * telephone, fax and mobile numbers, mail and URL, each with its label, in Noto Sans CJK SC or
+ * Noto Serif CJK SC; one card in four in vertical columns (company, department and title, name
+ * from the right; the contact lines across the foot). Its items are the front end's for
+ * language 3: 1, 2, 5, 7, 8, 9, 10, 11, 102 to 108, letters, digits and marks in full width (the
+ * GB engine's codes).
+ */
+CardContent chineseCard(const ChineseSamples &samples, vqtest::Random &random);
 
 enum class Variant { Clean, Skew, UpsideDown, Colour300 };
 /* What happens to a printed card before it is read (card_conditions.h). */
@@ -139,10 +165,17 @@ struct SetOptions {
     CardStyle style;
     Condition condition = Condition::None;
     int skewDegrees = 0; /* skew: 0 draws -2 to 2 degrees; else this many, the way drawn */
+    int language = 0;    /* 0: Japanese and Latin cards in turn; 3: Chinese cards */
 };
 
+/* The text of a card's ".lines" file: each printed line as drawn, "L T R B<TAB>TEXT", its ink
+ * box (sides inclusive) in pixels of the 600-dpi page the card is drawn on, before a variant
+ * turns or halves it, and its text in the engine's codes (fullWidth). */
+std::string linesText(const CardContent &content, const std::vector<vqtest::PageBox> &boxes);
+
 /* Writes card-NNN.png (or .jpg for colour300 and the conditions) and card-NNN.truth for
- * NNN = 001 .. count into outDir (made when missing), Japanese and Latin layouts in turn: 0,
+ * NNN = 001 .. count into outDir (made when missing), Japanese and Latin layouts in turn (with
+ * language 3 Chinese cards from the "_CHN" folder's list, each with its card-NNN.lines): 0,
  * or 1 after printing why to stderr. A card is printed at 600 dpi from the composer's 1-bit
  * page as 8-bit grey (ink 25 on paper 245, its shapes in their grey); skew turns it by a drawn
  * angle of -2 to 2 degrees (or by skewDegrees either way, the way drawn), upside-down by 180;

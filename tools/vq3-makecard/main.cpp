@@ -8,6 +8,7 @@
  *                    [--variant clean|skew|upside-down|colour300] [--skew-degrees D]
  *                    [--words training|held-out] [--layouts today|wide]
  *                    [--fonts training|held-out] [--conditions none|camera|scan300|degraded]
+ *                    [--lang 3]
  *
  * Defaults: a 600-dpi card of 2150 x 1300 pixels, seed 1, quality 90; a set of 4 clean cards,
  * seed 1, from the training words in today's layouts and the training fonts, no condition. A
@@ -15,7 +16,9 @@
  * build); see card_set.h for the cards and their truth files, card_conditions.h for the
  * conditions. A condition is drawn on a clean card: it takes no other variant. --skew-degrees
  * D (1 to 10, with --variant skew) turns every card by D degrees, the way drawn per card, in
- * place of the drawn -2 to 2 degrees: the same cards at a fixed skew.
+ * place of the drawn -2 to 2 degrees: the same cards at a fixed skew. --lang 3 makes Chinese
+ * cards from a "_CHN" folder's list (written by vq3-dicgen build --chn), each with a ".lines"
+ * file; they take the training words or held-out words and today's layouts and faces only.
  */
 #include <charconv>
 #include <cstdio>
@@ -35,7 +38,7 @@ int usage() {
         "                        [--variant clean|skew|upside-down|colour300] [--skew-degrees D]\n"
         "                        [--words training|held-out] [--layouts today|wide]\n"
         "                        [--fonts training|held-out]\n"
-        "                        [--conditions none|camera|scan300|degraded]\n",
+        "                        [--conditions none|camera|scan300|degraded] [--lang 3]\n",
         stderr);
     return 2;
 }
@@ -75,6 +78,8 @@ int cardSet(int argc, char **argv) {
             int degrees = 0;
             if (!parsePositive(value, degrees) || degrees > 10) return usage();
             o.skewDegrees = degrees;
+        } else if (name == "--lang" && value == "3") {
+            o.language = 3;
         } else if (name == "--words" && (value == "training" || value == "held-out")) {
             o.style.heldOutWords = value == "held-out";
         } else if (name == "--layouts" && (value == "today" || value == "wide")) {
@@ -98,6 +103,8 @@ int cardSet(int argc, char **argv) {
         }
     }
     if (o.dataDir.empty()) return usage();
+    /* Chinese cards have one layout family and are set in the GB set's own faces. */
+    if (o.language == 3 && (o.style.wideLayouts || o.style.heldOutFonts)) return usage();
     if (o.condition != makecard::Condition::None && o.variant != makecard::Variant::Clean) {
         return usage();
     }

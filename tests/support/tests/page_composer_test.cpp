@@ -129,6 +129,26 @@ TEST(PageComposer, TextFromFonts) {
     }
 }
 
+// The simplified Chinese faces are faces of font collections, opened by family name: each sets
+// a line of hanzi and a column, and the two faces draw different ink.
+TEST(PageComposer, TextFromTheChineseFaces) {
+    EXPECT_STREQ(vqtest::familyOf(vqtest::TextFont::ChineseSans), "Noto Sans CJK SC");
+    EXPECT_STREQ(vqtest::familyOf(vqtest::TextFont::ChineseSerif), "Noto Serif CJK SC");
+    std::vector<PageBox> boxes;
+    for (const auto font : {vqtest::TextFont::ChineseSans, vqtest::TextFont::ChineseSerif}) {
+        PageComposer c(2000, 1200, 600);
+        const int32_t size = c.mm(4);
+        const auto line = c.text(font, "市场部经理", 50, 50, size);
+        const auto column = c.text(font, "有限公司", 1800, 50, size, true);
+        ASSERT_TRUE(line && column) << vqtest::familyOf(font);
+        EXPECT_EQ(line->characters.size(), 5u);
+        EXPECT_EQ(column->characters.size(), 4u);
+        EXPECT_GT(column->box.bottom - column->box.top, 3 * (column->box.right - column->box.left));
+        boxes.push_back(line->box);
+    }
+    EXPECT_NE(boxes[0].right - boxes[0].left, boxes[1].right - boxes[1].left);
+}
+
 TEST(PageComposer, TextBlocks) {
     PageComposer c(1200, 800, 300);
     const auto block =

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "card_set.h"
+#include "card_test_files.h"
 #include "held_out.h"
 #include "platform/text.h"
 #include "synthetic_images.h"
@@ -47,15 +48,8 @@ const char kList[] =
     "held-out\tlatin-department\tStrategy Office\n"
     "held-out\taddress\t東京都\t港区\t芝\t1050014\tTokyo\tMinato-ku\tShiba\n";
 
-void writeText(const fs::path &path, const std::string &text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readText(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using cardtest::readText;
+using cardtest::writeText;
 
 class CardSet : public vqtest::FreshHomeTest {};
 
