@@ -24,6 +24,7 @@ set(ENGINE_BUILD_CHN_LEAVE_OUT
 set(ENGINE_BUILD_CHN_SOURCES
     base_bindings.cpp
     best_path_chn.cpp
+    card_road_chn.cpp
     chn_lifecycle.cpp
     cjk_build_start.cpp
     cjk_classifier_set.cpp
@@ -41,6 +42,7 @@ set(ENGINE_BUILD_CHN_SOURCES
     line_segmentation_chn.cpp
     name_dictionaries.cpp
     pair_context_chn.cpp
+    phone_labels_chn.cpp
     post_correct_chn.cpp
     provisional_chn.cpp
     address_chn.cpp
