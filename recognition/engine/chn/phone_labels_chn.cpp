@@ -271,7 +271,7 @@ struct Walk {
         int left = n;
         while (r != nullptr && left > 0) {
             const uint16_t code = readAs(r);
-            if (code == kSlash) {
+            if (code == kSlash || (r->candCount > 0 && r->code[0] == kSlash)) {
                 setKindByte(r, kNoItem);
                 r->outCode = kSlash;
                 step = counters.of(kind)++;
