@@ -114,9 +114,9 @@ constexpr uint16_t kLeftParen = 0xA3A8;  /* （ */
 constexpr uint16_t kRightParen = 0xA3A9; /* ） */
 constexpr uint16_t kMinus = 0xA3AD;      /* － */
 constexpr uint16_t kSeparators[7] = {0xA96F, 0xA1A4, 0xA1AA, 0xA960, 0xA843, 0xA3AC, 0xA3AD};
-constexpr int kShortRun = 11;      /* an unlabelled run this long is a number */
-constexpr int kLongRun = 26;       /* a run longer than this may hold a second number */
-constexpr int kWalkLimit = 12;     /* characters a written label word may span */
+constexpr int kShortRun = 11;  /* an unlabelled run this long is a number */
+constexpr int kLongRun = 26;   /* a run longer than this may hold a second number */
+constexpr int kWalkLimit = 12; /* characters a written label word may span */
 constexpr uint8_t kFree = '7';
 constexpr uint8_t kNoItem = '8';
 
@@ -157,8 +157,8 @@ void bestWord(FLD *list, RECG *recg, const uint16_t *table, int rows, int *row, 
               int *length) {
     int index = -1, covered = 0;
     int16_t d = 0x7FFF;
-    const int status = fuzzyMatchWordTable_CHN(list, recg, table, rows, kWidth, &index, &d,
-                                               &covered, 0);
+    const int status =
+        fuzzyMatchWordTable_CHN(list, recg, table, rows, kWidth, &index, &d, &covered, 0);
     if (status <= 0 || index < 0 || covered <= 0) {
         *row = -1;
         *length = 0;
@@ -193,11 +193,21 @@ Label matchAt(FLD *list, RECG *head, RECG *recg) {
     l.dist = dist;
     l.length = length;
     switch (l.labelKind) {
-    case '1': l.word = eng::phoneWords_CHN[row]; break;
-    case 'U': l.word = eng::phoneAnnotations_CHN[row]; break;
-    case '2': l.word = tables::kFaxWords[row]; break;
-    case '3': l.word = tables::kTelexWords[row]; break;
-    default: l.word = tables::kMobileWords[row]; break;
+        case '1':
+            l.word = eng::phoneWords_CHN[row];
+            break;
+        case 'U':
+            l.word = eng::phoneAnnotations_CHN[row];
+            break;
+        case '2':
+            l.word = tables::kFaxWords[row];
+            break;
+        case '3':
+            l.word = tables::kTelexWords[row];
+            break;
+        default:
+            l.word = tables::kMobileWords[row];
+            break;
     }
     return l;
 }
@@ -299,7 +309,8 @@ struct Walk {
                 const Label a = matchAt(list, head, next);
                 if (a.found && a.labelKind == 'U') {
                     RECG *behind = nth(next, head, a.length);
-                    for (int i = 0; i < a.length && next != nullptr; ++i, next = after(next, head)) {
+                    for (int i = 0; i < a.length && next != nullptr;
+                         ++i, next = after(next, head)) {
                         setKindByte(next, kind);
                         setStepByte(next, step);
                     }
@@ -326,7 +337,10 @@ struct Walk {
     static void fillLine(RECG *head, int8_t step, RECG *stopAt) {
         int free = 0, assigned = 0;
         for (RECG *r = head->Np; r != head; r = r->Np) {
-            if (kindByte(r) == kFree) ++free; else ++assigned;
+            if (kindByte(r) == kFree)
+                ++free;
+            else
+                ++assigned;
         }
         if (free == 0 || free > 4) return;
         uint8_t leading = kNoItem;

@@ -49,29 +49,47 @@ TEST_F(ChnKit, PhoneLabelsAndTheirNumbers) {
         std::vector<std::string> lines;
         std::string kinds, steps;
     } cases[] = {
-        {"telephone word, colon and eleven digits and dashes", {"电话：０１０－１２３４５６７"},
-         "111UUUUUUUUUUU", "11111111111111"},
+        {"telephone word, colon and eleven digits and dashes",
+         {"电话：０１０－１２３４５６７"},
+         "111UUUUUUUUUUU",
+         "11111111111111"},
         {"the next telephone number counts on",
          {"电话：０１０－１２３４５６７", "电话：０２１－７６５４３２１"},
-         "111UUUUUUUUUUU111UUUUUUUUUUU", "1111111111111122222222222222"},
-        {"mobile annotation before eleven digits", {"（手机）１３８１２３４５６７８"},
-         "4444WWWWWWWWWWW", "111111111111111"},
-        {"ＴＥＬ０ is ＴＥＬ and its zero belongs to the number", {"ＴＥＬ０１０１２３４５６７８"},
-         "111UUUUUUUUUUU", "11111111111111"},
+         "111UUUUUUUUUUU111UUUUUUUUUUU",
+         "1111111111111122222222222222"},
+        {"mobile annotation before eleven digits",
+         {"（手机）１３８１２３４５６７８"},
+         "4444WWWWWWWWWWW",
+         "111111111111111"},
+        {"ＴＥＬ０ is ＴＥＬ and its zero belongs to the number",
+         {"ＴＥＬ０１０１２３４５６７８"},
+         "111UUUUUUUUUUU",
+         "11111111111111"},
         {"fax word", {"传真：０１０１２３４５６７８"}, "222VVVVVVVVVVV", "11111111111111"},
-        {"unlabelled eleven digits without a number before", {"１３８１２３４５６７８"},
-         "UUUUUUUUUUU", "11111111111"},
+        {"unlabelled eleven digits without a number before",
+         {"１３８１２３４５６７８"},
+         "UUUUUUUUUUU",
+         "11111111111"},
         {"unlabelled eleven digits take the previous number's kind",
          {"传真：０１０１２３４５６７８", "０１０８７６５４３２１０"},
-         "222VVVVVVVVVVVVVVVVVVVVVVV", "11111111111111222222222222"},
-        {"ten unlabelled digits stay unassigned", {"０１２３４５６７８９"}, "7777777777",
+         "222VVVVVVVVVVVVVVVVVVVVVVV",
+         "11111111111111222222222222"},
+        {"ten unlabelled digits stay unassigned",
+         {"０１２３４５６７８９"},
+         "7777777777",
          "0000000000"},
-        {"a label with five digits leaves them unassigned", {"电话１２３４５"}, "7777777",
+        {"a label with five digits leaves them unassigned",
+         {"电话１２３４５"},
+         "7777777",
          "0000000"},
-        {"fax word after a telephone word is a telephone label", {"电话传真：０１０１２３４５６７８"},
-         "11111UUUUUUUUUUU", "1111111111111111"},
-        {"cellular phone is a mobile label", {"ｃｅｌｌｕｌａｒｐｈｏｎｅ１３８１２３４５６７８"},
-         "4444444444444WWWWWWWWWWW", "111111111111111111111111"},
+        {"fax word after a telephone word is a telephone label",
+         {"电话传真：０１０１２３４５６７８"},
+         "11111UUUUUUUUUUU",
+         "1111111111111111"},
+        {"cellular phone is a mobile label",
+         {"ｃｅｌｌｕｌａｒｐｈｏｎｅ１３８１２３４５６７８"},
+         "4444444444444WWWWWWWWWWW",
+         "111111111111111111111111"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,8 +118,8 @@ TEST_F(ChnKit, PhoneLabelMatcherTables) {
         int row = -1, length = 0;
         int16_t dist = 0;
         uint8_t label = 0, number = 0;
-        ASSERT_GT(matchPhoneLabelAt_CHN(built->fields(), head, head->Np, &row, &dist, &length, &label,
-                                        &number),
+        ASSERT_GT(matchPhoneLabelAt_CHN(built->fields(), head, head->Np, &row, &dist, &length,
+                                        &label, &number),
                   0);
         EXPECT_EQ(row, c.row);
         EXPECT_EQ(length, c.length);
@@ -142,8 +160,8 @@ TEST_F(ChnKit, CertificationMarks) {
          "char 168 0 187 29 １:100 kind=7\nchar 200 10 209 29 ２:100 kind=7\n"
          "char 212 10 221 29 ３:100 kind=7\nchar 230 0 249 60 司:100 kind=7\n",
          "78888888887"},
-        {"a misread mark ｉｓｏ－９００１ ending its line",
-         lines({"ｉｓｏ－９００１"}), "88888888"},
+        {"a misread mark ｉｓｏ－９００１ ending its line", lines({"ｉｓｏ－９００１"}),
+         "88888888"},
         {"a vertical field is not searched",
          "card 600 400\nfield 0 0 99 399 dir=v\nline 0 0 29 399\n"
          "char 0 0 29 19 Ｉ:100 kind=7\nchar 0 24 29 43 Ｓ:100 kind=7\n"
@@ -178,7 +196,10 @@ protected:
         eng::PostStepTable &p = eng::postStepTable();
         eng::ItemStepTable &i = eng::itemStepTable();
 #define LOG(name) callLog().push_back(name)
-        p.fillRecgKindCodes = [](FLD *) { LOG("fill"); return 1; };
+        p.fillRecgKindCodes = [](FLD *) {
+            LOG("fill");
+            return 1;
+        };
         c.correctMailUrlByLabelWords = [](FLD *, ImageInfo *, int16_t *n, int) {
             LOG("mailLabels");
             ++*n;
@@ -192,7 +213,10 @@ protected:
             LOG("postcodes:" + std::to_string(language));
             return 1;
         };
-        c.labelPhoneNumbers = [](FLD *, ImageInfo *) { LOG("phones"); return 1; };
+        c.labelPhoneNumbers = [](FLD *, ImageInfo *) {
+            LOG("phones");
+            return 1;
+        };
         c.correctPrefectureAddresses = [](FLD *, FILE *, FILE *, ImageInfo *) {
             LOG("provinces");
             return 3;
@@ -201,46 +225,124 @@ protected:
             LOG("cities:" + std::to_string(*n));
             return 1;
         };
-        c.settlePhoneKinds = [](FLD *) { LOG("settle"); return 1; };
-        c.markHeadOfficeLines = [](FLD *) { LOG("headOffice"); return 1; };
+        c.settlePhoneKinds = [](FLD *) {
+            LOG("settle");
+            return 1;
+        };
+        c.markHeadOfficeLines = [](FLD *) {
+            LOG("headOffice");
+            return 1;
+        };
         c.correctCompanyNames = [](FLD *list) {
             LOG("companies");
             if (companyFound) setKindByte(recgAt(list, 0), 'C');
             return 1;
         };
-        c.correctLatinCompanyNames = [](FLD *, ImageInfo *) { LOG("latinCompanies"); return 1; };
+        c.correctLatinCompanyNames = [](FLD *, ImageInfo *) {
+            LOG("latinCompanies");
+            return 1;
+        };
         c.correctTitles = [](FLD *, ImageInfo *, int language) {
             LOG("titles:" + std::to_string(language));
             return 1;
         };
-        c.markDepartmentLines = [](FLD *, ImageInfo *) { LOG("departments"); return 1; };
-        p.matchKeywordWordsStep = [](FLD *) { LOG("keywords"); return 1; };
-        c.extendAddressWithBuildingWords = [](FLD *) { LOG("buildings"); return 1; };
-        p.applyRecgReplacementCodes = [](FLD *) { LOG("replacements"); return 1; };
-        i.applyRecgReplacementCodes = [](FLD *) { LOG("replacements"); return 1; };
-        c.PostCorrect = [](FLD *) { LOG("postCorrect"); return 1; };
+        c.markDepartmentLines = [](FLD *, ImageInfo *) {
+            LOG("departments");
+            return 1;
+        };
+        p.matchKeywordWordsStep = [](FLD *) {
+            LOG("keywords");
+            return 1;
+        };
+        c.extendAddressWithBuildingWords = [](FLD *) {
+            LOG("buildings");
+            return 1;
+        };
+        p.applyRecgReplacementCodes = [](FLD *) {
+            LOG("replacements");
+            return 1;
+        };
+        i.applyRecgReplacementCodes = [](FLD *) {
+            LOG("replacements");
+            return 1;
+        };
+        c.PostCorrect = [](FLD *) {
+            LOG("postCorrect");
+            return 1;
+        };
 
-        i.upcaseRecgKindCodes = [](FLD *) { LOG("upcase"); return 0; };
-        i.sortItemListByLeftTop = [](FLD_ITEM *) { LOG("sort"); return 0; };
-        c.checkPhoneItemLabels = [](FLD_ITEM *, FLD *) { LOG("phoneLabels"); return 0; };
-        c.rereadRotatedMailItems = [](FLD_ITEM *, ImageInfo *, FLD *) { LOG("mailItems"); return 0; };
-        c.fixMailLetterA = [](FLD_ITEM *, CPict *) { LOG("mailA"); return 0; };
-        c.fixMailCharsByHeight = [](FLD_ITEM *, CPict *) { LOG("mailHeight"); return 0; };
-        c.rereadMailUrlChars = [](FLD_ITEM *, CPict *) { LOG("mailChars"); return 0; };
-        c.fixUrlWwwAndSlashes = [](FLD_ITEM *, CPict *) { LOG("www"); return 0; };
-        c.insertMissingDomainDot = [](FLD_ITEM *, CPict *) { LOG("domainDot"); return 0; };
-        c.demoteBareLimitedCompany = [](FLD_ITEM *) { LOG("bareCompany"); return 0; };
-        c.markCompanyFormWords = [](FLD_ITEM *, ImageInfo *, FLD *) { LOG("companyForms"); return 0; };
-        c.rerecogItemsAsUserFields = [](FLD_ITEM *, ImageInfo *) { LOG("userFields"); return 0; };
-        c.demoteSmallCompanyLines = [](FLD_ITEM *) { LOG("smallCompanies"); return 0; };
+        i.upcaseRecgKindCodes = [](FLD *) {
+            LOG("upcase");
+            return 0;
+        };
+        i.sortItemListByLeftTop = [](FLD_ITEM *) {
+            LOG("sort");
+            return 0;
+        };
+        c.checkPhoneItemLabels = [](FLD_ITEM *, FLD *) {
+            LOG("phoneLabels");
+            return 0;
+        };
+        c.rereadRotatedMailItems = [](FLD_ITEM *, ImageInfo *, FLD *) {
+            LOG("mailItems");
+            return 0;
+        };
+        c.fixMailLetterA = [](FLD_ITEM *, CPict *) {
+            LOG("mailA");
+            return 0;
+        };
+        c.fixMailCharsByHeight = [](FLD_ITEM *, CPict *) {
+            LOG("mailHeight");
+            return 0;
+        };
+        c.rereadMailUrlChars = [](FLD_ITEM *, CPict *) {
+            LOG("mailChars");
+            return 0;
+        };
+        c.fixUrlWwwAndSlashes = [](FLD_ITEM *, CPict *) {
+            LOG("www");
+            return 0;
+        };
+        c.insertMissingDomainDot = [](FLD_ITEM *, CPict *) {
+            LOG("domainDot");
+            return 0;
+        };
+        c.demoteBareLimitedCompany = [](FLD_ITEM *) {
+            LOG("bareCompany");
+            return 0;
+        };
+        c.markCompanyFormWords = [](FLD_ITEM *, ImageInfo *, FLD *) {
+            LOG("companyForms");
+            return 0;
+        };
+        c.rerecogItemsAsUserFields = [](FLD_ITEM *, ImageInfo *) {
+            LOG("userFields");
+            return 0;
+        };
+        c.demoteSmallCompanyLines = [](FLD_ITEM *) {
+            LOG("smallCompanies");
+            return 0;
+        };
         c.markNameCandidateItem = [](FLD_ITEM *, ImageInfo *, int language) {
             LOG("nameLine:" + std::to_string(language));
             return 0;
         };
-        i.groupItemsDEBySuffix = [](FLD_ITEM *) { LOG("groups"); return 0; };
-        i.markSmallIsolatedSegments = [](FLD_ITEM *) { LOG("small"); return 0; };
-        c.correctDeptTitleWords = [](FLD_ITEM *) { LOG("deptTitle"); return 0; };
-        c.findPersonName = [](FLD_ITEM *) { LOG("name"); return 0; };
+        i.groupItemsDEBySuffix = [](FLD_ITEM *) {
+            LOG("groups");
+            return 0;
+        };
+        i.markSmallIsolatedSegments = [](FLD_ITEM *) {
+            LOG("small");
+            return 0;
+        };
+        c.correctDeptTitleWords = [](FLD_ITEM *) {
+            LOG("deptTitle");
+            return 0;
+        };
+        c.findPersonName = [](FLD_ITEM *) {
+            LOG("name");
+            return 0;
+        };
 #undef LOG
     }
     ~ChnRoad() override {
@@ -251,10 +353,9 @@ protected:
 };
 
 const std::vector<std::string> kCorrectionOrder = {
-    "fill",       "mailLabels", "mailEndings:2",  "postcodes:1", "phones",
-    "provinces",  "cities:3",   "settle",         "headOffice",  "companies",
-    "latinCompanies", "titles:1", "departments",  "keywords",    "buildings",
-    "replacements",   "postCorrect"};
+    "fill",        "mailLabels", "mailEndings:2", "postcodes:1",  "phones",         "provinces",
+    "cities:3",    "settle",     "headOffice",    "companies",    "latinCompanies", "titles:1",
+    "departments", "keywords",   "buildings",     "replacements", "postCorrect"};
 
 TEST_F(ChnRoad, CorrectionRunsItsStepsInOrder) {
     auto built = card(oneLine(plain("公司")));
@@ -300,11 +401,10 @@ TEST_F(ChnRoad, RefusedAllocationInAStepLetsTheOthersRun) {
 #endif
 
 const std::vector<std::string> kClassificationPasses = {
-    "upcase",       "sort",         "phoneLabels",    "mailItems",  "mailA",
-    "mailHeight",   "mailChars",    "www",            "domainDot",  "bareCompany",
-    "companyForms", "userFields",   "smallCompanies", "nameLine:1", "groups",
-    "small",        "deptTitle",    "name",           "settle",     "replacements",
-    "postCorrect"};
+    "upcase",         "sort",         "phoneLabels", "mailItems",   "mailA",        "mailHeight",
+    "mailChars",      "www",          "domainDot",   "bareCompany", "companyForms", "userFields",
+    "smallCompanies", "nameLine:1",   "groups",      "small",       "deptTitle",    "name",
+    "settle",         "replacements", "postCorrect"};
 
 TEST_F(ChnRoad, ClassificationRunsItsPassesInOrder) {
     auto built = card(lines({"公司", "电话"}));

@@ -45,8 +45,8 @@ public:
             height += bitmap->height + px;
             bitmaps.push_back(std::move(*bitmap));
         }
-        auto card = std::unique_ptr<RenderedCard>(
-            new RenderedCard(width + 2 * kMargin, height + kMargin));
+        auto card =
+            std::unique_ptr<RenderedCard>(new RenderedCard(width + 2 * kMargin, height + kMargin));
         int32_t y = kMargin;
         for (const auto &bitmap : bitmaps) {
             int32_t ink[4] = {0x7FFFFFFF, 0x7FFFFFFF, -1, -1};
@@ -137,8 +137,7 @@ std::vector<LineItems> itemsOf(const FLD *list) {
                 items.kinds += static_cast<char>(kindByte(r));
                 items.steps += std::to_string(stepByte(r));
             }
-            items.text =
-                platform::text::decode(bytes, platform::text::CodePage::Gbk).value_or("?");
+            items.text = platform::text::decode(bytes, platform::text::CodePage::Gbk).value_or("?");
             out.push_back(items);
         }
     }
@@ -150,7 +149,8 @@ std::vector<LineItems> itemsOf(const FLD *list) {
 void runWordSteps(FLD *list, ImageInfo *image) {
     fillRecgKindCodes(list);
     checkPostcodes_CHN(list, image, 1);
-    int16_t next = static_cast<int16_t>(correctPrefectureAddresses_CHN(list, nullptr, nullptr, image));
+    int16_t next =
+        static_cast<int16_t>(correctPrefectureAddresses_CHN(list, nullptr, nullptr, image));
     correctCityAddresses_CHN(list, nullptr, nullptr, &next, image);
     markHeadOfficeLines_CHN(list);
     correctCompanyNames_CHN(list);
@@ -220,13 +220,14 @@ TEST_F(ChnRenderedCard, LinesTakeTheirItemKinds) {
 // In-sample: the same lines and a telephone line through the dictionary correction and the
 // item classification.
 TEST_F(ChnRenderedCard, DriversGiveTheCardItsItems) {
-    checkCard({
-                  {"北京华信科技有限公司", "CCCCCCCCCC", "1111111111"},
-                  {"销售部", "EEE", "111"},
-                  {"电话：６２５４３２１０８８", "111UUUUUUUUUU", "1111111111111"},
-                  {"北京市海淀区知春路", "QQQRRRSSS", "111111111"},
-              },
-              true);
+    checkCard(
+        {
+            {"北京华信科技有限公司", "CCCCCCCCCC", "1111111111"},
+            {"销售部", "EEE", "111"},
+            {"电话：６２５４３２１０８８", "111UUUUUUUUUU", "1111111111111"},
+            {"北京市海淀区知春路", "QQQRRRSSS", "111111111"},
+        },
+        true);
 }
 
 // The postcode: the classifier reads most of the ０ of this line as the Greek capital omicron,
