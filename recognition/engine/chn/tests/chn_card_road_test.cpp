@@ -413,6 +413,21 @@ TEST_F(ChnRoad, ClassificationRunsItsPassesInOrder) {
     EXPECT_EQ(kinds(built->fields()), "7777");
 }
 
+#ifdef VQ_FAULT_INJECTION
+TEST_F(ChnRoad, ClassificationFinishesAfterARefusedAllocation) {
+    auto built = card(lines({"公司", "电话"}));
+    int status = -2;
+    {
+        correctiontest::PoolExhaustion exhausted;
+        status = classifyFieldItems_CHN(built->fields(), nullptr, 1);
+    }
+    EXPECT_EQ(status, 0);
+    ASSERT_GE(callLog().size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(callLog().end() - 3, callLog().end()),
+              (std::vector<std::string>{"settle", "replacements", "postCorrect"}));
+}
+#endif
+
 TEST_F(ChnRoad, ClassificationOfNoList) {
     EXPECT_EQ(classifyFieldItems_CHN(nullptr, nullptr, 1), -1);
     auto empty = card("card 300 100\n");
