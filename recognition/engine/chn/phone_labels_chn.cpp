@@ -20,6 +20,7 @@
 #include "chn_dictionary_steps.h"
 #include "chn_items_provisional.h"
 #include "correction/correction.h"
+#include "correction/correction_services.h"
 #include "correction/text_walk.h"
 #include "enomen_correct.h"
 #include "enomen_kinds.h"
@@ -118,6 +119,10 @@ constexpr int kShortRun = 11;  /* an unlabelled run this long is a number */
 constexpr int kLongRun = 26;   /* a run longer than this may hold a second number */
 constexpr int kWalkLimit = 12; /* characters a written label word may span */
 constexpr uint8_t kFree = '7';
+constexpr int32_t kDigitAndDashSet = 35; /* the kind set of the re-reads */
+constexpr int16_t kSureDist = 1800;      /* a character read better is passed unread */
+constexpr int kSearchLimit = 12;         /* characters searched for a second label */
+constexpr uint16_t kShi = 0xA5B7, kTo = 0xA5C8, kRe = 0xA5EC, kN = 0xA5F3; /* シ ト レ ン */
 constexpr uint8_t kNoItem = '8';
 
 /* A label as the matcher gave it. */
@@ -221,6 +226,35 @@ struct Walk {
 
     int count(RECG *head, RECG *start, int mode) const {
         return start == nullptr ? 0 : countNumberRun_CHN(list, head, start, mode);
+    }
+
+    CPict *pict() const { return page != nullptr ? &page->pict[0] : nullptr; }
+
+    /* r read again with the digit and dash set: the first new character standing in its
+     * place (r removed), or null when the re-read gave nothing. */
+    RECG *reread(RECG *r) const {
+        RECG *before = r->Bp;
+        const int32_t limit = r->candCount > 0 ? r->dist[0] : 0;
+        if (before == nullptr || eng::correctionServices().rerecognizeAroundRecg(
+                                     list, r, pict(), kDigitAndDashSet, limit) != 1) {
+            return nullptr;
+        }
+        eng::unlinkAndFreeRecg(r);
+        return before->Np;
+    }
+
+    /* A （ followed by シ, ト, レ or ン cut into the bracket and a minus sign. */
+    void recutBracketDashes(RECG *head, RECG *start, int n) const {
+        RECG *r = start;
+        for (int i = 0; i < n && r != nullptr; ++i, r = after(r, head)) {
+            RECG *next = after(r, head);
+            if (next == nullptr || r->candCount <= 0 || r->code[0] != kLeftParen) continue;
+            const uint16_t c = next->candCount > 0 ? next->code[0] : 0;
+            if (c == kShi || c == kTo || c == kRe || c == kN) {
+                RECG *pos = r;
+                eng::correctionServices().trySplitOffDashBetween(&pos, pict());
+            }
+        }
     }
 
     /* Writes a label word from c's position: the position moves behind it; the characters it
@@ -466,14 +500,38 @@ int labelPhoneNumbers_CHN(FLD *list, ImageInfo *page) {
                 RECG *skipped = look;
                 const int further = w.count(head, cw::after(skipped, head), 0);
                 if (further > 9) {
-                    // The character before the run is no part of it.
-                    look = cw::after(skipped, head);
-                    n = further;
-                    longEnough = true;
+                    RECG *fresh = horizontal ? w.reread(skipped) : nullptr;
+                    if (fresh != nullptr) {
+                        look = fresh;
+                        n = w.count(head, look, 0);
+                    } else {
+                        // The character before the run stays out of it.
+                        look = cw::after(skipped, head);
+                        n = further;
+                    }
+                    longEnough = n > 9;
                 }
             }
             if (!longEnough) {
                 second = cw::matchAt(list, head, look);
+                const bool searches =
+                    !second.found || (first.labelKind == '4' && first.row != cw::kMobileCellular);
+                if (searches && horizontal) {
+                    // Unsure characters before a second label are read again as digits.
+                    RECG *t = look;
+                    for (int i = 0; i < cw::kSearchLimit && t != nullptr; ++i) {
+                        const cw::Label l = cw::matchAt(list, head, t);
+                        if (l.found && l.labelKind != 'U') break;
+                        if (t->candCount > 0 && t->dist[0] <= cw::kSureDist) {
+                            t = cw::after(t, head);
+                            continue;
+                        }
+                        const bool atLook = t == look;
+                        RECG *fresh = w.reread(t);
+                        if (fresh != nullptr && atLook) look = fresh;
+                        break;
+                    }
+                }
                 if (second.found) {
                     RECG *behind = cw::nth(look, head, second.length);
                     if (behind == nullptr) return 1;
@@ -502,11 +560,15 @@ int labelPhoneNumbers_CHN(FLD *list, ImageInfo *page) {
         std::vector<RECG *> chars;
         if (horizontal) {
             n = w.cutLongRun(head, line, numberStart, n);
+            w.recutBracketDashes(head, numberStart, n);
             for (RECG *r = numberStart; r != nullptr && static_cast<int>(chars.size()) < n;
                  r = cw::after(r, head)) {
                 chars.push_back(r);
             }
             cw::Walk::flatMarksToMinus(chars);
+            const int joined =
+                eng::correctionServices().fixDigitRunDashes(head, numberStart, w.pict(), n, 0);
+            if (joined > 0) n += joined;
         }
         if (numberKind == 0) numberKind = w.previousKind != cw::kFree ? w.previousKind : 'U';
         if (first.found) {

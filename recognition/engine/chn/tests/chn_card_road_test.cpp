@@ -1,6 +1,7 @@
 // The end of the Chinese card road on described cards in GB codes: the telephone labels, the
 // certification mark, the dictionary correction and the item classification drivers (their
 // steps replaced through the step records to log the order).
+#include <array>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,29 @@ TEST_F(ChnKit, PhoneLabelMatcherTables) {
     EXPECT_EQ(matchPhoneLabelAt_CHN(none->fields(), head, head->Np, &row, &dist, &length, &label,
                                     &number),
               0);
+}
+
+TEST_F(ChnKit, CharacterBeforeALabelledRunIsReadAgainAsDigits) {
+    // 电话 and an unsure ＊ before eleven digits: ＊ is read again with the digit and dash set
+    // (its distance the limit); a re-read that answers takes its place, one that fails leaves
+    // it out of the number.
+    for (const int status : {0, 1}) {
+        SCOPED_TRACE(status);
+        recogniser().rerecognitionStatus(status);
+        std::vector<std::string> chars = plain("电话＊０１０１２３４５６７８");
+        chars[2] = "＊:2500";
+        auto built = card(oneLine(chars));
+        built->fields()->Np->mode.letterDir = 0;
+        EXPECT_EQ(labelPhoneNumbers_CHN(built->fields(), nullptr), 1);
+        std::vector<correctiontest::RecogCall> rereads;
+        for (const auto &call : recogniser().calls()) {
+            if (call.service == "rerecognizeAroundRecg") rereads.push_back(call);
+        }
+        ASSERT_FALSE(rereads.empty());
+        EXPECT_EQ(rereads[0].box, (std::array<int32_t, 4>{48, 0, 67, 29}));
+        EXPECT_EQ(rereads[0].args, (std::vector<int32_t>{35, 2500}));
+        EXPECT_EQ(kinds(built->fields()), status == 1 ? "11UUUUUUUUUUU" : "111UUUUUUUUUUU");
+    }
 }
 
 TEST_F(ChnKit, PhoneWalkEndsInsideALabel) {
