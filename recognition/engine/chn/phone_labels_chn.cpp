@@ -181,8 +181,18 @@ bool isSeparator(uint16_t c) {
     return false;
 }
 
-uint16_t readAs(const RECG *r) {
-    return r->outCode != 0 ? r->outCode : r->candCount > 0 ? r->code[0] : 0;
+bool isDash(uint16_t c) {
+    return c == 0xA1AA || c == kMinus || c == 0xA960 || c == 0xA843;
+}
+
+/* Whether r stands for a code of the test: its replacement code or its first code (the run
+ * counter writes single-byte replacement codes). */
+template <typename Test>
+bool reads(const RECG *r, Test test) {
+    return (r->outCode != 0 && test(r->outCode)) || (r->candCount > 0 && test(r->code[0]));
+}
+bool reads(const RECG *r, uint16_t code) {
+    return reads(r, [code](uint16_t c) { return c == code; });
 }
 
 Label matchAt(FLD *list, RECG *head, RECG *recg) {
@@ -314,8 +324,7 @@ struct Walk {
         RECG *r = start;
         int left = n;
         while (r != nullptr && left > 0) {
-            const uint16_t code = readAs(r);
-            if (code == kSlash || (r->candCount > 0 && r->code[0] == kSlash)) {
+            if (reads(r, kSlash)) {
                 setKindByte(r, kNoItem);
                 r->outCode = kSlash;
                 step = counters.of(kind)++;
@@ -323,15 +332,26 @@ struct Walk {
                 --left;
                 continue;
             }
+            if (reads(r, isDash)) {
+                // Two dashes in a row are one.
+                RECG *twin = after(r, head);
+                if (twin != nullptr && left > 1 && reads(twin, isDash)) {
+                    r->box[1] = std::min(r->box[1], twin->box[1]);
+                    r->box[2] = std::max(r->box[2], twin->box[2]);
+                    r->box[3] = std::max(r->box[3], twin->box[3]);
+                    eng::unlinkAndFreeRecg(twin);
+                    --left;
+                }
+            }
             setKindByte(r, kind);
             setStepByte(r, step);
             if (r->score == 0 && r->candCount > 0) r->score = r->dist[0];
             if (r->candCount > 0 && r->code[0] == kBan) r->outCode = kBan;
-            if (code == kLeftParen) {
+            if (reads(r, kLeftParen)) {
                 // The bracket's content belongs to the number.
                 RECG *q = after(r, head);
                 int inside = 0;
-                for (RECG *t = q; t != nullptr && readAs(t) != kRightParen; t = after(t, head)) {
+                for (RECG *t = q; t != nullptr && !reads(t, kRightParen); t = after(t, head)) {
                     ++inside;
                 }
                 if (inside + 1 >= left) left = inside + 2;
@@ -356,7 +376,7 @@ struct Walk {
                     }
                     return next;
                 }
-                if (isSeparator(readAs(next)) && kindByte(next) == kFree) {
+                if (reads(next, isSeparator) && kindByte(next) == kFree) {
                     const int more = count(head, after(next, head), 0);
                     if (more >= 4) left += 1 + more;
                 }

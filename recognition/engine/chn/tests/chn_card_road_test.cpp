@@ -87,6 +87,16 @@ TEST_F(ChnKit, PhoneLabelsAndTheirNumbers) {
          {"电话传真：０１０１２３４５６７８"},
          "11111UUUUUUUUUUU",
          "1111111111111111"},
+        {"two dashes inside a number are one",
+         {"电话：０１０－－１２３４５６７"},
+         "111UUUUUUUUUUU",
+         "11111111111111"},
+        // The slash stops the first run; the second number fills it in as the line's last
+        // unassigned character.
+        {"two numbers on a line around a slash",
+         {"电话：０１０１２３４５６７８／０１０８７６５４３２１"},
+         "111" + std::string(23, 'U'),
+         std::string(14, '1') + std::string(12, '2')},
         {"cellular phone is a mobile label",
          {"ｃｅｌｌｕｌａｒｐｈｏｎｅ１３８１２３４５６７８"},
          "4444444444444WWWWWWWWWWW",
