@@ -115,9 +115,8 @@ constexpr uint16_t kLeftParen = 0xA3A8;  /* （ */
 constexpr uint16_t kRightParen = 0xA3A9; /* ） */
 constexpr uint16_t kMinus = 0xA3AD;      /* － */
 constexpr uint16_t kSeparators[7] = {0xA96F, 0xA1A4, 0xA1AA, 0xA960, 0xA843, 0xA3AC, 0xA3AD};
-constexpr int kShortRun = 11;  /* an unlabelled run this long is a number */
-constexpr int kLongRun = 26;   /* a run longer than this may hold a second number */
-constexpr int kWalkLimit = 12; /* characters a written label word may span */
+constexpr int kShortRun = 11; /* an unlabelled run this long is a number */
+constexpr int kLongRun = 26;  /* a run longer than this may hold a second number */
 constexpr uint8_t kFree = '7';
 constexpr int32_t kDigitAndDashSet = 35; /* the kind set of the re-reads */
 constexpr int16_t kSureDist = 1800;      /* a character read better is passed unread */
@@ -267,21 +266,11 @@ struct Walk {
         }
     }
 
-    /* Writes a label word from c's position: the position moves behind it; the characters it
-     * spans (at most kWalkLimit), 0 when the walk ran out of text. */
-    int writeLabel(Cursor *c, const Label &l, uint8_t kind, int8_t step) const {
-        RECG *const start = c->recg;
-        const RECG *head = c->recgHead;
-        if (writeMatchedWord_CHN(list, &c->fld, &c->lineHead, &c->line, &c->recg, l.word, kWidth,
-                                 kind, l.dist, step, 1) == 0) {
-            return 0;
-        }
-        int spanned = 0;
-        for (RECG *r = start; r != nullptr && r != c->recg && spanned < kWalkLimit;
-             r = after(r, head)) {
-            ++spanned;
-        }
-        return spanned;
+    /* Writes a label word from c's position; the position moves behind it (the writer may
+     * have merged or split the characters it covered). false when the walk ran out of text. */
+    bool writeLabel(Cursor *c, const Label &l, uint8_t kind, int8_t step) const {
+        return writeMatchedWord_CHN(list, &c->fld, &c->lineHead, &c->line, &c->recg, l.word, kWidth,
+                                    kind, l.dist, step, 1) != 0;
     }
 
     /* A run of more than kLongRun characters ends before a second label that stands apart
@@ -595,8 +584,7 @@ int labelPhoneNumbers_CHN(FLD *list, ImageInfo *page) {
             uint8_t labelKind = first.labelKind;
             if (labelKind == 'U' && numberKind == 'W') labelKind = '4';
             const int8_t step = w.counters.of(numberKind);
-            const int spanned = w.writeLabel(&c, first, labelKind, step);
-            if (spanned == 0) return 1;
+            if (!w.writeLabel(&c, first, labelKind, step)) return 1;
             if (second.found) {
                 uint8_t secondKind = second.labelKind;
                 if (first.labelKind == '1' && secondKind == '2') {
@@ -608,9 +596,7 @@ int labelPhoneNumbers_CHN(FLD *list, ImageInfo *page) {
                 }
                 if (secondKind == 'U' && numberKind == 'W') secondKind = '4';
                 if (eng::cursorAt(list, c.recg, &c) && c.recg != numberStart) {
-                    if (w.writeLabel(&c, second, secondKind, w.counters.of(numberKind)) == 0) {
-                        return 1;
-                    }
+                    if (!w.writeLabel(&c, second, secondKind, w.counters.of(numberKind))) return 1;
                 }
             }
         }
