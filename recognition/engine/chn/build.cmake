@@ -33,6 +33,7 @@ set(ENGINE_BUILD_CHN_SOURCES
     base_bindings.cpp
     best_path_chn.cpp
     chn_item_tables.cpp
+    card_road_chn.cpp
     chn_lifecycle.cpp
     cjk_build_start.cpp
     cjk_classifier_set.cpp
@@ -56,8 +57,8 @@ set(ENGINE_BUILD_CHN_SOURCES
     name_dictionaries.cpp
     name_rules_chn.cpp
     pair_context_chn.cpp
+    phone_labels_chn.cpp
     post_correct_chn.cpp
-    provisional_chn.cpp
     address_chn.cpp
     org_words_chn.cpp
     postcodes_chn.cpp

@@ -1,7 +1,7 @@
 /*
  * chn/chn_field_driver.h: the Chinese build's field recognition stage and its per-field steps
  * (field_driver_chn.cpp), the segmentation's line entries (line_segmentation_chn.cpp) and the
- * post steps that later work replaces (provisional_chn.cpp).
+ * post steps (card_road_chn.cpp).
  *
  *   Stage              Get_layoutfld_recog_CHN (enomen_chn.h), recogniseLayoutFields_CHN
  *   One field          recogOneFld_CHN, recogFldHorizontal_CHN, recogFldLinesH_CHN,
@@ -62,7 +62,7 @@ int getFldLinesMeanDistance_CHN(FLD *fld, int *sum, int *count);
 int recognizeHorizontalLine_CHN(LINE_FLD *line, const fmode *mode, CPict *page);
 int recognizeVerticalLine_CHN(LINE_FLD *line, const fmode *mode, CPict *page);
 
-/* Post steps of the stage (provisional_chn.cpp). */
+/* Post steps of the stage (card_road_chn.cpp). */
 int markCertificationText_CHN(FLD *list, ImageInfo *info, int language);
 int correctAddressFields_CHN(FLD *list, ImageInfo *info, int language);
 int classifyFieldItems_CHN(FLD *list, ImageInfo *info, int language);

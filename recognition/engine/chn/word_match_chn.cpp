@@ -401,12 +401,15 @@ bool isCompanyMark(uint16_t c) {
     return c == 0xA95A || c == 0xD6EA;
 }
 
+const uint16_t kGbGroupSuffix[4] = {0xA5B0, 0xA5EB, 0xA960, 0xA5D7};  // グループ
+
 const eng::WordCodeSet kGbWordCodes = {
     &kGbCandSearch, 0xA1A1,          0xA3AE,         0xA1A4,        0xA3AF,
     0xA960,         0xA3AD,          0xA3A9,         0xA3F7,        kGbColon,
     0xA3B0,         0xD2BB,          separatorIndex, isHanzi,       isDigit,
     isLatinLetter,  isLatinWordCode, otherCase,      endsLead,      isColonReadAsDigit,
     false,          false,           keepsNoMark,    isCompanyMark, mergeDashPair,
+    kGbGroupSuffix,
 };
 
 bool sameBox(const RECG *a, const RECG *b) {

@@ -26,6 +26,7 @@
 #include "correction_services.h"
 #include "enomen.h"
 #include "correction/items_stage.h"
+#include "correction/word_code_set.h"
 #include "enomen_kinds.h"
 #include "enomen_layout.h"
 #include "enomen_lists.h"
@@ -44,7 +45,6 @@ const uint16_t kYugenGaisha[4] = {0x974C, 0x8CC0, 0x89EF, 0x8ED0};      // 有�
 const uint16_t kAtSign = 0x8197;                                        // ＠
 const uint16_t kTatsu = 0x97A7;                                         // 立
 constexpr int32_t kNameLineKindSet = 21;
-const uint16_t kGroupSuffix[4] = {0x834F, 0x838B, 0x815B, 0x8376};  // グループ
 
 int32_t height(const ITEM_SEG *s) {
     return s->bottom - s->top + 1;
@@ -162,7 +162,7 @@ bool endsInGroup(const FLD_ITEM *i) {
     }
     if (count <= 4) return false;
     for (int n = 0; n < 4; ++n) {
-        if (firstCode(tail[n]) != kGroupSuffix[n]) return false;
+        if (firstCode(tail[n]) != wordCodeSet().groupSuffix[n]) return false;
     }
     return true;
 }

@@ -96,6 +96,8 @@ struct WordCodeSet {
     bool (*isCompanyMark)(uint16_t code);
     /* Two dashes (a dash and a dot) joined into one: 1 when merged. */
     int (*mergeDashes)(RECG **pos, int direction, const int32_t *lineBox);
+    /* The department suffix グループ (four codes). */
+    const uint16_t *groupSuffix;
 };
 
 /* Members of the base set defined beside the operations they vary: the twelve Shift_JIS

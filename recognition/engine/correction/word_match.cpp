@@ -164,6 +164,10 @@ bool sjIsCompanyMark(uint16_t c) {
 
 }  // namespace
 
+namespace {
+const uint16_t kShiftJisGroupSuffix[4] = {0x834F, 0x838B, 0x815B, 0x8376};  // グループ
+}  // namespace
+
 const eng::WordCodeSet eng::kShiftJisWordCodes = {
     &kShiftJisCandSearch,
     sj::kSpace,
@@ -190,6 +194,7 @@ const eng::WordCodeSet eng::kShiftJisWordCodes = {
     sjKeepsMark,
     sjIsCompanyMark,
     mergeAdjacentDashesShiftJis,
+    kShiftJisGroupSuffix,
 };
 
 int matchWordAtPosition(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const uint16_t *word,

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "chn_card_road.h"
 #include "chn_dictionary_steps.h"
+#include "chn_field_driver.h"
 #include "correction/correction_stage.h"
 #include "chn_line_recognition.h"
 #include "chn_reader_script.h"
@@ -43,8 +45,8 @@ public:
             height += bitmap->height + px;
             bitmaps.push_back(std::move(*bitmap));
         }
-        auto card = std::unique_ptr<RenderedCard>(
-            new RenderedCard(width + 2 * kMargin, height + kMargin));
+        auto card =
+            std::unique_ptr<RenderedCard>(new RenderedCard(width + 2 * kMargin, height + kMargin));
         int32_t y = kMargin;
         for (const auto &bitmap : bitmaps) {
             int32_t ink[4] = {0x7FFFFFFF, 0x7FFFFFFF, -1, -1};
@@ -135,8 +137,7 @@ std::vector<LineItems> itemsOf(const FLD *list) {
                 items.kinds += static_cast<char>(kindByte(r));
                 items.steps += std::to_string(stepByte(r));
             }
-            items.text =
-                platform::text::decode(bytes, platform::text::CodePage::Gbk).value_or("?");
+            items.text = platform::text::decode(bytes, platform::text::CodePage::Gbk).value_or("?");
             out.push_back(items);
         }
     }
@@ -148,7 +149,8 @@ std::vector<LineItems> itemsOf(const FLD *list) {
 void runWordSteps(FLD *list, ImageInfo *image) {
     fillRecgKindCodes(list);
     checkPostcodes_CHN(list, image, 1);
-    int16_t next = static_cast<int16_t>(correctPrefectureAddresses_CHN(list, nullptr, nullptr, image));
+    int16_t next =
+        static_cast<int16_t>(correctPrefectureAddresses_CHN(list, nullptr, nullptr, image));
     correctCityAddresses_CHN(list, nullptr, nullptr, &next, image);
     markHeadOfficeLines_CHN(list);
     correctCompanyNames_CHN(list);
@@ -177,8 +179,9 @@ struct TruthLine {
     const char *steps;
 };
 
-// The lines set at 42 pixels, read and given their kinds: each line's text, kinds and numbers.
-void checkCard(const std::vector<TruthLine> &truth) {
+// The lines set at 42 pixels, read and given their kinds (by the word steps, or by the whole
+// dictionary correction and item classification): each line's text, kinds and numbers.
+void checkCard(const std::vector<TruthLine> &truth, bool wholeRoad = false) {
     std::vector<std::string> lines;
     for (const auto &t : truth) lines.push_back(t.text);
     auto card = RenderedCard::make("Noto Sans CJK SC", lines, 42);
@@ -186,7 +189,12 @@ void checkCard(const std::vector<TruthLine> &truth) {
     ASSERT_TRUE(card->read());
     ImageInfo image{};
     image.pict[0] = card->page.pict;
-    runWordSteps(card->list, &image);
+    if (wholeRoad) {
+        ASSERT_EQ(correctAddressFields_CHN(card->list, &image, 1), 1);
+        ASSERT_EQ(classifyFieldItems_CHN(card->list, &image, 1), 0);
+    } else {
+        runWordSteps(card->list, &image);
+    }
     const std::vector<LineItems> items = itemsOf(card->list);
     ASSERT_EQ(items.size(), truth.size());
     for (size_t i = 0; i < items.size(); ++i) {
@@ -207,6 +215,19 @@ TEST_F(ChnRenderedCard, LinesTakeTheirItemKinds) {
         {"总经理", "DDD", "111"},
         {"深圳市南山区科技园路", "RRRRRRSSSS", "2222222222"},
     });
+}
+
+// In-sample: the same lines and a telephone line through the dictionary correction and the
+// item classification.
+TEST_F(ChnRenderedCard, DriversGiveTheCardItsItems) {
+    checkCard(
+        {
+            {"北京华信科技有限公司", "CCCCCCCCCC", "1111111111"},
+            {"销售部", "EEE", "111"},
+            {"电话：６２５４３２１０８８", "111UUUUUUUUUU", "1111111111111"},
+            {"北京市海淀区知春路", "QQQRRRSSS", "111111111"},
+        },
+        true);
 }
 
 // The postcode: the classifier reads most of the ０ of this line as the Greek capital omicron,
