@@ -196,6 +196,8 @@ TEST_F(ChnKit, CertificationMarks) {
          "78888888887"},
         {"a misread mark ｉｓｏ－９００１ ending its line", lines({"ｉｓｏ－９００１"}),
          "88888888"},
+        {"the environmental mark ＩＳＯ１４００１", lines({"ＩＳＯ１４００１"}), "88888888"},
+        {"no mark reads ｄ for the ４ of 14001", lines({"ＩＳＯ１ｄ００１"}), "77777777"},
         {"a vertical field is not searched",
          "card 600 400\nfield 0 0 99 399 dir=v\nline 0 0 29 399\n"
          "char 0 0 29 19 Ｉ:100 kind=7\nchar 0 24 29 43 Ｓ:100 kind=7\n"
