@@ -81,6 +81,11 @@ bool gbFeatures(const GbSetOptions &options, const std::vector<FontSource> &font
 
 }  // namespace
 
+bool gbRareOnCards(uint16_t code) {
+    return (code >= 0xA6A1 && code <= 0xA6D8) || (code >= 0xA7A1 && code <= 0xA7F1) ||
+           (code >= 0xA9A4 && code <= 0xA9EF);
+}
+
 std::vector<GbClass> gbClasses(int32_t codeStride) {
     const std::vector<uint16_t> codes = gbClassifierCodes();
     std::vector<GbClass> out;
@@ -337,7 +342,10 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
             set.auxiliary.push_back(datafiles::gbFineElement(v, auxWeight[j]));
         }
         set.fineConstants.push_back(0);
-        set.projectedConstants.push_back(0);
+        /* The projected distance is (constant + sum) / 10,000. */
+        set.projectedConstants.push_back(config.cardPrior && gbRareOnCards(classes[c].code)
+                                             ? static_cast<int32_t>(kGbRarePenalty * 10000.0)
+                                             : 0);
         set.auxiliaryConstants.push_back(0);
     }
 

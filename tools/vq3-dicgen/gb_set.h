@@ -78,15 +78,28 @@ struct CjkSetConfig {
     eng::CjkProjectionShape shape;
     FeatureKind features;
     const char *cacheSub;   /* the feature cache's folders: cacheSub and cacheSub + "-small" */
+    bool cardPrior;         /* the GB rows cards hardly print rank behind the others (below) */
 };
 inline constexpr CjkSetConfig kGbSetConfig{"GB", datafiles::kGbSetClasses, eng::kGbProjectionShape,
-                                           FeatureKind::Cjk, "chn"};
+                                           FeatureKind::Cjk, "chn", true};
 inline constexpr CjkSetConfig kKoreanSetConfig{"Korean", datafiles::kKoreanSetClasses,
                                                eng::kKoreanProjectionShape, FeatureKind::Korean,
-                                               "krn"};
+                                               "krn", false};
 
 /* The distance the fit puts between the right and the nearest wrong class (see above). */
 constexpr double kGbClearDistance = 850.0;
+
+/*
+ * The GB set's card prior: Greek (0xA6A1-0xA6D8), Cyrillic (0xA7A1-0xA7F1) and box-drawing
+ * (0xA9A4-0xA9EF) classes. Their glyphs repeat, often stroke for stroke, the digits, Latin
+ * letters and dashes every card prints (Ο О Ｏ ０, З ３, ─ －), and a card prints them next to
+ * never. Their projected class constant ranks them kGbRarePenalty further than their shape
+ * alone, so a common class drawn alike wins; a letter of these rows whose shape is its own
+ * still comes first. Only the ranking moves: the check distance a first candidate reports is
+ * that of its prototypes.
+ */
+bool gbRareOnCards(uint16_t code);
+constexpr double kGbRarePenalty = kGbClearDistance / 2;
 
 struct GbSetOptions {
     Profile profile = Profile::Ci;

@@ -176,3 +176,55 @@ TEST(GbSet, TooFewSamplesAreRefused) {
 }
 
 }  // namespace
+
+// The card prior: the Greek, Cyrillic and box-drawing classes (drawn alike with ０, ３, Ｏ and
+// －) carry the projected constant that ranks them behind; every other class none, and the
+// check distances (fine and auxiliary constants) stay those of the prototypes.
+TEST(GbSet, RareRowsRankBehindTheCommonClassesTheyDrawAlike) {
+    const auto fonts = dicgen::chineseClassifierFonts();
+    if (fonts.empty()) GTEST_SKIP() << "the Noto CJK faces are not installed";
+    std::vector<dicgen::GlyphRenderer> renderers;
+    for (const auto &f : fonts) renderers.push_back(*dicgen::GlyphRenderer::open(f));
+    const struct {
+        char32_t character;
+        bool rare;
+    } cases[] = {{U'０', false}, {U'Ｏ', false}, {U'３', false}, {U'－', false}, {U'国', false},
+                 {U'Ο', true},   {U'О', true},   {U'З', true},   {U'з', true},   {U'─', true}};
+    std::vector<GbClass> classes;
+    for (const auto &c : cases) {
+        const uint16_t code = dicgen::gbCodeOf(c.character);
+        ASSERT_NE(code, 0);
+        EXPECT_EQ(dicgen::gbRareOnCards(code), c.rare) << std::hex << code;
+        classes.push_back({code, 0, c.character, false, false});
+    }
+    std::sort(classes.begin(), classes.end(),
+              [](const GbClass &a, const GbClass &b) { return a.code < b.code; });
+    const auto jobs = dicgen::gbSampleJobs(fonts, renderers, classes);
+    std::vector<dicgen::SampleFeature> samples;
+    ASSERT_TRUE(dicgen::computeFeatures(fonts, jobs,
+                                        dicgen::gbTrainingSettings(dicgen::Profile::Ci), 2,
+                                        &samples, dicgen::FeatureKind::Cjk));
+    std::string error;
+    const auto fit = dicgen::gbClassifierSetFromSamples(classes, samples, 1, &error);
+    ASSERT_TRUE(fit) << error;
+    const auto &set = fit->folder.set;
+    ASSERT_EQ(set.projectedConstants.size(), classes.size());
+    for (size_t c = 0; c < classes.size(); ++c) {
+        SCOPED_TRACE(testing::Message() << std::hex << classes[c].code);
+        EXPECT_EQ(set.projectedConstants[c],
+                  dicgen::gbRareOnCards(classes[c].code)
+                      ? static_cast<int32_t>(dicgen::kGbRarePenalty * 10000.0)
+                      : 0);
+        EXPECT_EQ(set.fineConstants[c], 0);
+        EXPECT_EQ(set.auxiliaryConstants[c], 0);
+    }
+    // Without the prior (the Korean set: its codes are no GB rows) no class gets a constant.
+    const auto korean = dicgen::gbClassifierSetFromSamples(classes, samples, 1, &error,
+                                                           dicgen::CjkSetConfig{
+                                                               "GB", datafiles::kGbSetClasses,
+                                                               eng::kGbProjectionShape,
+                                                               dicgen::FeatureKind::Cjk, "chn",
+                                                               false});
+    ASSERT_TRUE(korean) << error;
+    for (int32_t v : korean->folder.set.projectedConstants) EXPECT_EQ(v, 0);
+}

@@ -230,9 +230,8 @@ TEST_F(ChnRenderedCard, DriversGiveTheCardItsItems) {
         true);
 }
 
-// The postcode: the classifier reads most of the ０ of this line as the Greek capital omicron,
-// which neither the digit re-read nor a look-alike row turns back; enable when it reads them.
-TEST_F(ChnRenderedCard, DISABLED_PostcodeLineTakesItsKinds) {
+// The postcode: its ０, drawn as the Greek and Cyrillic capital O are, is read as the digit.
+TEST_F(ChnRenderedCard, PostcodeLineTakesItsKinds) {
     checkCard({{"邮编１０００８０", "88OOOOOO", "11111111"}});
 }
 

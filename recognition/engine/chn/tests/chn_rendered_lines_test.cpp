@@ -122,17 +122,36 @@ TEST_F(ChnRenderedLines, TelephoneLineIsCutIntoItsCharacters) {
     }
 }
 
-// Its codes: the classifier reads ０ as Greek or Cyrillic o, ３ as Cyrillic з or З and － as a
-// box-drawing line or a low line, with the digit often not among the first three; enable when
-// the classifier reads them.
-TEST_F(ChnRenderedLines, DISABLED_TelephoneLineComesOutWithItsCodes) {
+// Its codes at 42 pixels: every digit and the colon come out of the line recogniser as they
+// are; the dash, nearly as wide as a hanzi here, becomes 一 by the line's size rule for dashes,
+// and the post-correction makes it the hyphen-minus between digits.
+TEST_F(ChnRenderedLines, TelephoneLineComesOutWithItsCodes) {
     const std::string text = "电话：０１０－８２３４５６７８";
-    for (const int32_t px : {42, 30, 64}) {
+    std::string trace;
+    const auto field = read(text, 42, false, &trace);
+    if (!field) GTEST_SKIP() << "Noto Sans CJK SC is not installed";
+    std::vector<uint16_t> expected = gbCodes(text);
+    ASSERT_EQ(expected[6], 0xA3AD);
+    expected[6] = 0xD2BB;
+    EXPECT_EQ(field->resultCodes(), expected) << trace;
+    FLD *list = field->fld->Bp;
+    ASSERT_EQ(PostCorrect_CHN(list), 1);
+    EXPECT_EQ(field->resultCodes(), gbCodes(text)) << chntest::describeLine(field->line());
+}
+
+// At 30 and 64 pixels the classifier still ranks the Latin Ｏ before ０ and the ratio sign ∶
+// before the colon ：, which neither the line passes nor the post-correction of the line turn
+// back; enable when it reads them.
+TEST_F(ChnRenderedLines, DISABLED_TelephoneLineComesOutWithItsCodesAtOtherSizes) {
+    const std::string text = "电话：０１０－８２３４５６７８";
+    for (const int32_t px : {30, 64}) {
         SCOPED_TRACE(px);
         std::string trace;
         const auto field = read(text, px, false, &trace);
         if (!field) GTEST_SKIP() << "Noto Sans CJK SC is not installed";
-        EXPECT_EQ(field->resultCodes(), gbCodes(text)) << trace;
+        FLD *list = field->fld->Bp;
+        ASSERT_EQ(PostCorrect_CHN(list), 1);
+        EXPECT_EQ(field->resultCodes(), gbCodes(text)) << chntest::describeLine(field->line());
     }
 }
 
