@@ -262,6 +262,13 @@ datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &sam
         for (int32_t d = 0; d < kDirectionalBytes; ++d) {
             f.vec[d] = static_cast<float>(fine[d] / static_cast<double>(count));
         }
+        /* The norms the engine would compute at its start, computed here as it computes
+         * them, so the start only reads them. */
+        blue.norm = std::sqrt(
+            static_cast<float>(eng::dotBytes(kCoarseBytes, blue.vec.data(), blue.vec.data())));
+        float squares = 0;
+        for (int32_t d = 0; d < kDirectionalBytes; ++d) squares += f.vec[d] * f.vec[d];
+        f.norm = std::sqrt(squares);
         folder.blue.push_back(blue);
         folder.fine.templates.push_back(std::move(f));
         keys.push_back(key);
