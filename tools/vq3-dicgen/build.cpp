@@ -79,21 +79,30 @@ struct TemplateKey {
     uint16_t code;
     uint8_t style;
     uint8_t turned;
+    uint8_t apart = 0; /* 1: the blurred card glyphs' template (RenderSetting::apart) */
     int32_t group = 0; /* the fonts' shape group (groupFonts) */
     bool operator<(const TemplateKey &o) const {
-        return std::tie(code, style, turned, group) < std::tie(o.code, o.style, o.turned, o.group);
+        return std::tie(code, style, turned, apart, group) <
+               std::tie(o.code, o.style, o.turned, o.apart, o.group);
     }
 };
+
+/* Whether the sample's setting keeps its templates apart. */
+bool isApart(const SampleFeature &s, const std::vector<bool> &apartSettings) {
+    return s.setting < apartSettings.size() && apartSettings[s.setting];
+}
 
 /* The samples of each code, family and form, split by the groups of fonts that give the code
  * alike shapes (groupFonts over the coarse features), so a face whose glyph lies far from the
  * others' keeps a template of its own instead of pulling their mean. */
 std::map<TemplateKey, std::vector<size_t>> templateGroups(const std::vector<SampleFeature> &samples,
-                                                          int32_t threads, int32_t fontGroups) {
+                                                          int32_t threads, int32_t fontGroups,
+                                                          const std::vector<bool> &apartSettings) {
     std::map<TemplateKey, std::vector<size_t>> byKey;
     for (size_t i = 0; i < samples.size(); ++i) {
         const SampleFeature &s = samples[i];
-        byKey[{s.code, s.style, s.turned}].push_back(i);
+        const uint8_t apart = isApart(s, apartSettings) ? 1 : 0;
+        byKey[{s.code, s.style, s.turned, apart}].push_back(i);
     }
     std::vector<const std::pair<const TemplateKey, std::vector<size_t>> *> entries;
     for (const auto &entry : byKey) entries.push_back(&entry);
@@ -131,13 +140,15 @@ bool isKanji(uint16_t code) {
     return code >= 0x889F;
 }
 
-/* The typical width and height of every code, per cent of the median kanji's ink box. */
+/* The typical width and height of every code, per cent of the median kanji's ink box (of the
+ * clean glyphs: blur widens the ink). */
 std::vector<datafiles::TypicalSize> typicalSizes(const std::vector<SampleFeature> &samples,
-                                                 const std::vector<uint16_t> &codes) {
+                                                 const std::vector<uint16_t> &codes,
+                                                 const std::vector<bool> &apartSettings) {
     std::map<uint16_t, std::pair<std::vector<double>, std::vector<double>>> byCode;
     std::vector<double> kanjiW, kanjiH;
     for (const SampleFeature &s : samples) {
-        if (s.turned || s.emSize == 0) continue;
+        if (s.turned || s.emSize == 0 || isApart(s, apartSettings)) continue;
         const double w = 100.0 * s.inkWidth / s.emSize, h = 100.0 * s.inkHeight / s.emSize;
         auto &entry = byCode[s.code];
         entry.first.push_back(w);
@@ -205,10 +216,11 @@ std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vec
 }
 
 datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &samples,
-                                           int32_t threads, int32_t fontGroups) {
+                                           int32_t threads, int32_t fontGroups,
+                                           const std::vector<bool> &apartSettings) {
     datafiles::ClassifierFolder folder;
     const std::map<TemplateKey, std::vector<size_t>> groups =
-        templateGroups(samples, threads, fontGroups);
+        templateGroups(samples, threads, fontGroups, apartSettings);
     std::map<uint16_t, bool> hasTurned;
     for (const SampleFeature &s : samples) {
         if (s.turned) hasTurned[s.code] = true;
@@ -250,18 +262,29 @@ datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &sam
         for (int32_t d = 0; d < kDirectionalBytes; ++d) {
             f.vec[d] = static_cast<float>(fine[d] / static_cast<double>(count));
         }
+        /* The norms the engine would compute at its start, computed here as it computes
+         * them, so the start only reads them. */
+        blue.norm = std::sqrt(
+            static_cast<float>(eng::dotBytes(kCoarseBytes, blue.vec.data(), blue.vec.data())));
+        float squares = 0;
+        for (int32_t d = 0; d < kDirectionalBytes; ++d) squares += f.vec[d] * f.vec[d];
+        f.norm = std::sqrt(squares);
         folder.blue.push_back(blue);
         folder.fine.templates.push_back(std::move(f));
         keys.push_back(key);
     }
 
-    /* The tree. */
-    std::vector<const uint8_t *> vectors;
-    for (const auto &t : folder.blue) vectors.push_back(t.vec.data());
+    /* The tree: its levels cluster the clean templates (so the blurred glyphs' templates do
+     * not draw prototypes away from the sharp ones); every template is leafed. */
+    std::vector<const uint8_t *> vectors, cleanVectors;
+    for (size_t t = 0; t < folder.blue.size(); ++t) {
+        vectors.push_back(folder.blue[t].vec.data());
+        if (!keys[t].apart) cleanVectors.push_back(folder.blue[t].vec.data());
+    }
     std::vector<std::vector<uint8_t>> levels[3];
     for (int32_t l = 0; l < 3; ++l) {
-        levels[l] =
-            kMeans(vectors, kCoarseBytes, kTreeSizes[l], 1000u + l, l == 2 ? 8 : 16, threads);
+        levels[l] = kMeans(cleanVectors, kCoarseBytes, kTreeSizes[l], 1000u + l, l == 2 ? 8 : 16,
+                           threads);
     }
     auto prototypes = [](const std::vector<std::vector<uint8_t>> &centres, bool groups) {
         std::vector<datafiles::Prototype> out;
@@ -283,10 +306,20 @@ datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &sam
             near[c] = nearest(children[c].data(), parents, kCoarseBytes, kParentLinks);
         });
         std::vector<datafiles::Link> out;
+        std::vector<uint8_t> linked(parents.size(), 0);
         for (size_t c = 0; c < children.size(); ++c) {
             for (int32_t p : near[c]) {
                 out.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(c)});
+                linked[p] = 1;
             }
+        }
+        /* A parent no child counts among its nearest (a k-means centre left far from every
+         * member) still leads to its nearest child: the engine refuses a prototype without
+         * links. */
+        for (size_t p = 0; p < parents.size(); ++p) {
+            if (linked[p] || children.empty()) continue;
+            const int32_t c = nearest(parents[p].data(), children, kCoarseBytes, 1)[0];
+            out.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(c)});
         }
         std::stable_sort(out.begin(), out.end(),
                          [](const auto &a, const auto &b) { return a.parent < b.parent; });
@@ -298,11 +331,24 @@ datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &sam
     parallelFor(static_cast<int32_t>(vectors.size()), threads, [&](int32_t t) {
         leafGroups[t] = nearest(vectors[t], levels[2], kCoarseBytes, kLeafGreens);
     });
+    std::vector<uint8_t> hasLeaf(levels[2].size(), 0);
     for (size_t t = 0; t < vectors.size(); ++t) {
         for (int32_t g : leafGroups[t]) {
             folder.greenLeaves.push_back(
                 {0, 0, static_cast<uint32_t>(g), static_cast<uint32_t>(t)});
+            hasLeaf[g] = 1;
         }
+    }
+    /* Likewise a green prototype no template counts among its nearest holds its nearest
+     * template. */
+    std::vector<std::vector<uint8_t>> templateVectors;
+    for (size_t g = 0; g < levels[2].size(); ++g) {
+        if (hasLeaf[g]) continue;
+        if (templateVectors.empty()) {
+            for (const auto &t : folder.blue) templateVectors.emplace_back(t.vec.begin(), t.vec.end());
+        }
+        const int32_t t = nearest(levels[2][g].data(), templateVectors, kCoarseBytes, 1)[0];
+        folder.greenLeaves.push_back({0, 0, static_cast<uint32_t>(g), static_cast<uint32_t>(t)});
     }
     std::stable_sort(folder.greenLeaves.begin(), folder.greenLeaves.end(),
                      [](const auto &a, const auto &b) { return a.group < b.group; });
@@ -325,8 +371,10 @@ datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &sam
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
     int64_t m = 0;
     float power[kDirectionalBytes];
-    for (size_t i = 0; i < samples.size(); i += 3) {
+    size_t clean = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
         const SampleFeature &s = samples[i];
+        if (isApart(s, apartSettings) || clean++ % 3 != 0) continue;
         const size_t t = templateOf[i];
         const auto &blue = folder.blue[t];
         const int32_t dc =
@@ -355,7 +403,7 @@ datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &sam
     }
     fine.G2 = static_cast<float>(a / 0.81);
     fine.G1 = static_cast<float>(b / 0.9);
-    fine.sizes = typicalSizes(samples, templateCodes(folder));
+    fine.sizes = typicalSizes(samples, templateCodes(folder), apartSettings);
 
     folder.secondOpinion.assign(65535, 0);
     return folder;
@@ -563,7 +611,10 @@ int buildDataFolder(const BuildOptions &options) {
     std::printf("samples: %zu (%zu characters x %zu settings)%s in %.1f s\n", samples.size(),
                 jobs.size(), settings.size(), cached ? " from the cache" : "", seconds());
 
-    const auto folder = makeClassifier(samples, options.workers, options.fontGroups);
+    std::vector<bool> apartSettings;
+    for (const RenderSetting &s : settings) apartSettings.push_back(s.apart);
+    const auto folder =
+        makeClassifier(samples, options.workers, options.fontGroups, apartSettings);
     const auto covered = templateCodes(folder);
     std::printf(
         "templates: %zu blue over %zu codes; tree %zu red, %zu yellow, %zu green, "
@@ -576,7 +627,9 @@ int buildDataFolder(const BuildOptions &options) {
         "level 2 and above), second-opinion and pair tables empty\n");
 
     std::string goldError;
-    const auto gold = fitGoldModel(samples, options.workers, &goldError);
+    /* The gold classifier learns the clean samples: the blurred card glyphs' spread in its
+     * discriminant read no more cards. */
+    const auto gold = fitGoldModel(samples, options.workers, &goldError, apartSettings);
     if (!gold) return fail("the gold classifier: " + goldError);
     std::printf(
         "quorv10gold.lin: %d classes, %d of them with samples, %d samples; %d principal axes, "

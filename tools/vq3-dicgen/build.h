@@ -72,10 +72,12 @@ std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vec
  * (groupFonts; 1: the mean over every font) (mean coarse feature, ORed size classes, 0x40 on a
  * turned form and 0x80 on its upright twin), the k-means tree, and the fine dictionary (identity
  * projection, mean power-transformed directional features, calibration fitted to the coarse one,
- * typical sizes).
+ * typical sizes). The samples of a setting apartSettings marks (indexed by
+ * SampleFeature::setting) make templates of their own beside the clean ones.
  */
 datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &samples,
-                                           int32_t threads = 1, int32_t fontGroups = 1);
+                                           int32_t threads = 1, int32_t fontGroups = 1,
+                                           const std::vector<bool> &apartSettings = {});
 
 /* The codes that have templates, ascending, once each. */
 std::vector<uint16_t> templateCodes(const datafiles::ClassifierFolder &folder);

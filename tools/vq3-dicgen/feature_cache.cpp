@@ -118,6 +118,12 @@ std::optional<std::string> featureCacheKey(const std::vector<std::string> &keyFi
         addValue(&text, s.salt);
         addValue(&text, s.widthPercent);
         addValue(&text, s.asciiOnly);
+        if (s.greyNoise != 0 || s.sharpened || s.apart) {
+            /* Only settings that use them add these, so older keys stay as they were. */
+            addValue(&text, s.greyNoise);
+            addValue(&text, s.sharpened);
+            addValue(&text, s.apart);
+        }
     }
     addValue(&text, jobs.size());
     for (const SampleJob &j : jobs) {

@@ -137,8 +137,11 @@ std::vector<SampleJob> gbSampleJobs(const std::vector<FontSource> &fonts,
 std::vector<RenderSetting> gbTrainingSettings(Profile profile) {
     std::vector<RenderSetting> out = trainingSettings(profile);
     if (profile == Profile::Ci) {
-        // The front end's cut of the ASCII glyphs is the main classifier's alone.
-        std::erase_if(out, [](const RenderSetting &s) { return s.pixelSize == 34 || s.asciiOnly; });
+        // The front end's cut of the ASCII glyphs and the blurred card glyphs are the main
+        // classifier's alone.
+        std::erase_if(out, [](const RenderSetting &s) {
+            return s.pixelSize == 34 || s.asciiOnly || s.apart;
+        });
     } else {
         out.resize(std::min<size_t>(out.size(), 30));
     }

@@ -47,11 +47,12 @@ struct GoldFit {
 
 /*
  * fitGoldModel: the model from the samples' gold features (samples without them, of codes
- * outside the classes and turned forms are left out).
+ * outside the classes, turned forms and those of a setting leftOut marks, indexed by
+ * SampleFeature::setting, are left out).
  *   Return: the model, or nothing (with *error set) when there are too few samples
  */
 std::optional<GoldFit> fitGoldModel(const std::vector<SampleFeature> &samples, int32_t threads,
-                                    std::string *error);
+                                    std::string *error, const std::vector<bool> &leftOut = {});
 
 /* What the check of a written folder found. */
 struct GoldCheck {

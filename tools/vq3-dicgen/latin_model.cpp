@@ -82,7 +82,7 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
             }
             for (const auto &[drawn, style] : forms) {
                 for (const RenderSetting &setting : settings) {
-                    if (setting.asciiOnly) continue; /* the main classifier's alone */
+                    if (setting.asciiOnly || setting.apart) continue; /* the main's alone */
                     const auto image = renderer->render(drawn, setting);
                     if (!image) continue;
                     if (auto v = latinVector(*image, power)) {

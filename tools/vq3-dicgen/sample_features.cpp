@@ -69,7 +69,7 @@ int runWorker(int fd, const std::vector<FontSource> &fonts, const std::vector<Sa
         const SampleJob &job = jobs[j];
         for (size_t s = 0; s < settings.size(); ++s) {
             RenderSetting setting = settings[s];
-            if (!drawnInSetting(setting, static_cast<Style>(job.style))) continue;
+            if (!drawnInSetting(setting, static_cast<Style>(job.style), job.code)) continue;
             setting.quarterTurn = job.turned != 0;
             const auto image = renderers[job.font].render(job.character, setting);
             if (!image) continue;

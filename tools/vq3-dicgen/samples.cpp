@@ -344,7 +344,23 @@ std::optional<GlyphImage> GlyphRenderer::render(char32_t character,
     }
     if (setting.blur > 0) c = boxBlur(c, setting.blur);
     if (setting.gaussTenths > 0) c = gaussianBlur(c, setting.gaussTenths / 10.0);
+    if (setting.greyNoise > 0) {
+        std::mt19937 random((setting.seed * 2246822519u) ^
+                            (static_cast<uint32_t>(character) * 3266489917u));
+        std::normal_distribution<float> gauss(0.0f, static_cast<float>(setting.greyNoise));
+        for (uint8_t &v : c.px) {
+            v = static_cast<uint8_t>(std::clamp(std::lround(v + gauss(random)), 0L, 255L));
+        }
+    }
     if (setting.jpegQuality > 0) c = jpegRoundTrip(c, setting.jpegQuality);
+    if (setting.sharpened) {
+        /* The front end's unsharp mask: image + 2.5 x (image - Gaussian(image, 1.5)). */
+        const Canvas smooth = gaussianBlur(c, 1.5);
+        for (size_t i = 0; i < c.px.size(); ++i) {
+            const float v = c.px[i] + 2.5f * (static_cast<float>(c.px[i]) - smooth.px[i]);
+            c.px[i] = static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+        }
+    }
 
     const uint8_t threshold = std::max<uint8_t>(setting.threshold, 1);
     std::vector<uint8_t> ink(c.px.size());
@@ -457,6 +473,26 @@ std::vector<RenderSetting> trainingSettings(Profile profile) {
             s->asciiOnly = asciiOnly;
         }
     };
+    /* A blurred, noisy card as the front end reads it: at a 300-dpi card's sizes, blurred
+     * (sigma 1.0 to 1.4 pixels), with sensor noise and JPEG 45 to 55, sharpened by the front
+     * end's unsharp mask and cut at the middle. For kana and kanji (drawnInSetting), their
+     * templates apart from the clean ones (RenderSetting::apart). */
+    auto addCardBlur = [&]() {
+        struct Blur {
+            int32_t size, gaussTenths, noise, quality;
+        };
+        uint32_t seed = 501;
+        for (const Blur &b : {Blur{28, 10, 6, 55}, Blur{28, 14, 8, 45}, Blur{40, 12, 7, 50},
+                              Blur{22, 12, 8, 45}}) {
+            RenderSetting *s = add(b.size, 128);
+            s->gaussTenths = b.gaussTenths;
+            s->greyNoise = b.noise;
+            s->jpegQuality = b.quality;
+            s->sharpened = true;
+            s->apart = true;
+            s->seed = seed++;
+        }
+    };
     if (profile == Profile::Ci) {
         /* Clean renders, and the front end's cut of the ASCII glyphs for the main classifier
          * only: the tests hold the ci folder to the clean read-back of IPAGothic, which
@@ -466,6 +502,7 @@ std::vector<RenderSetting> trainingSettings(Profile profile) {
             for (uint8_t threshold : {96, 160}) add(size, threshold);
         }
         addFrontEndCut(true);
+        addCardBlur();
         return out;
     }
     for (int32_t size : {20, 24, 34, 40, 48, 64}) {
@@ -493,10 +530,17 @@ std::vector<RenderSetting> trainingSettings(Profile profile) {
         out.push_back(degraded(size, 9 * scale, 50, 128, -30, 108, 0, seed++));
     }
     addFrontEndCut(false);
+    addCardBlur();
     return out;
 }
 
-bool drawnInSetting(const RenderSetting &setting, Style style) {
+bool drawnInSetting(const RenderSetting &setting, Style style, uint16_t code) {
+    if (setting.apart && code != 0) {
+        /* Blurred digits, Latin letters and marks, kept as templates, took clean glyphs of
+         * other codes (a sharp 3 read as a blurred 5); the kana and kanji gain most. */
+        const bool kana = (code >= 0x829F && code <= 0x82F1) || (code >= 0x8340 && code <= 0x8396);
+        if (!kana && code < 0x889F) return false;
+    }
     return !setting.asciiOnly || style == Style::Ascii || style == Style::HalfGothic ||
            style == Style::HalfMincho;
 }

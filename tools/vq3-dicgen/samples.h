@@ -82,10 +82,19 @@ struct RenderSetting {
     bool asciiOnly = false;     /* drawn only for the ASCII glyphs printed for letters, digits
                                    and marks (the ASCII and half-width families), and only
                                    for the main classifier */
+    int32_t greyNoise = 0;      /* Gaussian noise of the grey image, sigma in grey levels (a
+                                   sensor's), before the JPEG round trip */
+    bool sharpened = false;     /* the grey image sharpened as the front end sharpens a blurred
+                                   page (unsharp mask, sigma 1.5, amount 2.5) before the cut */
+    bool apart = false;         /* a card's blurred glyph: the main classifier keeps its
+                                   samples' templates apart from the clean ones (their mean
+                                   would draw the clean templates away from sharp glyphs) and
+                                   only the main and gold classifiers learn it */
 };
 
-/* Whether samples of the family are drawn at the setting. */
-bool drawnInSetting(const RenderSetting &setting, Style style);
+/* Whether samples of the family are drawn at the setting (for the code, when given: the
+ * blurred card glyphs are drawn for kana and kanji only). */
+bool drawnInSetting(const RenderSetting &setting, Style style, uint16_t code = 0);
 
 struct GlyphImage {
     int32_t width = 0, height = 0;

@@ -2,7 +2,9 @@
 // vertical-form bits, the tree's sizes and links, and a seeded clustering that repeats itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <random>
 #include <set>
@@ -48,7 +50,12 @@ TEST(DicgenClassifier, TemplatesPerCodeFamilyAndForm) {
         classes[folder.blue[i].code].push_back(folder.blue[i].sizeClass);
         EXPECT_EQ(folder.fine.templates[i].code, folder.blue[i].code);
         EXPECT_EQ(folder.fine.templates[i].sizeClass, folder.blue[i].sizeClass);
-        EXPECT_EQ(folder.blue[i].norm, 0.0f);
+        // The norms the engine's start would compute, written so it only reads them.
+        double coarse = 0, fine = 0;
+        for (uint8_t v : folder.blue[i].vec) coarse += v * v;
+        for (float v : folder.fine.templates[i].vec) fine += v * v;
+        EXPECT_FLOAT_EQ(folder.blue[i].norm, static_cast<float>(std::sqrt(coarse)));
+        EXPECT_NEAR(folder.fine.templates[i].norm, std::sqrt(fine), 1e-3 * std::sqrt(fine));
         if (i > 0) {
             EXPECT_LE(folder.blue[i - 1].code, folder.blue[i].code);
         }
@@ -113,6 +120,87 @@ TEST(DicgenClassifier, FacesOfAnotherShapeKeepATemplateOfTheirOwn) {
     ASSERT_EQ(folder.fine.templates.size(), 3u);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(folder.fine.templates[i].code, folder.blue[i].code);
     EXPECT_EQ(dicgen::templateCodes(folder), (std::vector<uint16_t>{0x817C, 0x8260}));
+}
+
+// A blurred card glyph's samples (a setting kept apart) make templates of their own: the
+// clean templates, the tree's prototypes, the calibration and the typical sizes stay what the
+// clean samples alone give, and every template, apart ones too, is leafed under the greens.
+TEST(DicgenClassifier, BlurredCardSamplesMakeTemplatesApartFromTheClean) {
+    std::vector<dicgen::SampleFeature> clean, all;
+    for (uint16_t code : {0x82A0, 0x889F, 0x88A0, 0x8260}) {
+        for (uint8_t style : {0, 1}) {
+            for (uint32_t k = 0; k < 4; ++k) {
+                dicgen::SampleFeature s = sample(code, style, 0, k);
+                s.setting = 0;
+                clean.push_back(s);
+                all.push_back(s);
+                if (code == 0x8260) continue; /* a letter has no blurred samples */
+                dicgen::SampleFeature blurred = s;
+                blurred.setting = 1;
+                for (auto &v : blurred.coarse) v = static_cast<uint8_t>(std::min(255, v + 40));
+                for (auto &v : blurred.directional) v = static_cast<uint8_t>(v / 2);
+                blurred.inkWidth = static_cast<uint16_t>(s.inkWidth + 6);
+                all.push_back(blurred);
+            }
+        }
+    }
+    const std::vector<bool> apart = {false, true};
+    const auto base = dicgen::makeClassifier(clean, 1, 1, apart);
+    const auto folder = dicgen::makeClassifier(all, 1, 1, apart);
+    ASSERT_EQ(base.blue.size(), 8u);
+    ASSERT_EQ(folder.blue.size(), 14u); /* three codes in two families, twice */
+    // Each clean template is found unchanged among the folder's; the rest are the blurred ones.
+    size_t same = 0;
+    for (const auto &t : folder.blue) {
+        same += std::any_of(base.blue.begin(), base.blue.end(), [&](const auto &b) {
+            return b.code == t.code && b.vec == t.vec;
+        });
+    }
+    EXPECT_EQ(same, 8u);
+    // The prototypes cluster the clean templates alone.
+    ASSERT_EQ(folder.green.size(), base.green.size());
+    for (size_t g = 0; g < base.green.size(); ++g) EXPECT_EQ(folder.green[g].vec, base.green[g].vec);
+    for (size_t r = 0; r < base.red.size(); ++r) EXPECT_EQ(folder.red[r].vec, base.red[r].vec);
+    EXPECT_EQ(folder.fine.G1, base.fine.G1);
+    EXPECT_EQ(folder.fine.G2, base.fine.G2);
+    ASSERT_EQ(folder.fine.sizes.size(), base.fine.sizes.size());
+    for (size_t i = 0; i < base.fine.sizes.size(); ++i) {
+        EXPECT_EQ(folder.fine.sizes[i].width, base.fine.sizes[i].width);
+    }
+    std::set<uint32_t> leafed, greensWithLeaves;
+    for (const auto &leaf : folder.greenLeaves) {
+        leafed.insert(leaf.templ);
+        greensWithLeaves.insert(leaf.group);
+    }
+    EXPECT_EQ(leafed.size(), folder.blue.size());
+    EXPECT_EQ(greensWithLeaves.size(), folder.green.size());
+    // Without the setting marked, the blurred samples fall into the clean means.
+    EXPECT_EQ(dicgen::makeClassifier(all).blue.size(), 8u);
+}
+
+// Every prototype leads somewhere: a parent that no child counts among its nearest (a k-means
+// centre left far from its members) is linked to its nearest child, and a green prototype no
+// template counts among its nearest holds its nearest template, as the engine's loader asks.
+TEST(DicgenClassifier, EveryPrototypeIsLinkedAndEveryGreenHoldsATemplate) {
+    std::vector<dicgen::SampleFeature> samples;
+    for (uint16_t code = 0x889F; code < 0x889F + 60; ++code) {
+        dicgen::SampleFeature s = sample(code, 0, 0, 0);
+        /* Four groups of 15 codes whose templates are alike: centres drawn from one group are
+         * equal, and a template's nearest few take the lowest of them only. */
+        s.coarse.fill(static_cast<uint8_t>(40 * (code % 4)));
+        samples.push_back(s);
+    }
+    const auto folder = dicgen::makeClassifier(samples);
+    auto linkedParents = [](const std::vector<datafiles::Link> &links) {
+        std::set<uint32_t> parents;
+        for (const auto &l : links) parents.insert(l.parent);
+        return parents.size();
+    };
+    EXPECT_EQ(linkedParents(folder.redLinks), folder.red.size());
+    EXPECT_EQ(linkedParents(folder.yellowLinks), folder.yellow.size());
+    std::set<uint32_t> greens;
+    for (const auto &leaf : folder.greenLeaves) greens.insert(leaf.group);
+    EXPECT_EQ(greens.size(), folder.green.size());
 }
 
 TEST(DicgenClassifier, KMeansIsSeededAndKeepsAtMostOneCentrePerVector) {

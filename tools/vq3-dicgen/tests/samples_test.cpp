@@ -147,13 +147,64 @@ TEST(DicgenSamples, ThresholdBlurNoiseAndTurnsChangeTheInk) {
                         +[](dicgen::RenderSetting &s) { s.gaussTenths = 10; },
                         +[](dicgen::RenderSetting &s) { s.jpegQuality = 40; },
                         +[](dicgen::RenderSetting &s) { s.salt = 20; },
-                        +[](dicgen::RenderSetting &s) { s.widthPercent = 92; }}) {
+                        +[](dicgen::RenderSetting &s) { s.widthPercent = 92; },
+                        +[](dicgen::RenderSetting &s) {
+                            s.gaussTenths = 10;
+                            s.greyNoise = 20;
+                        }}) {
         dicgen::RenderSetting s = plain;
         change(s);
         const auto changed = r->render(U'東', s);
         ASSERT_TRUE(changed);
         EXPECT_NE(changed->rows, r->render(U'東', plain)->rows);
     }
+}
+
+// The front end sharpens a blurred page before it cuts it: a blurred glyph sharpened the same
+// way keeps more of its clean shape than the blurred one cut as it is (counters and gaps
+// filled, thin strokes lost), and the sensor noise repeats with the seed.
+TEST(DicgenSamples, ABlurredCardGlyphIsSharpenedAsTheFrontEndSharpensAPage) {
+    const auto r = ipaGothic();
+    if (!r) GTEST_SKIP() << "IPAGothic is not installed";
+    /* Pixels of the blurred glyph that differ from the clean one; the blurred canvas has a
+     * margin wider by shift pixels. */
+    auto differing = [](const dicgen::GlyphImage &blurred, const dicgen::GlyphImage &clean,
+                        int32_t shift) {
+        int32_t n = 0;
+        for (int32_t y = 0; y < blurred.height; ++y) {
+            for (int32_t x = 0; x < blurred.width; ++x) {
+                const int32_t cx = x - shift, cy = y - shift;
+                const bool inClean =
+                    cx >= 0 && cy >= 0 && cx < clean.width && cy < clean.height && clean.at(cx, cy);
+                n += blurred.at(x, y) != inClean;
+            }
+        }
+        return n;
+    };
+    for (const auto &[character, gaussTenths] :
+         {std::pair{U'東', 12}, std::pair{U'議', 14}, std::pair{U'ね', 12}}) {
+        SCOPED_TRACE(static_cast<uint32_t>(character));
+        dicgen::RenderSetting clean, blurred;
+        clean.pixelSize = blurred.pixelSize = 28;
+        blurred.gaussTenths = gaussTenths;
+        const int32_t shift = gaussTenths / 5; /* the blur's wider margin (samples.cpp) */
+        dicgen::RenderSetting sharpened = blurred;
+        sharpened.sharpened = true;
+        const auto c = r->render(character, clean), b = r->render(character, blurred),
+                   s = r->render(character, sharpened);
+        ASSERT_TRUE(c && b && s);
+        EXPECT_LT(differing(*s, *c, shift), differing(*b, *c, shift));
+    }
+    dicgen::RenderSetting noisy;
+    noisy.pixelSize = 28;
+    noisy.gaussTenths = 12;
+    noisy.greyNoise = 30;
+    noisy.seed = 7;
+    const auto once = r->render(U'東', noisy), again = r->render(U'東', noisy);
+    ASSERT_TRUE(once && again);
+    EXPECT_EQ(once->rows, again->rows);
+    noisy.seed = 8;
+    EXPECT_NE(r->render(U'東', noisy)->rows, once->rows);
 }
 
 TEST(DicgenSamples, TheLongVowelMarkTurnsUprightForVerticalText) {
@@ -211,14 +262,28 @@ TEST(DicgenSamples, PlansKeepTheHeldOutSizesApartAndDegradeAsScansDo) {
         EXPECT_GT(thick, 0);
         EXPECT_GT(thin, 0);
     }
-    EXPECT_EQ(dicgen::trainingSettings(dicgen::Profile::Ci).size(), 8u);
-    EXPECT_EQ(dicgen::trainingSettings(dicgen::Profile::Full).size(), 56u);
+    EXPECT_EQ(dicgen::trainingSettings(dicgen::Profile::Ci).size(), 12u);
+    EXPECT_EQ(dicgen::trainingSettings(dicgen::Profile::Full).size(), 60u);
     // Both profiles learn the glyphs as the front end's binarisation of a grey card cuts
     // them (blurred and cut low: bolder, rounded), at a 300-dpi and a 600-dpi card's small
-    // lines, and the ci profile nothing degraded besides.
+    // lines, and a blurred card's glyphs as the front end sharpens and cuts them, kept apart;
+    // the ci profile nothing degraded besides.
     for (auto profile : {dicgen::Profile::Ci, dicgen::Profile::Full}) {
         std::vector<int32_t> cutSizes;
+        int32_t cardBlur = 0;
         for (const auto &s : dicgen::trainingSettings(profile)) {
+            if (s.apart) {
+                ++cardBlur;
+                EXPECT_TRUE(s.sharpened);
+                EXPECT_EQ(s.threshold, 128);
+                EXPECT_TRUE(s.gaussTenths >= 10 && s.gaussTenths <= 14) << s.gaussTenths;
+                EXPECT_TRUE(s.jpegQuality >= 40 && s.jpegQuality <= 70) << s.jpegQuality;
+                EXPECT_GT(s.greyNoise, 0);
+                EXPECT_LT(s.pixelSize, 48); /* a 300-dpi card's lines */
+                continue;
+            }
+            EXPECT_FALSE(s.sharpened);
+            EXPECT_EQ(s.greyNoise, 0);
             if (s.gaussTenths > 0 && s.threshold < 96 && s.jpegQuality == 0 && s.salt == 0 &&
                 s.turnTenths == 0 && s.widthPercent == 100) {
                 cutSizes.push_back(s.pixelSize);
@@ -227,13 +292,14 @@ TEST(DicgenSamples, PlansKeepTheHeldOutSizesApartAndDegradeAsScansDo) {
             } else {
                 EXPECT_FALSE(s.asciiOnly);
             }
-            if (profile == dicgen::Profile::Ci) {
+            if (profile == dicgen::Profile::Ci) { /* the card blur aside (above) */
                 EXPECT_EQ(s.jpegQuality, 0);
                 EXPECT_EQ(s.salt + s.noise + s.turnTenths, 0);
                 EXPECT_EQ(s.widthPercent, 100);
             }
         }
         EXPECT_EQ(cutSizes, (std::vector<int32_t>{28, 64}));
+        EXPECT_EQ(cardBlur, 4);
     }
     EXPECT_EQ(dicgen::heldOutSettings().size(), 2u);
     // The degraded read-back draws its own blur widths, qualities and seeds.
@@ -255,6 +321,18 @@ TEST(DicgenSamples, PlansKeepTheHeldOutSizesApartAndDegradeAsScansDo) {
           std::pair{Style::HalfMincho, true}}) {
         EXPECT_EQ(dicgen::drawnInSetting(ascii, style), drawn) << static_cast<int>(style);
         EXPECT_TRUE(dicgen::drawnInSetting(dicgen::RenderSetting{}, style));
+    }
+    // A blurred card's glyphs are drawn for kana and kanji only: blurred digits, letters and
+    // marks kept as templates took sharp glyphs of other codes.
+    dicgen::RenderSetting card;
+    card.apart = true;
+    for (const auto &[code, drawn] :
+         {std::pair<uint16_t, bool>{0x82A0, true} /* あ */, {0x8341, true} /* ア */,
+          {0x8396, true} /* ヶ */, {0x889F, true} /* 亜 */, {0xEA9E, true},
+          {0x824F, false} /* ０ */, {0x8260, false} /* Ａ */, {0x817C, false} /* － */,
+          {0x815B, false} /* ー */, {0x839F, false} /* Α */, {0x8740, false} /* ① */}) {
+        EXPECT_EQ(dicgen::drawnInSetting(card, Style::Gothic, code), drawn) << std::hex << code;
+        EXPECT_TRUE(dicgen::drawnInSetting(dicgen::RenderSetting{}, Style::Gothic, code));
     }
     EXPECT_EQ(dicgen::asciiTwin(U'Ａ'), U'A');
     EXPECT_EQ(dicgen::asciiTwin(U'０'), U'0');
