@@ -254,6 +254,11 @@ struct LayoutBuildForm {
     /* Whether a region is written in Latin script, when the build reads its samples otherwise
      * (null: the base's detectLatinScript). */
     int (*latinScript)(LayoutContext *ctx) = nullptr;
+    /* A flat line piece of horizontal writing is measured against charW alone (false: against
+     * the larger of charW and charH). */
+    bool flatPieceByCharW = false;
+    /* deleteNonTextLines spares a thin group whose other side lies in a text-like band. */
+    bool thinGroupBandSpared = true;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();

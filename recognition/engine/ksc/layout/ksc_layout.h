@@ -118,6 +118,17 @@ int testBoxAgainstHLine_KSC(int32_t x0, int32_t y0, int32_t x1, int32_t y1, cons
 int testBoxAgainstVLine_KSC(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const int32_t *rect);
 int deleteLineFragmentBoxes_KSC(LayoutContext_KSC *ctx);
 
+/* ---- Horizontal text lines (text_lines_ksc.cpp) ---- */
+
+/* The engine's box classification, a flat line piece measured against charW alone. 1; -111. */
+int classifyBoxes_KSC(LayoutContext_KSC *ctx);
+/* Groups of compBoxes that cannot be text deleted with the small boxes they cover; any group
+ * under (int)(0.016 x dpi) in either direction goes. Return: 1. */
+int deleteNonTextLines_KSC(LayoutContext_KSC *ctx);
+/* Column separators crossing over 20 % of the row bands dropped (colSepCount and rowSepCount
+ * over 2 and 1). Return: 1. */
+int dropCrossingSeparatorsH_KSC(LayoutContext_KSC *ctx);
+
 /* ---- Direction estimates (form_direction_ksc.cpp) ---- */
 
 /* flag 1 when the rectangle's writing is vertical or undecided, else 0. 1; -111. */

@@ -36,6 +36,8 @@ constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .singleCrossingIsStroke = true,
     .trialLayouts = eng::decideDirectionByTrialLayout_KSC,
     .latinScript = eng::isRegionMostlyAlphanumeric_KSC,
+    .flatPieceByCharW = true,
+    .thinGroupBandSpared = false,
 };
 
 }  // namespace

@@ -1,0 +1,30 @@
+/*
+ * text_lines_ksc.cpp: the Korean horizontal text lines.
+ *
+ *   Korean decisions   classifyBoxes_KSC, deleteNonTextLines_KSC
+ *   Engine steps       dropCrossingSeparatorsH_KSC
+ *
+ * The engine's steps run on this build's record. The layout form of the build
+ * (layout_context_ksc.cpp) carries the two decisions, so the engine's callers compiled here
+ * take them too: a flat line piece is longer than LP_thinLongPct of charW alone (the engine
+ * measures it against the larger character size), and every group thinner than 0.016 x dpi
+ * in either direction is no text line (the engine spares one whose other side lies in a
+ * text-like band). The crossing weighing of the column separators takes the crossed groups
+ * against rowSepCount - 1 and weighs nothing with one row separator or none.
+ */
+#include "ksc_layout.h"
+#include "layout/layout_stage.h"
+#include "layout/layout_steps.h"
+#include "layout/separator_steps.h"
+
+int eng::classifyBoxes_KSC(LayoutContext_KSC *ctx) {
+    return classifyBoxes(ctx);
+}
+
+int eng::deleteNonTextLines_KSC(LayoutContext_KSC *ctx) {
+    return deleteNonTextLines(ctx);
+}
+
+int eng::dropCrossingSeparatorsH_KSC(LayoutContext_KSC *ctx) {
+    return dropCrossingSeparatorsH(ctx);
+}

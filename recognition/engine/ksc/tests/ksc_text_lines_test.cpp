@@ -1,0 +1,137 @@
+// The Korean horizontal text lines on the Korean record: the flat-piece limit of the box
+// classification, the thin groups that are no text line, and the crossing weighing of the
+// column separators.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "bit_images.h"
+#include "ksc_layout.h"
+#include "ksc_layout_context.h"
+#include "synthetic_images.h"
+#include "test_lists.h"
+#include "base/boxes_stage.h"
+
+namespace {
+
+using enginetest::BoxRow;
+using enginetest::TreeRow;
+using ksctest::Context;
+
+// A solid box (every pixel black: no ink test keeps it apart from the shape test).
+BoxRow solid(int l, int t, int r, int b) {
+    return {l, t, r, b, -1, 0, (r - l + 1) * (b - t + 1)};
+}
+
+TEST(KscClassifyBoxes, AFlatPieceIsMeasuredAgainstTheCharacterWidthAlone) {
+    // 250 dpi, the Korean defaults: a flat piece is longer than 300 % of charW and lower than
+    // 40 % of the smaller character size.
+    struct Case {
+        const char *what;
+        int32_t charW, charH;
+        BoxRow piece;
+        bool deleted;
+    };
+    const std::vector<Case> cases = {
+        {"4 widths long, 6 high", 30, 30, solid(20, 100, 139, 105), true},
+        {"3 widths long", 30, 30, solid(20, 100, 109, 105), false},
+        {"just over 3 widths", 30, 30, solid(20, 100, 110, 105), true},
+        {"4 widths long, 40 % high", 30, 30, solid(20, 100, 139, 111), false},
+        // The engine would take the larger size, 45: 7.5 widths at its own ratio, 4.5 at 300 %.
+        {"charH 1.5 charW, 4.5 widths long", 30, 45, solid(20, 100, 154, 105), true},
+        {"charH 1.5 charW, 11 high: over 40 % of charW", 30, 45, solid(20, 100, 154, 111), false},
+    };
+    vqtest::Pict page = vqtest::makeBits(600, 400, 250);
+    eng::initLayoutParams_KSC();
+    scaleLayoutParams(0, 250);
+    for (const Case &c : cases) {
+        Context ctx;
+        ctx->pict = page.get();
+        ctx->charW = c.charW;
+        ctx->charH = c.charH;
+        const BoxRow character = solid(300, 100, 329, 129);
+        ASSERT_TRUE(enginetest::addBoxes(&ctx->compList, {c.piece, character}));
+        ASSERT_EQ(eng::classifyBoxes_KSC(ctx.get()), 1) << c.what;
+        const std::vector<BoxRow> expected =
+            c.deleted ? std::vector<BoxRow>{character} : std::vector<BoxRow>{c.piece, character};
+        EXPECT_EQ(enginetest::boxesOf(ctx->compList), expected) << c.what;
+        EXPECT_EQ(ctx->largeList, nullptr) << c.what;
+    }
+}
+
+TEST(KscNonTextLines, EveryThinGroupGoesAndStrokesByTheirMembers) {
+    // 400 dpi: thin under (int)(0.016 x 400) = 6 in either direction, whatever the other side;
+    // charW = charH = 30: a member narrower than 9 is a stroke.
+    struct Case {
+        const char *what;
+        BoxRow group;
+        std::vector<BoxRow> members;  // none: the group has no member list
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"5 high, 100 wide", {100, 100, 199, 104}, {{100, 100, 199, 104}}, false},
+        {"6 high, 100 wide", {100, 100, 199, 105}, {{100, 100, 199, 105}}, true},
+        {"5 wide, 100 high, no members", {100, 100, 104, 199}, {}, false},
+        {"one stroke 3.5 charH high", {100, 100, 107, 204}, {{100, 100, 107, 204}}, false},
+        {"one stroke 3 charH high", {100, 100, 107, 189}, {{100, 100, 107, 189}}, true},
+        {"the stroke's size without members", {100, 100, 107, 204}, {}, true},
+        {"two strokes", {100, 100, 120, 129}, {{100, 100, 107, 129}, {113, 100, 120, 129}}, false},
+        {"a text line", {100, 100, 399, 129}, {{100, 100, 129, 129}, {140, 100, 169, 129}}, true},
+    };
+    vqtest::Pict page = vqtest::makeBits(800, 600, 400);
+    for (const Case &c : cases) {
+        Context ctx;
+        ctx->pict = page.get();
+        ctx->charW = ctx->charH = 30;
+        if (c.members.empty()) {
+            ASSERT_NE(enginetest::addBox(&ctx->compList, c.group), nullptr);
+        } else {
+            std::vector<TreeRow> members;
+            for (const BoxRow &m : c.members) members.push_back({m, {}});
+            ASSERT_TRUE(enginetest::addTrees(&ctx->compList, {{c.group, members}}));
+        }
+        // One small box under the group, one far from it.
+        ASSERT_TRUE(
+            enginetest::addBoxes(&ctx->smallList, {{101, 101, 102, 102}, {700, 500, 701, 501}}));
+        ctx->compList->next->group = 7;
+        EXPECT_EQ(eng::deleteNonTextLines_KSC(ctx.get()), 1) << c.what;
+        EXPECT_EQ(enginetest::boxesOf(ctx->compList).size(), c.kept ? 1u : 0u) << c.what;
+        EXPECT_EQ(enginetest::boxesOf(ctx->smallList).size(), c.kept ? 2u : 1u) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(ctx->compList->next->group, 0) << c.what << ": state word cleared";
+        }
+    }
+}
+
+TEST(KscColumnSeparators, CrossingSeparatorsAreWeighedAgainstTheRowBands) {
+    // A group 100 .. 200 crossed by a separator at 150 (inside its middle three fifths).
+    struct Case {
+        const char *what;
+        std::vector<ksctest::SeparatorRow> rows, columns;
+        std::vector<int32_t> leftsAfter;
+    };
+    const auto cols = ksctest::columnSeparators({{0, 0}, {150, 0}, {300, 0}});
+    const auto twoCols = ksctest::columnSeparators({{0, 0}, {150, 0}});
+    const auto threeRows = ksctest::rowSeparators({{0, 0}, {150, 0}, {300, 0}});
+    const auto oneRow = ksctest::rowSeparators({{0, 0}});
+    const std::vector<Case> cases = {
+        {"three columns, three rows: dropped", threeRows, cols, {0, 300}},
+        {"one row separator: nothing weighed", oneRow, cols, {0, 150, 300}},
+        {"no row separator", {}, cols, {0, 150, 300}},
+        {"two column separators", threeRows, twoCols, {0, 150}},
+    };
+    for (const Case &c : cases) {
+        Context ctx;
+        ksctest::ContextTable table;
+        table.rows = c.rows;
+        table.columns = c.columns;
+        table.boxes = {{100, 100, 200, 120}};
+        ASSERT_TRUE(ksctest::fill(ctx.get(), table));
+        EXPECT_EQ(eng::dropCrossingSeparatorsH_KSC(ctx.get()), 1) << c.what;
+        std::vector<int32_t> lefts;
+        for (int32_t i = 0; i < ctx->colSepCount; ++i) lefts.push_back(ctx->colSeps[i].x0);
+        EXPECT_EQ(lefts, c.leftsAfter) << c.what;
+    }
+}
+
+}  // namespace
