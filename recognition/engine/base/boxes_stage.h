@@ -259,6 +259,10 @@ struct LayoutBuildForm {
     bool flatPieceByCharW = false;
     /* deleteNonTextLines spares a thin group whose other side lies in a text-like band. */
     bool thinGroupBandSpared = true;
+    /* groupLinesIntoBlocksH takes a line within the block distance above or below a block
+     * (false: only a line inside the block's vertical span); the block grows to the union and
+     * the separating lines are sought across the shrunk union. */
+    bool blocksJoinByGap = false;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();

@@ -125,6 +125,10 @@ int classifyBoxes_KSC(LayoutContext_KSC *ctx);
 /* Groups of compBoxes that cannot be text deleted with the small boxes they cover; any group
  * under (int)(0.016 x dpi) in either direction goes. Return: 1. */
 int deleteNonTextLines_KSC(LayoutContext_KSC *ctx);
+/* Line groups of compBoxes into blocks: a line overlapping a block along the row joins it while
+ * the gap between them is under the block distance and no ruled line, separator box or frame
+ * line crosses their shrunk union. 1; -111. */
+int groupLinesIntoBlocksH_KSC(LayoutContext_KSC *ctx);
 /* Column separators crossing over 20 % of the row bands dropped (colSepCount and rowSepCount
  * over 2 and 1). Return: 1. */
 int dropCrossingSeparatorsH_KSC(LayoutContext_KSC *ctx);

@@ -38,6 +38,7 @@ constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .latinScript = eng::isRegionMostlyAlphanumeric_KSC,
     .flatPieceByCharW = true,
     .thinGroupBandSpared = false,
+    .blocksJoinByGap = true,
 };
 
 }  // namespace

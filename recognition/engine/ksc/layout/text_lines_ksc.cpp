@@ -1,7 +1,7 @@
 /*
  * text_lines_ksc.cpp: the Korean horizontal text lines.
  *
- *   Korean decisions   classifyBoxes_KSC, deleteNonTextLines_KSC
+ *   Korean decisions   classifyBoxes_KSC, deleteNonTextLines_KSC, groupLinesIntoBlocksH_KSC
  *   Engine steps       dropCrossingSeparatorsH_KSC
  *
  * The engine's steps run on this build's record. The layout form of the build
@@ -9,11 +9,14 @@
  * take them too: a flat line piece is longer than LP_thinLongPct of charW alone (the engine
  * measures it against the larger character size), and every group thinner than 0.016 x dpi
  * in either direction is no text line (the engine spares one whose other side lies in a
- * text-like band). The crossing weighing of the column separators takes the crossed groups
- * against rowSepCount - 1 and weighs nothing with one row separator or none.
+ * text-like band), and a line joins a block while the gap between them stays under the block
+ * distance (the engine takes only a line inside the block's vertical span). The crossing weighing
+ * of the column separators takes the crossed groups against rowSepCount - 1 and weighs nothing with
+ * one row separator or none.
  */
 #include "ksc_layout.h"
 #include "layout/layout_stage.h"
+#include "layout/block_steps.h"
 #include "layout/layout_steps.h"
 #include "layout/separator_steps.h"
 
@@ -23,6 +26,10 @@ int eng::classifyBoxes_KSC(LayoutContext_KSC *ctx) {
 
 int eng::deleteNonTextLines_KSC(LayoutContext_KSC *ctx) {
     return deleteNonTextLines(ctx);
+}
+
+int eng::groupLinesIntoBlocksH_KSC(LayoutContext_KSC *ctx) {
+    return groupLinesIntoBlocksH(ctx);
 }
 
 int eng::dropCrossingSeparatorsH_KSC(LayoutContext_KSC *ctx) {

@@ -135,3 +135,92 @@ TEST(KscColumnSeparators, CrossingSeparatorsAreWeighedAgainstTheRowBands) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text line of one character-sized member per 40 pixels, 30 high from top.
+TreeRow textLine(int left, int right, int top) {
+    std::vector<TreeRow> members;
+    for (int x = left; x + 29 <= right; x += 40)
+        members.push_back({{x, top, x + 29, top + 29}, {}});
+    return {{left, top, right, top + 29}, members};
+}
+
+TEST(KscLineBlocks, LinesJoinByTheirGapUnlessALineCrossesTheUnion) {
+    // 250 dpi, no line spacing: the block distance is its floor 0.06 x 250 = 15.
+    struct Case {
+        const char *what;
+        std::vector<TreeRow> lines;
+        std::vector<BoxRow> vRules, vSeps, vFrames;
+        std::vector<BoxRow> blocks;  // rectangles after the grouping
+    };
+    const TreeRow first = textLine(100, 299, 100);
+    const std::vector<Case> cases = {
+        {"gap 14: one block", {first, textLine(100, 299, 143)}, {}, {}, {}, {{100, 100, 299, 172}}},
+        {"gap 15, the block distance: two blocks",
+         {first, textLine(100, 299, 144)},
+         {},
+         {},
+         {},
+         {{100, 100, 299, 129}, {100, 144, 299, 173}}},
+        {"shifted along the row, gap 5: one block",
+         {first, textLine(260, 459, 135)},
+         {},
+         {},
+         {},
+         {{100, 100, 459, 164}}},
+        {"three lines: the block grows downwards line by line",
+         {first, textLine(100, 299, 140), textLine(100, 299, 180)},
+         {},
+         {},
+         {},
+         {{100, 100, 299, 209}}},
+        {"no overlap along the row",
+         {first, textLine(320, 419, 135)},
+         {},
+         {},
+         {},
+         {{100, 100, 299, 129}, {320, 135, 419, 164}}},
+        {"a vertical ruled line across",
+         {first, textLine(100, 299, 135)},
+         {{200, 50, 201, 250}},
+         {},
+         {},
+         {{100, 100, 299, 129}, {100, 135, 299, 164}}},
+        {"a vertical separator box across",
+         {first, textLine(100, 299, 135)},
+         {},
+         {{200, 50, 201, 250}},
+         {},
+         {{100, 100, 299, 129}, {100, 135, 299, 164}}},
+        {"a vertical frame line across",
+         {first, textLine(100, 299, 135)},
+         {},
+         {},
+         {{200, 50, 201, 250}},
+         {{100, 100, 299, 129}, {100, 135, 299, 164}}},
+    };
+    vqtest::Pict page = vqtest::makeBits(600, 400, 250);
+    eng::initLayoutParams_KSC();
+    scaleLayoutParams(0, 250);
+    for (const Case &c : cases) {
+        Context ctx;
+        ctx->pict = page.get();
+        ctx->charW = ctx->charH = 30;
+        ctx->lineH = 30;
+        ASSERT_TRUE(enginetest::addTrees(&ctx->compList, c.lines)) << c.what;
+        for (const BoxRow &b : c.vRules) ASSERT_NE(enginetest::addBox(&ctx->vRuleList, b), nullptr);
+        for (const BoxRow &b : c.vSeps) ASSERT_NE(enginetest::addBox(&ctx->vSepList, b), nullptr);
+        for (const BoxRow &b : c.vFrames) {
+            ASSERT_NE(enginetest::addBox(&ctx->vFrameList, b), nullptr);
+        }
+        ASSERT_EQ(eng::groupLinesIntoBlocksH_KSC(ctx.get()), 1) << c.what;
+        std::vector<BoxRow> blocks;
+        for (const COMP_BOX *b = ctx->compList->next; b != ctx->compList; b = b->next) {
+            blocks.push_back({b->box[0], b->box[1], b->box[2], b->box[3]});
+        }
+        EXPECT_EQ(blocks, c.blocks) << c.what;
+    }
+}
+
+}  // namespace
