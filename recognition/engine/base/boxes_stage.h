@@ -263,6 +263,9 @@ struct LayoutBuildForm {
      * (false: only a line inside the block's vertical span); the block grows to the union and
      * the separating lines are sought across the shrunk union. */
     bool blocksJoinByGap = false;
+    /* joinLinesInBlockH stops weighing further lines for a line at one of strongly different
+     * height (false: every line of the block is weighed). */
+    bool misfitLineStops = true;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();

@@ -129,6 +129,14 @@ int deleteNonTextLines_KSC(LayoutContext_KSC *ctx);
  * the gap between them is under the block distance and no ruled line, separator box or frame
  * line crosses their shrunk union. 1; -111. */
 int groupLinesIntoBlocksH_KSC(LayoutContext_KSC *ctx);
+/* The lines of a block that are pieces of one line joined, every line weighed against every
+ * other; l1 .. l3 the boxes that may not lie between two joined lines (each may be null).
+ * 1; -111. */
+int splitBlockAtMisfitLines_KSC(COMP_BOX *block, LayoutContext_KSC *ctx, COMP_BOX *l1,
+                                COMP_BOX *l2, COMP_BOX *l3);
+/* compBoxes sorted by top; each block's lines joined as above, then the large boxes inside it
+ * absorbed into its lines. 1; -111. */
+int splitBlocksH_KSC(LayoutContext_KSC *ctx, COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3);
 /* Column separators crossing over 20 % of the row bands dropped (colSepCount and rowSepCount
  * over 2 and 1). Return: 1. */
 int dropCrossingSeparatorsH_KSC(LayoutContext_KSC *ctx);

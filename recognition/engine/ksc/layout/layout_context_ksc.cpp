@@ -39,6 +39,7 @@ constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .flatPieceByCharW = true,
     .thinGroupBandSpared = false,
     .blocksJoinByGap = true,
+    .misfitLineStops = false,
 };
 
 }  // namespace

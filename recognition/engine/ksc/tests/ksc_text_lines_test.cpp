@@ -3,6 +3,7 @@
 // column separators.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "bit_images.h"
@@ -220,6 +221,43 @@ TEST(KscLineBlocks, LinesJoinByTheirGapUnlessALineCrossesTheUnion) {
             blocks.push_back({b->box[0], b->box[1], b->box[2], b->box[3]});
         }
         EXPECT_EQ(blocks, c.blocks) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KscBlockLines, EveryLineIsWeighedWhateverItsHeight) {
+    // charW = charH = 30. A line 100 high (over 2 x 30 and 3 x 30) stands first by top; the
+    // two pieces of one text line after it are weighed against each other past it and join; a
+    // separator at x 330 keeps the tall line apart.
+    const TreeRow tall = {{400, 50, 429, 149}, {{{400, 50, 429, 149}, {}}}};
+    const TreeRow left = textLine(100, 179, 100);  // two members each
+    const TreeRow right = textLine(190, 269, 101);
+    const BoxRow blockBox{100, 50, 429, 149};
+    for (const bool whole : {false, true}) {
+        Context ctx;
+        vqtest::Pict page = vqtest::makeBits(600, 400, 250);
+        ctx->pict = page.get();
+        ctx->charW = ctx->charH = 30;
+        ASSERT_TRUE(enginetest::addTrees(&ctx->compList, {{blockBox, {tall, left, right}}}));
+        COMP_BOX *separators = nullptr;
+        ASSERT_NE(enginetest::addBox(&separators, {330, 0, 331, 300}), nullptr);
+        if (whole) {
+            EXPECT_EQ(eng::splitBlocksH_KSC(ctx.get(), nullptr, separators, nullptr), 1);
+        } else {
+            EXPECT_EQ(eng::splitBlockAtMisfitLines_KSC(ctx->compList->next, ctx.get(), nullptr,
+                                                       separators, nullptr),
+                      1);
+        }
+        freeBoxList(&separators);
+        const std::vector<BoxRow> lines = enginetest::boxesOf(ctx->compList->next->memberList);
+        std::vector<std::array<int, 4>> rects;
+        for (const BoxRow &l : lines) rects.push_back({l.left, l.top, l.right, l.bottom});
+        EXPECT_EQ(rects,
+                  (std::vector<std::array<int, 4>>{{400, 50, 429, 149}, {100, 100, 269, 130}}))
+            << (whole ? "splitBlocksH_KSC" : "splitBlockAtMisfitLines_KSC");
     }
 }
 
