@@ -140,6 +140,9 @@ int splitBlocksH_KSC(LayoutContext_KSC *ctx, COMP_BOX *l1, COMP_BOX *l2, COMP_BO
 /* Column separators crossing over 20 % of the row bands dropped (colSepCount and rowSepCount
  * over 2 and 1). Return: 1. */
 int dropCrossingSeparatorsH_KSC(LayoutContext_KSC *ctx);
+/* Column separators with no block between them dropped; with frame mode 1 border separators at
+ * textArea's edges added while colSeps has room; colSeps left sorted by left edge. Return: 1. */
+int removeEmptyColumnSeparatorsH_KSC(LayoutContext_KSC *ctx);
 
 /* ---- Direction estimates (form_direction_ksc.cpp) ---- */
 

@@ -3,7 +3,7 @@
  *
  *   Korean decisions   classifyBoxes_KSC, deleteNonTextLines_KSC, groupLinesIntoBlocksH_KSC,
  *                      splitBlockAtMisfitLines_KSC, splitBlocksH_KSC
- *   Engine steps       dropCrossingSeparatorsH_KSC
+ *   Engine steps       dropCrossingSeparatorsH_KSC, removeEmptyColumnSeparatorsH_KSC
  *
  * The engine's steps run on this build's record. The layout form of the build
  * (layout_context_ksc.cpp) carries the two decisions, so the engine's callers compiled here
@@ -47,4 +47,8 @@ int eng::splitBlocksH_KSC(LayoutContext_KSC *ctx, COMP_BOX *l1, COMP_BOX *l2, CO
 
 int eng::dropCrossingSeparatorsH_KSC(LayoutContext_KSC *ctx) {
     return dropCrossingSeparatorsH(ctx);
+}
+
+int eng::removeEmptyColumnSeparatorsH_KSC(LayoutContext_KSC *ctx) {
+    return removeEmptyColumnSeparatorsH(ctx);
 }
