@@ -274,33 +274,32 @@ TEST(KscColumnSeparators, AFullArrayTakesNoBorderSeparator) {
         int32_t countAfter;
         int32_t lastLeft;
     };
-    const std::vector<Case>
-        cases = {{2, {0, 100, 200}, 4, 4000},
-                 {LAYOUT_SEPARATOR_CAPACITY - 1, {100, 101, 102}, LAYOUT_SEPARATOR_CAPACITY, 4000},
-                 LAYOUT_SEPARATOR_CAPACITY,
-                 3097},
-        {LAYOUT_SEPARATOR_CAPACITY, {100, 101, 102}, LAYOUT_SEPARATOR_CAPACITY, 3099},
-};
-vqtest::Pict page = vqtest::makeBits(600, 400, 250);
-for (const Case &c : cases) {
-    Context ctx;
-    ctx->pict = page.get();
-    ctx->fmode.modeSpareE = 1;
-    ctx->textArea[0] = 0;
-    ctx->textArea[2] = 4000;
-    ctx->textArea[3] = 300;
-    ctx->colSepCount = c.count;
-    for (int32_t i = 0; i < c.count; ++i) {
-        const int32_t x = c.count == 2 ? 100 * (i + 1) : 100 + i;
-        ctx->colSeps[i] = {x, 0, x, 300, 40, 0};
+    constexpr int32_t full = LAYOUT_SEPARATOR_CAPACITY;
+    const std::vector<Case> cases = {
+        {2, {0, 100, 200}, 4, 4000},
+        {full - 1, {100, 101, 102}, full, 4000},
+        {full, {100, 101, 102}, full, 3099},
+    };
+    vqtest::Pict page = vqtest::makeBits(600, 400, 250);
+    for (const Case &c : cases) {
+        Context ctx;
+        ctx->pict = page.get();
+        ctx->fmode.modeSpareE = 1;
+        ctx->textArea[0] = 0;
+        ctx->textArea[2] = 4000;
+        ctx->textArea[3] = 300;
+        ctx->colSepCount = c.count;
+        for (int32_t i = 0; i < c.count; ++i) {
+            const int32_t x = c.count == 2 ? 100 * (i + 1) : 100 + i;
+            ctx->colSeps[i] = {x, 0, x, 300, 40, 0};
+        }
+        EXPECT_EQ(eng::removeEmptyColumnSeparatorsH_KSC(ctx.get()), 1);
+        ASSERT_EQ(ctx->colSepCount, c.countAfter) << c.count;
+        for (size_t i = 0; i < c.firstLefts.size(); ++i) {
+            EXPECT_EQ(ctx->colSeps[i].x0, c.firstLefts[i]) << c.count << " entry " << i;
+        }
+        EXPECT_EQ(ctx->colSeps[c.countAfter - 1].x0, c.lastLeft) << c.count;
     }
-    EXPECT_EQ(eng::removeEmptyColumnSeparatorsH_KSC(ctx.get()), 1);
-    ASSERT_EQ(ctx->colSepCount, c.countAfter) << c.count;
-    for (size_t i = 0; i < c.firstLefts.size(); ++i) {
-        EXPECT_EQ(ctx->colSeps[i].x0, c.firstLefts[i]) << c.count << " entry " << i;
-    }
-    EXPECT_EQ(ctx->colSeps[c.countAfter - 1].x0, c.lastLeft) << c.count;
-}
 }
 
 }  // namespace
