@@ -254,6 +254,18 @@ struct LayoutBuildForm {
     /* Whether a region is written in Latin script, when the build reads its samples otherwise
      * (null: the base's detectLatinScript). */
     int (*latinScript)(LayoutContext *ctx) = nullptr;
+    /* A flat line piece of horizontal writing is measured against charW alone (false: against
+     * the larger of charW and charH). */
+    bool flatPieceByCharW = false;
+    /* deleteNonTextLines spares a thin group whose other side lies in a text-like band. */
+    bool thinGroupBandSpared = true;
+    /* groupLinesIntoBlocksH takes a line within the block distance above or below a block
+     * (false: only a line inside the block's vertical span); the block grows to the union and
+     * the separating lines are sought across the shrunk union. */
+    bool blocksJoinByGap = false;
+    /* joinLinesInBlockH stops weighing further lines for a line at one of strongly different
+     * height (false: every line of the block is weighed). */
+    bool misfitLineStops = true;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();

@@ -35,6 +35,7 @@ set(ENGINE_BUILD_KSC_SOURCES
     layout/table_rules_ksc.cpp
     layout/image_prep_ksc.cpp
     layout/box_cleanup_ksc.cpp
+    layout/text_lines_ksc.cpp
     layout/alnum_region_ksc.cpp
     layout/form_direction_ksc.cpp
     ../chn/cjk_build_start.cpp

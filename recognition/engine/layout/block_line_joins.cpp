@@ -75,8 +75,9 @@ private:
         const int64_t s0 = Ax::size(A), l0 = Ax::length(A);  // A across and along the writing
         const int64_t s = Ax::size(B), l = Ax::length(B);
         const int64_t three = 3 * int64_t{a_};
-        if (Vertical ? ((s > 2 * s0 || 2 * s < s0) && s0 > three)
-                     : ((s > 2 * s0 && s > three) || (2 * s < s0 && s0 > three))) {
+        const bool stops = Vertical || eng::layoutBuildForm().misfitLineStops;
+        if (stops && (Vertical ? ((s > 2 * s0 || 2 * s < s0) && s0 > three)
+                               : ((s > 2 * s0 && s > three) || (2 * s < s0 && s0 > three)))) {
             return -1;
         }
         int32_t u[4];
@@ -145,6 +146,10 @@ private:
  *   in:     ctx (charW, charH, formStyle); l1, l2, l3, vertical separating line boxes (each
  *           may be null); size, the caller's character size
  *   Return: 1 (also for a block without lines); -111 when a member move fails
+ * Notes:
+ *   1. A line more than twice as high as the current one and above 3 x size, or less than half
+ *      as high while the current one is above that, ends the current one's walk, unless the
+ *      build's form weighs every line.
  */
 int joinLinesInBlockH(COMP_BOX *block, LayoutContext *ctx, COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3,
                       int32_t size) {

@@ -80,7 +80,9 @@ struct Rejection {
         const bool tooWide = 100LL * w > int64_t{p.maxAspect} * h;
         const bool tooTall = 100LL * h > int64_t{p.maxAspect} * w;
         const int32_t longH =
-            vertical ? cw * p.thinLong / 100 : std::max(cw, ch) * p.thinLong / 100;
+            vertical || eng::layoutBuildForm().flatPieceByCharW
+                ? cw * p.thinLong / 100
+                : std::max(cw, ch) * p.thinLong / 100;
         const int32_t shortH =
             vertical ? ch * p.thinShort / 100 : std::min(cw, ch) * p.thinShort / 100;
         const bool wideAndLow = w > longH && h < shortH;
@@ -248,8 +250,8 @@ int classifyOrdinary(LayoutContext *ctx, bool vertical) {
  * Notes:
  *   1. Deleted: the page frame (over max(1.6 x dpi, pageBoxPct of the page) wide and over
  *      max(0.8 x dpi, pageBoxPct) high), boxes over maxAspectPct elongated, hairlines longer
- *      than thinLongPct of the larger character size and thinner than thinShortPct of the
- *      smaller (vertical ones against charH and charW), solid blots (density over 0.9) over
+ *      than thinLongPct of the larger character size (of charW in a build whose form says
+ *      so) and thinner than thinShortPct of the smaller (vertical ones against charH and charW), solid blots (density over 0.9) over
  *      (0.4 x dpi) squared.
  *   2. Pass 1 (not in template transaction 2): a large component of density over 80 % is a
  *      picture region; from 10 % the region classifier's text classes stay, class 104 with

@@ -116,7 +116,7 @@ public:
                 unionRect(p, x, joined);
                 status = joinBlock(x, p);
                 if (status != ENG_OK) return status;
-                if (Table) {
+                if (Table || byGap()) {
                     std::copy(joined, joined + 4, p->box);
                 } else if (Vertical) {
                     p->box[1] = joined[1];
@@ -155,13 +155,20 @@ private:
         return 0;
     }
 
+    // Horizontal normal mode in a build whose blocks join by the gap between lines.
+    static bool byGap() { return !Vertical && !Table && eng::layoutBuildForm().blocksJoinByGap; }
+
     bool candidate(const COMP_BOX *p, const COMP_BOX *x) const {
         const int32_t *P = p->box, *X = x->box;
         const bool overlapX = X[2] >= P[0] && X[0] <= P[2];
         const bool overlapY = X[3] >= P[1] && X[1] <= P[3];
         if (!Table) {
-            if (Vertical ? !(overlapY && X[0] >= P[0] && X[2] <= P[2])
-                         : !(overlapX && X[1] >= P[1] && X[3] <= P[3])) {
+            if (byGap()) {
+                const bool farAbove = X[3] < P[1] && int64_t{P[1]} - X[3] >= reach_;
+                const bool farBelow = X[1] > P[3] && int64_t{X[1]} - P[3] >= reach_;
+                if (!overlapX || farAbove || farBelow) return false;
+            } else if (Vertical ? !(overlapY && X[0] >= P[0] && X[2] <= P[2])
+                                : !(overlapX && X[1] >= P[1] && X[3] <= P[3])) {
                 return false;
             }
             const bool pTall = p->kind == 0, xTall = x->kind == 0;
@@ -188,7 +195,7 @@ private:
     // The rectangle the separating lines are tested against.
     void testRect(const COMP_BOX *p, const COMP_BOX *x, int32_t *t) const {
         unionRect(p, x, t);
-        if (!Table) {  // P's own extent across the writing
+        if (!Table && !byGap()) {  // P's own extent across the writing
             if (Vertical) {
                 t[0] = p->box[0];
                 t[2] = p->box[2];
@@ -289,6 +296,9 @@ private:
  *   1. The reach is lineSpace x blockLineGapPercent / 100 (x 1.25 in Latin mode), at least
  *      0.06 x dpi; it bounds the walk and the length of the ruled lines that may separate.
  *   2. A joined line widens the block along the row only.
+ *   3. In a build whose form joins by gap, a line overlapping the block along the row joins
+ *      when the gap between them across the rows is under the reach; the block grows to the
+ *      union and the separating lines are sought across the union shrunk at its four sides.
  */
 int groupLinesIntoBlocksH(LayoutContext *ctx) {
     if (ctx == nullptr) return ENG_OK;

@@ -223,7 +223,7 @@ int deleteCharsInDenseLargeBoxesV(LayoutContext *ctx) {
  *   Return: 1
  * Notes:
  *   1. With x = dpi x 4 / 100: a block thinner than 0.4 x in one direction needs its other
- *      side between 0.762 x and 7.62 x. A block passing that is kept when its widest line is at
+ *      side between 0.762 x and 7.62 x (a build whose form spares no band deletes it). A block passing that is kept when its widest line is at
  *      least 30 % of charW wide, or it has no line, or one line and a height up to 3 charH.
  */
 int deleteNonTextLines(LayoutContext *ctx) {
@@ -244,7 +244,9 @@ int deleteNonTextLines(LayoutContext *ctx) {
                 if (eng::boxWidth(line) > widest) widest = eng::boxWidth(line);
             }
         }
-        const bool shaped = (w >= d || (f <= h && h <= e)) && (h >= d || (f <= w && w <= e));
+        const bool band = eng::layoutBuildForm().thinGroupBandSpared;
+        const bool shaped = (w >= d || (band && f <= h && h <= e)) &&
+                            (h >= d || (band && f <= w && w <= e));
         if (shaped &&
             (widest >= ctx->charW * 30 / 100 || m == 0 || (m == 1 && h <= 3 * ctx->charH))) {
             continue;

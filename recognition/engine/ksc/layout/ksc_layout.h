@@ -118,6 +118,32 @@ int testBoxAgainstHLine_KSC(int32_t x0, int32_t y0, int32_t x1, int32_t y1, cons
 int testBoxAgainstVLine_KSC(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const int32_t *rect);
 int deleteLineFragmentBoxes_KSC(LayoutContext_KSC *ctx);
 
+/* ---- Horizontal text lines (text_lines_ksc.cpp) ---- */
+
+/* The engine's box classification, a flat line piece measured against charW alone. 1; -111. */
+int classifyBoxes_KSC(LayoutContext_KSC *ctx);
+/* Groups of compBoxes that cannot be text deleted with the small boxes they cover; any group
+ * under (int)(0.016 x dpi) in either direction goes. Return: 1. */
+int deleteNonTextLines_KSC(LayoutContext_KSC *ctx);
+/* Line groups of compBoxes into blocks: a line overlapping a block along the row joins it while
+ * the gap between them is under the block distance and no ruled line, separator box or frame
+ * line crosses their shrunk union. 1; -111. */
+int groupLinesIntoBlocksH_KSC(LayoutContext_KSC *ctx);
+/* The lines of a block that are pieces of one line joined, every line weighed against every
+ * other; l1 .. l3 the boxes that may not lie between two joined lines (each may be null).
+ * 1; -111. */
+int splitBlockAtMisfitLines_KSC(COMP_BOX *block, LayoutContext_KSC *ctx, COMP_BOX *l1,
+                                COMP_BOX *l2, COMP_BOX *l3);
+/* compBoxes sorted by top; each block's lines joined as above, then the large boxes inside it
+ * absorbed into its lines. 1; -111. */
+int splitBlocksH_KSC(LayoutContext_KSC *ctx, COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3);
+/* Column separators crossing over 20 % of the row bands dropped (colSepCount and rowSepCount
+ * over 2 and 1). Return: 1. */
+int dropCrossingSeparatorsH_KSC(LayoutContext_KSC *ctx);
+/* Column separators with no block between them dropped; with frame mode 1 border separators at
+ * textArea's edges added while colSeps has room; colSeps left sorted by left edge. Return: 1. */
+int removeEmptyColumnSeparatorsH_KSC(LayoutContext_KSC *ctx);
+
 /* ---- Direction estimates (form_direction_ksc.cpp) ---- */
 
 /* flag 1 when the rectangle's writing is vertical or undecided, else 0. 1; -111. */

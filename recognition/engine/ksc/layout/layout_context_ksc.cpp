@@ -36,6 +36,10 @@ constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .singleCrossingIsStroke = true,
     .trialLayouts = eng::decideDirectionByTrialLayout_KSC,
     .latinScript = eng::isRegionMostlyAlphanumeric_KSC,
+    .flatPieceByCharW = true,
+    .thinGroupBandSpared = false,
+    .blocksJoinByGap = true,
+    .misfitLineStops = false,
 };
 
 }  // namespace
