@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cjk_classifier.h"
 #include "enomen.h"
+#include "gold/gold_classifier.h"
 #include "enomen_ksc.h"
 #include "ksc_stage.h"
 #include "platform/fonts.h"
@@ -55,6 +57,36 @@ uint16_t ksCode(char16_t c) {
     const auto bytes = platform::text::encode(*utf8, platform::text::CodePage::Uhc);
     if (!bytes || bytes->size() != 2) return 0;
     return static_cast<uint16_t>((*bytes)[0] << 8 | (*bytes)[1]);
+}
+
+// Whether the coarse stage keeps the class that the fine distance ranks first over every class
+// the set admits (the brute force the coarse stage stands in for), and that class's code.
+std::pair<bool, uint16_t> coarseStageKeepsBest(const RenderedLine &line, size_t k) {
+    const auto &g = line.bitmap.glyphs[k];
+    const eng::ClassifierDicSet &set = eng::classifierSet();
+    uint8_t features[eng::kGoldFeatureBytes];
+    if (eng::goldFeaturesOfRect(line.page.data, g.left, g.top, g.right, g.bottom, line.page.cje,
+                                features, set.featureParams) != 0) {
+        return {false, 0};
+    }
+    int32_t values[eng::kCjkAxes];
+    eng::projectCjkFeatures(features, *eng::cjkFeatureState(), values);
+    int32_t best = -1, bestDist = 0;
+    for (int32_t c = 0; c < set.classCount; ++c) {
+        if (!eng::classAdmitted(set, c)) continue;
+        const int32_t d = eng::classFineDistance(set, c, values);
+        if (best < 0 || d < bestDist) {
+            best = c;
+            bestDist = d;
+        }
+    }
+    int32_t coarse[eng::kCjkCoarseValues];
+    for (int32_t j = 0; j < eng::kCjkCoarseValues; ++j) coarse[j] = values[j] / 2;
+    std::vector<int32_t> distances(static_cast<size_t>(set.classCount));
+    int32_t selected[eng::kCjkPreselected];
+    const int32_t n = eng::preselectClassifierClasses(set, coarse, selected, distances.data());
+    if (best < 0) return {false, 0};
+    return {std::find(selected, selected + n, best) != selected + n, set.codes[best]};
 }
 
 class KscGeneratedFolder : public testing::Test {
@@ -125,7 +157,8 @@ TEST_F(KscGeneratedFolder, NameCompanyAddressAndTelephoneLinesReadRight) {
 }
 
 // Hangul syllables (every 11th) of the training faces at the held-out sizes 30 and 56: top-1 at
-// least 97 % in the sans face and 95 % in the serif face.
+// least 97 % in the sans face and 95 % in the serif face; the coarse stage keeps the brute
+// force's best class, and the first candidate is that class, for at least 99.5 % of them.
 TEST_F(KscGeneratedFolder, HangulAtUntrainedSizes) {
     const struct {
         const char *family;
@@ -146,14 +179,18 @@ TEST_F(KscGeneratedFolder, HangulAtUntrainedSizes) {
             auto line = renderLine(f.family, text, px);
             if (!line) GTEST_SKIP() << f.family << " is not installed (fonts-noto-cjk)";
             ASSERT_EQ(line->bitmap.glyphs.size(), expected.size());
-            int32_t top1 = 0;
+            int32_t top1 = 0, kept = 0;
             for (size_t k = 0; k < expected.size(); ++k) {
                 const auto found = read(*line, k);
                 top1 += !found.empty() && found[0].first == expected[k];
+                const auto [keptBest, bestCode] = coarseStageKeepsBest(*line, k);
+                kept += keptBest && !found.empty() && found[0].first == bestCode;
             }
             const double n = static_cast<double>(expected.size());
             EXPECT_GE(top1 / n, f.least) << top1 << " of " << n;
-            std::printf("%s %d px: Hangul top-1 %d of %zu\n", f.family, px, top1, expected.size());
+            EXPECT_GE(kept / n, 0.995) << kept << " of " << n;
+            std::printf("%s %d px: Hangul top-1 %d, coarse stage kept the best %d, of %zu\n",
+                        f.family, px, top1, kept, expected.size());
         }
     }
 }
