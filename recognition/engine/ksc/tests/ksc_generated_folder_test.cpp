@@ -143,7 +143,8 @@ TEST_F(KscGeneratedFolder, NameCompanyAddressAndTelephoneLinesReadRight) {
         for (size_t k = 0; k < units->size(); ++k) {
             if (line->bitmap.glyphs[k].empty()) continue;
             char16_t ch = (*units)[k];
-            if (ch > 0x20 && ch < 0x7F) ch = static_cast<char16_t>(ch + 0xFEE0);  // as the set reads it
+            if (ch > 0x20 && ch < 0x7F)
+                ch = static_cast<char16_t>(ch + 0xFEE0);  // as the set reads it
             const uint16_t expected = ksCode(ch);
             ASSERT_NE(expected, 0);
             const auto found = read(*line, k);
@@ -167,7 +168,8 @@ TEST_F(KscGeneratedFolder, HangulAtUntrainedSizes) {
     std::string text;
     std::vector<uint16_t> expected;
     for (unsigned n = 0; n < 2350; n += 11) {
-        const uint8_t b[2] = {static_cast<uint8_t>(0xB0 + n / 94), static_cast<uint8_t>(0xA1 + n % 94)};
+        const uint8_t b[2] = {static_cast<uint8_t>(0xB0 + n / 94),
+                              static_cast<uint8_t>(0xA1 + n % 94)};
         const auto utf8 = platform::text::decode(b, 2, platform::text::CodePage::Uhc);
         ASSERT_TRUE(utf8);
         text += *utf8;
