@@ -130,6 +130,11 @@ std::vector<uint16_t> kscNamedHanja() {
             if (const uint16_t code = kscCodeOf(c); isHanjaCode(code)) out.push_back(code);
         }
     }
+    /* A hanja encoded twice is printed under either code: both are classes. */
+    for (size_t i = 0; i < kKscPrintedCodeCount; ++i) {
+        const KscPrintedCode &p = kKscPrintedCodes[i];
+        if (!p.foreign && isHanjaCode(p.code)) out.push_back(p.code);
+    }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;

@@ -55,7 +55,16 @@ struct KscClass {
     char32_t character;
 };
 
-/* Every class the set needs before the hanja fill it: the codes the hand lists hold. */
+/* A code the Korean build's tables and rules print; foreign: no KS X 1001 character (no class). */
+struct KscPrintedCode {
+    uint16_t code;
+    bool foreign;
+};
+extern const KscPrintedCode kKscPrintedCodes[];
+extern const size_t kKscPrintedCodeCount;
+
+/* Every class the set needs before the hanja fill it: the hanja the hand lists hold and those
+ * of kKscPrintedCodes. */
 std::vector<uint16_t> kscNamedHanja();
 
 /*

@@ -84,6 +84,36 @@ TEST(KscFolder, ClassesAreHangulSymbolsVerticalTwinsAndHanjaInCodeOrder) {
     }
 }
 
+// Every code the Korean tables and rules print is a class, except those no KS X 1001 character
+// (marked foreign); the list ascends, each code once, and code page 949 agrees with its marks.
+TEST(KscFolder, EveryPrintedCodeIsAClassUnlessForeign) {
+    const std::set<uint16_t> codes =
+        codesOf(dicgen::kscClasses(dicgen::kHanjaWordList, datafiles::kKoreanSetClasses, nullptr));
+    int foreign = 0;
+    for (size_t i = 0; i < dicgen::kKscPrintedCodeCount; ++i) {
+        const dicgen::KscPrintedCode &p = dicgen::kKscPrintedCodes[i];
+        if (i > 0) EXPECT_LT(dicgen::kKscPrintedCodes[i - 1].code, p.code);
+        if (p.foreign) {
+            ++foreign;
+            EXPECT_EQ(dicgen::kscCharacter(p.code), 0u) << std::hex << p.code;
+            EXPECT_FALSE(codes.count(p.code)) << std::hex << p.code;
+        } else {
+            EXPECT_NE(dicgen::kscCharacter(p.code), 0u) << std::hex << p.code;
+            EXPECT_TRUE(codes.count(p.code)) << std::hex << p.code;
+        }
+    }
+    /* 0x817C, 0x8140 (Shift_JIS), 0xA960 (outside both KS bytes) are marked; 0xF7D3, the
+     * second code of 洞, is a class. */
+    for (uint16_t code : {0x817C, 0x8140, 0xA960, 0xF7D3}) {
+        EXPECT_TRUE(std::any_of(dicgen::kKscPrintedCodes,
+                                dicgen::kKscPrintedCodes + dicgen::kKscPrintedCodeCount,
+                                [&](const dicgen::KscPrintedCode &p) { return p.code == code; }))
+            << std::hex << code;
+    }
+    EXPECT_TRUE(codes.count(0xF7D3));
+    std::printf("printed codes: %zu, %d of them foreign\n", dicgen::kKscPrintedCodeCount, foreign);
+}
+
 TEST(KscFolder, HanjaBeyondTheNamedOnesFollowTheWordList) {
     const auto all = dicgen::kscClasses("", datafiles::kKoreanSetClasses, nullptr);
     const size_t fixed = static_cast<size_t>(std::count_if(all.begin(), all.end(), [](const KscClass &c) {
