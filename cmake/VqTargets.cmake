@@ -97,6 +97,7 @@ function(_vq_test_program name)
     # that ask for it, and the compiler takes the header only where _REENTRANT agrees.
     target_compile_options(${name} PRIVATE -pthread)
     target_precompile_headers(${name} REUSE_FROM vq_test_pch)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VQ_TEST_UNITY_BATCH_SIZE})
 endfunction()
 
 # vq_suite_tests(<program> [PREFIX text] [PROPERTIES props...])

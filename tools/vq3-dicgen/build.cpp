@@ -655,7 +655,7 @@ int buildDataFolder(const BuildOptions &options) {
     const std::string failed = datafiles::writeClassifierFolder(tmp.string() + "/", folder);
     if (!failed.empty()) return fail("cannot write " + failed);
     if (writeOtherFiles(tmp.string(), covered, fonts, options.profile, options.sourcesDir,
-                        options.fontGroups) != 0) {
+                        options.fontGroups, options.workers) != 0) {
         return fail("the other data files could not be written");
     }
     if (!datafiles::writeDataFile(tmp.string() + "/quorv10gold.lin",

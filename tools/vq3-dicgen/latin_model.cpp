@@ -2,7 +2,7 @@
  * latin_model.cpp: the Latin classifier learned from rendered samples.
  *
  *   Samples    LatinSample, latinVector, collectSamples
- *   Classes    meanClasses (per font group)
+ *   Classes    meanClasses (per font group), everySample
  *   Weight     weightAspect, countRightReads, chooseAspectWeight
  *   Scale      squaredDistance, fitLimit, fitLatinClassifier
  *
@@ -48,9 +48,10 @@ struct PowerTables {
 };
 
 /* The power-transformed Latin feature of a sample's ink box (the projected vector of the
- * identity projection); nothing when the feature cannot be computed. */
-std::optional<std::vector<float>> latinVector(const GlyphImage &g, const PowerTables &p) {
-    std::vector<int32_t> grid(eng::kGridRoom);
+ * identity projection); nothing when the feature cannot be computed. grid: kGridRoom values of
+ * room, used again from sample to sample as the engine's reader does. */
+std::optional<std::vector<float>> latinVector(const GlyphImage &g, const PowerTables &p,
+                                              std::vector<int32_t> &grid) {
     uint8_t feature[kFeatureSize];
     if (eng::computeLatinFeatureOfBox(g.rows.data(), g.bytesPerRow, g.left, g.top,
                                       g.right - g.left + 1, g.bottom - g.top + 1, grid.data(),
@@ -69,6 +70,7 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
                                         const std::vector<RenderSetting> &settings,
                                         const PowerTables &power) {
     std::vector<LatinSample> samples;
+    std::vector<int32_t> grid(eng::kGridRoom);
     for (size_t f = 0; f < fonts.size(); ++f) {
         const FontSource &font = fonts[f];
         const auto renderer = GlyphRenderer::open(font);
@@ -85,7 +87,7 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
                     if (setting.asciiOnly || setting.apart) continue; /* the main's alone */
                     const auto image = renderer->render(drawn, setting);
                     if (!image) continue;
-                    if (auto v = latinVector(*image, power)) {
+                    if (auto v = latinVector(*image, power, grid)) {
                         samples.push_back({code, style, f, std::move(*v)});
                     }
                 }
@@ -99,10 +101,10 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
  * give the code alike shapes (groupFonts), in code, family and group order. One mean over
  * every face would lie far from a face whose glyph differs (a short thick hyphen, a footed l)
  * and read it as another mark. */
-std::vector<datafiles::LatinClass> meanClasses(const std::vector<LatinSample> &samples,
+std::vector<datafiles::LatinClass> meanClasses(const std::vector<const LatinSample *> &samples,
                                                int32_t fontGroups) {
     std::map<std::pair<uint16_t, Style>, std::vector<const LatinSample *>> byKey;
-    for (const LatinSample &s : samples) byKey[{s.code, s.style}].push_back(&s);
+    for (const LatinSample *s : samples) byKey[{s->code, s->style}].push_back(s);
     std::vector<datafiles::LatinClass> classes;
     std::vector<double> v(kFeatureSize);
     for (const auto &[key, members] : byKey) {
@@ -145,6 +147,13 @@ float squaredDistance(const std::vector<float> &a, const std::vector<float> &b) 
         sum += d * d;
     }
     return sum;
+}
+
+std::vector<const LatinSample *> everySample(const std::vector<LatinSample> &samples) {
+    std::vector<const LatinSample *> all;
+    all.reserve(samples.size());
+    for (const LatinSample &s : samples) all.push_back(&s);
+    return all;
 }
 
 /* The samples with their aspect value times weight (the projection's aspect row). */
@@ -199,9 +208,9 @@ float chooseAspectWeight(const std::vector<LatinSample> &training,
     size_t fonts = 0;
     for (const LatinSample &s : training) fonts = std::max(fonts, s.font + 1);
     for (size_t f = 0; f < fonts; ++f) {
-        std::vector<LatinSample> others;
+        std::vector<const LatinSample *> others;
         for (const LatinSample &s : training) {
-            if (s.font != f) others.push_back(s);
+            if (s.font != f) others.push_back(&s);
         }
         std::vector<const LatinSample *> held;
         for (const LatinSample &s : heldOut) {
@@ -291,7 +300,8 @@ std::optional<LatinFit> fitLatinClassifier(const std::vector<FontSource> &fonts,
     fit.aspectWeight = chooseAspectWeight(training, heldOut, fontGroups);
     dic.projection = datafiles::identityProjection(kFeatureSize);
     dic.projection[kAspectIndex][kAspectIndex] = fit.aspectWeight;
-    dic.classes = meanClasses(weightAspect(training, fit.aspectWeight), fontGroups);
+    const auto weighted = weightAspect(training, fit.aspectWeight);
+    dic.classes = meanClasses(everySample(weighted), fontGroups);
 
     /* Each held-out sample's nearest class of its own code and nearest class of another. */
     std::vector<float> correct, wrong;

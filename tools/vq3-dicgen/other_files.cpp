@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "datafiles/charkind_writer.h"
 #include "datafiles/codeconv_writer.h"
@@ -194,7 +195,7 @@ std::string writeSmallestFiles(const std::string &folder) {
 
 int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &templateCodes,
                     const std::vector<FontSource> &fonts, Profile profile,
-                    const std::string &sourcesDir, int32_t fontGroups) {
+                    const std::string &sourcesDir, int32_t fontGroups, int32_t workers) {
     std::string failed = writeSmallestFiles(outDir);
     if (failed.empty()) failed = writeKindSets(outDir, templateCodes);
     if (!failed.empty()) {
@@ -202,16 +203,30 @@ int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &temp
                      failed.c_str());
         return 1;
     }
-    /* The Latin classifier is fitted before the dictionaries and the field models are made, so
-     * fonts that give no Latin sample fail the build before those minutes are spent. */
+    /* On one worker the Latin classifier is fitted before the dictionaries and the field models
+     * are made, so fonts that give no Latin sample fail the build before those minutes are
+     * spent; with more, it is fitted on a thread of its own while the dictionaries are made
+     * (neither reads what the other makes). */
     std::string error;
-    const auto latin = fitLatinClassifier(fonts, profile, kindSetCodes(1, {}), &error, fontGroups);
+    std::optional<LatinFit> latin;
+    auto fitLatin = [&] {
+        latin = fitLatinClassifier(fonts, profile, kindSetCodes(1, {}), &error, fontGroups);
+    };
+    int dictionaries = 0;
+    if (workers > 1) {
+        std::thread fitting(fitLatin);
+        /* The dictionaries with their content, in place of the smallest forms. */
+        dictionaries = writeDictionaryFiles(outDir, profile, sourcesDir);
+        fitting.join();
+    } else {
+        fitLatin();
+    }
     if (!latin) {
         std::fprintf(stderr, "vq3-dicgen: the Latin classifier: %s\n", error.c_str());
         return 1;
     }
-    /* The dictionaries with their content, in place of the smallest forms. */
-    if (writeDictionaryFiles(outDir, profile, sourcesDir) != 0) return 1;
+    if (workers <= 1) dictionaries = writeDictionaryFiles(outDir, profile, sourcesDir);
+    if (dictionaries != 0) return 1;
     /* Field selection's models, counted on cards drawn from the sample list just written. */
     if (writeFieldModels(outDir, profile) != 0) return 1;
     const std::string name = "quorv10english.lin";

@@ -160,12 +160,14 @@ bool turnsInVerticalText(char32_t character);
  * postcode, postal and address dictionaries (made from the Debian data found at its paths or
  * below sourcesDir, writeDictionaryFiles) and the smallest forms of the others. The Latin
  * classifier keeps at most fontGroups classes per code and family (kMaxFontGroups).
- * templateCodes are the codes that have main-classifier templates (ascending).
+ * templateCodes are the codes that have main-classifier templates (ascending). With workers
+ * above 1 the Latin classifier is fitted beside the dictionaries; the files are the same.
  *   Return: 0, or non-zero after printing why to stderr
  */
 int writeOtherFiles(const std::string &outDir, const std::vector<uint16_t> &templateCodes,
                     const std::vector<FontSource> &fonts, Profile profile,
-                    const std::string &sourcesDir = {}, int32_t fontGroups = 1);
+                    const std::string &sourcesDir = {}, int32_t fontGroups = 1,
+                    int32_t workers = 1);
 
 }  // namespace dicgen
 

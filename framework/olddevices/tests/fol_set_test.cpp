@@ -34,8 +34,8 @@ protected:
     Dao folSet{db};
 };
 
-using Generations = testing::Types<ZQOlmera2FolSetDao, ZQOlmera3FolSetDao>;
-TYPED_TEST_SUITE(FolSet, Generations);
+using FolSetGenerations = testing::Types<ZQOlmera2FolSetDao, ZQOlmera3FolSetDao>;
+TYPED_TEST_SUITE(FolSet, FolSetGenerations);
 
 TYPED_TEST(FolSet, ABoxIsInsertedAndMappedBack) {
     ZQGroupMasterData first = box("営業", 2, true, 17);

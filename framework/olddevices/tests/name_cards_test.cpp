@@ -100,8 +100,8 @@ protected:
     BkImage backImages{db, kDeviceSerial};
 };
 
-using Generations = testing::Types<ZQOlmera2NameCardsDao, ZQOlmera3NameCardsDao>;
-TYPED_TEST_SUITE(NameCards, Generations);
+using NameCardsGenerations = testing::Types<ZQOlmera2NameCardsDao, ZQOlmera3NameCardsDao>;
+TYPED_TEST_SUITE(NameCards, NameCardsGenerations);
 
 TYPED_TEST(NameCards, ACardComesBackUnderItsSerialNumber) {
     const ZQNameCardData card = fullCard();

@@ -15,7 +15,7 @@ using wqtest::code;
 
 // Two fields; lines without a character list, with an empty one, with characters, and a line
 // and a character whose rectangles are all zero.
-const char *const kCard = R"(
+const char *const kSelItemsCard = R"(
 card 1000 600
 field 10 10 90 500 dir=v class=21
 line 10 10 40 200 rrp=none
@@ -32,7 +32,7 @@ char 100 10 130 40 ０:100 Ｏ:200 Ｑ:300 ｏ:400 Ｄ:500 ０:600 Ｃ:700 口:8
 )";
 
 TEST(SelItems, OneItemPerLineWithCharacters) {
-    vqtest::DescribedCard card(kCard);
+    vqtest::DescribedCard card(kSelItemsCard);
     ASSERT_TRUE(card.ok()) << card.error();
     EXPECT_EQ(wqs::countRecgLines(card.fields()), 3);
     wqs::SEL_ITEM *items = nullptr;
@@ -119,7 +119,7 @@ TEST(SelItems, LineArrays) {
 
 #ifdef VQ_FAULT_INJECTION
 TEST(SelItems, EveryRefusedAllocationGivesMinus111AndReleasesTheRest) {
-    vqtest::DescribedCard card(kCard);
+    vqtest::DescribedCard card(kSelItemsCard);
     ASSERT_TRUE(card.ok()) << card.error();
     int refusals = 0;
     const int16_t status = vqtest::runUntilNoRefusal(

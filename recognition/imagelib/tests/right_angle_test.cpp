@@ -146,17 +146,17 @@ TEST(RightAngle, RefusedDepthsAndRecords) {
 
 // ---- progress ----
 
-struct Call {
+struct RotationCall {
     int32_t phase, current, total;
 };
-std::vector<Call> g_calls;
+std::vector<RotationCall> g_calls;
 int g_stopAtStep = -1;  // the step call (1-based) that answers 0
 
 int record(int32_t phase, int32_t current, int32_t total) {
     g_calls.push_back({phase, current, total});
     if (phase != VI_PROGRESS_STEP) return 1;
     int steps = 0;
-    for (const Call &c : g_calls) steps += c.phase == VI_PROGRESS_STEP;
+    for (const RotationCall &c : g_calls) steps += c.phase == VI_PROGRESS_STEP;
     return steps == g_stopAtStep ? 0 : 1;
 }
 
@@ -170,7 +170,7 @@ protected:
     void TearDown() override { VIResetProgressCallback(); }
     static std::vector<int32_t> steps() {
         std::vector<int32_t> out;
-        for (const Call &c : g_calls) {
+        for (const RotationCall &c : g_calls) {
             if (c.phase == VI_PROGRESS_STEP) out.push_back(c.current);
         }
         return out;

@@ -31,11 +31,11 @@ std::vector<uint8_t> sunFile(uint32_t width, uint32_t height, uint32_t depth, ui
     return out;
 }
 
-struct Loaded {
+struct LoadedRaster {
     std::string path;
     Pict pict;
     int16_t status;
-    Loaded(const std::string &name, const std::vector<uint8_t> &bytes, int16_t mode = 0)
+    LoadedRaster(const std::string &name, const std::vector<uint8_t> &bytes, int16_t mode = 0)
         : path(scratchPath(name)) {
         EXPECT_TRUE(vqtest::writeFileBytes(path, bytes));
         pict->filename = path.data();
@@ -148,28 +148,28 @@ TEST(SunRaster, FourBitColourPaletteBecomesEightBitPaletteFile) {
 
 TEST(SunRaster, OneBitMapDecidesPolarity) {
     const std::vector<uint8_t> rows = {0xF0, 0x00};  // one row of 8 pixels, padded to 2 bytes
-    Loaded blackFirst("map0.ras", sunFile(8, 1, 1, 1, 1, {0, 255, 0, 255, 0, 255}, rows));
+    LoadedRaster blackFirst("map0.ras", sunFile(8, 1, 1, 1, 1, {0, 255, 0, 255, 0, 255}, rows));
     ASSERT_EQ(blackFirst.status, VI_OK);
     EXPECT_EQ(blackFirst.pict->data[0], 0x0F);
     EXPECT_EQ(blackFirst.pict->palnum, 0);
-    Loaded whiteFirst("map1.ras", sunFile(8, 1, 1, 1, 1, {255, 0, 255, 0, 255, 0}, rows));
+    LoadedRaster whiteFirst("map1.ras", sunFile(8, 1, 1, 1, 1, {255, 0, 255, 0, 255, 0}, rows));
     ASSERT_EQ(whiteFirst.status, VI_OK);
     EXPECT_EQ(whiteFirst.pict->data[0], 0xF0);
 }
 
 TEST(SunRaster, ByteOrderOfColourFiles) {
     // Colour map type 2 with type 1: pixels stored blue, green, red.
-    Loaded bgr("bgr.ras", sunFile(2, 1, 24, 1, 2, {}, {1, 2, 3, 4, 5, 6}));
+    LoadedRaster bgr("bgr.ras", sunFile(2, 1, 24, 1, 2, {}, {1, 2, 3, 4, 5, 6}));
     ASSERT_EQ(bgr.status, VI_OK);
     EXPECT_EQ(vqtest::pixelAt(*bgr.pict, 0, 0), 0x030201u);
-    Loaded rgb("rgb.ras", sunFile(2, 1, 24, 3, 2, {}, {1, 2, 3, 4, 5, 6}));
+    LoadedRaster rgb("rgb.ras", sunFile(2, 1, 24, 3, 2, {}, {1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(vqtest::pixelAt(*rgb.pict, 1, 0), 0x040506u);
-    Loaded wide("rgbx.ras", sunFile(2, 1, 32, 3, 0, {}, {1, 2, 3, 9, 4, 5, 6, 9}));
+    LoadedRaster wide("rgbx.ras", sunFile(2, 1, 32, 3, 0, {}, {1, 2, 3, 9, 4, 5, 6, 9}));
     ASSERT_EQ(wide.status, VI_OK);
     EXPECT_EQ(wide.pict->depth, 24);
     EXPECT_EQ(wide.pict->cje, 8);
     EXPECT_EQ(vqtest::pixelAt(*wide.pict, 1, 0), 0x040506u);
-    Loaded gray("rgbgray.ras", sunFile(2, 1, 24, 3, 0, {}, {255, 0, 0, 4, 5, 6}), 1);
+    LoadedRaster gray("rgbgray.ras", sunFile(2, 1, 24, 3, 0, {}, {255, 0, 0, 4, 5, 6}), 1);
     EXPECT_EQ(gray.pict->depth, 8);
     EXPECT_EQ(gray.pict->data[0], grayFromRgb(255, 0, 0));
 }

@@ -9,11 +9,13 @@
 #include "photofix.h"
 #include "photofix_stages.h"
 #include "photofix_state.h"
+#include "pixel_bytes.h"
 #include "progress_recorder.h"
 #include "synthetic_images.h"
 
 namespace {
 
+using vqtest::colourAt;
 using vqtest::Pict;
 using vqtest::ProgressRecorder;
 
@@ -31,11 +33,6 @@ Pict colourColumns(const std::vector<std::array<uint8_t, 3>> &colours, int32_t h
         for (size_t x = 0; x < colours.size(); ++x)
             for (int c = 0; c < 3; ++c) p.row(y)[3 * x + c] = colours[x][c];
     return p;
-}
-
-std::array<int, 3> pixel(const Pict &p, int32_t x, int32_t y) {
-    const unsigned char *q = p.row(y) + 3 * x;
-    return {q[0], q[1], q[2]};
 }
 
 std::vector<double> evenHistogram(int from, int to) {
@@ -103,11 +100,11 @@ TEST_F(ToneStageTest, ColourStretchKeepsColourDifferences) {
     EXPECT_EQ(dst->height, 3);
     EXPECT_EQ(dst->depth, 24);
     for (int32_t y = 0; y < 3; ++y) {
-        EXPECT_EQ(pixel(dst, 0, y), (std::array<int, 3>{0, 0, 0}));
+        EXPECT_EQ(colourAt(dst, 0, y), (std::array<int, 3>{0, 0, 0}));
         // Y' = 57: R' = 57 + 179; G' and B' = 57 - 76 clamp to 0.
-        EXPECT_EQ(pixel(dst, 1, y), (std::array<int, 3>{236, 0, 0}));
-        EXPECT_EQ(pixel(dst, 2, y), (std::array<int, 3>{128, 128, 128}));
-        EXPECT_EQ(pixel(dst, 3, y), (std::array<int, 3>{255, 255, 255}));
+        EXPECT_EQ(colourAt(dst, 1, y), (std::array<int, 3>{236, 0, 0}));
+        EXPECT_EQ(colourAt(dst, 2, y), (std::array<int, 3>{128, 128, 128}));
+        EXPECT_EQ(colourAt(dst, 3, y), (std::array<int, 3>{255, 255, 255}));
     }
 }
 
@@ -118,8 +115,8 @@ TEST_F(ToneStageTest, GreenDifferenceTruncatesTowardZero) {
     Pict src = colourColumns({{0, 0, 0}, {255, 255, 255}, {200, 100, 50}, {120, 120, 120}}, 2);
     Pict dst;
     ASSERT_EQ(cap::stretchContrast(src.get(), dst.get(), 1.0), 1);
-    EXPECT_EQ(pixel(dst, 2, 0), (std::array<int, 3>{200, 100, 50}));
-    EXPECT_EQ(pixel(dst, 3, 1), (std::array<int, 3>{120, 120, 120}));
+    EXPECT_EQ(colourAt(dst, 2, 0), (std::array<int, 3>{200, 100, 50}));
+    EXPECT_EQ(colourAt(dst, 3, 1), (std::array<int, 3>{120, 120, 120}));
 }
 
 TEST_F(ToneStageTest, GreyStretchMapsThroughTheTable) {

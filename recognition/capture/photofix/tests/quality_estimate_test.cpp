@@ -14,7 +14,7 @@ namespace {
 using vqtest::Pict;
 
 // An evenly lit card photo with text lines, in colour.
-Pict textPhoto(int32_t w, int32_t h, uint32_t seed = 3) {
+Pict evenTextPhoto(int32_t w, int32_t h, uint32_t seed = 3) {
     return std::move(
         vqtest::makePaperPhoto(w, h, {235, 232, 226}, vqtest::Lighting{}, true, 0.2, seed).image);
 }
@@ -27,7 +27,7 @@ int meanGrey(const Pict &grey) {
 }
 
 TEST(QualityEstimate, SmallPhotoGivesStretchOnlyAndItsMeanGrey) {
-    const Pict grey = vqtest::inForm(textPhoto(200, 300), vqtest::PhotoForm::Grey);
+    const Pict grey = vqtest::inForm(evenTextPhoto(200, 300), vqtest::PhotoForm::Grey);
     uint16_t p1 = 9, p2 = 9, p3 = 9;
     int16_t p4 = -1;
     EXPECT_EQ(estimate_image_quality(grey.get(), &p1, &p2, &p3, &p4), 1);
@@ -45,7 +45,7 @@ TEST(QualityEstimate, SmallPhotoGivesStretchOnlyAndItsMeanGrey) {
 TEST(QualityEstimate, WindowOfEachPhotoSize) {
     cap::QualityMeasures whole;
     VIRect window{};
-    ASSERT_EQ(cap::measureImageQuality(textPhoto(512, 512).get(), &window, &whole), 1);
+    ASSERT_EQ(cap::measureImageQuality(evenTextPhoto(512, 512).get(), &window, &whole), 1);
     EXPECT_EQ(window.left, 0);
     EXPECT_EQ(window.top, 0);
     EXPECT_EQ(window.right, 511);
@@ -55,7 +55,7 @@ TEST(QualityEstimate, WindowOfEachPhotoSize) {
     EXPECT_GT(whole.contourTurnIndex, 0);
 
     cap::QualityMeasures centre;
-    ASSERT_EQ(cap::measureImageQuality(textPhoto(300, 400).get(), &window, &centre), 1);
+    ASSERT_EQ(cap::measureImageQuality(evenTextPhoto(300, 400).get(), &window, &centre), 1);
     EXPECT_EQ(window.left, 300 / 2 - 128);
     EXPECT_EQ(window.top, 400 / 2 - 128);
     EXPECT_EQ(window.right, 300 / 2 + 127);
@@ -163,7 +163,7 @@ TEST(QualityEstimate, DecisionOverHandMadeMeasures) {
 }
 
 TEST(QualityEstimate, BlurAndMotionMakeEdgesSofter) {
-    const Pict sharp = textPhoto(600, 400);
+    const Pict sharp = evenTextPhoto(600, 400);
     const Pict blurred = vqtest::blurWithDisk(sharp, 2.0);
     const Pict smeared = vqtest::smearHorizontally(sharp, 7);
     cap::QualityMeasures a, b, c;
@@ -177,7 +177,7 @@ TEST(QualityEstimate, BlurAndMotionMakeEdgesSofter) {
 
 TEST(QualityEstimate, NoiseMakesOutlinesJagged) {
     // Printed edges as a camera sees them, a little soft, so noise moves the outlines.
-    const Pict clean = vqtest::blurWithDisk(textPhoto(300, 400), 1.5);
+    const Pict clean = vqtest::blurWithDisk(evenTextPhoto(300, 400), 1.5);
     const Pict noisy = vqtest::addGaussianNoise(clean, 6.0, 17);
     cap::QualityMeasures a, b;
     ASSERT_EQ(cap::measureImageQuality(clean.get(), nullptr, &a), 1);
@@ -187,7 +187,7 @@ TEST(QualityEstimate, NoiseMakesOutlinesJagged) {
 }
 
 TEST(QualityEstimate, ScreenPatternShowsSpectrumPeaks) {
-    const Pict plain = textPhoto(1600, 1200);
+    const Pict plain = evenTextPhoto(1600, 1200);
     const Pict screened = vqtest::addScreenDots(plain, 6, 60);
     cap::QualityMeasures a, b;
     VIRect wa{}, wb{};

@@ -10,12 +10,14 @@
 #include "fault_runs.h"
 #include "photofix_stages.h"
 #include "photofix_state.h"
+#include "pixel_bytes.h"
 #include "progress_recorder.h"
 #include "shading_blocks.h"
 
 namespace {
 
 using vqtest::PaperPhoto;
+using vqtest::colourAt;
 using vqtest::Pict;
 using vqtest::ProgressRecorder;
 using vqtest::samePixels;
@@ -27,16 +29,11 @@ protected:
     void record() { cap::photofixState().callback = ProgressRecorder::callback(); }
 };
 
-std::array<int, 3> pixel(const Pict &p, int32_t x, int32_t y) {
-    const unsigned char *q = p.row(y) + 3 * x;
-    return {q[0], q[1], q[2]};
-}
-
 // Every pixel of the image in a box has the colour.
 void expectColour(const Pict &image, const vqtest::PageBox &box, std::array<int, 3> colour) {
     for (int32_t y = box.top; y <= box.bottom; ++y)
         for (int32_t x = box.left; x <= box.right; ++x)
-            ASSERT_EQ(pixel(image, x, y), colour) << x << "," << y;
+            ASSERT_EQ(colourAt(image, x, y), colour) << x << "," << y;
 }
 
 // Paper falling off from 230 at the left to 140 at the right, with strokes at 40 % of it.
@@ -186,7 +183,7 @@ TEST_F(ShadingTest, RightMarginRepeatsTheLastColumn) {
     ASSERT_EQ(cap::correctShading(stripes.get(), dst.get(), 1), 1);
     expectColour(dst, {390, 0, 399, 299}, {252, 249, 244});
     // Left of it the background blends the two columns' colours.
-    EXPECT_NE(pixel(dst, 385, 10), (std::array<int, 3>{252, 249, 244}));
+    EXPECT_NE(colourAt(dst, 385, 10), (std::array<int, 3>{252, 249, 244}));
 }
 
 TEST_F(ShadingTest, ToneCurveAloneInVariantFour) {
@@ -226,12 +223,12 @@ TEST_F(ShadingTest, EdgeDarkeningBlackensStrongEdges) {
         for (int32_t x = 0; x < 240; ++x) {
             if (means.row(y)[x] >= 128) {
                 ++strong;
-                ASSERT_EQ(pixel(dst, x, y), (std::array<int, 3>{0, 0, 0})) << x << "," << y;
+                ASSERT_EQ(colourAt(dst, x, y), (std::array<int, 3>{0, 0, 0})) << x << "," << y;
             }
         }
     EXPECT_GT(strong, 1000);
     // Plain paper away from the patch is lifted to white.
-    EXPECT_GT(pixel(dst, 20, 20)[0], 240);
+    EXPECT_GT(colourAt(dst, 20, 20)[0], 240);
 }
 
 // The positions a run of a variant reports on a photo of w x h with the grid g.

@@ -105,6 +105,7 @@ protected:
 
     ImageInfo page_{};
 };
+#undef LOGGED
 
 // The 32 passes in order, numbered as the log expects them.
 const std::vector<std::string> kAllSteps = {

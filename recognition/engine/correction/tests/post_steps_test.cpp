@@ -143,6 +143,7 @@ void installLoggedSteps() {
     LOGGED(keepAsciiMappableCands);
     LOGGED(convertRecgsToSingleByte);
 }
+#undef LOGGED
 
 // The driver steps of a run, by the step that only that driver step runs.
 std::vector<int> driverSteps(const StepLog &log) {

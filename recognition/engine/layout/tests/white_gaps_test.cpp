@@ -21,7 +21,7 @@ using enginetest::BoxRow;
 using layouttest::Region;
 
 // Lines of one character each for the finder (it reads only their rectangles).
-void lines(Region &r, std::initializer_list<BoxRow> rows) {
+void boxLines(Region &r, std::initializer_list<BoxRow> rows) {
     ASSERT_TRUE(enginetest::addBoxes(&r.ctx.compList, rows));
 }
 
@@ -48,7 +48,7 @@ TEST(WhiteGapFinding, OneColumnKeepsMarginsStrictlyBetweenBAndThirtyB) {
         r.ctx.charW = r.ctx.charH = 20;
         r.ctx.gapX = r.ctx.gapY = 5;
         r.ctx.fmode.modeSpareA = c.latin ? 1 : 2;
-        lines(r, {{c.left, 100, c.right, 119}});
+        boxLines(r, {{c.left, 100, c.right, 119}});
         ASSERT_EQ(findWhiteColumnGapsH(&r.ctx), 1) << c.what;
         EXPECT_EQ(enginetest::boxesOf(r.ctx.gapList), c.gaps) << c.what;
     }
@@ -73,7 +73,7 @@ TEST(WhiteGapFinding, ALineStandingInTheGapClosesItUnlessNarrow) {
         r.ctx.charH = 20;
         r.ctx.gapX = 10;
         r.ctx.gapY = 5;
-        lines(r, {{20, 100, 199, 119}, {280, 100, 399, 159}, c.c, {20, 140, 180, 159}});
+        boxLines(r, {{20, 100, 199, 119}, {280, 100, 399, 159}, c.c, {20, 140, 180, 159}});
         ASSERT_EQ(findWhiteColumnGapsH(&r.ctx), 1) << c.what;
         EXPECT_EQ(enginetest::boxesOf(r.ctx.gapList), c.gaps) << c.what;
         if (c.gaps.empty()) EXPECT_EQ(r.ctx.gapList, nullptr) << c.what;
@@ -97,7 +97,7 @@ TEST(WhiteGapFinding, VerticalWritingMeasuresAlongYFromTheRightmostColumn) {
         Region r(400, 1200, 250);
         r.ctx.charW = r.ctx.charH = 20;
         r.ctx.gapX = r.ctx.gapY = 5;
-        lines(r, {c.column});
+        boxLines(r, {c.column});
         ASSERT_EQ(findWhiteColumnGapsV(&r.ctx), 1) << c.what;
         EXPECT_EQ(enginetest::boxesOf(r.ctx.gapList), c.gaps) << c.what;
     }
@@ -110,7 +110,7 @@ TEST(WhiteGapFinding, VerticalWritingTakesNoPageEdgeTwentyThousandPixelsAway) {
         Region r(64, height, 250);
         r.ctx.charW = 20;
         r.ctx.charH = 1000;
-        lines(r, {{10, 100, 40, 2000}});
+        boxLines(r, {{10, 100, 40, 2000}});
         ASSERT_EQ(findWhiteColumnGapsV(&r.ctx), 1);
         const std::vector<BoxRow> want = height == 22000
                                              ? std::vector<BoxRow>{{10, 2001, 40, height - 3}}
