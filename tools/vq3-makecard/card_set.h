@@ -145,6 +145,15 @@ CardContent makeCardContent(const SampleList &samples, Layout layout, const Card
  * GB engine's codes).
  */
 CardContent chineseCard(const ChineseSamples &samples, vqtest::Random &random);
+/* The script of a Chinese card: traditional cards are the simplified cards the same draws
+ * give, every text in its traditional form (traditionalForm) and set in Noto Sans CJK TC or
+ * Noto Serif CJK TC in place of the SC face. */
+enum class ChineseScript { Simplified, Traditional };
+CardContent chineseCard(const ChineseSamples &samples, vqtest::Random &random,
+                        ChineseScript script);
+/* The text in traditional characters ("广州市" gives "廣州市"); a character whose traditional
+ * form code page 936 cannot hold keeps its simplified form, so the text stays in 936. */
+std::string traditionalForm(const std::string &text);
 
 enum class Variant { Clean, Skew, UpsideDown, Colour300 };
 /* What happens to a printed card before it is read (card_conditions.h). */
@@ -166,6 +175,7 @@ struct SetOptions {
     Condition condition = Condition::None;
     int skewDegrees = 0; /* skew: 0 draws -2 to 2 degrees; else this many, the way drawn */
     int language = 0;    /* 0: Japanese and Latin cards in turn; 3: Chinese cards */
+    ChineseScript script = ChineseScript::Simplified; /* of Chinese cards */
 };
 
 /* The text of a card's ".lines" file: each printed line as drawn, "L T R B<TAB>TEXT", its ink
