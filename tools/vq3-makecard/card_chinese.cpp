@@ -69,10 +69,11 @@ std::vector<CardItem> chineseItems(const ChineseDrawn &d) {
             {10, fullWidth(d.mail)},
             {11, fullWidth(d.url)},
             {102, fullWidth(a.postcode)},
+            /* The city and district levels are one item (kind 'R'), the road and number the
+             * street (kind 'S'); the card has no building line. */
             {103, a.province},
-            {104, a.city},
-            {105, a.district},
-            {106, fullWidth(d.street)},
+            {104, a.city + a.district},
+            {105, fullWidth(d.street)},
             {107, fullWidth(d.phone)},
             {108, fullWidth(d.fax)}};
 }

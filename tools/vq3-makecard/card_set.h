@@ -141,7 +141,8 @@ CardContent makeCardContent(const SampleList &samples, Layout layout, const Card
  * telephone, fax and mobile numbers, mail and URL, each with its label, in Noto Sans CJK SC or
  * Noto Serif CJK SC; one card in four in vertical columns (company, department and title, name
  * from the right; the contact lines across the foot). Its items are the front end's for
- * language 3: 1, 2, 5, 7, 8, 9, 10, 11, 102 to 108, letters, digits and marks in full width (the
+ * language 3: 1, 2, 5, 7, 8, 9, 10, 11, 102 to 105 (104 the city and district together, 105 the
+ * road and number), 107 and 108, letters, digits and marks in full width (the
  * GB engine's codes).
  */
 CardContent chineseCard(const ChineseSamples &samples, vqtest::Random &random);

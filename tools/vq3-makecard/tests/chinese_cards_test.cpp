@@ -132,8 +132,8 @@ TEST_F(ChineseCards, EveryItemPrintedInCodePage936) {
             EXPECT_TRUE(platform::text::encode(item.text, platform::text::CodePage::Gbk))
                 << item.text;
         }
-        EXPECT_EQ(numbers, (std::vector<int>{1, 2, 5, 7, 8, 9, 10, 11, 102, 103, 104, 105, 106,
-                                             107, 108}));
+        EXPECT_EQ(numbers, (std::vector<int>{1, 2, 5, 7, 8, 9, 10, 11, 102, 103, 104, 105, 107,
+                                             108}));
     }
     EXPECT_GT(vertical, cards / 10);
     EXPECT_LT(vertical, cards / 2);

@@ -41,7 +41,7 @@ foreach(script simplified traditional)
             message(FATAL_ERROR "vq3-ocr score on the ${script} ${variant} cards: exit ${rc}")
         endif()
         # Names, company, title, department, phones, mail, URL, postcode and address parts.
-        foreach(item 1 2 5 7 8 9 10 11 102 103 104 105 106 107 108)
+        foreach(item 1 2 5 7 8 9 10 11 102 103 104 105 107 108)
             if(NOT out MATCHES "(^|\n)item ${item}\t")
                 message(FATAL_ERROR "${script} ${variant}: no line for item ${item}")
             endif()
