@@ -19,7 +19,8 @@
  * training fonts); Japanese and Latin cards in turn. Then the Chinese sets (language 3, from the
  * data folder's "_CHN" sibling): clean simplified cards in the SC faces and the same cards in
  * traditional characters and the TC faces, both in-sample (the GB set learns from those faces),
- * each timed beside Tesseract's chi_sim or chi_tra on the same images.
+ * each timed beside Tesseract's chi_sim or chi_tra on the same images; before them a simplified
+ * set from the list's held-out words (names, companies, places no dictionary learned).
  * VQ_OCR_DATA names another data folder (else the full profile's when the whole-set test made
  * it, else the ci one), VQ_OCR_CARDS the number of cards a set (20). One iteration reads every
  * card of a set on one thread with the tool's defaults (orientation and skew detected, the
@@ -86,8 +87,11 @@ std::vector<CardSet> g_sets = {
     {"held-out fonts", {false, false, true}, makecard::Condition::None, {}, {}, 0},
     {"in-sample", {false, false, false}, makecard::Condition::None, {}, {}, 0},
 };
-/* The Chinese sets, in-sample both. */
+/* The Chinese sets: held-out words first (the list's held-out part, simplified), then the
+ * in-sample simplified and traditional sets. */
 std::vector<CardSet> g_chineseSets = {
+    {"chinese held-out words", {true, false, false}, makecard::Condition::None, {}, {}, 0, 3,
+     makecard::ChineseScript::Simplified},
     {"chinese simplified", {}, makecard::Condition::None, {}, {}, 0, 3,
      makecard::ChineseScript::Simplified},
     {"chinese traditional", {}, makecard::Condition::None, {}, {}, 0, 3,
