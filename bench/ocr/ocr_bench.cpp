@@ -4,7 +4,8 @@
  *
  *   Sets        CardSet, kSets, makeSet (vq3-makecard's card-set code at seed 80)
  *   Ours        readCard, Ours (initOCR once; per card doOCR and every item of its truth)
- *   Tesseract   tesseractPage, TesseractCards (jpn for Japanese cards, eng for Latin ones)
+ *   Tesseract   tesseractPage, TesseractCards (jpn for Japanese cards, eng for Latin ones,
+ *               chi_sim and chi_tra for the Chinese sets)
  *   Processes   processRun: one card in a process of its own (the start, the card, the end), for
  *               ours and Tesseract, with the process's CPU time and peak memory
  *   Report      main: per set the seconds per card, the share of items read verbatim and the
@@ -15,7 +16,11 @@
  * The sets, held out first: all three held out (words, wide layouts, fonts), the three
  * conditions (camera, scan300, degraded) on such cards, held-out words, wide layouts and
  * held-out fonts alone, and last the in-sample set (the data's own words, today's layouts, the
- * training fonts); Japanese and Latin cards in turn.
+ * training fonts); Japanese and Latin cards in turn. Then the Chinese sets (language 3, from the
+ * data folder's "_CHN" sibling): clean simplified cards in the SC faces and the same cards in
+ * traditional characters and the TC faces, both in-sample (the GB set learns from those faces),
+ * each timed beside Tesseract's chi_sim or chi_tra on the same images; before them a simplified
+ * set from the list's held-out words (names, companies, places no dictionary learned).
  * VQ_OCR_DATA names another data folder (else the full profile's when the whole-set test made
  * it, else the ci one), VQ_OCR_CARDS the number of cards a set (20). One iteration reads every
  * card of a set on one thread with the tool's defaults (orientation and skew detected, the
@@ -67,6 +72,8 @@ struct CardSet {
     std::string folder;
     vq3ocr::CardScore score;
     int tesseractFound = 0;
+    int language = 0; /* 0: Japanese and Latin cards in turn; 3: Chinese cards */
+    makecard::ChineseScript script = makecard::ChineseScript::Simplified;
 };
 
 /* Held-out sets first; the in-sample set, the one Tesseract is timed on, last. */
@@ -80,6 +87,16 @@ std::vector<CardSet> g_sets = {
     {"held-out fonts", {false, false, true}, makecard::Condition::None, {}, {}, 0},
     {"in-sample", {false, false, false}, makecard::Condition::None, {}, {}, 0},
 };
+/* The Chinese sets: held-out words first (the list's held-out part, simplified), then the
+ * in-sample simplified and traditional sets. */
+std::vector<CardSet> g_chineseSets = {
+    {"chinese held-out words", {true, false, false}, makecard::Condition::None, {}, {}, 0, 3,
+     makecard::ChineseScript::Simplified},
+    {"chinese simplified", {}, makecard::Condition::None, {}, {}, 0, 3,
+     makecard::ChineseScript::Simplified},
+    {"chinese traditional", {}, makecard::Condition::None, {}, {}, 0, 3,
+     makecard::ChineseScript::Traditional},
+};
 
 std::string g_data;
 int g_cards = 20;
@@ -91,9 +108,11 @@ std::string dataFolder() {
 
 bool makeSet(CardSet &set, const std::string &scratch) {
     makecard::SetOptions o;
-    set.folder = scratch + "/" + std::to_string(&set - g_sets.data());
+    set.folder = scratch + "/" + set.name;
     o.outDir = set.folder;
-    o.dataDir = g_data;
+    o.dataDir = set.language == 3 ? g_data + "_CHN" : g_data;
+    o.language = set.language;
+    o.script = set.script;
     o.count = g_cards;
     o.seed = 80;
     o.style = set.style;
@@ -108,7 +127,8 @@ std::vector<std::pair<std::string, int>> cardImages(const CardSet &set) {
         char stem[32];
         std::snprintf(stem, sizeof stem, "/card-%03d", i);
         const std::string png = set.folder + stem + ".png", jpg = set.folder + stem + ".jpg";
-        out.push_back({fs::exists(png) ? png : jpg, i % 2 == 1 ? 1 : 2});
+        out.push_back({fs::exists(png) ? png : jpg,
+                       set.language != 0 ? set.language : i % 2 == 1 ? 1 : 2});
     }
     return out;
 }
@@ -131,6 +151,8 @@ std::string scoreSet(CardSet &set) {
     if (!s.error.empty()) return s.error;
     if (s.cards != g_cards) return "scored " + std::to_string(s.cards) + " cards";
     for (const vq3ocr::ItemScore *i : {&s.overall, &s.japanese, &s.latin}) {
+        /* The score counts Chinese cards with the Japanese ones: no Latin card there. */
+        if (set.language == 3 && i == &s.latin) continue;
         int causes = 0;
         for (int c : i->causes) causes += c;
         if (i->verbatim > i->found || i->found > i->expected || i->expected == 0 ||
@@ -155,11 +177,25 @@ void Ours(benchmark::State &state, CardSet *set) {
 }
 
 #ifdef VQ_BENCH_TESSERACT
-tesseract::TessBaseAPI g_japanese, g_english;
-bool g_tesseractStarted = false;
+tesseract::TessBaseAPI g_japanese, g_english, g_simplified, g_traditional;
+bool g_tesseractStarted = false, g_tesseractChinese = false;
+
+/* Tesseract's data for a card: jpn, eng, chi_sim or chi_tra. */
+const char *tesseractData(int language, makecard::ChineseScript script) {
+    if (language == 3) {
+        return script == makecard::ChineseScript::Traditional ? "chi_tra" : "chi_sim";
+    }
+    return language == 1 ? "jpn" : "eng";
+}
+tesseract::TessBaseAPI &tesseractApi(int language, makecard::ChineseScript script) {
+    if (language == 3) {
+        return script == makecard::ChineseScript::Traditional ? g_traditional : g_simplified;
+    }
+    return language == 1 ? g_japanese : g_english;
+}
 
 /* The page text of one card: the file loaded as grey by the image library, then read. */
-std::string tesseractPage(const std::string &image, int language) {
+std::string tesseractPage(const std::string &image, tesseract::TessBaseAPI &api) {
     CPict page;
     InitCPictInfo(&page);
     std::string path = image;
@@ -168,7 +204,6 @@ std::string tesseractPage(const std::string &image, int language) {
     page.filename = nullptr;
     std::string text;
     if (status == VI_OK && page.depth == 8) {
-        tesseract::TessBaseAPI &api = language == 1 ? g_japanese : g_english;
         api.SetImage(page.data, page.width, page.height, 1, page.cje);
         api.SetSourceResolution(page.xres >= 300 && page.xres <= 1200 ? page.xres : 600);
         if (char *utf8 = api.GetUTF8Text()) {
@@ -183,8 +218,12 @@ std::string tesseractPage(const std::string &image, int language) {
 /* Tesseract's share: the truth texts found in its page text (both folded alike). */
 std::string tesseractSet(CardSet &set) {
     if (!g_tesseractStarted) return "Tesseract's jpn or eng data is not installed";
+    if (set.language == 3 && !g_tesseractChinese) {
+        return "Tesseract's chi_sim or chi_tra data is not installed";
+    }
     for (const auto &[image, language] : cardImages(set)) {
-        const std::string page = vq3ocr::foldText(tesseractPage(image, language));
+        const std::string page =
+            vq3ocr::foldText(tesseractPage(image, tesseractApi(language, set.script)));
         if (page.empty()) return image + ": Tesseract read nothing";
         fs::path truth = image;
         truth.replace_extension(".truth");
@@ -216,7 +255,7 @@ void TesseractCards(benchmark::State &state, CardSet *set) {
     const auto images = cardImages(*set);
     for (auto _ : state) {
         for (const auto &[image, language] : images) {
-            benchmark::DoNotOptimize(tesseractPage(image, language));
+            benchmark::DoNotOptimize(tesseractPage(image, tesseractApi(language, set->script)));
         }
     }
 }
@@ -301,7 +340,7 @@ std::vector<ProcessRow> processRows(int count) {
     card.clear();
     for (size_t i = 0; i < n; ++i) {
         const auto &[image, language] = images[i];
-        const char *data = language == 1 ? "jpn" : "eng";
+        const char *data = tesseractData(language, makecard::ChineseScript::Simplified);
         start.push_back(processRun([data] {
             tesseract::TessBaseAPI api;
             const int code = api.Init(nullptr, data);
@@ -309,10 +348,14 @@ std::vector<ProcessRow> processRows(int count) {
             return code == 0 ? 0 : 1;
         }));
         card.push_back(processRun([&image = image, language = language] {
-            tesseract::TessBaseAPI &api = language == 1 ? g_japanese : g_english;
-            if (api.Init(nullptr, language == 1 ? "jpn" : "eng") != 0) return 1;
+            tesseract::TessBaseAPI &api =
+                tesseractApi(language, makecard::ChineseScript::Simplified);
+            if (api.Init(nullptr, tesseractData(language, makecard::ChineseScript::Simplified)) !=
+                0) {
+                return 1;
+            }
             g_tesseractStarted = true;
-            const bool read = !tesseractPage(image, language).empty();
+            const bool read = !tesseractPage(image, api).empty();
             api.End();
             return read ? 0 : 1;
         }));
@@ -348,7 +391,11 @@ void printTable(const vqbench::RatioReporter &reporter) {
     std::printf("\n%-20s %8s %9s %6s %6s %6s %6s   %-40s %10s\n", "set (cards)", "s/card",
                 "verbatim", "found", "jp", "latin", "",
                 "misses: not read / misread / wrong item / split", "Tesseract");
-    for (const CardSet &set : g_sets) {
+    std::vector<const CardSet *> sets;
+    for (const CardSet &set : g_sets) sets.push_back(&set);
+    for (const CardSet &set : g_chineseSets) sets.push_back(&set);
+    for (const CardSet *one : sets) {
+        const CardSet &set = *one;
         const vq3ocr::CardScore &s = set.score;
         const double seconds = reporter.median(std::string("Ours/") + set.name) / g_cards;
         char causes[64];
@@ -366,8 +413,8 @@ void printTable(const vqbench::RatioReporter &reporter) {
     }
     std::printf(
         "(verbatim: items read as the truth, folded; found: the truth's text in any item of the "
-        "card; jp, latin: verbatim on the Japanese and Latin cards; Tesseract: the truth's text "
-        "found in its page text)\n");
+        "card; jp, latin: verbatim on the Japanese and Latin cards, the Chinese sets' under jp; "
+        "Tesseract: the truth's text found in its page text)\n");
 }
 
 }  // namespace
@@ -382,7 +429,11 @@ int main(int argc, char **argv) {
     }
     const std::string scratch =
         (fs::temp_directory_path() / ("vq3_bench_ocr_" + std::to_string(getpid()))).string();
-    for (CardSet &set : g_sets) {
+    std::vector<CardSet *> allSets;
+    for (CardSet &set : g_sets) allSets.push_back(&set);
+    for (CardSet &set : g_chineseSets) allSets.push_back(&set);
+    for (CardSet *one : allSets) {
+        CardSet &set = *one;
         if (!makeSet(set, scratch)) {
             std::fprintf(stderr,
                          "no %s card set from %s (vq3-dicgen build writes its samples.txt; the "
@@ -407,9 +458,11 @@ int main(int argc, char **argv) {
 #ifdef VQ_BENCH_TESSERACT
     g_tesseractStarted =
         g_japanese.Init(nullptr, "jpn") == 0 && g_english.Init(nullptr, "eng") == 0;
+    g_tesseractChinese =
+        g_simplified.Init(nullptr, "chi_sim") == 0 && g_traditional.Init(nullptr, "chi_tra") == 0;
 #endif
-    for (CardSet &set : g_sets) {
-        benchmark::RegisterBenchmark((std::string("Ours/") + set.name).c_str(), Ours, &set)
+    for (CardSet *set : allSets) {
+        benchmark::RegisterBenchmark((std::string("Ours/") + set->name).c_str(), Ours, set)
             ->Unit(benchmark::kMillisecond)
             ->MeasureProcessCPUTime()
             ->Iterations(1);
@@ -420,11 +473,19 @@ int main(int argc, char **argv) {
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
         ->Iterations(1);
+    for (CardSet &set : g_chineseSets) {
+        benchmark::RegisterBenchmark((std::string("Tesseract/") + set.name).c_str(),
+                                     TesseractCards, &set)
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->Iterations(1);
+    }
 #endif
     const std::time_t now = std::time(nullptr);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
-    std::printf("%s; data folder: %s; %d cards a set at seed 80, Japanese and Latin in turn\n",
+    std::printf("%s; data folder: %s; %d cards a set at seed 80, Japanese and Latin in turn, "
+                "then the Chinese sets\n",
                 date, g_data.c_str(), g_cards);
     vqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -446,8 +507,21 @@ int main(int argc, char **argv) {
 #ifdef VQ_BENCH_TESSERACT
     reporter.printRatio("one in-sample card end to end / Tesseract", "Ours/in-sample",
                         "Tesseract/in-sample", "the whole road against Tesseract's page reading");
+    for (const CardSet &set : g_chineseSets) {
+        const std::string name = set.name;
+        std::printf("%-44s %8.3f s   Tesseract %s %.3f s\n",
+                    ("ours: seconds per " + name + " card").c_str(),
+                    reporter.median("Ours/" + name) / g_cards,
+                    tesseractData(3, set.script), reporter.median("Tesseract/" + name) / g_cards);
+        const std::string what = "one " + name + " card end to end / Tesseract",
+                          ours = "Ours/" + name, theirs = "Tesseract/" + name;
+        reporter.printRatio(what.c_str(), ours.c_str(), theirs.c_str(),
+                            "the Chinese road against Tesseract's page reading");
+    }
     g_japanese.End();
     g_english.End();
+    g_simplified.End();
+    g_traditional.End();
 #endif
     if (processCards > 0) printProcessRows(processes, processCards);
     postOCR();

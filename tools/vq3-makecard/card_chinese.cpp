@@ -1,13 +1,15 @@
 /*
  * card_chinese.cpp: Chinese cards (card_set.h, chineseCard): horizontal cards in one column,
  * and vertical cards whose company, department, title and name run down in columns from the
- * right above horizontal contact lines.
+ * right above horizontal contact lines; in simplified characters and the SC faces, or the same
+ * card in traditional characters and the TC faces.
  *
- *   chineseFace, chineseDrawn, chineseItems, chineseCard
+ *   chineseDrawn, chineseItems, chineseCard, traditionalForm
  */
 #include <iterator>
 
 #include "card_drawn.h"
+#include "platform/text.h"
 
 namespace makecard {
 
@@ -67,15 +69,59 @@ std::vector<CardItem> chineseItems(const ChineseDrawn &d) {
             {10, fullWidth(d.mail)},
             {11, fullWidth(d.url)},
             {102, fullWidth(a.postcode)},
+            /* The city and district levels are one item (kind 'R'), the road and number the
+             * street (kind 'S'); the card has no building line. */
             {103, a.province},
-            {104, a.city},
-            {105, a.district},
-            {106, fullWidth(d.street)},
+            {104, a.city + a.district},
+            {105, fullWidth(d.street)},
             {107, fullWidth(d.phone)},
             {108, fullWidth(d.fax)}};
 }
 
 }  // namespace
+
+std::string traditionalForm(const std::string &text) {
+    using platform::text::CodePage;
+    const auto units = platform::text::toUtf16(text);
+    if (!units) return text;
+    const auto whole = platform::text::transform(*units, platform::text::Transform::SimplifiedTraditional);
+    if (!whole) return text;
+    if (const auto utf8 = platform::text::fromUtf16(*whole);
+        utf8 && platform::text::encode(*utf8, CodePage::Gbk)) {
+        return *utf8;
+    }
+    /* Some traditional forms lie outside code page 936: those characters keep their
+     * simplified form, character by character. */
+    std::string out;
+    for (size_t i = 0; i < units->size();) {
+        const size_t n = (i + 1 < units->size() && (*units)[i] >= 0xD800 && (*units)[i] < 0xDC00) ? 2 : 1;
+        const std::u16string_view one(units->data() + i, n);
+        const auto turned = platform::text::transform(one, platform::text::Transform::SimplifiedTraditional);
+        std::optional<std::string> chosen;
+        if (turned) chosen = platform::text::fromUtf16(*turned);
+        if (!chosen || !platform::text::encode(*chosen, CodePage::Gbk)) {
+            chosen = platform::text::fromUtf16(one);
+        }
+        out += chosen.value_or("");
+        i += n;
+    }
+    return out;
+}
+
+CardContent chineseCard(const ChineseSamples &samples, Random &random, ChineseScript script) {
+    CardContent c = chineseCard(samples, random);
+    if (script == ChineseScript::Simplified) return c;
+    /* The same card in traditional characters, set in the traditional faces of the same
+     * families. */
+    for (PrintedLine &line : c.lines) {
+        line.text = traditionalForm(line.text);
+        line.face = line.face == vqtest::familyOf(vqtest::TextFont::ChineseSerif)
+                        ? "Noto Serif CJK TC"
+                        : "Noto Sans CJK TC";
+    }
+    for (CardItem &item : c.items) item.text = traditionalForm(item.text);
+    return c;
+}
 
 CardContent chineseCard(const ChineseSamples &samples, Random &random) {
     const ChineseDrawn d = chineseDrawn(samples, random);

@@ -520,7 +520,11 @@ std::string madeLines(const SetOptions &o, const CardContent &content, const Con
     std::string out = "# variant: " + std::string(kVariants[static_cast<int>(o.variant)]) +
                       ", words " + (o.style.heldOutWords ? "held-out" : "training") + ", layouts " +
                       (o.style.wideLayouts ? "wide" : "today") + ", fonts " +
-                      (o.style.heldOutFonts ? "held-out" : "training") + "\n";
+                      (o.style.heldOutFonts ? "held-out" : "training") +
+                      (o.language != 3                                ? ""
+                       : o.script == ChineseScript::Traditional ? ", script traditional"
+                                                                      : ", script simplified") +
+                      "\n";
     out += "# layout: " + content.layoutName + "\n";
     std::vector<std::string> faces;
     for (const PrintedLine &line : content.lines) {
@@ -559,7 +563,8 @@ int writeCardSet(const SetOptions &o) {
         const Layout layout = chinese      ? Layout::Chinese
                               : i % 2 == 1 ? Layout::Japanese
                                            : Layout::Latin;
-        const CardContent content = makeCardContent(*samples, layout, o.style, random);
+        const CardContent content = chinese ? chineseCard(samples->chinese, random, o.script)
+                                            : makeCardContent(*samples, layout, o.style, random);
         const ConditionPlan plan = drawCondition(o.condition, random);
         char stem[32];
         std::snprintf(stem, sizeof stem, "/card-%03d", i);
@@ -572,9 +577,12 @@ int writeCardSet(const SetOptions &o) {
             std::fprintf(stderr,
                          "vq3-makecard: a face of the card is not installed (%s; "
                          "scripts/install-deps installs them)\n",
-                         chinese                ? "Noto Sans CJK SC, Noto Serif CJK SC"
-                         : o.style.heldOutFonts ? "the held-out faces"
-                                                : "IPA Gothic, DejaVu Sans");
+                         !chinese ? (o.style.heldOutFonts ? "the held-out faces"
+                                                          : "IPA Gothic, DejaVu Sans")
+                         : o.script == ChineseScript::Traditional
+                             ? "Noto Sans CJK TC, Noto Serif CJK TC"
+                             : "Noto Sans CJK SC, Noto Serif CJK SC"
+);
             return 1;
         }
         bool saved = false;

@@ -141,10 +141,20 @@ CardContent makeCardContent(const SampleList &samples, Layout layout, const Card
  * telephone, fax and mobile numbers, mail and URL, each with its label, in Noto Sans CJK SC or
  * Noto Serif CJK SC; one card in four in vertical columns (company, department and title, name
  * from the right; the contact lines across the foot). Its items are the front end's for
- * language 3: 1, 2, 5, 7, 8, 9, 10, 11, 102 to 108, letters, digits and marks in full width (the
+ * language 3: 1, 2, 5, 7, 8, 9, 10, 11, 102 to 105 (104 the city and district together, 105 the
+ * road and number), 107 and 108, letters, digits and marks in full width (the
  * GB engine's codes).
  */
 CardContent chineseCard(const ChineseSamples &samples, vqtest::Random &random);
+/* The script of a Chinese card: traditional cards are the simplified cards the same draws
+ * give, every text in its traditional form (traditionalForm) and set in Noto Sans CJK TC or
+ * Noto Serif CJK TC in place of the SC face. */
+enum class ChineseScript { Simplified, Traditional };
+CardContent chineseCard(const ChineseSamples &samples, vqtest::Random &random,
+                        ChineseScript script);
+/* The text in traditional characters ("广州市" gives "廣州市"); a character whose traditional
+ * form code page 936 cannot hold keeps its simplified form, so the text stays in 936. */
+std::string traditionalForm(const std::string &text);
 
 enum class Variant { Clean, Skew, UpsideDown, Colour300 };
 /* What happens to a printed card before it is read (card_conditions.h). */
@@ -166,6 +176,7 @@ struct SetOptions {
     Condition condition = Condition::None;
     int skewDegrees = 0; /* skew: 0 draws -2 to 2 degrees; else this many, the way drawn */
     int language = 0;    /* 0: Japanese and Latin cards in turn; 3: Chinese cards */
+    ChineseScript script = ChineseScript::Simplified; /* of Chinese cards */
 };
 
 /* The text of a card's ".lines" file: each printed line as drawn, "L T R B<TAB>TEXT", its ink

@@ -8,7 +8,7 @@
  *                    [--variant clean|skew|upside-down|colour300] [--skew-degrees D]
  *                    [--words training|held-out] [--layouts today|wide]
  *                    [--fonts training|held-out] [--conditions none|camera|scan300|degraded]
- *                    [--lang 3]
+ *                    [--lang 3 [--script simplified|traditional]]
  *
  * Defaults: a 600-dpi card of 2150 x 1300 pixels, seed 1, quality 90; a set of 4 clean cards,
  * seed 1, from the training words in today's layouts and the training fonts, no condition. A
@@ -19,6 +19,7 @@
  * place of the drawn -2 to 2 degrees: the same cards at a fixed skew. --lang 3 makes Chinese
  * cards from a "_CHN" folder's list (written by vq3-dicgen build --chn), each with a ".lines"
  * file; they take the training words or held-out words and today's layouts and faces only.
+ * --script traditional gives the same cards in traditional characters, set in the TC faces.
  */
 #include <charconv>
 #include <cstdio>
@@ -38,7 +39,8 @@ int usage() {
         "                        [--variant clean|skew|upside-down|colour300] [--skew-degrees D]\n"
         "                        [--words training|held-out] [--layouts today|wide]\n"
         "                        [--fonts training|held-out]\n"
-        "                        [--conditions none|camera|scan300|degraded] [--lang 3]\n",
+        "                        [--conditions none|camera|scan300|degraded]\n"
+        "                        [--lang 3 [--script simplified|traditional]]\n",
         stderr);
     return 2;
 }
@@ -54,6 +56,7 @@ int cardSet(int argc, char **argv) {
     if (argc < 3 || argc % 2 != 1) return usage();
     makecard::SetOptions o;
     o.outDir = argv[2];
+    std::string_view script;
     for (int i = 3; i + 1 < argc; i += 2) {
         const std::string_view name = argv[i], value = argv[i + 1];
         if (name == "--data") {
@@ -80,6 +83,10 @@ int cardSet(int argc, char **argv) {
             o.skewDegrees = degrees;
         } else if (name == "--lang" && value == "3") {
             o.language = 3;
+        } else if (name == "--script" && (value == "simplified" || value == "traditional")) {
+            script = value;
+            o.script = value == "traditional" ? makecard::ChineseScript::Traditional
+                                              : makecard::ChineseScript::Simplified;
         } else if (name == "--words" && (value == "training" || value == "held-out")) {
             o.style.heldOutWords = value == "held-out";
         } else if (name == "--layouts" && (value == "today" || value == "wide")) {
@@ -105,6 +112,7 @@ int cardSet(int argc, char **argv) {
     if (o.dataDir.empty()) return usage();
     /* Chinese cards have one layout family and are set in the GB set's own faces. */
     if (o.language == 3 && (o.style.wideLayouts || o.style.heldOutFonts)) return usage();
+    if (!script.empty() && o.language != 3) return usage();
     if (o.condition != makecard::Condition::None && o.variant != makecard::Variant::Clean) {
         return usage();
     }

@@ -132,11 +132,55 @@ TEST_F(ChineseCards, EveryItemPrintedInCodePage936) {
             EXPECT_TRUE(platform::text::encode(item.text, platform::text::CodePage::Gbk))
                 << item.text;
         }
-        EXPECT_EQ(numbers, (std::vector<int>{1, 2, 5, 7, 8, 9, 10, 11, 102, 103, 104, 105, 106,
-                                             107, 108}));
+        EXPECT_EQ(numbers, (std::vector<int>{1, 2, 5, 7, 8, 9, 10, 11, 102, 103, 104, 105, 107,
+                                             108}));
     }
     EXPECT_GT(vertical, cards / 10);
     EXPECT_LT(vertical, cards / 2);
+}
+
+// Traditional cards are the simplified cards of the same draws in traditional characters, set
+// in the TC faces of the same families, every text still in code page 936.
+TEST_F(ChineseCards, TraditionalCardsAreTheSameCardsInTraditionalCharacters) {
+    std::string error;
+    const auto samples =
+        makecard::readSampleList(std::string(DICGEN_CI_FOLDER_CHN) + "/samples.txt", &error,
+                                 makecard::WordPart::Training, makecard::SampleScript::Chinese);
+    ASSERT_TRUE(samples) << error;
+    int changedItems = 0;
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        vqtest::Random a(seed), b(seed);
+        const CardContent simplified = makecard::chineseCard(samples->chinese, a);
+        const CardContent traditional =
+            makecard::chineseCard(samples->chinese, b, makecard::ChineseScript::Traditional);
+        ASSERT_EQ(simplified.lines.size(), traditional.lines.size());
+        ASSERT_EQ(simplified.items.size(), traditional.items.size());
+        EXPECT_EQ(simplified.portrait, traditional.portrait);
+        for (size_t i = 0; i < simplified.lines.size(); ++i) {
+            const auto &s = simplified.lines[i], &t = traditional.lines[i];
+            EXPECT_EQ(t.face, s.face == "Noto Serif CJK SC" ? "Noto Serif CJK TC" : "Noto Sans CJK TC");
+            EXPECT_EQ(t.text, makecard::traditionalForm(s.text));
+            EXPECT_TRUE(platform::text::encode(t.text, platform::text::CodePage::Gbk)) << t.text;
+            EXPECT_EQ(t.left, s.left);
+            EXPECT_EQ(t.top, s.top);
+        }
+        for (size_t i = 0; i < simplified.items.size(); ++i) {
+            const auto &s = simplified.items[i], &t = traditional.items[i];
+            EXPECT_EQ(t.number, s.number);
+            EXPECT_EQ(t.text, makecard::traditionalForm(s.text));
+            EXPECT_TRUE(platform::text::encode(t.text, platform::text::CodePage::Gbk)) << t.text;
+            changedItems += t.text != s.text;
+        }
+    }
+    EXPECT_GT(changedItems, 40);
+    struct Case {
+        const char *simplified, *traditional;
+    };
+    for (const Case &c : {Case{"电话：０２０－１２３", "電話：０２０－１２３"},
+                          Case{"广州市天河区", "廣州市天河區"},
+                          Case{"ｗｗｗ．ｈｅｗａｎｇ．ｃｎ", "ｗｗｗ．ｈｅｗａｎｇ．ｃｎ"}}) {
+        EXPECT_EQ(makecard::traditionalForm(c.simplified), c.traditional);
+    }
 }
 
 struct LineBox {
@@ -204,11 +248,31 @@ TEST_F(ChineseCards, SetWritesTheSameCardsLinesAndTruthForOneSeed) {
                       .find("\t邮编：５１００００\n"),
                   std::string::npos);
     }
-    // Chinese cards take neither the wide layouts nor the held-out faces; no other language.
+    // The traditional set: the same check of one seed twice, in the TC faces.
+    const std::string ta = home + "/ta", tb = home + "/tb";
+    for (const std::string &dir : {ta, tb}) {
+        const vqtest::ToolRun run =
+            vqtest::runTool(VQ3_MAKECARD, {"set", dir, "--data", data, "--count", "2", "--seed",
+                                           "5", "--lang", "3", "--script", "traditional"});
+        ASSERT_EQ(run.status, 0) << run.output;
+    }
+    for (const char *file : {"card-001.png", "card-001.truth", "card-002.png", "card-002.lines"}) {
+        const std::string x = readText(fs::path(ta) / file);
+        EXPECT_TRUE(x == readText(fs::path(tb) / file)) << file;
+    }
+    const std::string truth = readText(fs::path(ta) / "card-001.truth");
+    EXPECT_NE(truth.find("script traditional"), std::string::npos) << truth;
+    EXPECT_NE(truth.find("Noto S"), std::string::npos) << truth;
+    EXPECT_EQ(truth.find("CJK SC"), std::string::npos) << truth;
+    EXPECT_NE(truth.find("\n103\t廣東省\n"), std::string::npos) << truth;
+    // Chinese cards take neither the wide layouts nor the held-out faces; no other language,
+    // and a script only with language 3.
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"--lang", "3", "--layouts", "wide"},
           {"--lang", "3", "--fonts", "held-out"},
-          {"--lang", "2"}}) {
+          {"--lang", "2"},
+          {"--script", "traditional"},
+          {"--lang", "3", "--script", "cursive"}}) {
         std::vector<std::string> run = {"set", home + "/x", "--data", data};
         run.insert(run.end(), args.begin(), args.end());
         EXPECT_EQ(vqtest::runTool(VQ3_MAKECARD, run).status, 2) << args[2 % args.size()];
