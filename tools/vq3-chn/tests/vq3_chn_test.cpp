@@ -170,6 +170,8 @@ TEST(Vq3Chn, CardKindsListsEachCharacter) {
         ++textLines;
     }
     EXPECT_NE(run.output.find(" kind "), std::string::npos) << run.output;
+}
+
 // Saves an image as a PNG file of the scratch folder and gives its path.
 std::string savePng(CPict *image, const char *name) {
     const std::string path = vqtest::scratchPath(name);
