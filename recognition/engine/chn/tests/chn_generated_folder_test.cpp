@@ -72,7 +72,9 @@ TEST_F(ChnGeneratedFolder, EveryFileWithItsSize) {
     const char *sized[] = {"quorv10english_chn.lin", "cityName_CHN.dic",    "sei_CHN.dic",
                            "GBKDic/MSU.dic",         "GBKDic/MC1.dic",      "GBKDic/MC2.dic",
                            "GBKDic/GBWHR.dic",       "GBKDic/GB_CK_33.dic", "GBKDic/GB_CK_34.dic",
-                           "GBKDic/GB_CK_35.dic",    "GBKDic/GB_CK_36.dic", "GBKDic/GB_CK_5.dic"};
+                           "GBKDic/GB_CK_35.dic",    "GBKDic/GB_CK_36.dic", "GBKDic/GB_CK_5.dic",
+                           // the word lists the Chinese test cards are made from
+                           "samples.txt"};
     for (const char *name : sized) {
         ASSERT_TRUE(found.count(name)) << name;
         EXPECT_GT(found[name], 0u) << name;
