@@ -1,12 +1,13 @@
 // vq3-codetable: the two-byte codes of glyphs, for the engine's tables written from glyph
-// lists: code page 932 for the base build, 936 for the Chinese build's GB codes.
+// lists: code page 932 for the base build, 936 for the Chinese build's GB codes, 949 for the
+// Korean build's KS X 1001 codes.
 //
-//   vq3-codetable [--code-page 932|936] [file]
+//   vq3-codetable [--code-page 932|936|949] [file]
 //
 // Reads UTF-8 text (the file, or standard input) and prints, for every character but ASCII
 // white space, its two-byte code as "0xXXXX, // glyph", one a line, in input order. A
 // character without a two-byte code in the code page (932: Shift_JIS with the NEC and IBM
-// extensions, the default; 936: GBK) stops the run with its line number on standard error and
+// extensions, the default; 936: GBK; 949: Unified Hangul Code) stops the run with its line number on standard error and
 // status 1.
 #include <algorithm>
 #include <cstdio>
@@ -32,7 +33,7 @@ size_t sequenceLength(unsigned char b) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    const char *usage = "usage: vq3-codetable [--code-page 932|936] [file]\n";
+    const char *usage = "usage: vq3-codetable [--code-page 932|936|949] [file]\n";
     platform::text::CodePage page = platform::text::CodePage::ShiftJis;
     const char *file = nullptr;
     for (int a = 1; a < argc; ++a) {
@@ -43,8 +44,11 @@ int main(int argc, char **argv) {
                 page = platform::text::CodePage::ShiftJis;
             } else if (number == "936") {
                 page = platform::text::CodePage::Gbk;
+            } else if (number == "949") {
+                page = platform::text::CodePage::Uhc;
             } else {
-                std::fprintf(stderr, "vq3-codetable: --code-page takes 932 or 936\n%s", usage);
+                std::fprintf(stderr, "vq3-codetable: --code-page takes 932, 936 or 949\n%s",
+                             usage);
                 return 2;
             }
         } else if (file == nullptr && arg.rfind("--", 0) != 0) {

@@ -42,6 +42,7 @@ set(ENGINE_BUILD_CHN_SOURCES
     classifier_line_fixes.cpp
     classifier_modes.cpp
     code_tables.cpp
+    dash_marks_chn.cpp
     dictionary_path.cpp
     digit_box_split_chn.cpp
     field_driver_chn.cpp

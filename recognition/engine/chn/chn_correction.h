@@ -1,9 +1,10 @@
 /*
  * chn_correction.h: the Chinese build's context post-correction and word matching, on GB codes.
  *
- *   Post-correction   PostCorrect_CHN (enomen_chn.h), lowercaseSmallLetter_CHN,
- *                     promoteSymbolCandidate_CHN, mergeDashPair, mergeUnderscorePair_CHN
- *                     (post_correct_chn.cpp)
+ *   Post-correction   PostCorrect_CHN (enomen_chn.h), lowercaseSmallLetter_CHN
+ *                     (post_correct_chn.cpp); promoteSymbolCandidate_CHN, mergeDashPair,
+ *                     mergeUnderscorePair_CHN (dash_marks_chn.cpp, which the Korean build
+ *                     compiles too)
  *   Word matching     stepToNextChar_CHN, candDistanceOfCode_CHN, matchesCodeOrLookalike_CHN,
  *                     getCodeDistanceWithLookalikes_CHN, fuzzyMatchWord_CHN,
  *                     fuzzyMatchWordTable_CHN, writeMatchedWord_CHN; the tables

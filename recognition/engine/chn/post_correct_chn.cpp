@@ -1,9 +1,9 @@
 /*
  * post_correct_chn.cpp: the Chinese build's context post-correction, on GB codes.
  *
- *   PostCorrect_CHN, lowercaseSmallLetter_CHN, promoteSymbolCandidate_CHN, mergeDashPair,
- *   mergeUnderscorePair_CHN; PostCorrect (the base name in this build: the step records'
- *   two-argument entry)
+ *   PostCorrect_CHN, lowercaseSmallLetter_CHN; PostCorrect (the base name in this build: the
+ *   step records' two-argument entry)
+ *   (The dash merges and the symbol promotion it runs: dash_marks_chn.cpp.)
  *   Private:  code rules, dash position rules, kind rules, low-dot test, small-letter step
  *
  * Every recognised character is corrected by its neighbours, its size and place in the line and
@@ -58,17 +58,11 @@ bool isKatakanaWide(uint16_t c) {
 bool isKatakana(uint16_t c) {
     return inRange(c, 0xA5A1, 0xA5FE);
 }
-bool isKana(uint16_t c) {
-    return inRange(c, 0xA4A1, 0xA5FE);
-}
 bool isSymbolRow(uint16_t c) {
     return inRange(c, 0xA1A0, 0xA9FF);
 }
 bool isNarrow(uint16_t c) {
     return inRange(c, 0xA1A1, 0xA49F) || inRange(c, 0xA6A1, 0xAA9F);
-}
-bool isPromotable(uint16_t c) {
-    return inRange(c, 0xA1A1, 0xA3FE) || inRange(c, 0xA6A1, 0xA9FE);
 }
 bool isDigit(uint16_t c) {
     return inRange(c, 0xA3B0, 0xA3B9);
@@ -328,37 +322,6 @@ int visit(RECG **pos, int direction, LINE_FLD *line) {
     return ENG_OK;
 }
 
-// The union of a and b becomes a's box, a takes code, and b is freed with its alternatives,
-// when the two lie close along the line and their union is a dash's shape.
-int mergePair(RECG *a, RECG *b, int direction, const int32_t *line, uint16_t code) {
-    const bool vertical = direction != 0;
-    const int lo = vertical ? 1 : 0;
-    const int hi = vertical ? 3 : 2;
-    const int32_t gap = b->box[lo] - a->box[hi];
-    if (gap >= (a->box[hi] - a->box[lo]) + (b->box[hi] - b->box[lo]) + 2) return 0;
-    int32_t box[4];
-    for (int i = 0; i < 2; ++i) box[i] = std::min(a->box[i], b->box[i]);
-    for (int i = 2; i < 4; ++i) box[i] = std::max(a->box[i], b->box[i]);
-    const int32_t width = box[2] - box[0] + 1;
-    const int32_t height = box[3] - box[1] + 1;
-    if (!vertical) {
-        const int32_t lineHeight = line[3] - line[1] + 1;
-        if (width > lineHeight * 15 / 10 || height > lineHeight * 3 / 10) return 0;
-    } else {
-        const int32_t lineWidth = line[2] - line[0] + 1;
-        if (width > lineWidth * 3 / 10 || height > lineWidth * 15 / 10) return 0;
-    }
-    for (int i = 0; i < 4; ++i) a->box[i] = box[i];
-    SetCand(a, code);
-    deleteRecg(b);
-    return 1;
-}
-
-bool kanaBefore(const RECG *a) {
-    const RECG *p = a->Bp;
-    return p != nullptr && p->candCount > 0 && isKana(firstCode(p));
-}
-
 }  // namespace
 }  // namespace chn_post
 
@@ -371,32 +334,6 @@ void lowercaseSmallLetter_CHN(RECG *recg) {
         SetCand(recg, static_cast<uint16_t>(c + 0x20));
     }
     if (eng::firstCode(recg) == 0xA3B0) SetCand(recg, cp::kSmallO);
-}
-
-void promoteSymbolCandidate_CHN(RECG *recg) {
-    if (recg->candCount < 2 || cp::isPromotable(eng::firstCode(recg))) return;
-    for (int i = 1; i < recg->candCount && i < 10; ++i) {
-        if (cp::isPromotable(recg->code[i])) {
-            SetCand(recg, recg->code[i]);
-            return;
-        }
-    }
-}
-
-int mergeDashPair(RECG **pos, int direction, const int32_t *line) {
-    RECG *a = *pos;
-    RECG *b = a->Np;
-    if (b == nullptr || b->candCount <= 0 || a->candCount <= 0) return 0;
-    if (!cp::isDash(eng::firstCode(a)) || !cp::isDash(eng::firstCode(b))) return 0;
-    return cp::mergePair(a, b, direction, line, cp::kanaBefore(a) ? cp::kLongVowel : cp::kMinus);
-}
-
-int mergeUnderscorePair_CHN(RECG **pos, int direction, const int32_t *line) {
-    RECG *a = *pos;
-    RECG *b = a->Np;
-    if (b == nullptr || b->candCount <= 0 || a->candCount <= 0) return 0;
-    if (eng::firstCode(a) != cp::kLowLine) return 0;
-    return cp::mergePair(a, b, direction, line, cp::kanaBefore(a) ? cp::kLongVowel : cp::kLowLine);
 }
 
 /*

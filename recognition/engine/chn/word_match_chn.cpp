@@ -409,7 +409,7 @@ const eng::WordCodeSet kGbWordCodes = {
     0xA3B0,         0xD2BB,          separatorIndex, isHanzi,       isDigit,
     isLatinLetter,  isLatinWordCode, otherCase,      endsLead,      isColonReadAsDigit,
     false,          false,           keepsNoMark,    isCompanyMark, mergeDashPair,
-    kGbGroupSuffix,
+    kGbGroupSuffix, 1500,            nullptr,        nullptr,       true,
 };
 
 bool sameBox(const RECG *a, const RECG *b) {

@@ -13,19 +13,30 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <iterator>
 #include <vector>
 
 #include "correction.h"
 #include "correction_services.h"
+#include "enomen_build_profile.h"
 #include "enomen_kinds.h"
 #include "correction/correction_stage.h"
 
 namespace eng {
 
+// The build's numerals (its profile): ０..９, 一..十 and a 21st entry.
+namespace {
+constexpr const auto &kProfileNumerals = profile::kNumeralCodes;
+static_assert(std::size(kProfileNumerals) == 21, "the numeral table holds 21 entries");
+}  // namespace
+
 const uint16_t kNumeralTable[21] = {
-    0x824F, 0x8250, 0x8251, 0x8252, 0x8253, 0x8254, 0x8255, 0x8256, 0x8257, 0x8258,  // ０..９
-    0x88EA, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A, 0x8EB5, 0x94AA, 0x8BE3, 0x8F5C,  // 一..十
-    0x815A,                                                                          // 〇
+    kProfileNumerals[0],  kProfileNumerals[1],  kProfileNumerals[2],  kProfileNumerals[3],
+    kProfileNumerals[4],  kProfileNumerals[5],  kProfileNumerals[6],  kProfileNumerals[7],
+    kProfileNumerals[8],  kProfileNumerals[9],  kProfileNumerals[10], kProfileNumerals[11],
+    kProfileNumerals[12], kProfileNumerals[13], kProfileNumerals[14], kProfileNumerals[15],
+    kProfileNumerals[16], kProfileNumerals[17], kProfileNumerals[18], kProfileNumerals[19],
+    kProfileNumerals[20],
 };
 
 const uint16_t kPunctuationTable[9] = {
@@ -46,11 +57,9 @@ using eng::kNumeralTable;
 using eng::kPunctuationTable;
 namespace sj = eng::sj;
 
-// The hyphen look-alikes searched: － ． ・ ｒ ト (the table goes on with Ａ Ｖ ＜ ＞, never
-// searched).
-constexpr uint16_t kHyphenTable[9] = {0x817C, 0x8144, 0x8145, 0x8292, 0x8367,
-                                      0x8260, 0x8275, 0x8183, 0x8184};
-constexpr int kHyphensSearched = 5;
+// The hyphen look-alikes searched and the minus written for them (the build's profile).
+constexpr const auto &kHyphenTable = eng::profile::kHyphenLookalikes;
+constexpr int kHyphensSearched = static_cast<int>(std::size(kHyphenTable));
 
 // Every candidate code of every character of the field's lines.
 template <typename F>
@@ -162,7 +171,8 @@ int CheckMiddleCode(FLD *list, RECG *recg) {
     } else {
         if (!(w <= (6 * (line->box[2] - line->box[0]) + 6) / 10 && h >= w / 2)) return 0;
     }
-    return matchOneCodeTable(list, recg, kHyphenTable, kHyphensSearched, sj::kMinus);
+    return matchOneCodeTable(list, recg, kHyphenTable, kHyphensSearched,
+                             eng::profile::kHyphenMinus);
 }
 
 int writePostalCodeDigits(FLD *list, const char *text, int8_t step) {

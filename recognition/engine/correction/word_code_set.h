@@ -98,6 +98,16 @@ struct WordCodeSet {
     int (*mergeDashes)(RECG **pos, int direction, const int32_t *lineBox);
     /* The department suffix グループ (four codes). */
     const uint16_t *groupSuffix;
+    /* What the matcher adds to a misread character's first distance. */
+    int32_t misreadPenalty;
+    /* A one-code word read on a character whose first code is another stands without the
+     * later-candidate test when this holds for its code (null: a code below digit0). */
+    bool (*oneCodeWordFree)(uint16_t code);
+    /* The Latin-gap mode of the table search: true when the matched Latin word of covered
+     * characters from recg is glued to a further Latin letter (null: the line's word gap). */
+    bool (*latinWordGlued)(LINE_FLD *line, RECG *recg, int covered);
+    /* The table search passes over a word whose continuation lies on the next line. */
+    bool skipsWordsContinuedBelow;
 };
 
 /* Members of the base set defined beside the operations they vary: the twelve Shift_JIS

@@ -195,6 +195,10 @@ const eng::WordCodeSet eng::kShiftJisWordCodes = {
     sjIsCompanyMark,
     mergeAdjacentDashesShiftJis,
     kShiftJisGroupSuffix,
+    1500,
+    nullptr,
+    nullptr,
+    true,
 };
 
 int matchWordAtPosition(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const uint16_t *word,
@@ -255,7 +259,7 @@ int matchWordAtPosition(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const
         if (step() == 0) break;
         if (k < L - 1 && matches(c.recg, word[k + 1])) {
             // t was a wrong character for word[k]; the walk stands on the next one.
-            sum += t->dist[0] + 1500;
+            sum += t->dist[0] + codes().misreadPenalty;
             ++n;
             ++k;
             continue;
@@ -272,7 +276,7 @@ int matchWordAtPosition(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const
             continue;
         }
         if (L < 4) {
-            sum += t->dist[0] + 1500;
+            sum += t->dist[0] + codes().misreadPenalty;
         } else if (RECG *t1 = charAfter(t, c.recgHead)) {
             RECG *t2 = charAfter(t1, c.recgHead);
             if (k >= L - 2) {
@@ -310,7 +314,9 @@ int matchWordAtPosition(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const
     }
 
     bool accepted = L - n <= 2 && lead <= 3 && (L < 2 || firstHits > 0);
-    if (accepted && L == 1 && n == 1 && firstCode(recg) != word[0] && word[0] >= codes().digit0) {
+    if (accepted && L == 1 && n == 1 && firstCode(recg) != word[0] &&
+        !(codes().oneCodeWordFree != nullptr ? codes().oneCodeWordFree(word[0])
+                                             : word[0] < codes().digit0)) {
         accepted = laterCandidateAllowed(recg, word[0]);
     }
     *fld = c.fld;
@@ -534,8 +540,14 @@ int chooseTableWord(FLD *list, RECG *recg, const uint16_t *table, int count, int
         if (selection == Selection::Thresholds) {
             const bool latin = isLatinWord(word, codes);
             threshold = latin ? (n >= codes - 3 ? 0.82 : 1.82) : 0.75;
-            if (codes >= 2 && n > 1 && continuesOnNextLine(list, at)) continue;
-            if (latinMode == 1 && latin && n > 0 && insideLatinWord(at.line, recg, n)) {
+            const eng::WordCodeSet &cs = ::codes();
+            if (cs.skipsWordsContinuedBelow && codes >= 2 && n > 1 &&
+                continuesOnNextLine(list, at)) {
+                continue;
+            }
+            if (latinMode == 1 && latin && n > 0 &&
+                (cs.latinWordGlued != nullptr ? cs.latinWordGlued(at.line, recg, n)
+                                              : insideLatinWord(at.line, recg, n))) {
                 score = 0.0;
             }
         }

@@ -21,7 +21,11 @@ set(ENGINE_BUILD_KSC_LEAVE_OUT
     base/layout_context.cpp
     base/layout_build_form_base.cpp
     imageprep/form_direction_reading_base.cpp
-    imageprep/bin_scale_xy.cpp)
+    imageprep/bin_scale_xy.cpp
+    # The post-correction and the word matching's code set are the build's own
+    # (recognition/post_correct_ksc.cpp, recognition/word_match_ksc.cpp).
+    correction/post_correct.cpp
+    correction/word_code_set_base.cpp)
 set(ENGINE_BUILD_KSC_SOURCES
     recognition/ksc_lifecycle.cpp
     recognition/ksc_noise.cpp
@@ -38,6 +42,10 @@ set(ENGINE_BUILD_KSC_SOURCES
     layout/text_lines_ksc.cpp
     layout/alnum_region_ksc.cpp
     layout/form_direction_ksc.cpp
+    # Word matching and post-correction (KS codes), with the Chinese dash merges they run.
+    recognition/word_match_ksc.cpp
+    recognition/post_correct_ksc.cpp
+    ../chn/dash_marks_chn.cpp
     ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp
     ../chn/cjk_classifier_set.cpp

@@ -1,4 +1,4 @@
-// vq3-codetable run as a program: the codes of glyph lists in code pages 932 and 936, checked
+// vq3-codetable run as a program: the codes of glyph lists in code pages 932, 936 and 949, checked
 // against the codes the engine's tables name.
 #include <gtest/gtest.h>
 
@@ -24,6 +24,9 @@ TEST(Vq3Codetable, CodesInEitherCodePage) {
          "张 張\n深㈱ー",
          "0xD5C5, // 张\n0x8F88, // 張\n0xC9EE, // 深\n0xA95A, // ㈱\n0xA960, // ー\n",
          0},
+        // KS X 1001 codes: a Hangul syllable, a hanja numeral, the full-width minus.
+        {{"--code-page", "949"}, "한 一\n－", "0xC7D1, // 한\n0xECE9, // 一\n0xA3AD, // －\n", 0},
+        {{"--code-page", "949"}, "张", "", 1},
         // No two-byte code: a single-byte character, a character the code page lacks.
         {{"--code-page", "936"}, "张\nA", "", 1},
         {{}, "张", "", 1},

@@ -7,6 +7,7 @@
  *   Set texts     kKindTextSecondByteHigh, kCharKindSetsFromFiles
  *   Sequences     readCodeSequences
  *   CJK set       kClassifierSet, kClassifierBlankCode, kNameFileSuffix
+ *   Numerals      kNumeralCodes, kHyphenLookalikes, kHyphenMinus
  *   Brackets      kBracketOpeningCodes, kBracketClosingCodes, kBracketBlankCode,
  *                 kBracketMeanByCodes, bracketMeanLeavesOut
  *
@@ -101,6 +102,16 @@ inline bool bracketMeanLeavesOut(uint16_t code) {
     return gb::isGbClass(gb::GbClass::RunSymbol, code) || code == 0xA2B0 || code == 0xA2D7 ||
            code == 0xA2F4 || code == 0xD2BB || code == 0xA960;
 }
+
+/* The numerals of the digit runs (kNumeralTable): ０..９, the kanji numerals 一..十, then 〇. */
+inline constexpr uint16_t kNumeralCodes[21] = {
+    0x824F, 0x8250, 0x8251, 0x8252, 0x8253, 0x8254, 0x8255, 0x8256, 0x8257, 0x8258,  // ０..９
+    0x88EA, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A, 0x8EB5, 0x94AA, 0x8BE3, 0x8F5C,  // 一..十
+    0x815A,                                                                          // 〇
+};
+/* The hyphen look-alikes of CheckMiddleCode (－ ． ・ ｒ ト) and the minus it writes. */
+inline constexpr uint16_t kHyphenLookalikes[5] = {0x817C, 0x8144, 0x8145, 0x8292, 0x8367};
+inline constexpr uint16_t kHyphenMinus = 0x817C;
 
 }  // namespace eng::profile
 

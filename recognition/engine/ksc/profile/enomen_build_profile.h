@@ -6,6 +6,7 @@
  *   Code tables   kSmallKanaCodes, kExtraSimilarRowsAfter, kExtraSimilarRows
  *   Set texts     kKindTextSecondByteHigh, kCharKindSetsFromFiles
  *   Sequences     readCodeSequences
+ *   Numerals      kNumeralCodes, kHyphenLookalikes, kHyphenMinus
  *   Brackets      kBracketOpeningCodes, kBracketClosingCodes, kBracketBlankCode,
  *                 kBracketMeanByCodes, bracketMeanLeavesOut
  *   CJK set       kClassifierSet, kClassifierBlankCode, kNameFileSuffix
@@ -86,6 +87,17 @@ inline constexpr bool kBracketMeanByCodes = false;
 inline bool bracketMeanLeavesOut(uint16_t) {
     return false;
 }
+
+/* The numerals of the digit runs (kNumeralTable): ０..９ (0xA3B0..0xA3B9), the hanja numerals
+ * 一 二 三 四 五 六 七 八 九 十, then the count 20 (no code). */
+inline constexpr uint16_t kNumeralCodes[21] = {
+    0xA3B0, 0xA3B1, 0xA3B2, 0xA3B3, 0xA3B4, 0xA3B5, 0xA3B6, 0xA3B7, 0xA3B8, 0xA3B9,  // ０..９
+    0xECE9, 0xECA3, 0xDFB2, 0xDECC, 0xE7E9, 0xD7BF, 0xF6D2, 0xF8A2, 0xCEFA, 0xE4A8,  // 一..十
+    20,
+};
+/* The hyphen look-alikes of CheckMiddleCode, － ． · ｒ 卜, and the minus － it writes. */
+inline constexpr uint16_t kHyphenLookalikes[5] = {0xA3AD, 0xA3AE, 0xA1A4, 0xA3F2, 0xDCD4};
+inline constexpr uint16_t kHyphenMinus = 0xA3AD;
 
 }  // namespace eng::profile
 

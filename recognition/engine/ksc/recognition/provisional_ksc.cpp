@@ -1,16 +1,16 @@
 /*
  * provisional_ksc.cpp: plain bodies of Korean operations whose own work arrives later.
  *
- *   Post-correction      PostCorrect_KSC (the Korean word matching and correction)
+ *   Names                selectMainPersonName_KSC, normalizeSurnameHanja_KSC (the Korean
+ *                        names and addresses)
  *   Field recognition    selectClassifierSubset_KSC, appendRecg_KSC (the Korean field
  *                        recognition)
  *   Box steps            removeDotClusterBoxes_KSC (the Korean ruled lines and boxes)
  *   Region layout        cardLayoutRegion_KSC (the Korean layout pipeline),
  *                        decideDirectionByLineSpread_KSC (the Korean vertical writing)
  *
- * PROVISIONAL. PostCorrect_KSC returns 1 and changes nothing (the base post-correction keeps
- * its name, hidden, for the base's step records); the subset selection sets the subset asked
- * for; appendRecg_KSC, removeDotClusterBoxes_KSC and the two
+ * PROVISIONAL. The two name operations return 1 and change nothing; the subset selection sets
+ * the subset asked for; appendRecg_KSC, removeDotClusterBoxes_KSC and the two
  * layout steps are the engine's operations (on this build's record, the region layout on a
  * cleared context). Nothing read
  * through these bodies is a Korean recognition result.
@@ -20,10 +20,7 @@
 #include "ksc_layout.h"
 #include "ksc_stage.h"
 #include "layout/layout_steps.h"
-
-int PostCorrect_KSC(FLD *) {
-    return ENG_OK;
-}
+#include "names_provisional_ksc.h"
 
 namespace eng {
 
@@ -50,6 +47,20 @@ int cardLayoutRegion_KSC(const int32_t *rects, CellStruct *outCells, CPict *pict
 int decideDirectionByLineSpread_KSC(int16_t *code, const int32_t *rect, int16_t modeArgument,
                                     LayoutContext_KSC *ctx) {
     return decideDirectionByTrialSpread(code, rect, modeArgument, ctx);
+}
+
+}  // namespace eng
+
+/* ---- Korean names (post-correction's calls) ---- */
+
+namespace eng {
+
+int selectMainPersonName_KSC(FLD *) {
+    return 1;
+}
+
+int normalizeSurnameHanja_KSC(RECG *, int length) {
+    return length == 1 || length == 2 ? 1 : 0;
 }
 
 }  // namespace eng
