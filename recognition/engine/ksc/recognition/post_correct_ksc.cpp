@@ -275,6 +275,10 @@ int eng::fixDigitLikeCode_KSC(RECG **pos, int vertical) {
     const uint16_t c = firstCode(r);
     if (kp::oneOf(c, {kp::kMaru, kp::kCircle, kp::kCapO, kp::kSmallO})) {
         SetCand(r, kp::kZero);
+    } else if (c == kp::kMinus && r->outCode == kp::kMinus) {
+        // A minus already settled (the second part of a split, a written word): its box is a
+        // share of a character's cell, not the dash's shape, so the shape rule would make the
+        // hyphen of １－ a full stop (and the number rule then a zero) on the next pass.
     } else if (kp::oneOf(c, {kp::kMiddleDot, kp::kBar, kp::kDisc, kp::kMinus, kp::kFullStop})) {
         SetCand(r, recgWidth(r) > 1.5 * recgHeight(r) ? kp::kMinus : kp::kFullStop);
     } else if (kp::oneOf(c, {kp::kCapI, kp::kSmallI, kp::kSmallL, kp::kVBar})) {

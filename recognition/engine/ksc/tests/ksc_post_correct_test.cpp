@@ -1,0 +1,175 @@
+// The Korean context post-correction over described cards in KS X 1001 codes: the rules by
+// code, shape and kind, the splits and their boxes, the failure of a split, and the pass run
+// twice.
+#include <string>
+#include <vector>
+
+#include "correction/correction.h"
+#include "correction_kit.h"
+#include "enomen_ksc.h"
+#include "ksc_correction.h"
+
+// Calls of the name selection the pass makes (the link replaces it: --wrap).
+static int nameSelections = 0;
+extern "C" int __wrap__ZN3eng24selectMainPersonName_KSCEP3FLD(FLD *) {
+    ++nameSelections;
+    return 1;
+}
+
+namespace {
+
+using correctiontest::card;
+using correctiontest::chars;
+using correctiontest::kinds;
+using correctiontest::text;
+
+using KscPostCorrect = correctiontest::CorrectionTest;
+
+std::string rec(int left, int top, int right, int bottom, const std::string &rest) {
+    return "char " + std::to_string(left) + " " + std::to_string(top) + " " +
+           std::to_string(right) + " " + std::to_string(bottom) + " " + rest + "\n";
+}
+
+// One line 0..29 of a field in the given direction; characters as full "char" records.
+std::string field(const std::vector<std::string> &records, const char *dir = "h") {
+    std::string out = std::string("card 400 200\nfield 0 0 399 199 dir=") + dir +
+                      "\nline 0 0 399 29\n";
+    for (const std::string &r : records) out += r;
+    return out;
+}
+
+using Box = std::array<int32_t, 4>;
+
+struct Expect {
+    std::string text, kinds;
+    std::vector<Box> boxes;  // empty: not compared
+};
+
+// The rules as a table: the card, then the text, kinds and (where the boxes change) boxes
+// after PostCorrect_KSC.
+TEST_F(KscPostCorrect, RulesByCodeShapeAndKind) {
+    const struct Case {
+        const char *name;
+        std::string description;
+        Expect expected;
+    } cases[] = {
+        {"a low dash is an underscore in horizontal writing",
+         field({rec(0, 0, 19, 29, "가:100 kind=7"), rec(24, 25, 43, 27, "－:100 kind=7")}),
+         {"가＿", "77", {}}},
+        {"a vertical field skips the underscore test",
+         field({rec(0, 0, 19, 29, "가:100 kind=7"), rec(24, 25, 43, 27, "－:100 kind=7")},
+               "v"),
+         {"가－", "77", {}}},
+        {"brackets become parentheses",
+         field({rec(0, 0, 19, 29, "［:100 kind=7"), rec(24, 0, 43, 29, "］:100 kind=7"),
+                rec(48, 0, 67, 29, "〔:100 kind=7"), rec(72, 0, 91, 29, "〕:100 kind=7")}),
+         {"（）（）", "7777", {}}},
+        {"a square full stop of a number keeps its code",
+         field({rec(0, 0, 19, 29, "１:100 kind=U"), rec(24, 10, 33, 19, "．:100 kind=U")}),
+         {"１．", "UU", {}}},
+        {"a tall narrow full stop of a number becomes a minus",
+         field({rec(0, 0, 19, 29, "１:100 kind=U"), rec(24, 8, 29, 21, "．:100 kind=U")}),
+         {"１－", "UU", {}}},
+        {"a final Ｈ of a mail address is k and r",
+         field({rec(0, 0, 19, 29, "ｏ:100 kind=X"), rec(24, 0, 43, 29, "Ｈ:100 kind=X")}),
+         {"ｏｋｒ", "XXX", {{0, 0, 19, 29}, {24, 0, 34, 29}, {35, 0, 43, 29}}}},
+        {"∽ of a mail address is c and o",
+         field({rec(0, 0, 19, 29, "∽:100 kind=X")}),
+         {"ｃｏ", "XX", {{0, 0, 9, 29}, {9, 0, 19, 29}}}},
+        {"ト of a horizontal number is one and minus",
+         field({rec(0, 0, 19, 29, "0xA5C8:100 kind=U")}),
+         {"１－", "UU", {{0, 0, 10, 29}, {11, 0, 19, 29}}}},
+        {"ト of a vertical number stays",
+         field({rec(0, 0, 29, 19, "0xA5C8:100 kind=U")}, "v"),
+         {"\xCE\x98", "U", {}}},
+        {"a tall narrow equals sign of kind 7 is a colon",
+         field({rec(0, 0, 19, 29, "가:100 kind=7"), rec(24, 0, 28, 29, "＝:100 kind=7")}),
+         {"가：", "77", {}}},
+        {"a tall narrow equals sign takes its previous neighbour's kind",
+         field({rec(0, 0, 19, 29, "전:100 kind=1"), rec(24, 0, 28, 29, "＝:100 kind=U"),
+                rec(32, 0, 51, 29, "２:100 kind=U")}),
+         {"전：２", "11U", {}}},
+        {"a flat equals sign between Hangul keeps its code",
+         field({rec(0, 0, 19, 29, "가:100 kind=7"), rec(24, 10, 43, 19, "＝:100 kind=7"),
+                rec(48, 0, 67, 29, "나:100 kind=7")}),
+         {"가＝나", "777", {}}},
+        {"katakana e beside Hangul keeps its code",
+         field({rec(0, 0, 19, 29, "가:100 kind=7"), rec(24, 0, 43, 29, "0xA5A8:100 kind=7")}),
+         {"가\xE2\x85\xB7", "77", {}}},
+        {"a dash between two Greek letters keeps its code",
+         field({rec(0, 0, 19, 29, "α:100 kind=7"), rec(24, 12, 43, 16, "－:100 kind=7"),
+                rec(48, 0, 67, 29, "β:100 kind=7")}),
+         {"α－β", "777", {}}},
+        {"a bar between two symbols is a minus",
+         field({rec(0, 0, 19, 29, "（:100 kind=7"), rec(24, 12, 43, 16, "―:100 kind=7"),
+                rec(48, 0, 67, 29, "）:100 kind=7")}),
+         {"（－）", "777", {}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(c.description);
+        ASSERT_EQ(PostCorrect_KSC(built->fields()), 1);
+        EXPECT_EQ(text(built->fields()), c.expected.text);
+        EXPECT_EQ(kinds(built->fields()), c.expected.kinds);
+        if (!c.expected.boxes.empty()) {
+            std::vector<Box> boxes;
+            for (const auto &row : chars(built->fields())) boxes.push_back(row.box);
+            EXPECT_EQ(boxes, c.expected.boxes);
+        }
+    }
+}
+
+// fixNumberCode_KSC overwrites the first code of a flat full stop and keeps the order of the
+// rest.
+TEST_F(KscPostCorrect, NumberCodeOverwritesTheFirstCandidateOnly) {
+    auto built = card(field({rec(0, 8, 5, 21, "．:100 －:300 kind=U")}));
+    ASSERT_EQ(PostCorrect_KSC(built->fields()), 1);
+    EXPECT_EQ(correctiontest::codesOf(correctiontest::recgAt(built->fields(), 0)),
+              (std::vector<uint16_t>{0xA3AD, 0xA3AD}));
+}
+
+TEST_F(KscPostCorrect, PictureFieldsAndNoList) {
+    auto built = card("card 400 200\nfield 0 0 399 199 area=101\nline 0 0 399 29\n" +
+                      rec(0, 0, 19, 29, "］:100 kind=7"));
+    const std::string before = vqtest::describeCard(built->fields());
+    EXPECT_EQ(PostCorrect_KSC(built->fields()), 1);
+    EXPECT_EQ(vqtest::describeCard(built->fields()), before);
+    EXPECT_EQ(PostCorrect_KSC(nullptr), 1);
+}
+
+// A split without a RECG: -111, the corrections before it kept, the character with its first
+// part's code and its whole box.
+TEST_F(KscPostCorrect, SplitWithoutMemory) {
+    auto built = card(field({rec(0, 0, 19, 29, "］:100 kind=7"),
+                             rec(24, 0, 43, 29, "Ｈ:100 kind=X")}));
+    int status = 0;
+    {
+        correctiontest::PoolExhaustion exhausted;
+        status = PostCorrect_KSC(built->fields());
+    }
+    EXPECT_EQ(status, -111);
+    EXPECT_EQ(text(built->fields()), "）ｋ");
+    EXPECT_EQ(chars(built->fields())[1].box, (Box{24, 0, 43, 29}));
+}
+
+// One name selection a call; the base name runs the same pass; a second pass over the result
+// changes nothing.
+TEST_F(KscPostCorrect, OneNameSelectionAndASecondPassChangesNothing) {
+    auto built = card(
+        "card 400 200\nfield 0 0 399 199 dir=h\nline 0 0 399 29\n" +
+        rec(0, 0, 19, 29, "ｍ:100 kind=X") + rec(24, 0, 43, 29, "。:100 kind=X") +
+        rec(48, 0, 67, 29, "Ｈ:100 kind=X") + rec(72, 0, 91, 29, "0xA5C8:100 kind=U") +
+        rec(96, 0, 115, 29, "ｌ:100 kind=U") + rec(120, 25, 139, 27, "―:100 kind=7") +
+        "line 0 40 399 69\n" + rec(0, 40, 19, 69, "∽:100 kind=Z") +
+        rec(24, 40, 43, 69, "卄:100 kind=Z") + rec(48, 40, 67, 69, "〃:100 kind=Z"));
+    nameSelections = 0;
+    ASSERT_EQ(PostCorrect(built->fields(), 4), 1);
+    EXPECT_EQ(nameSelections, 1);
+    EXPECT_EQ(text(built->fields()), "ｍｏｋｒ１－１＿|ｃｏｔｔ／／");
+    const std::string once = vqtest::describeCard(built->fields());
+    ASSERT_EQ(PostCorrect_KSC(built->fields()), 1);
+    EXPECT_EQ(nameSelections, 2);
+    EXPECT_EQ(vqtest::describeCard(built->fields()), once);
+}
+
+}  // namespace
