@@ -103,7 +103,8 @@ inline bool bracketMeanLeavesOut(uint16_t code) {
            code == 0xA2F4 || code == 0xD2BB || code == 0xA960;
 }
 
-/* The numerals of the digit runs (kNumeralTable): ０..９, the kanji numerals 一..十, then 〇. */
+/* The numerals of the engine's digit runs (kNumeralTable): the base's Shift_JIS ０..９, 一..十
+ * and 〇, as before (the Chinese passes read their GB numerals from chn_dictionary_steps.h). */
 inline constexpr uint16_t kNumeralCodes[21] = {
     0x824F, 0x8250, 0x8251, 0x8252, 0x8253, 0x8254, 0x8255, 0x8256, 0x8257, 0x8258,  // ０..９
     0x88EA, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A, 0x8EB5, 0x94AA, 0x8BE3, 0x8F5C,  // 一..十

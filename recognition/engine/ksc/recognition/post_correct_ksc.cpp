@@ -76,9 +76,9 @@ constexpr uint16_t kDisc = 0xA1DC;      /* ● */
 constexpr uint16_t kTilde = 0xA1EF;     /* ∽ */
 constexpr uint16_t kCc = 0xA7A6;        /* ㏄ */
 constexpr uint16_t kNijuu = 0xECFE;     /* 卄 */
-// Codes the rules test as given (GB codes of the Chinese build's look-alikes): ニ and 二 with
+// Foreign codes (GB codes of the Chinese build's look-alikes), tested as given: ニ and 二 with
 // the equals sign, the dashes – and ー and 一 of the underscore test, the stroke pairs ト ド 卜
-// and 们 仆 of number items, and 0xA5E7 of web items.
+// and 们 仆 of number items (fixDigitLikeCode_KSC), and 0xA5E7 of web items.
 constexpr uint16_t kGbNi = 0xA5CB;
 constexpr uint16_t kGbTwo = 0xB6FE;
 constexpr uint16_t kGbEnDash = 0xA843;
@@ -286,10 +286,10 @@ int eng::fixDigitLikeCode_KSC(RECG **pos, int vertical) {
     } else if (c == kp::kSmallG) {
         SetCand(r, kp::kNine);
     } else if (vertical == 0 && kp::oneOf(c, {0xA5C8, 0xA5C9, 0xB2B7})) {
-        // A one and a hyphen cut as one box.
+        // A one and a hyphen cut as one box (foreign codes: GB ト ド 卜).
         return kp::splitInTwo(pos, kp::kOne, kp::kMinus, false);
     } else if (vertical == 0 && kp::oneOf(c, {0xC3C7, 0xC6CD})) {
-        // Two ones cut as one box.
+        // Two ones cut as one box (foreign codes: GB 们 仆).
         return kp::splitInTwo(pos, kp::kOne, kp::kOne, false);
     }
     return ENG_OK;

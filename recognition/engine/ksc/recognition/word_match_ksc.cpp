@@ -172,12 +172,12 @@ constexpr uint16_t kSemicolon = 0xA3BB;  /* ； */
 constexpr uint16_t kMiddleDot = 0xA1A4;  /* · */
 constexpr uint16_t kDigitThree = 0xA3B3; /* ３ */
 constexpr uint16_t kFullStop = 0xA3AE;   /* ． */
-// The codes the box-shape rule names beside the colons. No look-alike row of this build holds
+// Foreign codes (GB ニ and 二) the box-shape rule names beside the colons. No look-alike row of this build holds
 // either (its rows hold ニ 0xABCB and 二 0xECA3), so the rule never applies here.
 constexpr uint16_t kShapeRuleNi = 0xA5CB;
 constexpr uint16_t kShapeRuleTwo = 0xB6FE;
-// The code kept out of the separators in vertical writing and out of the marks behind a
-// written word (not in this build's separator table).
+// A foreign code (GB 一) kept out of the separators in vertical writing and out of the marks
+// behind a written word (not in this build's separator table, so the exclusion never bites).
 constexpr uint16_t kVerticalNonSeparator = 0xD2BB;
 
 // For each code, one more than the number of its first look-alike row (0: none).
