@@ -7,8 +7,8 @@
 // Reads UTF-8 text (the file, or standard input) and prints, for every character but ASCII
 // white space, its two-byte code as "0xXXXX, // glyph", one a line, in input order. A
 // character without a two-byte code in the code page (932: Shift_JIS with the NEC and IBM
-// extensions, the default; 936: GBK; 949: Unified Hangul Code) stops the run with its line number on standard error and
-// status 1.
+// extensions, the default; 936: GBK; 949: Unified Hangul Code) stops the run with its line number
+// on standard error and status 1.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -47,8 +47,7 @@ int main(int argc, char **argv) {
             } else if (number == "949") {
                 page = platform::text::CodePage::Uhc;
             } else {
-                std::fprintf(stderr, "vq3-codetable: --code-page takes 932, 936 or 949\n%s",
-                             usage);
+                std::fprintf(stderr, "vq3-codetable: --code-page takes 932, 936 or 949\n%s", usage);
                 return 2;
             }
         } else if (file == nullptr && arg.rfind("--", 0) != 0) {

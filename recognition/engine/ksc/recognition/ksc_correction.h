@@ -48,8 +48,8 @@ int indexOfSeparatorCode_KSC(uint16_t code);
 
 int nextRecgAcrossLines_KSC(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **line,
                             RECG **recgHead, RECG **recg);
-int stepToPrevChar_KSC(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **line,
-                       RECG **recgHead, RECG **recg);
+int stepToPrevChar_KSC(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **line, RECG **recgHead,
+                       RECG **recg);
 
 /* ---- Words ---- */
 
@@ -62,15 +62,14 @@ int matchWordAt_KSC(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const uin
 /* The best row of a table (count rows of wordLength codes) at recg: the matcher's result for
  * it, 0 when none qualifies; the row, its distance and its covered characters out (0, 0x7FFF,
  * 0 when none). latinMode 1 scores 0 a Latin word glued to a further Latin letter. */
-int matchKeywordTable_KSC(FLD *list, RECG *recg, const uint16_t *table, int count,
-                          int wordLength, int *index, int16_t *dist, int *covered, int latinMode);
+int matchKeywordTable_KSC(FLD *list, RECG *recg, const uint16_t *table, int count, int wordLength,
+                          int *index, int16_t *dist, int *covered, int latinMode);
 /* Writes word (at most count codes) from the cursors as replacement codes with kind, dist and
  * step; the cursors are left behind the run. 0 when nothing was written or the walk ran past
  * the last character, else 1 (the run ended on its line), 2 (on another line of its field)
  * or 3 (in another field). */
-int writeKeywordCodes_KSC(FLD *list, FLD **fld, LINE_FLD **line, RECG **recg,
-                          const uint16_t *word, int count, uint8_t kind, int16_t dist,
-                          int8_t step);
+int writeKeywordCodes_KSC(FLD *list, FLD **fld, LINE_FLD **line, RECG **recg, const uint16_t *word,
+                          int count, uint8_t kind, int16_t dist, int8_t step);
 /* markWordTableMatches and overwriteRunWithCodes with the Korean search and writer. */
 int markWordTableMatches_KSC(FLD *list, const uint16_t *table, int count, int wordLength,
                              uint8_t kind, int writeMode);

@@ -153,8 +153,7 @@ bool bracketAndEqualsRules(RECG *r, const Neighbours &nb) {
     if (height < 4 * width + 4) return true;
     SetCand(r, kColon);
     if (kindByte(r) == KIND_UNDETERMINED) return false;
-    if (nb.before != nullptr && nb.after != nullptr &&
-        kindByte(nb.before) != kindByte(nb.after)) {
+    if (nb.before != nullptr && nb.after != nullptr && kindByte(nb.before) != kindByte(nb.after)) {
         setKindByte(r, kindByte(nb.before));
     }
     return true;
@@ -319,8 +318,7 @@ int eng::fixNumberCode_KSC(RECG *recg, const LINE_FLD *line, int vertical) {
             // The first code alone is overwritten: the candidates keep their order.
             if (!(ratio > 0.9 && ratio < 1.1)) recg->code[0] = kp::kMinus;
         }
-    } else if ((c == kp::kRQuote || c == kp::kComma) &&
-               recg->box[1] - line->box[1] > 0.7 * lineH) {
+    } else if ((c == kp::kRQuote || c == kp::kComma) && recg->box[1] - line->box[1] > 0.7 * lineH) {
         SetCand(recg, kp::kComma);
     }
     return ENG_OK;

@@ -172,8 +172,8 @@ constexpr uint16_t kSemicolon = 0xA3BB;  /* ； */
 constexpr uint16_t kMiddleDot = 0xA1A4;  /* · */
 constexpr uint16_t kDigitThree = 0xA3B3; /* ３ */
 constexpr uint16_t kFullStop = 0xA3AE;   /* ． */
-// Foreign codes (GB ニ and 二) the box-shape rule names beside the colons. No look-alike row of this build holds
-// either (its rows hold ニ 0xABCB and 二 0xECA3), so the rule never applies here.
+// Foreign codes (GB ニ and 二) the box-shape rule names beside the colons. No look-alike row of
+// this build holds either (its rows hold ニ 0xABCB and 二 0xECA3), so the rule never applies here.
 constexpr uint16_t kShapeRuleNi = 0xA5CB;
 constexpr uint16_t kShapeRuleTwo = 0xB6FE;
 // A foreign code (GB 一) kept out of the separators in vertical writing and out of the marks
@@ -379,28 +379,27 @@ int eng::indexOfSeparatorCode_KSC(uint16_t code) {
 }
 
 int eng::nextRecgAcrossLines_KSC(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **line,
-                            RECG **recgHead, RECG **recg) {
+                                 RECG **recgHead, RECG **recg) {
     return ::stepToNextChar(list, fld, lineHead, line, recgHead, recg);
 }
 
 int eng::stepToPrevChar_KSC(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **line,
-                       RECG **recgHead, RECG **recg) {
+                            RECG **recgHead, RECG **recg) {
     return ::stepToPrevChar(list, fld, lineHead, line, recgHead, recg);
 }
 
 int eng::matchWordAt_KSC(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const uint16_t *word,
-                    int maxLength, int *covered, double *score, int *meanDist) {
+                         int maxLength, int *covered, double *score, int *meanDist) {
     return matchWordAtPosition(list, fld, line, recg, word, maxLength, covered, score, meanDist);
 }
 
 int eng::matchKeywordTable_KSC(FLD *list, RECG *recg, const uint16_t *table, int count,
-                          int wordLength, int *index, int16_t *dist, int *covered,
-                          int latinMode) {
+                               int wordLength, int *index, int16_t *dist, int *covered,
+                               int latinMode) {
     *index = 0;
     *dist = 0x7FFF;
     *covered = 0;
-    return findBestTableWord(list, recg, table, count, wordLength, index, dist, covered,
-                             latinMode);
+    return findBestTableWord(list, recg, table, count, wordLength, index, dist, covered, latinMode);
 }
 
 /*
@@ -409,8 +408,8 @@ int eng::matchKeywordTable_KSC(FLD *list, RECG *recg, const uint16_t *table, int
  *   field and line the cursors stand on against those they started on.
  */
 int eng::writeKeywordCodes_KSC(FLD *list, FLD **fld, LINE_FLD **line, RECG **recg,
-                          const uint16_t *word, int count, uint8_t kind, int16_t dist,
-                          int8_t step) {
+                               const uint16_t *word, int count, uint8_t kind, int16_t dist,
+                               int8_t step) {
     if (fld == nullptr || *fld == nullptr || line == nullptr || recg == nullptr) return 0;
     FLD *const startFld = *fld;
     LINE_FLD *const startLine = *line;
@@ -424,14 +423,13 @@ int eng::writeKeywordCodes_KSC(FLD *list, FLD **fld, LINE_FLD **line, RECG **rec
 }
 
 int eng::markWordTableMatches_KSC(FLD *list, const uint16_t *table, int count, int wordLength,
-                             uint8_t kind, int writeMode) {
+                                  uint8_t kind, int writeMode) {
     return markWordTableMatches(list, table, count, wordLength, kind, writeMode);
 }
 
 int eng::overwriteRunWithCodes_KSC(FLD *list, const uint16_t *table, int wordLength, int count,
-                              uint8_t kind, int8_t step, int frontMode, int writeMode) {
-    return overwriteRunWithCodes(list, table, wordLength, count, kind, step, frontMode,
-                                 writeMode);
+                                   uint8_t kind, int8_t step, int frontMode, int writeMode) {
+    return overwriteRunWithCodes(list, table, wordLength, count, kind, step, frontMode, writeMode);
 }
 
 /* ---- measureNumberRun_KSC ---- */
@@ -620,8 +618,10 @@ int eng::measureNumberRun_KSC(FLD *list, RECG *head, RECG *start, int mode) {
             if (m.started && (i == kn::kOne || i == kn::kIchi)) {
                 if (CheckMiddleCode(list, r) == 1) {
                     const uint16_t n0 = next != head ? firstCode(next) : 0;
-                    const int32_t along = m.vertical ? r->box[3] - r->box[1] : r->box[2] - r->box[0];
-                    const bool numeral = (n0 == kn::kBar || n0 == kn::kMinus) && along >= m.extent / 2;
+                    const int32_t along =
+                        m.vertical ? r->box[3] - r->box[1] : r->box[2] - r->box[0];
+                    const bool numeral =
+                        (n0 == kn::kBar || n0 == kn::kMinus) && along >= m.extent / 2;
                     if (mode == 1) {
                         r->outCode = 0;
                         r->score = 0;
@@ -681,8 +681,8 @@ int eng::measureNumberRun_KSC(FLD *list, RECG *head, RECG *start, int mode) {
         }
 
         // One character read as nothing: passed over when a numeral or a mark follows.
-        if (next == head || next == nullptr || next->candCount <= 0 || m.count == 0 ||
-            m.skipped || r->dist[0] < 1000) {
+        if (next == head || next == nullptr || next->candCount <= 0 || m.count == 0 || m.skipped ||
+            r->dist[0] < 1000) {
             break;
         }
         if (!m.bracketOpen && f0 == kn::kJamoC && m.readsNumeral(next, 20)) {

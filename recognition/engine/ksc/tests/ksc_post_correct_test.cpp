@@ -32,8 +32,8 @@ std::string rec(int left, int top, int right, int bottom, const std::string &res
 
 // One line 0..29 of a field in the given direction; characters as full "char" records.
 std::string field(const std::vector<std::string> &records, const char *dir = "h") {
-    std::string out = std::string("card 400 200\nfield 0 0 399 199 dir=") + dir +
-                      "\nline 0 0 399 29\n";
+    std::string out =
+        std::string("card 400 200\nfield 0 0 399 199 dir=") + dir + "\nline 0 0 399 29\n";
     for (const std::string &r : records) out += r;
     return out;
 }
@@ -57,8 +57,7 @@ TEST_F(KscPostCorrect, RulesByCodeShapeAndKind) {
          field({rec(0, 0, 19, 29, "가:100 kind=7"), rec(24, 25, 43, 27, "－:100 kind=7")}),
          {"가＿", "77", {}}},
         {"a vertical field skips the underscore test",
-         field({rec(0, 0, 19, 29, "가:100 kind=7"), rec(24, 25, 43, 27, "－:100 kind=7")},
-               "v"),
+         field({rec(0, 0, 19, 29, "가:100 kind=7"), rec(24, 25, 43, 27, "－:100 kind=7")}, "v"),
          {"가－", "77", {}}},
         {"brackets become parentheses",
          field({rec(0, 0, 19, 29, "［:100 kind=7"), rec(24, 0, 43, 29, "］:100 kind=7"),
@@ -140,8 +139,8 @@ TEST_F(KscPostCorrect, PictureFieldsAndNoList) {
 // A split without a RECG: -111, the corrections before it kept, the character with its first
 // part's code and its whole box.
 TEST_F(KscPostCorrect, SplitWithoutMemory) {
-    auto built = card(field({rec(0, 0, 19, 29, "］:100 kind=7"),
-                             rec(24, 0, 43, 29, "Ｈ:100 kind=X")}));
+    auto built =
+        card(field({rec(0, 0, 19, 29, "］:100 kind=7"), rec(24, 0, 43, 29, "Ｈ:100 kind=X")}));
     int status = 0;
     {
         correctiontest::PoolExhaustion exhausted;
@@ -155,13 +154,13 @@ TEST_F(KscPostCorrect, SplitWithoutMemory) {
 // One name selection a call; the base name runs the same pass; a second pass over the result
 // changes nothing.
 TEST_F(KscPostCorrect, OneNameSelectionAndASecondPassChangesNothing) {
-    auto built = card(
-        "card 400 200\nfield 0 0 399 199 dir=h\nline 0 0 399 29\n" +
-        rec(0, 0, 19, 29, "ｍ:100 kind=X") + rec(24, 0, 43, 29, "。:100 kind=X") +
-        rec(48, 0, 67, 29, "Ｈ:100 kind=X") + rec(72, 0, 91, 29, "0xA5C8:100 kind=U") +
-        rec(96, 0, 115, 29, "ｌ:100 kind=U") + rec(120, 25, 139, 27, "―:100 kind=7") +
-        "line 0 40 399 69\n" + rec(0, 40, 19, 69, "∽:100 kind=Z") +
-        rec(24, 40, 43, 69, "卄:100 kind=Z") + rec(48, 40, 67, 69, "〃:100 kind=Z"));
+    auto built =
+        card("card 400 200\nfield 0 0 399 199 dir=h\nline 0 0 399 29\n" +
+             rec(0, 0, 19, 29, "ｍ:100 kind=X") + rec(24, 0, 43, 29, "。:100 kind=X") +
+             rec(48, 0, 67, 29, "Ｈ:100 kind=X") + rec(72, 0, 91, 29, "0xA5C8:100 kind=U") +
+             rec(96, 0, 115, 29, "ｌ:100 kind=U") + rec(120, 25, 139, 27, "―:100 kind=7") +
+             "line 0 40 399 69\n" + rec(0, 40, 19, 69, "∽:100 kind=Z") +
+             rec(24, 40, 43, 69, "卄:100 kind=Z") + rec(48, 40, 67, 69, "〃:100 kind=Z"));
     nameSelections = 0;
     ASSERT_EQ(PostCorrect(built->fields(), 4), 1);
     EXPECT_EQ(nameSelections, 1);

@@ -1,6 +1,7 @@
 // Word matching of the Korean build over described cards in KS X 1001 codes: the searches,
 // the matcher, the table search, the writer and the number runs, with the base names the other
 // passes call.
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "correction_kit.h"
 #include "enomen_kinds.h"
 #include "ksc_correction.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -119,8 +121,8 @@ int matchAt(FLD *list, const std::vector<uint16_t> &w, int *covered = nullptr,
     findRecgOwner(list, first, &fld, &ln);
     int n = 0, m = 0;
     double s = 0;
-    const int r = eng::matchWordAt_KSC(list, &fld, &ln, first, w.data(),
-                                       static_cast<int>(w.size()), &n, &s, &m);
+    const int r = eng::matchWordAt_KSC(list, &fld, &ln, first, w.data(), static_cast<int>(w.size()),
+                                       &n, &s, &m);
     if (covered != nullptr) *covered = n;
     if (score != nullptr) *score = s;
     if (mean != nullptr) *mean = m;
@@ -142,7 +144,9 @@ TEST_F(KscWordMatch, MatcherValidity) {
         {"one code, first 700, candidate beyond 1.5 times", {"가:700 나:1100"}, "나", false},
         {"one code, first 600, second close", {"가:600 나:750"}, "나", true},
         {"one code, first 600, second too far", {"가:600 다:850 나:880"}, "나", false},
-        {"a one-code symbol word stands on a later candidate", {"가:600 다:850 ：:880"}, "：",
+        {"a one-code symbol word stands on a later candidate",
+         {"가:600 다:850 ：:880"},
+         "：",
          true},
     };
     for (const Case &c : cases) {
@@ -190,10 +194,9 @@ int bestRow(FLD *list, const std::vector<std::vector<uint16_t>> &rows, int latin
     }
     int row = -1, covered = -1;
     int16_t dist = 0;
-    const int result = eng::matchKeywordTable_KSC(list, recgAt(list, 0), table.data(),
-                                                  static_cast<int>(rows.size()),
-                                                  static_cast<int>(width), &row, &dist, &covered,
-                                                  latinMode);
+    const int result = eng::matchKeywordTable_KSC(
+        list, recgAt(list, 0), table.data(), static_cast<int>(rows.size()), static_cast<int>(width),
+        &row, &dist, &covered, latinMode);
     if (index != nullptr) *index = row;
     return result;
 }
@@ -223,10 +226,10 @@ TEST_F(KscWordMatch, TableSearchThresholdsAndLatinGaps) {
     // ＴＥＬ then Ｘ: 4 pixels (glued: under half the line height, 15) or 20 (apart).
     for (const int gap : {4, 20}) {
         SCOPED_TRACE(gap);
-        auto built = card(line({"@0 0 19 29 Ｔ:300", "@24 0 43 29 Ｅ:300", "@48 0 67 29 Ｌ:300",
-                                "@" + std::to_string(68 + gap) + " 0 " +
-                                    std::to_string(87 + gap) + " 29 Ｘ:300"},
-                               0));
+        auto built = card(
+            line({"@0 0 19 29 Ｔ:300", "@24 0 43 29 Ｅ:300", "@48 0 67 29 Ｌ:300",
+                  "@" + std::to_string(68 + gap) + " 0 " + std::to_string(87 + gap) + " 29 Ｘ:300"},
+                 0));
         EXPECT_GT(bestRow(built->fields(), {word("ＴＥＬ")}, 0), 0);
         EXPECT_EQ(bestRow(built->fields(), {word("ＴＥＬ")}, 1) > 0, gap == 20);
     }
@@ -260,19 +263,24 @@ TEST_F(KscWordMatch, WriterCodesAndKinds) {
         Written expected;
     } cases[] = {
         {"other case and digits keep their codes",
-         line({"ｔ:300", "Ｅ:300", "Ｌ:300", "３:300", "４:300", "가:300"}), "ＴＥＬ１２",
+         line({"ｔ:300", "Ｅ:300", "Ｌ:300", "３:300", "４:300", "가:300"}),
+         "ＴＥＬ１２",
          {1, "ｔＥＬ３４가", "XXXXX7", "ｔＥＬ３４_"}},
         {"separators and ） behind the word, 0xD2BB not",
-         line({"가:300", "나:300", "：:300", "）:300", "0xD2BB:300", "다:300"}), "가나",
+         line({"가:300", "나:300", "：:300", "）:300", "0xD2BB:300", "다:300"}),
+         "가나",
          {1, "가나：）寧다", "XXXX77", "가나：）__"}},
         {"a character of another kind ends the writing",
-         line({"가:300", "나:300 kind=A", "다:300"}), "가나다", {1, "가나다", "XA7", "가__"}},
+         line({"가:300", "나:300 kind=A", "다:300"}),
+         "가나다",
+         {1, "가나다", "XA7", "가__"}},
         {"a code that cannot be placed after a line change",
          "card 400 400\nfield 0 0 399 399\nline 0 0 399 29\n" +
              charAt(0, 0, 19, 29, "가:300 kind=7") + charAt(24, 0, 43, 29, "나:300 kind=7") +
              "line 0 40 399 69\n" + charAt(0, 40, 19, 69, "마:300 kind=7") +
              charAt(24, 40, 43, 69, "바:300 kind=7"),
-         "가나다", {2, "가나|마바", "XX77", "가나__"}},
+         "가나다",
+         {2, "가나|마바", "XX77", "가나__"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,8 +295,8 @@ TEST_F(KscWordMatch, WriterCodesAndKinds) {
 
 TEST_F(KscWordMatch, WriterInsertsSpacesAndMergesSplitCharacters) {
     {
-        auto built = card(
-            line({"@0 0 19 29 가:300", "@40 0 59 29 나:300", "@70 0 89 29 다:300"}, 0));
+        auto built =
+            card(line({"@0 0 19 29 가:300", "@40 0 59 29 나:300", "@70 0 89 29 다:300"}, 0));
         EXPECT_EQ(write(built->fields(), "가　나").result, 1);
         EXPECT_EQ(text(built->fields()), "가　나다");
         const auto rows = correctiontest::chars(built->fields());
@@ -296,8 +304,8 @@ TEST_F(KscWordMatch, WriterInsertsSpacesAndMergesSplitCharacters) {
         EXPECT_EQ(rows[1].box, (std::array<int32_t, 4>{20, 0, 39, 29}));
     }
     {
-        auto built = card(line({"@0 2 19 29 言:300", "@22 0 41 27 舌:500", "@50 0 69 29 다:300"},
-                               0));
+        auto built =
+            card(line({"@0 2 19 29 言:300", "@22 0 41 27 舌:500", "@50 0 69 29 다:300"}, 0));
         EXPECT_EQ(write(built->fields(), "話").result, 1);
         const auto rows = correctiontest::chars(built->fields());
         ASSERT_EQ(rows.size(), 2u);
@@ -333,10 +341,10 @@ TEST_F(KscWordMatch, NumberRuns) {
         int count;
         std::string written;
     } cases[] = {
-        {"a telephone number, written",
-         line(correctiontest::plain("０３－１２３４－５６７８")), 0, 12, "０３－１２３４－５６７８"},
-        {"a telephone number, measured",
-         line(correctiontest::plain("０３－１２３４－５６７８")), 1, 12, "____________"},
+        {"a telephone number, written", line(correctiontest::plain("０３－１２３４－５６７８")), 0,
+         12, "０３－１２３４－５６７８"},
+        {"a telephone number, measured", line(correctiontest::plain("０３－１２３４－５６７８")), 1,
+         12, "____________"},
         {"hanja numerals, then digits", line(correctiontest::plain("一二三１２")), 0, 3,
          "一二三__"},
         {"digits, then a hanja numeral", line(correctiontest::plain("１２三")), 0, 2, "１２_"},
@@ -347,8 +355,7 @@ TEST_F(KscWordMatch, NumberRuns) {
         {"Ａ and Ｖ in vertical writing", column(correctiontest::plain("Ａ０３Ｖ")), 0, 4,
          "（０３）"},
         {"a narrow Ｃ before digits",
-         line({"０:100", "３:100", "@48 0 55 29 Ｃ:300", "１:100", "２:100"}), 0, 5,
-         "０３（１２"},
+         line({"０:100", "３:100", "@48 0 55 29 Ｃ:300", "１:100", "２:100"}), 0, 5, "０３（１２"},
         {"the jamo read for a bracket", line({"０:100", "３:100", "0xA4AF:300", "１:100"}), 0, 4,
          "０３（１"},
         {"a space in an open bracket",
@@ -390,6 +397,70 @@ TEST_F(KscWordMatch, NumeralTableAndHyphenLookAlikes) {
     EXPECT_EQ(kanji, 0);
     EXPECT_EQ(CheckMiddleCode(built->fields(), recgAt(built->fields(), 3)), 1);
     EXPECT_EQ(outCodes(built->fields()), "１２３－");
+}
+
+// The tables are the code page's readings of their characters (code page 949, as
+// vq3-codetable --code-page 949 writes them): each row read left to right, zeros left out.
+TEST_F(KscWordMatch, TablesAreTheCodePageReadings) {
+    const auto codesOf = [](const std::string &utf8Text) {
+        std::vector<uint16_t> codes;
+        for (size_t i = 0; i < utf8Text.size();) {
+            const unsigned char lead = static_cast<unsigned char>(utf8Text[i]);
+            const size_t len = lead < 0xE0 ? 2 : 3;
+            const auto bytes =
+                platform::text::encode(utf8Text.substr(i, len), platform::text::CodePage::Uhc);
+            EXPECT_TRUE(bytes && bytes->size() == 2) << utf8Text.substr(i, len);
+            if (bytes && bytes->size() == 2)
+                codes.push_back(static_cast<uint16_t>((*bytes)[0] << 8 | (*bytes)[1]));
+            i += len;
+        }
+        return codes;
+    };
+    const auto rowOf = [](const uint16_t *row, size_t width) {
+        std::vector<uint16_t> codes;
+        for (size_t i = 0; i < width && row[i] != 0; ++i) codes.push_back(row[i]);
+        return codes;
+    };
+    const std::vector<std::string> lookAlikes = {
+        "、。，．·", "。、，．·",  "，、。．·",  "．、。，·",  "·、。，．",  "－一·＿",
+        "一－·＿",   "＿一－·",    "·－一＿",    "：；ニ二３", "；：ニ二",   "／ノ",
+        "＋十ｆ",    "０ｏＯＱＵ", "１ｌＩｉｔ", "２Ｚｚ",     "５Ｓ",       "６ｂ",
+        "７ア",      "８＆",       "９ｇ",       "Ａａへ",     "Ｂｂ",       "Ｃｃ",
+        "Ｄｄ",      "Ｅｅ",       "ＦｆＲＥト", "Ｇｇ",       "Ｈｈ",       "Ｉｉｌ１",
+        "Ｊｊ",      "Ｋｋ",       "Ｌｌし",     "Ｍｍ",       "Ｎｎ",       "Ｏｏ０",
+        "Ｐｐ",      "Ｑｑ",       "Ｒｒ",       "Ｓｓ５",     "Ｔｔ丁",     "Ｕｕ",
+        "Ｖｖ",      "Ｗｗ",       "Ｘｘメ",     "Ｙｙ",       "Ｚｚ",       "ａＡｑ＆",
+        "ｂＢ６",    "ｃＣ",       "ｄＤ",       "ｅＥ",       "ｆＦ",       "ｇＧ９８",
+        "ｈＨｎ",    "ｉＩｌ１",   "ｊＪ",       "ｋＫ",       "ｌＬＩｉ１", "ｍＭ",
+        "ｎＮ",      "ｏＯ０",     "ｐＰ",       "ｑＱａ",     "ｒＲ",       "ｓＳ",
+        "ｔＴｒ",    "ｕＵ",       "ｖＶ",       "ｗＷ",       "ｘＸメ",     "ｙＹ",
+        "ｚＺ",      "九丸",       "二ニ",       "三ミ",       "千干",       "川州",
+        "大犬太夫",  "中申",       "丁ＴＪ",     "調詞",       "都邨郁",     "土士",
+        "東束",      "番蕃",       "部郁",       "｜１ｌＩｉ", "（［【｛",   "）］】｝",
+        "＜〈（",    "〈＜（",     "＞〉）",     "〉＞）",
+    };
+    const std::vector<std::string> splits = {
+        "ｐｒ）", "ｒ１·", "丁ｊ·", "和禾口", "話言舌", "崎山奇", "町田丁", "札木し", "課言果",
+    };
+    const std::vector<std::string> threeParts = {
+        "川ｌｌｌ",
+        "日１－１",
+    };
+    ASSERT_EQ(lookAlikes.size(), std::size(eng::ksLookAlikeRows));
+    for (size_t i = 0; i < lookAlikes.size(); ++i) {
+        EXPECT_EQ(rowOf(eng::ksLookAlikeRows[i], 5), codesOf(lookAlikes[i])) << "row " << i;
+    }
+    ASSERT_EQ(splits.size(), std::size(eng::ksSplitRows));
+    for (size_t i = 0; i < splits.size(); ++i) {
+        EXPECT_EQ(rowOf(eng::ksSplitRows[i], 3), codesOf(splits[i])) << "split " << i;
+    }
+    ASSERT_EQ(threeParts.size(), std::size(eng::ksThreePartRows));
+    for (size_t i = 0; i < threeParts.size(); ++i) {
+        EXPECT_EQ(rowOf(eng::ksThreePartRows[i], 4), codesOf(threeParts[i])) << "three " << i;
+    }
+    EXPECT_EQ(rowOf(eng::ksSeparators, 11), codesOf("、。，．。：；／·－一"));
+    EXPECT_EQ(rowOf(eng::kNumeralTable, 20), codesOf("０１２３４５６７８９一二三四五六七八九十"));
+    EXPECT_EQ(eng::kNumeralTable[20], 20);
 }
 
 }  // namespace
