@@ -3,7 +3,7 @@
  * matcher read them.
  *
  *   CandSearchForm, candDistanceIn, isCodeOrLookAlikeIn, findCandCodeIn
- *   WordCodeSet, wordCodeSet, kShiftJisCandSearch
+ *   WordCodeSet, wordCodeSet, kShiftJisCandSearch, matchWordFrom
  *
  * The searches (cand_search.cpp) and the word matcher and writer (word_match.cpp) are written
  * once; a build gives them its codes, tables and the few rules where its characters differ.
@@ -118,6 +118,11 @@ extern const WordCodeSet kShiftJisWordCodes;
 
 /* The set of the build. */
 const WordCodeSet &wordCodeSet();
+
+/* matchWordAtPosition with the character cursor moved too: *at is left where the walk ended
+ * (the character behind the word and the separators it took). */
+int matchWordFrom(FLD *list, FLD **fld, LINE_FLD **line, RECG **at, const uint16_t *word,
+                  int maxLength, int *covered, double *score, int *meanDist);
 
 }  // namespace eng
 

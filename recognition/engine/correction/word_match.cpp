@@ -203,6 +203,12 @@ const eng::WordCodeSet eng::kShiftJisWordCodes = {
 
 int matchWordAtPosition(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const uint16_t *word,
                         int maxLength, int *covered, double *score, int *meanDist) {
+    return eng::matchWordFrom(list, fld, line, &recg, word, maxLength, covered, score, meanDist);
+}
+
+int eng::matchWordFrom(FLD *list, FLD **fld, LINE_FLD **line, RECG **at, const uint16_t *word,
+                       int maxLength, int *covered, double *score, int *meanDist) {
+    RECG *const recg = *at;
     *covered = 0;
     *score = 0.0;
     *meanDist = 0;
@@ -321,6 +327,7 @@ int matchWordAtPosition(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const
     }
     *fld = c.fld;
     *line = c.line;
+    *at = c.recg;
     if (!accepted) return 0;
     *covered = n;
     *score = points / L;

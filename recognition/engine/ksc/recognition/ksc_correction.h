@@ -53,11 +53,12 @@ int stepToPrevChar_KSC(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD **lin
 
 /* ---- Words ---- */
 
-/* Whether the run at recg reads as word (at most maxLength codes, a zero ends it): 0 no match,
- * else the largest step result of the walk (1 one line, 2 or 3 a line or field changed);
- * covered characters, score (matched codes / codes) and mean distance out; *fld and *line
- * follow the walk. */
-int matchWordAt_KSC(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const uint16_t *word,
+/* Whether the run at *recg reads as word (at most maxLength codes, a zero ends it): 0 no
+ * match, else the largest step result of the walk (1 one line, 2 or 3 a line or field
+ * changed); covered characters, score (matched codes / codes) and mean distance out; the
+ * cursors *fld, *line and *recg follow the walk (*recg behind the word and the separators it
+ * took). */
+int matchWordAt_KSC(FLD *list, FLD **fld, LINE_FLD **line, RECG **recg, const uint16_t *word,
                     int maxLength, int *covered, double *score, int *meanDist);
 /* The best row of a table (count rows of wordLength codes) at recg: the matcher's result for
  * it, 0 when none qualifies; the row, its distance and its covered characters out (0, 0x7FFF,

@@ -388,9 +388,9 @@ int eng::stepToPrevChar_KSC(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_FLD 
     return ::stepToPrevChar(list, fld, lineHead, line, recgHead, recg);
 }
 
-int eng::matchWordAt_KSC(FLD *list, FLD **fld, LINE_FLD **line, RECG *recg, const uint16_t *word,
+int eng::matchWordAt_KSC(FLD *list, FLD **fld, LINE_FLD **line, RECG **recg, const uint16_t *word,
                          int maxLength, int *covered, double *score, int *meanDist) {
-    return matchWordAtPosition(list, fld, line, recg, word, maxLength, covered, score, meanDist);
+    return matchWordFrom(list, fld, line, recg, word, maxLength, covered, score, meanDist);
 }
 
 int eng::matchKeywordTable_KSC(FLD *list, RECG *recg, const uint16_t *table, int count,

@@ -114,15 +114,16 @@ TEST_F(KscWordMatch, SeparatorPlaces) {
 }
 
 int matchAt(FLD *list, const std::vector<uint16_t> &w, int *covered = nullptr,
-            double *score = nullptr, int *mean = nullptr) {
+            double *score = nullptr, int *mean = nullptr, RECG **end = nullptr) {
     FLD *fld = nullptr;
     LINE_FLD *ln = nullptr;
-    RECG *first = recgAt(list, 0);
-    findRecgOwner(list, first, &fld, &ln);
+    RECG *at = recgAt(list, 0);
+    findRecgOwner(list, at, &fld, &ln);
     int n = 0, m = 0;
     double s = 0;
-    const int r = eng::matchWordAt_KSC(list, &fld, &ln, first, w.data(), static_cast<int>(w.size()),
+    const int r = eng::matchWordAt_KSC(list, &fld, &ln, &at, w.data(), static_cast<int>(w.size()),
                                        &n, &s, &m);
+    if (end != nullptr) *end = at;
     if (covered != nullptr) *covered = n;
     if (score != nullptr) *score = s;
     if (mean != nullptr) *mean = m;
@@ -177,8 +178,10 @@ TEST_F(KscWordMatch, MatcherDistancesAndTrailingColon) {
     {
         auto built = card(line({"전:200", "화:200", "３:300 ：:400", "２:200"}));
         int covered = 0;
-        EXPECT_EQ(matchAt(built->fields(), word("전화"), &covered), 1);
+        RECG *end = nullptr;
+        EXPECT_EQ(matchAt(built->fields(), word("전화"), &covered, nullptr, nullptr, &end), 1);
         EXPECT_EQ(covered, 3);
+        EXPECT_EQ(end, recgAt(built->fields(), 3));
         EXPECT_EQ(text(built->fields()), "전화：２");
     }
 }
