@@ -4,6 +4,7 @@
 // stacked blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -13,11 +14,13 @@
 #include "enomen.h"
 #include "ksc_layout.h"
 #include "ksc_layout_context.h"
+#include "page_composer.h"
 #include "test_lists.h"
 #include "vertical_ksc.h"
 #include "vktalloc9_faults.h"
 #include "base/boxes_stage.h"
 #include "layout/layout_stage.h"
+#include "layout/layout_steps.h"
 
 namespace ksctest {
 extern std::function<int(CellStruct *, const fmode *)> scriptedNestedCells;
@@ -589,6 +592,159 @@ TEST(KscVerticalSeparators, AFullArrayTakesNoLineGapSeparator) {
         }
         EXPECT_EQ(added, held == 3000 ? 0 : 1) << held;
         EXPECT_EQ(ctx->rowSepCount, 3000) << held;
+    }
+}
+
+// ---- Composed cards set vertically (Noto Serif CJK KR) ----
+
+constexpr const char *kSerifKr = "Noto Serif CJK KR";
+
+// The vertical steps of a text region in the order the region layout runs them, up to the
+// blocks: labelling, size, classification and clean-up, columns, blocks. 1; the first failure.
+int layOutColumnsAndBlocks(LayoutContext_KSC *ctx, CPict *page, uint8_t letterDir) {
+    const int32_t rect[4] = {0, 0, page->width - 1, page->height - 1};
+    std::copy(rect, rect + 4, ctx->labelRect);
+    std::copy(rect, rect + 4, ctx->regionRect);
+    ctx->pict = page;
+    ctx->fmode.formStyle = 2;
+    ctx->fmode.letterDir = letterDir;
+    eng::initLayoutParams_KSC();
+    initVLayoutParams();
+    scaleLayoutParams(0, page->res);
+    scaleVLayoutParams(0, page->res);
+    int status = labelComponentBoxes(&ctx->compList, page, rect, 1, LayoutParams[LP_minCompSpan],
+                                     kMaxLayoutComponents, 1);
+    if (status != 1) return status;
+    if ((status = eng::estimateCharSizeAndDirection_KSC(ctx, rect)) != 1) return status;
+    auto classify = [ctx]() {
+        const int s = eng::classifyBoxes_KSC(ctx);
+        freeBoxList(&ctx->largeList);
+        return s;
+    };
+    sortBoxListByTop(ctx->compList);
+    if ((status = classify()) != 1) return status;
+    deleteBoxesInsideBoxes(ctx);
+    mergeOverlappingComponents(ctx->compList, ctx->gapY, LayoutParams[LP_mergeMinOverlap],
+                               LayoutParams[LP_mergeMaxSize]);
+    deleteCoveredSmallBoxes(ctx);
+    deleteLargeEnclosingBoxes(ctx);
+    if ((status = classify()) != 1) return status;
+    if ((status = eng::estimateCharSizeAndDirection_KSC(ctx, rect)) != 1) return status;
+    if ((status = quickSortBoxListByRightDesc(ctx->compList)) != 1) return status;
+    const int32_t join = (ctx->gapY + ctx->charH) * VLayoutParams[VLP_vJoinGapPercent] / 100;
+    if ((status = eng::groupCharsIntoLinesV_KSC(ctx, join)) != 1) return status;
+    // The column width and spacing, as the region layout measures them before the blocks.
+    if ((status = estimateVLineWidth(ctx)) == -111) return status;
+    if (status != 1) ctx->columnW = ctx->charW;
+    if ((status = estimateVLineSpacing(ctx)) == -111) return status;
+    if (status != 1) ctx->columnSpace = ctx->gapX;
+    if (ctx->columnSpace < ctx->gapX / 2) ctx->columnSpace = ctx->gapX * 80 / 100;
+    return eng::groupLinesIntoBlocksV_KSC(ctx);
+}
+
+Rect rectOf(const vqtest::PageBox &b) {
+    return {b.left, b.top, b.right, b.bottom};
+}
+
+// Whether two rectangles agree within tol pixels on every side.
+bool near(const Rect &a, const Rect &b, int tol) {
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(a[i] - b[i]) > tol) return false;
+    }
+    return true;
+}
+
+// Columns set right to left from x, each one em and gap further left, from y down.
+struct ColumnSet {
+    std::vector<Rect> columns;
+    Rect box{1 << 30, 1 << 30, -1, -1};
+};
+ColumnSet setColumns(vqtest::PageComposer &page, const std::vector<std::string> &texts, int x,
+                     int y, int size, int gap) {
+    ColumnSet set;
+    for (const std::string &t : texts) {
+        const auto drawn = page.text(kSerifKr, t, x, y, size, true);
+        if (!drawn) return {};
+        const Rect r = rectOf(drawn->box);
+        set.columns.push_back(r);
+        set.box = {std::min(set.box[0], r[0]), std::min(set.box[1], r[1]),
+                   std::max(set.box[2], r[2]), std::max(set.box[3], r[3])};
+        x -= size + gap;
+    }
+    return set;
+}
+
+TEST(KscComposedVertical, ColumnsAndBlocksMatchTheSetText) {
+    for (const int16_t dpi : {300, 600}) {
+        const int k = dpi / 300;
+        vqtest::PageComposer composer(1075 * k, 650 * k, dpi);
+        // A name block of three columns at the right, an address block of two at the left.
+        const ColumnSet name = setColumns(composer, {"김하늘", "마케팅부장", "주식회사한빛"},
+                                          900 * k, 60 * k, 44 * k, 6 * k);
+        const ColumnSet address =
+            setColumns(composer, {"서울시중구", "세종대로백번길"}, 300 * k, 120 * k, 36 * k, 6 * k);
+        ASSERT_EQ(name.columns.size(), 3u) << kSerifKr << " is not installed";
+        ASSERT_EQ(address.columns.size(), 2u);
+        vqtest::Pict page = composer.render();
+        Context ctx;
+        ASSERT_EQ(layOutColumnsAndBlocks(ctx.get(), page.get(), 1), 1) << dpi;
+
+        // Blocks by descending right edge, each with its columns right to left.
+        const std::vector<ColumnSet> truth = {name, address};
+        ASSERT_EQ(countBoxList(ctx->compList), 2) << dpi << "\n"
+                                                  << enginetest::dumpBoxTree(ctx->compList);
+        const COMP_BOX *block = ctx->compList->next;
+        for (const ColumnSet &t : truth) {
+            EXPECT_TRUE(
+                near(Rect{block->box[0], block->box[1], block->box[2], block->box[3]}, t.box, k))
+                << dpi;
+            const std::vector<Rect> columns = rectsOf(block->memberList);
+            ASSERT_EQ(columns.size(), t.columns.size()) << dpi;
+            for (size_t i = 0; i < columns.size(); ++i) {
+                EXPECT_TRUE(near(columns[i], t.columns[i], k)) << dpi << " column " << i;
+            }
+            block = block->next;
+        }
+    }
+}
+
+TEST(KscComposedVertical, MixedWritingGivesEachBlockItsDirection) {
+    // A horizontal title over a vertical body of three columns, in mixed vertical writing. The
+    // body's syllables stack their letters (the vowel under the initial), so the nearest gaps
+    // along its rows are those between its columns; where the letters of a syllable stand side
+    // by side the gaps inside the syllables are the nearest, and the gap ratio reads rows.
+    for (const int16_t dpi : {300, 600}) {
+        const int k = dpi / 300;
+        vqtest::PageComposer composer(1075 * k, 650 * k, dpi);
+        const auto title = composer.text(kSerifKr, "한빛소프트웨어", 300 * k, 40 * k, 44 * k);
+        ASSERT_TRUE(title.has_value()) << kSerifKr << " is not installed";
+        const ColumnSet body = setColumns(composer, {"무술도구", "고속도로", "목포부두"}, 700 * k,
+                                          160 * k, 44 * k, 11 * k);
+        ASSERT_EQ(body.columns.size(), 3u);
+        vqtest::Pict page = composer.render();
+        Context ctx;
+        ASSERT_EQ(layOutColumnsAndBlocks(ctx.get(), page.get(), 3), 1) << dpi;
+        // Both blocks are settled by their measures, without trial layouts.
+        int trials = 0;
+        ksctest::scriptedNestedCells = [&trials](CellStruct *, const fmode *) {
+            return ++trials, 1;
+        };
+        const int status = eng::decideBlockDirectionsV_KSC(ctx.get());
+        ksctest::scriptedNestedCells = nullptr;
+        ASSERT_EQ(status, 1) << dpi;
+        EXPECT_EQ(trials, 0) << dpi;
+
+        std::vector<std::pair<Rect, int>> blocks;
+        for (const COMP_BOX *b = ctx->compList->next; b != ctx->compList; b = b->next) {
+            blocks.push_back({{b->box[0], b->box[1], b->box[2], b->box[3]}, b->dir});
+        }
+        ASSERT_EQ(blocks.size(), 2u) << dpi;
+        std::sort(blocks.begin(), blocks.end(),
+                  [](const auto &a, const auto &b) { return a.first[1] < b.first[1]; });
+        EXPECT_TRUE(near(blocks[0].first, rectOf(title->box), k)) << dpi;
+        EXPECT_EQ(blocks[0].second, 0) << dpi << ": the title is horizontal";
+        EXPECT_TRUE(near(blocks[1].first, body.box, k)) << dpi;
+        EXPECT_EQ(blocks[1].second, 1) << dpi << ": the body is vertical";
     }
 }
 
