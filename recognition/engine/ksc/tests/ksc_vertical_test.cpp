@@ -12,6 +12,7 @@
 #include "bit_images.h"
 #include "common_boxes.h"
 #include "enomen.h"
+#include "fault_runs.h"
 #include "ksc_layout.h"
 #include "ksc_layout_context.h"
 #include "page_composer.h"
@@ -527,6 +528,28 @@ TEST(KscLineSpread, TheSpreadsOfTwoTrialsDecide) {
     }
 }
 
+TEST(KscLineSpread, RunsOutOfMemoryCleanly) {
+    // Every refusal gives -111 with the nested context and the trials' fields released (the
+    // sanitizers' leak check); the run that meets none decides.
+    vqtest::Pict page = vqtest::makeBits(400, 400, 250);
+    Context ctx;
+    ctx->pict = page.get();
+    const int32_t rect[4] = {10, 10, 300, 300};
+    int16_t code = 0;
+    const int16_t status = vqtest::runUntilNoRefusal(
+        100, 1,
+        [&] {
+            ScriptedSpread script{{30, 40}, {30, 31}, {}};
+            ksctest::scriptedNestedCells = std::ref(script);
+            const int s = eng::decideDirectionByLineSpread_KSC(&code, rect, 0, ctx.get());
+            ksctest::scriptedNestedCells = nullptr;
+            return static_cast<int16_t>(s);
+        },
+        [](int16_t s, long n) { EXPECT_EQ(s, -111) << n; });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(code, 3);
+}
+
 TEST(KscVerticalSeparators, CrossingRowSeparatorsAreWeighedAgainstTheColumnBands) {
     // Row separators at 0, 150, 300; the one at 150 (kind and fixed as the case says) cuts the
     // inner three fifths of the column groups 100 .. 200 high.
@@ -745,6 +768,78 @@ TEST(KscComposedVertical, MixedWritingGivesEachBlockItsDirection) {
         EXPECT_EQ(blocks[0].second, 0) << dpi << ": the title is horizontal";
         EXPECT_TRUE(near(blocks[1].first, body.box, k)) << dpi;
         EXPECT_EQ(blocks[1].second, 1) << dpi << ": the body is vertical";
+    }
+}
+
+TEST(KscComposedVertical, ASideLinedColumnComesApartFromItsLine) {
+    // A column whose letters touch a side line along its left edge: the column (its letters as
+    // members) and the letters glued to the line as one large box, as the column grouping
+    // leaves them. A speck too small to label lies in a white corner of the column.
+    for (const int16_t dpi : {300, 600}) {
+        const int k = dpi / 300;
+        vqtest::PageComposer composer(600 * k, 500 * k, dpi);
+        const auto text = composer.text(kSerifKr, "서울시중구", 300 * k, 60 * k, 44 * k, true);
+        ASSERT_TRUE(text.has_value()) << kSerifKr << " is not installed";
+        const vqtest::PageBox rule = composer.vline(text->box.left - 2 * k, text->box.top,
+                                                    text->box.bottom - text->box.top + 1, 3 * k);
+        // The first white 9 x 9 square inside the column's right half, its centre the speck.
+        int speckX = -1, speckY = -1;
+        {
+            vqtest::Pict plain = composer.render();
+            const vqtest::PageBox &t = text->box;
+            for (int y = t.top; y + 8 <= t.bottom && speckX < 0; ++y) {
+                for (int x = (t.left + t.right) / 2; x + 8 <= t.right && speckX < 0; ++x) {
+                    bool white = true;
+                    for (int dy = 0; dy < 9 && white; ++dy) {
+                        for (int dx = 0; dx < 9 && white; ++dx) {
+                            white = !vqtest::bitAt(*plain, x + dx, y + dy);
+                        }
+                    }
+                    if (white) speckX = x + 4, speckY = y + 4;
+                }
+            }
+        }
+        ASSERT_GE(speckX, 0) << dpi << ": no white corner for the speck";
+        composer.block(speckX, speckY, 1, 1, vqtest::kTextLayer);
+        vqtest::Pict page = composer.render();
+        vqtest::Pict org = composer.render();
+
+        Context ctx;
+        eng::initLayoutParams_KSC();
+        scaleLayoutParams(0, dpi);
+        ctx->pict = page.get();
+        ctx->orgPict = org.get();
+        ctx->charW = ctx->charH = 44 * k;
+        const int x = (rule.left + rule.right) / 2;
+        RuledLinePair lines = enginetest::makeLinePair({}, {{x, rule.top, x, rule.bottom}});
+        ctx->ruledLines = &lines;
+        TreeRow column{{text->box.left, text->box.top, text->box.right, text->box.bottom}, {}};
+        for (const vqtest::PageBox &ch : text->characters) {
+            column.members.push_back({{ch.left, ch.top, ch.right, ch.bottom}, {}});
+        }
+        ASSERT_TRUE(enginetest::addTrees(&ctx->compList, {column}));
+        ASSERT_NE(enginetest::addBox(&ctx->largeList, {rule.left, text->box.top, text->box.right,
+                                                       text->box.bottom, 101, 553}),
+                  nullptr);
+        CellStruct cells{};
+        ASSERT_EQ(eng::splitUnderlinedLargeBoxesV_KSC(ctx.get(), &cells), 1) << dpi;
+        EXPECT_EQ(countBoxList(ctx->largeList), 0) << dpi;
+        EXPECT_EQ(countFld(cells.restoreFld), 1) << dpi;
+        // The column's members are its letters again, none of them the line.
+        ASSERT_EQ(countBoxList(ctx->compList), 1) << dpi;
+        const COMP_BOX *t = ctx->compList->next;
+        EXPECT_GT(countBoxList(t->memberList), static_cast<int>(text->characters.size())) << dpi;
+        for (const Rect &m : rectsOf(t->memberList)) {
+            EXPECT_LT(m[3] - m[1], 2 * 44 * k) << dpi;
+        }
+        // The line is gone from the restored page, and so is the speck its labelling dropped.
+        int black = 0;
+        for (int y = rule.top; y <= rule.bottom; ++y) black += vqtest::bitAt(*org, x, y) ? 1 : 0;
+        EXPECT_LT(black, (rule.bottom - rule.top + 1) / 2) << dpi;
+        EXPECT_FALSE(vqtest::bitAt(*org, speckX, speckY)) << dpi;
+        EXPECT_TRUE(vqtest::bitAt(*page, speckX, speckY)) << dpi;
+        freeCellStructLists(&cells);
+        enginetest::freeLinePair(lines);
     }
 }
 
