@@ -13,6 +13,7 @@
  *   Image preparation   measureRectGrayStats_KSC, estimateWritingDirection_KSC,
  *                       detectFormDirectionByRecog_KSC, scaleBinImageXY_KSC
  *   Region layout       cardLayoutRegion_KSC (provisional), decideDirectionByLineSpread_KSC
+ *   Nested contexts     NestedContext, newNestedContext
  *   Vertical writing    vertical_ksc.h
  *
  * The Korean build compiles every source that reads the layout record with the separator
@@ -34,6 +35,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "enomen.h"
 
@@ -171,6 +173,23 @@ int cardLayoutRegion_KSC(const int32_t *rects, CellStruct *outCells, CPict *pict
 /* The direction by line spread: the Korean vertical writing's (vertical_ksc.h). */
 int decideDirectionByLineSpread_KSC(int16_t *code, const int32_t *rect, int16_t modeArgument,
                                     LayoutContext_KSC *ctx);
+
+/* ---- Nested contexts ---- */
+
+/* A nested layout context on the heap (the record is 120 KB and nested runs stack up), made
+ * cleared; its lists and the record are released when it goes. Null when it cannot be had. */
+struct NestedContextRelease {
+    void operator()(LayoutContext_KSC *ctx) const {
+        freeLayoutContextLists_KSC(ctx);
+        FREE(ctx, sizeof *ctx);
+    }
+};
+using NestedContext = std::unique_ptr<LayoutContext_KSC, NestedContextRelease>;
+inline NestedContext newNestedContext() {
+    NestedContext nested(static_cast<LayoutContext_KSC *>(CALLOC(1, sizeof(LayoutContext_KSC))));
+    if (nested) clearLayoutContext_KSC(nested.get());
+    return nested;
+}
 
 }  // namespace eng
 

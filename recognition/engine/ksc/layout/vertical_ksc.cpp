@@ -23,7 +23,6 @@
 #include "vertical_ksc.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "common_boxes.h"
 #include "enomen.h"
@@ -38,24 +37,13 @@
 
 namespace {
 
+using eng::NestedContext;
+using eng::newNestedContext;
+
 constexpr uint8_t kTableStyle = 255;
 constexpr uint8_t kTextStyle = 2;
 constexpr uint8_t kMixedH = 2;
 constexpr uint8_t kMixedV = 3;
-
-struct NestedContextRelease {
-    void operator()(LayoutContext_KSC *ctx) const {
-        eng::freeLayoutContextLists_KSC(ctx);
-        FREE(ctx, sizeof *ctx);
-    }
-};
-using NestedContext = std::unique_ptr<LayoutContext_KSC, NestedContextRelease>;
-
-NestedContext newNestedContext() {
-    NestedContext nested(static_cast<LayoutContext_KSC *>(CALLOC(1, sizeof(LayoutContext_KSC))));
-    if (nested) eng::clearLayoutContext_KSC(nested.get());
-    return nested;
-}
 
 int64_t widthOf(const int32_t *r) {
     return int64_t{r[2]} - r[0] + 1;
