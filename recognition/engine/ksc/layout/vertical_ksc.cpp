@@ -85,8 +85,10 @@ int cleanNestedComponents(LayoutContext_KSC *p) {
     };
     if (!classify()) return ENG_ERR_MEMORY;
     deleteBoxesInsideBoxes(p);
-    mergeOverlappingComponents(p->compList, p->gapY, LayoutParams[LP_mergeMinOverlap],
-                               LayoutParams[LP_mergeMaxSize]);
+    if (mergeOverlappingComponents(p->compList, p->gapY, LayoutParams[LP_mergeMinOverlap],
+                                   LayoutParams[LP_mergeMaxSize]) == ENG_ERR_MEMORY) {
+        return ENG_ERR_MEMORY;
+    }
     deleteCoveredSmallBoxes(p);
     deleteLargeEnclosingBoxes(p);
     return classify() ? ENG_OK : ENG_ERR_MEMORY;

@@ -21,6 +21,7 @@
 #include "vktalloc9_faults.h"
 #include "base/boxes_stage.h"
 #include "layout/layout_stage.h"
+#include "layout/block_steps.h"
 #include "layout/layout_steps.h"
 
 namespace ksctest {
@@ -339,6 +340,21 @@ TEST(KscMixedBlock, ShapeAndCountsDecideBeforeAnyCharacterIsMeasured) {
         ASSERT_EQ(eng::relayoutBlockMixed_KSC(block, ctx.get()), 1) << c.what;
         EXPECT_EQ(block->dir, c.mark) << c.what;
     }
+}
+
+TEST(KscMixedBlock, TheEngineNameReachesTheKoreanDecision) {
+    // The engine's callers compiled in this build (the horizontal block directions among them)
+    // reach the Korean decision: a block of two columns over ten times as wide as tall is
+    // marked 0 at once, where the engine would lay its characters out (and, without a page,
+    // keep the mark).
+    Context ctx;
+    ctx->fmode.letterDir = 2;
+    ASSERT_TRUE(enginetest::addTrees(
+        &ctx->compList, {blockOf({columnOf({{0, 0, 9, 9}}), columnOf({{191, 0, 200, 19}})})}));
+    COMP_BOX *block = ctx->compList->next;
+    block->dir = 9;
+    ASSERT_EQ(relayoutBlockMixed(block, ctx.get()), 1);
+    EXPECT_EQ(block->dir, 0);
 }
 
 TEST(KscMixedBlock, MeasuredGapsDecideByShapeOrByTheirRatio) {
