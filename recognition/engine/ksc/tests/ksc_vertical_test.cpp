@@ -288,7 +288,7 @@ TreeRow gridBlock(int cols, int rows) {
 
 TEST(KscMixedBlock, ShapeAndCountsDecideBeforeAnyCharacterIsMeasured) {
     // The page is missing: a block that goes on to its characters gets no character size
-    // there and keeps its mark (9); one decided at once gets 0 or 1.
+    // in the nested context and keeps its mark (9); one decided at once gets 0 or 1.
     constexpr uint8_t kKept = 9;
     struct Case {
         const char *what;
@@ -337,8 +337,20 @@ TEST(KscMixedBlock, ShapeAndCountsDecideBeforeAnyCharacterIsMeasured) {
         ASSERT_TRUE(enginetest::addTrees(&ctx->compList, {c.block})) << c.what;
         COMP_BOX *block = ctx->compList->next;
         block->dir = kKept;
-        ASSERT_EQ(eng::relayoutBlockMixed_KSC(block, ctx.get()), 1) << c.what;
+        // Allocations counted: a block decided at once takes only its nested record; one that
+        // goes on copies and sorts its boxes there.
+        constexpr long kAllowance = 1L << 30;
+        vktalloc9FailAfter(kAllowance);
+        const int status = eng::relayoutBlockMixed_KSC(block, ctx.get());
+        const long allocations = kAllowance - vktalloc9AllowedLeft();
+        vktalloc9FailAfter(-1);
+        ASSERT_EQ(status, 1) << c.what;
         EXPECT_EQ(block->dir, c.mark) << c.what;
+        if (c.mark == kKept) {
+            EXPECT_GT(allocations, 1) << c.what;
+        } else {
+            EXPECT_EQ(allocations, 1) << c.what;
+        }
     }
 }
 
