@@ -556,6 +556,24 @@ TEST(KscLineSpread, TheSpreadsOfTwoTrialsDecide) {
     }
 }
 
+TEST(KscLineSpread, TheEngineNameReachesTheKoreanTrials) {
+    // The engine's callers compiled in this build (the size and direction estimate among them)
+    // reach the Korean trials, which lay the rectangle out with the Korean region layout (here
+    // the scripted run; the engine's trials would run the region layout itself).
+    vqtest::Pict page = vqtest::makeBits(400, 400, 250);
+    Context ctx;
+    ctx->pict = page.get();
+    ScriptedSpread script{{30, 40}, {30, 40}, {}};
+    ksctest::scriptedNestedCells = std::ref(script);
+    const int32_t rect[4] = {10, 10, 300, 300};
+    int16_t code = 0;
+    const int status = decideDirectionByTrialSpread(&code, rect, 0, ctx.get());
+    ksctest::scriptedNestedCells = nullptr;
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(script.runs.size(), 2u);
+    EXPECT_EQ(code, 3);
+}
+
 TEST(KscLineSpread, RunsOutOfMemoryCleanly) {
     // Every refusal gives -111 with the nested context and the trials' fields released (the
     // sanitizers' leak check); the run that meets none decides.
