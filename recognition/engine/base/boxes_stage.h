@@ -263,9 +263,21 @@ struct LayoutBuildForm {
      * (false: only a line inside the block's vertical span); the block grows to the union and
      * the separating lines are sought across the shrunk union. */
     bool blocksJoinByGap = false;
-    /* joinLinesInBlockH stops weighing further lines for a line at one of strongly different
-     * height (false: every line of the block is weighed). */
+    /* joinLinesInBlockH (V) stops weighing further lines for a line at one of strongly
+     * different height (width) (false: every line of the block is weighed). */
     bool misfitLineStops = true;
+    /* Vertical writing: groupLinesIntoBlocksV takes a column near a block on either side
+     * (false: only a column inside the block's horizontal span); the block grows to the union,
+     * the separating lines are sought across the shrunk union and blocks inside blocks are
+     * absorbed. */
+    bool columnBlocksJoinByDistance = false;
+    /* The direction of one block of mixed writing, when the build decides it otherwise (null:
+     * the base's relayoutBlockMixed). */
+    int (*blockDirection)(COMP_BOX *block, LayoutContext *ctx) = nullptr;
+    /* The direction of a region by the spread of its line sizes in two trial layouts, when the
+     * build runs them otherwise (null: the base's decideDirectionByTrialSpread). */
+    int (*lineSpreadDirection)(int16_t *code, const int32_t *rect, int16_t modeArgument,
+                               LayoutContext *ctx) = nullptr;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();

@@ -42,6 +42,7 @@ set(ENGINE_BUILD_KSC_SOURCES
     layout/text_lines_ksc.cpp
     layout/alnum_region_ksc.cpp
     layout/form_direction_ksc.cpp
+    layout/vertical_ksc.cpp
     # Word matching and post-correction (KS codes), with the Chinese dash merges they run.
     recognition/word_match_ksc.cpp
     recognition/post_correct_ksc.cpp

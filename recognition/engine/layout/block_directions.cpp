@@ -188,6 +188,13 @@ int decideBlockDirectionsV(LayoutContext *ctx) {
     return decideBlockDirections<true>(ctx);
 }
 
+/* eng::mergeCloseMinorityBlocksV: the first merging pass of decideBlockDirectionsV alone (a
+ * build whose later passes differ runs it). 1; -111. */
+int eng::mergeCloseMinorityBlocksV(LayoutContext *ctx) {
+    if (ctx == nullptr || countBoxList(ctx->compList) == 0) return ENG_OK;
+    return mergeCloseMinorityBlocks<true>(ctx);
+}
+
 /*
  * relayoutBlockMixed
  *   in/out: block, whose dir is set (left as it was when its characters give no size)
@@ -201,8 +208,10 @@ int decideBlockDirectionsV(LayoutContext *ctx) {
  *   2. Otherwise the characters are cleaned as in a region layout, their size and gaps
  *      measured: a row or column fit clearly better than the other decides, then the shape,
  *      then the ratio of the gaps, and last the trial spread of two layouts of the block.
+ *   3. A build with a decision of its own (its layout form's blockDirection) answers through it.
  */
 int relayoutBlockMixed(COMP_BOX *block, LayoutContext *ctx) {
+    if (const auto buildForm = eng::layoutBuildForm().blockDirection) return buildForm(block, ctx);
     if (block == nullptr || ctx == nullptr || countBoxList(block->memberList) == 0) return ENG_OK;
     PrivateContext holder;
     LayoutContext &p = holder.ctx;

@@ -12,6 +12,8 @@
  */
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 #include "base/owned.h"
 #include "block_steps.h"
@@ -161,8 +163,10 @@ int relayoutTallInitial(COMP_BOX *f, LayoutContext *ctx, SubLayoutContext &initi
 template <bool Vertical>
 int relayoutBlocks(LayoutContext *ctx) {
     if (ctx == nullptr || countBoxList(ctx->compList) == 0) return ENG_OK;
-    SubLayoutContext initial(ctx);
-    if (!initial.ready()) return ENG_ERR_MEMORY;
+    // On the heap: the record is large in a build that holds its separator arrays inside it.
+    const std::unique_ptr<SubLayoutContext> holder(new (std::nothrow) SubLayoutContext(ctx));
+    if (holder == nullptr || !holder->ready()) return ENG_ERR_MEMORY;
+    SubLayoutContext &initial = *holder;
     const int32_t gap =
         Vertical ? VLayoutParams[VLP_vJoinGapPercent] * (ctx->charH + ctx->gapY) / 100 * 2
                  : LayoutParams[LP_joinGapPercent] * (ctx->charW + ctx->gapX) / 100 * 2;

@@ -75,7 +75,7 @@ private:
         const int64_t s0 = Ax::size(A), l0 = Ax::length(A);  // A across and along the writing
         const int64_t s = Ax::size(B), l = Ax::length(B);
         const int64_t three = 3 * int64_t{a_};
-        const bool stops = Vertical || eng::layoutBuildForm().misfitLineStops;
+        const bool stops = eng::layoutBuildForm().misfitLineStops;
         if (stops && (Vertical ? ((s > 2 * s0 || 2 * s < s0) && s0 > three)
                                : ((s > 2 * s0 && s > three) || (2 * s < s0 && s0 > three)))) {
             return -1;

@@ -75,10 +75,10 @@ int groupLinesIntoBlocksTableV(LayoutContext *ctx);
 /* The lines of the block that belong to one text line joined; l1 .. l3 separating line boxes
  * across the writing (each may be null); size, the caller's character size (0 when merging
  * within columns). 1; -111. */
-int joinLinesInBlockH(COMP_BOX *block, LayoutContext *ctx, COMP_BOX *l1, COMP_BOX *l2,
-                      COMP_BOX *l3, int32_t size);
-int joinLinesInBlockV(COMP_BOX *block, LayoutContext *ctx, COMP_BOX *l1, COMP_BOX *l2,
-                      COMP_BOX *l3, int32_t size);
+int joinLinesInBlockH(COMP_BOX *block, LayoutContext *ctx, COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3,
+                      int32_t size);
+int joinLinesInBlockV(COMP_BOX *block, LayoutContext *ctx, COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3,
+                      int32_t size);
 
 /* ---- Line passes (small_box_attach.cpp, line_passes.cpp). 1; -111. ---- */
 
@@ -224,6 +224,15 @@ void printCellStruct(FILE *out, const CellStruct *cells);
 
 #ifdef __cplusplus
 }
+#endif
+
+#ifdef __cplusplus
+namespace eng {
+/* decideBlockDirectionsV's first merging pass: blocks marked 0 within 1.4 character sizes of
+ * each other merged unless a vertical ruled line crosses their union or another table box
+ * overlaps it. 1; -111. */
+int mergeCloseMinorityBlocksV(LayoutContext *ctx);
+}  // namespace eng
 #endif
 
 #endif

@@ -63,9 +63,9 @@ bool ruleCrosses(const COMP_BOX *list, const int32_t *rect, bool horizontal, Tak
     if (list == nullptr) return false;
     for (const COMP_BOX *l = list->next; l != list; l = l->next) {
         if (!takes(l)) continue;
-        const int answer = horizontal
-                               ? testBoxAgainstHLine(l->box[0], l->box[1], l->box[2], l->box[3], rect)
-                               : testBoxAgainstVLine(l->box[0], l->box[1], l->box[2], l->box[3], rect);
+        const int answer =
+            horizontal ? testBoxAgainstHLine(l->box[0], l->box[1], l->box[2], l->box[3], rect)
+                       : testBoxAgainstVLine(l->box[0], l->box[1], l->box[2], l->box[3], rect);
         if (answer == (horizontal ? 103 : 101)) return false;
         if (answer == 1) return true;
     }
@@ -133,8 +133,8 @@ public:
 
 private:
     int32_t normalReach() const {
-        const int32_t percent =
-            Vertical ? VLayoutParams[VLP_vBlockLineGapPercent] : LayoutParams[LP_blockLineGapPercent];
+        const int32_t percent = Vertical ? VLayoutParams[VLP_vBlockLineGapPercent]
+                                         : LayoutParams[LP_blockLineGapPercent];
         int32_t e = (Vertical ? ctx_->columnSpace : ctx_->lineSpace) * percent / 100;
         if (!Vertical && isLatinLayout(ctx_->fmode)) e = e * 125 / 100;
         const double floor = ctx_->pict->res * 4.0 / 100 * 15 / 10;
@@ -155,15 +155,26 @@ private:
         return 0;
     }
 
-    // Horizontal normal mode in a build whose blocks join by the gap between lines.
-    static bool byGap() { return !Vertical && !Table && eng::layoutBuildForm().blocksJoinByGap; }
+    // Normal mode in a build whose blocks join by the distance between lines (horizontal) or
+    // columns (vertical).
+    static bool byGap() {
+        if (Table) return false;
+        return Vertical ? eng::layoutBuildForm().columnBlocksJoinByDistance
+                        : eng::layoutBuildForm().blocksJoinByGap;
+    }
 
     bool candidate(const COMP_BOX *p, const COMP_BOX *x) const {
         const int32_t *P = p->box, *X = x->box;
         const bool overlapX = X[2] >= P[0] && X[0] <= P[2];
         const bool overlapY = X[3] >= P[1] && X[1] <= P[3];
         if (!Table) {
-            if (byGap()) {
+            if (byGap() && Vertical) {
+                // A column to the left by the gap; one to the right by the distance from the
+                // block's left edge to the column's right edge.
+                const bool farLeft = X[2] < P[0] && int64_t{P[0]} - X[2] >= reach_;
+                const bool farRight = X[0] > P[2] && int64_t{X[2]} - P[0] >= reach_;
+                if (!overlapY || farLeft || farRight) return false;
+            } else if (byGap()) {
                 const bool farAbove = X[3] < P[1] && int64_t{P[1]} - X[3] >= reach_;
                 const bool farBelow = X[1] > P[3] && int64_t{X[1]} - P[3] >= reach_;
                 if (!overlapX || farAbove || farBelow) return false;
@@ -229,44 +240,49 @@ private:
                             [&](const COMP_BOX *l) {
                                 return (lineWidth(l) > uw / 2 && lineWidth(l) > 2 * e) || group1(l);
                             }) ||
-                ruleCrosses(ctx_->vRuleList, t, false,
-                            [&](const COMP_BOX *l) { return lineHeight(l) >= 5 * e || group1(l); }) ||
+                ruleCrosses(
+                    ctx_->vRuleList, t, false,
+                    [&](const COMP_BOX *l) { return lineHeight(l) >= 5 * e || group1(l); }) ||
                 ruleCrosses(ctx_->vSepList, t, false,
                             [&](const COMP_BOX *l) { return lineHeight(l) >= 5 * e; });
         } else if (!Vertical) {
             crossed =
-                ruleCrosses(ctx_->hRuleList, t, true,
-                            [&](const COMP_BOX *l) { return lineWidth(l) >= uw / 10 || group1(l); }) ||
-                ruleCrosses(ctx_->vRuleList, t, false,
-                            [&](const COMP_BOX *l) { return lineHeight(l) >= 2 * ph || group1(l); }) ||
+                ruleCrosses(
+                    ctx_->hRuleList, t, true,
+                    [&](const COMP_BOX *l) { return lineWidth(l) >= uw / 10 || group1(l); }) ||
+                ruleCrosses(
+                    ctx_->vRuleList, t, false,
+                    [&](const COMP_BOX *l) { return lineHeight(l) >= 2 * ph || group1(l); }) ||
                 ruleCrosses(ctx_->vSepList, t, false,
                             [&](const COMP_BOX *l) { return lineHeight(l) >= 4 * ph; });
         } else if (!Table) {
-            crossed =
-                ruleCrosses(ctx_->vRuleList, t, false,
-                            [&](const COMP_BOX *l) {
-                                return (lineHeight(l) > uh / 2 && lineHeight(l) > 2 * e) ||
-                                       group1(l);
-                            }) ||
-                ruleCrosses(ctx_->hRuleList, t, true,
-                            [&](const COMP_BOX *l) { return lineWidth(l) >= 2 * e || group1(l); }) ||
-                ruleCrosses(ctx_->hSepList, t, true,
-                            [&](const COMP_BOX *l) { return lineWidth(l) >= 2 * e; });
+            crossed = ruleCrosses(ctx_->vRuleList, t, false,
+                                  [&](const COMP_BOX *l) {
+                                      return (lineHeight(l) > uh / 2 && lineHeight(l) > 2 * e) ||
+                                             group1(l);
+                                  }) ||
+                      ruleCrosses(
+                          ctx_->hRuleList, t, true,
+                          [&](const COMP_BOX *l) { return lineWidth(l) >= 2 * e || group1(l); }) ||
+                      ruleCrosses(ctx_->hSepList, t, true,
+                                  [&](const COMP_BOX *l) { return lineWidth(l) >= 2 * e; });
         } else {
-            crossed =
-                ruleCrosses(ctx_->vRuleList, t, false,
-                            [&](const COMP_BOX *l) { return lineHeight(l) >= uh / 2 || group1(l); }) ||
-                ruleCrosses(ctx_->hRuleList, t, true,
-                            [&](const COMP_BOX *l) { return lineWidth(l) >= 2 * pw || group1(l); }) ||
-                ruleCrosses(ctx_->hSepList, t, true,
-                            [&](const COMP_BOX *l) { return lineWidth(l) >= 4 * pw; });
+            crossed = ruleCrosses(ctx_->vRuleList, t, false,
+                                  [&](const COMP_BOX *l) {
+                                      return lineHeight(l) >= uh / 2 || group1(l);
+                                  }) ||
+                      ruleCrosses(
+                          ctx_->hRuleList, t, true,
+                          [&](const COMP_BOX *l) { return lineWidth(l) >= 2 * pw || group1(l); }) ||
+                      ruleCrosses(ctx_->hSepList, t, true,
+                                  [&](const COMP_BOX *l) { return lineWidth(l) >= 4 * pw; });
         }
         return crossed || boxListCrossesHLine(ctx_->hFrameList, t) == 1 ||
                boxListCrossesVLine(ctx_->vFrameList, t) == 1;
     }
 
-    // Sorts, absorbs blocks inside blocks (not in vertical normal mode) and deletes nested
-    // characters.
+    // Sorts, absorbs blocks inside blocks (not in vertical normal mode unless the build joins
+    // columns by distance) and deletes nested characters.
     int close() {
         COMP_BOX *list = ctx_->compList;
         if (!Vertical) {
@@ -276,7 +292,7 @@ private:
             return deleteNestedLineMembersH(ctx_);
         }
         if (sortGroupTreeV(list, 2) != ENG_OK) return ENG_ERR_MEMORY;
-        if (Table && absorbContainedBlocksV(ctx_) != ENG_OK) return ENG_ERR_MEMORY;
+        if ((Table || byGap()) && absorbContainedBlocksV(ctx_) != ENG_OK) return ENG_ERR_MEMORY;
         if (sortGroupTreeV(ctx_->compList, 2) != ENG_OK) return ENG_ERR_MEMORY;
         return deleteNestedLineMembersV(ctx_);
     }
@@ -313,7 +329,11 @@ int groupLinesIntoBlocksTableH(LayoutContext *ctx) {
 }
 
 /* groupLinesIntoBlocksV: vertical writing, columns right to left; no absorption of blocks
- * inside blocks. 1; -111. */
+ * inside blocks. A build whose form joins columns by distance takes a column overlapping the
+ * block down the page when it lies left at a gap under the reach, or right with its right edge
+ * under the reach beyond the block's left edge, or touches or overlaps it; the block grows to
+ * the union, the lines are sought across the union shrunk at its four sides, and blocks inside
+ * blocks are absorbed. 1; -111. */
 int groupLinesIntoBlocksV(LayoutContext *ctx) {
     if (ctx == nullptr) return ENG_OK;
     return BlockGrouper<true, false>(ctx).run();

@@ -361,6 +361,11 @@ struct TrialLayoutForm {
 };
 int decideDirectionByTrialLayoutsAs(const int32_t *rect, LayoutContext *ctx, LayoutContext *work,
                                     const TrialLayoutForm &form);
+/* decideDirectionByTrialSpread with the trials run by form.runTrial on work (its lists
+ * released after each trial; emptyTrialDecides not read). 1; -111. */
+int decideDirectionByTrialSpreadAs(int16_t *code, const int32_t *rect, int16_t modeArgument,
+                                   LayoutContext *ctx, LayoutContext *work,
+                                   const TrialLayoutForm &form);
 }  // namespace eng
 
 /* Latin mode: latinLayout (modeSpareA) 1, or 0 with charKind 1 (ENG_KIND). */

@@ -155,8 +155,10 @@ int attachUnderlinesToBoxes(RuledLinePair *lines, LayoutContext *ctx) {
  */
 int eraseLinesAndRelabel(int32_t *rect, int16_t size, LayoutContext *ctx, CellStruct *cells,
                          COMP_BOX **list) {
-    return eng::eraseLinesAndRelabelAs(rect, size, ctx, cells, list,
-                                       eng::layoutBuildForm().keepDropped);
+    const eng::LayoutBuildForm &form = eng::layoutBuildForm();
+    return eng::eraseLinesAndRelabelAs(
+        rect, size, ctx, cells, list,
+        form.restoreKeepDropped >= 0 ? form.restoreKeepDropped : form.keepDropped);
 }
 
 /* eng::eraseLinesAndRelabelAs: eraseLinesAndRelabel with the relabelling's keepDropped. */

@@ -300,10 +300,39 @@ int eng::decideDirectionByTrialLayoutsAs(const int32_t *rect, LayoutContext *ctx
  *   2. A trial's spread is k x the standard deviation of its k line sizes (heights in the
  *      horizontal trial, widths in the vertical) over the text and cell fields of its result.
  *      The code is 3 when the horizontal spread is at least the vertical one, else 2.
+ *   3. A build that runs the trials otherwise (its layout form's lineSpreadDirection) answers
+ *      through it.
  */
 int decideDirectionByTrialSpread(int16_t *code, const int32_t *rect, int16_t modeArgument,
                                  LayoutContext *ctx) {
+    if (const auto buildForm = eng::layoutBuildForm().lineSpreadDirection) {
+        return buildForm(code, rect, modeArgument, ctx);
+    }
     if (code == nullptr || rect == nullptr || ctx == nullptr || ctx->pict == nullptr) {
+        return ENG_ERR_PARAM;
+    }
+    LayoutContext scratch;
+    initLayoutContext(&scratch);
+    if (!layoutContextReady(&scratch)) return ENG_ERR_MEMORY;
+    const eng::TrialLayoutForm form = {runTrialOnPreparedContext, false};
+    const int status =
+        eng::decideDirectionByTrialSpreadAs(code, rect, modeArgument, ctx, &scratch, form);
+    freeLayoutContext(&scratch);
+    return status;
+}
+
+/*
+ * eng::decideDirectionByTrialSpreadAs
+ *   out, in: code, rect, modeArgument, ctx: as decideDirectionByTrialSpread
+ *   in/out:  work, the trials' context, its lists released after each trial
+ *   in:      runTrial, how a trial is laid out (as TrialLayoutForm's)
+ *   Return: 1; -111
+ */
+int eng::decideDirectionByTrialSpreadAs(int16_t *code, const int32_t *rect, int16_t modeArgument,
+                                        LayoutContext *ctx, LayoutContext *work,
+                                        const TrialLayoutForm &form) {
+    if (code == nullptr || rect == nullptr || ctx == nullptr || ctx->pict == nullptr ||
+        work == nullptr) {
         return ENG_ERR_PARAM;
     }
     *code = 2;
@@ -324,29 +353,21 @@ int decideDirectionByTrialSpread(int16_t *code, const int32_t *rect, int16_t mod
     trial.keisenDelete = 0;
     trial.modeSpareF = 1; /* underlineSeparate */
 
-    LayoutContext scratch;
-    initLayoutContext(&scratch);
-    if (!layoutContextReady(&scratch)) return ENG_ERR_MEMORY;
     double spread[2] = {0, 0};
     for (int t = 0; t < 2; ++t) {
         const bool horizontal = t == 0;
         trial.letterDir = horizontal ? 0 : 1;
         CellStruct result;
         InitCellStruct(&result);
-        resetLayoutContext(&scratch);
-        const int status =
-            runCardLayoutRegion(rects, &result, ctx->pict, ctx->orgPict, ctx->ruledLines, &trial,
-                                nullptr, nullptr, 1, &scratch, ctx->altPict);
-        freeLayoutContextLists(&scratch);
+        const int status = form.runTrial(rects, &result, ctx, &trial, work);
+        freeLayoutContextLists(work);
         if (status == ENG_ERR_MEMORY || countFld(result.layoutFld) == 0) {
             ClearCellStruct(&result);
-            freeLayoutContext(&scratch);
             return status == ENG_ERR_MEMORY ? ENG_ERR_MEMORY : ENG_OK;
         }
         spread[t] = spreadOf(result.layoutFld, horizontal).spread();
         ClearCellStruct(&result);
     }
-    freeLayoutContext(&scratch);
     *code = spread[0] >= spread[1] ? 3 : 2;
     return ENG_OK;
 }

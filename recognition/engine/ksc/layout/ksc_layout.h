@@ -12,7 +12,9 @@
  *                       resolveRuledLinesAndChars_KSC and the engine's steps on the record
  *   Image preparation   measureRectGrayStats_KSC, estimateWritingDirection_KSC,
  *                       detectFormDirectionByRecog_KSC, scaleBinImageXY_KSC
- *   Region layout       cardLayoutRegion_KSC, decideDirectionByLineSpread_KSC (provisional)
+ *   Region layout       cardLayoutRegion_KSC (provisional), decideDirectionByLineSpread_KSC
+ *   Nested contexts     NestedContext, newNestedContext
+ *   Vertical writing    vertical_ksc.h
  *
  * The Korean build compiles every source that reads the layout record with the separator
  * arrays inside it (ENOMEN_LAYOUT_INLINE_SEPARATORS), so the record the engine's operations
@@ -33,6 +35,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "enomen.h"
 
@@ -132,8 +135,8 @@ int groupLinesIntoBlocksH_KSC(LayoutContext_KSC *ctx);
 /* The lines of a block that are pieces of one line joined, every line weighed against every
  * other; l1 .. l3 the boxes that may not lie between two joined lines (each may be null).
  * 1; -111. */
-int splitBlockAtMisfitLines_KSC(COMP_BOX *block, LayoutContext_KSC *ctx, COMP_BOX *l1,
-                                COMP_BOX *l2, COMP_BOX *l3);
+int splitBlockAtMisfitLines_KSC(COMP_BOX *block, LayoutContext_KSC *ctx, COMP_BOX *l1, COMP_BOX *l2,
+                                COMP_BOX *l3);
 /* compBoxes sorted by top; each block's lines joined as above, then the large boxes inside it
  * absorbed into its lines. 1; -111. */
 int splitBlocksH_KSC(LayoutContext_KSC *ctx, COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3);
@@ -167,9 +170,26 @@ int scaleBinImageXY_KSC(CPict *dst, const CPict *src, double a, double b);
 int cardLayoutRegion_KSC(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
                          RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
                          int16_t runMode, LayoutContext_KSC *ctx, CPict *altPict);
-/* The engine's direction by line spread, until the Korean vertical writing. */
+/* The direction by line spread: the Korean vertical writing's (vertical_ksc.h). */
 int decideDirectionByLineSpread_KSC(int16_t *code, const int32_t *rect, int16_t modeArgument,
                                     LayoutContext_KSC *ctx);
+
+/* ---- Nested contexts ---- */
+
+/* A nested layout context on the heap (the record is 120 KB and nested runs stack up), made
+ * cleared; its lists and the record are released when it goes. Null when it cannot be had. */
+struct NestedContextRelease {
+    void operator()(LayoutContext_KSC *ctx) const {
+        freeLayoutContextLists_KSC(ctx);
+        FREE(ctx, sizeof *ctx);
+    }
+};
+using NestedContext = std::unique_ptr<LayoutContext_KSC, NestedContextRelease>;
+inline NestedContext newNestedContext() {
+    NestedContext nested(static_cast<LayoutContext_KSC *>(CALLOC(1, sizeof(LayoutContext_KSC))));
+    if (nested) clearLayoutContext_KSC(nested.get());
+    return nested;
+}
 
 }  // namespace eng
 

@@ -17,6 +17,7 @@
 
 #include "enomen.h"
 #include "ksc_layout.h"
+#include "vertical_ksc.h"
 #include "base/boxes_stage.h"
 #include "layout/layout_stage.h"
 
@@ -40,6 +41,11 @@ constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .thinGroupBandSpared = false,
     .blocksJoinByGap = true,
     .misfitLineStops = false,
+    // Vertical writing (vertical_ksc.cpp): columns join blocks by distance; the direction of a
+    // block of mixed writing and the direction by line spread are the Korean operations.
+    .columnBlocksJoinByDistance = true,
+    .blockDirection = eng::relayoutBlockMixed_KSC,
+    .lineSpreadDirection = eng::decideDirectionByLineSpread_KSC,
 };
 
 }  // namespace

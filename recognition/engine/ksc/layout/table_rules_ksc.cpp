@@ -9,7 +9,6 @@
  * runs stack up) and is released on every way out.
  */
 #include <algorithm>
-#include <memory>
 
 #include "enomen.h"
 #include "ksc_layout.h"
@@ -17,14 +16,6 @@
 namespace {
 
 constexpr uint8_t kTableStyle = 255;
-
-struct NestedContextRelease {
-    void operator()(LayoutContext_KSC *ctx) const {
-        eng::freeLayoutContextLists_KSC(ctx);
-        FREE(ctx, sizeof *ctx);
-    }
-};
-using NestedContext = std::unique_ptr<LayoutContext_KSC, NestedContextRelease>;
 
 // Separators along ruled lines (kind 30) and of white space (kinds 10 and 20) in one array.
 struct SeparatorKinds {
@@ -93,9 +84,8 @@ int eng::detectTableRuleKinds_KSC(uint8_t *hRule, uint8_t *vRule, const int32_t 
     trial.keisenDelete = 0;
     trial.modeSpareF = 0; /* underlineSeparate */
 
-    NestedContext nested(static_cast<LayoutContext_KSC *>(CALLOC(1, sizeof(LayoutContext_KSC))));
+    const NestedContext nested = newNestedContext();
     if (!nested) return ENG_ERR_MEMORY;
-    clearLayoutContext_KSC(nested.get());
     CellStruct cells;
     InitCellStruct(&cells);
     const int status =

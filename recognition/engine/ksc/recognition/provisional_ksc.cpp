@@ -6,12 +6,11 @@
  *   Field recognition    selectClassifierSubset_KSC, appendRecg_KSC (the Korean field
  *                        recognition)
  *   Box steps            removeDotClusterBoxes_KSC (the Korean ruled lines and boxes)
- *   Region layout        cardLayoutRegion_KSC (the Korean layout pipeline),
- *                        decideDirectionByLineSpread_KSC (the Korean vertical writing)
+ *   Region layout        cardLayoutRegion_KSC (the Korean layout pipeline)
  *
  * PROVISIONAL. The two name operations return 1 and change nothing; the subset selection sets
- * the subset asked for; appendRecg_KSC, removeDotClusterBoxes_KSC and the two
- * layout steps are the engine's operations (on this build's record, the region layout on a
+ * the subset asked for; appendRecg_KSC, removeDotClusterBoxes_KSC and the
+ * region layout are the engine's operations (on this build's record, the region layout on a
  * cleared context). Nothing read
  * through these bodies is a Korean recognition result.
  */
@@ -44,11 +43,6 @@ int cardLayoutRegion_KSC(const int32_t *rects, CellStruct *outCells, CPict *pict
                             ctx, altPict);
 }
 
-int decideDirectionByLineSpread_KSC(int16_t *code, const int32_t *rect, int16_t modeArgument,
-                                    LayoutContext_KSC *ctx) {
-    return decideDirectionByTrialSpread(code, rect, modeArgument, ctx);
-}
-
 }  // namespace eng
 
 /* ---- Korean names (post-correction's calls) ---- */
@@ -64,3 +58,15 @@ int normalizeSurnameHanja_KSC(RECG *, int length) {
 }
 
 }  // namespace eng
+/*
+ * Block merging: mergeCloseGroupBoxes (the engine's merge of blocks lying inside another
+ * block's grown rectangle, which the Korean horizontal blocks bring).
+ *
+ * PROVISIONAL. Merges nothing and returns 1; the block directions of vertical writing call it
+ * by its name until the real body lands.
+ */
+#include "merge_close_groups_provisional.h"
+
+int mergeCloseGroupBoxes(LayoutContext *) {
+    return ENG_OK;
+}

@@ -26,6 +26,12 @@ std::vector<std::vector<int32_t>> nestedRects;
 std::function<int(LayoutContext *)> scriptedNestedRun;
 }  // namespace
 
+// A test may also script the fields a nested run yields (the vertical writing's line spread):
+// the run's output cells and mode record.
+namespace ksctest {
+std::function<int(CellStruct *, const fmode *)> scriptedNestedCells;
+}  // namespace ksctest
+
 extern "C" int __real_cardLayoutRegion(const int32_t *, CellStruct *, CPict *, CPict *,
                                        RuledLinePair *, const fmode *, FLD *, RECG *, int16_t,
                                        LayoutContext *, CPict *);
@@ -35,6 +41,7 @@ extern "C" int __wrap_cardLayoutRegion(const int32_t *rects, CellStruct *cells, 
                                        CPict *altPict) {
     nestedRects.emplace_back(rects, rects + 8);
     if (scriptedNestedRun) return scriptedNestedRun(ctx);
+    if (ksctest::scriptedNestedCells) return ksctest::scriptedNestedCells(cells, mode);
     return __real_cardLayoutRegion(rects, cells, pict, orgPict, lines, mode, delfld, delp, runMode,
                                    ctx, altPict);
 }
