@@ -21,7 +21,9 @@ set(ENGINE_BUILD_KSC_LEAVE_OUT
     base/layout_context.cpp
     base/layout_build_form_base.cpp
     imageprep/form_direction_reading_base.cpp
-    imageprep/bin_scale_xy.cpp)
+    imageprep/bin_scale_xy.cpp
+    # Ruled lines: the build's own stage table (layout/ruled_lines_ksc.cpp).
+    ruledlines/ruled_line_pipeline.cpp)
 set(ENGINE_BUILD_KSC_SOURCES
     recognition/ksc_lifecycle.cpp
     recognition/ksc_noise.cpp
@@ -38,6 +40,8 @@ set(ENGINE_BUILD_KSC_SOURCES
     layout/text_lines_ksc.cpp
     layout/alnum_region_ksc.cpp
     layout/form_direction_ksc.cpp
+    # Ruled lines, region tests and component boxes.
+    layout/ruled_lines_ksc.cpp
     ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp
     ../chn/cjk_classifier_set.cpp

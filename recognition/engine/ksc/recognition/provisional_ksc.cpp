@@ -4,13 +4,12 @@
  *   Post-correction      PostCorrect_KSC (the Korean word matching and correction)
  *   Field recognition    selectClassifierSubset_KSC, appendRecg_KSC (the Korean field
  *                        recognition)
- *   Box steps            removeDotClusterBoxes_KSC (the Korean ruled lines and boxes)
  *   Region layout        cardLayoutRegion_KSC (the Korean layout pipeline),
  *                        decideDirectionByLineSpread_KSC (the Korean vertical writing)
  *
  * PROVISIONAL. PostCorrect_KSC returns 1 and changes nothing (the base post-correction keeps
  * its name, hidden, for the base's step records); the subset selection sets the subset asked
- * for; appendRecg_KSC, removeDotClusterBoxes_KSC and the two
+ * for; appendRecg_KSC and the two
  * layout steps are the engine's operations (on this build's record, the region layout on a
  * cleared context). Nothing read
  * through these bodies is a Korean recognition result.
@@ -33,10 +32,6 @@ void selectClassifierSubset_KSC(int32_t subset) {
 
 RECG *appendRecg_KSC(RECG **list) {
     return appendRecg(list);
-}
-
-int removeDotClusterBoxes_KSC(LayoutContext *ctx, const LayoutContext *rectCtx, int32_t keep) {
-    return removeDotClusterBoxes(ctx, rectCtx, keep);
 }
 
 int cardLayoutRegion_KSC(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
