@@ -266,6 +266,11 @@ struct LayoutBuildForm {
     /* joinLinesInBlockH stops weighing further lines for a line at one of strongly different
      * height (false: every line of the block is weighed). */
     bool misfitLineStops = true;
+    /* The horizontal continuation of the region merging passes a candidate over for the region
+     * after it only when the candidate holds one box and that region's centre lies in the
+     * current region's middle band (false: any candidate, and also a region outside the band
+     * nearer to the candidate than the current region is). */
+    bool oneBoxRegionLookAhead = false;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();

@@ -23,7 +23,9 @@ set(ENGINE_BUILD_KSC_LEAVE_OUT
     imageprep/form_direction_reading_base.cpp
     imageprep/bin_scale_xy.cpp
     # Ruled lines: the build's own stage table (layout/ruled_lines_ksc.cpp).
-    ruledlines/ruled_line_pipeline.cpp)
+    ruledlines/ruled_line_pipeline.cpp
+    # Re-cuts: the build's piece reading (layout/line_groups_ksc.cpp).
+    segmentation/recut_reading_base.cpp)
 set(ENGINE_BUILD_KSC_SOURCES
     recognition/ksc_lifecycle.cpp
     recognition/ksc_noise.cpp
@@ -42,6 +44,8 @@ set(ENGINE_BUILD_KSC_SOURCES
     layout/form_direction_ksc.cpp
     # Ruled lines, region tests and component boxes.
     layout/ruled_lines_ksc.cpp
+    # Re-cuts and region merging.
+    layout/line_groups_ksc.cpp
     ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp
     ../chn/cjk_classifier_set.cpp

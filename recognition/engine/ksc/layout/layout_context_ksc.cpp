@@ -40,6 +40,8 @@ constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .thinGroupBandSpared = false,
     .blocksJoinByGap = true,
     .misfitLineStops = false,
+    // Region merging: the look-ahead for one-box candidates in the middle band only.
+    .oneBoxRegionLookAhead = true,
 };
 
 }  // namespace

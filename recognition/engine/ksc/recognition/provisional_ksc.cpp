@@ -6,6 +6,8 @@
  *                        recognition)
  *   Region layout        cardLayoutRegion_KSC (the Korean layout pipeline),
  *                        decideDirectionByLineSpread_KSC (the Korean vertical writing)
+ *   Re-cuts              shrinkRectTopBottomToInk_KSC (the Korean segmentation),
+ *                        getCodeDistanceWithLookalikes_KSC (the Korean word matching)
  *
  * PROVISIONAL. PostCorrect_KSC returns 1 and changes nothing (the base post-correction keeps
  * its name, hidden, for the base's step records); the subset selection sets the subset asked
@@ -48,3 +50,18 @@ int decideDirectionByLineSpread_KSC(int16_t *code, const int32_t *rect, int16_t 
 }
 
 }  // namespace eng
+
+// ---- Re-cuts: trimming and the minus search (recut_provisional.h) ----
+// PROVISIONAL until the Korean segmentation and word matching: the engine's operations.
+
+#include "correction/correction_stage.h"
+#include "recut_provisional.h"
+#include "segmentation/field_recog_stage.h"
+
+int eng::shrinkRectTopBottomToInk_KSC(int32_t *rect, const CPict *page) {
+    return shrinkRectTopBottomToInk(rect, page);
+}
+
+int eng::getCodeDistanceWithLookalikes_KSC(RECG *recg, uint16_t code, int16_t *dist) {
+    return findCandCode(recg, code, dist);
+}
