@@ -26,6 +26,7 @@
 #include "bench_ratio.h"
 #include "enomen.h"
 #include "ruled_line_cards.h"
+#include "ruled_line_checks.h"
 
 namespace {
 
@@ -62,30 +63,11 @@ std::string checkExtraction() {
     CardInfo card;
     RuledLinePair *lines = nullptr;
     std::string problem;
+    int count = 0;
     if (make_shrink_image_all(&card.info) != ENG_OK || ExtractLines(&card.info, &lines) != ENG_OK) {
         problem = "ExtractLines failed";
-    }
-    std::vector<bool> found(g_card->rules.size(), false);
-    int count = 0;
-    for (const bool horizontal : {true, false}) {
-        const RULED_LINE *head =
-            problem.empty() ? (horizontal ? lines->horizontal : lines->vertical) : nullptr;
-        for (const RULED_LINE *l = head != nullptr ? head->next : nullptr;
-             l != nullptr && l != head; l = l->next) {
-            ++count;
-            bool on = false;
-            for (size_t i = 0; i < g_card->rules.size(); ++i) {
-                const linetest::DrawnRule &r = g_card->rules[i];
-                if (r.horizontal == horizontal && linetest::onRule(r, l->x0, l->y0, l->x1, l->y1)) {
-                    found[i] = true;
-                    on = true;
-                }
-            }
-            if (!on && problem.empty()) problem = "a line on no drawn rule";
-        }
-    }
-    for (size_t i = 0; i < found.size() && problem.empty(); ++i) {
-        if (!found[i]) problem = "a drawn rule not found";
+    } else {
+        problem = vqbench::linesOnRules(g_card->rules, *lines, &count);
     }
     std::printf("ExtractLines: %d lines for %zu drawn rules\n", count, g_card->rules.size());
     freeAllNodePools();
@@ -94,24 +76,8 @@ std::string checkExtraction() {
 }
 
 #ifdef VQ_BENCH_OPENCV
-struct MorphologyResult {
-    int horizontal = 0, vertical = 0;
-    cv::Mat hStats, vStats;
-};
-
-MorphologyResult morphologyLines(const cv::Mat &bytes) {
-    MorphologyResult out;
-    const int hLength = static_cast<int>(60 * g_page->res * 4 / 100.0 / 10.0);
-    const cv::Mat hKernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(hLength, 1));
-    const cv::Mat vKernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, hLength));
-    cv::Mat h, v, labels, centroids;
-    cv::morphologyEx(bytes, h, cv::MORPH_OPEN, hKernel);
-    cv::morphologyEx(bytes, v, cv::MORPH_OPEN, vKernel);
-    out.horizontal =
-        cv::connectedComponentsWithStats(h, labels, out.hStats, centroids, 8, CV_32S) - 1;
-    out.vertical =
-        cv::connectedComponentsWithStats(v, labels, out.vStats, centroids, 8, CV_32S) - 1;
-    return out;
+int kernelLength() {
+    return static_cast<int>(60 * g_page->res * 4 / 100.0 / 10.0);
 }
 
 void OpenCvMorphologyLines(benchmark::State &state) {
@@ -119,7 +85,7 @@ void OpenCvMorphologyLines(benchmark::State &state) {
     const cv::Mat bytes = vqbench::unpackedBits(*g_page);
     int found = 0;
     for (auto _ : state) {
-        const MorphologyResult r = morphologyLines(bytes);
+        const vqbench::MorphologyLines r = vqbench::morphologyLines(bytes, kernelLength());
         found = r.horizontal + r.vertical;
         benchmark::DoNotOptimize(found);
     }
@@ -129,21 +95,8 @@ void OpenCvMorphologyLines(benchmark::State &state) {
 // "" when a component of the right direction covers the middle of every drawn rule.
 std::string checkPeer() {
     cv::setNumThreads(1);
-    const MorphologyResult r = morphologyLines(vqbench::unpackedBits(*g_page));
-    for (const linetest::DrawnRule &rule : g_card->rules) {
-        const cv::Mat &stats = rule.horizontal ? r.hStats : r.vStats;
-        const int mid = (rule.from + rule.to) / 2;
-        const int x = rule.horizontal ? mid : rule.at, y = rule.horizontal ? rule.at : mid;
-        bool covered = false;
-        for (int k = 1; k < stats.rows && !covered; ++k) {
-            const int left = stats.at<int>(k, cv::CC_STAT_LEFT),
-                      top = stats.at<int>(k, cv::CC_STAT_TOP);
-            covered = x >= left && x < left + stats.at<int>(k, cv::CC_STAT_WIDTH) && y >= top &&
-                      y < top + stats.at<int>(k, cv::CC_STAT_HEIGHT);
-        }
-        if (!covered) return "the peer misses a drawn rule";
-    }
-    return "";
+    return vqbench::morphologyCoversRules(
+        g_card->rules, vqbench::morphologyLines(vqbench::unpackedBits(*g_page), kernelLength()));
 }
 #endif
 

@@ -113,6 +113,7 @@
 
 #include "card_commands.h"
 #include "card_page.h"
+#include "ruled_line_output.h"
 #include "code_vocabulary.h"
 #include "colour_commands.h"
 #include "distortion_commands.h"
@@ -305,17 +306,7 @@ public:
 
 // Saves a record as path in format (a copy of the record header takes the name).
 int savePage(CPict *pict, const char *path, int16_t format) {
-    std::string name = path;
-    pict->filename = name.data();
-    pict->format = format;
-    const int status = SaveImageFileProc(pict);
-    pict->filename = nullptr;
-    if (status != VI_OK) {
-        std::fprintf(stderr, "vq3-engine: %s: save status %d\n", path, status);
-        return 1;
-    }
-    std::printf("wrote %s: %d x %d\n", path, pict->width, pict->height);
-    return 0;
+    return saveToolPage("vq3-engine", pict, path, format);
 }
 
 // The format code of an output name's extension; fallback for another.
@@ -372,71 +363,12 @@ int16_t formatOfPath(const std::string &path) {
 }
 
 void printLines(const char *name, const RULED_LINE *head) {
-    int count = 0;
-    for (const RULED_LINE *l = head != nullptr ? head->next : nullptr; l != nullptr && l != head;
-         l = l->next) {
-        ++count;
-    }
-    std::printf("%s %d\n", name, count);
-    if (head == nullptr) return;
-    for (const RULED_LINE *l = head->next; l != head; l = l->next) {
-        std::printf("  %d %d %d %d\n", l->x0, l->y0, l->x1, l->y1);
-    }
-}
-
-// Paints a line 3 pixels wide into a 24-bit image in one colour.
-void paintLine(CPict *rgb, const RULED_LINE *l, uint8_t r, uint8_t g, uint8_t b) {
-    const int32_t steps = std::max(std::abs(l->x1 - l->x0), std::abs(l->y1 - l->y0));
-    for (int32_t k = 0; k <= steps; ++k) {
-        const double t = steps == 0 ? 0.0 : static_cast<double>(k) / steps;
-        const auto cx = static_cast<int32_t>(std::lround(l->x0 + t * (l->x1 - l->x0)));
-        const auto cy = static_cast<int32_t>(std::lround(l->y0 + t * (l->y1 - l->y0)));
-        for (int32_t dy = -1; dy <= 1; ++dy) {
-            for (int32_t dx = -1; dx <= 1; ++dx) {
-                const int32_t x = cx + dx, y = cy + dy;
-                if (x < 0 || y < 0 || x >= rgb->width || y >= rgb->height) continue;
-                uint8_t *p =
-                    rgb->data + static_cast<size_t>(y) * rgb->cje + 3 * static_cast<size_t>(x);
-                p[0] = r;
-                p[1] = g;
-                p[2] = b;
-            }
-        }
-    }
+    printRuledLines(name, head);
 }
 
 // A 24-bit copy of the 1-bit page with the lines drawn over it, saved as path.
 int writeOverlay(const CPict *page, const RuledLinePair *lines, const char *path, int16_t format) {
-    CPict rgb;
-    InitCPictInfo(&rgb);
-    rgb.width = page->width;
-    rgb.height = page->height;
-    rgb.depth = 24;
-    rgb.xres = page->xres;
-    rgb.yres = page->yres;
-    rgb.res = page->res;
-    if (CreateNewImageToCPictInfo(&rgb) != VI_OK) {
-        std::fprintf(stderr, "vq3-engine: %s: no memory for the overlay\n", path);
-        return 1;
-    }
-    for (int32_t y = 0; y < rgb.height; ++y) {
-        const uint8_t *from = page->data + static_cast<size_t>(y) * page->cje;
-        uint8_t *to = rgb.data + static_cast<size_t>(y) * rgb.cje;
-        for (int32_t x = 0; x < rgb.width; ++x) {
-            const uint8_t v = (from[x >> 3] & (0x80 >> (x & 7))) != 0 ? 0 : 255;
-            to[3 * x] = to[3 * x + 1] = to[3 * x + 2] = v;
-        }
-    }
-    for (const RULED_LINE *head : {lines->horizontal, lines->vertical}) {
-        if (head == nullptr) continue;
-        const bool horizontal = head == lines->horizontal;
-        for (const RULED_LINE *l = head->next; l != head; l = l->next) {
-            paintLine(&rgb, l, horizontal ? 230 : 0, 0, horizontal ? 0 : 230);
-        }
-    }
-    const int status = savePage(&rgb, path, format);
-    ClearCPictInfo(&rgb);
-    return status;
+    return writeRuledLineOverlay("vq3-engine", page, lines, path, format);
 }
 
 int runRules(const char *path, const char *overlay) {

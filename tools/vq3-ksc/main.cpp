@@ -9,6 +9,12 @@
  *                              box (RecognizeOneChar_KSC, corners in either order): one line
  *                              per candidate with its KS X 1001 code, the character in UTF-8
  *                              and its distance
+ *   vq3-ksc rules DATADIR_KRN PAGE [--overlay OUT]
+ *                              starts the build, loads PAGE as black and white (a 1-bit file
+ *                              as it is), extracts its ruled lines (ExtractLines_KSC) and
+ *                              prints the status, "horizontal N" and "vertical N", each
+ *                              followed by one line "  x0 y0 x1 y1" a ruled line; --overlay
+ *                              writes the page with horizontal lines red, vertical ones blue
  *
  * Exit status: 0 when every step answered 1, 1 otherwise, 2 for a usage error.
  */
@@ -19,13 +25,15 @@
 #include "card_page.h"
 #include "enomen_ksc.h"
 #include "platform/text.h"
+#include "ruled_line_output.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr,
                  "usage: vq3-ksc init DATADIR_KRN\n"
-                 "       vq3-ksc char DATADIR_KRN IMAGE LEFT TOP RIGHT BOTTOM\n");
+                 "       vq3-ksc char DATADIR_KRN IMAGE LEFT TOP RIGHT BOTTOM\n"
+                 "       vq3-ksc rules DATADIR_KRN PAGE [--overlay OUT]\n");
     return 2;
 }
 
@@ -84,10 +92,51 @@ int runChar(char **argv) {
     return status == 1 ? 0 : 1;
 }
 
+// The page's ruled lines by the Korean extraction, on the started build's node pools.
+int runRules(const char *folder, const char *path, const char *overlay) {
+    const int16_t format = overlay != nullptr ? imageFormatOfName(overlay, -1) : 0;
+    if (format < 0) {
+        std::fprintf(stderr, "vq3-ksc: %s: no image format for this extension\n", overlay);
+        return usage();
+    }
+    CardPage page("vq3-ksc");
+    if (!page.load(path)) return 1;
+    if (start(folder) != 1) {
+        TerminateRecgLibrary_KSC();
+        return 1;
+    }
+    ImageInfo info;
+    InitImageInfo_KSC(&info, page.get()->res);
+    int status = VICopyCPictToCPict(page.get(), &info.pict[0]) == VI_OK ? 1 : -111;
+    if (status == 1) status = make_shrink_image_all_KSC(&info);
+    RuledLinePair *lines = nullptr;
+    int result = 1;
+    if (status == 1) {
+        status = ExtractLines_KSC(&info, &lines);
+        std::printf("ExtractLines_KSC: %d\n", status);
+    } else {
+        std::fprintf(stderr, "vq3-ksc: %s: the page's halvings could not be made (%d)\n", path,
+                     status);
+    }
+    if (status == 1) {
+        printRuledLines("horizontal", lines->horizontal);
+        printRuledLines("vertical", lines->vertical);
+        result = overlay != nullptr
+                     ? writeRuledLineOverlay("vq3-ksc", &info.pict[0], lines, overlay, format)
+                     : 0;
+    }
+    ClearImageInfo_KSC(&info);
+    TerminateRecgLibrary_KSC();  // the lines go with the node pools
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc == 3 && std::string(argv[1]) == "init") return runInit(argv[2]);
     if (argc == 8 && std::string(argv[1]) == "char") return runChar(argv);
+    if (argc == 4 && std::string(argv[1]) == "rules") return runRules(argv[2], argv[3], nullptr);
+    if (argc == 6 && std::string(argv[1]) == "rules" && std::string(argv[4]) == "--overlay")
+        return runRules(argv[2], argv[3], argv[5]);
     return usage();
 }

@@ -278,6 +278,11 @@ struct LayoutBuildForm {
      * build runs them otherwise (null: the base's decideDirectionByTrialSpread). */
     int (*lineSpreadDirection)(int16_t *code, const int32_t *rect, int16_t modeArgument,
                                LayoutContext *ctx) = nullptr;
+    /* The horizontal continuation of the region merging passes a candidate over for the region
+     * after it only when the candidate holds one box and that region's centre lies in the
+     * current region's middle band (false: any candidate, and also a region outside the band
+     * nearer to the candidate than the current region is). */
+    bool oneBoxRegionLookAhead = false;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();

@@ -26,6 +26,10 @@ set(ENGINE_BUILD_KSC_LEAVE_OUT
     # (recognition/post_correct_ksc.cpp, recognition/word_match_ksc.cpp).
     correction/post_correct.cpp
     correction/word_code_set_base.cpp)
+    # Ruled lines: the build's own stage table (layout/ruled_lines_ksc.cpp).
+    ruledlines/ruled_line_pipeline.cpp
+    # Re-cuts: the build's piece reading (layout/line_groups_ksc.cpp).
+    segmentation/recut_reading_base.cpp)
 set(ENGINE_BUILD_KSC_SOURCES
     recognition/ksc_lifecycle.cpp
     recognition/ksc_noise.cpp
@@ -47,6 +51,10 @@ set(ENGINE_BUILD_KSC_SOURCES
     recognition/word_match_ksc.cpp
     recognition/post_correct_ksc.cpp
     ../chn/dash_marks_chn.cpp
+    # Ruled lines, region tests and component boxes.
+    layout/ruled_lines_ksc.cpp
+    # Re-cuts and region merging.
+    layout/line_groups_ksc.cpp
     ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp
     ../chn/cjk_classifier_set.cpp

@@ -18,6 +18,7 @@
 #include "card_regions.h"
 #include "common_boxes.h"
 #include "enomen.h"
+#include "base/boxes_stage.h"
 
 namespace {
 
@@ -154,6 +155,21 @@ bool columnCheckPasses(const LayoutRegion *head, const LayoutRegion *p, const La
     return true;
 }
 
+// Whether the horizontal continuation passes the candidate e over for g, the region after it:
+// g's centre inside p's middle band (3 x p's height / 10 in from either edge, bounds included)
+// or, in the base, outside it but nearer to e than p's centre is; and g nearer to e along the
+// line than e is to p. The build's form may restrict it to candidates of one box, in the band.
+bool lookAheadTakes(const LayoutRegion *p, const LayoutRegion *e, const LayoutRegion *g,
+                    int32_t hr) {
+    const bool oneBoxOnly = eng::layoutBuildForm().oneBoxRegionLookAhead;
+    if (oneBoxOnly && e->boxes.count != 1) return false;
+    const int32_t band = (3 * hr) / 10;
+    const bool outside = cy(g) < p->rect[1] + band || cy(g) > p->rect[3] - band;
+    const bool nearer = !oneBoxOnly && std::abs(cy(e) - cy(g)) < std::abs(cy(e) - cy(p));
+    if (outside && !nearer) return false;
+    return e->rect[0] - p->rect[2] > g->rect[0] - e->rect[2];
+}
+
 // Horizontal continuation from p; returns the region that holds p's place afterwards.
 LayoutRegion *continueAlongLine(LayoutRegion *head, LayoutRegion *p, const CPict *page) {
     int32_t limit = (2 * page->width) / 7;
@@ -192,16 +208,11 @@ LayoutRegion *continueAlongLine(LayoutRegion *head, LayoutRegion *p, const CPict
             if (limit < gap) break;
             // Look-ahead: a nearer region after e on the same line is taken first.
             LayoutRegion *g = e->next;
-            if (g != head) {
-                const int32_t band = (3 * hr) / 10;
-                const bool outside = cy(g) < p->rect[1] + band || cy(g) > p->rect[3] - band;
-                if (!(outside && std::abs(cy(e) - cy(g)) >= std::abs(cy(e) - cy(p))) &&
-                    e->rect[0] - p->rect[2] > g->rect[0] - e->rect[2]) {
-                    e = g;
-                    next = e->next;
-                    candidate = true;
-                    continue;
-                }
+            if (g != head && lookAheadTakes(p, e, g, hr)) {
+                e = g;
+                next = e->next;
+                candidate = true;
+                continue;
             }
             if (p->boxes.count > 2 && e->boxes.count > 2) {
                 const int32_t tp = maxRunThickness(p), te = maxRunThickness(e);

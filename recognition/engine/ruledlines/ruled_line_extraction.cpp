@@ -3,7 +3,7 @@
  * its stages.
  *
  *   Entries             ExtractLines (exported, into pageRuledLines), extractRuledLines
- *   Pipeline            runRuledLinePipeline
+ *   Order of stages     runRuledLineStages (over a build's stage table), cutRuledLinesAtCrossings
  *
  * Candidates come from the black runs, are filtered by length and slant, settled against the
  * page's characters by a reduced layout, verified in their bands, joined and bridged. Every
@@ -24,8 +24,17 @@ void freePair(RuledLinePair *pair) {
     freeRuledLineList(&pair->vertical);
 }
 
-// Mode 0: the crossing clusters cut out of the candidates.
-int cutCrossingClusters(RuledLinePair *pair, const ImageInfo *info) {
+}  // namespace
+
+/*
+ * cutRuledLinesAtCrossings
+ *   in/out: pair, the candidates; the parts inside crossing clusters cut away
+ *   in:     info, the page
+ *   Return: 1 (a step that finds nothing lets the run go on); -111
+ * Notes:
+ *   1. The crossing lists are freed on every way out.
+ */
+int cutRuledLinesAtCrossings(RuledLinePair *pair, const ImageInfo *info) {
     CrossingRecord record;
     initCrossingRecord(&record);
     int status = collectRuledLineCrossings(&record.crossings, pair);
@@ -35,23 +44,26 @@ int cutCrossingClusters(RuledLinePair *pair, const ImageInfo *info) {
     return status == ENG_ERR_MEMORY ? ENG_ERR_MEMORY : ENG_OK;
 }
 
+namespace {
+
 // Weak short lines removed, then joins and bridges, on the settled lines and the components
 // left.
-int verifyJoinAndBridge(RuledLinePair *pair, COMP_BOX *boxes, const CPict *page) {
+int verifyJoinAndBridge(const RuledLineStages &s, RuledLinePair *pair, COMP_BOX *boxes,
+                        const CPict *page) {
     if (removeWeakShortHRuledLines(pair->horizontal, pair->vertical, boxes, page) != ENG_OK ||
-        removeWeakShortVRuledLines(pair->vertical, pair->horizontal, boxes, page) != ENG_OK) {
+        s.removeWeakV(pair->vertical, pair->horizontal, boxes, page) != ENG_OK) {
         return ENG_ERR_MEMORY;
     }
     // A failure here leaves the boxes as they are; the run goes on.
     removeBoxesCrossedByRuledLines(boxes, pair);
-    joinCollinearHRuledLines(pair->horizontal, pair->vertical);
-    joinCollinearVRuledLines(pair->vertical, pair->horizontal);
-    if (bridgeHRuledLineGaps(pair->horizontal, pair->vertical, boxes, page) != ENG_OK ||
-        bridgeVRuledLineGaps(pair->vertical, pair->horizontal, boxes, page) != ENG_OK) {
+    s.joinH(pair->horizontal, pair->vertical);
+    s.joinV(pair->vertical, pair->horizontal);
+    if (s.bridgeH(pair->horizontal, pair->vertical, boxes, page) != ENG_OK ||
+        s.bridgeV(pair->vertical, pair->horizontal, boxes, page) != ENG_OK) {
         return ENG_ERR_MEMORY;
     }
-    joinCollinearHRuledLines(pair->horizontal, pair->vertical);
-    joinCollinearVRuledLines(pair->vertical, pair->horizontal);
+    s.joinH(pair->horizontal, pair->vertical);
+    s.joinV(pair->vertical, pair->horizontal);
     removeSlantedRuledLines(pair, 1.5);
     return ENG_OK;
 }
@@ -59,7 +71,8 @@ int verifyJoinAndBridge(RuledLinePair *pair, COMP_BOX *boxes, const CPict *page)
 }  // namespace
 
 /*
- * runRuledLinePipeline
+ * runRuledLineStages
+ *   in:     stages, the build's scans, settlement, weak-line test, joins and bridges
  *   in/out: pair, null lists on entry, the page's lines on return (the caller frees them on
  *           any status)
  *   in/out: info, the page; its 1/8 image is released by the settlement
@@ -73,25 +86,26 @@ int verifyJoinAndBridge(RuledLinePair *pair, COMP_BOX *boxes, const CPict *page)
  *   2. A settlement status other than 1, 0 and -111 (the 1/8 image of mode 0 not made) lets
  *      the run go on without boxes.
  */
-int runRuledLinePipeline(RuledLinePair *pair, ImageInfo *info, int16_t mode) {
-    if (buildHRuledLineRuns(&pair->horizontal, info) != ENG_OK ||
-        buildVRuledLineRuns(&pair->vertical, info) != ENG_OK) {
+int runRuledLineStages(const RuledLineStages *stages, RuledLinePair *pair, ImageInfo *info,
+                       int16_t mode) {
+    const RuledLineStages &s = *stages;
+    if (s.scanH(&pair->horizontal, info) != ENG_OK || s.scanV(&pair->vertical, info) != ENG_OK) {
         return ENG_ERR_MEMORY;
     }
-    if (mode == 0 && cutCrossingClusters(pair, info) != ENG_OK) return ENG_ERR_MEMORY;
+    if (mode == 0 && cutRuledLinesAtCrossings(pair, info) != ENG_OK) return ENG_ERR_MEMORY;
     removeShortHRuledLines(pair->horizontal, RuledLineParams[RLP_hMinLength]);
     removeShortVRuledLines(pair->vertical, RuledLineParams[RLP_vMinLength]);
     removeSlantedRuledLines(pair, 3.0);
 
     COMP_BOX *boxes = nullptr;
-    const int settled = settleRuledLinesByLayout(pair, info, &boxes, mode);
+    const int settled = s.settle(pair, info, &boxes, mode);
     int status = ENG_OK;
     if (settled == ENG_NOTHING) {
         status = ENG_NOTHING;
     } else if (settled == ENG_ERR_MEMORY) {
         status = ENG_ERR_MEMORY;
     } else {
-        status = verifyJoinAndBridge(pair, boxes, &info->pict[0]);
+        status = verifyJoinAndBridge(s, pair, boxes, &info->pict[0]);
     }
     freeBoxList(&boxes);
     return status;

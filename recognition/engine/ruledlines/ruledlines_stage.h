@@ -20,7 +20,8 @@
  *   Crossing clusters   CrossingRecord, initCrossingRecord, freeCrossingRecord,
  *                       collectRuledLineCrossings, groupRuledLineCrossings,
  *                       cutRuledLinesAtCrossingClusters
- *   Extraction          extractRuledLines, runRuledLinePipeline
+ *   Extraction          extractRuledLines, runRuledLinePipeline, RuledLineStages,
+ *                       runRuledLineStages, cutRuledLinesAtCrossings
  *   Frame codes         parseFrameCode, checkFrameCode, resetLineRestoreState
  *
  * A line list is a ring of RULED_LINE nodes (enomen_records.h) through a zeroed head that
@@ -217,8 +218,33 @@ int cutRuledLinesAtCrossingClusters(RuledLinePair *pair, CrossingRecord *record,
  *           untouched); -111 (both lists freed)
  */
 int extractRuledLines(RuledLinePair *pair, ImageInfo *info, int16_t mode);
-/* The stages in their order on a pair with null lists. 1; 0 too many components; -111. */
+/* The stages in their order on a pair with null lists. 1; 0 too many components; -111.
+ * The base build's runs its own stages (ruled_line_pipeline.cpp); a build with stages of its
+ * own defines it over its table. */
 int runRuledLinePipeline(RuledLinePair *pair, ImageInfo *info, int16_t mode);
+
+/* The stages a build may replace, in the order runRuledLineStages calls them: the two
+ * candidate scans, the settlement by layout, the weak short vertical lines, the collinear
+ * joins and the bridges over gaps (the joins run twice, around the bridges). */
+typedef struct RuledLineStages {
+    int (*scanH)(RULED_LINE **hList, const ImageInfo *info);
+    int (*scanV)(RULED_LINE **vList, const ImageInfo *info);
+    int (*settle)(RuledLinePair *pair, ImageInfo *info, COMP_BOX **boxes, int16_t mode);
+    int (*removeWeakV)(RULED_LINE *vList, const RULED_LINE *hList, const COMP_BOX *boxes,
+                       const CPict *page);
+    int (*joinH)(RULED_LINE *hList, const RULED_LINE *vList);
+    int (*joinV)(RULED_LINE *vList, const RULED_LINE *hList);
+    int (*bridgeH)(RULED_LINE *hList, const RULED_LINE *vList, const COMP_BOX *boxes,
+                   const CPict *page);
+    int (*bridgeV)(RULED_LINE *vList, const RULED_LINE *hList, const COMP_BOX *boxes,
+                   const CPict *page);
+} RuledLineStages;
+
+/* The extraction's order over stages (runRuledLinePipeline's notes). 1; 0; -111. */
+int runRuledLineStages(const RuledLineStages *stages, RuledLinePair *pair, ImageInfo *info,
+                       int16_t mode);
+/* Mode 0: the parts of the candidates inside crossing clusters cut away. 1; -111. */
+int cutRuledLinesAtCrossings(RuledLinePair *pair, const ImageInfo *info);
 
 /* ---- Frame codes and the restore state (restore_records.cpp, line_deletion.cpp) ---- */
 

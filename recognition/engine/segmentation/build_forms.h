@@ -130,6 +130,29 @@ struct RecutForm {
 
 extern const RecutForm kBaseRecutForm;
 const RecutForm &recutForm();
+
+/* What the digit and dash re-cuts read their pieces with: the trimming to ink, the reading,
+ * the digit test and preference, the aspect rule, the fourth pieces refused, the minus and its
+ * search. The base names of the cuts read the build's reading (recutReading:
+ * recut_reading_base.cpp in the base, the forms and the base readers; a foreign build that
+ * reads its pieces otherwise leaves that source out and defines its own). */
+struct RecutReading {
+    int (*trim)(RECG *piece, const CPict *page);
+    int (*read)(RECG *piece, CPict *page);
+    int (*isDigitLike)(const RECG *piece);
+    int (*preferDigit)(RECG *piece);
+    void (*dropByAspect)(RECG *piece);
+    bool (*refusedFourth)(uint16_t code);
+    uint16_t minus;
+    int (*findMinus)(RECG *piece, int16_t *dist);
+};
+/* trimPiece, readPieceDirect, isDigitLikeRecg, preferDigitCand, dropCandsByAspect and the
+ * build's recut form. */
+RecutReading recutReadingOfForms();
+RecutReading recutReading();
+int trySplitRecgInThreeWith(const RecutReading &reading, RECG **pos, CPict *page);
+int trySplitRecgInFourWith(const RecutReading &reading, RECG **pos, CPict *page);
+int trySplitOffDashBetweenWith(const RecutReading &reading, RECG **pos, CPict *page);
 extern const SegForm kBaseSegForm;
 const SegForm &segForm();
 

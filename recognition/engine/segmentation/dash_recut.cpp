@@ -46,15 +46,16 @@ bool minusLike(RECG &piece) {
 
 /* Trims a piece (only a lack of memory stops, unless strict, when an inkless piece does too)
  * and reads it. */
-int trimAndRead(RECG &piece, CPict *page, bool strict) {
-    int status = eng::trimPiece(&piece, page);
+int trimAndRead(const eng::RecutReading &rd, RECG &piece, CPict *page, bool strict) {
+    int status = rd.trim(&piece, page);
     if (status == ENG_ERR_MEMORY || (strict && status != ENG_OK)) return status;
-    return eng::readPieceDirect(&piece, page);
+    return rd.read(&piece, page);
 }
 
-int readAll(RECG *pieces, int count, CPict *page, bool strict) {
+int readAll(RECG *pieces, int count, CPict *page, bool strict,
+            const eng::RecutReading &rd = eng::recutReading()) {
     for (int i = 0; i < count; ++i) {
-        const int status = trimAndRead(pieces[i], page, strict);
+        const int status = trimAndRead(rd, pieces[i], page, strict);
         if (status <= 0) return status;
     }
     return ENG_OK;
@@ -66,11 +67,10 @@ void standForDigit(RECG &piece) {
     piece.outCode = leadCode(&piece);
     piece.score = firstDist(&piece);
 }
-void standForMinus(RECG &piece) {
-    const eng::RecutForm &f = eng::recutForm();
+void standForMinus(RECG &piece, const eng::RecutReading &rd = eng::recutReading()) {
     int16_t dist = 0;
-    f.findMinus(&piece, &dist);
-    piece.outCode = f.minus;
+    rd.findMinus(&piece, &dist);
+    piece.outCode = rd.minus;
     piece.score = dist;
 }
 
@@ -91,7 +91,8 @@ int readHalves(RECG **pos, CPict *page, RECG *halves) {
 /* The union of a record and its successor (the higher top, the lower bottom), clipped, cut
  * after column cut(left, right); 0 when there is no successor or nothing on the page. */
 template <class Cut>
-int readPairCut(RECG **pos, CPict *page, RECG *pieces, Cut cut) {
+int readPairCut(RECG **pos, CPict *page, RECG *pieces, Cut cut,
+                const eng::RecutReading &rd = eng::recutReading()) {
     RECG *q = *pos;
     RECG *r = q->Np;
     if (r == nullptr || r == q || r->box[0] == -1) return 0;
@@ -102,7 +103,7 @@ int readPairCut(RECG **pos, CPict *page, RECG *pieces, Cut cut) {
     const int32_t c = cut(clip.x0, clip.x1);
     pieces[0] = eng::pieceOf(clip.x0, clip.top, c, clip.bottom);
     pieces[1] = eng::pieceOf(c + 1, clip.top, clip.x1, clip.bottom);
-    return readAll(pieces, 2, page, false);
+    return readAll(pieces, 2, page, false, rd);
 }
 
 }  // namespace
@@ -181,18 +182,22 @@ int trySplitLeadingDash(RECG **pos, CPict *page) {
  *           recognition's status of 0 or below
  */
 int trySplitOffDashBetween(RECG **pos, CPict *page) {
+    return eng::trySplitOffDashBetweenWith(eng::recutReading(), pos, page);
+}
+
+int eng::trySplitOffDashBetweenWith(const RecutReading &rd, RECG **pos, CPict *page) {
     if (pos == nullptr || *pos == nullptr) return 0;
     RECG pieces[2];
-    const int status = readPairCut(pos, page, pieces, [](int32_t left, int32_t right) {
-        return left + (2 * (right - left) + 2) / 3;
-    });
+    const int status = readPairCut(
+        pos, page, pieces,
+        [](int32_t left, int32_t right) { return left + (2 * (right - left) + 2) / 3; }, rd);
     if (status <= 0) return status;
     if (eitherReadsBadly(pieces)) return ENG_OK;
-    if (!isDigitLikeRecg(&pieces[0]) || extentOf(pieces[1]) >= recgHeight(&pieces[0]) / 2) return 0;
-    preferDigitCand(&pieces[0]);
-    SetCand(&pieces[1], eng::recutForm().minus);
+    if (!rd.isDigitLike(&pieces[0]) || extentOf(pieces[1]) >= recgHeight(&pieces[0]) / 2) return 0;
+    rd.preferDigit(&pieces[0]);
+    SetCand(&pieces[1], rd.minus);
     standForDigit(pieces[0]);
-    standForMinus(pieces[1]);
+    standForMinus(pieces[1], rd);
     return eng::replaceRunByPieces(pos, (*pos)->Np, pieces, 2, kNumberKind, true);
 }
 
@@ -217,7 +222,8 @@ namespace {
 /* A piece that stands as the minus: read as one, or a dot wider than ratio heights. */
 bool passesAsMinus(RECG &piece, double ratio) {
     if (minusLike(piece)) return true;
-    return recgWidth(&piece) > ratio * recgHeight(&piece) && eng::recutForm().isFlatDot(leadCode(&piece));
+    return recgWidth(&piece) > ratio * recgHeight(&piece) &&
+           eng::recutForm().isFlatDot(leadCode(&piece));
 }
 
 /* The width-driven cut: the digit digitFirst ? first : second, of the given width. */

@@ -39,11 +39,11 @@ bool heightsAgree(int32_t a, int32_t b) {
 }
 
 /* Trims and reads each piece directly, stopping at the first failure. */
-int trimAndReadAll(RECG *pieces, int count, CPict *page) {
+int trimAndReadAll(const eng::RecutReading &rd, RECG *pieces, int count, CPict *page) {
     for (int i = 0; i < count; ++i) {
-        int status = eng::trimPiece(&pieces[i], page);
+        int status = rd.trim(&pieces[i], page);
         if (status != ENG_OK) return status;
-        if ((status = eng::readPieceDirect(&pieces[i], page)) <= 0) return status;
+        if ((status = rd.read(&pieces[i], page)) <= 0) return status;
     }
     return ENG_OK;
 }
@@ -53,12 +53,29 @@ bool isDigitLikeIn(const eng::LineCodeSet &k, uint16_t code) {
     return k.isDigit(code) || k.is(code, 0x8268) || k.is(code, 0x828C);
 }
 
-void settleDigit(RECG *piece) {
-    dropCandsByAspect(piece);
-    preferDigitCand(piece);
+void settleDigit(const eng::RecutReading &rd, RECG *piece) {
+    rd.dropByAspect(piece);
+    rd.preferDigit(piece);
+}
+
+bool refusedFourthOfForm(uint16_t code) {
+    return eng::recutForm().refusedFourth(code);
+}
+
+int findMinusOfForm(RECG *piece, int16_t *dist) {
+    return eng::recutForm().findMinus(piece, dist);
+}
+
+int trimPieceOfForms(RECG *piece, const CPict *page) {
+    return eng::trimPiece(piece, page);
 }
 
 }  // namespace
+
+eng::RecutReading eng::recutReadingOfForms() {
+    return {trimPieceOfForms,  readPieceDirect,     isDigitLikeRecg,   preferDigitCand,
+            dropCandsByAspect, refusedFourthOfForm, recutForm().minus, findMinusOfForm};
+}
 
 int isDigitLikeRecg(const RECG *recg) {
     return eng::isDigitLikeRecgIn(eng::lineCodeSet(), recg);
@@ -132,10 +149,11 @@ void dropCandsByAspect(RECG *recg) {
 namespace {
 
 /* The three-way cut on a scanned box; forced tells the cut's kind. */
-int splitInThree(RECG **pos, CPict *page, const ClipBox &clip, const eng::ThreeWayCut &cut) {
+int splitInThree(const eng::RecutReading &rd, RECG **pos, CPict *page, const ClipBox &clip,
+                 const eng::ThreeWayCut &cut) {
     RECG pieces[3];
     eng::threeWayPieces(clip, cut, pieces);
-    int status = trimAndReadAll(pieces, 3, page);
+    int status = trimAndReadAll(rd, pieces, 3, page);
     if (status <= 0) return status;
     const int32_t hl = recgHeight(&pieces[0]);
     const int32_t hm = recgHeight(&pieces[1]);
@@ -149,9 +167,9 @@ int splitInThree(RECG **pos, CPict *page, const ClipBox &clip, const eng::ThreeW
     }
     if (!eng::piecesReadAsDigits(pieces, 3, cut.forced)) return 0;
     int failing = 0;
-    for (const RECG &p : pieces) failing += isDigitLikeRecg(&p) ? 0 : 1;
+    for (const RECG &p : pieces) failing += rd.isDigitLike(&p) ? 0 : 1;
     if (failing > 1) return 0;
-    for (RECG &p : pieces) settleDigit(&p);
+    for (RECG &p : pieces) settleDigit(rd, &p);
     return eng::replaceByPieces(pos, pieces, 3, 0);
 }
 
@@ -164,11 +182,15 @@ int splitInThree(RECG **pos, CPict *page, const ClipBox &clip, const eng::ThreeW
  *           -150 a piece without ink; a recognition's status of 0 or below
  */
 int trySplitRecgInThree(RECG **pos, CPict *page) {
+    return eng::trySplitRecgInThreeWith(eng::recutReading(), pos, page);
+}
+
+int eng::trySplitRecgInThreeWith(const RecutReading &reading, RECG **pos, CPict *page) {
     ClipBox clip{};
     if (pos == nullptr || *pos == nullptr || !eng::clipRecgBox(*pos, page, clip)) return 0;
     eng::ThreeWayCut cut{};
     if (!eng::scanThreeWayCut(eng::columnProfile(page, clip), clip, cut)) return 0;
-    return splitInThree(pos, page, clip, cut);
+    return splitInThree(reading, pos, page, clip, cut);
 }
 
 /*
@@ -178,6 +200,10 @@ int trySplitRecgInThree(RECG **pos, CPict *page) {
  *   Return: 1 cut in four, or the three-way cut returned 1; 0 rejected; negative as above
  */
 int trySplitRecgInFour(RECG **pos, CPict *page) {
+    return eng::trySplitRecgInFourWith(eng::recutReading(), pos, page);
+}
+
+int eng::trySplitRecgInFourWith(const RecutReading &rd, RECG **pos, CPict *page) {
     ClipBox clip{};
     if (pos == nullptr || *pos == nullptr || !eng::clipRecgBox(*pos, page, clip)) return 0;
     const std::vector<int32_t> p = eng::columnProfile(page, clip);
@@ -213,7 +239,7 @@ int trySplitRecgInFour(RECG **pos, CPict *page) {
     bool gapInside = false;
     for (int32_t x = v; x <= w && !gapInside; ++x) gapInside = empty(x);
     if (!gapInside && w - v + 1 < n / 2) {
-        const int status = trySplitRecgInThree(pos, page);
+        const int status = trySplitRecgInThreeWith(rd, pos, page);
         if (status != 0) return status;
     }
     if (v == f - 1) {
@@ -242,17 +268,15 @@ int trySplitRecgInFour(RECG **pos, CPict *page) {
     for (const RECG &piece : pieces) {
         if (recgWidth(&piece) <= 1 || recgHeight(&piece) <= 1) return 0;
     }
-    const int status = trimAndReadAll(pieces, 4, page);
+    const int status = trimAndReadAll(rd, pieces, 4, page);
     if (status <= 0) return status;
     if (!heightsAgree(recgHeight(&pieces[1]), recgHeight(&pieces[2]))) return 0;
     if (!eng::piecesReadAsDigits(pieces, 4, forced)) return 0;
     int failing = 0;
-    for (int k = 0; k < 3; ++k) failing += isDigitLikeRecg(&pieces[k]) ? 0 : 1;
-    if (!isDigitLikeRecg(&pieces[3]) || eng::recutForm().refusedFourth(leadCode(&pieces[3]))) {
-        ++failing;
-    }
+    for (int k = 0; k < 3; ++k) failing += rd.isDigitLike(&pieces[k]) ? 0 : 1;
+    if (!rd.isDigitLike(&pieces[3]) || rd.refusedFourth(leadCode(&pieces[3]))) ++failing;
     if (failing > 1) return 0;
-    for (RECG &piece : pieces) settleDigit(&piece);
+    for (RECG &piece : pieces) settleDigit(rd, &piece);
     return eng::replaceByPieces(pos, pieces, 4, 0);
 }
 

@@ -1,11 +1,14 @@
 // vq3-ksc run as a program on small Korean data folders.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ksc_folder.h"
 #include "ksc_test_set.h"
+#include "ruled_line_cards.h"
 #include "synthetic_images.h"
 #include "tool_runs.h"
 
@@ -53,10 +56,9 @@ TEST(Vq3Ksc, CharPutsTheTrainedGlyphFirst) {
         const ksctest::GlyphImage glyph = ksctest::renderGlyph(g.utf8, 44);
         const std::string path = glyphFile(glyph, "glyph" + std::to_string(k++) + ".png");
         const auto &b = glyph.box;
-        const auto run =
-            runTool(VQ3_KSC_PROGRAM, {"char", folder.path(), path, std::to_string(b[2]),
-                                      std::to_string(b[3]), std::to_string(b[0]),
-                                      std::to_string(b[1])});
+        const auto run = runTool(
+            VQ3_KSC_PROGRAM, {"char", folder.path(), path, std::to_string(b[2]),
+                              std::to_string(b[3]), std::to_string(b[0]), std::to_string(b[1])});
         EXPECT_EQ(run.status, 0) << run.output;
         char first[16];
         std::snprintf(first, sizeof first, "0x%04X ", g.code);
@@ -69,11 +71,83 @@ TEST(Vq3Ksc, CharPutsTheTrainedGlyphFirst) {
     const ksctest::GlyphImage glyph = ksctest::renderGlyph("가", 44);
     const std::string path = glyphFile(glyph, "blank.png");
     const auto blank = runTool(VQ3_KSC_PROGRAM, {"char", folder.path(), path, "0", "0", "3", "3"});
-    EXPECT_NE(blank.output.find("RecognizeOneChar_KSC: 1, 1 candidates\n0xA1A1 \xE3\x80\x80 1800\n"),
-              std::string::npos)
+    EXPECT_NE(
+        blank.output.find("RecognizeOneChar_KSC: 1, 1 candidates\n0xA1A1 \xE3\x80\x80 1800\n"),
+        std::string::npos)
         << blank.output;
     EXPECT_EQ(runTool(VQ3_KSC_PROGRAM, {"char", folder.path(), path, "x", "0", "1", "1"}).status,
               2);
+}
+
+// ---- rules ----
+
+struct PrintedLines {
+    std::string status;
+    std::vector<std::array<int32_t, 4>> horizontal, vertical;
+};
+
+// The tool's listing read back: "ExtractLines_KSC: S", "horizontal N" and N lines, "vertical N"
+// and N lines; false when it has another shape.
+bool readListing(const std::string &text, PrintedLines &out) {
+    std::istringstream in(text);
+    std::string word;
+    if (!(in >> word >> out.status) || word != "ExtractLines_KSC:") return false;
+    for (auto *list : {&out.horizontal, &out.vertical}) {
+        int count = 0;
+        if (!(in >> word >> count)) return false;
+        for (int i = 0; i < count; ++i) {
+            std::array<int32_t, 4> l{};
+            if (!(in >> l[0] >> l[1] >> l[2] >> l[3])) return false;
+            list->push_back(l);
+        }
+    }
+    return true;
+}
+
+// A card of a table, a frame, an underlined text row, dashes and glyphs with bar strokes:
+// every rule drawn is printed, and no line lies on the text.
+TEST(Vq3Ksc, RulesPrintsTheCardsRulesAndNothingOnItsText) {
+    const ksctest::KoreanFolder folder("rules_KRN");
+    linetest::RuledCard card(300);
+    vqtest::Pict page = card.composer.render();
+    std::string path = vqtest::scratchPath("ruled_card.bmp");
+    page->filename = path.data();
+    page->format = VI_FORMAT_BMP;
+    ASSERT_EQ(SaveImageFileProc(page.get()), VI_OK);
+    page->filename = nullptr;
+
+    const auto run = runTool(VQ3_KSC_PROGRAM, {"rules", folder.path(), path});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const size_t from = run.output.find("ExtractLines_KSC:");
+    ASSERT_NE(from, std::string::npos) << run.output;
+    PrintedLines lines;
+    ASSERT_TRUE(readListing(run.output.substr(from), lines)) << run.output;
+    EXPECT_EQ(lines.status, "1");
+    std::vector<bool> hit(card.rules.size(), false);
+    for (const bool horizontal : {true, false}) {
+        for (const auto &l : horizontal ? lines.horizontal : lines.vertical) {
+            bool onOne = false;
+            for (size_t i = 0; i < card.rules.size(); ++i) {
+                const linetest::DrawnRule &r = card.rules[i];
+                if (r.horizontal != horizontal || !linetest::onRule(r, l[0], l[1], l[2], l[3]))
+                    continue;
+                onOne = true;
+                hit[i] = true;
+            }
+            EXPECT_TRUE(onOne) << l[0] << " " << l[1] << " " << l[2] << " " << l[3];
+        }
+    }
+    for (size_t i = 0; i < hit.size(); ++i) EXPECT_TRUE(hit[i]) << "rule " << i;
+
+    const std::string overlay = vqtest::scratchPath("ruled_card.png");
+    const auto drawn =
+        runTool(VQ3_KSC_PROGRAM, {"rules", folder.path(), path, "--overlay", overlay});
+    EXPECT_EQ(drawn.status, 0) << drawn.output;
+    EXPECT_NE(drawn.output.find("wrote " + overlay), std::string::npos) << drawn.output;
+    EXPECT_EQ(runTool(VQ3_KSC_PROGRAM, {"rules", folder.path()}).status, 2);
+    EXPECT_EQ(runTool(VQ3_KSC_PROGRAM, {"rules", folder.path(), path, "--overlay", "x.gif"}).status,
+              2);
+    EXPECT_EQ(runTool(VQ3_KSC_PROGRAM, {"rules", folder.path(), path + ".absent"}).status, 1);
 }
 
 }  // namespace

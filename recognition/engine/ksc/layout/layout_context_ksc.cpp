@@ -46,6 +46,8 @@ constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .columnBlocksJoinByDistance = true,
     .blockDirection = eng::relayoutBlockMixed_KSC,
     .lineSpreadDirection = eng::decideDirectionByLineSpread_KSC,
+    // Region merging: the look-ahead for one-box candidates in the middle band only.
+    .oneBoxRegionLookAhead = true,
 };
 
 }  // namespace

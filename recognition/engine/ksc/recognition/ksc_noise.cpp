@@ -4,8 +4,7 @@
  *   AutoNoiseReduction_KSC
  *
  * The layout context is the engine's until the Korean one exists; the cluster step is the
- * Korean build's (removeDotClusterBoxes_KSC, the engine's until the Korean ruled-line and box
- * steps land).
+ * Korean build's (removeDotClusterBoxes_KSC, the engine's on this build's record).
  */
 #include <algorithm>
 

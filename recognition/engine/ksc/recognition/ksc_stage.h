@@ -10,7 +10,8 @@
  *                      initCjkClassifierState_KSC, destroyCjkClassifierState_KSC,
  *                      freeCjkSetBuffers_KSC, loadedClassifierSetRecord_KSC
  *   Code tables        selectCharKindSet_KSC, readTransTable_KSC, initEngClassifier_KSC
- *   Provisional        selectClassifierSubset_KSC, appendRecg_KSC, removeDotClusterBoxes_KSC
+ *   Boxes              removeDotClusterBoxes_KSC
+ *   Provisional        selectClassifierSubset_KSC, appendRecg_KSC
  *                      (provisional_ksc.cpp)
  *   Box reader         recognizeBoxByClassifier_KSC (C linkage)
  */
@@ -85,6 +86,11 @@ int initEngClassifier_KSC(const char *dictionary, const char *const *systemLearn
                           int systemLearnedCount, const char *userLearned,
                           const char *sequenceFile);
 
+/* ---- Boxes (layout/ruled_lines_ksc.cpp) ---- */
+
+/* The engine's removeDotClusterBoxes on this build's record (keep 0 erases from the image). */
+int removeDotClusterBoxes_KSC(LayoutContext *ctx, const LayoutContext *rectCtx, int32_t keep);
+
 /* ---- Provisional (provisional_ksc.cpp) ---- */
 
 /* The kind subset of a field's recognition: setClassifierSubset_KSC until the Korean field
@@ -92,8 +98,6 @@ int initEngClassifier_KSC(const char *dictionary, const char *const *systemLearn
 void selectClassifierSubset_KSC(int32_t subset);
 /* appendRecg (the engine's) until the Korean field recognition. */
 RECG *appendRecg_KSC(RECG **list);
-/* removeDotClusterBoxes (the engine's) until the Korean box steps. */
-int removeDotClusterBoxes_KSC(LayoutContext *ctx, const LayoutContext *rectCtx, int32_t keep);
 
 }  // namespace eng
 

@@ -5,12 +5,13 @@
  *                        names and addresses)
  *   Field recognition    selectClassifierSubset_KSC, appendRecg_KSC (the Korean field
  *                        recognition)
- *   Box steps            removeDotClusterBoxes_KSC (the Korean ruled lines and boxes)
  *   Region layout        cardLayoutRegion_KSC (the Korean layout pipeline)
+ *   Block merging        mergeCloseGroupBoxes (the Korean horizontal blocks)
+ *   Re-cuts              shrinkRectTopBottomToInk_KSC (the Korean segmentation)
  *
  * PROVISIONAL. The two name operations return 1 and change nothing; the subset selection sets
- * the subset asked for; appendRecg_KSC, removeDotClusterBoxes_KSC and the
- * region layout are the engine's operations (on this build's record, the region layout on a
+ * the subset asked for; appendRecg_KSC, the region layout and the trimming are the engine's
+ * operations (on this build's record, the region layout on a
  * cleared context). Nothing read
  * through these bodies is a Korean recognition result.
  */
@@ -29,10 +30,6 @@ void selectClassifierSubset_KSC(int32_t subset) {
 
 RECG *appendRecg_KSC(RECG **list) {
     return appendRecg(list);
-}
-
-int removeDotClusterBoxes_KSC(LayoutContext *ctx, const LayoutContext *rectCtx, int32_t keep) {
-    return removeDotClusterBoxes(ctx, rectCtx, keep);
 }
 
 int cardLayoutRegion_KSC(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
@@ -69,4 +66,15 @@ int normalizeSurnameHanja_KSC(RECG *, int length) {
 
 int mergeCloseGroupBoxes(LayoutContext *) {
     return ENG_OK;
+}
+
+// ---- Re-cuts: trimming (recut_provisional.h) ----
+// PROVISIONAL until the Korean segmentation: the engine's operation.
+
+#include "correction/correction_stage.h"
+#include "recut_provisional.h"
+#include "segmentation/field_recog_stage.h"
+
+int eng::shrinkRectTopBottomToInk_KSC(int32_t *rect, const CPict *page) {
+    return shrinkRectTopBottomToInk(rect, page);
 }
