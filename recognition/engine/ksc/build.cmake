@@ -38,6 +38,7 @@ set(ENGINE_BUILD_KSC_SOURCES
     layout/text_lines_ksc.cpp
     layout/alnum_region_ksc.cpp
     layout/form_direction_ksc.cpp
+    layout/blocks_fields_ksc.cpp
     ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp
     ../chn/cjk_classifier_set.cpp

@@ -233,6 +233,19 @@ void printCellStruct(FILE *out, const CellStruct *cells);
 
 #ifdef __cplusplus
 }
+
+namespace eng {
+/* In mixed horizontal writing, vertical blocks (dir 1) within 1.4 character sizes of each other
+ * merged unless a horizontal ruled line crosses their union or another table box overlaps it:
+ * the first merge of decideBlockDirectionsH. 1; -111. */
+int mergeCloseVerticalBlocksH(LayoutContext *ctx);
+/* The region classifier's verdict on the rectangle: 1 with *picture set (class 101 or 104);
+ * -111. */
+int isPictureRegion(bool *picture, const LayoutContext *ctx, const int32_t *rect);
+/* Whether the first large box (kind 101) overlapping line l is there and l's member boxes
+ * cover less than 35 % of l's rectangle. */
+bool sparseInLargeBox(const LayoutContext *ctx, const COMP_BOX *l);
+}  // namespace eng
 #endif
 
 #endif

@@ -25,8 +25,13 @@ namespace {
 using eng::kLargeKind;
 constexpr int16_t kLoneBoxLimit = 1700;  // best distance a lone box may have and stay
 
+using eng::isPictureRegion;
+using eng::sparseInLargeBox;
+
+}  // namespace
+
 // The region class of the rectangle: 1 with *picture set; -111.
-int isPictureRegion(bool *picture, const LayoutContext *ctx, const int32_t *rect) {
+int eng::isPictureRegion(bool *picture, const LayoutContext *ctx, const int32_t *rect) {
     uint16_t regionClass = REGION_TEXT;
     double s1 = 0, s2 = 0;
     if (classifyRegionType(&regionClass, ctx->pict, rect, &s1, &s2) == ENG_ERR_MEMORY) {
@@ -35,6 +40,8 @@ int isPictureRegion(bool *picture, const LayoutContext *ctx, const int32_t *rect
     *picture = regionClass == REGION_PICTURE || regionClass == REGION_PICTURE_B;
     return ENG_OK;
 }
+
+namespace {
 
 // A classifier status: the memory statuses become -111, any other failure 0, success 1.
 int classifierStatus(int status) {
@@ -60,8 +67,10 @@ int rejectsLoneBox(bool *reject, const LayoutContext *ctx, const COMP_BOX *l) {
     return status;
 }
 
+}  // namespace
+
 // Whether l overlaps a large box (kind 101) and its boxes cover less than 35 % of it.
-bool sparseInLargeBox(const LayoutContext *ctx, const COMP_BOX *l) {
+bool eng::sparseInLargeBox(const LayoutContext *ctx, const COMP_BOX *l) {
     const COMP_BOX *large = ctx->largeList;
     if (large == nullptr) return false;
     const int32_t *L = l->box;
@@ -83,8 +92,6 @@ bool sparseInLargeBox(const LayoutContext *ctx, const COMP_BOX *l) {
     const double w = static_cast<double>(L[2]) - L[0] + 1, h = static_cast<double>(L[3]) - L[1] + 1;
     return covered < w * h * 35 / 100;
 }
-
-}  // namespace
 
 /*
  * deleteHalftoneCharBoxes

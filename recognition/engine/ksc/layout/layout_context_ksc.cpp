@@ -16,6 +16,7 @@
 #include <initializer_list>
 
 #include "enomen.h"
+#include "blocks_fields_ksc.h"
 #include "ksc_layout.h"
 #include "base/boxes_stage.h"
 #include "layout/layout_stage.h"
@@ -40,6 +41,11 @@ constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .thinGroupBandSpared = false,
     .blocksJoinByGap = true,
     .misfitLineStops = false,
+    // Blocks and fields: the grid from corner crossings, the last of equal profile minima,
+    // every table cell placed on the grid.
+    .separatorGridH = eng::buildSeparatorGridH_KSC,
+    .profileValleys = eng::findProjectionValleys_KSC,
+    .emptyTableCellsPlaced = true,
 };
 
 }  // namespace

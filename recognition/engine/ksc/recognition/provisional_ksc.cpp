@@ -53,3 +53,13 @@ int decideDirectionByLineSpread_KSC(int16_t *code, const int32_t *rect, int16_t 
 }
 
 }  // namespace eng
+
+// ---- Blocks and fields: the Korean mixed-writing re-layout of one block ----
+// PROVISIONAL: the engine's relayoutBlockMixed on this build's record, until the Korean
+// vertical writing lands relayoutBlockMixed_KSC. No test reads its marks as a result.
+#include "blocks_fields_ksc.h"
+#include "layout/block_steps.h"
+
+int eng::relayoutBlockMixed_KSC(COMP_BOX *block, LayoutContext_KSC *ctx) {
+    return relayoutBlockMixed(block, ctx);
+}
