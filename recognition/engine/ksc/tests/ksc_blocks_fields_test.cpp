@@ -24,6 +24,7 @@
 
 #ifdef VQ_FAULT_INJECTION
 #include "fault_runs.h"
+#include "pool_stats.h"
 #include "vktalloc9_faults.h"
 #endif
 
@@ -551,5 +552,101 @@ TEST_F(KscBlocksFields, TheBlankIsLeftOutOfABracketedStretch) {
         freeFldList(&fields);
     }
 }
+
+// ---- Nested runs ----
+
+#ifdef VQ_FAULT_INJECTION
+// A block of one line: a tall initial and three rows of eight characters beside it.
+TreeRow initialBlock() {
+    std::vector<TreeRow> chars = {{{0, 0, 59, 89}, {}}};
+    for (int row = 0; row < 3; ++row) {
+        for (int i = 0; i < 8; ++i) {
+            const int x = 70 + 25 * i, y = 35 * row;
+            chars.push_back({{x, y, x + 19, y + 19}, {}});
+        }
+    }
+    return enginetest::groupOf({enginetest::groupOf(chars)});
+}
+
+// A block of one line of two rows of eight characters, a tall stroke and a speck.
+TreeRow twoRowBlock() {
+    std::vector<TreeRow> chars;
+    for (int i = 0; i < 8; ++i) chars.push_back({{i * 25, 120, i * 25 + 19, 139}, {}});
+    for (int i = 0; i < 8; ++i) chars.push_back({{i * 25, 150, i * 25 + 19, 169}, {}});
+    chars.push_back({{200, 120, 204, 169}, {}});
+    chars.push_back({{210, 141, 212, 143}, {}});
+    return enginetest::groupOf({enginetest::groupOf(chars)});
+}
+
+// Each nested run with every allocation refused in turn: -111 each time, and once the caller's
+// context is freed the pools hold as many free nodes as after a run that went through.
+TEST_F(KscBlocksFields, NestedRunsReleaseTheirListsOnEveryWayOut) {
+    vqtest::PageComposer composer(800, 600, 250);
+    composer.block(112, 2, 10, 12);
+    composer.block(130, 4, 12, 12);
+    for (int row = 0; row < 3; ++row) composer.blockRow(8, 100, 300 + row * 40, 20, 20, 25);
+    vqtest::Pict page = composer.render();
+    enginetest::PoolScope pools;
+    struct Run {
+        const char *name;
+        TreeRow block;
+        int (*run)(LayoutContext_KSC *ctx, CPict *page);
+    };
+    const std::vector<Run> runs = {
+        {"relayoutBlocksH_KSC", initialBlock(),
+         [](LayoutContext_KSC *c, CPict *) { return eng::relayoutBlocksH_KSC(c); }},
+        {"relayoutBlocksByBaselines_KSC", twoRowBlock(),
+         [](LayoutContext_KSC *c, CPict *) {
+             c->lineH = 30;
+             c->fmode.modeSpareA = 1;
+             return eng::relayoutBlocksByBaselines_KSC(c);
+         }},
+        {"layoutOneField_KSC", initialBlock(),
+         [](LayoutContext_KSC *c, CPict *p) {
+             FLD *f = enginetest::addFld(&c->delfld, 90, 290, 330, 400, 2, 100);
+             if (f == nullptr) return -111;
+             CLInitFMode(&f->mode);
+             f->mode.formStyle = 2;
+             const int status = eng::layoutOneField_KSC(f, p, nullptr);
+             return status == 1 && countRecg(f->delp) == 0 ? 0 : status;
+         }},
+    };
+    for (const Run &r : runs) {
+        auto call = [&]() -> int16_t {
+            Context ctx;
+            ctx->pict = page.get();
+            ctx->altPict = page.get();
+            CLInitFMode(&ctx->fmode);
+            ctx->fmode.formStyle = 0;
+            ctx->charW = ctx->charH = 20;
+            ctx->gapX = ctx->gapY = 5;
+            ctx->lineH = ctx->columnW = 20;
+            ctx->lineSpace = ctx->columnSpace = 30;
+            scaleLayoutParams(0, 250);
+            if (enginetest::addFld(&ctx->delfld, 1, 2, 3, 4) == nullptr ||
+                enginetest::addRecg(&ctx->delp, 1, 2, 3, 4) == nullptr ||
+                !enginetest::addTrees(&ctx->compList, {r.block})) {
+                return -111;
+            }
+            return static_cast<int16_t>(r.run(ctx.get(), page.get()));
+        };
+        ASSERT_EQ(call(), 1) << r.name;
+        const std::vector<eng::EnginePool> kinds = {eng::EnginePool::Box, eng::EnginePool::Fld,
+                                                    eng::EnginePool::LineFld, eng::EnginePool::Recg};
+        std::vector<int> before;
+        for (eng::EnginePool k : kinds) before.push_back(enginetest::freeNodes(k));
+        int refusals = 0;
+        const int16_t status = vqtest::runUntilNoRefusal(400, 1, call, [&](int16_t s, long n) {
+            ++refusals;
+            EXPECT_EQ(s, -111) << r.name << " refusal " << n;
+        });
+        EXPECT_EQ(status, 1) << r.name;
+        EXPECT_GT(refusals, 0) << r.name;
+        std::vector<int> after;
+        for (eng::EnginePool k : kinds) after.push_back(enginetest::freeNodes(k));
+        EXPECT_EQ(after, before) << r.name;
+    }
+}
+#endif
 
 }  // namespace
