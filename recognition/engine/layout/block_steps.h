@@ -239,12 +239,11 @@ namespace eng {
  * merged unless a horizontal ruled line crosses their union or another table box overlaps it:
  * the first merge of decideBlockDirectionsH. 1; -111. */
 int mergeCloseVerticalBlocksH(LayoutContext *ctx);
-/* The region classifier's verdict on the rectangle: 1 with *picture set (class 101 or 104);
- * -111. */
-int isPictureRegion(bool *picture, const LayoutContext *ctx, const int32_t *rect);
-/* Whether the first large box (kind 101) overlapping line l is there and l's member boxes
- * cover less than 35 % of l's rectangle. */
-bool sparseInLargeBox(const LayoutContext *ctx, const COMP_BOX *l);
+/* The reading of a lone box of line l: 1 with *dist its best distance; 0 a set-up or the
+ * reading failed; -111 (also for the classifiers' -110). */
+using LoneBoxReader = int (*)(int16_t *dist, const LayoutContext *ctx, const COMP_BOX *l);
+/* verifyIsolatedCharsByRecognition with the lone boxes read by read. 1; -111. */
+int verifyIsolatedCharsAs(LayoutContext *ctx, LoneBoxReader read);
 }  // namespace eng
 #endif
 

@@ -36,7 +36,6 @@
 
 namespace {
 
-constexpr int16_t kLoneBoxLimit = 1700;  // best distance a lone character may have and stay
 constexpr int32_t kMaxValleys = 100;
 constexpr uint8_t kTableStyle = 255;
 constexpr uint8_t kMixedH = 2;
@@ -60,7 +59,7 @@ int readerStatus(int status) {
 
 // The lone character of line l read as the Korean build reads it: 1 with *dist its best
 // distance; 0 a set-up or the reading failed; -111.
-int readLoneChar(int16_t *dist, const LayoutContext_KSC *ctx, const COMP_BOX *l) {
+int readLoneChar(int16_t *dist, const LayoutContext *ctx, const COMP_BOX *l) {
     RECG recg{};
     clearRecgResult(&recg);
     std::copy(l->box, l->box + 4, recg.box);
@@ -178,39 +177,11 @@ int eng::buildSeparatorGridH_KSC(LayoutContext_KSC *ctx) {
  *      covering less than 35 % of its rectangle goes when the region classifier calls it a
  *      picture.
  *   3. A failing set-up or reading ends the pass with 1; the group boxes are refreshed on
- *      every way out but -111.
+ *      every way out but -111. The pass is the engine's (verifyIsolatedCharsAs) with this
+ *      reading.
  */
 int eng::verifyIsolatedCharsByRecognition_KSC(LayoutContext_KSC *ctx) {
-    COMP_BOX *blocks = ctx->compList;
-    if (countBoxList(blocks) == 0) return ENG_OK;
-    for (COMP_BOX *b = blocks->next; b != blocks; b = b->next) {
-        COMP_BOX *lines = b->memberList;
-        if (lines == nullptr) continue;
-        for (COMP_BOX *l = lines->next; l != lines; l = l->next) {
-            const int64_t w = int64_t{l->box[2]} - l->box[0] + 1;
-            const int64_t h = int64_t{l->box[3]} - l->box[1] + 1;
-            if (countBoxList(l->memberList) == 1 && 80 * h < 100 * w && 80 * w < 100 * h) {
-                int16_t dist = 0;
-                const int status = readLoneChar(&dist, ctx, l);
-                if (status == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
-                if (status != ENG_OK) {
-                    refreshGroupBoxes(blocks);
-                    return ENG_OK;
-                }
-                if (dist > kLoneBoxLimit) {
-                    l = deleteBoxNode(l);
-                    continue;
-                }
-            }
-            if (sparseInLargeBox(ctx, l)) {
-                bool picture = false;
-                if (isPictureRegion(&picture, ctx, l->box) != ENG_OK) return ENG_ERR_MEMORY;
-                if (picture) l = deleteBoxNode(l);
-            }
-        }
-    }
-    refreshGroupBoxes(blocks);
-    return ENG_OK;
+    return verifyIsolatedCharsAs(ctx, readLoneChar);
 }
 
 /*
