@@ -3,6 +3,9 @@
 // the block direction marks, the table cells on the grid and the bracketed-text re-reading.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "blocks_fields_ksc.h"
@@ -21,6 +24,9 @@
 #include "layout/layout_steps.h"
 #include "layout/separator_steps.h"
 #include "layout/table_steps.h"
+#include "ruledlines/ruledlines_stage.h"
+#include "base/bits_stage.h"
+#include "region_test_support.h"
 
 #ifdef VQ_FAULT_INJECTION
 #include "fault_runs.h"
@@ -648,5 +654,139 @@ TEST_F(KscBlocksFields, NestedRunsReleaseTheirListsOnEveryWayOut) {
     }
 }
 #endif
+
+// ---- Composed Korean cards through the region layout of this build ----
+
+// Three blocks of Korean card text (one, two and three lines) set in a face at a resolution,
+// laid out by the engine's region layout on the Korean record (the Korean grid, valleys and
+// table cells through the build's form): one text field per block, its lines in order.
+TEST_F(KscBlocksFields, AComposedKoreanCardGivesOneFieldPerBlock) {
+    const std::vector<std::vector<std::string>> blocks = {
+        {"주식회사 한빛전자"},
+        {"영업부 과장", "김민준"},
+        {"서울특별시 강남구 테헤란로 123", "전화 02-555-1234", "팩스 02-555-1235"}};
+    const int sizes[] = {56, 40, 30};
+    const int tops[] = {50, 300, 560};
+    for (const char *family : {"Noto Sans CJK KR", "Noto Serif CJK KR"}) {
+        for (const int16_t dpi : {300, 600}) {
+            SCOPED_TRACE(std::string(family) + " " + std::to_string(dpi));
+            const int k = dpi / 300;
+            vqtest::PageComposer c(1300 * k, 800 * k, dpi);
+            std::vector<std::vector<vqtest::PageBox>> truth;
+            for (size_t b = 0; b < blocks.size(); ++b) {
+                truth.emplace_back();
+                int32_t top = tops[b] * k;
+                for (const std::string &text : blocks[b]) {
+                    const auto drawn = c.text(family, text, 70 * k, top, sizes[b] * k);
+                    if (!drawn) GTEST_SKIP() << family << " is not installed";
+                    truth.back().push_back(drawn->box);
+                    top = drawn->box.bottom + sizes[b] * k / 4;
+                }
+            }
+            regiontest::PageInfo info(c.render());
+            Context ctx;
+            CellStruct out;
+            InitCellStruct(&out);
+            fmode mode;
+            CLInitFMode(&mode);
+            mode.letterDir = 0;
+            mode.formStyle = 0;
+            mode.columnN = 0;
+            const int32_t w = info.page()->width, h = info.page()->height;
+            const int32_t rects[8] = {0, 0, w - 1, h - 1, 0, 0, w - 1, h - 1};
+            ASSERT_EQ(cardLayoutRegion(rects, &out, info.page(), nullptr, nullptr, &mode, nullptr,
+                                       nullptr, 0, ctx.get(), nullptr),
+                      1);
+            const auto fields = regiontest::textFields(out.layoutFld);
+            ASSERT_EQ(fields.size(), truth.size());
+            for (size_t b = 0; b < truth.size(); ++b) {
+                const auto &f = fields[b];
+                ASSERT_EQ(f.lines.size(), truth[b].size()) << "block " << b;
+                for (size_t l = 0; l < truth[b].size(); ++l) {
+                    const vqtest::PageBox &t = truth[b][l], &got = f.lines[l];
+                    // The line found lies over the line set (its ink within a few pixels).
+                    EXPECT_LE(std::abs(got.top - t.top), 3 * k) << b << "," << l;
+                    EXPECT_LE(std::abs(got.bottom - t.bottom), 3 * k) << b << "," << l;
+                    EXPECT_LE(std::abs(got.left - t.left), 3 * k) << b << "," << l;
+                    EXPECT_LE(std::abs(got.right - t.right), 3 * k) << b << "," << l;
+                }
+            }
+            ClearCellStruct(&out);
+        }
+    }
+}
+
+// A ruled 3 x 3 table with a Korean word in every cell, laid out as a table field through the
+// engine's user-field layout on the Korean record: one table field whose nine cells lie on
+// their grid positions, each holding the text of its cell (a word may still come in two lines
+// there, its syllables apart).
+TEST_F(KscBlocksFields, AComposedRuledTableGivesNineCellsOnTheGrid) {
+    const char *words[3][3] = {{"성명", "직위", "부서"},
+                               {"김민준", "과장", "영업부"},
+                               {"이서연", "대리", "기획부"}};
+    vqtest::PageComposer c(1200, 700, 300);
+    const vqtest::DrawnTable drawn = c.table(100, 100, {300, 300, 300}, {140, 140, 140}, 3);
+    for (int r = 0; r < 3; ++r) {
+        for (int k = 0; k < 3; ++k) {
+            const vqtest::PageBox &cell = drawn.cells[r][k];
+            if (!c.text("Noto Sans CJK KR", words[r][k], cell.left + 40, cell.top + 45, 40)) {
+                GTEST_SKIP() << "Noto Sans CJK KR is not installed";
+            }
+        }
+    }
+    vqtest::Pict page = c.render();
+    ImageInfo info;
+    InitImageInfo(&info, 300);
+    CellStruct cells;
+    InitCellStruct(&cells);
+    CPict text;
+    InitCPictInfo(&text);
+    ASSERT_EQ(cloneCPict(page.get(), &info.pict[0]), 1);
+    ASSERT_EQ(cloneCPict(page.get(), &text), 1);
+    std::memset(text.data, 0, static_cast<size_t>(text.cje) * text.height);
+    RuledLinePair *lines = nullptr;
+    ASSERT_EQ(make_shrink_image_all(&info), 1);
+    ASSERT_EQ(ExtractLines(&info, &lines), 1);
+    FLD *field = appendFld(&cells.userFld);
+    ASSERT_NE(field, nullptr);
+    const int32_t box[4] = {drawn.box.left - 2, drawn.box.top - 2, drawn.box.right + 2,
+                            drawn.box.bottom + 2};
+    std::copy(box, box + 4, field->Fbox);
+    CLInitFMode(&field->mode);
+    field->mode.formStyle = 255;
+    field->mode.letterDir = 0;
+    field->mode.judgeKeisen = 1;
+    field->mode.hline = 0;
+    field->mode.vline = 0;
+    field->mode.cellConnect = 0;
+    ASSERT_EQ(layoutEachUserField(&cells, &info, &text, lines, 0, nullptr), 1);
+    const FLD *table = nullptr;
+    for (const FLD *f = cells.layoutFld != nullptr ? cells.layoutFld->Np : nullptr;
+         f != nullptr && f != cells.layoutFld; f = f->Np) {
+        if (f->mode.areaType == 102 && countFld(f->subfld) > 0) table = f;
+    }
+    ASSERT_NE(table, nullptr);
+    std::vector<Placed> placed;
+    for (const FLD *cell = table->subfld->Np; cell != table->subfld; cell = cell->Np) {
+        placed.push_back({cell->row, cell->col, cell->Fbox[0], cell->Fbox[1], cell->Fbox[2],
+                          cell->Fbox[3], countLineFld(cell->Lp) > 0});
+    }
+    ASSERT_EQ(placed.size(), 9u);
+    for (int i = 0; i < 9; ++i) {
+        const Placed &p = placed[static_cast<size_t>(i)];
+        const vqtest::PageBox &g = drawn.cells[i / 3][i % 3];
+        EXPECT_EQ(p.row, i / 3 + 1) << i;
+        EXPECT_EQ(p.col, i % 3 + 1) << i;
+        EXPECT_TRUE(p.lines) << i << ": the cell's text";
+        EXPECT_TRUE(p.l >= g.left - 4 && p.r <= g.right + 4 && p.t >= g.top - 4 &&
+                    p.b <= g.bottom + 4)
+            << i << ": inside its drawn cell";
+    }
+    freeRuledLineList(&lines->horizontal);
+    freeRuledLineList(&lines->vertical);
+    ClearCellStruct(&cells);
+    releaseCPict(&text);
+    ClearImageInfo(&info);
+}
 
 }  // namespace
