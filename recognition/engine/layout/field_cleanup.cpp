@@ -209,7 +209,8 @@ int deleteTinyAndNestedFlds(FLD *list, const LayoutContext *ctx) {
     const auto t = static_cast<int32_t>(0.012 * r);
     for (FLD *q = list->Np; q != list; q = q->Np) {
         const int32_t grown[4] = {q->Fbox[0] - t, q->Fbox[1] - t, q->Fbox[2] + t, q->Fbox[3] + t};
-        deleteFldsWhere(list, [q, &grown](const FLD *f) { return f != q && inside(f->Fbox, grown); });
+        deleteFldsWhere(list,
+                        [q, &grown](const FLD *f) { return f != q && inside(f->Fbox, grown); });
     }
     return ENG_OK;
 }

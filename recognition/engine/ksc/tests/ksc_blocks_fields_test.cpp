@@ -178,9 +178,10 @@ TEST_F(KscBlocksFields, OneSeparatorKeepsTheGridAndItsUsersReadNoCell) {
         ASSERT_NE(ctx->grid, nullptr);
         GRID_CELL *kept = ctx->grid;
         ASSERT_TRUE(enginetest::addTrees(
-            &ctx->compList, {enginetest::groupOf({enginetest::groupOf(
-                                 {{{30, 20, 49, 39}, {}}, {{120, 20, 139, 39}, {}}})}),
-                             enginetest::groupOf({enginetest::groupOf({{{30, 50, 49, 69}, {}}})})}));
+            &ctx->compList,
+            {enginetest::groupOf(
+                 {enginetest::groupOf({{{30, 20, 49, 39}, {}}, {{120, 20, 139, 39}, {}}})}),
+             enginetest::groupOf({enginetest::groupOf({{{30, 50, 49, 69}, {}}})})}));
         EXPECT_EQ(eng::buildSeparatorGridH_KSC(ctx.get()), 1);
         EXPECT_EQ(ctx->grid, kept);
         EXPECT_EQ(eng::splitBlocksAtWideGapsH_KSC(ctx.get()), 1);
@@ -247,10 +248,10 @@ TEST_F(KscBlocksFields, ProfileValleys) {
         std::copy(c.values.begin(), c.values.end(), values);
         int32_t *rows = reinterpret_cast<int32_t *>(1);
         int32_t count = -1;
-        EXPECT_EQ(eng::findProjectionValleys_KSC(&rows, &count, values,
-                                                 static_cast<int32_t>(c.values.size()), &group,
-                                                 ctx.get()),
-                  c.status)
+        EXPECT_EQ(
+            eng::findProjectionValleys_KSC(
+                &rows, &count, values, static_cast<int32_t>(c.values.size()), &group, ctx.get()),
+            c.status)
             << c.what;
         EXPECT_EQ(std::vector<int32_t>(rows, rows + count), c.rows) << c.what;
         EXPECT_EQ(rows == nullptr, c.rows.empty()) << c.what;
@@ -267,9 +268,9 @@ void loneCharBlock(Context &ctx, CPict *page) {
     ctx->charW = ctx->charH = 20;
     ASSERT_TRUE(enginetest::addTrees(
         &ctx->compList,
-        {enginetest::groupOf({enginetest::groupOf({{{100, 100, 119, 119}, {}}}),
-                              enginetest::groupOf({{{100, 130, 119, 149}, {}},
-                                                   {{125, 130, 144, 149}, {}}})})}));
+        {enginetest::groupOf(
+            {enginetest::groupOf({{{100, 100, 119, 119}, {}}}),
+             enginetest::groupOf({{{100, 130, 119, 149}, {}}, {{125, 130, 144, 149}, {}}})})}));
 }
 
 // The lines of the first block (-1: no block).
@@ -366,7 +367,8 @@ TEST_F(KscBlocksFields, ASparseLineOverALargeBox) {
         ctx->pict = page.get();
         ctx->charW = ctx->charH = 20;
         // A line 100 x 30 with two boxes of 10 x 10: 6.6 % covered.
-        TreeRow line = enginetest::groupOf({{{100, 120, 109, 129}, {}}, {{190, 140, 199, 149}, {}}});
+        TreeRow line =
+            enginetest::groupOf({{{100, 120, 109, 129}, {}}, {{190, 140, 199, 149}, {}}});
         ASSERT_TRUE(enginetest::addTrees(&ctx->compList, {enginetest::groupOf({line})}));
         ASSERT_NE(enginetest::addBox(&ctx->largeList, c.large), nullptr);
         doubles.regionClass = c.regionClass;
@@ -399,9 +401,8 @@ void PrintTo(const Marked &m, std::ostream *os) {
 std::vector<Marked> markedOf(const LayoutContext_KSC *ctx) {
     std::vector<Marked> out;
     for (const COMP_BOX *b = ctx->compList->next; b != ctx->compList; b = b->next) {
-        out.push_back({{b->box[0], b->box[1], b->box[2], b->box[3]},
-                       countBoxList(b->memberList),
-                       b->dir});
+        out.push_back(
+            {{b->box[0], b->box[1], b->box[2], b->box[3]}, countBoxList(b->memberList), b->dir});
     }
     return out;
 }
@@ -420,17 +421,35 @@ TEST_F(KscBlocksFields, MixedWritingAbsorbsSmallBlocksIntoVerticalOnes) {
     };
     const BoxRow none{-1, 0, 0, 0};
     const std::vector<Case> cases = {
-        {"small and horizontal: absorbed, its lines dropped", markedBlock(90, 150, 140, 170), 0,
-         none, {{{0, 0, 140, 199}, 1, 1}}},
+        {"small and horizontal: absorbed, its lines dropped",
+         markedBlock(90, 150, 140, 170),
+         0,
+         none,
+         {{{0, 0, 140, 199}, 1, 1}}},
         {"vertical: merged first by the engine's pass, lines and all",
-         markedBlock(90, 100, 160, 150), 1, none, {{{0, 0, 160, 199}, 2, 1}}},
-        {"230 % both ways: kept", markedBlock(90, 100, 160, 150), 0, none,
+         markedBlock(90, 100, 160, 150),
+         1,
+         none,
+         {{{0, 0, 160, 199}, 2, 1}}},
+        {"230 % both ways: kept",
+         markedBlock(90, 100, 160, 150),
+         0,
+         none,
          {{{0, 0, 99, 199}, 1, 1}, {{90, 100, 160, 150}, 1, 0}}},
-        {"a horizontal ruled line across the union", markedBlock(90, 150, 140, 170), 0,
-         {-5, 160, 200, 160}, {{{0, 0, 99, 199}, 1, 1}, {{90, 150, 140, 170}, 1, 0}}},
-        {"close: merged with its lines", markedBlock(105, 10, 125, 30), 0, none,
+        {"a horizontal ruled line across the union",
+         markedBlock(90, 150, 140, 170),
+         0,
+         {-5, 160, 200, 160},
+         {{{0, 0, 99, 199}, 1, 1}, {{90, 150, 140, 170}, 1, 0}}},
+        {"close: merged with its lines",
+         markedBlock(105, 10, 125, 30),
+         0,
+         none,
          {{{0, 0, 125, 199}, 2, 1}}},
-        {"beside: kept", markedBlock(101, 150, 140, 170), 0, none,
+        {"beside: kept",
+         markedBlock(101, 150, 140, 170),
+         0,
+         none,
          {{{0, 0, 99, 199}, 1, 1}, {{101, 150, 140, 170}, 1, 0}}},
     };
     for (const Case &c : cases) {
@@ -441,7 +460,9 @@ TEST_F(KscBlocksFields, MixedWritingAbsorbsSmallBlocksIntoVerticalOnes) {
         ASSERT_TRUE(enginetest::addTrees(&ctx->compList, {b, c.other}));
         ctx->compList->next->dir = 1;
         ctx->compList->next->next->dir = c.otherDir;
-        if (c.hRule.left != -1) ASSERT_NE(enginetest::addBox(&ctx->hRuleList, c.hRule), nullptr);
+        if (c.hRule.left != -1) {
+            ASSERT_NE(enginetest::addBox(&ctx->hRuleList, c.hRule), nullptr);
+        }
         ASSERT_EQ(eng::decideBlockDirectionsH_KSC(ctx.get()), 1) << c.what;
         EXPECT_EQ(markedOf(ctx.get()), c.want) << c.what;
     }
@@ -451,20 +472,21 @@ TEST_F(KscBlocksFields, MarksOutsideMixedWriting) {
     struct Case {
         uint8_t formStyle, letterDir, dir;
     };
-    for (const Case &c : std::vector<Case>{{0, 0, 0}, {0, 1, 0}, {0, 3, 0}, {255, 1, 1},
-                                           {255, 3, 1}, {255, 2, 0}}) {
+    for (const Case &c : std::vector<Case>{
+             {0, 0, 0}, {0, 1, 0}, {0, 3, 0}, {255, 1, 1}, {255, 3, 1}, {255, 2, 0}}) {
         Context ctx;
         ctx->charW = ctx->charH = 20;
         ctx->fmode.formStyle = c.formStyle;
         ctx->fmode.letterDir = c.letterDir;
         // Two blocks that mixed writing would merge: outside it they stay.
-        ASSERT_TRUE(enginetest::addTrees(&ctx->compList, {markedBlock(0, 0, 99, 199),
-                                                          markedBlock(105, 10, 125, 30)}));
+        ASSERT_TRUE(enginetest::addTrees(
+            &ctx->compList, {markedBlock(0, 0, 99, 199), markedBlock(105, 10, 125, 30)}));
         ctx->compList->next->dir = 7;
         ASSERT_EQ(eng::decideBlockDirectionsH_KSC(ctx.get()), 1);
         const std::vector<Marked> got = markedOf(ctx.get());
         ASSERT_EQ(got.size(), 2u);
-        for (const Marked &m : got) EXPECT_EQ(m.dir, c.dir) << int{c.formStyle} << " " << int{c.letterDir};
+        for (const Marked &m : got)
+            EXPECT_EQ(m.dir, c.dir) << int{c.formStyle} << " " << int{c.letterDir};
     }
 }
 
@@ -485,10 +507,12 @@ TEST_F(KscBlocksFields, EveryTableCellIsPlacedOnTheGrid) {
     enginetest::PoolScope pools;
     for (const bool engineName : {false, true}) {
         Context ctx;
-        ASSERT_TRUE(ksctest::fill(ctx.get(), {{},
-                                              ksctest::rowSeparators({{0, 0}, {100, 0}, {200, 0}}),
-                                              ksctest::columnSeparators({{0, 0}, {150, 0}, {300, 0}}),
-                                              20, 20}));
+        ASSERT_TRUE(
+            ksctest::fill(ctx.get(), {{},
+                                      ksctest::rowSeparators({{0, 0}, {100, 0}, {200, 0}}),
+                                      ksctest::columnSeparators({{0, 0}, {150, 0}, {300, 0}}),
+                                      20,
+                                      20}));
         ctx->gapX = 5;
         ctx->lineH = 30;
         ASSERT_EQ(eng::buildSeparatorGridH_KSC(ctx.get()), 1);
@@ -638,7 +662,8 @@ TEST_F(KscBlocksFields, NestedRunsReleaseTheirListsOnEveryWayOut) {
         };
         ASSERT_EQ(call(), 1) << r.name;
         const std::vector<eng::EnginePool> kinds = {eng::EnginePool::Box, eng::EnginePool::Fld,
-                                                    eng::EnginePool::LineFld, eng::EnginePool::Recg};
+                                                    eng::EnginePool::LineFld,
+                                                    eng::EnginePool::Recg};
         std::vector<int> before;
         for (eng::EnginePool k : kinds) before.push_back(enginetest::freeNodes(k));
         int refusals = 0;
@@ -721,9 +746,8 @@ TEST_F(KscBlocksFields, AComposedKoreanCardGivesOneFieldPerBlock) {
 // their grid positions, each holding the text of its cell (a word may still come in two lines
 // there, its syllables apart).
 TEST_F(KscBlocksFields, AComposedRuledTableGivesNineCellsOnTheGrid) {
-    const char *words[3][3] = {{"성명", "직위", "부서"},
-                               {"김민준", "과장", "영업부"},
-                               {"이서연", "대리", "기획부"}};
+    const char *words[3][3] = {
+        {"성명", "직위", "부서"}, {"김민준", "과장", "영업부"}, {"이서연", "대리", "기획부"}};
     vqtest::PageComposer c(1200, 700, 300);
     const vqtest::DrawnTable drawn = c.table(100, 100, {300, 300, 300}, {140, 140, 140}, 3);
     for (int r = 0; r < 3; ++r) {
