@@ -194,6 +194,7 @@ TEST_F(KscBlocksFields, OneSeparatorKeepsTheGridAndItsUsersReadNoCell) {
 
 #ifdef VQ_FAULT_INJECTION
 TEST_F(KscBlocksFields, ARefusedGridLeavesNoGrid) {
+    enginetest::PoolScope pools;
     Context ctx;
     ASSERT_TRUE(ksctest::fill(ctx.get(), {{},
                                           ksctest::rowSeparators({{10, 0}, {100, 0}}),
@@ -204,7 +205,22 @@ TEST_F(KscBlocksFields, ARefusedGridLeavesNoGrid) {
     vktalloc9FailAfter(-1);
     EXPECT_EQ(status, -111);
     EXPECT_EQ(ctx->grid, nullptr);
-    EXPECT_EQ(assignTableCellsFromGrid(nullptr, ctx.get()), 1);
+    // Its users see no grid: the blocks of one grid cell stay apart, a table's cell unplaced.
+    vqtest::Pict page = vqtest::makeBits(400, 300, 250);
+    ctx->pict = page.get();
+    ctx->charW = ctx->charH = 20;
+    ASSERT_TRUE(enginetest::addTrees(
+        &ctx->compList, {enginetest::groupOf({enginetest::groupOf({{{30, 20, 49, 39}, {}}})}),
+                         enginetest::groupOf({enginetest::groupOf({{{30, 50, 49, 69}, {}}})})}));
+    EXPECT_EQ(eng::mergeBlocksInGridCellsH_KSC(ctx.get()), 1);
+    EXPECT_EQ(eng::splitBlocksAtWideGapsH_KSC(ctx.get()), 1);
+    EXPECT_EQ(countBoxList(ctx->compList), 2);
+    FLD *fields = nullptr;
+    FLD *table = enginetest::addFld(&fields, 0, 0, 300, 200, 255, 102);
+    ASSERT_NE(enginetest::addFld(&table->subfld, 30, 20, 60, 40, 255, 103), nullptr);
+    EXPECT_EQ(eng::assignTableCellsFromGrid_KSC(fields, ctx.get()), 1);
+    EXPECT_EQ(table->subfld->Np->row, 0);
+    freeFldList(&fields);
 }
 #endif
 
