@@ -393,6 +393,19 @@ TEST_F(KscBlocksFields, ASparseLineOverALargeBox) {
         EXPECT_EQ(linesOf(ctx), c.lines) << c.what;
         EXPECT_EQ(doubles.regionCalls, c.calls) << c.what;
     }
+    // Two large boxes over the line: the classifier is asked once, for the first.
+    Context ctx;
+    ctx->pict = page.get();
+    ctx->charW = ctx->charH = 20;
+    ASSERT_TRUE(enginetest::addTrees(
+        &ctx->compList, {enginetest::groupOf({enginetest::groupOf(
+                            {{{100, 120, 109, 129}, {}}, {{190, 140, 199, 149}, {}}})})}));
+    ASSERT_TRUE(enginetest::addBoxes(&ctx->largeList,
+                                     {{0, 120, 200, 200, 101}, {150, 100, 300, 200, 101}}));
+    doubles.regionClass = 100;
+    doubles.regionCalls = 0;
+    ASSERT_EQ(eng::verifyIsolatedCharsByRecognition_KSC(ctx.get()), 1);
+    EXPECT_EQ(doubles.regionCalls, 1);
 }
 
 // ---- Block direction marks ----
