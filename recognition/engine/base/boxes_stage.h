@@ -283,6 +283,13 @@ struct LayoutBuildForm {
      * current region's middle band (false: any candidate, and also a region outside the band
      * nearer to the candidate than the current region is). */
     bool oneBoxRegionLookAhead = false;
+    /* Blocks and fields: the grid of buildSeparatorGridH, the valleys of
+     * findLineCutsInProfile (null: the base's), and whether assignTableCellsFromGrid places
+     * the cells without lines too. */
+    int (*separatorGridH)(LayoutContext *ctx) = nullptr;
+    int (*profileValleys)(int32_t **rows, int32_t *count, const int32_t *profile, int32_t n,
+                          const COMP_BOX *group, const LayoutContext *ctx) = nullptr;
+    bool emptyTableCellsPlaced = false;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();

@@ -55,6 +55,7 @@ set(ENGINE_BUILD_KSC_SOURCES
     layout/ruled_lines_ksc.cpp
     # Re-cuts and region merging.
     layout/line_groups_ksc.cpp
+    layout/blocks_fields_ksc.cpp
     ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp
     ../chn/cjk_classifier_set.cpp

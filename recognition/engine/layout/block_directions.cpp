@@ -195,6 +195,13 @@ int eng::mergeCloseMinorityBlocksV(LayoutContext *ctx) {
     return mergeCloseMinorityBlocks<true>(ctx);
 }
 
+/* mergeCloseVerticalBlocksH: the first merge of decideBlockDirectionsH's mixed writing alone,
+ * for a build that runs its own steps after it. 1; -111. */
+int eng::mergeCloseVerticalBlocksH(LayoutContext *ctx) {
+    if (ctx == nullptr || countBoxList(ctx->compList) == 0) return ENG_OK;
+    return mergeCloseMinorityBlocks<false>(ctx);
+}
+
 /*
  * relayoutBlockMixed
  *   in/out: block, whose dir is set (left as it was when its characters give no size)

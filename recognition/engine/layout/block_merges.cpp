@@ -6,6 +6,8 @@
  *   Minor blocks         mergeMinorBlocksH, mergeMinorBlocksV
  *   Nested blocks        mergeNestedBlocksH, mergeNestedBlocksV
  *   Forced merges        forceConnectBlocksH, forceConnectBlocksV
+ *   Overlapping blocks   mergeOverlappingBlocksH, mergeOverlappingBlocksV
+ *   Close group boxes    mergeCloseGroupBoxes
  *   Rules inside blocks  deleteLinesInsideBoxesH, deleteLinesInsideBoxesV
  *
  * Every merge runs the pair scan (block_pair_scan.h) over the blocks sorted in the order of
@@ -21,6 +23,7 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "layout_steps.h"
+#include "rects.h"
 
 namespace {
 
@@ -127,6 +130,13 @@ int mergeMinor(LayoutContext *ctx) {
 }
 
 template <bool Vertical>
+int mergeOverlapping(LayoutContext *ctx) {
+    return mergeBlocks<Vertical>(ctx, [&](const COMP_BOX *, const COMP_BOX *s, const int32_t *w) {
+        return eng::overlaps(s->box, w) && !blockedBetween<Vertical>(ctx, w, s->box);
+    });
+}
+
+template <bool Vertical>
 int forceConnect(LayoutContext *ctx) {
     return mergeBlocks<Vertical>(ctx, [&](const COMP_BOX *, const COMP_BOX *s, const int32_t *w) {
         return !ruledLineCrosses(ctx, w, s->box);
@@ -212,6 +222,58 @@ int forceConnectBlocksH(LayoutContext *ctx) {
 }
 int forceConnectBlocksV(LayoutContext *ctx) {
     return forceConnect<true>(ctx);
+}
+
+/*
+ * mergeOverlappingBlocksH / mergeOverlappingBlocksV
+ *   in/out: ctx, its compList of blocks
+ *   Return: 1; -111
+ * Notes:
+ *   1. Blocks that overlap (touching counts) merge unless a ruled line, a white-gap separator
+ *      across the writing or a frame edge crosses their union, the obstacles of
+ *      mergeAdjacentBlocksH / V; the blocks are sorted again and their rectangles refreshed.
+ */
+int mergeOverlappingBlocksH(LayoutContext *ctx) {
+    return mergeOverlapping<false>(ctx);
+}
+int mergeOverlappingBlocksV(LayoutContext *ctx) {
+    return mergeOverlapping<true>(ctx);
+}
+
+/*
+ * mergeCloseGroupBoxes
+ *   in/out: ctx, its compList of group boxes (blocks of either direction)
+ *   Return: 1; -111 from moving the members
+ * Notes:
+ *   1. A group box lying wholly inside another's rectangle grown by charW x 140 / 100 left and
+ *      right and charH x 140 / 100 above and below gives its members to the end of that box's
+ *      list and is deleted; the box grows to the union and the search starts again from the
+ *      first box. Neither the list nor the member lists are sorted.
+ */
+int mergeCloseGroupBoxes(LayoutContext *ctx) {
+    COMP_BOX *list = ctx->compList;
+    if (countBoxList(list) == 0) return ENG_OK;
+    const int64_t dx = int64_t{ctx->charW} * 140 / 100;
+    const int64_t dy = int64_t{ctx->charH} * 140 / 100;
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (COMP_BOX *q = list->next; q != list && !merged; q = q->next) {
+            const int32_t *Q = q->box;
+            for (COMP_BOX *s = list->next; s != list; s = s->next) {
+                const int32_t *S = s->box;
+                if (s == q || S[0] < Q[0] - dx || S[2] > Q[2] + dx || S[1] < Q[1] - dy ||
+                    S[3] > Q[3] + dy) {
+                    continue;
+                }
+                eng::widen(q->box, S);
+                if (mergeGroupInto(s, q) != ENG_OK) return ENG_ERR_MEMORY;
+                merged = true;
+                break;
+            }
+        }
+    }
+    return ENG_OK;
 }
 
 /*

@@ -23,8 +23,9 @@
  *   Block merges        mergeBlocksWithinRuledCellsH, mergeBlocksWithinRuledCellsV,
  *                       mergeAdjacentBlocksH, mergeAdjacentBlocksV, mergeMinorBlocksH,
  *                       mergeMinorBlocksV, mergeNestedBlocksH, mergeNestedBlocksV,
- *                       forceConnectBlocksH, forceConnectBlocksV, deleteLinesInsideBoxesH,
- *                       deleteLinesInsideBoxesV
+ *                       forceConnectBlocksH, forceConnectBlocksV, mergeOverlappingBlocksH,
+ *                       mergeOverlappingBlocksV, mergeCloseGroupBoxes,
+ *                       deleteLinesInsideBoxesH, deleteLinesInsideBoxesV
  *   Gap cuts            findSplitGapsAlongX, findSplitGapsAlongY, splitLongLinesAtGapsH,
  *                       splitLongLinesAtGapsV, splitTallGroupsAtGapsH, splitTallGroupsAtGapsV
  *   Text checks         deleteHalftoneCharBoxes, verifyIsolatedCharsByRecognition
@@ -167,6 +168,14 @@ int mergeNestedBlocksV(LayoutContext *ctx);
 /* Every pair of blocks whose union no ruled line crosses. */
 int forceConnectBlocksH(LayoutContext *ctx);
 int forceConnectBlocksV(LayoutContext *ctx);
+/* Overlapping blocks (touching counts) whose union no ruled line, separator across the writing
+ * or frame edge crosses; then sorted and refreshed. No engine step calls these. */
+int mergeOverlappingBlocksH(LayoutContext *ctx);
+int mergeOverlappingBlocksV(LayoutContext *ctx);
+/* A group box inside another's rectangle grown by 140 % of charW across and charH down merged
+ * into it (rectangle grown to the union), the search restarted from the first box. No engine
+ * step calls it. */
+int mergeCloseGroupBoxes(LayoutContext *ctx);
 /* Ruled-line boxes lying strictly inside a block deleted. Return: 1. */
 int deleteLinesInsideBoxesH(LayoutContext *ctx);
 int deleteLinesInsideBoxesV(LayoutContext *ctx);
@@ -224,6 +233,18 @@ void printCellStruct(FILE *out, const CellStruct *cells);
 
 #ifdef __cplusplus
 }
+
+namespace eng {
+/* In mixed horizontal writing, vertical blocks (dir 1) within 1.4 character sizes of each other
+ * merged unless a horizontal ruled line crosses their union or another table box overlaps it:
+ * the first merge of decideBlockDirectionsH. 1; -111. */
+int mergeCloseVerticalBlocksH(LayoutContext *ctx);
+/* The reading of a lone box of line l: 1 with *dist its best distance; 0 a set-up or the
+ * reading failed; -111 (also for the classifiers' -110). */
+using LoneBoxReader = int (*)(int16_t *dist, const LayoutContext *ctx, const COMP_BOX *l);
+/* verifyIsolatedCharsByRecognition with the lone boxes read by read. 1; -111. */
+int verifyIsolatedCharsAs(LayoutContext *ctx, LoneBoxReader read);
+}  // namespace eng
 #endif
 
 #ifdef __cplusplus

@@ -42,9 +42,9 @@ int classifierStatus(int status) {
     return status > 0 ? ENG_OK : 0;
 }
 
-// Recognises the lone box of line l: 1 with *reject set when its best distance is over the
-// limit; 0 when a set-up or the recognition failed; -111.
-int rejectsLoneBox(bool *reject, const LayoutContext *ctx, const COMP_BOX *l) {
+// Recognises the lone box of line l: 1 with *dist its best distance; 0 when a set-up or the
+// recognition failed; -111.
+int readLoneBox(int16_t *dist, const LayoutContext *ctx, const COMP_BOX *l) {
     RECG recg{};
     clearRecgResult(&recg);
     for (int i = 0; i < 4; ++i) recg.box[i] = l->box[i];
@@ -56,7 +56,7 @@ int rejectsLoneBox(bool *reject, const LayoutContext *ctx, const COMP_BOX *l) {
         status = classifierStatus(isLatinLayout(mode) ? recogCharBoxEng(ctx->pict, &recg, nullptr)
                                                       : recogCharBox(ctx->pict, &recg, nullptr, 3));
     }
-    *reject = status == ENG_OK && recg.dist[0] > kLoneBoxLimit;
+    *dist = recg.dist[0];
     return status;
 }
 
@@ -135,8 +135,13 @@ int deleteHalftoneCharBoxes(LayoutContext *ctx) {
  *      classifier takes it for a picture.
  *   3. Any other failing set-up or recognition ends the checks with 1; the group boxes are
  *      refreshed all the same, so that no deleted line leaves a stale block rectangle.
+ *   4. verifyIsolatedCharsAs runs the same checks with a build's own reading of a lone box.
  */
 int verifyIsolatedCharsByRecognition(LayoutContext *ctx) {
+    return eng::verifyIsolatedCharsAs(ctx, readLoneBox);
+}
+
+int eng::verifyIsolatedCharsAs(LayoutContext *ctx, LoneBoxReader read) {
     COMP_BOX *blocks = ctx->compList;
     if (countBoxList(blocks) == 0) return ENG_OK;
     bool stopped = false;
@@ -147,14 +152,14 @@ int verifyIsolatedCharsByRecognition(LayoutContext *ctx) {
             const int64_t w = int64_t{l->box[2]} - l->box[0] + 1,
                           h = int64_t{l->box[3]} - l->box[1] + 1;
             if (countBoxList(l->memberList) == 1 && 100 * w > 80 * h && 80 * w < 100 * h) {
-                bool reject = false;
-                const int status = rejectsLoneBox(&reject, ctx, l);
+                int16_t dist = 0;
+                const int status = read(&dist, ctx, l);
                 if (status == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
                 if (status != ENG_OK) {
                     stopped = true;
                     break;
                 }
-                if (reject) {
+                if (dist > kLoneBoxLimit) {
                     l = deleteBoxNode(l);
                     continue;
                 }

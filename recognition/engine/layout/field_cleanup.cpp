@@ -4,6 +4,7 @@
  *
  *   Ruled-line fields   removeDuplicateFlds, deleteRuledLineFldsOverPicts, settleRuledLineFlds,
  *                       deleteBorderRuledLineFlds
+ *   Small fields        deleteTinyAndNestedFlds
  *   Pictures            removeDuplicatePictFlds, deleteHugeAndNestedPictFlds,
  *                       mergeOverlappingPictFlds, deleteSlenderPictFlds
  *   Excluded areas      deleteFldsInsideFlds
@@ -185,6 +186,31 @@ int deleteHugeAndNestedPictFlds(FLD *list, const LayoutContext *ctx) {
         deleteFldsWhere(list, [q, &grown](const FLD *f) {
             return f != q && isPicture(f) && inside(f->Fbox, grown);
         });
+    }
+    return ENG_OK;
+}
+
+/*
+ * deleteTinyAndNestedFlds
+ *   in/out: list, fields of any kind; in: ctx, the page's dpi r
+ *   Return: 1
+ * Notes:
+ *   1. A field whose width and height (inclusive) are both under (int)(0.06 x r) is deleted,
+ *      so a thin field of text stays; then every field lying inside another field grown by
+ *      (int)(0.012 x r) on every side. Of two fields inside each other the later one goes.
+ */
+int deleteTinyAndNestedFlds(FLD *list, const LayoutContext *ctx) {
+    if (list == nullptr) return ENG_OK;
+    const double r = ctx->pict->res;
+    const auto tiny = static_cast<int32_t>(0.06 * r);
+    deleteFldsWhere(list, [tiny](const FLD *f) {
+        return eng::widthOf(f->Fbox) < tiny && eng::heightOf(f->Fbox) < tiny;
+    });
+    const auto t = static_cast<int32_t>(0.012 * r);
+    for (FLD *q = list->Np; q != list; q = q->Np) {
+        const int32_t grown[4] = {q->Fbox[0] - t, q->Fbox[1] - t, q->Fbox[2] + t, q->Fbox[3] + t};
+        deleteFldsWhere(list,
+                        [q, &grown](const FLD *f) { return f != q && inside(f->Fbox, grown); });
     }
     return ENG_OK;
 }

@@ -9,7 +9,7 @@
  *                       addVirtualSeparatorsV, testLineGapAgainstSeparators,
  *                       fldReadsBeforeH, fldReadsBeforeV, sortFldReadingOrderH,
  *                       sortFldReadingOrderV
- *   Field clean-up      removeDuplicateFlds, removeDuplicatePictFlds,
+ *   Field clean-up      deleteTinyAndNestedFlds, removeDuplicateFlds, removeDuplicatePictFlds,
  *                       deleteHugeAndNestedPictFlds, mergeOverlappingPictFlds,
  *                       deleteSlenderPictFlds, deleteRuledLineFldsOverPicts,
  *                       deleteFldsInsideFlds, settleRuledLineFlds, deleteBorderRuledLineFlds,
@@ -100,6 +100,9 @@ int sortFldReadingOrderV(FLD *list, const LayoutContext *ctx);
 
 /* Ruled-line fields of one box folded into the last of them, the line bits joined. */
 int removeDuplicateFlds(FLD **list);
+/* Fields under 0.06 x dpi both ways, and fields inside another grown by 0.012 x dpi, deleted.
+ * No engine step calls it. Return: 1. */
+int deleteTinyAndNestedFlds(FLD *list, const LayoutContext *ctx);
 /* Pictures repeating an earlier picture's box deleted. */
 int removeDuplicatePictFlds(FLD **list);
 /* Pictures six inches both ways, and pictures inside another grown by 0.12 x dpi, deleted. */

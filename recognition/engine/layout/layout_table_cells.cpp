@@ -11,6 +11,7 @@
 #include "enomen.h"
 #include "mode_codes.h"
 #include "table_steps.h"
+#include "base/boxes_stage.h"
 #include "layout/layout_stage.h"
 
 namespace {
@@ -89,8 +90,10 @@ void clearFlags(FLD *t) {
     for (FLD *c = t->subfld->Np; c != t->subfld; c = c->Np) c->flag = 0;
 }
 
-// One table's cells placed on the grid. 1 done; 0 stop the operation (no cell left); -111.
-int placeCells(FLD *t, const LayoutContext *ctx, int32_t nRowBands, int32_t nColBands) {
+// One table's cells placed on the grid (emptyCells: also the cells without lines). 1 done;
+// 0 stop the operation (no cell left); -111.
+int placeCells(FLD *t, const LayoutContext *ctx, int32_t nRowBands, int32_t nColBands,
+               bool emptyCells) {
     const bool horizontal = ctx->fmode.letterDir == 0;
     const int32_t inner = horizontal ? nColBands : nRowBands;
     const int32_t count = nRowBands * nColBands;
@@ -99,13 +102,15 @@ int placeCells(FLD *t, const LayoutContext *ctx, int32_t nRowBands, int32_t nCol
     for (int32_t g = 0; g < count; ++g) {
         const GRID_CELL &gc = ctx->grid[g];
         FLD *cell = nullptr;
-        for (FLD *c = t->subfld->Np; c != t->subfld; c = c->Np) {
-            if (c->Lp == nullptr) continue;
+        // Only the cells the table had before this pass; the empty cells it makes have no lines.
+        for (FLD *c = t->subfld->Np; lastBefore != t->subfld && c != t->subfld; c = c->Np) {
             const int32_t x = (c->Fbox[0] + c->Fbox[2]) / 2, y = (c->Fbox[1] + c->Fbox[3]) / 2;
-            if (gc.left <= x && x < gc.right && gc.top <= y && y < gc.bottom) {
+            if ((c->Lp != nullptr || emptyCells) && gc.left <= x && x < gc.right && gc.top <= y &&
+                y < gc.bottom) {
                 cell = c;
                 break;
             }
+            if (c == lastBefore) break;
         }
         const bool empty = cell == nullptr;
         if (empty) {
@@ -218,12 +223,16 @@ int relayoutTallTableCells(FLD *list, LayoutContext *ctx) {
 }
 
 int assignTableCellsFromGrid(FLD *list, LayoutContext *ctx) {
+    return eng::assignTableCellsFromGridAs(list, ctx, eng::layoutBuildForm().emptyTableCellsPlaced);
+}
+
+int eng::assignTableCellsFromGridAs(FLD *list, LayoutContext *ctx, bool emptyCells) {
     if (list == nullptr || ctx == nullptr || ctx->grid == nullptr) return ENG_OK;
     const int32_t nRowBands = ctx->rowSepCount - 1, nColBands = ctx->colSepCount - 1;
     if (nRowBands <= 0 || nColBands <= 0) return ENG_OK;
     for (FLD *t = list->Np; t != list; t = t->Np) {
         if (t->mode.areaType != kTableRectArea || t->subfld == nullptr) continue;
-        const int status = placeCells(t, ctx, nRowBands, nColBands);
+        const int status = placeCells(t, ctx, nRowBands, nColBands, emptyCells);
         if (status == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
         if (status == 0) return ENG_OK;
     }

@@ -75,6 +75,9 @@ int projectMemberBoxesOnY(int32_t **profile, int32_t *length, const COMP_BOX *gr
  */
 int findLineCutsInProfile(int32_t **cuts, int32_t *count, const int32_t *profile, int32_t length,
                           const COMP_BOX *group, const LayoutContext *ctx) {
+    if (const auto valleys = eng::layoutBuildForm().profileValleys) {
+        return valleys(cuts, count, profile, length, group, ctx);
+    }
     *cuts = nullptr;
     *count = 0;
     int64_t sum = 0;

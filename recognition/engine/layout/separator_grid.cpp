@@ -313,6 +313,7 @@ int addSeparatorFlds(const LayoutContext *ctx, CellStruct *cells) {
 }
 
 int buildSeparatorGridH(LayoutContext *ctx) {
+    if (const auto grid = eng::layoutBuildForm().separatorGridH) return grid(ctx);
     return buildGrid<false>(ctx);
 }
 int buildSeparatorGridV(LayoutContext *ctx) {

@@ -98,6 +98,9 @@ namespace eng {
  * 1; -111 (tmp's lists freed). */
 int layoutFieldNested(CellStruct *tmp, const int32_t *box, const fmode &mode, const FLD *source,
                       RuledLinePair *ruledLines, LayoutContext *ctx);
+/* assignTableCellsFromGrid; emptyCells: a cell without lines is placed too (the base places
+ * only cells that hold lines, so an empty cell lying in a grid cell goes). */
+int assignTableCellsFromGridAs(FLD *list, LayoutContext *ctx, bool emptyCells);
 /* Unlinks fld from its list (its links left dangling). */
 void unlinkFld(FLD *fld);
 /* Links an unlinked fld in front of before. */

@@ -16,6 +16,7 @@
 #include <initializer_list>
 
 #include "enomen.h"
+#include "blocks_fields_ksc.h"
 #include "ksc_layout.h"
 #include "vertical_ksc.h"
 #include "base/boxes_stage.h"
@@ -48,6 +49,11 @@ constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .lineSpreadDirection = eng::decideDirectionByLineSpread_KSC,
     // Region merging: the look-ahead for one-box candidates in the middle band only.
     .oneBoxRegionLookAhead = true,
+    // Blocks and fields: the grid from corner crossings, the last of equal profile minima,
+    // every table cell placed on the grid.
+    .separatorGridH = eng::buildSeparatorGridH_KSC,
+    .profileValleys = eng::findProjectionValleys_KSC,
+    .emptyTableCellsPlaced = true,
 };
 
 }  // namespace

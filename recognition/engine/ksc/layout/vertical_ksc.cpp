@@ -27,7 +27,6 @@
 #include "common_boxes.h"
 #include "enomen.h"
 #include "ksc_layout.h"
-#include "merge_close_groups_provisional.h"
 #include "base/boxes_stage.h"
 #include "layout/block_steps.h"
 #include "layout/layout_stage.h"

@@ -82,7 +82,7 @@ inline constexpr uint16_t kBracketOpeningCodes[] = {0x8161, 0x8162, 0x8169, 0x81
                                                     0x8171, 0x8173, 0x8175, 0x8177, 0x8179};
 inline constexpr uint16_t kBracketClosingCodes[] = {0x8161, 0x8162, 0x816A, 0x816C, 0x816E, 0x8170,
                                                     0x8172, 0x8174, 0x8176, 0x8178, 0x817A};
-inline constexpr uint16_t kBracketBlankCode = 0x8140;
+inline constexpr uint16_t kBracketBlankCode = ks::kBlank;
 inline constexpr bool kBracketMeanByCodes = false;
 inline bool bracketMeanLeavesOut(uint16_t) {
     return false;

@@ -6,7 +6,6 @@
  *   Field recognition    selectClassifierSubset_KSC, appendRecg_KSC (the Korean field
  *                        recognition)
  *   Region layout        cardLayoutRegion_KSC (the Korean layout pipeline)
- *   Block merging        mergeCloseGroupBoxes (the Korean horizontal blocks)
  *   Re-cuts              shrinkRectTopBottomToInk_KSC (the Korean segmentation)
  *
  * PROVISIONAL. The two name operations return 1 and change nothing; the subset selection sets
@@ -55,19 +54,6 @@ int normalizeSurnameHanja_KSC(RECG *, int length) {
 }
 
 }  // namespace eng
-/*
- * Block merging: mergeCloseGroupBoxes (the engine's merge of blocks lying inside another
- * block's grown rectangle, which the Korean horizontal blocks bring).
- *
- * PROVISIONAL. Merges nothing and returns 1; the block directions of vertical writing call it
- * by its name until the real body lands.
- */
-#include "merge_close_groups_provisional.h"
-
-int mergeCloseGroupBoxes(LayoutContext *) {
-    return ENG_OK;
-}
-
 // ---- Re-cuts: trimming (recut_provisional.h) ----
 // PROVISIONAL until the Korean segmentation: the engine's operation.
 

@@ -11,6 +11,7 @@
 #include "enomen.h"
 #include "ksc_layout.h"
 #include "ksc_layout_context.h"
+#include "ksc_scripted_reading.h"
 #include "page_composer.h"
 #include "synthetic_images.h"
 #include "bit_images.h"
@@ -19,27 +20,12 @@
 #include "base/engine_state.h"
 #include "layout/layout_steps.h"
 
-// ---- The scripted classifier ----
+// ---- The scripted classifier (ksc_scripted_reading.h) ----
 
 namespace {
-
-struct Reading {
-    uint16_t code;
-    int16_t dist = 500;
-    uint8_t flag = 0;
-    uint16_t second = 0;
-    int16_t secondDist = 900;
-};
-struct Script {
-    bool active = false;
-    int status = 1;
-    std::deque<Reading> readings;
-    // When set, the k-th reading of the test (from 0) gets this distance.
-    int16_t (*distanceOf)(int call) = nullptr;
-    int calls = 0;
-};
-Script script;
-
+using ksctest::Reading;
+using ksctest::Script;
+using ksctest::script;
 }  // namespace
 
 extern "C" int __real_recognizeBoxByClassifier_KSC(CPict *page, RECG *recg);

@@ -141,6 +141,75 @@ TEST(BlockMerges, ForcedMergesStopOnlyAtRuledLines) {
               2);
 }
 
+// Overlapping blocks (touching counts) merge unless a ruled line, a separator across the
+// writing or a frame edge crosses their union.
+TEST(BlockMerges, OverlappingBlocksUnlessAnObstacleCrossesTheUnion) {
+    using Add = std::function<void(LayoutContext *)>;
+    const auto add = [](COMP_BOX *LayoutContext::*list, BoxRow box) -> Add {
+        return [list, box](LayoutContext *c) { enginetest::addBox(&(c->*list), box); };
+    };
+    const TreeRow a = block({line(0, 0, 99, 19), line(0, 30, 99, 49)});
+    struct Case {
+        const char *what;
+        Step run;
+        TreeRow b;
+        Add set;
+        int want;
+    };
+    const std::vector<Case> cases = {
+        {"H overlapping", mergeOverlappingBlocksH, block({line(60, 40, 199, 59)}), {}, 1},
+        {"H touching", mergeOverlappingBlocksH, block({line(99, 49, 199, 69)}), {}, 1},
+        {"H a pixel apart", mergeOverlappingBlocksH, block({line(100, 40, 199, 59)}), {}, 2},
+        {"H apart along the writing, close across", mergeOverlappingBlocksH,
+         block({line(0, 55, 99, 74)}), {}, 2},
+        {"H vertical ruled line", mergeOverlappingBlocksH, block({line(60, 40, 199, 59)}),
+         add(&LayoutContext::vRuleList, {80, -5, 80, 70}), 2},
+        {"H horizontal ruled line", mergeOverlappingBlocksH, block({line(60, 40, 199, 59)}),
+         add(&LayoutContext::hRuleList, {-5, 45, 220, 45}), 2},
+        {"H column separator", mergeOverlappingBlocksH, block({line(60, 40, 199, 59)}),
+         add(&LayoutContext::vSepList, {80, -5, 80, 70}), 2},
+        {"H frame edge", mergeOverlappingBlocksH, block({line(60, 40, 199, 59)}),
+         add(&LayoutContext::hFrameList, {-5, 45, 220, 45}), 2},
+        {"V overlapping", mergeOverlappingBlocksV, block({column(90, 10, 109, 120)}), {}, 1},
+        {"V row separator", mergeOverlappingBlocksV, block({column(90, 10, 109, 120)}),
+         add(&LayoutContext::hSepList, {-5, 30, 220, 30}), 2},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(blocksAfter({a, c.b}, c.run, c.set), c.want) << c.what;
+    }
+    // The merged block holds the lines of both, sorted, and their union.
+    BlockRegion region;
+    ASSERT_TRUE(region.trees({block({line(60, 40, 199, 59)}), a}));
+    ASSERT_EQ(mergeOverlappingBlocksH(&region.ctx), 1);
+    EXPECT_EQ(enginetest::boxesOf(region.ctx.compList), (std::vector<BoxRow>{{0, 0, 199, 59, 1}}));
+    EXPECT_EQ(region.lines(), (std::vector<BoxRow>{
+                                  {0, 0, 99, 19, 1}, {0, 30, 99, 49, 1}, {60, 40, 199, 59, 1}}));
+}
+
+// With 20-pixel characters a block within 28 pixels outside another's rectangle is close.
+TEST(BlockMerges, CloseGroupBoxesMergeIntoTheGrownRectangle) {
+    const TreeRow a = block({line(0, 0, 99, 19)});
+    for (const auto &[right, want] : {std::pair{127, 1}, {128, 2}}) {
+        EXPECT_EQ(blocksAfter({a, block({line(100, -28, right, 47)})}, mergeCloseGroupBoxes), want)
+            << right;
+    }
+    for (const auto &[top, want] : {std::pair{-28, 1}, {-29, 2}}) {
+        EXPECT_EQ(blocksAfter({a, block({line(10, top, 50, -10)})}, mergeCloseGroupBoxes), want)
+            << top;
+    }
+    // Lines and columns alike: the direction is not read.
+    EXPECT_EQ(blocksAfter({block({column(0, 25, 19, 45)}), a}, mergeCloseGroupBoxes), 1);
+
+    // C is passed over while A is small; once B has grown A the search starts again from the
+    // first box and C goes in too. The members move in the order of the merges, unsorted.
+    BlockRegion region;
+    ASSERT_TRUE(region.trees({a, block({line(130, 0, 155, 19)}), block({line(110, 0, 127, 19)})}));
+    ASSERT_EQ(mergeCloseGroupBoxes(&region.ctx), 1);
+    EXPECT_EQ(enginetest::boxesOf(region.ctx.compList), (std::vector<BoxRow>{{0, 0, 155, 19, 1}}));
+    EXPECT_EQ(region.lines(), (std::vector<BoxRow>{
+                                  {0, 0, 99, 19, 1}, {110, 0, 127, 19, 1}, {130, 0, 155, 19, 1}}));
+}
+
 // Ruled-line boxes strictly inside a block go; one touching its edge stays.
 TEST(BlockMerges, RuledLinesInsideBlocksAreDeleted) {
     BlockRegion region;

@@ -124,6 +124,38 @@ TEST(FieldCleanup, HugeAndNestedPicturesAtThreeHundredDpi) {
     }
 }
 
+// At 300 dpi a field under 18 pixels both ways is tiny; the nesting margin is 3 pixels.
+TEST(FieldCleanup, TinyAndNestedFieldsOfAnyKind) {
+    layouttest::Region region(800, 600, 300);
+    struct Case {
+        const char *what;
+        std::vector<FldRow> in, out;
+    };
+    const std::vector<Case> cases = {
+        {"0.05 inch square", {{0, 0, 14, 14}, pict(50, 50, 64, 64)}, {}},
+        {"17 pixels both ways", {{0, 0, 16, 16}}, {}},
+        {"18 pixels wide", {{0, 0, 17, 16}}, {{0, 0, 17, 16}}},
+        {"0.05 inch high, 2 inches wide", {{0, 0, 599, 14}}, {{0, 0, 599, 14}}},
+        {"inside the grown margin",
+         {{100, 100, 400, 200}, {97, 97, 200, 150}},
+         {{100, 100, 400, 200}}},
+        {"0.02 inch beyond it", {{100, 100, 400, 200}, {94, 120, 200, 150}},
+         {{100, 100, 400, 200}, {94, 120, 200, 150}}},
+        {"the outer one later, a picture inside text",
+         {pict(120, 120, 200, 150), {100, 100, 400, 200}},
+         {{100, 100, 400, 200}}},
+        {"two equal fields keep the first", {{100, 100, 400, 200}, pict(100, 100, 400, 200)},
+         {{100, 100, 400, 200}}},
+    };
+    for (const Case &c : cases) {
+        FLD *list = nullptr;
+        ASSERT_TRUE(addRows(&list, c.in));
+        EXPECT_EQ(deleteTinyAndNestedFlds(list, &region.ctx), 1);
+        EXPECT_EQ(enginetest::fldsOf(list), c.out) << c.what;
+        freeFldList(&list);
+    }
+}
+
 TEST(FieldCleanup, OverlappingPicturesMergeUnlessTextMeetsTheUnion) {
     enginetest::PoolScope pools;
     Lists l;
