@@ -25,7 +25,7 @@ set(ENGINE_BUILD_KSC_LEAVE_OUT
     # The post-correction and the word matching's code set are the build's own
     # (recognition/post_correct_ksc.cpp, recognition/word_match_ksc.cpp).
     correction/post_correct.cpp
-    correction/word_code_set_base.cpp)
+    correction/word_code_set_base.cpp
     # Ruled lines: the build's own stage table (layout/ruled_lines_ksc.cpp).
     ruledlines/ruled_line_pipeline.cpp
     # Re-cuts: the build's piece reading (layout/line_groups_ksc.cpp).
