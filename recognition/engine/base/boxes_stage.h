@@ -266,6 +266,18 @@ struct LayoutBuildForm {
     /* joinLinesInBlockH stops weighing further lines for a line at one of strongly different
      * height (false: every line of the block is weighed). */
     bool misfitLineStops = true;
+    /* The split driver of horizontal line grouping (groupCharsIntoLinesSplitH) cuts lines at
+     * tall boxes (false: it groups by the plain passes, as groupCharsIntoLinesH). */
+    bool splitLinesAtTallBoxesH = true;
+    /* classifyLargeRegions takes an ambiguous box that the region classifier calls a picture
+     * and that is a quarter black as a picture without the sample reading (false: it reads). */
+    bool blackPictureShortcut = true;
+    /* The sample-reading check of a large region (null: classifyRegionBySampleRecognition). */
+    int (*regionCheck)(int16_t *regionClass, const LayoutContext *ctx, CPict *page,
+                       const int32_t *rect) = nullptr;
+    /* The keepDropped of the character-size probe's relabelling after dot clusters
+     * (-1: keepDropped). */
+    int16_t sizeProbeKeepDropped = -1;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();
