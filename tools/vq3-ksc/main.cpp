@@ -9,6 +9,12 @@
  *                              box (RecognizeOneChar_KSC, corners in either order): one line
  *                              per candidate with its KS X 1001 code, the character in UTF-8
  *                              and its distance
+ *   vq3-ksc vdpi DATADIR_KRN IMAGE
+ *                              starts the build (the start prepares the node pools the
+ *                              measure's box lists come from), loads IMAGE as black and white
+ *                              (card threshold; a 1-bit file as it is) and prints the status
+ *                              and the virtual resolution of getVirtualDpi_KSC (-1 when none
+ *                              is measured)
  *
  * Exit status: 0 when every step answered 1, 1 otherwise, 2 for a usage error.
  */
@@ -25,7 +31,8 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: vq3-ksc init DATADIR_KRN\n"
-                 "       vq3-ksc char DATADIR_KRN IMAGE LEFT TOP RIGHT BOTTOM\n");
+                 "       vq3-ksc char DATADIR_KRN IMAGE LEFT TOP RIGHT BOTTOM\n"
+                 "       vq3-ksc vdpi DATADIR_KRN IMAGE\n");
     return 2;
 }
 
@@ -84,10 +91,26 @@ int runChar(char **argv) {
     return status == 1 ? 0 : 1;
 }
 
+int runVirtualDpi(const char *folder, const char *path) {
+    CardPage page("vq3-ksc");
+    if (!page.load(path)) return 1;
+    if (start(folder) != 1) {
+        TerminateRecgLibrary_KSC();
+        return 1;
+    }
+    int16_t dpi = -1;
+    const int status = getVirtualDpi_KSC(&dpi, page.get());
+    TerminateRecgLibrary_KSC();
+    std::printf("getVirtualDpi_KSC: %d\n", status);
+    std::printf("virtual resolution: %d\n", dpi);
+    return status == 1 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc == 3 && std::string(argv[1]) == "init") return runInit(argv[2]);
     if (argc == 8 && std::string(argv[1]) == "char") return runChar(argv);
+    if (argc == 4 && std::string(argv[1]) == "vdpi") return runVirtualDpi(argv[2], argv[3]);
     return usage();
 }
