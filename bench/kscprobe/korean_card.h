@@ -1,0 +1,68 @@
+/*
+ * korean_card.h: the page of the Korean probe benchmarks, a 600-dpi black-and-white card of
+ * 2100 x 1200 pixels with lines of Hangul set in Noto Sans CJK KR.
+ *
+ *   kscbench::koreanCard   the card (made once; aborts when the face is not installed)
+ *
+ * The syllables spread over the initial consonants, vowels and final consonants (about half
+ * of them with a final), in lines of 50 to 110 pixels per em, as the lines of a card.
+ */
+#ifndef VQ_BENCH_KOREAN_CARD_H
+#define VQ_BENCH_KOREAN_CARD_H
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/fonts.h"
+#include "bit_images.h"
+#include "synthetic_images.h"
+
+namespace kscbench {
+
+inline std::string syllables(int first, int count) {
+    std::string text;
+    for (int k = first; k < first + count; ++k) {
+        const int initial = k * 7 % 19, vowel = k * 5 % 21, final = k % 2 == 0 ? 0 : k * 11 % 28;
+        const int c = 0xAC00 + (initial * 21 + vowel) * 28 + final;
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+        if (k % 4 == 3) text += ' ';
+    }
+    return text;
+}
+
+inline const CPict &koreanCard() {
+    static vqtest::Pict page = [] {
+        vqtest::Pict p = vqtest::makeBits(2100, 1200, 600);
+        const auto face = platform::fonts::Face::fromFamily("Noto Sans CJK KR");
+        if (!face) {
+            std::fprintf(stderr, "Noto Sans CJK KR is not installed\n");
+            std::abort();
+        }
+        const struct {
+            int32_t size, left, top, count;
+        } lines[] = {{110, 120, 80, 6},  {70, 120, 260, 14}, {60, 120, 400, 20},
+                     {60, 120, 500, 20}, {50, 120, 640, 26}, {50, 120, 730, 26},
+                     {50, 120, 820, 26}, {50, 120, 910, 24}, {60, 1300, 1030, 8}};
+        int first = 0;
+        for (const auto &l : lines) {
+            const auto bitmap = face->render(syllables(first, l.count), l.size,
+                                             platform::fonts::Direction::Horizontal, 2, 4);
+            first += l.count;
+            if (!bitmap) std::abort();
+            for (int32_t y = 0; y < bitmap->height && l.top + y < p->height; ++y) {
+                for (int32_t x = 0; x < bitmap->width && l.left + x < p->width; ++x) {
+                    if (bitmap->at(x, y)) vqtest::setBitAt(*p, l.left + x, l.top + y);
+                }
+            }
+        }
+        return p;
+    }();
+    return *page;
+}
+
+}  // namespace kscbench
+
+#endif
