@@ -4,7 +4,11 @@
 // the writing-direction and character-size probes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "bit_images.h"
@@ -13,10 +17,12 @@
 #include "fault_runs.h"
 #include "ksc_layout.h"
 #include "ksc_layout_context.h"
+#include "platform/fonts.h"
 #include "synthetic_images.h"
 #include "test_lists.h"
 #include "base/boxes_stage.h"
 #include "base/pool_stats.h"
+#include "layout/layout_stage.h"
 #include "layout/layout_steps.h"
 
 namespace {
@@ -698,5 +704,190 @@ TEST(KscProbes, RefusedAllocationsGiveMinus111AndHoldNothing) {
         });
 }
 #endif
+
+}  // namespace
+
+// ---- Composed Korean cards ----
+
+namespace {
+
+// Hangul syllable k of a spread over initials, vowels and finals (half without a final).
+std::string hangul(int first, int count) {
+    std::string text;
+    for (int k = first; k < first + count; ++k) {
+        const int initial = k * 7 % 19, vowel = k * 5 % 21, final = k % 2 == 0 ? 0 : k * 11 % 28;
+        const int c = 0xAC00 + (initial * 21 + vowel) * 28 + final;
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return text;
+}
+
+// A card of two blocks of Hangul lines and the ink boxes of its characters, line by line.
+struct ComposedCard {
+    vqtest::Pict page;
+    std::vector<std::vector<BoxRow>> lines;  // the characters of each line
+    std::vector<int> blockOf;                // the block of each line
+};
+
+bool composeCard(ComposedCard &card, const platform::fonts::Face &face, int16_t dpi) {
+    const int32_t k = dpi / 300;
+    card.page = vqtest::makeBits(1050 * k, 600 * k, dpi);
+    // (block, pixel size at 300 dpi, left, top, characters)
+    const struct {
+        int block;
+        int32_t size, left, top, count;
+    } rows[] = {{0, 48, 60, 50, 8},   {0, 48, 60, 115, 10}, {1, 34, 60, 300, 16},
+                {1, 34, 60, 348, 18}, {1, 34, 60, 396, 14}};
+    int first = 0;
+    for (const auto &r : rows) {
+        const auto bitmap = face.render(hangul(first, r.count), r.size * k,
+                                        platform::fonts::Direction::Horizontal, 0, 0);
+        first += r.count;
+        if (!bitmap) return false;
+        const int32_t left = r.left * k, top = r.top * k;
+        for (int32_t y = 0; y < bitmap->height; ++y) {
+            for (int32_t x = 0; x < bitmap->width; ++x) {
+                if (bitmap->at(x, y)) vqtest::setBitAt(*card.page, left + x, top + y);
+            }
+        }
+        std::vector<BoxRow> characters;
+        for (const platform::fonts::GlyphInk &g : bitmap->glyphs) {
+            if (!g.empty()) {
+                characters.push_back(
+                    {left + g.left, top + g.top, left + g.right, top + g.bottom});
+            }
+        }
+        card.lines.push_back(characters);
+        card.blockOf.push_back(r.block);
+    }
+    return true;
+}
+
+// The truth line of a component: the line one of whose characters holds its centre; -1 none.
+int truthLineOf(const ComposedCard &card, const int32_t *box) {
+    const int32_t cx = (box[0] + box[2]) / 2, cy = (box[1] + box[3]) / 2;
+    for (size_t l = 0; l < card.lines.size(); ++l) {
+        for (const BoxRow &c : card.lines[l]) {
+            if (cx >= c.left && cx <= c.right && cy >= c.top && cy <= c.bottom) {
+                return static_cast<int>(l);
+            }
+        }
+    }
+    return -1;
+}
+
+// The layout of the page up to its line groups, as the region layout runs it, then its blocks.
+void layOut(LayoutContext_KSC *ctx, CPict *page) {
+    ctx->pict = page;
+    const int32_t rect[4] = {0, 0, page->width - 1, page->height - 1};
+    std::copy(rect, rect + 4, ctx->labelRect);
+    std::copy(rect, rect + 4, ctx->regionRect);
+    eng::initLayoutParams_KSC();
+    scaleLayoutParams(0, page->res);
+    ASSERT_EQ(labelComponentBoxes(&ctx->compList, page, rect, 1, LayoutParams[LP_minCompSpan],
+                                  1000000, 1),
+              1);
+    ASSERT_EQ(eng::estimateCharSizeAndDirection_KSC(ctx, rect), 1);
+    ASSERT_EQ(eng::classifyBoxes_KSC(ctx), 1);
+    sortBoxListByTop(ctx->largeList);
+    deleteBoxesInsideBoxes(ctx);
+    eng::mergeOverlappingBoxes_KSC(ctx->compList, ctx->gapY, LayoutParams[LP_mergeMinOverlap],
+                                   LayoutParams[LP_mergeMaxSize]);
+    deleteCoveredSmallBoxes(ctx);
+    deleteLargeEnclosingBoxes(ctx);
+    ASSERT_EQ(eng::classifyBoxes_KSC(ctx), 1);
+    ASSERT_EQ(eng::groupCharsIntoLinesH_KSC(
+                  ctx, (ctx->gapX + ctx->charW) * LayoutParams[LP_joinGapPercent] / 100),
+              1);
+}
+
+void joinBlocks(LayoutContext_KSC *ctx) {
+    if (estimateHLineHeight(ctx) != 1) ctx->lineH = ctx->charH;
+    if (estimateHLineSpacing(ctx) != 1) ctx->lineSpace = ctx->gapY;
+    if (ctx->lineSpace < ctx->gapY / 2) ctx->lineSpace = ctx->gapY * 80 / 100;
+    ASSERT_EQ(joinCloseLinesH(ctx), 1);
+    ASSERT_EQ(eng::groupLinesIntoBlocksH_KSC(ctx), 1);
+}
+
+// The truth lines of each group's members (components, or lines of components).
+std::vector<std::set<int>> truthLinesOfGroups(const ComposedCard &card, const COMP_BOX *head,
+                                              int depth) {
+    std::vector<std::set<int>> out;
+    for (const COMP_BOX *g = head->next; g != head; g = g->next) {
+        std::set<int> lines;
+        std::function<void(const COMP_BOX *, int)> walk = [&](const COMP_BOX *b, int d) {
+            if (d == 0 || b->memberList == nullptr) {
+                const int l = truthLineOf(card, b->box);
+                if (l >= 0) lines.insert(l);
+                return;
+            }
+            for (const COMP_BOX *m = b->memberList->next; m != b->memberList; m = m->next) {
+                walk(m, d - 1);
+            }
+        };
+        walk(g, depth);
+        out.push_back(lines);
+    }
+    return out;
+}
+
+// What the composed cards show of the line and block grouping, at both resolutions and in both
+// faces: the counts of groups (blocks) holding each truth line (block), and whether a group
+// (block) holds two.
+struct CardOutcome {
+    std::vector<int> groupsOfLine, blocksOfBlock;
+    bool groupOverTwoLines = false, blockOverTwoBlocks = false;
+};
+
+template <class Check>
+void forEachComposedCard(Check check) {
+    for (const char *family : {"Noto Sans CJK KR", "Noto Serif CJK KR"}) {
+        const auto face = platform::fonts::Face::fromFamily(family);
+        ASSERT_TRUE(face.has_value()) << family << " is not installed";
+        for (const int16_t dpi : {300, 600}) {
+            SCOPED_TRACE(std::string(family) + " at " + std::to_string(dpi) + " dpi");
+            ComposedCard card;
+            ASSERT_TRUE(composeCard(card, *face, dpi));
+            Context ctx;
+            layOut(ctx.get(), card.page.get());
+            if (testing::Test::HasFatalFailure()) return;
+            CardOutcome out;
+            out.groupsOfLine.assign(card.lines.size(), 0);
+            for (const std::set<int> &lines : truthLinesOfGroups(card, ctx->compList, 1)) {
+                out.groupOverTwoLines |= lines.size() > 1;
+                for (int l : lines) ++out.groupsOfLine[l];
+            }
+            joinBlocks(ctx.get());
+            if (testing::Test::HasFatalFailure()) return;
+            out.blocksOfBlock.assign(2, 0);
+            for (const std::set<int> &lines : truthLinesOfGroups(card, ctx->compList, 2)) {
+                std::set<int> truthBlocks;
+                for (int l : lines) truthBlocks.insert(card.blockOf[l]);
+                out.blockOverTwoBlocks |= truthBlocks.size() > 1;
+                for (int b : truthBlocks) ++out.blocksOfBlock[b];
+            }
+            check(out);
+        }
+    }
+}
+
+TEST(KscComposedCards, NoGroupJoinsTwoTruthLinesAndEachTruthBlockIsOneBlock) {
+    forEachComposedCard([](const CardOutcome &out) {
+        EXPECT_FALSE(out.groupOverTwoLines);
+        EXPECT_FALSE(out.blockOverTwoBlocks);
+        EXPECT_EQ(out.blocksOfBlock, (std::vector<int>{1, 1}));
+    });
+}
+
+// Left disabled until the layout joins the separate letters of a syllable before the lines
+// (the region layout's joining of character pieces): the stacked letters of one syllable stand
+// in each other's way in the closing pass, so a line breaks at such a syllable.
+TEST(KscComposedCards, DISABLED_EveryTruthLineIsOneGroup) {
+    forEachComposedCard([](const CardOutcome &out) {
+        EXPECT_EQ(out.groupsOfLine, std::vector<int>(out.groupsOfLine.size(), 1));
+    });
+}
 
 }  // namespace
