@@ -4,8 +4,8 @@
  *
  *   kscbench::koreanCard   the card (made once; aborts when the face is not installed)
  *
- * The syllables spread over the initial consonants, vowels and final consonants (about half
- * of them with a final), in lines of 50 to 110 pixels per em, as the lines of a card.
+ * The syllables (ksctest::hangulText, a space after every fourth) are set in lines of 50 to
+ * 110 pixels per em, as the lines of a card.
  */
 #ifndef VQ_BENCH_KOREAN_CARD_H
 #define VQ_BENCH_KOREAN_CARD_H
@@ -16,22 +16,10 @@
 
 #include "platform/fonts.h"
 #include "bit_images.h"
+#include "hangul_text.h"
 #include "synthetic_images.h"
 
 namespace kscbench {
-
-inline std::string syllables(int first, int count) {
-    std::string text;
-    for (int k = first; k < first + count; ++k) {
-        const int initial = k * 7 % 19, vowel = k * 5 % 21, final = k % 2 == 0 ? 0 : k * 11 % 28;
-        const int c = 0xAC00 + (initial * 21 + vowel) * 28 + final;
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-        if (k % 4 == 3) text += ' ';
-    }
-    return text;
-}
 
 inline const CPict &koreanCard() {
     static vqtest::Pict page = [] {
@@ -48,7 +36,7 @@ inline const CPict &koreanCard() {
                      {50, 120, 820, 26}, {50, 120, 910, 24}, {60, 1300, 1030, 8}};
         int first = 0;
         for (const auto &l : lines) {
-            const auto bitmap = face->render(syllables(first, l.count), l.size,
+            const auto bitmap = face->render(ksctest::hangulText(first, l.count, 4), l.size,
                                              platform::fonts::Direction::Horizontal, 2, 4);
             first += l.count;
             if (!bitmap) std::abort();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hangul_text.h"
 #include "ksc_folder.h"
 #include "ksc_test_set.h"
 #include "synthetic_images.h"
@@ -15,13 +16,8 @@ namespace {
 
 using vqtest::runTool;
 
-// The glyph as a grey PNG page (ink 0 on paper 255).
-std::string glyphFile(const ksctest::GlyphImage &glyph, const std::string &name) {
-    vqtest::Pict page = vqtest::makeGray(glyph.width, glyph.height, [&](int32_t x, int32_t y) {
-        const bool ink =
-            (glyph.rows[static_cast<size_t>(y) * glyph.bytesPerRow + x / 8] >> (7 - x % 8)) & 1;
-        return static_cast<uint8_t>(ink ? 0 : 255);
-    });
+// A grey page saved as a PNG file of the test's scratch folder; its path.
+std::string savePng(vqtest::Pict &page, const std::string &name) {
     const std::string path = vqtest::scratchPath(name);
     std::string file = path;
     page->filename = file.data();
@@ -29,6 +25,16 @@ std::string glyphFile(const ksctest::GlyphImage &glyph, const std::string &name)
     if (SaveImageFileProc(&*page) != VI_OK) ADD_FAILURE() << path;
     page->filename = nullptr;
     return path;
+}
+
+// The glyph as a grey PNG page (ink 0 on paper 255).
+std::string glyphFile(const ksctest::GlyphImage &glyph, const std::string &name) {
+    vqtest::Pict page = vqtest::makeGray(glyph.width, glyph.height, [&](int32_t x, int32_t y) {
+        const bool ink =
+            (glyph.rows[static_cast<size_t>(y) * glyph.bytesPerRow + x / 8] >> (7 - x % 8)) & 1;
+        return static_cast<uint8_t>(ink ? 0 : 255);
+    });
+    return savePng(page, name);
 }
 
 TEST(Vq3Ksc, InitStartsAndStops) {
@@ -78,15 +84,6 @@ TEST(Vq3Ksc, CharPutsTheTrainedGlyphFirst) {
               2);
 }
 
-// Hangul syllable k of a spread over the initial consonants, vowels and final consonants
-// (every initial and vowel, about half the syllables without a final), in UTF-8.
-std::string syllable(int k) {
-    const int initial = k * 7 % 19, vowel = k * 5 % 21, final = k % 2 == 0 ? 0 : k * 11 % 28;
-    const int c = 0xAC00 + (initial * 21 + vowel) * 28 + final;
-    return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-            static_cast<char>(0x80 | (c & 0x3F))};
-}
-
 // A 300-dpi card of five lines of Hangul set glyph by glyph at one pixel size, saved as a grey
 // PNG; medianSize receives the larger of the median ink width and height of its characters.
 std::string koreanCard(int32_t pixelSize, const std::string &name, int32_t *medianSize) {
@@ -98,7 +95,7 @@ std::string koreanCard(int32_t pixelSize, const std::string &name, int32_t *medi
         int32_t left = 40;
         for (int k = 0; k < 12 && left + pixelSize < kWidth; ++k, left += pitch) {
             const ksctest::GlyphImage g =
-                ksctest::renderGlyph(syllable(line * 12 + k).c_str(), pixelSize);
+                ksctest::renderGlyph(ksctest::hangulText(line * 12 + k, 1).c_str(), pixelSize);
             widths.push_back(g.box[2] - g.box[0] + 1);
             heights.push_back(g.box[3] - g.box[1] + 1);
             for (int32_t y = 0; y < g.height && top + y < kHeight; ++y) {
@@ -120,13 +117,7 @@ std::string koreanCard(int32_t pixelSize, const std::string &name, int32_t *medi
     vqtest::Pict page = vqtest::makeGray(kWidth, kHeight, [&](int32_t x, int32_t y) {
         return static_cast<uint8_t>(ink[static_cast<size_t>(y) * kWidth + x] ? 0 : 255);
     });
-    const std::string path = vqtest::scratchPath(name);
-    std::string file = path;
-    page->filename = file.data();
-    page->format = VI_FORMAT_PNG;
-    if (SaveImageFileProc(&*page) != VI_OK) ADD_FAILURE() << path;
-    page->filename = nullptr;
-    return path;
+    return savePng(page, name);
 }
 
 // The virtual resolution of a card follows its character size. The measure sizes the
@@ -148,12 +139,7 @@ TEST(Vq3Ksc, VdpiFollowsTheCharacterSize) {
         EXPECT_LE(dpi, 11 * median) << run.output;
     }
     vqtest::Pict blank = vqtest::makeGray(600, 400, [](int32_t, int32_t) { return 255; });
-    const std::string path = vqtest::scratchPath("vdpi_blank.png");
-    std::string file = path;
-    blank->filename = file.data();
-    blank->format = VI_FORMAT_PNG;
-    ASSERT_EQ(SaveImageFileProc(&*blank), VI_OK);
-    blank->filename = nullptr;
+    const std::string path = savePng(blank, "vdpi_blank.png");
     const auto none = runTool(VQ3_KSC_PROGRAM, {"vdpi", folder.path(), path});
     EXPECT_EQ(none.status, 1);
     EXPECT_NE(none.output.find("getVirtualDpi_KSC: 0\nvirtual resolution: -1\n"),

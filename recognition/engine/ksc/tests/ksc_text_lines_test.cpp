@@ -16,6 +16,7 @@
 #include "enomen.h"
 #include "fault_runs.h"
 #include "ksc_layout.h"
+#include "hangul_text.h"
 #include "ksc_layout_context.h"
 #include "platform/fonts.h"
 #include "synthetic_images.h"
@@ -711,19 +712,6 @@ TEST(KscProbes, RefusedAllocationsGiveMinus111AndHoldNothing) {
 
 namespace {
 
-// Hangul syllable k of a spread over initials, vowels and finals (half without a final).
-std::string hangul(int first, int count) {
-    std::string text;
-    for (int k = first; k < first + count; ++k) {
-        const int initial = k * 7 % 19, vowel = k * 5 % 21, final = k % 2 == 0 ? 0 : k * 11 % 28;
-        const int c = 0xAC00 + (initial * 21 + vowel) * 28 + final;
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return text;
-}
-
 // A card of two blocks of Hangul lines and the ink boxes of its characters, line by line.
 struct ComposedCard {
     vqtest::Pict page;
@@ -742,7 +730,7 @@ bool composeCard(ComposedCard &card, const platform::fonts::Face &face, int16_t 
                 {1, 34, 60, 348, 18}, {1, 34, 60, 396, 14}};
     int first = 0;
     for (const auto &r : rows) {
-        const auto bitmap = face.render(hangul(first, r.count), r.size * k,
+        const auto bitmap = face.render(ksctest::hangulText(first, r.count), r.size * k,
                                         platform::fonts::Direction::Horizontal, 0, 0);
         first += r.count;
         if (!bitmap) return false;
