@@ -23,6 +23,7 @@
 #include "test_lists.h"
 #include "base/boxes_stage.h"
 #include "base/pool_stats.h"
+#include "imageprep/imageprep_stage.h"
 #include "layout/layout_stage.h"
 #include "layout/layout_steps.h"
 
@@ -375,7 +376,7 @@ extern void (*labellingSeen)(const CPict *image, const int32_t *rect, int32_t mi
 
 namespace {
 
-class ScriptedRegions : public testing::Test {
+class KscScriptedRegions : public testing::Test {
 protected:
     void SetUp() override {
         regionScript = RegionScript{};
@@ -450,7 +451,7 @@ TEST(KscLineGrouping, TheSplitDriverGroupsByThePlainPasses) {
     EXPECT_LT(rectsOf(plain->compList).size(), 10u) << "some boxes grouped";
 }
 
-TEST_F(ScriptedRegions, AnAmbiguousPictureLikeBoxIsAlwaysRead) {
+TEST_F(KscScriptedRegions, AnAmbiguousPictureLikeBoxIsAlwaysRead) {
     // Score 0.5, class 101 (picture), every pixel of the box counted black.
     regionScript.regionClass = 101;
     regionScript.score = 0.5;
@@ -471,7 +472,7 @@ TEST_F(ScriptedRegions, AnAmbiguousPictureLikeBoxIsAlwaysRead) {
     }
 }
 
-TEST_F(ScriptedRegions, UnlikeNeighboursMergeWhenTheChineseCheckCallsTheirUnionAPicture) {
+TEST_F(KscScriptedRegions, UnlikeNeighboursMergeWhenTheChineseCheckCallsTheirUnionAPicture) {
     // Two clear pictures (score 0.9) 11 pixels apart; the second is unlike the first in width
     // (1.3) and height (0.8), the first is not unlike the second in height (1.25 the other
     // way round is 0.8): one pair is weighed.
@@ -500,7 +501,7 @@ TEST_F(ScriptedRegions, UnlikeNeighboursMergeWhenTheChineseCheckCallsTheirUnionA
     }
 }
 
-TEST_F(ScriptedRegions, ALargeBoxAtALinesFootLosesItsUnderlineAndItsSpecks) {
+TEST_F(KscScriptedRegions, ALargeBoxAtALinesFootLosesItsUnderlineAndItsSpecks) {
     // A text line 50 .. 79 high, a large box (the line glued to its rule) 52 .. 86, the rule
     // at 82 .. 84 under the characters; a one-pixel speck among the characters.
     regionScript.regionClass = 100;
@@ -876,6 +877,27 @@ TEST(KscComposedCards, DISABLED_EveryTruthLineIsOneGroup) {
     forEachComposedCard([](const CardOutcome &out) {
         EXPECT_EQ(out.groupsOfLine, std::vector<int>(out.groupsOfLine.size(), 1));
     });
+}
+
+}  // namespace
+
+namespace {
+
+// The skew estimate of this build asks the Korean writing-direction probe: its first labelling
+// is the probe's (the window inside the margins, 8 x the minimum size, specks kept).
+TEST(KscProbes, TheSkewEstimateAsksTheKoreanProbe) {
+    vqtest::Pict page = vqtest::makeBits(608, 300, 250);
+    for (int x = 40; x + 30 < 560; x += 40) vqtest::fillBits(*page, x, 60, x + 29, 89);
+    eng::initLayoutParams_KSC();
+    scaleLayoutParams(0, 250);
+    const int32_t probeMinimum = 8 * LayoutParams[LP_minCompSpan];
+    double angle = 0;
+    const auto seen = labellingsOf([&] { estimateSkewAngle(page.get(), 1, &angle, 0, 2); });
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().data, page->data);
+    EXPECT_EQ(seen.front().rect, (std::array<int32_t, 4>{15, 15, 593, 285}));
+    EXPECT_EQ(seen.front().minSize, probeMinimum);
+    EXPECT_EQ(seen.front().keep, 1);
 }
 
 }  // namespace
