@@ -18,6 +18,7 @@
 #include "ksc_layout.h"
 #include "hangul_text.h"
 #include "ksc_layout_context.h"
+#include "page_composer.h"
 #include "platform/fonts.h"
 #include "synthetic_images.h"
 #include "test_lists.h"
@@ -898,6 +899,64 @@ TEST(KscProbes, TheSkewEstimateAsksTheKoreanProbe) {
     EXPECT_EQ(seen.front().rect, (std::array<int32_t, 4>{15, 15, 593, 285}));
     EXPECT_EQ(seen.front().minSize, probeMinimum);
     EXPECT_EQ(seen.front().keep, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// An underlined word on a composed card: the rule touching the glyphs' feet glues them into
+// one component; the separation erases the rule, gives back each glyph as its own component
+// and erases from the text image the speck its relabelling drops.
+TEST(KscUnderlines, AnUnderlinedWordComesBackAsItsCharacters) {
+    vqtest::PageComposer composer(600, 300, 250);
+    const std::vector<vqtest::PageBox> glyphs = composer.row("8E4L7H", 60, 80, 24, 36, 34, 4);
+    const vqtest::PageBox word{glyphs.front().left, glyphs.front().top, glyphs.back().right,
+                               glyphs.back().bottom};
+    const vqtest::PageBox rule = composer.underline(word, 0, 3);
+    composer.block(glyphs[2].right + 4, glyphs[2].bottom - 6, 1, 1, vqtest::kTextLayer);
+    const int32_t speckX = glyphs[2].right + 4, speckY = glyphs[2].bottom - 6;
+    vqtest::Pict page = composer.render();
+    vqtest::Pict text = vqtest::makeBits(600, 300, 250);
+    Context ctx;
+    ctx->pict = page.get();
+    ctx->orgPict = text.get();
+    ctx->charW = 24;
+    ctx->charH = 36;
+    ctx->fmode.modeSpareF = 1; /* underlineSeparate */
+    const int32_t all[4] = {0, 0, 599, 299};
+    std::copy(all, all + 4, ctx->labelRect);
+    std::copy(all, all + 4, ctx->regionRect);
+    RuledLinePair lines = enginetest::makeLinePair({{rule.left, rule.top, rule.right, rule.bottom}});
+    ctx->ruledLines = &lines;
+    eng::initLayoutParams_KSC();
+    scaleLayoutParams(0, 250);
+    ASSERT_EQ(labelComponentBoxes(&ctx->compList, page.get(), all, 1, LayoutParams[LP_minCompSpan],
+                                  1000000, 1),
+              1);
+    ASSERT_EQ(countBoxList(ctx->compList), 1) << "the word and its rule are one component";
+    CellStruct cells;
+    InitCellStruct(&cells);
+    EXPECT_EQ(eng::separateUnderlinesFromChars_KSC(ctx.get(), &cells), 1);
+    EXPECT_EQ(countFld(cells.restoreFld), 1);
+    // Each glyph by itself, its foot at most the row next to the rule short (the erased band).
+    std::vector<BoxRow> found = rectsOf(ctx->compList);
+    std::sort(found.begin(), found.end(),
+              [](const BoxRow &a, const BoxRow &b) { return a.left < b.left; });
+    ASSERT_EQ(found.size(), glyphs.size());
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const vqtest::PageBox &g = glyphs[i];
+        EXPECT_EQ(found[i].left, g.left) << i;
+        EXPECT_EQ(found[i].top, g.top) << i;
+        EXPECT_EQ(found[i].right, g.right) << i;
+        EXPECT_GE(found[i].bottom, g.bottom - 1) << i;
+        EXPECT_LE(found[i].bottom, g.bottom) << i;
+    }
+    EXPECT_FALSE(vqtest::bitAt(*text, speckX, speckY)) << "the speck is erased";
+    EXPECT_FALSE(vqtest::bitAt(*text, (glyphs[0].right + glyphs[1].left) / 2, rule.top + 1))
+        << "the rule is gone";
+    ClearCellStruct(&cells);
+    enginetest::freeLinePair(lines);
 }
 
 }  // namespace
