@@ -278,6 +278,9 @@ struct LayoutBuildForm {
     /* The keepDropped of the character-size probe's relabelling after dot clusters
      * (-1: keepDropped). */
     int16_t sizeProbeKeepDropped = -1;
+    /* The nested table-rule test of findTableLinesInRegion (null: detectMissingTableRules). */
+    int (*tableRuleTest)(uint8_t *hMissing, uint8_t *vMissing, const int32_t *rect,
+                         LayoutContext *ctx, uint8_t *direction) = nullptr;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();

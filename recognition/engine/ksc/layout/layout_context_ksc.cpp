@@ -30,7 +30,7 @@ namespace {
 // deleted; a short line crossing one character box a stroke; the trial layouts in a work
 // context of their own; the Latin-script test read with the Korean readers; lines grouped by
 // the plain passes; an ambiguous large region always read, by the Chinese check; the
-// character-size probe's relabelling erasing what it drops.
+// character-size probe's relabelling erasing what it drops; the table-rule test the build's.
 constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .minCompSpan = 35,
     .keepDropped = 1,
@@ -48,6 +48,7 @@ constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .blackPictureShortcut = false,
     .regionCheck = confirmTextBlockBySampleRecognition,
     .sizeProbeKeepDropped = 0,
+    .tableRuleTest = eng::detectTableRuleKinds_KSC,
 };
 
 }  // namespace

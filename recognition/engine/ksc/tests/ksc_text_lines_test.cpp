@@ -370,6 +370,20 @@ extern "C" int __wrap_removeDotClusterBoxes(LayoutContext *ctx, const LayoutCont
     return __real_removeDotClusterBoxes(ctx, rectCtx, keep);
 }
 
+// The Korean table-rule test, counted and answered "no rule missing" while ruleTestsCounted
+// (C++ linkage: wrapped by its mangled name).
+bool ruleTestsCounted = false;
+int ruleTests = 0;
+extern "C" int __real__ZN3eng24detectTableRuleKinds_KSCEPhS0_PKiP13LayoutContextS0_(uint8_t *h, uint8_t *v, const int32_t *rect, LayoutContext *ctx,
+                         uint8_t *direction);
+extern "C" int __wrap__ZN3eng24detectTableRuleKinds_KSCEPhS0_PKiP13LayoutContextS0_(uint8_t *h, uint8_t *v, const int32_t *rect, LayoutContext *ctx,
+                         uint8_t *direction) {
+    if (!ruleTestsCounted) return __real__ZN3eng24detectTableRuleKinds_KSCEPhS0_PKiP13LayoutContextS0_(h, v, rect, ctx, direction);
+    ++ruleTests;
+    *h = *v = 0;
+    return 1;
+}
+
 namespace ksctest {
 extern void (*labellingSeen)(const CPict *image, const int32_t *rect, int32_t minSize,
                              int32_t maxCount, int32_t keep);
@@ -535,6 +549,27 @@ TEST_F(KscScriptedRegions, ALargeBoxAtALinesFootLosesItsUnderlineAndItsSpecks) {
     EXPECT_TRUE(vqtest::bitAt(*text, 70, 70)) << "the characters are";
     ClearCellStruct(&cells);
     enginetest::freeLinePair(lines);
+}
+
+TEST(KscTableLines, ATableRegionAsksTheKoreanTableRuleTest) {
+    // Table mode makes the region a table; without judgeKeisen the rule test decides its code.
+    vqtest::Pict page = vqtest::makeBits(600, 400, 250);
+    Context ctx;
+    ctx->pict = page.get();
+    ctx->charW = ctx->charH = 30;
+    ctx->fmode.formStyle = 255;
+    const int32_t rect[4] = {50, 50, 449, 349};
+    int16_t regionClass = 0, ruleCode = 0;
+    uint8_t direction = 0;
+    ruleTestsCounted = true;
+    ruleTests = 0;
+    const int status =
+        eng::findTableLinesInRegion_KSC(&regionClass, &ruleCode, rect, ctx.get(), &direction);
+    ruleTestsCounted = false;
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ruleTests, 1);
+    EXPECT_EQ(regionClass, 103);
+    EXPECT_EQ(ruleCode, 1) << "no rule missing";
 }
 
 TEST(KscColumnSeparators, FindingStartsFromAnEmptyArray) {
