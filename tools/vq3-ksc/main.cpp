@@ -15,6 +15,12 @@
  *                              prints the status, "horizontal N" and "vertical N", each
  *                              followed by one line "  x0 y0 x1 y1" a ruled line; --overlay
  *                              writes the page with horizontal lines red, vertical ones blue
+ *   vq3-ksc vdpi DATADIR_KRN IMAGE
+ *                              starts the build (the start prepares the node pools the
+ *                              measure's box lists come from), loads IMAGE as black and white
+ *                              (card threshold; a 1-bit file as it is) and prints the status
+ *                              and the virtual resolution of getVirtualDpi_KSC (-1 when none
+ *                              is measured)
  *
  * Exit status: 0 when every step answered 1, 1 otherwise, 2 for a usage error.
  */
@@ -33,7 +39,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: vq3-ksc init DATADIR_KRN\n"
                  "       vq3-ksc char DATADIR_KRN IMAGE LEFT TOP RIGHT BOTTOM\n"
-                 "       vq3-ksc rules DATADIR_KRN PAGE [--overlay OUT]\n");
+                 "       vq3-ksc rules DATADIR_KRN PAGE [--overlay OUT]\n"
+                 "       vq3-ksc vdpi DATADIR_KRN IMAGE\n");
     return 2;
 }
 
@@ -130,6 +137,21 @@ int runRules(const char *folder, const char *path, const char *overlay) {
     return result;
 }
 
+int runVirtualDpi(const char *folder, const char *path) {
+    CardPage page("vq3-ksc");
+    if (!page.load(path)) return 1;
+    if (start(folder) != 1) {
+        TerminateRecgLibrary_KSC();
+        return 1;
+    }
+    int16_t dpi = -1;
+    const int status = getVirtualDpi_KSC(&dpi, page.get());
+    TerminateRecgLibrary_KSC();
+    std::printf("getVirtualDpi_KSC: %d\n", status);
+    std::printf("virtual resolution: %d\n", dpi);
+    return status == 1 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -138,5 +160,6 @@ int main(int argc, char **argv) {
     if (argc == 4 && std::string(argv[1]) == "rules") return runRules(argv[2], argv[3], nullptr);
     if (argc == 6 && std::string(argv[1]) == "rules" && std::string(argv[4]) == "--overlay")
         return runRules(argv[2], argv[3], argv[5]);
+    if (argc == 4 && std::string(argv[1]) == "vdpi") return runVirtualDpi(argv[2], argv[3]);
     return usage();
 }

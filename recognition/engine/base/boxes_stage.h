@@ -290,6 +290,21 @@ struct LayoutBuildForm {
     int (*profileValleys)(int32_t **rows, int32_t *count, const int32_t *profile, int32_t n,
                           const COMP_BOX *group, const LayoutContext *ctx) = nullptr;
     bool emptyTableCellsPlaced = false;
+    /* The split driver of horizontal line grouping (groupCharsIntoLinesSplitH) cuts lines at
+     * tall boxes (false: it groups by the plain passes, as groupCharsIntoLinesH). */
+    bool splitLinesAtTallBoxesH = true;
+    /* classifyLargeRegions takes an ambiguous box that the region classifier calls a picture
+     * and that is a quarter black as a picture without the sample reading (false: it reads). */
+    bool blackPictureShortcut = true;
+    /* The sample-reading check of a large region (null: classifyRegionBySampleRecognition). */
+    int (*regionCheck)(int16_t *regionClass, const LayoutContext *ctx, CPict *page,
+                       const int32_t *rect) = nullptr;
+    /* The keepDropped of the character-size probe's relabelling after dot clusters
+     * (-1: keepDropped). */
+    int16_t sizeProbeKeepDropped = -1;
+    /* The nested table-rule test of findTableLinesInRegion (null: detectMissingTableRules). */
+    int (*tableRuleTest)(uint8_t *hMissing, uint8_t *vMissing, const int32_t *rect,
+                         LayoutContext *ctx, uint8_t *direction) = nullptr;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();

@@ -115,6 +115,13 @@ private:
         return b->box[2] - b->box[0] >= w80_ || b->box[3] - b->box[1] >= h80_;
     }
 
+    // The build's sample-reading check of a region (the base's unless the form names one).
+    int checkByReading(int16_t *answer, const int32_t *rect) const {
+        const auto check = eng::layoutBuildForm().regionCheck;
+        return check != nullptr ? check(answer, ctx_, ctx_->pict, rect)
+                                : classifyRegionBySampleRecognition(answer, ctx_, ctx_->pict, rect);
+    }
+
     int classify(COMP_BOX *b, bool &deleted) {
         if (b->group == kPictureRegion) {
             removeBoxesCentredInRect(b->box, ctx_->compList);
@@ -127,13 +134,14 @@ private:
             const int status = classifyRegionType(&cls, ctx_->pict, b->box, &s1, &s2);
             if (status != ENG_OK) return status;
             if (s1 > 0.4 && s1 < 0.6) {
-                if (cls == kPicture && b->pixelCount >= spanArea(b) / 4) {
+                if (eng::layoutBuildForm().blackPictureShortcut && cls == kPicture &&
+                    b->pixelCount >= spanArea(b) / 4) {
                     picture(b, s1, deleted);
                     return ENG_OK;
                 }
                 int16_t answer = kPicture;
                 const int sampled =
-                    classifyRegionBySampleRecognition(&answer, ctx_, ctx_->pict, b->box);
+                    checkByReading(&answer, b->box);
                 if (sampled != ENG_OK) return sampled;
                 if (answer == kPicture) {
                     picture(b, 1.0, deleted);
@@ -339,7 +347,7 @@ private:
                 unite(&both, n);
                 int16_t answer = kText;
                 const int status =
-                    classifyRegionBySampleRecognition(&answer, ctx_, ctx_->pict, both.box);
+                    checkByReading(&answer, both.box);
                 if (status != ENG_OK) return status;
                 if (answer != kPicture) continue;
                 std::copy(both.box, both.box + 4, b->box);

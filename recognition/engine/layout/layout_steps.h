@@ -338,6 +338,13 @@ int addWhiteGapSeparatorsV(COMP_BOX *gaps, LayoutContext *ctx);
 }
 
 namespace eng {
+/* The summed areas of the line groups and table blocks of a layout of rect on the image under
+ * mode (the writing-direction probe's layout, text_page.cpp). 1; 0 no component; -111. */
+int measureLayoutBoxAreas(double *lines, double *tables, const int32_t *rect, const CPict *image,
+                          const fmode *mode);
+/* The writing-direction answer from those areas: 2 when the line groups cover more than
+ * (2 x dpi) squared or at least 0.6 times the table blocks, else -1. */
+int16_t writingDirectionFromAreas(double lines, double tables, int16_t dpi);
 /* The forms a build varies of three clean-up steps: the crossing deletion with or without the
  * test that a box lies inside both lines (ruled_line_boxes.cpp); the settling of ruled lines
  * with a single crossed box always a stroke (ruled_line_settling.cpp); the restore of an

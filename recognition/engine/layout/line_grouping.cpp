@@ -384,9 +384,10 @@ int groupCharsIntoLinesV(LayoutContext *ctx, int32_t gapBase) {
     return groupLines<true>(ctx, gapBase, false);
 }
 
-/* groupCharsIntoLinesSplitH, groupCharsIntoLinesSplitV: the same with the split passes. */
+/* groupCharsIntoLinesSplitH, groupCharsIntoLinesSplitV: the same with the split passes (a
+ * build whose layout form turns the horizontal split off groups by the plain passes). */
 int groupCharsIntoLinesSplitH(LayoutContext *ctx, int32_t gapBase) {
-    return groupLines<false>(ctx, gapBase, true);
+    return groupLines<false>(ctx, gapBase, eng::layoutBuildForm().splitLinesAtTallBoxesH);
 }
 int groupCharsIntoLinesSplitV(LayoutContext *ctx, int32_t gapBase) {
     return groupLines<true>(ctx, gapBase, true);

@@ -292,8 +292,9 @@ int findTableLinesInRegion(int16_t *regionClass, int16_t *ruleCode, const int32_
     }
     uint8_t hMissing = 0, vMissing = 0;
     uint8_t unused = 0;
-    status = detectMissingTableRules(&hMissing, &vMissing, clipped, ctx,
-                                     direction != nullptr ? direction : &unused);
+    const auto ruleTest = eng::layoutBuildForm().tableRuleTest;
+    status = (ruleTest != nullptr ? ruleTest : detectMissingTableRules)(
+        &hMissing, &vMissing, clipped, ctx, direction != nullptr ? direction : &unused);
     if (status == ENG_ERR_MEMORY) return status;
     *ruleCode = hMissing == 0 && vMissing == 0   ? 1
                 : hMissing == 0 && vMissing == 1 ? 2

@@ -2,11 +2,11 @@
  * text_page.cpp: the first layout stages run over a whole image, for the skew estimate and for
  * the character resolution.
  *
- *   Text page           detectWritingDirection
+ *   Text page           eng::measureLayoutBoxAreas, detectWritingDirection
  *   Character size      estimateVirtualCharSize, getVirtualDpi
  *
- * Both work on a scratch layout context whose page is a copy of the caller's record sharing
- * its pixels; the context is freed on every path. They rescale the process-wide layout and
+ * Both work on a scratch layout context on the heap whose page is a copy of the caller's
+ * record sharing its pixels; the context is freed on every path. They rescale the process-wide layout and
  * segmentation parameters for their page (getVirtualDpi for 150 dpi) and leave them so.
  */
 #include <algorithm>
@@ -26,43 +26,56 @@ constexpr int32_t kDotTexture = 8000;      // components beyond which dot cluste
 constexpr int32_t kMostAfterDots = 20000;  // the relabelling's limit of the resolution measure
 constexpr int16_t kVirtualDpiBase = 150;
 
-// A scratch layout context over a copy of a page record, released on every path.
+// A scratch layout context and a copy of a page record sharing its pixels, both on the heap
+// (with the separator arrays inside, a context is too large for the stack), released on every
+// path.
 class Scratch {
 public:
-    explicit Scratch(const CPict *image) : page_(*image) {
-        initLayoutContext(&ctx_);
-        ctx_.pict = &page_;
+    explicit Scratch(const CPict *image)
+        : rec_(static_cast<Record *>(CALLOC(1, sizeof(Record)))) {
+        if (rec_ == nullptr) return;
+        rec_->page = *image;
+        initLayoutContext(&rec_->ctx);
+        rec_->ctx.pict = &rec_->page;
     }
-    ~Scratch() { freeLayoutContext(&ctx_); }
+    ~Scratch() {
+        if (rec_ == nullptr) return;
+        freeLayoutContext(&rec_->ctx);
+        FREE(rec_, sizeof(Record));
+    }
     Scratch(const Scratch &) = delete;
     Scratch &operator=(const Scratch &) = delete;
 
-    bool ready() const { return layoutContextReady(&ctx_) != 0; }
-    LayoutContext &ctx() { return ctx_; }
-    CPict &page() { return page_; }
+    bool ready() const { return rec_ != nullptr && layoutContextReady(&rec_->ctx) != 0; }
+    LayoutContext &ctx() { return rec_->ctx; }
+    CPict &page() { return rec_->page; }
     void setWindow(const int32_t *window, const fmode &mode) {
-        std::copy(window, window + 4, ctx_.labelRect);
-        std::copy(window, window + 4, ctx_.regionRect);
-        ctx_.fmode = mode;
-        ctx_.fmodeIn = mode;
+        std::copy(window, window + 4, rec_->ctx.labelRect);
+        std::copy(window, window + 4, rec_->ctx.regionRect);
+        rec_->ctx.fmode = mode;
+        rec_->ctx.fmodeIn = mode;
     }
     // Scales the layout and segmentation parameters for the page's resolution.
     void scaleParameters() {
-        scaleLayoutParams(0, page_.res);
-        scaleVLayoutParams(0, page_.res);
-        resetHCharSegParams(0, page_.res);
-        resetVCharSegParams(0, page_.res);
+        const int16_t res = rec_->page.res;
+        scaleLayoutParams(1, res);
+        scaleVLayoutParams(1, res);
+        resetHCharSegParams(1, res);
+        resetVCharSegParams(1, res);
     }
     // Labels the window into a fresh compList: 1, 0 the limit was reached (no list), -111.
     int label(int32_t leastSpan, int32_t most, bool keep) {
-        freeBoxList(&ctx_.compList);
-        return labelComponentBoxes(&ctx_.compList, &page_, ctx_.labelRect, 1, leastSpan, most,
-                                   keep ? 1 : 0);
+        freeBoxList(&rec_->ctx.compList);
+        return labelComponentBoxes(&rec_->ctx.compList, &rec_->page, rec_->ctx.labelRect, 1,
+                                   leastSpan, most, keep ? 1 : 0);
     }
 
 private:
-    CPict page_;
-    LayoutContext ctx_;
+    struct Record {
+        CPict page;
+        LayoutContext ctx;
+    };
+    Record *rec_;
 };
 
 int64_t areaOf(const COMP_BOX *head) {
@@ -72,6 +85,13 @@ int64_t areaOf(const COMP_BOX *head) {
         area += int64_t{b->box[2] - b->box[0] + 1} * (b->box[3] - b->box[1] + 1);
     }
     return area;
+}
+
+// Whether the character-size probe's relabelling after the dot clusters keeps in the page the
+// components it drops.
+bool sizeProbeKeepsDropped() {
+    const eng::LayoutBuildForm &form = eng::layoutBuildForm();
+    return (form.sizeProbeKeepDropped >= 0 ? form.sizeProbeKeepDropped : form.keepDropped) != 0;
 }
 
 // The component clean-up both services share, after the classification.
@@ -87,58 +107,40 @@ int cleanComponents(LayoutContext &ctx) {
 }  // namespace
 
 /*
- * detectWritingDirection
- *   out: answer, 2 a page of horizontal text, -1 too little text beside its tables
- *   in:  image, a 1-bit page (its pixels are not changed)
- *   Return: 1; -111 out of memory; -132 no image or pixels
+ * eng::measureLayoutBoxAreas
+ *   out: lines, the summed area of the line groups; tables, that of the table blocks (0: none)
+ *   in:  rect, the window laid out; image, a 1-bit page (its pixels are not changed); mode, the
+ *        layout mode of the run
+ *   Return: 1; 0 no component in the window (none labelled, or more than 1,000,000); -111
  * Notes:
- *   1. The window leaves margins of 0.06 x dpi on the sides of a page at least 1.6 x dpi wide
- *      (8 x cje), above and below on a page at least 0.8 x dpi high.
- *   2. Components of width plus height 8 x minCompSpan and more are labelled; over 8,000,
- *      the dot clusters leave the list first (the page kept). None, or more than 1,000,000:
- *      2.
- *   3. The character size and direction, the box classification and clean-up, the picture
- *      regions, the line grouping and the large regions follow as in a region layout; the
- *      answer is 2 when the text lines cover more than (2 x dpi) squared or at least 0.6
- *      times the tables' area.
+ *   1. The parameters are scaled for the image's resolution; components of width plus height
+ *      8 x minCompSpan and more are labelled; over 8,000, the dot clusters leave the list first
+ *      (the page kept: the cleaned list is the one laid out, since a second labelling of the
+ *      unchanged page would give the clusters back).
+ *   2. The character size and direction, the box classification and clean-up, the picture
+ *      regions, the line grouping and the large regions follow as in a region layout.
  */
-int detectWritingDirection(int16_t *answer, const CPict *image) {
-    if (answer == nullptr || image == nullptr || image->data == nullptr) return ENG_ERR_PARAM;
+int eng::measureLayoutBoxAreas(double *lines, double *tables, const int32_t *rect,
+                               const CPict *image, const fmode *mode) {
+    if (lines == nullptr || tables == nullptr || rect == nullptr || mode == nullptr ||
+        image == nullptr || image->data == nullptr) {
+        return ENG_ERR_PARAM;
+    }
     Scratch scratch(image);
     if (!scratch.ready()) return ENG_ERR_MEMORY;
     LayoutContext &ctx = scratch.ctx();
-    const int16_t dpi = image->res;
-    const double u = dpi * 4.0 / 100.0;
-    const int32_t m = static_cast<int32_t>(15 * dpi * 4.0 / 100.0 / 10.0);
-    const int32_t width = image->cje * 8, height = image->height;
-    int32_t window[4] = {0, 0, width - 1, height - 1};
-    if (width >= 40 * u) {
-        window[0] = m;
-        window[2] = width - m;
-    }
-    if (height >= 20 * u) {
-        window[1] = m;
-        window[3] = height - m;
-    }
-    fmode mode{};
-    mode.judgeKeisen = 1;
-    mode.cellConnect = 1;
-    scratch.setWindow(window, mode);
+    scratch.setWindow(rect, *mode);
     scratch.scaleParameters();
 
     const int32_t leastSpan = 8 * LayoutParams[LP_minCompSpan];
     int status = scratch.label(leastSpan, kMostComponents, true);
     if (status == ENG_OK && countBoxList(ctx.compList) > kDotTexture) {
-        // The page is kept, so the list cleaned of the clusters is the one laid out: labelled
-        // again, the page would give the clusters back.
         status = removeDotClusterBoxes(&ctx, &ctx, 1);
     }
     if (status == ENG_ERR_MEMORY) return status;
-    if (status != ENG_OK || countBoxList(ctx.compList) == 0) {
-        *answer = 2;
-        return ENG_OK;
-    }
+    if (status != ENG_OK || countBoxList(ctx.compList) == 0) return 0;
 
+    const int32_t *window = ctx.regionRect;
     status = estimateCharSizeAndDirection(&ctx, window);
     if (status != ENG_ERR_MEMORY) status = classifyBoxes(&ctx);
     if (status != ENG_ERR_MEMORY) status = deleteCharBoxesInPictureRegions(&ctx);
@@ -154,11 +156,59 @@ int detectWritingDirection(int16_t *answer, const CPict *image) {
     if (status != ENG_ERR_MEMORY) status = classifyLargeRegions(&ctx);
     if (status != ENG_ERR_MEMORY) status = deleteTextCoveredLargeBoxes(&ctx);
     if (status == ENG_ERR_MEMORY) return status;
-
-    const double lines = static_cast<double>(areaOf(ctx.compList));
-    const double tables = static_cast<double>(areaOf(ctx.tableList));
-    *answer = lines > 2500 * u * u || lines >= 0.6 * tables ? 2 : -1;
+    *lines = static_cast<double>(areaOf(ctx.compList));
+    *tables = static_cast<double>(areaOf(ctx.tableList));
     return ENG_OK;
+}
+
+/*
+ * detectWritingDirection
+ *   out: answer, 2 a page of horizontal text, -1 too little text beside its tables (unset on
+ *        -111)
+ *   in:  image, a 1-bit page (its pixels are not changed)
+ *   Return: 1; -111 out of memory; -132 no image or pixels
+ * Notes:
+ *   1. The window leaves margins of 0.06 x dpi on the sides of a page at least 1.6 x dpi wide
+ *      (8 x cje), above and below on a page at least 0.8 x dpi high; an edge at or beyond the
+ *      page's comes back to its last pixel.
+ *   2. The window is laid out with judgeKeisen and cellConnect set (eng::measureLayoutBoxAreas);
+ *      no component gives 2. The answer is 2 when the text lines cover more than (2 x dpi)
+ *      squared or at least 0.6 times the tables' area.
+ */
+int detectWritingDirection(int16_t *answer, const CPict *image) {
+    if (answer == nullptr || image == nullptr || image->data == nullptr) return ENG_ERR_PARAM;
+    const int16_t dpi = image->res;
+    const double u = dpi * 4.0 / 100.0;
+    const int32_t m = std::max(0, static_cast<int32_t>(15 * dpi * 4.0 / 100.0 / 10.0));
+    const int32_t width = image->cje * 8, height = image->height;
+    int32_t window[4] = {0, 0, width - 1, height - 1};
+    if (width >= 40 * u) {
+        window[0] = m;
+        window[2] = std::min(width - m, width - 1);
+    }
+    if (height >= 20 * u) {
+        window[1] = m;
+        window[3] = std::min(height - m, height - 1);
+    }
+    fmode mode{};
+    mode.judgeKeisen = 1;
+    mode.cellConnect = 1;
+    double lines = 0, tables = 0;
+    const int status = eng::measureLayoutBoxAreas(&lines, &tables, window, image, &mode);
+    if (status == ENG_ERR_MEMORY || status < 0) return status;
+    if (status == 0) {
+        *answer = 2;
+        return ENG_OK;
+    }
+    *answer = eng::writingDirectionFromAreas(lines, tables, dpi);
+    return ENG_OK;
+}
+
+/* eng::writingDirectionFromAreas: 2 when the line groups cover more than (2 x dpi) squared or
+ * at least 0.6 times the table blocks, else -1. */
+int16_t eng::writingDirectionFromAreas(double lines, double tables, int16_t dpi) {
+    const double u = dpi * 4.0 / 100.0;
+    return lines > 2500 * u * u || lines >= 0.6 * tables ? 2 : -1;
 }
 
 /*
@@ -195,7 +245,7 @@ int estimateVirtualCharSize(int32_t *size, CPict *image) {
     if (components > kDotTexture) {
         status = removeDotClusterBoxes(&ctx, &ctx, 0);
         if (status == ENG_OK) {
-            status = scratch.label(10, kMostAfterDots, eng::layoutBuildForm().keepDropped != 0);
+            status = scratch.label(10, kMostAfterDots, sizeProbeKeepsDropped());
         }
         if (status == ENG_ERR_MEMORY) return status;
         if (status != ENG_OK) return ENG_OK;  // over the limit: the first size stands

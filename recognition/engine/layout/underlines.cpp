@@ -32,6 +32,13 @@ namespace {
 
 using eng::kTableStyle;
 
+// The keepDropped of the relabelling after an underlined area is restored, whether into the
+// component list or into a text line's members.
+int16_t restoreKeepDropped() {
+    const eng::LayoutBuildForm &form = eng::layoutBuildForm();
+    return form.restoreKeepDropped >= 0 ? form.restoreKeepDropped : form.keepDropped;
+}
+
 // The underline window of the page's resolution.
 struct UnderlineWindow {
     int32_t e, h;
@@ -155,10 +162,7 @@ int attachUnderlinesToBoxes(RuledLinePair *lines, LayoutContext *ctx) {
  */
 int eraseLinesAndRelabel(int32_t *rect, int16_t size, LayoutContext *ctx, CellStruct *cells,
                          COMP_BOX **list) {
-    const eng::LayoutBuildForm &form = eng::layoutBuildForm();
-    return eng::eraseLinesAndRelabelAs(
-        rect, size, ctx, cells, list,
-        form.restoreKeepDropped >= 0 ? form.restoreKeepDropped : form.keepDropped);
+    return eng::eraseLinesAndRelabelAs(rect, size, ctx, cells, list, restoreKeepDropped());
 }
 
 /* eng::eraseLinesAndRelabelAs: eraseLinesAndRelabel with the relabelling's keepDropped. */
@@ -189,10 +193,7 @@ int eng::eraseLinesAndRelabelAs(int32_t *rect, int16_t size, LayoutContext *ctx,
  * join compList. 1; -111.
  */
 int restoreUnderlinedArea(const int32_t *rect, LayoutContext *ctx, CellStruct *cells) {
-    const eng::LayoutBuildForm &form = eng::layoutBuildForm();
-    return eng::restoreUnderlinedAreaAs(
-        rect, ctx, cells,
-        form.restoreKeepDropped >= 0 ? form.restoreKeepDropped : form.keepDropped);
+    return eng::restoreUnderlinedAreaAs(rect, ctx, cells, restoreKeepDropped());
 }
 
 /* eng::restoreUnderlinedAreaAs: restoreUnderlinedArea with the relabelling's keepDropped (0

@@ -3,9 +3,12 @@
 
 #include <array>
 #include <sstream>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "hangul_text.h"
 #include "ksc_folder.h"
 #include "ksc_test_set.h"
 #include "ruled_line_cards.h"
@@ -16,13 +19,8 @@ namespace {
 
 using vqtest::runTool;
 
-// The glyph as a grey PNG page (ink 0 on paper 255).
-std::string glyphFile(const ksctest::GlyphImage &glyph, const std::string &name) {
-    vqtest::Pict page = vqtest::makeGray(glyph.width, glyph.height, [&](int32_t x, int32_t y) {
-        const bool ink =
-            (glyph.rows[static_cast<size_t>(y) * glyph.bytesPerRow + x / 8] >> (7 - x % 8)) & 1;
-        return static_cast<uint8_t>(ink ? 0 : 255);
-    });
+// A grey page saved as a PNG file of the test's scratch folder; its path.
+std::string savePng(vqtest::Pict &page, const std::string &name) {
     const std::string path = vqtest::scratchPath(name);
     std::string file = path;
     page->filename = file.data();
@@ -30,6 +28,16 @@ std::string glyphFile(const ksctest::GlyphImage &glyph, const std::string &name)
     if (SaveImageFileProc(&*page) != VI_OK) ADD_FAILURE() << path;
     page->filename = nullptr;
     return path;
+}
+
+// The glyph as a grey PNG page (ink 0 on paper 255).
+std::string glyphFile(const ksctest::GlyphImage &glyph, const std::string &name) {
+    vqtest::Pict page = vqtest::makeGray(glyph.width, glyph.height, [&](int32_t x, int32_t y) {
+        const bool ink =
+            (glyph.rows[static_cast<size_t>(y) * glyph.bytesPerRow + x / 8] >> (7 - x % 8)) & 1;
+        return static_cast<uint8_t>(ink ? 0 : 255);
+    });
+    return savePng(page, name);
 }
 
 TEST(Vq3Ksc, InitStartsAndStops) {
@@ -148,6 +156,68 @@ TEST(Vq3Ksc, RulesPrintsTheCardsRulesAndNothingOnItsText) {
     EXPECT_EQ(runTool(VQ3_KSC_PROGRAM, {"rules", folder.path(), path, "--overlay", "x.gif"}).status,
               2);
     EXPECT_EQ(runTool(VQ3_KSC_PROGRAM, {"rules", folder.path(), path + ".absent"}).status, 1);
+// A 300-dpi card of five lines of Hangul set glyph by glyph at one pixel size, saved as a grey
+// PNG; medianSize receives the larger of the median ink width and height of its characters.
+std::string koreanCard(int32_t pixelSize, const std::string &name, int32_t *medianSize) {
+    constexpr int32_t kWidth = 1050, kHeight = 600;
+    std::vector<uint8_t> ink(static_cast<size_t>(kWidth) * kHeight, 0);
+    std::vector<int32_t> widths, heights;
+    const int32_t pitch = pixelSize * 11 / 10, linePitch = pixelSize * 8 / 5;
+    for (int32_t line = 0, top = 40; line < 5 && top + pixelSize < kHeight; ++line) {
+        int32_t left = 40;
+        for (int k = 0; k < 12 && left + pixelSize < kWidth; ++k, left += pitch) {
+            const ksctest::GlyphImage g =
+                ksctest::renderGlyph(ksctest::hangulText(line * 12 + k, 1).c_str(), pixelSize);
+            widths.push_back(g.box[2] - g.box[0] + 1);
+            heights.push_back(g.box[3] - g.box[1] + 1);
+            for (int32_t y = 0; y < g.height && top + y < kHeight; ++y) {
+                for (int32_t x = 0; x < g.width && left + x < kWidth; ++x) {
+                    if ((g.rows[static_cast<size_t>(y) * g.bytesPerRow + x / 8] >> (7 - x % 8)) &
+                        1) {
+                        ink[static_cast<size_t>(top + y) * kWidth + left + x] = 1;
+                    }
+                }
+            }
+        }
+        top += linePitch;
+    }
+    auto median = [](std::vector<int32_t> v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    *medianSize = std::max(median(widths), median(heights));
+    vqtest::Pict page = vqtest::makeGray(kWidth, kHeight, [&](int32_t x, int32_t y) {
+        return static_cast<uint8_t>(ink[static_cast<size_t>(y) * kWidth + x] ? 0 : 255);
+    });
+    return savePng(page, name);
+}
+
+// The virtual resolution of a card follows its character size. The measure sizes the
+// components, and a Hangul syllable is set in several (its letters), so it lies between half
+// and the whole of ten times the syllables' median ink size. A blank card measures nothing.
+TEST(Vq3Ksc, VdpiFollowsTheCharacterSize) {
+    const ksctest::KoreanFolder folder("vdpi_KRN");
+    for (const int32_t size : {40, 64}) {
+        SCOPED_TRACE(size);
+        int32_t median = 0;
+        const std::string path = koreanCard(size, "vdpi" + std::to_string(size) + ".png", &median);
+        const auto run = runTool(VQ3_KSC_PROGRAM, {"vdpi", folder.path(), path});
+        EXPECT_EQ(run.status, 0) << run.output;
+        const std::string printed = "getVirtualDpi_KSC: 1\nvirtual resolution: ";
+        const size_t at = run.output.find(printed);
+        ASSERT_NE(at, std::string::npos) << run.output;
+        const int dpi = std::atoi(run.output.c_str() + at + printed.size());
+        EXPECT_GE(dpi, 5 * median) << run.output;
+        EXPECT_LE(dpi, 11 * median) << run.output;
+    }
+    vqtest::Pict blank = vqtest::makeGray(600, 400, [](int32_t, int32_t) { return 255; });
+    const std::string path = savePng(blank, "vdpi_blank.png");
+    const auto none = runTool(VQ3_KSC_PROGRAM, {"vdpi", folder.path(), path});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.output.find("getVirtualDpi_KSC: 0\nvirtual resolution: -1\n"),
+              std::string::npos)
+        << none.output;
+    EXPECT_EQ(runTool(VQ3_KSC_PROGRAM, {"vdpi", folder.path()}).status, 2);
 }
 
 }  // namespace

@@ -147,6 +147,50 @@ int dropCrossingSeparatorsH_KSC(LayoutContext_KSC *ctx);
  * textArea's edges added while colSeps has room; colSeps left sorted by left edge. Return: 1. */
 int removeEmptyColumnSeparatorsH_KSC(LayoutContext_KSC *ctx);
 
+/* ---- Horizontal text lines, second part (text_lines_ksc.cpp) ---- */
+
+/* The engine's line grouping by the plain passes: five height windows of charH, the closing
+ * pass, lines inside lines absorbed, then in table mode the stacked groups joined while their
+ * joint height stays under charH, else the large boxes of line size given to lines. 1; -111. */
+int groupCharsIntoLinesH_KSC(LayoutContext_KSC *ctx, int32_t gapBase);
+int groupCharsInHeightBandH_KSC(LayoutContext_KSC *ctx, int32_t gapBase, int32_t lo, int32_t hi);
+int finishLineGroupsH_KSC(LayoutContext_KSC *ctx, int32_t gapBase);
+int attachLargeBoxesToLinesH_KSC(LayoutContext_KSC *ctx);
+int attachLargeBoxesToBlockLinesH_KSC(COMP_BOX *block, COMP_BOX *largeList, LayoutContext_KSC *ctx,
+                                      COMP_BOX *l1, COMP_BOX *l2, COMP_BOX *l3);
+COMP_BOX *chooseLineForBox_KSC(const LayoutContext_KSC *ctx, const COMP_BOX *box,
+                               COMP_BOX *const *candidates, int32_t n);
+int deleteThinPictureLinesH_KSC(LayoutContext_KSC *ctx);
+int deleteSpeckLinesH_KSC(LayoutContext_KSC *ctx);
+int computeTextAreaH_KSC(LayoutContext_KSC *ctx);
+/* The engine's underline separations; the relabelling of a restored area erases the specks
+ * it drops. 1; -111. */
+int separateUnderlinesFromChars_KSC(LayoutContext_KSC *ctx, CellStruct *cells);
+int splitUnderlinedLargeBoxesH_KSC(LayoutContext_KSC *ctx, CellStruct *cells);
+/* The engine's large-region classification; an ambiguous region score always gets the
+ * Chinese sample-reading check (confirmTextBlockBySampleRecognition). 1; -111. */
+int classifyLargeRegions_KSC(LayoutContext_KSC *ctx);
+int findTableLinesInRegion_KSC(int16_t *regionClass, int16_t *ruleCode, const int32_t *rect,
+                               LayoutContext_KSC *ctx, uint8_t *direction);
+int deleteCharsInDenseLargeBoxesH_KSC(LayoutContext_KSC *ctx);
+int convertFramesToLineBoxesH_KSC(LayoutContext_KSC *ctx);
+int deletePictureBoxesInLargeBoxesH_KSC(LayoutContext_KSC *ctx);
+int clearPictureRegions_KSC(LayoutContext_KSC *ctx);
+int findWhiteColumnGapsH_KSC(LayoutContext_KSC *ctx);
+int filterWhiteColumnGapsH_KSC(LayoutContext_KSC *ctx);
+/* colSeps anew (its count first set to 0) from the lines' left edges. 1; -111. */
+int findColumnSeparatorsH_KSC(LayoutContext_KSC *ctx, int32_t columns);
+int addGapSeparatorsH_KSC(LayoutContext_KSC *ctx);
+/* result 2 when the page holds enough horizontal text lines, -1 too little beside its tables;
+ * unset on -111. The page's pixels are not changed. 1; -111. */
+int detectWritingDirection_KSC(int16_t *result, CPict *page);
+/* The line-group and table-block areas of a layout of rect. 1; 0 no component; -111. */
+int measureLayoutBoxAreas_KSC(double *lines, double *tables, const int32_t *rect, CPict *image,
+                              const fmode *mode);
+/* max(charW, charH) of the image's standard character as at 150 dpi; over 8,000 components
+ * the dot clusters and the specks of the relabelling are erased from the image. 1; 0; -111. */
+int measureCharSizeForVirtualDpi_KSC(int32_t *size, CPict *image);
+
 /* ---- Direction estimates (form_direction_ksc.cpp) ---- */
 
 /* flag 1 when the rectangle's writing is vertical or undecided, else 0. 1; -111. */

@@ -19,6 +19,8 @@
 #include "blocks_fields_ksc.h"
 #include "ksc_layout.h"
 #include "vertical_ksc.h"
+
+#include "chn_layout.h"
 #include "base/boxes_stage.h"
 #include "layout/layout_stage.h"
 
@@ -28,7 +30,9 @@ namespace {
 // it labels, but erased by the relabelling of a restored area; thin pieces counted as line
 // pieces from three character sizes on (300 %); every component at a ruled-line crossing
 // deleted; a short line crossing one character box a stroke; the trial layouts in a work
-// context of their own; the Latin-script test read with the Korean readers.
+// context of their own; the Latin-script test read with the Korean readers; lines grouped by
+// the plain passes; an ambiguous large region always read, by the Chinese check; the
+// character-size probe's relabelling erasing what it drops; the table-rule test the build's.
 constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .minCompSpan = 35,
     .keepDropped = 1,
@@ -54,6 +58,11 @@ constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .separatorGridH = eng::buildSeparatorGridH_KSC,
     .profileValleys = eng::findProjectionValleys_KSC,
     .emptyTableCellsPlaced = true,
+    .splitLinesAtTallBoxesH = false,
+    .blackPictureShortcut = false,
+    .regionCheck = confirmTextBlockBySampleRecognition,
+    .sizeProbeKeepDropped = 0,
+    .tableRuleTest = eng::detectTableRuleKinds_KSC,
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "enomen.h"
 #include "ksc_layout.h"
 #include "ksc_layout_context.h"
+#include "ksc_region_type_script.h"
 #include "ksc_scripted_reading.h"
 #include "page_composer.h"
 #include "bit_images.h"
@@ -34,15 +35,12 @@
 #include "vktalloc9_faults.h"
 #endif
 
-// ---- Doubles: the subsets asked for, the region classifier, a block's mixed re-layout and
+// ---- Doubles: the subsets asked for, a block's mixed re-layout and
 // the field recognition of a bracketed stretch ----
 
 namespace {
 struct Doubles {
     std::vector<int32_t> subsets;  // every subset asked of selectClassifierSubset_KSC
-    bool regionScripted = false;
-    uint16_t regionClass = 100;
-    int regionCalls = 0;
     bool mixedScripted = false;  // relayoutBlockMixed_KSC leaves every mark as the test set it
     bool fieldsScripted = false;
     int fieldCalls = 0;
@@ -54,16 +52,6 @@ extern "C" void __real__ZN3eng26selectClassifierSubset_KSCEi(int32_t subset);
 extern "C" void __wrap__ZN3eng26selectClassifierSubset_KSCEi(int32_t subset) {
     doubles.subsets.push_back(subset);
     __real__ZN3eng26selectClassifierSubset_KSCEi(subset);
-}
-
-extern "C" int __real_classifyRegionType(uint16_t *regionClass, const CPict *image,
-                                         const int32_t *rect, double *s1, double *s2);
-extern "C" int __wrap_classifyRegionType(uint16_t *regionClass, const CPict *image,
-                                         const int32_t *rect, double *s1, double *s2) {
-    if (!doubles.regionScripted) return __real_classifyRegionType(regionClass, image, rect, s1, s2);
-    ++doubles.regionCalls;
-    *regionClass = doubles.regionClass;
-    return 1;
 }
 
 extern "C" int __real__ZN3eng22relayoutBlockMixed_KSCEP8COMP_BOXP13LayoutContext(COMP_BOX *,
@@ -94,10 +82,12 @@ class KscBlocksFields : public testing::Test {
 protected:
     void SetUp() override {
         doubles = Doubles{};
+        ksctest::regionTypeScript = ksctest::RegionTypeScript{};
         script = ksctest::Script{};
     }
     void TearDown() override {
         doubles = Doubles{};
+        ksctest::regionTypeScript = ksctest::RegionTypeScript{};
         script = ksctest::Script{};
         eng::chnState().classifierMode = 0;
     }
@@ -363,7 +353,7 @@ TEST_F(KscBlocksFields, AFailingReadingEndsThePass) {
 // region classifier calls it a picture (101 or 104).
 TEST_F(KscBlocksFields, ASparseLineOverALargeBox) {
     vqtest::Pict page = vqtest::makeBits(300, 300, 250);
-    doubles.regionScripted = true;
+    regionTypeScript.active = true;
     struct Case {
         const char *what;
         uint16_t regionClass;
@@ -387,11 +377,11 @@ TEST_F(KscBlocksFields, ASparseLineOverALargeBox) {
             enginetest::groupOf({{{100, 120, 109, 129}, {}}, {{190, 140, 199, 149}, {}}});
         ASSERT_TRUE(enginetest::addTrees(&ctx->compList, {enginetest::groupOf({line})}));
         ASSERT_NE(enginetest::addBox(&ctx->largeList, c.large), nullptr);
-        doubles.regionClass = c.regionClass;
-        doubles.regionCalls = 0;
+        regionTypeScript.regionClass = c.regionClass;
+        regionTypeScript.calls = 0;
         ASSERT_EQ(eng::verifyIsolatedCharsByRecognition_KSC(ctx.get()), 1) << c.what;
         EXPECT_EQ(linesOf(ctx), c.lines) << c.what;
-        EXPECT_EQ(doubles.regionCalls, c.calls) << c.what;
+        EXPECT_EQ(regionTypeScript.calls, c.calls) << c.what;
     }
     // Two large boxes over the line: the classifier is asked once, for the first.
     Context ctx;
@@ -402,10 +392,10 @@ TEST_F(KscBlocksFields, ASparseLineOverALargeBox) {
                             {{{100, 120, 109, 129}, {}}, {{190, 140, 199, 149}, {}}})})}));
     ASSERT_TRUE(enginetest::addBoxes(&ctx->largeList,
                                      {{0, 120, 200, 200, 101}, {150, 100, 300, 200, 101}}));
-    doubles.regionClass = 100;
-    doubles.regionCalls = 0;
+    regionTypeScript.regionClass = 100;
+    regionTypeScript.calls = 0;
     ASSERT_EQ(eng::verifyIsolatedCharsByRecognition_KSC(ctx.get()), 1);
-    EXPECT_EQ(doubles.regionCalls, 1);
+    EXPECT_EQ(regionTypeScript.calls, 1);
 }
 
 // ---- Block direction marks ----

@@ -64,10 +64,19 @@ int pageLabellings = 0;
 extern "C" int __real_labelComponentBoxes(COMP_BOX **list, CPict *image, const int32_t *rect,
                                           int16_t scale, int32_t minSize, int32_t maxCount,
                                           int32_t keep);
+// A test's look at every labelling (its page, window and arguments), when set.
+namespace ksctest {
+void (*labellingSeen)(const CPict *image, const int32_t *rect, int32_t minSize, int32_t maxCount,
+                      int32_t keep) = nullptr;
+}  // namespace ksctest
+
 extern "C" int __wrap_labelComponentBoxes(COMP_BOX **list, CPict *image, const int32_t *rect,
                                           int16_t scale, int32_t minSize, int32_t maxCount,
                                           int32_t keep) {
     if (image != nullptr && image == countedPage) ++pageLabellings;
+    if (ksctest::labellingSeen != nullptr) {
+        ksctest::labellingSeen(image, rect, minSize, maxCount, keep);
+    }
     return __real_labelComponentBoxes(list, image, rect, scale, minSize, maxCount, keep);
 }
 
