@@ -46,6 +46,9 @@ set(ENGINE_BUILD_KSC_SOURCES
     recognition/word_match_ksc.cpp
     recognition/post_correct_ksc.cpp
     ../chn/dash_marks_chn.cpp
+    # Names and addresses (the city and surname trees of the Chinese loader).
+    recognition/names_ksc.cpp
+    recognition/address_ksc.cpp
     ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp
     ../chn/cjk_classifier_set.cpp
