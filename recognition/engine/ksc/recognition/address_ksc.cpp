@@ -230,11 +230,20 @@ bool tableWordAt(FLD *list, RECG *r, const uint16_t *table, int count, int width
     return true;
 }
 
+/* True when the text ends within count characters from the cursor's one. */
+bool textEndsBehind(Cursor c, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (c.next() == 0) return true;
+    }
+    return false;
+}
+
 /* Writes a word from the cursor (which moves behind it): true when written; *ended when the
  * word reached the text's last character. */
 bool writeWord(FLD *list, Cursor *c, const uint16_t *word, int width, uint8_t kind, int16_t dist,
                int16_t number, bool *ended) {
     *ended = false;
+    const bool lastWord = textEndsBehind(*c, eng::codeCount(word, width));
     const int s = eng::writeKeywordCodes_KSC(list, &c->fld, &c->line, &c->recg, word, width, kind,
                                              dist, stepOf(number));
     if (c->line != nullptr) {
@@ -243,7 +252,7 @@ bool writeWord(FLD *list, Cursor *c, const uint16_t *word, int width, uint8_t ki
     }
     if (s != 0) return true;
     // The writer answers 0 also for a word written up to the last character.
-    *ended = c->recg != nullptr && kindByte(c->recg) == kind;
+    *ended = lastWord;
     return *ended;
 }
 
@@ -306,7 +315,8 @@ bool takenBehindWord(const WordTable &t, const PrevWord &prev, const TableHit &h
 struct WordWalk {
     int groups = 0;
     int lastRow = -1;
-    Cursor end;  // behind the last word
+    Cursor end;        // behind the last word (and the separators its writer took)
+    Cursor afterWord;  // right behind the last word's own characters
     bool textEnded = false;
     bool failed = false;
 };
@@ -331,6 +341,12 @@ WordWalk walkWords(FLD *list, const Cursor &start, const WordTable &t, bool writ
             ++out.groups;
             out.lastRow = hit.row;
             prev = PrevWord{true, hit.covered, hit.row, hit.covered == 1 ? c.recg : nullptr};
+            // The word's own characters (the search also covers separators behind it).
+            out.afterWord = c;
+            advance(&out.afterWord, std::min(hit.covered,
+                                             eng::codeCount(t.rows + hit.row * t.width, t.width)));
+            Cursor behind = c;
+            const bool lastWord = !advance(&behind, hit.covered);
             if (write) {
                 for (RECG *n : names) eng::markChar(n, kind, stepOf(number));
                 bool ended = false;
@@ -341,7 +357,8 @@ WordWalk walkWords(FLD *list, const Cursor &start, const WordTable &t, bool writ
                 }
                 out.textEnded = ended;
             } else {
-                out.textEnded = !advance(&c, hit.covered);
+                c = behind;
+                out.textEnded = lastWord;
             }
             names.clear();
             lineChanges = 0;
@@ -417,8 +434,9 @@ int eng::parseAddressUnits_KSC(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_F
     int count = 1 + probe.groups;
     int index = -1;
     int16_t dist = 0;
+    // (A first 一 behind the unit is among the characters its search covered.)
     if (probe.groups > 0 && probe.lastRow < kFirstStreetUnit && !probe.textEnded &&
-        isNumeral(probe.end.recg, &index, &dist)) {
+        isNumeral(probe.afterWord.recg, &index, &dist)) {
         ++count;
     }
     if (count < 3) return 1;
@@ -429,10 +447,20 @@ int eng::parseAddressUnits_KSC(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_F
     uint8_t lastKind = marked.lastRow < kFirstStreetUnit ? KIND_CITY : KIND_STREET;
     Cursor c = marked.end;
     bool ended = marked.textEnded;
-    // The house number behind the last unit, 一 written as －.
+    // The house number behind the last unit, 一 written as －. The unit's writer may have
+    // taken a first 一 as a separator behind the unit: it is read here all the same.
     if (!ended && marked.lastRow < kFirstStreetUnit) {
         int digits = 0;
-        while (isNumeral(c.recg, &index, &dist)) {
+        c = marked.afterWord;
+        bool inTail = c.recg != marked.end.recg;
+        for (;;) {
+            if (c.recg == marked.end.recg) inTail = false;
+            const bool open = kindByte(c.recg) == KIND_UNDETERMINED ||
+                              (inTail && kindByte(c.recg) == KIND_CITY);
+            if (!open || matchRecgToCodeTable(c.recg, kNumeralTable, kNumerals, &index, &dist) !=
+                             1 || index < 0) {
+                break;
+            }
             markChar(c.recg, KIND_STREET, stepOf(number));
             c.recg->outCode = index == kIchiIndex ? kMinusCode : kNumeralTable[index];
             ++digits;
@@ -446,6 +474,8 @@ int eng::parseAddressUnits_KSC(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_F
         if (digits > 0) {
             ++groups;
             lastKind = KIND_STREET;
+        } else {
+            c = marked.end;
         }
     }
     if (!ended) {

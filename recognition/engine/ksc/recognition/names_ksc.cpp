@@ -100,17 +100,15 @@ int charactersOf(Cursor at, const uint16_t *codes, int count) {
 }
 
 /* Writes codes over the characters from the cursor; the cursor moves behind them. The
- * writer's result; *ended true when the word was written up to the text's last character. */
+ * writer's result. */
 int writeAt(FLD *list, Cursor *c, const uint16_t *codes, int count, uint8_t kind, int16_t dist,
-            int16_t step, bool *ended = nullptr) {
-    RECG *first = c->recg;
+            int16_t step) {
     const int s = eng::writeKeywordCodes_KSC(list, &c->fld, &c->line, &c->recg, codes, count, kind,
                                              dist, static_cast<int8_t>(step));
     if (c->line != nullptr) {
         c->lineHead = c->fld->Lp;
         c->recgHead = c->line->Rrp;
     }
-    if (ended != nullptr) *ended = s == 0 && first != nullptr && kindByte(c->recg) == kind;
     return s;
 }
 

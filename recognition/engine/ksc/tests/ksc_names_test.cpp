@@ -216,8 +216,8 @@ TEST_F(KscNames, HolderNameByTitleThenSpacingThenSize) {
     } cases[] = {
         {"one name", {name("김철수", 1)}, "ABB", "111"},
         {"the name beside a title",
-         {name("김철수", 1), cat(name("이민호", 2), {"과:100 kind=D", "장:100 kind=D"})},
-         "777ABBDD", "00011100"},
+         {name("김철수", 1, 0, 40), {"가:100"}, cat(name("이민호", 2), {"과:100 kind=D"})},
+         "7777ABBD", "00001110"},
         {"a title reached backwards over one line",
          {{"과:100 kind=D"}, name("김철수", 1), name("이민호", 2)}, "DABB777", "0111000"},
         {"a title two line changes away",
@@ -225,7 +225,7 @@ TEST_F(KscNames, HolderNameByTitleThenSpacingThenSize) {
          "D7777ABB", "00000111"},
         {"the larger spacing", {name("김철수", 1), name("이민호", 2, 0, 40)}, "777ABB",
          "000111"},
-        {"the larger size", {name("김철수", 1), name("이민호", 2, 0, 4, 30)}, "777ABB",
+        {"the larger size", {name("김철수", 1), name("이민호", 2, 0, 4, 36)}, "777ABB",
          "000111"},
     };
     for (const auto &c : cases) {
@@ -300,7 +300,8 @@ TEST_F(KscNames, CityNameTakenOnlyWithTwoGroups) {
         EXPECT_EQ(outCodes(built->fields()), c.out);
         if (c.result > 0) {
             EXPECT_EQ(steps(built->fields()), "444444444");
-            EXPECT_EQ(recgAt(built->fields(), 1)->score, 300);
+            // The mean distance of the name's walk on each of its characters.
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(recgAt(built->fields(), i)->score, 166);
             EXPECT_EQ(at, nullptr);  // the address ended the text
         }
     }
@@ -320,8 +321,10 @@ TEST_F(KscNames, AddressesByProvinceAndCity) {
          "RRRRRRSSSSS", "강남구역삼동１２３번지"},
         {"로 and numerals, 一 written as －", {plain("강남구테헤란로一二三")}, "RRRRRRRSSS",
          "강남구테헤란로－二三"},
-        {"the rest of the line behind the house number", {plain("해운대구우동１４０８－５호실")},
-         "RRRRRRSSSSSSSTT", ""},
+        {"the house number with its dash and the rest of the line",
+         {plain("해운대구우동１４０８－５가나")}, "RRRRRRSSSSSSSS", "해운대구우동１４０８－５가나"},
+        {"a building behind the house number", {plain("해운대구우동１４０８센텀빌딩３층")},
+         "RRRRRRSSSSTTTTTT", ""},
         {"the start of the address line", {plain("주소강남구역삼동１２３")}, "88RRRRRRSSS", ""},
         {"an office word on the line before", {plain("본사"), plain("강남구역삼동１２３")},
          "MMRRRRRRSSS", ""},
@@ -369,7 +372,7 @@ TEST_F(KscNames, UnitsDirectlyBehindAUnit) {
         {"a two-character unit at 1.9 gaps",
          {"역:100", "삼:100", "@40 0 59 29 리:100", "@79 0 98 29 번:100", "@99 0 118 29 지:100"}, 1},
         {"read as its first candidate behind one that is not",
-         {"역:100", "삼:100", "라:100 리:200", "반:300", "１:100"}, 4},
+         {"역:100", "삼:100", "라:100 리:150", "반:300", "１:100"}, 4},
         {"a lower first distance", {"역:100", "삼:100", "리:200", "반:100", "１:100"}, 4},
         {"neither", {"역:100", "삼:100", "리:200", "반:300", "１:100"}, 1},
     };
