@@ -10,6 +10,7 @@
 #include "correction/correction.h"
 #include "correction_kit.h"
 #include "enomen_kinds.h"
+#include "enomen_ksc.h"
 #include "ksc_names.h"
 #include "platform/text.h"
 
@@ -266,6 +267,16 @@ TEST_F(KscNames, SurnameHanjaEncodedTwice) {
     }
 }
 
+
+// The context post-correction keeps the name and writes its surname's other hanja code.
+TEST_F(KscNames, PostCorrectionNormalisesTheSurname) {
+    auto built = card(lines({{"0xD0DD:100 kind=A step=1 repl=0xD0DD", "철:100 kind=B step=1 repl=철",
+                              "수:100 kind=B step=1 repl=수"}}));
+    ASSERT_EQ(PostCorrect_KSC(built->fields()), 1);
+    EXPECT_EQ(kinds(built->fields()), "ABB");
+    EXPECT_EQ(recgAt(built->fields(), 0)->outCode, 0xD1D1);
+    EXPECT_EQ(recgAt(built->fields(), 0)->code[0], 0xD1D1);
+}
 
 // ---- cities and addresses ----
 
