@@ -11,6 +11,7 @@
 #include "correction_kit.h"
 #include "enomen_kinds.h"
 #include "enomen_ksc.h"
+#include "fault_runs.h"
 #include "ksc_names.h"
 #include "platform/text.h"
 
@@ -141,6 +142,33 @@ TEST_F(KscNames, NameTreeWalkLetsOneCharacterThroughAndTellsLineChanges) {
         EXPECT_EQ(length, c.length);
     }
 }
+
+#ifdef VQ_FAULT_INJECTION
+// A walk whose code array cannot be had hands back nothing and says so.
+TEST_F(KscNames, NameTreeWalkOutOfMemory) {
+    Trees trees({}, {"가나다"});
+    auto built = card(lines({plain("가나다")}));
+    int refusals = 0;
+    const int16_t status = vqtest::runUntilNoRefusal(
+        20, 1,
+        [&] {
+            uint16_t *codes = nullptr;
+            int16_t dist = 0;
+            int32_t length = 0;
+            const int s = eng::matchRecgRunInNameTrie(built->fields(), recgAt(built->fields(), 0),
+                                                      eng::surnameTree(), &codes, &dist, &length);
+            EXPECT_EQ(codes != nullptr, s > 0);
+            engineFree(codes);
+            return static_cast<int16_t>(s);
+        },
+        [&](int16_t s, long n) {
+            ++refusals;
+            EXPECT_EQ(s, ENG_ERR_MEMORY) << "refusal " << n;
+        });
+    EXPECT_EQ(status, 1);
+    EXPECT_GT(refusals, 0);
+}
+#endif
 
 // ---- person names ----
 
