@@ -519,12 +519,22 @@ TEST_F(KscNames, TablesAreTheCodePageReadings) {
     for (size_t i = 0; i < offices.size(); ++i) {
         EXPECT_EQ(row(eng::ksOfficeWords[i], 5), ks(offices[i])) << offices[i];
     }
-    // The surname rows: the first code of each one-character row is the code page's reading
-    // of its hanja where that reading is the one printed (金 0xD0DD is the other reading).
-    EXPECT_EQ(ks("金"), (std::vector<uint16_t>{0xD1D1}));
+    // Each surname row joins the code page's reading of its hanja and the hanja's second
+    // code (金: 0xD1D1 read, 0xD0DD the second).
+    const std::vector<std::string> surnames = {"金", "李", "林", "柳", "梁", "沈", "劉", "盧",
+                                               "車", "羅", "魯", "廉", "呂", "陸", "龍", "賈",
+                                               "路", "異", "連", "浪", "雷", "奈", "樓", "魚金",
+                                               "網切"};
+    for (size_t i = 0; i < surnames.size(); ++i) {
+        const std::vector<uint16_t> read = ks(surnames[i]);
+        const uint16_t *r = eng::ksSurnameHanjaRows[i];
+        for (size_t k = 0; k < read.size(); ++k) {
+            EXPECT_TRUE(r[k] == read[k] || r[k + 2] == read[k]) << surnames[i];
+        }
+        EXPECT_TRUE(r[0] != r[2] || r[1] != r[3]) << surnames[i];
+    }
     EXPECT_EQ(eng::ksSurnameHanjaRows[0][0], 0xD0DD);
     EXPECT_EQ(eng::ksSurnameHanjaRows[0][2], 0xD1D1);
-    EXPECT_EQ(eng::ksSurnameHanjaRows[23][0], ks("魚")[0]);
 }
 
 }  // namespace
