@@ -381,6 +381,29 @@ TEST_F(KscNames, AddressesByProvinceAndCity) {
     }
 }
 
+// An address that opens its field takes the office label of the nearest text field before it.
+TEST_F(KscNames, OfficeLabelInThePreviousTextField) {
+    Trees trees({"강남구"}, {});
+    std::string text = "card 2000 1000\nfield 0 0 1999 99\nline 0 0 1999 29\n";
+    int x = 0;
+    for (const std::string &c : plain("지점")) {
+        text += "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " + c +
+                " kind=7\n";
+        x += 24;
+    }
+    text += "field 0 200 1999 399\nline 0 200 1999 229\n";
+    x = 0;
+    for (const std::string &c : plain("강남구역삼동１２３")) {
+        text += "char " + std::to_string(x) + " 200 " + std::to_string(x + 19) + " 229 " + c +
+                " kind=7\n";
+        x += 24;
+    }
+    auto built = card(text);
+    runAddressPasses(built->fields(), nullptr);
+    EXPECT_EQ(kinds(built->fields()), "MMRRRRRRSSS");
+    EXPECT_EQ(steps(built->fields()), "11111111111");
+}
+
 TEST_F(KscNames, AddressNumbersRunOn) {
     Trees trees({"강남구", "해운대구"}, {});
     auto built = card(lines({plain("서울특별시강남구역삼동１２３"), plain("해운대구우동１４０８")}));
