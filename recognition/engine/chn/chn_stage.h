@@ -16,6 +16,7 @@
  *                       isCharWidthConsistent, isCharHeightConsistent, rowCellToShiftJis
  *   Name dictionaries   loadNameDictionaries, loadNameDictionariesNamed, loadWordTreeFile,
  *                       freeNameDictionaries, cityNameTree, surnameTree, matchSurnamePath_CHN,
+ *                       matchRecgRunInNameTrie,
  *                       lookupSurname_CHN
  *   Code tables         CodeTables, loadCodeTables, convertRecgCode, codeTables
  *
@@ -157,6 +158,15 @@ int matchSurnamePath_CHN(RECG *recg, int32_t maxCount, const WordTrieNode *tree,
                          int32_t *meanDist, int32_t *count);
 /* 1 and the number of characters from recg forming a surname path, or 0. */
 int lookupSurname_CHN(RECG *recg, int32_t maxCount, int32_t *count, const WordTrieNode *tree);
+/* The tree under holder walked along the unassigned characters from recg, across lines: at
+ * each level the child reading best on the character; one character no child reads on is let
+ * through at any level when the character behind it reads as a child of some node of that
+ * level (it then counts with its own first distance). A new zero-ended array of the path's
+ * codes (*codes, freed with engineFree), their mean distance and the characters consumed: 1,
+ * or the largest step result (2 or 3) when the walk changed line or field; 0 nothing matched;
+ * -111. */
+int matchRecgRunInNameTrie(FLD *list, RECG *recg, const WordTrieNode *holder, uint16_t **codes,
+                           int16_t *dist, int32_t *length);
 
 /* ---- Code tables ---- */
 

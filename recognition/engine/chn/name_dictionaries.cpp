@@ -3,7 +3,7 @@
  *
  *   Loading    loadNameDictionaries, loadNameDictionariesNamed, loadWordTreeFile,
  *              freeNameDictionaries, cityNameTree, surnameTree
- *   Lookups    matchSurnamePath_CHN, lookupSurname_CHN
+ *   Lookups    matchSurnamePath_CHN, lookupSurname_CHN, matchRecgRunInNameTrie
  *
  * Each file holds one word a line in two-byte GB characters (lead byte with the high bit set);
  * a line starting with a single-byte character is no word, a word ends at the first
@@ -15,8 +15,13 @@
 #include <cstring>
 #include <string>
 
+#include <vector>
+
 #include "chn_stage.h"
+#include "correction/correction.h"
+#include "correction/postal_stage.h"
 #include "enomen.h"
+#include "enomen_kinds.h"
 #include "enomen_build_profile.h"
 
 namespace {
@@ -158,6 +163,79 @@ int lookupSurname_CHN(RECG *recg, int32_t maxCount, int32_t *count, const WordTr
     }
     engineFree(codes);
     return ENG_OK;
+}
+
+/*
+ * matchRecgRunInNameTrie
+ *   The walk of matchRecgRunInWordTrie over a name tree, carried on across lines (the step
+ *   results kept) and letting one unreadable character through at any level. The characters
+ *   are compared with the build's code distance (findCandCode) and stepped with its walker.
+ */
+int matchRecgRunInNameTrie(FLD *list, RECG *recg, const WordTrieNode *holder, uint16_t **codes,
+                           int16_t *dist, int32_t *length) {
+    if (codes != nullptr) *codes = nullptr;
+    if (dist != nullptr) *dist = 0;
+    if (length != nullptr) *length = 0;
+    Cursor at;
+    if (holder == nullptr || recg == nullptr || kindByte(recg) != KIND_UNDETERMINED ||
+        !cursorAt(list, recg, &at)) {
+        return 0;
+    }
+    std::vector<uint16_t> path;
+    int32_t sum = 0;
+    int32_t consumed = 0;
+    int largestStep = 1;
+    int reachStep = 1;  // the step that led to the character read next
+    bool letThrough = false;
+    for (const WordTrieNode *level = holder->child; level != nullptr;) {
+        if (kindByte(at.recg) != KIND_UNDETERMINED) break;
+        int16_t d = 0;
+        int n = 0;
+        const WordTrieNode *best = findBestTrieChild(level, at.recg, &d, &n);
+        if (best == nullptr && !letThrough) {
+            // The node of this level whose children read on the character behind.
+            Cursor behind = at;
+            if (behind.next() != 0 && kindByte(behind.recg) == KIND_UNDETERMINED) {
+                for (const WordTrieNode *c = level; c != nullptr && best == nullptr; c = c->next) {
+                    int16_t d2 = 0;
+                    int n2 = 0;
+                    if (findBestTrieChild(c->child, behind.recg, &d2, &n2) != nullptr) best = c;
+                }
+            }
+            if (best != nullptr) {
+                letThrough = true;
+                d = at.recg->candCount > 0 ? at.recg->dist[0] : 0;
+                n = 1;
+            }
+        }
+        if (best == nullptr) break;
+        path.push_back(best->code);
+        sum += d;
+        consumed += n;
+        if (reachStep > largestStep) largestStep = reachStep;
+        level = best->child;
+        // Over the characters the code covered, then on to the next one.
+        bool ended = false;
+        for (int k = 0; k < n && !ended; ++k) {
+            const int s = at.next();
+            if (s == 0) ended = true;
+            if (k + 1 < n && s > largestStep) largestStep = s;
+            if (k + 1 == n) reachStep = s;
+        }
+        if (ended) break;
+    }
+    if (path.empty()) return 0;
+    auto *copy = static_cast<uint16_t *>(CALLOC(path.size() + 1, sizeof(uint16_t)));
+    if (copy == nullptr) return ENG_ERR_MEMORY;
+    std::memcpy(copy, path.data(), path.size() * sizeof(uint16_t));
+    if (codes != nullptr) {
+        *codes = copy;
+    } else {
+        engineFree(copy);
+    }
+    if (dist != nullptr) *dist = static_cast<int16_t>(sum / static_cast<int32_t>(path.size()));
+    if (length != nullptr) *length = consumed;
+    return largestStep;
 }
 
 }  // namespace eng

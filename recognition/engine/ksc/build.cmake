@@ -56,6 +56,9 @@ set(ENGINE_BUILD_KSC_SOURCES
     # Re-cuts and region merging.
     layout/line_groups_ksc.cpp
     layout/blocks_fields_ksc.cpp
+    # Names and addresses (the city and surname trees of the Chinese loader).
+    recognition/names_ksc.cpp
+    recognition/address_ksc.cpp
     ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp
     ../chn/cjk_classifier_set.cpp

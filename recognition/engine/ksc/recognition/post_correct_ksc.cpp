@@ -26,7 +26,7 @@
 #include "enomen_ksc.h"
 #include "ksc_code_classes.h"
 #include "ksc_correction.h"
-#include "names_provisional_ksc.h"
+#include "ksc_names.h"
 #include "correction/correction.h"
 #include "correction/correction_stage.h"
 

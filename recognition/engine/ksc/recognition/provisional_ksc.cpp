@@ -1,25 +1,21 @@
 /*
  * provisional_ksc.cpp: plain bodies of Korean operations whose own work arrives later.
  *
- *   Names                selectMainPersonName_KSC, normalizeSurnameHanja_KSC (the Korean
- *                        names and addresses)
  *   Field recognition    selectClassifierSubset_KSC, appendRecg_KSC (the Korean field
  *                        recognition)
  *   Region layout        cardLayoutRegion_KSC (the Korean layout pipeline)
  *   Re-cuts              shrinkRectTopBottomToInk_KSC (the Korean segmentation)
  *
- * PROVISIONAL. The two name operations return 1 and change nothing; the subset selection sets
- * the subset asked for; appendRecg_KSC, the region layout and the trimming are the engine's
- * operations (on this build's record, the region layout on a
- * cleared context). Nothing read
- * through these bodies is a Korean recognition result.
+ * PROVISIONAL. The subset selection sets the subset asked for; appendRecg_KSC, the region
+ * layout and the trimming are the engine's operations (on this build's record, the region
+ * layout on a cleared context). Nothing read through these bodies is a Korean recognition
+ * result.
  */
 #include "enomen.h"
 #include "enomen_ksc.h"
 #include "ksc_layout.h"
 #include "ksc_stage.h"
 #include "layout/layout_steps.h"
-#include "names_provisional_ksc.h"
 
 namespace eng {
 
@@ -41,19 +37,6 @@ int cardLayoutRegion_KSC(const int32_t *rects, CellStruct *outCells, CPict *pict
 
 }  // namespace eng
 
-/* ---- Korean names (post-correction's calls) ---- */
-
-namespace eng {
-
-int selectMainPersonName_KSC(FLD *) {
-    return 1;
-}
-
-int normalizeSurnameHanja_KSC(RECG *, int length) {
-    return length == 1 || length == 2 ? 1 : 0;
-}
-
-}  // namespace eng
 // ---- Re-cuts: trimming (recut_provisional.h) ----
 // PROVISIONAL until the Korean segmentation: the engine's operation.
 

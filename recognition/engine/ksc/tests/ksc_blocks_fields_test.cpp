@@ -353,7 +353,7 @@ TEST_F(KscBlocksFields, AFailingReadingEndsThePass) {
 // region classifier calls it a picture (101 or 104).
 TEST_F(KscBlocksFields, ASparseLineOverALargeBox) {
     vqtest::Pict page = vqtest::makeBits(300, 300, 250);
-    regionTypeScript.active = true;
+    ksctest::regionTypeScript.active = true;
     struct Case {
         const char *what;
         uint16_t regionClass;
@@ -377,11 +377,11 @@ TEST_F(KscBlocksFields, ASparseLineOverALargeBox) {
             enginetest::groupOf({{{100, 120, 109, 129}, {}}, {{190, 140, 199, 149}, {}}});
         ASSERT_TRUE(enginetest::addTrees(&ctx->compList, {enginetest::groupOf({line})}));
         ASSERT_NE(enginetest::addBox(&ctx->largeList, c.large), nullptr);
-        regionTypeScript.regionClass = c.regionClass;
-        regionTypeScript.calls = 0;
+        ksctest::regionTypeScript.regionClass = c.regionClass;
+        ksctest::regionTypeScript.calls = 0;
         ASSERT_EQ(eng::verifyIsolatedCharsByRecognition_KSC(ctx.get()), 1) << c.what;
         EXPECT_EQ(linesOf(ctx), c.lines) << c.what;
-        EXPECT_EQ(regionTypeScript.calls, c.calls) << c.what;
+        EXPECT_EQ(ksctest::regionTypeScript.calls, c.calls) << c.what;
     }
     // Two large boxes over the line: the classifier is asked once, for the first.
     Context ctx;
@@ -392,10 +392,10 @@ TEST_F(KscBlocksFields, ASparseLineOverALargeBox) {
                             {{{100, 120, 109, 129}, {}}, {{190, 140, 199, 149}, {}}})})}));
     ASSERT_TRUE(enginetest::addBoxes(&ctx->largeList,
                                      {{0, 120, 200, 200, 101}, {150, 100, 300, 200, 101}}));
-    regionTypeScript.regionClass = 100;
-    regionTypeScript.calls = 0;
+    ksctest::regionTypeScript.regionClass = 100;
+    ksctest::regionTypeScript.calls = 0;
     ASSERT_EQ(eng::verifyIsolatedCharsByRecognition_KSC(ctx.get()), 1);
-    EXPECT_EQ(regionTypeScript.calls, 1);
+    EXPECT_EQ(ksctest::regionTypeScript.calls, 1);
 }
 
 // ---- Block direction marks ----

@@ -48,7 +48,7 @@ TreeRow innerTall() {
     return {{205, 150, 224, 219, 0}, {{{205, 150, 224, 179}, {}}, {{205, 190, 224, 219}, {}}}};
 }
 
-std::vector<Rect> rectsOf(const COMP_BOX *list) {
+std::vector<Rect> columnRectsOf(const COMP_BOX *list) {
     std::vector<Rect> out;
     if (list == nullptr) return out;
     for (const COMP_BOX *b = list->next; b != list; b = b->next) {
@@ -137,7 +137,7 @@ TEST(KscColumnBlocks, ColumnsJoinByDistanceOnEitherSideUnlessALineCrossesTheUnio
             ASSERT_NE(enginetest::addBox(&ctx->vFrameList, b), nullptr);
         }
         ASSERT_EQ(eng::groupLinesIntoBlocksV_KSC(ctx.get()), 1) << c.what;
-        EXPECT_EQ(rectsOf(ctx->compList), c.blocks) << c.what;
+        EXPECT_EQ(columnRectsOf(ctx->compList), c.blocks) << c.what;
     }
 }
 
@@ -150,7 +150,7 @@ TEST(KscColumnBlocks, ContainedBlockKeepsItsColumnAsAMember) {
     ASSERT_TRUE(enginetest::addTrees(&ctx->compList, {column(200, 100, 299, 1), innerTall()}));
     ASSERT_EQ(eng::groupLinesIntoBlocksV_KSC(ctx.get()), 1);
     ASSERT_EQ(countBoxList(ctx->compList), 1);
-    EXPECT_EQ(rectsOf(ctx->compList->next->memberList),
+    EXPECT_EQ(columnRectsOf(ctx->compList->next->memberList),
               (std::vector<Rect>{{200, 100, 229, 299}, {205, 150, 224, 219}}));
 }
 
@@ -180,7 +180,7 @@ TEST(KscMisfitColumns, EveryColumnIsWeighedWhateverItsWidth) {
                       1);
         }
         freeBoxList(&separators);
-        EXPECT_EQ(rectsOf(ctx->compList->next->memberList),
+        EXPECT_EQ(columnRectsOf(ctx->compList->next->memberList),
                   (std::vector<Rect>{{50, 400, 149, 429}, {100, 100, 130, 269}}))
             << (whole ? "splitBlocksV_KSC" : "splitBlockAtMisfitLinesV_KSC");
     }
@@ -240,7 +240,7 @@ TEST(KscVerticalGrid, TooFewSeparatorsKeepTheGridAndAFailedAllocationLeavesNone)
     ASSERT_TRUE(enginetest::addTrees(
         &ctx->compList,
         {{{20, 20, 60, 60}, {column(20, 20, 60)}}, {{20, 120, 60, 160}, {column(20, 120, 160)}}}));
-    const std::vector<Rect> blocks = rectsOf(ctx->compList);
+    const std::vector<Rect> blocks = columnRectsOf(ctx->compList);
     for (const int32_t rows : {1, 0}) {
         ctx->rowSepCount = rows;
         EXPECT_EQ(eng::buildSeparatorGridV_KSC(ctx.get()), 1) << rows;
@@ -248,7 +248,7 @@ TEST(KscVerticalGrid, TooFewSeparatorsKeepTheGridAndAFailedAllocationLeavesNone)
         // The grid's users read no cell of the kept grid with these counts.
         EXPECT_EQ(eng::mergeBlocksInGridCellsV_KSC(ctx.get()), 1) << rows;
         EXPECT_EQ(eng::splitBlocksAtWideGapsV_KSC(ctx.get()), 1) << rows;
-        EXPECT_EQ(rectsOf(ctx->compList), blocks) << rows;
+        EXPECT_EQ(columnRectsOf(ctx->compList), blocks) << rows;
     }
     ctx->rowSepCount = 3;
     vktalloc9FailAfter(0);
@@ -470,7 +470,7 @@ TEST(KscBlockDirections, SmallOverlappingBlocksAreAbsorbedIntoAHorizontalBlock) 
         ASSERT_TRUE(enginetest::addTrees(&ctx->compList, c.blocks)) << c.what;
         for (const BoxRow &r : c.vRules) ASSERT_NE(enginetest::addBox(&ctx->vRuleList, r), nullptr);
         ASSERT_EQ(eng::decideBlockDirectionsV_KSC(ctx.get()), 1) << c.what;
-        EXPECT_EQ(rectsOf(ctx->compList), c.after) << c.what;
+        EXPECT_EQ(columnRectsOf(ctx->compList), c.after) << c.what;
         // The absorbed blocks' columns are deleted with them, not moved into B.
         EXPECT_EQ(countBoxList(ctx->compList->next->memberList), c.bColumns) << c.what;
     }
@@ -767,7 +767,7 @@ TEST(KscComposedVertical, ColumnsAndBlocksMatchTheSetText) {
             EXPECT_TRUE(
                 near(Rect{block->box[0], block->box[1], block->box[2], block->box[3]}, t.box, k))
                 << dpi;
-            const std::vector<Rect> columns = rectsOf(block->memberList);
+            const std::vector<Rect> columns = columnRectsOf(block->memberList);
             ASSERT_EQ(columns.size(), t.columns.size()) << dpi;
             for (size_t i = 0; i < columns.size(); ++i) {
                 EXPECT_TRUE(near(columns[i], t.columns[i], k)) << dpi << " column " << i;
@@ -875,7 +875,7 @@ TEST(KscComposedVertical, ASideLinedColumnComesApartFromItsLine) {
         ASSERT_EQ(countBoxList(ctx->compList), 1) << dpi;
         const COMP_BOX *t = ctx->compList->next;
         EXPECT_GT(countBoxList(t->memberList), static_cast<int>(text->characters.size())) << dpi;
-        for (const Rect &m : rectsOf(t->memberList)) {
+        for (const Rect &m : columnRectsOf(t->memberList)) {
             EXPECT_LT(m[3] - m[1], 2 * 44 * k) << dpi;
         }
         // The line is gone from the restored page, and so is the speck its labelling dropped.
