@@ -156,6 +156,8 @@ TEST(Vq3Ksc, RulesPrintsTheCardsRulesAndNothingOnItsText) {
     EXPECT_EQ(runTool(VQ3_KSC_PROGRAM, {"rules", folder.path(), path, "--overlay", "x.gif"}).status,
               2);
     EXPECT_EQ(runTool(VQ3_KSC_PROGRAM, {"rules", folder.path(), path + ".absent"}).status, 1);
+}
+
 // A 300-dpi card of five lines of Hangul set glyph by glyph at one pixel size, saved as a grey
 // PNG; medianSize receives the larger of the median ink width and height of its characters.
 std::string koreanCard(int32_t pixelSize, const std::string &name, int32_t *medianSize) {
