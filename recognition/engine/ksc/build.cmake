@@ -45,6 +45,8 @@ set(ENGINE_BUILD_KSC_SOURCES
     # Word matching and post-correction (KS codes), with the Chinese dash merges they run.
     recognition/word_match_ksc.cpp
     recognition/post_correct_ksc.cpp
+    # Telephone, facsimile, telex and mobile keywords and numbers.
+    recognition/number_items_ksc.cpp
     ../chn/dash_marks_chn.cpp
     ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp

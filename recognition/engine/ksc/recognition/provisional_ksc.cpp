@@ -64,3 +64,16 @@ int normalizeSurnameHanja_KSC(RECG *, int length) {
 }
 
 }  // namespace eng
+
+/* ---- Dash re-cut (the Korean line-group splitting and re-cutting) ---- */
+/* PROVISIONAL: the engine's re-cut of a pair around a dash, through the correction services. */
+#include "correction/correction_services.h"
+#include "recut_provisional_ksc.h"
+
+namespace eng {
+
+int resegmentPairWithMinus_KSC(RECG **pos, CPict *page) {
+    return correctionServices().trySplitOffDashBetween(pos, page);
+}
+
+}  // namespace eng
