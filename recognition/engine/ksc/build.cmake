@@ -47,6 +47,8 @@ set(ENGINE_BUILD_KSC_SOURCES
     recognition/post_correct_ksc.cpp
     # Telephone, facsimile, telex and mobile keywords and numbers.
     recognition/number_items_ksc.cpp
+    # Company, title, department and postal-code lines.
+    recognition/company_items_ksc.cpp
     ../chn/dash_marks_chn.cpp
     ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp

@@ -1,0 +1,193 @@
+// The Korean company, title and department lines over described cards in KS X 1001 codes:
+// each pass run on its own, its kinds and step bytes compared as text.
+#include <string>
+#include <vector>
+
+#include "company_items_ksc.h"
+#include "correction_kit.h"
+#include "enomen_kinds.h"
+
+// A namespace of its own: the test sources are compiled in unity batches.
+namespace ksc_company_test {
+namespace {
+
+using correctiontest::card;
+using correctiontest::kinds;
+using correctiontest::plain;
+using correctiontest::recgAt;
+
+using KscCompanyItems = correctiontest::CorrectionTest;
+
+// Lines of characters, 20 x 30 with a gap of 4, one horizontal field; "|" starts a line and a
+// character written "{0xHHHH}" is that code.
+std::string lines(const std::string &utf8Text) {
+    std::string out = "card 2000 400\nfield 0 0 1999 399 dir=h\n";
+    size_t from = 0;
+    for (int y = 0;; y += 40) {
+        const size_t bar = utf8Text.find('|', from);
+        std::string piece = utf8Text.substr(from, bar - from);
+        out += "line 0 " + std::to_string(y) + " 1999 " + std::to_string(y + 29) + "\n";
+        std::vector<std::string> chars;
+        for (size_t i = 0; i < piece.size();) {
+            if (piece[i] == '{') {
+                const size_t close = piece.find('}', i);
+                chars.push_back(piece.substr(i + 1, close - i - 1) + ":100");
+                i = close + 1;
+                continue;
+            }
+            const size_t next = piece.find('{', i);
+            for (const std::string &c : plain(piece.substr(i, next - i))) chars.push_back(c);
+            i = next == std::string::npos ? piece.size() : next;
+        }
+        int x = 0;
+        for (const std::string &c : chars) {
+            out += "char " + std::to_string(x) + " " + std::to_string(y) + " " +
+                   std::to_string(x + 19) + " " + std::to_string(y + 29) + " " + c + " kind=7\n";
+            x += 24;
+        }
+        if (bar == std::string::npos) break;
+        from = bar + 1;
+    }
+    return out;
+}
+
+std::string steps(const FLD *list) {
+    std::string out;
+    for (int i = 0; RECG *r = recgAt(list, i); ++i) out += static_cast<char>('0' + stepByte(r));
+    return out;
+}
+
+struct Case {
+    const char *name, *text, *kinds, *steps;  // "|" between lines in kinds and steps
+};
+
+TEST_F(KscCompanyItems, CompanyLines) {
+    const Case cases[] = {
+        {"a legal form starting a line", "주식회사한빛테크", "CCCCCCCC", "11111111"},
+        {"a second company line is numbered 2", "주식회사한빛|가나다라유한회사", "CCCCCC|CCCCCCCC",
+         "111111|22222222"},
+        {"a one-character word starts a line up to 省", "省가나|廳가나", "CCC|777", "111|000"},
+        {"廳 署 院 社 only end their line", "가나廳|가院나|가나社", "CCC|777|CCC", "111|000|222"},
+        {"社 not after 0xD6A7", "가{0xD6A7}社", "777", "000"},
+        {"社 not after 0xB1BE starting its line", "{0xB1BE}社", "77", "00"},
+        {"a school word with a title behind it", "대학교교수홍길동", "CCCDDDDD", "11111111"},
+        {"a school word with a department behind it", "대학교전자학과홍길동", "CCCEEEEEEE",
+         "1111111111"},
+        {"a word reaching the line's end makes a plain company line", "대학교교수", "CCCCC",
+         "11111"},
+        {"a one-character company word with a title behind it is refused", "省교수가", "7777",
+         "0000"},
+        {"Ｃｏｎｓｕｌｔａｎｔ is passed, the department behind it counts",
+         "대학교Ｃｏｎｓｕｌｔａｎｔ영업부홍", "CCCEEEEEEEEEEEEEE", "11111111111111111"},
+        {"a legal form and one title ending: a title line", "주식회사{0xB3A4}", "DDDDD", "11111"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(lines(c.text));
+        ASSERT_EQ(eng::markCompanyNames_KSC(built->fields()), 1);
+        std::string k = kinds(built->fields()), s = steps(built->fields());
+        std::string ek, es;
+        for (const char *p = c.kinds; *p; ++p) if (*p != '|') ek += *p;
+        for (const char *p = c.steps; *p; ++p) if (*p != '|') es += *p;
+        EXPECT_EQ(k, ek);
+        EXPECT_EQ(s, es);
+    }
+    EXPECT_EQ(eng::markCompanyNames_KSC(nullptr), 0);
+}
+
+TEST_F(KscCompanyItems, TitleLines) {
+    const Case cases[] = {
+        {"a title on a line of its own", "부장", "DD", "11"},
+        {"a title followed by a department word is left", "부장영업부", "77777", "00000"},
+        {"a bracketed title marks both brackets", "（과장）", "8DD8", nullptr},
+        {"a title and its line", "과장홍길동", "DDDDD", "11111"},
+        {"a comma ends the pass", "과장가，나|부장", "DDD7777", "1110000"},
+        {"a title inside a line is left", "홍길동과장님", "777777", "000000"},
+        {"a title behind ＆ is taken", "가＆과장", "DDDD", "1111"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(lines(c.text));
+        ASSERT_EQ(eng::markTitles_KSC(built->fields(), 0, 0), 1);
+        std::string ek, es;
+        for (const char *p = c.kinds; *p; ++p) if (*p != '|') ek += *p;
+        EXPECT_EQ(kinds(built->fields()), ek);
+        if (c.steps == nullptr) continue;  // the brackets' step is the writer's
+        for (const char *p = c.steps; *p; ++p) if (*p != '|') es += *p;
+        EXPECT_EQ(steps(built->fields()), es);
+    }
+    EXPECT_EQ(eng::markTitles_KSC(nullptr, 0, 0), 0);
+}
+
+// A department word ending in 0xB3A4 (长 in GB) is a title of type 3: the character behind it
+// is written 長.
+TEST_F(KscCompanyItems, DepartmentWordWithTitleEnding) {
+    auto built = card(lines("영업부{0xB3A4}"));
+    const uint16_t *word = nullptr;
+    int16_t dist = 0;
+    int length = 0, rowLength = 0, type = 0;
+    EXPECT_EQ(eng::findTitleWord_KSC(built->fields(), recgAt(built->fields(), 0), &word, &dist,
+                                     &length, &rowLength, &type),
+              1);
+    EXPECT_EQ(type, 3);
+    EXPECT_EQ(length, 3);
+    ASSERT_EQ(eng::markTitles_KSC(built->fields(), 0, 0), 1);
+    EXPECT_EQ(kinds(built->fields()), "DDDD");
+    EXPECT_EQ(recgAt(built->fields(), 3)->outCode, 0xEDFE);
+}
+
+// The larger-name test: a name 1 / 0.7 times the title's size stops the marking behind the
+// title (41 is below it and below the size limit, 1.4 x 30).
+TEST_F(KscCompanyItems, LargerNameStopsTheTitleLine) {
+    for (const int height : {41, 43}) {
+        SCOPED_TRACE(height);
+        std::string d = "card 2000 400\nfield 0 0 1999 399 dir=h\nline 0 0 1999 49\n";
+        d += "char 0 20 19 49 과:100 kind=7\nchar 24 20 43 49 장:100 kind=7\n";
+        int x = 48;
+        for (const char *c : {"홍", "길", "동"}) {
+            d += "char " + std::to_string(x) + " " + std::to_string(50 - height) + " " +
+                 std::to_string(x + 19) + " 49 " + c + ":100 kind=7\n";
+            x += 24;
+        }
+        auto built = card(d);
+        ASSERT_EQ(eng::markTitles_KSC(built->fields(), 0, 0), 1);
+        EXPECT_EQ(kinds(built->fields()), height == 43 ? "DD777" : "DDDDD");
+    }
+}
+
+TEST_F(KscCompanyItems, DepartmentLines) {
+    const Case cases[] = {
+        {"a department word starting its line", "영업부가", "EEEE", "1111"},
+        {"a department word ending its line", "가영업부", "EEEE", "1111"},
+        {"a department word inside a line", "가영업부나", "77777", "00000"},
+        {"a single character starting its line", "부가나", "777", "000"},
+        {"a title followed by a department word", "부장영업부", "EEEEE", "11111"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(lines(c.text));
+        ASSERT_EQ(eng::markTitles_KSC(built->fields(), 0, 0), 1);
+        ASSERT_EQ(eng::markDepartments_KSC(built->fields()), 1);
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+        EXPECT_EQ(steps(built->fields()), c.steps);
+    }
+    // Not on a line whose first character is a title.
+    auto titled = card(lines("가영업부"));
+    setKindByte(recgAt(titled->fields(), 0), 'D');
+    ASSERT_EQ(eng::markDepartments_KSC(titled->fields()), 1);
+    EXPECT_EQ(kinds(titled->fields()), "D777");
+}
+
+TEST_F(KscCompanyItems, TitleAndDepartmentLineSplitAtItsSlash) {
+    for (const bool withDepartment : {false, true}) {
+        SCOPED_TRACE(withDepartment);
+        auto built = card(lines("영업부／부장|가"));
+        for (int i = 0; i < 6; ++i) setKindByte(recgAt(built->fields(), i), 'D');
+        if (withDepartment) setKindByte(recgAt(built->fields(), 6), 'E');
+        ASSERT_EQ(eng::splitTitleDepartmentLines_KSC(built->fields()), 1);
+        EXPECT_EQ(kinds(built->fields()), withDepartment ? "DDDDDDE" : "EEE8DD7");
+    }
+}
+
+}  // namespace
+}  // namespace ksc_company_test
