@@ -49,6 +49,7 @@ set(ENGINE_BUILD_KSC_SOURCES
     recognition/number_items_ksc.cpp
     # Company, title, department and postal-code lines.
     recognition/company_items_ksc.cpp
+    recognition/postal_codes_ksc.cpp
     ../chn/dash_marks_chn.cpp
     ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp

@@ -28,115 +28,115 @@
 namespace eng::kscwords {
 
 const uint16_t kCompanyWords[109][6] = {
-    {0xD2AE, 0xCFD0, 0xDBF6, 0xECD1},  // 內國法人
-    {0xB3BB, 0xB1B9, 0xB9FD, 0xC0CE},  // 내국법인
-    {0xE8E2, 0xCFD0, 0xDBF6, 0xECD1},  // 外國法人
-    {0xBFDC, 0xB1B9, 0xB9FD, 0xC0CE},  // 외국법인
-    {0xEEAF, 0xD3A5, 0xDBF6, 0xECD1},  // 財團法人
-    {0xC0E7, 0xB4DC, 0xB9FD, 0xC0CE},  // 재단법인
-    {0xECA2, 0xD6FB, 0xDBF6, 0xECD1},  // 醫療法人
-    {0xBBE7, 0xB4DC, 0xB9FD, 0xC0CE},  // 사단법인
-    {0xDEE4, 0xD3A5, 0xDBF6, 0xECD1},  // 社團法人
-    {0xBBE7, 0xB4DC, 0xB9FD, 0xC0CE},  // 사단법인
-    {0xF9CA, 0xCEE8, 0xDBF6, 0xECD1},  // 學校法人
-    {0xC7D0, 0xB1B3, 0xB9FD, 0xC0CE},  // 학교법인
+    {0xD2AE, 0xCFD0, 0xDBF6, 0xECD1},                  // 內國法人
+    {0xB3BB, 0xB1B9, 0xB9FD, 0xC0CE},                  // 내국법인
+    {0xE8E2, 0xCFD0, 0xDBF6, 0xECD1},                  // 外國法人
+    {0xBFDC, 0xB1B9, 0xB9FD, 0xC0CE},                  // 외국법인
+    {0xEEAF, 0xD3A5, 0xDBF6, 0xECD1},                  // 財團法人
+    {0xC0E7, 0xB4DC, 0xB9FD, 0xC0CE},                  // 재단법인
+    {0xECA2, 0xD6FB, 0xDBF6, 0xECD1},                  // 醫療法人
+    {0xBBE7, 0xB4DC, 0xB9FD, 0xC0CE},                  // 사단법인
+    {0xDEE4, 0xD3A5, 0xDBF6, 0xECD1},                  // 社團法人
+    {0xBBE7, 0xB4DC, 0xB9FD, 0xC0CE},                  // 사단법인
+    {0xF9CA, 0xCEE8, 0xDBF6, 0xECD1},                  // 學校法人
+    {0xC7D0, 0xB1B3, 0xB9FD, 0xC0CE},                  // 학교법인
     {0xDEE4, 0xFCE5, 0xDCD8, 0xF2B3, 0xDBF6, 0xECD1},  // 社會福祉法人
     {0xBBE7, 0xC8B8, 0xBAB9, 0xC1F6, 0xB9FD, 0xC0CE},  // 사회복지법인
     {0xD4BC, 0xD8A1, 0xFABC, 0xEFD9, 0xDBF6, 0xECD1},  // 獨立行政法人
     {0xB5B6, 0xB8B3, 0xC7E0, 0xC1A4, 0xB9FD, 0xC0CE},  // 독립행정법인
-    {0xC1BE, 0xB1B3, 0xB9FD, 0xC0CE},  // 종교법인
-    {0xCAF8, 0xDEDB, 0xDBF6, 0xECD1},  // 監査法人
-    {0xB0A8, 0xBBE7, 0xB9FD, 0xC0CE},  // 감사법인
-    {0xF1BB, 0xE3D2, 0xFCE5, 0xDEE4},  // 株式會社
-    {0xC1D6, 0xBDC4, 0xC8B8, 0xBBE7},  // 주식회사
-    {0xEAF3, 0xF9DA, 0xFCE5, 0xDEE4},  // 有限會社
-    {0xC0AF, 0xC7D1, 0xC8B8, 0xBBE7},  // 유한회사
-    {0xF9EA, 0xEDC0, 0xFCE5, 0xDEE4},  // 合資會社
-    {0xC7D5, 0xC0DA, 0xC8B8, 0xBBE7},  // 합자회사
-    {0xF9EA, 0xD9A3, 0xFCE5, 0xDEE4},  // 合名會社
-    {0xC7D5, 0xB8ED, 0xC8B8, 0xBBE7},  // 합명회사
-    {0xEAF3, 0xF9DA, 0xCDEB, 0xDEC9},  // 有限公司
-    {0xC0AF, 0xC7D1, 0xB0F8, 0xBBE7},  // 유한공사
-    {0xBFAC, 0xB1B8, 0xBCD2},  // 연구소
-    {0xDEC0, 0xE5F6, 0xD3A5},  // 事業團
-    {0xBBE7, 0xBEF7, 0xB4DC},  // 사업단
-    {0xFAF0, 0xFCE5},  // 協會
-    {0xC7F9, 0xC8B8},  // 협회
-    {0xB1B3, 0xC8B8},  // 교회
-    {0xEBDE, 0xFABC},  // 銀行
-    {0xC0BA, 0xC7E0},  // 은행
-    {0xCDEF, 0xDBAE},  // 工房
-    {0xB0F8, 0xB9E6},  // 공방
-    {0xF0DA, 0xF9EA},  // 組合
-    {0xC1B6, 0xC7D5},  // 조합
-    {0xD1A6, 0xCFB0},  // 機構
-    {0xB1E2, 0xB1B8},  // 기구
-    {0xDFC2, 0xFCE5},  // 商會
-    {0xBBF3, 0xC8B8},  // 상회
-    {0xCDEF, 0xE5F6, 0xF1BB},  // 工業株
-    {0xB0F8, 0xBEF7, 0xC1D6},  // 공업주
-    {0xD3DB, 0xD7E2, 0xEFC1},  // 代理店
-    {0xB4EB, 0xB8AE, 0xC1A1},  // 대리점
-    {0xDFD3, 0xFBBB, 0xFCE5, 0xDEE4},  // 相互會社
-    {0xBBF3, 0xC8A3, 0xC8B8, 0xBBE7},  // 상호회사
-    {0xE3E6, 0xDAA4, 0xDEE4},  // 新聞社
-    {0xBDC5, 0xB9AE, 0xBBE7},  // 신문사
-    {0xDEC0, 0xD9E2, 0xE1B6},  // 事務所
-    {0xBBE7, 0xB9AB, 0xBCD2},  // 사무소
-    {0xFCE5, 0xECA1, 0xE1B6},  // 會議所
-    {0xC8B8, 0xC0C7, 0xBCD2},  // 회의소
-    {0xC4C4, 0xC6DB, 0xB4CF},  // 컴퍼니
-    {0xEDBB, 0xEADB, 0xD3E9},  // 自衛隊
-    {0xC0DA, 0xC0A7, 0xB4EB},  // 자위대
-    {0xD3DE, 0xF9CA, 0xEAC2},  // 大學院
-    {0xB4EB, 0xC7D0, 0xBFF8},  // 대학원
-    {0xD3DE, 0xF9CA, 0xCEE8},  // 大學校
-    {0xB4EB, 0xC7D0, 0xB1B3},  // 대학교
-    {0xD3DE, 0xF9CA},  // 大學
-    {0xB4EB, 0xC7D0},  // 대학
-    {0xCDD4, 0xD4F5, 0xF9CA, 0xCEE8},  // 高等學校
-    {0xB0ED, 0xB5EE, 0xC7D0, 0xB1B3},  // 고등학교
-    {0xEEF6, 0xDAA6, 0xF9CA, 0xCEE8},  // 專門學校
-    {0xC0FC, 0xB9AE, 0xC7D0, 0xB1B3},  // 전문학교
-    {0xBDBA, 0xC4F0},  // 스쿨
-    {0xF9CA, 0xFCE5},  // 學會
-    {0xC7D0, 0xC8B8},  // 학회
-    {0xF9CA, 0xCEE8},  // 學校
-    {0xC7D0, 0xB1B3},  // 학교
-    {0xF9CA, 0xEAAE},  // 學園
-    {0xC7D0, 0xBFF8},  // 학원
-    {0xCDEB, 0xDEE4},  // 公社
-    {0xB0F8, 0xBBE7},  // 공사
-    {0xFCE5, 0xDEE4},  // 會社
-    {0xC8B8, 0xBBE7},  // 회사
-    {0xDCBB, 0xEAC2},  // 病院
-    {0xBAB4, 0xBFF8},  // 병원
-    {0xCFD0, 0xD8A1},  // 國立
-    {0xB1B9, 0xB8B3},  // 국립
-    {0xFAE3, 0xD8A1},  // 縣立
-    {0xC7F6, 0xB8B3},  // 현립
-    {0xE3BC, 0xD8A1},  // 市立
-    {0xBDC3, 0xB8B3},  // 시립
-    {0xDEE7, 0xD8A1},  // 私立
-    {0xBBE7, 0xB8B3},  // 사립
-    {0xCFA1, 0xD8A1},  // 區立
-    {0xB1B8, 0xB8B3},  // 구립
-    {0xEFEB, 0xD8A1},  // 町立
-    {0xB5BF, 0xB8B3},  // 동립
-    {0xF5BD, 0xD8A1},  // 村立
-    {0xC3CC, 0xB8B3},  // 촌립
-    {0xA3CC, 0xA3F4, 0xA3E4, 0xA3AE},  // Ｌｔｄ．
-    {0xA3C9, 0xA3EE, 0xA3E3, 0xA3AE},  // Ｉｎｃ．
-    {0xA3C3, 0xA3EF, 0xA3F2, 0xA3F0},  // Ｃｏｒｐ
-    {0xA3A8, 0xF1BB, 0xA3A9},  // （株）
-    {0xA3A8, 0xC1D6, 0xA3A9},  // （주）
-    {0xA3A8, 0xEAF3, 0xA3A9},  // （有）
-    {0xA3A8, 0xC0AF, 0xA3A9},  // （유）
-    {0xE0FD},  // 省
-    {0xF4E6},  // 廳
-    {0xDFFE},  // 署
-    {0xEAC2},  // 院
-    {0xDEE4},  // 社
+    {0xC1BE, 0xB1B3, 0xB9FD, 0xC0CE},                  // 종교법인
+    {0xCAF8, 0xDEDB, 0xDBF6, 0xECD1},                  // 監査法人
+    {0xB0A8, 0xBBE7, 0xB9FD, 0xC0CE},                  // 감사법인
+    {0xF1BB, 0xE3D2, 0xFCE5, 0xDEE4},                  // 株式會社
+    {0xC1D6, 0xBDC4, 0xC8B8, 0xBBE7},                  // 주식회사
+    {0xEAF3, 0xF9DA, 0xFCE5, 0xDEE4},                  // 有限會社
+    {0xC0AF, 0xC7D1, 0xC8B8, 0xBBE7},                  // 유한회사
+    {0xF9EA, 0xEDC0, 0xFCE5, 0xDEE4},                  // 合資會社
+    {0xC7D5, 0xC0DA, 0xC8B8, 0xBBE7},                  // 합자회사
+    {0xF9EA, 0xD9A3, 0xFCE5, 0xDEE4},                  // 合名會社
+    {0xC7D5, 0xB8ED, 0xC8B8, 0xBBE7},                  // 합명회사
+    {0xEAF3, 0xF9DA, 0xCDEB, 0xDEC9},                  // 有限公司
+    {0xC0AF, 0xC7D1, 0xB0F8, 0xBBE7},                  // 유한공사
+    {0xBFAC, 0xB1B8, 0xBCD2},                          // 연구소
+    {0xDEC0, 0xE5F6, 0xD3A5},                          // 事業團
+    {0xBBE7, 0xBEF7, 0xB4DC},                          // 사업단
+    {0xFAF0, 0xFCE5},                                  // 協會
+    {0xC7F9, 0xC8B8},                                  // 협회
+    {0xB1B3, 0xC8B8},                                  // 교회
+    {0xEBDE, 0xFABC},                                  // 銀行
+    {0xC0BA, 0xC7E0},                                  // 은행
+    {0xCDEF, 0xDBAE},                                  // 工房
+    {0xB0F8, 0xB9E6},                                  // 공방
+    {0xF0DA, 0xF9EA},                                  // 組合
+    {0xC1B6, 0xC7D5},                                  // 조합
+    {0xD1A6, 0xCFB0},                                  // 機構
+    {0xB1E2, 0xB1B8},                                  // 기구
+    {0xDFC2, 0xFCE5},                                  // 商會
+    {0xBBF3, 0xC8B8},                                  // 상회
+    {0xCDEF, 0xE5F6, 0xF1BB},                          // 工業株
+    {0xB0F8, 0xBEF7, 0xC1D6},                          // 공업주
+    {0xD3DB, 0xD7E2, 0xEFC1},                          // 代理店
+    {0xB4EB, 0xB8AE, 0xC1A1},                          // 대리점
+    {0xDFD3, 0xFBBB, 0xFCE5, 0xDEE4},                  // 相互會社
+    {0xBBF3, 0xC8A3, 0xC8B8, 0xBBE7},                  // 상호회사
+    {0xE3E6, 0xDAA4, 0xDEE4},                          // 新聞社
+    {0xBDC5, 0xB9AE, 0xBBE7},                          // 신문사
+    {0xDEC0, 0xD9E2, 0xE1B6},                          // 事務所
+    {0xBBE7, 0xB9AB, 0xBCD2},                          // 사무소
+    {0xFCE5, 0xECA1, 0xE1B6},                          // 會議所
+    {0xC8B8, 0xC0C7, 0xBCD2},                          // 회의소
+    {0xC4C4, 0xC6DB, 0xB4CF},                          // 컴퍼니
+    {0xEDBB, 0xEADB, 0xD3E9},                          // 自衛隊
+    {0xC0DA, 0xC0A7, 0xB4EB},                          // 자위대
+    {0xD3DE, 0xF9CA, 0xEAC2},                          // 大學院
+    {0xB4EB, 0xC7D0, 0xBFF8},                          // 대학원
+    {0xD3DE, 0xF9CA, 0xCEE8},                          // 大學校
+    {0xB4EB, 0xC7D0, 0xB1B3},                          // 대학교
+    {0xD3DE, 0xF9CA},                                  // 大學
+    {0xB4EB, 0xC7D0},                                  // 대학
+    {0xCDD4, 0xD4F5, 0xF9CA, 0xCEE8},                  // 高等學校
+    {0xB0ED, 0xB5EE, 0xC7D0, 0xB1B3},                  // 고등학교
+    {0xEEF6, 0xDAA6, 0xF9CA, 0xCEE8},                  // 專門學校
+    {0xC0FC, 0xB9AE, 0xC7D0, 0xB1B3},                  // 전문학교
+    {0xBDBA, 0xC4F0},                                  // 스쿨
+    {0xF9CA, 0xFCE5},                                  // 學會
+    {0xC7D0, 0xC8B8},                                  // 학회
+    {0xF9CA, 0xCEE8},                                  // 學校
+    {0xC7D0, 0xB1B3},                                  // 학교
+    {0xF9CA, 0xEAAE},                                  // 學園
+    {0xC7D0, 0xBFF8},                                  // 학원
+    {0xCDEB, 0xDEE4},                                  // 公社
+    {0xB0F8, 0xBBE7},                                  // 공사
+    {0xFCE5, 0xDEE4},                                  // 會社
+    {0xC8B8, 0xBBE7},                                  // 회사
+    {0xDCBB, 0xEAC2},                                  // 病院
+    {0xBAB4, 0xBFF8},                                  // 병원
+    {0xCFD0, 0xD8A1},                                  // 國立
+    {0xB1B9, 0xB8B3},                                  // 국립
+    {0xFAE3, 0xD8A1},                                  // 縣立
+    {0xC7F6, 0xB8B3},                                  // 현립
+    {0xE3BC, 0xD8A1},                                  // 市立
+    {0xBDC3, 0xB8B3},                                  // 시립
+    {0xDEE7, 0xD8A1},                                  // 私立
+    {0xBBE7, 0xB8B3},                                  // 사립
+    {0xCFA1, 0xD8A1},                                  // 區立
+    {0xB1B8, 0xB8B3},                                  // 구립
+    {0xEFEB, 0xD8A1},                                  // 町立
+    {0xB5BF, 0xB8B3},                                  // 동립
+    {0xF5BD, 0xD8A1},                                  // 村立
+    {0xC3CC, 0xB8B3},                                  // 촌립
+    {0xA3CC, 0xA3F4, 0xA3E4, 0xA3AE},                  // Ｌｔｄ．
+    {0xA3C9, 0xA3EE, 0xA3E3, 0xA3AE},                  // Ｉｎｃ．
+    {0xA3C3, 0xA3EF, 0xA3F2, 0xA3F0},                  // Ｃｏｒｐ
+    {0xA3A8, 0xF1BB, 0xA3A9},                          // （株）
+    {0xA3A8, 0xC1D6, 0xA3A9},                          // （주）
+    {0xA3A8, 0xEAF3, 0xA3A9},                          // （有）
+    {0xA3A8, 0xC0AF, 0xA3A9},                          // （유）
+    {0xE0FD},                                          // 省
+    {0xF4E6},                                          // 廳
+    {0xDFFE},                                          // 署
+    {0xEAC2},                                          // 院
+    {0xDEE4},                                          // 社
 };
 
 const uint16_t kEnglishTitles[14][10] = {
@@ -148,108 +148,111 @@ const uint16_t kEnglishTitles[14][10] = {
     {0xA3C4, 0xA3E9, 0xA3F2, 0xA3E5, 0xA3E3, 0xA3F4, 0xA3EF, 0xA3F2},  // Ｄｉｒｅｃｔｏｒ
     {0xA3C3, 0xA3E8, 0xA3E1, 0xA3E9, 0xA3F2, 0xA3ED, 0xA3E1, 0xA3EE},  // Ｃｈａｉｒｍａｎ
     {0xA3C5, 0xA3EE, 0xA3E7, 0xA3E9, 0xA3EE, 0xA3E5, 0xA3E5, 0xA3F2},  // Ｅｎｇｉｎｅｅｒ
-    {0xA3C3, 0xA3EF, 0xA3EE, 0xA3F3, 0xA3F5, 0xA3EC, 0xA3F4, 0xA3E1, 0xA3EE, 0xA3F4},  // Ｃｏｎｓｕｌｔａｎｔ
-    {0xA3C9, 0xA3EE, 0xA3F3, 0xA3F4, 0xA3F2, 0xA3F5, 0xA3E3, 0xA3F4, 0xA3EF, 0xA3F2},  // Ｉｎｓｔｒｕｃｔｏｒ
-    {0xA3D3, 0xA3F0, 0xA3E5, 0xA3E3, 0xA3E9, 0xA3E1, 0xA3EC, 0xA3E9, 0xA3F3, 0xA3F4},  // Ｓｐｅｃｉａｌｉｓｔ
+    {0xA3C3, 0xA3EF, 0xA3EE, 0xA3F3, 0xA3F5, 0xA3EC, 0xA3F4, 0xA3E1, 0xA3EE,
+     0xA3F4},  // Ｃｏｎｓｕｌｔａｎｔ
+    {0xA3C9, 0xA3EE, 0xA3F3, 0xA3F4, 0xA3F2, 0xA3F5, 0xA3E3, 0xA3F4, 0xA3EF,
+     0xA3F2},  // Ｉｎｓｔｒｕｃｔｏｒ
+    {0xA3D3, 0xA3F0, 0xA3E5, 0xA3E3, 0xA3E9, 0xA3E1, 0xA3EC, 0xA3E9, 0xA3F3,
+     0xA3F4},                                                  // Ｓｐｅｃｉａｌｉｓｔ
     {0xA3CD, 0xA3E1, 0xA3EE, 0xA3E1, 0xA3E7, 0xA3E5, 0xA3F2},  // Ｍａｎａｇｅｒ
     {0xA3C1, 0xA3F3, 0xA3F3, 0xA3E9, 0xA3F3, 0xA3F4, 0xA3E1, 0xA3EE, 0xA3F4},  // Ａｓｓｉｓｔａｎｔ
-    {0xA3CD, 0xA3E5, 0xA3ED, 0xA3E2, 0xA3E5, 0xA3F2},  // Ｍｅｍｂｅｒ
+    {0xA3CD, 0xA3E5, 0xA3ED, 0xA3E2, 0xA3E5, 0xA3F2},                          // Ｍｅｍｂｅｒ
 };
 
 const uint16_t kDegrees[4][7] = {
     {0xA3C4, 0xA3F2, 0xA3AE, 0xA3C5, 0xA3EE, 0xA3E7, 0xA3AE},  // Ｄｒ．Ｅｎｇ．
-    {0xA3D0, 0xA3E8, 0xA3AE, 0xA3C4, 0xA3AE},  // Ｐｈ．Ｄ．
-    {0xA3D0, 0xA3F2, 0xA3EF, 0xA3E6, 0xA3AE},  // Ｐｒｏｆ．
-    {0xA3CD, 0xA3AE, 0xA3C4, 0xA3AE},  // Ｍ．Ｄ．
+    {0xA3D0, 0xA3E8, 0xA3AE, 0xA3C4, 0xA3AE},                  // Ｐｈ．Ｄ．
+    {0xA3D0, 0xA3F2, 0xA3EF, 0xA3E6, 0xA3AE},                  // Ｐｒｏｆ．
+    {0xA3CD, 0xA3AE, 0xA3C4, 0xA3AE},                          // Ｍ．Ｄ．
 };
 
 const uint16_t kCompoundTitles[10][5] = {
     {0xD3DB, 0xF8FA, 0xF6A2, 0xF4F3, 0xE6B5},  // 代表取締役
-    {0xB4EB, 0xC7A5, 0xC0CC, 0xBBE7},  // 대표이사
-    {0xBFA3, 0xC1F6, 0xB4CF, 0xBEEE},  // 엔지니어
+    {0xB4EB, 0xC7A5, 0xC0CC, 0xBBE7},          // 대표이사
+    {0xBFA3, 0xC1F6, 0xB4CF, 0xBEEE},          // 엔지니어
     {0xA3C3, 0xA3E8, 0xA3E9, 0xA3E5, 0xA3E6},  // Ｃｈｉｅｆ
     {0xA3D3, 0xA3F4, 0xA3E1, 0xA3E6, 0xA3E6},  // Ｓｔａｆｆ
-    {0xCEA4, 0xEDFE, 0xD3DB, 0xD7E2},  // 課長代理
-    {0xB0FA, 0xC0E5, 0xB4EB, 0xB8AE},  // 과장대리
-    {0xDDBB, 0xEDFE, 0xD3DB, 0xD7E2},  // 部長代理
-    {0xBACE, 0xC0E5, 0xB4EB, 0xB8AE},  // 부장대리
-    {0xA3C8, 0xA3E5, 0xA3E1, 0xA3E4},  // Ｈｅａｄ
+    {0xCEA4, 0xEDFE, 0xD3DB, 0xD7E2},          // 課長代理
+    {0xB0FA, 0xC0E5, 0xB4EB, 0xB8AE},          // 과장대리
+    {0xDDBB, 0xEDFE, 0xD3DB, 0xD7E2},          // 部長代理
+    {0xBACE, 0xC0E5, 0xB4EB, 0xB8AE},          // 부장대리
+    {0xA3C8, 0xA3E5, 0xA3E1, 0xA3E4},          // Ｈｅａｄ
 };
 
 const uint16_t kTitles[95][3] = {
-    {0xF1AB, 0xECF2},  // 主任
-    {0xC1D6, 0xC0D3},  // 주임
-    {0xCCF5, 0xEDFE},  // 係長
-    {0xB0E8, 0xC0E5},  // 계장
-    {0xCEA4, 0xEDFE},  // 課長
-    {0xB0FA, 0xC0E5},  // 과장
-    {0xDDBB, 0xEDFE},  // 部長
-    {0xBACE, 0xC0E5},  // 부장
+    {0xF1AB, 0xECF2},          // 主任
+    {0xC1D6, 0xC0D3},          // 주임
+    {0xCCF5, 0xEDFE},          // 係長
+    {0xB0E8, 0xC0E5},          // 계장
+    {0xCEA4, 0xEDFE},          // 課長
+    {0xB0FA, 0xC0E5},          // 과장
+    {0xDDBB, 0xEDFE},          // 部長
+    {0xBACE, 0xC0E5},          // 부장
     {0xDCE2, 0xDDBB, 0xEDFE},  // 本部長
     {0xBABB, 0xBACE, 0xC0E5},  // 본부장
-    {0xF3AD, 0xEDFE},  // 次長
-    {0xC2F7, 0xC0E5},  // 차장
-    {0xE6B5, 0xEAAC},  // 役員
-    {0xC0D3, 0xBFF8},  // 임원
-    {0xDEE4, 0xEDFE},  // 社長
-    {0xBBE7, 0xC0E5},  // 사장
-    {0xFCE5, 0xEDFE},  // 會長
-    {0xC8B8, 0xC0E5},  // 회장
+    {0xF3AD, 0xEDFE},          // 次長
+    {0xC2F7, 0xC0E5},          // 차장
+    {0xE6B5, 0xEAAC},          // 役員
+    {0xC0D3, 0xBFF8},          // 임원
+    {0xDEE4, 0xEDFE},          // 社長
+    {0xBBE7, 0xC0E5},          // 사장
+    {0xFCE5, 0xEDFE},          // 會長
+    {0xC8B8, 0xC0E5},          // 회장
     {0xF6A2, 0xF4F3, 0xE6B5},  // 取締役
-    {0xC0CC, 0xBBE7},  // 이사
-    {0xDFC8, 0xD9E2},  // 常務
-    {0xBBF3, 0xB9AB},  // 상무
-    {0xD3BD, 0xD3D7},  // 擔當
-    {0xB4E3, 0xB4E7},  // 담당
-    {0xC4A1, 0xC7C1},  // 치프
-    {0xB8AE, 0xB4F5},  // 리더
-    {0xF1AB, 0xD9E2},  // 主務
-    {0xC1D6, 0xB9AB},  // 주무
-    {0xF3D1, 0xDEC0},  // 參事
-    {0xC2FC, 0xBBE7},  // 참사
-    {0xDCCD, 0xF1A5},  // 補佐
-    {0xBAB8, 0xC1C2},  // 보좌
-    {0xD3DB, 0xD7E2},  // 代理
-    {0xB4EB, 0xB8AE},  // 대리
-    {0xE1B6, 0xEDFE},  // 所長
-    {0xBCD2, 0xC0E5},  // 소장
-    {0xDAEC, 0xEDFE},  // 班長
-    {0xB9DD, 0xC0E5},  // 반장
-    {0xE3F8, 0xEDFE},  // 室長
-    {0xBDC7, 0xC0E5},  // 실장
-    {0xD7E2, 0xDEC0},  // 理事
-    {0xC0CC, 0xBBE7},  // 이사
-    {0xEFC1, 0xEDFE},  // 店長
-    {0xC1A1, 0xC0E5},  // 점장
+    {0xC0CC, 0xBBE7},          // 이사
+    {0xDFC8, 0xD9E2},          // 常務
+    {0xBBF3, 0xB9AB},          // 상무
+    {0xD3BD, 0xD3D7},          // 擔當
+    {0xB4E3, 0xB4E7},          // 담당
+    {0xC4A1, 0xC7C1},          // 치프
+    {0xB8AE, 0xB4F5},          // 리더
+    {0xF1AB, 0xD9E2},          // 主務
+    {0xC1D6, 0xB9AB},          // 주무
+    {0xF3D1, 0xDEC0},          // 參事
+    {0xC2FC, 0xBBE7},          // 참사
+    {0xDCCD, 0xF1A5},          // 補佐
+    {0xBAB8, 0xC1C2},          // 보좌
+    {0xD3DB, 0xD7E2},          // 代理
+    {0xB4EB, 0xB8AE},          // 대리
+    {0xE1B6, 0xEDFE},          // 所長
+    {0xBCD2, 0xC0E5},          // 소장
+    {0xDAEC, 0xEDFE},          // 班長
+    {0xB9DD, 0xC0E5},          // 반장
+    {0xE3F8, 0xEDFE},          // 室長
+    {0xBDC7, 0xC0E5},          // 실장
+    {0xD7E2, 0xDEC0},          // 理事
+    {0xC0CC, 0xBBE7},          // 이사
+    {0xEFC1, 0xEDFE},          // 店長
+    {0xC1A1, 0xC0E5},          // 점장
     {0xE6DA, 0xCFBC, 0xEAAC},  // 硏究員
     {0xBFAC, 0xB1B8, 0xBFF8},  // 연구원
-    {0xCEE7, 0xE2A3},  // 敎授
-    {0xB1B3, 0xBCF6},  // 교수
-    {0xCBBB, 0xDED4},  // 講師
-    {0xB0AD, 0xBBE7},  // 강사
+    {0xCEE7, 0xE2A3},          // 敎授
+    {0xB1B3, 0xBCF6},          // 교수
+    {0xCBBB, 0xDED4},          // 講師
+    {0xB0AD, 0xBBE7},          // 강사
     {0xF0BE, 0xCEE7, 0xE2A3},  // 助敎授
     {0xC1B6, 0xB1B3, 0xBCF6},  // 조교수
-    {0xF0BE, 0xE2A2},  // 助手
-    {0xC1B6, 0xBCF6},  // 조수
-    {0xCDD3, 0xD9FD},  // 顧問
-    {0xB0ED, 0xB9AE},  // 고문
-    {0xC0DA, 0xB9AE},  // 자문
-    {0xD1C0, 0xEDBA},  // 記者
-    {0xB1E2, 0xC0DA},  // 기자
-    {0xF8BA, 0xF3A2},  // 編集
-    {0xC6ED, 0xC1FD},  // 편집
+    {0xF0BE, 0xE2A2},          // 助手
+    {0xC1B6, 0xBCF6},          // 조수
+    {0xCDD3, 0xD9FD},          // 顧問
+    {0xB0ED, 0xB9AE},          // 고문
+    {0xC0DA, 0xB9AE},          // 자문
+    {0xD1C0, 0xEDBA},          // 記者
+    {0xB1E2, 0xC0DA},          // 기자
+    {0xF8BA, 0xF3A2},          // 編集
+    {0xC6ED, 0xC1FD},          // 편집
     {0xA3C3, 0xA3C5, 0xA3CF},  // ＣＥＯ
     {0xA3C3, 0xA3CF, 0xA3CF},  // ＣＯＯ
     {0xA3C3, 0xA3C6, 0xA3CF},  // ＣＦＯ
     {0xA3C1, 0xA3C3, 0xA3D3},  // ＡＣＳ
     {0xA3C4, 0xA3CF, 0xA3CC},  // ＤＯＬ
-    {0xA3D6, 0xA3D0},  // ＶＰ
+    {0xA3D6, 0xA3D0},          // ＶＰ
     {0xDCA7, 0xFBDE, 0xDECD},  // 弁護士
     {0xBAAF, 0xC8A3, 0xBBE7},  // 변호사
     {0xF1D7, 0xCEE7, 0xE2A3},  // 准敎授
     {0xC1D8, 0xB1B3, 0xBCF6},  // 준교수
-    {0xF0BE, 0xCEE7},  // 助敎
-    {0xC1B6, 0xB1B3},  // 조교
+    {0xF0BE, 0xCEE7},          // 助敎
+    {0xC1B6, 0xB1B3},          // 조교
     {0xDCC1, 0xEBC0, 0xDECD},  // 保育士
     {0xBAB8, 0xC0B0, 0xBBE7},  // 보육사
     {0xDCC1, 0xCBED, 0xDED4},  // 保健師
@@ -257,47 +260,48 @@ const uint16_t kTitles[95][3] = {
     {0xBAB8, 0xB0C7, 0xBBE7},  // 보건사
     {0xB8C5, 0xB4CF, 0xC0FA},  // 매니저
     {0xC1F6, 0xB9E8, 0xC0CE},  // 지배인
-    {0xC1DF, 0xBFAA},  // 중역
-    {0xB0FC, 0xC0E5},  // 관장
+    {0xC1DF, 0xBFAA},          // 중역
+    {0xB0FC, 0xC0E5},          // 관장
     {0xBFAC, 0xC3E2, 0xB0A1},  // 연출가
     {0xB5F0, 0xB7BA, 0xC5CD},  // 디렉터
     {0xBABB, 0xBACE, 0xC0E5},  // 본부장
     {0xB1D7, 0xB7EC, 0xC0E5},  // 그룹장
-    {0xB0F8, 0xC7D0},  // 공학
+    {0xB0F8, 0xC7D0},          // 공학
     {0xB0F8, 0xC7D0, 0xC0DA},  // 공학자
-    {0xB1E2, 0xBBE7},  // 기사
+    {0xB1E2, 0xBBE7},          // 기사
     {0xB1E2, 0xBCFA, 0xC0DA},  // 기술자
     {0xB1E2, 0xB0FC, 0xBBE7},  // 기관사
-    {0xEEF6, 0xD9E2},  // 專務
-    {0xC0FC, 0xB9AB},  // 전무
+    {0xEEF6, 0xD9E2},          // 專務
+    {0xC0FC, 0xB9AB},          // 전무
     {0xDDBB, 0xDAA6, 0xEDFE},  // 部門長
     {0xBACE, 0xB9AE, 0xC0E5},  // 부문장
 };
 
 const uint16_t kEnglishDepartments[5][10] = {
-    {0xA3C4, 0xA3E5, 0xA3F0, 0xA3E1, 0xA3F2, 0xA3F4, 0xA3ED, 0xA3E5, 0xA3EE, 0xA3F4},  // Ｄｅｐａｒｔｍｅｎｔ
-    {},  // (no usable word)
+    {0xA3C4, 0xA3E5, 0xA3F0, 0xA3E1, 0xA3F2, 0xA3F4, 0xA3ED, 0xA3E5, 0xA3EE,
+     0xA3F4},  // Ｄｅｐａｒｔｍｅｎｔ
+    {},        // (no usable word)
     {0xA3C4, 0xA3E9, 0xA3F6, 0xA3E9, 0xA3F3, 0xA3E9, 0xA3EF, 0xA3EE},  // Ｄｉｖｉｓｉｏｎ
-    {0xA3C6, 0xA3E1, 0xA3E3, 0xA3F5, 0xA3EC, 0xA3F4, 0xA3F9},  // Ｆａｃｕｌｔｙ
-    {0xA3C4, 0xA3E5, 0xA3F0, 0xA3F4, 0xA3AE},  // Ｄｅｐｔ．
+    {0xA3C6, 0xA3E1, 0xA3E3, 0xA3F5, 0xA3EC, 0xA3F4, 0xA3F9},          // Ｆａｃｕｌｔｙ
+    {0xA3C4, 0xA3E5, 0xA3F0, 0xA3F4, 0xA3AE},                          // Ｄｅｐｔ．
 };
 
 const uint16_t kDepartments[69][4] = {
-    {0xF2A8, 0xDEE4},  // 支社
-    {0xC1F6, 0xBBE7},  // 지사
-    {0xF2A8, 0xEFC1},  // 支店
-    {0xC1F6, 0xC1A1},  // 지점
-    {0xDDBB, 0xDAA6},  // 部門
-    {0xBACE, 0xB9AE},  // 부문
-    {0xDEC0, 0xE5F6, 0xDDBB},  // 事業部
-    {0xBBE7, 0xBEF7, 0xBACE},  // 사업부
-    {0xE7BD, 0xE5F6, 0xDDBB},  // 營業部
-    {0xBFB5, 0xBEF7, 0xBACE},  // 영업부
-    {0xE7BD, 0xE5F6, 0xCEA4},  // 營業課
-    {0xBFB5, 0xBEF7, 0xB0FA},  // 영업과
-    {0xE7BD, 0xE5F6, 0xE1B6},  // 營業所
-    {0xBFB5, 0xBEF7, 0xBCD2},  // 영업소
-    {0xBCBE, 0xC5CD},  // 센터
+    {0xF2A8, 0xDEE4},                  // 支社
+    {0xC1F6, 0xBBE7},                  // 지사
+    {0xF2A8, 0xEFC1},                  // 支店
+    {0xC1F6, 0xC1A1},                  // 지점
+    {0xDDBB, 0xDAA6},                  // 部門
+    {0xBACE, 0xB9AE},                  // 부문
+    {0xDEC0, 0xE5F6, 0xDDBB},          // 事業部
+    {0xBBE7, 0xBEF7, 0xBACE},          // 사업부
+    {0xE7BD, 0xE5F6, 0xDDBB},          // 營業部
+    {0xBFB5, 0xBEF7, 0xBACE},          // 영업부
+    {0xE7BD, 0xE5F6, 0xCEA4},          // 營業課
+    {0xBFB5, 0xBEF7, 0xB0FA},          // 영업과
+    {0xE7BD, 0xE5F6, 0xE1B6},          // 營業所
+    {0xBFB5, 0xBEF7, 0xBCD2},          // 영업소
+    {0xBCBE, 0xC5CD},                  // 센터
     {0xE7BD, 0xE5F6, 0xDCE2, 0xDDBB},  // 營業本部
     {0xBFB5, 0xBEF7, 0xBABB, 0xBACE},  // 영업본부
     {0xCBD2, 0xDBA1, 0xDCE2, 0xDDBB},  // 開發本部
@@ -312,54 +316,54 @@ const uint16_t kDepartments[69][4] = {
     {0xC5EB, 0xB0FD, 0xBABB, 0xBACE},  // 통괄본부
     {0xDEC0, 0xE5F6, 0xDCE2, 0xDDBB},  // 事業本部
     {0xBBE7, 0xBEF7, 0xBABB, 0xBACE},  // 사업본부
-    {0xB1D7, 0xB7EC},  // 그룹
-    {0xE5F6, 0xD9E2, 0xDDBB},  // 業務部
-    {0xBEF7, 0xB9AB, 0xBACE},  // 업무부
-    {0xD8E3, 0xD9E2, 0xDDBB},  // 賣務部
-    {0xC3D1, 0xB9AB, 0xBACE},  // 총무부
-    {0xD8E3, 0xD9E2, 0xCEA4},  // 賣務課
-    {0xC3D1, 0xB9AB, 0xB0FA},  // 총무과
-    {0xC4DA, 0xB8D3, 0xBDBA},  // 코머스
-    {0xBCBC, 0xC0CF, 0xC1EE},  // 세일즈
-    {0xC6C0},  // 팀
-    {0xDDBB},  // 部
-    {0xBACE},  // 부
-    {0xCEA4},  // 課
-    {0xB0FA},  // 과
-    {0xCCF5},  // 係
-    {0xB4E3, 0xB4E7, 0xC0DA},  // 담당자
-    {0xCFD1},  // 局
-    {0xB1B9},  // 국
-    {0xE3F8},  // 室
-    {0xBDC7},  // 실
-    {0xD3E9},  // 隊
-    {0xB4EB},  // 대
-    {0xFBDC, 0xEFC1},  // 號店
-    {0xC8A3, 0xC1A1},  // 호점
-    {0xDEC0, 0xE5F6},  // 事業
-    {0xBBE7, 0xBEF7},  // 사업
-    {0xF5CF, 0xF2E4},  // 推進
-    {0xC3DF, 0xC1F8},  // 추진
-    {0xF7D6, 0xCEC0},  // 統括
-    {0xC5EB, 0xB0FD},  // 통괄
-    {0xEEF6, 0xCDF4},  // 專攻
-    {0xC0FC, 0xB0F8},  // 전공
-    {0xCEA4, 0xEFEF},  // 課程
-    {0xB0FA, 0xC1A4},  // 과정
-    {0xF9CA, 0xDDBB},  // 學部
-    {0xC7D0, 0xBACE},  // 학부
-    {0xF9CA, 0xCEA1},  // 學科
-    {0xC7D0, 0xB0FA},  // 학과
-    {0xBFAC, 0xB1B8, 0xB0FA},  // 연구과
-    {0xC0AF, 0xB4D6},  // 유닛
+    {0xB1D7, 0xB7EC},                  // 그룹
+    {0xE5F6, 0xD9E2, 0xDDBB},          // 業務部
+    {0xBEF7, 0xB9AB, 0xBACE},          // 업무부
+    {0xD8E3, 0xD9E2, 0xDDBB},          // 賣務部
+    {0xC3D1, 0xB9AB, 0xBACE},          // 총무부
+    {0xD8E3, 0xD9E2, 0xCEA4},          // 賣務課
+    {0xC3D1, 0xB9AB, 0xB0FA},          // 총무과
+    {0xC4DA, 0xB8D3, 0xBDBA},          // 코머스
+    {0xBCBC, 0xC0CF, 0xC1EE},          // 세일즈
+    {0xC6C0},                          // 팀
+    {0xDDBB},                          // 部
+    {0xBACE},                          // 부
+    {0xCEA4},                          // 課
+    {0xB0FA},                          // 과
+    {0xCCF5},                          // 係
+    {0xB4E3, 0xB4E7, 0xC0DA},          // 담당자
+    {0xCFD1},                          // 局
+    {0xB1B9},                          // 국
+    {0xE3F8},                          // 室
+    {0xBDC7},                          // 실
+    {0xD3E9},                          // 隊
+    {0xB4EB},                          // 대
+    {0xFBDC, 0xEFC1},                  // 號店
+    {0xC8A3, 0xC1A1},                  // 호점
+    {0xDEC0, 0xE5F6},                  // 事業
+    {0xBBE7, 0xBEF7},                  // 사업
+    {0xF5CF, 0xF2E4},                  // 推進
+    {0xC3DF, 0xC1F8},                  // 추진
+    {0xF7D6, 0xCEC0},                  // 統括
+    {0xC5EB, 0xB0FD},                  // 통괄
+    {0xEEF6, 0xCDF4},                  // 專攻
+    {0xC0FC, 0xB0F8},                  // 전공
+    {0xCEA4, 0xEFEF},                  // 課程
+    {0xB0FA, 0xC1A4},                  // 과정
+    {0xF9CA, 0xDDBB},                  // 學部
+    {0xC7D0, 0xBACE},                  // 학부
+    {0xF9CA, 0xCEA1},                  // 學科
+    {0xC7D0, 0xB0FA},                  // 학과
+    {0xBFAC, 0xB1B8, 0xB0FA},          // 연구과
+    {0xC0AF, 0xB4D6},                  // 유닛
 };
 
 const uint16_t kPostalLabels[5][5] = {
     {0xE9E8, 0xF8B5, 0xDBE3, 0xFBDC},  // 郵便番號
     {0xBFEC, 0xC6ED, 0xB9F8, 0xC8A3},  // 우편번호
-    {0xE9E8, 0xF8B5},  // 郵便
-    {0xBFEC, 0xC6ED},  // 우편
-    {0xA8EF},  // ⑨
+    {0xE9E8, 0xF8B5},                  // 郵便
+    {0xBFEC, 0xC6ED},                  // 우편
+    {0xA8EF},                          // ⑨
 };
 
 }  // namespace eng::kscwords
@@ -391,8 +395,8 @@ int matchTable(FLD *list, RECG *r, const uint16_t *table, int rows, int width, i
                Word *out) {
     int index = -1, covered = 0;
     int16_t d = 0x7FFF;
-    const int status = matchKeywordTable_KSC(list, r, table, rows, width, &index, &d, &covered,
-                                             latin);
+    const int status =
+        matchKeywordTable_KSC(list, r, table, rows, width, &index, &d, &covered, latin);
     if (status <= 0 || index < 0 || covered <= 0) return 0;
     // The word begins at r: a match that passed over marks before its first character belongs
     // to a later character.
@@ -475,9 +479,9 @@ namespace ksc_company_items {
 namespace {
 
 using namespace eng::kscwords;
-using eng::Cursor;
 using eng::charAfter;
 using eng::charBefore;
+using eng::Cursor;
 
 constexpr uint8_t kFree = '7', kMark = '8';
 constexpr uint16_t kAt = 0xA3C0, kQ = 0xA3D1;
@@ -597,8 +601,8 @@ int findTitleWord_KSC(FLD *list, RECG *recg, const uint16_t **word, int16_t *dis
     return w.found() ? w.status : 0;
 }
 
-int findDepartmentWord_KSC(FLD *list, RECG *recg, const uint16_t **word, int16_t *dist,
-                           int *length, int *rowLength, int *type) {
+int findDepartmentWord_KSC(FLD *list, RECG *recg, const uint16_t **word, int16_t *dist, int *length,
+                           int *rowLength, int *type) {
     const kscwords::Word w =
         list != nullptr ? kscwords::departmentAt(list, recg) : kscwords::Word{};
     *word = w.row;
@@ -645,10 +649,17 @@ int markCompanyNames_KSC(FLD *list) {
                     if (p.count - w.length == 1 && endsTitle(behind)) kind = behindKind = 'D';
                 } else if (p.index != 1) {
                     switch (kc::scanBehind(list, head, behind, w, number)) {
-                        case kc::Behind::Title: behindKind = 'D'; break;
-                        case kc::Behind::Department: behindKind = 'E'; break;
-                        case kc::Behind::Rejected: take = false; break;
-                        case kc::Behind::Plain: break;
+                        case kc::Behind::Title:
+                            behindKind = 'D';
+                            break;
+                        case kc::Behind::Department:
+                            behindKind = 'E';
+                            break;
+                        case kc::Behind::Rejected:
+                            take = false;
+                            break;
+                        case kc::Behind::Plain:
+                            break;
                     }
                 }
             }
@@ -692,16 +703,15 @@ int markTitles_KSC(FLD *list, int32_t, int32_t) {
             Word joined;
             if (behind != nullptr && !departmentAt(list, behind).found()) {
                 joined = titleAt(list, behind);
-                if (joined.found() && (joined.type == 0 ||
-                                       nthAfter(behind, head, joined.length - 1) == nullptr)) {
+                if (joined.found() &&
+                    (joined.type == 0 || nthAfter(behind, head, joined.length - 1) == nullptr)) {
                     joined = Word{};
                 }
             }
             const bool departmentBehind = behind != nullptr && departmentAt(list, behind).found();
             RECG *const afterAll = joined.found() ? nthAfter(behind, head, joined.length) : behind;
-            const bool largerName =
-                afterAll != nullptr && 7 * kc::sizeAlong(afterAll, vertical) >=
-                                           10 * kc::sizeAlong(r, vertical);
+            const bool largerName = afterAll != nullptr && 7 * kc::sizeAlong(afterAll, vertical) >=
+                                                               10 * kc::sizeAlong(r, vertical);
             RECG *const before = charBefore(r, head);
             const uint16_t b = firstCandidate(before);
             RECG *openBracket = nullptr, *closeBracket = nullptr;
@@ -751,8 +761,8 @@ int markTitles_KSC(FLD *list, int32_t, int32_t) {
                 }
                 const int32_t lineExtent = vertical ? p.c.line->box[2] - p.c.line->box[0] + 1
                                                     : p.c.line->box[3] - p.c.line->box[1] + 1;
-                const double limit = count > 0 ? 1.4 * static_cast<double>(sum) / count
-                                               : 1.4 * lineExtent / 2.0;
+                const double limit =
+                    count > 0 ? 1.4 * static_cast<double>(sum) / count : 1.4 * lineExtent / 2.0;
                 if (openBracket != nullptr) {
                     for (RECG *q = head->Np; q != head && q != openBracket; q = q->Np) {
                         if (kindByte(q) == kc::kFree) takeChar(q, 'E', 1);
@@ -842,7 +852,8 @@ int splitTitleDepartmentLines_KSC(FLD *list) {
         if (!plain || line.size() <= 4) continue;
         int cut = -1;
         for (int i = static_cast<int>(line.size()) - 1; i >= 0 && cut < 0; --i) {
-            const uint16_t code = line[i]->outCode != 0 ? line[i]->outCode : firstCandidate(line[i]);
+            const uint16_t code =
+                line[i]->outCode != 0 ? line[i]->outCode : firstCandidate(line[i]);
             if (code == 0xA3AF || code == 0xA3B1 || code == 0xA3EC || code == 0xA3FC) cut = i;
         }
         if (cut < 0) continue;

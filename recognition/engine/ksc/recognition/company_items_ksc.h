@@ -38,8 +38,8 @@ int findTitleWord_KSC(FLD *list, RECG *recg, const uint16_t **word, int16_t *dis
                       int *rowLength, int *type);
 /* A department word at recg (English departments, then departments; 部 is refused on a first
  * candidate 0xC0C9): as findTitleWord_KSC, type 1. */
-int findDepartmentWord_KSC(FLD *list, RECG *recg, const uint16_t **word, int16_t *dist,
-                           int *length, int *rowLength, int *type);
+int findDepartmentWord_KSC(FLD *list, RECG *recg, const uint16_t **word, int16_t *dist, int *length,
+                           int *rowLength, int *type);
 
 /* The passes: 1, or 0 for an empty list. */
 int markCompanyNames_KSC(FLD *list);

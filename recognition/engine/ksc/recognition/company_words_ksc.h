@@ -12,7 +12,7 @@
 
 namespace eng::kscwords {
 
-constexpr int kConsultant = 8;   /* row of Ｃｏｎｓｕｌｔａｎｔ, no title beside a company */
+constexpr int kConsultant = 8; /* row of Ｃｏｎｓｕｌｔａｎｔ, no title beside a company */
 constexpr int kDepartmentBu = 39; /* row of 部 */
 
 /* A word found in a table: the matcher's result, the row (its width rowLength), its index,

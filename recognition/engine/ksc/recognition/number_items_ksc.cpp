@@ -31,92 +31,94 @@ const uint16_t kTelephoneWords[23][10] = {
     {0xA3F4, 0xA3E5, 0xA3EC, 0xA3E5, 0xA3F0, 0xA3E8, 0xA3EF, 0xA3EE, 0xA3E5},  // ｔｅｌｅｐｈｏｎｅ
     {0xA3F6, 0xA3EF, 0xA3E9, 0xA3E3, 0xA3E5, 0xA3ED, 0xA3E1, 0xA3E9, 0xA3EC},  // ｖｏｉｃｅｍａｉｌ
     {0xA3F4, 0xA3E5, 0xA3EC, 0xA3A6, 0xA3E6, 0xA3E1, 0xA3F8},  // ｔｅｌ＆ｆａｘ
-    {0xA3F4, 0xA3E5, 0xA3EC, 0xA3E6, 0xA3E1, 0xA3F8},  // ｔｅｌｆａｘ
-    {0xA3CF, 0xA3E6, 0xA3E6, 0xA3E9, 0xA3E3, 0xA3E5},  // Ｏｆｆｉｃｅ
-    {0xA3C4, 0xA3E9, 0xA3F2, 0xA3E5, 0xA3E3, 0xA3F4},  // Ｄｉｒｅｃｔ
-    {0xA3F0, 0xA3E8, 0xA3EF, 0xA3EE, 0xA3E5},  // ｐｈｏｎｅ
-    {0xA3F6, 0xA3EF, 0xA3E9, 0xA3E3, 0xA3E5},  // ｖｏｉｃｅ
-    {0xC0FC, 0xC8AD, 0xB9F8, 0xC8A3, 0xBACE},  // 전화번호부
-    {0xC0DA, 0xB5BF, 0xC0FC, 0xC8AD},  // 자동전화
-    {0xC0FC, 0xC8AD, 0xB9F8, 0xC8A3},  // 전화번호
-    {0xC0BD, 0xBCBA, 0xBFEC, 0xC6ED},  // 음성우편
-    {0xA3D4, 0xA3C5, 0xA3CC, 0xA3B0},  // ＴＥＬ０
-    {0xA3D4, 0xA3C5, 0xA3CC},  // ＴＥＬ
-    {0xA3F4, 0xA3E5, 0xA3EC},  // ｔｅｌ
-    {0xA3C4, 0xA3E9, 0xA3F2},  // Ｄｉｒ
-    {0xA3C1, 0xA3CF, 0xA3C8},  // ＡＯＨ
-    {0xC0FC, 0xC8AD, 0xB1E2},  // 전화기
-    {0xBBE7, 0xB9AB, 0xBDC7},  // 사무실
-    {0xC0FC, 0xC8AD},  // 전화
-    {0xC0BD, 0xBCBA},  // 음성
-    {0xC0DA, 0xC5C3},  // 자택
-    {0xEFB3, 0xFCA5},  // 電話
+    {0xA3F4, 0xA3E5, 0xA3EC, 0xA3E6, 0xA3E1, 0xA3F8},          // ｔｅｌｆａｘ
+    {0xA3CF, 0xA3E6, 0xA3E6, 0xA3E9, 0xA3E3, 0xA3E5},          // Ｏｆｆｉｃｅ
+    {0xA3C4, 0xA3E9, 0xA3F2, 0xA3E5, 0xA3E3, 0xA3F4},          // Ｄｉｒｅｃｔ
+    {0xA3F0, 0xA3E8, 0xA3EF, 0xA3EE, 0xA3E5},                  // ｐｈｏｎｅ
+    {0xA3F6, 0xA3EF, 0xA3E9, 0xA3E3, 0xA3E5},                  // ｖｏｉｃｅ
+    {0xC0FC, 0xC8AD, 0xB9F8, 0xC8A3, 0xBACE},                  // 전화번호부
+    {0xC0DA, 0xB5BF, 0xC0FC, 0xC8AD},                          // 자동전화
+    {0xC0FC, 0xC8AD, 0xB9F8, 0xC8A3},                          // 전화번호
+    {0xC0BD, 0xBCBA, 0xBFEC, 0xC6ED},                          // 음성우편
+    {0xA3D4, 0xA3C5, 0xA3CC, 0xA3B0},                          // ＴＥＬ０
+    {0xA3D4, 0xA3C5, 0xA3CC},                                  // ＴＥＬ
+    {0xA3F4, 0xA3E5, 0xA3EC},                                  // ｔｅｌ
+    {0xA3C4, 0xA3E9, 0xA3F2},                                  // Ｄｉｒ
+    {0xA3C1, 0xA3CF, 0xA3C8},                                  // ＡＯＨ
+    {0xC0FC, 0xC8AD, 0xB1E2},                                  // 전화기
+    {0xBBE7, 0xB9AB, 0xBDC7},                                  // 사무실
+    {0xC0FC, 0xC8AD},                                          // 전화
+    {0xC0BD, 0xBCBA},                                          // 음성
+    {0xC0DA, 0xC5C3},                                          // 자택
+    {0xEFB3, 0xFCA5},                                          // 電話
 };
 
 const uint16_t kQualifierWords[22][10] = {
-    {0xA3A8, 0xA3C9, 0xA3EE, 0xA3E6, 0xA3EF, 0xA3F2, 0xA3ED, 0xA3E1, 0xA3F4, 0xA3E9},  // （Ｉｎｆｏｒｍａｔｉ
-    {0xA3A8, 0xA3C4, 0xA3E9, 0xA3F2, 0xA3E5, 0xA3E3, 0xA3F4, 0xA3E9, 0xA3EE, 0xA3A9},  // （Ｄｉｒｅｃｔｉｎ）
+    {0xA3A8, 0xA3C9, 0xA3EE, 0xA3E6, 0xA3EF, 0xA3F2, 0xA3ED, 0xA3E1, 0xA3F4,
+     0xA3E9},  // （Ｉｎｆｏｒｍａｔｉ
+    {0xA3A8, 0xA3C4, 0xA3E9, 0xA3F2, 0xA3E5, 0xA3E3, 0xA3F4, 0xA3E9, 0xA3EE,
+     0xA3A9},                                                  // （Ｄｉｒｅｃｔｉｎ）
     {0xA3A8, 0xA3C7, 0xA3B3, 0xA3AC, 0xA3C7, 0xA3B4, 0xA3A9},  // （Ｇ３，Ｇ４）
-    {0xA3C4, 0xA3E9, 0xA3F2, 0xA3E5, 0xA3E3, 0xA3F4},  // Ｄｉｒｅｃｔ
-    {0xA3A8, 0xA3C4, 0xA3E9, 0xA3F2, 0xA3AE, 0xA3A9},  // （Ｄｉｒ．）
-    {0xA3A8, 0xA3D2, 0xA3E5, 0xA3F0, 0xA3AE, 0xA3A9},  // （Ｒｅｐ．）
-    {0xA3A8, 0xA3C4, 0xA3E9, 0xA3F2, 0xA3A9},  // （Ｄｉｒ）
-    {0xA3A8, 0xA3D2, 0xA3E5, 0xA3F0, 0xA3A9},  // （Ｒｅｐ）
-    {0xA3C4, 0xA3E9, 0xA3F2, 0xA3AE},  // Ｄｉｒ．
-    {0xA3D2, 0xA3E5, 0xA3F0, 0xA3AE},  // Ｒｅｐ．
-    {0xA3A8, 0xC1F7, 0xC5EB, 0xA3A9},  // （직통）
-    {0xA3A8, 0xB4EB, 0xC7A5, 0xA3A9},  // （대표）
-    {0xA3A8, 0xBEC8, 0xB3BB, 0xA3A9},  // （안내）
-    {0xA3A8, 0xD3DB, 0xF8FA, 0xA3A9},  // （代表）
-    {0xA3A8, 0xF2C1, 0xF7D7, 0xA3A9},  // （直通）
-    {0xA3C4, 0xA3E9, 0xA3F2},  // Ｄｉｒ
-    {0xA3C5, 0xA3F8, 0xA3F4},  // Ｅｘｔ
-    {0xA3A8, 0xD3DB, 0xA3A9},  // （代）
-    {0xA3A8, 0xF2C1, 0xA3A9},  // （直）
-    {0xC1F7, 0xC5EB},  // 직통
-    {0xB4EB, 0xC7A5},  // 대표
-    {0xBEC8, 0xB3BB},  // 안내
+    {0xA3C4, 0xA3E9, 0xA3F2, 0xA3E5, 0xA3E3, 0xA3F4},          // Ｄｉｒｅｃｔ
+    {0xA3A8, 0xA3C4, 0xA3E9, 0xA3F2, 0xA3AE, 0xA3A9},          // （Ｄｉｒ．）
+    {0xA3A8, 0xA3D2, 0xA3E5, 0xA3F0, 0xA3AE, 0xA3A9},          // （Ｒｅｐ．）
+    {0xA3A8, 0xA3C4, 0xA3E9, 0xA3F2, 0xA3A9},                  // （Ｄｉｒ）
+    {0xA3A8, 0xA3D2, 0xA3E5, 0xA3F0, 0xA3A9},                  // （Ｒｅｐ）
+    {0xA3C4, 0xA3E9, 0xA3F2, 0xA3AE},                          // Ｄｉｒ．
+    {0xA3D2, 0xA3E5, 0xA3F0, 0xA3AE},                          // Ｒｅｐ．
+    {0xA3A8, 0xC1F7, 0xC5EB, 0xA3A9},                          // （직통）
+    {0xA3A8, 0xB4EB, 0xC7A5, 0xA3A9},                          // （대표）
+    {0xA3A8, 0xBEC8, 0xB3BB, 0xA3A9},                          // （안내）
+    {0xA3A8, 0xD3DB, 0xF8FA, 0xA3A9},                          // （代表）
+    {0xA3A8, 0xF2C1, 0xF7D7, 0xA3A9},                          // （直通）
+    {0xA3C4, 0xA3E9, 0xA3F2},                                  // Ｄｉｒ
+    {0xA3C5, 0xA3F8, 0xA3F4},                                  // Ｅｘｔ
+    {0xA3A8, 0xD3DB, 0xA3A9},                                  // （代）
+    {0xA3A8, 0xF2C1, 0xA3A9},                                  // （直）
+    {0xC1F7, 0xC5EB},                                          // 직통
+    {0xB4EB, 0xC7A5},                                          // 대표
+    {0xBEC8, 0xB3BB},                                          // 안내
 };
 
 const uint16_t kFacsimileWords[11][10] = {
     {0xA3E6, 0xA3E1, 0xA3E3, 0xA3F3, 0xA3E9, 0xA3ED, 0xA3E9, 0xA3EC, 0xA3E5},  // ｆａｃｓｉｍｉｌｅ
     {0xA3D4, 0xA3C5, 0xA3CC, 0xA3C5, 0xA3C6, 0xA3C1, 0xA3D8},  // ＴＥＬＥＦＡＸ
     {0xA3A8, 0xA3C7, 0xA3B3, 0xA3AC, 0xA3C7, 0xA3B4, 0xA3A9},  // （Ｇ３，Ｇ４）
-    {0xA3D2, 0xA3C9, 0xA3C6, 0xA3C1, 0xA3D8},  // ＲＩＦＡＸ
-    {0xA3CE, 0xA3C5, 0xA3C6, 0xA3C1, 0xA3D8},  // ＮＥＦＡＸ
-    {0xC6D1, 0xBDBA, 0xB9F8, 0xC8A3},  // 팩스번호
-    {0xA3C6, 0xA3C1, 0xA3D8, 0xA3B0},  // ＦＡＸ０
-    {0xA3C6, 0xA3C1, 0xA3D8},  // ＦＡＸ
-    {0xA3C6, 0xA3BA, 0xA3D8},  // Ｆ：Ｘ
-    {0xA3C6, 0xA3C1, 0xA1B5, 0xA1B4},  // ＦＡ〉〈
-    {0xC6D1, 0xBDBA},  // 팩스
+    {0xA3D2, 0xA3C9, 0xA3C6, 0xA3C1, 0xA3D8},                  // ＲＩＦＡＸ
+    {0xA3CE, 0xA3C5, 0xA3C6, 0xA3C1, 0xA3D8},                  // ＮＥＦＡＸ
+    {0xC6D1, 0xBDBA, 0xB9F8, 0xC8A3},                          // 팩스번호
+    {0xA3C6, 0xA3C1, 0xA3D8, 0xA3B0},                          // ＦＡＸ０
+    {0xA3C6, 0xA3C1, 0xA3D8},                                  // ＦＡＸ
+    {0xA3C6, 0xA3BA, 0xA3D8},                                  // Ｆ：Ｘ
+    {0xA3C6, 0xA3C1, 0xA1B5, 0xA1B4},                          // ＦＡ〉〈
+    {0xC6D1, 0xBDBA},                                          // 팩스
 };
 
 const uint16_t kTelexWords[6][10] = {
     {0xA3C3, 0xA3C1, 0xA3D0, 0xA3D4, 0xA3C1, 0xA3C9, 0xA3CE},  // ＣＡＰＴＡＩＮ
-    {0xA3F4, 0xA3E5, 0xA3EC, 0xA3E5, 0xA3F8},  // ｔｅｌｅｘ
-    {0xC5DA, 0xB7BA, 0xBDBA, 0xB9F8, 0xC8A3},  // 텔렉스번호
-    {0xA3D4, 0xA3CC, 0xA3D8, 0xA3AE},  // ＴＬＸ．
-    {0xC5DA, 0xB7BA, 0xBDBA},  // 텔렉스
-    {0xA3D4, 0xA3CC, 0xA3D8},  // ＴＬＸ
+    {0xA3F4, 0xA3E5, 0xA3EC, 0xA3E5, 0xA3F8},                  // ｔｅｌｅｘ
+    {0xC5DA, 0xB7BA, 0xBDBA, 0xB9F8, 0xC8A3},                  // 텔렉스번호
+    {0xA3D4, 0xA3CC, 0xA3D8, 0xA3AE},                          // ＴＬＸ．
+    {0xC5DA, 0xB7BA, 0xBDBA},                                  // 텔렉스
+    {0xA3D4, 0xA3CC, 0xA3D8},                                  // ＴＬＸ
 };
 
 const uint16_t kMobileWords[15][10] = {
     {0xA3E3, 0xA3E5, 0xA3EC, 0xA3EC, 0xA3F5, 0xA3EC, 0xA3E1, 0xA3F2},  // ｃｅｌｌｕｌａｒ
-    {0xA3CD, 0xA3AD, 0xA3F0, 0xA3E8, 0xA3EF, 0xA3EE, 0xA3E5},  // Ｍ－ｐｈｏｎｅ
-    {0xA3CD, 0xA3EF, 0xA3E2, 0xA3E9, 0xA3EC, 0xA3E5},  // Ｍｏｂｉｌｅ
-    {0xC0CC, 0xB5BF, 0xC0FC, 0xC8AD, 0xB9F8, 0xC8A3},  // 이동전화번호
-    {0xC7DA, 0xB5E5, 0xC6F9, 0xB9F8, 0xC8A3},  // 핸드폰번호
-    {0xC8DE, 0xB4EB, 0xC6F9, 0xB9F8, 0xC8A3},  // 휴대폰번호
-    {0xA3E3, 0xA3E5, 0xA3EC},  // ｃｅｌ
-    {0xA3D0, 0xA3D4, 0xA3C5},  // ＰＴＥ
-    {0xA3D0, 0xA3C8, 0xA3D3},  // ＰＨＳ
-    {0xA3CD, 0xA3CF, 0xA3C2},  // ＭＯＢ
-    {0xA3CD, 0xA3AE, 0xA3D0},  // Ｍ．Ｐ
-    {0xA3CD, 0xA3AF, 0xA3D0},  // Ｍ／Ｐ
-    {0xA3C8, 0xA3AE, 0xA3D0},  // Ｈ．Ｐ
-    {0xC8DE, 0xB4EB, 0xC6F9},  // 휴대폰
-    {0xC7DA, 0xB5E5, 0xC6F9},  // 핸드폰
+    {0xA3CD, 0xA3AD, 0xA3F0, 0xA3E8, 0xA3EF, 0xA3EE, 0xA3E5},          // Ｍ－ｐｈｏｎｅ
+    {0xA3CD, 0xA3EF, 0xA3E2, 0xA3E9, 0xA3EC, 0xA3E5},                  // Ｍｏｂｉｌｅ
+    {0xC0CC, 0xB5BF, 0xC0FC, 0xC8AD, 0xB9F8, 0xC8A3},                  // 이동전화번호
+    {0xC7DA, 0xB5E5, 0xC6F9, 0xB9F8, 0xC8A3},                          // 핸드폰번호
+    {0xC8DE, 0xB4EB, 0xC6F9, 0xB9F8, 0xC8A3},                          // 휴대폰번호
+    {0xA3E3, 0xA3E5, 0xA3EC},                                          // ｃｅｌ
+    {0xA3D0, 0xA3D4, 0xA3C5},                                          // ＰＴＥ
+    {0xA3D0, 0xA3C8, 0xA3D3},                                          // ＰＨＳ
+    {0xA3CD, 0xA3CF, 0xA3C2},                                          // ＭＯＢ
+    {0xA3CD, 0xA3AE, 0xA3D0},                                          // Ｍ．Ｐ
+    {0xA3CD, 0xA3AF, 0xA3D0},                                          // Ｍ／Ｐ
+    {0xA3C8, 0xA3AE, 0xA3D0},                                          // Ｈ．Ｐ
+    {0xC8DE, 0xB4EB, 0xC6F9},                                          // 휴대폰
+    {0xC7DA, 0xB5E5, 0xC6F9},                                          // 핸드폰
 };
 
 }  // namespace eng::kscitems
@@ -169,11 +171,16 @@ struct Keyword {
 
 const uint16_t *wordOf(uint8_t keywordKind, int row) {
     switch (keywordKind) {
-        case '1': return tables::kTelephoneWords[row];
-        case 'U': return tables::kQualifierWords[row];
-        case '2': return tables::kFacsimileWords[row];
-        case '3': return tables::kTelexWords[row];
-        default: return tables::kMobileWords[row];
+        case '1':
+            return tables::kTelephoneWords[row];
+        case 'U':
+            return tables::kQualifierWords[row];
+        case '2':
+            return tables::kFacsimileWords[row];
+        case '3':
+            return tables::kTelexWords[row];
+        default:
+            return tables::kMobileWords[row];
     }
 }
 
@@ -181,7 +188,7 @@ Keyword keywordAt(FLD *list, RECG *head, RECG *r) {
     Keyword k;
     if (r == nullptr) return k;
     if (eng::matchItemKeywords_KSC(list, head, r, &k.row, &k.dist, &k.length, &k.keywordKind,
-                              &k.itemKind) <= 0) {
+                                   &k.itemKind) <= 0) {
         return k;
     }
     k.found = true;
@@ -192,17 +199,22 @@ Keyword keywordAt(FLD *list, RECG *head, RECG *r) {
 /* The item ordinals: telephone, facsimile (and telex), mobile. */
 struct Counters {
     int8_t phone = 1, fax = 1, mobile = 1;
-    int8_t &of(uint8_t itemKind) { return itemKind == 'V' ? fax : itemKind == 'W' ? mobile : phone; }
+    int8_t &of(uint8_t itemKind) {
+        return itemKind == 'V' ? fax : itemKind == 'W' ? mobile : phone;
+    }
 };
 
 uint8_t itemKindOfKeyword(uint8_t k) {
     switch (k) {
         case '2':
         case '3':
-        case 'V': return 'V';
+        case 'V':
+            return 'V';
         case '4':
-        case 'W': return 'W';
-        default: return 'U';
+        case 'W':
+            return 'W';
+        default:
+            return 'U';
     }
 }
 
@@ -215,8 +227,10 @@ struct Pass {
 
     CPict *pict() const { return page != nullptr ? &page->pict[0] : nullptr; }
 
-    int step() { return eng::nextRecgAcrossLines_KSC(list, &c.fld, &c.lineHead, &c.line,
-                                                     &c.recgHead, &c.recg); }
+    int step() {
+        return eng::nextRecgAcrossLines_KSC(list, &c.fld, &c.lineHead, &c.line, &c.recgHead,
+                                            &c.recg);
+    }
 
     int run(RECG *head, RECG *start, int mode) const {
         return start == nullptr ? 0 : eng::measureNumberRun_KSC(list, head, start, mode);
@@ -227,8 +241,8 @@ struct Pass {
     RECG *reread(RECG *r) const {
         RECG *before = r->Bp;
         const int32_t limit = r->candCount > 0 ? r->dist[0] : 0;
-        if (before == nullptr ||
-            eng::correctionServices().rerecognizeAroundRecg(list, r, pict(), kDigitSet, limit) != 1) {
+        if (before == nullptr || eng::correctionServices().rerecognizeAroundRecg(
+                                     list, r, pict(), kDigitSet, limit) != 1) {
             return nullptr;
         }
         eng::unlinkAndFreeRecg(r);
@@ -423,7 +437,7 @@ struct Pass {
                 }
             }
         }
-        uint8_t itemKind = first.found ? first.itemKind
+        uint8_t itemKind = first.found        ? first.itemKind
                            : carried != kFree ? itemKindOfKeyword(carried)
                                               : 'U';
         uint8_t firstKind = first.found ? first.keywordKind : 0, secondKind = 0;
@@ -442,7 +456,8 @@ struct Pass {
         if (first.found) {
             RECG *secondAt = second.found ? nth(at, head, first.length) : nullptr;
             if (!write(at, first, firstKind, ordinal)) return false;
-            if (second.found && secondAt != nullptr && !write(secondAt, second, secondKind, ordinal)) {
+            if (second.found && secondAt != nullptr &&
+                !write(secondAt, second, secondKind, ordinal)) {
                 return false;
             }
         }
@@ -469,8 +484,8 @@ int matchItemKeywords_KSC(FLD *list, RECG *lineHead, RECG *recg, int *index, int
         *row = -1;
         *d = 0x7FFF;
         *n = 0;
-        const int status = matchKeywordTable_KSC(list, recg, &table[0][0], rows, kn::kWidth, row,
-                                                 d, n, 0);
+        const int status =
+            matchKeywordTable_KSC(list, recg, &table[0][0], rows, kn::kWidth, row, d, n, 0);
         if (status <= 0 || *row < 0) *n = 0;
         return *n > 0 ? status : 0;
     };

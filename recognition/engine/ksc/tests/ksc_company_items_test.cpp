@@ -19,7 +19,7 @@ using correctiontest::recgAt;
 using KscCompanyItems = correctiontest::CorrectionTest;
 
 // Lines of characters, 20 x 30 with a gap of 4, one horizontal field; "|" starts a line and a
-// character written "{0xHHHH}" is that code.
+// character written "{0xHHHH}" is that code ("{0xHHHH:D}" at distance D).
 std::string lines(const std::string &utf8Text) {
     std::string out = "card 2000 400\nfield 0 0 1999 399 dir=h\n";
     size_t from = 0;
@@ -31,7 +31,8 @@ std::string lines(const std::string &utf8Text) {
         for (size_t i = 0; i < piece.size();) {
             if (piece[i] == '{') {
                 const size_t close = piece.find('}', i);
-                chars.push_back(piece.substr(i + 1, close - i - 1) + ":100");
+                const std::string inner = piece.substr(i + 1, close - i - 1);
+                chars.push_back(inner.find(':') == std::string::npos ? inner + ":100" : inner);
                 i = close + 1;
                 continue;
             }
@@ -87,8 +88,10 @@ TEST_F(KscCompanyItems, CompanyLines) {
         ASSERT_EQ(eng::markCompanyNames_KSC(built->fields()), 1);
         std::string k = kinds(built->fields()), s = steps(built->fields());
         std::string ek, es;
-        for (const char *p = c.kinds; *p; ++p) if (*p != '|') ek += *p;
-        for (const char *p = c.steps; *p; ++p) if (*p != '|') es += *p;
+        for (const char *p = c.kinds; *p; ++p)
+            if (*p != '|') ek += *p;
+        for (const char *p = c.steps; *p; ++p)
+            if (*p != '|') es += *p;
         EXPECT_EQ(k, ek);
         EXPECT_EQ(s, es);
     }
@@ -110,10 +113,12 @@ TEST_F(KscCompanyItems, TitleLines) {
         auto built = card(lines(c.text));
         ASSERT_EQ(eng::markTitles_KSC(built->fields(), 0, 0), 1);
         std::string ek, es;
-        for (const char *p = c.kinds; *p; ++p) if (*p != '|') ek += *p;
+        for (const char *p = c.kinds; *p; ++p)
+            if (*p != '|') ek += *p;
         EXPECT_EQ(kinds(built->fields()), ek);
         if (c.steps == nullptr) continue;  // the brackets' step is the writer's
-        for (const char *p = c.steps; *p; ++p) if (*p != '|') es += *p;
+        for (const char *p = c.steps; *p; ++p)
+            if (*p != '|') es += *p;
         EXPECT_EQ(steps(built->fields()), es);
     }
     EXPECT_EQ(eng::markTitles_KSC(nullptr, 0, 0), 0);
@@ -187,6 +192,71 @@ TEST_F(KscCompanyItems, TitleAndDepartmentLineSplitAtItsSlash) {
         ASSERT_EQ(eng::splitTitleDepartmentLines_KSC(built->fields()), 1);
         EXPECT_EQ(kinds(built->fields()), withDepartment ? "DDDDDDE" : "EEE8DD7");
     }
+}
+
+// Postal codes: the label '8', the digits 'O', the running postal number; a label with too
+// few digits goes back to '7'.
+TEST_F(KscCompanyItems, PostalCodes) {
+    const Case cases[] = {
+        {"a label and six digits", "우편번호１３５０８０", "8888OOOOOO", "1111111111"},
+        {"a label and two digits", "우편번호１２가", "7777777", "0000000"},
+        {"two groups and a hyphen", "우편번호１３５－０８０", "8888OOOOOOO", "11111111111"},
+        {"the postal number grows", "우편번호１３５－０８０|우편１３６－０９０",
+         "8888OOOOOOO|88OOOOOOO", "11111111111|222222222"},
+        {"a one-character label", "⑨１３５－０８０", "8OOOOOOO", "11111111"},
+        {"a one-character label read badly", "{0xA8EF:1400}１３５－０８０", "77777777", "00000000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(lines(c.text));
+        ASSERT_EQ(eng::correctPostalCodes_KSC(built->fields(), nullptr, 0), 1);
+        std::string ek, es;
+        for (const char *p = c.kinds; *p; ++p)
+            if (*p != '|') ek += *p;
+        for (const char *p = c.steps; *p; ++p)
+            if (*p != '|') es += *p;
+        EXPECT_EQ(kinds(built->fields()), ek);
+        EXPECT_EQ(steps(built->fields()), es);
+    }
+    auto reverted = card(lines("우편번호１２가"));
+    ASSERT_EQ(eng::correctPostalCodes_KSC(reverted->fields(), nullptr, 0), 1);
+    EXPECT_EQ(correctiontest::outCodes(reverted->fields()), "_______");
+    EXPECT_EQ(eng::correctPostalCodes_KSC(nullptr, nullptr, 0), 0);
+}
+
+// A digit standing where the separator belongs (the first group ended with its line) gets a
+// － copy behind it, the boxes cut as the next character asks.
+TEST_F(KscCompanyItems, PostalSeparatorMadeFromADigit) {
+    auto built = card(lines("우편번호１３５|６０８０"));
+    ASSERT_EQ(eng::correctPostalCodes_KSC(built->fields(), nullptr, 0), 1);
+    EXPECT_EQ(correctiontest::text(built->fields()), "우편번호１３５|６－０８０");
+    EXPECT_EQ(kinds(built->fields()), "8888OOOOOOOO");
+    RECG *copy = recgAt(built->fields(), 8);
+    RECG *next = recgAt(built->fields(), 9);
+    // The copy starts at the digit's left edge and ends half the next character's width on.
+    EXPECT_EQ(copy->box[0], 0);
+    EXPECT_EQ(copy->box[2], 10);
+    EXPECT_EQ(next->box[0], 11);
+}
+
+// A digit read at 1200 or worse is read again (kind set 5, its own distance), and cut in
+// halves when that fails.
+TEST_F(KscCompanyItems, PostalDigitsReadAgainOrHalved) {
+    auto built = card(lines("우편번호１{0xA3B3:1250}５"));
+    recogniser().rerecognitionStatus(0);
+    ASSERT_EQ(eng::correctPostalCodes_KSC(built->fields(), nullptr, 0), 1);
+    std::vector<std::string> services;
+    for (const auto &call : recogniser().calls()) {
+        if (call.box[0] != 120) continue;
+        services.push_back(call.service);
+        if (call.service == "rerecognizeAroundRecg") {
+            EXPECT_EQ(call.args, (std::vector<int32_t>{5, 1250}));
+        }
+    }
+    ASSERT_GE(services.size(), 2u);
+    EXPECT_EQ(services[0], "rerecognizeAroundRecg");
+    EXPECT_EQ(services[1], "trySplitRecgByGaps");
+    EXPECT_EQ(kinds(built->fields()), "8888OOO");
 }
 
 }  // namespace

@@ -31,14 +31,15 @@ std::string row(const std::vector<std::string> &chars) {
     std::string out = "card 2000 400\nfield 0 0 1999 399 dir=h\nline 0 0 1999 29\n";
     int x = 0;
     for (const std::string &c : chars) {
-        out += "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " + c +
-               " kind=7\n";
+        out +=
+            "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " + c + " kind=7\n";
         x += 24;
     }
     return out;
 }
 
-std::vector<std::string> with(std::vector<std::string> chars, const std::vector<std::string> &more) {
+std::vector<std::string> with(std::vector<std::string> chars,
+                              const std::vector<std::string> &more) {
     chars.insert(chars.end(), more.begin(), more.end());
     return chars;
 }
@@ -75,10 +76,10 @@ TEST_F(KscNumberItems, KeywordTestInItsOrder) {
         int index, covered;
         char keywordKind, itemKind;
     } cases[] = {
-        {"ＴＥＬ０３１２３４５６７８", 13, 3, '1', 'U'},   // ＴＥＬ０ read as ＴＥＬ
-        {"Ｆ：Ｘ０２５５５１２３４", 7, 3, '2', 'V'},       // Ｆ：Ｘ read as ＦＡＸ
-        {"ＦＡＸ０２５５５１２３４", 7, 3, '2', 'V'},       // ＦＡＸ０ read as ＦＡＸ
-        {"ＴＥＬＥＦＡＸ０２５５５", 1, 7, '2', 'V'},       // the facsimile reading is better
+        {"ＴＥＬ０３１２３４５６７８", 13, 3, '1', 'U'},  // ＴＥＬ０ read as ＴＥＬ
+        {"Ｆ：Ｘ０２５５５１２３４", 7, 3, '2', 'V'},     // Ｆ：Ｘ read as ＦＡＸ
+        {"ＦＡＸ０２５５５１２３４", 7, 3, '2', 'V'},     // ＦＡＸ０ read as ＦＡＸ
+        {"ＴＥＬＥＦＡＸ０２５５５", 1, 7, '2', 'V'},     // the facsimile reading is better
         {"전화０２５５５１２３４", 19, 2, '1', 'U'},
         {"（직통）０２５５５１２３４", 10, 4, 'U', 'U'},
         {"텔렉스１２３４５６", 4, 3, '3', 'V'},
@@ -110,8 +111,8 @@ TEST_F(KscNumberItems, KeywordRunningPastItsLineIsRefused) {
     int index = -1, covered = 0;
     int16_t dist = 0;
     uint8_t keywordKind = 0, itemKind = 0;
-    EXPECT_EQ(eng::matchItemKeywords_KSC(list, t->Bp->Bp, t, &index, &dist, &covered,
-                                         &keywordKind, &itemKind),
+    EXPECT_EQ(eng::matchItemKeywords_KSC(list, t->Bp->Bp, t, &index, &dist, &covered, &keywordKind,
+                                         &itemKind),
               0);
     EXPECT_EQ(eng::matchItemKeywords_KSC(nullptr, t->Bp->Bp, t, &index, &dist, &covered,
                                          &keywordKind, &itemKind),
@@ -123,31 +124,29 @@ TEST_F(KscNumberItems, KindsAndOrdinals) {
     const struct Case {
         const char *name, *text, *kinds, *steps, *after;
     } cases[] = {
-        {"ＴＥＬ０ keeps its zero in the number", "ＴＥＬ０２－５５５－１２３４",
-         "111UUUUUUUUUUU", "11111111111111", "ＴＥＬ０２－５５５－１２３４"},
+        {"ＴＥＬ０ keeps its zero in the number", "ＴＥＬ０２－５５５－１２３４", "111UUUUUUUUUUU",
+         "11111111111111", "ＴＥＬ０２－５５５－１２３４"},
         {"a run of ten digits is no item", "０１２３４５６７８９", "7777777777", "0000000000",
          "０１２３４５６７８９"},
-        {"a run of eleven digits is a telephone number", "０１２３４５６７８９０",
-         "UUUUUUUUUUU", "11111111111", "０１２３４５６７８９０"},
+        {"a run of eleven digits is a telephone number", "０１２３４５６７８９０", "UUUUUUUUUUU",
+         "11111111111", "０１２３４５６７８９０"},
         {"telephone numbers are counted, facsimile numbers apart",
          "ＴＥＬ０２－５５５－１２３４|ＦＡＸ０２－５５５－１２３５|ＴＥＬ０２－５５５－１２３６",
-         "111UUUUUUUUUUU222VVVVVVVVVVV111UUUUUUUUUUU",
-         "111111111111111111111111111122222222222222",
+         "111UUUUUUUUUUU222VVVVVVVVVVV111UUUUUUUUUUU", "111111111111111111111111111122222222222222",
          "ＴＥＬ０２－５５５－１２３４|ＦＡＸ０２－５５５－１２３５|ＴＥＬ０２－５５５－１２３６"},
-        {"cellular then phone is a mobile item", "ｃｅｌｌｕｌａｒｐｈｏｎｅ０１０－１２３４５６７８",
-         "4444444444444WWWWWWWWWWWW", "1111111111111111111111111",
-         "ｃｅｌｌｕｌａｒｐｈｏｎｅ０１０－１２３４５６７８"},
+        {"cellular then phone is a mobile item",
+         "ｃｅｌｌｕｌａｒｐｈｏｎｅ０１０－１２３４５６７８", "4444444444444WWWWWWWWWWWW",
+         "1111111111111111111111111", "ｃｅｌｌｕｌａｒｐｈｏｎｅ０１０－１２３４５６７８"},
         {"a facsimile keyword behind a telephone keyword is a telephone item",
          "전화팩스０２－５５５－１２３４", "1111UUUUUUUUUUU", "111111111111111",
          "전화팩스０２－５５５－１２３４"},
-        {"a keyword before too short a number is no item", "ＴＥＬ１２３４５",
-         "77777777", "00000000", "ＴＥＬ１２３４５"},
+        {"a keyword before too short a number is no item", "ＴＥＬ１２３４５", "77777777",
+         "00000000", "ＴＥＬ１２３４５"},
         {"a few characters left on the line take the kind before them",
          "ＴＥＬ０２－５５５－１２３４가나", "111UUUUUUUUUUUUU", "1111111111111111",
          "ＴＥＬ０２－５５５－１２３４가나"},
-        {"many characters left on the line keep theirs",
-         "ＴＥＬ０２－５５５－１２３４가나다라마", "111UUUUUUUUUUU77777",
-         "1111111111111100000", "ＴＥＬ０２－５５５－１２３４가나다라마"},
+        {"many characters left on the line keep theirs", "ＴＥＬ０２－５５５－１２３４가나다라마",
+         "111UUUUUUUUUUU77777", "1111111111111100000", "ＴＥＬ０２－５５５－１２３４가나다라마"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,8 +165,8 @@ TEST_F(KscNumberItems, MarksInsideANumber) {
     description += "char 120 12 127 16 －:100 kind=7\nchar 128 12 135 16 －:100 kind=7\n";
     int x = 140;
     for (const std::string &c : plain("５５５－１２３４")) {
-        description += "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " + c +
-                       " kind=7\n";
+        description +=
+            "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " + c + " kind=7\n";
         x += 24;
     }
     auto dashes = card(description);
@@ -203,8 +202,8 @@ TEST_F(KscNumberItems, BracketBeforeADigitIsRecutAndUnsureDigitsReadAgain) {
     int x = 72;
     for (const char *c : {"０:1900", "２:100", "５:100", "５:100", "５:100", "－:100", "１:100",
                           "２:100", "３:100", "４:100", "５:100"}) {
-        description += "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " + c +
-                       " kind=7\n";
+        description +=
+            "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " + c + " kind=7\n";
         x += 24;
     }
     auto unsure = card(description);
@@ -228,8 +227,8 @@ TEST_F(KscNumberItems, EmptyListAndUVRuns) {
     // The engine's counting: a run starts at a new ordinal of 'U'; the facsimile number of the
     // same ordinal starts none.
     EXPECT_EQ(eng::scanKindUVItems_KSC(built->fields()), 1);
-    auto three = card(
-        lines("ＴＥＬ０２－５５５－１２３４|ＦＡＸ０２－５５５－１２３５|ＴＥＬ０２－５５５－１２３６"));
+    auto three = card(lines(
+        "ＴＥＬ０２－５５５－１２３４|ＦＡＸ０２－５５５－１２３５|ＴＥＬ０２－５５５－１２３６"));
     ASSERT_EQ(eng::classifyNumberItems_KSC(three->fields(), nullptr), 1);
     EXPECT_EQ(eng::scanKindUVItems_KSC(three->fields()), 2);
 }
