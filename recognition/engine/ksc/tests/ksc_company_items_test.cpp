@@ -1,11 +1,14 @@
 // The Korean company, title and department lines over described cards in KS X 1001 codes:
 // each pass run on its own, its kinds and step bytes compared as text.
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "company_items_ksc.h"
 #include "correction_kit.h"
 #include "enomen_kinds.h"
+#include "number_items_ksc.h"
+#include "platform/text.h"
 
 // A namespace of its own: the test sources are compiled in unity batches.
 namespace ksc_company_test {
@@ -80,6 +83,9 @@ TEST_F(KscCompanyItems, CompanyLines) {
          "0000"},
         {"Ｃｏｎｓｕｌｔａｎｔ is passed, the department behind it counts",
          "대학교Ｃｏｎｓｕｌｔａｎｔ영업부홍", "CCCEEEEEEEEEEEEEE", "11111111111111111"},
+        {"a word filling its line marks the next line", "주식회사|한빛테크", "CCCC|CCCC",
+         "1111|1111"},
+        {"＠ leading a company line is a mark", "＠한빛주식회사", "8CCCCCC", "1111111"},
         {"a legal form and one title ending: a title line", "주식회사{0xB3A4}", "DDDDD", "11111"},
     };
     for (const Case &c : cases) {
@@ -257,6 +263,49 @@ TEST_F(KscCompanyItems, PostalDigitsReadAgainOrHalved) {
     EXPECT_EQ(services[0], "rerecognizeAroundRecg");
     EXPECT_EQ(services[1], "trySplitRecgByGaps");
     EXPECT_EQ(kinds(built->fields()), "8888OOO");
+}
+
+// Every code of the word tables is a character of code page 949 read back as the same code, and
+// the rows the tables are known by hold the codes printed for them.
+TEST_F(KscCompanyItems, TablesAreCodePageCharacters) {
+    const auto text = [](const uint16_t *row, int width) {
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < width && row[i] != 0; ++i) {
+            bytes.push_back(static_cast<uint8_t>(row[i] >> 8));
+            bytes.push_back(static_cast<uint8_t>(row[i] & 0xFF));
+        }
+        const auto utf8 = platform::text::decode(bytes, platform::text::CodePage::Uhc);
+        EXPECT_TRUE(utf8.has_value());
+        if (utf8) {
+            EXPECT_EQ(platform::text::encode(*utf8, platform::text::CodePage::Uhc), bytes) << *utf8;
+        }
+        return utf8.value_or("");
+    };
+    const auto all = [&](const auto &table) {
+        const int width = static_cast<int>(std::size(table[0]));
+        for (const auto &row : table) text(row, width);
+    };
+    namespace w = eng::kscwords;
+    namespace i = eng::kscitems;
+    all(w::kCompanyWords), all(w::kEnglishTitles), all(w::kDegrees), all(w::kCompoundTitles);
+    all(w::kTitles), all(w::kEnglishDepartments), all(w::kDepartments), all(w::kPostalLabels);
+    all(i::kTelephoneWords), all(i::kQualifierWords), all(i::kFacsimileWords);
+    all(i::kTelexWords), all(i::kMobileWords);
+    EXPECT_EQ(text(w::kCompanyWords[20], 6), "주식회사");
+    EXPECT_EQ(text(w::kCompanyWords[108], 6), "社");
+    EXPECT_EQ(text(w::kEnglishTitles[8], 10), "Ｃｏｎｓｕｌｔａｎｔ");
+    EXPECT_EQ(text(w::kTitles[94], 3), "부문장");
+    EXPECT_EQ(w::kTitles[6][1], 0xEDFE);  // 部長
+    EXPECT_EQ(text(w::kDepartments[39], 4), "部");
+    EXPECT_EQ(w::kEnglishDepartments[1][0], 0);
+    EXPECT_EQ(w::kPostalLabels[4][0], 0xA8EF);  // ⑨
+    EXPECT_EQ(std::vector<uint16_t>(i::kFacsimileWords[9], i::kFacsimileWords[9] + 5),
+              (std::vector<uint16_t>{0xA3C6, 0xA3C1, 0xA1B5, 0xA1B4, 0}));  // ＦＡ〉〈
+    EXPECT_EQ(std::vector<uint16_t>(i::kFacsimileWords[8], i::kFacsimileWords[8] + 4),
+              (std::vector<uint16_t>{0xA3C6, 0xA3BA, 0xA3D8, 0}));  // Ｆ：Ｘ
+    EXPECT_EQ(text(i::kTelephoneWords[12], 10), "ＴＥＬ０");
+    EXPECT_EQ(text(i::kQualifierWords[0], 10), "（Ｉｎｆｏｒｍａｔｉ");
+    EXPECT_EQ(text(i::kMobileWords[14], 10), "핸드폰");
 }
 
 }  // namespace
