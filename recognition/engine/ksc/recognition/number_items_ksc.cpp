@@ -249,6 +249,19 @@ struct Pass {
         return before->Np;
     }
 
+    /* Up to kSearchLimit characters from look read well enough are passed; the first read worse
+     * is read again. look, or what stands in its place when it was the one read again. */
+    RECG *rereadFirstUnsure(RECG *head, RECG *look) const {
+        RECG *t = look;
+        for (int i = 0; i < kSearchLimit && t != nullptr; ++i, t = after(t, head)) {
+            if (t->candCount > 0 && t->dist[0] <= kSureDist) continue;
+            const bool atLook = t == look;
+            RECG *fresh = reread(t);
+            return fresh != nullptr && atLook ? fresh : look;
+        }
+        return look;
+    }
+
     static void clearCodes(RECG *head, RECG *start, int n) {
         RECG *r = start;
         for (int i = 0; i < n && r != nullptr; ++i, r = after(r, head)) {
@@ -371,7 +384,7 @@ struct Pass {
     /* One item from the unassigned character under the cursor: false when the text ended. */
     bool item() {
         RECG *const head = c.recgHead;
-        RECG *const at = c.recg;
+        RECG *at = c.recg;
         const bool horizontal = c.fld->mode.letterDir == 0;
         Keyword first = keywordAt(list, head, at), second;
         RECG *start = nullptr;
@@ -382,7 +395,16 @@ struct Pass {
                 clearCodes(head, at, n);
                 return step() != 0;
             }
+            if (horizontal) {
+                // The number starts here: its first unsure character is read again too.
+                RECG *fresh = rereadFirstUnsure(head, at);
+                if (fresh != at) {
+                    at = fresh;
+                    c.recg = at;
+                }
+            }
             start = at;
+            n = run(head, start, 0);
         } else {
             RECG *look = nth(at, head, first.length);
             n = run(head, look, 0);
@@ -393,14 +415,7 @@ struct Pass {
             second = keywordAt(list, head, look);
             if ((!second.found || (first.keywordKind == '4' && first.row != kCellular)) &&
                 horizontal) {
-                RECG *t = look;
-                for (int i = 0; i < kSearchLimit && t != nullptr; ++i, t = after(t, head)) {
-                    if (t->candCount > 0 && t->dist[0] <= kSureDist) continue;
-                    const bool atLook = t == look;
-                    RECG *fresh = reread(t);
-                    if (fresh != nullptr && atLook) look = fresh;
-                    break;
-                }
+                look = rereadFirstUnsure(head, look);
             }
             if (second.found) look = nth(look, head, second.length);
             n = run(head, look, 0);

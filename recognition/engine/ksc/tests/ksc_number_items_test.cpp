@@ -218,6 +218,16 @@ TEST_F(KscNumberItems, BracketBeforeADigitIsRecutAndUnsureDigitsReadAgain) {
     }
     EXPECT_TRUE(reread);
     EXPECT_EQ(kinds(unsure->fields()), "111UUUUUUUUUUU");
+
+    // So is the first unsure digit of a number without a keyword.
+    auto bare = card(row({"０:100", "２:1900", "５:100", "５:100", "５:100", "－:100", "１:100",
+                          "２:100", "３:100", "４:100", "５:100"}));
+    const size_t before = recogniser().calls().size();
+    ASSERT_EQ(eng::classifyNumberItems_KSC(bare->fields(), nullptr), 1);
+    ASSERT_GT(recogniser().calls().size(), before);
+    EXPECT_EQ(recogniser().calls()[before].service, "rerecognizeAroundRecg");
+    EXPECT_EQ(recogniser().calls()[before].box[0], 24);
+    EXPECT_EQ(kinds(bare->fields()), "UUUUUUUUUUU");
 }
 
 TEST_F(KscNumberItems, EmptyListAndUVRuns) {
