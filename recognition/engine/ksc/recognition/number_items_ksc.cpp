@@ -245,7 +245,7 @@ struct Pass {
                                      list, r, pict(), kDigitSet, limit) != 1) {
             return nullptr;
         }
-        eng::unlinkAndFreeRecg(r);
+        deleteRecg(r);
         return before->Np;
     }
 
@@ -293,7 +293,7 @@ struct Pass {
             if (isDash(code(r)) && next != nullptr && left > 1 && isDash(code(next))) {
                 // Two neighbouring dashes are one.
                 r->box[2] = next->box[2];
-                eng::unlinkAndFreeRecg(next);
+                deleteRecg(next);
                 next = after(r, head);
                 --left;
             }

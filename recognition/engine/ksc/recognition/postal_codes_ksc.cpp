@@ -63,7 +63,7 @@ struct Walk {
         const int32_t limit = r->candCount > 0 ? r->dist[0] : 0;
         if (before != nullptr && eng::correctionServices().rerecognizeAroundRecg(
                                      list, r, pict(), kDigitKinds, limit) == 1) {
-            eng::unlinkAndFreeRecg(r);
+            deleteRecg(r);
             return before->Np;
         }
         RECG *pos = r;
@@ -262,7 +262,7 @@ int correctPostalCodes_KSC(FLD *list, ImageInfo *page, int32_t) {
                     gap <= sep->box[2] - sep->box[0]) {
                     for (int i = 0; i < 2; ++i) sep->box[i] = std::min(sep->box[i], first->box[i]);
                     for (int i = 2; i < 4; ++i) sep->box[i] = std::max(sep->box[i], first->box[i]);
-                    eng::unlinkAndFreeRecg(first);
+                    deleteRecg(first);
                     group = walk.count(sepHead, charAfter(sep, sepHead));
                 } else if (first->candCount > 0 && first->dist[0] >= kp::kGroupLimit) {
                     walk.repair(first, sepHead == head ? line : g.line);

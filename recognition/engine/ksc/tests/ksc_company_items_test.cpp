@@ -245,6 +245,19 @@ TEST_F(KscCompanyItems, PostalSeparatorMadeFromADigit) {
     EXPECT_EQ(next->box[0], 11);
 }
 
+#ifdef VQ_FAULT_INJECTION
+// Without memory for the copy the pass ends with the marks made so far; nothing is lost.
+TEST_F(KscCompanyItems, PostalSeparatorWithoutMemory) {
+    auto built = card(lines("우편번호１３５|６０８０"));
+    {
+        correctiontest::PoolExhaustion exhausted;
+        EXPECT_EQ(eng::correctPostalCodes_KSC(built->fields(), nullptr, 0), 1);
+    }
+    EXPECT_EQ(correctiontest::text(built->fields()), "우편번호１３５|６０８０");
+    EXPECT_EQ(kinds(built->fields()), "8888OOO7777");
+}
+#endif
+
 // A digit read at 1200 or worse is read again (kind set 5, its own distance), and cut in
 // halves when that fails.
 TEST_F(KscCompanyItems, PostalDigitsReadAgainOrHalved) {
