@@ -150,19 +150,29 @@ TEST_F(KscCompanyItems, DepartmentWordWithTitleEnding) {
 // The larger-name test: a name 1 / 0.7 times the title's size stops the marking behind the
 // title (41 is below it and below the size limit, 1.4 x 30).
 TEST_F(KscCompanyItems, LargerNameStopsTheTitleLine) {
-    for (const int height : {41, 43}) {
-        SCOPED_TRACE(height);
+    // The title starting its line, then inside it (taken there only for the larger name).
+    const struct Case {
+        bool leading;
+        int height;
+        const char *kinds;
+    } cases[] = {
+        {true, 41, "DDDDD"}, {true, 43, "DD777"}, {false, 41, "777777"}, {false, 43, "DDD777"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.leading) + " " + std::to_string(c.height));
         std::string d = "card 2000 400\nfield 0 0 1999 399 dir=h\nline 0 0 1999 49\n";
-        d += "char 0 20 19 49 과:100 kind=7\nchar 24 20 43 49 장:100 kind=7\n";
-        int x = 48;
-        for (const char *c : {"홍", "길", "동"}) {
+        int x = 0;
+        const auto add = [&](const char *code, int height) {
             d += "char " + std::to_string(x) + " " + std::to_string(50 - height) + " " +
-                 std::to_string(x + 19) + " 49 " + c + ":100 kind=7\n";
+                 std::to_string(x + 19) + " 49 " + code + ":100 kind=7\n";
             x += 24;
-        }
+        };
+        if (!c.leading) add("가", 30);
+        add("과", 30);
+        add("장", 30);
+        for (const char *name : {"홍", "길", "동"}) add(name, c.height);
         auto built = card(d);
         ASSERT_EQ(eng::markTitles_KSC(built->fields(), 0, 0), 1);
-        EXPECT_EQ(kinds(built->fields()), height == 43 ? "DD777" : "DDDDD");
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
     }
 }
 
