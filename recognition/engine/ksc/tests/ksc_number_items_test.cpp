@@ -140,6 +140,11 @@ TEST_F(KscNumberItems, KindsAndOrdinals) {
         {"a facsimile keyword behind a telephone keyword is a telephone item",
          "전화팩스０２－５５５－１２３４", "1111UUUUUUUUUUU", "111111111111111",
          "전화팩스０２－５５５－１２３４"},
+        {"a telex number is counted with the facsimile numbers", "텔렉스１２３４５６７８",
+         "333VVVVVVVV", "11111111111", "텔렉스１２３４５６７８"},
+        {"a qualifier in brackets behind the number takes the item kind",
+         "ＴＥＬ０２－５５５－１２３４（직통）", "111UUUUUUUUUUUUUUU", "111111111111111111",
+         "ＴＥＬ０２－５５５－１２３４（직통）"},
         {"a keyword before too short a number is no item", "ＴＥＬ１２３４５", "77777777",
          "00000000", "ＴＥＬ１２３４５"},
         {"a few characters left on the line take the kind before them",
@@ -183,6 +188,12 @@ TEST_F(KscNumberItems, MarksInsideANumber) {
     ASSERT_EQ(eng::classifyNumberItems_KSC(marks->fields(), nullptr), 1);
     EXPECT_EQ(kinds(marks->fields()), "111UUUUUUUUUU8U");
     EXPECT_EQ(recgAt(marks->fields(), 11)->outCode, 0xDBE3);
+
+    // A qualifier in brackets behind the number is written in its table spelling.
+    auto qualified = card(lines("ＴＥＬ０２－５５５－１２３４（직통）"));
+    ASSERT_EQ(eng::classifyNumberItems_KSC(qualified->fields(), nullptr), 1);
+    EXPECT_EQ(correctiontest::utf8(recgAt(qualified->fields(), 15)->outCode), "직");
+    EXPECT_EQ(correctiontest::utf8(recgAt(qualified->fields(), 16)->outCode), "통");
 
     // A separator met by the walk takes its predecessor's kind.
     auto marked = card(row({"전:100", "：:100"}));
