@@ -14,6 +14,7 @@
 #include "chn_correction.h"
 #include "correction/correction.h"
 #include "correction/correction_stage.h"
+#include "enomen_build_profile.h"
 
 // The helpers in a namespace of their own: the builds compile their sources in unity batches.
 namespace chn_dashes {
@@ -22,7 +23,9 @@ namespace {
 using eng::firstCode;
 
 constexpr uint16_t kMinus = 0xA3AD;     /* － */
-constexpr uint16_t kLongVowel = 0xA960; /* ー */
+constexpr uint16_t kLongVowel = 0xA960; /* ー as read (a dash in either build) */
+/* The code written for ー: 0 where the build's code page has no such mark. */
+constexpr uint16_t kLongVowelMark = eng::profile::kLongVowelMark;
 constexpr uint16_t kEmDash = 0xA1AA;    /* — */
 constexpr uint16_t kEnDash = 0xA843;    /* – */
 constexpr uint16_t kLowLine = 0xA3DF;   /* ＿ */
@@ -71,6 +74,11 @@ bool kanaBefore(const RECG *a) {
     return p != nullptr && p->candCount > 0 && isKana(firstCode(p));
 }
 
+// The merged pair's code: the long-vowel mark behind a kana where the build has one.
+uint16_t mergedCode(const RECG *a, uint16_t plain) {
+    return kLongVowelMark != 0 && kanaBefore(a) ? kLongVowelMark : plain;
+}
+
 }  // namespace
 }  // namespace chn_dashes
 
@@ -91,7 +99,7 @@ int mergeDashPair(RECG **pos, int direction, const int32_t *line) {
     RECG *b = a->Np;
     if (b == nullptr || b->candCount <= 0 || a->candCount <= 0) return 0;
     if (!cd::isDash(eng::firstCode(a)) || !cd::isDash(eng::firstCode(b))) return 0;
-    return cd::mergePair(a, b, direction, line, cd::kanaBefore(a) ? cd::kLongVowel : cd::kMinus);
+    return cd::mergePair(a, b, direction, line, cd::mergedCode(a, cd::kMinus));
 }
 
 int mergeUnderscorePair_CHN(RECG **pos, int direction, const int32_t *line) {
@@ -99,5 +107,5 @@ int mergeUnderscorePair_CHN(RECG **pos, int direction, const int32_t *line) {
     RECG *b = a->Np;
     if (b == nullptr || b->candCount <= 0 || a->candCount <= 0) return 0;
     if (eng::firstCode(a) != cd::kLowLine) return 0;
-    return cd::mergePair(a, b, direction, line, cd::kanaBefore(a) ? cd::kLongVowel : cd::kLowLine);
+    return cd::mergePair(a, b, direction, line, cd::mergedCode(a, cd::kLowLine));
 }

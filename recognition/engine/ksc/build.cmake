@@ -50,6 +50,11 @@ set(ENGINE_BUILD_KSC_SOURCES
     # Word matching and post-correction (KS codes), with the Chinese dash merges they run.
     recognition/word_match_ksc.cpp
     recognition/post_correct_ksc.cpp
+    # Telephone, facsimile, telex and mobile keywords and numbers.
+    recognition/number_items_ksc.cpp
+    # Company, title, department and postal-code lines.
+    recognition/company_items_ksc.cpp
+    recognition/postal_codes_ksc.cpp
     ../chn/dash_marks_chn.cpp
     # Ruled lines, region tests and component boxes.
     layout/ruled_lines_ksc.cpp

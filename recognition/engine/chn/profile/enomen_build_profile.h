@@ -8,6 +8,7 @@
  *   Sequences     readCodeSequences
  *   CJK set       kClassifierSet, kClassifierBlankCode, kNameFileSuffix
  *   Numerals      kNumeralCodes, kHyphenLookalikes, kHyphenMinus
+ *   Dash merge    kLongVowelMark
  *   Brackets      kBracketOpeningCodes, kBracketClosingCodes, kBracketBlankCode,
  *                 kBracketMeanByCodes, bracketMeanLeavesOut
  *
@@ -113,6 +114,10 @@ inline constexpr uint16_t kNumeralCodes[21] = {
 /* The hyphen look-alikes of CheckMiddleCode (－ ． ・ ｒ ト) and the minus it writes. */
 inline constexpr uint16_t kHyphenLookalikes[5] = {0x817C, 0x8144, 0x8145, 0x8292, 0x8367};
 inline constexpr uint16_t kHyphenMinus = 0x817C;
+
+/* The code a merged dash pair (or underscore pair) takes behind a kana: the long-vowel mark
+ * ー (0xA960). */
+inline constexpr uint16_t kLongVowelMark = 0xA960;
 
 }  // namespace eng::profile
 

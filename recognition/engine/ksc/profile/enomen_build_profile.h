@@ -7,6 +7,7 @@
  *   Set texts     kKindTextSecondByteHigh, kCharKindSetsFromFiles
  *   Sequences     readCodeSequences
  *   Numerals      kNumeralCodes, kHyphenLookalikes, kHyphenMinus
+ *   Dash merge    kLongVowelMark
  *   Brackets      kBracketOpeningCodes, kBracketClosingCodes, kBracketBlankCode,
  *                 kBracketMeanByCodes, bracketMeanLeavesOut
  *   CJK set       kClassifierSet, kClassifierBlankCode, kNameFileSuffix
@@ -98,6 +99,10 @@ inline constexpr uint16_t kNumeralCodes[21] = {
 /* The hyphen look-alikes of CheckMiddleCode, － ． · ｒ 卜, and the minus － it writes. */
 inline constexpr uint16_t kHyphenLookalikes[5] = {0xA3AD, 0xA3AE, 0xA1A4, 0xA3F2, 0xDCD4};
 inline constexpr uint16_t kHyphenMinus = 0xA3AD;
+
+/* No long-vowel mark (0: page 949 has none, and 0xA4A1..0xA5FE are jamo, Roman numerals and
+ * Greek here): a merged dash pair is always the hyphen-minus －, an underscore pair ＿. */
+inline constexpr uint16_t kLongVowelMark = 0;
 
 }  // namespace eng::profile
 
