@@ -440,7 +440,12 @@ int markDepartmentLines_CHN(FLD *list, ImageInfo *image) {
                                 KIND_DEPARTMENT, m.dist, 1, 1);
         }
         if (line->Rrp != nullptr && line->Rrp->Np != line->Rrp) {
-            for (RECG *r = line->Rrp->Np->Np; r != line->Rrp && r->candCount > 0; r = r->Np) {
+            /* The whole line is the department: its first character too when it is a hanzi
+             * (a department word found at the line's end leaves the name before it, 财 of
+             * 财务部, unassigned otherwise); a leading mark or letter stays as it is. */
+            RECG *start = line->Rrp->Np;
+            if (start->candCount <= 0 || !isHanzi(eng::firstCode(start))) start = start->Np;
+            for (RECG *r = start; r != line->Rrp && r->candCount > 0; r = r->Np) {
                 if (kindByte(r) == KIND_UNDETERMINED) eng::markChar(r, KIND_DEPARTMENT, 1);
             }
         }

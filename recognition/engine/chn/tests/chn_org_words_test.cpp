@@ -106,7 +106,9 @@ TEST_F(ChnKit, DepartmentLines) {
         {"first character already a title", {"销:100 kind=D", "售:100", "部:100"}, "D77"},
         {"销售 inside the line before unassigned characters", plain("张三销售经理"), "777777"},
         {"部 read on 郎 ending the line", {"张:100", "太:100", "郎:100 部:300"}, "777"},
-        {"部 ending the line", {"张:100", "太:100", "部:100"}, "7EE"},
+        {"部 ending the line: the whole line", {"张:100", "太:100", "部:100"}, "EEE"},
+        {"a department word ending the line after its name", plain("财务部"), "EEE"},
+        {"a leading mark stays unassigned", plain("＊财务部"), "7EEE"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
