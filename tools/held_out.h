@@ -2,7 +2,8 @@
  * held_out.h: what the data is never made from, shared by vq3-dicgen and vq3-makecard.
  *
  *   Words   entryHash, isHeldOutEntry
- *   Faces   FaceRole, faceRole, kHeldOutJapaneseFaces, kHeldOutLatinFaces
+ *   Faces   FaceRole, faceRole, kHeldOutJapaneseFaces, kHeldOutLatinFaces,
+ *           kHeldOutSimplifiedFaces, kHeldOutTraditionalFaces
  *
  * Words. Every word source the test cards draw from (names, company words and forms,
  * departments, titles, towns) is split by a fixed hash of the entry's text into a training
@@ -12,7 +13,9 @@
  * not made from.
  *
  * Faces. The held-out faces (M+, VL Gothic, Takao and Ume for Japanese; URW base35, FreeFont
- * and Lato for Latin) draw the cards of the held-out fonts and are never trained on. The
+ * and Lato for Latin; Droid Sans Fallback and LXGW WenKai for simplified Chinese, Droid Sans
+ * Fallback and the CNS 11643 Sung and Kai and cwTeX Ming faces for traditional Chinese) draw
+ * the cards of the held-out fonts and are never trained on. The
  * reserved faces (Noto CJK JP and HK and Noto Sans / Serif, Liberation, WenQuanYi, AR PL, Un,
  * Nanum) are kept for an independent check: neither trained on nor drawn by any card variant.
  * The simplified and traditional Chinese faces of Noto CJK (Noto Sans / Serif CJK SC and TC)
@@ -82,7 +85,12 @@ inline FaceRole faceRole(std::string_view family) {
                                                     "FreeSans",
                                                     "FreeSerif",
                                                     "FreeMono",
-                                                    "Lato"};
+                                                    "Lato",
+                                                    "Droid Sans Fallback",
+                                                    "LXGW WenKai",
+                                                    "TW-Sung",
+                                                    "TW-Kai",
+                                                    "cwTeX"};
     for (const std::string_view p : kHeldOut) {
         if (starts(p)) return FaceRole::HeldOut;
     }
@@ -94,6 +102,11 @@ constexpr const char *kHeldOutJapaneseFaces[] = {"M PLUS 1",    "VL Gothic",  "T
                                                  "TakaoMincho", "Ume Gothic", "Ume Mincho"};
 constexpr const char *kHeldOutLatinFaces[] = {"Nimbus Sans", "Nimbus Roman", "FreeSans",
                                               "FreeSerif", "Lato"};
+/* Chinese: a sans fallback face, a kai face, and for traditional cards the CNS 11643 sung and
+ * kai faces and a ming face. */
+constexpr const char *kHeldOutSimplifiedFaces[] = {"Droid Sans Fallback", "LXGW WenKai"};
+constexpr const char *kHeldOutTraditionalFaces[] = {"Droid Sans Fallback", "TW-Sung", "TW-Kai",
+                                                    "cwTeXMing"};
 
 }  // namespace heldout
 

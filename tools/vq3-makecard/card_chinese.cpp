@@ -4,11 +4,15 @@
  * right above horizontal contact lines; in simplified characters and the SC faces, or the same
  * card in traditional characters and the TC faces.
  *
- *   chineseDrawn, chineseItems, chineseCard, traditionalForm
+ *   chineseDrawn, chineseItems, drawChineseFaces, chineseCard, traditionalForm
  */
 #include <iterator>
+#include <map>
+#include <optional>
 
 #include "card_drawn.h"
+#include "held_out.h"
+#include "platform/fonts.h"
 #include "platform/text.h"
 
 namespace makecard {
@@ -17,19 +21,35 @@ namespace {
 
 using vqtest::Random;
 
-/* What one Chinese card is made of. */
-struct ChineseDrawn {
-    std::string family, given, company, department, title;
-    const ChineseAddress *address;
-    std::string street; /* road and number: 中山路128号 */
-    std::string phone, fax, mobile, mail, url;
-};
-
 std::string coined(const std::vector<std::string> &syllables, int n, Random &random) {
     std::string out;
     for (int i = 0; i < n; ++i) out += pick(syllables, random);
     return out;
 }
+
+/* Whether the installed face of the family has a glyph of its own for every character of the
+ * text (spaces aside). */
+bool faceHasText(const std::string &family, const std::string &text) {
+    static std::map<std::string, std::optional<platform::fonts::Face>> faces;
+    auto found = faces.find(family);
+    if (found == faces.end()) {
+        found = faces.emplace(family, platform::fonts::Face::fromFamily(family)).first;
+    }
+    if (!found->second) return false;
+    const auto units = platform::text::toUtf16(text);
+    if (!units) return false;
+    for (size_t i = 0; i < units->size(); ++i) {
+        char32_t c = (*units)[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units->size()) {
+            c = 0x10000 + ((c - 0xD800) << 10) + ((*units)[++i] - 0xDC00);
+        }
+        if (c == ' ' || c == 0x3000) continue;
+        if (!found->second->hasGlyph(c)) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 ChineseDrawn chineseDrawn(const ChineseSamples &s, Random &random) {
     ChineseDrawn d;
@@ -78,7 +98,21 @@ std::vector<CardItem> chineseItems(const ChineseDrawn &d) {
             {108, fullWidth(d.fax)}};
 }
 
-}  // namespace
+CardFaces drawChineseFaces(ChineseScript script, Random &random) {
+    auto draw = [&]() -> std::string {
+        if (script == ChineseScript::Traditional) {
+            return heldout::kHeldOutTraditionalFaces[random.below(
+                static_cast<int32_t>(std::size(heldout::kHeldOutTraditionalFaces)))];
+        }
+        return heldout::kHeldOutSimplifiedFaces[random.below(
+            static_cast<int32_t>(std::size(heldout::kHeldOutSimplifiedFaces)))];
+    };
+    CardFaces faces;
+    faces.body = draw();
+    /* The company line in another face on half the cards. */
+    faces.company = random.below(2) == 0 ? draw() : faces.body;
+    return faces;
+}
 
 std::string traditionalForm(const std::string &text) {
     using platform::text::CodePage;
@@ -108,31 +142,11 @@ std::string traditionalForm(const std::string &text) {
     return out;
 }
 
-CardContent chineseCard(const ChineseSamples &samples, Random &random, ChineseScript script) {
-    CardContent c = chineseCard(samples, random);
-    if (script == ChineseScript::Simplified) return c;
-    /* The same card in traditional characters, set in the traditional faces of the same
-     * families. */
-    for (PrintedLine &line : c.lines) {
-        line.text = traditionalForm(line.text);
-        line.face = line.face == vqtest::familyOf(vqtest::TextFont::ChineseSerif)
-                        ? "Noto Serif CJK TC"
-                        : "Noto Sans CJK TC";
-    }
-    for (CardItem &item : c.items) item.text = traditionalForm(item.text);
-    return c;
-}
+namespace {
 
-CardContent chineseCard(const ChineseSamples &samples, Random &random) {
-    const ChineseDrawn d = chineseDrawn(samples, random);
-    const bool serif = random.below(2) == 0;
-    const std::string body =
-        vqtest::familyOf(serif ? vqtest::TextFont::ChineseSerif : vqtest::TextFont::ChineseSans);
-    const std::string company =
-        random.below(2) == 0 ? body
-                             : vqtest::familyOf(serif ? vqtest::TextFont::ChineseSans
-                                                      : vqtest::TextFont::ChineseSerif);
-    const bool vertical = random.below(4) == 0;
+/* Today's layouts: one column, or columns from the right on a vertical card. */
+CardContent todayChinese(const ChineseDrawn &d, const CardFaces &faces, bool vertical) {
+    const std::string &body = faces.body, &company = faces.company;
     const ChineseAddress &a = *d.address;
     const std::string address = "地址：" + a.province + a.city + a.district + d.street;
 
@@ -171,6 +185,80 @@ CardContent chineseCard(const ChineseSamples &samples, Random &random) {
                {body, "邮箱：" + d.mail, kSmall, kLeft, 28 + 4 * kPitch},
                {body, "网址：" + d.url, kSmall, kLeft, 28 + 5 * kPitch}};
     return c;
+}
+
+/* The training faces: Noto Sans or Serif CJK SC for the body, the company line in the other
+ * one on half the cards. */
+CardFaces trainingFaces(Random &random) {
+    const bool serif = random.below(2) == 0;
+    const std::string body =
+        vqtest::familyOf(serif ? vqtest::TextFont::ChineseSerif : vqtest::TextFont::ChineseSans);
+    const std::string company =
+        random.below(2) == 0 ? body
+                             : vqtest::familyOf(serif ? vqtest::TextFont::ChineseSans
+                                                      : vqtest::TextFont::ChineseSerif);
+    return {body, company};
+}
+
+/* The simplified card in the script: traditional texts, and the training faces' TC forms. */
+void toScript(CardContent &c, ChineseScript script) {
+    if (script == ChineseScript::Simplified) return;
+    const std::string sans = vqtest::familyOf(vqtest::TextFont::ChineseSans);
+    const std::string serif = vqtest::familyOf(vqtest::TextFont::ChineseSerif);
+    for (PrintedLine &line : c.lines) {
+        line.text = traditionalForm(line.text);
+        if (line.face == serif) {
+            line.face = "Noto Serif CJK TC";
+        } else if (line.face == sans) {
+            line.face = "Noto Sans CJK TC";
+        }
+    }
+    for (CardItem &item : c.items) item.text = traditionalForm(item.text);
+}
+
+}  // namespace
+
+CardContent chineseCard(const ChineseSamples &samples, Random &random, ChineseScript script) {
+    CardContent c = chineseCard(samples, random);
+    toScript(c, script);
+    return c;
+}
+
+CardContent chineseCard(const ChineseSamples &samples, Random &random, ChineseScript script,
+                        const CardStyle &style) {
+    if (!style.heldOutFonts && !style.wideLayouts) return chineseCard(samples, random, script);
+    const ChineseDrawn d = chineseDrawn(samples, random);
+    const CardFaces faces =
+        style.heldOutFonts ? drawChineseFaces(script, random) : trainingFaces(random);
+    CardContent c = style.wideLayouts ? wideChinese(d, faces, random)
+                                      : todayChinese(d, faces, random.below(4) == 0);
+    toScript(c, script);
+    if (style.heldOutFonts) {
+        /* A face that lacks a character of its line gives way to one that has them all. */
+        for (PrintedLine &line : c.lines) {
+            if (faceHasText(line.face, line.text)) continue;
+            const bool traditional = script == ChineseScript::Traditional;
+            const std::vector<const char *> list =
+                traditional ? std::vector<const char *>(std::begin(heldout::kHeldOutTraditionalFaces),
+                                                        std::end(heldout::kHeldOutTraditionalFaces))
+                            : std::vector<const char *>(std::begin(heldout::kHeldOutSimplifiedFaces),
+                                                        std::end(heldout::kHeldOutSimplifiedFaces));
+            for (const char *face : list) {
+                if (faceHasText(face, line.text)) {
+                    line.face = face;
+                    break;
+                }
+            }
+        }
+    }
+    return c;
+}
+
+CardContent chineseCard(const ChineseSamples &samples, Random &random) {
+    const ChineseDrawn d = chineseDrawn(samples, random);
+    const CardFaces faces = trainingFaces(random);
+    const bool vertical = random.below(4) == 0;
+    return todayChinese(d, faces, vertical);
 }
 
 }  // namespace makecard

@@ -6,6 +6,7 @@
  *   Faces     CardFaces, drawFaces
  *   Items     japaneseItems, latinItems, buildingLine
  *   Layouts   kLeft, kRight, kSmall, kPitch, kEdge, wideCard
+ *   Chinese   ChineseDrawn, chineseDrawn, chineseItems, drawChineseFaces, wideChinese
  */
 #ifndef VQ3_MAKECARD_CARD_DRAWN_H
 #define VQ3_MAKECARD_CARD_DRAWN_H
@@ -76,6 +77,21 @@ constexpr double kEdge = 3;
 
 /* A card in one of the wide layouts (card_wide.cpp). */
 CardContent wideCard(const Drawn &d, Layout layout, const CardFaces &faces, vqtest::Random &random);
+
+/* What one Chinese card is made of (card_chinese.cpp). */
+struct ChineseDrawn {
+    std::string family, given, company, department, title;
+    const ChineseAddress *address;
+    std::string street; /* road and number: 中山路128号 */
+    std::string phone, fax, mobile, mail, url;
+};
+ChineseDrawn chineseDrawn(const ChineseSamples &s, vqtest::Random &random);
+/* The truth items of a Chinese card as drawn (simplified). */
+std::vector<CardItem> chineseItems(const ChineseDrawn &d);
+/* The held-out faces of a Chinese card of the script: the body's and the company line's. */
+CardFaces drawChineseFaces(ChineseScript script, vqtest::Random &random);
+/* A Chinese card in one of the wide layouts (card_wide.cpp), in simplified characters. */
+CardContent wideChinese(const ChineseDrawn &d, const CardFaces &faces, vqtest::Random &random);
 
 }  // namespace makecard
 

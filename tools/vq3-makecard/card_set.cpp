@@ -563,7 +563,7 @@ int writeCardSet(const SetOptions &o) {
         const Layout layout = chinese      ? Layout::Chinese
                               : i % 2 == 1 ? Layout::Japanese
                                            : Layout::Latin;
-        const CardContent content = chinese ? chineseCard(samples->chinese, random, o.script)
+        const CardContent content = chinese ? chineseCard(samples->chinese, random, o.script, o.style)
                                             : makeCardContent(*samples, layout, o.style, random);
         const ConditionPlan plan = drawCondition(o.condition, random);
         char stem[32];
@@ -577,8 +577,8 @@ int writeCardSet(const SetOptions &o) {
             std::fprintf(stderr,
                          "vq3-makecard: a face of the card is not installed (%s; "
                          "scripts/install-deps installs them)\n",
-                         !chinese ? (o.style.heldOutFonts ? "the held-out faces"
-                                                          : "IPA Gothic, DejaVu Sans")
+                         o.style.heldOutFonts ? "the held-out faces"
+                         : !chinese           ? "IPA Gothic, DejaVu Sans"
                          : o.script == ChineseScript::Traditional
                              ? "Noto Sans CJK TC, Noto Serif CJK TC"
                              : "Noto Sans CJK SC, Noto Serif CJK SC"

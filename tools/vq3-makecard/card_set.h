@@ -152,6 +152,14 @@ CardContent chineseCard(const ChineseSamples &samples, vqtest::Random &random);
 enum class ChineseScript { Simplified, Traditional };
 CardContent chineseCard(const ChineseSamples &samples, vqtest::Random &random,
                         ChineseScript script);
+/* The same in the style given: wide layouts (card_wide.cpp: one or two columns, the name
+ * centred, vertical columns; the title on its own line, with the department or after the name;
+ * label sets in hanzi or Latin letters; a logo box or a band; number forms), and held-out faces
+ * of the script (heldout::kHeldOutSimplifiedFaces, kHeldOutTraditionalFaces) in place of the
+ * Noto CJK ones. A line whose characters the drawn face lacks is set in the first held-out face
+ * of the script that has them all. The style's words part is the list's. */
+CardContent chineseCard(const ChineseSamples &samples, vqtest::Random &random,
+                        ChineseScript script, const CardStyle &style);
 /* The text in traditional characters ("广州市" gives "廣州市"); a character whose traditional
  * form code page 936 cannot hold keeps its simplified form, so the text stays in 936. */
 std::string traditionalForm(const std::string &text);

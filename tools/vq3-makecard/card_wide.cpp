@@ -3,7 +3,7 @@
  *
  *   Features   WideFeatures, drawFeatures, featureNames
  *   Blocks     ContactRow, contactRows, placeColumn, Frame, drawFrame, companyLine
- *   Cards      wideJapanese, wideLatin, wideCard
+ *   Cards      wideJapanese, wideLatin, wideCard, wideChinese
  *
  * Each card draws its arrangement (a left column as today, two columns, the name centred, or
  * on Japanese cards a vertical card: company, department, title and name in columns from the
@@ -13,7 +13,10 @@
  * coloured band along the top or the left edge, the labels before the values ("TEL", "Tel:",
  * "T.", "〒", "E-mail", "URL:" and their kin), a direct line beside the main telephone, and on
  * Latin cards the address on one line with its postcode. The truth items are the same as
- * today's layouts give; the readings are items only where kana are printed.
+ * today's layouts give; the readings are items only where kana are printed. Chinese cards draw
+ * the same arrangements, the title on its own line, with the department or after the name, a
+ * label set in hanzi or Latin letters, the address on one or two lines, and the telephone and
+ * mobile number forms.
  */
 #include <algorithm>
 #include <cmath>
@@ -359,7 +362,136 @@ CardContent wideLatin(const Drawn &d, const CardFaces &faces, Random &random) {
     return c;
 }
 
+
+/* The labels of Chinese cards: telephone, fax, mobile, mail, web address, postcode, address. */
+struct ChineseLabels {
+    const char *tel, *fax, *mobile, *mail, *url, *postcode, *address;
+};
+const ChineseLabels kChineseLabels[] = {
+    {"电话：", "传真：", "手机：", "邮箱：", "网址：", "邮编：", "地址："},
+    {"Tel: ", "Fax: ", "Mobile: ", "E-mail: ", "Web: ", "邮编：", "地址："},
+    {"T：", "F：", "M：", "E：", "W：", "邮编 ", ""},
+    {"电话 ", "传真 ", "手机 ", "电子邮箱：", "网址 ", "邮政编码：", "地址 "}};
+
 }  // namespace
+
+CardContent wideChinese(const ChineseDrawn &drawn, const CardFaces &faces, Random &random) {
+    WideFeatures f = drawFeatures(Layout::Japanese, random);
+    ChineseDrawn d = drawn;
+    /* The number forms: the area code in brackets, the mobile number in groups. */
+    const bool bracketed = random.below(3) == 0, grouped = random.below(3) == 0;
+    auto bracket = [](const std::string &n) {
+        const size_t dash = n.find('-');
+        return dash == std::string::npos ? n : "(" + n.substr(0, dash) + ")" + n.substr(dash + 1);
+    };
+    if (bracketed) {
+        d.phone = bracket(d.phone);
+        d.fax = bracket(d.fax);
+    }
+    if (grouped) d.mobile = d.mobile.substr(0, 3) + "-" + d.mobile.substr(3, 4) + "-" + d.mobile.substr(7);
+    const ChineseLabels &l = kChineseLabels[f.labels];
+    const ChineseAddress &a = *d.address;
+    const std::string name = d.family + d.given;
+    if (f.arrangement == Arrangement::Vertical && f.title == TitlePlace::BeforeName) {
+        f.title = TitlePlace::OwnLine;
+    }
+
+    CardContent c;
+    c.language = 3;
+    c.portrait = f.arrangement == Arrangement::Vertical;
+    const double width = c.portrait ? 55 : 91, height = c.portrait ? 91 : 55;
+    const Frame fr = drawFrame(c, f, random, width, height);
+    const std::string &body = faces.body;
+    const bool two = f.arrangement == Arrangement::TwoColumns;
+
+    std::vector<ContactRow> rows;
+    if (f.addressOneLine && !two) {
+        rows.push_back({l.address + a.province + a.city + a.district + d.street, ""});
+    } else {
+        rows.push_back({l.address + a.province + a.city + a.district, ""});
+        rows.push_back({d.street, ""});
+    }
+    rows.push_back({l.postcode + a.postcode, ""});
+    auto add = [&](const std::string &x, const std::string &y) {
+        if (!two && !c.portrait) {
+            rows.push_back({x, y});
+        } else {
+            rows.push_back({x, ""});
+            rows.push_back({y, ""});
+        }
+    };
+    add(l.tel + d.phone, l.fax + d.fax);
+    add(l.mobile + d.mobile, l.url + d.url);
+    rows.push_back({l.mail + d.mail, ""});
+    const double contactHeight = kPitch * static_cast<double>(rows.size());
+
+    std::string titleName = "title on its own line";
+    if (c.portrait) {
+        /* Columns from the right down to the contact lines across the foot. */
+        const double foot = height - 3 - contactHeight, end = foot - 2;
+        double x = width - 9;
+        c.lines.push_back({faces.company, d.company, 4.4, x, fr.top + 1, true, end});
+        x -= 6.5;
+        if (f.title == TitlePlace::WithDepartment) {
+            titleName = "department and title in one column";
+            c.lines.push_back({body, d.department + "　" + d.title, 3.0, x, fr.top + 4, true, end});
+        } else {
+            c.lines.push_back({body, d.department, 3.0, x, fr.top + 4, true, end});
+            x -= 4.5;
+            c.lines.push_back({body, d.title, 3.0, x, fr.top + 4, true, end});
+        }
+        x -= 11;
+        c.lines.push_back({body, name, 6.5, x, fr.top + 8, true, end});
+        placeColumn(c, body, rows, fr.left, width - kEdge, foot, height - 1.2);
+    } else {
+        const double nameRight = two ? 46 : width - kEdge;
+        companyLine(c, f, random, fr, faces.company, d.company, 4.0, nameRight);
+        double y = fr.top + 6.5;
+        if (f.title == TitlePlace::OwnLine) {
+            c.lines.push_back({body, d.department, 2.8, fr.left, y, false, nameRight});
+            c.lines.push_back({body, d.title, 2.8, fr.left, y + 3.5, false, nameRight});
+            y += 8;
+        } else if (f.title == TitlePlace::WithDepartment) {
+            titleName = "department and title on one line";
+            c.lines.push_back(
+                {body, d.department + "　" + d.title, 2.8, fr.left, y, false, nameRight});
+            y += 4.5;
+        } else {
+            titleName = "title after the name";
+            c.lines.push_back({body, d.department, 2.8, fr.left, y, false, nameRight});
+            y += 4.5;
+        }
+        double nameLeft = fr.left;
+        const double nameWidth = widthMm(body, name, 6.0);
+        if (f.arrangement == Arrangement::Centred) {
+            nameLeft = std::max(fr.left, (width - nameWidth) / 2);
+        }
+        c.lines.push_back({body, name, 6.0, nameLeft, y, false, nameRight});
+        if (f.title == TitlePlace::BeforeName) {
+            const double titleLeft = std::min(nameLeft + nameWidth + 2.5, nameRight - 12);
+            c.lines.push_back({body, d.title, 2.8, titleLeft, y + 2.8, false, nameRight});
+        }
+        if (two) {
+            placeColumn(c, body, rows, 48, width - kEdge,
+                        std::max(fr.top + 2, height - 3 - contactHeight), height - 1.2);
+        } else {
+            placeColumn(c, body, rows, fr.left, width - kEdge,
+                        std::max(y + 8, height - 3 - contactHeight), height - 1.2);
+        }
+    }
+    static const char *const kArrangements[] = {"one column", "two columns", "name centred",
+                                                "vertical"};
+    c.layoutName = std::string("wide: ") + kArrangements[static_cast<int>(f.arrangement)] + ", " +
+                   titleName + (f.addressOneLine && !two ? "" : ", address on two lines") +
+                   (f.logo && !c.portrait ? ", logo box" : "") +
+                   (f.band ? (f.bandOnTop ? ", band along the top" : ", band along the left edge")
+                           : "") +
+                   (bracketed ? ", area code in brackets" : "") +
+                   (grouped ? ", mobile in groups" : "") + ", labels " +
+                   std::to_string(f.labels + 1);
+    c.items = chineseItems(d);
+    return c;
+}
 
 CardContent wideCard(const Drawn &d, Layout layout, const CardFaces &faces, Random &random) {
     return layout == Layout::Japanese ? wideJapanese(d, faces, random)

@@ -18,8 +18,9 @@
  * D (1 to 10, with --variant skew) turns every card by D degrees, the way drawn per card, in
  * place of the drawn -2 to 2 degrees: the same cards at a fixed skew. --lang 3 makes Chinese
  * cards from a "_CHN" folder's list (written by vq3-dicgen build --chn), each with a ".lines"
- * file; they take the training words or held-out words and today's layouts and faces only.
- * --script traditional gives the same cards in traditional characters, set in the TC faces.
+ * file; they take every style option too (wide Chinese layouts, held-out Chinese faces).
+ * --script traditional gives the same cards in traditional characters, set in the TC faces
+ * (or the traditional held-out faces).
  */
 #include <charconv>
 #include <cstdio>
@@ -110,8 +111,6 @@ int cardSet(int argc, char **argv) {
         }
     }
     if (o.dataDir.empty()) return usage();
-    /* Chinese cards have one layout family and are set in the GB set's own faces. */
-    if (o.language == 3 && (o.style.wideLayouts || o.style.heldOutFonts)) return usage();
     if (!script.empty() && o.language != 3) return usage();
     if (o.condition != makecard::Condition::None && o.variant != makecard::Variant::Clean) {
         return usage();

@@ -212,7 +212,14 @@ bool nameRunOf(ITEM_SEG *s, RECG **runFirst, int32_t *runCount) {
     if (s->count <= 1 || s->first == s->last) return false;
     RECG *run = s->first;
     int32_t count = s->count;
-    const int32_t b = s->bottom - s->top + 1;
+    /* Sizes and gaps are measured across and along the writing: in a vertical field the
+     * line's size is the segment's width and a gap runs from one character's bottom to the
+     * next one's top (the column's length would make every character small). */
+    const bool vertical = s->fld != nullptr && s->fld->mode.letterDir == 1;
+    const int32_t b = vertical ? s->right - s->left + 1 : s->bottom - s->top + 1;
+    auto gapOf = [vertical](const RECG *p, const RECG *q) {
+        return vertical ? q->box[1] - p->box[3] : q->box[0] - p->box[2];
+    };
     while (isLeadingSymbol(firstCode(run))) {
         run = run->Np;
         --count;
@@ -234,7 +241,7 @@ bool nameRunOf(ITEM_SEG *s, RECG **runFirst, int32_t *runCount) {
         RECG *p = run;
         for (int32_t k = 1; k < count && !broken; ++k, p = p->Np) {
             const RECG *q = p->Np;
-            if (q->box[0] - p->box[2] > b) broken = true;
+            if (gapOf(p, q) > b) broken = true;
             if (isLatin(firstCode(q)) && heightOf(q) < b / 2) broken = true;
         }
     }
@@ -245,7 +252,7 @@ bool nameRunOf(ITEM_SEG *s, RECG **runFirst, int32_t *runCount) {
         RECG *p = run;
         for (int32_t k = 1; k < count; ++k, p = p->Np) {
             RECG *q = p->Np;
-            const int32_t gap = q->box[0] - p->box[2];
+            const int32_t gap = gapOf(p, q);
             if (isSeparator(firstCode(q))) {
                 if (2 * gap > 3 * widest && counted >= 2) {
                     count = counted;
@@ -512,28 +519,38 @@ void recgRunBox_CHN(const RECG *first, int32_t count, ItemRect *box) {
 void splitNameRun_CHN(RECG *first, int32_t count, int32_t surnameLength) {
     if (first == nullptr || count <= 0) return;
     int32_t lastNameLength = 1;
-    if (count > 2) {
+    if (count > 2 && first->Np != nullptr) {
         // Steps between character centres over the adjacent pairs: the largest (d at pair s,
-        // gap G), and the largest of the others (c, gap B; 0 when none is positive).
+        // gap G), and the largest of the others (c, gap B; 0 when none is positive). Along
+        // the writing: down the run when its first two characters stand one above the other.
+        const RECG *second = first->Np;
+        const int32_t across = std::abs((second->box[0] + second->box[2]) / 2 -
+                                        (first->box[0] + first->box[2]) / 2);
+        const int32_t down = (second->box[1] + second->box[3]) / 2 - (first->box[1] + first->box[3]) / 2;
+        const int lo = down > across ? 1 : 0, hi = lo + 2;
+        auto stepOf = [lo, hi](const RECG *p, const RECG *q) {
+            return (q->box[lo] + q->box[hi]) / 2 - (p->box[lo] + p->box[hi]) / 2;
+        };
+        auto gapOf = [lo, hi](const RECG *p, const RECG *q) { return q->box[lo] - p->box[hi]; };
         int32_t d = INT_MIN, s = 0, G = 0;
         RECG *p = first;
         for (int32_t k = 0; k + 1 < count; ++k, p = p->Np) {
             const RECG *q = p->Np;
-            const int32_t step = (q->box[0] + q->box[2]) / 2 - (p->box[0] + p->box[2]) / 2;
+            const int32_t step = stepOf(p, q);
             if (step > d) {
                 d = step;
                 s = k;
-                G = q->box[0] - p->box[2];
+                G = gapOf(p, q);
             }
         }
         int32_t c = 0, B = 0;
         p = first;
         for (int32_t k = 0; k + 1 < count; ++k, p = p->Np) {
             const RECG *q = p->Np;
-            const int32_t step = (q->box[0] + q->box[2]) / 2 - (p->box[0] + p->box[2]) / 2;
+            const int32_t step = stepOf(p, q);
             if (k != s && step > c) {
                 c = step;
-                B = q->box[0] - p->box[2];
+                B = gapOf(p, q);
             }
         }
         const int32_t byDefault = count == 4 ? 2 : 1;

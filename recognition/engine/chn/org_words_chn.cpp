@@ -10,9 +10,12 @@
  * at a line's start or end. A line takes its kind ('C', 'D', 'E') with an item number in the
  * step byte; the word found is written in its table form.
  */
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "chn_dictionary_steps.h"
+#include "chn_stage.h"
 #include "correction/correction.h"
 #include "correction/correction_services.h"
 #include "correction/line_correction_stage.h"
@@ -377,8 +380,67 @@ int correctLatinCompanyNames_CHN(FLD *list, ImageInfo *image) {
     }
 }
 
+namespace chnorg {
+
+/* Chinese titles are mostly compounds: a function word before the title word, on a line of
+ * their own (销售经理, 技术总监, 部门经理). The base step takes a title word inside a line only in
+ * small print before bigger text or parted from a department, which leaves such a line to the
+ * department step when its function word is a department word (销售). A line of one to four
+ * hanzi and a title word that ends it, all of one size, is a title line, unless it starts with
+ * a surname: a name before a title (王经理, 张三总经理) stays for the name rules. The marks are
+ * kinds only: the characters keep their readings. */
+constexpr int kMostBeforeTitle = 4;
+
+bool isCompoundTitleLine(FLD *list, const std::vector<RECG *> &chars, bool vertical) {
+    const int n = static_cast<int>(chars.size());
+    if (n < 3 || n > kMostBeforeTitle + 5) return false;
+    int32_t smallest = INT32_MAX, largest = 0;
+    for (const RECG *r : chars) {
+        if (r->candCount <= 0 || kindByte(r) != KIND_UNDETERMINED || !isHanzi(eng::firstCode(r))) {
+            return false;
+        }
+        const int32_t size = vertical ? r->box[2] - r->box[0] + 1 : r->box[3] - r->box[1] + 1;
+        smallest = std::min(smallest, size);
+        largest = std::max(largest, size);
+    }
+    if (4 * largest > 5 * smallest) return false;
+    bool ends = false;
+    for (int i = 1; i <= kMostBeforeTitle && i < n - 1 && !ends; ++i) {
+        TableWordMatch m;
+        ends = matchTitleWord_CHN(list, chars[static_cast<size_t>(i)], &m, 1) != 0 &&
+               m.covered > 0 && m.group != 0 && i + m.covered == n;
+    }
+    if (!ends) return false;
+    /* Without a surname tree a name cannot be told from a function word: no compound. */
+    const WordTrieNode *surnames = eng::surnameTree();
+    if (surnames == nullptr || surnames->child == nullptr) return false;
+    int32_t surname = 0;
+    return eng::lookupSurname_CHN(chars[0], 2, &surname, surnames) <= 0;
+}
+
+int markCompoundTitleLines(FLD *list) {
+    eng::Cursor c;
+    if (!eng::firstTextChar(list, &c)) return 0;
+    for (;;) {
+        const RECG *head = c.recgHead;
+        if (c.recg == head->Np) {
+            std::vector<RECG *> chars;
+            for (RECG *r = head->Np; r != nullptr; r = eng::charAfter(r, head)) chars.push_back(r);
+            if (isCompoundTitleLine(list, chars, c.vertical())) {
+                for (RECG *r : chars) eng::markChar(r, KIND_TITLE, 1);
+                eng::cursorToLineEnd(&c, c.fld, c.line);
+            }
+        }
+        if (c.next() == 0) return 1;
+    }
+}
+
+}  // namespace chnorg
+
 int correctTitles_CHN(FLD *list, ImageInfo *image, int language) {
-    return eng::markTitleRunsWith(list, image, language, kGbTitleCodes);
+    const int result = eng::markTitleRunsWith(list, image, language, kGbTitleCodes);
+    if (result != 1) return result;
+    return chnorg::markCompoundTitleLines(list);
 }
 
 int markDepartmentLines_CHN(FLD *list, ImageInfo *image) {
@@ -440,7 +502,12 @@ int markDepartmentLines_CHN(FLD *list, ImageInfo *image) {
                                 KIND_DEPARTMENT, m.dist, 1, 1);
         }
         if (line->Rrp != nullptr && line->Rrp->Np != line->Rrp) {
-            for (RECG *r = line->Rrp->Np->Np; r != line->Rrp && r->candCount > 0; r = r->Np) {
+            /* The whole line is the department: its first character too when it is a hanzi
+             * (a department word found at the line's end leaves the name before it, 财 of
+             * 财务部, unassigned otherwise); a leading mark or letter stays as it is. */
+            RECG *start = line->Rrp->Np;
+            if (start->candCount <= 0 || !isHanzi(eng::firstCode(start))) start = start->Np;
+            for (RECG *r = start; r != line->Rrp && r->candCount > 0; r = r->Np) {
                 if (kindByte(r) == KIND_UNDETERMINED) eng::markChar(r, KIND_DEPARTMENT, 1);
             }
         }

@@ -289,7 +289,13 @@ struct Walk {
         return n;
     }
 
-    /* Flat marks inside a horizontal number read as the minus sign. */
+    /* The dot marks of the symbol rows (· ˉ ˇ ¨ 〃): what a short bar is read as when its
+     * box is scaled to the classifier's square. None of them is flat in print (a middle dot
+     * is about as high as it is wide), so one that passes the flatness test is a dash. */
+    static bool isDotMark(uint16_t code) { return code >= 0xA1A4 && code <= 0xA1A8; }
+
+    /* Flat marks inside a horizontal number read as the minus sign: hanzi (一 and its kin)
+     * and the dot marks. */
     static void flatMarksToMinus(const std::vector<RECG *> &chars) {
         int32_t h = 0, top = INT32_MAX, bottom = INT32_MIN;
         for (const RECG *r : chars) {
@@ -298,7 +304,7 @@ struct Walk {
             bottom = std::max(bottom, r->box[3]);
         }
         for (RECG *r : chars) {
-            if (r->candCount <= 0 || r->code[0] < 0xAA00) continue;
+            if (r->candCount <= 0 || (r->code[0] < 0xAA00 && !isDotMark(r->code[0]))) continue;
             const int32_t rh = r->box[3] - r->box[1] + 1, rw = r->box[2] - r->box[0] + 1;
             const int32_t centre = (r->box[1] + r->box[3]) / 2;
             if (rh <= h / 4 && 3 * rh < 2 * rw && centre > top + h / 4 && centre < bottom - h / 4) {

@@ -321,7 +321,8 @@ void logoBeforeAndAfter(LogoScene &z) {
  * joined to the line and the lower ones a line of their own below (or the other way round).
  * The head of a line is such a box when it stands apart from the text after it, clearly
  * taller than that text and near square: one piece alone, or pieces that, with the whole
- * lines lying in their columns above or below, cover at most half of the box they make. */
+ * unassigned lines lying in their columns above or below, cover at most half of the box they
+ * make. */
 struct Box {
     int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
     int64_t covered = 0; /* the area of the pieces added */
@@ -363,7 +364,11 @@ std::vector<std::pair<FLD_ITEM *, ITEM_SEG *>> logoPartners(FLD_ITEM *items, con
     const Box head = *box;
     const int32_t spare = head.width() / 8;
     for (FLD_ITEM *o = items->next; o != items; o = o->next) {
-        if (o->segments == nullptr || o->vertical != 0) continue;
+        /* A line the correction gave an item kind (a department, a label, an address) is
+         * text: only unassigned pieces and pictures can be the box's. */
+        if (o->segments == nullptr || o->vertical != 0 || (o->kind != '7' && o->kind != 'G')) {
+            continue;
+        }
         for (ITEM_SEG *q = o->segments->next; q != o->segments; q = q->next) {
             if (q->line == own->line || q->line == nullptr || q->line->Rrp == nullptr) continue;
             if (q->left < head.left - spare || q->right > head.right + spare) continue;

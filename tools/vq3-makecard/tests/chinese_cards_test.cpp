@@ -1,17 +1,22 @@
 // Chinese cards: the "_CHN" folder's sample list read and refused, the content of many cards
 // (every item printed, every text in code page 936, the two simplified Chinese faces, vertical
-// cards in columns of hanzi), and vq3-makecard set --lang 3 as a program: one seed gives the
+// cards in columns of hanzi; the wide layouts and the held-out faces), and vq3-makecard set --lang 3 as a program: one seed gives the
 // same images, truth and lines files, each line's box lies on ink of the card.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "card_set.h"
 #include "card_test_files.h"
+#include "held_out.h"
+#include "platform/fonts.h"
 #include "platform/text.h"
 #include "synthetic_images.h"
 #include "tool_runs.h"
@@ -183,6 +188,80 @@ TEST_F(ChineseCards, TraditionalCardsAreTheSameCardsInTraditionalCharacters) {
     }
 }
 
+// The wide layouts and the held-out faces: every item printed, every text in code page 936,
+// each line on the card in a face of the style's role that has every character of the line,
+// every arrangement drawn; the traditional cards in the traditional held-out faces.
+TEST_F(ChineseCards, WideLayoutsAndHeldOutFacesPrintEveryItem) {
+    std::string error;
+    const auto samples =
+        makecard::readSampleList(std::string(DICGEN_CI_FOLDER_CHN) + "/samples.txt", &error,
+                                 makecard::WordPart::Training, makecard::SampleScript::Chinese);
+    ASSERT_TRUE(samples) << error;
+    std::map<std::string, std::optional<platform::fonts::Face>> faces;
+    auto faceOf = [&](const std::string &family) -> const std::optional<platform::fonts::Face> & {
+        auto found = faces.find(family);
+        if (found == faces.end()) {
+            found = faces.emplace(family, platform::fonts::Face::fromFamily(family)).first;
+        }
+        return found->second;
+    };
+    if (!faceOf("Droid Sans Fallback") || !faceOf("TW-Sung")) {
+        GTEST_SKIP() << "the held-out Chinese faces are not installed (scripts/install-deps)";
+    }
+    vqtest::Random random(17);
+    std::set<std::string> arrangements;
+    for (int card = 0; card < 120; ++card) {
+        const makecard::CardStyle style{false, card % 3 != 0, card % 3 != 1};
+        const auto script = card % 2 == 0 ? makecard::ChineseScript::Simplified
+                                          : makecard::ChineseScript::Traditional;
+        const CardContent c = makecard::chineseCard(samples->chinese, random, script, style);
+        ASSERT_EQ(c.language, 3);
+        if (style.wideLayouts) {
+            ASSERT_EQ(c.layoutName.rfind("wide: ", 0), 0u) << c.layoutName;
+            arrangements.insert(c.layoutName.substr(0, c.layoutName.find(',')));
+        }
+        const double width = c.portrait ? 55 : 91, height = c.portrait ? 91 : 55;
+        std::string printed;
+        for (const auto &line : c.lines) {
+            SCOPED_TRACE(line.text);
+            EXPECT_TRUE(platform::text::encode(line.text, platform::text::CodePage::Gbk));
+            EXPECT_EQ(heldout::faceRole(line.face), style.heldOutFonts ? heldout::FaceRole::HeldOut
+                                                                       : heldout::FaceRole::Training)
+                << line.face;
+            EXPECT_GE(line.left, 0);
+            EXPECT_GE(line.top, 0);
+            EXPECT_LE(line.vertical ? line.left + line.size : line.top + line.size, line.vertical ? width : height);
+            if (style.heldOutFonts) {
+                const auto &face = faceOf(line.face);
+                ASSERT_TRUE(face) << line.face;
+                const auto units = platform::text::toUtf16(line.text);
+                ASSERT_TRUE(units);
+                for (const char16_t u : *units) {
+                    if (u != u' ' && u != u'\u3000') EXPECT_TRUE(face->hasGlyph(u)) << line.face;
+                }
+                const bool traditionalFace = line.face != "LXGW WenKai";
+                const bool simplifiedFace = line.face == "Droid Sans Fallback" || line.face == "LXGW WenKai";
+                EXPECT_TRUE(script == makecard::ChineseScript::Traditional ? traditionalFace
+                                                                           : simplifiedFace)
+                    << line.face;
+            }
+            printed += makecard::fullWidth(line.text) + "\n";
+        }
+        const std::string folded = platform::text::compatibilityForm(printed);
+        std::vector<int> numbers;
+        for (const auto &item : c.items) {
+            numbers.push_back(item.number);
+            EXPECT_NE(folded.find(platform::text::compatibilityForm(item.text)), std::string::npos)
+                << card << " " << c.layoutName << " item " << item.number << " " << item.text;
+            EXPECT_TRUE(platform::text::encode(item.text, platform::text::CodePage::Gbk));
+        }
+        EXPECT_EQ(numbers, (std::vector<int>{1, 2, 5, 7, 8, 9, 10, 11, 102, 103, 104, 105, 107,
+                                             108}));
+    }
+    EXPECT_EQ(arrangements, (std::set<std::string>{"wide: one column", "wide: two columns",
+                                                   "wide: name centred", "wide: vertical"}));
+}
+
 struct LineBox {
     int32_t left, top, right, bottom;
     std::string text;
@@ -265,12 +344,21 @@ TEST_F(ChineseCards, SetWritesTheSameCardsLinesAndTruthForOneSeed) {
     EXPECT_NE(truth.find("Noto S"), std::string::npos) << truth;
     EXPECT_EQ(truth.find("CJK SC"), std::string::npos) << truth;
     EXPECT_NE(truth.find("\n103\t廣東省\n"), std::string::npos) << truth;
-    // Chinese cards take neither the wide layouts nor the held-out faces; no other language,
-    // and a script only with language 3.
+    // Wide layouts in held-out faces: written, and the truth says so.
+    {
+        const vqtest::ToolRun run = vqtest::runTool(
+            VQ3_MAKECARD, {"set", home + "/w", "--data", data, "--count", "2", "--seed", "5",
+                           "--lang", "3", "--layouts", "wide", "--fonts", "held-out"});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::string wide = readText(fs::path(home) / "w/card-001.truth");
+        EXPECT_NE(wide.find("layouts wide, fonts held-out, script simplified"), std::string::npos)
+            << wide;
+        EXPECT_NE(wide.find("# layout: wide: "), std::string::npos) << wide;
+        EXPECT_EQ(wide.find("Noto"), std::string::npos) << wide;
+    }
+    // No other language, and a script only with language 3.
     for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"--lang", "3", "--layouts", "wide"},
-          {"--lang", "3", "--fonts", "held-out"},
-          {"--lang", "2"},
+         {std::vector<std::string>{"--lang", "2"},
           {"--script", "traditional"},
           {"--lang", "3", "--script", "cursive"}}) {
         std::vector<std::string> run = {"set", home + "/x", "--data", data};

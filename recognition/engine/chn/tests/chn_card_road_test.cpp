@@ -111,6 +111,47 @@ TEST_F(ChnKit, PhoneLabelsAndTheirNumbers) {
     }
 }
 
+// A dash of a telephone number that the classifier named, unsure, after a dot mark: flat in
+// the middle of the number it becomes －; a mark as high as it is wide, or flat but at the
+// number's top, stays what it was read as.
+TEST_F(ChnKit, FlatDotMarkInsideANumberIsItsDash) {
+    const struct {
+        const char *name;
+        const char *mark; /* its candidate */
+        int top, bottom, right; /* the mark's box: left 72, digits 0..29 high */
+        const char *text;
+    } cases[] = {
+        {"flat diaeresis", "¨:3000", 13, 16, 89, "电话：０１０－１２３４５６７８"},
+        {"flat middle dot", "·:100", 13, 16, 89, "电话：０１０－１２３４５６７８"},
+        {"flat macron", "ˉ:3000", 12, 16, 89, "电话：０１０－１２３４５６７８"},
+        {"a middle dot as high as it is wide", "·:100", 11, 18, 79, "电话：０１０·１２３４５６７８"},
+        {"a flat diaeresis at the number's top", "¨:3000", 0, 3, 89, "电话：０１０¨１２３４５６７８"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string desc = "card 2000 400\nfield 0 0 1999 399 dir=h\nline 0 0 1999 29\n";
+        int x = 0;
+        auto add = [&](const std::string &ch, int left, int top, int right, int bottom) {
+            desc += "char " + std::to_string(left) + " " + std::to_string(top) + " " +
+                    std::to_string(right) + " " + std::to_string(bottom) + " " + ch + " kind=7\n";
+        };
+        for (const std::string &ch : plain("电话：０１０")) {
+            add(ch, x, 0, x + 19, 29);
+            x += 24;
+        }
+        add(c.mark, x, c.top, c.right - 72 + x, c.bottom);
+        x += 24;
+        for (const std::string &ch : plain("１２３４５６７８")) {
+            add(ch, x, 0, x + 19, 29);
+            x += 24;
+        }
+        auto built = card(desc);
+        EXPECT_EQ(labelPhoneNumbers_CHN(built->fields(), nullptr), 1);
+        EXPECT_EQ(correctiontest::text(built->fields()), c.text);
+        EXPECT_EQ(kinds(built->fields()), "111" + std::string(12, 'U'));
+    }
+}
+
 TEST_F(ChnKit, PhoneLabelMatcherTables) {
     const struct {
         const char *text;

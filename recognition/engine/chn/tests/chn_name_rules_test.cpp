@@ -226,6 +226,44 @@ TEST_F(ChnNameRules, SplitsTheNameRun) {
     }
 }
 
+// A name down a vertical column: its size is the column's width and its gaps run from one
+// character's bottom to the next one's top, so the characters of a column are not small
+// against its length.
+TEST_F(ChnNameRules, NameDownAVerticalColumn) {
+    // Characters 60 x 60 down a column from top y, gaps[i] after character i.
+    auto column = [](const std::string &utf8Text, std::vector<int> gaps) {
+        std::string out = "card 1200 2000\nfield 0 0 59 1999 dir=v\nline 0 0 59 1999\n";
+        int y = 0;
+        for (size_t i = 0, k = 0; i < utf8Text.size(); i += 3, ++k) {
+            out += "char 0 " + std::to_string(y) + " 59 " + std::to_string(y + 59) + " " +
+                   utf8Text.substr(i, 3) + ":100 kind=7 step=1\n";
+            y += 60 + (k < gaps.size() ? gaps[k] : 4);
+        }
+        return out;
+    };
+    const struct {
+        const char *name;
+        std::string text;
+        std::vector<int> gaps;
+        std::string kinds;
+    } cases[] = {
+        {"surname and one character", "王伟", {4}, "AB"},
+        {"compound surname, widest gap after it", "欧阳明华", {4, 30, 4}, "AABB"},
+        {"surname, even spacing", "张小明", {4, 4}, "ABB"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string rows = named(column(c.text, c.gaps));
+        EXPECT_EQ(rows.substr(0, 2), "A:");
+        EXPECT_EQ(rows.substr(rows.find(" | ") + 3), c.kinds);
+    }
+    // A second character small against the column's width still ends the run.
+    const std::string small =
+        named("card 1200 2000\nfield 0 0 59 1999 dir=v\nline 0 0 59 1999\n"
+              "char 0 0 59 59 张:100 kind=7 step=1\nchar 20 64 39 83 三:100 kind=7 step=1\n");
+    EXPECT_EQ(small.find('A'), std::string::npos) << small;
+}
+
 TEST_F(ChnNameRules, RunsThatGiveNoCandidate) {
     const struct {
         const char *name;

@@ -2,7 +2,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "chn_dictionary_steps.h"
+#include "chn_stage.h"
 #include "correction_kit.h"
 
 namespace chn_org_words_test {
@@ -106,7 +109,9 @@ TEST_F(ChnKit, DepartmentLines) {
         {"first character already a title", {"销:100 kind=D", "售:100", "部:100"}, "D77"},
         {"销售 inside the line before unassigned characters", plain("张三销售经理"), "777777"},
         {"部 read on 郎 ending the line", {"张:100", "太:100", "郎:100 部:300"}, "777"},
-        {"部 ending the line", {"张:100", "太:100", "部:100"}, "7EE"},
+        {"部 ending the line: the whole line", {"张:100", "太:100", "部:100"}, "EEE"},
+        {"a department word ending the line after its name", plain("财务部"), "EEE"},
+        {"a leading mark stays unassigned", plain("＊财务部"), "7EEE"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,6 +167,8 @@ TEST_F(ChnKit, TitleLines) {
          "销售（总经理）"},
         {"title after 副 inside the line", plain("张三副总经理"), "DDDDDD", "张三副总经理"},
         {"title inside the line", plain("张三总经理"), "77777", "_____"},
+        // Without a surname tree no function word is told from a name.
+        {"function word and title word without surnames", plain("销售经理"), "7777", "____"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,6 +177,61 @@ TEST_F(ChnKit, TitleLines) {
         EXPECT_EQ(kinds(built->fields()), c.kinds);
         EXPECT_EQ(correctiontest::outCodes(built->fields()), c.written);
     }
+}
+
+}  // namespace chn_org_words_test
+
+namespace chn_org_words_test {
+
+// Titles made of a function word and a title word, on a line of their own; the surname tree
+// holds 王 and 张.
+class ChnCompoundTitles : public correctiontest::CorrectionTest {
+protected:
+    void SetUp() override {
+        char path[] = "/tmp/chn_org_surnames_XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        const unsigned char words[] = {0xCD, 0xF5, '\n', 0xD5, 0xC5, '\n'};
+        ASSERT_EQ(write(fd, words, sizeof words), static_cast<ssize_t>(sizeof words));
+        close(fd);
+        ASSERT_EQ(eng::loadWordTreeFile(path, eng::surnameTree()), ENG_OK);
+        unlink(path);
+    }
+    void TearDown() override { eng::freeNameDictionaries(); }
+};
+
+TEST_F(ChnCompoundTitles, LineEndingInATitleWord) {
+    const struct {
+        const char *name;
+        std::vector<std::string> line;
+        std::string kinds;
+    } cases[] = {
+        {"department word and title word", plain("销售经理"), "DDDD"},
+        {"function word and title word", plain("技术总监"), "DDDD"},
+        {"a surname before the title word", plain("王经理"), "777"},
+        {"a name before the title word", plain("张三总经理"), "77777"},
+        {"the title word inside the line", plain("销售经理室"), "77777"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(rows({c.line}));
+        EXPECT_EQ(correctTitles_CHN(built->fields(), nullptr, 1), 1);
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+    }
+    // Characters of two sizes are no one title.
+    {
+        auto built = card(
+            "card 2000 1000\nfield 0 0 1999 999\nline 0 0 1999 49\n"
+            "char 0 0 29 49 技:100 kind=7\nchar 34 0 63 49 术:100 kind=7\n"
+            "char 68 20 87 49 总:100 kind=7\nchar 92 20 111 49 监:100 kind=7\n");
+        EXPECT_EQ(correctTitles_CHN(built->fields(), nullptr, 1), 1);
+        EXPECT_EQ(kinds(built->fields()), "7777");
+    }
+    // The department step leaves a title line alone.
+    auto built = card(rows({plain("销售经理")}));
+    EXPECT_EQ(correctTitles_CHN(built->fields(), nullptr, 1), 1);
+    EXPECT_EQ(markDepartmentLines_CHN(built->fields(), nullptr), 1);
+    EXPECT_EQ(kinds(built->fields()), "DDDD");
 }
 
 }  // namespace chn_org_words_test

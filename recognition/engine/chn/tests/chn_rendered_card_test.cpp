@@ -218,10 +218,9 @@ TEST_F(ChnRenderedCard, LinesTakeTheirItemKinds) {
 }
 
 // In-sample: the same lines and a telephone line through the dictionary correction and the
-// item classification. Since the item passes took over from stand-ins, the logo pass marks the
-// department and the telephone label below the company line as a logo ('G'); enable when that
-// is settled.
-TEST_F(ChnRenderedCard, DISABLED_DriversGiveTheCardItsItems) {
+// item classification; the department line above the telephone label is text, not the pieces
+// of a logo box before it.
+TEST_F(ChnRenderedCard, DriversGiveTheCardItsItems) {
     checkCard(
         {
             {"北京华信科技有限公司", "CCCCCCCCCC", "1111111111"},

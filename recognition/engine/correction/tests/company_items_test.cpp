@@ -464,6 +464,11 @@ TEST_F(CompanyItems, BoxAtTheHeadOfALine) {
         {"upper corners, lower ones below", top + upperCorners + text(347) + lowerCorners,
          "GGCCCCGG"},
         {"upper corners alone", top + upperCorners + text(347), "GGCCCC"},
+        // A line below that the correction gave an item kind is text, never the box's pieces.
+        {"a department line below the corners",
+         top + upperCorners + text(347) + "line 143 198 281 234\n" +
+             glyph("┗", 143, 234, 37, 37, 'E') + glyph("┛", 245, 234, 37, 37, 'E'),
+         "GGCCCCEE"},
         // Corners as tall as the letters after them, nothing below: no box to complete.
         {"tall pieces along one edge",
          top + glyph("「", 143, 185, 37, 90) + glyph("」", 245, 185, 37, 90) + text(347), "CCCCCC"},
