@@ -117,6 +117,9 @@ const eng::SegForm eng::chnSegForm = {
     .firstNot = 0xA5AB,            /* カ */
     .laterNot = {0xA5EC, 0xA5ED},  /* レ ロ */
     .unionLookalikes = false,
+    .runBreak = 41,
+    .cutPieceFits = sizeFits,
+    .resumeAfterWidestGap = true,
 };
 
 const eng::RecutForm eng::chnRecutForm = {

@@ -1,0 +1,61 @@
+/*
+ * ksc_segmentation.h: the Korean build's forms of the line cutting and of line recognition.
+ *
+ *   Cutting       mergePiecesByRecog_KSC, mergePiecesByRecogV_KSC, recogSegLatticeRuns_KSC,
+ *                 recogSegLatticeRunsV_KSC, refineLineCutsByPitch_KSC (the two cut searches)
+ *                 (segmentation_ksc.cpp); eng::kscSegForm, eng::kscRecutForm
+ *   Reading       recognizeRecgChainByClassifier_KSC, compareChainSegmentations_KSC
+ *   Best path     relaxCutGraphNode_KSC, relaxCutGraphRun_KSC (line_recognition_ksc.cpp)
+ *
+ * The engine's stages are written once and read the forms of the build they are linked into
+ * (segmentation/build_forms.h): this build's forms carry the values that differ, and the
+ * named operations here are those stages under this build's forms.
+ */
+#ifndef ENOMEN_KSC_SEGMENTATION_H
+#define ENOMEN_KSC_SEGMENTATION_H
+
+#include <stdint.h>
+
+#include "enomen.h"
+#include "segmentation/build_forms.h"
+#include "segmentation/segmentation_stage.h"
+
+namespace eng {
+
+/* The Korean forms (every base stage in this build reads them through segForm, recutForm and
+ * lineCutForm). */
+const SegForm &kscSegForm();
+const RecutForm &kscRecutForm();
+extern const LineCutForm kKscLineCutForm;
+
+/* KS X 1001 symbols: row 1, row 3 but its letters and digits, 0xA6D9-0xA6FF, row 9. */
+bool isKsSymbol(uint16_t code);
+
+}  // namespace eng
+
+/* The piece-pair merge of a horizontal line (the engine's body): the NO + RE read as RU rule on
+ * 0x836D, 0x838C, 0x838B below 1,100, unions never made of 0x8140 or 0x878A-0x878C, no at-sign
+ * rule. Return: 1; -111; a recognition's status. */
+int mergePiecesByRecog_KSC(LINE_FLD *line, CPict *page);
+/* The vertical merge: a run of more than two pieces shorter than the limit resumes at the first
+ * piece that reaches it. */
+int mergePiecesByRecogV_KSC(LINE_FLD *line, CPict *page);
+/* The pitch refinement with the Korean cut searches (colon 0x8146, 0x836A and 0x93F1 from the
+ * left, 0x8146 from the right, between neighbours above 0x829E; pieces judged by
+ * isRecgWidthFitForCode at 30). */
+int refineLineCutsByPitch_KSC(LINE_FLD *line, int16_t side, int16_t limit, CPict *page);
+/* The merge alternatives, horizontal and vertical, runs of undecided records broken at the
+ * 21st (PASS 30), the boxes read through recognizeBoxCached_CHN. */
+int recogSegLatticeRuns_KSC(LINE_FLD *line, CPict *page);
+int recogSegLatticeRunsV_KSC(LINE_FLD *line, CPict *page);
+
+/* A RECG and, first, its ring of alternatives up to stop read by the Korean classifier on the
+ * current recognition's page; a RECG with a first code is left as it is. Return: 1; -110. */
+int recognizeRecgChainByClassifier_KSC(RECG *stop, RECG *recg);
+
+/* The best-path step weighed by distance alone (factor 1), and the run over it. */
+int relaxCutGraphNode_KSC(const fmode *mode, LINE_FLD *line, RECG *head, RECG *p, RECG *after,
+                          CutPathNode *nodes, int32_t i);
+int relaxCutGraphRun_KSC(const fmode *mode, LINE_FLD *line, RECG *head, RECG *first, RECG *after);
+
+#endif

@@ -1,0 +1,322 @@
+// The Korean build's line cutting and line recognition on hand-built lines with a scripted
+// classifier (the image call answered by box, linked with --wrap=classifyCharImage): the
+// stages the engine's horizontal cut reaches (a call log, linked with --wrap of the three base
+// bodies), the run break of the merge alternatives, the piece-pair merge's codes, the chain
+// reader, and the best path weighed by distance alone.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bit_images.h"
+#include "chn_line_fixture.h"
+#include "cjk_classifier.h"
+#include "engine_state.h"
+#include "enomen.h"
+#include "ksc_segmentation.h"
+#include "ksc_stage.h"
+#include "test_lists.h"
+#include "segmentation/segmentation_stage.h"
+
+namespace {
+
+using Box = std::array<int32_t, 4>;
+
+// A scripted answer of the image call: codes with distances (500, 600, ... unless given), or a
+// status (a negative one is the classifier's failure).
+struct Answer {
+    std::vector<uint16_t> codes;
+    std::vector<int32_t> dists = {};
+    int status = 0;
+};
+
+struct Script {
+    std::map<Box, Answer> byBox;
+    std::vector<Box> calls;
+    std::vector<std::string> stages;
+};
+
+Script script;
+
+std::string describe(const RECG *head) {
+    std::string out;
+    char item[64];
+    for (const RECG *r = head->Np; r != head; r = r->Np) {
+        std::snprintf(item, sizeof item, "[%d..%d %04X/%d PASS %d] ", r->box[0], r->box[2],
+                      r->code[0], r->dist[0], r->PASS);
+        out += item;
+    }
+    return out;
+}
+
+}  // namespace
+
+// The classifier's image call (eng::classifyCharImage), answered by the box; an unscripted
+// box fails, which gives the blank list.
+extern "C" int __wrap__ZN3eng17classifyCharImageEPKhNS_10CharCornerES2_iPtPiPNS_15CjkFeatureStateE(
+    const uint8_t *, eng::CharCorner lt, eng::CharCorner rb, int32_t, uint16_t *codes,
+    int32_t *dists, eng::CjkFeatureState *) {
+    const Box box{lt.x, lt.y, rb.x, rb.y};
+    script.calls.push_back(box);
+    const auto found = script.byBox.find(box);
+    if (found == script.byBox.end()) return -201;
+    const Answer &a = found->second;
+    if (a.status < 0) return a.status;
+    for (size_t i = 0; i < a.codes.size(); ++i) {
+        codes[i] = a.codes[i];
+        dists[i] = i < a.dists.size() ? a.dists[i] : static_cast<int32_t>(500 + 100 * i);
+    }
+    return static_cast<int>(a.codes.size());
+}
+
+// The three base bodies the Korean stages of the horizontal cut run, logged.
+extern "C" int __real_mergePiecePairs(LINE_FLD *line, CPict *page);
+extern "C" int __wrap_mergePiecePairs(LINE_FLD *line, CPict *page) {
+    script.stages.push_back("pieces");
+    return __real_mergePiecePairs(line, page);
+}
+extern "C" int __real_refineLineCutsByPitch(LINE_FLD *line, int16_t side, int16_t limit,
+                                            CPict *page);
+extern "C" int __wrap_refineLineCutsByPitch(LINE_FLD *line, int16_t side, int16_t limit,
+                                            CPict *page) {
+    script.stages.push_back("pitch " + std::to_string(side));
+    return __real_refineLineCutsByPitch(line, side, limit, page);
+}
+extern "C" int __real_buildMergeAlternatives(LINE_FLD *line, CPict *page);
+extern "C" int __wrap_buildMergeAlternatives(LINE_FLD *line, CPict *page) {
+    script.stages.push_back("alternatives");
+    return __real_buildMergeAlternatives(line, page);
+}
+
+namespace ksc_segmentation_test {
+
+using chntest::ChnLine;
+
+// A hand-built line whose reading cache (records of the line's pools) is emptied before the
+// pools go.
+struct Line : ChnLine {
+    using ChnLine::ChnLine;
+    ~Line() { freeRecgList(&segKeptRecgList); }
+};
+
+constexpr uint16_t kGa = 0xB0A1;    // 가
+constexpr uint16_t kNa = 0xB3AA;    // 나
+constexpr uint16_t kDa = 0xB4D9;    // 다
+constexpr uint16_t kBlank = 0xA1A1;
+
+// A line of ChnLine's shape on a blank 400 x 100 page, the classifier mode 300 set and the
+// segmentation's parameters at their defaults.
+class KscLineCut : public testing::Test {
+protected:
+    void SetUp() override {
+        script = Script{};
+        eng::chnState().classifierMode = 300;
+        initHCharSegParams();
+        initVCharSegParams();
+        page_ = vqtest::makeBits(1200, 100, 300);
+    }
+    void TearDown() override {
+        eng::chnState().classifierMode = 0;
+        script = Script{};
+    }
+    CPict *page() { return page_.get(); }
+    vqtest::Pict page_;
+};
+
+TEST_F(KscLineCut, TheHorizontalCutRunsTheKoreanStages) {
+    // 25 syllables read at 1,200 (above the reliable distance), 40 wide and 5 apart: the
+    // engine's cut with the Korean stages breaks their run at the 21st.
+    Line l(0, 45 * 25 + 10);
+    fmode mode{};
+    fmodeInit(&mode);
+    for (int i = 0; i < 25; ++i) {
+        const Box b{45 * i, 5, 45 * i + 39, 44};
+        l.add({b[0], b[1], b[2], b[3]}, {}, {});
+        script.byBox[b] = {{kGa}, {1200}};
+    }
+    ASSERT_EQ(cutLineIntoChars(l.line, &mode, page()), 1) << describe(l.list);
+    EXPECT_EQ(script.stages,
+              (std::vector<std::string>{"pieces", "pitch 0", "pitch 1", "alternatives"}));
+    std::vector<int> breaks;
+    int i = 0;
+    for (const RECG *r = l.list->Np; r != l.list; r = r->Np, ++i) {
+        EXPECT_EQ(r->code[0], kGa) << i;
+        if (r->PASS == SEG_PASS_ISOLATED) breaks.push_back(i);
+    }
+    EXPECT_EQ(i, 25) << describe(l.list);
+    EXPECT_EQ(breaks, std::vector<int>{20}) << describe(l.list);
+}
+
+TEST_F(KscLineCut, RunsOfUndecidedRecordsBreakAtTheTwentyFirst) {
+    // Records 40 wide, 5 apart: no join fits the limit, every record stays undecided but the
+    // breaks (the engine breaks at the 41st).
+    const struct {
+        int count;
+        std::vector<int> breaks;  // indices of the records at PASS 30
+    } cases[] = {
+        {20, {}},
+        {21, {20}},
+        {25, {20}},
+        {45, {20, 41}},
+    };
+    for (const auto &c : cases) {
+        Line l(0, 45 * c.count + 10);
+        for (int i = 0; i < c.count; ++i) l.add({45 * i, 5, 45 * i + 39, 44}, {kGa}, {900});
+        ASSERT_EQ(recogSegLatticeRuns_KSC(l.line, page()), 1) << c.count;
+        std::vector<int> breaks;
+        int i = 0;
+        for (const RECG *r = l.list->Np; r != l.list; r = r->Np, ++i) {
+            if (r->PASS == SEG_PASS_ISOLATED) breaks.push_back(i);
+        }
+        EXPECT_EQ(breaks, c.breaks) << c.count;
+    }
+}
+
+TEST_F(KscLineCut, TheVerticalAlternativesBreakAtTheTwentyFirstToo) {
+    Line l(1, 49, 45 * 25 + 10);
+    for (int i = 0; i < 25; ++i) l.add({5, 45 * i, 44, 45 * i + 39}, {kGa}, {900});
+    ASSERT_EQ(recogSegLatticeRunsV_KSC(l.line, page()), 1);
+    int i = 0;
+    for (const RECG *r = l.list->Np; r != l.list; r = r->Np, ++i) {
+        EXPECT_EQ(r->PASS == SEG_PASS_ISOLATED, i == 20) << i;
+    }
+}
+
+TEST_F(KscLineCut, PiecePairsTakeTheKoreanUnionsAndKeepTheEnginesCodes) {
+    // Two pieces 10 wide, 2 apart: their union (0..21) is read as scripted.
+    constexpr uint16_t kNo = 0x836D, kRe = 0x838C, kRu = 0x838B;
+    const struct {
+        const char *what;
+        uint16_t a, b;
+        int16_t da, db;
+        Answer united;
+        std::vector<uint16_t> expected;
+    } cases[] = {
+        // The NO + RE read as RU rule joins at 1,099 where the union's distance alone would not.
+        {"NO RE as RU below 1,100", kNo, kRe, 1099, 1099, {{kRu}, {1050}}, {kRu}},
+        {"NO at 1,100", kNo, kRe, 1100, 1099, {{kRu}, {1050}}, {kNo, kRe}},
+        {"RE at 1,100", kNo, kRe, 1099, 1100, {{kRu}, {1050}}, {kNo, kRe}},
+        {"RU at 1,100", kNo, kRe, 1099, 1099, {{kRu}, {1100}}, {kNo, kRe}},
+        {"a syllable read well", kGa, kNa, 1500, 1500, {{kDa}, {300}}, {kDa}},
+        {"a company mark 0x878A", kGa, kNa, 1500, 1500, {{0x878A}, {300}}, {kGa, kNa}},
+        {"a company mark 0x878C", kGa, kNa, 1500, 1500, {{0x878C}, {300}}, {kGa, kNa}},
+        {"the engine's space", kGa, kNa, 1500, 1500, {{0x8140}, {300}}, {kGa, kNa}},
+    };
+    for (const auto &c : cases) {
+        script.byBox.clear();
+        Line l;
+        l.add({0, 5, 9, 44}, {c.a}, {c.da});
+        l.add({12, 5, 21, 44}, {c.b}, {c.db});
+        script.byBox[{0, 5, 21, 44}] = c.united;
+        ASSERT_EQ(mergePiecesByRecog_KSC(l.line, page()), 1) << c.what;
+        EXPECT_EQ(ChnLine::codes(l.list), c.expected) << c.what << ": " << describe(l.list);
+    }
+}
+
+TEST_F(KscLineCut, TheChainReaderReadsOnlyRecordsWithoutACode) {
+    eng::classifier.page = CharPage{page()->data, page()->cje, page()->height};
+    Line l;
+    RECG *a = l.add({0, 5, 39, 44}, {kGa}, {700});
+    RECG *b = l.add({42, 5, 81, 44}, {}, {});
+    RECG *alt = l.alternative(a, b, {}, {});
+    script.byBox[{0, 5, 81, 44}] = {{kDa, kNa}, {400, 900}};
+    ASSERT_EQ(recognizeRecgChainByClassifier_KSC(l.list, a), 1);
+    EXPECT_EQ(script.calls, (std::vector<Box>{{0, 5, 81, 44}}));
+    EXPECT_EQ(a->code[0], kGa);
+    EXPECT_EQ(a->dist[0], 700);
+    EXPECT_EQ(alt->code[0], kDa);
+    EXPECT_EQ(alt->code[1], kNa);
+    EXPECT_EQ(alt->candCount, 2);
+    for (int i = 2; i < 7; ++i) {
+        EXPECT_EQ(alt->code[i], kBlank) << i;
+        EXPECT_EQ(alt->dist[i], 0x7FFF) << i;
+    }
+    // A classifier failure: the blank list (1), or -110 when the classifier has no memory.
+    const struct {
+        int status;
+        int result;
+    } failures[] = {{-201, 1}, {-501, -110}};
+    for (const auto &f : failures) {
+        std::memset(b->code, 0, sizeof b->code);
+        b->Dp = nullptr;
+        script.byBox[{42, 5, 81, 44}] = {{}, {}, f.status};
+        EXPECT_EQ(recognizeRecgChainByClassifier_KSC(l.list, b), f.result) << f.status;
+        if (f.result == 1) {
+            EXPECT_EQ(b->code[0], kBlank);
+            EXPECT_EQ(b->dist[0], 1800);
+            EXPECT_EQ(b->candCount, 1);
+        }
+    }
+}
+
+TEST(KscBestPath, EveryNodeWeighsItsDistanceAlone) {
+    // Three boxes read at 500, 600, 700, a merge of the first two at m: the merge costs m for
+    // each piece it spans, no factor.
+    const struct {
+        int16_t merged;
+        std::vector<uint16_t> path;
+    } cases[] = {
+        {549, {kDa, kNa}},       // 1098 < 1100
+        {551, {kGa, kNa, kNa}},  // 1102 > 1100
+    };
+    for (const auto &c : cases) {
+        Line l;
+        RECG *a = l.add({0, 5, 19, 44}, {kGa}, {500});
+        RECG *b = l.add({22, 5, 41, 44}, {kNa}, {600});
+        l.add({44, 5, 63, 44}, {kNa}, {700});
+        l.alternative(a, b, {kDa}, {c.merged});
+        ASSERT_EQ(buildBestPathChain(&l.mode, l.line, l.list, &l.line->Rrp), 1);
+        EXPECT_EQ(ChnLine::codes(l.line->Rrp), c.path) << c.merged;
+    }
+}
+
+TEST(KscBestPath, APoorMergeNeverFollowsAWellReadPiece) {
+    // A piece at p, the next at 3,000, their merge at q: 2q is cheaper than p + 3,000 in every
+    // case; a merge above 1,800 over a piece below 900 is never taken.
+    const struct {
+        int16_t p, q;
+        std::vector<uint16_t> path;
+    } cases[] = {
+        {850, 1850, {kGa, kNa}},
+        {899, 1801, {kGa, kNa}},
+        {900, 1850, {kDa}},
+        {850, 1800, {kDa}},
+    };
+    for (const auto &c : cases) {
+        Line l;
+        RECG *a = l.add({0, 5, 19, 44}, {kGa}, {c.p});
+        RECG *b = l.add({22, 5, 41, 44}, {kNa}, {3000});
+        l.alternative(a, b, {kDa}, {c.q});
+        ASSERT_EQ(buildBestPathChain(&l.mode, l.line, l.list, &l.line->Rrp), 1);
+        EXPECT_EQ(ChnLine::codes(l.line->Rrp), c.path) << c.p << " " << c.q;
+    }
+}
+
+TEST(KscBestPath, OfAlternativesOfEqualCostTheFirstStays) {
+    Line l;
+    RECG *a = l.add({0, 5, 19, 44}, {kGa}, {500});
+    RECG *b = l.add({22, 5, 41, 44}, {kNa}, {600});
+    l.alternative(a, b, {kDa}, {400});
+    l.alternative(a, b, {0xB6F3}, {400});
+    ASSERT_EQ(buildBestPathChain(&l.mode, l.line, l.list, &l.line->Rrp), 1);
+    EXPECT_EQ(ChnLine::codes(l.line->Rrp), (std::vector<uint16_t>{kDa}));
+}
+
+TEST(KscSymbols, TheKsSymbolClass) {
+    const struct {
+        uint16_t code;
+        bool symbol;
+    } cases[] = {
+        {0xA1A1, true}, {0xA1FF, true}, {0xA3A1, true}, {0xA3B0, false}, {0xA3B9, false},
+        {0xA3C1, false}, {0xA3DA, false}, {0xA3E1, false}, {0xA3FA, false}, {0xA3DB, true},
+        {0xA3FB, true}, {0xA6D9, true}, {0xA6D8, false}, {0xA9A0, true}, {0xA9FF, true},
+        {0xB0A1, false}, {0x8140, false}, {0xA2A1, false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(eng::isKsSymbol(c.code), c.symbol) << std::hex << c.code;
+}
+
+}  // namespace ksc_segmentation_test
