@@ -30,6 +30,7 @@ set(ENGINE_BUILD_KSC_LEAVE_OUT
     segmentation/line_cut_form_base.cpp
     segmentation/cut_node.cpp
     segmentation/recg_cache.cpp
+    segmentation/line_code_set_base.cpp
     classifiers/box_reading.cpp)
 set(ENGINE_BUILD_KSC_SOURCES
     recognition/ksc_lifecycle.cpp

@@ -6,6 +6,8 @@
  *                 (segmentation_ksc.cpp); eng::kscSegForm, eng::kscRecutForm
  *   Reading       recognizeRecgChainByClassifier_KSC, compareChainSegmentations_KSC
  *   Best path     relaxCutGraphNode_KSC, relaxCutGraphRun_KSC (line_recognition_ksc.cpp)
+ *   Line passes   eng::kscLineCodes, applyRecognitionRules_KSC, applyLinePostRules_KSC
+ *                 (line_recognition_ksc.cpp)
  *
  * The engine's stages are written once and read the forms of the build they are linked into
  * (segmentation/build_forms.h): this build's forms carry the values that differ, and the
@@ -18,6 +20,7 @@
 
 #include "enomen.h"
 #include "segmentation/build_forms.h"
+#include "segmentation/line_code_set.h"
 #include "segmentation/segmentation_stage.h"
 
 namespace eng {
@@ -27,6 +30,13 @@ namespace eng {
 const SegForm &kscSegForm();
 const RecutForm &kscRecutForm();
 extern const LineCutForm kKscLineCutForm;
+
+/* The line passes' codes of this build (lineCodeSet): the engine's key codes as they stand,
+ * the neighbour classes in KS X 1001 (digits 0xA3B0-0xA3B9, letters 0xA3C1-0xA3DA and
+ * 0xA3E1-0xA3FA, kana 0xA4A1-0xA4F3 and 0xA5A1-0xA5F4, the symbol rows, ideographs outside
+ * 0xA1A0-0xA9FF, the six numerals with 0xB0CB, 0xBEC5 and 0xCAAE), KS symbols in the re-cut
+ * comparison. */
+const LineCodeSet &kscLineCodes();
 
 /* KS X 1001 symbols: row 1, row 3 but its letters and digits, 0xA6D9-0xA6FF, row 9. */
 bool isKsSymbol(uint16_t code);
@@ -57,5 +67,16 @@ int recognizeRecgChainByClassifier_KSC(RECG *stop, RECG *recg);
 int relaxCutGraphNode_KSC(const fmode *mode, LINE_FLD *line, RECG *head, RECG *p, RECG *after,
                           CutPathNode *nodes, int32_t i);
 int relaxCutGraphRun_KSC(const fmode *mode, LINE_FLD *line, RECG *head, RECG *first, RECG *after);
+
+/* The engine's rule passes with the Korean classes (no rule for 0x8291; 0x82AD made 0x8183
+ * only before 0x8183 or 0x8171). Return: 1; -110 out of memory. */
+int applyRecognitionRules_KSC(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head,
+                              RECG *first);
+int applyLinePostRules_KSC(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head,
+                           RECG *first);
+/* The re-cut comparison of a stretch (first .. last) with a re-cut chain (fresh): a KS symbol
+ * takes the re-cut's first code among its candidates when that is a KS symbol too. 1 when the
+ * re-cut wins. */
+int compareChainSegmentations_KSC(LINE_FLD *line, RECG *fresh, RECG *first, RECG *last);
 
 #endif

@@ -20,6 +20,7 @@
 #include "ksc_segmentation.h"
 #include "ksc_stage.h"
 #include "test_lists.h"
+#include "segmentation/line_code_set.h"
 #include "segmentation/segmentation_stage.h"
 
 namespace {
@@ -117,6 +118,8 @@ protected:
         eng::chnState().classifierMode = 300;
         initHCharSegParams();
         initVCharSegParams();
+        resetHCharSegParams(0, 0);
+        resetVCharSegParams(0, 0);
         page_ = vqtest::makeBits(1200, 100, 300);
     }
     void TearDown() override {
@@ -184,6 +187,23 @@ TEST_F(KscLineCut, TheVerticalAlternativesBreakAtTheTwentyFirstToo) {
     for (const RECG *r = l.list->Np; r != l.list; r = r->Np, ++i) {
         EXPECT_EQ(r->PASS == SEG_PASS_ISOLATED, i == 20) << i;
     }
+}
+
+TEST_F(KscLineCut, TheVerticalMergeResumesWhereTheLimitIsReached) {
+    // Four short pieces (5 rows) whose joined height, 36, stays under the limit (46 for
+    // characters 40 high), the widest gap (15) after the second: the scan resumes at the end
+    // of the four, so no pair is read (the engine would resume at the third and join the
+    // third and fourth, their union reading well), then a decided character.
+    Line l(1, 49, 99);
+    l.line->lineWord[LINE_RELIABLE_DIST] = 1100;
+    for (const int top : {0, 6, 25, 31}) l.add({0, top, 39, top + 4}, {kGa}, {1500});
+    l.add({0, 60, 39, 99}, {kNa}, {500}, SEG_PASS_ISOLATED);
+    script.byBox[{0, 25, 39, 35}] = {{kDa}, {300}};
+    script.byBox[{0, 0, 39, 10}] = {{kDa}, {300}};
+    ASSERT_EQ(mergePiecesByRecogV_KSC(l.line, page()), 1);
+    EXPECT_EQ(ChnLine::codes(l.list), (std::vector<uint16_t>{kGa, kGa, kGa, kGa, kNa}))
+        << describe(l.list);
+    EXPECT_TRUE(script.calls.empty());
 }
 
 TEST_F(KscLineCut, PiecePairsTakeTheKoreanUnionsAndKeepTheEnginesCodes) {
@@ -317,6 +337,105 @@ TEST(KscSymbols, TheKsSymbolClass) {
         {0xB0A1, false}, {0x8140, false}, {0xA2A1, false},
     };
     for (const auto &c : cases) EXPECT_EQ(eng::isKsSymbol(c.code), c.symbol) << std::hex << c.code;
+}
+
+// One horizontal field of one line whose result chain is three records 40 x 40 (or as given),
+// the line expecting 40 x 40 characters.
+struct RuleLine {
+    enginetest::PoolScope pools;
+    FLD *flds = nullptr;
+    FLD *fld = nullptr;
+    LINE_FLD *line = nullptr;
+
+    RuleLine(std::initializer_list<uint16_t> codes, std::array<int, 4> middle) {
+        fld = appendFld(&flds);
+        fmodeInit(&fld->mode);
+        line = appendLineFld(&fld->Lp);
+        line->box[2] = 2000;
+        line->box[3] = 39;
+        line->lineWord[LINE_CHAR_W] = 40;
+        line->lineWord[LINE_CHAR_H] = 40;
+        line->lineWord[LINE_RELIABLE_DIST] = 1100;
+        int i = 0;
+        for (uint16_t c : codes) {
+            RECG *r = appendRecg(&line->Rrp);
+            const std::array<int, 4> b = i == 1 ? middle : std::array<int, 4>{44 * i, 0, 44 * i + 39, 39};
+            std::copy(b.begin(), b.end(), r->box);
+            r->code[0] = c;
+            r->dist[0] = 500;
+            r->candCount = 1;
+            ++i;
+        }
+        eng::resetLineRecgState();
+        lineRecgState.letterDir = 0;
+        setLineStatsFromLine(line);
+    }
+    ~RuleLine() { freeFldList(&flds); }
+    uint16_t middleCode() const { return line->Rrp->Np->Np->code[0]; }
+};
+
+TEST(KscLineRules, NeighboursAreClassedByKsRows) {
+    // The rules' own codes and the codes they write are the engine's; the neighbours are KS.
+    constexpr std::array<int, 4> kSquare{44, 0, 83, 39};
+    const struct {
+        const char *what;
+        uint16_t prev, code, next;
+        std::array<int, 4> box;
+        bool postRules;
+        uint16_t expected;
+    } cases[] = {
+        {"I between two full-width digits", 0xA3B1, 0x8268, 0xA3B2, kSquare, false, 0x8250},
+        {"one between two capitals", 0xA3C1, 0x8250, 0xA3C2, kSquare, false, 0x8268},
+        {"one between two small letters", 0xA3E1, 0x8250, 0xA3E2, kSquare, false, 0x828C},
+        {"one beside the numeral 0xD2BB", 0xD2BB, 0x8250, 0xB0A1, kSquare, false, 0x817C},
+        {"one beside the numeral 0xCAAE", 0xB0A1, 0x8250, 0xCAAE, kSquare, false, 0x817C},
+        {"one between two syllables, square", 0xB0A1, 0x8250, 0xB3AA, kSquare, false, 0x817C},
+        {"E between two syllables", 0xB0A1, 0x8347, 0xB3AA, kSquare, false, 0x8D48},
+        {"a narrow 0x8291 stays", 0xB0A1, 0x8291, 0xB3AA, {44, 0, 52, 39}, false, 0x8291},
+        {"0x82AD before 0x8183", 0xA3B1, 0x82AD, 0x8183, kSquare, true, 0x8183},
+        {"0x82AD before 0x8171", 0xA3B1, 0x82AD, 0x8171, kSquare, true, 0x8183},
+        {"0x82AD after 0x8183", 0x8183, 0x82AD, 0xA3B1, kSquare, true, 0x82AD},
+    };
+    for (const auto &c : cases) {
+        RuleLine l({c.prev, c.code, c.next}, c.box);
+        RECG *head = l.line->Rrp;
+        const int status = c.postRules
+                               ? applyLinePostRules_KSC(nullptr, l.fld, l.line, head, head->Np)
+                               : applyRecognitionRules_KSC(nullptr, l.fld, l.line, head, head->Np);
+        ASSERT_EQ(status, 1) << c.what;
+        EXPECT_EQ(l.middleCode(), c.expected) << c.what << std::hex << " got " << l.middleCode();
+    }
+}
+
+TEST(KscLineRules, TheReCutComparisonTakesKsSymbolsOnly) {
+    // A stretch of one record read as a KS symbol against a re-cut of one record: where both
+    // first codes are KS symbols, the engine's body puts the current code among the re-cut's
+    // candidates.
+    const struct {
+        uint16_t current, recut;
+        bool taken;
+    } cases[] = {
+        {0xA1A4, 0xA3AE, true},   // · and ．
+        {0xA1A4, 0xA9A1, true},   // row 9
+        {0xA1A4, 0x8144, false},  // a Shift_JIS symbol
+        {0xA1A4, 0xA3B1, false},  // a full-width digit
+        {0xA1A4, 0xB0A1, false},  // a syllable
+    };
+    for (const auto &c : cases) {
+        RuleLine l({0xB0A1, c.current, 0xB3AA}, {44, 0, 83, 39});
+        RECG *old = l.line->Rrp->Np->Np;
+        RECG *fresh = nullptr;
+        RECG *r = appendRecg(&fresh);
+        std::copy(old->box, old->box + 4, r->box);
+        r->code[0] = c.recut;
+        r->dist[0] = 500;
+        r->candCount = 1;
+        compareChainSegmentations_KSC(l.line, fresh, old, old);
+        bool taken = false;
+        for (int i = 0; i < r->candCount; ++i) taken = taken || r->code[i] == c.current;
+        EXPECT_EQ(taken, c.taken) << std::hex << c.recut;
+        freeRecgList(&fresh);
+    }
 }
 
 }  // namespace ksc_segmentation_test
