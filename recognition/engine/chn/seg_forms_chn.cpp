@@ -120,6 +120,9 @@ const eng::SegForm eng::chnSegForm = {
     .runBreak = 41,
     .cutPieceFits = sizeFits,
     .resumeAfterWidestGap = true,
+    .blankCode = 0x8140,
+    .latinWordGap = nullptr,
+    .fallbackAspectHigh = 2.0,
 };
 
 const eng::RecutForm eng::chnRecutForm = {

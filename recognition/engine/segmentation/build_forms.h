@@ -99,6 +99,16 @@ struct SegForm {
      * its limit: true resumes after the run's widest gap when that gap is wider than the first
      * piece is tall; false resumes at the first piece at which the limit is reached. */
     bool resumeAfterWidestGap;
+    /* The blank: the code of the spaces a field's segmentation inserts and of their empty
+     * candidate slots. */
+    uint16_t blankCode;
+    /* The word-gap threshold of a Latin-mode line's word spaces (the list of its characters, the
+     * threshold out, the expected character width); 1. Null: the layout's
+     * estimateWordGapThreshold. */
+    int (*latinWordGap)(RECG *list, int32_t *threshold, int32_t charSize);
+    /* The second selection of a field's regular boxes admits heights up to this many times the
+     * width (the first: 0.7 to 1.3). */
+    double fallbackAspectHigh;
 };
 
 /* The re-cut passes' codes and limits (the cut rules of horizontal lines). */

@@ -63,4 +63,7 @@ const eng::SegForm eng::kBaseSegForm = {
     .runBreak = 41,
     .cutPieceFits = isRecgSizeFitForCode,
     .resumeAfterWidestGap = true,
+    .blankCode = 0x8140,
+    .latinWordGap = nullptr,
+    .fallbackAspectHigh = 2.0,
 };

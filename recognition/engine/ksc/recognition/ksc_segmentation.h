@@ -1,11 +1,14 @@
 /*
  * ksc_segmentation.h: the Korean build's forms of the line cutting and of line recognition.
  *
+ *   Fields        segmentFldChars_KSC, estimateFldCharSize_KSC (segmentation_ksc.cpp)
  *   Cutting       mergePiecesByRecog_KSC, mergePiecesByRecogV_KSC, recogSegLatticeRuns_KSC,
  *                 recogSegLatticeRunsV_KSC, refineLineCutsByPitch_KSC (the two cut searches)
  *                 (segmentation_ksc.cpp); eng::kscSegForm, eng::kscRecutForm
  *   Reading       recognizeRecgChainByClassifier_KSC, compareChainSegmentations_KSC
  *   Best path     relaxCutGraphNode_KSC, relaxCutGraphRun_KSC (line_recognition_ksc.cpp)
+ *   Line path     recognizeFieldLinesByClassifier_KSC, correctLatinCaseInChain_KSC,
+ *                 correctLatinCaseBySize (line_recognition_ksc.cpp)
  *   Line passes   eng::kscLineCodes, applyRecognitionRules_KSC, applyLinePostRules_KSC
  *                 (line_recognition_ksc.cpp)
  *
@@ -43,6 +46,14 @@ bool isKsSymbol(uint16_t code);
 
 }  // namespace eng
 
+/* The engine's insertFldSpaces with the blank 0xA1A1 in every inserted space (distance 0,
+ * one candidate) and the Latin word spaces' threshold from estimateRunWordGap. Return: 1;
+ * -111. */
+int segmentFldChars_KSC(FLD *fld, CPict *page, CellStruct *cells);
+/* The engine's estimate of a field's regular boxes (PASS 1, the others -1) with the second
+ * selection admitting heights of 0.5 to 1.5 times the width; the size words stay. 1. */
+int estimateFldCharSize_KSC(FLD *fld);
+
 /* The piece-pair merge of a horizontal line (the engine's body): the NO + RE read as RU rule on
  * 0x836D, 0x838C, 0x838B below 1,100, unions never made of 0x8140 or 0x878A-0x878C, no at-sign
  * rule. Return: 1; -111; a recognition's status. */
@@ -67,6 +78,17 @@ int recognizeRecgChainByClassifier_KSC(RECG *stop, RECG *recg);
 int relaxCutGraphNode_KSC(const fmode *mode, LINE_FLD *line, RECG *head, RECG *p, RECG *after,
                           CutPathNode *nodes, int32_t i);
 int relaxCutGraphRun_KSC(const fmode *mode, LINE_FLD *line, RECG *head, RECG *first, RECG *after);
+
+/* The classifier line path: for every line the records and their alternatives read by the
+ * Korean classifier, the line measured, correctLatinCaseInChain_KSC, the result chain along the
+ * best path weighed by distance alone; no punctuation or shape corrections after a line.
+ * Return: 1; -110 a result chain not built; -3 no page or lines; a step's status. */
+int recognizeFieldLinesByClassifier_KSC(CPict *page, FLD *fld);
+/* correctLatinCaseBySize on every record of the chain from recg (rings first) with a proper
+ * rectangle read above 669. */
+void correctLatinCaseInChain_KSC(const LINE_FLD *line, RECG *head, RECG *recg);
+/* The letter-case and small-form decisions by size in this build's classes: 1 when changed. */
+int correctLatinCaseBySize(const LINE_FLD *line, const RECG *head, RECG *recg);
 
 /* The engine's rule passes with the Korean classes (no rule for 0x8291; 0x82AD made 0x8183
  * only before 0x8183 or 0x8171). Return: 1; -110 out of memory. */

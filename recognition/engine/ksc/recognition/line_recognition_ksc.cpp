@@ -5,6 +5,8 @@
  *                 cut_node.cpp is left out, so bestPathOverRun weighs by distance alone)
  *   Box readers   recogCharBox, recogRecgAlternatives (adapters: the base's
  *                 classifiers/box_reading.cpp is left out)
+ *   Classifier    recognizeFieldLinesByClassifier_KSC, correctLatinCaseInChain_KSC,
+ *   line path     correctLatinCaseBySize
  *   Line passes   eng::kscLineCodes, eng::lineCodeSet (the base's line_code_set_base.cpp is
  *                 left out), applyRecognitionRules_KSC, applyLinePostRules_KSC,
  *                 compareChainSegmentations_KSC
@@ -18,6 +20,9 @@
 #include "ksc_segmentation.h"
 #include "ksc_stage.h"
 #include "classifiers/classifiers_stage.h"
+#include "profile/ksc_code_classes.h"
+#include "base/engine_state.h"
+#include "segmentation/build_forms.h"
 #include "segmentation/line_code_set.h"
 
 namespace {
@@ -63,6 +68,14 @@ bool ksSymbolRow(uint16_t c) {
 /* An ideograph: any code outside 0xA1A0-0xA9FF (Hangul syllables and hanja). */
 bool ksIdeograph(uint16_t c) {
     return !inRange(c, 0xA1A0, 0xA9FF);
+}
+
+/* The engine's characters as the rules name them, but the space: this build's blank. */
+uint16_t ksOf(uint16_t base) {
+    return base == 0x8140 ? eng::ks::kBlank : base;
+}
+uint16_t ksBaseOf(uint16_t c) {
+    return c == eng::ks::kBlank ? uint16_t{0x8140} : c;
 }
 
 constexpr eng::LineClasses kKsLineClasses = {
@@ -112,11 +125,13 @@ int recogRecgAlternatives(RECG *head, RECG *recg, LINE_FLD *line, int16_t) {
 /* ---- Line passes ---- */
 
 /* The base's set with the Korean classes: the rules' key codes and the codes they write stay
- * as the engine names them (of and baseOf are the identity); the small-kana pass's bracket rule
- * looks at the next character only. */
+ * as the engine names them (of and baseOf are the identity but for the space, the blank
+ * 0xA1A1); the small-kana pass's bracket rule looks at the next character only. */
 const eng::LineCodeSet &eng::kscLineCodes() {
     static const LineCodeSet set = [] {
         LineCodeSet k = kShiftJisLineCodes;
+        k.of = ksOf;
+        k.baseOf = ksBaseOf;
         k.isKanji = ksIdeograph;
         k.isSymbolRow = ksSymbolRow;
         k.isRunSymbol = isKsSymbol;
@@ -143,4 +158,73 @@ int applyLinePostRules_KSC(const CharPage *page, FLD *fld, LINE_FLD *line, RECG 
 
 int compareChainSegmentations_KSC(LINE_FLD *line, RECG *fresh, RECG *first, RECG *last) {
     return eng::compareRunReadingsIn(eng::kscLineCodes(), line, fresh, first, last);
+}
+
+/* ---- The classifier line path ---- */
+
+namespace {
+
+/* A record refined by size: a proper rectangle read above 669. */
+constexpr int16_t kRefineAbove = 669;
+
+/* One line: every record of the working list (and its ring of alternatives) read by the Korean
+ * classifier, the line measured, letter case and small forms settled by size, the result chain
+ * built along the best path. 1, -110 when the result chain cannot be built, or a step's
+ * status. */
+int recognizeLineByClassifier_KSC(FLD *fld, LINE_FLD *line) {
+    setLineStatsFromLine(line);
+    RECG *head = line->Rp;
+    if (head != nullptr) {
+        for (RECG *r = head->Np; r != head; r = r->Np) {
+            const int status = recognizeRecgChainByClassifier_KSC(head, r);
+            if (status != ENG_OK) return status;
+        }
+        measureLineCharSizes(head, head->Np);
+        correctLatinCaseInChain_KSC(line, head, head->Np);
+    }
+    if (line->Rrp != nullptr) {
+        clearLineAltLinks(line);
+        freeRecgList(&line->Rrp);
+    }
+    if (head != nullptr && buildBestPathChain(&fld->mode, line, head, &line->Rrp) != ENG_OK) {
+        return LINE_RECG_NO_MEMORY;
+    }
+    return ENG_OK;
+}
+
+}  // namespace
+
+int correctLatinCaseBySize(const LINE_FLD *line, const RECG *head, RECG *recg) {
+    if (eng::fixLetterCaseIn(eng::kscLineCodes(), line, head, recg) != 0) return 1;
+    return eng::fixSmallKanaIn(eng::kscLineCodes(), line, head, recg);
+}
+
+/*
+ * correctLatinCaseInChain_KSC
+ *   Notes:
+ *   1. The walk is the refinement's order (each record's ring of alternatives first, not
+ *      followed from a forced cut); it loops along the chain and recurses only into a ring,
+ *      so a long line does not deepen the stack.
+ *   2. No full-stop check before the case rule.
+ */
+void correctLatinCaseInChain_KSC(const LINE_FLD *line, RECG *head, RECG *recg) {
+    if (line == nullptr) return;
+    eng::forEachInRefineOrder(head, recg, [&](RECG *r) {
+        if (!(r->box[2] > r->box[0] && r->box[3] > r->box[1]) || r->dist[0] <= kRefineAbove) {
+            return;
+        }
+        correctLatinCaseBySize(line, head, r);
+    });
+}
+
+int recognizeFieldLinesByClassifier_KSC(CPict *page, FLD *fld) {
+    if (page == nullptr || fld == nullptr || fld->Lp == nullptr) return LINE_RECG_BAD_INPUT;
+    eng::classifier.page = {page->data, page->cje, page->height};
+    int status = eng::loadFieldIntoLineState(fld, fld->mode.kindTag);
+    if (status != ENG_OK) return status;
+    for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp && status == ENG_OK; line = line->Np) {
+        status = recognizeLineByClassifier_KSC(fld, line);
+    }
+    for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) clearLineAltLinks(line);
+    return status;
 }

@@ -5,6 +5,7 @@
  *   Forms       eng::segForm, eng::recutForm, eng::lineCutForm (the base's seg_form_base.cpp,
  *               recut_form_base.cpp and line_cut_form_base.cpp are left out), eng::kscSegForm,
  *               eng::kscRecutForm, eng::kKscLineCutForm
+ *   Fields      segmentFldChars_KSC, estimateFldCharSize_KSC
  *   Stages      mergePiecesByRecog_KSC, mergePiecesByRecogV_KSC, refineLineCutsByPitch_KSC,
  *               recogSegLatticeRuns_KSC, recogSegLatticeRunsV_KSC
  *   Reading     recognizeRecgChainByClassifier_KSC, eng::isKsSymbol
@@ -13,8 +14,10 @@
  * (the NO + RE read as RU pieces, the company marks, the space, the cut searches' colon and
  * two-stroke pieces): the base forms' values. What differs: no at-sign rule in the piece-pair
  * merge, the small marks of the merge in KS X 1001 codes, the cut searches' pieces judged by
- * their width alone, runs of undecided records broken at the 21st, and the vertical merge
- * resuming where the limit is reached. The engine's cutLineIntoChars runs the three Korean
+ * their width alone, runs of undecided records broken at the 21st, the vertical merge
+ * resuming where the limit is reached, the blank 0xA1A1 in inserted spaces, the Latin word
+ * spaces' threshold from estimateRunWordGap, and heights up to 1.5 times the width in the
+ * second selection of a field's regular boxes. The engine's cutLineIntoChars runs the three Korean
  * stages through lineCutForm.
  */
 #include "enomen.h"
@@ -23,12 +26,24 @@
 #include "profile/ksc_code_classes.h"
 #include "base/engine_state.h"
 #include "classifiers/classifiers_stage.h"
+#include "correction/correction_stage.h"
+#include "segmentation/field_recog_stage.h"
 
 namespace {
 
 /* No code of the build: the at-sign rule never applies. */
 constexpr uint16_t kNoCode = 0xFFFF;
 constexpr int kKscRunBreak = 21;
+/* The second selection of a field's regular boxes: heights up to 1.5 times the width. */
+constexpr double kKscFallbackAspectHigh = 1.5;
+
+/* The Latin word spaces' threshold: the word gap of the run (estimateRunWordGap). */
+int latinWordGap(RECG *list, int32_t *threshold, int32_t charSize) {
+    int t = 0;
+    const int status = estimateRunWordGap(list, &t, static_cast<int>(charSize));
+    *threshold = t;
+    return status;
+}
 
 /* The small marks exempt from the PASS 120 marking: the small comma and full stop forms
  * (0xA96F, 0xA970), 、。· (0xA1A2-0xA1A4), the quotation marks (0xA1AE-0xA1B1), ＾ ，．. */
@@ -45,6 +60,9 @@ const eng::SegForm &eng::kscSegForm() {
         f.runBreak = kKscRunBreak;
         f.cutPieceFits = isRecgWidthFitForCode;
         f.resumeAfterWidestGap = false;
+        f.blankCode = ks::kBlank;
+        f.latinWordGap = latinWordGap;
+        f.fallbackAspectHigh = kKscFallbackAspectHigh;
         return f;
     }();
     return form;
@@ -85,6 +103,14 @@ bool eng::isKsSymbol(uint16_t code) {
         return !(folded >= 0xA3C1 && folded <= 0xA3DA) && !ks::isDigit(code);
     }
     return (code >= 0xA6D9 && code <= 0xA6FF) || (code >= 0xA9A0 && code <= 0xA9FF);
+}
+
+int segmentFldChars_KSC(FLD *fld, CPict *page, CellStruct *cells) {
+    return insertFldSpaces(fld, page, cells);
+}
+
+int estimateFldCharSize_KSC(FLD *fld) {
+    return estimateFldCharSize(fld);
 }
 
 int mergePiecesByRecog_KSC(LINE_FLD *line, CPict *page) {

@@ -273,6 +273,33 @@ TEST_F(KscLineCut, TheChainReaderReadsOnlyRecordsWithoutACode) {
     }
 }
 
+TEST_F(KscLineCut, TheClassifierLinePathReadsAndTakesTheBestPath) {
+    // Three boxes and a merge of the first two, read by the classifier (the first box keeps
+    // the code it has): the merge at 540 costs 1,080 against 500 + 600.
+    Line l;
+    RECG *a = l.add({0, 5, 19, 44}, {kGa}, {500});
+    RECG *b = l.add({22, 5, 41, 44}, {}, {});
+    l.add({44, 5, 63, 44}, {}, {});
+    l.alternative(a, b, {}, {});
+    script.byBox[{22, 5, 41, 44}] = {{kNa}, {600}};
+    script.byBox[{44, 5, 63, 44}] = {{kNa}, {700}};
+    script.byBox[{0, 5, 41, 44}] = {{kDa}, {540}};
+    FLD *flds = nullptr;
+    FLD *fld = enginetest::addFld(&flds, 0, 0, 399, 49);
+    fmodeInit(&fld->mode);
+    fld->mode.letterDir = 0;
+    fld->Lp = l.lines;
+    ASSERT_EQ(recognizeFieldLinesByClassifier_KSC(page(), fld), 1) << describe(l.list);
+    EXPECT_EQ(script.calls, (std::vector<Box>{{0, 5, 41, 44}, {22, 5, 41, 44}, {44, 5, 63, 44}}));
+    EXPECT_EQ(ChnLine::codes(l.line->Rrp), (std::vector<uint16_t>{kDa, kNa}));
+    // A classifier without memory ends the field with -110.
+    script.byBox[{0, 5, 41, 44}] = {{}, {}, -501};
+    ASSERT_NE(a->Dp, nullptr);
+    std::memset(a->Dp->code, 0, sizeof a->Dp->code);
+    EXPECT_EQ(recognizeFieldLinesByClassifier_KSC(page(), fld), -110);
+    fld->Lp = nullptr;
+}
+
 TEST(KscBestPath, EveryNodeWeighsItsDistanceAlone) {
     // Three boxes read at 500, 600, 700, a merge of the first two at m: the merge costs m for
     // each piece it spans, no factor.
@@ -435,6 +462,101 @@ TEST(KscLineRules, TheReCutComparisonTakesKsSymbolsOnly) {
         for (int i = 0; i < r->candCount; ++i) taken = taken || r->code[i] == c.current;
         EXPECT_EQ(taken, c.taken) << std::hex << c.recut;
         freeRecgList(&fresh);
+    }
+}
+
+// One field of one line over the given boxes (on its working list, or as its result chain).
+struct SpaceField {
+    enginetest::PoolScope pools;
+    FLD *flds = nullptr;
+    FLD *fld = nullptr;
+    LINE_FLD *line = nullptr;
+
+    SpaceField(const std::vector<std::array<int, 4>> &boxes, bool chain, int left = 0) {
+        fld = appendFld(&flds);
+        fmodeInit(&fld->mode);
+        fld->mode.blancOut = 1;
+        fld->mode.letterDir = 0;
+        fld->Fbox[0] = left;
+        fld->Fbox[2] = 1999;
+        fld->Fbox[3] = 39;
+        fld->rectW = 40;
+        fld->rectH = 40;
+        fld->interW = 4;
+        line = appendLineFld(&fld->Lp);
+        line->box[0] = left;
+        line->box[2] = 1999;
+        line->box[3] = 39;
+        line->lineWord[LINE_CHAR_W] = 40;
+        line->lineWord[LINE_CHAR_H] = 40;
+        line->lineWord[LINE_GAP_W] = 4;
+        line->lineWord[LINE_PITCH] = 44;
+        for (const auto &b : boxes) {
+            RECG *r = appendRecg(chain ? &line->Rrp : &line->Rp);
+            std::copy(b.begin(), b.end(), r->box);
+            r->code[0] = 0xA3C1;
+            r->dist[0] = 500;
+            r->candCount = 1;
+        }
+    }
+    ~SpaceField() { freeFldList(&flds); }
+};
+
+TEST(KscFieldSpaces, EveryInsertedSpaceIsTheKsBlank) {
+    // A gap of two characters, an indentation of two, and a Latin-mode line's word gap.
+    const struct {
+        const char *what;
+        std::vector<std::array<int, 4>> boxes;
+        int fieldLeft;
+        bool latin;
+    } cases[] = {
+        {"a gap inside the line", {{100, 0, 139, 39}, {240, 0, 279, 39}}, 100, false},
+        {"an indentation", {{100, 0, 139, 39}, {144, 0, 183, 39}}, 0, false},
+        {"a Latin word gap",
+         {{100, 0, 119, 39}, {122, 0, 141, 39}, {144, 0, 163, 39}, {200, 0, 219, 39},
+          {222, 0, 241, 39}, {244, 0, 263, 39}},
+         100,
+         true},
+    };
+    for (const auto &c : cases) {
+        SpaceField f(c.boxes, true, c.fieldLeft);
+        f.fld->mode.charKind = c.latin ? 1 : 0;
+        ASSERT_EQ(segmentFldChars_KSC(f.fld, nullptr, nullptr), 1) << c.what;
+        int spaces = 0;
+        for (const RECG *r = f.line->Rrp->Np; r != f.line->Rrp; r = r->Np) {
+            if (r->code[0] == 0xA3C1) continue;
+            ++spaces;
+            EXPECT_EQ(r->code[0], kBlank) << c.what;
+            EXPECT_EQ(r->dist[0], 0) << c.what;
+            EXPECT_EQ(r->candCount, 1) << c.what;
+            for (int i = 1; i < 10; ++i) EXPECT_EQ(r->code[i], kBlank) << c.what << " slot " << i;
+        }
+        EXPECT_GT(spaces, 0) << c.what;
+    }
+}
+
+TEST(KscFieldSizes, TheSecondSelectionStopsAtOneAndAHalf) {
+    // Boxes w x h in a field whose size words are 20 x 36 (or as the boxes): none passes the
+    // first selection (0.7 to 1.3); the second admits 0.5 to 1.5 (the engine: up to 2).
+    const struct {
+        int w, h;
+        int16_t pass;
+    } cases[] = {
+        {20, 36, -1},  // 1.8
+        {20, 30, 1},   // 1.5
+        {20, 31, -1},  // 1.55
+        {40, 20, 1},   // 0.5
+    };
+    for (const auto &c : cases) {
+        SpaceField f({{0, 0, c.w - 1, c.h - 1}, {c.w + 4, 0, 2 * c.w + 3, c.h - 1}}, false);
+        f.fld->rectW = static_cast<int16_t>(c.w);
+        f.fld->rectH = static_cast<int16_t>(c.h);
+        ASSERT_EQ(estimateFldCharSize_KSC(f.fld), 1);
+        for (const RECG *r = f.line->Rp->Np; r != f.line->Rp; r = r->Np) {
+            EXPECT_EQ(r->PASS, c.pass) << c.w << " x " << c.h;
+        }
+        EXPECT_EQ(f.fld->rectW, c.w);
+        EXPECT_EQ(f.fld->rectH, c.h);
     }
 }
 
