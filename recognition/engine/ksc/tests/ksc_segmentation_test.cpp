@@ -650,6 +650,55 @@ TEST_F(KscRenderedLines, SyllablesInSeveralPiecesComeOutWholeAndWordGapsBlank) {
     }
 }
 
+// A rendered line cut and read: the result chain's boxes, each record's first three codes.
+struct ReadLine {
+    bool made = false;
+    std::vector<std::array<int32_t, 4>> boxes, glyphs;
+    std::vector<std::array<uint16_t, 3>> codes;
+};
+
+ReadLine readRenderedBoxes(const std::string &text) {
+    ReadLine out;
+    const auto field = chntest::RenderedField::make("Noto Sans CJK KR", text, 42);
+    if (!field) return out;
+    out.made = true;
+    out.glyphs = field->glyphs;
+    if (field->cut() != 1 ||
+        recognizeFieldLinesByClassifier_KSC(&field->page.pict, field->fld) != 1) {
+        return out;
+    }
+    const RECG *head = field->line()->Rrp;
+    for (const RECG *r = head != nullptr ? head->Np : nullptr; r != nullptr && r != head;
+         r = r->Np) {
+        out.boxes.push_back({r->box[0], r->box[1], r->box[2], r->box[3]});
+        out.codes.push_back({r->code[0], r->code[1], r->code[2]});
+    }
+    return out;
+}
+
+constexpr const char *kTelephone = "ＴＥＬ　０２－５５５－１２３４";
+
+TEST_F(KscRenderedLines, ATelephoneLineIsCutAsRendered) {
+    const ReadLine l = readRenderedBoxes(kTelephone);
+    if (!l.made) GTEST_SKIP() << "Noto Sans CJK KR is not installed (fonts-noto-cjk)";
+    EXPECT_EQ(l.boxes, l.glyphs);
+}
+
+// Kept disabled until settled: on the generated folder ０ reads Ο, О, Ｏ and － reads ━, ＿,
+// ㅡ, none the character itself among the first three.
+TEST_F(KscRenderedLines, DISABLED_ATelephoneLinesCodesAreAmongTheFirstThree) {
+    const ReadLine l = readRenderedBoxes(kTelephone);
+    if (!l.made) GTEST_SKIP() << "Noto Sans CJK KR is not installed (fonts-noto-cjk)";
+    std::vector<uint16_t> want = ksCodes(kTelephone);
+    want.erase(std::remove(want.begin(), want.end(), kBlank), want.end());
+    ASSERT_EQ(l.codes.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        const auto &c = l.codes[i];
+        EXPECT_NE(std::find(c.begin(), c.end(), want[i]), c.end())
+            << "character " << i << " " << utf8({want[i]}) << ", read " << utf8({c[0], c[1], c[2]});
+    }
+}
+
 // Kept disabled until settled: 테 falls into 터 (500) and a stroke read as ｜ (67), whose
 // union reads 테 at 307; weighed by distance alone the two pieces (567) beat the union
 // (614), so 테크 and 테헤란로 come out with 터｜. Set vertically, 홍 comes out as 호 and ㅇ
