@@ -123,6 +123,7 @@ const eng::SegForm eng::chnSegForm = {
     .blankCode = 0x8140,
     .latinWordGap = nullptr,
     .fallbackAspectHigh = 2.0,
+    .rubyDropsBlanks = false,
 };
 
 const eng::RecutForm eng::chnRecutForm = {

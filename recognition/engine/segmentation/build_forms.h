@@ -109,6 +109,9 @@ struct SegForm {
     /* The second selection of a field's regular boxes admits heights up to this many times the
      * width (the first: 0.7 to 1.3). */
     double fallbackAspectHigh;
+    /* The ruby walk of a horizontal field takes a ruby line's inserted blanks out first and
+     * passes over a ruby line left without characters together with its base line. */
+    bool rubyDropsBlanks;
 };
 
 /* The re-cut passes' codes and limits (the cut rules of horizontal lines). */

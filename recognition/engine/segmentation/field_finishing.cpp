@@ -413,10 +413,32 @@ int mergeRubyPair(LINE_FLD *ruby, LINE_FLD *base, uint16_t marks[3][RUBY_MARK_CA
 }
 
 // Every ruby line followed by a base line merged into it; a along the line as above.
+// The inserted blanks (the blank at distance 0) of a line's result chain taken out.
+void dropInsertedBlanks(LINE_FLD *line) {
+    RECG *head = line->Rrp;
+    if (head == nullptr) return;
+    for (RECG *r = head->Np; r != head;) {
+        RECG *next = r->Np;
+        if (r->code[0] == blank() && r->dist[0] == 0) {
+            unlink(r);
+            freeRecg(r);
+        }
+        r = next;
+    }
+}
+
 int mergeRubyLines(FLD *fld, uint16_t marks[3][RUBY_MARK_CAPACITY], int a) {
     LINE_FLD *head = fld->Lp;
+    const bool dropBlanks = eng::segForm().rubyDropsBlanks;
     for (LINE_FLD *line = head->Np; line != head && line->Np != head;) {
         LINE_FLD *base = line->Np;
+        if (dropBlanks && line->lineByteB == kRubyLine) {
+            dropInsertedBlanks(line);
+            if (!eng::listHasRecords(line->Rrp)) {
+                line = base->Np;
+                continue;
+            }
+        }
         if (line->lineByteB != kRubyLine || base->lineByteB == kRubyLine ||
             !eng::listHasRecords(line->Rrp) || !eng::listHasRecords(base->Rrp)) {
             line = base;

@@ -66,4 +66,5 @@ const eng::SegForm eng::kBaseSegForm = {
     .blankCode = 0x8140,
     .latinWordGap = nullptr,
     .fallbackAspectHigh = 2.0,
+    .rubyDropsBlanks = false,
 };

@@ -1,7 +1,8 @@
 /*
  * ksc_segmentation.h: the Korean build's forms of the line cutting and of line recognition.
  *
- *   Fields        segmentFldChars_KSC, estimateFldCharSize_KSC (segmentation_ksc.cpp)
+ *   Fields        segmentFldChars_KSC, estimateFldCharSize_KSC, attachRubyLines_KSC
+ *                 (segmentation_ksc.cpp)
  *   Cutting       mergePiecesByRecog_KSC, mergePiecesByRecogV_KSC, recogSegLatticeRuns_KSC,
  *                 recogSegLatticeRunsV_KSC, refineLineCutsByPitch_KSC (the two cut searches)
  *                 (segmentation_ksc.cpp); eng::kscSegForm, eng::kscRecutForm
@@ -53,6 +54,11 @@ int segmentFldChars_KSC(FLD *fld, CPict *page, CellStruct *cells);
 /* The engine's estimate of a field's regular boxes (PASS 1, the others -1) with the second
  * selection admitting heights of 0.5 to 1.5 times the width; the size words stay. 1. */
 int estimateFldCharSize_KSC(FLD *fld);
+
+/* The ruby lines of a field put into their base lines (the engine's mergeRubyIntoLines; a
+ * vertical field to its vertical walk): a ruby line's inserted blanks go first, and a ruby
+ * line then without characters is passed over with its base line. Return: 1; -111. */
+int attachRubyLines_KSC(FLD *fld);
 
 /* The piece-pair merge of a horizontal line (the engine's body): the NO + RE read as RU rule on
  * 0x836D, 0x838C, 0x838B below 1,100, unions never made of 0x8140 or 0x878A-0x878C, no at-sign

@@ -5,7 +5,7 @@
  *   Forms       eng::segForm, eng::recutForm, eng::lineCutForm (the base's seg_form_base.cpp,
  *               recut_form_base.cpp and line_cut_form_base.cpp are left out), eng::kscSegForm,
  *               eng::kscRecutForm, eng::kKscLineCutForm
- *   Fields      segmentFldChars_KSC, estimateFldCharSize_KSC
+ *   Fields      segmentFldChars_KSC, estimateFldCharSize_KSC, attachRubyLines_KSC
  *   Stages      mergePiecesByRecog_KSC, mergePiecesByRecogV_KSC, refineLineCutsByPitch_KSC,
  *               recogSegLatticeRuns_KSC, recogSegLatticeRunsV_KSC
  *   Reading     recognizeRecgChainByClassifier_KSC, eng::isKsSymbol
@@ -17,7 +17,8 @@
  * their width alone, runs of undecided records broken at the 21st, the vertical merge
  * resuming where the limit is reached, the blank 0xA1A1 in inserted spaces, the Latin word
  * spaces' threshold from estimateRunWordGap, and heights up to 1.5 times the width in the
- * second selection of a field's regular boxes. The engine's cutLineIntoChars runs the three Korean
+ * second selection of a field's regular boxes, the ruby walk passing over a ruby line left
+ * without characters once its inserted blanks are out. The engine's cutLineIntoChars runs the three Korean
  * stages through lineCutForm.
  */
 #include "enomen.h"
@@ -63,6 +64,7 @@ const eng::SegForm &eng::kscSegForm() {
         f.blankCode = ks::kBlank;
         f.latinWordGap = latinWordGap;
         f.fallbackAspectHigh = kKscFallbackAspectHigh;
+        f.rubyDropsBlanks = true;
         return f;
     }();
     return form;
@@ -111,6 +113,10 @@ int segmentFldChars_KSC(FLD *fld, CPict *page, CellStruct *cells) {
 
 int estimateFldCharSize_KSC(FLD *fld) {
     return estimateFldCharSize(fld);
+}
+
+int attachRubyLines_KSC(FLD *fld) {
+    return mergeRubyIntoLines(fld);
 }
 
 int mergePiecesByRecog_KSC(LINE_FLD *line, CPict *page) {

@@ -573,6 +573,54 @@ TEST(KscFieldSizes, TheSecondSelectionStopsAtOneAndAHalf) {
     }
 }
 
+TEST(KscRubyLines, ARubyLineOfBlanksAloneIsPassedOverWithItsBaseLine) {
+    // Lines of kind 2 (ruby) holding only inserted blanks (0xA1A1 at distance 0): the ruby
+    // step takes the blanks out and leaves every line in place (the engine would put the
+    // blanks into the base line).
+    const struct {
+        const char *what;
+        std::vector<uint8_t> kinds;  // per line: 2 ruby, 0 text; rubies hold one blank
+    } cases[] = {
+        {"a ruby line, its base line, the last line", {2, 0, 0}},
+        {"a ruby line and the last line", {2, 0}},
+        {"two pairs", {2, 0, 2, 0}},
+    };
+    for (const auto &c : cases) {
+        enginetest::PoolScope pools;
+        FLD *flds = nullptr;
+        FLD *fld = appendFld(&flds);
+        fmodeInit(&fld->mode);
+        fld->mode.letterDir = 0;
+        fld->mode.rubyParenthesis = 1;
+        std::vector<LINE_FLD *> lines;
+        for (size_t i = 0; i < c.kinds.size(); ++i) {
+            LINE_FLD *line = appendLineFld(&fld->Lp);
+            const int top = 50 * static_cast<int>(i);
+            line->box[1] = top;
+            line->box[2] = 199;
+            line->box[3] = top + 39;
+            line->lineByteB = c.kinds[i];
+            RECG *r = appendRecg(&line->Rrp);
+            const int32_t box[4] = {10, top, 49, top + 39};
+            std::copy(box, box + 4, r->box);
+            r->code[0] = c.kinds[i] == 2 ? kBlank : kGa;
+            r->dist[0] = c.kinds[i] == 2 ? 0 : 500;
+            r->candCount = 1;
+            lines.push_back(line);
+        }
+        ASSERT_EQ(attachRubyLines_KSC(fld), 1) << c.what;
+        std::vector<LINE_FLD *> after;
+        for (LINE_FLD *l = fld->Lp->Np; l != fld->Lp; l = l->Np) after.push_back(l);
+        EXPECT_EQ(after, lines) << c.what;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::vector<uint16_t> want =
+                c.kinds[i] == 2 ? std::vector<uint16_t>{} : std::vector<uint16_t>{kGa};
+            EXPECT_EQ(ChnLine::codes(lines[i]->Rrp), want) << c.what << " line " << i;
+        }
+        freeFldList(&flds);
+    }
+}
+
 // The KS X 1001 codes (code page 949) of a text.
 std::vector<uint16_t> ksCodes(const std::string &text) {
     const auto bytes = platform::text::encode(text, platform::text::CodePage::Uhc);
