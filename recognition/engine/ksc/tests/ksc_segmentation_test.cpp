@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ struct Script {
     // Every box to the real classifier (a rendered line on the generated folder).
     bool realClassifier = false;
     std::map<Box, Answer> byBox;
+    std::optional<Answer> otherwise;  // unscripted boxes (none: the classifier fails)
     std::vector<Box> calls;
     std::vector<std::string> stages;
 };
@@ -77,8 +79,8 @@ extern "C" int __wrap__ZN3eng17classifyCharImageEPKhNS_10CharCornerES2_iPtPiPNS_
     const Box box{lt.x, lt.y, rb.x, rb.y};
     script.calls.push_back(box);
     const auto found = script.byBox.find(box);
-    if (found == script.byBox.end()) return -201;
-    const Answer &a = found->second;
+    if (found == script.byBox.end() && !script.otherwise) return -201;
+    const Answer &a = found != script.byBox.end() ? found->second : *script.otherwise;
     if (a.status < 0) return a.status;
     for (size_t i = 0; i < a.codes.size(); ++i) {
         codes[i] = a.codes[i];
@@ -199,6 +201,43 @@ TEST_F(KscLineCut, TheVerticalAlternativesBreakAtTheTwentyFirstToo) {
     int i = 0;
     for (const RECG *r = l.list->Np; r != l.list; r = r->Np, ++i) {
         EXPECT_EQ(r->PASS == SEG_PASS_ISOLATED, i == 20) << i;
+    }
+}
+
+TEST_F(KscLineCut, TheCutSearchesRefuseStrokePiecesBetweenKsCharacters) {
+    // A wide box (two inked blocks, 80 wide, read at 1,500) between two decided characters;
+    // every piece a cut search tries reads as given at 300. From the left a piece read as the
+    // colon 0x8146, 0x836A or 0x93F1 is refused between neighbours above 0x829E (both KS
+    // syllables), and taken after 0x8250; from the right only the colon is refused. (A piece
+    // this wide read as the colon does not fit its width either.)
+    const struct {
+        int16_t side;
+        uint16_t before, piece;
+        bool cut;
+    } cases[] = {
+        {0, kGa, 0x8146, false}, {0, kGa, 0x836A, false}, {0, kGa, 0x93F1, false},
+        {0, 0x8250, 0x836A, true}, {0, 0x8250, 0x93F1, true}, {0, kGa, kDa, true},
+        {1, kGa, 0x8146, false}, {1, kGa, 0x836A, true},  {1, kGa, 0x93F1, true},
+    };
+    for (const auto &c : cases) {
+        vqtest::Pict inked = vqtest::makeBits(400, 100, 300);
+        for (int y = 5; y <= 44; ++y) {
+            for (int x = 0; x < 400; ++x) {
+                const bool ink = (x >= 52 && x <= 86) || (x >= 94 && x <= 127);
+                if (ink) inked->data[y * inked->cje + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            }
+        }
+        script.byBox.clear();
+        script.otherwise = Answer{{c.piece}, {300}};
+        Line l;
+        l.add({0, 5, 39, 44}, {c.before}, {500}, SEG_PASS_ISOLATED);
+        l.add({50, 5, 129, 44}, {kGa}, {1500});
+        l.add({140, 5, 179, 44}, {kNa}, {500}, SEG_PASS_ISOLATED);
+        l.line->lineWord[LINE_RELIABLE_DIST] = 1100;
+        ASSERT_EQ(refineLineCutsByPitch_KSC(l.line, c.side, 1100, inked.get()), 1);
+        const size_t count = ChnLine::codes(l.list).size();
+        EXPECT_EQ(count > 3, c.cut) << "side " << c.side << std::hex << " before " << c.before
+                                    << " piece " << c.piece << ": " << describe(l.list);
     }
 }
 
