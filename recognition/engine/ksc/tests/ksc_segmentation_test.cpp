@@ -486,6 +486,31 @@ TEST(KscLineRules, NeighboursAreClassedByKsRows) {
     }
 }
 
+TEST(KscLineRules, TheLineSizeSamplesAreKoreanClassesReadBelow960) {
+    // One box on a line expecting 40 x 40: a syllable or a hanja (ideographs), a full-width
+    // digit (tall), a KS symbol; read at 959 it is a sample when of a sampled class, at 960
+    // never.
+    const struct {
+        uint16_t code;
+        std::array<int, 4> box;
+        int16_t dist;
+        int32_t points;
+    } cases[] = {
+        {0xB0A1, {44, 0, 83, 39}, 959, 1},  {0xB0A1, {44, 0, 83, 39}, 960, 0},
+        {0xCAA1, {44, 0, 83, 39}, 959, 1},  {0xA3B1, {44, 0, 63, 39}, 959, 1},
+        {0xA3B1, {44, 0, 63, 39}, 960, 0},  {0xA1A4, {44, 0, 83, 39}, 959, 0},
+    };
+    for (const auto &c : cases) {
+        RuleLine l({c.code}, c.box);
+        RECG *r = l.line->Rrp->Np;
+        std::copy(c.box.begin(), c.box.end(), r->box);
+        r->dist[0] = c.dist;
+        r->PASS = SEG_PASS_ISOLATED;
+        EXPECT_EQ(eng::countFitPointsIn(eng::kscLineCodes(), l.line->Rrp, r), c.points)
+            << std::hex << c.code << std::dec << " at " << c.dist;
+    }
+}
+
 TEST(KscLineRules, TheReCutComparisonTakesKsSymbolsOnly) {
     // A stretch of one record read as a KS symbol against a re-cut of one record: where both
     // first codes are KS symbols, the engine's body puts the current code among the re-cut's
