@@ -117,6 +117,13 @@ const eng::SegForm eng::chnSegForm = {
     .firstNot = 0xA5AB,            /* カ */
     .laterNot = {0xA5EC, 0xA5ED},  /* レ ロ */
     .unionLookalikes = false,
+    .runBreak = 41,
+    .cutPieceFits = sizeFits,
+    .resumeAfterWidestGap = true,
+    .blankCode = 0x8140,
+    .latinWordGap = nullptr,
+    .fallbackAspectHigh = 2.0,
+    .rubyDropsBlanks = false,
 };
 
 const eng::RecutForm eng::chnRecutForm = {

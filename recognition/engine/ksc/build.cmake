@@ -29,7 +29,17 @@ set(ENGINE_BUILD_KSC_LEAVE_OUT
     # Ruled lines: the build's own stage table (layout/ruled_lines_ksc.cpp).
     ruledlines/ruled_line_pipeline.cpp
     # Re-cuts: the build's piece reading (layout/line_groups_ksc.cpp).
-    segmentation/recut_reading_base.cpp)
+    segmentation/recut_reading_base.cpp
+    # The line cutting and line recognition (recognition/segmentation_ksc.cpp,
+    # recognition/line_recognition_ksc.cpp, the Chinese build's recognition cache): the forms
+    # of the cutting's stages, the best-path step, the box readers and the cache.
+    segmentation/seg_form_base.cpp
+    segmentation/recut_form_base.cpp
+    segmentation/line_cut_form_base.cpp
+    segmentation/cut_node.cpp
+    segmentation/recg_cache.cpp
+    segmentation/line_code_set_base.cpp
+    classifiers/box_reading.cpp)
 set(ENGINE_BUILD_KSC_SOURCES
     recognition/ksc_lifecycle.cpp
     recognition/ksc_noise.cpp
@@ -38,6 +48,9 @@ set(ENGINE_BUILD_KSC_SOURCES
     recognition/chn_bindings_ksc.cpp
     recognition/recognize_one_char_ksc.cpp
     recognition/provisional_ksc.cpp
+    recognition/segmentation_ksc.cpp
+    recognition/line_recognition_ksc.cpp
+    ../chn/recognition_cache.cpp
     layout/layout_context_ksc.cpp
     layout/box_grid_ksc.cpp
     layout/table_rules_ksc.cpp

@@ -90,6 +90,28 @@ struct SegForm {
     uint16_t laterNot[2];
     /* The vertical piece-pair merge keeps apart the look-alike unions (二, ニ, Ｔ, 丁). */
     bool unionLookalikes;
+    /* The merge alternatives break a run of undecided records at its runBreak-th record
+     * (PASS 30), horizontally and vertically. */
+    int runBreak;
+    /* The fit of a piece that the cut searches of a wide box keep (1 fits). */
+    int (*cutPieceFits)(const RECG *recg, const LINE_FLD *line, int16_t percent);
+    /* The vertical piece-pair merge, on a run of more than two pieces that stays shorter than
+     * its limit: true resumes after the run's widest gap when that gap is wider than the first
+     * piece is tall; false resumes at the first piece at which the limit is reached. */
+    bool resumeAfterWidestGap;
+    /* The blank: the code of the spaces a field's segmentation inserts and of their empty
+     * candidate slots. */
+    uint16_t blankCode;
+    /* The word-gap threshold of a Latin-mode line's word spaces (the list of its characters, the
+     * threshold out, the expected character width); 1. Null: the layout's
+     * estimateWordGapThreshold. */
+    int (*latinWordGap)(RECG *list, int32_t *threshold, int32_t charSize);
+    /* The second selection of a field's regular boxes admits heights up to this many times the
+     * width (the first: 0.7 to 1.3). */
+    double fallbackAspectHigh;
+    /* The ruby walk of a horizontal field takes a ruby line's inserted blanks out first and
+     * passes over a ruby line left without characters together with its base line. */
+    bool rubyDropsBlanks;
 };
 
 /* The re-cut passes' codes and limits (the cut rules of horizontal lines). */
@@ -155,6 +177,18 @@ int trySplitRecgInFourWith(const RecutReading &reading, RECG **pos, CPict *page)
 int trySplitOffDashBetweenWith(const RecutReading &reading, RECG **pos, CPict *page);
 extern const SegForm kBaseSegForm;
 const SegForm &segForm();
+
+/* The three stages of the horizontal line cut (cutLineIntoChars) that a build replaces: the
+ * piece-pair merge, the pitch refinement (side 0 from the left, 1 from the right) and the
+ * merge alternatives. lineCutForm: line_cut_form_base.cpp in the base, left out by a foreign
+ * build that defines its own. */
+struct LineCutForm {
+    int (*mergePiecePairs)(LINE_FLD *line, CPict *page);
+    int (*refineByPitch)(LINE_FLD *line, int16_t side, int16_t limit, CPict *page);
+    int (*buildAlternatives)(LINE_FLD *line, CPict *page);
+};
+extern const LineCutForm kBaseLineCutForm;
+const LineCutForm &lineCutForm();
 
 /* buildMergeAlternatives with the size base of its limit given. */
 int buildMergeAlternativesFrom(LINE_FLD *line, CPict *page, int32_t sizeBase);

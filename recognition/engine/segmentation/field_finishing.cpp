@@ -10,8 +10,8 @@
  *   Ruby readings   decodeRubyMarks, mergeRubyIntoLines, insertCodeRecgAfter
  *   Table numbers   fixTableNumberSeparators
  *
- * Inserted characters are ordinary RECG records with one candidate: a space is 0x8140 with
- * distance 0 over the gap it fills (the word spaces and the line ends read the build's codes,
+ * Inserted characters are ordinary RECG records with one candidate: a space is the build's
+ * blank (segForm; 0x8140 in the base) with distance 0 over the gap it fills (the word spaces and the line ends read the build's codes,
  * line_code_set.h), a ruby mark its code with an empty box and PASS 30. A
  * vertical line's steps measure along its column: top and bottom for left and right, the
  * expected height and rectH for the expected width and rectW.
@@ -51,6 +51,11 @@ void unlink(RECG *r) {
     r->Np = r->Bp = nullptr;
 }
 
+// The blank of the build: the code of inserted spaces and of empty candidate slots (segForm).
+uint16_t blank() {
+    return eng::segForm().blankCode;
+}
+
 // A record of one candidate after a: its code with distance 0 and the box. Null when the pool
 // is exhausted.
 RECG *insertOneCode(RECG *a, uint16_t code, int32_t left, int32_t top, int32_t right,
@@ -58,7 +63,7 @@ RECG *insertOneCode(RECG *a, uint16_t code, int32_t left, int32_t top, int32_t r
     RECG *r = allocRecg();
     if (r == nullptr) return nullptr;
     for (int i = 0; i < 10; ++i) {
-        r->code[i] = kSpace;
+        r->code[i] = blank();
         r->dist[i] = 0x7FFF;
     }
     r->code[0] = code;
@@ -127,7 +132,7 @@ int insertGapSpaces(LINE_FLD *line, int32_t W, int32_t f) {
             RECG *after = a;
             for (int i = 0; i < n; ++i) {
                 const int32_t right = b->box[0] < x + W ? b->box[0] - 1 : x + W;
-                after = insertOneCode(after, kSpace, x, line->box[1], right, line->box[3]);
+                after = insertOneCode(after, blank(), x, line->box[1], right, line->box[3]);
                 if (after == nullptr) return ENG_ERR_MEMORY;
                 if (b->box[0] < right + W / 2) break;
                 x = right + f;
@@ -139,7 +144,8 @@ int insertGapSpaces(LINE_FLD *line, int32_t W, int32_t f) {
 }
 
 // A space (code space) over the gap between a and b, the middle half of the line high.
-int insertMidSpace(LINE_FLD *line, RECG *a, const RECG *b, uint16_t space = kSpace) {
+int insertMidSpace(LINE_FLD *line, RECG *a, const RECG *b, uint16_t space = 0) {
+    if (space == 0) space = blank();
     const int32_t H = lineHeight(line);
     return insertOneCode(a, space, a->box[2] + 1, line->box[1] + H / 4, b->box[0] - 1,
                          line->box[3] - H / 4) != nullptr
@@ -221,7 +227,11 @@ int insertLatinWordSpaces(LINE_FLD *line, int32_t W) {
         }
     }
     int32_t T = 0;
-    estimateWordGapThreshold(copy, &T, W);
+    if (const auto gap = eng::segForm().latinWordGap; gap != nullptr) {
+        gap(copy, &T, W);
+    } else {
+        estimateWordGapThreshold(copy, &T, W);
+    }
     int status = ENG_OK;
     RECG *c = copy->Np;
     for (RECG *a = line->Rrp->Np; a != line->Rrp && a->Np != line->Rrp && c->Np != copy;) {
@@ -253,7 +263,7 @@ int insertIndentSpaces(FLD *fld, LINE_FLD *line, int32_t W) {
     RECG *after = line->Rrp;
     for (int i = 0; i < n; ++i) {
         const int32_t right = c->box[0] < x + fld->rectW ? c->box[0] - fld->interW : x + fld->rectW;
-        after = insertOneCode(after, kSpace, x, line->box[1], right, line->box[3]);
+        after = insertOneCode(after, blank(), x, line->box[1], right, line->box[3]);
         if (after == nullptr) return ENG_ERR_MEMORY;
         if (c->box[0] < right + fld->rectW / 2) break;
         x = right + fld->interW;
@@ -403,10 +413,32 @@ int mergeRubyPair(LINE_FLD *ruby, LINE_FLD *base, uint16_t marks[3][RUBY_MARK_CA
 }
 
 // Every ruby line followed by a base line merged into it; a along the line as above.
+// The inserted blanks (the blank at distance 0) of a line's result chain taken out.
+void dropInsertedBlanks(LINE_FLD *line) {
+    RECG *head = line->Rrp;
+    if (head == nullptr) return;
+    for (RECG *r = head->Np; r != head;) {
+        RECG *next = r->Np;
+        if (r->code[0] == blank() && r->dist[0] == 0) {
+            unlink(r);
+            freeRecg(r);
+        }
+        r = next;
+    }
+}
+
 int mergeRubyLines(FLD *fld, uint16_t marks[3][RUBY_MARK_CAPACITY], int a) {
     LINE_FLD *head = fld->Lp;
+    const bool dropBlanks = eng::segForm().rubyDropsBlanks;
     for (LINE_FLD *line = head->Np; line != head && line->Np != head;) {
         LINE_FLD *base = line->Np;
+        if (dropBlanks && line->lineByteB == kRubyLine) {
+            dropInsertedBlanks(line);
+            if (!eng::listHasRecords(line->Rrp)) {
+                line = base->Np;
+                continue;
+            }
+        }
         if (line->lineByteB != kRubyLine || base->lineByteB == kRubyLine ||
             !eng::listHasRecords(line->Rrp) || !eng::listHasRecords(base->Rrp)) {
             line = base;
@@ -448,7 +480,7 @@ int insertGapSpacesV(LINE_FLD *line, uint8_t areaType) {
             RECG *after = r;
             for (int i = 0; i < n; ++i) {
                 const int32_t bottom = s->box[1] < y + h ? s->box[1] - a : y + h;
-                after = insertOneCode(after, kSpace, line->box[0], y, line->box[2], bottom);
+                after = insertOneCode(after, blank(), line->box[0], y, line->box[2], bottom);
                 if (after == nullptr) return ENG_ERR_MEMORY;
                 if (bottom + h / 2 > s->box[1]) break;
                 y = bottom + a;
@@ -483,7 +515,7 @@ int insertIndentSpacesV(LINE_FLD *line, FLD *fld) {
     for (int i = 0; i < n; ++i) {
         const int32_t bottom =
             c->box[1] < y + fld->rectH ? c->box[1] - fld->interW : y + fld->rectH;
-        after = insertOneCode(after, kSpace, line->box[0], y, line->box[2], bottom);
+        after = insertOneCode(after, blank(), line->box[0], y, line->box[2], bottom);
         if (after == nullptr) return ENG_ERR_MEMORY;
         if (c->box[1] < bottom + fld->rectH / 2) break;
         y = bottom + fld->interW;

@@ -32,6 +32,20 @@ namespace eng {
 /* The code a set gives a base character it does not have. */
 inline constexpr uint16_t kNoLineCode = 0xFFFF;
 
+/* Class predicates a build gives in place of the spans of `of` (a build whose rules keep the
+ * base's key codes while its neighbours come in other codes). */
+struct LineClasses {
+    bool (*isDigit)(uint16_t c);
+    bool (*isUpper)(uint16_t c);
+    bool (*isLower)(uint16_t c);
+    bool (*isHiragana)(uint16_t c);
+    bool (*isKatakana)(uint16_t c);
+    /* Katakana with ヵ and ヶ (the look-alike rules). */
+    bool (*isKatakanaWide)(uint16_t c);
+    /* The kanji numerals with 〇 and the two kanji read as numerals in the look-alike rules. */
+    bool (*isNumeralIdeograph)(uint16_t c);
+};
+
 struct LineCodeSet {
     /* The build's code of the base character (Shift_JIS code); kNoLineCode when it has none. */
     uint16_t (*of)(uint16_t base);
@@ -62,18 +76,33 @@ struct LineCodeSet {
     bool joinsVoicingMarkGlyph;
     bool joinsSemiVoicedMark;
     bool strokeMayBeSmallI;
+    /* The classes of the build (null: the spans of `of` below). */
+    const LineClasses *classes = nullptr;
+    /* The small-kana pass makes a lone ゃ-like bracket look-alike (0x82AD) the opening angle
+     * when an angle bracket stands before it too (not only after it). */
+    bool bracketBeforeSmallA = true;
 
     bool is(uint16_t c, uint16_t base) const { return c == of(base); }
     /* c lies in the build's span between the codes of two base characters. */
     bool inSpan(uint16_t c, uint16_t first, uint16_t last) const {
         return c >= of(first) && c <= of(last);
     }
-    bool isHiragana(uint16_t c) const { return inSpan(c, 0x829F, 0x82F1); }
-    bool isKatakana(uint16_t c) const { return inSpan(c, 0x8340, 0x8394); }
+    bool isHiragana(uint16_t c) const {
+        return classes != nullptr ? classes->isHiragana(c) : inSpan(c, 0x829F, 0x82F1);
+    }
+    bool isKatakana(uint16_t c) const {
+        return classes != nullptr ? classes->isKatakana(c) : inSpan(c, 0x8340, 0x8394);
+    }
     bool isKana(uint16_t c) const { return isHiragana(c) || isKatakana(c); }
-    bool isDigit(uint16_t c) const { return inSpan(c, 0x824F, 0x8258); }
-    bool isUpper(uint16_t c) const { return inSpan(c, 0x8260, 0x8279); }
-    bool isLower(uint16_t c) const { return inSpan(c, 0x8281, 0x829A); }
+    bool isDigit(uint16_t c) const {
+        return classes != nullptr ? classes->isDigit(c) : inSpan(c, 0x824F, 0x8258);
+    }
+    bool isUpper(uint16_t c) const {
+        return classes != nullptr ? classes->isUpper(c) : inSpan(c, 0x8260, 0x8279);
+    }
+    bool isLower(uint16_t c) const {
+        return classes != nullptr ? classes->isLower(c) : inSpan(c, 0x8281, 0x829A);
+    }
     bool isLatin(uint16_t c) const { return isUpper(c) || isLower(c); }
     /* The full-width capital or small letter of an ASCII letter. */
     uint16_t capital(char a) const { return of(static_cast<uint16_t>(0x8260 + (a - 'A'))); }

@@ -13,6 +13,7 @@
  */
 #include "enomen.h"
 #include "seg_internal.h"
+#include "segmentation/build_forms.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
 
@@ -24,10 +25,12 @@
  *   halves; isolated boxes marked; piece pairs merged (other fields); narrow boxes marked; wide
  *   boxes split at the reliable distance and at 1.5 times it; cuts refined by the pitch from
  *   both sides; "(x)" re-cut as zeros; punctuation candidates kept; merge alternatives built;
- *   the cache emptied.
+ *   the cache emptied. The piece pairs, the pitch refinement and the merge alternatives are
+ *   the build's (lineCutForm).
  */
 int cutLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page) {
     if (line == nullptr || mode == nullptr) return ENG_ERR_MEMORY;
+    const eng::LineCutForm &form = eng::lineCutForm();
     const bool latin = eng::isLatinField(mode);
     eng::emptySegCache();
     int status = recogniseLineBoxes(line, page);
@@ -43,7 +46,7 @@ int cutLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page) {
     if ((status = resplitWideSymbolsInThree(line, page)) <= 0) return status;
     if ((status = resplitWideSymbolsInHalves(line, page)) <= 0) return status;
     if ((status = markIsolatedBoxes(line)) <= 0) return status;
-    if (!latin && (status = mergePiecePairs(line, page)) <= 0) return status;
+    if (!latin && (status = form.mergePiecePairs(line, page)) <= 0) return status;
     if ((status = markNarrowBoxes(line)) <= 0) return status;
     const int16_t wider = static_cast<int16_t>(reliable * 1.5);
     for (const int16_t limit : {reliable, wider}) {
@@ -51,11 +54,11 @@ int cutLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page) {
             if ((status = splitWideBoxes(line, splitMode, limit, page)) <= 0) return status;
         }
     }
-    if ((status = refineLineCutsByPitch(line, 0, reliable, page)) <= 0) return status;
-    if ((status = refineLineCutsByPitch(line, 1, reliable, page)) <= 0) return status;
+    if ((status = form.refineByPitch(line, 0, reliable, page)) <= 0) return status;
+    if ((status = form.refineByPitch(line, 1, reliable, page)) <= 0) return status;
     if ((status = recutParenXAsZerosH(line, page)) != ENG_OK) return status;
     keepPunctuationCandsH(line);
-    if ((status = buildMergeAlternatives(line, page)) <= 0) return status;
+    if ((status = form.buildAlternatives(line, page)) <= 0) return status;
     eng::emptySegCache();
     return status;
 }

@@ -86,7 +86,7 @@ BoxClass classifyCode(const LineCodeSet &k, uint16_t c, bool horizontal) {
         return BoxClass::SmallStroke;
     }
     if (horizontal) {
-        if (k.inSpan(c, 0x824F, 0x8257)) return BoxClass::TallAlnum;
+        if (k.isDigit(c) && !k.is(c, 0x8258)) return BoxClass::TallAlnum;
         if (inList(c, {cap('A'),   cap('B'),   cap('D'),  cap('E'), cap('F'),   cap('G'),
                        cap('H'),   cap('J'),   cap('K'),  cap('L'), cap('M'),   cap('N'),
                        cap('Q'),   cap('R'),   cap('T'),  cap('Y'), small('b'), small('d'),

@@ -8,7 +8,7 @@
  * An alternative has the union box of its group, Np the record after the group, Bp null,
  * PASS -2. Runs longer than seven records are handled in chunks of seven that overlap by the
  * records whose join with the next chunk's first record stays narrower than U; a run reaching
- * 41 records is broken there (PASS 30). A vertical line does the same along its column (top
+ * the build's run break (segForm, 41 in the base) is broken there (PASS 30). A vertical line does the same along its column (top
  * and bottom for left and right, recognition direction 2), and a run or chunk without any
  * admissible join ends the handling of its run.
  */
@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int kChunk = 7;
-constexpr int kRunBreak = 41;
 constexpr int kMaxStepsBack = 5;
 constexpr int32_t kPruneDist = 1700;
 
@@ -179,11 +178,12 @@ int buildAlternatives(LINE_FLD *line, CPict *page, int32_t limit, const Axis &ax
     for (RECG *r = head->Np; r != head; r = r->Np) {
         if (r->PASS == SEG_PASS_UNDECIDED && r->Dp != nullptr) eng::freeRecgAlternatives(r, head);
     }
+    const int runBreak = eng::segForm().runBreak;
     int inRun = 0;
     for (RECG *r = head->Np; r != head; r = r->Np) {
         if (r->PASS != SEG_PASS_UNDECIDED) {
             inRun = 0;
-        } else if (++inRun == kRunBreak) {
+        } else if (++inRun == runBreak) {
             r->PASS = SEG_PASS_ISOLATED;
             inRun = 0;
         }

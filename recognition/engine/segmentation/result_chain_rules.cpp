@@ -38,7 +38,7 @@ namespace {
 
 /* Katakana with ヵ and ヶ. */
 bool isKatakanaWide(const LineCodeSet &k, uint16_t c) {
-    return k.inSpan(c, 0x8340, 0x8396);
+    return k.classes != nullptr ? k.classes->isKatakanaWide(c) : k.inSpan(c, 0x8340, 0x8396);
 }
 
 /* Classes of a code of the build; 0 (no character) is of none. */
@@ -53,6 +53,12 @@ bool isAlnumOf(const LineCodeSet &k, uint16_t c) {
 bool isKanjiNumeral(uint16_t b) {
     return isCodeIn(b, {0x88EA, 0x8CDC, 0x8E4F, 0x8E6C, 0x8EB5, 0x93F1, 0x94AA, 0x985A, 0x8BE3,
                         0x8F5C, 0x815A});
+}
+
+/* A neighbour's code of the build (0: none) among the kanji numerals. */
+bool isKanjiNumeralOf(const LineCodeSet &k, uint16_t c) {
+    if (c == 0) return false;
+    return k.classes != nullptr ? k.classes->isNumeralIdeograph(c) : isKanjiNumeral(k.baseOf(c));
 }
 
 bool isBarCode(uint16_t b) {
@@ -460,7 +466,7 @@ bool lookalikeOneOrEll(const Ctx &x, const Around &a) {
                     return true;
                 }
             }
-            if (isKanjiNumeral(p) || isKanjiNumeral(n)) {
+            if (isKanjiNumeralOf(k, x.prev) || isKanjiNumeralOf(k, x.next)) {
                 x.to(0x817C);
             } else if (x.eitherIs(&LineCodeSet::isDigit)) {
                 x.to(0x8250);
@@ -866,7 +872,8 @@ void marksOne(const Ctx &x, RECG *&r) {
         const uint16_t closing = closingAngleBase(k, x.fld, x.line, r);
         if (closing != 0) {
             x.to(static_cast<uint16_t>(closing - 1));
-        } else if (p == 0x8183 || p == 0x8171 || n == 0x8183 || n == 0x8171) {
+        } else if (n == 0x8183 || n == 0x8171 ||
+                   (k.bracketBeforeSmallA && (p == 0x8183 || p == 0x8171))) {
             x.to(0x8183);
         }
     }

@@ -1,63 +1,13 @@
 /*
- * seg_form_base.cpp: the base build's codes of the line cutting's stages (Shift_JIS).
+ * seg_form_base.cpp: the base build's form of the line cutting's stages.
  *
- *   eng::kBaseSegForm, eng::segForm
+ *   eng::segForm
  *
- * A source of its own, so that a foreign build leaves it out and defines segForm with its
- * codes; the stage bodies read the form of the build they are linked into.
+ * A source of its own, so that a foreign build leaves it out and defines segForm with its own
+ * codes; the bodies read the form of the build they are linked into.
  */
-#include "seg_internal.h"
+#include "enomen.h"
 #include "segmentation/build_forms.h"
-#include "classifiers/classifiers_stage.h"
-
-namespace {
-
-bool isDigitOrLatin(uint16_t code) {
-    return (code >= 0x824F && code <= 0x8258) || (code >= 0x8260 && code <= 0x829A);
-}
-
-bool isLatinLetter(uint16_t code) {
-    return code >= 0x8260 && code <= 0x829A;
-}
-
-bool isKana(uint16_t code) {
-    return (code >= 0x829F && code <= 0x82F1) || (code >= 0x8340 && code <= 0x8394);
-}
-
-/* ，．・：；‘’ */
-bool isSmallPunct(uint16_t code) {
-    return (code >= 0x8143 && code <= 0x8147) || code == 0x8165 || code == 0x8166;
-}
-
-/* ．・ー－ the four arrows, 0x81AF, 一１Ｉｌ */
-bool isThinChar(uint16_t code) {
-    switch (code) {
-    case 0x81A8: case 0x81A9: case 0x81AA: case 0x81AB: case 0x81AF: case 0x88EA:
-    case 0x8144: case 0x8145: case 0x815B: case 0x817C: case 0x8250: case 0x8268:
-    case 0x828C:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
-
-const eng::SegForm eng::kBaseSegForm = {
-    .isFullSize = eng::isKanjiCode,
-    .isDigitOrLatin = isDigitOrLatin,
-    .isLatinLetter = isLatinLetter,
-    .scaleWidth = scaleByCodeWidth,
-    .sizeFits = isRecgSizeFitForCode,
-    .widthFits = isRecgWidthFitForCode,
-    .heightFits = isRecgHeightFitForCode,
-    .isKana = isKana,
-    .isSmallPunct = isSmallPunct,
-    .isThinChar = isThinChar,
-    .firstNot = 0x834A,              /* カ */
-    .laterNot = {0x838C, 0x838D},    /* レ ロ */
-    .unionLookalikes = true,
-};
 
 const eng::SegForm &eng::segForm() {
     return kBaseSegForm;

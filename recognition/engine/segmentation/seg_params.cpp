@@ -88,7 +88,8 @@ void resetVCharSegParams(int32_t, int16_t) {
 
 /*
  * estimateFldCharSize
- *   Marks the characters of regular size (PASS 1) among the field's boxes, the others -1.
+ *   Marks the characters of regular size (PASS 1) among the field's boxes, the others -1; the
+ *   second selection's aspect limit is the build's (segForm).
  *   The field's size words are the layout's and stay so.
  */
 int estimateFldCharSize(FLD *fld) {
@@ -108,7 +109,7 @@ int estimateFldCharSize(FLD *fld) {
         }
         return any;
     };
-    if (!mark(0.7, 1.3)) mark(0.5, 2.0);
+    if (!mark(0.7, 1.3)) mark(0.5, eng::segForm().fallbackAspectHigh);
     return ENG_OK;
 }
 

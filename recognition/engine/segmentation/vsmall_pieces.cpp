@@ -148,8 +148,8 @@ int mergeRun(const std::vector<RECG *> &run, LINE_FLD *line, CPict *page) {
             const RECG *beforeStop = run[stop - 1];
             const bool wideGapBeforeStop = stop < n && run[stop]->box[1] - beforeStop->box[3] >
                                                            beforeStop->box[3] - beforeStop->box[1];
-            if (afterLargest == c + 1 || largest <= 0 || largest <= eng::recgHeight(pc) ||
-                wideGapBeforeStop) {
+            if (!eng::segForm().resumeAfterWidestGap || afterLargest == c + 1 || largest <= 0 ||
+                largest <= eng::recgHeight(pc) || wideGapBeforeStop) {
                 c = stop;
             } else {
                 c = afterLargest;

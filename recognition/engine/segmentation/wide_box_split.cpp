@@ -284,7 +284,8 @@ int splitBoxFrom(const Cutter &k, Chain &chain, const RECG *r, const RECG *head,
             if ((strokePart(leadCode(&piece)) || strokePart(leadCode(&other))) && !neighbourAllows) {
                 continue;
             }
-            if (firstDist(&piece) < limit && fits(k, &piece, 30) && !isExcluded(leadCode(&piece))) {
+            if (firstDist(&piece) < limit && eng::segForm().cutPieceFits(&piece, k.line, 30) == 1 &&
+                !isExcluded(leadCode(&piece))) {
                 best.offer(piece, firstDist(&piece), leadCode(&piece), false);
             }
         }
