@@ -44,19 +44,16 @@ namespace fs = std::filesystem;
 }  // namespace
 
 int32_t distanceWithin(const uint8_t *a, const uint8_t *b, int32_t dims, int32_t bound) {
-    /* Unsigned arithmetic (at most 255^2 per byte, far below 2^31 for any vector here): the
-     * loop has no signed overflow to check and is vectorised, which the clustering's hundreds
-     * of millions of calls need in the sanitizer build. */
-    uint32_t sum = 0;
+    int32_t sum = 0;
     for (int32_t start = 0; start < dims; start += 28) {
         const int32_t end = std::min(dims, start + 28);
         for (int32_t i = start; i < end; ++i) {
-            const uint32_t d = a[i] > b[i] ? uint32_t{a[i]} - b[i] : uint32_t{b[i]} - a[i];
+            const int32_t d = static_cast<int32_t>(a[i]) - static_cast<int32_t>(b[i]);
             sum += d * d;
         }
-        if (static_cast<int32_t>(sum) > bound) return static_cast<int32_t>(sum);
+        if (sum > bound) return sum;
     }
-    return static_cast<int32_t>(sum);
+    return sum;
 }
 
 namespace {
