@@ -98,6 +98,10 @@ function(_vq_test_program name)
     target_compile_options(${name} PRIVATE -pthread)
     target_precompile_headers(${name} REUSE_FROM vq_test_pch)
     set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VQ_TEST_UNITY_BATCH_SIZE})
+    # Linked at a fixed address: a position-independent test program under the sanitizers
+    # carries some 700,000 relative relocations (their records of every global and check),
+    # which the loader applies at each of the thousand-odd test processes' starts.
+    target_link_options(${name} PRIVATE -no-pie)
 endfunction()
 
 # vq_suite_tests(<program> [PREFIX text] [PROPERTIES props...])

@@ -67,6 +67,12 @@ function(vq_engine_build_library build)
     endforeach()
 
     # ---- The library ----
+    # The build's own per-pixel and matching loops (OPTIMISED of build.cmake) are compiled with
+    # -O2 in every configuration, the sanitizers kept, as the base build's are.
+    if(ENGINE_BUILD_${build}_OPTIMISED)
+        set_source_files_properties(${ENGINE_BUILD_${build}_OPTIMISED} PROPERTIES
+            COMPILE_OPTIONS -O2)
+    endif()
     vq_library(${library}
         SOURCES ${ENGINE_BUILD_${build}_SOURCES} ${type_check}
         PUBLIC_INCLUDE ${CMAKE_CURRENT_SOURCE_DIR}/include ${ENGINE_DIR}/include
@@ -118,13 +124,20 @@ function(vq_engine_build_library build)
         endif()
         if(twin_sources)
             string(REPLACE "eNomenLib12_" "${library}_" twin ${stage})
-            # A source the stage compiles outside the unity batches stays outside them here.
+            # A source the stage compiles outside the unity batches stays outside them here,
+            # and one it compiles with options of its own (the per-pixel loops at -O2) keeps
+            # them in the twin.
             foreach(source IN LISTS twin_sources)
                 get_source_file_property(alone ${source} DIRECTORY ${stage_dir}
                     SKIP_UNITY_BUILD_INCLUSION)
                 if(alone)
                     set_source_files_properties(${source} PROPERTIES
                         SKIP_UNITY_BUILD_INCLUSION ON)
+                endif()
+                get_source_file_property(options ${source} DIRECTORY ${stage_dir}
+                    COMPILE_OPTIONS)
+                if(options)
+                    set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "${options}")
                 endif()
             endforeach()
             add_library(${twin} OBJECT ${twin_sources})

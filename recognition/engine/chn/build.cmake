@@ -71,3 +71,5 @@ set(ENGINE_BUILD_CHN_SOURCES
     seg_forms_chn.cpp
     sjis_to_gb.cpp
     word_match_chn.cpp)
+# The classifier's matching loops, compiled with -O2 in every configuration (build_library.cmake).
+set(ENGINE_BUILD_CHN_OPTIMISED cjk_classify.cpp)

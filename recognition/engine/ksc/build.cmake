@@ -86,3 +86,5 @@ set(ENGINE_BUILD_KSC_SOURCES
     ../chn/recognize_one_char.cpp
     ../chn/recognizer_core.cpp)
 list(TRANSFORM ENGINE_BUILD_KSC_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+# The classifier's matching loops, compiled with -O2 in every configuration (build_library.cmake).
+set(ENGINE_BUILD_KSC_OPTIMISED ${CMAKE_CURRENT_LIST_DIR}/../chn/cjk_classify.cpp)

@@ -12,12 +12,13 @@
 #include "enomen.h"
 #include "segmentation/field_recog_stage.h"
 #include "text_block_run.h"
+#include "recog_tool_output.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFolder = DICGEN_CI_FOLDER;
+using recogtest::kFolder;
 
 class FieldRealLayout : public ::testing::Test {
 protected:

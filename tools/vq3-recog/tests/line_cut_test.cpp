@@ -14,12 +14,13 @@
 #include "platform/text.h"
 #include "vktimgio.h"
 #include "segmentation/segmentation_stage.h"
+#include "recog_tool_output.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFolder = DICGEN_CI_FOLDER;
+using recogtest::kFolder;
 
 uint16_t sjis(char32_t c) {
     std::string utf8 = {static_cast<char>(0xE0 | (c >> 12)),
@@ -30,15 +31,7 @@ uint16_t sjis(char32_t c) {
     return static_cast<uint16_t>((*bytes)[0] << 8 | (*bytes)[1]);
 }
 
-std::string run(const std::string &command) {
-    std::string out;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    const int status = pclose(pipe);
-    return out + "exit " + std::to_string(WEXITSTATUS(status)) + "\n";
-}
+using recogtest::run;
 
 bool boxIs(const RECG *r, const platform::fonts::GlyphInk &g) {
     return r->box[0] == g.left && r->box[1] == g.top && r->box[2] == g.right &&

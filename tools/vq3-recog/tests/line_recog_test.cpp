@@ -16,15 +16,16 @@
 #include "platform/text.h"
 #include "tool_runs.h"
 #include "vktimgio.h"
+#include "recog_tool_output.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFolder = DICGEN_CI_FOLDER;
+using recogtest::kFolder;
 
 // What the tool printed, and its exit status, as one text.
-std::string run(const std::vector<std::string> &arguments) {
+std::string recogOutput(const std::vector<std::string> &arguments) {
     const vqtest::ToolRun r = vqtest::runTool(VQ3_RECOG, arguments);
     return r.output + "exit " + std::to_string(r.status) + "\n";
 }
@@ -123,7 +124,7 @@ TEST_F(RenderedLineRecognition, VerticalLinesAreCutAndRead) {
     page_.filename = const_cast<char *>(name.c_str());
     page_.format = VI_FORMAT_BMP;
     ASSERT_EQ(SaveImageFileProc(&page_), 1);
-    EXPECT_EQ(run({"line", kFolder.string() + "/", name, "--vertical"}), "山田太郎\nexit 0\n");
+    EXPECT_EQ(recogOutput({"line", kFolder.string() + "/", name, "--vertical"}), "山田太郎\nexit 0\n");
     fs::remove(image);
 }
 
@@ -136,11 +137,11 @@ TEST_F(RenderedLineRecognition, TheToolPrintsTheLine) {
     page_.format = VI_FORMAT_BMP;
     ASSERT_EQ(SaveImageFileProc(&page_), 1);
     const std::string folder = kFolder.string() + "/";
-    EXPECT_EQ(run({"line", folder, name}), "山田太郎\nexit 0\n");
-    const std::string dumped = run({"line", folder, name, "--dump"});
+    EXPECT_EQ(recogOutput({"line", folder, name}), "山田太郎\nexit 0\n");
+    const std::string dumped = recogOutput({"line", folder, name, "--dump"});
     EXPECT_EQ(dumped.rfind("山田太郎\n", 0), 0u) << dumped;
     EXPECT_NE(dumped.find("Recg List"), std::string::npos);
-    EXPECT_EQ(run({"line", folder, name, "--sideways"}), "exit 2\n");
+    EXPECT_EQ(recogOutput({"line", folder, name, "--sideways"}), "exit 2\n");
     fs::remove(image);
 }
 

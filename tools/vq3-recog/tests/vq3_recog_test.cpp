@@ -23,6 +23,7 @@
 #include "vktimgio_files.h"
 #include "classifiers/classifiers_stage.h"
 #include "base/char_records_stage.h"
+#include "recog_tool_output.h"
 
 namespace {
 
@@ -46,15 +47,7 @@ datafiles::LatinDictionary latinDictionary() {
     return dic;
 }
 
-std::string run(const std::string &command) {
-    std::string out;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    const int status = pclose(pipe);
-    return out + "exit " + std::to_string(WEXITSTATUS(status)) + "\n";
-}
+using recogtest::run;
 
 class RecogTool : public testing::Test {
 protected:

@@ -19,10 +19,10 @@ using vqtest::Pict;
 namespace {
 
 // A layout context on a white 400-dpi page, its labelling window the whole page.
-struct Context {
+struct PageContext {
     Pict page;
     LayoutContext ctx;
-    explicit Context(int32_t width = 400, int32_t height = 400)
+    explicit PageContext(int32_t width = 400, int32_t height = 400)
         : page(vqtest::makeBits(width, height, 400)) {
         initLayoutContext(&ctx);
         ctx.pict = page.get();
@@ -30,7 +30,7 @@ struct Context {
         std::copy(whole, whole + 4, ctx.labelRect);
         std::copy(whole, whole + 4, ctx.regionRect);
     }
-    ~Context() { freeLayoutContext(&ctx); }
+    ~PageContext() { freeLayoutContext(&ctx); }
 
     // A black w x h box at (x, y), painted and appended to the component list.
     COMP_BOX *box(int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -53,7 +53,7 @@ struct Context {
 // Twenty 2 x 2 dots over a 40 x 40 area: one dense cluster, erased; a lone dot is no cluster.
 TEST(DotClusters, TwentyDotsGoALoneDotStays) {
     PoolScope pools;
-    Context c;
+    PageContext c;
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 5; ++col) c.box(100 + 10 * col, 100 + 12 * row, 2, 2);
     }
@@ -72,7 +72,7 @@ TEST(DotClusters, TwentyDotsGoALoneDotStays) {
 TEST(DotClusters, TinyUpToThreeByThree) {
     PoolScope pools;
     for (int32_t side : {3, 4}) {
-        Context c;
+        PageContext c;
         for (int i = 0; i < 12; ++i) c.box(100 + 8 * (i % 4), 100 + 8 * (i / 4), side, side);
         ASSERT_EQ(c.removeClusters(), ENG_OK);
         EXPECT_EQ(c.count(), side == 3 ? 0 : 12) << side;
@@ -84,7 +84,7 @@ TEST(DotClusters, TinyUpToThreeByThree) {
 TEST(DotClusters, ReachOf32) {
     PoolScope pools;
     for (int32_t gap : {32, 33}) {
-        Context c;
+        PageContext c;
         c.box(100, 100, 2, 2);
         c.box(101 + gap, 100, 2, 2);
         c.box(102 + 2 * gap, 100, 2, 2);
@@ -98,7 +98,7 @@ TEST(DotClusters, ReachOf32) {
 TEST(DotClusters, ExtentOf48) {
     PoolScope pools;
     for (int32_t corner : {145, 146}) {
-        Context c;
+        PageContext c;
         c.box(100, 100, 2, 2);
         c.box(130, 100, 2, 2);
         c.box(100, 130, 2, 2);
@@ -113,7 +113,7 @@ TEST(DotClusters, ExtentOf48) {
 TEST(DotClusters, SmallBoxesUpTo21InsideAClusterGo) {
     PoolScope pools;
     for (int32_t side : {21, 22}) {
-        Context c;
+        PageContext c;
         for (int i = 0; i < 20; ++i) c.box(100 + 10 * (i % 5), 100 + 10 * (i / 5), 2, 2);
         c.box(125, 95, side, side);
         ASSERT_EQ(c.removeClusters(), ENG_OK);
@@ -124,7 +124,7 @@ TEST(DotClusters, SmallBoxesUpTo21InsideAClusterGo) {
 // Over 30000 tiny boxes in the window: every box of size 50 or less goes, wherever it lies.
 TEST(DotClusters, FloodOfTinyBoxes) {
     PoolScope pools;
-    Context c(600, 420);
+    PageContext c(600, 420);
     c.box(500, 10, 25, 25);  // size 50, outside the window
     c.box(500, 60, 25, 26);  // size 51
     int placed = 0;
@@ -140,7 +140,7 @@ TEST(DotClusters, FloodOfTinyBoxes) {
 // The search without the flood step and without touching the image.
 TEST(DotClusters, InRectLeavesTheImage) {
     PoolScope pools;
-    Context c;
+    PageContext c;
     for (int i = 0; i < 20; ++i) c.box(100 + 10 * (i % 5), 100 + 10 * (i / 5), 2, 2);
     for (int i = 0; i < 20; ++i) c.box(250 + 10 * (i % 5), 250 + 10 * (i / 5), 2, 2);
     sortBoxListByTop(c.ctx.compList);
@@ -154,7 +154,7 @@ TEST(DotClusters, InRectLeavesTheImage) {
 #ifdef VQ_FAULT_INJECTION
 TEST(DotClusters, NoNodeForAClusterRecord) {
     PoolScope pools;
-    Context c;
+    PageContext c;
     for (int i = 0; i < 20; ++i) c.box(100 + 10 * (i % 5), 100 + 10 * (i / 5), 2, 2);
     // Use up the pool's block, so the cluster record needs a new one.
     COMP_BOX *filler = nullptr;
@@ -171,7 +171,7 @@ TEST(DotClusters, NoNodeForAClusterRecord) {
 // window and a box across two windows keep theirs.
 TEST(DenseSpecks, WindowsOfDenseSpecks) {
     PoolScope pools;
-    Context c;
+    PageContext c;
     for (int32_t y = 2; y < 54; y += 4) {
         for (int32_t x = 2; x < 54; x += 4) c.box(x, y, 2, 2);
     }
@@ -193,7 +193,7 @@ TEST(DenseSpecks, WindowsOfDenseSpecks) {
 // for vertical; matching boxes within 1 mm take the kind and group.
 TEST(LargeBoxes, CollectedIntoTheLargeList) {
     PoolScope pools;
-    Context c(2000, 2000);
+    PageContext c(2000, 2000);
     c.ctx.charW = 40;
     c.ctx.charH = 40;
     c.ctx.fmode.letterDir = 0;
@@ -245,7 +245,7 @@ TEST(LargeBoxes, CollectedIntoTheLargeList) {
 // black boxes of at least that size are pictures, merged with an overlapping picture partner.
 TEST(BoxRegions, PicturesKeptAndMerged) {
     PoolScope pools;
-    Context c(900, 900);
+    PageContext c(900, 900);
     c.box(10, 10, 161, 241);   // the least picture
     c.box(300, 10, 160, 300);  // too narrow
     c.box(500, 10, 200, 240);  // too low

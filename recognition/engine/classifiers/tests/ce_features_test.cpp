@@ -13,7 +13,7 @@ using eng::CeContours;
 using eng::CeGlyphStats;
 using eng::kCeGlyphSide;
 
-struct Glyph {
+struct CeGlyph {
     std::vector<uint8_t> px = std::vector<uint8_t>(eng::kCeGlyphBytes, 0);
     void fill(int top, int left, int bottom, int right, uint8_t v = 1) {
         for (int y = top; y <= bottom; ++y) {
@@ -26,13 +26,13 @@ struct Extraction {
     CeGlyphStats stats{};
     uint8_t features[eng::kCeFeatures];
     std::unique_ptr<CeContours> contours = std::make_unique<CeContours>();
-    int run(Glyph &g, int passes = 1) {
+    int run(CeGlyph &g, int passes = 1) {
         return eng::extractCeFeatures(g.px.data(), passes, &stats, features, contours.get());
     }
 };
 
 TEST(CeFeatures, OnePixelBarIsThickenedToThreeColumns) {
-    Glyph g;
+    CeGlyph g;
     g.fill(20, 40, 60, 40);
     Extraction e;
     ASSERT_EQ(e.run(g), 1);
@@ -49,10 +49,10 @@ TEST(CeFeatures, OnePixelBarIsThickenedToThreeColumns) {
 // points, none long enough. Away from the edges it grows to 3 x 3 and its contour of 8 points
 // is measured.
 TEST(CeFeatures, FailingGlyphs) {
-    Glyph empty, lone, border, inside;
+    CeGlyph empty, lone, border, inside;
     lone.px[1 * kCeGlyphSide + 1] = 1;
     border.fill(0, 0, 0, 95);  // only the border, which is cleared
-    for (Glyph *g : {&empty, &lone, &border}) {
+    for (CeGlyph *g : {&empty, &lone, &border}) {
         Extraction e;
         EXPECT_EQ(e.run(*g), -1);
         EXPECT_EQ(e.stats.failed, 1);
@@ -67,7 +67,7 @@ TEST(CeFeatures, FailingGlyphs) {
 }
 
 TEST(CeFeatures, RingAndSquareContours) {
-    Glyph ring, square;
+    CeGlyph ring, square;
     ring.fill(20, 20, 60, 60);
     ring.fill(30, 30, 50, 50, 0);
     square.fill(20, 20, 60, 60);
@@ -105,7 +105,7 @@ TEST(CeFeatures, CurvatureClasses) {
 }
 
 TEST(CeFeatures, ShapeMeasuresFillFeatures192To197) {
-    Glyph g;
+    CeGlyph g;
     g.fill(20, 30, 70, 49);  // 20 wide, 51 high
     g.fill(40, 35, 45, 44, 0);
     Extraction e;
@@ -124,7 +124,7 @@ TEST(CeFeatures, ShapeMeasuresFillFeatures192To197) {
 }
 
 TEST(CeFeatures, SlantOfAnUprightBarIsNearZero) {
-    Glyph g;
+    CeGlyph g;
     g.fill(10, 40, 80, 47);
     Extraction e;
     ASSERT_EQ(e.run(g), 1);
@@ -134,9 +134,9 @@ TEST(CeFeatures, SlantOfAnUprightBarIsNearZero) {
     EXPECT_GT(density[0], 0.5);
 }
 
-struct Page {
+struct CePage {
     CPict pict;
-    explicit Page(int w, int h) {
+    explicit CePage(int w, int h) {
         InitCPictInfo(&pict);
         pict.width = w;
         pict.height = h;
@@ -144,7 +144,7 @@ struct Page {
         EXPECT_EQ(CreateNewImageToCPictInfo(&pict), 1);
         for (int y = 0; y < h; ++y) std::memset(pict.data + y * pict.cje, 0, pict.cje);
     }
-    ~Page() { ClearCPictInfo(&pict); }
+    ~CePage() { ClearCPictInfo(&pict); }
     void fill(int top, int left, int bottom, int right) {
         for (int y = top; y <= bottom; ++y) {
             for (int x = left; x <= right; ++x) pict.data[y * pict.cje + x] = 1;
@@ -153,7 +153,7 @@ struct Page {
 };
 
 TEST(CePlacement, LargeCharacterIsShrunkSmallOneCopied) {
-    Page page(200, 200);
+    CePage page(200, 200);
     page.fill(10, 10, 89, 39);      // 30 x 80
     page.fill(110, 110, 149, 139);  // 30 x 40
     std::vector<uint8_t> glyph(eng::kCeGlyphBytes, 9);
@@ -185,7 +185,7 @@ TEST(CePlacement, LargeCharacterIsShrunkSmallOneCopied) {
 }
 
 TEST(CePlacement, TrimmingToInk) {
-    Page page(50, 50);
+    CePage page(50, 50);
     page.fill(10, 12, 20, 30);
     page.pict.data[15 * page.pict.cje + 40] = 200;
     int32_t t = 0, b = 49, l = 0, r = 49;

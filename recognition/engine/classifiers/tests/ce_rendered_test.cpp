@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace pf = platform::fonts;
 
 const fs::path kFolder = DICGEN_CI_FOLDER;
-const char *const kName = "株式会社みらい技研";
+const char *const kCompanyName = "株式会社みらい技研";
 
 // The two-byte Shift_JIS codes of the text.
 std::vector<uint16_t> sjisOf(const std::string &utf8) {
@@ -62,7 +62,7 @@ protected:
     // A 400-dpi page with a logo twice the characters' height, three mean gaps of the text
     // before the company name at 42 pixels; the page's result lines are read.
     void readCard() {
-        const auto bitmap = face_->render(kName, 42, pf::Direction::Horizontal, 0);
+        const auto bitmap = face_->render(kCompanyName, 42, pf::Direction::Horizontal, 0);
         ASSERT_TRUE(bitmap.has_value());
         int32_t top = bitmap->height, bottom = 0, gaps = 0, count = 0;
         for (size_t g = 0; g < bitmap->glyphs.size(); ++g) {
@@ -139,13 +139,13 @@ TEST_F(CeRendered, TheLogoBecomesAPictureAndTheNameKeepsItsCodes) {
         EXPECT_EQ(kindByte(after[i]), 'C') << i;
         name.push_back(after[i]->code[0]);
     }
-    EXPECT_EQ(name, sjisOf(kName));
+    EXPECT_EQ(name, sjisOf(kCompanyName));
 }
 
 TEST_F(CeRendered, ARecordHoldingTwoKanjiIsSplit) {
     readCard();
     std::vector<RECG *> recgs = records();
-    const std::vector<uint16_t> codes = sjisOf(kName);
+    const std::vector<uint16_t> codes = sjisOf(kCompanyName);
     // 会 and 社 (the third and fourth characters of the name) made one record.
     ASSERT_EQ(recgs.size(), codes.size() + 1);
     RECG *kai = recgs[3], *sha = recgs[4];

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 constexpr int32_t kPageWidth = 160, kPageHeight = 120, kBytesPerRow = kPageWidth / 8;
 
 // A 1-bit page.
-struct Page {
+struct GoldPage {
     std::vector<uint8_t> bytes = std::vector<uint8_t>(kBytesPerRow * kPageHeight, 0);
     void set(int32_t x, int32_t y) {
         bytes[y * kBytesPerRow + x / 8] |= static_cast<uint8_t>(0x80 >> x % 8);
@@ -38,14 +38,14 @@ struct Page {
 };
 
 // The three glyphs of the model, each drawn in a 40 x 40 box at (left, top).
-void drawSquare(Page *p, int32_t left, int32_t top) {
+void drawSquare(GoldPage *p, int32_t left, int32_t top) {
     p->fill(left, top, left + 39, top + 39);
 }
-void drawCross(Page *p, int32_t left, int32_t top) {
+void drawCross(GoldPage *p, int32_t left, int32_t top) {
     p->fill(left + 16, top, left + 23, top + 39);
     p->fill(left, top + 16, left + 39, top + 23);
 }
-void drawRing(Page *p, int32_t left, int32_t top) {
+void drawRing(GoldPage *p, int32_t left, int32_t top) {
     p->fill(left, top, left + 39, top + 39);
     for (int32_t y = top + 8; y < top + 32; ++y) {
         for (int32_t x = left + 8; x < left + 32; ++x) {
@@ -58,9 +58,9 @@ constexpr uint16_t kSquare = 0x889F, kCross = 0x88A0, kRing = 0x88A1;
 
 // The projected bytes of a glyph drawn at (8, 8) of a page of its own, through the engine's
 // own steps with an identity projection (byte = 63 + feature, up to 127).
-std::vector<uint8_t> projectedOf(void (*draw)(Page *, int32_t, int32_t), const float *projection,
+std::vector<uint8_t> projectedOf(void (*draw)(GoldPage *, int32_t, int32_t), const float *projection,
                                  const float *offsets, const float *scales) {
-    Page page;
+    GoldPage page;
     draw(&page, 8, 8);
     std::vector<uint8_t> packed(5 * 40);
     for (int32_t y = 0; y < 40; ++y) {
@@ -248,14 +248,14 @@ TEST_F(GoldClassifier, GlyphsAreFoundAmongTheClasses) {
             EXPECT_EQ(model->coarseTable[w * 64 + 32 + j], j * j * w);
     }
     struct Case {
-        void (*draw)(Page *, int32_t, int32_t);
+        void (*draw)(GoldPage *, int32_t, int32_t);
         uint16_t code;
     };
     for (const Case c :
          {Case{drawSquare, kSquare}, Case{drawCross, kCross}, Case{drawRing, kRing}}) {
         SCOPED_TRACE(c.code);
         // At a column that is not a byte boundary, with ink around it in the same bytes.
-        Page page;
+        GoldPage page;
         c.draw(&page, 13, 21);
         page.fill(9, 21, 11, 60);
         page.fill(55, 30, 58, 31);
@@ -271,7 +271,7 @@ TEST_F(GoldClassifier, GlyphsAreFoundAmongTheClasses) {
         EXPECT_LT(dists[0], dists[1]);
         for (int i = 1; i < n; ++i) EXPECT_LE(dists[i - 1], dists[i]);
         // The ink outside the rectangle changes nothing.
-        Page alone;
+        GoldPage alone;
         c.draw(&alone, 13, 21);
         uint16_t codesAlone[50];
         int32_t distsAlone[50];
@@ -305,7 +305,7 @@ TEST_F(GoldClassifier, ARectangleReadAgainAnswersAsAFreshOne) {
         int32_t dists[50];
     };
     auto read = [](const Case &c) {
-        Page page;
+        GoldPage page;
         drawCross(&page, c.left, 30);
         page.fill(c.left + 42, 30, c.left + 44, 69); /* ink beside the rectangle */
         Answer a{};
@@ -337,7 +337,7 @@ TEST_F(GoldClassifier, ARectangleReadAgainAnswersAsAFreshOne) {
 
 TEST_F(GoldClassifier, FiltersDirectionsAndShortLists) {
     loadSmallModel();
-    Page page;
+    GoldPage page;
     drawCross(&page, 40, 40);
     auto run = [&](const uint8_t *filter, int16_t direction, uint16_t *codes, int32_t *dists) {
         std::fill(codes, codes + 50, 0xAAAA);
@@ -369,7 +369,7 @@ TEST_F(GoldClassifier, FiltersDirectionsAndShortLists) {
 
 TEST_F(GoldClassifier, RectanglesRefusedOrWithoutAGlyph) {
     loadSmallModel();
-    Page page;
+    GoldPage page;
     page.set(5, 5);
     page.set(kPageWidth - 1, kPageHeight - 1);
     uint16_t codes[50] = {};

@@ -47,17 +47,17 @@ Glyph render(const platform::fonts::Face &face, const char *utf8) {
 }
 
 // The first candidate of the glyph's ink box and whether it came from a learned template.
-struct Reading {
+struct GlyphReading {
     uint16_t code;
     bool learned;
-    bool operator==(const Reading &) const = default;
+    bool operator==(const GlyphReading &) const = default;
 };
 
-std::ostream &operator<<(std::ostream &out, const Reading &r) {
+std::ostream &operator<<(std::ostream &out, const GlyphReading &r) {
     return out << "0x" << std::hex << r.code << std::dec << (r.learned ? " learned" : "");
 }
 
-Reading readGlyph(Glyph &g) {
+GlyphReading readGlyph(Glyph &g) {
     RECG recg{};
     std::memcpy(recg.box, g.box, sizeof g.box);
     EXPECT_EQ(recogCharBox(g.page.get(), &recg, nullptr, 1), 1);
@@ -92,17 +92,17 @@ protected:
 TEST_F(LearnedGlyphs, YamaLearnedAsKawaReadsAsKawaUntilUnusedOrDeleted) {
     Glyph yama = render(*face_, "山");
     Glyph kuchi = render(*face_, "口");
-    ASSERT_EQ(readGlyph(yama), (Reading{kYama, false}));
+    ASSERT_EQ(readGlyph(yama), (GlyphReading{kYama, false}));
     ASSERT_EQ(OpenLearnDic(0, dict_.c_str(), &head_), 1);
 
     ASSERT_EQ(PcrcgLearn(&head_, kuchi.page.get(), kKuchi), 1);
     ASSERT_EQ(PcrcgLearn(&head_, yama.page.get(), kKawa), 1);
     EXPECT_EQ(head_.next->next->id, 1u);
-    EXPECT_EQ(readGlyph(yama), (Reading{kKawa, true}));
+    EXPECT_EQ(readGlyph(yama), (GlyphReading{kKawa, true}));
     ASSERT_EQ(ChangeLearnStatus(&head_, 1, LEARN_UNUSED), 1);
-    EXPECT_EQ(readGlyph(yama), (Reading{kYama, false}));
+    EXPECT_EQ(readGlyph(yama), (GlyphReading{kYama, false}));
     ASSERT_EQ(ChangeLearnStatus(&head_, 1, LEARN_AVAILABLE), 1);
-    EXPECT_EQ(readGlyph(yama), (Reading{kKawa, true}));
+    EXPECT_EQ(readGlyph(yama), (GlyphReading{kKawa, true}));
 
     // The first entry deleted and the dictionary rebuilt: 山 keeps reading as 川, under id 0.
     ASSERT_EQ(ChangeLearnStatus(&head_, 0, LEARN_DELETED), 1);
@@ -111,15 +111,15 @@ TEST_F(LearnedGlyphs, YamaLearnedAsKawaReadsAsKawaUntilUnusedOrDeleted) {
     EXPECT_EQ(head_.next->code, kKawa);
     EXPECT_EQ(head_.next->id, 0u);
     EXPECT_EQ(head_.next->next, nullptr);
-    EXPECT_EQ(readGlyph(yama), (Reading{kKawa, true}));
+    EXPECT_EQ(readGlyph(yama), (GlyphReading{kKawa, true}));
 
     // Deleted and rebuilt away: 山 again.
     ASSERT_EQ(ChangeLearnStatus(&head_, 0, LEARN_DELETED), 1);
-    EXPECT_EQ(readGlyph(yama), (Reading{kYama, false}));
+    EXPECT_EQ(readGlyph(yama), (GlyphReading{kYama, false}));
     ASSERT_EQ(ReConstructLearnDic(0, dict_.c_str(), &head_), 1);
-    EXPECT_EQ(readGlyph(yama), (Reading{kYama, false}));
+    EXPECT_EQ(readGlyph(yama), (GlyphReading{kYama, false}));
     ASSERT_EQ(CloseLearnDic(dict_.c_str(), &head_), 1);
-    EXPECT_EQ(readGlyph(yama), (Reading{kYama, false}));
+    EXPECT_EQ(readGlyph(yama), (GlyphReading{kYama, false}));
 }
 
 }  // namespace

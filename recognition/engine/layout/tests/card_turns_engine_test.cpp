@@ -12,12 +12,13 @@
 #include "page_composer.h"
 #include "vktimgio_geometry.h"
 #include "classifiers/classifiers_stage.h"
+#include "dicgen_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFolder = DICGEN_CI_FOLDER;
+using layouttest::kFolder;
 
 // An upright horizontal card at 300 dpi, 1024 x 640 pixels (multiples of 32, so no row
 // padding moves a turned page). The skew measurement's tiles are the card's thirds. By default:

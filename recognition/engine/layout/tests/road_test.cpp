@@ -17,6 +17,7 @@
 #include "base/bits_stage.h"
 #include "layout/layout_stage.h"
 #include "ruledlines/ruledlines_stage.h"
+#include "dicgen_folder.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ using vqtest::PageBox;
 using vqtest::PageComposer;
 using vqtest::TextFont;
 
-const fs::path kFolder = DICGEN_CI_FOLDER;
+using layouttest::kFolder;
 
 PageBox boxOf(const int32_t *r) {
     return {r[0], r[1], r[2], r[3]};

@@ -16,12 +16,13 @@
 #include "segmentation/field_recog_stage.h"
 #include "base/boxes_stage.h"
 #include "classifiers/classifiers_stage.h"
+#include "dicgen_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFolder = DICGEN_CI_FOLDER;
+using layouttest::kFolder;
 
 class ScriptEngine : public ::testing::Test {
 protected:

@@ -15,7 +15,7 @@ using vqtest::PlatenCard;
 
 // A 100-dpi platen of 8.5 x 11.69 inches: band 11 pixels, cards 358 x 216 (91 x 55 mm).
 using cardscan::kDpi;
-constexpr int32_t kWidth = 850, kHeight = 1169, kBand = 11;
+constexpr int32_t kPlatenWidth = 850, kPlatenHeight = 1169, kBand = 11;
 
 uint8_t at(const Pict &p, int32_t x, int32_t y) {
     return p.row(y)[x];
@@ -23,17 +23,17 @@ uint8_t at(const Pict &p, int32_t x, int32_t y) {
 
 // Whether (x, y) lies in the band round the image.
 bool inBand(int32_t x, int32_t y) {
-    return x < kBand || y < kBand || x >= kWidth - kBand || y >= kHeight - kBand;
+    return x < kBand || y < kBand || x >= kPlatenWidth - kBand || y >= kPlatenHeight - kBand;
 }
 
 TEST(CardBackground, AnOpenWhiteBackgroundTurnsBlackAndTheCardsStayWhite) {
     const std::vector<PlatenCard> cards = {{91, 55, 300, 300, 0, 3}, {91, 55, 480, 800, 10, 3}};
-    const Pict before = vqtest::makePlatenScan(kWidth, kHeight, kDpi, true, cards);
-    const Pict card = vqtest::makePlatenScan(kWidth, kHeight, kDpi, false, cards);
-    Pict scan = vqtest::makePlatenScan(kWidth, kHeight, kDpi, true, cards);
+    const Pict before = vqtest::makePlatenScan(kPlatenWidth, kPlatenHeight, kDpi, true, cards);
+    const Pict card = vqtest::makePlatenScan(kPlatenWidth, kPlatenHeight, kDpi, false, cards);
+    Pict scan = vqtest::makePlatenScan(kPlatenWidth, kPlatenHeight, kDpi, true, cards);
     ASSERT_EQ(eng::clearBorderAndFill(scan.get()), 1);
-    for (int32_t y = 0; y < kHeight; ++y) {
-        for (int32_t x = 0; x < kWidth; ++x) {
+    for (int32_t y = 0; y < kPlatenHeight; ++y) {
+        for (int32_t x = 0; x < kPlatenWidth; ++x) {
             const uint8_t want = inBand(x, y) ? 0 : at(card, x, y);
             ASSERT_EQ(at(scan, x, y), want) << x << "," << y << " was " << int(at(before, x, y));
         }
@@ -45,14 +45,14 @@ TEST(CardBackground, ACardInAPlatenCornerKeepsThatCorner) {
     // corner point (12, 12).
     const double w = vqtest::mmToPixels(91, kDpi), h = vqtest::mmToPixels(55, kDpi);
     const std::vector<PlatenCard> cards = {{91, 55, 9 + w / 2, 9 + h / 2, 0, 3}};
-    const Pict card = vqtest::makePlatenScan(kWidth, kHeight, kDpi, false, cards);
-    Pict scan = vqtest::makePlatenScan(kWidth, kHeight, kDpi, true, cards);
+    const Pict card = vqtest::makePlatenScan(kPlatenWidth, kPlatenHeight, kDpi, false, cards);
+    Pict scan = vqtest::makePlatenScan(kPlatenWidth, kPlatenHeight, kDpi, true, cards);
     ASSERT_EQ(at(scan, kBand + 1, kBand + 1), 255);
     EXPECT_EQ(eng::cornerIsBackground(scan.get(), kBand + 1, kBand + 1, 0), 0);
     ASSERT_EQ(eng::clearBorderAndFill(scan.get()), 1);
     // The other corners fill the open background all round the card; the card stays white.
-    for (int32_t y = 0; y < kHeight; ++y) {
-        for (int32_t x = 0; x < kWidth; ++x) {
+    for (int32_t y = 0; y < kPlatenHeight; ++y) {
+        for (int32_t x = 0; x < kPlatenWidth; ++x) {
             const uint8_t want = inBand(x, y) ? 0 : at(card, x, y);
             ASSERT_EQ(at(scan, x, y), want) << x << "," << y;
         }
@@ -62,11 +62,11 @@ TEST(CardBackground, ACardInAPlatenCornerKeepsThatCorner) {
 
 TEST(CardBackground, ADarkBackgroundFillsNothing) {
     const std::vector<PlatenCard> cards = {{91, 55, 300, 300, 0, 3}};
-    const Pict before = vqtest::makePlatenScan(kWidth, kHeight, kDpi, false, cards);
-    Pict scan = vqtest::makePlatenScan(kWidth, kHeight, kDpi, false, cards);
+    const Pict before = vqtest::makePlatenScan(kPlatenWidth, kPlatenHeight, kDpi, false, cards);
+    Pict scan = vqtest::makePlatenScan(kPlatenWidth, kPlatenHeight, kDpi, false, cards);
     ASSERT_EQ(eng::clearBorderAndFill(scan.get()), 1);
-    for (int32_t y = 0; y < kHeight; ++y) {
-        for (int32_t x = 0; x < kWidth; ++x)
+    for (int32_t y = 0; y < kPlatenHeight; ++y) {
+        for (int32_t x = 0; x < kPlatenWidth; ++x)
             ASSERT_EQ(at(scan, x, y), inBand(x, y) ? 0 : at(before, x, y)) << x << "," << y;
     }
 }

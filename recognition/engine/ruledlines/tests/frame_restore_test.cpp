@@ -68,7 +68,7 @@ bool onSome(int32_t x, int32_t y, const std::vector<PageBox> &rules, int32_t d) 
 }
 
 // A frame of cells (or one box) with digits touching its borders.
-struct Form {
+struct FrameForm {
     vqtest::PageComposer pc{800, 400, 300};
     std::vector<PageBox> digits;
     std::vector<PageBox> rules;
@@ -76,7 +76,7 @@ struct Form {
     TouchRestoreParams params{};
 
     // cells side by side in a frame at (60, 80), cell w x h pixels, borders t pixels.
-    Form(int32_t cells, int32_t cw, int32_t ch, int16_t code, bool rightSide = true) {
+    FrameForm(int32_t cells, int32_t cw, int32_t ch, int16_t code, bool rightSide = true) {
         const int32_t t = 3, left = 60, top = 80;
         const int32_t w = cells * cw + t, h = ch + t;
         rules.push_back(pc.hline(left, top, w, t));
@@ -122,7 +122,7 @@ struct Restored {
     }
 };
 
-void expectFound(Form &f, Restored &r) {
+void expectFound(FrameForm &f, Restored &r) {
     const Boxes b = boxesOf(r.chars);
 
     for (const PageBox &d : f.digits) {
@@ -150,7 +150,7 @@ TEST_F(LineRestoreTest, CellFramesAndFreeFramesGiveTheirDigitsAndLines) {
                  {"code 9", 1, 0x0009},  {"free frame", 4, 0x4004}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Form f(c.cells, c.cells == 1 ? 160 : 70, 90, c.code);
+        FrameForm f(c.cells, c.cells == 1 ? 160 : 70, 90, c.code);
         Pict page = f.pc.render();
         Restored r;
         r.status = RestoreTouchedCharacter(page.get(), f.rect, &r.chars, &r.lines, r.out.get(),
@@ -173,7 +173,7 @@ TEST_F(LineRestoreTest, CellFramesAndFreeFramesGiveTheirDigitsAndLines) {
 }
 
 TEST_F(LineRestoreTest, AFrameWithoutItsRightSideGivesThePlainComponents) {
-    Form f(3, 70, 90, 0x0004, false);
+    FrameForm f(3, 70, 90, 0x0004, false);
     Pict page = f.pc.render();
     Restored r;
     r.status =
@@ -185,7 +185,7 @@ TEST_F(LineRestoreTest, AFrameWithoutItsRightSideGivesThePlainComponents) {
 }
 
 TEST_F(LineRestoreTest, ResolutionAndRectangleChecks) {
-    Form f(3, 70, 90, 0x0004);
+    FrameForm f(3, 70, 90, 0x0004);
     Pict page = f.pc.render();
     page->xres = page->yres = page->res = 99;
     Restored low;
@@ -220,7 +220,7 @@ TEST_F(LineRestoreTest, ResolutionAndRectangleChecks) {
 }
 
 TEST_F(LineRestoreTest, WithoutCharactersOrImageOnlyTheLinesAreFound) {
-    Form f(3, 70, 90, 0x0004);
+    FrameForm f(3, 70, 90, 0x0004);
     Pict page = f.pc.render();
     Restored r;
     ASSERT_EQ(RestoreTouchedCharacter(page.get(), f.rect, nullptr, &r.lines, nullptr, &f.params),
@@ -284,7 +284,7 @@ TEST_F(LineRestoreTest, FrameCodes) {
 
 #ifdef VQ_FAULT_INJECTION
 TEST_F(LineRestoreTest, RestorationOutOfMemoryHandsOutNothing) {
-    Form f(3, 70, 90, 0x0004);
+    FrameForm f(3, 70, 90, 0x0004);
     Pict page = f.pc.render();
     const int16_t status = vqtest::runUntilNoRefusal(
         300, 11,

@@ -243,7 +243,7 @@ TEST_F(LineRestoreTest, AThickLineIsCheckedAtFourTimesItsThickness) {
 
 // ---- The whole deletion ----
 
-struct Scene {
+struct DeletionScene {
     vqtest::PageComposer pc;
     std::vector<PageBox> cut;     // glyphs a line crosses
     std::vector<PageBox> touch;   // glyphs touching a line from one side
@@ -251,7 +251,7 @@ struct Scene {
     RuledLinePair pair{nullptr, nullptr};
     std::vector<LineRow> hRows, vRows;
 
-    Scene(int16_t dpi, int32_t t) : pc(dpi * 3, dpi * 3, dpi) {
+    DeletionScene(int16_t dpi, int32_t t) : pc(dpi * 3, dpi * 3, dpi) {
         const int32_t s = std::max(3, pc.mm(0.35));  // stroke
         const int32_t gw = pc.mm(3), gh = pc.mm(4.5);
         const int32_t y = pc.mm(20);
@@ -295,14 +295,14 @@ struct Scene {
         bands.push_back({vx - half, vy, vx + t - 1 + half, vy + pc.mm(30) - 1});
         pair = enginetest::makeLinePair({hRows[0]}, {vRows[0]});
     }
-    ~Scene() { enginetest::freeLinePair(pair); }
+    ~DeletionScene() { enginetest::freeLinePair(pair); }
 };
 
 TEST_F(LineRestoreTest, ModesOnComposedPages) {
     for (int16_t dpi : {300, 400}) {
         for (int32_t t : {2, 3, 5}) {
             SCOPED_TRACE(testing::Message() << dpi << " dpi, lines " << t << " pixels");
-            Scene sc(dpi, t);
+            DeletionScene sc(dpi, t);
             Pict page = sc.pc.render();
             Pict clean = sc.pc.render(vqtest::kTextLayer);
             Pict lines = sc.pc.render(vqtest::kLineLayer);
@@ -482,7 +482,7 @@ TEST_F(LineRestoreTest, BadArgumentsAreRefused) {
 
 #ifdef VQ_FAULT_INJECTION
 TEST_F(LineRestoreTest, EveryRefusedAllocationGivesOutOfMemoryAndLeavesOutAlone) {
-    Scene sc(300, 3);
+    DeletionScene sc(300, 3);
     Pict page = sc.pc.render();
     const LineDeleteParams p{40, 40, 1};
     const int16_t status = vqtest::runUntilNoRefusal(

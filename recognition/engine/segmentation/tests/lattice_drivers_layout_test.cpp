@@ -19,12 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFolder = DICGEN_CI_FOLDER;
+const fs::path kLayoutFolder = DICGEN_CI_FOLDER;
 
 constexpr uint16_t kSpace = 0x8140;
 
 // Full-width codes of ASCII text.
-std::vector<uint16_t> fullWidth(const std::string &text) {
+std::vector<uint16_t> fullWidthCodes(const std::string &text) {
     std::vector<uint16_t> codes;
     for (char c : text) {
         if (c >= 'a' && c <= 'z') codes.push_back(static_cast<uint16_t>(0x8281 + (c - 'a')));
@@ -40,11 +40,11 @@ std::vector<uint16_t> fullWidth(const std::string &text) {
 class RectLayout : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(kFolder / "quorv10english.lin"))
+        if (!fs::exists(kLayoutFolder / "quorv10english.lin"))
             GTEST_SKIP() << "the build made no data folder";
         face_ = platform::fonts::Face::fromFamily("DejaVu Sans");
         if (!face_) GTEST_SKIP() << "DejaVu Sans is not installed";
-        ASSERT_EQ(InitRecgLibrary((kFolder.string() + "/").c_str()), 1);
+        ASSERT_EQ(InitRecgLibrary((kLayoutFolder.string() + "/").c_str()), 1);
     }
     void TearDown() override {
         if (face_) TerminateRecgLibrary();
@@ -104,7 +104,7 @@ TEST_F(RectLayout, NameAndMailAddressComeOutExactly) {
                 EXPECT_EQ(r->box[2], r->Np->box[0] - 1);
             }
         }
-        EXPECT_EQ(codes, fullWidth(c.expected));
+        EXPECT_EQ(codes, fullWidthCodes(c.expected));
         freeRecgList(&chain);
     }
 }
