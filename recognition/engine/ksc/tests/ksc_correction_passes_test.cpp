@@ -1,6 +1,7 @@
 // The Korean mail and web labels, the short passes and the order of the correction sequence,
 // over described cards in KS X 1001 codes: each pass run on its own, its kinds, step bytes and
 // replacement codes compared as text.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ using correctiontest::recgAt;
 using KscCorrectionPasses = correctiontest::CorrectionTest;
 
 // Lines of characters, 20 x 30 with a gap of 4, one horizontal field; "|" starts a line, a
-// character written "{0xHHHH}" is that code. kindsAndSteps, when given, holds a kind and a step
+// character written "{0xHHHH}" is that code ("{0xHHHH:D}" at distance D). kindsAndSteps, when given, holds a kind and a step
 // digit per character (lines apart by "|"), else every character is '7' with step 0.
 std::string lines(const std::string &utf8Text, const std::string &kindsAndSteps = "") {
     std::string out = "card 2000 400\nfield 0 0 1999 399 dir=h\n";
@@ -38,7 +39,8 @@ std::string lines(const std::string &utf8Text, const std::string &kindsAndSteps 
         for (size_t i = 0; i < piece.size();) {
             if (piece[i] == '{') {
                 const size_t close = piece.find('}', i);
-                chars.push_back(piece.substr(i + 1, close - i - 1) + ":100");
+                const std::string inner = piece.substr(i + 1, close - i - 1);
+                chars.push_back(inner.find(':') == std::string::npos ? inner + ":100" : inner);
                 i = close + 1;
                 continue;
             }
@@ -139,6 +141,52 @@ TEST_F(KscCorrectionPasses, MailSuffixInItsTableSpellingAndCommasAsFullStops) {
     ASSERT_EQ(eng::labelMailWebAddresses_KSC(built->fields(), nullptr, &mail, 4), 1);
     const std::string out = outCodes(built->fields());
     EXPECT_NE(out.find("ａ．ｃｏ．ｋｒ"), std::string::npos) << out;
+}
+
+TEST_F(KscCorrectionPasses, ForeignCharacterOfAnAddressReadAgain) {
+    // 가 inside a mail address: read again with the mail kind set and limit 1800, and replaced.
+    auto built = card(lines("Ｅｍａｉｌ：ｋ가ｍ＠ａ．ｃｏｍ"));
+    drawnMetrics(built->fields());
+    recogniser().rerecognitionStatus(1);
+    ImageInfo image{};
+    int16_t mail = 1;
+    ASSERT_EQ(eng::labelMailWebAddresses_KSC(built->fields(), &image, &mail, 4), 1);
+    bool called = false;
+    for (const correctiontest::RecogCall &call : recogniser().calls()) {
+        if (call.box == std::array<int32_t, 4>{168, 0, 187, 29}) {
+            called = true;
+            EXPECT_EQ(call.args, (std::vector<int32_t>{33, 1800})) << call;
+        }
+    }
+    EXPECT_TRUE(called);
+    EXPECT_EQ(correctiontest::text(built->fields()), "Ｅｍａｉｌ：ｋｍ＠ａ．ｃｏｍ");
+    EXPECT_EQ(kinds(built->fields()), "555555XXXXXXXX");
+}
+
+TEST_F(KscCorrectionPasses, BracketBeforeALetterMergedBelowFifteenHundred) {
+    // （ (distance 2000) before ｌ (1200): their union read as ｄ merges them when its distance
+    // is below the mean (1600) and at most 1499.
+    for (const int16_t dist : {1499, 1500}) {
+        SCOPED_TRACE(dist);
+        auto built = card(lines("Ｅｍａｉｌ：{0xA3A8:2000}{0xA3EC:1200}＠ａ．ｃｏｍ"));
+        drawnMetrics(built->fields());
+        recogniser().answer({144, 0, 187, 29}, {{{0xA3E4, dist}}, 1});
+        ImageInfo image{};
+        int16_t mail = 1;
+        ASSERT_EQ(eng::labelMailWebAddresses_KSC(built->fields(), &image, &mail, 4), 1);
+        EXPECT_EQ(correctiontest::text(built->fields()),
+                  dist == 1499 ? "Ｅｍａｉｌ：ｄ＠ａ．ｃｏｍ" : "Ｅｍａｉｌ：（ｌ＠ａ．ｃｏｍ");
+    }
+}
+
+TEST_F(KscCorrectionPasses, LabelledPassEndsWithTheText) {
+    // The text ends inside the address: 1, the counter stored, nothing leaked (sanitizers).
+    auto built = card(lines("이메일：ｋｉｍ＠ａ．ｂ"));
+    drawnMetrics(built->fields());
+    int16_t mail = 7;
+    EXPECT_EQ(eng::labelMailWebAddresses_KSC(built->fields(), nullptr, &mail, 4), 1);
+    EXPECT_EQ(kinds(built->fields()), "5555XXXXXXX");
+    EXPECT_EQ(mail, 2);
 }
 
 // ---- The at-sign pass ----
