@@ -116,6 +116,12 @@ TEST_F(KscCorrectionPasses, LabelledMailAndWebAddresses) {
          "11111111111", 4, 1},
         {"ＮＩＦＴＹ with several address characters is a label", "ＮＩＦＴＹ：ａ．ｂ．ｃ",
          "555555XXXXX", "11111111111", 4, 2},
+        {"a mail address broken before its ＠ goes on on the next line",
+         "Ｅｍａｉｌ：ｋｉｍ|＠ａ．ｃｏｍ", "555555XXX|XXXXXX", "111111111|111111", 4, 2},
+        {"a label whose walk ends far left on the next line is rejected", "가나다라ＵＲＬ|ａｂｃ．ｃｏｍ",
+         "7777777|7777777", "0000000|0000000", 4, 1},
+        {"a slash behind the written suffix of a mail address", "Ｅｍａｉｌ：ａ＠ｂ．ｃｏｍ／",
+         "555555XXXXXXX8", "11111111111111", 4, 2},
         {"provider words are not looked for in language 2", "ＮＩＦＴＹ：ａｂ．ｃｄ", "77777777777",
          "00000000000", 2, 1},
     };
