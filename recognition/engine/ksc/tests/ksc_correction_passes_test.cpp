@@ -203,6 +203,8 @@ TEST_F(KscCorrectionPasses, AddressesByAtSignAndSuffix) {
         {"＠ without a known suffix on its line", "ｋｉｍ＠ｈａｎ．ｘｙｚ|．ｃｏｍ", "77777777777|7777",
          "00000000000|0000"},
         {"a label up to its colon", "메일：ｋｉｍ＠ａ．ｃｏ．ｋｒ", "555XXXXXXXXXXX", "33333333333333"},
+        {"a word before a space is no label (colons only)", "메일　ｋｉｍ＠ａ．ｃｏｍ",
+         "XXXXXXXXXXXX", "333333333333"},
         {"two addresses numbered on", "ａ＠ｂ．ｃｏｍ|ｃ＠ｄ．ｋｒ", "XXXXXXX|XXXXXX", "3333333|444444"},
     };
     for (const Case &c : cases) {
