@@ -265,6 +265,9 @@ TEST_F(KscCorrectionPasses, RenumberingInTextOrder) {
     const NumberCase cases[] = {
         {"addresses found second first, the office before the second", "가나|본사|다라",
          "Q2R2|M1M1|Q1R1", "11|22|22", 2},
+        {"numbers: a leading one takes the address count, the others their address's up to a "
+         "telephone behind a facsimile",
+         "１|가|２|나|３|４", "U1|Q1|U2|Q2|V1|U3", "2|1|1|2|2|3", 2},
         {"postal runs", "１２|３４|가", "O5O5|O2O2|Q3", "11|22|1", 1},
     };
     for (const NumberCase &c : cases) {
