@@ -647,9 +647,8 @@ int markLabelledMailUrlsAs(const MailUrlForm &f, FLD *list, ImageInfo *image, in
                         secondCovered > 0 && second != f.internationalLabel) {
                         // インターネット and the second word written as one.
                         const uint16_t *kana =
-                            f.labels +
-                            (f.internetWordAlone ? kLabelInternet : kLabelInternetKana) *
-                                f.labelWidth;
+                            f.labels + (f.internetWordAlone ? kLabelInternet : kLabelInternetKana) *
+                                           f.labelWidth;
                         const uint16_t *word = f.labels + second * f.labelWidth;
                         for (int i = 0; i < f.labelWidth && kana[i] != 0 && joinedLength < 32;
                              ++i) {

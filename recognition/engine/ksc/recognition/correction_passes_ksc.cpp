@@ -31,7 +31,7 @@ namespace eng {
 
 namespace {
 
-constexpr int kOfficeRows = 8;    // 本社事業所 .. 본사 of the office table
+constexpr int kOfficeRows = 8;  // 本社事業所 .. 본사 of the office table
 constexpr int kOfficeWidth = 5;
 constexpr int kBuildingRows = 9;  // Ｂｌｄｇ． .. 타워 of the building table
 constexpr int kBuildingWidth = 5;
@@ -91,8 +91,8 @@ int renumberRuns(FLD *list, InRun inRun) {
 
 /* ---- Short passes ---- */
 
-int matchAndWriteWord_KSC(FLD *list, Cursor *position, const uint16_t *table, int width,
-                          int count, uint8_t kind, int16_t number, int *index) {
+int matchAndWriteWord_KSC(FLD *list, Cursor *position, const uint16_t *table, int width, int count,
+                          uint8_t kind, int16_t number, int *index) {
     // The engine's body: in this build its search and writer are the Korean ones.
     return matchAndWriteWord(list, position, table, width, count, kind, number, index);
 }
@@ -230,8 +230,8 @@ int markOfficeLines_KSC(FLD *list) {
         if (kindByte(c.recg) == KIND_UNDETERMINED && startsLine(c.recg, c.recgHead)) {
             int index = 0, covered = 0;
             int16_t dist = 0x7FFF;
-            if (matchKeywordTable_KSC(list, c.recg, &ksOfficeWords[0][0], kOfficeRows,
-                                      kOfficeWidth, &index, &dist, &covered, 0) != 0 &&
+            if (matchKeywordTable_KSC(list, c.recg, &ksOfficeWords[0][0], kOfficeRows, kOfficeWidth,
+                                      &index, &dist, &covered, 0) != 0 &&
                 covered > 0 && charOnLine(c.recg, c.recgHead, covered) == nullptr) {
                 // The address the label stands before: the first 'Q' or 'R' behind the word.
                 Cursor a = c;
@@ -249,9 +249,9 @@ int markOfficeLines_KSC(FLD *list) {
                 }
                 if (number != 0) {
                     Cursor w = c;
-                    const int s = writeKeywordCodes_KSC(list, &w.fld, &w.line, &w.recg,
-                                                        ksOfficeWords[index], kOfficeWidth,
-                                                        KIND_PLACE, dist, number);
+                    const int s =
+                        writeKeywordCodes_KSC(list, &w.fld, &w.line, &w.recg, ksOfficeWords[index],
+                                              kOfficeWidth, KIND_PLACE, dist, number);
                     if (s == 0) return 1;
                     w.lineHead = w.fld->Lp;
                     w.recgHead = w.line->Rrp;

@@ -50,8 +50,8 @@ int markOfficeLines_KSC(FLD *list);
 /* A building word behind an address: its line kind 'T' with the address number. */
 int markBuildingLines_KSC(FLD *list);
 /* The engine's matchAndWriteWord (the build's search and writer). */
-int matchAndWriteWord_KSC(FLD *list, Cursor *position, const uint16_t *table, int width,
-                          int count, uint8_t kind, int16_t number, int *index);
+int matchAndWriteWord_KSC(FLD *list, Cursor *position, const uint16_t *table, int width, int count,
+                          uint8_t kind, int16_t number, int *index);
 /* The engine's resolvePictureFlds, a text field beside a picture merged into it (no 'g'). */
 int resolvePictureFlds_KSC(FLD *list, ImageInfo *image, int16_t language);
 

@@ -23,8 +23,9 @@ using correctiontest::recgAt;
 using KscCorrectionPasses = correctiontest::CorrectionTest;
 
 // Lines of characters, 20 x 30 with a gap of 4, one horizontal field; "|" starts a line, a
-// character written "{0xHHHH}" is that code ("{0xHHHH:D}" at distance D). kindsAndSteps, when given, holds a kind and a step
-// digit per character (lines apart by "|"), else every character is '7' with step 0.
+// character written "{0xHHHH}" is that code ("{0xHHHH:D}" at distance D). kindsAndSteps, when
+// given, holds a kind and a step digit per character (lines apart by "|"), else every character is
+// '7' with step 0.
 std::string lines(const std::string &utf8Text, const std::string &kindsAndSteps = "") {
     std::string out = "card 2000 400\nfield 0 0 1999 399 dir=h\n";
     std::string ks;
@@ -102,14 +103,16 @@ TEST_F(KscCorrectionPasses, LabelledMailAndWebAddresses) {
         int language, mailNumber;
     };
     const MailCase cases[] = {
-        {"an e-mail label, its address and the stored number", "Ｅ－ｍａｉｌ：ｋｉｍ＠ｈａｎ．ｃｏ．ｋｒ",
-         "5555555XXXXXXXXXXXXX", "11111111111111111111", 4, 2},
+        {"an e-mail label, its address and the stored number",
+         "Ｅ－ｍａｉｌ：ｋｉｍ＠ｈａｎ．ｃｏ．ｋｒ", "5555555XXXXXXXXXXXXX", "11111111111111111111",
+         4, 2},
         {"a web prefix starts a web address", "ｗｗｗ．ｈａｎ．ｃｏｍ", "ZZZZZZZZZZZ",
          "11111111111", 4, 1},
         {"이메일 before Hangul without ＠ writes nothing", "이메일홍길동입니다", "777777777",
          "000000000", 4, 1},
-        {"ＩＮＴＥＲＮＥＴ joined with Ｅｍａｉｌ: one label", "ＩＮＴＥＲＮＥＴＥｍａｉｌ：ａ＠ｂ．ｃｏｍ",
-         "55555555555555XXXXXXX", "111111111111111111111", 4, 2},
+        {"ＩＮＴＥＲＮＥＴ joined with Ｅｍａｉｌ: one label",
+         "ＩＮＴＥＲＮＥＴＥｍａｉｌ：ａ＠ｂ．ｃｏｍ", "55555555555555XXXXXXX",
+         "111111111111111111111", 4, 2},
         {"ＳｋｙｐｅＩＤ (its colon taken with it) gives a messenger id", "ＳｋｙｐｅＩＤ：ｈａｎ",
          "55555555yyy", "11111111111", 4, 1},
         {"ＮＩＦＴＹ with one address character keeps 'Y'", "ＮＩＦＴＹ：ａｂ．ｃｄ", "YYYYYYYYYYY",
@@ -118,8 +121,8 @@ TEST_F(KscCorrectionPasses, LabelledMailAndWebAddresses) {
          "555555XXXXX", "11111111111", 4, 2},
         {"a mail address broken before its ＠ goes on on the next line",
          "Ｅｍａｉｌ：ｋｉｍ|＠ａ．ｃｏｍ", "555555XXX|XXXXXX", "111111111|111111", 4, 2},
-        {"a label whose walk ends far left on the next line is rejected", "가나다라ＵＲＬ|ａｂｃ．ｃｏｍ",
-         "7777777|7777777", "0000000|0000000", 4, 1},
+        {"a label whose walk ends far left on the next line is rejected",
+         "가나다라ＵＲＬ|ａｂｃ．ｃｏｍ", "7777777|7777777", "0000000|0000000", 4, 1},
         {"a slash behind the written suffix of a mail address", "Ｅｍａｉｌ：ａ＠ｂ．ｃｏｍ／",
          "555555XXXXXXX8", "11111111111111", 4, 2},
         {"provider words are not looked for in language 2", "ＮＩＦＴＹ：ａｂ．ｃｄ", "77777777777",
@@ -200,12 +203,14 @@ TEST_F(KscCorrectionPasses, LabelledPassEndsWithTheText) {
 TEST_F(KscCorrectionPasses, AddressesByAtSignAndSuffix) {
     const Case cases[] = {
         {"no ＠, no address", "ｋｉｍ．ｈａｎ．ｃｏｍ", "77777777777", "00000000000"},
-        {"＠ without a known suffix on its line", "ｋｉｍ＠ｈａｎ．ｘｙｚ|．ｃｏｍ", "77777777777|7777",
-         "00000000000|0000"},
-        {"a label up to its colon", "메일：ｋｉｍ＠ａ．ｃｏ．ｋｒ", "555XXXXXXXXXXX", "33333333333333"},
+        {"＠ without a known suffix on its line", "ｋｉｍ＠ｈａｎ．ｘｙｚ|．ｃｏｍ",
+         "77777777777|7777", "00000000000|0000"},
+        {"a label up to its colon", "메일：ｋｉｍ＠ａ．ｃｏ．ｋｒ", "555XXXXXXXXXXX",
+         "33333333333333"},
         {"a word before a space is no label (colons only)", "메일　ｋｉｍ＠ａ．ｃｏｍ",
          "XXXXXXXXXXXX", "333333333333"},
-        {"two addresses numbered on", "ａ＠ｂ．ｃｏｍ|ｃ＠ｄ．ｋｒ", "XXXXXXX|XXXXXX", "3333333|444444"},
+        {"two addresses numbered on", "ａ＠ｂ．ｃｏｍ|ｃ＠ｄ．ｋｒ", "XXXXXXX|XXXXXX",
+         "3333333|444444"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,8 +246,8 @@ TEST_F(KscCorrectionPasses, OfficeLinesBeforeAnAddress) {
 
 TEST_F(KscCorrectionPasses, BuildingLinesBehindAnAddress) {
     const Case cases[] = {
-        {"아파트 behind an address run: the whole line", "서울시|（한빛아파트１０１）", "QQR|8TTTTTTTT8",
-         "222|2222222222"},
+        {"아파트 behind an address run: the whole line", "서울시|（한빛아파트１０１）",
+         "QQR|8TTTTTTTT8", "222|2222222222"},
         {"no address before: nothing", "가나|한빛아파트", "77|77777", "00|00000"},
     };
     const char *given[] = {"Q2Q2R2|70707070707070707070", "7070|7070707070"};
@@ -332,7 +337,11 @@ std::vector<std::string> &calls() {
 
 TEST_F(KscCorrectionPasses, SequenceRunsItsSeventeenStepsInOrder) {
     eng::KscCorrectionSteps &s = eng::kscCorrectionSteps();
-#define LOG1(name) s.name = [](FLD *) { calls().push_back(#name); return 1; }
+#define LOG1(name)                \
+    s.name = [](FLD *) {          \
+        calls().push_back(#name); \
+        return 1;                 \
+    }
     LOG1(fillRecgKindCodes);
     s.labelMailWebAddresses = [](FLD *, ImageInfo *, int16_t *mail, int language) {
         calls().push_back("labelMailWebAddresses " + std::to_string(*mail) + " " +
@@ -381,12 +390,15 @@ TEST_F(KscCorrectionPasses, SequenceRunsItsSeventeenStepsInOrder) {
     EXPECT_EQ(eng::runCorrectionPasses_KSC(nullptr, nullptr, 4), 0);
     EXPECT_TRUE(calls().empty());
     EXPECT_EQ(eng::runCorrectionPasses_KSC(built->fields(), nullptr, 4), 1);
-    const std::vector<std::string> expected = {
-        "fillRecgKindCodes", "labelMailWebAddresses 1 4", "markMailAddresses 3",
-        "correctPostalCodes", "classifyNumberItems", "correctProvinceCityFields",
-        "correctCityFields 4", "renumberAddressItems", "markOfficeLines", "markCompanyNames",
-        "markTitles", "markDepartments", "labelPersonNames", "matchKeywordWordsStep",
-        "markBuildingLines", "applyRecgReplacementCodes", "PostCorrect"};
+    const std::vector<std::string> expected = {"fillRecgKindCodes",   "labelMailWebAddresses 1 4",
+                                               "markMailAddresses 3", "correctPostalCodes",
+                                               "classifyNumberItems", "correctProvinceCityFields",
+                                               "correctCityFields 4", "renumberAddressItems",
+                                               "markOfficeLines",     "markCompanyNames",
+                                               "markTitles",          "markDepartments",
+                                               "labelPersonNames",    "matchKeywordWordsStep",
+                                               "markBuildingLines",   "applyRecgReplacementCodes",
+                                               "PostCorrect"};
     EXPECT_EQ(calls(), expected);
     eng::resetKscCorrectionSteps();
 }
