@@ -29,16 +29,16 @@
 
 namespace eng {
 
+// Generated with vq3-codetable --code-page 949.
+const uint16_t kOpeningMarks_KSC[5] = {0xA3A8, 0xA3BC, 0xA3DB, 0xA1BC, 0xA1A1};  // （ ＜ ［ 【 　
+const uint16_t kClosingMarks_KSC[4] = {0xA3A9, 0xA3BE, 0xA3DD, 0xA1BD};          // ） ＞ ］ 】
+
 namespace {
 
 constexpr int kOfficeRows = 8;  // 本社事業所 .. 본사 of the office table
 constexpr int kOfficeWidth = 5;
 constexpr int kBuildingRows = 9;  // Ｂｌｄｇ． .. 타워 of the building table
 constexpr int kBuildingWidth = 5;
-
-// （ ＜ ［ 【 and the full-width space; ） ＞ ］ 】.
-constexpr uint16_t kOpeningMarks[5] = {0xA3A8, 0xA1B4, 0xA3DB, 0xA1BC, 0xA1A1};
-constexpr uint16_t kClosingMarks[4] = {0xA3A9, 0xA1B5, 0xA3DD, 0xA1BD};
 
 template <size_t N>
 bool isOneOf(const uint16_t (&codes)[N], uint16_t code) {
@@ -283,7 +283,7 @@ int markBuildingLines_KSC(FLD *list) {
                 RECG *first = head->Np;
                 while (first != head && kindByte(first) != KIND_UNDETERMINED) first = first->Np;
                 bool opened = false;
-                if (first != head && isOneOf(kOpeningMarks, firstCode(first))) {
+                if (first != head && isOneOf(kOpeningMarks_KSC, firstCode(first))) {
                     markChar(first, KIND_DROP, step);
                     opened = true;
                 }
@@ -293,7 +293,7 @@ int markBuildingLines_KSC(FLD *list) {
                     if (rk == KIND_BUILDING) passedBuilding = true;
                     if (rk != KIND_UNDETERMINED) continue;
                     const bool closing =
-                        passedBuilding && opened && isOneOf(kClosingMarks, firstCode(r));
+                        passedBuilding && opened && isOneOf(kClosingMarks_KSC, firstCode(r));
                     markChar(r, closing ? KIND_DROP : KIND_BUILDING, step);
                 }
                 cursorToLineEnd(&c, fld, line);

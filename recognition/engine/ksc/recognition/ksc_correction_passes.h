@@ -39,6 +39,11 @@ int markMailAddresses_KSC(FLD *list, ImageInfo *image, int16_t *mailNumber);
 
 /* ---- Short passes ---- */
 
+/* The marks around a building name: opening （ ＜ ［ 【 and the full-width space, closing
+ * ） ＞ ］ 】. */
+extern const uint16_t kOpeningMarks_KSC[5];
+extern const uint16_t kClosingMarks_KSC[4];
+
 /* Permit and certificate words (the engine's Shift_JIS tables) at a line start: kind '8'. */
 int matchKeywordWordsStep_KSC(FLD *list);
 /* The number of address runs (kinds 'Q' to 'T' sharing a step byte). */

@@ -9,6 +9,7 @@
 #include "enomen_kinds.h"
 #include "correction/post_steps_stage.h"
 #include "ksc_correction_passes.h"
+#include "platform/text.h"
 
 // A namespace of its own: the test sources are compiled in unity batches.
 namespace ksc_passes_test {
@@ -411,6 +412,79 @@ TEST_F(KscCorrectionPasses, WholeSequenceLeavesReplacementCodesFirst) {
     for (int i = 0; RECG *r = recgAt(built->fields(), i); ++i) {
         EXPECT_EQ(r->code[0], r->outCode) << i;
     }
+}
+
+// ---- Tables ----
+
+std::vector<uint16_t> ks(const std::string &utf8Text) {
+    std::vector<uint16_t> codes;
+    const auto bytes = platform::text::encode(utf8Text, platform::text::CodePage::Uhc);
+    EXPECT_TRUE(bytes.has_value()) << utf8Text;
+    if (!bytes) return codes;
+    for (size_t i = 0; i + 1 < bytes->size(); i += 2) {
+        codes.push_back(static_cast<uint16_t>(static_cast<uint8_t>((*bytes)[i]) << 8 |
+                                              static_cast<uint8_t>((*bytes)[i + 1])));
+    }
+    return codes;
+}
+
+std::vector<uint16_t> row(const uint16_t *r, int width) {
+    std::vector<uint16_t> codes;
+    for (int i = 0; i < width && r[i] != 0; ++i) codes.push_back(r[i]);
+    return codes;
+}
+
+TEST_F(KscCorrectionPasses, TablesAreTheCodePageReadings) {
+    const char *const labels[] = {"ＩＮＴＥＲＮＥＴ",
+                                  "Ｅ－ｍａｉｌ",
+                                  "Ｅｍａｉｌ",
+                                  "ＩＮＥＴ",
+                                  "이메일",
+                                  "전자우편",
+                                  "전자메일",
+                                  "이메일주소",
+                                  "ＵＲＬ",
+                                  "ＨＯＭＥＰＡＧＥ",
+                                  "Ｗｅｂｓｉｔｅ",
+                                  "ｈｔｔｐ：／／ｗｗｗ",
+                                  "ｈｔｔｐ",
+                                  "ｈ卄ｐ",
+                                  "Ｗｅｂ",
+                                  "ｗｗｗ",
+                                  "홈페이지",
+                                  "홈피",
+                                  "거미집",
+                                  "웝사이트",
+                                  "웹페이지",
+                                  "인터넷",
+                                  "ＮＩＦＴＹ－Ｓｅｒｖｅ",
+                                  "ＮＩＦＴＹＳＥＲＶＥ",
+                                  "ＮＩＦＴＹ",
+                                  "ＡＳＡＨＩＮＥＴ",
+                                  "ＳｋｙｐｅＩＤ",
+                                  "ＳｋｙｐｅＭｅ"};
+    ASSERT_EQ(std::size(labels), 28u);
+    for (size_t i = 0; i < std::size(labels); ++i) {
+        EXPECT_EQ(row(eng::kMailWebLabels_KSC[i], 15), ks(labels[i])) << labels[i];
+    }
+    const char *const suffixes[] = {
+        "．ａｃ．ｊｐ", "．ａｄ．ｊｐ", "．ｃｏ．ｊｐ", "．ｇｏ．ｊｐ",   "．ｇｒ．ｊｐ",
+        "．ｎｅ．ｊｐ", "．ｏｒ．ｊｐ", "．ｅｄ．ｊｐ", "．ｌｇ．ｊｐ",   "．ａｃｊｐ",
+        "．ａｄｊｐ",   "．ｃｏｊｐ",   "．ｇｏｊｐ",   "．ｇｒｊｐ",     "．ｎｅｊｐ",
+        "．ｏｒｊｐ",   "．ｅｄｊｐ",   "．ｌｇｊｐ",   "．ｃｏｍ",       "．ｎｅｔ",
+        "．ｏｒｇ",     "．ｅｄｕ",     "．ｃｏ．ｋｒ", "．ｎｅ．ｋｒ",   "．ｏｒ．ｋｒ",
+        "．ｒｅ．ｋｒ", "．ｐｅ．ｋｒ", "．ｇｏ．ｋｒ", "．ｍｉｌ．ｋｒ", "．ａｃ．ｋｒ",
+        "．ｈｓ．ｋｒ", "．ｍｓ．ｋｒ", "．ｅｓ．ｋｒ", "．ｓｃ．ｋｒ",   "．ｋｇ．ｋｒ",
+        "．ｃｏｋｒ",   "．ｎｅｋｒ",   "．ｏｒｋｒ",   "．ｒｅｋｒ",     "．ｐｅｋｒ",
+        "．ｇｏｋｒ",   "．ｍｉｌｋｒ", "．ａｃｋｒ",   "．ｈｓｋｒ",     "．ｍｓｋｒ",
+        "．ｅｓｋｒ",   "．ｓｃｋｒ",   "．ｋｇｋｒ",   "．ｋｒ"};
+    ASSERT_EQ(std::size(suffixes), 49u);
+    for (size_t i = 0; i < std::size(suffixes); ++i) {
+        EXPECT_EQ(row(eng::kMailDomainSuffixes_KSC[i], 7), ks(suffixes[i])) << suffixes[i];
+        EXPECT_EQ(eng::kMailDomainSuffixes_KSC[i][0], 0xA3AE);  // each begins with ．
+    }
+    EXPECT_EQ(row(eng::kOpeningMarks_KSC, 5), ks("（＜［【　"));
+    EXPECT_EQ(row(eng::kClosingMarks_KSC, 4), ks("）＞］】"));
 }
 
 }  // namespace
