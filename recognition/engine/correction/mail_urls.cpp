@@ -199,7 +199,9 @@ int mergeBracketPair(const MailUrlForm &f, RECG *first, RECG *second, ImageInfo 
     merged.box[1] = std::min(first->box[1], second->box[1]);
     merged.box[2] = std::max(first->box[2], second->box[2]);
     merged.box[3] = std::max(first->box[3], second->box[3]);
-    const int status = correctionServices().recogCharBox(&image->pict[0], &merged, nullptr, 1);
+    const int status = f.readUnionBox != nullptr ? f.readUnionBox(&image->pict[0], &merged)
+                                                 : correctionServices().recogCharBox(
+                                                       &image->pict[0], &merged, nullptr, 1);
     if (status <= 0) return status;
     if (merged.candCount <= 0) return kKept;
     const bool alnum = f.mergedIsAlnum(&merged);

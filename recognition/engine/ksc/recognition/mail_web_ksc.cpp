@@ -13,7 +13,9 @@
 #include "base/char_records_stage.h"
 #include "correction/line_correction_stage.h"
 #include "correction/mail_url_form.h"
+#include "chn_stage.h"
 #include "ksc_correction_passes.h"
+#include "ksc_stage.h"
 
 namespace eng {
 
@@ -146,6 +148,13 @@ bool mergedIsAlnum(RECG *r) {
     return true;
 }
 
+// The union of a bracket and its neighbour read by this build's reader: the dictionary path
+// without a classifier mode, else the Korean classifier.
+int readUnionBox(CPict *page, RECG *recg) {
+    return getClassifierMode() == 0 ? recognizeBoxByDictionary(page, recg, nullptr)
+                                    : recognizeBoxByClassifier_KSC(page, recg);
+}
+
 }  // namespace mail_ksc
 
 const MailUrlForm &kscMailUrlForm() {
@@ -186,6 +195,7 @@ const MailUrlForm &kscMailUrlForm() {
         .rereadInUnlabelled = false,
         .dropDuplicateAfterReread = false,
         .internetWordAlone = true,
+        .readUnionBox = mail_ksc::readUnionBox,
         .colonLabelOnly = true,
     };
     return form;

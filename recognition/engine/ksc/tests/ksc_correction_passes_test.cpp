@@ -11,6 +11,39 @@
 #include "ksc_correction_passes.h"
 #include "platform/text.h"
 
+// The two box readers of the build (linked with --wrap): a bracket and its neighbour read as
+// one box answer the scripted union reading, and count the readers' calls.
+namespace ksc_passes_test {
+struct UnionReading {
+    std::array<int32_t, 4> box{};
+    uint16_t code = 0;
+    int16_t dist = 0;
+    int calls = 0;
+};
+UnionReading &unionReading() {
+    static UnionReading reading;
+    return reading;
+}
+int readUnion(RECG *recg) {
+    UnionReading &u = unionReading();
+    ++u.calls;
+    recg->candCount = 0;
+    if (std::array<int32_t, 4>{recg->box[0], recg->box[1], recg->box[2], recg->box[3]} == u.box) {
+        recg->code[0] = u.code;
+        recg->dist[0] = u.dist;
+        recg->candCount = 1;
+    }
+    return 1;
+}
+}  // namespace ksc_passes_test
+
+extern "C" int __wrap_recognizeBoxByDictionary(CPict *, RECG *recg, LINE_FLD *) {
+    return ksc_passes_test::readUnion(recg);
+}
+extern "C" int __wrap_recognizeBoxByClassifier_KSC(CPict *, RECG *recg) {
+    return ksc_passes_test::readUnion(recg);
+}
+
 // A namespace of its own: the test sources are compiled in unity batches.
 namespace ksc_passes_test {
 namespace {
@@ -180,12 +213,13 @@ TEST_F(KscCorrectionPasses, BracketBeforeALetterMergedBelowFifteenHundred) {
         SCOPED_TRACE(dist);
         auto built = card(lines("Ｅｍａｉｌ：{0xA3A8:2000}{0xA3EC:1200}＠ａ．ｃｏｍ"));
         drawnMetrics(built->fields());
-        recogniser().answer({144, 0, 187, 29}, {{{0xA3E4, dist}}, 1});
+        ksc_passes_test::unionReading() = {{144, 0, 187, 29}, 0xA3E4, dist, 0};
         ImageInfo image{};
         int16_t mail = 1;
         ASSERT_EQ(eng::labelMailWebAddresses_KSC(built->fields(), &image, &mail, 4), 1);
         EXPECT_EQ(correctiontest::text(built->fields()),
                   dist == 1499 ? "Ｅｍａｉｌ：ｄ＠ａ．ｃｏｍ" : "Ｅｍａｉｌ：（ｌ＠ａ．ｃｏｍ");
+        EXPECT_EQ(ksc_passes_test::unionReading().calls, 1);
     }
 }
 
