@@ -33,6 +33,11 @@ void cursorToLineEnd(Cursor *cursor, FLD *fld, LINE_FLD *line);
  * then ．ｃｏｍ ．ｎｅｔ ．ｏｒｇ ．ｅｄｕ ．ｃａ ．ｊｐ. */
 extern const uint16_t domainSuffixTable[24][6];
 
+/* The printing-note and registration words of the noise lines (Shift_JIS): permit words
+ * (再生紙古紙率 .. 認定番号) and certificate words (ＲｅｃｙｃｌｅｄＰａｐｅｒ .. ＪＩＳＱ１４００１). */
+extern const uint16_t noiseLineWordsShort[6][6];
+extern const uint16_t noiseLineWordsLong[5][14];
+
 /* Splitting a character into parts read again on the text image (the first record). */
 /* Clips a rectangle to the page (a page without size leaves it). */
 void clipToPage(int32_t *box, const ImageInfo *image);

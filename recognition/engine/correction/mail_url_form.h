@@ -65,6 +65,15 @@ struct MailUrlForm {
     /* After a character was read again and removed, a character with its very rectangle two
      * places on is removed too. */
     bool dropDuplicateAfterReread;
+    /* Only the first label row is an "internet" word that may join the label after it, and the
+     * joined word begins with that row's own codes (false: rows 0 and 1, joined behind row 1). */
+    bool internetWordAlone;
+    /* Null, or the build's reader of a bracket and its neighbour as one box (else the
+     * correction services' box reader). */
+    int (*readUnionBox)(CPict *page, RECG *recg);
+    /* The unlabelled step takes a label in front of an address only up to a colon (false: also
+     * up to a space or a word gap). */
+    bool colonLabelOnly;
 };
 
 /* The base engine's form (Shift_JIS codes, its 30 labels and 24 endings). */

@@ -199,7 +199,9 @@ int mergeBracketPair(const MailUrlForm &f, RECG *first, RECG *second, ImageInfo 
     merged.box[1] = std::min(first->box[1], second->box[1]);
     merged.box[2] = std::max(first->box[2], second->box[2]);
     merged.box[3] = std::max(first->box[3], second->box[3]);
-    const int status = correctionServices().recogCharBox(&image->pict[0], &merged, nullptr, 1);
+    const int status = f.readUnionBox != nullptr ? f.readUnionBox(&image->pict[0], &merged)
+                                                 : correctionServices().recogCharBox(
+                                                       &image->pict[0], &merged, nullptr, 1);
     if (status <= 0) return status;
     if (merged.candCount <= 0) return kKept;
     const bool alnum = f.mergedIsAlnum(&merged);
@@ -635,7 +637,8 @@ int markLabelledMailUrlsAs(const MailUrlForm &f, FLD *list, ImageInfo *image, in
                 }
                 if (!atFollows) next = true;
             }
-            if (!next && (label == kLabelInternet || label == kLabelInternetKana)) {
+            if (!next && (label == kLabelInternet ||
+                          (!f.internetWordAlone && label == kLabelInternetKana))) {
                 if (!followsOnLine) {
                     next = true;
                 } else {
@@ -645,7 +648,9 @@ int markLabelledMailUrlsAs(const MailUrlForm &f, FLD *list, ImageInfo *image, in
                                           &second, &secondDist, &secondCovered, 0) != 0 &&
                         secondCovered > 0 && second != f.internationalLabel) {
                         // インターネット and the second word written as one.
-                        const uint16_t *kana = f.labels + kLabelInternetKana * f.labelWidth;
+                        const uint16_t *kana =
+                            f.labels + (f.internetWordAlone ? kLabelInternet : kLabelInternetKana) *
+                                           f.labelWidth;
                         const uint16_t *word = f.labels + second * f.labelWidth;
                         for (int i = 0; i < f.labelWidth && kana[i] != 0 && joinedLength < 32;
                              ++i) {
@@ -781,7 +786,8 @@ int markUnlabelledMailsAs(const MailUrlForm &f, FLD *list, ImageInfo *image, int
                 }
                 if (code == f.space) space = r;
             }
-            if (colon == nullptr && space == nullptr)
+            if (f.colonLabelOnly) space = nullptr;
+            if (colon == nullptr && space == nullptr && !f.colonLabelOnly)
                 space = labelEndBeforeGap(f, start.recg, at, start.recgHead);
             if (colon == nullptr && space != nullptr) {
                 for (RECG *r = start.recg;; r = r->Np) {

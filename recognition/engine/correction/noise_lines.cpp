@@ -13,7 +13,7 @@
 #include "line_steps.h"
 #include "correction/correction_stage.h"
 
-namespace {
+namespace eng {
 
 const uint16_t noiseLineWordsShort[6][6] = {
     {0x8DC4, 0x90B6, 0x8E86, 0x8CC3, 0x8E86, 0x97A6},  // 再生紙古紙率
@@ -33,7 +33,7 @@ const uint16_t noiseLineWordsLong[5][14] = {
     {0x8269, 0x8268, 0x8272, 0x8270, 0x8250, 0x8253, 0x824F, 0x824F, 0x8250},  // ＪＩＳＱ１４００１
 };
 
-}  // namespace
+}  // namespace eng
 
 using namespace eng;
 

@@ -86,9 +86,18 @@ int32_t textHeight(FLD *f) {
     return t < 0 ? rectHeight(f->Fbox) : t;
 }
 
+// The picture rectangle P widened over the text rectangle T.
+void widenOver(int32_t *P, const int32_t *T) {
+    P[0] = std::min(P[0], T[0]);
+    P[1] = std::min(P[1], T[1]);
+    P[2] = std::max(P[2], T[2]);
+    P[3] = std::max(P[3], T[3]);
+}
+
 // Small text fields touching a picture vertically are absorbed into it; small text beside it
-// on the left or right gets 'g'. firstPass chooses the picture width test.
-void absorptionPass(FLD *list, const LineSize &size, bool firstPass) {
+// on the left or right gets 'g', or with mergeBeside is absorbed too. firstPass chooses the
+// picture width test.
+void absorptionPass(FLD *list, const LineSize &size, bool firstPass, bool mergeBeside) {
     const int32_t S = size.S;
     for (FLD *p = list->Np; p != list; p = p->Np) {
         if (!isPicture(p)) continue;
@@ -105,10 +114,7 @@ void absorptionPass(FLD *list, const LineSize &size, bool firstPass) {
                 const bool above = T[1] <= P[1] && T[3] < P[3] && P[1] - T[3] <= th;
                 const bool below = T[1] > P[1] && T[1] - P[3] <= th;
                 if (above || below) {
-                    P[0] = std::min(P[0], T[0]);
-                    P[1] = std::min(P[1], T[1]);
-                    P[2] = std::max(P[2], T[2]);
-                    P[3] = std::max(P[3], T[3]);
+                    widenOver(P, T);
                     t = deleteFld(t);
                     continue;
                 }
@@ -118,6 +124,11 @@ void absorptionPass(FLD *list, const LineSize &size, bool firstPass) {
             const bool right = T[0] > P[0] && T[0] - P[2] <= S;
             const bool left = T[0] <= P[0] && T[2] < P[2] && P[0] - T[2] <= S;
             if ((right || left) && t->Lp != nullptr && t->Lp->Np != t->Lp) {
+                if (mergeBeside) {
+                    widenOver(P, T);
+                    t = deleteFld(t);
+                    continue;
+                }
                 markLine(t->Lp->Np, KIND_LOGO_TEXT);
             }
         }
@@ -192,12 +203,16 @@ void glyphPass(FLD *list, ImageInfo *image, const LineSize &size) {
 
 }  // namespace
 
-int resolvePictureFlds(FLD *list, ImageInfo *image, int16_t) {
+int eng::resolvePictureFldsAs(FLD *list, ImageInfo *image, bool mergeBeside) {
     if (list == nullptr || list->Np == list) return ENG_OK;
     const LineSize size = measureLines(list);
     if (!size.anyLine) return ENG_OK;
-    absorptionPass(list, size, true);
+    absorptionPass(list, size, true, mergeBeside);
     glyphPass(list, image, size);
-    absorptionPass(list, measureLines(list), false);
+    absorptionPass(list, measureLines(list), false, mergeBeside);
     return ENG_OK;
+}
+
+int resolvePictureFlds(FLD *list, ImageInfo *image, int16_t) {
+    return eng::resolvePictureFldsAs(list, image, false);
 }

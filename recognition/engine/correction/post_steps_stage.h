@@ -131,6 +131,12 @@ int classifyFieldItemsBasic(FLD *list, ImageInfo *image, int16_t language);
 
 #ifdef __cplusplus
 }
+
+namespace eng {
+/* resolvePictureFlds; with mergeBeside a small text field beside a picture is absorbed into it
+ * (the picture widened over it, the field deleted) instead of its first line getting 'g'. */
+int resolvePictureFldsAs(FLD *list, ImageInfo *image, bool mergeBeside);
+}  // namespace eng
 #endif
 
 #endif

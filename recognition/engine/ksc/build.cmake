@@ -40,6 +40,8 @@ set(ENGINE_BUILD_KSC_LEAVE_OUT
     segmentation/recg_cache.cpp
     segmentation/line_code_set_base.cpp
     classifiers/box_reading.cpp)
+    # Mail and web address steps: the build's form (recognition/mail_web_ksc.cpp).
+    correction/mail_urls_base.cpp
 set(ENGINE_BUILD_KSC_SOURCES
     recognition/ksc_lifecycle.cpp
     recognition/ksc_noise.cpp
@@ -77,6 +79,9 @@ set(ENGINE_BUILD_KSC_SOURCES
     # Names and addresses (the city and surname trees of the Chinese loader).
     recognition/names_ksc.cpp
     recognition/address_ksc.cpp
+    # Mail and web labels and the correction sequence.
+    recognition/mail_web_ksc.cpp
+    recognition/correction_passes_ksc.cpp
     ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp
     ../chn/cjk_classifier_set.cpp
