@@ -39,9 +39,9 @@ set(ENGINE_BUILD_KSC_LEAVE_OUT
     segmentation/cut_node.cpp
     segmentation/recg_cache.cpp
     segmentation/line_code_set_base.cpp
-    classifiers/box_reading.cpp)
+    classifiers/box_reading.cpp
     # Mail and web address steps: the build's form (recognition/mail_web_ksc.cpp).
-    correction/mail_urls_base.cpp
+    correction/mail_urls_base.cpp)
 set(ENGINE_BUILD_KSC_SOURCES
     recognition/ksc_lifecycle.cpp
     recognition/ksc_noise.cpp
