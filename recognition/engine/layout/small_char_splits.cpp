@@ -297,7 +297,14 @@ void gatherTrailingLines(COMP_BOX *lines) {
             recomputeBox(a);
         }
     }
-    refreshGroupBoxes(lines);
+    // Lines left without members go; the others take the union of their characters.
+    for (COMP_BOX *l = lines->next; l != lines; l = l->next) {
+        if (countBoxList(l->memberList) == 0) {
+            l = deleteBoxNode(l);
+        } else {
+            unionOf(l->memberList, l->box);
+        }
+    }
 }
 
 // One line of a block: its run taken out when the new lines are accepted. 1; -111.

@@ -344,6 +344,17 @@ std::vector<BoxRow> twoRowLabelThenText() {
     return out;
 }
 
+// The same line mirrored: the six characters, then the label at its tail.
+std::vector<BoxRow> textThenTwoRowLabel() {
+    std::vector<BoxRow> out;
+    for (int i = 0; i < 6; ++i) out.push_back({20 + 50 * i, 100, 59 + 50 * i, 159});
+    for (int x : {320, 346}) {
+        out.push_back({x, 100, x + 17, 123});
+        out.push_back({x, 136, x + 17, 159});
+    }
+    return out;
+}
+
 // A vertical line 60 wide: two columns of three small characters (20 x 20) side by side at
 // its head, then six characters of the column's width (60 x 40).
 std::vector<BoxRow> twoColumnLabelThenText() {
@@ -377,25 +388,30 @@ protected:
     enginetest::PoolScope pools_;
 };
 
-// The Korean split and the engine's name in this build (through the layout form) alike: the
-// label leaves the line as two lines of two, a two-pixel separator box left of what remains,
-// only when the Korean reader reads the label better apart.
-TEST_F(KscLineGroups, ATwoRowLabelAtTheHeadIsSplitOnlyWhenItReadsBetterApart) {
+// The Korean splits and the engine's names in this build (through the layout form) alike: the
+// label leaves the line as two lines of two, a two-pixel separator box between it and what
+// remains, only when the Korean reader reads the label better apart.
+TEST_F(KscLineGroups, ATwoRowLabelIsSplitOffOnlyWhenItReadsBetterApart) {
     struct Case {
         const char *what;
         int (*split)(LayoutContext *);
+        bool head;
         int16_t whole, apart;
         bool split_off;
     } cases[] = {
-        {"Korean name, apart better", eng::splitLineHeadGroupH_KSC, 900, 300, true},
-        {"Korean name, union better", eng::splitLineHeadGroupH_KSC, 300, 900, false},
-        {"engine's name, apart better", splitLeadingSmallCharsH, 900, 300, true},
-        {"engine's name, union better", splitLeadingSmallCharsH, 300, 900, false},
+        {"Korean head, apart better", eng::splitLineHeadGroupH_KSC, true, 900, 300, true},
+        {"Korean head, union better", eng::splitLineHeadGroupH_KSC, true, 300, 900, false},
+        {"engine's head, apart better", splitLeadingSmallCharsH, true, 900, 300, true},
+        {"engine's head, union better", splitLeadingSmallCharsH, true, 300, 900, false},
+        {"Korean tail, apart better", eng::splitLineTailGroupH_KSC, false, 900, 300, true},
+        {"Korean tail, union better", eng::splitLineTailGroupH_KSC, false, 300, 900, false},
     };
-    LineGroupCard card(twoRowLabelThenText(), 900, 300);
+    LineGroupCard headCard(twoRowLabelThenText(), 900, 300);
+    LineGroupCard tailCard(textThenTwoRowLabel(), 900, 300);
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         readUnionAt(k.whole, k.apart);
+        LineGroupCard &card = k.head ? headCard : tailCard;
         ASSERT_TRUE(card.prepare(40, 60));
         ASSERT_EQ(k.split(card.ctx()), 1);
         EXPECT_GT(script.calls, 0);  // read by the Korean reader
@@ -404,14 +420,15 @@ TEST_F(KscLineGroups, ATwoRowLabelAtTheHeadIsSplitOnlyWhenItReadsBetterApart) {
             EXPECT_EQ(countBoxList(card.ctx()->vSepList), 0);
             continue;
         }
-        EXPECT_EQ(card.lineSizes(), std::vector<int>({2, 2, 6}));
+        EXPECT_EQ(card.lineSizes(),
+                  k.head ? std::vector<int>({2, 2, 6}) : std::vector<int>({6, 2, 2}));
         ASSERT_EQ(countBoxList(card.ctx()->vSepList), 1);
         const COMP_BOX *sep = card.ctx()->vSepList->next;
-        const COMP_BOX *rest = card.lastLine();
         EXPECT_EQ(sep->kind, 2);
         EXPECT_EQ(std::vector<int32_t>(sep->box, sep->box + 4),
-                  std::vector<int32_t>({80, 100, 81, 159}));
-        EXPECT_EQ(rest->box[0], 82);
+                  k.head ? std::vector<int32_t>({80, 100, 81, 159})
+                         : std::vector<int32_t>({310, 100, 311, 159}));
+        if (k.head) EXPECT_EQ(card.lastLine()->box[0], 82);
     }
 }
 
