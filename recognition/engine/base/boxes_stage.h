@@ -234,6 +234,7 @@ void scaleVLayoutParams(int32_t unused, int16_t dpi);
 }
 
 namespace eng {
+struct SmallCharSplitSteps;
 /* What a build changes in the layout as a whole: the default of the minimum component size
  * (LayoutParams[LP_minCompSpan] at 250 dpi, scaled like the others), the last argument of
  * the layout's labellings that may erase the specks they drop (1 keeps them in the image) and
@@ -305,6 +306,8 @@ struct LayoutBuildForm {
     /* The nested table-rule test of findTableLinesInRegion (null: detectMissingTableRules). */
     int (*tableRuleTest)(uint8_t *hMissing, uint8_t *vMissing, const int32_t *rect,
                          LayoutContext *ctx, uint8_t *direction) = nullptr;
+    /* The steps of the four small-character splits (null: the base's; layout/small_char_splits.h). */
+    const SmallCharSplitSteps *smallCharSplits = nullptr;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();

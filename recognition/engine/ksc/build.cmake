@@ -75,6 +75,8 @@ set(ENGINE_BUILD_KSC_SOURCES
     layout/ruled_lines_ksc.cpp
     # Re-cuts and region merging.
     layout/line_groups_ksc.cpp
+    # Small groups split off line heads and tails.
+    layout/line_group_splits_ksc.cpp
     layout/blocks_fields_ksc.cpp
     # Names and addresses (the city and surname trees of the Chinese loader).
     recognition/names_ksc.cpp

@@ -50,6 +50,11 @@ const LayoutDecisionForm &layoutDecisionForm();
 /* The base names' bodies with a given form (their notes are the base names'). */
 int detectLatinScriptAs(const LayoutDecisionForm &form, LayoutContext *ctx);
 int charsRecogniseApartAs(const LayoutDecisionForm &form, const COMP_BOX *lines, CPict *page);
+/* charsRecogniseApartAs with a reading set-up and a box reader of the caller's (the template
+ * recogniser's recogCharBox in the forms' bodies). */
+using BoxReading = int (*)(CPict *page, RECG *recg);
+int charsRecogniseApartWith(int (*prepare)(int32_t kindSet, bool zoomAlways), BoxReading read,
+                            const COMP_BOX *lines, CPict *page);
 int classifyRegionBySampleRecognitionAs(const LayoutDecisionForm &form, int16_t *regionClass,
                                         const LayoutContext *ctx, CPict *page, const int32_t *rect);
 int joinSameRowLinesVAs(const LayoutDecisionForm &form, COMP_BOX *block);

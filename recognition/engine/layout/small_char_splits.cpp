@@ -11,10 +11,15 @@
  * horizontal lines, read better apart than as one character). The run's members leave the
  * line, a thin separator box marks the cut, and the new lines stand beside the line in its
  * block.
+ *
+ * The grouping, the row cuts, the recognition test and where the work context lives are steps
+ * of a table (small_char_splits.h) that a build's layout form may replace.
  */
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "base/owned.h"
@@ -24,6 +29,7 @@
 #include "layout_decision_form.h"
 #include "layout_steps.h"
 #include "rects.h"
+#include "small_char_splits.h"
 #include "sub_context.h"
 #include "segmentation/field_recog_stage.h"
 #include "base/boxes_stage.h"
@@ -101,19 +107,19 @@ int copyRun(const Boxes &run, COMP_BOX **list) {
 
 // The run's tall boxes cut at the rows its profile shows; without a cut the boxes stay as
 // they are. 1; -111.
-int cutRunAtRows(COMP_BOX *run, const LayoutContext *ctx) {
+int cutRunAtRows(COMP_BOX **run, LayoutContext *ctx, const eng::SmallCharSplitSteps &steps) {
     COMP_BOX group{};
-    group.memberList = run;
-    unionOf(run, group.box);
+    group.memberList = *run;
+    unionOf(*run, group.box);
     int32_t *profile = nullptr;
     int32_t length = 0;
     if (projectMemberBoxesOnY(&profile, &length, &group) != ENG_OK) return ENG_ERR_MEMORY;
     int32_t *cuts = nullptr;
     int32_t count = 0;
-    const int found = findLineCutsInProfile(&cuts, &count, profile, length, &group, ctx);
+    const int found = steps.rowValleys(&cuts, &count, profile, length, &group, ctx);
     FREE(profile, static_cast<unsigned long>(length) * sizeof(int32_t));
     int status = found == ENG_ERR_MEMORY ? ENG_ERR_MEMORY : ENG_OK;
-    if (found == ENG_OK && count > 0 && cutTallBoxesAtRows(run, cuts, count, ctx) != ENG_OK) {
+    if (found == ENG_OK && count > 0 && steps.cutAtRows(run, cuts, count, ctx) != ENG_OK) {
         status = ENG_ERR_MEMORY;
     }
     FREE(cuts, static_cast<unsigned long>(count) * sizeof(int32_t));
@@ -122,18 +128,13 @@ int cutRunAtRows(COMP_BOX *run, const LayoutContext *ctx) {
 
 // The run's copies grouped into lines in a scratch context with the caller's ruled lines;
 // *run receives the lines. 1; -111.
-int groupRun(COMP_BOX **run, LayoutContext *ctx, SubLayoutContext &sub, int32_t gap, bool vertical,
-             bool split) {
+int groupRun(COMP_BOX **run, LayoutContext *ctx, SubLayoutContext &sub, int32_t gap,
+             int (*group)(LayoutContext *, int32_t)) {
     LayoutContext &s = sub.ctx;
     s.compList = *run;
     s.hRuleList = ctx->hRuleList;
     s.vRuleList = ctx->vRuleList;
-    int status;
-    if (vertical) {
-        status = split ? groupCharsIntoLinesSplitV(&s, gap) : groupCharsIntoLinesV(&s, gap);
-    } else {
-        status = split ? groupCharsIntoLinesSplitH(&s, gap) : groupCharsIntoLinesH(&s, gap);
-    }
+    const int status = group(&s, gap);
     s.hRuleList = nullptr;
     s.vRuleList = nullptr;
     *run = s.compList;
@@ -168,6 +169,7 @@ enum class End { kLeading, kTrailing };
 struct SplitPlan {
     bool vertical;
     End end;
+    const eng::SmallCharSplitSteps &steps;
 };
 
 // The run at the chosen end of a line of sorted members; empty when there is none.
@@ -295,7 +297,14 @@ void gatherTrailingLines(COMP_BOX *lines) {
             recomputeBox(a);
         }
     }
-    refreshGroupBoxes(lines);
+    // Lines left without members go; the others take the union of their characters.
+    for (COMP_BOX *l = lines->next; l != lines; l = l->next) {
+        if (countBoxList(l->memberList) == 0) {
+            l = deleteBoxNode(l);
+        } else {
+            unionOf(l->memberList, l->box);
+        }
+    }
 }
 
 // One line of a block: its run taken out when the new lines are accepted. 1; -111.
@@ -312,7 +321,7 @@ int splitLine(COMP_BOX *line, LayoutContext *ctx, SubLayoutContext &sub, const S
 
     eng::OwnedBoxList copies;
     int status = copyRun(run, copies.ref());
-    if (status == ENG_OK && !plan.vertical) status = cutRunAtRows(copies.get(), ctx);
+    if (status == ENG_OK && !plan.vertical) status = cutRunAtRows(copies.ref(), ctx, plan.steps);
     if (status != ENG_OK) return status;
     int32_t extent[4];
     unionOf(copies.get(), extent);
@@ -333,14 +342,18 @@ int splitLine(COMP_BOX *line, LayoutContext *ctx, SubLayoutContext &sub, const S
                 std::max(ctx->charW - (w - ctx->charW) / 2, static_cast<int32_t>(ctx->charW * 0.8));
         }
     }
-    const bool split = !(plan.vertical && plan.end == End::kLeading);
-    if (status == ENG_OK) status = groupRun(copies.ref(), ctx, sub, gap, plan.vertical, split);
+    const eng::SmallCharSplitSteps &steps = plan.steps;
+    const auto group = !plan.vertical                  ? steps.groupLinesH
+                       : plan.end == End::kLeading ? steps.groupLeadingV
+                                                   : steps.groupTrailingV;
+    if (status == ENG_OK) status = groupRun(copies.ref(), ctx, sub, gap, group);
     s.charW = charW;
     if (status != ENG_OK || !acceptableLines(copies.get(), line, plan)) {
         return status == ENG_ERR_MEMORY ? ENG_ERR_MEMORY : ENG_OK;
     }
     if (!plan.vertical) {
-        const int apart = charsRecogniseApart(copies.get(), ctx->pict);
+        const int apart = steps.readsApart(copies.get(), ctx->pict);
+        if (apart == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
         if (apart != 1) return ENG_OK;
         if (plan.end == End::kTrailing) gatherTrailingLines(copies.get());
     }
@@ -359,10 +372,23 @@ int splitLine(COMP_BOX *line, LayoutContext *ctx, SubLayoutContext &sub, const S
     return status;
 }
 
-// Every line of every block with at least 6 members. 1; -111.
-int splitSmallChars(LayoutContext *ctx, const SplitPlan &plan) {
-    if (ctx == nullptr || ctx->compList == nullptr) return ENG_OK;
-    SubLayoutContext sub(ctx);
+// A work context allocated for a build that keeps it off the frame.
+struct HeapSubContextRelease {
+    void operator()(SubLayoutContext *sub) const {
+        sub->~SubLayoutContext();
+        FREE(sub, sizeof *sub);
+    }
+};
+using HeapSubContext = std::unique_ptr<SubLayoutContext, HeapSubContextRelease>;
+
+HeapSubContext newHeapSubContext(const LayoutContext *caller) {
+    void *room = CALLOC(1, sizeof(SubLayoutContext));
+    if (room == nullptr) return nullptr;
+    return HeapSubContext(new (room) SubLayoutContext(caller));
+}
+
+// Every line of every block with at least 6 members, in the work context sub. 1; -111.
+int splitSmallCharsIn(LayoutContext *ctx, SubLayoutContext &sub, const SplitPlan &plan) {
     if (!sub.ready()) return ENG_ERR_MEMORY;
     for (COMP_BOX *block = ctx->compList->next; block != ctx->compList; block = block->next) {
         COMP_BOX *lines = block->memberList;
@@ -384,11 +410,43 @@ int splitSmallChars(LayoutContext *ctx, const SplitPlan &plan) {
     return ENG_OK;
 }
 
+int splitSmallChars(LayoutContext *ctx, const SplitPlan &plan) {
+    if (ctx == nullptr || ctx->compList == nullptr) return ENG_OK;
+    if (!plan.steps.workContextOnHeap) {
+        SubLayoutContext sub(ctx);
+        return splitSmallCharsIn(ctx, sub, plan);
+    }
+    HeapSubContext sub = newHeapSubContext(ctx);
+    if (!sub) return ENG_ERR_MEMORY;
+    return splitSmallCharsIn(ctx, *sub, plan);
+}
+
+int cutTallBoxesAtRowsOf(COMP_BOX **list, const int32_t *rows, int32_t count,
+                         LayoutContext *ctx) {
+    return cutTallBoxesAtRows(*list, rows, count, ctx);
+}
+
+constexpr eng::SmallCharSplitSteps kBaseSteps = {
+    groupCharsIntoLinesSplitH, groupCharsIntoLinesV, groupCharsIntoLinesSplitV,
+    findLineCutsInProfile,     cutTallBoxesAtRowsOf, charsRecogniseApart,
+    false,
+};
+
+const eng::SmallCharSplitSteps &buildSteps() {
+    const eng::SmallCharSplitSteps *own = eng::layoutBuildForm().smallCharSplits;
+    return own != nullptr ? *own : kBaseSteps;
+}
+
+// A box read by the template recogniser (direction 3).
+int readTemplateBox(CPict *page, RECG *recg) {
+    return recogCharBox(page, recg, nullptr, 3);
+}
+
 // The first-candidate distance of one box read as a character; 1 or the reading's status.
-int readBox(CPict *page, const int32_t *box, int16_t *distance) {
+int readBox(eng::BoxReading read, CPict *page, const int32_t *box, int16_t *distance) {
     RECG recg{};
     std::copy(box, box + 4, recg.box);
-    const int status = recogCharBox(page, &recg, nullptr, 3);
+    const int status = read(page, &recg);
     *distance = recg.dist[0];
     return status;
 }
@@ -405,19 +463,19 @@ int readBox(CPict *page, const int32_t *box, int16_t *distance) {
  * Notes:
  *   1. Only lines of 6 members or more are looked at. A horizontal run is taken only when it
  *      regroups into at least two rows of small text that read better apart
- *      (charsRecogniseApart).
+ *      (charsRecogniseApart); a reading that runs out of memory ends the split with -111.
  */
 int splitLeadingSmallCharsH(LayoutContext *ctx) {
-    return splitSmallChars(ctx, {false, End::kLeading});
+    return splitSmallChars(ctx, {false, End::kLeading, buildSteps()});
 }
 int splitTrailingSmallCharsH(LayoutContext *ctx) {
-    return splitSmallChars(ctx, {false, End::kTrailing});
+    return splitSmallChars(ctx, {false, End::kTrailing, buildSteps()});
 }
 int splitLeadingSmallCharsV(LayoutContext *ctx) {
-    return splitSmallChars(ctx, {true, End::kLeading});
+    return splitSmallChars(ctx, {true, End::kLeading, buildSteps()});
 }
 int splitTrailingSmallCharsV(LayoutContext *ctx) {
-    return splitSmallChars(ctx, {true, End::kTrailing});
+    return splitSmallChars(ctx, {true, End::kTrailing, buildSteps()});
 }
 
 /*
@@ -425,7 +483,8 @@ int splitTrailingSmallCharsV(LayoutContext *ctx) {
  *   in:     lines, a list of line groups; page, the 1-bit page
  *   Return: 1 the members read one by one have a lower mean first-candidate distance than the
  *           lines' union read as one character; 0 not (or no member); the classifier's
- *           failing status (0 or below from the set-up, the reading's otherwise)
+ *           failing status (0 or below from the set-up, the reading's otherwise); -111 when
+ *           the union's trimming runs out of memory
  * Notes:
  *   1. The set-up is the build's for kind set 20, with zoom mode 2 in every classifier mode.
  */
@@ -433,15 +492,30 @@ int charsRecogniseApart(const COMP_BOX *lines, CPict *page) {
     return eng::charsRecogniseApartAs(eng::layoutDecisionForm(), lines, page);
 }
 
+const eng::SmallCharSplitSteps &eng::baseSmallCharSplitSteps() {
+    return kBaseSteps;
+}
+
+int eng::splitSmallCharsWith(const SmallCharSplitSteps &steps, LayoutContext *ctx, bool vertical,
+                             bool leading) {
+    return splitSmallChars(ctx, {vertical, leading ? End::kLeading : End::kTrailing, steps});
+}
+
 int eng::charsRecogniseApartAs(const LayoutDecisionForm &form, const COMP_BOX *lines, CPict *page) {
-    int status = form.prepareBoxReading(20, true);
+    return charsRecogniseApartWith(form.prepareBoxReading, readTemplateBox, lines, page);
+}
+
+int eng::charsRecogniseApartWith(int (*prepare)(int32_t kindSet, bool zoomAlways),
+                                 BoxReading read, const COMP_BOX *lines, CPict *page) {
+    int status = prepare(20, true);
     if (status <= 0) return status;
     if (lines == nullptr || page == nullptr) return 0;
     int32_t whole[4];
     listBoundingBox(lines, whole);
-    shrinkRectTopBottomToInk(whole, page);
+    // A union without ink keeps its rectangle; a trimming that ran out of memory is passed on.
+    if (shrinkRectTopBottomToInk(whole, page) == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
     int16_t unionDistance = 0;
-    status = readBox(page, whole, &unionDistance);
+    status = readBox(read, page, whole, &unionDistance);
     if (status != ENG_OK) return status;
     int32_t sum = 0;
     int32_t count = 0;
@@ -449,7 +523,7 @@ int eng::charsRecogniseApartAs(const LayoutDecisionForm &form, const COMP_BOX *l
         if (l->memberList == nullptr) continue;
         for (const COMP_BOX *c = l->memberList->next; c != l->memberList; c = c->next) {
             int16_t distance = 0;
-            status = readBox(page, c->box, &distance);
+            status = readBox(read, page, c->box, &distance);
             if (status != ENG_OK) return status;
             sum += distance;
             ++count;

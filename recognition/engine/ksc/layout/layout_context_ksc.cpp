@@ -18,6 +18,7 @@
 #include "enomen.h"
 #include "blocks_fields_ksc.h"
 #include "ksc_layout.h"
+#include "line_groups_ksc.h"
 #include "vertical_ksc.h"
 
 #include "chn_layout.h"
@@ -63,6 +64,8 @@ constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .regionCheck = confirmTextBlockBySampleRecognition,
     .sizeProbeKeepDropped = 0,
     .tableRuleTest = eng::detectTableRuleKinds_KSC,
+    // Line-group splits: the Korean grouping, valleys, row cuts and reading, a heap context.
+    .smallCharSplits = &eng::kKscSmallCharSplits,
 };
 
 }  // namespace

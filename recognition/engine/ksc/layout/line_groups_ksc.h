@@ -4,6 +4,8 @@
  *   Re-cuts          splitRecgInThree_KSC, splitRecgInFour_KSC, resegmentPairWithMinus_KSC,
  *                    kscRecutReading
  *   Region merging   robustMeanRegionBoxArea_KSC, mergeRegionsPass_KSC
+ *   Line groups      splitLineHeadGroupH_KSC, splitLineTailGroupH_KSC, splitLineHeadGroupV_KSC,
+ *                    splitLineTailGroupV_KSC, isSplitRecognitionBetter_KSC
  *
  * The cuts are the engine's (their positions, trimming, size and distance tests), with the
  * pieces trimmed and read by the Korean readers, the digits of KS X 1001 row 3, the engine's
@@ -44,6 +46,21 @@ int64_t robustMeanRegionBoxArea_KSC(const LayoutRegion *head);
 /* The engine's merging pass with the Korean look-ahead (one-box candidates, middle band).
  * Return: the regions left. */
 int32_t mergeRegionsPass_KSC(LayoutRegion *head, const CPict *page);
+
+/* ---- Line-group splits (line_group_splits_ksc.cpp) ---- */
+
+/* The engine's four small-character splits with the Korean grouping, valleys, row cuts and
+ * recognition test, the work context on the heap. 1; -111. */
+int splitLineHeadGroupH_KSC(LayoutContext *ctx);
+int splitLineTailGroupH_KSC(LayoutContext *ctx);
+int splitLineHeadGroupV_KSC(LayoutContext *ctx);
+int splitLineTailGroupV_KSC(LayoutContext *ctx);
+/* The split test read by the Korean readers: 1 the new lines' members read better one by one
+ * than their union as one box; 0 not; a failing set-up's or reading's status. */
+int isSplitRecognitionBetter_KSC(const COMP_BOX *lines, CPict *page);
+/* The steps the layout form gives the engine's splits in this build. */
+struct SmallCharSplitSteps;
+extern const SmallCharSplitSteps kKscSmallCharSplits;
 
 }  // namespace eng
 

@@ -179,6 +179,37 @@ TEST(UserFieldLayout, StackedSmallCharactersAreSplitOnlyWhenTheyReadBetterApart)
     }
 }
 
+// The same line mirrored: normal glyphs, then the columns of small pairs at the tail.
+vqtest::Pict lineThenStacked(int normal, int smallColumns) {
+    PageComposer c(900, 300, 300);
+    int32_t x = 20;
+    for (int i = 0; i < normal; ++i, x += 50) c.glyph('H', x, 100, 40, 60, 4);
+    x += 10;
+    for (int i = 0; i < smallColumns; ++i, x += 26) {
+        c.glyph('H', x, 100, 18, 24, 3);
+        c.glyph('H', x, 136, 18, 24, 3);
+    }
+    return c.render();
+}
+
+// The rows split off a line's tail keep their characters: two new lines of two behind the
+// line of six, the separator box right of it.
+TEST(UserFieldLayout, StackedSmallCharactersSplitOffTheTailKeepTheirCharacters) {
+    OneLine r(lineThenStacked(6, 2));
+    layoutdouble::state().distance = [](const RECG &recg) -> int16_t {
+        return recg.box[2] - recg.box[0] > 40 ? 800 : 200;
+    };
+    ASSERT_EQ(splitTrailingSmallCharsH(&r.ctx), 1);
+    std::vector<int> sizes;
+    const COMP_BOX *lines = r.ctx.compList->next->memberList;
+    for (const COMP_BOX *l = lines->next; l != lines; l = l->next) {
+        sizes.push_back(countBoxList(l->memberList));
+        if (l != lines->next) EXPECT_GT(l->box[0], r.ctx.vSepList->next->box[2]);
+    }
+    EXPECT_EQ(sizes, std::vector<int>({6, 2, 2}));
+    EXPECT_EQ(countBoxList(r.ctx.vSepList), 1);
+}
+
 TEST(UserFieldLayout, ALineOfFiveMembersIsNeverExamined) {
     OneLine r(stackedLine(2, 1));
     ASSERT_EQ(r.lineCount(), 1);
