@@ -290,6 +290,14 @@ struct LayoutBuildForm {
     int (*profileValleys)(int32_t **rows, int32_t *count, const int32_t *profile, int32_t n,
                           const COMP_BOX *group, const LayoutContext *ctx) = nullptr;
     bool emptyTableCellsPlaced = false;
+    /* The region layout: the lone-character check and the block direction marks of the two
+     * writings when the build decides them otherwise (null: the base's steps), and whether the
+     * ruled-line deletion of a table region reads the page with its nominal resolution as the
+     * horizontal one (false: the page's horizontal resolution as it stands). */
+    int (*regionLoneChars)(LayoutContext *ctx) = nullptr;
+    int (*regionBlockDirectionsH)(LayoutContext *ctx) = nullptr;
+    int (*regionBlockDirectionsV)(LayoutContext *ctx) = nullptr;
+    bool lineDeletionAtNominalRes = true;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();

@@ -56,6 +56,8 @@ set(ENGINE_BUILD_KSC_SOURCES
     # Re-cuts and region merging.
     layout/line_groups_ksc.cpp
     layout/blocks_fields_ksc.cpp
+    # The user-field layout with the Korean chains, the region layout and its drivers.
+    layout/pipeline_ksc.cpp
     ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp
     ../chn/cjk_classifier_set.cpp

@@ -54,6 +54,12 @@ constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .separatorGridH = eng::buildSeparatorGridH_KSC,
     .profileValleys = eng::findProjectionValleys_KSC,
     .emptyTableCellsPlaced = true,
+    // Region layout (pipeline_ksc.cpp): the Korean lone-character check and block direction
+    // marks; the ruled-line deletion reads the page's horizontal resolution as it stands.
+    .regionLoneChars = eng::verifyIsolatedCharsByRecognition_KSC,
+    .regionBlockDirectionsH = eng::decideBlockDirectionsH_KSC,
+    .regionBlockDirectionsV = eng::decideBlockDirectionsV_KSC,
+    .lineDeletionAtNominalRes = false,
 };
 
 }  // namespace

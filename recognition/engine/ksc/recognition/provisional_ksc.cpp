@@ -5,13 +5,11 @@
  *                        names and addresses)
  *   Field recognition    selectClassifierSubset_KSC, appendRecg_KSC (the Korean field
  *                        recognition)
- *   Region layout        cardLayoutRegion_KSC (the Korean layout pipeline)
  *   Re-cuts              shrinkRectTopBottomToInk_KSC (the Korean segmentation)
  *
  * PROVISIONAL. The two name operations return 1 and change nothing; the subset selection sets
- * the subset asked for; appendRecg_KSC, the region layout and the trimming are the engine's
- * operations (on this build's record, the region layout on a
- * cleared context). Nothing read
+ * the subset asked for; appendRecg_KSC and the trimming are the engine's
+ * operations (on this build's record). Nothing read
  * through these bodies is a Korean recognition result.
  */
 #include "enomen.h"
@@ -29,14 +27,6 @@ void selectClassifierSubset_KSC(int32_t subset) {
 
 RECG *appendRecg_KSC(RECG **list) {
     return appendRecg(list);
-}
-
-int cardLayoutRegion_KSC(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
-                         RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
-                         int16_t runMode, LayoutContext_KSC *ctx, CPict *altPict) {
-    clearLayoutContext_KSC(ctx);
-    return cardLayoutRegion(rects, outCells, pict, orgPict, ruledLines, mode, delfld, delp, runMode,
-                            ctx, altPict);
 }
 
 }  // namespace eng
@@ -63,4 +53,17 @@ int normalizeSurnameHanja_KSC(RECG *, int length) {
 
 int eng::shrinkRectTopBottomToInk_KSC(int32_t *rect, const CPict *page) {
     return shrinkRectTopBottomToInk(rect, page);
+}
+// ---- Horizontal text lines: grouping and thin pictures (text_lines_provisional_ksc.h) ----
+// PROVISIONAL until the Korean horizontal text lines: the engine's steps.
+
+#include "layout/block_steps.h"
+#include "text_lines_provisional_ksc.h"
+
+int eng::groupCharsIntoLinesH_KSC(LayoutContext_KSC *ctx, int32_t gapBase) {
+    return groupCharsIntoLinesSplitH(ctx, gapBase);
+}
+
+int eng::deleteThinPictureLinesH_KSC(LayoutContext_KSC *ctx) {
+    return deleteThinPictureLinesH(ctx);
 }
