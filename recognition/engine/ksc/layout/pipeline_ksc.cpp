@@ -6,9 +6,9 @@
  *
  * The engine's user-field driver (layout/user_field_layout.h) with the Korean line and block
  * chains: Korean classification, line grouping and block grouping, tall side-by-side lines
- * joined before the blocks are formed, and in place of the engine's block merging a sequence of
- * adjacent and overlapping block merges around the half-tone, lone-character and thin-picture
- * checks. Vertical blocks are not split per block before their fields are made. A field of
+ * joined before the blocks are formed, and in place of the engine's merge of minor blocks a
+ * sequence of adjacent and overlapping block merges around the half-tone, lone-character and
+ * thin-picture checks; the forced merge then makes each user field one field, as the engine's. Vertical blocks are not split per block before their fields are made. A field of
  * mixed writing (letterDir 2) is laid out again as mixed vertical writing. A failure leaves the
  * user fields in place.
  */
@@ -58,9 +58,6 @@ namespace eng {
 
 int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *exclude) {
     fmode &m = ctx->fmode;
-    auto splitBlocks = [ctx]() {
-        return splitBlocksH_KSC(ctx, ctx->vRuleList, ctx->vFrameList, ctx->vSepList);
-    };
     sortBoxListByTop(ctx->compList);
     deleteBoxesInsideBoxes(ctx);
     if (!isLatin(m)) {
@@ -91,15 +88,15 @@ int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *e
     KSC_STEP(joinCloseLinesH(ctx));
     KSC_STEP(groupLinesIntoBlocksH_KSC(ctx));
     if (!latin) KSC_STEP(deleteNonTextLines_KSC(ctx));
-    KSC_STEP(splitBlocks());
+    KSC_STEP(splitBlocksH_KSC(ctx, ctx->vRuleList, ctx->vFrameList, ctx->vSepList));
     KSC_STEP(attachSmallBoxesToLinesH(ctx, LayoutParams[LP_mergeMinOverlap],
                                       LayoutParams[LP_mergeMaxSize]));
     freeBoxList(&ctx->smallList);
     if (!latin) KSC_STEP(mergeRowNeighboursH(ctx));
     KSC_STEP(joinLinesAcrossGapsH(ctx, ctx->vRuleList));
-    KSC_STEP(splitBlocks());
+    KSC_STEP(splitBlocksH_KSC(ctx, ctx->vRuleList, ctx->vFrameList, ctx->vSepList));
     KSC_STEP(mergeAlignedLinesH(ctx));
-    KSC_STEP(splitBlocks());
+    KSC_STEP(splitBlocksH_KSC(ctx, ctx->vRuleList, ctx->vFrameList, ctx->vSepList));
     KSC_STEP(deleteNoisyLinesH(ctx));
     if (m.charKind != 1) KSC_STEP(computeTextAreaH(ctx));
     KSC_STEP(deletePictureBoxesInLargeBoxesH(ctx));
@@ -112,7 +109,7 @@ int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *e
     if (!latin) KSC_STEP(mergeLinesWithinColumnsH_KSC(ctx));
     KSC_STEP(mergeSplitLinesH(ctx));
     KSC_STEP(joinLinesAcrossSmallGapsH_KSC(ctx));
-    KSC_STEP(splitBlocks());
+    KSC_STEP(splitBlocksH_KSC(ctx, ctx->vRuleList, ctx->vFrameList, ctx->vSepList));
     // The block merging: adjacent blocks, half-tones, overlapping blocks, lone characters,
     // thin pictures and lines within columns, then the lines joined and the blocks split again.
     KSC_STEP(mergeAdjacentBlocksH(ctx));
@@ -124,11 +121,13 @@ int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *e
     KSC_STEP(mergeSplitLinesH(ctx));
     KSC_STEP(joinLinesAcrossSmallGapsH_KSC(ctx));
     KSC_STEP(splitBlocksH_KSC(ctx, ctx->vRuleList, ctx->vFrameList, nullptr));
+    // A user field is one field: its blocks are joined unless a ruled line parts them.
+    KSC_STEP(forceConnectBlocksH(ctx));
     KSC_STEP(decideBlockDirectionsH_KSC(ctx));
     KSC_STEP(deleteNestedCharBoxesH(ctx));
     KSC_STEP(relayoutBlocksH_KSC(ctx));
     KSC_STEP(relayoutBlocksByBaselines_KSC(ctx));
-    KSC_STEP(splitBlocks());
+    KSC_STEP(splitBlocksH_KSC(ctx, ctx->vRuleList, ctx->vFrameList, ctx->vSepList));
     KSC_STEP(splitTrailingSmallCharsH(ctx));
     sortBoxListByTop(ctx->compList);
     KSC_STEP(splitLeadingSmallCharsH(ctx));
@@ -139,7 +138,7 @@ int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *e
         if (m.formStyle != kTableStyle) {
             sortBoxListByTop(ctx->compList);
             for (COMP_BOX *b = ctx->compList->next; b != ctx->compList; b = b->next) {
-                if (countBoxList(b->memberList) > 0) ENG_PASS_ON_MEMORY_FAILURE(joinSameRowLinesH(b));
+                if (countBoxList(b->memberList) > 0) KSC_STEP(joinSameRowLinesH(b));
             }
         }
     }
@@ -154,9 +153,6 @@ int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *e
 
 int layOutUserFieldV_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *) {
     fmode &m = ctx->fmode;
-    auto splitBlocks = [ctx]() {
-        return splitBlocksV_KSC(ctx, ctx->hRuleList, ctx->hFrameList, ctx->hSepList);
-    };
     KSC_STEP(quickSortBoxListByRightDesc(ctx->compList));
     KSC_STEP(quickSortBoxListByRightDesc(ctx->largeList));
     KSC_STEP(quickSortBoxListByRightDesc(ctx->smallList));
@@ -175,16 +171,16 @@ int layOutUserFieldV_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *)
     KSC_STEP(markRubyBoxesV(ctx));
     KSC_STEP(groupLinesIntoBlocksV_KSC(ctx));
     KSC_STEP(deleteThinBoxesWithCovered_KSC(ctx));
-    KSC_STEP(splitBlocks());
+    KSC_STEP(splitBlocksV_KSC(ctx, ctx->hRuleList, ctx->hFrameList, ctx->hSepList));
     KSC_STEP(attachSmallBoxesToLinesV(ctx, VLayoutParams[VLP_vMergeMinOverlap],
                                       VLayoutParams[VLP_vMergeMaxSize]));
     freeBoxList(&ctx->smallList);
     KSC_STEP(mergeRowNeighboursV(ctx));
     KSC_STEP(joinLinesAcrossGapsV(ctx, ctx->hRuleList));
     if (ctx->compList != nullptr) KSC_STEP(mergeShortColumnsV(ctx));
-    KSC_STEP(splitBlocks());
+    KSC_STEP(splitBlocksV_KSC(ctx, ctx->hRuleList, ctx->hFrameList, ctx->hSepList));
     KSC_STEP(mergeAlignedLinesV(ctx));
-    KSC_STEP(splitBlocks());
+    KSC_STEP(splitBlocksV_KSC(ctx, ctx->hRuleList, ctx->hFrameList, ctx->hSepList));
     KSC_STEP(deleteNoisyLinesV(ctx));
     KSC_STEP(computeTextAreaV_KSC(ctx));
     KSC_STEP(deletePictureBoxesInLargeBoxesV_KSC(ctx));
@@ -198,7 +194,7 @@ int layOutUserFieldV_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *)
     KSC_STEP(mergeSplitLinesV(ctx));
     KSC_STEP(joinLinesAcrossSmallGapsV_KSC(ctx, 1));
     KSC_STEP(mergeLinesWithinColumnsV_KSC(ctx));
-    KSC_STEP(splitBlocks());
+    KSC_STEP(splitBlocksV_KSC(ctx, ctx->hRuleList, ctx->hFrameList, ctx->hSepList));
     // The block merging, as in horizontal writing.
     KSC_STEP(mergeAdjacentBlocksV(ctx));
     KSC_STEP(deleteHalftoneCharBoxes_KSC(ctx));
@@ -206,9 +202,10 @@ int layOutUserFieldV_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *)
     KSC_STEP(verifyIsolatedCharsByRecognition_KSC(ctx));
     KSC_STEP(deleteThinPictureLinesV_KSC(ctx));
     KSC_STEP(splitBlocksV_KSC(ctx, ctx->hRuleList, ctx->hFrameList, nullptr));
+    KSC_STEP(forceConnectBlocksV(ctx));
     KSC_STEP(decideBlockDirectionsV_KSC(ctx));
     KSC_STEP(relayoutBlocksV_KSC(ctx));
-    KSC_STEP(splitBlocks());
+    KSC_STEP(splitBlocksV_KSC(ctx, ctx->hRuleList, ctx->hFrameList, ctx->hSepList));
     KSC_STEP(splitTrailingSmallCharsV(ctx));
     KSC_STEP(quickSortBoxListByRightDesc(ctx->compList));
     KSC_STEP(splitLeadingSmallCharsV(ctx));
