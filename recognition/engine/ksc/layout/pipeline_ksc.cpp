@@ -256,3 +256,19 @@ int eng::cardLayoutRegion_KSC(const int32_t *rects, CellStruct *outCells, CPict 
     return cardLayoutRegion(rects, outCells, pict, orgPict, ruledLines, mode, delfld, delp, runMode,
                             ctx, altPict);
 }
+
+/* The engine's drivers compiled on this build's record: their contexts are Korean contexts and
+ * their region layout is cardLayoutRegion_KSC's body. */
+int eng::layoutEachUserField_KSC(CellStruct *cells, ImageInfo *info, CPict *textPict,
+                                 RuledLinePair *ruledLines, int16_t runMode, CPict *altPict) {
+    return layoutEachUserField(cells, info, textPict, ruledLines, runMode, altPict);
+}
+
+int eng::layoutFieldsForRecognition_KSC(CellStruct *cells, CPict *pict, CPict *orgPict,
+                                        int16_t runMode) {
+    return layoutFieldsForRecognition(cells, pict, orgPict, runMode);
+}
+
+int eng::relabelFromAlternateImage_KSC(LayoutContext_KSC *ctx, const int32_t *rects) {
+    return relabelFromAlternateImage(ctx, rects);
+}

@@ -3,6 +3,8 @@
  *
  *   Entry           CLGetLayoutfldFromUserfld_KSC (enomen_ksc.h)
  *   Chains          layOutUserFieldH_KSC, layOutUserFieldV_KSC
+ *   Drivers         layoutEachUserField_KSC, layoutFieldsForRecognition_KSC,
+ *                   relabelFromAlternateImage_KSC (cardLayoutRegion_KSC: ksc_layout.h)
  *   Call log        KscLayoutStepLog (tests read which steps a chain ran, in order)
  */
 #ifndef ENOMEN_KSC_PIPELINE_KSC_H
@@ -19,6 +21,16 @@ namespace eng {
 int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *exclude);
 /* The vertical chain of one user field into local's layoutFld. 1; -111. */
 int layOutUserFieldV_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *exclude);
+
+/* The engine's per-region and per-field drivers as this build compiles them: on the Korean
+ * context (cleared before, lists released after every region) and the Korean region layout;
+ * a field's labelling window widened by 0.04 x dpi only in table mode (formStyle 255),
+ * deletion fields (253) skipped. Arguments and statuses those of the engine's operations. */
+int layoutEachUserField_KSC(CellStruct *cells, ImageInfo *info, CPict *textPict,
+                            RuledLinePair *ruledLines, int16_t runMode, CPict *altPict);
+int layoutFieldsForRecognition_KSC(CellStruct *cells, CPict *pict, CPict *orgPict,
+                                   int16_t runMode);
+int relabelFromAlternateImage_KSC(LayoutContext_KSC *ctx, const int32_t *rects);
 
 /* While set, the two chains append the name of every step they run to it. */
 extern std::vector<std::string> *kscLayoutStepLog;

@@ -18,6 +18,23 @@
 #include "region_test_support.h"
 #include "base/boxes_stage.h"
 
+// The rectangle pairs the per-field driver gave the region layout (runCardLayoutRegion wrapped).
+namespace {
+std::vector<std::vector<int32_t>> regionRects;
+}  // namespace
+
+extern "C" int __real_runCardLayoutRegion(const int32_t *, CellStruct *, CPict *, CPict *,
+                                          RuledLinePair *, const fmode *, FLD *, RECG *, int16_t,
+                                          LayoutContext *, CPict *);
+extern "C" int __wrap_runCardLayoutRegion(const int32_t *rects, CellStruct *cells, CPict *pict,
+                                          CPict *orgPict, RuledLinePair *lines, const fmode *mode,
+                                          FLD *delfld, RECG *delp, int16_t runMode,
+                                          LayoutContext *ctx, CPict *altPict) {
+    regionRects.emplace_back(rects, rects + 8);
+    return __real_runCardLayoutRegion(rects, cells, pict, orgPict, lines, mode, delfld, delp,
+                                      runMode, ctx, altPict);
+}
+
 namespace {
 
 using regiontest::PageInfo;
@@ -315,6 +332,28 @@ TEST(KscPipeline, MixedWritingLaysTheFieldsOutAgain) {
     ASSERT_GE(made, 0);
     EXPECT_GT(again, made);
     EXPECT_GT(countFld(stage.cells.layoutFld), 0);
+}
+
+// The per-field driver: a text field's labelling window is its box, a table field's is widened
+// by 0.04 x dpi on every side; a deletion field is not laid out.
+TEST(KscPipeline, OnlyATableFieldIsWidenedForLabelling) {
+    ConfidentReadings readings;
+    PageInfo info(vqtest::makeBits(1000, 600, 300));
+    vqtest::fillBits(*info.page(), 300, 300, 340, 340);
+    Stage stage(info);
+    stage.addUserField(100, 100, 500, 400, 0)->mode.formStyle = 2;
+    stage.addUserField(100, 100, 500, 400, 0)->mode.formStyle = 255;
+    stage.addUserField(100, 100, 500, 400, 0)->mode.formStyle = 253;
+    regionRects.clear();
+    ASSERT_EQ(eng::layoutEachUserField_KSC(&stage.cells, info.info(), stage.text.get(), nullptr, 1,
+                                           nullptr),
+              1);
+    const int32_t m = 300 * 4 / 100;  // 12 pixels at 300 dpi
+    const std::vector<std::vector<int32_t>> expected = {
+        {100, 100, 500, 400, 100, 100, 500, 400},
+        {100 - m, 100 - m, 500 + m, 400 + m, 100, 100, 500, 400}};
+    EXPECT_EQ(regionRects, expected);
+    EXPECT_EQ(countFld(stage.cells.userFld), 0);
 }
 
 }  // namespace
