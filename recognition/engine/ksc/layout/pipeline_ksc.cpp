@@ -14,6 +14,8 @@
  */
 #include "pipeline_ksc.h"
 
+#include <algorithm>
+
 #include "blocks_fields_ksc.h"
 #include "common_boxes.h"
 #include "enomen.h"
@@ -25,6 +27,7 @@
 #include "base/mode_codes.h"
 #include "base/owned.h"
 #include "layout/block_steps.h"
+#include "layout/card_regions.h"
 #include "layout/layout_stage.h"
 #include "layout/layout_steps.h"
 #include "layout/field_steps.h"
@@ -271,4 +274,75 @@ int eng::layoutFieldsForRecognition_KSC(CellStruct *cells, CPict *pict, CPict *o
 
 int eng::relabelFromAlternateImage_KSC(LayoutContext_KSC *ctx, const int32_t *rects) {
     return relabelFromAlternateImage(ctx, rects);
+}
+
+namespace {
+
+// Whether f touches a taken one pixel further right and down (edges meeting count).
+bool touchesShifted(const COMP_BOX *a, const COMP_BOX *f) {
+    const int32_t *A = a->box, *F = f->box;
+    return A[0] + 1 <= F[2] && A[2] + 1 >= F[0] && A[1] + 1 <= F[3] && F[1] <= A[3] + 1;
+}
+
+// a becomes the union of itself shifted and b, taking group 1 from b; b is deleted. False when
+// the union reaches 200 pixels in either direction (nothing changes then).
+bool absorbShifted(COMP_BOX *a, COMP_BOX *b) {
+    const int32_t u[4] = {std::min(a->box[0] + 1, b->box[0]), std::min(a->box[1] + 1, b->box[1]),
+                          std::max(a->box[2] + 1, b->box[2]), std::max(a->box[3] + 1, b->box[3])};
+    if (u[2] - u[0] > 199 || u[3] - u[1] > 199) return false;
+    std::copy(u, u + 4, a->box);
+    if (b->group == 1) a->group = 1;
+    deleteBoxNode(b);
+    return true;
+}
+
+// After a merge: the box before a, when the grown box now touches it, goes into a as well.
+void absorbPrevious(COMP_BOX *head, COMP_BOX *a) {
+    COMP_BOX *p = a->prev;
+    if (p != head && touchesShifted(a, p)) absorbShifted(a, p);
+}
+
+int32_t storeCount(BoxSet *set) {
+    set->count = countBoxList(set->boxes);
+    return set->count;
+}
+
+}  // namespace
+
+int32_t eng::mergeOverlappingBoxesOfSet_KSC(BoxSet *set) {
+    if (set == nullptr) return 0;
+    COMP_BOX *head = set->boxes;
+    if (head == nullptr || head->next == head) {
+        set->count = 0;
+        return 0;
+    }
+    for (COMP_BOX *a = head->next; a != head; a = a->next) {
+        // Forward, while the boxes still start within a's rows.
+        for (COMP_BOX *f = a->next; f != head;) {
+            if (f->box[1] > a->box[3] + 1) break;
+            if (touchesShifted(a, f)) {
+                if (!absorbShifted(a, f)) break;
+                absorbPrevious(head, a);
+                f = a->next;
+                continue;
+            }
+            f = f->next;
+        }
+        // Backward, over the boxes ending less than 200 rows above a.
+        for (COMP_BOX *p = a->prev; p != head;) {
+            if (a->box[1] - p->box[3] > 200) break;
+            if (touchesShifted(a, p)) {
+                if (!absorbShifted(a, p)) break;
+                p = a->prev;
+                continue;
+            }
+            p = p->prev;
+        }
+    }
+    sortBoxListByTop(head);
+    return storeCount(set);
+}
+
+int32_t eng::squareBoxesOfSet_KSC(BoxSet *set, int16_t direction) {
+    return joinCharacterPiecesOfSet(set, direction);
 }

@@ -3,6 +3,7 @@
  *
  *   Entry           CLGetLayoutfldFromUserfld_KSC (enomen_ksc.h)
  *   Chains          layOutUserFieldH_KSC, layOutUserFieldV_KSC
+ *   Box sets        mergeOverlappingBoxesOfSet_KSC, squareBoxesOfSet_KSC
  *   Drivers         layoutEachUserField_KSC, layoutFieldsForRecognition_KSC,
  *                   relabelFromAlternateImage_KSC (cardLayoutRegion_KSC: ksc_layout.h)
  *   Call log        KscLayoutStepLog (tests read which steps a chain ran, in order)
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "ksc_layout.h"
+#include "layout/card_regions.h"
 
 namespace eng {
 
@@ -31,6 +33,15 @@ int layoutEachUserField_KSC(CellStruct *cells, ImageInfo *info, CPict *textPict,
 int layoutFieldsForRecognition_KSC(CellStruct *cells, CPict *pict, CPict *orgPict,
                                    int16_t runMode);
 int relabelFromAlternateImage_KSC(LayoutContext_KSC *ctx, const int32_t *rects);
+
+/* Overlapping boxes of a top-sorted box set joined into their union, as the engine's
+ * mergeOverlappingBoxesOfSet, with the growing box's four edges taken one pixel further right
+ * and down (x0 + 1, y0 + 1, x1 + 1, y1 + 1) in the touch tests (edges meeting count) and in the
+ * union; no union 200 pixels or more wide or high; after every merge the grown box is tested
+ * once more against the box before it in the list. The count left. */
+int32_t mergeOverlappingBoxesOfSet_KSC(BoxSet *set);
+/* The squaring of the layout regions: the engine's joinCharacterPiecesOfSet. */
+int32_t squareBoxesOfSet_KSC(BoxSet *set, int16_t direction);
 
 /* While set, the two chains append the name of every step they run to it. */
 extern std::vector<std::string> *kscLayoutStepLog;

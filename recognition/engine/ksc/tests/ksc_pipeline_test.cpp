@@ -356,4 +356,55 @@ TEST(KscPipeline, OnlyATableFieldIsWidenedForLabelling) {
     EXPECT_EQ(countFld(stage.cells.userFld), 0);
 }
 
+// The Korean merge of overlapping boxes against the engine's, on a box set sorted by top: the
+// boxes (x0, y0, x1, y1) after each.
+struct MergeCase {
+    const char *what;
+    std::vector<std::vector<int32_t>> boxes;
+    std::vector<std::vector<int32_t>> korean, engine;
+};
+
+std::vector<std::vector<int32_t>> mergedBy(int32_t (*merge)(BoxSet *),
+                                           const std::vector<std::vector<int32_t>> &boxes) {
+    BoxSet set{};
+    for (const auto &b : boxes) {
+        COMP_BOX *node = appendBoxNode(&set.boxes);
+        if (node == nullptr) return {};
+        std::copy(b.begin(), b.end(), node->box);
+    }
+    merge(&set);
+    std::vector<std::vector<int32_t>> out;
+    for (const COMP_BOX *b = set.boxes->next; b != set.boxes; b = b->next) {
+        out.emplace_back(b->box, b->box + 4);
+    }
+    EXPECT_EQ(set.count, static_cast<int32_t>(out.size()));
+    freeBoxList(&set.boxes);
+    return out;
+}
+
+TEST(KscPipeline, OverlappingBoxesMergeOnePixelFurtherRightAndDown) {
+    const std::vector<MergeCase> cases = {
+        {"a box starting one column right of the grown box's right edge",
+         {{10, 10, 30, 30}, {31, 12, 40, 28}},
+         {{11, 11, 40, 31}},
+         {{10, 10, 30, 30}, {31, 12, 40, 28}}},
+        {"a shifted union of 199 pixels merges",
+         {{10, 10, 100, 30}, {100, 12, 210, 28}},
+         {{11, 11, 210, 31}},
+         {{10, 10, 100, 30}, {100, 12, 210, 28}}},
+        {"a shifted union of 200 pixels or more stays apart",
+         {{10, 10, 100, 30}, {101, 12, 212, 28}},
+         {{10, 10, 100, 30}, {101, 12, 212, 28}},
+         {{10, 10, 100, 30}, {101, 12, 212, 28}}},
+        {"the grown box reaching the box before it absorbs that box too",
+         {{40, 10, 50, 20}, {20, 15, 34, 25}, {34, 18, 45, 40}},
+         {{21, 11, 51, 40}},
+         {{34, 10, 50, 40}, {20, 15, 34, 25}}},
+    };
+    for (const MergeCase &c : cases) {
+        EXPECT_EQ(mergedBy(eng::mergeOverlappingBoxesOfSet_KSC, c.boxes), c.korean) << c.what;
+        EXPECT_EQ(mergedBy(mergeOverlappingBoxesOfSet, c.boxes), c.engine) << c.what;
+    }
+}
+
 }  // namespace
