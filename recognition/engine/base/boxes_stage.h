@@ -233,6 +233,8 @@ void scaleVLayoutParams(int32_t unused, int16_t dpi);
 #ifdef __cplusplus
 }
 
+struct BoxSet;
+
 namespace eng {
 /* What a build changes in the layout as a whole: the default of the minimum component size
  * (LayoutParams[LP_minCompSpan] at 250 dpi, scaled like the others), the last argument of
@@ -298,6 +300,9 @@ struct LayoutBuildForm {
     int (*regionBlockDirectionsH)(LayoutContext *ctx) = nullptr;
     int (*regionBlockDirectionsV)(LayoutContext *ctx) = nullptr;
     bool lineDeletionAtNominalRes = true;
+    /* The merge of overlapping boxes in the page box set and the orientation's sample boxes,
+     * when the build merges them otherwise (null: the base's mergeOverlappingBoxesOfSet). */
+    int32_t (*pageBoxMerge)(::BoxSet *set) = nullptr;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();

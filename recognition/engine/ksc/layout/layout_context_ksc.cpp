@@ -18,6 +18,7 @@
 #include "enomen.h"
 #include "blocks_fields_ksc.h"
 #include "ksc_layout.h"
+#include "pipeline_ksc.h"
 #include "vertical_ksc.h"
 #include "base/boxes_stage.h"
 #include "layout/layout_stage.h"
@@ -60,6 +61,8 @@ constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .regionBlockDirectionsH = eng::decideBlockDirectionsH_KSC,
     .regionBlockDirectionsV = eng::decideBlockDirectionsV_KSC,
     .lineDeletionAtNominalRes = false,
+    // The page box set and orientation samples: the Korean merge of overlapping boxes.
+    .pageBoxMerge = eng::mergeOverlappingBoxesOfSet_KSC,
 };
 
 }  // namespace
