@@ -233,6 +233,8 @@ void scaleVLayoutParams(int32_t unused, int16_t dpi);
 #ifdef __cplusplus
 }
 
+struct BoxSet;
+
 namespace eng {
 struct SmallCharSplitSteps;
 /* What a build changes in the layout as a whole: the default of the minimum component size
@@ -308,6 +310,17 @@ struct LayoutBuildForm {
                          LayoutContext *ctx, uint8_t *direction) = nullptr;
     /* The steps of the four small-character splits (null: the base's; layout/small_char_splits.h). */
     const SmallCharSplitSteps *smallCharSplits = nullptr;
+    /* The region layout: the lone-character check and the block direction marks of the two
+     * writings when the build decides them otherwise (null: the base's steps), and whether the
+     * ruled-line deletion of a table region reads the page with its nominal resolution as the
+     * horizontal one (false: the page's horizontal resolution as it stands). */
+    int (*regionLoneChars)(LayoutContext *ctx) = nullptr;
+    int (*regionBlockDirectionsH)(LayoutContext *ctx) = nullptr;
+    int (*regionBlockDirectionsV)(LayoutContext *ctx) = nullptr;
+    bool lineDeletionAtNominalRes = true;
+    /* The merge of overlapping boxes in the page box set and the orientation's sample boxes,
+     * when the build merges them otherwise (null: the base's mergeOverlappingBoxesOfSet). */
+    int32_t (*pageBoxMerge)(::BoxSet *set) = nullptr;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();

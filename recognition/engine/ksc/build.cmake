@@ -84,6 +84,8 @@ set(ENGINE_BUILD_KSC_SOURCES
     # Mail and web labels and the correction sequence.
     recognition/mail_web_ksc.cpp
     recognition/correction_passes_ksc.cpp
+    # The user-field layout with the Korean chains, the region layout and its drivers.
+    layout/pipeline_ksc.cpp
     ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp
     ../chn/cjk_classifier_set.cpp

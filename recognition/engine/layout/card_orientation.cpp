@@ -91,7 +91,7 @@ int collectOrientationBoxes(CPict *page, BoxSet *set) {
     if (set->boxes == nullptr || set->boxes->next == set->boxes) return 1;
     sortBoxListByTop(set->boxes);
     deleteContainedBoxesOfSet(set);
-    mergeOverlappingBoxesOfSet(set);
+    mergePageBoxesOfSet(set);
 
     const auto tooLong = static_cast<int16_t>(std::trunc(d * 50 * 4.0 / 100.0 / 10.0));
     const auto tooSmall = static_cast<int16_t>(std::trunc(d * 11 * 4.0 / 100.0 / 10.0));

@@ -106,6 +106,9 @@ int32_t deleteEdgeAndLargeBoxesOfSet(BoxSet *set, const int32_t *rect, const CPi
 int32_t deleteContainedBoxesOfSet(BoxSet *set);
 /* Strictly overlapping boxes joined while the union stays under 200 pixels (list by top). */
 int32_t mergeOverlappingBoxesOfSet(BoxSet *set);
+/* The build's merge of the page box set and orientation samples (the layout form's, else the
+ * one above). The count left. */
+int32_t mergePageBoxesOfSet(BoxSet *set);
 /* count, typWidth, typHeight of the set. 1; 0 empty. */
 int updateBoxSetStats(BoxSet *set);
 /* The same over the boxes of at least dpi / 25 in width + height. 1; 0 empty. */

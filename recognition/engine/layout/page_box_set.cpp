@@ -277,6 +277,11 @@ int32_t mergeOverlappingBoxesOfSet(BoxSet *set) {
     return storeCount(set);
 }
 
+int32_t mergePageBoxesOfSet(BoxSet *set) {
+    const auto merge = eng::layoutBuildForm().pageBoxMerge;
+    return merge != nullptr ? merge(set) : mergeOverlappingBoxesOfSet(set);
+}
+
 int labelPageComponents(COMP_BOX **list, CPict *page, const int32_t *rect) {
     const int16_t dpi = page->res;
     return labelComponentBoxes(list, page, rect, 1, dpi / 50, 1000000, 1);
@@ -318,9 +323,9 @@ int buildPageBoxSet(CPict *page, const int32_t *rect, const FLD *userFlds) {
     // The nesting and overlap passes walk the list by top.
     sortBoxListByTop(set->boxes);
     deleteContainedBoxesOfSet(set);
-    mergeOverlappingBoxesOfSet(set);
+    mergePageBoxesOfSet(set);
     deleteContainedBoxesOfSet(set);
-    mergeOverlappingBoxesOfSet(set);
+    mergePageBoxesOfSet(set);
 
     sortBoxListByLeft(set->boxes);
     sortBoxListByTop(set->boxes);

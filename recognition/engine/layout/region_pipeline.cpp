@@ -80,6 +80,18 @@ bool isLatin(const LayoutContext *ctx) {
     return isLatinLayout(ctx->fmode);
 }
 
+// The build's lone-character check and block direction marks.
+int checkLoneChars(LayoutContext *ctx) {
+    const auto step = eng::layoutBuildForm().regionLoneChars;
+    return step != nullptr ? step(ctx) : verifyIsolatedCharsByRecognition(ctx);
+}
+int markBlockDirections(LayoutContext *ctx, bool vertical) {
+    const eng::LayoutBuildForm &form = eng::layoutBuildForm();
+    const auto step = vertical ? form.regionBlockDirectionsV : form.regionBlockDirectionsH;
+    if (step != nullptr) return step(ctx);
+    return vertical ? decideBlockDirectionsV(ctx) : decideBlockDirectionsH(ctx);
+}
+
 // The page's components inside the labelling window into *list (small ones left in the image
 // or erased, as the build's layout form says).
 // Return: 1; kNoComponent; -111.
@@ -130,7 +142,7 @@ int deleteRuledLinesFirst(LayoutContext *ctx) {
         int32_t rect[4];
         std::copy(ctx->labelRect, ctx->labelRect + 4, rect);
         const int16_t xres = page->xres;
-        page->xres = page->res;
+        if (eng::layoutBuildForm().lineDeletionAtNominalRes) page->xres = page->res;
         const int deleted =
             DeleteLineRestoreTouchedCharacter(page, &fresh.pair, rect, ctx->orgPict, &params);
         page->xres = xres;
@@ -434,7 +446,7 @@ int horizontalPath(LayoutContext *ctx, CellStruct *out, int16_t runMode) {
     }
     ENG_PASS_ON_MEMORY_FAILURE(forceConnect(ctx, false));
     if (!table) {
-        if (m.transaction != 2) ENG_PASS_ON_MEMORY_FAILURE(verifyIsolatedCharsByRecognition(ctx));
+        if (m.transaction != 2) ENG_PASS_ON_MEMORY_FAILURE(checkLoneChars(ctx));
         if (!latin) ENG_PASS_ON_MEMORY_FAILURE(deleteThinPictureLinesH(ctx));
         ENG_PASS_ON_MEMORY_FAILURE(deleteSpeckLinesH(ctx));
         if (!latin) {
@@ -445,7 +457,7 @@ int horizontalPath(LayoutContext *ctx, CellStruct *out, int16_t runMode) {
         ENG_PASS_ON_MEMORY_FAILURE(joinLinesAcrossSmallGapsH(ctx));
     }
     ENG_PASS_ON_MEMORY_FAILURE(consolidateBlocksH(ctx, ctx->vRuleList, ctx->vFrameList, nullptr));
-    ENG_PASS_ON_MEMORY_FAILURE(decideBlockDirectionsH(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(markBlockDirections(ctx, false));
     if (m.forceConnect != 1 && !table && m.columnN != 1) {
         ENG_PASS_ON_MEMORY_FAILURE(splitLongLinesAtGapsH(ctx));
         ENG_PASS_ON_MEMORY_FAILURE(splitTallGroupsAtGapsH(ctx));
@@ -553,13 +565,13 @@ int verticalPath(LayoutContext *ctx, CellStruct *out, int16_t runMode) {
     }
     ENG_PASS_ON_MEMORY_FAILURE(forceConnect(ctx, true));
     if (!table) {
-        if (m.transaction != 2) ENG_PASS_ON_MEMORY_FAILURE(verifyIsolatedCharsByRecognition(ctx));
+        if (m.transaction != 2) ENG_PASS_ON_MEMORY_FAILURE(checkLoneChars(ctx));
         ENG_PASS_ON_MEMORY_FAILURE(deleteThinPictureLinesV(ctx));
         ENG_PASS_ON_MEMORY_FAILURE(deleteSpeckLinesV(ctx));
         ENG_PASS_ON_MEMORY_FAILURE(mergeColumns());
     }
     ENG_PASS_ON_MEMORY_FAILURE(consolidateBlocksV(ctx, ctx->hRuleList, ctx->hFrameList, nullptr));
-    ENG_PASS_ON_MEMORY_FAILURE(decideBlockDirectionsV(ctx));
+    ENG_PASS_ON_MEMORY_FAILURE(markBlockDirections(ctx, true));
     if (m.forceConnect != 1 && !table && m.columnN != 1) {
         ENG_PASS_ON_MEMORY_FAILURE(splitLongLinesAtGapsV(ctx));
         ENG_PASS_ON_MEMORY_FAILURE(splitTallGroupsAtGapsV(ctx));

@@ -27,6 +27,7 @@
 #include "base/owned.h"
 #include "base/boxes_stage.h"
 #include "layout/layout_stage.h"
+#include "user_field_layout.h"
 
 namespace {
 
@@ -36,9 +37,11 @@ using eng::kRuledLineStyle;
 using eng::kTableStyle;
 constexpr int32_t kDotClusterCount = 10000;
 
+}  // namespace
+
 // The boxes of *list cleaned as the page box sets are: boxes inside earlier ones, long
 // line-like boxes and boxes inside an excluded rectangle deleted.
-void cleanComponents(COMP_BOX **list, const FLD *exclude) {
+void eng::cleanUserFieldComponents(COMP_BOX **list, const FLD *exclude) {
     if (*list == nullptr) return;
     sortBoxListByTop(*list);
     BoxSet set{};
@@ -55,7 +58,7 @@ void cleanComponents(COMP_BOX **list, const FLD *exclude) {
 
 // Horizontal sequence: every line's members labelled again from the page,
 // then members lying inside a member of the neighbouring line of the block deleted.
-int relabelLineMembers(LayoutContext *ctx, const FLD *exclude) {
+int eng::relabelLineMembers(LayoutContext *ctx, const FLD *exclude) {
     for (COMP_BOX *block = ctx->compList->next; block != ctx->compList; block = block->next) {
         COMP_BOX *lines = block->memberList;
         if (lines == nullptr) continue;
@@ -66,7 +69,7 @@ int relabelLineMembers(LayoutContext *ctx, const FLD *exclude) {
                 labelComponentBoxes(&line->memberList, ctx->pict, line->box, 1,
                                     LayoutParams[LP_minCompSpan], kMaxLayoutComponents, 1);
             ENG_PASS_ON_MEMORY_FAILURE(status);
-            cleanComponents(&line->memberList, exclude);
+            cleanUserFieldComponents(&line->memberList, exclude);
         }
         for (COMP_BOX *line = lines->next; line != lines; line = line->next) {
             if (countBoxList(line->memberList) == 0) continue;
@@ -87,7 +90,7 @@ int relabelLineMembers(LayoutContext *ctx, const FLD *exclude) {
 
 // Vertical sequence: short columns (fewer than 4 members) merged into a column of
 // their block when together they stay within 170 % of its width.
-int mergeShortColumnsV(LayoutContext *ctx) {
+int eng::mergeShortColumnsV(LayoutContext *ctx) {
     ENG_PASS_ON_MEMORY_FAILURE(quickSortBoxListByRightDesc(ctx->compList));
     for (COMP_BOX *block = ctx->compList->next; block != ctx->compList; block = block->next) {
         COMP_BOX *columns = block->memberList;
@@ -118,7 +121,7 @@ int mergeShortColumnsV(LayoutContext *ctx) {
 }
 
 // The line measures with their fallbacks.
-int measureLines(LayoutContext *ctx, bool vertical) {
+int eng::measureUserFieldLines(LayoutContext *ctx, bool vertical) {
     if (!vertical) {
         if (estimateHLineHeight(ctx) != ENG_OK) ctx->lineH = ctx->charH;
         const int spacing = estimateHLineSpacing(ctx);
@@ -136,6 +139,12 @@ int measureLines(LayoutContext *ctx, bool vertical) {
     if (ctx->columnSpace < ctx->gapX / 2) ctx->columnSpace = ctx->gapX * 80 / 100;
     return ENG_OK;
 }
+
+namespace {
+
+using eng::measureUserFieldLines;
+using eng::mergeShortColumnsV;
+using eng::relabelLineMembers;
 
 // The horizontal sequence into the local layoutFld.
 int layOutHorizontal(LayoutContext *ctx, CellStruct *local, const FLD *exclude) {
@@ -170,7 +179,7 @@ int layOutHorizontal(LayoutContext *ctx, CellStruct *local, const FLD *exclude) 
     const bool latinNow = isLatinLayout(m);
     m.columnN = 1;
     ENG_PASS_ON_MEMORY_FAILURE(groupCharsIntoLinesSplitH(ctx, (ctx->gapX + ctx->charW) * 20));
-    ENG_PASS_ON_MEMORY_FAILURE(measureLines(ctx, false));
+    ENG_PASS_ON_MEMORY_FAILURE(measureUserFieldLines(ctx, false));
     ENG_PASS_ON_MEMORY_FAILURE(markRubyBoxesH(ctx));
     ENG_PASS_ON_MEMORY_FAILURE(deleteDenseNoiseBoxesH(ctx));
     ENG_PASS_ON_MEMORY_FAILURE(groupLinesIntoBlocksH(ctx));
@@ -227,7 +236,7 @@ int layOutHorizontal(LayoutContext *ctx, CellStruct *local, const FLD *exclude) 
 }
 
 // The vertical sequence (no member relabelling).
-int layOutVertical(LayoutContext *ctx, CellStruct *local) {
+int layOutVertical(LayoutContext *ctx, CellStruct *local, const FLD *) {
     fmode &m = ctx->fmode;
     auto consolidate = [ctx]() {
         return consolidateBlocksV(ctx, ctx->hRuleList, ctx->hFrameList, ctx->hSepList);
@@ -246,7 +255,7 @@ int layOutVertical(LayoutContext *ctx, CellStruct *local) {
     if (m.charAuto == 1) m.charKind = 0;
     m.columnN = 1;
     ENG_PASS_ON_MEMORY_FAILURE(groupCharsIntoLinesSplitV(ctx, (ctx->gapY + ctx->charH) * 20));
-    ENG_PASS_ON_MEMORY_FAILURE(measureLines(ctx, true));
+    ENG_PASS_ON_MEMORY_FAILURE(measureUserFieldLines(ctx, true));
     ENG_PASS_ON_MEMORY_FAILURE(deleteDenseNoiseBoxesV(ctx));
     ENG_PASS_ON_MEMORY_FAILURE(markRubyBoxesV(ctx));
     ENG_PASS_ON_MEMORY_FAILURE(groupLinesIntoBlocksV(ctx));
@@ -301,7 +310,7 @@ int layOutVertical(LayoutContext *ctx, CellStruct *local) {
 // The set-up and the sequence of one user field into the local CellStruct. 1; -111.
 int layOutUserField(const FLD *field, CellStruct *cells, CellStruct *local, CPict *page,
                     CPict *textPict, RuledLinePair *ruledLines, const FLD *exclude,
-                    LayoutContext *ctx) {
+                    LayoutContext *ctx, const eng::UserFieldChains &chains) {
     freeCellStructLists(local);
     ENG_PASS_ON_MEMORY_FAILURE(mergeRuledLineFlds(cells, local));
     resetLayoutContext(ctx);
@@ -333,7 +342,7 @@ int layOutUserField(const FLD *field, CellStruct *cells, CellStruct *local, CPic
     }
     if (ctx->fmode.modeSpareF == 1)
         ENG_PASS_ON_MEMORY_FAILURE(separateUnderlinesFromChars(ctx, local));
-    cleanComponents(&ctx->compList, exclude);
+    eng::cleanUserFieldComponents(&ctx->compList, exclude);
     removeBoxesCentredInFlds(ctx->delfld, ctx->compList);
     ENG_PASS_ON_MEMORY_FAILURE(estimateCharSizeAndDirection(ctx, ctx->regionRect));
 
@@ -347,8 +356,8 @@ int layOutUserField(const FLD *field, CellStruct *cells, CellStruct *local, CPic
         ENG_PASS_ON_MEMORY_FAILURE(addRuledLineFlds(&pair.pair, local, ctx));
     }
     const uint8_t dir = ctx->fmode.letterDir;
-    return dir == 0 || dir == 2 ? layOutHorizontal(ctx, local, exclude)
-                                : layOutVertical(ctx, local);
+    return dir == 0 || dir == 2 ? chains.horizontal(ctx, local, exclude)
+                                : chains.vertical(ctx, local, exclude);
 }
 
 }  // namespace
@@ -372,6 +381,14 @@ int layOutUserField(const FLD *field, CellStruct *cells, CellStruct *local, CPic
  */
 int16_t CLGetLayoutfldFromUserfld(CellStruct *cells, ImageInfo *info, CPict *textPict,
                                   RuledLinePair *ruledLines, FLD *exclude) {
+    static const eng::UserFieldChains engineChains = {layOutHorizontal, layOutVertical, false};
+    return eng::layOutUserFields(cells, info, textPict, ruledLines, exclude, engineChains);
+}
+
+/* eng::layOutUserFields: the driver above with the build's line and block chains. */
+int16_t eng::layOutUserFields(CellStruct *cells, ImageInfo *info, CPict *textPict,
+                              RuledLinePair *ruledLines, FLD *exclude,
+                              const UserFieldChains &chains) {
     if (cells == nullptr || info == nullptr) return ENG_ERR_PARAM;
     CPict *page = &info->pict[0];
     if (page->data == nullptr) return ENG_OK;
@@ -392,7 +409,14 @@ int16_t CLGetLayoutfldFromUserfld(CellStruct *cells, ImageInfo *info, CPict *tex
     initLayoutContext(&ctx);
     auto fail = [&]() {
         freeCellStructLists(&local);
-        freeCellStructLists(cells);
+        if (chains.keepUserFldOnFailure) {
+            freeFldList(&cells->layoutFld);
+            freeFldList(&cells->hRuleFld);
+            freeFldList(&cells->vRuleFld);
+            freeFldList(&cells->restoreFld);
+        } else {
+            freeCellStructLists(cells);
+        }
         freeLayoutContext(&ctx);
         return static_cast<int16_t>(ENG_ERR_MEMORY);
     };
@@ -406,7 +430,7 @@ int16_t CLGetLayoutfldFromUserfld(CellStruct *cells, ImageInfo *info, CPict *tex
             continue;
         }
         const int status =
-            layOutUserField(field, cells, &local, page, textPict, ruledLines, exclude, &ctx);
+            layOutUserField(field, cells, &local, page, textPict, ruledLines, exclude, &ctx, chains);
         freeLayoutContextLists(&ctx);
         if (status == ENG_ERR_MEMORY || moveFieldResults(&local, cells) != ENG_OK) return fail();
     }
@@ -419,6 +443,7 @@ int16_t CLGetLayoutfldFromUserfld(CellStruct *cells, ImageInfo *info, CPict *tex
     numberFldList(cells->hRuleFld);
     numberFldList(cells->vRuleFld);
     const int image = textPict != nullptr ? buildTextOnlyImage(cells, page, textPict) : ENG_OK;
+    if (image == ENG_ERR_MEMORY && chains.keepUserFldOnFailure) return fail();
     freeFldList(&cells->userFld);
     freeLayoutContext(&ctx);
     if (image == ENG_ERR_MEMORY) {

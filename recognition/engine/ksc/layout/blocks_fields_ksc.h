@@ -70,8 +70,7 @@ int deleteBorderRuledLineFlds_KSC(CellStruct *cells, LayoutContext_KSC *ctx);
 int relayoutFieldsMixedH_KSC(CellStruct *cells, LayoutContext_KSC *ctx);
 int deleteFldsInsideConfirmedPicts_KSC(LayoutContext_KSC *ctx, FLD **list);
 
-/* ---- Provisional (provisional_ksc.cpp): the Korean mixed-writing re-layout of one block, the
- * engine's relayoutBlockMixed until the Korean vertical writing lands it ---- */
+/* The Korean mixed-writing re-layout of one block (vertical_ksc.cpp). */
 int relayoutBlockMixed_KSC(COMP_BOX *block, LayoutContext_KSC *ctx);
 
 }  // namespace eng

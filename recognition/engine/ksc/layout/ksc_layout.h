@@ -12,7 +12,7 @@
  *                       resolveRuledLinesAndChars_KSC and the engine's steps on the record
  *   Image preparation   measureRectGrayStats_KSC, estimateWritingDirection_KSC,
  *                       detectFormDirectionByRecog_KSC, scaleBinImageXY_KSC
- *   Region layout       cardLayoutRegion_KSC (provisional), decideDirectionByLineSpread_KSC
+ *   Region layout       cardLayoutRegion_KSC, decideDirectionByLineSpread_KSC
  *   Nested contexts     NestedContext, newNestedContext
  *   Vertical writing    vertical_ksc.h
  *
@@ -208,9 +208,11 @@ int measureRectGrayStats_KSC(double *deviation, int32_t *histogram, int32_t *cou
 /* src scaled by a across and b down into dst (without pixels), pixel by pixel. 1; -111. */
 int scaleBinImageXY_KSC(CPict *dst, const CPict *src, double a, double b);
 
-/* ---- Region layout: provisional bodies (provisional_ksc.cpp) ---- */
+/* ---- Region layout (pipeline_ksc.cpp) ---- */
 
-/* The engine's region layout on a cleared context, until the Korean layout pipeline. */
+/* One region laid out on a cleared Korean context: the engine's region layout as this build
+ * compiles it (the layout form gives it the Korean steps). Arguments and statuses those of
+ * cardLayoutRegion. */
 int cardLayoutRegion_KSC(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
                          RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
                          int16_t runMode, LayoutContext_KSC *ctx, CPict *altPict);

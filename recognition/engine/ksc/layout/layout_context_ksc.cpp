@@ -19,6 +19,7 @@
 #include "blocks_fields_ksc.h"
 #include "ksc_layout.h"
 #include "line_groups_ksc.h"
+#include "pipeline_ksc.h"
 #include "vertical_ksc.h"
 
 #include "chn_layout.h"
@@ -66,6 +67,14 @@ constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .tableRuleTest = eng::detectTableRuleKinds_KSC,
     // Line-group splits: the Korean grouping, valleys, row cuts and reading, a heap context.
     .smallCharSplits = &eng::kKscSmallCharSplits,
+    // Region layout (pipeline_ksc.cpp): the Korean lone-character check and block direction
+    // marks; the ruled-line deletion reads the page's horizontal resolution as it stands.
+    .regionLoneChars = eng::verifyIsolatedCharsByRecognition_KSC,
+    .regionBlockDirectionsH = eng::decideBlockDirectionsH_KSC,
+    .regionBlockDirectionsV = eng::decideBlockDirectionsV_KSC,
+    .lineDeletionAtNominalRes = false,
+    // The page box set and orientation samples: the Korean merge of overlapping boxes.
+    .pageBoxMerge = eng::mergeOverlappingBoxesOfSet_KSC,
 };
 
 }  // namespace

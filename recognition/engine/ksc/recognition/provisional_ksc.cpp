@@ -3,13 +3,11 @@
  *
  *   Field recognition    selectClassifierSubset_KSC, appendRecg_KSC (the Korean field
  *                        recognition)
- *   Region layout        cardLayoutRegion_KSC (the Korean layout pipeline)
  *   Re-cuts              shrinkRectTopBottomToInk_KSC (the Korean segmentation)
  *
- * PROVISIONAL. The subset selection sets the subset asked for; appendRecg_KSC, the region
- * layout and the trimming are the engine's operations (on this build's record, the region
- * layout on a cleared context). Nothing read through these bodies is a Korean recognition
- * result.
+ * PROVISIONAL. The subset selection sets the subset asked for; appendRecg_KSC and the trimming
+ * are the engine's operations (on this build's record). Nothing read through these bodies is a
+ * Korean recognition result.
  */
 #include "enomen.h"
 #include "enomen_ksc.h"
@@ -25,14 +23,6 @@ void selectClassifierSubset_KSC(int32_t subset) {
 
 RECG *appendRecg_KSC(RECG **list) {
     return appendRecg(list);
-}
-
-int cardLayoutRegion_KSC(const int32_t *rects, CellStruct *outCells, CPict *pict, CPict *orgPict,
-                         RuledLinePair *ruledLines, const fmode *mode, FLD *delfld, RECG *delp,
-                         int16_t runMode, LayoutContext_KSC *ctx, CPict *altPict) {
-    clearLayoutContext_KSC(ctx);
-    return cardLayoutRegion(rects, outCells, pict, orgPict, ruledLines, mode, delfld, delp, runMode,
-                            ctx, altPict);
 }
 
 }  // namespace eng

@@ -1,0 +1,347 @@
+/*
+ * pipeline_ksc.cpp: the Korean user-field layout.
+ *
+ *   Entry     CLGetLayoutfldFromUserfld_KSC
+ *   Chains    layOutUserFieldH_KSC, layOutUserFieldV_KSC
+ *
+ * The engine's user-field driver (layout/user_field_layout.h) with the Korean line and block
+ * chains: Korean classification, line grouping and block grouping, tall side-by-side lines
+ * joined before the blocks are formed, and in place of the engine's merge of minor blocks a
+ * sequence of adjacent and overlapping block merges around the half-tone, lone-character and
+ * thin-picture checks; the forced merge then makes each user field one field, as the engine's. Vertical blocks are not split per block before their fields are made. A field of
+ * mixed writing (letterDir 2) is laid out again as mixed vertical writing. A failure leaves the
+ * user fields in place.
+ */
+#include "pipeline_ksc.h"
+
+#include <algorithm>
+
+#include "blocks_fields_ksc.h"
+#include "common_boxes.h"
+#include "enomen.h"
+#include "enomen_ksc.h"
+#include "ksc_layout.h"
+#include "vertical_ksc.h"
+#include "base/boxes_stage.h"
+#include "base/mode_codes.h"
+#include "base/owned.h"
+#include "layout/block_steps.h"
+#include "layout/card_regions.h"
+#include "layout/layout_stage.h"
+#include "layout/layout_steps.h"
+#include "layout/field_steps.h"
+#include "layout/separator_steps.h"
+#include "layout/table_steps.h"
+#include "layout/user_field_layout.h"
+
+std::vector<std::string> *eng::kscLayoutStepLog = nullptr;
+
+namespace {
+
+// Runs one step, logging its name while a log is set; -111 passes up at once.
+#define KSC_STEP(call)                                                        \
+    do {                                                                      \
+        if (eng::kscLayoutStepLog != nullptr) {                               \
+            const char *text = #call;                                         \
+            const char *end = text;                                           \
+            while (*end != '\0' && *end != '(') ++end;                        \
+            eng::kscLayoutStepLog->emplace_back(text, end);                   \
+        }                                                                     \
+        ENG_PASS_ON_MEMORY_FAILURE(call);                                     \
+    } while (0)
+
+bool isLatin(const fmode &m) {
+    return isLatinLayout(m);
+}
+
+}  // namespace
+
+namespace eng {
+
+int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *exclude) {
+    fmode &m = ctx->fmode;
+    sortBoxListByTop(ctx->compList);
+    deleteBoxesInsideBoxes(ctx);
+    if (!isLatin(m)) {
+        KSC_STEP(mergeOverlappingComponents(ctx->compList, ctx->gapY,
+                                            LayoutParams[LP_mergeMinOverlap],
+                                            LayoutParams[LP_mergeMaxSize]));
+        deleteCoveredSmallBoxes(ctx);
+    }
+    KSC_STEP(mergeAndMarkPictureBoxes(ctx->largeList, ctx));
+    KSC_STEP(classifyBoxes_KSC(ctx));
+    KSC_STEP(mergeAndMarkPictureBoxes(ctx->largeList, ctx));
+    if (m.charAuto == 1) {
+        if (m.letterDir != 0 && m.letterDir != 2) {
+            m.charKind = 0;
+        } else {
+            const int script = detectLatinScript(ctx);
+            ENG_PASS_ON_MEMORY_FAILURE(script);
+            m.charKind = script == 1 ? 1 : 0;
+            if (script == 1) m.blancOut = 1;
+        }
+    }
+    const bool latin = isLatin(m);
+    m.columnN = 1;
+    KSC_STEP(groupCharsIntoLinesH_KSC(ctx, (ctx->gapX + ctx->charW) * 20));
+    KSC_STEP(measureUserFieldLines(ctx, false));
+    KSC_STEP(markRubyBoxesH(ctx));
+    KSC_STEP(deleteDenseNoiseBoxesH(ctx));
+    KSC_STEP(joinCloseLinesH(ctx));
+    KSC_STEP(groupLinesIntoBlocksH_KSC(ctx));
+    if (!latin) KSC_STEP(deleteNonTextLines_KSC(ctx));
+    KSC_STEP(splitBlocksH_KSC(ctx, ctx->vRuleList, ctx->vFrameList, ctx->vSepList));
+    KSC_STEP(attachSmallBoxesToLinesH(ctx, LayoutParams[LP_mergeMinOverlap],
+                                      LayoutParams[LP_mergeMaxSize]));
+    freeBoxList(&ctx->smallList);
+    if (!latin) KSC_STEP(mergeRowNeighboursH(ctx));
+    KSC_STEP(joinLinesAcrossGapsH(ctx, ctx->vRuleList));
+    KSC_STEP(splitBlocksH_KSC(ctx, ctx->vRuleList, ctx->vFrameList, ctx->vSepList));
+    KSC_STEP(mergeAlignedLinesH(ctx));
+    KSC_STEP(splitBlocksH_KSC(ctx, ctx->vRuleList, ctx->vFrameList, ctx->vSepList));
+    KSC_STEP(deleteNoisyLinesH(ctx));
+    if (m.charKind != 1) KSC_STEP(computeTextAreaH(ctx));
+    KSC_STEP(deletePictureBoxesInLargeBoxesH(ctx));
+    KSC_STEP(clearPictureRegions(ctx));
+    KSC_STEP(deleteSmallBoxesInLargeBoxesH(ctx));
+    ctx->rowSepCount = 0;
+    ctx->colSepCount = 0;
+    KSC_STEP(findColumnSeparatorsH(ctx, m.columnN));
+    KSC_STEP(deleteLinesInsideBoxesH(ctx));
+    if (!latin) KSC_STEP(mergeLinesWithinColumnsH_KSC(ctx));
+    KSC_STEP(mergeSplitLinesH(ctx));
+    KSC_STEP(joinLinesAcrossSmallGapsH_KSC(ctx));
+    KSC_STEP(splitBlocksH_KSC(ctx, ctx->vRuleList, ctx->vFrameList, ctx->vSepList));
+    // The block merging: adjacent blocks, half-tones, overlapping blocks, lone characters,
+    // thin pictures and lines within columns, then the lines joined and the blocks split again.
+    KSC_STEP(mergeAdjacentBlocksH(ctx));
+    KSC_STEP(deleteHalftoneCharBoxes_KSC(ctx));
+    KSC_STEP(mergeOverlappingBlocksH(ctx));
+    KSC_STEP(verifyIsolatedCharsByRecognition_KSC(ctx));
+    if (!latin) KSC_STEP(deleteThinPictureLinesH_KSC(ctx));
+    if (!latin) KSC_STEP(mergeLinesWithinColumnsH_KSC(ctx));
+    KSC_STEP(mergeSplitLinesH(ctx));
+    KSC_STEP(joinLinesAcrossSmallGapsH_KSC(ctx));
+    KSC_STEP(splitBlocksH_KSC(ctx, ctx->vRuleList, ctx->vFrameList, nullptr));
+    // A user field is one field: its blocks are joined unless a ruled line parts them.
+    KSC_STEP(forceConnectBlocksH(ctx));
+    KSC_STEP(decideBlockDirectionsH_KSC(ctx));
+    KSC_STEP(deleteNestedCharBoxesH(ctx));
+    KSC_STEP(relayoutBlocksH_KSC(ctx));
+    KSC_STEP(relayoutBlocksByBaselines_KSC(ctx));
+    KSC_STEP(splitBlocksH_KSC(ctx, ctx->vRuleList, ctx->vFrameList, ctx->vSepList));
+    KSC_STEP(splitTrailingSmallCharsH(ctx));
+    sortBoxListByTop(ctx->compList);
+    KSC_STEP(splitLeadingSmallCharsH(ctx));
+    if (m.rubyDelete == 1) KSC_STEP(markRubyLinesH(ctx));
+    if (ctx->compList != nullptr) {
+        KSC_STEP(relabelLineMembers(ctx, exclude));
+        refreshGroupBoxes(ctx->compList);
+        if (m.formStyle != kTableStyle) {
+            sortBoxListByTop(ctx->compList);
+            for (COMP_BOX *b = ctx->compList->next; b != ctx->compList; b = b->next) {
+                if (countBoxList(b->memberList) > 0) KSC_STEP(joinSameRowLinesH(b));
+            }
+        }
+    }
+    KSC_STEP(makeFldsFromBlocksH_KSC(ctx, &local->layoutFld));
+    freeBoxList(&ctx->compList);
+    freeBoxList(&ctx->largeList);
+    KSC_STEP(addVirtualSeparatorsH(local->layoutFld, ctx));
+    KSC_STEP(sortFldReadingOrderH(local->layoutFld, ctx));
+    if (m.letterDir == 2) KSC_STEP(relayoutFieldsMixedV_KSC(local, ctx));
+    return ENG_OK;
+}
+
+int layOutUserFieldV_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *) {
+    fmode &m = ctx->fmode;
+    KSC_STEP(quickSortBoxListByRightDesc(ctx->compList));
+    KSC_STEP(quickSortBoxListByRightDesc(ctx->largeList));
+    KSC_STEP(quickSortBoxListByRightDesc(ctx->smallList));
+    deleteBoxesInsideBoxesV(ctx);
+    KSC_STEP(mergeOverlappingBoxesV(ctx->compList, ctx->gapX, VLayoutParams[VLP_vMergeMinOverlap],
+                                    VLayoutParams[VLP_vMergeMaxSize]));
+    deleteCoveredSmallBoxesV(ctx);
+    KSC_STEP(mergeAndMarkPictureBoxesV(ctx->largeList, ctx));
+    KSC_STEP(classifyBoxesV_KSC(ctx));
+    KSC_STEP(mergeAndMarkPictureBoxesV(ctx->largeList, ctx));
+    if (m.charAuto == 1) m.charKind = 0;
+    m.columnN = 1;
+    KSC_STEP(groupCharsIntoLinesV_KSC(ctx, (ctx->gapY + ctx->charH) * 20));
+    KSC_STEP(measureUserFieldLines(ctx, true));
+    KSC_STEP(deleteDenseNoiseBoxesV(ctx));
+    KSC_STEP(markRubyBoxesV(ctx));
+    KSC_STEP(groupLinesIntoBlocksV_KSC(ctx));
+    KSC_STEP(deleteThinBoxesWithCovered_KSC(ctx));
+    KSC_STEP(splitBlocksV_KSC(ctx, ctx->hRuleList, ctx->hFrameList, ctx->hSepList));
+    KSC_STEP(attachSmallBoxesToLinesV(ctx, VLayoutParams[VLP_vMergeMinOverlap],
+                                      VLayoutParams[VLP_vMergeMaxSize]));
+    freeBoxList(&ctx->smallList);
+    KSC_STEP(mergeRowNeighboursV(ctx));
+    KSC_STEP(joinLinesAcrossGapsV(ctx, ctx->hRuleList));
+    if (ctx->compList != nullptr) KSC_STEP(mergeShortColumnsV(ctx));
+    KSC_STEP(splitBlocksV_KSC(ctx, ctx->hRuleList, ctx->hFrameList, ctx->hSepList));
+    KSC_STEP(mergeAlignedLinesV(ctx));
+    KSC_STEP(splitBlocksV_KSC(ctx, ctx->hRuleList, ctx->hFrameList, ctx->hSepList));
+    KSC_STEP(deleteNoisyLinesV(ctx));
+    KSC_STEP(computeTextAreaV_KSC(ctx));
+    KSC_STEP(deletePictureBoxesInLargeBoxesV_KSC(ctx));
+    KSC_STEP(clearPictureRegions(ctx));
+    KSC_STEP(deleteSmallBoxesInLargeBoxesV(ctx));
+    ctx->rowSepCount = 0;
+    ctx->colSepCount = 0;
+    KSC_STEP(findColumnSeparatorsV_KSC(ctx, m.columnN));
+    KSC_STEP(deleteLinesInsideBoxesV(ctx));
+    KSC_STEP(mergeShortLinesV(ctx));
+    KSC_STEP(mergeSplitLinesV(ctx));
+    KSC_STEP(joinLinesAcrossSmallGapsV_KSC(ctx, 1));
+    KSC_STEP(mergeLinesWithinColumnsV_KSC(ctx));
+    KSC_STEP(splitBlocksV_KSC(ctx, ctx->hRuleList, ctx->hFrameList, ctx->hSepList));
+    // The block merging, as in horizontal writing.
+    KSC_STEP(mergeAdjacentBlocksV(ctx));
+    KSC_STEP(deleteHalftoneCharBoxes_KSC(ctx));
+    KSC_STEP(mergeOverlappingBlocksV(ctx));
+    KSC_STEP(verifyIsolatedCharsByRecognition_KSC(ctx));
+    KSC_STEP(deleteThinPictureLinesV_KSC(ctx));
+    KSC_STEP(splitBlocksV_KSC(ctx, ctx->hRuleList, ctx->hFrameList, nullptr));
+    KSC_STEP(forceConnectBlocksV(ctx));
+    KSC_STEP(decideBlockDirectionsV_KSC(ctx));
+    KSC_STEP(relayoutBlocksV_KSC(ctx));
+    KSC_STEP(splitBlocksV_KSC(ctx, ctx->hRuleList, ctx->hFrameList, ctx->hSepList));
+    KSC_STEP(splitTrailingSmallCharsV(ctx));
+    KSC_STEP(quickSortBoxListByRightDesc(ctx->compList));
+    KSC_STEP(splitLeadingSmallCharsV(ctx));
+    if (m.rubyDelete == 1) KSC_STEP(markRubyLinesV(ctx));
+    refreshGroupBoxes(ctx->compList);
+    // No per-block split of the columns: the blocks go to their fields as they are.
+    KSC_STEP(makeFldsFromBlocksV_KSC(ctx, &local->layoutFld));
+    freeBoxList(&ctx->compList);
+    freeBoxList(&ctx->largeList);
+    KSC_STEP(addVirtualSeparatorsV(local->layoutFld, ctx));
+    KSC_STEP(sortFldReadingOrderV(local->layoutFld, ctx));
+    return ENG_OK;
+}
+
+}  // namespace eng
+
+/*
+ * CLGetLayoutfldFromUserfld_KSC
+ *   in/out: cells, its user fields laid out with the Korean chains (an empty list: one
+ *           whole-page field) and emptied; layoutFld, hRuleFld, vRuleFld and restoreFld
+ *           emptied first and refilled
+ *   in:     info, the page's images; ruledLines, the page's ruled lines; exclude, fields whose
+ *           boxes are deleted from every field, or null
+ *   out:    textPict, the text-only image
+ *   Return: 1 (also for a page without pixels, cells untouched); -111, the four result lists
+ *           emptied and the user fields left in place; -132; the whole-page field's status
+ */
+int16_t CLGetLayoutfldFromUserfld_KSC(CellStruct *cells, ImageInfo *info, CPict *textPict,
+                                      RuledLinePair *ruledLines, FLD *exclude) {
+    static const eng::UserFieldChains koreanChains = {eng::layOutUserFieldH_KSC,
+                                                      eng::layOutUserFieldV_KSC, true};
+    return eng::layOutUserFields(cells, info, textPict, ruledLines, exclude, koreanChains);
+}
+
+/*
+ * cardLayoutRegion_KSC
+ *   The engine's region layout on ctx, cleared first. In this build its lone-character check,
+ *   block direction marks and every step the layout form names are the Korean ones, and the
+ *   ruled-line deletion of a table region leaves the page's horizontal resolution as it is.
+ *   Every other caller of the region layout in this build (runCardLayoutRegion, the trial and
+ *   nested runs) runs the same body.
+ */
+int eng::cardLayoutRegion_KSC(const int32_t *rects, CellStruct *outCells, CPict *pict,
+                              CPict *orgPict, RuledLinePair *ruledLines, const fmode *mode,
+                              FLD *delfld, RECG *delp, int16_t runMode, LayoutContext_KSC *ctx,
+                              CPict *altPict) {
+    if (ctx != nullptr) clearLayoutContext_KSC(ctx);
+    return cardLayoutRegion(rects, outCells, pict, orgPict, ruledLines, mode, delfld, delp, runMode,
+                            ctx, altPict);
+}
+
+/* The engine's drivers compiled on this build's record: their contexts are Korean contexts and
+ * their region layout is cardLayoutRegion_KSC's body. */
+int eng::layoutEachUserField_KSC(CellStruct *cells, ImageInfo *info, CPict *textPict,
+                                 RuledLinePair *ruledLines, int16_t runMode, CPict *altPict) {
+    return layoutEachUserField(cells, info, textPict, ruledLines, runMode, altPict);
+}
+
+int eng::layoutFieldsForRecognition_KSC(CellStruct *cells, CPict *pict, CPict *orgPict,
+                                        int16_t runMode) {
+    return layoutFieldsForRecognition(cells, pict, orgPict, runMode);
+}
+
+int eng::relabelFromAlternateImage_KSC(LayoutContext_KSC *ctx, const int32_t *rects) {
+    return relabelFromAlternateImage(ctx, rects);
+}
+
+namespace {
+
+// Whether f touches a taken one pixel further right and down (edges meeting count).
+bool touchesShifted(const COMP_BOX *a, const COMP_BOX *f) {
+    const int32_t *A = a->box, *F = f->box;
+    return A[0] + 1 <= F[2] && A[2] + 1 >= F[0] && A[1] + 1 <= F[3] && F[1] <= A[3] + 1;
+}
+
+// a becomes the union of itself shifted and b, taking group 1 from b; b is deleted. False when
+// the union reaches 200 pixels in either direction (nothing changes then).
+bool absorbShifted(COMP_BOX *a, COMP_BOX *b) {
+    const int32_t u[4] = {std::min(a->box[0] + 1, b->box[0]), std::min(a->box[1] + 1, b->box[1]),
+                          std::max(a->box[2] + 1, b->box[2]), std::max(a->box[3] + 1, b->box[3])};
+    if (u[2] - u[0] > 199 || u[3] - u[1] > 199) return false;
+    std::copy(u, u + 4, a->box);
+    if (b->group == 1) a->group = 1;
+    deleteBoxNode(b);
+    return true;
+}
+
+// After a merge: the box before a, when the grown box now touches it, goes into a as well.
+void absorbPrevious(COMP_BOX *head, COMP_BOX *a) {
+    COMP_BOX *p = a->prev;
+    if (p != head && touchesShifted(a, p)) absorbShifted(a, p);
+}
+
+int32_t storeCount(BoxSet *set) {
+    set->count = countBoxList(set->boxes);
+    return set->count;
+}
+
+}  // namespace
+
+int32_t eng::mergeOverlappingBoxesOfSet_KSC(BoxSet *set) {
+    if (set == nullptr) return 0;
+    COMP_BOX *head = set->boxes;
+    if (head == nullptr || head->next == head) {
+        set->count = 0;
+        return 0;
+    }
+    for (COMP_BOX *a = head->next; a != head; a = a->next) {
+        // Forward, while the boxes still start within a's rows.
+        for (COMP_BOX *f = a->next; f != head;) {
+            if (f->box[1] > a->box[3] + 1) break;
+            if (touchesShifted(a, f)) {
+                if (!absorbShifted(a, f)) break;
+                absorbPrevious(head, a);
+                f = a->next;
+                continue;
+            }
+            f = f->next;
+        }
+        // Backward, over the boxes ending less than 200 rows above a.
+        for (COMP_BOX *p = a->prev; p != head;) {
+            if (a->box[1] - p->box[3] > 200) break;
+            if (touchesShifted(a, p)) {
+                if (!absorbShifted(a, p)) break;
+                p = a->prev;
+                continue;
+            }
+            p = p->prev;
+        }
+    }
+    sortBoxListByTop(head);
+    return storeCount(set);
+}
+
+int32_t eng::squareBoxesOfSet_KSC(BoxSet *set, int16_t direction) {
+    return joinCharacterPiecesOfSet(set, direction);
+}

@@ -1,0 +1,51 @@
+/*
+ * pipeline_ksc.h: the Korean build's user-field layout and its line and block chains.
+ *
+ *   Entry           CLGetLayoutfldFromUserfld_KSC (enomen_ksc.h)
+ *   Chains          layOutUserFieldH_KSC, layOutUserFieldV_KSC
+ *   Box sets        mergeOverlappingBoxesOfSet_KSC, squareBoxesOfSet_KSC
+ *   Drivers         layoutEachUserField_KSC, layoutFieldsForRecognition_KSC,
+ *                   relabelFromAlternateImage_KSC (cardLayoutRegion_KSC: ksc_layout.h)
+ *   Call log        KscLayoutStepLog (tests read which steps a chain ran, in order)
+ */
+#ifndef ENOMEN_KSC_PIPELINE_KSC_H
+#define ENOMEN_KSC_PIPELINE_KSC_H
+
+#include <string>
+#include <vector>
+
+#include "ksc_layout.h"
+#include "layout/card_regions.h"
+
+namespace eng {
+
+/* The horizontal chain (letterDir 0 or 2) of one user field into local's layoutFld. 1; -111. */
+int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *exclude);
+/* The vertical chain of one user field into local's layoutFld. 1; -111. */
+int layOutUserFieldV_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *exclude);
+
+/* The engine's per-region and per-field drivers as this build compiles them: on the Korean
+ * context (cleared before, lists released after every region) and the Korean region layout;
+ * a field's labelling window widened by 0.04 x dpi only in table mode (formStyle 255),
+ * deletion fields (253) skipped. Arguments and statuses those of the engine's operations. */
+int layoutEachUserField_KSC(CellStruct *cells, ImageInfo *info, CPict *textPict,
+                            RuledLinePair *ruledLines, int16_t runMode, CPict *altPict);
+int layoutFieldsForRecognition_KSC(CellStruct *cells, CPict *pict, CPict *orgPict,
+                                   int16_t runMode);
+int relabelFromAlternateImage_KSC(LayoutContext_KSC *ctx, const int32_t *rects);
+
+/* Overlapping boxes of a top-sorted box set joined into their union, as the engine's
+ * mergeOverlappingBoxesOfSet, with the growing box's four edges taken one pixel further right
+ * and down (x0 + 1, y0 + 1, x1 + 1, y1 + 1) in the touch tests (edges meeting count) and in the
+ * union; no union 200 pixels or more wide or high; after every merge the grown box is tested
+ * once more against the box before it in the list. The count left. */
+int32_t mergeOverlappingBoxesOfSet_KSC(BoxSet *set);
+/* The squaring of the layout regions: the engine's joinCharacterPiecesOfSet. */
+int32_t squareBoxesOfSet_KSC(BoxSet *set, int16_t direction);
+
+/* While set, the two chains append the name of every step they run to it. */
+extern std::vector<std::string> *kscLayoutStepLog;
+
+}  // namespace eng
+
+#endif

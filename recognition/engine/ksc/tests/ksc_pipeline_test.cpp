@@ -1,0 +1,410 @@
+// The Korean user-field layout: the whole-page field, a page without pixels, refused
+// allocations, the order of the Korean chains' steps, mixed writing, and composed Korean cards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bit_images.h"
+#include "chn_stage.h"
+#include "common_boxes.h"
+#include "enomen_ksc.h"
+#include "fault_runs.h"
+#include "ksc_layout_context.h"
+#include "ksc_scripted_reading.h"
+#include "page_composer.h"
+#include "pipeline_ksc.h"
+#include "region_test_support.h"
+#include "base/boxes_stage.h"
+
+// The rectangle pairs the per-field driver gave the region layout (runCardLayoutRegion wrapped).
+namespace {
+std::vector<std::vector<int32_t>> regionRects;
+}  // namespace
+
+extern "C" int __real_runCardLayoutRegion(const int32_t *, CellStruct *, CPict *, CPict *,
+                                          RuledLinePair *, const fmode *, FLD *, RECG *, int16_t,
+                                          LayoutContext *, CPict *);
+extern "C" int __wrap_runCardLayoutRegion(const int32_t *rects, CellStruct *cells, CPict *pict,
+                                          CPict *orgPict, RuledLinePair *lines, const fmode *mode,
+                                          FLD *delfld, RECG *delp, int16_t runMode,
+                                          LayoutContext *ctx, CPict *altPict) {
+    regionRects.emplace_back(rects, rects + 8);
+    return __real_runCardLayoutRegion(rects, cells, pict, orgPict, lines, mode, delfld, delp,
+                                      runMode, ctx, altPict);
+}
+
+namespace {
+
+using regiontest::PageInfo;
+using vqtest::PageBox;
+using vqtest::PageComposer;
+
+constexpr const char *kFace = "Noto Sans CJK KR";
+
+// CLGetLayoutfldFromUserfld_KSC over a page, with a blank text-only image of its geometry.
+struct Stage {
+    explicit Stage(PageInfo &page) : info(page) {
+        InitCellStruct(&cells);
+        text = vqtest::makeBits(page.page()->width, page.page()->height, page.page()->res);
+    }
+    ~Stage() { ClearCellStruct(&cells); }
+    Stage(const Stage &) = delete;
+    Stage &operator=(const Stage &) = delete;
+
+    int16_t run() {
+        RuledLinePair none{};
+        return CLGetLayoutfldFromUserfld_KSC(&cells, info.info(), text.get(), &none, nullptr);
+    }
+    FLD *addUserField(int32_t l, int32_t t, int32_t r, int32_t b, uint8_t letterDir) {
+        FLD *f = appendFld(&cells.userFld);
+        const int32_t box[4] = {l, t, r, b};
+        std::copy(box, box + 4, f->Fbox);
+        CLInitFMode(&f->mode);
+        f->mode.letterDir = letterDir;
+        return f;
+    }
+
+    PageInfo &info;
+    CellStruct cells;
+    vqtest::Pict text;
+};
+
+// Every lone character reads as a confident Korean syllable while a test runs.
+struct ConfidentReadings {
+    ConfidentReadings() {
+        ksctest::script = {};
+        ksctest::script.active = true;
+        ksctest::script.distanceOf = [](int) -> int16_t { return 300; };
+        eng::chnState().classifierMode = 300;
+    }
+    ~ConfidentReadings() {
+        ksctest::script = {};
+        eng::chnState().classifierMode = 0;
+    }
+};
+
+// The steps a chain runs, recorded while it lives.
+struct StepLog {
+    StepLog() { eng::kscLayoutStepLog = &steps; }
+    ~StepLog() { eng::kscLayoutStepLog = nullptr; }
+    // The position of the n-th (from 0) occurrence of name, or -1.
+    long at(const std::string &name, int n = 0) const {
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (steps[i] == name && n-- == 0) return static_cast<long>(i);
+        }
+        return -1;
+    }
+    std::vector<std::string> steps;
+};
+
+// Two blocks of Korean text, each of the given lines; the ink of every line by block.
+std::vector<std::vector<PageBox>> composeCard(PageComposer &c, int k, bool vertical = false) {
+    const std::vector<std::vector<std::string>> blocks = {{"주식회사 한빛전자"},
+                                                          {"영업부 과장", "김민준"}};
+    std::vector<std::vector<PageBox>> truth;
+    if (vertical) {
+        int32_t x = 1100 * k;
+        for (const auto &block : blocks) {
+            truth.emplace_back();
+            for (const std::string &text : block) {
+                const auto drawn = c.text(kFace, text, x, 60 * k, 44 * k, true);
+                if (!drawn) return {};
+                truth.back().push_back(drawn->box);
+                x -= 70 * k;
+            }
+            x -= 200 * k;
+        }
+        return truth;
+    }
+    int32_t top = 60 * k;
+    for (const auto &block : blocks) {
+        truth.emplace_back();
+        for (const std::string &text : block) {
+            const auto drawn = c.text(kFace, text, 70 * k, top, 44 * k);
+            if (!drawn) return {};
+            truth.back().push_back(drawn->box);
+            top = drawn->box.bottom + 6 * k;
+        }
+        top += 200 * k;
+    }
+    return truth;
+}
+
+// The boxes of a field list, in order.
+std::vector<std::vector<int32_t>> boxesOf(const FLD *list) {
+    std::vector<std::vector<int32_t>> out;
+    if (list == nullptr) return out;
+    for (const FLD *f = list->Np; f != list; f = f->Np) out.emplace_back(f->Fbox, f->Fbox + 4);
+    return out;
+}
+
+// An empty user list is laid out as one whole-page field of the default mode record: the same
+// fields as that field given, and no user field left.
+TEST(KscPipeline, AnEmptyUserListIsLaidOutAsTheWholePage) {
+    ConfidentReadings readings;
+    PageComposer c(1300, 800, 300);
+    const auto truth = composeCard(c, 1);
+    if (truth.empty()) GTEST_SKIP() << kFace << " is not installed";
+    PageInfo info(c.render());
+    Stage empty(info);
+    ASSERT_EQ(empty.run(), 1);
+    EXPECT_EQ(countFld(empty.cells.userFld), 0);
+    Stage given(info);
+    FLD *whole = given.addUserField(0, 0, 1299, 799, 0);
+    CLInitFMode(&whole->mode);
+    ASSERT_EQ(given.run(), 1);
+    EXPECT_EQ(countFld(given.cells.userFld), 0);
+    ASSERT_GT(countFld(empty.cells.layoutFld), 0);
+    EXPECT_EQ(boxesOf(empty.cells.layoutFld), boxesOf(given.cells.layoutFld));
+}
+
+// Horizontal writing, one user field a block: one field per block, its lines over the lines set, and
+// the text-only image holding their ink.
+TEST(KscPipeline, AKoreanCardGivesOneFieldPerBlock) {
+    ConfidentReadings readings;
+    for (const int16_t dpi : {300, 600}) {
+        SCOPED_TRACE(dpi);
+        const int k = dpi / 300;
+        PageComposer c(1300 * k, 800 * k, dpi);
+        const auto truth = composeCard(c, k);
+        if (truth.empty()) GTEST_SKIP() << kFace << " is not installed";
+        PageInfo info(c.render());
+        Stage stage(info);
+        // One user field a block, 30 pixels (at 300 dpi) round its lines.
+        for (const auto &block : truth) {
+            PageBox b = regiontest::unite(block);
+            stage.addUserField(b.left - 30 * k, b.top - 30 * k, b.right + 30 * k,
+                               b.bottom + 30 * k, 0);
+        }
+        ASSERT_EQ(stage.run(), 1);
+        const auto fields = regiontest::textFields(stage.cells.layoutFld);
+        ASSERT_EQ(fields.size(), truth.size());
+        for (size_t b = 0; b < truth.size(); ++b) {
+            ASSERT_EQ(fields[b].lines.size(), truth[b].size()) << "block " << b;
+            for (size_t l = 0; l < truth[b].size(); ++l) {
+                const PageBox &t = truth[b][l], &got = fields[b].lines[l];
+                EXPECT_LE(std::abs(got.top - t.top), 3 * k) << b << "," << l;
+                EXPECT_LE(std::abs(got.left - t.left), 3 * k) << b << "," << l;
+                EXPECT_LE(std::abs(got.right - t.right), 3 * k) << b << "," << l;
+            }
+        }
+        for (const auto &block : truth) {
+            for (const PageBox &line : block) {
+                long ink = 0, kept = 0;
+                for (int32_t y = line.top; y <= line.bottom; ++y) {
+                    for (int32_t x = line.left; x <= line.right; ++x) {
+                        ink += vqtest::bitAt(*info.page(), x, y);
+                        kept += vqtest::bitAt(*stage.text, x, y);
+                    }
+                }
+                EXPECT_EQ(kept, ink);
+            }
+        }
+    }
+}
+
+TEST(KscPipeline, APageWithoutPixelsChangesNothing) {
+    PageInfo info(vqtest::makeBits(400, 300, 300));
+    Stage stage(info);
+    stage.addUserField(10, 10, 100, 100, 0);
+    FLD *kept = appendFld(&stage.cells.layoutFld);
+    kept->Fbox[0] = 7;
+    unsigned char *pixels = info.page()->data;
+    info.page()->data = nullptr;
+    EXPECT_EQ(stage.run(), 1);
+    info.page()->data = pixels;
+    EXPECT_EQ(countFld(stage.cells.userFld), 1);
+    ASSERT_EQ(countFld(stage.cells.layoutFld), 1);
+    EXPECT_EQ(stage.cells.layoutFld->Np->Fbox[0], 7);
+}
+
+// Every allocation refused in turn: a failing run returns -111 and keeps the user fields (the
+// sanitizer build finds any list left behind).
+TEST(KscPipeline, AFailingLayoutKeepsTheUserFields) {
+    ConfidentReadings readings;
+    PageComposer c(700, 400, 300);
+    const auto drawn = c.text(kFace, "김민준 과장", 60, 80, 40);
+    if (!drawn) GTEST_SKIP() << kFace << " is not installed";
+    PageInfo info(c.render());
+    // One stage for every run: a failing run must leave its user field for the next one.
+    Stage stage(info);
+    stage.addUserField(0, 0, 699, 399, 0);
+    long refusedRuns = 0;
+    const int16_t last = vqtest::runUntilNoRefusal(
+        400, 37,
+        [&]() {
+            const int16_t status = stage.run();
+            if (status != 1) {
+                EXPECT_EQ(countFld(stage.cells.userFld), 1);
+                EXPECT_EQ(countFld(stage.cells.layoutFld), 0);
+            }
+            return status;
+        },
+        [&](int16_t status, long failAt) {
+            ++refusedRuns;
+            EXPECT_EQ(status, -111) << "refused from " << failAt;
+        });
+    EXPECT_EQ(last, 1);
+    EXPECT_GT(refusedRuns, 10);  // the run allocates: some runs met a refusal
+    EXPECT_EQ(countFld(stage.cells.userFld), 0);
+}
+
+// The horizontal chain: tall lines joined before the blocks are grouped, and after the first
+// small-gap join and block split the block merging sequence in its order.
+TEST(KscPipeline, TheHorizontalChainRunsTheKoreanStepsInOrder) {
+    ConfidentReadings readings;
+    PageComposer c(1300, 800, 300);
+    if (composeCard(c, 1).empty()) GTEST_SKIP() << kFace << " is not installed";
+    PageInfo info(c.render());
+    Stage stage(info);
+    stage.addUserField(0, 0, 1299, 799, 0);
+    StepLog log;
+    ASSERT_EQ(stage.run(), 1);
+    const auto &s = log.steps;
+    EXPECT_LT(log.at("classifyBoxes_KSC"), log.at("groupCharsIntoLinesH_KSC"));
+    EXPECT_EQ(log.at("joinCloseLinesH") + 1, log.at("groupLinesIntoBlocksH_KSC"));
+    const long first = log.at("joinLinesAcrossSmallGapsH_KSC");
+    ASSERT_GE(first, 0);
+    const std::vector<std::string> sequence = {
+        "joinLinesAcrossSmallGapsH_KSC", "splitBlocksH_KSC", "mergeAdjacentBlocksH",
+        "deleteHalftoneCharBoxes_KSC", "mergeOverlappingBlocksH",
+        "verifyIsolatedCharsByRecognition_KSC", "deleteThinPictureLinesH_KSC",
+        "mergeLinesWithinColumnsH_KSC", "mergeSplitLinesH", "joinLinesAcrossSmallGapsH_KSC",
+        "splitBlocksH_KSC", "forceConnectBlocksH", "decideBlockDirectionsH_KSC", "deleteNestedCharBoxesH",
+        "relayoutBlocksH_KSC", "relayoutBlocksByBaselines_KSC", "splitBlocksH_KSC"};
+    ASSERT_LE(first + sequence.size(), s.size());
+    EXPECT_EQ(std::vector<std::string>(s.begin() + first, s.begin() + first + sequence.size()),
+              sequence);
+    for (const char *engineOnly : {"mergeMinorBlocksH", "classifyBoxes",
+                                   "groupCharsIntoLinesSplitH", "groupLinesIntoBlocksH"}) {
+        EXPECT_EQ(log.at(engineOnly), -1) << engineOnly;
+    }
+    EXPECT_EQ(log.at("relayoutFieldsMixedV_KSC"), -1);
+}
+
+// The vertical chain: the Korean column steps and no per-block split before the fields.
+TEST(KscPipeline, TheVerticalChainGoesStraightToItsFields) {
+    ConfidentReadings readings;
+    PageComposer c(1300, 800, 300);
+    if (composeCard(c, 1, true).empty()) GTEST_SKIP() << kFace << " is not installed";
+    PageInfo info(c.render());
+    Stage stage(info);
+    stage.addUserField(0, 0, 1299, 799, 1);
+    StepLog log;
+    ASSERT_EQ(stage.run(), 1);
+    const auto &s = log.steps;
+    EXPECT_GE(log.at("classifyBoxesV_KSC"), 0);
+    EXPECT_GE(log.at("groupCharsIntoLinesV_KSC"), 0);
+    const long merge = log.at("mergeAdjacentBlocksV");
+    ASSERT_GE(merge, 1);
+    const std::vector<std::string> sequence = {
+        "splitBlocksV_KSC", "mergeAdjacentBlocksV", "deleteHalftoneCharBoxes_KSC",
+        "mergeOverlappingBlocksV", "verifyIsolatedCharsByRecognition_KSC",
+        "deleteThinPictureLinesV_KSC", "splitBlocksV_KSC", "forceConnectBlocksV",
+        "decideBlockDirectionsV_KSC",
+        "relayoutBlocksV_KSC", "splitBlocksV_KSC"};
+    ASSERT_LE(merge - 1 + sequence.size(), s.size());
+    EXPECT_EQ(std::vector<std::string>(s.begin() + merge - 1, s.begin() + merge - 1 + sequence.size()),
+              sequence);
+    const long fields = log.at("makeFldsFromBlocksV_KSC");
+    ASSERT_GE(fields, 1);
+    for (long i = fields - 3; i < fields; ++i) {
+        EXPECT_NE(s[i], "joinSameRowLinesV") << i;
+    }
+    EXPECT_EQ(log.at("joinSameRowLinesV"), -1);
+    EXPECT_GT(countFld(stage.cells.layoutFld), 0);
+}
+
+// Mixed writing (letterDir 2): the produced fields are laid out again as mixed vertical writing.
+TEST(KscPipeline, MixedWritingLaysTheFieldsOutAgain) {
+    ConfidentReadings readings;
+    PageComposer c(1300, 800, 300);
+    if (composeCard(c, 1).empty()) GTEST_SKIP() << kFace << " is not installed";
+    PageInfo info(c.render());
+    Stage stage(info);
+    stage.addUserField(0, 0, 1299, 799, 2);
+    StepLog log;
+    ASSERT_EQ(stage.run(), 1);
+    const long made = log.at("makeFldsFromBlocksH_KSC");
+    const long again = log.at("relayoutFieldsMixedV_KSC");
+    ASSERT_GE(made, 0);
+    EXPECT_GT(again, made);
+    EXPECT_GT(countFld(stage.cells.layoutFld), 0);
+}
+
+// The per-field driver: a text field's labelling window is its box, a table field's is widened
+// by 0.04 x dpi on every side; a deletion field is not laid out.
+TEST(KscPipeline, OnlyATableFieldIsWidenedForLabelling) {
+    ConfidentReadings readings;
+    PageInfo info(vqtest::makeBits(1000, 600, 300));
+    vqtest::fillBits(*info.page(), 300, 300, 340, 340);
+    Stage stage(info);
+    stage.addUserField(100, 100, 500, 400, 0)->mode.formStyle = 2;
+    stage.addUserField(100, 100, 500, 400, 0)->mode.formStyle = 255;
+    stage.addUserField(100, 100, 500, 400, 0)->mode.formStyle = 253;
+    regionRects.clear();
+    ASSERT_EQ(eng::layoutEachUserField_KSC(&stage.cells, info.info(), stage.text.get(), nullptr, 1,
+                                           nullptr),
+              1);
+    const int32_t m = 300 * 4 / 100;  // 12 pixels at 300 dpi
+    const std::vector<std::vector<int32_t>> expected = {
+        {100, 100, 500, 400, 100, 100, 500, 400},
+        {100 - m, 100 - m, 500 + m, 400 + m, 100, 100, 500, 400}};
+    EXPECT_EQ(regionRects, expected);
+    EXPECT_EQ(countFld(stage.cells.userFld), 0);
+}
+
+// The Korean merge of overlapping boxes against the engine's, on a box set sorted by top: the
+// boxes (x0, y0, x1, y1) after each.
+struct MergeCase {
+    const char *what;
+    std::vector<std::vector<int32_t>> boxes;
+    std::vector<std::vector<int32_t>> korean, engine;
+};
+
+std::vector<std::vector<int32_t>> mergedBy(int32_t (*merge)(BoxSet *),
+                                           const std::vector<std::vector<int32_t>> &boxes) {
+    BoxSet set{};
+    for (const auto &b : boxes) {
+        COMP_BOX *node = appendBoxNode(&set.boxes);
+        if (node == nullptr) return {};
+        std::copy(b.begin(), b.end(), node->box);
+    }
+    merge(&set);
+    std::vector<std::vector<int32_t>> out;
+    for (const COMP_BOX *b = set.boxes->next; b != set.boxes; b = b->next) {
+        out.emplace_back(b->box, b->box + 4);
+    }
+    EXPECT_EQ(set.count, static_cast<int32_t>(out.size()));
+    freeBoxList(&set.boxes);
+    return out;
+}
+
+TEST(KscPipeline, OverlappingBoxesMergeOnePixelFurtherRightAndDown) {
+    const std::vector<MergeCase> cases = {
+        {"a box starting one column right of the grown box's right edge",
+         {{10, 10, 30, 30}, {31, 12, 40, 28}},
+         {{11, 11, 40, 31}},
+         {{10, 10, 30, 30}, {31, 12, 40, 28}}},
+        {"a shifted union of 199 pixels merges",
+         {{10, 10, 100, 30}, {100, 12, 210, 28}},
+         {{11, 11, 210, 31}},
+         {{10, 10, 100, 30}, {100, 12, 210, 28}}},
+        {"a shifted union of 200 pixels or more stays apart",
+         {{10, 10, 100, 30}, {101, 12, 212, 28}},
+         {{10, 10, 100, 30}, {101, 12, 212, 28}},
+         {{10, 10, 100, 30}, {101, 12, 212, 28}}},
+        {"the grown box reaching the box before it absorbs that box too",
+         {{40, 10, 50, 20}, {20, 15, 34, 25}, {34, 18, 45, 40}},
+         {{21, 11, 51, 40}},
+         {{34, 10, 50, 40}, {20, 15, 34, 25}}},
+    };
+    for (const MergeCase &c : cases) {
+        EXPECT_EQ(mergedBy(eng::mergeOverlappingBoxesOfSet_KSC, c.boxes), c.korean) << c.what;
+        EXPECT_EQ(mergedBy(mergeOverlappingBoxesOfSet, c.boxes), c.engine) << c.what;
+    }
+}
+
+}  // namespace
