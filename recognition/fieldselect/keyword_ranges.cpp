@@ -782,14 +782,42 @@ int testAgencyRange(const SEL_LINE *line, int start, int length, SEL_ENTRY *entr
  *      range, then leaving 2, 3, ... characters to the title.
  *   2. A split that cuts 部長 after 部, or leaves 部 before 部 or 課 with a longer title, is not
  *      taken.
- *   3. Without a split the whole range is a title again.
+ *   3. At the title suffix, a part the department words do not cover is the department when
+ *      it ends in a department's last character (部 課 室 局 係).
+ *   4. Without a split the whole range is a title again.
  */
+namespace {
+
+// At the title suffix, a part the department words do not cover (a made-up division before
+// 開発部) is still the department when it ends in a department's last character and the suffix
+// is a title word on its own. Returns the title test's result, or 0 when there is no split.
+int splitAtDepartmentEnd(const SEL_LINE *line, int start, int flag, int length, int d,
+                         SEL_ENTRY *entries) {
+    const int part = length - d;
+    const int last = start + part - 1;
+    if (d < 2 || part < 2 || !endsDepartment(line, last) || lineHasCode(line, last + 1, kChou) ||
+        lineHasCode(line, last + 1, kBu) || lineHasCode(line, last + 1, kKa))
+        return 0;
+    const int t = testTitleRange(line, start + part, flag, d, entries);
+    if (t != 1 || !allKind(entries, start + part, d, 'D')) return 0;
+    for (int i = start; i <= last; ++i) entries[i].kind = 'E';
+    context().card.departmentSeen = 1;
+    return t;
+}
+
+}  // namespace
+
 int splitTitleRange(const SEL_LINE *line, int start, int flag, int length, SEL_ENTRY *entries) {
     const int first = testTitleRange(line, start, flag, length, entries);
-    if (length < 4 || context().card.departmentSeen != 0 || !allKind(entries, start, length, 'D'))
-        return first;
+    if (length < 4 || context().card.departmentSeen != 0) return first;
     const int d = context().line.titleSuffixLength;
     if (d >= length - 1) return first;
+    if (!allKind(entries, start, length, 'D')) {
+        // The words do not cover the range as one title: split at the title suffix or not at
+        // all.
+        const int t = splitAtDepartmentEnd(line, start, flag, length, d, entries);
+        return t != 0 ? t : first;
+    }
     // A shorter range is split only at its title suffix, where a department's own last
     // character (財務部 参与, 人事課 医師) ends what stands before it.
     if (length < 6 && !(d >= 2 && endsDepartment(line, start + length - d - 1))) return first;
@@ -799,6 +827,8 @@ int splitTitleRange(const SEL_LINE *line, int start, int flag, int length, SEL_E
             const int t = testTitleRange(line, start + length - d, flag, d, entries);
             if (allKind(entries, start + length - d, d, 'D')) return t;
         }
+        if (const int t = splitAtDepartmentEnd(line, start, flag, length, d, entries); t != 0)
+            return t;
     }
     for (int title = 2; length >= 6 && length - title >= 3; ++title) {
         const int part = length - title;

@@ -4,8 +4,9 @@
  *   checkCompanyFormItems      a lone company-form word is no company; text before the
  *                              card owner's full company name, or up to the at-sign before a
  *                              group's name, is not part of it
- *   markLogoBesideCompanyForm  a flat box read as pieces before a line's text, and text
- *                              beside a company-form word that is a logo, become 'G'
+ *   markLogoBesideCompanyForm  a flat box read as pieces before a line's text, a mark read
+ *                              as brackets before the name, and text beside a company-form
+ *                              word that is a logo, become 'G'
  *   rerecogItemsAsUserFields   text much taller than the company-form word beside it read
  *                              again as a field of its own
  *   demoteSmallCompanyItems    company items printed small and apart become '8'
@@ -17,6 +18,7 @@
  *   measureRecgRunStats, findCodeRunInRecgs
  */
 #include <algorithm>
+#include <iterator>
 #include <climits>
 #include <cstdlib>
 #include <utility>
@@ -553,6 +555,39 @@ void logoBeforeOnly(LogoScene &z, FLD *list, const LINE_FLD *own) {
     if (5.0 * p < gap && gap > z.Sb / 2 && k < 2 * q) logo = true;
     if (!logo) return;
     for (int32_t i = 0; i <= k - 1 - q; ++i) setKindByte(z.chars[i], 'G');
+}
+
+/* Whether a character of a line's head may be a piece of a drawn mark: a symbol (a bracket, a
+ * stroke) or a letter read from a single stroke. */
+bool isMarkPiece(uint16_t c) {
+    constexpr uint16_t kOneLike[] = {0x828C /* ｌ */, 0x8268 /* Ｉ */, 0x8289 /* ｉ */};
+    if (isSymbolCode(c) && !isKanaCode(c) && c != 0x8140) return true;
+    return std::find(std::begin(kOneLike), std::end(kOneLike), c) != std::end(kOneLike);
+}
+
+/* A mark drawn before the name and read as bracket-like pieces ("(())", "((!))", "（〉"): the
+ * head of the line up to the first two letters, digits or kanji/kana in a row, all of it mark
+ * pieces with at least two symbols among them, the first a symbol, and apart from the text
+ * after it. Returns whether it marked the head 'G'. */
+bool markBracketHead(LogoScene &z) {
+    const auto isText = [](const RECG *r) {
+        const uint16_t c = firstCode(r);
+        return !isMarkPiece(c) && c != 0x8140 && (isLatinCode(c) || isDigitCode(c) ||
+                                                  isKanaCode(c) || !isSymbolCode(c));
+    };
+    size_t h = 0;
+    while (h + 1 < z.chars.size() && !(isText(z.chars[h]) && isText(z.chars[h + 1]))) ++h;
+    if (h < 2 || h > z.k || h + 1 >= z.chars.size()) return false;
+    int symbols = 0;
+    for (size_t i = 0; i < h; ++i) {
+        const uint16_t c = firstCode(z.chars[i]);
+        if (!isMarkPiece(c)) return false;
+        symbols += isSymbolCode(c) ? 1 : 0;
+    }
+    if (symbols < 2 || !isSymbolCode(firstCode(z.chars[0]))) return false;
+    if (z.chars[h]->box[0] - z.chars[h - 1]->box[2] <= 1) return false;
+    for (size_t i = 0; i < h; ++i) setKindByte(z.chars[i], 'G');
+    return true;
 }
 
 /* ---- The name line ---- */
@@ -1118,6 +1153,7 @@ int markLogoBesideCompanyFormAs(FLD_ITEM *items, ImageInfo *, FLD *list,
                 }
             }
         }
+        if (markBracketHead(z)) continue;
         if (z.k > 0 && z.A > 0) {
             logoBeforeAndAfter(z);
         } else if (z.A == 0 && z.k > 2) {

@@ -251,10 +251,27 @@ bool holdsLatinWord(FLD *list, RECG *first, const RECG *stop, const RECG *head,
     return false;
 }
 
+// Whether the characters from first up to (not including) stop are one Latin word: letters
+// only, no space, and no gap between two of them as wide as half a letter's height.
+bool isOneLatinWord(RECG *first, const RECG *stop, const RECG *head) {
+    int n = 0;
+    for (RECG *r = first; r != nullptr && r != stop; r = charAfter(r, head), ++n) {
+        const uint16_t c = firstCode(r);
+        if (!isFullCapital(c) && !isFullSmall(c)) return false;
+        RECG *next = charAfter(r, head);
+        if (next != nullptr && next != stop &&
+            2 * (next->box[0] - r->box[2]) >= r->box[3] - r->box[1] + 1) {
+            return false;
+        }
+    }
+    return n >= 2;
+}
+
 // A Latin title and department on one line parted by a comma ("Researcher, Overseas Sales
 // Div.", "Representative, Accounting Dept."): the title step or the department step took the
 // whole line, or the title its first part only. When the characters after the first comma
-// hold a department word and those before it are the title or hold a title word, the part
+// hold a department word and those before it are the title, hold a title word, or are one
+// Latin word that holds no department word (a title longer than the table's words), the part
 // before becomes 'D', the comma '8' and the part after 'E'.
 void splitTitleAndDepartmentAtComma(FLD *list) {
     for (FLD *f = list->Np; f != list; f = f->Np) {
@@ -285,8 +302,12 @@ void splitTitleAndDepartmentAtComma(FLD *list) {
             if (afterComma == nullptr ||
                 !holdsLatinWord(list, afterComma, nullptr, head, &kLongLatinDeptWords[0][0],
                                 japaneseAddressFlag == 1 ? kLongLatinDeptRows : 8, 12) ||
-                !(titleBefore || holdsLatinWord(list, head->Np, comma, head,
-                                                &kLatinTitleWords[0][0], kLatinTitleRows, 11))) {
+                !(titleBefore ||
+                  holdsLatinWord(list, head->Np, comma, head, &kLatinTitleWords[0][0],
+                                 kLatinTitleRows, 11) ||
+                  (isOneLatinWord(head->Np, comma, head) &&
+                   !holdsLatinWord(list, head->Np, comma, head, &kLongLatinDeptWords[0][0],
+                                   kLongLatinDeptRows, 12)))) {
                 continue;
             }
             uint8_t kind = KIND_TITLE;

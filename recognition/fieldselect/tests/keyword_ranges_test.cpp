@@ -163,6 +163,40 @@ TEST_F(ShortTitleSplits, SplitAtADepartmentsLastCharacter) {
     }
 }
 
+// A department the words do not cover is split from its title word where a department's last
+// character ends it; kinds nullptr: no split (the caller keeps the whole range a title).
+TEST_F(ShortTitleSplits, UncoveredDepartmentEndsAtItsLastCharacter) {
+    struct Case {
+        const char *text;
+        const char *kinds;
+    } cases[] = {
+        {"ホゲ企画部医師", "EEEEEDD"},
+        {"ホゲ企画室参与", "EEEEEDD"},
+        {"ヌマ技術課参与", "EEEEEDD"},
+        {"ホゲ企画医師", nullptr},  // 画 ends no department
+        {"ホゲ営業部部長", nullptr},  // 部 before 部長: a title word is cut
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        wqs::resetLineState();
+        wqs::context().card.departmentSeen = 0;
+        RuleLines lines({plain(c.text)});
+        ASSERT_TRUE(lines.ok()) << lines.error();
+        const int n = lines.size(0);
+        EXPECT_EQ(wqs::classifyKeywordRange(lines.line(0), 0, n), wqs::kTitleClass);
+        const int r = wqs::splitTitleRange(lines.line(0), 0, 0, n, lines.entries(0));
+        if (c.kinds != nullptr) {
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(lines.kinds(0), c.kinds);
+            EXPECT_EQ(wqs::context().card.departmentSeen, 1);
+        } else {
+            EXPECT_NE(r, 1);
+            EXPECT_EQ(lines.kinds(0).find('E'), std::string::npos);
+            EXPECT_EQ(wqs::context().card.departmentSeen, 0);
+        }
+    }
+}
+
 TEST_F(KeywordRanges, RangeTests) {
     RuleLines lines(
         {plain("海外営業部長"), plain("大和商事"), plain("地域振興会"), plain("ＡＢＣ部長")});

@@ -431,6 +431,36 @@ TEST_F(CompanyItems, LogoBesideTheCompanyForm) {
     }
 }
 
+// A mark before the name read as bracket-like pieces, apart from the name, leaves the company
+// ('G'); a head with a kanji in it, or touching the name, stays.
+TEST_F(CompanyItems, BracketHeadBeforeTheName) {
+    struct Case {
+        const char *name;
+        std::string text;  // the company line, bottom at 99
+        std::string kinds;
+    };
+    const std::string named =
+        touchingRun("山田", 250, 70, 'C') + touchingRun("株式会社", 308, 70, 'C');
+    const std::vector<Case> cases = {
+        {"two brackets, form only", touchingRun("（〉", 200, 70, 'C') +
+                                        touchingRun("株式会社", 300, 70, 'C'),
+         "GGCCCC"},
+        {"five pieces", touchingRun("（（！））", 60, 70, 'C') + named, "GGGGGCCCCCC"},
+        {"a one-like letter among them", touchingRun("（ｌ））", 100, 70, 'C') + named,
+         "GGGGCCCCCC"},
+        {"touching the name", touchingRun("（〉", 192, 70, 'C') + named, "CCCCCCCC"},
+        {"a kanji in the head", touchingRun("（株）", 150, 70, 'C') + named, "CCCCCCCCC"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(kHead + lineOfHeight(0, 100) + c.text);
+        ItemList items(built->fields());
+        EXPECT_EQ(markLogoBesideCompanyForm(items.get(), nullptr, built->fields()), 0);
+        EXPECT_TRUE(segmentsConsistent(items.get()));
+        EXPECT_EQ(charKinds(built->fields()), c.kinds);
+    }
+}
+
 // A flat box printed before a line, read as one piece or as its corners: the pieces leave the
 // line as a picture ('G'), and so do the corners read as a line of their own.
 TEST_F(CompanyItems, BoxAtTheHeadOfALine) {

@@ -323,6 +323,12 @@ TEST_F(Departments, LatinTitleAndDepartmentPartedByAComma) {
         // No department word after the comma, or no title before it: the line stays.
         {"Ｍａｎａｇｅｒ，Ｔｏｋｙｏ", 13, 'D', "DDDDDDDDDDDDD"},
         {"Ｓａｌｅｓ，Ｌｅｇａｌ　Ｄｅｐａｒｔｍｅｎｔ", 0, 'E', "EEEEEEEEEEEEEEEEEEEEEE"},
+        // One word the title table does not hold (longer than its words) before the comma;
+        // not when it is a department word or more than one word.
+        {"Ｒｅｐｒｅｓｅｎｔａｔｉｖｅ，Ｓｔｒａｔｅｇｙ　Ｏｆｆｉｃｅ", 0, 'E',
+         "DDDDDDDDDDDDDD8EEEEEEEEEEEEEEE"},
+        {"Ｐｌａｎｎｉｎｇ，Ｌｅｇａｌ　Ｄｅｐｔ．", 0, 'E', "EEEEEEEEEEEEEEEEEEEE"},
+        {"Ｎｅｗ　Ｐｌａｎ，Ｌｅｇａｌ　Ｄｅｐｔ．", 0, 'E', "EEEEEEEEEEEEEEEEEEEE"},
     };
     for (const Case &c : cases) {
         std::vector<std::string> line = plainWithFarSecond(c.text);
