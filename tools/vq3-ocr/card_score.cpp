@@ -281,6 +281,7 @@ std::string textReport(const CardScore &s, const ScoreOptions &options) {
     out += "overall\t" + scoreFields(s.overall) + "\n";
     out += "japanese cards\t" + scoreFields(s.japanese) + "\n";
     out += "latin cards\t" + scoreFields(s.latin) + "\n";
+    if (s.chinese.expected > 0) out += "chinese cards\t" + scoreFields(s.chinese) + "\n";
     out += "doOCR failed:";
     if (s.failed.empty()) out += " none";
     for (const auto &[card, code] : s.failed) out += " " + card + " (" + std::to_string(code) + ")";
@@ -330,6 +331,7 @@ std::string jsonReport(const CardScore &s, const ScoreOptions &options) {
     }
     out += "],\n \"overall\": " + jsonScore(s.overall) +
            ",\n \"japanese\": " + jsonScore(s.japanese) + ",\n \"latin\": " + jsonScore(s.latin) +
+           (s.chinese.expected > 0 ? ",\n \"chinese\": " + jsonScore(s.chinese) : std::string()) +
            ",\n \"items\": [";
     bool first = true;
     for (const auto &[number, score] : s.items) {
@@ -425,7 +427,9 @@ CardScore scoreCards(const std::string &folder, const ScoreOptions &options) {
         if (code == 0 && options.lines != nullptr) {
             for (const std::string &line : options.lines()) lines.push_back(foldText(line));
         }
-        ItemScore &language = truth->language == 2 ? s.latin : s.japanese;
+        ItemScore &language = truth->language == 2   ? s.latin
+                              : truth->language == 3 ? s.chinese
+                                                     : s.japanese;
         for (const auto &[number, expectedText] : truth->items) {
             const std::string expected = foldText(expectedText);
             const bool verbatim = code == 0 && folded[number] == expected;

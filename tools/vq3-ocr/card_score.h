@@ -28,7 +28,8 @@
  *   item NUMBER<TAB>NAME<TAB>expected E<TAB>verbatim V<TAB>share S%<TAB>found F<TAB>
  *     found share S%<TAB>not read A<TAB>misread B<TAB>wrongly assigned C<TAB>split or joined D
  *                                        per item number, then the same after "overall",
- *                                        "japanese cards" and "latin cards"
+ *                                        "japanese cards" and "latin cards", and "chinese
+ *                                        cards" when the set holds Chinese cards
  *   doOCR failed: none | doOCR failed: card-NNN (CODE) ...
  *   seconds per card: T (N cards)
  * and, when misses are asked for, before them one line a missed item:
@@ -94,7 +95,7 @@ struct Miss {
 
 struct CardScore {
     std::map<int, ItemScore> items; /* by item number */
-    ItemScore overall, japanese, latin;
+    ItemScore overall, japanese, latin, chinese;  // chinese: cards of language 3
     int cards = 0;
     std::vector<std::pair<std::string, int>> failed; /* card name and doOCR's code */
     std::vector<Miss> misses;
