@@ -279,7 +279,8 @@ int promoteCandCode(RECG *recg, uint16_t code);
  *   in/out: recg, whose box (clipped to the page) is read and whose candidates 0 to 6, count
  *           and recgWordB (1 when the best candidate is a learned template) are written
  *   Return: 1 (also for a box without a character, given the blank candidates); -110 the
- *           feature could not be computed, or the classifier is not loaded
+ *           feature could not be computed, or the classifier is not loaded (in a build whose
+ *           profile gives a blank code for that case: the blank list of that code and 1)
  * Notes:
  *   1. Up to five candidates, one a code, each the distance of its nearest template scaled into
  *      1 .. 0x7FFF; classes are restricted to the active character-kind set, learned templates
@@ -317,6 +318,13 @@ uint16_t getLatinShapeFlags(uint16_t code);
 
 #ifdef __cplusplus
 }
+
+namespace eng {
+/* recogCharBoxEng's answer while no Latin classifier is loaded: -110, or in a build whose
+ * profile names a blank code for it, that code in every slot (distances 1800, 1900, ...),
+ * count 1, no learned mark, and 1. */
+int readBoxWithoutLatinModel(RECG *recg);
+}  // namespace eng
 
 namespace eng {
 /* initEngClassifier's steps; fillTangents false leaves the line tangent table unfilled (a

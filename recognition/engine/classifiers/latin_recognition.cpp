@@ -144,9 +144,8 @@ using eng::latin;
  *      is its template's sequence attribute.
  */
 int recogCharBoxEng(CPict *page, RECG *recg, LINE_FLD *) {
-    if (page == nullptr || page->data == nullptr || recg == nullptr || latin.work == nullptr) {
-        return ENG_ERR_DIC_MEMORY;
-    }
+    if (latin.work == nullptr) return eng::readBoxWithoutLatinModel(recg);
+    if (page == nullptr || page->data == nullptr || recg == nullptr) return ENG_ERR_DIC_MEMORY;
     const int32_t pageRight = page->cje * 8 - 1, pageBottom = page->height - 1;
     int32_t left = std::max(recg->box[0], 0), top = std::max(recg->box[1], 0);
     const int32_t right = std::min(recg->box[2], pageRight);

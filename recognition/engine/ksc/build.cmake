@@ -41,7 +41,9 @@ set(ENGINE_BUILD_KSC_LEAVE_OUT
     segmentation/line_code_set_base.cpp
     classifiers/box_reading.cpp
     # Mail and web address steps: the build's form (recognition/mail_web_ksc.cpp).
-    correction/mail_urls_base.cpp)
+    correction/mail_urls_base.cpp
+    # The lattice path: the build's form (recognition/lattice_ksc.cpp).
+    segmentation/lattice_form_base.cpp)
 set(ENGINE_BUILD_KSC_SOURCES
     recognition/ksc_lifecycle.cpp
     recognition/ksc_noise.cpp
@@ -86,6 +88,8 @@ set(ENGINE_BUILD_KSC_SOURCES
     recognition/correction_passes_ksc.cpp
     # The user-field layout with the Korean chains, the region layout and its drivers.
     layout/pipeline_ksc.cpp
+    # The lattice path with the KS X 1001 classes and its node weights.
+    recognition/lattice_ksc.cpp
     ../chn/cjk_build_start.cpp
     ../chn/classifier_modes.cpp
     ../chn/cjk_classifier_set.cpp

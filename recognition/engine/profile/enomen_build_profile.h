@@ -1,7 +1,7 @@
 /*
  * enomen_build_profile.h: the base build's profile (libeNomenLib12).
  *
- *   Limits        kAcceptDistanceLimit, kCharZoomModeLimited
+ *   Limits        kAcceptDistanceLimit, kCharZoomModeLimited, kLatinAbsentBlankCode
  *   Data files    kCodeSequenceFileName, kLatinDictionaryFileName, kLatinLearnedFileName
  *   Code tables   kSmallKanaCodes, kExtraSimilarRowsAfter, kExtraSimilarRows
  *   Set texts     kKindTextSecondByteHigh, kCharKindSetsFromFiles
@@ -46,6 +46,9 @@ inline constexpr const char *kLatinLearnedFileName = "quorv10englishlrn.lin";
 
 /* Character zoom modes above 2 (as unsigned) are stored as 2. */
 inline constexpr bool kCharZoomModeLimited = true;
+
+/* The Latin box reader without its classifier (0: refuse): the Latin classifier is always loaded with the start: a box read without it is refused (-110). */
+inline constexpr uint16_t kLatinAbsentBlankCode = 0;
 
 /* Property value 1 of the code property table: the punctuation, the kana with voicing marks
  * and the small kana. */

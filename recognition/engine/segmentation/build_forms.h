@@ -23,6 +23,7 @@
 #include "enomen_records.h"
 #include "vkt_image_record.h"
 #include "base/char_records_stage.h"
+#include "segmentation/segmentation_stage.h"
 
 namespace eng {
 
@@ -203,11 +204,103 @@ int cutTallBoxesVScaled(LINE_FLD *line, int16_t mode, int16_t direction, int16_t
 struct LatticeForm {
     int (*selectFieldKindSet)(int32_t charKind);
     bool spellAlways;
+    /* The steps a build gives in its own form; null (as in the base's form) is the base step.
+     *   readLine      recogLineByLattice: the preparation, cut and alternatives of one line
+     *   fitLine       measureLatinLine: the reference lines of a line's result list
+     *   punctuation, caseRule, codeRule
+     *                 rulePunctuationByPosition, ruleCaseByTopLine, ruleCandByCode
+     *   finishField   after the lines: spaces, line ends and the italic words
+     *                 (insertFldSpaces, setLineEndFlags, recogFldByLattice)
+     *   layoutFields  layoutFieldsForRecognition, for a page rectangle's temporary field
+     *   weighNode     cutCostFactorEng, the weight of a node of the best path
+     * spellNever: no field is spelling-corrected, whatever the Japanese address switch. */
+    int (*readLine)(LINE_FLD *line, const fmode *mode, CPict *page);
+    int (*fitLine)(LINE_FLD *line, RECG *head, RECG *first);
+    int (*punctuation)(CPict *page, LINE_FLD *line, RECG *head, RECG *first);
+    int (*caseRule)(CPict *page, LINE_FLD *line, RECG *head, RECG *first);
+    int (*codeRule)(CPict *page, LINE_FLD *line, RECG *head, RECG *first);
+    int (*finishField)(FLD *fld, CPict *image, CellStruct *cells);
+    int (*layoutFields)(CellStruct *cells, CPict *pict, CPict *orgPict, int16_t runMode);
+    /* cutCostFactorEng: the weight of a node of the best path */
+    float (*weighNode)(CPict *page, const LINE_FLD *line, const RECG *cand, const RECG *ref);
+    bool spellNever;
 };
 extern const LatticeForm kBaseLatticeForm;
 const LatticeForm &latticeForm();
 int recogFldListByLatticeAs(const LatticeForm &form, FLD *list, CPict *image, CellStruct *cells);
 int recogOneFldByLatticeAs(const LatticeForm &form, FLD *fld, CPict *image, CellStruct *cells);
+/* recogFldLinesByLattice and recogRectToRecgList with the form's steps. */
+int recogFldLinesByLatticeAs(const LatticeForm &form, CPict *image, FLD *fld);
+int recogRectToRecgListAs(const LatticeForm &form, CPict *image, int32_t left, int32_t top,
+                          int32_t right, int32_t bottom, fmode *mode, RECG **out);
+
+/* The letter, digit and mark classes of the lattice path's line steps and case rules (the
+ * base's: the Shift_JIS full-width letters and digits, the marks 0x8140-0x81FF). */
+struct LatticeClasses {
+    bool (*isCapital)(uint16_t code);
+    bool (*isSmallLetter)(uint16_t code);
+    bool (*isLetter)(uint16_t code);
+    bool (*isDigit)(uint16_t code);
+    /* marks that markIsolatedLatinBoxes never fixes */
+    bool (*isMark)(uint16_t code);
+};
+extern const LatticeClasses kShiftJisLatticeClasses;
+/* initLineSegStats, measureLatinLine, markIsolatedLatinBoxes, ruleCaseByTopLine and
+ * ruleCandByBaselinePos with the classes given. */
+int initLineSegStatsIn(const LatticeClasses &k, LINE_FLD *line);
+int measureLatinLineIn(const LatticeClasses &k, LINE_FLD *line, RECG *head, RECG *first);
+int markIsolatedLatinBoxesIn(const LatticeClasses &k, LINE_FLD *line);
+int ruleCaseByTopLineIn(const LatticeClasses &k, LINE_FLD *line, RECG *head, RECG *first);
+int ruleCandByBaselinePosIn(const LatticeClasses &k, LINE_FLD *line, RECG *recg);
+/* rulePunctuationByPosition; without inkTest the final choice between comma and period looks
+ * at the box's proportions alone. */
+int rulePunctuationByPositionIn(bool inkTest, CPict *page, LINE_FLD *line, RECG *head,
+                                RECG *first);
+
+/* How the lattice path reads a box and cuts pieces (the base's: recogBoxWithCache over
+ * copyComponentsOutside and appendRecg, pieces trimmed by shrinkRectTopBottomToInk and passed
+ * over when the trim finds no ink). */
+struct LatticeBoxReading {
+    int (*copyOutside)(const uint8_t *bits, int32_t cje, int32_t height, const int32_t *rect,
+                       CPict *out, const int32_t *excludeA, const int32_t *excludeB);
+    RECG *(*appendToCache)(RECG **list);
+    int (*trimPiece)(int32_t *rect, const CPict *page);
+    bool readInklessPieces;
+};
+extern const LatticeBoxReading kBaseLatticeBoxReading;
+int recogBoxWithCacheBy(const LatticeBoxReading &how, CPict *page, RECG *recg, RECG *prev,
+                        RECG *next, RECG **cache, LINE_FLD *line);
+int recogLineBoxesBy(const LatticeBoxReading &how, LINE_FLD *line, CPict *page);
+int cutWideBoxesByLatticeBy(const LatticeBoxReading &how, LINE_FLD *line, CPict *page);
+/* buildMergeAlternativesEng reading through how; with widthLimitOnly every merged span is
+ * limited by the factor times the expected width (the base: the larger expected size, the
+ * width only across a wide gap). */
+int buildMergeAlternativesEngBy(const LatticeBoxReading &how, LINE_FLD *line, CPict *page,
+                                int16_t mode, bool widthLimitOnly);
+
+/* A labelling of a rectangle's run components into runComponentList
+ * (labelRunComponentsInRect's arguments and results), and copyComponentsOutside over it. */
+using RunLabelling = int (*)(const uint8_t *bits, int32_t cje, int32_t height,
+                             const int32_t *rect);
+int copyComponentsOutsideBy(RunLabelling label, const uint8_t *bits, int32_t cje, int32_t height,
+                            const int32_t *rect, CPict *out, const int32_t *excludeA,
+                            const int32_t *excludeB);
+
+/* The factor on a node's distance in the lattice path's best path (cutCostFactorEng's
+ * arguments). */
+using PathNodeWeight = float (*)(CPict *page, const LINE_FLD *line, const RECG *cand,
+                                 const RECG *ref);
+/* cutCostFactorEng with the classes given; without blankRule a blank read at 1500 is weighed
+ * like any other node. */
+float cutCostFactorIn(const LatticeClasses &k, bool blankRule, CPict *page, const LINE_FLD *line,
+                      const RECG *cand, const RECG *ref);
+/* buildBestPathChainEng, bestPathOverRunEng and relaxCutNodeEng weighing by weigh. */
+int buildBestPathChainEngBy(PathNodeWeight weigh, CPict *page, LINE_FLD *line, RECG *head,
+                            RECG **result);
+int bestPathOverRunEngBy(PathNodeWeight weigh, CPict *page, LINE_FLD *line, RECG *head,
+                         RECG *first, RECG *after);
+int relaxCutNodeEngBy(PathNodeWeight weigh, CPict *page, LINE_FLD *line, RECG *p, RECG *after,
+                      CutPathNode *nodes, int32_t i);
 
 struct LineCodeSet;
 /* insertWordSpaces, setLineEndFlags, setLineEndFlagV, isDigitLikeRecg and preferDigitCand with

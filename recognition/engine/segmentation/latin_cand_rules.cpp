@@ -23,6 +23,7 @@
 #include "lattice_internal.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
+#include "segmentation/build_forms.h"
 
 namespace {
 
@@ -62,12 +63,12 @@ uint16_t laterCandidate(const RECG *r, Pred pred) {
     return 0;
 }
 
-/* Period or comma by the box's proportions and ink. */
-uint16_t periodOrComma(CPict *page, const RECG *r) {
+/* Period or comma by the box's proportions and, with inkTest, its ink. */
+uint16_t periodOrComma(bool inkTest, CPict *page, const RECG *r) {
     const int32_t w = recgWidth(r);
     const int32_t h = recgHeight(r);
     if (h <= 115 * w / 100 || h <= w + 1) return kPeriod;
-    if (h > 4 && page != nullptr && getBoxInkPercent(page, SizedBox(r).v) > 85.0f) {
+    if (inkTest && h > 4 && page != nullptr && getBoxInkPercent(page, SizedBox(r).v) > 85.0f) {
         return h <= 15 * w / 10 ? kPeriod : kComma;
     }
     return kComma;
@@ -85,7 +86,7 @@ float topAgainstMiddle(const LINE_FLD *line, const RECG *r) {
     return f + gg;
 }
 
-void caseTest(const LINE_FLD *line, RECG *r) {
+void caseTest(const LatticeClasses &k, const LINE_FLD *line, RECG *r) {
     const uint16_t code = r->code[0];
     if (code <= 0x813F) return;
     const uint16_t shape = latinShape(code);
@@ -100,13 +101,13 @@ void caseTest(const LINE_FLD *line, RECG *r) {
             to = kSmallS;
         } else if (code == kNine) {
             to = kSmallG;
-        } else if (isCapital(code)) {
+        } else if (k.isCapital(code)) {
             to = static_cast<uint16_t>(code + 0x21);
         }
         if (to != 0) promote(r, to);
         return;
     }
-    if ((shape & LATIN_SHAPE_ROUND_SMALL) != 0 && s < 0 && isSmallLetter(code)) {
+    if ((shape & LATIN_SHAPE_ROUND_SMALL) != 0 && s < 0 && k.isSmallLetter(code)) {
         promote(r, static_cast<uint16_t>(code - 0x21));
     }
 }
@@ -130,7 +131,11 @@ void findZeroRunCentres(const int32_t *values, int32_t n, int32_t *centres, int3
 }
 
 int ruleCandByBaselinePos(LINE_FLD *line, RECG *recg) {
-    if (line != nullptr && recg != nullptr) caseTest(line, recg);
+    return eng::ruleCandByBaselinePosIn(eng::kShiftJisLatticeClasses, line, recg);
+}
+
+int eng::ruleCandByBaselinePosIn(const LatticeClasses &k, LINE_FLD *line, RECG *recg) {
+    if (line != nullptr && recg != nullptr) caseTest(k, line, recg);
     return ENG_OK;
 }
 
@@ -145,9 +150,13 @@ int isRecgCapitalByTop(const LINE_FLD *line, const RECG *recg) {
 }
 
 int ruleCaseByTopLine(CPict *, LINE_FLD *line, RECG *head, RECG *first) {
+    return eng::ruleCaseByTopLineIn(eng::kShiftJisLatticeClasses, line, head, first);
+}
+
+int eng::ruleCaseByTopLineIn(const LatticeClasses &k, LINE_FLD *line, RECG *head, RECG *first) {
     if (line == nullptr || head == nullptr || singleRecord(head)) return ENG_OK;
     for (RECG *r = first; r != nullptr && r != head; r = r->Np) {
-        if (!learnedAndReliable(r)) caseTest(line, r);
+        if (!learnedAndReliable(r)) caseTest(k, line, r);
     }
     return ENG_OK;
 }
@@ -156,6 +165,11 @@ int ruleCaseByTopLine(CPict *, LINE_FLD *line, RECG *head, RECG *first) {
  * rulePunctuationByPosition: low marks, dots and quotes by the zone the box sits in.
  */
 int rulePunctuationByPosition(CPict *page, LINE_FLD *line, RECG *head, RECG *first) {
+    return eng::rulePunctuationByPositionIn(true, page, line, head, first);
+}
+
+int eng::rulePunctuationByPositionIn(bool inkTest, CPict *page, LINE_FLD *line, RECG *head,
+                                     RECG *first) {
     if (line == nullptr || head == nullptr || singleRecord(head)) return ENG_OK;
     const int32_t cw = charW(line);
     const int32_t ch = charH(line);
@@ -198,13 +212,13 @@ int rulePunctuationByPosition(CPict *page, LINE_FLD *line, RECG *head, RECG *fir
         if (w > 2 * h || h > 3 * ch / 4) continue;
         if (zone == 2) {
             if (lowerY - r->box[1] <= ch / 3 || h < 2 * (lowerY - upperY) / 3) {
-                promote(r, periodOrComma(page, r));
+                promote(r, periodOrComma(inkTest, page, r));
             } else if (small != 0) {
                 if (r->dist[0] > 900) {
-                    promote(r, periodOrComma(page, r));
+                    promote(r, periodOrComma(inkTest, page, r));
                 } else if (page != nullptr && getBoxInkPercent(page, SizedBox(r).v) > 77.0f &&
                            w < std::max(cw, ch) / 4 && w < 12) {
-                    promote(r, periodOrComma(page, r));
+                    promote(r, periodOrComma(inkTest, page, r));
                 }
             }
         } else if (zone == 0) {

@@ -20,6 +20,8 @@
 #include "enomen.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
+#include "segmentation/build_forms.h"
+#include "lattice_internal.h"
 
 LatinLineGeometry latinLineGeometry;
 
@@ -44,7 +46,8 @@ bool known(float offset) {
 }
 
 /* The three widths. */
-void measureWidths(const LINE_FLD *line, RECG *head, RECG *first, LatinLineGeometry &g) {
+void measureWidths(const eng::LatticeClasses &k, const LINE_FLD *line, RECG *head, RECG *first,
+                   LatinLineGeometry &g) {
     const int32_t expected = line->lineWord[0];
     int64_t sum = 0;
     int32_t counted = 0;
@@ -57,7 +60,7 @@ void measureWidths(const LINE_FLD *line, RECG *head, RECG *first, LatinLineGeome
         const uint16_t code = r->code[0];
         if (code <= 0x813F) continue;
         const uint16_t shape = getLatinShapeFlags(code);
-        if (code >= 0x8281 && code <= 0x829A && (shape & LATIN_SHAPE_ROUND_SMALL) == 0) {
+        if (k.isSmallLetter(code) && (shape & LATIN_SHAPE_ROUND_SMALL) == 0) {
             lowerSum += static_cast<float>(w);
             lowerCount += 1;
         }
@@ -217,6 +220,10 @@ int32_t scaleRecgWidthByCode(const RECG *recg, int32_t width) {
  *   See enomen_segmentation.h.
  */
 int measureLatinLine(LINE_FLD *line, RECG *head, RECG *first) {
+    return eng::measureLatinLineIn(eng::kShiftJisLatticeClasses, line, head, first);
+}
+
+int eng::measureLatinLineIn(const LatticeClasses &k, LINE_FLD *line, RECG *head, RECG *first) {
     if (line == nullptr || first == nullptr || first == head) return ENG_OK;
     LatinLineGeometry &g = latinLineGeometry;
     if (first->Np == head || first->Np == nullptr) {
@@ -229,7 +236,7 @@ int measureLatinLine(LINE_FLD *line, RECG *head, RECG *first) {
         return ENG_OK;
     }
     g = LatinLineGeometry{};
-    measureWidths(line, head, first, g);
+    measureWidths(k, line, head, first, g);
 
     const int32_t top = line->box[1], bottom = line->box[3];
     const int32_t lineHeight = bottom - top + 1;
@@ -261,7 +268,7 @@ int measureLatinLine(LINE_FLD *line, RECG *head, RECG *first) {
             s.points[s.size++] = {x, y, weight, r};
             if (weight == 1.0f) ++s.unit;
         };
-        if ((shape & LATIN_SHAPE_TALL) != 0 || (code >= 0x8260 && code <= 0x8279)) {
+        if ((shape & LATIN_SHAPE_TALL) != 0 || k.isCapital(code)) {
             add(sets[0], r->box[1], (shape & LATIN_SHAPE_ROUND_CAP) != 0 ? 0.5f : 1.0f);
         }
         if ((shape & LATIN_SHAPE_XHEIGHT) != 0) {
@@ -407,3 +414,30 @@ int isRecgTopInUpperHalf(const LINE_FLD *line, const RECG *recg) {
     const float h = known(g.xHeightLine) ? top - lineAt(g.xHeightLine, g.slope, x) : -sixth;
     return f + h < 0 ? 1 : 0;
 }
+
+namespace {
+bool sjisCapital(uint16_t c) {
+    return eng::isCapital(c);
+}
+bool sjisSmall(uint16_t c) {
+    return eng::isSmallLetter(c);
+}
+bool sjisLetter(uint16_t c) {
+    return eng::isLatinCode(c);
+}
+bool sjisDigit(uint16_t c) {
+    return eng::isDigitCode(c);
+}
+bool sjisMark(uint16_t c) {
+    return c >= 0x8140 && c <= 0x81FF;
+}
+}  // namespace
+
+const eng::LatticeClasses eng::kShiftJisLatticeClasses = {
+    .isCapital = sjisCapital,
+    .isSmallLetter = sjisSmall,
+    .isLetter = sjisLetter,
+    .isDigit = sjisDigit,
+    .isMark = sjisMark,
+};
+

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "enomen.h"
+#include "segmentation/build_forms.h"
 #include "lattice_internal.h"
 #include "segmentation/path_chain.h"
 #include "segmentation/segmentation_stage.h"
@@ -256,19 +257,24 @@ float mergeRules(CPict *page, const LINE_FLD *line, const RECG *q, const RECG *r
  *      1800, cost 20 per cent more before the rules by code.
  */
 float cutCostFactorEng(CPict *page, const LINE_FLD *line, const RECG *cand, const RECG *ref) {
+    return eng::cutCostFactorIn(eng::kShiftJisLatticeClasses, true, page, line, cand, ref);
+}
+
+float eng::cutCostFactorIn(const LatticeClasses &k, bool blankRule, CPict *page,
+                           const LINE_FLD *line, const RECG *cand, const RECG *ref) {
     const uint16_t code = cand->code[0];
-    if (code == kBlank && cand->dist[0] == kBlankRead) return kBlankFactor;
+    if (blankRule && code == kBlank && cand->dist[0] == kBlankRead) return kBlankFactor;
     float b = 1.0f;
-    if (code > 0x813F && (isDigitCode(code) || isLatinCode(code) || isStrokeGlyph(code))) {
+    if (code > 0x813F && (k.isDigit(code) || k.isLetter(code) || isStrokeGlyph(code))) {
         const uint16_t shape = latinShape(code);
         if (isRecgTopInUpperHalf(line, cand) == 1) {
-            if (isSmallLetter(code) &&
+            if (k.isSmallLetter(code) &&
                 (shape & (LATIN_SHAPE_TALL | LATIN_SHAPE_ROUND_SMALL)) == 0) {
                 b = 1.2f;
             }
         } else {
-            const bool bodyDigit = code >= kTwo && code <= kNine;
-            const bool squareCap = isCapital(code) && (shape & LATIN_SHAPE_ROUND_CAP) == 0;
+            const bool bodyDigit = k.isDigit(code) && k.isDigit(static_cast<uint16_t>(code - 2));
+            const bool squareCap = k.isCapital(code) && (shape & LATIN_SHAPE_ROUND_CAP) == 0;
             if (bodyDigit || squareCap || isStrokeGlyph(code)) b = 1.2f;
         }
     }
@@ -279,9 +285,14 @@ float cutCostFactorEng(CPict *page, const LINE_FLD *line, const RECG *cand, cons
 
 int relaxCutNodeEng(CPict *page, LINE_FLD *line, RECG *p, RECG *after, CutPathNode *nodes,
                     int32_t i) {
+    return eng::relaxCutNodeEngBy(cutCostFactorEng, page, line, p, after, nodes, i);
+}
+
+int eng::relaxCutNodeEngBy(PathNodeWeight weigh, CPict *page, LINE_FLD *line, RECG *p,
+                           RECG *after, CutPathNode *nodes, int32_t i) {
     const RECG *head = line->Rp;
     CutPathNode &node = nodes[i];
-    node.cost = static_cast<float>(p->dist[0]) * cutCostFactorEng(page, line, p, p) +
+    node.cost = static_cast<float>(p->dist[0]) * weigh(page, line, p, p) +
                 (p->Np == after ? 0.0f : nodes[i + 1].cost);
     node.choice = p;
     if (p->PASS == SEG_PASS_MERGED) return ENG_OK;
@@ -294,7 +305,7 @@ int relaxCutNodeEng(CPict *page, LINE_FLD *line, RECG *p, RECG *after, CutPathNo
         }
         /* An alternative reaching past the run has no node to go on from. */
         if (h == 0 || b != q->Np) continue;
-        const float cost = static_cast<float>(q->dist[0]) * cutCostFactorEng(page, line, q, p) *
+        const float cost = static_cast<float>(q->dist[0]) * weigh(page, line, q, p) *
                                static_cast<float>(h) +
                            (q->Np == after ? 0.0f : nodes[i + h].cost);
         if (cost < node.cost) {
@@ -306,12 +317,17 @@ int relaxCutNodeEng(CPict *page, LINE_FLD *line, RECG *p, RECG *after, CutPathNo
 }
 
 int bestPathOverRunEng(CPict *page, LINE_FLD *line, RECG *head, RECG *first, RECG *after) {
+    return eng::bestPathOverRunEngBy(cutCostFactorEng, page, line, head, first, after);
+}
+
+int eng::bestPathOverRunEngBy(PathNodeWeight weigh, CPict *page, LINE_FLD *line, RECG *head,
+                              RECG *first, RECG *after) {
     CutPathNode *nodes = lineRecgState.pathNodes;
     if (nodes == nullptr) return LINE_RECG_BAD_INPUT;
     int32_t b = 0;
     for (RECG *r = first; r != after && r != head; r = r->Np) nodes[b++].box = r;
     for (int32_t i = b - 1; i >= 0; --i) {
-        const int status = relaxCutNodeEng(page, line, nodes[i].box, after, nodes, i);
+        const int status = relaxCutNodeEngBy(weigh, page, line, nodes[i].box, after, nodes, i);
         if (status != ENG_OK) return status;
     }
     return ENG_OK;
@@ -324,6 +340,11 @@ int bestPathOverRunEng(CPict *page, LINE_FLD *line, RECG *head, RECG *first, REC
  *      nothing left), rather than losing a character silently.
  */
 int buildBestPathChainEng(CPict *page, LINE_FLD *line, RECG *head, RECG **result) {
+    return eng::buildBestPathChainEngBy(cutCostFactorEng, page, line, head, result);
+}
+
+int eng::buildBestPathChainEngBy(PathNodeWeight weigh, CPict *page, LINE_FLD *line, RECG *head,
+                                 RECG **result) {
     if (result == nullptr) return LINE_RECG_BAD_INPUT;
     *result = nullptr;
     if (line == nullptr || head == nullptr) return LINE_RECG_BAD_INPUT;
@@ -331,6 +352,7 @@ int buildBestPathChainEng(CPict *page, LINE_FLD *line, RECG *head, RECG **result
     view.Rp = head;
     return buildPathChain(head, result, lineRecgState.pathNodes, inRun,
                           [&](RECG *first, RECG *after) {
-                              return bestPathOverRunEng(page, &view, head, first, after);
+                              return bestPathOverRunEngBy(weigh, page, &view, head, first,
+                                                          after);
                           });
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "enomen.h"
+#include "segmentation/build_forms.h"
 #include "lattice_internal.h"
 #include "page_clip.h"
 #include "segmentation/segmentation_stage.h"
@@ -269,6 +270,7 @@ namespace {
 
 /* What the walk across one box needs of the line. */
 struct CutWalk {
+    const eng::LatticeBoxReading *how;
     CPict *page;
     LINE_FLD *line;
     RECG *head;
@@ -336,13 +338,13 @@ int tryStep(const CutWalk &k, RECG *b, int32_t j, const int32_t *cuts, int32_t c
         piece.box[1] = b->box[1];
         piece.box[2] = c;
         piece.box[3] = b->box[3];
-        const int shrunk = shrinkRectTopBottomToInk(piece.box, k.page);
+        const int shrunk = k.how->trimPiece(piece.box, k.page);
         if (shrunk == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
-        if (shrunk != ENG_OK) continue;
+        if (shrunk != ENG_OK && !k.how->readInklessPieces) continue;
         RECG *prev = j == b->box[0] && b->Bp != k.head ? b->Bp : nullptr;
         RECG *next = c == right && b->Np != k.head ? b->Np : nullptr;
-        const int status =
-            recogBoxWithCache(k.page, &piece, prev, next, &latticeKeptRecgList, k.line);
+        const int status = eng::recogBoxWithCacheBy(*k.how, k.page, &piece, prev, next,
+                                                    &latticeKeptRecgList, k.line);
         if (status <= 0) return status;
         const int32_t width = recgWidth(&piece);
         const uint16_t shape = eng::latinShape(piece.code[0]);
@@ -455,7 +457,8 @@ RECG *tryGroupPieces(const CutWalk &k, RECG *b, int *status) {
     for (RECG *p = b->Dp; p != nullptr && p != b; p = p->Np) {
         RECG *prev = p == b->Dp ? (b->Bp != k.head ? b->Bp : nullptr) : p->Bp;
         RECG *next = p->Np == b ? (b->Np != k.head ? b->Np : nullptr) : p->Np;
-        *status = recogBoxWithCache(k.page, p, prev, next, &latticeKeptRecgList, k.line);
+        *status =
+            eng::recogBoxWithCacheBy(*k.how, k.page, p, prev, next, &latticeKeptRecgList, k.line);
         if (*status <= 0) return nullptr;
         p->PASS = SEG_PASS_UNDECIDED;
         sum += p->dist[0];
@@ -485,11 +488,16 @@ RECG *tryGroupPieces(const CutWalk &k, RECG *b, int *status) {
  *      reads as two characters not quite reliably; thin dashes are passed over.
  */
 int cutWideBoxesByLattice(LINE_FLD *line, CPict *page) {
+    return eng::cutWideBoxesByLatticeBy(eng::kBaseLatticeBoxReading, line, page);
+}
+
+int eng::cutWideBoxesByLatticeBy(const LatticeBoxReading &how, LINE_FLD *line, CPict *page) {
     if (line == nullptr || line->Rp == nullptr) return ENG_OK;
     RECG *head = line->Rp;
     eng::resetTransientPass(head);
     const LatinLineGeometry &g = latinLineGeometry;
     CutWalk k{};
+    k.how = &how;
     k.page = page;
     k.line = line;
     k.head = head;
@@ -598,7 +606,18 @@ int addMergedAltRecgs(RECG *first, RECG *after, uint32_t pattern, int32_t joints
     return ENG_OK;
 }
 
+namespace {
+int recogAltRecgsBy(const eng::LatticeBoxReading &how, RECG *first, RECG *last, CPict *page,
+                    LINE_FLD *line);
+}  // namespace
+
 int recogAltRecgsEng(RECG *first, RECG *last, CPict *page, LINE_FLD *line) {
+    return recogAltRecgsBy(eng::kBaseLatticeBoxReading, first, last, page, line);
+}
+
+namespace {
+int recogAltRecgsBy(const eng::LatticeBoxReading &how, RECG *first, RECG *last, CPict *page,
+                    LINE_FLD *line) {
     if (first == nullptr || last == nullptr) return ENG_OK;
     RECG *head = line != nullptr ? line->Rp : nullptr;
     for (RECG *r = first;; r = r->Np) {
@@ -613,8 +632,8 @@ int recogAltRecgsEng(RECG *first, RECG *last, CPict *page, LINE_FLD *line) {
                 if (along != head) along = along->Np;
                 if (along != head) sum += along->dist[0];
                 ++c;
-                const int status =
-                    recogBoxWithCache(page, alt, nullptr, nullptr, &latticeKeptRecgList, line);
+                const int status = eng::recogBoxWithCacheBy(how, page, alt, nullptr, nullptr,
+                                                            &latticeKeptRecgList, line);
                 if (status <= 0) return status;
                 alt->PASS = SEG_PASS_ALTERNATIVE;
                 if (alt->dist[0] > kPruneDist && alt->dist[0] > sum / c) {
@@ -637,6 +656,7 @@ int recogAltRecgsEng(RECG *first, RECG *last, CPict *page, LINE_FLD *line) {
     }
     return ENG_OK;
 }
+}  // namespace
 
 namespace {
 
@@ -737,13 +757,18 @@ int handleRunEng(const std::vector<RECG *> &run, const MergeLimits &lim, int16_t
  *      expected width.
  */
 int buildMergeAlternativesEng(LINE_FLD *line, CPict *page, int16_t mode) {
+    return eng::buildMergeAlternativesEngBy(eng::kBaseLatticeBoxReading, line, page, mode, false);
+}
+
+int eng::buildMergeAlternativesEngBy(const LatticeBoxReading &how, LINE_FLD *line, CPict *page,
+                                     int16_t mode, bool widthLimitOnly) {
     if (line == nullptr || line->Rp == nullptr) return ENG_OK;
     RECG *head = line->Rp;
     const bool undecidedMode = mode == SEG_PASS_UNDECIDED;
     const float factor = undecidedMode ? 2.5f : 3.0f;
     const int32_t W = line->lineWord[LINE_CHAR_W];
     const int32_t H = line->lineWord[LINE_CHAR_H];
-    const MergeLimits lim{factor * static_cast<float>(std::max(W, H)),
+    const MergeLimits lim{factor * static_cast<float>(widthLimitOnly ? W : std::max(W, H)),
                           factor * static_cast<float>(W), H, latinLineGeometry.smallGap};
     eng::resetTransientPass(head);
     if (undecidedMode) {
@@ -782,7 +807,7 @@ int buildMergeAlternativesEng(LINE_FLD *line, CPict *page, int16_t mode) {
     }
     if (status <= 0) return status;
     for (const std::vector<RECG *> &each : runs) {
-        status = recogAltRecgsEng(each.front(), each.back(), page, line);
+        status = recogAltRecgsBy(how, each.front(), each.back(), page, line);
         if (status <= 0) return status;
     }
     return ENG_OK;

@@ -35,7 +35,9 @@ bool hasNodes(const LINE_FLD *head) {
 
 /* One line read through the lattice path (with the working list's geometry measured first when
  * measure is set): 1 or the first failing status. */
-int readLine(CPict *image, const FLD *fld, LINE_FLD *line, bool measure) {
+int readLine(const eng::LatticeForm &form, CPict *image, const FLD *fld, LINE_FLD *line,
+             bool measure) {
+    auto fit = form.fitLine != nullptr ? form.fitLine : measureLatinLine;
     RECG *work = line->Rp;
     if (work != nullptr) {
         for (RECG *r = work->Np; r != work; r = r->Np) {
@@ -44,21 +46,25 @@ int readLine(CPict *image, const FLD *fld, LINE_FLD *line, bool measure) {
         }
     }
     if (measure && work != nullptr) {
-        const int status = measureLatinLine(line, work, work->Np);
+        const int status = fit(line, work, work->Np);
         if (status <= 0) return status;
     }
     freeRecgList(&line->Rrp);
     if (work != nullptr) {
-        const int status = buildBestPathChainEng(image, line, work, &line->Rrp);
+        const int status = eng::buildBestPathChainEngBy(
+            form.weighNode != nullptr ? form.weighNode : cutCostFactorEng, image, line, work,
+            &line->Rrp);
         if (status != ENG_OK) return status;
     }
     RECG *result = line->Rrp;
     if (result == nullptr) return ENG_OK;
-    int status = measureLatinLine(line, result, result->Np);
+    int status = fit(line, result, result->Np);
     if (status <= 0) return status;
     using Rule = int (*)(CPict *, LINE_FLD *, RECG *, RECG *);
-    for (Rule rule : {rulePunctuationByPosition, ruleDashAndStrokeGlyph, ruleCaseByTopLine,
-                      ruleCandByCode}) {
+    for (Rule rule :
+         {form.punctuation != nullptr ? form.punctuation : rulePunctuationByPosition,
+          ruleDashAndStrokeGlyph, form.caseRule != nullptr ? form.caseRule : ruleCaseByTopLine,
+          form.codeRule != nullptr ? form.codeRule : ruleCandByCode}) {
         status = rule(image, line, result, result->Np);
         if (status <= 0) return status;
     }
@@ -79,12 +85,18 @@ int readField(const eng::LatticeForm &form, FLD *fld, CPict *image, CellStruct *
         status = form.selectFieldKindSet(fld->mode.charKind);
         if (status <= 0) return status;
     }
+    auto line_step = form.readLine != nullptr ? form.readLine : recogLineByLattice;
     for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) {
-        status = recogLineByLattice(line, &fld->mode, image);
+        status = line_step(line, &fld->mode, image);
         if (status <= 0) return status;
     }
     if (!hasNodes(fld->Lp)) return ENG_OK;
-    recogFldLinesByLattice(image, fld);
+    const int lines = eng::recogFldLinesByLatticeAs(form, image, fld);
+    if (form.finishField != nullptr) {
+        /* A build with its own finishing stops at a failing line as at any other step. */
+        if (lines <= 0) return lines;
+        return form.finishField(fld, image, cells);
+    }
     status = insertFldSpaces(fld, image, cells);
     if (status <= 0) return status;
     status = setLineEndFlags(fld);
@@ -150,17 +162,12 @@ int recogOneFldByLattice(FLD *fld, CPict *image, CellStruct *cells) {
 }
 
 int recogFldLinesByLattice(CPict *image, FLD *fld) {
-    if (fld == nullptr || fld->Lp == nullptr) return ENG_OK;
-    int status = ENG_OK;
-    for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp && status == ENG_OK; line = line->Np)
-        status = readLine(image, fld, line, true);
-    for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) clearLineAltLinks(line);
-    return status;
+    return eng::recogFldLinesByLatticeAs(eng::latticeForm(), image, fld);
 }
 
 int finishLineByLattice(CPict *image, FLD *fld, LINE_FLD *line) {
     if (line == nullptr) return ENG_OK;
-    const int status = readLine(image, fld, line, false);
+    const int status = readLine(eng::latticeForm(), image, fld, line, false);
     clearLineAltLinks(line);
     return status;
 }
@@ -183,6 +190,23 @@ int recogAltChainEng(CPict *image, RECG *head, RECG *recg, LINE_FLD *line) {
 
 int recogRectToRecgList(CPict *image, int32_t left, int32_t top, int32_t right, int32_t bottom,
                         fmode *mode, RECG **out) {
+    return eng::recogRectToRecgListAs(eng::latticeForm(), image, left, top, right, bottom, mode,
+                                      out);
+}
+
+}  // extern "C"
+
+int eng::recogFldLinesByLatticeAs(const LatticeForm &form, CPict *image, FLD *fld) {
+    if (fld == nullptr || fld->Lp == nullptr) return ENG_OK;
+    int status = ENG_OK;
+    for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp && status == ENG_OK; line = line->Np)
+        status = readLine(form, image, fld, line, true);
+    for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) clearLineAltLinks(line);
+    return status;
+}
+
+int eng::recogRectToRecgListAs(const LatticeForm &form, CPict *image, int32_t left, int32_t top,
+                               int32_t right, int32_t bottom, fmode *mode, RECG **out) {
     if (image == nullptr || mode == nullptr || out == nullptr) return 0;
     fmode own = *mode;
     own.modeSpareA = 1; /* keepKindSet */
@@ -193,7 +217,9 @@ int recogRectToRecgList(CPict *image, int32_t left, int32_t top, int32_t right, 
         return status == ENG_ERR_MEMORY ? ENG_ERR_MEMORY : 0;
     }
     numberFldList(cells.userFld);
-    status = layoutFieldsForRecognition(&cells, image, image, 0);
+    auto layout_fields =
+        form.layoutFields != nullptr ? form.layoutFields : layoutFieldsForRecognition;
+    status = layout_fields(&cells, image, image, 0);
     FLD *layout = cells.layoutFld;
     cells.layoutFld = nullptr;
     freeCellStructLists(&cells);
@@ -206,14 +232,12 @@ int recogRectToRecgList(CPict *image, int32_t left, int32_t top, int32_t right, 
         return ENG_OK;
     }
     cells.layoutFld = layout;
-    status = recogFldListByLattice(layout, image, &cells);
+    status = recogFldListByLatticeAs(form, layout, image, &cells);
     if (status == ENG_OK) status = collectResults(layout, out);
     else status = 0;
     freeFldList(&cells.layoutFld);
     return status;
 }
-
-}  // extern "C"
 
 /*
  * eng::recogFldListByLatticeAs
@@ -225,7 +249,7 @@ int eng::recogFldListByLatticeAs(const LatticeForm &form, FLD *list, CPict *imag
                                  CellStruct *cells) {
     if (list == nullptr) return ENG_OK;
     for (FLD *fld = list->Np; fld != list; fld = fld->Np) {
-        const bool spell = form.spellAlways || japaneseAddressFlag != 0;
+        const bool spell = !form.spellNever && (form.spellAlways || japaneseAddressFlag != 0);
         int status;
         if (fld->mode.areaType == 102 && fld->subfld != nullptr) {
             status = readGroup(form, fld, image, cells, spell, form.spellAlways ? fld : nullptr);

@@ -21,6 +21,7 @@
 #include "page_clip.h"
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
+#include "segmentation/build_forms.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ void takeCandidates(const RECG *from, RECG *to) {
 }
 
 /* A copy of recg's box and candidates appended to the cache. false: no record. */
-bool keepInCache(const RECG *recg, RECG **cache) {
-    RECG *kept = appendRecg(cache);
+bool keepInCache(const eng::LatticeBoxReading &how, const RECG *recg, RECG **cache) {
+    RECG *kept = how.appendToCache(cache);
     if (kept == nullptr) return false;
     std::memcpy(kept->box, recg->box, sizeof kept->box);
     copyRecgCand(recg, kept);
@@ -84,8 +85,8 @@ bool keepInCache(const RECG *recg, RECG **cache) {
 /* Classifies recg on a copy of its rectangle without the components lying wholly inside the
  * neighbours that reach into it. 1 classified; 0 the copy holds no ink (recg untouched); -111;
  * or the classifier's status. */
-int recogOnCleanCopy(CPict *page, RECG *recg, const int32_t *excludeA, const int32_t *excludeB,
-                     LINE_FLD *line) {
+int recogOnCleanCopy(const eng::LatticeBoxReading &how, CPict *page, RECG *recg,
+                     const int32_t *excludeA, const int32_t *excludeB, LINE_FLD *line) {
     const eng::PageClip c = eng::clipToPage(page, recg->box);
     if (c.empty()) return 0;
     CPict work{};
@@ -97,7 +98,7 @@ int recogOnCleanCopy(CPict *page, RECG *recg, const int32_t *excludeA, const int
         CALLOC(static_cast<size_t>(work.cje) * static_cast<size_t>(work.height), 1));
     if (work.data == nullptr) return ENG_ERR_MEMORY;
     const int32_t rect[4] = {c.left, c.top, c.right, c.bottom};
-    const int copied = copyComponentsOutside(page->data, page->cje, page->height, rect, &work,
+    const int copied = how.copyOutside(page->data, page->cje, page->height, rect, &work,
                                              excludeA, excludeB);
     int status = 0;
     bool ink = false;
@@ -134,6 +135,12 @@ int recogOnCleanCopy(CPict *page, RECG *recg, const int32_t *excludeA, const int
  */
 int recogBoxWithCache(CPict *page, RECG *recg, RECG *prev, RECG *next, RECG **cache,
                       LINE_FLD *line) {
+    return eng::recogBoxWithCacheBy(eng::kBaseLatticeBoxReading, page, recg, prev, next, cache,
+                                    line);
+}
+
+int eng::recogBoxWithCacheBy(const LatticeBoxReading &how, CPict *page, RECG *recg, RECG *prev,
+                             RECG *next, RECG **cache, LINE_FLD *line) {
     if (recg == nullptr || cache == nullptr) return ENG_ERR_MEMORY;
     if (recg->box[2] < recg->box[0] || recg->box[3] < recg->box[1]) {
         setRecgBlankCand(recg);
@@ -147,7 +154,7 @@ int recogBoxWithCache(CPict *page, RECG *recg, RECG *prev, RECG *next, RECG **ca
     const bool nextReaches = next != nullptr && next->box[0] <= recg->box[2];
     if (prevReaches || nextReaches) {
         if (page == nullptr || page->data == nullptr) return recogCharBoxEng(page, recg, line);
-        const int status = recogOnCleanCopy(page, recg, prevReaches ? prev->box : nullptr,
+        const int status = recogOnCleanCopy(how, page, recg, prevReaches ? prev->box : nullptr,
                                             nextReaches ? next->box : nullptr, line);
         if (status == 0) return ENG_OK;
         if (status == ENG_ERR_MEMORY) {
@@ -159,7 +166,7 @@ int recogBoxWithCache(CPict *page, RECG *recg, RECG *prev, RECG *next, RECG **ca
         const int status = recogCharBoxEng(page, recg, line);
         if (status <= 0) return status;
     }
-    if (!keepInCache(recg, cache)) {
+    if (!keepInCache(how, recg, cache)) {
         freeRecgList(cache);
         return ENG_ERR_MEMORY;
     }
@@ -167,12 +174,17 @@ int recogBoxWithCache(CPict *page, RECG *recg, RECG *prev, RECG *next, RECG **ca
 }
 
 int recogLineBoxesEng(LINE_FLD *line, CPict *page) {
+    return eng::recogLineBoxesBy(eng::kBaseLatticeBoxReading, line, page);
+}
+
+int eng::recogLineBoxesBy(const LatticeBoxReading &how, LINE_FLD *line, CPict *page) {
     if (line == nullptr || line->Rp == nullptr) return ENG_OK;
     RECG *head = line->Rp;
     for (RECG *r = head->Np; r != head; r = r->Np) {
         RECG *prev = r->Bp != head ? r->Bp : nullptr;
         RECG *next = r->Np != head ? r->Np : nullptr;
-        const int status = recogBoxWithCache(page, r, prev, next, &latticeKeptRecgList, nullptr);
+        const int status =
+            recogBoxWithCacheBy(how, page, r, prev, next, &latticeKeptRecgList, nullptr);
         if (status <= 0) return status;
         if (r->PASS != SEG_PASS_MERGED) r->PASS = SEG_PASS_UNDECIDED;
     }
@@ -255,6 +267,10 @@ int mergeOverlappingLineBoxes(LINE_FLD *line) {
  *      as two characters counts twice and enters the second width mean with half its width.
  */
 int initLineSegStats(LINE_FLD *line, const fmode *, CPict *) {
+    return eng::initLineSegStatsIn(eng::kShiftJisLatticeClasses, line);
+}
+
+int eng::initLineSegStatsIn(const LatticeClasses &k, LINE_FLD *line) {
     if (line == nullptr) return ENG_OK;
     int16_t *word = line->lineWord;
     word[LINE_SIZE_FLAG] = 1;
@@ -284,7 +300,7 @@ int initLineSegStats(LINE_FLD *line, const fmode *, CPict *) {
         if (r->dist[0] > kCountedDist || narrow) continue;
         widthSum += recgWidth(r);
         widthCount += (r->candFlag[0] & 1) != 0 ? 2 : 1;
-        if (eng::isLatinCode(code) || eng::isDigitCode(code)) {
+        if (k.isLetter(code) || k.isDigit(code)) {
             letterHSum += recgHeight(r);
             ++letters;
         }
@@ -345,6 +361,10 @@ int initLineSegStats(LINE_FLD *line, const fmode *, CPict *) {
  *   2. A small gap of 0 or less counts as not known.
  */
 int markIsolatedLatinBoxes(LINE_FLD *line) {
+    return eng::markIsolatedLatinBoxesIn(eng::kShiftJisLatticeClasses, line);
+}
+
+int eng::markIsolatedLatinBoxesIn(const LatticeClasses &k, LINE_FLD *line) {
     if (line == nullptr || line->Rp == nullptr) return ENG_OK;
     RECG *head = line->Rp;
     eng::resetTransientPass(head);
@@ -362,9 +382,10 @@ int markIsolatedLatinBoxes(LINE_FLD *line) {
                               (LATIN_SHAPE_ROUND_SMALL | LATIN_SHAPE_ROUND_CAP)) != 0) {
             continue;
         }
-        if (code >= 0x8140 && code <= 0x81FF) continue;
+        if (k.isMark(code)) continue;
         if (code == eng::kOne || code == eng::kCapI || code == eng::kSmallL) continue;
-        if ((eng::isLatinCode(code) || eng::isDigitCode(code)) && 2 * w < W && 2 * h < H) {
+        const bool alnum = k.isLetter(code) || k.isDigit(code);
+        if (alnum && 2 * w < W && 2 * h < H) {
             continue;
         }
         if (bodyKnown && 5 * h < 4 * body) continue;
@@ -394,6 +415,19 @@ void resolveGroupRecgs(LINE_FLD *line) {
         r->PASS = r->dist[0] < kGroupReliable ? SEG_PASS_ISOLATED : SEG_PASS_UNDECIDED;
     }
 }
+
+namespace {
+int trimPiece(int32_t *rect, const CPict *page) {
+    return shrinkRectTopBottomToInk(rect, page);
+}
+}  // namespace
+
+const eng::LatticeBoxReading eng::kBaseLatticeBoxReading = {
+    .copyOutside = copyComponentsOutside,
+    .appendToCache = appendRecg,
+    .trimPiece = trimPiece,
+    .readInklessPieces = false,
+};
 
 /*
  * recogLineByLattice: the ten steps in order, stopping at the first status at or below 0.

@@ -20,6 +20,7 @@
 #include "page_clip.h"
 #include "segmentation/segmentation_stage.h"
 #include "base/char_records_stage.h"
+#include "segmentation/build_forms.h"
 
 namespace {
 
@@ -327,7 +328,14 @@ int labelRunComponentsInRect(const uint8_t *bits, int32_t cje, int32_t height,
  */
 int copyComponentsOutside(const uint8_t *bits, int32_t cje, int32_t height, const int32_t *rect,
                           CPict *out, const int32_t *excludeA, const int32_t *excludeB) {
-    if (labelRunComponentsInRect(bits, cje, height, rect) != ENG_OK) {
+    return eng::copyComponentsOutsideBy(labelRunComponentsInRect, bits, cje, height, rect, out,
+                                        excludeA, excludeB);
+}
+
+int eng::copyComponentsOutsideBy(RunLabelling label, const uint8_t *bits, int32_t cje,
+                                 int32_t height, const int32_t *rect, CPict *out,
+                                 const int32_t *excludeA, const int32_t *excludeB) {
+    if (label(bits, cje, height, rect) != ENG_OK) {
         freeRunComponentList(runComponentList);
         runComponentList = nullptr;
         return ENG_NOTHING;

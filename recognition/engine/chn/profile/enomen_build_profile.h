@@ -1,7 +1,7 @@
 /*
  * enomen_build_profile.h: the Chinese build's profile (libeNomenLibCHN1).
  *
- *   Limits        kAcceptDistanceLimit, kCharZoomModeLimited
+ *   Limits        kAcceptDistanceLimit, kCharZoomModeLimited, kLatinAbsentBlankCode
  *   Data files    kCodeSequenceFileName, kLatinDictionaryFileName, kLatinLearnedFileName
  *   Code tables   kSmallKanaCodes, kExtraSimilarRowsAfter, kExtraSimilarRows
  *   Set texts     kKindTextSecondByteHigh, kCharKindSetsFromFiles
@@ -48,6 +48,9 @@ inline constexpr const char *kLatinLearnedFileName = "quorv10englishlrn_chn.lin"
 
 /* The character zoom mode is stored as given (the base limits it to 2). */
 inline constexpr bool kCharZoomModeLimited = false;
+
+/* The Latin box reader without its classifier (0: refuse): a box read without the Latin classifier is refused (-110), as in the base. */
+inline constexpr uint16_t kLatinAbsentBlankCode = 0;
 
 /* Property value 1 of the code property table: the GB codes of the kana with voicing marks and
  * of the small kana (written from the glyphs by vq3-codetable --code-page 936). */

@@ -1,7 +1,7 @@
 /*
  * enomen_build_profile.h: the Korean build's profile (libeNomenLibKSC1).
  *
- *   Limits        kAcceptDistanceLimit, kCharZoomModeLimited
+ *   Limits        kAcceptDistanceLimit, kCharZoomModeLimited, kLatinAbsentBlankCode
  *   Data files    kCodeSequenceFileName, kLatinDictionaryFileName, kLatinLearnedFileName
  *   Code tables   kSmallKanaCodes, kExtraSimilarRowsAfter, kExtraSimilarRows
  *   Set texts     kKindTextSecondByteHigh, kCharKindSetsFromFiles
@@ -50,6 +50,10 @@ inline constexpr const char *kLatinLearnedFileName = "quorv10englishlrn.lin";
 
 /* The character zoom mode is stored as given. */
 inline constexpr bool kCharZoomModeLimited = false;
+
+/* The Latin box reader without its classifier (0: refuse): the start never loads the Latin classifier: a box read without it gets the blank list
+ * (this code in every slot, distances 1800, 1900, ..., count 1) and reads as done. */
+inline constexpr uint16_t kLatinAbsentBlankCode = ks::kBlank;
 
 /* Property value 1 of the code property table: the KS X 1001 codes of the kana with voicing
  * marks and of the small kana. */
