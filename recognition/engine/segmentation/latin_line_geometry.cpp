@@ -21,7 +21,6 @@
 #include "segmentation/segmentation_stage.h"
 #include "classifiers/classifiers_stage.h"
 #include "segmentation/build_forms.h"
-#include "lattice_internal.h"
 
 LatinLineGeometry latinLineGeometry;
 
@@ -416,17 +415,18 @@ int isRecgTopInUpperHalf(const LINE_FLD *line, const RECG *recg) {
 }
 
 namespace {
+/* The Shift_JIS full-width capitals, small letters, letters and digits. */
 bool sjisCapital(uint16_t c) {
-    return eng::isCapital(c);
+    return c >= 0x8260 && c <= 0x8279;
 }
 bool sjisSmall(uint16_t c) {
-    return eng::isSmallLetter(c);
+    return c >= 0x8281 && c <= 0x829A;
 }
 bool sjisLetter(uint16_t c) {
-    return eng::isLatinCode(c);
+    return c >= 0x8260 && c <= 0x829A;
 }
 bool sjisDigit(uint16_t c) {
-    return eng::isDigitCode(c);
+    return c >= 0x824F && c <= 0x8258;
 }
 bool sjisMark(uint16_t c) {
     return c >= 0x8140 && c <= 0x81FF;
