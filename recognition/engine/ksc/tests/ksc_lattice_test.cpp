@@ -290,6 +290,65 @@ TEST(KscLatticeLine, StatisticsTakeTheHeightOfKsLettersAndDigits) {
     }
 }
 
+// ---- Best path weights ----
+
+// The base factor 1.2 on a KS capital whose top is low and on a KS digit 2-9 (the engine tests
+// its Shift_JIS ones), and no penalty for a blank read at exactly 1500 (the engine: 400).
+TEST(KscPathWeights, KsClassesAndNoBlankRule) {
+    struct Case {
+        uint16_t code;
+        int16_t dist;
+        int32_t top;
+        float korean, engine;
+    } cases[] = {
+        {0xA3C3, 800, 25, 1.2f, 1.0f},    // Ｃ, top below the middle of the top lines
+        {0xA3C3, 800, 10, 1.0f, 1.0f},    // its top high
+        {0xA3B5, 800, 25, 1.2f, 1.0f},    // ５
+        {0xA3B1, 800, 25, 1.0f, 1.0f},    // １ is no digit 2-9
+        {0x8261, 800, 25, 1.0f, 1.2f},    // the engine's Ｂ: no KS capital
+        {0x8140, 1500, 10, 1.0f, 400.0f}, // the blank read at 1500
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.code << std::dec << " " << c.top);
+        lattice::Scope scope;
+        lattice::geometry(2, 20, 10, 30, 50, 60);
+        lattice::Line l;
+        l.add({0, 10, 19, 50}, {kKsSmallA});
+        RECG *r = l.add({30, c.top, 49, 50}, {c.code}, {c.dist});
+        l.words(20, 40);
+        EXPECT_FLOAT_EQ(eng::weighEngPathNode_KSC(nullptr, &l.line, r, r), c.korean);
+        EXPECT_FLOAT_EQ(cutCostFactorEng(nullptr, &l.line, r, r), c.engine);
+    }
+}
+
+// A wide box whose middle holds no ink: the cut search's pieces there are read (the engine
+// passes them over), the step ends with 1 and the line keeps its boxes.
+TEST(KscLatticeLine, InklessCutPiecesAreReadAndTheLineGoesOn) {
+    for (bool korean : {true, false}) {
+        SCOPED_TRACE(korean);
+        lattice::Scope scope;
+        lattice::geometry(2, 20, U, U, U, U);
+        vqtest::Pict page = lattice::page(128, 40);
+        lattice::ink(page, 0, 0, 19, 29);
+        lattice::ink(page, 40, 0, 49, 29);
+        lattice::ink(page, 70, 0, 89, 29);
+        lattice::Line l;
+        l.add({0, 0, 89, 29}, {kKsSmallA}, {1500});
+        l.words(20, 30);
+        latinLineGeometry.typicalWidth = 20;
+        latinLineGeometry.lowercaseWidth = 15;
+        latinLineGeometry.wideWidth = 30;
+        lattice::state().fallback = {{kKsSmallB}, {600}};
+        const int status = korean ? eng::splitUncertainLatticeBoxes_KSC(&l.line, page.get())
+                                  : cutWideBoxesByLattice(&l.line, page.get());
+        EXPECT_EQ(status, 1);
+        EXPECT_GE(countRecg(l.head()), 1);
+        const auto &ink = lattice::state().inkSeen;
+        EXPECT_FALSE(ink.empty());
+        EXPECT_EQ(std::find(ink.begin(), ink.end(), 0) != ink.end(), korean);
+    }
+}
+
 // ---- Components ----
 
 using RunKey = std::tuple<int32_t, int32_t, int32_t>;  // row, x0, x1
