@@ -349,6 +349,33 @@ TEST(KscLatticeLine, InklessCutPiecesAreReadAndTheLineGoesOn) {
     }
 }
 
+// Isolated reliable characters are fixed (PASS 30) unless their class is left to the later
+// rules: KS marks of rows 1, 3, 6 and 9, the thin set, small KS letters and digits; the
+// engine's Shift_JIS marks are no marks here.
+TEST(KscLatticeLine, IsolatedCharactersFixedByKsClass) {
+    struct Case {
+        uint16_t code;
+        int32_t w, h;
+        bool fixed;
+    } cases[] = {
+        {kKsSmallA, 10, 20, true},  {0xA1A4, 10, 20, false}, {0xA3A1, 10, 20, false},
+        {0xA6E0, 10, 20, false},    {0xA9A1, 10, 20, false}, {kSmallL, 10, 20, false},
+        {kKsThree, 9, 9, false},    {kKsThree, 10, 20, true}, {0x8145, 10, 20, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.code);
+        lattice::Scope scope;
+        lattice::geometry(2, 20, U, U, U, U);
+        lattice::Line l;
+        l.add({0, 0, 9, 19}, {kKsSmallB}, {800});
+        RECG *r = l.add({20, 20 - c.h, 19 + c.w, 19}, {c.code}, {800});
+        l.add({50, 0, 59, 19}, {kKsSmallB}, {800});
+        l.words(20, 20);
+        ASSERT_EQ(eng::markIsolatedRecgsFixed_KSC(&l.line), 1);
+        EXPECT_EQ(r->PASS == SEG_PASS_ISOLATED, c.fixed);
+    }
+}
+
 // ---- Components ----
 
 using RunKey = std::tuple<int32_t, int32_t, int32_t>;  // row, x0, x1
