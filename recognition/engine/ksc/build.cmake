@@ -106,5 +106,6 @@ list(APPEND ENGINE_BUILD_KSC_LEAVE_OUT
     segmentation/vline_sequence.cpp)
 list(APPEND ENGINE_BUILD_KSC_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/recognition/line_drivers_ksc.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/recognition/line_steps_ksc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../chn/field_lines_chn.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../chn/vertical_line_chn.cpp)
