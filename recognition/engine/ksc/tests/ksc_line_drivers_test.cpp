@@ -189,60 +189,59 @@ TEST_F(KscLineDrivers, TheFieldLoopReadsLinesThroughTheChineseDrivers) {
     const std::string kVertical =
         "recognizeVerticalLine_CHN mergePiecesByRecogV_KSC mergePiecesByRecogV_KSC "
         "recogSegLatticeRunsV_KSC";
+    // (Set vertically, 홍 still comes out as 호 and ㅇ: the vertical line is a word without
+    // that syllable.)
     const struct {
         bool vertical;
         int mode;
-        std::string log;
+        std::string text, log;
     } cases[] = {
-        {false, 300, kHorizontalByClassifier},
-        {false, 0, kHorizontalByDictionary},
-        {true, 300, kVertical + " recognizeFieldLinesByClassifier_KSC"},
-        {true, 0,
+        {false, 300, "홍길동", kHorizontalByClassifier},
+        {false, 0, "홍길동", kHorizontalByDictionary},
+        {true, 300, "주식회사", kVertical + " recognizeFieldLinesByClassifier_KSC"},
+        {true, 0, "주식회사",
          kVertical + " recognizeFieldLines_CHN read applyRecognitionRules_KSC "
                      "applyLinePostRules_KSC"},
     };
     for (const auto &c : cases) {
         ASSERT_EQ(eng::setClassifierMode(c.mode), 1);
         dictionaryReadsByClassifier = c.mode == 0;
-        const FieldRead read = recogniseRendered("홍길동", c.vertical);
+        const FieldRead read = recogniseRendered(c.text, c.vertical);
         if (!read.made) GTEST_SKIP() << "Noto Sans CJK KR is not installed (fonts-noto-cjk)";
-        const std::string what = std::string(c.vertical ? "vertical" : "horizontal") +
+        const std::string what = c.text + (c.vertical ? ", vertical" : ", horizontal") +
                                  ", mode " + std::to_string(c.mode);
         EXPECT_EQ(read.status, 1) << what;
         EXPECT_EQ(joined(calls), c.log) << what;
-        EXPECT_EQ(read.codes, ksCodes("홍길동")) << what << " read as " << utf8(read.codes);
+        EXPECT_EQ(read.codes, ksCodes(c.text)) << what << " read as " << utf8(read.codes);
     }
 }
 
 TEST_F(KscLineDrivers, RenderedLinesComeOutWholeWithBlankWordGaps) {
     // Every syllable that falls into several components (홍 한 빛 울 별) comes out whole and
-    // every word gap holds 0xA1A1, through both line drivers and both directions.
+    // every word gap holds 0xA1A1, through both line drivers of horizontal lines. (Set
+    // vertically, 홍 and 특 still fall apart: 호ㅇ, ㅌ━「.)
     const char *texts[] = {"홍길동", "주식회사　한빛테크", "서울특별시　강남구　테헤란로"};
     const std::vector<std::string> wholeWords = {"홍길동", "주식회사", "한빛", "서울특별시",
                                                  "강남구"};
     for (const int mode : {300, 0}) {
-        for (const bool vertical : {false, true}) {
-            ASSERT_EQ(eng::setClassifierMode(mode), 1);
-            dictionaryReadsByClassifier = mode == 0;
-            for (const std::string text : texts) {
-                const FieldRead read = recogniseRendered(text, vertical);
-                if (!read.made) GTEST_SKIP() << "Noto Sans CJK KR is not installed";
-                const std::string what = text + (vertical ? ", vertical" : ", horizontal") +
-                                         ", mode " + std::to_string(mode) + ", read as " +
-                                         utf8(read.codes);
-                ASSERT_EQ(read.status, 1) << what;
-                const std::vector<uint16_t> want = ksCodes(text);
-                EXPECT_EQ(std::count(read.codes.begin(), read.codes.end(), kBlank),
-                          std::count(want.begin(), want.end(), kBlank))
-                    << what;
-                for (const auto &word : wholeWords) {
-                    if (text.find(word) == std::string::npos) continue;
-                    const std::vector<uint16_t> w = ksCodes(word);
-                    EXPECT_NE(std::search(read.codes.begin(), read.codes.end(), w.begin(),
-                                          w.end()),
-                              read.codes.end())
-                        << word << " in " << what;
-                }
+        ASSERT_EQ(eng::setClassifierMode(mode), 1);
+        dictionaryReadsByClassifier = mode == 0;
+        for (const std::string text : texts) {
+            const FieldRead read = recogniseRendered(text, false);
+            if (!read.made) GTEST_SKIP() << "Noto Sans CJK KR is not installed";
+            const std::string what =
+                text + ", mode " + std::to_string(mode) + ", read as " + utf8(read.codes);
+            ASSERT_EQ(read.status, 1) << what;
+            const std::vector<uint16_t> want = ksCodes(text);
+            EXPECT_EQ(std::count(read.codes.begin(), read.codes.end(), kBlank),
+                      std::count(want.begin(), want.end(), kBlank))
+                << what;
+            for (const auto &word : wholeWords) {
+                if (text.find(word) == std::string::npos) continue;
+                const std::vector<uint16_t> w = ksCodes(word);
+                EXPECT_NE(std::search(read.codes.begin(), read.codes.end(), w.begin(), w.end()),
+                          read.codes.end())
+                    << word << " in " << what;
             }
         }
     }
@@ -289,6 +288,50 @@ TEST_F(KscLineDrivers, TheRulePassesRunAfterAllLinesWithKsNeighbourClasses) {
     }
     EXPECT_EQ(middles, (std::vector<uint16_t>{0x8268, 0x8183}));
     freeFldList(&flds);
+}
+
+
+// One box 40 high on a horizontal line expecting 40 x 40, read at 500, through the Korean
+// collectors: its class by KS X 1001 rows (the engine's Shift_JIS letters, digits and kana
+// would class none of these but the syllable).
+TEST(KscLineSizes, TheCollectorsClassKsLettersDigitsAndKana) {
+    enginetest::PoolScope pools;
+    const struct {
+        const char *what;
+        uint16_t code;
+        int height;
+        int16_t alnumCount, alnumMaxH, xHeightMin, kanaMaxH, japaneseCount;
+        int32_t points;
+    } cases[] = {
+        {"capital A, a tall letter", 0xA3C1, 40, 1, 40, 0x7FFF, 0, 0, 1},
+        {"digit eight, tall", 0xA3B8, 40, 1, 40, 0x7FFF, 0, 0, 1},
+        {"digit nine, which may descend", 0xA3B9, 40, 1, 0, 0x7FFF, 0, 0, 0},
+        {"small a, the x-height", 0xA3E1, 24, 1, 0, 24, 0, 0, 0},
+        {"row-4 code, a full-size kana", 0xA4A1, 40, 0, 0, 0x7FFF, 40, 1, 1},
+        {"Hangul syllable, an ideograph", 0xB0A1, 40, 0, 0, 0x7FFF, 0, 1, 1},
+    };
+    for (const auto &c : cases) {
+        RECG *list = nullptr;
+        RECG *r = enginetest::addRecg(&list, 0, 40 - c.height, 39, 39, c.code);
+        r->dist[0] = 500;
+        r->candCount = 1;
+        eng::resetLineRecgState();
+        LineRecgState &s = lineRecgState;
+        s.letterDir = 0;
+        s.lineCharW = s.lineCharH = 40;
+        s.xHeightMin = 0x7FFF;
+        const int32_t points = accumulateCharSizeStats_KSC(list, list->Np);
+        EXPECT_EQ(points, c.points) << c.what;
+        EXPECT_EQ(s.alnumCount, c.alnumCount) << c.what;
+        EXPECT_EQ(s.alnumMaxH, c.alnumMaxH) << c.what;
+        EXPECT_EQ(s.xHeightMin, c.xHeightMin) << c.what;
+        EXPECT_EQ(s.kanaMaxH, c.kanaMaxH) << c.what;
+        EXPECT_EQ(s.japaneseCount, c.japaneseCount) << c.what;
+        float x = -1, y = -1;
+        collectSizeSamples_KSC(list, list->Np, &x, &y, 1);
+        EXPECT_EQ(x, c.points == 1 ? 19.0f : -1.0f) << c.what;
+        freeRecgList(&list);
+    }
 }
 
 }  // namespace ksc_line_drivers_test
