@@ -24,8 +24,10 @@ set(ENGINE_BUILD_CHN_LEAVE_OUT
     segmentation/lattice_form_base.cpp
     segmentation/line_code_set_base.cpp
     segmentation/line_cut.cpp
+    segmentation/vline_sequence.cpp
     segmentation/pair_context_step.cpp
     segmentation/field_recog_base.cpp
+    segmentation/layout_field_recog_base.cpp
     segmentation/recg_cache.cpp
     segmentation/recut_form_base.cpp
     segmentation/seg_form_base.cpp)
@@ -46,6 +48,7 @@ set(ENGINE_BUILD_CHN_SOURCES
     dictionary_path.cpp
     digit_box_split_chn.cpp
     field_driver_chn.cpp
+    field_lines_chn.cpp
     field_finishing_chn.cpp
     gb_line_codes.cpp
     item_passes_chn.cpp
@@ -54,6 +57,7 @@ set(ENGINE_BUILD_CHN_SOURCES
     layout_decisions_chn.cpp
     line_recognition_chn.cpp
     line_segmentation_chn.cpp
+    vertical_line_chn.cpp
     mail_urls_chn.cpp
     name_dictionaries.cpp
     name_rules_chn.cpp

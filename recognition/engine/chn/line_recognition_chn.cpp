@@ -75,7 +75,9 @@ const eng::FieldLinesForm kDictionaryLines{true,
                                            true,
                                            resplitWideSymbolRecgs_CHN,
                                            refineRecgCuts_CHN,
-                                           applyPairContext_CHN};
+                                           applyPairContext_CHN,
+                                           fixLookalikesByContext,
+                                           fixMarksAndSmallKana};
 
 void clearAllAltLinks(FLD *fld) {
     for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) clearLineAltLinks(line);

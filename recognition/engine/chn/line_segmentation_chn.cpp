@@ -5,12 +5,13 @@
  *   Sequences    recognizeHorizontalLine_CHN, recognizeVerticalLine_CHN,
  *                cutLineIntoChars, cutVLineIntoChars (adapters: the base's line_cut.cpp is
  *                left out, so every base caller reaches these)
- *   Stages       chooseFinalLineCuts_CHN, splitTallBoxesByCutsV_CHN, tallBoxAspectFactor_CHN
+ *   Stages       chooseFinalLineCuts_CHN
  *   Step table   eng::chnLineSteps, eng::resetChnLineSteps
  *   Lattice      recogFldForLattice_CHN, recogFldListByLattice_CHN
  *
  * The base stages the sequences call read this build's codes and limits (seg_forms_chn.cpp)
- * and its box readers through the recognition cache (recognition_cache.cpp).
+ * and its box readers through the recognition cache (recognition_cache.cpp). The vertical
+ * sequence is vertical_line_chn.cpp's.
  */
 #include <algorithm>
 
@@ -63,11 +64,6 @@ eng::ChnLineSteps steps = kChnLineSteps;
 /* A field restricted to Latin letters and digits: ENG_KIND (1) or the kind sets 33 to 36. */
 bool restrictedKind(const fmode *mode) {
     return mode->charKind == 1 || (mode->charKind >= 33 && mode->charKind <= 36);
-}
-
-bool classifierScalesTallBoxes() {
-    const int32_t mode = eng::getClassifierMode();
-    return mode == 100 || mode == 200;
 }
 
 }  // namespace
@@ -133,45 +129,6 @@ int recognizeHorizontalLine_CHN(LINE_FLD *line, const fmode *mode, CPict *page) 
     return status;
 }
 
-/*
- * recognizeVerticalLine_CHN
- *   The cache emptied; every box read; the size estimate (its status ignored); small pieces
- *   merged; digit pairs split; isolated boxes; piece pairs; short boxes; tall boxes cut
- *   coarsely down and up at the limit and 1.5 times it; piece pairs again; tall boxes cut
- *   finely down and up (not in classifier modes 100 and 200); the final cuts; the cache
- *   emptied.
- *   Return: as recognizeHorizontalLine_CHN
- */
-int recognizeVerticalLine_CHN(LINE_FLD *line, const fmode *mode, CPict *page) {
-    if (line == nullptr || mode == nullptr) return ENG_ERR_MEMORY;
-    const eng::ChnLineSteps &s = steps;
-    eng::emptySegCache();
-    int status = s.readBoxesV(line, page);
-    if (status <= 0) return status;
-    s.estimateSizeV(line, mode, page);
-    if ((status = s.mergeSmallKanaV(line, page)) <= 0) return status;
-    if ((status = s.splitDigitPairsV(line, page)) <= 0) return status;
-    if ((status = s.markIsolatedV(line)) <= 0) return status;
-    if ((status = s.mergePiecePairsV(line, page)) <= 0) return status;
-    if ((status = s.markShortV(line)) <= 0) return status;
-    const int16_t limit = line->lineWord[LINE_RELIABLE_DIST];
-    const auto wider = static_cast<int16_t>(limit * kWiderLimit);
-    for (const int16_t l : {limit, wider}) {
-        for (const int16_t direction : {int16_t{0}, int16_t{1}}) {
-            if ((status = s.splitTallV(line, 0, direction, l, page)) <= 0) return status;
-        }
-    }
-    if ((status = s.mergePiecePairsV(line, page)) <= 0) return status;
-    if (!classifierScalesTallBoxes()) {
-        for (const int16_t direction : {int16_t{0}, int16_t{1}}) {
-            if ((status = s.splitTallV(line, 1, direction, limit, page)) <= 0) return status;
-        }
-    }
-    if ((status = s.chooseFinalCutsV(line, page)) <= 0) return status;
-    eng::emptySegCache();
-    return status;
-}
-
 int cutLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page) {
     return recognizeHorizontalLine_CHN(line, mode, page);
 }
@@ -190,43 +147,6 @@ int chooseFinalLineCuts_CHN(LINE_FLD *line, CPict *page) {
     if (line == nullptr || line->Rp == nullptr) return ENG_OK;
     const int32_t base = std::max<int32_t>(line->lineWord[LINE_CHAR_W], line->lineWord[LINE_CHAR_H]);
     return eng::buildMergeAlternativesFrom(line, page, base);
-}
-
-double tallBoxAspectFactor_CHN(const LINE_FLD *line) {
-    if (line == nullptr || line->Rp == nullptr) return 1.0;
-    const RECG *head = line->Rp;
-    int64_t sum = 0;
-    int64_t count = 0;
-    for (const RECG *r = head->Np; r != head; r = r->Np) {
-        if (r->PASS > SEG_PASS_TRANSIENT) continue;
-        sum += eng::firstDist(r);
-        ++count;
-    }
-    if (count == 0) return 1.0;
-    const int64_t mean = sum / count;
-    const double h = line->lineWord[LINE_CHAR_H];
-    const double w = line->lineWord[LINE_CHAR_W];
-    int64_t heights = 0;
-    int64_t widths = 0;
-    for (const RECG *r = head->Np; r != head; r = r->Np) {
-        if (r->PASS > SEG_PASS_TRANSIENT || eng::firstDist(r) >= mean) continue;
-        const int32_t rh = r->box[3] - r->box[1] + 1;
-        const int32_t rw = r->box[2] - r->box[0] + 1;
-        if (rh > 0.8 * h && rw > 0.8 * w) {
-            heights += rh;
-            widths += rw;
-        }
-    }
-    if (widths == 0) return 1.0;
-    double x = static_cast<double>(heights) / static_cast<double>(widths);
-    if (x > 1.2) x *= 1.1;
-    return x;
-}
-
-int splitTallBoxesByCutsV_CHN(LINE_FLD *line, int16_t mode, int16_t direction, int16_t limit,
-                              CPict *page) {
-    const double factor = classifierScalesTallBoxes() ? tallBoxAspectFactor_CHN(line) : 1.0;
-    return eng::cutTallBoxesVScaled(line, mode, direction, limit, page, factor);
 }
 
 int recogFldForLattice_CHN(FLD *fld, CPict *image, CellStruct *cells) {

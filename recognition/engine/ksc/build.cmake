@@ -101,3 +101,15 @@ set(ENGINE_BUILD_KSC_SOURCES
 list(TRANSFORM ENGINE_BUILD_KSC_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 # The classifier's matching loops, compiled with -O2 in every configuration (build_library.cmake).
 set(ENGINE_BUILD_KSC_OPTIMISED ${CMAKE_CURRENT_LIST_DIR}/../chn/cjk_classify.cpp)
+# The Chinese build's field and line drivers (recognition/line_drivers_ksc.cpp): the engine's
+# field loop reaches the Chinese per-field step (../chn/field_lines_chn.cpp), vertical lines the
+# Chinese vertical sequence (../chn/vertical_line_chn.cpp), both with the Korean stages; the
+# base's per-field step and vertical sequence are left out.
+list(APPEND ENGINE_BUILD_KSC_LEAVE_OUT
+    segmentation/field_recog_base.cpp
+    segmentation/vline_sequence.cpp)
+list(APPEND ENGINE_BUILD_KSC_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/recognition/line_drivers_ksc.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/recognition/line_steps_ksc.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../chn/field_lines_chn.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../chn/vertical_line_chn.cpp)

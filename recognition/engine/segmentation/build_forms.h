@@ -43,6 +43,11 @@ struct FieldLinesForm {
     int (*splitWideSymbols)(const CharPage *page, LINE_FLD *line, RECG *head, RECG *first);
     void (*refineCuts)(const CharPage *page, LINE_FLD *line, RECG *head, RECG *first);
     int (*pairContext)(CPict *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
+    /* The look-alike rules and the marks-and-small-kana rules of the second pass (the base:
+     * fixLookalikesByContext, fixMarksAndSmallKana). */
+    int (*lookalikeRules)(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head,
+                          RECG *first);
+    int (*markRules)(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head, RECG *first);
 };
 
 /* The base engine's steps. */

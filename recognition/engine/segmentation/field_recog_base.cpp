@@ -1,14 +1,11 @@
 /*
- * field_recog_base.cpp: the base build's exported field recognition and its per-field step.
+ * field_recog_base.cpp: the base build's per-field recognition step.
  *
- *   Exported           Get_layoutfld_recog
  *   One field          recogOneFld, prepareAndCutHFld, prepareAndCutVFld, cutHFldLinesIntoChars
  *   Mean distances     computeFldLineMeanDistances
  *
  * A text field is cut line by line, its lines are recognised as whole lines, it is finished
- * (spaces, line ends, ruby readings, table numbers) and its slanted lines are read again. The
- * exported entry lays out the user regions when the caller brings no layout, recognises the
- * layout list, drops the text fields left empty and runs the post steps of correction. A
+ * (spaces, line ends, ruby readings, table numbers) and its slanted lines are read again. A
  * foreign build leaves this file out and gives these names its own forms.
  */
 #include "enomen.h"
@@ -103,38 +100,4 @@ int recogOneFld(FLD *fld, CPict *image, CellStruct *cells) {
     if (fld->mode.areaType == kTableTextArea) fixTableNumberSeparators(fld);
     straightenSlantedLines(image, fld);
     return ENG_OK;
-}
-
-int Get_layoutfld_recog(CellStruct *cells, ImageInfo *page, ImageInfo *images, fmode *mode,
-                        int16_t language) {
-    currentLanguage = language;
-    if (page == nullptr || page->pict[0].data == nullptr) return 0;
-    if (cells == nullptr || images == nullptr) return ENG_ERR_PARAM;
-    japaneseAddressFlag = 0;
-    CPict *pagePict = &page->pict[0];
-    if (cells->layoutFld == nullptr) {
-        freeFldList(&cells->hRuleFld);
-        freeFldList(&cells->vRuleFld);
-        int status = ENG_OK;
-        if (cells->userFld == nullptr &&
-            (status = setWholePageField(cells, mode, pagePict)) != ENG_OK) {
-            return status;
-        }
-        status = layoutEachUserField(cells, page, &images->pict[0], &pageRuledLines, 0, nullptr);
-        if (status != ENG_OK) return status;
-        if (!eng::hasFieldNodes(cells->layoutFld)) return ENG_OK;
-    }
-    int status = recogFldList(cells->layoutFld, &images->pict[0], cells, 100, nullptr);
-    if (status != ENG_OK) {
-        eng::freeLayoutLists(cells);
-        return status;
-    }
-    eng::dropEmptyTextFields(cells->layoutFld);
-    if (!eng::hasFieldNodes(cells->layoutFld)) {
-        eng::freeLayoutLists(cells);
-        return ENG_OK;
-    }
-    freeFldList(&cells->hRuleFld);
-    freeFldList(&cells->vRuleFld);
-    return runPostCorrectionSteps(cells, page, images, language, recogAddressMode);
 }

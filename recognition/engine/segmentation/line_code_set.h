@@ -81,6 +81,10 @@ struct LineCodeSet {
     /* The small-kana pass makes a lone ゃ-like bracket look-alike (0x82AD) the opening angle
      * when an angle bracket stands before it too (not only after it). */
     bool bracketBeforeSmallA = true;
+    /* The build's own collectors of the line size (null: countFitPointsIn and
+     * collectFitPointsIn with this set), which measureLineCharSizes calls. */
+    int32_t (*countSizes)(RECG *head, RECG *first) = nullptr;
+    void (*collectSizes)(RECG *head, RECG *first, float *xs, float *ys, int32_t n) = nullptr;
 
     bool is(uint16_t c, uint16_t base) const { return c == of(base); }
     /* c lies in the build's span between the codes of two base characters. */

@@ -1,10 +1,10 @@
 /*
- * line_cut.cpp: the base stage sequences that cut a line into characters.
+ * line_cut.cpp: the base stage sequence that cuts a horizontal line into characters.
  *
- *   Cutting       cutLineIntoChars, cutVLineIntoChars
+ *   Cutting       cutLineIntoChars (the vertical sequence: vline_sequence.cpp)
  *
  * A source of its own, so that a foreign build with sequences of its own leaves it out and
- * binds both names to its forms.
+ * binds the name to its form.
  *
  * Every step reads through the recognition cache (recg_cache.cpp): the kept list
  * segKeptRecgList, one record per rectangle recognised, keyed by its four edges alone (not by
@@ -59,41 +59,6 @@ int cutLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page) {
     if ((status = recutParenXAsZerosH(line, page)) != ENG_OK) return status;
     keepPunctuationCandsH(line);
     if ((status = form.buildAlternatives(line, page)) <= 0) return status;
-    eng::emptySegCache();
-    return status;
-}
-
-/*
- * cutVLineIntoChars
- *   The twelve steps: the cache emptied; every box recognised; the character size estimated
- *   (the reliable distance it raised kept); small side pieces merged; digit pairs split;
- *   isolated boxes marked; piece pairs merged; short boxes marked; tall boxes cut coarsely down
- *   and up at the reliable distance and at 1.5 times it; piece pairs merged again; tall boxes
- *   cut finely down and up; merge alternatives built; the cache emptied.
- */
-int cutVLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page) {
-    if (line == nullptr || mode == nullptr) return ENG_ERR_MEMORY;
-    eng::emptySegCache();
-    int status = recogniseLineBoxesV(line, page);
-    if (status <= 0) return status;
-    estimateLineCharSizeV(line, mode, page);
-    if ((status = mergeSmallKanaV(line, page)) <= 0) return status;
-    if ((status = splitDigitPairBoxesV(line, page)) <= 0) return status;
-    if ((status = markIsolatedBoxesV(line)) <= 0) return status;
-    if ((status = mergePiecePairsV(line, page)) <= 0) return status;
-    if ((status = markShortBoxesV(line)) <= 0) return status;
-    const int16_t reliable = line->lineWord[LINE_RELIABLE_DIST];
-    const int16_t wider = static_cast<int16_t>(reliable * 1.5);
-    for (const int16_t limit : {reliable, wider}) {
-        for (const int16_t direction : {int16_t{0}, int16_t{1}}) {
-            if ((status = cutTallBoxesV(line, 0, direction, limit, page)) <= 0) return status;
-        }
-    }
-    if ((status = mergePiecePairsV(line, page)) <= 0) return status;
-    for (const int16_t direction : {int16_t{0}, int16_t{1}}) {
-        if ((status = cutTallBoxesV(line, 1, direction, reliable, page)) <= 0) return status;
-    }
-    if ((status = buildMergeAlternativesV(line, page)) <= 0) return status;
     eng::emptySegCache();
     return status;
 }

@@ -118,8 +118,8 @@ int secondPassLine(FieldRun &run, LINE_FLD *line) {
     if (head != nullptr) {
         const CharPage *page = &eng::classifier.page;
         status = repairResultMerges(page, run.fld, line, head, head->Np);
-        if (status == ENG_OK) status = fixLookalikesByContext(page, run.fld, line, head, head->Np);
-        if (status == ENG_OK) status = fixMarksAndSmallKana(page, run.fld, line, head, head->Np);
+        if (status == ENG_OK) status = run.form.lookalikeRules(page, run.fld, line, head, head->Np);
+        if (status == ENG_OK) status = run.form.markRules(page, run.fld, line, head, head->Np);
         if (status == ENG_OK && run.mode().modeSpareC == 0) {
             status = expandSequenceRecgs(run.fld, head, head->Np);
         }
@@ -160,7 +160,9 @@ const eng::FieldLinesForm eng::kBaseFieldLines{
     [](const CharPage *page, LINE_FLD *line, RECG *head, RECG *first) {
         refineRecgCuts(page, line, head, first);
     },
-    applyPairContext};
+    applyPairContext,
+    fixLookalikesByContext,
+    fixMarksAndSmallKana};
 
 int eng::loadFieldIntoLineState(const FLD *fld, int16_t activeSet) {
     const CharPage &page = eng::classifier.page;

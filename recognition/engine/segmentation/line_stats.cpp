@@ -286,7 +286,8 @@ int measureLineCharSizes(RECG *head, RECG *first) {
     if (first == nullptr) first = head;
 
     const eng::LineCodeSet &codes = eng::lineCodeSet();
-    const int32_t points = eng::countFitPointsIn(codes, head, first);
+    const int32_t points = codes.countSizes != nullptr ? codes.countSizes(head, first)
+                                                       : eng::countFitPointsIn(codes, head, first);
     if (s.alnumCount <= 2 && s.alnumMaxH > 0 && s.alnumMaxH < 0.7f * s.lineCharH) {
         s.alnumMaxH = static_cast<int16_t>(s.lineCharH);
     }
@@ -313,7 +314,11 @@ int measureLineCharSizes(RECG *head, RECG *first) {
     auto *xs = static_cast<float *>(MALLOC(static_cast<size_t>(points) * 2 * sizeof(float)));
     if (xs == nullptr) return ENG_OK;
     float *ys = xs + points;
-    eng::collectFitPointsIn(codes, head, first, xs, ys, points);
+    if (codes.collectSizes != nullptr) {
+        codes.collectSizes(head, first, xs, ys, points);
+    } else {
+        eng::collectFitPointsIn(codes, head, first, xs, ys, points);
+    }
     if (s.letterDir == 0) {
         eng::fitLineLeastSquares(xs, ys, points);
     } else {

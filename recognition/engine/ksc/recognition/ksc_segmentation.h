@@ -96,6 +96,14 @@ void correctLatinCaseInChain_KSC(const LINE_FLD *line, RECG *head, RECG *recg);
 /* The letter-case and small-form decisions by size in this build's classes: 1 when changed. */
 int correctLatinCaseBySize(const LINE_FLD *line, const RECG *head, RECG *recg);
 
+/* The line-size collectors of measureLineCharSizes in the Korean classes (KS row-3 letters and
+ * digits, the KS kana rows and the engine's full-size kana, KS ideographs): the counts and
+ * extremes of the boxes from first up to head with the number of fit points (read below 960,
+ * not PASS 5 or -2, 0.8 to 1.3 times the line's size), and the centres of the fit points (n of
+ * each). */
+int32_t accumulateCharSizeStats_KSC(RECG *head, RECG *first);
+void collectSizeSamples_KSC(RECG *head, RECG *first, float *xs, float *ys, int32_t n);
+
 /* The engine's rule passes with the Korean classes (no rule for 0x8291; 0x82AD made 0x8183
  * only before 0x8183 or 0x8171). Return: 1; -110 out of memory. */
 int applyRecognitionRules_KSC(const CharPage *page, FLD *fld, LINE_FLD *line, RECG *head,

@@ -10,6 +10,8 @@
  *   Line passes   eng::kscLineCodes, eng::lineCodeSet (the base's line_code_set_base.cpp is
  *                 left out), applyRecognitionRules_KSC, applyLinePostRules_KSC,
  *                 compareChainSegmentations_KSC
+ *   Line size     accumulateCharSizeStats_KSC, collectSizeSamples_KSC (the collectors that
+ *                 measureLineCharSizes calls in this build)
  *
  * A box is read by the Korean classifier while a classifier mode is set, by the dictionary
  * path otherwise; the segmentation's cache is the Chinese build's (recognition_cache.cpp,
@@ -137,6 +139,8 @@ const eng::LineCodeSet &eng::kscLineCodes() {
         k.isRunSymbol = isKsSymbol;
         k.classes = &kKsLineClasses;
         k.bracketBeforeSmallA = false;
+        k.countSizes = accumulateCharSizeStats_KSC;
+        k.collectSizes = collectSizeSamples_KSC;
         return k;
     }();
     return set;
@@ -227,4 +231,48 @@ int recognizeFieldLinesByClassifier_KSC(CPict *page, FLD *fld) {
     }
     for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) clearLineAltLinks(line);
     return status;
+}
+
+/* ---- The line-size collectors ---- */
+
+namespace {
+
+/* The letters and digits the collectors name (the engine's row 3) in KS X 1001 row 3, every
+ * other character as the line codes name it. */
+uint16_t ksSizeCodeOf(uint16_t base) {
+    if (base >= 0x824F && base <= 0x8258) return static_cast<uint16_t>(base - 0x824F + 0xA3B0);
+    if (base >= 0x8260 && base <= 0x8279) return static_cast<uint16_t>(base - 0x8260 + 0xA3C1);
+    if (base >= 0x8281 && base <= 0x829A) return static_cast<uint16_t>(base - 0x8281 + 0xA3E1);
+    return ksOf(base);
+}
+/* Full-size kana: the KS kana rows, besides the engine's test with its Shift_JIS small-kana
+ * exclusions. */
+bool ksFullKanaH(uint16_t c) {
+    return ksHiragana(c) || ksKatakana(c) || eng::kShiftJisLineCodes.isFullKanaH(c);
+}
+bool ksFullKanaV(uint16_t c) {
+    return ksHiragana(c) || ksKatakana(c) || eng::kShiftJisLineCodes.isFullKanaV(c);
+}
+
+const eng::LineCodeSet &kscSizeCodes() {
+    static const eng::LineCodeSet set = [] {
+        eng::LineCodeSet k = eng::kscLineCodes();
+        k.of = ksSizeCodeOf;
+        k.isFullKanaH = ksFullKanaH;
+        k.isFullKanaV = ksFullKanaV;
+        k.countSizes = nullptr;
+        k.collectSizes = nullptr;
+        return k;
+    }();
+    return set;
+}
+
+}  // namespace
+
+int32_t accumulateCharSizeStats_KSC(RECG *head, RECG *first) {
+    return eng::countFitPointsIn(kscSizeCodes(), head, first);
+}
+
+void collectSizeSamples_KSC(RECG *head, RECG *first, float *xs, float *ys, int32_t n) {
+    eng::collectFitPointsIn(kscSizeCodes(), head, first, xs, ys, n);
 }

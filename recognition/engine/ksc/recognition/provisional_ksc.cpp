@@ -4,7 +4,6 @@
  *   Field recognition    selectClassifierSubset_KSC, appendRecg_KSC (the Korean field
  *                        recognition)
  *   Re-cuts              shrinkRectTopBottomToInk_KSC (the Korean segmentation)
- *   Lattice path         markParagraphEnds_CHN (the Chinese line drivers in this build)
  *
  * PROVISIONAL. The subset selection sets the subset asked for; appendRecg_KSC and the trimming
  * are the engine's operations (on this build's record). Nothing read through these bodies is a
@@ -37,14 +36,4 @@ RECG *appendRecg_KSC(RECG **list) {
 
 int eng::shrinkRectTopBottomToInk_KSC(int32_t *rect, const CPict *page) {
     return shrinkRectTopBottomToInk(rect, page);
-}
-
-// ---- Lattice path: paragraph ends (lattice_ksc.cpp) ----
-// PROVISIONAL until the Chinese line drivers are compiled into this build: the engine's
-// paragraph-end step, which reads this build's line codes.
-
-#include "chn_line_recognition.h"
-
-int markParagraphEnds_CHN(FLD *fld) {
-    return setLineEndFlags(fld);
 }

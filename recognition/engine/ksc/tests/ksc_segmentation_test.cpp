@@ -813,9 +813,8 @@ TEST_F(KscRenderedLines, DISABLED_ATelephoneLinesCodesAreAmongTheFirstThree) {
 
 // Kept disabled until settled: 테 falls into 터 (500) and a stroke read as ｜ (67), whose
 // union reads 테 at 307; weighed by distance alone the two pieces (567) beat the union
-// (614), so 테크 and 테헤란로 come out with 터｜. Set vertically, 홍 comes out as 호 and ㅇ
-// (the vertical lines are cut by the engine's sequence until the Chinese build's vertical
-// sequence is compiled here).
+// (614), so 테크 and 테헤란로 come out with 터｜. Set vertically (the Chinese build's vertical
+// sequence with the Korean stages), 홍 comes out as 호 and ㅇ, 특 as ㅌ, ━ and 「.
 TEST_F(KscRenderedLines, DISABLED_LinesComeOutWithExactlyTheirCodes) {
     for (const bool vertical : {false, true}) {
         for (const std::string text : {"홍길동", "주식회사　한빛테크", "서울특별시　강남구　테헤란로"}) {
