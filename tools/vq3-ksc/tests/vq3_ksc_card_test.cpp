@@ -123,13 +123,19 @@ bool allHangul(const std::u32string &text) {
 // nearest to it.
 struct Score {
     size_t hangulLines = 0, hangulExact = 0, characters = 0, right = 0;
+    std::vector<std::string> misses;  // "truth -> nearest printed line"
 };
 Score score(const CardText &card, const std::vector<std::string> &printed) {
     Score s;
     for (const std::string &truthLine : card.lines) {
         const std::u32string truth = normalised(truthLine);
         size_t best = truth.size();
-        for (const std::string &p : printed) best = std::min(best, editDistance(truth, normalised(p)));
+        std::string nearest;
+        for (const std::string &p : printed) {
+            const size_t d = editDistance(truth, normalised(p));
+            if (d < best) best = d, nearest = p;
+        }
+        if (best > 0) s.misses.push_back(truthLine + " -> " + nearest);
         s.characters += truth.size();
         s.right += truth.size() - std::min(best, truth.size());
         if (allHangul(truth)) {
@@ -196,6 +202,7 @@ TEST(Vq3KscCard, DISABLED_ComposedCardsReadTheirTruth) {
         total.right += s.right;
         std::printf("card %zu: %zu of %zu Hangul lines exact, %zu of %zu characters right\n", k,
                     s.hangulExact, s.hangulLines, s.right, s.characters);
+        for (const std::string &miss : s.misses) std::printf("  %s\n", miss.c_str());
     }
     std::printf("in-sample: %zu of %zu Hangul lines exact, %.1f %% of characters right\n",
                 total.hangulExact, total.hangulLines, 100.0 * total.right / total.characters);
