@@ -1,7 +1,7 @@
 /*
  * card_fields.h: the recognised fields of a card as the engine tools print them.
  *
- *   codeCharacter, eachFieldLine, eachChar, printCharKinds
+ *   codeCharacter, eachFieldLine, eachChar, printCharKinds, printCardFields
  *
  * Shared by vq3-chn and vq3-ksc: a two-byte code (lead byte first) or a one-byte code in the
  * low byte shown in UTF-8 through a code page, the walk over a field list's lines and a line's
@@ -60,6 +60,25 @@ inline void printCharKinds(const RECG *chars, platform::text::CodePage codePage)
                     kind >= 0x21 && kind < 0x7F ? kind : '-', step, repl,
                     repl != 0 ? codeCharacter(repl, codePage).c_str() : "-");
     });
+}
+
+// Every field of the list as "field L T R B dir D", then its lines, one a line, as
+// lineText(line's character list head) gives them (with showKinds each followed by its
+// characters, printCharKinds), and at the end "N lines".
+template <typename LineText>
+void printCardFields(const FLD *list, LineText lineText, bool showKinds,
+                     platform::text::CodePage codePage) {
+    size_t printed = 0;
+    const auto field = [](const FLD *f) {
+        std::printf("field %d %d %d %d dir %d\n", f->Fbox[0], f->Fbox[1], f->Fbox[2], f->Fbox[3],
+                    f->mode.letterDir);
+    };
+    eachFieldLine(list, field, [&](const RECG *chars) {
+        std::printf("%s\n", lineText(chars).c_str());
+        ++printed;
+        if (showKinds) printCharKinds(chars, codePage);
+    });
+    std::printf("%zu lines\n", printed);
 }
 
 #endif

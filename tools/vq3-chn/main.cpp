@@ -167,15 +167,7 @@ int runCard(int argc, char **argv) {
         stage("copy", VICopyCPictToCPict(bw, &page.pict[0])) &&
         stage("make_shrink_image_all_CHN", make_shrink_image_all_CHN(&page)) &&
         stage("CardLayoutAll_CHN", CardLayoutAll_CHN(&cells.userFld, &page, nullptr, nullptr));
-    if (ok) {
-        CPict &text = working.pict[0];
-        text = page.pict[0];
-        text.filename = nullptr;
-        text.data = nullptr;
-        text.palette = nullptr;
-        text.palnum = 0;
-        ok = stage("working image", CreateNewImageToCPictInfo(&text));
-    }
+    if (ok) ok = stage("working image", makeBlankPageLike(page.pict[0], &working.pict[0]));
     if (ok) {
         std::printf("ExtractLines_CHN: %d\n", ExtractLines_CHN(&page, &lines));
         ok =
@@ -186,13 +178,8 @@ int runCard(int argc, char **argv) {
             stage("PostCorrect_CHN", PostCorrect_CHN(cells.layoutFld));
     }
     if (ok && big5) convertRecg2Big5(cells.layoutFld);
-    size_t printed = 0;
     if (ok) {
-        const auto field = [](const FLD *f) {
-            std::printf("field %d %d %d %d dir %d\n", f->Fbox[0], f->Fbox[1], f->Fbox[2],
-                        f->Fbox[3], f->mode.letterDir);
-        };
-        eachFieldLine(cells.layoutFld, field, [&](const RECG *chars) {
+        const auto lineText = [big5](const RECG *chars) {
             std::string line;
             char code[16];
             eachChar(chars, [&](const RECG *r) {
@@ -205,11 +192,9 @@ int runCard(int argc, char **argv) {
                     line += gbCharacter(c);
                 }
             });
-            std::printf("%s\n", line.c_str());
-            ++printed;
-            if (showKinds) printCharKinds(chars, platform::text::CodePage::Gbk);
-        });
-        std::printf("%zu lines\n", printed);
+            return line;
+        };
+        printCardFields(cells.layoutFld, lineText, showKinds, platform::text::CodePage::Gbk);
     }
     ClearCellStruct_CHN(&cells);
     for (ImageInfo *pyramid : {&working, &page}) {

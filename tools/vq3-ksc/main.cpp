@@ -192,16 +192,7 @@ int runCard(int argc, char **argv) {
     bool ok = turned != -1 && stage("copy", VICopyCPictToCPict(bw, &page.pict[0])) &&
               stage("make_shrink_image_all_KSC", make_shrink_image_all_KSC(&page)) &&
               stage("CardLayoutAll_KSC", CardLayoutAll_KSC(&cells.userFld, &page, nullptr, nullptr));
-    if (ok) {
-        // The text-only page the layout fills: the page's geometry, pixels of its own.
-        CPict &text = working.pict[0];
-        text = page.pict[0];
-        text.filename = nullptr;
-        text.data = nullptr;
-        text.palette = nullptr;
-        text.palnum = 0;
-        ok = stage("working image", CreateNewImageToCPictInfo(&text));
-    }
+    if (ok) ok = stage("working image", makeBlankPageLike(page.pict[0], &working.pict[0]));
     if (ok) {
         std::printf("ExtractLines_KSC: %d\n", ExtractLines_KSC(&page, &lines));
         ok = stage("CLGetLayoutfldFromUserfld_KSC",
@@ -212,21 +203,14 @@ int runCard(int argc, char **argv) {
              stage("PostCorrect_KSC", PostCorrect_KSC(cells.layoutFld));
     }
     if (ok) {
-        size_t printed = 0;
-        const auto field = [](const FLD *f) {
-            std::printf("field %d %d %d %d dir %d\n", f->Fbox[0], f->Fbox[1], f->Fbox[2],
-                        f->Fbox[3], f->mode.letterDir);
-        };
-        eachFieldLine(cells.layoutFld, field, [&](const RECG *chars) {
+        const auto lineText = [](const RECG *chars) {
             std::string line;
             eachChar(chars, [&](const RECG *r) {
                 if (r->candCount >= 1) line += ksCharacter(static_cast<uint16_t>(r->code[0]));
             });
-            std::printf("%s\n", line.c_str());
-            ++printed;
-            if (showKinds) printCharKinds(chars, platform::text::CodePage::Uhc);
-        });
-        std::printf("%zu lines\n", printed);
+            return line;
+        };
+        printCardFields(cells.layoutFld, lineText, showKinds, platform::text::CodePage::Uhc);
     }
     ClearCellStruct_KSC(&cells);
     for (ImageInfo *pyramid : {&working, &page}) {
