@@ -105,13 +105,7 @@ int Get_layoutfld_recog_KSC(CellStruct *cells, ImageInfo *page, ImageInfo *image
         eng::freeLayoutLists(cells);
         return status;
     }
-    eng::dropEmptyTextFields(cells->layoutFld);
-    if (!eng::hasFieldNodes(cells->layoutFld)) {
-        eng::freeLayoutLists(cells);
-        return ENG_OK;
-    }
-    freeFldList(&cells->hRuleFld);
-    freeFldList(&cells->vRuleFld);
+    if (!eng::keepRecognisedFields(cells)) return ENG_OK;
     steps.resetRecgKindCodes(cells->layoutFld);
     if (language == kNoCorrection) return ENG_OK;
     return runCorrectionChain(cells, page, language);
