@@ -30,6 +30,17 @@ inline int16_t imageFormatOfName(const std::string &path, int16_t fallback) {
     return fallback;
 }
 
+// A white page of page's geometry and resolution with pixels of its own (the text-only page
+// the layout fills): CreateNewImageToCPictInfo's status.
+inline int makeBlankPageLike(const CPict &page, CPict *out) {
+    *out = page;
+    out->filename = nullptr;
+    out->data = nullptr;
+    out->palette = nullptr;
+    out->palnum = 0;
+    return CreateNewImageToCPictInfo(out);
+}
+
 class CardPage {
 public:
     explicit CardPage(const char *program) : program_(program) { InitCPictInfo(&pict_); }

@@ -44,6 +44,7 @@
 #include <cstring>
 #include <string>
 
+#include "card_fields.h"
 #include "card_page.h"
 #include "card_positions.h"
 #include "enomen_chn.h"
@@ -74,11 +75,7 @@ bool parseCoordinate(const char *text, int32_t *value) {
 
 // The character of a GB code in UTF-8, "?" when the code page has none.
 std::string gbCharacter(uint16_t code) {
-    const uint8_t bytes[2] = {static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code)};
-    const auto text = code >= 0x8000
-                          ? platform::text::decode(bytes, 2, platform::text::CodePage::Gbk)
-                          : platform::text::decode(bytes + 1, 1, platform::text::CodePage::Gbk);
-    return text ? *text : "?";
+    return codeCharacter(code, platform::text::CodePage::Gbk);
 }
 
 int start(const char *folder) {
@@ -117,26 +114,6 @@ int runChar(char **argv) {
     }
     TerminateRecgLibrary_CHN();
     return status == 1 ? 0 : 1;
-}
-
-// Every line of the fields of a list, through visit(line's character list head); each field
-// first through field(the field).
-template <typename Field, typename Visit>
-void eachFieldLine(const FLD *list, Field field, Visit visit) {
-    if (list == nullptr) return;
-    for (const FLD *f = list->Np; f != list && f != nullptr; f = f->Np) {
-        field(f);
-        const LINE_FLD *lines = f->Lp;
-        if (lines == nullptr) continue;
-        for (const LINE_FLD *l = lines->Np; l != lines && l != nullptr; l = l->Np) {
-            if (l->Rrp != nullptr) visit(l->Rrp);
-        }
-    }
-}
-
-template <typename Visit>
-void eachChar(const RECG *chars, Visit visit) {
-    for (const RECG *r = chars->Np; r != chars && r != nullptr; r = r->Np) visit(r);
 }
 
 // The stage's status on its own line; true when it is the stage's success value.
@@ -190,15 +167,7 @@ int runCard(int argc, char **argv) {
         stage("copy", VICopyCPictToCPict(bw, &page.pict[0])) &&
         stage("make_shrink_image_all_CHN", make_shrink_image_all_CHN(&page)) &&
         stage("CardLayoutAll_CHN", CardLayoutAll_CHN(&cells.userFld, &page, nullptr, nullptr));
-    if (ok) {
-        CPict &text = working.pict[0];
-        text = page.pict[0];
-        text.filename = nullptr;
-        text.data = nullptr;
-        text.palette = nullptr;
-        text.palnum = 0;
-        ok = stage("working image", CreateNewImageToCPictInfo(&text));
-    }
+    if (ok) ok = stage("working image", makeBlankPageLike(page.pict[0], &working.pict[0]));
     if (ok) {
         std::printf("ExtractLines_CHN: %d\n", ExtractLines_CHN(&page, &lines));
         ok =
@@ -209,13 +178,8 @@ int runCard(int argc, char **argv) {
             stage("PostCorrect_CHN", PostCorrect_CHN(cells.layoutFld));
     }
     if (ok && big5) convertRecg2Big5(cells.layoutFld);
-    size_t printed = 0;
     if (ok) {
-        const auto field = [](const FLD *f) {
-            std::printf("field %d %d %d %d dir %d\n", f->Fbox[0], f->Fbox[1], f->Fbox[2],
-                        f->Fbox[3], f->mode.letterDir);
-        };
-        eachFieldLine(cells.layoutFld, field, [&](const RECG *chars) {
+        const auto lineText = [big5](const RECG *chars) {
             std::string line;
             char code[16];
             eachChar(chars, [&](const RECG *r) {
@@ -228,22 +192,9 @@ int runCard(int argc, char **argv) {
                     line += gbCharacter(c);
                 }
             });
-            std::printf("%s\n", line.c_str());
-            ++printed;
-            if (showKinds) {
-                eachChar(chars, [](const RECG *r) {
-                    if (r->candCount < 1) return;
-                    const uint8_t kind = kindByte(r);
-                    const int8_t step = stepByte(r);
-                    const auto repl = static_cast<uint16_t>(r->outCode);
-                    std::printf("  %s kind %c step %d repl 0x%04X %s\n",
-                                gbCharacter(static_cast<uint16_t>(r->code[0])).c_str(),
-                                kind >= 0x21 && kind < 0x7F ? kind : '-', step, repl,
-                                repl != 0 ? gbCharacter(repl).c_str() : "-");
-                });
-            }
-        });
-        std::printf("%zu lines\n", printed);
+            return line;
+        };
+        printCardFields(cells.layoutFld, lineText, showKinds, platform::text::CodePage::Gbk);
     }
     ClearCellStruct_CHN(&cells);
     for (ImageInfo *pyramid : {&working, &page}) {

@@ -15,6 +15,18 @@
  *                              prints the status, "horizontal N" and "vertical N", each
  *                              followed by one line "  x0 y0 x1 y1" a ruled line; --overlay
  *                              writes the page with horizontal lines red, vertical ones blue
+ *   vq3-ksc card DATADIR_KRN IMAGE [--lang -1|4] [--kinds]
+ *                              starts the build, loads IMAGE as black and white and runs the
+ *                              Korean card road through the exports as the front end calls
+ *                              them (quarter turn, page pyramid, layout, ruled lines, layout
+ *                              fields, field recognition in language 4 or -1, the
+ *                              post-correction): each stage's status ("CLAutoRotate90_KSC: S,
+ *                              angle A"), then per field a line "field L T R B dir D" and its
+ *                              lines, one a line, in UTF-8 (code page 949), and "N lines";
+ *                              with --kinds each line is followed by its characters, one a
+ *                              line: "  C kind K step S repl 0xXXXX R" (the item kind code,
+ *                              the step byte, the replacement code and its character, "-" for
+ *                              none)
  *   vq3-ksc vdpi DATADIR_KRN IMAGE
  *                              starts the build (the start prepares the node pools the
  *                              measure's box lists come from), loads IMAGE as black and white
@@ -22,12 +34,15 @@
  *                              and the virtual resolution of getVirtualDpi_KSC (-1 when none
  *                              is measured)
  *
- * Exit status: 0 when every step answered 1, 1 otherwise, 2 for a usage error.
+ * Exit status: 0 when every step answered 1 (the quarter turn: any status but -1), 1
+ * otherwise, 2 for a usage error.
  */
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "card_fields.h"
 #include "card_page.h"
 #include "enomen_ksc.h"
 #include "platform/text.h"
@@ -40,6 +55,7 @@ int usage() {
                  "usage: vq3-ksc init DATADIR_KRN\n"
                  "       vq3-ksc char DATADIR_KRN IMAGE LEFT TOP RIGHT BOTTOM\n"
                  "       vq3-ksc rules DATADIR_KRN PAGE [--overlay OUT]\n"
+                 "       vq3-ksc card DATADIR_KRN IMAGE [--lang -1|4] [--kinds]\n"
                  "       vq3-ksc vdpi DATADIR_KRN IMAGE\n");
     return 2;
 }
@@ -54,11 +70,7 @@ bool parseCoordinate(const char *text, int32_t *value) {
 
 // The character of a KS X 1001 code in UTF-8 (code page 949), "?" when it has none.
 std::string ksCharacter(uint16_t code) {
-    const uint8_t bytes[2] = {static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code)};
-    const auto text = code >= 0x8000
-                          ? platform::text::decode(bytes, 2, platform::text::CodePage::Uhc)
-                          : platform::text::decode(bytes + 1, 1, platform::text::CodePage::Uhc);
-    return text ? *text : "?";
+    return codeCharacter(code, platform::text::CodePage::Uhc);
 }
 
 int start(const char *folder) {
@@ -137,6 +149,78 @@ int runRules(const char *folder, const char *path, const char *overlay) {
     return result;
 }
 
+// The stage's status on its own line; true when it is the stage's success value.
+bool stage(const char *name, int status) {
+    std::printf("%s: %d\n", name, status);
+    return status == 1;
+}
+
+// The Korean card road through the exports, in the front end's order.
+int runCard(int argc, char **argv) {
+    int16_t language = 4;
+    bool showKinds = false;
+    for (int a = 4; a < argc; ++a) {
+        if (std::strcmp(argv[a], "--lang") == 0 && a + 1 < argc) {
+            const std::string value = argv[++a];
+            if (value != "4" && value != "-1") return usage();
+            language = static_cast<int16_t>(std::atoi(value.c_str()));
+        } else if (std::strcmp(argv[a], "--kinds") == 0) {
+            showKinds = true;
+        } else {
+            return usage();
+        }
+    }
+    CardPage source("vq3-ksc");
+    if (!source.load(argv[3])) return 1;
+    if (start(argv[2]) != 1) {
+        TerminateRecgLibrary_KSC();
+        return 1;
+    }
+    CPict *bw = source.get();
+    int16_t angle = 0;
+    const int turned = CLAutoRotate90_KSC(bw, &angle);
+    std::printf("CLAutoRotate90_KSC: %d, angle %d\n", turned, turned == 2 ? angle : 0);
+    ImageInfo page{}, working{};
+    CellStruct cells{};
+    RuledLinePair *lines = nullptr;
+    fmode mode{};
+    InitCellStruct_KSC(&cells);
+    fmodeInit_KSC(&mode);
+    const int16_t xres = bw->xres > 0 ? bw->xres : 600;
+    InitImageInfo_KSC(&page, xres);
+    InitImageInfo_KSC(&working, xres);
+    bool ok = turned != -1 && stage("copy", VICopyCPictToCPict(bw, &page.pict[0])) &&
+              stage("make_shrink_image_all_KSC", make_shrink_image_all_KSC(&page)) &&
+              stage("CardLayoutAll_KSC", CardLayoutAll_KSC(&cells.userFld, &page, nullptr, nullptr));
+    if (ok) ok = stage("working image", makeBlankPageLike(page.pict[0], &working.pict[0]));
+    if (ok) {
+        std::printf("ExtractLines_KSC: %d\n", ExtractLines_KSC(&page, &lines));
+        ok = stage("CLGetLayoutfldFromUserfld_KSC",
+                   CLGetLayoutfldFromUserfld_KSC(&cells, &page, &working.pict[0], lines,
+                                                 nullptr)) &&
+             stage("Get_layoutfld_recog_KSC",
+                   Get_layoutfld_recog_KSC(&cells, &page, &working, &mode, language)) &&
+             stage("PostCorrect_KSC", PostCorrect_KSC(cells.layoutFld));
+    }
+    if (ok) {
+        const auto lineText = [](const RECG *chars) {
+            std::string line;
+            eachChar(chars, [&](const RECG *r) {
+                if (r->candCount >= 1) line += ksCharacter(static_cast<uint16_t>(r->code[0]));
+            });
+            return line;
+        };
+        printCardFields(cells.layoutFld, lineText, showKinds, platform::text::CodePage::Uhc);
+    }
+    ClearCellStruct_KSC(&cells);
+    for (ImageInfo *pyramid : {&working, &page}) {
+        ClearCPictInfo(&pyramid->pict[0]);
+        ClearImageInfo_KSC(pyramid);
+    }
+    TerminateRecgLibrary_KSC();
+    return ok ? 0 : 1;
+}
+
 int runVirtualDpi(const char *folder, const char *path) {
     CardPage page("vq3-ksc");
     if (!page.load(path)) return 1;
@@ -160,6 +244,7 @@ int main(int argc, char **argv) {
     if (argc == 4 && std::string(argv[1]) == "rules") return runRules(argv[2], argv[3], nullptr);
     if (argc == 6 && std::string(argv[1]) == "rules" && std::string(argv[4]) == "--overlay")
         return runRules(argv[2], argv[3], argv[5]);
+    if (argc >= 4 && std::string(argv[1]) == "card") return runCard(argc, argv);
     if (argc == 4 && std::string(argv[1]) == "vdpi") return runVirtualDpi(argv[2], argv[3]);
     return usage();
 }

@@ -84,14 +84,8 @@ int recogniseLayoutFields_CHN(CellStruct *cells, ImageInfo *page, ImageInfo *ima
         eng::freeLayoutLists(cells);
         return status;
     }
+    if (!eng::keepRecognisedFields(cells)) return ENG_OK;
     FLD *list = cells->layoutFld;
-    eng::dropEmptyTextFields(list);
-    if (!eng::hasFieldNodes(list)) {
-        eng::freeLayoutLists(cells);
-        return ENG_OK;
-    }
-    freeFldList(&cells->hRuleFld);
-    freeFldList(&cells->vRuleFld);
     steps.resetRecgKindCodes(list);
     if (language == -1) return ENG_OK;
     const auto lang = static_cast<int16_t>(language);

@@ -98,6 +98,8 @@ set(ENGINE_BUILD_KSC_SOURCES
     ../chn/name_dictionaries.cpp
     ../chn/recognize_one_char.cpp
     ../chn/recognizer_core.cpp)
+# The layout-field recognition stage and the field services (subset selection, node append).
+list(APPEND ENGINE_BUILD_KSC_SOURCES layout/field_recog_driver_ksc.cpp)
 list(TRANSFORM ENGINE_BUILD_KSC_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 # The classifier's matching loops, compiled with -O2 in every configuration (build_library.cmake).
 set(ENGINE_BUILD_KSC_OPTIMISED ${CMAKE_CURRENT_LIST_DIR}/../chn/cjk_classify.cpp)

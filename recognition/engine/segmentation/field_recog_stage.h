@@ -207,6 +207,10 @@ int fldLinesMeanDistance(FLD *fld, int *sum, int *count, uint16_t space);
 void dropEmptyTextFields(FLD *list);
 /* The layout list and the two ruled-line lists freed. */
 void freeLayoutLists(CellStruct *cells);
+/* The entries' step after a successful recognition of the layout list: the text fields without
+ * characters dropped (dropEmptyTextFields); when no field remains the three lists freed and
+ * false, else the two ruled-line lists freed and true. */
+bool keepRecognisedFields(CellStruct *cells);
 /* true when the list head holds at least one field. */
 inline bool hasFieldNodes(const FLD *head) {
     return head != nullptr && head->Np != head;

@@ -5,7 +5,7 @@
  *   One field          checkFldLinesHaveChars
  *   Mean distances     computeFldMeanDistances, isCountedRecg, eng::isCountedRecgSkipping,
  *                      eng::fldLinesMeanDistance
- *   Entry helpers      eng::dropEmptyTextFields, eng::freeLayoutLists
+ *   Entry helpers      eng::dropEmptyTextFields, eng::freeLayoutLists, eng::keepRecognisedFields
  *   Setting            recogAddressMode
  *
  * The operations a foreign build replaces (the exported entry, the per-field step and its cut
@@ -99,6 +99,17 @@ void freeLayoutLists(CellStruct *cells) {
     freeFldList(&cells->layoutFld);
     freeFldList(&cells->hRuleFld);
     freeFldList(&cells->vRuleFld);
+}
+
+bool keepRecognisedFields(CellStruct *cells) {
+    dropEmptyTextFields(cells->layoutFld);
+    if (!hasFieldNodes(cells->layoutFld)) {
+        freeLayoutLists(cells);
+        return false;
+    }
+    freeFldList(&cells->hRuleFld);
+    freeFldList(&cells->vRuleFld);
+    return true;
 }
 
 }  // namespace eng

@@ -41,12 +41,6 @@ int Get_layoutfld_recog(CellStruct *cells, ImageInfo *page, ImageInfo *images, f
         eng::freeLayoutLists(cells);
         return status;
     }
-    eng::dropEmptyTextFields(cells->layoutFld);
-    if (!eng::hasFieldNodes(cells->layoutFld)) {
-        eng::freeLayoutLists(cells);
-        return ENG_OK;
-    }
-    freeFldList(&cells->hRuleFld);
-    freeFldList(&cells->vRuleFld);
+    if (!eng::keepRecognisedFields(cells)) return ENG_OK;
     return runPostCorrectionSteps(cells, page, images, language, recogAddressMode);
 }

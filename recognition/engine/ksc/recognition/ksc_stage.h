@@ -11,8 +11,8 @@
  *                      freeCjkSetBuffers_KSC, loadedClassifierSetRecord_KSC
  *   Code tables        selectCharKindSet_KSC, readTransTable_KSC, initEngClassifier_KSC
  *   Boxes              removeDotClusterBoxes_KSC
- *   Provisional        selectClassifierSubset_KSC, appendRecg_KSC
- *                      (provisional_ksc.cpp)
+ *   Field services     selectClassifierSubset_KSC, appendRecg_KSC
+ *                      (layout/field_recog_driver_ksc.cpp)
  *   Box reader         recognizeBoxByClassifier_KSC (C linkage)
  */
 #ifndef ENOMEN_KSC_STAGE_H
@@ -91,12 +91,14 @@ int initEngClassifier_KSC(const char *dictionary, const char *const *systemLearn
 /* The engine's removeDotClusterBoxes on this build's record (keep 0 erases from the image). */
 int removeDotClusterBoxes_KSC(LayoutContext *ctx, const LayoutContext *rectCtx, int32_t keep);
 
-/* ---- Provisional (provisional_ksc.cpp) ---- */
+/* ---- Field services (layout/field_recog_driver_ksc.cpp) ---- */
 
-/* The kind subset of a field's recognition: setClassifierSubset_KSC until the Korean field
- * recognition chooses it. */
+/* Restricts the next Korean classifier calls to a kind subset (setClassifierSubset_KSC): 0 all
+ * classes, 1 to 4 the kind sets 33 to 36, 5 the kind set 5. */
 void selectClassifierSubset_KSC(int32_t subset);
-/* appendRecg (the engine's) until the Korean field recognition. */
+/* The engine's appendRecg: a fresh pool node (no alternatives, kind -1, zero scores) at the
+ * end of the ring, the head (rectangle -1, kind -1) made for an empty list; none on memory
+ * failure. */
 RECG *appendRecg_KSC(RECG **list);
 
 }  // namespace eng

@@ -59,6 +59,28 @@ using StopFn = int (*)();
 using OneCharFn = int (*)(CPict *, int32_t, int32_t, int32_t, int32_t, int16_t *, int16_t *,
                           int16_t *);
 
+// The exported Korean field recognition is the build's own stage, not the engine's under a
+// second name: it refuses the languages the engine's accepts before it looks at its records.
+TEST(KscLinkedBuilds, FieldRecognitionIsTheKoreanStage) {
+    static uint8_t bits[8 * 60] = {};
+    ImageInfo page{};
+    page.pict[0].data = bits;
+    page.pict[0].width = 64;
+    page.pict[0].cje = 8;
+    page.pict[0].height = 60;
+    page.pict[0].depth = 1;
+    EXPECT_EQ(Get_layoutfld_recog(nullptr, &page, nullptr, nullptr, 1), ENG_ERR_PARAM);
+    for (const int16_t language : {1, 2, 3}) {
+        EXPECT_EQ(Get_layoutfld_recog_KSC(nullptr, &page, nullptr, nullptr, language), 0)
+            << language;
+    }
+    for (const int16_t language : {4, -1}) {
+        EXPECT_EQ(Get_layoutfld_recog_KSC(nullptr, &page, nullptr, nullptr, language),
+                  ENG_ERR_PARAM)
+            << language;
+    }
+}
+
 struct Build {
     void *library = nullptr;
     InitFn init = nullptr;
