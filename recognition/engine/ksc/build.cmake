@@ -97,3 +97,5 @@ set(ENGINE_BUILD_KSC_SOURCES
 list(TRANSFORM ENGINE_BUILD_KSC_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 # The classifier's matching loops, compiled with -O2 in every configuration (build_library.cmake).
 set(ENGINE_BUILD_KSC_OPTIMISED ${CMAKE_CURRENT_LIST_DIR}/../chn/cjk_classify.cpp)
+# A Hangul syllable's stacked letters gathered into one box (the layout form's stackedPiecesH).
+list(APPEND ENGINE_BUILD_KSC_SOURCES ${CMAKE_CURRENT_LIST_DIR}/layout/syllable_letters_ksc.cpp)

@@ -418,9 +418,10 @@ std::vector<BoxRow> rectsOf(const COMP_BOX *head) {
 }
 
 TEST(KscLineGrouping, TableModeJoinsStackedGroupsUntilTheJointHeightReachesCharH) {
-    // charH 30: pieces 10 high stacked 2 apart; a piece beside them along the row.
-    const std::vector<BoxRow> pieces = {{100, 100, 129, 109}, {100, 112, 129, 121},
-                                        {100, 124, 129, 133}, {100, 136, 129, 145},
+    // charH 40: pieces 10 high stacked 10 apart (farther apart than the letters of a syllable
+    // lie, which the grouping gathers first); a piece beside them along the row.
+    const std::vector<BoxRow> pieces = {{100, 100, 129, 109}, {100, 120, 129, 129},
+                                        {100, 140, 129, 149}, {100, 160, 129, 169},
                                         {300, 110, 329, 119}};
     struct Case {
         const char *what;
@@ -428,9 +429,9 @@ TEST(KscLineGrouping, TableModeJoinsStackedGroupsUntilTheJointHeightReachesCharH
         std::vector<BoxRow> lines;
     };
     const std::vector<Case> cases = {
-        // The first takes the second (joint height 22) and stops at the third (34); the third
+        // The first takes the second (joint height 30) and stops at the third (50); the third
         // takes the fourth; the piece aside overlaps none along the row.
-        {"table mode", 255, {{100, 100, 129, 121}, {300, 110, 329, 119}, {100, 124, 129, 145}}},
+        {"table mode", 255, {{100, 100, 129, 129}, {300, 110, 329, 119}, {100, 140, 129, 169}}},
         {"text mode",
          2,
          {pieces[0], pieces[4], pieces[1], pieces[2], pieces[3]}},
@@ -441,7 +442,7 @@ TEST(KscLineGrouping, TableModeJoinsStackedGroupsUntilTheJointHeightReachesCharH
     for (const Case &c : cases) {
         Context ctx;
         ctx->pict = page.get();
-        ctx->charW = ctx->charH = 30;
+        ctx->charW = ctx->charH = 40;
         ctx->fmode.formStyle = c.formStyle;
         for (const BoxRow &b : pieces) ASSERT_NE(enginetest::addBox(&ctx->compList, b), nullptr);
         ASSERT_EQ(eng::groupCharsIntoLinesH_KSC(ctx.get(), 20), 1) << c.what;
@@ -914,10 +915,9 @@ TEST(KscComposedCards, NoGroupJoinsTwoTruthLinesAndEachTruthBlockIsOneBlock) {
     });
 }
 
-// Left disabled until the layout joins the separate letters of a syllable before the lines
-// (the region layout's joining of character pieces): the stacked letters of one syllable stand
-// in each other's way in the closing pass, so a line breaks at such a syllable.
-TEST(KscComposedCards, DISABLED_EveryTruthLineIsOneGroup) {
+// The stacked letters of a syllable, gathered before the characters are sized and grouped, no
+// longer stand in each other's way in the closing pass: no line breaks at such a syllable.
+TEST(KscComposedCards, EveryTruthLineIsOneGroup) {
     forEachComposedCard([](const CardOutcome &out) {
         EXPECT_EQ(out.groupsOfLine, std::vector<int>(out.groupsOfLine.size(), 1));
     });
