@@ -23,6 +23,9 @@ namespace {
 constexpr int32_t kGapPercent = 15;       // white rows, per cent of the wider letter's width
 constexpr int32_t kTallestPercent = 130;  // union height, per cent of its width
 constexpr int32_t kWidestRatio = 2;       // union width, times its height
+// The wider letter is at most this many times as wide as the narrower one: a frame, a table's
+// ruling or a picture around letters takes none of them.
+constexpr int32_t kWidthRatio = 4;
 // The second gathering, with the syllable height measured: white rows up to this per cent of
 // the wider letter's width, the union at most this per cent of the syllable height.
 constexpr int32_t kLooseGapPercent = 30;
@@ -32,10 +35,18 @@ int32_t widthOf(const int32_t *r) {
     return r[2] - r[0] + 1;
 }
 
-// a and b overlap along the row by at least half the narrower one's width, and the white rows
+// Whether r lies within o (edges included).
+bool within(const int32_t *r, const int32_t *o) {
+    return r[0] >= o[0] && r[1] >= o[1] && r[2] <= o[2] && r[3] <= o[3];
+}
+
+// Neither of a and b lies within the other, their widths are at most kWidthRatio times apart,
+// they overlap along the row by at least half the narrower one's width, and the white rows
 // between them are at most gapPercent of the wider one's width.
 bool alongAndClose(const int32_t *a, const int32_t *b, int32_t gapPercent) {
     const int32_t wa = widthOf(a), wb = widthOf(b);
+    if (int64_t{std::min(wa, wb)} * kWidthRatio < std::max(wa, wb)) return false;
+    if (within(a, b) || within(b, a)) return false;
     const int32_t along = std::min(a[2], b[2]) - std::max(a[0], b[0]) + 1;
     if (along * 2 < std::min(wa, wb)) return false;
     const int32_t gap = std::max(a[1], b[1]) - std::min(a[3], b[3]) - 1;
@@ -72,20 +83,18 @@ namespace {
 
 // Joins, in the top-sorted list, every later box that stacks with an earlier one, until none
 // does (a box grown by a join may then stack with one before it). The scan below a box ends
-// where no box of the list could stack with it any more (the gap allowed grows with the width
-// of the wider box). 1; -111.
+// where no box could stack with it any more: the letters' widths differ at most kWidthRatio
+// times, so the gap allowed is at most gapPercent of that many times the box's width. 1.
 template <class Stacks>
 int joinWhileStacked(COMP_BOX *head, int32_t gapPercent, const Stacks &stacks) {
-    int32_t widest = 0;
-    for (const COMP_BOX *b = head->next; b != head; b = b->next) {
-        widest = std::max(widest, widthOf(b->box));
-    }
     for (bool joined = true; joined;) {
         joined = false;
         for (COMP_BOX *a = head->next; a != head; a = a->next) {
             for (COMP_BOX *b = a->next; b != head;) {
-                if ((int64_t{b->box[1]} - a->box[3] - 1) * 100 > int64_t{widest} * gapPercent)
+                if ((int64_t{b->box[1]} - a->box[3] - 1) * 100 >
+                    int64_t{widthOf(a->box)} * kWidthRatio * gapPercent) {
                     break;
+                }
                 if (!stacks(a->box, b->box)) {
                     b = b->next;
                     continue;
@@ -94,7 +103,6 @@ int joinWhileStacked(COMP_BOX *head, int32_t gapPercent, const Stacks &stacks) {
                 const int status = joinInto(a, b);
                 if (status != ENG_OK) return status;
                 joined = true;
-                widest = std::max(widest, widthOf(a->box));
                 b = a->next;
             }
         }

@@ -25,7 +25,9 @@ namespace eng {
  *   in:     a, b, two rectangles (left, top, right, bottom inclusive)
  *   Return: whether they are letters of one syllable stacked one above the other
  * Notes:
- *   1. They overlap along the row by at least half the narrower one's width.
+ *   1. Neither lies within the other, the wider is at most four times as wide as the narrower
+ *      (a frame, a table's ruling or a picture around letters takes none of them), and they
+ *      overlap along the row by at least half the narrower one's width.
  *   2. The white rows between them (none when they overlap across the row too) are at most
  *      15 % of the wider one's width.
  *   3. Their union stays character-shaped: its height at most 130 % of its width and its width
@@ -38,10 +40,10 @@ bool lettersStackH_KSC(const int32_t *a, const int32_t *b);
  * lettersStackWithinH_KSC
  *   in:     a, b, two rectangles; syllableHeight, the height of a whole syllable
  *   Return: whether they are letters of one syllable stacked one above the other, measured
- *           against the syllable: they overlap along the row by at least half the narrower
- *           one's width, the white rows between them are at most 30 % of the wider one's width,
- *           the union is at most 110 % of the syllable height high and at most twice as wide as
- *           high (a narrow final consonant under a narrow initial, or the low ㅡ of ㅢ)
+ *           against the syllable: as lettersStackH_KSC in its first note, the white rows
+ *           between them at most 30 % of the wider one's width, the union at most 110 % of the
+ *           syllable height high and at most twice as wide as high (a narrow final consonant
+ *           under a narrow initial, or the low ㅡ of ㅢ)
  */
 bool lettersStackWithinH_KSC(const int32_t *a, const int32_t *b, int32_t syllableHeight);
 
