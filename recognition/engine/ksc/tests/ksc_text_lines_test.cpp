@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bit_images.h"
@@ -765,15 +766,19 @@ struct ComposedCard {
     std::vector<int> blockOf;                // the block of each line
 };
 
-bool composeCard(ComposedCard &card, const platform::fonts::Face &face, int16_t dpi) {
+// The second block's lines are set 48 pixels apart at 300 dpi (1.4 times their size), or 39
+// (tight: 1.15 times, the letters of one line a few pixels from those of the next).
+bool composeCard(ComposedCard &card, const platform::fonts::Face &face, int16_t dpi,
+                 bool tight = false) {
     const int32_t k = dpi / 300;
     card.page = vqtest::makeBits(1050 * k, 600 * k, dpi);
+    const int32_t pitch = tight ? 39 : 48;
     // (block, pixel size at 300 dpi, left, top, characters)
     const struct {
         int block;
         int32_t size, left, top, count;
     } rows[] = {{0, 48, 60, 50, 8},   {0, 48, 60, 115, 10}, {1, 34, 60, 300, 16},
-                {1, 34, 60, 348, 18}, {1, 34, 60, 396, 14}};
+                {1, 34, 60, 300 + pitch, 18}, {1, 34, 60, 300 + 2 * pitch, 14}};
     int first = 0;
     for (const auto &r : rows) {
         const auto bitmap = face.render(ksctest::hangulText(first, r.count), r.size * k,
@@ -867,8 +872,8 @@ std::vector<std::set<int>> truthLinesOfGroups(const ComposedCard &card, const CO
     return out;
 }
 
-// What the composed cards show of the line and block grouping, at both resolutions and in both
-// faces: the counts of groups (blocks) holding each truth line (block), and whether a group
+// What the composed cards show of the line and block grouping, at both resolutions, in both
+// faces and with the second block's lines set apart or tight: the counts of groups (blocks) holding each truth line (block), and whether a group
 // (block) holds two.
 struct CardOutcome {
     std::vector<int> groupsOfLine, blocksOfBlock;
@@ -880,10 +885,12 @@ void forEachComposedCard(Check check) {
     for (const char *family : {"Noto Sans CJK KR", "Noto Serif CJK KR"}) {
         const auto face = platform::fonts::Face::fromFamily(family);
         ASSERT_TRUE(face.has_value()) << family << " is not installed";
-        for (const int16_t dpi : {300, 600}) {
-            SCOPED_TRACE(std::string(family) + " at " + std::to_string(dpi) + " dpi");
+        for (const auto &[dpi, tight] :
+             {std::pair<int16_t, bool>{300, false}, {600, false}, {300, true}, {600, true}}) {
+            SCOPED_TRACE(std::string(family) + " at " + std::to_string(dpi) + " dpi" +
+                         (tight ? ", tight lines" : ""));
             ComposedCard card;
-            ASSERT_TRUE(composeCard(card, *face, dpi));
+            ASSERT_TRUE(composeCard(card, *face, dpi, tight));
             Context ctx;
             layOut(ctx.get(), card.page.get());
             if (testing::Test::HasFatalFailure()) return;
