@@ -321,6 +321,16 @@ struct LayoutBuildForm {
     /* The merge of overlapping boxes in the page box set and the orientation's sample boxes,
      * when the build merges them otherwise (null: the base's mergeOverlappingBoxesOfSet). */
     int32_t (*pageBoxMerge)(::BoxSet *set) = nullptr;
+    /* Horizontal writing: the separate pieces of one character stacked one above the other (a
+     * script whose characters are written in several pieces) gathered into one box before the
+     * characters are sized (estimateCharSize) and grouped into lines (null: each component
+     * stands for a character). The list is sorted by top first; a box with members takes the
+     * members of what it gathers. Allocates nothing; 1. */
+    int (*stackedPiecesH)(COMP_BOX *head) = nullptr;
+    /* The virtual-resolution probe: every piece of one character gathered into one box, those
+     * side by side too, before it measures the characters (null: as estimateCharSize finds
+     * them). Allocates nothing; 1. */
+    int (*wholeCharPiecesH)(COMP_BOX *head) = nullptr;
 };
 /* The build's form (base/layout_build_form_base.cpp in the base build). */
 const LayoutBuildForm &layoutBuildForm();

@@ -115,3 +115,5 @@ list(APPEND ENGINE_BUILD_KSC_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/recognition/line_steps_ksc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../chn/field_lines_chn.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../chn/vertical_line_chn.cpp)
+# A Hangul syllable's stacked letters gathered into one box (the layout form's stackedPiecesH).
+list(APPEND ENGINE_BUILD_KSC_SOURCES ${CMAKE_CURRENT_LIST_DIR}/layout/syllable_letters_ksc.cpp)

@@ -90,10 +90,16 @@ int deleteDuplicateTinyBoxes(LayoutContext *ctx) {
  *      after pass 3 every box is a sample.
  *   3. The mean is taken again over the sample widths (heights) within one standard deviation
  *      of the first mean, each size on its own.
+ *   4. A build whose layout form gathers a character's stacked pieces (stackedPiecesH) gathers
+ *      them in compList first (sorted by top then), so the characters are sized, and the
+ *      layout goes on, with one box for each.
  */
 int estimateCharSize(LayoutContext *ctx, int32_t aspect) {
     if (ctx == nullptr || ctx->pict == nullptr) return 0;
     COMP_BOX *head = ctx->compList;
+    if (head != nullptr && eng::layoutBuildForm().stackedPiecesH != nullptr) {
+        eng::layoutBuildForm().stackedPiecesH(head);
+    }
     const int32_t n = countBoxList(head);
     if (n == 0) return 0;
     if (n == 1) {

@@ -337,6 +337,9 @@ template <bool V>
 int groupLines(LayoutContext *ctx, int32_t base, bool split) {
     if (ctx == nullptr || countBoxList(ctx->compList) == 0) return ENG_OK;
     int status = makeLineGroups(ctx->compList);
+    if (status == ENG_OK && !V && eng::layoutBuildForm().stackedPiecesH != nullptr) {
+        status = eng::layoutBuildForm().stackedPiecesH(ctx->compList);
+    }
     if (status != ENG_OK) return status;
     static const double kLow[5] = {0.0, 1.0, 2.0, 3.0, 4.4};
     static const double kHigh[5] = {1.5, 2.5, 3.5, 5.0, 10.0};
@@ -376,6 +379,8 @@ int groupLines(LayoutContext *ctx, int32_t base, bool split) {
  *   1. Five passes over the size bands (0, 1.5), (1, 2.5), (2, 3.5), (3, 5) and (4.4, 10)
  *      character sizes, the closing pass, lines inside lines absorbed, then in TABLE_MODE the
  *      stacked fragments merged, otherwise the large boxes of line size given to lines.
+ *   2. A build whose layout form gathers a character's stacked pieces (stackedPiecesH) does so
+ *      on the new groups before the first pass (horizontal writing).
  */
 int groupCharsIntoLinesH(LayoutContext *ctx, int32_t gapBase) {
     return groupLines<false>(ctx, gapBase, false);

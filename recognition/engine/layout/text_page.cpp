@@ -94,6 +94,16 @@ bool sizeProbeKeepsDropped() {
     return (form.sizeProbeKeepDropped >= 0 ? form.sizeProbeKeepDropped : form.keepDropped) != 0;
 }
 
+// The character size of the virtual-resolution probe's components, the pieces of one
+// character gathered first where the build's form gathers them: 1, 0 none.
+int measureVirtualCharSize(LayoutContext &ctx) {
+    const eng::LayoutBuildForm &form = eng::layoutBuildForm();
+    if (form.wholeCharPiecesH != nullptr && ctx.compList != nullptr) {
+        form.wholeCharPiecesH(ctx.compList);
+    }
+    return estimateCharSize(&ctx, LayoutParams[LP_charAspectPercent]);
+}
+
 // The component clean-up both services share, after the classification.
 int cleanComponents(LayoutContext &ctx) {
     deleteBoxesInsideBoxes(&ctx);
@@ -222,6 +232,8 @@ int16_t eng::writingDirectionFromAreas(double lines, double tables, int16_t dpi)
  *      the size is measured, then (after the dot clusters, over 8,000 components, and a
  *      relabelling of at most 20,000, whose overflow keeps the first size) measured again
  *      after the TEXT_MODE classification and clean-up.
+ *   2. A build whose layout form gathers the pieces of a character (wholeCharPiecesH) measures
+ *      the gathered boxes both times.
  */
 int estimateVirtualCharSize(int32_t *size, CPict *image) {
     if (size == nullptr || image == nullptr || image->data == nullptr) return ENG_ERR_PARAM;
@@ -240,7 +252,7 @@ int estimateVirtualCharSize(int32_t *size, CPict *image) {
     if (status != ENG_OK || countBoxList(ctx.compList) == 0) return 0;
     sortBoxListByTop(ctx.compList);
     const int32_t components = deleteDuplicateTinyBoxes(&ctx);
-    if (estimateCharSize(&ctx, LayoutParams[LP_charAspectPercent]) == 0) return 0;
+    if (measureVirtualCharSize(ctx) == 0) return 0;
     *size = std::max(ctx.charW, ctx.charH);
     if (components > kDotTexture) {
         status = removeDotClusterBoxes(&ctx, &ctx, 0);
@@ -255,7 +267,7 @@ int estimateVirtualCharSize(int32_t *size, CPict *image) {
     if (status == ENG_OK) status = cleanComponents(ctx);
     freeBoxList(&ctx.largeList);
     if (status == ENG_ERR_MEMORY) return status;
-    if (estimateCharSize(&ctx, LayoutParams[LP_charAspectPercent]) == 0) return 0;
+    if (measureVirtualCharSize(ctx) == 0) return 0;
     *size = std::max(ctx.charW, ctx.charH);
     return ENG_OK;
 }

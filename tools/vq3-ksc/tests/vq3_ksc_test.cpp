@@ -194,9 +194,9 @@ std::string koreanCard(int32_t pixelSize, const std::string &name, int32_t *medi
     return savePng(page, name);
 }
 
-// The virtual resolution of a card follows its character size. The measure sizes the
-// components, and a Hangul syllable is set in several (its letters), so it lies between half
-// and the whole of ten times the syllables' median ink size. A blank card measures nothing.
+// The virtual resolution of a card is the resolution at which its characters are a tenth of
+// an inch high: within 10 % of ten times the syllables' median ink size, though a syllable is
+// set in several components (its letters). A blank card measures nothing.
 TEST(Vq3Ksc, VdpiFollowsTheCharacterSize) {
     const ksctest::KoreanFolder folder("vdpi_KRN");
     for (const int32_t size : {40, 64}) {
@@ -209,8 +209,7 @@ TEST(Vq3Ksc, VdpiFollowsTheCharacterSize) {
         const size_t at = run.output.find(printed);
         ASSERT_NE(at, std::string::npos) << run.output;
         const int dpi = std::atoi(run.output.c_str() + at + printed.size());
-        EXPECT_GE(dpi, 5 * median) << run.output;
-        EXPECT_LE(dpi, 11 * median) << run.output;
+        EXPECT_NEAR(dpi, 10 * median, median) << run.output;
     }
     vqtest::Pict blank = vqtest::makeGray(600, 400, [](int32_t, int32_t) { return 255; });
     const std::string path = savePng(blank, "vdpi_blank.png");

@@ -20,6 +20,7 @@
 #include "ksc_layout.h"
 #include "line_groups_ksc.h"
 #include "pipeline_ksc.h"
+#include "syllable_letters_ksc.h"
 #include "vertical_ksc.h"
 
 #include "chn_layout.h"
@@ -75,6 +76,11 @@ constexpr eng::LayoutBuildForm kKscLayoutForm = {
     .lineDeletionAtNominalRes = false,
     // The page box set and orientation samples: the Korean merge of overlapping boxes.
     .pageBoxMerge = eng::mergeOverlappingBoxesOfSet_KSC,
+    // A syllable's stacked letters gathered into one box before the lines and the
+    // virtual-resolution probe (syllable_letters_ksc.h).
+    .stackedPiecesH = eng::gatherStackedLettersH_KSC,
+    // The virtual-resolution probe measures whole syllables.
+    .wholeCharPiecesH = eng::gatherSyllableLettersH_KSC,
 };
 
 }  // namespace

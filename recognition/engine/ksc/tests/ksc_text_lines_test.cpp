@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bit_images.h"
@@ -418,9 +419,10 @@ std::vector<BoxRow> rectsOf(const COMP_BOX *head) {
 }
 
 TEST(KscLineGrouping, TableModeJoinsStackedGroupsUntilTheJointHeightReachesCharH) {
-    // charH 30: pieces 10 high stacked 2 apart; a piece beside them along the row.
-    const std::vector<BoxRow> pieces = {{100, 100, 129, 109}, {100, 112, 129, 121},
-                                        {100, 124, 129, 133}, {100, 136, 129, 145},
+    // charH 40: pieces 10 high stacked 10 apart (farther apart than the letters of a syllable
+    // lie, which the grouping gathers first); a piece beside them along the row.
+    const std::vector<BoxRow> pieces = {{100, 100, 129, 109}, {100, 120, 129, 129},
+                                        {100, 140, 129, 149}, {100, 160, 129, 169},
                                         {300, 110, 329, 119}};
     struct Case {
         const char *what;
@@ -428,9 +430,9 @@ TEST(KscLineGrouping, TableModeJoinsStackedGroupsUntilTheJointHeightReachesCharH
         std::vector<BoxRow> lines;
     };
     const std::vector<Case> cases = {
-        // The first takes the second (joint height 22) and stops at the third (34); the third
+        // The first takes the second (joint height 30) and stops at the third (50); the third
         // takes the fourth; the piece aside overlaps none along the row.
-        {"table mode", 255, {{100, 100, 129, 121}, {300, 110, 329, 119}, {100, 124, 129, 145}}},
+        {"table mode", 255, {{100, 100, 129, 129}, {300, 110, 329, 119}, {100, 140, 129, 169}}},
         {"text mode",
          2,
          {pieces[0], pieces[4], pieces[1], pieces[2], pieces[3]}},
@@ -441,7 +443,7 @@ TEST(KscLineGrouping, TableModeJoinsStackedGroupsUntilTheJointHeightReachesCharH
     for (const Case &c : cases) {
         Context ctx;
         ctx->pict = page.get();
-        ctx->charW = ctx->charH = 30;
+        ctx->charW = ctx->charH = 40;
         ctx->fmode.formStyle = c.formStyle;
         for (const BoxRow &b : pieces) ASSERT_NE(enginetest::addBox(&ctx->compList, b), nullptr);
         ASSERT_EQ(eng::groupCharsIntoLinesH_KSC(ctx.get(), 20), 1) << c.what;
@@ -764,15 +766,19 @@ struct ComposedCard {
     std::vector<int> blockOf;                // the block of each line
 };
 
-bool composeCard(ComposedCard &card, const platform::fonts::Face &face, int16_t dpi) {
+// The second block's lines are set 48 pixels apart at 300 dpi (1.4 times their size), or 39
+// (tight: 1.15 times, the letters of one line a few pixels from those of the next).
+bool composeCard(ComposedCard &card, const platform::fonts::Face &face, int16_t dpi,
+                 bool tight = false) {
     const int32_t k = dpi / 300;
     card.page = vqtest::makeBits(1050 * k, 600 * k, dpi);
+    const int32_t pitch = tight ? 39 : 48;
     // (block, pixel size at 300 dpi, left, top, characters)
     const struct {
         int block;
         int32_t size, left, top, count;
     } rows[] = {{0, 48, 60, 50, 8},   {0, 48, 60, 115, 10}, {1, 34, 60, 300, 16},
-                {1, 34, 60, 348, 18}, {1, 34, 60, 396, 14}};
+                {1, 34, 60, 300 + pitch, 18}, {1, 34, 60, 300 + 2 * pitch, 14}};
     int first = 0;
     for (const auto &r : rows) {
         const auto bitmap = face.render(ksctest::hangulText(first, r.count), r.size * k,
@@ -866,8 +872,8 @@ std::vector<std::set<int>> truthLinesOfGroups(const ComposedCard &card, const CO
     return out;
 }
 
-// What the composed cards show of the line and block grouping, at both resolutions and in both
-// faces: the counts of groups (blocks) holding each truth line (block), and whether a group
+// What the composed cards show of the line and block grouping, at both resolutions, in both
+// faces and with the second block's lines set apart or tight: the counts of groups (blocks) holding each truth line (block), and whether a group
 // (block) holds two.
 struct CardOutcome {
     std::vector<int> groupsOfLine, blocksOfBlock;
@@ -879,10 +885,12 @@ void forEachComposedCard(Check check) {
     for (const char *family : {"Noto Sans CJK KR", "Noto Serif CJK KR"}) {
         const auto face = platform::fonts::Face::fromFamily(family);
         ASSERT_TRUE(face.has_value()) << family << " is not installed";
-        for (const int16_t dpi : {300, 600}) {
-            SCOPED_TRACE(std::string(family) + " at " + std::to_string(dpi) + " dpi");
+        for (const auto &[dpi, tight] :
+             {std::pair<int16_t, bool>{300, false}, {600, false}, {300, true}, {600, true}}) {
+            SCOPED_TRACE(std::string(family) + " at " + std::to_string(dpi) + " dpi" +
+                         (tight ? ", tight lines" : ""));
             ComposedCard card;
-            ASSERT_TRUE(composeCard(card, *face, dpi));
+            ASSERT_TRUE(composeCard(card, *face, dpi, tight));
             Context ctx;
             layOut(ctx.get(), card.page.get());
             if (testing::Test::HasFatalFailure()) return;
@@ -914,10 +922,9 @@ TEST(KscComposedCards, NoGroupJoinsTwoTruthLinesAndEachTruthBlockIsOneBlock) {
     });
 }
 
-// Left disabled until the layout joins the separate letters of a syllable before the lines
-// (the region layout's joining of character pieces): the stacked letters of one syllable stand
-// in each other's way in the closing pass, so a line breaks at such a syllable.
-TEST(KscComposedCards, DISABLED_EveryTruthLineIsOneGroup) {
+// The stacked letters of a syllable, gathered before the characters are sized and grouped, no
+// longer stand in each other's way in the closing pass: no line breaks at such a syllable.
+TEST(KscComposedCards, EveryTruthLineIsOneGroup) {
     forEachComposedCard([](const CardOutcome &out) {
         EXPECT_EQ(out.groupsOfLine, std::vector<int>(out.groupsOfLine.size(), 1));
     });
