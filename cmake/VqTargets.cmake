@@ -87,6 +87,19 @@ function(vq_static_helpers name)
     _vq_apply(${name} PUBLIC ${A_REST})
 endfunction()
 
+# vq_test_ub_traps(<target>): under the sanitizers with g++, the target's own code traps on
+# undefined behaviour instead of calling the sanitizer's reporting routines. Every check stays
+# and still ends the process; the test entry point has AddressSanitizer report the trap
+# (handle_sigill) with its stack and source lines, only the kind of fault is not named. A test
+# unit compiles a fifth faster and carries none of the reporting routines' descriptors (some
+# 5 MB of data per unit, which every test process registers and scans). Test programs only: the
+# code they test keeps the named reports.
+function(vq_test_ub_traps target)
+    if(VQ_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -fsanitize-undefined-trap-on-error)
+    endif()
+endfunction()
+
 # Test programs take the shared precompiled header of vq_test_pch and are compiled as that
 # header is: without -fPIC, with -pthread.
 function(_vq_test_program name)
@@ -102,6 +115,7 @@ function(_vq_test_program name)
     # carries some 700,000 relative relocations (their records of every global and check),
     # which the loader applies at each of the thousand-odd test processes' starts.
     target_link_options(${name} PRIVATE -no-pie)
+    vq_test_ub_traps(${name})
 endfunction()
 
 # vq_suite_tests(<program> [PREFIX text] [PROPERTIES props...])

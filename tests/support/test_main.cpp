@@ -38,7 +38,9 @@ void registerLeftOutCases(const char *program) {
 
 #define VQ_SANITIZER_HOOK extern "C" __attribute__((visibility("default"), used)) const char *
 VQ_SANITIZER_HOOK __asan_default_options() {
-    return "allocator_may_return_null=1";
+    // Test programs trap on undefined behaviour (vq_test_ub_traps): the trap is reported with
+    // its stack like any other fatal signal.
+    return "allocator_may_return_null=1:handle_sigill=1";
 }
 VQ_SANITIZER_HOOK __ubsan_default_options() {
     return "print_stacktrace=1";

@@ -33,6 +33,10 @@ if(complete AND EXISTS "${stamp}" AND EXISTS "${FOLDER}/SHA256SUMS"
     endif()
 endif()
 file(REMOVE "${stamp}")
+# In the sanitizer build the generator is a build step, not a test: its allocations keep a short
+# stack and a small quarantine, which cuts a fifth of its time (page faults and the allocator's
+# bookkeeping) and changes no byte it writes. Options the caller set come last and win.
+set(ENV{ASAN_OPTIONS} "quarantine_size_mb=16:malloc_context_size=5:$ENV{ASAN_OPTIONS}")
 execute_process(COMMAND "${DICGEN}" build "${FOLDER}" ${ARGS} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "vq3-dicgen build ${FOLDER} failed (${status})")
