@@ -24,6 +24,7 @@
 #include "line_steps.h"
 #include "org_words.h"
 #include "correction/correction_stage.h"
+#include "item_forms.h"
 
 namespace {
 
@@ -251,6 +252,13 @@ int markLatinLines(FLD *list, ImageInfo *image, const LatinTable &t, int languag
             continue;
         }
         RECG *head = line->Rrp;
+        // A mark drawn before the name and read as bracket-like pieces is no part of it.
+        std::vector<const RECG *> lineChars;
+        for (RECG *r = head->Np; r != head && r->candCount > 0; r = r->Np) lineChars.push_back(r);
+        lineChars.resize(bracketMarkHead(lineChars, lineChars.size()));
+        for (const RECG *r : lineChars) {
+            if (kindByte(r) == KIND_UNDETERMINED) setKindByte(const_cast<RECG *>(r), 'G');
+        }
         for (RECG *r = head->Np; r != head && r->candCount > 0; r = r->Np) {
             if (t.forms && language == 2) {
                 int merged = 0, mergedCovered = 0;

@@ -209,6 +209,27 @@ TEST_F(CompanyNames, LatinDepartmentLineTakesItsWordsLetterCase) {
               "ＡＩｐｈａ　Ｕｎｉｖｅｒｓｉｔｙ|Ｐｌａｎｎｉｎｇ　Ｄｅｐａｒｔｍｅｎｔ");
 }
 
+TEST_F(CompanyNames, BracketMarkBeforeALatinCompanyIsNoPartOfIt) {
+    // Words 40 dots apart: a logo read as bracket-like pieces stands before the name.
+    struct Case {
+        const char *what;
+        std::vector<std::string> words;
+        const char *kinds;
+    } cases[] = {
+        {"brackets", {"（（））", "Ｓｏｇｏ", "Ｕｎｉｖｅｒｓｉｔｙ"}, "GGGGCCCCCCCCCCCCCC"},
+        {"brackets, a stroke and a space", {"（ｌ　））", "Ｓｏｇｏ", "Ｕｎｉｖｅｒｓｉｔｙ"},
+         "GGGGGCCCCCCCCCCCCCC"},
+        {"one bracket is no mark", {"（", "Ｓｏｇｏ", "Ｕｎｉｖｅｒｓｉｔｙ"}, "CCCCCCCCCCCCCCC"},
+        {"letters are no mark", {"ＡＢ", "Ｓｏｇｏ", "Ｕｎｉｖｅｒｓｉｔｙ"}, "CCCCCCCCCCCCCCCC"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto built = card(lineOfWordsCard(c.words));
+        EXPECT_EQ(markLatinOrgWords(built->fields(), &image_, 2), 1);
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+    }
+}
+
 TEST_F(CompanyNames, ShortLatinWordsCountAtTheLineEnds) {
     unsigned char found = 0;
     auto middle = card(lineOfWordsCard({"ＡＢＣ", "Ｉｎｃ．", "ＸＹＺ"}));
