@@ -472,9 +472,78 @@ std::vector<uint8_t> hiraganaReadingLines(FLD *head, SEL_ITEM *items, int *lastF
     return state;
 }
 
+/* A vertical reading column: a line of a vertical field whose characters are all kana, each a
+ * reading character or still unassigned, with at least one reading character. The position
+ * guess gives a kana the kind of the name character beside it, so a reading whose parts do not
+ * line up with the two names is cut in the wrong place and the kana beside the names' gap are
+ * left out. The column's own widest gap parts the last name's reading from the first name's
+ * when it plainly stands out: at least three times the smallest gap, half a character wide,
+ * and no other gap within 0.6 of it. Otherwise the kinds the position gave stay. Returns
+ * whether a column was relabelled. */
+bool splitVerticalReadingColumns(FLD *head, SEL_ITEM *items) {
+    std::vector<std::vector<NameCharRef>> lines;
+    std::vector<uint8_t> state; /* per line: 0 nothing seen, 1 reading seen, 2 not a column */
+    forEachNameWalkChar(head, items, [&](const NameCharRef &c) {
+        if (static_cast<int>(state.size()) <= c.lineNo) {
+            state.resize(c.lineNo + 1, 0);
+            lines.resize(c.lineNo + 1);
+        }
+        uint8_t &s = state[c.lineNo];
+        if (s == 2) return;
+        char bytes[3] = {0, 0, 0};
+        putCodeBytes(replacementCode(c.recg), bytes);
+        const bool kana = !isKanjiLike(bytes) && (isHiragana(bytes) || isKatakanaLike(bytes));
+        const uint8_t k = c.sel().kind;
+        const bool reading = k == 'a' || k == 'b';
+        const bool open = k == '7' && kindByte(c.recg) == '7';
+        if (c.dir() != 1 || !kana || !(reading || open) ||
+            static_cast<int>(lines[c.lineNo].size()) == kMaxSplitChars) {
+            s = 2;
+            return;
+        }
+        if (reading) s = 1;
+        lines[c.lineNo].push_back(c);
+    });
+    bool changed = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<NameCharRef> &col = lines[i];
+        if (state[i] != 1 || col.size() < 3) continue;
+        std::vector<int> gaps;
+        double widths = 0;
+        for (size_t j = 0; j < col.size(); ++j) {
+            widths += boxWidth(col[j].recg->box);
+            if (j > 0) gaps.push_back(col[j].recg->box[kTop] - col[j - 1].recg->box[kBottom] - 1);
+        }
+        const size_t p = static_cast<size_t>(std::max_element(gaps.begin(), gaps.end()) -
+                                             gaps.begin());
+        int smallest = kNoSmallGap, second = 0;
+        for (size_t j = 0; j < gaps.size(); ++j) {
+            if (gaps[j] > 0) smallest = std::min(smallest, gaps[j]);
+            if (j != p) second = std::max(second, gaps[j]);
+        }
+        const int largest = gaps[p];
+        const double meanW = widths / static_cast<double>(col.size());
+        if (largest < 3 * smallest || largest < 0.5 * meanW || second > 0.6 * largest) continue;
+        for (size_t j = 0; j < col.size(); ++j)
+            relabelChar(col[j].sel(), col[j].recg, j <= p ? 'a' : 'b', "ab7");
+        changed = true;
+    }
+    return changed;
+}
+
+int splitHorizontalReading(FLD *head, SEL_ITEM *items, int count);
+
 }  // namespace
 
 int splitReadingByGap(FLD *head, SEL_ITEM *items, int count) {
+    const bool vertical = splitVerticalReadingColumns(head, items);
+    const int horizontal = splitHorizontalReading(head, items, count);
+    return horizontal == 0 && vertical ? 1 : horizontal;
+}
+
+namespace {
+
+int splitHorizontalReading(FLD *head, SEL_ITEM *items, int count) {
     (void)count;
     int lastFieldKatakana = 0;
     const std::vector<uint8_t> readingLines = hiraganaReadingLines(head, items, &lastFieldKatakana);
@@ -578,5 +647,7 @@ int splitReadingByGap(FLD *head, SEL_ITEM *items, int count) {
     });
     return 1;
 }
+
+}  // namespace
 
 }  // namespace wqs

@@ -565,29 +565,13 @@ bool isMarkPiece(uint16_t c) {
     return std::find(std::begin(kOneLike), std::end(kOneLike), c) != std::end(kOneLike);
 }
 
-/* A mark drawn before the name and read as bracket-like pieces ("(())", "((!))", "（〉"): the
- * head of the line up to the first two letters, digits or kanji/kana in a row, all of it mark
- * pieces with at least two symbols among them, the first a symbol, and apart from the text
- * after it. Returns whether it marked the head 'G'. */
+/* A mark drawn before the name and read as bracket-like pieces, marked 'G' when
+ * bracketMarkHead finds one within the k characters before the word. Returns whether it did. */
 bool markBracketHead(LogoScene &z) {
-    const auto isText = [](const RECG *r) {
-        const uint16_t c = firstCode(r);
-        return !isMarkPiece(c) && c != 0x8140 && (isLatinCode(c) || isDigitCode(c) ||
-                                                  isKanaCode(c) || !isSymbolCode(c));
-    };
-    size_t h = 0;
-    while (h + 1 < z.chars.size() && !(isText(z.chars[h]) && isText(z.chars[h + 1]))) ++h;
-    if (h < 2 || h > z.k || h + 1 >= z.chars.size()) return false;
-    int symbols = 0;
-    for (size_t i = 0; i < h; ++i) {
-        const uint16_t c = firstCode(z.chars[i]);
-        if (!isMarkPiece(c)) return false;
-        symbols += isSymbolCode(c) ? 1 : 0;
-    }
-    if (symbols < 2 || !isSymbolCode(firstCode(z.chars[0]))) return false;
-    if (z.chars[h]->box[0] - z.chars[h - 1]->box[2] <= 1) return false;
+    const std::vector<const RECG *> chars(z.chars.begin(), z.chars.end());
+    const size_t h = bracketMarkHead(chars, z.k);
     for (size_t i = 0; i < h; ++i) setKindByte(z.chars[i], 'G');
-    return true;
+    return h > 0;
 }
 
 /* ---- The name line ---- */
@@ -1113,6 +1097,30 @@ int rerecogItemsAsUserFields(FLD_ITEM *items, ImageInfo *page) {
 }  // extern "C"
 
 namespace eng {
+
+size_t bracketMarkHead(const std::vector<const RECG *> &chars, size_t limit) {
+    const auto isSpace = [](const RECG *r) { return firstCode(r) == 0x8140; };
+    const auto isText = [&](const RECG *r) {
+        const uint16_t c = firstCode(r);
+        return !isMarkPiece(c) && !isSpace(r) &&
+               (isLatinCode(c) || isDigitCode(c) || isKanaCode(c) || !isSymbolCode(c));
+    };
+    size_t h = 0;
+    while (h + 1 < chars.size() && !(isText(chars[h]) && isText(chars[h + 1]))) ++h;
+    if (h < 2 || h > limit || h + 1 >= chars.size()) return 0;
+    int symbols = 0;
+    const RECG *lastPiece = nullptr;
+    for (size_t i = 0; i < h; ++i) {
+        if (isSpace(chars[i])) continue;
+        const uint16_t c = firstCode(chars[i]);
+        if (!isMarkPiece(c)) return 0;
+        symbols += isSymbolCode(c) ? 1 : 0;
+        lastPiece = chars[i];
+    }
+    if (symbols < 2 || !isSymbolCode(firstCode(chars[0]))) return 0;
+    if (chars[h]->box[0] - lastPiece->box[2] <= 1) return 0;
+    return h;
+}
 
 const CompanyFormWord *baseCompanyForms() {
     return kCompanyForms;

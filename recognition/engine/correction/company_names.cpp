@@ -7,9 +7,12 @@
  *
  * A company word (株式会社, ㈱, Ｌｔｄ．, Ｕｎｉｖｅｒｓｉｔｙ) makes the unassigned characters of
  * its line the company (kind 'C'); a Japanese company word may carry a department ('E') or
- * title ('D') tail behind it. Every company line found gets the next step number (1, 2, ...).
+ * title ('D') tail behind it; an organisation word on the line right under a company line with a
+ * legal form makes that line a department of the company. Every company line found gets the
+ * next step number (1, 2, ...).
  * The Latin steps let the line be read again with the word as its expected reading.
  */
+#include <cstdlib>
 #include <vector>
 
 #include "correction.h"
@@ -21,6 +24,7 @@
 #include "line_steps.h"
 #include "org_words.h"
 #include "correction/correction_stage.h"
+#include "item_forms.h"
 
 namespace {
 
@@ -44,6 +48,10 @@ constexpr int kRowCompanyMark = 50;      /* ㈱ and ㈲ */
 constexpr int kRowSha = 56;              /* 社 */
 constexpr int kRowSchool = 37;           /* 学校 */
 constexpr int kRowsOfOrganisations = 30; /* 財団法人 .. 自衛隊 */
+constexpr int kRowLastLegalForm = 12;    /* 財団法人 .. 有限公司 */
+constexpr int kRowMutualCompany = 24;    /* 相互会社 */
+constexpr int kRowOldKabushiki = 49;     /* 株式會社 */
+constexpr int kRowGodoKaisha = 57;       /* 合同会社 */
 /* Rows of kLatinOrgWords. */
 constexpr int kOrgRowAssociates = 4;
 constexpr int kOrgRowDepartment = 5;
@@ -244,6 +252,13 @@ int markLatinLines(FLD *list, ImageInfo *image, const LatinTable &t, int languag
             continue;
         }
         RECG *head = line->Rrp;
+        // A mark drawn before the name and read as bracket-like pieces is no part of it.
+        std::vector<const RECG *> lineChars;
+        for (RECG *r = head->Np; r != head && r->candCount > 0; r = r->Np) lineChars.push_back(r);
+        lineChars.resize(bracketMarkHead(lineChars, lineChars.size()));
+        for (const RECG *r : lineChars) {
+            if (kindByte(r) == KIND_UNDETERMINED) setKindByte(const_cast<RECG *>(r), 'G');
+        }
         for (RECG *r = head->Np; r != head && r->candCount > 0; r = r->Np) {
             if (t.forms && language == 2) {
                 int merged = 0, mergedCovered = 0;
@@ -280,12 +295,30 @@ int columnInk(const CPict &page, int32_t x, int32_t top, int32_t bottom) {
     return ink;
 }
 
+/* A row of a legal form: the corporations and foundations (財団法人 .. 有限公司, 相互会社,
+ * 株式會社, ㈱, ㈲, 合同会社), as against the organisation words that also name a unit of one
+ * (研究所, 事務所, 病院 ...). */
+bool isLegalFormRow(int row) {
+    return row <= kRowLastLegalForm || row == kRowMutualCompany || row == kRowOldKabushiki ||
+           row == kRowCompanyMark || row == kRowCompanyMark + 1 || row == kRowGodoKaisha;
+}
+
+/* A horizontal line printed right under the company line: its top within one company-line
+ * height below that line's bottom and its left edge within one such height of that line's. */
+bool printedUnder(const LINE_FLD *line, const LINE_FLD *company) {
+    const int32_t h = company->box[3] - company->box[1] + 1;
+    const int32_t below = line->box[1] - company->box[3];
+    return below >= 0 && below <= h && std::abs(line->box[0] - company->box[0]) <= h;
+}
+
 }  // namespace
 
 int markCompanyWords(FLD *list, int language) {
     Cursor c;
     if (!firstTextChar(list, &c)) return 0;
     int8_t step = 1;
+    /* The last line marked for a legal form, and whether its field is horizontal. */
+    const LINE_FLD *legalLine = nullptr;
     for (;;) {
         if (kindByte(c.recg) != KIND_UNDETERMINED) {
             if (c.next() == 0) return 1;
@@ -320,10 +353,17 @@ int markCompanyWords(FLD *list, int language) {
             continue;
         }
 
-        const uint8_t kind = state == 4 ? KIND_TITLE : KIND_COMPANY;
+        /* An organisation word on the line printed right under a company line with a legal
+         * form names a unit of that company (its laboratory, its office): the line is the
+         * department, not a second company. */
+        const bool unit = state == 0 && legalLine != nullptr && !c.vertical() &&
+                          !isLegalFormRow(row) && printedUnder(c.line, legalLine);
+        const uint8_t kind = state == 4 ? KIND_TITLE : unit ? KIND_DEPARTMENT : KIND_COMPANY;
         const uint8_t tail = state == 1   ? static_cast<uint8_t>(KIND_DEPARTMENT)
                              : state == 2 ? static_cast<uint8_t>(KIND_TITLE)
                                           : kind;
+        legalLine = kind == KIND_COMPANY && !c.vertical() && isLegalFormRow(row) ? c.line
+                                                                                 : nullptr;
         FLD *fld = c.fld;
         LINE_FLD *line = c.line;
         Cursor w = c;

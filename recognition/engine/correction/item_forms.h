@@ -18,7 +18,10 @@
 #ifndef ENOMEN_ITEM_FORMS_H
 #define ENOMEN_ITEM_FORMS_H
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include <vector>
 
 #include "correction/items_stage.h"
 #include "enomen_records.h"
@@ -36,6 +39,12 @@ const CompanyFormWord *baseCompanyForms();
 int markLogoBesideCompanyFormAs(FLD_ITEM *items, ImageInfo *page, FLD *list,
                                 const CompanyFormWord *forms);
 int rerecogItemsAsUserFieldsAs(FLD_ITEM *items, ImageInfo *page, const CompanyFormWord *forms);
+/* A mark drawn before a line's text and read as bracket-like pieces ("(())", "((!))", "（〉"):
+ * the head of the characters up to the first two letters, digits or kanji/kana in a row, at
+ * most limit long, all of it mark pieces (symbols, or letters read from a single stroke) and
+ * spaces, with at least two symbols, the first character a symbol, and apart from the text
+ * after it. Returns the head's length, 0 when there is none. */
+size_t bracketMarkHead(const std::vector<const RECG *> &chars, size_t limit);
 
 /* ---- Letter words of titles and departments (lookalike_items.cpp) ---- */
 

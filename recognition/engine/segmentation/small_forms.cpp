@@ -112,12 +112,19 @@ bool smallLetterH(float h, float cx, float cy) {
     return exceedsFitTenth(cx, cy) != 0;
 }
 
-/* A box of a horizontal line at least 0.9 of the expected character width or height: the bound
- * below which the small-form test itself looks for a small kana. */
+/* A box of nearly full size. On a horizontal line: at least 0.9 of the expected character width
+ * or height, the bound below which the small-form test itself looks for a small kana. On a
+ * vertical line, where a small kana sits in a full-size cell and the expected sizes are the
+ * cell's: at least 0.9 of the height of the line's full-size kana (of the expected height when
+ * none was measured); a small kana is reduced in height as well as width. */
 bool nearlyFullSizeBox(const RECG *r) {
     const LineRecgState &s = lineRecgState;
-    if (s.letterDir != 0 || s.lineCharW <= 0 || s.lineCharH <= 0) return false;
     const float w = static_cast<float>(boxWidth(r)), h = static_cast<float>(boxHeight(r));
+    if (s.letterDir != 0) {
+        const float S = kanaScale();
+        return S > 0 && h >= 0.9f * S;
+    }
+    if (s.lineCharW <= 0 || s.lineCharH <= 0) return false;
     return !(w < 0.9f * s.lineCharW && h < 0.9f * s.lineCharH);
 }
 
@@ -302,7 +309,7 @@ int fixSmallKanaIn(const LineCodeSet &k, const LINE_FLD *line, const RECG *head,
         return promote(r, to) ? 1 : 0;
     }
     /* The classifier cannot tell a small kana from its full-size form either way: a small form
-     * read on a box nearly a full character wide or high takes its full-size form. A box
+     * read on a box of nearly full size takes its full-size form. A box
      * smaller than that keeps it, also where the small-form test finds no proof (a small kana
      * set level with its neighbours). */
     const uint16_t large =

@@ -251,6 +251,49 @@ TEST_F(NameSplits, HiraganaReadingSplitByGap) {
     }
 }
 
+TEST_F(NameSplits, VerticalReadingSplitAtItsWidestGap) {
+    // A vertical name (last name, a wide gap, first name) with its reading in the column to its
+    // right; the reading's own gap need not line up with the names' gap.
+    const std::string name = "card 2000 3000\nfield 10 10 1990 2990 dir=v\n"
+                             "line 100 100 199 900\n" +
+                             column(100, 100, 100, 100, 10, "山田", "AA") +
+                             column(100, 500, 100, 100, 10, "太郎", "BB") +
+                             "line 220 100 259 900\n";
+    struct Case {
+        const char *what;
+        std::string reading;
+        int result;
+        const char *kinds;
+    } cases[] = {
+        {"the position cut one kana late",
+         column(220, 100, 40, 40, 5, "やまだ", "aaa") + column(220, 300, 40, 40, 5, "たろう", "ab7"),
+         1, "aaabbb"},
+        {"kana beside the names' gap join the first name's reading",
+         column(220, 100, 40, 40, 5, "やまだ", "aaa") + column(220, 300, 40, 40, 5, "たろう", "77b"),
+         1, "aaabbb"},
+        {"katakana likewise",
+         column(220, 100, 40, 40, 5, "ヤマダ", "aaa") + column(220, 300, 40, 40, 5, "タロウ", "aab"),
+         1, "aaabbb"},
+        {"evenly spaced: the kinds the position gave stay",
+         column(220, 100, 40, 40, 5, "やまだたろう", "aaaab7"), 0, "aaaab7"},
+        {"a second gap nearly as wide: unchanged",
+         column(220, 100, 40, 40, 5, "やま", "aa") + column(220, 230, 40, 40, 5, "だ", "a") +
+             column(220, 320, 40, 40, 5, "たろう", "aab"),
+         0, "aaaaab"},
+        {"a kanji in the column is no reading column",
+         column(220, 100, 40, 40, 5, "やまだ", "aaa") + column(220, 300, 40, 40, 5, "太ろう", "7ab"),
+         0, "aaa7ab"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clearGeometry();
+        Card card(name + c.reading);
+        ASSERT_TRUE(card.ok()) << card.error();
+        EXPECT_EQ(wqs::splitReadingByGap(card.head(), card.items(), card.count()), c.result);
+        EXPECT_EQ(selKinds(card, 1), c.kinds);
+    }
+}
+
 // The dictionary split needs the word dictionary: '4' family names, '5' given names.
 class DictionarySplit : public NameSplits {
 protected:

@@ -97,6 +97,33 @@ TEST_F(CompanyNames, DepartmentAndTitleTails) {
     EXPECT_EQ(kinds(refused->fields()), "777777");
 }
 
+TEST_F(CompanyNames, OrganisationLineUnderALegalFormIsItsDepartment) {
+    // Lines 40 dots apart, 30 high: each is printed right under the one before.
+    struct Case {
+        const char *what;
+        std::vector<std::string> lines;
+        const char *kinds;
+    } cases[] = {
+        {"a laboratory under a corporation", {"山田株式会社", "中央研究所"}, "CCCCCC|EEEEE"},
+        {"an office under a partnership", {"川口合資会社", "東京事務所"}, "CCCCCC|EEEEE"},
+        {"a second legal form stays a company", {"山田株式会社", "川口有限会社"}, "CCCCCC|CCCCCC"},
+        {"a laboratory above the corporation stays a company",
+         {"中央研究所", "山田株式会社"},
+         "CCCCC|CCCCCC"},
+        {"a laboratory two lines further down stays a company",
+         {"山田株式会社", "鈴木", "中央研究所"},
+         "CCCCCC|77|CCCCC"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<std::string>> lines;
+        for (const std::string &line : c.lines) lines.push_back(plainWithFarSecond(line));
+        auto built = card(postaltest::linesCard(lines));
+        EXPECT_EQ(markCompanyWords(built->fields(), 1), 1);
+        EXPECT_EQ(postaltest::lineKinds(built->fields()), c.kinds);
+    }
+}
+
 TEST_F(CompanyNames, StrayMarkBeforeTheCompanyIsDropped) {
     auto fixed = card(postaltest::linesCard({plainWithFarSecond("＠光陽株式会社")}));
     EXPECT_EQ(markCompanyWords(fixed->fields(), 1), 1);
@@ -180,6 +207,27 @@ TEST_F(CompanyNames, LatinDepartmentLineTakesItsWordsLetterCase) {
               "EEEEEEEEEEEEEEEEEEE");
     EXPECT_EQ(text(list),
               "ＡＩｐｈａ　Ｕｎｉｖｅｒｓｉｔｙ|Ｐｌａｎｎｉｎｇ　Ｄｅｐａｒｔｍｅｎｔ");
+}
+
+TEST_F(CompanyNames, BracketMarkBeforeALatinCompanyIsNoPartOfIt) {
+    // Words 40 dots apart: a logo read as bracket-like pieces stands before the name.
+    struct Case {
+        const char *what;
+        std::vector<std::string> words;
+        const char *kinds;
+    } cases[] = {
+        {"brackets", {"（（））", "Ｓｏｇｏ", "Ｕｎｉｖｅｒｓｉｔｙ"}, "GGGGCCCCCCCCCCCCCC"},
+        {"brackets, a stroke and a space", {"（ｌ　））", "Ｓｏｇｏ", "Ｕｎｉｖｅｒｓｉｔｙ"},
+         "GGGGGCCCCCCCCCCCCCC"},
+        {"one bracket is no mark", {"（", "Ｓｏｇｏ", "Ｕｎｉｖｅｒｓｉｔｙ"}, "CCCCCCCCCCCCCCC"},
+        {"letters are no mark", {"ＡＢ", "Ｓｏｇｏ", "Ｕｎｉｖｅｒｓｉｔｙ"}, "CCCCCCCCCCCCCCCC"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto built = card(lineOfWordsCard(c.words));
+        EXPECT_EQ(markLatinOrgWords(built->fields(), &image_, 2), 1);
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+    }
 }
 
 TEST_F(CompanyNames, ShortLatinWordsCountAtTheLineEnds) {

@@ -137,6 +137,35 @@ TEST_F(LineRules, SmallFormsAndShapeRules) {
     }
 }
 
+TEST_F(LineRules, SmallKanaOfAVerticalLineByTheLinesKanaHeight) {
+    // A column of full-size kana (あ, 40 x 40) with one small form read in the middle: the
+    // small form read on a box nearly as tall as the line's kana takes its full-size form;
+    // a box reduced in height keeps it, however wide.
+    struct Case {
+        const char *name;
+        Row middle;
+        uint16_t expected;
+    } cases[] = {
+        {"small ya on a full-height box", {2, 44, 39, 82, {0x82E1, 0x82E2}}, 0x82E2},
+        {"small u, narrow, on a full-height box", {8, 44, 31, 82, {0x82A3, 0x82A4}}, 0x82A4},
+        {"small katakana a on a full-height box", {1, 44, 38, 81, {0x8340, 0x8341}}, 0x8341},
+        {"small yu at two thirds of the height", {12, 50, 37, 76, {0x82E3, 0x82E4}}, 0x82E3},
+        {"small ya full width, 0.8 of the height", {0, 46, 39, 77, {0x82E1, 0x82E2}}, 0x82E1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fld_->mode.letterDir = 1;
+        LINE_FLD *l = line({{0, 0, 39, 39, {0x82A0}}, c.middle, {0, 88, 39, 127, {0x82A0}}}, false,
+                           0, 127);
+        measure(l);
+        ASSERT_EQ(lineRecgState.letterDir, 1);
+        RECG *target = at(l->Rp, 1);
+        eng::fixSmallKana(l, l->Rp, target);
+        EXPECT_EQ(target->code[0], c.expected);
+        newField();
+    }
+}
+
 TEST_F(LineRules, AKanaAboveItsNeighboursMiddleIsNotSmall) {
     // Three kanji on one height make a good fit; tsu one pixel above or below their centres.
     for (int shift : {-1, 1}) {
