@@ -118,6 +118,9 @@ std::vector<SampleJob> gbSampleJobs(const std::vector<FontSource> &fonts,
             const bool wanted = traditionalFace(fonts[f]) ? c.traditionalOnly || c.traditionalToo
                                                           : !c.traditionalOnly;
             if (!wanted) continue;
+            /* A face added for its Latin forms teaches the full-width letters, digits and
+             * marks only (and their ASCII glyphs): its hanzi and kana are another script's. */
+            if (fonts[f].latinOnly && asciiTwin(c.character) == 0) continue;
             const auto font = static_cast<uint8_t>(f);
             const auto style = static_cast<uint8_t>(fonts[f].style);
             if (renderers[f].has(c.character)) {
@@ -379,13 +382,24 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
     return fit;
 }
 
+std::vector<FontSource> gbLatinFaces(const std::string &dir, Profile profile) {
+    std::vector<FontSource> out = findFonts(dir, profile);
+    for (FontSource &f : out) f.latinOnly = true;
+    return out;
+}
+
 std::optional<GbSetFit> fitGbClassifierSet(const GbSetOptions &options, std::string *error) {
-    const std::vector<FontSource> fonts = chineseClassifierFonts(options.fontsDir);
+    std::vector<FontSource> fonts = chineseClassifierFonts(options.fontsDir);
     if (std::none_of(fonts.begin(), fonts.end(),
                      [](const FontSource &f) { return !traditionalFace(f); })) {
         *error = "Noto Sans CJK SC not found (fonts-noto-cjk)";
         return std::nullopt;
     }
+    /* Cards set their numbers, mail addresses and Latin names in whatever face the designer
+     * chose, rarely in the face of the hanzi: the Latin forms learn from the main
+     * classifier's faces too. */
+    const std::vector<FontSource> latin = gbLatinFaces(options.fontsDir, options.profile);
+    fonts.insert(fonts.end(), latin.begin(), latin.end());
     return fitCjkClassifierSet(options, fonts, gbClasses(options.codeStride), kGbSetConfig, error);
 }
 

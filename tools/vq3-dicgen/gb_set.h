@@ -53,7 +53,9 @@ std::vector<GbClass> gbClasses(int32_t codeStride = 1);
 /* The renders of each class: its character in the SC faces, and in the TC faces when it is a
  * hanzi traditional text also prints (a traditional-only hanzi in the TC faces alone), turned
  * for a vertical class; a full-width letter, digit or mark also as the ASCII
- * glyph of the same faces. SampleJob::code is the class's number. fonts: chineseClassifierFonts. */
+ * glyph of the same faces. A face marked latinOnly draws the full-width letters, digits and
+ * marks alone (in both forms). SampleJob::code is the class's number. fonts:
+ * chineseClassifierFonts, then gbLatinFaces. */
 std::vector<SampleJob> gbSampleJobs(const std::vector<FontSource> &fonts,
                                     const std::vector<GlyphRenderer> &renderers,
                                     const std::vector<GbClass> &classes);
@@ -122,12 +124,16 @@ struct GbSetFit {
 };
 
 /*
- * fitGbClassifierSet: renders the classes in the Chinese classifier's faces under the profile's
- * training settings, computes their features (from the cache when its key matches) and fits
- * the set.
+ * fitGbClassifierSet: renders the classes in the Chinese classifier's faces (the Latin forms
+ * also in gbLatinFaces) under the profile's training settings, computes their features (from
+ * the cache when its key matches) and fits the set.
  *   Return: the set, or nothing with *error set (no Noto CJK SC face, no samples)
  */
 std::optional<GbSetFit> fitGbClassifierSet(const GbSetOptions &options, std::string *error);
+
+/* The main classifier's training faces of the profile (findFonts), marked latinOnly: the GB
+ * set learns its letters, digits and ASCII marks from them as well as from the Noto CJK faces. */
+std::vector<FontSource> gbLatinFaces(const std::string &dir, Profile profile);
 
 /* Noto Sans and Serif CJK KR by family name in the collections (regular; the bold faces too
  * for the full profile), at the Debian path or below dir; those not found are left out. */

@@ -91,6 +91,48 @@ TEST(GbSet, RendersComeFromTheFacesOfTheirScript) {
     for (const auto &j : jobs) EXPECT_EQ(j.turned, j.code == 3 ? 1 : 0);
 }
 
+TEST(GbSet, MainClassifierFacesTeachTheLatinFormsOnly) {
+    for (const auto profile : {dicgen::Profile::Ci, dicgen::Profile::Full}) {
+        for (const auto &f : dicgen::gbLatinFaces({}, profile)) {
+            EXPECT_TRUE(f.latinOnly) << f.name;
+            EXPECT_EQ(dicgen::refusedFont(f), "") << "a held-out or reserved face: " << f.path;
+        }
+    }
+    auto fonts = dicgen::chineseClassifierFonts();
+    const auto latin = dicgen::gbLatinFaces({}, dicgen::Profile::Ci);
+    if (fonts.size() < 4 || latin.size() < 2) {
+        GTEST_SKIP() << "the training faces are not installed";
+    }
+    fonts.insert(fonts.end(), latin.begin(), latin.end());
+    std::vector<dicgen::GlyphRenderer> renderers;
+    for (const auto &f : fonts) renderers.push_back(*dicgen::GlyphRenderer::open(f));
+    const std::vector<GbClass> classes = {
+        {dicgen::gbCodeOf(U'国'), 0, U'国', false, false},
+        {dicgen::gbCodeOf(U'Ａ'), 0, U'Ａ', false, false},
+        {dicgen::gbCodeOf(U'７'), 0, U'７', false, false},
+        {dicgen::gbCodeOf(U'＠'), 0, U'＠', false, false},
+        {dicgen::gbCodeOf(U'の'), 0, U'の', false, false},
+        {dicgen::gbCodeOf(U'北'), 0, U'北', false, true},
+    };
+    const auto jobs = dicgen::gbSampleJobs(fonts, renderers, classes);
+    for (uint16_t number = 0; number < classes.size(); ++number) {
+        const bool latinForm = number >= 1 && number <= 3;
+        size_t fromLatinFaces = 0, asciiFromLatinFaces = 0;
+        for (const auto &j : jobs) {
+            if (j.code != number || !fonts[j.font].latinOnly) continue;
+            ++fromLatinFaces;
+            if (j.character == classes[number].character - 0xFEE0) ++asciiFromLatinFaces;
+        }
+        if (latinForm) {
+            // Every added face draws the ASCII glyph; the Japanese ones the full-width one too.
+            EXPECT_EQ(asciiFromLatinFaces, latin.size()) << number;
+            EXPECT_GT(fromLatinFaces, asciiFromLatinFaces) << number;
+        } else {
+            EXPECT_EQ(fromLatinFaces, 0u) << "hanzi and kana stay the CJK faces' alone: " << number;
+        }
+    }
+}
+
 TEST(GbSet, FitIsTheSameOnAnyThreadsAndPutsTheClearDistanceBetweenRightAndWrong) {
     const auto fonts = dicgen::chineseClassifierFonts();
     if (fonts.empty()) GTEST_SKIP() << "the Noto CJK faces are not installed";
