@@ -81,6 +81,11 @@ bool gbFeatures(const GbSetOptions &options, const std::vector<FontSource> &font
 
 }  // namespace
 
+bool gbLatinForm(char32_t c) {
+    return (c >= U'０' && c <= U'９') || (c >= U'Ａ' && c <= U'Ｚ') || (c >= U'ａ' && c <= U'ｚ') ||
+           c == U'＠';
+}
+
 bool gbRareOnCards(uint16_t code) {
     return (code >= 0xA6A1 && code <= 0xA6D8) || (code >= 0xA7A1 && code <= 0xA7F1) ||
            (code >= 0xA9A4 && code <= 0xA9EF);
@@ -118,9 +123,7 @@ std::vector<SampleJob> gbSampleJobs(const std::vector<FontSource> &fonts,
             const bool wanted = traditionalFace(fonts[f]) ? c.traditionalOnly || c.traditionalToo
                                                           : !c.traditionalOnly;
             if (!wanted) continue;
-            /* A face added for its Latin forms teaches the full-width letters, digits and
-             * marks only (and their ASCII glyphs): its hanzi and kana are another script's. */
-            if (fonts[f].latinOnly && asciiTwin(c.character) == 0) continue;
+            if (fonts[f].latinOnly && !gbLatinForm(c.character)) continue;
             const auto font = static_cast<uint8_t>(f);
             const auto style = static_cast<uint8_t>(fonts[f].style);
             if (renderers[f].has(c.character)) {

@@ -53,9 +53,15 @@ std::vector<GbClass> gbClasses(int32_t codeStride = 1);
 /* The renders of each class: its character in the SC faces, and in the TC faces when it is a
  * hanzi traditional text also prints (a traditional-only hanzi in the TC faces alone), turned
  * for a vertical class; a full-width letter, digit or mark also as the ASCII
- * glyph of the same faces. A face marked latinOnly draws the full-width letters, digits and
- * marks alone (in both forms). SampleJob::code is the class's number. fonts:
+ * glyph of the same faces. A face marked latinOnly draws the gbLatinForm classes alone (in
+ * both forms). SampleJob::code is the class's number. fonts:
  * chineseClassifierFonts, then gbLatinFaces. */
+/* The full-width digits, Latin letters and ＠: the classes the faces added for their Latin
+ * forms teach. The marks stay the CJK faces' alone: a colon, a dash or a dot of a Latin face
+ * sits and spreads unlike the set's own (：, ∶ and ︰ differ by that alone), and learning them
+ * from both blurs the classes they are told from. */
+bool gbLatinForm(char32_t character);
+
 std::vector<SampleJob> gbSampleJobs(const std::vector<FontSource> &fonts,
                                     const std::vector<GlyphRenderer> &renderers,
                                     const std::vector<GbClass> &classes);
@@ -132,7 +138,8 @@ struct GbSetFit {
 std::optional<GbSetFit> fitGbClassifierSet(const GbSetOptions &options, std::string *error);
 
 /* The main classifier's training faces of the profile (findFonts), marked latinOnly: the GB
- * set learns its letters, digits and ASCII marks from them as well as from the Noto CJK faces. */
+ * set learns its digits and Latin letters (gbLatinForm) from them as well as from the Noto CJK
+ * faces. */
 std::vector<FontSource> gbLatinFaces(const std::string &dir, Profile profile);
 
 /* Noto Sans and Serif CJK KR by family name in the collections (regular; the bold faces too

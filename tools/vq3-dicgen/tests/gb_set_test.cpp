@@ -113,6 +113,8 @@ TEST(GbSet, MainClassifierFacesTeachTheLatinFormsOnly) {
         {dicgen::gbCodeOf(U'＠'), 0, U'＠', false, false},
         {dicgen::gbCodeOf(U'の'), 0, U'の', false, false},
         {dicgen::gbCodeOf(U'北'), 0, U'北', false, true},
+        {dicgen::gbCodeOf(U'：'), 0, U'：', false, false},
+        {dicgen::gbCodeOf(U'－'), 0, U'－', false, false},
     };
     const auto jobs = dicgen::gbSampleJobs(fonts, renderers, classes);
     for (uint16_t number = 0; number < classes.size(); ++number) {
@@ -128,7 +130,8 @@ TEST(GbSet, MainClassifierFacesTeachTheLatinFormsOnly) {
             EXPECT_EQ(asciiFromLatinFaces, latin.size()) << number;
             EXPECT_GT(fromLatinFaces, asciiFromLatinFaces) << number;
         } else {
-            EXPECT_EQ(fromLatinFaces, 0u) << "hanzi and kana stay the CJK faces' alone: " << number;
+            EXPECT_EQ(fromLatinFaces, 0u) << "hanzi, kana and marks stay the CJK faces' alone: "
+                                          << number;
         }
     }
 }
