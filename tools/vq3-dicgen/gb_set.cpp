@@ -12,10 +12,12 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <map>
 
 #include "build.h"
 #include "chn_folder.h"
 #include "feature_cache.h"
+#include "font_groups.h"
 #include "gold/gold_classifier.h"
 #include "gold_projection.h"
 #include "korean_folder.h"
@@ -80,6 +82,41 @@ bool gbFeatures(const GbSetOptions &options, const std::vector<FontSource> &font
 }
 
 }  // namespace
+
+std::vector<GbClass> splitAddedFaceGroups(const std::vector<FontSource> &fonts,
+                                          const std::vector<GbClass> &classes,
+                                          std::vector<SampleFeature> *samples) {
+    std::map<uint16_t, std::vector<FontShape>> shapes;
+    double v[kGoldBytes];
+    for (const SampleFeature &s : *samples) {
+        if (!s.goldOk || s.code >= classes.size() || s.font >= fonts.size() ||
+            !fonts[s.font].latinOnly) {
+            continue;
+        }
+        std::copy(s.gold.begin(), s.gold.end(), v);
+        addToFontShape(&shapes[s.code], s.font, v, kGoldBytes);
+    }
+    std::vector<GbClass> out = classes;
+    /* The class of each (class, group): groupOf[class][group]. */
+    std::map<uint16_t, std::vector<uint16_t>> classOfGroup;
+    std::map<uint16_t, std::vector<int32_t>> groupOfFont;
+    for (auto &[c, faceShapes] : shapes) {
+        for (FontShape &shape : faceShapes) finishFontShape(&shape);
+        const std::vector<int32_t> group = groupFonts(faceShapes);
+        const int32_t groups = *std::max_element(group.begin(), group.end()) + 1;
+        for (int32_t g = 0; g < groups; ++g) {
+            classOfGroup[c].push_back(static_cast<uint16_t>(out.size()));
+            out.push_back(classes[c]);
+        }
+        groupOfFont[c] = group;
+    }
+    for (SampleFeature &s : *samples) {
+        const auto g = groupOfFont.find(s.code);
+        if (g == groupOfFont.end() || s.font >= g->second.size() || g->second[s.font] < 0) continue;
+        s.code = classOfGroup[s.code][static_cast<size_t>(g->second[s.font])];
+    }
+    return out;
+}
 
 bool gbLatinForm(char32_t c) {
     return (c >= U'０' && c <= U'９') || (c >= U'Ａ' && c <= U'Ｚ') || (c >= U'ａ' && c <= U'ｚ') ||
@@ -173,8 +210,10 @@ std::vector<RenderSetting> gbNonHanziSettings(Profile profile) {
 std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &classes,
                                                    const std::vector<SampleFeature> &samples,
                                                    int32_t threads, std::string *error,
-                                                   const CjkSetConfig &config) {
+                                                   const CjkSetConfig &config,
+                                                   int32_t ownClasses) {
     const auto k = static_cast<int32_t>(classes.size());
+    const int32_t own = ownClasses < 0 ? k : std::min(ownClasses, k);
     if (static_cast<size_t>(k) > config.maxClasses) {
         *error = "more classes than the set holds";
         return std::nullopt;
@@ -188,7 +227,15 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
     for (const SampleFeature *s : used) ++counts[s->code];
     const auto covered = static_cast<int32_t>(
         std::count_if(counts.begin(), counts.end(), [](int32_t c) { return c > 0; }));
-    if (n < 2 || covered < 2) {
+    const auto ownCovered = static_cast<int32_t>(
+        std::count_if(counts.begin(), counts.begin() + own, [](int32_t c) { return c > 0; }));
+    /* The samples of the own classes: they alone fit the axes, variances and scale. */
+    std::vector<int32_t> ownSamples;
+    for (int32_t s = 0; s < n; ++s) {
+        if (used[s]->code < own) ownSamples.push_back(s);
+    }
+    const auto nOwn = static_cast<int32_t>(ownSamples.size());
+    if (nOwn < 2 || ownCovered < 2) {
         *error = std::string("too few samples of the ") + config.name + " classes";
         return std::nullopt;
     }
@@ -198,13 +245,14 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
     fit.samples = n;
 
     /* The projection: principal components, then the discriminant to 125 axes. */
-    std::vector<const uint8_t *> features;
+    std::vector<const uint8_t *> features, ownFeatures;
     std::vector<int32_t> sampleClasses;
-    for (const SampleFeature *s : used) {
-        features.push_back(s->gold.data());
-        sampleClasses.push_back(s->code);
+    for (const SampleFeature *s : used) features.push_back(s->gold.data());
+    for (int32_t s : ownSamples) {
+        ownFeatures.push_back(used[s]->gold.data());
+        sampleClasses.push_back(used[s]->code);
     }
-    const GoldDiscriminant axes = fitGoldDiscriminant(features, sampleClasses, k, kGbAxes);
+    const GoldDiscriminant axes = fitGoldDiscriminant(ownFeatures, sampleClasses, own, kGbAxes);
     fit.pcaAxes = axes.pcaAxes;
     datafiles::GbClassifierSet &set = fit.folder.set;
     set.projection.resize(axes.weights.size());
@@ -238,7 +286,7 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
         for (int32_t j = 0; j < kGbAux; ++j) auxMean[size_t{kGbAux} * c + j] /= counts[c];
     }
     std::vector<double> variance(kGbAxes, 0.0), auxVariance(kGbAux, 0.0);
-    for (int32_t s = 0; s < n; ++s) {
+    for (int32_t s : ownSamples) {
         const int32_t c = used[s]->code;
         for (int32_t j = 0; j < kGbAxes; ++j) {
             const double d = valueOf(s, j) - mean[size_t{kGbAxes} * c + j];
@@ -249,7 +297,7 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
             auxVariance[j] += d * d;
         }
     }
-    const int32_t freedom = std::max(1, n - covered);
+    const int32_t freedom = std::max(1, nOwn - ownCovered);
     /* A value's own rounding (1 / 12) is the least spread an axis has. */
     for (double &v : variance) v = std::max(v / freedom, 1.0 / 12);
     for (double &v : auxVariance) v = std::max(v / freedom, 1.0 / 12);
@@ -261,8 +309,8 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
      * auxiliary bytes) and the projected one, of class c to sample s, c's mean without s when
      * it is s's own class. */
     auto checkUnits = [&](int32_t s, int32_t c) {
-        const bool own = used[s]->code == c;
-        const double keep = own && counts[c] > 1 ? counts[c] / (counts[c] - 1.0) : 1.0;
+        const bool itsClass = used[s]->code == c;
+        const double keep = itsClass && counts[c] > 1 ? counts[c] / (counts[c] - 1.0) : 1.0;
         double d = 0;
         for (int32_t j = 0; j < kGbFineValues; ++j) {
             const double e = (valueOf(s, j) - mean[size_t{kGbAxes} * c + j]) * keep / 2;
@@ -275,16 +323,16 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
         return d;
     };
     std::vector<int32_t> probes;
-    for (int32_t s = 0; s < n; s += std::max(1, n / kGbProbes)) {
-        if (counts[used[s]->code] > 1) probes.push_back(s);
+    for (int32_t i = 0; i < nOwn; i += std::max(1, nOwn / kGbProbes)) {
+        if (counts[used[ownSamples[i]]->code] > 1) probes.push_back(ownSamples[i]);
     }
     std::vector<double> right(probes.size()), wrong(probes.size());
     parallelFor(static_cast<int32_t>(probes.size()), threads, [&](int32_t p) {
-        const int32_t s = probes[p], own = used[s]->code;
+        const int32_t s = probes[p], mine = used[s]->code;
         double best = 1e300;
         int32_t nearest = -1;
-        for (int32_t c = 0; c < k; ++c) {
-            if (c == own || counts[c] == 0) continue;
+        for (int32_t c = 0; c < own; ++c) {
+            if (c == mine || counts[c] == 0) continue;
             double d = 0;
             for (int32_t j = 0; j < kGbAxes && d < best; ++j) {
                 const double e = valueOf(s, j) - mean[size_t{kGbAxes} * c + j];
@@ -295,7 +343,7 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
                 nearest = c;
             }
         }
-        right[p] = checkUnits(s, own);
+        right[p] = checkUnits(s, mine);
         wrong[p] = nearest < 0 ? 1e300 : checkUnits(s, nearest);
     });
     const double rightMedian = std::max(upperMedian(right), 1e-3);
@@ -364,7 +412,7 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
     std::vector<double> hanziWidths, hanziHeights;
     std::vector<std::vector<double>> widths(k), heights(k);
     for (const SampleFeature *s : used) {
-        if (s->turned || s->emSize == 0) continue;
+        if (s->turned || s->emSize == 0 || s->code >= own) continue;
         const double w = static_cast<double>(s->inkWidth) / s->emSize;
         const double h = static_cast<double>(s->inkHeight) / s->emSize;
         widths[s->code].push_back(w);
@@ -495,7 +543,9 @@ std::optional<GbSetFit> fitCjkClassifierSet(const GbSetOptions &options,
     }
     samples.insert(samples.end(), more.begin(), more.end());
     cached = cached && (smallJobs.empty() || moreCached);
-    auto fit = gbClassifierSetFromSamples(classes, samples, options.workers, error, config);
+    const std::vector<GbClass> grouped = splitAddedFaceGroups(fonts, classes, &samples);
+    auto fit = gbClassifierSetFromSamples(grouped, samples, options.workers, error, config,
+                                          static_cast<int32_t>(classes.size()));
     if (!fit) return std::nullopt;
     fit->cached = cached;
     for (const FontSource &f : fonts) fit->faces.push_back(f.name);

@@ -66,6 +66,22 @@ std::vector<SampleJob> gbSampleJobs(const std::vector<FontSource> &fonts,
                                     const std::vector<GlyphRenderer> &renderers,
                                     const std::vector<GbClass> &classes);
 
+/*
+ * splitAddedFaceGroups: the classes with their samples' classes renumbered so that the faces
+ * added for their Latin forms (latinOnly) never move the CJK faces' prototype. The samples of
+ * those faces leave their class; per class, the faces are grouped by the shape they give it
+ * (groupFonts over the feature bytes, at most kMaxFontGroups), and each group gets a class of
+ * its own, the same code and form, appended after the given classes in class order. A digit
+ * drawn as Noto draws it keeps its prototype where it was, beside ones for the narrow, the
+ * round and the serifed digits of the other faces, instead of one mean that lies between
+ * them all and nearer Ｏ than any face draws them.
+ *   fonts    the faces of the samples (SampleFeature::font)
+ *   Return   classes, then the face groups' classes
+ */
+std::vector<GbClass> splitAddedFaceGroups(const std::vector<FontSource> &fonts,
+                                          const std::vector<GbClass> &classes,
+                                          std::vector<SampleFeature> *samples);
+
 /* The settings the GB set learns from: ci 2 sizes (24 and 48 pixels) x 2 thresholds (96, 160),
  * clean (the hanzi read at the untrained sizes 30 and 56 as well as with the third size, and the
  * sanitized ci build stays within a minute); full the 6 sizes x 3 thresholds with the blurred,
@@ -166,11 +182,16 @@ std::optional<GbSetFit> fitCjkClassifierSet(const GbSetOptions &options,
                                             const std::vector<GbClass> &classes,
                                             const CjkSetConfig &config, std::string *error);
 
-/* The fit from samples (SampleFeature::code the class number, gold the CJK features). */
+/* The fit from samples (SampleFeature::code the class number, gold the CJK features).
+ * ownClasses: the classes (the first ones) whose samples fit the axes, the variances, the
+ * distance scale and the size ratios; the classes after them (splitAddedFaceGroups's face
+ * groups) take only their prototypes from theirs, so the first classes' files are what they
+ * would be without them. -1: every class. */
 std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &classes,
                                                    const std::vector<SampleFeature> &samples,
                                                    int32_t threads, std::string *error,
-                                                   const CjkSetConfig &config = kGbSetConfig);
+                                                   const CjkSetConfig &config = kGbSetConfig,
+                                                   int32_t ownClasses = -1);
 
 }  // namespace dicgen
 
