@@ -1,7 +1,8 @@
 /*
  * gb_set.cpp: the GB classifier set (see gb_set.h).
  *
- *   gbClasses, gbSampleJobs, fitGbClassifierSet, gbClassifierSetFromSamples
+ *   gbClasses, gbSampleJobs, splitAddedFaceGroups, fitGbClassifierSet, gbLatinFaces,
+ *   gbClassifierSetFromSamples
  *
  * Every sample's projected values come from the library's own projection (projectCjkValues),
  * so the prototypes are the means of the values the library will compare.
@@ -433,8 +434,8 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
     return fit;
 }
 
-std::vector<FontSource> gbLatinFaces(const std::string &dir, Profile profile) {
-    std::vector<FontSource> out = findFonts(dir, profile);
+std::vector<FontSource> gbLatinFaces(const std::string &dir) {
+    std::vector<FontSource> out = findFonts(dir, Profile::Full);
     for (FontSource &f : out) f.latinOnly = true;
     return out;
 }
@@ -448,8 +449,8 @@ std::optional<GbSetFit> fitGbClassifierSet(const GbSetOptions &options, std::str
     }
     /* Cards set their numbers, mail addresses and Latin names in whatever face the designer
      * chose, rarely in the face of the hanzi: the Latin forms learn from the main
-     * classifier's faces too. */
-    const std::vector<FontSource> latin = gbLatinFaces(options.fontsDir, options.profile);
+     * classifier's faces too, in classes of their own. */
+    const std::vector<FontSource> latin = gbLatinFaces(options.fontsDir);
     fonts.insert(fonts.end(), latin.begin(), latin.end());
     return fitCjkClassifierSet(options, fonts, gbClasses(options.codeStride), kGbSetConfig, error);
 }

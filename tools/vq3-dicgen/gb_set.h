@@ -3,8 +3,10 @@
  * from the Noto CJK SC and TC faces through the library's own CJK feature extraction.
  *
  *   Classes   GbClass, gbClasses
- *   Jobs      gbSampleJobs, gbTrainingSettings, gbNonHanziSettings
- *   Fit       GbSetOptions, GbSetFit, fitGbClassifierSet, gbClassifierSetFromSamples
+ *   Jobs      gbLatinForm, gbSampleJobs, splitAddedFaceGroups, gbTrainingSettings,
+ *             gbNonHanziSettings
+ *   Fit       GbSetOptions, GbSetFit, fitGbClassifierSet, gbLatinFaces,
+ *             gbClassifierSetFromSamples
  *
  * A class is a GB code and a form: the upright form (attribute 0, or 1 when the code also has a
  * vertical-writing class) or the quarter-turned form of a character vertical text turns
@@ -20,6 +22,10 @@
  * the geometric mean of the median right and the median nearest wrong class's check distance
  * of the training samples (each left out of its own class's mean) at kGbClearDistance, between
  * the confident 800 and the unusable beyond.
+ *
+ * The digits, Latin letters and ＠ also learn from the main classifier's faces (gbLatinFaces),
+ * as classes of their own per group of those faces (splitAddedFaceGroups) after the real ones:
+ * the axes, weights, scale and ratios stay those the CJK faces give, and so do their classes.
  */
 #ifndef VQ3_DICGEN_GB_SET_H
 #define VQ3_DICGEN_GB_SET_H
@@ -50,18 +56,18 @@ struct GbClass {
  * codeStride-th code only when codeStride > 1 (a quick set for the tests). */
 std::vector<GbClass> gbClasses(int32_t codeStride = 1);
 
-/* The renders of each class: its character in the SC faces, and in the TC faces when it is a
- * hanzi traditional text also prints (a traditional-only hanzi in the TC faces alone), turned
- * for a vertical class; a full-width letter, digit or mark also as the ASCII
- * glyph of the same faces. A face marked latinOnly draws the gbLatinForm classes alone (in
- * both forms). SampleJob::code is the class's number. fonts:
- * chineseClassifierFonts, then gbLatinFaces. */
 /* The full-width digits, Latin letters and ＠: the classes the faces added for their Latin
  * forms teach. The marks stay the CJK faces' alone: a colon, a dash or a dot of a Latin face
  * sits and spreads unlike the set's own (：, ∶ and ︰ differ by that alone), and learning them
  * from both blurs the classes they are told from. */
 bool gbLatinForm(char32_t character);
 
+/* The renders of each class: its character in the SC faces, and in the TC faces when it is a
+ * hanzi traditional text also prints (a traditional-only hanzi in the TC faces alone), turned
+ * for a vertical class; a full-width letter, digit or mark also as the ASCII
+ * glyph of the same faces. A face marked latinOnly draws the gbLatinForm classes alone (in
+ * both forms). SampleJob::code is the class's number. fonts:
+ * chineseClassifierFonts, then gbLatinFaces. */
 std::vector<SampleJob> gbSampleJobs(const std::vector<FontSource> &fonts,
                                     const std::vector<GlyphRenderer> &renderers,
                                     const std::vector<GbClass> &classes);
@@ -153,10 +159,11 @@ struct GbSetFit {
  */
 std::optional<GbSetFit> fitGbClassifierSet(const GbSetOptions &options, std::string *error);
 
-/* The main classifier's training faces of the profile (findFonts), marked latinOnly: the GB
- * set learns its digits and Latin letters (gbLatinForm) from them as well as from the Noto CJK
- * faces. */
-std::vector<FontSource> gbLatinFaces(const std::string &dir, Profile profile);
+/* Every training face of the main classifier installed (findFonts, the full profile's list,
+ * in both profiles: 63 classes', some 36,000 renders in ci), marked latinOnly: the GB set
+ * learns its digits and Latin letters (gbLatinForm) from them as well as from the Noto CJK
+ * faces. The more faces, the more of the card faces it never saw come near one of its groups. */
+std::vector<FontSource> gbLatinFaces(const std::string &dir);
 
 /* Noto Sans and Serif CJK KR by family name in the collections (regular; the bold faces too
  * for the full profile), at the Debian path or below dir; those not found are left out. */

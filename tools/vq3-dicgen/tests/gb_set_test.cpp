@@ -94,14 +94,12 @@ TEST(GbSet, RendersComeFromTheFacesOfTheirScript) {
 }
 
 TEST(GbSet, MainClassifierFacesTeachTheLatinFormsOnly) {
-    for (const auto profile : {dicgen::Profile::Ci, dicgen::Profile::Full}) {
-        for (const auto &f : dicgen::gbLatinFaces({}, profile)) {
-            EXPECT_TRUE(f.latinOnly) << f.name;
-            EXPECT_EQ(dicgen::refusedFont(f), "") << "a held-out or reserved face: " << f.path;
-        }
+    for (const auto &f : dicgen::gbLatinFaces({})) {
+        EXPECT_TRUE(f.latinOnly) << f.name;
+        EXPECT_EQ(dicgen::refusedFont(f), "") << "a held-out or reserved face: " << f.path;
     }
     auto fonts = dicgen::chineseClassifierFonts();
-    const auto latin = dicgen::gbLatinFaces({}, dicgen::Profile::Ci);
+    const auto latin = dicgen::gbLatinFaces({});
     if (fonts.size() < 4 || latin.size() < 2) {
         GTEST_SKIP() << "the training faces are not installed";
     }
@@ -143,7 +141,7 @@ TEST(GbSet, MainClassifierFacesTeachTheLatinFormsOnly) {
 // class those faces do not draw keeps every sample.
 TEST(GbSet, AddedFacesLearnInClassesOfTheirOwnAndLeaveTheCjkPrototypeAlone) {
     auto fonts = dicgen::chineseClassifierFonts();
-    const auto latin = dicgen::gbLatinFaces({}, dicgen::Profile::Ci);
+    const auto latin = dicgen::gbLatinFaces({});
     if (fonts.size() < 4 || latin.size() < 2) GTEST_SKIP() << "the training faces are not installed";
     const size_t cjkFaces = fonts.size();
     fonts.insert(fonts.end(), latin.begin(), latin.end());
