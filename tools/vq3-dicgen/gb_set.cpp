@@ -1,8 +1,8 @@
 /*
  * gb_set.cpp: the GB classifier set (see gb_set.h).
  *
- *   gbClasses, gbSampleJobs, splitAddedFaceGroups, fitGbClassifierSet, gbLatinFaces,
- *   gbClassifierSetFromSamples
+ *   gbClasses, gbSampleJobs, splitAddedFaceGroups, gbSetFaces, fitGbClassifierSet,
+ *   gbLatinFaces, gbSetFromFaceSamples, gbClassifierSetFromSamples
  *
  * Every sample's projected values come from the library's own projection (projectCjkValues),
  * so the prototypes are the means of the values the library will compare.
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <utility>
 
 #include "build.h"
 #include "chn_folder.h"
@@ -440,19 +441,36 @@ std::vector<FontSource> gbLatinFaces(const std::string &dir) {
     return out;
 }
 
-std::optional<GbSetFit> fitGbClassifierSet(const GbSetOptions &options, std::string *error) {
-    std::vector<FontSource> fonts = chineseClassifierFonts(options.fontsDir);
+std::vector<FontSource> gbSetFaces(const std::string &dir) {
+    std::vector<FontSource> fonts = chineseClassifierFonts(dir);
     if (std::none_of(fonts.begin(), fonts.end(),
                      [](const FontSource &f) { return !traditionalFace(f); })) {
-        *error = "Noto Sans CJK SC not found (fonts-noto-cjk)";
-        return std::nullopt;
+        return {};
     }
     /* Cards set their numbers, mail addresses and Latin names in whatever face the designer
      * chose, rarely in the face of the hanzi: the Latin forms learn from the main
      * classifier's faces too, in classes of their own. */
-    const std::vector<FontSource> latin = gbLatinFaces(options.fontsDir);
+    const std::vector<FontSource> latin = gbLatinFaces(dir);
     fonts.insert(fonts.end(), latin.begin(), latin.end());
+    return fonts;
+}
+
+std::optional<GbSetFit> fitGbClassifierSet(const GbSetOptions &options, std::string *error) {
+    const std::vector<FontSource> fonts = gbSetFaces(options.fontsDir);
+    if (fonts.empty()) {
+        *error = "Noto Sans CJK SC not found (fonts-noto-cjk)";
+        return std::nullopt;
+    }
     return fitCjkClassifierSet(options, fonts, gbClasses(options.codeStride), kGbSetConfig, error);
+}
+
+std::optional<GbSetFit> gbSetFromFaceSamples(const std::vector<FontSource> &fonts,
+                                             const std::vector<GbClass> &classes,
+                                             std::vector<SampleFeature> samples, int32_t threads,
+                                             std::string *error, const CjkSetConfig &config) {
+    const std::vector<GbClass> grouped = splitAddedFaceGroups(fonts, classes, &samples);
+    return gbClassifierSetFromSamples(grouped, samples, threads, error, config,
+                                      static_cast<int32_t>(classes.size()));
 }
 
 std::vector<FontSource> koreanClassifierFonts(const std::string &dir, Profile profile) {
@@ -544,9 +562,8 @@ std::optional<GbSetFit> fitCjkClassifierSet(const GbSetOptions &options,
     }
     samples.insert(samples.end(), more.begin(), more.end());
     cached = cached && (smallJobs.empty() || moreCached);
-    const std::vector<GbClass> grouped = splitAddedFaceGroups(fonts, classes, &samples);
-    auto fit = gbClassifierSetFromSamples(grouped, samples, options.workers, error, config,
-                                          static_cast<int32_t>(classes.size()));
+    auto fit =
+        gbSetFromFaceSamples(fonts, classes, std::move(samples), options.workers, error, config);
     if (!fit) return std::nullopt;
     fit->cached = cached;
     for (const FontSource &f : fonts) fit->faces.push_back(f.name);

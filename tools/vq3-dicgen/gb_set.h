@@ -5,8 +5,8 @@
  *   Classes   GbClass, gbClasses
  *   Jobs      gbLatinForm, gbSampleJobs, splitAddedFaceGroups, gbTrainingSettings,
  *             gbNonHanziSettings
- *   Fit       GbSetOptions, GbSetFit, fitGbClassifierSet, gbLatinFaces,
- *             gbClassifierSetFromSamples
+ *   Fit       GbSetOptions, GbSetFit, gbSetFaces, fitGbClassifierSet, gbLatinFaces,
+ *             gbSetFromFaceSamples, gbClassifierSetFromSamples
  *
  * A class is a GB code and a form: the upright form (attribute 0, or 1 when the code also has a
  * vertical-writing class) or the quarter-turned form of a character vertical text turns
@@ -151,6 +151,10 @@ struct GbSetFit {
     std::vector<std::string> faces;
 };
 
+/* The GB set's faces in the order its samples number them: chineseClassifierFonts, then
+ * gbLatinFaces; none when Noto Sans CJK SC is missing. */
+std::vector<FontSource> gbSetFaces(const std::string &dir);
+
 /*
  * fitGbClassifierSet: renders the classes in the Chinese classifier's faces (the Latin forms
  * also in gbLatinFaces) under the profile's training settings, computes their features (from
@@ -188,6 +192,15 @@ std::optional<GbSetFit> fitCjkClassifierSet(const GbSetOptions &options,
                                             const std::vector<FontSource> &fonts,
                                             const std::vector<GbClass> &classes,
                                             const CjkSetConfig &config, std::string *error);
+
+/* The fit from the samples of the faces (SampleFeature::font a number in fonts): the added
+ * faces' samples in their groups' classes (splitAddedFaceGroups), the given classes' own
+ * fitting the rest (gbClassifierSetFromSamples). fitCjkClassifierSet's last step. */
+std::optional<GbSetFit> gbSetFromFaceSamples(const std::vector<FontSource> &fonts,
+                                             const std::vector<GbClass> &classes,
+                                             std::vector<SampleFeature> samples, int32_t threads,
+                                             std::string *error,
+                                             const CjkSetConfig &config = kGbSetConfig);
 
 /* The fit from samples (SampleFeature::code the class number, gold the CJK features).
  * ownClasses: the classes (the first ones) whose samples fit the axes, the variances, the
