@@ -1,7 +1,8 @@
 /*
  * gb_set.cpp: the GB classifier set (see gb_set.h).
  *
- *   gbClasses, gbSampleJobs, fitGbClassifierSet, gbClassifierSetFromSamples
+ *   gbClasses, gbSampleJobs, splitAddedFaceGroups, gbSetFaces, fitGbClassifierSet,
+ *   gbLatinFaces, gbSetFromFaceSamples, gbClassifierSetFromSamples
  *
  * Every sample's projected values come from the library's own projection (projectCjkValues),
  * so the prototypes are the means of the values the library will compare.
@@ -12,10 +13,13 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <map>
+#include <utility>
 
 #include "build.h"
 #include "chn_folder.h"
 #include "feature_cache.h"
+#include "font_groups.h"
 #include "gold/gold_classifier.h"
 #include "gold_projection.h"
 #include "korean_folder.h"
@@ -81,6 +85,46 @@ bool gbFeatures(const GbSetOptions &options, const std::vector<FontSource> &font
 
 }  // namespace
 
+std::vector<GbClass> splitAddedFaceGroups(const std::vector<FontSource> &fonts,
+                                          const std::vector<GbClass> &classes,
+                                          std::vector<SampleFeature> *samples) {
+    std::map<uint16_t, std::vector<FontShape>> shapes;
+    double v[kGoldBytes];
+    for (const SampleFeature &s : *samples) {
+        if (!s.goldOk || s.code >= classes.size() || s.font >= fonts.size() ||
+            !fonts[s.font].latinOnly) {
+            continue;
+        }
+        std::copy(s.gold.begin(), s.gold.end(), v);
+        addToFontShape(&shapes[s.code], s.font, v, kGoldBytes);
+    }
+    std::vector<GbClass> out = classes;
+    /* The class of each (class, group): groupOf[class][group]. */
+    std::map<uint16_t, std::vector<uint16_t>> classOfGroup;
+    std::map<uint16_t, std::vector<int32_t>> groupOfFont;
+    for (auto &[c, faceShapes] : shapes) {
+        for (FontShape &shape : faceShapes) finishFontShape(&shape);
+        const std::vector<int32_t> group = groupFonts(faceShapes);
+        const int32_t groups = *std::max_element(group.begin(), group.end()) + 1;
+        for (int32_t g = 0; g < groups; ++g) {
+            classOfGroup[c].push_back(static_cast<uint16_t>(out.size()));
+            out.push_back(classes[c]);
+        }
+        groupOfFont[c] = group;
+    }
+    for (SampleFeature &s : *samples) {
+        const auto g = groupOfFont.find(s.code);
+        if (g == groupOfFont.end() || s.font >= g->second.size() || g->second[s.font] < 0) continue;
+        s.code = classOfGroup[s.code][static_cast<size_t>(g->second[s.font])];
+    }
+    return out;
+}
+
+bool gbLatinForm(char32_t c) {
+    return (c >= U'０' && c <= U'９') || (c >= U'Ａ' && c <= U'Ｚ') || (c >= U'ａ' && c <= U'ｚ') ||
+           c == U'＠';
+}
+
 bool gbRareOnCards(uint16_t code) {
     return (code >= 0xA6A1 && code <= 0xA6D8) || (code >= 0xA7A1 && code <= 0xA7F1) ||
            (code >= 0xA9A4 && code <= 0xA9EF);
@@ -118,6 +162,7 @@ std::vector<SampleJob> gbSampleJobs(const std::vector<FontSource> &fonts,
             const bool wanted = traditionalFace(fonts[f]) ? c.traditionalOnly || c.traditionalToo
                                                           : !c.traditionalOnly;
             if (!wanted) continue;
+            if (fonts[f].latinOnly && !gbLatinForm(c.character)) continue;
             const auto font = static_cast<uint8_t>(f);
             const auto style = static_cast<uint8_t>(fonts[f].style);
             if (renderers[f].has(c.character)) {
@@ -167,8 +212,10 @@ std::vector<RenderSetting> gbNonHanziSettings(Profile profile) {
 std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &classes,
                                                    const std::vector<SampleFeature> &samples,
                                                    int32_t threads, std::string *error,
-                                                   const CjkSetConfig &config) {
+                                                   const CjkSetConfig &config,
+                                                   int32_t ownClasses) {
     const auto k = static_cast<int32_t>(classes.size());
+    const int32_t own = ownClasses < 0 ? k : std::min(ownClasses, k);
     if (static_cast<size_t>(k) > config.maxClasses) {
         *error = "more classes than the set holds";
         return std::nullopt;
@@ -182,7 +229,15 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
     for (const SampleFeature *s : used) ++counts[s->code];
     const auto covered = static_cast<int32_t>(
         std::count_if(counts.begin(), counts.end(), [](int32_t c) { return c > 0; }));
-    if (n < 2 || covered < 2) {
+    const auto ownCovered = static_cast<int32_t>(
+        std::count_if(counts.begin(), counts.begin() + own, [](int32_t c) { return c > 0; }));
+    /* The samples of the own classes: they alone fit the axes, variances and scale. */
+    std::vector<int32_t> ownSamples;
+    for (int32_t s = 0; s < n; ++s) {
+        if (used[s]->code < own) ownSamples.push_back(s);
+    }
+    const auto nOwn = static_cast<int32_t>(ownSamples.size());
+    if (nOwn < 2 || ownCovered < 2) {
         *error = std::string("too few samples of the ") + config.name + " classes";
         return std::nullopt;
     }
@@ -192,13 +247,14 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
     fit.samples = n;
 
     /* The projection: principal components, then the discriminant to 125 axes. */
-    std::vector<const uint8_t *> features;
+    std::vector<const uint8_t *> features, ownFeatures;
     std::vector<int32_t> sampleClasses;
-    for (const SampleFeature *s : used) {
-        features.push_back(s->gold.data());
-        sampleClasses.push_back(s->code);
+    for (const SampleFeature *s : used) features.push_back(s->gold.data());
+    for (int32_t s : ownSamples) {
+        ownFeatures.push_back(used[s]->gold.data());
+        sampleClasses.push_back(used[s]->code);
     }
-    const GoldDiscriminant axes = fitGoldDiscriminant(features, sampleClasses, k, kGbAxes);
+    const GoldDiscriminant axes = fitGoldDiscriminant(ownFeatures, sampleClasses, own, kGbAxes);
     fit.pcaAxes = axes.pcaAxes;
     datafiles::GbClassifierSet &set = fit.folder.set;
     set.projection.resize(axes.weights.size());
@@ -232,7 +288,7 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
         for (int32_t j = 0; j < kGbAux; ++j) auxMean[size_t{kGbAux} * c + j] /= counts[c];
     }
     std::vector<double> variance(kGbAxes, 0.0), auxVariance(kGbAux, 0.0);
-    for (int32_t s = 0; s < n; ++s) {
+    for (int32_t s : ownSamples) {
         const int32_t c = used[s]->code;
         for (int32_t j = 0; j < kGbAxes; ++j) {
             const double d = valueOf(s, j) - mean[size_t{kGbAxes} * c + j];
@@ -243,7 +299,7 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
             auxVariance[j] += d * d;
         }
     }
-    const int32_t freedom = std::max(1, n - covered);
+    const int32_t freedom = std::max(1, nOwn - ownCovered);
     /* A value's own rounding (1 / 12) is the least spread an axis has. */
     for (double &v : variance) v = std::max(v / freedom, 1.0 / 12);
     for (double &v : auxVariance) v = std::max(v / freedom, 1.0 / 12);
@@ -255,8 +311,8 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
      * auxiliary bytes) and the projected one, of class c to sample s, c's mean without s when
      * it is s's own class. */
     auto checkUnits = [&](int32_t s, int32_t c) {
-        const bool own = used[s]->code == c;
-        const double keep = own && counts[c] > 1 ? counts[c] / (counts[c] - 1.0) : 1.0;
+        const bool itsClass = used[s]->code == c;
+        const double keep = itsClass && counts[c] > 1 ? counts[c] / (counts[c] - 1.0) : 1.0;
         double d = 0;
         for (int32_t j = 0; j < kGbFineValues; ++j) {
             const double e = (valueOf(s, j) - mean[size_t{kGbAxes} * c + j]) * keep / 2;
@@ -269,16 +325,16 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
         return d;
     };
     std::vector<int32_t> probes;
-    for (int32_t s = 0; s < n; s += std::max(1, n / kGbProbes)) {
-        if (counts[used[s]->code] > 1) probes.push_back(s);
+    for (int32_t i = 0; i < nOwn; i += std::max(1, nOwn / kGbProbes)) {
+        if (counts[used[ownSamples[i]]->code] > 1) probes.push_back(ownSamples[i]);
     }
     std::vector<double> right(probes.size()), wrong(probes.size());
     parallelFor(static_cast<int32_t>(probes.size()), threads, [&](int32_t p) {
-        const int32_t s = probes[p], own = used[s]->code;
+        const int32_t s = probes[p], mine = used[s]->code;
         double best = 1e300;
         int32_t nearest = -1;
-        for (int32_t c = 0; c < k; ++c) {
-            if (c == own || counts[c] == 0) continue;
+        for (int32_t c = 0; c < own; ++c) {
+            if (c == mine || counts[c] == 0) continue;
             double d = 0;
             for (int32_t j = 0; j < kGbAxes && d < best; ++j) {
                 const double e = valueOf(s, j) - mean[size_t{kGbAxes} * c + j];
@@ -289,7 +345,7 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
                 nearest = c;
             }
         }
-        right[p] = checkUnits(s, own);
+        right[p] = checkUnits(s, mine);
         wrong[p] = nearest < 0 ? 1e300 : checkUnits(s, nearest);
     });
     const double rightMedian = std::max(upperMedian(right), 1e-3);
@@ -358,7 +414,7 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
     std::vector<double> hanziWidths, hanziHeights;
     std::vector<std::vector<double>> widths(k), heights(k);
     for (const SampleFeature *s : used) {
-        if (s->turned || s->emSize == 0) continue;
+        if (s->turned || s->emSize == 0 || s->code >= own) continue;
         const double w = static_cast<double>(s->inkWidth) / s->emSize;
         const double h = static_cast<double>(s->inkHeight) / s->emSize;
         widths[s->code].push_back(w);
@@ -379,14 +435,42 @@ std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &c
     return fit;
 }
 
-std::optional<GbSetFit> fitGbClassifierSet(const GbSetOptions &options, std::string *error) {
-    const std::vector<FontSource> fonts = chineseClassifierFonts(options.fontsDir);
+std::vector<FontSource> gbLatinFaces(const std::string &dir) {
+    std::vector<FontSource> out = findFonts(dir, Profile::Full);
+    for (FontSource &f : out) f.latinOnly = true;
+    return out;
+}
+
+std::vector<FontSource> gbSetFaces(const std::string &dir) {
+    std::vector<FontSource> fonts = chineseClassifierFonts(dir);
     if (std::none_of(fonts.begin(), fonts.end(),
                      [](const FontSource &f) { return !traditionalFace(f); })) {
+        return {};
+    }
+    /* Cards set their numbers, mail addresses and Latin names in whatever face the designer
+     * chose, rarely in the face of the hanzi: the Latin forms learn from the main
+     * classifier's faces too, in classes of their own. */
+    const std::vector<FontSource> latin = gbLatinFaces(dir);
+    fonts.insert(fonts.end(), latin.begin(), latin.end());
+    return fonts;
+}
+
+std::optional<GbSetFit> fitGbClassifierSet(const GbSetOptions &options, std::string *error) {
+    const std::vector<FontSource> fonts = gbSetFaces(options.fontsDir);
+    if (fonts.empty()) {
         *error = "Noto Sans CJK SC not found (fonts-noto-cjk)";
         return std::nullopt;
     }
     return fitCjkClassifierSet(options, fonts, gbClasses(options.codeStride), kGbSetConfig, error);
+}
+
+std::optional<GbSetFit> gbSetFromFaceSamples(const std::vector<FontSource> &fonts,
+                                             const std::vector<GbClass> &classes,
+                                             std::vector<SampleFeature> samples, int32_t threads,
+                                             std::string *error, const CjkSetConfig &config) {
+    const std::vector<GbClass> grouped = splitAddedFaceGroups(fonts, classes, &samples);
+    return gbClassifierSetFromSamples(grouped, samples, threads, error, config,
+                                      static_cast<int32_t>(classes.size()));
 }
 
 std::vector<FontSource> koreanClassifierFonts(const std::string &dir, Profile profile) {
@@ -478,7 +562,8 @@ std::optional<GbSetFit> fitCjkClassifierSet(const GbSetOptions &options,
     }
     samples.insert(samples.end(), more.begin(), more.end());
     cached = cached && (smallJobs.empty() || moreCached);
-    auto fit = gbClassifierSetFromSamples(classes, samples, options.workers, error, config);
+    auto fit =
+        gbSetFromFaceSamples(fonts, classes, std::move(samples), options.workers, error, config);
     if (!fit) return std::nullopt;
     fit->cached = cached;
     for (const FontSource &f : fonts) fit->faces.push_back(f.name);

@@ -3,8 +3,10 @@
  * from the Noto CJK SC and TC faces through the library's own CJK feature extraction.
  *
  *   Classes   GbClass, gbClasses
- *   Jobs      gbSampleJobs, gbTrainingSettings, gbNonHanziSettings
- *   Fit       GbSetOptions, GbSetFit, fitGbClassifierSet, gbClassifierSetFromSamples
+ *   Jobs      gbLatinForm, gbSampleJobs, splitAddedFaceGroups, gbTrainingSettings,
+ *             gbNonHanziSettings
+ *   Fit       GbSetOptions, GbSetFit, gbSetFaces, fitGbClassifierSet, gbLatinFaces,
+ *             gbSetFromFaceSamples, gbClassifierSetFromSamples
  *
  * A class is a GB code and a form: the upright form (attribute 0, or 1 when the code also has a
  * vertical-writing class) or the quarter-turned form of a character vertical text turns
@@ -20,6 +22,10 @@
  * the geometric mean of the median right and the median nearest wrong class's check distance
  * of the training samples (each left out of its own class's mean) at kGbClearDistance, between
  * the confident 800 and the unusable beyond.
+ *
+ * The digits, Latin letters and ＠ also learn from the main classifier's faces (gbLatinFaces),
+ * as classes of their own per group of those faces (splitAddedFaceGroups) after the real ones:
+ * the axes, weights, scale and ratios stay those the CJK faces give, and so do their classes.
  */
 #ifndef VQ3_DICGEN_GB_SET_H
 #define VQ3_DICGEN_GB_SET_H
@@ -50,13 +56,37 @@ struct GbClass {
  * codeStride-th code only when codeStride > 1 (a quick set for the tests). */
 std::vector<GbClass> gbClasses(int32_t codeStride = 1);
 
+/* The full-width digits, Latin letters and ＠: the classes the faces added for their Latin
+ * forms teach. The marks stay the CJK faces' alone: a colon, a dash or a dot of a Latin face
+ * sits and spreads unlike the set's own (：, ∶ and ︰ differ by that alone), and learning them
+ * from both blurs the classes they are told from. */
+bool gbLatinForm(char32_t character);
+
 /* The renders of each class: its character in the SC faces, and in the TC faces when it is a
  * hanzi traditional text also prints (a traditional-only hanzi in the TC faces alone), turned
  * for a vertical class; a full-width letter, digit or mark also as the ASCII
- * glyph of the same faces. SampleJob::code is the class's number. fonts: chineseClassifierFonts. */
+ * glyph of the same faces. A face marked latinOnly draws the gbLatinForm classes alone (in
+ * both forms). SampleJob::code is the class's number. fonts:
+ * chineseClassifierFonts, then gbLatinFaces. */
 std::vector<SampleJob> gbSampleJobs(const std::vector<FontSource> &fonts,
                                     const std::vector<GlyphRenderer> &renderers,
                                     const std::vector<GbClass> &classes);
+
+/*
+ * splitAddedFaceGroups: the classes with their samples' classes renumbered so that the faces
+ * added for their Latin forms (latinOnly) never move the CJK faces' prototype. The samples of
+ * those faces leave their class; per class, the faces are grouped by the shape they give it
+ * (groupFonts over the feature bytes, at most kMaxFontGroups), and each group gets a class of
+ * its own, the same code and form, appended after the given classes in class order. A digit
+ * drawn as Noto draws it keeps its prototype where it was, beside ones for the narrow, the
+ * round and the serifed digits of the other faces, instead of one mean that lies between
+ * them all and nearer Ｏ than any face draws them.
+ *   fonts    the faces of the samples (SampleFeature::font)
+ *   Return   classes, then the face groups' classes
+ */
+std::vector<GbClass> splitAddedFaceGroups(const std::vector<FontSource> &fonts,
+                                          const std::vector<GbClass> &classes,
+                                          std::vector<SampleFeature> *samples);
 
 /* The settings the GB set learns from: ci 2 sizes (24 and 48 pixels) x 2 thresholds (96, 160),
  * clean (the hanzi read at the untrained sizes 30 and 56 as well as with the third size, and the
@@ -121,13 +151,23 @@ struct GbSetFit {
     std::vector<std::string> faces;
 };
 
+/* The GB set's faces in the order its samples number them: chineseClassifierFonts, then
+ * gbLatinFaces; none when Noto Sans CJK SC is missing. */
+std::vector<FontSource> gbSetFaces(const std::string &dir);
+
 /*
- * fitGbClassifierSet: renders the classes in the Chinese classifier's faces under the profile's
- * training settings, computes their features (from the cache when its key matches) and fits
- * the set.
+ * fitGbClassifierSet: renders the classes in the Chinese classifier's faces (the Latin forms
+ * also in gbLatinFaces) under the profile's training settings, computes their features (from
+ * the cache when its key matches) and fits the set.
  *   Return: the set, or nothing with *error set (no Noto CJK SC face, no samples)
  */
 std::optional<GbSetFit> fitGbClassifierSet(const GbSetOptions &options, std::string *error);
+
+/* Every training face of the main classifier installed (findFonts, the full profile's list,
+ * in both profiles: 63 classes', some 36,000 renders in ci), marked latinOnly: the GB set
+ * learns its digits and Latin letters (gbLatinForm) from them as well as from the Noto CJK
+ * faces. The more faces, the more of the card faces it never saw come near one of its groups. */
+std::vector<FontSource> gbLatinFaces(const std::string &dir);
 
 /* Noto Sans and Serif CJK KR by family name in the collections (regular; the bold faces too
  * for the full profile), at the Debian path or below dir; those not found are left out. */
@@ -153,11 +193,25 @@ std::optional<GbSetFit> fitCjkClassifierSet(const GbSetOptions &options,
                                             const std::vector<GbClass> &classes,
                                             const CjkSetConfig &config, std::string *error);
 
-/* The fit from samples (SampleFeature::code the class number, gold the CJK features). */
+/* The fit from the samples of the faces (SampleFeature::font a number in fonts): the added
+ * faces' samples in their groups' classes (splitAddedFaceGroups), the given classes' own
+ * fitting the rest (gbClassifierSetFromSamples). fitCjkClassifierSet's last step. */
+std::optional<GbSetFit> gbSetFromFaceSamples(const std::vector<FontSource> &fonts,
+                                             const std::vector<GbClass> &classes,
+                                             std::vector<SampleFeature> samples, int32_t threads,
+                                             std::string *error,
+                                             const CjkSetConfig &config = kGbSetConfig);
+
+/* The fit from samples (SampleFeature::code the class number, gold the CJK features).
+ * ownClasses: the classes (the first ones) whose samples fit the axes, the variances, the
+ * distance scale and the size ratios; the classes after them (splitAddedFaceGroups's face
+ * groups) take only their prototypes from theirs, so the first classes' files are what they
+ * would be without them. -1: every class. */
 std::optional<GbSetFit> gbClassifierSetFromSamples(const std::vector<GbClass> &classes,
                                                    const std::vector<SampleFeature> &samples,
                                                    int32_t threads, std::string *error,
-                                                   const CjkSetConfig &config = kGbSetConfig);
+                                                   const CjkSetConfig &config = kGbSetConfig,
+                                                   int32_t ownClasses = -1);
 
 }  // namespace dicgen
 

@@ -39,6 +39,7 @@ struct FontSource {
     Style style;
     bool proportional; /* its ASCII glyphs also serve the full-width letters, digits, marks */
     int32_t index = 0; /* the face in a collection (.ttc) */
+    bool latinOnly = false; /* a CJK set learns only its letters, digits and ASCII marks */
 };
 
 /*

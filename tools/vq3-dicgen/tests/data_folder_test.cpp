@@ -514,7 +514,8 @@ TEST(DicgenFolderBuild, TheChineseFolderIsMadeAgainByteForByte) {
         samples.insert(samples.end(), kept.begin(), kept.end());
     }
     std::string error;
-    const auto gb = dicgen::gbClassifierSetFromSamples(dicgen::gbClasses(), samples, 1, &error);
+    const auto gb = dicgen::gbSetFromFaceSamples(dicgen::gbSetFaces({}), dicgen::gbClasses(),
+                                                 samples, 1, &error);
     ASSERT_TRUE(gb) << error;
     const fs::path again = caseFolder("dicgen_chn_again");
     fs::remove_all(again);

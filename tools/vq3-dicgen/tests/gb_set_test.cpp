@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "chn_folder.h"
+#include "font_groups.h"
 #include "gb_set.h"
 
 namespace {
@@ -89,6 +91,152 @@ TEST(GbSet, RendersComeFromTheFacesOfTheirScript) {
     EXPECT_EQ(faces(4, U'北'), std::vector<std::string>({"Noto Sans CJK SC", "Noto Serif CJK SC",
                                                          "Noto Sans CJK TC", "Noto Serif CJK TC"}));
     for (const auto &j : jobs) EXPECT_EQ(j.turned, j.code == 3 ? 1 : 0);
+}
+
+TEST(GbSet, MainClassifierFacesTeachTheLatinFormsOnly) {
+    for (const auto &f : dicgen::gbLatinFaces({})) {
+        EXPECT_TRUE(f.latinOnly) << f.name;
+        EXPECT_EQ(dicgen::refusedFont(f), "") << "a held-out or reserved face: " << f.path;
+    }
+    auto fonts = dicgen::chineseClassifierFonts();
+    const auto latin = dicgen::gbLatinFaces({});
+    if (fonts.size() < 4 || latin.size() < 2) {
+        GTEST_SKIP() << "the training faces are not installed";
+    }
+    fonts.insert(fonts.end(), latin.begin(), latin.end());
+    std::vector<dicgen::GlyphRenderer> renderers;
+    for (const auto &f : fonts) renderers.push_back(*dicgen::GlyphRenderer::open(f));
+    const std::vector<GbClass> classes = {
+        {dicgen::gbCodeOf(U'国'), 0, U'国', false, false},
+        {dicgen::gbCodeOf(U'Ａ'), 0, U'Ａ', false, false},
+        {dicgen::gbCodeOf(U'７'), 0, U'７', false, false},
+        {dicgen::gbCodeOf(U'＠'), 0, U'＠', false, false},
+        {dicgen::gbCodeOf(U'の'), 0, U'の', false, false},
+        {dicgen::gbCodeOf(U'北'), 0, U'北', false, true},
+        {dicgen::gbCodeOf(U'：'), 0, U'：', false, false},
+        {dicgen::gbCodeOf(U'－'), 0, U'－', false, false},
+    };
+    const auto jobs = dicgen::gbSampleJobs(fonts, renderers, classes);
+    for (uint16_t number = 0; number < classes.size(); ++number) {
+        const bool latinForm = number >= 1 && number <= 3;
+        size_t fromLatinFaces = 0, asciiFromLatinFaces = 0;
+        for (const auto &j : jobs) {
+            if (j.code != number || !fonts[j.font].latinOnly) continue;
+            ++fromLatinFaces;
+            if (j.character == classes[number].character - 0xFEE0) ++asciiFromLatinFaces;
+        }
+        if (latinForm) {
+            // Every added face draws the ASCII glyph; the Japanese ones the full-width one too.
+            EXPECT_EQ(asciiFromLatinFaces, latin.size()) << number;
+            EXPECT_GT(fromLatinFaces, asciiFromLatinFaces) << number;
+        } else {
+            EXPECT_EQ(fromLatinFaces, 0u) << "hanzi, kana and marks stay the CJK faces' alone: "
+                                          << number;
+        }
+    }
+}
+
+// The faces added for the Latin forms: their samples leave the CJK faces' class for classes
+// of their own, at most kMaxFontGroups per class, each face's samples in one of them; a
+// class those faces do not draw keeps every sample.
+TEST(GbSet, AddedFacesLearnInClassesOfTheirOwnAndLeaveTheCjkPrototypeAlone) {
+    auto fonts = dicgen::chineseClassifierFonts();
+    const auto latin = dicgen::gbLatinFaces({});
+    if (fonts.size() < 4 || latin.size() < 2) GTEST_SKIP() << "the training faces are not installed";
+    const size_t cjkFaces = fonts.size();
+    fonts.insert(fonts.end(), latin.begin(), latin.end());
+    std::vector<dicgen::GlyphRenderer> renderers;
+    for (const auto &f : fonts) renderers.push_back(*dicgen::GlyphRenderer::open(f));
+    std::vector<GbClass> classes;
+    for (char32_t c : {U'０', U'３', U'Ｏ', U'ａ', U'国', U'：'}) {
+        classes.push_back({dicgen::gbCodeOf(c), 0, c, false, false});
+    }
+    std::sort(classes.begin(), classes.end(),
+              [](const GbClass &a, const GbClass &b) { return a.code < b.code; });
+    const auto jobs = dicgen::gbSampleJobs(fonts, renderers, classes);
+    std::vector<dicgen::SampleFeature> samples;
+    ASSERT_TRUE(dicgen::computeFeatures(fonts, jobs,
+                                        dicgen::gbTrainingSettings(dicgen::Profile::Ci), 2,
+                                        &samples, dicgen::FeatureKind::Cjk));
+    const auto before = samples;
+    const auto grouped = dicgen::splitAddedFaceGroups(fonts, classes, &samples);
+    ASSERT_EQ(samples.size(), before.size());
+    ASSERT_GT(grouped.size(), classes.size());
+    ASSERT_TRUE(std::equal(classes.begin(), classes.end(), grouped.begin(),
+                           [](const GbClass &a, const GbClass &b) { return a.code == b.code; }));
+
+    std::vector<std::vector<int32_t>> classOfFont(classes.size(),
+                                                  std::vector<int32_t>(fonts.size(), -1));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const auto &s = samples[i];
+        const size_t was = before[i].code;
+        const bool added = fonts[s.font].latinOnly;
+        ASSERT_LT(s.code, grouped.size());
+        EXPECT_EQ(grouped[s.code].code, classes[was].code);
+        EXPECT_EQ(grouped[s.code].attribute, classes[was].attribute);
+        // The CJK faces' samples keep their class; the added faces' never share it.
+        EXPECT_EQ(s.code >= classes.size(), added) << fonts[s.font].name;
+        if (added) EXPECT_TRUE(dicgen::gbLatinForm(classes[was].character));
+        auto &seen = classOfFont[was][s.font];
+        EXPECT_TRUE(seen < 0 || seen == s.code) << "a face's samples stay together";
+        seen = s.code;
+    }
+    for (size_t c = 0; c < classes.size(); ++c) {
+        const auto groups = std::count_if(grouped.begin() + static_cast<std::ptrdiff_t>(classes.size()),
+                                          grouped.end(), [&](const GbClass &g) {
+                                              return g.code == classes[c].code;
+                                          });
+        if (dicgen::gbLatinForm(classes[c].character)) {
+            EXPECT_GE(groups, 1) << std::hex << classes[c].code;
+            EXPECT_LE(groups, dicgen::kMaxFontGroups) << std::hex << classes[c].code;
+        } else {
+            EXPECT_EQ(groups, 0) << std::hex << classes[c].code;
+        }
+        for (size_t f = 0; f < cjkFaces; ++f) {
+            if (classOfFont[c][f] >= 0) EXPECT_EQ(classOfFont[c][f], static_cast<int32_t>(c));
+        }
+    }
+
+    // The fit with the face groups' classes gives the CJK faces' classes the very files the
+    // CJK faces alone give them: the same axes, weights, scale and ratios, the same prototypes.
+    std::vector<dicgen::SampleFeature> cjkOnly;
+    std::copy_if(before.begin(), before.end(), std::back_inserter(cjkOnly),
+                 [&](const dicgen::SampleFeature &s) { return !fonts[s.font].latinOnly; });
+    std::string error;
+    const auto alone = dicgen::gbClassifierSetFromSamples(classes, cjkOnly, 1, &error);
+    ASSERT_TRUE(alone) << error;
+    const auto fit = dicgen::gbClassifierSetFromSamples(grouped, samples, 1, &error,
+                                                        dicgen::kGbSetConfig,
+                                                        static_cast<int32_t>(classes.size()));
+    ASSERT_TRUE(fit) << error;
+    const auto &a = alone->folder.set, &b = fit->folder.set;
+    EXPECT_EQ(datafiles::gbProjectionFileBytes(a), datafiles::gbProjectionFileBytes(b));
+    EXPECT_EQ(datafiles::gbRatioFileBytes(alone->folder.ratios),
+              datafiles::gbRatioFileBytes(fit->folder.ratios));
+    EXPECT_EQ(a.fineNormaliser, b.fineNormaliser);
+    EXPECT_EQ(a.auxiliaryNormaliser, b.auxiliaryNormaliser);
+    EXPECT_EQ(alone->scale, fit->scale);
+    const auto prefix = [&](const auto &whole, const auto &part) {
+        return part.size() * grouped.size() == whole.size() * classes.size() &&
+               std::equal(part.begin(), part.end(), whole.begin());
+    };
+    EXPECT_TRUE(prefix(b.fine, a.fine));
+    EXPECT_TRUE(prefix(b.projectedValues, a.projectedValues));
+    EXPECT_TRUE(prefix(b.projectedWeights, a.projectedWeights));
+    EXPECT_TRUE(prefix(b.auxiliary, a.auxiliary));
+    ASSERT_EQ(b.codes.size(), grouped.size());
+    // The face groups' prototypes are their own: none repeats its code's CJK prototype.
+    const size_t values = a.projectedValues.size() / classes.size();
+    for (size_t c = classes.size(); c < grouped.size(); ++c) {
+        const size_t first = static_cast<size_t>(
+            std::find_if(classes.begin(), classes.end(),
+                         [&](const GbClass &g) { return g.code == grouped[c].code; }) -
+            classes.begin());
+        EXPECT_FALSE(std::equal(b.projectedValues.begin() + static_cast<std::ptrdiff_t>(c * values),
+                                b.projectedValues.begin() + static_cast<std::ptrdiff_t>((c + 1) * values),
+                                b.projectedValues.begin() + static_cast<std::ptrdiff_t>(first * values)))
+            << std::hex << grouped[c].code;
+    }
 }
 
 TEST(GbSet, FitIsTheSameOnAnyThreadsAndPutsTheClearDistanceBetweenRightAndWrong) {
