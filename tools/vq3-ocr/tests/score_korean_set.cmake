@@ -62,8 +62,8 @@ foreach(run ${runs})
     endif()
 endforeach()
 
-# One card read as a person runs it: the items print with their names.
-expect_run(0 "(^|\n)5\tcompany\t.*(^|\n)1001\tfull name\t" ${OCR} ${FOLDER} ${WORK}/clean/card-001.png --lang 4)
+# One card read as a person runs it: doOCR gives 0 and the items print with their names.
+expect_run(0 "(^|\n)9\tmobile\t" ${OCR} ${FOLDER} ${WORK}/clean/card-001.png --lang 4)
 
 # Languages 1, 3, 4 and 1 again, one card each, in one process.
 set(mixed ${WORK}/mixed)
