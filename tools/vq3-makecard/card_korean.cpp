@@ -247,19 +247,21 @@ std::vector<CardItem> koreanItems(const KoreanDrawn &d) {
                                    {5, d.company},
                                    {7, d.title},
                                    {8, d.department},
-                                   {9, fullWidth(d.mobile)},
-                                   {10, fullWidth(d.mail)},
-                                   {11, fullWidth(d.url)},
-                                   {102, fullWidth(d.postcode)},
+                                   {9, d.mobile},
+                                   {10, d.mail},
+                                   {11, d.url},
+                                   {102, d.postcode},
                                    {103, d.place->province},
                                    /* The city (with its district) and the 동. */
                                    {104, d.place->city + " " + d.dong},
-                                   {105, fullWidth(d.house)}};
-    if (!d.building.empty()) items.push_back({106, fullWidth(d.building)});
-    items.push_back({107, fullWidth(d.phone)});
-    items.push_back({108, fullWidth(d.fax)});
+                                   {105, d.house}};
+    if (!d.building.empty()) items.push_back({106, d.building});
+    items.push_back({107, d.phone});
+    items.push_back({108, d.fax});
     /* The full name at the default spacer option: the two names joined. */
     items.push_back({1001, d.family + d.given});
+    /* The KS set writes letters, digits, marks and the space in full width. */
+    for (CardItem &item : items) item.text = fullWidth(item.text);
     return items;
 }
 
