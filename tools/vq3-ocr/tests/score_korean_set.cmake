@@ -13,8 +13,13 @@
 include(${CMAKE_CURRENT_LIST_DIR}/../../expect_run.cmake)
 
 if(NOT EXISTS ${FOLDER}_KRN/sei_KRN.dic AND DEFINED DICGEN)
-    message(STATUS "making the ${PROFILE} data folders ${FOLDER} and ${FOLDER}_KRN")
-    expect_run(0 "" ${DICGEN} build ${FOLDER} --profile ${PROFILE} --chn --ksc --force --jobs 2)
+    # The base folder another whole-set test made stays; only the Korean one is added then.
+    set(which --chn --ksc)
+    if(EXISTS ${FOLDER}/samples.txt)
+        set(which --ksc-only)
+    endif()
+    message(STATUS "making the ${PROFILE} data folder ${FOLDER}_KRN (${which})")
+    expect_run(0 "" ${DICGEN} build ${FOLDER} --profile ${PROFILE} ${which} --force --jobs 2)
 endif()
 if(NOT EXISTS ${FOLDER}_KRN/sei_KRN.dic)
     message(STATUS "the build made no Korean data folder (fonts-noto-cjk is not installed): nothing to run")
