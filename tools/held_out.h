@@ -108,6 +108,10 @@ constexpr const char *kHeldOutSimplifiedFaces[] = {"Droid Sans Fallback", "LXGW 
 constexpr const char *kHeldOutTraditionalFaces[] = {"Droid Sans Fallback", "TW-Sung", "TW-Kai",
                                                     "cwTeXMing"};
 
+/* Korean: Baekmuk's text faces (a batang, a dotum and a gulim). */
+constexpr const char *kHeldOutKoreanFaces[] = {"Baekmuk Batang", "Baekmuk Dotum",
+                                               "Baekmuk Gulim"};
+
 }  // namespace heldout
 
 #endif

@@ -5,7 +5,7 @@
  *   Sets        CardSet, kSets, makeSet (vq3-makecard's card-set code at seed 80)
  *   Ours        readCard, Ours (initOCR once; per card doOCR and every item of its truth)
  *   Tesseract   tesseractPage, TesseractCards (jpn for Japanese cards, eng for Latin ones,
- *               chi_sim and chi_tra for the Chinese sets)
+ *               chi_sim and chi_tra for the Chinese sets, kor for the Korean ones)
  *   Processes   processRun: one card in a process of its own (the start, the card, the end), for
  *               ours and Tesseract, with the process's CPU time and peak memory
  *   Report      main: per set the seconds per card, the share of items read verbatim and the
@@ -20,7 +20,10 @@
  * data folder's "_CHN" sibling): clean simplified cards in the SC faces and the same cards in
  * traditional characters and the TC faces, both in-sample (the GB set learns from those faces),
  * each timed beside Tesseract's chi_sim or chi_tra on the same images; before them a simplified
- * set from the list's held-out words (names, companies, places no dictionary learned).
+ * set from the list's held-out words (names, companies, places no dictionary learned). Then the
+ * Korean sets (language 4, from the "_KRN" sibling): all held out (held-out words, wide layouts,
+ * Baekmuk's faces), held-out words alone, and the in-sample set (clean horizontal cards in the
+ * KR faces the Korean set learns from), each timed beside Tesseract's kor on the same images.
  * VQ_OCR_DATA names another data folder (else the full profile's when the whole-set test made
  * it, else the ci one), VQ_OCR_CARDS the number of cards a set (20). One iteration reads every
  * card of a set on one thread with the tool's defaults (orientation and skew detected, the
@@ -72,7 +75,7 @@ struct CardSet {
     std::string folder;
     vq3ocr::CardScore score;
     int tesseractFound = 0;
-    int language = 0; /* 0: Japanese and Latin cards in turn; 3: Chinese cards */
+    int language = 0; /* 0: Japanese and Latin cards in turn; 3: Chinese cards; 4: Korean */
     makecard::ChineseScript script = makecard::ChineseScript::Simplified;
 };
 
@@ -98,6 +101,15 @@ std::vector<CardSet> g_chineseSets = {
      makecard::ChineseScript::Traditional},
 };
 
+/* The Korean sets: all held out (the held-out part of the word lists, wide layouts, Baekmuk's
+ * faces), held-out words alone, then the in-sample set (clean, upright, horizontal cards in the
+ * KR faces the Korean set learns from). */
+std::vector<CardSet> g_koreanSets = {
+    {"korean all held out", {true, true, true}, makecard::Condition::None, {}, {}, 0, 4},
+    {"korean held-out words", {true, false, false}, makecard::Condition::None, {}, {}, 0, 4},
+    {"korean in-sample", {}, makecard::Condition::None, {}, {}, 0, 4},
+};
+
 std::string g_data;
 int g_cards = 20;
 
@@ -110,7 +122,9 @@ bool makeSet(CardSet &set, const std::string &scratch) {
     makecard::SetOptions o;
     set.folder = scratch + "/" + set.name;
     o.outDir = set.folder;
-    o.dataDir = set.language == 3 ? g_data + "_CHN" : g_data;
+    o.dataDir = set.language == 3   ? g_data + "_CHN"
+                : set.language == 4 ? g_data + "_KRN"
+                                    : g_data;
     o.language = set.language;
     o.script = set.script;
     o.count = g_cards;
@@ -150,9 +164,12 @@ std::string scoreSet(CardSet &set) {
     const vq3ocr::CardScore &s = set.score;
     if (!s.error.empty()) return s.error;
     if (s.cards != g_cards) return "scored " + std::to_string(s.cards) + " cards";
-    for (const vq3ocr::ItemScore *i : {&s.overall, &s.japanese, &s.latin}) {
-        /* The score counts Chinese cards with the Japanese ones: no Latin card there. */
-        if (set.language == 3 && i == &s.latin) continue;
+    const std::vector<const vq3ocr::ItemScore *> parts =
+        set.language == 3   ? std::vector<const vq3ocr::ItemScore *>{&s.overall, &s.chinese}
+        : set.language == 4 ? std::vector<const vq3ocr::ItemScore *>{&s.overall, &s.korean}
+                            : std::vector<const vq3ocr::ItemScore *>{&s.overall, &s.japanese,
+                                                                     &s.latin};
+    for (const vq3ocr::ItemScore *i : parts) {
         int causes = 0;
         for (int c : i->causes) causes += c;
         if (i->verbatim > i->found || i->found > i->expected || i->expected == 0 ||
@@ -177,17 +194,19 @@ void Ours(benchmark::State &state, CardSet *set) {
 }
 
 #ifdef VQ_BENCH_TESSERACT
-tesseract::TessBaseAPI g_japanese, g_english, g_simplified, g_traditional;
-bool g_tesseractStarted = false, g_tesseractChinese = false;
+tesseract::TessBaseAPI g_japanese, g_english, g_simplified, g_traditional, g_korean;
+bool g_tesseractStarted = false, g_tesseractChinese = false, g_tesseractKorean = false;
 
-/* Tesseract's data for a card: jpn, eng, chi_sim or chi_tra. */
+/* Tesseract's data for a card: jpn, eng, chi_sim, chi_tra or kor. */
 const char *tesseractData(int language, makecard::ChineseScript script) {
+    if (language == 4) return "kor";
     if (language == 3) {
         return script == makecard::ChineseScript::Traditional ? "chi_tra" : "chi_sim";
     }
     return language == 1 ? "jpn" : "eng";
 }
 tesseract::TessBaseAPI &tesseractApi(int language, makecard::ChineseScript script) {
+    if (language == 4) return g_korean;
     if (language == 3) {
         return script == makecard::ChineseScript::Traditional ? g_traditional : g_simplified;
     }
@@ -221,6 +240,7 @@ std::string tesseractSet(CardSet &set) {
     if (set.language == 3 && !g_tesseractChinese) {
         return "Tesseract's chi_sim or chi_tra data is not installed";
     }
+    if (set.language == 4 && !g_tesseractKorean) return "Tesseract's kor data is not installed";
     for (const auto &[image, language] : cardImages(set)) {
         const std::string page =
             vq3ocr::foldText(tesseractPage(image, tesseractApi(language, set.script)));
@@ -394,6 +414,7 @@ void printTable(const vqbench::RatioReporter &reporter) {
     std::vector<const CardSet *> sets;
     for (const CardSet &set : g_sets) sets.push_back(&set);
     for (const CardSet &set : g_chineseSets) sets.push_back(&set);
+    for (const CardSet &set : g_koreanSets) sets.push_back(&set);
     for (const CardSet *one : sets) {
         const CardSet &set = *one;
         const vq3ocr::CardScore &s = set.score;
@@ -405,7 +426,8 @@ void printTable(const vqbench::RatioReporter &reporter) {
                     share(s.overall.verbatim, s.overall.expected),
                     share(s.overall.found, s.overall.expected),
                     share(s.japanese.verbatim, s.japanese.expected),
-                    share(s.latin.verbatim, s.latin.expected), "", causes);
+                    share(s.latin.verbatim, s.latin.expected),
+                    set.language == 4 ? "korean" : set.language == 3 ? "chn" : "", causes);
 #ifdef VQ_BENCH_TESSERACT
         std::printf(" %10.3f", share(set.tesseractFound, s.overall.expected));
 #endif
@@ -413,7 +435,8 @@ void printTable(const vqbench::RatioReporter &reporter) {
     }
     std::printf(
         "(verbatim: items read as the truth, folded; found: the truth's text in any item of the "
-        "card; jp, latin: verbatim on the Japanese and Latin cards, the Chinese sets' under jp; "
+        "card; jp, latin: verbatim on the Japanese and Latin cards; chn, korean: the Chinese and "
+        "Korean sets, whose cards are counted apart (verbatim is their share); "
         "Tesseract: the truth's text found in its page text)\n");
 }
 
@@ -432,6 +455,7 @@ int main(int argc, char **argv) {
     std::vector<CardSet *> allSets;
     for (CardSet &set : g_sets) allSets.push_back(&set);
     for (CardSet &set : g_chineseSets) allSets.push_back(&set);
+    for (CardSet &set : g_koreanSets) allSets.push_back(&set);
     for (CardSet *one : allSets) {
         CardSet &set = *one;
         if (!makeSet(set, scratch)) {
@@ -460,6 +484,7 @@ int main(int argc, char **argv) {
         g_japanese.Init(nullptr, "jpn") == 0 && g_english.Init(nullptr, "eng") == 0;
     g_tesseractChinese =
         g_simplified.Init(nullptr, "chi_sim") == 0 && g_traditional.Init(nullptr, "chi_tra") == 0;
+    g_tesseractKorean = g_korean.Init(nullptr, "kor") == 0;
 #endif
     for (CardSet *set : allSets) {
         benchmark::RegisterBenchmark((std::string("Ours/") + set->name).c_str(), Ours, set)
@@ -473,7 +498,11 @@ int main(int argc, char **argv) {
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
         ->Iterations(1);
-    for (CardSet &set : g_chineseSets) {
+    std::vector<CardSet *> foreignSets;
+    for (CardSet &set : g_chineseSets) foreignSets.push_back(&set);
+    for (CardSet &set : g_koreanSets) foreignSets.push_back(&set);
+    for (CardSet *one : foreignSets) {
+        CardSet &set = *one;
         benchmark::RegisterBenchmark((std::string("Tesseract/") + set.name).c_str(),
                                      TesseractCards, &set)
             ->Unit(benchmark::kMillisecond)
@@ -485,7 +514,7 @@ int main(int argc, char **argv) {
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
     std::printf("%s; data folder: %s; %d cards a set at seed 80, Japanese and Latin in turn, "
-                "then the Chinese sets\n",
+                "then the Chinese and the Korean sets\n",
                 date, g_data.c_str(), g_cards);
     vqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -507,21 +536,27 @@ int main(int argc, char **argv) {
 #ifdef VQ_BENCH_TESSERACT
     reporter.printRatio("one in-sample card end to end / Tesseract", "Ours/in-sample",
                         "Tesseract/in-sample", "the whole road against Tesseract's page reading");
-    for (const CardSet &set : g_chineseSets) {
-        const std::string name = set.name;
-        std::printf("%-44s %8.3f s   Tesseract %s %.3f s\n",
-                    ("ours: seconds per " + name + " card").c_str(),
-                    reporter.median("Ours/" + name) / g_cards,
-                    tesseractData(3, set.script), reporter.median("Tesseract/" + name) / g_cards);
-        const std::string what = "one " + name + " card end to end / Tesseract",
-                          ours = "Ours/" + name, theirs = "Tesseract/" + name;
-        reporter.printRatio(what.c_str(), ours.c_str(), theirs.c_str(),
-                            "the Chinese road against Tesseract's page reading");
+    for (const std::vector<CardSet> *group : {&g_chineseSets, &g_koreanSets}) {
+        for (const CardSet &set : *group) {
+            const std::string name = set.name;
+            std::printf("%-44s %8.3f s   Tesseract %s %.3f s\n",
+                        ("ours: seconds per " + name + " card").c_str(),
+                        reporter.median("Ours/" + name) / g_cards,
+                        tesseractData(set.language, set.script),
+                        reporter.median("Tesseract/" + name) / g_cards);
+            const std::string what = "one " + name + " card end to end / Tesseract",
+                              ours = "Ours/" + name, theirs = "Tesseract/" + name;
+            reporter.printRatio(what.c_str(), ours.c_str(), theirs.c_str(),
+                                set.language == 4
+                                    ? "the Korean road against Tesseract's page reading"
+                                    : "the Chinese road against Tesseract's page reading");
+        }
     }
     g_japanese.End();
     g_english.End();
     g_simplified.End();
     g_traditional.End();
+    g_korean.End();
 #endif
     if (processCards > 0) printProcessRows(processes, processCards);
     postOCR();

@@ -7,6 +7,7 @@
  *   Items     japaneseItems, latinItems, buildingLine
  *   Layouts   kLeft, kRight, kSmall, kPitch, kEdge, wideCard
  *   Chinese   ChineseDrawn, chineseDrawn, chineseItems, drawChineseFaces, wideChinese
+ *   Korean    KoreanDrawn, koreanDrawn, koreanItems, koreanAddress, wideKorean
  */
 #ifndef VQ3_MAKECARD_CARD_DRAWN_H
 #define VQ3_MAKECARD_CARD_DRAWN_H
@@ -92,6 +93,23 @@ std::vector<CardItem> chineseItems(const ChineseDrawn &d);
 CardFaces drawChineseFaces(ChineseScript script, vqtest::Random &random);
 /* A Chinese card in one of the wide layouts (card_wide.cpp), in simplified characters. */
 CardContent wideChinese(const ChineseDrawn &d, const CardFaces &faces, vqtest::Random &random);
+
+/* What one Korean card is made of (card_korean.cpp). */
+struct KoreanDrawn {
+    std::string family, given, company, department, title;
+    const KoreanPlace *place;
+    std::string dong, house; /* 역삼동, "123-45" */
+    std::string building;    /* "한빛빌딩 5층", or "" */
+    std::string postcode;    /* five digits */
+    std::string phone, fax, mobile, mail, url;
+};
+KoreanDrawn koreanDrawn(const KoreanSamples &s, vqtest::Random &random);
+/* The truth items of a Korean card, in item-number order. */
+std::vector<CardItem> koreanItems(const KoreanDrawn &d);
+/* The address line: province, city, 동 and house number separated by spaces. */
+std::string koreanAddress(const KoreanDrawn &d);
+/* A horizontal Korean card in one of the wide layouts (card_wide.cpp). */
+CardContent wideKorean(const KoreanDrawn &d, const CardFaces &faces, vqtest::Random &random);
 
 }  // namespace makecard
 

@@ -5,6 +5,7 @@
  *   Content    fullWidth, makeCardContent (japaneseCard, latinCard: today's layouts)
  *   Images     composeBits, greyCard, colourCard, turnGrey, colourHalf
  *   Files      truthText, linesText, writeCardSet
+ * Korean cards: card_korean.cpp.
  */
 #include "card_set.h"
 
@@ -516,7 +517,8 @@ namespace {
 
 /* The truth file's lines that tell how the card was made. */
 std::string madeLines(const SetOptions &o, const CardContent &content, const ConditionPlan &plan) {
-    static const char *const kVariants[] = {"clean", "skew", "upside-down", "colour300"};
+    static const char *const kVariants[] = {"clean", "skew", "upside-down", "colour300",
+                                            "vertical"};
     std::string out = "# variant: " + std::string(kVariants[static_cast<int>(o.variant)]) +
                       ", words " + (o.style.heldOutWords ? "held-out" : "training") + ", layouts " +
                       (o.style.wideLayouts ? "wide" : "today") + ", fonts " +
@@ -542,11 +544,17 @@ std::string madeLines(const SetOptions &o, const CardContent &content, const Con
 
 int writeCardSet(const SetOptions &o) {
     std::string error;
-    const bool chinese = o.language == 3;
-    const auto samples =
-        readSampleList(o.dataDir + "/samples.txt", &error,
-                       o.style.heldOutWords ? WordPart::HeldOut : WordPart::Training,
-                       chinese ? SampleScript::Chinese : SampleScript::Japanese);
+    const bool chinese = o.language == 3, korean = o.language == 4;
+    const WordPart part = o.style.heldOutWords ? WordPart::HeldOut : WordPart::Training;
+    std::optional<SampleList> samples;
+    std::optional<KoreanSamples> koreanSamples;
+    if (korean) {
+        koreanSamples = readKoreanSamples(o.dataDir, &error, part);
+        if (koreanSamples) samples.emplace();
+    } else {
+        samples = readSampleList(o.dataDir + "/samples.txt", &error, part,
+                                 chinese ? SampleScript::Chinese : SampleScript::Japanese);
+    }
     if (!samples) {
         std::fprintf(stderr, "vq3-makecard: %s\n", error.c_str());
         return 1;
@@ -563,8 +571,10 @@ int writeCardSet(const SetOptions &o) {
         const Layout layout = chinese      ? Layout::Chinese
                               : i % 2 == 1 ? Layout::Japanese
                                            : Layout::Latin;
-        const CardContent content = chinese ? chineseCard(samples->chinese, random, o.script, o.style)
-                                            : makeCardContent(*samples, layout, o.style, random);
+        const CardContent content =
+            korean    ? koreanCard(*koreanSamples, random, o.style, o.variant == Variant::Vertical)
+            : chinese ? chineseCard(samples->chinese, random, o.script, o.style)
+                      : makeCardContent(*samples, layout, o.style, random);
         const ConditionPlan plan = drawCondition(o.condition, random);
         char stem[32];
         std::snprintf(stem, sizeof stem, "/card-%03d", i);
@@ -578,6 +588,7 @@ int writeCardSet(const SetOptions &o) {
                          "vq3-makecard: a face of the card is not installed (%s; "
                          "scripts/install-deps installs them)\n",
                          o.style.heldOutFonts ? "the held-out faces"
+                         : korean             ? "Noto Sans CJK KR, Noto Serif CJK KR"
                          : !chinese           ? "IPA Gothic, DejaVu Sans"
                          : o.script == ChineseScript::Traditional
                              ? "Noto Sans CJK TC, Noto Serif CJK TC"
@@ -616,7 +627,7 @@ int writeCardSet(const SetOptions &o) {
             std::fprintf(stderr, "vq3-makecard: %s.truth: cannot write\n", base.c_str());
             return 1;
         }
-        if (chinese) {
+        if (chinese || korean) {
             std::ofstream lines(base + ".lines", std::ios::binary);
             lines << linesText(content, boxes);
             if (!lines.flush()) {

@@ -81,6 +81,32 @@ std::optional<SampleList> readSampleList(const std::string &path, std::string *e
                                          WordPart part = WordPart::Training,
                                          SampleScript script = SampleScript::Japanese);
 
+/* The words of Korean cards: the surnames of the "_KRN" folder's "sei_KRN.dic" and the cities
+ * of its "cityName_KRN.dic" (code page 949), each city under its province from the tool's
+ * short list (card_korean.cpp), with the province's telephone area code and the first digit of
+ * its postcodes; given names, company and business words (with their romanisation, for the
+ * mail and web domains), departments, titles and 동 names from the tool's short lists. */
+struct KoreanWord {
+    std::string word, latin;
+};
+struct KoreanPlace {
+    std::string province, city, areaCode, postcodeFirst;
+};
+struct KoreanSamples {
+    std::vector<std::string> family, given, departments, titles, dongs;
+    std::vector<KoreanWord> company, business;
+    std::vector<KoreanPlace> places;
+};
+/*
+ * readKoreanSamples: the words of one part (WordPart) for Korean cards, the lists of the "_KRN"
+ * folder read through code page 949. Every word source is split by the hash of held_out.h
+ * (a place by its province and city); a part the hash leaves empty takes the whole list.
+ *   Return: the words; nothing, with *error set, when a list cannot be read or decoded, or the
+ *           folder's lists hold no Hangul surname or none of the tool's cities
+ */
+std::optional<KoreanSamples> readKoreanSamples(const std::string &folder, std::string *error,
+                                               WordPart part = WordPart::Training);
+
 enum class Layout { Japanese, Latin, Chinese };
 
 /* What a card is drawn from and how it is laid out. */
@@ -117,7 +143,7 @@ struct Shape {
 };
 
 struct CardContent {
-    int language; /* the front end's language option: 1 Japanese, 2 Latin, 3 Chinese */
+    int language; /* the front end's language option: 1 Japanese, 2 Latin, 3 Chinese, 4 Korean */
     std::vector<PrintedLine> lines;
     std::vector<CardItem> items; /* in item-number order */
     std::vector<Shape> shapes;   /* drawn under the text */
@@ -164,7 +190,27 @@ CardContent chineseCard(const ChineseSamples &samples, vqtest::Random &random,
  * form code page 936 cannot hold keeps its simplified form, so the text stays in 936. */
 std::string traditionalForm(const std::string &text);
 
-enum class Variant { Clean, Skew, UpsideDown, Colour300 };
+/* The training faces of Korean cards. */
+inline constexpr const char *kKoreanSans = "Noto Sans CJK KR";
+inline constexpr const char *kKoreanSerif = "Noto Serif CJK KR";
+/*
+ * koreanCard: a Korean card (card_korean.cpp): company with its legal form, department and
+ * title, name (a surname of the folder's list and a Hangul given name), 우편번호 and postcode,
+ * the address (province, city with its district, 동 and house number, a building line on half
+ * the cards), telephone and fax (전화 / 팩스 or TEL / FAX), 휴대폰, 이메일 and 홈페이지, in
+ * Noto Sans CJK KR or Noto Serif CJK KR (the company line in the other face on half the cards);
+ * vertical: a 55 x 91 mm card whose company, department, title and name run down in columns
+ * from the right, the contact lines across the foot. Its items are the front end's for language
+ * 4 at the default options: 1, 2, 5, 7, 8, 9, 10, 11, 102, 103 (province), 104 (city and 동),
+ * 105 (house number), 106 (building), 107, 108 and 1001 (the names joined), letters, digits and
+ * marks in full width (the KS codes the engine gives). The style: wide layouts
+ * (card_wide.cpp, wideKorean) and held-out faces (heldout::kHeldOutKoreanFaces).
+ */
+CardContent koreanCard(const KoreanSamples &samples, vqtest::Random &random,
+                       const CardStyle &style, bool vertical);
+
+/* Vertical: Korean cards only, a vertical card (koreanCard). */
+enum class Variant { Clean, Skew, UpsideDown, Colour300, Vertical };
 /* What happens to a printed card before it is read (card_conditions.h). */
 enum class Condition { None, Camera, Scan300, Degraded };
 
@@ -183,7 +229,7 @@ struct SetOptions {
     CardStyle style;
     Condition condition = Condition::None;
     int skewDegrees = 0; /* skew: 0 draws -2 to 2 degrees; else this many, the way drawn */
-    int language = 0;    /* 0: Japanese and Latin cards in turn; 3: Chinese cards */
+    int language = 0;    /* 0: Japanese and Latin cards in turn; 3: Chinese cards; 4: Korean */
     ChineseScript script = ChineseScript::Simplified; /* of Chinese cards */
 };
 

@@ -3,7 +3,7 @@
  *
  *   Features   WideFeatures, drawFeatures, featureNames
  *   Blocks     ContactRow, contactRows, placeColumn, Frame, drawFrame, companyLine
- *   Cards      wideJapanese, wideLatin, wideCard, wideChinese
+ *   Cards      wideJapanese, wideLatin, wideCard, wideChinese, wideKorean
  *
  * Each card draws its arrangement (a left column as today, two columns, the name centred, or
  * on Japanese cards a vertical card: company, department, title and name in columns from the
@@ -16,7 +16,9 @@
  * today's layouts give; the readings are items only where kana are printed. Chinese cards draw
  * the same arrangements, the title on its own line, with the department or after the name, a
  * label set in hanzi or Latin letters, the address on one or two lines, and the telephone and
- * mobile number forms.
+ * mobile number forms. Korean cards draw the horizontal arrangements, the title's place, a label
+ * set in Hangul or Latin letters, the building on the address line or its own, and a logo box
+ * or a band.
  */
 #include <algorithm>
 #include <cmath>
@@ -496,6 +498,93 @@ CardContent wideChinese(const ChineseDrawn &drawn, const CardFaces &faces, Rando
 CardContent wideCard(const Drawn &d, Layout layout, const CardFaces &faces, Random &random) {
     return layout == Layout::Japanese ? wideJapanese(d, faces, random)
                                       : wideLatin(d, faces, random);
+}
+
+namespace {
+
+/* The labels of Korean cards: telephone, fax, mobile, mail, web address, postcode. */
+const Labels kKoreanLabels[] = {
+    {"전화 ", "팩스 ", "휴대폰 ", "이메일 ", "홈페이지 ", "우편번호 ", ""},
+    {"TEL ", "FAX ", "휴대폰 ", "E-mail: ", "Web: ", "우편번호 ", ""},
+    {"T. ", "F. ", "M. ", "E. ", "W. ", "우편번호 ", ""},
+    {"전화: ", "팩스: ", "휴대전화: ", "E-mail: ", "홈페이지: ", "우편번호: ", ""}};
+
+}  // namespace
+
+CardContent wideKorean(const KoreanDrawn &d, const CardFaces &faces, Random &random) {
+    WideFeatures f = drawFeatures(Layout::Latin, random); /* the horizontal arrangements */
+    const Labels &l = kKoreanLabels[f.labels];
+    const std::string name = d.family + d.given;
+    const bool buildingOwnLine = random.below(2) == 0;
+
+    CardContent c;
+    c.language = 4;
+    const double width = 91, height = 55;
+    const Frame fr = drawFrame(c, f, random, width, height);
+    const std::string &body = faces.body;
+    const bool two = f.arrangement == Arrangement::TwoColumns;
+
+    std::vector<std::string> address = {l.postcode + d.postcode};
+    if (d.building.empty() || buildingOwnLine) {
+        address.push_back(koreanAddress(d));
+        if (!d.building.empty()) address.push_back(d.building);
+    } else {
+        address.push_back(koreanAddress(d) + " " + d.building);
+    }
+    std::vector<ContactRow> rows;
+    for (const std::string &line : address) rows.push_back({line, ""});
+    const auto add = [&](const std::string &a, const std::string &b) {
+        if (two) {
+            rows.push_back({a, ""});
+            rows.push_back({b, ""});
+        } else {
+            rows.push_back({a, b});
+        }
+    };
+    add(l.tel + d.phone, l.fax + d.fax);
+    add(l.mobile + d.mobile, l.url + d.url);
+    rows.push_back({l.mail + d.mail, ""});
+
+    const double nameRight = two ? 46 : width - kEdge;
+    companyLine(c, f, random, fr, faces.company, d.company, 4.0, nameRight);
+    double y = fr.top + 6.5;
+    if (f.title == TitlePlace::OwnLine) {
+        c.lines.push_back({body, d.department, 2.8, fr.left, y, false, nameRight});
+        c.lines.push_back({body, d.title, 2.8, fr.left, y + 3.5, false, nameRight});
+        y += 8;
+    } else if (f.title == TitlePlace::WithDepartment) {
+        c.lines.push_back({body, d.department + " " + d.title, 2.8, fr.left, y, false, nameRight});
+        y += 4.5;
+    } else {
+        c.lines.push_back({body, d.department, 2.8, fr.left, y, false, nameRight});
+        y += 4.5;
+    }
+    double nameLeft = fr.left;
+    const double nameWidth = widthMm(body, name, 6.0);
+    if (f.arrangement == Arrangement::Centred) nameLeft = std::max(fr.left, (width - nameWidth) / 2);
+    c.lines.push_back({body, name, 6.0, nameLeft, y, false, nameRight});
+    if (f.title == TitlePlace::BeforeName) {
+        /* On Korean cards the title follows the name on its line. */
+        const double titleLeft = std::min(nameLeft + nameWidth + 2.5, nameRight - 12);
+        c.lines.push_back({body, d.title, 2.8, titleLeft, y + 2.8, false, nameRight});
+    }
+    placeContact(c, body, rows, two, fr, y + 8, width, height);
+
+    static const char *const kArrangements[] = {"one column", "two columns", "name centred"};
+    static const char *const kTitles[] = {"title on its own line",
+                                          "department and title on one line",
+                                          "title after the name"};
+    c.layoutName = std::string("wide: ") + kArrangements[static_cast<int>(f.arrangement)] + ", " +
+                   kTitles[static_cast<int>(f.title)] +
+                   (d.building.empty()   ? ""
+                    : buildingOwnLine    ? ", building on its own line"
+                                         : ", building on the address line") +
+                   (f.logo ? ", logo box" : "") +
+                   (f.band ? (f.bandOnTop ? ", band along the top" : ", band along the left edge")
+                           : "") +
+                   ", labels " + std::to_string(f.labels + 1);
+    c.items = koreanItems(d);
+    return c;
 }
 
 }  // namespace makecard

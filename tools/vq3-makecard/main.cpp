@@ -9,6 +9,7 @@
  *                    [--words training|held-out] [--layouts today|wide]
  *                    [--fonts training|held-out] [--conditions none|camera|scan300|degraded]
  *                    [--lang 3 [--script simplified|traditional]]
+ *   vq3-makecard set OUTDIR --data X_KRN --lang 4 [--variant clean|...|vertical] ...
  *
  * Defaults: a 600-dpi card of 2150 x 1300 pixels, seed 1, quality 90; a set of 4 clean cards,
  * seed 1, from the training words in today's layouts and the training fonts, no condition. A
@@ -20,7 +21,9 @@
  * cards from a "_CHN" folder's list (written by vq3-dicgen build --chn), each with a ".lines"
  * file; they take every style option too (wide Chinese layouts, held-out Chinese faces).
  * --script traditional gives the same cards in traditional characters, set in the TC faces
- * (or the traditional held-out faces).
+ * (or the traditional held-out faces). --lang 4 makes Korean cards from a "_KRN" folder's lists
+ * (written by vq3-dicgen build --ksc), each with a ".lines" file; --variant vertical (Korean
+ * cards only) sets them as vertical cards.
  */
 #include <charconv>
 #include <cstdio>
@@ -41,7 +44,8 @@ int usage() {
         "                        [--words training|held-out] [--layouts today|wide]\n"
         "                        [--fonts training|held-out]\n"
         "                        [--conditions none|camera|scan300|degraded]\n"
-        "                        [--lang 3 [--script simplified|traditional]]\n",
+        "                        [--lang 3 [--script simplified|traditional]]\n"
+        "       vq3-makecard set OUTDIR --data X_KRN --lang 4 [--variant ...|vertical] ...\n",
         stderr);
     return 2;
 }
@@ -75,6 +79,8 @@ int cardSet(int argc, char **argv) {
                 o.variant = makecard::Variant::UpsideDown;
             } else if (value == "colour300") {
                 o.variant = makecard::Variant::Colour300;
+            } else if (value == "vertical") {
+                o.variant = makecard::Variant::Vertical;
             } else {
                 return usage();
             }
@@ -82,8 +88,8 @@ int cardSet(int argc, char **argv) {
             int degrees = 0;
             if (!parsePositive(value, degrees) || degrees > 10) return usage();
             o.skewDegrees = degrees;
-        } else if (name == "--lang" && value == "3") {
-            o.language = 3;
+        } else if (name == "--lang" && (value == "3" || value == "4")) {
+            o.language = value == "3" ? 3 : 4;
         } else if (name == "--script" && (value == "simplified" || value == "traditional")) {
             script = value;
             o.script = value == "traditional" ? makecard::ChineseScript::Traditional
@@ -112,6 +118,7 @@ int cardSet(int argc, char **argv) {
     }
     if (o.dataDir.empty()) return usage();
     if (!script.empty() && o.language != 3) return usage();
+    if (o.variant == makecard::Variant::Vertical && o.language != 4) return usage();
     if (o.condition != makecard::Condition::None && o.variant != makecard::Variant::Clean) {
         return usage();
     }

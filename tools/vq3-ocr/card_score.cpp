@@ -282,6 +282,7 @@ std::string textReport(const CardScore &s, const ScoreOptions &options) {
     out += "japanese cards\t" + scoreFields(s.japanese) + "\n";
     out += "latin cards\t" + scoreFields(s.latin) + "\n";
     if (s.chinese.expected > 0) out += "chinese cards\t" + scoreFields(s.chinese) + "\n";
+    if (s.korean.expected > 0) out += "korean cards\t" + scoreFields(s.korean) + "\n";
     out += "doOCR failed:";
     if (s.failed.empty()) out += " none";
     for (const auto &[card, code] : s.failed) out += " " + card + " (" + std::to_string(code) + ")";
@@ -332,6 +333,7 @@ std::string jsonReport(const CardScore &s, const ScoreOptions &options) {
     out += "],\n \"overall\": " + jsonScore(s.overall) +
            ",\n \"japanese\": " + jsonScore(s.japanese) + ",\n \"latin\": " + jsonScore(s.latin) +
            (s.chinese.expected > 0 ? ",\n \"chinese\": " + jsonScore(s.chinese) : std::string()) +
+           (s.korean.expected > 0 ? ",\n \"korean\": " + jsonScore(s.korean) : std::string()) +
            ",\n \"items\": [";
     bool first = true;
     for (const auto &[number, score] : s.items) {
@@ -429,6 +431,7 @@ CardScore scoreCards(const std::string &folder, const ScoreOptions &options) {
         }
         ItemScore &language = truth->language == 2   ? s.latin
                               : truth->language == 3 ? s.chinese
+                              : truth->language == 4 ? s.korean
                                                      : s.japanese;
         for (const auto &[number, expectedText] : truth->items) {
             const std::string expected = foldText(expectedText);

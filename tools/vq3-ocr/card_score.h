@@ -6,7 +6,7 @@
  *   Scoring   ScoreOptions, ItemScore, Miss, CardScore, scoreCards
  *
  * A folder holds card-NNN.png or card-NNN.jpg beside card-NNN.truth (written by vq3-makecard
- * set): a first line with the card's language option (1 Japanese, 2 Latin), lines that start
+ * set): a first line with the card's language option (1 Japanese, 2 Latin, 3 Chinese, 4 Korean), lines that start
  * with "#" (how the card was made), then one item a line, the item number, a tab and the UTF-8
  * text getOCRResult should give. Every card is recognised with its language and the
  * resolution of its file (imageResolution), the other options as the caller set them; every
@@ -28,8 +28,9 @@
  *   item NUMBER<TAB>NAME<TAB>expected E<TAB>verbatim V<TAB>share S%<TAB>found F<TAB>
  *     found share S%<TAB>not read A<TAB>misread B<TAB>wrongly assigned C<TAB>split or joined D
  *                                        per item number, then the same after "overall",
- *                                        "japanese cards" and "latin cards", and "chinese
- *                                        cards" when the set holds Chinese cards
+ *                                        "japanese cards" and "latin cards", "chinese
+ *                                        cards" when the set holds Chinese cards and "korean
+ *                                        cards" when it holds Korean ones
  *   doOCR failed: none | doOCR failed: card-NNN (CODE) ...
  *   seconds per card: T (N cards)
  * and, when misses are asked for, before them one line a missed item:
@@ -95,7 +96,7 @@ struct Miss {
 
 struct CardScore {
     std::map<int, ItemScore> items; /* by item number */
-    ItemScore overall, japanese, latin, chinese;  // chinese: cards of language 3
+    ItemScore overall, japanese, latin, chinese, korean; /* chinese: language 3, korean: 4 */
     int cards = 0;
     std::vector<std::pair<std::string, int>> failed; /* card name and doOCR's code */
     std::vector<Miss> misses;
