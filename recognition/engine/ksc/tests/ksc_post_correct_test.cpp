@@ -122,6 +122,61 @@ TEST_F(KscPostCorrect, RulesByCodeShapeAndKind) {
     }
 }
 
+// Look-alikes of other scripts: a run of them beside a Latin letter reads as Latin (its twin,
+// else its best Latin candidate), judged on the run as read; words of those scripts and marks
+// away from Latin text keep their codes; the soft hyphen is a minus; a middle dot is a full
+// stop only on the baseline between letters or digits.
+TEST_F(KscPostCorrect, LookalikesOfOtherScriptsInsideLatinText) {
+    auto at = [](int i, const std::string &rest) { return rec(24 * i, 0, 24 * i + 19, 29, rest); };
+    const struct Case {
+        const char *name;
+        std::string description;
+        const char *text;
+    } cases[] = {
+        {"Cyrillic small es between Latin letters",
+         field({at(0, "ｘ:100 kind=7"), at(1, "с:100 kind=7"), at(2, "ｙ:100 kind=7")}), "ｘｃｙ"},
+        {"Cyrillic capital after a Latin capital",
+         field({at(0, "Ｙ:100 kind=7"), at(1, "Р:100 kind=7")}), "ＹＰ"},
+        {"Greek rho and omicron run at the line end",
+         field({at(0, "ｚ:100 kind=7"), at(1, "ρ:100 kind=7"), at(2, "ο:100 kind=7")}), "ｚｐｏ"},
+        {"inverted exclamation mark before a Latin letter",
+         field({at(0, "0xA2AE:100 kind=7"), at(1, "ｎ:100 kind=7")}), "ｉｎ"},
+        {"roman numeral ten between Latin letters",
+         field({at(0, "ｅ:100 kind=7"), at(1, "0xA5B9:100 kind=7"), at(2, "ｆ:100 kind=7")}), "ｅＸｆ"},
+        {"no twin: the best Latin candidate",
+         field({at(0, "ｑ:100 kind=7"), at(1, "λ:100 가:200 ｈ:400 ｋ:500 kind=7")}), "ｑｈ"},
+        {"no twin and no Latin candidate: kept",
+         field({at(0, "ｑ:100 kind=7"), at(1, "λ:100 가:200 kind=7")}), "ｑλ"},
+        {"a Greek word between Hangul keeps its codes",
+         field({at(0, "가:100 kind=7"), at(1, "ρ:100 kind=7"), at(2, "ο:100 kind=7"),
+                at(3, "나:100 kind=7")}),
+         "가ρο나"},
+        {"a Cyrillic word after a digit keeps its codes",
+         field({at(0, "２:100 kind=7"), at(1, "с:100 kind=7"), at(2, "р:100 kind=7")}), "２ср"},
+        {"a soft hyphen is a minus",
+         field({at(0, "０:100 kind=7"), at(1, "0xA1A9:100 kind=7"), at(2, "１:100 kind=7")}),
+         "０－１"},
+        {"a middle dot on the baseline between letters is a full stop",
+         field({rec(0, 10, 19, 29, "ｏ:100 kind=7"), rec(24, 25, 28, 29, "·:100 kind=7"),
+                rec(32, 0, 51, 29, "ｋ:100 kind=7")}),
+         "ｏ．ｋ"},
+        {"a middle dot halfway up the letters stays",
+         field({rec(0, 10, 19, 29, "ｏ:100 kind=7"), rec(24, 17, 28, 21, "·:100 kind=7"),
+                rec(32, 0, 51, 29, "ｋ:100 kind=7")}),
+         "ｏ·ｋ"},
+        {"a low middle dot between Hangul stays",
+         field({at(0, "가:100 kind=7"), rec(24, 25, 28, 29, "·:100 kind=7"),
+                rec(32, 0, 51, 29, "나:100 kind=7")}),
+         "가·나"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(c.description);
+        ASSERT_EQ(PostCorrect_KSC(built->fields()), 1);
+        EXPECT_EQ(text(built->fields()), c.text);
+    }
+}
+
 // fixNumberCode_KSC overwrites the first code of a flat full stop and keeps the order of the
 // rest.
 TEST_F(KscPostCorrect, NumberCodeOverwritesTheFirstCandidateOnly) {
