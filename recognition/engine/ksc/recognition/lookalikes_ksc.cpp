@@ -349,8 +349,8 @@ bool hangulAt(const RECG *r) {
 }
 
 // A syllable's right ㅣ stroke cut off and read as a bar (최 as 초 and ┃, 이 as Ο and ｜):
-// the two join where the stroke runs the pair's height, the pair is about square (at most
-// 1.2 times as wide as high), 0.8 to 1.4 times the median height of the line's syllables
+// the two join where the stroke runs the pair's height, the white between them is at most a
+// quarter of that height, the pair is about square (at most 1.2 times as wide as high), 0.8 to 1.4 times the median height of the line's syllables
 // (those with a final consonant stand higher), and no Latin letter or digit stands beside it.
 void joinRightStrokes(RECG *head) {
     const int32_t syllableHeight = medianHeight(head, [](uint16_t c) { return syllableOf(c) >= 0; });
@@ -371,7 +371,7 @@ void joinRightStrokes(RECG *head) {
         const int32_t right = std::max(a->box[2], b->box[2]);
         const int32_t h = bottom - top + 1, w = right - left + 1;
         if (10 * heightOf(b) < 7 * h || 5 * w > 6 * h || 5 * h < 4 * syllableHeight ||
-            5 * h > 7 * syllableHeight || b->box[0] - a->box[2] > h / 6) {
+            5 * h > 7 * syllableHeight || b->box[0] - a->box[2] > h / 4) {
             continue;
         }
         a->box[0] = left, a->box[1] = top, a->box[2] = right, a->box[3] = bottom;
