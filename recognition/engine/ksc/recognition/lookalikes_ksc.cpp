@@ -71,12 +71,15 @@ bool lookalikeAt(const RECG *r) {
 }
 
 // The Latin reading of a look-alike: its twin; for a box-drawing bar the capital I in a word
-// of capitals and the small l otherwise; else its best Latin letter candidate, else 0.
-uint16_t latinReading(const RECG *r, bool capitals) {
+// of capitals and the small l otherwise; else, with Latin letters on both sides (inside), its
+// best Latin letter candidate; else 0.
+uint16_t latinReading(const RECG *r, bool capitals, bool inside) {
     const uint16_t c = firstCodeOf(r);
     if (const uint16_t twin = eng::latinTwinOf_KSC(c); twin != 0) return twin;
     // I and l are drawn alike: the case around tells them apart, not the candidates.
     if (c == kLightBar || c == kHeavyBar) return capitals ? kCapitalI : kSmallL;
+    // A letter of a shape of its own (μ of μm) is changed only inside a Latin word.
+    if (!inside) return 0;
     for (int i = 1; i < std::min<int>(r->candCount, 10); ++i) {
         if (isLatinLetter(r->code[i])) return r->code[i];
     }
@@ -409,14 +412,15 @@ void eng::settleLatinLookalikes_KSC(LINE_FLD *line, int vertical) {
             while (lookalikeAt(charAfter(last, head))) last = last->Np;
             const RECG *before = charBefore(r, head);
             const RECG *after = charAfter(last, head);
-            const bool latin = (before != nullptr && isLatinLetter(firstCodeOf(before))) ||
-                               (after != nullptr && isLatinLetter(firstCodeOf(after)));
+            const bool latinBefore = before != nullptr && isLatinLetter(firstCodeOf(before));
+            const bool latinAfter = after != nullptr && isLatinLetter(firstCodeOf(after));
+            const bool latin = latinBefore || latinAfter;
             // The case of the word: the letter before the run, else the one after it.
             const bool capitals = before != nullptr && isLatinLetter(firstCodeOf(before))
                                       ? eng::ks::isCapital(firstCodeOf(before))
                                       : after != nullptr && eng::ks::isCapital(firstCodeOf(after));
             for (RECG *k = r;; k = k->Np) {
-                if (const uint16_t l = latin ? latinReading(k, capitals) : 0; l != 0) SetCand(k, l);
+                if (const uint16_t l = latin ? latinReading(k, capitals, latinBefore && latinAfter) : 0; l != 0) SetCand(k, l);
                 if (k == last) break;
             }
             r = last;

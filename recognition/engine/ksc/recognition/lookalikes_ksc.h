@@ -29,8 +29,8 @@ bool isForeignLookalike_KSC(uint16_t code);
  * Notes:
  *   1. A run of foreign look-alikes next to a full-width Latin letter (before or after the run)
  *      is Latin: each takes its Latin twin (a bar: Ｉ after a capital, or first before one;
- *      else ｌ), else its best Latin letter candidate; a run between other characters (a Greek
- *      or Russian word) keeps its codes.
+ *      else ｌ), else, with Latin letters on both sides, its best Latin letter candidate (μ of
+ *      μm stays); a run between other characters (a Greek or Russian word) keeps its codes.
  *   2. A soft hyphen (never drawn in print) becomes the hyphen-minus '－'.
  *   3. A middle dot '·' or dot above '˙' after a Latin letter or digit (and before nothing, a
  *      letter, a digit or a comma) that sits on their baseline (its centre less than a third of
