@@ -67,6 +67,7 @@ set(ENGINE_BUILD_KSC_SOURCES
     # Word matching and post-correction (KS codes), with the Chinese dash merges they run.
     recognition/word_match_ksc.cpp
     recognition/post_correct_ksc.cpp
+    recognition/lookalikes_ksc.cpp
     # Telephone, facsimile, telex and mobile keywords and numbers.
     recognition/number_items_ksc.cpp
     # Company, title, department and postal-code lines.

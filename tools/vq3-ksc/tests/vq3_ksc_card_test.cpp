@@ -188,9 +188,8 @@ TEST(Vq3KscCard, ComposedCardsRunCleanThroughBothRoads) {
 }
 
 // Every truth line of Hangul syllables read exactly and 95 % of the truth characters right
-// (in-sample). Not reached yet: the Korean build still cuts a syllable's separate letters apart
-// in places and reads lines by the engine's line drivers; the figures are printed.
-TEST(Vq3KscCard, DISABLED_ComposedCardsReadTheirTruth) {
+// (in-sample); the figures and every miss are printed.
+TEST(Vq3KscCard, ComposedCardsReadTheirTruth) {
     const CardRuns cards = readCards();
     if (cards.paths.empty()) GTEST_SKIP() << kFace << " is not installed";
     Score total;

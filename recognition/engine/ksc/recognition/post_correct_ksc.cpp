@@ -27,6 +27,7 @@
 #include "ksc_code_classes.h"
 #include "ksc_correction.h"
 #include "ksc_names.h"
+#include "lookalikes_ksc.h"
 #include "correction/correction.h"
 #include "correction/correction_stage.h"
 
@@ -335,6 +336,8 @@ int eng::fixNumberCode_KSC(RECG *recg, const LINE_FLD *line, int vertical) {
  *      (lowercaseKindsByStep) and one person name is kept (selectMainPersonName_KSC); picture
  *      fields are passed over.
  *   2. A field of any writing direction but horizontal (letterDir 0) is read as vertical.
+ *   3. Each line's look-alikes of other scripts inside Latin text are settled first
+ *      (settleLatinLookalikes_KSC).
  */
 int PostCorrect_KSC(FLD *list) {
     if (list == nullptr) return ENG_OK;
@@ -346,6 +349,7 @@ int PostCorrect_KSC(FLD *list) {
         for (LINE_FLD *line = f->Lp->Np; line != f->Lp && line != nullptr; line = line->Np) {
             RECG *head = line->Rrp;
             if (head == nullptr || head->Np == head) continue;
+            eng::settleLatinLookalikes_KSC(line, vertical ? 1 : 0);
             for (RECG *r = head->Np; r != head && r != nullptr; r = r->Np) {
                 if (r->candCount <= 0) continue;
                 const int status = kp::visit(&r, vertical, line);

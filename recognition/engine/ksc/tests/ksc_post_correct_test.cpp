@@ -122,6 +122,106 @@ TEST_F(KscPostCorrect, RulesByCodeShapeAndKind) {
     }
 }
 
+// Look-alikes of other scripts: a run of them beside a Latin letter reads as Latin (its twin,
+// else its best Latin candidate), judged on the run as read; words of those scripts and marks
+// away from Latin text keep their codes; the soft hyphen is a minus; a middle dot is a full
+// stop only on the baseline after letters or digits; a syllable's stroke read as a bar joins
+// it again; C O S V W X Z take the case their height gives.
+TEST_F(KscPostCorrect, LookalikesOfOtherScriptsInsideLatinText) {
+    auto at = [](int i, const std::string &rest) { return rec(24 * i, 0, 24 * i + 19, 29, rest); };
+    const struct Case {
+        const char *name;
+        std::string description;
+        const char *text;
+    } cases[] = {
+        {"Cyrillic small es between Latin letters",
+         field({at(0, "ｘ:100 kind=7"), at(1, "с:100 kind=7"), at(2, "ｙ:100 kind=7")}), "ｘｃｙ"},
+        {"Cyrillic capital after a Latin capital",
+         field({at(0, "Ｙ:100 kind=7"), at(1, "Р:100 kind=7")}), "ＹＰ"},
+        {"Greek rho and omicron run at the line end",
+         field({at(0, "ｚ:100 kind=7"), at(1, "ρ:100 kind=7"), at(2, "ο:100 kind=7")}), "ｚｐｏ"},
+        {"inverted exclamation mark before a Latin letter",
+         field({at(0, "0xA2AE:100 kind=7"), at(1, "ｎ:100 kind=7")}), "ｉｎ"},
+        {"roman numeral ten between Latin letters",
+         field({at(0, "ｅ:100 kind=7"), at(1, "0xA5B9:100 kind=7"), at(2, "ｆ:100 kind=7")}), "ｅＸｆ"},
+        {"no twin inside a Latin word: the best Latin candidate",
+         field({at(0, "ｑ:100 kind=7"), at(1, "λ:100 가:200 ｈ:400 ｋ:500 kind=7"),
+                at(2, "ｑ:100 kind=7")}),
+         "ｑｈｑ"},
+        {"no twin at a word's edge: kept (μm)",
+         field({at(0, "１:100 kind=7"), at(1, "μ:100 ｕ:300 kind=7"), at(2, "ｍ:100 kind=7")}),
+         "１μｍ"},
+        {"no twin and no Latin candidate: kept",
+         field({at(0, "ｑ:100 kind=7"), at(1, "λ:100 가:200 kind=7"), at(2, "ｑ:100 kind=7")}),
+         "ｑλｑ"},
+        {"a Greek word between Hangul keeps its codes",
+         field({at(0, "가:100 kind=7"), at(1, "ρ:100 kind=7"), at(2, "ο:100 kind=7"),
+                at(3, "나:100 kind=7")}),
+         "가ρο나"},
+        {"a Cyrillic word after a digit keeps its codes",
+         field({at(0, "２:100 kind=7"), at(1, "с:100 kind=7"), at(2, "р:100 kind=7")}), "２ср"},
+        {"a heavy bar between capitals is I, after a small letter l",
+         field({at(0, "Ｖ:100 kind=7"), at(1, "┃:100 ｌ:300 kind=7"), at(2, "Ｘ:100 kind=7"),
+                rec(96, 12, 115, 29, "ａ:100 kind=7"), at(5, "│:100 kind=7")}),
+         "ＶＩＸａｌ"},
+        {"a dot above after a letter, before a comma, on the baseline",
+         field({rec(0, 10, 19, 29, "ｏ:100 kind=7"), rec(24, 25, 28, 29, "˙:100 kind=7"),
+                rec(32, 25, 36, 31, "，:100 kind=7")}),
+         "ｏ．，"},
+        {"a ring and a bar cut from one syllable beside Hangul",
+         field({rec(0, 4, 13, 25, "Ο:100 kind=7"), rec(16, 0, 20, 29, "｜:100 kind=7"),
+                at(1, "서:100 kind=7")}),
+         "이서"},
+        {"a syllable and its right stroke read as a bar",
+         field({at(0, "가:100 kind=7"), rec(24, 2, 36, 27, "초:100 kind=7"),
+                rec(39, 0, 43, 29, "┃:100 kind=7")}),
+         "가최"},
+        {"a bar too far from the syllable stays",
+         field({at(0, "가:100 kind=7"), rec(24, 2, 36, 27, "초:100 kind=7"),
+                rec(48, 0, 52, 29, "┃:100 kind=7")}),
+         "가초┃"},
+        {"a ring and a bar beside Latin letters are no syllable",
+         field({rec(0, 0, 19, 29, "ｘ:100 kind=7"), rec(24, 4, 37, 25, "○:100 kind=7"),
+                rec(40, 0, 44, 29, "｜:100 kind=7"), at(2, "가:100 kind=7")}),
+         "ｘ○｜가"},
+        {"a soft hyphen is a minus",
+         field({at(0, "０:100 kind=7"), at(1, "0xA1A9:100 kind=7"), at(2, "１:100 kind=7")}),
+         "０－１"},
+        {"a middle dot on the baseline between letters is a full stop",
+         field({rec(0, 10, 19, 29, "ｏ:100 kind=7"), rec(24, 25, 28, 29, "·:100 kind=7"),
+                rec(32, 0, 51, 29, "ｋ:100 kind=7")}),
+         "ｏ．ｋ"},
+        {"a middle dot halfway up the letters stays",
+         field({rec(0, 10, 19, 29, "ｏ:100 kind=7"), rec(24, 17, 28, 21, "·:100 kind=7"),
+                rec(32, 0, 51, 29, "ｋ:100 kind=7")}),
+         "ｏ·ｋ"},
+        {"a capital twin at x-height beside small and tall letters is small",
+         field({rec(0, 12, 19, 29, "Ｗ:100 kind=7"), rec(24, 0, 43, 29, "ｈ:100 kind=7"),
+                rec(48, 12, 67, 29, "ａ:100 kind=7")}),
+         "ｗｈａ"},
+        {"a small twin of full height is a capital",
+         field({rec(0, 0, 19, 29, "ｃ:100 kind=7"), rec(24, 0, 43, 29, "ｈ:100 kind=7"),
+                rec(48, 12, 67, 29, "ａ:100 kind=7")}),
+         "Ｃｈａ"},
+        {"beside x-height letters alone a small twin of their height stays small",
+         field({rec(0, 12, 19, 29, "ｓ:100 kind=7"), rec(24, 12, 43, 29, "ｅ:100 kind=7")}),
+         "ｓｅ"},
+        {"letters of one height tell no case",
+         field({at(0, "Ｃ:100 kind=7"), at(1, "ｈ:100 kind=7"), at(2, "ａ:100 kind=7")}),
+         "Ｃｈａ"},
+        {"a low middle dot between Hangul stays",
+         field({at(0, "가:100 kind=7"), rec(24, 25, 28, 29, "·:100 kind=7"),
+                rec(32, 0, 51, 29, "나:100 kind=7")}),
+         "가·나"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(c.description);
+        ASSERT_EQ(PostCorrect_KSC(built->fields()), 1);
+        EXPECT_EQ(text(built->fields()), c.text);
+    }
+}
+
 // fixNumberCode_KSC overwrites the first code of a flat full stop and keeps the order of the
 // rest.
 TEST_F(KscPostCorrect, NumberCodeOverwritesTheFirstCandidateOnly) {
