@@ -135,26 +135,6 @@ int32_t chooseCandidates(SampleItem *items, int32_t count) {
     return n;
 }
 
-// Copies the box's pixels into image (rows from bit 0, padded bits left clear).
-void cutBox(const CPict *page, const COMP_BOX *box, CPict *image) {
-    const int32_t left = box->box[0], w = image->width;
-    const int32_t srcBytes = page->cje;
-    const int32_t used = (w + 7) / 8;
-    std::memset(image->data, 0, static_cast<size_t>(image->cje) * image->height);
-    for (int32_t y = 0; y < image->height; ++y) {
-        const unsigned char *from = page->data + static_cast<size_t>(box->box[1] + y) * srcBytes;
-        unsigned char *to = image->data + static_cast<size_t>(y) * image->cje;
-        for (int32_t j = 0; j < used; ++j) {
-            const int32_t bit = left + 8 * j;
-            const int32_t at = bit >> 3, shift = bit & 7;
-            unsigned v = static_cast<unsigned>(from[at]) << shift;
-            if (shift != 0 && at + 1 < srcBytes) v |= from[at + 1] >> (8 - shift);
-            to[j] = static_cast<unsigned char>(v);
-        }
-        if (w % 8 != 0) to[used - 1] &= static_cast<unsigned char>(0xFF00 >> (w % 8));
-    }
-}
-
 // The best distance of one reading of the whole image, or the reader's status (<= 0).
 int readImage(const eng::OrientationReading &form, CPict *image, int16_t *distance) {
     RECG recg{};
@@ -192,7 +172,7 @@ int readSamples(const eng::OrientationReading &form, const eng::OrientationLimit
         image.width = box->box[2] - box->box[0] + 1;
         image.height = box->box[3] - box->box[1] + 1;
         image.cje = roundUp4((image.width + 7) / 8);
-        cutBox(page, box, &image);
+        eng::cutTightBoxImage(page, box, &image);
 
         int16_t dist[4] = {};
         bool accepted[4] = {};
@@ -284,6 +264,25 @@ int readBaseBox(CPict *image, RECG *recg) {
 }
 
 }  // namespace
+
+void eng::cutTightBoxImage(const CPict *page, const COMP_BOX *box, CPict *image) {
+    const int32_t left = box->box[0], w = image->width;
+    const int32_t srcBytes = page->cje;
+    const int32_t used = (w + 7) / 8;
+    std::memset(image->data, 0, static_cast<size_t>(image->cje) * image->height);
+    for (int32_t y = 0; y < image->height; ++y) {
+        const unsigned char *from = page->data + static_cast<size_t>(box->box[1] + y) * srcBytes;
+        unsigned char *to = image->data + static_cast<size_t>(y) * image->cje;
+        for (int32_t j = 0; j < used; ++j) {
+            const int32_t bit = left + 8 * j;
+            const int32_t at = bit >> 3, shift = bit & 7;
+            unsigned v = static_cast<unsigned>(from[at]) << shift;
+            if (shift != 0 && at + 1 < srcBytes) v |= from[at + 1] >> (8 - shift);
+            to[j] = static_cast<unsigned char>(v);
+        }
+        if (w % 8 != 0) to[used - 1] &= static_cast<unsigned char>(0xFF00 >> (w % 8));
+    }
+}
 
 const eng::OrientationReading eng::kBaseOrientationReading = {prepareBaseReading, readBaseBox, true,
                                                               true};

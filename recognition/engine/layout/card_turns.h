@@ -111,6 +111,9 @@ extern const OrientationReading kBaseOrientationReading;
 int32_t decideOrientationAs(const OrientationTally *tally, bool thirdLookup);
 int detectCardOrientationAs(const OrientationReading &form, CPict *page, int16_t *angle,
                             OrientationTally *tally);
+/* Copies the box's pixels of page into image, whose width, height, cje and buffer are set:
+ * rows from bit 0 (the box's left edge), the bits beyond the width and the padding cleared. */
+void cutTightBoxImage(const CPict *page, const COMP_BOX *box, CPict *image);
 /* CLAutoRotate90's body with the build's reading. */
 int autoRotate90As(const OrientationReading &form, CPict *page, int16_t *angle);
 
