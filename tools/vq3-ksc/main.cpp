@@ -33,6 +33,20 @@
  *                              (card threshold; a 1-bit file as it is) and prints the status
  *                              and the virtual resolution of getVirtualDpi_KSC (-1 when none
  *                              is measured)
+ *   vq3-ksc layout DATADIR_KRN IMAGE [--overlay OUT.png]
+ *                              starts the build (the layout reads boxes with the classifier),
+ *                              loads IMAGE as black and white and lays it out into fields
+ *                              (the page pyramid, CardLayoutAll_KSC, ExtractLines_KSC,
+ *                              CLGetLayoutfldFromUserfld_KSC): each stage's status, then the
+ *                              five lists of the CellStruct ("==== NAME: N fields ====" and the
+ *                              list's printFldList dump, node addresses written "P");
+ *                              --overlay writes the page with every field and line framed
+ *   vq3-ksc orient DATADIR_KRN IN OUT
+ *                              starts the build, loads IN as black and white, decides its
+ *                              quarter turn (CLAutoRotate90_KSC, which turns the page itself)
+ *                              and prints "CLAutoRotate90_KSC: S" and "angle A" ("angle -"
+ *                              when none is set), then writes the page as OUT (format by
+ *                              extension)
  *
  * Exit status: 0 when every step answered 1 (the quarter turn: any status but -1), 1
  * otherwise, 2 for a usage error.
@@ -40,11 +54,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
 
 #include "card_fields.h"
 #include "card_page.h"
 #include "enomen_ksc.h"
+#include "enomen_lists.h"
 #include "platform/text.h"
 #include "ruled_line_output.h"
 
@@ -56,7 +72,9 @@ int usage() {
                  "       vq3-ksc char DATADIR_KRN IMAGE LEFT TOP RIGHT BOTTOM\n"
                  "       vq3-ksc rules DATADIR_KRN PAGE [--overlay OUT]\n"
                  "       vq3-ksc card DATADIR_KRN IMAGE [--lang -1|4] [--kinds]\n"
-                 "       vq3-ksc vdpi DATADIR_KRN IMAGE\n");
+                 "       vq3-ksc vdpi DATADIR_KRN IMAGE\n"
+                 "       vq3-ksc layout DATADIR_KRN IMAGE [--overlay OUT.png]\n"
+                 "       vq3-ksc orient DATADIR_KRN IN OUT\n");
     return 2;
 }
 
@@ -236,6 +254,118 @@ int runVirtualDpi(const char *folder, const char *path) {
     return status == 1 ? 0 : 1;
 }
 
+// ---- layout and orient ----
+
+// The list's printFldList dump with every pointer value written "P".
+std::string fieldListText(const FLD *list) {
+    char *buffer = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&buffer, &size);
+    if (out == nullptr) return "";
+    printFldList(out, list);
+    std::fclose(out);
+    const std::string text(buffer, size);
+    std::free(buffer);
+    return std::regex_replace(text, std::regex("0x[0-9a-f]+|\\(nil\\)"), "P");
+}
+
+// Sets the pixels of the rectangle one pixel outside box, clipped to the page.
+void frameBox(CPict *page, const int32_t *box) {
+    const int32_t x0 = box[0] - 1, y0 = box[1] - 1, x1 = box[2] + 1, y1 = box[3] + 1;
+    const auto set = [page](int32_t x, int32_t y) {
+        if (x < 0 || y < 0 || x >= page->width || y >= page->height) return;
+        page->data[static_cast<size_t>(y) * page->cje + x / 8] |=
+            static_cast<unsigned char>(0x80 >> (x % 8));
+    };
+    for (int32_t x = x0; x <= x1; ++x) set(x, y0), set(x, y1);
+    for (int32_t y = y0; y <= y1; ++y) set(x0, y), set(x1, y);
+}
+
+// Frames every field of the list, its lines and its sub-fields.
+void frameFields(CPict *page, const FLD *head) {
+    if (head == nullptr) return;
+    for (const FLD *f = head->Np; f != head; f = f->Np) {
+        frameBox(page, f->Fbox);
+        if (const LINE_FLD *lines = f->Lp) {
+            for (const LINE_FLD *l = lines->Np; l != lines; l = l->Np) frameBox(page, l->box);
+        }
+        frameFields(page, f->subfld);
+    }
+}
+
+int runLayout(int argc, char **argv) {
+    const char *overlay = nullptr;
+    if (argc == 6 && std::strcmp(argv[4], "--overlay") == 0)
+        overlay = argv[5];
+    else if (argc != 4)
+        return usage();
+    CardPage source("vq3-ksc");
+    if (!source.load(argv[3])) return 1;
+    if (start(argv[2]) != 1) {
+        TerminateRecgLibrary_KSC();
+        return 1;
+    }
+    CPict *bw = source.get();
+    ImageInfo page{};
+    CPict text;
+    InitCPictInfo(&text);
+    CellStruct cells{};
+    RuledLinePair *lines = nullptr;
+    InitCellStruct_KSC(&cells);
+    InitImageInfo_KSC(&page, bw->xres > 0 ? bw->xres : 600);
+    bool ok = stage("copy", VICopyCPictToCPict(bw, &page.pict[0])) &&
+              stage("make_shrink_image_all_KSC", make_shrink_image_all_KSC(&page)) &&
+              stage("CardLayoutAll_KSC", CardLayoutAll_KSC(&cells.userFld, &page, nullptr, nullptr)) &&
+              stage("ExtractLines_KSC", ExtractLines_KSC(&page, &lines)) &&
+              stage("text image", makeBlankPageLike(page.pict[0], &text)) &&
+              stage("CLGetLayoutfldFromUserfld_KSC",
+                    CLGetLayoutfldFromUserfld_KSC(&cells, &page, &text, lines, nullptr));
+    const struct {
+        const char *name;
+        const FLD *list;
+    } lists[] = {{"userFld", cells.userFld},
+                 {"layoutFld", cells.layoutFld},
+                 {"hRuleFld", cells.hRuleFld},
+                 {"vRuleFld", cells.vRuleFld},
+                 {"restoreFld", cells.restoreFld}};
+    for (const auto &l : lists) {
+        int count = 0;
+        if (l.list != nullptr)
+            for (const FLD *f = l.list->Np; f != l.list; f = f->Np) ++count;
+        std::printf("==== %s: %d fields ====\n", l.name, count);
+        std::fputs(fieldListText(l.list).c_str(), stdout);
+    }
+    if (ok && overlay != nullptr) {
+        for (const auto &l : lists) frameFields(bw, l.list);
+        ok = saveToolPage("vq3-ksc", bw, overlay, imageFormatOfName(overlay, VI_FORMAT_PNG)) == 0;
+    }
+    ClearCellStruct_KSC(&cells);
+    ClearCPictInfo(&text);
+    ClearCPictInfo(&page.pict[0]);
+    ClearImageInfo_KSC(&page);
+    TerminateRecgLibrary_KSC();  // the ruled lines go with the node pools
+    return ok ? 0 : 1;
+}
+
+int runOrient(const char *folder, const char *in, const char *out) {
+    CardPage page("vq3-ksc");
+    if (!page.load(in)) return 1;
+    if (start(folder) != 1) {
+        TerminateRecgLibrary_KSC();
+        return 1;
+    }
+    int16_t angle = -1;
+    const int status = CLAutoRotate90_KSC(page.get(), &angle);
+    TerminateRecgLibrary_KSC();
+    std::printf("CLAutoRotate90_KSC: %d\n", status);
+    if (status == 1 || status == 2)
+        std::printf("angle %d\n", angle);
+    else
+        std::printf("angle -\n");
+    if (status == -1) return 1;
+    return page.save(out) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -246,5 +376,7 @@ int main(int argc, char **argv) {
         return runRules(argv[2], argv[3], argv[5]);
     if (argc >= 4 && std::string(argv[1]) == "card") return runCard(argc, argv);
     if (argc == 4 && std::string(argv[1]) == "vdpi") return runVirtualDpi(argv[2], argv[3]);
+    if (argc >= 4 && std::string(argv[1]) == "layout") return runLayout(argc, argv);
+    if (argc == 5 && std::string(argv[1]) == "orient") return runOrient(argv[2], argv[3], argv[4]);
     return usage();
 }
