@@ -313,13 +313,14 @@ int runLayout(int argc, char **argv) {
     RuledLinePair *lines = nullptr;
     InitCellStruct_KSC(&cells);
     InitImageInfo_KSC(&page, bw->xres > 0 ? bw->xres : 600);
-    bool ok = stage("copy", VICopyCPictToCPict(bw, &page.pict[0])) &&
-              stage("make_shrink_image_all_KSC", make_shrink_image_all_KSC(&page)) &&
-              stage("CardLayoutAll_KSC", CardLayoutAll_KSC(&cells.userFld, &page, nullptr, nullptr)) &&
-              stage("ExtractLines_KSC", ExtractLines_KSC(&page, &lines)) &&
-              stage("text image", makeBlankPageLike(page.pict[0], &text)) &&
-              stage("CLGetLayoutfldFromUserfld_KSC",
-                    CLGetLayoutfldFromUserfld_KSC(&cells, &page, &text, lines, nullptr));
+    bool ok =
+        stage("copy", VICopyCPictToCPict(bw, &page.pict[0])) &&
+        stage("make_shrink_image_all_KSC", make_shrink_image_all_KSC(&page)) &&
+        stage("CardLayoutAll_KSC", CardLayoutAll_KSC(&cells.userFld, &page, nullptr, nullptr)) &&
+        stage("ExtractLines_KSC", ExtractLines_KSC(&page, &lines)) &&
+        stage("text image", makeBlankPageLike(page.pict[0], &text)) &&
+        stage("CLGetLayoutfldFromUserfld_KSC",
+              CLGetLayoutfldFromUserfld_KSC(&cells, &page, &text, lines, nullptr));
     const struct {
         const char *name;
         const FLD *list;

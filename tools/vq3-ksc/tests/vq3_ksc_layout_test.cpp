@@ -52,8 +52,14 @@ vqtest::Pict turned(const vqtest::Pict &page, int quarters) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             if (!vqtest::bitAt(*page, x, y)) continue;
-            const int tx = quarters == 1 ? h - 1 - y : quarters == 2 ? w - 1 - x : quarters == 3 ? y : x;
-            const int ty = quarters == 1 ? x : quarters == 2 ? h - 1 - y : quarters == 3 ? w - 1 - x : y;
+            const int tx = quarters == 1   ? h - 1 - y
+                           : quarters == 2 ? w - 1 - x
+                           : quarters == 3 ? y
+                                           : x;
+            const int ty = quarters == 1   ? x
+                           : quarters == 2 ? h - 1 - y
+                           : quarters == 3 ? w - 1 - x
+                                           : y;
             vqtest::setBitAt(*out, tx, ty);
         }
     }
@@ -78,8 +84,8 @@ std::vector<Box> layoutLines(const std::string &dump) {
     const std::string part = dump.substr(from, to - from);
     const std::regex line(R"(LINE:\((-?\d+),(-?\d+)\)-\((-?\d+),(-?\d+)\))");
     for (std::sregex_iterator m(part.begin(), part.end(), line), end; m != end; ++m)
-        out.push_back({std::stoi((*m)[1]), std::stoi((*m)[2]), std::stoi((*m)[3]),
-                       std::stoi((*m)[4])});
+        out.push_back(
+            {std::stoi((*m)[1]), std::stoi((*m)[2]), std::stoi((*m)[3]), std::stoi((*m)[4])});
     return out;
 }
 
@@ -96,7 +102,8 @@ TEST(Vq3KscLayout, EveryComposedLineIsOneLayoutLine) {
     ASSERT_FALSE(path.empty());
     const std::string overlay = vqtest::scratchPath("ksc-layout-overlay.png");
     std::remove(overlay.c_str());
-    const auto run = runTool(VQ3_KSC_PROGRAM, {"layout", DICGEN_CI_FOLDER_KRN, path, "--overlay", overlay});
+    const auto run =
+        runTool(VQ3_KSC_PROGRAM, {"layout", DICGEN_CI_FOLDER_KRN, path, "--overlay", overlay});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("CLGetLayoutfldFromUserfld_KSC: 1\n"), std::string::npos);
     EXPECT_NE(run.output.find("==== layoutFld: 5 fields ===="), std::string::npos) << run.output;
@@ -129,7 +136,8 @@ TEST(Vq3KscLayout, ATurnedCardIsTurnedBackToTheUprightLayout) {
     for (const auto &c : cases) {
         vqtest::Pict page = turned(card, c.quarters);
         const std::string in = save(page, "ksc-orient-in-" + std::to_string(c.quarters) + ".bmp");
-        const std::string out = vqtest::scratchPath("ksc-orient-out-" + std::to_string(c.quarters) + ".bmp");
+        const std::string out =
+            vqtest::scratchPath("ksc-orient-out-" + std::to_string(c.quarters) + ".bmp");
         const auto run = runTool(VQ3_KSC_PROGRAM, {"orient", DICGEN_CI_FOLDER_KRN, in, out});
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.output.find(std::string("CLAutoRotate90_KSC: ") + c.status + "\nangle " +
@@ -144,7 +152,9 @@ TEST(Vq3KscLayout, ATurnedCardIsTurnedBackToTheUprightLayout) {
 
 TEST(Vq3KscLayout, BadArgumentsAreUsageErrors) {
     EXPECT_EQ(runTool(VQ3_KSC_PROGRAM, {"orient", DICGEN_CI_FOLDER_KRN, "in.bmp"}).status, 2);
-    EXPECT_EQ(runTool(VQ3_KSC_PROGRAM, {"layout", DICGEN_CI_FOLDER_KRN, "in.bmp", "--overlay"}).status, 2);
+    EXPECT_EQ(
+        runTool(VQ3_KSC_PROGRAM, {"layout", DICGEN_CI_FOLDER_KRN, "in.bmp", "--overlay"}).status,
+        2);
     EXPECT_EQ(runTool(VQ3_KSC_PROGRAM, {"orient", DICGEN_CI_FOLDER_KRN,
                                         vqtest::scratchPath("no-such-page.bmp"), "out.bmp"})
                   .status,

@@ -176,8 +176,8 @@ int eng::collectOrientationSamples_KSC(CPict *page, BoxSet *set) {
     area[2] = std::min(area[2], w - 1);
     area[3] = std::min(area[3], h - 1);
     const int16_t r = page->res;
-    const int status = labelComponentBoxes(&set->boxes, page, area, 1, scaledLimit(5, r),
-                                           kMaxLayoutComponents, 1);
+    const int status =
+        labelComponentBoxes(&set->boxes, page, area, 1, scaledLimit(5, r), kMaxLayoutComponents, 1);
     if (status == ENG_ERR_MEMORY) return ENG_ERR_MEMORY;
     if (set->boxes == nullptr || set->boxes->next == set->boxes) return 0;
     sortBoxListByTop(set->boxes);

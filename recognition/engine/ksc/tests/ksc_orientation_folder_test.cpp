@@ -52,8 +52,8 @@ TEST_F(KscOrientationFolder, ATurnedCardIsTurnedBackUpright) {
             vqtest::Pict upright = composeCard(family, dpi, &ok);
             ASSERT_TRUE(ok) << family << " is not installed";
             for (const auto &t : turns) {
-                const std::string what = std::string(family) + " " + std::to_string(dpi) +
-                                         " dpi, " + t.name;
+                const std::string what =
+                    std::string(family) + " " + std::to_string(dpi) + " dpi, " + t.name;
                 vqtest::Pict page;
                 if (t.turn != nullptr) {
                     ASSERT_EQ(t.turn(upright.get(), page.get()), 1);

@@ -112,9 +112,8 @@ TEST_F(KscOrientation, SampleBoxesKeepTheScaledLimits) {
         int w, h;
         bool kept;
     } cases[] = {
-        {40, 24, false}, {40, 25, true},  {24, 40, false}, {25, 40, true},
-        {60, 60, true},  {61, 61, false}, {60, 61, false}, {12, 13, true},
-        {12, 12, false}, {13, 12, true},
+        {40, 24, false}, {40, 25, true},  {24, 40, false}, {25, 40, true},  {60, 60, true},
+        {61, 61, false}, {60, 61, false}, {12, 13, true},  {12, 12, false}, {13, 12, true},
     };
     for (const auto &c : cases) {
         vqtest::Pict page = landscapePage();
@@ -191,8 +190,9 @@ TEST_F(KscOrientation, EachOrientationReadsTheTurnedTightBox) {
     static std::vector<Seen> seen;
     seen.clear();
     recordImages = [](const CPict *img) {
-        seen.push_back({img->width, img->height, img->cje, static_cast<int>(vqtest::countBits(*img)),
-                        vqtest::bitAt(*img, 0, 0), vqtest::bitAt(*img, img->width - 1, 0)});
+        seen.push_back({img->width, img->height, img->cje,
+                        static_cast<int>(vqtest::countBits(*img)), vqtest::bitAt(*img, 0, 0),
+                        vqtest::bitAt(*img, img->width - 1, 0)});
     };
     EXPECT_EQ(run(page.get(), [](int) -> int16_t { return 900; }), 1);
     recordImages = nullptr;
@@ -216,7 +216,9 @@ TEST_F(KscOrientation, AnUnreadableBoxLeavesThePageUnchanged) {
         drawBoxes(*page, 6);
         vqtest::Pict before = landscapePage();
         drawBoxes(*before, 6);
-        EXPECT_EQ(run(page.get(), [](int) -> int16_t { return 500; }, status), -1);
+        EXPECT_EQ(run(
+                      page.get(), [](int) -> int16_t { return 500; }, status),
+                  -1);
         EXPECT_EQ(angle, -5);
         EXPECT_TRUE(vqtest::sameBits(*page, *before));
     }
@@ -235,9 +237,7 @@ TEST_F(KscOrientation, RefusedMemoryLeavesThePageAsItWas) {
     drawBoxes(*page, 6);
     const int16_t last = vqtest::runUntilNoRefusal(
         200, 1,
-        [&]() {
-            return static_cast<int16_t>(run(page.get(), [&d](int n) { return d[n % 4]; }));
-        },
+        [&]() { return static_cast<int16_t>(run(page.get(), [&d](int n) { return d[n % 4]; })); },
         [&](int16_t status, long failAt) {
             ++refusedRuns;
             EXPECT_EQ(status, -1) << "refused from " << failAt;
