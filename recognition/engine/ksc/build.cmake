@@ -118,5 +118,5 @@ list(APPEND ENGINE_BUILD_KSC_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../chn/vertical_line_chn.cpp)
 # A Hangul syllable's stacked letters gathered into one box (the layout form's stackedPiecesH).
 list(APPEND ENGINE_BUILD_KSC_SOURCES ${CMAKE_CURRENT_LIST_DIR}/layout/syllable_letters_ksc.cpp)
-# The quarter-turn orientation decision and the line re-recognitions of correction.
+# The quarter-turn orientation decision.
 list(APPEND ENGINE_BUILD_KSC_SOURCES ${CMAKE_CURRENT_LIST_DIR}/layout/orientation_ksc.cpp)
