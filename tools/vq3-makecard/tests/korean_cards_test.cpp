@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "card_drawn.h"
 #include "card_set.h"
 #include "card_test_files.h"
 #include "held_out.h"

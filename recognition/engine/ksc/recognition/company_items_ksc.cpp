@@ -24,6 +24,7 @@
 #include "correction/text_walk.h"
 #include "enomen_kinds.h"
 #include "ksc_correction.h"
+#include "profile/ksc_code_classes.h"
 
 namespace eng::kscwords {
 
@@ -583,6 +584,28 @@ bool symbolsAndLatinOnly(const Word &w) {
     return true;
 }
 
+/* A department written before a title on its line: every character before the title still
+ * unassigned, at least two of them (blanks not counted), and a department word among them
+ * ending right before the title (blanks between passed). The title, or null. */
+RECG *departmentEndingAt(FLD *list, RECG *head, RECG *title) {
+    const auto blank = [](const RECG *q) { return firstCandidate(q) == eng::ks::kBlank; };
+    int count = 0;
+    for (RECG *q = head->Np; q != head && q != title; q = q->Np) {
+        if (kindByte(q) != kFree) return nullptr;
+        if (!blank(q)) ++count;
+    }
+    if (count < 2) return nullptr;
+    for (RECG *q = head->Np; q != head && q != title; q = q->Np) {
+        if (blank(q)) continue;
+        const Word d = departmentAt(list, q);
+        if (!d.found()) continue;
+        RECG *end = nthAfter(q, head, d.length);
+        while (end != nullptr && end != title && blank(end)) end = charAfter(end, head);
+        if (end == title) return title;
+    }
+    return nullptr;
+}
+
 }  // namespace
 }  // namespace ksc_company_items
 
@@ -763,8 +786,13 @@ int markTitles_KSC(FLD *list, int32_t, int32_t) {
                                                     : p.c.line->box[3] - p.c.line->box[1] + 1;
                 const double limit =
                     count > 0 ? 1.4 * static_cast<double>(sum) / count : 1.4 * lineExtent / 2.0;
-                if (openBracket != nullptr) {
-                    for (RECG *q = head->Np; q != head && q != openBracket; q = q->Np) {
+                // The department before the title: up to its opening bracket, or a run of two
+                // or more characters ending in a department word right before the title
+                // (기획팀 주임: the team is the department, not part of the title).
+                RECG *const departmentEnd =
+                    openBracket != nullptr ? openBracket : kc::departmentEndingAt(list, head, r);
+                if (departmentEnd != nullptr) {
+                    for (RECG *q = head->Np; q != head && q != departmentEnd; q = q->Np) {
                         if (kindByte(q) == kc::kFree) takeChar(q, 'E', 1);
                     }
                 }
@@ -775,7 +803,7 @@ int markTitles_KSC(FLD *list, int32_t, int32_t) {
                         break;
                     }
                     const uint8_t k = kindByte(q);
-                    if (k == 'B' || k == 'C' || k == 'D' || k == kc::kMark) continue;
+                    if (k == 'B' || k == 'C' || k == 'D' || k == 'E' || k == kc::kMark) continue;
                     if (firstCandidate(q) == kc::kComma) return 1;
                     const int32_t along =
                         vertical ? q->box[2] - q->box[0] + 1 : q->box[3] - q->box[1] + 1;
