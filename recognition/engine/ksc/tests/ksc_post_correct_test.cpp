@@ -8,6 +8,8 @@
 #include "correction_kit.h"
 #include "enomen_ksc.h"
 #include "ksc_correction.h"
+#include "layout/rerecog_form.h"
+#include "layout/rerecog_stage.h"
 
 // Calls of the name selection the pass makes (the link replaces it: --wrap).
 static int nameSelections = 0;
@@ -249,6 +251,26 @@ TEST_F(KscPostCorrect, LookalikesOfOtherScriptsInsideLatinText) {
         auto built = card(c.description);
         ASSERT_EQ(PostCorrect_KSC(built->fields()), 1);
         EXPECT_EQ(text(built->fields()), c.text);
+    }
+}
+
+// A kind pass's re-read that found only gaps (KS blanks at distance 0) leaves the card's line
+// as it was; a better re-read of the same boxes still takes the place of the poor one.
+TEST_F(KscPostCorrect, ReReadOfBlanksKeepsTheReadLine) {
+    EXPECT_EQ(eng::rerecogForm().space, 0xA1A1);
+    EXPECT_TRUE(eng::rerecogForm().merge->isBlank(0xA1A1));
+    const std::string base =
+        field({rec(0, 0, 19, 29, "ｃ:900 kind=X"), rec(24, 0, 43, 29, "ｏ:900 kind=X")});
+    for (const auto &[fresh, expected] :
+         {std::pair<std::string, std::string>{field({rec(0, 0, 19, 29, "0xA1A1:0 kind=7"),
+                                                     rec(24, 0, 43, 29, "0xA1A1:0 kind=7")}),
+                                              "ｃｏ"},
+          {field({rec(0, 0, 19, 29, "ｅ:100 kind=7"), rec(24, 0, 43, 29, "ｏ:100 kind=7")}),
+           "ｅｏ"}}) {
+        auto card0 = card(base);
+        auto card1 = card(fresh);
+        acceptBetterRecgs(card0->fields(), card1->fields());
+        EXPECT_EQ(text(card0->fields()), expected);
     }
 }
 
