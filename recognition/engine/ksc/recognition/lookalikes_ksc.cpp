@@ -320,11 +320,13 @@ uint16_t codeOfSyllable(int32_t n) {
     return static_cast<uint16_t>((0xB0 + rank / 94) << 8 | (0xA1 + rank % 94));
 }
 
-// Katakana or capitals drawn as a consonant letter (ロ ㅁ, ス ㅈ, Ｅ Ε ㄷ): the letter, else
-// the code itself.
+// Katakana, hanja or capitals drawn as a consonant letter (ロ ㅁ, ス ㅈ, フ ㄱ, 人 ㅅ, Ｅ Ε ㄷ):
+// the letter, else the code itself.
 uint16_t consonantOfKana(uint16_t code) {
     if (code == 0xABED) return 0xA4B1;
     if (code == 0xABB9) return 0xA4B8;
+    if (code == 0xABD5) return 0xA4A1;
+    if (code == 0xECD1) return 0xA4B5;
     if (code == 0xA3C5 || code == 0xA5C5) return 0xA4A7;
     return code;
 }
