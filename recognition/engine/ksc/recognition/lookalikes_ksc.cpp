@@ -391,7 +391,14 @@ void joinRightStrokes(RECG *head) {
         if (joined == 0) continue;
         const RECG *before = eng::charBefore(a, head);
         const RECG *after = eng::charAfter(b, head);
-        if (alphanumericAt(before) || alphanumericAt(after)) continue;
+        // A consonant letter (or its kana or hanja look-alike) ending a Hangul word may stand
+        // right before a Latin one (홈페이지www: ス and ㅣ).
+        const uint16_t first = consonantOfKana(firstCodeOf(a));
+        const bool consonantEndingWord = first >= 0xA4A1 && first <= 0xA4BE &&
+                                         !isLatinLetter(firstCodeOf(a)) &&
+                                         !eng::isForeignLookalike_KSC(firstCodeOf(a)) &&
+                                         hangulAt(before);
+        if (alphanumericAt(before) || (alphanumericAt(after) && !consonantEndingWord)) continue;
         if (!hangulAt(a) && !hangulAt(before) && !hangulAt(after)) continue;
         const int32_t top = std::min(a->box[1], b->box[1]);
         const int32_t bottom = std::max(a->box[3], b->box[3]);
