@@ -7,7 +7,7 @@
  *   Items     japaneseItems, latinItems, buildingLine
  *   Layouts   kLeft, kRight, kSmall, kPitch, kEdge, wideCard
  *   Chinese   ChineseDrawn, chineseDrawn, chineseItems, drawChineseFaces, wideChinese
- *   Korean    KoreanDrawn, koreanDrawn, koreanItems, koreanAddress, wideKorean
+ *   Korean    KoreanDrawn, koreanDrawn, koreanItems, koreanItemText, koreanAddress, wideKorean
  */
 #ifndef VQ3_MAKECARD_CARD_DRAWN_H
 #define VQ3_MAKECARD_CARD_DRAWN_H
@@ -106,6 +106,9 @@ struct KoreanDrawn {
 KoreanDrawn koreanDrawn(const KoreanSamples &s, vqtest::Random &random);
 /* The truth items of a Korean card, in item-number order. */
 std::vector<CardItem> koreanItems(const KoreanDrawn &d);
+/* An item's text as the reader gives it: word spaces kept only between Latin letters or
+ * digits (before the full-width form). */
+std::string koreanItemText(const std::string &text);
 /* The address line: province, city, 동 and house number separated by spaces. */
 std::string koreanAddress(const KoreanDrawn &d);
 /* A horizontal Korean card in one of the wide layouts (card_wide.cpp). */

@@ -7,6 +7,7 @@
  *   Cards     koreanDrawn, koreanItems, koreanCard (todayKorean, koreanFaces)
  */
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -261,8 +262,24 @@ std::vector<CardItem> koreanItems(const KoreanDrawn &d) {
     /* The full name at the default spacer option: the two names joined. */
     items.push_back({1001, d.family + d.given});
     /* The KS set writes letters, digits, marks and the space in full width. */
-    for (CardItem &item : items) item.text = fullWidth(item.text);
+    for (CardItem &item : items) item.text = fullWidth(koreanItemText(item.text));
     return items;
+}
+
+std::string koreanItemText(const std::string &text) {
+    /* The reader marks a gap with a blank only between Latin letters or digits (or where it
+     * reaches the line's pitch, which these layouts never leave): words of Hangul are read
+     * joined, so the item is written joined too. */
+    const auto latin = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ' &&
+            !(i > 0 && latin(text[i - 1]) && i + 1 < text.size() && latin(text[i + 1]))) {
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 std::string koreanAddress(const KoreanDrawn &d) {

@@ -120,3 +120,7 @@ list(APPEND ENGINE_BUILD_KSC_SOURCES
 list(APPEND ENGINE_BUILD_KSC_SOURCES ${CMAKE_CURRENT_LIST_DIR}/layout/syllable_letters_ksc.cpp)
 # The quarter-turn orientation decision.
 list(APPEND ENGINE_BUILD_KSC_SOURCES ${CMAKE_CURRENT_LIST_DIR}/layout/orientation_ksc.cpp)
+# The re-recognition passes' form with the KS blank (layout/rerecog_form_ksc.cpp) in place of
+# the base's.
+list(APPEND ENGINE_BUILD_KSC_LEAVE_OUT layout/rerecog_form_base.cpp)
+list(APPEND ENGINE_BUILD_KSC_SOURCES ${CMAKE_CURRENT_LIST_DIR}/layout/rerecog_form_ksc.cpp)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "card_drawn.h"
 #include "card_set.h"
 #include "card_test_files.h"
 #include "held_out.h"
@@ -169,7 +170,7 @@ TEST_F(KoreanCards, EveryItemPrintedInCodePage949) {
                 /* Columns hold Hangul and spaces: no mark needs a vertical form. */
                 for (const char ch : line.text) EXPECT_TRUE(ch == ' ' || (ch & 0x80) != 0);
             }
-            printed += makecard::fullWidth(line.text) + "\n";
+            printed += makecard::fullWidth(makecard::koreanItemText(line.text)) + "\n";
         }
         std::map<int, std::string> items;
         std::vector<int> numbers;
@@ -192,10 +193,18 @@ TEST_F(KoreanCards, EveryItemPrintedInCodePage949) {
         EXPECT_EQ(items[1001], items[1] + items[2]);
         EXPECT_NE(printed.find(items[1] + items[2]), std::string::npos);
         EXPECT_NE(citiesUtf8.find("\n" + items[103] + "\n"), std::string::npos) << items[103];
-        const std::string city = items[104].substr(0, items[104].find("\u3000"));
-        EXPECT_NE(citiesUtf8.find("\n" + city + "\n"), std::string::npos) << items[104];
+        /* The item starts with a city of the folder (Hangul syllables are three bytes). */
+        bool cityFirst = false;
+        for (size_t n = 6; n < items[104].size() && !cityFirst; n += 3) {
+            cityFirst = citiesUtf8.find("\n" + items[104].substr(0, n) + "\n") != std::string::npos;
+        }
+        EXPECT_TRUE(cityFirst) << items[104];
         EXPECT_EQ(items[102].size(), 15u) << items[102]; /* five full-width digits */
         EXPECT_NE(items[10].find("＠"), std::string::npos) << items[10];
+        /* Word gaps of Hangul are not in the items: the reader gives such words joined. */
+        for (const int n : {5, 104, 106}) {
+            if (items.count(n) != 0) EXPECT_EQ(items[n].find("\u3000"), std::string::npos) << n;
+        }
     }
     EXPECT_GT(buildings, cards / 4);
     EXPECT_LT(buildings, 3 * cards / 4);
@@ -240,3 +249,19 @@ TEST_F(KoreanCards, SetWritesTheSameCardsForOneSeed) {
 }
 
 }  // namespace
+
+// The reader joins Hangul words and marks Latin word gaps: item texts keep a space only
+// between two Latin letters or digits.
+TEST(KoreanCardItems, WordSpacesKeptOnlyBetweenLatinLettersOrDigits) {
+    const struct {
+        const char *printed, *item;
+    } cases[] = {
+        {"성남시 분당구 정자동", "성남시분당구정자동"},
+        {"금강타워 9층", "금강타워9층"},
+        {"(주) 한빛테크", "(주)한빛테크"},
+        {"SOVIX Co 주식회사", "SOVIX Co주식회사"},
+        {"Room 12 A", "Room 12 A"},
+        {" 앞뒤 ", "앞뒤"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(makecard::koreanItemText(c.printed), c.item) << c.printed;
+}

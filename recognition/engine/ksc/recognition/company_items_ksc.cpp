@@ -24,6 +24,7 @@
 #include "correction/text_walk.h"
 #include "enomen_kinds.h"
 #include "ksc_correction.h"
+#include "profile/ksc_code_classes.h"
 
 namespace eng::kscwords {
 
@@ -417,7 +418,8 @@ int matchTable(FLD *list, RECG *r, const uint16_t *table, int rows, int width, i
 
 bool endsTitle(RECG *r) {
     if (r == nullptr) return false;
-    for (uint16_t code : {0xD4B1, 0x8654, 0xB3A4, 0xE94C}) {
+    // 長 and 장 in KS X 1001 (0xEDFE, 0xC0E5), besides the engine's codes of 長 in other sets.
+    for (uint16_t code : {0xD4B1, 0x8654, 0xB3A4, 0xE94C, 0xEDFE, 0xC0E5}) {
         int16_t d = 0;
         if (getCodeDistanceWithLookalikes_KSC(r, code, &d) == 1) return true;
     }
@@ -486,7 +488,8 @@ using eng::Cursor;
 constexpr uint8_t kFree = '7', kMark = '8';
 constexpr uint16_t kAt = 0xA3C0, kQ = 0xA3D1;
 constexpr uint16_t kOpenParen = 0xA3A8, kOpenShell = 0xA1B2, kCloseParen = 0xA3A9,
-                   kCloseShell = 0xA1B3, kAmpersand = 0xA3A6, kComma = 0xA3AC, kChang = 0xEDFE;
+                   kCloseShell = 0xA1B3, kAmpersand = 0xA3A6, kComma = 0xA3AC, kChang = 0xEDFE,
+                   kJang = 0xC0E5;
 constexpr int kLastLeadingOneChar = 104, kFirstTrailingOneChar = 105, kSha = 108;
 constexpr int kSchool = 73, kFirstSchoolRow = 60;
 
@@ -581,6 +584,36 @@ bool symbolsAndLatinOnly(const Word &w) {
         if (w.row[i] < 0xA1A1 || w.row[i] > 0xA4A0) return false;
     }
     return true;
+}
+
+/* A department written before a title on its line: every character before the title still
+ * unassigned, at least two of them up to the department word's end (blanks not counted), and
+ * a department word among them ending right before the title or at most two characters before
+ * it (a grade such as 수석 joins the title). Its end, or null. */
+RECG *departmentEndingAt(FLD *list, RECG *head, RECG *title) {
+    const auto blank = [](const RECG *q) { return firstCandidate(q) == eng::ks::kBlank; };
+    for (RECG *q = head->Np; q != head && q != title; q = q->Np) {
+        if (kindByte(q) != kFree) return nullptr;
+    }
+    RECG *found = nullptr;
+    int count = 0;  // characters from the line's start to q
+    for (RECG *q = head->Np; q != head && q != title; q = q->Np) {
+        if (blank(q)) continue;
+        ++count;
+        const Word d = departmentAt(list, q);
+        if (!d.found()) continue;
+        RECG *end = nthAfter(q, head, d.length);
+        int between = 0;
+        RECG *e = end;
+        for (; e != nullptr && e != title; e = charAfter(e, head)) {
+            if (!blank(e)) ++between;
+        }
+        // The word must end before the title (not run into it).
+        if (e != title || between > 2 || count - 1 + d.length < 2) continue;
+        while (end != title && blank(end)) end = charAfter(end, head);
+        found = end;  // the last such word, with the blanks behind it
+    }
+    return found;
 }
 
 }  // namespace
@@ -709,7 +742,10 @@ int markTitles_KSC(FLD *list, int32_t, int32_t) {
                 }
             }
             const bool departmentBehind = behind != nullptr && departmentAt(list, behind).found();
-            RECG *const afterAll = joined.found() ? nthAfter(behind, head, joined.length) : behind;
+            // A department word with a title ending (팀장) reaches over the ending.
+            RECG *const afterAll = joined.found()  ? nthAfter(behind, head, joined.length)
+                                   : t.type == 3 ? charAfter(behind, head)
+                                                 : behind;
             const bool largerName = afterAll != nullptr && 7 * kc::sizeAlong(afterAll, vertical) >=
                                                                10 * kc::sizeAlong(r, vertical);
             RECG *const before = charBefore(r, head);
@@ -745,7 +781,9 @@ int markTitles_KSC(FLD *list, int32_t, int32_t) {
                 bool more = writeWord(list, r, t, 'D', 1);
                 if (more && joined.found()) more = writeWord(list, behind, joined, 'D', 1);
                 if (changBox != nullptr) {
-                    changBox->outCode = kc::kChang;
+                    // The Hangul reading 장 stays; any other reading of the ending is 長.
+                    changBox->outCode =
+                        firstCandidate(changBox) == kc::kJang ? kc::kJang : kc::kChang;
                     setKindByte(changBox, 'D');
                     setStepByte(changBox, 1);
                 }
@@ -763,8 +801,13 @@ int markTitles_KSC(FLD *list, int32_t, int32_t) {
                                                     : p.c.line->box[3] - p.c.line->box[1] + 1;
                 const double limit =
                     count > 0 ? 1.4 * static_cast<double>(sum) / count : 1.4 * lineExtent / 2.0;
-                if (openBracket != nullptr) {
-                    for (RECG *q = head->Np; q != head && q != openBracket; q = q->Np) {
+                // The department before the title: up to its opening bracket, or a run of two
+                // or more characters ending in a department word right before the title
+                // (기획팀 주임: the team is the department, not part of the title).
+                RECG *const departmentEnd =
+                    openBracket != nullptr ? openBracket : kc::departmentEndingAt(list, head, r);
+                if (departmentEnd != nullptr) {
+                    for (RECG *q = head->Np; q != head && q != departmentEnd; q = q->Np) {
                         if (kindByte(q) == kc::kFree) takeChar(q, 'E', 1);
                     }
                 }
@@ -775,7 +818,7 @@ int markTitles_KSC(FLD *list, int32_t, int32_t) {
                         break;
                     }
                     const uint8_t k = kindByte(q);
-                    if (k == 'B' || k == 'C' || k == 'D' || k == kc::kMark) continue;
+                    if (k == 'B' || k == 'C' || k == 'D' || k == 'E' || k == kc::kMark) continue;
                     if (firstCandidate(q) == kc::kComma) return 1;
                     const int32_t along =
                         vertical ? q->box[2] - q->box[0] + 1 : q->box[3] - q->box[1] + 1;

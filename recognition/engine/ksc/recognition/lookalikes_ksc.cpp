@@ -37,6 +37,11 @@ constexpr uint16_t kLightBar = 0xA6A2;    /* │ */
 constexpr uint16_t kHeavyBar = 0xA6AD;    /* ┃ */
 constexpr uint16_t kCapitalI = 0xA3C9;    /* Ｉ */
 constexpr uint16_t kSmallL = 0xA3EC;      /* ｌ */
+constexpr uint16_t kDegree = 0xA1C6;      /* ° */
+constexpr uint16_t kBlackCircle = 0xA1DC; /* ● */
+constexpr uint16_t kSmallO = 0xA3EF;      /* ｏ */
+constexpr uint16_t kVowelA = 0xA4BF;      /* ㅏ, the first vowel letter */
+constexpr uint16_t kVowelYe = 0xA4C6;     /* ㅖ, the last one standing right of its consonant */
 
 struct Twin {
     uint16_t code, latin;
@@ -315,31 +320,46 @@ uint16_t codeOfSyllable(int32_t n) {
     return static_cast<uint16_t>((0xB0 + rank / 94) << 8 | (0xA1 + rank % 94));
 }
 
-// The syllable number that a piece read as code makes with a ㅣ stroke on its right, -1 when
-// none: a syllable without final consonant whose vowel takes the stroke (초 최, 겨 계, 흐 희),
-// an initial consonant letter (ㅎ 히), or a ring read as a letter or mark (ㅇ: 이).
-int32_t withRightStroke(uint16_t code) {
-    static constexpr uint16_t kRings[] = {0xA1DB, 0xA3B0, 0xA3CF, 0xA3EF, 0xA5CF,
+// Katakana, hanja or capitals drawn as a consonant letter (ロ ㅁ, ス ㅈ, フ ㄱ, 人 ㅅ, Ｅ Ε ㄷ):
+// the letter, else the code itself.
+uint16_t consonantOfKana(uint16_t code) {
+    if (code == 0xABED) return 0xA4B1;
+    if (code == 0xABB9) return 0xA4B8;
+    if (code == 0xABD5) return 0xA4A1;
+    if (code == 0xECD1) return 0xA4B5;
+    if (code == 0xA3C5 || code == 0xA5C5) return 0xA4A7;
+    return code;
+}
+
+// The syllable number that a piece read as code makes with a ㅣ stroke on its right (vowel
+// 20; 0 to 7 for the vowel letters ㅏ to ㅖ), -1 when none: a syllable without final consonant whose vowel takes
+// the ㅣ stroke (초 최, 겨 계, 흐 희), an initial consonant letter or its katakana look-alike
+// (ㅎ 히, ス 지), or a ring read as a letter or mark (ㅇ: 이, ° 이).
+
+int32_t withRightStroke(uint16_t code, int32_t vowel = 20) {
+    static constexpr uint16_t kRings[] = {0xA1C6, 0xA1DB, 0xA3B0, 0xA3CF, 0xA3EF, 0xA5CF,
                                           0xA5EF, 0xACB0, 0xACE0, 0xA4B7};
     // Compatibility consonant letters 0xA4A1.. in the order of the initial consonants (0 for
     // the letters that begin no syllable).
     static constexpr int8_t kInitial[30] = {1,  2,  0,  3, 0,  0,  4,  5,  6,  0,
                                             0,  0,  0,  0, 0,  0,  7,  8,  9,  0,
                                             10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
-    constexpr int32_t kVowelI = 20;
     if (std::find(std::begin(kRings), std::end(kRings), code) != std::end(kRings)) {
-        return (11 * 21 + kVowelI) * 28;  // 이
+        return (11 * 21 + vowel) * 28;  // 이 (아)
     }
+    code = consonantOfKana(code);
     if (code >= 0xA4A1 && code <= 0xA4BE && kInitial[code - 0xA4A1] != 0) {
-        return ((kInitial[code - 0xA4A1] - 1) * 21 + kVowelI) * 28;
+        return ((kInitial[code - 0xA4A1] - 1) * 21 + vowel) * 28;
     }
+    // A vowel letter joins a consonant only: a syllable already has its vowel.
+    if (vowel != 20) return -1;
     const int32_t n = syllableOf(code);
     if (n < 0 || n % 28 != 0) return -1;
-    const int32_t vowel = n / 28 % 21;
+    const int32_t own = n / 28 % 21;
     // ㅏ ㅐ, ㅑ ㅒ, ㅓ ㅔ, ㅕ ㅖ, ㅗ ㅚ, ㅘ ㅙ, ㅜ ㅟ, ㅝ ㅞ, ㅡ ㅢ.
     static constexpr int8_t kJoined[21] = {1,  -1, 3,  -1, 5,  -1, 7,  -1, 11, 10, -1,
                                            -1, -1, 16, 15, -1, -1, -1, 19, -1, -1};
-    return kJoined[vowel] < 0 ? -1 : n - vowel * 28 + kJoined[vowel] * 28;
+    return kJoined[own] < 0 ? -1 : n - own * 28 + kJoined[own] * 28;
 }
 
 bool isStrokeLookalike(uint16_t code) {
@@ -360,13 +380,25 @@ void joinRightStrokes(RECG *head) {
     if (syllableHeight == 0) return;
     for (RECG *a = head->Np; a != head && a != nullptr; a = a->Np) {
         RECG *b = eng::charAfter(a, head);
-        if (a->candCount <= 0 || b == nullptr || !isStrokeLookalike(firstCodeOf(b))) continue;
-        const int32_t n = withRightStroke(firstCodeOf(a));
+        if (a->candCount <= 0 || b == nullptr) continue;
+        // The stroke: ㅣ (or a bar like it), or a vowel letter ㅏ to ㅖ beside a consonant
+        // letter (ス ㅏ: 자, Ｅ ㅐ: 대).
+        const bool stroke = isStrokeLookalike(firstCodeOf(b));
+        const uint16_t cb = firstCodeOf(b);
+        if (!stroke && (cb < kVowelA || cb > kVowelYe)) continue;
+        const int32_t n = withRightStroke(firstCodeOf(a), stroke ? 20 : cb - kVowelA);
         const uint16_t joined = codeOfSyllable(n);
         if (joined == 0) continue;
         const RECG *before = eng::charBefore(a, head);
         const RECG *after = eng::charAfter(b, head);
-        if (alphanumericAt(before) || alphanumericAt(after)) continue;
+        // A consonant letter (or its kana or hanja look-alike) ending a Hangul word may stand
+        // right before a Latin one (홈페이지www: ス and ㅣ).
+        const uint16_t first = consonantOfKana(firstCodeOf(a));
+        const bool consonantEndingWord = first >= 0xA4A1 && first <= 0xA4BE &&
+                                         !isLatinLetter(firstCodeOf(a)) &&
+                                         !eng::isForeignLookalike_KSC(firstCodeOf(a)) &&
+                                         hangulAt(before);
+        if (alphanumericAt(before) || (alphanumericAt(after) && !consonantEndingWord)) continue;
         if (!hangulAt(a) && !hangulAt(before) && !hangulAt(after)) continue;
         const int32_t top = std::min(a->box[1], b->box[1]);
         const int32_t bottom = std::max(a->box[3], b->box[3]);
@@ -431,8 +463,13 @@ void eng::settleLatinLookalikes_KSC(LINE_FLD *line, int vertical) {
         const uint16_t c = firstCodeOf(r);
         if (c == kSoftHyphen) {
             SetCand(r, kMinus);
-        } else if ((c == kMiddleDot || c == kDotAbove) && dotOnBaseline(r, charBefore(r, head), charAfter(r, head))) {
+        } else if ((c == kMiddleDot || c == kDotAbove || c == kBlackCircle) &&
+                   dotOnBaseline(r, charBefore(r, head), charAfter(r, head))) {
             SetCand(r, kFullStop);
+        } else if (c == kDegree && charBefore(r, head) != nullptr &&
+                   eng::ks::isSmallLetter(firstCodeOf(charBefore(r, head)))) {
+            // A ring after a small letter is the letter o (a degree follows a number).
+            SetCand(r, kSmallO);
         }
     }
     if (vertical == 0) {

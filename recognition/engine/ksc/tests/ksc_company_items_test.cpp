@@ -113,6 +113,16 @@ TEST_F(KscCompanyItems, TitleLines) {
         {"a comma ends the pass", "과장가，나|부장", "DDD7777", "1110000"},
         {"a title inside a line is left", "홍길동과장님", "777777", "000000"},
         {"a title behind ＆ is taken", "가＆과장", "DDDD", "1111"},
+        {"a department before the title", "기획팀주임", "EEEDD", "11111"},
+        {"a department and a blank before the title", "영업부{0xA1A1}과장", "EEEEDD", "111111"},
+        {"the department before a bracketed title", "기획팀（과장）", "EEE8DD8", nullptr},
+        {"no department word right before the title", "가나다과장", "DDDDD", "11111"},
+        {"one character before the title is no department", "팀과장", "DDD", "111"},
+        {"a department before a department word with its title ending", "경영지원팀팀장",
+         "EEEEEDD", "1111111"},
+        {"a grade between the department and the title joins the title", "품질관리팀수석연구원",
+         "EEEEEDDDDD", "1111111111"},
+        {"a department word running into the title is none", "영업부장", "DDDD", "1111"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,8 @@
 #include "correction_kit.h"
 #include "enomen_ksc.h"
 #include "ksc_correction.h"
+#include "layout/rerecog_form.h"
+#include "layout/rerecog_stage.h"
 
 // Calls of the name selection the pass makes (the link replaces it: --wrap).
 static int nameSelections = 0;
@@ -209,6 +211,49 @@ TEST_F(KscPostCorrect, LookalikesOfOtherScriptsInsideLatinText) {
         {"letters of one height tell no case",
          field({at(0, "Ｃ:100 kind=7"), at(1, "ｈ:100 kind=7"), at(2, "ａ:100 kind=7")}),
          "Ｃｈａ"},
+        {"a black circle on the baseline after a letter is a full stop",
+         field({rec(0, 10, 19, 29, "ｏ:100 kind=7"), rec(24, 23, 30, 29, "●:100 kind=7"),
+                rec(34, 0, 53, 29, "ｋ:100 kind=7")}),
+         "ｏ．ｋ"},
+        {"a black circle halfway up stays",
+         field({rec(0, 10, 19, 29, "ｏ:100 kind=7"), rec(24, 15, 30, 21, "●:100 kind=7"),
+                rec(34, 0, 53, 29, "ｋ:100 kind=7")}),
+         "ｏ●ｋ"},
+        {"a ring after a small letter is o, after a digit a degree",
+         field({rec(0, 10, 19, 29, "ｃ:100 kind=7"), rec(24, 10, 43, 29, "°:100 kind=7"),
+                rec(48, 10, 67, 29, "ｍ:100 kind=7"), rec(72, 0, 91, 29, "３:100 kind=7"),
+                rec(96, 0, 105, 10, "°:100 kind=7")}),
+         "ｃｏｍ３°"},
+        {"a degree ring and a bar cut from one syllable",
+         field({rec(0, 6, 13, 22, "°:100 kind=7"), rec(16, 0, 20, 29, "ㅣ:100 kind=7"),
+                at(1, "메:100 kind=7")}),
+         "이메"},
+        {"katakana ro and su read for consonants with their vowel stroke",
+         field({rec(0, 4, 14, 25, "ロ:100 kind=7"), rec(17, 0, 21, 29, "ㅣ:100 kind=7"),
+                at(1, "래:100 kind=7"), rec(48, 4, 60, 25, "ス:100 kind=7"),
+                rec(62, 0, 69, 29, "ㅏ:100 kind=7")}),
+         "미래자"},
+        {"katakana fu and the hanja for person read for consonants beside a bar",
+         field({rec(0, 4, 14, 25, "フ:100 kind=7"), rec(17, 0, 21, 29, "┃:100 kind=7"),
+                at(1, "획:100 kind=7"), rec(48, 4, 60, 25, "人:100 kind=7"),
+                rec(63, 0, 67, 29, "┃:100 kind=7")}),
+         "기획시"},
+        {"a capital E read for its consonant beside a vowel letter",
+         field({at(0, "주:100 kind=7"), rec(24, 4, 36, 25, "Ε:100 kind=7"),
+                rec(38, 0, 45, 29, "ㅐ:100 kind=7"), at(2, "한:100 kind=7")}),
+         "주대한"},
+        {"a consonant and its stroke ending a Hangul word before a Latin one",
+         field({at(0, "이:100 kind=7"), rec(24, 4, 36, 25, "ス:100 kind=7"),
+                rec(38, 0, 42, 29, "ㅣ:100 kind=7"), rec(48, 10, 67, 29, "ｗ:100 kind=7")}),
+         "이지ｗ"},
+        {"a capital E and a bar before a Latin letter stay",
+         field({at(0, "이:100 kind=7"), rec(24, 4, 36, 25, "Ε:100 kind=7"),
+                rec(38, 0, 42, 29, "ㅣ:100 kind=7"), rec(48, 10, 67, 29, "ｗ:100 kind=7")}),
+         "이Εㅣｗ"},
+        {"a vowel stroke does not join a syllable",
+         field({at(0, "가:100 kind=7"), rec(24, 2, 36, 27, "사:100 kind=7"),
+                rec(39, 0, 45, 29, "ㅏ:100 kind=7")}),
+         "가사ㅏ"},
         {"a low middle dot between Hangul stays",
          field({at(0, "가:100 kind=7"), rec(24, 25, 28, 29, "·:100 kind=7"),
                 rec(32, 0, 51, 29, "나:100 kind=7")}),
@@ -219,6 +264,26 @@ TEST_F(KscPostCorrect, LookalikesOfOtherScriptsInsideLatinText) {
         auto built = card(c.description);
         ASSERT_EQ(PostCorrect_KSC(built->fields()), 1);
         EXPECT_EQ(text(built->fields()), c.text);
+    }
+}
+
+// A kind pass's re-read that found only gaps (KS blanks at distance 0) leaves the card's line
+// as it was; a better re-read of the same boxes still takes the place of the poor one.
+TEST_F(KscPostCorrect, ReReadOfBlanksKeepsTheReadLine) {
+    EXPECT_EQ(eng::rerecogForm().space, 0xA1A1);
+    EXPECT_TRUE(eng::rerecogForm().merge->isBlank(0xA1A1));
+    const std::string base =
+        field({rec(0, 0, 19, 29, "ｃ:900 kind=X"), rec(24, 0, 43, 29, "ｏ:900 kind=X")});
+    for (const auto &[fresh, expected] :
+         {std::pair<std::string, std::string>{field({rec(0, 0, 19, 29, "0xA1A1:0 kind=7"),
+                                                     rec(24, 0, 43, 29, "0xA1A1:0 kind=7")}),
+                                              "ｃｏ"},
+          {field({rec(0, 0, 19, 29, "ｅ:100 kind=7"), rec(24, 0, 43, 29, "ｏ:100 kind=7")}),
+           "ｅｏ"}}) {
+        auto card0 = card(base);
+        auto card1 = card(fresh);
+        acceptBetterRecgs(card0->fields(), card1->fields());
+        EXPECT_EQ(text(card0->fields()), expected);
     }
 }
 
