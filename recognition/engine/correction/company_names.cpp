@@ -194,6 +194,40 @@ struct LatinTable {
     unsigned char *found = nullptr;  // set by every match of the forms
 };
 
+constexpr uint16_t kHeavyVBar = 0x84AB; /* ┃ */
+
+// A stroke the capital I of a form is often read as (Ｉｎｃ. read ┃ｎｃ．, ｜ｎｃ．, １ｎｃ．).
+bool isStrokeForI(uint16_t code) {
+    return code == sj::kVBar || code == kHeavyVBar || code == sj::kDigit1 || code == sj::small('l');
+}
+
+/* A Latin form whose capital I was read as a stroke: the form is matched again with an Ｉ put
+ * in the stroke's place and kept only when every character of a form starting with Ｉ then
+ * reads; otherwise the character's candidates are restored. */
+int matchFormWithStrokeAsI(FLD *list, RECG *r, const LatinTable &t, int *row, int16_t *dist,
+                           int *covered) {
+    if (!t.forms || r == nullptr || !isStrokeForI(firstCode(r))) return 0;
+    const RECG saved = *r;
+    SetCand(r, sj::cap('I'));
+    *covered = 0;
+    for (int i = 0; i < t.rows; ++i) {
+        const uint16_t *word = t.table + static_cast<size_t>(i) * t.slots;
+        if (word[0] != sj::cap('I')) continue;
+        int at = 0, n = 0;
+        int16_t d = 0x7FFF;
+        double score = 0.0;
+        if (findBestTableWordPlain(list, r, word, 1, t.slots, &at, &d, &n, &score) != 0 &&
+            score >= 1.0 && n == codeCount(word, t.slots) && n > *covered) {
+            *row = i;
+            *dist = d;
+            *covered = n;
+        }
+    }
+    if (*covered > 0) return 1;
+    *r = saved;
+    return 0;
+}
+
 int markLatinLines(FLD *list, ImageInfo *image, const LatinTable &t, int language) {
     Cursor c;
     if (!firstTextChar(list, &c)) return 0;
@@ -205,9 +239,10 @@ int markLatinLines(FLD *list, ImageInfo *image, const LatinTable &t, int languag
         }
         int row = 0, covered = 0;
         int16_t dist = 0x7FFF;
-        if (findBestTableWord(list, c.recg, t.table, t.rows, t.slots, &row, &dist, &covered, 1) ==
-                0 ||
-            covered <= 0) {
+        if ((findBestTableWord(list, c.recg, t.table, t.rows, t.slots, &row, &dist, &covered, 1) ==
+                 0 ||
+             covered <= 0) &&
+            (language != 2 || matchFormWithStrokeAsI(list, c.recg, t, &row, &dist, &covered) == 0)) {
             if (c.next() == 0) return 1;
             continue;
         }

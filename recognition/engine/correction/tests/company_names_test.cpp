@@ -248,6 +248,30 @@ TEST_F(CompanyNames, ShortLatinWordsCountAtTheLineEnds) {
     EXPECT_EQ(found, 0);
 }
 
+TEST_F(CompanyNames, CapitalIOfALatinFormReadAsAStroke) {
+    // The I of Inc. read as a stroke: the form reads in full with an I in its place.
+    struct Case {
+        const char *form;
+        const char *kinds;
+        const char *text;
+    } cases[] = {
+        {"┃ｎｃ．", "CCCCCCC", "ＡＢＣＩｎｃ．"},
+        {"｜ｎｃ．", "CCCCCCC", "ＡＢＣＩｎｃ．"},
+        // No form starting with I reads in full: the stroke stays as read.
+        {"┃ｎｋ．", "7777777", "ＡＢＣ┃ｎｋ．"},
+        {"┃ｔｄ．", "7777777", "ＡＢＣ┃ｔｄ．"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.form);
+        unsigned char found = 0;
+        auto built = card(lineOfWordsCard({"ＡＢＣ", c.form}));
+        EXPECT_EQ(markLatinCompanyForms(built->fields(), &image_, 1, &found, 2), 1);
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+        EXPECT_EQ(text(built->fields()), c.text);
+        EXPECT_EQ(found, c.kinds[0] == 'C' ? 1 : 0);
+    }
+}
+
 TEST_F(CompanyNames, LeadingAtMarkOfALatinCompanyLineStaysUnmarked) {
     auto built = card(lineOfWordsCard({"＠", "Ｕｎｉｖｅｒｓｉｔｙ"}));
     EXPECT_EQ(markLatinOrgWords(built->fields(), &image_, 2), 1);
