@@ -135,8 +135,8 @@ TEST_F(RomanAddresses, OneLineAddressEndingInItsPostalCode) {
     EXPECT_EQ(text(list), "Ｍｉｎａｔｏ－ｋｕＴｏｋｙｏ１０５－０１１１");
 }
 
-// A municipality printed with its romanised suffix, the dash read as the hyphen or the minus,
-// before its prefecture on the line below: the suffix belongs to the municipality, the prefecture
+// A municipality printed with its romanised suffix, the dash read as the hyphen, the minus or
+// (small print) a period, before its prefecture on the line below: the suffix belongs to the municipality, the prefecture
 // gets 'Q', and a prefecture that is also a municipality's name is not taken for one.
 TEST_F(RomanAddresses, MunicipalitySuffixBeforeThePrefecture) {
     folder_.write("tesq_cities_jp.dic",
@@ -160,6 +160,14 @@ TEST_F(RomanAddresses, MunicipalitySuffixBeforeThePrefecture) {
           {"Ｓｈｉｚｕｏｋａ", "４１８－００１９，", "Ｊａｐａｎ"}},
          "RRRRRRRRRRRRRRR|QQQQQQQQOOOOOOOO7IIIII",
          "Ｆｕｊｉｎｏｍｉｙａ－ｓｈｉ"},
+        // Small print: the dash read as a period, the i of shi as a capital I or an l.
+        {{{"Ｍｉｎａｔｏ．ｋｕ，", "Ｔｏｋｙｏ"}}, "RRRRRRRRR8QQQQQ", "Ｍｉｎａｔｏ‐ｋｕ"},
+        {{{"Ａｎｊｏ．ｓｈＩ，"}, {"Ａｉｃｈｉ", "４４６－００３５，", "Ｊａｐａｎ"}},
+         "RRRRRRRRR|QQQQQOOOOOOOO7IIIII",
+         "Ａｎｊｏ‐ｓｈｉ"},
+        {{{"Ａｎｊｏ－ｓｈｌ，"}, {"Ａｉｃｈｉ", "４４６－００３５，", "Ｊａｐａｎ"}},
+         "RRRRRRRRR|QQQQQOOOOOOOO7IIIII",
+         "Ａｎｊｏ－ｓｈｉ"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.kinds);
@@ -172,8 +180,11 @@ TEST_F(RomanAddresses, MunicipalitySuffixBeforeThePrefecture) {
         EXPECT_EQ(written(list, 0, n - 1), k.municipality);
     }
     // A suffix other than the ward's or the city's stays out of the word: no prefecture behind.
-    auto other = card(horizontalWordsCard({{"Ａｎｊｏ－ｘｙｚ，"}, {"Ａｉｃｈｉ", "Ｊａｐａｎ"}}));
-    EXPECT_EQ(run(other->fields()), 0);
+    for (const char *word : {"Ａｎｊｏ－ｘｙｚ，", "Ａｎｊｏ．ｘｙｚ，", "Ａｎｊｏ．ｓｈｅ，"}) {
+        SCOPED_TRACE(word);
+        auto other = card(horizontalWordsCard({{word}, {"Ａｉｃｈｉ", "Ｊａｐａｎ"}}));
+        EXPECT_EQ(run(other->fields()), 0);
+    }
 }
 
 // A name that municipalities of several prefectures share is taken only before one of those
