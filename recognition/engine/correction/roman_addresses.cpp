@@ -226,11 +226,52 @@ void fixWordStart(RECG *r, const RECG *head, const LINE_FLD *line) {
 
 // The postal code at p (rule 4 of the municipality walk): true when marked; *next the
 // character the address goes on with.
+bool isDigitLike(uint16_t c) {
+    return isFullDigit(c) || isZeroLikeLetter(c) || isOneLikeLetter(c);
+}
+bool isPostalDashLike(uint16_t c) {
+    return c == sj::kMinus || c == sj::kHyphen || c == 0x815B /* ー */ ||
+           c == 0x815C /* ― */ || c == sj::kPeriod || c == sj::kFwComma;
+}
+
+/* A postal code printed NNN-NNNN whose digits were read in part as the letters they look like
+ * (１５ｏ－ｏｏ４２, ２ＯＩ－ＯＯＯ４), or whose dash was read as a period or a comma (small
+ * print): when three digit-like characters, a dash-like mark and four digit-like characters
+ * stand at p, each group holding a digit and no digit following, the letters become their
+ * digits and the mark the minus. */
+void settlePostalCodeShape(RECG *p, const RECG *head) {
+    RECG *chars[8] = {};
+    RECG *r = p;
+    for (int i = 0; i < 8; ++i, r = charAfter(r, head)) {
+        if (r == nullptr) return;
+        chars[i] = r;
+    }
+    if (r != nullptr && isFullDigit(firstCode(r))) return;
+    if (!isPostalDashLike(firstCode(chars[3]))) return;
+    bool digitBefore = false, digitAfter = false;
+    for (int i = 0; i < 8; ++i) {
+        if (i == 3) continue;
+        const uint16_t c = firstCode(chars[i]);
+        if (!isDigitLike(c)) return;
+        if (isFullDigit(c)) (i < 3 ? digitBefore : digitAfter) = true;
+    }
+    if (!digitBefore || !digitAfter) return;
+    for (int i = 0; i < 8; ++i) {
+        const uint16_t c = firstCode(chars[i]);
+        if (i == 3) {
+            if (c != sj::kMinus) SetCand(chars[i], sj::kMinus);
+        } else if (!isFullDigit(c)) {
+            SetCand(chars[i], isZeroLikeLetter(c) ? sj::kDigit0 : sj::kDigit1);
+        }
+    }
+}
+
 bool readPostalCode(FLD *list, RECG *p, int16_t number, bool separatorLastAllowed, RECG **next) {
     *next = p;
     LINE_FLD *line = lineOf(list, p);
     if (line == nullptr) return false;
     RECG *head = line->Rrp;
+    settlePostalCodeShape(p, head);
     if (isOneLikeLetter(firstCode(p))) {
         SetCand(p, sj::kDigit1);
         RECG *second = charAfter(p, head);

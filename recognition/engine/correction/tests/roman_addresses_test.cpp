@@ -133,6 +133,29 @@ TEST_F(RomanAddresses, OneLineAddressEndingInItsPostalCode) {
     EXPECT_EQ(run(list), 1);
     EXPECT_EQ(lineKinds(list), "RRRRRRRRRQQQQQOOOOOOOO");
     EXPECT_EQ(text(list), "Ｍｉｎａｔｏ－ｋｕＴｏｋｙｏ１０５－０１１１");
+    // Small print: zeros and ones of the first group read as letters, the dash as a period or
+    // a comma. A shape that is no code (no digit in a group, a fifth digit) stays as read.
+    struct Misread {
+        const char *code;
+        const char *kinds;
+        const char *text;
+    };
+    const Misread shapes[] = {
+        {"１５ｏ－ｏｏ４２", "RRRRRRRRRQQQQQOOOOOOOO", "１５０－００４２"},
+        {"２ＯＩ－ＯＯＯ４", "RRRRRRRRRQQQQQOOOOOOOO", "２０１－０００４"},
+        {"１８９，ＯＯ２２", "RRRRRRRRRQQQQQOOOOOOOO", "１８９－００２２"},
+        {"１８９．ＯＯ２２", "RRRRRRRRRQQQQQOOOOOOOO", "１８９－００２２"},
+        {"ＯＯＯ－１２３４", "RRRRRRRRRQQQQQ77777777", "ＯＯＯ－１２３４"},
+        {"１５ｏ－ｏｏ４２５", "RRRRRRRRRQQQQQ777777777", "１５ｏ－ｏｏ４２５"},
+    };
+    for (const Misread &k : shapes) {
+        SCOPED_TRACE(k.code);
+        auto built = card(horizontalWordsCard({{"Ｍｉｎａｔｏ－ｋｕ", "Ｔｏｋｙｏ", k.code}}));
+        FLD *l = built->fields();
+        EXPECT_EQ(run(l), 1);
+        EXPECT_EQ(lineKinds(l), k.kinds);
+        EXPECT_EQ(text(l), std::string("Ｍｉｎａｔｏ－ｋｕＴｏｋｙｏ") + k.text);
+    }
 }
 
 // A municipality printed with its romanised suffix, the dash read as the hyphen, the minus or
