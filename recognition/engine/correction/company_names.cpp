@@ -585,6 +585,36 @@ double capitalShare(const std::vector<RECG *> &chars, size_t from, size_t to) {
     return letters > 1 ? static_cast<double>(capitals) / letters : -1;
 }
 
+/* A Latin name is letters only: a one or a bar read among them is the letter it looks like.
+ * After a small letter of its word it is ｉ, or ｌ when the recogniser put ｌ before ｉ among
+ * its candidates (Ｏｂａｙａｓｈ１, Ｍａｋ１ｎｏ); starting a word before a small letter it is
+ * Ｉ (｜ｓｏｙａ). The words are letters[0, cut) and letters[cut, end). */
+void lettersForStrokesInName(const std::vector<RECG *> &letters, size_t cut) {
+    const auto stroke = [](uint16_t c) {
+        return c == sj::kDigit1 || c == sj::kVBar || c == kHeavyVBar;
+    };
+    for (size_t i = 0; i < letters.size(); ++i) {
+        RECG *r = letters[i];
+        if (!stroke(firstCode(r))) continue;
+        const bool wordStart = i == 0 || i == cut;
+        const bool nextSmall = i + 1 < letters.size() && i + 1 != cut &&
+                               isFullSmall(firstCode(letters[i + 1]));
+        if (!wordStart && isFullSmall(firstCode(letters[i - 1]))) {
+            uint16_t letter = sj::small('i');
+            for (int k = 1; k < r->candCount && k < 10; ++k) {
+                if (r->code[k] == sj::small('i')) break;
+                if (r->code[k] == sj::small('l')) {
+                    letter = sj::small('l');
+                    break;
+                }
+            }
+            SetCand(r, letter);
+        } else if (wordStart && nextSmall) {
+            SetCand(r, sj::cap('I'));
+        }
+    }
+}
+
 }  // namespace
 
 int markTallestUnassignedLine(FLD *list, ImageInfo *image) {
@@ -653,5 +683,6 @@ int splitLatinName(FLD *list) {
     for (RECG *r : run) {
         if (isSpaceCode(firstCode(r))) setKindByte(r, KIND_SPACE);
     }
+    lettersForStrokesInName(letters, cut);
     return 1;
 }
