@@ -194,6 +194,40 @@ struct LatinTable {
     unsigned char *found = nullptr;  // set by every match of the forms
 };
 
+constexpr uint16_t kHeavyVBar = 0x84AB; /* ┃ */
+
+// A stroke the capital I of a form is often read as (Ｉｎｃ. read ┃ｎｃ．, ｜ｎｃ．, １ｎｃ．).
+bool isStrokeForI(uint16_t code) {
+    return code == sj::kVBar || code == kHeavyVBar || code == sj::kDigit1 || code == sj::small('l');
+}
+
+/* A Latin form whose capital I was read as a stroke: the form is matched again with an Ｉ put
+ * in the stroke's place and kept only when every character of a form starting with Ｉ then
+ * reads; otherwise the character's candidates are restored. */
+int matchFormWithStrokeAsI(FLD *list, RECG *r, const LatinTable &t, int *row, int16_t *dist,
+                           int *covered) {
+    if (!t.forms || r == nullptr || !isStrokeForI(firstCode(r))) return 0;
+    const RECG saved = *r;
+    SetCand(r, sj::cap('I'));
+    *covered = 0;
+    for (int i = 0; i < t.rows; ++i) {
+        const uint16_t *word = t.table + static_cast<size_t>(i) * t.slots;
+        if (word[0] != sj::cap('I')) continue;
+        int at = 0, n = 0;
+        int16_t d = 0x7FFF;
+        double score = 0.0;
+        if (findBestTableWordPlain(list, r, word, 1, t.slots, &at, &d, &n, &score) != 0 &&
+            score >= 1.0 && n == codeCount(word, t.slots) && n > *covered) {
+            *row = i;
+            *dist = d;
+            *covered = n;
+        }
+    }
+    if (*covered > 0) return 1;
+    *r = saved;
+    return 0;
+}
+
 int markLatinLines(FLD *list, ImageInfo *image, const LatinTable &t, int language) {
     Cursor c;
     if (!firstTextChar(list, &c)) return 0;
@@ -205,9 +239,10 @@ int markLatinLines(FLD *list, ImageInfo *image, const LatinTable &t, int languag
         }
         int row = 0, covered = 0;
         int16_t dist = 0x7FFF;
-        if (findBestTableWord(list, c.recg, t.table, t.rows, t.slots, &row, &dist, &covered, 1) ==
-                0 ||
-            covered <= 0) {
+        if ((findBestTableWord(list, c.recg, t.table, t.rows, t.slots, &row, &dist, &covered, 1) ==
+                 0 ||
+             covered <= 0) &&
+            (language != 2 || matchFormWithStrokeAsI(list, c.recg, t, &row, &dist, &covered) == 0)) {
             if (c.next() == 0) return 1;
             continue;
         }
@@ -550,6 +585,36 @@ double capitalShare(const std::vector<RECG *> &chars, size_t from, size_t to) {
     return letters > 1 ? static_cast<double>(capitals) / letters : -1;
 }
 
+/* A Latin name is letters only: a one or a bar read among them is the letter it looks like.
+ * After a small letter of its word it is ｉ, or ｌ when the recogniser put ｌ before ｉ among
+ * its candidates (Ｏｂａｙａｓｈ１, Ｍａｋ１ｎｏ); starting a word before a small letter it is
+ * Ｉ (｜ｓｏｙａ). The words are letters[0, cut) and letters[cut, end). */
+void lettersForStrokesInName(const std::vector<RECG *> &letters, size_t cut) {
+    const auto stroke = [](uint16_t c) {
+        return c == sj::kDigit1 || c == sj::kVBar || c == kHeavyVBar;
+    };
+    for (size_t i = 0; i < letters.size(); ++i) {
+        RECG *r = letters[i];
+        if (!stroke(firstCode(r))) continue;
+        const bool wordStart = i == 0 || i == cut;
+        const bool nextSmall = i + 1 < letters.size() && i + 1 != cut &&
+                               isFullSmall(firstCode(letters[i + 1]));
+        if (!wordStart && isFullSmall(firstCode(letters[i - 1]))) {
+            uint16_t letter = sj::small('i');
+            for (int k = 1; k < r->candCount && k < 10; ++k) {
+                if (r->code[k] == sj::small('i')) break;
+                if (r->code[k] == sj::small('l')) {
+                    letter = sj::small('l');
+                    break;
+                }
+            }
+            SetCand(r, letter);
+        } else if (wordStart && nextSmall) {
+            SetCand(r, sj::cap('I'));
+        }
+    }
+}
+
 }  // namespace
 
 int markTallestUnassignedLine(FLD *list, ImageInfo *image) {
@@ -618,5 +683,6 @@ int splitLatinName(FLD *list) {
     for (RECG *r : run) {
         if (isSpaceCode(firstCode(r))) setKindByte(r, KIND_SPACE);
     }
+    lettersForStrokesInName(letters, cut);
     return 1;
 }

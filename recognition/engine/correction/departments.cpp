@@ -223,6 +223,22 @@ int splitTrailingPeriod(RECG **recg, ImageInfo *image) {
     return 1;
 }
 
+// Whether the characters from first up to (not including) stop are one Latin word: letters
+// only, no space, and no gap between two of them as wide as half a letter's height.
+int isOneLatinWord(RECG *first, const RECG *stop, const RECG *head) {
+    int n = 0;
+    for (RECG *r = first; r != nullptr && r != stop; r = charAfter(r, head), ++n) {
+        const uint16_t c = firstCode(r);
+        if (!isFullCapital(c) && !isFullSmall(c)) return 0;
+        RECG *next = charAfter(r, head);
+        if (next != nullptr && next != stop &&
+            2 * (next->box[0] - r->box[2]) >= r->box[3] - r->box[1] + 1) {
+            return 0;
+        }
+    }
+    return n >= 2 ? 1 : 0;
+}
+
 namespace {
 
 // Whether a word of the table lies wholly among the characters from first up to (not
@@ -249,22 +265,6 @@ bool holdsLatinWord(FLD *list, RECG *first, const RECG *stop, const RECG *head,
         }
     }
     return false;
-}
-
-// Whether the characters from first up to (not including) stop are one Latin word: letters
-// only, no space, and no gap between two of them as wide as half a letter's height.
-bool isOneLatinWord(RECG *first, const RECG *stop, const RECG *head) {
-    int n = 0;
-    for (RECG *r = first; r != nullptr && r != stop; r = charAfter(r, head), ++n) {
-        const uint16_t c = firstCode(r);
-        if (!isFullCapital(c) && !isFullSmall(c)) return false;
-        RECG *next = charAfter(r, head);
-        if (next != nullptr && next != stop &&
-            2 * (next->box[0] - r->box[2]) >= r->box[3] - r->box[1] + 1) {
-            return false;
-        }
-    }
-    return n >= 2;
 }
 
 // A Latin title and department on one line parted by a comma ("Researcher, Overseas Sales

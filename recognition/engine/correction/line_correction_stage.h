@@ -139,6 +139,9 @@ int markTitleRuns(FLD *list, ImageInfo *image, int language);
 /* On a card without titles, every line holding a Latin title word becomes 'D': 1 when a
  * line was marked, 0 otherwise. */
 int markTitleLinesLatin(FLD *list);
+/* Whether the characters from first up to (not including) stop, on the line of head, are one
+ * Latin word: letters only, two or more, no gap as wide as half a letter's height. */
+int isOneLatinWord(RECG *first, const RECG *stop, const RECG *head);
 
 /* ---- Romanised Japanese addresses ---- */
 

@@ -17,6 +17,7 @@
  */
 #include <array>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "correction.h"
@@ -225,11 +226,52 @@ void fixWordStart(RECG *r, const RECG *head, const LINE_FLD *line) {
 
 // The postal code at p (rule 4 of the municipality walk): true when marked; *next the
 // character the address goes on with.
+bool isDigitLike(uint16_t c) {
+    return isFullDigit(c) || isZeroLikeLetter(c) || isOneLikeLetter(c);
+}
+bool isPostalDashLike(uint16_t c) {
+    return c == sj::kMinus || c == sj::kHyphen || c == 0x815B /* ー */ ||
+           c == 0x815C /* ― */ || c == sj::kPeriod || c == sj::kFwComma;
+}
+
+/* A postal code printed NNN-NNNN whose digits were read in part as the letters they look like
+ * (１５ｏ－ｏｏ４２, ２ＯＩ－ＯＯＯ４), or whose dash was read as a period or a comma (small
+ * print): when three digit-like characters, a dash-like mark and four digit-like characters
+ * stand at p, each group holding a digit and no digit following, the letters become their
+ * digits and the mark the minus. */
+void settlePostalCodeShape(RECG *p, const RECG *head) {
+    RECG *chars[8] = {};
+    RECG *r = p;
+    for (int i = 0; i < 8; ++i, r = charAfter(r, head)) {
+        if (r == nullptr) return;
+        chars[i] = r;
+    }
+    if (r != nullptr && isFullDigit(firstCode(r))) return;
+    if (!isPostalDashLike(firstCode(chars[3]))) return;
+    bool digitBefore = false, digitAfter = false;
+    for (int i = 0; i < 8; ++i) {
+        if (i == 3) continue;
+        const uint16_t c = firstCode(chars[i]);
+        if (!isDigitLike(c)) return;
+        if (isFullDigit(c)) (i < 3 ? digitBefore : digitAfter) = true;
+    }
+    if (!digitBefore || !digitAfter) return;
+    for (int i = 0; i < 8; ++i) {
+        const uint16_t c = firstCode(chars[i]);
+        if (i == 3) {
+            if (c != sj::kMinus) SetCand(chars[i], sj::kMinus);
+        } else if (!isFullDigit(c)) {
+            SetCand(chars[i], isZeroLikeLetter(c) ? sj::kDigit0 : sj::kDigit1);
+        }
+    }
+}
+
 bool readPostalCode(FLD *list, RECG *p, int16_t number, bool separatorLastAllowed, RECG **next) {
     *next = p;
     LINE_FLD *line = lineOf(list, p);
     if (line == nullptr) return false;
     RECG *head = line->Rrp;
+    settlePostalCodeShape(p, head);
     if (isOneLikeLetter(firstCode(p))) {
         SetCand(p, sj::kDigit1);
         RECG *second = charAfter(p, head);
@@ -339,12 +381,14 @@ bool readCountryWord(FLD *list, RECG *r, int16_t number, RECG **after) {
 struct Municipality {
     RECG *start = nullptr;
     std::vector<uint16_t> word;
+    std::vector<std::pair<RECG *, uint16_t>> suffixLetters;  // loosely read, set when written
     int16_t dist = 0;
     bool written = false;
 };
 
 void writeMunicipality(FLD *list, Municipality *m, int16_t number) {
     if (m->written) return;
+    for (const auto &[r, code] : m->suffixLetters) SetCand(r, code);
     m->word.push_back(0);
     writeWord(list, m->start, m->word.data(), static_cast<int>(m->word.size()), KIND_CITY, m->dist,
               number);
@@ -607,25 +651,39 @@ bool markTownPart(FLD *list, RECG *p, int16_t number) {
     return false;
 }
 
+// A letter of a municipality suffix as read: its own letter, or for the i of "shi" the
+// capital I or the l that small print often reads it as.
+bool isSuffixLetter(uint16_t read, uint16_t letter) {
+    return read == letter ||
+           (letter == sj::small('i') && (read == sj::cap('I') || read == sj::small('l')));
+}
+
 // The romanised suffix n places on from recg that belongs to the municipality word: a ward's
-// "-ku" or a city's "-shi", the dash read as the hyphen or the minus. Its codes as read are
-// added to word, so the prefecture is looked for behind it.
-void appendMunicipalitySuffix(RECG *recg, const RECG *head, int n, std::vector<uint16_t> *word) {
+// "-ku" or a city's "-shi", the dash read as the hyphen or the minus, or as a period (the
+// short dash of small print). Its codes are added to the word, the dash as read (a period as
+// the hyphen) and the letters as they are spelt, so the prefecture is looked for behind it;
+// the characters read loosely are noted, to be set to those codes when the word is written.
+void appendMunicipalitySuffix(RECG *recg, const RECG *head, int n, Municipality *m) {
     static constexpr std::array<uint16_t, 3> kSuffixes[] = {
         {sj::small('k'), sj::small('u'), 0}, {sj::small('s'), sj::small('h'), sj::small('i')}};
     RECG *dash = charOnLine(recg, head, n);
     const uint16_t d = firstCode(dash);
-    if (dash == nullptr || (d != sj::kHyphen && d != sj::kMinus)) return;
+    if (dash == nullptr || (d != sj::kHyphen && d != sj::kMinus && d != sj::kPeriod)) return;
     for (const auto &suffix : kSuffixes) {
         const size_t letters = suffix[2] != 0 ? 3 : 2;
-        std::vector<uint16_t> codes{d};
+        std::vector<uint16_t> codes{d == sj::kPeriod ? sj::kHyphen : d};
+        std::vector<std::pair<RECG *, uint16_t>> loose;
+        if (d == sj::kPeriod) loose.emplace_back(dash, sj::kHyphen);
         RECG *r = dash;
         while (codes.size() <= letters && (r = charAfter(r, head)) != nullptr &&
-               firstCode(r) == suffix[codes.size() - 1]) {
-            codes.push_back(firstCode(r));
+               isSuffixLetter(firstCode(r), suffix[codes.size() - 1])) {
+            const uint16_t letter = suffix[codes.size() - 1];
+            if (firstCode(r) != letter) loose.emplace_back(r, letter);
+            codes.push_back(letter);
         }
         if (codes.size() == letters + 1) {
-            word->insert(word->end(), codes.begin(), codes.end());
+            m->word.insert(m->word.end(), codes.begin(), codes.end());
+            m->suffixLetters = std::move(loose);
             return;
         }
     }
@@ -657,7 +715,7 @@ bool readAddressAt(FLD *list, RECG *c, FILE *cityFile, int16_t *number, ImageInf
         hasLatinLetterInRun(c, head, length) == 0) {
         return false;
     }
-    appendMunicipalitySuffix(c, head, length, &m.word);
+    appendMunicipalitySuffix(c, head, length, &m);
     const int n = static_cast<int>(m.word.size());
     RECG *wordLast = charOnLine(c, head, n - 1);
 

@@ -11,6 +11,8 @@
  * split: the title counts wherever it stands, the department before it becomes 'E'.
  */
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "correction.h"
 #include "correction_services.h"
@@ -560,6 +562,68 @@ int eng::markTitleRunsWith(FLD *list, ImageInfo *image, int language, const Titl
     }
 }
 
+namespace {
+
+/* A horizontal line of one Latin word, capitalised (a capital, then small letters, five or
+ * more), all of it unassigned. */
+bool isLoneCapitalisedWordLine(LINE_FLD *line) {
+    RECG *head = line->Rrp;
+    int n = 0;
+    for (RECG *r = head->Np; r != head && r->candCount > 0; r = r->Np, ++n) {
+        if (kindByte(r) != KIND_UNDETERMINED) return false;
+        const uint16_t c = firstCode(r);
+        if (n == 0 ? !isFullCapital(c) : !isFullSmall(c)) return false;
+    }
+    return n >= 5 && isOneLatinWord(head->Np, nullptr, head) == 1;
+}
+
+/* Whether line stands right above or below the department line dept: the gap between them
+ * within one department-line height and their left edges within one such height. */
+bool besideDepartmentLine(const LINE_FLD *line, const LINE_FLD *dept) {
+    const int32_t h = dept->box[3] - dept->box[1] + 1;
+    const int32_t below = line->box[1] - dept->box[3];
+    const int32_t above = dept->box[1] - line->box[3];
+    return ((below >= 0 && below <= h) || (above >= 0 && above <= h)) &&
+           std::abs(line->box[0] - dept->box[0]) <= h;
+}
+
+/* With no title word on the card, a title longer than the table's words printed alone on its
+ * line ("Representative") stands next to the department: a horizontal line of one capitalised
+ * Latin word right above or below a department line, left-aligned with it, is the title when
+ * it is the only such line. */
+int markLoneTitleBesideDepartment(FLD *list) {
+    std::vector<LINE_FLD *> departments, words;
+    for (FLD *f = list->Np; f != list; f = f->Np) {
+        if (f->mode.areaType == kPictureArea || f->Lp == nullptr || f->mode.letterDir == 1 ||
+            f->mode.letterDir == 3) {
+            continue;
+        }
+        for (LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
+            if (l->Rrp == nullptr || l->Rrp->Np == l->Rrp) continue;
+            bool department = true;
+            for (RECG *r = l->Rrp->Np; r != l->Rrp && r->candCount > 0; r = r->Np) {
+                const uint8_t k = kindByte(r);
+                if (k != KIND_DEPARTMENT && k != KIND_DROP && k != KIND_SPACE) department = false;
+            }
+            if (department && kindByte(l->Rrp->Np) == KIND_DEPARTMENT) departments.push_back(l);
+            if (isLoneCapitalisedWordLine(l)) words.push_back(l);
+        }
+    }
+    LINE_FLD *title = nullptr;
+    for (LINE_FLD *w : words) {
+        for (const LINE_FLD *d : departments) {
+            if (!besideDepartmentLine(w, d)) continue;
+            if (title != nullptr && title != w) return 0;
+            title = w;
+        }
+    }
+    if (title == nullptr) return 0;
+    markUnassignedInLine(title, KIND_TITLE, 1);
+    return 1;
+}
+
+}  // namespace
+
 int markTitleLinesLatin(FLD *list) {
     Cursor c;
     if (!firstTextChar(list, &c)) return 0;
@@ -579,6 +643,6 @@ int markTitleLinesLatin(FLD *list) {
             marked = 1;
             cursorToLineEnd(&c, c.fld, c.line);
         }
-        if (c.next() == 0) return marked;
+        if (c.next() == 0) return marked != 0 ? marked : markLoneTitleBesideDepartment(list);
     }
 }

@@ -248,6 +248,30 @@ TEST_F(CompanyNames, ShortLatinWordsCountAtTheLineEnds) {
     EXPECT_EQ(found, 0);
 }
 
+TEST_F(CompanyNames, CapitalIOfALatinFormReadAsAStroke) {
+    // The I of Inc. read as a stroke: the form reads in full with an I in its place.
+    struct Case {
+        const char *form;
+        const char *kinds;
+        const char *text;
+    } cases[] = {
+        {"┃ｎｃ．", "CCCCCCC", "ＡＢＣＩｎｃ．"},
+        {"｜ｎｃ．", "CCCCCCC", "ＡＢＣＩｎｃ．"},
+        // No form starting with I reads in full: the stroke stays as read.
+        {"┃ｎｋ．", "7777777", "ＡＢＣ┃ｎｋ．"},
+        {"┃ｔｄ．", "7777777", "ＡＢＣ┃ｔｄ．"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.form);
+        unsigned char found = 0;
+        auto built = card(lineOfWordsCard({"ＡＢＣ", c.form}));
+        EXPECT_EQ(markLatinCompanyForms(built->fields(), &image_, 1, &found, 2), 1);
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+        EXPECT_EQ(text(built->fields()), c.text);
+        EXPECT_EQ(found, c.kinds[0] == 'C' ? 1 : 0);
+    }
+}
+
 TEST_F(CompanyNames, LeadingAtMarkOfALatinCompanyLineStaysUnmarked) {
     auto built = card(lineOfWordsCard({"＠", "Ｕｎｉｖｅｒｓｉｔｙ"}));
     EXPECT_EQ(markLatinOrgWords(built->fields(), &image_, 2), 1);
@@ -410,6 +434,37 @@ TEST_F(CompanyNames, ShortLineReadingAsTwoWordsIsTheName) {
         EXPECT_EQ(markTallestUnassignedLine(built->fields(), &image_), c.result);
         EXPECT_EQ(kinds(built->fields()), c.kinds);
     }
+}
+
+TEST_F(CompanyNames, StrokesInALatinNameAreLetters) {
+    struct Case {
+        std::vector<std::string> words;
+        const char *text;
+    } cases[] = {
+        {{"Ｋｅｎ", "Ｏｂａｙａｓｈ１"}, "ＫｅｎＯｂａｙａｓｈｉ"},     // after a small letter
+        {{"Ｍａｋ１ｎｏ", "Ｋｅｎ"}, "ＭａｋｉｎｏＫｅｎ"},             // inside a word
+        {{"｜ｓｏｙａ", "Ｋｅｎ"}, "ＩｓｏｙａＫｅｎ"},                 // a bar starting a word
+        {{"Ｋｅｎ", "┃ｔｏ"}, "ＫｅｎＩｔｏ"},                         // ... the second word
+        {{"ＫＥＮ", "ＡＢ１"}, "ＫＥＮＡＢ１"},                         // after a capital: kept
+        {{"Ｋｅｎ", "１"}, "Ｋｅｎ１"},                                 // alone: kept
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        auto built = card(cardOfLines({wordLine(0, 30, c.words, 'B')}));
+        ASSERT_TRUE(built->ok()) << built->error();
+        EXPECT_EQ(splitLatinName(built->fields()), 1);
+        EXPECT_EQ(text(built->fields()), c.text);
+    }
+    // A one whose candidates put l before i is the l.
+    auto l = card(cardOfLines({
+        "line 0 0 3999 29\n"
+        "char 0 0 19 29 Ｈ:100 kind=B\nchar 24 0 43 29 ａ:100 kind=B\n"
+        "char 48 0 67 29 １:100 ｌ:150 ｉ:200 kind=B\nchar 72 0 91 29 ｅ:100 kind=B\n"
+        "char 128 0 147 29 Ｋ:100 kind=B\nchar 152 0 171 29 ｅ:100 kind=B\n"
+        "char 176 0 195 29 ｎ:100 kind=B\n"}));
+    ASSERT_TRUE(l->ok()) << l->error();
+    EXPECT_EQ(splitLatinName(l->fields()), 1);
+    EXPECT_EQ(text(l->fields()), "ＨａｌｅＫｅｎ");
 }
 
 TEST_F(CompanyNames, LatinNameIsDividedAtItsWordGap) {

@@ -133,10 +133,33 @@ TEST_F(RomanAddresses, OneLineAddressEndingInItsPostalCode) {
     EXPECT_EQ(run(list), 1);
     EXPECT_EQ(lineKinds(list), "RRRRRRRRRQQQQQOOOOOOOO");
     EXPECT_EQ(text(list), "Ｍｉｎａｔｏ－ｋｕＴｏｋｙｏ１０５－０１１１");
+    // Small print: zeros and ones of the first group read as letters, the dash as a period or
+    // a comma. A shape that is no code (no digit in a group, a fifth digit) stays as read.
+    struct Misread {
+        const char *code;
+        const char *kinds;
+        const char *text;
+    };
+    const Misread shapes[] = {
+        {"１５ｏ－ｏｏ４２", "RRRRRRRRRQQQQQOOOOOOOO", "１５０－００４２"},
+        {"２ＯＩ－ＯＯＯ４", "RRRRRRRRRQQQQQOOOOOOOO", "２０１－０００４"},
+        {"１８９，ＯＯ２２", "RRRRRRRRRQQQQQOOOOOOOO", "１８９－００２２"},
+        {"１８９．ＯＯ２２", "RRRRRRRRRQQQQQOOOOOOOO", "１８９－００２２"},
+        {"ＯＯＯ－１２３４", "RRRRRRRRRQQQQQ77777777", "ＯＯＯ－１２３４"},
+        {"１５ｏ－ｏｏ４２５", "RRRRRRRRRQQQQQ777777777", "１５ｏ－ｏｏ４２５"},
+    };
+    for (const Misread &k : shapes) {
+        SCOPED_TRACE(k.code);
+        auto built = card(horizontalWordsCard({{"Ｍｉｎａｔｏ－ｋｕ", "Ｔｏｋｙｏ", k.code}}));
+        FLD *l = built->fields();
+        EXPECT_EQ(run(l), 1);
+        EXPECT_EQ(lineKinds(l), k.kinds);
+        EXPECT_EQ(text(l), std::string("Ｍｉｎａｔｏ－ｋｕＴｏｋｙｏ") + k.text);
+    }
 }
 
-// A municipality printed with its romanised suffix, the dash read as the hyphen or the minus,
-// before its prefecture on the line below: the suffix belongs to the municipality, the prefecture
+// A municipality printed with its romanised suffix, the dash read as the hyphen, the minus or
+// (small print) a period, before its prefecture on the line below: the suffix belongs to the municipality, the prefecture
 // gets 'Q', and a prefecture that is also a municipality's name is not taken for one.
 TEST_F(RomanAddresses, MunicipalitySuffixBeforeThePrefecture) {
     folder_.write("tesq_cities_jp.dic",
@@ -160,6 +183,14 @@ TEST_F(RomanAddresses, MunicipalitySuffixBeforeThePrefecture) {
           {"Ｓｈｉｚｕｏｋａ", "４１８－００１９，", "Ｊａｐａｎ"}},
          "RRRRRRRRRRRRRRR|QQQQQQQQOOOOOOOO7IIIII",
          "Ｆｕｊｉｎｏｍｉｙａ－ｓｈｉ"},
+        // Small print: the dash read as a period, the i of shi as a capital I or an l.
+        {{{"Ｍｉｎａｔｏ．ｋｕ，", "Ｔｏｋｙｏ"}}, "RRRRRRRRR8QQQQQ", "Ｍｉｎａｔｏ‐ｋｕ"},
+        {{{"Ａｎｊｏ．ｓｈＩ，"}, {"Ａｉｃｈｉ", "４４６－００３５，", "Ｊａｐａｎ"}},
+         "RRRRRRRRR|QQQQQOOOOOOOO7IIIII",
+         "Ａｎｊｏ‐ｓｈｉ"},
+        {{{"Ａｎｊｏ－ｓｈｌ，"}, {"Ａｉｃｈｉ", "４４６－００３５，", "Ｊａｐａｎ"}},
+         "RRRRRRRRR|QQQQQOOOOOOOO7IIIII",
+         "Ａｎｊｏ－ｓｈｉ"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.kinds);
@@ -172,8 +203,11 @@ TEST_F(RomanAddresses, MunicipalitySuffixBeforeThePrefecture) {
         EXPECT_EQ(written(list, 0, n - 1), k.municipality);
     }
     // A suffix other than the ward's or the city's stays out of the word: no prefecture behind.
-    auto other = card(horizontalWordsCard({{"Ａｎｊｏ－ｘｙｚ，"}, {"Ａｉｃｈｉ", "Ｊａｐａｎ"}}));
-    EXPECT_EQ(run(other->fields()), 0);
+    for (const char *word : {"Ａｎｊｏ－ｘｙｚ，", "Ａｎｊｏ．ｘｙｚ，", "Ａｎｊｏ．ｓｈｅ，"}) {
+        SCOPED_TRACE(word);
+        auto other = card(horizontalWordsCard({{word}, {"Ａｉｃｈｉ", "Ｊａｐａｎ"}}));
+        EXPECT_EQ(run(other->fields()), 0);
+    }
 }
 
 // A name that municipalities of several prefectures share is taken only before one of those

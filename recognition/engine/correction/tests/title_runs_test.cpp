@@ -379,4 +379,38 @@ TEST_F(TitleRuns, DepartmentAndTitleOnOneLineAreSplit) {
     }
 }
 
+TEST_F(TitleRuns, LoneCapitalisedWordBesideTheDepartmentIsTheTitle) {
+    // Lines 30 high, 40 apart, left-aligned; "dept" stands for a line the department step took.
+    const auto line = [](const char *text) {
+        std::vector<std::string> chars = plainWithFarSecond(text);
+        if (std::string(text) == "dept") {
+            chars = plainWithFarSecond("Ａｃｃｏｕｎｔｓ");
+            for (std::string &c : chars) c += " kind=E";
+        }
+        return chars;
+    };
+    struct Case {
+        std::vector<const char *> lines;
+        int result;
+        const char *kinds;
+    } cases[] = {
+        {{"dept", "Ｒｅｐｒｅｓｅｎｔａｔｉｖｅ"}, 1, "EEEEEEEEDDDDDDDDDDDDDD"},
+        {{"Ｒｅｐｒｅｓｅｎｔａｔｉｖｅ", "dept"}, 1, "DDDDDDDDDDDDDDEEEEEEEE"},
+        // No department, a line between, capitals, too short, one on each side: none.
+        {{"Ｒｅｐｒｅｓｅｎｔａｔｉｖｅ"}, 0, "77777777777777"},
+        {{"dept", "ＡＢＣ", "Ｒｅｐｒｅｓｅｎｔａｔｉｖｅ"}, 0, "EEEEEEEE77777777777777777"},
+        {{"dept", "ＲＥＰＲＥＳＥＮＴ"}, 0, "EEEEEEEE777777777"},
+        {{"dept", "Ａｉｄｅ"}, 0, "EEEEEEEE7777"},
+        {{"Ｎａｋａｍｕｒａ", "dept", "Ｔｏｋｕｓｈｉｍａ"}, 0, "77777777EEEEEEEE777777777"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kinds);
+        std::vector<std::vector<std::string>> lines;
+        for (const char *l : c.lines) lines.push_back(line(l));
+        auto built = card(postaltest::linesCard(lines));
+        EXPECT_EQ(markTitleLinesLatin(built->fields()), c.result);
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+    }
+}
+
 }  // namespace
