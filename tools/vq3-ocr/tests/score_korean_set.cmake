@@ -1,15 +1,15 @@
-# Korean cards measured end to end: vq3-makecard set --lang 4 writes cards (Noto Sans/Serif CJK
-# KR) from the "_KRN" folder's lists, clean and in every other variant (vertical, skew,
-# upside-down, colour300), and one run of held-out words in wide layouts and held-out faces and
-# one under the camera condition; vq3-ocr score reads them through the Korean build (each truth
+# Korean cards measured end to end: vq3-makecard set --lang 4 writes cards (in Noto Sans CJK KR and
+# Noto Serif CJK KR) from the "_KRN" folder's lists, clean and in every other variant (vertical,
+# skew, upside-down, colour300), and one run of held-out words in wide layouts and held-out faces
+# and one under the camera condition; vq3-ocr score reads them through the Korean build (each truth
 # file names language 4). Every doOCR must return 0 and every item and summary line print. With
 # FLOOR set, the clean cards' share of items read verbatim must reach it (in-sample: the KR faces
 # are the faces the Korean set learns from). Then one card is read with vq3-ocr --lang 4, and a
-# folder of a Japanese, a Chinese, a Korean and again a Japanese card is scored in one process:
-# the front end switches builds from card to card.
-# Variables: MAKECARD, OCR, FOLDER (the Japanese data folder; FOLDER_KRN and FOLDER_CHN beside
-# it), WORK (a scratch folder), CLEAN (clean cards), EACH (cards of each other run), FLOOR (per
-# cent, optional); DICGEN and PROFILE to make the folders first when they are missing.
+# folder of a Japanese, a Chinese, a Korean and again a Japanese card is scored in one process: the
+# front end switches builds from card to card. Variables: MAKECARD, OCR, FOLDER (the Japanese data
+# folder; FOLDER_KRN and FOLDER_CHN beside it), WORK (a scratch folder), CLEAN (clean cards), EACH
+# (cards of each other run), FLOOR (per cent, optional); DICGEN and PROFILE to make the folders
+# first when they are missing.
 include(${CMAKE_CURRENT_LIST_DIR}/../../expect_run.cmake)
 
 if(NOT EXISTS ${FOLDER}_KRN/sei_KRN.dic AND DEFINED DICGEN)
