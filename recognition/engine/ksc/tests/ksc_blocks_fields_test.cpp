@@ -23,6 +23,7 @@
 #include "base/boxes_stage.h"
 #include "layout/layout_stage.h"
 #include "layout/layout_steps.h"
+#include "layout/rerecog_stage.h"
 #include "layout/separator_steps.h"
 #include "layout/table_steps.h"
 #include "ruledlines/ruledlines_stage.h"
@@ -44,6 +45,7 @@ struct Doubles {
     bool mixedScripted = false;  // relayoutBlockMixed_KSC leaves every mark as the test set it
     bool fieldsScripted = false;
     int fieldCalls = 0;
+    std::vector<int32_t> subsetsWhileRead;  // the classifier subset at each scripted field call
 };
 Doubles doubles;
 }  // namespace
@@ -68,6 +70,7 @@ extern "C" int __wrap_recogFldList(FLD *list, CPict *page, CellStruct *cells, in
                                    void *extra) {
     if (!doubles.fieldsScripted) return __real_recogFldList(list, page, cells, listMode, extra);
     ++doubles.fieldCalls;
+    doubles.subsetsWhileRead.push_back(eng::chnState().classifierSubset);
     return 1;
 }
 
@@ -598,6 +601,50 @@ TEST_F(KscBlocksFields, TheBlankIsLeftOutOfABracketedStretch) {
         doubles.fieldCalls = 0;
         EXPECT_EQ(eng::rerecognizeBracketedText_KSC(field, page.get(), nullptr), 1) << c.what;
         EXPECT_EQ(doubles.fieldCalls, c.calls) << c.what;
+        freeFldList(&fields);
+    }
+}
+
+// ---- The re-read around one character ----
+
+// The area of one character is read with the classifier subset of the caller's kind set (digits,
+// mail, web and address, telephone numbers) and subset 0 after it; another kind set selects none
+// before the reading. The scripted reading finds nothing, so the character stays.
+TEST_F(KscBlocksFields, TheReReadAroundACharacterReadsWithTheSubsetOfItsKindSet) {
+    vqtest::PageComposer composer(400, 200, 300);
+    composer.row("8", 60, 50, 30, 40, 40, 4);
+    vqtest::Pict page = composer.render();
+    enginetest::PoolScope pools;
+    doubles.fieldsScripted = true;
+    struct Case {
+        int32_t kindSet;
+        std::vector<int32_t> asked;  // the subsets selected, in order
+        int32_t whileRead;
+    };
+    const std::vector<Case> cases = {
+        {5, {5, 0}, 5},  {33, {1, 0}, 1}, {34, {2, 0}, 2},
+        {35, {3, 0}, 3}, {36, {0}, 4},    {20, {0}, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kindSet);
+        FLD *fields = nullptr;
+        FLD *field = enginetest::addFld(&fields, 50, 40, 200, 100);
+        LINE_FLD *line = enginetest::addLine(&field->Lp, 60, 50, 90, 90);
+        RECG *recg = enginetest::addRecg(&line->Rrp, 60, 50, 90, 90, 0xB0A1);
+        recg->candCount = 1;
+        recg->dist[0] = 1900;
+        // A subset left from before: the kind sets without a subset read with it.
+        eng::chnState().classifierSubset = 4;
+        doubles.subsets.clear();
+        doubles.subsetsWhileRead.clear();
+        doubles.fieldCalls = 0;
+        EXPECT_EQ(rerecognizeAroundRecg(fields, recg, page.get(), c.kindSet, 1900), 0);
+        EXPECT_EQ(doubles.fieldCalls, 1);
+        EXPECT_EQ(doubles.subsetsWhileRead, std::vector<int32_t>{c.whileRead});
+        EXPECT_EQ(doubles.subsets, c.asked);
+        EXPECT_EQ(eng::chnState().classifierSubset, 0);
+        EXPECT_EQ(line->Rrp->Np, recg);
+        EXPECT_EQ(recg->Np, line->Rrp);
         freeFldList(&fields);
     }
 }
