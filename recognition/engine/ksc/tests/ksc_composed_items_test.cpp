@@ -5,6 +5,7 @@
 // city and surname words come from the folder's own lists.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -136,6 +137,31 @@ ReadLine lineReading(const std::vector<ReadLine> &lines, const std::string &text
     return {};
 }
 
+// A line the card must read, with the kind and step byte of each of its characters.
+struct ExpectedLine {
+    std::string text, kinds, steps;
+};
+
+// The card read through the road twice: in language -1 with passes then run by the test on the
+// read fields, and in language 4 with the road's own correction sequence; each time every
+// expected line is read with its kinds and step bytes.
+void expectItems(CPict *card, const std::function<void(FLD *, ImageInfo *)> &passes,
+                 const std::vector<ExpectedLine> &expected) {
+    for (const int16_t language : {-1, 4}) {
+        SCOPED_TRACE(language == -1 ? "the passes run by the test" : "the road's sequence");
+        KoreanRoad road(card, language);
+        ASSERT_TRUE(road.ok);
+        if (language == -1) passes(road.fields(), &road.page);
+        const std::vector<ReadLine> lines = readLines(road.fields());
+        for (const ExpectedLine &e : expected) {
+            SCOPED_TRACE(e.text);
+            const ReadLine line = lineReading(lines, e.text);
+            EXPECT_EQ(line.kinds, e.kinds);
+            EXPECT_EQ(line.steps, e.steps);
+        }
+    }
+}
+
 class KscComposedItems : public testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(InitRecgLibrary_KSC(DICGEN_CI_FOLDER_KRN), ENG_OK); }
@@ -143,43 +169,32 @@ protected:
 };
 
 // A holder's name (a surname of the folder's list, a Hangul given name) and an address of a
-// province word, a city of the folder's list, a 동 run and a house number: the province 'Q',
-// the city and 동 run 'R', the house number and the rest of its line 'S', the name 'A' and
-// 'B'; the two cards' addresses and names each numbered 1.
+// province word, a city of the folder's list, a 동 run and a house number, handed to the
+// province, city and name passes: the province 'Q', the city and 동 run 'R', the house number
+// and the rest of its line 'S', the name 'A' and 'B'; the address and the name each numbered 1.
 TEST_F(KscComposedItems, NamesAndAddresses) {
     const struct {
-        std::string name, address;
-        const char *nameRead, *addressRead, *addressKinds;
+        std::string name, address, addressRead, addressKinds;
     } cards[] = {
-        {"김민준", "서울특별시 강남구 역삼동 123-45", "김민준",
-         "서울특별시강남구역삼동１２３－４５", "QQQQQRRRRRRSSSSSS"},
-        {"이서연", "부산광역시 해운대구 우동 1408", "이서연", "부산광역시해운대구우동１４０８",
+        {"김민준", "서울특별시 강남구 역삼동 123-45", "서울특별시강남구역삼동１２３－４５",
+         "QQQQQRRRRRRSSSSSS"},
+        {"이서연", "부산광역시 해운대구 우동 1408", "부산광역시해운대구우동１４０８",
          "QQQQQRRRRRRSSSS"},
+    };
+    const auto passes = [](FLD *list, ImageInfo *page) {
+        int16_t next =
+            static_cast<int16_t>(eng::correctProvinceCityFields_KSC(list, nullptr, nullptr, page));
+        EXPECT_EQ(next, 2);
+        EXPECT_EQ(eng::correctCityFields_KSC(list, nullptr, nullptr, &next, page), 1);
+        EXPECT_EQ(eng::labelPersonNames_KSC(list, eng::surnameTree(), nullptr), 1);
     };
     for (const auto &c : cards) {
         SCOPED_TRACE(c.address);
         std::optional<vqtest::Pict> card = composeCard({{c.name, 100}, {c.address, 60}});
         if (!card) GTEST_SKIP() << kFace << " is not installed";
-        for (const int16_t language : {-1, 4}) {
-            SCOPED_TRACE(language == -1 ? "the passes run by the test" : "the road's sequence");
-            KoreanRoad road(card->get(), language);
-            ASSERT_TRUE(road.ok);
-            FLD *list = road.fields();
-            if (language == -1) {
-                int16_t next = static_cast<int16_t>(
-                    eng::correctProvinceCityFields_KSC(list, nullptr, nullptr, &road.page));
-                EXPECT_EQ(next, 2);
-                EXPECT_EQ(eng::correctCityFields_KSC(list, nullptr, nullptr, &next, &road.page), 1);
-                EXPECT_EQ(eng::labelPersonNames_KSC(list, eng::surnameTree(), nullptr), 1);
-            }
-            const std::vector<ReadLine> lines = readLines(list);
-            const ReadLine name = lineReading(lines, c.nameRead);
-            EXPECT_EQ(name.kinds, "ABB");
-            EXPECT_EQ(name.steps, "111");
-            const ReadLine address = lineReading(lines, c.addressRead);
-            EXPECT_EQ(address.kinds, c.addressKinds);
-            EXPECT_EQ(address.steps, std::string(address.kinds.size(), '1'));
-        }
+        expectItems(card->get(), passes,
+                    {{c.name, "ABB", "111"},
+                     {c.addressRead, c.addressKinds, std::string(c.addressKinds.size(), '1')}});
     }
 }
 
@@ -198,37 +213,23 @@ TEST_F(KscComposedItems, CompanyAndNumberItems) {
                                                     {"ＦＡＸ ０２－５５５－１２３５", 50},
                                                     {"휴대폰 ０１０－１２３４－５６７８", 50}});
     if (!card) GTEST_SKIP() << kFace << " is not installed";
-    const struct {
-        const char *text, *kinds, *steps;
-    } expected[] = {
-        {"주식회사한빛테크", "CCCCCCCC", "11111111"},
-        {"영업부부장", "EEEDD", "11111"},
-        {"우편번호１３５－０８０", "8888OOOOOOO", "11111111111"},
-        {"ＴＥＬ０２－５５５－１２３４", "111UUUUUUUUUUU", "11111111111111"},
-        {"ＦＡＸ０２－５５５－１２３５", "222VVVVVVVVVVV", "11111111111111"},
-        {"휴대폰０１０－１２３４－５６７８", "444WWWWWWWWWWWWW", "1111111111111111"},
+    const auto passes = [](FLD *list, ImageInfo *page) {
+        fillRecgKindCodes(list);
+        eng::correctPostalCodes_KSC(list, page, 0);
+        eng::classifyNumberItems_KSC(list, page);
+        eng::markCompanyNames_KSC(list);
+        eng::markTitles_KSC(list, 0, 0);
+        eng::markDepartments_KSC(list);
     };
-    for (const int16_t language : {-1, 4}) {
-        SCOPED_TRACE(language == -1 ? "the passes run by the test" : "the road's sequence");
-        KoreanRoad road(card->get(), language);
-        ASSERT_TRUE(road.ok);
-        FLD *list = road.fields();
-        if (language == -1) {
-            fillRecgKindCodes(list);
-            eng::correctPostalCodes_KSC(list, &road.page, 0);
-            eng::classifyNumberItems_KSC(list, &road.page);
-            eng::markCompanyNames_KSC(list);
-            eng::markTitles_KSC(list, 0, 0);
-            eng::markDepartments_KSC(list);
-        }
-        const std::vector<ReadLine> lines = readLines(list);
-        for (const auto &e : expected) {
-            SCOPED_TRACE(e.text);
-            const ReadLine line = lineReading(lines, e.text);
-            EXPECT_EQ(line.kinds, e.kinds);
-            EXPECT_EQ(line.steps, e.steps);
-        }
-    }
+    expectItems(card->get(), passes,
+                {
+                    {"주식회사한빛테크", "CCCCCCCC", "11111111"},
+                    {"영업부부장", "EEEDD", "11111"},
+                    {"우편번호１３５－０８０", "8888OOOOOOO", "11111111111"},
+                    {"ＴＥＬ０２－５５５－１２３４", "111UUUUUUUUUUU", "11111111111111"},
+                    {"ＦＡＸ０２－５５５－１２３５", "222VVVVVVVVVVV", "11111111111111"},
+                    {"휴대폰０１０－１２３４－５６７８", "444WWWWWWWWWWWWW", "1111111111111111"},
+                });
 }
 
 }  // namespace
