@@ -10,7 +10,12 @@
  * on): top-1 and top-5 per face and group (Hangul, hanja, symbols, digits and letters), the
  * histograms of the reported values of right and wrong first candidates, and the shares of
  * right and wrong ones below 1,100. A hanja KS X 1001 encodes twice read as its other code is
- * counted apart, not as wrong.
+ * counted apart, not as wrong. Then the coarse stage's recall: the share of those renders whose
+ * first candidate is the class that the fine distance over every upright class of the written
+ * files ("KTR.dic", "KLD.dic", "KSU.dic") puts first. Last, "TEL 02-1234-5678" set in the ASCII
+ * glyphs of the two Korean faces and of DejaVu Sans at 42 pixels, each character read alone:
+ * how many full-width codes are first and among the first three. NanumGothic and
+ * NanumMyeongjo are reserved for an independent check and are never read here.
  */
 #ifndef VQ3_DICGEN_KSC_CHECK_H
 #define VQ3_DICGEN_KSC_CHECK_H
