@@ -183,20 +183,11 @@ TEST_F(ChnRenderedLines, DashDrawnBetweenDigitsBecomesHyphenMinus) {
     }
 }
 
-// A company name of hanzi set horizontally with touching characters comes out exactly. The
-// Serif face does; in the Sans face 北 is taken for the touching pieces Ｊ and Ｕ since the GB
-// look-alike search and the classifier's ranking of the rare rows came in, and the cut never
-// reaches it again: enable the Sans face when it does.
+// A company name of hanzi set horizontally with touching characters comes out exactly, in both
+// faces. In the Sans face the right half of 北 touches the lower left stroke of 京, so its
+// component runs into 京's box: 北 reads only as a join cut off where 京 begins.
 TEST_F(ChnRenderedLines, TouchingHanziAreCutApart) {
-    for (const char *family : {"Noto Serif CJK SC"}) {
-        bool skipped = false;
-        readsTouching(family, "北京星海科技有限公司", false, &skipped);
-        if (skipped) GTEST_SKIP() << family << " is not installed";
-    }
-}
-
-TEST_F(ChnRenderedLines, DISABLED_TouchingHanziAreCutApartInTheSansFace) {
-    for (const char *family : {"Noto Sans CJK SC"}) {
+    for (const char *family : {"Noto Serif CJK SC", "Noto Sans CJK SC"}) {
         bool skipped = false;
         readsTouching(family, "北京星海科技有限公司", false, &skipped);
         if (skipped) GTEST_SKIP() << family << " is not installed";
