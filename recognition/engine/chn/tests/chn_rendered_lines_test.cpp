@@ -139,10 +139,10 @@ TEST_F(ChnRenderedLines, TelephoneLineComesOutWithItsCodes) {
     EXPECT_EQ(field->resultCodes(), gbCodes(text)) << chntest::describeLine(field->line());
 }
 
-// At 30 and 64 pixels the classifier still ranks the Latin Ｏ before ０ and the ratio sign ∶
-// before the colon ：, which neither the line passes nor the post-correction of the line turn
-// back; enable when it reads them.
-TEST_F(ChnRenderedLines, DISABLED_TelephoneLineComesOutWithItsCodesAtOtherSizes) {
+// At 30 and 64 pixels the classifier ranks the Latin Ｏ before ０ and the ratio sign ∶ before
+// the colon ：; the line's context pass turns them back (a round letter beside digits and no
+// letter, the ratio sign with the colon among its readings).
+TEST_F(ChnRenderedLines, TelephoneLineComesOutWithItsCodesAtOtherSizes) {
     const std::string text = "电话：０１０－８２３４５６７８";
     for (const int32_t px : {30, 64}) {
         SCOPED_TRACE(px);
