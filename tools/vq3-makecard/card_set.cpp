@@ -9,6 +9,7 @@
  */
 #include "card_set.h"
 
+#include <cctype>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -542,6 +543,21 @@ std::string madeLines(const SetOptions &o, const CardContent &content, const Con
 
 }  // namespace
 
+std::string withNumberDash(const std::string &text, const std::string &dash) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool between = text[i] == '-' && i > 0 && i + 1 < text.size() &&
+                             std::isdigit(static_cast<unsigned char>(text[i - 1])) != 0 &&
+                             std::isdigit(static_cast<unsigned char>(text[i + 1])) != 0;
+        if (between) {
+            out += dash;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 int writeCardSet(const SetOptions &o) {
     std::string error;
     const bool chinese = o.language == 3, korean = o.language == 4;
@@ -571,10 +587,13 @@ int writeCardSet(const SetOptions &o) {
         const Layout layout = chinese      ? Layout::Chinese
                               : i % 2 == 1 ? Layout::Japanese
                                            : Layout::Latin;
-        const CardContent content =
+        CardContent content =
             korean    ? koreanCard(*koreanSamples, random, o.style, o.variant == Variant::Vertical)
             : chinese ? chineseCard(samples->chinese, random, o.script, o.style)
                       : makeCardContent(*samples, layout, o.style, random);
+        if (chinese && !o.numberDash.empty()) {
+            for (PrintedLine &line : content.lines) line.text = withNumberDash(line.text, o.numberDash);
+        }
         const ConditionPlan plan = drawCondition(o.condition, random);
         char stem[32];
         std::snprintf(stem, sizeof stem, "/card-%03d", i);

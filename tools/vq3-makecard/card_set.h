@@ -231,7 +231,13 @@ struct SetOptions {
     int skewDegrees = 0; /* skew: 0 draws -2 to 2 degrees; else this many, the way drawn */
     int language = 0;    /* 0: Japanese and Latin cards in turn; 3: Chinese cards; 4: Korean */
     ChineseScript script = ChineseScript::Simplified; /* of Chinese cards */
+    /* Chinese cards: the UTF-8 character a hyphen between two digits is drawn as (一 or ー in
+     * place of the hyphen-minus); empty draws the hyphen. The truth keeps the hyphen-minus. */
+    std::string numberDash;
 };
+
+/* The text with every ASCII hyphen that stands between two ASCII digits replaced by dash. */
+std::string withNumberDash(const std::string &text, const std::string &dash);
 
 /* The text of a card's ".lines" file: each printed line as drawn, "L T R B<TAB>TEXT", its ink
  * box (sides inclusive) in pixels of the 600-dpi page the card is drawn on, before a variant

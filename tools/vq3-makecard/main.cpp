@@ -8,7 +8,8 @@
  *                    [--variant clean|skew|upside-down|colour300] [--skew-degrees D]
  *                    [--words training|held-out] [--layouts today|wide]
  *                    [--fonts training|held-out] [--conditions none|camera|scan300|degraded]
- *                    [--lang 3 [--script simplified|traditional]]
+ *                    [--lang 3 [--script simplified|traditional]
+ *                              [--number-dash ideograph|long-vowel]]
  *   vq3-makecard set OUTDIR --data X_KRN --lang 4 [--variant clean|...|vertical] ...
  *
  * Defaults: a 600-dpi card of 2150 x 1300 pixels, seed 1, quality 90; a set of 4 clean cards,
@@ -21,7 +22,8 @@
  * cards from a "_CHN" folder's list (written by vq3-dicgen build --chn), each with a ".lines"
  * file; they take every style option too (wide Chinese layouts, held-out Chinese faces).
  * --script traditional gives the same cards in traditional characters, set in the TC faces
- * (or the traditional held-out faces). --lang 4 makes Korean cards from a "_KRN" folder's lists
+ * (or the traditional held-out faces); --number-dash draws each hyphen between two digits
+ * (telephone and fax numbers) as 一 or ー, the truth keeping the hyphen-minus. --lang 4 makes Korean cards from a "_KRN" folder's lists
  * (written by vq3-dicgen build --ksc), each with a ".lines" file; --variant vertical (Korean
  * cards only) sets them as vertical cards.
  */
@@ -44,7 +46,8 @@ int usage() {
         "                        [--words training|held-out] [--layouts today|wide]\n"
         "                        [--fonts training|held-out]\n"
         "                        [--conditions none|camera|scan300|degraded]\n"
-        "                        [--lang 3 [--script simplified|traditional]]\n"
+        "                        [--lang 3 [--script simplified|traditional]\n"
+        "                                  [--number-dash ideograph|long-vowel]]\n"
         "       vq3-makecard set OUTDIR --data X_KRN --lang 4 [--variant ...|vertical] ...\n",
         stderr);
     return 2;
@@ -94,6 +97,8 @@ int cardSet(int argc, char **argv) {
             script = value;
             o.script = value == "traditional" ? makecard::ChineseScript::Traditional
                                               : makecard::ChineseScript::Simplified;
+        } else if (name == "--number-dash" && (value == "ideograph" || value == "long-vowel")) {
+            o.numberDash = value == "ideograph" ? "\u4E00" : "\u30FC";
         } else if (name == "--words" && (value == "training" || value == "held-out")) {
             o.style.heldOutWords = value == "held-out";
         } else if (name == "--layouts" && (value == "today" || value == "wide")) {
@@ -117,7 +122,7 @@ int cardSet(int argc, char **argv) {
         }
     }
     if (o.dataDir.empty()) return usage();
-    if (!script.empty() && o.language != 3) return usage();
+    if ((!script.empty() || !o.numberDash.empty()) && o.language != 3) return usage();
     if (o.variant == makecard::Variant::Vertical && o.language != 4) return usage();
     if (o.condition != makecard::Condition::None && o.variant != makecard::Variant::Clean) {
         return usage();

@@ -32,8 +32,13 @@ extern const LatticeForm chnLatticeForm;
 }  // namespace eng
 
 /* The base's merge alternatives with the larger of the line's width and height estimates as
- * the size base of the limit U (parameter 15 / 100 of it): 1, -111 or a reading's status. */
+ * the size base of the limit U (parameter 15 / 100 of it); then every join whose last box runs
+ * into the next box's columns is read again up to the next box, the better reading kept (a
+ * touching neighbour's stroke left out): 1, -111 or a reading's status. */
 int chooseFinalLineCuts_CHN(LINE_FLD *line, CPict *page);
+/* The vertical twin: the base's joins down the column, each running into the next box's rows
+ * read again up to it. */
+int chooseFinalColumnCuts_CHN(LINE_FLD *line, CPict *page);
 
 /* The line's aspect factor of the tall-box threshold: heights over widths of the boxes (PASS
  * at most 1004) that read better than the mean and measure over 0.8 of both estimates, times

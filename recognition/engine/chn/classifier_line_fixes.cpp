@@ -3,7 +3,8 @@
  * classifier reads each box on its own; these passes settle, from a box's size and position in
  * the line and from its neighbours, what it cannot tell apart: dots, circles, commas, dashes,
  * boxes and enclosures by size (fixPunctBySize), symbols and the Latin letters they resemble by
- * context (fixLatinSymbolsByContext).
+ * context (fixLatinSymbolsByContext), the ratio sign read for the colon and round letters read for
+ * zeros beside digits among them.
  *
  *   getBoxPosClass, fixPunctBySize, fixLatinSymbolsByContext
  *
@@ -44,6 +45,7 @@ constexpr uint16_t kEquals = 0xA3BD;       // ＝
 constexpr uint16_t kKatakanaNi = 0xA5CB;   // ニ
 constexpr uint16_t kTwo = 0xB6FE;          // 二
 constexpr uint16_t kColon = 0xA3BA;        // ：
+constexpr uint16_t kRatio = 0xA1C3;        // ∶
 constexpr uint16_t kMouth = 0xBFDA;        // 口
 constexpr uint16_t kEnclosure = 0xE0ED;    // 囗
 constexpr uint16_t kIntegral = 0xA1D2;     // ∫
@@ -207,6 +209,14 @@ const RECG *chainNext(const RECG *head, const RECG *r) {
     return r->Np == nullptr || r->Np == head ? nullptr : r->Np;
 }
 
+/* True when code is among the record's candidates after the first (up to ten). */
+bool laterCandidate(const RECG *r, uint16_t code) {
+    for (int16_t i = 1; i < r->candCount && i < 10; ++i) {
+        if (r->code[i] == code) return true;
+    }
+    return false;
+}
+
 /* The record's promotion by its neighbours' first codes p and n (0 when absent); 0 none. */
 uint16_t latinByContext(const RECG *r, uint16_t p, uint16_t n) {
     const bool letterNear = gb::isGbLatin(p) || gb::isGbLatin(n);
@@ -234,6 +244,13 @@ uint16_t latinByContext(const RECG *r, uint16_t p, uint16_t n) {
         case kWhiteCircle:
             if (digitNear) return kDigitZero;
             return capitalsBoth ? kCapitalO : 0;
+        case kCapitalO:
+        case kSmallO:
+            // A round letter beside a digit and no letter, with the zero among its readings.
+            return digitNear && !letterNear && laterCandidate(r, kDigitZero) ? kDigitZero : 0;
+        case kRatio:
+            // The ratio sign is the colon's twin in shape; card text writes the colon.
+            return laterCandidate(r, kColon) ? kColon : 0;
         default:
             return 0;
     }

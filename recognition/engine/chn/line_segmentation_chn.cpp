@@ -56,7 +56,7 @@ constexpr eng::ChnLineSteps kChnLineSteps = {
     .mergePiecePairsV = mergePiecePairsV,
     .markShortV = markShortBoxesV,
     .splitTallV = splitTallBoxesByCutsV_CHN,
-    .chooseFinalCutsV = buildMergeAlternativesV,
+    .chooseFinalCutsV = chooseFinalColumnCuts_CHN,
 };
 
 eng::ChnLineSteps steps = kChnLineSteps;
@@ -137,8 +137,60 @@ int cutVLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page) {
     return recognizeVerticalLine_CHN(line, mode, page);
 }
 
+namespace {
+
+/*
+ * readJoinsUpToNextBox
+ *   Touching characters whose strokes interlock leave a component that holds the end of one
+ *   character and a stroke of the next, its box running into the next box's columns: a join
+ *   that ends with such a box reads the next character's stroke too. Each join whose far edge
+ *   reaches the next box along the line (a: 0 across, 1 down) is read again over its own
+ *   columns (rows) up to the next box's start, trimmed to its ink; the better reading keeps
+ *   its box and candidates, the other is dropped.
+ *   Return: 1; a reading's failure status (-111 the cache could not grow)
+ */
+int readJoinsUpToNextBox(LINE_FLD *line, CPict *page, int a) {
+    RECG *head = line->Rp;
+    const int16_t direction = a == 0 ? 1 : 2;
+    for (RECG *r = head->Np; r != head; r = r->Np) {
+        if (r->PASS == SEG_PASS_MERGED) continue;
+        for (RECG *alt = r->Dp; alt != nullptr && alt != head; alt = alt->Dp) {
+            const RECG *next = alt->Np;
+            if (next == nullptr || next == head || alt->box[a + 2] < next->box[a] ||
+                next->box[a] - 1 <= alt->box[a]) {
+                continue;
+            }
+            int status = ENG_OK;
+            if (alt->code[0] == 0) {
+                if ((status = recogniseRecgCached(page, alt, &segKeptRecgList, line, direction)) <= 0) {
+                    return status;
+                }
+                alt->PASS = SEG_PASS_ALTERNATIVE;
+            }
+            RECG own{};
+            std::copy(alt->box, alt->box + 4, own.box);
+            own.box[a + 2] = next->box[a] - 1;
+            status = a == 0 ? shrinkRectTopBottomToInk(own.box, page)
+                            : shrinkRectLeftRightToInk(own.box, page);
+            if (status == ENG_ERR_MEMORY) return status;
+            if ((status = recogniseRecgCached(page, &own, &segKeptRecgList, line, direction)) <= 0) {
+                return status;
+            }
+            if (own.candCount <= 0 || own.dist[0] >= alt->dist[0]) continue;
+            std::copy(own.box, own.box + 4, alt->box);
+            copyRecgCand(&own, alt);
+            alt->PASS = SEG_PASS_ALTERNATIVE;
+        }
+    }
+    return ENG_OK;
+}
+
+}  // namespace
+
 /*
  * chooseFinalLineCuts_CHN
+ *   The base's joins with the Chinese limit, then each join that runs into the next box read
+ *   up to it (readJoinsUpToNextBox).
  *   Notes:
  *   1. With estimates 30 high and 20 wide and parameter 15 at 150 the limit is 45 (the base,
  *      from the width alone, 30).
@@ -146,7 +198,17 @@ int cutVLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page) {
 int chooseFinalLineCuts_CHN(LINE_FLD *line, CPict *page) {
     if (line == nullptr || line->Rp == nullptr) return ENG_OK;
     const int32_t base = std::max<int32_t>(line->lineWord[LINE_CHAR_W], line->lineWord[LINE_CHAR_H]);
-    return eng::buildMergeAlternativesFrom(line, page, base);
+    const int status = eng::buildMergeAlternativesFrom(line, page, base);
+    if (status <= 0) return status;
+    return readJoinsUpToNextBox(line, page, 0);
+}
+
+/* chooseFinalColumnCuts_CHN: the base's joins down a column, then readJoinsUpToNextBox. */
+int chooseFinalColumnCuts_CHN(LINE_FLD *line, CPict *page) {
+    if (line == nullptr || line->Rp == nullptr) return ENG_OK;
+    const int status = buildMergeAlternativesV(line, page);
+    if (status <= 0) return status;
+    return readJoinsUpToNextBox(line, page, 1);
 }
 
 int recogFldForLattice_CHN(FLD *fld, CPict *image, CellStruct *cells) {

@@ -300,11 +300,9 @@ TEST_F(ChineseCardSet, DISABLED_FieldsHugThePrintedLinesAndColumnsReadAsPrinted)
 
 // Every line of hanzi, digits and punctuation of each clean horizontal card reads exactly as
 // printed, its mail and URL lines with every character or its case twin.
-// Disabled until the Chinese post-correction and segmentation land (PostCorrect_CHN is still a
-// stand-in): on seed 2, 15 of the 44 lines of the four horizontal cards read as printed. The
-// labels' full-width colon reads as the ratio sign (U+2236) on every labelled line, the hyphen of
-// a telephone number now and then as a macron, Latin letters of the mail and URL lines as their
-// Cyrillic or Greek look-alikes, 邮 as two characters (由阝) and 天 as 夭.
+// Disabled while one line is left: on seed 2, 43 of the 44 lines of the four horizontal cards
+// read as printed; the two-character title 总监, whose characters stand in separate parts,
+// comes out of the layout as two lines of half characters.
 TEST_F(ChineseCardSet, DISABLED_CleanHorizontalCardsReadAsPrinted) {
     int exact = 0, lines = 0;
     for (const Card &card : cards_) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -170,6 +171,57 @@ TEST(Vq3Chn, CardKindsListsEachCharacter) {
         ++textLines;
     }
     EXPECT_NE(run.output.find(" kind "), std::string::npos) << run.output;
+}
+
+// A generated card whose number hyphens are drawn as 一 or ー (vq3-makecard set --number-dash):
+// every printed line holding such a dash between digits (telephone and fax) comes out of the
+// card road with the hyphen-minus there, and --kinds lists that character as －. In-sample: the
+// card is set in faces the generated folder is trained on.
+TEST(Vq3Chn, NumberDashDrawnAsIdeographOrLongVowelComesOutAsHyphenMinus) {
+    const std::string minus = "\uFF0D";
+    for (const auto &[option, drawn] :
+         {std::pair<std::string, std::string>{"ideograph", "\u4E00"}, {"long-vowel", "\u30FC"}}) {
+        SCOPED_TRACE(option);
+        const std::string dir = vqtest::scratchPath("chn_number_dash_" + option);
+        const auto made = runTool(VQ3_MAKECARD, {"set", dir, "--data", DICGEN_CI_FOLDER_CHN,
+                                                 "--count", "1", "--seed", "2", "--lang", "3",
+                                                 "--number-dash", option});
+        if (made.status != 0 && made.output.find("not installed") != std::string::npos) {
+            GTEST_SKIP() << made.output;
+        }
+        ASSERT_EQ(made.status, 0) << made.output;
+        // The printed lines with the drawn dash, as the road should give them.
+        std::vector<std::string> wanted;
+        std::ifstream lines(dir + "/card-001.lines");
+        for (std::string line; std::getline(lines, line);) {
+            std::string text = line.substr(line.find('\t') + 1);
+            const size_t at = text.find(drawn);
+            if (at == std::string::npos) continue;
+            text.replace(at, drawn.size(), minus);
+            wanted.push_back(text);
+        }
+        ASSERT_FALSE(wanted.empty());
+        const auto run =
+            runTool(VQ3_CHN_PROGRAM, {"card", DICGEN_CI_FOLDER_CHN, dir + "/card-001.png", "--kinds"});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const size_t start = run.output.find("PostCorrect_CHN: 1\n");
+        ASSERT_NE(start, std::string::npos) << run.output;
+        const std::string road = run.output.substr(start);
+        for (const std::string &text : wanted) {
+            const size_t at = road.find("\n" + text + "\n");
+            ASSERT_NE(at, std::string::npos) << text << "\n" << road;
+            // The line's characters follow it, one a line: the dash among them as the
+            // hyphen-minus, the drawn form nowhere.
+            std::istringstream after(road.substr(at + text.size() + 2));
+            int minuses = 0, drawnForms = 0;
+            for (std::string line; std::getline(after, line) && line.rfind("  ", 0) == 0;) {
+                minuses += line.rfind("  " + minus + " kind ", 0) == 0 ? 1 : 0;
+                drawnForms += line.rfind("  " + drawn + " kind ", 0) == 0 ? 1 : 0;
+            }
+            EXPECT_EQ(minuses, 1) << text << "\n" << road;
+            EXPECT_EQ(drawnForms, 0) << text << "\n" << road;
+        }
+    }
 }
 
 // Saves an image as a PNG file of the scratch folder and gives its path.

@@ -188,6 +188,20 @@ TEST_F(ChineseCards, TraditionalCardsAreTheSameCardsInTraditionalCharacters) {
     }
 }
 
+// A hyphen between two digits is drawn as the dash given; one beside a letter, at an end or
+// between two hyphens stays.
+TEST(ChineseNumberDash, OnlyHyphensBetweenDigitsAreReplaced) {
+    struct Case {
+        const char *text, *drawn;
+    };
+    for (const Case &c : {Case{"电话：010-65432198", "电话：010一65432198"},
+                          Case{"1-2-3", "1一2一3"},
+                          Case{"a-1 1-b -1 1-", "a-1 1-b -1 1-"},
+                          Case{"1--2", "1--2"}}) {
+        EXPECT_EQ(makecard::withNumberDash(c.text, "一"), c.drawn) << c.text;
+    }
+}
+
 // The wide layouts and the held-out faces: every item printed, every text in code page 936,
 // each line on the card in a face of the style's role that has every character of the line,
 // every arrangement drawn; the traditional cards in the traditional held-out faces.

@@ -236,6 +236,14 @@ TEST(ChnLatinSymbols, SymbolsBesideLettersAndDigits) {
         {"○ after a digit", kFive, {0xA1F0}, kA, 0xA3B0},
         {"○ between capitals", kA, {0xA1F0}, kB, 0xA3CF},
         {"○ after a small letter", kSmallA, {0xA1F0}, kB, 0xA1F0},
+        {"Ｏ after a digit, ０ later", kFive, {0xA3CF, 0xA3B0}, kHan, 0xA3B0},
+        {"Ｏ first, before a digit, ０ third", 0, {0xA3CF, 0xA3CF, 0xA3B0}, kFive, 0xA3B0},
+        {"ｏ between digits, ０ later", kFive, {0xA3EF, 0xA3B0}, kFive, 0xA3B0},
+        {"Ｏ after a digit, no ０ among its readings", kFive, {0xA3CF, 0xA3C4}, kHan, 0xA3CF},
+        {"Ｏ between a digit and a letter", kFive, {0xA3CF, 0xA3B0}, kA, 0xA3CF},
+        {"Ｏ between hanzi", kHan, {0xA3CF, 0xA3B0}, kHan, 0xA3CF},
+        {"∶ with ： later", kHan, {0xA1C3, 0xA3BA}, kFive, 0xA3BA},
+        {"∶ without ：", kHan, {0xA1C3, 0xA973}, kFive, 0xA1C3},
     };
     for (const auto &c : cases) {
         ResultLine l(c.prev, {100, 5, 139, 44}, c.codes, c.next);

@@ -139,10 +139,10 @@ TEST_F(ChnRenderedLines, TelephoneLineComesOutWithItsCodes) {
     EXPECT_EQ(field->resultCodes(), gbCodes(text)) << chntest::describeLine(field->line());
 }
 
-// At 30 and 64 pixels the classifier still ranks the Latin Ｏ before ０ and the ratio sign ∶
-// before the colon ：, which neither the line passes nor the post-correction of the line turn
-// back; enable when it reads them.
-TEST_F(ChnRenderedLines, DISABLED_TelephoneLineComesOutWithItsCodesAtOtherSizes) {
+// At 30 and 64 pixels the classifier ranks the Latin Ｏ before ０ and the ratio sign ∶ before
+// the colon ：; the line's context pass turns them back (a round letter beside digits and no
+// letter, the ratio sign with the colon among its readings).
+TEST_F(ChnRenderedLines, TelephoneLineComesOutWithItsCodesAtOtherSizes) {
     const std::string text = "电话：０１０－８２３４５６７８";
     for (const int32_t px : {30, 64}) {
         SCOPED_TRACE(px);
@@ -183,20 +183,11 @@ TEST_F(ChnRenderedLines, DashDrawnBetweenDigitsBecomesHyphenMinus) {
     }
 }
 
-// A company name of hanzi set horizontally with touching characters comes out exactly. The
-// Serif face does; in the Sans face 北 is taken for the touching pieces Ｊ and Ｕ since the GB
-// look-alike search and the classifier's ranking of the rare rows came in, and the cut never
-// reaches it again: enable the Sans face when it does.
+// A company name of hanzi set horizontally with touching characters comes out exactly, in both
+// faces. In the Sans face the right half of 北 touches the lower left stroke of 京, so its
+// component runs into 京's box: 北 reads only as a join cut off where 京 begins.
 TEST_F(ChnRenderedLines, TouchingHanziAreCutApart) {
-    for (const char *family : {"Noto Serif CJK SC"}) {
-        bool skipped = false;
-        readsTouching(family, "北京星海科技有限公司", false, &skipped);
-        if (skipped) GTEST_SKIP() << family << " is not installed";
-    }
-}
-
-TEST_F(ChnRenderedLines, DISABLED_TouchingHanziAreCutApartInTheSansFace) {
-    for (const char *family : {"Noto Sans CJK SC"}) {
+    for (const char *family : {"Noto Serif CJK SC", "Noto Sans CJK SC"}) {
         bool skipped = false;
         readsTouching(family, "北京星海科技有限公司", false, &skipped);
         if (skipped) GTEST_SKIP() << family << " is not installed";

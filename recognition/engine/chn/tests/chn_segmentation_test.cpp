@@ -4,6 +4,7 @@
 // span, the tall-box threshold, and the lattice path's kind sets and spelling correction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -528,6 +529,65 @@ TEST_F(ChnSegmentation, FinalCutsSpanFromTheLargerEstimate) {
         for (const RECG *a = line->Rp->Np->Dp; a != nullptr && a != line->Rp; a = a->Dp)
             ++alternatives;
         EXPECT_EQ(alternatives, row.alternatives) << row.w << " x " << row.h;
+    }
+}
+
+// A join whose last box runs into the next box (touching characters whose strokes interlock)
+// is read again over its columns up to the next box (its rows, down a column); the better
+// reading keeps its box. A join that stops short of the next box is not read again.
+TEST_F(ChnSegmentation, JoinRunningIntoTheNextBoxIsReadUpToIt) {
+    initHCharSegParams();
+    resetHCharSegParams(1, 400);
+    initVCharSegParams();
+    resetVCharSegParams(1, 400);
+    constexpr uint16_t kOwn = 0xBEA9;  // 京
+    struct Row {
+        int32_t secondRight;  // the join's last box: 125 .. this; the next box starts at 140
+        int16_t ownDist;      // the reading up to the next box
+        bool vertical;
+        Box joinAfter;        // the join's box after the stage
+        uint16_t joinCode;    // its first code (0: not read by the stage)
+        bool ownRead;
+    };
+    const Row rows[] = {
+        {150, 300, false, {100, kTop, 139, kBottom}, kOwn, true},
+        {150, 2600, false, {100, kTop, 150, kBottom}, kHanzi, true},
+        {138, 300, false, {100, kTop, 138, kBottom}, 0, false},  // read later, by the line
+        {150, 300, true, {kTop, 100, kBottom, 139}, kOwn, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.secondRight << " " << row.ownDist
+                                        << (row.vertical ? " vertical" : ""));
+        chntest::resetScript();
+        chntest::script().otherwise = Reading{{kHanzi}, {2500}};
+        // Joins up to 60 long: the width estimate times 1.5 across, the height times 1.25 down.
+        LINE_FLD *line = newLine(40, row.vertical ? 48 : 40);
+        chntest::TestPage page(800, 200);
+        const int32_t spans[3][2] = {{100, 119}, {125, row.secondRight}, {140, 180}};
+        for (const auto &span : spans) {
+            if (row.vertical) {
+                page.fill(kTop, span[0], kBottom, span[1]);
+                add(line, kTop, kBottom, kHanzi, 2600, span[0], span[1]);
+            } else {
+                page.fill(span[0], kTop, span[1], kBottom);
+                add(line, span[0], span[1], kHanzi, 2600);
+            }
+        }
+        const Box own = row.vertical ? Box{kTop, 100, kBottom, 139} : Box{100, kTop, 139, kBottom};
+        chntest::script().byBox[own] = Reading{{kOwn}, {row.ownDist}};
+        freeRecgList(&recognitionCache);
+        ASSERT_EQ(row.vertical ? chooseFinalColumnCuts_CHN(line, &page.pict)
+                               : chooseFinalLineCuts_CHN(line, &page.pict),
+                  ENG_OK);
+        const RECG *join = line->Rp->Np->Dp;
+        ASSERT_NE(join, nullptr);
+        EXPECT_EQ((Box{join->box[0], join->box[1], join->box[2], join->box[3]}), row.joinAfter);
+        EXPECT_EQ(join->code[0], row.joinCode);
+        EXPECT_EQ(join->PASS, SEG_PASS_ALTERNATIVE);
+        EXPECT_EQ(join->Np, line->Rp->Np->Np->Np);
+        const std::vector<Box> calls = chntest::callsOf('C');
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), own), row.ownRead ? 1 : 0);
+        freeRecgList(&recognitionCache);
     }
 }
 
