@@ -100,6 +100,26 @@ function(vq_test_ub_traps target)
     endif()
 endfunction()
 
+# vq_ub_traps_below(<dir>): vq_test_ub_traps on every target compiled in <dir> and the folders
+# below it, but for those of a tests/ folder (support libraries that check dynamic types, which
+# g++ leaves out when it traps; the test programs trap already).
+function(vq_ub_traps_below dir)
+    if(dir MATCHES "/tests$")
+        return()
+    endif()
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+            vq_test_ub_traps(${target})
+        endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(subdir IN LISTS subdirs)
+        vq_ub_traps_below(${subdir})
+    endforeach()
+endfunction()
+
 # Test programs take the shared precompiled header of vq_test_pch and are compiled as that
 # header is: without -fPIC, with -pthread.
 function(_vq_test_program name)
