@@ -54,6 +54,8 @@ set(ENGINE_BUILD_KSC_SOURCES
     recognition/provisional_ksc.cpp
     recognition/segmentation_ksc.cpp
     recognition/line_recognition_ksc.cpp
+    recognition/syllable_pieces_ksc.cpp
+    recognition/candidate_slots_ksc.cpp
     ../chn/recognition_cache.cpp
     layout/layout_context_ksc.cpp
     layout/box_grid_ksc.cpp

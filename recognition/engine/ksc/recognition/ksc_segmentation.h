@@ -12,6 +12,8 @@
  *                 correctLatinCaseBySize (line_recognition_ksc.cpp)
  *   Line passes   eng::kscLineCodes, applyRecognitionRules_KSC, applyLinePostRules_KSC
  *                 (line_recognition_ksc.cpp)
+ *   Syllables     joinSyllablePieces_KSC (syllable_pieces_ksc.cpp)
+ *   Candidates    foldTwinCandidates_KSC (candidate_slots_ksc.cpp)
  *
  * The engine's stages are written once and read the forms of the build they are linked into
  * (segmentation/build_forms.h): this build's forms carry the values that differ, and the
@@ -51,6 +53,19 @@ bool isKsSymbol(uint16_t code);
  * one candidate) and the Latin word spaces' threshold from estimateRunWordGap. Return: 1;
  * -111. */
 int segmentFldChars_KSC(FLD *fld, CPict *page, CellStruct *cells);
+
+/* On a line's result chain: a Hangul syllable's pieces that the best path kept apart (a
+ * syllable or a jamo or symbol next to a jamo or symbol, within one character's pitch along
+ * the line) joined into one record when their union reads as a Hangul syllable below the
+ * line's reliable distance and closer than each syllable among them. Return: 1; the
+ * classifier's status. */
+int joinSyllablePieces_KSC(CPict *page, const FLD *fld, LINE_FLD *line);
+
+/* On a line's result chain: a twin of another script (Ο О of Ｏ, ─ ━ of ―, 一 of ㅡ) after a
+ * code of its shape taken out of a candidate list; a flat stroke of a horizontal line read
+ * again with the classifier's whole list, the underscore, overline and box-drawing strokes
+ * behind its other readings when it stands in the middle of the line. Return: 1; -110. */
+int foldTwinCandidates_KSC(CPict *page, const FLD *fld, LINE_FLD *line);
 /* The engine's estimate of a field's regular boxes (PASS 1, the others -1) with the second
  * selection admitting heights of 0.5 to 1.5 times the width; the size words stay. 1. */
 int estimateFldCharSize_KSC(FLD *fld);

@@ -6,7 +6,8 @@
  *   Box readers   recogCharBox, recogRecgAlternatives (adapters: the base's
  *                 classifiers/box_reading.cpp is left out)
  *   Classifier    recognizeFieldLinesByClassifier_KSC, correctLatinCaseInChain_KSC,
- *   line path     correctLatinCaseBySize
+ *   line path     correctLatinCaseBySize (the syllable join and the candidate fold after
+ *                 the best path: syllable_pieces_ksc.cpp, candidate_slots_ksc.cpp)
  *   Line passes   eng::kscLineCodes, eng::lineCodeSet (the base's line_code_set_base.cpp is
  *                 left out), applyRecognitionRules_KSC, applyLinePostRules_KSC,
  *                 compareChainSegmentations_KSC
@@ -173,9 +174,11 @@ constexpr int16_t kRefineAbove = 669;
 
 /* One line: every record of the working list (and its ring of alternatives) read by the Korean
  * classifier, the line measured, letter case and small forms settled by size, the result chain
- * built along the best path. 1, -110 when the result chain cannot be built, or a step's
+ * built along the best path, a Hangul syllable's pieces on it joined again
+ * (joinSyllablePieces_KSC), each list folded to one code per shape (foldTwinCandidates_KSC).
+ * 1, -110 when the result chain cannot be built, or a step's
  * status. */
-int recognizeLineByClassifier_KSC(FLD *fld, LINE_FLD *line) {
+int recognizeLineByClassifier_KSC(CPict *page, FLD *fld, LINE_FLD *line) {
     setLineStatsFromLine(line);
     RECG *head = line->Rp;
     if (head != nullptr) {
@@ -193,7 +196,9 @@ int recognizeLineByClassifier_KSC(FLD *fld, LINE_FLD *line) {
     if (head != nullptr && buildBestPathChain(&fld->mode, line, head, &line->Rrp) != ENG_OK) {
         return LINE_RECG_NO_MEMORY;
     }
-    return ENG_OK;
+    const int status = joinSyllablePieces_KSC(page, fld, line);
+    if (status != ENG_OK) return status;
+    return foldTwinCandidates_KSC(page, fld, line);
 }
 
 }  // namespace
@@ -227,7 +232,7 @@ int recognizeFieldLinesByClassifier_KSC(CPict *page, FLD *fld) {
     int status = eng::loadFieldIntoLineState(fld, fld->mode.kindTag);
     if (status != ENG_OK) return status;
     for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp && status == ENG_OK; line = line->Np) {
-        status = recognizeLineByClassifier_KSC(fld, line);
+        status = recognizeLineByClassifier_KSC(page, fld, line);
     }
     for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) clearLineAltLinks(line);
     return status;

@@ -2,7 +2,7 @@
 // classifier (the image call answered by box, linked with --wrap=classifyCharImage): the
 // stages the engine's horizontal cut reaches (a call log, linked with --wrap of the three base
 // bodies), the run break of the merge alternatives, the piece-pair merge's codes, the chain
-// reader, and the best path weighed by distance alone.
+// reader, the best path weighed by distance alone and the join of a syllable's pieces after it.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -350,6 +350,176 @@ TEST_F(KscLineCut, TheClassifierLinePathReadsAndTakesTheBestPath) {
     std::memset(a->Dp->code, 0, sizeof a->Dp->code);
     EXPECT_EQ(recognizeFieldLinesByClassifier_KSC(page(), fld), -110);
     fld->Lp = nullptr;
+}
+
+// A field of one direction for the steps on a line's result chain (the pools of the caller's
+// line hold it).
+FLD *fieldOf(bool vertical) {
+    FLD *flds = nullptr;
+    FLD *fld = enginetest::addFld(&flds, 0, 0, 399, 49);
+    fmodeInit(&fld->mode);
+    fld->mode.letterDir = vertical ? 1 : 0;
+    return fld;
+}
+
+TEST_F(KscLineCut, ASyllablesPiecesOnThePathAreJoinedWhenTheirUnionReadsBetter) {
+    // A result chain of pieces (character size 40, reliable distance 800); the unions the
+    // classifier is asked for are scripted. 터 + ｜ (the stroke of 테), 호 over ㅇ (the final
+    // of 홍), ㅌ + ━ + 「 (특 in three pieces).
+    constexpr uint16_t kTeo = 0xC5CD, kTe = 0xC5D7, kBar = 0xA3FC, kTieut = 0xA4BC;
+    constexpr uint16_t kHeavyBar = 0xA6AC, kCorner = 0xA1B8, kTeu = 0xC6AE, kTeuk = 0xC6AF;
+    constexpr uint16_t kHo = 0xC8A3, kIeung = 0xA4B7, kHong = 0xC8AB;
+    struct Piece {
+        Box box;
+        uint16_t code;
+        int16_t dist;
+    };
+    const struct {
+        const char *what;
+        bool vertical;
+        std::vector<Piece> pieces;
+        std::map<Box, Answer> unions;
+        std::vector<uint16_t> want;
+        std::vector<Box> wantBoxes;  // empty: the pieces' boxes
+        std::vector<Box> asked;      // the unions read, in order
+    } cases[] = {
+        {"a syllable and its stroke", false,
+         {{{0, 5, 22, 44}, kTeo, 500}, {{26, 5, 28, 44}, kBar, 67}},
+         {{{0, 5, 28, 44}, {{kTe}, {307}}}},
+         {kTe}, {{0, 5, 28, 44}}, {{0, 5, 28, 44}}},
+        {"the union reads worse than the syllable", false,
+         {{{0, 5, 22, 44}, kTeo, 500}, {{26, 5, 28, 44}, kBar, 67}},
+         {{{0, 5, 28, 44}, {{kTe}, {520}}}},
+         {kTeo, kBar}, {}, {{0, 5, 28, 44}}},
+        {"the union reads as no syllable", false,
+         {{{0, 5, 22, 44}, kTeo, 500}, {{26, 5, 28, 44}, kBar, 67}},
+         {{{0, 5, 28, 44}, {{kHeavyBar}, {100}}}},
+         {kTeo, kBar}, {}, {{0, 5, 28, 44}}},
+        {"the union reads above the reliable distance", false,
+         {{{0, 5, 22, 44}, kTeo, 900}, {{26, 5, 28, 44}, kBar, 67}},
+         {{{0, 5, 28, 44}, {{kTe}, {800}}}},
+         {kTeo, kBar}, {}, {{0, 5, 28, 44}}},
+        {"wider than 1.25 characters", false,
+         {{{0, 5, 39, 44}, kTeo, 500}, {{48, 5, 50, 44}, kBar, 67}},
+         {{{0, 5, 50, 44}, {{kTe}, {307}}}},
+         {kTeo, kBar}, {}, {}},
+        {"two syllables", false,
+         {{{0, 5, 22, 44}, kTeo, 500}, {{26, 5, 34, 44}, kHo, 900}},
+         {{{0, 5, 34, 44}, {{kTe}, {307}}}},
+         {kTeo, kHo}, {}, {}},
+        {"a syllable over its final, set vertically", true,
+         {{{5, 0, 44, 24}, kHo, 769}, {{10, 28, 38, 40}, kIeung, 2441}},
+         {{{5, 0, 44, 40}, {{kHong}, {400}}}},
+         {kHong}, {{5, 0, 44, 40}}, {{5, 0, 44, 40}}},
+        {"stacked further than 1.25 characters", true,
+         {{{5, 0, 44, 24}, kHo, 769}, {{10, 40, 38, 52}, kIeung, 2441}},
+         {{{5, 0, 44, 52}, {{kHong}, {400}}}},
+         {kHo, kIeung}, {}, {}},
+        {"three pieces", false,
+         {{{0, 5, 12, 30}, kTieut, 900}, {{14, 20, 36, 23}, kHeavyBar, 200},
+          {{15, 30, 36, 44}, kCorner, 300}},
+         {{{0, 5, 36, 30}, {{kTeu}, {600}}}, {{0, 5, 36, 44}, {{kTeuk}, {450}}}},
+         {kTeuk}, {{0, 5, 36, 44}}, {{0, 5, 36, 30}, {0, 5, 36, 44}}},
+    };
+    for (const auto &c : cases) {
+        script = Script{};
+        script.byBox = c.unions;
+        Line l(c.vertical ? 1 : 0);
+        for (const Piece &p : c.pieces) {
+            RECG *r = enginetest::addRecg(&l.line->Rrp, p.box[0], p.box[1], p.box[2], p.box[3]);
+            ChnLine::read(r, {p.code}, {p.dist});
+            r->candCount = 1;
+        }
+        FLD *fld = fieldOf(c.vertical);
+        ASSERT_EQ(joinSyllablePieces_KSC(page(), fld, l.line), 1) << c.what;
+        EXPECT_EQ(ChnLine::codes(l.line->Rrp), c.want) << c.what;
+        std::vector<Box> boxes;
+        for (const RECG *r = l.line->Rrp->Np; r != l.line->Rrp; r = r->Np) {
+            boxes.push_back({r->box[0], r->box[1], r->box[2], r->box[3]});
+            EXPECT_EQ(r->Np->Bp, r) << c.what;
+        }
+        std::vector<Box> want = c.wantBoxes;
+        if (want.empty()) {
+            for (const Piece &p : c.pieces) want.push_back(p.box);
+        }
+        EXPECT_EQ(boxes, want) << c.what;
+        EXPECT_EQ(script.calls, c.asked) << c.what;
+    }
+}
+
+TEST_F(KscLineCut, ASyllablesUnionReadWithoutMemoryEndsTheJoin) {
+    Line l;
+    for (const Box b : {Box{0, 5, 22, 44}, Box{26, 5, 28, 44}}) {
+        RECG *r = enginetest::addRecg(&l.line->Rrp, b[0], b[1], b[2], b[3]);
+        ChnLine::read(r, {b[0] == 0 ? uint16_t{0xC5CD} : uint16_t{0xA3FC}}, {500});
+        r->candCount = 1;
+    }
+    script.byBox[{0, 5, 28, 44}] = {{}, {}, -501};
+    FLD *fld = fieldOf(false);
+    EXPECT_EQ(joinSyllablePieces_KSC(page(), fld, l.line), -110);
+    EXPECT_EQ(ChnLine::codes(l.line->Rrp), (std::vector<uint16_t>{0xC5CD, 0xA3FC}));
+}
+
+TEST_F(KscLineCut, TwinsOfAnotherScriptGiveTheirSlotsAway) {
+    // One record of a line 40 high (top 5) read as listed; a flat stroke is read again (the
+    // whole list scripted for its box).
+    constexpr uint16_t kLatinO = 0xA3CF, kGreekO = 0xA5CF, kCyrillicO = 0xACB0, kZero = 0xA3B0;
+    constexpr uint16_t kGreeko = 0xA5EF, kCyrillico = 0xACE0, kLatino = 0xA3EF;
+    constexpr uint16_t kHeavy = 0xA6AC, kUnder = 0xA3DF, kEu = 0xA4D1, kBar = 0xA1AA;
+    constexpr uint16_t kOne = 0xECE9, kOver = 0xA3FE, kLight = 0xA6A1, kMinus = 0xA3AD;
+    const std::vector<uint16_t> stroke = {kHeavy, kUnder, kEu, kBar, kOne, kOver, kLight, kMinus};
+    const std::vector<uint16_t> strokeSeven(stroke.begin(), stroke.begin() + 7);
+    const struct {
+        const char *what;
+        bool vertical;
+        Box box;
+        std::vector<uint16_t> read;
+        std::vector<uint16_t> whole;  // the re-read's list (none: not scripted)
+        std::vector<uint16_t> want;
+        size_t calls;
+    } cases[] = {
+        {"an O", false, {0, 5, 22, 44},
+         {kGreekO, kCyrillicO, kLatinO, kZero, kGreeko, kCyrillico, kLatino}, {},
+         {kGreekO, kLatinO, kZero, kGreeko, kLatino}, 0},
+        {"a stroke in the middle", false, {0, 22, 29, 24}, strokeSeven, stroke,
+         {kEu, kBar, kMinus, kHeavy, kUnder, kOver}, 1},
+        {"a stroke at the bottom", false, {0, 40, 29, 42}, strokeSeven, stroke,
+         {kHeavy, kUnder, kEu, kBar, kOver, kMinus}, 1},
+        {"a stroke of a vertical line", true, {0, 22, 29, 24}, strokeSeven, stroke,
+         {kHeavy, kUnder, kEu, kBar, kOver}, 0},
+        {"a narrow piece read as a stroke", false, {0, 15, 9, 34}, strokeSeven, stroke,
+         {kHeavy, kUnder, kEu, kBar, kOver}, 0},
+    };
+    for (const auto &c : cases) {
+        script = Script{};
+        if (!c.whole.empty()) script.byBox[c.box] = {c.whole};
+        Line l(c.vertical ? 1 : 0);
+        RECG *r = enginetest::addRecg(&l.line->Rrp, c.box[0], c.box[1], c.box[2], c.box[3]);
+        for (size_t i = 0; i < c.read.size(); ++i) {
+            r->code[i] = c.read[i];
+            r->dist[i] = static_cast<int16_t>(500 + 100 * i);
+        }
+        r->candCount = static_cast<int16_t>(c.read.size());
+        l.line->box[1] = 5;
+        l.line->box[3] = 44;
+        FLD *fld = fieldOf(c.vertical);
+        ASSERT_EQ(foldTwinCandidates_KSC(page(), fld, l.line), 1) << c.what;
+        std::vector<uint16_t> got(r->code, r->code + r->candCount);
+        EXPECT_EQ(got, c.want) << c.what;
+        for (int i = r->candCount; i < 7; ++i) EXPECT_EQ(r->code[i], kBlank) << c.what << " " << i;
+        EXPECT_EQ(script.calls.size(), c.calls) << c.what;
+    }
+}
+
+TEST_F(KscLineCut, AStrokeReadAgainWithoutMemoryEndsTheFold) {
+    Line l;
+    RECG *r = enginetest::addRecg(&l.line->Rrp, 0, 22, 29, 24);
+    ChnLine::read(r, {0xA6AC}, {100});
+    r->candCount = 1;
+    script.byBox[{0, 22, 29, 24}] = {{}, {}, -501};
+    FLD *fld = fieldOf(false);
+    EXPECT_EQ(foldTwinCandidates_KSC(page(), fld, l.line), -110);
+    EXPECT_EQ(r->code[0], 0xA6AC);
 }
 
 TEST(KscBestPath, EveryNodeWeighsItsDistanceAlone) {
@@ -796,9 +966,9 @@ TEST_F(KscRenderedLines, ATelephoneLineIsCutAsRendered) {
     EXPECT_EQ(l.boxes, l.glyphs);
 }
 
-// Kept disabled until settled: on the generated folder ０ reads Ο, О, Ｏ and － reads ━, ＿,
-// ㅡ, none the character itself among the first three.
-TEST_F(KscRenderedLines, DISABLED_ATelephoneLinesCodesAreAmongTheFirstThree) {
+// On the generated folder the classifier ranks ０ after Ο, О and Ｏ, and － eighth after ━, ＿,
+// ㅡ, ―, 一, ￣ and ─: the candidate fold after the best path brings both into the first three.
+TEST_F(KscRenderedLines, ATelephoneLinesCodesAreAmongTheFirstThree) {
     const ReadLine l = readRenderedBoxes(kTelephone);
     if (!l.made) GTEST_SKIP() << "Noto Sans CJK KR is not installed (fonts-noto-cjk)";
     std::vector<uint16_t> want = ksCodes(kTelephone);
@@ -811,11 +981,11 @@ TEST_F(KscRenderedLines, DISABLED_ATelephoneLinesCodesAreAmongTheFirstThree) {
     }
 }
 
-// Kept disabled until settled: 테 falls into 터 (500) and a stroke read as ｜ (67), whose
-// union reads 테 at 307; weighed by distance alone the two pieces (567) beat the union
-// (614), so 테크 and 테헤란로 come out with 터｜. Set vertically (the Chinese build's vertical
-// sequence with the Korean stages), 홍 comes out as 호 and ㅇ, 특 as ㅌ, ━ and 「.
-TEST_F(KscRenderedLines, DISABLED_LinesComeOutWithExactlyTheirCodes) {
+// 테 falls into 터 (500) and a stroke read as ｜ (67), whose union reads 테 at 307: weighed
+// by distance alone the two pieces (567) beat the union (614) on the best path. Set
+// vertically, 홍 is cut as 호 over ㅇ and 특 as ㅌ, ━ and 「, with no union among the
+// alternatives. The syllable join after the best path puts them together again.
+TEST_F(KscRenderedLines, LinesComeOutWithExactlyTheirCodes) {
     for (const bool vertical : {false, true}) {
         for (const std::string text : {"홍길동", "주식회사　한빛테크", "서울특별시　강남구　테헤란로"}) {
             bool made = false;
