@@ -330,6 +330,10 @@ void splitTitleAndDepartmentAtComma(FLD *list) {
 // (リーダ for リーダー) may close the line.
 bool startsCompoundTitle(FLD *list, RECG *first, RECG *last, const LINE_FLD *line,
                          const RECG *head, int covered, bool vertical, int language) {
+    // Only a katakana ending (グループ, チーム, ユニット): a department written out in kanji
+    // (営業部マネージャー) is left to the steps that split a department from its title.
+    const uint16_t end = firstCode(last);
+    if (!(end >= 0x8340 && end <= 0x8396) && end != kLongVowelMark) return false;
     RECG *after = charAfter(last, head);
     if (after == nullptr || kindByte(after) != KIND_UNDETERMINED) return false;
     const int G = wordGap(line, first, covered, vertical);

@@ -80,6 +80,7 @@ TEST_F(Departments, DepartmentEndingRunningIntoATitleWordIsOneTitle) {
         {"営業グループ", -1, "EEEEEE"},             // the ending closing its line
         {"グループリーダー", 3, "EEEEEEEE"},        // a word gap: no compound
         {"グループリーダー研修", -1, "EEEEEEEEEE"},  // the title word does not end the line
+        {"営業部マネージャー", -1, "EEEEEEEEE"},  // a kanji department: no compound title
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
