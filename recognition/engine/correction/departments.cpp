@@ -35,6 +35,7 @@ constexpr uint16_t kBu = 0x9594; /* 部 */
  * Ｓｅｃ. */
 constexpr int kAbbreviationRows[] = {12, 14, 18, 20};
 constexpr int kMergedDivision = 0; /* ＤＭｓｉｏｎ of kMergedLetterWords */
+constexpr uint16_t kLongVowelMark = 0x815B; /* ー */
 
 bool isKanjiDigit(uint16_t code) {
     return isFullDigit(code) || isKanjiNumeral(code) || code == sj::kMaru;
@@ -323,6 +324,33 @@ void splitTitleAndDepartmentAtComma(FLD *list) {
     }
 }
 
+// A department ending that starts its line and runs on, without a word gap, into a title
+// word that ends the line (グループ + リーダー, チーム + リーダー) is no department: the
+// line is one compound title. A trailing long-vowel mark the title table leaves out
+// (リーダ for リーダー) may close the line.
+bool startsCompoundTitle(FLD *list, RECG *first, RECG *last, const LINE_FLD *line,
+                         const RECG *head, int covered, bool vertical, int language) {
+    // Only a katakana ending (グループ, チーム, ユニット): a department written out in kanji
+    // (営業部マネージャー) is left to the steps that split a department from its title.
+    const uint16_t end = firstCode(last);
+    if (!(end >= 0x8340 && end <= 0x8396) && end != kLongVowelMark) return false;
+    RECG *after = charAfter(last, head);
+    if (after == nullptr || kindByte(after) != KIND_UNDETERMINED) return false;
+    const int G = wordGap(line, first, covered, vertical);
+    const int gap = vertical ? after->box[1] - last->box[3] : after->box[0] - last->box[2];
+    if (gap >= 2 * G) return false;
+    TableWordMatch t;
+    if (matchTitleWord(list, after, &t, language) == 0 || t.covered <= 0 || t.group == 3) {
+        return false;
+    }
+    RECG *titleLast = charOnLine(after, head, t.covered - 1);
+    if (titleLast == nullptr) return false;
+    for (RECG *r = charAfter(titleLast, head); r != nullptr; r = charAfter(r, head)) {
+        if (firstCode(r) != kLongVowelMark || kindByte(r) != KIND_UNDETERMINED) return false;
+    }
+    return true;
+}
+
 int markDepartmentLines(FLD *list, ImageInfo *image, int language);
 
 }  // namespace
@@ -373,6 +401,17 @@ int markDepartmentLines(FLD *list, ImageInfo *image, int language) {
             if (kindByte(lineFirst) == KIND_TITLE || (starts && m.covered == 1) ||
                 (language == 2 && starts && row == kLongDeptRowHQ)) {
                 accepted = false;
+            }
+            if (accepted && starts && language != 2 && last != nullptr &&
+                startsCompoundTitle(list, c.recg, last, c.line, c.recgHead, m.covered, vertical,
+                                    language)) {
+                release();
+                for (RECG *r = c.recgHead->Np; r != nullptr; r = charAfter(r, c.recgHead)) {
+                    if (kindByte(r) == KIND_UNDETERMINED) markChar(r, KIND_TITLE, 1);
+                }
+                cursorToLineEnd(&c, c.fld, c.line);
+                if (c.next() == 0) return 1;
+                continue;
             }
         }
         if (!accepted) {

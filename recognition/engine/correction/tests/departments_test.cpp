@@ -64,6 +64,41 @@ TEST_F(Departments, DepartmentWordCloseBeforeATitleIsLeftToTheTitleStep) {
     EXPECT_EQ(kinds(apart->fields()), "EEEEEDD");
 }
 
+TEST_F(Departments, DepartmentEndingRunningIntoATitleWordIsOneTitle) {
+    // A line of 20-wide characters 4 apart, with a wider gap after the character at gapAfter
+    // (-1: none). The line's word gap is 4.
+    struct Case {
+        const char *text;
+        int gapAfter;
+        const char *kinds;
+    };
+    const Case cases[] = {
+        {"グループリーダー", -1, "DDDDDDDD"},  // ending + title word + its long-vowel mark
+        {"チームリーダー", -1, "DDDDDDD"},
+        {"グループ主任", -1, "DDDDDD"},
+        {"グループ", -1, "EEEE"},                   // the ending alone stays a department
+        {"営業グループ", -1, "EEEEEE"},             // the ending closing its line
+        {"グループリーダー", 3, "EEEEEEEE"},        // a word gap: no compound
+        {"グループリーダー研修", -1, "EEEEEEEEEE"},  // the title word does not end the line
+        {"営業部マネージャー", -1, "EEEEEEEEE"},  // a kanji department: no compound title
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string description = "card 4000 2000\nfield 0 0 3999 1999\nline 0 0 3999 29\n";
+        int x = 0, i = 0;
+        for (const std::string &ch : plainWithFarSecond(c.text)) {
+            const bool flat = ch.rfind("ー", 0) == 0;
+            description += "char " + std::to_string(x) + (flat ? " 13 " : " 0 ") +
+                           std::to_string(x + 19) + (flat ? " 16 " : " 29 ") + ch + " kind=7\n";
+            x += i++ == c.gapAfter ? 44 : 24;
+        }
+        auto built = card(description);
+        firstLine(built->fields())->lineWord[3] = 4;
+        EXPECT_EQ(run(built->fields(), 1), 1);
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+    }
+}
+
 TEST_F(Departments, CommaAfterAnAbbreviationBecomesAFullStop) {
     japaneseAddressFlag = 1;
     // Ｄｅｐｔ，Ｓａｌｅｓ with a word gap after the comma.
