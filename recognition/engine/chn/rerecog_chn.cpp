@@ -105,6 +105,7 @@ const eng::MergeRules kChnMergeRules = {
 const eng::RerecogForm kChnRerecogForm = {
     beforeKindRead,         afterKindRead, beforeAroundRead, afterAroundRead, kindPassReadsLines,
     convertFldListSjisToGb, false,         0xA1A1,           &kChnMergeRules,
+    nullptr,                nullptr,
 };
 
 }  // namespace

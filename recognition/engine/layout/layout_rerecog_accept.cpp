@@ -403,7 +403,7 @@ int spliceRerecognizedRecgs(FLD *base, FLD *fresh) {
             if (head == nullptr) continue;
             const int32_t tenth = (l->box[3] - l->box[1] + 1) / 10;
             for (RECG *a = head->Np; a != head; a = a->Np) {
-                if (a->code[0] == eng::rerecogForm().space && a->box[2] - a->box[0] + 1 < tenth) {
+                if (eng::isRereadSpace(a->code[0]) && a->box[2] - a->box[0] + 1 < tenth) {
                     a = deleteRecg(a);
                     continue;
                 }

@@ -198,6 +198,7 @@ const eng::RerecogForm eng::kBaseRerecogForm = {
     nullptr, nullptr,         nullptr,
     nullptr, baseReadsLines,  nullptr,
     true,    eng::kFullSpace, &eng::kBaseMergeRules,
+    nullptr, nullptr,
 };
 
 /*

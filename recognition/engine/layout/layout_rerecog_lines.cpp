@@ -82,6 +82,9 @@ int OneFieldLayout::makeTextPict() {
 
 int OneFieldLayout::layOut(RuledLinePair *ruledLines) {
     if (makeTextPict() != ENG_OK) return ENG_ERR_MEMORY;
+    /* A build with its own user-field layout lays its tiny cards out with it. */
+    const auto layOutFields = rerecogForm().layOutUserFields;
+    if (layOutFields != nullptr) return layOutFields(&cells, &info, &text, ruledLines, nullptr);
     return CLGetLayoutfldFromUserfld(&cells, &info, &text, ruledLines, nullptr);
 }
 
@@ -142,7 +145,7 @@ bool aroundResultHolds(FLD *fields, const RECG *recg, int32_t kindSet, int32_t l
             int32_t sum = 0, count = 0;
             for (RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
                 setKindByte(r, kUnassigned);
-                if (r->code[0] == eng::rerecogForm().space) continue;
+                if (eng::isRereadSpace(r->code[0])) continue;
                 ++count;
                 sum += r->dist[0];
                 if (marked) r->PASS = 10;

@@ -73,10 +73,23 @@ struct RerecogForm {
     /* The blank of the re-read results (left out of the mean distances, dropped when thin). */
     uint16_t space;
     const MergeRules *merge;
+    /* The user-field layout of the tiny cards (CLGetLayoutfldFromUserfld's arguments and
+     * statuses). Null: the engine's CLGetLayoutfldFromUserfld. */
+    int16_t (*layOutUserFields)(CellStruct *cells, ImageInfo *info, CPict *textPict,
+                                RuledLinePair *ruledLines, FLD *exclude);
+    /* The space test of the re-read results, where space alone is tested otherwise. Null: the
+     * code space. */
+    bool (*isSpace)(uint16_t c);
 };
 
 /* The form of the build. */
 const RerecogForm &rerecogForm();
+
+/* Whether c is a blank of the re-read results by the build's space test. */
+inline bool isRereadSpace(uint16_t c) {
+    const RerecogForm &form = rerecogForm();
+    return form.isSpace != nullptr ? form.isSpace(c) : c == form.space;
+}
 
 /* The base's form and merge rules. */
 extern const RerecogForm kBaseRerecogForm;
