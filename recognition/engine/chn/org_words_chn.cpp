@@ -51,6 +51,7 @@ constexpr int kCompanyOneCharStartLast = 84;
 constexpr int kCompanyRowShe = 89;
 constexpr int kCompanyRowsTitleEnd = 37;
 constexpr int kCompanyRowSchool = 48;
+constexpr int kCompanyRowCentre = 64; /* 中心, a department word as well */
 constexpr int kLatinCompanyRowDepartment = 5;
 constexpr int kLatinCompanyRowDept = 24;
 
@@ -283,6 +284,10 @@ int correctCompanyNames_CHN(FLD *list) {
             (eng::firstCode(before) == kZhi || (before == first && eng::firstCode(before) == kBen))) {
             counts = false;
         }
+        // The bare 中心 is a department word too (研发中心): on a card that has its company
+        // already, it makes no second company, as a department word behind a second company's
+        // form word makes the line none; the department step takes the line.
+        if (counts && t.index == kCompanyRowCentre && item > 1) counts = false;
         if (!counts) {
             if (c.next() == 0) return 1;
             continue;
