@@ -71,8 +71,9 @@ TEST_F(ChnKit, CompanyLinesByTheirFormWords) {
     }
 }
 
-// 中心 closes both company lines and department lines: it makes the card's first company, but
-// below a company it is a department, which the department step then takes.
+// 中心 closes both company lines and department lines: it makes a company on a card without
+// another form word, but beside a company, before it or after it in reading order (a vertical
+// card's columns come left to right), it is a department, which the department step takes.
 TEST_F(ChnKit, CentreAfterTheCompanyIsADepartment) {
     const struct {
         const char *name;
@@ -84,6 +85,9 @@ TEST_F(ChnKit, CentreAfterTheCompanyIsADepartment) {
         {"中心 closing a line below the company",
          {plain("北京某某有限公司"), plain("研发中心")},
          "CCCCCCCC" "7777", "CCCCCCCC" "EEEE"},
+        {"中心 closing a line read before the company",
+         {plain("研发中心"), plain("北京某某有限公司")},
+         "7777" "CCCCCCCC", "EEEE" "CCCCCCCC"},
         {"服务中心 below the company is a company of its own",
          {plain("北京某某有限公司"), plain("某某服务中心")},
          "CCCCCCCC" "CCCCCC", "CCCCCCCC" "CCCCCC"},
