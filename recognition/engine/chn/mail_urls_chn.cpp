@@ -9,6 +9,10 @@
  * after it dropped, no stop of the labelled step at a slash-only address, and in the unlabelled
  * step the small colon as a second separator and no reading again of kana and hanzi.
  */
+#include <algorithm>
+#include <iterator>
+
+#include "chn_correction.h"
 #include "chn_items.h"
 #include "chn_line_recognition.h"
 #include "correction/line_correction_stage.h"
@@ -25,13 +29,21 @@ bool isUrlPart(int label) {
     return label == 27 || label == 28 || label == 29 || label == 31;
 }
 
+bool isWordSeparator(uint16_t code) {
+    return std::find(std::begin(gbSeparators), std::end(gbSeparators), code) !=
+           std::end(gbSeparators);
+}
+
 // ＩＮＴＥＲＮＥＴ (0), ＩＮＥＴ (10) and ＵＲＬ (23) matched at the head of a word: the letter
-// after the match sits as close to it as the matched letters sit to each other.
+// after the match sits as close to it as the matched letters sit to each other. The matcher
+// takes the separators behind a word with it (ＩＮＴＥＲＮＥＴ：): a match that ends in one
+// has ended its word, and the letter after it starts the next.
 bool labelGluedToWord(int label, const RECG *s, const RECG *z, const RECG *x) {
     if (label != 0 && label != 10 && label != 23) return false;
     if (s == nullptr || z == nullptr || x == nullptr || s->candCount <= 0) return false;
     const uint16_t code = s->code[0];
     if (!gb::isGbLatin(code) && code != gb::kGbDigitZero && code != kGbDigitOne) return false;
+    if (z->candCount > 0 && isWordSeparator(z->code[0])) return false;
     const int64_t before = s->box[0] - z->box[2];
     const int64_t after = x->box[0] - s->box[2];
     if (12 * before >= 10 * after) return true;

@@ -51,6 +51,7 @@ constexpr int kCompanyOneCharStartLast = 84;
 constexpr int kCompanyRowShe = 89;
 constexpr int kCompanyRowsTitleEnd = 37;
 constexpr int kCompanyRowSchool = 48;
+constexpr int kCompanyRowCentre = 64; /* 中心, a department word as well */
 constexpr int kLatinCompanyRowDepartment = 5;
 constexpr int kLatinCompanyRowDept = 24;
 
@@ -257,14 +258,18 @@ int16_t matchTitleWord_CHN(FLD *list, RECG *recg, TableWordMatch *match, int) {
     return 0;
 }
 
-int correctCompanyNames_CHN(FLD *list) {
+namespace chnorg {
+
+/* One walk of the company step over the card, numbering from *item; with takeCentre false a
+ * line whose form word is the bare 中心 is passed over. */
+void walkCompanyLines(FLD *list, bool takeCentre, int *itemNumber) {
     Cursor c;
-    if (!eng::firstTextChar(list, &c)) return 0;
-    int item = 1;
+    if (!eng::firstTextChar(list, &c)) return;
+    int &item = *itemNumber;
     for (;;) {
         RECG *p = c.recg;
         if (kindByte(p) != KIND_UNDETERMINED) {
-            if (c.next() == 0) return 1;
+            if (c.next() == 0) return;
             continue;
         }
         const RECG *head = c.recgHead;
@@ -283,8 +288,9 @@ int correctCompanyNames_CHN(FLD *list) {
             (eng::firstCode(before) == kZhi || (before == first && eng::firstCode(before) == kBen))) {
             counts = false;
         }
+        if (counts && t.index == kCompanyRowCentre && !takeCentre) counts = false;
         if (!counts) {
-            if (c.next() == 0) return 1;
+            if (c.next() == 0) return;
             continue;
         }
         RECG *after = eng::charAfter(last, head);
@@ -301,7 +307,7 @@ int correctCompanyNames_CHN(FLD *list) {
             tail = examineTail(list, after, head, t.index, t.covered, item);
         }
         if (tail.veto) {
-            if (c.next() == 0) return 1;
+            if (c.next() == 0) return;
             continue;
         }
         FLD *fld = c.fld;
@@ -333,8 +339,22 @@ int correctCompanyNames_CHN(FLD *list) {
         }
         ++item;
         eng::cursorToLineEnd(&c, fld, line);
-        if (c.next() == 0) return 1;
+        if (c.next() == 0) return;
     }
+}
+
+}  // namespace chnorg
+
+/* The bare 中心 is a company form and a department word too (研发中心): its lines make a
+ * company only on a card where no other form word made one, as a department word behind a
+ * second company's form word makes that line none; the department step takes them. */
+int correctCompanyNames_CHN(FLD *list) {
+    Cursor c;
+    if (!eng::firstTextChar(list, &c)) return 0;
+    int item = 1;
+    walkCompanyLines(list, false, &item);
+    if (item == 1) walkCompanyLines(list, true, &item);
+    return 1;
 }
 
 int correctLatinCompanyNames_CHN(FLD *list, ImageInfo *image) {

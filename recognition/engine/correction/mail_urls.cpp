@@ -613,10 +613,12 @@ int markLabelledMailUrlsAs(const MailUrlForm &f, FLD *list, ImageInfo *image, in
             after.recg->box[2] < c.recg->box[0] - 2 * lineH) {
             next = true;
         }
+        bool glued = false;
         if (!next && reached == 1 && f.labelGluedToWord != nullptr) {
             RECG *s = after.recg;
-            next = f.labelGluedToWord(label, s, charBefore(s, after.recgHead),
-                                      charAfter(s, after.recgHead));
+            glued = f.labelGluedToWord(label, s, charBefore(s, after.recgHead),
+                                       charAfter(s, after.recgHead));
+            next = glued;
         }
         const uint16_t *labelRow = f.labels + label * f.labelWidth;
         const uint16_t *labelWord = labelRow;
@@ -674,6 +676,13 @@ int markLabelledMailUrlsAs(const MailUrlForm &f, FLD *list, ImageInfo *image, in
                 if (i + 1 == kHttpLength) joined[joinedLength++] = f.smallS;
             }
             labelWord = joined;
+        }
+        if (glued) {
+            // The match ran into a longer word: the walk goes on behind the matched
+            // characters, so that no label is found inside the rest of that word.
+            c = after;
+            if (!skipPictures(&c)) return finish(1);
+            continue;
         }
         if (next) {
             if (c.next() == 0 || !skipPictures(&c)) return finish(1);

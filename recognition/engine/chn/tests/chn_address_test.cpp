@@ -1,4 +1,5 @@
 // The Chinese address steps on described cards in GB codes, with a small city tree.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -8,6 +9,33 @@
 #include "chn_stage.h"
 #include "correction_kit.h"
 #include "enomen_chn.h"
+
+// The word writer as the address steps reach it (linked with --wrap): a write whose word
+// begins with the scripted codes fails (0, nothing written); every other goes through.
+namespace chn_address_test {
+std::vector<uint16_t> failingWord;
+int failedWrites = 0;
+}  // namespace chn_address_test
+
+extern "C" int __real_applyWordAtPosition(FLD *list, FLD **fld, LINE_FLD **lineHead,
+                                          LINE_FLD **line, RECG **recg, const uint16_t *word,
+                                          int maxLength, uint8_t kind, int16_t dist, int8_t step,
+                                          int writeMode);
+extern "C" int __wrap_applyWordAtPosition(FLD *list, FLD **fld, LINE_FLD **lineHead,
+                                          LINE_FLD **line, RECG **recg, const uint16_t *word,
+                                          int maxLength, uint8_t kind, int16_t dist, int8_t step,
+                                          int writeMode) {
+    using chn_address_test::failedWrites;
+    using chn_address_test::failingWord;
+    if (!failingWord.empty() && word != nullptr &&
+        static_cast<int>(failingWord.size()) <= maxLength &&
+        std::equal(failingWord.begin(), failingWord.end(), word)) {
+        ++failedWrites;
+        return 0;
+    }
+    return __real_applyWordAtPosition(list, fld, lineHead, line, recg, word, maxLength, kind, dist,
+                                      step, writeMode);
+}
 
 namespace chn_address_test {
 
@@ -150,6 +178,32 @@ TEST_F(ChnKit, BuildingLineAfterAnAddressWithItsBrackets) {
     EXPECT_EQ(extendAddressWithBuildingWords_CHN(built->fields()), 1);
     EXPECT_EQ(kinds(built->fields()), "QQQRRRRRRRR" "777777777777" "T8TTTT8");
     EXPECT_EQ(steps(built->fields()), "11111111111" "000000000000" "1111111");
+}
+
+// The city name is written after the levels: when its write fails the parse gives 0 and the
+// counter stays, the levels already written stay, and the province before it is not written.
+TEST_F(ChnKit, FailedCityWriteGivesNoAddress) {
+    CityTree tree({"深圳市"});
+    failingWord = {0xC9EE, 0xDBDA, 0xCAD0}; /* 深圳市 */
+    failedWrites = 0;
+    auto built = card(lines({"广东省深圳市南山区深南大道１号"}));
+    RECG *city = correctiontest::recgAt(built->fields(), 3);
+    int16_t number = 1;
+    EXPECT_EQ(parseAddressAt_CHN(built->fields(), &city, nullptr, nullptr, 28, &number, nullptr,
+                                 nullptr),
+              0);
+    EXPECT_EQ(failedWrites, 1);
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(city, correctiontest::recgAt(built->fields(), 3));
+    EXPECT_EQ(kinds(built->fields()), "777777RRRSSSSSS");
+    EXPECT_EQ(steps(built->fields()), "000000111111111");
+
+    // The province step finds no address there: no province written, the counter stays 1.
+    auto again = card(lines({"广东省深圳市南山区深南大道１号"}));
+    EXPECT_EQ(correctPrefectureAddresses_CHN(again->fields(), nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(failedWrites, 2);
+    EXPECT_EQ(kinds(again->fields()), "777777RRRSSSSSS");
+    failingWord.clear();
 }
 
 TEST_F(ChnKit, AddressStepsOnAnEmptyListDoNothing) {

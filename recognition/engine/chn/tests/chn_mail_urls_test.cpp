@@ -102,9 +102,11 @@ protected:
     int16_t mailNumber_ = 1;
 };
 
-// ＩＮＴＥＲＮＥＴ as a label: with the GB word matcher ＩＮＴＥＲＮＥＴ： is no longer found and a
-// label is found inside ＩＮＴＥＲＮＡＴＩＯＮＡＬ; enable when the Latin label match is settled.
-TEST_F(ChnMailUrls, DISABLED_InternetLabel) {
+// ＩＮＴＥＲＮＥＴ as a label. The matcher takes the colon behind the word with it, so the
+// letter after the match follows a separator: the label stays. In ＩＮＴＥＲＮＡＴＩＯＮＡＬ the
+// match runs on into the word and is dropped, and the walk goes on behind the matched letters:
+// no mail label (Ｅｒｎａｉｌ) is found inside the rest of the word.
+TEST_F(ChnMailUrls, InternetLabel) {
     const struct {
         const char *text;
         std::string marks;

@@ -71,6 +71,37 @@ TEST_F(ChnKit, CompanyLinesByTheirFormWords) {
     }
 }
 
+// 中心 closes both company lines and department lines: it makes a company on a card without
+// another form word, but beside a company, before it or after it in reading order (a vertical
+// card's columns come left to right), it is a department, which the department step takes.
+TEST_F(ChnKit, CentreAfterTheCompanyIsADepartment) {
+    const struct {
+        const char *name;
+        std::vector<std::vector<std::string>> lines;
+        std::string companies, departments;
+    } cases[] = {
+        {"中心 closing the first company line", {plain("北京某某研发中心"), plain("销售部")},
+         "CCCCCCCC" "777", "CCCCCCCC" "EEE"},
+        {"中心 closing a line below the company",
+         {plain("北京某某有限公司"), plain("研发中心")},
+         "CCCCCCCC" "7777", "CCCCCCCC" "EEEE"},
+        {"中心 closing a line read before the company",
+         {plain("研发中心"), plain("北京某某有限公司")},
+         "7777" "CCCCCCCC", "EEEE" "CCCCCCCC"},
+        {"服务中心 below the company is a company of its own",
+         {plain("北京某某有限公司"), plain("某某服务中心")},
+         "CCCCCCCC" "CCCCCC", "CCCCCCCC" "CCCCCC"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(rows(c.lines));
+        EXPECT_EQ(correctCompanyNames_CHN(built->fields()), 1);
+        EXPECT_EQ(kinds(built->fields()), c.companies);
+        EXPECT_EQ(markDepartmentLines_CHN(built->fields(), nullptr), 1);
+        EXPECT_EQ(kinds(built->fields()), c.departments);
+    }
+}
+
 TEST_F(ChnKit, LatinCompanyLinesByTheirWords) {
     const struct {
         const char *name;
