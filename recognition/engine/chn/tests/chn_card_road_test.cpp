@@ -3,6 +3,7 @@
 // steps replaced through the step records to log the order).
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chn_card_road.h"
@@ -253,6 +254,80 @@ TEST_F(ChnKit, CertificationMarks) {
         EXPECT_EQ(markCertificationText_CHN(built->fields(), nullptr, 1), 1);
         EXPECT_EQ(kinds(built->fields()), c.kinds);
     }
+}
+
+// A card of one field with a line per text, each line's characters of one kind and item number
+// ("C1": kind C, item 1; "7": no kind).
+std::string kindLines(const std::vector<std::pair<std::string, std::string>> &texts) {
+    std::string out = "card 2000 400\nfield 0 0 1999 399 dir=h\n";
+    int y = 0;
+    for (const auto &[text, kind] : texts) {
+        out += "line 0 " + std::to_string(y) + " 1999 " + std::to_string(y + 29) + "\n";
+        int x = 0;
+        const std::string attr = kind.size() > 1 ? " kind=" + kind.substr(0, 1) + " step=" +
+                                                       kind.substr(1)
+                                                 : " kind=" + kind;
+        for (const std::string &c : plain(text)) {
+            out += "char " + std::to_string(x) + " " + std::to_string(y) + " " +
+                   std::to_string(x + 19) + " " + std::to_string(y + 29) + " " + c + attr + "\n";
+            x += 24;
+        }
+        y += 50;
+    }
+    return out;
+}
+
+// A second company line ending in a company form that is also a department word is the
+// department of the card's company; nothing changes without a company line of a plain form.
+TEST_F(ChnKit, DepartmentLikeCompanyLines) {
+    const struct {
+        const char *name;
+        std::vector<std::pair<std::string, std::string>> lines;
+        int changed;
+        std::string kinds, steps;
+    } cases[] = {
+        {"a plain company and a line ending in a department-like form",
+         {{"东方机电有限公司", "C1"}, {"测试中心", "C2"}},
+         1,
+         "CCCCCCCCEEEE",
+         "111111111111"},
+        {"the next department number after a department line",
+         {{"东方机电有限公司", "C1"}, {"财务部", "E1"}, {"测试中心", "C2"}},
+         1,
+         "CCCCCCCCEEEEEEE",
+         "111111111112222"},
+        {"the department-like line first",
+         {{"测试中心", "C1"}, {"东方机电有限公司", "C2"}},
+         1,
+         "EEEECCCCCCCC",
+         "111122222222"},
+        {"a department-like company alone", {{"测试中心", "C1"}}, 0, "CCCC", "1111"},
+        {"two department-like companies",
+         {{"测试中心", "C1"}, {"培训中心", "C2"}},
+         0,
+         "CCCCCCCC",
+         "11112222"},
+        {"a longer company form that is no department word",
+         {{"东方机电有限公司", "C1"}, {"技术服务中心", "C2"}},
+         0,
+         "CCCCCCCCCCCCCC",
+         "11111111222222"},
+        {"one company item over two lines",
+         {{"东方机电有限公司", "C1"}, {"测试中心", "C1"}},
+         0,
+         "CCCCCCCCCCCC",
+         "111111111111"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(kindLines(c.lines));
+        EXPECT_EQ(demoteDepartmentLikeCompanies_CHN(built->fields()), c.changed);
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+        EXPECT_EQ(steps(built->fields()), c.steps);
+    }
+    EXPECT_EQ(demoteDepartmentLikeCompanies_CHN(nullptr), 0);
+    auto empty = card("card 300 100\n");
+    EXPECT_EQ(demoteDepartmentLikeCompanies_CHN(empty->fields()), 0);
 }
 
 // The order in which the replaced steps ran.
