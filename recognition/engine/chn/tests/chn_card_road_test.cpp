@@ -28,21 +28,31 @@ std::string steps(const FLD *list) {
     return out;
 }
 
-// A card of one field with a line per text, characters 20 x 30 with gaps of 4.
-std::string lines(const std::vector<std::string> &texts) {
+// A card of one field with a line per text, characters 20 x 30 with gaps of 4, each line's
+// characters of one kind and item number ("C1": kind C, item 1; "7": no kind).
+std::string kindLines(const std::vector<std::pair<std::string, std::string>> &texts) {
     std::string out = "card 2000 400\nfield 0 0 1999 399 dir=h\n";
     int y = 0;
-    for (const std::string &t : texts) {
+    for (const auto &[text, kind] : texts) {
         out += "line 0 " + std::to_string(y) + " 1999 " + std::to_string(y + 29) + "\n";
         int x = 0;
-        for (const std::string &c : plain(t)) {
+        const std::string attr = kind.size() > 1
+                                     ? " kind=" + kind.substr(0, 1) + " step=" + kind.substr(1)
+                                     : " kind=" + kind;
+        for (const std::string &c : plain(text)) {
             out += "char " + std::to_string(x) + " " + std::to_string(y) + " " +
-                   std::to_string(x + 19) + " " + std::to_string(y + 29) + " " + c + " kind=7\n";
+                   std::to_string(x + 19) + " " + std::to_string(y + 29) + " " + c + attr + "\n";
             x += 24;
         }
         y += 50;
     }
     return out;
+}
+
+std::string lines(const std::vector<std::string> &texts) {
+    std::vector<std::pair<std::string, std::string>> unassigned;
+    for (const std::string &t : texts) unassigned.emplace_back(t, "7");
+    return kindLines(unassigned);
 }
 
 TEST_F(ChnKit, PhoneLabelsAndTheirNumbers) {
@@ -118,15 +128,17 @@ TEST_F(ChnKit, PhoneLabelsAndTheirNumbers) {
 TEST_F(ChnKit, FlatDotMarkInsideANumberIsItsDash) {
     const struct {
         const char *name;
-        const char *mark; /* its candidate */
+        const char *mark;       /* its candidate */
         int top, bottom, right; /* the mark's box: left 72, digits 0..29 high */
         const char *text;
     } cases[] = {
         {"flat diaeresis", "¨:3000", 13, 16, 89, "电话：０１０－１２３４５６７８"},
         {"flat middle dot", "·:100", 13, 16, 89, "电话：０１０－１２３４５６７８"},
         {"flat macron", "ˉ:3000", 12, 16, 89, "电话：０１０－１２３４５６７８"},
-        {"a middle dot as high as it is wide", "·:100", 11, 18, 79, "电话：０１０·１２３４５６７８"},
-        {"a flat diaeresis at the number's top", "¨:3000", 0, 3, 89, "电话：０１０¨１２３４５６７８"},
+        {"a middle dot as high as it is wide", "·:100", 11, 18, 79,
+         "电话：０１０·１２３４５６７８"},
+        {"a flat diaeresis at the number's top", "¨:3000", 0, 3, 89,
+         "电话：０１０¨１２３４５６７８"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,27 +266,6 @@ TEST_F(ChnKit, CertificationMarks) {
         EXPECT_EQ(markCertificationText_CHN(built->fields(), nullptr, 1), 1);
         EXPECT_EQ(kinds(built->fields()), c.kinds);
     }
-}
-
-// A card of one field with a line per text, each line's characters of one kind and item number
-// ("C1": kind C, item 1; "7": no kind).
-std::string kindLines(const std::vector<std::pair<std::string, std::string>> &texts) {
-    std::string out = "card 2000 400\nfield 0 0 1999 399 dir=h\n";
-    int y = 0;
-    for (const auto &[text, kind] : texts) {
-        out += "line 0 " + std::to_string(y) + " 1999 " + std::to_string(y + 29) + "\n";
-        int x = 0;
-        const std::string attr = kind.size() > 1 ? " kind=" + kind.substr(0, 1) + " step=" +
-                                                       kind.substr(1)
-                                                 : " kind=" + kind;
-        for (const std::string &c : plain(text)) {
-            out += "char " + std::to_string(x) + " " + std::to_string(y) + " " +
-                   std::to_string(x + 19) + " " + std::to_string(y + 29) + " " + c + attr + "\n";
-            x += 24;
-        }
-        y += 50;
-    }
-    return out;
 }
 
 // A second company line ending in a company form that is also a department word is the
