@@ -2,7 +2,8 @@
  * card_road_chn.cpp: the last steps of a Chinese card's recognition.
  *
  *   Certification      markCertificationText_CHN
- *   Correction         correctAddressFields_CHN, settlePhoneKinds_CHN
+ *   Correction         correctAddressFields_CHN, settlePhoneKinds_CHN,
+ *                      demoteDepartmentLikeCompanies_CHN
  *   Classification     classifyFieldItems_CHN
  *   Step record        eng::chnRoadSteps, eng::resetChnRoadSteps
  *
@@ -10,8 +11,13 @@
  * telephone, address, company, title and department words), the classification turns the
  * lines into items and repairs what the kinds make suspicious. Both go on past a step's
  * status: a step that runs out of memory leaves the lists as they are and the next one runs.
+ *
+ * Some company forms are department words too (both tables hold them): on a card whose company
+ * line ends in a plain company form, a second company line that ends in such a word is read as
+ * a department, so the two lines do not make one company item.
  */
 #include <algorithm>
+#include <vector>
 
 #include "chn_card_road.h"
 #include "chn_dictionary_steps.h"
@@ -63,6 +69,7 @@ constexpr uint16_t kCertificationWords[29][14] = {
 
 constexpr uint8_t kNoItem = '8';
 constexpr uint8_t kCompany = 'C';
+constexpr uint8_t kDepartment = KIND_DEPARTMENT;
 constexpr uint8_t kPictureArea = 101;
 constexpr double kRunHeightFactor = 1.3;
 
@@ -100,6 +107,93 @@ bool hasCompanyChar(const FLD *list) {
         }
     }
     return false;
+}
+
+/* The company lines of a card: the characters of one item number (step byte) of kind 'C',
+ * all on one line. */
+struct CompanyLine {
+    int8_t item = 0;
+    LINE_FLD *line = nullptr;
+    bool oneLine = true;
+};
+
+/* The first codes of a line's characters, blanks left out. */
+std::vector<uint16_t> lineCodes(const LINE_FLD *line) {
+    std::vector<uint16_t> codes;
+    for (const RECG *r = line->Rrp->Np; r != line->Rrp; r = r->Np) {
+        if (r->candCount > 0 && r->code[0] > 0xA1A1) codes.push_back(r->code[0]);
+    }
+    return codes;
+}
+
+/* The length of a zero-ended table row. */
+template <size_t Width>
+size_t rowLength(const uint16_t (&row)[Width]) {
+    size_t n = 0;
+    while (n < Width && row[n] != 0) ++n;
+    return n;
+}
+
+template <size_t Width>
+bool endsWith(const std::vector<uint16_t> &codes, const uint16_t (&row)[Width]) {
+    const size_t n = rowLength(row);
+    return n > 0 && n <= codes.size() && std::equal(row, row + n, codes.end() - n);
+}
+
+/* 1 when the longest company form ending the line is also a department word, 0 when it is a
+ * plain company form, -1 when no company form ends the line. */
+int endsInDepartmentLikeForm(const LINE_FLD *line) {
+    const std::vector<uint16_t> codes = lineCodes(line);
+    const uint16_t *best = nullptr;
+    size_t bestLength = 0;
+    for (const auto &row : eng::chnword::kCompanyFormWords) {
+        if (endsWith(codes, row) && rowLength(row) > bestLength) {
+            best = row;
+            bestLength = rowLength(row);
+        }
+    }
+    if (best == nullptr) return -1;
+    for (const auto &dept : eng::chnword::kDeptWords) {
+        if (rowLength(dept) == bestLength && std::equal(best, best + bestLength, dept)) return 1;
+    }
+    return 0;
+}
+
+std::vector<CompanyLine> companyLines(FLD *list) {
+    std::vector<CompanyLine> found;
+    for (FLD *f = list->Np; f != list; f = f->Np) {
+        if (f->mode.areaType == kPictureArea || f->Lp == nullptr) continue;
+        for (LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
+            if (l->Rrp == nullptr) continue;
+            for (const RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
+                if (kindByte(r) != kCompany) continue;
+                const int8_t item = stepByte(r);
+                auto at = std::find_if(found.begin(), found.end(),
+                                       [item](const CompanyLine &c) { return c.item == item; });
+                if (at == found.end()) {
+                    found.push_back({item, l, true});
+                } else if (at->line != l) {
+                    at->oneLine = false;
+                }
+            }
+        }
+    }
+    return found;
+}
+
+/* The highest department item number on the card. */
+int8_t lastDepartmentItem(FLD *list) {
+    int8_t last = 0;
+    for (FLD *f = list->Np; f != list; f = f->Np) {
+        if (f->mode.areaType == kPictureArea || f->Lp == nullptr) continue;
+        for (LINE_FLD *l = f->Lp->Np; l != f->Lp; l = l->Np) {
+            if (l->Rrp == nullptr) continue;
+            for (const RECG *r = l->Rrp->Np; r != l->Rrp; r = r->Np) {
+                if (kindByte(r) == kDepartment) last = std::max(last, stepByte(r));
+            }
+        }
+    }
+    return last;
 }
 
 const eng::ChnRoadSteps kBuildSteps = {
@@ -186,6 +280,29 @@ int markCertificationText_CHN(FLD *list, ImageInfo *, int) {
     return ENG_OK;
 }
 
+int demoteDepartmentLikeCompanies_CHN(FLD *list) {
+    if (!chnroad::hasNodes(list)) return 0;
+    const std::vector<chnroad::CompanyLine> lines = chnroad::companyLines(list);
+    bool plainCompany = false;
+    for (const chnroad::CompanyLine &c : lines) {
+        if (c.oneLine && chnroad::endsInDepartmentLikeForm(c.line) == 0) plainCompany = true;
+    }
+    if (!plainCompany) return 0;
+    int changed = 0;
+    int8_t item = chnroad::lastDepartmentItem(list);
+    for (const chnroad::CompanyLine &c : lines) {
+        if (!c.oneLine || chnroad::endsInDepartmentLikeForm(c.line) != 1) continue;
+        ++item;
+        for (RECG *r = c.line->Rrp->Np; r != c.line->Rrp; r = r->Np) {
+            if (kindByte(r) != chnroad::kCompany || stepByte(r) != c.item) continue;
+            setKindByte(r, chnroad::kDepartment);
+            setStepByte(r, item);
+        }
+        ++changed;
+    }
+    return changed;
+}
+
 int settlePhoneKinds_CHN(FLD *list) {
     return numberAddressBlocks(list, 1);
 }
@@ -212,6 +329,7 @@ int correctAddressFields_CHN(FLD *list, ImageInfo *image, int language) {
     if (!chnroad::hasCompanyChar(list)) chn.correctLatinCompanyNames(list, image);
     chn.correctTitles(list, image, 1);
     chn.markDepartmentLines(list, image);
+    demoteDepartmentLikeCompanies_CHN(list);
     base.matchKeywordWordsStep(list);
     chn.extendAddressWithBuildingWords(list);
     base.applyRecgReplacementCodes(list);

@@ -6,8 +6,8 @@
  *                     eng::chnphone::kFaxWords, kTelexWords, kMobileWords
  *                     (phone_labels_chn.cpp)
  *   Drivers           markCertificationText_CHN, correctAddressFields_CHN,
- *                     classifyFieldItems_CHN (chn_field_driver.h), settlePhoneKinds_CHN
- *                     (card_road_chn.cpp)
+ *                     classifyFieldItems_CHN (chn_field_driver.h), settlePhoneKinds_CHN,
+ *                     demoteDepartmentLikeCompanies_CHN (card_road_chn.cpp)
  *   Step record       eng::ChnRoadSteps, eng::chnRoadSteps, eng::resetChnRoadSteps
  *
  * Both drivers call the base engine's whole-list steps through the base step records
@@ -62,6 +62,11 @@ int labelPhoneNumbers_CHN(FLD *list, ImageInfo *page);
 /* The address items numbered in reading order, the telephone and postcode runs given the
  * number of their address (numberAddressBlocks for language 1): its result. */
 int settlePhoneKinds_CHN(FLD *list);
+/* A second company line ending in a company form that is also a department word becomes a
+ * department line (kind 'E', the next department number) when another company line ends in a
+ * plain company form; one item number spread over several lines is left alone. Return: the
+ * lines changed (0 for a null or empty list). */
+int demoteDepartmentLikeCompanies_CHN(FLD *list);
 
 namespace eng {
 

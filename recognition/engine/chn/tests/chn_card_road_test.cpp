@@ -3,6 +3,7 @@
 // steps replaced through the step records to log the order).
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chn_card_road.h"
@@ -27,21 +28,31 @@ std::string steps(const FLD *list) {
     return out;
 }
 
-// A card of one field with a line per text, characters 20 x 30 with gaps of 4.
-std::string lines(const std::vector<std::string> &texts) {
+// A card of one field with a line per text, characters 20 x 30 with gaps of 4, each line's
+// characters of one kind and item number ("C1": kind C, item 1; "7": no kind).
+std::string kindLines(const std::vector<std::pair<std::string, std::string>> &texts) {
     std::string out = "card 2000 400\nfield 0 0 1999 399 dir=h\n";
     int y = 0;
-    for (const std::string &t : texts) {
+    for (const auto &[text, kind] : texts) {
         out += "line 0 " + std::to_string(y) + " 1999 " + std::to_string(y + 29) + "\n";
         int x = 0;
-        for (const std::string &c : plain(t)) {
+        const std::string attr = kind.size() > 1
+                                     ? " kind=" + kind.substr(0, 1) + " step=" + kind.substr(1)
+                                     : " kind=" + kind;
+        for (const std::string &c : plain(text)) {
             out += "char " + std::to_string(x) + " " + std::to_string(y) + " " +
-                   std::to_string(x + 19) + " " + std::to_string(y + 29) + " " + c + " kind=7\n";
+                   std::to_string(x + 19) + " " + std::to_string(y + 29) + " " + c + attr + "\n";
             x += 24;
         }
         y += 50;
     }
     return out;
+}
+
+std::string lines(const std::vector<std::string> &texts) {
+    std::vector<std::pair<std::string, std::string>> unassigned;
+    for (const std::string &t : texts) unassigned.emplace_back(t, "7");
+    return kindLines(unassigned);
 }
 
 TEST_F(ChnKit, PhoneLabelsAndTheirNumbers) {
@@ -117,15 +128,17 @@ TEST_F(ChnKit, PhoneLabelsAndTheirNumbers) {
 TEST_F(ChnKit, FlatDotMarkInsideANumberIsItsDash) {
     const struct {
         const char *name;
-        const char *mark; /* its candidate */
+        const char *mark;       /* its candidate */
         int top, bottom, right; /* the mark's box: left 72, digits 0..29 high */
         const char *text;
     } cases[] = {
         {"flat diaeresis", "¨:3000", 13, 16, 89, "电话：０１０－１２３４５６７８"},
         {"flat middle dot", "·:100", 13, 16, 89, "电话：０１０－１２３４５６７８"},
         {"flat macron", "ˉ:3000", 12, 16, 89, "电话：０１０－１２３４５６７８"},
-        {"a middle dot as high as it is wide", "·:100", 11, 18, 79, "电话：０１０·１２３４５６７８"},
-        {"a flat diaeresis at the number's top", "¨:3000", 0, 3, 89, "电话：０１０¨１２３４５６７８"},
+        {"a middle dot as high as it is wide", "·:100", 11, 18, 79,
+         "电话：０１０·１２３４５６７８"},
+        {"a flat diaeresis at the number's top", "¨:3000", 0, 3, 89,
+         "电话：０１０¨１２３４５６７８"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,6 +266,59 @@ TEST_F(ChnKit, CertificationMarks) {
         EXPECT_EQ(markCertificationText_CHN(built->fields(), nullptr, 1), 1);
         EXPECT_EQ(kinds(built->fields()), c.kinds);
     }
+}
+
+// A second company line ending in a company form that is also a department word is the
+// department of the card's company; nothing changes without a company line of a plain form.
+TEST_F(ChnKit, DepartmentLikeCompanyLines) {
+    const struct {
+        const char *name;
+        std::vector<std::pair<std::string, std::string>> lines;
+        int changed;
+        std::string kinds, steps;
+    } cases[] = {
+        {"a plain company and a line ending in a department-like form",
+         {{"东方机电有限公司", "C1"}, {"测试中心", "C2"}},
+         1,
+         "CCCCCCCCEEEE",
+         "111111111111"},
+        {"the next department number after a department line",
+         {{"东方机电有限公司", "C1"}, {"财务部", "E1"}, {"测试中心", "C2"}},
+         1,
+         "CCCCCCCCEEEEEEE",
+         "111111111112222"},
+        {"the department-like line first",
+         {{"测试中心", "C1"}, {"东方机电有限公司", "C2"}},
+         1,
+         "EEEECCCCCCCC",
+         "111122222222"},
+        {"a department-like company alone", {{"测试中心", "C1"}}, 0, "CCCC", "1111"},
+        {"two department-like companies",
+         {{"测试中心", "C1"}, {"培训中心", "C2"}},
+         0,
+         "CCCCCCCC",
+         "11112222"},
+        {"a longer company form that is no department word",
+         {{"东方机电有限公司", "C1"}, {"技术服务中心", "C2"}},
+         0,
+         "CCCCCCCCCCCCCC",
+         "11111111222222"},
+        {"one company item over two lines",
+         {{"东方机电有限公司", "C1"}, {"测试中心", "C1"}},
+         0,
+         "CCCCCCCCCCCC",
+         "111111111111"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(kindLines(c.lines));
+        EXPECT_EQ(demoteDepartmentLikeCompanies_CHN(built->fields()), c.changed);
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+        EXPECT_EQ(steps(built->fields()), c.steps);
+    }
+    EXPECT_EQ(demoteDepartmentLikeCompanies_CHN(nullptr), 0);
+    auto empty = card("card 300 100\n");
+    EXPECT_EQ(demoteDepartmentLikeCompanies_CHN(empty->fields()), 0);
 }
 
 // The order in which the replaced steps ran.
