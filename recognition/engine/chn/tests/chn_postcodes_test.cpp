@@ -1,5 +1,6 @@
 // The Chinese postcode step and number marks on described cards in GB codes; the word tables of
 // the dictionary steps decoded back through code page 936.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,42 @@ TEST(ChnWordTables, RowsDecodeToTheirWords) {
     EXPECT_EQ(w::kNumeralCodes[10], 0xD2BB);
     for (uint16_t mark : w::kOpenMarks) EXPECT_NE(decode(&mark, 1), "?");
     EXPECT_EQ(decode(w::kCloseMarks, 3), "）＞〉");
+}
+
+// The traditional cards and the folder's dictionaries write a place in the standard traditional
+// characters (the simplified-to-traditional transform): the province words of the mainland
+// (rows 0 to 96; Taiwan's follow) hold that form of every word, 陝西 and not its variant 陜西.
+TEST(ChnWordTables, ProvinceWordsHoldTheStandardTraditionalForms) {
+    namespace w = eng::chnword;
+    using platform::text::CodePage;
+    auto decode = [](const uint16_t *row) {
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < 8 && row[i] != 0; ++i) {
+            bytes.push_back(static_cast<uint8_t>(row[i] >> 8));
+            bytes.push_back(static_cast<uint8_t>(row[i] & 0xFF));
+        }
+        return platform::text::decode(bytes, CodePage::Gbk).value_or("?");
+    };
+    std::vector<std::string> words;
+    for (const auto &row : w::kProvinceWords) words.push_back(decode(row));
+    auto held = [&words](const std::string &word) {
+        return std::find(words.begin(), words.end(), word) != words.end();
+    };
+    int turned = 0;
+    for (size_t i = 0; i <= 96; ++i) {
+        const auto units = platform::text::toUtf16(words[i]);
+        ASSERT_TRUE(units) << words[i];
+        const auto traditional =
+            platform::text::transform(*units, platform::text::Transform::SimplifiedTraditional);
+        ASSERT_TRUE(traditional) << words[i];
+        const std::string form = platform::text::fromUtf16(*traditional).value_or("?");
+        if (form == words[i]) continue;
+        ++turned;
+        EXPECT_TRUE(held(form)) << words[i] << " has no row " << form;
+    }
+    EXPECT_GT(turned, 20);
+    EXPECT_TRUE(held("陝西省"));
+    EXPECT_FALSE(held("陜西省"));
 }
 
 }  // namespace chn_postcodes_test
