@@ -153,10 +153,7 @@ int endsInDepartmentLikeForm(const LINE_FLD *line) {
         }
     }
     if (best == nullptr) return -1;
-    for (const auto &dept : eng::chnword::kDeptWords) {
-        if (rowLength(dept) == bestLength && std::equal(best, best + bestLength, dept)) return 1;
-    }
-    return 0;
+    return eng::chnword::isDepartmentLikeCompanyForm(best) ? 1 : 0;
 }
 
 std::vector<CompanyLine> companyLines(FLD *list) {

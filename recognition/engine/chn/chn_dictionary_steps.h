@@ -9,8 +9,8 @@
  *                  markHeadOfficeLines_CHN, extendAddressWithBuildingWords_CHN
  *                  (address_chn.cpp)
  *   Organisations  matchDepartmentWord_CHN, matchTitleWord_CHN, correctCompanyNames_CHN,
- *                  correctLatinCompanyNames_CHN, correctTitles_CHN, markDepartmentLines_CHN
- *                  (org_words_chn.cpp)
+ *                  correctLatinCompanyNames_CHN, correctTitles_CHN, markDepartmentLines_CHN,
+ *                  chnword::isDepartmentLikeCompanyForm (org_words_chn.cpp)
  *   Postcodes      checkPostcodes_CHN, countNumberRun_CHN, CheckMiddleCode_CHN,
  *                  markSmallLowMarkAsComma_CHN
  *                  (postcodes_chn.cpp)
@@ -82,6 +82,11 @@ constexpr int kLevelHaoRow = 23;
 /* Building rows the building-line step matches; office rows that are head-office words. */
 constexpr int kBuildingLineWords = 21;
 constexpr int kHeadOfficeWords = 7;
+
+/* Whether a company-form row (zero-ended, at most 6 codes) is a department word as well (中心,
+ * 局, 院): a line ending in one is a company only on a card without a company of a plain form
+ * (the company step passes it over, the road's demotion turns it into a department). */
+bool isDepartmentLikeCompanyForm(const uint16_t *form);
 
 }  // namespace eng::chnword
 

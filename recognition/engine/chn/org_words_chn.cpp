@@ -4,6 +4,7 @@
  *   Matchers   matchDepartmentWord_CHN, matchTitleWord_CHN
  *   Lines      correctCompanyNames_CHN, correctLatinCompanyNames_CHN, correctTitles_CHN,
  *              markDepartmentLines_CHN
+ *   Forms      eng::chnword::isDepartmentLikeCompanyForm
  *
  * Company lines are found by their legal-form words (有限公司, 银行, 大学 ...), Latin company
  * lines by theirs (Ｌｔｄ．, Ｃｏｒｐ．), department lines by department words (销售部, 事业部)
@@ -22,6 +23,22 @@
 #include "correction/line_steps.h"
 #include "correction/title_codes.h"
 #include "enomen_kinds.h"
+
+namespace eng::chnword {
+
+bool isDepartmentLikeCompanyForm(const uint16_t *form) {
+    size_t n = 0;
+    while (n < 6 && form[n] != 0) ++n;
+    if (n == 0 || n > 4) return false;
+    for (const auto &dept : kDeptWords) {
+        size_t m = 0;
+        while (m < 4 && dept[m] != 0) ++m;
+        if (m == n && std::equal(form, form + n, dept)) return true;
+    }
+    return false;
+}
+
+}  // namespace eng::chnword
 
 namespace chnorg {
 
@@ -51,7 +68,6 @@ constexpr int kCompanyOneCharStartLast = 84;
 constexpr int kCompanyRowShe = 89;
 constexpr int kCompanyRowsTitleEnd = 37;
 constexpr int kCompanyRowSchool = 48;
-constexpr int kCompanyRowCentre = 64; /* 中心, a department word as well */
 constexpr int kLatinCompanyRowDepartment = 5;
 constexpr int kLatinCompanyRowDept = 24;
 
@@ -260,9 +276,9 @@ int16_t matchTitleWord_CHN(FLD *list, RECG *recg, TableWordMatch *match, int) {
 
 namespace chnorg {
 
-/* One walk of the company step over the card, numbering from *item; with takeCentre false a
- * line whose form word is the bare 中心 is passed over. */
-void walkCompanyLines(FLD *list, bool takeCentre, int *itemNumber) {
+/* One walk of the company step over the card, numbering from *item; with takeDepartmentLike
+ * false a line whose form word is a department word too (中心, 局, 院) is passed over. */
+void walkCompanyLines(FLD *list, bool takeDepartmentLike, int *itemNumber) {
     Cursor c;
     if (!eng::firstTextChar(list, &c)) return;
     int &item = *itemNumber;
@@ -288,7 +304,10 @@ void walkCompanyLines(FLD *list, bool takeCentre, int *itemNumber) {
             (eng::firstCode(before) == kZhi || (before == first && eng::firstCode(before) == kBen))) {
             counts = false;
         }
-        if (counts && t.index == kCompanyRowCentre && !takeCentre) counts = false;
+        if (counts && !takeDepartmentLike &&
+            words::isDepartmentLikeCompanyForm(words::kCompanyFormWords[t.index])) {
+            counts = false;
+        }
         if (!counts) {
             if (c.next() == 0) return;
             continue;
@@ -345,7 +364,7 @@ void walkCompanyLines(FLD *list, bool takeCentre, int *itemNumber) {
 
 }  // namespace chnorg
 
-/* The bare 中心 is a company form and a department word too (研发中心): its lines make a
+/* Some company forms are department words too (研发中心, 某某设计院): their lines make a
  * company only on a card where no other form word made one, as a department word behind a
  * second company's form word makes that line none; the department step takes them. */
 int correctCompanyNames_CHN(FLD *list) {

@@ -91,6 +91,10 @@ TEST_F(ChnKit, CentreAfterTheCompanyIsADepartment) {
         {"服务中心 below the company is a company of its own",
          {plain("北京某某有限公司"), plain("某某服务中心")},
          "CCCCCCCC" "CCCCCC", "CCCCCCCC" "CCCCCC"},
+        {"院 closing a line below the company",
+         {plain("北京某某有限公司"), plain("某某设计院")},
+         "CCCCCCCC" "77777", "CCCCCCCC" "EEEEE"},
+        {"院 closing the card's only company line", {plain("某某设计院")}, "CCCCC", "CCCCC"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,6 +103,30 @@ TEST_F(ChnKit, CentreAfterTheCompanyIsADepartment) {
         EXPECT_EQ(kinds(built->fields()), c.companies);
         EXPECT_EQ(markDepartmentLines_CHN(built->fields(), nullptr), 1);
         EXPECT_EQ(kinds(built->fields()), c.departments);
+    }
+}
+
+// The company forms that the department table holds too, and only those, are department-like.
+TEST(ChnOrgWords, DepartmentLikeCompanyForms) {
+    namespace w = eng::chnword;
+    int departmentLike = 0;
+    for (const auto &form : w::kCompanyFormWords) {
+        departmentLike += w::isDepartmentLikeCompanyForm(form) ? 1 : 0;
+    }
+    EXPECT_EQ(departmentLike, 3);
+    const struct {
+        int row;
+        bool departmentLike;
+    } rows[] = {{64, true},   /* 中心 */
+                {86, true},   /* 局 */
+                {88, true},   /* 院 */
+                {61, false},  /* 服务中心 */
+                {15, false},  /* 有限公司 */
+                {71, false},  /* 研究院 */
+                {89, false}}; /* 社: 支社 is the department word, not 社 */
+    for (const auto &r : rows) {
+        EXPECT_EQ(w::isDepartmentLikeCompanyForm(w::kCompanyFormWords[r.row]), r.departmentLike)
+            << "row " << r.row;
     }
 }
 
