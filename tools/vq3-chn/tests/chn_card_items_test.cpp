@@ -3,9 +3,11 @@
 // field recognition, the dictionary correction and the item classification): for every item of
 // a card's truth file that the road reads verbatim on one line, the characters of its kind are
 // exactly the item's text: the address's province 'Q', city and district 'R', street 'S' (item
-// number 1), company 'C', title 'D', department 'E', last name 'A' and first name 'B'. Items
-// the road misreads are counted and printed, not checked. The postcode 'O', mail 'X' and web
-// address 'Z' are counted and printed beside them; their check is disabled below.
+// number 1), company 'C', title 'D', department 'E', last name 'A' and first name 'B', and the
+// postcode 'O', mail 'X' and web address 'Z'. Items the road misreads are counted and printed,
+// not checked. Each set is made and read once, on its first use, and its recognised cards are
+// shared by the tests of the suite (one program run): reading a card under the sanitizers
+// takes seconds.
 //
 // Every figure here is in-sample: Noto Sans and Serif CJK SC and TC are faces the GB classifier
 // set is trained on, and the names, places and words are the folder's own lists.
@@ -17,6 +19,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "synthetic_images.h"
@@ -87,8 +90,8 @@ std::map<int, std::string> readTruth(const fs::path &path) {
     return items;
 }
 
-// The kind each item's characters carry, whether its item number must be 1, and whether it is
-// checked (else only counted).
+// The kind each item's characters carry, whether its item number must be 1, and whether the
+// tests of one script check it (the postcode, mail and web address have a test of their own).
 struct Expected {
     int number;
     const char *name;
@@ -131,36 +134,61 @@ struct Tally {
     int items = 0, read = 0, right = 0;
 };
 
-// Makes the set, reads each card and checks the items read verbatim (with all, the counted
-// ones too); the tallies per item.
-std::map<std::string, Tally> checkSet(const std::string &script, bool all = false) {
+// One card of a set as the road read it.
+struct Card {
+    std::string image;
+    int status = -1;
+    std::string output;
+    std::vector<Line> lines;
+    std::map<int, std::string> truth;
+};
+
+// The cards of the script's set (vq3-makecard set, four cards, seed 32), made and read by
+// vq3-chn card --kinds on first use.
+const std::vector<Card> &cardsOf(const std::string &script) {
+    static std::map<std::string, std::vector<Card>> sets;
+    const auto known = sets.find(script);
+    if (known != sets.end()) return known->second;
+    std::vector<Card> &cards = sets[script];
     const std::string dir = vqtest::scratchPath("chn_card_items_" + script);
     const auto made = runTool(VQ3_MAKECARD, {"set", dir, "--data", DICGEN_CI_FOLDER_CHN, "--count",
                                              "4", "--seed", "32", "--lang", "3", "--script",
                                              script});
     EXPECT_EQ(made.status, 0) << made.output;
-    std::map<std::string, Tally> tally;
     for (int i = 1; i <= 4; ++i) {
         char stem[32];
         std::snprintf(stem, sizeof stem, "/card-%03d", i);
-        const std::string image = dir + stem + ".png";
-        const auto run = runTool(VQ3_CHN_PROGRAM, {"card", DICGEN_CI_FOLDER_CHN, image, "--kinds"});
-        EXPECT_EQ(run.status, 0) << image << "\n" << run.output;
-        const std::vector<Line> lines = readKinds(run.output);
-        EXPECT_FALSE(lines.empty()) << image;
-        const std::map<int, std::string> truth = readTruth(dir + stem + ".truth");
+        Card card;
+        card.image = dir + stem + ".png";
+        const auto run = runTool(VQ3_CHN_PROGRAM, {"card", DICGEN_CI_FOLDER_CHN, card.image, "--kinds"});
+        card.status = run.status;
+        card.output = run.output;
+        card.lines = readKinds(run.output);
+        card.truth = readTruth(dir + stem + ".truth");
+        cards.push_back(std::move(card));
+    }
+    return cards;
+}
+
+// Checks the items of kItems read verbatim on the script's cards: those marked checked, or with
+// all every item; the tallies per item.
+std::map<std::string, Tally> checkSet(const std::string &script, bool all = false) {
+    std::map<std::string, Tally> tally;
+    for (const Card &card : cardsOf(script)) {
+        EXPECT_EQ(card.status, 0) << card.image << "\n" << card.output;
+        EXPECT_FALSE(card.lines.empty()) << card.image;
         for (const Expected &e : kItems) {
-            const auto found = truth.find(e.number);
-            EXPECT_NE(found, truth.end()) << image << " item " << e.number;
-            if (found == truth.end()) continue;
+            const auto found = card.truth.find(e.number);
+            EXPECT_NE(found, card.truth.end()) << card.image << " item " << e.number;
+            if (found == card.truth.end()) continue;
             Tally &t = tally[e.name];
             ++t.items;
-            if (!readVerbatim(lines, found->second)) continue;
+            if (!readVerbatim(card.lines, found->second)) continue;
             ++t.read;
-            const std::string got = kindText(lines, e.kind, e.firstBlock);
+            const std::string got = kindText(card.lines, e.kind, e.firstBlock);
             if (e.checked || all) {
                 EXPECT_EQ(got, found->second)
-                    << image << ": " << e.name << " (kind " << e.kind << ")";
+                    << card.image << ": " << e.name << " (kind " << e.kind << ")";
             }
             t.right += got == found->second ? 1 : 0;
         }
@@ -189,12 +217,8 @@ TEST(ChineseCardItems, TraditionalCardsCarryTheirItemKinds) {
     print("traditional", checkSet("traditional"));
 }
 
-// Disabled until the labels' colon reads as a colon: the field recognition reads the
-// full-width colon after 邮编, 邮箱 and 网址 as the ratio sign ∶ (0xA1C3), which no label table
-// takes as a separator, so it joins the postcode's digits ('O') and the mail and web addresses
-// ('X', 'Z', read again there as a blank); the simplified cards of the tuning seeds lose all
-// three on every card, the traditional ones on the cards where the colon is misread.
-TEST(ChineseCardItems, DISABLED_PostcodeMailAndWebAddressCarryExactlyTheirText) {
+// Every item, the postcode, mail and web address with the others, on the cards of both scripts.
+TEST(ChineseCardItems, PostcodeMailAndWebAddressCarryExactlyTheirText) {
     print("simplified", checkSet("simplified", true));
     print("traditional", checkSet("traditional", true));
 }
