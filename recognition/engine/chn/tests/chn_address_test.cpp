@@ -102,6 +102,9 @@ TEST_F(ChnKit, AddressesByProvinceAndCity) {
          "QQQSSSSSSSS", "11111111111"},
         {"province without a known city", {"深圳市"}, {"广东省上海路１号"}, "77777777",
          "00000000"},
+        // The province word as the traditional cards print it (陝, not the variant 陜).
+        {"traditional province and levels", {"西安市"}, {"陝西省西安市雁塔區長安路１號"},
+         "QQQRRRRRRSSSSS", "11111111111111"},
         // 村 is a district level: 中关村 'R', and 大街 right behind it ends the levels and
         // takes the last kind with the rest of the line.
         {"directly governed city, no lookup", {}, {"北京市海淀区中关村大街"},
@@ -150,13 +153,17 @@ TEST_F(ChnKit, HeadOfficeLineTakesTheNumberOfTheAddressAfterIt) {
     const struct {
         const char *name;
         std::vector<std::string> text;
-        std::string kinds;
+        std::string kinds, steps;
     } cases[] = {
         {"本社 alone before an address", {"本社", "电话", "北京市海淀区中关村大街"},
-         "MM" "77" "QQQRRRRRRRR"},
+         "MM" "77" "QQQRRRRRRRR", "11" "00" "11111111111"},
         {"本社 with more on its line", {"本社大楼", "电话", "北京市海淀区中关村大街"},
-         "7777" "77" "QQQRRRRRRRR"},
-        {"本社 with no address after it", {"电话", "本社"}, "77" "77"},
+         "7777" "77" "QQQRRRRRRRR", "0000" "00" "11111111111"},
+        {"本社 with no address after it", {"电话", "本社"}, "77" "77", "00" "00"},
+        {"本社 between two addresses takes the second's number",
+         {"北京市海淀区中关村大街", kPhone, "本社", "电话", "上海市浦东新区世纪大道"},
+         "QQQRRRRRRRR" "777777777777" "MM" "77" "QQQRRRRSSSS",
+         "11111111111" "000000000000" "22" "00" "22222222222"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,8 +172,7 @@ TEST_F(ChnKit, HeadOfficeLineTakesTheNumberOfTheAddressAfterIt) {
         runAddressSteps(built->fields());
         EXPECT_EQ(markHeadOfficeLines_CHN(built->fields()), 1);
         EXPECT_EQ(kinds(built->fields()), c.kinds);
-        EXPECT_EQ(correctiontest::recgAt(built->fields(), 0)->attr >> 8,
-                  c.kinds[0] == 'M' ? 1 : 0);
+        EXPECT_EQ(steps(built->fields()), c.steps);
     }
 }
 

@@ -135,7 +135,7 @@ TEST_F(ChnMailUrls, LabelledAddresses) {
         int16_t mailNumber;
     } cases[] = {
         // The label and its colon are label characters, the address one mail item.
-        {"电子邮箱：ａｂｃ＠ｘｙｚ．ｃｏｍ．ｃｎ", 1, repeat("51", 4) + "??" + repeat("X1", 14), 2},
+        {"电子邮箱：ａｂｃ＠ｘｙｚ．ｃｏｍ．ｃｎ", 1, repeat("51", 5) + repeat("X1", 14), 2},
         {"電子郵箱：ａ＠ｂ．ｃｏｍ．ｔｗ", 1, repeat("51", 4) + "??" + repeat("X1", 10), 2},
         // A web label, a space read as one, then the address: the space is no letter, so the
         // label stays.
