@@ -1,4 +1,5 @@
 // Base item passes in the Chinese build's form, on item lists of described cards in GB codes.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -406,6 +407,45 @@ TEST_F(ChnMailItems, NoMailMarkSplitOff) {
     EXPECT_EQ(settled(built->fields(), &merged), "X:1:Ｍａ＠ｂ．ｃｎ");
     EXPECT_EQ(merged, 0);
     for (const auto &call : recogniser().calls()) EXPECT_NE(call.service, "recogCharBox");
+}
+
+// The company passes read on the page as the mail passes do.
+using ChnCompanyItems = ChnMailItems;
+
+// 有限公司 is one four-character word of the company-form table: the tall name before it is read
+// again as a field of its own, and the field asked for is the name alone. A company word the
+// table does not hold (股份公司) starts no reading.
+TEST_F(ChnCompanyItems, TallNameBeforeACompanyFormReadAgain) {
+    const struct {
+        const char *form;
+        size_t layouts;
+    } cases[] = {{"有限公司", 1}, {"股份公司", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        std::string description =
+            "card 2000 1200\nfield 0 0 1999 1199 dir=h\nline 0 0 1999 99\n"
+            "char 0 30 59 99 华:800 kind=C step=1\nchar 60 30 119 99 为:800 kind=C step=1\n";
+        const std::string form = c.form;
+        for (size_t i = 0, x = 200; i < form.size(); i += 3, x += 30) {
+            description += "char " + std::to_string(x) + " 70 " + std::to_string(x + 29) +
+                           " 99 " + form.substr(i, 3) + ":100 kind=C step=1\n";
+        }
+        auto built = card(description);
+        const size_t before = recogniser().calls().size();
+        ItemList items(built->fields());
+        EXPECT_EQ(eng::rerecogItemsAsUserFields_CHN(items.get(), &image_), 0);
+        std::vector<correctiontest::RecogCall> layouts;
+        for (size_t i = before; i < recogniser().calls().size(); ++i) {
+            if (recogniser().calls()[i].service == "CLGetLayoutfldFromUserfld") {
+                layouts.push_back(recogniser().calls()[i]);
+            }
+        }
+        ASSERT_EQ(layouts.size(), c.layouts);
+        if (c.layouts > 0) {
+            EXPECT_EQ(layouts[0].box, (std::array<int32_t, 4>{0, 30, 119, 99}));
+        }
+        EXPECT_EQ(text(built->fields()), "华为" + form);
+    }
 }
 
 TEST_F(ChnMailItems, UnderscoreBelowTheAddress) {
