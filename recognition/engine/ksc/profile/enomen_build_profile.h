@@ -100,8 +100,11 @@ inline constexpr uint16_t kNumeralCodes[21] = {
     0xECE9, 0xECA3, 0xDFB2, 0xDECC, 0xE7E9, 0xD7BF, 0xF6D2, 0xF8A2, 0xCEFA, 0xE4A8,  // 一..十
     20,
 };
-/* The hyphen look-alikes of CheckMiddleCode, － ． · ｒ 卜, and the minus － it writes. */
-inline constexpr uint16_t kHyphenLookalikes[5] = {0xA3AD, 0xA3AE, 0xA1A4, 0xA3F2, 0xDCD4};
+/* The hyphen look-alikes of CheckMiddleCode, － ． · ｒ 卜, then the other level strokes a
+ * dash is read as (― ㅡ ─ ━ 一: the candidate fold leaves one of them first, the minus often
+ * past the distance the search allows), and the minus － it writes. */
+inline constexpr uint16_t kHyphenLookalikes[10] = {0xA3AD, 0xA3AE, 0xA1A4, 0xA3F2, 0xDCD4,
+                                                   0xA1AA, 0xA4D1, 0xA6A1, 0xA6AC, 0xECE9};
 inline constexpr uint16_t kHyphenMinus = 0xA3AD;
 
 /* No long-vowel mark (0: page 949 has none, and 0xA4A1..0xA5FE are jamo, Roman numerals and

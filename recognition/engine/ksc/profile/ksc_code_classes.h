@@ -1,6 +1,6 @@
 /*
  * ksc_code_classes.h: the KS X 1001 codes the Korean build names: the blank, the full-width
- * digits and Latin letters of row 3, the kana of property value 1.
+ * digits and Latin letters of row 3, the level strokes, the kana of property value 1.
  *
  * Header only, free of the profile guard: tests and tools include it too.
  */
@@ -26,6 +26,14 @@ inline constexpr bool isSmallLetter(uint16_t c) {
 }
 inline constexpr bool isAlphanumeric(uint16_t c) {
     return isDigit(c) || isCapital(c) || isSmallLetter(c);
+}
+
+/* The level strokes a dash is read as: the minus －, the bar ―, the box-drawing ─ and ━, the
+ * vowel ㅡ and the hanja 一. The classifier ranks them side by side for one flat stroke, and
+ * the candidate fold keeps one code of each shape, so the first code of a dash between digits
+ * may be any of them. */
+inline constexpr bool isLevelStroke(uint16_t c) {
+    return c == 0xA3AD || c == 0xA1AA || c == 0xA6A1 || c == 0xA6AC || c == 0xA4D1 || c == 0xECE9;
 }
 
 /* The kana with voicing marks and the small kana (hiragana row 10, katakana row 11), in the

@@ -23,6 +23,7 @@
 #include "correction/correction_stage.h"
 #include "correction/line_steps.h"
 #include "enomen_kinds.h"
+#include "ksc_code_classes.h"
 #include "ksc_correction.h"
 #include "ksc_names.h"
 
@@ -286,6 +287,30 @@ const WordTable kUnits = {&eng::ksAddressUnits[0][0], kUnitRows, kUnitWidth, kUn
 const WordTable kBuildings = {&eng::ksBuildingWords[0][0], kBuildingRows, kBuildingWidth,
                               kBuildingNamesMax, kBuildingRows, buildingKind};
 
+/* Whether r reads as a numeral, whatever its kind. */
+bool readsNumeral(RECG *r) {
+    int index = -1;
+    int16_t dist = 0;
+    return r != nullptr && r->candCount > 0 &&
+           matchRecgToCodeTable(r, eng::kNumeralTable, kNumerals, &index, &dist) == 1 && index >= 0;
+}
+
+/* A box less than half as high as wide whose first code is a level stroke (ㅡ ― － ─ ━ 一). */
+bool isFlatLevelStroke(const RECG *r) {
+    return r != nullptr && r->candCount > 0 && eng::ks::isLevelStroke(r->code[0]) &&
+           eng::recgHeight(r) < eng::recgWidth(r) / 2;
+}
+
+/* markChar; a flat level stroke between numerals (head: its line's chain head) is written as
+ * the minus, whichever stroke was read first (the candidate fold leaves one of them). */
+void markAddressChar(RECG *r, RECG *head, uint8_t kind, int8_t step) {
+    eng::markChar(r, kind, step);
+    if (isFlatLevelStroke(r) && readsNumeral(eng::charBefore(r, head)) &&
+        readsNumeral(eng::charAfter(r, head))) {
+        r->outCode = kMinusCode;
+    }
+}
+
 /* The word before the cursor, when it stands right behind it. */
 struct PrevWord {
     bool present = false;
@@ -326,7 +351,7 @@ WordWalk walkWords(FLD *list, const Cursor &start, const WordTable &t, bool writ
     WordWalk out;
     out.end = start;
     Cursor c = start;
-    std::vector<RECG *> names;
+    std::vector<RECG *> names, nameHeads;
     PrevWord prev;
     int lineChanges = 0;
     for (;;) {
@@ -348,7 +373,9 @@ WordWalk walkWords(FLD *list, const Cursor &start, const WordTable &t, bool writ
             Cursor behind = c;
             const bool lastWord = !advance(&behind, hit.covered);
             if (write) {
-                for (RECG *n : names) eng::markChar(n, kind, stepOf(number));
+                for (size_t i = 0; i < names.size(); ++i) {
+                    markAddressChar(names[i], nameHeads[i], kind, stepOf(number));
+                }
                 bool ended = false;
                 if (!writeWord(list, &c, t.rows + hit.row * t.width, t.width, kind, hit.dist,
                                number, &ended)) {
@@ -361,12 +388,14 @@ WordWalk walkWords(FLD *list, const Cursor &start, const WordTable &t, bool writ
                 out.textEnded = lastWord;
             }
             names.clear();
+            nameHeads.clear();
             lineChanges = 0;
             out.end = c;
             if (out.textEnded || hit.row >= t.endRow) break;
             continue;
         }
         names.push_back(c.recg);
+        nameHeads.push_back(c.recgHead);
         if (static_cast<int>(names.size()) > t.namesMax) break;
         const int s = c.next();
         if (s == 0) break;
@@ -457,12 +486,18 @@ int eng::parseAddressUnits_KSC(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_F
             if (c.recg == marked.end.recg) inTail = false;
             const bool open = kindByte(c.recg) == KIND_UNDETERMINED ||
                               (inTail && kindByte(c.recg) == KIND_CITY);
-            if (!open || matchRecgToCodeTable(c.recg, kNumeralTable, kNumerals, &index, &dist) !=
-                             1 || index < 0) {
-                break;
-            }
+            const bool numeral =
+                matchRecgToCodeTable(c.recg, kNumeralTable, kNumerals, &index, &dist) == 1 &&
+                index >= 0;
+            // A flat stroke between numerals is the hyphen, whichever level stroke was read
+            // first (the candidate fold leaves one of them, 一 often not among them).
+            int nextIndex = -1;
+            int16_t nextDist = 0;
+            const bool dash = !numeral && digits > 0 && isFlatLevelStroke(c.recg) &&
+                              isNumeral(charAfter(c.recg, c.recgHead), &nextIndex, &nextDist);
+            if (!open || (!numeral && !dash)) break;
             markChar(c.recg, KIND_STREET, stepOf(number));
-            c.recg->outCode = index == kIchiIndex ? kMinusCode : kNumeralTable[index];
+            c.recg->outCode = dash || index == kIchiIndex ? kMinusCode : kNumeralTable[index];
             ++digits;
             const int s = c.next();
             if (s == 0) {
@@ -494,7 +529,9 @@ int eng::parseAddressUnits_KSC(FLD *list, FLD **fld, LINE_FLD **lineHead, LINE_F
         if (before != nullptr && kindByte(before) == lastKind) {
             RECG *last = c.recg;
             for (RECG *t = c.recg; t != nullptr; t = charAfter(t, c.recgHead)) {
-                if (kindByte(t) == KIND_UNDETERMINED) markChar(t, lastKind, stepOf(number));
+                if (kindByte(t) == KIND_UNDETERMINED) {
+                    markAddressChar(t, c.recgHead, lastKind, stepOf(number));
+                }
                 last = t;
             }
             while (c.recg != last) c.next();

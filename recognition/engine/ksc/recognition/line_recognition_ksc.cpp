@@ -196,10 +196,9 @@ int recognizeLineByClassifier_KSC(CPict *page, FLD *fld, LINE_FLD *line) {
     if (head != nullptr && buildBestPathChain(&fld->mode, line, head, &line->Rrp) != ENG_OK) {
         return LINE_RECG_NO_MEMORY;
     }
-    // The candidate fold (foldTwinCandidates_KSC) is not run here: it puts the vowel ㅡ or the
-    // bar ― first on a dash that the number and postal-code passes settle only from the other
-    // stroke readings, so telephone, mobile and postal-code items were lost on composed cards.
-    return joinSyllablePieces_KSC(page, fld, line);
+    const int status = joinSyllablePieces_KSC(page, fld, line);
+    if (status != ENG_OK) return status;
+    return foldTwinCandidates_KSC(page, fld, line);
 }
 
 }  // namespace

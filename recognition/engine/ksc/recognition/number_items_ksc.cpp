@@ -22,6 +22,7 @@
 #include "correction/items_stage.h"
 #include "correction/text_walk.h"
 #include "enomen_kinds.h"
+#include "ksc_code_classes.h"
 #include "ksc_correction.h"
 #include "line_groups_ksc.h"
 
@@ -139,8 +140,10 @@ constexpr int16_t kSureDist = 1800; /* a character read this well is passed */
 constexpr int kSearchLimit = 12;
 constexpr uint16_t kOpen = 0xA3A8, kClose = 0xA3A9, kSlash = 0xA3AF, kExtension = 0xDBE3;
 
+/* The dash-like codes: every level stroke (― － ─ ━ ㅡ 一, the shapes a dash is read as),
+ * and the foreign 0xA960 and 0xA843. */
 bool isDash(uint16_t c) {
-    return c == 0xA1AA || c == 0xA3AD || c == 0xA960 || c == 0xA843;
+    return eng::ks::isLevelStroke(c) || c == 0xA960 || c == 0xA843;
 }
 bool isPunctuation(uint16_t c) {
     return c == 0xA96F || c == 0xA1A4 || c == 0xA3AC || c == 0xA3AD || isDash(c);

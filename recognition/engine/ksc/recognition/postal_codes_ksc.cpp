@@ -19,6 +19,7 @@
 #include "correction/text_walk.h"
 #include "enomen_correct.h"
 #include "enomen_kinds.h"
+#include "ksc_code_classes.h"
 #include "ksc_correction.h"
 #include "line_groups_ksc.h"
 
@@ -182,7 +183,8 @@ int correctPostalCodes_KSC(FLD *list, ImageInfo *page, int32_t) {
             if (CheckMiddleCode(list, q) == 1) {
                 const int32_t extent = vertical ? g.line->box[2] - g.line->box[0] + 1
                                                 : g.line->box[3] - g.line->box[1] + 1;
-                takes = firstCandidate(next) == kp::kMinus && kp::along(q, vertical) >= extent / 2;
+                takes = eng::ks::isLevelStroke(firstCandidate(next)) &&
+                        kp::along(q, vertical) >= extent / 2;
             } else if (!kp::Walk::isNumeral(q)) {
                 takes = next == nullptr || walk.count(g.recgHead, next) >= 2;
             }

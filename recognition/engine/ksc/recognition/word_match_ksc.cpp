@@ -439,7 +439,6 @@ namespace {
 
 using eng::firstCode;
 
-constexpr uint16_t kBar = 0xA1AA;       /* ― */
 constexpr uint16_t kMinus = 0xA3AD;     /* － */
 constexpr uint16_t kColon = 0xA3BA;     /* ： */
 constexpr uint16_t kSemicolon = 0xA3BB; /* ； */
@@ -532,6 +531,11 @@ bool separatorStep(Measure &m, RECG *r, RECG *next, Mark *mark) {
     const uint16_t f0 = firstCode(r);
     const int32_t w = eng::recgWidth(r);
     const int32_t h = eng::recgHeight(r);
+    if (eng::ks::isLevelStroke(f0) && h < w / 2) {
+        // A flat stroke between numerals is the hyphen, whichever stroke was read first.
+        *mark = {kMinus, r->dist[0], false};
+        return true;
+    }
     if (((f0 == kCapC || f0 == kSmallC) && w < h / 3) || f0 == kJamoC) {
         *mark = {kLParen, r->dist[0], true};
         return true;
@@ -584,7 +588,7 @@ int eng::measureNumberRun_KSC(FLD *list, RECG *head, RECG *start, int mode) {
             if (i == kn::kNi && f0 == kn::kColon && w < h / 2) {
                 m.write(r, f0, r->dist[0]);
                 toSeparator = true;
-            } else if (i != kn::kIchi && (f0 == kn::kBar || f0 == kn::kMinus) && h < w / 2) {
+            } else if (i != kn::kIchi && eng::ks::isLevelStroke(f0) && h < w / 2) {
                 m.write(r, f0, r->dist[0]);
                 toSeparator = true;
             } else if (i == kn::kJu && m.kind != kn::RunKind::Hanja) {
@@ -620,8 +624,7 @@ int eng::measureNumberRun_KSC(FLD *list, RECG *head, RECG *start, int mode) {
                     const uint16_t n0 = next != head ? firstCode(next) : 0;
                     const int32_t along =
                         m.vertical ? r->box[3] - r->box[1] : r->box[2] - r->box[0];
-                    const bool numeral =
-                        (n0 == kn::kBar || n0 == kn::kMinus) && along >= m.extent / 2;
+                    const bool numeral = eng::ks::isLevelStroke(n0) && along >= m.extent / 2;
                     if (mode == 1) {
                         r->outCode = 0;
                         r->score = 0;

@@ -250,6 +250,27 @@ TEST_F(KscCompanyItems, PostalCodes) {
     EXPECT_EQ(eng::correctPostalCodes_KSC(nullptr, nullptr, 0), 0);
 }
 
+// The hyphen of a postal code as the candidate fold leaves it: a flat stroke read first as any
+// level stroke, the minus past twice the first distance. It ends the first group and is the
+// separator, written as the minus.
+TEST_F(KscCompanyItems, PostalSeparatorReadAsAnyLevelStroke) {
+    for (const char *stroke : {"―", "ㅡ", "─", "━", "一"}) {
+        SCOPED_TRACE(stroke);
+        std::string description = lines("우편번호１３５");
+        description += "char 168 12 187 17 " + std::string(stroke) + ":310 －:911 kind=7\n";
+        int x = 192;
+        for (const std::string &c : plain("０８０")) {
+            description += "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " +
+                           c + " kind=7\n";
+            x += 24;
+        }
+        auto built = card(description);
+        ASSERT_EQ(eng::correctPostalCodes_KSC(built->fields(), nullptr, 0), 1);
+        EXPECT_EQ(kinds(built->fields()), "8888OOOOOOO");
+        EXPECT_EQ(correctiontest::outCodes(built->fields()), "우편번호１３５－０８０");
+    }
+}
+
 // A digit standing where the separator belongs (the first group ended with its line) gets a
 // － copy behind it, the boxes cut as the next character asks.
 TEST_F(KscCompanyItems, PostalSeparatorMadeFromADigit) {

@@ -362,6 +362,17 @@ TEST_F(KscNames, AddressesByProvinceAndCity) {
          "강남구테헤란로－二三"},
         {"the house number with its dash and the rest of the line",
          {plain("해운대구우동１４０８－５가나")}, "RRRRRRSSSSSSSS", "해운대구우동１４０８－５가나"},
+        // The dash as the candidate fold leaves it: a level stroke first, the minus beyond the
+        // candidate search.
+        {"the house number's dash read first as ㅡ",
+         {cat(plain("해운대구우동１４０８"), cat({"@240 12 259 17 ㅡ:310 －:911"}, plain("５가나")))},
+         "RRRRRRSSSSSSSS", "해운대구우동１４０８－５가나"},
+        {"the house number's dash read first as ━",
+         {cat(plain("해운대구우동１４０８"), cat({"@240 12 259 17 ━:250 ㅡ:310"}, plain("５가나")))},
+         "RRRRRRSSSSSSSS", "해운대구우동１４０８－５가나"},
+        {"the number behind 로 with its dash read first as ㅡ",
+         {cat(plain("강남구테헤란로１２３"), cat({"@240 12 259 17 ㅡ:310 －:911"}, plain("４")))},
+         "RRRRRRRSSSSS", "강남구테헤란로１２３－４"},
         {"a building behind the house number", {plain("해운대구우동１４０８센텀빌딩３층")},
          "RRRRRRSSSSTTTTTT", ""},
         {"the start of the address line", {plain("주소강남구역삼동１２３")}, "88RRRRRRSSS", ""},

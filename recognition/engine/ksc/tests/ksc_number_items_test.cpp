@@ -202,6 +202,29 @@ TEST_F(KscNumberItems, MarksInsideANumber) {
     EXPECT_EQ(kinds(marked->fields()), "11");
 }
 
+// The dashes of a telephone number as the candidate fold leaves them: a flat stroke read first
+// as any level stroke, the minus (if listed) past twice the first distance. The number is one
+// item and every dash is written as the minus.
+TEST_F(KscNumberItems, DashesReadAsAnyLevelStroke) {
+    for (const char *stroke : {"―", "ㅡ", "─", "━", "一"}) {
+        SCOPED_TRACE(stroke);
+        const std::string dash = std::string(stroke) + ":310";
+        std::string description = row(plain("ＴＥＬ０２"));
+        int x = 120;
+        for (const std::string &c : plain("#５５５#１２３４")) {
+            const bool flat = c == "#:100";
+            description += "char " + std::to_string(x) + (flat ? " 12 " : " 0 ") +
+                           std::to_string(x + 19) + (flat ? " 17 " : " 29 ") +
+                           (flat ? dash + " －:911" : c) + " kind=7\n";
+            x += 24;
+        }
+        auto built = card(description);
+        ASSERT_EQ(eng::classifyNumberItems_KSC(built->fields(), nullptr), 1);
+        EXPECT_EQ(kinds(built->fields()), "111UUUUUUUUUUU");
+        EXPECT_EQ(correctiontest::outCodes(built->fields()), "ＴＥＬ０２－５５５－１２３４");
+    }
+}
+
 TEST_F(KscNumberItems, BracketBeforeADigitIsRecutAndUnsureDigitsReadAgain) {
     recuts = 0;
     auto built = card(lines("ＴＥＬ（０２）５５５－１２３４"));

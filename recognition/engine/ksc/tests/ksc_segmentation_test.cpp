@@ -967,11 +967,8 @@ TEST_F(KscRenderedLines, ATelephoneLineIsCutAsRendered) {
 }
 
 // On the generated folder the classifier ranks ０ after Ο, О and Ｏ, and － eighth after ━, ＿,
-// ㅡ, ―, 一, ￣ and ─. The candidate fold (foldTwinCandidates_KSC, tested above) brings both
-// into the first three, but it is not run on the line path yet: it puts ㅡ or ― first on the
-// dash, and the number and postal-code passes then lose the telephone, mobile and postal items
-// of composed cards (KscComposedItems). Enabled again once those passes take the folded list.
-TEST_F(KscRenderedLines, DISABLED_ATelephoneLinesCodesAreAmongTheFirstThree) {
+// ㅡ, ―, 一, ￣ and ─: the candidate fold after the best path brings both into the first three.
+TEST_F(KscRenderedLines, ATelephoneLinesCodesAreAmongTheFirstThree) {
     const ReadLine l = readRenderedBoxes(kTelephone);
     if (!l.made) GTEST_SKIP() << "Noto Sans CJK KR is not installed (fonts-noto-cjk)";
     std::vector<uint16_t> want = ksCodes(kTelephone);

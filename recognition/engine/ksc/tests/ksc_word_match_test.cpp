@@ -371,6 +371,21 @@ TEST_F(KscWordMatch, NumberRuns) {
          line({"２:100", "@24 12 43 17 １:300 －:350", "－:100", "３:100"}), 0, 4, "２１－３"},
         {"a flat one between digits is a hyphen",
          line({"２:100", "@24 12 43 17 １:300 －:350", "３:100"}), 0, 3, "２－３"},
+        // The dash as the candidate fold leaves it: one level stroke first, the minus past
+        // twice its distance (beyond the candidate search).
+        {"a dash read first as ㅡ between digits is a hyphen",
+         line({"２:100", "@24 12 43 17 ㅡ:310 ―:368 －:911", "３:100"}), 0, 3, "２－３"},
+        {"a dash read first as ― between digits is a hyphen",
+         line({"２:100", "@24 12 43 17 ―:300 ㅡ:320 －:911", "３:100"}), 0, 3, "２－３"},
+        {"a dash read first as ━ between digits is a hyphen",
+         line({"２:100", "@24 12 43 17 ━:250 ㅡ:310 －:911", "３:100"}), 0, 3, "２－３"},
+        {"a dash read first as ㅡ ends the run before a letter",
+         line({"２:100", "@24 12 43 17 ㅡ:310 －:911", "가:100"}), 0, 1, "２__"},
+        {"a square box read first as ㅡ is no hyphen",
+         line({"２:100", "ㅡ:310 －:911", "３:100"}), 0, 1, "２__"},
+        {"a flat one before a dash read as ㅡ stays a one",
+         line({"２:100", "@24 12 43 17 １:300 －:350", "@48 12 67 17 ㅡ:310 －:911", "３:100"}), 0,
+         4, "２１－３"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -400,6 +415,17 @@ TEST_F(KscWordMatch, NumeralTableAndHyphenLookAlikes) {
     EXPECT_EQ(kanji, 0);
     EXPECT_EQ(CheckMiddleCode(built->fields(), recgAt(built->fields(), 3)), 1);
     EXPECT_EQ(outCodes(built->fields()), "１２３－");
+
+    // Every level stroke read first on a flat box is a hyphen, though the minus lies beyond
+    // the candidate search; a letter read on one is not.
+    for (const char *first : {"―", "ㅡ", "─", "━", "一"}) {
+        SCOPED_TRACE(first);
+        auto stroke = card(line({"１:100", std::string("@24 12 43 17 ") + first + ":310 －:911"}));
+        EXPECT_EQ(CheckMiddleCode(stroke->fields(), recgAt(stroke->fields(), 1)), 1);
+        EXPECT_EQ(outCodes(stroke->fields()), "_－");
+    }
+    auto letter = card(line({"１:100", "@24 12 43 17 ㄱ:310 －:911"}));
+    EXPECT_EQ(CheckMiddleCode(letter->fields(), recgAt(letter->fields(), 1)), 0);
 }
 
 // The tables are the code page's readings of their characters (code page 949, as
