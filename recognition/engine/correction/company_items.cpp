@@ -1120,8 +1120,17 @@ size_t bracketMarkHead(const std::vector<const RECG *> &chars, size_t limit) {
         return !isMarkPiece(c) && !isSpace(r) &&
                (isLatinCode(c) || isDigitCode(c) || isKanaCode(c) || !isSymbolCode(c));
     };
+    /* A one-like letter after a letter of the text is the word's own (Ｈｉｔａｃｈｉ). */
+    const auto isOneLike = [](const RECG *r) {
+        const uint16_t c = firstCode(r);
+        return c == 0x828C /* ｌ */ || c == 0x8268 /* Ｉ */ || c == 0x8289 /* ｉ */;
+    };
     size_t h = 0;
-    while (h + 1 < chars.size() && !(isText(chars[h]) && isText(chars[h + 1]))) ++h;
+    while (h + 1 < chars.size() &&
+           !(isText(chars[h]) && (isText(chars[h + 1]) ||
+                                  (isLatinCode(firstCode(chars[h])) && isOneLike(chars[h + 1]))))) {
+        ++h;
+    }
     if (h < 2 || h > limit || h + 1 >= chars.size()) return 0;
     int symbols = 0;
     const RECG *lastPiece = nullptr;
