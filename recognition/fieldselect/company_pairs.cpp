@@ -254,7 +254,9 @@ void segmentBlock(const LAYOUT_CHAR10 *chars, Block &b, const PairModel &m) {
     }
 }
 
-/* The changes and rejections onto the card. */
+/* The changes and rejections onto the card. A line whose company a legal form decided (its
+ * line kind 'c') is not rejected: the form says company more surely than the pairs of a name
+ * the model has not seen (a company name of words outside its training). */
 void writeBack(FLD *head, SEL_ITEM *items, const Block *blocks) {
     int item = 0;
     int block = -1;
@@ -262,6 +264,8 @@ void writeBack(FLD *head, SEL_ITEM *items, const Block *blocks) {
     int position = 0;
     forEachItemLine(head, [&](FLD *, LINE_FLD *l) {
         SEL_LINE *line = items != nullptr ? items[item].line : nullptr;
+        const bool legalForm =
+            items != nullptr && items[item].lineKind != nullptr && *items[item].lineKind == 'c';
         ++item;
         int k = 0;
         forEachItemRecg(l, [&](RECG *r) {
@@ -283,7 +287,7 @@ void writeBack(FLD *head, SEL_ITEM *items, const Block *blocks) {
                 std::swap(r->code[0], r->code[chosen]);
                 std::swap(r->dist[0], r->dist[chosen]);
             }
-            if (b.rejected && b.mark[pos] > 9) {
+            if (b.rejected && b.mark[pos] > 9 && !legalForm) {
                 setKindByte(r, '7');
                 if (sc != nullptr) sc->kind = '7';
             }

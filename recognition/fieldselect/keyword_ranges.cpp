@@ -785,6 +785,9 @@ int testAgencyRange(const SEL_LINE *line, int start, int length, SEL_ENTRY *entr
  *   3. At the title suffix, a part the department words do not cover is the department when
  *      it ends in a department's last character (部 課 室 局 係).
  *   4. Without a split the whole range is a title again.
+ *   5. First of all, where the line's classification measured a gap printed inside the range,
+ *      a part before the gap that the department words cover whole is the department when a
+ *      title follows the gap, whatever the range's length.
  */
 namespace {
 
@@ -805,11 +808,47 @@ int splitAtDepartmentEnd(const SEL_LINE *line, int start, int flag, int length, 
     return t;
 }
 
+// A gap printed before character i of the line (a space not read), as the line's
+// classification measured it.
+bool gapBefore(int i) {
+    const LineState &ls = context().line;
+    return ls.gapBefore != nullptr && i > 0 && i < ls.gapCount && ls.gapBefore[i] != 0;
+}
+
+// Past a gap printed inside the range (a space not read), a part before it that the
+// department words cover whole is the department when what follows the gap is a title
+// (販売　相談役): the gap tells it from a title that begins with a department's name (営業部長,
+// 事業部長). Gaps are tried from the right. Returns the title test's result, or 0 when there
+// is no split (the range then holds the whole range's title reading again).
+int splitAtGap(const SEL_LINE *line, int start, int flag, int length, SEL_ENTRY *entries) {
+    const int d = context().line.titleSuffixLength;
+    bool tried = false;
+    for (int g = start + length - 2; g >= start + 2; --g) {
+        if (!gapBefore(g)) continue;
+        tried = true;
+        const int part = g - start;
+        testDepartmentRange(line, start, 1, part, entries);
+        if (!allKind(entries, start, part, 'E')) continue;
+        const int t = testTitleRange(line, g, flag, length - part, entries);
+        if (t == 1 && allKind(entries, g, length - part, 'D')) {
+            context().card.departmentSeen = 1;
+            return t;
+        }
+    }
+    if (tried) {
+        testTitleRange(line, start, flag, length, entries);
+        context().line.titleSuffixLength = d;
+        context().card.departmentSeen = 0; /* it was 0 when the range came */
+    }
+    return 0;
+}
+
 }  // namespace
 
 int splitTitleRange(const SEL_LINE *line, int start, int flag, int length, SEL_ENTRY *entries) {
     const int first = testTitleRange(line, start, flag, length, entries);
     if (length < 4 || context().card.departmentSeen != 0) return first;
+    if (const int t = splitAtGap(line, start, flag, length, entries); t != 0) return t;
     const int d = context().line.titleSuffixLength;
     if (d >= length - 1) return first;
     if (!allKind(entries, start, length, 'D')) {

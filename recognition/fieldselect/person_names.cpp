@@ -164,11 +164,27 @@ int splitKanjiName(const SEL_LINE *line, int start, int kanjiOnly, int n, SEL_EN
     return 0;
 }
 
+namespace {
+
+// The range split into a department and the title after it ('E' characters, then 'D' ones).
+bool departmentThenTitle(const SEL_ENTRY *entries, int start, int n) {
+    int i = start;
+    while (i < start + n && entries[i].kind == 'E') ++i;
+    if (i == start || i == start + n) return false;
+    for (; i < start + n; ++i) {
+        if (entries[i].kind != 'D') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 /*
  * classifyNameOrTitle: the n characters from start.
  * Notes:
  *   1. A name split (or, with kanjiOnly or on 4 characters or fewer, no split) is the answer.
- *   2. A range holding a company legal form is no name. A range covered as a title is one (2).
+ *   2. A range holding a company legal form is no name. A range covered as a title is one (2),
+ *      and so is one the title split parted into a department and its title.
  *   3. Otherwise a title of j characters before a dictionary name: the title as covered, or
  *      from its last one-character title on; a first part that is no last name is left '7'.
  */
@@ -177,7 +193,7 @@ int classifyNameOrTitle(SEL_LINE *line, int start, int kanjiOnly, int n, SEL_ENT
     if (kanjiOnly != 0 || n <= 4 || first > 0) return first;
     if (matchKeywordList(line, start, kCompanyFormList, n) != 0) return first;
     splitTitleRange(line, start, 1, n, entries);
-    if (allKind(entries, start, n, 'D')) return 2;
+    if (allKind(entries, start, n, 'D') || departmentThenTitle(entries, start, n)) return 2;
     const bool endsWithKen = line->chars[start + n - 1].cand[0].code == kConcurrentKen;
     for (int j = 1; j <= n - 3; ++j) {
         splitTitleRange(line, start, 1, j, entries);

@@ -79,6 +79,10 @@ struct LineState {
     char mailClass[kMailRecords];
     int mailPosition[kMailRecords];
     int titleSuffixLength; /* length of the last title suffix graded */
+    /* Per character of the line being classified, 1 when a gap of half its size or more parts
+     * it from the character before (a space printed and not read); null when not measured. */
+    const uint8_t *gapBefore;
+    int gapCount; /* characters gapBefore covers */
     uint8_t companyForm;   /* a company legal form of the keyword list decided the range */
 };
 

@@ -8,8 +8,10 @@
  * order per mode; the kinds are written back into the RECGs; and the statistical stages have
  * the last word.
  */
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "company_pairs.h"
 #include "kind_geometry.h"
@@ -26,14 +28,46 @@ namespace {
 
 using namespace wqs;
 
-// Every item's line classified in order, the company state carried from line to line.
-void classifyItems(SEL_ITEM *items, int count, int mode, CardKinds *card) {
+// Per character of a line, 1 where a gap of half the character's size or more (along the
+// field's direction) parts it from the character before: a space printed and not read.
+std::vector<uint8_t> wideGaps(FLD *f, LINE_FLD *l) {
+    const bool vertical = f->mode.letterDir == 1 || f->mode.letterDir == 3;
+    std::vector<uint8_t> gaps;
+    const RECG *before = nullptr;
+    forEachItemRecg(l, [&](RECG *r) {
+        uint8_t wide = 0;
+        if (before != nullptr) {
+            const int32_t gap = vertical ? r->box[1] - before->box[3] : r->box[0] - before->box[2];
+            const int32_t size = vertical ? r->box[3] - r->box[1] + 1 : r->box[2] - r->box[0] + 1;
+            const int32_t across = vertical ? r->box[2] - r->box[0] + 1 : r->box[3] - r->box[1] + 1;
+            wide = 2 * gap >= std::max(size, across) ? 1 : 0;
+        }
+        gaps.push_back(wide);
+        before = r;
+    });
+    return gaps;
+}
+
+// Every item's line classified in order, the company state carried from line to line; the
+// line's wide gaps are known to the rules while it is classified.
+void classifyItems(FLD *head, SEL_ITEM *items, int count, int mode, CardKinds *card) {
     char companyState = '7';
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+    LineState &state = context().line;
+    forEachItemLine(head, [&](FLD *f, LINE_FLD *l) {
+        if (i >= count) return;
+        const std::vector<uint8_t> gaps = wideGaps(f, l);
+        const bool measured = items[i].line != nullptr &&
+                              static_cast<int>(gaps.size()) == items[i].line->count;
+        state.gapBefore = measured ? gaps.data() : nullptr;
+        state.gapCount = measured ? static_cast<int>(gaps.size()) : 0;
         classifyItemLine(items[i].line, &items[i].fieldClass, items[i].lineKind, &companyState,
                          mode);
+        state.gapBefore = nullptr;
+        state.gapCount = 0;
         if (companyState == 'C') card->companySeen = true;
-    }
+        ++i;
+    });
 }
 
 // The name, geometry and reading passes, the write-back and the final stage.
@@ -117,7 +151,7 @@ int WQselectFldAll(FLD **fieldList, int mode) {
         return WQS_ERR_MEMORY;
     }
 
-    classifyItems(items, count, m, &card);
+    classifyItems(head, items, count, m, &card);
     countKindRuns(items, count, &card);
     recoverNameRuns(items, count, &card);
     resolveCompanies(items, count, &card);

@@ -400,6 +400,20 @@ bool piecesShorter(const std::vector<RECG *> &chars, const std::vector<size_t> &
     return true;
 }
 
+/* Whether the first n pieces stand apart as a box's corners do: two or more, the widest gap
+ * between neighbours at least as wide as the widest of them. A word of small print (a title
+ * before a bigger name) sets its characters close together and is no box's edge. */
+bool piecesApart(const std::vector<RECG *> &chars, const std::vector<size_t> &at, size_t n) {
+    if (n < 2) return false;
+    int32_t widest = 0, gap = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const RECG *r = chars[at[i]];
+        widest = std::max(widest, r->box[2] - r->box[0] + 1);
+        if (i > 0) gap = std::max(gap, r->box[0] - chars[at[i - 1]]->box[2] - 1);
+    }
+    return gap >= widest;
+}
+
 /* An item whose segments are all picture pieces becomes a picture. */
 void pictureWhenAllPieces(FLD_ITEM *item) {
     for (ITEM_SEG *q = item->segments->next; q != item->segments; q = q->next) {
@@ -474,9 +488,10 @@ bool markLogoBoxAtHead(FLD_ITEM *items, ITEM_SEG *s) {
             logo = boxed(box);
         }
         /* Corners along one edge only (the others lost), each shorter than the text's
-         * letters: the box is the square on them, grown away from the edge they reach beyond
-         * the text by. */
-        if (!logo && head.width() > head.height() && piecesShorter(chars, at, n)) {
+         * letters and apart from each other: the box is the square on them, grown away from
+         * the edge they reach beyond the text by. */
+        if (!logo && head.width() > head.height() && piecesShorter(chars, at, n) &&
+            piecesApart(chars, at, n)) {
             partners.clear();
             Box box = head;
             if (head.top <= text.top - stands) {
@@ -1105,8 +1120,17 @@ size_t bracketMarkHead(const std::vector<const RECG *> &chars, size_t limit) {
         return !isMarkPiece(c) && !isSpace(r) &&
                (isLatinCode(c) || isDigitCode(c) || isKanaCode(c) || !isSymbolCode(c));
     };
+    /* A one-like letter after a letter of the text is the word's own (Ｈｉｔａｃｈｉ). */
+    const auto isOneLike = [](const RECG *r) {
+        const uint16_t c = firstCode(r);
+        return c == 0x828C /* ｌ */ || c == 0x8268 /* Ｉ */ || c == 0x8289 /* ｉ */;
+    };
     size_t h = 0;
-    while (h + 1 < chars.size() && !(isText(chars[h]) && isText(chars[h + 1]))) ++h;
+    while (h + 1 < chars.size() &&
+           !(isText(chars[h]) && (isText(chars[h + 1]) ||
+                                  (isLatinCode(firstCode(chars[h])) && isOneLike(chars[h + 1]))))) {
+        ++h;
+    }
     if (h < 2 || h > limit || h + 1 >= chars.size()) return 0;
     int symbols = 0;
     const RECG *lastPiece = nullptr;

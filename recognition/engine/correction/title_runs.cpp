@@ -300,7 +300,14 @@ struct TitlePlace {
 
 TitlePlace placeTitle(RECG *s, RECG *t, const RECG *head, int group, int n, bool vertical) {
     TitlePlace place;
-    place.bigTextFollows = t != nullptr && charSize(s, vertical) <= charSize(t, vertical) * 7 / 10;
+    // Bigger text after the title: a tenth smaller still counts when a gap of half the bigger
+    // text's size parts them (a title set before the name on its line).
+    if (t != nullptr) {
+        const int32_t small = charSize(s, vertical), big = charSize(t, vertical);
+        RECG *last = charBefore(t, head);
+        const bool apart = last != nullptr && 2 * gapTo(last, t, vertical) >= big;
+        place.bigTextFollows = small <= big * 7 / 10 || (apart && small <= big * 8 / 10);
+    }
     RECG *p = charBefore(s, head);
     if (p != nullptr) {
         if (firstCode(p) == titleCodes->leftParen) {

@@ -72,6 +72,19 @@ void setLineSizes(FLD *head) {
 
 const std::string kCard = "card 1000 600\nfield 10 10 990 590\n";
 
+// Four rare kanji from x 100 on the line at y 100, and a company line of common pairs below.
+const std::string kRareRun =
+    "char 100 100 140 140 鬱:100 kind=C\n"
+    "char 150 100 190 140 鬯:100 kind=C\n"
+    "char 200 100 240 140 鬱:100 kind=C\n"
+    "char 250 100 290 140 鬯:100 kind=C\n";
+const std::string kCompanyLineBelow =
+    "line 100 300 290 340\n"
+    "char 100 300 140 340 株:100 kind=C step=2\n"
+    "char 150 300 190 340 式:100 kind=C step=2\n"
+    "char 200 300 240 340 会:100 kind=C step=2\n"
+    "char 250 300 290 340 社:100 kind=C step=2\n";
+
 TEST_F(CompanyPairs, ModelsThatLieAreRefused) {
     const std::vector<uint8_t> good = datafiles::characterPairBytes(companyModel());
     wqs::PairModel m{};
@@ -183,21 +196,38 @@ TEST_F(CompanyPairs, GraphWithoutCompanyLineMeansNoPairCheck) {
 
 TEST_F(CompanyPairs, RejectedSegmentBecomesUndecided) {
     useModel(datafiles::characterPairBytes(companyModel()));
-    wqtest::ItemCard card(kCard + "line 100 100 290 140\n" +
-                          "char 100 100 140 140 鬱:100 kind=C\n"
-                          "char 150 100 190 140 鬯:100 kind=C\n"
-                          "char 200 100 240 140 鬱:100 kind=C\n"
-                          "char 250 100 290 140 鬯:100 kind=C\n"
-                          "line 100 300 290 340\n"
-                          "char 100 300 140 340 株:100 kind=C step=2\n"
-                          "char 150 300 190 340 式:100 kind=C step=2\n"
-                          "char 200 300 240 340 会:100 kind=C step=2\n"
-                          "char 250 300 290 340 社:100 kind=C step=2\n");
+    wqtest::ItemCard card(kCard + "line 100 100 290 140\n" + kRareRun + kCompanyLineBelow);
     ASSERT_TRUE(card.ok()) << card.error();
     EXPECT_EQ(wqs::checkCompanyNames(card.head(), 1, 1000, 600, card.items()), 1);
     EXPECT_EQ(chars(card, 0), "7鬱100 7鬯100 7鬱100 7鬯100 ");
     EXPECT_EQ(card.selChar(0, 0).kind, '7');
     EXPECT_EQ(chars(card, 1), "C株100 C式100 C会100 C社100 ");
+}
+
+// The same rare segment on a line whose company a legal form decided (line kind 'c') stays
+// the company; on a line of another kind it is rejected as before.
+TEST_F(CompanyPairs, LegalFormLineIsNeverRejected) {
+    useModel(datafiles::characterPairBytes(companyModel()));
+    struct Case {
+        char lineKind;
+        const char *first;
+    };
+    const Case cases[] = {{'c', "C鬱100 C鬯100 C鬱100 C鬯100 C株100 C式100 C会100 C社100 "},
+                          {'C', "7鬱100 7鬯100 7鬱100 7鬯100 7株100 7式100 7会100 7社100 "},
+                          {'\0', "7鬱100 7鬯100 7鬱100 7鬯100 7株100 7式100 7会100 7社100 "}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("line kind ") + (c.lineKind != 0 ? c.lineKind : '0'));
+        wqtest::ItemCard card(kCard + "line 100 100 490 140\n" + kRareRun +
+                              "char 300 100 340 140 株:100 kind=C\n"
+                              "char 350 100 390 140 式:100 kind=C\n"
+                              "char 400 100 440 140 会:100 kind=C\n"
+                              "char 450 100 490 140 社:100 kind=C\n" + kCompanyLineBelow);
+        ASSERT_TRUE(card.ok()) << card.error();
+        *card.items()[0].lineKind = static_cast<uint8_t>(c.lineKind);
+        EXPECT_EQ(wqs::checkCompanyNames(card.head(), 1, 1000, 600, card.items()), 1);
+        EXPECT_EQ(chars(card, 0), c.first);
+        EXPECT_EQ(chars(card, 1), "C株100 C式100 C会100 C社100 ");
+    }
 }
 
 #ifdef VQ_FAULT_INJECTION

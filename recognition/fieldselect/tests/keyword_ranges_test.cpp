@@ -197,6 +197,49 @@ TEST_F(ShortTitleSplits, UncoveredDepartmentEndsAtItsLastCharacter) {
     }
 }
 
+// A gap printed before the title word (a space the engine did not read) splits off a
+// department the words cover whole, whatever the range's length; without the gap, or with
+// the gap elsewhere, the short range stays one title. kinds nullptr: no department.
+TEST_F(ShortTitleSplits, GapBeforeTheTitleWordSplitsACoveredDepartment) {
+    struct Case {
+        const char *text;
+        int gapAt;  // the character a gap stands before, -1 none
+        const char *kinds;
+    } cases[] = {
+        {"営業参与", 2, "EEDD"},
+        {"営業部長", 2, "EEDD"},      // 営業　部長
+        {"財務医師", 2, "EEDD"},
+        {"営業参与", -1, nullptr},    // set close: one title
+        {"営業部長", -1, "DDDD"},
+        {"営業部長", 3, "DDDD"},      // the gap is not before the title word
+        {"ホゲ参与", 2, nullptr},     // ホゲ is no department word
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " gap " + std::to_string(c.gapAt));
+        wqs::resetLineState();
+        wqs::context().card.departmentSeen = 0;
+        RuleLines lines({plain(c.text)});
+        ASSERT_TRUE(lines.ok()) << lines.error();
+        const int n = lines.size(0);
+        std::vector<uint8_t> gaps(static_cast<size_t>(n), 0);
+        if (c.gapAt >= 0) gaps[static_cast<size_t>(c.gapAt)] = 1;
+        wqs::context().line.gapBefore = gaps.data();
+        wqs::context().line.gapCount = n;
+        EXPECT_EQ(wqs::classifyKeywordRange(lines.line(0), 0, n), wqs::kTitleClass);
+        const int r = wqs::splitTitleRange(lines.line(0), 0, 0, n, lines.entries(0));
+        wqs::context().line.gapBefore = nullptr;
+        wqs::context().line.gapCount = 0;
+        if (c.kinds != nullptr) {
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(lines.kinds(0), c.kinds);
+            EXPECT_EQ(wqs::context().card.departmentSeen, std::string(c.kinds)[0] == 'E');
+        } else {
+            EXPECT_EQ(lines.kinds(0).find('E'), std::string::npos);
+            EXPECT_EQ(wqs::context().card.departmentSeen, 0);
+        }
+    }
+}
+
 TEST_F(KeywordRanges, RangeTests) {
     RuleLines lines(
         {plain("海外営業部長"), plain("大和商事"), plain("地域振興会"), plain("ＡＢＣ部長")});

@@ -87,6 +87,36 @@ TEST_F(PersonNames, TitleBeforeTheName) {
     EXPECT_EQ(lines.kinds(2), "      ");
 }
 
+// A range of no keyword class read as a department, a gap and its title (販売　相談役) is
+// decided as such: the tries of a title before a name that follow do not undo the split.
+TEST(PersonNamesGaps, DepartmentAndTitleApartAreDecided) {
+    ASSERT_TRUE(wqtest::startWithWords("names-gaps", {{"販売", '9'}, {"相談役", 'B'}}));
+    struct Case {
+        int gapAt;  // the character a gap stands before, -1 none
+        int result;
+        const char *kinds;
+    } cases[] = {
+        {2, 2, "EEDDD"},
+        {-1, 0, "     "},  // set close: no department split
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.gapAt);
+        wqs::resetLineState();
+        wqs::context().card.departmentSeen = 0;
+        RuleLines lines({plain("販売相談役")});
+        ASSERT_TRUE(lines.ok());
+        std::vector<uint8_t> gaps(5, 0);
+        if (c.gapAt >= 0) gaps[static_cast<size_t>(c.gapAt)] = 1;
+        wqs::context().line.gapBefore = gaps.data();
+        wqs::context().line.gapCount = 5;
+        EXPECT_EQ(wqs::classifyNameOrTitle(lines.line(0), 0, 0, 5, lines.entries(0)), c.result);
+        wqs::context().line.gapBefore = nullptr;
+        wqs::context().line.gapCount = 0;
+        EXPECT_EQ(lines.kinds(0), c.kinds);
+    }
+    TerminateWQselectLibrary();
+}
+
 TEST_F(PersonNames, UnknownWordsBeforeTheName) {
     // ＸＹ before the name is neither title nor last name: left '7'.
     RuleLines lines({plain("ＸＹ山田太郎")});

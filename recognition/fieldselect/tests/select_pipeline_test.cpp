@@ -234,6 +234,31 @@ TEST_F(SelectPipeline, DescribedCards) {
     }
 }
 
+// The gaps of a line are measured from its characters' boxes: a department and its title
+// printed with a space the engine did not read are split there; set close they stay one
+// title.
+TEST(SelectPipelineGaps, DepartmentAndTitleApartOnOneLine) {
+    ASSERT_TRUE(wqtest::startWithWords("pipeline-gaps", {{"営業", '9'}, {"参与", 'B'}}));
+    struct Case {
+        const char *name;
+        int titleLeft;  // the department's two characters end at 187
+        const char *kinds;
+    };
+    const std::vector<Case> cases = {
+        {"a space's gap", 236, "EEDD"},
+        {"set close", 196, "DDDD"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        vqtest::DescribedCard card(kCardLine + field(100) + row(100, 100, "営業", '7') +
+                                   row(c.titleLeft, 100, "参与", '7'));
+        ASSERT_TRUE(card.ok()) << card.error();
+        EXPECT_EQ(WQselectFldAll(card.fieldList(), 1), WQS_OK);
+        EXPECT_EQ(kinds(card.fields()), c.kinds);
+    }
+    TerminateWQselectLibrary();
+}
+
 TEST_F(SelectPipeline, UnassignedCardKeepsItsKindsAndSteps) {
     vqtest::DescribedCard card(kCardLine + field(100) + row(100, 100, "あいう", '7') + field(300) +
                                row(100, 300, "ぬぬぬぬ", '7'));

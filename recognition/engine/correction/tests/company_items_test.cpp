@@ -470,11 +470,11 @@ TEST_F(CompanyItems, BoxAtTheHeadOfALine) {
         std::string kinds;
     };
     // Four characters 80 x 85, bottom 196, from x.
-    auto text = [](int x) {
+    auto text = [](int x, char kind = 'C') {
         std::string out;
         const char *const chars[] = {"日", "本", "産", "業"};
         for (const char *c : chars) {
-            out += glyph(c, x, 196, 80, 85);
+            out += glyph(c, x, 196, 80, 85, kind);
             x += 92;
         }
         return out;
@@ -509,6 +509,17 @@ TEST_F(CompanyItems, BoxAtTheHeadOfALine) {
              glyph("ｎ", 238, 197, 40, 48) + glyph("ｃ", 283, 197, 38, 48) +
              glyph("ｏ", 326, 197, 40, 48),
          "CCCCC"},
+        // A title in small print set close before a bigger name, reaching below it: its
+        // characters stand as close as letters do, no corners of a box.
+        {"small print close before bigger text",
+         top + glyph("助", 143, 210, 40, 40, 'D') + glyph("教", 187, 210, 40, 40, 'D') +
+             glyph("授", 231, 210, 40, 40, 'D') + text(347, '7'),
+         "DDD7777"},
+        // Two pieces as far apart as corners stay the box's.
+        {"pieces apart along one edge",
+         top + glyph("┗", 143, 210, 40, 40, 'D') + glyph("┛", 231, 210, 40, 40, 'D') +
+             text(347, '7'),
+         "GG7777"},
         // A name below the corners' columns would fill more than half of the box: it stays,
         // the corners are a box of their own.
         {"text below the corners",

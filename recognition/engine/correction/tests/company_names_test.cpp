@@ -219,6 +219,9 @@ TEST_F(CompanyNames, BracketMarkBeforeALatinCompanyIsNoPartOfIt) {
         {"brackets", {"（（））", "Ｓｏｇｏ", "Ｕｎｉｖｅｒｓｉｔｙ"}, "GGGGCCCCCCCCCCCCCC"},
         {"brackets, a stroke and a space", {"（ｌ　））", "Ｓｏｇｏ", "Ｕｎｉｖｅｒｓｉｔｙ"},
          "GGGGGCCCCCCCCCCCCCC"},
+        // The name's second letter reads like a stroke: the name still starts the text.
+        {"a name whose second letter is one-like", {"（ｌ　））", "Ｈｉｔａｃｈｉ", "Ｕｎｉｖｅｒｓｉｔｙ"},
+         "GGGGGCCCCCCCCCCCCCCCCC"},
         {"one bracket is no mark", {"（", "Ｓｏｇｏ", "Ｕｎｉｖｅｒｓｉｔｙ"}, "CCCCCCCCCCCCCCC"},
         {"letters are no mark", {"ＡＢ", "Ｓｏｇｏ", "Ｕｎｉｖｅｒｓｉｔｙ"}, "CCCCCCCCCCCCCCCC"},
     };

@@ -78,6 +78,35 @@ TEST_F(TitleRuns, SmallTitleBeforeABigNameIsATitle) {
     EXPECT_EQ(kinds(list), "77DD77");
 }
 
+// A title at the line's start with text after it a little bigger (a fifth to three tenths):
+// apart by a gap of half that text's size, the text is the bigger name and the run stops
+// before it; set close, or barely bigger, the run takes it as the title's own text.
+TEST_F(TitleRuns, TitleBeforeALittleBiggerNameEndsAtItsGap) {
+    struct Case {
+        const char *name;
+        int nameLeft;    // the first name character's left edge (the title ends at 43)
+        int nameHeight;  // the title's characters are 20 tall
+        const char *kinds;
+    };
+    const std::vector<Case> cases = {
+        {"a quarter bigger, apart", 80, 25, "DD77"},
+        {"a quarter bigger, set close", 48, 25, "DDDD"},
+        {"a tenth bigger, apart", 80, 22, "DDDD"},
+        {"half again as big, set close", 48, 30, "DD77"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(glyphCard({{0, 20, 20, "部"},
+                                     {24, 20, 20, "長"},
+                                     {c.nameLeft, 20, c.nameHeight, "山"},
+                                     {c.nameLeft + 24, 20, c.nameHeight, "田"}}));
+        FLD *list = built->fields();
+        firstLine(list)->lineWord[3] = 4;
+        EXPECT_EQ(run(list, 1), 1);
+        EXPECT_EQ(kinds(list), c.kinds);
+    }
+}
+
 TEST_F(TitleRuns, BracketedTitleAfterAName) {
     auto built = card(glyphCard({{0, 20, 30, "山"},
                                  {24, 20, 30, "田"},
